@@ -1,0 +1,41 @@
+# Target helpers: every folder's sources are listed by glob so that adding a file needs no CMake edit.
+
+set(TESSOREL_WARNINGS -Wall -Wextra)
+
+# tessorel_model_library(<target> <folder> [LIBS ...])
+# A static library of <folder>/*.cpp (not its ui/ or gl/ subfolders); its headers are reached as
+# "<folder>/Name.h" from the source root.
+function(tessorel_model_library target folder)
+    cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
+    file(GLOB sources CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/${folder}/*.cpp")
+    add_library(${target} STATIC ${sources})
+    target_include_directories(${target} PUBLIC "${PROJECT_SOURCE_DIR}")
+    target_compile_options(${target} PRIVATE ${TESSOREL_WARNINGS})
+    target_link_libraries(${target} PUBLIC ${ARG_LIBS} Threads::Threads)
+endfunction()
+
+# tessorel_test(<target> <folder> [LIBS ...] [GUI])
+# One gtest program of tests/<folder>/*.cpp, each case registered with ctest. GUI programs run under
+# Xvfb (the test command starts ctest inside xvfb-run) and are labelled "gui".
+function(tessorel_test target folder)
+    cmake_parse_arguments(ARG "GUI" "" "LIBS" ${ARGN})
+    file(GLOB sources CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/tests/${folder}/*.cpp")
+    if(ARG_GUI)
+        set(main "${PROJECT_SOURCE_DIR}/tests/common/GuiTestMain.cpp")
+        set(extra_libs tessorel_platform_wx tessorel_wx)
+    else()
+        set(main "${PROJECT_SOURCE_DIR}/tests/common/TestMain.cpp")
+        set(extra_libs)
+    endif()
+    add_executable(${target} ${sources} ${main})
+    target_include_directories(${target} PRIVATE "${PROJECT_SOURCE_DIR}" "${PROJECT_SOURCE_DIR}/tests")
+    target_compile_options(${target} PRIVATE ${TESSOREL_WARNINGS})
+    target_compile_definitions(${target} PRIVATE TESSOREL_TEST_DATA_DIR="${PROJECT_SOURCE_DIR}/tests/data")
+    target_link_libraries(${target} PRIVATE ${ARG_LIBS} ${extra_libs} GSL::gsl GTest::gtest GTest::gmock)
+    if(ARG_GUI)
+        set(labels gui)
+    else()
+        set(labels model)
+    endif()
+    gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST PROPERTIES LABELS "${labels}" TIMEOUT 300)
+endfunction()

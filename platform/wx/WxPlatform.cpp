@@ -1,0 +1,86 @@
+#include "platform/wx/WxPlatform.h"
+
+#include <wx/wxprec.h>
+#ifndef WX_PRECOMP
+#include <wx/wx.h>
+#endif
+#include <wx/thread.h>
+
+#include "platform/Reporter.h"
+#include "platform/UiThread.h"
+
+namespace Platform
+{
+namespace
+{
+
+class CWxUiDispatcher : public CUiDispatcherInterface
+{
+public:
+    bool IsUiThread() const override { return wxIsMainThread(); }
+
+    void Post(std::function<void()> call) override
+    {
+        if (wxTheApp == nullptr)
+        {
+            call();
+            return;
+        }
+        wxTheApp->CallAfter([call = std::move(call)]() { call(); });
+    }
+};
+
+class CWxReporter : public CReporterInterface
+{
+public:
+    bool NeedsUiThread() const override { return true; }
+
+    MessageAnswer Show(const CMessage& message) override
+    {
+        long style = 0;
+        switch (message.buttons)
+        {
+        case MessageButtons::Ok: style = wxOK; break;
+        case MessageButtons::OkCancel: style = wxOK | wxCANCEL; break;
+        case MessageButtons::YesNo: style = wxYES_NO; break;
+        case MessageButtons::YesNoCancel: style = wxYES_NO | wxCANCEL; break;
+        }
+        switch (message.icon)
+        {
+        case MessageIcon::None: style |= wxICON_NONE; break;
+        case MessageIcon::Information: style |= wxICON_INFORMATION; break;
+        case MessageIcon::Warning: style |= wxICON_WARNING; break;
+        case MessageIcon::Error: style |= wxICON_ERROR; break;
+        case MessageIcon::Question: style |= wxICON_QUESTION; break;
+        }
+        wxWindow* parent = wxTheApp ? wxTheApp->GetTopWindow() : nullptr;
+        int answer = wxMessageBox(wxString::FromUTF8(message.text), wxString::FromUTF8(message.caption), style,
+                                  parent);
+        switch (answer)
+        {
+        case wxYES: return MessageAnswer::Yes;
+        case wxNO: return MessageAnswer::No;
+        case wxOK: return MessageAnswer::Ok;
+        default: return MessageAnswer::Cancel;
+        }
+    }
+};
+
+CWxUiDispatcher g_wxDispatcher;
+CWxReporter g_wxReporter;
+
+} // namespace
+
+void InstallWxPlatform()
+{
+    SetUiDispatcher(&g_wxDispatcher);
+    SetReporter(&g_wxReporter);
+}
+
+void UninstallWxPlatform()
+{
+    SetReporter(nullptr);
+    SetUiDispatcher(nullptr);
+}
+
+} // namespace Platform

@@ -1,0 +1,68 @@
+// Main of the GUI test programs (run under Xvfb): starts wx with argv[0] only, installs the wx platform
+// layer and runs the tests on the UI thread. Tests pump events with PumpUiEvents (GuiTest.h).
+#include "common/GuiTest.h"
+
+#include "platform/wx/WxPlatform.h"
+
+#include <gsl/gsl_errno.h>
+#include <gtest/gtest.h>
+#include <wx/wxprec.h>
+#ifndef WX_PRECOMP
+#include <wx/wx.h>
+#endif
+#include <wx/evtloop.h>
+
+#include <chrono>
+#include <thread>
+
+namespace
+{
+
+class CGuiTestApp : public wxApp
+{
+public:
+    bool OnInit() override { return true; }
+};
+
+} // namespace
+
+void PumpUiEvents(const std::function<bool()>& done, int timeoutMs)
+{
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    wxEventLoopBase* loop = wxEventLoopBase::GetActive();
+    while (!done() && std::chrono::steady_clock::now() < deadline)
+    {
+        if (loop)
+        {
+            while (loop->Pending())
+                loop->Dispatch();
+        }
+        wxTheApp->ProcessPendingEvents();
+        if (!done())
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+}
+
+int main(int argc, char** argv)
+{
+    gsl_set_error_handler_off();
+    testing::InitGoogleTest(&argc, argv);
+
+    wxApp::SetInstance(new CGuiTestApp);
+    int wxArgc = 1;
+    char* wxArgv[] = {argv[0], nullptr};
+    if (!wxEntryStart(wxArgc, wxArgv))
+        return 1;
+    wxTheApp->CallOnInit();
+    wxEventLoop loop;
+    wxEventLoopBase::SetActive(&loop);
+    Platform::InstallWxPlatform();
+
+    int result = RUN_ALL_TESTS();
+
+    Platform::UninstallWxPlatform();
+    wxEventLoopBase::SetActive(nullptr);
+    wxTheApp->OnExit();
+    wxEntryCleanup();
+    return result;
+}
