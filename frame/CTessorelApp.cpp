@@ -5,7 +5,6 @@
 
 #include <gsl/gsl_errno.h>
 
-wxIMPLEMENT_APP(CTessorelApp);
 
 bool CTessorelApp::OnInit()
 {
