@@ -32,7 +32,10 @@ public:
     T Distance(const CPoint& other) const { return Subtract(other).Length(); }
 
     // The vector this - other.
-    CVector<T> Subtract(const CPoint& other) const { return CVector<T>(x - other.x, y - other.y, z - other.z); }
+    CVector<T> Subtract(const CPoint& other) const
+    {
+        return CVector<T>(x - other.x, y - other.y, z - other.z);
+    }
 
     CPoint& operator+=(const CVector<T>& v)
     {

@@ -66,8 +66,8 @@ public:
     // Out: eigenvectors - n x n, column k the unit eigenvector of eigenvalue k;
     //      eigenvalues - n x 1, unsorted. Both unchanged on failure.
     // Returns false when the matrix is not square or the rotations do not converge within 50 sweeps.
-    bool SymmetricEigen(MathMatrixBase& eigenvectors, MathMatrixBase& eigenvalues) const
-        requires std::same_as<T, float>
+    bool SymmetricEigen(MathMatrixBase& eigenvectors,
+                        MathMatrixBase& eigenvalues) const requires std::same_as<T, float>
     {
         return ::SymmetricEigen(*this, eigenvectors, eigenvalues);
     }

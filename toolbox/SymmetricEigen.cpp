@@ -33,8 +33,8 @@ float OffDiagonalSum(COneBasedMatrix& a, int n)
 }
 
 // One Jacobi rotation that zeroes a[p][q], updating the diagonal d, its correction z and the vectors v.
-void RotatePair(COneBasedMatrix& a, int n, int p, int q, float g, std::vector<float>& d, std::vector<float>& z,
-                COneBasedMatrix& v)
+void RotatePair(COneBasedMatrix& a, int n, int p, int q, float g, std::vector<float>& d,
+                std::vector<float>& z, COneBasedMatrix& v)
 {
     float h = d[q] - d[p];
     float t;
