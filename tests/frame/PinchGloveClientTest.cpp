@@ -69,7 +69,7 @@ TEST_F(PinchGloveClientTest, StreamsDecodedRecordsToTheCallbackOnTheUiThread)
     const std::vector<std::uint8_t> second = MakePinchGloveRecord(states[1], 0x80, 0);
     const std::vector<std::uint8_t> third = MakePinchGloveRecord(states[2], 0x03, 200);
     PinchGloveTestServer::SScript script;
-    // The second record travels in three pieces and the third starts in the same piece as the second's end.
+    // The second record travels in three pieces.
     script.chunks = {first, Part(second, 0, 100), Part(second, 100, 200), Part(second, 200, 252), third};
     PinchGloveTestServer server(script);
     {
