@@ -119,7 +119,7 @@ protected:
     // Sets the size to n exactly (n may be below the size), keeping min(n, size) bytes.
     bool Resize(unsigned n);
 
-    unsigned char* m_buffer = nullptr;
+    unsigned char* m_buffer = nullptr; // malloc/realloc/free
     unsigned m_size = 0;
     unsigned m_offset = 0; // the cursor, as an offset into the buffer
 
@@ -150,10 +150,11 @@ private:
 
     template <typename T> bool WriteValue(const T* value)
     {
-        if (m_size - m_offset < sizeof(T) && !GrowTo(std::uint64_t(m_offset) + sizeof(T)))
-            return false;
+        // Copied first: the value may live in this file's own buffer, which growth moves.
         T copy;
         std::memcpy(&copy, value, sizeof(T));
+        if (m_size - m_offset < sizeof(T) && !GrowTo(std::uint64_t(m_offset) + sizeof(T)))
+            return false;
         if constexpr (sizeof(T) > 1)
         {
             if (SwapNeeded())
@@ -186,9 +187,19 @@ private:
         const std::uint64_t n = std::uint64_t(count) * sizeof(T);
         if (n == 0)
             return true;
-        if (!Reserve(n))
-            return false;
-        std::memcpy(m_buffer + m_offset, values, n);
+        const unsigned char* source = reinterpret_cast<const unsigned char*>(values);
+        if (n > m_size - m_offset)
+        {
+            // The values may live in this file's own buffer, which growth moves.
+            const auto address = reinterpret_cast<std::uintptr_t>(source);
+            const auto start = reinterpret_cast<std::uintptr_t>(m_buffer);
+            const bool inside = m_buffer && address >= start && address < start + m_size;
+            if (!GrowTo(std::uint64_t(m_offset) + n))
+                return false;
+            if (inside)
+                source = m_buffer + (address - start);
+        }
+        std::memmove(m_buffer + m_offset, source, n);
         // Swapping in place in the file's own buffer is the one temporary copy of Part 2.161.
         if constexpr (sizeof(T) > 1)
         {

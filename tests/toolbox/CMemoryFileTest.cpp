@@ -396,3 +396,15 @@ TEST(CMemoryFileTest, WorksThroughTheBaseInterface)
     EXPECT_EQ(3.0, read);
     EXPECT_TRUE(file.IsEOF());
 }
+
+TEST(CMemoryFileTest, WritingItsOwnBytesSurvivesGrowth)
+{
+    CMemoryFile file;
+    ASSERT_TRUE(file.Assign("0123456789", 10));
+    ASSERT_TRUE(file.Seek(0, CGenericFile::kSeekEnd));
+    // The source is the file's own buffer, which this write moves.
+    ASSERT_TRUE(file.WriteUCharArray(file.GetBuffer(), 10));
+    const char* value = reinterpret_cast<const char*>(file.GetBuffer() + 3);
+    ASSERT_TRUE(file.WriteChar(value));
+    EXPECT_EQ("012345678901234567893", std::string(reinterpret_cast<const char*>(file.GetBuffer()), 21));
+}
