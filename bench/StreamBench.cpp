@@ -66,7 +66,8 @@ std::string TempPath(const char* name)
 {
     static const std::filesystem::path folder = []
     {
-        auto path = std::filesystem::temp_directory_path() / ("tessorel-streambench-" + std::to_string(::getpid()));
+        auto path =
+            std::filesystem::temp_directory_path() / ("tessorel-streambench-" + std::to_string(::getpid()));
         std::filesystem::create_directories(path);
         return path;
     }();
@@ -605,7 +606,8 @@ void BM_Zlib_uncompress(benchmark::State& state)
         output = std::vector<unsigned char>();
         output.resize(RecordBytes().size());
         uLongf length = static_cast<uLongf>(output.size());
-        if (uncompress(output.data(), &length, compressed.data(), static_cast<uLong>(compressed.size())) != Z_OK)
+        if (uncompress(output.data(), &length, compressed.data(), static_cast<uLong>(compressed.size())) !=
+            Z_OK)
             state.SkipWithError("uncompress failed");
         benchmark::DoNotOptimize(output.data());
     }

@@ -47,7 +47,8 @@ template <typename T, typename ReadArray> void ArrayRead(CMemoryFile& file, Read
     // Room for what can fit (and one more element): a read that claimed more would overrun under ASan.
     const std::size_t fit = (file.GetSize() - static_cast<std::size_t>(file.Tell())) / sizeof(T) + 1;
     std::vector<T> values(count < fit ? count : fit);
-    CheckedRead(file, std::size_t(count) * sizeof(T), [&] { return (file.*readArray)(values.data(), count); });
+    CheckedRead(file, std::size_t(count) * sizeof(T),
+                [&] { return (file.*readArray)(values.data(), count); });
 }
 
 void CompressedRecord(CMemoryFile& file)
@@ -74,7 +75,8 @@ void CompressedRecord(CMemoryFile& file)
         CMemoryFile restored;
         FUZZ_CHECK(again.Uncompress(restored));
         FUZZ_CHECK(restored.GetSize() == target.GetSize());
-        FUZZ_CHECK(target.GetSize() == 0 || std::memcmp(restored.GetBuffer(), target.GetBuffer(), target.GetSize()) == 0);
+        FUZZ_CHECK(target.GetSize() == 0 ||
+                   std::memcmp(restored.GetBuffer(), target.GetBuffer(), target.GetSize()) == 0);
     }
 }
 
@@ -293,7 +295,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         FUZZ_CHECK(compressed.Compress(source, static_cast<int>(size % 13) - 2));
         CMemoryFile restored;
         FUZZ_CHECK(compressed.Uncompress(restored));
-        FUZZ_CHECK(restored.GetSize() == size && (size == 0 || std::memcmp(restored.GetBuffer(), data, size) == 0));
+        FUZZ_CHECK(restored.GetSize() == size &&
+                   (size == 0 || std::memcmp(restored.GetBuffer(), data, size) == 0));
     }
     return 0;
 }

@@ -27,7 +27,7 @@ public:
 
     // True with no file open (nothing changes). Otherwise closes the run-time file and resets handle,
     // path, access (0), last operation (-1), version (0) and the little-endian flag (to the machine's
-    // order); answers true.
+    // order); answers true unless the run-time close failed (buffered data could not be written).
     bool Close() override;
 
     bool IsOpen() const { return m_file != nullptr; }

@@ -128,7 +128,8 @@ public:
     CCrossMutex* GetLock() const { return m_lock.get(); }
 
     // Bytes from the current position to the end, or -1 when the stream cannot tell (it is not open or
-    // cannot seek). Leaves the position where it was. Readers use it to reject stored sizes that cannot fit.
+    // cannot seek). Leaves the position where it was (on a Toolbox::CFile the seeks clear the end-of-file
+    // indicator). Readers use it to reject stored sizes that cannot fit.
     long GetRemaining();
 
 protected:

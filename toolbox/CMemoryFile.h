@@ -81,13 +81,19 @@ public:
     bool WriteDoubleArray(const double* values, unsigned count) final { return WriteArray(values, count); }
     bool WriteFloatArray(const float* values, unsigned count) final { return WriteArray(values, count); }
     bool WriteIntArray(const int* values, unsigned count) final { return WriteArray(values, count); }
-    bool WriteUIntArray(const unsigned int* values, unsigned count) final { return WriteArray(values, count); }
+    bool WriteUIntArray(const unsigned int* values, unsigned count) final
+    {
+        return WriteArray(values, count);
+    }
     bool WriteShortArray(const short* values, unsigned count) final { return WriteArray(values, count); }
     bool WriteUShortArray(const unsigned short* values, unsigned count) final
     {
         return WriteArray(values, count);
     }
-    bool WriteUCharArray(const unsigned char* values, unsigned count) final { return WriteArray(values, count); }
+    bool WriteUCharArray(const unsigned char* values, unsigned count) final
+    {
+        return WriteArray(values, count);
+    }
     bool WriteCharArray(const char* values, unsigned count) final { return WriteArray(values, count); }
     bool WriteBoolArray(const bool* values, unsigned count) final { return WriteArray(values, count); }
 

@@ -10,10 +10,10 @@ namespace Toolbox
 
 class CGenericFile;
 
-// Writes the characters of text, then CR (13) and LF (10). Answers true.
+// Writes the characters of text, then CR (13) and LF (10). Answers true (false only when a write failed).
 bool WriteTextLine(CGenericFile& file, const std::string& text);
 
-// Writes the characters of text, then one blank. Answers true.
+// Writes the characters of text, then one blank. Answers true (false only when a write failed).
 bool WriteTextWord(CGenericFile& file, const std::string& text);
 
 // Empties text, then appends characters up to the next LF or the end of the data; LF is consumed and not

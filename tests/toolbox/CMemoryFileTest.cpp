@@ -131,8 +131,9 @@ TEST(CMemoryFileTest, ByteOrderMarkInMachineOrder)
     file.SetLittleEndian(!Toolbox::IsLittleEndianMachine());
     ASSERT_TRUE(file.WriteByteOrderMark());
     EXPECT_EQ(Toolbox::IsLittleEndianMachine(), file.IsLittleEndian());
-    const std::vector<unsigned char> expected =
-        Toolbox::IsLittleEndianMachine() ? std::vector<unsigned char>{1, 2, 3, 4} : std::vector<unsigned char>{4, 3, 2, 1};
+    const std::vector<unsigned char> expected = Toolbox::IsLittleEndianMachine()
+                                                    ? std::vector<unsigned char>{1, 2, 3, 4}
+                                                    : std::vector<unsigned char>{4, 3, 2, 1};
     EXPECT_EQ(expected, Contents(file, 4));
 
     CMemoryFile reader;
