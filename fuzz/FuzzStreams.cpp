@@ -1,4 +1,4 @@
-// libFuzzer target for the binary streams (Part 2.160/2.161): the input is loaded into a memory file and
+// libFuzzer target for the binary streams: the input is loaded into a memory file and
 // interpreted as a sequence of operations - each first byte chooses one - that read through the stream:
 // the byte-order mark, single and array reads, strings, the text readers, seeks, and compressed records
 // with ReadFrom and Uncompress. Invariants of the stream are checked after every operation; a broken one

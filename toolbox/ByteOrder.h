@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
-// Byte-order functions of Part 2.160: the machine's byte order, byte swapping of 2-, 4- and 8-byte values
+// Byte-order functions: the machine's byte order, byte swapping of 2-, 4- and 8-byte values
 // and the byte-order mark 0x04030201 that opens the program's binary files.
 namespace Toolbox
 {

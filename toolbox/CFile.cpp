@@ -4,7 +4,7 @@
 #include <memory>
 #include <new>
 
-// The stream is used by one thread at a time (Part 2.160), so the run-time's per-call file locking can be
+// The stream is used by one thread at a time, so the run-time's per-call file locking can be
 // skipped where the C library offers unlocked calls.
 #if defined(__GLIBC__)
 #define TESSOREL_FREAD fread_unlocked

@@ -10,7 +10,7 @@ class CCrossMutex;
 namespace Toolbox
 {
 
-// The abstract binary stream of the program (Part 2.160). Every transfer answers bool, true when done,
+// The abstract binary stream of the program. Every transfer answers bool, true when done,
 // and swaps bytes when the data's byte order differs from the machine's. Single-value operations take a
 // pointer to the value, array operations a pointer to the first element and an element count. Sizes:
 // double 8 bytes; float, int and unsigned int 4; short and unsigned short 2; unsigned char, char, bool 1.

@@ -10,7 +10,7 @@
 namespace Toolbox
 {
 
-// The binary stream over a growable byte buffer in memory (Part 2.161). The size is the length of the
+// The binary stream over a growable byte buffer in memory. The size is the length of the
 // buffer and the end of the data for Seek from the end, IsEOF and the bounds of every read; after writes
 // it is the allocated length, which can exceed the number of bytes written (Tell at the end of writing).
 //
@@ -206,7 +206,7 @@ private:
                 source = m_buffer + (address - start);
         }
         std::memmove(m_buffer + m_offset, source, n);
-        // Swapping in place in the file's own buffer is the one temporary copy of Part 2.161.
+        // Swapping in place in the file's own buffer is the one temporary copy a swapped write makes.
         if constexpr (sizeof(T) > 1)
         {
             if (SwapNeeded())

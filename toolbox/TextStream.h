@@ -2,7 +2,7 @@
 
 #include <string>
 
-// Text routines of Part 2.160 over any binary stream. Writers end lines with CR LF; line readers drop CR
+// Text routines over any binary stream. Writers end lines with CR LF; line readers drop CR
 // and end a line at LF. The readers test IsEOF before every character and also stop at a character read
 // that fails (a Toolbox::CFile reports its end only after a failed read).
 namespace Toolbox
