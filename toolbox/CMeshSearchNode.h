@@ -29,6 +29,7 @@ struct CMeshSearchNode
     std::size_t firstTriangle = 0;
     std::size_t triangleCount = 0;
 
+    // True for a leaf (no children); only leaves hold triangles.
     bool IsLeaf() const { return firstChild < 0; }
 
     // The coordinate of point - centre along axis k (0, 1 or 2).

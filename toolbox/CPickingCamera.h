@@ -38,6 +38,8 @@ public:
     // Out: ray - origin at the eye, unit direction.
     void GetPixelRay(int32_t column, int32_t row, Toolbox::CRay<float>& ray) const;
 
+    // The camera frame of the last successful Compute: the eye in model coordinates and the unit right, up
+    // and forward axes of the view.
     const Toolbox::CPoint<float>& GetEye() const { return m_eye; }
     const Toolbox::CVector<float>& GetRight() const { return m_right; }
     const Toolbox::CVector<float>& GetUp() const { return m_up; }
