@@ -10,8 +10,8 @@ template <typename T> class CPoint;
 }
 
 // Limits value to [lower, upper], testing the lower bound first: lower when lower > value, otherwise upper
-// when upper < value, otherwise value. With lower > upper the answer is lower for every value below upper
-// as well. A NaN value passes through unchanged.
+// when upper < value, otherwise value. With lower > upper, values below lower give lower and all others
+// give upper. A NaN value passes through unchanged.
 template <typename T> T Clamp(const T& value, const T& lower, const T& upper)
 {
     if (lower > value)
