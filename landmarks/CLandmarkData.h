@@ -159,6 +159,10 @@ public:
 
     // ---- Whole set ----------------------------------------------------------------------------------
 
+    // Deletes every complete, selected single point, curve, patch and flexible patch (in this order of
+    // kinds), unselects the points that remaining complete ones of these use, then deletes every point
+    // that is still selected. Dimensions are not deleted by selection.
+    void DeleteSelected();
     // Empties the points, primitives, correspondences and the unset flexible points, clears the model
     // name, the base plane's points, the active index, the revision and the bounds; sets structure-changed
     // and modified. Keeps the groups and the atlas link.

@@ -206,6 +206,45 @@ void CLandmarkData::DeletePoints(std::vector<int>& points)
     }
 }
 
+void CLandmarkData::DeleteSelected()
+{
+    auto deleteSelected = [](auto& list, auto remove) {
+        for (std::size_t i = 0; i < list.size(); ++i)
+        {
+            if (list[i].IsComplete() && list[i].IsSelected())
+                remove(static_cast<int>(i));
+        }
+    };
+    deleteSelected(m_singlePoints, [this](int i) { DeleteSinglePoint(i); });
+    deleteSelected(m_curves, [this](int i) { DeleteCurve(i); });
+    deleteSelected(m_patches, [this](int i) { DeletePatch(i); });
+    deleteSelected(m_flexiblePatches, [this](int i) { DeleteFlexiblePatch(i); });
+    auto unselect = [this](const CLandmarkElement& e) {
+        if (!e.IsComplete())
+            return;
+        std::vector<int> indices;
+        e.CollectPointIndices(indices);
+        for (int p : indices)
+            m_points[static_cast<std::size_t>(p)].selected = false;
+    };
+    for (const auto& e : m_singlePoints)
+        unselect(e);
+    for (const auto& e : m_curves)
+        unselect(e);
+    for (const auto& e : m_patches)
+        unselect(e);
+    for (const auto& e : m_flexiblePatches)
+        unselect(e);
+    // Each DeletePoint erases at least one point, so the scan ends.
+    for (int i = 0; i < GetNumberOfPoints();)
+    {
+        if (m_points[static_cast<std::size_t>(i)].selected)
+            DeletePoint(i);
+        else
+            ++i;
+    }
+}
+
 void CLandmarkData::ErasePoint(int point)
 {
     m_points.erase(m_points.begin() + point);
