@@ -43,7 +43,10 @@ public:
 
     bool UsesPoint(int point) const override { return ArrayUses(m_points, 3, point); }
     void OnPointErased(int erased) override { ArrayOnPointErased(m_points, 3, erased); }
-    void ReplacePointIndex(int oldIndex, int newIndex) override { ArrayReplace(m_points, 3, oldIndex, newIndex); }
+    void ReplacePointIndex(int oldIndex, int newIndex) override
+    {
+        ArrayReplace(m_points, 3, oldIndex, newIndex);
+    }
     bool IsComplete() const override { return ArrayIsComplete(m_points, 3); }
     // Also empties the semi-landmark points and sets needs-projection.
     void MarkChanged() override;

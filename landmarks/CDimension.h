@@ -37,7 +37,10 @@ public:
 
     bool UsesPoint(int point) const override { return ArrayUses(m_points, 2, point); }
     void OnPointErased(int erased) override { ArrayOnPointErased(m_points, 2, erased); }
-    void ReplacePointIndex(int oldIndex, int newIndex) override { ArrayReplace(m_points, 2, oldIndex, newIndex); }
+    void ReplacePointIndex(int oldIndex, int newIndex) override
+    {
+        ArrayReplace(m_points, 2, oldIndex, newIndex);
+    }
     bool IsComplete() const override { return ArrayIsComplete(m_points, 2); }
     void CollectPointIndices(std::vector<int>& indices) const override
     {

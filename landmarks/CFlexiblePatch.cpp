@@ -65,7 +65,8 @@ bool CFlexiblePatch::FindPointCell(int p, bool& set, bool& control) const
     return false;
 }
 
-bool CFlexiblePatch::BuildControlGrid(const std::vector<CLandmarkPoint>& points, CPatchControlGrid& grid) const
+bool CFlexiblePatch::BuildControlGrid(const std::vector<CLandmarkPoint>& points,
+                                      CPatchControlGrid& grid) const
 {
     if (CellCount() == 0)
         return false;

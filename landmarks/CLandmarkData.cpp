@@ -8,9 +8,11 @@ namespace
 {
 bool EqualNoCase(const std::string& a, const std::string& b)
 {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-           });
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
+                                              [](char x, char y) {
+                                                  return std::tolower(static_cast<unsigned char>(x)) ==
+                                                         std::tolower(static_cast<unsigned char>(y));
+                                              });
 }
 
 template <typename T> const T& ElementOrEmpty(const std::vector<T>& list, int i)
@@ -179,7 +181,8 @@ bool CLandmarkData::IsPointFloating(int point) const
 int CLandmarkData::AddGroup()
 {
     int id = 1;
-    while (std::any_of(m_groups.begin(), m_groups.end(), [id](const CLandmarkGroup& g) { return g.id == id; }))
+    while (
+        std::any_of(m_groups.begin(), m_groups.end(), [id](const CLandmarkGroup& g) { return g.id == id; }))
         ++id;
     int number = 1;
     for (; number < 999; ++number)
@@ -196,7 +199,8 @@ int CLandmarkData::AddGroup()
 void CLandmarkData::DeleteGroup(int id)
 {
     AssignGroup(GetGroupMembers(id), -1);
-    auto found = std::find_if(m_groups.begin(), m_groups.end(), [id](const CLandmarkGroup& g) { return g.id == id; });
+    auto found =
+        std::find_if(m_groups.begin(), m_groups.end(), [id](const CLandmarkGroup& g) { return g.id == id; });
     if (found != m_groups.end())
         m_groups.erase(found);
 }

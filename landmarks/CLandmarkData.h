@@ -275,7 +275,8 @@ public:
     // this order and each from the front, for the first primitive that uses point. With a selection only
     // the listed single points, curves, patches and flexible patches count; dimensions always do.
     // Out: index, kind - unchanged when none is found. Returns false when no primitive uses the point.
-    bool FindPrimitiveUsingPoint(int point, int& index, int& kind, const CPrimitiveSelection* selection = nullptr) const;
+    bool FindPrimitiveUsingPoint(int point, int& index, int& kind,
+                                 const CPrimitiveSelection* selection = nullptr) const;
     // The first primitive FindPrimitiveUsingPoint finds without a selection, or null.
     const CLandmarkElement* GetPrimitiveUsingPoint(int point) const;
     // True when FindPrimitiveUsingPoint finds exactly primitive index of kind.
@@ -409,8 +410,8 @@ public:
     std::array<float, 6> GetBounds() const;
     // The point whose sphere of radius the ray (unit direction) meets first, missing points included.
     // Out: distance, hit, point - unchanged when nothing is hit. Returns false when nothing is hit.
-    bool PickPoint(const Toolbox::CRay<float>& ray, float radius, float& distance, Toolbox::CPoint<float>& hit,
-                   int& point) const;
+    bool PickPoint(const Toolbox::CRay<float>& ray, float radius, float& distance,
+                   Toolbox::CPoint<float>& hit, int& point) const;
     // The same over the base plane's four stored corner positions. Out: corner - 0 to 3.
     bool PickBasePlaneCorner(const Toolbox::CRay<float>& ray, float radius, float& distance,
                              Toolbox::CPoint<float>& hit, int& corner) const;

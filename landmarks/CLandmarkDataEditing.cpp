@@ -158,7 +158,8 @@ bool CLandmarkData::MoveFlexiblePatch(int index, bool up)
     if (target < 0)
         return false;
     m_structureChanged = true;
-    std::swap(m_flexiblePatches[static_cast<std::size_t>(index)], m_flexiblePatches[static_cast<std::size_t>(target)]);
+    std::swap(m_flexiblePatches[static_cast<std::size_t>(index)],
+              m_flexiblePatches[static_cast<std::size_t>(target)]);
     RemovePairsOfBoth(kKindFlexiblePatch, index, target);
     return true;
 }
@@ -217,7 +218,8 @@ void CLandmarkData::SetDimensionMeasurement(int index, float length, int units)
     for (CDimension& dimension : m_dimensions)
     {
         if (dimension.IsComplete() && dimension.HasMeasurement())
-            dimension.SetMeasurement(ConvertLength(dimension.GetLength(), dimension.GetUnits(), units), units);
+            dimension.SetMeasurement(ConvertLength(dimension.GetLength(), dimension.GetUnits(), units),
+                                     units);
     }
 }
 

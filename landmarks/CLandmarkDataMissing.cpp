@@ -8,13 +8,15 @@ bool CLandmarkData::HasMissing(const CLandmarkElement& primitive, bool symmetry,
         return true;
     std::vector<int> indices;
     primitive.CollectPointIndices(indices);
-    return std::any_of(indices.begin(), indices.end(), [&](int p) {
-        if (!IsValidPoint(p))
-            return true;
-        const CLandmarkPoint& point = m_points[static_cast<std::size_t>(p)];
-        const bool flagged = symmetry ? point.missingSymmetry : point.missing;
-        return flagged && (!selectedOnly || point.selected);
-    });
+    return std::any_of(indices.begin(), indices.end(),
+                       [&](int p)
+                       {
+                           if (!IsValidPoint(p))
+                               return true;
+                           const CLandmarkPoint& point = m_points[static_cast<std::size_t>(p)];
+                           const bool flagged = symmetry ? point.missingSymmetry : point.missing;
+                           return flagged && (!selectedOnly || point.selected);
+                       });
 }
 
 bool CLandmarkData::IsSinglePointMissing(int index) const
@@ -162,7 +164,8 @@ bool CLandmarkData::SetPatchMissing(int index, bool value)
 
 bool CLandmarkData::SetFlexiblePatchMissing(int index, bool value)
 {
-    return SetPrimitiveFlags(GetPrimitive(kKindFlexiblePatch, index), index, kKindFlexiblePatch, value, false);
+    return SetPrimitiveFlags(GetPrimitive(kKindFlexiblePatch, index), index, kKindFlexiblePatch, value,
+                             false);
 }
 
 bool CLandmarkData::SetCurveMissingSymmetry(int index, bool value)

@@ -14,7 +14,8 @@ bool Contains(const std::vector<int>& list, int value)
 }
 
 // Removes, from the end down, every pair i of a kind for which drop(i) holds.
-template <typename Count, typename Drop, typename Remove> void RemovePairsWhere(Count count, Drop drop, Remove remove)
+template <typename Count, typename Drop, typename Remove>
+void RemovePairsWhere(Count count, Drop drop, Remove remove)
 {
     for (int i = count() - 1; i >= 0; --i)
     {
@@ -91,7 +92,8 @@ void CLandmarkData::RemoveCurvePairs(int index)
     if (index < 0)
         return;
     for (CCorrespondence& c : m_correspondences)
-        RemovePairsWhere([&] { return c.GetNumberOfCurvePairs(); }, [&](int i) { return c.GetCurvePair(i).a == index; },
+        RemovePairsWhere([&] { return c.GetNumberOfCurvePairs(); },
+                         [&](int i) { return c.GetCurvePair(i).a == index; },
                          [&](int i) { c.RemoveCurvePair(i); });
 }
 
@@ -100,7 +102,8 @@ void CLandmarkData::RemovePatchPairs(int index)
     if (index < 0)
         return;
     for (CCorrespondence& c : m_correspondences)
-        RemovePairsWhere([&] { return c.GetNumberOfPatchPairs(); }, [&](int i) { return c.GetPatchPair(i).a == index; },
+        RemovePairsWhere([&] { return c.GetNumberOfPatchPairs(); },
+                         [&](int i) { return c.GetPatchPair(i).a == index; },
                          [&](int i) { c.RemovePatchPair(i); });
 }
 
@@ -121,7 +124,8 @@ void CLandmarkData::RestrictPairsToSelection(const CPrimitiveSelection* selectio
         return;
     auto side = [sideA](const CCorrespondence::CPairing& p) { return sideA ? p.a : p.b; };
     RemovePairsWhere([&] { return c->GetNumberOfSinglePointPairs(); },
-                     [&](int i) { return !Contains(selection->singlePoints, side(c->GetSinglePointPair(i))); },
+                     [&](int i)
+                     { return !Contains(selection->singlePoints, side(c->GetSinglePointPair(i))); },
                      [&](int i) { c->RemoveSinglePointPair(i); });
     RemovePairsWhere([&] { return c->GetNumberOfCurvePairs(); },
                      [&](int i) { return !Contains(selection->curves, side(c->GetCurvePair(i))); },
@@ -153,8 +157,8 @@ void CLandmarkData::GetPairedPrimitives(CPrimitiveSelection* selection) const
         selection->flexiblePatches.push_back(c->GetFlexiblePatchPair(i).a);
 }
 
-void CLandmarkData::GetUnpairedPrimitives(std::set<int>& singlePoints, std::set<int>& curves, std::set<int>& patches,
-                                          std::set<int>& flexiblePatches) const
+void CLandmarkData::GetUnpairedPrimitives(std::set<int>& singlePoints, std::set<int>& curves,
+                                          std::set<int>& patches, std::set<int>& flexiblePatches) const
 {
     InsertComplete(m_singlePoints, singlePoints);
     InsertComplete(m_curves, curves);

@@ -30,8 +30,8 @@ template <typename T> void ClearUsers(std::vector<T>& list, int point, auto clea
 std::string FloatingRefusal(int point)
 {
     char text[128];
-    std::snprintf(text, sizeof text, "You cannot split landmark #%d because it is still floating.  Set it first.",
-                  point);
+    std::snprintf(text, sizeof text,
+                  "You cannot split landmark #%d because it is still floating.  Set it first.", point);
     return text;
 }
 } // namespace
@@ -198,17 +198,20 @@ void CLandmarkData::DeletePoints(std::vector<int>& points)
         std::vector<int> orphans;
         ClearPoint(point, orphans);
         points.pop_back();
-        std::erase_if(orphans, [&points](int o) { return std::binary_search(points.begin(), points.end(), o); });
+        std::erase_if(orphans,
+                      [&points](int o) { return std::binary_search(points.begin(), points.end(), o); });
         ErasePoints(orphans);
         orphans.erase(std::unique(orphans.begin(), orphans.end()), orphans.end());
         for (int& remaining : points)
-            remaining -= static_cast<int>(std::lower_bound(orphans.begin(), orphans.end(), remaining) - orphans.begin());
+            remaining -= static_cast<int>(std::lower_bound(orphans.begin(), orphans.end(), remaining) -
+                                          orphans.begin());
     }
 }
 
 void CLandmarkData::DeleteSelected()
 {
-    auto deleteSelected = [](auto& list, auto remove) {
+    auto deleteSelected = [](auto& list, auto remove)
+    {
         for (std::size_t i = 0; i < list.size(); ++i)
         {
             if (list[i].IsComplete() && list[i].IsSelected())
@@ -219,7 +222,8 @@ void CLandmarkData::DeleteSelected()
     deleteSelected(m_curves, [this](int i) { DeleteCurve(i); });
     deleteSelected(m_patches, [this](int i) { DeletePatch(i); });
     deleteSelected(m_flexiblePatches, [this](int i) { DeleteFlexiblePatch(i); });
-    auto unselect = [this](const CLandmarkElement& e) {
+    auto unselect = [this](const CLandmarkElement& e)
+    {
         if (!e.IsComplete())
             return;
         std::vector<int> indices;
@@ -250,10 +254,12 @@ void CLandmarkData::ErasePoint(int point)
     m_points.erase(m_points.begin() + point);
     // Callers empty the primitives on the point first; any reference left (an incomplete primitive, the
     // base plane) is unset rather than left naming the next point.
-    ForEachPrimitive([point](CLandmarkElement& e) {
-        e.ReplacePointIndex(point, -1);
-        e.OnPointErased(point);
-    });
+    ForEachPrimitive(
+        [point](CLandmarkElement& e)
+        {
+            e.ReplacePointIndex(point, -1);
+            e.OnPointErased(point);
+        });
     m_basePlane.ReplacePointIndex(point, -1);
     m_basePlane.OnPointErased(point);
     m_atlas.OnPointErased(point);
@@ -321,7 +327,8 @@ void CLandmarkData::SplitPoints(std::vector<int> points, std::vector<std::string
         split.push_back(c);
         if (!IsValidPoint(c))
             continue;
-        auto giveCopy = [&](CLandmarkElement& e) {
+        auto giveCopy = [&](CLandmarkElement& e)
+        {
             if (!e.UsesPoint(c))
                 return;
             const CLandmarkPoint copy = m_points[static_cast<std::size_t>(c)];
@@ -335,13 +342,15 @@ void CLandmarkData::SplitPoints(std::vector<int> points, std::vector<std::string
 
 void CLandmarkData::MarkPrimitivesUsingPoint(int point)
 {
-    ForEachPrimitive([&](CLandmarkElement& e) {
-        if (!e.UsesPoint(point))
-            return;
-        m_modified = true;
-        m_structureChanged = true;
-        e.MarkChanged();
-    });
+    ForEachPrimitive(
+        [&](CLandmarkElement& e)
+        {
+            if (!e.UsesPoint(point))
+                return;
+            m_modified = true;
+            m_structureChanged = true;
+            e.MarkChanged();
+        });
 }
 
 void CLandmarkData::SetPointRecord(int point, const CLandmarkPoint& record)
@@ -360,7 +369,8 @@ void CLandmarkData::SetPointRecord(int point, const CLandmarkPoint& record)
 
 void CLandmarkData::SyncSelection()
 {
-    auto sync = [this](CLandmarkElement& e) {
+    auto sync = [this](CLandmarkElement& e)
+    {
         if (!e.IsComplete() || !e.IsSelected())
             return;
         std::vector<int> indices;

@@ -49,7 +49,8 @@ bool CLandmarkData::FindPrimitiveUsingPoint(int point, int& index, int& kind,
         {kKindSinglePoint, FindUser(m_singlePoints, point, selection ? &selection->singlePoints : nullptr)},
         {kKindCurve, FindUser(m_curves, point, selection ? &selection->curves : nullptr)},
         {kKindPatch, FindUser(m_patches, point, selection ? &selection->patches : nullptr)},
-        {kKindFlexiblePatch, FindUser(m_flexiblePatches, point, selection ? &selection->flexiblePatches : nullptr)},
+        {kKindFlexiblePatch,
+         FindUser(m_flexiblePatches, point, selection ? &selection->flexiblePatches : nullptr)},
         {kKindDimension, FindUser(m_dimensions, point, nullptr)}};
     for (const CSearch& search : searches)
     {
@@ -105,7 +106,8 @@ std::array<float, 6> CLandmarkData::GetBounds() const
     return m_bounds;
 }
 
-bool CLandmarkData::GetDimensionEndPoints(int index, Toolbox::CPoint<float>& a, Toolbox::CPoint<float>& b) const
+bool CLandmarkData::GetDimensionEndPoints(int index, Toolbox::CPoint<float>& a,
+                                          Toolbox::CPoint<float>& b) const
 {
     if (!IsSlot(index, m_dimensions.size()))
         return false;

@@ -83,8 +83,8 @@ bool CLandmarkData::WriteStream(Toolbox::CGenericFile& file, bool nested) const
     if (!file.WriteByteOrderMark() || !file.WriteVersion(kStreamVersion) || !file.WriteInt(&m_revision))
         return false;
     if (!WriteList(file, m_points) || !WriteList(file, m_singlePoints) || !WriteList(file, m_curves) ||
-        !WriteList(file, m_patches) || !WriteList(file, m_flexiblePatches) || !WriteList(file, m_dimensions) ||
-        !WriteList(file, m_correspondences))
+        !WriteList(file, m_patches) || !WriteList(file, m_flexiblePatches) ||
+        !WriteList(file, m_dimensions) || !WriteList(file, m_correspondences))
         return false;
     const int groups = static_cast<int>(m_groups.size());
     if (!file.WriteInt(&groups))
@@ -113,7 +113,8 @@ bool CLandmarkData::WriteFlexiblePatchPairSection(Toolbox::CGenericFile& file) c
     if (!file.WriteInt(&count))
         return false;
     return std::all_of(m_correspondences.begin(), m_correspondences.end(),
-                       [&file](const COneWayCurveCorrespondence& c) { return c.WriteFlexiblePatchPairs(file); });
+                       [&file](const COneWayCurveCorrespondence& c)
+                       { return c.WriteFlexiblePatchPairs(file); });
 }
 
 bool CLandmarkData::Read(Toolbox::CGenericFile& file, bool& newerVersion)
@@ -178,7 +179,8 @@ bool CLandmarkData::ReadLists(Toolbox::CGenericFile& file, std::vector<int>& kep
     if (version >= kVersionFlexiblePatches &&
         !ReadList(file, m_flexiblePatches, CFlexiblePatch::MinimumRecordSize(version)))
         return false;
-    if (version >= kVersionDimensions && !ReadList(file, m_dimensions, CDimension::MinimumRecordSize(version)))
+    if (version >= kVersionDimensions &&
+        !ReadList(file, m_dimensions, CDimension::MinimumRecordSize(version)))
         return false;
     return ReadCorrespondences(file, keptCorrespondences);
 }
@@ -186,7 +188,8 @@ bool CLandmarkData::ReadLists(Toolbox::CGenericFile& file, std::vector<int>& kep
 bool CLandmarkData::ReadCorrespondences(Toolbox::CGenericFile& file, std::vector<int>& kept)
 {
     int count = 0;
-    if (!file.ReadInt(&count) || !CountFitsInStream(file, count, MinimumCorrespondenceSize(file.GetVersion())))
+    if (!file.ReadInt(&count) ||
+        !CountFitsInStream(file, count, MinimumCorrespondenceSize(file.GetVersion())))
         return false;
     kept.assign(static_cast<std::size_t>(count), -1);
     for (int i = 0; i < count; ++i)
@@ -208,9 +211,11 @@ bool CLandmarkData::ReadGroups(Toolbox::CGenericFile& file)
     if (!file.ReadInt(&count) || !CountFitsInStream(file, count, 8))
         return false;
     std::vector<CLandmarkGroup> groups(static_cast<std::size_t>(count));
+    std::set<int> ids;
     for (CLandmarkGroup& group : groups)
     {
-        if (!file.ReadInt(&group.id) || !file.ReadString(group.name))
+        // Group ids are unique within a set; a repeated id is damage.
+        if (!file.ReadInt(&group.id) || !file.ReadString(group.name) || !ids.insert(group.id).second)
             return false;
     }
     m_groups.swap(groups);

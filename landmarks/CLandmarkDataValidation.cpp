@@ -23,8 +23,9 @@ bool CheckIndices(const std::vector<T>& list, const char* kind, int pointCount, 
         for (int index : indices)
         {
             if (index < -1 || index >= pointCount)
-                return Fail(why, std::string(kind) + " " + std::to_string(i) + " uses point " + std::to_string(index) +
-                                     ", but the set has " + std::to_string(pointCount) + " points");
+                return Fail(why, std::string(kind) + " " + std::to_string(i) + " uses point " +
+                                     std::to_string(index) + ", but the set has " +
+                                     std::to_string(pointCount) + " points");
         }
     }
     return true;
@@ -53,19 +54,22 @@ bool CLandmarkData::IsValid(std::string* why) const
             return Fail(why, "point " + std::to_string(i) + " has a coordinate that is not finite");
     }
     if (!CheckIndices(m_singlePoints, "single point", n, why) || !CheckIndices(m_curves, "curve", n, why) ||
-        !CheckIndices(m_patches, "patch", n, why) || !CheckIndices(m_flexiblePatches, "flexible patch", n, why) ||
+        !CheckIndices(m_patches, "patch", n, why) ||
+        !CheckIndices(m_flexiblePatches, "flexible patch", n, why) ||
         !CheckIndices(m_dimensions, "dimension", n, why))
         return false;
     for (int k = 0; k < 4; ++k)
     {
         const int index = m_basePlane.GetPointIndex(k);
         if (index < -1 || index >= n)
-            return Fail(why, "base-plane corner " + std::to_string(k) + " names point " + std::to_string(index));
+            return Fail(why,
+                        "base-plane corner " + std::to_string(k) + " names point " + std::to_string(index));
     }
     for (std::size_t i = 0; i < m_flexiblePatches.size(); ++i)
     {
         const CFlexiblePatch& patch = m_flexiblePatches[i];
-        if (patch.GetSetFlags().GetColumns() != patch.GetColumns() || patch.GetSetFlags().GetRows() != patch.GetRows())
+        if (patch.GetSetFlags().GetColumns() != patch.GetColumns() ||
+            patch.GetSetFlags().GetRows() != patch.GetRows())
             return Fail(why, "flexible patch " + std::to_string(i) + " has grids of different sizes");
     }
     for (const CCurve& curve : m_curves)
@@ -75,7 +79,8 @@ bool CLandmarkData::IsValid(std::string* why) const
             return Fail(why, "a curve has a semi-landmark count outside 3..41");
     }
     if (m_active < -1 || m_active >= GetNumberOfCorrespondences())
-        return Fail(why, "the active correspondence index " + std::to_string(m_active) + " names no correspondence");
+        return Fail(why, "the active correspondence index " + std::to_string(m_active) +
+                             " names no correspondence");
     std::set<int> ids;
     for (const CLandmarkGroup& group : m_groups)
     {

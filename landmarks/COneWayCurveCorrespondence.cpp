@@ -288,7 +288,8 @@ bool COneWayCurveCorrespondence::Write(Toolbox::CGenericFile& file) const
         const int zeros[3] = {0, 0, 0};
         return file.WriteIntArray(zeros, 3);
     }
-    return WritePairs(file, m_singlePointPairs) && WritePairs(file, m_curvePairs) && WritePairs(file, m_patchPairs);
+    return WritePairs(file, m_singlePointPairs) && WritePairs(file, m_curvePairs) &&
+           WritePairs(file, m_patchPairs);
 }
 
 bool COneWayCurveCorrespondence::Read(Toolbox::CGenericFile& file)

@@ -67,7 +67,8 @@ CPatchControlGrid CPatch::ControlGridThrough(const std::array<Toolbox::CRay<floa
     for (const CEdge& e : kEdges)
     {
         grid[e.cell].origin = CurveControlPoint(rays[e.a].origin, rays[e.m].origin, rays[e.b].origin);
-        grid[e.cell].direction = CurveControlPoint(rays[e.a].direction, rays[e.m].direction, rays[e.b].direction);
+        grid[e.cell].direction =
+            CurveControlPoint(rays[e.a].direction, rays[e.m].direction, rays[e.b].direction);
     }
     SetPatchCenterControlPoint(grid, rays[4]);
     return grid;

@@ -15,7 +15,10 @@ public:
 
     bool UsesPoint(int point) const override { return m_point == point; }
     void OnPointErased(int erased) override { ArrayOnPointErased(&m_point, 1, erased); }
-    void ReplacePointIndex(int oldIndex, int newIndex) override { ArrayReplace(&m_point, 1, oldIndex, newIndex); }
+    void ReplacePointIndex(int oldIndex, int newIndex) override
+    {
+        ArrayReplace(&m_point, 1, oldIndex, newIndex);
+    }
     bool IsComplete() const override { return m_point != -1; }
     void CollectPointIndices(std::vector<int>& indices) const override { indices.push_back(m_point); }
 

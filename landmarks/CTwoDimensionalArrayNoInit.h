@@ -96,7 +96,10 @@ public:
         return m_block + static_cast<std::size_t>(row) * m_columns;
     }
 
-    bool IsInside(int row, int column) const { return row >= 0 && row < m_rows && column >= 0 && column < m_columns; }
+    bool IsInside(int row, int column) const
+    {
+        return row >= 0 && row < m_rows && column >= 0 && column < m_columns;
+    }
 
     // The largest number of elements Allocate accepts.
     static constexpr long long kMaxElements = std::numeric_limits<int>::max();

@@ -9,6 +9,6 @@ Toolbox::CVector<float> CurveControlPoint(const Toolbox::CVector<float>& a, cons
 Toolbox::CPoint<float> CurveControlPoint(const Toolbox::CPoint<float>& a, const Toolbox::CPoint<float>& m,
                                          const Toolbox::CPoint<float>& b)
 {
-    return Toolbox::CPoint<float>(
-        CurveControlPoint(Toolbox::CVector<float>(a), Toolbox::CVector<float>(m), Toolbox::CVector<float>(b)));
+    return Toolbox::CPoint<float>(CurveControlPoint(Toolbox::CVector<float>(a), Toolbox::CVector<float>(m),
+                                                    Toolbox::CVector<float>(b)));
 }

@@ -31,15 +31,18 @@ bool ReconcileCorrespondences(COneWayCurveCorrespondence* p, const COneWayCurveC
         return false;
     using C = COneWayCurveCorrespondence;
     KeepPairsMappedBack([&] { return p->GetNumberOfSinglePointPairs(); },
-                        [&](int i) { return std::pair(p->GetSinglePointPair(i).a, p->GetSinglePointPair(i).b); },
-                        [&](int a, int b) {
+                        [&](int i)
+                        { return std::pair(p->GetSinglePointPair(i).a, p->GetSinglePointPair(i).b); },
+                        [&](int a, int b)
+                        {
                             int back = 0;
                             return q->FindB(b, back) && back == a;
                         },
                         [&](int i) { p->RemoveSinglePointPair(i); });
     KeepPairsMappedBack([&] { return p->GetNumberOfCurvePairs(); },
                         [&](int i) { return std::pair(p->GetCurvePair(i).a, p->GetCurvePair(i).b); },
-                        [&](int a, int b) {
+                        [&](int a, int b)
+                        {
                             int back = 0;
                             bool reversed = false;
                             return q->FindCurveB(b, back, reversed) && back == a;
@@ -47,18 +50,21 @@ bool ReconcileCorrespondences(COneWayCurveCorrespondence* p, const COneWayCurveC
                         [&](int i) { p->RemoveCurvePair(i); });
     KeepPairsMappedBack([&] { return p->GetNumberOfPatchPairs(); },
                         [&](int i) { return std::pair(p->GetPatchPair(i).a, p->GetPatchPair(i).b); },
-                        [&](int a, int b) {
+                        [&](int a, int b)
+                        {
                             int back = 0, rotation = 0;
                             bool flip = false;
                             return q->FindPatchB(b, back, flip, rotation) && back == a;
                         },
                         [&](int i) { p->RemovePatchPair(i); });
     KeepPairsMappedBack([&] { return p->GetNumberOfFlexiblePatchPairs(); },
-                        [&](int i) {
+                        [&](int i)
+                        {
                             const C::CPairing& pair = p->GetFlexiblePatchPair(i);
                             return std::pair(pair.a, pair.b);
                         },
-                        [&](int a, int b) {
+                        [&](int a, int b)
+                        {
                             int back = 0;
                             return q->FindFlexiblePatchB(b, back) && back == a;
                         },

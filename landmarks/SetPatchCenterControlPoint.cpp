@@ -24,6 +24,7 @@ void SetPatchCenterControlPoint(CPatchControlGrid& grid, const Toolbox::CRay<flo
         cornerPositions[i] = Vec(grid[kCorners[i]].origin);
         cornerDirections[i] = grid[kCorners[i]].direction;
     }
-    grid[4].origin = Toolbox::CPoint<float>(CentreControl(Vec(centre.origin), edgePositions, cornerPositions));
+    grid[4].origin =
+        Toolbox::CPoint<float>(CentreControl(Vec(centre.origin), edgePositions, cornerPositions));
     grid[4].direction = CentreControl(centre.direction, edgeDirections, cornerDirections);
 }

@@ -77,7 +77,10 @@ struct PointEditCase
     V curvePairs;
 };
 
-// Renumbering after point edits, written out by hand.
+// Renumbering after point edits, written out by hand. Columns: the remaining points by original index,
+// single points, curve 0, curve 1, the dimension, the base plane, own points of placed and floating atlas
+// pairs, A sides of the single-point and curve pairs.
+// clang-format off
 const PointEditCase kPointEdits[] = {
     {"DeletePoint empties the curve and erases its orphans",
      [](CLandmarkData& s) { s.DeletePoint(5); },
@@ -116,15 +119,15 @@ const PointEditCase kPointEdits[] = {
          s.SplitPoints({7}, refusals);
          EXPECT_TRUE(refusals.empty());
      },
-     {0, 1, 2, 3, 4, 5, 6, 8, 9, 7, 7, 7, 7}, V{1, 6}, V{2, 5, 9}, V{10, 7, 8}, V{3, 11}, V{0, 4, 5, 12}, V{5},
-     V{7}, V{0, 1}, V{0, 1}},
+     {0, 1, 2, 3, 4, 5, 6, 8, 9, 7, 7, 7, 7}, V{1, 6}, V{2, 5, 9}, V{10, 7, 8}, V{3, 11}, V{0, 4, 5, 12},
+     V{5}, V{7}, V{0, 1}, V{0, 1}},
     {"SplitPoints refuses a floating point and splits the others",
      [](CLandmarkData& s) {
          std::vector<std::string> refusals;
          s.SplitPoints({8, 6}, refusals);
-         EXPECT_EQ(std::vector<std::string>{"You cannot split landmark #8 because it is still floating.  Set it "
-                                            "first."},
-                   refusals);
+         const std::string refusal =
+             "You cannot split landmark #8 because it is still floating.  Set it first.";
+         EXPECT_EQ(std::vector<std::string>{refusal}, refusals);
      },
      {0, 1, 2, 3, 4, 5, 7, 8, 9, 6}, V{1, 9}, V{2, 5, 6}, V{6, 7, 8}, V{3, 6}, V{0, 4, 5, 6}, V{5}, V{7},
      V{0, 1}, V{0, 1}},
@@ -159,6 +162,7 @@ const PointEditCase kPointEdits[] = {
      {0, 1, 2, 4, 5, 6, 7, 8, 9}, V{1, 5}, V{2, 4, 6}, V{6, 7, 8}, V{-1, -1}, V{0, 3, 4, 6}, V{4}, V{7},
      V{0, 1}, V{0, 1}},
 };
+// clang-format on
 } // namespace
 
 TEST(CLandmarkDataEditingTest, PointEditsRenumberEveryReference)
@@ -170,7 +174,8 @@ TEST(CLandmarkDataEditingTest, PointEditsRenumberEveryReference)
         c.edit(set);
         EXPECT_LANDMARKS_VALID(set);
         EXPECT_EQ(c.xs, PointXs(set));
-        EXPECT_EQ(c.singles, (V{set.GetSinglePoint(0).GetPointIndex(), set.GetSinglePoint(1).GetPointIndex()}));
+        EXPECT_EQ(c.singles,
+                  (V{set.GetSinglePoint(0).GetPointIndex(), set.GetSinglePoint(1).GetPointIndex()}));
         EXPECT_EQ(c.curve0, IndicesOf(set.GetCurve(0)));
         EXPECT_EQ(c.curve1, IndicesOf(set.GetCurve(1)));
         EXPECT_EQ(c.dimension, IndicesOf(set.GetDimension(0)));
@@ -236,7 +241,8 @@ TEST(CLandmarkDataEditingTest, AddFlexiblePatchFillsTheGridFromNinePoints)
     CLandmarkData set;
     CPatch::CIndexGrid nine;
     for (int k = 0; k < 9; ++k)
-        nine[static_cast<std::size_t>(k)] = set.FindOrAddPoint(MakePoint(float(k / 3), float(k % 3), 0), -1.0f);
+        nine[static_cast<std::size_t>(k)] =
+            set.FindOrAddPoint(MakePoint(float(k / 3), float(k % 3), 0), -1.0f);
     EXPECT_EQ(-1, set.AddFlexiblePatch({0, 1, 2, 3, 4, 5, 6, 7, 99})) << "an index naming no point";
     EXPECT_EQ(9, set.GetNumberOfPoints());
 
@@ -276,32 +282,36 @@ TEST(CLandmarkDataEditingTest, MovesAndSwapsExchangeSlotsAndDropTheirPairs)
         V singlePairs;
         V curvePairs;
     };
+    // clang-format off
     const Case cases[] = {
-        {"curve up", [](CLandmarkData& s) { return s.MoveCurve(1, true); }, true, V{7, 8, 9}, V{1, 6}, V{0, 1}, V{}},
-        {"curve down", [](CLandmarkData& s) { return s.MoveCurve(0, false); }, true, V{7, 8, 9}, V{1, 6}, V{0, 1},
-         V{}},
-        {"first curve up", [](CLandmarkData& s) { return s.MoveCurve(0, true); }, false, V{2, 5, 7}, V{1, 6},
-         V{0, 1}, V{0, 1}},
-        {"last curve down", [](CLandmarkData& s) { return s.MoveCurve(1, false); }, false, V{2, 5, 7}, V{1, 6},
-         V{0, 1}, V{0, 1}},
-        {"curve beyond the list down", [](CLandmarkData& s) { return s.MoveCurve(5, false); }, false, V{2, 5, 7},
-         V{1, 6}, V{0, 1}, V{0, 1}},
-        {"curve below the list down", [](CLandmarkData& s) { return s.MoveCurve(-1, false); }, false, V{2, 5, 7},
-         V{1, 6}, V{0, 1}, V{0, 1}},
-        {"curve beyond the list up", [](CLandmarkData& s) { return s.MoveCurve(3, true); }, false, V{2, 5, 7},
-         V{1, 6}, V{0, 1}, V{0, 1}},
-        {"single point up", [](CLandmarkData& s) { return s.MoveSinglePoint(1, true); }, true, V{2, 5, 7}, V{6, 1},
-         V{}, V{0, 1}},
-        {"only dimension down", [](CLandmarkData& s) { return s.MoveDimension(0, false); }, false, V{2, 5, 7},
-         V{1, 6}, V{0, 1}, V{0, 1}},
-        {"swap curves", [](CLandmarkData& s) { return s.SwapCurves(1, 0); }, true, V{7, 8, 9}, V{1, 6}, V{0, 1}, V{}},
-        {"swap a curve with itself", [](CLandmarkData& s) { return s.SwapCurves(1, 1); }, false, V{2, 5, 7},
-         V{1, 6}, V{0, 1}, V{0, 1}},
-        {"swap with the count", [](CLandmarkData& s) { return s.SwapSinglePoints(0, 2); }, false, V{2, 5, 7},
-         V{1, 6}, V{0, 1}, V{0, 1}},
-        {"swap single points", [](CLandmarkData& s) { return s.SwapSinglePoints(0, 1); }, true, V{2, 5, 7},
-         V{6, 1}, V{}, V{0, 1}},
+        {"curve up", [](CLandmarkData& s) { return s.MoveCurve(1, true); },
+         true, V{7, 8, 9}, V{1, 6}, V{0, 1}, V{}},
+        {"curve down", [](CLandmarkData& s) { return s.MoveCurve(0, false); },
+         true, V{7, 8, 9}, V{1, 6}, V{0, 1}, V{}},
+        {"first curve up", [](CLandmarkData& s) { return s.MoveCurve(0, true); },
+         false, V{2, 5, 7}, V{1, 6}, V{0, 1}, V{0, 1}},
+        {"last curve down", [](CLandmarkData& s) { return s.MoveCurve(1, false); },
+         false, V{2, 5, 7}, V{1, 6}, V{0, 1}, V{0, 1}},
+        {"curve beyond the list down", [](CLandmarkData& s) { return s.MoveCurve(5, false); },
+         false, V{2, 5, 7}, V{1, 6}, V{0, 1}, V{0, 1}},
+        {"curve below the list down", [](CLandmarkData& s) { return s.MoveCurve(-1, false); },
+         false, V{2, 5, 7}, V{1, 6}, V{0, 1}, V{0, 1}},
+        {"curve beyond the list up", [](CLandmarkData& s) { return s.MoveCurve(3, true); },
+         false, V{2, 5, 7}, V{1, 6}, V{0, 1}, V{0, 1}},
+        {"single point up", [](CLandmarkData& s) { return s.MoveSinglePoint(1, true); },
+         true, V{2, 5, 7}, V{6, 1}, V{}, V{0, 1}},
+        {"only dimension down", [](CLandmarkData& s) { return s.MoveDimension(0, false); },
+         false, V{2, 5, 7}, V{1, 6}, V{0, 1}, V{0, 1}},
+        {"swap curves", [](CLandmarkData& s) { return s.SwapCurves(1, 0); },
+         true, V{7, 8, 9}, V{1, 6}, V{0, 1}, V{}},
+        {"swap a curve with itself", [](CLandmarkData& s) { return s.SwapCurves(1, 1); },
+         false, V{2, 5, 7}, V{1, 6}, V{0, 1}, V{0, 1}},
+        {"swap with the count", [](CLandmarkData& s) { return s.SwapSinglePoints(0, 2); },
+         false, V{2, 5, 7}, V{1, 6}, V{0, 1}, V{0, 1}},
+        {"swap single points", [](CLandmarkData& s) { return s.SwapSinglePoints(0, 1); },
+         true, V{2, 5, 7}, V{6, 1}, V{}, V{0, 1}},
     };
+    // clang-format on
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
@@ -313,12 +323,14 @@ TEST(CLandmarkDataEditingTest, MovesAndSwapsExchangeSlotsAndDropTheirPairs)
         EXPECT_EQ(c.done, c.edit(set));
         EXPECT_LANDMARKS_VALID(set);
         EXPECT_EQ(c.curve0, IndicesOf(set.GetCurve(0)));
-        EXPECT_EQ(c.singles, (V{set.GetSinglePoint(0).GetPointIndex(), set.GetSinglePoint(1).GetPointIndex()}));
+        EXPECT_EQ(c.singles,
+                  (V{set.GetSinglePoint(0).GetPointIndex(), set.GetSinglePoint(1).GetPointIndex()}));
         EXPECT_EQ(c.singlePairs, SinglePairAs(set));
         EXPECT_EQ(c.curvePairs, CurvePairAs(set));
         EXPECT_EQ(c.done, set.IsStructureChanged());
         EXPECT_EQ(revision, set.GetRevision()) << "moves and swaps keep the revision";
-        EXPECT_EQ(std::string(c.curve0 == V{2, 5, 7} ? "first" : ""), set.GetCurve(0).GetName()) << "the name moves along";
+        EXPECT_EQ(std::string(c.curve0 == V{2, 5, 7} ? "first" : ""), set.GetCurve(0).GetName())
+            << "the name moves along";
     }
 }
 
@@ -350,20 +362,23 @@ TEST(CLandmarkDataEditingTest, FlipsAndRotationsReorderIndicesAndMarkTheSetModif
         bool pairsDropped;
     };
     const V grid = {0, 1, 2, 3, 4, 5, 6, 7, 8};
+    // clang-format off
     const Case cases[] = {
-        {"flip patch", [](CLandmarkData& s) { s.FlipPatch(0); }, V{8, 5, 2, 7, 4, 1, 6, 3, 0}, V{2, 5, 7},
-         V{4, 7, -1, 9}, true},
-        {"rotate patch one way", [](CLandmarkData& s) { s.RotatePatch(0, true); }, V{6, 3, 0, 7, 4, 1, 8, 5, 2},
-         V{2, 5, 7}, V{4, 7, -1, 9}, true},
+        {"flip patch", [](CLandmarkData& s) { s.FlipPatch(0); },
+         V{8, 5, 2, 7, 4, 1, 6, 3, 0}, V{2, 5, 7}, V{4, 7, -1, 9}, true},
+        {"rotate patch one way", [](CLandmarkData& s) { s.RotatePatch(0, true); },
+         V{6, 3, 0, 7, 4, 1, 8, 5, 2}, V{2, 5, 7}, V{4, 7, -1, 9}, true},
         {"rotate patch the other way", [](CLandmarkData& s) { s.RotatePatch(0, false); },
          V{2, 5, 8, 1, 4, 7, 0, 3, 6}, V{2, 5, 7}, V{4, 7, -1, 9}, true},
         {"flip curve", [](CLandmarkData& s) { s.FlipCurve(0); }, grid, V{7, 5, 2}, V{4, 7, -1, 9}, true},
-        {"flip base plane", [](CLandmarkData& s) { s.FlipBasePlane(); }, grid, V{2, 5, 7}, V{7, 4, 9, -1}, false},
-        {"rotate base plane one way", [](CLandmarkData& s) { s.RotateBasePlane(true); }, grid, V{2, 5, 7},
-         V{7, 9, 4, -1}, false},
-        {"rotate base plane the other way", [](CLandmarkData& s) { s.RotateBasePlane(false); }, grid, V{2, 5, 7},
-         V{-1, 4, 9, 7}, false},
+        {"flip base plane", [](CLandmarkData& s) { s.FlipBasePlane(); },
+         grid, V{2, 5, 7}, V{7, 4, 9, -1}, false},
+        {"rotate base plane one way", [](CLandmarkData& s) { s.RotateBasePlane(true); },
+         grid, V{2, 5, 7}, V{7, 9, 4, -1}, false},
+        {"rotate base plane the other way", [](CLandmarkData& s) { s.RotateBasePlane(false); },
+         grid, V{2, 5, 7}, V{-1, 4, 9, 7}, false},
     };
+    // clang-format on
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
@@ -491,7 +506,8 @@ TEST(CLandmarkDataEditingTest, MeasurementsAreKeptInOneUnit)
     EXPECT_EQ(CDimension::kUnitsCentimetres, set.GetDimension(1).GetUnits());
     EXPECT_EQ(CDimension::kUnitsCentimetres, set.GetDimensionUnits());
     set.SetDimensionMeasurement(0, 0.0f, CDimension::kUnitsNone);
-    EXPECT_EQ(CDimension::kUnitsCentimetres, set.GetDimension(1).GetUnits()) << "clearing one keeps the others";
+    EXPECT_EQ(CDimension::kUnitsCentimetres, set.GetDimension(1).GetUnits())
+        << "clearing one keeps the others";
     set.SetDimensionMeasurement(2, 1.0f, CDimension::kUnitsFeet);
     EXPECT_EQ(2, set.GetNumberOfDimensions());
 }

@@ -181,7 +181,8 @@ TEST(CLandmarkDataQueriesTest, UnsetFlexiblePointsLeaveOutPointsOfSetCells)
     CLandmarkData set;
     CPatch::CIndexGrid nine;
     for (int k = 0; k < 9; ++k)
-        nine[static_cast<std::size_t>(k)] = set.FindOrAddPoint(MakePoint(float(k / 3), float(k % 3), 0), -1.0f);
+        nine[static_cast<std::size_t>(k)] =
+            set.FindOrAddPoint(MakePoint(float(k / 3), float(k % 3), 0), -1.0f);
     set.AddFlexiblePatch(nine);
     const int inner = set.GetFlexiblePatch(0).GetPointIndex(1, 1);
     const int other = set.GetFlexiblePatch(0).GetPointIndex(1, 2);
@@ -259,10 +260,12 @@ TEST(CLandmarkDataQueriesTest, BasePlaneCornersAndAxesArePickedOnceStored)
     EXPECT_NEAR(0.5f, hit.y, 1e-6f);
     EXPECT_NEAR(0.0f, position, 1e-6f) << "the middle of the first axis";
 
-    const Toolbox::CRay<float> nearStart(Toolbox::CPoint<float>(0.05f, 0.5f, 10), Toolbox::CVector<float>(0, 0, -1));
+    const Toolbox::CRay<float> nearStart(Toolbox::CPoint<float>(0.05f, 0.5f, 10),
+                                         Toolbox::CVector<float>(0, 0, -1));
     ASSERT_TRUE(set.PickBasePlaneAxis(nearStart, 0.1f, distance, hit, position));
     EXPECT_NEAR(1.0f, position, 0.1f);
-    const Toolbox::CRay<float> offAxes(Toolbox::CPoint<float>(0.3f, 0.2f, 10), Toolbox::CVector<float>(0, 0, -1));
+    const Toolbox::CRay<float> offAxes(Toolbox::CPoint<float>(0.3f, 0.2f, 10),
+                                       Toolbox::CVector<float>(0, 0, -1));
     EXPECT_FALSE(set.PickBasePlaneAxis(offAxes, 0.01f, distance, hit, position));
 
     int corner = -1;

@@ -124,8 +124,8 @@ TEST(CLandmarkDataStreamTest, RoundTripKeepsEveryPrimitiveKindSlotAndPair)
 // default in a fresh set.
 TEST(CLandmarkDataStreamTest, OlderVersionsReadWithTheirDefaults)
 {
-    for (unsigned v : {512u, 513u, 514u, 515u, 516u, 517u, 518u, 519u, 520u, 521u, 528u, 529u, 530u, 531u, 532u,
-                       533u, 534u})
+    for (unsigned v : {512u, 513u, 514u, 515u, 516u, 517u, 518u, 519u, 520u, 521u, 528u, 529u, 530u, 531u,
+                       532u, 533u, 534u})
     {
         SCOPED_TRACE("version " + std::to_string(v));
         StreamSpec spec;
@@ -186,7 +186,8 @@ TEST(CLandmarkDataStreamTest, BigEndianStreamIsSwapped)
     EXPECT_FLOAT_EQ(1.0f, set.GetPoint(0).position.x);
     EXPECT_EQ(41, set.GetCurve(0).GetSemiLandmarkCount());
     EXPECT_FLOAT_EQ(0.5f, set.GetAtlasLink().GetScale());
-    EXPECT_EQ(0, set.GetCorrespondence(0)->FindFlexiblePatchPair(0, 5)) << "the section after the nested stream";
+    EXPECT_EQ(0, set.GetCorrespondence(0)->FindFlexiblePatchPair(0, 5))
+        << "the section after the nested stream";
 }
 
 TEST(CLandmarkDataStreamTest, NewerVersionIsRefusedWithItsOwnText)
@@ -276,7 +277,8 @@ TEST(CLandmarkDataStreamTest, DamagedStreamsFailAndChangeNothing)
         {"point index beyond the points", [](StreamSpec& s) { s.curveMiddle = 2; }},
         {"point index below -1", [](StreamSpec& s) { s.curveMiddle = -2; }},
         {"point coordinate not a number", [](StreamSpec& s) { s.pointX = std::nanf(""); }},
-        {"point coordinate infinite", [](StreamSpec& s) { s.pointX = std::numeric_limits<float>::infinity(); }},
+        {"point coordinate infinite",
+         [](StreamSpec& s) { s.pointX = std::numeric_limits<float>::infinity(); }},
     };
     for (const Case& c : cases)
     {
@@ -351,7 +353,8 @@ TEST(CLandmarkDataStreamTest, SectionsAnOlderStreamLacksKeepTheSetsOwn)
     noAtlas.version = 532;
     ASSERT_TRUE(ReadBytes(BuildStream(noAtlas), set, newer));
     EXPECT_FALSE(set.GetAtlasLink().HasAtlas());
-    EXPECT_TRUE(set.GetAtlasLink().GetFloatingPairs().empty()) << "a stream without atlas drops the old pairs";
+    EXPECT_TRUE(set.GetAtlasLink().GetFloatingPairs().empty())
+        << "a stream without atlas drops the old pairs";
     EXPECT_LANDMARKS_VALID(set);
 }
 

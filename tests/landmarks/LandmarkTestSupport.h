@@ -130,11 +130,11 @@ inline bool ReadBytes(const std::vector<unsigned char>& bytes, CLandmarkData& se
 CLandmarkData FullSet();
 
 // Asserts that set passes IsValid and shows why not.
-#define EXPECT_LANDMARKS_VALID(set)                                                                                \
-    do                                                                                                             \
-    {                                                                                                              \
-        std::string why_;                                                                                          \
-        EXPECT_TRUE((set).IsValid(&why_)) << why_;                                                                 \
+#define EXPECT_LANDMARKS_VALID(set)                                                                          \
+    do                                                                                                       \
+    {                                                                                                        \
+        std::string why_;                                                                                    \
+        EXPECT_TRUE((set).IsValid(&why_)) << why_;                                                           \
     } while (false)
 
 } // namespace LandmarkTest
