@@ -2,6 +2,7 @@
 
 #include "landmarks/CLandmarkElement.h"
 #include "landmarks/CLandmarkPoint.h"
+#include "landmarks/CPrimitiveMesh.h"
 
 #include "toolbox/CRay.h"
 
@@ -41,6 +42,10 @@ public:
     std::vector<CLandmarkPoint>& GetSemiLandmarks() { return m_semiLandmarks; }
     const std::vector<CLandmarkPoint>& GetSemiLandmarks() const { return m_semiLandmarks; }
 
+    // The glyph the drawing code builds for the primitive.
+    CPrimitiveMesh& GetGlyph() { return m_glyph; }
+    const CPrimitiveMesh& GetGlyph() const { return m_glyph; }
+
     bool UsesPoint(int point) const override { return ArrayUses(m_points, 3, point); }
     void OnPointErased(int erased) override { ArrayOnPointErased(m_points, 3, erased); }
     void ReplacePointIndex(int oldIndex, int newIndex) override
@@ -70,4 +75,5 @@ private:
     int m_mode = 0;
     std::vector<CLandmarkPoint> m_semiLandmarks;
     bool m_needsProjection = true;
+    CPrimitiveMesh m_glyph;
 };

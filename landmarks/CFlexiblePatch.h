@@ -2,6 +2,7 @@
 
 #include "landmarks/CLandmarkElement.h"
 #include "landmarks/CLandmarkPoint.h"
+#include "landmarks/CPrimitiveMesh.h"
 #include "landmarks/CPatchControlGrid.h"
 #include "landmarks/CTwoDimensionalArrayNoInit.h"
 
@@ -55,6 +56,10 @@ public:
     // Returns false when the grid is empty or a control cell holds no point of the list.
     bool BuildControlGrid(const std::vector<CLandmarkPoint>& points, CPatchControlGrid& grid) const;
 
+    // The glyph the drawing code builds for the primitive.
+    CPrimitiveMesh& GetGlyph() { return m_glyph; }
+    const CPrimitiveMesh& GetGlyph() const { return m_glyph; }
+
     bool UsesPoint(int point) const override;
     void OnPointErased(int erased) override;
     void ReplacePointIndex(int oldIndex, int newIndex) override;
@@ -77,4 +82,5 @@ private:
 
     CTwoDimensionalArrayNoInit<int> m_indices;
     CTwoDimensionalArrayNoInit<bool> m_setFlags;
+    CPrimitiveMesh m_glyph;
 };

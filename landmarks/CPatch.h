@@ -2,6 +2,7 @@
 
 #include "landmarks/CLandmarkElement.h"
 #include "landmarks/CLandmarkPoint.h"
+#include "landmarks/CPrimitiveMesh.h"
 #include "landmarks/CPatchControlGrid.h"
 
 #include "toolbox/CRay.h"
@@ -63,6 +64,10 @@ public:
     std::vector<CLandmarkPoint>& GetSemiLandmarks() { return m_semiLandmarks; }
     const std::vector<CLandmarkPoint>& GetSemiLandmarks() const { return m_semiLandmarks; }
 
+    // The glyph the drawing code builds for the primitive.
+    CPrimitiveMesh& GetGlyph() { return m_glyph; }
+    const CPrimitiveMesh& GetGlyph() const { return m_glyph; }
+
     bool UsesPoint(int point) const override { return ArrayUses(m_points.data(), 9, point); }
     void OnPointErased(int erased) override { ArrayOnPointErased(m_points.data(), 9, erased); }
     void ReplacePointIndex(int oldIndex, int newIndex) override
@@ -93,4 +98,5 @@ private:
     int m_mode = 0;
     std::vector<CLandmarkPoint> m_semiLandmarks;
     bool m_needsProjection = true;
+    CPrimitiveMesh m_glyph;
 };

@@ -1,6 +1,9 @@
 #include "LandmarkTestSupport.h"
 
+#include "landmarks/GetMeshDataScale.h"
 #include "landmarks/IntersectRaySphere.h"
+
+#include "toolbox/CMesh.h"
 
 using namespace LandmarkTest;
 
@@ -273,4 +276,19 @@ TEST(CLandmarkDataQueriesTest, BasePlaneCornersAndAxesArePickedOnceStored)
     ASSERT_TRUE(set.PickBasePlaneCorner(toCorner, 0.2f, distance, hit, corner));
     EXPECT_EQ(3, corner);
     EXPECT_FLOAT_EQ(9.8f, distance);
+}
+
+TEST(CLandmarkDataQueriesTest, MeshDataScaleFromTheMeshOrElseTheLandmarks)
+{
+    CLandmarkData landmarks;
+    landmarks.FindOrAddPoint(MakePoint(0, 0, 0), -1.0f);
+    landmarks.FindOrAddPoint(MakePoint(40, 80, 120), -1.0f);
+    CMesh mesh;
+    EXPECT_FLOAT_EQ(0.6f, GetMeshDataScale(mesh, landmarks)) << "a mesh without vertices";
+    EXPECT_FLOAT_EQ(6.0f / 400, GetMeshDataScale(mesh, CLandmarkData())) << "the bounds of an empty set";
+
+    ASSERT_TRUE(mesh.Allocate(2, 0));
+    mesh.GetVertex(1) = Toolbox::CPoint<float>(4, 0, 0);
+    mesh.ComputeBounds();
+    EXPECT_FLOAT_EQ(0.01f, GetMeshDataScale(mesh, landmarks));
 }
