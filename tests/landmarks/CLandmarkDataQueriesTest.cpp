@@ -1,5 +1,6 @@
 #include "LandmarkTestSupport.h"
 
+#include "landmarks/CollectPairedPrimitiveLists.h"
 #include "landmarks/GetMeshDataScale.h"
 #include "landmarks/IntersectRaySphere.h"
 
@@ -291,4 +292,22 @@ TEST(CLandmarkDataQueriesTest, MeshDataScaleFromTheMeshOrElseTheLandmarks)
     mesh.GetVertex(1) = Toolbox::CPoint<float>(4, 0, 0);
     mesh.ComputeBounds();
     EXPECT_FLOAT_EQ(0.01f, GetMeshDataScale(mesh, landmarks));
+}
+
+TEST(CLandmarkDataQueriesTest, CollectPairedPrimitiveListsKeepsThePairedOnes)
+{
+    CLandmarkData set = SetWithPoints(3);
+    CPrimitiveSelection selection;
+    selection.curves = {5, 2, 9};
+    selection.singlePoints = {1};
+    CollectPairedPrimitiveLists(set, &selection);
+    EXPECT_TRUE(selection.curves.empty()) << "nothing is paired without an active correspondence";
+
+    set.SelectCorrespondence("b.ply");
+    for (int curve : {2, 3, 5})
+        set.GetActiveCorrespondence()->SetCurvePair(curve, 0, false);
+    selection.curves = {5, 2, 9};
+    CollectPairedPrimitiveLists(set, &selection);
+    EXPECT_EQ((std::vector<int>{2, 5}), selection.curves);
+    CollectPairedPrimitiveLists(set, nullptr);
 }
