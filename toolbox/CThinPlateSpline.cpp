@@ -15,31 +15,32 @@ namespace
 
 using Point = Toolbox::CPoint<float>;
 
-// U(r) = r, the 3-D kernel.
-double KernelLinear(double r)
+// The kernels as functions of the squared distance s = r^2, so that the system and the warp evaluate them
+// alike. U(r) = r, the 3-D kernel.
+double KernelLinearOfSquared(double s)
 {
-    return r;
+    return std::sqrt(s);
 }
 
-// U(r) = r^2 ln r, the 2-D kernel; 0 at r = 0.
-double KernelLog(double r)
+// U(r) = r^2 ln r, the 2-D kernel, from s = r^2 as s ln(s) / 2 (no square root); 0 at r = 0.
+double KernelLogOfSquared(double s)
 {
-    return r > 0.0 ? r * r * std::log(r) : 0.0;
+    return s > 0.0 ? 0.5 * s * std::log(s) : 0.0;
 }
 
-double Distance(const Point& a, const Point& b)
+double SquaredDistance(const Point& a, const Point& b)
 {
     const double dx = double(a.x) - b.x;
     const double dy = double(a.y) - b.y;
     const double dz = double(a.z) - b.z;
-    return std::sqrt(dx * dx + dy * dy + dz * dz);
+    return dx * dx + dy * dy + dz * dz;
 }
 
-// Fills the first n + dimensions + 1 rows and columns of system: kernel block with lambda on the diagonal,
-// the affine columns 1, x, y (, z) and their mirror, a zero bottom-right block. point(i) yields control
-// point i.
+// Fills the first n + dimensions + 1 rows and columns of system: the kernel block (kernelOfSquared of the
+// squared 3-D distances) with lambda on the diagonal, the affine columns 1, x, y (, z) and their mirror, a
+// zero bottom-right block. point(i) yields control point i.
 template <typename PointOf>
-void FillSystem(int n, int dimensions, double (*kernel)(double), double lambda, PointOf point,
+void FillSystem(int n, int dimensions, double (*kernelOfSquared)(double), double lambda, PointOf point,
                 gsl_matrix& system)
 {
     gsl_matrix_set_zero(&system);
@@ -49,7 +50,7 @@ void FillSystem(int n, int dimensions, double (*kernel)(double), double lambda, 
         gsl_matrix_set(&system, i, i, lambda);
         for (int j = i + 1; j < n; ++j)
         {
-            const double u = kernel(Distance(pi, point(j)));
+            const double u = kernelOfSquared(SquaredDistance(pi, point(j)));
             gsl_matrix_set(&system, i, j, u);
             gsl_matrix_set(&system, j, i, u);
         }
@@ -141,7 +142,7 @@ public:
         for (std::size_t j = 0; j < m_n; ++j)
         {
             const double dx = p.x - m_x[j], dy = p.y - m_y[j], dz = p.z - m_z[j];
-            const double u = KernelLog(std::sqrt(dx * dx + dy * dy + dz * dz));
+            const double u = KernelLogOfSquared(dx * dx + dy * dy + dz * dz);
             out[0] += m_weights[2 * j] * u;
             out[1] += m_weights[2 * j + 1] * u;
         }
@@ -207,7 +208,7 @@ bool CThinPlateSpline::FitKernel(const std::vector<Point>& control, const std::v
     GslMatrixPtr rhs = MakeGslMatrix(rows, dimensions);
     if (!system || !rhs)
         return false;
-    const auto kernel = dimensions == 3 ? KernelLinear : KernelLog;
+    const auto kernel = dimensions == 3 ? KernelLinearOfSquared : KernelLogOfSquared;
     FillSystem(
         n, dimensions, kernel, m_regularisation, [&control](int i) { return control[i]; }, *system);
     for (int i = 0; i < n; ++i)
@@ -227,7 +228,7 @@ void CThinPlateSpline::BuildSystem(const std::vector<Point>& control, gsl_matrix
     const int n = static_cast<int>(control.size());
     assert(system.size1 == system.size2 && system.size1 == control.size() + 4 && "system is (n+4) x (n+4)");
     FillSystem(
-        n, 3, KernelLinear, m_regularisation, [&control](int i) { return control[i]; }, system);
+        n, 3, KernelLinearOfSquared, m_regularisation, [&control](int i) { return control[i]; }, system);
 }
 
 void CThinPlateSpline::BuildSystemFromSet(const CSimplePointSet& set, gsl_matrix& system, int n) const
@@ -235,7 +236,7 @@ void CThinPlateSpline::BuildSystemFromSet(const CSimplePointSet& set, gsl_matrix
     assert(set.GetCount() >= n && system.size1 == system.size2 && system.size1 >= std::size_t(n) + 4 &&
            "a square system of at least n + 4 rows over a set of at least n points");
     FillSystem(
-        n, 3, KernelLinear, m_regularisation, [&set](int i) { return *set.GetPoint(i); }, system);
+        n, 3, KernelLinearOfSquared, m_regularisation, [&set](int i) { return *set.GetPoint(i); }, system);
 }
 
 float CThinPlateSpline::ComputeBendingEnergy(int n, const gsl_matrix& weights, const gsl_matrix& targets,
