@@ -8,6 +8,7 @@
 
 #include <vector>
 
+class CMeshSearch;
 // A curve through three landmark points: end A, middle, end B. Its semi-landmarks are computed on the
 // surface by the semi-landmark code; the projected polyline and the semi-landmark points are caches of
 // that code, copied with the curve and never stored.
@@ -41,6 +42,16 @@ public:
     const std::vector<Toolbox::CRay<float>>& GetProjection() const { return m_projection; }
     std::vector<CLandmarkPoint>& GetSemiLandmarks() { return m_semiLandmarks; }
     const std::vector<CLandmarkPoint>& GetSemiLandmarks() const { return m_semiLandmarks; }
+
+    // Recomputes the projected polyline: the curve through its three points (rays of position and negated
+    // normal) traced on the surface (TraceCurve) with (|A - M| + |B - M|) / (10 sizeScale) x 4 samples,
+    // clamped to 4..40, each sample then lifted by 0.02 sizeScale against its normal. Needs-projection is
+    // left for the caller to clear.
+    // In:  points - the set's point list; search - the surface, or null (no projection);
+    //      sizeScale - (dx + dy + dz) / 400 of the mesh's box; noProjection - keep the curve samples.
+    // Returns false, leaving the polyline unchanged, when an index names no point of the list.
+    bool TraceOnSurface(const std::vector<CLandmarkPoint>& points, const CMeshSearch* search, float sizeScale,
+                        bool noProjection);
 
     // The glyph the drawing code builds for the primitive.
     CPrimitiveMesh& GetGlyph() { return m_glyph; }

@@ -10,6 +10,7 @@
 #include <array>
 #include <vector>
 
+class CMeshSearch;
 // A patch over a 3 x 3 grid of landmark points, stored row by row. Its semi-landmarks are computed on the
 // surface; the six projected polylines (three rows, three columns) and the semi-landmark points are caches
 // of the semi-landmark code, copied with the patch and never stored.
@@ -58,11 +59,21 @@ public:
 
     bool NeedsProjection() const { return m_needsProjection; }
     void SetNeedsProjection(bool needs) { m_needsProjection = needs; }
-    // Polyline k: rows 0..2 of the grid, then columns 0..2.
+    // Polylines in the order first column, last column, first row, last row, middle row, middle column.
     std::array<std::vector<Toolbox::CRay<float>>, 6>& GetProjection() { return m_projection; }
     const std::array<std::vector<Toolbox::CRay<float>>, 6>& GetProjection() const { return m_projection; }
     std::vector<CLandmarkPoint>& GetSemiLandmarks() { return m_semiLandmarks; }
     const std::vector<CLandmarkPoint>& GetSemiLandmarks() const { return m_semiLandmarks; }
+
+    // Recomputes the six projected polylines (TraceCurve on the surface, rays of position and negated
+    // normal): the first column (points 0, 3, 6), last column (2, 5, 8) and middle row (3, 4, 5) with the
+    // column count (|P4 - P1| + |P7 - P4|) x 8 / (10 sizeScale), the first row (0, 1, 2), last row (6, 7, 8)
+    // and middle column (1, 4, 7) with the row count (|P4 - P3| + |P5 - P4|) x 8 / (10 sizeScale), both
+    // clamped to 4..30; every sample is lifted by 0.02 sizeScale against its normal.
+    // In:  as CCurve::TraceOnSurface.
+    // Returns false, leaving the polylines unchanged, when an index names no point of the list.
+    bool TraceOnSurface(const std::vector<CLandmarkPoint>& points, const CMeshSearch* search, float sizeScale,
+                        bool noProjection);
 
     // The glyph the drawing code builds for the primitive.
     CPrimitiveMesh& GetGlyph() { return m_glyph; }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "toolbox/CMesh.h"
+#include "toolbox/CRay.h"
 
 #include <vector>
 
@@ -11,6 +12,16 @@ class CPrimitiveMesh : public CMesh
 {
 public:
     CPrimitiveMesh() : CMesh(kUpdateVertexNormals) {}
+
+    // Rebuilds the glyph as the direction arrow of a curve: a ribbon 6 size to 9 size above the quadratic
+    // Bezier curve from start through the control to end (offset along its interpolated, normalised
+    // direction), ending in a head whose tip stands 7.5 size above the end; 39 vertices, 37 triangles and
+    // an outline loop of 40 entries that visits every vertex. Pass the end as start to point it the other
+    // way. Runs the mesh update.
+    // In:  start, control, end - positions and directions of the curve's controls; size - the scale.
+    // Returns what CMesh::Update answers.
+    bool BuildCurveArrow(const Toolbox::CRay<float>& start, const Toolbox::CRay<float>& control,
+                         const Toolbox::CRay<float>& end, float size);
 
     // Vertex indices along the glyph's border.
     std::vector<int> outline;

@@ -28,3 +28,11 @@ void SetPatchCenterControlPoint(CPatchControlGrid& grid, const Toolbox::CRay<flo
         Toolbox::CPoint<float>(CentreControl(Vec(centre.origin), edgePositions, cornerPositions));
     grid[4].direction = CentreControl(centre.direction, edgeDirections, cornerDirections);
 }
+
+void SetPatchCenterControlPoint(std::array<Toolbox::CPoint<float>, 9>& grid,
+                                const Toolbox::CPoint<float>& centre)
+{
+    const Vec edges[4] = {Vec(grid[1]), Vec(grid[3]), Vec(grid[5]), Vec(grid[7])};
+    const Vec corners[4] = {Vec(grid[0]), Vec(grid[2]), Vec(grid[6]), Vec(grid[8])};
+    grid[4] = Toolbox::CPoint<float>(CentreControl(Vec(centre), edges, corners));
+}

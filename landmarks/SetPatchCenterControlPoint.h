@@ -6,3 +6,6 @@
 // passes through centre at (0.5, 0.5): 4 centre - (cells 1 + 3 + 5 + 7) / 2 - (cells 0 + 2 + 6 + 8) / 4,
 // for positions and directions alike.
 void SetPatchCenterControlPoint(CPatchControlGrid& grid, const Toolbox::CRay<float>& centre);
+// The same for a grid of positions only (the drawing code's control net), in the same cell order.
+void SetPatchCenterControlPoint(std::array<Toolbox::CPoint<float>, 9>& grid,
+                                const Toolbox::CPoint<float>& centre);
