@@ -76,6 +76,8 @@ void CLandmarkData::Clear()
     m_revision = 0;
     m_bounds = {0, 0, 0, 0, 0, 0};
     m_boundsRevision.reset();
+    // The revision starts again at 0, so a kept report could pass for the next specimen's.
+    m_checkReportRevision = -1;
 }
 
 void CLandmarkData::AssignFrom(const CLandmarkData& other)

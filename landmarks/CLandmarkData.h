@@ -24,6 +24,8 @@ namespace Toolbox
 {
 class CGenericFile;
 }
+class CSimplePointSet;
+struct CLandmarkCombineInput;
 
 // The landmarks of one specimen: its landmark points, the primitives built on them (single points, curves,
 // patches, flexible patches, dimensions, one base plane), the correspondences of its primitives to other
@@ -422,6 +424,72 @@ public:
     bool PickBasePlaneAxis(const Toolbox::CRay<float>& ray, float tolerance, float& distance,
                            Toolbox::CPoint<float>& hit, float& position) const;
 
+    // ---- Flexible-patch relaxation, atlas points, pairing, combining, check report -------------------
+
+    // One relaxation step of the unset flexible-patch points (CollectUnsetFlexiblePoints first): each
+    // point takes the sum of the window forces (ComputeWindowForces) of every interior 3 x 3 window of
+    // every complete flexible patch, with normals averaged over the grid quads, plus, along every grid
+    // column and row with at least three set points, the distance to the curve fitted through them
+    // (FitLineCurve). Set points never move. Neither the revision nor modified changes.
+    // Returns true when a point moved by more than 1e-6 (another step is due; the flexible state stays
+    // stale), false when nothing was to be done or the points have settled.
+    bool UpdateFlexiblePatches();
+    // Moves a point as the user does: SetPointRecord, then PlaceFloatingPoint (point, reproject), then every
+    // cell of a complete flexible patch that holds the point becomes set.
+    void SetPoint(int point, const CLandmarkPoint& record, bool reproject);
+    // Settles a floating atlas point: without an atlas or floating pairs the atlas link is cleared.
+    // Otherwise the first floating pair on point moves to the placed pairs; with reproject, the atlas is
+    // carried over again with the placed pairs (CarryAtlasPoints) and every still floating point that is
+    // not missing is moved to its carried position (normal: the carried handle; selected; SetPointRecord).
+    void PlaceFloatingPoint(int point, bool reproject);
+
+    // Completes the active correspondence of this set (A) with other (B), both already selected: nothing
+    // for one specimen (the same file title); else both active correspondences are reconciled
+    // (ReconcileBothWays); when that fails, the pairs are composed through the first third specimen X
+    // (in A's correspondence order) that both sets have a correspondence to, and both are marked modified.
+    // Out: names (optional) - appended: A's name for one specimen; A's and B's after a reconciliation;
+    //      X's name when composing.
+    void CompleteCorrespondence(CLandmarkData& other, std::vector<std::string>* names);
+    // Takes over the landmarks of atlas through the correspondence: the atlas link holds a copy of atlas
+    // and scale; this set's selected primitives and points are deleted (DeleteSelected); atlas and this
+    // set are paired (PairLandmarkSets); the points of paired complete primitives become the placed pairs;
+    // the atlas's unpaired primitives are carried into this set (CarryAtlasPoints,
+    // CarryUnpairedPrimitives) and their new points become the floating pairs.
+    // In/out: atlas - gains (or selects) its correspondence to this set and the carried pairs.
+    void SetAtlasFromCorrespondence(CLandmarkData& atlas, float scale);
+    // On an atlas set: predicts where every atlas point lies on target from the paired points (a rigid
+    // fit, then a thin-plate spline with the |r| kernel; missing points take no part in the fits).
+    // In:  pairs - (atlas point, target point); scale - length of the direction handles.
+    // Out: carried - 2 x the atlas's point count entries: 2i the predicted position of atlas point i,
+    //      2i + 1 the tip of its predicted handle (position + scale x unit normal); each with the point's
+    //      missing flag and its missing-symmetry flag as the second flag. Unchanged on failure.
+    // Returns false when either set has no points, a pair names no point, or the spline cannot be fitted
+    // (it needs more than three usable pairs).
+    bool CarryAtlasPoints(const CLandmarkData& target,
+                          const std::vector<CLandmarkAtlasLink::CAtlasPair>& pairs, float scale,
+                          CSimplePointSet& carried) const;
+    // On an atlas set: adds every complete primitive that the active correspondence does not pair yet to
+    // target, on new selected points at the carried positions (FindOrAddPoint, tolerance 0; a point whose
+    // entries are missing is added missing), selects it and pairs it both ways in the two active
+    // correspondences (curves not reversed, patches unturned). A carried flexible patch has the atlas
+    // patch's size and no set cell.
+    // In:  carried - as CarryAtlasPoints answers it.
+    // Out: pairs - (atlas point, new point), sorted, each once.
+    void CarryUnpairedPrimitives(CLandmarkData& target, const CSimplePointSet& carried,
+                                 std::vector<CLandmarkAtlasLink::CAtlasPair>& pairs);
+
+    // Rebuilds this set as the blend of input's two sets at input.t: Clear, the model name "%s%s%1.4f" of
+    // both names and t, then the single points, base plane, curves and patches that A's active
+    // correspondence pairs with B's, on points blended from both sets' points (scaled about their centres
+    // and moved by their alignments, LerpLandmarkPoint), and the dimensions of the set with more of them
+    // whose points were blended. Flexible patches and groups are not combined.
+    void CombineFrom(const CLandmarkCombineInput& input);
+
+    // The specimen check report: errors (two complete single points on one point) and warnings (complete
+    // primitives without a missing point that still carry the selected flag of a transfer from an atlas).
+    // Rebuilt only when the revision changed since the last call; empty when there is nothing to report.
+    const std::string& CheckSpecimen();
+
 private:
     friend class CLandmarkAtlasLink;
 
@@ -487,4 +555,7 @@ private:
     mutable std::array<float, 6> m_bounds = {0, 0, 0, 0, 0, 0};
     mutable std::optional<int> m_boundsRevision;
     std::vector<CLandmarkGroup> m_groups;
+    // The specimen check report and the revision it was built at (-1: never).
+    std::string m_checkReport;
+    int m_checkReportRevision = -1;
 };
