@@ -28,8 +28,10 @@ void UpdateBasePlane(CLandmarkData& set, const CBasePlaneFrame& frame, CBasePlan
         }
     }
     const CBasePlane::CCorners& c = result.corners;
+    // The triangles 2-3-0 and 1-0-3 of the outline 0, 2, 3, 1, both taken in the same sense, so that their
+    // normals add up instead of cancelling.
     result.normal =
-        (Toolbox::CrossProduct(c[0] - c[2], c[3] - c[2]) + Toolbox::CrossProduct(c[0] - c[1], c[3] - c[1])) *
+        (Toolbox::CrossProduct(c[3] - c[2], c[0] - c[2]) + Toolbox::CrossProduct(c[0] - c[1], c[3] - c[1])) *
         0.5f;
     result.normal.Normalize();
     result.inPlane = Toolbox::CrossProduct(c[0] - c[1], result.normal);
