@@ -431,8 +431,9 @@ public:
     // every complete flexible patch, with normals averaged over the grid quads, plus, along every grid
     // column and row with at least three set points, the distance to the curve fitted through them
     // (FitLineCurve). Set points never move. Neither the revision nor modified changes.
-    // Returns true when a point moved by more than 1e-6 (another step is due; the flexible state stays
-    // stale), false when nothing was to be done or the points have settled.
+    // Returns true when a point moved by more than 1e-6 (measured as the distance it moved; another step is
+    // due and the flexible state stays stale), false when nothing was to be done or the points have
+    // settled.
     bool UpdateFlexiblePatches();
     // Moves a point as the user does: SetPointRecord, then PlaceFloatingPoint (point, reproject), then every
     // cell of a complete flexible patch that holds the point becomes set.

@@ -194,8 +194,11 @@ bool CLandmarkData::UpdateFlexiblePatches()
     {
         if (work.contributions[i] == 0)
             continue;
+        // The distance actually moved: far from the origin a sum below the spacing of floats moves nothing,
+        // and must not keep the patch stale for ever.
+        const Toolbox::CPoint<float> before = m_points[i].position;
         m_points[i].position += work.displacement[i];
-        largest = std::max(largest, work.displacement[i].Length());
+        largest = std::max(largest, m_points[i].position.Distance(before));
     }
     m_flexibleStateStale = largest > kSettled;
     return m_flexibleStateStale;

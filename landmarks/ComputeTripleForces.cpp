@@ -48,7 +48,10 @@ void ComputeTripleForces(const Toolbox::CRay<float>& previous, const Toolbox::CR
     if (IsDegenerate(g.SquaredLength()) || IsDegenerate(l.SquaredLength()))
         return;
     const Vec d = ScaledTo((g + l) * 0.5f, chord);
-    const float w = (1 - std::acos(g.CosAngle(l)) / std::numbers::pi_v<float>)*0.25f;
+    // The angle between G and L, from its sine and cosine: arccos of the cosine loses all precision near a
+    // straight triple (G and L opposite), where float rounding alone would give a spurious bend.
+    const float angle = std::atan2(Toolbox::CrossProduct(g, l).Length(), g.Dot(l));
+    const float w = (1 - angle / std::numbers::pi_v<float>) * 0.25f;
 
     if (middlePlaced)
     {

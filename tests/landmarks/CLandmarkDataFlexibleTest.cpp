@@ -1,0 +1,181 @@
+#include "LandmarkTestSupport.h"
+
+#include <cmath>
+
+using namespace LandmarkTest;
+using Point = Toolbox::CPoint<float>;
+
+namespace
+{
+constexpr int kGrid = 15;
+
+// A set with one flexible patch through nine points of z = height(x, y) over the unit square (control
+// point k at x = (k / 3) / 2, y = (k % 3) / 2, as cell row (0, 7, 14)[k % 3], column (0, 7, 14)[k / 3]).
+// The square is scaled by size and moved by offset.
+template <typename Height>
+CLandmarkData FlexibleSet(Height height, float size = 1.0f, const Point& offset = Point())
+{
+    CLandmarkData set;
+    CPatch::CIndexGrid indices;
+    for (int k = 0; k < 9; ++k)
+    {
+        const float x = (k / 3) * 0.5f, y = (k % 3) * 0.5f;
+        const Point p(offset.x + size * x, offset.y + size * y, offset.z + size * height(x, y));
+        indices[static_cast<std::size_t>(k)] = set.FindOrAddPoint(MakePoint(p.x, p.y, p.z), -1.0f);
+    }
+    EXPECT_EQ(0, set.AddFlexiblePatch(indices));
+    return set;
+}
+
+CLandmarkData FlatSet()
+{
+    return FlexibleSet([](float, float) { return 0.0f; });
+}
+
+int CellPoint(const CLandmarkData& set, int row, int column)
+{
+    return set.GetFlexiblePatch(0).GetPointIndex(row, column);
+}
+
+// Positions of the points of set cells, which relaxation must never move.
+std::vector<std::pair<int, Point>> SetCellPositions(const CLandmarkData& set)
+{
+    std::vector<std::pair<int, Point>> positions;
+    const CFlexiblePatch& patch = set.GetFlexiblePatch(0);
+    for (int r = 0; r < patch.GetRows(); ++r)
+    {
+        for (int c = 0; c < patch.GetColumns(); ++c)
+        {
+            if (patch.IsCellSet(r, c))
+                positions.emplace_back(patch.GetPointIndex(r, c),
+                                       set.GetPoint(patch.GetPointIndex(r, c)).position);
+        }
+    }
+    return positions;
+}
+
+bool AllFinite(const CLandmarkData& set)
+{
+    for (const CLandmarkPoint& p : set.GetPoints())
+    {
+        if (!std::isfinite(p.position.x) || !std::isfinite(p.position.y) || !std::isfinite(p.position.z))
+            return false;
+    }
+    return true;
+}
+} // namespace
+
+TEST(CLandmarkDataFlexibleTest, NothingToDoWithoutFlexiblePatches)
+{
+    CLandmarkData set = SetWithPoints(4);
+    const std::vector<float> before = PointXs(set);
+    EXPECT_FALSE(set.UpdateFlexiblePatches());
+    EXPECT_EQ(before, PointXs(set));
+}
+
+TEST(CLandmarkDataFlexibleTest, RegularFlatPatchIsAlreadySettled)
+{
+    CLandmarkData set = FlatSet();
+    const int revision = set.GetRevision();
+    EXPECT_FALSE(set.UpdateFlexiblePatches());
+    EXPECT_FALSE(set.IsFlexibleStateStale());
+    EXPECT_EQ(revision, set.GetRevision()) << "relaxation is no edit";
+}
+
+TEST(CLandmarkDataFlexibleTest, FlatPatchFarFromTheOriginSettles)
+{
+    // Far from the origin float rounding leaves sums that move nothing; the patch must still settle.
+    CLandmarkData set = FlexibleSet([](float, float) { return 0.0f; }, 50.0f, Point(100, 30, 7));
+    int steps = 0;
+    while (set.UpdateFlexiblePatches() && steps < 5)
+        ++steps;
+    EXPECT_LT(steps, 5);
+    EXPECT_FALSE(set.IsFlexibleStateStale());
+}
+
+TEST(CLandmarkDataFlexibleTest, LiftedUnsetPointIsPulledBackAndSetPointsStay)
+{
+    CLandmarkData set = FlatSet();
+    set.UpdateFlexiblePatches();
+    const auto setCells = SetCellPositions(set);
+    ASSERT_EQ(9u, setCells.size());
+    // Lift an interior unset point without setting its cell.
+    const int lifted = CellPoint(set, 3, 4);
+    CLandmarkPoint record = set.GetPoint(lifted);
+    record.position.z = 0.1f;
+    set.SetPointRecord(lifted, record);
+
+    float previous = 0.1f;
+    for (int step = 0; step < 50; ++step)
+    {
+        ASSERT_TRUE(set.UpdateFlexiblePatches()) << "step " << step;
+        const float height = set.GetPoint(lifted).position.z;
+        ASSERT_LT(height, previous) << "step " << step;
+        previous = height;
+    }
+    EXPECT_LT(previous, 0.05f);
+    EXPECT_GT(set.GetPoint(CellPoint(set, 3, 5)).position.z, 0.0f) << "the neighbours follow";
+    for (const auto& [point, position] : setCells)
+        EXPECT_EQ(position, set.GetPoint(point).position) << "set point " << point;
+    EXPECT_TRUE(AllFinite(set));
+}
+
+TEST(CLandmarkDataFlexibleTest, LineCurvesPullUnsetPointsOnTheControlLines)
+{
+    // Column 7 holds three set cells (rows 0, 7, 14): its unset points are pulled onto their curve.
+    CLandmarkData set = FlatSet();
+    const int moved = CellPoint(set, 3, 7);
+    CLandmarkPoint record = set.GetPoint(moved);
+    record.position.z = 0.2f;
+    set.SetPointRecord(moved, record);
+    ASSERT_TRUE(set.UpdateFlexiblePatches());
+    // The row and column curves give back -0.2 each, the window adds its share: the point overshoots to
+    // below the plane.
+    EXPECT_LT(set.GetPoint(moved).position.z, 0.0f);
+    EXPECT_TRUE(AllFinite(set));
+}
+
+TEST(CLandmarkDataFlexibleTest, CurvedPatchRelaxesToFinitePositions)
+{
+    CLandmarkData set = FlexibleSet([](float x, float y) { return x * x - y * y + 0.5f * x * y; });
+    const auto setCells = SetCellPositions(set);
+    for (int step = 0; step < 20; ++step)
+        set.UpdateFlexiblePatches();
+    EXPECT_TRUE(AllFinite(set));
+    for (const auto& [point, position] : setCells)
+        EXPECT_EQ(position, set.GetPoint(point).position);
+}
+
+TEST(CLandmarkDataFlexibleTest, SetPointMakesItsCellsSet)
+{
+    CLandmarkData set = FlatSet();
+    set.UpdateFlexiblePatches();
+    const int point = CellPoint(set, 2, 3);
+    EXPECT_TRUE(set.GetUnsetFlexiblePoints().count(point));
+    CLandmarkPoint record = set.GetPoint(point);
+    record.position.z = 0.3f;
+    set.SetPoint(point, record, false);
+    EXPECT_TRUE(set.GetFlexiblePatch(0).IsCellSet(2, 3));
+    set.UpdateFlexiblePatches();
+    EXPECT_FALSE(set.GetUnsetFlexiblePoints().count(point));
+    EXPECT_FLOAT_EQ(0.3f, set.GetPoint(point).position.z) << "a set point is not moved";
+    EXPECT_GT(set.GetPoint(CellPoint(set, 2, 4)).position.z, 0.0f) << "its unset neighbour follows";
+}
+
+TEST(CLandmarkDataFlexibleTest, PatchWithEveryCellSetSettlesAtOnce)
+{
+    CLandmarkData set = FlatSet();
+    for (int r = 0; r < kGrid; ++r)
+    {
+        for (int c = 0; c < kGrid; ++c)
+        {
+            CLandmarkPoint record = set.GetPoint(CellPoint(set, r, c));
+            record.position.z = 0.01f * float((r * 7 + c * 3) % 5);
+            set.SetPoint(CellPoint(set, r, c), record, false);
+        }
+    }
+    const std::vector<float> before = PointXs(set);
+    EXPECT_FALSE(set.UpdateFlexiblePatches());
+    EXPECT_TRUE(set.GetUnsetFlexiblePoints().empty());
+    EXPECT_EQ(before, PointXs(set));
+}
