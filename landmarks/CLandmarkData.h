@@ -448,6 +448,9 @@ public:
     // for one specimen (the same file title); else both active correspondences are reconciled
     // (ReconcileBothWays); when that fails, the pairs are composed through the first third specimen X
     // (in A's correspondence order) that both sets have a correspondence to, and both are marked modified.
+    // Composed curve pairs are reversed when exactly one of the two is; composed patch pairs orient a's
+    // grid onto b's (the flip and turn of a -> x followed by the inverse of b -> x), and the pair back is
+    // their inverse.
     // Out: names (optional) - appended: A's name for one specimen; A's and B's after a reconciliation;
     //      X's name when composing.
     void CompleteCorrespondence(CLandmarkData& other, std::vector<std::string>* names);

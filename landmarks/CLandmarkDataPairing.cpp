@@ -14,6 +14,12 @@ int Modulo4(int q)
     return ((q % 4) + 4) % 4;
 }
 
+// The quarter turns a stored rotation makes, as OrientPatchGrid reads it: modulo 4, none when negative.
+int Turns(int rotation)
+{
+    return rotation < 0 ? 0 : rotation % 4;
+}
+
 // Sets in ca and cb the pairs of a's and b's primitives that s (a -> x) and t (b -> x) both pair with the
 // same primitive of x.
 void ComposeThrough(const CCorrespondence& s, const CCorrespondence& t, CCorrespondence& ca,
@@ -45,17 +51,16 @@ void ComposeThrough(const CCorrespondence& s, const CCorrespondence& t, CCorresp
         bool f2 = false;
         if (!t.FindPatchA(pair.b, b, f2, q2))
             continue;
-        const int q1 = pair.rotation;
-        if (pair.flip == f2)
-        {
-            ca.SetPatchPair(pair.a, b, false, Modulo4(q2 - q1));
-            cb.SetPatchPair(b, pair.a, false, Modulo4(q1 - q2));
-        }
-        else
-        {
-            ca.SetPatchPair(pair.a, b, true, Modulo4(-q1 - q2));
-            cb.SetPatchPair(b, pair.a, true, Modulo4(q1 + q2));
-        }
+        // A patch pair (a, b, flip, q) says that a's grid, mirrored (when flip) and then turned q quarter
+        // turns, matches b's grid as stored. With a -> x as (f1, q1) and b -> x as (f2, q2), b is a
+        // carried to x and back from x: flipped when exactly one of the two flips, turned by q1 - q2 when
+        // b's pair has no flip and by q2 - q1 when it has. The pair back from b to a is its inverse: the
+        // same when flipped, the opposite turn otherwise.
+        const bool flip = pair.flip != f2;
+        const int q1 = Turns(pair.rotation);
+        const int rotation = Modulo4(f2 ? Turns(q2) - q1 : q1 - Turns(q2));
+        ca.SetPatchPair(pair.a, b, flip, rotation);
+        cb.SetPatchPair(b, pair.a, flip, flip ? rotation : Modulo4(-rotation));
     }
 }
 } // namespace
