@@ -1,0 +1,6 @@
+#pragma once
+
+#include "toolbox/CPoint.h"
+
+// Passes the point to the current primitive (between glBegin and glEnd) as one vertex.
+void DrawVertex(const Toolbox::CPoint<float>& point);
