@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
-// Byte-order functions of Part 2.160: the machine's byte order, byte swapping of 2-, 4- and 8-byte values
+// Byte-order functions: the machine's byte order, byte swapping of 2-, 4- and 8-byte values
 // and the byte-order mark 0x04030201 that opens the program's binary files.
 namespace Toolbox
 {
@@ -15,8 +15,14 @@ namespace Toolbox
 constexpr std::uint32_t kByteOrderMark = 0x04030201u;
 
 // The machine's byte order (a compile-time constant).
-constexpr bool IsBigEndianMachine() { return std::endian::native == std::endian::big; }
-constexpr bool IsLittleEndianMachine() { return std::endian::native == std::endian::little; }
+constexpr bool IsBigEndianMachine()
+{
+    return std::endian::native == std::endian::big;
+}
+constexpr bool IsLittleEndianMachine()
+{
+    return std::endian::native == std::endian::little;
+}
 
 // Reverse the bytes of one value in place (the pointer need not be aligned).
 inline void SwapBytes16(void* value)
@@ -61,6 +67,9 @@ bool ReadByteOrderMark(std::FILE* file, bool* firstByteIsFour = nullptr);
 bool ReadByteOrderMark(const void* address, bool* firstByteIsFour = nullptr);
 
 // Returns its argument unchanged: values passed through it travel and are stored in machine order.
-constexpr int NativeOrder(int value) { return value; }
+constexpr int NativeOrder(int value)
+{
+    return value;
+}
 
 } // namespace Toolbox

@@ -31,8 +31,9 @@ bool CCompressedBuffer::Compress(CMemoryFile& source, int level)
     level = std::clamp(level, -1, 9);
     const long tell = source.Tell();
     const std::uint64_t n = tell > 0 ? static_cast<std::uint64_t>(tell) : 0;
-    // The bound of Part 2.161, never below zlib's own bound.
-    const std::uint64_t bound = std::max<std::uint64_t>(n + n / 10 + 12, compressBound(static_cast<uLong>(n)));
+    // The bound n + n/10 + 12, never below zlib's own bound.
+    const std::uint64_t bound =
+        std::max<std::uint64_t>(n + n / 10 + 12, compressBound(static_cast<uLong>(n)));
     if (n > static_cast<std::uint64_t>(INT_MAX) || bound > static_cast<std::uint64_t>(UINT_MAX) ||
         !GrowTo(bound))
     {

@@ -5,7 +5,7 @@
 namespace Toolbox
 {
 
-// A memory file whose buffer holds zlib-compressed data with its compressed and raw sizes (Part 2.161).
+// A memory file whose buffer holds zlib-compressed data with its compressed and raw sizes.
 // Stored record (WriteTo / ReadFrom), in the byte order of the stream written to: int32 compressed size
 // n, int32 raw size, n bytes of zlib data (RFC 1950) as produced by compress2.
 class CCompressedBuffer : public CMemoryFile

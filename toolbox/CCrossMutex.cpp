@@ -31,7 +31,9 @@ constexpr int kTryAttempts = 3;
 
 } // namespace
 
-CCrossMutex::CCrossMutex() : m_serialNumber(g_serialCounter.fetch_add(1)) {}
+CCrossMutex::CCrossMutex() : m_serialNumber(g_serialCounter.fetch_add(1))
+{
+}
 
 CCrossMutex::~CCrossMutex() = default;
 
@@ -121,8 +123,9 @@ bool CCrossMutexStd::LockBoth(CCrossMutex* other, const char* owner, bool tryOnl
     if (!second || second == this)
         return false;
     SharedState& shared = Shared();
-    auto bothFree = [this, second]
-    { return !m_locked.load(std::memory_order_relaxed) && !second->m_locked.load(std::memory_order_relaxed); };
+    auto bothFree = [this, second] {
+        return !m_locked.load(std::memory_order_relaxed) && !second->m_locked.load(std::memory_order_relaxed);
+    };
     if (tryOnly)
     {
         if (IsLocked() || second->IsLocked())

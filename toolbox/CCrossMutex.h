@@ -6,7 +6,7 @@
 #include <mutex>
 #include <string>
 
-// The program's lock object (Part 2.162): an abstract lock that remembers the name of its current holder
+// The program's lock object: an abstract lock that remembers the name of its current holder
 // and can try briefly or wait. Every Toolbox::CGenericFile owns one; the project database takes it under
 // the name of each of its operations.
 //
@@ -58,7 +58,7 @@ private:
     int m_serialNumber;
 };
 
-// The lock on standard primitives (stands in for the Windows class of Part 2.162). All locks of this kind
+// The lock on standard primitives, in place of a system mutex. All locks of this kind
 // share one internal mutex and condition variable, so that a thread can wait for two locks together
 // (LockBoth) and take both at once. The random waits of a try-lock come from a generator private to each
 // lock; no global generator is reseeded or used.

@@ -4,7 +4,7 @@
 #include <memory>
 #include <new>
 
-// The stream is used by one thread at a time (Part 2.160), so the run-time's per-call file locking can be
+// The stream is used by one thread at a time, so the run-time's per-call file locking can be
 // skipped where the C library offers unlocked calls.
 #if defined(__GLIBC__)
 #define TESSOREL_FREAD fread_unlocked
@@ -209,14 +209,38 @@ bool CFile::ReadByteOrderMark()
     return true;
 }
 
-bool CFile::ReadDoubleArray(double* values, unsigned count) { return ReadArray(values, count); }
-bool CFile::ReadFloatArray(float* values, unsigned count) { return ReadArray(values, count); }
-bool CFile::ReadIntArray(int* values, unsigned count) { return ReadArray(values, count); }
-bool CFile::ReadUIntArray(unsigned int* values, unsigned count) { return ReadArray(values, count); }
-bool CFile::ReadShortArray(short* values, unsigned count) { return ReadArray(values, count); }
-bool CFile::ReadUShortArray(unsigned short* values, unsigned count) { return ReadArray(values, count); }
-bool CFile::ReadUCharArray(unsigned char* values, unsigned count) { return ReadArray(values, count); }
-bool CFile::ReadCharArray(char* values, unsigned count) { return ReadArray(values, count); }
+bool CFile::ReadDoubleArray(double* values, unsigned count)
+{
+    return ReadArray(values, count);
+}
+bool CFile::ReadFloatArray(float* values, unsigned count)
+{
+    return ReadArray(values, count);
+}
+bool CFile::ReadIntArray(int* values, unsigned count)
+{
+    return ReadArray(values, count);
+}
+bool CFile::ReadUIntArray(unsigned int* values, unsigned count)
+{
+    return ReadArray(values, count);
+}
+bool CFile::ReadShortArray(short* values, unsigned count)
+{
+    return ReadArray(values, count);
+}
+bool CFile::ReadUShortArray(unsigned short* values, unsigned count)
+{
+    return ReadArray(values, count);
+}
+bool CFile::ReadUCharArray(unsigned char* values, unsigned count)
+{
+    return ReadArray(values, count);
+}
+bool CFile::ReadCharArray(char* values, unsigned count)
+{
+    return ReadArray(values, count);
+}
 bool CFile::ReadBoolArray(bool* values, unsigned count)
 {
     // Read as bytes so that stored values other than 0 and 1 never form an invalid bool.
@@ -226,14 +250,38 @@ bool CFile::ReadBoolArray(bool* values, unsigned count)
     return true;
 }
 
-bool CFile::ReadDouble(double* value) { return ReadValue(value); }
-bool CFile::ReadFloat(float* value) { return ReadValue(value); }
-bool CFile::ReadInt(int* value) { return ReadValue(value); }
-bool CFile::ReadUInt(unsigned int* value) { return ReadValue(value); }
-bool CFile::ReadShort(short* value) { return ReadValue(value); }
-bool CFile::ReadUShort(unsigned short* value) { return ReadValue(value); }
-bool CFile::ReadUChar(unsigned char* value) { return ReadValue(value); }
-bool CFile::ReadChar(char* value) { return ReadValue(value); }
+bool CFile::ReadDouble(double* value)
+{
+    return ReadValue(value);
+}
+bool CFile::ReadFloat(float* value)
+{
+    return ReadValue(value);
+}
+bool CFile::ReadInt(int* value)
+{
+    return ReadValue(value);
+}
+bool CFile::ReadUInt(unsigned int* value)
+{
+    return ReadValue(value);
+}
+bool CFile::ReadShort(short* value)
+{
+    return ReadValue(value);
+}
+bool CFile::ReadUShort(unsigned short* value)
+{
+    return ReadValue(value);
+}
+bool CFile::ReadUChar(unsigned char* value)
+{
+    return ReadValue(value);
+}
+bool CFile::ReadChar(char* value)
+{
+    return ReadValue(value);
+}
 bool CFile::ReadBool(bool* value)
 {
     unsigned char byte;
@@ -248,25 +296,79 @@ bool CFile::ReadString(std::string& text)
     return ReadStringThrough(text);
 }
 
-bool CFile::WriteDoubleArray(const double* values, unsigned count) { return WriteArray(values, count); }
-bool CFile::WriteFloatArray(const float* values, unsigned count) { return WriteArray(values, count); }
-bool CFile::WriteIntArray(const int* values, unsigned count) { return WriteArray(values, count); }
-bool CFile::WriteUIntArray(const unsigned int* values, unsigned count) { return WriteArray(values, count); }
-bool CFile::WriteShortArray(const short* values, unsigned count) { return WriteArray(values, count); }
-bool CFile::WriteUShortArray(const unsigned short* values, unsigned count) { return WriteArray(values, count); }
-bool CFile::WriteUCharArray(const unsigned char* values, unsigned count) { return WriteArray(values, count); }
-bool CFile::WriteCharArray(const char* values, unsigned count) { return WriteArray(values, count); }
-bool CFile::WriteBoolArray(const bool* values, unsigned count) { return WriteArray(values, count); }
+bool CFile::WriteDoubleArray(const double* values, unsigned count)
+{
+    return WriteArray(values, count);
+}
+bool CFile::WriteFloatArray(const float* values, unsigned count)
+{
+    return WriteArray(values, count);
+}
+bool CFile::WriteIntArray(const int* values, unsigned count)
+{
+    return WriteArray(values, count);
+}
+bool CFile::WriteUIntArray(const unsigned int* values, unsigned count)
+{
+    return WriteArray(values, count);
+}
+bool CFile::WriteShortArray(const short* values, unsigned count)
+{
+    return WriteArray(values, count);
+}
+bool CFile::WriteUShortArray(const unsigned short* values, unsigned count)
+{
+    return WriteArray(values, count);
+}
+bool CFile::WriteUCharArray(const unsigned char* values, unsigned count)
+{
+    return WriteArray(values, count);
+}
+bool CFile::WriteCharArray(const char* values, unsigned count)
+{
+    return WriteArray(values, count);
+}
+bool CFile::WriteBoolArray(const bool* values, unsigned count)
+{
+    return WriteArray(values, count);
+}
 
-bool CFile::WriteDouble(const double* value) { return WriteValue(value); }
-bool CFile::WriteFloat(const float* value) { return WriteValue(value); }
-bool CFile::WriteInt(const int* value) { return WriteValue(value); }
-bool CFile::WriteUInt(const unsigned int* value) { return WriteValue(value); }
-bool CFile::WriteShort(const short* value) { return WriteValue(value); }
-bool CFile::WriteUShort(const unsigned short* value) { return WriteValue(value); }
-bool CFile::WriteUChar(const unsigned char* value) { return WriteValue(value); }
-bool CFile::WriteChar(const char* value) { return WriteValue(value); }
-bool CFile::WriteBool(const bool* value) { return WriteValue(value); }
+bool CFile::WriteDouble(const double* value)
+{
+    return WriteValue(value);
+}
+bool CFile::WriteFloat(const float* value)
+{
+    return WriteValue(value);
+}
+bool CFile::WriteInt(const int* value)
+{
+    return WriteValue(value);
+}
+bool CFile::WriteUInt(const unsigned int* value)
+{
+    return WriteValue(value);
+}
+bool CFile::WriteShort(const short* value)
+{
+    return WriteValue(value);
+}
+bool CFile::WriteUShort(const unsigned short* value)
+{
+    return WriteValue(value);
+}
+bool CFile::WriteUChar(const unsigned char* value)
+{
+    return WriteValue(value);
+}
+bool CFile::WriteChar(const char* value)
+{
+    return WriteValue(value);
+}
+bool CFile::WriteBool(const bool* value)
+{
+    return WriteValue(value);
+}
 
 bool CFile::Seek(long offset, int origin)
 {

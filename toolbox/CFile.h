@@ -8,7 +8,7 @@
 namespace Toolbox
 {
 
-// The binary stream on a buffered file of the C run-time library (Part 2.160). Access 1 opens with "rb",
+// The binary stream on a buffered file of the C run-time library. Access 1 opens with "rb",
 // 2 with "wb", 3 with "r+b" (which does not create). A read-write stream is flushed at every change
 // between reading and writing. Single values move with one run-time call of one item, arrays with one
 // run-time call. IsEOF is the run-time end-of-file indicator, set only after a read tried to go past
@@ -27,7 +27,7 @@ public:
 
     // True with no file open (nothing changes). Otherwise closes the run-time file and resets handle,
     // path, access (0), last operation (-1), version (0) and the little-endian flag (to the machine's
-    // order); answers true.
+    // order); answers true unless the run-time close failed (buffered data could not be written).
     bool Close() override;
 
     bool IsOpen() const { return m_file != nullptr; }

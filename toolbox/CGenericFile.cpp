@@ -8,7 +8,9 @@
 namespace Toolbox
 {
 
-CGenericFile::CGenericFile() : m_lock(CCrossMutexStd::Create()) {}
+CGenericFile::CGenericFile() : m_lock(CCrossMutexStd::Create())
+{
+}
 
 CGenericFile::~CGenericFile() = default;
 

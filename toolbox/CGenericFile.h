@@ -10,7 +10,7 @@ class CCrossMutex;
 namespace Toolbox
 {
 
-// The abstract binary stream of the program (Part 2.160). Every transfer answers bool, true when done,
+// The abstract binary stream of the program. Every transfer answers bool, true when done,
 // and swaps bytes when the data's byte order differs from the machine's. Single-value operations take a
 // pointer to the value, array operations a pointer to the first element and an element count. Sizes:
 // double 8 bytes; float, int and unsigned int 4; short and unsigned short 2; unsigned char, char, bool 1.
@@ -128,7 +128,8 @@ public:
     CCrossMutex* GetLock() const { return m_lock.get(); }
 
     // Bytes from the current position to the end, or -1 when the stream cannot tell (it is not open or
-    // cannot seek). Leaves the position where it was. Readers use it to reject stored sizes that cannot fit.
+    // cannot seek). Leaves the position where it was (on a Toolbox::CFile the seeks clear the end-of-file
+    // indicator). Readers use it to reject stored sizes that cannot fit.
     long GetRemaining();
 
 protected:

@@ -1,8 +1,8 @@
 #include "toolbox/CMemoryFile.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <limits>
-#include <new>
 
 namespace Toolbox
 {
@@ -19,7 +19,7 @@ CMemoryFile::CMemoryFile()
 
 CMemoryFile::~CMemoryFile()
 {
-    delete[] m_buffer;
+    std::free(m_buffer);
 }
 
 bool CMemoryFile::GrowTo(std::uint64_t n)
@@ -34,19 +34,19 @@ bool CMemoryFile::Resize(unsigned n)
 {
     if (n == m_size && m_buffer)
         return true;
-    unsigned char* buffer = nullptr;
-    if (n > 0)
+    if (n == 0)
     {
-        buffer = new (std::nothrow) unsigned char[n];
-        if (!buffer)
-            return false;
+        std::free(m_buffer);
+        m_buffer = nullptr;
+        m_size = 0;
+        m_offset = 0;
+        return true;
     }
-    // Keep every byte held so far, not only those before the cursor: a buffer filled and then rewound
-    // must not lose its tail when it grows.
-    const unsigned keep = std::min(n, m_size);
-    if (keep > 0)
-        std::memcpy(buffer, m_buffer, keep);
-    delete[] m_buffer;
+    // realloc keeps every byte held so far, not only those before the cursor, so a buffer filled and
+    // then rewound does not lose its tail when it grows; large blocks are remapped rather than copied.
+    auto* buffer = static_cast<unsigned char*>(std::realloc(m_buffer, n));
+    if (!buffer)
+        return false;
     m_buffer = buffer;
     m_size = n;
     m_offset = std::min(m_offset, m_size);
@@ -65,12 +65,12 @@ bool CMemoryFile::Assign(const void* data, std::size_t size)
     unsigned char* buffer = nullptr;
     if (size > 0)
     {
-        buffer = new (std::nothrow) unsigned char[size];
+        buffer = static_cast<unsigned char*>(std::malloc(size));
         if (!buffer)
             return false;
         std::memcpy(buffer, data, size);
     }
-    delete[] m_buffer;
+    std::free(m_buffer);
     m_buffer = buffer;
     m_size = static_cast<unsigned>(size);
     m_offset = 0;
@@ -81,7 +81,7 @@ bool CMemoryFile::Close()
 {
     if (!m_buffer)
         return true;
-    delete[] m_buffer;
+    std::free(m_buffer);
     m_buffer = nullptr;
     m_size = 0;
     m_offset = 0;

@@ -10,7 +10,7 @@
 namespace Toolbox
 {
 
-// The binary stream over a growable byte buffer in memory (Part 2.161). The size is the length of the
+// The binary stream over a growable byte buffer in memory. The size is the length of the
 // buffer and the end of the data for Seek from the end, IsEOF and the bounds of every read; after writes
 // it is the allocated length, which can exceed the number of bytes written (Tell at the end of writing).
 //
@@ -81,13 +81,19 @@ public:
     bool WriteDoubleArray(const double* values, unsigned count) final { return WriteArray(values, count); }
     bool WriteFloatArray(const float* values, unsigned count) final { return WriteArray(values, count); }
     bool WriteIntArray(const int* values, unsigned count) final { return WriteArray(values, count); }
-    bool WriteUIntArray(const unsigned int* values, unsigned count) final { return WriteArray(values, count); }
+    bool WriteUIntArray(const unsigned int* values, unsigned count) final
+    {
+        return WriteArray(values, count);
+    }
     bool WriteShortArray(const short* values, unsigned count) final { return WriteArray(values, count); }
     bool WriteUShortArray(const unsigned short* values, unsigned count) final
     {
         return WriteArray(values, count);
     }
-    bool WriteUCharArray(const unsigned char* values, unsigned count) final { return WriteArray(values, count); }
+    bool WriteUCharArray(const unsigned char* values, unsigned count) final
+    {
+        return WriteArray(values, count);
+    }
     bool WriteCharArray(const char* values, unsigned count) final { return WriteArray(values, count); }
     bool WriteBoolArray(const bool* values, unsigned count) final { return WriteArray(values, count); }
 
@@ -119,7 +125,7 @@ protected:
     // Sets the size to n exactly (n may be below the size), keeping min(n, size) bytes.
     bool Resize(unsigned n);
 
-    unsigned char* m_buffer = nullptr;
+    unsigned char* m_buffer = nullptr; // malloc/realloc/free
     unsigned m_size = 0;
     unsigned m_offset = 0; // the cursor, as an offset into the buffer
 
@@ -150,10 +156,11 @@ private:
 
     template <typename T> bool WriteValue(const T* value)
     {
-        if (m_size - m_offset < sizeof(T) && !GrowTo(std::uint64_t(m_offset) + sizeof(T)))
-            return false;
+        // Copied first: the value may live in this file's own buffer, which growth moves.
         T copy;
         std::memcpy(&copy, value, sizeof(T));
+        if (m_size - m_offset < sizeof(T) && !GrowTo(std::uint64_t(m_offset) + sizeof(T)))
+            return false;
         if constexpr (sizeof(T) > 1)
         {
             if (SwapNeeded())
@@ -186,10 +193,20 @@ private:
         const std::uint64_t n = std::uint64_t(count) * sizeof(T);
         if (n == 0)
             return true;
-        if (!Reserve(n))
-            return false;
-        std::memcpy(m_buffer + m_offset, values, n);
-        // Swapping in place in the file's own buffer is the one temporary copy of Part 2.161.
+        const unsigned char* source = reinterpret_cast<const unsigned char*>(values);
+        if (n > m_size - m_offset)
+        {
+            // The values may live in this file's own buffer, which growth moves.
+            const auto address = reinterpret_cast<std::uintptr_t>(source);
+            const auto start = reinterpret_cast<std::uintptr_t>(m_buffer);
+            const bool inside = m_buffer && address >= start && address < start + m_size;
+            if (!GrowTo(std::uint64_t(m_offset) + n))
+                return false;
+            if (inside)
+                source = m_buffer + (address - start);
+        }
+        std::memmove(m_buffer + m_offset, source, n);
+        // Swapping in place in the file's own buffer is the one temporary copy a swapped write makes.
         if constexpr (sizeof(T) > 1)
         {
             if (SwapNeeded())

@@ -2,7 +2,7 @@
 
 #include <string>
 
-// Text routines of Part 2.160 over any binary stream. Writers end lines with CR LF; line readers drop CR
+// Text routines over any binary stream. Writers end lines with CR LF; line readers drop CR
 // and end a line at LF. The readers test IsEOF before every character and also stop at a character read
 // that fails (a Toolbox::CFile reports its end only after a failed read).
 namespace Toolbox
@@ -10,10 +10,10 @@ namespace Toolbox
 
 class CGenericFile;
 
-// Writes the characters of text, then CR (13) and LF (10). Answers true.
+// Writes the characters of text, then CR (13) and LF (10). Answers true (false only when a write failed).
 bool WriteTextLine(CGenericFile& file, const std::string& text);
 
-// Writes the characters of text, then one blank. Answers true.
+// Writes the characters of text, then one blank. Answers true (false only when a write failed).
 bool WriteTextWord(CGenericFile& file, const std::string& text);
 
 // Empties text, then appends characters up to the next LF or the end of the data; LF is consumed and not

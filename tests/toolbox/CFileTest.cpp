@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
-using Toolbox::CFile;
-using Toolbox::CGenericFile;
 using StreamTest::ReadRawFile;
 using StreamTest::TempFolder;
 using StreamTest::WriteRawFile;
+using Toolbox::CFile;
+using Toolbox::CGenericFile;
 
 TEST(CFileTest, NewFileIsClosed)
 {
@@ -94,7 +94,8 @@ TEST(CFileTest, ByteOrderMarkAndMachineOrderRoundTrip)
     ASSERT_EQ(4u + 4u + 10u + 8u, bytes.size());
     if (Toolbox::IsLittleEndianMachine())
     {
-        EXPECT_EQ((std::vector<unsigned char>{1, 2, 3, 4}), std::vector<unsigned char>(bytes.begin(), bytes.begin() + 4));
+        EXPECT_EQ((std::vector<unsigned char>{1, 2, 3, 4}),
+                  std::vector<unsigned char>(bytes.begin(), bytes.begin() + 4));
     }
 
     ASSERT_TRUE(file.Open(path, 1));

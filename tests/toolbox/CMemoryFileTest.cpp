@@ -131,8 +131,9 @@ TEST(CMemoryFileTest, ByteOrderMarkInMachineOrder)
     file.SetLittleEndian(!Toolbox::IsLittleEndianMachine());
     ASSERT_TRUE(file.WriteByteOrderMark());
     EXPECT_EQ(Toolbox::IsLittleEndianMachine(), file.IsLittleEndian());
-    const std::vector<unsigned char> expected =
-        Toolbox::IsLittleEndianMachine() ? std::vector<unsigned char>{1, 2, 3, 4} : std::vector<unsigned char>{4, 3, 2, 1};
+    const std::vector<unsigned char> expected = Toolbox::IsLittleEndianMachine()
+                                                    ? std::vector<unsigned char>{1, 2, 3, 4}
+                                                    : std::vector<unsigned char>{4, 3, 2, 1};
     EXPECT_EQ(expected, Contents(file, 4));
 
     CMemoryFile reader;
@@ -395,4 +396,16 @@ TEST(CMemoryFileTest, WorksThroughTheBaseInterface)
     ASSERT_TRUE(file.ReadDouble(&read));
     EXPECT_EQ(3.0, read);
     EXPECT_TRUE(file.IsEOF());
+}
+
+TEST(CMemoryFileTest, WritingItsOwnBytesSurvivesGrowth)
+{
+    CMemoryFile file;
+    ASSERT_TRUE(file.Assign("0123456789", 10));
+    ASSERT_TRUE(file.Seek(0, CGenericFile::kSeekEnd));
+    // The source is the file's own buffer, which this write moves.
+    ASSERT_TRUE(file.WriteUCharArray(file.GetBuffer(), 10));
+    const char* value = reinterpret_cast<const char*>(file.GetBuffer() + 3);
+    ASSERT_TRUE(file.WriteChar(value));
+    EXPECT_EQ("012345678901234567893", std::string(reinterpret_cast<const char*>(file.GetBuffer()), 21));
 }

@@ -46,7 +46,8 @@ std::string Written(void (*write)(CGenericFile&))
 {
     CMemoryFile file;
     write(file);
-    return std::string(reinterpret_cast<const char*>(file.GetBuffer()), static_cast<std::size_t>(file.Tell()));
+    return std::string(reinterpret_cast<const char*>(file.GetBuffer()),
+                       static_cast<std::size_t>(file.Tell()));
 }
 
 } // namespace
@@ -59,10 +60,12 @@ TEST(TextStreamWriteTest, WriteTextLineEndsWithCrLf)
 
 TEST(TextStreamWriteTest, WriteTextWordEndsWithBlank)
 {
-    EXPECT_EQ("vertex 12 ", Written([](CGenericFile& f) {
-                  EXPECT_TRUE(Toolbox::WriteTextWord(f, "vertex"));
-                  EXPECT_TRUE(Toolbox::WriteTextWord(f, "12"));
-              }));
+    EXPECT_EQ("vertex 12 ", Written(
+                                [](CGenericFile& f)
+                                {
+                                    EXPECT_TRUE(Toolbox::WriteTextWord(f, "vertex"));
+                                    EXPECT_TRUE(Toolbox::WriteTextWord(f, "12"));
+                                }));
 }
 
 TEST_P(TextStreamTest, ReadTextLineDropsCrAndEndsAtLf)
