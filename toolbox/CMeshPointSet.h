@@ -25,6 +25,7 @@ public:
     // Views are not reseated; copy positions with CopyTo.
     CMeshPointSet& operator=(const CMeshPointSet&) = delete;
 
+    // Resize, Reserve and Clear do nothing: the mesh keeps its vertex count.
     void Resize(int n) override;
     void Reserve(int n) override;
     void Clear() override;
@@ -55,6 +56,7 @@ public:
     // Out: target - any point set other than this one.
     void CopyTo(CSimplePointSet& target) const;
 
+    // The viewed mesh.
     CMesh& GetMesh() const { return *m_mesh; }
 
 private:

@@ -112,10 +112,15 @@ public:
 
     // ---- Accessors ----
 
+    // lambda, placed on the diagonal of the kernel block; 0 (nothing here changes it).
     float GetRegularisation() const { return m_regularisation; }
+    // Whether the last fit left coefficients (false when empty or after a singular fit).
     bool HasCoefficients() const { return m_coefficients != nullptr; }
+    // The coefficient matrix (see the class comment); null without coefficients.
     const gsl_matrix* GetCoefficients() const { return m_coefficients.get(); }
+    // n + 4 after Fit, n + 3 after FitLog.
     int GetCoefficientRows() const { return m_coefficientRows; }
+    // The control points of the last fit, after duplicates were dropped.
     const std::vector<Toolbox::CPoint<float>>& GetControlPoints() const { return m_controlPoints; }
 
 private:
