@@ -74,7 +74,6 @@ CMainFrame::CMainFrame(CTessorelApp& app, wxDocManager* manager)
     LayoutClientArea();
     m_settings.box.Reset();
     LoadSettings();
-    CompleteDynamicMenus();
 }
 
 CMainFrame::~CMainFrame()

@@ -43,7 +43,7 @@ wxBEGIN_EVENT_TABLE(CTessorelApp, wxApp)
                         CTessorelApp::OnUpdateAlwaysEnabled)
     // Commands that no open document, view or window handled are greyed.
     EVT_UPDATE_UI_RANGE(CommandId::ViewCommandFirst, CommandId::ViewCommandLast, CTessorelApp::OnUpdateUnhandled)
-    EVT_UPDATE_UI_RANGE(CommandId::FileNew, CommandId::AppExit, CTessorelApp::OnUpdateUnhandled)
+    EVT_UPDATE_UI_RANGE(CommandId::StockFirst, CommandId::StockLast, CTessorelApp::OnUpdateUnhandled)
     EVT_UPDATE_UI_RANGE(CommandId::PluginCommandFirst, CommandId::MeshColorLast, CTessorelApp::OnUpdateUnhandled)
     EVT_IDLE(CTessorelApp::OnIdle)
 wxEND_EVENT_TABLE()
@@ -110,6 +110,8 @@ bool CTessorelApp::StartUp(const std::vector<std::string>& arguments)
         ShutDown();
         return false;
     }
+    // The plug-in list is complete now; the menus are completed again whenever they open.
+    m_mainFrame->CompleteDynamicMenus();
     // No document is opened at start: file names on the command line have no effect.
     m_mainFrame->DragAcceptFiles(true);
     m_mainFrame->Show();

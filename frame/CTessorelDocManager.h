@@ -6,8 +6,7 @@
 #endif
 #include <wx/docview.h>
 
-// The program's document manager: a recent-file list of 16 entries and the File commands under the
-// program's own command ids (Open, Close, Save, Save As, the recent files). File New is bound by the
+// The program's document manager: wx's, with a recent-file list of 16 entries. File New is bound by the
 // application, which chooses the template itself.
 class CTessorelDocManager : public wxDocManager
 {
@@ -18,15 +17,8 @@ public:
     wxFileHistory* OnCreateFileHistory() override;
 
 private:
-    void OnOpen(wxCommandEvent& event);
-    void OnClose(wxCommandEvent& event);
-    void OnSave(wxCommandEvent& event);
-    void OnSaveAs(wxCommandEvent& event);
     void OnPrintSetup(wxCommandEvent& event);
     void OnRecentFile(wxCommandEvent& event);
-    void OnUpdateOpen(wxUpdateUIEvent& event);
-    void OnUpdateNeedsDocument(wxUpdateUIEvent& event);
-    void OnUpdateSave(wxUpdateUIEvent& event);
 
     wxDECLARE_EVENT_TABLE();
 };

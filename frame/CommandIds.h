@@ -1,28 +1,32 @@
 #pragma once
 
-// Command ids of the application frame: the numbers of the program's menus and toolbar, shared by the
-// menu bar, the toolbar and the handlers. Stock commands (New, Open, Save, About, Exit) use these same
-// numbers, which wx passes through unchanged.
+#include <wx/defs.h>
+
+// Command ids of the application frame, shared by the menu bar, the toolbar and the handlers. The program's
+// own commands keep their numbers. The class library's stock commands (New, Open, Save, About, Exit, the
+// recent files) use wx's stock ids, which wxDocManager handles, because wx menus take ids below 32767 only.
 namespace CommandId
 {
 
 // Stock commands.
-constexpr int FileNew = 57600;
-constexpr int FileOpen = 57601;
-constexpr int FileClose = 57602;
-constexpr int FileSave = 57603;
-constexpr int FileSaveAs = 57604;
-constexpr int FilePrintSetup = 57606;
-constexpr int FilePrint = 57607;
-constexpr int FilePrintPreview = 57609;
-constexpr int FileSendMail = 57612;
-constexpr int FileMruFirst = 57616; // 16 recent files: 57616 .. 57631
+constexpr int FileNew = wxID_NEW;
+constexpr int FileOpen = wxID_OPEN;
+constexpr int FileClose = wxID_CLOSE;
+constexpr int FileSave = wxID_SAVE;
+constexpr int FileSaveAs = wxID_SAVEAS;
+constexpr int FilePrintSetup = wxID_PRINT_SETUP;
+constexpr int FilePrint = wxID_PRINT;
+constexpr int FilePrintPreview = wxID_PREVIEW;
+constexpr int FileMruFirst = wxID_FILE1; // 16 recent files: wxID_FILE1 .. wxID_FILE1 + 15
 constexpr int FileMruCount = 16;
-constexpr int AppAbout = 57664;
-constexpr int AppExit = 57665;
-constexpr int EditCopy = 57634;
-constexpr int ViewToolBar = 59392;
-constexpr int ViewStatusBar = 59393;
+constexpr int AppAbout = wxID_ABOUT;
+constexpr int AppExit = wxID_EXIT;
+constexpr int EditCopy = wxID_COPY;
+constexpr int FileSendMail = wxID_HIGHEST + 1;
+constexpr int ViewToolBar = wxID_HIGHEST + 2;
+constexpr int ViewStatusBar = wxID_HIGHEST + 3;
+constexpr int StockFirst = wxID_LOWEST;
+constexpr int StockLast = wxID_HIGHEST + 3;
 
 // Main frame.
 constexpr int GloveConnect = 2004;

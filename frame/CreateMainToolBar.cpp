@@ -44,7 +44,7 @@ wxBitmap ButtonPicture(const wxImage& strip, int index)
 const std::vector<int>& GetMainToolBarButtons()
 {
     static const std::vector<int> buttons = {
-        57600, 57601, 0,    57664, 0,    2051, 2052, 2053, 2152, 2087, 2054, 0,    2055, 2057, 2056,
+        CommandId::FileNew, CommandId::FileOpen, 0, CommandId::AppAbout, 0,    2051, 2052, 2053, 2152, 2087, 2054, 0,    2055, 2057, 2056,
         0,     2121,  2119, 2180,  2181, 0,    2030, 2139, 0,    2125, 2127, 2126, 2128, 0,    2023,
         2022,  0,     2029, 2031,  2150, 2151, 0,    2036, 2048, 2144, 2145, 2158, 2159, 2167, 2173};
     return buttons;
