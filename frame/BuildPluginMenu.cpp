@@ -31,7 +31,9 @@ void BuildPluginMenu(wxMenu& menu, const std::vector<std::unique_ptr<CPluginLibr
             pluginMenu->Append(base + static_cast<int>(j) + 1, wxString::FromUTF8(plugins[i]->GetOperationName(j)));
         pluginMenu->Append(base, "&Information...");
         // '&' in a display name is shown, not taken as an access key.
-        wxString name = wxString::FromUTF8(plugins[i]->GetDisplayName());
+        // A library that did not load has no name of its own; its file label stands in.
+        const std::string& displayName = plugins[i]->GetDisplayName();
+        wxString name = wxString::FromUTF8(displayName.empty() ? plugins[i]->GetFileLabel() : displayName);
         name.Replace("&", "&&");
         popup->AppendSubMenu(pluginMenu, name);
     }

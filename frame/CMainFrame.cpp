@@ -177,7 +177,7 @@ void CMainFrame::CompleteDynamicMenus()
     }
 }
 
-void CMainFrame::OnGloveSample(const CGloveSample& sample)
+void CMainFrame::OnGloveSample(const PinchGloveSample& sample)
 {
     m_lastSample = sample;
     m_hasSample = true;

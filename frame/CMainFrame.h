@@ -6,9 +6,9 @@
 #endif
 #include <wx/docmdi.h>
 
-#include "frame/CGloveSample.h"
 #include "frame/CMainFrameSettings.h"
 #include "frame/ComputeHandPose.h"
+#include "frame/PinchGloveSample.h"
 
 #include <array>
 
@@ -28,7 +28,7 @@ public:
 
     // The glove client calls this on the UI thread (Platform::PostToUiThread) for every sample. While a
     // calibration runs the calibration box grows to hold both hands.
-    void OnGloveSample(const CGloveSample& sample);
+    void OnGloveSample(const PinchGloveSample& sample);
 
     // The pose of glove hand `hand` (0 or 1) in the target box (minimum x, maximum x, minimum y, maximum y,
     // minimum z, maximum z), from the newest sample. False, and `pose` unchanged, for another hand or
@@ -74,7 +74,7 @@ private:
     CTessorelApp& m_app;
     CMdiClientHook* m_background = nullptr;
     CMainFrameSettings m_settings;
-    CGloveSample m_lastSample;
+    PinchGloveSample m_lastSample;
     bool m_hasSample = false;
     bool m_calibrating = false;
 

@@ -54,7 +54,11 @@ bool CQuorlCommonDocument::DoOpenDocument(const wxString& path)
 bool CQuorlCommonDocument::DoSaveDocument(const wxString& path)
 {
     const wxFileName target(path);
-    const wxString temporary = wxFileName::CreateTempFileName(target.GetPathWithSep() + "." + target.GetName());
+    wxString temporary;
+    {
+        wxLogNull quiet; // failure is answered with false; the caller reports it
+        temporary = wxFileName::CreateTempFileName(target.GetPathWithSep() + "." + target.GetName());
+    }
     if (temporary.empty())
         return false;
     bool saved = false;

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
-CHandPose ComputeHandPose(const CGloveHandState& hand, const CGloveCalibration& calibration,
+CHandPose ComputeHandPose(const PinchGloveSample::Hand& hand, const CGloveCalibration& calibration,
                           const std::array<float, 6>& target)
 {
     CHandPose pose;

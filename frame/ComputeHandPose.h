@@ -1,6 +1,6 @@
 #pragma once
 
-#include "frame/CGloveSample.h"
+#include "frame/PinchGloveSample.h"
 
 #include <array>
 
@@ -21,5 +21,5 @@ struct CHandPose
 // axis where the box has no extent gives the target's centre); the angle is 2 acos(w) and the axis
 // (x, y, z) / sin(acos(w)); a rotation of angle 0 (or 2 pi) has the axis (0, 0, 1). The result is
 // finite for every finite input.
-CHandPose ComputeHandPose(const CGloveHandState& hand, const CGloveCalibration& calibration,
+CHandPose ComputeHandPose(const PinchGloveSample::Hand& hand, const CGloveCalibration& calibration,
                           const std::array<float, 6>& target);

@@ -1,30 +1,223 @@
 #include "pluginhost/CPluginLibrary.h"
 
+#include "pluginhost/PluginRecordConversion.h"
+
 #include <dlfcn.h>
+
+namespace
+{
+
+const char kErrorWithPlugin[] = "(Error with this plugin)";
+const char kLineEnd[] = "\r\n";
+
+// The text an export answered, or the error text when it is not bound or answered null.
+std::string TextOrError(const char* (*function)())
+{
+    const char* text = function != nullptr ? function() : nullptr;
+    return text != nullptr ? std::string(text) : std::string(kErrorWithPlugin);
+}
+
+} // namespace
+
+CPluginLibrary::CPluginLibrary() = default;
 
 CPluginLibrary::~CPluginLibrary()
 {
-    Unload();
+    ReleaseLibrary();
 }
 
-bool CPluginLibrary::Load(const std::string& path, const std::string& fileLabel, bool /*debug*/)
+bool CPluginLibrary::Load(const std::string& path, const std::string& fileLabel, bool debug)
 {
-    Unload();
-    m_displayName = fileLabel;
-    m_errorText.clear();
-    m_operationNames.clear();
-    m_handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-    if (m_handle == nullptr)
+    m_displayName.clear();
+    m_information.clear();
+    m_loadErrors.clear();
+    m_fileLabel.clear();
+    m_operations.clear();
+    m_version = 0;
+    ReleaseLibrary();
+
+    m_module = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    m_fileLabel = fileLabel;
+    if (m_module == nullptr)
     {
-        m_errorText = "Could not load DLL: " + path + "\r\n";
+        dlerror();
+        m_loadErrors = "Could not load DLL: " + path + kLineEnd;
         return false;
     }
+
+    BindCommonExports();
+    m_version = m_getPluginVersion != nullptr ? m_getPluginVersion() : TessorelPlugin::kInterfaceVersion2;
+    if (m_version == TessorelPlugin::kInterfaceVersion2 ||
+        m_version == TessorelPlugin::kInterfaceVersion2Revised)
+    {
+        BindVersion2Exports();
+    }
+    else if (m_version == TessorelPlugin::kInterfaceVersion)
+    {
+        BindCurrentExports();
+    }
+
+    m_displayName = GetPluginName();
+    if (debug)
+    {
+        m_displayName += " (debug)";
+    }
+    m_information = GetPluginInformation();
+    ReadOperations();
+    m_loaded = true;
     return true;
 }
 
 void CPluginLibrary::Unload()
 {
-    if (m_handle != nullptr)
-        dlclose(m_handle);
-    m_handle = nullptr;
+    ReleaseLibrary();
+}
+
+const std::string& CPluginLibrary::GetOperationName(std::size_t index) const
+{
+    static const std::string kNoName;
+    return index < m_operations.size() ? m_operations[index].name : kNoName;
+}
+
+const CPluginOperation* CPluginLibrary::GetOperation(std::size_t index) const
+{
+    return index < m_operations.size() ? &m_operations[index].record : nullptr;
+}
+
+std::int32_t CPluginLibrary::GetPluginVersion() const
+{
+    return m_getPluginVersion != nullptr ? m_getPluginVersion() : 0;
+}
+
+std::string CPluginLibrary::GetPluginName() const
+{
+    return TextOrError(m_getPluginName);
+}
+
+std::string CPluginLibrary::GetPluginInformation() const
+{
+    return TextOrError(m_getPluginInformation);
+}
+
+std::int32_t CPluginLibrary::GetNumberOfOperations() const
+{
+    return m_getNumberOfOperations != nullptr ? m_getNumberOfOperations() : 0;
+}
+
+bool CPluginLibrary::GetOperationInformation(std::int32_t index, CPluginOperation* operation) const
+{
+    if (m_current.getOperationInformation != nullptr)
+    {
+        return m_current.getOperationInformation(index, operation);
+    }
+    if (m_version2.getOperationInformation != nullptr)
+    {
+        CPluginOperationV2 described;
+        if (!m_version2.getOperationInformation(index, &described))
+        {
+            return false;
+        }
+        *operation = PluginRecordConversion::FromVersion2(described);
+        return true;
+    }
+    return false;
+}
+
+void CPluginLibrary::ReleaseLibrary()
+{
+    if (m_module != nullptr)
+    {
+        dlclose(m_module);
+        m_module = nullptr;
+    }
+    m_getPluginVersion = nullptr;
+    m_getPluginName = nullptr;
+    m_getPluginInformation = nullptr;
+    m_getNumberOfOperations = nullptr;
+    m_current = SCurrentEntryPoints();
+    m_version2 = SVersion2EntryPoints();
+    m_loaded = false;
+}
+
+template <typename Function> void CPluginLibrary::Bind(const char* name, Function& entry)
+{
+    // A function's address cannot be null, so a null answer means the name is not exported.
+    entry = reinterpret_cast<Function>(dlsym(m_module, name));
+    if (entry == nullptr)
+    {
+        m_loadErrors += std::string("Missing ") + name + "() method" + kLineEnd;
+    }
+}
+
+void CPluginLibrary::BindCommonExports()
+{
+    Bind("GetPluginVersion", m_getPluginVersion);
+    Bind("GetPluginName", m_getPluginName);
+    Bind("GetPluginInformation", m_getPluginInformation);
+    Bind("GetNumberOfOperations", m_getNumberOfOperations);
+}
+
+void CPluginLibrary::BindCurrentExports()
+{
+    Bind("CanOpenItem", m_current.canOpenItem);
+    Bind("OpenItem", m_current.openItem);
+    Bind("GetOperationInformation", m_current.getOperationInformation);
+    Bind("InvokeOperationType1", m_current.invokeOperationType1);
+    Bind("InvokeOperationType2", m_current.invokeOperationType2);
+    Bind("InvokeOperationType3", m_current.invokeOperationType3);
+    Bind("InvokeOperationType4", m_current.invokeOperationType4);
+}
+
+void CPluginLibrary::BindVersion2Exports()
+{
+    Bind("GetOperationInformation", m_version2.getOperationInformation);
+    Bind("InvokeOperationType1", m_version2.invokeOperationType1);
+    Bind("InvokeOperationType2", m_version2.invokeOperationType2);
+    Bind("InvokeOperationType3", m_version2.invokeOperationType3);
+    Bind("InvokeOperationType4", m_version2.invokeOperationType4);
+}
+
+void CPluginLibrary::ReadOperations()
+{
+    // The number of operations is asked again after every operation, as the plug-in may answer it
+    // from state that describing an operation changes.
+    for (std::int32_t i = 0; i < GetNumberOfOperations(); ++i)
+    {
+        CPluginOperation operation;
+        GetOperationInformation(i, &operation);
+        if (static_cast<std::uint32_t>(operation.type) > 3)
+        {
+            m_loadErrors += "Invalid operation type (" + std::to_string(operation.type) +
+                            ") for operation (" + std::to_string(i) +
+                            ") obtained using GetOperationInformation()" + kLineEnd;
+        }
+        else if (!HasInvokeExport(operation.type))
+        {
+            m_loadErrors += "Operation (" + std::to_string(i) + ") uses InvokeOperationType" +
+                            std::to_string(operation.type + 1) +
+                            "() interface, but the method was not found in the plugin DLL" + kLineEnd;
+        }
+        else
+        {
+            m_operations.push_back(
+                SOperation{operation, PluginRecordConversion::ToStdString(operation.name)});
+        }
+    }
+}
+
+bool CPluginLibrary::HasInvokeExport(std::int32_t type) const
+{
+    switch (type)
+    {
+    case 0:
+        return m_current.invokeOperationType1 != nullptr || m_version2.invokeOperationType1 != nullptr;
+    case 1:
+        return m_current.invokeOperationType2 != nullptr || m_version2.invokeOperationType2 != nullptr;
+    case 2:
+        return m_current.invokeOperationType3 != nullptr || m_version2.invokeOperationType3 != nullptr;
+    case 3:
+        return m_current.invokeOperationType4 != nullptr || m_version2.invokeOperationType4 != nullptr;
+    default:
+        return false;
+    }
 }

@@ -1,40 +1,151 @@
 #pragma once
 
+#include "pluginapi/CPluginOperation.h"
+#include "pluginapi/PluginExports.h"
+
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
-// One plug-in library of the Plugins folder. This minimal form loads and frees the library and keeps
-// its display name and load errors; the plug-in host replaces it with the form that binds the exports.
+// The program's record of one plug-in library: loads it, binds its exports by name according to the
+// interface version it reports, reads its name, information text and operations, and collects every
+// problem found on the way into the load errors. The library stays loaded until the record is unloaded
+// or destroyed. Not copyable. Used on the user-interface thread.
 class CPluginLibrary
 {
 public:
-    CPluginLibrary() = default;
+    // Every text empty, no operations, nothing bound; version, command base and loaded 0.
+    CPluginLibrary();
+
+    // Releases the library when one is held.
     ~CPluginLibrary();
+
     CPluginLibrary(const CPluginLibrary&) = delete;
     CPluginLibrary& operator=(const CPluginLibrary&) = delete;
 
-    // Frees a library already held, then loads the library at `path` and keeps `fileLabel` as the display
-    // name. False when the library cannot be loaded; the error text then reads
-    // "Could not load DLL: <path>\r\n".
+    // Loads the library at path (dlopen with RTLD_NOW | RTLD_LOCAL) and binds its exports. A library
+    // already held is released first, and the texts and the operation list start empty.
+    // In:  path - the library file; fileLabel - kept as the file label (the file name, or for the debug
+    //      plug-in its path followed by " (Debugging)"); debug - appends " (debug)" to the display name.
+    // Returns true when the library was loaded, even if exports are missing (each missing export, invalid
+    // operation type or operation without its invoke export adds a line to the load errors). Returns
+    // false when the system loader failed: the load errors are then exactly "Could not load DLL: " + path
+    // + CR LF, and the name, information, version and operations stay empty.
     bool Load(const std::string& path, const std::string& fileLabel, bool debug);
 
-    // Frees the library; the record keeps its name and errors.
+    // Releases the library and forgets every bound export; IsLoaded() becomes false. The texts and the
+    // operation list stay, so the record can still be listed.
     void Unload();
 
+    // What GetPluginName answered at load ("(Error with this plugin)" when it is missing or answered
+    // null), followed by " (debug)" for the debug plug-in; empty when the library could not be loaded.
     const std::string& GetDisplayName() const { return m_displayName; }
-    const std::string& GetErrorText() const { return m_errorText; }
-    bool IsLoaded() const { return m_handle != nullptr; }
 
-    // The plug-in's operations (none in this form).
-    std::size_t GetOperationCount() const { return m_operationNames.size(); }
+    // What GetPluginInformation answered at load, or "(Error with this plugin)".
+    const std::string& GetInformation() const { return m_information; }
 
-    // The name of operation `index`; precondition: index < GetOperationCount().
-    const std::string& GetOperationName(std::size_t index) const { return m_operationNames.at(index); }
+    // The load errors, one line ending in CR LF each; empty when the load found nothing wrong.
+    const std::string& GetErrorText() const { return m_loadErrors; }
+
+    // The file label given to Load.
+    const std::string& GetFileLabel() const { return m_fileLabel; }
+
+    // The interface version reported at load: 256 when GetPluginVersion is missing, 0 before a load or
+    // when the library could not be loaded.
+    std::int32_t GetVersion() const { return m_version; }
+
+    // True while the system loader's handle is held.
+    bool IsLoaded() const { return m_loaded; }
+
+    // First menu command id of this plug-in, written by the application when it builds the plug-in
+    // menu; 0 until then.
+    std::int32_t GetCommandBase() const { return m_commandBase; }
+    void SetCommandBase(std::int32_t commandBase) { m_commandBase = commandBase; }
+
+    // Number of valid operations found at load.
+    std::size_t GetOperationCount() const { return m_operations.size(); }
+
+    // Menu text of operation index (0-based, in the plug-in's order); "" when index is out of range.
+    const std::string& GetOperationName(std::size_t index) const;
+
+    // The operation record of index, or null when index is out of range. Its position in the list is
+    // the operation number passed to the plug-in's invoke export.
+    const CPluginOperation* GetOperation(std::size_t index) const;
+
+    // Calls the plug-in's GetPluginVersion; 0 when it is not bound.
+    std::int32_t GetPluginVersion() const;
+
+    // Calls the plug-in's GetPluginName; "(Error with this plugin)" when it is not bound or answers null.
+    std::string GetPluginName() const;
+
+    // Calls the plug-in's GetPluginInformation; "(Error with this plugin)" when not bound or null.
+    std::string GetPluginInformation() const;
+
+    // Calls the plug-in's GetNumberOfOperations; 0 when it is not bound.
+    std::int32_t GetNumberOfOperations() const;
+
+    // Asks the plug-in to describe operation index. A version-258 plug-in fills `operation` itself; a
+    // version-2 plug-in fills a fresh version-2 record that is converted into `operation` (its
+    // allowDuplicates becomes 0) only when it answers true.
+    // Returns the plug-in's answer; false, with `operation` untouched, when no such export is bound.
+    bool GetOperationInformation(std::int32_t index, CPluginOperation* operation) const;
 
 private:
-    void* m_handle = nullptr;
+    // Exports of interface version 258.
+    struct SCurrentEntryPoints
+    {
+        TessorelPlugin::CanOpenItemFunction canOpenItem = nullptr;
+        TessorelPlugin::OpenItemFunction openItem = nullptr;
+        TessorelPlugin::GetOperationInformationFunction getOperationInformation = nullptr;
+        TessorelPlugin::InvokeOperationType1Function invokeOperationType1 = nullptr;
+        TessorelPlugin::InvokeOperationType2Function invokeOperationType2 = nullptr;
+        TessorelPlugin::InvokeOperationType3Function invokeOperationType3 = nullptr;
+        TessorelPlugin::InvokeOperationType4Function invokeOperationType4 = nullptr;
+    };
+
+    // Exports of interface versions 256 and 257.
+    struct SVersion2EntryPoints
+    {
+        TessorelPluginVersion2::GetOperationInformationFunction getOperationInformation = nullptr;
+        TessorelPluginVersion2::InvokeOperationType1Function invokeOperationType1 = nullptr;
+        TessorelPluginVersion2::InvokeOperationType2Function invokeOperationType2 = nullptr;
+        TessorelPluginVersion2::InvokeOperationType3Function invokeOperationType3 = nullptr;
+        TessorelPluginVersion2::InvokeOperationType4Function invokeOperationType4 = nullptr;
+    };
+
+    // One valid operation: the record as the plug-in described it and its name as text.
+    struct SOperation
+    {
+        CPluginOperation record;
+        std::string name;
+    };
+
+    void ReleaseLibrary();
+    void BindCommonExports();
+    void BindCurrentExports();
+    void BindVersion2Exports();
+    void ReadOperations();
+    bool HasInvokeExport(std::int32_t type) const;
+
+    // Resolves name in the loaded library into entry; appends "Missing <name>() method" when absent.
+    template <typename Function> void Bind(const char* name, Function& entry);
+
     std::string m_displayName;
-    std::string m_errorText;
-    std::vector<std::string> m_operationNames;
+    std::string m_information;
+    std::string m_loadErrors;
+    std::string m_fileLabel;
+    std::int32_t m_version = 0;
+    std::vector<SOperation> m_operations;
+    std::int32_t m_commandBase = 0;
+    bool m_loaded = false;
+
+    TessorelPlugin::GetPluginVersionFunction m_getPluginVersion = nullptr;
+    TessorelPlugin::GetPluginNameFunction m_getPluginName = nullptr;
+    TessorelPlugin::GetPluginInformationFunction m_getPluginInformation = nullptr;
+    TessorelPlugin::GetNumberOfOperationsFunction m_getNumberOfOperations = nullptr;
+    SCurrentEntryPoints m_current;
+    SVersion2EntryPoints m_version2;
+
+    void* m_module = nullptr;
 };

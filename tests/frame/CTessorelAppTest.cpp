@@ -321,8 +321,18 @@ TEST_F(CTessorelAppTest, DebugPluginThatFailsToLoadIsReportedAndKept)
     ASSERT_EQ(1u, m_app->GetPlugins().size());
     const CPluginLibrary& plugin = *m_app->GetPlugins()[0];
     EXPECT_FALSE(plugin.IsLoaded());
-    EXPECT_EQ("/nonexistent/broken.so (Debugging)", plugin.GetDisplayName());
+    EXPECT_EQ("/nonexistent/broken.so (Debugging)", plugin.GetFileLabel());
     EXPECT_EQ("Could not load DLL: /nonexistent/broken.so\r\n", plugin.GetErrorText());
+    wxMenuItem* information = ProjectMenu().FindItem(CommandId::PluginCommandFirst);
+    ASSERT_NE(nullptr, information) << "the plug-in's submenu is there for its information";
+    wxMenuItem* entry = nullptr;
+    for (wxMenuItem* item : ProjectMenu().GetMenuItems())
+    {
+        if (item->IsSubMenu() && item->GetItemLabel() == "Custom &Plugins")
+            entry = item->GetSubMenu()->FindItemByPosition(0);
+    }
+    ASSERT_NE(nullptr, entry);
+    EXPECT_EQ("/nonexistent/broken.so (Debugging)", entry->GetItemLabelText()) << "named by its file label";
     EXPECT_TRUE(m_app->GetDocManager()->GetDocumentsVector().empty()) << "file names open nothing";
 }
 
@@ -347,7 +357,8 @@ TEST_F(CTessorelAppTest, DebugPluginJoinsThePluginMenu)
             ASSERT_EQ(1u, item->GetSubMenu()->GetMenuItemCount());
             wxMenuItem* entry = item->GetSubMenu()->FindItemByPosition(0);
             EXPECT_EQ(information->GetMenu(), entry->GetSubMenu());
-            named = entry->GetItemLabelText() == wxString::FromUTF8(path + " (Debugging)");
+            // The library has no plug-in exports, so the loader names it as broken.
+            named = entry->GetItemLabelText() == "(Error with this plugin) (debug)";
         }
     }
     EXPECT_TRUE(named);
@@ -443,7 +454,7 @@ TEST_F(CTessorelAppTest, GloveSamplesCalibrationAndReset)
 
     CHandPose pose;
     EXPECT_FALSE(frame->GetHandPose(0, {-1, 1, -1, 1, -1, 1}, pose)) << "no sample yet";
-    CGloveSample still;
+    PinchGloveSample still;
     still.hands[0].position = {0.0f, -80.0f, 50.0f};
     still.hands[1].position = {4.0f, -80.0f, 60.0f};
     still.hands[1].contactMask = 2;
@@ -453,7 +464,7 @@ TEST_F(CTessorelAppTest, GloveSamplesCalibrationAndReset)
     EXPECT_EQ(2, pose.contactMask);
     EXPECT_FALSE(frame->GetHandPose(2, {-1, 1, -1, 1, -1, 1}, pose));
 
-    CGloveSample wider = still;
+    PinchGloveSample wider = still;
     wider.hands[0].position = {-4.0f, -80.0f, 40.0f};
     m_reporter.whileShown = [&] { frame->OnGloveSample(wider); };
     SendCommand(CommandId::GloveCalibrate);

@@ -40,7 +40,7 @@ TEST(CGloveCalibrationTest, CalibrationWithoutMovementStaysFinite)
     EXPECT_NEAR(2.75f, box.GetMaximum()[0], kTolerance);
     EXPECT_FLOAT_EQ(box.GetMinimum()[1], box.GetMaximum()[1]);
 
-    CGloveHandState hand;
+    PinchGloveSample::Hand hand;
     hand.position = {2.75f, 2.0f, 3.5f};
     hand.contactMask = 5;
     const CHandPose pose = ComputeHandPose(hand, box, kTarget);
@@ -72,7 +72,7 @@ TEST(ComputeHandPoseTest, RotationAxisAndAngle)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
-        CGloveHandState hand;
+        PinchGloveSample::Hand hand;
         hand.orientation = c.quaternion;
         const CHandPose pose = ComputeHandPose(hand, box, kTarget);
         EXPECT_NEAR(c.angle, pose.angleRad, 1e-4f);

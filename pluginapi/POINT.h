@@ -1,0 +1,22 @@
+#pragma once
+
+#include "pluginapi/String.h"
+
+#include <cstdint>
+
+namespace TessorelPlugin
+{
+
+// One landmark point. `missing` nonzero: the landmark is missing on this specimen; `missingSymmetry` is
+// the point's missing-symmetry flag. In results written back to landmark data, `name` is the 1-based
+// landmark number as decimal text. Copying copies every field, the name included (an empty name too).
+struct POINT
+{
+    std::uint8_t missing = 0;
+    std::uint8_t missingSymmetry = 0;
+    float x = 0.0f, y = 0.0f, z = 0.0f;
+    float nx = 0.0f, ny = 0.0f, nz = 0.0f;
+    String name;
+};
+
+} // namespace TessorelPlugin
