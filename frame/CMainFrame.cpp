@@ -16,6 +16,7 @@
 #include "frame/CreateMainMenuBar.h"
 #include "frame/CreateMainToolBar.h"
 #include "frame/LoadResourceBitmap.h"
+#include "frame/PinchGloveClient.h"
 #include "platform/Reporter.h"
 
 namespace
@@ -78,7 +79,7 @@ CMainFrame::CMainFrame(CTessorelApp& app, wxDocManager* manager)
 
 CMainFrame::~CMainFrame()
 {
-    // The glove client, once it exists, is stopped and deleted here as on closing.
+    StopGloveClient();
     if (wxDocManager* manager = GetDocumentManager(); manager != nullptr && manager->GetFileHistory() != nullptr)
     {
         if (wxMenu* recent = FindRecentFilesMenu(*GetMenuBar()))
@@ -137,10 +138,13 @@ void CMainFrame::UpdateKeyIndicators()
     }
 }
 
-bool CMainFrame::HasGloveClient() const
+void CMainFrame::StopGloveClient()
 {
-    // The pinch-glove client is owned here once it is built; until then no client exists.
-    return false;
+    if (!m_gloveClient)
+        return;
+    m_gloveClient->StopStreaming();
+    m_gloveClient.reset();
+    // The common views hide their glove cursor here (StopPinchGlove) once they exist.
 }
 
 void CMainFrame::LoadSettings()
@@ -208,7 +212,7 @@ void CMainFrame::OnIdle(wxIdleEvent& event)
 
 void CMainFrame::OnCloseWindow(wxCloseEvent& event)
 {
-    // A glove client would be stopped and deleted here, before the documents close.
+    StopGloveClient(); // before the documents close
     event.Skip();
 }
 
@@ -239,14 +243,27 @@ void CMainFrame::OnOptions(wxCommandEvent& /*event*/)
 void CMainFrame::OnGloveConnect(wxCommandEvent& /*event*/)
 {
     if (HasGloveClient())
+    {
+        StopGloveClient();
         return;
-    wxBusyCursor wait;
+    }
+    {
+        wxBusyCursor wait;
+        m_gloveClient = std::make_unique<PinchGloveClient>(m_settings.pinchServer, m_settings.GetPortNumber(),
+                                                           [this](const PinchGloveSample& sample)
+                                                           { OnGloveSample(sample); });
+        if (m_gloveClient->IsConnected() && m_gloveClient->StartStreaming(1))
+            return; // the common views show their glove cursor here (StartPinchGlove) once they exist
+        m_gloveClient.reset();
+    }
     Platform::ShowMessage("Could not connect to pinch glove server");
 }
 
 void CMainFrame::OnGloveCalibrate(wxCommandEvent& /*event*/)
 {
-    if (m_hasSample)
+    if (m_gloveClient)
+        m_settings.box.StartFrom(m_gloveClient->GetHandPosition(0), m_gloveClient->GetHandPosition(1));
+    else if (m_hasSample)
         m_settings.box.StartFrom(m_lastSample.hands[0].position, m_lastSample.hands[1].position);
     m_calibrating = true;
     Platform::ShowMessage("Move gloves to find the available range.\n\nClick Ok when finished.", "Calibrate gloves");

@@ -11,8 +11,10 @@
 #include "frame/PinchGloveSample.h"
 
 #include <array>
+#include <memory>
 
 class CMdiClientHook;
+class PinchGloveClient;
 class CTessorelApp;
 
 // The program's main window: menus, toolbar and status bar, the background of the document area, the
@@ -26,8 +28,8 @@ public:
     CMainFrame(CTessorelApp& app, wxDocManager* manager);
     ~CMainFrame() override;
 
-    // The glove client calls this on the UI thread (Platform::PostToUiThread) for every sample. While a
-    // calibration runs the calibration box grows to hold both hands.
+    // The glove client calls this on the UI thread for every sample. While a calibration runs the
+    // calibration box grows to hold both hands.
     void OnGloveSample(const PinchGloveSample& sample);
 
     // The pose of glove hand `hand` (0 or 1) in the target box (minimum x, maximum x, minimum y, maximum y,
@@ -51,7 +53,8 @@ private:
     void LayoutClientArea();
     void UpdateBackground();
     void UpdateKeyIndicators();
-    bool HasGloveClient() const;
+    bool HasGloveClient() const { return m_gloveClient != nullptr; }
+    void StopGloveClient();
 
     void OnSize(wxSizeEvent& event);
     void OnIdle(wxIdleEvent& event);
@@ -73,6 +76,7 @@ private:
 
     CTessorelApp& m_app;
     CMdiClientHook* m_background = nullptr;
+    std::unique_ptr<PinchGloveClient> m_gloveClient;
     CMainFrameSettings m_settings;
     PinchGloveSample m_lastSample;
     bool m_hasSample = false;

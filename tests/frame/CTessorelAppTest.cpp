@@ -1,6 +1,7 @@
 // Start-up, commands and shut-down of the application object, run on the test program's wx event loop
 // with the configuration in a temporary folder.
 #include "common/GuiTest.h"
+#include "PinchGloveTestServer.h"
 
 #include "frame/BuildMeshColorsMenu.h"
 #include "frame/CAboutDlg.h"
@@ -486,9 +487,51 @@ TEST_F(CTessorelAppTest, GloveSamplesCalibrationAndReset)
     EXPECT_EQ(reset, frame->GetCalibrationBox());
     EXPECT_EQ("-3.00", wxConfigBase::Get()->Read("/Settings/PgXMin", "")) << "reset writes nothing";
 
+}
+
+TEST_F(CTessorelAppTest, ConnectedGlovesStreamIntoTheFrameUntilDisconnected)
+{
+    PinchGloveSample state;
+    state.hands[0].position = {1.0f, -80.0f, 50.0f};
+    state.hands[1].position = {5.0f, -75.0f, 60.0f};
+    state.hands[0].orientation = {0.0f, 0.0f, 0.0f, 1.0f};
+    PinchGloveTestServer::SScript script;
+    script.chunks = {MakePinchGloveRecord(state, 0x21, 0)};
+    PinchGloveTestServer server(script);
+    WriteConfig("[Settings]\nPinch Server=127.0.0.1\nPinch Port=" + std::to_string(server.GetPort()) + "\n");
+    ASSERT_TRUE(Start());
+    CMainFrame* frame = m_app->GetMainFrame();
+
     SendCommand(CommandId::GloveConnect);
+    EXPECT_TRUE(m_reporter.Texts().empty());
+    EXPECT_TRUE(UpdatedItem(CommandId::GloveConnect)->IsChecked());
+    EXPECT_TRUE(UpdatedItem(CommandId::GloveCalibrate)->IsEnabled());
+    CHandPose pose;
+    PumpUiEvents([&] { return frame->GetHandPose(1, {-1, 1, -1, 1, -1, 1}, pose); });
+    ASSERT_TRUE(frame->GetHandPose(1, {-1, 1, -1, 1, -1, 1}, pose)) << "the sample reached the frame";
+    EXPECT_EQ(2, pose.contactMask);
+
+    SendCommand(CommandId::GloveConnect);
+    EXPECT_FALSE(UpdatedItem(CommandId::GloveConnect)->IsChecked()) << "a second connect disconnects";
+    EXPECT_FALSE(UpdatedItem(CommandId::GloveCalibrate)->IsEnabled());
+    const auto commands = server.WaitForCommands(3, 5000);
+    ASSERT_EQ(3u, commands.size());
+    EXPECT_EQ(4, commands[0].first);
+    EXPECT_EQ(1, commands[0].second) << "streaming mode 1";
+    EXPECT_EQ(5, commands[1].first);
+    EXPECT_EQ(2, commands[2].first);
+}
+
+TEST_F(CTessorelAppTest, GloveConnectionFailureLeavesNoClient)
+{
+    // Nothing listens on port 1 of this machine.
+    WriteConfig("[Settings]\nPinch Server=127.0.0.1\nPinch Port=1\n");
+    ASSERT_TRUE(Start());
+    SendCommand(CommandId::GloveConnect);
+    ASSERT_EQ(1u, m_reporter.Texts().size());
     EXPECT_EQ("Could not connect to pinch glove server", m_reporter.Texts().back());
     EXPECT_FALSE(UpdatedItem(CommandId::GloveConnect)->IsChecked());
+    EXPECT_FALSE(UpdatedItem(CommandId::GloveCalibrate)->IsEnabled());
 }
 
 TEST_F(CTessorelAppTest, ShutsDownCleanlyAndWritesEverySetting)
