@@ -16,7 +16,7 @@ std::string BrowseForFolder(wxWindow* owner, const std::string& title, const std
         return {};
     const std::string path = dialog.GetPath().utf8_string();
     if (path.empty())
-        Platform::ShowMessage("Could not load the selected folder", std::string(), Platform::MessageButtons::Ok,
-                              Platform::MessageIcon::Error);
+        Platform::ShowMessage("Could not load the selected folder", std::string(),
+                              Platform::MessageButtons::Ok, Platform::MessageIcon::Error);
     return path;
 }

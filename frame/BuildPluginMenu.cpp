@@ -28,7 +28,8 @@ void BuildPluginMenu(wxMenu& menu, const std::vector<std::unique_ptr<CPluginLibr
         const int base = PluginMenuBaseId(i);
         wxMenu* pluginMenu = new wxMenu;
         for (std::size_t j = 0; j < plugins[i]->GetOperationCount(); ++j)
-            pluginMenu->Append(base + static_cast<int>(j) + 1, wxString::FromUTF8(plugins[i]->GetOperationName(j)));
+            pluginMenu->Append(base + static_cast<int>(j) + 1,
+                               wxString::FromUTF8(plugins[i]->GetOperationName(j)));
         pluginMenu->Append(base, "&Information...");
         // '&' in a display name is shown, not taken as an access key.
         // A library that did not load has no name of its own; its file label stands in.

@@ -39,7 +39,8 @@ std::string CAboutDlg::GetVersionText()
 
 std::string CAboutDlg::GetNoticeText()
 {
-    return "Landmark-based morphometrics of three-dimensional surface scans.\r\nCopyright (C) Osvo.\r\nVersion: " +
+    return "Landmark-based morphometrics of three-dimensional surface scans.\r\nCopyright (C) "
+           "Osvo.\r\nVersion: " +
            GetVersionText();
 }
 

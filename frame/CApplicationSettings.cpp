@@ -14,8 +14,7 @@ void CApplicationSettings::Save() const
         m_settings.Save(*m_store);
 }
 
-template <typename T>
-void CApplicationSettings::SetAndSave(T& held, const T& value)
+template <typename T> void CApplicationSettings::SetAndSave(T& held, const T& value)
 {
     if (held == value)
         return;

@@ -46,8 +46,7 @@ public:
     void ToggleRedRotatingDiscs() { m_settings.redRotatingDiscs = !m_settings.redRotatingDiscs; }
 
 private:
-    template <typename T>
-    void SetAndSave(T& held, const T& value);
+    template <typename T> void SetAndSave(T& held, const T& value);
 
     CTessorelSettings m_settings;
     CSettingsStoreInterface* m_store = nullptr;

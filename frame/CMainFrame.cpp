@@ -49,9 +49,9 @@ wxBEGIN_EVENT_TABLE(CMainFrame, wxDocMDIParentFrame)
     EVT_UPDATE_UI(CommandId::ViewToolBar, CMainFrame::OnUpdateToolBar)
     EVT_UPDATE_UI(CommandId::ViewStatusBar, CMainFrame::OnUpdateStatusBar)
 wxEND_EVENT_TABLE()
-// clang-format on
+    // clang-format on
 
-CMainFrame::CMainFrame(CTessorelApp& app, wxDocManager* manager)
+    CMainFrame::CMainFrame(CTessorelApp& app, wxDocManager* manager)
     : wxDocMDIParentFrame(manager, nullptr, wxID_ANY, "Tessorel", wxDefaultPosition, wxSize(1024, 768),
                           wxDEFAULT_FRAME_STYLE | wxFRAME_NO_WINDOW_MENU),
       m_app(app)
@@ -65,7 +65,8 @@ CMainFrame::CMainFrame(CTessorelApp& app, wxDocManager* manager)
     }
     wxMenuBar* menuBar = CreateMainMenuBar();
     SetMenuBar(menuBar);
-    if (wxMenu* recent = FindRecentFilesMenu(*menuBar); recent != nullptr && manager->GetFileHistory() != nullptr)
+    if (wxMenu* recent = FindRecentFilesMenu(*menuBar);
+        recent != nullptr && manager->GetFileHistory() != nullptr)
     {
         manager->FileHistoryUseMenu(recent);
         manager->FileHistoryAddFilesToMenu(recent);
@@ -80,7 +81,8 @@ CMainFrame::CMainFrame(CTessorelApp& app, wxDocManager* manager)
 CMainFrame::~CMainFrame()
 {
     StopGloveClient();
-    if (wxDocManager* manager = GetDocumentManager(); manager != nullptr && manager->GetFileHistory() != nullptr)
+    if (wxDocManager* manager = GetDocumentManager();
+        manager != nullptr && manager->GetFileHistory() != nullptr)
     {
         if (wxMenu* recent = FindRecentFilesMenu(*GetMenuBar()))
             manager->FileHistoryRemoveMenu(recent);
@@ -266,7 +268,8 @@ void CMainFrame::OnGloveCalibrate(wxCommandEvent& /*event*/)
     else if (m_hasSample)
         m_settings.box.StartFrom(m_lastSample.hands[0].position, m_lastSample.hands[1].position);
     m_calibrating = true;
-    Platform::ShowMessage("Move gloves to find the available range.\n\nClick Ok when finished.", "Calibrate gloves");
+    Platform::ShowMessage("Move gloves to find the available range.\n\nClick Ok when finished.",
+                          "Calibrate gloves");
     m_calibrating = false;
     m_settings.box.ShrinkToThreeQuarters();
     SaveSettings();

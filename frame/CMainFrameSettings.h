@@ -10,11 +10,11 @@ class CSettingsStoreInterface;
 // the glove server's address and the glove calibration box. All are kept as text.
 struct CMainFrameSettings
 {
-    std::string smtpServer = "localhost";           // "SMTP Server"
-    std::string fromName = "Tessorel";              // "From Name"
-    std::string fromAddress = "tessorel@localhost"; // "From Address"
-    std::string pinchServer = "localhost";          // "Pinch Server"
-    std::string pinchPort = "26000";                // "Pinch Port", a decimal TCP port
+    std::string smtpServer = "localhost";                    // "SMTP Server"
+    std::string fromName = "Tessorel";                       // "From Name"
+    std::string fromAddress = "tessorel@localhost";          // "From Address"
+    std::string pinchServer = "localhost";                   // "Pinch Server"
+    std::string pinchPort = "26000";                         // "Pinch Port", a decimal TCP port
     CGloveCalibration box = CGloveCalibration::DefaultBox(); // "PgXMin" .. "PgZMax"
 
     // Reads every value; missing values, and box values that are not numbers, give the defaults.

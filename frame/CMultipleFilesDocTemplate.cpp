@@ -22,8 +22,9 @@ wxString DefaultExtensionOf(const std::string& extensionList)
 
 CMultipleFilesDocTemplate::CMultipleFilesDocTemplate(wxDocManager* manager, const wxString& description,
                                                      const std::string& extensionList,
-                                                     const wxString& docTypeName, const wxString& viewTypeName,
-                                                     wxClassInfo* docClassInfo, wxClassInfo* viewClassInfo)
+                                                     const wxString& docTypeName,
+                                                     const wxString& viewTypeName, wxClassInfo* docClassInfo,
+                                                     wxClassInfo* viewClassInfo)
     : wxDocTemplate(manager, description, wxString::FromUTF8(FilterFromExtensionList(extensionList)),
                     wxEmptyString, DefaultExtensionOf(extensionList), docTypeName, viewTypeName, docClassInfo,
                     viewClassInfo),

@@ -15,9 +15,10 @@ class CMultipleFilesDocTemplate : public wxDocTemplate
 public:
     // In: extensionList - the extensions with their dots, separated by ';'; its first entry is the default
     // extension and the file filter lists every entry. The other arguments are wxDocTemplate's.
-    CMultipleFilesDocTemplate(wxDocManager* manager, const wxString& description, const std::string& extensionList,
-                              const wxString& docTypeName, const wxString& viewTypeName,
-                              wxClassInfo* docClassInfo, wxClassInfo* viewClassInfo);
+    CMultipleFilesDocTemplate(wxDocManager* manager, const wxString& description,
+                              const std::string& extensionList, const wxString& docTypeName,
+                              const wxString& viewTypeName, wxClassInfo* docClassInfo,
+                              wxClassInfo* viewClassInfo);
 
     // True when the path's extension is one of the list's entries, ignoring case.
     bool FileMatchesTemplate(const wxString& path) override;

@@ -23,7 +23,8 @@ COptionsDialog::COptionsDialog(wxWindow* parent, CTessorelApp& app)
     grid->Add(new wxStaticText(this, wxID_ANY, "&Missing value:"), 0, wxALIGN_CENTER_VERTICAL);
     grid->Add(m_missingValue, 1, wxEXPAND);
     m_tpsSliding = new wxCheckBox(
-        this, kTpsSlidingId, "(in development, use with caution) Use thin-plate spline (TPS) semi-landmark sliding");
+        this, kTpsSlidingId,
+        "(in development, use with caution) Use thin-plate spline (TPS) semi-landmark sliding");
 
     wxBoxSizer* column = new wxBoxSizer(wxVERTICAL);
     column->Add(grid, 0, wxEXPAND | wxALL, 10);
@@ -56,7 +57,8 @@ void COptionsDialog::OnOk(wxCommandEvent& /*event*/)
     std::string error;
     if (!m_options.Validate(error))
     {
-        Platform::ShowMessage(error, std::string(), Platform::MessageButtons::Ok, Platform::MessageIcon::Warning);
+        Platform::ShowMessage(error, std::string(), Platform::MessageButtons::Ok,
+                              Platform::MessageIcon::Warning);
         return;
     }
     m_options.Apply(m_app.GetSettings());

@@ -16,7 +16,8 @@ bool CPlaceholderDocument::Refuse(const wxString& path) const
     std::string text = "This version of Tessorel cannot open " + m_kindText + " yet.";
     if (!path.empty())
         text += "\n\n" + path.utf8_string();
-    Platform::ShowMessage(text, std::string(), Platform::MessageButtons::Ok, Platform::MessageIcon::Information);
+    Platform::ShowMessage(text, std::string(), Platform::MessageButtons::Ok,
+                          Platform::MessageIcon::Information);
     return false;
 }
 

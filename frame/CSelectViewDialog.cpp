@@ -20,7 +20,8 @@ CSelectViewDialog::CSelectViewDialog(wxClassInfo* viewClass, wxView* callingView
     : wxDialog(ParentOf(callingView), wxID_ANY, caption.empty() ? wxString("Select view") : caption),
       m_viewClass(viewClass), m_callingView(callingView)
 {
-    wxStaticText* labelControl = new wxStaticText(this, kLabelId, label.empty() ? wxString("&Select:") : label);
+    wxStaticText* labelControl =
+        new wxStaticText(this, kLabelId, label.empty() ? wxString("&Select:") : label);
     m_list = new wxListBox(this, kListId, wxDefaultPosition, wxSize(300, 180));
     wxBoxSizer* column = new wxBoxSizer(wxVERTICAL);
     column->Add(labelControl, 0, wxLEFT | wxRIGHT | wxTOP, 10);

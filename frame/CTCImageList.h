@@ -19,7 +19,10 @@ public:
     bool Create(int bitmapId, int width, int height, const wxColour& maskColour);
 
     // The same with square images.
-    bool Create(int bitmapId, int size, const wxColour& maskColour) { return Create(bitmapId, size, size, maskColour); }
+    bool Create(int bitmapId, int size, const wxColour& maskColour)
+    {
+        return Create(bitmapId, size, size, maskColour);
+    }
 };
 
 } // namespace Toolbox

@@ -42,14 +42,16 @@ wxBEGIN_EVENT_TABLE(CTessorelApp, wxApp)
     EVT_UPDATE_UI_RANGE(CommandId::FileMruFirst, CommandId::FileMruFirst + CommandId::FileMruCount - 1,
                         CTessorelApp::OnUpdateAlwaysEnabled)
     // Commands that no open document, view or window handled are greyed.
-    EVT_UPDATE_UI_RANGE(CommandId::ViewCommandFirst, CommandId::ViewCommandLast, CTessorelApp::OnUpdateUnhandled)
+    EVT_UPDATE_UI_RANGE(CommandId::ViewCommandFirst, CommandId::ViewCommandLast,
+                        CTessorelApp::OnUpdateUnhandled)
     EVT_UPDATE_UI_RANGE(CommandId::StockFirst, CommandId::StockLast, CTessorelApp::OnUpdateUnhandled)
-    EVT_UPDATE_UI_RANGE(CommandId::PluginCommandFirst, CommandId::MeshColorLast, CTessorelApp::OnUpdateUnhandled)
+    EVT_UPDATE_UI_RANGE(CommandId::PluginCommandFirst, CommandId::MeshColorLast,
+                        CTessorelApp::OnUpdateUnhandled)
     EVT_IDLE(CTessorelApp::OnIdle)
 wxEND_EVENT_TABLE()
-// clang-format on
+    // clang-format on
 
-CTessorelApp::CTessorelApp() = default;
+    CTessorelApp::CTessorelApp() = default;
 
 CTessorelApp::~CTessorelApp()
 {
@@ -141,7 +143,7 @@ std::string CTessorelApp::GetConfigPath()
 {
     const char* configHome = std::getenv("XDG_CONFIG_HOME");
     wxString folder = configHome != nullptr && *configHome != '\0' ? wxString::FromUTF8(configHome)
-                                                                     : wxFileName::GetHomeDir() + "/.config";
+                                                                   : wxFileName::GetHomeDir() + "/.config";
     return (folder + "/Osvo/Tessorel.conf").utf8_string();
 }
 

@@ -69,7 +69,8 @@ public:
     // Loads every "*.so" of the plug-in folder under its file name, in the order the folder lists them.
     void ScanPlugins();
 
-    // Loads one library into a new record that joins the list whatever the outcome; answers the load's result.
+    // Loads one library into a new record that joins the list whatever the outcome; answers the load's
+    // result.
     bool AddPlugin(const std::string& path, const std::string& displayName, bool debug);
 
     // Frees every library and empties the list.

@@ -13,9 +13,10 @@ wxBEGIN_EVENT_TABLE(CTessorelDocManager, wxDocManager)
     EVT_MENU_RANGE(CommandId::FileMruFirst, CommandId::FileMruFirst + CommandId::FileMruCount - 1,
                    CTessorelDocManager::OnRecentFile)
 wxEND_EVENT_TABLE()
-// clang-format on
+    // clang-format on
 
-CTessorelDocManager::CTessorelDocManager() : wxDocManager(0, true)
+    CTessorelDocManager::CTessorelDocManager()
+    : wxDocManager(0, true)
 {
 }
 
@@ -35,4 +36,3 @@ void CTessorelDocManager::OnRecentFile(wxCommandEvent& event)
     if (GetFileHistory() && index >= 0 && index < static_cast<int>(GetHistoryFilesCount()))
         DoOpenMRUFile(static_cast<unsigned>(index));
 }
-

@@ -22,10 +22,10 @@ using CRetroBounds = std::array<CRetroBound, 5>;
 struct CTessorelSettings
 {
     CRetroBounds retroBounds = DefaultRetroBounds();
-    bool autoApplyRefine = false;  // "AutoApplyRefine": moving a primitive adjusts unmoved auto-applied points
-    bool redRotatingDiscs = false; // "RedRotatingDiscs": discs around unmoved auto-applied points
-    bool useTpsSliding = false;    // "UseTPSSliding": slide semi-landmarks with the thin-plate spline
-    bool allowDuplicates = true;   // "AllowDuplicates": export dialog's "Allow duplicates"
+    bool autoApplyRefine = false; // "AutoApplyRefine": moving a primitive adjusts unmoved auto-applied points
+    bool redRotatingDiscs = false;        // "RedRotatingDiscs": discs around unmoved auto-applied points
+    bool useTpsSliding = false;           // "UseTPSSliding": slide semi-landmarks with the thin-plate spline
+    bool allowDuplicates = true;          // "AllowDuplicates": export dialog's "Allow duplicates"
     bool useCalibratedCoordinates = true; // "UseCalibratedCoordinates": export in calibrated units
     int units = 1;                        // "Units": 0 metres, 1 centimetres, 2 millimetres, 3 inches, 4 feet
     std::string missingValue = "9999";    // "MissingValue": text written for a missing point

@@ -133,7 +133,8 @@ const CEntry kViewMenu[] = {
                                     {kSubmenu, "Curves and Patches", false, {{2027, "Show", true},
                                                                              {2048, "Onto surface", true}}},
                                     {kSeparator, ""}, {2153, "Biggest", true}, {2154, "Bigger", true},
-                                    {2155, "Normal", true}, {2156, "Smaller", true}, {2157, "Smallest", true}}},
+                                    {2155, "Normal", true}, {2156, "Smaller", true},
+                                    {2157, "Smallest", true}}},
     {kSubmenu, "&Dimensions", false, {{2090, "&Show", true}, {2091, "&View dependant", true}}},
     {kSubmenu, "Surface", false, {{2028, "&Show", true}, {2024, "&Wire", true}, {2029, "Transparent", true},
                                   {2031, "Color", true}, {2038, "Curvature coloring", true},
@@ -156,9 +157,9 @@ const CEntry kProjectMenu[] = {
     {kSubmenu, "Reflect", false, {{2176, "A"}, {2177, "B"}}},
     {kSeparator, ""},
     {2104, "&Import..."},
-    {kSubmenu, "Import from &C", false, {{2114, "&Blue surface"}, {2115, "&Red surface"}, {2116, "Both as &one"},
-                                         {kSeparator, ""}, {2148, "Append mesh color to &A"},
-                                         {2147, "Append mesh color to &B"}}},
+    {kSubmenu, "Import from &C", false, {{2114, "&Blue surface"}, {2115, "&Red surface"},
+                                         {2116, "Both as &one"}, {kSeparator, ""},
+                                         {2148, "Append mesh color to &A"}, {2147, "Append mesh color to &B"}}},
     {2105, "&Export..."},
     {CommandId::CustomPlugins, "Custom &Plugins"},
     {CommandId::MeshColors, "&Mesh colors"},
@@ -239,8 +240,7 @@ void AppendEntries(wxMenu& menu, std::initializer_list<CEntry> entries)
         AppendEntry(menu, entry);
 }
 
-template <std::size_t N>
-wxMenu* MakeMenu(const CEntry (&entries)[N])
+template <std::size_t N> wxMenu* MakeMenu(const CEntry (&entries)[N])
 {
     wxMenu* menu = new wxMenu;
     for (const CEntry& entry : entries)

@@ -19,8 +19,18 @@ constexpr int kButtonWidth = 16;
 constexpr int kButtonHeight = 15;
 
 // Commands of the toolbar that are plain actions; every other button shows a state.
-const int kActionButtons[] = {CommandId::FileNew, CommandId::FileOpen, CommandId::AppAbout, 2055, 2057, 2056,
-                              2150, 2151, 2144, 2145, 2158, 2159};
+const int kActionButtons[] = {CommandId::FileNew,
+                              CommandId::FileOpen,
+                              CommandId::AppAbout,
+                              2055,
+                              2057,
+                              2056,
+                              2150,
+                              2151,
+                              2144,
+                              2145,
+                              2158,
+                              2159};
 
 bool IsActionButton(int id)
 {
@@ -43,10 +53,51 @@ wxBitmap ButtonPicture(const wxImage& strip, int index)
 
 const std::vector<int>& GetMainToolBarButtons()
 {
-    static const std::vector<int> buttons = {
-        CommandId::FileNew, CommandId::FileOpen, 0, CommandId::AppAbout, 0,    2051, 2052, 2053, 2152, 2087, 2054, 0,    2055, 2057, 2056,
-        0,     2121,  2119, 2180,  2181, 0,    2030, 2139, 0,    2125, 2127, 2126, 2128, 0,    2023,
-        2022,  0,     2029, 2031,  2150, 2151, 0,    2036, 2048, 2144, 2145, 2158, 2159, 2167, 2173};
+    static const std::vector<int> buttons = {CommandId::FileNew,
+                                             CommandId::FileOpen,
+                                             0,
+                                             CommandId::AppAbout,
+                                             0,
+                                             2051,
+                                             2052,
+                                             2053,
+                                             2152,
+                                             2087,
+                                             2054,
+                                             0,
+                                             2055,
+                                             2057,
+                                             2056,
+                                             0,
+                                             2121,
+                                             2119,
+                                             2180,
+                                             2181,
+                                             0,
+                                             2030,
+                                             2139,
+                                             0,
+                                             2125,
+                                             2127,
+                                             2126,
+                                             2128,
+                                             0,
+                                             2023,
+                                             2022,
+                                             0,
+                                             2029,
+                                             2031,
+                                             2150,
+                                             2151,
+                                             0,
+                                             2036,
+                                             2048,
+                                             2144,
+                                             2145,
+                                             2158,
+                                             2159,
+                                             2167,
+                                             2173};
     return buttons;
 }
 

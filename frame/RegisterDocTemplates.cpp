@@ -16,8 +16,8 @@
 // class and its document refuses to open.
 void RegisterDocTemplates(wxDocManager& manager)
 {
-    new wxDocTemplate(&manager, "Tessorel files", "*.tess", wxEmptyString, "tess", "Tessorel", "Tessorel View",
-                      wxCLASSINFO(CRegistrationDocument), nullptr);
+    new wxDocTemplate(&manager, "Tessorel files", "*.tess", wxEmptyString, "tess", "Tessorel",
+                      "Tessorel View", wxCLASSINFO(CRegistrationDocument), nullptr);
     new CMultipleFilesDocTemplate(&manager, "Model files", ".ply;.stl;.obj", "Ply", "Ply View",
                                   wxCLASSINFO(CPlyDocument), nullptr);
     new wxDocTemplate(&manager, "Tree files", "*.tree", wxEmptyString, "tree", "Tree", "Tree View",

@@ -40,8 +40,9 @@ class CQuorlCommonDocumentFileTest : public testing::Test
 protected:
     void SetUp() override
     {
-        m_folder = std::filesystem::temp_directory_path() /
-                   (std::string("tessorel-doc-") + testing::UnitTest::GetInstance()->current_test_info()->name());
+        m_folder =
+            std::filesystem::temp_directory_path() /
+            (std::string("tessorel-doc-") + testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::remove_all(m_folder);
         std::filesystem::create_directories(m_folder);
     }
@@ -146,7 +147,8 @@ TEST_F(CQuorlCommonDocumentFileTest, SavesThroughTheFileAndOpensIt)
     ASSERT_TRUE(read.DoOpenDocument(path.string()));
     EXPECT_EQ(kExtent, read.GetExtent());
     EXPECT_FALSE(read.DoOpenDocument((m_folder / "missing.doc").string()));
-    EXPECT_EQ(1, std::distance(std::filesystem::directory_iterator(m_folder), std::filesystem::directory_iterator()))
+    EXPECT_EQ(1, std::distance(std::filesystem::directory_iterator(m_folder),
+                               std::filesystem::directory_iterator()))
         << "no temporary file is left behind";
 }
 
@@ -159,7 +161,8 @@ TEST_F(CQuorlCommonDocumentFileTest, FailedSaveKeepsTheFileItWasToReplace)
     CFailingDocument document;
     EXPECT_FALSE(document.DoSaveDocument(path.string()));
     EXPECT_EQ(before, ReadBytes(path));
-    EXPECT_EQ(1, std::distance(std::filesystem::directory_iterator(m_folder), std::filesystem::directory_iterator()))
+    EXPECT_EQ(1, std::distance(std::filesystem::directory_iterator(m_folder),
+                               std::filesystem::directory_iterator()))
         << "the temporary file is removed";
 
     EXPECT_FALSE(document.DoSaveDocument((m_folder / "no such folder" / "x.doc").string()));

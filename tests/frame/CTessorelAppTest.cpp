@@ -82,8 +82,8 @@ public:
 void FailOnAssert(const wxString& file, int line, const wxString& function, const wxString& condition,
                   const wxString& message)
 {
-    ADD_FAILURE() << "wx assertion " << condition << " in " << function << " at " << file << ":" << line << ": "
-                  << message;
+    ADD_FAILURE() << "wx assertion " << condition << " in " << function << " at " << file << ":" << line
+                  << ": " << message;
 }
 
 std::string LoadablePluginPath()
@@ -228,8 +228,8 @@ TEST_F(CTessorelAppTest, StartsWithTemplatesInOrderAndTheirFilters)
         const char* path;
         const char* name; // null: no template
     };
-    const PathCase paths[] = {{"/data/Skull.STL", "Ply"}, {"mesh.obj", "Ply"}, {"mesh.ply", "Ply"},
-                              {"scan.PBM", "Image"},      {"x.bmp", "Image"},  {"study.tess", "Tessorel"},
+    const PathCase paths[] = {{"/data/Skull.STL", "Ply"}, {"mesh.obj", "Ply"},     {"mesh.ply", "Ply"},
+                              {"scan.PBM", "Image"},      {"x.bmp", "Image"},      {"study.tess", "Tessorel"},
                               {"family.tree", "Tree"},    {"noextension", nullptr}};
     for (const PathCase& c : paths)
     {
@@ -251,7 +251,8 @@ TEST_F(CTessorelAppTest, MainFrameHasMenusToolbarAndStatusBar)
     CMainFrame* frame = m_app->GetMainFrame();
     wxMenuBar* bar = frame->GetMenuBar();
     for (int id : {CommandId::FileNew, CommandId::FileOpen, CommandId::FileClose, CommandId::FileSave,
-                   CommandId::FilePrintSetup, CommandId::AppAbout, CommandId::AppExit, 2004, 2005, 2006, 2010, 2149, 2167, 2173})
+                   CommandId::FilePrintSetup, CommandId::AppAbout, CommandId::AppExit, 2004, 2005, 2006, 2010,
+                   2149, 2167, 2173})
         EXPECT_NE(nullptr, bar->FindItem(id)) << "menu command " << id;
     EXPECT_EQ(nullptr, bar->FindItem(CommandId::CustomPlugins)) << "the plug-in placeholder is replaced";
     int pluginPopups = 0;
@@ -426,7 +427,8 @@ TEST_F(CTessorelAppTest, AboutAndOptionsDialogsOpenAndClose)
         [&](wxDialog& dialog)
         {
             wxChoice* units = wxDynamicCast(dialog.FindWindow(COptionsDialog::kUnitsId), wxChoice);
-            wxTextCtrl* missing = wxDynamicCast(dialog.FindWindow(COptionsDialog::kMissingValueId), wxTextCtrl);
+            wxTextCtrl* missing =
+                wxDynamicCast(dialog.FindWindow(COptionsDialog::kMissingValueId), wxTextCtrl);
             shownUnits = units->GetStringSelection();
             shownMissing = missing->GetValue();
             units->SetSelection(units->FindString("Feet"));
@@ -451,7 +453,8 @@ TEST_F(CTessorelAppTest, GloveSamplesCalibrationAndReset)
 {
     ASSERT_TRUE(Start());
     CMainFrame* frame = m_app->GetMainFrame();
-    EXPECT_EQ(CGloveCalibration::DefaultBox(), frame->GetCalibrationBox()) << "read from the fresh configuration";
+    EXPECT_EQ(CGloveCalibration::DefaultBox(), frame->GetCalibrationBox())
+        << "read from the fresh configuration";
 
     CHandPose pose;
     EXPECT_FALSE(frame->GetHandPose(0, {-1, 1, -1, 1, -1, 1}, pose)) << "no sample yet";
@@ -460,7 +463,8 @@ TEST_F(CTessorelAppTest, GloveSamplesCalibrationAndReset)
     still.hands[1].position = {4.0f, -80.0f, 60.0f};
     still.hands[1].contactMask = 2;
     frame->OnGloveSample(still);
-    EXPECT_EQ(CGloveCalibration::DefaultBox(), frame->GetCalibrationBox()) << "samples grow the box only while calibrating";
+    EXPECT_EQ(CGloveCalibration::DefaultBox(), frame->GetCalibrationBox())
+        << "samples grow the box only while calibrating";
     ASSERT_TRUE(frame->GetHandPose(1, {-1, 1, -1, 1, -1, 1}, pose));
     EXPECT_EQ(2, pose.contactMask);
     EXPECT_FALSE(frame->GetHandPose(2, {-1, 1, -1, 1, -1, 1}, pose));
@@ -486,7 +490,6 @@ TEST_F(CTessorelAppTest, GloveSamplesCalibrationAndReset)
     reset.Reset();
     EXPECT_EQ(reset, frame->GetCalibrationBox());
     EXPECT_EQ("-3.00", wxConfigBase::Get()->Read("/Settings/PgXMin", "")) << "reset writes nothing";
-
 }
 
 TEST_F(CTessorelAppTest, ConnectedGlovesStreamIntoTheFrameUntilDisconnected)
@@ -548,10 +551,10 @@ TEST_F(CTessorelAppTest, ShutsDownCleanlyAndWritesEverySetting)
     EXPECT_EQ(nullptr, wxConfigBase::Get(false));
 
     const std::string config = ReadConfig();
-    for (const char* line : {"RetroMinI=0", "RetroMaxI=180", "RetroMinJ=-90", "RetroMaxA=121", "RetroMaxB=100",
-                             "AutoApplyRefine=1", "RedRotatingDiscs=0", "UseTPSSliding=0", "Units=1",
-                             "MissingValue=9999", "AllowDuplicates=1", "ExportPrimitives=15",
-                             "UseCalibratedCoordinates=1"})
+    for (const char* line :
+         {"RetroMinI=0", "RetroMaxI=180", "RetroMinJ=-90", "RetroMaxA=121", "RetroMaxB=100",
+          "AutoApplyRefine=1", "RedRotatingDiscs=0", "UseTPSSliding=0", "Units=1", "MissingValue=9999",
+          "AllowDuplicates=1", "ExportPrimitives=15", "UseCalibratedCoordinates=1"})
         EXPECT_NE(std::string::npos, config.find(line)) << line << " in\n" << config;
     EXPECT_EQ(std::string::npos, config.find("Pinch Port")) << "main-frame values wait for a calibration";
 

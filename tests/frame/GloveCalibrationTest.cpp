@@ -64,7 +64,9 @@ TEST(ComputeHandPoseTest, RotationAxisAndAngle)
         {"Identity", {0.0f, 0.0f, 0.0f, 1.0f}, {0.0f, 0.0f, 1.0f}, 0.0f},
         {"WSlightlyAboveOne", {0.0f, 0.0f, 0.0f, 1.0000001f}, {0.0f, 0.0f, 1.0f}, 0.0f},
         {"FullTurn", {0.0f, 0.0f, 0.0f, -1.0f}, {0.0f, 0.0f, 1.0f}, 2.0f * std::numbers::pi_v<float>},
-        {"QuarterAboutX", {std::sin(0.3926991f), 0.0f, 0.0f, std::cos(0.3926991f)}, {1.0f, 0.0f, 0.0f},
+        {"QuarterAboutX",
+         {std::sin(0.3926991f), 0.0f, 0.0f, std::cos(0.3926991f)},
+         {1.0f, 0.0f, 0.0f},
          0.7853982f},
         {"HalfAboutY", {0.0f, half, 0.0f, half}, {0.0f, 1.0f, 0.0f}, std::numbers::pi_v<float> / 2.0f},
     };

@@ -68,8 +68,8 @@ protected:
 
     std::unique_ptr<wxFileConfig> OpenConfig() const
     {
-        auto config = std::make_unique<wxFileConfig>("Tessorel", "Osvo", wxString::FromUTF8(m_path), wxEmptyString,
-                                                     wxCONFIG_USE_LOCAL_FILE);
+        auto config = std::make_unique<wxFileConfig>("Tessorel", "Osvo", wxString::FromUTF8(m_path),
+                                                     wxEmptyString, wxCONFIG_USE_LOCAL_FILE);
         config->SetExpandEnvVars(false);
         return config;
     }

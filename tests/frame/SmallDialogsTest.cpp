@@ -81,7 +81,8 @@ TEST(CSelectViewDialogTest, ListsViewsOfOtherDocumentsAndTheGivenClassOnly)
     EXPECT_EQ(wanted, rows[0].view);
     EXPECT_EQ("other", rows[0].title);
 
-    EXPECT_TRUE(CSelectViewDialog::ListViews({calling, sameDocument}, wxCLASSINFO(CTestViewA), calling).empty())
+    EXPECT_TRUE(
+        CSelectViewDialog::ListViews({calling, sameDocument}, wxCLASSINFO(CTestViewA), calling).empty())
         << "with only the calling document open there is nothing to choose";
 
     // A document deletes itself with its last view.
