@@ -1,0 +1,277 @@
+// Timings of the point-set fits: Horn's rigid fit, thin-plate-spline fits and evaluation, and one
+// semi-landmark sliding step on a large mesh. Run by hand: build/bench/FitBench.
+#include "toolbox/CHornAlignment.h"
+#include "toolbox/CMesh.h"
+#include "toolbox/CMeshSearch.h"
+#include "toolbox/CSimplePointSet.h"
+#include "toolbox/CSlidingSpec.h"
+#include "toolbox/CThinPlateSpline.h"
+
+#include <benchmark/benchmark.h>
+#include <gsl/gsl_errno.h>
+
+#include <array>
+#include <cmath>
+#include <memory>
+#include <numbers>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace
+{
+
+using Point = Toolbox::CPoint<float>;
+
+std::vector<Point> RandomPoints(int count, std::uint32_t seed)
+{
+    std::mt19937 random(seed);
+    std::uniform_real_distribution<float> coordinate(-1.0f, 1.0f);
+    std::vector<Point> points;
+    points.reserve(count);
+    for (int i = 0; i < count; ++i)
+    {
+        const float x = coordinate(random);
+        const float y = coordinate(random);
+        const float z = coordinate(random);
+        points.emplace_back(x, y, z);
+    }
+    return points;
+}
+
+CSimplePointSet MakeSet(const std::vector<Point>& points)
+{
+    CSimplePointSet set;
+    set.Reserve(static_cast<int>(points.size()));
+    for (const Point& p : points)
+        set.AddPoint(p, false, 0);
+    return set;
+}
+
+// A smooth bend of the points (z = 0 kept for planar input when flat).
+CSimplePointSet Bent(const std::vector<Point>& points, bool flat)
+{
+    CSimplePointSet set;
+    set.Reserve(static_cast<int>(points.size()));
+    for (const Point& p : points)
+        set.AddPoint(
+            Point(p.x + 0.2f * p.y * p.y, p.y + 0.1f * std::sin(3 * p.x), flat ? 0.0f : p.z + 0.1f * p.x),
+            false, 0);
+    return set;
+}
+
+std::vector<Point> Flattened(std::vector<Point> points)
+{
+    for (Point& p : points)
+        p.z = 0;
+    return points;
+}
+
+void BM_HornFit(benchmark::State& state)
+{
+    const std::vector<Point> points = RandomPoints(static_cast<int>(state.range(0)), 1);
+    const CSimplePointSet source = MakeSet(points);
+    CHornAlignment motion;
+    motion.GetTransform().SetFromQuaternion({1, 2, 3}, {0.5f, 0.5f, 0.5f, 0.5f});
+    CSimplePointSet target;
+    motion.Transform(source, target);
+    for (auto _ : state)
+    {
+        CHornAlignment horn;
+        benchmark::DoNotOptimize(horn.Compute(source, target));
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_HornFit)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+void BM_SplineFit3D(benchmark::State& state)
+{
+    const std::vector<Point> points = RandomPoints(static_cast<int>(state.range(0)), 2);
+    const CSimplePointSet source = MakeSet(points);
+    const CSimplePointSet target = Bent(points, false);
+    for (auto _ : state)
+    {
+        CThinPlateSpline spline;
+        if (!spline.Compute(source, target))
+            state.SkipWithError("fit failed");
+    }
+}
+BENCHMARK(BM_SplineFit3D)->Arg(100)->Arg(500)->Arg(2000)->Unit(benchmark::kMillisecond);
+
+void BM_SplineFit2D(benchmark::State& state)
+{
+    const std::vector<Point> points = Flattened(RandomPoints(static_cast<int>(state.range(0)), 3));
+    const CSimplePointSet source = MakeSet(points);
+    const CSimplePointSet target = Bent(points, true);
+    for (auto _ : state)
+    {
+        CThinPlateSpline spline;
+        if (!spline.ComputeLog(source, target))
+            state.SkipWithError("fit failed");
+    }
+}
+BENCHMARK(BM_SplineFit2D)->Arg(100)->Arg(500)->Arg(2000)->Unit(benchmark::kMillisecond);
+
+constexpr int kEvaluatedPoints = 1000000;
+
+void BM_SplineTransform3D(benchmark::State& state)
+{
+    const std::vector<Point> points = RandomPoints(static_cast<int>(state.range(0)), 4);
+    CThinPlateSpline spline;
+    if (!spline.Compute(MakeSet(points), Bent(points, false)))
+        state.SkipWithError("fit failed");
+    const CSimplePointSet evaluated = MakeSet(RandomPoints(kEvaluatedPoints, 5));
+    for (auto _ : state)
+    {
+        CSimplePointSet warped;
+        spline.Transform(evaluated, warped);
+        benchmark::DoNotOptimize(warped.GetPoint(0));
+    }
+    state.SetItemsProcessed(state.iterations() * kEvaluatedPoints);
+}
+BENCHMARK(BM_SplineTransform3D)->Arg(100)->Arg(500)->Arg(2000)->Unit(benchmark::kMillisecond);
+
+void BM_SplineTransform2D(benchmark::State& state)
+{
+    const std::vector<Point> points = Flattened(RandomPoints(static_cast<int>(state.range(0)), 6));
+    CThinPlateSpline spline;
+    if (!spline.ComputeLog(MakeSet(points), Bent(points, true)))
+        state.SkipWithError("fit failed");
+    const CSimplePointSet evaluated = MakeSet(Flattened(RandomPoints(kEvaluatedPoints, 7)));
+    for (auto _ : state)
+    {
+        CSimplePointSet warped;
+        spline.TransformLog(evaluated, warped);
+        benchmark::DoNotOptimize(warped.GetPoint(0));
+    }
+    state.SetItemsProcessed(state.iterations() * kEvaluatedPoints);
+}
+BENCHMARK(BM_SplineTransform2D)->Arg(100)->Arg(500)->Arg(2000)->Unit(benchmark::kMillisecond);
+
+// A unit sphere of 2 * slices * (stacks - 1) triangles about the origin, with its search tree.
+struct SphereMesh
+{
+    CMesh mesh;
+    CMeshSearch search;
+
+    SphereMesh(int stacks, int slices)
+    {
+        const int vertexCount = 2 + (stacks - 1) * slices;
+        const int triangleCount = 2 * slices * (stacks - 1);
+        mesh.Allocate(vertexCount, triangleCount);
+        mesh.GetVertex(0) = Point(0, 0, 1);
+        for (int i = 1; i < stacks; ++i)
+        {
+            const double polar = std::numbers::pi * i / stacks;
+            for (int j = 0; j < slices; ++j)
+            {
+                const double azimuth = 2 * std::numbers::pi * j / slices;
+                mesh.GetVertex(1 + (i - 1) * slices + j) =
+                    Point(float(std::sin(polar) * std::cos(azimuth)),
+                          float(std::sin(polar) * std::sin(azimuth)), float(std::cos(polar)));
+            }
+        }
+        const int south = vertexCount - 1;
+        mesh.GetVertex(south) = Point(0, 0, -1);
+        auto ring = [slices](int i, int j) { return 1 + (i - 1) * slices + (j % slices); };
+        int t = 0;
+        auto add = [&](int a, int b, int c)
+        {
+            const int corners[3] = {a, b, c};
+            for (int k = 0; k < 3; ++k)
+                mesh.GetTriangle(t).SetCorner(k, &mesh.GetKnot(corners[k]));
+            ++t;
+        };
+        for (int j = 0; j < slices; ++j)
+        {
+            add(0, ring(1, j), ring(1, j + 1));
+            for (int i = 1; i + 1 < stacks; ++i)
+            {
+                add(ring(i, j), ring(i + 1, j), ring(i + 1, j + 1));
+                add(ring(i, j), ring(i + 1, j + 1), ring(i, j + 1));
+            }
+            add(ring(stacks - 1, j), south, ring(stacks - 1, j + 1));
+        }
+        search.Build(mesh);
+    }
+};
+
+// The 1,000,000-triangle sphere, built once.
+const SphereMesh& MillionTriangleSphere()
+{
+    static const SphereMesh sphere(501, 1000);
+    return sphere;
+}
+
+// Point k of n spread evenly over the unit sphere (golden-angle spiral).
+Point SpiralPoint(int k, int n)
+{
+    const double z = 1.0 - 2.0 * (k + 0.5) / n;
+    const double radius = std::sqrt(1.0 - z * z);
+    const double azimuth = k * std::numbers::pi * (3.0 - std::sqrt(5.0));
+    return Point(float(radius * std::cos(azimuth)), float(radius * std::sin(azimuth)), float(z));
+}
+
+void BM_Sliding(benchmark::State& state)
+{
+    const SphereMesh& sphere = MillionTriangleSphere();
+    const int semiLandmarks = static_cast<int>(state.range(0));
+    CSimplePointSet stationary, slid;
+    std::vector<Toolbox::CVector<float>> normals;
+    std::vector<CUsePoint> records;
+    const std::vector<std::vector<Point>> curves;
+    const Point fixed[] = {{0, 0, 1.5f},  {1.5f, 0, 0},  {0, 1.5f, 0},
+                           {0, 0, -1.5f}, {-1.5f, 0, 0}, {0, -1.5f, 0}};
+    for (const Point& p : fixed)
+    {
+        stationary.AddPoint(p, false, 0);
+        slid.AddPoint(Point(p.x * 1.02f, p.y, p.z), false, 0);
+        normals.emplace_back(0, 0, 1);
+        records.push_back(CUsePoint());
+    }
+    for (int k = 0; k < semiLandmarks; ++k)
+    {
+        const Point p = SpiralPoint(k, semiLandmarks);
+        const Point q = SpiralPoint(k, semiLandmarks + 3);
+        stationary.AddPoint(p, false, 0);
+        slid.AddPoint(q, false, 0);
+        normals.emplace_back(q.x, q.y, q.z);
+        CUsePoint record;
+        record.Slides = 1;
+        records.push_back(record);
+    }
+    const CHornAlignment identity;
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        CSimplePointSet working(slid);
+        CSlidingSpec spec(stationary, working, normals, records, curves, identity, sphere.search, 1.0f, 0, 0,
+                          0);
+        state.ResumeTiming();
+        CThinPlateSpline spline;
+        std::string caption, message;
+        if (!spline.ComputeSliding(stationary, working, spec, caption, message))
+            state.SkipWithError("sliding failed");
+        state.PauseTiming();
+        int failed = 0;
+        for (int flag : spec.projectionFailed)
+            failed += flag;
+        state.counters["missed_projections"] = failed;
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_Sliding)->Arg(125)->Arg(250)->Arg(500)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    // As the program does at start: GSL reports errors by status instead of aborting.
+    gsl_set_error_handler_off();
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
