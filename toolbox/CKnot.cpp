@@ -36,7 +36,8 @@ bool CKnot::GetSharedTriangles(const CKnot& other, std::vector<int>* shared) con
     shared->clear();
     for (const int triangle : m_triangles)
     {
-        if (std::find(other.m_triangles.begin(), other.m_triangles.end(), triangle) != other.m_triangles.end())
+        if (std::find(other.m_triangles.begin(), other.m_triangles.end(), triangle) !=
+            other.m_triangles.end())
             shared->push_back(triangle);
     }
     return !shared->empty();

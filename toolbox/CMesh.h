@@ -107,8 +107,8 @@ public:
     // In:  selection - triangle indices to highlight; transparent - draw the depth-sorted batch;
     //      useColors - draw the colour sets; curvatureColoring - colour by curvature sign;
     //      patchSet - 0 none, k label set k - 1; unused - has no effect.
-    virtual void Render(const std::set<int>& selection, bool transparent, bool useColors, bool curvatureColoring,
-                        int patchSet, int unused);
+    virtual void Render(const std::set<int>& selection, bool transparent, bool useColors,
+                        bool curvatureColoring, int patchSet, int unused);
 
     // Returns to the empty state keeping the enabled flags and alpha: not coloured, pending flags set, colour
     // mode 0, every array emptied (the patch sets and boundary measure as well), bounds 0, render buffers
@@ -369,8 +369,8 @@ private:
     void FillRenderColors();
 
     // Patch segmentation steps.
-    void GrowPatches(int labelSet, float cosTolerance, int maxAbsorbed, int reserve, std::vector<int>& permutation,
-                     Platform::CRandom15& random);
+    void GrowPatches(int labelSet, float cosTolerance, int maxAbsorbed, int reserve,
+                     std::vector<int>& permutation, Platform::CRandom15& random);
     void ComputePatchBoundaryMeasure();
 
     // Frees the render buffers, their capacities and the sorted batch.
