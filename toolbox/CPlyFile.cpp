@@ -87,8 +87,8 @@ bool WriteStaged(Toolbox::CGenericFile& file, const CMesh& mesh, const std::vect
 }
 
 // Header and body of the data already staged in memory.
-bool Decode(const CStagedBytes& bytes, const std::string& name, CMeshFileData& data, std::size_t& consumed,
-            std::string& error)
+bool Decode(const CStagedBytes& bytes, const std::string& name, CMeshFileData& data, PlyFormat& format,
+            std::size_t& consumed, std::string& error)
 {
     const char* text = reinterpret_cast<const char*>(bytes.data);
     Toolbox::CTextScanner scanner(text, bytes.size);
@@ -96,6 +96,7 @@ bool Decode(const CStagedBytes& bytes, const std::string& name, CMeshFileData& d
     if (!ParsePlyHeader(scanner, name, header, error))
         return false;
     const std::size_t bodySize = bytes.size - header.bodyOffset;
+    format = header.format;
     if (header.format == PlyFormat::Ascii)
     {
         if (!DecodePlyAsciiBody(header, scanner, bodySize, name, data, error))
@@ -103,9 +104,10 @@ bool Decode(const CStagedBytes& bytes, const std::string& name, CMeshFileData& d
         consumed = scanner.GetOffset();
         return true;
     }
-    if (!DecodePlyBinaryBody(header, bytes.data + header.bodyOffset, bodySize, name, data, error))
+    std::size_t bodyConsumed = 0;
+    if (!DecodePlyBinaryBody(header, bytes.data + header.bodyOffset, bodySize, name, data, bodyConsumed, error))
         return false;
-    consumed = bytes.size; // trailing bytes after the last element belong to no one
+    consumed = header.bodyOffset + bodyConsumed;
     return true;
 }
 
@@ -146,9 +148,10 @@ bool CPlyFile::Read(Toolbox::CGenericFile& file, CMesh& mesh, bool /*buffered*/,
     Toolbox::CMemoryFile staging;
     CStagedBytes bytes;
     CMeshFileData data;
+    PlyFormat format = PlyFormat::Ascii;
     std::size_t consumed = 0;
     progress.SetProgress(2, kProgressSteps);
-    if (!StageStream(file, name, staging, bytes, error) || !Decode(bytes, name, data, consumed, error))
+    if (!StageStream(file, name, staging, bytes, error) || !Decode(bytes, name, data, format, consumed, error))
     {
         progress.SetProgress(4, kProgressSteps);
         return false;
@@ -157,6 +160,8 @@ bool CPlyFile::Read(Toolbox::CGenericFile& file, CMesh& mesh, bool /*buffered*/,
     staging.Close();
     StoreMeshFileData(data, mesh);
     SkipStaged(file, bytes, consumed);
+    if (format != PlyFormat::Ascii)
+        file.SetLittleEndian(format == PlyFormat::BinaryLittleEndian);
     progress.SetProgress(4, kProgressSteps);
     error = GetDroppedFacesNote(name, data.droppedFaces);
     mesh.Update(progress);

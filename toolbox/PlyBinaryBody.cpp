@@ -112,6 +112,7 @@ public:
     }
 
     bool Decode();
+    std::size_t GetPosition() const { return m_position; }
 
 private:
     bool CheckAnnouncedSize();
@@ -352,12 +353,13 @@ bool BinaryDecoder::SkipElement(const PlyElement& element)
 } // namespace
 
 bool DecodePlyBinaryBody(const PlyHeader& header, const unsigned char* body, std::size_t size,
-                         const std::string& name, CMeshFileData& data, std::string& error)
+                         const std::string& name, CMeshFileData& data, std::size_t& consumed, std::string& error)
 {
     CMeshFileData decoded;
     BinaryDecoder decoder(header, body, size, name, decoded, error);
     if (!decoder.Decode())
         return false;
     data = std::move(decoded);
+    consumed = decoder.GetPosition();
     return true;
 }
