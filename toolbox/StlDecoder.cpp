@@ -241,7 +241,8 @@ bool DecodeStl(const unsigned char* bytes, std::size_t size, bool littleEndian, 
     {
         AsciiStlDecoder ascii(bytes, size, name, decoded, error);
         ok = ascii.Decode();
-        if (!ok && canBeBinary && BinarySize(ReadBinaryHeader(bytes, swap).facetCount) <= size)
+        // A binary file whose header begins with "solid": its facets hold zero bytes, which no text has.
+        if (!ok && canBeBinary && std::memchr(bytes, 0, size) != nullptr)
         {
             decoded = CMeshFileData();
             ok = DecodeBinary(bytes, size, swap, name, decoded, error);

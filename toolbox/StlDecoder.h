@@ -18,8 +18,8 @@ inline constexpr char kStlWriterText[] = "Created Using Pembrick's STL Interface
 
 // Decodes an STL file, binary or ASCII. The data is binary when it is at least 84 bytes long and its
 // size is exactly 84 + 50 N for the facet count N at byte 80, whatever its header says. Otherwise text
-// that begins with "solid" is read as ASCII (falling back to binary when it is no valid ASCII STL but
-// holds the N facets its header announces); anything else is binary.
+// that begins with "solid" is read as ASCII (falling back to binary when it is no valid ASCII STL and
+// holds a zero byte, which text does not); anything else is binary.
 //
 // Every facet gives three new vertices and one triangle. Binary colours: a colour key "COLOR=" (any case)
 // at header position 0 .. 70 gives the default colour in the three bytes after it, otherwise the default

@@ -116,6 +116,7 @@ inline void ExpectMeshMatches(const MeshGenerator::CGeneratedMesh& expected, con
     if (!colors)
         return;
     EXPECT_TRUE(actual.IsColored());
+    ASSERT_EQ(expected.vertices.size(), expected.colors.size()) << "the expected mesh needs a colour per vertex";
     for (int i = 0; i < actual.GetVertexCount(); ++i)
     {
         const std::uint8_t* c = actual.GetVertexColor(i);
