@@ -121,7 +121,8 @@ void WritePlyOpenMesh(benchmark::State& state)
     const std::string path = TempPath("openmesh.ply");
     for (auto _ : state)
     {
-        if (!OpenMesh::IO::write_mesh(mesh, path, OpenMeshOptions(OpenMeshOptions::Binary | OpenMeshOptions::VertexColor)))
+        if (!OpenMesh::IO::write_mesh(
+                mesh, path, OpenMeshOptions(OpenMeshOptions::Binary | OpenMeshOptions::VertexColor)))
             state.SkipWithError("OpenMesh could not write the file");
     }
     Report(state, static_cast<std::int64_t>(std::filesystem::file_size(path)));

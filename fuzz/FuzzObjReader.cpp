@@ -10,11 +10,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     MeshFuzz::CheckReader(
         data, size,
-        [](Toolbox::CMemoryFile& file, CMesh& mesh, std::string& error) {
-            return CObjFile::Read(file, mesh, false, CProgressManager(), error);
-        },
-        [](Toolbox::CMemoryFile& file, const CMesh& mesh, std::string& error) {
-            return CObjFile::Write(file, mesh, false, CProgressManager(), error);
-        });
+        [](Toolbox::CMemoryFile& file, CMesh& mesh, std::string& error)
+        { return CObjFile::Read(file, mesh, false, CProgressManager(), error); },
+        [](Toolbox::CMemoryFile& file, const CMesh& mesh, std::string& error)
+        { return CObjFile::Write(file, mesh, false, CProgressManager(), error); });
     return 0;
 }

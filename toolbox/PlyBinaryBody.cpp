@@ -104,8 +104,8 @@ enum class WalkResult
 class BinaryDecoder
 {
 public:
-    BinaryDecoder(const PlyHeader& header, const unsigned char* body, std::size_t size, const std::string& name,
-                  CMeshFileData& data, std::string& error)
+    BinaryDecoder(const PlyHeader& header, const unsigned char* body, std::size_t size,
+                  const std::string& name, CMeshFileData& data, std::string& error)
         : m_header(header), m_body(body), m_size(size), m_name(name), m_data(data), m_error(error),
           m_swap((header.format == PlyFormat::BinaryLittleEndian) != Toolbox::IsLittleEndianMachine())
     {
@@ -180,8 +180,8 @@ bool BinaryDecoder::CheckAnnouncedSize()
         return true;
     const PlyLayout& layout = m_header.layout;
     return Fail("the header announces " + std::to_string(m_header.elements[layout.vertexElement].count) +
-                " vertices and " + std::to_string(m_header.elements[layout.faceElement].count) +
-                " faces (" + (tooLarge ? std::string("far more") : "at least " + std::to_string(needed)) +
+                " vertices and " + std::to_string(m_header.elements[layout.faceElement].count) + " faces (" +
+                (tooLarge ? std::string("far more") : "at least " + std::to_string(needed)) +
                 " bytes), but only " + std::to_string(m_size) + " bytes follow the header");
 }
 
@@ -268,11 +268,11 @@ bool BinaryDecoder::DecodeVertices(const PlyElement& element)
         {
             return FailWalk(result, element, static_cast<std::int64_t>(v));
         }
-        auto value = [&](int property) {
-            return LoadNumber(record + offsets[property], properties[property].type, m_swap);
-        };
-        vertices[v] = Toolbox::CPoint<float>(static_cast<float>(value(layout.x)), static_cast<float>(value(layout.y)),
-                                             static_cast<float>(value(layout.z)));
+        auto value = [&](int property)
+        { return LoadNumber(record + offsets[property], properties[property].type, m_swap); };
+        vertices[v] =
+            Toolbox::CPoint<float>(static_cast<float>(value(layout.x)), static_cast<float>(value(layout.y)),
+                                   static_cast<float>(value(layout.z)));
         if (colored)
         {
             colors[v] = {PlyColorByte(value(layout.red), properties[layout.red].type),
@@ -353,7 +353,8 @@ bool BinaryDecoder::SkipElement(const PlyElement& element)
 } // namespace
 
 bool DecodePlyBinaryBody(const PlyHeader& header, const unsigned char* body, std::size_t size,
-                         const std::string& name, CMeshFileData& data, std::size_t& consumed, std::string& error)
+                         const std::string& name, CMeshFileData& data, std::size_t& consumed,
+                         std::string& error)
 {
     CMeshFileData decoded;
     BinaryDecoder decoder(header, body, size, name, decoded, error);

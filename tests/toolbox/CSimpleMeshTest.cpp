@@ -60,7 +60,8 @@ TEST(CSimpleMeshTest, StoreThenLoadReproducesTheMeshWithNormalsAndBounds)
     EXPECT_EQ(original.GetTriangle(0), loaded.GetTriangle(0));
     for (int i = 0; i < 3; ++i)
         EXPECT_EQ(Toolbox::CVector<float>(0, 0, 1), loaded.GetNormal(i)) << "vertex " << i;
-    EXPECT_EQ(Toolbox::CVector<float>(0, 0, 0), loaded.GetNormal(3)) << "an unused vertex keeps a zero normal";
+    EXPECT_EQ(Toolbox::CVector<float>(0, 0, 0), loaded.GetNormal(3))
+        << "an unused vertex keeps a zero normal";
     ExpectBounds(loaded, {0, 5, -1, 3, 0, 7});
 }
 
@@ -142,13 +143,15 @@ TEST(CSimpleMeshTest, GlyphResourcesAreClosedOutwardFacingSurfacesOfTheirExtents
             const CSimpleMesh::Triangle& t = mesh.GetTriangle(j);
             for (int k = 0; k < 3; ++k)
                 ++directedEdges[{t[k], t[(k + 1) % 3]}];
-            const Toolbox::CVector<float> a(mesh.GetVertex(t[0])), b(mesh.GetVertex(t[1])), c(mesh.GetVertex(t[2]));
+            const Toolbox::CVector<float> a(mesh.GetVertex(t[0])), b(mesh.GetVertex(t[1])),
+                c(mesh.GetVertex(t[2]));
             volume += a.Dot(Toolbox::CrossProduct(b, c)) / 6.0;
         }
         for (const auto& [edge, uses] : directedEdges)
         {
             ASSERT_EQ(1, uses) << "edge " << edge.first << "-" << edge.second;
-            ASSERT_EQ(1u, directedEdges.count({edge.second, edge.first})) << "edge " << edge.first << "-" << edge.second;
+            ASSERT_EQ(1u, directedEdges.count({edge.second, edge.first}))
+                << "edge " << edge.first << "-" << edge.second;
         }
         EXPECT_GT(volume, 0.0);
         for (int i = 0; i < mesh.GetVertexCount(); ++i)

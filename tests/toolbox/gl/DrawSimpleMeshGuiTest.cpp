@@ -49,8 +49,10 @@ TEST(DrawSimpleMeshTest, RenderDrawsTheArrowGlyphLitByItsNormals)
     Toolbox::CSimpleMesh::SetRenderFunction(nullptr);
     glFinish();
 
-    auto pixelAt = [&](float x, float y) {
-        return window.ReadPixel(static_cast<int>((x + 0.1f) / 1.2f * 128), static_cast<int>((y + 0.6f) / 1.2f * 128));
+    auto pixelAt = [&](float x, float y)
+    {
+        return window.ReadPixel(static_cast<int>((x + 0.1f) / 1.2f * 128),
+                                static_cast<int>((y + 0.6f) / 1.2f * 128));
     };
     EXPECT_GE(Brightness(pixelAt(0.3f, 0.0f)), kLitMinimum) << "shaft";
     EXPECT_GE(Brightness(pixelAt(0.75f, 0.0f)), kLitMinimum) << "head";

@@ -123,8 +123,8 @@ TEST(MeshFileInteropTest, PlyAndObjFilesWrittenByOpenMeshReadTheSame)
          OpenMeshOptions::VertexColor | OpenMeshOptions::VertexNormal | OpenMeshOptions::ColorAlpha, true,
          kAsciiTolerance},
         {"PlyBinary", ".ply", OpenMeshOptions::Binary | OpenMeshOptions::VertexColor, true, kTolerance},
-        {"PlyBinaryBigEndian", ".ply", OpenMeshOptions::Binary | OpenMeshOptions::MSB | OpenMeshOptions::VertexColor,
-         true, kTolerance},
+        {"PlyBinaryBigEndian", ".ply",
+         OpenMeshOptions::Binary | OpenMeshOptions::MSB | OpenMeshOptions::VertexColor, true, kTolerance},
         {"PlyBinaryFloatColours", ".ply",
          OpenMeshOptions::Binary | OpenMeshOptions::VertexColor | OpenMeshOptions::ColorFloat |
              OpenMeshOptions::VertexNormal,
@@ -165,8 +165,8 @@ TEST(MeshFileInteropTest, StlFilesWrittenByOpenMeshReadTheSame)
         {
             SCOPED_TRACE(generated.name + (binary ? " binary" : " ASCII"));
             const std::string path = folder.File(binary ? "binary.stl" : "ascii.stl");
-            ASSERT_TRUE(OpenMesh::IO::write_mesh(source, path,
-                                                 binary ? OpenMeshOptions(OpenMeshOptions::Binary) : OpenMeshOptions()));
+            ASSERT_TRUE(OpenMesh::IO::write_mesh(
+                source, path, binary ? OpenMeshOptions(OpenMeshOptions::Binary) : OpenMeshOptions()));
             CMesh mesh;
             std::string error;
             ASSERT_TRUE(CStlFile().Load(path, mesh, CProgressManager(), error)) << error;
@@ -225,21 +225,25 @@ TEST(MeshFileInteropTest, StlFilesWeWriteReadTheSameInOpenMesh)
         OpenMeshTriangles read;
         OpenMeshOptions options = OpenMeshOptions::Binary;
         ASSERT_TRUE(OpenMesh::IO::read_mesh(read, path, options));
-        ExpectSameFacets(generated, static_cast<int>(read.n_faces()), [&](int j, int k) {
-            auto vertex = read.fv_begin(read.face_handle(j));
-            // OpenMesh may start a face at another corner: find the rotation that puts corner 0 first.
-            std::array<OpenMeshTriangles::Point, 3> corners;
-            for (int c = 0; c < 3; ++c, ++vertex)
-                corners[c] = read.point(*vertex);
-            const Toolbox::CPoint<float>& first = generated.vertices[generated.triangles[j][0]];
-            int start = 0;
-            for (int c = 0; c < 3; ++c)
+        ExpectSameFacets(
+            generated, static_cast<int>(read.n_faces()),
+            [&](int j, int k)
             {
-                if ((corners[c] - OpenMeshTriangles::Point(first.x, first.y, first.z)).norm() <= kTolerance)
-                    start = c;
-            }
-            const OpenMeshTriangles::Point& p = corners[(start + k) % 3];
-            return Toolbox::CPoint<float>(p[0], p[1], p[2]);
-        });
+                auto vertex = read.fv_begin(read.face_handle(j));
+                // OpenMesh may start a face at another corner: find the rotation that puts corner 0 first.
+                std::array<OpenMeshTriangles::Point, 3> corners;
+                for (int c = 0; c < 3; ++c, ++vertex)
+                    corners[c] = read.point(*vertex);
+                const Toolbox::CPoint<float>& first = generated.vertices[generated.triangles[j][0]];
+                int start = 0;
+                for (int c = 0; c < 3; ++c)
+                {
+                    if ((corners[c] - OpenMeshTriangles::Point(first.x, first.y, first.z)).norm() <=
+                        kTolerance)
+                        start = c;
+                }
+                const OpenMeshTriangles::Point& p = corners[(start + k) % 3];
+                return Toolbox::CPoint<float>(p[0], p[1], p[2]);
+            });
     }
 }
