@@ -1,6 +1,7 @@
 // Binary PLY reading and writing of a coloured mesh of 2 million triangles: our reader and writer against
 // OpenMesh's on the same file in the same run. Reading means: file to a mesh ready for use (ours runs the
-// mesh update: bounds, vertex normals, render buffers; OpenMesh builds its half-edge connectivity).
+// mesh update: bounds, vertex normals, render buffers; OpenMesh builds its half-edge connectivity); freeing
+// the mesh afterwards is not timed for either.
 // Run: build/bench/MeshFileBench [--benchmark_repetitions=3]
 
 // gcc's maybe-uninitialised analysis trips over OpenMesh's property containers when they are instantiated.
@@ -17,6 +18,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <string>
 
 #include <unistd.h>
@@ -68,16 +70,25 @@ void Report(benchmark::State& state, std::int64_t bytes)
     state.SetItemsProcessed(state.iterations() * Fixture().mesh.GetTriangleCount());
 }
 
+// Destroys a mesh outside the timed region: the benchmarks time reading, not freeing.
+template <typename Mesh> void FreeUntimed(benchmark::State& state, std::unique_ptr<Mesh>& mesh)
+{
+    state.PauseTiming();
+    mesh.reset();
+    state.ResumeTiming();
+}
+
 void ReadPlyOurs(benchmark::State& state)
 {
     CFixture& fixture = Fixture();
     for (auto _ : state)
     {
-        CMesh mesh;
+        auto mesh = std::make_unique<CMesh>();
         std::string error;
-        if (!CPlyFile().Load(fixture.path, mesh, CProgressManager(), error))
+        if (!CPlyFile().Load(fixture.path, *mesh, CProgressManager(), error))
             state.SkipWithError(error.c_str());
-        benchmark::DoNotOptimize(mesh.GetTriangleCount());
+        benchmark::DoNotOptimize(mesh->GetTriangleCount());
+        FreeUntimed(state, mesh);
     }
     Report(state, fixture.fileBytes);
 }
@@ -87,12 +98,13 @@ void ReadPlyOpenMesh(benchmark::State& state)
     CFixture& fixture = Fixture();
     for (auto _ : state)
     {
-        OpenMeshTriangles mesh;
-        mesh.request_vertex_colors();
+        auto mesh = std::make_unique<OpenMeshTriangles>();
+        mesh->request_vertex_colors();
         OpenMeshOptions options = OpenMeshOptions::VertexColor;
-        if (!OpenMesh::IO::read_mesh(mesh, fixture.path, options))
+        if (!OpenMesh::IO::read_mesh(*mesh, fixture.path, options))
             state.SkipWithError("OpenMesh could not read the file");
-        benchmark::DoNotOptimize(mesh.n_faces());
+        benchmark::DoNotOptimize(mesh->n_faces());
+        FreeUntimed(state, mesh);
     }
     Report(state, fixture.fileBytes);
 }
