@@ -1,0 +1,98 @@
+#pragma once
+
+#include "toolbox/CDecimationMetric.h"
+#include "toolbox/CPlaneQuadric.h"
+#include "toolbox/CPoint.h"
+#include "toolbox/CProgressManager.h"
+#include "toolbox/CQuadric.h"
+#include "toolbox/CVector.h"
+
+#include <array>
+#include <string>
+#include <vector>
+
+class CMesh;
+
+// Tunables of a decimation run.
+struct CMeshDecimationOptions
+{
+    // A collapse is refused when it turns a surviving triangle's normal so that the cosine between the old
+    // and the new normal falls below this (0.8: about 36.9 degrees).
+    float minNormalCosine = 0.8f;
+    // Weight of the plane through each boundary edge, perpendicular to its triangle, added to the quadrics
+    // of the edge's ends, so that open boundaries keep their outline. 0 leaves boundaries free.
+    float boundaryWeight = 10.0f;
+    // Number of progress steps of a run; the last one is reported after the export.
+    int progressSteps = 20;
+};
+
+// One decimation run: a working copy of a mesh reduced by quadric-error edge collapses, cheapest first.
+// An edge's cost is the value, at its replacement vertex, of the sum of the plane quadrics of the triangles
+// around its two ends (triangles on the edge count twice; boundary edges add weighted planes across them); the replacement vertex lies on the edge, found by
+// two bisection steps (at 1/8, 3/8, 5/8 or 7/8 of the way), and takes the mean of the two ends' colours.
+// A collapse is refused when it would make the surface non-manifold (the two ends must share no neighbour
+// but the corners opposite the edge, an inner edge must not join two boundary vertices, and a collapse must
+// not fold two triangles onto each other) or turn a surviving triangle's normal too far. Refused edges
+// wait until a number of collapses later. Triangles that are not set in the source are left out.
+// Vertex slots are 1-based: mesh vertex v lives in slot v + 1; slot 0 belongs to no triangle.
+// A run is deterministic: the same mesh and target always give the same result.
+class CMeshDecimationWrapper
+{
+public:
+    // Replacement vertex of an edge and the value of the edge's quadric there.
+    struct COptimalVertex
+    {
+        float cost = 0.0f;
+        Toolbox::CPoint<float> position;
+    };
+
+    // Builds the working copy of source, the plane and quadric caches and one candidate per edge.
+    // Cost: O(n log n) for n triangles.
+    explicit CMeshDecimationWrapper(const CMesh& source, const CMeshDecimationOptions& options = {});
+
+    // Collapses edges until at most target triangles remain (one fewer is possible), no valid candidate is
+    // left, or the progress callback answers false at a step boundary; then writes the result.
+    // In:  target - triangle count to reach; progress - steps 1..progressSteps.
+    // Out: output - cleared and filled with the result (ExportMesh).
+    // Returns the answer of the last progress call.
+    bool Decimate(CMesh& output, int target, const CProgressManager& progress);
+
+    // Writes the surviving vertices (renumbered in slot order), triangles (in order) and colour sets into
+    // mesh, which is allocated through its virtual slot; colours are rounded and clamped to bytes.
+    void ExportMesh(CMesh& mesh) const;
+
+    // The number of triangles not yet removed.
+    int GetLiveTriangleCount() const { return m_liveTriangles; }
+
+private:
+    using Triangle = std::array<int, 3>;
+
+    void ImportMesh(const CMesh& source);
+    void InitialiseCaches();
+    void UpdateTrianglePlane(int t);
+    Toolbox::CVector<float> GetTriangleNormal(int t) const;
+    const CQuadric& GetVertexQuadric(int v);
+    void AddBoundaryPlanes(int v, int t, CQuadric& sum) const;
+    void MarkStale(int v);
+    COptimalVertex ComputeOptimalVertex(int i, int j);
+    bool IsCollapseValid(int i, int j, const Toolbox::CPoint<float>& position) const;
+    bool IsTopologyValid(int i, int j, const std::vector<int>& shared) const;
+    bool IsBoundaryVertex(int v) const;
+    bool AreNormalsValid(int i, int j, const Toolbox::CPoint<float>& position) const;
+    int CollapseEdge(int i, int j);
+    void RefreshCandidatesAround(int v);
+
+    CMeshDecimationOptions m_options;
+    std::vector<CPlaneQuadric> m_planes;
+    std::vector<char> m_planeStale;
+    std::vector<CQuadric> m_quadrics;
+    std::vector<char> m_quadricStale;
+    CDecimationMetric<COptimalVertex> m_metric;
+    std::vector<std::vector<int>> m_vertexTriangles;
+    std::vector<Toolbox::CPoint<float>> m_positions;
+    std::vector<std::vector<Toolbox::CVector<float>>> m_attributes;
+    std::vector<std::string> m_attributeNames;
+    std::vector<Triangle> m_triangles;
+    bool m_colored = false;
+    int m_liveTriangles = 0;
+};
