@@ -1,17 +1,16 @@
 #pragma once
 
 #include <algorithm>
-#include <cstdint>
 #include <utility>
 #include <vector>
 
 // The candidate edges of a decimation run and their priority queue. Each edge (i, j) has one entry in the
 // entry table, addressed by index, that holds the edge's replacement vertex (TOptimal, with a float member
-// `cost`); entries are never removed, they die when their edge disappears. The queue is a binary heap of
-// (cost, entry, stamp) items, cheapest first and, among equal costs, lowest entry first, so that a run is
-// deterministic. Changing an entry's vertex raises its stamp and pushes a new item; items whose stamp is
-// old are skipped when they come to the top. Entries refused by the caller wait on a pending list until
-// RequeuePending. The edge index lists, per vertex, its neighbours with the entry of each edge.
+// `cost`); entries are never removed, they die when their edge disappears. The queue is an indexed binary
+// heap of entry indices, cheapest first and, among equal costs, lowest entry first, so that a run is
+// deterministic; an entry whose vertex changes moves to its new place in the heap. Entries refused by the
+// caller wait on a pending list until RequeuePending. The edge index lists, per vertex, its neighbours
+// with the entry of each edge.
 template <typename TOptimal> class CDecimationMetric
 {
 public:
@@ -20,7 +19,8 @@ public:
         int i = -1;
         int j = -1;
         TOptimal vertex;
-        std::uint32_t stamp = 0;
+        // Place in the heap, or -1 when the entry is not queued.
+        int heapPosition = -1;
     };
 
     // Empties the table, the queue, the pending list and the edge index.
@@ -48,35 +48,44 @@ public:
         if (static_cast<int>(m_edgeIndex.size()) < needed)
             m_edgeIndex.resize(static_cast<std::size_t>(needed));
         const int index = static_cast<int>(m_entries.size());
-        m_entries.push_back(Entry{i, j, vertex, 0});
+        m_entries.push_back(Entry{i, j, vertex, -1});
         m_edgeIndex[i].emplace_back(j, index);
         m_edgeIndex[j].emplace_back(i, index);
         Push(index);
         return index;
     }
 
-    // Replaces the vertex of a live entry and queues it under a new stamp.
+    // Replaces the vertex of a live entry and moves it to its place in the queue (queueing it when it is
+    // not queued).
     void Update(int entry, const TOptimal& vertex)
     {
         m_entries[entry].vertex = vertex;
-        ++m_entries[entry].stamp;
-        Push(entry);
+        const int position = m_entries[entry].heapPosition;
+        if (position < 0)
+        {
+            Push(entry);
+            return;
+        }
+        SiftUp(position);
+        SiftDown(m_entries[entry].heapPosition);
     }
 
-    // Takes the cheapest current item of a live entry off the queue.
+    // Takes the cheapest live entry off the queue.
     // Out: entry - its index; unchanged when false.
-    // Returns false when the queue holds no current item.
+    // Returns false when the queue holds no live entry.
     bool Pop(int& entry)
     {
         while (!m_queue.empty())
         {
-            std::pop_heap(m_queue.begin(), m_queue.end(), Later);
-            const Item item = m_queue.back();
+            const int top = m_queue.front();
+            MoveTo(m_queue.back(), 0);
             m_queue.pop_back();
-            const Entry& candidate = m_entries[item.entry];
-            if (candidate.stamp == item.stamp && IsAlive(item.entry))
+            m_entries[top].heapPosition = -1;
+            if (!m_queue.empty())
+                SiftDown(0);
+            if (IsAlive(top))
             {
-                entry = item.entry;
+                entry = top;
                 return true;
             }
         }
@@ -88,16 +97,13 @@ public:
 
     bool HasPending() const { return !m_pending.empty(); }
 
-    // Queues every deferred entry that is still alive again (under a new stamp) and empties the list.
+    // Queues every deferred entry that is still alive and not queued again, and empties the list.
     void RequeuePending()
     {
         for (const int entry : m_pending)
         {
-            if (IsAlive(entry))
-            {
-                ++m_entries[entry].stamp;
+            if (IsAlive(entry) && m_entries[entry].heapPosition < 0)
                 Push(entry);
-            }
         }
         m_pending.clear();
     }
@@ -131,6 +137,7 @@ public:
             if (neighbour == kept || Find(kept, neighbour) >= 0)
             {
                 e.i = e.j = -1;
+                Remove(entry);
                 continue;
             }
             (e.i == removed ? e.i : e.j) = kept;
@@ -144,26 +151,75 @@ public:
     bool IsAlive(int entry) const { return m_entries[entry].i >= 0 && m_entries[entry].i != m_entries[entry].j; }
 
 private:
-    struct Item
+    // Heap order: entry a comes before b when it costs less, or the same at a lower index.
+    bool Before(int a, int b) const
     {
-        float cost;
-        int entry;
-        std::uint32_t stamp;
-    };
+        const float costA = m_entries[a].vertex.cost;
+        const float costB = m_entries[b].vertex.cost;
+        if (costA != costB)
+            return costA < costB;
+        return a < b;
+    }
 
-    // Heap order: an item is below another when it costs more (or the same at a higher entry index).
-    static bool Later(const Item& a, const Item& b)
+    void MoveTo(int entry, int position)
     {
-        if (a.cost != b.cost)
-            return a.cost > b.cost;
-        return a.entry > b.entry;
+        m_queue[position] = entry;
+        m_entries[entry].heapPosition = position;
     }
 
     void Push(int entry)
     {
-        const Entry& e = m_entries[entry];
-        m_queue.push_back(Item{e.vertex.cost, entry, e.stamp});
-        std::push_heap(m_queue.begin(), m_queue.end(), Later);
+        m_queue.push_back(entry);
+        m_entries[entry].heapPosition = static_cast<int>(m_queue.size()) - 1;
+        SiftUp(static_cast<int>(m_queue.size()) - 1);
+    }
+
+    void Remove(int entry)
+    {
+        const int position = m_entries[entry].heapPosition;
+        if (position < 0)
+            return;
+        m_entries[entry].heapPosition = -1;
+        const int last = m_queue.back();
+        m_queue.pop_back();
+        if (last == entry)
+            return;
+        MoveTo(last, position);
+        SiftUp(position);
+        SiftDown(m_entries[last].heapPosition);
+    }
+
+    void SiftUp(int position)
+    {
+        const int entry = m_queue[position];
+        while (position > 0)
+        {
+            const int parent = (position - 1) / 2;
+            if (!Before(entry, m_queue[parent]))
+                break;
+            MoveTo(m_queue[parent], position);
+            position = parent;
+        }
+        MoveTo(entry, position);
+    }
+
+    void SiftDown(int position)
+    {
+        const int entry = m_queue[position];
+        const int count = static_cast<int>(m_queue.size());
+        while (true)
+        {
+            int child = 2 * position + 1;
+            if (child >= count)
+                break;
+            if (child + 1 < count && Before(m_queue[child + 1], m_queue[child]))
+                ++child;
+            if (!Before(m_queue[child], entry))
+                break;
+            MoveTo(m_queue[child], position);
+            position = child;
+        }
+        MoveTo(entry, position);
     }
 
     void EraseFrom(int vertex, int neighbour)
@@ -177,6 +233,6 @@ private:
 
     std::vector<Entry> m_entries;
     std::vector<std::vector<std::pair<int, int>>> m_edgeIndex;
-    std::vector<Item> m_queue;
+    std::vector<int> m_queue;
     std::vector<int> m_pending;
 };

@@ -150,29 +150,38 @@ const CQuadric& CMeshDecimationWrapper::GetVertexQuadric(int v)
             if (m_planeStale[t])
                 UpdateTrianglePlane(t);
             sum += m_planes[t].quadric;
-            AddBoundaryPlanes(v, t, sum);
         }
+        if (m_options.boundaryWeight > 0.0f)
+            AddBoundaryPlanes(v, sum);
         m_quadrics[v] = sum;
         m_quadricStale[v] = 0;
     }
     return m_quadrics[v];
 }
 
-void CMeshDecimationWrapper::AddBoundaryPlanes(int v, int t, CQuadric& sum) const
+void CMeshDecimationWrapper::AddBoundaryPlanes(int v, CQuadric& sum)
 {
-    if (m_options.boundaryWeight <= 0.0f)
-        return;
-    const Triangle& corners = m_triangles[t];
-    const Toolbox::CVector<float> faceNormal(m_planes[t].a, m_planes[t].b, m_planes[t].c);
-    for (const int w : corners)
+    // An edge (v, w) used by one triangle of v is a boundary edge.
+    std::vector<std::pair<int, int>>& uses = m_scratchPairs;
+    uses.clear();
+    for (const int t : m_vertexTriangles[v])
     {
-        if (w == v)
+        for (const int w : m_triangles[t])
+        {
+            if (w != v)
+                uses.emplace_back(w, t);
+        }
+    }
+    std::sort(uses.begin(), uses.end());
+    for (std::size_t k = 0; k < uses.size(); ++k)
+    {
+        const bool single = (k == 0 || uses[k - 1].first != uses[k].first) &&
+                            (k + 1 == uses.size() || uses[k + 1].first != uses[k].first);
+        if (!single)
             continue;
-        int uses = 0;
-        for (const int other : m_vertexTriangles[v])
-            uses += HasCorner(m_triangles[other], w) ? 1 : 0;
-        if (uses != 1)
-            continue;
+        const int w = uses[k].first;
+        const CPlaneQuadric& face = m_planes[uses[k].second];
+        const Toolbox::CVector<float> faceNormal(face.a, face.b, face.c);
         Toolbox::CVector<float> normal = Toolbox::CrossProduct(m_positions[w] - m_positions[v], faceNormal);
         normal.Normalize();
         CPlaneQuadric plane;
@@ -230,13 +239,14 @@ CMeshDecimationWrapper::COptimalVertex CMeshDecimationWrapper::ComputeOptimalVer
     return vertex;
 }
 
-bool CMeshDecimationWrapper::IsCollapseValid(int i, int j, const Toolbox::CPoint<float>& position) const
+bool CMeshDecimationWrapper::IsCollapseValid(int i, int j, const Toolbox::CPoint<float>& position)
 {
     const std::vector<int>& listI = m_vertexTriangles[i];
     const std::vector<int>& listJ = m_vertexTriangles[j];
     if (listI.empty() || listJ.empty())
         return false;
-    std::vector<int> shared;
+    std::vector<int>& shared = m_scratchShared;
+    shared.clear();
     std::set_intersection(listI.begin(), listI.end(), listJ.begin(), listJ.end(), std::back_inserter(shared));
     if (shared.empty() || shared.size() > 2)
         return false;
@@ -324,8 +334,8 @@ int CMeshDecimationWrapper::CollapseEdge(int i, int j)
 {
     std::vector<int>& listI = m_vertexTriangles[i];
     std::vector<int>& listJ = m_vertexTriangles[j];
-    std::vector<int> merged;
-    merged.reserve(listI.size() + listJ.size());
+    std::vector<int>& merged = m_scratchMerged;
+    merged.clear();
     int removed = 0;
     std::size_t a = 0;
     std::size_t b = 0;
@@ -352,7 +362,7 @@ int CMeshDecimationWrapper::CollapseEdge(int i, int j)
             ++removed;
         }
     }
-    listI.swap(merged);
+    listI.assign(merged.begin(), merged.end());
     listJ.clear();
     listJ.shrink_to_fit();
     MarkStale(i);
@@ -362,7 +372,8 @@ int CMeshDecimationWrapper::CollapseEdge(int i, int j)
 
 void CMeshDecimationWrapper::RefreshCandidatesAround(int v)
 {
-    std::vector<int> entries;
+    std::vector<int>& entries = m_scratchEntries;
+    entries.clear();
     for (const int t : m_vertexTriangles[v])
     {
         const Triangle& corners = m_triangles[t];

@@ -72,10 +72,10 @@ private:
     void UpdateTrianglePlane(int t);
     Toolbox::CVector<float> GetTriangleNormal(int t) const;
     const CQuadric& GetVertexQuadric(int v);
-    void AddBoundaryPlanes(int v, int t, CQuadric& sum) const;
+    void AddBoundaryPlanes(int v, CQuadric& sum);
     void MarkStale(int v);
     COptimalVertex ComputeOptimalVertex(int i, int j);
-    bool IsCollapseValid(int i, int j, const Toolbox::CPoint<float>& position) const;
+    bool IsCollapseValid(int i, int j, const Toolbox::CPoint<float>& position);
     bool IsTopologyValid(int i, int j, const std::vector<int>& shared) const;
     bool IsBoundaryVertex(int v) const;
     bool AreNormalsValid(int i, int j, const Toolbox::CPoint<float>& position) const;
@@ -95,4 +95,9 @@ private:
     std::vector<Triangle> m_triangles;
     bool m_colored = false;
     int m_liveTriangles = 0;
+    // Reused working lists of the collapse loop.
+    std::vector<int> m_scratchShared;
+    std::vector<int> m_scratchMerged;
+    std::vector<int> m_scratchEntries;
+    std::vector<std::pair<int, int>> m_scratchPairs;
 };

@@ -2,6 +2,7 @@
 
 #include "toolbox/CMesh.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <map>
