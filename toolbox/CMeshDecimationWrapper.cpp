@@ -107,16 +107,20 @@ void CMeshDecimationWrapper::ImportMesh(const CMesh& source)
 void CMeshDecimationWrapper::InitialiseCaches()
 {
     m_planes.assign(m_triangles.size(), CPlaneQuadric());
-    m_planeStale.assign(m_triangles.size(), 1);
     for (std::size_t t = 0; t < m_triangles.size(); ++t)
     {
         if (m_triangles[t][0] != 0)
             UpdateTrianglePlane(static_cast<int>(t));
     }
     m_quadrics.assign(m_positions.size(), CQuadric());
-    m_quadricStale.assign(m_positions.size(), 1);
     for (std::size_t v = 1; v < m_positions.size(); ++v)
-        GetVertexQuadric(static_cast<int>(v));
+    {
+        CQuadric& sum = m_quadrics[v];
+        for (const int t : m_vertexTriangles[v])
+            sum += m_planes[t].quadric;
+        if (m_options.boundaryWeight > 0.0f)
+            AddBoundaryPlanes(static_cast<int>(v), sum);
+    }
 }
 
 void CMeshDecimationWrapper::UpdateTrianglePlane(int t)
@@ -131,32 +135,12 @@ void CMeshDecimationWrapper::UpdateTrianglePlane(int t)
     plane.c = normal.z;
     plane.d = -normal.Dot(Toolbox::CVector<float>(a));
     plane.UpdateQuadric();
-    m_planeStale[t] = 0;
 }
 
 Toolbox::CVector<float> CMeshDecimationWrapper::GetTriangleNormal(int t) const
 {
     const Triangle& triangle = m_triangles[t];
     return FaceNormal(m_positions[triangle[0]], m_positions[triangle[1]], m_positions[triangle[2]]);
-}
-
-const CQuadric& CMeshDecimationWrapper::GetVertexQuadric(int v)
-{
-    if (m_quadricStale[v])
-    {
-        CQuadric sum;
-        for (const int t : m_vertexTriangles[v])
-        {
-            if (m_planeStale[t])
-                UpdateTrianglePlane(t);
-            sum += m_planes[t].quadric;
-        }
-        if (m_options.boundaryWeight > 0.0f)
-            AddBoundaryPlanes(v, sum);
-        m_quadrics[v] = sum;
-        m_quadricStale[v] = 0;
-    }
-    return m_quadrics[v];
 }
 
 void CMeshDecimationWrapper::AddBoundaryPlanes(int v, CQuadric& sum)
@@ -190,33 +174,23 @@ void CMeshDecimationWrapper::AddBoundaryPlanes(int v, CQuadric& sum)
         plane.c = normal.z;
         plane.d = -normal.Dot(Toolbox::CVector<float>(m_positions[v]));
         plane.UpdateQuadric();
-        for (float& value : plane.quadric.m)
+        for (double& value : plane.quadric.m)
             value *= m_options.boundaryWeight;
         sum += plane.quadric;
     }
 }
 
-void CMeshDecimationWrapper::MarkStale(int v)
-{
-    for (const int t : m_vertexTriangles[v])
-    {
-        m_planeStale[t] = 1;
-        for (const int corner : m_triangles[t])
-            m_quadricStale[corner] = 1;
-    }
-}
-
 CMeshDecimationWrapper::COptimalVertex CMeshDecimationWrapper::ComputeOptimalVertex(int i, int j)
 {
-    const CQuadric q = GetVertexQuadric(j) + GetVertexQuadric(i);
+    const CQuadric q = m_quadrics[j] + m_quadrics[i];
     Toolbox::CPoint<float> a = m_positions[i];
     Toolbox::CPoint<float> b = m_positions[j];
     const auto midpoint = [](const Toolbox::CPoint<float>& p, const Toolbox::CPoint<float>& r)
     { return Toolbox::CPoint<float>((p.x + r.x) / 2.0f, (p.y + r.y) / 2.0f, (p.z + r.z) / 2.0f); };
     Toolbox::CPoint<float> m = midpoint(a, b);
-    float ea = EvaluateQuadric(q, a);
-    float eb = EvaluateQuadric(q, b);
-    float em = EvaluateQuadric(q, m);
+    double ea = EvaluateQuadric(q, a);
+    double eb = EvaluateQuadric(q, b);
+    double em = EvaluateQuadric(q, m);
     for (int step = 0; step < 2; ++step)
     {
         if (eb <= ea)
@@ -234,7 +208,7 @@ CMeshDecimationWrapper::COptimalVertex CMeshDecimationWrapper::ComputeOptimalVer
         em = EvaluateQuadric(q, m);
     }
     COptimalVertex vertex;
-    vertex.cost = std::isnan(em) ? std::numeric_limits<float>::infinity() : em;
+    vertex.cost = std::isnan(em) ? std::numeric_limits<float>::infinity() : static_cast<float>(em);
     vertex.position = m;
     return vertex;
 }
@@ -365,27 +339,19 @@ int CMeshDecimationWrapper::CollapseEdge(int i, int j)
     listI.assign(merged.begin(), merged.end());
     listJ.clear();
     listJ.shrink_to_fit();
-    MarkStale(i);
+    m_quadrics[i] += m_quadrics[j];
     m_liveTriangles -= removed;
     return removed;
 }
 
 void CMeshDecimationWrapper::RefreshCandidatesAround(int v)
 {
+    // Only the quadric and the position of v changed: the edges at v get new replacement vertices.
     std::vector<int>& entries = m_scratchEntries;
     entries.clear();
-    for (const int t : m_vertexTriangles[v])
-    {
-        const Triangle& corners = m_triangles[t];
-        for (int k = 0; k < 3; ++k)
-        {
-            const int entry = m_metric.Find(corners[k], corners[(k + 1) % 3]);
-            if (entry >= 0)
-                entries.push_back(entry);
-        }
-    }
+    for (const auto& [neighbour, entry] : m_metric.GetNeighbours(v))
+        entries.push_back(entry);
     std::sort(entries.begin(), entries.end());
-    entries.erase(std::unique(entries.begin(), entries.end()), entries.end());
     for (const int entry : entries)
     {
         const auto& e = m_metric.GetEntry(entry);

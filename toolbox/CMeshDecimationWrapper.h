@@ -27,8 +27,10 @@ struct CMeshDecimationOptions
 };
 
 // One decimation run: a working copy of a mesh reduced by quadric-error edge collapses, cheapest first.
-// An edge's cost is the value, at its replacement vertex, of the sum of the plane quadrics of the triangles
-// around its two ends (triangles on the edge count twice; boundary edges add weighted planes across them); the replacement vertex lies on the edge, found by
+// Every vertex starts with the sum of the plane quadrics of its triangles (boundary edges add weighted
+// planes across them); a collapse gives the kept vertex the sum of both ends' quadrics, so that the error
+// is measured against the original surface. An edge's cost is the value of its ends' summed quadric at its
+// replacement vertex; the replacement vertex lies on the edge, found by
 // two bisection steps (at 1/8, 3/8, 5/8 or 7/8 of the way), and takes the mean of the two ends' colours.
 // A collapse is refused when it would make the surface non-manifold (the two ends must share no neighbour
 // but the corners opposite the edge, an inner edge must not join two boundary vertices, and a collapse must
@@ -71,9 +73,7 @@ private:
     void InitialiseCaches();
     void UpdateTrianglePlane(int t);
     Toolbox::CVector<float> GetTriangleNormal(int t) const;
-    const CQuadric& GetVertexQuadric(int v);
     void AddBoundaryPlanes(int v, CQuadric& sum);
-    void MarkStale(int v);
     COptimalVertex ComputeOptimalVertex(int i, int j);
     bool IsCollapseValid(int i, int j, const Toolbox::CPoint<float>& position);
     bool IsTopologyValid(int i, int j, const std::vector<int>& shared) const;
@@ -84,9 +84,7 @@ private:
 
     CMeshDecimationOptions m_options;
     std::vector<CPlaneQuadric> m_planes;
-    std::vector<char> m_planeStale;
     std::vector<CQuadric> m_quadrics;
-    std::vector<char> m_quadricStale;
     CDecimationMetric<COptimalVertex> m_metric;
     std::vector<std::vector<int>> m_vertexTriangles;
     std::vector<Toolbox::CPoint<float>> m_positions;

@@ -16,7 +16,7 @@ public:
     // Sets the quadric from the plane: Q(r, c) = p_r p_c for p = (a, b, c, d).
     void UpdateQuadric()
     {
-        const float p[4] = {a, b, c, d};
+        const double p[4] = {a, b, c, d};
         for (int row = 0; row < 4; ++row)
         {
             for (int column = 0; column < 4; ++column)
