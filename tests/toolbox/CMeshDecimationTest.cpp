@@ -123,6 +123,16 @@ CMesh* CMeshDecimationTest::s_sphere = nullptr;
 TEST_F(CMeshDecimationTest, SphereReachesTargetAsCloseManifoldNearTheInput)
 {
     ASSERT_EQ("", ClosedManifoldReport(*s_sphere)) << "the fixture itself";
+    double volume = 0;
+    for (int t = 0; t < s_sphere->GetTriangleCount(); ++t)
+    {
+        const TRI& tri = s_sphere->GetTriangle(t);
+        const Toolbox::CVector<float> a(s_sphere->GetVertex(tri.GetVertex(0)));
+        const Toolbox::CVector<float> b(s_sphere->GetVertex(tri.GetVertex(1)));
+        const Toolbox::CVector<float> c(s_sphere->GetVertex(tri.GetVertex(2)));
+        volume += a.Dot(Toolbox::CrossProduct(b, c)) / 6.0;
+    }
+    ASSERT_GT(volume, 0.0) << "the fixture's faces point outward";
     const int input = s_sphere->GetTriangleCount();
     for (const int target : {input / 2, input / 10, 100})
     {

@@ -80,11 +80,11 @@ inline CMesh Make(int frequency, float amplitude, int updateMask = CMesh::kUpdat
                 const int p0 = pointAt(face, a, b);
                 const int p1 = pointAt(face, a + 1, b);
                 const int p2 = pointAt(face, a, b + 1);
-                triangles.push_back({p0, p2, p1});
+                triangles.push_back({p0, p1, p2});
                 if (b + 1 < frequency - a)
                 {
                     const int p3 = pointAt(face, a + 1, b + 1);
-                    triangles.push_back({p1, p2, p3});
+                    triangles.push_back({p1, p3, p2});
                 }
             }
         }
