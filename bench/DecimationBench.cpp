@@ -38,7 +38,8 @@ void ToOpenMesh(const CMesh& mesh, OpenMeshTriangles& out)
     for (int t = 0; t < mesh.GetTriangleCount(); ++t)
     {
         const TRI& triangle = mesh.GetTriangle(t);
-        out.add_face(handles[triangle.GetVertex(0)], handles[triangle.GetVertex(1)], handles[triangle.GetVertex(2)]);
+        out.add_face(handles[triangle.GetVertex(0)], handles[triangle.GetVertex(1)],
+                     handles[triangle.GetVertex(2)]);
     }
 }
 

@@ -148,7 +148,10 @@ public:
 
     const Entry& GetEntry(int entry) const { return m_entries[entry]; }
     std::size_t GetEntryCount() const { return m_entries.size(); }
-    bool IsAlive(int entry) const { return m_entries[entry].i >= 0 && m_entries[entry].i != m_entries[entry].j; }
+    bool IsAlive(int entry) const
+    {
+        return m_entries[entry].i >= 0 && m_entries[entry].i != m_entries[entry].j;
+    }
 
 private:
     // Heap order: entry a comes before b when it costs less, or the same at a lower index.
@@ -225,8 +228,8 @@ private:
     void EraseFrom(int vertex, int neighbour)
     {
         std::vector<std::pair<int, int>>& list = m_edgeIndex[vertex];
-        const auto found =
-            std::find_if(list.begin(), list.end(), [neighbour](const auto& pair) { return pair.first == neighbour; });
+        const auto found = std::find_if(list.begin(), list.end(),
+                                        [neighbour](const auto& pair) { return pair.first == neighbour; });
         if (found != list.end())
             list.erase(found);
     }

@@ -103,7 +103,8 @@ void CMesh::CutSelection(const std::set<int>& selection, CMesh& clipboard)
             if (IsTriangleSet(t))
             {
                 const TRI& triangle = m_triangles[t];
-                kept.push_back({map[triangle.GetVertex(0)], map[triangle.GetVertex(1)], map[triangle.GetVertex(2)]});
+                kept.push_back(
+                    {map[triangle.GetVertex(0)], map[triangle.GetVertex(1)], map[triangle.GetVertex(2)]});
             }
         }
         const std::vector<std::string> names = m_colorSetNames;
@@ -210,7 +211,8 @@ void CMesh::PasteSelection(const CMesh& clipboard, std::set<int>& pasted)
         if (!clipboard.IsTriangleSet(t))
             continue;
         const TRI& source = clipboard.m_triangles[t];
-        const std::array<int, 3> corners = {map[source.GetVertex(0)], map[source.GetVertex(1)], map[source.GetVertex(2)]};
+        const std::array<int, 3> corners = {map[source.GetVertex(0)], map[source.GetVertex(1)],
+                                            map[source.GetVertex(2)]};
         // A probe triangle with the mapped corners, set through scratch knots.
         TRI key;
         CKnot scratch[3];

@@ -75,7 +75,8 @@ void CMesh::SetMaterialColorFunction(MaterialColorFunction function)
 void CMesh::SetColorMode(unsigned mode, int patchSet)
 {
     const int vertexCount = std::min(GetVertexCount(), m_renderVertexCapacity);
-    const auto record = [this](int i) { return &m_renderBuffer[static_cast<std::size_t>(i) * kRenderRecordFloats]; };
+    const auto record = [this](int i)
+    { return &m_renderBuffer[static_cast<std::size_t>(i) * kRenderRecordFloats]; };
     switch (mode)
     {
     case 1:
@@ -141,8 +142,8 @@ void CMesh::SetColorMode(unsigned mode, int patchSet)
         {
             const Toolbox::CVector<float>& measure = m_patchBoundary[i];
             const float e = 1.0f - (measure.x + measure.y + measure.z) / 3.0f;
-            const std::array<float, 3> rgb =
-                e > kBoundaryThreshold ? std::array<float, 3>{1.0f, 1.0f, 1.0f} : std::array<float, 3>{0.0f, 0.0f, 1.0f};
+            const std::array<float, 3> rgb = e > kBoundaryThreshold ? std::array<float, 3>{1.0f, 1.0f, 1.0f}
+                                                                    : std::array<float, 3>{0.0f, 0.0f, 1.0f};
             WriteColor(record(i), rgb, m_alpha);
         }
         break;

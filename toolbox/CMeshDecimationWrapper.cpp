@@ -93,7 +93,8 @@ void CMeshDecimationWrapper::ImportMesh(const CMesh& source)
         if (!source.IsTriangleSet(t))
             continue;
         const TRI& triangle = source.GetTriangle(t);
-        const Triangle corners = {triangle.GetVertex(0) + 1, triangle.GetVertex(1) + 1, triangle.GetVertex(2) + 1};
+        const Triangle corners = {triangle.GetVertex(0) + 1, triangle.GetVertex(1) + 1,
+                                  triangle.GetVertex(2) + 1};
         // A triangle that uses one vertex twice has no surface and no proper edges: it is dropped.
         if (corners[0] == corners[1] || corners[1] == corners[2] || corners[0] == corners[2])
             continue;
@@ -257,7 +258,8 @@ bool CMeshDecimationWrapper::IsTopologyValid(int i, int j, const std::vector<int
     {
         for (const int t : m_vertexTriangles[v])
         {
-            if (t != shared[0] && t != shared[1] && HasCorner(m_triangles[t], k) && HasCorner(m_triangles[t], l))
+            if (t != shared[0] && t != shared[1] && HasCorner(m_triangles[t], k) &&
+                HasCorner(m_triangles[t], l))
                 return true;
         }
         return false;
@@ -297,7 +299,8 @@ bool CMeshDecimationWrapper::AreNormalsValid(int i, int j, const Toolbox::CPoint
             if (!(lengthAfter > 0.0f))
                 return false;
             const float lengthBefore = before.Length();
-            if (lengthBefore > 0.0f && before.Dot(after) < m_options.minNormalCosine * lengthBefore * lengthAfter)
+            if (lengthBefore > 0.0f &&
+                before.Dot(after) < m_options.minNormalCosine * lengthBefore * lengthAfter)
                 return false;
         }
     }
@@ -429,7 +432,8 @@ void CMeshDecimationWrapper::ExportMesh(CMesh& mesh) const
     }
     mesh.Clear();
     mesh.Allocate(vertexCount, static_cast<int>(kept.size()));
-    std::vector<CMesh::ColorSet> sets(m_attributes.size(), CMesh::ColorSet(static_cast<std::size_t>(vertexCount)));
+    std::vector<CMesh::ColorSet> sets(m_attributes.size(),
+                                      CMesh::ColorSet(static_cast<std::size_t>(vertexCount)));
     for (std::size_t v = 1; v < m_positions.size(); ++v)
     {
         if (map[v] < 0)

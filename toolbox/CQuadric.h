@@ -5,8 +5,9 @@
 #include <array>
 
 // The quadric error of a point with respect to a set of planes: a symmetric 4 x 4 matrix in row order (in
-// double precision: summed over many planes, its value at a point is a small difference of large terms), whose value at (x, y, z) is (x, y, z, 1) Q (x, y, z, 1)^T, the sum of the squared distances to the
-// planes it was built from. Zero when default-constructed.
+// double precision: summed over many planes, its value at a point is a small difference of large terms),
+// whose value at (x, y, z) is (x, y, z, 1) Q (x, y, z, 1)^T, the sum of the squared distances to the planes
+// it was built from. Zero when default-constructed.
 class CQuadric
 {
 public:

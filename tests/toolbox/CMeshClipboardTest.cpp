@@ -21,7 +21,8 @@ std::vector<Point> SortedCorners(const CMesh& mesh, int t)
     for (int k = 0; k < 3; ++k)
         corners.push_back(mesh.GetVertex(mesh.GetTriangle(t).GetVertex(k)));
     std::sort(corners.begin(), corners.end(),
-              [](const Point& a, const Point& b) { return std::tie(a.x, a.y, a.z) < std::tie(b.x, b.y, b.z); });
+              [](const Point& a, const Point& b)
+              { return std::tie(a.x, a.y, a.z) < std::tie(b.x, b.y, b.z); });
     return corners;
 }
 
@@ -67,7 +68,8 @@ std::set<int> FirstTriangles(int count)
 TEST(CMeshClipboardTest, CopyTakesSelectedTrianglesWithTheirVerticesInOrder)
 {
     CMesh grid = MeshFixtures::FlatGrid(3);
-    ASSERT_TRUE(grid.SetColorSets({CMesh::ColorSet(9, {1, 2, 3}), CMesh::ColorSet(9, {4, 5, 6})}, {"a", "b"}));
+    ASSERT_TRUE(
+        grid.SetColorSets({CMesh::ColorSet(9, {1, 2, 3}), CMesh::ColorSet(9, {4, 5, 6})}, {"a", "b"}));
     grid.GetVertexColorInSet(4, 1)[0] = 99;
     // Triangles 0 and 1 share an edge of the first cell.
     CMesh clipboard;
@@ -146,7 +148,8 @@ TEST(CMeshClipboardTest, PasteAfterSmallCutRefillsTheFreedSlots)
 TEST(CMeshClipboardTest, PasteAppendsWhenNothingIsFreeAndAddsNothingTheSecondTime)
 {
     CMesh mesh = MeshFixtures::FlatGrid(3);
-    ASSERT_TRUE(mesh.SetColorSets({CMesh::ColorSet(9, {0, 0, 0}), CMesh::ColorSet(9, {0, 0, 0})}, {"a", "b"}));
+    ASSERT_TRUE(
+        mesh.SetColorSets({CMesh::ColorSet(9, {0, 0, 0}), CMesh::ColorSet(9, {0, 0, 0})}, {"a", "b"}));
     const CMesh clipboard = MakeMesh({{5, 5, 0}, {6, 5, 0}, {5, 6, 0}, {0, 0, 0}}, {{0, 1, 2}, {3, 0, 2}});
     std::set<int> first;
     mesh.PasteSelection(clipboard, first);
@@ -186,17 +189,19 @@ TEST(CMeshClipboardTest, PasteFindsRealIndicesWithCoincidentVerticesAndRepeatedT
     };
     const std::vector<Point> square = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}};
     std::vector<Case> cases;
-    cases.push_back({"coincident vertex",
-                     MakeMesh({{0, 0, 0}, {0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}}, {{1, 2, 3}, {0, 3, 4}}),
-                     MakeMesh(square, {{0, 2, 3}, {1, 2, 0}}), 5, 3});
+    cases.push_back(
+        {"coincident vertex",
+         MakeMesh({{0, 0, 0}, {0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}}, {{1, 2, 3}, {0, 3, 4}}),
+         MakeMesh(square, {{0, 2, 3}, {1, 2, 0}}), 5, 3});
     cases.push_back({"repeated triangle", MakeMesh(square, {{0, 1, 2}, {2, 1, 0}, {0, 2, 3}}),
                      MakeMesh(square, {{0, 2, 3}}), 4, 3});
-    cases.push_back({"unset triangles first", MakeMesh(square, {{-1, -1, -1}, {-1, -1, -1}, {0, 1, 2}, {0, 2, 3}}),
+    cases.push_back({"unset triangles first",
+                     MakeMesh(square, {{-1, -1, -1}, {-1, -1, -1}, {0, 1, 2}, {0, 2, 3}}),
                      MakeMesh(square, {{0, 2, 3}, {0, 1, 2}}), 4, 4});
-    cases.push_back({"coincident and repeated",
-                     MakeMesh({{0, 0, 0}, {1, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}},
-                              {{0, 1, 3}, {0, 1, 3}, {0, 3, 4}}),
-                     MakeMesh({{1, 1, 0}, {0, 1, 0}, {0, 0, 0}, {5, 5, 5}}, {{2, 0, 1}, {0, 1, 3}}), 5, 4});
+    cases.push_back(
+        {"coincident and repeated",
+         MakeMesh({{0, 0, 0}, {1, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}}, {{0, 1, 3}, {0, 1, 3}, {0, 3, 4}}),
+         MakeMesh({{1, 1, 0}, {0, 1, 0}, {0, 0, 0}, {5, 5, 5}}, {{2, 0, 1}, {0, 1, 3}}), 5, 4});
     for (Case& c : cases)
     {
         SCOPED_TRACE(c.name);

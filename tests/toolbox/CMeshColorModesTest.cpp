@@ -55,12 +55,13 @@ TEST_F(CMeshColorModesTest, MaterialAndColourSetModes)
         Rgba expected;
     };
     const float a = 0.6f;
-    const Case cases[] = {{"1 material", 1, true, {0.1f, 0.2f, 0.3f, 1}},
-                          {"2 material with alpha", 2, true, {0.1f, 0.2f, 0.3f, a}},
-                          {"3 colour set", 3, true, {0.003921569f * 51, 0.003921569f * 102, 0.003921569f * 204, 1}},
-                          {"4 colour set with alpha", 4, true, {0.2f, 0.4f, 0.8f, a}},
-                          {"3 uncoloured: orange", 3, false, {1.0f, 0.4901961f, 0.2509804f, 1}},
-                          {"4 uncoloured: orange", 4, false, {1.0f, 0.4901961f, 0.2509804f, a}}};
+    const Case cases[] = {
+        {"1 material", 1, true, {0.1f, 0.2f, 0.3f, 1}},
+        {"2 material with alpha", 2, true, {0.1f, 0.2f, 0.3f, a}},
+        {"3 colour set", 3, true, {0.003921569f * 51, 0.003921569f * 102, 0.003921569f * 204, 1}},
+        {"4 colour set with alpha", 4, true, {0.2f, 0.4f, 0.8f, a}},
+        {"3 uncoloured: orange", 3, false, {1.0f, 0.4901961f, 0.2509804f, 1}},
+        {"4 uncoloured: orange", 4, false, {1.0f, 0.4901961f, 0.2509804f, a}}};
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
@@ -165,8 +166,8 @@ TEST_F(CMeshColorModesTest, BoundaryModeAndUnknownMode)
         const Toolbox::CVector<float>& measure = mesh.GetPatchBoundaryMeasure()[v];
         const bool white = 1.0f - (measure.x + measure.y + measure.z) / 3.0f > 0.25f;
         blue += white ? 0 : 1;
-        ExpectColor(white ? Rgba{1, 1, 1, mesh.GetAlpha()} : Rgba{0, 0, 1, mesh.GetAlpha()}, RecordColor(mesh, v),
-                    "vertex " + std::to_string(v));
+        ExpectColor(white ? Rgba{1, 1, 1, mesh.GetAlpha()} : Rgba{0, 0, 1, mesh.GetAlpha()},
+                    RecordColor(mesh, v), "vertex " + std::to_string(v));
     }
     EXPECT_GT(blue, 0);
 
@@ -179,7 +180,8 @@ TEST_F(CMeshColorModesTest, BoundaryModeAndUnknownMode)
 TEST_F(CMeshColorModesTest, ChangingTheColourSetReappliesTheMode)
 {
     CMesh mesh = MeshFixtures::SingleTriangle();
-    ASSERT_TRUE(mesh.SetColorSets({CMesh::ColorSet(3, {255, 0, 0}), CMesh::ColorSet(3, {0, 0, 255})}, {"r", "b"}));
+    ASSERT_TRUE(
+        mesh.SetColorSets({CMesh::ColorSet(3, {255, 0, 0}), CMesh::ColorSet(3, {0, 0, 255})}, {"r", "b"}));
     mesh.SetAlpha(0.5f);
     mesh.Update(CProgressManager());
     mesh.SetColorModeColorSetAlpha();

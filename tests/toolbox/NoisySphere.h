@@ -24,13 +24,22 @@ inline float Bumps(float x, float y, float z)
 inline CMesh Make(int frequency, float amplitude, int updateMask = CMesh::kUpdateVertexNormals)
 {
     const float t = (1.0f + std::sqrt(5.0f)) / 2.0f;
-    const std::array<std::array<float, 3>, 12> corners = {{{-1, t, 0}, {1, t, 0}, {-1, -t, 0}, {1, -t, 0},
-                                                           {0, -1, t}, {0, 1, t}, {0, -1, -t}, {0, 1, -t},
-                                                           {t, 0, -1}, {t, 0, 1}, {-t, 0, -1}, {-t, 0, 1}}};
-    const std::array<std::array<int, 3>, 20> faces = {{{0, 11, 5}, {0, 5, 1}, {0, 1, 7}, {0, 7, 10}, {0, 10, 11},
-                                                       {1, 5, 9}, {5, 11, 4}, {11, 10, 2}, {10, 7, 6}, {7, 1, 8},
-                                                       {3, 9, 4}, {3, 4, 2}, {3, 2, 6}, {3, 6, 8}, {3, 8, 9},
-                                                       {4, 9, 5}, {2, 4, 11}, {6, 2, 10}, {8, 6, 7}, {9, 8, 1}}};
+    const std::array<std::array<float, 3>, 12> corners = {{{-1, t, 0},
+                                                           {1, t, 0},
+                                                           {-1, -t, 0},
+                                                           {1, -t, 0},
+                                                           {0, -1, t},
+                                                           {0, 1, t},
+                                                           {0, -1, -t},
+                                                           {0, 1, -t},
+                                                           {t, 0, -1},
+                                                           {t, 0, 1},
+                                                           {-t, 0, -1},
+                                                           {-t, 0, 1}}};
+    const std::array<std::array<int, 3>, 20> faces = {
+        {{0, 11, 5},  {0, 5, 1},  {0, 1, 7},  {0, 7, 10}, {0, 10, 11}, {1, 5, 9}, {5, 11, 4},
+         {11, 10, 2}, {10, 7, 6}, {7, 1, 8},  {3, 9, 4},  {3, 4, 2},   {3, 2, 6}, {3, 6, 8},
+         {3, 8, 9},   {4, 9, 5},  {2, 4, 11}, {6, 2, 10}, {8, 6, 7},   {9, 8, 1}}};
     // A grid point is named by its nonzero corner weights, so that faces share their edge points.
     using Key = std::array<int, 6>;
     std::map<Key, int> index;

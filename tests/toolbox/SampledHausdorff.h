@@ -32,7 +32,8 @@ inline double SquaredDistanceToTriangle(const Point& p, const Point& a, const Po
     const double d1 = Dot(ab, ap), d2 = Dot(ac, ap);
     const auto at = [&](double v, double w)
     {
-        const Point q = {a[0] + ab[0] * v + ac[0] * w, a[1] + ab[1] * v + ac[1] * w, a[2] + ab[2] * v + ac[2] * w};
+        const Point q = {a[0] + ab[0] * v + ac[0] * w, a[1] + ab[1] * v + ac[1] * w,
+                         a[2] + ab[2] * v + ac[2] * w};
         const Point d = Sub(p, q);
         return Dot(d, d);
     };
@@ -125,9 +126,11 @@ public:
                 for (int y = centre[1] - ring; y <= centre[1] + ring; ++y)
                     for (int x = centre[0] - ring; x <= centre[0] + ring; ++x)
                     {
-                        const bool onShell = std::abs(x - centre[0]) == ring || std::abs(y - centre[1]) == ring ||
+                        const bool onShell = std::abs(x - centre[0]) == ring ||
+                                             std::abs(y - centre[1]) == ring ||
                                              std::abs(z - centre[2]) == ring;
-                        if (!onShell || x < 0 || y < 0 || z < 0 || x >= m_size[0] || y >= m_size[1] || z >= m_size[2])
+                        if (!onShell || x < 0 || y < 0 || z < 0 || x >= m_size[0] || y >= m_size[1] ||
+                            z >= m_size[2])
                             continue;
                         for (const int t : m_cells[Index(x, y, z)])
                         {
@@ -137,7 +140,8 @@ public:
                                                                             PointOf(tri.GetVertex(2))));
                         }
                     }
-            // Every point outside the searched block is at least ring * cell away (p lies in the centre cell).
+            // Every point outside the searched block is at least ring * cell away (p lies in the centre
+            // cell).
             const double reach = ring * m_cell;
             if (best <= reach * reach)
                 break;

@@ -47,8 +47,9 @@ int CCgMesh::UpdateRenderBuffers()
     for (int v = 0; v < copied; ++v)
     {
         const Toolbox::CPoint<float>& p = m_targetMesh.GetVertex(v);
-        const Toolbox::CVector<float> n = v < m_targetMesh.GetVertexNormalCount() ? m_targetMesh.GetVertexNormal(v)
-                                                                                  : Toolbox::CVector<float>();
+        const Toolbox::CVector<float> n = v < m_targetMesh.GetVertexNormalCount()
+                                              ? m_targetMesh.GetVertexNormal(v)
+                                              : Toolbox::CVector<float>();
         float* position = &m_targetPositions[static_cast<std::size_t>(v) * 3];
         float* normal = &m_targetNormals[static_cast<std::size_t>(v) * 3];
         position[0] = p.x;
@@ -111,7 +112,8 @@ void CCgMesh::RenderWithProgram()
 void CCgMesh::RenderOnCpu()
 {
     CMorphVertexProgram defaults;
-    const CMorphUniforms uniforms = (m_program != nullptr ? *m_program : defaults).GetCurrentUniforms(m_blend);
+    const CMorphUniforms uniforms =
+        (m_program != nullptr ? *m_program : defaults).GetCurrentUniforms(m_blend);
     const int vertexCount = GetVertexCount();
     std::vector<float> positions(static_cast<std::size_t>(vertexCount) * 3);
     std::vector<float> colors(static_cast<std::size_t>(vertexCount) * 4);

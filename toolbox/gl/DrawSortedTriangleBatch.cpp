@@ -45,7 +45,8 @@ void DrawSortedTriangleBatch(CSortedTriangleBatch& batch)
     if (batch.GetSortedTriangleCount() > 0)
     {
         glInterleavedArrays(GL_C4F_N3F_V3F, 0, batch.GetRecords());
-        glDrawElements(GL_TRIANGLES, batch.GetSortedTriangleCount() * 3, GL_UNSIGNED_INT, batch.GetSortedIndices());
+        glDrawElements(GL_TRIANGLES, batch.GetSortedTriangleCount() * 3, GL_UNSIGNED_INT,
+                       batch.GetSortedIndices());
     }
     glDisableClientState(GL_COLOR_ARRAY);
     glDisable(GL_COLOR_MATERIAL);

@@ -60,12 +60,14 @@ void EvaluateMorphVertex(const float* fromPos, const float* toPos, const float* 
 
     const Vec3 diffuse = {0.92f, 0.88f, 0.77f};
     const Vec3 specular = {1.0f, 1.0f, 1.0f};
-    const Vec4 lightVector = {uniforms.lightVec[0] + uniforms.eyeVec[0], uniforms.lightVec[1] + uniforms.eyeVec[1],
+    const Vec4 lightVector = {uniforms.lightVec[0] + uniforms.eyeVec[0],
+                              uniforms.lightVec[1] + uniforms.eyeVec[1],
                               uniforms.lightVec[2] + uniforms.eyeVec[2], uniforms.lightVec[3] + 1.0f};
     const Vec4 p = Multiply(uniforms.modelViewProj, blended);
     const Vec4 light = Multiply(uniforms.modelViewProj, lightVector);
     const Vec3 l = Normalize3({light[0] - p[0], light[1] - p[1], light[2] - p[2]});
-    const Vec3 h = Normalize3({l[0] + uniforms.eyeVec[0], l[1] + uniforms.eyeVec[1], l[2] + uniforms.eyeVec[2]});
+    const Vec3 h =
+        Normalize3({l[0] + uniforms.eyeVec[0], l[1] + uniforms.eyeVec[1], l[2] + uniforms.eyeVec[2]});
     const Vec4 eyeNormal = Multiply(uniforms.modelViewIT, normal);
     const Vec3 n = Normalize3({eyeNormal[0], eyeNormal[1], eyeNormal[2]});
     const float nDotL = Dot3(n, l);

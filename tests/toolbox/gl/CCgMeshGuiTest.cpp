@@ -125,8 +125,8 @@ TEST_F(CCgMeshGuiTest, SilhouetteFollowsTheBlendOnBothPaths)
             float blend;
             bool source, middle, target;
         };
-        for (const Case& c : {Case{0.0f, true, false, false}, Case{0.5f, false, true, false},
-                              Case{1.0f, false, false, true}})
+        for (const Case& c :
+             {Case{0.0f, true, false, false}, Case{0.5f, false, true, false}, Case{1.0f, false, false, true}})
         {
             SCOPED_TRACE(c.blend);
             Draw(m_window, m_mesh, c.blend, program);
@@ -196,7 +196,7 @@ TEST_F(CCgMeshGuiTest, TargetOfAnotherSizeDrawsNothing)
         m_mesh.Update(CProgressManager());
         EXPECT_FALSE(m_mesh.CanRender());
         for (const CMorphVertexProgram* program : {static_cast<const CMorphVertexProgram*>(&m_program),
-                                                    static_cast<const CMorphVertexProgram*>(nullptr)})
+                                                   static_cast<const CMorphVertexProgram*>(nullptr)})
         {
             const Frame frame = Draw(m_window, m_mesh, 0.0f, program);
             EXPECT_EQ(Frame(frame.size(), 0), frame);

@@ -105,13 +105,11 @@ TEST(MeshColorModeImagesGuiTest, EveryModeShowsTheSphereDifferently)
         int patchSet;
         int mode;
     };
-    const Case cases[] = {{"1-material", false, false, false, 0, 1},
-                          {"2-material-transparent", true, false, false, 0, 2},
-                          {"3-colour-set", false, true, false, 0, 3},
-                          {"4-colour-set-transparent", true, true, false, 0, 4},
-                          {"5-curvature-sign", false, true, true, 0, 5},
-                          {"6-patches", false, true, false, 3, 6},
-                          {"7-patch-boundaries", false, true, true, 3, 7}};
+    const Case cases[] = {
+        {"1-material", false, false, false, 0, 1},      {"2-material-transparent", true, false, false, 0, 2},
+        {"3-colour-set", false, true, false, 0, 3},     {"4-colour-set-transparent", true, true, false, 0, 4},
+        {"5-curvature-sign", false, true, true, 0, 5},  {"6-patches", false, true, false, 3, 6},
+        {"7-patch-boundaries", false, true, true, 3, 7}};
     const char* folder = std::getenv("TESSOREL_SCREENSHOT_DIR");
     std::vector<std::vector<std::uint8_t>> pictures;
     for (const Case& c : cases)
@@ -121,7 +119,8 @@ TEST(MeshColorModeImagesGuiTest, EveryModeShowsTheSphereDifferently)
         EXPECT_EQ(c.mode, mesh.GetColorMode());
         const std::vector<std::uint8_t>& p = pictures.back();
         const std::size_t centre = (static_cast<std::size_t>(kSize / 2) * kSize + kSize / 2) * 3;
-        EXPECT_FALSE(p[centre] == 255 && p[centre + 1] == 255 && p[centre + 2] == 255) << "the sphere is drawn";
+        EXPECT_FALSE(p[centre] == 255 && p[centre + 1] == 255 && p[centre + 2] == 255)
+            << "the sphere is drawn";
         EXPECT_EQ(GLenum(GL_NO_ERROR), glGetError());
         if (folder != nullptr)
         {

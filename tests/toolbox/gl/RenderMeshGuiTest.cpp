@@ -64,7 +64,8 @@ Pixel PixelAt(const CGuiGlTestWindow& window, float x, float y)
         if (std::abs(expected[k] - actual[k]) > kChannelTolerance)
             return ::testing::AssertionFailure()
                    << "expected (" << int(expected[0]) << ", " << int(expected[1]) << ", " << int(expected[2])
-                   << "), read (" << int(actual[0]) << ", " << int(actual[1]) << ", " << int(actual[2]) << ")";
+                   << "), read (" << int(actual[0]) << ", " << int(actual[1]) << ", " << int(actual[2])
+                   << ")";
     }
     return ::testing::AssertionSuccess();
 }
@@ -237,7 +238,8 @@ TEST(RenderMeshGuiTest, CutTrianglesAreNotDrawn)
         mesh.Render({1}, transparent, true, false, 0, 0);
         glFinish();
         EXPECT_TRUE(Near({200, 100, 0}, PixelAt(window, 0.5f, -0.5f)));
-        EXPECT_TRUE(Near({0, 0, 0}, PixelAt(window, -0.5f, 0.5f))) << "the cut triangle leaves the background";
+        EXPECT_TRUE(Near({0, 0, 0}, PixelAt(window, -0.5f, 0.5f)))
+            << "the cut triangle leaves the background";
         EXPECT_EQ(GLenum(GL_NO_ERROR), glGetError());
     }
 }
