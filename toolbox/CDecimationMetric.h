@@ -95,6 +95,7 @@ public:
     // Puts a live entry aside until RequeuePending.
     void Defer(int entry) { m_pending.push_back(entry); }
 
+    // Whether any entry waits for RequeuePending.
     bool HasPending() const { return !m_pending.empty(); }
 
     // Queues every deferred entry that is still alive and not queued again, and empties the list.
@@ -146,6 +147,7 @@ public:
         }
     }
 
+    // Entry by index (below GetEntryCount); an entry is alive while its edge exists.
     const Entry& GetEntry(int entry) const { return m_entries[entry]; }
     std::size_t GetEntryCount() const { return m_entries.size(); }
     bool IsAlive(int entry) const

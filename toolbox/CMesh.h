@@ -436,6 +436,10 @@ private:
                      std::vector<int>& permutation, Platform::CRandom15& random);
     void ComputePatchBoundaryMeasure();
 
+    // Drops the unset triangles and the vertices no triangle uses, renumbering the rest in order; keeps
+    // the colour sets (of the kept vertices), their names, the current set and the coloured flag.
+    void CompactAfterCut();
+
     // Frees the render buffers, their capacities and the sorted batch.
     void FreeRenderBuffers();
 

@@ -362,6 +362,17 @@ void CMeshDecimationWrapper::RefreshCandidatesAround(int v)
     }
 }
 
+int CMeshDecimationWrapper::ApplyCollapse(int i, int j, const Toolbox::CPoint<float>& position)
+{
+    for (std::vector<Toolbox::CVector<float>>& attribute : m_attributes)
+        attribute[i] = (attribute[i] + attribute[j]) / 2.0f;
+    m_positions[i] = position;
+    const int removed = CollapseEdge(i, j);
+    m_metric.MergeVertices(i, j);
+    RefreshCandidatesAround(i);
+    return removed;
+}
+
 bool CMeshDecimationWrapper::Decimate(CMesh& output, int target, const CProgressManager& progress)
 {
     const int steps = std::max(m_options.progressSteps, 2);
@@ -399,12 +410,7 @@ bool CMeshDecimationWrapper::Decimate(CMesh& output, int target, const CProgress
             m_metric.Defer(entry);
             continue;
         }
-        for (std::vector<Toolbox::CVector<float>>& attribute : m_attributes)
-            attribute[i] = (attribute[i] + attribute[j]) / 2.0f;
-        m_positions[i] = candidate.vertex.position;
-        removedSinceStep += CollapseEdge(i, j);
-        m_metric.MergeVertices(i, j);
-        RefreshCandidatesAround(i);
+        removedSinceStep += ApplyCollapse(i, j, candidate.vertex.position);
         if (++collapsesSinceRetry >= retryPeriod && m_metric.HasPending())
         {
             m_metric.RequeuePending();

@@ -69,17 +69,29 @@ public:
 private:
     using Triangle = std::array<int, 3>;
 
+    // Copies positions, colours (as floats 0..255) and set triangles (corners + 1) into the slots.
     void ImportMesh(const CMesh& source);
+    // Triangle planes and the starting quadric of every vertex.
     void InitialiseCaches();
     void UpdateTrianglePlane(int t);
+    // (B - A) x (C - A) of the current corner positions, not normalised.
     Toolbox::CVector<float> GetTriangleNormal(int t) const;
+    // Adds the weighted planes across the boundary edges at v to sum.
     void AddBoundaryPlanes(int v, CQuadric& sum);
+    // The replacement vertex of edge (i, j) by two bisection steps on the summed quadric.
     COptimalVertex ComputeOptimalVertex(int i, int j);
+    // Whether collapsing (i, j) into position keeps the surface manifold and no normal turns too far.
     bool IsCollapseValid(int i, int j, const Toolbox::CPoint<float>& position);
     bool IsTopologyValid(int i, int j, const std::vector<int>& shared) const;
     bool IsBoundaryVertex(int v) const;
     bool AreNormalsValid(int i, int j, const Toolbox::CPoint<float>& position) const;
+    // Merges j's triangles into i's, removes the triangles on the edge and sums the quadrics into i.
+    // Returns the number of triangles removed.
     int CollapseEdge(int i, int j);
+    // Moves i to position with the mean colours of i and j, collapses (i, j) and refreshes the candidates
+    // at i. Returns the number of triangles removed.
+    int ApplyCollapse(int i, int j, const Toolbox::CPoint<float>& position);
+    // New replacement vertices for every edge at v.
     void RefreshCandidatesAround(int v);
 
     CMeshDecimationOptions m_options;
