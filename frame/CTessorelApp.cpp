@@ -24,6 +24,9 @@
 #include "platform/Reporter.h"
 #include "platform/wx/WxPlatform.h"
 #include "pluginhost/CPluginLibrary.h"
+#include "toolbox/CSimpleMesh.h"
+#include "toolbox/gl/DrawSimpleMesh.h"
+#include "toolbox/gl/InstallMeshRenderer.h"
 
 #include <gsl/gsl_errno.h>
 
@@ -88,6 +91,9 @@ int CTessorelApp::OnExit()
 
 bool CTessorelApp::StartUp(const std::vector<std::string>& arguments)
 {
+    // The mesh model draws through functions that the GL library provides.
+    InstallMeshRenderer();
+    Toolbox::CSimpleMesh::SetRenderFunction(Toolbox::DrawSimpleMesh);
     HandOverTrackballCursors();
     if (!OpenConfiguration())
         return false;
