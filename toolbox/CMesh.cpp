@@ -195,7 +195,11 @@ bool CMesh::GetColorSet(int k, ColorSet& set, std::string& name) const
 void CMesh::SetCurrentColorSet(int k)
 {
     m_currentColorSet = std::min(std::max(k, 0), std::max(GetColorSetCount() - 1, 0));
-    if (HasRenderBuffers())
+    if (HasRenderBuffers() && m_colorMode >= 1 && m_colorMode <= 7)
+    {
+        SetColorMode(static_cast<unsigned>(m_colorMode), m_currentPatchSet);
+    }
+    else if (HasRenderBuffers())
     {
         FillRenderColors();
         CopyRenderColors();

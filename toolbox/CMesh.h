@@ -221,6 +221,44 @@ public:
     // Returns the answer of the update.
     bool Merge(const std::vector<CMesh*>& meshes);
 
+    // ---- Clipboard ----
+
+    // The clipboard mesh becomes the selected part of this mesh: the corner vertices of the selected
+    // triangles (renumbered in ascending order of their index here) with their positions and colours in
+    // every colour set, and the selected triangles in ascending order. Selected triangles that are out of
+    // range or not set are left out.
+    // In:  selection - triangle indices.
+    // Out: clipboard - cleared and allocated through its virtual slots; its colour sets are named "default"
+    //      and "unknown"; its coloured flag is this mesh's. Nothing when clipboard is this mesh.
+    void CopySelection(const std::set<int>& selection, CMesh& clipboard) const;
+
+    // As CopySelection (the clipboard's colour sets also get this mesh's names); then the selected
+    // triangles are cleared here (corners -1, no longer listed by their knots). When more than a third of
+    // the triangles are then unset the mesh is compacted: the vertices that no set triangle uses and the
+    // unset triangles are dropped and the rest renumbered in order; the coloured flag is kept. Otherwise the
+    // cleared slots stay for a later paste to fill. Marks every enabled update pending.
+    void CutSelection(const std::set<int>& selection, CMesh& clipboard);
+
+    // Merges the clipboard mesh into this mesh. A clipboard vertex at the position of a vertex of this mesh
+    // maps to that vertex (the first of coincident ones); otherwise it takes a vertex that no triangle uses,
+    // or a new one, and brings its position and colours (orange (255, 128, 64) when the clipboard is not
+    // coloured). A clipboard triangle whose mapped vertices form a triangle of this mesh (in any corner
+    // order) maps to that triangle; otherwise it takes an unset triangle slot, or a new one. This mesh
+    // becomes coloured when the clipboard is. Marks every enabled update pending.
+    // Out: pasted - replaced by the indices of the triangles the clipboard's triangles map to.
+    // Cost: linear in the sizes of both meshes.
+    void PasteSelection(const CMesh& clipboard, std::set<int>& pasted);
+
+    // ---- Decimation ----
+
+    // This mesh becomes source reduced towards targetTriangleCount triangles by quadric-error edge
+    // collapses (see CMeshDecimationWrapper). Reads source only, so it may run on a worker thread while
+    // source is not changed; the result is deterministic. source may be this mesh.
+    // In:  targetTriangleCount - clamped to [0, set triangles of source]; progress - steps 1..20 of 20; a
+    //      false answer stops at the next step and the partial result is still written.
+    // Returns the answer of the last progress call (true without a callback).
+    bool DecimateFrom(const CMesh& source, int targetTriangleCount, CProgressManager progress);
+
     // ---- Self-check ----
 
     // Checks the invariants: knot and colour array sizes, knot i has index i, triangle j has index j, corners
@@ -306,8 +344,33 @@ public:
     bool GetColorSet(int k, ColorSet& set, std::string& name) const;
 
     // Selects colour set k (a negative k selects 0, one beyond the last selects the last) and refreshes
-    // the colours of existing render buffers.
+    // the colours of existing render buffers: the colour mode last applied when there is one, else the
+    // colours that UpdateRenderBuffers writes.
     void SetCurrentColorSet(int k);
+
+    // ---- Colour modes ----
+
+    // Reads the diffuse colour of the current OpenGL front material; installed by the OpenGL side
+    // (SetMaterialColorFunction), so that the model needs no GL. Returns false when it cannot.
+    using MaterialColorFunction = bool (*)(float rgb[3]);
+
+    // Installs the material reader of colour modes 1 and 2 (null: they use (0.8, 0.8, 0.8)).
+    static void SetMaterialColorFunction(MaterialColorFunction function);
+
+    // Writes the colour part (r, g, b, a) of every interleaved render record from one source, then records
+    // the mode, copies the colours to the colour array and rebuilds the sorted batch. With A the mesh's
+    // alpha: 1 front material diffuse, alpha 1; 2 the same, alpha A; 3 current colour set (orange
+    // (255, 125, 64) / 255 when the mesh is not coloured), alpha 1; 4 the same, alpha A; 5 grey 0.3 where
+    // the curvature is >= 0, else 0.8, alpha A; 6 the colour of the vertex's label in patch set patchSet
+    // (label 0 black, the others from a generator seeded with 1071), alpha A, and the current patch set
+    // becomes patchSet; 7 white where 1 - mean of the patch boundary measure is above 0.25, else blue,
+    // alpha A. Any other mode writes no colour. Vertices without the value a mode reads keep their colour.
+    // Nothing is written before the render buffers exist.
+    void SetColorMode(unsigned mode, int patchSet);
+
+    // SetColorMode(3, 0) and SetColorMode(4, 0).
+    void SetColorModeColorSet() { SetColorMode(3, 0); }
+    void SetColorModeColorSetAlpha() { SetColorMode(4, 0); }
 
     // ---- Render buffers (for the OpenGL side) ----
 
@@ -372,6 +435,10 @@ private:
     void GrowPatches(int labelSet, float cosTolerance, int maxAbsorbed, int reserve,
                      std::vector<int>& permutation, Platform::CRandom15& random);
     void ComputePatchBoundaryMeasure();
+
+    // Drops the unset triangles and the vertices no triangle uses, renumbering the rest in order; keeps
+    // the colour sets (of the kept vertices), their names, the current set and the coloured flag.
+    void CompactAfterCut();
 
     // Frees the render buffers, their capacities and the sorted batch.
     void FreeRenderBuffers();

@@ -1,0 +1,309 @@
+#include "toolbox/CMeshDecimationWrapper.h"
+
+#include "MeshFixtures.h"
+#include "NoisySphere.h"
+#include "SampledHausdorff.h"
+#include "toolbox/CMesh.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <map>
+#include <thread>
+#include <vector>
+
+namespace
+{
+
+// A decimated bumpy sphere stays this close to the original (its radius is about 1).
+constexpr double kSphereHausdorffTolerance = 0.06;
+// Planar input stays planar up to float rounding.
+constexpr float kPlaneTolerance = 1e-5f;
+
+// Counts, per undirected edge, the set triangles that use it and the orientations in which they use it.
+struct EdgeUse
+{
+    int triangles = 0;
+    int forward = 0;
+};
+
+std::map<std::pair<int, int>, EdgeUse> CountEdgeUses(const CMesh& mesh)
+{
+    std::map<std::pair<int, int>, EdgeUse> edges;
+    for (int t = 0; t < mesh.GetTriangleCount(); ++t)
+    {
+        if (!mesh.IsTriangleSet(t))
+            continue;
+        const TRI& triangle = mesh.GetTriangle(t);
+        for (int k = 0; k < 3; ++k)
+        {
+            const int a = triangle.GetVertex(k);
+            const int b = triangle.GetVertex((k + 1) % 3);
+            EdgeUse& use = edges[{std::min(a, b), std::max(a, b)}];
+            ++use.triangles;
+            use.forward += a < b ? 1 : 0;
+        }
+    }
+    return edges;
+}
+
+// Every edge is used by exactly two triangles, once in each direction (closed, oriented manifold), and no
+// vertex is pinched: the triangles around each vertex form one fan (V - E + F == 2 for a sphere).
+std::string ClosedManifoldReport(const CMesh& mesh)
+{
+    const auto edges = CountEdgeUses(mesh);
+    for (const auto& [edge, use] : edges)
+    {
+        if (use.triangles != 2 || use.forward != 1)
+            return "edge " + std::to_string(edge.first) + "-" + std::to_string(edge.second) + " is used by " +
+                   std::to_string(use.triangles) + " triangles, " + std::to_string(use.forward) + " forward";
+    }
+    int faces = 0;
+    for (int t = 0; t < mesh.GetTriangleCount(); ++t)
+        faces += mesh.IsTriangleSet(t) ? 1 : 0;
+    const int euler = mesh.GetVertexCount() - static_cast<int>(edges.size()) + faces;
+    if (euler != 2)
+        return "Euler characteristic " + std::to_string(euler);
+    return "";
+}
+
+int CountSetTriangles(const CMesh& mesh)
+{
+    int count = 0;
+    for (int t = 0; t < mesh.GetTriangleCount(); ++t)
+        count += mesh.IsTriangleSet(t) ? 1 : 0;
+    return count;
+}
+
+// Whether two meshes hold byte-identical vertices, corners and colour sets.
+bool SameBytes(const CMesh& a, const CMesh& b)
+{
+    if (a.GetVertexCount() != b.GetVertexCount() || a.GetTriangleCount() != b.GetTriangleCount() ||
+        a.GetColorSetCount() != b.GetColorSetCount())
+        return false;
+    if (std::memcmp(a.GetVertices().data(), b.GetVertices().data(),
+                    sizeof(Toolbox::CPoint<float>) * a.GetVertices().size()) != 0)
+        return false;
+    for (int t = 0; t < a.GetTriangleCount(); ++t)
+    {
+        for (int k = 0; k < 3; ++k)
+        {
+            if (a.GetTriangle(t).GetVertex(k) != b.GetTriangle(t).GetVertex(k))
+                return false;
+        }
+    }
+    for (int s = 0; s < a.GetColorSetCount(); ++s)
+    {
+        CMesh::ColorSet setA, setB;
+        std::string nameA, nameB;
+        a.GetColorSet(s, setA, nameA);
+        b.GetColorSet(s, setB, nameB);
+        if (setA != setB || nameA != nameB)
+            return false;
+    }
+    return true;
+}
+
+class CMeshDecimationTest : public testing::Test
+{
+protected:
+    static void SetUpTestSuite() { s_sphere = new CMesh(NoisySphere::Make(12, 0.06f)); }
+    static void TearDownTestSuite()
+    {
+        delete s_sphere;
+        s_sphere = nullptr;
+    }
+    static CMesh* s_sphere;
+};
+
+CMesh* CMeshDecimationTest::s_sphere = nullptr;
+
+} // namespace
+
+TEST_F(CMeshDecimationTest, SphereReachesTargetAsCloseManifoldNearTheInput)
+{
+    ASSERT_EQ("", ClosedManifoldReport(*s_sphere)) << "the fixture itself";
+    double volume = 0;
+    for (int t = 0; t < s_sphere->GetTriangleCount(); ++t)
+    {
+        const TRI& tri = s_sphere->GetTriangle(t);
+        const Toolbox::CVector<float> a(s_sphere->GetVertex(tri.GetVertex(0)));
+        const Toolbox::CVector<float> b(s_sphere->GetVertex(tri.GetVertex(1)));
+        const Toolbox::CVector<float> c(s_sphere->GetVertex(tri.GetVertex(2)));
+        volume += a.Dot(Toolbox::CrossProduct(b, c)) / 6.0;
+    }
+    ASSERT_GT(volume, 0.0) << "the fixture's faces point outward";
+    const int input = s_sphere->GetTriangleCount();
+    for (const int target : {input / 2, input / 10, 100})
+    {
+        SCOPED_TRACE("target " + std::to_string(target));
+        CMesh result;
+        EXPECT_TRUE(result.DecimateFrom(*s_sphere, target, CProgressManager()));
+        EXPECT_LE(result.GetTriangleCount(), target);
+        EXPECT_GE(result.GetTriangleCount(), target - 1) << "a collapse removes two triangles";
+        EXPECT_TRUE(result.IsValid()) << MeshFixtures::ValidityReport(result);
+        EXPECT_EQ("", ClosedManifoldReport(result));
+        if (target >= input / 10)
+        {
+            EXPECT_LT(SampledHausdorff::Symmetric(*s_sphere, result), kSphereHausdorffTolerance);
+        }
+    }
+}
+
+TEST_F(CMeshDecimationTest, RunsAreByteIdenticalAlsoOnAWorkerThread)
+{
+    const int target = s_sphere->GetTriangleCount() / 5;
+    CMesh first;
+    CMesh second;
+    first.DecimateFrom(*s_sphere, target, CProgressManager());
+    std::thread worker([&] { second.DecimateFrom(*s_sphere, target, CProgressManager()); });
+    worker.join();
+    EXPECT_TRUE(SameBytes(first, second));
+}
+
+TEST(CMeshDecimation, FlatGridStaysFlatWithManifoldBoundary)
+{
+    CMesh grid = MeshFixtures::FlatGrid(12);
+    CMesh result;
+    result.DecimateFrom(grid, 40, CProgressManager());
+    EXPECT_LE(result.GetTriangleCount(), 40);
+    EXPECT_TRUE(result.IsValid()) << MeshFixtures::ValidityReport(result);
+    for (const auto& [edge, use] : CountEdgeUses(result))
+    {
+        EXPECT_TRUE(use.triangles == 1 || (use.triangles == 2 && use.forward == 1))
+            << "edge " << edge.first << "-" << edge.second << " used " << use.triangles << " times";
+    }
+    for (const Toolbox::CPoint<float>& p : result.GetVertices())
+        EXPECT_NEAR(0.0f, p.z, kPlaneTolerance);
+    EXPECT_LT(SampledHausdorff::Symmetric(grid, result), 1e-4) << "the square keeps its outline";
+}
+
+TEST(CMeshDecimation, TargetAtOrAboveCountOnlyDropsUnusedVerticesAndUnsetTriangles)
+{
+    const CMesh loose = MeshFixtures::TriangleWithLooseVertex();
+    const CMesh unset = MeshFixtures::GridWithUnsetCornerTriangle();
+    struct Case
+    {
+        const char* name;
+        const CMesh* mesh;
+        int vertices;
+        int triangles;
+    };
+    const Case cases[] = {{"loose vertex", &loose, 3, 1}, {"unset corner", &unset, 9, 8}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        CMesh result;
+        result.DecimateFrom(*c.mesh, 1000, CProgressManager());
+        EXPECT_EQ(c.vertices, result.GetVertexCount());
+        EXPECT_EQ(c.triangles, result.GetTriangleCount());
+        EXPECT_TRUE(result.IsValid()) << MeshFixtures::ValidityReport(result);
+    }
+}
+
+TEST_F(CMeshDecimationTest, CutMeshWithUnsetTrianglesDecimatesItsSetPart)
+{
+    CMesh cut = *s_sphere;
+    std::set<int> selection;
+    for (int t = 0; t < cut.GetTriangleCount(); t += 40)
+        selection.insert(t);
+    CMesh clipboard;
+    cut.CutSelection(selection, clipboard);
+    ASSERT_LT(CountSetTriangles(cut), cut.GetTriangleCount()) << "the cut leaves unset slots";
+    CMesh result;
+    result.DecimateFrom(cut, cut.GetTriangleCount() / 4, CProgressManager());
+    EXPECT_TRUE(result.IsValid()) << MeshFixtures::ValidityReport(result);
+    EXPECT_EQ(CountSetTriangles(result), result.GetTriangleCount());
+    EXPECT_LE(result.GetTriangleCount(), cut.GetTriangleCount() / 4);
+    for (const auto& [edge, use] : CountEdgeUses(result))
+        EXPECT_LE(use.triangles, 2) << "edge " << edge.first << "-" << edge.second;
+}
+
+TEST(CMeshDecimation, ColoursAreAveragedAndKeepTheirNames)
+{
+    CMesh grid = MeshFixtures::FlatGrid(6);
+    CMesh::ColorSet red(grid.GetVertexCount()), ramp(grid.GetVertexCount());
+    for (int v = 0; v < grid.GetVertexCount(); ++v)
+    {
+        red[v] = {200, 10, 10};
+        ramp[v] = {static_cast<std::uint8_t>(v * 7), 0, 255};
+    }
+    ASSERT_TRUE(grid.SetColorSets({red, ramp}, {"red", "ramp"}));
+    CMesh result;
+    result.DecimateFrom(grid, 20, CProgressManager());
+    ASSERT_EQ(2, result.GetColorSetCount());
+    EXPECT_TRUE(result.IsColored());
+    CMesh::ColorSet set;
+    std::string name;
+    ASSERT_TRUE(result.GetColorSet(0, set, name));
+    EXPECT_EQ("red", name);
+    for (const CMesh::Color& color : set)
+        EXPECT_EQ((CMesh::Color{200, 10, 10}), color) << "a constant colour stays constant";
+    ASSERT_TRUE(result.GetColorSet(1, set, name));
+    EXPECT_EQ("ramp", name);
+    for (const CMesh::Color& color : set)
+        EXPECT_EQ(255, color[2]);
+}
+
+TEST_F(CMeshDecimationTest, ProgressRunsOneToTwentyAndAFalseAnswerStopsEarly)
+{
+    struct Record
+    {
+        std::vector<int> steps;
+        int stopAt = 1000;
+    };
+    const auto callback = [](int step, int total, void* data)
+    {
+        auto* record = static_cast<Record*>(data);
+        EXPECT_EQ(20, total);
+        record->steps.push_back(step);
+        return step < record->stopAt;
+    };
+    Record full;
+    CProgressManager progress;
+    progress.SetProgressCallback(callback, &full);
+    CMesh result;
+    EXPECT_TRUE(result.DecimateFrom(*s_sphere, 100, progress));
+    ASSERT_GE(full.steps.size(), 3u);
+    EXPECT_EQ(1, full.steps.front());
+    EXPECT_EQ(20, full.steps.back());
+    EXPECT_TRUE(std::is_sorted(full.steps.begin(), full.steps.end()));
+
+    Record stopped;
+    stopped.stopAt = 3;
+    progress.SetProgressCallback(callback, &stopped);
+    CMesh partial;
+    partial.DecimateFrom(*s_sphere, 100, progress);
+    EXPECT_GT(partial.GetTriangleCount(), s_sphere->GetTriangleCount() / 2) << "stopped after two steps";
+    EXPECT_LT(partial.GetTriangleCount(), s_sphere->GetTriangleCount());
+    EXPECT_EQ("", ClosedManifoldReport(partial)) << "the partial result is still written whole";
+}
+
+TEST(CMeshDecimation, ReplacementVertexLiesStrictlyInsideItsEdge)
+{
+    // One collapse: the one new position lies on an edge of the input at 1/8, 3/8, 5/8 or 7/8 of its length.
+    const CMesh sphere = NoisySphere::Make(3, 0.0f);
+    CMesh result;
+    result.DecimateFrom(sphere, sphere.GetTriangleCount() - 2, CProgressManager());
+    ASSERT_EQ(sphere.GetTriangleCount() - 2, result.GetTriangleCount());
+    const std::vector<Toolbox::CPoint<float>>& before = sphere.GetVertices();
+    std::vector<Toolbox::CPoint<float>> added;
+    for (const Toolbox::CPoint<float>& p : result.GetVertices())
+    {
+        if (std::find(before.begin(), before.end(), p) == before.end())
+            added.push_back(p);
+    }
+    ASSERT_EQ(1u, added.size());
+    bool onAnEighth = false;
+    for (int t = 0; t < sphere.GetTriangleCount(); ++t)
+    {
+        for (int k = 0; k < 3; ++k)
+        {
+            const Toolbox::CPoint<float>& a = before[sphere.GetTriangle(t).GetVertex(k)];
+            const Toolbox::CPoint<float>& b = before[sphere.GetTriangle(t).GetVertex((k + 1) % 3)];
+            for (const float f : {0.125f, 0.375f, 0.625f, 0.875f})
+                onAnEighth = onAnEighth || ((a + (b - a) * f) - added[0]).Length() < kPlaneTolerance;
+        }
+    }
+    EXPECT_TRUE(onAnEighth);
+}

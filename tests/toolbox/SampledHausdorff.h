@@ -1,0 +1,215 @@
+#pragma once
+
+#include "toolbox/CMesh.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <limits>
+#include <vector>
+
+// The symmetric Hausdorff distance between two meshes, estimated by sampling: every vertex and a few
+// points inside every triangle of each mesh are measured against the other mesh's surface, exactly, through
+// a uniform grid of triangle boxes. Shared by the decimation tests and the decimation benchmark.
+namespace SampledHausdorff
+{
+
+using Point = std::array<double, 3>;
+
+inline Point Sub(const Point& a, const Point& b)
+{
+    return {a[0] - b[0], a[1] - b[1], a[2] - b[2]};
+}
+inline double Dot(const Point& a, const Point& b)
+{
+    return a[0] * b[0] + a[1] * b[1] + a[2] * b[2];
+}
+
+// Squared distance from p to triangle abc (the closest-point regions of the triangle).
+inline double SquaredDistanceToTriangle(const Point& p, const Point& a, const Point& b, const Point& c)
+{
+    const Point ab = Sub(b, a), ac = Sub(c, a), ap = Sub(p, a);
+    const double d1 = Dot(ab, ap), d2 = Dot(ac, ap);
+    const auto at = [&](double v, double w)
+    {
+        const Point q = {a[0] + ab[0] * v + ac[0] * w, a[1] + ab[1] * v + ac[1] * w,
+                         a[2] + ab[2] * v + ac[2] * w};
+        const Point d = Sub(p, q);
+        return Dot(d, d);
+    };
+    if (d1 <= 0 && d2 <= 0)
+        return at(0, 0);
+    const Point bp = Sub(p, b);
+    const double d3 = Dot(ab, bp), d4 = Dot(ac, bp);
+    if (d3 >= 0 && d4 <= d3)
+        return at(1, 0);
+    const double vc = d1 * d4 - d3 * d2;
+    if (vc <= 0 && d1 >= 0 && d3 <= 0)
+        return at(d1 / (d1 - d3), 0);
+    const Point cp = Sub(p, c);
+    const double d5 = Dot(ab, cp), d6 = Dot(ac, cp);
+    if (d6 >= 0 && d5 <= d6)
+        return at(0, 1);
+    const double vb = d5 * d2 - d1 * d6;
+    if (vb <= 0 && d2 >= 0 && d6 <= 0)
+        return at(0, d2 / (d2 - d6));
+    const double va = d3 * d6 - d5 * d4;
+    if (va <= 0 && (d4 - d3) >= 0 && (d5 - d6) >= 0)
+    {
+        const double w = (d4 - d3) / ((d4 - d3) + (d5 - d6));
+        return at(1 - w, w);
+    }
+    const double denominator = 1.0 / (va + vb + vc);
+    return at(vb * denominator, vc * denominator);
+}
+
+// The set triangles of a mesh bucketed by their boxes in a uniform grid.
+class CTriangleGrid
+{
+public:
+    explicit CTriangleGrid(const CMesh& mesh) : m_mesh(mesh)
+    {
+        int count = 0;
+        for (int t = 0; t < mesh.GetTriangleCount(); ++t)
+        {
+            if (!mesh.IsTriangleSet(t))
+                continue;
+            ++count;
+            for (int c = 0; c < 3; ++c)
+            {
+                const Point p = PointOf(mesh.GetTriangle(t).GetVertex(c));
+                for (int k = 0; k < 3; ++k)
+                {
+                    m_min[k] = std::min(m_min[k], p[k]);
+                    m_max[k] = std::max(m_max[k], p[k]);
+                }
+            }
+        }
+        const double cells = std::max(1.0, std::cbrt(static_cast<double>(count) / 2.0));
+        double extent = 0;
+        for (int k = 0; k < 3; ++k)
+            extent = std::max(extent, m_max[k] - m_min[k]);
+        m_cell = std::max(extent / cells, 1e-9);
+        for (int k = 0; k < 3; ++k)
+            m_size[k] = std::max(1, static_cast<int>((m_max[k] - m_min[k]) / m_cell) + 1);
+        m_cells.resize(static_cast<std::size_t>(m_size[0]) * m_size[1] * m_size[2]);
+        for (int t = 0; t < mesh.GetTriangleCount(); ++t)
+        {
+            if (!mesh.IsTriangleSet(t))
+                continue;
+            std::array<int, 3> low = {m_size[0], m_size[1], m_size[2]}, high = {0, 0, 0};
+            for (int c = 0; c < 3; ++c)
+            {
+                const std::array<int, 3> cell = CellOf(PointOf(mesh.GetTriangle(t).GetVertex(c)));
+                for (int k = 0; k < 3; ++k)
+                {
+                    low[k] = std::min(low[k], cell[k]);
+                    high[k] = std::max(high[k], cell[k]);
+                }
+            }
+            for (int z = low[2]; z <= high[2]; ++z)
+                for (int y = low[1]; y <= high[1]; ++y)
+                    for (int x = low[0]; x <= high[0]; ++x)
+                        m_cells[Index(x, y, z)].push_back(t);
+        }
+    }
+
+    // Distance from p to the nearest set triangle; infinity when there is none.
+    double Distance(const Point& p) const
+    {
+        const std::array<int, 3> centre = CellOf(p);
+        double best = std::numeric_limits<double>::infinity();
+        const int maxRing = std::max({m_size[0], m_size[1], m_size[2]});
+        for (int ring = 0; ring <= maxRing; ++ring)
+        {
+            for (int z = centre[2] - ring; z <= centre[2] + ring; ++z)
+                for (int y = centre[1] - ring; y <= centre[1] + ring; ++y)
+                    for (int x = centre[0] - ring; x <= centre[0] + ring; ++x)
+                    {
+                        const bool onShell = std::abs(x - centre[0]) == ring ||
+                                             std::abs(y - centre[1]) == ring ||
+                                             std::abs(z - centre[2]) == ring;
+                        if (!onShell || x < 0 || y < 0 || z < 0 || x >= m_size[0] || y >= m_size[1] ||
+                            z >= m_size[2])
+                            continue;
+                        for (const int t : m_cells[Index(x, y, z)])
+                        {
+                            const TRI& tri = m_mesh.GetTriangle(t);
+                            best = std::min(best, SquaredDistanceToTriangle(p, PointOf(tri.GetVertex(0)),
+                                                                            PointOf(tri.GetVertex(1)),
+                                                                            PointOf(tri.GetVertex(2))));
+                        }
+                    }
+            // Every point outside the searched block is at least ring * cell away (p lies in the centre
+            // cell).
+            const double reach = ring * m_cell;
+            if (best <= reach * reach)
+                break;
+        }
+        return std::sqrt(best);
+    }
+
+private:
+    Point PointOf(int v) const
+    {
+        const Toolbox::CPoint<float>& p = m_mesh.GetVertex(v);
+        return {p.x, p.y, p.z};
+    }
+    std::array<int, 3> CellOf(const Point& p) const
+    {
+        std::array<int, 3> cell;
+        for (int k = 0; k < 3; ++k)
+            cell[k] = std::clamp(static_cast<int>(std::floor((p[k] - m_min[k]) / m_cell)), 0, m_size[k] - 1);
+        return cell;
+    }
+    std::size_t Index(int x, int y, int z) const
+    {
+        return (static_cast<std::size_t>(z) * m_size[1] + y) * m_size[0] + x;
+    }
+
+    const CMesh& m_mesh;
+    Point m_min = {1e300, 1e300, 1e300};
+    Point m_max = {-1e300, -1e300, -1e300};
+    double m_cell = 1;
+    std::array<int, 3> m_size = {1, 1, 1};
+    std::vector<std::vector<int>> m_cells;
+};
+
+// The largest distance from the samples of `from` (its used vertices and the centroid and edge midpoints of
+// every set triangle) to the surface of `to`.
+inline double OneSided(const CMesh& from, const CTriangleGrid& to)
+{
+    double worst = 0;
+    for (int t = 0; t < from.GetTriangleCount(); ++t)
+    {
+        if (!from.IsTriangleSet(t))
+            continue;
+        std::array<Point, 3> corners;
+        for (int c = 0; c < 3; ++c)
+        {
+            const Toolbox::CPoint<float>& p = from.GetVertex(from.GetTriangle(t).GetVertex(c));
+            corners[c] = {p.x, p.y, p.z};
+        }
+        const std::array<std::array<double, 3>, 5> weights = {
+            {{1, 0, 0}, {1.0 / 3, 1.0 / 3, 1.0 / 3}, {0.5, 0.5, 0}, {0, 0.5, 0.5}, {0.5, 0, 0.5}}};
+        for (const auto& w : weights)
+        {
+            Point sample = {0, 0, 0};
+            for (int c = 0; c < 3; ++c)
+                for (int k = 0; k < 3; ++k)
+                    sample[k] += w[c] * corners[c][k];
+            worst = std::max(worst, to.Distance(sample));
+        }
+    }
+    return worst;
+}
+
+// max(OneSided(a, b), OneSided(b, a)).
+inline double Symmetric(const CMesh& a, const CMesh& b)
+{
+    const CTriangleGrid gridA(a);
+    const CTriangleGrid gridB(b);
+    return std::max(OneSided(a, gridB), OneSided(b, gridA));
+}
+
+} // namespace SampledHausdorff

@@ -1,0 +1,220 @@
+#include "toolbox/gl/CCgMesh.h"
+
+#include "common/GuiGlTestWindow.h"
+#include "toolbox/gl/CMorphVertexProgram.h"
+
+#include <gtest/gtest.h>
+
+#define GL_GLEXT_PROTOTYPES
+#include <GL/gl.h>
+#include <GL/glext.h>
+#include <GL/glu.h>
+
+#include <array>
+#include <cstdlib>
+#include <vector>
+
+namespace
+{
+
+constexpr int kSize = 64;
+
+// GPU and CPU colours may differ by float rounding in the lighting.
+constexpr int kChannelTolerance = 4;
+// Pixels on a silhouette may be covered by one path and not the other (rounding of the clip position).
+constexpr int kEdgePixelAllowance = 12;
+
+using Frame = std::vector<std::uint8_t>;
+
+// The first shape lies left of the centre, the second right of it; halfway they meet in the middle.
+constexpr float kSourceX = -0.6f;
+constexpr float kTargetX = 0.6f;
+constexpr float kHalfSide = 0.25f;
+
+void FillSquare(CMesh& mesh, float centreX)
+{
+    mesh.Allocate(4, 2);
+    mesh.GetVertex(0) = {centreX - kHalfSide, -kHalfSide, 0};
+    mesh.GetVertex(1) = {centreX + kHalfSide, -kHalfSide, 0};
+    mesh.GetVertex(2) = {centreX + kHalfSide, kHalfSide, 0};
+    mesh.GetVertex(3) = {centreX - kHalfSide, kHalfSide, 0};
+    const int corners[2][3] = {{0, 1, 2}, {0, 2, 3}};
+    for (int t = 0; t < 2; ++t)
+    {
+        for (int c = 0; c < 3; ++c)
+            mesh.GetTriangle(t).SetCorner(c, &mesh.GetKnot(corners[t][c]));
+    }
+}
+
+void PrepareView(CGuiGlTestWindow& window)
+{
+    ASSERT_TRUE(window.MakeCurrent());
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    gluPerspective(45.0, 1.0, 0.1, 10.0);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    gluLookAt(0, 0, 3, 0, 0, 0, 0, 1, 0);
+    glEnable(GL_DEPTH_TEST);
+    glEnable(GL_LIGHTING);
+    glEnable(GL_LIGHT0);
+}
+
+Frame ReadFrame()
+{
+    Frame frame(static_cast<std::size_t>(kSize) * kSize * 3);
+    glReadBuffer(GL_BACK);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, kSize, kSize, GL_RGB, GL_UNSIGNED_BYTE, frame.data());
+    return frame;
+}
+
+bool IsCovered(const CGuiGlTestWindow& window, float x)
+{
+    // x in the plane z = 0 seen from (0, 0, 3) with a 45 degree field: tan(22.5) * 3 = 1.2426 at the border.
+    const int column = static_cast<int>((x / 1.2426f + 1.0f) / 2.0f * kSize);
+    const auto pixel = window.ReadPixel(column, kSize / 2);
+    return pixel[0] + pixel[1] + pixel[2] > 0;
+}
+
+// Draws the blended squares with the given program (null: the CPU path) and reads the frame.
+Frame Draw(CGuiGlTestWindow& window, CCgMesh& mesh, float blend, const CMorphVertexProgram* program)
+{
+    PrepareView(window);
+    mesh.SetBlend(blend);
+    mesh.SetVertexProgram(program);
+    mesh.Render({}, false, false, false, 0, 0);
+    glFinish();
+    return ReadFrame();
+}
+
+class CCgMeshGuiTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_window.MakeCurrent());
+        FillSquare(m_mesh, kSourceX);
+        CMesh target;
+        FillSquare(target, kTargetX);
+        m_mesh.SetTargetMesh(target);
+        m_mesh.Update(CProgressManager());
+        std::string error;
+        m_compiled = m_program.CompileResource(error);
+        EXPECT_TRUE(m_compiled) << error << " (Mesa's llvmpipe has GLSL 1.20)";
+    }
+
+    CGuiGlTestWindow m_window{kSize, kSize};
+    CCgMesh m_mesh;
+    CMorphVertexProgram m_program;
+    bool m_compiled = false;
+};
+
+} // namespace
+
+TEST_F(CCgMeshGuiTest, SilhouetteFollowsTheBlendOnBothPaths)
+{
+    for (const bool gpu : {true, false})
+    {
+        SCOPED_TRACE(gpu ? "vertex program" : "CPU");
+        const CMorphVertexProgram* program = gpu ? &m_program : nullptr;
+        struct Case
+        {
+            float blend;
+            bool source, middle, target;
+        };
+        for (const Case& c :
+             {Case{0.0f, true, false, false}, Case{0.5f, false, true, false}, Case{1.0f, false, false, true}})
+        {
+            SCOPED_TRACE(c.blend);
+            Draw(m_window, m_mesh, c.blend, program);
+            EXPECT_EQ(c.source, IsCovered(m_window, kSourceX));
+            EXPECT_EQ(c.middle, IsCovered(m_window, 0.0f));
+            EXPECT_EQ(c.target, IsCovered(m_window, kTargetX));
+        }
+        GLint unit = 0;
+        glGetIntegerv(GL_CLIENT_ACTIVE_TEXTURE, &unit);
+        EXPECT_EQ(GL_TEXTURE0, unit);
+        EXPECT_FALSE(glIsEnabled(GL_TEXTURE_COORD_ARRAY));
+        EXPECT_FALSE(glIsEnabled(GL_VERTEX_ARRAY));
+        EXPECT_EQ(GLenum(GL_NO_ERROR), glGetError());
+    }
+}
+
+TEST_F(CCgMeshGuiTest, VertexProgramAndCpuPathDrawTheSamePixels)
+{
+    ASSERT_TRUE(m_compiled);
+    for (const float blend : {0.0f, 0.3f, 1.0f})
+    {
+        SCOPED_TRACE(blend);
+        const Frame gpu = Draw(m_window, m_mesh, blend, &m_program);
+        const Frame cpu = Draw(m_window, m_mesh, blend, nullptr);
+        int covered = 0;
+        int differing = 0;
+        for (std::size_t p = 0; p < gpu.size(); p += 3)
+        {
+            covered += gpu[p] + gpu[p + 1] + gpu[p + 2] > 0 ? 1 : 0;
+            for (int k = 0; k < 3; ++k)
+            {
+                if (std::abs(gpu[p + k] - cpu[p + k]) > kChannelTolerance)
+                {
+                    ++differing;
+                    break;
+                }
+            }
+        }
+        EXPECT_GT(covered, 100) << "the square is drawn";
+        EXPECT_LE(differing, kEdgePixelAllowance);
+    }
+}
+
+TEST_F(CCgMeshGuiTest, ProgramThatDoesNotCompileFallsBackToTheCpu)
+{
+    CMorphVertexProgram broken;
+    std::string error;
+    EXPECT_FALSE(broken.Compile("#version 120\nvoid main() { gl_Position = undefinedThing; }\n", error));
+    EXPECT_FALSE(error.empty());
+    EXPECT_FALSE(broken.IsValid());
+    const Frame fallback = Draw(m_window, m_mesh, 0.0f, &broken);
+    const Frame cpu = Draw(m_window, m_mesh, 0.0f, nullptr);
+    EXPECT_EQ(cpu, fallback);
+}
+
+TEST_F(CCgMeshGuiTest, TargetOfAnotherSizeDrawsNothing)
+{
+    // One vertex fewer, and one vertex more: neither draws, and filling the arrays stays within them.
+    CMesh fewer;
+    fewer.Allocate(3, 2);
+    CMesh more;
+    FillSquare(more, kTargetX);
+    more.AddVertex();
+    for (const CMesh* target : {&fewer, &more})
+    {
+        m_mesh.SetTargetMesh(*target);
+        m_mesh.Update(CProgressManager());
+        EXPECT_FALSE(m_mesh.CanRender());
+        for (const CMorphVertexProgram* program : {static_cast<const CMorphVertexProgram*>(&m_program),
+                                                   static_cast<const CMorphVertexProgram*>(nullptr)})
+        {
+            const Frame frame = Draw(m_window, m_mesh, 0.0f, program);
+            EXPECT_EQ(Frame(frame.size(), 0), frame);
+        }
+    }
+}
+
+TEST(CCgMeshTest, ClearEmptiesTheTargetToo)
+{
+    CCgMesh mesh;
+    FillSquare(mesh, 0);
+    CMesh target;
+    FillSquare(target, 1);
+    mesh.SetTargetMesh(target);
+    mesh.Update(CProgressManager());
+    EXPECT_TRUE(mesh.CanRender());
+    mesh.Clear();
+    EXPECT_EQ(0, mesh.GetVertexCount());
+    EXPECT_EQ(0, mesh.GetTargetMesh().GetVertexCount());
+    EXPECT_FALSE(mesh.CanRender());
+}

@@ -1,0 +1,469 @@
+#include "toolbox/CMeshDecimationWrapper.h"
+
+#include "toolbox/CMesh.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace
+{
+
+// Colour bytes become floats 0..255 and back.
+constexpr float kMaxColorValue = 255.0f;
+
+Toolbox::CVector<float> FaceNormal(const Toolbox::CPoint<float>& a, const Toolbox::CPoint<float>& b,
+                                   const Toolbox::CPoint<float>& c)
+{
+    return Toolbox::CrossProduct(b - a, c - a);
+}
+
+// The corner of a triangle that is neither i nor j.
+int OppositeCorner(const std::array<int, 3>& triangle, int i, int j)
+{
+    for (const int corner : triangle)
+    {
+        if (corner != i && corner != j)
+            return corner;
+    }
+    return 0;
+}
+
+bool HasCorner(const std::array<int, 3>& triangle, int v)
+{
+    return triangle[0] == v || triangle[1] == v || triangle[2] == v;
+}
+
+} // namespace
+
+CMeshDecimationWrapper::CMeshDecimationWrapper(const CMesh& source, const CMeshDecimationOptions& options)
+    : m_options(options)
+{
+    ImportMesh(source);
+    InitialiseCaches();
+    const int slots = static_cast<int>(m_positions.size());
+    m_metric.Reset();
+    m_metric.Reserve(static_cast<std::size_t>(m_liveTriangles) * 3 / 2 + 3, slots);
+    std::vector<int> neighbours;
+    for (int i = 1; i < slots; ++i)
+    {
+        neighbours.clear();
+        for (const int t : m_vertexTriangles[i])
+        {
+            for (const int corner : m_triangles[t])
+            {
+                if (corner < i)
+                    neighbours.push_back(corner);
+            }
+        }
+        std::sort(neighbours.begin(), neighbours.end());
+        neighbours.erase(std::unique(neighbours.begin(), neighbours.end()), neighbours.end());
+        for (const int j : neighbours)
+            m_metric.Insert(i, j, ComputeOptimalVertex(i, j));
+    }
+}
+
+void CMeshDecimationWrapper::ImportMesh(const CMesh& source)
+{
+    const int vertexCount = source.GetVertexCount();
+    const auto slots = static_cast<std::size_t>(vertexCount) + 1;
+    m_vertexTriangles.assign(slots, {});
+    m_positions.assign(slots, Toolbox::CPoint<float>(0.0f, 0.0f, 0.0f));
+    m_colored = source.IsColored();
+    m_attributes.assign(static_cast<std::size_t>(source.GetColorSetCount()),
+                        std::vector<Toolbox::CVector<float>>(slots));
+    m_attributeNames.clear();
+    for (int k = 0; k < source.GetColorSetCount(); ++k)
+    {
+        CMesh::ColorSet set;
+        std::string name;
+        source.GetColorSet(k, set, name);
+        m_attributeNames.push_back(name);
+        if (!m_colored)
+            continue;
+        for (int v = 0; v < vertexCount; ++v)
+            m_attributes[k][v + 1] = Toolbox::CVector<float>(set[v][0], set[v][1], set[v][2]);
+    }
+    for (int v = 0; v < vertexCount; ++v)
+        m_positions[v + 1] = source.GetVertex(v);
+    m_triangles.assign(static_cast<std::size_t>(source.GetTriangleCount()), Triangle{0, 0, 0});
+    m_liveTriangles = 0;
+    for (int t = 0; t < source.GetTriangleCount(); ++t)
+    {
+        if (!source.IsTriangleSet(t))
+            continue;
+        const TRI& triangle = source.GetTriangle(t);
+        const Triangle corners = {triangle.GetVertex(0) + 1, triangle.GetVertex(1) + 1,
+                                  triangle.GetVertex(2) + 1};
+        // A triangle that uses one vertex twice has no surface and no proper edges: it is dropped.
+        if (corners[0] == corners[1] || corners[1] == corners[2] || corners[0] == corners[2])
+            continue;
+        m_triangles[t] = corners;
+        for (const int corner : corners)
+            m_vertexTriangles[corner].push_back(t);
+        ++m_liveTriangles;
+    }
+}
+
+void CMeshDecimationWrapper::InitialiseCaches()
+{
+    m_planes.assign(m_triangles.size(), CPlaneQuadric());
+    for (std::size_t t = 0; t < m_triangles.size(); ++t)
+    {
+        if (m_triangles[t][0] != 0)
+            UpdateTrianglePlane(static_cast<int>(t));
+    }
+    m_quadrics.assign(m_positions.size(), CQuadric());
+    for (std::size_t v = 1; v < m_positions.size(); ++v)
+    {
+        CQuadric& sum = m_quadrics[v];
+        for (const int t : m_vertexTriangles[v])
+            sum += m_planes[t].quadric;
+        if (m_options.boundaryWeight > 0.0f)
+            AddBoundaryPlanes(static_cast<int>(v), sum);
+    }
+}
+
+void CMeshDecimationWrapper::UpdateTrianglePlane(int t)
+{
+    const Triangle& triangle = m_triangles[t];
+    const Toolbox::CPoint<float>& a = m_positions[triangle[0]];
+    Toolbox::CVector<float> normal = FaceNormal(a, m_positions[triangle[1]], m_positions[triangle[2]]);
+    normal.Normalize();
+    CPlaneQuadric& plane = m_planes[t];
+    plane.a = normal.x;
+    plane.b = normal.y;
+    plane.c = normal.z;
+    plane.d = -normal.Dot(Toolbox::CVector<float>(a));
+    plane.UpdateQuadric();
+}
+
+Toolbox::CVector<float> CMeshDecimationWrapper::GetTriangleNormal(int t) const
+{
+    const Triangle& triangle = m_triangles[t];
+    return FaceNormal(m_positions[triangle[0]], m_positions[triangle[1]], m_positions[triangle[2]]);
+}
+
+void CMeshDecimationWrapper::AddBoundaryPlanes(int v, CQuadric& sum)
+{
+    // An edge (v, w) used by one triangle of v is a boundary edge.
+    std::vector<std::pair<int, int>>& uses = m_scratchPairs;
+    uses.clear();
+    for (const int t : m_vertexTriangles[v])
+    {
+        for (const int w : m_triangles[t])
+        {
+            if (w != v)
+                uses.emplace_back(w, t);
+        }
+    }
+    std::sort(uses.begin(), uses.end());
+    for (std::size_t k = 0; k < uses.size(); ++k)
+    {
+        const bool single = (k == 0 || uses[k - 1].first != uses[k].first) &&
+                            (k + 1 == uses.size() || uses[k + 1].first != uses[k].first);
+        if (!single)
+            continue;
+        const int w = uses[k].first;
+        const CPlaneQuadric& face = m_planes[uses[k].second];
+        const Toolbox::CVector<float> faceNormal(face.a, face.b, face.c);
+        Toolbox::CVector<float> normal = Toolbox::CrossProduct(m_positions[w] - m_positions[v], faceNormal);
+        normal.Normalize();
+        CPlaneQuadric plane;
+        plane.a = normal.x;
+        plane.b = normal.y;
+        plane.c = normal.z;
+        plane.d = -normal.Dot(Toolbox::CVector<float>(m_positions[v]));
+        plane.UpdateQuadric();
+        for (double& value : plane.quadric.m)
+            value *= m_options.boundaryWeight;
+        sum += plane.quadric;
+    }
+}
+
+CMeshDecimationWrapper::COptimalVertex CMeshDecimationWrapper::ComputeOptimalVertex(int i, int j)
+{
+    const CQuadric q = m_quadrics[j] + m_quadrics[i];
+    Toolbox::CPoint<float> a = m_positions[i];
+    Toolbox::CPoint<float> b = m_positions[j];
+    const auto midpoint = [](const Toolbox::CPoint<float>& p, const Toolbox::CPoint<float>& r)
+    { return Toolbox::CPoint<float>((p.x + r.x) / 2.0f, (p.y + r.y) / 2.0f, (p.z + r.z) / 2.0f); };
+    Toolbox::CPoint<float> m = midpoint(a, b);
+    double ea = EvaluateQuadric(q, a);
+    double eb = EvaluateQuadric(q, b);
+    double em = EvaluateQuadric(q, m);
+    for (int step = 0; step < 2; ++step)
+    {
+        if (eb <= ea)
+        {
+            a = m;
+            ea = em;
+            m = midpoint(m, b);
+        }
+        else
+        {
+            b = m;
+            eb = em;
+            m = midpoint(a, m);
+        }
+        em = EvaluateQuadric(q, m);
+    }
+    COptimalVertex vertex;
+    vertex.cost = std::isnan(em) ? std::numeric_limits<float>::infinity() : static_cast<float>(em);
+    vertex.position = m;
+    return vertex;
+}
+
+bool CMeshDecimationWrapper::IsCollapseValid(int i, int j, const Toolbox::CPoint<float>& position)
+{
+    const std::vector<int>& listI = m_vertexTriangles[i];
+    const std::vector<int>& listJ = m_vertexTriangles[j];
+    if (listI.empty() || listJ.empty())
+        return false;
+    std::vector<int>& shared = m_scratchShared;
+    shared.clear();
+    std::set_intersection(listI.begin(), listI.end(), listJ.begin(), listJ.end(), std::back_inserter(shared));
+    if (shared.empty() || shared.size() > 2)
+        return false;
+    return IsTopologyValid(i, j, shared) && AreNormalsValid(i, j, position);
+}
+
+bool CMeshDecimationWrapper::IsTopologyValid(int i, int j, const std::vector<int>& shared) const
+{
+    // The link condition: the only common neighbours of i and j are the corners opposite the edge.
+    std::vector<int> opposite;
+    for (const int t : shared)
+        opposite.push_back(OppositeCorner(m_triangles[t], i, j));
+    if (opposite.size() == 2 && opposite[0] == opposite[1])
+        return false;
+    int common = 0;
+    for (const auto& [neighbour, entry] : m_metric.GetNeighbours(i))
+    {
+        if (neighbour != j && m_metric.Find(j, neighbour) >= 0)
+        {
+            if (std::find(opposite.begin(), opposite.end(), neighbour) == opposite.end())
+                return false;
+            ++common;
+        }
+    }
+    if (common != static_cast<int>(opposite.size()))
+        return false;
+    if (shared.size() != 2)
+        return true;
+    // An inner edge between two boundary vertices would pinch the surface into one vertex.
+    if (IsBoundaryVertex(i) && IsBoundaryVertex(j))
+        return false;
+    // When both (i, k, l) and (j, k, l) exist, the collapse would lay two triangles onto each other.
+    const auto hasFace = [this, &shared](int v, int k, int l)
+    {
+        for (const int t : m_vertexTriangles[v])
+        {
+            if (t != shared[0] && t != shared[1] && HasCorner(m_triangles[t], k) &&
+                HasCorner(m_triangles[t], l))
+                return true;
+        }
+        return false;
+    };
+    return !(hasFace(i, opposite[0], opposite[1]) && hasFace(j, opposite[0], opposite[1]));
+}
+
+bool CMeshDecimationWrapper::IsBoundaryVertex(int v) const
+{
+    for (const auto& [neighbour, entry] : m_metric.GetNeighbours(v))
+    {
+        int count = 0;
+        for (const int t : m_vertexTriangles[v])
+            count += HasCorner(m_triangles[t], neighbour) ? 1 : 0;
+        if (count == 1)
+            return true;
+    }
+    return false;
+}
+
+bool CMeshDecimationWrapper::AreNormalsValid(int i, int j, const Toolbox::CPoint<float>& position) const
+{
+    for (const int moved : {i, j})
+    {
+        const int other = moved == i ? j : i;
+        for (const int t : m_vertexTriangles[moved])
+        {
+            Triangle corners = m_triangles[t];
+            if (HasCorner(corners, other))
+                continue;
+            const Toolbox::CVector<float> before = GetTriangleNormal(t);
+            std::array<Toolbox::CPoint<float>, 3> points;
+            for (int k = 0; k < 3; ++k)
+                points[k] = corners[k] == moved ? position : m_positions[corners[k]];
+            const Toolbox::CVector<float> after = FaceNormal(points[0], points[1], points[2]);
+            const float lengthAfter = after.Length();
+            if (!(lengthAfter > 0.0f))
+                return false;
+            const float lengthBefore = before.Length();
+            if (lengthBefore > 0.0f &&
+                before.Dot(after) < m_options.minNormalCosine * lengthBefore * lengthAfter)
+                return false;
+        }
+    }
+    return true;
+}
+
+int CMeshDecimationWrapper::CollapseEdge(int i, int j)
+{
+    std::vector<int>& listI = m_vertexTriangles[i];
+    std::vector<int>& listJ = m_vertexTriangles[j];
+    std::vector<int>& merged = m_scratchMerged;
+    merged.clear();
+    int removed = 0;
+    std::size_t a = 0;
+    std::size_t b = 0;
+    while (a < listI.size() || b < listJ.size())
+    {
+        if (b == listJ.size() || (a < listI.size() && listI[a] < listJ[b]))
+        {
+            merged.push_back(listI[a++]);
+        }
+        else if (a == listI.size() || listJ[b] < listI[a])
+        {
+            const int t = listJ[b++];
+            for (int& corner : m_triangles[t])
+                corner = corner == j ? i : corner;
+            merged.push_back(t);
+        }
+        else
+        {
+            const int t = listI[a++];
+            ++b;
+            std::vector<int>& third = m_vertexTriangles[OppositeCorner(m_triangles[t], i, j)];
+            third.erase(std::lower_bound(third.begin(), third.end(), t));
+            m_triangles[t] = Triangle{0, 0, 0};
+            ++removed;
+        }
+    }
+    listI.assign(merged.begin(), merged.end());
+    listJ.clear();
+    listJ.shrink_to_fit();
+    m_quadrics[i] += m_quadrics[j];
+    m_liveTriangles -= removed;
+    return removed;
+}
+
+void CMeshDecimationWrapper::RefreshCandidatesAround(int v)
+{
+    // Only the quadric and the position of v changed: the edges at v get new replacement vertices.
+    std::vector<int>& entries = m_scratchEntries;
+    entries.clear();
+    for (const auto& [neighbour, entry] : m_metric.GetNeighbours(v))
+        entries.push_back(entry);
+    std::sort(entries.begin(), entries.end());
+    for (const int entry : entries)
+    {
+        const auto& e = m_metric.GetEntry(entry);
+        m_metric.Update(entry, ComputeOptimalVertex(e.i, e.j));
+    }
+}
+
+int CMeshDecimationWrapper::ApplyCollapse(int i, int j, const Toolbox::CPoint<float>& position)
+{
+    for (std::vector<Toolbox::CVector<float>>& attribute : m_attributes)
+        attribute[i] = (attribute[i] + attribute[j]) / 2.0f;
+    m_positions[i] = position;
+    const int removed = CollapseEdge(i, j);
+    m_metric.MergeVertices(i, j);
+    RefreshCandidatesAround(i);
+    return removed;
+}
+
+bool CMeshDecimationWrapper::Decimate(CMesh& output, int target, const CProgressManager& progress)
+{
+    const int steps = std::max(m_options.progressSteps, 2);
+    const int stepSize = std::max(m_liveTriangles - target, 0) / steps;
+    // Refused candidates are retried after this many collapses, when their neighbourhood may have changed.
+    const int retryPeriod = std::max(stepSize, 1);
+    bool answer = progress.SetProgress(1, steps);
+    int stepsTaken = 1;
+    int removedSinceStep = 0;
+    int collapsesSinceRetry = 0;
+    while (answer && target < m_liveTriangles)
+    {
+        if (removedSinceStep > stepSize)
+        {
+            stepsTaken = std::min(stepsTaken + 1, steps - 1);
+            removedSinceStep = 0;
+            answer = progress.SetProgress(stepsTaken, steps);
+            if (!answer)
+                break;
+        }
+        int entry = -1;
+        if (!m_metric.Pop(entry))
+        {
+            if (!m_metric.HasPending() || collapsesSinceRetry == 0)
+                break;
+            m_metric.RequeuePending();
+            collapsesSinceRetry = 0;
+            continue;
+        }
+        const auto candidate = m_metric.GetEntry(entry);
+        const int i = candidate.i;
+        const int j = candidate.j;
+        if (!IsCollapseValid(i, j, candidate.vertex.position))
+        {
+            m_metric.Defer(entry);
+            continue;
+        }
+        removedSinceStep += ApplyCollapse(i, j, candidate.vertex.position);
+        if (++collapsesSinceRetry >= retryPeriod && m_metric.HasPending())
+        {
+            m_metric.RequeuePending();
+            collapsesSinceRetry = 0;
+        }
+    }
+    ExportMesh(output);
+    return progress.SetProgress(steps, steps);
+}
+
+void CMeshDecimationWrapper::ExportMesh(CMesh& mesh) const
+{
+    std::vector<int> map(m_positions.size(), -1);
+    int vertexCount = 0;
+    for (std::size_t v = 1; v < m_positions.size(); ++v)
+    {
+        if (!m_vertexTriangles[v].empty())
+            map[v] = vertexCount++;
+    }
+    std::vector<int> kept;
+    for (std::size_t t = 0; t < m_triangles.size(); ++t)
+    {
+        if (m_triangles[t][0] != 0)
+            kept.push_back(static_cast<int>(t));
+    }
+    mesh.Clear();
+    mesh.Allocate(vertexCount, static_cast<int>(kept.size()));
+    std::vector<CMesh::ColorSet> sets(m_attributes.size(),
+                                      CMesh::ColorSet(static_cast<std::size_t>(vertexCount)));
+    for (std::size_t v = 1; v < m_positions.size(); ++v)
+    {
+        if (map[v] < 0)
+            continue;
+        mesh.GetVertex(map[v]) = m_positions[v];
+        for (std::size_t k = 0; k < m_attributes.size() && m_colored; ++k)
+        {
+            const Toolbox::CVector<float>& value = m_attributes[k][v];
+            const float channels[3] = {value.x, value.y, value.z};
+            for (int c = 0; c < 3; ++c)
+            {
+                const float clamped = std::clamp(channels[c], 0.0f, kMaxColorValue);
+                sets[k][map[v]][c] = static_cast<std::uint8_t>(std::nearbyint(clamped));
+            }
+        }
+    }
+    for (std::size_t k = 0; k < kept.size(); ++k)
+    {
+        const Triangle& corners = m_triangles[kept[k]];
+        for (int c = 0; c < 3; ++c)
+            mesh.GetTriangle(static_cast<int>(k)).SetCorner(c, &mesh.GetKnot(map[corners[c]]));
+    }
+    if (!sets.empty())
+        mesh.SetColorSets(sets, m_attributeNames);
+    mesh.SetColored(m_colored);
+    mesh.SetUpdateFlags(CMesh::kUpdateAll);
+}

@@ -1,0 +1,144 @@
+#include "toolbox/gl/CCgMesh.h"
+
+#include "toolbox/gl/CMorphVertexProgram.h"
+#include "toolbox/gl/EvaluateMorphVertex.h"
+
+#define GL_GLEXT_PROTOTYPES
+#include <GL/gl.h>
+#include <GL/glext.h>
+
+#include <algorithm>
+
+CCgMesh::CCgMesh() : CMesh(kUpdateVertexNormals), m_targetMesh(kUpdateVertexNormals)
+{
+}
+
+CCgMesh::~CCgMesh() = default;
+
+void CCgMesh::Clear()
+{
+    CMesh::Clear();
+    m_targetPositions = {};
+    m_targetNormals = {};
+    m_targetMesh.Clear();
+}
+
+void CCgMesh::SetTargetMesh(const CMesh& mesh)
+{
+    m_targetMesh = mesh;
+}
+
+void CCgMesh::SetBlend(float blend)
+{
+    m_blend = blend;
+}
+
+int CCgMesh::UpdateRenderBuffers()
+{
+    if (m_targetMesh.GetUpdateFlags() != 0)
+        m_targetMesh.Update(CProgressManager());
+    const auto ownCount = static_cast<std::size_t>(GetVertexCount());
+    if (m_targetPositions.size() < ownCount * 3)
+    {
+        m_targetPositions.assign(ownCount * 3, 0.0f);
+        m_targetNormals.assign(ownCount * 3, 0.0f);
+    }
+    const int copied = std::min(GetVertexCount(), m_targetMesh.GetVertexCount());
+    for (int v = 0; v < copied; ++v)
+    {
+        const Toolbox::CPoint<float>& p = m_targetMesh.GetVertex(v);
+        const Toolbox::CVector<float> n = v < m_targetMesh.GetVertexNormalCount()
+                                              ? m_targetMesh.GetVertexNormal(v)
+                                              : Toolbox::CVector<float>();
+        float* position = &m_targetPositions[static_cast<std::size_t>(v) * 3];
+        float* normal = &m_targetNormals[static_cast<std::size_t>(v) * 3];
+        position[0] = p.x;
+        position[1] = p.y;
+        position[2] = p.z;
+        normal[0] = n.x;
+        normal[1] = n.y;
+        normal[2] = n.z;
+    }
+    return CMesh::UpdateRenderBuffers();
+}
+
+bool CCgMesh::CanRender() const
+{
+    return !m_targetPositions.empty() && HasRenderBuffers() &&
+           m_targetMesh.GetTriangleCount() == GetTriangleCount() &&
+           m_targetMesh.GetVertexCount() == GetVertexCount() &&
+           m_targetPositions.size() >= static_cast<std::size_t>(GetVertexCount()) * 3;
+}
+
+void CCgMesh::Render(const std::set<int>& /*selection*/, bool /*transparent*/, bool /*useColors*/,
+                     bool /*curvatureColoring*/, int /*patchSet*/, int /*unused*/)
+{
+    if (!CanRender())
+        return;
+    if (m_program != nullptr && m_program->IsValid())
+        RenderWithProgram();
+    else
+        RenderOnCpu();
+}
+
+void CCgMesh::RenderWithProgram()
+{
+    m_program->Bind(m_blend);
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glEnableClientState(GL_NORMAL_ARRAY);
+    glEnableClientState(GL_COLOR_ARRAY);
+    glColorMaterial(GL_FRONT_AND_BACK, GL_AMBIENT_AND_DIFFUSE);
+    glEnable(GL_COLOR_MATERIAL);
+    glVertexPointer(3, GL_FLOAT, 0, GetPositionArray());
+    glNormalPointer(GL_FLOAT, 0, GetNormalArray());
+    glColorPointer(4, GL_FLOAT, 0, GetColorArray());
+    glClientActiveTexture(GL_TEXTURE0);
+    glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+    glTexCoordPointer(3, GL_FLOAT, 0, m_targetPositions.data());
+    glClientActiveTexture(GL_TEXTURE1);
+    glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+    glTexCoordPointer(3, GL_FLOAT, 0, m_targetNormals.data());
+    glDrawElements(GL_TRIANGLES, GetRenderTriangleCount() * 3, GL_UNSIGNED_INT, GetRenderIndices());
+    glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+    glClientActiveTexture(GL_TEXTURE0);
+    glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+    glDisable(GL_COLOR_MATERIAL);
+    glDisableClientState(GL_COLOR_ARRAY);
+    glDisableClientState(GL_VERTEX_ARRAY);
+    glDisableClientState(GL_NORMAL_ARRAY);
+    m_program->Unbind();
+}
+
+void CCgMesh::RenderOnCpu()
+{
+    CMorphVertexProgram defaults;
+    const CMorphUniforms uniforms =
+        (m_program != nullptr ? *m_program : defaults).GetCurrentUniforms(m_blend);
+    const int vertexCount = GetVertexCount();
+    std::vector<float> positions(static_cast<std::size_t>(vertexCount) * 3);
+    std::vector<float> colors(static_cast<std::size_t>(vertexCount) * 4);
+    const float* ownPositions = GetPositionArray();
+    const float* ownNormals = GetNormalArray();
+    const float* ownColors = GetColorArray();
+    for (int v = 0; v < vertexCount; ++v)
+    {
+        const std::size_t k = static_cast<std::size_t>(v) * 3;
+        std::array<float, 3> position;
+        std::array<float, 4> color;
+        EvaluateMorphVertex(ownPositions + k, &m_targetPositions[k], ownNormals + k, &m_targetNormals[k],
+                            ownColors[static_cast<std::size_t>(v) * 4 + 3], uniforms, position, color);
+        std::copy(position.begin(), position.end(), positions.begin() + static_cast<std::ptrdiff_t>(k));
+        std::copy(color.begin(), color.end(), colors.begin() + static_cast<std::ptrdiff_t>(v) * 4);
+    }
+    glPushAttrib(GL_ENABLE_BIT);
+    glDisable(GL_LIGHTING);
+    glDisable(GL_COLOR_MATERIAL);
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glEnableClientState(GL_COLOR_ARRAY);
+    glVertexPointer(3, GL_FLOAT, 0, positions.data());
+    glColorPointer(4, GL_FLOAT, 0, colors.data());
+    glDrawElements(GL_TRIANGLES, GetRenderTriangleCount() * 3, GL_UNSIGNED_INT, GetRenderIndices());
+    glDisableClientState(GL_COLOR_ARRAY);
+    glDisableClientState(GL_VERTEX_ARRAY);
+    glPopAttrib();
+}

@@ -1,0 +1,10 @@
+#pragma once
+
+class CSortedTriangleBatch;
+
+// Draws a sorted triangle batch back to front with the current OpenGL context: sorts it for the eye of the
+// current model-view and projection matrices (TransformPointByMatrices; with a projection that has no eye,
+// the camera position of the model-view matrix), then draws its GL_C4F_N3F_V3F records in sorted order with
+// colour material for front and back faces (ambient and diffuse). Restores the matrix and every attribute
+// and leaves the vertex, normal and colour arrays disabled. Cost: T log T for T triangles.
+void DrawSortedTriangleBatch(CSortedTriangleBatch& batch);

@@ -1,0 +1,81 @@
+#include "toolbox/gl/EvaluateMorphVertex.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+
+using Vec4 = std::array<float, 4>;
+using Vec3 = std::array<float, 3>;
+
+Vec4 Multiply(const std::array<float, 16>& m, const Vec4& v)
+{
+    Vec4 out = {0, 0, 0, 0};
+    for (int r = 0; r < 4; ++r)
+    {
+        for (int c = 0; c < 4; ++c)
+            out[r] += m[r + 4 * c] * v[c];
+    }
+    return out;
+}
+
+Vec4 Normalize4(Vec4 v)
+{
+    const float length = std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2] + v[3] * v[3]);
+    for (float& x : v)
+        x /= length;
+    return v;
+}
+
+Vec3 Normalize3(Vec3 v)
+{
+    const float length = std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
+    for (float& x : v)
+        x /= length;
+    return v;
+}
+
+float Dot3(const Vec3& a, const Vec3& b)
+{
+    return a[0] * b[0] + a[1] * b[1] + a[2] * b[2];
+}
+
+} // namespace
+
+void EvaluateMorphVertex(const float* fromPos, const float* toPos, const float* fromNormal,
+                         const float* toNormal, float alpha, const CMorphUniforms& uniforms,
+                         std::array<float, 3>& position, std::array<float, 4>& color)
+{
+    const float f = uniforms.factor;
+    Vec4 blended = {0, 0, 0, 1};
+    for (int k = 0; k < 3; ++k)
+        blended[k] = toPos[k] * f + fromPos[k] * (1.0f - f);
+
+    const Vec4 from = Normalize4({fromNormal[0], fromNormal[1], fromNormal[2], 1.0f});
+    const Vec4 to = Normalize4({toNormal[0], toNormal[1], toNormal[2], 1.0f});
+    Vec4 normal = from;
+    for (int k = 0; k < 3; ++k)
+        normal[k] = -(to[k] * f + from[k] * (1.0f - f));
+
+    const Vec3 diffuse = {0.92f, 0.88f, 0.77f};
+    const Vec3 specular = {1.0f, 1.0f, 1.0f};
+    const Vec4 lightVector = {uniforms.lightVec[0] + uniforms.eyeVec[0],
+                              uniforms.lightVec[1] + uniforms.eyeVec[1],
+                              uniforms.lightVec[2] + uniforms.eyeVec[2], uniforms.lightVec[3] + 1.0f};
+    const Vec4 p = Multiply(uniforms.modelViewProj, blended);
+    const Vec4 light = Multiply(uniforms.modelViewProj, lightVector);
+    const Vec3 l = Normalize3({light[0] - p[0], light[1] - p[1], light[2] - p[2]});
+    const Vec3 h =
+        Normalize3({l[0] + uniforms.eyeVec[0], l[1] + uniforms.eyeVec[1], l[2] + uniforms.eyeVec[2]});
+    const Vec4 eyeNormal = Multiply(uniforms.modelViewIT, normal);
+    const Vec3 n = Normalize3({eyeNormal[0], eyeNormal[1], eyeNormal[2]});
+    const float nDotL = Dot3(n, l);
+    const float nDotH = Dot3(n, h);
+    const float d = std::max(nDotL, 0.0f);
+    const float s = (nDotL < 0.0f || nDotH < 0.0f) ? 0.0f : std::pow(nDotH, 1.05f);
+    for (int k = 0; k < 3; ++k)
+        color[k] = 0.1f * diffuse[k] + 0.6f * d * diffuse[k] + 0.3f * s * specular[k];
+    color[3] = alpha;
+    position = {blended[0], blended[1], blended[2]};
+}

@@ -1,0 +1,129 @@
+#include "toolbox/gl/RenderMesh.h"
+
+#include "toolbox/CMesh.h"
+#include "toolbox/gl/DrawSortedTriangleBatch.h"
+#include "toolbox/gl/SetMaterial.h"
+
+#include <GL/gl.h>
+
+#include <algorithm>
+
+namespace
+{
+
+// Colour modes of CMesh::SetColorMode.
+constexpr unsigned kModeMaterial = 1;
+constexpr unsigned kModeMaterialAlpha = 2;
+constexpr unsigned kModeColorSet = 3;
+constexpr unsigned kModeColorSetAlpha = 4;
+constexpr unsigned kModeCurvature = 5;
+constexpr unsigned kModePatches = 6;
+constexpr unsigned kModePatchBoundaries = 7;
+
+// Selection highlight material: yellow, specular 0.2, shininess 50.
+constexpr float kSelectionSpecular = 0.2f;
+constexpr float kSelectionShininess = 50.0f;
+
+void DrawSelection(const CMesh& mesh, const std::set<int>& selection)
+{
+    glPushAttrib(GL_ALL_ATTRIB_BITS);
+    glEnable(GL_LIGHTING);
+    SetMaterial(0.9f, 0.9f, 0.0f, 1.0f, kSelectionSpecular, kSelectionShininess);
+    glBegin(GL_TRIANGLES);
+    for (const int t : selection)
+    {
+        if (t < 0 || t >= mesh.GetTriangleCount() || !mesh.IsTriangleSet(t))
+            continue;
+        const TRI& triangle = mesh.GetTriangle(t);
+        Toolbox::CVector<float> normal;
+        for (int k = 0; k < 3; ++k)
+        {
+            const int v = triangle.GetVertex(k);
+            if (v < mesh.GetVertexNormalCount())
+                normal += mesh.GetVertexNormal(v);
+        }
+        normal = normal / 3.0f;
+        glNormal3f(normal.x, normal.y, normal.z);
+        for (int k = 0; k < 3; ++k)
+        {
+            const Toolbox::CPoint<float>& p = mesh.GetVertex(triangle.GetVertex(k));
+            glVertex3f(p.x, p.y, p.z);
+        }
+    }
+    glEnd();
+    glPopAttrib();
+}
+
+void EnableColorMaterial()
+{
+    glColorMaterial(GL_FRONT_AND_BACK, GL_AMBIENT_AND_DIFFUSE);
+    glEnable(GL_COLOR_MATERIAL);
+}
+
+} // namespace
+
+void RenderMesh(CMesh& mesh, const std::set<int>& selection, bool transparent, bool useColors,
+                bool curvatureColoring, int patchSet)
+{
+    if (!selection.empty())
+        DrawSelection(mesh, selection);
+    if (!transparent)
+    {
+        glEnableClientState(GL_VERTEX_ARRAY);
+        glEnableClientState(GL_NORMAL_ARRAY);
+    }
+    const int enabled = mesh.GetEnabledUpdateFlags();
+    const bool patches = patchSet > 0 && (enabled & CMesh::kUpdatePatchCurvature);
+    const bool colorSets = mesh.IsColored() && useColors;
+    bool batchDrawn = false;
+    if (patches || (curvatureColoring && (enabled & CMesh::kUpdateCurvature)))
+    {
+        EnableColorMaterial();
+        if (curvatureColoring && patches)
+            mesh.SetColorMode(kModePatchBoundaries, 0);
+        else if (patches)
+            mesh.SetColorMode(kModePatches, std::min(patchSet - 1, CMesh::kPatchSetCount - 1));
+        else
+            mesh.SetColorMode(kModeCurvature, 0);
+        DrawSortedTriangleBatch(mesh.GetSortedBatch());
+        batchDrawn = true;
+    }
+    else
+    {
+        if (colorSets)
+        {
+            EnableColorMaterial();
+        }
+        else
+        {
+            glDisable(GL_COLOR_MATERIAL);
+            glColorMaterial(GL_FRONT_AND_BACK, GL_AMBIENT_AND_DIFFUSE);
+        }
+        if (!transparent)
+            glEnableClientState(GL_COLOR_ARRAY);
+        if (colorSets)
+            mesh.SetColorMode(transparent ? kModeColorSetAlpha : kModeColorSet, 0);
+        else
+            mesh.SetColorMode(transparent ? kModeMaterialAlpha : kModeMaterial, 0);
+        if (!transparent)
+        {
+            glInterleavedArrays(GL_C4F_N3F_V3F, 0, mesh.GetRenderBuffer());
+            glDrawElements(GL_TRIANGLES, mesh.GetRenderTriangleCount() * 3, GL_UNSIGNED_INT,
+                           mesh.GetRenderIndices());
+        }
+        else
+        {
+            DrawSortedTriangleBatch(mesh.GetSortedBatch());
+            batchDrawn = true;
+        }
+    }
+    if (colorSets)
+        glDisable(GL_COLOR_MATERIAL);
+    if (!batchDrawn)
+    {
+        // glInterleavedArrays enabled the colour array too; it must not point into the mesh after the draw.
+        glDisableClientState(GL_COLOR_ARRAY);
+        glDisableClientState(GL_VERTEX_ARRAY);
+        glDisableClientState(GL_NORMAL_ARRAY);
+    }
+}

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <set>
+
+class CMesh;
+
+// Draws a mesh whose update has run (the function that CMesh::Render calls; see InstallMeshRenderer).
+// First the selected triangles in yellow (each with the mean of its corners' vertex normals), then the
+// surface in the colour mode the arguments choose: patch boundaries (7) when curvature colouring and a patch
+// set are asked for and the mesh computes patches, patch labels (6, label set min(patchSet - 1, 14)), the
+// sign of the curvature (5) when the mesh computes curvature, else the colour sets (3, transparent 4) when
+// the mesh is coloured and colours are used, else the current material (1, transparent 2). Opaque material
+// and colour-set modes draw straight from the interleaved buffer with one indexed call; the others draw
+// the depth-sorted batch back to front. Unset triangles and selected indices out of range are skipped.
+// Leaves the vertex, normal and colour arrays and colour material disabled. Needs a current GL context.
+// In:  patchSet - 0 none, k label set k - 1.
+void RenderMesh(CMesh& mesh, const std::set<int>& selection, bool transparent, bool useColors,
+                bool curvatureColoring, int patchSet);
