@@ -9,6 +9,7 @@
 #include <vector>
 
 class CMeshSearch;
+
 // A curve through three landmark points: end A, middle, end B. Its semi-landmarks are computed on the
 // surface by the semi-landmark code; the projected polyline and the semi-landmark points are caches of
 // that code, copied with the curve and never stored.

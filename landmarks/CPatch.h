@@ -11,6 +11,7 @@
 #include <vector>
 
 class CMeshSearch;
+
 // A patch over a 3 x 3 grid of landmark points, stored row by row. Its semi-landmarks are computed on the
 // surface; the six projected polylines (three rows, three columns) and the semi-landmark points are caches
 // of the semi-landmark code, copied with the patch and never stored.
