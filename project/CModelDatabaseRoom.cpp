@@ -1,0 +1,213 @@
+// Room for payloads: first-fit reuse of holes, appending, moving an item that outgrew its room, turning
+// rooms into holes and merging holes that touch.
+//
+// The order of writes keeps the file readable after an interruption at any point:
+//   1. the payload goes into room that no header reaches yet (the end of the file, or the inside of a
+//      hole), and with a split hole the header of the rest behind it;
+//   2. the item count grows first when the number of headers will grow (a count above the number of
+//      headers ends reading cleanly at the end of the file);
+//   3. one header write makes the new room reachable;
+//   4. only then does the old room of a moved item become a hole.
+// Between 3 and 4 the moved item's id has two headers; the reader keeps the first and frees the other.
+
+#include "project/CModelDatabase.h"
+
+#include <algorithm>
+#include <climits>
+
+CModelDatabase::CPlacement CModelDatabase::FindRoom(unsigned size) const
+{
+    CPlacement room;
+    room.headerOffset = m_end;
+    room.size = size;
+    for (const auto& item : m_items)
+    {
+        if (item->GetType() != kTypeHole || item->GetReservedSize() < size)
+            continue;
+        room.hole = item.get();
+        room.headerOffset = item->GetHeaderOffset();
+        const unsigned spare = item->GetReservedSize() - size;
+        if (spare <= static_cast<unsigned>(kItemHeaderSize))
+            room.size = item->GetReservedSize();
+        else
+        {
+            room.split = true;
+            room.restSize = spare - static_cast<unsigned>(kItemHeaderSize);
+        }
+        break;
+    }
+    return room;
+}
+
+int CModelDatabase::NextId()
+{
+    if (m_highestId == INT_MAX)
+        return 0;
+    return ++m_highestId;
+}
+
+bool CModelDatabase::WritePayloadRegion(long payloadOffset, unsigned size, const unsigned char* payload,
+                                        unsigned length)
+{
+    if (!Seek(payloadOffset, kSeekSet) || (length > 0 && !WriteUCharArray(payload, length)) ||
+        !WriteZeros(static_cast<long>(size) - static_cast<long>(length)))
+        return Fail("a payload");
+    return true;
+}
+
+bool CModelDatabase::WriteIntoRoom(const CPlacement& room, CDataItem& item, const unsigned char* payload,
+                                   unsigned length)
+{
+    const long payloadOffset = room.headerOffset + kItemHeaderSize;
+    if (!room.hole)
+    {
+        // Appended: header and payload behind the last counted item, reachable only once counted.
+        if (m_countOnDisk != m_items.size() && !WriteCount(m_items.size()))
+            return false;
+        if (!Seek(room.headerOffset, kSeekSet) || !item.WriteHeader(*this))
+            return Fail("an item header");
+        if (!WritePayloadRegion(payloadOffset, room.size, payload, length) || !FlushFile())
+            return false;
+        return WriteCount(m_items.size() + 1) && FlushFile();
+    }
+    if (!WritePayloadRegion(payloadOffset, room.size, payload, length))
+        return false;
+    if (room.split)
+    {
+        CHole rest(room.hole->GetId(), room.restSize);
+        rest.SetPayloadOffset(payloadOffset + room.size + kItemHeaderSize);
+        if (!Seek(rest.GetHeaderOffset(), kSeekSet) || !rest.WriteHeader(*this))
+            return Fail("a hole header");
+    }
+    if (!FlushFile())
+        return false;
+    if (room.split && !WriteCount(std::max(m_items.size() + 1, m_countOnDisk)))
+        return false;
+    if (!Seek(room.headerOffset, kSeekSet) || !item.WriteHeader(*this))
+        return Fail("an item header");
+    return FlushFile();
+}
+
+void CModelDatabase::CommitRoom(const CPlacement& room)
+{
+    if (!room.hole)
+    {
+        m_end = room.headerOffset + kItemHeaderSize + static_cast<long>(room.size);
+        return;
+    }
+    if (room.split)
+    {
+        // The hole keeps its id and lives on behind the new item; its header is already on disk.
+        CHole& rest = static_cast<CHole&>(*room.hole);
+        const bool wasDirty = rest.IsDirty();
+        rest.Resize(room.restSize);
+        rest.SetPayloadOffset(room.headerOffset + 2 * kItemHeaderSize + static_cast<long>(room.size));
+        rest.SetDirty(wasDirty);
+        return;
+    }
+    m_items.erase(m_items.begin() + static_cast<long>(FindItemSlot(room.hole->GetId())));
+}
+
+CModelDatabase::CDataItem* CModelDatabase::PlaceItem(std::unique_ptr<CDataItem> item,
+                                                     const unsigned char* payload, unsigned length)
+{
+    if (GetAccess() == kAccessClosed)
+        return nullptr;
+    const CPlacement room = FindRoom(std::max(item->GetReservedSize(), length));
+    item->m_reservedSize = room.size;
+    item->m_payloadOffset = room.headerOffset + kItemHeaderSize;
+    item->m_dirty = false;
+    // The payload region must cover the whole reserved room; the payload itself is written only when it
+    // fits.
+    if (!WriteIntoRoom(room, *item, payload, length <= room.size ? length : 0))
+        return nullptr;
+    CommitRoom(room);
+    m_items.push_back(std::move(item));
+    return m_items.back().get();
+}
+
+bool CModelDatabase::MoveItem(CDataItem& item, const unsigned char* payload, unsigned length, unsigned reserve)
+{
+    const long oldPayloadOffset = item.GetPayloadOffset();
+    const unsigned oldSize = item.GetReservedSize();
+    const CPlacement room = FindRoom(reserve);
+    item.m_reservedSize = room.size;
+    item.m_payloadOffset = room.headerOffset + kItemHeaderSize;
+    if (!WriteIntoRoom(room, item, payload, length))
+    {
+        item.m_reservedSize = oldSize;
+        item.m_payloadOffset = oldPayloadOffset;
+        return false;
+    }
+    // The new copy is reachable; the old room becomes a hole (its header is retried by the next
+    // write-back should writing it fail now).
+    CommitRoom(room);
+    item.m_dirty = false;
+    auto hole = std::make_unique<CHole>(NextId(), oldSize);
+    hole->SetPayloadOffset(oldPayloadOffset);
+    hole->SetDirty(true);
+    CHole& placed = *hole;
+    m_items.push_back(std::move(hole));
+    return WriteHeaderAt(placed) && FlushFile() && WritePayloadRegion(oldPayloadOffset, oldSize, nullptr, 0);
+}
+
+bool CModelDatabase::MakeHole(int id, bool dropRecord)
+{
+    if (GetAccess() == kAccessClosed)
+        return false;
+    const std::size_t slot = FindItemSlot(id);
+    if (slot >= m_items.size())
+        return true;
+    const CDataItem& item = *m_items[slot];
+    auto hole = std::make_unique<CHole>(NextId(), item.GetReservedSize());
+    hole->SetPayloadOffset(item.GetPayloadOffset());
+    hole->SetDirty(true);
+    CHole& placed = *hole;
+    if (dropRecord)
+        m_items.erase(m_items.begin() + static_cast<long>(slot));
+    m_items.push_back(std::move(hole));
+    return WriteHeaderAt(placed) &&
+           WritePayloadRegion(placed.GetPayloadOffset(), placed.GetReservedSize(), nullptr, 0);
+}
+
+bool CModelDatabase::MergeHoles()
+{
+    if (GetAccess() == kAccessClosed)
+        return false;
+    std::vector<std::pair<long, int>> byOffset;
+    for (const auto& item : m_items)
+        byOffset.emplace_back(item->GetPayloadOffset(), item->GetId());
+    std::sort(byOffset.begin(), byOffset.end());
+    bool ok = true;
+    CHole* previous = nullptr;
+    for (const auto& [offset, id] : byOffset)
+    {
+        CDataItem& item = GetItem(id);
+        if (item.GetType() != kTypeHole)
+        {
+            previous = nullptr;
+            continue;
+        }
+        if (!previous ||
+            previous->GetPayloadOffset() + static_cast<long>(previous->GetReservedSize()) + kItemHeaderSize !=
+                offset)
+        {
+            previous = static_cast<CHole*>(&item);
+            continue;
+        }
+        // The two touch: the first grows over the second's header and room (one 4-byte write in place).
+        const std::uint64_t merged = std::uint64_t(previous->GetReservedSize()) + item.GetReservedSize() +
+                                     static_cast<std::uint64_t>(kItemHeaderSize);
+        if (merged > static_cast<std::uint64_t>(INT_MAX))
+        {
+            previous = static_cast<CHole*>(&item);
+            continue;
+        }
+        previous->Resize(static_cast<unsigned>(merged));
+        m_items.erase(m_items.begin() + static_cast<long>(FindItemSlot(id)));
+        const int size = static_cast<int>(merged);
+        if (!Seek(previous->GetPayloadOffset() - 4, kSeekSet) || !WriteInt(&size))
+            ok = Fail("a hole size");
+    }
+    return ok;
+}
