@@ -2,6 +2,7 @@
 
 #include "toolbox/CCompressedBuffer.h"
 #include "toolbox/CGenericFile.h"
+#include "toolbox/CMemoryFile.h"
 
 #include <array>
 #include <cstring>
@@ -30,13 +31,17 @@ const std::string& CModelDatabase::CDataItem::GetFileName() const
 
 bool CModelDatabase::CDataItem::WriteHeader(CModelDatabase& database)
 {
+    // The header goes to the file in one transfer, so that a failed write never leaves half a header.
+    Toolbox::CMemoryFile image;
+    image.SetLittleEndian(database.IsLittleEndian());
     std::array<char, kNameFieldSize> field{};
     std::memcpy(field.data(), m_name.data(), std::min<std::size_t>(m_name.size(), kNameFieldSize - 1));
     const unsigned type = static_cast<unsigned>(m_type);
     const int size = static_cast<int>(m_reservedSize);
-    const bool ok = database.WriteInt(&m_id) && database.WriteUInt(&type) &&
-                    database.WriteCharArray(field.data(), kNameFieldSize) && database.WriteInt(&m_parent) &&
-                    database.WriteInt(&size);
+    const bool ok = image.WriteInt(&m_id) && image.WriteUInt(&type) &&
+                    image.WriteCharArray(field.data(), kNameFieldSize) && image.WriteInt(&m_parent) &&
+                    image.WriteInt(&size) &&
+                    database.WriteUCharArray(image.GetBuffer(), static_cast<unsigned>(kItemHeaderSize));
     if (ok)
         m_dirty = false;
     return ok;

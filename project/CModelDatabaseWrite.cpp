@@ -3,6 +3,7 @@
 #include "project/CModelDatabase.h"
 
 #include "toolbox/ByteOrder.h"
+#include "toolbox/CMemoryFile.h"
 
 #include <array>
 #include <cstdio>
@@ -23,12 +24,17 @@ bool CModelDatabase::WriteNewHeader(Toolbox::CGenericFile& stream, const std::st
 bool CModelDatabase::WriteFileHeader(Toolbox::CGenericFile& stream, const std::string& name, unsigned count)
 {
     // The mark is written in the stream's own byte order, so that a file from a machine of the other
-    // order keeps the order that its items are written in.
+    // order keeps the order that its items are written in. The header goes out in one transfer.
+    Toolbox::CMemoryFile image;
+    image.SetLittleEndian(stream.IsLittleEndian());
     const unsigned mark = Toolbox::kByteOrderMark;
+    const unsigned version = kVersion;
     std::array<char, kNameFieldSize> field{};
     std::memcpy(field.data(), name.data(), std::min<std::size_t>(name.size(), kNameFieldSize - 1));
-    return stream.WriteUInt(&mark) && stream.WriteVersion(kVersion) &&
-           stream.WriteCharArray(field.data(), kNameFieldSize) && stream.WriteUInt(&count);
+    stream.SetVersion(kVersion);
+    return image.WriteUInt(&mark) && image.WriteUInt(&version) &&
+           image.WriteCharArray(field.data(), kNameFieldSize) && image.WriteUInt(&count) &&
+           stream.WriteUCharArray(image.GetBuffer(), static_cast<unsigned>(kFileHeaderSize));
 }
 
 bool CModelDatabase::WriteCount(std::size_t count)
