@@ -181,12 +181,18 @@ bool CModelDatabase::GroupItems(const std::vector<int>& ids, int& groupId)
     if (!CanWrite())
         return false;
     CDatabaseLock lock(*this, "CModelDatabase::GroupItems");
-    int parent = GetItem(ids.front()).GetParent();
+    // The common parent of the listed items (ids of 0 name no item and are skipped), else the top.
+    int parent = -1;
     for (int id : ids)
     {
-        if (GetItem(id).GetParent() != parent)
+        if (id == 0)
+            continue;
+        if (parent == -1)
+            parent = GetItem(id).GetParent();
+        else if (GetItem(id).GetParent() != parent)
             parent = 0;
     }
+    parent = std::max(parent, 0);
     CDataItem* group = NewItem(kTypeGroup, MakeGroupName(), {}, parent, 0);
     if (!group)
         return false;
