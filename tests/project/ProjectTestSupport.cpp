@@ -144,8 +144,12 @@ CImportQuestions ScriptedQuestions::Make()
                                          const std::string& last, bool* yesToAll, bool* noToAll, bool* cancel) {
         NoteLock();
         asked.push_back(first + "|" + middle + "|" + last);
-        const std::string answer =
-            m_nextOverwrite < overwriteAnswers.size() ? overwriteAnswers[m_nextOverwrite++] : "no";
+        std::string answer = "no";
+        if (!overwriteAnswers.empty())
+        {
+            answer = overwriteAnswers.front();
+            overwriteAnswers.erase(overwriteAnswers.begin());
+        }
         *yesToAll = answer == "yesall";
         *noToAll = answer == "noall";
         *cancel = answer == "cancel";
@@ -154,7 +158,12 @@ CImportQuestions ScriptedQuestions::Make()
     questions.mergeQuestion = [this](const std::string& text, int* answer) {
         NoteLock();
         asked.push_back(text);
-        *answer = m_nextMerge < mergeAnswers.size() ? mergeAnswers[m_nextMerge++] : CImportQuestions::kMergeCancel;
+        *answer = CImportQuestions::kMergeCancel;
+        if (!mergeAnswers.empty())
+        {
+            *answer = mergeAnswers.front();
+            mergeAnswers.erase(mergeAnswers.begin());
+        }
     };
     return questions;
 }

@@ -83,7 +83,7 @@ class ScriptedQuestions
 public:
     explicit ScriptedQuestions(CModelDatabase* database = nullptr) : m_database(database) {}
 
-    // Questions that answer from the scripts.
+    // Questions that answer from the scripts, taking answers from their fronts (then "no" and cancel).
     CImportQuestions Make();
     std::vector<std::string> overwriteAnswers;
     std::vector<int> mergeAnswers;
@@ -93,8 +93,6 @@ public:
 private:
     void NoteLock();
     CModelDatabase* m_database;
-    std::size_t m_nextOverwrite = 0;
-    std::size_t m_nextMerge = 0;
 };
 
 } // namespace ProjectTest
