@@ -98,7 +98,8 @@ bool CModelDatabase::ReadItems(unsigned count, long fileSize, std::string& messa
     // and the room of the other becomes free.
     for (std::size_t slot : duplicates)
     {
-        auto hole = std::make_unique<CHole>(NextId(), m_items[slot]->GetReservedSize());
+        const int id = NextId();
+        auto hole = std::make_unique<CHole>(id != 0 ? id : m_items[slot]->GetId(), m_items[slot]->GetReservedSize());
         hole->SetPayloadOffset(m_items[slot]->GetPayloadOffset());
         hole->SetDirty(true);
         m_items[slot] = std::move(hole);

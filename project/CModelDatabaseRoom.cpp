@@ -41,8 +41,12 @@ CModelDatabase::CPlacement CModelDatabase::FindRoom(unsigned size) const
 
 int CModelDatabase::NextId()
 {
+    // Ids are never reused while the file is open: once the largest id is taken, no item can be made.
     if (m_highestId == INT_MAX)
+    {
+        m_lastError = "The project file " + GetPath() + " has no item ids left.";
         return 0;
+    }
     return ++m_highestId;
 }
 
@@ -130,6 +134,10 @@ bool CModelDatabase::MoveItem(CDataItem& item, const unsigned char* payload, uns
 {
     const long oldPayloadOffset = item.GetPayloadOffset();
     const unsigned oldSize = item.GetReservedSize();
+    // The old room becomes a hole of its own id, which must be had before anything is written.
+    const int holeId = NextId();
+    if (holeId == 0)
+        return false;
     const CPlacement room = FindRoom(reserve);
     item.m_reservedSize = room.size;
     item.m_payloadOffset = room.headerOffset + kItemHeaderSize;
@@ -143,7 +151,7 @@ bool CModelDatabase::MoveItem(CDataItem& item, const unsigned char* payload, uns
     // write-back should writing it fail now).
     CommitRoom(room);
     item.m_dirty = false;
-    auto hole = std::make_unique<CHole>(NextId(), oldSize);
+    auto hole = std::make_unique<CHole>(holeId, oldSize);
     hole->SetPayloadOffset(oldPayloadOffset);
     hole->SetDirty(true);
     CHole& placed = *hole;
@@ -159,7 +167,13 @@ bool CModelDatabase::MakeHole(int id, bool dropRecord)
     if (slot >= m_items.size())
         return true;
     const CDataItem& item = *m_items[slot];
-    auto hole = std::make_unique<CHole>(NextId(), item.GetReservedSize());
+    // A dropped item's id vanishes with it; should no new id be left, its room keeps that id as a hole.
+    int holeId = NextId();
+    if (holeId == 0 && dropRecord)
+        holeId = id;
+    if (holeId == 0)
+        return false;
+    auto hole = std::make_unique<CHole>(holeId, item.GetReservedSize());
     hole->SetPayloadOffset(item.GetPayloadOffset());
     hole->SetDirty(true);
     CHole& placed = *hole;

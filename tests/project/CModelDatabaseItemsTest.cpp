@@ -303,3 +303,33 @@ TEST(CModelDatabaseLockTest, EveryOperationHoldsTheLockUnderItsName)
         EXPECT_FALSE(database.GetLock()->IsLocked());
     }
 }
+
+// A project whose largest item id is taken makes no new item and moves none; deleting still works.
+TEST(CModelDatabaseIdTest, LargestIdTaken)
+{
+    FileBytes file;
+    const auto room = static_cast<int>(FileBytes::PayloadLength("a.txt", "a"));
+    file.Header("ids", 2)
+        .Item(0x7FFFFFFF, CModelDatabase::kTypeDocument, "a.txt", 0, room)
+        .FilePayload("a.txt", "a", room)
+        .Item(3, CModelDatabase::kTypeGroup, "g", 0, 0);
+    TempFolder folder;
+    const std::string path = folder.File("ids.tess");
+    CModelDatabase database;
+    std::string message;
+    ASSERT_TRUE(OpenBytes(database, path, file.Get(), message));
+    int id = 0;
+    EXPECT_FALSE(database.AddGroup("new", 0, id));
+    EXPECT_NE(std::string::npos, database.GetLastError().find("no item ids left"));
+    Toolbox::CMemoryFile source;
+    FillStream(source, std::string(500, 'x'));
+    EXPECT_FALSE(database.SetFileData(0x7FFFFFFF, source));
+    EXPECT_TRUE(database.DeleteItem(3));
+    database.Close();
+    ASSERT_TRUE(database.Open(path, Toolbox::CGenericFile::kAccessReadWrite, message));
+    EXPECT_EQ("", message);
+    EXPECT_EQ("a", ReadPayload(database, 0x7FFFFFFF));
+    // The deleted group's room kept its id, as a hole.
+    EXPECT_EQ(CModelDatabase::kTypeHole, database.GetItem(3).GetType());
+    EXPECT_EQ(std::vector<int>{0x7FFFFFFF}, database.GetChildren(0));
+}
