@@ -32,10 +32,10 @@ std::string GridPly(int seed)
 {
     constexpr int kColumns = 51;
     constexpr int kRows = 99;
-    std::string header = "ply\r\nformat binary_little_endian 1.0\r\nelement vertex " +
-                         std::to_string(kColumns * kRows) +
-                         "\r\nproperty float x\r\nproperty float y\r\nproperty float z\r\nelement face 10000\r\n"
-                         "property list uchar int vertex_indices\r\nend_header\r\n";
+    std::string header =
+        "ply\r\nformat binary_little_endian 1.0\r\nelement vertex " + std::to_string(kColumns * kRows) +
+        "\r\nproperty float x\r\nproperty float y\r\nproperty float z\r\nelement face 10000\r\n"
+        "property list uchar int vertex_indices\r\nend_header\r\n";
     std::string body;
     unsigned state = static_cast<unsigned>(seed) * 2654435761u + 1u;
     for (int r = 0; r < kRows; ++r)
@@ -54,7 +54,8 @@ std::string GridPly(int seed)
         for (int c = 0; c + 1 < kColumns && triangles < 10000; ++c)
         {
             const int v = r * kColumns + c;
-            for (const auto& t : {std::array<int, 3>{v, v + 1, v + kColumns}, {v + 1, v + kColumns + 1, v + kColumns}})
+            for (const auto& t :
+                 {std::array<int, 3>{v, v + 1, v + kColumns}, {v + 1, v + kColumns + 1, v + kColumns}})
             {
                 body.push_back(3);
                 body.append(reinterpret_cast<const char*>(t.data()), 12);
@@ -69,7 +70,8 @@ std::string LandmarkBytes(const CLandmarkData& data)
 {
     Toolbox::CMemoryFile stream;
     data.Write(stream);
-    return std::string(reinterpret_cast<const char*>(stream.GetBuffer()), static_cast<std::size_t>(stream.Tell()));
+    return std::string(reinterpret_cast<const char*>(stream.GetBuffer()),
+                       static_cast<std::size_t>(stream.Tell()));
 }
 
 // A specimen's landmarks: 60 points, 20 single points, 8 curves and 2 patches.
@@ -79,7 +81,8 @@ CLandmarkData SampleLandmarks(int revision)
     for (int i = 0; i < 60; ++i)
     {
         CLandmarkPoint point;
-        point.position = Toolbox::CPoint<float>(i * 0.5f, (i * 7 % 13) * 1.5f, static_cast<float>(revision % 17));
+        point.position =
+            Toolbox::CPoint<float>(i * 0.5f, (i * 7 % 13) * 1.5f, static_cast<float>(revision % 17));
         point.normal = Toolbox::CVector<float>(0, 0, 1);
         data.FindOrAddPoint(point, -1);
     }
@@ -97,7 +100,8 @@ class CBenchFolder
 public:
     CBenchFolder()
         : m_path(std::filesystem::temp_directory_path() /
-                 ("tessorel-projectbench-" + std::to_string(std::chrono::steady_clock::now().time_since_epoch().count())))
+                 ("tessorel-projectbench-" +
+                  std::to_string(std::chrono::steady_clock::now().time_since_epoch().count())))
     {
         std::filesystem::create_directories(m_path);
     }
@@ -138,7 +142,8 @@ std::string MakeProject(const std::string& name, int count, const std::string& m
         landmarkStream.Seek(0, Toolbox::CGenericFile::kSeekEnd);
         CImportQuestions questions;
         int id = 0;
-        database.ImportModel(meshStream, landmarkStream, "specimen" + std::to_string(i), ".ply", 0, questions, id);
+        database.ImportModel(meshStream, landmarkStream, "specimen" + std::to_string(i), ".ply", 0, questions,
+                             id);
     }
     return path;
 }

@@ -118,7 +118,8 @@ void ChangeAndReopen(const std::string& path, const std::uint8_t* data, std::siz
         Toolbox::CMemoryFile back;
         FUZZ_CHECK(reopened.GetFileData(target, back));
         FUZZ_CHECK(back.GetSize() == stored.size());
-        FUZZ_CHECK(stored.empty() || std::string(reinterpret_cast<const char*>(back.GetBuffer()), back.GetSize()) == stored);
+        FUZZ_CHECK(stored.empty() ||
+                   std::string(reinterpret_cast<const char*>(back.GetBuffer()), back.GetSize()) == stored);
     }
 }
 

@@ -25,9 +25,9 @@ public:
     using MergeQuestion = std::function<void(const std::string& text, int* answer)>;
     // Shows the three texts; answers true for yes. Sets *yesToAll, *noToAll or *cancel (handed in cleared)
     // for the buttons "Yes to &All", "No &to All" and Cancel.
-    using OverwriteQuestion = std::function<bool(const std::string& first, const std::string& middle,
-                                                 const std::string& last, bool* yesToAll, bool* noToAll,
-                                                 bool* cancel)>;
+    using OverwriteQuestion =
+        std::function<bool(const std::string& first, const std::string& middle, const std::string& last,
+                           bool* yesToAll, bool* noToAll, bool* cancel)>;
     // Shows a message with an OK button.
     using Reporter = std::function<void(const std::string& text)>;
 

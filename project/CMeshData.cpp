@@ -6,7 +6,8 @@ namespace CMeshBlend
 namespace
 {
 
-constexpr int kMeshUpdates = CMesh::kUpdateVertexNormals | CMesh::kUpdateSmoothNormals | CMesh::kUpdateCurvature;
+constexpr int kMeshUpdates =
+    CMesh::kUpdateVertexNormals | CMesh::kUpdateSmoothNormals | CMesh::kUpdateCurvature;
 
 } // namespace
 

@@ -14,7 +14,6 @@
 #include <string>
 #include <vector>
 
-
 namespace CMeshBlend
 {
 
@@ -76,8 +75,9 @@ public:
     // structure (the borrowed one when set) and on a hit becomes the hit point with the unit normal of the
     // hit triangle; a miss keeps the interpolated sample. With zero every sample is all zero.
     // Out: samples - replaced; unprojected (optional) - the samples before projection.
-    void TraceCurve(bool zero, bool noProjection, const Toolbox::CRay<float>& start, const Toolbox::CRay<float>& middle,
-                    const Toolbox::CRay<float>& end, std::vector<Toolbox::CRay<float>>& samples, int count,
+    void TraceCurve(bool zero, bool noProjection, const Toolbox::CRay<float>& start,
+                    const Toolbox::CRay<float>& middle, const Toolbox::CRay<float>& end,
+                    std::vector<Toolbox::CRay<float>>& samples, int count,
                     std::vector<Toolbox::CRay<float>>* unprojected) const;
 
     // Samples curve `curve` of this specimen's landmarks (ends exchanged when reverse) with TraceCurve,
@@ -87,8 +87,9 @@ public:
     //      and the unprojected samples. Both untouched on false.
     // Returns false when the own curve index is out of range or the curve is incomplete, or (unless
     // noSharedFlags) the reference curve index is out of range.
-    bool ComputeCurvePoints(int curve, bool reverse, CPrimitivePoints& result, const CPrimitiveSelection* lists,
-                            const CLandmarkData& reference, int referenceCurve, int count, bool noSharedFlags,
+    bool ComputeCurvePoints(int curve, bool reverse, CPrimitivePoints& result,
+                            const CPrimitiveSelection* lists, const CLandmarkData& reference,
+                            int referenceCurve, int count, bool noSharedFlags,
                             CPrimitivePoints* second) const;
 
     // Samples patch `patch` (flipped and turned like the reference) on a grid of vCount rows of uCount
@@ -96,9 +97,10 @@ public:
     // 0.5). Projection moves only the position. Flags the samples of owned corner and edge-middle points
     // and whole edges whose three points are owned by other primitives of the reference set.
     // Returns false when the own or the reference patch cannot be read (results untouched).
-    bool ComputePatchPoints(int patch, bool flip, int turns, CPrimitivePoints& result, const CPrimitiveSelection* lists,
-                            const CLandmarkData& reference, int referencePatch, int uCount, int vCount,
-                            bool noSharedFlags, CPrimitivePoints* second) const;
+    bool ComputePatchPoints(int patch, bool flip, int turns, CPrimitivePoints& result,
+                            const CPrimitiveSelection* lists, const CLandmarkData& reference,
+                            int referencePatch, int uCount, int vCount, bool noSharedFlags,
+                            CPrimitivePoints* second) const;
 
     // ---- Members ----
 

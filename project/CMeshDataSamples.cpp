@@ -87,8 +87,9 @@ void CMeshData::TraceCurve(bool zero, bool noProjection, const Ray& start, const
     }
 }
 
-bool CMeshData::ComputeCurvePoints(int curve, bool reverse, CPrimitivePoints& result, const CPrimitiveSelection* lists,
-                                   const CLandmarkData& reference, int referenceCurve, int count, bool noSharedFlags,
+bool CMeshData::ComputeCurvePoints(int curve, bool reverse, CPrimitivePoints& result,
+                                   const CPrimitiveSelection* lists, const CLandmarkData& reference,
+                                   int referenceCurve, int count, bool noSharedFlags,
                                    CPrimitivePoints* second) const
 {
     Ray start;
@@ -112,7 +113,8 @@ bool CMeshData::ComputeCurvePoints(int curve, bool reverse, CPrimitivePoints& re
         for (int k = 0; k < 3; ++k)
         {
             const int sample = SampleAt(k, count);
-            if (sample >= 0 && !reference.IsPointUsedBy(points[k], referenceCurve, CLandmarkData::kKindCurve, lists))
+            if (sample >= 0 &&
+                !reference.IsPointUsedBy(points[k], referenceCurve, CLandmarkData::kKindCurve, lists))
                 result.sharedFlags[static_cast<std::size_t>(sample)] = true;
         }
     }
@@ -126,8 +128,9 @@ bool CMeshData::ComputeCurvePoints(int curve, bool reverse, CPrimitivePoints& re
 }
 
 bool CMeshData::ComputePatchPoints(int patch, bool flip, int turns, CPrimitivePoints& result,
-                                   const CPrimitiveSelection* lists, const CLandmarkData& reference, int referencePatch,
-                                   int uCount, int vCount, bool noSharedFlags, CPrimitivePoints* second) const
+                                   const CPrimitiveSelection* lists, const CLandmarkData& reference,
+                                   int referencePatch, int uCount, int vCount, bool noSharedFlags,
+                                   CPrimitivePoints* second) const
 {
     CPatchControlGrid grid;
     CPatch::CIndexGrid own{};
@@ -173,8 +176,9 @@ bool CMeshData::ComputePatchPoints(int patch, bool flip, int turns, CPrimitivePo
             for (int c = 0; c < 3; ++c)
             {
                 const bool examined = !(r == 1 && c == 1) || (nu % 2 == 1 && nv % 2 == 1);
-                owned[r][c] = examined && !reference.IsPointUsedBy(points[static_cast<std::size_t>(3 * r + c)],
-                                                                   referencePatch, CLandmarkData::kKindPatch, lists);
+                owned[r][c] =
+                    examined && !reference.IsPointUsedBy(points[static_cast<std::size_t>(3 * r + c)],
+                                                         referencePatch, CLandmarkData::kKindPatch, lists);
             }
         }
         auto flag = [&](int i, int j) { result.sharedFlags[static_cast<std::size_t>(j * nu + i)] = true; };

@@ -47,7 +47,8 @@ bool CMeshDatabase::SaveMesh(const CMesh& mesh)
     Toolbox::CMemoryFile data;
     data.SetLittleEndian(m_database->IsLittleEndian());
     std::string error;
-    return CPlyFile::Write(data, mesh, false, CProgressManager(), error) && m_database->SetFileData(m_itemId, data);
+    return CPlyFile::Write(data, mesh, false, CProgressManager(), error) &&
+           m_database->SetFileData(m_itemId, data);
 }
 
 bool CMeshDatabase::LoadLowResMesh(CMesh& mesh)

@@ -21,7 +21,8 @@ CMeshName* CMeshName::Create(const std::string& folder, const std::string& fileN
     return new CMeshName(folder, fileName);
 }
 
-CMeshName::CMeshName(const std::string& folder, const std::string& fileName) : m_folder(folder), m_fileName(fileName)
+CMeshName::CMeshName(const std::string& folder, const std::string& fileName)
+    : m_folder(folder), m_fileName(fileName)
 {
 }
 
@@ -99,7 +100,8 @@ bool CMeshName::WriteLandmarks(const CLandmarkData& data)
     if (!data.Write(stream))
         return false;
     std::string error;
-    return WriteWholeFile(GetLandmarkPath(), {stream.GetBuffer(), static_cast<std::size_t>(stream.Tell())}, error);
+    return WriteWholeFile(GetLandmarkPath(), {stream.GetBuffer(), static_cast<std::size_t>(stream.Tell())},
+                          error);
 }
 
 } // namespace CMeshBlend

@@ -14,7 +14,8 @@ namespace
 // True when text begins with prefix, ignoring case.
 bool BeginsWithNoCase(const std::string& text, const std::string& prefix)
 {
-    return text.size() >= prefix.size() && EqualNoCase(std::string_view(text).substr(0, prefix.size()), prefix);
+    return text.size() >= prefix.size() &&
+           EqualNoCase(std::string_view(text).substr(0, prefix.size()), prefix);
 }
 
 } // namespace
@@ -23,7 +24,7 @@ CModelDatabase::CModelDatabase() = default;
 
 CModelDatabase::~CModelDatabase()
 {
-    m_items.clear();
+    ClearRecords();
     Toolbox::CFile::Close();
 }
 
@@ -54,7 +55,7 @@ bool CModelDatabase::CreateNewFile(const std::string& name, const std::string& p
 bool CModelDatabase::Open(const std::string& path, int access, std::string& message)
 {
     CDatabaseLock lock(*this, "CModelDatabase::Open");
-    m_items.clear();
+    ClearRecords();
     m_highestId = 0;
     m_end = kFileHeaderSize;
     m_countOnDisk = 0;
@@ -75,7 +76,7 @@ bool CModelDatabase::Open(const std::string& path, int access, std::string& mess
     }
     if (!ReadHeader(message))
     {
-        m_items.clear();
+        ClearRecords();
         m_highestId = 0;
         Toolbox::CFile::Close();
         m_lastError = message;
@@ -95,7 +96,7 @@ bool CModelDatabase::Close()
     if (m_reopening)
         return Toolbox::CFile::Close();
     CDatabaseLock lock(*this, "CModelDatabase::Close");
-    m_items.clear();
+    ClearRecords();
     m_highestId = 0;
     m_end = kFileHeaderSize;
     m_countOnDisk = 0;
@@ -123,9 +124,9 @@ const CModelDatabase::CDataItem& CModelDatabase::GetItem(int id) const
 {
     // The placeholder answered for unknown ids: id 0, type 1, empty name, parent 0, size 0.
     static const CModelData kPlaceholder(0, 0);
-    const std::size_t slot = FindItemSlot(id);
-    if (slot < m_items.size())
-        return *m_items[slot];
+    const auto found = id == 0 ? m_byId.end() : m_byId.find(id);
+    if (found != m_byId.end())
+        return *found->second;
     return kPlaceholder;
 }
 
@@ -133,9 +134,9 @@ CModelDatabase::CDataItem& CModelDatabase::GetItem(int id)
 {
     // The placeholder is reset on every miss, so that a caller's writes to it never reach the next one.
     static thread_local CModelData placeholder(0, 0);
-    const std::size_t slot = FindItemSlot(id);
-    if (slot < m_items.size())
-        return *m_items[slot];
+    const auto found = id == 0 ? m_byId.end() : m_byId.find(id);
+    if (found != m_byId.end())
+        return *found->second;
     placeholder.m_name.clear();
     placeholder.m_parent = 0;
     placeholder.m_reservedSize = 0;
@@ -143,6 +144,47 @@ CModelDatabase::CDataItem& CModelDatabase::GetItem(int id)
     placeholder.m_dirty = false;
     placeholder.SetFileName({});
     return placeholder;
+}
+
+void CModelDatabase::AppendRecord(std::unique_ptr<CDataItem> item)
+{
+    m_byId.emplace(item->GetId(), item.get());
+    m_items.push_back(std::move(item));
+}
+
+void CModelDatabase::ReplaceRecordAt(std::size_t slot, std::unique_ptr<CDataItem> item)
+{
+    const auto old = m_byId.find(m_items[slot]->GetId());
+    if (old != m_byId.end() && old->second == m_items[slot].get())
+        m_byId.erase(old);
+    m_byId.emplace(item->GetId(), item.get());
+    m_items[slot] = std::move(item);
+}
+
+void CModelDatabase::RemoveRecordAt(std::size_t slot)
+{
+    const auto old = m_byId.find(m_items[slot]->GetId());
+    if (old != m_byId.end() && old->second == m_items[slot].get())
+        m_byId.erase(old);
+    m_items.erase(m_items.begin() + static_cast<long>(slot));
+}
+
+void CModelDatabase::RemoveRecords(const std::unordered_set<const CDataItem*>& records)
+{
+    for (const CDataItem* record : records)
+    {
+        const auto old = m_byId.find(record->GetId());
+        if (old != m_byId.end() && old->second == record)
+            m_byId.erase(old);
+    }
+    std::erase_if(m_items, [&records](const std::unique_ptr<CDataItem>& item)
+                  { return records.count(item.get()) > 0; });
+}
+
+void CModelDatabase::ClearRecords()
+{
+    m_byId.clear();
+    m_items.clear();
 }
 
 std::size_t CModelDatabase::FindItemSlot(int id) const
@@ -177,32 +219,40 @@ std::vector<int> CModelDatabase::GetChildren(int id) const
 void CModelDatabase::GetDescendants(int id, std::vector<int>& out) const
 {
     // One pass builds every item's children in list order; the walk then follows the recursive order
-    // (children of an item together, then each child's descendants). Parents form no cycle (the reader
-    // and SetParent see to that), so the walk ends.
+    // (the children of an item together, then each child's descendants) with a stack of its own, so that
+    // a deep tree needs no deep recursion. Parents form no loop (the reader and SetParent see to that).
     std::unordered_map<int, std::vector<int>> children;
     for (const auto& item : m_items)
     {
-        if (item->GetType() != kTypeHole)
+        if (item->GetType() != kTypeHole && item->GetId() != item->GetParent())
             children[item->GetParent()].push_back(item->GetId());
     }
-    struct Walker
+    static const std::vector<int> kNone;
+    auto childrenOf = [&children](int parent) -> const std::vector<int>&
     {
-        const std::unordered_map<int, std::vector<int>>& children;
-        std::vector<int>& out;
-        void Walk(int parent)
-        {
-            const auto found = children.find(parent);
-            if (found == children.end())
-                return;
-            out.insert(out.end(), found->second.begin(), found->second.end());
-            for (int child : found->second)
-            {
-                if (child != parent)
-                    Walk(child);
-            }
-        }
+        const auto found = children.find(parent);
+        return found == children.end() ? kNone : found->second;
     };
-    Walker{children, out}.Walk(id);
+    struct Frame
+    {
+        const std::vector<int>* children;
+        std::size_t next;
+    };
+    std::vector<Frame> stack;
+    stack.push_back({&childrenOf(id), 0});
+    out.insert(out.end(), stack.back().children->begin(), stack.back().children->end());
+    while (!stack.empty())
+    {
+        Frame& top = stack.back();
+        if (top.next == top.children->size())
+        {
+            stack.pop_back();
+            continue;
+        }
+        const std::vector<int>& below = childrenOf((*top.children)[top.next++]);
+        out.insert(out.end(), below.begin(), below.end());
+        stack.push_back({&below, 0});
+    }
 }
 
 int CModelDatabase::FindItem(const std::string& name, int parent, bool onlyUnderParent) const

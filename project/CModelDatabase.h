@@ -4,6 +4,8 @@
 
 #include <memory>
 #include <string>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace Toolbox
@@ -244,6 +246,13 @@ private:
     // Count written when the count on disk is not known (after a failed write).
     static constexpr std::size_t kCountUnknown = static_cast<std::size_t>(-1);
 
+    // ---- The item list and its index by id (CModelDatabase.cpp) ----
+    void AppendRecord(std::unique_ptr<CDataItem> item);
+    void ReplaceRecordAt(std::size_t slot, std::unique_ptr<CDataItem> item);
+    void RemoveRecordAt(std::size_t slot);
+    void RemoveRecords(const std::unordered_set<const CDataItem*>& records);
+    void ClearRecords();
+
     // ---- Reading (CModelDatabaseRead.cpp) ----
     bool ReadHeader(std::string& message);
     bool ReadItems(unsigned count, long fileSize, std::string& message);
@@ -269,11 +278,14 @@ private:
     CPlacement FindRoom(unsigned size) const;
     int NextId();
     bool WritePayloadRegion(long payloadOffset, unsigned size, const unsigned char* payload, unsigned length);
-    bool WriteIntoRoom(const CPlacement& room, CDataItem& item, const unsigned char* payload, unsigned length);
+    bool WriteIntoRoom(const CPlacement& room, CDataItem& item, const unsigned char* payload,
+                       unsigned length);
     void CommitRoom(const CPlacement& room);
     CDataItem* PlaceItem(std::unique_ptr<CDataItem> item, const unsigned char* payload, unsigned length);
     bool MoveItem(CDataItem& item, const unsigned char* payload, unsigned length, unsigned reserve);
     bool MakeHole(int id, bool dropRecord);
+    bool MakeHoles(const std::vector<int>& ids);
+    std::unique_ptr<CHole> WriteHoleOver(const CDataItem& item, bool dropRecord);
     bool MergeHoles();
 
     // ---- Items (CModelDatabaseEdit.cpp) ----
@@ -309,6 +321,8 @@ private:
 
     std::string m_name = "Models";
     ItemList m_items;
+    // Every record of the list by its id (the first one read, should a damaged file repeat an id).
+    std::unordered_map<int, CDataItem*> m_byId;
     int m_highestId = 0;
     // File offset just past the last item: where appended items go.
     long m_end = kFileHeaderSize;

@@ -8,29 +8,43 @@
 #include "toolbox/EqualNoCase.h"
 
 #include <algorithm>
+#include <unordered_map>
 
 namespace
 {
 
-// The ids below id, deepest first: for each child in order, its own descendants, then the child.
-std::vector<int> CollectDeepestFirst(const CModelDatabase& database, int id)
+// The ids below id, deepest first: for each child in list order, its own descendants, then the child.
+// One pass builds the children of every item, so that the walk costs as much as the list.
+std::vector<int> CollectDeepestFirst(const CModelDatabase::ItemList& items, int id)
 {
+    std::unordered_map<int, std::vector<int>> children;
+    for (const auto& item : items)
+    {
+        if (item->GetType() != CModelDatabase::kTypeHole && item->GetId() != item->GetParent())
+            children[item->GetParent()].push_back(item->GetId());
+    }
+    static const std::vector<int> kNone;
+    auto childrenOf = [&children](int parent) -> const std::vector<int>&
+    {
+        const auto found = children.find(parent);
+        return found == children.end() ? kNone : found->second;
+    };
     struct Frame
     {
         int id;
-        std::vector<int> children;
-        std::size_t next = 0;
+        const std::vector<int>* children;
+        std::size_t next;
     };
     std::vector<int> order;
     std::vector<Frame> stack;
-    stack.push_back({id, database.GetChildren(id)});
+    stack.push_back({id, &childrenOf(id), 0});
     while (!stack.empty())
     {
         Frame& top = stack.back();
-        if (top.next < top.children.size())
+        if (top.next < top.children->size())
         {
-            const int child = top.children[top.next++];
-            stack.push_back({child, database.GetChildren(child)});
+            const int child = (*top.children)[top.next++];
+            stack.push_back({child, &childrenOf(child), 0});
             continue;
         }
         if (top.id != id)
@@ -42,8 +56,9 @@ std::vector<int> CollectDeepestFirst(const CModelDatabase& database, int id)
 
 } // namespace
 
-CModelDatabase::CDataItem* CModelDatabase::NewItem(int type, const std::string& name, const std::string& fileName,
-                                                   int parent, unsigned reservedSize)
+CModelDatabase::CDataItem* CModelDatabase::NewItem(int type, const std::string& name,
+                                                   const std::string& fileName, int parent,
+                                                   unsigned reservedSize)
 {
     const int id = NextId();
     if (id == 0)
@@ -256,9 +271,9 @@ bool CModelDatabase::DeleteUnlocked(int id)
     bool ok = true;
     if (GetItem(id).GetId() != 0)
     {
-        for (int descendant : CollectDeepestFirst(*this, id))
-            ok = MakeHole(descendant, true) && ok;
-        ok = MakeHole(id, true) && ok;
+        std::vector<int> doomed = CollectDeepestFirst(m_items, id);
+        doomed.push_back(id);
+        ok = MakeHoles(doomed);
     }
     return MergeHoles() && ok;
 }

@@ -75,7 +75,8 @@ bool CModelDatabase::ImportFile(const std::string& path, int target, CImportQues
     return ImportDocumentFile(path, parent, questions, id);
 }
 
-bool CModelDatabase::ImportModelFile(const std::string& path, int parent, CImportQuestions& questions, int& id)
+bool CModelDatabase::ImportModelFile(const std::string& path, int parent, CImportQuestions& questions,
+                                     int& id)
 {
     id = 0;
     if (!CanWrite())
@@ -245,7 +246,8 @@ int CModelDatabase::AskDocumentQuestion(int parent, const std::string& extension
 }
 
 bool CModelDatabase::ImportDocument(Toolbox::CMemoryFile& source, const std::string& name,
-                                    const std::string& extension, int parent, CImportQuestions& questions, int& id)
+                                    const std::string& extension, int parent, CImportQuestions& questions,
+                                    int& id)
 {
     id = 0;
     if (!CanWrite())

@@ -62,7 +62,8 @@ bool CModelDatabase::SetFileData(int id, Toolbox::CMemoryFile& source)
     return UpdateFileUnlocked() && stored;
 }
 
-bool CModelDatabase::SerialisePayload(CFileData& item, Toolbox::CMemoryFile& source, Toolbox::CMemoryFile& payload)
+bool CModelDatabase::SerialisePayload(CFileData& item, Toolbox::CMemoryFile& source,
+                                      Toolbox::CMemoryFile& payload)
 {
     payload.SetLittleEndian(IsLittleEndian());
     if (!item.GetBuffer().Compress(source, kCompressionLevel))
@@ -99,9 +100,9 @@ bool CModelDatabase::SetFileDataUnlocked(int id, Toolbox::CMemoryFile& source)
     return ok;
 }
 
-bool CModelDatabase::CreateFileItem(int type, const std::string& name, const std::string& fileName, int parent,
-                                    Toolbox::CMemoryFile& source, unsigned minimumReserve, bool doubleReserve,
-                                    int& id)
+bool CModelDatabase::CreateFileItem(int type, const std::string& name, const std::string& fileName,
+                                    int parent, Toolbox::CMemoryFile& source, unsigned minimumReserve,
+                                    bool doubleReserve, int& id)
 {
     // The record is placed only once its payload is ready, so that a failure leaves no item behind.
     const int newId = NextId();

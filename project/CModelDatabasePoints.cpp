@@ -14,8 +14,8 @@
 
 #include <algorithm>
 
-bool CModelDatabase::ImportPoints(const std::string& path, int parent, CImportQuestions& questions, int& groupId,
-                                  const std::string& missingValue)
+bool CModelDatabase::ImportPoints(const std::string& path, int parent, CImportQuestions& questions,
+                                  int& groupId, const std::string& missingValue)
 {
     groupId = 0;
     if (!CanWrite())
@@ -115,8 +115,8 @@ bool CModelDatabase::ImportPoints2(const CSimplePointSet& points, const std::str
     else
     {
         const unsigned reserve = std::max(2u * static_cast<unsigned>(stream.Tell()), 1000u);
-        ok = CreateFileItem(kTypeDocument, kCorrespondenceName, name + ".corr", specimen, stream, reserve, false,
-                            child);
+        ok = CreateFileItem(kTypeDocument, kCorrespondenceName, name + ".corr", specimen, stream, reserve,
+                            false, child);
     }
     return UpdateFileUnlocked() && ok;
 }

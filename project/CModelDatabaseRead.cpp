@@ -59,7 +59,7 @@ bool CModelDatabase::ReadItems(unsigned count, long fileSize, std::string& messa
 {
     if (GetAccess() == kAccessClosed)
         return false;
-    m_items.clear();
+    ClearRecords();
     m_highestId = 0;
     // No file can hold more items than 116-byte headers fit into it.
     const unsigned capacity = static_cast<unsigned>((fileSize - kFileHeaderSize) / kItemHeaderSize);
@@ -88,7 +88,7 @@ bool CModelDatabase::ReadItems(unsigned count, long fileSize, std::string& messa
             duplicates.push_back(m_items.size());
         m_highestId = std::max(m_highestId, item->GetId());
         position = item->GetPayloadOffset() + static_cast<long>(item->GetReservedSize());
-        m_items.push_back(std::move(item));
+        AppendRecord(std::move(item));
     }
     m_end = position;
     const bool damaged = !why.empty();
@@ -99,10 +99,11 @@ bool CModelDatabase::ReadItems(unsigned count, long fileSize, std::string& messa
     for (std::size_t slot : duplicates)
     {
         const int id = NextId();
-        auto hole = std::make_unique<CHole>(id != 0 ? id : m_items[slot]->GetId(), m_items[slot]->GetReservedSize());
+        auto hole =
+            std::make_unique<CHole>(id != 0 ? id : m_items[slot]->GetId(), m_items[slot]->GetReservedSize());
         hole->SetPayloadOffset(m_items[slot]->GetPayloadOffset());
         hole->SetDirty(true);
-        m_items[slot] = std::move(hole);
+        ReplaceRecordAt(slot, std::move(hole));
     }
     RelinkParents();
     if (damaged)
@@ -247,7 +248,7 @@ void CModelDatabase::ReadTail(long fileSize)
         }
         m_highestId = std::max(m_highestId, item->GetId());
         position = item->GetPayloadOffset() + static_cast<long>(item->GetReservedSize());
-        m_items.push_back(std::move(item));
+        AppendRecord(std::move(item));
     }
     m_end = position;
 }
@@ -258,7 +259,8 @@ void CModelDatabase::RelinkParents()
     std::unordered_map<int, std::size_t> slots;
     for (std::size_t i = 0; i < m_items.size(); ++i)
         slots.emplace(m_items[i]->GetId(), i);
-    auto parentSlot = [&](const CDataItem& item) -> long {
+    auto parentSlot = [&](const CDataItem& item) -> long
+    {
         const auto found = slots.find(item.GetParent());
         if (item.GetParent() == 0 || found == slots.end() || m_items[found->second]->GetType() == kTypeHole)
             return -1;

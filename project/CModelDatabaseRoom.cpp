@@ -14,6 +14,8 @@
 
 #include <algorithm>
 #include <climits>
+#include <unordered_map>
+#include <unordered_set>
 
 CModelDatabase::CPlacement CModelDatabase::FindRoom(unsigned size) const
 {
@@ -109,7 +111,7 @@ void CModelDatabase::CommitRoom(const CPlacement& room)
         rest.SetDirty(wasDirty);
         return;
     }
-    m_items.erase(m_items.begin() + static_cast<long>(FindItemSlot(room.hole->GetId())));
+    RemoveRecordAt(FindItemSlot(room.hole->GetId()));
 }
 
 CModelDatabase::CDataItem* CModelDatabase::PlaceItem(std::unique_ptr<CDataItem> item,
@@ -126,11 +128,13 @@ CModelDatabase::CDataItem* CModelDatabase::PlaceItem(std::unique_ptr<CDataItem> 
     if (!WriteIntoRoom(room, *item, payload, length <= room.size ? length : 0))
         return nullptr;
     CommitRoom(room);
-    m_items.push_back(std::move(item));
-    return m_items.back().get();
+    CDataItem* placed = item.get();
+    AppendRecord(std::move(item));
+    return placed;
 }
 
-bool CModelDatabase::MoveItem(CDataItem& item, const unsigned char* payload, unsigned length, unsigned reserve)
+bool CModelDatabase::MoveItem(CDataItem& item, const unsigned char* payload, unsigned length,
+                              unsigned reserve)
 {
     const long oldPayloadOffset = item.GetPayloadOffset();
     const unsigned oldSize = item.GetReservedSize();
@@ -155,7 +159,7 @@ bool CModelDatabase::MoveItem(CDataItem& item, const unsigned char* payload, uns
     hole->SetPayloadOffset(oldPayloadOffset);
     hole->SetDirty(true);
     CHole& placed = *hole;
-    m_items.push_back(std::move(hole));
+    AppendRecord(std::move(hole));
     return WriteHeaderAt(placed) && FlushFile() && WritePayloadRegion(oldPayloadOffset, oldSize, nullptr, 0);
 }
 
@@ -166,62 +170,106 @@ bool CModelDatabase::MakeHole(int id, bool dropRecord)
     const std::size_t slot = FindItemSlot(id);
     if (slot >= m_items.size())
         return true;
-    const CDataItem& item = *m_items[slot];
+    std::unique_ptr<CHole> hole = WriteHoleOver(*m_items[slot], dropRecord);
+    if (!hole)
+        return false;
+    const bool written = !hole->IsDirty();
+    if (dropRecord)
+        RemoveRecordAt(slot);
+    AppendRecord(std::move(hole));
+    return written;
+}
+
+bool CModelDatabase::MakeHoles(const std::vector<int>& ids)
+{
+    // Every room becomes a hole in the order given; the records go in one pass at the end.
+    if (GetAccess() == kAccessClosed)
+        return false;
+    std::unordered_map<int, CDataItem*> byId;
+    for (const auto& item : m_items)
+        byId.emplace(item->GetId(), item.get());
+    std::unordered_set<const CDataItem*> dropped;
+    std::vector<std::unique_ptr<CDataItem>> holes;
+    bool ok = true;
+    for (int id : ids)
+    {
+        const auto found = byId.find(id);
+        if (found == byId.end() || dropped.count(found->second))
+            continue;
+        std::unique_ptr<CHole> hole = WriteHoleOver(*found->second, true);
+        if (!hole)
+        {
+            ok = false;
+            continue;
+        }
+        ok = !hole->IsDirty() && ok;
+        dropped.insert(found->second);
+        holes.push_back(std::move(hole));
+    }
+    RemoveRecords(dropped);
+    for (auto& hole : holes)
+        AppendRecord(std::move(hole));
+    return ok;
+}
+
+std::unique_ptr<CModelDatabase::CHole> CModelDatabase::WriteHoleOver(const CDataItem& item, bool dropRecord)
+{
     // A dropped item's id vanishes with it; should no new id be left, its room keeps that id as a hole.
     int holeId = NextId();
     if (holeId == 0 && dropRecord)
-        holeId = id;
+        holeId = item.GetId();
     if (holeId == 0)
-        return false;
+        return nullptr;
     auto hole = std::make_unique<CHole>(holeId, item.GetReservedSize());
     hole->SetPayloadOffset(item.GetPayloadOffset());
     hole->SetDirty(true);
-    CHole& placed = *hole;
-    if (dropRecord)
-        m_items.erase(m_items.begin() + static_cast<long>(slot));
-    m_items.push_back(std::move(hole));
-    return WriteHeaderAt(placed) &&
-           WritePayloadRegion(placed.GetPayloadOffset(), placed.GetReservedSize(), nullptr, 0);
+    // A failed write leaves the hole dirty: the operation answers false and the next write-back rewrites
+    // its header.
+    if (WriteHeaderAt(*hole) &&
+        !WritePayloadRegion(hole->GetPayloadOffset(), hole->GetReservedSize(), nullptr, 0))
+        hole->SetDirty(true);
+    return hole;
 }
 
 bool CModelDatabase::MergeHoles()
 {
     if (GetAccess() == kAccessClosed)
         return false;
-    std::vector<std::pair<long, int>> byOffset;
+    std::vector<std::pair<long, CDataItem*>> byOffset;
+    byOffset.reserve(m_items.size());
     for (const auto& item : m_items)
-        byOffset.emplace_back(item->GetPayloadOffset(), item->GetId());
-    std::sort(byOffset.begin(), byOffset.end());
+        byOffset.emplace_back(item->GetPayloadOffset(), item.get());
+    std::sort(byOffset.begin(), byOffset.end(),
+              [](const auto& a, const auto& b) { return a.first < b.first; });
     bool ok = true;
+    std::unordered_set<const CDataItem*> absorbed;
     CHole* previous = nullptr;
-    for (const auto& [offset, id] : byOffset)
+    for (const auto& [offset, item] : byOffset)
     {
-        CDataItem& item = GetItem(id);
-        if (item.GetType() != kTypeHole)
+        if (item->GetType() != kTypeHole)
         {
             previous = nullptr;
             continue;
         }
-        if (!previous ||
-            previous->GetPayloadOffset() + static_cast<long>(previous->GetReservedSize()) + kItemHeaderSize !=
-                offset)
+        const long previousEnd =
+            previous ? previous->GetPayloadOffset() + static_cast<long>(previous->GetReservedSize()) : 0;
+        const std::uint64_t merged = previous ? std::uint64_t(previous->GetReservedSize()) +
+                                                    item->GetReservedSize() +
+                                                    static_cast<std::uint64_t>(kItemHeaderSize)
+                                              : 0;
+        if (!previous || previousEnd + kItemHeaderSize != offset ||
+            merged > static_cast<std::uint64_t>(INT_MAX))
         {
-            previous = static_cast<CHole*>(&item);
+            previous = static_cast<CHole*>(item);
             continue;
         }
         // The two touch: the first grows over the second's header and room (one 4-byte write in place).
-        const std::uint64_t merged = std::uint64_t(previous->GetReservedSize()) + item.GetReservedSize() +
-                                     static_cast<std::uint64_t>(kItemHeaderSize);
-        if (merged > static_cast<std::uint64_t>(INT_MAX))
-        {
-            previous = static_cast<CHole*>(&item);
-            continue;
-        }
         previous->Resize(static_cast<unsigned>(merged));
-        m_items.erase(m_items.begin() + static_cast<long>(FindItemSlot(id)));
+        absorbed.insert(item);
         const int size = static_cast<int>(merged);
         if (!Seek(previous->GetPayloadOffset() - 4, kSeekSet) || !WriteInt(&size))
             ok = Fail("a hole size");
     }
+    RemoveRecords(absorbed);
     return ok;
 }

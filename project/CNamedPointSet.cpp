@@ -19,8 +19,8 @@ const std::string& MissingText(const std::string& missingValue)
 }
 
 // Reads three coordinates; a missing-data word marks the point missing. false with error otherwise.
-bool ReadCoordinates(CTextScanner& scanner, const std::string& missing, int index, Toolbox::CPoint<float>& point,
-                     bool& isMissing, std::string& error)
+bool ReadCoordinates(CTextScanner& scanner, const std::string& missing, int index,
+                     Toolbox::CPoint<float>& point, bool& isMissing, std::string& error)
 {
     float values[3] = {0, 0, 0};
     isMissing = false;
@@ -55,7 +55,8 @@ bool CNamedPointSet::Write(Toolbox::CGenericFile& stream, const std::string& mis
 {
     const std::string& missing = MissingText(missingValue);
     const int count = points.GetCount();
-    bool ok = Toolbox::WriteTextLine(stream, "Version 1.0") && Toolbox::WriteTextLine(stream, std::to_string(count));
+    bool ok = Toolbox::WriteTextLine(stream, "Version 1.0") &&
+              Toolbox::WriteTextLine(stream, std::to_string(count));
     for (int i = 0; ok && i < count; ++i)
     {
         const std::string& name = static_cast<std::size_t>(i) < names.size() ? names[i] : std::string();
@@ -72,7 +73,8 @@ bool CNamedPointSet::Write(Toolbox::CGenericFile& stream, const std::string& mis
     return ok && Toolbox::WriteTextLine(stream, "");
 }
 
-bool CNamedPointSet::WriteFile(const std::string& path, const std::string& missingValue, std::string& error) const
+bool CNamedPointSet::WriteFile(const std::string& path, const std::string& missingValue,
+                               std::string& error) const
 {
     Toolbox::CMemoryFile text;
     if (!Write(text, missingValue))
@@ -121,7 +123,8 @@ bool CNamedPointSet::Read(Toolbox::CGenericFile& stream, const std::string& miss
     const bool named = stream.GetVersion() != 0;
     int count = 0;
     // Every point takes at least three one-character words and their separators.
-    if (!ParseNumber(countText, count) || count < 0 || static_cast<std::size_t>(count) > scanner.GetRemaining() / 6)
+    if (!ParseNumber(countText, count) || count < 0 ||
+        static_cast<std::size_t>(count) > scanner.GetRemaining() / 6)
     {
         error = "line " + std::to_string(scanner.GetLine()) + ": \"" + countText +
                 "\" is not a point count that the file can hold";

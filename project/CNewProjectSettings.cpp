@@ -25,15 +25,16 @@ bool CNewProjectSettings::Validate()
         CreateFolderPath(folder, false);
     }
     const std::string extension = ".tess";
-    if (name.size() < extension.size() || !EqualNoCase(name.substr(name.size() - extension.size()), extension))
+    if (name.size() < extension.size() ||
+        !EqualNoCase(name.substr(name.size() - extension.size()), extension))
         name += extension;
     const std::string path = GetPath();
     std::error_code ignored;
     if (!std::filesystem::exists(path, ignored))
         return true;
     const Platform::MessageAnswer answer =
-        Platform::ShowMessage("Overwrite existing file?\r\n\r\n" + path, "File Exists", Platform::MessageButtons::YesNo,
-                              Platform::MessageIcon::Error);
+        Platform::ShowMessage("Overwrite existing file?\r\n\r\n" + path, "File Exists",
+                              Platform::MessageButtons::YesNo, Platform::MessageIcon::Error);
     return answer == Platform::MessageAnswer::Yes;
 }
 

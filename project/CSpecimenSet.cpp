@@ -142,13 +142,12 @@ bool ReadPoints(CTextScanner& scanner, const CNtsysHeader& header, int count, CS
                 missing = true;
             else if (!ParseNumber(word, values[k]))
             {
-                error = "line " + std::to_string(scanner.GetLine()) + ": \"" + word +
-                        "\" is not a number";
+                error = "line " + std::to_string(scanner.GetLine()) + ": \"" + word + "\" is not a number";
                 return false;
             }
         }
-        const Toolbox::CPoint<float> point = missing ? Toolbox::CPoint<float>()
-                                                     : Toolbox::CPoint<float>(values[0], values[1], values[2]);
+        const Toolbox::CPoint<float> point =
+            missing ? Toolbox::CPoint<float>() : Toolbox::CPoint<float>(values[0], values[1], values[2]);
         points.AddPoint(point, missing, 0);
     }
     return true;
@@ -245,7 +244,8 @@ bool CSpecimenSet::ReadNtsys(Toolbox::CGenericFile& stream, std::string& error)
     // Every row and every value takes at least one character and a separator.
     const int perSpecimen = header.columns / header.dimension;
     const std::uint64_t values = std::uint64_t(header.rows) * std::uint64_t(perSpecimen) * header.dimension;
-    if (static_cast<std::uint64_t>(header.rows) > scanner.GetRemaining() || values > scanner.GetRemaining() / 2)
+    if (static_cast<std::uint64_t>(header.rows) > scanner.GetRemaining() ||
+        values > scanner.GetRemaining() / 2)
     {
         error = "the header announces more rows and columns than the file holds";
         return false;

@@ -43,7 +43,8 @@ bool ParseNumber(const std::string& text, int& value)
 std::string FormatExponent(double value)
 {
     char buffer[64];
-    const auto result = std::to_chars(buffer, buffer + sizeof(buffer), value, std::chars_format::scientific, 7);
+    const auto result =
+        std::to_chars(buffer, buffer + sizeof(buffer), value, std::chars_format::scientific, 7);
     std::string text(buffer, result.ptr);
     if (!text.empty() && text[0] != '-')
         text.insert(text.begin(), ' ');

@@ -23,9 +23,10 @@ class CMeshDataSamplesTest : public testing::Test
 protected:
     void SetUp() override
     {
-        const std::string ply = "ply\nformat ascii 1.0\nelement vertex 4\nproperty float x\nproperty float y\n"
-                                "property float z\nelement face 2\nproperty list uchar int vertex_indices\n"
-                                "end_header\n-10 -10 0\n10 -10 0\n10 10 0\n-10 10 0\n3 0 1 2\n3 0 2 3\n";
+        const std::string ply =
+            "ply\nformat ascii 1.0\nelement vertex 4\nproperty float x\nproperty float y\n"
+            "property float z\nelement face 2\nproperty list uchar int vertex_indices\n"
+            "end_header\n-10 -10 0\n10 -10 0\n10 10 0\n-10 10 0\n3 0 1 2\n3 0 2 3\n";
         Toolbox::CMemoryFile file;
         file.Assign(ply.data(), ply.size());
         std::string error;
@@ -47,7 +48,8 @@ protected:
         CPatch::CIndexGrid grid{};
         for (int r = 0; r < 3; ++r)
             for (int c = 0; c < 3; ++c)
-                grid[static_cast<std::size_t>(3 * r + c)] = Point(static_cast<float>(r), static_cast<float>(c));
+                grid[static_cast<std::size_t>(3 * r + c)] =
+                    Point(static_cast<float>(r), static_cast<float>(c));
         patchPoints = grid;
         return Landmarks().AddPatch(grid);
     }
@@ -80,7 +82,8 @@ TEST_F(CMeshDataSamplesTest, CurveSamplesPassThroughItsPointsAndLieOnTheSurface)
     const int curve = Landmarks().AddCurve(Point(0, 0), Point(1, 1), Point(2, 0));
     CPrimitivePoints result;
     CPrimitivePoints second;
-    ASSERT_TRUE(specimen.ComputeCurvePoints(curve, false, result, nullptr, Landmarks(), curve, 3, false, &second));
+    ASSERT_TRUE(
+        specimen.ComputeCurvePoints(curve, false, result, nullptr, Landmarks(), curve, 3, false, &second));
     ASSERT_EQ(3u, second.samples.size());
     ExpectRay(second.samples[0], 0, 0, 1, -1);
     ExpectRay(second.samples[1], 1, 1, 1, -1);
@@ -88,7 +91,8 @@ TEST_F(CMeshDataSamplesTest, CurveSamplesPassThroughItsPointsAndLieOnTheSurface)
     // Cast down onto the plane, with the plane's unit normal.
     ExpectRay(result.samples[1], 1, 1, 0, 1);
     EXPECT_EQ((std::vector<bool>{false, false, false}), result.sharedFlags);
-    ASSERT_TRUE(specimen.ComputeCurvePoints(curve, true, result, nullptr, Landmarks(), curve, 5, false, &second));
+    ASSERT_TRUE(
+        specimen.ComputeCurvePoints(curve, true, result, nullptr, Landmarks(), curve, 5, false, &second));
     ExpectRay(second.samples[2], 1, 1, 1, -1);
     ExpectRay(second.samples[0], 2, 0, 1, -1);
     ExpectRay(second.samples[4], 0, 0, 1, -1);
@@ -107,15 +111,15 @@ TEST_F(CMeshDataSamplesTest, SampleCountsBelowTwo)
         SCOPED_TRACE(c.count);
         CPrimitivePoints result;
         CPrimitivePoints second;
-        ASSERT_TRUE(
-            specimen.ComputeCurvePoints(curve, false, result, nullptr, Landmarks(), curve, c.count, false, &second));
+        ASSERT_TRUE(specimen.ComputeCurvePoints(curve, false, result, nullptr, Landmarks(), curve, c.count,
+                                                false, &second));
         ASSERT_EQ(c.samples, result.samples.size());
         EXPECT_EQ(c.samples, result.sharedFlags.size());
         if (c.samples == 1)
             ExpectRay(second.samples[0], 1, 1, 1, -1);
         const int patch = Patch();
-        ASSERT_TRUE(specimen.ComputePatchPoints(patch, false, 0, result, nullptr, Landmarks(), patch, c.count, 3,
-                                                false, &second));
+        ASSERT_TRUE(specimen.ComputePatchPoints(patch, false, 0, result, nullptr, Landmarks(), patch, c.count,
+                                                3, false, &second));
         EXPECT_EQ(c.samples * 3, result.samples.size());
         if (c.samples == 1)
             ExpectRay(second.samples[0], 1, 0, 1, -1); // u = 0.5 on the first row of v
@@ -137,20 +141,24 @@ TEST_F(CMeshDataSamplesTest, CurveFlagsFollowTheOwnersOfTheReferencePoints)
     {
         SCOPED_TRACE(c.count);
         CPrimitivePoints result;
-        ASSERT_TRUE(
-            specimen.ComputeCurvePoints(curve, false, result, nullptr, Landmarks(), curve, c.count, c.noFlags, nullptr));
+        ASSERT_TRUE(specimen.ComputeCurvePoints(curve, false, result, nullptr, Landmarks(), curve, c.count,
+                                                c.noFlags, nullptr));
         EXPECT_EQ(c.flagged, Flagged(result));
     }
     // Reversed, the flags still refer to the reference curve's start.
     CPrimitivePoints reversed;
-    ASSERT_TRUE(specimen.ComputeCurvePoints(curve, true, reversed, nullptr, Landmarks(), curve, 5, false, nullptr));
+    ASSERT_TRUE(
+        specimen.ComputeCurvePoints(curve, true, reversed, nullptr, Landmarks(), curve, 5, false, nullptr));
     EXPECT_EQ(std::vector<int>{0}, Flagged(reversed));
     // A second curve through the middle point: the first curve owns it, so only the second flags it.
-    const int other = Landmarks().AddCurve(Point(5, 5), Landmarks().GetCurve(curve).GetPointIndex(1), Point(6, 6));
+    const int other =
+        Landmarks().AddCurve(Point(5, 5), Landmarks().GetCurve(curve).GetPointIndex(1), Point(6, 6));
     CPrimitivePoints second;
-    ASSERT_TRUE(specimen.ComputeCurvePoints(other, false, second, nullptr, Landmarks(), other, 5, false, nullptr));
+    ASSERT_TRUE(
+        specimen.ComputeCurvePoints(other, false, second, nullptr, Landmarks(), other, 5, false, nullptr));
     EXPECT_EQ(std::vector<int>{2}, Flagged(second));
-    ASSERT_TRUE(specimen.ComputeCurvePoints(other, false, second, nullptr, Landmarks(), other, 4, false, nullptr));
+    ASSERT_TRUE(
+        specimen.ComputeCurvePoints(other, false, second, nullptr, Landmarks(), other, 4, false, nullptr));
     EXPECT_EQ(std::vector<int>{}, Flagged(second));
 }
 
@@ -159,21 +167,21 @@ TEST_F(CMeshDataSamplesTest, MissingPointsGiveZeroOrUnprojectedSamples)
     const int unselected = Landmarks().AddCurve(Point(0, 0), Point(1, 1, true), Point(2, 0));
     const int selected = Landmarks().AddCurve(Point(3, 0), Point(4, 1, true, true), Point(5, 0));
     CPrimitivePoints result;
-    ASSERT_TRUE(specimen.ComputeCurvePoints(unselected, false, result, nullptr, Landmarks(), unselected, 4, false,
-                                            nullptr));
+    ASSERT_TRUE(specimen.ComputeCurvePoints(unselected, false, result, nullptr, Landmarks(), unselected, 4,
+                                            false, nullptr));
     EXPECT_TRUE(result.zero);
     ASSERT_EQ(4u, result.samples.size());
     for (const Ray& sample : result.samples)
         ExpectRay(sample, 0, 0, 0, 0);
-    ASSERT_TRUE(
-        specimen.ComputeCurvePoints(selected, false, result, nullptr, Landmarks(), selected, 3, false, nullptr));
+    ASSERT_TRUE(specimen.ComputeCurvePoints(selected, false, result, nullptr, Landmarks(), selected, 3, false,
+                                            nullptr));
     EXPECT_FALSE(result.zero);
     ExpectRay(result.samples[1], 4, 1, 1, -1);
     // An incomplete curve answers false and leaves earlier samples alone.
     std::vector<int> orphans;
     Landmarks().ClearCurve(selected, orphans);
-    EXPECT_FALSE(
-        specimen.ComputeCurvePoints(selected, false, result, nullptr, Landmarks(), selected, 3, false, nullptr));
+    EXPECT_FALSE(specimen.ComputeCurvePoints(selected, false, result, nullptr, Landmarks(), selected, 3,
+                                             false, nullptr));
     EXPECT_EQ(3u, result.samples.size());
 }
 
@@ -185,7 +193,8 @@ TEST_F(CMeshDataSamplesTest, PatchSamplesAndTheirFlags)
         Landmarks().AddSinglePoint(patchPoints[static_cast<std::size_t>(k)]);
     CPrimitivePoints result;
     CPrimitivePoints second;
-    ASSERT_TRUE(specimen.ComputePatchPoints(patch, false, 0, result, nullptr, Landmarks(), patch, 5, 7, false, &second));
+    ASSERT_TRUE(specimen.ComputePatchPoints(patch, false, 0, result, nullptr, Landmarks(), patch, 5, 7, false,
+                                            &second));
     ASSERT_EQ(35u, result.samples.size());
     // Sample j * 5 + i lies at u = i / 4 (x), v = j / 6 (y), cast onto the plane keeping its direction.
     ExpectRay(second.samples[30], 0, 2, 1, -1);
@@ -201,12 +210,14 @@ TEST_F(CMeshDataSamplesTest, PatchSamplesAndTheirFlags)
     // nothing. Flagged: (0, 1) at i 0, j 1; (0, 2) at i 0, j 2; the edge r = 2 at i = 3.
     Landmarks().AddSinglePoint(patchPoints[1]);
     Landmarks().AddSinglePoint(patchPoints[3]);
-    ASSERT_TRUE(specimen.ComputePatchPoints(patch, false, 0, result, nullptr, Landmarks(), patch, 4, 3, false, nullptr));
+    ASSERT_TRUE(specimen.ComputePatchPoints(patch, false, 0, result, nullptr, Landmarks(), patch, 4, 3, false,
+                                            nullptr));
     EXPECT_EQ((std::vector<int>{3, 4, 7, 8, 11}), Flagged(result));
-    ASSERT_TRUE(specimen.ComputePatchPoints(patch, false, 0, result, nullptr, Landmarks(), patch, 5, 7, true, nullptr));
+    ASSERT_TRUE(specimen.ComputePatchPoints(patch, false, 0, result, nullptr, Landmarks(), patch, 5, 7, true,
+                                            nullptr));
     EXPECT_EQ(std::vector<int>{}, Flagged(result));
-    EXPECT_FALSE(specimen.ComputePatchPoints(patch + 1, false, 0, result, nullptr, Landmarks(), patch, 5, 7, false,
-                                             nullptr));
+    EXPECT_FALSE(specimen.ComputePatchPoints(patch + 1, false, 0, result, nullptr, Landmarks(), patch, 5, 7,
+                                             false, nullptr));
     EXPECT_EQ(35u, result.samples.size());
 }
 
@@ -225,6 +236,7 @@ TEST_F(CMeshDataSamplesTest, BorrowedSearchIsUsedWhenSet)
     specimen.SetOverrideSearch(&shared);
     const int curve = Landmarks().AddCurve(Point(0, 0), Point(1, 1), Point(2, 0));
     CPrimitivePoints result;
-    ASSERT_TRUE(specimen.ComputeCurvePoints(curve, false, result, nullptr, Landmarks(), curve, 3, false, nullptr));
+    ASSERT_TRUE(
+        specimen.ComputeCurvePoints(curve, false, result, nullptr, Landmarks(), curve, 3, false, nullptr));
     EXPECT_NEAR(-3, result.samples[1].origin.z, kTolerance);
 }

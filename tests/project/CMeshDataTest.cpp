@@ -22,8 +22,8 @@ std::string SquarePly(float half = 1, float height = 0)
     const std::string z = std::to_string(height);
     return "ply\nformat ascii 1.0\nelement vertex 4\nproperty float x\nproperty float y\nproperty float z\n"
            "element face 2\nproperty list uchar int vertex_indices\nend_header\n-" +
-           h + " -" + h + " " + z + "\n" + h + " -" + h + " " + z + "\n" + h + " " + h + " " + z + "\n-" + h + " " +
-           h + " " + z + "\n3 0 1 2\n3 0 2 3\n";
+           h + " -" + h + " " + z + "\n" + h + " -" + h + " " + z + "\n" + h + " " + h + " " + z + "\n-" + h +
+           " " + h + " " + z + "\n3 0 1 2\n3 0 2 3\n";
 }
 
 CLandmarkData OnePoint(float x)
@@ -159,7 +159,8 @@ TEST(CMeshNameTest, FilesOnDiskByExtension)
     EXPECT_FALSE(text->LoadMesh(untouched));
     EXPECT_FALSE(text->LoadLowResMesh(untouched));
     EXPECT_EQ(4, untouched.GetVertexCount());
-    std::unique_ptr<CMeshBlend::CMeshInterface> weighted(CMeshBlend::CMeshNameWeight::Create(base, "w.ply", 0.25f));
+    std::unique_ptr<CMeshBlend::CMeshInterface> weighted(
+        CMeshBlend::CMeshNameWeight::Create(base, "w.ply", 0.25f));
     std::unique_ptr<CMeshBlend::CMeshInterface> clone(weighted->Clone());
     EXPECT_FLOAT_EQ(0.25f, clone->GetWeight());
     EXPECT_EQ("w.ply", clone->GetName());

@@ -83,8 +83,8 @@ std::vector<int> Documents(const CModelDatabase& database)
             FillStream(source, Content(version));
             CImportQuestions questions;
             int id = 0;
-            if (!database.ImportDocument(source, "doc" + std::to_string(version), ".v" + std::to_string(version), 0,
-                                         questions, id))
+            if (!database.ImportDocument(source, "doc" + std::to_string(version),
+                                         ".v" + std::to_string(version), 0, questions, id))
                 _exit(5);
             Send(fd, "D N " + std::to_string(id) + " " + std::to_string(version));
         }

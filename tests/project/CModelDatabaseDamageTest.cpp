@@ -15,9 +15,9 @@ namespace
 struct SampleProject
 {
     Bytes bytes;
-    std::vector<int> ids;                 // in file order
-    std::vector<std::size_t> itemEnds;    // file offset after each item
-    std::vector<std::string> payloads;    // per id in ids; empty for items without data
+    std::vector<int> ids;              // in file order
+    std::vector<std::size_t> itemEnds; // file offset after each item
+    std::vector<std::string> payloads; // per id in ids; empty for items without data
 };
 
 SampleProject MakeSample()

@@ -17,7 +17,8 @@ std::string LandmarkBytes(const CLandmarkData& data)
 {
     Toolbox::CMemoryFile stream;
     data.Write(stream);
-    return std::string(reinterpret_cast<const char*>(stream.GetBuffer()), static_cast<std::size_t>(stream.Tell()));
+    return std::string(reinterpret_cast<const char*>(stream.GetBuffer()),
+                       static_cast<std::size_t>(stream.Tell()));
 }
 
 } // namespace
@@ -139,11 +140,11 @@ TEST(CModelDatabaseFileTest, ParentsThatNameNoItemMoveToTheTop)
     const std::string path = folder.File("orphans.tess");
     FileBytes file;
     file.Header("p", 5)
-        .Item(1, CModelDatabase::kTypeGroup, "a", 40, 0)    // no item 40
-        .Item(2, CModelDatabase::kTypeGroup, "b", 3, 0)     // 2 and 3 are each other's parent
+        .Item(1, CModelDatabase::kTypeGroup, "a", 40, 0) // no item 40
+        .Item(2, CModelDatabase::kTypeGroup, "b", 3, 0)  // 2 and 3 are each other's parent
         .Item(3, CModelDatabase::kTypeGroup, "c", 2, 0)
         .Item(4, CModelDatabase::kTypeHole, "", 0, 0)
-        .Item(5, CModelDatabase::kTypeGroup, "d", 4, 0);    // under a hole
+        .Item(5, CModelDatabase::kTypeGroup, "d", 4, 0); // under a hole
     CModelDatabase database;
     std::string message;
     ASSERT_TRUE(OpenBytes(database, path, file.Get(), message));

@@ -18,9 +18,10 @@ using namespace ProjectTest;
 namespace
 {
 
-const char* const kPly = "ply\nformat ascii 1.0\nelement vertex 3\nproperty float x\nproperty float y\n"
-                         "property float z\nelement face 1\nproperty list uchar int vertex_indices\nend_header\n"
-                         "0 0 0\n1 0 0\n0 1 0\n3 0 1 2\n";
+const char* const kPly =
+    "ply\nformat ascii 1.0\nelement vertex 3\nproperty float x\nproperty float y\n"
+    "property float z\nelement face 1\nproperty list uchar int vertex_indices\nend_header\n"
+    "0 0 0\n1 0 0\n0 1 0\n3 0 1 2\n";
 const char* const kObj = "v 0 0 0\nv 2 0 0\nv 0 2 0\nv 0 0 2\nf 1 2 3\nf 1 3 4\n";
 const char* const kStl = "solid t\nfacet normal 0 0 1\nouter loop\nvertex 0 0 0\nvertex 1 0 0\nvertex 0 1 0\n"
                          "endloop\nendfacet\nendsolid t\n";
@@ -87,7 +88,8 @@ TEST_F(CModelDatabaseImportTest, MeshFilesBecomeModelsWithALandmarkChild)
     EXPECT_EQ("skull.ply.corr", database.GetItem(child).GetFileName());
     EXPECT_EQ(1, Landmarks(id).GetNumberOfPoints());
 
-    for (const auto& [name, text, vertices] : {std::tuple{"jaw.OBJ", kObj, 4}, std::tuple{"tooth.stl", kStl, 3}})
+    for (const auto& [name, text, vertices] :
+         {std::tuple{"jaw.OBJ", kObj, 4}, std::tuple{"tooth.stl", kStl, 3}})
     {
         SCOPED_TRACE(name);
         ASSERT_TRUE(Import(Write(name, text), 0, questions, id));
@@ -124,8 +126,11 @@ TEST_F(CModelDatabaseImportTest, ModelQuestionAnswers)
         bool cancelled;
         int overwriteAnswer;
     };
-    const Case cases[] = {{"yes", true, false, 0},       {"no", true, false, 0},  {"cancel", false, true, 0},
-                          {"yesall", true, false, 4},    {"noall", true, false, 5}};
+    const Case cases[] = {{"yes", true, false, 0},
+                          {"no", true, false, 0},
+                          {"cancel", false, true, 0},
+                          {"yesall", true, false, 4},
+                          {"noall", true, false, 5}};
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.answer);
@@ -140,9 +145,10 @@ TEST_F(CModelDatabaseImportTest, ModelQuestionAnswers)
         EXPECT_EQ(c.cancelled, questions.cancelled);
         EXPECT_EQ(c.overwriteAnswer, questions.overwriteAnswer);
         ASSERT_EQ(1u, script.asked.size());
-        EXPECT_EQ("A model called 'skull' already exists.|Do you want to overwrite this model?|(Overwriting a "
-                  "model will preserve all landmark and correspondence information for the existing model.)",
-                  script.asked[0]);
+        EXPECT_EQ(
+            "A model called 'skull' already exists.|Do you want to overwrite this model?|(Overwriting a "
+            "model will preserve all landmark and correspondence information for the existing model.)",
+            script.asked[0]);
         const bool overwrite = std::string(c.answer).rfind("yes", 0) == 0;
         if (overwrite)
         {
@@ -287,7 +293,8 @@ TEST_F(CModelDatabaseImportTest, UnreadableLandmarksAreReportedAndLeftAlone)
     CImportQuestions questions;
     questions.mergeAnswer = CImportQuestions::kMerge;
     std::vector<std::string> shown;
-    questions.report = [&](const std::string& text) {
+    questions.report = [&](const std::string& text)
+    {
         EXPECT_FALSE(database.GetLock()->IsLocked());
         shown.push_back(text);
     };

@@ -226,7 +226,8 @@ TEST_F(CModelDatabaseItemsTest, CopiesComeFromAnotherProject)
     ASSERT_TRUE(CModelDatabase::CreateNewFile("source", sourcePath));
     CModelDatabase source;
     ASSERT_TRUE(source.Open(sourcePath));
-    const int group = [&] {
+    const int group = [&]
+    {
         int id = 0;
         source.AddGroup("g", 0, id);
         return id;
@@ -274,18 +275,21 @@ TEST(CModelDatabaseLockTest, EveryOperationHoldsTheLockUnderItsName)
         {"CModelDatabase::AddGroup", [&] { database.AddGroup("g", 0, group); }},
         {"CModelDatabase::UpdateFile", [&] { database.UpdateFile(); }},
         {"CModelDatabase::GetFileData",
-         [&] {
+         [&]
+         {
              Toolbox::CMemoryFile data;
              database.GetFileData(model, data);
          }},
         {"CModelDatabase::SetFileData",
-         [&] {
+         [&]
+         {
              Toolbox::CMemoryFile data;
              FillStream(data, "new mesh");
              database.SetFileData(model, data);
          }},
         {"CModelDatabase::GroupItems",
-         [&] {
+         [&]
+         {
              int id = 0;
              database.GroupItems({model}, id);
          }},
@@ -332,4 +336,32 @@ TEST(CModelDatabaseIdTest, LargestIdTaken)
     // The deleted group's room kept its id, as a hole.
     EXPECT_EQ(CModelDatabase::kTypeHole, database.GetItem(3).GetType());
     EXPECT_EQ(std::vector<int>{0x7FFFFFFF}, database.GetChildren(0));
+}
+
+// A tree far deeper than any stack: every walk over it is iterative, and deleting its root is linear.
+TEST(CModelDatabaseDepthTest, HundredThousandNestedGroups)
+{
+    constexpr int kDepth = 100000;
+    FileBytes file;
+    file.Header("deep", kDepth);
+    for (int id = 1; id <= kDepth; ++id)
+        file.Item(id, CModelDatabase::kTypeGroup, "g" + std::to_string(id), id - 1, 0);
+    TempFolder folder;
+    const std::string path = folder.File("deep.tess");
+    CModelDatabase database;
+    std::string message;
+    ASSERT_TRUE(OpenBytes(database, path, file.Get(), message));
+    std::vector<int> below;
+    database.GetDescendants(1, below);
+    EXPECT_EQ(static_cast<std::size_t>(kDepth - 1), below.size());
+    EXPECT_EQ(kDepth, database.FindEnclosingGroup(kDepth));
+    EXPECT_EQ(kDepth, database.FindItem("G100000", 1, true));
+    EXPECT_FALSE(database.SetParent(1, kDepth));
+    ASSERT_TRUE(database.DeleteItem(2));
+    EXPECT_EQ(2u, database.GetItems().size());
+    database.Close();
+    ASSERT_TRUE(database.Open(path, Toolbox::CGenericFile::kAccessReadWrite, message));
+    EXPECT_EQ("", message);
+    ASSERT_EQ(2u, database.GetItems().size());
+    EXPECT_EQ(static_cast<unsigned>((kDepth - 1) * 116 - 116), database.GetItems()[1]->GetReservedSize());
 }

@@ -70,8 +70,9 @@ TEST_F(CModelDatabaseRoomTest, PayloadOneByteTooLargeMovesToTwiceItsLength)
     EXPECT_EQ(length - 1, hole.GetReservedSize());
     EXPECT_EQ(112 + 116, hole.GetPayloadOffset());
     FileBytes expected;
-    expected.Header("p", 3).Item(3, CModelDatabase::kTypeHole, "[deleted] " + std::to_string(length - 1) + " bytes",
-                                 0, static_cast<int>(length - 1));
+    expected.Header("p", 3).Item(3, CModelDatabase::kTypeHole,
+                                 "[deleted] " + std::to_string(length - 1) + " bytes", 0,
+                                 static_cast<int>(length - 1));
     expected.Zeros(length - 1).Item(2, CModelDatabase::kTypeGroup, "g", 0, 0);
     expected.Item(1, CModelDatabase::kTypeDocument, "d.bin", 0, static_cast<int>(2 * length));
     expected.FilePayload("d.bin", data, 2 * length);

@@ -96,25 +96,29 @@ const Operation kOperations[] = {
     {"StoreMovedIntoHole", [](CModelDatabase& d) { return Store(d, "inner.txt", Grown('i', 150)); }},
     {"StoreMovedToTheEnd", [](CModelDatabase& d) { return Store(d, "outer.bin", Grown('o', 3000)); }},
     {"AddDocument",
-     [](CModelDatabase& d) {
+     [](CModelDatabase& d)
+     {
          int id = 0;
          return d.AddDocument("new.txt", 0, 2000, id);
      }},
     {"AddGroupInSplitHole",
-     [](CModelDatabase& d) {
+     [](CModelDatabase& d)
+     {
          int id = 0;
          return d.AddGroup("new group", 0, id);
      }},
     {"DeleteGroupWithChildren", [](CModelDatabase& d) { return d.DeleteItem(Find(d, "group")); }},
     {"Ungroup", [](CModelDatabase& d) { return d.Ungroup(Find(d, "group")); }},
     {"GroupItems",
-     [](CModelDatabase& d) {
+     [](CModelDatabase& d)
+     {
          int id = 0;
          return d.GroupItems({Find(d, "outer.bin"), Find(d, "last.bin")}, id);
      }},
     {"ImportModel", [](CModelDatabase& d) { return AddModel(d, "jaw", Grown('j', 900)) != 0; }},
     {"LandmarkChildOnDemand",
-     [](CModelDatabase& d) {
+     [](CModelDatabase& d)
+     {
          const int model = Find(d, "skull");
          const int child = d.GetCorrespondenceItem(model, false);
          return d.DeleteItem(child) && d.GetCorrespondenceItem(model, true) != 0;

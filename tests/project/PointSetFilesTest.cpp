@@ -12,7 +12,8 @@ namespace
 
 std::string Text(const Toolbox::CMemoryFile& file)
 {
-    return std::string(reinterpret_cast<const char*>(file.GetBuffer()), static_cast<std::size_t>(file.Tell()));
+    return std::string(reinterpret_cast<const char*>(file.GetBuffer()),
+                       static_cast<std::size_t>(file.Tell()));
 }
 
 void ExpectPoint(const CSimplePointSet& points, int i, float x, float y, float z)
@@ -25,7 +26,8 @@ void ExpectPoint(const CSimplePointSet& points, int i, float x, float y, float z
     EXPECT_FLOAT_EQ(z, points.GetPoint(i)->z);
 }
 
-bool ReadPts(const std::string& text, CNamedPointSet& set, std::string& error, const std::string& missing = "9999")
+bool ReadPts(const std::string& text, CNamedPointSet& set, std::string& error,
+             const std::string& missing = "9999")
 {
     Toolbox::CMemoryFile file;
     file.Assign(text.data(), text.size());
@@ -104,7 +106,12 @@ TEST(CNamedPointSetTest, ReadingCases)
         // Another version: the points are read without names, so the names are not numbers.
         {"OtherVersion", "Version 2.0\n1\nx 1 2 3\n", false, {}, {}, "where a number is expected"},
         {"TabsSeparate", "Version 1.0\n2\na\t1\t2\t3\nb 4\t5 6\n", true, {"a", "b"}, {false, false}, ""},
-        {"MissingTextAnyCoordinate", "Version 1.0\n2\na 1 NA 3\nb 9999 5 6\n", true, {"a", "b"}, {true, false}, ""},
+        {"MissingTextAnyCoordinate",
+         "Version 1.0\n2\na 1 NA 3\nb 9999 5 6\n",
+         true,
+         {"a", "b"},
+         {true, false},
+         ""},
         {"NumberEqualToMissingIsNotMissing", "Version 1.0\n1\na 9999.0 1 1\n", true, {"a"}, {false}, ""},
         {"UnreadableNumber", "Version 1.0\n1\na 1 2 x3\n", false, {}, {}, "\"x3\""},
         {"DataEndsEarly", "Version 1.0\n3\na 1 2 3\nb 4 5 6\nc 7 8", false, {}, {}, ""},
@@ -260,7 +267,8 @@ TEST(CSpecimenSetTest, UnequalOrNoSpecimensWriteNothing)
 TEST(CSpecimenSetTest, ReadFileChoosesTheFormatByExtension)
 {
     TempFolder folder;
-    WriteRawFile(folder.File("Skull_07.PTS"), Bytes{'2', '\n', '1', ' ', '2', ' ', '3', '\n', '4', ' ', '5', ' ', '6'});
+    WriteRawFile(folder.File("Skull_07.PTS"),
+                 Bytes{'2', '\n', '1', ' ', '2', ' ', '3', '\n', '4', ' ', '5', ' ', '6'});
     const std::string dta = "'titled\n1 1 3 0 Dim=3\n7 8 9\n";
     WriteRawFile(folder.File("many.dta"), Bytes(dta.begin(), dta.end()));
     CSpecimenSet set;

@@ -36,8 +36,9 @@ TEST(CNewProjectSettingsTest, NameGetsTheExtensionAndFoldersAreMade)
         const char* name;
         const char* expected;
     };
-    for (const Case& c : {Case{"study", "study.tess"}, Case{"Study.TESS", "Study.TESS"}, Case{"tess", "tess.tess"},
-                          Case{".tes", ".tes.tess"}, Case{"a.tess.bak", "a.tess.bak.tess"}})
+    for (const Case& c :
+         {Case{"study", "study.tess"}, Case{"Study.TESS", "Study.TESS"}, Case{"tess", "tess.tess"},
+          Case{".tes", ".tes.tess"}, Case{"a.tess.bak", "a.tess.bak.tess"}})
     {
         SCOPED_TRACE(c.name);
         CNewProjectSettings settings;

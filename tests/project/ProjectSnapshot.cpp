@@ -17,7 +17,8 @@ Snapshot TakeSnapshot(CModelDatabase& database)
         state.name = item->GetName();
         state.parent = item->GetParent();
         state.fileName = item->GetFileName();
-        const bool hasData = state.type == CModelDatabase::kTypeModel || state.type == CModelDatabase::kTypeDocument ||
+        const bool hasData = state.type == CModelDatabase::kTypeModel ||
+                             state.type == CModelDatabase::kTypeDocument ||
                              state.type == CModelDatabase::kTypeTree;
         state.payload = hasData ? ReadPayload(database, item->GetId()) : "<none>";
         snapshot[item->GetId()] = state;
@@ -27,8 +28,9 @@ Snapshot TakeSnapshot(CModelDatabase& database)
 
 std::string Describe(const ItemState& state)
 {
-    return "type " + std::to_string(state.type) + " '" + state.name + "' parent " + std::to_string(state.parent) +
-           " file '" + state.fileName + "' payload of " + std::to_string(state.payload.size()) + " bytes";
+    return "type " + std::to_string(state.type) + " '" + state.name + "' parent " +
+           std::to_string(state.parent) + " file '" + state.fileName + "' payload of " +
+           std::to_string(state.payload.size()) + " bytes";
 }
 
 bool IsBeforeOrAfter(const Snapshot& before, const Snapshot& after, const Snapshot& actual, std::string& why)

@@ -27,7 +27,8 @@ std::string EmptyLandmarkStream()
 {
     Toolbox::CMemoryFile stream;
     CLandmarkData().Write(stream);
-    return std::string(reinterpret_cast<const char*>(stream.GetBuffer()), static_cast<std::size_t>(stream.Tell()));
+    return std::string(reinterpret_cast<const char*>(stream.GetBuffer()),
+                       static_cast<std::size_t>(stream.Tell()));
 }
 
 int AddModel(CModelDatabase& database, const std::string& name, const std::string& meshBytes, int parent,
@@ -44,7 +45,8 @@ int AddModel(CModelDatabase& database, const std::string& name, const std::strin
     return id;
 }
 
-int AddStoredDocument(CModelDatabase& database, const std::string& fileName, const std::string& bytes, int parent)
+int AddStoredDocument(CModelDatabase& database, const std::string& fileName, const std::string& bytes,
+                      int parent)
 {
     int id = 0;
     const auto room = static_cast<unsigned>(FileBytes::PayloadLength(fileName, bytes));
@@ -113,7 +115,8 @@ std::size_t FileBytes::PayloadLength(const std::string& fileName, const std::str
     return 4 + fileName.size() + 8 + Compress(data).size();
 }
 
-FileBytes& FileBytes::FilePayload(const std::string& fileName, const std::string& data, std::size_t reservedSize)
+FileBytes& FileBytes::FilePayload(const std::string& fileName, const std::string& data,
+                                  std::size_t reservedSize)
 {
     const std::string compressed = Compress(data);
     U32(static_cast<std::uint32_t>(fileName.size()));
@@ -141,7 +144,8 @@ CImportQuestions ScriptedQuestions::Make()
 {
     CImportQuestions questions;
     questions.overwriteQuestion = [this](const std::string& first, const std::string& middle,
-                                         const std::string& last, bool* yesToAll, bool* noToAll, bool* cancel) {
+                                         const std::string& last, bool* yesToAll, bool* noToAll, bool* cancel)
+    {
         NoteLock();
         asked.push_back(first + "|" + middle + "|" + last);
         std::string answer = "no";
@@ -155,7 +159,8 @@ CImportQuestions ScriptedQuestions::Make()
         *cancel = answer == "cancel";
         return answer == "yes" || answer == "yesall";
     };
-    questions.mergeQuestion = [this](const std::string& text, int* answer) {
+    questions.mergeQuestion = [this](const std::string& text, int* answer)
+    {
         NoteLock();
         asked.push_back(text);
         *answer = CImportQuestions::kMergeCancel;
