@@ -234,3 +234,30 @@ TEST(CModelDatabaseDamageTest, DamagedPayloadFailsToReadAlone)
     EXPECT_FALSE(database.GetFileData(4, target));
     EXPECT_FALSE(database.GetFileData(1, target));
 }
+
+// A repeated id in a project whose largest id is taken: the copy becomes a hole of the same id, and
+// deleting and merging work on the records themselves, not on what their ids find.
+TEST(CModelDatabaseDamageTest, RepeatedIdWithNoIdLeft)
+{
+    FileBytes file;
+    const auto room = static_cast<int>(FileBytes::PayloadLength("a.txt", "kept"));
+    file.Header("dup", 3)
+        .Item(5, CModelDatabase::kTypeGroup, "first", 0, 0)
+        .Item(5, CModelDatabase::kTypeGroup, "copy", 0, 0)
+        .Item(0x7FFFFFFF, CModelDatabase::kTypeDocument, "a.txt", 0, room)
+        .FilePayload("a.txt", "kept", room);
+    TempFolder folder;
+    const std::string path = folder.File("dup.tess");
+    CModelDatabase database;
+    std::string message;
+    ASSERT_TRUE(OpenBytes(database, path, file.Get(), message)) << message;
+    EXPECT_EQ("first", database.GetItem(5).GetName());
+    EXPECT_EQ(CModelDatabase::kTypeHole, database.GetItems()[1]->GetType());
+    ASSERT_TRUE(database.DeleteItem(5));
+    database.Close();
+    ASSERT_TRUE(database.Open(path, Toolbox::CGenericFile::kAccessReadWrite, message));
+    EXPECT_EQ("", message);
+    ASSERT_EQ(2u, database.GetItems().size());
+    EXPECT_EQ(116u, database.GetItems()[0]->GetReservedSize());
+    EXPECT_EQ("kept", ReadPayload(database, 0x7FFFFFFF));
+}
