@@ -84,7 +84,10 @@ public:
 
     // Opens path for update, or read-only when it cannot be written, and reads the file header and every
     // item header (payloads stay on disk). A damaged file - a header that cannot be read, an id below 1,
-    // a reserved size that leaves the file - opens read-only with the items before the damage.
+    // a reserved size that leaves the file - opens read-only with the items before the damage. Whole
+    // items past the item count are read too; bytes after the last item that form none (a save cut
+    // short before it was counted) are cut off when the file opens for update. Repairs found on opening
+    // for update (the count, parents that name no item or close a loop, a repeated id) are written at once.
     // In:  access - kAccessReadWrite (falls back to read-only) or kAccessRead.
     // Out: message - empty after a clean open; after a damaged or repaired file, what was found and done;
     //      on failure why. Returns false (closed) when the file cannot be opened or is no project file.
@@ -152,6 +155,8 @@ public:
     // Stores the bytes of source before its position, compressed, as the payload of a model, document or
     // tree item: in place when it fits the reserved room, else in new room of twice its length (the new
     // copy is complete on disk before the old room becomes a hole). Ends with the header write-back.
+    // A store in place that is cut short (the process killed in the middle of the write) can leave this
+    // one payload unreadable - zlib's checksum then fails it - and no other item.
     // Returns false when read-only (nothing is written), for unknown ids and other types, when
     // compressing or a write fails (GetLastError says which).
     bool SetFileData(int id, Toolbox::CMemoryFile& source);
