@@ -1,0 +1,235 @@
+// Benchmarks of the project database: opening a project of 1,000 models of 10,000 triangles (headers
+// only: compared with a project of the same items holding tiny meshes), saving one specimen's landmarks
+// in projects of 10 and of 1,000 items, and importing 100 mesh files.
+//
+// The projects are generated once into a temporary folder, which is removed at the end.
+
+#include "project/CImportQuestions.h"
+#include "project/CMeshDatabase.h"
+#include "project/CModelDatabase.h"
+
+#include "landmarks/CLandmarkData.h"
+
+#include "toolbox/CMemoryFile.h"
+#include "toolbox/CMesh.h"
+#include "toolbox/CPlyFile.h"
+
+#include <benchmark/benchmark.h>
+
+#include <array>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+namespace
+{
+
+// A grid of 51 x 99 vertices (5,049) and 10,000 triangles, as binary PLY bytes, with a little relief so
+// that the coordinates do not compress away.
+std::string GridPly(int seed)
+{
+    constexpr int kColumns = 51;
+    constexpr int kRows = 99;
+    std::string header =
+        "ply\r\nformat binary_little_endian 1.0\r\nelement vertex " + std::to_string(kColumns * kRows) +
+        "\r\nproperty float x\r\nproperty float y\r\nproperty float z\r\nelement face 10000\r\n"
+        "property list uchar int vertex_indices\r\nend_header\r\n";
+    std::string body;
+    unsigned state = static_cast<unsigned>(seed) * 2654435761u + 1u;
+    for (int r = 0; r < kRows; ++r)
+    {
+        for (int c = 0; c < kColumns; ++c)
+        {
+            state = state * 1664525u + 1013904223u;
+            const float xyz[3] = {static_cast<float>(c), static_cast<float>(r),
+                                  static_cast<float>(state >> 8) / 16777216.0f};
+            body.append(reinterpret_cast<const char*>(xyz), sizeof xyz);
+        }
+    }
+    int triangles = 0;
+    for (int r = 0; r + 1 < kRows && triangles < 10000; ++r)
+    {
+        for (int c = 0; c + 1 < kColumns && triangles < 10000; ++c)
+        {
+            const int v = r * kColumns + c;
+            for (const auto& t :
+                 {std::array<int, 3>{v, v + 1, v + kColumns}, {v + 1, v + kColumns + 1, v + kColumns}})
+            {
+                body.push_back(3);
+                body.append(reinterpret_cast<const char*>(t.data()), 12);
+                ++triangles;
+            }
+        }
+    }
+    return header + body;
+}
+
+std::string LandmarkBytes(const CLandmarkData& data)
+{
+    Toolbox::CMemoryFile stream;
+    data.Write(stream);
+    return std::string(reinterpret_cast<const char*>(stream.GetBuffer()),
+                       static_cast<std::size_t>(stream.Tell()));
+}
+
+// A specimen's landmarks: 60 points, 20 single points, 8 curves and 2 patches.
+CLandmarkData SampleLandmarks(int revision)
+{
+    CLandmarkData data;
+    for (int i = 0; i < 60; ++i)
+    {
+        CLandmarkPoint point;
+        point.position =
+            Toolbox::CPoint<float>(i * 0.5f, (i * 7 % 13) * 1.5f, static_cast<float>(revision % 17));
+        point.normal = Toolbox::CVector<float>(0, 0, 1);
+        data.FindOrAddPoint(point, -1);
+    }
+    for (int i = 0; i < 20; ++i)
+        data.AddSinglePoint(i);
+    for (int i = 0; i < 8; ++i)
+        data.AddCurve(20 + 3 * i, 21 + 3 * i, 22 + 3 * i);
+    data.AddPatch({44, 45, 46, 47, 48, 49, 50, 51, 52});
+    data.AddPatch({51, 52, 53, 54, 55, 56, 57, 58, 59});
+    return data;
+}
+
+class CBenchFolder
+{
+public:
+    CBenchFolder()
+        : m_path(std::filesystem::temp_directory_path() /
+                 ("tessorel-projectbench-" +
+                  std::to_string(std::chrono::steady_clock::now().time_since_epoch().count())))
+    {
+        std::filesystem::create_directories(m_path);
+    }
+    ~CBenchFolder()
+    {
+        std::error_code ignored;
+        std::filesystem::remove_all(m_path, ignored);
+    }
+    std::string File(const std::string& name) const { return (m_path / name).string(); }
+
+private:
+    std::filesystem::path m_path;
+};
+
+CBenchFolder& Folder()
+{
+    static CBenchFolder folder;
+    return folder;
+}
+
+// A project of count models (each with its landmark child) whose meshes are mesh; made once per name.
+std::string MakeProject(const std::string& name, int count, const std::string& mesh)
+{
+    const std::string path = Folder().File(name);
+    if (std::filesystem::exists(path))
+        return path;
+    CModelDatabase::CreateNewFile(name, path);
+    CModelDatabase database;
+    database.Open(path);
+    const std::string landmarks = LandmarkBytes(SampleLandmarks(0));
+    for (int i = 0; i < count; ++i)
+    {
+        Toolbox::CMemoryFile meshStream;
+        Toolbox::CMemoryFile landmarkStream;
+        meshStream.Assign(mesh.data(), mesh.size());
+        meshStream.Seek(0, Toolbox::CGenericFile::kSeekEnd);
+        landmarkStream.Assign(landmarks.data(), landmarks.size());
+        landmarkStream.Seek(0, Toolbox::CGenericFile::kSeekEnd);
+        CImportQuestions questions;
+        int id = 0;
+        database.ImportModel(meshStream, landmarkStream, "specimen" + std::to_string(i), ".ply", 0, questions,
+                             id);
+    }
+    return path;
+}
+
+const std::string& LargeMesh()
+{
+    static const std::string mesh = GridPly(1);
+    return mesh;
+}
+
+void BM_OpenProject(benchmark::State& state)
+{
+    const bool large = state.range(0) != 0;
+    const std::string path =
+        large ? MakeProject("large.tess", 1000, LargeMesh()) : MakeProject("tiny.tess", 1000, "ply tiny");
+    for (auto _ : state)
+    {
+        CModelDatabase database;
+        benchmark::DoNotOptimize(database.Open(path));
+        state.counters["items"] = static_cast<double>(database.GetItems().size());
+    }
+    state.counters["file MB"] = static_cast<double>(std::filesystem::file_size(path)) / 1e6;
+    state.SetLabel(large ? "1000 models of 10000 triangles" : "1000 models of 8-byte meshes");
+}
+BENCHMARK(BM_OpenProject)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
+
+void BM_SaveLandmarks(benchmark::State& state)
+{
+    const int models = static_cast<int>(state.range(0));
+    const std::string name = models == 1000 ? "large.tess" : "save" + std::to_string(models) + ".tess";
+    const std::string path = MakeProject(name, models, LargeMesh());
+    CModelDatabase database;
+    database.Open(path);
+    // The specimen in the middle of the project.
+    const int model = database.FindItem("specimen" + std::to_string(models / 2), 0, false);
+    std::unique_ptr<CMeshBlend::CMeshInterface> storage(CMeshBlend::CMeshDatabase::Create(model, &database));
+    int revision = 0;
+    const CLandmarkData data = SampleLandmarks(1);
+    for (auto _ : state)
+    {
+        ++revision;
+        if (!storage->WriteLandmarks(data))
+            state.SkipWithError("the landmarks could not be stored");
+    }
+    state.counters["items"] = static_cast<double>(database.GetItems().size());
+    state.counters["stream bytes"] = static_cast<double>(LandmarkBytes(data).size());
+}
+BENCHMARK(BM_SaveLandmarks)->Arg(5)->Arg(500)->Arg(1000)->Iterations(1000)->Unit(benchmark::kMicrosecond);
+
+void BM_ImportMeshes(benchmark::State& state)
+{
+    for (int i = 0; i < 100; ++i)
+    {
+        const std::string file = Folder().File("import" + std::to_string(i) + ".ply");
+        if (std::filesystem::exists(file))
+            continue;
+        const std::string mesh = GridPly(100 + i);
+        std::FILE* out = std::fopen(file.c_str(), "wb");
+        std::fwrite(mesh.data(), 1, mesh.size(), out);
+        std::fclose(out);
+    }
+    int round = 0;
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        const std::string path = Folder().File("imports" + std::to_string(round++) + ".tess");
+        CModelDatabase::CreateNewFile("imports", path);
+        CModelDatabase database;
+        database.Open(path);
+        CImportQuestions questions;
+        state.ResumeTiming();
+        for (int i = 0; i < 100; ++i)
+        {
+            int id = 0;
+            if (!database.ImportFile(Folder().File("import" + std::to_string(i) + ".ply"), 0, questions, id))
+                state.SkipWithError("an import failed");
+        }
+        state.PauseTiming();
+        database.Close();
+        std::filesystem::remove(path);
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * 100);
+}
+BENCHMARK(BM_ImportMeshes)->Iterations(3)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+// The answers of one import run and the functions that ask the user. The caller (the import worker)
+// fills in the functions and hands the same record to every import of the run, so that an answer "to
+// all" carries over from file to file and from specimen to specimen. The project database calls the
+// functions only while it holds no lock.
+class CImportQuestions
+{
+public:
+    // Merge answers.
+    static constexpr int kMergeAsk = 0;
+    static constexpr int kMerge = 1;
+    static constexpr int kReplace = 2;
+    static constexpr int kMergeCancel = 3;
+    // Overwrite answers.
+    static constexpr int kOverwriteAsk = 0;
+    static constexpr int kOverwriteYesToAll = 4;
+    static constexpr int kOverwriteNoToAll = 5;
+
+    // Shows text and stores kMerge, kReplace or kMergeCancel in *answer.
+    using MergeQuestion = std::function<void(const std::string& text, int* answer)>;
+    // Shows the three texts; answers true for yes. Sets *yesToAll, *noToAll or *cancel (handed in cleared)
+    // for the buttons "Yes to &All", "No &to All" and Cancel.
+    using OverwriteQuestion =
+        std::function<bool(const std::string& first, const std::string& middle, const std::string& last,
+                           bool* yesToAll, bool* noToAll, bool* cancel)>;
+    // Shows a message with an OK button.
+    using Reporter = std::function<void(const std::string& text)>;
+
+    // Set when the user cancelled a question: the caller stops importing.
+    bool cancelled = false;
+    int mergeAnswer = kMergeAsk;
+    int overwriteAnswer = kOverwriteAsk;
+    MergeQuestion mergeQuestion;
+    OverwriteQuestion overwriteQuestion;
+    Reporter report;
+    // Every message reported during the run, in order.
+    std::vector<std::string> messages;
+
+    // Keeps text in messages and shows it through report when there is one.
+    void Report(const std::string& text);
+};

@@ -1,0 +1,93 @@
+#include "project/CMeshDatabase.h"
+
+#include "project/CModelDatabase.h"
+
+#include "landmarks/CLandmarkData.h"
+
+#include "toolbox/CMemoryFile.h"
+#include "toolbox/CMesh.h"
+#include "toolbox/CPlyFile.h"
+
+namespace CMeshBlend
+{
+
+CMeshDatabase* CMeshDatabase::Create(int itemId, CModelDatabase* database)
+{
+    return new CMeshDatabase(itemId, database);
+}
+
+CMeshDatabase::CMeshDatabase(int itemId, CModelDatabase* database) : m_itemId(itemId), m_database(database)
+{
+}
+
+CMeshInterface* CMeshDatabase::Clone() const
+{
+    return new CMeshDatabase(*this);
+}
+
+bool CMeshDatabase::ReadPly(int itemId, CMesh& mesh)
+{
+    mesh.Clear();
+    Toolbox::CMemoryFile data;
+    if (!m_database || itemId == 0 || !m_database->GetFileData(itemId, data))
+        return false;
+    std::string error;
+    return CPlyFile::Read(data, mesh, false, CProgressManager(), error);
+}
+
+bool CMeshDatabase::LoadMesh(CMesh& mesh)
+{
+    return ReadPly(m_itemId, mesh);
+}
+
+bool CMeshDatabase::SaveMesh(const CMesh& mesh)
+{
+    if (!m_database)
+        return false;
+    Toolbox::CMemoryFile data;
+    data.SetLittleEndian(m_database->IsLittleEndian());
+    std::string error;
+    return CPlyFile::Write(data, mesh, false, CProgressManager(), error) &&
+           m_database->SetFileData(m_itemId, data);
+}
+
+bool CMeshDatabase::LoadLowResMesh(CMesh& mesh)
+{
+    mesh.Clear();
+    if (!m_database)
+        return false;
+    const int child = m_database->FindLowResModel(m_itemId);
+    return child != 0 && ReadPly(child, mesh);
+}
+
+bool CMeshDatabase::ReadLandmarks(CLandmarkData& data, bool& newerVersion)
+{
+    data.Clear();
+    newerVersion = false;
+    if (!m_database)
+        return false;
+    const int child = m_database->GetCorrespondenceItem(m_itemId, false);
+    Toolbox::CMemoryFile stream;
+    if (child == 0 || !m_database->GetFileData(child, stream))
+        return false;
+    return data.Read(stream, newerVersion);
+}
+
+bool CMeshDatabase::WriteLandmarks(const CLandmarkData& data)
+{
+    if (!m_database)
+        return false;
+    Toolbox::CMemoryFile stream;
+    stream.SetLittleEndian(m_database->IsLittleEndian());
+    if (!data.Write(stream))
+        return false;
+    const int child = m_database->GetCorrespondenceItem(m_itemId, true);
+    return child != 0 && m_database->SetFileData(child, stream);
+}
+
+std::string CMeshDatabase::GetName() const
+{
+    return m_database ? m_database->GetItem(m_itemId).GetName() : std::string();
+}
+
+} // namespace CMeshBlend

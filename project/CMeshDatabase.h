@@ -1,0 +1,45 @@
+#pragma once
+
+#include "project/CMeshInterface.h"
+
+class CModelDatabase;
+
+namespace CMeshBlend
+{
+
+// A specimen kept as a model item of an open project: the mesh is the item's stored PLY file, the
+// landmarks its ".corr" child, the low-resolution mesh its "lowres" child model. The database is borrowed
+// and must outlive the back end.
+class CMeshDatabase : public CMeshInterface
+{
+public:
+    // A new back end for the model itemId of database, owned by the caller.
+    static CMeshDatabase* Create(int itemId, CModelDatabase* database);
+
+    CMeshInterface* Clone() const override;
+    // Reads the item's PLY data. The mesh is cleared first and stays empty on failure.
+    bool LoadMesh(CMesh& mesh) override;
+    // Stores the mesh as binary PLY into the item.
+    bool SaveMesh(const CMesh& mesh) override;
+    // Reads the item's low-resolution child model (FindLowResModel). False, mesh cleared, without one.
+    bool LoadLowResMesh(CMesh& mesh) override;
+    // Reads the ".corr" child; false (data empty) when the item has none.
+    bool ReadLandmarks(CLandmarkData& data, bool& newerVersion) override;
+    // Stores the landmark stream into the ".corr" child, made on demand (1024 bytes reserved).
+    bool WriteLandmarks(const CLandmarkData& data) override;
+    bool RefersToItem(int itemId) const override { return itemId == m_itemId; }
+    // The item's name in the project.
+    std::string GetName() const override;
+
+    int GetItemId() const { return m_itemId; }
+    CModelDatabase* GetDatabase() const { return m_database; }
+
+private:
+    CMeshDatabase(int itemId, CModelDatabase* database);
+    bool ReadPly(int itemId, CMesh& mesh);
+
+    int m_itemId;
+    CModelDatabase* m_database;
+};
+
+} // namespace CMeshBlend

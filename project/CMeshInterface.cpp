@@ -1,0 +1,18 @@
+#include "project/CMeshInterface.h"
+
+namespace CMeshBlend
+{
+
+CMeshInterface::~CMeshInterface() = default;
+
+bool CMeshInterface::RefersToItem(int) const
+{
+    return false;
+}
+
+float CMeshInterface::GetWeight() const
+{
+    return 1.0f;
+}
+
+} // namespace CMeshBlend

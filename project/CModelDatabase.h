@@ -1,0 +1,341 @@
+#pragma once
+
+#include "toolbox/CFile.h"
+
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+namespace Toolbox
+{
+class CMemoryFile;
+}
+class CImportQuestions;
+class CSimplePointSet;
+
+// The project database: one binary ".tess" file holding a study's meshes, point sets, attached files,
+// groups and trees as a flat list of typed items whose parent ids form a tree.
+//
+// Layout (integers 32 bits, in the writer's byte order, which the mark at offset 0 tells):
+//   file header, 112 bytes: byte-order mark 0x04030201, version 256, 100-byte name field (at most 99
+//   characters, zero-filled), item count (holes included);
+//   then the items one after the other, each a 116-byte header (id, type code, 100-byte name field,
+//   parent id, reserved size) followed by its payload region of reserved size bytes.
+// File data (models, documents, trees): the file name (uint32 length, characters), int32 compressed
+// length c, int32 raw length, c bytes of zlib data, zero bytes up to the reserved size. Free room is kept
+// as hole items (type 0) and reused first-fit.
+//
+// Updates keep the file readable at every moment: a payload that no longer fits is written completely
+// in its new room before the header that makes it reachable, and its old room becomes a hole only after
+// that; the item count on disk never falls below the number of reachable headers. Every operation that
+// writes ends with the file header and the changed item headers on disk and flushed to the system; a
+// failed write makes the operation answer false, keeps the changed headers marked dirty and leaves a
+// message in GetLastError().
+//
+// Locking: every public operation that reads payloads, writes or changes items takes the stream's lock
+// under its own name ("CModelDatabase::UpdateFile", ...). The lock is not re-entrant; the operations call
+// only unlocked internals while they hold it. Queries take no lock: call them while no other thread
+// changes the project. No operation asks the user anything while it holds the lock.
+class CModelDatabase : public Toolbox::CFile
+{
+public:
+    class CDataItem;
+    class CHole;
+    class CGroup;
+    class CFileData;
+    class CModelData;
+    class CPointsData;
+    class CDocumentData;
+    class CTreeData;
+
+    using ItemList = std::vector<std::unique_ptr<CDataItem>>;
+
+    // Item type codes.
+    static constexpr int kTypeHole = 0;
+    static constexpr int kTypeModel = 1;
+    static constexpr int kTypePoints = 2;
+    static constexpr int kTypeDocument = 3;
+    static constexpr int kTypeGroup = 4;
+    static constexpr int kTypeTree = 5;
+
+    static constexpr unsigned kVersion = 256;
+    static constexpr long kFileHeaderSize = 112;
+    static constexpr long kItemHeaderSize = 116;
+    static constexpr unsigned kNameFieldSize = 100;
+    // Reserved bytes of a landmark child made on demand.
+    static constexpr unsigned kCorrespondenceReserve = 1024;
+    // The item name given to new landmark children; the tree hides items of this name.
+    static constexpr const char* kCorrespondenceName = "Correspondences";
+
+    // Closed, empty item list, name "Models", highest id 0.
+    CModelDatabase();
+    // Closes the file (no write-back).
+    ~CModelDatabase() override;
+
+    // ---- Lifecycle --------------------------------------------------------------------------------------
+
+    // Creates (or truncates) the file at path and writes an empty project: the header with the first 99
+    // characters of name and item count 0 (112 bytes). Out: error - why it failed. Returns false when the
+    // file cannot be created or written.
+    static bool CreateNewFile(const std::string& name, const std::string& path, std::string& error);
+    static bool CreateNewFile(const std::string& name, const std::string& path);
+
+    // Opens path for update, or read-only when it cannot be written, and reads the file header and every
+    // item header (payloads stay on disk). A damaged file - a header that cannot be read, an id below 1,
+    // a reserved size that leaves the file - opens read-only with the items before the damage. Whole
+    // items past the item count are read too; bytes after the last item that form none (a save cut
+    // short before it was counted) are cut off when the file opens for update. Repairs found on opening
+    // for update (the count, parents that name no item or close a loop, a repeated id) are written at once.
+    // In:  access - kAccessReadWrite (falls back to read-only) or kAccessRead.
+    // Out: message - empty after a clean open; after a damaged or repaired file, what was found and done;
+    //      on failure why. Returns false (closed) when the file cannot be opened or is no project file.
+    bool Open(const std::string& path, int access, std::string& message);
+    bool Open(const std::string& path);
+
+    // Frees the item list, resets the highest id and closes the stream. Writes nothing.
+    bool Close() override;
+
+    // Rewrites the file header and the header of every dirty item, then flushes. Does nothing (true) when
+    // closed or read-only. Out: error - on failure which write failed. A failed header stays dirty.
+    bool UpdateFile(std::string& error);
+    bool UpdateFile();
+
+    bool IsReadOnly() const { return GetAccess() == kAccessRead; }
+    bool IsOpenForUpdate() const { return GetAccess() == kAccessReadWrite; }
+    // The message of the last operation that failed.
+    const std::string& GetLastError() const { return m_lastError; }
+
+    // ---- Queries (no lock) ------------------------------------------------------------------------------
+
+    // The record with this id; for 0 and unknown ids a shared placeholder with id 0, type 1, empty name,
+    // parent 0 and reserved size 0.
+    const CDataItem& GetItem(int id) const;
+    CDataItem& GetItem(int id);
+    // Position of the record with this id in the item list, or GetItems().size().
+    std::size_t FindItemSlot(int id) const;
+    // Every record in list order (file order for what was read, then creation order), holes included.
+    const ItemList& GetItems() const { return m_items; }
+    int GetHighestId() const { return m_highestId; }
+
+    const std::string& GetName() const { return m_name; }
+    // Ignored when read-only; reaches the file with the next header write.
+    void SetName(const std::string& name);
+
+    // Ids of the records whose parent is id and whose type is not 0, in list order; id 0: the top level.
+    std::vector<int> GetChildren(int id) const;
+    // Appends the children of id to out, then each child's descendants the same way, in that order.
+    void GetDescendants(int id, std::vector<int>& out) const;
+    // The first item named name (ignoring case): among the descendants of parent (in GetDescendants
+    // order) when parent is not 0; when none matches there and onlyUnderParent is false, or when parent
+    // is 0, the first in the whole list, holes included. 0 when nothing matches.
+    int FindItem(const std::string& name, int parent, bool onlyUnderParent) const;
+    // The item itself when it is a group, else its nearest group ancestor, else 0.
+    int FindEnclosingGroup(int id) const;
+    // The first model child whose file title (file name without folder and extension) begins with
+    // "lowres", ignoring case; 0 when none.
+    int FindLowResModel(int modelId) const;
+    // The first document child whose file-name extension (dot included) equals extension, ignoring case.
+    int FindChildByExtension(int id, const std::string& extension) const;
+    // The file-name extension (dot included) of a model, points or document item; empty otherwise.
+    std::string GetItemExtension(int id) const;
+    // True for the items the project tree does not show: those named "Correspondences", "LowRes90K" or
+    // "MeshColors" (ignoring case), the landmark children (document children of an item whose file name
+    // ends in ".corr") and the low-resolution child models (FindLowResModel).
+    bool IsHiddenItem(int id) const;
+
+    // ---- Payloads ---------------------------------------------------------------------------------------
+
+    // Uncompresses the stored file of a model, document or tree item into target (its content replaced,
+    // rewound). Works read-only. Returns false for id 0, unknown ids, other types, or a payload that is
+    // damaged (it never passes beyond the item's room); target is then unchanged.
+    bool GetFileData(int id, Toolbox::CMemoryFile& target);
+
+    // Stores the bytes of source before its position, compressed, as the payload of a model, document or
+    // tree item: in place when it fits the reserved room, else in new room of twice its length (the new
+    // copy is complete on disk before the old room becomes a hole). Ends with the header write-back.
+    // A store in place that is cut short (the process killed in the middle of the write) can leave this
+    // one payload unreadable - zlib's checksum then fails it - and no other item.
+    // Returns false when read-only (nothing is written), for unknown ids and other types, when
+    // compressing or a write fails (GetLastError says which).
+    bool SetFileData(int id, Toolbox::CMemoryFile& source);
+
+    // ---- Items ------------------------------------------------------------------------------------------
+
+    // Creates a group, or a document or tree item whose name and file name are fileName, with the given
+    // reserved room (zero-filled), and writes its header and the item count at once.
+    // Out: id - the new item's id; 0 on failure. Returns false when closed, read-only or a write failed.
+    bool AddGroup(const std::string& name, int parent, int& id);
+    bool AddDocument(const std::string& fileName, int parent, unsigned reservedSize, int& id);
+    bool AddTree(const std::string& fileName, int parent, unsigned reservedSize, int& id);
+
+    // The model's landmark child: its first document child whose file name ends in ".corr" (whatever its
+    // item name). When there is none and create is set, makes one named "Correspondences" with the file
+    // name ".corr" and 1024 reserved bytes. 0 when there is none (or it could not be made).
+    int GetCorrespondenceItem(int modelId, bool create);
+
+    // Copies a model, points, document or group item of another open project into this one, with the
+    // source's name, parent id (an id of the source project: the caller remaps it), reserved size and
+    // stored file. Out: id - the copy's id, 0 when nothing was copied. Returns false when this database is
+    // closed or read-only, or the copy could not be stored.
+    bool AddCopy(const CDataItem& source, CModelDatabase& sourceDatabase, int& id);
+
+    // Moves an item under parent (0: the top), writing its parent id in place.
+    // Returns false for unknown ids, read-only or a failed write.
+    bool SetParent(int id, int parent);
+
+    // Puts the listed items (0 skipped) into a new group "Group %d" under their common parent (0 when the
+    // parents differ). An empty list answers true at once. Out: groupId - 0 unless a group was made.
+    // Returns false when read-only or closed, or the group or a move failed (later items then stay).
+    bool GroupItems(const std::vector<int>& ids, int& groupId);
+    // "Group %d" with the smallest number 1..200 that no item carries (ignoring case); "Group" when all are.
+    std::string MakeGroupName() const;
+    // Moves the group's children to its parent, in order, then turns the group's room into a hole.
+    // Returns false for read-only, id 0, items that are not groups and failed writes.
+    bool Ungroup(int groupId);
+    // Deletes the item and all its descendants (deepest first), turning their room into holes, merges
+    // holes that touch and writes the headers back. Does nothing when read-only or closed.
+    // Returns false when a write failed.
+    bool DeleteItem(int id);
+
+    // ---- Imports ----------------------------------------------------------------------------------------
+
+    // Imports a file by its extension into the group enclosing target (FindEnclosingGroup): ".ply", ".stl"
+    // and ".obj" as a model (ImportModelFile), ".pts" and ".dta" as point sets (ImportPoints, reading with
+    // missingValue), anything else as a document (ImportDocumentFile). Out: id - the new item.
+    bool ImportFile(const std::string& path, int target, CImportQuestions& questions, int& id,
+                    const std::string& missingValue = "9999");
+    // A mesh file (".ply" stored as it is; ".stl" and ".obj" converted to binary PLY) with the landmark
+    // file beside it (path + ".corr", or an empty landmark set when there is none). Out: id - the model.
+    bool ImportModelFile(const std::string& path, int parent, CImportQuestions& questions, int& id);
+    // Any other file, attached as a document (ImportDocument). Out: id - the document.
+    bool ImportDocumentFile(const std::string& path, int parent, CImportQuestions& questions, int& id);
+    // A ".pts" or NTSys file: each specimen is imported with ImportPoints2; a titled NTSys file goes into
+    // the item of its title (a new group when there is none). Out: groupId - that item, else 0.
+    // Returns whether the file was read.
+    bool ImportPoints(const std::string& path, int parent, CImportQuestions& questions, int& groupId,
+                      const std::string& missingValue = "9999");
+    // Stores a mesh (PLY bytes of mesh before its position) as model name under parent, with a landmark
+    // child holding the bytes of landmarks before its position. A points item of that name is replaced
+    // by the model (its children move to the model); another item of that name raises the overwrite
+    // question: Yes stores the mesh into it, No imports the model under a unique name "name (n)", Cancel
+    // stops. Out: id - the model. Returns false when read-only, cancelled or a store failed.
+    bool ImportModel(Toolbox::CMemoryFile& mesh, Toolbox::CMemoryFile& landmarks, const std::string& name,
+                     const std::string& extension, int parent, CImportQuestions& questions, int& id);
+    // Attaches the bytes of source before its position as document name + extension: under the item named
+    // name among parent's descendants (then named extension) or else under parent. An existing document
+    // child of that extension raises the overwrite question. Out: id - the document.
+    bool ImportDocument(Toolbox::CMemoryFile& source, const std::string& name, const std::string& extension,
+                        int parent, CImportQuestions& questions, int& id);
+    // Adds one specimen's points to the landmark data of the item named name (a new points item under
+    // parent when there is none): merged into or replacing existing landmark data after the merge
+    // question, or as a new landmark child. Returns false when read-only, cancelled or a store failed.
+    bool ImportPoints2(const CSimplePointSet& points, const std::string& name, int parent,
+                       CImportQuestions& questions);
+
+private:
+    friend class CDataItem;
+
+    // Where a payload of some size goes: appended at the end (no hole), a hole taken whole, or the front
+    // of a hole split in two (the rest stays a hole behind the new room).
+    struct CPlacement
+    {
+        long headerOffset = 0;
+        unsigned size = 0;
+        CDataItem* hole = nullptr;
+        bool split = false;
+        unsigned restSize = 0;
+    };
+
+    // Count written when the count on disk is not known (after a failed write).
+    static constexpr std::size_t kCountUnknown = static_cast<std::size_t>(-1);
+
+    // ---- The item list and its index by id (CModelDatabase.cpp) ----
+    void AppendRecord(std::unique_ptr<CDataItem> item);
+    void ReplaceRecordAt(std::size_t slot, std::unique_ptr<CDataItem> item);
+    void RemoveRecordAt(std::size_t slot);
+    void RemoveRecords(const std::unordered_set<const CDataItem*>& records);
+    void ClearRecords();
+
+    // ---- Reading (CModelDatabaseRead.cpp) ----
+    bool ReadHeader(std::string& message);
+    bool ReadItems(unsigned count, long fileSize, std::string& message);
+    std::unique_ptr<CDataItem> ReadItemHeader(long fileSize, std::string& why);
+    static std::unique_ptr<CDataItem> NewReadHole(int id, unsigned size, long payload);
+    void ReadTail(long fileSize);
+    void RelinkParents();
+    bool RepairOnOpen(long fileSize, std::string& message);
+
+    // ---- Writing (CModelDatabaseWrite.cpp) ----
+    bool WriteHeader();
+    static bool WriteNewHeader(Toolbox::CGenericFile& stream, const std::string& name);
+    static bool WriteFileHeader(Toolbox::CGenericFile& stream, const std::string& name, unsigned count);
+    bool WriteCount(std::size_t count);
+    bool WriteHeaderAt(CDataItem& item);
+    bool WriteZeros(long n);
+    bool FlushFile();
+    bool UpdateFileUnlocked();
+    // Sets the last error to a failed write of what; answers false.
+    bool Fail(const std::string& what);
+
+    // ---- Room (CModelDatabaseRoom.cpp) ----
+    CPlacement FindRoom(unsigned size) const;
+    int NextId();
+    bool WritePayloadRegion(long payloadOffset, unsigned size, const unsigned char* payload, unsigned length);
+    bool WriteIntoRoom(const CPlacement& room, CDataItem& item, const unsigned char* payload,
+                       unsigned length);
+    void CommitRoom(const CPlacement& room);
+    CDataItem* PlaceItem(std::unique_ptr<CDataItem> item, const unsigned char* payload, unsigned length);
+    bool MoveItem(CDataItem& item, const unsigned char* payload, unsigned length, unsigned reserve);
+    bool MakeHole(int id, bool dropRecord);
+    bool MakeHoles(const std::vector<int>& ids);
+    std::unique_ptr<CHole> WriteHoleOver(const CDataItem& item, bool dropRecord);
+    bool MergeHoles();
+
+    // ---- Items (CModelDatabaseEdit.cpp) ----
+    CDataItem* NewItem(int type, const std::string& name, const std::string& fileName, int parent,
+                       unsigned reservedSize);
+    bool AddFileItem(int type, const std::string& fileName, int parent, unsigned reservedSize, int& id);
+    int CreateCorrespondenceItem(int modelId);
+    bool SetParentUnlocked(int id, int parent);
+    bool DeleteUnlocked(int id);
+    bool CopyUnlocked(const CDataItem& source, CModelDatabase& sourceDatabase, int& id);
+    bool CanWrite() const { return IsOpenForUpdate(); }
+    bool IsFileType(int type) const;
+    std::string MakeUniqueName(const std::string& name) const;
+
+    // ---- Payloads (CModelDatabasePayload.cpp) ----
+    bool GetFileDataUnlocked(int id, Toolbox::CMemoryFile& target);
+    bool SetFileDataUnlocked(int id, Toolbox::CMemoryFile& source);
+    bool SerialisePayload(CFileData& item, Toolbox::CMemoryFile& source, Toolbox::CMemoryFile& payload);
+    bool CreateFileItem(int type, const std::string& name, const std::string& fileName, int parent,
+                        Toolbox::CMemoryFile& source, unsigned minimumReserve, bool doubleReserve, int& id);
+
+    // ---- Imports (CModelDatabaseImport.cpp, CModelDatabasePoints.cpp) ----
+    static constexpr int kAnswerYes = 1;
+    static constexpr int kAnswerNo = 2;
+    static constexpr int kAnswerCancel = 3;
+    // FindItem without holes.
+    int FindNamedItem(const std::string& name, int parent, bool onlyUnderParent) const;
+    // Ask the overwrite questions (without the lock) and keep "to all" answers in questions.
+    int AskModelQuestion(const std::string& name, CImportQuestions& questions);
+    int AskDocumentQuestion(int parent, const std::string& extension, CImportQuestions& questions);
+    // Moves the points item's children under the model and deletes the points item.
+    bool ReplacePointsItem(int pointsId, int modelId);
+
+    std::string m_name = "Models";
+    ItemList m_items;
+    // Every record of the list by its id (the first one read, should a damaged file repeat an id).
+    std::unordered_map<int, CDataItem*> m_byId;
+    int m_highestId = 0;
+    // File offset just past the last item: where appended items go.
+    long m_end = kFileHeaderSize;
+    // Item count last written to (or read from) the file header.
+    std::size_t m_countOnDisk = 0;
+    // Set while Open reopens the stream, so that the stream's own Close does not free the item list.
+    bool m_reopening = false;
+    std::string m_lastError;
+};
+
+#include "project/CModelDatabaseItems.h"

@@ -1,0 +1,329 @@
+// Creating, moving, grouping, ungrouping and deleting items.
+
+#include "project/CModelDatabase.h"
+
+#include "project/CDatabaseLock.h"
+
+#include "toolbox/CMemoryFile.h"
+#include "toolbox/EqualNoCase.h"
+
+#include <algorithm>
+#include <unordered_map>
+
+namespace
+{
+
+// The ids below id, deepest first: for each child in list order, its own descendants, then the child.
+// One pass builds the children of every item, so that the walk costs as much as the list.
+std::vector<int> CollectDeepestFirst(const CModelDatabase::ItemList& items, int id)
+{
+    std::unordered_map<int, std::vector<int>> children;
+    for (const auto& item : items)
+    {
+        if (item->GetType() != CModelDatabase::kTypeHole && item->GetId() != item->GetParent())
+            children[item->GetParent()].push_back(item->GetId());
+    }
+    static const std::vector<int> kNone;
+    auto childrenOf = [&children](int parent) -> const std::vector<int>&
+    {
+        const auto found = children.find(parent);
+        return found == children.end() ? kNone : found->second;
+    };
+    struct Frame
+    {
+        int id;
+        const std::vector<int>* children;
+        std::size_t next;
+    };
+    std::vector<int> order;
+    std::vector<Frame> stack;
+    stack.push_back({id, &childrenOf(id), 0});
+    while (!stack.empty())
+    {
+        Frame& top = stack.back();
+        if (top.next < top.children->size())
+        {
+            const int child = (*top.children)[top.next++];
+            stack.push_back({child, &childrenOf(child), 0});
+            continue;
+        }
+        if (top.id != id)
+            order.push_back(top.id);
+        stack.pop_back();
+    }
+    return order;
+}
+
+} // namespace
+
+CModelDatabase::CDataItem* CModelDatabase::NewItem(int type, const std::string& name,
+                                                   const std::string& fileName, int parent,
+                                                   unsigned reservedSize)
+{
+    const int id = NextId();
+    if (id == 0)
+        return nullptr;
+    std::unique_ptr<CDataItem> item;
+    switch (type)
+    {
+    case kTypeGroup:
+        item = std::make_unique<CGroup>(id, parent);
+        reservedSize = 0;
+        break;
+    case kTypeModel:
+        item = std::make_unique<CModelData>(id, parent);
+        break;
+    case kTypePoints:
+        item = std::make_unique<CPointsData>(id, parent);
+        break;
+    case kTypeDocument:
+        item = std::make_unique<CDocumentData>(id, parent);
+        break;
+    case kTypeTree:
+        item = std::make_unique<CTreeData>(id, parent);
+        break;
+    default:
+        return nullptr;
+    }
+    item->m_name = name;
+    item->m_reservedSize = reservedSize;
+    // A file item's room starts with its file name (and empty compressed data) when that fits, so that
+    // the item is found by its file name even before its data is stored.
+    Toolbox::CMemoryFile payload;
+    payload.SetLittleEndian(IsLittleEndian());
+    if (auto* file = dynamic_cast<CFileData*>(item.get()))
+    {
+        file->SetFileName(fileName);
+        if (!file->WriteData(payload, true) || static_cast<unsigned>(payload.Tell()) > reservedSize)
+            payload.Seek(0, kSeekSet);
+    }
+    return PlaceItem(std::move(item), payload.GetBuffer(), static_cast<unsigned>(payload.Tell()));
+}
+
+bool CModelDatabase::AddGroup(const std::string& name, int parent, int& id)
+{
+    id = 0;
+    if (!CanWrite())
+        return false;
+    CDatabaseLock lock(*this, "CModelDatabase::AddGroup");
+    CDataItem* group = NewItem(kTypeGroup, name, {}, parent, 0);
+    if (!group)
+        return false;
+    id = group->GetId();
+    return UpdateFileUnlocked();
+}
+
+bool CModelDatabase::AddDocument(const std::string& fileName, int parent, unsigned reservedSize, int& id)
+{
+    return AddFileItem(kTypeDocument, fileName, parent, reservedSize, id);
+}
+
+bool CModelDatabase::AddTree(const std::string& fileName, int parent, unsigned reservedSize, int& id)
+{
+    return AddFileItem(kTypeTree, fileName, parent, reservedSize, id);
+}
+
+bool CModelDatabase::AddFileItem(int type, const std::string& fileName, int parent, unsigned reservedSize,
+                                 int& id)
+{
+    id = 0;
+    if (!CanWrite())
+        return false;
+    CDatabaseLock lock(*this, type == kTypeTree ? "CModelDatabase::AddTree" : "CModelDatabase::AddDocument");
+    CDataItem* item = NewItem(type, fileName, fileName, parent, reservedSize);
+    if (!item)
+        return false;
+    id = item->GetId();
+    return UpdateFileUnlocked();
+}
+
+int CModelDatabase::GetCorrespondenceItem(int modelId, bool create)
+{
+    const int found = FindChildByExtension(modelId, ".corr");
+    if (found != 0 || !create || !CanWrite() || GetItem(modelId).GetId() == 0)
+        return found;
+    CDatabaseLock lock(*this, "CModelDatabase::GetCorrespondenceItem");
+    const int id = CreateCorrespondenceItem(modelId);
+    if (id == 0 || !UpdateFileUnlocked())
+        return 0;
+    return id;
+}
+
+int CModelDatabase::CreateCorrespondenceItem(int modelId)
+{
+    CDataItem* item = NewItem(kTypeDocument, kCorrespondenceName, ".corr", modelId, kCorrespondenceReserve);
+    return item ? item->GetId() : 0;
+}
+
+bool CModelDatabase::SetParent(int id, int parent)
+{
+    if (!CanWrite())
+        return false;
+    CDatabaseLock lock(*this, "CModelDatabase::SetParent");
+    const bool moved = SetParentUnlocked(id, parent);
+    return UpdateFileUnlocked() && moved;
+}
+
+bool CModelDatabase::SetParentUnlocked(int id, int parent)
+{
+    CDataItem& item = GetItem(id);
+    if (item.GetId() == 0 || item.GetType() == kTypeHole)
+        return false;
+    if (parent != 0)
+    {
+        // The new parent must be an item, and neither the item itself nor below it: parents never loop.
+        const CDataItem& target = GetItem(parent);
+        if (target.GetId() == 0 || target.GetType() == kTypeHole || parent == id)
+            return false;
+        std::vector<int> below;
+        GetDescendants(id, below);
+        if (std::find(below.begin(), below.end(), parent) != below.end())
+            return false;
+    }
+    item.SetParent(parent);
+    if (!Seek(item.GetPayloadOffset() - 8, kSeekSet) || !WriteInt(&parent))
+        return Fail("the parent of item " + std::to_string(id));
+    return true;
+}
+
+bool CModelDatabase::GroupItems(const std::vector<int>& ids, int& groupId)
+{
+    groupId = 0;
+    if (IsReadOnly())
+        return false;
+    if (ids.empty())
+        return true;
+    if (!CanWrite())
+        return false;
+    CDatabaseLock lock(*this, "CModelDatabase::GroupItems");
+    // The common parent of the listed items (ids of 0 name no item and are skipped), else the top.
+    int parent = -1;
+    for (int id : ids)
+    {
+        if (id == 0)
+            continue;
+        if (parent == -1)
+            parent = GetItem(id).GetParent();
+        else if (GetItem(id).GetParent() != parent)
+            parent = 0;
+    }
+    parent = std::max(parent, 0);
+    CDataItem* group = NewItem(kTypeGroup, MakeGroupName(), {}, parent, 0);
+    if (!group)
+        return false;
+    groupId = group->GetId();
+    bool moved = true;
+    for (int id : ids)
+    {
+        if (id != 0 && moved)
+            moved = SetParentUnlocked(id, groupId);
+    }
+    return UpdateFileUnlocked() && moved;
+}
+
+std::string CModelDatabase::MakeGroupName() const
+{
+    for (int number = 1; number <= 200; ++number)
+    {
+        const std::string name = "Group " + std::to_string(number);
+        bool taken = false;
+        for (const auto& item : m_items)
+            taken = taken || EqualNoCase(item->GetName(), name);
+        if (!taken)
+            return name;
+    }
+    return "Group";
+}
+
+bool CModelDatabase::Ungroup(int groupId)
+{
+    if (!CanWrite() || groupId == 0 || GetItem(groupId).GetType() != kTypeGroup ||
+        GetItem(groupId).GetId() == 0)
+        return false;
+    CDatabaseLock lock(*this, "CModelDatabase::Ungroup");
+    const long position = Tell();
+    const int parent = GetItem(groupId).GetParent();
+    // The children move first: an interruption then leaves an empty group, never children of a hole.
+    bool moved = true;
+    for (int child : GetChildren(groupId))
+    {
+        if (moved)
+            moved = SetParentUnlocked(child, parent);
+    }
+    bool ok = moved && MakeHole(groupId, true);
+    Seek(position, kSeekSet);
+    ok = UpdateFileUnlocked() && ok;
+    return ok;
+}
+
+bool CModelDatabase::DeleteItem(int id)
+{
+    if (!CanWrite())
+        return false;
+    CDatabaseLock lock(*this, "CModelDatabase::DeleteItem");
+    return DeleteUnlocked(id) && UpdateFileUnlocked();
+}
+
+bool CModelDatabase::DeleteUnlocked(int id)
+{
+    if (id == 0)
+        return true;
+    bool ok = true;
+    if (GetItem(id).GetId() != 0)
+    {
+        std::vector<int> doomed = CollectDeepestFirst(m_items, id);
+        doomed.push_back(id);
+        ok = MakeHoles(doomed);
+    }
+    return MergeHoles() && ok;
+}
+
+bool CModelDatabase::AddCopy(const CDataItem& source, CModelDatabase& sourceDatabase, int& id)
+{
+    id = 0;
+    if (!CanWrite())
+        return false;
+    CDatabaseLock lock(*this, "CModelDatabase::AddCopy");
+    const bool ok = CopyUnlocked(source, sourceDatabase, id);
+    return UpdateFileUnlocked() && ok;
+}
+
+bool CModelDatabase::CopyUnlocked(const CDataItem& source, CModelDatabase& sourceDatabase, int& id)
+{
+    const int type = source.GetType();
+    if (type == kTypeGroup || type == kTypePoints)
+    {
+        CDataItem* copy = NewItem(type, source.GetName(), source.GetFileName(), source.GetParent(),
+                                  source.GetReservedSize());
+        if (!copy)
+            return false;
+        id = copy->GetId();
+        return true;
+    }
+    if (type != kTypeModel && type != kTypeDocument)
+        return true;
+    // The source's lock is taken while this one is held, never the other way round.
+    Toolbox::CMemoryFile data;
+    const bool read = &sourceDatabase == this ? GetFileDataUnlocked(source.GetId(), data)
+                                              : sourceDatabase.GetFileData(source.GetId(), data);
+    if (!read)
+    {
+        m_lastError = "The data of " + source.GetName() + " could not be read from its project.";
+        return false;
+    }
+    data.Seek(0, kSeekEnd);
+    return CreateFileItem(type, source.GetName(), source.GetFileName(), source.GetParent(), data,
+                          source.GetReservedSize(), false, id);
+}
+
+std::string CModelDatabase::MakeUniqueName(const std::string& name) const
+{
+    // "name (n)" with the smallest n from 2 that no item carries; one of the first count + 2 is free.
+    for (std::size_t number = 2; number <= m_items.size() + 2; ++number)
+    {
+        const std::string candidate = name + " (" + std::to_string(number) + ")";
+        if (FindItem(candidate, 0, false) == 0)
+            return candidate;
+    }
+    return name;
+}

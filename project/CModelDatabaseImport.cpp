@@ -1,0 +1,287 @@
+// Importing files into the project: meshes with their landmark files, and any other file as a document.
+// Questions are asked through the caller's functions, never while the lock is held: the lock is given
+// back around each question and the lookup is made again afterwards.
+
+#include "project/CModelDatabase.h"
+
+#include "project/CDatabaseLock.h"
+#include "project/CImportQuestions.h"
+#include "project/SplitPath.h"
+
+#include "landmarks/CLandmarkData.h"
+
+#include "toolbox/CMemoryFile.h"
+#include "toolbox/CMesh.h"
+#include "toolbox/CObjFile.h"
+#include "toolbox/CPlyFile.h"
+#include "toolbox/CStlFile.h"
+#include "toolbox/EqualNoCase.h"
+#include "toolbox/ReadWholeFile.h"
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+
+namespace
+{
+
+std::string ToLower(std::string text)
+{
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return text;
+}
+
+// The bytes of a file in a memory file standing at its end. Out: error when it cannot be read.
+bool ReadIntoMemory(const std::string& path, Toolbox::CMemoryFile& stream, std::string& error)
+{
+    std::vector<std::uint8_t> bytes;
+    if (!ReadWholeFile(path, bytes, error))
+        return false;
+    if (!stream.Assign(bytes.data(), bytes.size()) || !stream.Seek(0, Toolbox::CGenericFile::kSeekEnd))
+    {
+        error = path + ": there is not enough memory to import the file.";
+        return false;
+    }
+    return true;
+}
+
+// The mesh of an STL or OBJ file as binary PLY bytes in the stream's byte order.
+bool ConvertToPly(const std::string& path, const std::string& extension, Toolbox::CMemoryFile& stream,
+                  std::string& error)
+{
+    CMesh mesh;
+    const CProgressManager progress;
+    bool loaded = false;
+    if (extension == ".stl")
+        loaded = CStlFile().Load(path, mesh, progress, error);
+    else
+        loaded = CObjFile().Load(path, mesh, progress, error);
+    return loaded && CPlyFile::Write(stream, mesh, true, progress, error);
+}
+
+} // namespace
+
+bool CModelDatabase::ImportFile(const std::string& path, int target, CImportQuestions& questions, int& id,
+                                const std::string& missingValue)
+{
+    id = 0;
+    const int parent = FindEnclosingGroup(target);
+    const std::string extension = ToLower(GetFileExtension(path));
+    if (extension == ".ply" || extension == ".stl" || extension == ".obj")
+        return ImportModelFile(path, parent, questions, id);
+    if (extension == ".dta" || extension == ".pts")
+        return ImportPoints(path, parent, questions, id, missingValue);
+    return ImportDocumentFile(path, parent, questions, id);
+}
+
+bool CModelDatabase::ImportModelFile(const std::string& path, int parent, CImportQuestions& questions,
+                                     int& id)
+{
+    id = 0;
+    if (!CanWrite())
+        return false;
+    std::string folder, name, extension;
+    SplitPath(path, folder, name, extension);
+    Toolbox::CMemoryFile mesh;
+    Toolbox::CMemoryFile landmarks;
+    mesh.SetLittleEndian(IsLittleEndian());
+    landmarks.SetLittleEndian(IsLittleEndian());
+    const std::string lower = ToLower(extension);
+    std::string error;
+    bool ok = false;
+    if (lower == ".ply")
+        ok = ReadIntoMemory(path, mesh, error);
+    else if (lower == ".stl" || lower == ".obj")
+        ok = ConvertToPly(path, lower, mesh, error);
+    else
+        error = path + ": only PLY, STL and OBJ files can be imported as meshes.";
+    const std::string landmarkPath = path + ".corr";
+    std::error_code exists;
+    if (ok && std::filesystem::exists(landmarkPath, exists))
+        ok = ReadIntoMemory(landmarkPath, landmarks, error);
+    else if (ok && !CLandmarkData().Write(landmarks))
+    {
+        error = path + ": there is not enough memory for its landmark data.";
+        ok = false;
+    }
+    if (!ok)
+    {
+        m_lastError = error;
+        UpdateFile();
+        return false;
+    }
+    return ImportModel(mesh, landmarks, name, extension, parent, questions, id);
+}
+
+bool CModelDatabase::ImportDocumentFile(const std::string& path, int parent, CImportQuestions& questions,
+                                        int& id)
+{
+    id = 0;
+    if (!CanWrite())
+        return false;
+    std::string folder, name, extension;
+    SplitPath(path, folder, name, extension);
+    Toolbox::CMemoryFile source;
+    source.SetLittleEndian(IsLittleEndian());
+    std::string error;
+    if (!ReadIntoMemory(path, source, error))
+    {
+        m_lastError = error;
+        UpdateFile();
+        return false;
+    }
+    return ImportDocument(source, name, extension, parent, questions, id);
+}
+
+int CModelDatabase::AskModelQuestion(const std::string& name, CImportQuestions& questions)
+{
+    bool yesToAll = false;
+    bool noToAll = false;
+    bool cancel = false;
+    const bool yes = questions.overwriteQuestion(
+        "A model called '" + name + "' already exists.", "Do you want to overwrite this model?",
+        "(Overwriting a model will preserve all landmark and correspondence information for the existing "
+        "model.)",
+        &yesToAll, &noToAll, &cancel);
+    if (yesToAll)
+        questions.overwriteAnswer = CImportQuestions::kOverwriteYesToAll;
+    if (noToAll)
+        questions.overwriteAnswer = CImportQuestions::kOverwriteNoToAll;
+    if (cancel)
+        return kAnswerCancel;
+    return yes ? kAnswerYes : kAnswerNo;
+}
+
+int CModelDatabase::FindNamedItem(const std::string& name, int parent, bool onlyUnderParent) const
+{
+    const int id = FindItem(name, parent, onlyUnderParent);
+    return GetItem(id).GetType() == kTypeHole ? 0 : id;
+}
+
+bool CModelDatabase::ImportModel(Toolbox::CMemoryFile& mesh, Toolbox::CMemoryFile& landmarks,
+                                 const std::string& name, const std::string& extension, int parent,
+                                 CImportQuestions& questions, int& id)
+{
+    id = 0;
+    if (!CanWrite())
+        return false;
+    CDatabaseLock lock(*this, "CModelDatabase::ImportModel");
+    int existing = FindNamedItem(name, parent, false);
+    std::string modelName = name;
+    if (existing != 0 && GetItem(existing).GetType() != kTypePoints)
+    {
+        // Without a question (no function, or a run that set a merge answer) a model of the same name
+        // is added; "No" keeps the existing model and gives the new one a name of its own.
+        if (questions.mergeAnswer == CImportQuestions::kMergeAsk && questions.overwriteQuestion)
+        {
+            lock.Release();
+            const int answer = AskModelQuestion(name, questions);
+            lock.Take("CModelDatabase::ImportModel (hFind)");
+            existing = FindNamedItem(name, parent, false);
+            if (answer == kAnswerCancel)
+            {
+                questions.cancelled = true;
+                UpdateFileUnlocked();
+                return false;
+            }
+            if (answer == kAnswerYes && existing != 0 && GetItem(existing).GetType() != kTypePoints)
+            {
+                // The mesh goes into the existing model; its children, the landmarks above all, stay.
+                const bool stored = SetFileDataUnlocked(existing, mesh);
+                if (stored)
+                    id = existing;
+                return UpdateFileUnlocked() && stored;
+            }
+            if (answer == kAnswerNo && existing != 0)
+                modelName = MakeUniqueName(name);
+        }
+    }
+    const int points = existing != 0 && GetItem(existing).GetType() == kTypePoints ? existing : 0;
+    const int modelParent = points != 0 ? GetItem(points).GetParent() : parent;
+    int model = 0;
+    if (!CreateFileItem(kTypeModel, modelName, modelName + extension, modelParent, mesh, 0, false, model))
+    {
+        UpdateFileUnlocked();
+        return false;
+    }
+    id = model;
+    bool ok = points == 0 || ReplacePointsItem(points, model);
+    const unsigned reserve = std::max(2u * static_cast<unsigned>(std::max(landmarks.Tell(), 0L)), 1000u);
+    int child = 0;
+    ok = CreateFileItem(kTypeDocument, kCorrespondenceName, modelName + extension + ".corr", model, landmarks,
+                        reserve, false, child) &&
+         ok;
+    landmarks.Close();
+    return UpdateFileUnlocked() && ok;
+}
+
+bool CModelDatabase::ReplacePointsItem(int pointsId, int modelId)
+{
+    bool ok = true;
+    for (int child : GetChildren(pointsId))
+        ok = ok && SetParentUnlocked(child, modelId);
+    return ok && DeleteUnlocked(pointsId);
+}
+
+int CModelDatabase::AskDocumentQuestion(int parent, const std::string& extension, CImportQuestions& questions)
+{
+    if (questions.overwriteAnswer == CImportQuestions::kOverwriteYesToAll)
+        return kAnswerYes;
+    if (questions.overwriteAnswer == CImportQuestions::kOverwriteNoToAll || !questions.overwriteQuestion)
+        return kAnswerNo;
+    bool yesToAll = false;
+    bool noToAll = false;
+    bool cancel = false;
+    const bool yes = questions.overwriteQuestion(
+        " ", "A child item of " + GetItem(parent).GetName() + " already has the extension " + extension,
+        "Do you want to overwrite this file?", &yesToAll, &noToAll, &cancel);
+    if (yesToAll)
+        questions.overwriteAnswer = CImportQuestions::kOverwriteYesToAll;
+    if (noToAll)
+        questions.overwriteAnswer = CImportQuestions::kOverwriteNoToAll;
+    if (cancel)
+        return kAnswerCancel;
+    return yes ? kAnswerYes : kAnswerNo;
+}
+
+bool CModelDatabase::ImportDocument(Toolbox::CMemoryFile& source, const std::string& name,
+                                    const std::string& extension, int parent, CImportQuestions& questions,
+                                    int& id)
+{
+    id = 0;
+    if (!CanWrite())
+        return false;
+    CDatabaseLock lock(*this, "CModelDatabase::ImportDocument");
+    const int named = FindNamedItem(name, parent, true);
+    const int target = named != 0 ? named : parent;
+    int existing = FindChildByExtension(target, extension);
+    if (existing == 0)
+    {
+        const bool ok = CreateFileItem(kTypeDocument, named != 0 ? extension : name, name + extension, target,
+                                       source, 0, false, id);
+        source.Close();
+        return UpdateFileUnlocked() && ok;
+    }
+    int answer = kAnswerNo;
+    if (questions.overwriteAnswer == CImportQuestions::kOverwriteAsk && questions.overwriteQuestion)
+    {
+        lock.Release();
+        answer = AskDocumentQuestion(target, extension, questions);
+        lock.Take("CModelDatabase::ImportDocument (hChild)");
+        existing = FindChildByExtension(target, extension);
+    }
+    else
+        answer = AskDocumentQuestion(target, extension, questions);
+    if (answer == kAnswerCancel)
+        questions.cancelled = true;
+    if (answer != kAnswerYes || existing == 0)
+    {
+        UpdateFileUnlocked();
+        return false;
+    }
+    const bool stored = SetFileDataUnlocked(existing, source);
+    if (stored)
+        id = existing;
+    return UpdateFileUnlocked() && stored;
+}

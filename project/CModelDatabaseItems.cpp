@@ -1,0 +1,164 @@
+#include "project/CModelDatabaseItems.h"
+
+#include "toolbox/CCompressedBuffer.h"
+#include "toolbox/CGenericFile.h"
+#include "toolbox/CMemoryFile.h"
+
+#include <array>
+#include <cstring>
+
+CModelDatabase::CDataItem::CDataItem(int id, int type, int parent) : m_id(id), m_type(type), m_parent(parent)
+{
+}
+
+CModelDatabase::CDataItem::~CDataItem() = default;
+
+bool CModelDatabase::CDataItem::ReadData(Toolbox::CGenericFile&, bool)
+{
+    return true;
+}
+
+bool CModelDatabase::CDataItem::WriteData(Toolbox::CGenericFile&, bool)
+{
+    return true;
+}
+
+const std::string& CModelDatabase::CDataItem::GetFileName() const
+{
+    static const std::string kEmpty;
+    return kEmpty;
+}
+
+bool CModelDatabase::CDataItem::WriteHeader(CModelDatabase& database)
+{
+    // The header goes to the file in one transfer, so that a failed write never leaves half a header.
+    Toolbox::CMemoryFile image;
+    image.SetLittleEndian(database.IsLittleEndian());
+    std::array<char, kNameFieldSize> field{};
+    std::memcpy(field.data(), m_name.data(), std::min<std::size_t>(m_name.size(), kNameFieldSize - 1));
+    const unsigned type = static_cast<unsigned>(m_type);
+    const int size = static_cast<int>(m_reservedSize);
+    const bool ok = image.WriteInt(&m_id) && image.WriteUInt(&type) &&
+                    image.WriteCharArray(field.data(), kNameFieldSize) && image.WriteInt(&m_parent) &&
+                    image.WriteInt(&size) &&
+                    database.WriteUCharArray(image.GetBuffer(), static_cast<unsigned>(kItemHeaderSize));
+    if (ok)
+        m_dirty = false;
+    return ok;
+}
+
+void CModelDatabase::CDataItem::SetName(const std::string& name)
+{
+    if (name != m_name)
+    {
+        m_name = name;
+        m_dirty = true;
+    }
+}
+
+void CModelDatabase::CDataItem::SetParent(int parent)
+{
+    if (parent != m_parent)
+    {
+        m_parent = parent;
+        m_dirty = true;
+    }
+}
+
+void CModelDatabase::CDataItem::SetReservedSize(unsigned size)
+{
+    if (size != m_reservedSize)
+    {
+        m_reservedSize = size;
+        m_dirty = true;
+    }
+}
+
+CModelDatabase::CHole::CHole(int id, unsigned size) : CDataItem(id, kTypeHole, 0)
+{
+    m_reservedSize = size;
+    m_name = MakeName(size);
+}
+
+std::string CModelDatabase::CHole::MakeName(unsigned size)
+{
+    return "[deleted] " + std::to_string(static_cast<int>(size)) + " bytes";
+}
+
+void CModelDatabase::CHole::Resize(unsigned size)
+{
+    SetReservedSize(size);
+    SetName(MakeName(size));
+}
+
+CModelDatabase::CGroup::CGroup(int id, int parent) : CDataItem(id, kTypeGroup, parent)
+{
+}
+
+CModelDatabase::CFileData::CFileData(int id, int type, int parent) : CDataItem(id, type, parent)
+{
+}
+
+CModelDatabase::CFileData::~CFileData() = default;
+
+bool CModelDatabase::CFileData::ReadData(Toolbox::CGenericFile& stream, bool headerOnly)
+{
+    // The file name: a length word and that many characters, all inside the payload region.
+    unsigned length = 0;
+    if (m_reservedSize < 4)
+    {
+        m_fileName.clear();
+        return headerOnly;
+    }
+    if (!stream.ReadUInt(&length))
+        return false;
+    if (length > m_reservedSize - 4 || length > Toolbox::CGenericFile::kMaxStringLength)
+        return false;
+    std::string name(length, '\0');
+    if (length > 0 && !stream.ReadCharArray(name.data(), length))
+        return false;
+    m_fileName = std::move(name);
+    if (headerOnly)
+        return true;
+    // The compressed record must lie inside the region too: check its length word before reading it.
+    const unsigned used = 4 + length + 8;
+    int compressedSize = 0;
+    if (used > m_reservedSize || !stream.ReadInt(&compressedSize) || compressedSize < 0 ||
+        static_cast<unsigned>(compressedSize) > m_reservedSize - used)
+        return false;
+    if (!stream.Seek(-4, Toolbox::CGenericFile::kSeekCur))
+        return false;
+    if (!GetBuffer().ReadFrom(stream))
+    {
+        FreeBuffer();
+        return false;
+    }
+    return true;
+}
+
+bool CModelDatabase::CFileData::WriteData(Toolbox::CGenericFile& stream, bool freeAfterwards)
+{
+    bool ok = stream.WriteString(m_fileName);
+    if (ok && m_buffer)
+        ok = m_buffer->WriteTo(stream);
+    else if (ok)
+    {
+        const int zero = 0;
+        ok = stream.WriteInt(&zero) && stream.WriteInt(&zero);
+    }
+    if (freeAfterwards)
+        FreeBuffer();
+    return ok;
+}
+
+Toolbox::CCompressedBuffer& CModelDatabase::CFileData::GetBuffer()
+{
+    if (!m_buffer)
+        m_buffer = std::make_unique<Toolbox::CCompressedBuffer>();
+    return *m_buffer;
+}
+
+void CModelDatabase::CFileData::FreeBuffer()
+{
+    m_buffer.reset();
+}

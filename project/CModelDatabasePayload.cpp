@@ -1,0 +1,132 @@
+// Fetching and storing the compressed payloads of file items.
+
+#include "project/CModelDatabase.h"
+
+#include "project/CDatabaseLock.h"
+
+#include "toolbox/CCompressedBuffer.h"
+#include "toolbox/CMemoryFile.h"
+
+#include <climits>
+
+namespace
+{
+
+// Payloads are compressed at the fastest level: landmark data is stored at every save.
+constexpr int kCompressionLevel = 1;
+
+} // namespace
+
+bool CModelDatabase::GetFileData(int id, Toolbox::CMemoryFile& target)
+{
+    if (GetAccess() == kAccessClosed)
+        return false;
+    CDatabaseLock lock(*this, "CModelDatabase::GetFileData");
+    return GetFileDataUnlocked(id, target);
+}
+
+bool CModelDatabase::GetFileDataUnlocked(int id, Toolbox::CMemoryFile& target)
+{
+    if (id == 0 || GetAccess() == kAccessClosed)
+        return false;
+    CDataItem& item = GetItem(id);
+    if (item.GetId() == 0 || !IsFileType(item.GetType()))
+        return false;
+    auto& file = static_cast<CFileData&>(item);
+    const long position = Tell();
+    bool ok = Seek(file.GetPayloadOffset(), kSeekSet) && file.ReadData(*this, false);
+    Toolbox::CMemoryFile data;
+    ok = ok && file.GetBuffer().Uncompress(data);
+    const unsigned length = ok ? static_cast<unsigned>(file.GetBuffer().GetRawSize()) : 0;
+    file.FreeBuffer();
+    Seek(position, kSeekSet);
+    if (!ok)
+    {
+        m_lastError = "The stored data of " + file.GetName() + " is damaged.";
+        return false;
+    }
+    if (!target.Assign(data.GetBuffer(), length))
+    {
+        m_lastError = "There is not enough memory for the data of " + file.GetName() + ".";
+        return false;
+    }
+    return true;
+}
+
+bool CModelDatabase::SetFileData(int id, Toolbox::CMemoryFile& source)
+{
+    if (!CanWrite())
+        return false;
+    CDatabaseLock lock(*this, "CModelDatabase::SetFileData");
+    const bool stored = SetFileDataUnlocked(id, source);
+    return UpdateFileUnlocked() && stored;
+}
+
+bool CModelDatabase::SerialisePayload(CFileData& item, Toolbox::CMemoryFile& source,
+                                      Toolbox::CMemoryFile& payload)
+{
+    payload.SetLittleEndian(IsLittleEndian());
+    if (!item.GetBuffer().Compress(source, kCompressionLevel))
+    {
+        item.FreeBuffer();
+        m_lastError = "The data of " + item.GetName() + " could not be compressed.";
+        return false;
+    }
+    if (!item.WriteData(payload, true) || payload.Tell() > INT_MAX / 2)
+    {
+        m_lastError = "The data of " + item.GetName() + " is too large for a project file.";
+        return false;
+    }
+    return true;
+}
+
+bool CModelDatabase::SetFileDataUnlocked(int id, Toolbox::CMemoryFile& source)
+{
+    CDataItem& item = GetItem(id);
+    if (id == 0 || item.GetId() == 0 || !IsFileType(item.GetType()))
+        return false;
+    auto& file = static_cast<CFileData&>(item);
+    Toolbox::CMemoryFile payload;
+    if (!SerialisePayload(file, source, payload))
+        return false;
+    const unsigned length = static_cast<unsigned>(payload.Tell());
+    const long position = Tell();
+    bool ok = true;
+    if (length <= file.GetReservedSize())
+        ok = WritePayloadRegion(file.GetPayloadOffset(), file.GetReservedSize(), payload.GetBuffer(), length);
+    else
+        ok = MoveItem(file, payload.GetBuffer(), length, 2 * length);
+    Seek(position, kSeekSet);
+    return ok;
+}
+
+bool CModelDatabase::CreateFileItem(int type, const std::string& name, const std::string& fileName,
+                                    int parent, Toolbox::CMemoryFile& source, unsigned minimumReserve,
+                                    bool doubleReserve, int& id)
+{
+    // The record is placed only once its payload is ready, so that a failure leaves no item behind.
+    const int newId = NextId();
+    if (newId == 0)
+        return false;
+    std::unique_ptr<CFileData> item;
+    if (type == kTypeModel)
+        item = std::make_unique<CModelData>(newId, parent);
+    else if (type == kTypeTree)
+        item = std::make_unique<CTreeData>(newId, parent);
+    else
+        item = std::make_unique<CDocumentData>(newId, parent);
+    item->m_name = name;
+    item->SetFileName(fileName);
+    Toolbox::CMemoryFile payload;
+    if (!SerialisePayload(*item, source, payload))
+        return false;
+    const unsigned length = static_cast<unsigned>(payload.Tell());
+    item->m_reservedSize = std::max(doubleReserve ? 2 * length : length, minimumReserve);
+    const long position = Tell();
+    CDataItem* placed = PlaceItem(std::move(item), payload.GetBuffer(), length);
+    Seek(position, kSeekSet);
+    if (!placed)
+        return false;
+    id = placed->GetId();
+    return true;
+}

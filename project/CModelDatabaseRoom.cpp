@@ -1,0 +1,275 @@
+// Room for payloads: first-fit reuse of holes, appending, moving an item that outgrew its room, turning
+// rooms into holes and merging holes that touch.
+//
+// The order of writes keeps the file readable after an interruption at any point:
+//   1. the payload goes into room that no header reaches yet (the end of the file, or the inside of a
+//      hole), and with a split hole the header of the rest behind it;
+//   2. the item count grows first when the number of headers will grow (a count above the number of
+//      headers ends reading cleanly at the end of the file);
+//   3. one header write makes the new room reachable;
+//   4. only then does the old room of a moved item become a hole.
+// Between 3 and 4 the moved item's id has two headers; the reader keeps the first and frees the other.
+
+#include "project/CModelDatabase.h"
+
+#include <algorithm>
+#include <climits>
+#include <unordered_map>
+#include <unordered_set>
+
+CModelDatabase::CPlacement CModelDatabase::FindRoom(unsigned size) const
+{
+    CPlacement room;
+    room.headerOffset = m_end;
+    room.size = size;
+    for (const auto& item : m_items)
+    {
+        if (item->GetType() != kTypeHole || item->GetReservedSize() < size)
+            continue;
+        room.hole = item.get();
+        room.headerOffset = item->GetHeaderOffset();
+        const unsigned spare = item->GetReservedSize() - size;
+        if (spare <= static_cast<unsigned>(kItemHeaderSize))
+            room.size = item->GetReservedSize();
+        else
+        {
+            room.split = true;
+            room.restSize = spare - static_cast<unsigned>(kItemHeaderSize);
+        }
+        break;
+    }
+    return room;
+}
+
+int CModelDatabase::NextId()
+{
+    // Ids are never reused while the file is open: once the largest id is taken, no item can be made.
+    if (m_highestId == INT_MAX)
+    {
+        m_lastError = "The project file " + GetPath() + " has no item ids left.";
+        return 0;
+    }
+    return ++m_highestId;
+}
+
+bool CModelDatabase::WritePayloadRegion(long payloadOffset, unsigned size, const unsigned char* payload,
+                                        unsigned length)
+{
+    if (!Seek(payloadOffset, kSeekSet) || (length > 0 && !WriteUCharArray(payload, length)) ||
+        !WriteZeros(static_cast<long>(size) - static_cast<long>(length)))
+        return Fail("a payload");
+    return true;
+}
+
+bool CModelDatabase::WriteIntoRoom(const CPlacement& room, CDataItem& item, const unsigned char* payload,
+                                   unsigned length)
+{
+    const long payloadOffset = room.headerOffset + kItemHeaderSize;
+    if (!room.hole)
+    {
+        // Appended: header and payload behind the last counted item, reachable only once counted.
+        if (m_countOnDisk != m_items.size() && !WriteCount(m_items.size()))
+            return false;
+        if (!Seek(room.headerOffset, kSeekSet) || !item.WriteHeader(*this))
+            return Fail("an item header");
+        if (!WritePayloadRegion(payloadOffset, room.size, payload, length) || !FlushFile())
+            return false;
+        return WriteCount(m_items.size() + 1) && FlushFile();
+    }
+    if (!WritePayloadRegion(payloadOffset, room.size, payload, length))
+        return false;
+    if (room.split)
+    {
+        CHole rest(room.hole->GetId(), room.restSize);
+        rest.SetPayloadOffset(payloadOffset + room.size + kItemHeaderSize);
+        if (!Seek(rest.GetHeaderOffset(), kSeekSet) || !rest.WriteHeader(*this))
+            return Fail("a hole header");
+    }
+    if (!FlushFile())
+        return false;
+    if (room.split && !WriteCount(std::max(m_items.size() + 1, m_countOnDisk)))
+        return false;
+    if (!Seek(room.headerOffset, kSeekSet) || !item.WriteHeader(*this))
+        return Fail("an item header");
+    return FlushFile();
+}
+
+void CModelDatabase::CommitRoom(const CPlacement& room)
+{
+    if (!room.hole)
+    {
+        m_end = room.headerOffset + kItemHeaderSize + static_cast<long>(room.size);
+        return;
+    }
+    if (room.split)
+    {
+        // The hole keeps its id and lives on behind the new item; its header is already on disk.
+        CHole& rest = static_cast<CHole&>(*room.hole);
+        const bool wasDirty = rest.IsDirty();
+        rest.Resize(room.restSize);
+        rest.SetPayloadOffset(room.headerOffset + 2 * kItemHeaderSize + static_cast<long>(room.size));
+        rest.SetDirty(wasDirty);
+        return;
+    }
+    RemoveRecordAt(FindItemSlot(room.hole->GetId()));
+}
+
+CModelDatabase::CDataItem* CModelDatabase::PlaceItem(std::unique_ptr<CDataItem> item,
+                                                     const unsigned char* payload, unsigned length)
+{
+    if (GetAccess() == kAccessClosed)
+        return nullptr;
+    const CPlacement room = FindRoom(std::max(item->GetReservedSize(), length));
+    item->m_reservedSize = room.size;
+    item->m_payloadOffset = room.headerOffset + kItemHeaderSize;
+    item->m_dirty = false;
+    // The payload region must cover the whole reserved room; the payload itself is written only when it
+    // fits.
+    if (!WriteIntoRoom(room, *item, payload, length <= room.size ? length : 0))
+        return nullptr;
+    CommitRoom(room);
+    CDataItem* placed = item.get();
+    AppendRecord(std::move(item));
+    return placed;
+}
+
+bool CModelDatabase::MoveItem(CDataItem& item, const unsigned char* payload, unsigned length,
+                              unsigned reserve)
+{
+    const long oldPayloadOffset = item.GetPayloadOffset();
+    const unsigned oldSize = item.GetReservedSize();
+    // The old room becomes a hole of its own id, which must be had before anything is written.
+    const int holeId = NextId();
+    if (holeId == 0)
+        return false;
+    const CPlacement room = FindRoom(reserve);
+    item.m_reservedSize = room.size;
+    item.m_payloadOffset = room.headerOffset + kItemHeaderSize;
+    if (!WriteIntoRoom(room, item, payload, length))
+    {
+        item.m_reservedSize = oldSize;
+        item.m_payloadOffset = oldPayloadOffset;
+        return false;
+    }
+    // The new copy is reachable; the old room becomes a hole (its header is retried by the next
+    // write-back should writing it fail now).
+    CommitRoom(room);
+    item.m_dirty = false;
+    auto hole = std::make_unique<CHole>(holeId, oldSize);
+    hole->SetPayloadOffset(oldPayloadOffset);
+    hole->SetDirty(true);
+    CHole& placed = *hole;
+    AppendRecord(std::move(hole));
+    return WriteHeaderAt(placed) && FlushFile() && WritePayloadRegion(oldPayloadOffset, oldSize, nullptr, 0);
+}
+
+bool CModelDatabase::MakeHole(int id, bool dropRecord)
+{
+    if (GetAccess() == kAccessClosed)
+        return false;
+    const std::size_t slot = FindItemSlot(id);
+    if (slot >= m_items.size())
+        return true;
+    std::unique_ptr<CHole> hole = WriteHoleOver(*m_items[slot], dropRecord);
+    if (!hole)
+        return false;
+    const bool written = !hole->IsDirty();
+    if (dropRecord)
+        RemoveRecordAt(slot);
+    AppendRecord(std::move(hole));
+    return written;
+}
+
+bool CModelDatabase::MakeHoles(const std::vector<int>& ids)
+{
+    // Every room becomes a hole in the order given; the records go in one pass at the end.
+    if (GetAccess() == kAccessClosed)
+        return false;
+    std::unordered_map<int, CDataItem*> byId;
+    for (const auto& item : m_items)
+        byId.emplace(item->GetId(), item.get());
+    std::unordered_set<const CDataItem*> dropped;
+    std::vector<std::unique_ptr<CDataItem>> holes;
+    bool ok = true;
+    for (int id : ids)
+    {
+        const auto found = byId.find(id);
+        if (found == byId.end() || dropped.count(found->second))
+            continue;
+        std::unique_ptr<CHole> hole = WriteHoleOver(*found->second, true);
+        if (!hole)
+        {
+            ok = false;
+            continue;
+        }
+        ok = !hole->IsDirty() && ok;
+        dropped.insert(found->second);
+        holes.push_back(std::move(hole));
+    }
+    RemoveRecords(dropped);
+    for (auto& hole : holes)
+        AppendRecord(std::move(hole));
+    return ok;
+}
+
+std::unique_ptr<CModelDatabase::CHole> CModelDatabase::WriteHoleOver(const CDataItem& item, bool dropRecord)
+{
+    // A dropped item's id vanishes with it; should no new id be left, its room keeps that id as a hole.
+    int holeId = NextId();
+    if (holeId == 0 && dropRecord)
+        holeId = item.GetId();
+    if (holeId == 0)
+        return nullptr;
+    auto hole = std::make_unique<CHole>(holeId, item.GetReservedSize());
+    hole->SetPayloadOffset(item.GetPayloadOffset());
+    hole->SetDirty(true);
+    // A failed write leaves the hole dirty: the operation answers false and the next write-back rewrites
+    // its header.
+    if (WriteHeaderAt(*hole) &&
+        !WritePayloadRegion(hole->GetPayloadOffset(), hole->GetReservedSize(), nullptr, 0))
+        hole->SetDirty(true);
+    return hole;
+}
+
+bool CModelDatabase::MergeHoles()
+{
+    if (GetAccess() == kAccessClosed)
+        return false;
+    std::vector<std::pair<long, CDataItem*>> byOffset;
+    byOffset.reserve(m_items.size());
+    for (const auto& item : m_items)
+        byOffset.emplace_back(item->GetPayloadOffset(), item.get());
+    std::sort(byOffset.begin(), byOffset.end(),
+              [](const auto& a, const auto& b) { return a.first < b.first; });
+    bool ok = true;
+    std::unordered_set<const CDataItem*> absorbed;
+    CHole* previous = nullptr;
+    for (const auto& [offset, item] : byOffset)
+    {
+        if (item->GetType() != kTypeHole)
+        {
+            previous = nullptr;
+            continue;
+        }
+        const long previousEnd =
+            previous ? previous->GetPayloadOffset() + static_cast<long>(previous->GetReservedSize()) : 0;
+        const std::uint64_t merged = previous ? std::uint64_t(previous->GetReservedSize()) +
+                                                    item->GetReservedSize() +
+                                                    static_cast<std::uint64_t>(kItemHeaderSize)
+                                              : 0;
+        if (!previous || previousEnd + kItemHeaderSize != offset ||
+            merged > static_cast<std::uint64_t>(INT_MAX))
+        {
+            previous = static_cast<CHole*>(item);
+            continue;
+        }
+        // The two touch: the first grows over the second's header and room (one 4-byte write in place).
+        previous->Resize(static_cast<unsigned>(merged));
+        absorbed.insert(item);
+        const int size = static_cast<int>(merged);
+        if (!Seek(previous->GetPayloadOffset() - 4, kSeekSet) || !WriteInt(&size))
+            ok = Fail("a hole size");
+    }
+    RemoveRecords(absorbed);
+    return ok;
+}

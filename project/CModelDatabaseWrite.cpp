@@ -1,0 +1,118 @@
+// Writing the file header and item headers back, zero fill and flushing.
+
+#include "project/CModelDatabase.h"
+
+#include "toolbox/ByteOrder.h"
+#include "toolbox/CMemoryFile.h"
+
+#include <array>
+#include <cstdio>
+#include <cstring>
+
+bool CModelDatabase::WriteHeader()
+{
+    if (!CanWrite())
+        return false;
+    return WriteFileHeader(*this, m_name, static_cast<unsigned>(m_items.size()));
+}
+
+bool CModelDatabase::WriteNewHeader(Toolbox::CGenericFile& stream, const std::string& name)
+{
+    return WriteFileHeader(stream, name, 0);
+}
+
+bool CModelDatabase::WriteFileHeader(Toolbox::CGenericFile& stream, const std::string& name, unsigned count)
+{
+    // The mark is written in the stream's own byte order, so that a file from a machine of the other
+    // order keeps the order that its items are written in. The header goes out in one transfer.
+    Toolbox::CMemoryFile image;
+    image.SetLittleEndian(stream.IsLittleEndian());
+    const unsigned mark = Toolbox::kByteOrderMark;
+    const unsigned version = kVersion;
+    std::array<char, kNameFieldSize> field{};
+    std::memcpy(field.data(), name.data(), std::min<std::size_t>(name.size(), kNameFieldSize - 1));
+    stream.SetVersion(kVersion);
+    return image.WriteUInt(&mark) && image.WriteUInt(&version) &&
+           image.WriteCharArray(field.data(), kNameFieldSize) && image.WriteUInt(&count) &&
+           stream.WriteUCharArray(image.GetBuffer(), static_cast<unsigned>(kFileHeaderSize));
+}
+
+bool CModelDatabase::WriteCount(std::size_t count)
+{
+    if (!Seek(0, kSeekSet) || !WriteFileHeader(*this, m_name, static_cast<unsigned>(count)))
+    {
+        // What the header holds now is not known: the next write-back rewrites it.
+        m_countOnDisk = kCountUnknown;
+        return Fail("the file header");
+    }
+    m_countOnDisk = count;
+    return true;
+}
+
+bool CModelDatabase::WriteHeaderAt(CDataItem& item)
+{
+    if (!Seek(item.GetHeaderOffset(), kSeekSet) || !item.WriteHeader(*this))
+    {
+        item.SetDirty(true);
+        return Fail("the header of item " + std::to_string(item.GetId()));
+    }
+    return true;
+}
+
+bool CModelDatabase::WriteZeros(long n)
+{
+    if (n <= 0)
+        return true;
+    if (GetAccess() == kAccessClosed)
+        return false;
+    static const std::array<unsigned char, 65536> kZeros{};
+    while (n > 0)
+    {
+        const unsigned chunk = static_cast<unsigned>(std::min<long>(n, static_cast<long>(kZeros.size())));
+        if (!WriteUCharArray(kZeros.data(), chunk))
+            return false;
+        n -= chunk;
+    }
+    return true;
+}
+
+bool CModelDatabase::FlushFile()
+{
+    if (!m_file || std::fflush(m_file) != 0)
+        return Fail("buffered data");
+    return true;
+}
+
+bool CModelDatabase::Fail(const std::string& what)
+{
+    m_lastError = "Writing " + what + " to the project file " + GetPath() + " failed.";
+    return false;
+}
+
+bool CModelDatabase::UpdateFileUnlocked()
+{
+    if (!CanWrite())
+        return true;
+    const long position = Tell();
+    bool ok = WriteCount(m_items.size());
+    std::vector<CDataItem*> written;
+    for (const auto& item : m_items)
+    {
+        if (!item->IsDirty())
+            continue;
+        if (WriteHeaderAt(*item))
+            written.push_back(item.get());
+        else
+            ok = false;
+    }
+    Seek(position, kSeekSet);
+    if (!FlushFile())
+    {
+        // Nothing said what reached the file: everything of this write-back counts as unwritten.
+        for (CDataItem* item : written)
+            item->SetDirty(true);
+        m_countOnDisk = kCountUnknown;
+        return false;
+    }
+    return ok;
+}

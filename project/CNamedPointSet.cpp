@@ -1,0 +1,172 @@
+#include "project/CNamedPointSet.h"
+
+#include "project/CTextScanner.h"
+#include "project/ParseNumber.h"
+
+#include "toolbox/CFile.h"
+#include "toolbox/CMemoryFile.h"
+#include "toolbox/EqualNoCase.h"
+#include "toolbox/TextStream.h"
+#include "toolbox/WriteWholeFile.h"
+
+namespace
+{
+
+const std::string& MissingText(const std::string& missingValue)
+{
+    static const std::string kDefault = CNamedPointSet::kDefaultMissingValue;
+    return missingValue.empty() ? kDefault : missingValue;
+}
+
+// Reads three coordinates; a missing-data word marks the point missing. false with error otherwise.
+bool ReadCoordinates(CTextScanner& scanner, const std::string& missing, int index,
+                     Toolbox::CPoint<float>& point, bool& isMissing, std::string& error)
+{
+    float values[3] = {0, 0, 0};
+    isMissing = false;
+    for (float& value : values)
+    {
+        std::string word;
+        if (!scanner.NextWord(word))
+        {
+            error = "the data ends at point " + std::to_string(index + 1);
+            return false;
+        }
+        if (EqualNoCase(word, missing))
+            isMissing = true;
+        else if (!ParseNumber(word, value))
+        {
+            error = "line " + std::to_string(scanner.GetLine()) + ": point " + std::to_string(index + 1) +
+                    " has \"" + word + "\" where a number is expected";
+            return false;
+        }
+    }
+    point = Toolbox::CPoint<float>(values[0], values[1], values[2]);
+    return true;
+}
+
+} // namespace
+
+CNamedPointSet::CNamedPointSet() = default;
+
+CNamedPointSet::~CNamedPointSet() = default;
+
+bool CNamedPointSet::Write(Toolbox::CGenericFile& stream, const std::string& missingValue) const
+{
+    const std::string& missing = MissingText(missingValue);
+    const int count = points.GetCount();
+    bool ok = Toolbox::WriteTextLine(stream, "Version 1.0") &&
+              Toolbox::WriteTextLine(stream, std::to_string(count));
+    for (int i = 0; ok && i < count; ++i)
+    {
+        const std::string& name = static_cast<std::size_t>(i) < names.size() ? names[i] : std::string();
+        std::string line = name;
+        if (points.IsMissing(i))
+            line += " " + missing + " " + missing + " " + missing;
+        else
+        {
+            const Toolbox::CPoint<float>& p = *points.GetPoint(i);
+            line += " " + FormatExponent(p.x) + " " + FormatExponent(p.y) + " " + FormatExponent(p.z);
+        }
+        ok = Toolbox::WriteTextLine(stream, line);
+    }
+    return ok && Toolbox::WriteTextLine(stream, "");
+}
+
+bool CNamedPointSet::WriteFile(const std::string& path, const std::string& missingValue,
+                               std::string& error) const
+{
+    Toolbox::CMemoryFile text;
+    if (!Write(text, missingValue))
+    {
+        error = path + ": there is not enough memory to write the points.";
+        return false;
+    }
+    return WriteWholeFile(path, {text.GetBuffer(), static_cast<std::size_t>(text.Tell())}, error);
+}
+
+bool CNamedPointSet::Read(Toolbox::CGenericFile& stream, const std::string& missingValue, std::string& error)
+{
+    const std::string& missing = MissingText(missingValue);
+    CTextScanner scanner;
+    if (!scanner.Load(stream))
+    {
+        error = "the point list could not be read";
+        return false;
+    }
+    std::string word;
+    std::string countText;
+    scanner.NextWord(word);
+    if (EqualNoCase(word, "Version"))
+    {
+        std::string version;
+        if (!scanner.NextLine(version))
+        {
+            error = "the version line is not followed by a count";
+            return false;
+        }
+        std::vector<std::string> words;
+        CTextScanner::SplitWords(version, words);
+        if (words.size() == 1 && EqualNoCase(words[0], "1.0"))
+            stream.SetVersion(256);
+        if (!scanner.NextWord(countText))
+        {
+            error = "the version line is not followed by a count";
+            return false;
+        }
+    }
+    else
+    {
+        stream.SetVersion(0);
+        countText = word;
+    }
+    const bool named = stream.GetVersion() != 0;
+    int count = 0;
+    // Every point takes at least three one-character words and their separators.
+    if (!ParseNumber(countText, count) || count < 0 ||
+        static_cast<std::size_t>(count) > scanner.GetRemaining() / 6)
+    {
+        error = "line " + std::to_string(scanner.GetLine()) + ": \"" + countText +
+                "\" is not a point count that the file can hold";
+        return false;
+    }
+    CSimplePointSet readPoints;
+    std::vector<std::string> readNames;
+    readPoints.Reserve(count);
+    readNames.reserve(static_cast<std::size_t>(count));
+    for (int i = 0; i < count; ++i)
+    {
+        std::string name = std::to_string(i);
+        if (named && !scanner.NextWord(name))
+        {
+            error = "the data ends at point " + std::to_string(i + 1) + " of " + std::to_string(count);
+            return false;
+        }
+        Toolbox::CPoint<float> point;
+        bool isMissing = false;
+        if (!ReadCoordinates(scanner, missing, i, point, isMissing, error))
+            return false;
+        readPoints.AddPoint(isMissing ? Toolbox::CPoint<float>() : point, isMissing, 0);
+        readNames.push_back(std::move(name));
+    }
+    points = readPoints;
+    names = std::move(readNames);
+    return true;
+}
+
+bool CNamedPointSet::ReadFile(const std::string& path, const std::string& missingValue, std::string& error)
+{
+    Toolbox::CFile file;
+    if (!file.Open(path, Toolbox::CGenericFile::kAccessRead))
+    {
+        error = path + ": the file could not be opened.";
+        return false;
+    }
+    std::string why;
+    if (!Read(file, missingValue, why))
+    {
+        error = path + ": " + why + ".";
+        return false;
+    }
+    return true;
+}

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <string>
+
+// What the new-project dialog edits: the project file's name and folder. The dialog shows the values
+// after Initialize, writes the user's texts back before Validate, and shows them again afterwards (Validate
+// adjusts them).
+class CNewProjectSettings
+{
+public:
+    // Default file name shown for an empty name.
+    static constexpr const char* kDefaultName = "project.tess";
+
+    // An empty name becomes "project.tess", an empty folder the given documents folder.
+    void Initialize(const std::string& documentsFolder);
+
+    // The OK step: a folder that is not empty gets a trailing '/' and its folders are created; the name
+    // gets ".tess" unless it ends in it (ignoring case). When a file exists at the resulting path, asks
+    // "Overwrite existing file?" (caption "File Exists", Yes and No, stop icon) through the platform
+    // reporter. Returns false (the dialog stays open) when the answer is No.
+    bool Validate();
+
+    // Folder followed by name.
+    std::string GetPath() const { return folder + name; }
+    // The name without its extension: the new project's database name.
+    std::string GetDatabaseName() const;
+
+    std::string name;
+    std::string folder;
+};

@@ -1,0 +1,296 @@
+#include "project/CSpecimenSet.h"
+
+#include "project/CNamedPointSet.h"
+#include "project/CTextScanner.h"
+#include "project/ParseNumber.h"
+#include "project/SplitPath.h"
+
+#include "toolbox/CFile.h"
+#include "toolbox/CMemoryFile.h"
+#include "toolbox/EqualNoCase.h"
+#include "toolbox/TextStream.h"
+#include "toolbox/WriteWholeFile.h"
+
+#include <cctype>
+#include <cstdint>
+
+namespace
+{
+
+// The NTSys matrix header as read.
+struct CNtsysHeader
+{
+    int rows = 0;
+    int columns = 0;
+    int dimension = 0;
+    bool labelled = false;
+    bool declaresMissing = false;
+    std::string missing = "9999";
+};
+
+// The next line that is neither empty nor a comment (beginning with an apostrophe or a double quote); the
+// first comment line of two characters or more gives the title (without its first character) while the
+// title is still empty. Empty at the end of the data.
+std::string ReadHeaderLine(CTextScanner& scanner, std::string& title)
+{
+    std::string line;
+    while (scanner.NextLine(line))
+    {
+        std::vector<std::string> words;
+        CTextScanner::SplitWords(line, words);
+        if (words.empty())
+            continue;
+        if (line[0] == '\'' || line[0] == '"')
+        {
+            if (title.empty() && line.size() >= 2)
+                title = line.substr(1);
+            continue;
+        }
+        return line;
+    }
+    return {};
+}
+
+// The integer after dropping the leading characters that are not digits; -1 when no digit follows.
+int DimensionValue(const std::string& word)
+{
+    std::size_t i = 0;
+    while (i < word.size() && !std::isdigit(static_cast<unsigned char>(word[i])))
+        ++i;
+    int value = 0;
+    std::size_t digits = 0;
+    for (; i < word.size() && std::isdigit(static_cast<unsigned char>(word[i])) && digits < 6; ++i, ++digits)
+        value = value * 10 + (word[i] - '0');
+    return digits > 0 ? value : -1;
+}
+
+// The dimension word: "DIM" takes the next word (and the one after an "="), "DIM=" the next.
+int ParseDimension(const std::vector<std::string>& words, std::size_t index)
+{
+    auto word = [&](std::size_t i) { return i < words.size() ? words[i] : std::string(); };
+    std::string text = word(index);
+    if (EqualNoCase(text, "DIM"))
+    {
+        text = word(index + 1);
+        if (text == "=")
+            text = word(index + 2);
+    }
+    else if (EqualNoCase(text, "DIM="))
+        text = word(index + 1);
+    return DimensionValue(text);
+}
+
+bool ParseHeader(const std::string& line, CNtsysHeader& header, std::string& error)
+{
+    std::vector<std::string> words;
+    CTextScanner::SplitWords(line, words);
+    if (words.empty() || words[0] != "1")
+    {
+        error = "the header line does not begin with the matrix type 1";
+        return false;
+    }
+    std::string rows = words.size() > 1 ? words[1] : std::string();
+    if (!rows.empty() && (rows.back() == 'L' || rows.back() == 'l'))
+    {
+        header.labelled = true;
+        rows.pop_back();
+    }
+    if (!ParseNumber(rows, header.rows) || header.rows < 0 || words.size() < 3 ||
+        !ParseNumber(words[2], header.columns) || header.columns < 0)
+    {
+        error = "the header line does not give the row and column counts";
+        return false;
+    }
+    std::size_t next = 4;
+    if (words.size() > 3 && words[3] == "1")
+    {
+        if (words.size() < 5)
+        {
+            error = "the header line declares missing data but gives no missing-data text";
+            return false;
+        }
+        header.declaresMissing = true;
+        header.missing = words[4];
+        next = 5;
+    }
+    header.dimension = ParseDimension(words, next);
+    if (header.dimension < 1 || header.dimension > 3)
+    {
+        error = "the header line gives no dimension of 1, 2 or 3";
+        return false;
+    }
+    return true;
+}
+
+bool ReadPoints(CTextScanner& scanner, const CNtsysHeader& header, int count, CSimplePointSet& points,
+                std::string& error)
+{
+    points.Reserve(count);
+    for (int i = 0; i < count; ++i)
+    {
+        float values[3] = {0, 0, 0};
+        bool missing = false;
+        for (int k = 0; k < header.dimension; ++k)
+        {
+            std::string word;
+            if (!scanner.NextWord(word))
+            {
+                error = "the data ends before the last value";
+                return false;
+            }
+            if (header.declaresMissing && EqualNoCase(word, header.missing))
+                missing = true;
+            else if (!ParseNumber(word, values[k]))
+            {
+                error = "line " + std::to_string(scanner.GetLine()) + ": \"" + word + "\" is not a number";
+                return false;
+            }
+        }
+        const Toolbox::CPoint<float> point =
+            missing ? Toolbox::CPoint<float>() : Toolbox::CPoint<float>(values[0], values[1], values[2]);
+        points.AddPoint(point, missing, 0);
+    }
+    return true;
+}
+
+} // namespace
+
+CSpecimenSet::CSpecimenSet() = default;
+
+CSpecimenSet::~CSpecimenSet() = default;
+
+bool CSpecimenSet::HaveEqualCounts() const
+{
+    for (const CSpecimen& specimen : m_specimens)
+    {
+        if (specimen.points.GetCount() != m_specimens.front().points.GetCount())
+            return false;
+    }
+    return true;
+}
+
+bool CSpecimenSet::WriteNtsys(Toolbox::CGenericFile& stream, const std::string& missingValue) const
+{
+    if (m_specimens.empty() || !HaveEqualCounts())
+        return false;
+    const std::string missing = missingValue.empty() ? CNamedPointSet::kDefaultMissingValue : missingValue;
+    const int count = m_specimens.front().points.GetCount();
+    bool ok = true;
+    if (!m_title.empty())
+        ok = Toolbox::WriteTextLine(stream, "'" + m_title);
+    ok = ok && Toolbox::WriteTextLine(stream, "'Landmarks written by Tessorel");
+    ok = ok && Toolbox::WriteTextLine(stream, "1 " + std::to_string(m_specimens.size()) + "L " +
+                                                  std::to_string(3 * count) + " 1 " + missing + " Dim=3");
+    ok = ok && Toolbox::WriteTextLine(stream, "");
+    for (std::size_t i = 0; ok && i < m_specimens.size(); ++i)
+    {
+        const std::string& name = m_specimens[i].name;
+        ok = Toolbox::WriteTextLine(stream, name.empty() ? "Set " + std::to_string(i) : name);
+    }
+    for (std::size_t s = 0; ok && s < m_specimens.size(); ++s)
+    {
+        const CSimplePointSet& points = m_specimens[s].points;
+        ok = Toolbox::WriteTextLine(stream, "");
+        for (int i = 0; ok && i < count; ++i)
+        {
+            if (points.IsMissing(i))
+                ok = Toolbox::WriteTextLine(stream, "  " + missing + "  " + missing + "  " + missing);
+            else
+            {
+                const Toolbox::CPoint<float>& p = *points.GetPoint(i);
+                ok = Toolbox::WriteTextLine(stream, "  " + FormatExponent(p.x) + "  " + FormatExponent(p.y) +
+                                                        "  " + FormatExponent(p.z));
+            }
+        }
+    }
+    return ok && Toolbox::WriteTextLine(stream, "");
+}
+
+bool CSpecimenSet::WriteNtsysFile(const std::string& path, const std::string& missingValue,
+                                  std::string& error) const
+{
+    if (m_specimens.empty() || !HaveEqualCounts())
+    {
+        error = path + ": the specimens do not all have the same number of points.";
+        return false;
+    }
+    Toolbox::CMemoryFile text;
+    if (!WriteNtsys(text, missingValue))
+    {
+        error = path + ": there is not enough memory to write the points.";
+        return false;
+    }
+    return WriteWholeFile(path, {text.GetBuffer(), static_cast<std::size_t>(text.Tell())}, error);
+}
+
+bool CSpecimenSet::ReadNtsys(Toolbox::CGenericFile& stream, std::string& error)
+{
+    CTextScanner scanner;
+    if (!scanner.Load(stream))
+    {
+        error = "the matrix could not be read";
+        return false;
+    }
+    std::string title;
+    const std::string line = ReadHeaderLine(scanner, title);
+    CNtsysHeader header;
+    if (line.empty())
+    {
+        error = "there is no header line";
+        return false;
+    }
+    if (!ParseHeader(line, header, error))
+        return false;
+    // Every row and every value takes at least one character and a separator.
+    const int perSpecimen = header.columns / header.dimension;
+    const std::uint64_t values = std::uint64_t(header.rows) * std::uint64_t(perSpecimen) * header.dimension;
+    if (static_cast<std::uint64_t>(header.rows) > scanner.GetRemaining() ||
+        values > scanner.GetRemaining() / 2)
+    {
+        error = "the header announces more rows and columns than the file holds";
+        return false;
+    }
+    std::vector<CSpecimen> specimens(static_cast<std::size_t>(header.rows));
+    if (header.labelled)
+    {
+        for (CSpecimen& specimen : specimens)
+            specimen.name = ReadHeaderLine(scanner, title);
+    }
+    for (CSpecimen& specimen : specimens)
+    {
+        if (!ReadPoints(scanner, header, perSpecimen, specimen.points, error))
+            return false;
+    }
+    m_title = title;
+    m_specimens = std::move(specimens);
+    return true;
+}
+
+bool CSpecimenSet::ReadFile(const std::string& path, const std::string& missingValue, std::string& error)
+{
+    if (EqualNoCase(GetFileExtension(path), ".pts"))
+    {
+        CNamedPointSet named;
+        if (!named.ReadFile(path, missingValue, error))
+            return false;
+        std::vector<CSpecimen> specimens(1);
+        specimens[0].name = GetFileTitle(path);
+        specimens[0].points = named.points;
+        m_title.clear();
+        m_specimens = std::move(specimens);
+        return true;
+    }
+    Toolbox::CFile file;
+    if (!file.Open(path, Toolbox::CGenericFile::kAccessRead))
+    {
+        error = path + ": the file could not be opened.";
+        return false;
+    }
+    std::string why;
+    if (!ReadNtsys(file, why))
+    {
+        error = path + ": " + why + ".";
+        return false;
+    }
+    return true;
+}

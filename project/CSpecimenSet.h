@@ -1,0 +1,68 @@
+#pragma once
+
+#include "toolbox/CSimplePointSet.h"
+
+#include <string>
+#include <vector>
+
+namespace Toolbox
+{
+class CGenericFile;
+}
+
+// Several specimens' point sets, and the NTSys landmark matrix (".dta") that holds them:
+//   'title                          only when there is a title
+//   '<note naming the program>
+//   1 <S>L <3P> 1 <missing> Dim=3  matrix type 1, S labelled rows, 3P columns, missing-data text
+//   (an empty line)
+//   <label>                        one line per specimen: its name, or "Set %d" from 0 when it has none
+//   then per specimen an empty line and P lines "  x  y  z" (numbers as "% 1.7e"; a missing point has
+//   the missing-data text three times), and a closing empty line.
+// Lines end in CR LF. Readers separate words by blanks, tabs and line ends.
+class CSpecimenSet
+{
+public:
+    struct CSpecimen
+    {
+        std::string name;
+        CSimplePointSet points;
+    };
+
+    CSpecimenSet();
+    ~CSpecimenSet();
+
+    int GetSpecimenCount() const { return static_cast<int>(m_specimens.size()); }
+    // Specimen i. Precondition: 0 <= i < GetSpecimenCount().
+    const CSpecimen& GetSpecimen(int i) const { return m_specimens.at(static_cast<std::size_t>(i)); }
+    // Replaces the specimens by copies of specimens.
+    void SetSpecimens(const std::vector<CSpecimen>& specimens) { m_specimens = specimens; }
+    const std::string& GetTitle() const { return m_title; }
+    void SetTitle(const std::string& title) { m_title = title; }
+
+    // True when there is at most one specimen or all have as many points as the first.
+    bool HaveEqualCounts() const;
+
+    // Writes the NTSys matrix at the stream's position ("9999" for an empty missingValue).
+    // Returns false, writing nothing, when there is no specimen or the counts differ; false also when a
+    // write failed.
+    bool WriteNtsys(Toolbox::CGenericFile& stream, const std::string& missingValue) const;
+    // Writes the matrix to path as a whole (a temporary file renamed over path). Out: error.
+    bool WriteNtsysFile(const std::string& path, const std::string& missingValue, std::string& error) const;
+
+    // Reads an NTSys matrix from the stream's position: the header line (comment lines before it give
+    // the title), the labels when the row count ends in L, then rows x (columns / dimension) points.
+    // A value equal to the declared missing-data text (ignoring case) marks its point missing.
+    // Out: the set - replaced on success, unchanged on failure; error - the line and what was expected.
+    // Returns false for a header that does not begin with "1", a dimension outside 1..3, counts that are
+    // not integers or exceed what the data can hold, a value that is not a number, or data that ends early.
+    bool ReadNtsys(Toolbox::CGenericFile& stream, std::string& error);
+
+    // Reads path by its extension: ".pts" (ignoring case) as a named point list (one specimen named after
+    // the file title, point names dropped, no title), anything else as an NTSys matrix.
+    // Out: error - names the file. Returns false when the file cannot be opened or read.
+    bool ReadFile(const std::string& path, const std::string& missingValue, std::string& error);
+
+private:
+    std::string m_title;
+    std::vector<CSpecimen> m_specimens;
+};

@@ -1,0 +1,80 @@
+#include "project/CTextScanner.h"
+
+#include "toolbox/CGenericFile.h"
+
+bool CTextScanner::Load(Toolbox::CGenericFile& stream, std::size_t maxBytes)
+{
+    m_text.clear();
+    m_position = 0;
+    m_line = 1;
+    const long remaining = stream.GetRemaining();
+    if (remaining < 0 || static_cast<unsigned long>(remaining) > maxBytes)
+        return false;
+    m_text.resize(static_cast<std::size_t>(remaining));
+    if (remaining > 0 && !stream.ReadCharArray(m_text.data(), static_cast<unsigned>(remaining)))
+    {
+        m_text.clear();
+        return false;
+    }
+    return true;
+}
+
+void CTextScanner::Assign(const std::string& text)
+{
+    m_text = text;
+    m_position = 0;
+    m_line = 1;
+}
+
+void CTextScanner::Advance()
+{
+    if (m_text[m_position] == '\n')
+        ++m_line;
+    ++m_position;
+}
+
+bool CTextScanner::NextWord(std::string& word)
+{
+    word.clear();
+    while (m_position < m_text.size() && IsSeparator(m_text[m_position]))
+        Advance();
+    const std::size_t start = m_position;
+    while (m_position < m_text.size() && !IsSeparator(m_text[m_position]))
+        ++m_position;
+    word.assign(m_text, start, m_position - start);
+    return !word.empty();
+}
+
+bool CTextScanner::NextLine(std::string& line)
+{
+    line.clear();
+    if (m_position >= m_text.size())
+        return false;
+    while (m_position < m_text.size() && m_text[m_position] != '\n')
+    {
+        if (m_text[m_position] != '\r')
+            line.push_back(m_text[m_position]);
+        ++m_position;
+    }
+    if (m_position < m_text.size())
+        Advance();
+    return true;
+}
+
+bool CTextScanner::AtEnd()
+{
+    std::size_t position = m_position;
+    while (position < m_text.size() && IsSeparator(m_text[position]))
+        ++position;
+    return position >= m_text.size();
+}
+
+void CTextScanner::SplitWords(const std::string& text, std::vector<std::string>& words)
+{
+    words.clear();
+    CTextScanner scanner;
+    scanner.Assign(text);
+    std::string word;
+    while (scanner.NextWord(word))
+        words.push_back(word);
+}

@@ -1,0 +1,52 @@
+#include "project/ParseNumber.h"
+
+#include <charconv>
+#include <cmath>
+#include <limits>
+
+namespace
+{
+
+const char* SkipPlus(const std::string& text)
+{
+    const char* begin = text.data();
+    if (!text.empty() && *begin == '+' && text.size() > 1 && text[1] != '-' && text[1] != '+')
+        ++begin;
+    return begin;
+}
+
+} // namespace
+
+bool ParseNumber(const std::string& text, float& value)
+{
+    const char* end = text.data() + text.size();
+    double parsed = 0;
+    const auto result = std::from_chars(SkipPlus(text), end, parsed);
+    if (result.ec != std::errc() || result.ptr != end || !std::isfinite(parsed) ||
+        std::fabs(parsed) > std::numeric_limits<float>::max())
+        return false;
+    value = static_cast<float>(parsed);
+    return true;
+}
+
+bool ParseNumber(const std::string& text, int& value)
+{
+    const char* end = text.data() + text.size();
+    int parsed = 0;
+    const auto result = std::from_chars(SkipPlus(text), end, parsed);
+    if (result.ec != std::errc() || result.ptr != end)
+        return false;
+    value = parsed;
+    return true;
+}
+
+std::string FormatExponent(double value)
+{
+    char buffer[64];
+    const auto result =
+        std::to_chars(buffer, buffer + sizeof(buffer), value, std::chars_format::scientific, 7);
+    std::string text(buffer, result.ptr);
+    if (!text.empty() && text[0] != '-')
+        text.insert(text.begin(), ' ');
+    return text;
+}

@@ -1,0 +1,43 @@
+#include <wx/wxprec.h>
+#ifndef WX_PRECOMP
+#include <wx/wx.h>
+#endif
+
+#include "project/ui/COverwriteDialog.h"
+
+COverwriteDialog::COverwriteDialog(wxWindow* parent, const COverwriteSettings& settings)
+    : wxDialog(parent, wxID_ANY, "Overwrite File?")
+{
+    auto* top = new wxBoxSizer(wxVERTICAL);
+    top->Add(new wxStaticText(this, 1065, wxString::FromUTF8(settings.firstText)), 0, wxALL, 5);
+    top->Add(new wxStaticText(this, 1055, wxString::FromUTF8(settings.middleText)), 0, wxALL, 5);
+    top->Add(new wxStaticText(this, 1066, wxString::FromUTF8(settings.lastText)), 0, wxALL, 5);
+    auto* row = new wxBoxSizer(wxHORIZONTAL);
+    const std::pair<int, const char*> buttons[] = {{COverwriteSettings::kYes, "&Yes"},
+                                                   {COverwriteSettings::kYesToAll, "Yes to &All"},
+                                                   {COverwriteSettings::kNo, "&No"},
+                                                   {COverwriteSettings::kNoToAll, "No &to All"},
+                                                   {COverwriteSettings::kCancel, "&Cancel"}};
+    for (const auto& [id, label] : buttons)
+    {
+        auto* button = new wxButton(this, id, label);
+        if (id == COverwriteSettings::kNo)
+            button->SetDefault();
+        row->Add(button, 0, wxALL, 5);
+        Bind(wxEVT_BUTTON, &COverwriteDialog::OnButton, this, id);
+    }
+    top->Add(row, 0, wxALIGN_CENTER | wxALL, 5);
+    SetSizerAndFit(top);
+    SetEscapeId(COverwriteSettings::kCancel);
+    Bind(wxEVT_CLOSE_WINDOW, &COverwriteDialog::OnClose, this);
+}
+
+void COverwriteDialog::OnButton(wxCommandEvent& event)
+{
+    EndModal(event.GetId());
+}
+
+void COverwriteDialog::OnClose(wxCloseEvent&)
+{
+    EndModal(COverwriteSettings::kCancel);
+}

@@ -1,0 +1,209 @@
+// A specimen in memory and its storage back ends: a project item and a mesh file on disk.
+
+#include "ProjectTestSupport.h"
+
+#include "project/CMeshData.h"
+#include "project/CMeshDatabase.h"
+#include "project/CMeshName.h"
+#include "project/CMeshNameWeight.h"
+
+#include "toolbox/CPlyFile.h"
+
+using namespace ProjectTest;
+using CMeshBlend::CMeshData;
+
+namespace
+{
+
+// A PLY square of two triangles in the plane z = height, with side 2 * half centred at the origin.
+std::string SquarePly(float half = 1, float height = 0)
+{
+    const std::string h = std::to_string(half);
+    const std::string z = std::to_string(height);
+    return "ply\nformat ascii 1.0\nelement vertex 4\nproperty float x\nproperty float y\nproperty float z\n"
+           "element face 2\nproperty list uchar int vertex_indices\nend_header\n-" +
+           h + " -" + h + " " + z + "\n" + h + " -" + h + " " + z + "\n" + h + " " + h + " " + z + "\n-" + h +
+           " " + h + " " + z + "\n3 0 1 2\n3 0 2 3\n";
+}
+
+CLandmarkData OnePoint(float x)
+{
+    CLandmarkData data;
+    CLandmarkPoint point;
+    point.position = Toolbox::CPoint<float>(x, 0, 0);
+    data.AddSinglePoint(data.FindOrAddPoint(point, -1));
+    return data;
+}
+
+class CMeshDataProjectTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(CModelDatabase::CreateNewFile("specimens", path));
+        ASSERT_TRUE(database.Open(path));
+        model = AddModel(database, "skull", SquarePly());
+        ASSERT_NE(0, model);
+    }
+
+    TempFolder folder;
+    std::string path = folder.File("specimens.tess");
+    CModelDatabase database;
+    int model = 0;
+};
+
+} // namespace
+
+TEST(CMeshDataTest, WithoutABackEndNothingIsStored)
+{
+    CMeshData specimen;
+    bool newer = true;
+    EXPECT_TRUE(specimen.ReadLandmarks(newer));
+    EXPECT_FALSE(newer);
+    EXPECT_TRUE(specimen.WriteLandmarks());
+    EXPECT_FALSE(specimen.LoadMeshes());
+    EXPECT_FALSE(specimen.RefersToItem(0));
+    EXPECT_EQ("", specimen.GetName());
+    EXPECT_EQ(nullptr, specimen.CloneStorage());
+    EXPECT_FALSE(specimen.HasStorage());
+    EXPECT_FALSE(specimen.HasLowResMesh());
+    EXPECT_EQ((std::array<float, 6>{-1, 1, -1, 1, -1, 1}), specimen.extents);
+}
+
+TEST_F(CMeshDataProjectTest, LoadsMeshLowResolutionMeshAndLandmarks)
+{
+    AddModel(database, "LowRes_skull", SquarePly(0.5f), model);
+    CMeshData specimen;
+    specimen.SetStorage(CMeshBlend::CMeshDatabase::Create(model, &database));
+    EXPECT_EQ("skull", specimen.GetName());
+    EXPECT_TRUE(specimen.RefersToItem(model));
+    EXPECT_FALSE(specimen.RefersToItem(model + 1));
+    ASSERT_TRUE(specimen.LoadMeshes());
+    EXPECT_EQ(4, specimen.GetMesh().GetVertexCount());
+    EXPECT_TRUE(specimen.HasLowResMesh());
+    EXPECT_FLOAT_EQ(0.5f, specimen.GetLowResMesh().GetVertex(1).x);
+    bool newer = false;
+    EXPECT_TRUE(specimen.ReadLandmarks(newer));
+    EXPECT_EQ(0, specimen.GetLandmarks().GetNumberOfPoints());
+    specimen.GetLandmarks() = OnePoint(3);
+    ASSERT_TRUE(specimen.WriteLandmarks());
+    specimen.GetMesh().GetVertex(0).z = 5;
+    ASSERT_TRUE(specimen.GetStorage()->SaveMesh(specimen.GetMesh()));
+
+    ASSERT_TRUE(database.Close());
+    ASSERT_TRUE(database.Open(path));
+    CMeshData again;
+    again.SetStorage(CMeshBlend::CMeshDatabase::Create(model, &database));
+    ASSERT_TRUE(again.LoadMeshes());
+    EXPECT_FLOAT_EQ(5, again.GetMesh().GetVertex(0).z);
+    ASSERT_TRUE(again.ReadLandmarks(newer));
+    ASSERT_EQ(1, again.GetLandmarks().GetNumberOfPoints());
+    EXPECT_FLOAT_EQ(3, again.GetLandmarks().GetPoint(0).position.x);
+}
+
+TEST_F(CMeshDataProjectTest, LandmarkChildIsMadeOnTheFirstWrite)
+{
+    const int child = database.GetCorrespondenceItem(model, false);
+    ASSERT_TRUE(database.DeleteItem(child));
+    CMeshData specimen;
+    specimen.SetStorage(CMeshBlend::CMeshDatabase::Create(model, &database));
+    specimen.GetLandmarks() = OnePoint(1);
+    bool newer = false;
+    EXPECT_FALSE(specimen.ReadLandmarks(newer));
+    EXPECT_EQ(0, specimen.GetLandmarks().GetNumberOfPoints());
+    specimen.GetLandmarks() = OnePoint(2);
+    ASSERT_TRUE(specimen.WriteLandmarks());
+    const int made = database.GetCorrespondenceItem(model, false);
+    ASSERT_NE(0, made);
+    EXPECT_EQ(1024u, database.GetItem(made).GetReservedSize());
+    // A specimen of an item that does not exist loads nothing and clears its mesh.
+    CMeshData missing;
+    missing.SetStorage(CMeshBlend::CMeshDatabase::Create(999, &database));
+    EXPECT_FALSE(missing.LoadMeshes());
+    EXPECT_EQ(0, missing.GetMesh().GetVertexCount());
+    EXPECT_FALSE(missing.WriteLandmarks());
+}
+
+TEST(CMeshNameTest, FilesOnDiskByExtension)
+{
+    TempFolder folder;
+    const std::string square = SquarePly(2);
+    WriteRawFile(folder.File("SKULL.PLY"), Bytes(square.begin(), square.end()));
+    const std::string base = folder.File("");
+    CMeshData specimen;
+    specimen.SetStorage(CMeshBlend::CMeshName::Create(base, "SKULL.PLY"));
+    EXPECT_EQ("SKULL.PLY", specimen.GetName());
+    EXPECT_FLOAT_EQ(1, specimen.GetStorage()->GetWeight());
+    ASSERT_TRUE(specimen.LoadMeshes());
+    EXPECT_FLOAT_EQ(2, specimen.GetMesh().GetVertex(1).x);
+    EXPECT_FALSE(specimen.HasLowResMesh());
+    specimen.GetLandmarks() = OnePoint(7);
+    ASSERT_TRUE(specimen.WriteLandmarks());
+    EXPECT_FALSE(ReadRawFile(folder.File("SKULL.PLY.corr")).empty());
+    bool newer = false;
+    ASSERT_TRUE(specimen.ReadLandmarks(newer));
+    EXPECT_EQ(1, specimen.GetLandmarks().GetNumberOfPoints());
+    // Saving as STL and OBJ and loading them back.
+    for (const char* name : {"copy.stl", "copy.Obj"})
+    {
+        SCOPED_TRACE(name);
+        std::unique_ptr<CMeshBlend::CMeshInterface> file(CMeshBlend::CMeshName::Create(base, name));
+        ASSERT_TRUE(file->SaveMesh(specimen.GetMesh()));
+        CMesh loaded;
+        ASSERT_TRUE(file->LoadMesh(loaded));
+        EXPECT_EQ(2, loaded.GetTriangleCount());
+    }
+    // Another extension is refused without touching the mesh; no low-resolution mesh comes from a file.
+    std::unique_ptr<CMeshBlend::CMeshInterface> text(CMeshBlend::CMeshName::Create(base, "notes.txt"));
+    CMesh untouched = specimen.GetMesh();
+    EXPECT_FALSE(text->LoadMesh(untouched));
+    EXPECT_FALSE(text->LoadLowResMesh(untouched));
+    EXPECT_EQ(4, untouched.GetVertexCount());
+    std::unique_ptr<CMeshBlend::CMeshInterface> weighted(
+        CMeshBlend::CMeshNameWeight::Create(base, "w.ply", 0.25f));
+    std::unique_ptr<CMeshBlend::CMeshInterface> clone(weighted->Clone());
+    EXPECT_FLOAT_EQ(0.25f, clone->GetWeight());
+    EXPECT_EQ("w.ply", clone->GetName());
+}
+
+TEST(CMeshNameTest, UnloadClearsEvenWhenTheWriteFails)
+{
+    CMeshData specimen;
+    specimen.SetStorage(CMeshBlend::CMeshName::Create("", ""));
+    specimen.GetLandmarks() = OnePoint(1);
+    specimen.extents = {0, 1, 0, 1, 0, 1};
+    specimen.centre = Toolbox::CPoint<float>(1, 2, 3);
+    specimen.GetPointSets().PrimitiveCount = 4;
+    EXPECT_FALSE(specimen.WriteLandmarks());
+    specimen.Unload();
+    EXPECT_FALSE(specimen.HasStorage());
+    EXPECT_EQ(0, specimen.GetLandmarks().GetNumberOfPoints());
+    EXPECT_EQ((std::array<float, 6>{-1, 1, -1, 1, -1, 1}), specimen.extents);
+    EXPECT_FLOAT_EQ(0, specimen.centre.x);
+    EXPECT_EQ(0, specimen.GetPointSets().PrimitiveCount);
+}
+
+TEST(CMeshDataCopyTest, CopiesFrameBackEndAndPointListsOnly)
+{
+    CMeshData source;
+    source.SetStorage(CMeshBlend::CMeshName::Create("/data/", "a.ply"));
+    source.GetLandmarks() = OnePoint(1);
+    source.extents = {0, 2, 0, 2, 0, 2};
+    source.GetPointSets().SlideCurves.push_back({Toolbox::CPoint<float>(1, 1, 1)});
+    CMeshSearch shared;
+    source.SetOverrideSearch(&shared);
+    CMeshData copy(source);
+    EXPECT_EQ("a.ply", copy.GetName());
+    EXPECT_NE(source.GetStorage(), copy.GetStorage());
+    EXPECT_EQ(source.extents, copy.extents);
+    EXPECT_EQ(&shared, copy.GetOverrideSearch());
+    EXPECT_EQ(1u, copy.GetPointSets().SlideCurves.size());
+    EXPECT_EQ(0, copy.GetLandmarks().GetNumberOfPoints());
+    CMeshData assigned;
+    assigned.GetLandmarks() = OnePoint(5);
+    assigned = source;
+    EXPECT_EQ(1, assigned.GetLandmarks().GetNumberOfPoints());
+    EXPECT_FLOAT_EQ(5, assigned.GetLandmarks().GetPoint(0).position.x);
+    assigned = assigned;
+    EXPECT_EQ("a.ply", assigned.GetName());
+}

@@ -1,0 +1,345 @@
+// Imports into a project: meshes with their landmark files, point-set files and other files, with the
+// questions they ask.
+
+#include "ProjectTestSupport.h"
+
+#include "project/AddPointSetToLandmarkData.h"
+#include "project/CNamedPointSet.h"
+
+#include "landmarks/CLandmarkData.h"
+
+#include "toolbox/CCrossMutex.h"
+#include "toolbox/CMesh.h"
+#include "toolbox/CPlyFile.h"
+#include "toolbox/CSimplePointSet.h"
+
+using namespace ProjectTest;
+
+namespace
+{
+
+const char* const kPly =
+    "ply\nformat ascii 1.0\nelement vertex 3\nproperty float x\nproperty float y\n"
+    "property float z\nelement face 1\nproperty list uchar int vertex_indices\nend_header\n"
+    "0 0 0\n1 0 0\n0 1 0\n3 0 1 2\n";
+const char* const kObj = "v 0 0 0\nv 2 0 0\nv 0 2 0\nv 0 0 2\nf 1 2 3\nf 1 3 4\n";
+const char* const kStl = "solid t\nfacet normal 0 0 1\nouter loop\nvertex 0 0 0\nvertex 1 0 0\nvertex 0 1 0\n"
+                         "endloop\nendfacet\nendsolid t\n";
+
+class CModelDatabaseImportTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(CModelDatabase::CreateNewFile("imports", path));
+        ASSERT_TRUE(database.Open(path));
+    }
+    std::string Write(const std::string& name, const std::string& text)
+    {
+        const std::string file = folder.File(name);
+        WriteRawFile(file, Bytes(text.begin(), text.end()));
+        return file;
+    }
+    bool Import(const std::string& file, int parent, CImportQuestions& questions, int& id)
+    {
+        return database.ImportFile(file, parent, questions, id);
+    }
+    CLandmarkData Landmarks(int item)
+    {
+        Toolbox::CMemoryFile stored;
+        CLandmarkData data;
+        bool newer = false;
+        EXPECT_TRUE(database.GetFileData(database.GetCorrespondenceItem(item, false), stored));
+        EXPECT_TRUE(data.Read(stored, newer));
+        return data;
+    }
+
+    TempFolder folder;
+    std::string path = folder.File("imports.tess");
+    CModelDatabase database;
+};
+
+CSimplePointSet Points(std::initializer_list<std::array<float, 3>> coordinates)
+{
+    CSimplePointSet points;
+    for (const auto& c : coordinates)
+        points.AddPoint(Toolbox::CPoint<float>(c[0], c[1], c[2]), false, 0);
+    return points;
+}
+
+} // namespace
+
+TEST_F(CModelDatabaseImportTest, MeshFilesBecomeModelsWithALandmarkChild)
+{
+    const std::string ply = Write("skull.ply", kPly);
+    CLandmarkData beside;
+    beside.FindOrAddPoint(CLandmarkPoint(), -1);
+    Toolbox::CMemoryFile besideBytes;
+    beside.Write(besideBytes);
+    WriteRawFile(ply + ".corr", Bytes(besideBytes.GetBuffer(), besideBytes.GetBuffer() + besideBytes.Tell()));
+    CImportQuestions questions;
+    int id = 0;
+    ASSERT_TRUE(Import(ply, 0, questions, id));
+    EXPECT_EQ("skull", database.GetItem(id).GetName());
+    EXPECT_EQ("skull.ply", database.GetItem(id).GetFileName());
+    EXPECT_EQ(kPly, ReadPayload(database, id));
+    const int child = database.GetCorrespondenceItem(id, false);
+    EXPECT_EQ("Correspondences", database.GetItem(child).GetName());
+    EXPECT_EQ("skull.ply.corr", database.GetItem(child).GetFileName());
+    EXPECT_EQ(1, Landmarks(id).GetNumberOfPoints());
+
+    for (const auto& [name, text, vertices] :
+         {std::tuple{"jaw.OBJ", kObj, 4}, std::tuple{"tooth.stl", kStl, 3}})
+    {
+        SCOPED_TRACE(name);
+        ASSERT_TRUE(Import(Write(name, text), 0, questions, id));
+        Toolbox::CMemoryFile stored;
+        ASSERT_TRUE(database.GetFileData(id, stored));
+        CMesh mesh;
+        std::string error;
+        ASSERT_TRUE(CPlyFile::Read(stored, mesh, false, CProgressManager(), error)) << error;
+        EXPECT_EQ(vertices, mesh.GetVertexCount());
+        // Without a landmark file beside it the model gets an empty landmark set in 1000 bytes.
+        const int empty = database.GetCorrespondenceItem(id, false);
+        EXPECT_EQ(1000u, database.GetItem(empty).GetReservedSize());
+        EXPECT_EQ(0, Landmarks(id).GetNumberOfPoints());
+    }
+    const std::size_t before = database.GetItems().size();
+    EXPECT_FALSE(database.ImportModelFile(Write("bad.obj", "f 1 2 3\n"), 0, questions, id));
+    EXPECT_FALSE(database.ImportModelFile(folder.File("absent.ply"), 0, questions, id));
+    EXPECT_FALSE(database.ImportModelFile(Write("notes.txt", "x"), 0, questions, id));
+    EXPECT_EQ(before, database.GetItems().size());
+    EXPECT_NE("", database.GetLastError());
+}
+
+TEST_F(CModelDatabaseImportTest, ModelQuestionAnswers)
+{
+    ScriptedQuestions script(&database);
+    const int original = AddModel(database, "skull", "old mesh", 0, "landmarks");
+    Toolbox::CMemoryFile mesh;
+    Toolbox::CMemoryFile landmarks;
+    int copies = 1;
+    struct Case
+    {
+        const char* answer;
+        bool ok;
+        bool cancelled;
+        int overwriteAnswer;
+    };
+    const Case cases[] = {{"yes", true, false, 0},
+                          {"no", true, false, 0},
+                          {"cancel", false, true, 0},
+                          {"yesall", true, false, 4},
+                          {"noall", true, false, 5}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.answer);
+        script.overwriteAnswers = {c.answer};
+        script.asked.clear();
+        CImportQuestions questions = script.Make();
+        const std::size_t before = database.GetItems().size();
+        FillStream(mesh, std::string("mesh for ") + c.answer);
+        FillStream(landmarks, EmptyLandmarkStream());
+        int id = 0;
+        EXPECT_EQ(c.ok, database.ImportModel(mesh, landmarks, "skull", ".ply", 0, questions, id));
+        EXPECT_EQ(c.cancelled, questions.cancelled);
+        EXPECT_EQ(c.overwriteAnswer, questions.overwriteAnswer);
+        ASSERT_EQ(1u, script.asked.size());
+        EXPECT_EQ(
+            "A model called 'skull' already exists.|Do you want to overwrite this model?|(Overwriting a "
+            "model will preserve all landmark and correspondence information for the existing model.)",
+            script.asked[0]);
+        const bool overwrite = std::string(c.answer).rfind("yes", 0) == 0;
+        if (overwrite)
+        {
+            EXPECT_EQ(original, id);
+            EXPECT_EQ(std::string("mesh for ") + c.answer, ReadPayload(database, original));
+            EXPECT_EQ("landmarks", ReadPayload(database, database.GetCorrespondenceItem(original, false)));
+        }
+        else if (c.ok)
+        {
+            EXPECT_NE(original, id);
+            EXPECT_EQ(before + 2, database.GetItems().size());
+            EXPECT_EQ("skull (" + std::to_string(++copies) + ")", database.GetItem(id).GetName());
+            EXPECT_EQ(database.GetItem(id).GetName() + ".ply", database.GetItem(id).GetFileName());
+        }
+        else
+        {
+            EXPECT_EQ(before, database.GetItems().size());
+        }
+    }
+    EXPECT_EQ(0, script.askedWhileLocked);
+    // Without a question function, or with a merge answer set, a model of the same name is added.
+    CImportQuestions silent;
+    silent.overwriteAnswer = CImportQuestions::kOverwriteYesToAll;
+    FillStream(mesh, "root");
+    FillStream(landmarks, EmptyLandmarkStream());
+    int id = 0;
+    ASSERT_TRUE(database.ImportModel(mesh, landmarks, "skull", ".ply", 0, silent, id));
+    EXPECT_EQ("skull", database.GetItem(id).GetName());
+}
+
+TEST_F(CModelDatabaseImportTest, MeshReplacesAPointsItemOfItsName)
+{
+    int group = 0;
+    ASSERT_TRUE(database.AddGroup("g", 0, group));
+    CImportQuestions questions;
+    ASSERT_TRUE(database.ImportPoints2(Points({{1, 2, 3}}), "skull", group, questions));
+    const int points = database.FindItem("skull", 0, false);
+    const int pointsChild = database.GetCorrespondenceItem(points, false);
+    int model = 0;
+    ASSERT_TRUE(database.ImportModelFile(Write("skull.ply", kPly), 0, questions, model));
+    EXPECT_EQ(0, database.GetItem(points).GetId());
+    EXPECT_EQ(group, database.GetItem(model).GetParent());
+    const std::vector<int> children = database.GetChildren(model);
+    ASSERT_EQ(2u, children.size());
+    EXPECT_EQ(pointsChild, children[0]);
+    EXPECT_EQ(pointsChild, database.GetCorrespondenceItem(model, false));
+    EXPECT_EQ(1, Landmarks(model).GetNumberOfPoints());
+}
+
+TEST_F(CModelDatabaseImportTest, DocumentsAttachToTheItemOfTheirName)
+{
+    int group = 0;
+    ASSERT_TRUE(database.AddGroup("g", 0, group));
+    const int model = AddModel(database, "skull", "ply", group);
+    ScriptedQuestions script(&database);
+    CImportQuestions questions = script.Make();
+    int id = 0;
+    ASSERT_TRUE(Import(Write("skull.color", "colours"), model, questions, id));
+    EXPECT_EQ(model, database.GetItem(id).GetParent());
+    EXPECT_EQ(".color", database.GetItem(id).GetName());
+    EXPECT_EQ("skull.color", database.GetItem(id).GetFileName());
+    int loose = 0;
+    ASSERT_TRUE(Import(Write("notes.txt", "text"), model, questions, loose));
+    EXPECT_EQ(group, database.GetItem(loose).GetParent());
+    EXPECT_EQ("notes", database.GetItem(loose).GetName());
+    // A second import of the same extension asks; No keeps the stored file.
+    script.overwriteAnswers = {"no", "yes"};
+    EXPECT_FALSE(Import(Write("skull.color", "second"), group, questions, id));
+    EXPECT_EQ(" |A child item of skull already has the extension .color|Do you want to overwrite this file?",
+              script.asked.at(0));
+    EXPECT_TRUE(Import(Write("skull.color", "third"), group, questions, id));
+    EXPECT_EQ("third", ReadPayload(database, id));
+    questions.overwriteAnswer = CImportQuestions::kOverwriteNoToAll;
+    EXPECT_FALSE(Import(Write("skull.color", "fourth"), group, questions, id));
+    questions.overwriteAnswer = CImportQuestions::kOverwriteYesToAll;
+    EXPECT_TRUE(Import(Write("skull.color", "fifth"), group, questions, id));
+    EXPECT_EQ("fifth", ReadPayload(database, id));
+    EXPECT_EQ(2u, script.asked.size());
+    EXPECT_EQ(0, script.askedWhileLocked);
+}
+
+TEST_F(CModelDatabaseImportTest, PointFilesImportEachSpecimen)
+{
+    int target = 0;
+    ASSERT_TRUE(database.AddGroup("target", 0, target));
+    CImportQuestions questions;
+    int group = 0;
+    ASSERT_TRUE(Import(Write("cast07.pts", "Version 1.0\n2\na 1 2 3\nb 4 5 6\n"), target, questions, group));
+    EXPECT_EQ(0, group);
+    const int cast = database.FindItem("cast07", target, true);
+    ASSERT_NE(0, cast);
+    EXPECT_EQ(CModelDatabase::kTypePoints, database.GetItem(cast).GetType());
+    EXPECT_EQ(2, Landmarks(cast).GetNumberOfSinglePoints());
+    const int child = database.GetCorrespondenceItem(cast, false);
+    EXPECT_EQ("cast07.corr", database.GetItem(child).GetFileName());
+    EXPECT_LE(1000u, database.GetItem(child).GetReservedSize());
+
+    const std::string dta = "'Apes\n1 2L 3 0 Dim=3\nfirst\nsecond\n1 1 1\n2 2 2\n";
+    ASSERT_TRUE(Import(Write("apes.dta", dta), target, questions, group));
+    EXPECT_EQ("Apes", database.GetItem(group).GetName());
+    EXPECT_EQ(target, database.GetItem(group).GetParent());
+    EXPECT_EQ(group, database.GetItem(database.FindItem("second", 0, false)).GetParent());
+    // The same file again: the title's group is reused and the merge question asked once for the run.
+    ScriptedQuestions script(&database);
+    script.mergeAnswers = {CImportQuestions::kMerge};
+    CImportQuestions again = script.Make();
+    int reused = 0;
+    ASSERT_TRUE(Import(Write("apes.dta", dta), target, again, reused));
+    EXPECT_EQ(group, reused);
+    EXPECT_EQ(1u, script.asked.size());
+    EXPECT_EQ("Do you want to merge new points into existing correspondences?", script.asked.at(0));
+    // Merged points coincide with the existing ones: nothing is doubled.
+    EXPECT_EQ(1, Landmarks(database.FindItem("first", 0, false)).GetNumberOfPoints());
+    EXPECT_EQ(0, script.askedWhileLocked);
+    EXPECT_FALSE(Import(Write("broken.pts", "Version 1.0\n1\na 1 x 3\n"), target, questions, group));
+    EXPECT_EQ(1u, questions.messages.size());
+}
+
+TEST_F(CModelDatabaseImportTest, ReplaceAndCancelAnswersOfTheMergeQuestion)
+{
+    CImportQuestions questions;
+    ASSERT_TRUE(database.ImportPoints2(Points({{1, 1, 1}, {2, 2, 2}}), "s", 0, questions));
+    const int item = database.FindItem("s", 0, false);
+    questions.mergeAnswer = CImportQuestions::kReplace;
+    ASSERT_TRUE(database.ImportPoints2(Points({{5, 5, 5}}), "s", 0, questions));
+    EXPECT_EQ(1, Landmarks(item).GetNumberOfPoints());
+    questions.mergeAnswer = CImportQuestions::kMerge;
+    ASSERT_TRUE(database.ImportPoints2(Points({{6, 6, 6}}), "s", 0, questions));
+    EXPECT_EQ(2, Landmarks(item).GetNumberOfPoints());
+    questions.mergeAnswer = CImportQuestions::kMergeCancel;
+    EXPECT_FALSE(database.ImportPoints2(Points({{7, 7, 7}}), "s", 0, questions));
+    EXPECT_TRUE(questions.cancelled);
+    EXPECT_EQ(2, Landmarks(item).GetNumberOfPoints());
+    // A new specimen has no landmark child to merge with: it is imported without asking.
+    EXPECT_TRUE(database.ImportPoints2(Points({{8, 8, 8}}), "t", 0, questions));
+}
+
+TEST_F(CModelDatabaseImportTest, UnreadableLandmarksAreReportedAndLeftAlone)
+{
+    const std::string cut = EmptyLandmarkStream().substr(0, 12);
+    const int model = AddModel(database, "skull", "ply", 0, cut);
+    CImportQuestions questions;
+    questions.mergeAnswer = CImportQuestions::kMerge;
+    std::vector<std::string> shown;
+    questions.report = [&](const std::string& text)
+    {
+        EXPECT_FALSE(database.GetLock()->IsLocked());
+        shown.push_back(text);
+    };
+    EXPECT_FALSE(database.ImportPoints2(Points({{1, 2, 3}}), "skull", 0, questions));
+    ASSERT_EQ(1u, shown.size());
+    EXPECT_EQ("An error occurred while reading the landmark data.", shown[0]);
+    EXPECT_EQ(cut, ReadPayload(database, database.GetCorrespondenceItem(model, false)));
+}
+
+TEST(AddPointSetToLandmarkDataTest, CoincidentPointsAreReused)
+{
+    CLandmarkData data;
+    CSimplePointSet points;
+    points.AddPoint(Toolbox::CPoint<float>(0, 0, 0), false, 0);
+    points.AddPoint(Toolbox::CPoint<float>(2, 0, 0), false, 1);
+    points.AddPoint(Toolbox::CPoint<float>(9, 9, 9), true, 0);
+    AddPointSetToLandmarkData(points, data);
+    ASSERT_EQ(3, data.GetNumberOfPoints());
+    const CLandmarkPoint& second = data.GetPoint(1);
+    // The centroid of the present points is (1, 0, 0): directions point away from it, not normalised.
+    EXPECT_FLOAT_EQ(1, second.rayDirection.x);
+    EXPECT_FLOAT_EQ(1, second.normal.x);
+    EXPECT_FLOAT_EQ(2, second.rayOrigin.x);
+    EXPECT_TRUE(second.missingSymmetry);
+    EXPECT_TRUE(data.GetPoint(2).missing);
+    EXPECT_EQ(3, data.GetNumberOfSinglePoints());
+    AddPointSetToLandmarkData(points, data);
+    EXPECT_EQ(4, data.GetNumberOfPoints()); // the missing point is never found again
+    EXPECT_EQ(4, data.GetNumberOfSinglePoints());
+}
+
+TEST(CModelDatabaseImportReadOnlyTest, ImportsChangeNothing)
+{
+    TempFolder folder;
+    const std::string path = folder.File("ro.tess");
+    ASSERT_TRUE(CModelDatabase::CreateNewFile("ro", path));
+    CModelDatabase database;
+    std::string message;
+    ASSERT_TRUE(database.Open(path, Toolbox::CGenericFile::kAccessRead, message));
+    CImportQuestions questions;
+    int id = 0;
+    Toolbox::CMemoryFile stream;
+    FillStream(stream, "x");
+    EXPECT_FALSE(database.ImportDocument(stream, "a", ".txt", 0, questions, id));
+    EXPECT_FALSE(database.ImportPoints2(Points({{1, 2, 3}}), "p", 0, questions));
+    EXPECT_EQ(0, AddModel(database, "m", "ply"));
+    EXPECT_TRUE(database.GetItems().empty());
+}

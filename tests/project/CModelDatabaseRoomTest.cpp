@@ -1,0 +1,202 @@
+// Placement of payloads: in place, moved to twice the room, holes taken whole, split and merged.
+
+#include "ProjectTestSupport.h"
+
+#include <set>
+
+using namespace ProjectTest;
+
+namespace
+{
+
+class CModelDatabaseRoomTest : public testing::Test
+{
+protected:
+    // Opens a project made of the given bytes.
+    void Open(const FileBytes& file)
+    {
+        std::string message;
+        ASSERT_TRUE(OpenBytes(database, path, file.Get(), message)) << message;
+        ASSERT_EQ("", message);
+    }
+    void Reopen()
+    {
+        ASSERT_TRUE(database.Close());
+        ASSERT_TRUE(database.Open(path));
+    }
+    const CModelDatabase::CDataItem& Item(int id) { return database.GetItem(id); }
+
+    TempFolder folder;
+    std::string path = folder.File("room.tess");
+    CModelDatabase database;
+};
+
+} // namespace
+
+TEST_F(CModelDatabaseRoomTest, PayloadThatFitsIsWrittenInPlaceAndPadded)
+{
+    const std::string data(300, 'a');
+    FileBytes file;
+    const std::size_t room = FileBytes::PayloadLength("d.bin", data) + 50;
+    file.Header("p", 1).Item(1, CModelDatabase::kTypeDocument, "d.bin", 0, static_cast<int>(room));
+    file.FilePayload("d.bin", data, room);
+    Open(file);
+    Toolbox::CMemoryFile source;
+    FillStream(source, "short");
+    ASSERT_TRUE(database.SetFileData(1, source));
+    FileBytes expected;
+    expected.Header("p", 1).Item(1, CModelDatabase::kTypeDocument, "d.bin", 0, static_cast<int>(room));
+    expected.FilePayload("d.bin", "short", room);
+    EXPECT_EQ(expected.Get(), ReadRawFile(path));
+}
+
+TEST_F(CModelDatabaseRoomTest, PayloadOneByteTooLargeMovesToTwiceItsLength)
+{
+    const std::string data = "0123456789";
+    const std::size_t length = FileBytes::PayloadLength("d.bin", data);
+    FileBytes file;
+    file.Header("p", 2).Item(1, CModelDatabase::kTypeDocument, "d.bin", 0, static_cast<int>(length - 1));
+    file.FilePayload("d.bin", "", length - 1).Item(2, CModelDatabase::kTypeGroup, "g", 0, 0);
+    Open(file);
+    Toolbox::CMemoryFile source;
+    FillStream(source, data);
+    ASSERT_TRUE(database.SetFileData(1, source));
+    EXPECT_EQ(2 * length, Item(1).GetReservedSize());
+    // The old room is a hole of the old size with a new id; the item went to the end.
+    ASSERT_EQ(3u, database.GetItems().size());
+    const CModelDatabase::CDataItem& hole = *database.GetItems().back();
+    EXPECT_EQ(CModelDatabase::kTypeHole, hole.GetType());
+    EXPECT_EQ(3, hole.GetId());
+    EXPECT_EQ(length - 1, hole.GetReservedSize());
+    EXPECT_EQ(112 + 116, hole.GetPayloadOffset());
+    FileBytes expected;
+    expected.Header("p", 3).Item(3, CModelDatabase::kTypeHole,
+                                 "[deleted] " + std::to_string(length - 1) + " bytes", 0,
+                                 static_cast<int>(length - 1));
+    expected.Zeros(length - 1).Item(2, CModelDatabase::kTypeGroup, "g", 0, 0);
+    expected.Item(1, CModelDatabase::kTypeDocument, "d.bin", 0, static_cast<int>(2 * length));
+    expected.FilePayload("d.bin", data, 2 * length);
+    EXPECT_EQ(expected.Get(), ReadRawFile(path));
+    Reopen();
+    EXPECT_EQ(data, ReadPayload(database, 1));
+}
+
+// Room of 100 bytes: a hole of 216 bytes (100 + one header) is taken whole, one of 217 is split.
+TEST_F(CModelDatabaseRoomTest, HoleIsTakenWholeUpToOneHeaderOfSpare)
+{
+    struct Case
+    {
+        int holeSize;
+        unsigned granted;
+        int restSize; // -1: no hole left
+    };
+    for (const Case& c : {Case{216, 216, -1}, Case{217, 100, 1}, Case{100, 100, -1}})
+    {
+        SCOPED_TRACE(c.holeSize);
+        FileBytes file;
+        file.Header("p", 2).Item(1, CModelDatabase::kTypeHole, "", 0, c.holeSize).Zeros(c.holeSize);
+        file.Item(2, CModelDatabase::kTypeGroup, "end", 0, 0);
+        Open(file);
+        int id = 0;
+        ASSERT_TRUE(database.AddDocument("x.txt", 0, 100, id));
+        EXPECT_EQ(3, id);
+        EXPECT_EQ(c.granted, Item(id).GetReservedSize());
+        EXPECT_EQ(112 + 116, Item(id).GetPayloadOffset());
+        if (c.restSize < 0)
+            EXPECT_EQ(0, Item(1).GetId());
+        else
+        {
+            EXPECT_EQ(static_cast<unsigned>(c.restSize), Item(1).GetReservedSize());
+            EXPECT_EQ("[deleted] 1 bytes", Item(1).GetName());
+        }
+        Reopen();
+        EXPECT_EQ(c.granted, Item(id).GetReservedSize());
+        EXPECT_EQ("x.txt", Item(id).GetFileName());
+        EXPECT_EQ(c.restSize < 0 ? 2u : 3u, database.GetItems().size());
+        EXPECT_EQ(CModelDatabase::kTypeGroup, Item(2).GetType());
+    }
+}
+
+TEST_F(CModelDatabaseRoomTest, FirstFittingHoleOfTheListIsUsed)
+{
+    // Hole 1 (small), hole 2 (large, earlier in the file than hole 3 is not what counts: list order is).
+    FileBytes file;
+    file.Header("p", 3)
+        .Item(1, CModelDatabase::kTypeHole, "", 0, 50)
+        .Zeros(50)
+        .Item(2, CModelDatabase::kTypeHole, "", 0, 150)
+        .Zeros(150)
+        .Item(3, CModelDatabase::kTypeHole, "", 0, 120)
+        .Zeros(120);
+    Open(file);
+    int id = 0;
+    ASSERT_TRUE(database.AddDocument("a.txt", 0, 110, id));
+    EXPECT_EQ(150u, Item(id).GetReservedSize());
+    EXPECT_EQ(0, Item(2).GetId());
+    ASSERT_TRUE(database.AddDocument("b.txt", 0, 110, id));
+    EXPECT_EQ(120u, Item(id).GetReservedSize());
+}
+
+TEST_F(CModelDatabaseRoomTest, GroupTakesTheFirstHoleWhateverItsSize)
+{
+    FileBytes file;
+    file.Header("p", 2).Item(1, CModelDatabase::kTypeHole, "", 0, 80).Zeros(80);
+    file.Item(2, CModelDatabase::kTypeHole, "", 0, 500).Zeros(500);
+    Open(file);
+    int first = 0;
+    int second = 0;
+    ASSERT_TRUE(database.AddGroup("small", 0, first));
+    ASSERT_TRUE(database.AddGroup("large", 0, second));
+    EXPECT_EQ(80u, Item(first).GetReservedSize());
+    EXPECT_EQ(0u, Item(second).GetReservedSize());
+    EXPECT_EQ(384u, Item(2).GetReservedSize());
+    Reopen();
+    EXPECT_EQ(3u, database.GetItems().size());
+    EXPECT_EQ("large", Item(second).GetName());
+    EXPECT_EQ(384u, Item(2).GetReservedSize());
+}
+
+TEST_F(CModelDatabaseRoomTest, NeighbouringDeletionsLeaveOneMergedHole)
+{
+    ASSERT_TRUE(CModelDatabase::CreateNewFile("p", path));
+    ASSERT_TRUE(database.Open(path));
+    const int a = AddStoredDocument(database, "a.txt", std::string(40, 'a'));
+    const int b = AddStoredDocument(database, "b.txt", std::string(60, 'b'));
+    const int c = AddStoredDocument(database, "c.txt", "c");
+    const unsigned sizeA = Item(a).GetReservedSize();
+    const unsigned sizeB = Item(b).GetReservedSize();
+    ASSERT_TRUE(database.DeleteItem(a));
+    ASSERT_TRUE(database.DeleteItem(b));
+    ASSERT_EQ(2u, database.GetItems().size());
+    const CModelDatabase::CDataItem& hole = *database.GetItems()[1];
+    const unsigned merged = sizeA + sizeB + 116;
+    EXPECT_EQ(merged, hole.GetReservedSize());
+    EXPECT_EQ("[deleted] " + std::to_string(merged) + " bytes", hole.GetName());
+    Reopen();
+    ASSERT_EQ(2u, database.GetItems().size());
+    EXPECT_EQ(merged, database.GetItems()[0]->GetReservedSize());
+    EXPECT_EQ("c", ReadPayload(database, c));
+}
+
+TEST_F(CModelDatabaseRoomTest, GrowingPayloadReusesTheHoleItLeft)
+{
+    ASSERT_TRUE(CModelDatabase::CreateNewFile("p", path));
+    ASSERT_TRUE(database.Open(path));
+    const int a = AddStoredDocument(database, "a.txt", "a");
+    const int b = AddStoredDocument(database, "b.txt", "b");
+    Toolbox::CMemoryFile source;
+    std::string growing = "a";
+    std::vector<long> offsets;
+    for (int step = 0; step < 12; ++step)
+    {
+        growing += growing + std::to_string(step * 7919);
+        FillStream(source, growing);
+        ASSERT_TRUE(database.SetFileData(a, source));
+        offsets.push_back(Item(a).GetPayloadOffset());
+    }
+    // Moves double the room, so a dozen growths move only some of the times.
+    EXPECT_LT(std::set<long>(offsets.begin(), offsets.end()).size(), offsets.size());
+    Reopen();
+    EXPECT_EQ(growing, ReadPayload(database, a));
+    EXPECT_EQ("b", ReadPayload(database, b));
+}

@@ -1,0 +1,226 @@
+// Writes that fail part-way through an operation: the operation answers false with a message, and the
+// file on disk holds every item as it was before or as it is after the operation - whichever write was
+// the last to succeed. A later write-back completes what the failure left dirty.
+
+#include "ProjectSnapshot.h"
+#include "ProjectTestSupport.h"
+
+#include <functional>
+
+#include <signal.h>
+#include <sys/resource.h>
+
+using namespace ProjectTest;
+
+namespace
+{
+
+// A database whose writes to the file start failing after a budget of successful writes.
+class CFailingDatabase : public CModelDatabase
+{
+public:
+    // -1: no limit.
+    void SetBudget(int budget) { m_budget = budget; }
+
+    bool WriteInt(const int* value) override { return Spend() && CModelDatabase::WriteInt(value); }
+    bool WriteUInt(const unsigned* value) override { return Spend() && CModelDatabase::WriteUInt(value); }
+    bool WriteCharArray(const char* values, unsigned count) override
+    {
+        return Spend() && CModelDatabase::WriteCharArray(values, count);
+    }
+    bool WriteUCharArray(const unsigned char* values, unsigned count) override
+    {
+        return Spend() && CModelDatabase::WriteUCharArray(values, count);
+    }
+
+private:
+    bool Spend()
+    {
+        if (m_budget < 0)
+            return true;
+        if (m_budget == 0)
+            return false;
+        --m_budget;
+        return true;
+    }
+    int m_budget = -1;
+};
+
+std::string Grown(char c, std::size_t n)
+{
+    std::string text;
+    for (std::size_t i = 0; i < n; ++i)
+        text.push_back(static_cast<char>(c + (i * 7919 % 23)));
+    return text;
+}
+
+// The project every operation starts from: a group with a document and a model (with its landmark
+// child), a second document, a hole of 700 bytes and a small hole.
+void MakeBase(const std::string& path)
+{
+    ASSERT_TRUE(CModelDatabase::CreateNewFile("base", path));
+    CModelDatabase database;
+    ASSERT_TRUE(database.Open(path));
+    int group = 0;
+    ASSERT_TRUE(database.AddGroup("group", 0, group));
+    ASSERT_NE(0, AddStoredDocument(database, "inner.txt", "inner text", group));
+    ASSERT_NE(0, AddModel(database, "skull", "ply skull", group));
+    ASSERT_NE(0, AddStoredDocument(database, "outer.bin", Grown('a', 300)));
+    const int spare = AddStoredDocument(database, "spare.bin", std::string(700, 's'));
+    const int tiny = AddStoredDocument(database, "tiny.bin", "t");
+    ASSERT_NE(0, AddStoredDocument(database, "last.bin", "last"));
+    ASSERT_TRUE(database.DeleteItem(spare));
+    ASSERT_TRUE(database.DeleteItem(tiny));
+}
+
+struct Operation
+{
+    const char* name;
+    std::function<bool(CModelDatabase&)> run;
+};
+
+int Find(CModelDatabase& database, const std::string& name)
+{
+    return database.FindItem(name, 0, false);
+}
+
+bool Store(CModelDatabase& database, const std::string& name, const std::string& text)
+{
+    Toolbox::CMemoryFile source;
+    FillStream(source, text);
+    return database.SetFileData(Find(database, name), source);
+}
+
+const Operation kOperations[] = {
+    {"StoreInPlace", [](CModelDatabase& d) { return Store(d, "outer.bin", "smaller"); }},
+    {"StoreMovedIntoHole", [](CModelDatabase& d) { return Store(d, "inner.txt", Grown('i', 150)); }},
+    {"StoreMovedToTheEnd", [](CModelDatabase& d) { return Store(d, "outer.bin", Grown('o', 3000)); }},
+    {"AddDocument",
+     [](CModelDatabase& d)
+     {
+         int id = 0;
+         return d.AddDocument("new.txt", 0, 2000, id);
+     }},
+    {"AddGroupInSplitHole",
+     [](CModelDatabase& d)
+     {
+         int id = 0;
+         return d.AddGroup("new group", 0, id);
+     }},
+    {"DeleteGroupWithChildren", [](CModelDatabase& d) { return d.DeleteItem(Find(d, "group")); }},
+    {"Ungroup", [](CModelDatabase& d) { return d.Ungroup(Find(d, "group")); }},
+    {"GroupItems",
+     [](CModelDatabase& d)
+     {
+         int id = 0;
+         return d.GroupItems({Find(d, "outer.bin"), Find(d, "last.bin")}, id);
+     }},
+    {"ImportModel", [](CModelDatabase& d) { return AddModel(d, "jaw", Grown('j', 900)) != 0; }},
+    {"LandmarkChildOnDemand",
+     [](CModelDatabase& d)
+     {
+         const int model = Find(d, "skull");
+         const int child = d.GetCorrespondenceItem(model, false);
+         return d.DeleteItem(child) && d.GetCorrespondenceItem(model, true) != 0;
+     }},
+};
+
+Snapshot SnapshotOf(const std::string& path)
+{
+    CModelDatabase database;
+    std::string message;
+    EXPECT_TRUE(database.Open(path, Toolbox::CGenericFile::kAccessRead, message));
+    EXPECT_EQ("", message);
+    return TakeSnapshot(database);
+}
+
+} // namespace
+
+TEST(CModelDatabaseWriteFailureTest, EveryWriteOfEveryOperationMayFail)
+{
+    TempFolder folder;
+    const std::string basePath = folder.File("base.tess");
+    MakeBase(basePath);
+    const Bytes base = ReadRawFile(basePath);
+    const Snapshot before = SnapshotOf(basePath);
+    const std::string path = folder.File("work.tess");
+    for (const Operation& operation : kOperations)
+    {
+        SCOPED_TRACE(operation.name);
+        WriteRawFile(path, base);
+        {
+            CModelDatabase database;
+            ASSERT_TRUE(database.Open(path));
+            ASSERT_TRUE(operation.run(database));
+        }
+        const Snapshot after = SnapshotOf(path);
+        ASSERT_NE(before, after);
+        for (int budget = 0;; ++budget)
+        {
+            SCOPED_TRACE("writes allowed: " + std::to_string(budget));
+            for (bool retry : {false, true})
+            {
+                WriteRawFile(path, base);
+                CFailingDatabase database;
+                ASSERT_TRUE(database.Open(path));
+                database.SetBudget(budget);
+                const bool done = operation.run(database);
+                if (done)
+                    break;
+                EXPECT_NE("", database.GetLastError());
+                // Without a retry the file is as an interruption at this write leaves it; with one, the
+                // write-back after the failure brings the headers up to date.
+                database.SetBudget(-1);
+                if (retry)
+                {
+                    EXPECT_TRUE(database.UpdateFile());
+                }
+                database.Close();
+                CModelDatabase reopened;
+                std::string message;
+                ASSERT_TRUE(reopened.Open(path, Toolbox::CGenericFile::kAccessReadWrite, message));
+                EXPECT_FALSE(reopened.IsReadOnly()) << message;
+                std::string why;
+                EXPECT_TRUE(IsBeforeOrAfter(before, after, TakeSnapshot(reopened), why)) << why;
+            }
+            CFailingDatabase probe;
+            WriteRawFile(path, base);
+            ASSERT_TRUE(probe.Open(path));
+            probe.SetBudget(budget);
+            if (operation.run(probe))
+                break;
+            ASSERT_LT(budget, 200) << "the operation never succeeds";
+        }
+    }
+}
+
+// A real write failure of the system: the file may not grow past its size (as on a full disk).
+TEST(CModelDatabaseWriteFailureTest, FileSizeLimitFailsTheStoreAndKeepsTheOldData)
+{
+    TempFolder folder;
+    const std::string path = folder.File("limit.tess");
+    MakeBase(path);
+    const Snapshot before = SnapshotOf(path);
+    const auto size = static_cast<rlim_t>(ReadRawFile(path).size());
+    {
+        CModelDatabase database;
+        ASSERT_TRUE(database.Open(path));
+        rlimit saved{};
+        ASSERT_EQ(0, getrlimit(RLIMIT_FSIZE, &saved));
+        void (*previous)(int) = signal(SIGXFSZ, SIG_IGN);
+        rlimit limited = saved;
+        limited.rlim_cur = size;
+        ASSERT_EQ(0, setrlimit(RLIMIT_FSIZE, &limited));
+        Toolbox::CMemoryFile source;
+        FillStream(source, Grown('x', 200000));
+        const bool stored = database.SetFileData(database.FindItem("outer.bin", 0, false), source);
+        setrlimit(RLIMIT_FSIZE, &saved);
+        signal(SIGXFSZ, previous);
+        EXPECT_FALSE(stored);
+        EXPECT_NE(std::string::npos, database.GetLastError().find("failed")) << database.GetLastError();
+    }
+    CModelDatabase reopened;
+    std::string message;
+    ASSERT_TRUE(reopened.Open(path, Toolbox::CGenericFile::kAccessReadWrite, message));
+    EXPECT_EQ(before, TakeSnapshot(reopened));
+}

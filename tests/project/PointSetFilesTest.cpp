@@ -1,0 +1,285 @@
+// The point-set text files: named point lists (".pts") and NTSys matrices (".dta").
+
+#include "ProjectTestSupport.h"
+
+#include "project/CNamedPointSet.h"
+#include "project/CSpecimenSet.h"
+
+using namespace ProjectTest;
+
+namespace
+{
+
+std::string Text(const Toolbox::CMemoryFile& file)
+{
+    return std::string(reinterpret_cast<const char*>(file.GetBuffer()),
+                       static_cast<std::size_t>(file.Tell()));
+}
+
+void ExpectPoint(const CSimplePointSet& points, int i, float x, float y, float z)
+{
+    SCOPED_TRACE("point " + std::to_string(i));
+    ASSERT_LT(i, points.GetCount());
+    EXPECT_FALSE(points.IsMissing(i));
+    EXPECT_FLOAT_EQ(x, points.GetPoint(i)->x);
+    EXPECT_FLOAT_EQ(y, points.GetPoint(i)->y);
+    EXPECT_FLOAT_EQ(z, points.GetPoint(i)->z);
+}
+
+bool ReadPts(const std::string& text, CNamedPointSet& set, std::string& error,
+             const std::string& missing = "9999")
+{
+    Toolbox::CMemoryFile file;
+    file.Assign(text.data(), text.size());
+    return set.Read(file, missing, error);
+}
+
+bool ReadDta(const std::string& text, CSpecimenSet& set, std::string& error)
+{
+    Toolbox::CMemoryFile file;
+    file.Assign(text.data(), text.size());
+    return set.ReadNtsys(file, error);
+}
+
+} // namespace
+
+TEST(CNamedPointSetTest, WritesVersionCountPointsAndMissingText)
+{
+    CNamedPointSet set;
+    set.points.AddPoint(Toolbox::CPoint<float>(1, 2, 3), false, 0);
+    set.points.AddPoint(Toolbox::CPoint<float>(-0.5f, 0, 1e-3f), true, 1);
+    set.points.AddPoint(Toolbox::CPoint<float>(-0.5f, 0, 1e-3f), false, 0);
+    set.names = {"nasion", "bregma", "inion"};
+    Toolbox::CMemoryFile file;
+    ASSERT_TRUE(set.Write(file, "9999"));
+    EXPECT_EQ("Version 1.0\r\n3\r\n"
+              "nasion  1.0000000e+00  2.0000000e+00  3.0000000e+00\r\n"
+              "bregma 9999 9999 9999\r\n"
+              "inion -5.0000000e-01  0.0000000e+00  1.0000000e-03\r\n"
+              "\r\n",
+              Text(file));
+    Toolbox::CMemoryFile empty;
+    ASSERT_TRUE(set.Write(empty, ""));
+    EXPECT_NE(std::string::npos, Text(empty).find("bregma 9999 9999 9999"));
+}
+
+TEST(CNamedPointSetTest, RoundTripThroughAFile)
+{
+    TempFolder folder;
+    const std::string path = folder.File("skull.pts");
+    CNamedPointSet set;
+    for (int i = 0; i < 50; ++i)
+    {
+        set.points.AddPoint(Toolbox::CPoint<float>(i * 0.1f, -i * 3.25f, 1e6f / (i + 1)), i % 7 == 3, 0);
+        set.names.push_back("p" + std::to_string(i));
+    }
+    std::string error;
+    ASSERT_TRUE(set.WriteFile(path, "-1", error)) << error;
+    CNamedPointSet back;
+    ASSERT_TRUE(back.ReadFile(path, "-1", error)) << error;
+    ASSERT_EQ(50, back.points.GetCount());
+    EXPECT_EQ(set.names, back.names);
+    for (int i = 0; i < 50; ++i)
+    {
+        EXPECT_EQ(set.points.IsMissing(i), back.points.IsMissing(i)) << i;
+        if (!set.points.IsMissing(i))
+            ExpectPoint(back.points, i, set.points.GetPoint(i)->x, set.points.GetPoint(i)->y,
+                        set.points.GetPoint(i)->z);
+    }
+}
+
+TEST(CNamedPointSetTest, ReadingCases)
+{
+    struct Case
+    {
+        const char* name;
+        const char* text;
+        bool ok;
+        std::vector<std::string> names;
+        std::vector<bool> missing;
+        const char* why;
+    };
+    const Case cases[] = {
+        {"Named", "Version 1.0\r\n2\r\na 1 2 3\r\nb 4 5 6\r\n", true, {"a", "b"}, {false, false}, ""},
+        {"LowerCaseVersion", "version 1.0\n1\nx 1 2 3\n", true, {"x"}, {false}, ""},
+        {"NoVersionLine", "2\n1 2 3\n4 5 6\n", true, {"0", "1"}, {false, false}, ""},
+        // Another version: the points are read without names, so the names are not numbers.
+        {"OtherVersion", "Version 2.0\n1\nx 1 2 3\n", false, {}, {}, "where a number is expected"},
+        {"TabsSeparate", "Version 1.0\n2\na\t1\t2\t3\nb 4\t5 6\n", true, {"a", "b"}, {false, false}, ""},
+        {"MissingTextAnyCoordinate",
+         "Version 1.0\n2\na 1 NA 3\nb 9999 5 6\n",
+         true,
+         {"a", "b"},
+         {true, false},
+         ""},
+        {"NumberEqualToMissingIsNotMissing", "Version 1.0\n1\na 9999.0 1 1\n", true, {"a"}, {false}, ""},
+        {"UnreadableNumber", "Version 1.0\n1\na 1 2 x3\n", false, {}, {}, "\"x3\""},
+        {"DataEndsEarly", "Version 1.0\n3\na 1 2 3\nb 4 5 6\nc 7 8", false, {}, {}, ""},
+        {"CountNotANumber", "Version 1.0\nmany\n", false, {}, {}, "\"many\""},
+        {"NegativeCount", "-2\n", false, {}, {}, "point count"},
+        {"CountBeyondTheData", "Version 1.0\n2000000000\na 1 2 3\n", false, {}, {}, "point count"},
+        {"VersionWithoutCount", "Version 1.0", false, {}, {}, "count"},
+        {"Empty", "", false, {}, {}, ""},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        CNamedPointSet set;
+        set.points.AddPoint(Toolbox::CPoint<float>(7, 7, 7), false, 0);
+        set.names = {"kept"};
+        std::string error;
+        ASSERT_EQ(c.ok, ReadPts(c.text, set, error, "na")) << error;
+        if (!c.ok)
+        {
+            EXPECT_NE(std::string::npos, error.find(c.why)) << error;
+            EXPECT_EQ(std::vector<std::string>{"kept"}, set.names);
+            EXPECT_EQ(1, set.points.GetCount());
+            continue;
+        }
+        EXPECT_EQ(c.names, set.names);
+        ASSERT_EQ(static_cast<int>(c.missing.size()), set.points.GetCount());
+        for (int i = 0; i < set.points.GetCount(); ++i)
+            EXPECT_EQ(c.missing[i], set.points.IsMissing(i)) << i;
+    }
+    CNamedPointSet set;
+    std::string error;
+    ASSERT_TRUE(ReadPts("Version 1.0\n1\nb 4 5.5e1 -6\n", set, error));
+    ExpectPoint(set.points, 0, 4, 55, -6);
+}
+
+TEST(CSpecimenSetTest, ReadsLabelledMatrixWithMissingValues)
+{
+    const std::string text = "'Ape skulls\r\n"
+                             "' a comment line\r\n"
+                             "1 3L 9 1 -999 DIM=3\r\n"
+                             "\r\n"
+                             "first\r\nsecond\r\n\r\n'between labels\r\nthird\r\n"
+                             "1 2 3 4 5 6 7 8 9\r\n"
+                             "10 11 12\n13 14 15 16\t17 18\n"
+                             "-999 0 0 1 1 1 2 2 2\n";
+    CSpecimenSet set;
+    std::string error;
+    ASSERT_TRUE(ReadDta(text, set, error)) << error;
+    EXPECT_EQ("Ape skulls", set.GetTitle());
+    ASSERT_EQ(3, set.GetSpecimenCount());
+    EXPECT_EQ("first", set.GetSpecimen(0).name);
+    EXPECT_EQ("third", set.GetSpecimen(2).name);
+    ExpectPoint(set.GetSpecimen(0).points, 2, 7, 8, 9);
+    ExpectPoint(set.GetSpecimen(1).points, 2, 16, 17, 18);
+    EXPECT_TRUE(set.GetSpecimen(2).points.IsMissing(0));
+    ExpectPoint(set.GetSpecimen(2).points, 1, 1, 1, 1);
+}
+
+TEST(CSpecimenSetTest, HeaderCases)
+{
+    struct Case
+    {
+        const char* name;
+        const char* text;
+        bool ok;
+        int specimens;
+        int points;
+        const char* why;
+    };
+    const Case cases[] = {
+        {"DimEquals", "1 2 6 0 Dim=3\n1 2 3 4 5 6\n1 2 3 4 5 6\n", true, 2, 2, ""},
+        {"DimSpaceEquals", "1 1 3 0 DIM = 3\n1 2 3\n", true, 1, 1, ""},
+        {"DimEqualsSpace", "1 1 3 0 dim= 3\n1 2 3\n", true, 1, 1, ""},
+        {"DimSpaceEqualsValue", "1 1 3 0 DIM =3\n1 2 3\n", true, 1, 1, ""},
+        {"TwoDimensions", "1 1 4 0 Dim=2\n1 2 3 4\n", true, 1, 2, ""},
+        {"TabsInHeader", "1\t1\t3\t0\tDim=3\n1 2 3\n", true, 1, 1, ""},
+        {"NotTypeOne", "2 1 3 0 Dim=3\n1 2 3\n", false, 0, 0, "matrix type 1"},
+        {"FourDimensions", "1 1 4 0 Dim=4\n1 2 3 4\n", false, 0, 0, "dimension"},
+        {"NoDimension", "1 1 3 0\n1 2 3\n", false, 0, 0, "dimension"},
+        {"OnlyComments", "'title\n\n'more\n", false, 0, 0, "no header line"},
+        {"RowsNotANumber", "1 xL 3 0 Dim=3\n", false, 0, 0, "row and column counts"},
+        {"RowsBeyondTheData", "1 2000000000 3 0 Dim=3\n1 2 3\n", false, 0, 0, "more rows"},
+        {"ValuesBeyondTheData", "1 1 3000000 0 Dim=3\n1 2 3\n", false, 0, 0, "more rows"},
+        {"DataEndsEarly", "1 2 3 0 Dim=3\n1 2 3\n4 5            \n", false, 0, 0, "ends"},
+        {"UnreadableValue", "1 1 3 0 Dim=3\n1 two 3\n", false, 0, 0, "\"two\""},
+        {"MissingNotDeclared", "1 1 3 0 Dim=3\n9999 2 3\n", true, 1, 1, ""},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        CSpecimenSet set;
+        set.SetTitle("kept");
+        std::string error;
+        ASSERT_EQ(c.ok, ReadDta(c.text, set, error)) << error;
+        if (!c.ok)
+        {
+            EXPECT_NE(std::string::npos, error.find(c.why)) << error;
+            EXPECT_EQ("kept", set.GetTitle());
+            continue;
+        }
+        ASSERT_EQ(c.specimens, set.GetSpecimenCount());
+        EXPECT_EQ(c.points, set.GetSpecimen(0).points.GetCount());
+        EXPECT_EQ("", set.GetSpecimen(0).name);
+    }
+}
+
+TEST(CSpecimenSetTest, WritesTheMatrixAndReadsItBack)
+{
+    CSpecimenSet set;
+    std::vector<CSpecimenSet::CSpecimen> specimens(2);
+    specimens[0].name = "alpha";
+    specimens[0].points.AddPoint(Toolbox::CPoint<float>(1, 2, 3), false, 0);
+    specimens[0].points.AddPoint(Toolbox::CPoint<float>(0, 0, 0), true, 0);
+    specimens[1].points.AddPoint(Toolbox::CPoint<float>(-1, 0.25f, 8), false, 0);
+    specimens[1].points.AddPoint(Toolbox::CPoint<float>(4, 5, 6), false, 0);
+    set.SetSpecimens(specimens);
+    set.SetTitle("study");
+    Toolbox::CMemoryFile file;
+    ASSERT_TRUE(set.WriteNtsys(file, "-9"));
+    const std::string text = Text(file);
+    EXPECT_EQ("'study\r\n'Landmarks written by Tessorel\r\n1 2L 6 1 -9 Dim=3\r\n\r\nalpha\r\nSet 1\r\n"
+              "\r\n   1.0000000e+00   2.0000000e+00   3.0000000e+00\r\n  -9  -9  -9\r\n"
+              "\r\n  -1.0000000e+00   2.5000000e-01   8.0000000e+00\r\n"
+              "   4.0000000e+00   5.0000000e+00   6.0000000e+00\r\n\r\n",
+              text);
+    CSpecimenSet back;
+    std::string error;
+    ASSERT_TRUE(ReadDta(text, back, error)) << error;
+    EXPECT_EQ("study", back.GetTitle());
+    ASSERT_EQ(2, back.GetSpecimenCount());
+    EXPECT_EQ("Set 1", back.GetSpecimen(1).name);
+    EXPECT_TRUE(back.GetSpecimen(0).points.IsMissing(1));
+    ExpectPoint(back.GetSpecimen(1).points, 0, -1, 0.25f, 8);
+}
+
+TEST(CSpecimenSetTest, UnequalOrNoSpecimensWriteNothing)
+{
+    CSpecimenSet set;
+    Toolbox::CMemoryFile file;
+    EXPECT_FALSE(set.WriteNtsys(file, "9999"));
+    std::vector<CSpecimenSet::CSpecimen> specimens(2);
+    specimens[0].points.AddPoint(Toolbox::CPoint<float>(1, 2, 3), false, 0);
+    set.SetSpecimens(specimens);
+    EXPECT_FALSE(set.HaveEqualCounts());
+    EXPECT_FALSE(set.WriteNtsys(file, "9999"));
+    EXPECT_EQ(0, file.Tell());
+    TempFolder folder;
+    std::string error;
+    EXPECT_FALSE(set.WriteNtsysFile(folder.File("x.dta"), "9999", error));
+    EXPECT_NE("", error);
+}
+
+TEST(CSpecimenSetTest, ReadFileChoosesTheFormatByExtension)
+{
+    TempFolder folder;
+    WriteRawFile(folder.File("Skull_07.PTS"),
+                 Bytes{'2', '\n', '1', ' ', '2', ' ', '3', '\n', '4', ' ', '5', ' ', '6'});
+    const std::string dta = "'titled\n1 1 3 0 Dim=3\n7 8 9\n";
+    WriteRawFile(folder.File("many.dta"), Bytes(dta.begin(), dta.end()));
+    CSpecimenSet set;
+    std::string error;
+    ASSERT_TRUE(set.ReadFile(folder.File("Skull_07.PTS"), "9999", error)) << error;
+    ASSERT_EQ(1, set.GetSpecimenCount());
+    EXPECT_EQ("Skull_07", set.GetSpecimen(0).name);
+    EXPECT_EQ("", set.GetTitle());
+    ExpectPoint(set.GetSpecimen(0).points, 1, 4, 5, 6);
+    ASSERT_TRUE(set.ReadFile(folder.File("many.dta"), "9999", error)) << error;
+    EXPECT_EQ("titled", set.GetTitle());
+    EXPECT_FALSE(set.ReadFile(folder.File("absent.dta"), "9999", error));
+    EXPECT_NE(std::string::npos, error.find("absent.dta")) << error;
+}
