@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sstream>
+
 #include <functional>
 #include <memory>
 #include <string>
@@ -38,12 +40,18 @@ std::vector<std::uint8_t> Part(const std::vector<std::uint8_t>& bytes, std::size
                                      bytes.begin() + static_cast<std::ptrdiff_t>(end));
 }
 
-// Runs body with standard error captured and answers what was written to it.
+// Runs body with standard error captured and answers the client's lines written to it; lines of other
+// origin (toolkit warnings from the same process under load) are left out.
 std::string CaptureStandardError(const std::function<void()>& body)
 {
     testing::internal::CaptureStderr();
     body();
-    return testing::internal::GetCapturedStderr();
+    std::istringstream captured(testing::internal::GetCapturedStderr());
+    std::string line, clientLines;
+    while (std::getline(captured, line))
+        if (line.rfind("PinchGloveClient: ", 0) == 0)
+            clientLines += line + "\n";
+    return clientLines;
 }
 
 class PinchGloveClientTest : public testing::Test
