@@ -24,6 +24,15 @@ public:
     bool OnInit() override { return true; }
 };
 
+// A failed wx assertion fails the running test instead of opening a modal box that would hang it.
+void FailOnWxAssert(const wxString& file, int line, const wxString& function, const wxString& condition,
+                    const wxString& message)
+{
+    ADD_FAILURE_AT(file.utf8_str().data(), line)
+        << "wx assertion failed in " << function.utf8_string() << ": " << condition.utf8_string() << " "
+        << message.utf8_string();
+}
+
 } // namespace
 
 void PumpUiEvents(const std::function<bool()>& done, int timeoutMs)
@@ -48,6 +57,7 @@ int main(int argc, char** argv)
     gsl_set_error_handler_off();
     testing::InitGoogleTest(&argc, argv);
 
+    wxSetAssertHandler(FailOnWxAssert);
     wxApp::SetInstance(new CGuiTestApp);
     int wxArgc = 1;
     char* wxArgv[] = {argv[0], nullptr};
