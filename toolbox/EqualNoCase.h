@@ -1,0 +1,8 @@
+#pragma once
+
+#include <string_view>
+
+// Compares two texts character by character after tolower.
+// Returns true when both end together with all characters equal; false at the first difference or when
+// one text is a proper prefix of the other.
+bool EqualNoCase(std::string_view a, std::string_view b);
