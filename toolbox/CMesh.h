@@ -1,0 +1,409 @@
+#pragma once
+
+#include "toolbox/CBoundingBox.h"
+#include "toolbox/CKnot.h"
+#include "toolbox/CPoint.h"
+#include "toolbox/CProgressManager.h"
+#include "toolbox/CSortedTriangleBatch.h"
+#include "toolbox/CVector.h"
+#include "toolbox/TRI.h"
+
+#include <array>
+#include <cstdint>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace Platform
+{
+class CRandom15;
+}
+
+// The triangle mesh: vertex positions with one adjacency record (CKnot) each, triangles (TRI), named colour
+// sets, and what is derived from the geometry (bounds, vertex normals, curvature, patch segmentation, render
+// buffers). Derived data is computed lazily: every change sets the pending update flags, and Update
+// computes what is pending. The enabled update flags, fixed at construction, say which computations the mesh
+// performs at all. Copies are deep. Pointers and references returned by the accessors point into the
+// arrays and are invalidated by any operation that grows or clears them. The mesh has no lock: a change from
+// a worker thread must not overlap a draw of the same mesh.
+//
+// Triangles with an unset corner (-1) may remain in a mesh (a cut without compaction, a file face with a
+// bad index). Every computation skips them (see IsTriangleSet).
+class CMesh
+{
+public:
+    // Update flags; the pending and the enabled flag words use the same bits.
+    static constexpr int kUpdateVertexNormals = 0x01;
+    static constexpr int kUpdateSmoothNormals = 0x02; // reports its text only; nothing fills smooth normals
+    static constexpr int kUpdateCurvature = 0x04;
+    static constexpr int kUpdatePatchCurvature = 0x08;
+    static constexpr int kUpdateBounds = 0x10;
+    static constexpr int kUpdateRenderBuffers = 0x20;
+    static constexpr int kUpdateAll = 0x3F;
+
+    // Number of label sets of the patch segmentation.
+    static constexpr int kPatchSetCount = 15;
+
+    // Floats per vertex in the interleaved render buffer: r, g, b, a, normal x, y, z, position x, y, z.
+    static constexpr int kRenderRecordFloats = 10;
+
+    // Three bytes (red, green, blue) per vertex.
+    using Color = std::array<std::uint8_t, 3>;
+    using ColorSet = std::vector<Color>;
+
+    // One patch of the patch segmentation: its seed position and the sum of its vertices' normals. Its index
+    // in its label set is the patch's label.
+    struct PatchRecord
+    {
+        Toolbox::CPoint<float> seed;
+        Toolbox::CVector<float> normalSum;
+    };
+
+    // Draws a mesh with the current OpenGL context. Installed by the OpenGL side (SetRenderFunction); the
+    // arguments are those of Render after the update has run.
+    using RenderFunction = void (*)(CMesh& mesh, const std::set<int>& selection, bool transparent,
+                                    bool useColors, bool curvatureColoring, int patchSet);
+
+    // An empty mesh. Enabled flags = updateMask | 0x30 (bounds and render buffers always), pending flags =
+    // (updateMask & 0x3F) | 0x30. Alpha 0.8, current colour set 0, colour mode 0, current patch set -1, not
+    // coloured.
+    explicit CMesh(int updateMask = kUpdateVertexNormals);
+
+    // Enabled flags 0x30, then assignment from other.
+    CMesh(const CMesh& other);
+
+    // Clear (through the virtual slot), then copies geometry, knots, colour sets and names, derived data,
+    // flags, alpha and current colour set. Render buffers and the sorted batch are not copied: the next
+    // update rebuilds them. Self-assignment changes nothing.
+    CMesh& operator=(const CMesh& other);
+
+    virtual ~CMesh() = default;
+
+    // ---- Building ----
+
+    // Appends a vertex at the origin with a knot whose index is the old vertex count; creates one colour set
+    // named "default" when there is none and appends a black entry to every colour set; sets the pending
+    // flags to all enabled updates. Does not append a vertex normal.
+    // Returns the new knot (valid until the next vertex is added).
+    virtual CKnot* AddVertex();
+
+    // Appends a triangle whose index is the old triangle count and whose corners are -1; sets the pending
+    // flags. The caller sets the corners with TRI::SetCorner. Returns the new triangle.
+    virtual TRI* AddTriangle();
+
+    // Sizes the mesh: vertices, vertex normals and knots to vertexCount (positions within the new size
+    // remain); exactly one colour set of vertexCount entries named "default" (its colours within the new
+    // size remain); triangleCount triangles. Knot i gets index i and an empty triangle list (its patch labels
+    // remain); triangle j gets index j and corners -1. Marks the mesh coloured, colour mode 0, pending flags
+    // set. Returns whether the vertex, knot and triangle counts equal the requested sizes.
+    virtual bool Allocate(int vertexCount, int triangleCount);
+
+    // Reserves room for vertices, knots, every colour set and triangles; pending flags set, colour mode 0.
+    // Returns true.
+    virtual bool Reserve(int vertexCount, int triangleCount);
+
+    // Runs the pending update and draws the mesh through the installed render function; nothing at all when
+    // the mesh has no triangles. The OpenGL side may override it.
+    // In:  selection - triangle indices to highlight; transparent - draw the depth-sorted batch;
+    //      useColors - draw the colour sets; curvatureColoring - colour by curvature sign;
+    //      patchSet - 0 none, k label set k - 1; unused - has no effect.
+    virtual void Render(const std::set<int>& selection, bool transparent, bool useColors,
+                        bool curvatureColoring, int patchSet, int unused);
+
+    // Returns to the empty state keeping the enabled flags and alpha: not coloured, pending flags set, colour
+    // mode 0, every array emptied (the patch sets and boundary measure as well), bounds 0, render buffers
+    // freed, current colour set 0, current patch set -1.
+    virtual void Clear();
+
+    // Fills the render buffers from the geometry in plain memory: the interleaved buffer (kRenderRecordFloats
+    // per vertex; the colour from the current colour set, or grey when the mesh is not coloured), the
+    // position, normal and colour arrays, and the index buffer with the triangle centroids. Triangles that
+    // are not set are left out of the index buffer and the centroids, so triangle k of the index buffer has
+    // centroid k. Buffers are reallocated only when the mesh has outgrown them.
+    // Returns the vertex count.
+    virtual int UpdateRenderBuffers();
+
+    // ---- Update ----
+
+    // Runs the pending computations in this order: bounds, vertex normals, (smooth normals: text only),
+    // patch curvature, curvature, render buffers (also when there is no render buffer yet). Reports steps
+    // 1 to 6 of 6 and a text before each computation; only the answer to the last step is used, the update
+    // always runs to its end. Clears the pending flags.
+    // Returns the progress callback's answer to step 6 (true without a callback).
+    bool Update(CProgressManager progress);
+
+    // Pending flags = bits & enabled flags.
+    void SetUpdateFlags(int bits) { m_pendingFlags = bits & m_enabledFlags; }
+    // Removes bits from the pending flags.
+    void ClearUpdateFlags(int bits) { m_pendingFlags &= ~bits; }
+    int GetUpdateFlags() const { return m_pendingFlags; }
+    int GetEnabledUpdateFlags() const { return m_enabledFlags; }
+
+    // Bounds of the vertices whose coordinates are all numbers; unchanged when there are no vertices.
+    void ComputeBounds();
+
+    // One unit normal per vertex (area-weighted sum of its set triangles' normals); (0, 0, 0) for a vertex
+    // used by no set triangle. Sizes the normal array to the vertex count. Cost: linear in the corners.
+    void ComputeVertexNormals();
+
+    // Out: normal - the normalised area-weighted normal of vertex index ((0, 0, 0) when index is out of
+    //      range or no set triangle uses it).
+    void ComputeVertexNormal(int index, Toolbox::CVector<float>& normal) const;
+
+    // One signed curvature value per vertex: the normal's dot product with the sum of the offsets of a
+    // region of rings around the vertex (grown until its box is wider on average than a hundredth of the
+    // mesh's smallest extent) and the cotangent-weighted edge offsets. Also sets the curvature extremes
+    // (which always include 0). Needs current bounds and normals. Cost: vertex count times region size.
+    void ComputeCurvature();
+
+    // The randomised segmentation into near-planar patches: 15 label sets (angle tolerances 15, 18, 20
+    // degrees, five passes each), one label per vertex and set in its knot, the patch records, and the
+    // patch boundary measure (three values in [0, 1] per vertex). Nothing but sizing the patch sets for
+    // fewer than 10 vertices. Reproducible: uses a private generator with a fixed seed.
+    void ComputePatchCurvature();
+
+    // This mesh becomes the vertex-wise blend (1 - t) a + t b: knots and triangles copied from a, positions
+    // and normals blended (not renormalised), colour sets blended byte by byte when a is coloured (else
+    // copied from a), names from a. Pending flags: bounds and render buffers. a or b may be this mesh.
+    // Returns false, changing nothing, when the vertex or triangle counts differ or b has fewer colour sets
+    // than a.
+    bool Interpolate(float t, const CMesh& a, const CMesh& b);
+
+    // ---- Connectivity ----
+
+    // The vertices that share a set triangle with vertex index.
+    // In/out: neighbours - emptied first unless accumulate; then every other corner of every set triangle
+    //         of the vertex is inserted.
+    // Returns false when neighbours is null, index is out of range or the vertex has no triangles;
+    // otherwise whether the set is non-empty.
+    bool GetOneRing(int index, std::set<int>* neighbours, bool accumulate = false) const;
+
+    // The same into a reused vector: neighbours is emptied, then receives the neighbours in ascending order
+    // without repeats. Returns whether any was found (false for an index out of range).
+    bool GetOneRing(int index, std::vector<int>& neighbours) const;
+
+    // The angles at vertex i in the first two set triangles on the edge (i, j), each the angle between the
+    // edges from i to the triangle's two other corners.
+    // Out: angle0, angle1 - in radians; both 0 unless the edge has at least two such triangles.
+    void GetEdgeAngles(int i, int j, float& angle0, float& angle1) const;
+
+    // Adds to offsetSum the offsets (position of n - position of index) of the vertices n of a region grown
+    // ring by ring around vertex index: the first pass adds the first two rings, every later pass one ring,
+    // while the region's box is on average no wider than radius.
+    // In/out: offsetSum - added to. Cost: the region's size times its valence.
+    void SumRegionOffsets(int index, float radius, Toolbox::CVector<float>& offsetSum) const;
+
+    // ---- Regions, components, merging ----
+
+    // The region grown from seed: vertices reached ring by ring whose normal is within angleDeg of the
+    // seed's vertex normal (the seed's whole one-ring is expanded untested). A vertex's normal is its smooth
+    // normal when smooth normals exist.
+    // Out: region - the seed and the accepted vertices; empty when seed is out of range.
+    void GrowSelectionByAngle(int seed, std::set<int>& region, float angleDeg) const;
+
+    // The connected components of the set triangles (triangles sharing a vertex are connected), in
+    // ascending order of their smallest triangle index; inside a component the triangles are in merge order.
+    // Out: components - replaced. Cost: near-linear in the corners.
+    void FindConnectedComponents(std::vector<std::vector<int>>& components) const;
+
+    // Out: target - cleared, then a copy of the component with the most triangles (the earliest of equal
+    //      ones) as CopyTriangles makes it; empty when there is no set triangle. target may be this mesh.
+    void ExtractLargestComponent(CMesh& target) const;
+
+    // Copies the listed triangles and the vertices they use, renumbered in order of first use, with their
+    // positions and the colours of the current colour set, into target (cleared and allocated through its
+    // virtual slots). Triangles that are not set are skipped. Nothing when target is this mesh.
+    void CopyTriangles(const std::vector<int>& triangles, CMesh& target) const;
+
+    // This mesh becomes the concatenation of the non-null meshes (vertices, normals, current colours,
+    // triangles with shifted indices); coincident vertices of different parts stay separate. A mesh may be
+    // listed more than once, and this mesh may be listed. Marks the mesh coloured and runs Update.
+    // Returns the answer of the update.
+    bool Merge(const std::vector<CMesh*>& meshes);
+
+    // ---- Self-check ----
+
+    // Checks the invariants: knot and colour array sizes, knot i has index i, triangle j has index j, corners
+    // unset or in range, knots and triangles agree both ways, current colour set in range, finite vertex
+    // coordinates.
+    // Out: why - one sentence naming the first violation; untouched when valid or null.
+    // Cost: corners times valence.
+    bool IsValid(std::string* why = nullptr) const;
+
+    // ---- Accessors (no range checks: indices must be valid) ----
+
+    int GetVertexCount() const { return static_cast<int>(m_knots.size()); }
+    int GetTriangleCount() const { return static_cast<int>(m_triangles.size()); }
+
+    Toolbox::CPoint<float>& GetVertex(int i) { return m_vertices[i]; }
+    const Toolbox::CPoint<float>& GetVertex(int i) const { return m_vertices[i]; }
+    const std::vector<Toolbox::CPoint<float>>& GetVertices() const { return m_vertices; }
+
+    // The normal array may be shorter than the vertex count until normals are computed or allocated.
+    Toolbox::CVector<float>& GetVertexNormal(int i) { return m_vertexNormals[i]; }
+    const Toolbox::CVector<float>& GetVertexNormal(int i) const { return m_vertexNormals[i]; }
+    int GetVertexNormalCount() const { return static_cast<int>(m_vertexNormals.size()); }
+
+    CKnot& GetKnot(int i) { return m_knots[i]; }
+    const CKnot& GetKnot(int i) const { return m_knots[i]; }
+
+    TRI& GetTriangle(int i) { return m_triangles[i]; }
+    const TRI& GetTriangle(int i) const { return m_triangles[i]; }
+
+    // True when every corner of triangle i is set and below the vertex count. i must be in range.
+    bool IsTriangleSet(int i) const;
+
+    const Toolbox::CBoundingBox& GetBounds() const { return m_bounds; }
+
+    // ((max x - min x) + (max y - min y) + (max z - min z)) / 400 of the bounds.
+    float GetSizeScale() const { return m_bounds.GetBoxSizeScale(); }
+
+    void SetAlpha(float alpha) { m_alpha = alpha; }
+    float GetAlpha() const { return m_alpha; }
+
+    // Curvature per vertex (empty until computed) and its extremes.
+    const std::vector<float>& GetCurvature() const { return m_curvature; }
+    float GetCurvatureMin() const { return m_curvatureMin; }
+    float GetCurvatureMax() const { return m_curvatureMax; }
+
+    // Smooth normals (no operation fills them; when present they replace the vertex normals in the
+    // curvature and the region growing).
+    const std::vector<Toolbox::CVector<float>>& GetSmoothNormals() const { return m_smoothNormals; }
+
+    // Patch segmentation results: kPatchSetCount label sets of patch records, and per vertex three boundary
+    // values (one per angle tolerance).
+    const std::vector<std::vector<PatchRecord>>& GetPatchSets() const { return m_patchSets; }
+    const std::vector<Toolbox::CVector<float>>& GetPatchBoundaryMeasure() const { return m_patchBoundary; }
+    // The label set last shown by the patch colour mode; -1 when none.
+    int GetCurrentPatchSet() const { return m_currentPatchSet; }
+
+    // ---- Colour sets ----
+
+    // True when the colour sets hold real colours.
+    bool IsColored() const { return m_colored; }
+    void SetColored(bool colored) { m_colored = colored; }
+
+    int GetColorSetCount() const { return static_cast<int>(m_colorSets.size()); }
+    int GetCurrentColorSet() const { return m_currentColorSet; }
+
+    // The three bytes of vertex i in the current colour set, or in colour set k.
+    std::uint8_t* GetVertexColor(int i) { return m_colorSets[m_currentColorSet][i].data(); }
+    const std::uint8_t* GetVertexColor(int i) const { return m_colorSets[m_currentColorSet][i].data(); }
+    std::uint8_t* GetVertexColorInSet(int i, int k) { return m_colorSets[k][i].data(); }
+    const std::uint8_t* GetVertexColorInSet(int i, int k) const { return m_colorSets[k][i].data(); }
+
+    // Makes count colour sets of one entry per vertex (entries already present remain), named "default"
+    // (the first) and "unknown" (the others); coloured when count > 0. The current set is kept in range.
+    void SetColorSetCount(int count);
+
+    // Replaces the colour sets and their names and marks the mesh coloured; the current set is kept in
+    // range. Returns false, changing nothing, when the counts of sets and names differ or a set does not
+    // hold one entry per vertex.
+    bool SetColorSets(const std::vector<ColorSet>& sets, const std::vector<std::string>& names);
+
+    // Out: set, name - copies of colour set k and its name; unchanged on failure.
+    // Returns false when k is out of range.
+    bool GetColorSet(int k, ColorSet& set, std::string& name) const;
+
+    // Selects colour set k (a negative k selects 0, one beyond the last selects the last) and refreshes
+    // the colours of existing render buffers.
+    void SetCurrentColorSet(int k);
+
+    // ---- Render buffers (for the OpenGL side) ----
+
+    // The colour mode last applied to the render buffer; 0 = none.
+    int GetColorMode() const { return m_colorMode; }
+
+    // Installs the function that Render draws with (null: Render only updates). Set once at start-up.
+    static void SetRenderFunction(RenderFunction function);
+
+    // True once UpdateRenderBuffers has allocated the interleaved buffer.
+    bool HasRenderBuffers() const { return !m_renderBuffer.empty(); }
+
+    // kRenderRecordFloats per vertex, GetVertexCount() records; writable so that colour modes can fill the
+    // colour part.
+    float* GetRenderBuffer() { return m_renderBuffer.data(); }
+    const float* GetRenderBuffer() const { return m_renderBuffer.data(); }
+
+    // Three vertex indices per drawn (set) triangle; GetRenderTriangleCount() triples.
+    const std::uint32_t* GetRenderIndices() const { return m_renderIndices.data(); }
+    int GetRenderTriangleCount() const { return m_renderTriangleCount; }
+
+    // One centroid per drawn triangle, in the order of the index buffer.
+    const std::vector<Toolbox::CPoint<float>>& GetTriangleCentroids() const { return m_triangleCentroids; }
+
+    // Separate copies of the buffer: three, three and four floats per vertex.
+    const float* GetPositionArray() const { return m_positionArray.data(); }
+    const float* GetNormalArray() const { return m_normalArray.data(); }
+    const float* GetColorArray() const { return m_colorArray.data(); }
+
+    // Copies the colour part of every interleaved record into the colour array; nothing when either is
+    // missing or the mesh has no vertices.
+    void CopyRenderColors();
+
+    // Empties the sorted batch and appends this mesh's position, normal and colour arrays and its index
+    // buffer.
+    void RebuildSortedBatch();
+
+    CSortedTriangleBatch& GetSortedBatch() { return m_sortedBatch; }
+    const CSortedTriangleBatch& GetSortedBatch() const { return m_sortedBatch; }
+
+private:
+    // Pending flags = every enabled computation; called by every structural change.
+    void MarkAllPending() { m_pendingFlags = m_enabledFlags & kUpdateAll; }
+
+    // The normal used by curvature and region growing: the smooth normal when smooth normals exist,
+    // otherwise the vertex normal; (0, 0, 0) when the array does not reach index.
+    Toolbox::CVector<float> GetRegionNormal(int index) const;
+
+    // The vertex normal, or (0, 0, 0) when the normal array does not reach index.
+    Toolbox::CVector<float> GetVertexNormalOrZero(int index) const;
+
+    // The colour of vertex i in the current colour set, or black when there is no colour set.
+    Color GetCurrentColorOrBlack(int i) const;
+
+    // Keeps the current colour set within the colour sets (0 when there is none).
+    void ClampCurrentColorSet();
+
+    // Writes the colour part of the interleaved records (current colour set, or grey when not coloured).
+    void FillRenderColors();
+
+    // Patch segmentation steps.
+    void GrowPatches(int labelSet, float cosTolerance, int maxAbsorbed, int reserve,
+                     std::vector<int>& permutation, Platform::CRandom15& random);
+    void ComputePatchBoundaryMeasure();
+
+    // Frees the render buffers, their capacities and the sorted batch.
+    void FreeRenderBuffers();
+
+    std::vector<Toolbox::CPoint<float>> m_vertices;
+    std::vector<Toolbox::CVector<float>> m_vertexNormals;
+    std::vector<Toolbox::CVector<float>> m_smoothNormals;
+    std::vector<float> m_curvature;
+    std::vector<Toolbox::CVector<float>> m_patchBoundary;
+    std::vector<CKnot> m_knots;
+    std::vector<ColorSet> m_colorSets;
+    std::vector<TRI> m_triangles;
+    Toolbox::CBoundingBox m_bounds;
+    float m_curvatureMin = 0.0f;
+    float m_curvatureMax = 0.0f;
+    float m_alpha = 0.8f;
+    int m_currentColorSet = 0;
+    std::vector<std::string> m_colorSetNames;
+    int m_colorMode = 0;
+    int m_currentPatchSet = -1;
+    std::vector<std::vector<PatchRecord>> m_patchSets;
+    bool m_colored = false;
+    std::vector<Toolbox::CPoint<float>> m_triangleCentroids;
+    int m_pendingFlags = 0;
+    std::vector<float> m_renderBuffer;
+    std::vector<std::uint32_t> m_renderIndices;
+    int m_renderVertexCapacity = 0;
+    int m_renderTriangleCapacity = 0;
+    int m_renderTriangleCount = 0;
+    CSortedTriangleBatch m_sortedBatch;
+    std::vector<float> m_positionArray;
+    std::vector<float> m_normalArray;
+    std::vector<float> m_colorArray;
+    int m_enabledFlags = 0;
+};

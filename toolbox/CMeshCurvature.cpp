@@ -1,0 +1,135 @@
+// CMesh: curvature from ring-grown regions and cotangent-weighted edges.
+#include "toolbox/CMesh.h"
+
+#include "toolbox/CVertexMarks.h"
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+namespace
+{
+
+// Containers reused from vertex to vertex.
+struct RegionScratch
+{
+    explicit RegionScratch(int vertexCount) : visited(vertexCount), inNext(vertexCount) {}
+
+    CVertexMarks visited;
+    CVertexMarks inNext;
+    std::vector<int> front;
+    std::vector<int> next;
+    std::vector<int> ring;
+};
+
+// The box of the region grown so far.
+struct RegionBox
+{
+    explicit RegionBox(const Toolbox::CPoint<float>& p) : low{p.x, p.y, p.z}, high{p.x, p.y, p.z} {}
+
+    void Widen(const Toolbox::CPoint<float>& p)
+    {
+        for (int k = 0; k < 3; ++k)
+        {
+            low[k] = std::min(low[k], p[k]);
+            high[k] = std::max(high[k], p[k]);
+        }
+    }
+
+    float MeanExtent() const { return ((high[0] - low[0]) + (high[1] - low[1]) + (high[2] - low[2])) / 3.0f; }
+
+    float low[3];
+    float high[3];
+};
+
+// The vertices one ring beyond front that are not visited yet, ascending, into scratch.next.
+void CollectNextRing(const CMesh& mesh, RegionScratch& scratch)
+{
+    scratch.inNext.Clear();
+    scratch.next.clear();
+    for (const int f : scratch.front)
+    {
+        mesh.GetOneRing(f, scratch.ring);
+        for (const int n : scratch.ring)
+        {
+            if (!scratch.visited.Contains(n) && scratch.inNext.Insert(n))
+                scratch.next.push_back(n);
+        }
+    }
+    std::sort(scratch.next.begin(), scratch.next.end());
+}
+
+void SumRegionOffsetsWith(const CMesh& mesh, int index, float radius, Toolbox::CVector<float>& offsetSum,
+                          RegionScratch& scratch)
+{
+    if (index < 0 || index >= mesh.GetVertexCount())
+        return;
+    const Toolbox::CPoint<float>& origin = mesh.GetVertex(index);
+    scratch.visited.Clear();
+    scratch.visited.Insert(index);
+    RegionBox box(origin);
+    mesh.GetOneRing(index, scratch.front);
+    // The box grows with every pass, so the region ends once it is wider than radius; a region that never
+    // gets that wide ends with its connected part of the mesh. A NaN extent ends it as well.
+    for (;;)
+    {
+        CollectNextRing(mesh, scratch);
+        if (scratch.next.empty())
+            break;
+        for (const int n : scratch.next)
+            box.Widen(mesh.GetVertex(n));
+        for (const int n : scratch.next)
+        {
+            offsetSum += mesh.GetVertex(n) - origin;
+            scratch.visited.Insert(n);
+        }
+        std::swap(scratch.front, scratch.next);
+        if (!(box.MeanExtent() <= radius))
+            break;
+    }
+}
+
+float Cotangent(float angle)
+{
+    return angle == 0.0f ? 0.0f : 1.0f / std::tan(angle);
+}
+
+} // namespace
+
+void CMesh::SumRegionOffsets(int index, float radius, Toolbox::CVector<float>& offsetSum) const
+{
+    RegionScratch scratch(GetVertexCount());
+    SumRegionOffsetsWith(*this, index, radius, offsetSum, scratch);
+}
+
+void CMesh::ComputeCurvature()
+{
+    const int vertexCount = GetVertexCount();
+    m_curvature.assign(static_cast<std::size_t>(vertexCount), 0.0f);
+    const float extents[3] = {m_bounds.GetMaxX() - m_bounds.GetMinX(),
+                              m_bounds.GetMaxY() - m_bounds.GetMinY(),
+                              m_bounds.GetMaxZ() - m_bounds.GetMinZ()};
+    const float radius = std::min({extents[0], extents[1], extents[2]}) / 100.0f;
+    m_curvatureMin = 0.0f;
+    m_curvatureMax = 0.0f;
+    RegionScratch scratch(vertexCount);
+    std::vector<int> neighbours;
+    for (int i = 0; i < vertexCount; ++i)
+    {
+        Toolbox::CVector<float> v;
+        SumRegionOffsetsWith(*this, i, radius, v, scratch);
+        GetOneRing(i, neighbours);
+        for (const int j : neighbours)
+        {
+            float angle0 = 0.0f;
+            float angle1 = 0.0f;
+            GetEdgeAngles(i, j, angle0, angle1);
+            const float weight = Cotangent(angle0) + Cotangent(angle1);
+            v += (m_vertices[j] - m_vertices[i]) * weight;
+        }
+        const float curvature = GetRegionNormal(i).Dot(v);
+        m_curvature[i] = curvature;
+        m_curvatureMin = std::min(m_curvatureMin, curvature);
+        m_curvatureMax = std::max(m_curvatureMax, curvature);
+    }
+}

@@ -1,0 +1,243 @@
+// CMesh: the lazy update, bounds, vertex normals, one-rings and interpolation.
+#include "toolbox/CMesh.h"
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+namespace
+{
+
+constexpr int kUpdateSteps = 6;
+
+bool IsValidPoint(const Toolbox::CPoint<float>& p)
+{
+    return !std::isnan(p.x) && !std::isnan(p.y) && !std::isnan(p.z);
+}
+
+} // namespace
+
+bool CMesh::Update(CProgressManager progress)
+{
+    const int pending = m_pendingFlags;
+    progress.SetProgress(1, kUpdateSteps);
+    if (pending & kUpdateBounds)
+    {
+        progress.SetText("Computing data boundaries");
+        ComputeBounds();
+    }
+    progress.SetProgress(2, kUpdateSteps);
+    if (pending & kUpdateVertexNormals)
+    {
+        progress.SetText("Computing vertex normals");
+        ComputeVertexNormals();
+    }
+    progress.SetProgress(3, kUpdateSteps);
+    if (pending & kUpdateSmoothNormals)
+        progress.SetText("Computing smooth normals");
+    progress.SetProgress(4, kUpdateSteps);
+    if (pending & kUpdatePatchCurvature)
+    {
+        progress.SetText("Computing patch curvature");
+        ComputePatchCurvature();
+    }
+    progress.SetProgress(5, kUpdateSteps);
+    if (pending & kUpdateCurvature)
+    {
+        progress.SetText("Computing curvature");
+        ComputeCurvature();
+    }
+    if ((pending & kUpdateRenderBuffers) || !HasRenderBuffers())
+    {
+        progress.SetText("Updating rendering buffers");
+        UpdateRenderBuffers();
+    }
+    const bool answer = progress.SetProgress(kUpdateSteps, kUpdateSteps);
+    m_pendingFlags = 0;
+    return answer;
+}
+
+void CMesh::ComputeBounds()
+{
+    if (m_vertices.empty())
+        return;
+    const auto firstValid = std::find_if(m_vertices.begin(), m_vertices.end(), IsValidPoint);
+    const Toolbox::CPoint<float>& start = firstValid != m_vertices.end() ? *firstValid : m_vertices.front();
+    float low[3] = {start.x, start.y, start.z};
+    float high[3] = {start.x, start.y, start.z};
+    for (const Toolbox::CPoint<float>& p : m_vertices)
+    {
+        if (!IsValidPoint(p))
+            continue;
+        for (int k = 0; k < 3; ++k)
+        {
+            low[k] = std::min(low[k], p[k]);
+            high[k] = std::max(high[k], p[k]);
+        }
+    }
+    m_bounds = Toolbox::CBoundingBox(low[0], high[0], low[1], high[1], low[2], high[2]);
+}
+
+void CMesh::ComputeVertexNormal(int index, Toolbox::CVector<float>& normal) const
+{
+    Toolbox::CVector<float> sum;
+    if (index >= 0 && index < GetVertexCount())
+    {
+        const int triangleCount = GetTriangleCount();
+        for (const int t : m_knots[index].GetTriangleList())
+        {
+            if (t < 0 || t >= triangleCount || !IsTriangleSet(t))
+                continue;
+            const TRI& triangle = m_triangles[t];
+            Toolbox::CVector<float> faceNormal;
+            faceNormal.SetTriangleNormal(m_vertices[triangle.GetVertex(0)], m_vertices[triangle.GetVertex(1)],
+                                         m_vertices[triangle.GetVertex(2)]);
+            sum += faceNormal;
+        }
+        sum.Normalize();
+    }
+    normal = sum;
+}
+
+void CMesh::ComputeVertexNormals()
+{
+    const int vertexCount = GetVertexCount();
+    if (m_vertexNormals.size() != static_cast<std::size_t>(vertexCount))
+        m_vertexNormals.resize(static_cast<std::size_t>(vertexCount));
+    for (int i = 0; i < vertexCount; ++i)
+    {
+        ComputeVertexNormal(i, m_vertexNormals[i]);
+        m_vertexNormals[i].Normalize();
+    }
+}
+
+bool CMesh::GetOneRing(int index, std::set<int>* neighbours, bool accumulate) const
+{
+    if (!neighbours || index < 0 || index >= GetVertexCount())
+        return false;
+    if (!accumulate)
+        neighbours->clear();
+    const CKnot& knot = m_knots[index];
+    if (knot.GetTriangleCount() == 0)
+        return false;
+    const int triangleCount = GetTriangleCount();
+    for (const int t : knot.GetTriangleList())
+    {
+        if (t < 0 || t >= triangleCount || !IsTriangleSet(t))
+            continue;
+        for (int k = 0; k < 3; ++k)
+        {
+            const int vertex = m_triangles[t].GetVertex(k);
+            if (vertex != index)
+                neighbours->insert(vertex);
+        }
+    }
+    return !neighbours->empty();
+}
+
+bool CMesh::GetOneRing(int index, std::vector<int>& neighbours) const
+{
+    neighbours.clear();
+    if (index < 0 || index >= GetVertexCount())
+        return false;
+    const int triangleCount = GetTriangleCount();
+    for (const int t : m_knots[index].GetTriangleList())
+    {
+        if (t < 0 || t >= triangleCount || !IsTriangleSet(t))
+            continue;
+        for (int k = 0; k < 3; ++k)
+        {
+            const int vertex = m_triangles[t].GetVertex(k);
+            if (vertex != index)
+                neighbours.push_back(vertex);
+        }
+    }
+    std::sort(neighbours.begin(), neighbours.end());
+    neighbours.erase(std::unique(neighbours.begin(), neighbours.end()), neighbours.end());
+    return !neighbours.empty();
+}
+
+void CMesh::GetEdgeAngles(int i, int j, float& angle0, float& angle1) const
+{
+    angle0 = 0.0f;
+    angle1 = 0.0f;
+    const int vertexCount = GetVertexCount();
+    if (i < 0 || i >= vertexCount || j < 0 || j >= vertexCount)
+        return;
+    const std::vector<int>& others = m_knots[j].GetTriangleList();
+    const int triangleCount = GetTriangleCount();
+    float angles[2] = {0.0f, 0.0f};
+    int found = 0;
+    for (const int t : m_knots[i].GetTriangleList())
+    {
+        if (t < 0 || t >= triangleCount || !IsTriangleSet(t))
+            continue;
+        if (std::find(others.begin(), others.end(), t) == others.end())
+            continue;
+        const TRI& triangle = m_triangles[t];
+        int corner = 0;
+        if (!triangle.FindCorner(i, &corner))
+            continue;
+        const Toolbox::CPoint<float>& apex = m_vertices[i];
+        const Toolbox::CVector<float> u = m_vertices[triangle.GetVertex((corner + 1) % 3)] - apex;
+        const Toolbox::CVector<float> v = m_vertices[triangle.GetVertex((corner + 2) % 3)] - apex;
+        angles[found] = std::acos(u.CosAngle(v));
+        if (++found == 2)
+            break;
+    }
+    if (found == 2)
+    {
+        angle0 = angles[0];
+        angle1 = angles[1];
+    }
+}
+
+bool CMesh::Interpolate(float t, const CMesh& a, const CMesh& b)
+{
+    if (a.GetTriangleCount() != b.GetTriangleCount() || a.GetVertexCount() != b.GetVertexCount())
+        return false;
+    if (b.GetColorSetCount() < a.GetColorSetCount())
+        return false;
+    const int vertexCount = a.GetVertexCount();
+    const float s = 1.0f - t;
+    std::vector<Toolbox::CPoint<float>> vertices(static_cast<std::size_t>(vertexCount));
+    std::vector<Toolbox::CVector<float>> normals(static_cast<std::size_t>(vertexCount));
+    for (int i = 0; i < vertexCount; ++i)
+    {
+        const Toolbox::CPoint<float>& pa = a.m_vertices[i];
+        const Toolbox::CPoint<float>& pb = b.m_vertices[i];
+        vertices[i] = Toolbox::CPoint<float>(s * pa.x + t * pb.x, s * pa.y + t * pb.y, s * pa.z + t * pb.z);
+        const Toolbox::CVector<float> na = a.GetVertexNormalOrZero(i);
+        const Toolbox::CVector<float> nb = b.GetVertexNormalOrZero(i);
+        normals[i] = Toolbox::CVector<float>(s * na.x + t * nb.x, s * na.y + t * nb.y, s * na.z + t * nb.z);
+    }
+    std::vector<ColorSet> colorSets = a.m_colorSets;
+    if (a.m_colored)
+    {
+        for (std::size_t k = 0; k < colorSets.size(); ++k)
+        {
+            for (int i = 0; i < vertexCount; ++i)
+            {
+                for (int c = 0; c < 3; ++c)
+                {
+                    const float blend = t * b.m_colorSets[k][i][c] + s * a.m_colorSets[k][i][c];
+                    colorSets[k][i][c] = static_cast<std::uint8_t>(static_cast<int>(blend));
+                }
+            }
+        }
+    }
+    std::vector<CKnot> knots = a.m_knots;
+    std::vector<TRI> triangles = a.m_triangles;
+    std::vector<std::string> names = a.m_colorSetNames;
+    const bool colored = a.m_colored || m_colored;
+    m_knots = std::move(knots);
+    m_triangles = std::move(triangles);
+    m_vertices = std::move(vertices);
+    m_vertexNormals = std::move(normals);
+    m_colorSets = std::move(colorSets);
+    m_colorSetNames = std::move(names);
+    m_colored = colored;
+    ClampCurrentColorSet();
+    m_pendingFlags = m_enabledFlags & (kUpdateBounds | kUpdateRenderBuffers);
+    return true;
+}

@@ -1,0 +1,124 @@
+#include "toolbox/CObjFile.h"
+
+#include "toolbox/CMemoryFile.h"
+#include "toolbox/CMesh.h"
+#include "toolbox/CMeshFileData.h"
+#include "toolbox/MeshFileSupport.h"
+#include "toolbox/ObjDecoder.h"
+
+#include <charconv>
+#include <vector>
+
+namespace
+{
+
+// Appends value as printf "%1.7f" would.
+char* AppendFixed(char* out, char* end, double value)
+{
+    return std::to_chars(out, end, value, std::chars_format::fixed, 7).ptr;
+}
+
+void WriteLine(Toolbox::CMemoryFile& file, const char* begin, char* end)
+{
+    *end++ = '\r';
+    *end++ = '\n';
+    file.WriteCharArray(begin, static_cast<unsigned>(end - begin));
+}
+
+// Writes the whole text into file (a memory file, so no write can fail but for memory).
+void WriteText(Toolbox::CMemoryFile& file, const CMesh& mesh, const std::vector<int>& triangles)
+{
+    const char kTitle[] = "# Created Using Pembrick's OBJ Interface\r\ng default\r\n";
+    file.WriteCharArray(kTitle, sizeof kTitle - 1);
+    // Large enough for three fixed-point doubles of up to 309 integer digits.
+    char line[1024];
+    char* const end = line + sizeof line - 2;
+    for (int i = 0; i < mesh.GetVertexCount(); ++i)
+    {
+        const Toolbox::CPoint<float>& p = mesh.GetVertex(i);
+        char* out = line;
+        *out++ = 'v';
+        for (float coordinate : {p.x, p.y, p.z})
+        {
+            *out++ = ' ';
+            out = AppendFixed(out, end, coordinate);
+        }
+        WriteLine(file, line, out);
+    }
+    for (int j : triangles)
+    {
+        const TRI& triangle = mesh.GetTriangle(j);
+        char* out = line;
+        *out++ = 'f';
+        for (int k = 0; k < 3; ++k)
+        {
+            *out++ = ' ';
+            out = std::to_chars(out, end, triangle.GetVertex(k) + 1).ptr;
+        }
+        WriteLine(file, line, out);
+    }
+}
+
+} // namespace
+
+CObjFile::CObjFile() = default;
+
+CObjFile::~CObjFile() = default;
+
+bool CObjFile::Write(Toolbox::CGenericFile& file, const CMesh& mesh, bool /*buffered*/,
+                     const CProgressManager& /*progress*/, std::string& error)
+{
+    const std::vector<int> triangles = GetWritableTriangles(mesh);
+    if (auto* memory = dynamic_cast<Toolbox::CMemoryFile*>(&file))
+    {
+        WriteText(*memory, mesh, triangles);
+        return true;
+    }
+    Toolbox::CMemoryFile staging;
+    staging.SetLittleEndian(file.IsLittleEndian());
+    WriteText(staging, mesh, triangles);
+    if (file.WriteUCharArray(staging.GetBuffer(), static_cast<unsigned>(staging.Tell())))
+        return true;
+    error = GetStreamDisplayName(file, "OBJ data") + ": the mesh could not be written";
+    return false;
+}
+
+bool CObjFile::Read(Toolbox::CGenericFile& file, CMesh& mesh, bool /*buffered*/,
+                    const CProgressManager& /*progress*/, std::string& error)
+{
+    const std::string name = GetStreamDisplayName(file, "OBJ data");
+    Toolbox::CMemoryFile staging;
+    CStagedBytes bytes;
+    CMeshFileData data;
+    if (!StageStream(file, name, staging, bytes, error) ||
+        !DecodeObjText(reinterpret_cast<const char*>(bytes.data), bytes.size, name, data, error))
+        return false;
+    staging.Close();
+    StoreMeshFileData(data, mesh);
+    mesh.SetColored(true);
+    SkipStaged(file, bytes, bytes.size);
+    error = GetDroppedFacesNote(name, data.droppedFaces);
+    mesh.Update(CProgressManager());
+    return true;
+}
+
+bool CObjFile::Save(const std::string& path, const CMesh& mesh, const CProgressManager& progress, std::string& error)
+{
+    return SaveWholeFile(
+        *this, path,
+        [&](Toolbox::CFile& file, std::string& writeError) { return Write(file, mesh, true, progress, writeError); },
+        error);
+}
+
+bool CObjFile::Load(const std::string& path, CMesh& mesh, const CProgressManager& progress, std::string& error)
+{
+    m_fileName.clear();
+    m_directory.clear();
+    const bool ok = LoadWholeFile(
+        *this, path,
+        [&](Toolbox::CFile& file, std::string& readError) { return Read(file, mesh, true, progress, readError); },
+        error);
+    if (ok)
+        SplitMeshFilePath(path, m_fileName, m_directory);
+    return ok;
+}

@@ -1,0 +1,58 @@
+#pragma once
+
+#include "toolbox/CFile.h"
+#include "toolbox/CProgressManager.h"
+
+#include <string>
+
+class CMesh;
+
+// Wavefront OBJ mesh files: vertex positions with optional per-vertex colours and polygonal faces are
+// read; positions and triangles are written. Reader and writer work on any stream.
+//
+// Written file (lines end in CR LF): "# Created Using Pembrick's OBJ Interface", "g default", one
+// "v x y z" line per vertex (printf "%1.7f" of each coordinate) and one "f a b c" line per triangle with
+// the 1-based corner indices.
+class CObjFile : public Toolbox::CFile
+{
+public:
+    // A closed file with empty names.
+    CObjFile();
+    ~CObjFile() override;
+
+    // Writes the mesh as OBJ at the stream's position, staged in a memory file unless the stream is one.
+    // Triangles with a corner that is not a valid vertex index are left out. buffered and progress are
+    // not used.
+    // Out: error - "<name>: ..." when the transfer failed. Returns false when the transfer failed.
+    static bool Write(Toolbox::CGenericFile& file, const CMesh& mesh, bool buffered, const CProgressManager& progress,
+                      std::string& error);
+
+    // Replaces the mesh's content with the OBJ data from the stream's position to its end (see
+    // DecodeObjText for what is understood), marks it coloured and runs CMesh::Update without progress.
+    // buffered and progress are not used.
+    // Out: mesh - unchanged on failure. error - on failure "<name>: line <n>: ..." (name: the stream's file
+    //      name, or "OBJ data"); on success empty, or a note that faces of fewer than three vertices were
+    //      left out.
+    // Returns false when a vertex line lacks x or y, a value is not a number, a face refers to vertex 0 or
+    // to a vertex not defined before it, or the stream cannot be read.
+    static bool Read(Toolbox::CGenericFile& file, CMesh& mesh, bool buffered, const CProgressManager& progress,
+                     std::string& error);
+
+    // Writes the mesh to path through a temporary file beside it that replaces path only when all went
+    // well. Out: error - on failure. Returns false when the file cannot be created, written or renamed.
+    bool Save(const std::string& path, const CMesh& mesh, const CProgressManager& progress, std::string& error);
+
+    // Empties the names, reads path and on success records the file name and directory of path.
+    // Out: mesh - unchanged on failure; error - as Read. Returns false when the file cannot be opened or
+    // read.
+    bool Load(const std::string& path, CMesh& mesh, const CProgressManager& progress, std::string& error);
+
+    // Name and extension of the file last loaded; empty until a Load succeeds.
+    const std::string& GetFileName() const { return m_fileName; }
+    // Directory of that file, ending in its separator.
+    const std::string& GetDirectory() const { return m_directory; }
+
+private:
+    std::string m_fileName;
+    std::string m_directory;
+};

@@ -1,0 +1,80 @@
+#pragma once
+
+#include "toolbox/CFile.h"
+#include "toolbox/CProgressManager.h"
+
+#include <string>
+
+class CMesh;
+
+// PLY mesh files: read in ASCII and in both binary byte orders, written in binary in the stream's byte
+// order. Reader and writer work on any stream, so the same code serves files on disk and memory files.
+//
+// Written layout: the header lines "ply", "format binary_little_endian 1.0" (or binary_big_endian),
+// "comment Created by Pembrick's PLY file interface", "element vertex V", float x, y, z, for a coloured
+// mesh uchar red, green, blue, "element face T", "property list uchar int vertex_indices", "end_header",
+// each ending in CR LF; then per vertex x, y, z (and the three colour bytes of the current colour set),
+// per triangle the byte 3 and the three corner indices as 32-bit integers.
+//
+// Reading understands every PLY scalar type under both spellings, any further vertex properties and
+// elements (skipped by their sizes), face lists of any integer types named vertex_indices or vertex_index,
+// and polygons (split into a fan of triangles around their first vertex).
+class CPlyFile : public Toolbox::CFile
+{
+public:
+    // A closed file with empty names.
+    CPlyFile();
+    ~CPlyFile() override;
+
+    // Writes the mesh as binary PLY at the stream's position. Triangles with a corner that is not a valid
+    // vertex index are left out (the face count says how many were written).
+    // In:  mesh; buffered - build the body in a memory file and move it in one transfer (otherwise the
+    //      body goes straight to the stream); progress - "Writing PLY file..." and steps 1 to 4 of 4.
+    // Out: error - "<name>: ..." when a write failed.
+    // Returns false when a write failed.
+    static bool Write(Toolbox::CGenericFile& file, const CMesh& mesh, bool buffered, const CProgressManager& progress,
+                      std::string& error);
+    static bool WriteMesh(Toolbox::CGenericFile& file, const CMesh& mesh, bool buffered,
+                          const CProgressManager& progress, std::string& error)
+    {
+        return Write(file, mesh, buffered, progress, error);
+    }
+
+    // Replaces the mesh's content with the PLY data from the stream's position: positions, colours (the
+    // mesh is coloured exactly when the vertices have red, green and blue; integer colours are clamped to
+    // 0 .. 255, floating-point ones scaled from 0 .. 1) and triangles; then runs CMesh::Update with progress.
+    // The data is parsed in memory: a stream other than a memory file is read whole in one transfer
+    // (buffered only says whether the caller asks for that; it changes nothing). On success the stream's
+    // position is just after the last element.
+    // Out: mesh - unchanged on failure. error - on failure one sentence naming the file (the stream's file
+    //      name, or "PLY data"), the place and what was expected; on success empty, or a note that faces
+    //      of fewer than three vertices were left out.
+    // Returns false for a header that is not PLY 1.0 or lacks vertex positions or face lists, a body that
+    // is shorter than the header announces, a negative list length, a face that uses a vertex index
+    // outside the vertices, or (ASCII) a value that is not a number.
+    static bool Read(Toolbox::CGenericFile& file, CMesh& mesh, bool buffered, const CProgressManager& progress,
+                     std::string& error);
+    static bool ReadMesh(Toolbox::CGenericFile& file, CMesh& mesh, bool buffered, const CProgressManager& progress,
+                         std::string& error)
+    {
+        return Read(file, mesh, buffered, progress, error);
+    }
+
+    // Writes the mesh to path through a temporary file beside it that replaces path only when all went
+    // well. Out: error - on failure. Returns false when the file cannot be created, written or renamed.
+    bool Save(const std::string& path, const CMesh& mesh, const CProgressManager& progress, std::string& error);
+
+    // Empties the names, reads path (Read with buffered true) and on success records the file name and
+    // directory of path. Out: mesh - unchanged on failure; error - as Read. Returns false when the file
+    // cannot be opened or read.
+    bool Load(const std::string& path, CMesh& mesh, const CProgressManager& progress, std::string& error);
+
+    // Name and extension of the file last loaded; empty until a Load succeeds.
+    const std::string& GetFileName() const { return m_fileName; }
+    // Directory of that file, ending in its separator.
+    const std::string& GetDirectory() const { return m_directory; }
+
+private:
+    std::string m_fileName;
+    std::string m_directory;
+};

@@ -1,0 +1,125 @@
+#include "toolbox/CStlFile.h"
+
+#include "toolbox/CMemoryFile.h"
+#include "toolbox/CMesh.h"
+#include "toolbox/CMeshFileData.h"
+#include "toolbox/MeshFileSupport.h"
+#include "toolbox/StlDecoder.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+namespace
+{
+
+// One channel of the colour word: the mean of the three corners' bytes reduced to 5 bits.
+unsigned FiveBitChannel(const CMesh& mesh, const TRI& triangle, int channel)
+{
+    float sum = 0.0f;
+    for (int k = 0; k < 3; ++k)
+        sum += mesh.GetVertexColor(triangle.GetVertex(k))[channel];
+    const float mean = sum / 3.0f;
+    return static_cast<unsigned>(std::clamp(mean / 255.0f * 31.0f + 0.5f, 0.0f, 31.0f));
+}
+
+std::uint16_t ColorWord(const CMesh& mesh, const TRI& triangle)
+{
+    if (!mesh.IsColored() || mesh.GetColorSetCount() == 0)
+        return 0;
+    return static_cast<std::uint16_t>(0x8000 | FiveBitChannel(mesh, triangle, 0) |
+                                      FiveBitChannel(mesh, triangle, 1) << 5 |
+                                      FiveBitChannel(mesh, triangle, 2) << 10);
+}
+
+void WriteFacets(Toolbox::CMemoryFile& file, const CMesh& mesh, const std::vector<int>& triangles)
+{
+    char header[kStlHeaderSize];
+    std::memset(header, ' ', sizeof header);
+    std::memcpy(header, kStlWriterText, sizeof kStlWriterText - 1);
+    const int count = static_cast<int>(triangles.size());
+    file.WriteCharArray(header, sizeof header);
+    file.WriteInt(&count);
+    for (int j : triangles)
+    {
+        const TRI& triangle = mesh.GetTriangle(j);
+        const Toolbox::CPoint<float>& a = mesh.GetVertex(triangle.GetVertex(0));
+        const Toolbox::CPoint<float>& b = mesh.GetVertex(triangle.GetVertex(1));
+        const Toolbox::CPoint<float>& c = mesh.GetVertex(triangle.GetVertex(2));
+        Toolbox::CVector<float> normal;
+        normal.SetTriangleNormal(a, b, c);
+        const float values[12] = {normal.x, normal.y, normal.z, a.x, a.y, a.z, b.x, b.y, b.z, c.x, c.y, c.z};
+        const std::uint16_t word = ColorWord(mesh, triangle);
+        file.WriteFloatArray(values, 12);
+        file.WriteUShort(&word);
+    }
+}
+
+} // namespace
+
+CStlFile::CStlFile() = default;
+
+CStlFile::~CStlFile() = default;
+
+bool CStlFile::Write(Toolbox::CGenericFile& file, const CMesh& mesh, bool /*buffered*/,
+                     const CProgressManager& /*progress*/, std::string& error)
+{
+    const std::vector<int> triangles = GetWritableTriangles(mesh);
+    const std::uint64_t size = kStlHeaderSize + 4 + std::uint64_t(triangles.size()) * kStlFacetSize;
+    if (auto* memory = dynamic_cast<Toolbox::CMemoryFile*>(&file))
+    {
+        WriteFacets(*memory, mesh, triangles);
+        return true;
+    }
+    Toolbox::CMemoryFile staging;
+    staging.SetLittleEndian(file.IsLittleEndian());
+    if (size < 0xFFFFFFFFull && staging.Grow(static_cast<unsigned>(size)))
+    {
+        WriteFacets(staging, mesh, triangles);
+        if (file.WriteUCharArray(staging.GetBuffer(), static_cast<unsigned>(staging.Tell())))
+            return true;
+    }
+    error = GetStreamDisplayName(file, "STL data") + ": the mesh could not be written";
+    return false;
+}
+
+bool CStlFile::Read(Toolbox::CGenericFile& file, CMesh& mesh, bool /*buffered*/,
+                    const CProgressManager& /*progress*/, std::string& error)
+{
+    const std::string name = GetStreamDisplayName(file, "STL data");
+    Toolbox::CMemoryFile staging;
+    CStagedBytes bytes;
+    CMeshFileData data;
+    if (!StageStream(file, name, staging, bytes, error) ||
+        !DecodeStl(bytes.data, bytes.size, file.IsLittleEndian(), name, data, error))
+        return false;
+    staging.Close();
+    StoreMeshFileData(data, mesh);
+    mesh.SetColored(true);
+    SkipStaged(file, bytes, bytes.size);
+    error.clear();
+    mesh.Update(CProgressManager());
+    return true;
+}
+
+bool CStlFile::Save(const std::string& path, const CMesh& mesh, const CProgressManager& progress, std::string& error)
+{
+    return SaveWholeFile(
+        *this, path,
+        [&](Toolbox::CFile& file, std::string& writeError) { return Write(file, mesh, true, progress, writeError); },
+        error);
+}
+
+bool CStlFile::Load(const std::string& path, CMesh& mesh, const CProgressManager& progress, std::string& error)
+{
+    m_fileName.clear();
+    m_directory.clear();
+    const bool ok = LoadWholeFile(
+        *this, path,
+        [&](Toolbox::CFile& file, std::string& readError) { return Read(file, mesh, true, progress, readError); },
+        error);
+    if (ok)
+        SplitMeshFilePath(path, m_fileName, m_directory);
+    return ok;
+}

@@ -1,0 +1,162 @@
+#include "toolbox/MeshFileSupport.h"
+
+#include "toolbox/CFile.h"
+#include "toolbox/CMemoryFile.h"
+#include "toolbox/CMesh.h"
+#include "toolbox/CMeshFileData.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <limits>
+
+bool StageStream(Toolbox::CGenericFile& file, const std::string& name, Toolbox::CMemoryFile& staging,
+                 CStagedBytes& bytes, std::string& error)
+{
+    const long start = file.Tell();
+    const long remaining = file.GetRemaining();
+    if (start < 0 || remaining < 0)
+    {
+        error = name + ": the data cannot be measured (the stream is not open or cannot seek)";
+        return false;
+    }
+    if (static_cast<unsigned long>(remaining) >= std::numeric_limits<unsigned>::max())
+    {
+        error = name + ": the file is too large (" + std::to_string(remaining) + " bytes; at most 4 GiB are read)";
+        return false;
+    }
+    if (auto* memory = dynamic_cast<Toolbox::CMemoryFile*>(&file))
+    {
+        bytes.data = memory->GetBuffer() ? memory->GetBuffer() + start : nullptr;
+        bytes.size = static_cast<std::size_t>(remaining);
+        bytes.start = start;
+        return true;
+    }
+    const unsigned size = static_cast<unsigned>(remaining);
+    staging.Close();
+    if (size > 0 && (!staging.Grow(size) || !file.ReadUCharArray(staging.GetBuffer(), size)))
+    {
+        file.Seek(start, Toolbox::CGenericFile::kSeekSet);
+        error = name + ": the " + std::to_string(size) + " bytes of the file could not be read";
+        return false;
+    }
+    file.Seek(start, Toolbox::CGenericFile::kSeekSet);
+    bytes.data = staging.GetBuffer();
+    bytes.size = size;
+    bytes.start = start;
+    return true;
+}
+
+void SkipStaged(Toolbox::CGenericFile& file, const CStagedBytes& bytes, std::size_t consumed)
+{
+    file.Seek(bytes.start + static_cast<long>(consumed), Toolbox::CGenericFile::kSeekSet);
+}
+
+std::string GetStreamDisplayName(const Toolbox::CGenericFile& file, const char* fallback)
+{
+    const auto* disk = dynamic_cast<const Toolbox::CFile*>(&file);
+    if (!disk || disk->GetPath().empty())
+        return fallback;
+    std::string fileName, directory;
+    SplitMeshFilePath(disk->GetPath(), fileName, directory);
+    return fileName;
+}
+
+void StoreMeshFileData(const CMeshFileData& data, CMesh& mesh)
+{
+    const int vertexCount = static_cast<int>(data.vertices.size());
+    const int triangleCount = static_cast<int>(data.triangles.size());
+    mesh.Clear();
+    mesh.Allocate(vertexCount, triangleCount);
+    const bool colored = !data.colors.empty();
+    mesh.SetColored(colored);
+    for (int i = 0; i < vertexCount; ++i)
+        mesh.GetVertex(i) = data.vertices[i];
+    if (colored)
+    {
+        for (int i = 0; i < vertexCount; ++i)
+            std::memcpy(mesh.GetVertexColor(i), data.colors[i].data(), 3);
+    }
+    for (int j = 0; j < triangleCount; ++j)
+    {
+        TRI& triangle = mesh.GetTriangle(j);
+        for (int k = 0; k < 3; ++k)
+            triangle.SetCorner(k, &mesh.GetKnot(data.triangles[j][k]));
+    }
+}
+
+std::vector<int> GetWritableTriangles(const CMesh& mesh)
+{
+    std::vector<int> triangles;
+    triangles.reserve(static_cast<std::size_t>(mesh.GetTriangleCount()));
+    for (int j = 0; j < mesh.GetTriangleCount(); ++j)
+    {
+        if (mesh.IsTriangleSet(j))
+            triangles.push_back(j);
+    }
+    return triangles;
+}
+
+std::string GetDroppedFacesNote(const std::string& name, std::size_t droppedFaces)
+{
+    if (droppedFaces == 0)
+        return std::string();
+    return name + ": " + std::to_string(droppedFaces) +
+           (droppedFaces == 1 ? " face with fewer than 3 vertices was" : " faces with fewer than 3 vertices were") +
+           " left out";
+}
+
+bool SaveWholeFile(Toolbox::CFile& file, const std::string& path,
+                   const std::function<bool(Toolbox::CFile&, std::string&)>& write, std::string& error)
+{
+    std::string fileName, directory;
+    SplitMeshFilePath(path, fileName, directory);
+    const std::string temporary = path + ".partial~";
+    if (!file.Open(temporary, Toolbox::CGenericFile::kAccessWrite))
+    {
+        error = fileName + ": the file cannot be created (" + std::strerror(errno) + ")";
+        return false;
+    }
+    std::string writeError;
+    const bool wrote = write(file, writeError);
+    const bool closed = file.Close();
+    if (wrote && closed && std::rename(temporary.c_str(), path.c_str()) == 0)
+        return true;
+    const int cause = errno;
+    std::remove(temporary.c_str());
+    if (!writeError.empty())
+        error = writeError;
+    else
+        error = fileName + ": the file could not be written (" + std::strerror(cause) + ")";
+    return false;
+}
+
+bool LoadWholeFile(Toolbox::CFile& file, const std::string& path,
+                   const std::function<bool(Toolbox::CFile&, std::string&)>& read, std::string& error)
+{
+    std::string fileName, directory;
+    SplitMeshFilePath(path, fileName, directory);
+    if (!file.Open(path, Toolbox::CGenericFile::kAccessRead))
+    {
+        error = fileName + ": the file cannot be opened (" + std::strerror(errno) + ")";
+        return false;
+    }
+    const bool readOk = read(file, error);
+    const bool closed = file.Close();
+    if (readOk && !closed)
+        error = fileName + ": the file could not be closed";
+    return readOk && closed;
+}
+
+void SplitMeshFilePath(const std::string& path, std::string& fileName, std::string& directory)
+{
+    const std::size_t slash = path.find_last_of('/');
+    if (slash == std::string::npos)
+    {
+        fileName = path;
+        directory.clear();
+        return;
+    }
+    fileName = path.substr(slash + 1);
+    directory = path.substr(0, slash + 1);
+}

@@ -1,0 +1,71 @@
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <string>
+#include <vector>
+
+class CMesh;
+struct CMeshFileData;
+
+namespace Toolbox
+{
+class CFile;
+class CGenericFile;
+class CMemoryFile;
+} // namespace Toolbox
+
+// Helpers shared by the PLY, OBJ and STL readers and writers: staging a stream's data in memory, moving
+// decoded data into a mesh, writing a whole file through a temporary file, and message texts.
+
+// The bytes from a stream's position to its end, for parsing in memory.
+struct CStagedBytes
+{
+    const unsigned char* data = nullptr;
+    std::size_t size = 0;
+    long start = 0; // the stream's position when staged
+};
+
+// Makes the rest of a stream available as bytes: a memory file's own buffer, or for any other stream a
+// copy read in one transfer into staging.
+// In/out: file - the stream; its position is unchanged.
+// Out: staging - holds the copy (untouched for a memory file); bytes - the view; error - on failure.
+// Returns false, with "<name>: ..." in error, when the stream cannot tell its size, holds 4 GiB or more, or
+// the transfer fails.
+bool StageStream(Toolbox::CGenericFile& file, const std::string& name, Toolbox::CMemoryFile& staging,
+                 CStagedBytes& bytes, std::string& error);
+
+// Moves the stream's position consumed bytes past where StageStream found it.
+void SkipStaged(Toolbox::CGenericFile& file, const CStagedBytes& bytes, std::size_t consumed);
+
+// The name by which messages refer to a stream: the file name of a Toolbox::CFile's path, otherwise
+// fallback (for example "PLY data").
+std::string GetStreamDisplayName(const Toolbox::CGenericFile& file, const char* fallback);
+
+// Replaces the mesh's content with decoded data: Clear, Allocate, positions, colours (into the single
+// colour set), corners through TRI::SetCorner. The mesh is coloured exactly when data has colours.
+// data must be consistent (one colour per vertex or none, every corner a valid vertex index).
+void StoreMeshFileData(const CMeshFileData& data, CMesh& mesh);
+
+// The indices of the mesh's triangles whose corners are all valid vertex indices: the ones a writer can
+// store. Triangles left unset (a cut without compaction) are not written.
+std::vector<int> GetWritableTriangles(const CMesh& mesh);
+
+// The note a reader leaves in error on success when it left out faces of fewer than three vertices; empty
+// when it left out none.
+std::string GetDroppedFacesNote(const std::string& name, std::size_t droppedFaces);
+
+// Writes a whole file: opens path + ".partial~" with file, runs write on it, closes it and renames it onto
+// path; on any failure removes the temporary file and leaves path as it was.
+// Out: error - "<file name>: ..." on failure (write may set its own message and return false).
+bool SaveWholeFile(Toolbox::CFile& file, const std::string& path,
+                   const std::function<bool(Toolbox::CFile&, std::string&)>& write, std::string& error);
+
+// Opens path for reading with file, runs read on it and closes it.
+// Out: error - "<file name>: ..." when the file cannot be opened, or read's message.
+bool LoadWholeFile(Toolbox::CFile& file, const std::string& path,
+                   const std::function<bool(Toolbox::CFile&, std::string&)>& read, std::string& error);
+
+// Splits a path into the file name (name and extension) and the directory (everything before the name,
+// its final separator included).
+void SplitMeshFilePath(const std::string& path, std::string& fileName, std::string& directory);

@@ -1,0 +1,146 @@
+#include "toolbox/ObjDecoder.h"
+
+#include "toolbox/CMeshFileData.h"
+#include "toolbox/CTextScanner.h"
+
+#include <climits>
+#include <vector>
+
+using Toolbox::CTextScanner;
+
+namespace
+{
+
+// Tokens of a vertex line (with "v") from which on red, green and blue follow.
+constexpr std::size_t kColorTokens = 7;
+
+unsigned char ToColorByte(double value)
+{
+    if (!(value > 0.0))
+        return 0;
+    if (value >= 255.0)
+        return 255;
+    return static_cast<unsigned char>(value);
+}
+
+class ObjDecoder
+{
+public:
+    ObjDecoder(const char* text, std::size_t size, const std::string& name, CMeshFileData& data,
+               std::string& error)
+        : m_scanner(text, size), m_name(name), m_data(data), m_error(error)
+    {
+    }
+
+    bool Decode()
+    {
+        while (m_scanner.NextLine())
+        {
+            const std::vector<std::string_view>& tokens = m_scanner.GetTokens();
+            if (tokens.empty())
+                continue;
+            if (tokens[0] == "v" && !DecodeVertex(tokens))
+                return false;
+            if (tokens[0] == "f" && !DecodeFace(tokens))
+                return false;
+        }
+        return true;
+    }
+
+private:
+    bool Fail(const std::string& what)
+    {
+        m_error = m_name + ": line " + std::to_string(m_scanner.GetLineNumber()) + ": " + what;
+        return false;
+    }
+
+    bool Number(std::string_view token, double& value)
+    {
+        if (CTextScanner::ParseDouble(token, value))
+            return true;
+        return Fail(CTextScanner::Quote(token) + " is not a number");
+    }
+
+    bool DecodeVertex(const std::vector<std::string_view>& tokens);
+    bool DecodeFace(const std::vector<std::string_view>& tokens);
+    // The 0-based vertex a face reference names; fails unless it is defined before the line.
+    bool ResolveIndex(std::string_view token, int& index);
+
+    CTextScanner m_scanner;
+    const std::string& m_name;
+    CMeshFileData& m_data;
+    std::string& m_error;
+    std::vector<int> m_face;
+};
+
+bool ObjDecoder::DecodeVertex(const std::vector<std::string_view>& tokens)
+{
+    if (tokens.size() < 3)
+        return Fail("a vertex needs at least x and y");
+    if (m_data.vertices.size() >= static_cast<std::size_t>(INT_MAX))
+        return Fail("more than " + std::to_string(INT_MAX) + " vertices");
+    double values[6] = {0.0, 0.0, 0.0, kObjDefaultColor, kObjDefaultColor, kObjDefaultColor};
+    // x y, x y z, x y z w (the weight is not used), or x y z r g b.
+    std::size_t count = std::min<std::size_t>(tokens.size() - 1, 3);
+    if (tokens.size() >= kColorTokens)
+        count = 6;
+    for (std::size_t i = 0; i < count; ++i)
+    {
+        if (!Number(tokens[i + 1], values[i]))
+            return false;
+    }
+    m_data.vertices.emplace_back(static_cast<float>(values[0]), static_cast<float>(values[1]),
+                                 static_cast<float>(values[2]));
+    m_data.colors.push_back({ToColorByte(values[3]), ToColorByte(values[4]), ToColorByte(values[5])});
+    return true;
+}
+
+bool ObjDecoder::ResolveIndex(std::string_view token, int& index)
+{
+    const std::string_view vertex = token.substr(0, token.find('/'));
+    long long value = 0;
+    if (!CTextScanner::ParseInteger(vertex, value))
+        return Fail(CTextScanner::Quote(token) + " is not a vertex reference");
+    const long long defined = static_cast<long long>(m_data.vertices.size());
+    const long long resolved = value < 0 ? defined + value : value - 1;
+    if (value == 0 || resolved < 0 || resolved >= defined)
+        return Fail("the face refers to vertex " + CTextScanner::Quote(vertex) + ", but " + std::to_string(defined) +
+                    (defined == 1 ? " vertex is" : " vertices are") + " defined before it");
+    index = static_cast<int>(resolved);
+    return true;
+}
+
+bool ObjDecoder::DecodeFace(const std::vector<std::string_view>& tokens)
+{
+    m_face.clear();
+    for (std::size_t i = 1; i < tokens.size(); ++i)
+    {
+        int index = 0;
+        if (!ResolveIndex(tokens[i], index))
+            return false;
+        m_face.push_back(index);
+    }
+    if (m_face.size() < 3)
+    {
+        ++m_data.droppedFaces;
+        return true;
+    }
+    if (m_data.triangles.size() + m_face.size() - 2 > static_cast<std::size_t>(INT_MAX))
+        return Fail("the faces make more than " + std::to_string(INT_MAX) + " triangles");
+    for (std::size_t k = 2; k < m_face.size(); ++k)
+        m_data.triangles.push_back({m_face[0], m_face[k - 1], m_face[k]});
+    return true;
+}
+
+} // namespace
+
+bool DecodeObjText(const char* text, std::size_t size, const std::string& name, CMeshFileData& data,
+                   std::string& error)
+{
+    CMeshFileData decoded;
+    ObjDecoder decoder(text, size, name, decoded, error);
+    if (!decoder.Decode())
+        return false;
+    data = std::move(decoded);
+    return true;
+}

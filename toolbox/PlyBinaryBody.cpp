@@ -1,0 +1,365 @@
+#include "toolbox/PlyBinaryBody.h"
+
+#include "toolbox/ByteOrder.h"
+#include "toolbox/CMeshFileData.h"
+#include "toolbox/PlyHeader.h"
+
+#include <climits>
+#include <cstdint>
+#include <cstring>
+#include <limits>
+#include <vector>
+
+namespace
+{
+
+template <typename T> inline T LoadRaw(const unsigned char* p, bool swap)
+{
+    T value;
+    std::memcpy(&value, p, sizeof(T));
+    if (swap)
+    {
+        if constexpr (sizeof(T) == 2)
+            Toolbox::SwapBytes16(&value);
+        else if constexpr (sizeof(T) == 4)
+            Toolbox::SwapBytes32(&value);
+        else if constexpr (sizeof(T) == 8)
+            Toolbox::SwapBytes64(&value);
+    }
+    return value;
+}
+
+inline double LoadNumber(const unsigned char* p, PlyType type, bool swap)
+{
+    switch (type)
+    {
+    case PlyType::Int8:
+        return static_cast<std::int8_t>(*p);
+    case PlyType::UInt8:
+        return *p;
+    case PlyType::Int16:
+        return LoadRaw<std::int16_t>(p, swap);
+    case PlyType::UInt16:
+        return LoadRaw<std::uint16_t>(p, swap);
+    case PlyType::Int32:
+        return LoadRaw<std::int32_t>(p, swap);
+    case PlyType::UInt32:
+        return LoadRaw<std::uint32_t>(p, swap);
+    case PlyType::Float32:
+        return LoadRaw<float>(p, swap);
+    case PlyType::Float64:
+        return LoadRaw<double>(p, swap);
+    }
+    return 0.0;
+}
+
+// An integer-typed value (list lengths and vertex indices; the header parser refuses float types there).
+inline std::int64_t LoadInteger(const unsigned char* p, PlyType type, bool swap)
+{
+    switch (type)
+    {
+    case PlyType::Int8:
+        return static_cast<std::int8_t>(*p);
+    case PlyType::UInt8:
+        return *p;
+    case PlyType::Int16:
+        return LoadRaw<std::int16_t>(p, swap);
+    case PlyType::UInt16:
+        return LoadRaw<std::uint16_t>(p, swap);
+    case PlyType::Int32:
+        return LoadRaw<std::int32_t>(p, swap);
+    case PlyType::UInt32:
+        return LoadRaw<std::uint32_t>(p, swap);
+    default:
+        return 0;
+    }
+}
+
+// Bytes of a record whose lists are all empty.
+std::uint64_t MinimumRecordSize(const PlyElement& element)
+{
+    std::uint64_t size = 0;
+    for (const PlyProperty& property : element.properties)
+        size += PlyTypeSize(property.isList ? property.countType : property.type);
+    return size;
+}
+
+bool HasLists(const PlyElement& element)
+{
+    for (const PlyProperty& property : element.properties)
+    {
+        if (property.isList)
+            return true;
+    }
+    return false;
+}
+
+enum class WalkResult
+{
+    Ok,
+    Truncated,
+    NegativeLength
+};
+
+class BinaryDecoder
+{
+public:
+    BinaryDecoder(const PlyHeader& header, const unsigned char* body, std::size_t size, const std::string& name,
+                  CMeshFileData& data, std::string& error)
+        : m_header(header), m_body(body), m_size(size), m_name(name), m_data(data), m_error(error),
+          m_swap((header.format == PlyFormat::BinaryLittleEndian) != Toolbox::IsLittleEndianMachine())
+    {
+    }
+
+    bool Decode();
+    std::size_t GetPosition() const { return m_position; }
+
+private:
+    bool CheckAnnouncedSize();
+    bool DecodeVertices(const PlyElement& element);
+    bool DecodeFaces(const PlyElement& element);
+    bool SkipElement(const PlyElement& element);
+    // Locates one record at m_position: offsets[i] is where property i (a list: its length) starts.
+    WalkResult WalkRecord(const PlyElement& element, std::size_t* offsets);
+    // For an element without lists: fails unless count records of recordSize bytes remain.
+    bool CheckFixedRecords(const PlyElement& element, std::uint64_t recordSize);
+    bool Fail(const std::string& what)
+    {
+        m_error = m_name + ": " + what;
+        return false;
+    }
+    bool FailWalk(WalkResult result, const PlyElement& element, std::int64_t index);
+
+    const PlyHeader& m_header;
+    const unsigned char* m_body;
+    std::size_t m_size;
+    const std::string& m_name;
+    CMeshFileData& m_data;
+    std::string& m_error;
+    bool m_swap;
+    std::size_t m_position = 0;
+};
+
+bool BinaryDecoder::Decode()
+{
+    if (!CheckAnnouncedSize())
+        return false;
+    for (std::size_t e = 0; e < m_header.elements.size(); ++e)
+    {
+        const PlyElement& element = m_header.elements[e];
+        bool ok;
+        if (static_cast<int>(e) == m_header.layout.vertexElement)
+            ok = DecodeVertices(element);
+        else if (static_cast<int>(e) == m_header.layout.faceElement)
+            ok = DecodeFaces(element);
+        else
+            ok = SkipElement(element);
+        if (!ok)
+            return false;
+    }
+    return true;
+}
+
+bool BinaryDecoder::CheckAnnouncedSize()
+{
+    constexpr std::uint64_t kLimit = std::numeric_limits<std::uint64_t>::max() / 2;
+    std::uint64_t needed = 0;
+    bool tooLarge = false;
+    for (const PlyElement& element : m_header.elements)
+    {
+        const std::uint64_t recordSize = MinimumRecordSize(element);
+        const std::uint64_t count = static_cast<std::uint64_t>(element.count);
+        if (recordSize != 0 && count > (kLimit - needed) / recordSize)
+        {
+            tooLarge = true;
+            break;
+        }
+        needed += count * recordSize;
+    }
+    if (!tooLarge && needed <= m_size)
+        return true;
+    const PlyLayout& layout = m_header.layout;
+    return Fail("the header announces " + std::to_string(m_header.elements[layout.vertexElement].count) +
+                " vertices and " + std::to_string(m_header.elements[layout.faceElement].count) +
+                " faces (" + (tooLarge ? std::string("far more") : "at least " + std::to_string(needed)) +
+                " bytes), but only " + std::to_string(m_size) + " bytes follow the header");
+}
+
+WalkResult BinaryDecoder::WalkRecord(const PlyElement& element, std::size_t* offsets)
+{
+    std::size_t position = m_position;
+    for (std::size_t i = 0; i < element.properties.size(); ++i)
+    {
+        const PlyProperty& property = element.properties[i];
+        offsets[i] = position;
+        if (!property.isList)
+        {
+            const std::size_t bytes = PlyTypeSize(property.type);
+            if (m_size - position < bytes)
+                return WalkResult::Truncated;
+            position += bytes;
+            continue;
+        }
+        const std::size_t countBytes = PlyTypeSize(property.countType);
+        if (m_size - position < countBytes)
+            return WalkResult::Truncated;
+        const std::int64_t count = LoadInteger(m_body + position, property.countType, m_swap);
+        if (count < 0)
+            return WalkResult::NegativeLength;
+        position += countBytes;
+        const std::uint64_t bytes = static_cast<std::uint64_t>(count) * PlyTypeSize(property.type);
+        if (bytes > m_size - position)
+            return WalkResult::Truncated;
+        position += static_cast<std::size_t>(bytes);
+    }
+    m_position = position;
+    return WalkResult::Ok;
+}
+
+bool BinaryDecoder::FailWalk(WalkResult result, const PlyElement& element, std::int64_t index)
+{
+    if (result == WalkResult::NegativeLength)
+        return Fail(PlyRecordName(element, index) + " has a list of negative length");
+    return Fail("the data ends inside " + PlyRecordName(element, index) + " of the " +
+                std::to_string(element.count) + " the header announces");
+}
+
+bool BinaryDecoder::CheckFixedRecords(const PlyElement& element, std::uint64_t recordSize)
+{
+    const std::uint64_t count = static_cast<std::uint64_t>(element.count);
+    if (recordSize == 0 || count <= (m_size - m_position) / recordSize)
+        return true;
+    const std::uint64_t complete = (m_size - m_position) / recordSize;
+    return FailWalk(WalkResult::Truncated, element, static_cast<std::int64_t>(complete));
+}
+
+bool BinaryDecoder::DecodeVertices(const PlyElement& element)
+{
+    const PlyLayout& layout = m_header.layout;
+    const bool colored = layout.red >= 0;
+    const std::size_t count = static_cast<std::size_t>(element.count);
+    std::vector<Toolbox::CPoint<float>> vertices(count);
+    std::vector<std::array<unsigned char, 3>> colors(colored ? count : 0);
+    const std::vector<PlyProperty>& properties = element.properties;
+    std::vector<std::size_t> offsets(properties.size());
+
+    const bool fixed = !HasLists(element);
+    const std::uint64_t recordSize = MinimumRecordSize(element);
+    if (fixed)
+    {
+        if (!CheckFixedRecords(element, recordSize))
+            return false;
+        std::size_t position = 0;
+        for (std::size_t i = 0; i < properties.size(); ++i)
+        {
+            offsets[i] = position;
+            position += PlyTypeSize(properties[i].type);
+        }
+    }
+    for (std::size_t v = 0; v < count; ++v)
+    {
+        const unsigned char* record = m_body;
+        if (fixed)
+        {
+            record = m_body + m_position;
+            m_position += static_cast<std::size_t>(recordSize);
+        }
+        else if (WalkResult result = WalkRecord(element, offsets.data()); result != WalkResult::Ok)
+        {
+            return FailWalk(result, element, static_cast<std::int64_t>(v));
+        }
+        auto value = [&](int property) {
+            return LoadNumber(record + offsets[property], properties[property].type, m_swap);
+        };
+        vertices[v] = Toolbox::CPoint<float>(static_cast<float>(value(layout.x)), static_cast<float>(value(layout.y)),
+                                             static_cast<float>(value(layout.z)));
+        if (colored)
+        {
+            colors[v] = {PlyColorByte(value(layout.red), properties[layout.red].type),
+                         PlyColorByte(value(layout.green), properties[layout.green].type),
+                         PlyColorByte(value(layout.blue), properties[layout.blue].type)};
+        }
+    }
+    m_data.vertices.swap(vertices);
+    m_data.colors.swap(colors);
+    return true;
+}
+
+bool BinaryDecoder::DecodeFaces(const PlyElement& element)
+{
+    const PlyProperty& list = element.properties[m_header.layout.faceIndices];
+    const std::int64_t vertexCount = m_header.elements[m_header.layout.vertexElement].count;
+    const std::size_t itemBytes = PlyTypeSize(list.type);
+    const std::size_t countBytes = PlyTypeSize(list.countType);
+    std::vector<std::array<int, 3>> triangles;
+    triangles.reserve(static_cast<std::size_t>(element.count));
+    std::vector<std::size_t> offsets(element.properties.size());
+    std::size_t dropped = 0;
+
+    for (std::int64_t f = 0; f < element.count; ++f)
+    {
+        if (WalkResult result = WalkRecord(element, offsets.data()); result != WalkResult::Ok)
+            return FailWalk(result, element, f);
+        const unsigned char* p = m_body + offsets[m_header.layout.faceIndices];
+        const std::int64_t n = LoadInteger(p, list.countType, m_swap);
+        if (n < 3)
+        {
+            ++dropped;
+            continue;
+        }
+        p += countBytes;
+        int corners[2] = {0, 0};
+        for (std::int64_t k = 0; k < n; ++k, p += itemBytes)
+        {
+            const std::int64_t index = LoadInteger(p, list.type, m_swap);
+            if (index < 0 || index >= vertexCount)
+                return Fail(PlyRecordName(element, f) + " uses vertex " + std::to_string(index) +
+                            ", but the file has " + std::to_string(vertexCount) + " vertices");
+            if (k < 2)
+            {
+                corners[k] = static_cast<int>(index);
+                continue;
+            }
+            if (triangles.size() >= static_cast<std::size_t>(INT_MAX))
+                return Fail("the faces make more than " + std::to_string(INT_MAX) + " triangles");
+            triangles.push_back({corners[0], corners[1], static_cast<int>(index)});
+            corners[1] = static_cast<int>(index);
+        }
+    }
+    m_data.triangles.swap(triangles);
+    m_data.droppedFaces = dropped;
+    return true;
+}
+
+bool BinaryDecoder::SkipElement(const PlyElement& element)
+{
+    if (!HasLists(element))
+    {
+        const std::uint64_t recordSize = MinimumRecordSize(element);
+        if (!CheckFixedRecords(element, recordSize))
+            return false;
+        m_position += static_cast<std::size_t>(recordSize * static_cast<std::uint64_t>(element.count));
+        return true;
+    }
+    std::vector<std::size_t> offsets(element.properties.size());
+    for (std::int64_t r = 0; r < element.count; ++r)
+    {
+        if (WalkResult result = WalkRecord(element, offsets.data()); result != WalkResult::Ok)
+            return FailWalk(result, element, r);
+    }
+    return true;
+}
+
+} // namespace
+
+bool DecodePlyBinaryBody(const PlyHeader& header, const unsigned char* body, std::size_t size,
+                         const std::string& name, CMeshFileData& data, std::size_t& consumed, std::string& error)
+{
+    CMeshFileData decoded;
+    BinaryDecoder decoder(header, body, size, name, decoded, error);
+    if (!decoder.Decode())
+        return false;
+    data = std::move(decoded);
+    consumed = decoder.GetPosition();
+    return true;
+}
