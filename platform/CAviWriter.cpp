@@ -157,7 +157,8 @@ bool CAviWriter::AddFrame(const void* data, std::size_t size, std::string& error
         error = "No movie is being written.";
         return false;
     }
-    if (m_format.codec == Codec::Uncompressed && size != GetUncompressedFrameSize(m_format.width, m_format.height))
+    if (m_format.codec == Codec::Uncompressed &&
+        size != GetUncompressedFrameSize(m_format.width, m_format.height))
     {
         error = "The frame has " + std::to_string(size) + " bytes; " +
                 std::to_string(GetUncompressedFrameSize(m_format.width, m_format.height)) + " were expected.";
@@ -203,21 +204,24 @@ bool CAviWriter::WriteIndexAndPatchSizes(long& end)
         return false;
     for (const CIndexEntry& entry : m_index)
     {
-        if (!WriteFourCC(ChunkId(m_format.codec)) || !WriteUInt32(kKeyFrameFlag) || !WriteUInt32(entry.offset) ||
-            !WriteUInt32(entry.size))
+        if (!WriteFourCC(ChunkId(m_format.codec)) || !WriteUInt32(kKeyFrameFlag) ||
+            !WriteUInt32(entry.offset) || !WriteUInt32(entry.size))
             return false;
     }
     end = std::ftell(m_file);
     if (end < 0)
         return false;
     const auto frames = static_cast<std::uint32_t>(m_index.size());
-    const std::uint64_t bytesPerSecond = static_cast<std::uint64_t>(m_largestFrame) * m_format.framesPerSecond;
+    const std::uint64_t bytesPerSecond =
+        static_cast<std::uint64_t>(m_largestFrame) * m_format.framesPerSecond;
     return PatchUInt32(kRiffSizeOffset, static_cast<std::uint32_t>(end - 8)) &&
-           PatchUInt32(kMaxBytesPerSecOffset,
-                       static_cast<std::uint32_t>(bytesPerSecond > 0xFFFFFFFFu ? 0xFFFFFFFFu : bytesPerSecond)) &&
+           PatchUInt32(
+               kMaxBytesPerSecOffset,
+               static_cast<std::uint32_t>(bytesPerSecond > 0xFFFFFFFFu ? 0xFFFFFFFFu : bytesPerSecond)) &&
            PatchUInt32(kTotalFramesOffset, frames) && PatchUInt32(kMainBufferSizeOffset, m_largestFrame) &&
            PatchUInt32(kStreamLengthOffset, frames) && PatchUInt32(kStreamBufferSizeOffset, m_largestFrame) &&
-           PatchUInt32(kMoviSizeOffset, static_cast<std::uint32_t>(m_moviDataSize)) && std::fflush(m_file) == 0;
+           PatchUInt32(kMoviSizeOffset, static_cast<std::uint32_t>(m_moviDataSize)) &&
+           std::fflush(m_file) == 0;
 }
 
 bool CAviWriter::Close(std::string& error)

@@ -25,8 +25,8 @@ public:
 
     struct CFormat
     {
-        int width = 0;  // pixels, > 0
-        int height = 0; // pixels, > 0
+        int width = 0;            // pixels, > 0
+        int height = 0;           // pixels, > 0
         int framesPerSecond = 30; // >= 1
         Codec codec = Codec::Uncompressed;
     };

@@ -38,8 +38,8 @@ const std::string kLower = "abcdefghijklmnopqrstuvwxyz";
 struct CFontSpec
 {
     int id;
-    const char* face;    // file in the DejaVu folder
-    int targetAscent;    // pixels above the baseline of the tallest glyph
+    const char* face; // file in the DejaVu folder
+    int targetAscent; // pixels above the baseline of the tallest glyph
     std::string characters;
     bool bigEndian;
 };
@@ -50,8 +50,8 @@ std::vector<CFontSpec> FontSpecs()
     const std::string mixed = kUpper + kLower + kDigits + " !(),-./:;?'\"&+=%#@";
     const std::string mono = PrintableWithout("`~^|\\");
     const std::string common = PrintableWithout("\"'?_`|");
-    const char* faces[] = {"DejaVuSans.ttf",     "DejaVuSans-Bold.ttf",  "DejaVuSerif.ttf",
-                           "DejaVuSerif-Bold.ttf", "DejaVuSansMono.ttf", "DejaVuSansMono-Bold.ttf"};
+    const char* faces[] = {"DejaVuSans.ttf",       "DejaVuSans-Bold.ttf", "DejaVuSerif.ttf",
+                           "DejaVuSerif-Bold.ttf", "DejaVuSansMono.ttf",  "DejaVuSansMono-Bold.ttf"};
     std::vector<CFontSpec> specs = {
         {160, "DejaVuSans-Bold.ttf", 75, kDigits + "ABCDEF", true},
         {161, "DejaVuSans-Bold.ttf", 37, capitals, true},
@@ -95,7 +95,8 @@ bool RenderGlyphs(FT_Face face, const std::string& characters, int pixelSize, CF
     font = CFont();
     for (char character : characters)
     {
-        if (FT_Load_Char(face, static_cast<unsigned char>(character), FT_LOAD_RENDER | FT_LOAD_TARGET_MONO) != 0)
+        if (FT_Load_Char(face, static_cast<unsigned char>(character), FT_LOAD_RENDER | FT_LOAD_TARGET_MONO) !=
+            0)
             return false;
         const FT_GlyphSlot slot = face->glyph;
         const FT_Bitmap& bitmap = slot->bitmap;
@@ -132,7 +133,8 @@ bool PackGlyphs(CFont& font)
     std::vector<CGlyph*> order;
     for (CGlyph& glyph : font.glyphs)
         order.push_back(&glyph);
-    std::stable_sort(order.begin(), order.end(), [](const CGlyph* a, const CGlyph* b) { return a->height > b->height; });
+    std::stable_sort(order.begin(), order.end(),
+                     [](const CGlyph* a, const CGlyph* b) { return a->height > b->height; });
     int x = 0;
     int y = 0;
     int shelfHeight = 0;

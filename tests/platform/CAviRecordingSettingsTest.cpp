@@ -33,7 +33,12 @@ TEST(CAviRecordingSettingsTest, FrameRateTextIsReadAsItsLeadingNumber)
         const char* text;
         int value;
     };
-    const CCase cases[] = {{"20", 20}, {" 15", 15}, {"12fps", 12}, {"abc", 0}, {"", 0}, {"-3", -3},
+    const CCase cases[] = {{"20", 20},
+                           {" 15", 15},
+                           {"12fps", 12},
+                           {"abc", 0},
+                           {"", 0},
+                           {"-3", -3},
                            {"99999999999999999999", 2147483647}};
     for (const CCase& c : cases)
     {

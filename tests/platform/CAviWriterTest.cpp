@@ -24,7 +24,8 @@ std::vector<std::uint8_t> ReadBytes(const fs::path& path)
 
 std::uint32_t U32(const std::vector<std::uint8_t>& b, std::size_t at)
 {
-    return b.at(at) | (b.at(at + 1) << 8) | (b.at(at + 2) << 16) | (static_cast<std::uint32_t>(b.at(at + 3)) << 24);
+    return b.at(at) | (b.at(at + 1) << 8) | (b.at(at + 2) << 16) |
+           (static_cast<std::uint32_t>(b.at(at + 3)) << 24);
 }
 
 std::uint16_t U16(const std::vector<std::uint8_t>& b, std::size_t at)
@@ -88,7 +89,8 @@ CParsedAvi ParseAvi(const std::vector<std::uint8_t>& b)
         return avi;
     }
     std::map<std::string, int> seen;
-    auto visitStrl = [&](const std::string& id, std::size_t at, std::uint32_t) {
+    auto visitStrl = [&](const std::string& id, std::size_t at, std::uint32_t)
+    {
         ++seen[id];
         if (id == "strh")
         {
@@ -105,7 +107,8 @@ CParsedAvi ParseAvi(const std::vector<std::uint8_t>& b)
         }
         return true;
     };
-    auto visitHdrl = [&](const std::string& id, std::size_t at, std::uint32_t size) {
+    auto visitHdrl = [&](const std::string& id, std::size_t at, std::uint32_t size)
+    {
         ++seen[id];
         if (id == "avih")
         {
@@ -118,12 +121,14 @@ CParsedAvi ParseAvi(const std::vector<std::uint8_t>& b)
             return WalkChunks(b, at + 4, at + size, visitStrl);
         return true;
     };
-    auto visitMovi = [&](const std::string& id, std::size_t at, std::uint32_t size) {
+    auto visitMovi = [&](const std::string& id, std::size_t at, std::uint32_t size)
+    {
         avi.frameIds.push_back(id);
         avi.frames.emplace_back(b.begin() + at, b.begin() + at + size);
         return true;
     };
-    auto visitTop = [&](const std::string& id, std::size_t at, std::uint32_t size) {
+    auto visitTop = [&](const std::string& id, std::size_t at, std::uint32_t size)
+    {
         ++seen[id];
         if (id == "LIST" && FourCC(b, at) == "hdrl")
             return WalkChunks(b, at + 4, at + size, visitHdrl);
@@ -165,9 +170,9 @@ class CAviWriterTest : public testing::Test
 protected:
     void SetUp() override
     {
-        m_folder = fs::temp_directory_path() /
-                   ("tessorel_avi_" + std::to_string(::getpid()) + "_" +
-                    testing::UnitTest::GetInstance()->current_test_info()->name());
+        m_folder =
+            fs::temp_directory_path() / ("tessorel_avi_" + std::to_string(::getpid()) + "_" +
+                                         testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::create_directories(m_folder);
     }
     void TearDown() override { fs::remove_all(m_folder); }
@@ -236,7 +241,8 @@ TEST_F(CAviWriterTest, MotionJpegFramesOfOddSizeArePaddedAndIndexed)
     const fs::path path = m_folder / "jpeg.avi";
     Platform::CAviWriter writer;
     std::string error;
-    ASSERT_TRUE(writer.Open(path.string(), {16, 16, 10, Platform::CAviWriter::Codec::MotionJpeg}, error)) << error;
+    ASSERT_TRUE(writer.Open(path.string(), {16, 16, 10, Platform::CAviWriter::Codec::MotionJpeg}, error))
+        << error;
     const std::vector<std::uint8_t> first = MakeFrame(101, 1);
     const std::vector<std::uint8_t> second = MakeFrame(64, 2);
     ASSERT_TRUE(writer.AddFrame(first.data(), first.size(), error)) << error;
@@ -264,7 +270,9 @@ TEST_F(CAviWriterTest, RefusesBadFormatsAndWrongFrameSizes)
         const char* name;
         Platform::CAviWriter::CFormat format;
     };
-    const CCase cases[] = {{"ZeroWidth", {0, 8, 25}}, {"NegativeHeight", {8, -4, 25}}, {"ZeroRate", {8, 8, 0}},
+    const CCase cases[] = {{"ZeroWidth", {0, 8, 25}},
+                           {"NegativeHeight", {8, -4, 25}},
+                           {"ZeroRate", {8, 8, 0}},
                            {"NegativeRate", {8, 8, -5}}};
     for (const CCase& c : cases)
     {
