@@ -131,6 +131,8 @@ public:
     // True once a Resize or a loaded orientation has set the projection.
     bool HasProjection() const { return m_hasProjection; }
     int GetCurrentDepth() const { return m_currentDepth; }
+    // True while an outer MakeCurrent has bound the context.
+    bool IsBound() const { return m_bound; }
 
     // The window's client size in pixels (client size x content scale).
     wxSize GetViewportSize() const;
