@@ -1,29 +1,332 @@
+#include <wx/wxprec.h>
+#ifndef WX_PRECOMP
+#include <wx/wx.h>
+#endif
+#include <wx/dir.h>
+#include <wx/docview.h>
+#include <wx/fileconf.h>
+#include <wx/filename.h>
+#include <wx/stdpaths.h>
+
 #include "frame/CTessorelApp.h"
 
+#include "frame/BuildMeshColorsMenu.h"
+#include "frame/BuildPluginMenu.h"
+#include "frame/CAboutDlg.h"
+#include "frame/CConfigSettingsStore.h"
+#include "frame/CHaptics.h"
+#include "frame/CMainFrame.h"
+#include "frame/CNewTypeDlg.h"
+#include "frame/CTessorelDocManager.h"
+#include "frame/CommandIds.h"
+#include "frame/CreateHapticsDevice.h"
+#include "frame/RegisterDocTemplates.h"
 #include "platform/Reporter.h"
 #include "platform/wx/WxPlatform.h"
+#include "pluginhost/CPluginLibrary.h"
 
 #include <gsl/gsl_errno.h>
 
+#include <cstdlib>
+
+// clang-format off
+wxBEGIN_EVENT_TABLE(CTessorelApp, wxApp)
+    EVT_MENU(CommandId::AppAbout, CTessorelApp::OnAbout)
+    EVT_MENU(CommandId::AutoApplyRefine, CTessorelApp::OnToggleAutoApplyRefine)
+    EVT_MENU(CommandId::RedRotatingDiscs, CTessorelApp::OnToggleRedRotatingDiscs)
+    EVT_UPDATE_UI(CommandId::FileNew, CTessorelApp::OnUpdateAlwaysEnabled)
+    EVT_UPDATE_UI(CommandId::FilePrintSetup, CTessorelApp::OnUpdateAlwaysEnabled)
+    EVT_UPDATE_UI(CommandId::AppAbout, CTessorelApp::OnUpdateAlwaysEnabled)
+    EVT_UPDATE_UI(CommandId::AutoApplyRefine, CTessorelApp::OnUpdateAutoApplyRefine)
+    EVT_UPDATE_UI(CommandId::RedRotatingDiscs, CTessorelApp::OnUpdateRedRotatingDiscs)
+    EVT_UPDATE_UI_RANGE(CommandId::FileMruFirst, CommandId::FileMruFirst + CommandId::FileMruCount - 1,
+                        CTessorelApp::OnUpdateAlwaysEnabled)
+    // Commands that no open document, view or window handled are greyed.
+    EVT_UPDATE_UI_RANGE(CommandId::ViewCommandFirst, CommandId::ViewCommandLast,
+                        CTessorelApp::OnUpdateUnhandled)
+    EVT_UPDATE_UI_RANGE(CommandId::StockFirst, CommandId::StockLast, CTessorelApp::OnUpdateUnhandled)
+    EVT_UPDATE_UI_RANGE(CommandId::PluginCommandFirst, CommandId::MeshColorLast,
+                        CTessorelApp::OnUpdateUnhandled)
+    EVT_IDLE(CTessorelApp::OnIdle)
+wxEND_EVENT_TABLE()
+    // clang-format on
+
+    CTessorelApp::CTessorelApp() = default;
+
+CTessorelApp::~CTessorelApp()
+{
+    ShutDown();
+}
 
 bool CTessorelApp::OnInit()
 {
-    if (!wxApp::OnInit())
-        return false;
+    // wx's own command-line parsing is not used: the program knows only its two keywords.
     gsl_set_error_handler_off();
     SetAppName("Tessorel");
     SetVendorName("Osvo");
     Platform::SetApplicationTitle("Tessorel");
     Platform::InstallWxPlatform();
-
-    wxFrame* frame = new wxFrame(nullptr, wxID_ANY, "Tessorel", wxDefaultPosition, wxSize(1024, 768));
-    SetTopWindow(frame);
-    frame->Show();
-    return true;
+    m_platformInstalled = true;
+    std::vector<std::string> arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments.push_back(argv[i].utf8_string());
+    if (StartUp(arguments))
+        return true;
+    Platform::UninstallWxPlatform();
+    m_platformInstalled = false;
+    return false;
 }
 
 int CTessorelApp::OnExit()
 {
-    Platform::UninstallWxPlatform();
+    ShutDown();
+    if (m_platformInstalled)
+        Platform::UninstallWxPlatform();
+    m_platformInstalled = false;
     return wxApp::OnExit();
+}
+
+bool CTessorelApp::StartUp(const std::vector<std::string>& arguments)
+{
+    HandOverTrackballCursors();
+    if (!OpenConfiguration())
+        return false;
+    m_docManager = std::make_unique<CTessorelDocManager>();
+    m_config->SetPath("/Recent File List");
+    m_docManager->FileHistoryLoad(*m_config);
+    m_config->SetPath("/");
+    LoadSettings();
+    ScanPlugins();
+    RegisterDocTemplates(*m_docManager);
+    m_docManager->Bind(wxEVT_MENU, &CTessorelApp::OnFileNew, this, CommandId::FileNew);
+
+    m_mainFrame = new CMainFrame(*this, m_docManager.get());
+    SetTopWindow(m_mainFrame.get());
+
+    m_commandLine = CTessorelCommandLine();
+    m_commandLine.Parse(arguments);
+    LoadDebugPlugin();
+    if (!m_commandLine.GetBundleFolder().empty())
+    {
+        PackPluginProject(m_commandLine.GetBundleFolder());
+        ShutDown();
+        return false;
+    }
+    // The plug-in list is complete now; the menus are completed again whenever they open.
+    m_mainFrame->CompleteDynamicMenus();
+    // No document is opened at start: file names on the command line have no effect.
+    m_mainFrame->DragAcceptFiles(true);
+    m_mainFrame->Show();
+    return true;
+}
+
+void CTessorelApp::ShutDown()
+{
+    if (m_mainFrame)
+        delete m_mainFrame.get();
+    if (m_config == nullptr)
+        return;
+    SaveSettings();
+    UnloadPlugins();
+    if (m_docManager)
+    {
+        m_config->SetPath("/Recent File List");
+        m_docManager->FileHistorySave(*m_config);
+        m_config->SetPath("/");
+        m_docManager->Unbind(wxEVT_MENU, &CTessorelApp::OnFileNew, this, CommandId::FileNew);
+        m_docManager.reset();
+    }
+    CloseConfiguration();
+}
+
+std::string CTessorelApp::GetConfigPath()
+{
+    const char* configHome = std::getenv("XDG_CONFIG_HOME");
+    wxString folder = configHome != nullptr && *configHome != '\0' ? wxString::FromUTF8(configHome)
+                                                                   : wxFileName::GetHomeDir() + "/.config";
+    return (folder + "/Osvo/Tessorel.conf").utf8_string();
+}
+
+bool CTessorelApp::OpenConfiguration()
+{
+    const wxFileName path(wxString::FromUTF8(GetConfigPath()));
+    if (!wxFileName::DirExists(path.GetPath()))
+        wxFileName::Mkdir(path.GetPath(), wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
+    m_config = std::make_unique<wxFileConfig>("Tessorel", "Osvo", path.GetFullPath(), wxEmptyString,
+                                              wxCONFIG_USE_LOCAL_FILE);
+    m_config->SetExpandEnvVars(false);
+    wxConfigBase::Set(m_config.get());
+    m_store = std::make_unique<CConfigSettingsStore>(*m_config, "Settings");
+    m_settings.AttachStore(m_store.get());
+    return true;
+}
+
+void CTessorelApp::CloseConfiguration()
+{
+    m_settings.AttachStore(nullptr);
+    m_store.reset();
+    m_config->Flush();
+    if (wxConfigBase::Get(false) == m_config.get())
+        wxConfigBase::Set(nullptr);
+    m_config.reset();
+}
+
+void CTessorelApp::HandOverTrackballCursors()
+{
+    // The trackball hook receives kTrackballCursorIds here (Toolbox::SetTrackballCursors) once it exists.
+}
+
+std::string CTessorelApp::GetPluginFolder() const
+{
+    const wxFileName program(wxStandardPaths::Get().GetExecutablePath());
+    return (program.GetPathWithSep() + "Plugins/").utf8_string();
+}
+
+void CTessorelApp::ScanPlugins()
+{
+    const wxString folder = wxString::FromUTF8(GetPluginFolder());
+    if (!wxDir::Exists(folder))
+        return;
+    wxDir dir(folder);
+    wxString name;
+    for (bool found = dir.GetFirst(&name, "*.so", wxDIR_FILES); found; found = dir.GetNext(&name))
+        AddPlugin((folder + name).utf8_string(), name.utf8_string(), false);
+}
+
+bool CTessorelApp::AddPlugin(const std::string& path, const std::string& displayName, bool debug)
+{
+    auto plugin = std::make_unique<CPluginLibrary>();
+    const bool loaded = plugin->Load(path, displayName, debug);
+    m_plugins.push_back(std::move(plugin));
+    return loaded;
+}
+
+void CTessorelApp::UnloadPlugins()
+{
+    for (const std::unique_ptr<CPluginLibrary>& plugin : m_plugins)
+        plugin->Unload();
+    m_plugins.clear();
+}
+
+void CTessorelApp::LoadDebugPlugin()
+{
+    const std::string& path = m_commandLine.GetDebugPluginPath();
+    if (path.empty())
+        return;
+    if (!AddPlugin(path, path + " (Debugging)", true))
+        Platform::ShowMessage("Could not load plugin for debug: \r\n" + path);
+}
+
+void CTessorelApp::PackPluginProject(const std::string& folder)
+{
+    // Packing a plug-in project into "pluginproject.bundle" belongs to the plug-in host.
+    Platform::ShowMessage("Plug-in projects are bundled by the plug-in host, which this version of Tessorel "
+                          "does not contain yet. Nothing was packed from:\r\n" +
+                          folder);
+}
+
+void CTessorelApp::BuildPluginMenu(wxMenu& menu) const
+{
+    ::BuildPluginMenu(menu, m_plugins);
+}
+
+void CTessorelApp::BuildMeshColorsMenu(wxMenu& menu, const CMeshColorSetList* colorSets) const
+{
+    ::BuildMeshColorsMenu(menu, colorSets);
+}
+
+CHaptics& CTessorelApp::GetHaptics()
+{
+    if (!m_haptics)
+        m_haptics = CreateHapticsDevice(0);
+    return *m_haptics;
+}
+
+wxDocument* CTessorelApp::OpenDocumentOfType(const std::string& name)
+{
+    if (!m_docManager)
+        return nullptr;
+    for (wxDocTemplate* candidate : m_docManager->GetTemplatesVector())
+    {
+        if (!candidate->GetDocumentName().IsSameAs(wxString::FromUTF8(name), false))
+            continue;
+        wxDocument* document = candidate->CreateDocument(wxEmptyString, wxDOC_NEW);
+        if (document == nullptr)
+            return nullptr;
+        document->SetDocumentName(candidate->GetDocumentName());
+        if (!document->OnNewDocument())
+        {
+            document->DeleteAllViews();
+            return nullptr;
+        }
+        return document;
+    }
+    return nullptr;
+}
+
+void CTessorelApp::OnFileNew(wxCommandEvent& /*event*/)
+{
+    std::vector<wxDocTemplate*> candidates;
+    for (wxDocTemplate* candidate : m_docManager->GetTemplatesVector())
+    {
+        const wxString& name = candidate->GetDocumentName();
+        if (!name.IsSameAs("Tree", false) && !name.IsSameAs("Image", false) && !name.IsSameAs("Ply", false))
+            candidates.push_back(candidate);
+    }
+    if (candidates.empty())
+    {
+        Platform::ShowMessage("Failed to create empty document.");
+        return;
+    }
+    wxDocTemplate* chosen = CNewTypeDlg::Choose(m_mainFrame.get(), candidates);
+    if (chosen == nullptr)
+        return;
+    // A project is made by the new-project dialog and the project database once they exist; until then
+    // the project document answers for itself like every other document.
+    OpenDocumentOfType(chosen->GetDocumentName().utf8_string());
+}
+
+void CTessorelApp::OnAbout(wxCommandEvent& /*event*/)
+{
+    CAboutDlg dialog(m_mainFrame.get());
+    dialog.ShowModal();
+}
+
+void CTessorelApp::OnToggleAutoApplyRefine(wxCommandEvent& /*event*/)
+{
+    m_settings.ToggleAutoApplyRefine();
+}
+
+void CTessorelApp::OnToggleRedRotatingDiscs(wxCommandEvent& /*event*/)
+{
+    m_settings.ToggleRedRotatingDiscs();
+}
+
+void CTessorelApp::OnUpdateAlwaysEnabled(wxUpdateUIEvent& event)
+{
+    event.Enable(true);
+}
+
+void CTessorelApp::OnUpdateAutoApplyRefine(wxUpdateUIEvent& event)
+{
+    event.Enable(true);
+    event.Check(m_settings.Get().autoApplyRefine);
+}
+
+void CTessorelApp::OnUpdateRedRotatingDiscs(wxUpdateUIEvent& event)
+{
+    event.Enable(true);
+    event.Check(m_settings.Get().redRotatingDiscs);
+}
+
+void CTessorelApp::OnUpdateUnhandled(wxUpdateUIEvent& event)
+{
+    event.Enable(false);
+}
+
+void CTessorelApp::OnIdle(wxIdleEvent& event)
+{
+    if (m_haptics)
+        m_haptics->Update();
+    event.Skip();
 }

@@ -4,14 +4,123 @@
 #ifndef WX_PRECOMP
 #include <wx/wx.h>
 #endif
+#include <wx/weakref.h>
 
-// The application object: installs the platform layer, switches GSL's aborting error handler off and
-// shows the main window.
+#include "frame/CApplicationSettings.h"
+#include "frame/CMainFrame.h"
+#include "frame/CTessorelCommandLine.h"
+
+#include <array>
+#include <memory>
+#include <string>
+#include <vector>
+
+class CConfigSettingsStore;
+class CHaptics;
+class CPluginLibrary;
+class CTessorelDocManager;
+struct CMeshColorSetList;
+class wxDocument;
+class wxFileConfig;
+
+// The application object: start-up and shut-down, the settings, the plug-in list, the document
+// templates, the haptic device polled when idle, and the application's own commands.
+//
+// Start-up runs in StartUp, shut-down in ShutDown; OnInit and OnExit call them with the program's
+// command line. A test may construct the object on its own wx event loop and call the two itself.
 class CTessorelApp : public wxApp
 {
 public:
+    // The trackball's four cursor resources, handed to the trackball hook first at start-up.
+    static constexpr std::array<int, 4> kTrackballCursorIds = {132, 130, 131, 133};
+
+    CTessorelApp();
+    ~CTessorelApp() override;
+
     bool OnInit() override;
     int OnExit() override;
+
+    // Start-up, in this order: trackball cursors, configuration "Osvo"/"Tessorel" (at
+    // $XDG_CONFIG_HOME/Osvo/Tessorel.conf, the folder created), the 16 recent files, the settings, the
+    // plug-ins of the Plugins folder, the four document templates, the main frame, the command line
+    // (a debug plug-in is loaded in addition; a bundle folder ends start-up). Then the main frame accepts
+    // dropped files and is shown. In: arguments - the command line without the program name.
+    // Returns false when the program is to end; shut-down has then run already.
+    bool StartUp(const std::vector<std::string>& arguments);
+
+    // Writes every setting and the recent files, unloads the plug-ins, closes what start-up opened.
+    // The main frame is destroyed first if it still exists. Safe to call twice.
+    void ShutDown();
+
+    // Settings.
+    CApplicationSettings& GetSettings() { return m_settings; }
+    const CApplicationSettings& GetSettings() const { return m_settings; }
+    void LoadSettings() { m_settings.Load(); }
+    void SaveSettings() { m_settings.Save(); }
+    std::string GetMissingValue() const { return m_settings.GetMissingValue(); }
+
+    // The configuration file's path: $XDG_CONFIG_HOME (or ~/.config) + "/Osvo/Tessorel.conf".
+    static std::string GetConfigPath();
+
+    // Plug-ins.
+    // The folder "Plugins/" beside the program file, ending in '/'.
+    std::string GetPluginFolder() const;
+
+    // Loads every "*.so" of the plug-in folder under its file name, in the order the folder lists them.
+    void ScanPlugins();
+
+    // Loads one library into a new record that joins the list whatever the outcome; answers the load's
+    // result.
+    bool AddPlugin(const std::string& path, const std::string& displayName, bool debug);
+
+    // Frees every library and empties the list.
+    void UnloadPlugins();
+
+    const std::vector<std::unique_ptr<CPluginLibrary>>& GetPlugins() const { return m_plugins; }
+
+    // Menu builders of the main frame and the project tree (see BuildPluginMenu, BuildMeshColorsMenu).
+    void BuildPluginMenu(wxMenu& menu) const;
+    void BuildMeshColorsMenu(wxMenu& menu, const CMeshColorSetList* colorSets) const;
+
+    // The haptic device, made on the first call.
+    CHaptics& GetHaptics();
+
+    // Opens a new empty document of the first template whose document name equals `name` (ignoring case);
+    // null when there is none or the document could not be made.
+    wxDocument* OpenDocumentOfType(const std::string& name);
+
+    CMainFrame* GetMainFrame() const { return m_mainFrame.get(); }
+    CTessorelDocManager* GetDocManager() const { return m_docManager.get(); }
+    const CTessorelCommandLine& GetCommandLine() const { return m_commandLine; }
+
+private:
+    bool OpenConfiguration();
+    void CloseConfiguration();
+    void HandOverTrackballCursors();
+    void LoadDebugPlugin();
+    void PackPluginProject(const std::string& folder);
+
+    void OnFileNew(wxCommandEvent& event);
+    void OnAbout(wxCommandEvent& event);
+    void OnToggleAutoApplyRefine(wxCommandEvent& event);
+    void OnToggleRedRotatingDiscs(wxCommandEvent& event);
+    void OnUpdateAlwaysEnabled(wxUpdateUIEvent& event);
+    void OnUpdateAutoApplyRefine(wxUpdateUIEvent& event);
+    void OnUpdateRedRotatingDiscs(wxUpdateUIEvent& event);
+    void OnUpdateUnhandled(wxUpdateUIEvent& event);
+    void OnIdle(wxIdleEvent& event);
+
+    std::unique_ptr<CHaptics> m_haptics;
+    CApplicationSettings m_settings;
+    std::vector<std::unique_ptr<CPluginLibrary>> m_plugins;
+    std::unique_ptr<wxFileConfig> m_config;
+    std::unique_ptr<CConfigSettingsStore> m_store;
+    std::unique_ptr<CTessorelDocManager> m_docManager;
+    wxWeakRef<CMainFrame> m_mainFrame;
+    CTessorelCommandLine m_commandLine;
+    bool m_platformInstalled = false;
+
+    wxDECLARE_EVENT_TABLE();
 };
 
 wxDECLARE_APP(CTessorelApp);

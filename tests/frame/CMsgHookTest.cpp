@@ -85,6 +85,7 @@ TEST(CMsgHookTest, NewerHookSeesEventsFirstAndTheWindowLast)
     older.Install(nullptr);
     EXPECT_EQ(nullptr, Toolbox::CMsgHookMap::Get().Lookup(window));
     EXPECT_EQ(window, window->GetEventHandler()) << "the window's own handler is back on top";
+    delete window; // before the log it writes to
 }
 
 TEST(CMsgHookTest, RemovingTheOlderHookUnlinksItFromTheChain)
@@ -102,6 +103,7 @@ TEST(CMsgHookTest, RemovingTheOlderHookUnlinksItFromTheChain)
     EXPECT_EQ(&oldest, newest.GetNext());
     SendMotion(window);
     EXPECT_EQ((std::vector<std::string>{"newest", "oldest", "window"}), log);
+    delete window;
 }
 
 TEST(CMsgHookTest, DestroyingTheWindowRemovesEveryHook)
@@ -132,6 +134,7 @@ TEST(CMsgHookTest, DestroyingAHookRemovesItFromItsWindow)
     SendMotion(window);
     EXPECT_EQ((std::vector<std::string>{"window"}), log);
     EXPECT_EQ(nullptr, Toolbox::CMsgHookMap::Get().Lookup(window));
+    delete window;
 }
 
 } // namespace

@@ -1,0 +1,22 @@
+#include <wx/wxprec.h>
+#ifndef WX_PRECOMP
+#include <wx/wx.h>
+#endif
+#include <wx/dirdlg.h>
+
+#include "frame/BrowseForFolder.h"
+
+#include "platform/Reporter.h"
+
+std::string BrowseForFolder(wxWindow* owner, const std::string& title, const std::string& initialFolder)
+{
+    wxDirDialog dialog(owner, wxString::FromUTF8(title), wxString::FromUTF8(initialFolder),
+                       wxDD_DEFAULT_STYLE | wxDD_NEW_DIR_BUTTON);
+    if (dialog.ShowModal() != wxID_OK)
+        return {};
+    const std::string path = dialog.GetPath().utf8_string();
+    if (path.empty())
+        Platform::ShowMessage("Could not load the selected folder", std::string(),
+                              Platform::MessageButtons::Ok, Platform::MessageIcon::Error);
+    return path;
+}

@@ -1,0 +1,42 @@
+#include <wx/wxprec.h>
+#ifndef WX_PRECOMP
+#include <wx/wx.h>
+#endif
+
+#include "frame/BuildPluginMenu.h"
+
+#include "frame/CommandIds.h"
+#include "pluginhost/CPluginLibrary.h"
+
+int PluginMenuBaseId(std::size_t pluginIndex)
+{
+    return CommandId::PluginCommandFirst + CommandId::PluginCommandStride * static_cast<int>(pluginIndex);
+}
+
+void BuildPluginMenu(wxMenu& menu, const std::vector<std::unique_ptr<CPluginLibrary>>& plugins)
+{
+    size_t position = 0;
+    wxMenuItem* placeholder = menu.FindChildItem(CommandId::CustomPlugins, &position);
+    if (placeholder == nullptr)
+        return;
+    const wxString text = placeholder->GetItemLabel();
+    menu.Destroy(placeholder);
+
+    wxMenu* popup = new wxMenu;
+    for (std::size_t i = 0; i < plugins.size(); ++i)
+    {
+        const int base = PluginMenuBaseId(i);
+        wxMenu* pluginMenu = new wxMenu;
+        for (std::size_t j = 0; j < plugins[i]->GetOperationCount(); ++j)
+            pluginMenu->Append(base + static_cast<int>(j) + 1,
+                               wxString::FromUTF8(plugins[i]->GetOperationName(j)));
+        pluginMenu->Append(base, "&Information...");
+        // '&' in a display name is shown, not taken as an access key.
+        // A library that did not load has no name of its own; its file label stands in.
+        const std::string& displayName = plugins[i]->GetDisplayName();
+        wxString name = wxString::FromUTF8(displayName.empty() ? plugins[i]->GetFileLabel() : displayName);
+        name.Replace("&", "&&");
+        popup->AppendSubMenu(pluginMenu, name);
+    }
+    menu.Insert(position, wxID_ANY, text, popup);
+}

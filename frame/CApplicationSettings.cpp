@@ -1,0 +1,59 @@
+#include "frame/CApplicationSettings.h"
+
+#include "frame/CSettingsStoreInterface.h"
+
+void CApplicationSettings::Load()
+{
+    if (m_store != nullptr)
+        m_settings.Load(*m_store);
+}
+
+void CApplicationSettings::Save() const
+{
+    if (m_store != nullptr)
+        m_settings.Save(*m_store);
+}
+
+template <typename T> void CApplicationSettings::SetAndSave(T& held, const T& value)
+{
+    if (held == value)
+        return;
+    held = value;
+    Save();
+}
+
+void CApplicationSettings::SetRetroBounds(const CRetroBounds& bounds)
+{
+    m_settings.retroBounds = bounds;
+    Save();
+}
+
+void CApplicationSettings::SetUnits(int units)
+{
+    SetAndSave(m_settings.units, units);
+}
+
+void CApplicationSettings::SetUseTPSSliding(bool use)
+{
+    SetAndSave(m_settings.useTpsSliding, use);
+}
+
+void CApplicationSettings::SetAllowDuplicates(bool allow)
+{
+    SetAndSave(m_settings.allowDuplicates, allow);
+}
+
+void CApplicationSettings::SetExportPrimitives(int mask)
+{
+    SetAndSave(m_settings.exportPrimitives, mask);
+}
+
+void CApplicationSettings::SetUseCalibratedCoordinates(bool use)
+{
+    SetAndSave(m_settings.useCalibratedCoordinates, use);
+}
+
+void CApplicationSettings::SetMissingValue(const std::string& text)
+{
+    SetAndSave(m_settings.missingValue, text);
+}

@@ -1,0 +1,53 @@
+#pragma once
+
+#include "frame/CTessorelSettings.h"
+
+#include <string>
+
+class CSettingsStoreInterface;
+
+// The application's settings with the rules for writing them: read once at start-up, written at exit,
+// and written at once by a setter whose value changed (the retrodeformation bounds always). The two menu
+// toggles change only the held value. Without a store nothing is read or written.
+class CApplicationSettings
+{
+public:
+    // In: store - borrowed, must outlive this object or be detached with null; null detaches.
+    void AttachStore(CSettingsStoreInterface* store) { m_store = store; }
+
+    // Reads every value from the store (defaults for missing or unreadable ones).
+    void Load();
+
+    // Writes every value to the store.
+    void Save() const;
+
+    const CTessorelSettings& Get() const { return m_settings; }
+
+    // The five default bound pairs and the current ones.
+    static CRetroBounds GetDefaultRetroBounds() { return CTessorelSettings::DefaultRetroBounds(); }
+    const CRetroBounds& GetRetroBounds() const { return m_settings.retroBounds; }
+
+    // Stores the bounds and writes all settings, changed or not.
+    void SetRetroBounds(const CRetroBounds& bounds);
+
+    // Each stores its value and writes all settings only when the value differs from the held one (the
+    // text compared exactly).
+    void SetUnits(int units);
+    void SetUseTPSSliding(bool use);
+    void SetAllowDuplicates(bool allow);
+    void SetExportPrimitives(int mask);
+    void SetUseCalibratedCoordinates(bool use);
+    void SetMissingValue(const std::string& text);
+
+    const std::string& GetMissingValue() const { return m_settings.missingValue; }
+
+    // Menu toggles: flip the held value; it is written with the next Save.
+    void ToggleAutoApplyRefine() { m_settings.autoApplyRefine = !m_settings.autoApplyRefine; }
+    void ToggleRedRotatingDiscs() { m_settings.redRotatingDiscs = !m_settings.redRotatingDiscs; }
+
+private:
+    template <typename T> void SetAndSave(T& held, const T& value);
+
+    CTessorelSettings m_settings;
+    CSettingsStoreInterface* m_store = nullptr;
+};

@@ -1,0 +1,5 @@
+#include "frame/CHapticsNone.h"
+
+void CHapticsNone::Update()
+{
+}

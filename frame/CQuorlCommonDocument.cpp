@@ -1,0 +1,121 @@
+#include <wx/wxprec.h>
+#ifndef WX_PRECOMP
+#include <wx/wx.h>
+#endif
+#include <wx/filename.h>
+
+#include "frame/CQuorlCommonDocument.h"
+
+#include "toolbox/CFile.h"
+
+#include <filesystem>
+#include <system_error>
+
+wxIMPLEMENT_DYNAMIC_CLASS(CQuorlCommonDocument, wxDocument);
+
+namespace
+{
+
+constexpr int kAccessRead = 1;
+constexpr int kAccessWrite = 2;
+
+} // namespace
+
+CQuorlCommonDocument::CQuorlCommonDocument() = default;
+
+bool CQuorlCommonDocument::Load(Toolbox::CGenericFile& stream)
+{
+    int version = 0;
+    CExtent extent{};
+    if (!stream.ReadByteOrderMark() || !stream.ReadInt(&version) || version != kFormatVersion)
+        return false;
+    if (!stream.ReadFloatArray(extent.data(), static_cast<unsigned>(extent.size())))
+        return false;
+    m_formatVersion = version;
+    m_extent = extent;
+    return true;
+}
+
+bool CQuorlCommonDocument::Save(Toolbox::CGenericFile& stream)
+{
+    const int version = m_formatVersion;
+    return stream.WriteByteOrderMark() && stream.WriteInt(&version) &&
+           stream.WriteFloatArray(m_extent.data(), static_cast<unsigned>(m_extent.size()));
+}
+
+bool CQuorlCommonDocument::DoOpenDocument(const wxString& path)
+{
+    Toolbox::CFile file;
+    if (!file.Open(path.utf8_string(), kAccessRead))
+        return false;
+    return Load(file);
+}
+
+bool CQuorlCommonDocument::DoSaveDocument(const wxString& path)
+{
+    const wxFileName target(path);
+    wxString temporary;
+    {
+        wxLogNull quiet; // failure is answered with false; the caller reports it
+        temporary = wxFileName::CreateTempFileName(target.GetPathWithSep() + "." + target.GetName());
+    }
+    if (temporary.empty())
+        return false;
+    bool saved = false;
+    {
+        Toolbox::CFile file;
+        saved = file.Open(temporary.utf8_string(), kAccessWrite) && Save(file);
+        saved = file.Close() && saved;
+    }
+    std::error_code error;
+    if (saved)
+        std::filesystem::rename(temporary.utf8_string(), path.utf8_string(), error);
+    if (!saved || error)
+    {
+        std::filesystem::remove(temporary.utf8_string(), error);
+        return false;
+    }
+    return true;
+}
+
+std::string CQuorlCommonDocument::ProposeFileName(const std::string& title, const std::string& extension)
+{
+    std::string name = title.substr(0, title.find_first_of(" #%;/\\"));
+    if (!extension.empty())
+        name += "." + extension;
+    return name;
+}
+
+bool CQuorlCommonDocument::SaveAs()
+{
+    wxDocTemplate* docTemplate = GetDocumentTemplate();
+    if (docTemplate == nullptr)
+        return false;
+    wxString folder;
+    wxString name;
+    if (!GetFilename().empty())
+    {
+        const wxFileName current(GetFilename());
+        folder = current.GetPath();
+        name = current.GetFullName();
+    }
+    else
+    {
+        name = wxString::FromUTF8(
+            ProposeFileName(GetTitle().utf8_string(), docTemplate->GetDefaultExtension().utf8_string()));
+    }
+    const wxString filter = docTemplate->GetDescription() + " (" + docTemplate->GetFileFilter() + ")|" +
+                            docTemplate->GetFileFilter();
+    const wxString path = wxFileSelector("Save As", folder, name, docTemplate->GetDefaultExtension(), filter,
+                                         wxFD_SAVE | wxFD_OVERWRITE_PROMPT, GetDocumentWindow());
+    if (path.empty())
+        return false;
+    wxBusyCursor wait;
+    if (!OnSaveDocument(path))
+        return false;
+    SetFilename(path, true);
+    SetTitle(wxFileName(path).GetFullName());
+    if (wxDocManager* manager = GetDocumentManager())
+        manager->AddFileToHistory(path);
+    return true;
+}

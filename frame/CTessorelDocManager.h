@@ -1,0 +1,24 @@
+#pragma once
+
+#include <wx/wxprec.h>
+#ifndef WX_PRECOMP
+#include <wx/wx.h>
+#endif
+#include <wx/docview.h>
+
+// The program's document manager: wx's, with a recent-file list of 16 entries. File New is bound by the
+// application, which chooses the template itself.
+class CTessorelDocManager : public wxDocManager
+{
+public:
+    CTessorelDocManager();
+
+    // The recent-file list: 16 entries with the ids CommandId::FileMruFirst onwards.
+    wxFileHistory* OnCreateFileHistory() override;
+
+private:
+    void OnPrintSetup(wxCommandEvent& event);
+    void OnRecentFile(wxCommandEvent& event);
+
+    wxDECLARE_EVENT_TABLE();
+};

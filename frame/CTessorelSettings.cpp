@@ -1,0 +1,57 @@
+#include "frame/CTessorelSettings.h"
+
+#include "frame/CSettingsStoreInterface.h"
+
+namespace
+{
+
+std::string RetroName(const char* prefix, char letter)
+{
+    return std::string(prefix) + letter;
+}
+
+} // namespace
+
+CRetroBounds CTessorelSettings::DefaultRetroBounds()
+{
+    return {CRetroBound{0, 180}, CRetroBound{-90, 90}, CRetroBound{0, 0}, CRetroBound{121, 121},
+            CRetroBound{100, 100}};
+}
+
+void CTessorelSettings::Load(const CSettingsStoreInterface& store)
+{
+    const CTessorelSettings defaults;
+    for (std::size_t i = 0; i < kRetroLetters.size(); ++i)
+    {
+        retroBounds[i].minimum =
+            store.ReadInt(RetroName("RetroMin", kRetroLetters[i]), defaults.retroBounds[i].minimum);
+        retroBounds[i].maximum =
+            store.ReadInt(RetroName("RetroMax", kRetroLetters[i]), defaults.retroBounds[i].maximum);
+    }
+    autoApplyRefine = store.ReadInt("AutoApplyRefine", defaults.autoApplyRefine) != 0;
+    redRotatingDiscs = store.ReadInt("RedRotatingDiscs", defaults.redRotatingDiscs) != 0;
+    useTpsSliding = store.ReadInt("UseTPSSliding", defaults.useTpsSliding) != 0;
+    units = store.ReadInt("Units", defaults.units);
+    missingValue = store.ReadString("MissingValue", defaults.missingValue);
+    allowDuplicates = store.ReadInt("AllowDuplicates", defaults.allowDuplicates) != 0;
+    exportPrimitives = store.ReadInt("ExportPrimitives", defaults.exportPrimitives);
+    useCalibratedCoordinates =
+        store.ReadInt("UseCalibratedCoordinates", defaults.useCalibratedCoordinates) != 0;
+}
+
+void CTessorelSettings::Save(CSettingsStoreInterface& store) const
+{
+    for (std::size_t i = 0; i < kRetroLetters.size(); ++i)
+    {
+        store.WriteInt(RetroName("RetroMin", kRetroLetters[i]), retroBounds[i].minimum);
+        store.WriteInt(RetroName("RetroMax", kRetroLetters[i]), retroBounds[i].maximum);
+    }
+    store.WriteInt("AutoApplyRefine", autoApplyRefine ? 1 : 0);
+    store.WriteInt("RedRotatingDiscs", redRotatingDiscs ? 1 : 0);
+    store.WriteInt("UseTPSSliding", useTpsSliding ? 1 : 0);
+    store.WriteInt("Units", units);
+    store.WriteString("MissingValue", missingValue);
+    store.WriteInt("AllowDuplicates", allowDuplicates ? 1 : 0);
+    store.WriteInt("ExportPrimitives", exportPrimitives);
+    store.WriteInt("UseCalibratedCoordinates", useCalibratedCoordinates ? 1 : 0);
+}

@@ -1,0 +1,11 @@
+#include "frame/CreateHapticsDevice.h"
+
+#include "frame/CHapticsNone.h"
+
+std::unique_ptr<CHaptics> CreateHapticsDevice(int /*kind*/)
+{
+    std::unique_ptr<CHaptics> device = std::make_unique<CHapticsNone>();
+    if (device->Init())
+        return device;
+    return std::make_unique<CHapticsNone>();
+}

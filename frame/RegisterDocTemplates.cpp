@@ -1,0 +1,27 @@
+#include <wx/wxprec.h>
+#ifndef WX_PRECOMP
+#include <wx/wx.h>
+#endif
+#include <wx/docview.h>
+
+#include "frame/RegisterDocTemplates.h"
+
+#include "frame/CImageDocument.h"
+#include "frame/CMultipleFilesDocTemplate.h"
+#include "frame/CPlyDocument.h"
+#include "frame/CRegistrationDocument.h"
+#include "frame/CTreeFileDocument.h"
+
+// Each document class creates its own view and frame once it exists; until then a template has no view
+// class and its document refuses to open.
+void RegisterDocTemplates(wxDocManager& manager)
+{
+    new wxDocTemplate(&manager, "Tessorel files", "*.tess", wxEmptyString, "tess", "Tessorel",
+                      "Tessorel View", wxCLASSINFO(CRegistrationDocument), nullptr);
+    new CMultipleFilesDocTemplate(&manager, "Model files", ".ply;.stl;.obj", "Ply", "Ply View",
+                                  wxCLASSINFO(CPlyDocument), nullptr);
+    new wxDocTemplate(&manager, "Tree files", "*.tree", wxEmptyString, "tree", "Tree", "Tree View",
+                      wxCLASSINFO(CTreeFileDocument), nullptr);
+    new CMultipleFilesDocTemplate(&manager, "Image files", ".bmp;.pbm", "Image", "Image View",
+                                  wxCLASSINFO(CImageDocument), nullptr);
+}

@@ -1,0 +1,567 @@
+// Start-up, commands and shut-down of the application object, run on the test program's wx event loop
+// with the configuration in a temporary folder.
+#include "common/GuiTest.h"
+#include "PinchGloveTestServer.h"
+
+#include "frame/BuildMeshColorsMenu.h"
+#include "frame/CAboutDlg.h"
+#include "frame/CHaptics.h"
+#include "frame/CMainFrame.h"
+#include "frame/COptionsDialog.h"
+#include "frame/CTessorelApp.h"
+#include "frame/CTessorelDocManager.h"
+#include "frame/CommandIds.h"
+#include "frame/CreateMainToolBar.h"
+#include "platform/Reporter.h"
+#include "pluginhost/CPluginLibrary.h"
+
+#include <gtest/gtest.h>
+#include <wx/wxprec.h>
+#ifndef WX_PRECOMP
+#include <wx/wx.h>
+#endif
+#include <wx/config.h>
+#include <wx/docview.h>
+#include <wx/evtloop.h>
+
+#include <dlfcn.h>
+#include <gsl/gsl_errno.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+
+namespace
+{
+
+// Acts on the next modal dialog once it shows (from a timer that runs inside the dialog's loop).
+class CModalDialogActor : public wxTimer
+{
+public:
+    explicit CModalDialogActor(std::function<void(wxDialog&)> act) : m_act(std::move(act)) { Start(30); }
+
+    void Notify() override
+    {
+        for (wxWindow* window : wxTopLevelWindows)
+        {
+            wxDialog* dialog = wxDynamicCast(window, wxDialog);
+            if (dialog != nullptr && dialog->IsModal())
+            {
+                Stop();
+                dialog->Raise();
+                m_act(*dialog);
+                m_acted = true;
+                return;
+            }
+        }
+    }
+
+    bool HasActed() const { return m_acted; }
+
+private:
+    std::function<void(wxDialog&)> m_act;
+    bool m_acted = false;
+};
+
+// A recording reporter that also runs a call while a message is "shown", as the user's answer would wait.
+class CCallbackReporter : public Platform::CRecordingReporter
+{
+public:
+    Platform::MessageAnswer Show(const Platform::CMessage& message) override
+    {
+        if (whileShown)
+            whileShown();
+        return Platform::CRecordingReporter::Show(message);
+    }
+    std::function<void()> whileShown;
+};
+
+// wx assertions fail the test instead of opening a dialog that nobody closes.
+void FailOnAssert(const wxString& file, int line, const wxString& function, const wxString& condition,
+                  const wxString& message)
+{
+    ADD_FAILURE() << "wx assertion " << condition << " in " << function << " at " << file << ":" << line
+                  << ": " << message;
+}
+
+std::string LoadablePluginPath()
+{
+    Dl_info info{};
+    if (dladdr(reinterpret_cast<void*>(&gsl_set_error_handler_off), &info) == 0 || info.dli_fname == nullptr)
+        return {};
+    return info.dli_fname;
+}
+
+class CTessorelAppTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        const testing::TestInfo* test = testing::UnitTest::GetInstance()->current_test_info();
+        m_folder = std::filesystem::temp_directory_path() / (std::string("tessorel-app-") + test->name());
+        std::filesystem::remove_all(m_folder);
+        std::filesystem::create_directories(m_folder);
+        if (const char* old = std::getenv("XDG_CONFIG_HOME"))
+            m_oldConfigHome = old;
+        setenv("XDG_CONFIG_HOME", m_folder.c_str(), 1);
+        DrainEvents(); // the test program's application finishes its idle work before it steps aside
+        m_previousApp = wxApp::GetInstance();
+        m_previousAssertHandler = wxSetAssertHandler(FailOnAssert);
+        m_reporterGuard = std::make_unique<Platform::CScopedReporter>(&m_reporter);
+    }
+
+    void TearDown() override
+    {
+        if (m_app)
+        {
+            m_app->ShutDown();
+            DrainEvents();
+            m_app.reset();
+        }
+        wxApp::SetInstance(m_previousApp);
+        wxSetAssertHandler(m_previousAssertHandler);
+        m_reporterGuard.reset();
+        if (m_oldConfigHome.empty())
+            unsetenv("XDG_CONFIG_HOME");
+        else
+            setenv("XDG_CONFIG_HOME", m_oldConfigHome.c_str(), 1);
+        std::filesystem::remove_all(m_folder);
+    }
+
+    static void DrainEvents()
+    {
+        PumpUiEvents(
+            []
+            {
+                wxEventLoopBase* loop = wxEventLoopBase::GetActive();
+                return loop == nullptr || !loop->Pending();
+            },
+            1000);
+    }
+
+    bool Start(const std::vector<std::string>& arguments = {})
+    {
+        m_app = std::make_unique<CTessorelApp>();
+        return m_app->StartUp(arguments);
+    }
+
+    void WriteConfig(const std::string& text) const
+    {
+        std::filesystem::create_directories(m_folder / "Osvo");
+        std::ofstream(m_folder / "Osvo" / "Tessorel.conf") << text;
+    }
+
+    std::string ReadConfig() const
+    {
+        std::ifstream file(m_folder / "Osvo" / "Tessorel.conf");
+        std::stringstream text;
+        text << file.rdbuf();
+        return text.str();
+    }
+
+    void SendCommand(int id) const
+    {
+        wxCommandEvent event(wxEVT_MENU, id);
+        event.SetEventObject(m_app->GetMainFrame());
+        m_app->GetMainFrame()->ProcessWindowEvent(event);
+    }
+
+    // The menu item's state after the update-UI round that a menu runs when it opens.
+    wxMenuItem* UpdatedItem(int id) const
+    {
+        wxMenuBar* bar = m_app->GetMainFrame()->GetMenuBar();
+        for (size_t i = 0; i < bar->GetMenuCount(); ++i)
+            bar->GetMenu(i)->UpdateUI(m_app->GetMainFrame());
+        return bar->FindItem(id);
+    }
+
+    wxMenu& ProjectMenu() const
+    {
+        wxMenuBar* bar = m_app->GetMainFrame()->GetMenuBar();
+        return *bar->GetMenu(bar->FindMenu("&Project"));
+    }
+
+    void CloseMainFrame()
+    {
+        m_app->GetMainFrame()->Close(true);
+        PumpUiEvents(
+            [&]
+            {
+                wxTheApp->ProcessIdle();
+                return m_app->GetMainFrame() == nullptr;
+            });
+    }
+
+    std::filesystem::path m_folder;
+    std::string m_oldConfigHome;
+    wxAppConsole* m_previousApp = nullptr;
+    wxAssertHandler_t m_previousAssertHandler = nullptr;
+    CCallbackReporter m_reporter;
+    std::unique_ptr<Platform::CScopedReporter> m_reporterGuard;
+    std::unique_ptr<CTessorelApp> m_app;
+};
+
+} // namespace
+
+TEST_F(CTessorelAppTest, StartsWithTemplatesInOrderAndTheirFilters)
+{
+    ASSERT_TRUE(Start());
+    EXPECT_TRUE(std::filesystem::is_directory(m_folder / "Osvo")) << "the configuration folder is created";
+    ASSERT_NE(nullptr, m_app->GetMainFrame());
+    EXPECT_TRUE(m_app->GetMainFrame()->IsShown());
+    EXPECT_TRUE(m_app->GetPlugins().empty()) << "no Plugins folder beside the test program";
+
+    const wxDocTemplateVector templates = m_app->GetDocManager()->GetTemplatesVector();
+    ASSERT_EQ(4u, templates.size());
+    const char* names[] = {"Tessorel", "Ply", "Tree", "Image"};
+    const char* filters[] = {"*.tess", "*.ply;*.stl;*.obj", "*.tree", "*.bmp;*.pbm"};
+    for (size_t i = 0; i < templates.size(); ++i)
+    {
+        EXPECT_EQ(names[i], templates[i]->GetDocumentName());
+        EXPECT_EQ(filters[i], templates[i]->GetFileFilter());
+    }
+
+    struct PathCase
+    {
+        const char* path;
+        const char* name; // null: no template
+    };
+    const PathCase paths[] = {{"/data/Skull.STL", "Ply"}, {"mesh.obj", "Ply"},     {"mesh.ply", "Ply"},
+                              {"scan.PBM", "Image"},      {"x.bmp", "Image"},      {"study.tess", "Tessorel"},
+                              {"family.tree", "Tree"},    {"noextension", nullptr}};
+    for (const PathCase& c : paths)
+    {
+        SCOPED_TRACE(c.path);
+        wxDocTemplate* found = m_app->GetDocManager()->FindTemplateForPath(c.path);
+        if (c.name == nullptr)
+        {
+            EXPECT_EQ(nullptr, found);
+            continue;
+        }
+        ASSERT_NE(nullptr, found);
+        EXPECT_EQ(c.name, found->GetDocumentName());
+    }
+}
+
+TEST_F(CTessorelAppTest, MainFrameHasMenusToolbarAndStatusBar)
+{
+    ASSERT_TRUE(Start());
+    CMainFrame* frame = m_app->GetMainFrame();
+    wxMenuBar* bar = frame->GetMenuBar();
+    for (int id : {CommandId::FileNew, CommandId::FileOpen, CommandId::FileClose, CommandId::FileSave,
+                   CommandId::FilePrintSetup, CommandId::AppAbout, CommandId::AppExit, 2004, 2005, 2006, 2010,
+                   2149, 2167, 2173})
+        EXPECT_NE(nullptr, bar->FindItem(id)) << "menu command " << id;
+    EXPECT_EQ(nullptr, bar->FindItem(CommandId::CustomPlugins)) << "the plug-in placeholder is replaced";
+    int pluginPopups = 0;
+    for (wxMenuItem* item : ProjectMenu().GetMenuItems())
+        pluginPopups += item->IsSubMenu() && item->GetItemLabel() == "Custom &Plugins";
+    EXPECT_EQ(1, pluginPopups);
+
+    wxToolBar* toolBar = frame->GetToolBar();
+    ASSERT_NE(nullptr, toolBar);
+    const std::vector<int>& buttons = GetMainToolBarButtons();
+    ASSERT_EQ(buttons.size(), static_cast<size_t>(toolBar->GetToolsCount()));
+    for (size_t i = 0; i < buttons.size(); ++i)
+    {
+        const wxToolBarToolBase* tool = toolBar->GetToolByPos(static_cast<int>(i));
+        if (buttons[i] == 0)
+            EXPECT_TRUE(tool->IsSeparator()) << "position " << i;
+        else
+            EXPECT_EQ(buttons[i], tool->GetId()) << "position " << i;
+    }
+    EXPECT_TRUE(toolBar->FindById(2051)->GetNormalBitmap().IsOk());
+    ASSERT_NE(nullptr, frame->GetStatusBar());
+    EXPECT_EQ(4, frame->GetStatusBar()->GetFieldsCount());
+}
+
+TEST_F(CTessorelAppTest, CommandsWithoutHandlerAreGreyed)
+{
+    ASSERT_TRUE(Start());
+    EXPECT_TRUE(UpdatedItem(CommandId::FileNew)->IsEnabled());
+    EXPECT_TRUE(UpdatedItem(CommandId::FileOpen)->IsEnabled());
+    EXPECT_TRUE(UpdatedItem(CommandId::AppAbout)->IsEnabled());
+    EXPECT_TRUE(UpdatedItem(CommandId::Options)->IsEnabled());
+    EXPECT_TRUE(UpdatedItem(CommandId::GloveReset)->IsEnabled());
+    EXPECT_FALSE(UpdatedItem(CommandId::FileSave)->IsEnabled()) << "no document is open";
+    EXPECT_FALSE(UpdatedItem(CommandId::GloveCalibrate)->IsEnabled()) << "no glove client";
+    EXPECT_FALSE(UpdatedItem(2051)->IsEnabled()) << "a view command with no view";
+    EXPECT_FALSE(UpdatedItem(2106)->IsEnabled()) << "a project-tree command with no tree";
+
+    EXPECT_FALSE(UpdatedItem(CommandId::RedRotatingDiscs)->IsChecked());
+    SendCommand(CommandId::RedRotatingDiscs);
+    EXPECT_TRUE(UpdatedItem(CommandId::RedRotatingDiscs)->IsChecked());
+    EXPECT_TRUE(m_app->GetSettings().Get().redRotatingDiscs);
+}
+
+TEST_F(CTessorelAppTest, FileNewAndDroppedFilesTellThatTheDocumentCannotOpenYet)
+{
+    ASSERT_TRUE(Start());
+    SendCommand(CommandId::FileNew);
+    ASSERT_EQ(1u, m_reporter.Texts().size()) << "File New goes straight to the only project template";
+    EXPECT_NE(std::string::npos, m_reporter.Texts()[0].find("cannot open Tessorel projects yet"));
+
+    wxDropFilesEvent drop(wxEVT_DROP_FILES, 1, new wxString[1]{"/data/skull.PLY"}); // the event owns the list
+    m_app->GetMainFrame()->ProcessWindowEvent(drop);
+    ASSERT_EQ(2u, m_reporter.Texts().size());
+    EXPECT_NE(std::string::npos, m_reporter.Texts()[1].find("cannot open mesh files yet"));
+    EXPECT_NE(std::string::npos, m_reporter.Texts()[1].find("/data/skull.PLY"));
+
+    EXPECT_EQ(nullptr, m_app->OpenDocumentOfType("IMAGE"));
+    EXPECT_NE(std::string::npos, m_reporter.Texts().back().find("cannot open image files yet"));
+    EXPECT_EQ(nullptr, m_app->OpenDocumentOfType("Spreadsheet"));
+    EXPECT_TRUE(m_app->GetDocManager()->GetDocumentsVector().empty());
+}
+
+TEST_F(CTessorelAppTest, DebugPluginThatFailsToLoadIsReportedAndKept)
+{
+    ASSERT_TRUE(Start({"-DebugPlugin", "/nonexistent/broken.so", "skull.ply"}));
+    ASSERT_EQ(1u, m_reporter.Texts().size());
+    EXPECT_EQ("Could not load plugin for debug: \r\n/nonexistent/broken.so", m_reporter.Texts()[0]);
+    ASSERT_EQ(1u, m_app->GetPlugins().size());
+    const CPluginLibrary& plugin = *m_app->GetPlugins()[0];
+    EXPECT_FALSE(plugin.IsLoaded());
+    EXPECT_EQ("/nonexistent/broken.so (Debugging)", plugin.GetFileLabel());
+    EXPECT_EQ("Could not load DLL: /nonexistent/broken.so\r\n", plugin.GetErrorText());
+    wxMenuItem* information = ProjectMenu().FindItem(CommandId::PluginCommandFirst);
+    ASSERT_NE(nullptr, information) << "the plug-in's submenu is there for its information";
+    wxMenuItem* entry = nullptr;
+    for (wxMenuItem* item : ProjectMenu().GetMenuItems())
+    {
+        if (item->IsSubMenu() && item->GetItemLabel() == "Custom &Plugins")
+            entry = item->GetSubMenu()->FindItemByPosition(0);
+    }
+    ASSERT_NE(nullptr, entry);
+    EXPECT_EQ("/nonexistent/broken.so (Debugging)", entry->GetItemLabelText()) << "named by its file label";
+    EXPECT_TRUE(m_app->GetDocManager()->GetDocumentsVector().empty()) << "file names open nothing";
+}
+
+TEST_F(CTessorelAppTest, DebugPluginJoinsThePluginMenu)
+{
+    const std::string path = LoadablePluginPath();
+    ASSERT_FALSE(path.empty());
+    ASSERT_TRUE(Start({"/debugplugin", path}));
+    EXPECT_TRUE(m_reporter.Texts().empty());
+    ASSERT_EQ(1u, m_app->GetPlugins().size());
+    EXPECT_TRUE(m_app->GetPlugins()[0]->IsLoaded());
+
+    wxMenu& project = ProjectMenu();
+    wxMenuItem* information = project.FindItem(CommandId::PluginCommandFirst);
+    ASSERT_NE(nullptr, information);
+    EXPECT_EQ("&Information...", information->GetItemLabel());
+    bool named = false;
+    for (wxMenuItem* item : project.GetMenuItems())
+    {
+        if (item->IsSubMenu() && item->GetItemLabel() == "Custom &Plugins")
+        {
+            ASSERT_EQ(1u, item->GetSubMenu()->GetMenuItemCount());
+            wxMenuItem* entry = item->GetSubMenu()->FindItemByPosition(0);
+            EXPECT_EQ(information->GetMenu(), entry->GetSubMenu());
+            // The library has no plug-in exports, so the loader names it as broken.
+            named = entry->GetItemLabelText() == "(Error with this plugin) (debug)";
+        }
+    }
+    EXPECT_TRUE(named);
+}
+
+TEST_F(CTessorelAppTest, MeshColorsEntryBecomesTheColourSetsAndComesBack)
+{
+    ASSERT_TRUE(Start());
+    wxMenu& project = ProjectMenu();
+    CMeshColorSetList sets;
+    sets.names = {"Curvature", "Scan texture"};
+    sets.current = 1;
+    m_app->BuildMeshColorsMenu(project, &sets);
+    EXPECT_EQ(nullptr, project.FindChildItem(CommandId::MeshColors));
+    wxMenuItem* second = project.FindItem(CommandId::MeshColorFirst + 1);
+    ASSERT_NE(nullptr, second);
+    EXPECT_EQ("Scan texture", second->GetItemLabel());
+    EXPECT_TRUE(second->IsChecked());
+    EXPECT_FALSE(project.FindItem(CommandId::MeshColorFirst)->IsChecked());
+
+    m_app->BuildMeshColorsMenu(project, nullptr);
+    wxMenuItem* placeholder = project.FindChildItem(CommandId::MeshColors);
+    ASSERT_NE(nullptr, placeholder);
+    EXPECT_EQ("&Mesh colors", placeholder->GetItemLabel());
+    EXPECT_EQ(nullptr, project.FindItem(CommandId::MeshColorFirst));
+}
+
+TEST_F(CTessorelAppTest, BundlePluginEndsStartUpThroughTheNormalExit)
+{
+    EXPECT_FALSE(Start({"BundlePlugin", "/work/plugin project"}));
+    EXPECT_EQ(nullptr, m_app->GetMainFrame()) << "the main frame is never shown";
+    EXPECT_EQ("/work/plugin project", m_app->GetCommandLine().GetBundleFolder());
+    ASSERT_EQ(1u, m_reporter.Texts().size());
+    EXPECT_NE(std::string::npos, m_reporter.Texts()[0].find("/work/plugin project"));
+    const std::string config = ReadConfig();
+    EXPECT_NE(std::string::npos, config.find("[Settings]")) << config;
+    EXPECT_NE(std::string::npos, config.find("MissingValue=9999")) << config;
+}
+
+TEST_F(CTessorelAppTest, AboutAndOptionsDialogsOpenAndClose)
+{
+    WriteConfig("[Settings]\nUnits=0\nMissingValue=-1\n");
+    ASSERT_TRUE(Start());
+    EXPECT_EQ(0, m_app->GetSettings().Get().units);
+
+    wxString aboutTitle;
+    wxString notice;
+    CModalDialogActor closeAbout(
+        [&](wxDialog& dialog)
+        {
+            aboutTitle = dialog.GetTitle();
+            if (wxWindow* text = dialog.FindWindow(CAboutDlg::kNoticeId))
+                notice = text->GetLabel();
+            dialog.EndModal(wxID_OK);
+        });
+    SendCommand(CommandId::AppAbout);
+    EXPECT_TRUE(closeAbout.HasActed());
+    EXPECT_EQ("About Tessorel", aboutTitle);
+    EXPECT_TRUE(notice.Contains("Version: " + CAboutDlg::GetVersionText())) << notice;
+
+    wxString shownUnits;
+    wxString shownMissing;
+    CModalDialogActor chooseFeet(
+        [&](wxDialog& dialog)
+        {
+            wxChoice* units = wxDynamicCast(dialog.FindWindow(COptionsDialog::kUnitsId), wxChoice);
+            wxTextCtrl* missing =
+                wxDynamicCast(dialog.FindWindow(COptionsDialog::kMissingValueId), wxTextCtrl);
+            shownUnits = units->GetStringSelection();
+            shownMissing = missing->GetValue();
+            units->SetSelection(units->FindString("Feet"));
+            wxCommandEvent ok(wxEVT_BUTTON, wxID_OK);
+            ok.SetEventObject(&dialog);
+            dialog.ProcessWindowEvent(ok);
+        });
+    SendCommand(CommandId::Options);
+    EXPECT_TRUE(chooseFeet.HasActed());
+    EXPECT_EQ("Meters", shownUnits);
+    EXPECT_EQ("-1", shownMissing);
+    EXPECT_EQ(4, m_app->GetSettings().Get().units);
+    EXPECT_EQ(4, wxConfigBase::Get()->ReadLong("/Settings/Units", -1)) << "a changed unit is written at once";
+
+    CModalDialogActor cancel([](wxDialog& dialog) { dialog.EndModal(wxID_CANCEL); });
+    SendCommand(CommandId::Options);
+    EXPECT_TRUE(cancel.HasActed());
+    EXPECT_EQ(4, m_app->GetSettings().Get().units);
+}
+
+TEST_F(CTessorelAppTest, GloveSamplesCalibrationAndReset)
+{
+    ASSERT_TRUE(Start());
+    CMainFrame* frame = m_app->GetMainFrame();
+    EXPECT_EQ(CGloveCalibration::DefaultBox(), frame->GetCalibrationBox())
+        << "read from the fresh configuration";
+
+    CHandPose pose;
+    EXPECT_FALSE(frame->GetHandPose(0, {-1, 1, -1, 1, -1, 1}, pose)) << "no sample yet";
+    PinchGloveSample still;
+    still.hands[0].position = {0.0f, -80.0f, 50.0f};
+    still.hands[1].position = {4.0f, -80.0f, 60.0f};
+    still.hands[1].contactMask = 2;
+    frame->OnGloveSample(still);
+    EXPECT_EQ(CGloveCalibration::DefaultBox(), frame->GetCalibrationBox())
+        << "samples grow the box only while calibrating";
+    ASSERT_TRUE(frame->GetHandPose(1, {-1, 1, -1, 1, -1, 1}, pose));
+    EXPECT_EQ(2, pose.contactMask);
+    EXPECT_FALSE(frame->GetHandPose(2, {-1, 1, -1, 1, -1, 1}, pose));
+
+    PinchGloveSample wider = still;
+    wider.hands[0].position = {-4.0f, -80.0f, 40.0f};
+    m_reporter.whileShown = [&] { frame->OnGloveSample(wider); };
+    SendCommand(CommandId::GloveCalibrate);
+    m_reporter.whileShown = nullptr;
+    ASSERT_EQ(1u, m_reporter.Messages().size());
+    EXPECT_EQ("Calibrate gloves", m_reporter.Messages()[0].caption);
+    EXPECT_FALSE(frame->IsCalibrating());
+    const CGloveCalibration& box = frame->GetCalibrationBox();
+    EXPECT_FLOAT_EQ(-3.0f, box.GetMinimum()[0]); // -4 .. 4 shrunk to three quarters
+    EXPECT_FLOAT_EQ(3.0f, box.GetMaximum()[0]);
+    EXPECT_FLOAT_EQ(-80.0f, box.GetMinimum()[1]);
+    EXPECT_FLOAT_EQ(42.5f, box.GetMinimum()[2]);
+    EXPECT_EQ("-3.00", wxConfigBase::Get()->Read("/Settings/PgXMin", "")) << "calibration writes the box";
+    EXPECT_EQ("26000", wxConfigBase::Get()->Read("/Settings/Pinch Port", ""));
+
+    SendCommand(CommandId::GloveReset);
+    CGloveCalibration reset;
+    reset.Reset();
+    EXPECT_EQ(reset, frame->GetCalibrationBox());
+    EXPECT_EQ("-3.00", wxConfigBase::Get()->Read("/Settings/PgXMin", "")) << "reset writes nothing";
+}
+
+TEST_F(CTessorelAppTest, ConnectedGlovesStreamIntoTheFrameUntilDisconnected)
+{
+    PinchGloveSample state;
+    state.hands[0].position = {1.0f, -80.0f, 50.0f};
+    state.hands[1].position = {5.0f, -75.0f, 60.0f};
+    state.hands[0].orientation = {0.0f, 0.0f, 0.0f, 1.0f};
+    PinchGloveTestServer::SScript script;
+    script.chunks = {MakePinchGloveRecord(state, 0x21, 0)};
+    PinchGloveTestServer server(script);
+    WriteConfig("[Settings]\nPinch Server=127.0.0.1\nPinch Port=" + std::to_string(server.GetPort()) + "\n");
+    ASSERT_TRUE(Start());
+    CMainFrame* frame = m_app->GetMainFrame();
+
+    SendCommand(CommandId::GloveConnect);
+    EXPECT_TRUE(m_reporter.Texts().empty());
+    EXPECT_TRUE(UpdatedItem(CommandId::GloveConnect)->IsChecked());
+    EXPECT_TRUE(UpdatedItem(CommandId::GloveCalibrate)->IsEnabled());
+    CHandPose pose;
+    PumpUiEvents([&] { return frame->GetHandPose(1, {-1, 1, -1, 1, -1, 1}, pose); });
+    ASSERT_TRUE(frame->GetHandPose(1, {-1, 1, -1, 1, -1, 1}, pose)) << "the sample reached the frame";
+    EXPECT_EQ(2, pose.contactMask);
+
+    SendCommand(CommandId::GloveConnect);
+    EXPECT_FALSE(UpdatedItem(CommandId::GloveConnect)->IsChecked()) << "a second connect disconnects";
+    EXPECT_FALSE(UpdatedItem(CommandId::GloveCalibrate)->IsEnabled());
+    const auto commands = server.WaitForCommands(3, 5000);
+    ASSERT_EQ(3u, commands.size());
+    EXPECT_EQ(4, commands[0].first);
+    EXPECT_EQ(1, commands[0].second) << "streaming mode 1";
+    EXPECT_EQ(5, commands[1].first);
+    EXPECT_EQ(2, commands[2].first);
+}
+
+TEST_F(CTessorelAppTest, GloveConnectionFailureLeavesNoClient)
+{
+    // Nothing listens on port 1 of this machine.
+    WriteConfig("[Settings]\nPinch Server=127.0.0.1\nPinch Port=1\n");
+    ASSERT_TRUE(Start());
+    SendCommand(CommandId::GloveConnect);
+    ASSERT_EQ(1u, m_reporter.Texts().size());
+    EXPECT_EQ("Could not connect to pinch glove server", m_reporter.Texts().back());
+    EXPECT_FALSE(UpdatedItem(CommandId::GloveConnect)->IsChecked());
+    EXPECT_FALSE(UpdatedItem(CommandId::GloveCalibrate)->IsEnabled());
+}
+
+TEST_F(CTessorelAppTest, ShutsDownCleanlyAndWritesEverySetting)
+{
+    ASSERT_TRUE(Start());
+    m_app->GetHaptics();
+    wxTheApp->ProcessIdle(); // the haptic device is polled when idle
+    EXPECT_EQ(0, m_app->GetHaptics().GetState());
+    SendCommand(CommandId::AutoApplyRefine);
+    CloseMainFrame();
+    EXPECT_EQ(nullptr, m_app->GetMainFrame());
+    m_app->ShutDown();
+    EXPECT_TRUE(m_app->GetPlugins().empty());
+    EXPECT_EQ(nullptr, wxConfigBase::Get(false));
+
+    const std::string config = ReadConfig();
+    for (const char* line :
+         {"RetroMinI=0", "RetroMaxI=180", "RetroMinJ=-90", "RetroMaxA=121", "RetroMaxB=100",
+          "AutoApplyRefine=1", "RedRotatingDiscs=0", "UseTPSSliding=0", "Units=1", "MissingValue=9999",
+          "AllowDuplicates=1", "ExportPrimitives=15", "UseCalibratedCoordinates=1"})
+        EXPECT_NE(std::string::npos, config.find(line)) << line << " in\n" << config;
+    EXPECT_EQ(std::string::npos, config.find("Pinch Port")) << "main-frame values wait for a calibration";
+
+    // A second start reads what the first wrote.
+    DrainEvents();
+    m_app.reset();
+    wxApp::SetInstance(m_previousApp);
+    ASSERT_TRUE(Start());
+    EXPECT_TRUE(m_app->GetSettings().Get().autoApplyRefine);
+}
