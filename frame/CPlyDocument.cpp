@@ -2,11 +2,243 @@
 #ifndef WX_PRECOMP
 #include <wx/wx.h>
 #endif
+#include <wx/filedlg.h>
 
 #include "frame/CPlyDocument.h"
 
-wxIMPLEMENT_DYNAMIC_CLASS(CPlyDocument, wxDocument);
+#include "frame/CTessorelApp.h"
+#include "platform/Reporter.h"
+#include "project/CNamedPointSet.h"
+#include "project/SplitPath.h"
+#include "toolbox/CObjFile.h"
+#include "toolbox/CPlyFile.h"
+#include "toolbox/CStlFile.h"
+#include "toolbox/ComputePrincipalAxes.h"
 
-CPlyDocument::CPlyDocument() : CPlaceholderDocument("mesh files")
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+
+wxIMPLEMENT_DYNAMIC_CLASS(CPlyDocument, CQuorlCommonDocument);
+
+wxBEGIN_EVENT_TABLE(CPlyDocument, CQuorlCommonDocument)
+    EVT_MENU(CPlyDocument::kPropertiesId, CPlyDocument::OnProperties)
+        EVT_MENU(CPlyDocument::kRemoveMeshColorId, CPlyDocument::OnRemoveMeshColor)
+            EVT_UPDATE_UI(CPlyDocument::kRemoveMeshColorId, CPlyDocument::OnUpdateRemoveMeshColor)
+                EVT_MENU(CPlyDocument::kLandmarkPointsId, CPlyDocument::OnLandmarkPoints) wxEND_EVENT_TABLE()
+
+                    namespace
 {
+
+    enum class MeshFormat
+    {
+        Unknown,
+        Ply,
+        Stl,
+        Obj
+    };
+
+    MeshFormat FormatOfPath(const std::string& path)
+    {
+        std::string extension = GetFileExtension(path);
+        std::transform(extension.begin(), extension.end(), extension.begin(),
+                       [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+        if (extension == ".ply")
+            return MeshFormat::Ply;
+        if (extension == ".stl")
+            return MeshFormat::Stl;
+        if (extension == ".obj")
+            return MeshFormat::Obj;
+        return MeshFormat::Unknown;
+    }
+
+    // Reads path into mesh with the reader of its format. Out: error - why it failed.
+    bool LoadMeshFile(const std::string& path, MeshFormat format, CMesh& mesh, std::string& error)
+    {
+        const CProgressManager silent;
+        switch (format)
+        {
+        case MeshFormat::Ply:
+            return CPlyFile().Load(path, mesh, silent, error);
+        case MeshFormat::Stl:
+            return CStlFile().Load(path, mesh, silent, error);
+        case MeshFormat::Obj:
+            return CObjFile().Load(path, mesh, silent, error);
+        case MeshFormat::Unknown:
+            break;
+        }
+        error = path + ": only PLY, STL and OBJ files can be opened as meshes.";
+        return false;
+    }
+
+    bool SaveMeshFile(const std::string& path, MeshFormat format, const CMesh& mesh, std::string& error)
+    {
+        const CProgressManager silent;
+        switch (format)
+        {
+        case MeshFormat::Ply:
+            return CPlyFile().Save(path, mesh, silent, error);
+        case MeshFormat::Stl:
+            return CStlFile().Save(path, mesh, silent, error);
+        case MeshFormat::Obj:
+            return CObjFile().Save(path, mesh, silent, error);
+        case MeshFormat::Unknown:
+            break;
+        }
+        return false;
+    }
+
+    void ShowError(const std::string& text)
+    {
+        Platform::ShowMessage(text, std::string(), Platform::MessageButtons::Ok,
+                              Platform::MessageIcon::Error);
+    }
+
+} // namespace
+
+CPlyDocument::CPlyDocument() : m_mesh(kMeshUpdateMask)
+{
+}
+
+CPlyDocument::~CPlyDocument() = default;
+
+bool CPlyDocument::DoOpenDocument(const wxString& path)
+{
+    wxBusyCursor wait;
+    const std::string file = path.utf8_string();
+    CMesh loaded(kMeshUpdateMask);
+    std::string error;
+    if (!LoadMeshFile(file, FormatOfPath(file), loaded, error))
+    {
+        ShowError(error.empty() ? file + ": the mesh could not be read." : error);
+        return false;
+    }
+    AdoptMesh(loaded);
+    return true;
+}
+
+bool CPlyDocument::DoSaveDocument(const wxString& path)
+{
+    const std::string file = path.utf8_string();
+    const MeshFormat format = FormatOfPath(file);
+    if (format == MeshFormat::Unknown)
+    {
+        ShowError(file + ": meshes are saved as PLY, STL or OBJ files.");
+        return false;
+    }
+    wxBusyCursor wait;
+    std::string error;
+    if (SaveMeshFile(file, format, m_mesh, error))
+        return true;
+    ShowError(error.empty() ? file + ": the mesh could not be written." : error);
+    return false;
+}
+
+bool CPlyDocument::ReadMesh(Toolbox::CGenericFile& stream, std::string& error)
+{
+    wxBusyCursor wait;
+    CMesh loaded(kMeshUpdateMask);
+    if (!CPlyFile::ReadMesh(stream, loaded, false, CProgressManager(), error))
+        return false;
+    AdoptMesh(loaded);
+    return true;
+}
+
+bool CPlyDocument::LoadLandmarkPoints(const std::string& path, const std::string& missingValue)
+{
+    CNamedPointSet read;
+    std::string error;
+    if (!read.ReadFile(path, missingValue, error))
+    {
+        ShowError("Could not open landmark points file.");
+        return false;
+    }
+    m_landmarkPoints = read.points;
+    m_landmarkNames = read.names;
+    // The points are shown with the mesh but not saved with it: the document is not modified.
+    UpdateAllViews();
+    return true;
+}
+
+void CPlyDocument::RemoveMeshColor()
+{
+    m_mesh.SetColored(false);
+    m_mesh.SetUpdateFlags(m_mesh.GetUpdateFlags() | CMesh::kUpdateRenderBuffers);
+    MeshChanged();
+}
+
+void CPlyDocument::ReplaceMesh(const CMesh& mesh)
+{
+    wxASSERT_MSG(mesh.GetEnabledUpdateFlags() == m_mesh.GetEnabledUpdateFlags(),
+                 "a replacement mesh is built with the document's update mask");
+    m_mesh = mesh;
+    UpdateFrame();
+    MeshChanged();
+}
+
+wxObject* CPlyDocument::GetMeshLoadedHint()
+{
+    static wxObject hint;
+    return &hint;
+}
+
+std::string CPlyDocument::GetPropertiesText() const
+{
+    char text[128];
+    std::snprintf(text, sizeof text, "Number of vertices:\t\t%d\r\nNumber of triangles:\t%d",
+                  m_mesh.GetVertexCount(), m_mesh.GetTriangleCount());
+    return text;
+}
+
+void CPlyDocument::AdoptMesh(const CMesh& mesh)
+{
+    m_mesh = mesh;
+    UpdateFrame();
+    UpdateAllViews(nullptr, GetMeshLoadedHint());
+}
+
+void CPlyDocument::UpdateFrame()
+{
+    if (m_mesh.GetUpdateFlags() & CMesh::kUpdateBounds)
+    {
+        m_mesh.ComputeBounds();
+        m_mesh.ClearUpdateFlags(CMesh::kUpdateBounds);
+    }
+    const Toolbox::CBoundingBox& bounds = m_mesh.GetBounds();
+    SetExtent({bounds.GetMinX(), bounds.GetMaxX(), bounds.GetMinY(), bounds.GetMaxY(), bounds.GetMinZ(),
+               bounds.GetMaxZ()});
+    ComputePrincipalAxes(m_mesh.GetVertices(), m_axes.centre, m_axes.axes[0], m_axes.axes[1], m_axes.axes[2],
+                         m_axes.extents);
+}
+
+void CPlyDocument::MeshChanged()
+{
+    Modify(true);
+    UpdateAllViews();
+}
+
+void CPlyDocument::OnProperties(wxCommandEvent& /*event*/)
+{
+    Platform::ShowMessage(GetPropertiesText(), std::string(), Platform::MessageButtons::Ok,
+                          Platform::MessageIcon::Information);
+}
+
+void CPlyDocument::OnRemoveMeshColor(wxCommandEvent& /*event*/)
+{
+    RemoveMeshColor();
+}
+
+void CPlyDocument::OnUpdateRemoveMeshColor(wxUpdateUIEvent& event)
+{
+    event.Enable(m_mesh.IsColored());
+}
+
+void CPlyDocument::OnLandmarkPoints(wxCommandEvent& /*event*/)
+{
+    wxFileDialog dialog(wxTheApp ? wxTheApp->GetTopWindow() : nullptr, "Open", wxEmptyString, wxEmptyString,
+                        "Point files (*.pts)|*.pts|All files (*.*)|*.*", wxFD_OPEN | wxFD_FILE_MUST_EXIST);
+    if (dialog.ShowModal() != wxID_OK)
+        return;
+    const auto* app = dynamic_cast<const CTessorelApp*>(wxTheApp);
+    LoadLandmarkPoints(dialog.GetPath().utf8_string(), app ? app->GetMissingValue() : std::string());
 }

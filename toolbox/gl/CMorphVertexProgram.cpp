@@ -62,6 +62,12 @@ void CMorphVertexProgram::Release()
     m_shader = 0;
 }
 
+void CMorphVertexProgram::Abandon()
+{
+    m_program = 0;
+    m_shader = 0;
+}
+
 bool CMorphVertexProgram::Compile(const std::string& source, std::string& error)
 {
     Release();

@@ -31,6 +31,15 @@ public:
     bool CompileResource(std::string& error);
 
     bool IsValid() const { return m_program != 0; }
+    // The linked program object; 0 while invalid.
+    unsigned GetProgram() const { return m_program; }
+
+    // Deletes the program objects; the program is invalid afterwards. Needs the context current.
+    void Release();
+
+    // Forgets the program objects without deleting them, for when their context has gone (it took them
+    // along); the program is invalid afterwards.
+    void Abandon();
 
     // Light placement of the program: LightVec and eyeVec (see CMorphUniforms); kept for every Bind.
     void SetLight(const std::array<float, 4>& lightVec, const std::array<float, 3>& eyeVec);
@@ -46,8 +55,6 @@ public:
     void Unbind() const;
 
 private:
-    void Release();
-
     unsigned m_program = 0;
     unsigned m_shader = 0;
     std::array<float, 4> m_lightVec = {0.0f, 0.0f, 0.0f, 0.0f};
