@@ -1,9 +1,9 @@
-#define GL_GLEXT_PROTOTYPES 1
-
 #include <wx/wxprec.h>
 #ifndef WX_PRECOMP
 #include <wx/wx.h>
 #endif
+// The framebuffer and shader entry points of GL 2 and 3 are declared by glext.h with this set.
+#define GL_GLEXT_PROTOTYPES 1
 #include <wx/glcanvas.h>
 
 #include "frame/COpenGLContext.h"

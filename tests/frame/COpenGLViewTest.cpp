@@ -176,7 +176,10 @@ TEST_F(COpenGLViewTest, DragTurnsTheViewAndResizeKeepsTheTurnAndZoom)
     const std::array<float, 16> quarter = Matrix(GL_MODELVIEW_MATRIX);
     EXPECT_NEAR(0.0f, quarter[0], 2e-2f) << "a quarter turn about y brings x onto -z";
     EXPECT_NEAR(-0.5f, quarter[2], 2e-2f);
+    // A quick release spins on; once stopped, the spin's last tick re-applies the drag, so let it pass
+    // before the resize changes the drag's scale.
     m_view->StopSpin();
+    PumpFor(60);
 
     wxMouseEvent wheel(wxEVT_MOUSEWHEEL);
     wheel.SetEventObject(m_view->GetViewWindow());
