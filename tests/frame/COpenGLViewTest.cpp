@@ -320,6 +320,27 @@ TEST_F(COpenGLViewTest, MovieRecordsFramesOfTheViewIntoAnAviFile)
     fs::remove(movie);
 }
 
+TEST_F(COpenGLViewTest, ClosingTheViewWhileRecordingFinishesTheMovie)
+{
+    const fs::path path = fs::temp_directory_path() / "tessorel_view_closed.avi";
+    Command(2012);
+    CCaptureDialog* dialog = m_view->GetCaptureDialog();
+    ASSERT_NE(nullptr, dialog);
+    dialog->GetSettings().fileName = path.string();
+    dialog->TransferDataToWindow();
+    ASSERT_TRUE(dialog->StartRecording());
+    PumpUiEvents([dialog]() { return dialog->GetRecorder()->GetFrameCounter() >= 1; }, 5000);
+    m_manager->CloseDocuments(true);
+    PumpFor(50);
+    ASSERT_TRUE(fs::exists(path)) << "the recording was stopped and the file finished";
+    EXPECT_FALSE(fs::exists(path.string() + ".partial"));
+    std::ifstream in(path, std::ios::binary);
+    std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_GT(bytes.size(), 12u);
+    EXPECT_EQ(bytes.size() - 8, bytes[4] | (bytes[5] << 8) | (bytes[6] << 16) | (bytes[7] << 24));
+    fs::remove(path);
+}
+
 TEST_F(COpenGLViewTest, SpinningFrictionCommandTogglesTheTrackball)
 {
     EXPECT_TRUE(m_view->GetTrackball().GetFriction());
