@@ -24,8 +24,8 @@ public:
     // Triangles with a corner that is not a valid vertex index are left out. buffered and progress are
     // not used.
     // Out: error - "<name>: ..." when the transfer failed. Returns false when the transfer failed.
-    static bool Write(Toolbox::CGenericFile& file, const CMesh& mesh, bool buffered, const CProgressManager& progress,
-                      std::string& error);
+    static bool Write(Toolbox::CGenericFile& file, const CMesh& mesh, bool buffered,
+                      const CProgressManager& progress, std::string& error);
 
     // Replaces the mesh's content with the OBJ data from the stream's position to its end (see
     // DecodeObjText for what is understood), marks it coloured and runs CMesh::Update without progress.
@@ -35,12 +35,13 @@ public:
     //      left out.
     // Returns false when a vertex line lacks x or y, a value is not a number, a face refers to vertex 0 or
     // to a vertex not defined before it, or the stream cannot be read.
-    static bool Read(Toolbox::CGenericFile& file, CMesh& mesh, bool buffered, const CProgressManager& progress,
-                     std::string& error);
+    static bool Read(Toolbox::CGenericFile& file, CMesh& mesh, bool buffered,
+                     const CProgressManager& progress, std::string& error);
 
     // Writes the mesh to path through a temporary file beside it that replaces path only when all went
     // well. Out: error - on failure. Returns false when the file cannot be created, written or renamed.
-    bool Save(const std::string& path, const CMesh& mesh, const CProgressManager& progress, std::string& error);
+    bool Save(const std::string& path, const CMesh& mesh, const CProgressManager& progress,
+              std::string& error);
 
     // Empties the names, reads path and on success records the file name and directory of path.
     // Out: mesh - unchanged on failure; error - as Read. Returns false when the file cannot be opened or

@@ -26,7 +26,8 @@ bool HasColors(const CMesh& mesh)
 void WriteHeader(Toolbox::CGenericFile& file, const CMesh& mesh, std::size_t triangleCount)
 {
     Toolbox::WriteTextLine(file, "ply");
-    Toolbox::WriteTextWord(file, file.IsLittleEndian() ? "format binary_little_endian" : "format binary_big_endian");
+    Toolbox::WriteTextWord(file, file.IsLittleEndian() ? "format binary_little_endian"
+                                                       : "format binary_big_endian");
     Toolbox::WriteTextLine(file, "1.0");
     Toolbox::WriteTextLine(file, "comment Created by Pembrick's PLY file interface");
     Toolbox::WriteTextLine(file, "element vertex " + std::to_string(mesh.GetVertexCount()));
@@ -73,8 +74,8 @@ template <typename Stream> bool WriteBody(Stream& file, const CMesh& mesh, const
 bool WriteStaged(Toolbox::CGenericFile& file, const CMesh& mesh, const std::vector<int>& triangles)
 {
     const bool colored = HasColors(mesh);
-    const std::uint64_t size = std::uint64_t(mesh.GetVertexCount()) * (colored ? 15 : 12) +
-                               std::uint64_t(triangles.size()) * 13;
+    const std::uint64_t size =
+        std::uint64_t(mesh.GetVertexCount()) * (colored ? 15 : 12) + std::uint64_t(triangles.size()) * 13;
     if (size >= 0xFFFFFFFFull)
         return false;
     Toolbox::CMemoryFile body;
@@ -105,7 +106,8 @@ bool Decode(const CStagedBytes& bytes, const std::string& name, CMeshFileData& d
         return true;
     }
     std::size_t bodyConsumed = 0;
-    if (!DecodePlyBinaryBody(header, bytes.data + header.bodyOffset, bodySize, name, data, bodyConsumed, error))
+    if (!DecodePlyBinaryBody(header, bytes.data + header.bodyOffset, bodySize, name, data, bodyConsumed,
+                             error))
         return false;
     consumed = header.bodyOffset + bodyConsumed;
     return true;
@@ -117,8 +119,8 @@ CPlyFile::CPlyFile() = default;
 
 CPlyFile::~CPlyFile() = default;
 
-bool CPlyFile::Write(Toolbox::CGenericFile& file, const CMesh& mesh, bool buffered, const CProgressManager& progress,
-                     std::string& error)
+bool CPlyFile::Write(Toolbox::CGenericFile& file, const CMesh& mesh, bool buffered,
+                     const CProgressManager& progress, std::string& error)
 {
     progress.SetText("Writing PLY file...");
     progress.SetProgress(1, kProgressSteps);
@@ -139,8 +141,8 @@ bool CPlyFile::Write(Toolbox::CGenericFile& file, const CMesh& mesh, bool buffer
     return ok;
 }
 
-bool CPlyFile::Read(Toolbox::CGenericFile& file, CMesh& mesh, bool /*buffered*/, const CProgressManager& progress,
-                    std::string& error)
+bool CPlyFile::Read(Toolbox::CGenericFile& file, CMesh& mesh, bool /*buffered*/,
+                    const CProgressManager& progress, std::string& error)
 {
     progress.SetText("Reading PLY file...");
     progress.SetProgress(1, kProgressSteps);
@@ -151,7 +153,8 @@ bool CPlyFile::Read(Toolbox::CGenericFile& file, CMesh& mesh, bool /*buffered*/,
     PlyFormat format = PlyFormat::Ascii;
     std::size_t consumed = 0;
     progress.SetProgress(2, kProgressSteps);
-    if (!StageStream(file, name, staging, bytes, error) || !Decode(bytes, name, data, format, consumed, error))
+    if (!StageStream(file, name, staging, bytes, error) ||
+        !Decode(bytes, name, data, format, consumed, error))
     {
         progress.SetProgress(4, kProgressSteps);
         return false;
@@ -168,21 +171,25 @@ bool CPlyFile::Read(Toolbox::CGenericFile& file, CMesh& mesh, bool /*buffered*/,
     return true;
 }
 
-bool CPlyFile::Save(const std::string& path, const CMesh& mesh, const CProgressManager& progress, std::string& error)
+bool CPlyFile::Save(const std::string& path, const CMesh& mesh, const CProgressManager& progress,
+                    std::string& error)
 {
     return SaveWholeFile(
         *this, path,
-        [&](Toolbox::CFile& file, std::string& writeError) { return Write(file, mesh, true, progress, writeError); },
+        [&](Toolbox::CFile& file, std::string& writeError)
+        { return Write(file, mesh, true, progress, writeError); },
         error);
 }
 
-bool CPlyFile::Load(const std::string& path, CMesh& mesh, const CProgressManager& progress, std::string& error)
+bool CPlyFile::Load(const std::string& path, CMesh& mesh, const CProgressManager& progress,
+                    std::string& error)
 {
     m_fileName.clear();
     m_directory.clear();
     const bool ok = LoadWholeFile(
         *this, path,
-        [&](Toolbox::CFile& file, std::string& readError) { return Read(file, mesh, true, progress, readError); },
+        [&](Toolbox::CFile& file, std::string& readError)
+        { return Read(file, mesh, true, progress, readError); },
         error);
     if (ok)
         SplitMeshFilePath(path, m_fileName, m_directory);

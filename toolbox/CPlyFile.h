@@ -32,8 +32,8 @@ public:
     //      body goes straight to the stream); progress - "Writing PLY file..." and steps 1 to 4 of 4.
     // Out: error - "<name>: ..." when a write failed.
     // Returns false when a write failed.
-    static bool Write(Toolbox::CGenericFile& file, const CMesh& mesh, bool buffered, const CProgressManager& progress,
-                      std::string& error);
+    static bool Write(Toolbox::CGenericFile& file, const CMesh& mesh, bool buffered,
+                      const CProgressManager& progress, std::string& error);
     static bool WriteMesh(Toolbox::CGenericFile& file, const CMesh& mesh, bool buffered,
                           const CProgressManager& progress, std::string& error)
     {
@@ -52,17 +52,18 @@ public:
     // Returns false for a header that is not PLY 1.0 or lacks vertex positions or face lists, a body that
     // is shorter than the header announces, a negative list length, a face that uses a vertex index
     // outside the vertices, or (ASCII) a value that is not a number.
-    static bool Read(Toolbox::CGenericFile& file, CMesh& mesh, bool buffered, const CProgressManager& progress,
-                     std::string& error);
-    static bool ReadMesh(Toolbox::CGenericFile& file, CMesh& mesh, bool buffered, const CProgressManager& progress,
-                         std::string& error)
+    static bool Read(Toolbox::CGenericFile& file, CMesh& mesh, bool buffered,
+                     const CProgressManager& progress, std::string& error);
+    static bool ReadMesh(Toolbox::CGenericFile& file, CMesh& mesh, bool buffered,
+                         const CProgressManager& progress, std::string& error)
     {
         return Read(file, mesh, buffered, progress, error);
     }
 
     // Writes the mesh to path through a temporary file beside it that replaces path only when all went
     // well. Out: error - on failure. Returns false when the file cannot be created, written or renamed.
-    bool Save(const std::string& path, const CMesh& mesh, const CProgressManager& progress, std::string& error);
+    bool Save(const std::string& path, const CMesh& mesh, const CProgressManager& progress,
+              std::string& error);
 
     // Empties the names, reads path (Read with buffered true) and on success records the file name and
     // directory of path. Out: mesh - unchanged on failure; error - as Read. Returns false when the file

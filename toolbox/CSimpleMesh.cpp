@@ -41,8 +41,10 @@ bool CSimpleMesh::Serialize(std::vector<unsigned char>& bytes, bool storing)
         CMemoryFile file;
         file.SetLittleEndian(true);
         file.WriteUShortArray(counts, 2);
-        file.WriteFloatArray(reinterpret_cast<const float*>(m_vertices.data()), static_cast<unsigned>(3 * m_vertices.size()));
-        file.WriteUShortArray(reinterpret_cast<const unsigned short*>(m_triangles.data()), static_cast<unsigned>(3 * m_triangles.size()));
+        file.WriteFloatArray(reinterpret_cast<const float*>(m_vertices.data()),
+                             static_cast<unsigned>(3 * m_vertices.size()));
+        file.WriteUShortArray(reinterpret_cast<const unsigned short*>(m_triangles.data()),
+                              static_cast<unsigned>(3 * m_triangles.size()));
         bytes.assign(file.GetBuffer(), file.GetBuffer() + file.Tell());
         return true;
     }

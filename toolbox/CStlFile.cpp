@@ -103,21 +103,25 @@ bool CStlFile::Read(Toolbox::CGenericFile& file, CMesh& mesh, bool /*buffered*/,
     return true;
 }
 
-bool CStlFile::Save(const std::string& path, const CMesh& mesh, const CProgressManager& progress, std::string& error)
+bool CStlFile::Save(const std::string& path, const CMesh& mesh, const CProgressManager& progress,
+                    std::string& error)
 {
     return SaveWholeFile(
         *this, path,
-        [&](Toolbox::CFile& file, std::string& writeError) { return Write(file, mesh, true, progress, writeError); },
+        [&](Toolbox::CFile& file, std::string& writeError)
+        { return Write(file, mesh, true, progress, writeError); },
         error);
 }
 
-bool CStlFile::Load(const std::string& path, CMesh& mesh, const CProgressManager& progress, std::string& error)
+bool CStlFile::Load(const std::string& path, CMesh& mesh, const CProgressManager& progress,
+                    std::string& error)
 {
     m_fileName.clear();
     m_directory.clear();
     const bool ok = LoadWholeFile(
         *this, path,
-        [&](Toolbox::CFile& file, std::string& readError) { return Read(file, mesh, true, progress, readError); },
+        [&](Toolbox::CFile& file, std::string& readError)
+        { return Read(file, mesh, true, progress, readError); },
         error);
     if (ok)
         SplitMeshFilePath(path, m_fileName, m_directory);

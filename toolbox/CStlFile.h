@@ -27,8 +27,8 @@ public:
     // is one. Triangles with a corner that is not a valid vertex index are left out. buffered and progress
     // are not used.
     // Out: error - "<name>: ..." when a write failed. Returns false when a write failed.
-    static bool Write(Toolbox::CGenericFile& file, const CMesh& mesh, bool buffered, const CProgressManager& progress,
-                      std::string& error);
+    static bool Write(Toolbox::CGenericFile& file, const CMesh& mesh, bool buffered,
+                      const CProgressManager& progress, std::string& error);
 
     // Replaces the mesh's content with the STL data from the stream's position to its end (see DecodeStl
     // for how binary and ASCII are told apart and how colours are read), marks it coloured and runs
@@ -37,12 +37,13 @@ public:
     // Out: mesh - unchanged on failure. error - on failure one sentence naming the file (the stream's
     //      file name, or "STL data"), the place and what was expected; empty on success.
     // Returns false for a truncated binary file, a malformed ASCII file or a stream that cannot be read.
-    static bool Read(Toolbox::CGenericFile& file, CMesh& mesh, bool buffered, const CProgressManager& progress,
-                     std::string& error);
+    static bool Read(Toolbox::CGenericFile& file, CMesh& mesh, bool buffered,
+                     const CProgressManager& progress, std::string& error);
 
     // Writes the mesh to path through a temporary file beside it that replaces path only when all went
     // well. Out: error - on failure. Returns false when the file cannot be created, written or renamed.
-    bool Save(const std::string& path, const CMesh& mesh, const CProgressManager& progress, std::string& error);
+    bool Save(const std::string& path, const CMesh& mesh, const CProgressManager& progress,
+              std::string& error);
 
     // Empties the names, reads path and on success records the file name and directory of path.
     // Out: mesh - unchanged on failure; error - as Read. Returns false when the file cannot be opened or

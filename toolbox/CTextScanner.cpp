@@ -34,7 +34,8 @@ bool CTextScanner::NextLine()
     const char* begin = m_data + m_offset;
     const std::size_t left = m_size - m_offset;
     const void* found = std::memchr(begin, '\n', left);
-    const std::size_t length = found ? static_cast<std::size_t>(static_cast<const char*>(found) - begin) : left;
+    const std::size_t length =
+        found ? static_cast<std::size_t>(static_cast<const char*>(found) - begin) : left;
     m_offset += length + (found ? 1 : 0);
     ++m_lineNumber;
 

@@ -22,7 +22,8 @@ bool StageStream(Toolbox::CGenericFile& file, const std::string& name, Toolbox::
     }
     if (static_cast<unsigned long>(remaining) >= std::numeric_limits<unsigned>::max())
     {
-        error = name + ": the file is too large (" + std::to_string(remaining) + " bytes; at most 4 GiB are read)";
+        error = name + ": the file is too large (" + std::to_string(remaining) +
+                " bytes; at most 4 GiB are read)";
         return false;
     }
     if (auto* memory = dynamic_cast<Toolbox::CMemoryFile*>(&file))
@@ -102,7 +103,8 @@ std::string GetDroppedFacesNote(const std::string& name, std::size_t droppedFace
     if (droppedFaces == 0)
         return std::string();
     return name + ": " + std::to_string(droppedFaces) +
-           (droppedFaces == 1 ? " face with fewer than 3 vertices was" : " faces with fewer than 3 vertices were") +
+           (droppedFaces == 1 ? " face with fewer than 3 vertices was"
+                              : " faces with fewer than 3 vertices were") +
            " left out";
 }
 

@@ -104,8 +104,9 @@ bool ObjDecoder::ResolveIndex(std::string_view token, int& index)
     const long long defined = static_cast<long long>(m_data.vertices.size());
     const long long resolved = value < 0 ? defined + value : value - 1;
     if (value == 0 || resolved < 0 || resolved >= defined)
-        return Fail("the face refers to vertex " + CTextScanner::Quote(vertex) + ", but " + std::to_string(defined) +
-                    (defined == 1 ? " vertex is" : " vertices are") + " defined before it");
+        return Fail("the face refers to vertex " + CTextScanner::Quote(vertex) + ", but " +
+                    std::to_string(defined) + (defined == 1 ? " vertex is" : " vertices are") +
+                    " defined before it");
     index = static_cast<int>(resolved);
     return true;
 }

@@ -17,8 +17,8 @@ namespace
 class AsciiDecoder
 {
 public:
-    AsciiDecoder(const PlyHeader& header, CTextScanner& scanner, std::size_t bodySize, const std::string& name,
-                 CMeshFileData& data, std::string& error)
+    AsciiDecoder(const PlyHeader& header, CTextScanner& scanner, std::size_t bodySize,
+                 const std::string& name, CMeshFileData& data, std::string& error)
         : m_header(header), m_scanner(scanner), m_bodySize(bodySize), m_name(name), m_data(data),
           m_error(error)
     {
@@ -96,7 +96,8 @@ bool AsciiDecoder::NextRecord(const PlyElement& element, std::int64_t index)
     return false;
 }
 
-bool AsciiDecoder::LocateValues(const PlyElement& element, std::int64_t index, std::vector<std::size_t>& starts)
+bool AsciiDecoder::LocateValues(const PlyElement& element, std::int64_t index,
+                                std::vector<std::size_t>& starts)
 {
     const std::vector<std::string_view>& tokens = m_scanner.GetTokens();
     std::size_t next = 0;

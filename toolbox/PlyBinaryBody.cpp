@@ -104,8 +104,8 @@ enum class WalkResult
 class BinaryDecoder
 {
 public:
-    BinaryDecoder(const PlyHeader& header, const unsigned char* body, std::size_t size, const std::string& name,
-                  CMeshFileData& data, std::string& error)
+    BinaryDecoder(const PlyHeader& header, const unsigned char* body, std::size_t size,
+                  const std::string& name, CMeshFileData& data, std::string& error)
         : m_header(header), m_body(body), m_size(size), m_name(name), m_data(data), m_error(error),
           m_swap((header.format == PlyFormat::BinaryLittleEndian) != Toolbox::IsLittleEndianMachine())
     {
@@ -121,6 +121,11 @@ private:
     bool SkipElement(const PlyElement& element);
     // Locates one record at m_position: offsets[i] is where property i (a list: its length) starts.
     WalkResult WalkRecord(const PlyElement& element, std::size_t* offsets);
+    // The same for a record that holds nothing but the index list: its length and first item.
+    WalkResult WalkIndexList(const PlyProperty& list, std::int64_t& length, const unsigned char*& items);
+    // Appends the fan of triangles of face (n indices at items), checking every index.
+    bool AddFan(const PlyElement& element, std::int64_t face, const PlyProperty& list, std::int64_t n,
+                const unsigned char* items, std::vector<std::array<int, 3>>& triangles);
     // For an element without lists: fails unless count records of recordSize bytes remain.
     bool CheckFixedRecords(const PlyElement& element, std::uint64_t recordSize);
     bool Fail(const std::string& what)
@@ -180,8 +185,8 @@ bool BinaryDecoder::CheckAnnouncedSize()
         return true;
     const PlyLayout& layout = m_header.layout;
     return Fail("the header announces " + std::to_string(m_header.elements[layout.vertexElement].count) +
-                " vertices and " + std::to_string(m_header.elements[layout.faceElement].count) +
-                " faces (" + (tooLarge ? std::string("far more") : "at least " + std::to_string(needed)) +
+                " vertices and " + std::to_string(m_header.elements[layout.faceElement].count) + " faces (" +
+                (tooLarge ? std::string("far more") : "at least " + std::to_string(needed)) +
                 " bytes), but only " + std::to_string(m_size) + " bytes follow the header");
 }
 
@@ -238,8 +243,6 @@ bool BinaryDecoder::DecodeVertices(const PlyElement& element)
     const PlyLayout& layout = m_header.layout;
     const bool colored = layout.red >= 0;
     const std::size_t count = static_cast<std::size_t>(element.count);
-    std::vector<Toolbox::CPoint<float>> vertices(count);
-    std::vector<std::array<unsigned char, 3>> colors(colored ? count : 0);
     const std::vector<PlyProperty>& properties = element.properties;
     std::vector<std::size_t> offsets(properties.size());
 
@@ -256,6 +259,19 @@ bool BinaryDecoder::DecodeVertices(const PlyElement& element)
             position += PlyTypeSize(properties[i].type);
         }
     }
+    // The common layouts: x, y, z as consecutive floats and red, green, blue as consecutive bytes, in
+    // machine order, are copied as they are.
+    const bool plainPositions =
+        fixed && !m_swap && properties[layout.x].type == PlyType::Float32 &&
+        properties[layout.y].type == PlyType::Float32 && properties[layout.z].type == PlyType::Float32 &&
+        offsets[layout.y] == offsets[layout.x] + 4 && offsets[layout.z] == offsets[layout.x] + 8;
+    const bool plainColors =
+        colored && fixed && properties[layout.red].type == PlyType::UInt8 &&
+        properties[layout.green].type == PlyType::UInt8 && properties[layout.blue].type == PlyType::UInt8 &&
+        offsets[layout.green] == offsets[layout.red] + 1 && offsets[layout.blue] == offsets[layout.red] + 2;
+
+    std::vector<Toolbox::CPoint<float>> vertices(count);
+    std::vector<std::array<unsigned char, 3>> colors(colored ? count : 0);
     for (std::size_t v = 0; v < count; ++v)
     {
         const unsigned char* record = m_body;
@@ -268,21 +284,42 @@ bool BinaryDecoder::DecodeVertices(const PlyElement& element)
         {
             return FailWalk(result, element, static_cast<std::int64_t>(v));
         }
-        auto value = [&](int property) {
-            return LoadNumber(record + offsets[property], properties[property].type, m_swap);
-        };
-        vertices[v] = Toolbox::CPoint<float>(static_cast<float>(value(layout.x)), static_cast<float>(value(layout.y)),
-                                             static_cast<float>(value(layout.z)));
-        if (colored)
-        {
+        auto value = [&](int property)
+        { return LoadNumber(record + offsets[property], properties[property].type, m_swap); };
+        if (plainPositions)
+            std::memcpy(&vertices[v], record + offsets[layout.x], sizeof(Toolbox::CPoint<float>));
+        else
+            vertices[v] = Toolbox::CPoint<float>(static_cast<float>(value(layout.x)),
+                                                 static_cast<float>(value(layout.y)),
+                                                 static_cast<float>(value(layout.z)));
+        if (plainColors)
+            std::memcpy(colors[v].data(), record + offsets[layout.red], 3);
+        else if (colored)
             colors[v] = {PlyColorByte(value(layout.red), properties[layout.red].type),
                          PlyColorByte(value(layout.green), properties[layout.green].type),
                          PlyColorByte(value(layout.blue), properties[layout.blue].type)};
-        }
     }
     m_data.vertices.swap(vertices);
     m_data.colors.swap(colors);
     return true;
+}
+
+WalkResult BinaryDecoder::WalkIndexList(const PlyProperty& list, std::int64_t& length,
+                                        const unsigned char*& items)
+{
+    const std::size_t countBytes = PlyTypeSize(list.countType);
+    if (m_size - m_position < countBytes)
+        return WalkResult::Truncated;
+    const unsigned char* p = m_body + m_position;
+    length = list.countType == PlyType::UInt8 ? *p : LoadInteger(p, list.countType, m_swap);
+    if (length < 0)
+        return WalkResult::NegativeLength;
+    const std::uint64_t bytes = static_cast<std::uint64_t>(length) * PlyTypeSize(list.type);
+    if (bytes > m_size - m_position - countBytes)
+        return WalkResult::Truncated;
+    items = p + countBytes;
+    m_position += countBytes + static_cast<std::size_t>(bytes);
+    return WalkResult::Ok;
 }
 
 bool BinaryDecoder::DecodeFaces(const PlyElement& element)
@@ -290,7 +327,9 @@ bool BinaryDecoder::DecodeFaces(const PlyElement& element)
     const PlyProperty& list = element.properties[m_header.layout.faceIndices];
     const std::int64_t vertexCount = m_header.elements[m_header.layout.vertexElement].count;
     const std::size_t itemBytes = PlyTypeSize(list.type);
-    const std::size_t countBytes = PlyTypeSize(list.countType);
+    const bool onlyIndices = element.properties.size() == 1;
+    // The common layout: 32-bit indices in machine order, checked and copied three at a time.
+    const bool plainIndices = !m_swap && itemBytes == 4;
     std::vector<std::array<int, 3>> triangles;
     triangles.reserve(static_cast<std::size_t>(element.count));
     std::vector<std::size_t> offsets(element.properties.size());
@@ -298,36 +337,69 @@ bool BinaryDecoder::DecodeFaces(const PlyElement& element)
 
     for (std::int64_t f = 0; f < element.count; ++f)
     {
-        if (WalkResult result = WalkRecord(element, offsets.data()); result != WalkResult::Ok)
-            return FailWalk(result, element, f);
-        const unsigned char* p = m_body + offsets[m_header.layout.faceIndices];
-        const std::int64_t n = LoadInteger(p, list.countType, m_swap);
+        std::int64_t n = 0;
+        const unsigned char* p = nullptr;
+        if (onlyIndices)
+        {
+            if (WalkResult result = WalkIndexList(list, n, p); result != WalkResult::Ok)
+                return FailWalk(result, element, f);
+        }
+        else
+        {
+            if (WalkResult result = WalkRecord(element, offsets.data()); result != WalkResult::Ok)
+                return FailWalk(result, element, f);
+            p = m_body + offsets[m_header.layout.faceIndices];
+            n = LoadInteger(p, list.countType, m_swap);
+            p += PlyTypeSize(list.countType);
+        }
         if (n < 3)
         {
             ++dropped;
             continue;
         }
-        p += countBytes;
-        int corners[2] = {0, 0};
-        for (std::int64_t k = 0; k < n; ++k, p += itemBytes)
+        if (plainIndices && n == 3)
         {
-            const std::int64_t index = LoadInteger(p, list.type, m_swap);
-            if (index < 0 || index >= vertexCount)
-                return Fail(PlyRecordName(element, f) + " uses vertex " + std::to_string(index) +
-                            ", but the file has " + std::to_string(vertexCount) + " vertices");
-            if (k < 2)
+            std::uint32_t corners[3];
+            std::memcpy(corners, p, sizeof corners);
+            const auto limit = static_cast<std::uint32_t>(vertexCount);
+            if (corners[0] < limit && corners[1] < limit && corners[2] < limit)
             {
-                corners[k] = static_cast<int>(index);
+                triangles.push_back({static_cast<int>(corners[0]), static_cast<int>(corners[1]),
+                                     static_cast<int>(corners[2])});
                 continue;
             }
-            if (triangles.size() >= static_cast<std::size_t>(INT_MAX))
-                return Fail("the faces make more than " + std::to_string(INT_MAX) + " triangles");
-            triangles.push_back({corners[0], corners[1], static_cast<int>(index)});
-            corners[1] = static_cast<int>(index);
         }
+        if (!AddFan(element, f, list, n, p, triangles))
+            return false;
     }
     m_data.triangles.swap(triangles);
     m_data.droppedFaces = dropped;
+    return true;
+}
+
+bool BinaryDecoder::AddFan(const PlyElement& element, std::int64_t face, const PlyProperty& list,
+                           std::int64_t n, const unsigned char* items,
+                           std::vector<std::array<int, 3>>& triangles)
+{
+    const std::int64_t vertexCount = m_header.elements[m_header.layout.vertexElement].count;
+    const std::size_t itemBytes = PlyTypeSize(list.type);
+    int corners[2] = {0, 0};
+    for (std::int64_t k = 0; k < n; ++k, items += itemBytes)
+    {
+        const std::int64_t index = LoadInteger(items, list.type, m_swap);
+        if (index < 0 || index >= vertexCount)
+            return Fail(PlyRecordName(element, face) + " uses vertex " + std::to_string(index) +
+                        ", but the file has " + std::to_string(vertexCount) + " vertices");
+        if (k < 2)
+        {
+            corners[k] = static_cast<int>(index);
+            continue;
+        }
+        if (triangles.size() >= static_cast<std::size_t>(INT_MAX))
+            return Fail("the faces make more than " + std::to_string(INT_MAX) + " triangles");
+        triangles.push_back({corners[0], corners[1], static_cast<int>(index)});
+        corners[1] = static_cast<int>(index);
+    }
     return true;
 }
 
@@ -353,7 +425,8 @@ bool BinaryDecoder::SkipElement(const PlyElement& element)
 } // namespace
 
 bool DecodePlyBinaryBody(const PlyHeader& header, const unsigned char* body, std::size_t size,
-                         const std::string& name, CMeshFileData& data, std::size_t& consumed, std::string& error)
+                         const std::string& name, CMeshFileData& data, std::size_t& consumed,
+                         std::string& error)
 {
     CMeshFileData decoded;
     BinaryDecoder decoder(header, body, size, name, decoded, error);

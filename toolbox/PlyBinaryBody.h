@@ -19,4 +19,5 @@ struct PlyHeader;
 // Returns false when the body is shorter than the header announces, a list length is negative, or a face
 // uses a vertex index outside 0 .. vertex count - 1.
 bool DecodePlyBinaryBody(const PlyHeader& header, const unsigned char* body, std::size_t size,
-                         const std::string& name, CMeshFileData& data, std::size_t& consumed, std::string& error);
+                         const std::string& name, CMeshFileData& data, std::size_t& consumed,
+                         std::string& error);

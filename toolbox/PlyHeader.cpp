@@ -16,11 +16,11 @@ struct TypeName
 };
 
 const TypeName kTypeNames[] = {
-    {"char", PlyType::Int8},     {"int8", PlyType::Int8},       {"uchar", PlyType::UInt8},
-    {"uint8", PlyType::UInt8},   {"short", PlyType::Int16},     {"int16", PlyType::Int16},
-    {"ushort", PlyType::UInt16}, {"uint16", PlyType::UInt16},   {"int", PlyType::Int32},
-    {"int32", PlyType::Int32},   {"uint", PlyType::UInt32},     {"uint32", PlyType::UInt32},
-    {"float", PlyType::Float32}, {"float32", PlyType::Float32}, {"double", PlyType::Float64},
+    {"char", PlyType::Int8},      {"int8", PlyType::Int8},       {"uchar", PlyType::UInt8},
+    {"uint8", PlyType::UInt8},    {"short", PlyType::Int16},     {"int16", PlyType::Int16},
+    {"ushort", PlyType::UInt16},  {"uint16", PlyType::UInt16},   {"int", PlyType::Int32},
+    {"int32", PlyType::Int32},    {"uint", PlyType::UInt32},     {"uint32", PlyType::UInt32},
+    {"float", PlyType::Float32},  {"float32", PlyType::Float32}, {"double", PlyType::Float64},
     {"float64", PlyType::Float64}};
 
 // Parser state and the message prefix "<name>: header line <n>: ".
@@ -157,7 +157,8 @@ bool HeaderParser::ParseProperty(const std::vector<std::string_view>& tokens)
         if (!ParseType(tokens[2], property.countType) || !ParseType(tokens[3], property.type))
             return false;
         if (IsPlyFloatType(property.countType))
-            return Fail("the length of list " + CTextScanner::Quote(tokens[4]) + " must have an integer type");
+            return Fail("the length of list " + CTextScanner::Quote(tokens[4]) +
+                        " must have an integer type");
         property.name = std::string(tokens[4]);
     }
     else

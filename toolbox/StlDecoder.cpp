@@ -30,8 +30,8 @@ bool Is(std::string_view token, const char* keyword)
 class AsciiStlDecoder
 {
 public:
-    AsciiStlDecoder(const unsigned char* bytes, std::size_t size, const std::string& name, CMeshFileData& data,
-                    std::string& error)
+    AsciiStlDecoder(const unsigned char* bytes, std::size_t size, const std::string& name,
+                    CMeshFileData& data, std::string& error)
         : m_scanner(reinterpret_cast<const char*>(bytes), size), m_name(name), m_data(data), m_error(error)
     {
     }
@@ -141,7 +141,8 @@ BinaryHeader ReadBinaryHeader(const unsigned char* bytes, bool swap)
     static const char kKey[] = "color=";
     for (std::size_t start = 0; start <= kLastColorKeyStart; ++start)
     {
-        if (CTextScanner::EqualsNoCase(std::string_view(reinterpret_cast<const char*>(bytes) + start, 6), kKey))
+        if (CTextScanner::EqualsNoCase(std::string_view(reinterpret_cast<const char*>(bytes) + start, 6),
+                                       kKey))
         {
             header.defaultColor = {bytes[start + 6], bytes[start + 7], bytes[start + 8]};
             header.redInLowBits = true;
@@ -205,7 +206,8 @@ bool DecodeBinary(const unsigned char* bytes, std::size_t size, bool swap, const
         const Color color = FacetColor(word, header);
         for (std::size_t k = 0; k < 3; ++k)
         {
-            data.vertices[3 * f + k] = Toolbox::CPoint<float>(corners[3 * k], corners[3 * k + 1], corners[3 * k + 2]);
+            data.vertices[3 * f + k] =
+                Toolbox::CPoint<float>(corners[3 * k], corners[3 * k + 1], corners[3 * k + 2]);
             data.colors[3 * f + k] = color;
         }
         const int first = static_cast<int>(3 * f);
@@ -220,8 +222,8 @@ bool StartsWithSolid(const unsigned char* bytes, std::size_t size)
     std::size_t i = 0;
     while (i < size && (bytes[i] == ' ' || bytes[i] == '\t' || bytes[i] == '\r' || bytes[i] == '\n'))
         ++i;
-    return size - i >= 5 && CTextScanner::EqualsNoCase(std::string_view(reinterpret_cast<const char*>(bytes) + i, 5),
-                                                       "solid");
+    return size - i >= 5 &&
+           CTextScanner::EqualsNoCase(std::string_view(reinterpret_cast<const char*>(bytes) + i, 5), "solid");
 }
 
 } // namespace

@@ -41,9 +41,9 @@ CGeneratedMesh WithDefaultColors(CGeneratedMesh mesh)
 
 TEST(CObjFileTest, WriteThenReadGivesTheSameMeshInDefaultColours)
 {
-    for (const CGeneratedMesh& generated : {MeshGenerator::MakeSphere(6, 9, 1.5f),
-                                            MeshGenerator::MakeTorus(8, 5, 2.0f, 0.25f),
-                                            MeshGenerator::MakeColoredCube()})
+    for (const CGeneratedMesh& generated :
+         {MeshGenerator::MakeSphere(6, 9, 1.5f), MeshGenerator::MakeTorus(8, 5, 2.0f, 0.25f),
+          MeshGenerator::MakeColoredCube()})
     {
         CMesh original;
         MeshGenerator::ToMesh(generated, original);
@@ -146,8 +146,10 @@ TEST(CObjFileTest, RejectsBadFilesWithAReasonAndLeavesTheMeshAlone)
          "OBJ data: line 4: the face refers to vertex '4', but 3 vertices are defined before it"},
         {"LaterVertex", "v 0 0 0\nv 1 0 0\nf 1 2 3\nv 0 1 0\n", "line 3: the face refers to vertex '3'"},
         {"IndexZero", "v 0 0 0\nv 1 0 0\nv 0 1 0\nf 0 1 2\n", "the face refers to vertex '0'"},
-        {"RelativePastStart", "v 0 0 0\nv 1 0 0\nf -1 -2 -3\n", "the face refers to vertex '-3', but 2 vertices"},
-        {"NotAReference", "v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 x/3\n", "line 4: 'x/3' is not a vertex reference"},
+        {"RelativePastStart", "v 0 0 0\nv 1 0 0\nf -1 -2 -3\n",
+         "the face refers to vertex '-3', but 2 vertices"},
+        {"NotAReference", "v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 x/3\n",
+         "line 4: 'x/3' is not a vertex reference"},
         {"VertexNotANumber", "v 0 0 0\nv 1 O 0\n", "line 2: 'O' is not a number"},
         {"VertexWithoutY", "v 0 0 0\nv 1\n", "line 2: a vertex needs at least x and y"},
         {"ColourNotANumber", "v 0 0 0 red 0 0\n", "line 1: 'red' is not a number"},
@@ -182,6 +184,7 @@ TEST(CObjFileTest, SaveAndLoadThroughDisk)
     const std::string bad = "v 0 0 0\nv 1 0 0\nf 1 2 3\n";
     StreamTest::WriteRawFile(path, std::vector<unsigned char>(bad.begin(), bad.end()));
     EXPECT_FALSE(file.Load(path, read, CProgressManager(), error));
-    EXPECT_EQ("torus.obj: line 3: the face refers to vertex '3', but 2 vertices are defined before it", error);
+    EXPECT_EQ("torus.obj: line 3: the face refers to vertex '3', but 2 vertices are defined before it",
+              error);
     EXPECT_EQ("", file.GetFileName());
 }

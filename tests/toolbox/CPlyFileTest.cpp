@@ -50,7 +50,8 @@ TEST(CPlyFileTest, WriteThenReadGivesTheSameMeshInBothByteOrders)
         {
             for (bool colored : {true, false})
             {
-                SCOPED_TRACE(std::string(littleEndian ? "little" : "big") + (colored ? " coloured" : " plain"));
+                SCOPED_TRACE(std::string(littleEndian ? "little" : "big") +
+                             (colored ? " coloured" : " plain"));
                 CMesh original;
                 MeshGenerator::ToMesh(generated, original, colored);
                 const std::string bytes = WritePly(original, littleEndian);
@@ -171,13 +172,23 @@ std::string OtherProgramsBinaryPly(bool littleEndian)
     {
         bytes.Value(positions[i][0]).Value(positions[i][1]).Value(positions[i][2]);
         bytes.Floats({0, 0, 1});
-        bytes.Value<std::uint8_t>(static_cast<std::uint8_t>(10 * i)).Value<std::uint8_t>(200).Value<std::uint8_t>(7);
+        bytes.Value<std::uint8_t>(static_cast<std::uint8_t>(10 * i))
+            .Value<std::uint8_t>(200)
+            .Value<std::uint8_t>(7);
         bytes.Value<std::uint8_t>(255).Value(0.5f).Value<std::int8_t>(-3).Value<std::int16_t>(-300);
     }
     bytes.Value<std::uint16_t>(2).Value(0).Value(1).Value<std::int16_t>(5);
     bytes.Value<std::uint16_t>(3).Value(1).Value(2).Value(3).Value<std::int16_t>(6);
-    bytes.Value(3).Value<std::uint32_t>(0).Value<std::uint32_t>(1).Value<std::uint32_t>(2).Value<std::uint16_t>(9);
-    bytes.Value(4).Value<std::uint32_t>(0).Value<std::uint32_t>(1).Value<std::uint32_t>(2).Value<std::uint32_t>(3);
+    bytes.Value(3)
+        .Value<std::uint32_t>(0)
+        .Value<std::uint32_t>(1)
+        .Value<std::uint32_t>(2)
+        .Value<std::uint16_t>(9);
+    bytes.Value(4)
+        .Value<std::uint32_t>(0)
+        .Value<std::uint32_t>(1)
+        .Value<std::uint32_t>(2)
+        .Value<std::uint32_t>(3);
     bytes.Value<std::uint16_t>(9);
     return bytes.Get();
 }
@@ -308,13 +319,16 @@ std::vector<BadPlyCase> BadPlyCases()
         {"UnknownVersion", "ply\nformat ascii 2.0\nend_header\n", "unsupported PLY version '2.0'"},
         {"UnknownType", "ply\nformat ascii 1.0\nelement vertex 1\nproperty float128 x\nend_header\n",
          "header line 4: unknown property type 'float128'"},
-        {"UnknownKeyword", "ply\nformat ascii 1.0\nelemnt vertex 1\nend_header\n", "unknown keyword 'elemnt'"},
+        {"UnknownKeyword", "ply\nformat ascii 1.0\nelemnt vertex 1\nend_header\n",
+         "unknown keyword 'elemnt'"},
         {"NegativeCount", AsciiFile("-3", ""), "the count -3 of element 'vertex' is outside 0 .. 2147483647"},
-        {"CountNotANumber", AsciiFile("many", ""), "the count 'many' of element 'vertex' is not a whole number"},
+        {"CountNotANumber", AsciiFile("many", ""),
+         "the count 'many' of element 'vertex' is not a whole number"},
         {"NoEndHeader", "ply\nformat ascii 1.0\nelement vertex 0\n", "without an \"end_header\" line"},
         {"NoFaceElement", "ply\nformat ascii 1.0\nelement vertex 0\nproperty float x\nend_header\n",
          "declares no face element"},
-        {"NoVertexElement", "ply\nformat ascii 1.0\nelement face 0\nend_header\n", "declares no vertex element"},
+        {"NoVertexElement", "ply\nformat ascii 1.0\nelement face 0\nend_header\n",
+         "declares no vertex element"},
         {"MissingZ",
          "ply\nformat ascii 1.0\nelement vertex 0\nproperty float x\nproperty float y\nelement face 0\n"
          "property list uchar int vertex_indices\nend_header\n",
@@ -322,23 +336,28 @@ std::vector<BadPlyCase> BadPlyCases()
         {"NoIndexList", BinaryHeader(0, 0).replace(BinaryHeader(0, 0).find("vertex_indices"), 14, "corners"),
          "the face element has no vertex_indices list"},
         {"FloatListLength", BinaryHeader(0, 0, "float int"), "must have an integer type"},
-        {"FloatIndices", BinaryHeader(0, 0, "uchar float"), "the vertex indices of the faces must have an integer type"},
+        {"FloatIndices", BinaryHeader(0, 0, "uchar float"),
+         "the vertex indices of the faces must have an integer type"},
         {"HugeCountTinyBody", BinaryHeader(2000000000, 1) + kTriangleVertices,
-         "the header announces 2000000000 vertices and 1 faces (at least 24000000001 bytes), but only 36 bytes"},
+         "the header announces 2000000000 vertices and 1 faces (at least 24000000001 bytes), but only 36 "
+         "bytes"},
         {"TruncatedInsideFace",
-         BinaryHeader(3, 2) + kTriangleVertices + CBytes().Value<std::uint8_t>(3).Value(0).Value(1).Value(2).Get() +
+         BinaryHeader(3, 2) + kTriangleVertices +
+             CBytes().Value<std::uint8_t>(3).Value(0).Value(1).Value(2).Get() +
              CBytes().Value<std::uint8_t>(3).Value(0).Get(),
          "the data ends inside face 1 of the 2 the header announces"},
         {"TruncatedVertices", BinaryHeader(3, 0) + kTriangleVertices.substr(0, 30), "only 30 bytes"},
         {"IndexPastVertexCount",
-         BinaryHeader(3, 1) + kTriangleVertices + CBytes().Value<std::uint8_t>(3).Value(0).Value(3).Value(1).Get(),
+         BinaryHeader(3, 1) + kTriangleVertices +
+             CBytes().Value<std::uint8_t>(3).Value(0).Value(3).Value(1).Get(),
          "PLY data: face 0 uses vertex 3, but the file has 3 vertices"},
         {"UnsignedIndexPastEnd",
          BinaryHeader(3, 1, "uchar uint") + kTriangleVertices +
              CBytes().Value<std::uint8_t>(3).Value(0).Value(1).Value(0xFFFFFFFFu).Get(),
          "face 0 uses vertex 4294967295, but the file has 3 vertices"},
         {"NegativeListLength",
-         BinaryHeader(3, 1, "int int") + kTriangleVertices + CBytes().Value(-1).Value(0).Value(1).Value(2).Get(),
+         BinaryHeader(3, 1, "int int") + kTriangleVertices +
+             CBytes().Value(-1).Value(0).Value(1).Value(2).Get(),
          "face 0 has a list of negative length"},
         {"AsciiNegativeIndex", AsciiFile("3", "0 0 0\n1 0 0\n0 1 0\n3 0 -1 2\n"),
          "line 13: face 0 uses vertex -1, but the file has 3 vertices"},

@@ -78,7 +78,8 @@ CGeneratedMesh Unshared(const CGeneratedMesh& mesh)
         for (int c = 0; c < 3; ++c)
         {
             const float mean = (mesh.colors[t[0]][c] + mesh.colors[t[1]][c] + mesh.colors[t[2]][c]) / 3.0f;
-            const unsigned bits = static_cast<unsigned>(std::clamp(mean / 255.0f * 31.0f + 0.5f, 0.0f, 31.0f));
+            const unsigned bits =
+                static_cast<unsigned>(std::clamp(mean / 255.0f * 31.0f + 0.5f, 0.0f, 31.0f));
             color[c] = static_cast<std::uint8_t>(bits * 255 / 31);
         }
         const int first = static_cast<int>(facets.vertices.size());
@@ -96,7 +97,8 @@ CGeneratedMesh Unshared(const CGeneratedMesh& mesh)
 
 TEST(CStlFileTest, WriteThenReadKeepsPositionsAndQuantisedColoursInTheirChannels)
 {
-    for (const CGeneratedMesh& generated : {MeshGenerator::MakeColoredCube(), MeshGenerator::MakeSphere(5, 8, 2.0f)})
+    for (const CGeneratedMesh& generated :
+         {MeshGenerator::MakeColoredCube(), MeshGenerator::MakeSphere(5, 8, 2.0f)})
     {
         CMesh original;
         MeshGenerator::ToMesh(generated, original);
@@ -127,12 +129,15 @@ TEST(CStlFileTest, WrittenFileHasTheHeaderCountNormalsAndColourWords)
     ASSERT_EQ(84u + 2 * 50, bytes.size());
     EXPECT_EQ(Header("Created Using Pembrick's STL Interface"), bytes.substr(0, 80));
     EXPECT_EQ(CBytes().Value(2).Get(), bytes.substr(80, 4));
-    const std::string first = CBytes().Floats({0, 0, 6, 0, 0, 0, 2, 0, 0, 0, 3, 0}).Value<std::uint16_t>(0xFFFF).Get();
+    const std::string first =
+        CBytes().Floats({0, 0, 6, 0, 0, 0, 2, 0, 0, 0, 3, 0}).Value<std::uint16_t>(0xFFFF).Get();
     EXPECT_EQ(first, bytes.substr(84, 50));
-    EXPECT_EQ(CBytes().Floats({0, 0, 0}).Get(), bytes.substr(134, 12)) << "a degenerate facet has a zero normal";
+    EXPECT_EQ(CBytes().Floats({0, 0, 0}).Get(), bytes.substr(134, 12))
+        << "a degenerate facet has a zero normal";
 
     mesh.SetColored(false);
-    EXPECT_EQ(std::string(2, '\0'), WriteStl(mesh).substr(84 + 48, 2)) << "no colour for a mesh without colours";
+    EXPECT_EQ(std::string(2, '\0'), WriteStl(mesh).substr(84 + 48, 2))
+        << "no colour for a mesh without colours";
 }
 
 TEST(CStlFileTest, ColourWordsFollowTheHeader)
@@ -237,19 +242,22 @@ TEST(CStlFileTest, RejectsBadFilesWithAReasonAndLeavesTheMeshAlone)
         {"Empty", "", "STL data: 0 bytes are too short for a binary STL file"},
         {"ShortBinary", "abc", "3 bytes are too short"},
         {"TruncatedBinary", BinaryStl("part", 3, {facet, facet.substr(0, 20)}),
-         "STL data: the header announces 3 facets (234 bytes), but the file has 154 bytes and ends after facet 1"},
+         "STL data: the header announces 3 facets (234 bytes), but the file has 154 bytes and ends after "
+         "facet 1"},
         {"TruncatedBinaryWithSolidHeader", BinaryStl("solid part", 2, {facet}),
          "the header announces 2 facets (184 bytes), but the file has 134 bytes and ends after facet 1"},
         {"HugeCount", BinaryStl("part", 0xFFFFFFFFu, {facet}), "the header announces 4294967295 facets"},
-        {"AsciiWithoutEndsolid", "solid a\nfacet normal 0 0 1\nouter loop\nvertex 0 0 0\nvertex 1 0 0\n"
-                                 "vertex 0 1 0\nendloop\nendfacet\n",
+        {"AsciiWithoutEndsolid",
+         "solid a\nfacet normal 0 0 1\nouter loop\nvertex 0 0 0\nvertex 1 0 0\n"
+         "vertex 0 1 0\nendloop\nendfacet\n",
          "the text ends without \"endsolid\""},
         {"AsciiEndsInsideFacet", "solid a\nfacet normal 0 0 1\nouter loop\nvertex 0 0 0\n",
          "the text ends where \"vertex\" was expected"},
         {"AsciiFourVertices",
          "solid a\nfacet normal 0 0 1\nouter loop\nvertex 0 0 0\nvertex 1 0 0\nvertex 0 1 0\nvertex 1 1 0\n",
          "line 7: expected \"endloop\", found 'vertex'"},
-        {"AsciiBadNumber", "solid a\nfacet normal 0 0 1\nouter loop\nvertex 0 0 zero\n", "line 4: 'zero' is not a number"},
+        {"AsciiBadNumber", "solid a\nfacet normal 0 0 1\nouter loop\nvertex 0 0 zero\n",
+         "line 4: 'zero' is not a number"},
         {"AsciiUnknownKeyword", "solid a\nface normal 0 0 1\n", "line 2: expected \"facet\" or \"endsolid\""},
     };
     for (const Case& c : cases)

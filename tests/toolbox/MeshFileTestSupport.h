@@ -33,7 +33,8 @@ inline std::string Written(const Toolbox::CMemoryFile& file)
 {
     if (file.Tell() <= 0)
         return std::string();
-    return std::string(reinterpret_cast<const char*>(file.GetBuffer()), static_cast<std::size_t>(file.Tell()));
+    return std::string(reinterpret_cast<const char*>(file.GetBuffer()),
+                       static_cast<std::size_t>(file.Tell()));
 }
 
 // Appends text and values in a chosen byte order, independent of the stream classes.
@@ -53,7 +54,8 @@ public:
         std::memcpy(raw, &value, sizeof(T));
         const bool machineLittle = std::endian::native == std::endian::little;
         for (std::size_t i = 0; i < sizeof(T); ++i)
-            m_bytes.push_back(static_cast<char>(raw[m_littleEndian == machineLittle ? i : sizeof(T) - 1 - i]));
+            m_bytes.push_back(
+                static_cast<char>(raw[m_littleEndian == machineLittle ? i : sizeof(T) - 1 - i]));
         return *this;
     }
     CBytes& Floats(std::initializer_list<float> values)
@@ -89,10 +91,11 @@ inline void ExpectMeshMatches(const MeshGenerator::CGeneratedMesh& expected, con
     {
         const Toolbox::CPoint<float>& a = actual.GetVertex(i);
         const Toolbox::CPoint<float>& e = expected.vertices[i];
-        if (std::abs(a.x - e.x) > tolerance || std::abs(a.y - e.y) > tolerance || std::abs(a.z - e.z) > tolerance)
+        if (std::abs(a.x - e.x) > tolerance || std::abs(a.y - e.y) > tolerance ||
+            std::abs(a.z - e.z) > tolerance)
         {
-            ADD_FAILURE() << "vertex " << i << ": expected (" << e.x << ", " << e.y << ", " << e.z << "), got ("
-                          << a.x << ", " << a.y << ", " << a.z << ")";
+            ADD_FAILURE() << "vertex " << i << ": expected (" << e.x << ", " << e.y << ", " << e.z
+                          << "), got (" << a.x << ", " << a.y << ", " << a.z << ")";
             break;
         }
     }
@@ -108,23 +111,25 @@ inline void ExpectMeshMatches(const MeshGenerator::CGeneratedMesh& expected, con
         }
         if (got != want)
         {
-            ADD_FAILURE() << "triangle " << j << ": expected (" << want[0] << ", " << want[1] << ", " << want[2]
-                          << "), got (" << got[0] << ", " << got[1] << ", " << got[2] << ")";
+            ADD_FAILURE() << "triangle " << j << ": expected (" << want[0] << ", " << want[1] << ", "
+                          << want[2] << "), got (" << got[0] << ", " << got[1] << ", " << got[2] << ")";
             break;
         }
     }
     if (!colors)
         return;
     EXPECT_TRUE(actual.IsColored());
-    ASSERT_EQ(expected.vertices.size(), expected.colors.size()) << "the expected mesh needs a colour per vertex";
+    ASSERT_EQ(expected.vertices.size(), expected.colors.size())
+        << "the expected mesh needs a colour per vertex";
     for (int i = 0; i < actual.GetVertexCount(); ++i)
     {
         const std::uint8_t* c = actual.GetVertexColor(i);
         const MeshGenerator::Color& e = expected.colors[i];
         if (c[0] != e[0] || c[1] != e[1] || c[2] != e[2])
         {
-            ADD_FAILURE() << "colour of vertex " << i << ": expected (" << int(e[0]) << ", " << int(e[1]) << ", "
-                          << int(e[2]) << "), got (" << int(c[0]) << ", " << int(c[1]) << ", " << int(c[2]) << ")";
+            ADD_FAILURE() << "colour of vertex " << i << ": expected (" << int(e[0]) << ", " << int(e[1])
+                          << ", " << int(e[2]) << "), got (" << int(c[0]) << ", " << int(c[1]) << ", "
+                          << int(c[2]) << ")";
             break;
         }
     }

@@ -87,7 +87,8 @@ inline CGeneratedMesh MakeTorus(int major, int minor, float majorRadius, float m
         {
             const double v = 2.0 * kPi * j / minor;
             const double w = majorRadius + minorRadius * std::cos(v);
-            mesh.vertices.emplace_back(static_cast<float>(w * std::cos(u)), static_cast<float>(w * std::sin(u)),
+            mesh.vertices.emplace_back(static_cast<float>(w * std::cos(u)),
+                                       static_cast<float>(w * std::sin(u)),
                                        static_cast<float>(minorRadius * std::sin(v)));
         }
     }
@@ -115,7 +116,8 @@ inline CGeneratedMesh MakeColoredCube()
     {
         const bool px = (i & 1) != 0, py = (i & 2) != 0, pz = (i & 4) != 0;
         mesh.vertices.emplace_back(px ? 1.0f : -1.0f, py ? 1.0f : -1.0f, pz ? 1.0f : -1.0f);
-        mesh.colors.push_back(Color{static_cast<std::uint8_t>(px ? 255 : 0), static_cast<std::uint8_t>(py ? 255 : 0),
+        mesh.colors.push_back(Color{static_cast<std::uint8_t>(px ? 255 : 0),
+                                    static_cast<std::uint8_t>(py ? 255 : 0),
                                     static_cast<std::uint8_t>(pz ? 255 : 0)});
     }
     mesh.triangles = {{0, 2, 3}, {0, 3, 1}, {4, 5, 7}, {4, 7, 6}, {0, 1, 5}, {0, 5, 4},

@@ -1,0 +1,142 @@
+#include "toolbox/CMesh.h"
+
+#include "MeshFixtures.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <vector>
+
+using Point = Toolbox::CPoint<float>;
+
+namespace
+{
+
+struct RenderCall
+{
+    int count = 0;
+    int pendingSeen = -1;
+    bool transparent = false;
+    int patchSet = 0;
+    std::set<int> selection;
+};
+
+RenderCall g_lastCall;
+
+void RecordRender(CMesh& mesh, const std::set<int>& selection, bool transparent, bool, bool, int patchSet)
+{
+    ++g_lastCall.count;
+    g_lastCall.pendingSeen = mesh.GetUpdateFlags();
+    g_lastCall.transparent = transparent;
+    g_lastCall.patchSet = patchSet;
+    g_lastCall.selection = selection;
+}
+
+// Installs the recording render function for one test.
+struct ScopedRecorder
+{
+    ScopedRecorder()
+    {
+        g_lastCall = RenderCall();
+        CMesh::SetRenderFunction(RecordRender);
+    }
+    ~ScopedRecorder() { CMesh::SetRenderFunction(nullptr); }
+};
+
+} // namespace
+
+TEST(CMeshRenderBuffersTest, InterleavedRecordsHoldColourNormalPosition)
+{
+    CMesh mesh = MeshFixtures::SingleTriangle();
+    mesh.SetColorSetCount(2);
+    mesh.GetVertexColorInSet(1, 1)[0] = 255;
+    mesh.GetVertexColorInSet(1, 1)[1] = 51;
+    mesh.SetCurrentColorSet(1);
+    mesh.GetVertex(1) = Point(2, 3, 0);
+    EXPECT_EQ(3, mesh.UpdateRenderBuffers());
+    mesh.ComputeVertexNormals();
+    EXPECT_EQ(3, mesh.UpdateRenderBuffers());
+    const float* record = mesh.GetRenderBuffer() + CMesh::kRenderRecordFloats;
+    const float expected[CMesh::kRenderRecordFloats] = {1.0f, 0.2f, 0.0f, 1.0f, 0, 0, 1, 2, 3, 0};
+    for (int k = 0; k < CMesh::kRenderRecordFloats; ++k)
+        EXPECT_FLOAT_EQ(expected[k], record[k]) << "float " << k;
+    EXPECT_FLOAT_EQ(2.0f, mesh.GetPositionArray()[3]);
+    EXPECT_FLOAT_EQ(1.0f, mesh.GetNormalArray()[5]);
+    EXPECT_FLOAT_EQ(0.2f, mesh.GetColorArray()[5]);
+
+    mesh.SetCurrentColorSet(0);
+    EXPECT_FLOAT_EQ(0.0f, mesh.GetRenderBuffer()[CMesh::kRenderRecordFloats]) << "colours follow the set";
+    EXPECT_FLOAT_EQ(0.0f, mesh.GetColorArray()[4]);
+}
+
+TEST(CMeshRenderBuffersTest, UncolouredMeshIsGrey)
+{
+    CMesh mesh = MeshFixtures::SingleTriangle();
+    mesh.GetVertexColor(0)[0] = 255;
+    mesh.SetColored(false);
+    mesh.UpdateRenderBuffers();
+    const float* record = mesh.GetRenderBuffer();
+    EXPECT_EQ(record[0], record[1]);
+    EXPECT_EQ(record[1], record[2]);
+    EXPECT_LT(0.0f, record[0]);
+    EXPECT_FLOAT_EQ(1.0f, record[3]);
+}
+
+TEST(CMeshRenderBuffersTest, IndexBufferAndCentroidsLeaveUnsetTrianglesOut)
+{
+    CMesh mesh = MeshFixtures::GridWithUnsetCornerTriangle();
+    mesh.Update(CProgressManager());
+    ASSERT_EQ(9, mesh.GetTriangleCount());
+    ASSERT_EQ(8, mesh.GetRenderTriangleCount());
+    ASSERT_EQ(8u, mesh.GetTriangleCentroids().size());
+    for (int t = 0; t < 8; ++t)
+    {
+        Toolbox::CVector<float> sum;
+        for (int k = 0; k < 3; ++k)
+        {
+            const std::uint32_t vertex = mesh.GetRenderIndices()[3 * t + k];
+            EXPECT_EQ(std::uint32_t(mesh.GetTriangle(t).GetVertex(k)), vertex);
+            sum += Toolbox::CVector<float>(mesh.GetVertex(int(vertex)));
+        }
+        const Point& centroid = mesh.GetTriangleCentroids()[t];
+        EXPECT_FLOAT_EQ(sum.x / 3.0f, centroid.x);
+        EXPECT_FLOAT_EQ(sum.y / 3.0f, centroid.y);
+    }
+    mesh.RebuildSortedBatch();
+    EXPECT_EQ(8, mesh.GetSortedBatch().GetTriangleCount());
+    EXPECT_EQ(10, mesh.GetSortedBatch().GetVertexCount());
+}
+
+TEST(CMeshRenderBuffersTest, RenderUpdatesThenCallsTheInstalledFunction)
+{
+    ScopedRecorder recorder;
+    CMesh empty;
+    empty.Render({}, false, true, false, 0, 0);
+    EXPECT_EQ(0, g_lastCall.count) << "a mesh without triangles draws nothing";
+    EXPECT_EQ(0x31, empty.GetUpdateFlags()) << "and runs no update";
+
+    CMesh mesh = MeshFixtures::Tetrahedron();
+    mesh.Render({2}, true, false, false, 3, 1);
+    EXPECT_EQ(1, g_lastCall.count);
+    EXPECT_EQ(0, g_lastCall.pendingSeen);
+    EXPECT_TRUE(g_lastCall.transparent);
+    EXPECT_EQ(3, g_lastCall.patchSet);
+    EXPECT_EQ(std::set<int>{2}, g_lastCall.selection);
+    EXPECT_TRUE(mesh.HasRenderBuffers());
+}
+
+TEST(CMeshRenderBuffersTest, BuffersFollowAMeshThatGrowsAndShrinks)
+{
+    CMesh mesh = MeshFixtures::SingleTriangle();
+    mesh.Update(CProgressManager());
+    mesh = MeshFixtures::FlatGrid(4);
+    EXPECT_FALSE(mesh.HasRenderBuffers());
+    mesh.Update(CProgressManager());
+    EXPECT_EQ(18, mesh.GetRenderTriangleCount());
+    mesh.Allocate(3, 1);
+    for (int k = 0; k < 3; ++k)
+        mesh.GetTriangle(0).SetCorner(k, &mesh.GetKnot(k));
+    mesh.Update(CProgressManager());
+    EXPECT_EQ(1, mesh.GetRenderTriangleCount());
+    EXPECT_EQ(1u, mesh.GetTriangleCentroids().size());
+}

@@ -1,0 +1,249 @@
+// Mesh files exchanged with OpenMesh: files it writes are read by our readers, files our writers make are
+// read by it, and positions, triangles and colours are compared with the generated originals.
+
+// gcc's maybe-uninitialised analysis trips over OpenMesh's property containers when they are instantiated.
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+
+#include "toolbox/CMesh.h"
+#include "toolbox/CObjFile.h"
+#include "toolbox/CPlyFile.h"
+#include "toolbox/CStlFile.h"
+#include "toolbox/MeshFileTestSupport.h"
+#include "toolbox/MeshGenerator.h"
+#include "toolbox/StreamTestSupport.h"
+
+#include <OpenMesh/Core/IO/MeshIO.hh>
+#include <OpenMesh/Core/Mesh/TriMesh_ArrayKernelT.hh>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+using MeshGenerator::CGeneratedMesh;
+using OpenMeshTriangles = OpenMesh::TriMesh_ArrayKernelT<>;
+using OpenMeshOptions = OpenMesh::IO::Options;
+
+namespace
+{
+
+constexpr float kTolerance = MeshFileTest::kPositionTolerance;
+// OpenMesh writes ASCII PLY coordinates with six significant digits.
+constexpr float kAsciiTolerance = 1e-5f;
+
+std::vector<CGeneratedMesh> TestMeshes()
+{
+    return {MeshGenerator::MakeSphere(9, 14, 3.0f), MeshGenerator::MakeTorus(12, 7, 2.0f, 0.6f),
+            MeshGenerator::MakeColoredCube()};
+}
+
+OpenMeshTriangles ToOpenMesh(const CGeneratedMesh& generated)
+{
+    OpenMeshTriangles mesh;
+    mesh.request_vertex_colors();
+    std::vector<OpenMeshTriangles::VertexHandle> handles;
+    for (std::size_t i = 0; i < generated.vertices.size(); ++i)
+    {
+        const Toolbox::CPoint<float>& p = generated.vertices[i];
+        handles.push_back(mesh.add_vertex(OpenMeshTriangles::Point(p.x, p.y, p.z)));
+        const MeshGenerator::Color& c = generated.colors[i];
+        mesh.set_color(handles.back(), OpenMeshTriangles::Color(c[0], c[1], c[2]));
+    }
+    for (const MeshGenerator::Triangle& t : generated.triangles)
+        mesh.add_face(handles[t[0]], handles[t[1]], handles[t[2]]);
+    return mesh;
+}
+
+// Checks an OpenMesh mesh against the generated one: same vertices in order, same faces in order (corners
+// may start at another vertex of the face), colours when asked.
+void ExpectOpenMeshMatches(const CGeneratedMesh& expected, const OpenMeshTriangles& actual, bool colors)
+{
+    ASSERT_EQ(expected.vertices.size(), actual.n_vertices());
+    ASSERT_EQ(expected.triangles.size(), actual.n_faces());
+    for (const auto& vertex : actual.vertices())
+    {
+        const OpenMeshTriangles::Point& p = actual.point(vertex);
+        const Toolbox::CPoint<float>& e = expected.vertices[vertex.idx()];
+        ASSERT_NEAR(e.x, p[0], kTolerance) << "vertex " << vertex.idx();
+        ASSERT_NEAR(e.y, p[1], kTolerance) << "vertex " << vertex.idx();
+        ASSERT_NEAR(e.z, p[2], kTolerance) << "vertex " << vertex.idx();
+        if (colors)
+        {
+            const OpenMeshTriangles::Color& c = actual.color(vertex);
+            const MeshGenerator::Color& ec = expected.colors[vertex.idx()];
+            ASSERT_EQ(ec, (MeshGenerator::Color{c[0], c[1], c[2]})) << "colour of vertex " << vertex.idx();
+        }
+    }
+    for (const auto& face : actual.faces())
+    {
+        MeshGenerator::Triangle corners;
+        int k = 0;
+        for (const auto& vertex : face.vertices())
+            corners[k++] = vertex.idx();
+        ASSERT_EQ(MeshFileTest::Canonical(expected.triangles[face.idx()]), MeshFileTest::Canonical(corners))
+            << "face " << face.idx();
+    }
+}
+
+// STL keeps no shared vertices: compares the corner positions of every facet in order.
+template <typename CornerPosition>
+void ExpectSameFacets(const CGeneratedMesh& expected, int facetCount, const CornerPosition& corner)
+{
+    ASSERT_EQ(static_cast<int>(expected.triangles.size()), facetCount);
+    for (int j = 0; j < facetCount; ++j)
+    {
+        for (int k = 0; k < 3; ++k)
+        {
+            const Toolbox::CPoint<float> got = corner(j, k);
+            const Toolbox::CPoint<float>& want = expected.vertices[expected.triangles[j][k]];
+            ASSERT_NEAR(want.x, got.x, kTolerance) << "facet " << j << " corner " << k;
+            ASSERT_NEAR(want.y, got.y, kTolerance) << "facet " << j << " corner " << k;
+            ASSERT_NEAR(want.z, got.z, kTolerance) << "facet " << j << " corner " << k;
+        }
+    }
+}
+
+struct OpenMeshWrite
+{
+    const char* name;
+    const char* extension;
+    OpenMeshOptions::value_type options;
+    bool colors;
+    float tolerance;
+};
+
+} // namespace
+
+TEST(MeshFileInteropTest, PlyAndObjFilesWrittenByOpenMeshReadTheSame)
+{
+    const OpenMeshWrite writes[] = {
+        {"PlyAscii", ".ply", OpenMeshOptions::VertexColor, true, kAsciiTolerance},
+        {"PlyAsciiWithNormalsAndAlpha", ".ply",
+         OpenMeshOptions::VertexColor | OpenMeshOptions::VertexNormal | OpenMeshOptions::ColorAlpha, true,
+         kAsciiTolerance},
+        {"PlyBinary", ".ply", OpenMeshOptions::Binary | OpenMeshOptions::VertexColor, true, kTolerance},
+        {"PlyBinaryBigEndian", ".ply",
+         OpenMeshOptions::Binary | OpenMeshOptions::MSB | OpenMeshOptions::VertexColor, true, kTolerance},
+        {"PlyBinaryFloatColours", ".ply",
+         OpenMeshOptions::Binary | OpenMeshOptions::VertexColor | OpenMeshOptions::ColorFloat |
+             OpenMeshOptions::VertexNormal,
+         true, kTolerance},
+        {"PlyWithoutColours", ".ply", OpenMeshOptions::Binary, false, kTolerance},
+        {"Obj", ".obj", OpenMeshOptions::Default, false, kTolerance},
+    };
+    StreamTest::TempFolder folder;
+    for (const CGeneratedMesh& generated : TestMeshes())
+    {
+        OpenMeshTriangles source = ToOpenMesh(generated);
+        source.request_vertex_normals();
+        source.request_face_normals();
+        source.update_normals();
+        for (const OpenMeshWrite& write : writes)
+        {
+            SCOPED_TRACE(generated.name + " " + write.name);
+            const std::string path = folder.File(std::string(write.name) + write.extension);
+            ASSERT_TRUE(OpenMesh::IO::write_mesh(source, path, OpenMeshOptions(write.options)));
+            CMesh mesh;
+            std::string error;
+            const bool read = write.extension == std::string(".ply")
+                                  ? CPlyFile().Load(path, mesh, CProgressManager(), error)
+                                  : CObjFile().Load(path, mesh, CProgressManager(), error);
+            ASSERT_TRUE(read) << error;
+            MeshFileTest::ExpectMeshMatches(generated, mesh, write.colors, true, write.tolerance);
+        }
+    }
+}
+
+TEST(MeshFileInteropTest, StlFilesWrittenByOpenMeshReadTheSame)
+{
+    StreamTest::TempFolder folder;
+    for (const CGeneratedMesh& generated : TestMeshes())
+    {
+        const OpenMeshTriangles source = ToOpenMesh(generated);
+        for (bool binary : {false, true})
+        {
+            SCOPED_TRACE(generated.name + (binary ? " binary" : " ASCII"));
+            const std::string path = folder.File(binary ? "binary.stl" : "ascii.stl");
+            ASSERT_TRUE(OpenMesh::IO::write_mesh(
+                source, path, binary ? OpenMeshOptions(OpenMeshOptions::Binary) : OpenMeshOptions()));
+            CMesh mesh;
+            std::string error;
+            ASSERT_TRUE(CStlFile().Load(path, mesh, CProgressManager(), error)) << error;
+            ASSERT_EQ(3 * mesh.GetTriangleCount(), mesh.GetVertexCount());
+            ExpectSameFacets(generated, mesh.GetTriangleCount(),
+                             [&](int j, int k) { return mesh.GetVertex(mesh.GetTriangle(j).GetVertex(k)); });
+        }
+    }
+}
+
+TEST(MeshFileInteropTest, PlyAndObjFilesWeWriteReadTheSameInOpenMesh)
+{
+    StreamTest::TempFolder folder;
+    for (const CGeneratedMesh& generated : TestMeshes())
+    {
+        CMesh mesh;
+        MeshGenerator::ToMesh(generated, mesh);
+        for (bool littleEndian : {true, false})
+        {
+            SCOPED_TRACE(generated.name + (littleEndian ? " PLY little-endian" : " PLY big-endian"));
+            const std::string path = folder.File("ours.ply");
+            Toolbox::CFile file;
+            ASSERT_TRUE(file.Open(path, Toolbox::CGenericFile::kAccessWrite));
+            file.SetLittleEndian(littleEndian);
+            std::string error;
+            ASSERT_TRUE(CPlyFile::Write(file, mesh, true, CProgressManager(), error)) << error;
+            file.Close();
+            OpenMeshTriangles read;
+            read.request_vertex_colors();
+            OpenMeshOptions options = OpenMeshOptions::VertexColor;
+            ASSERT_TRUE(OpenMesh::IO::read_mesh(read, path, options));
+            EXPECT_TRUE(options.check(OpenMeshOptions::VertexColor));
+            ExpectOpenMeshMatches(generated, read, true);
+        }
+        SCOPED_TRACE(generated.name + " OBJ");
+        const std::string path = folder.File("ours.obj");
+        std::string error;
+        ASSERT_TRUE(CObjFile().Save(path, mesh, CProgressManager(), error)) << error;
+        OpenMeshTriangles read;
+        ASSERT_TRUE(OpenMesh::IO::read_mesh(read, path));
+        ExpectOpenMeshMatches(generated, read, false);
+    }
+}
+
+TEST(MeshFileInteropTest, StlFilesWeWriteReadTheSameInOpenMesh)
+{
+    StreamTest::TempFolder folder;
+    for (const CGeneratedMesh& generated : TestMeshes())
+    {
+        SCOPED_TRACE(generated.name);
+        CMesh mesh;
+        MeshGenerator::ToMesh(generated, mesh);
+        const std::string path = folder.File("ours.stl");
+        std::string error;
+        ASSERT_TRUE(CStlFile().Save(path, mesh, CProgressManager(), error)) << error;
+        OpenMeshTriangles read;
+        OpenMeshOptions options = OpenMeshOptions::Binary;
+        ASSERT_TRUE(OpenMesh::IO::read_mesh(read, path, options));
+        ExpectSameFacets(
+            generated, static_cast<int>(read.n_faces()),
+            [&](int j, int k)
+            {
+                auto vertex = read.fv_begin(read.face_handle(j));
+                // OpenMesh may start a face at another corner: find the rotation that puts corner 0 first.
+                std::array<OpenMeshTriangles::Point, 3> corners;
+                for (int c = 0; c < 3; ++c, ++vertex)
+                    corners[c] = read.point(*vertex);
+                const Toolbox::CPoint<float>& first = generated.vertices[generated.triangles[j][0]];
+                int start = 0;
+                for (int c = 0; c < 3; ++c)
+                {
+                    if ((corners[c] - OpenMeshTriangles::Point(first.x, first.y, first.z)).norm() <=
+                        kTolerance)
+                        start = c;
+                }
+                const OpenMeshTriangles::Point& p = corners[(start + k) % 3];
+                return Toolbox::CPoint<float>(p[0], p[1], p[2]);
+            });
+    }
+}
