@@ -141,6 +141,12 @@ bool CRGBImage::ReadPPMData(std::span<const std::uint8_t> bytes, const std::stri
     if (!header.ReadNumber("width", width, error) || !header.ReadNumber("height", height, error) ||
         !header.ReadNumber("maximum value", maximum, error) || !header.ReadSeparator(error))
         return false;
+    if (width == 0 || height == 0)
+    {
+        error = name + ": the picture size " + std::to_string(width) + " x " + std::to_string(height) +
+                " holds no pixels.";
+        return false;
+    }
     if (maximum != 255)
     {
         error = name + ": the maximum value is " + std::to_string(maximum) +
@@ -177,7 +183,7 @@ bool CRGBImage::WritePPM(const std::string& path) const
 
 bool CRGBImage::WritePPM(const std::string& path, std::string& error) const
 {
-    if (!m_hasPixels)
+    if (!m_hasPixels || m_width == 0 || m_height == 0)
     {
         error = path + ": there is no picture to write.";
         return false;

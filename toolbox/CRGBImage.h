@@ -26,7 +26,8 @@ public:
     // In:  path - the file.
     // Out: error - on failure, one sentence naming the file, the place and what was expected.
     // Returns false, leaving the image unchanged, when the file cannot be read, does not begin with "P6",
-    // has a damaged header, a maximum value other than 255, or fewer pixel bytes than its size needs.
+    // has a damaged header, a width or height of 0, a maximum value other than 255, or fewer pixel bytes
+    // than its size needs.
     bool ReadPPM(const std::string& path, std::string& error);
     bool ReadPPM(const std::string& path);
 
@@ -38,7 +39,8 @@ public:
     // picture down. The file is replaced as a whole (see WriteWholeFile).
     // In:  path - the file.
     // Out: error - on failure, one sentence naming the file and what went wrong.
-    // Returns false when the image holds no pixels (no Create yet) or the file cannot be written.
+    // Returns false when the image holds no pixels (no Create yet, or width or height 0) or the file cannot
+    // be written.
     bool WritePPM(const std::string& path, std::string& error) const;
     bool WritePPM(const std::string& path) const;
 

@@ -150,6 +150,8 @@ TEST(CRGBImageTest, BadPpmFilesFailAndLeaveTheImage)
         {"WidthPastInt", "P6\n99999999999 1 255\n", "width is too large"},
         {"HugeSizeSmallFile", "P6\n2000000000 2000000000 255\n" + std::string(12, 'a'),
          "but the file holds 12"},
+        {"ZeroWidthManyRows", "P6\n0 2000000000 255\n", "0 x 2000000000 holds no pixels"},
+        {"ZeroHeight", "P6\n5 0 255\n", "5 x 0 holds no pixels"},
         {"SixteenBit", "P6\n1 1 65535\n" + std::string(6, 'a'), "maximum value is 65535"},
         {"MaximumNot255", "P6\n1 1 15\n" + std::string(3, 'a'), "maximum value is 15"},
         {"ShortPixels", "P6\n2 2 255\n" + std::string(11, 'a'),
@@ -181,6 +183,9 @@ TEST(CRGBImageTest, WritePpmFailsWithoutPixelsOrFolderAndKeepsTheOldFile)
     std::string error;
     EXPECT_FALSE(CRGBImage().WritePPM(folder.File("none.pbm"), error));
     EXPECT_NE(std::string::npos, error.find("no picture")) << error;
+    CRGBImage empty;
+    ASSERT_TRUE(empty.Create(0, 5, "empty"));
+    EXPECT_FALSE(empty.WritePPM(folder.File("empty.pbm"), error));
     EXPECT_FALSE(MarkerImage().WritePPM(folder.File("no-such-folder/a.pbm"), error));
     EXPECT_NE(std::string::npos, error.find("no-such-folder/a.pbm")) << error;
     EXPECT_TRUE(folder.List().empty());
