@@ -10,7 +10,7 @@
 #include "frame/COpenGLViewCanvas.h"
 #include "frame/CQuorlCommonDocument.h"
 #include "frame/ParseRenderOptionText.h"
-#include "frame/RenderSimpleMesh.h"
+#include "toolbox/gl/DrawSimpleMesh.h"
 
 #include <GL/gl.h>
 
@@ -36,7 +36,7 @@ wxBEGIN_EVENT_TABLE(COpenGLView, CQuorlCommonView)
 
                 COpenGLView::COpenGLView()
 {
-    Toolbox::CSimpleMesh::SetRenderFunction(&RenderSimpleMesh);
+    Toolbox::CSimpleMesh::SetRenderFunction(&Toolbox::DrawSimpleMesh);
 }
 
 COpenGLView::~COpenGLView()

@@ -108,6 +108,10 @@ TEST_F(COpenGLViewTest, RegistersItsThreeOptionsWithTheirFirstStates)
     EXPECT_EQ((std::set<int>{1}), options[1].selectedValues) << "axes: labels on, fat vectors off";
     EXPECT_FALSE(options[2].shown) << "the glove hands appear only with the gloves";
     EXPECT_TRUE(options[2].useDisplayList);
+    // The glyph meshes are read at the initial update.
+    EXPECT_GT(m_view->GetHandMesh(0).GetTriangleCount(), 0);
+    EXPECT_GT(m_view->GetHandMesh(1).GetTriangleCount(), 0);
+    EXPECT_GT(m_view->GetArrowMesh().GetTriangleCount(), 0);
 }
 
 TEST_F(COpenGLViewTest, SolidBoundingBoxIsLitInTheMiddleOfTheView)
