@@ -349,7 +349,7 @@ bool COpenGLContext::LoadOrientation(const std::string& path, int& width, int& h
         return false;
     }
     if (m_window)
-        m_window->Refresh();
+        m_window->Refresh(false);
     width = orientation.width;
     height = orientation.height;
     return true;
@@ -370,7 +370,7 @@ bool COpenGLContext::ReadOrientation(Toolbox::CGenericFile& file, int& width, in
         return false;
     }
     if (m_window)
-        m_window->Refresh();
+        m_window->Refresh(false);
     width = orientation.width;
     height = orientation.height;
     return true;
