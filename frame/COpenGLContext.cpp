@@ -8,6 +8,7 @@
 
 #include "frame/COpenGLContext.h"
 
+#include "frame/CheckGLError.h"
 #include "frame/ComputePrintBitmapSize.h"
 #include "platform/Resources.h"
 #include "toolbox/CRGBImage.h"
@@ -168,6 +169,7 @@ void COpenGLContext::InitialiseBoundContext()
     m_initialised = true;
     InitGL();
     SetupCg();
+    CheckGLError("after set-up");
 }
 
 void COpenGLContext::ReleaseCurrent()

@@ -8,6 +8,7 @@
 #include "frame/CAviRecorder.h"
 #include "frame/CMainFrame.h"
 #include "frame/COpenGLViewCanvas.h"
+#include "frame/CheckGLError.h"
 #include "frame/CQuorlCommonDocument.h"
 #include "frame/ParseRenderOptionText.h"
 #include "toolbox/gl/DrawSimpleMesh.h"
@@ -126,7 +127,10 @@ void COpenGLView::PaintCanvas()
     std::lock_guard<std::mutex> lock(m_contextMutex);
     m_context.MakeCurrent();
     if (RenderFrame())
+    {
         m_canvas->SwapBuffers();
+        CheckGLError("after a frame of a view");
+    }
     m_context.ReleaseCurrent();
 }
 
