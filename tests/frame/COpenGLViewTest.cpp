@@ -18,6 +18,7 @@
 #include <array>
 #include <cstring>
 #include <thread>
+#include <utility>
 #include <filesystem>
 #include <fstream>
 
@@ -112,6 +113,27 @@ TEST_F(COpenGLViewTest, RegistersItsThreeOptionsWithTheirFirstStates)
     EXPECT_GT(m_view->GetHandMesh(0).GetTriangleCount(), 0);
     EXPECT_GT(m_view->GetHandMesh(1).GetTriangleCount(), 0);
     EXPECT_GT(m_view->GetArrowMesh().GetTriangleCount(), 0);
+}
+
+TEST_F(COpenGLViewTest, RenderCommandsToggleAndTheirMenuItemsFollow)
+{
+    auto state = [this](int id)
+    {
+        wxUpdateUIEvent update(id);
+        m_view->ProcessEvent(update);
+        return std::make_pair(update.GetChecked(), update.GetSetEnabled() ? update.GetEnabled() : true);
+    };
+    EXPECT_EQ(std::make_pair(true, true), state(10100)) << "bounding box shown";
+    EXPECT_EQ(std::make_pair(true, true), state(10101)) << "view oriented";
+    EXPECT_EQ(std::make_pair(false, true), state(10202)) << "fat vectors off";
+    Command(10202);
+    EXPECT_EQ((std::set<int>{1, 2}), m_view->GetRenderOptions()[1].selectedValues);
+    EXPECT_FALSE(m_view->GetRenderOptions()[1].listValid) << "the option is drawn anew";
+    Command(10100);
+    EXPECT_FALSE(m_view->GetRenderOptions()[0].shown);
+    EXPECT_EQ(std::make_pair(true, false), state(10101)) << "items of a hidden option are disabled";
+    Command(10499); // no such option: nothing happens
+    EXPECT_EQ(3u, m_view->GetRenderOptions().size());
 }
 
 TEST_F(COpenGLViewTest, SolidBoundingBoxIsLitInTheMiddleOfTheView)
