@@ -8,9 +8,10 @@
 #include "frame/CAviRecorder.h"
 #include "frame/CMainFrame.h"
 #include "frame/COpenGLViewCanvas.h"
+#include "frame/CheckGLError.h"
 #include "frame/CQuorlCommonDocument.h"
 #include "frame/ParseRenderOptionText.h"
-#include "frame/RenderSimpleMesh.h"
+#include "toolbox/gl/DrawSimpleMesh.h"
 
 #include <GL/gl.h>
 
@@ -36,7 +37,7 @@ wxBEGIN_EVENT_TABLE(COpenGLView, CQuorlCommonView)
 
                 COpenGLView::COpenGLView()
 {
-    Toolbox::CSimpleMesh::SetRenderFunction(&RenderSimpleMesh);
+    Toolbox::CSimpleMesh::SetRenderFunction(&Toolbox::DrawSimpleMesh);
 }
 
 COpenGLView::~COpenGLView()
@@ -126,7 +127,10 @@ void COpenGLView::PaintCanvas()
     std::lock_guard<std::mutex> lock(m_contextMutex);
     m_context.MakeCurrent();
     if (RenderFrame())
+    {
         m_canvas->SwapBuffers();
+        CheckGLError("after a frame of a view");
+    }
     m_context.ReleaseCurrent();
 }
 

@@ -68,8 +68,17 @@ wxBEGIN_EVENT_TABLE(CQuorlCommonView, wxView) EVT_MENU(kOpenOrientationId,
 CQuorlCommonView::~CQuorlCommonView()
 {
     m_movieTimer.Stop();
-    if (m_captureDialog)
-        m_captureDialog->Destroy();
+    DestroyCaptureDialog();
+}
+
+void CQuorlCommonView::DestroyCaptureDialog()
+{
+    if (!m_captureDialog)
+        return;
+    // A running recording is finished while the view can still stop its frames.
+    m_captureDialog->StopRecording();
+    m_captureDialog->Destroy();
+    m_captureDialog = nullptr;
 }
 
 bool CQuorlCommonView::OnCreate(wxDocument* document, long flags)
@@ -128,7 +137,7 @@ bool CQuorlCommonView::CreateProgressStrip()
 
 void CQuorlCommonView::LayoutViewPanel()
 {
-    if (!m_panel || !m_window)
+    if (!m_panel || !m_window || !m_progressBar || !m_remainingText || !m_cancelButton)
         return;
     const wxSize size = m_panel->GetClientSize();
     const int cx = size.GetWidth();
@@ -151,12 +160,8 @@ bool CQuorlCommonView::OnClose(bool deleteWindow)
 {
     if (!wxView::OnClose(deleteWindow))
         return false;
+    DestroyCaptureDialog();
     StopMovieCapture();
-    if (m_captureDialog)
-    {
-        m_captureDialog->Destroy();
-        m_captureDialog = nullptr;
-    }
     CancelTasks();
     Activate(false);
     if (deleteWindow && GetFrame())
@@ -368,7 +373,7 @@ bool CQuorlCommonView::UpdateProgress(int step, int total)
 
 void CQuorlCommonView::ApplyProgressDisplay()
 {
-    if (!m_progressBar)
+    if (!m_progressBar || !m_remainingText || !m_cancelButton)
         return;
     const CProgressStripState::CDisplay& display = m_progress.GetDisplay();
     if (m_progressBar->GetValue() != display.position)

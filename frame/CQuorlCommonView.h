@@ -5,6 +5,8 @@
 #include <wx/wx.h>
 #endif
 #include <wx/docview.h>
+#include <wx/gauge.h>
+#include <wx/weakref.h>
 
 #include "frame/CProgressStripState.h"
 #include "frame/CRenderOption.h"
@@ -23,7 +25,6 @@ class CCaptureDialog;
 class CProgressManager;
 class CRGBImage;
 class CSGIImage;
-class wxGauge;
 namespace Toolbox
 {
 class CGenericFile;
@@ -116,12 +117,12 @@ public:
     // The Cancel button: resets the cancel event and disables the button.
     void CancelTasksCommand();
 
-    wxWindow* GetViewWindow() const { return m_window; }
-    wxWindow* GetViewPanel() const { return m_panel; }
+    wxWindow* GetViewWindow() const { return m_window.get(); }
+    wxWindow* GetViewPanel() const { return m_panel.get(); }
     const CProgressStripState::CDisplay& GetProgressDisplay() const { return m_progress.GetDisplay(); }
     bool IsCancelEventSet() const;
     bool IsCapturingMovie() const { return m_movieWriter != nullptr; }
-    CCaptureDialog* GetCaptureDialog() const { return m_captureDialog; }
+    CCaptureDialog* GetCaptureDialog() const { return m_captureDialog.get(); }
     const Toolbox::CSimpleMesh& GetHandMesh(int hand) const { return m_handMeshes[hand == 1 ? 1 : 0]; }
     const Toolbox::CSimpleMesh& GetArrowMesh() const { return m_arrowMesh; }
 
@@ -151,6 +152,7 @@ protected:
 
 private:
     bool CreateProgressStrip();
+    void DestroyCaptureDialog();
     void LayoutViewPanel();
     void ApplyProgressDisplay();
 
@@ -169,17 +171,18 @@ private:
     std::mutex m_progressLock;
     std::mutex m_statusLock;
     CProgressStripState m_progress; // guarded by m_progressLock
-    CCaptureDialog* m_captureDialog = nullptr;
+    // The windows are the frame's; the references clear themselves when the frame goes first.
+    wxWeakRef<CCaptureDialog> m_captureDialog;
     CAviRecorder* m_movieWriter = nullptr;
     std::vector<std::uint8_t>* m_movieBuffer = nullptr;
     wxTimer m_movieTimer;
     int m_movieWidth = 0;
     int m_movieHeight = 0;
-    wxWindow* m_panel = nullptr;
-    wxWindow* m_window = nullptr;
-    wxGauge* m_progressBar = nullptr;
-    wxStaticText* m_remainingText = nullptr;
-    wxButton* m_cancelButton = nullptr;
+    wxWeakRef<wxWindow> m_panel;
+    wxWeakRef<wxWindow> m_window;
+    wxWeakRef<wxGauge> m_progressBar;
+    wxWeakRef<wxStaticText> m_remainingText;
+    wxWeakRef<wxButton> m_cancelButton;
     std::string m_orientationFileName = "Default.ori";
     bool m_tasksRunning = false; // no operation marks a view busy
     bool m_initialUpdateDone = false;

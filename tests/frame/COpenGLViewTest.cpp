@@ -18,6 +18,7 @@
 #include <array>
 #include <cstring>
 #include <thread>
+#include <utility>
 #include <filesystem>
 #include <fstream>
 
@@ -108,6 +109,31 @@ TEST_F(COpenGLViewTest, RegistersItsThreeOptionsWithTheirFirstStates)
     EXPECT_EQ((std::set<int>{1}), options[1].selectedValues) << "axes: labels on, fat vectors off";
     EXPECT_FALSE(options[2].shown) << "the glove hands appear only with the gloves";
     EXPECT_TRUE(options[2].useDisplayList);
+    // The glyph meshes are read at the initial update.
+    EXPECT_GT(m_view->GetHandMesh(0).GetTriangleCount(), 0);
+    EXPECT_GT(m_view->GetHandMesh(1).GetTriangleCount(), 0);
+    EXPECT_GT(m_view->GetArrowMesh().GetTriangleCount(), 0);
+}
+
+TEST_F(COpenGLViewTest, RenderCommandsToggleAndTheirMenuItemsFollow)
+{
+    auto state = [this](int id)
+    {
+        wxUpdateUIEvent update(id);
+        m_view->ProcessEvent(update);
+        return std::make_pair(update.GetChecked(), update.GetSetEnabled() ? update.GetEnabled() : true);
+    };
+    EXPECT_EQ(std::make_pair(true, true), state(10100)) << "bounding box shown";
+    EXPECT_EQ(std::make_pair(true, true), state(10101)) << "view oriented";
+    EXPECT_EQ(std::make_pair(false, true), state(10202)) << "fat vectors off";
+    Command(10202);
+    EXPECT_EQ((std::set<int>{1, 2}), m_view->GetRenderOptions()[1].selectedValues);
+    EXPECT_FALSE(m_view->GetRenderOptions()[1].listValid) << "the option is drawn anew";
+    Command(10100);
+    EXPECT_FALSE(m_view->GetRenderOptions()[0].shown);
+    EXPECT_EQ(std::make_pair(true, false), state(10101)) << "items of a hidden option are disabled";
+    Command(10499); // no such option: nothing happens
+    EXPECT_EQ(3u, m_view->GetRenderOptions().size());
 }
 
 TEST_F(COpenGLViewTest, SolidBoundingBoxIsLitInTheMiddleOfTheView)
@@ -176,7 +202,10 @@ TEST_F(COpenGLViewTest, DragTurnsTheViewAndResizeKeepsTheTurnAndZoom)
     const std::array<float, 16> quarter = Matrix(GL_MODELVIEW_MATRIX);
     EXPECT_NEAR(0.0f, quarter[0], 2e-2f) << "a quarter turn about y brings x onto -z";
     EXPECT_NEAR(-0.5f, quarter[2], 2e-2f);
+    // A quick release spins on; once stopped, the spin's last tick re-applies the drag, so let it pass
+    // before the resize changes the drag's scale.
     m_view->StopSpin();
+    PumpFor(60);
 
     wxMouseEvent wheel(wxEVT_MOUSEWHEEL);
     wheel.SetEventObject(m_view->GetViewWindow());
@@ -315,6 +344,27 @@ TEST_F(COpenGLViewTest, MovieRecordsFramesOfTheViewIntoAnAviFile)
     EXPECT_EQ(255, bytes[232]);
     EXPECT_EQ(255, bytes[234]);
     fs::remove(movie);
+}
+
+TEST_F(COpenGLViewTest, ClosingTheViewWhileRecordingFinishesTheMovie)
+{
+    const fs::path path = fs::temp_directory_path() / "tessorel_view_closed.avi";
+    Command(2012);
+    CCaptureDialog* dialog = m_view->GetCaptureDialog();
+    ASSERT_NE(nullptr, dialog);
+    dialog->GetSettings().fileName = path.string();
+    dialog->TransferDataToWindow();
+    ASSERT_TRUE(dialog->StartRecording());
+    PumpUiEvents([dialog]() { return dialog->GetRecorder()->GetFrameCounter() >= 1; }, 5000);
+    m_manager->CloseDocuments(true);
+    PumpFor(50);
+    ASSERT_TRUE(fs::exists(path)) << "the recording was stopped and the file finished";
+    EXPECT_FALSE(fs::exists(path.string() + ".partial"));
+    std::ifstream in(path, std::ios::binary);
+    std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_GT(bytes.size(), 12u);
+    EXPECT_EQ(bytes.size() - 8, bytes[4] | (bytes[5] << 8) | (bytes[6] << 16) | (bytes[7] << 24));
+    fs::remove(path);
 }
 
 TEST_F(COpenGLViewTest, SpinningFrictionCommandTogglesTheTrackball)

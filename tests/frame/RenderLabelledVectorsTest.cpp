@@ -10,6 +10,7 @@
 #include <GL/gl.h>
 #include <GL/glu.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -87,6 +88,57 @@ TEST_F(RenderLabelledVectorsTest, LabelFacingTheEyeIsDrawnAtItsPosition)
     EXPECT_GT(CountDarkPixels(200, 200, 100, 95, 200, 140), 100);
     EXPECT_EQ(0, CountDarkPixels(200, 200, 0, 0, 98, 200));
     EXPECT_EQ(0, CountDarkPixels(200, 200, 0, 0, 200, 90)) << "the text stands on its baseline";
+}
+
+// True when the dark pixels of the back buffer form an "L" as it reads: the right quarter of their bounding
+// box holds no ink in its upper half, and the bottom rows reach into it.
+bool ReadsAsL(int width, int height)
+{
+    std::vector<unsigned char> pixels(static_cast<std::size_t>(width) * height * 3);
+    glReadBuffer(GL_BACK);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, width, height, GL_RGB, GL_UNSIGNED_BYTE, pixels.data());
+    auto dark = [&](int x, int y) { return pixels[(static_cast<std::size_t>(y) * width + x) * 3] < 128; };
+    int x0 = width, x1 = -1, y0 = height, y1 = -1;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            if (dark(x, y))
+            {
+                x0 = std::min(x0, x);
+                x1 = std::max(x1, x);
+                y0 = std::min(y0, y);
+                y1 = std::max(y1, y);
+            }
+    if (x1 - x0 < 4 || y1 - y0 < 4)
+        return false;
+    const int rightQuarter = x0 + 3 * (x1 - x0) / 4;
+    const int midY = (y0 + y1) / 2;
+    int upperRight = 0;
+    int bottomRight = 0;
+    for (int y = y0; y <= y1; ++y)
+        for (int x = rightQuarter + 1; x <= x1; ++x)
+        {
+            upperRight += y > midY && dark(x, y) ? 1 : 0;
+            bottomRight += y <= y0 + (y1 - y0) / 5 && dark(x, y) ? 1 : 0;
+        }
+    return upperRight == 0 && bottomRight > 0;
+}
+
+TEST_F(RenderLabelledVectorsTest, LabelReadsCorrectlyFromTheFrontAndFromBehind)
+{
+    CLabelledVector label;
+    label.label = "L";
+    label.direction = Toolbox::CVector<float>(-1, 0, 0);
+    label.drawArrow = false;
+    label.size = 0.1f;
+    std::vector<CLabelledVector> labels = {label};
+    RenderLabelledVectors(labels, 1.0f, m_font, false);
+    EXPECT_TRUE(ReadsAsL(200, 200)) << "from the front";
+
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glRotatef(180.0f, 0.0f, 1.0f, 0.0f); // the eye now looks at the label's back
+    RenderLabelledVectors(labels, 1.0f, m_font, false);
+    EXPECT_TRUE(ReadsAsL(200, 200)) << "from behind the text is mirrored back";
 }
 
 TEST_F(RenderLabelledVectorsTest, ArrowIsDrawnWithoutItsLabelText)
