@@ -7,6 +7,7 @@
 #include <wx/utils.h>
 
 #include "frame/CMainFrame.h"
+#include "frame/CQuorlCommonView.h"
 
 #include "frame/CConfigSettingsStore.h"
 #include "frame/COptionsDialog.h"
@@ -146,7 +147,18 @@ void CMainFrame::StopGloveClient()
         return;
     m_gloveClient->StopStreaming();
     m_gloveClient.reset();
-    // The common views hide their glove cursor here (StopPinchGlove) once they exist.
+    ForEachCommonView([](CQuorlCommonView& view) { view.StopPinchGlove(); });
+}
+
+void CMainFrame::ForEachCommonView(const std::function<void(CQuorlCommonView&)>& action)
+{
+    wxDocManager* manager = GetDocumentManager();
+    if (manager == nullptr)
+        return;
+    for (wxDocument* document : manager->GetDocumentsVector())
+        for (wxView* view : document->GetViewsVector())
+            if (auto* commonView = dynamic_cast<CQuorlCommonView*>(view))
+                action(*commonView);
 }
 
 void CMainFrame::LoadSettings()
@@ -189,7 +201,7 @@ void CMainFrame::OnGloveSample(const PinchGloveSample& sample)
     m_hasSample = true;
     if (m_calibrating)
         m_settings.box.Grow(sample.hands[0].position, sample.hands[1].position);
-    // The active view receives the sample once the common view is built.
+    ForEachCommonView([](CQuorlCommonView& view) { view.OnPinchGloveData(); });
 }
 
 bool CMainFrame::GetHandPose(int hand, const std::array<float, 6>& target, CHandPose& pose) const
@@ -221,6 +233,13 @@ void CMainFrame::OnCloseWindow(wxCloseEvent& event)
 void CMainFrame::OnMenuOpen(wxMenuEvent& event)
 {
     CompleteDynamicMenus();
+    // The active view fills the rendering options into the menu bar that is shown (its child frame's).
+    wxDocManager* manager = GetDocumentManager();
+    auto* view = dynamic_cast<CQuorlCommonView*>(manager ? manager->GetCurrentView() : nullptr);
+    wxFrame* viewFrame = view ? dynamic_cast<wxFrame*>(view->GetFrame()) : nullptr;
+    wxMenuBar* menuBar = (viewFrame && viewFrame->GetMenuBar()) ? viewFrame->GetMenuBar() : GetMenuBar();
+    if (view && menuBar)
+        view->BuildRenderMenu(menuBar);
     event.Skip();
 }
 
@@ -255,7 +274,10 @@ void CMainFrame::OnGloveConnect(wxCommandEvent& /*event*/)
                                                            [this](const PinchGloveSample& sample)
                                                            { OnGloveSample(sample); });
         if (m_gloveClient->IsConnected() && m_gloveClient->StartStreaming(1))
-            return; // the common views show their glove cursor here (StartPinchGlove) once they exist
+        {
+            ForEachCommonView([](CQuorlCommonView& view) { view.StartPinchGlove(); });
+            return;
+        }
         m_gloveClient.reset();
     }
     Platform::ShowMessage("Could not connect to pinch glove server");

@@ -11,9 +11,11 @@
 #include "frame/PinchGloveSample.h"
 
 #include <array>
+#include <functional>
 #include <memory>
 
 class CMdiClientHook;
+class CQuorlCommonView;
 class PinchGloveClient;
 class CTessorelApp;
 
@@ -55,6 +57,8 @@ private:
     void UpdateKeyIndicators();
     bool HasGloveClient() const { return m_gloveClient != nullptr; }
     void StopGloveClient();
+    // Calls action for every open view derived from the common view (glove cursor and samples).
+    void ForEachCommonView(const std::function<void(CQuorlCommonView&)>& action);
 
     void OnSize(wxSizeEvent& event);
     void OnIdle(wxIdleEvent& event);

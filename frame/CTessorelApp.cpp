@@ -18,6 +18,7 @@
 #include "frame/CMainFrame.h"
 #include "frame/CNewTypeDlg.h"
 #include "frame/CTessorelDocManager.h"
+#include "frame/CTrackballHook.h"
 #include "frame/CommandIds.h"
 #include "frame/CreateHapticsDevice.h"
 #include "frame/RegisterDocTemplates.h"
@@ -179,7 +180,8 @@ void CTessorelApp::CloseConfiguration()
 
 void CTessorelApp::HandOverTrackballCursors()
 {
-    // The trackball hook receives kTrackballCursorIds here (Toolbox::SetTrackballCursors) once it exists.
+    Toolbox::SetTrackballCursors(kTrackballCursorIds[0], kTrackballCursorIds[1], kTrackballCursorIds[2],
+                                 kTrackballCursorIds[3]);
 }
 
 std::string CTessorelApp::GetPluginFolder() const
