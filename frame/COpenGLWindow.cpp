@@ -1,0 +1,135 @@
+#include <wx/wxprec.h>
+#ifndef WX_PRECOMP
+#include <wx/wx.h>
+#endif
+
+#include "frame/COpenGLWindow.h"
+
+#include "toolbox/gl/DrawBox.h"
+
+#include <GL/gl.h>
+
+#include <algorithm>
+
+namespace OpenGL
+{
+
+COpenGLWindow::COpenGLWindow(wxWindow* parent, wxWindowID id, const wxPoint& position, const wxSize& size)
+    : wxGLCanvas(parent, COpenGLContext::MakeCanvasAttributes(), id, position, size, wxFULL_REPAINT_ON_RESIZE)
+{
+    m_context.SetWindow(this);
+    m_context.Create();
+    const wxSize viewport = m_context.GetViewportSize();
+    if (viewport.GetWidth() > 0 && viewport.GetHeight() > 0)
+    {
+        if (m_context.MakeCurrent())
+            m_context.Resize(viewport.GetWidth(), viewport.GetHeight());
+        m_context.ReleaseCurrent();
+    }
+    Bind(wxEVT_PAINT, &COpenGLWindow::OnPaint, this);
+    Bind(wxEVT_SIZE, &COpenGLWindow::OnSize, this);
+    Bind(wxEVT_DESTROY, &COpenGLWindow::OnDestroy, this);
+    Bind(wxEVT_ERASE_BACKGROUND, &COpenGLWindow::OnEraseBackground, this);
+}
+
+COpenGLWindow::~COpenGLWindow()
+{
+    std::lock_guard<std::mutex> lock(m_contextMutex);
+    m_context.Destroy();
+}
+
+bool COpenGLWindow::LockContext()
+{
+    m_contextMutex.lock();
+    return true;
+}
+
+void COpenGLWindow::UnlockContext()
+{
+    m_contextMutex.unlock();
+}
+
+bool COpenGLWindow::TryLockContext()
+{
+    return m_contextMutex.try_lock();
+}
+
+void COpenGLWindow::Render()
+{
+    DrawBox(0.0f, 0.0f, 0.0f, 2.0f, 2.0f, 2.0f, 1.0f);
+}
+
+void COpenGLWindow::BeginOverlay()
+{
+    const wxSize size = GetClientSize();
+    glPushAttrib(GL_ALL_ATTRIB_BITS);
+    glDisable(GL_LIGHTING);
+    glMatrixMode(GL_PROJECTION);
+    glPushMatrix();
+    glLoadIdentity();
+    glOrtho(0, size.GetWidth(), 0, size.GetHeight(), -1, 1);
+    glMatrixMode(GL_MODELVIEW);
+    glPushMatrix();
+    glLoadIdentity();
+}
+
+void COpenGLWindow::EndOverlay()
+{
+    glMatrixMode(GL_PROJECTION);
+    glPopMatrix();
+    glMatrixMode(GL_MODELVIEW);
+    glPopMatrix();
+    glPopAttrib();
+}
+
+void COpenGLWindow::OnPaint(wxPaintEvent& /*event*/)
+{
+    wxPaintDC dc(this);
+    if (!LockContext())
+        return;
+    if (m_context.MakeCurrent())
+    {
+        const wxSize viewport = m_context.GetViewportSize();
+        if (!m_context.HasProjection())
+            m_context.Resize(viewport.GetWidth(), std::max(1, viewport.GetHeight()));
+        m_context.SetViewport(viewport.GetWidth(), viewport.GetHeight());
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        glMatrixMode(GL_MODELVIEW);
+        glPushMatrix();
+        Render();
+        glPopMatrix();
+        glFinish();
+        SwapBuffers();
+    }
+    m_context.ReleaseCurrent();
+    UnlockContext();
+}
+
+void COpenGLWindow::OnSize(wxSizeEvent& event)
+{
+    event.Skip();
+    const wxSize viewport = m_context.GetViewportSize();
+    if (viewport.GetWidth() <= 0 || viewport.GetHeight() <= 0 || !LockContext())
+        return;
+    if (m_context.MakeCurrent())
+        m_context.ResizeKeepingOrientation(viewport.GetWidth(), viewport.GetHeight());
+    m_context.ReleaseCurrent();
+    UnlockContext();
+    Refresh(false);
+}
+
+void COpenGLWindow::OnDestroy(wxWindowDestroyEvent& event)
+{
+    event.Skip();
+    if (event.GetEventObject() != this || !LockContext())
+        return;
+    m_context.Destroy();
+    UnlockContext();
+}
+
+void COpenGLWindow::OnEraseBackground(wxEraseEvent& /*event*/)
+{
+    // The paint covers the whole window.
+}
+
+} // namespace OpenGL

@@ -1,0 +1,284 @@
+#include "platform/CAviWriter.h"
+
+#include <array>
+#include <cstring>
+#include <filesystem>
+#include <system_error>
+
+namespace Platform
+{
+
+namespace
+{
+
+// Offsets of the fields that Close completes, and where the frames begin.
+constexpr long kRiffSizeOffset = 4;
+constexpr long kMaxBytesPerSecOffset = 36;
+constexpr long kTotalFramesOffset = 48;
+constexpr long kMainBufferSizeOffset = 60;
+constexpr long kStreamLengthOffset = 140;
+constexpr long kStreamBufferSizeOffset = 144;
+constexpr long kMoviSizeOffset = 216;
+constexpr std::uint64_t kHeaderSize = 224; // up to and including the 'movi' list type
+constexpr std::uint32_t kKeyFrameFlag = 0x10;
+constexpr std::uint32_t kHasIndexFlag = 0x10;
+
+void PutUInt32(unsigned char* at, std::uint32_t value)
+{
+    for (int i = 0; i < 4; ++i)
+        at[i] = static_cast<unsigned char>(value >> (8 * i));
+}
+
+void PutUInt16(unsigned char* at, std::uint16_t value)
+{
+    at[0] = static_cast<unsigned char>(value);
+    at[1] = static_cast<unsigned char>(value >> 8);
+}
+
+void PutFourCC(unsigned char* at, const char* code)
+{
+    std::memcpy(at, code, 4);
+}
+
+const char* ChunkId(CAviWriter::Codec codec)
+{
+    return codec == CAviWriter::Codec::MotionJpeg ? "00dc" : "00db";
+}
+
+} // namespace
+
+CAviWriter::~CAviWriter()
+{
+    Abort();
+}
+
+std::uint32_t CAviWriter::GetUncompressedFrameSize(int width, int height)
+{
+    if (width < 1 || height < 1)
+        return 0;
+    const std::uint64_t rowBytes = (static_cast<std::uint64_t>(width) * 24 + 31) / 32 * 4;
+    const std::uint64_t size = rowBytes * static_cast<std::uint64_t>(height);
+    return size > 0xFFFFFFFFu ? 0 : static_cast<std::uint32_t>(size);
+}
+
+bool CAviWriter::Open(const std::string& path, const CFormat& format, std::string& error)
+{
+    if (m_file)
+    {
+        error = "A movie is already being written to " + m_path + ".";
+        return false;
+    }
+    if (format.width < 1 || format.height < 1 || format.width > 0xFFFF || format.height > 0xFFFF)
+    {
+        error = "The frame size " + std::to_string(format.width) + " x " + std::to_string(format.height) +
+                " cannot be recorded.";
+        return false;
+    }
+    if (format.framesPerSecond < 1)
+    {
+        error = "The frame rate must be at least 1 frame per second.";
+        return false;
+    }
+    if (GetUncompressedFrameSize(format.width, format.height) == 0)
+    {
+        error = "The frame size is too large.";
+        return false;
+    }
+    m_path = path;
+    m_temporaryPath = path + ".partial";
+    m_format = format;
+    m_moviDataSize = 4;
+    m_largestFrame = 0;
+    m_index.clear();
+    m_file = std::fopen(m_temporaryPath.c_str(), "wb");
+    if (!m_file)
+    {
+        error = "Cannot create " + m_temporaryPath + ".";
+        return false;
+    }
+    if (!WriteHeaders())
+    {
+        error = "Cannot write to " + m_temporaryPath + ".";
+        Abort();
+        return false;
+    }
+    return true;
+}
+
+bool CAviWriter::WriteHeaders()
+{
+    std::array<unsigned char, kHeaderSize> h{};
+    const std::uint32_t frameSize = GetUncompressedFrameSize(m_format.width, m_format.height);
+    const bool jpeg = m_format.codec == Codec::MotionJpeg;
+    PutFourCC(&h[0], "RIFF");
+    PutFourCC(&h[8], "AVI ");
+    PutFourCC(&h[12], "LIST");
+    PutUInt32(&h[16], 192);
+    PutFourCC(&h[20], "hdrl");
+    PutFourCC(&h[24], "avih");
+    PutUInt32(&h[28], 56);
+    PutUInt32(&h[32], static_cast<std::uint32_t>(1000000 / m_format.framesPerSecond));
+    PutUInt32(&h[44], kHasIndexFlag);
+    PutUInt32(&h[56], 1); // streams
+    PutUInt32(&h[64], static_cast<std::uint32_t>(m_format.width));
+    PutUInt32(&h[68], static_cast<std::uint32_t>(m_format.height));
+    PutFourCC(&h[88], "LIST");
+    PutUInt32(&h[92], 116);
+    PutFourCC(&h[96], "strl");
+    PutFourCC(&h[100], "strh");
+    PutUInt32(&h[104], 56);
+    PutFourCC(&h[108], "vids");
+    if (jpeg)
+        PutFourCC(&h[112], "MJPG");
+    PutUInt32(&h[128], 1); // scale: rate / scale frames per second
+    PutUInt32(&h[132], static_cast<std::uint32_t>(m_format.framesPerSecond));
+    PutUInt32(&h[148], 0xFFFFFFFFu); // default quality
+    PutUInt16(&h[160], static_cast<std::uint16_t>(m_format.width));
+    PutUInt16(&h[162], static_cast<std::uint16_t>(m_format.height));
+    PutFourCC(&h[164], "strf");
+    PutUInt32(&h[168], 40);
+    PutUInt32(&h[172], 40);
+    PutUInt32(&h[176], static_cast<std::uint32_t>(m_format.width));
+    PutUInt32(&h[180], static_cast<std::uint32_t>(m_format.height)); // positive: rows bottom-up
+    PutUInt16(&h[184], 1);
+    PutUInt16(&h[186], 24);
+    if (jpeg)
+        PutFourCC(&h[188], "MJPG");
+    PutUInt32(&h[192], frameSize);
+    PutFourCC(&h[212], "LIST");
+    PutFourCC(&h[220], "movi");
+    return WriteBytes(h.data(), h.size());
+}
+
+bool CAviWriter::AddFrame(const void* data, std::size_t size, std::string& error)
+{
+    if (!m_file)
+    {
+        error = "No movie is being written.";
+        return false;
+    }
+    if (m_format.codec == Codec::Uncompressed &&
+        size != GetUncompressedFrameSize(m_format.width, m_format.height))
+    {
+        error = "The frame has " + std::to_string(size) + " bytes; " +
+                std::to_string(GetUncompressedFrameSize(m_format.width, m_format.height)) + " were expected.";
+        return false;
+    }
+    if (size == 0 || data == nullptr)
+    {
+        error = "The frame is empty.";
+        return false;
+    }
+    const std::uint64_t padded = size + (size & 1);
+    const std::uint64_t indexSize = 8 + 16 * (static_cast<std::uint64_t>(m_index.size()) + 1);
+    if (kHeaderSize + m_moviDataSize - 4 + 8 + padded + indexSize > kMaxFileSize)
+    {
+        error = "The movie has reached the largest size an AVI file can hold.";
+        return false;
+    }
+    const long start = std::ftell(m_file);
+    const unsigned char pad = 0;
+    if (!WriteFourCC(ChunkId(m_format.codec)) || !WriteUInt32(static_cast<std::uint32_t>(size)) ||
+        !WriteBytes(data, size) || ((size & 1) && !WriteBytes(&pad, 1)))
+    {
+        error = "Cannot write to " + m_temporaryPath + ".";
+        // Drop the partial chunk so that the file stays well formed.
+        if (start < 0 || std::fseek(m_file, start, SEEK_SET) != 0)
+            Abort();
+        return false;
+    }
+    m_index.push_back({static_cast<std::uint32_t>(m_moviDataSize), static_cast<std::uint32_t>(size)});
+    m_moviDataSize += 8 + padded;
+    if (size > m_largestFrame)
+        m_largestFrame = static_cast<std::uint32_t>(size);
+    return true;
+}
+
+bool CAviWriter::WriteIndexAndPatchSizes(long& end)
+{
+    // The frames end where the index begins; a failed partial chunk may lie beyond and is cut off by
+    // writing the index over it and truncating at its end.
+    if (std::fseek(m_file, static_cast<long>(kHeaderSize + m_moviDataSize - 4), SEEK_SET) != 0)
+        return false;
+    if (!WriteFourCC("idx1") || !WriteUInt32(static_cast<std::uint32_t>(16 * m_index.size())))
+        return false;
+    for (const CIndexEntry& entry : m_index)
+    {
+        if (!WriteFourCC(ChunkId(m_format.codec)) || !WriteUInt32(kKeyFrameFlag) ||
+            !WriteUInt32(entry.offset) || !WriteUInt32(entry.size))
+            return false;
+    }
+    end = std::ftell(m_file);
+    if (end < 0)
+        return false;
+    const auto frames = static_cast<std::uint32_t>(m_index.size());
+    const std::uint64_t bytesPerSecond =
+        static_cast<std::uint64_t>(m_largestFrame) * m_format.framesPerSecond;
+    return PatchUInt32(kRiffSizeOffset, static_cast<std::uint32_t>(end - 8)) &&
+           PatchUInt32(
+               kMaxBytesPerSecOffset,
+               static_cast<std::uint32_t>(bytesPerSecond > 0xFFFFFFFFu ? 0xFFFFFFFFu : bytesPerSecond)) &&
+           PatchUInt32(kTotalFramesOffset, frames) && PatchUInt32(kMainBufferSizeOffset, m_largestFrame) &&
+           PatchUInt32(kStreamLengthOffset, frames) && PatchUInt32(kStreamBufferSizeOffset, m_largestFrame) &&
+           PatchUInt32(kMoviSizeOffset, static_cast<std::uint32_t>(m_moviDataSize)) &&
+           std::fflush(m_file) == 0;
+}
+
+bool CAviWriter::Close(std::string& error)
+{
+    if (!m_file)
+    {
+        error = "No movie is being written.";
+        return false;
+    }
+    long end = -1;
+    bool ok = WriteIndexAndPatchSizes(end);
+    ok = std::fclose(m_file) == 0 && ok;
+    m_file = nullptr;
+    std::error_code code;
+    if (ok && end >= 0)
+        std::filesystem::resize_file(m_temporaryPath, static_cast<std::uintmax_t>(end), code);
+    if (ok && !code)
+        std::filesystem::rename(m_temporaryPath, m_path, code);
+    if (!ok || code)
+    {
+        error = "Cannot finish the movie " + m_path + ".";
+        std::filesystem::remove(m_temporaryPath, code);
+        return false;
+    }
+    return true;
+}
+
+void CAviWriter::Abort()
+{
+    if (!m_file)
+        return;
+    std::fclose(m_file);
+    m_file = nullptr;
+    std::error_code code;
+    std::filesystem::remove(m_temporaryPath, code);
+}
+
+bool CAviWriter::WriteBytes(const void* data, std::size_t size)
+{
+    return std::fwrite(data, 1, size, m_file) == size;
+}
+
+bool CAviWriter::WriteUInt32(std::uint32_t value)
+{
+    unsigned char bytes[4];
+    PutUInt32(bytes, value);
+    return WriteBytes(bytes, 4);
+}
+
+bool CAviWriter::WriteFourCC(const char* code)
+{
+    return WriteBytes(code, 4);
+}
+
+bool CAviWriter::PatchUInt32(long offset, std::uint32_t value)
+{
+    return std::fseek(m_file, offset, SEEK_SET) == 0 && WriteUInt32(value);
+}
+
+} // namespace Platform

@@ -1,0 +1,98 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace Platform
+{
+
+// Writes a movie as a RIFF AVI file with one video stream of key frames: uncompressed 24-bit bottom-up
+// DIB frames ("00db") or Motion-JPEG frames ("00dc") that the caller has encoded. The file is written under
+// a temporary name beside the target and renamed onto it by Close, so an interrupted recording leaves the
+// target untouched. Layout: RIFF 'AVI ' { LIST 'hdrl' { avih, LIST 'strl' { strh, strf } },
+// LIST 'movi' { frames }, idx1 }.
+class CAviWriter
+{
+public:
+    enum class Codec
+    {
+        Uncompressed, // BI_RGB, 24 bits per pixel, rows bottom-up, blue-green-red
+        MotionJpeg    // 'MJPG': each frame a complete JPEG image
+    };
+
+    struct CFormat
+    {
+        int width = 0;            // pixels, > 0
+        int height = 0;           // pixels, > 0
+        int framesPerSecond = 30; // >= 1
+        Codec codec = Codec::Uncompressed;
+    };
+
+    // Largest file the writer produces: sizes in a RIFF file are 32-bit and many readers take them as signed.
+    static constexpr std::uint64_t kMaxFileSize = 0x7FFFFFFF;
+
+    CAviWriter() = default;
+    // Abandons an unfinished file (as Abort).
+    ~CAviWriter();
+    CAviWriter(const CAviWriter&) = delete;
+    CAviWriter& operator=(const CAviWriter&) = delete;
+
+    // Bytes of one uncompressed frame: rows of width * 3 bytes padded to a multiple of 4, times height.
+    // Returns 0 for a width or height below 1, or when the frame would not fit in 32 bits.
+    static std::uint32_t GetUncompressedFrameSize(int width, int height);
+
+    // Starts a movie: creates the temporary file and writes the headers.
+    // In:  path - the target file; format - frame size, rate and codec.
+    // Out: error - on failure, one sentence naming the file or the bad value.
+    // Returns false when a movie is already open, the size or rate is out of range (width or height below
+    // 1, frame rate below 1, an uncompressed frame above 32 bits) or the temporary file cannot be written.
+    bool Open(const std::string& path, const CFormat& format, std::string& error);
+
+    // Appends one key frame.
+    // In:  data, size - an uncompressed frame of exactly GetUncompressedFrameSize bytes, or one JPEG image
+    //      (at least 1 byte) for Motion-JPEG.
+    // Out: error - on failure, one sentence.
+    // Returns false, adding nothing, when no movie is open, the size is wrong, the file would grow past
+    // kMaxFileSize, or the write fails (the movie stays open; later frames may still be added).
+    bool AddFrame(const void* data, std::size_t size, std::string& error);
+
+    // Finishes the movie: writes the index, completes the headers and renames the temporary file onto the
+    // target (replacing it). Out: error - on failure, one sentence. Returns false when no movie is open or
+    // a write or the rename fails; the temporary file is then removed and the target left as it was.
+    bool Close(std::string& error);
+
+    // Drops an unfinished movie: closes and removes the temporary file. Nothing when none is open.
+    void Abort();
+
+    bool IsOpen() const { return m_file != nullptr; }
+    int GetFrameCount() const { return static_cast<int>(m_index.size()); }
+    const std::string& GetTemporaryPath() const { return m_temporaryPath; }
+
+private:
+    struct CIndexEntry
+    {
+        std::uint32_t offset; // of the chunk header, from the 'movi' list type
+        std::uint32_t size;   // of the chunk data
+    };
+
+    bool WriteHeaders();
+    // Out: end - the file size after the index.
+    bool WriteIndexAndPatchSizes(long& end);
+    bool WriteBytes(const void* data, std::size_t size);
+    bool WriteUInt32(std::uint32_t value);
+    bool WriteFourCC(const char* code);
+    bool PatchUInt32(long offset, std::uint32_t value);
+
+    std::FILE* m_file = nullptr;
+    std::string m_path;
+    std::string m_temporaryPath;
+    CFormat m_format;
+    std::uint64_t m_moviDataSize = 0; // bytes of the 'movi' list after its type
+    std::uint32_t m_largestFrame = 0;
+    std::vector<CIndexEntry> m_index;
+};
+
+} // namespace Platform

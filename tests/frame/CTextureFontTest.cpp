@@ -1,0 +1,319 @@
+#include "frame/CTextureFont.h"
+
+#include "common/GuiGlTestWindow.h"
+#include "platform/Resources.h"
+#include "toolbox/CMemoryFile.h"
+
+#include <gtest/gtest.h>
+
+#include <GL/gl.h>
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace
+{
+
+// Builds TXF images for the tests.
+class CTxfBuilder
+{
+public:
+    explicit CTxfBuilder(bool bigEndian) : m_bigEndian(bigEndian) {}
+
+    void Put(std::uint32_t value, int bytes)
+    {
+        for (int i = 0; i < bytes; ++i)
+            m_bytes.push_back(
+                static_cast<std::uint8_t>(value >> (m_bigEndian ? 8 * (bytes - 1 - i) : 8 * i)));
+    }
+
+    // A font of the given format and texture size whose glyphs are codes with width 2, height 3, advance 5.
+    std::vector<std::uint8_t> Font(int format, int width, int height, const std::string& codes,
+                                   std::optional<std::uint32_t> announcedGlyphs = std::nullopt)
+    {
+        m_bytes = {0xFF, 't', 'x', 'f'};
+        Put(0x12345678, 4);
+        Put(static_cast<std::uint32_t>(format), 4);
+        Put(static_cast<std::uint32_t>(width), 4);
+        Put(static_cast<std::uint32_t>(height), 4);
+        Put(7, 4);
+        Put(2, 4);
+        Put(announcedGlyphs.value_or(static_cast<std::uint32_t>(codes.size())), 4);
+        int x = 0;
+        for (char code : codes)
+        {
+            Put(static_cast<unsigned char>(code), 2);
+            Put(2, 1);
+            Put(3, 1);
+            Put(0, 1);
+            Put(static_cast<std::uint8_t>(-1), 1);
+            Put(5, 1);
+            Put(0, 1);
+            Put(static_cast<std::uint32_t>(x), 2);
+            Put(0, 2);
+            x += 2;
+        }
+        const int imageBytes = format == 0 ? width * height : (width + 7) / 8 * height;
+        for (int i = 0; i < imageBytes; ++i)
+            m_bytes.push_back(format == 0 ? static_cast<std::uint8_t>(i) : 0x01);
+        return m_bytes;
+    }
+
+private:
+    bool m_bigEndian;
+    std::vector<std::uint8_t> m_bytes;
+};
+
+bool Load(CTextureFont& font, const std::vector<std::uint8_t>& bytes)
+{
+    Toolbox::CMemoryFile file;
+    EXPECT_TRUE(file.Assign(bytes.data(), bytes.size()));
+    return font.LoadFont(file);
+}
+
+TEST(CTextureFontTest, KindsMapToTheirResources)
+{
+    const int expected[] = {170, 171, 172, 161, 163, 174, 173, 175, 176,
+                            178, 177, 165, 166, 162, 168, 167, 169};
+    for (int kind = 0; kind < 17; ++kind)
+        EXPECT_EQ(expected[kind], CTextureFont::GetResourceId(kind)) << "kind " << kind;
+    EXPECT_EQ(168, CTextureFont::GetResourceId(17));
+    EXPECT_EQ(168, CTextureFont::GetResourceId(-1));
+}
+
+TEST(CTextureFontTest, EveryFontResourceLoadsWithItsReach)
+{
+    struct CCase
+    {
+        int id;
+        int glyphs;
+        bool bigEndian;
+    };
+    std::vector<CCase> cases = {
+        {160, 16, true}, {161, 62, true}, {162, 81, true}, {163, 62, true}, {165, 90, true}};
+    for (int id = 166; id <= 178; ++id)
+        cases.push_back({id, 89, false});
+    for (const CCase& c : cases)
+    {
+        SCOPED_TRACE(c.id);
+        const Platform::CResource resource = Platform::FindResource("TXFFONT", c.id);
+        ASSERT_TRUE(resource.IsValid());
+        // The endianness word is stored in the writer's byte order.
+        EXPECT_EQ(c.bigEndian ? 0x12 : 0x78, resource.data[4]);
+        CTextureFont font;
+        ASSERT_TRUE(Load(font, std::vector<std::uint8_t>(resource.data, resource.data + resource.size)))
+            << font.GetLastError();
+        const CTextureFontData& data = *font.GetFontData();
+        EXPECT_EQ(c.glyphs, data.glyphCount);
+        EXPECT_EQ(256, data.textureWidth);
+        EXPECT_EQ(256, data.textureHeight);
+        EXPECT_GT(data.maxAscent, 20);
+    }
+    EXPECT_FALSE(Platform::FindResource("TXFFONT", 164).IsValid());
+}
+
+TEST(CTextureFontTest, GlyphLookupFallsBackToTheOtherCaseOnly)
+{
+    CTextureFont capitals;
+    capitals.SelectFont(12, 3); // resource 161: no lower-case letters
+    ASSERT_TRUE(capitals.HasFont());
+    EXPECT_EQ(3, capitals.GetKind());
+    EXPECT_NE(nullptr, capitals.FindGlyph('A'));
+    EXPECT_EQ(capitals.FindGlyph('A'), capitals.FindGlyph('a'));
+    EXPECT_EQ(nullptr, capitals.FindGlyph(0x7F)) << "outside the code range";
+    EXPECT_EQ(nullptr, capitals.FindGlyph(-5));
+
+    CTextureFont common; // kind 7, resource 175: no '?' or '_'
+    ASSERT_TRUE(common.HasFont());
+    EXPECT_EQ(nullptr, common.FindGlyph('?'));
+    EXPECT_NE(common.FindGlyph('a'), common.FindGlyph('A'));
+
+    int width = 0;
+    int ascent = 0;
+    int descent = 0;
+    capitals.MeasureText("a", width, ascent, descent);
+    int upper = 0;
+    capitals.MeasureText("A", upper, ascent, descent);
+    EXPECT_EQ(upper, width);
+    EXPECT_GT(width, 0);
+}
+
+TEST(CTextureFontTest, LoadsBothByteOrdersAndBothFormats)
+{
+    for (bool bigEndian : {false, true})
+        for (int format : {0, 1})
+        {
+            SCOPED_TRACE(std::to_string(bigEndian) + "/" + std::to_string(format));
+            CTextureFont font;
+            ASSERT_TRUE(Load(font, CTxfBuilder(bigEndian).Font(format, 16, 4, "BA"))) << font.GetLastError();
+            const CTextureFontData& d = *font.GetFontData();
+            EXPECT_EQ(16, d.textureWidth);
+            EXPECT_EQ(7, d.maxAscent);
+            EXPECT_EQ(2, d.maxDescent);
+            EXPECT_EQ('A', d.lowestCode);
+            EXPECT_EQ(2, d.codeRange);
+            const TXFGlyphQuad* b = font.FindGlyph('B');
+            ASSERT_NE(nullptr, b);
+            EXPECT_EQ(5.0f, b->advance);
+            EXPECT_EQ(0, b->corners[0].vertex[0]);
+            EXPECT_EQ(-1, b->corners[0].vertex[1]);
+            EXPECT_EQ(2, b->corners[2].vertex[0]);
+            EXPECT_EQ(2, b->corners[2].vertex[1]);
+            EXPECT_FLOAT_EQ(0.5f / 16.0f, b->corners[0].texture[0]) << "half-texel offset";
+            EXPECT_FLOAT_EQ((2.0f + 0.5f) / 16.0f, b->corners[1].texture[0]);
+            EXPECT_FLOAT_EQ((3.0f + 0.5f) / 4.0f, b->corners[2].texture[1]);
+            if (format == 1)
+            {
+                // Bit 0 of each row's first byte is ink: texel 0 of every row.
+                EXPECT_EQ(255, d.baseImage[0]);
+                EXPECT_EQ(0, d.baseImage[1]);
+                EXPECT_EQ(77, d.GetOpacityImage(77)[16]);
+                EXPECT_EQ(0, d.GetOpacityImage(77)[17]);
+            }
+            else
+            {
+                EXPECT_EQ(d.baseImage[9], d.GetOpacityImage(200)[9]);
+            }
+            int width = 0;
+            int ascent = 0;
+            int descent = 0;
+            font.MeasureText("ABZ", width, ascent, descent);
+            EXPECT_EQ(10, width) << "Z has no glyph and adds nothing";
+        }
+}
+
+TEST(CTextureFontTest, DamagedImagesAreRefusedWithoutAFont)
+{
+    CTxfBuilder little(false);
+    std::vector<std::uint8_t> badMagic = little.Font(1, 16, 4, "A");
+    badMagic[1] = 'T';
+    std::vector<std::uint8_t> badEndian = little.Font(1, 16, 4, "A");
+    badEndian[4] = 0x11;
+    std::vector<std::uint8_t> truncated = little.Font(1, 16, 4, "AB");
+    truncated.resize(truncated.size() - 3);
+    struct CCase
+    {
+        const char* name;
+        std::vector<std::uint8_t> bytes;
+    };
+    const CCase cases[] = {
+        {"WrongMagic", badMagic},
+        {"WrongEndianness", badEndian},
+        {"Truncated", truncated},
+        {"GlyphCountBeyondTheBytes", little.Font(1, 16, 4, "A", 0x7FFFFFFF)},
+        {"NegativeGlyphCount", little.Font(1, 16, 4, "", static_cast<std::uint32_t>(-3))},
+        {"HugeTexture", little.Font(1, 1 << 20, 1 << 20, "A")},
+        {"ZeroTexture", little.Font(0, 0, 4, "A")},
+        {"Empty", {}},
+    };
+    for (const CCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        CTextureFont font;
+        ASSERT_TRUE(font.HasFont()) << "the default font is loaded at construction";
+        Toolbox::CMemoryFile file;
+        if (!c.bytes.empty())
+        {
+            ASSERT_TRUE(file.Assign(c.bytes.data(), c.bytes.size()));
+        }
+        EXPECT_FALSE(font.LoadFont(file));
+        EXPECT_FALSE(font.HasFont());
+        EXPECT_EQ(CTextureFont::kNotATextureFont, font.GetLastError());
+    }
+}
+
+TEST(CTextureFontTest, OpacityLevelIsClampedAndTruncated)
+{
+    const struct
+    {
+        float opacity;
+        int level;
+    } cases[] = {{1.0f, 255}, {0.5f, 127}, {-2.0f, 0}, {3.0f, 255}, {0.0f, 0}};
+    CTextureFont font;
+    EXPECT_EQ(-1, font.GetOpacityLevel());
+    for (const auto& c : cases)
+    {
+        font.SetOpacity(c.opacity);
+        EXPECT_EQ(c.level, font.GetOpacityLevel()) << c.opacity;
+    }
+}
+
+// Counts the dark pixels of the window's back buffer inside a rectangle.
+int CountInkPixels(const CGuiGlTestWindow& window, int x0, int y0, int x1, int y1)
+{
+    std::vector<std::uint8_t> pixels(static_cast<std::size_t>(window.GetWidth()) * window.GetHeight() * 3);
+    glReadBuffer(GL_BACK);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, window.GetWidth(), window.GetHeight(), GL_RGB, GL_UNSIGNED_BYTE, pixels.data());
+    int count = 0;
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x)
+            if (pixels[(static_cast<std::size_t>(y) * window.GetWidth() + x) * 3] < 128)
+                ++count;
+    return count;
+}
+
+void SetPixelProjection(int width, int height)
+{
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glOrtho(0, width, 0, height, -1, 1);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glClearColor(1, 1, 1, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+}
+
+TEST(CTextureFontTest, DrawsTextIntoTheFrameWhereItIsPlaced)
+{
+    CGuiGlTestWindow window(200, 100);
+    ASSERT_TRUE(window.MakeCurrent());
+    SetPixelProjection(200, 100);
+    CTextureFont font;
+    ASSERT_TRUE(font.HasFont());
+    int mWidth = 0;
+    int ascent = 0;
+    int descent = 0;
+    font.MeasureText("M", mWidth, ascent, descent);
+    ASSERT_GT(mWidth, 0);
+    glTranslatef(20, 30, 0);
+    glColor4f(0, 0, 0, 1);
+    font.Begin(1.0f);
+    // Height h makes an "M" 12 x h pixels wide: 3 gives 36.
+    font.DrawText("MM", 3.0f, false, false);
+    font.End();
+    EXPECT_EQ(0u, font.GetFontData()->textureName) << "End gives the texture back";
+    EXPECT_GT(CountInkPixels(window, 20, 30, 100, 80), 200);
+    EXPECT_EQ(0, CountInkPixels(window, 0, 0, 18, 100)) << "nothing left of the origin";
+    EXPECT_EQ(0, CountInkPixels(window, 110, 0, 200, 100)) << "two M of 36 pixels end near x = 92";
+
+    // Centred text straddles the origin; mirrored text runs to the left of it.
+    SetPixelProjection(200, 100);
+    glTranslatef(100, 30, 0);
+    font.Begin(1.0f);
+    font.DrawText("MM", 3.0f, false, true);
+    font.End();
+    EXPECT_GT(CountInkPixels(window, 60, 30, 100, 80), 100);
+    EXPECT_GT(CountInkPixels(window, 100, 30, 140, 80), 100);
+    glGetError();
+    EXPECT_EQ(static_cast<GLenum>(GL_NO_ERROR), glGetError());
+}
+
+TEST(CTextureFontTest, FontOfAnUnknownFormatLoadsWithoutAnImage)
+{
+    CGuiGlTestWindow window(64, 64);
+    ASSERT_TRUE(window.MakeCurrent());
+    SetPixelProjection(64, 64);
+    CTextureFont font;
+    ASSERT_TRUE(Load(font, CTxfBuilder(false).Font(5, 16, 4, "M")));
+    EXPECT_TRUE(font.GetFontData()->baseImage.empty());
+    glGetError();
+    font.Begin(1.0f);
+    font.DrawText("M", 10.0f, false, false);
+    font.End();
+    EXPECT_EQ(static_cast<GLenum>(GL_NO_ERROR), glGetError());
+}
+
+} // namespace

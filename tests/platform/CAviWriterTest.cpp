@@ -1,0 +1,347 @@
+#include "platform/CAviWriter.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace
+{
+
+namespace fs = std::filesystem;
+
+std::vector<std::uint8_t> ReadBytes(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::vector<std::uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+std::uint32_t U32(const std::vector<std::uint8_t>& b, std::size_t at)
+{
+    return b.at(at) | (b.at(at + 1) << 8) | (b.at(at + 2) << 16) |
+           (static_cast<std::uint32_t>(b.at(at + 3)) << 24);
+}
+
+std::uint16_t U16(const std::vector<std::uint8_t>& b, std::size_t at)
+{
+    return static_cast<std::uint16_t>(b.at(at) | (b.at(at + 1) << 8));
+}
+
+std::string FourCC(const std::vector<std::uint8_t>& b, std::size_t at)
+{
+    return std::string(reinterpret_cast<const char*>(&b.at(at)), 4);
+}
+
+// What a RIFF chunk walk finds in an AVI file.
+struct CParsedAvi
+{
+    bool ok = false;
+    std::string why;
+    std::uint32_t microSecPerFrame = 0;
+    std::uint32_t totalFrames = 0;
+    std::uint32_t width = 0;
+    std::uint32_t height = 0;
+    std::string streamType;
+    std::string handler;
+    std::uint32_t scale = 0;
+    std::uint32_t rate = 0;
+    std::uint32_t length = 0;
+    std::uint32_t compression = 0;
+    std::uint16_t bitCount = 0;
+    std::vector<std::vector<std::uint8_t>> frames; // from the movi list
+    std::vector<std::string> frameIds;
+    std::vector<std::uint32_t> indexOffsets; // idx1, relative to the 'movi' type
+    std::vector<std::uint32_t> indexSizes;
+    std::vector<std::uint32_t> indexFlags;
+    std::size_t moviTypeAt = 0;
+};
+
+// Walks the chunks inside [begin, end) and hands each (id, data offset, size) to visit.
+template <typename Visit>
+bool WalkChunks(const std::vector<std::uint8_t>& b, std::size_t begin, std::size_t end, Visit visit)
+{
+    std::size_t at = begin;
+    while (at + 8 <= end)
+    {
+        const std::string id = FourCC(b, at);
+        const std::uint32_t size = U32(b, at + 4);
+        if (at + 8 + size > end)
+            return false;
+        if (!visit(id, at + 8, size))
+            return false;
+        at += 8 + size + (size & 1);
+    }
+    return at == end;
+}
+
+CParsedAvi ParseAvi(const std::vector<std::uint8_t>& b)
+{
+    CParsedAvi avi;
+    if (b.size() < 12 || FourCC(b, 0) != "RIFF" || FourCC(b, 8) != "AVI " || U32(b, 4) + 8 != b.size())
+    {
+        avi.why = "bad RIFF header or size";
+        return avi;
+    }
+    std::map<std::string, int> seen;
+    auto visitStrl = [&](const std::string& id, std::size_t at, std::uint32_t)
+    {
+        ++seen[id];
+        if (id == "strh")
+        {
+            avi.streamType = FourCC(b, at);
+            avi.handler = FourCC(b, at + 4);
+            avi.scale = U32(b, at + 20);
+            avi.rate = U32(b, at + 24);
+            avi.length = U32(b, at + 32);
+        }
+        else if (id == "strf")
+        {
+            avi.bitCount = U16(b, at + 14);
+            avi.compression = U32(b, at + 16);
+        }
+        return true;
+    };
+    auto visitHdrl = [&](const std::string& id, std::size_t at, std::uint32_t size)
+    {
+        ++seen[id];
+        if (id == "avih")
+        {
+            avi.microSecPerFrame = U32(b, at);
+            avi.totalFrames = U32(b, at + 16);
+            avi.width = U32(b, at + 32);
+            avi.height = U32(b, at + 36);
+        }
+        else if (id == "LIST" && FourCC(b, at) == "strl")
+            return WalkChunks(b, at + 4, at + size, visitStrl);
+        return true;
+    };
+    auto visitMovi = [&](const std::string& id, std::size_t at, std::uint32_t size)
+    {
+        avi.frameIds.push_back(id);
+        avi.frames.emplace_back(b.begin() + at, b.begin() + at + size);
+        return true;
+    };
+    auto visitTop = [&](const std::string& id, std::size_t at, std::uint32_t size)
+    {
+        ++seen[id];
+        if (id == "LIST" && FourCC(b, at) == "hdrl")
+            return WalkChunks(b, at + 4, at + size, visitHdrl);
+        if (id == "LIST" && FourCC(b, at) == "movi")
+        {
+            avi.moviTypeAt = at;
+            return WalkChunks(b, at + 4, at + size, visitMovi);
+        }
+        if (id == "idx1")
+        {
+            for (std::size_t e = at; e + 16 <= at + size; e += 16)
+            {
+                avi.indexFlags.push_back(U32(b, e + 4));
+                avi.indexOffsets.push_back(U32(b, e + 8));
+                avi.indexSizes.push_back(U32(b, e + 12));
+            }
+        }
+        return true;
+    };
+    if (!WalkChunks(b, 12, b.size(), visitTop))
+    {
+        avi.why = "a chunk runs past its list";
+        return avi;
+    }
+    for (const char* id : {"avih", "strh", "strf", "idx1"})
+    {
+        if (seen[id] != 1)
+        {
+            avi.why = std::string("expected one ") + id;
+            return avi;
+        }
+    }
+    avi.ok = true;
+    return avi;
+}
+
+class CAviWriterTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_folder =
+            fs::temp_directory_path() / ("tessorel_avi_" + std::to_string(::getpid()) + "_" +
+                                         testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::create_directories(m_folder);
+    }
+    void TearDown() override { fs::remove_all(m_folder); }
+
+    fs::path m_folder;
+};
+
+std::vector<std::uint8_t> MakeFrame(std::size_t size, std::uint8_t seed)
+{
+    std::vector<std::uint8_t> frame(size);
+    for (std::size_t i = 0; i < size; ++i)
+        frame[i] = static_cast<std::uint8_t>(seed + i * 7);
+    return frame;
+}
+
+TEST_F(CAviWriterTest, UncompressedMovieParsesBackWithCountSizeRateAndIndex)
+{
+    const fs::path path = m_folder / "clip.avi";
+    Platform::CAviWriter writer;
+    std::string error;
+    Platform::CAviWriter::CFormat format{12, 8, 25, Platform::CAviWriter::Codec::Uncompressed};
+    ASSERT_TRUE(writer.Open(path.string(), format, error)) << error;
+    const std::uint32_t frameSize = Platform::CAviWriter::GetUncompressedFrameSize(12, 8);
+    ASSERT_EQ(12u * 3 * 8, frameSize);
+    std::vector<std::vector<std::uint8_t>> written;
+    for (int i = 0; i < 3; ++i)
+    {
+        written.push_back(MakeFrame(frameSize, static_cast<std::uint8_t>(i)));
+        ASSERT_TRUE(writer.AddFrame(written.back().data(), written.back().size(), error)) << error;
+    }
+    EXPECT_FALSE(fs::exists(path)) << "the target appears only when the movie is finished";
+    ASSERT_TRUE(writer.Close(error)) << error;
+    EXPECT_FALSE(fs::exists(writer.GetTemporaryPath()));
+
+    const std::vector<std::uint8_t> bytes = ReadBytes(path);
+    const CParsedAvi avi = ParseAvi(bytes);
+    ASSERT_TRUE(avi.ok) << avi.why;
+    EXPECT_EQ(3u, avi.totalFrames);
+    EXPECT_EQ(3u, avi.length);
+    EXPECT_EQ(12u, avi.width);
+    EXPECT_EQ(8u, avi.height);
+    EXPECT_EQ(40000u, avi.microSecPerFrame);
+    EXPECT_EQ("vids", avi.streamType);
+    EXPECT_EQ(1u, avi.scale);
+    EXPECT_EQ(25u, avi.rate);
+    EXPECT_EQ(0u, avi.compression);
+    EXPECT_EQ(24, avi.bitCount);
+    ASSERT_EQ(3u, avi.frames.size());
+    ASSERT_EQ(3u, avi.indexOffsets.size());
+    for (std::size_t i = 0; i < 3; ++i)
+    {
+        SCOPED_TRACE(i);
+        EXPECT_EQ("00db", avi.frameIds[i]);
+        EXPECT_EQ(written[i], avi.frames[i]);
+        EXPECT_EQ(frameSize, avi.indexSizes[i]);
+        EXPECT_EQ(0x10u, avi.indexFlags[i]) << "every frame is a key frame";
+        // The index points at the chunk header, counted from the 'movi' list type.
+        const std::size_t chunk = avi.moviTypeAt + avi.indexOffsets[i];
+        EXPECT_EQ("00db", FourCC(bytes, chunk));
+        EXPECT_EQ(frameSize, U32(bytes, chunk + 4));
+    }
+}
+
+TEST_F(CAviWriterTest, MotionJpegFramesOfOddSizeArePaddedAndIndexed)
+{
+    const fs::path path = m_folder / "jpeg.avi";
+    Platform::CAviWriter writer;
+    std::string error;
+    ASSERT_TRUE(writer.Open(path.string(), {16, 16, 10, Platform::CAviWriter::Codec::MotionJpeg}, error))
+        << error;
+    const std::vector<std::uint8_t> first = MakeFrame(101, 1);
+    const std::vector<std::uint8_t> second = MakeFrame(64, 2);
+    ASSERT_TRUE(writer.AddFrame(first.data(), first.size(), error)) << error;
+    ASSERT_TRUE(writer.AddFrame(second.data(), second.size(), error)) << error;
+    ASSERT_TRUE(writer.Close(error)) << error;
+
+    const std::vector<std::uint8_t> bytes = ReadBytes(path);
+    const CParsedAvi avi = ParseAvi(bytes);
+    ASSERT_TRUE(avi.ok) << avi.why;
+    EXPECT_EQ("MJPG", avi.handler);
+    EXPECT_EQ(0x47504A4Du, avi.compression); // 'MJPG'
+    EXPECT_EQ(10u, avi.rate);
+    ASSERT_EQ(2u, avi.frames.size());
+    EXPECT_EQ("00dc", avi.frameIds[0]);
+    EXPECT_EQ(first, avi.frames[0]);
+    EXPECT_EQ(second, avi.frames[1]);
+    EXPECT_EQ(4u, avi.indexOffsets[0]);
+    EXPECT_EQ(4u + 8 + 102, avi.indexOffsets[1]) << "the odd first frame is padded to an even length";
+}
+
+TEST_F(CAviWriterTest, RefusesBadFormatsAndWrongFrameSizes)
+{
+    struct CCase
+    {
+        const char* name;
+        Platform::CAviWriter::CFormat format;
+    };
+    const CCase cases[] = {{"ZeroWidth", {0, 8, 25}},
+                           {"NegativeHeight", {8, -4, 25}},
+                           {"ZeroRate", {8, 8, 0}},
+                           {"NegativeRate", {8, 8, -5}}};
+    for (const CCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Platform::CAviWriter writer;
+        std::string error;
+        EXPECT_FALSE(writer.Open((m_folder / "bad.avi").string(), c.format, error));
+        EXPECT_FALSE(error.empty());
+        EXPECT_FALSE(writer.IsOpen());
+        EXPECT_FALSE(fs::exists(m_folder / "bad.avi.partial"));
+    }
+
+    Platform::CAviWriter writer;
+    std::string error;
+    ASSERT_TRUE(writer.Open((m_folder / "size.avi").string(), {8, 8, 25}, error)) << error;
+    const std::vector<std::uint8_t> shortFrame(8 * 8 * 3 - 1);
+    EXPECT_FALSE(writer.AddFrame(shortFrame.data(), shortFrame.size(), error));
+    EXPECT_NE(std::string::npos, error.find("expected"));
+    EXPECT_EQ(0, writer.GetFrameCount());
+}
+
+TEST_F(CAviWriterTest, AbortLeavesAnExistingTargetUntouched)
+{
+    const fs::path path = m_folder / "keep.avi";
+    std::ofstream(path) << "old";
+    {
+        Platform::CAviWriter writer;
+        std::string error;
+        ASSERT_TRUE(writer.Open(path.string(), {8, 8, 25}, error)) << error;
+        const std::vector<std::uint8_t> frame(8 * 8 * 3);
+        ASSERT_TRUE(writer.AddFrame(frame.data(), frame.size(), error));
+        // Destroyed without Close: the recording is dropped.
+    }
+    EXPECT_EQ(3u, fs::file_size(path));
+    EXPECT_FALSE(fs::exists(m_folder / "keep.avi.partial"));
+}
+
+TEST_F(CAviWriterTest, UnwritableFolderIsReportedByName)
+{
+    Platform::CAviWriter writer;
+    std::string error;
+    const std::string path = (m_folder / "missing" / "clip.avi").string();
+    EXPECT_FALSE(writer.Open(path, {8, 8, 25}, error));
+    EXPECT_NE(std::string::npos, error.find("missing"));
+}
+
+TEST_F(CAviWriterTest, ExternalProbeReadsTheMovieWhenAvailable)
+{
+    if (std::system("command -v ffprobe > /dev/null 2>&1") != 0)
+        GTEST_SKIP() << "ffprobe is not installed";
+    const fs::path path = m_folder / "probe.avi";
+    Platform::CAviWriter writer;
+    std::string error;
+    ASSERT_TRUE(writer.Open(path.string(), {16, 8, 5}, error)) << error;
+    const std::vector<std::uint8_t> frame(16 * 8 * 3, 128);
+    for (int i = 0; i < 4; ++i)
+        ASSERT_TRUE(writer.AddFrame(frame.data(), frame.size(), error)) << error;
+    ASSERT_TRUE(writer.Close(error)) << error;
+    const fs::path out = m_folder / "probe.txt";
+    const std::string command = "ffprobe -v error -count_frames -select_streams v:0 -show_entries "
+                                "stream=width,height,nb_read_frames,r_frame_rate -of default=nw=1 '" +
+                                path.string() + "' > '" + out.string() + "'";
+    ASSERT_EQ(0, std::system(command.c_str()));
+    std::ifstream in(out);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(std::string::npos, text.find("width=16"));
+    EXPECT_NE(std::string::npos, text.find("height=8"));
+    EXPECT_NE(std::string::npos, text.find("r_frame_rate=5/1"));
+    EXPECT_NE(std::string::npos, text.find("nb_read_frames=4"));
+}
+
+} // namespace

@@ -1,0 +1,292 @@
+// Build-time generator of the program's texture fonts (TXFFONT resources): renders DejaVu glyphs with
+// FreeType into 256 x 256 one-bit textures and writes each font as a TXF image, then a resource list of the
+// files it wrote for tools/EmbedResources.
+// Usage: MakeTextureFonts <DejaVu font folder> <output folder> <output list file>
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <string>
+#include <vector>
+
+namespace
+{
+
+constexpr int kTextureSize = 256;
+constexpr int kPadding = 1; // blank texels around each glyph against filtering bleed
+
+// Printable characters 32..126 without those in `without`.
+std::string PrintableWithout(const std::string& without)
+{
+    std::string characters;
+    for (int c = 32; c <= 126; ++c)
+        if (without.find(static_cast<char>(c)) == std::string::npos)
+            characters += static_cast<char>(c);
+    return characters;
+}
+
+const std::string kDigits = "0123456789";
+const std::string kUpper = "ABCDEFGHIJKLMNOPQRSTUVWXYZ";
+const std::string kLower = "abcdefghijklmnopqrstuvwxyz";
+
+struct CFontSpec
+{
+    int id;
+    const char* face; // file in the DejaVu folder
+    int targetAscent; // pixels above the baseline of the tallest glyph
+    std::string characters;
+    bool bigEndian;
+};
+
+std::vector<CFontSpec> FontSpecs()
+{
+    const std::string capitals = " " + kDigits + kUpper + "!#$%&()*+,-./:;<=>?@[]^{}";
+    const std::string mixed = kUpper + kLower + kDigits + " !(),-./:;?'\"&+=%#@";
+    const std::string mono = PrintableWithout("`~^|\\");
+    const std::string common = PrintableWithout("\"'?_`|");
+    const char* faces[] = {"DejaVuSans.ttf",       "DejaVuSans-Bold.ttf", "DejaVuSerif.ttf",
+                           "DejaVuSerif-Bold.ttf", "DejaVuSansMono.ttf",  "DejaVuSansMono-Bold.ttf"};
+    std::vector<CFontSpec> specs = {
+        {160, "DejaVuSans-Bold.ttf", 75, kDigits + "ABCDEF", true},
+        {161, "DejaVuSans-Bold.ttf", 37, capitals, true},
+        {162, "DejaVuSerif.ttf", 37, mixed, true},
+        {163, "DejaVuSerif-Bold.ttf", 34, capitals, true},
+        {165, "DejaVuSansMono.ttf", 32, mono, true},
+    };
+    for (int id = 166; id <= 178; ++id)
+    {
+        const int k = id - 166;
+        specs.push_back({id, faces[k % 6], 26 + (k * 7) % 8, common, false});
+    }
+    return specs;
+}
+
+struct CGlyph
+{
+    int code = 0;
+    int width = 0;
+    int height = 0;
+    int xOffset = 0;
+    int yOffset = 0;
+    int advance = 0;
+    int x = 0;
+    int y = 0;
+    std::vector<std::uint8_t> rows; // height rows of width bits (0 or 1), top row first
+};
+
+struct CFont
+{
+    std::vector<CGlyph> glyphs;
+    int maxAscent = 0;
+    int maxDescent = 0;
+    std::vector<std::uint8_t> texels; // kTextureSize^2, bottom row first, 1 for ink
+};
+
+bool RenderGlyphs(FT_Face face, const std::string& characters, int pixelSize, CFont& font)
+{
+    if (FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(pixelSize)) != 0)
+        return false;
+    font = CFont();
+    for (char character : characters)
+    {
+        if (FT_Load_Char(face, static_cast<unsigned char>(character), FT_LOAD_RENDER | FT_LOAD_TARGET_MONO) !=
+            0)
+            return false;
+        const FT_GlyphSlot slot = face->glyph;
+        const FT_Bitmap& bitmap = slot->bitmap;
+        CGlyph glyph;
+        glyph.code = static_cast<unsigned char>(character);
+        glyph.width = static_cast<int>(bitmap.width);
+        glyph.height = static_cast<int>(bitmap.rows);
+        glyph.xOffset = slot->bitmap_left;
+        glyph.yOffset = slot->bitmap_top - glyph.height;
+        glyph.advance = static_cast<int>((slot->advance.x + 32) >> 6);
+        if (glyph.width > 255 || glyph.height > 255 || glyph.advance > 127 || glyph.xOffset < -128 ||
+            glyph.xOffset > 127 || glyph.yOffset < -128 || glyph.yOffset > 127)
+            return false;
+        glyph.rows.resize(static_cast<std::size_t>(glyph.width) * glyph.height);
+        for (int r = 0; r < glyph.height; ++r)
+            for (int c = 0; c < glyph.width; ++c)
+            {
+                const unsigned char byte = bitmap.buffer[r * bitmap.pitch + c / 8];
+                glyph.rows[static_cast<std::size_t>(r) * glyph.width + c] = (byte >> (7 - c % 8)) & 1;
+            }
+        if (glyph.height > 0)
+        {
+            font.maxAscent = std::max(font.maxAscent, slot->bitmap_top);
+            font.maxDescent = std::max(font.maxDescent, glyph.height - slot->bitmap_top);
+        }
+        font.glyphs.push_back(std::move(glyph));
+    }
+    return true;
+}
+
+// Shelf packing, tallest glyphs first; false when the glyphs do not fit the texture.
+bool PackGlyphs(CFont& font)
+{
+    std::vector<CGlyph*> order;
+    for (CGlyph& glyph : font.glyphs)
+        order.push_back(&glyph);
+    std::stable_sort(order.begin(), order.end(),
+                     [](const CGlyph* a, const CGlyph* b) { return a->height > b->height; });
+    int x = 0;
+    int y = 0;
+    int shelfHeight = 0;
+    for (CGlyph* glyph : order)
+    {
+        const int w = glyph->width + 2 * kPadding;
+        const int h = glyph->height + 2 * kPadding;
+        if (x + w > kTextureSize)
+        {
+            x = 0;
+            y += shelfHeight;
+            shelfHeight = 0;
+        }
+        if (w > kTextureSize || y + h > kTextureSize)
+            return false;
+        glyph->x = x + kPadding;
+        glyph->y = y + kPadding;
+        x += w;
+        shelfHeight = std::max(shelfHeight, h);
+    }
+    font.texels.assign(static_cast<std::size_t>(kTextureSize) * kTextureSize, 0);
+    for (const CGlyph& glyph : font.glyphs)
+        for (int r = 0; r < glyph.height; ++r)
+            for (int c = 0; c < glyph.width; ++c)
+            {
+                // Glyph rows come top first; the texture's rows bottom first.
+                const int row = glyph.y + glyph.height - 1 - r;
+                font.texels[static_cast<std::size_t>(row) * kTextureSize + glyph.x + c] =
+                    glyph.rows[static_cast<std::size_t>(r) * glyph.width + c];
+            }
+    return true;
+}
+
+class CWriter
+{
+public:
+    explicit CWriter(bool bigEndian) : m_bigEndian(bigEndian) {}
+
+    void Put(std::uint32_t value, int bytes)
+    {
+        for (int i = 0; i < bytes; ++i)
+        {
+            const int shift = m_bigEndian ? 8 * (bytes - 1 - i) : 8 * i;
+            m_bytes.push_back(static_cast<std::uint8_t>(value >> shift));
+        }
+    }
+    std::vector<std::uint8_t>& Bytes() { return m_bytes; }
+
+private:
+    bool m_bigEndian;
+    std::vector<std::uint8_t> m_bytes;
+};
+
+std::vector<std::uint8_t> EncodeTxf(const CFont& font, bool bigEndian)
+{
+    CWriter out(bigEndian);
+    out.Bytes() = {0xFF, 't', 'x', 'f'};
+    out.Put(0x12345678, 4);
+    out.Put(1, 4); // bitmap format
+    out.Put(kTextureSize, 4);
+    out.Put(kTextureSize, 4);
+    out.Put(static_cast<std::uint32_t>(font.maxAscent), 4);
+    out.Put(static_cast<std::uint32_t>(font.maxDescent), 4);
+    out.Put(static_cast<std::uint32_t>(font.glyphs.size()), 4);
+    for (const CGlyph& glyph : font.glyphs)
+    {
+        out.Put(static_cast<std::uint32_t>(glyph.code), 2);
+        out.Put(static_cast<std::uint32_t>(glyph.width), 1);
+        out.Put(static_cast<std::uint32_t>(glyph.height), 1);
+        out.Put(static_cast<std::uint32_t>(static_cast<std::uint8_t>(glyph.xOffset)), 1);
+        out.Put(static_cast<std::uint32_t>(static_cast<std::uint8_t>(glyph.yOffset)), 1);
+        out.Put(static_cast<std::uint32_t>(static_cast<std::uint8_t>(glyph.advance)), 1);
+        out.Put(0, 1);
+        out.Put(static_cast<std::uint32_t>(glyph.x), 2);
+        out.Put(static_cast<std::uint32_t>(glyph.y), 2);
+    }
+    const int stride = (kTextureSize + 7) / 8;
+    for (int row = 0; row < kTextureSize; ++row)
+    {
+        std::vector<std::uint8_t> bits(stride, 0);
+        for (int i = 0; i < kTextureSize; ++i)
+            if (font.texels[static_cast<std::size_t>(row) * kTextureSize + i])
+                bits[i / 8] |= static_cast<std::uint8_t>(1u << (i % 8));
+        out.Bytes().insert(out.Bytes().end(), bits.begin(), bits.end());
+    }
+    return out.Bytes();
+}
+
+// Renders at the largest pixel size whose tallest glyph reaches no higher than the target ascent and
+// whose glyphs fit the texture.
+bool MakeFont(FT_Library library, const std::filesystem::path& folder, const CFontSpec& spec, CFont& font)
+{
+    FT_Face face = nullptr;
+    if (FT_New_Face(library, (folder / spec.face).string().c_str(), 0, &face) != 0)
+    {
+        std::cerr << (folder / spec.face).string() << ": cannot open the font\n";
+        return false;
+    }
+    bool made = false;
+    for (int size = 2 * spec.targetAscent; size > 4 && !made; --size)
+        made = RenderGlyphs(face, spec.characters, size, font) && font.maxAscent <= spec.targetAscent &&
+               PackGlyphs(font);
+    FT_Done_Face(face);
+    if (!made)
+        std::cerr << "font " << spec.id << ": the glyphs do not fit a " << kTextureSize << " texture\n";
+    return made;
+}
+
+bool WriteFile(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes)
+{
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    return static_cast<bool>(out);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 4)
+    {
+        std::cerr << "usage: MakeTextureFonts <DejaVu font folder> <output folder> <output list file>\n";
+        return 2;
+    }
+    const std::filesystem::path fontFolder = argv[1];
+    const std::filesystem::path outputFolder = argv[2];
+    std::filesystem::create_directories(outputFolder);
+    FT_Library library = nullptr;
+    if (FT_Init_FreeType(&library) != 0)
+    {
+        std::cerr << "cannot start FreeType\n";
+        return 1;
+    }
+    std::string list = "# Generated by tools/MakeTextureFonts; do not edit.\n";
+    int status = 0;
+    for (const CFontSpec& spec : FontSpecs())
+    {
+        CFont font;
+        const std::filesystem::path path = outputFolder / ("TXFFONT_" + std::to_string(spec.id) + ".txf");
+        if (!MakeFont(library, fontFolder, spec, font) || !WriteFile(path, EncodeTxf(font, spec.bigEndian)))
+        {
+            std::cerr << path.string() << ": cannot make the font\n";
+            status = 1;
+            break;
+        }
+        list += "TXFFONT " + std::to_string(spec.id) + " " + std::filesystem::absolute(path).string() + "\n";
+    }
+    FT_Done_FreeType(library);
+    if (status == 0 && !WriteFile(argv[3], std::vector<std::uint8_t>(list.begin(), list.end())))
+    {
+        std::cerr << argv[3] << ": cannot write the list\n";
+        status = 1;
+    }
+    return status;
+}
