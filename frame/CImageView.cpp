@@ -13,6 +13,7 @@
 #include "frame/CTessorelApp.h"
 #include "frame/CommandIds.h"
 #include "frame/CreateMainMenuBar.h"
+#include "frame/LoadResourceCursor.h"
 #include "platform/Reporter.h"
 #include "toolbox/IntegrateIntensity.h"
 #include "toolbox/MakeDifferenceImage.h"
@@ -26,6 +27,7 @@ namespace
 {
 
 constexpr int kMaximumMargin = 40;
+constexpr int kPanCursorId = 130;
 constexpr int kOutlineDistance = 2;
 constexpr int kLandmarkHalfSize = 2;
 
@@ -103,7 +105,7 @@ void ShowWarning(const std::string& text)
 
 } // namespace
 
-CImageView::CImageView() : m_panCursor(wxCURSOR_HAND)
+CImageView::CImageView() : m_panCursor(LoadResourceCursor(kPanCursorId))
 {
 }
 
