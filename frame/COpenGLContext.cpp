@@ -1,13 +1,14 @@
-#define GL_GLEXT_PROTOTYPES 1
-
 #include <wx/wxprec.h>
 #ifndef WX_PRECOMP
 #include <wx/wx.h>
 #endif
+// The framebuffer and shader entry points of GL 2 and 3 are declared by glext.h with this set.
+#define GL_GLEXT_PROTOTYPES 1
 #include <wx/glcanvas.h>
 
 #include "frame/COpenGLContext.h"
 
+#include "frame/CheckGLError.h"
 #include "frame/ComputePrintBitmapSize.h"
 #include "platform/Resources.h"
 #include "toolbox/CRGBImage.h"
@@ -168,6 +169,7 @@ void COpenGLContext::InitialiseBoundContext()
     m_initialised = true;
     InitGL();
     SetupCg();
+    CheckGLError("after set-up");
 }
 
 void COpenGLContext::ReleaseCurrent()
@@ -349,7 +351,7 @@ bool COpenGLContext::LoadOrientation(const std::string& path, int& width, int& h
         return false;
     }
     if (m_window)
-        m_window->Refresh();
+        m_window->Refresh(false);
     width = orientation.width;
     height = orientation.height;
     return true;
@@ -370,7 +372,7 @@ bool COpenGLContext::ReadOrientation(Toolbox::CGenericFile& file, int& width, in
         return false;
     }
     if (m_window)
-        m_window->Refresh();
+        m_window->Refresh(false);
     width = orientation.width;
     height = orientation.height;
     return true;

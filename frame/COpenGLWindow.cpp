@@ -5,6 +5,7 @@
 
 #include "frame/COpenGLWindow.h"
 
+#include "frame/CheckGLError.h"
 #include "toolbox/gl/DrawBox.h"
 
 #include <GL/gl.h>
@@ -100,6 +101,7 @@ void COpenGLWindow::OnPaint(wxPaintEvent& /*event*/)
         glPopMatrix();
         glFinish();
         SwapBuffers();
+        CheckGLError("after a frame of a window");
     }
     m_context.ReleaseCurrent();
     UnlockContext();

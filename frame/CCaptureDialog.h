@@ -1,0 +1,70 @@
+#pragma once
+
+#include <wx/wxprec.h>
+#ifndef WX_PRECOMP
+#include <wx/wx.h>
+#endif
+
+#include "platform/CAviRecordingSettings.h"
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+class CAviRecorder;
+class CQuorlCommonView;
+
+// The modeless "Capture to AVI" dialog of a view: frame rate, file name and codec, Start and Stop. While it
+// records, the source view hands it one frame per tick of its movie timer. Closing it while recording does
+// nothing; destroying it stops a recording first.
+class CCaptureDialog : public wxDialog
+{
+public:
+    static constexpr int kCloseId = 1;
+    static constexpr int kFrameRateId = 1009;
+    static constexpr int kFileNameId = 1010;
+    static constexpr int kStartId = 1011;
+    static constexpr int kStopId = 1012;
+    static constexpr int kBrowseId = 1013;
+    static constexpr int kCodecId = 1014;
+
+    // In: parent - the view's frame; view - the source view (borrowed; outlives the dialog).
+    CCaptureDialog(wxWindow* parent, CQuorlCommonView* view);
+    ~CCaptureDialog() override;
+
+    // Sets the source view and the window whose client size sets the frame size (null: the view's own
+    // drawing window). Ignored while recording.
+    void SetSource(CQuorlCommonView* view, wxWindow* window);
+
+    bool TransferDataToWindow() override;
+    bool TransferDataFromWindow() override;
+
+    // "&Start": takes the values from the controls and starts recording; a failure shows the reason and
+    // "Error creating AVI file.  Check filename and fps." (caption "AVI Error"). Answers whether it records.
+    bool StartRecording();
+    // "S&top": stops the view's frames and finishes the file.
+    void StopRecording();
+
+    bool IsRecording() const { return m_recording; }
+    Platform::CAviRecordingSettings& GetSettings() { return m_settings; }
+    const CAviRecorder* GetRecorder() const { return m_recorder.get(); }
+
+private:
+    void CreateControls();
+    void UpdateControls();
+    void OnStart(wxCommandEvent& event);
+    void OnStop(wxCommandEvent& event);
+    void OnBrowse(wxCommandEvent& event);
+    void OnCloseButton(wxCommandEvent& event);
+    void OnCloseWindow(wxCloseEvent& event);
+
+    Platform::CAviRecordingSettings m_settings;
+    bool m_recording = false;
+    CQuorlCommonView* m_view = nullptr;
+    wxWindow* m_sourceWindow = nullptr;
+    std::unique_ptr<CAviRecorder> m_recorder;
+    std::vector<std::uint8_t> m_frameBuffer;
+    wxTextCtrl* m_frameRate = nullptr;
+    wxTextCtrl* m_fileName = nullptr;
+    wxChoice* m_codec = nullptr;
+};

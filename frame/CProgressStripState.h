@@ -1,0 +1,46 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+// What the progress strip of a view shows and the logic that turns progress reports into it: the bar
+// position (0..1000), the remaining-time text and whether Cancel is enabled, with the cancel event that a
+// report sets and the Cancel button resets. Not locked: the view serialises the calls.
+class CProgressStripState
+{
+public:
+    struct CDisplay
+    {
+        int position = 0;
+        std::string text;
+        bool cancelEnabled = false;
+
+        bool operator==(const CDisplay& other) const = default;
+    };
+
+    // Takes a report of step out of total at time now (milliseconds of a monotonic clock). Step 0, or the
+    // first report, starts the clock and enables Cancel; a step at or past the total (or a total below 1)
+    // ends the run: bar 0, text empty, Cancel disabled. In between the bar moves and the text shows the
+    // remaining time, changed only when the estimate crosses a half second. Every start and end sets the
+    // cancel event.
+    void Update(int step, int total, std::uint32_t now);
+
+    // The Cancel button: resets the cancel event and disables the button.
+    void Cancel();
+
+    const CDisplay& GetDisplay() const { return m_display; }
+    bool IsCancelEventSet() const { return m_cancelEvent; }
+    bool IsRunning() const { return m_startTick != 0; }
+
+    // The remaining-time text: "  %1.1f sec(s) remaining" under a minute, "min(s)" under an hour, else
+    // "hour(s)".
+    static std::string FormatRemaining(int remainingMs);
+
+private:
+    void Finish();
+
+    CDisplay m_display;
+    std::uint32_t m_startTick = 0;
+    int m_lastRemainingMs = 0;
+    bool m_cancelEvent = true;
+};

@@ -1,0 +1,553 @@
+#include <wx/wxprec.h>
+#ifndef WX_PRECOMP
+#include <wx/wx.h>
+#endif
+#include <wx/docmdi.h>
+#include <wx/print.h>
+
+#include "frame/CQuorlCommonView.h"
+
+#include "frame/BuildRenderMenu.h"
+#include "frame/CCaptureDialog.h"
+#include "frame/CChildFrame.h"
+#include "frame/CQuorlViewPrintout.h"
+#include "platform/Reporter.h"
+#include "platform/Resources.h"
+#include "platform/Ticks.h"
+#include "platform/UiThread.h"
+#include "toolbox/CMemoryFile.h"
+#include "toolbox/CProgressManager.h"
+#include "toolbox/CRGBImage.h"
+#include "toolbox/CSGIImage.h"
+#include "toolbox/EqualNoCase.h"
+#include "toolbox/WriteBMPFile.h"
+#include "toolbox/WriteSGIImage.h"
+
+namespace
+{
+
+constexpr int kOpenOrientationId = 2000;
+constexpr int kSaveOrientationId = 2001;
+constexpr int kCaptureImageId = 2011;
+constexpr int kCaptureMovieId = 2012;
+constexpr int kFilePrintId = 57607;
+constexpr int kFilePrintDirectId = 57608;
+constexpr int kFilePrintPreviewId = 57609;
+
+const char* const kOrientationFilter = "Orientation Files (*.ori)|*.ori|All Files (*.*)|*.*";
+const char* const kCaptureFilter =
+    "Pbm files (*.pbm)|*.pbm|Bitmap files (*.bmp)|*.bmp|SGI rgb files (*.rgb)|*.rgb|All files (*.*)|*.*";
+
+void ShowText(const std::string& text, const std::string& caption = std::string())
+{
+    Platform::ShowMessage(text, caption, Platform::MessageButtons::Ok, Platform::MessageIcon::Warning);
+}
+
+} // namespace
+
+wxBEGIN_EVENT_TABLE(CQuorlCommonView, wxView) EVT_MENU(kOpenOrientationId,
+                                                       CQuorlCommonView::OnOpenOrientation)
+    EVT_MENU(kSaveOrientationId, CQuorlCommonView::OnSaveOrientation)
+        EVT_MENU(kCaptureImageId, CQuorlCommonView::OnCaptureImage) EVT_MENU(kCaptureMovieId,
+                                                                             CQuorlCommonView::OnCaptureMovie)
+            EVT_UPDATE_UI(kCaptureMovieId, CQuorlCommonView::OnUpdateCaptureMovie)
+                EVT_MENU_RANGE(RenderCommand::kFirst, RenderCommand::kLast, CQuorlCommonView::OnRenderCommand)
+                    EVT_UPDATE_UI_RANGE(RenderCommand::kFirst, RenderCommand::kLast,
+                                        CQuorlCommonView::OnUpdateRenderCommand)
+                        EVT_MENU(kFilePrintId, CQuorlCommonView::OnPrint)
+                            EVT_MENU(kFilePrintDirectId, CQuorlCommonView::OnPrint)
+                                EVT_MENU(kFilePrintPreviewId, CQuorlCommonView::OnPrintPreview)
+                                    EVT_TIMER(CQuorlCommonView::kMovieTimerId, CQuorlCommonView::OnMovieTimer)
+                                        wxEND_EVENT_TABLE()
+
+                                            CQuorlCommonView::CQuorlCommonView()
+    : m_movieTimer(this, kMovieTimerId), m_alive(std::make_shared<CQuorlCommonView*>(this))
+{
+}
+
+CQuorlCommonView::~CQuorlCommonView()
+{
+    m_movieTimer.Stop();
+    DestroyCaptureDialog();
+}
+
+void CQuorlCommonView::DestroyCaptureDialog()
+{
+    if (!m_captureDialog)
+        return;
+    // A running recording is finished while the view can still stop its frames.
+    m_captureDialog->StopRecording();
+    m_captureDialog->Destroy();
+    m_captureDialog = nullptr;
+}
+
+bool CQuorlCommonView::OnCreate(wxDocument* document, long flags)
+{
+    if (!wxView::OnCreate(document, flags))
+        return false;
+    wxFrame* frame = CreateViewFrame(document);
+    if (!frame)
+        return false;
+    SetFrame(frame);
+    m_panel = new wxWindow(frame, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxCLIP_CHILDREN);
+    m_window = CreateViewWindow(m_panel);
+    if (!m_window || !CreateProgressStrip())
+        return false;
+    m_panel->Bind(wxEVT_SIZE, &CQuorlCommonView::OnPanelSize, this);
+    frame->Show(true);
+    LayoutViewPanel();
+    Activate(true);
+    CallAfter(
+        [this]()
+        {
+            if (!m_initialUpdateDone)
+                OnInitialUpdate();
+        });
+    return true;
+}
+
+wxFrame* CQuorlCommonView::CreateViewFrame(wxDocument* document)
+{
+    const wxString title = document ? document->GetUserReadableName() : wxString();
+    wxWindow* top = wxTheApp ? wxTheApp->GetTopWindow() : nullptr;
+    if (auto* parent = dynamic_cast<wxMDIParentFrame*>(top))
+        return new CChildFrame(document, this, parent, title);
+    return new wxDocChildFrame(document, this, dynamic_cast<wxFrame*>(top), wxID_ANY, title);
+}
+
+wxWindow* CQuorlCommonView::CreateViewWindow(wxWindow* parent)
+{
+    return new wxWindow(parent, wxID_ANY);
+}
+
+bool CQuorlCommonView::CreateProgressStrip()
+{
+    m_progressBar = new wxGauge(m_panel, kProgressBarId, 1000);
+    // The text needs no id of its own (wx window ids stop below 32767).
+    m_remainingText = new wxStaticText(m_panel, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize,
+                                       wxST_NO_AUTORESIZE);
+    m_cancelButton = new wxButton(m_panel, kCancelButtonId, "Cancel");
+    m_cancelButton->Disable();
+    const wxFont font(wxFontInfo(7).Family(wxFONTFAMILY_SWISS).FaceName("Arial"));
+    m_remainingText->SetFont(font);
+    m_cancelButton->SetFont(font);
+    m_cancelButton->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { CancelTasksCommand(); });
+    return m_progressBar && m_remainingText && m_cancelButton;
+}
+
+void CQuorlCommonView::LayoutViewPanel()
+{
+    if (!m_panel || !m_window || !m_progressBar || !m_remainingText || !m_cancelButton)
+        return;
+    const wxSize size = m_panel->GetClientSize();
+    const int cx = size.GetWidth();
+    const int cy = size.GetHeight();
+    const int top = cy - kStripHeight;
+    // The strip takes the bottom rows; the drawing window the rest above it.
+    m_window->SetSize(0, 0, cx, std::max(top, 0));
+    m_progressBar->SetSize(0, top, std::max(cx - 210, 0), kStripHeight);
+    m_cancelButton->SetSize(cx - 210, top, 60, kStripHeight);
+    m_remainingText->SetSize(cx - 150, top, 150, kStripHeight);
+}
+
+void CQuorlCommonView::OnPanelSize(wxSizeEvent& event)
+{
+    event.Skip();
+    LayoutViewPanel();
+}
+
+bool CQuorlCommonView::OnClose(bool deleteWindow)
+{
+    if (!wxView::OnClose(deleteWindow))
+        return false;
+    DestroyCaptureDialog();
+    StopMovieCapture();
+    CancelTasks();
+    Activate(false);
+    if (deleteWindow && GetFrame())
+    {
+        GetFrame()->Destroy();
+        SetFrame(nullptr);
+    }
+    return true;
+}
+
+void CQuorlCommonView::OnDraw(wxDC* /*dc*/)
+{
+}
+
+void CQuorlCommonView::OnUpdate(wxView* sender, wxObject* hint)
+{
+    wxView::OnUpdate(sender, hint);
+    if (!m_initialUpdateDone)
+        OnInitialUpdate();
+    RefreshViewWindow();
+}
+
+void CQuorlCommonView::OnInitialUpdate()
+{
+    m_initialUpdateDone = true;
+    RegisterRenderOptions();
+    LoadSimpleMeshes();
+}
+
+void CQuorlCommonView::RefreshViewWindow()
+{
+    if (m_window)
+        m_window->Refresh(false);
+}
+
+wxPrintout* CQuorlCommonView::OnCreatePrintout()
+{
+    return new CQuorlViewPrintout(this);
+}
+
+void CQuorlCommonView::StartMovieCapture(CAviRecorder* writer, int framesPerSecond,
+                                         std::vector<std::uint8_t>* buffer, int width, int height)
+{
+    if (m_movieWriter || !writer || framesPerSecond < 1)
+        return;
+    m_movieWriter = writer;
+    m_movieBuffer = buffer;
+    m_movieWidth = width;
+    m_movieHeight = height;
+    m_movieTimer.Start(std::max(1000 / framesPerSecond, 10));
+}
+
+void CQuorlCommonView::StopMovieCapture()
+{
+    if (!m_movieWriter)
+        return;
+    m_movieTimer.Stop();
+    m_movieWriter = nullptr;
+    m_movieBuffer = nullptr;
+}
+
+void CQuorlCommonView::OnMovieTimer(wxTimerEvent& /*event*/)
+{
+    if (m_movieWriter)
+        OnMovieFrame();
+}
+
+void CQuorlCommonView::OnMovieFrame()
+{
+}
+
+void CQuorlCommonView::CaptureImage(wxImage* /*image*/, CSGIImage* /*sgi*/, CRGBImage* /*rgb*/)
+{
+}
+
+void CQuorlCommonView::CancelTasks()
+{
+    if (!m_tasksRunning)
+        return;
+    CancelTasksCommand();
+    // Lets the UI thread handle its events until the tasks have ended, or the program does.
+    while (m_tasksRunning && wxTheApp && wxApp::IsMainLoopRunning())
+        wxTheApp->Yield(true);
+}
+
+void CQuorlCommonView::CancelTasksCommand()
+{
+    wxBusyCursor wait;
+    std::lock_guard<std::mutex> lock(m_progressLock);
+    m_progress.Cancel();
+    ApplyProgressDisplay();
+}
+
+bool CQuorlCommonView::IsCancelEventSet() const
+{
+    return m_progress.IsCancelEventSet();
+}
+
+void CQuorlCommonView::OnPinchGloveData()
+{
+}
+
+void CQuorlCommonView::StartPinchGlove()
+{
+    StopSpin();
+    if (Platform::ShowMessage("Load preset pinch glove orientation?", std::string(),
+                              Platform::MessageButtons::YesNo,
+                              Platform::MessageIcon::Question) != Platform::MessageAnswer::Yes)
+        return;
+    const Platform::CResource resource = Platform::FindResource("ORIENTATION", 151);
+    Toolbox::CMemoryFile file;
+    if (!resource.IsValid() || !file.Assign(resource.data, resource.size))
+        return;
+    int width = 0;
+    int height = 0;
+    if (ReadOrientation(file, width, height))
+        ResizeFrame(width, height);
+}
+
+void CQuorlCommonView::StopPinchGlove()
+{
+}
+
+void CQuorlCommonView::StopSpin()
+{
+}
+
+bool CQuorlCommonView::ReadOrientation(Toolbox::CGenericFile& /*file*/, int& /*width*/, int& /*height*/)
+{
+    return false;
+}
+
+bool CQuorlCommonView::LoadOrientation(const std::string& /*path*/, int& /*width*/, int& /*height*/)
+{
+    return false;
+}
+
+bool CQuorlCommonView::SaveOrientation(const std::string& /*path*/, int /*width*/, int /*height*/)
+{
+    return false;
+}
+
+void CQuorlCommonView::RegisterRenderOptions()
+{
+}
+
+void CQuorlCommonView::RenderOptions()
+{
+}
+
+void CQuorlCommonView::PrintPage(wxDC& /*dc*/, int /*pageWidth*/, int /*pageHeight*/, bool /*preview*/)
+{
+}
+
+std::optional<std::string> CQuorlCommonView::GetRenderMessageString(int id)
+{
+    if (id >= RenderCommand::kFirst && id <= RenderCommand::kLast)
+        return std::string("Toggles the selected rendering method");
+    return std::nullopt;
+}
+
+void CQuorlCommonView::InitProgressManager(CProgressManager& manager)
+{
+    manager.SetProgressCallback(&CQuorlCommonView::OnProgressStep, this);
+    manager.SetMessageCallback(&CQuorlCommonView::OnProgressMessage, this);
+}
+
+bool CQuorlCommonView::OnProgressStep(int step, int total, void* userData)
+{
+    auto* view = static_cast<CQuorlCommonView*>(userData);
+    return view ? view->UpdateProgress(step, total) : true;
+}
+
+bool CQuorlCommonView::OnProgressMessage(const char* /*text*/, void* userData)
+{
+    // The text is not shown; the status lock only orders the messages of several workers.
+    if (auto* view = static_cast<CQuorlCommonView*>(userData))
+    {
+        std::lock_guard<std::mutex> lock(view->m_statusLock);
+    }
+    return true;
+}
+
+bool CQuorlCommonView::UpdateProgress(int step, int total)
+{
+    std::lock_guard<std::mutex> lock(m_progressLock);
+    const CProgressStripState::CDisplay before = m_progress.GetDisplay();
+    m_progress.Update(step, total, Platform::GetTickCountMs());
+    if (m_progress.GetDisplay() == before)
+        return true;
+    if (Platform::IsUiThread())
+    {
+        ApplyProgressDisplay();
+        return true;
+    }
+    // The controls belong to the UI thread: the update is queued, and skipped when the view is gone.
+    std::weak_ptr<CQuorlCommonView*> alive = m_alive;
+    Platform::PostToUiThread(
+        [alive]()
+        {
+            if (const std::shared_ptr<CQuorlCommonView*> view = alive.lock())
+            {
+                std::lock_guard<std::mutex> viewLock((*view)->m_progressLock);
+                (*view)->ApplyProgressDisplay();
+            }
+        });
+    return true;
+}
+
+void CQuorlCommonView::ApplyProgressDisplay()
+{
+    if (!m_progressBar || !m_remainingText || !m_cancelButton)
+        return;
+    const CProgressStripState::CDisplay& display = m_progress.GetDisplay();
+    if (m_progressBar->GetValue() != display.position)
+        m_progressBar->SetValue(display.position);
+    m_remainingText->SetLabel(wxString::FromUTF8(display.text));
+    m_cancelButton->Enable(display.cancelEnabled);
+}
+
+void CQuorlCommonView::BuildRenderMenu(wxMenuBar* menuBar)
+{
+    ::BuildRenderMenu(m_renderOptions, menuBar);
+}
+
+void CQuorlCommonView::OnRenderCommand(wxCommandEvent& event)
+{
+    int index = 0;
+    int item = 0;
+    if (!DecodeRenderCommand(event.GetId(), m_renderOptions.size(), index, item))
+        return;
+    CRenderOption& option = m_renderOptions[index];
+    if (item == 0)
+    {
+        option.shown = !option.shown;
+    }
+    else if (static_cast<std::size_t>(item - 1) < option.itemValues.size())
+    {
+        const int value = option.itemValues[item - 1];
+        if (!option.selectedValues.erase(value))
+            option.selectedValues.insert(value);
+        option.listValid = false;
+    }
+    RefreshViewWindow();
+}
+
+void CQuorlCommonView::OnUpdateRenderCommand(wxUpdateUIEvent& event)
+{
+    int index = 0;
+    int item = 0;
+    if (!DecodeRenderCommand(event.GetId(), m_renderOptions.size(), index, item))
+        return;
+    const CRenderOption& option = m_renderOptions[index];
+    if (item == 0)
+    {
+        event.Check(option.shown);
+        return;
+    }
+    const bool known = static_cast<std::size_t>(item - 1) < option.itemValues.size();
+    event.Check(known && option.selectedValues.count(option.itemValues[item - 1]) > 0);
+    event.Enable(option.shown);
+}
+
+void CQuorlCommonView::LoadSimpleMeshes()
+{
+    Toolbox::CSimpleMesh* meshes[] = {&m_handMeshes[0], &m_handMeshes[1], &m_arrowMesh};
+    const int ids[] = {148, 149, 153};
+    for (int i = 0; i < 3; ++i)
+    {
+        const Platform::CResource resource = Platform::FindResource("SIMPLEMESH", ids[i]);
+        if (!resource.IsValid())
+            return;
+        std::vector<unsigned char> bytes(resource.data, resource.data + resource.size);
+        meshes[i]->Serialize(bytes, false);
+    }
+}
+
+void CQuorlCommonView::ResizeFrame(int width, int height)
+{
+    if (GetFrame() && width > 0 && height > 0)
+        GetFrame()->SetSize(width, height);
+}
+
+bool CQuorlCommonView::OpenOrientationFile(const std::string& path)
+{
+    m_orientationFileName = path;
+    int width = 0;
+    int height = 0;
+    if (!LoadOrientation(path, width, height))
+    {
+        ShowText("Could not open: " + path);
+        return false;
+    }
+    ResizeFrame(width, height);
+    return true;
+}
+
+bool CQuorlCommonView::SaveOrientationFile(const std::string& path)
+{
+    m_orientationFileName = path;
+    const wxSize size = GetFrame() ? GetFrame()->GetSize() : wxSize(0, 0);
+    if (!SaveOrientation(path, size.GetWidth(), size.GetHeight()))
+    {
+        ShowText("Could not save to: " + path);
+        return false;
+    }
+    return true;
+}
+
+void CQuorlCommonView::OnOpenOrientation(wxCommandEvent& /*event*/)
+{
+    StopSpin();
+    wxFileDialog dialog(GetFrame(), wxFileSelectorPromptStr, wxEmptyString,
+                        wxString::FromUTF8(m_orientationFileName), kOrientationFilter, wxFD_OPEN);
+    if (dialog.ShowModal() == wxID_OK)
+        OpenOrientationFile(dialog.GetPath().utf8_string());
+}
+
+void CQuorlCommonView::OnSaveOrientation(wxCommandEvent& /*event*/)
+{
+    StopSpin();
+    wxFileDialog dialog(GetFrame(), wxFileSelectorPromptStr, wxEmptyString,
+                        wxString::FromUTF8(m_orientationFileName), kOrientationFilter,
+                        wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
+    if (dialog.ShowModal() == wxID_OK)
+        SaveOrientationFile(dialog.GetPath().utf8_string());
+}
+
+bool CQuorlCommonView::WriteCaptureFile(const std::string& path, const CRGBImage& rgb, const CSGIImage& sgi)
+{
+    const std::string ending = path.size() >= 3 ? path.substr(path.size() - 3) : std::string();
+    std::string error;
+    if (EqualNoCase(ending, "pbm"))
+        return rgb.WritePPM(path, error);
+    if (EqualNoCase(ending, "rgb"))
+        return WriteSGIImage(sgi, path, error);
+    if (EqualNoCase(ending, "bmp"))
+        return WriteBMPFile(path, rgb, error);
+    return false;
+}
+
+void CQuorlCommonView::OnCaptureImage(wxCommandEvent& /*event*/)
+{
+    wxImage image;
+    CSGIImage sgi;
+    CRGBImage rgb;
+    CaptureImage(&image, &sgi, &rgb);
+    wxFileDialog dialog(GetFrame(), wxFileSelectorPromptStr, wxEmptyString, wxEmptyString, kCaptureFilter,
+                        wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
+    if (dialog.ShowModal() != wxID_OK)
+        return;
+    if (!WriteCaptureFile(dialog.GetPath().utf8_string(), rgb, sgi))
+        ShowText("Unknown file type or error writing image", "Capture image");
+}
+
+void CQuorlCommonView::OnCaptureMovie(wxCommandEvent& /*event*/)
+{
+    if (!m_captureDialog)
+        m_captureDialog = new CCaptureDialog(GetFrame(), this);
+    m_captureDialog->Show();
+    m_captureDialog->Raise();
+}
+
+void CQuorlCommonView::OnUpdateCaptureMovie(wxUpdateUIEvent& event)
+{
+    event.Enable(!m_captureDialog || !m_captureDialog->IsShown());
+}
+
+void CQuorlCommonView::OnPrint(wxCommandEvent& event)
+{
+    StopSpin();
+    wxPrinter printer;
+    std::unique_ptr<wxPrintout> printout(OnCreatePrintout());
+    printer.Print(GetFrame(), printout.get(), event.GetId() != kFilePrintDirectId);
+}
+
+void CQuorlCommonView::OnPrintPreview(wxCommandEvent& /*event*/)
+{
+    StopSpin();
+    auto* preview = new wxPrintPreview(OnCreatePrintout(), OnCreatePrintout());
+    if (!preview->IsOk())
+    {
+        delete preview;
+        return;
+    }
+    auto* frame = new wxPreviewFrame(preview, GetFrame(), "Print Preview");
+    frame->Initialize();
+    frame->Show();
+}
