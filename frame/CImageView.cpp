@@ -7,11 +7,11 @@
 
 #include "frame/CImageView.h"
 
-#include "frame/CChildFrame.h"
 #include "frame/CImageDocument.h"
 #include "frame/CSelectViewDialog.h"
 #include "frame/CTessorelApp.h"
 #include "frame/CommandIds.h"
+#include "frame/ComputePrintBitmapSize.h"
 #include "frame/CreateMainMenuBar.h"
 #include "frame/LoadResourceCursor.h"
 #include "platform/Reporter.h"
@@ -21,13 +21,14 @@
 
 #include <algorithm>
 
-wxIMPLEMENT_DYNAMIC_CLASS(CImageView, wxView);
+wxIMPLEMENT_DYNAMIC_CLASS(CImageView, CQuorlCommonView);
 
 namespace
 {
 
 constexpr int kMaximumMargin = 40;
 constexpr int kPanCursorId = 130;
+constexpr int kStartPosition = 10;
 constexpr int kOutlineDistance = 2;
 constexpr int kLandmarkHalfSize = 2;
 
@@ -55,10 +56,14 @@ wxMenu* CreateFileMenu()
     return menu;
 }
 
-// The image view's menus: File, View, Tools and Help.
+// The image view's menus: File, Edit, View, Tools and Help. The View menu stays third and begins with a
+// separator: the common view fills the rendering options above it (the image view has none).
 wxMenuBar* CreateImageMenuBar()
 {
+    wxMenu* edit = new wxMenu;
+    edit->Append(CommandId::EditCopy, "&Copy\tCtrl+C");
     wxMenu* view = new wxMenu;
+    view->AppendSeparator();
     view->AppendCheckItem(CommandId::ViewToolBar, "&Toolbar");
     view->AppendCheckItem(CommandId::ViewStatusBar, "&Status Bar");
     wxMenu* tools = new wxMenu;
@@ -72,6 +77,7 @@ wxMenuBar* CreateImageMenuBar()
 
     wxMenuBar* bar = new wxMenuBar;
     bar->Append(CreateFileMenu(), "&File");
+    bar->Append(edit, "&Edit");
     bar->Append(view, "&View");
     bar->Append(tools, "&Tools");
     bar->Append(help, "&Help");
@@ -111,7 +117,7 @@ CImageView::CImageView() : m_panCursor(LoadResourceCursor(kPanCursorId))
 
 CImageView::~CImageView()
 {
-    if (wxWindow* canvas = m_canvas.get())
+    if (wxWindow* canvas = GetViewWindow())
     {
         canvas->Unbind(wxEVT_PAINT, &CImageView::OnPaint, this);
         canvas->Unbind(wxEVT_SIZE, &CImageView::OnCanvasSize, this);
@@ -126,33 +132,36 @@ CImageView::~CImageView()
 
 bool CImageView::OnCreate(wxDocument* document, long flags)
 {
-    if (!wxView::OnCreate(document, flags) || wxDynamicCast(document, CImageDocument) == nullptr)
+    if (!CQuorlCommonView::OnCreate(document, flags) || wxDynamicCast(document, CImageDocument) == nullptr)
         return false;
-    CTessorelApp* app = dynamic_cast<CTessorelApp*>(wxTheApp);
-    CMainFrame* mainFrame = app != nullptr ? app->GetMainFrame() : nullptr;
-    if (mainFrame == nullptr)
-        return false;
-    CChildFrame* frame = new CChildFrame(document, this, mainFrame, document->GetUserReadableName());
-    wxMenuBar* bar = CreateImageMenuBar();
-    frame->SetMenuBar(bar);
-    UseRecentFilesMenu(*frame, *bar);
-    CreateCanvas(*frame);
-    frame->Show();
+    if (wxFrame* frame = wxDynamicCast(GetFrame(), wxFrame))
+    {
+        wxMenuBar* bar = CreateImageMenuBar();
+        frame->SetMenuBar(bar);
+        UseRecentFilesMenu(*frame, *bar);
+    }
     return true;
 }
 
-void CImageView::CreateCanvas(wxFrame& frame)
+wxWindow* CImageView::CreateViewWindow(wxWindow* parent)
 {
     wxWindow* canvas =
-        new wxWindow(&frame, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxFULL_REPAINT_ON_RESIZE);
+        new wxWindow(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxFULL_REPAINT_ON_RESIZE);
     canvas->SetBackgroundStyle(wxBG_STYLE_PAINT);
-    m_canvas = canvas;
     canvas->Bind(wxEVT_PAINT, &CImageView::OnPaint, this);
     canvas->Bind(wxEVT_SIZE, &CImageView::OnCanvasSize, this);
     canvas->Bind(wxEVT_LEFT_DOWN, &CImageView::OnLeftDown, this);
     canvas->Bind(wxEVT_MOTION, &CImageView::OnMouseMove, this);
     canvas->Bind(wxEVT_LEFT_UP, &CImageView::OnLeftUp, this);
     canvas->Bind(wxEVT_MOUSE_CAPTURE_LOST, &CImageView::OnCaptureLost, this);
+    return canvas;
+}
+
+void CImageView::OnInitialUpdate()
+{
+    CQuorlCommonView::OnInitialUpdate();
+    m_chosenPosition = wxPoint(kStartPosition, kStartPosition);
+    m_position = KeptInsideCanvas(m_chosenPosition);
 }
 
 CImageDocument* CImageView::GetImageDocument() const
@@ -187,32 +196,21 @@ void CImageView::OnDraw(wxDC* dc)
     }
 }
 
-void CImageView::OnUpdate(wxView* /*sender*/, wxObject* /*hint*/)
-{
-    if (wxWindow* canvas = m_canvas.get())
-        canvas->Refresh(false);
-}
-
-void CImageView::OnPrint(wxDC* dc, wxObject* /*info*/)
+void CImageView::PrintPage(wxDC& dc, int pageWidth, int pageHeight, bool /*preview*/)
 {
     const CImageDocument* document = GetImageDocument();
     if (document == nullptr || !document->GetBitmap().IsOk())
         return;
     const wxBitmap& bitmap = document->GetBitmap();
-    const wxSize page = dc->GetSize();
-    const wxSize printed = FitOnPage(float(bitmap.GetHeight()) / float(bitmap.GetWidth()), page);
+    wxSize printed;
+    FitOnPage(float(bitmap.GetHeight()) / float(bitmap.GetWidth()), pageWidth, pageHeight, printed.x,
+              printed.y);
     if (printed.x <= 0 || printed.y <= 0)
         return;
-    // The page is measured in device pixels; the printout may have scaled the DC to the screen's size.
-    double scaleX = 1.0;
-    double scaleY = 1.0;
-    dc->GetUserScale(&scaleX, &scaleY);
-    dc->SetUserScale(1.0, 1.0);
     wxMemoryDC source;
     source.SelectObjectAsSource(bitmap);
-    dc->StretchBlit((page.x - printed.x) / 2, (page.y - printed.y) / 2, printed.x, printed.y, &source, 0, 0,
-                    bitmap.GetWidth(), bitmap.GetHeight());
-    dc->SetUserScale(scaleX, scaleY);
+    dc.StretchBlit((pageWidth - printed.x) / 2, (pageHeight - printed.y) / 2, printed.x, printed.y, &source,
+                   0, 0, bitmap.GetWidth(), bitmap.GetHeight());
 }
 
 CImageView::CLimits CImageView::ComputeLimits(const wxSize& client, const wxSize& picture)
@@ -228,20 +226,12 @@ wxPoint CImageView::KeepInside(const wxPoint& position, const CLimits& limits)
     return {keep(position.x, limits.minX, limits.maxX), keep(position.y, limits.minY, limits.maxY)};
 }
 
-wxSize CImageView::FitOnPage(float aspect, const wxSize& page)
-{
-    if (!(aspect > 0.0f) || page.x <= 0 || page.y <= 0)
-        return {0, 0};
-    if (float(page.y) > float(page.x) * aspect)
-        return {page.x, static_cast<int>(float(page.x) * aspect)};
-    return {static_cast<int>(float(page.y) / aspect), page.y};
-}
-
 wxPoint CImageView::KeptInsideCanvas(const wxPoint& position) const
 {
     const CImageDocument* document = GetImageDocument();
-    const wxWindow* canvas = m_canvas.get();
-    if (document == nullptr || canvas == nullptr)
+    const wxWindow* canvas = GetViewWindow();
+    if (document == nullptr || canvas == nullptr || canvas->GetClientSize().x <= 0 ||
+        canvas->GetClientSize().y <= 0)
         return position;
     const wxSize picture(document->GetWidth(), document->GetHeight());
     return KeepInside(position, ComputeLimits(canvas->GetClientSize(), picture));
@@ -249,7 +239,7 @@ wxPoint CImageView::KeptInsideCanvas(const wxPoint& position) const
 
 void CImageView::OnPaint(wxPaintEvent& /*event*/)
 {
-    wxAutoBufferedPaintDC dc(m_canvas.get());
+    wxAutoBufferedPaintDC dc(GetViewWindow());
     OnDraw(&dc);
 }
 
@@ -258,15 +248,15 @@ void CImageView::OnCanvasSize(wxSizeEvent& event)
     const wxSize size = event.GetSize();
     if (size.x > 0 && size.y > 0)
     {
-        m_position = KeptInsideCanvas(m_position);
-        m_canvas->Refresh(false);
+        m_position = KeptInsideCanvas(m_chosenPosition);
+        GetViewWindow()->Refresh(false);
     }
     event.Skip();
 }
 
 void CImageView::OnLeftDown(wxMouseEvent& event)
 {
-    wxWindow* canvas = m_canvas.get();
+    wxWindow* canvas = GetViewWindow();
     if (!canvas->HasCapture())
         canvas->CaptureMouse();
     canvas->SetCursor(m_panCursor);
@@ -286,12 +276,13 @@ void CImageView::OnMouseMove(wxMouseEvent& event)
     if (!m_dragging || !event.LeftIsDown())
         return;
     m_position = KeptInsideCanvas(m_dragPictureStart + (event.GetPosition() - m_dragMouseStart));
-    m_canvas->Refresh(false);
+    m_chosenPosition = m_position;
+    GetViewWindow()->Refresh(false);
 }
 
 void CImageView::OnLeftUp(wxMouseEvent& event)
 {
-    wxWindow* canvas = m_canvas.get();
+    wxWindow* canvas = GetViewWindow();
     if (canvas->HasCapture())
         canvas->ReleaseMouse();
     canvas->SetCursor(wxNullCursor);
@@ -301,7 +292,7 @@ void CImageView::OnLeftUp(wxMouseEvent& event)
 
 void CImageView::OnCaptureLost(wxMouseCaptureLostEvent& /*event*/)
 {
-    m_canvas->SetCursor(wxNullCursor);
+    GetViewWindow()->SetCursor(wxNullCursor);
     m_dragging = false;
 }
 
@@ -379,7 +370,7 @@ void CImageView::OnUpdateAlwaysEnabled(wxUpdateUIEvent& event)
 
 // Kept last and unformatted: clang-format misreads the event-table macros.
 // clang-format off
-wxBEGIN_EVENT_TABLE(CImageView, wxView)
+wxBEGIN_EVENT_TABLE(CImageView, CQuorlCommonView)
     EVT_MENU(CImageView::kCreateDifferenceImageId, CImageView::OnCreateDifferenceImage)
     EVT_MENU(CImageView::kIntegrateIntensityId, CImageView::OnIntegrateIntensity)
     EVT_MENU(CImageView::kWarpId, CImageView::OnWarp)

@@ -5,19 +5,22 @@
 #include <wx/wx.h>
 #endif
 #include <wx/docview.h>
-#include <wx/weakref.h>
+
+#include "frame/CQuorlCommonView.h"
 
 class CImageDocument;
 class CRGBImage;
 
-// The view of an image document: the picture on white in a child frame, panned by dragging with the left
-// button, with the landmarks drawn as small black squares; a Shift-click places a landmark. Its Tools menu
+// The view of an image document: the picture on white in the drawing window of the common view, panned by
+// dragging with the left button, with the landmarks drawn as small black squares; a Shift-click places a
+// landmark. Its Tools menu
 // makes a difference image with another open picture, reports the integrated intensity and warps the
 // picture onto another by their landmarks; results open as new image documents.
 //
-// The picture's top-left corner sits at the picture position in the canvas, (10, 10) at first, and is
-// kept inside limits that leave at least a margin of the picture visible (ComputeLimits).
-class CImageView : public wxView
+// The picture's top-left corner sits at the picture position in the drawing window, (10, 10) at first, and is
+// kept inside limits that leave at least a margin of the picture visible (ComputeLimits). A new window size
+// keeps the position last chosen (by the start or a drag) inside the new limits.
+class CImageView : public CQuorlCommonView
 {
 public:
     // Commands of the view's Tools menu.
@@ -37,27 +40,25 @@ public:
     CImageView();
     ~CImageView() override;
 
-    // Creates the child frame (in the application's main frame) with the view's menus and the canvas.
-    // False when the document is not an image document or there is no main frame.
+    // The common view's frame, drawing window and progress strip, then the view's menus. False when the
+    // base fails or the document is not an image document.
     bool OnCreate(wxDocument* document, long flags) override;
 
-    // Draws the canvas: white, the picture at the picture position with a black outline 2 pixels outside
-    // it, and every landmark as a black 4 x 4 square centred on it.
+    // The base's initial update, then the picture position (10, 10) kept inside the limits.
+    void OnInitialUpdate() override;
+
+    // Draws the drawing window: white, the picture at the picture position with a black outline 2 pixels
+    // outside it, and every landmark as a black 4 x 4 square centred on it.
     void OnDraw(wxDC* dc) override;
 
-    // Invalidates the canvas.
-    void OnUpdate(wxView* sender, wxObject* hint = nullptr) override;
-
     // Prints the picture as large as the page allows with its aspect kept (FitOnPage), centred.
-    void OnPrint(wxDC* dc, wxObject* info) override;
+    // In: pageWidth, pageHeight - the page in the DC's units.
+    void PrintPage(wxDC& dc, int pageWidth, int pageHeight, bool preview) override;
 
     // The document as an image document.
     CImageDocument* GetImageDocument() const;
 
-    // The window that shows the picture and takes the mouse; null before OnCreate.
-    wxWindow* GetCanvas() const { return m_canvas.get(); }
-
-    // The canvas position of the picture's top-left corner.
+    // The drawing-window position of the picture's top-left corner.
     wxPoint GetPicturePosition() const { return m_position; }
 
     // The limits for a client area of client.x by client.y and a picture of picture.x by picture.y: with
@@ -69,13 +70,11 @@ public:
     // maximum the maximum.
     static wxPoint KeepInside(const wxPoint& position, const CLimits& limits);
 
-    // The largest rectangle of the given aspect (height / width) on a page: the full page width when the
-    // page is taller than page width x aspect, else the full page height; the other side truncated.
-    // 0 x 0 for an aspect or page that is not positive.
-    static wxSize FitOnPage(float aspect, const wxSize& page);
+protected:
+    // The drawing window: it paints the picture and takes the mouse.
+    wxWindow* CreateViewWindow(wxWindow* parent) override;
 
 private:
-    void CreateCanvas(wxFrame& frame);
     wxPoint KeptInsideCanvas(const wxPoint& position) const;
 
     // The other image view chosen in the select-view dialog, or null when cancelled or none was chosen.
@@ -99,7 +98,9 @@ private:
     bool m_dragging = false;
     wxCursor m_panCursor;
     wxPoint m_position{10, 10};
-    wxWeakRef<wxWindow> m_canvas;
+    // Where the user last put the picture (or the start): every new size keeps this inside the limits, so
+    // the small sizes a window passes through while it is laid out do not move the picture for good.
+    wxPoint m_chosenPosition{10, 10};
 
     wxDECLARE_DYNAMIC_CLASS(CImageView);
     wxDECLARE_EVENT_TABLE();

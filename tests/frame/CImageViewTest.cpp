@@ -20,8 +20,8 @@ protected:
         event.SetPosition(at);
         event.SetShiftDown(shift);
         event.SetLeftDown(leftDown);
-        event.SetEventObject(view.GetCanvas());
-        view.GetCanvas()->GetEventHandler()->ProcessEvent(event);
+        event.SetEventObject(view.GetViewWindow());
+        view.GetViewWindow()->GetEventHandler()->ProcessEvent(event);
     }
 
     // A Shift-click at picture coordinates (x, y).
@@ -35,7 +35,7 @@ protected:
     // What OnDraw paints on a white-cleared bitmap of the canvas's size.
     static wxImage Drawn(CImageView& view)
     {
-        wxBitmap bitmap(view.GetCanvas()->GetClientSize(), 24);
+        wxBitmap bitmap(view.GetViewWindow()->GetClientSize(), 24);
         {
             wxMemoryDC dc(bitmap);
             view.OnDraw(&dc);
@@ -94,10 +94,6 @@ TEST_F(CImageViewTest, LimitsKeepAMarginOfThePictureVisible)
 
 TEST_F(CImageViewTest, PrintsThePictureAsLargeAsThePageAllowsCentred)
 {
-    EXPECT_EQ(wxSize(200, 100), CImageView::FitOnPage(0.5f, {200, 300})) << "taller page: full width";
-    EXPECT_EQ(wxSize(160, 80), CImageView::FitOnPage(0.5f, {200, 80})) << "wider page: full height";
-    EXPECT_EQ(wxSize(0, 0), CImageView::FitOnPage(0.0f, {200, 80}));
-
     CRGBImage picture;
     picture.Create(2, 1, "two pixels");
     const std::uint8_t red[] = {255, 0, 0};
@@ -112,8 +108,7 @@ TEST_F(CImageViewTest, PrintsThePictureAsLargeAsThePageAllowsCentred)
         wxMemoryDC dc(page);
         dc.SetBackground(*wxWHITE_BRUSH);
         dc.Clear();
-        dc.SetUserScale(3.0, 3.0); // as a printout scales its DC to the screen's resolution
-        ViewOf(*document).OnPrint(&dc, nullptr);
+        ViewOf(*document).PrintPage(dc, 100, 200, false);
     }
     const wxImage printed = page.ConvertToImage();
     // 100 x 50, centred: rows 75 to 124; red on the left half, blue on the right.
@@ -140,19 +135,28 @@ TEST_F(CImageViewTest, ShiftClicksPlaceLandmarksAndDragsPanWithinLimits)
     EXPECT_FALSE(document->IsModified()) << "landmarks are never saved";
 
     // A plain drag moves the picture by the mouse's movement, kept inside the limits.
-    const wxSize client = view.GetCanvas()->GetClientSize();
+    const wxSize client = view.GetViewWindow()->GetClientSize();
     const CImageView::CLimits limits = CImageView::ComputeLimits(client, {100, 80});
     SendMouse(view, wxEVT_LEFT_DOWN, {50, 50}, false, true);
-    EXPECT_TRUE(view.GetCanvas()->HasCapture());
+    EXPECT_TRUE(view.GetViewWindow()->HasCapture());
     SendMouse(view, wxEVT_MOTION, {57, 53}, false, true);
     EXPECT_EQ(wxPoint(17, 13), view.GetPicturePosition());
     SendMouse(view, wxEVT_MOTION, {50 + 5000, 50 - 5000}, false, true);
     EXPECT_EQ(wxPoint(limits.maxX, limits.minY), view.GetPicturePosition());
     SendMouse(view, wxEVT_LEFT_UP, {50 + 5000, 50 - 5000}, false, false);
-    EXPECT_FALSE(view.GetCanvas()->HasCapture());
+    EXPECT_FALSE(view.GetViewWindow()->HasCapture());
     SendMouse(view, wxEVT_MOTION, {0, 0}, false, false);
     EXPECT_EQ(wxPoint(limits.maxX, limits.minY), view.GetPicturePosition()) << "no drag after release";
     EXPECT_EQ(2, document->GetLandmarks().GetCount()) << "plain clicks add no landmark";
+
+    // A smaller window keeps the picture inside its limits; the old size brings the chosen place back.
+    const wxPoint chosen = view.GetPicturePosition();
+    view.GetViewWindow()->SetSize(200, 120);
+    PumpUiEvents([&] { return view.GetPicturePosition() != chosen; });
+    EXPECT_EQ(wxPoint(200 - 30, chosen.y), view.GetPicturePosition()) << "margin min(50, 30)";
+    view.GetViewWindow()->SetSize(client);
+    PumpUiEvents([&] { return view.GetPicturePosition() == chosen; });
+    EXPECT_EQ(chosen, view.GetPicturePosition());
 }
 
 TEST_F(CImageViewTest, DrawsThePictureItsOutlineAndTheLandmarks)
@@ -284,4 +288,42 @@ TEST_F(CImageViewTest, WarpNeedsFourMatchingLandmarksAndOpensTheWarp)
     EXPECT_EQ(10, warped->GetWidth());
     EXPECT_EQ(11, warped->GetHeight());
     EXPECT_TRUE(warped->CanSave());
+}
+
+TEST_F(CImageViewTest, MenusHoldTheToolsAndKeepThemWhenTheRenderMenuIsBuilt)
+{
+    CImageDocument* document = Open(WritePicture("menus.pbm", Picture(5, 5, 11)));
+    ASSERT_NE(nullptr, document);
+    CImageView& view = ViewOf(*document);
+    wxFrame* frame = wxDynamicCast(view.GetFrame(), wxFrame);
+    ASSERT_NE(nullptr, frame);
+    wxMenuBar* bar = frame->GetMenuBar();
+    ASSERT_NE(nullptr, bar);
+    view.BuildRenderMenu(bar); // as the main frame does when the menu bar opens
+    EXPECT_EQ("&View", bar->GetMenuLabel(2)) << "the rendering options go into the third menu";
+    const struct
+    {
+        int id;
+        const char* text;
+        const char* help;
+    } items[] = {
+        {CImageView::kCreateDifferenceImageId, "&Create difference image",
+         "Creates a difference image between this image and another open image."},
+        {CImageView::kIntegrateIntensityId, "&Integrate intensity",
+         "Integrates the intensity value over the image (useful on difference images)"},
+        {CImageView::kWarpId, "&Warp...", ""},
+    };
+    const wxMenu* tools = bar->GetMenu(bar->FindMenu("&Tools"));
+    ASSERT_NE(nullptr, tools);
+    for (const auto& item : items)
+    {
+        SCOPED_TRACE(item.text);
+        const wxMenuItem* found = tools->FindItem(item.id);
+        ASSERT_NE(nullptr, found);
+        EXPECT_EQ(item.text, found->GetItemLabel());
+        EXPECT_EQ(item.help, found->GetHelp());
+        wxUpdateUIEvent update(item.id);
+        view.ProcessEvent(update);
+        EXPECT_TRUE(update.GetEnabled());
+    }
 }

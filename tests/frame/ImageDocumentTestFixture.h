@@ -164,7 +164,7 @@ protected:
         PumpUiEvents(
             [&]
             {
-                const wxWindow* canvas = view.GetCanvas();
+                const wxWindow* canvas = view.GetViewWindow();
                 return canvas != nullptr && canvas->GetClientSize().x > kLaidOutSide &&
                        canvas->GetClientSize().y > kLaidOutSide;
             });
