@@ -5,8 +5,145 @@
 
 #include "frame/CImageDocument.h"
 
-wxIMPLEMENT_DYNAMIC_CLASS(CImageDocument, wxDocument);
+#include "platform/Reporter.h"
+#include "toolbox/EqualNoCase.h"
+#include "toolbox/ImageToolComment.h"
+#include "toolbox/ReadBMPFile.h"
+#include "toolbox/WriteBMPFile.h"
 
-CImageDocument::CImageDocument() : CPlaceholderDocument("image files")
+#include <cstring>
+
+wxIMPLEMENT_DYNAMIC_CLASS(CImageDocument, CQuorlCommonDocument);
+
+namespace
 {
+
+enum class ImageFileKind
+{
+    Other,
+    Ppm,
+    Bmp
+};
+
+// The file kind by the path's last four characters, ignoring case.
+ImageFileKind KindOf(const std::string& path)
+{
+    if (path.size() < 4)
+        return ImageFileKind::Other;
+    const std::string ending = path.substr(path.size() - 4);
+    if (EqualNoCase(ending, ".pbm"))
+        return ImageFileKind::Ppm;
+    if (EqualNoCase(ending, ".bmp"))
+        return ImageFileKind::Bmp;
+    return ImageFileKind::Other;
 }
+
+void ShowFileError(const std::string& error)
+{
+    Platform::ShowMessage(error, std::string(), Platform::MessageButtons::Ok, Platform::MessageIcon::Error);
+}
+
+} // namespace
+
+CImageDocument::CImageDocument() = default;
+
+bool CImageDocument::DoOpenDocument(const wxString& path)
+{
+    const std::string file = path.utf8_string();
+    const ImageFileKind kind = KindOf(file);
+    if (kind == ImageFileKind::Other)
+        return false;
+    wxBusyCursor wait;
+    CRGBImage picture;
+    std::string error;
+    bool read = false;
+    if (kind == ImageFileKind::Ppm)
+    {
+        read = picture.ReadPPM(file, error);
+    }
+    else
+    {
+        picture.Create(0, 0, kImageToolComment);
+        read = ReadBMPFile(file, picture, error);
+    }
+    if (!read)
+    {
+        ShowFileError(error);
+        return false;
+    }
+    SetPicture(std::move(picture));
+    return true;
+}
+
+bool CImageDocument::DoSaveDocument(const wxString& path)
+{
+    const std::string file = path.utf8_string();
+    const ImageFileKind kind = KindOf(file);
+    if (kind == ImageFileKind::Other)
+        return false;
+    wxBusyCursor wait;
+    std::string error;
+    const bool written =
+        kind == ImageFileKind::Ppm ? m_picture.WritePPM(file, error) : WriteBMPFile(file, m_picture, error);
+    if (!written)
+        ShowFileError(error);
+    return written;
+}
+
+void CImageDocument::SetComputedPicture(CRGBImage picture)
+{
+    SetPicture(std::move(picture));
+    m_landmarks.Clear();
+    m_canSave = true;
+    Modify(true);
+    UpdateAllViews();
+}
+
+void CImageDocument::AddLandmark(const Toolbox::CPoint<float>& point)
+{
+    m_landmarks.AddPoint(point, false, 0);
+    UpdateAllViews();
+}
+
+void CImageDocument::SetPicture(CRGBImage picture)
+{
+    m_picture = std::move(picture);
+    RGBToBitmap();
+}
+
+void CImageDocument::RGBToBitmap()
+{
+    const int width = m_picture.GetWidth();
+    const int height = m_picture.GetHeight();
+    if (width <= 0 || height <= 0)
+    {
+        m_bitmap = wxNullBitmap;
+        return;
+    }
+    wxImage image(width, height, false);
+    const std::size_t rowBytes = std::size_t(width) * 3;
+    const std::uint8_t* stored = m_picture.GetPixels().data();
+    unsigned char* shown = image.GetData();
+    for (int y = 0; y < height; ++y)
+        std::memcpy(shown + std::size_t(y) * rowBytes, stored + std::size_t(height - 1 - y) * rowBytes,
+                    rowBytes);
+    m_bitmap = wxBitmap(image);
+}
+
+void CImageDocument::OnUpdateFileNew(wxUpdateUIEvent& event)
+{
+    event.Enable(false);
+}
+
+void CImageDocument::OnUpdateFileSave(wxUpdateUIEvent& event)
+{
+    event.Enable(m_canSave);
+}
+
+// Kept last and unformatted: clang-format misreads the event-table macros.
+// clang-format off
+wxBEGIN_EVENT_TABLE(CImageDocument, CQuorlCommonDocument)
+    EVT_UPDATE_UI(wxID_NEW, CImageDocument::OnUpdateFileNew)
+    EVT_UPDATE_UI(wxID_SAVE, CImageDocument::OnUpdateFileSave)
+    EVT_UPDATE_UI(wxID_SAVEAS, CImageDocument::OnUpdateFileSave)
+wxEND_EVENT_TABLE()

@@ -7,6 +7,7 @@
 #include "frame/RegisterDocTemplates.h"
 
 #include "frame/CImageDocument.h"
+#include "frame/CImageView.h"
 #include "frame/CMultipleFilesDocTemplate.h"
 #include "frame/CPlyDocument.h"
 #include "frame/CRegistrationDocument.h"
@@ -23,5 +24,5 @@ void RegisterDocTemplates(wxDocManager& manager)
     new wxDocTemplate(&manager, "Tree files", "*.tree", wxEmptyString, "tree", "Tree", "Tree View",
                       wxCLASSINFO(CTreeFileDocument), nullptr);
     new CMultipleFilesDocTemplate(&manager, "Image files", ".bmp;.pbm", "Image", "Image View",
-                                  wxCLASSINFO(CImageDocument), nullptr);
+                                  wxCLASSINFO(CImageDocument), wxCLASSINFO(CImageView));
 }

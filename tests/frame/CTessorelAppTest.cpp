@@ -309,8 +309,6 @@ TEST_F(CTessorelAppTest, FileNewAndDroppedFilesTellThatTheDocumentCannotOpenYet)
     EXPECT_NE(std::string::npos, m_reporter.Texts()[1].find("cannot open mesh files yet"));
     EXPECT_NE(std::string::npos, m_reporter.Texts()[1].find("/data/skull.PLY"));
 
-    EXPECT_EQ(nullptr, m_app->OpenDocumentOfType("IMAGE"));
-    EXPECT_NE(std::string::npos, m_reporter.Texts().back().find("cannot open image files yet"));
     EXPECT_EQ(nullptr, m_app->OpenDocumentOfType("Spreadsheet"));
     EXPECT_TRUE(m_app->GetDocManager()->GetDocumentsVector().empty());
 }

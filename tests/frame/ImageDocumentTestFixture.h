@@ -1,0 +1,221 @@
+#pragma once
+
+// The running application of the image document and view tests: a CTessorelApp started with its
+// configuration in a scratch folder, a recording reporter, wx assertions turned into test failures, and
+// helpers to write picture files, open them through the document manager and answer the select-view dialog.
+
+#include "common/GuiTest.h"
+
+#include "frame/CImageDocument.h"
+#include "frame/CImageView.h"
+#include "frame/CSelectViewDialog.h"
+#include "frame/CTessorelApp.h"
+#include "frame/CTessorelDocManager.h"
+#include "platform/Reporter.h"
+#include "toolbox/CRGBImage.h"
+#include "toolbox/ImageTestFiles.h"
+#include "toolbox/WriteBMPFile.h"
+
+#include <gtest/gtest.h>
+#include <wx/wxprec.h>
+#ifndef WX_PRECOMP
+#include <wx/wx.h>
+#endif
+#include <wx/docview.h>
+#include <wx/evtloop.h>
+
+#include <cstdlib>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+// Acts on the next modal dialog once it shows (from a timer that runs inside the dialog's loop).
+class CModalDialogActor : public wxTimer
+{
+public:
+    explicit CModalDialogActor(std::function<void(wxDialog&)> act) : m_act(std::move(act)) { Start(30); }
+
+    void Notify() override
+    {
+        for (wxWindow* window : wxTopLevelWindows)
+        {
+            wxDialog* dialog = wxDynamicCast(window, wxDialog);
+            if (dialog != nullptr && dialog->IsModal())
+            {
+                Stop();
+                dialog->Raise();
+                m_act(*dialog);
+                m_acted = true;
+                return;
+            }
+        }
+    }
+
+    bool HasActed() const { return m_acted; }
+
+private:
+    std::function<void(wxDialog&)> m_act;
+    bool m_acted = false;
+};
+
+class CImageDocumentTestFixture : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        const testing::TestInfo* test = testing::UnitTest::GetInstance()->current_test_info();
+        m_configFolder =
+            std::filesystem::temp_directory_path() / (std::string("tessorel-image-") + test->name());
+        std::filesystem::remove_all(m_configFolder);
+        std::filesystem::create_directories(m_configFolder);
+        if (const char* old = std::getenv("XDG_CONFIG_HOME"))
+            m_oldConfigHome = old;
+        setenv("XDG_CONFIG_HOME", m_configFolder.c_str(), 1);
+        DrainEvents();
+        m_previousApp = wxApp::GetInstance();
+        m_previousAssertHandler = wxSetAssertHandler(FailOnAssert);
+        m_reporterGuard = std::make_unique<Platform::CScopedReporter>(&m_reporter);
+        m_app = std::make_unique<CTessorelApp>();
+        ASSERT_TRUE(m_app->StartUp({}));
+    }
+
+    void TearDown() override
+    {
+        if (m_app)
+        {
+            // Computed pictures are modified; closing must not ask whether to save them.
+            for (wxDocument* document : Manager().GetDocumentsVector())
+                document->Modify(false);
+            m_app->ShutDown();
+            DrainEvents();
+            m_app.reset();
+        }
+        wxApp::SetInstance(m_previousApp);
+        wxSetAssertHandler(m_previousAssertHandler);
+        m_reporterGuard.reset();
+        if (m_oldConfigHome.empty())
+            unsetenv("XDG_CONFIG_HOME");
+        else
+            setenv("XDG_CONFIG_HOME", m_oldConfigHome.c_str(), 1);
+        std::filesystem::remove_all(m_configFolder);
+    }
+
+    static void FailOnAssert(const wxString& file, int line, const wxString& function,
+                             const wxString& condition, const wxString& message)
+    {
+        ADD_FAILURE() << "wx assertion " << condition << " in " << function << " at " << file << ":" << line
+                      << ": " << message;
+    }
+
+    static void DrainEvents()
+    {
+        PumpUiEvents(
+            []
+            {
+                wxEventLoopBase* loop = wxEventLoopBase::GetActive();
+                return loop == nullptr || !loop->Pending();
+            },
+            1000);
+    }
+
+    wxDocManager& Manager() const { return *m_app->GetDocManager(); }
+
+    // A picture whose pixels differ from pixel to pixel; `seed` makes different pictures.
+    static CRGBImage Picture(int width, int height, int seed)
+    {
+        CRGBImage image;
+        image.Create(width, height, "test picture");
+        for (std::size_t i = 0; i < image.GetPixels().size(); ++i)
+            image.GetPixels()[i] = static_cast<std::uint8_t>(seed + 37 * i);
+        return image;
+    }
+
+    // Writes picture as a BMP or PPM file (by the name's ending) in the scratch folder; its path.
+    std::string WritePicture(const std::string& name, const CRGBImage& picture) const
+    {
+        const std::string path = m_files.File(name);
+        std::string error;
+        const bool written =
+            name.ends_with(".bmp") ? WriteBMPFile(path, picture, error) : picture.WritePPM(path, error);
+        EXPECT_TRUE(written) << error;
+        return path;
+    }
+
+    // Opens path through the document manager as the user's Open command does; the document or null.
+    CImageDocument* Open(const std::string& path)
+    {
+        wxDocument* document = Manager().CreateDocument(wxString::FromUTF8(path), wxDOC_SILENT);
+        if (document != nullptr)
+            WaitForCanvas(ViewOf(*wxDynamicCast(document, CImageDocument)));
+        return wxDynamicCast(document, CImageDocument);
+    }
+
+    static CImageView& ViewOf(const CImageDocument& document)
+    {
+        return *wxDynamicCast(document.GetFirstView(), CImageView);
+    }
+
+    // Pumps events until the view's canvas fills its document window in the main frame (it starts at a
+    // small default size).
+    static void WaitForCanvas(const CImageView& view)
+    {
+        constexpr int kLaidOutSide = 200;
+        PumpUiEvents(
+            [&]
+            {
+                const wxWindow* canvas = view.GetViewWindow();
+                return canvas != nullptr && canvas->GetClientSize().x > kLaidOutSide &&
+                       canvas->GetClientSize().y > kLaidOutSide;
+            });
+    }
+
+    // Sends a command of the view's menus to the view, as its child frame does.
+    static void SendCommand(CImageView& view, int id)
+    {
+        wxCommandEvent event(wxEVT_MENU, id);
+        view.ProcessEvent(event);
+    }
+
+    // Runs command `id` of `view` while answering its select-view dialog: the row of `chosen` (or, with
+    // null, no row) and OK. Out: rows - the titles the dialog listed.
+    void RunWithChosenView(CImageView& view, int id, const CImageDocument* chosen,
+                           std::vector<std::string>& rows)
+    {
+        CModalDialogActor actor(
+            [&](wxDialog& dialog)
+            {
+                wxListBox* list = wxDynamicCast(dialog.FindWindow(CSelectViewDialog::kListId), wxListBox);
+                rows.clear();
+                for (const wxString& row : list->GetStrings())
+                    rows.push_back(row.utf8_string());
+                list->SetSelection(wxNOT_FOUND);
+                const std::vector<CSelectViewDialog::CRow> listed = CSelectViewDialog::ListViews(
+                    CSelectViewDialog::AllOpenViews(), wxCLASSINFO(CImageView), &view);
+                for (std::size_t i = 0; i < listed.size() && chosen != nullptr; ++i)
+                {
+                    if (listed[i].view == &ViewOf(*chosen))
+                        list->SetSelection(static_cast<int>(i));
+                }
+                wxCommandEvent ok(wxEVT_BUTTON, wxID_OK);
+                ok.SetEventObject(&dialog);
+                dialog.ProcessWindowEvent(ok);
+            });
+        SendCommand(view, id);
+        EXPECT_TRUE(actor.HasActed()) << "the select-view dialog was shown";
+    }
+
+    static std::vector<std::uint8_t> PixelsOf(const CRGBImage& image)
+    {
+        return std::vector<std::uint8_t>(image.GetPixels().begin(), image.GetPixels().end());
+    }
+
+    CScratchFolder m_files;
+    std::filesystem::path m_configFolder;
+    std::string m_oldConfigHome;
+    wxAppConsole* m_previousApp = nullptr;
+    wxAssertHandler_t m_previousAssertHandler = nullptr;
+    Platform::CRecordingReporter m_reporter;
+    std::unique_ptr<Platform::CScopedReporter> m_reporterGuard;
+    std::unique_ptr<CTessorelApp> m_app;
+};
