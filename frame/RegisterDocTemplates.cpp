@@ -9,6 +9,7 @@
 #include "frame/CImageDocument.h"
 #include "frame/CMultipleFilesDocTemplate.h"
 #include "frame/CPlyDocument.h"
+#include "frame/CPlyView.h"
 #include "frame/CRegistrationDocument.h"
 #include "frame/CTreeFileDocument.h"
 
@@ -19,7 +20,7 @@ void RegisterDocTemplates(wxDocManager& manager)
     new wxDocTemplate(&manager, "Tessorel files", "*.tess", wxEmptyString, "tess", "Tessorel",
                       "Tessorel View", wxCLASSINFO(CRegistrationDocument), nullptr);
     new CMultipleFilesDocTemplate(&manager, "Model files", ".ply;.stl;.obj", "Ply", "Ply View",
-                                  wxCLASSINFO(CPlyDocument), nullptr);
+                                  wxCLASSINFO(CPlyDocument), wxCLASSINFO(CPlyView));
     new wxDocTemplate(&manager, "Tree files", "*.tree", wxEmptyString, "tree", "Tree", "Tree View",
                       wxCLASSINFO(CTreeFileDocument), nullptr);
     new CMultipleFilesDocTemplate(&manager, "Image files", ".bmp;.pbm", "Image", "Image View",
