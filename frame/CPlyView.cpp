@@ -120,7 +120,8 @@ bool CPlyView::OnClose(bool deleteWindow)
     if (!COpenGLView::OnClose(deleteWindow))
         return false;
     FinishDecimationThread(true);
-    wxTheApp->CallAfter(&SyncMeshMenu);
+    if (wxTheApp)
+        wxTheApp->CallAfter(&SyncMeshMenu);
     return true;
 }
 
@@ -146,7 +147,8 @@ void CPlyView::OnActivateView(bool activate, wxView* activeView, wxView* deactiv
             BuildRenderMenu(frame->GetMenuBar());
     }
     COpenGLView::OnActivateView(activate, activeView, deactiveView);
-    wxTheApp->CallAfter(&SyncMeshMenu);
+    if (wxTheApp)
+        wxTheApp->CallAfter(&SyncMeshMenu);
 }
 
 void CPlyView::RegisterRenderOptions()
