@@ -19,9 +19,9 @@
 #include <cctype>
 #include <cstdio>
 
-wxIMPLEMENT_DYNAMIC_CLASS(CPlyDocument, CQuorlCommonDocument);
+wxIMPLEMENT_DYNAMIC_CLASS(CPlyDocument, OpenGL::COpenGLDocument);
 
-wxBEGIN_EVENT_TABLE(CPlyDocument, CQuorlCommonDocument)
+wxBEGIN_EVENT_TABLE(CPlyDocument, OpenGL::COpenGLDocument)
     EVT_MENU(CPlyDocument::kPropertiesId, CPlyDocument::OnProperties)
         EVT_MENU(CPlyDocument::kRemoveMeshColorId, CPlyDocument::OnRemoveMeshColor)
             EVT_UPDATE_UI(CPlyDocument::kRemoveMeshColorId, CPlyDocument::OnUpdateRemoveMeshColor)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "frame/CQuorlCommonDocument.h"
+#include "frame/COpenGLDocument.h"
 #include "toolbox/CMesh.h"
 #include "toolbox/CPoint.h"
 #include "toolbox/CSimplePointSet.h"
@@ -18,7 +18,7 @@ class CGenericFile;
 // The mesh document: one PLY, STL or OBJ file shown as a CMesh, with its principal axes and an optional
 // list of named landmark points read from a ".pts" file. The mesh is changed on the UI thread only; workers
 // get copies (see CPlyView).
-class CPlyDocument : public CQuorlCommonDocument
+class CPlyDocument : public OpenGL::COpenGLDocument
 {
 public:
     // Computations of the document mesh: vertex normals, smooth normals, curvature and patches, so that the

@@ -10,6 +10,7 @@
 #include "frame/CImageView.h"
 #include "frame/CMultipleFilesDocTemplate.h"
 #include "frame/CPlyDocument.h"
+#include "frame/CPlyView.h"
 #include "frame/CRegistrationDocument.h"
 #include "frame/CTreeFileDocument.h"
 
@@ -20,7 +21,7 @@ void RegisterDocTemplates(wxDocManager& manager)
     new wxDocTemplate(&manager, "Tessorel files", "*.tess", wxEmptyString, "tess", "Tessorel",
                       "Tessorel View", wxCLASSINFO(CRegistrationDocument), nullptr);
     new CMultipleFilesDocTemplate(&manager, "Model files", ".ply;.stl;.obj", "Ply", "Ply View",
-                                  wxCLASSINFO(CPlyDocument), nullptr);
+                                  wxCLASSINFO(CPlyDocument), wxCLASSINFO(CPlyView));
     new wxDocTemplate(&manager, "Tree files", "*.tree", wxEmptyString, "tree", "Tree", "Tree View",
                       wxCLASSINFO(CTreeFileDocument), nullptr);
     new CMultipleFilesDocTemplate(&manager, "Image files", ".bmp;.pbm", "Image", "Image View",

@@ -224,7 +224,15 @@ TEST_F(CPlyDocumentTest, RemovingTheColourKeepsTheColourSets)
     CPlyDocument document;
     ASSERT_TRUE(document.OnOpenDocument(WritePly(MakeGridMesh(4, 3), "grid.ply")));
     ASSERT_TRUE(document.GetMesh().IsColored());
+    auto commandEnabled = [&document]()
+    {
+        wxUpdateUIEvent event(CPlyDocument::kRemoveMeshColorId);
+        document.ProcessEvent(event);
+        return event.GetEnabled();
+    };
+    EXPECT_TRUE(commandEnabled());
     document.RemoveMeshColor();
+    EXPECT_FALSE(commandEnabled()) << "nothing left to remove";
     EXPECT_FALSE(document.GetMesh().IsColored());
     EXPECT_TRUE(document.IsModified());
     ASSERT_EQ(1, document.GetMesh().GetColorSetCount());

@@ -296,7 +296,7 @@ TEST_F(CTessorelAppTest, CommandsWithoutHandlerAreGreyed)
     EXPECT_TRUE(m_app->GetSettings().Get().redRotatingDiscs);
 }
 
-TEST_F(CTessorelAppTest, FileNewAndDroppedFilesTellThatTheDocumentCannotOpenYet)
+TEST_F(CTessorelAppTest, FileNewAndDroppedFilesReportWhyNothingOpened)
 {
     ASSERT_TRUE(Start());
     SendCommand(CommandId::FileNew);
@@ -305,9 +305,8 @@ TEST_F(CTessorelAppTest, FileNewAndDroppedFilesTellThatTheDocumentCannotOpenYet)
 
     wxDropFilesEvent drop(wxEVT_DROP_FILES, 1, new wxString[1]{"/data/skull.PLY"}); // the event owns the list
     m_app->GetMainFrame()->ProcessWindowEvent(drop);
-    ASSERT_EQ(2u, m_reporter.Texts().size());
-    EXPECT_NE(std::string::npos, m_reporter.Texts()[1].find("cannot open mesh files yet"));
-    EXPECT_NE(std::string::npos, m_reporter.Texts()[1].find("/data/skull.PLY"));
+    ASSERT_EQ(2u, m_reporter.Texts().size()) << "the mesh document names the file it could not read";
+    EXPECT_NE(std::string::npos, m_reporter.Texts()[1].find("skull.PLY")) << m_reporter.Texts()[1];
 
     EXPECT_EQ(nullptr, m_app->OpenDocumentOfType("Spreadsheet"));
     EXPECT_TRUE(m_app->GetDocManager()->GetDocumentsVector().empty());

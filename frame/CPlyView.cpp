@@ -1,0 +1,363 @@
+#include <wx/wxprec.h>
+#ifndef WX_PRECOMP
+#include <wx/wx.h>
+#endif
+
+#include "frame/CPlyView.h"
+
+#include "frame/CLabelledVector.h"
+#include "frame/CPlyDocument.h"
+#include "frame/RenderLabelledVectors.h"
+#include "platform/Reporter.h"
+#include "platform/UiThread.h"
+#include "toolbox/CMatrix4x4.h"
+#include "toolbox/CMesh.h"
+#include "toolbox/GeometryUtilities.h"
+#include "toolbox/gl/DrawArrow.h"
+#include "toolbox/gl/DrawBox.h"
+#include "toolbox/gl/InstallMeshRenderer.h"
+#include "toolbox/gl/SetMaterial.h"
+
+#include <GL/gl.h>
+
+#include <algorithm>
+#include <array>
+#include <utility>
+#include <vector>
+
+wxIMPLEMENT_DYNAMIC_CLASS(CPlyView, OpenGL::COpenGLView);
+
+wxBEGIN_EVENT_TABLE(CPlyView, OpenGL::COpenGLView) EVT_MENU(CPlyView::kDecimateId, CPlyView::OnDecimate)
+    EVT_UPDATE_UI(CPlyView::kDecimateId, CPlyView::OnUpdateDecimate)
+        EVT_MENU(CPlyView::kDistanceFieldId, CPlyView::OnDistanceField)
+            EVT_UPDATE_UI(CPlyView::kDistanceFieldId, CPlyView::OnUpdateDistanceField) wxEND_EVENT_TABLE()
+
+                namespace
+{
+
+    const char* const kMeshOptionText =
+        "Mesh\nSurface|on|3\nWire|off|1\nPCA|on|2\nLandmarks|on|4\nTransparent|off|6\n"
+        "Color|on|7\nCurvature coloring|off|8\nPatch coloring|off|9\n"
+        "Suggestive Contours|off|10";
+    const char* const kMeshMenuTitle = "&Mesh";
+
+    // What the decimation worker reports through: the view's progress strip, and a flag that stops it early
+    // when the view closes.
+    struct CDecimationProgress
+    {
+        CQuorlCommonView* view;
+        std::shared_ptr<std::atomic<bool>> stop;
+    };
+
+    bool OnDecimationStep(int step, int total, void* userData)
+    {
+        const auto* progress = static_cast<const CDecimationProgress*>(userData);
+        CQuorlCommonView::OnProgressStep(step, total, progress->view);
+        return !progress->stop->load();
+    }
+
+    bool OnDecimationText(const char* text, void* userData)
+    {
+        const auto* progress = static_cast<const CDecimationProgress*>(userData);
+        return CQuorlCommonView::OnProgressMessage(text, progress->view);
+    }
+
+    // The mesh commands appear in the menu bar while a mesh view is the active view.
+    void SyncMeshMenu()
+    {
+        auto* frame = dynamic_cast<wxFrame*>(wxTheApp ? wxTheApp->GetTopWindow() : nullptr);
+        wxMenuBar* menuBar = frame ? frame->GetMenuBar() : nullptr;
+        wxDocManager* manager = wxDocManager::GetDocumentManager();
+        if (!menuBar || !manager)
+            return;
+        const bool wanted = dynamic_cast<CPlyView*>(manager->GetCurrentView()) != nullptr;
+        const int position = menuBar->FindMenu("Mesh");
+        if (!wanted && position != wxNOT_FOUND)
+            delete menuBar->Remove(static_cast<size_t>(position));
+        if (!wanted || position != wxNOT_FOUND)
+            return;
+        auto* menu = new wxMenu;
+        menu->Append(CPlyDocument::kRemoveMeshColorId, "Remove Mesh Color");
+        menu->Append(CPlyDocument::kLandmarkPointsId, "Landmark points...");
+        menu->AppendSeparator();
+        menu->Append(CPlyView::kDecimateId, "Decimate");
+        menu->Append(CPlyView::kDistanceFieldId, "Higher-order distance field");
+        const int tools = menuBar->FindMenu("Tools");
+        if (tools != wxNOT_FOUND)
+            menuBar->Insert(static_cast<size_t>(tools), menu, kMeshMenuTitle);
+        else
+            menuBar->Append(menu, kMeshMenuTitle);
+    }
+
+} // namespace
+
+CPlyView::CPlyView() : m_alive(std::make_shared<CPlyView*>(this))
+{
+    InstallMeshRenderer();
+}
+
+CPlyView::~CPlyView()
+{
+    FinishDecimationThread(true);
+}
+
+CPlyDocument* CPlyView::GetPlyDocument() const
+{
+    return dynamic_cast<CPlyDocument*>(GetDocument());
+}
+
+bool CPlyView::OnCreate(wxDocument* document, long flags)
+{
+    if (!COpenGLView::OnCreate(document, flags))
+        return false;
+    if (wxWindow* window = GetViewWindow())
+        window->Bind(wxEVT_KEY_DOWN, &CPlyView::OnKeyDown, this);
+    return true;
+}
+
+bool CPlyView::OnClose(bool deleteWindow)
+{
+    if (!COpenGLView::OnClose(deleteWindow))
+        return false;
+    FinishDecimationThread(true);
+    if (wxTheApp)
+        wxTheApp->CallAfter(&SyncMeshMenu);
+    return true;
+}
+
+void CPlyView::OnUpdate(wxView* sender, wxObject* hint)
+{
+    if (hint != nullptr && hint == CPlyDocument::GetMeshLoadedHint())
+    {
+        OpenGL::COpenGLContext& context = GetContext();
+        const wxSize size = context.GetViewportSize();
+        if (context.MakeCurrent())
+            context.Resize(std::max(size.GetWidth(), 1), std::max(size.GetHeight(), 1));
+        context.ReleaseCurrent();
+    }
+    COpenGLView::OnUpdate(sender, hint);
+}
+
+void CPlyView::OnActivateView(bool activate, wxView* activeView, wxView* deactiveView)
+{
+    if (activate)
+    {
+        auto* frame = dynamic_cast<wxFrame*>(wxTheApp ? wxTheApp->GetTopWindow() : nullptr);
+        if (frame && frame->GetMenuBar())
+            BuildRenderMenu(frame->GetMenuBar());
+    }
+    COpenGLView::OnActivateView(activate, activeView, deactiveView);
+    if (wxTheApp)
+        wxTheApp->CallAfter(&SyncMeshMenu);
+}
+
+void CPlyView::RegisterRenderOptions()
+{
+    COpenGLView::RegisterRenderOptions();
+    m_meshOption = AddRenderOption(
+        kMeshOptionText,
+        [](CQuorlCommonView& view, const std::set<int>& values)
+        { static_cast<CPlyView&>(view).RenderMesh(values); },
+        false, true, 0);
+    SetRenderOptionState(m_boundingBoxOption, false);
+    SetRenderOptionState(m_axesOption, false);
+}
+
+void CPlyView::RenderMesh(const std::set<int>& values)
+{
+    CPlyDocument* document = GetPlyDocument();
+    if (!document)
+        return;
+    const bool wire = values.count(kWire) > 0;
+    glLightModeli(GL_LIGHT_MODEL_TWO_SIDE, GL_TRUE);
+    glPolygonMode(GL_FRONT_AND_BACK, wire ? GL_LINE : GL_FILL);
+    if (values.count(kPca))
+        DrawPrincipalAxes();
+    const bool landmarks = values.count(kLandmarks) > 0;
+    if (landmarks)
+        DrawLandmarks(true, false, wire);
+    if (values.count(kSurface))
+    {
+        const bool transparent = values.count(kTransparent) > 0;
+        glEnable(GL_BLEND);
+        SetMaterial(1.0f, 128.0f / 255.0f, 64.0f / 255.0f, transparent ? 0.7f : 1.0f, 0.2f, 50.0f);
+        const int patchSet = values.count(kPatchColoring) ? m_patchSet : 0;
+        document->GetMesh().Render(std::set<int>(), transparent, values.count(kColor) > 0,
+                                   values.count(kCurvatureColoring) > 0, patchSet,
+                                   values.count(kSuggestiveContours) ? 1 : 0);
+    }
+    if (landmarks)
+        DrawLandmarks(false, true, wire);
+}
+
+void CPlyView::DrawPrincipalAxes() const
+{
+    const CPlyDocument* document = GetPlyDocument();
+    const CPlyDocument::CPrincipalAxes& axes = document->GetPrincipalAxes();
+    const float width = document->GetMesh().GetSizeScale();
+    glPushAttrib(GL_ALL_ATTRIB_BITS);
+    glLightModeli(GL_LIGHT_MODEL_TWO_SIDE, GL_FALSE);
+    SetMaterial(64.0f / 255.0f, 128.0f / 255.0f, 1.0f, 1.0f, 0.2f, 50.0f);
+    for (int a = 0; a < 3; ++a)
+    {
+        for (int side = 0; side < 2; ++side)
+        {
+            glPushMatrix();
+            glTranslatef(axes.centre.x, axes.centre.y, axes.centre.z);
+            Toolbox::DrawArrow(axes.axes[a] * (axes.extents[2 * a + side] * 1.25f), width);
+            glPopMatrix();
+        }
+    }
+    glPopAttrib();
+}
+
+void CPlyView::DrawLandmarks(bool boxes, bool labels, bool wire)
+{
+    CPlyDocument* document = GetPlyDocument();
+    const CSimplePointSet& points = document->GetLandmarkPoints();
+    const std::vector<std::string>& names = document->GetLandmarkNames();
+    const float sizeScale = document->GetMesh().GetSizeScale();
+    std::array<double, 16> modelView{};
+    std::array<double, 16> projection{};
+    glGetDoublev(GL_MODELVIEW_MATRIX, modelView.data());
+    glGetDoublev(GL_PROJECTION_MATRIX, projection.data());
+    Toolbox::CPoint<float> eye(0.0f, 0.0f, 0.0f);
+    TransformPointByMatrices(CMatrix4x4(modelView), CMatrix4x4(projection), eye);
+
+    // (point index, distance to the eye) of the points that are present, nearest first.
+    std::vector<std::pair<int, float>> order;
+    for (int i = 0; i < points.GetCount(); ++i)
+    {
+        if (!points.IsMissing(i))
+            order.emplace_back(i, (*points.GetPoint(i) - eye).Length());
+    }
+    if (boxes)
+    {
+        const float side = sizeScale / 2.0f;
+        glPushAttrib(GL_ALL_ATTRIB_BITS);
+        SetMaterial(64.0f / 255.0f, 127.0f / 255.0f, 1.0f, 1.0f, 0.2f, 50.0f);
+        for (const auto& [index, distance] : order)
+        {
+            const Toolbox::CPoint<float>& p = *points.GetPoint(index);
+            DrawBox(p.x, p.y, p.z, side, side, side, -1.0f);
+        }
+        glPopAttrib();
+    }
+    if (!labels || order.empty())
+        return;
+    std::stable_sort(order.begin(), order.end(),
+                     [](const auto& a, const auto& b) { return a.second < b.second; });
+    const float q = sizeScale / 10.0f;
+    const Toolbox::CPoint<float>& centre = document->GetPrincipalAxes().centre;
+    std::vector<CLabelledVector> vectors;
+    for (const auto& [index, distance] : order)
+    {
+        const Toolbox::CPoint<float>& p = *points.GetPoint(index);
+        Toolbox::CVector<float> d = p - centre;
+        if (d.Length() > 0.0f)
+            d.Normalize();
+        d *= q * 5.0f;
+        CLabelledVector vector;
+        vector.label = index < static_cast<int>(names.size()) ? names[index] : std::string();
+        vector.position = p + d * 5.0f;
+        vector.direction = d * -4.0f;
+        vectors.push_back(std::move(vector));
+    }
+    RenderLabelledVectors(vectors, q, m_labelFont, wire);
+}
+
+bool CPlyView::StartDecimation()
+{
+    CPlyDocument* document = GetPlyDocument();
+    if (!document || m_decimating)
+        return false;
+    FinishDecimationThread(false); // a worker whose result was posted ends on its own
+    const CMesh& mesh = document->GetMesh();
+    auto source = std::make_shared<const CMesh>(mesh);
+    const int target = mesh.GetTriangleCount() / 2;
+    const int mask = mesh.GetEnabledUpdateFlags();
+    m_stopDecimation = std::make_shared<std::atomic<bool>>(false);
+    auto relay = std::make_shared<CDecimationProgress>(CDecimationProgress{this, m_stopDecimation});
+    CProgressManager progress;
+    progress.SetProgressCallback(&OnDecimationStep, relay.get());
+    progress.SetMessageCallback(&OnDecimationText, relay.get());
+    m_decimating = true;
+    wxBeginBusyCursor();
+    std::weak_ptr<CPlyView*> alive = m_alive;
+    m_decimationThread = std::thread(
+        [source, target, mask, progress, relay, alive]()
+        {
+            // Built with the document's mask: the assignment copies the enabled update flags.
+            auto result = std::make_shared<CMesh>(mask);
+            result->DecimateFrom(*source, target, progress);
+            Platform::PostToUiThread(
+                [alive, result]()
+                {
+                    if (const std::shared_ptr<CPlyView*> view = alive.lock())
+                        (*view)->OnDecimationDone(*result);
+                });
+        });
+    return true;
+}
+
+void CPlyView::OnDecimationDone(const CMesh& result)
+{
+    if (!m_decimating)
+        return;
+    FinishDecimationThread(false);
+    if (CPlyDocument* document = GetPlyDocument())
+        document->ReplaceMesh(result);
+    RefreshViewWindow();
+}
+
+void CPlyView::FinishDecimationThread(bool stop)
+{
+    if (stop && m_stopDecimation)
+        m_stopDecimation->store(true);
+    if (m_decimationThread.joinable())
+        m_decimationThread.join();
+    if (m_decimating)
+    {
+        m_decimating = false;
+        wxEndBusyCursor();
+    }
+}
+
+void CPlyView::ChangePatchSet(int step)
+{
+    const int patchSet = std::clamp(m_patchSet + step, 1, 3);
+    if (patchSet == m_patchSet)
+        return;
+    m_patchSet = patchSet;
+    RefreshViewWindow();
+}
+
+void CPlyView::OnKeyDown(wxKeyEvent& event)
+{
+    if (event.GetKeyCode() == WXK_UP)
+        ChangePatchSet(-1);
+    else if (event.GetKeyCode() == WXK_DOWN)
+        ChangePatchSet(1);
+    event.Skip();
+}
+
+void CPlyView::OnDecimate(wxCommandEvent& /*event*/)
+{
+    StartDecimation();
+}
+
+void CPlyView::OnUpdateDecimate(wxUpdateUIEvent& event)
+{
+    event.Enable(!m_decimating);
+}
+
+void CPlyView::OnDistanceField(wxCommandEvent& /*event*/)
+{
+    Platform::ShowMessage("The higher-order distance field cannot be computed in this version of Tessorel.",
+                          std::string(), Platform::MessageButtons::Ok, Platform::MessageIcon::Information);
+}
+
+void CPlyView::OnUpdateDistanceField(wxUpdateUIEvent& event)
+{
+    event.Enable(!m_distanceFieldBusy);
+}

@@ -1,0 +1,104 @@
+#pragma once
+
+#include "frame/COpenGLView.h"
+#include "frame/CTextureFont.h"
+
+#include <atomic>
+#include <memory>
+#include <set>
+#include <thread>
+
+class CMesh;
+class CPlyDocument;
+class wxKeyEvent;
+
+// The view of the mesh document: the mesh in an OpenGL view with the "Mesh" rendering option (surface,
+// wire, principal axes, landmark points with labels, transparency, colours, curvature and patch colourings),
+// decimation to half the triangle count on a worker thread, and the arrow keys choosing the patch set.
+//
+// Decimation reads a copy of the document's mesh on the worker; the result is posted to the UI thread and
+// only there replaces the document's mesh, so it never changes under a draw.
+class CPlyView : public OpenGL::COpenGLView
+{
+public:
+    // Commands of the view.
+    static constexpr int kDecimateId = 2072;
+    static constexpr int kDistanceFieldId = 2073;
+
+    // Values of the "Mesh" option's items.
+    static constexpr int kWire = 1;
+    static constexpr int kPca = 2;
+    static constexpr int kSurface = 3;
+    static constexpr int kLandmarks = 4;
+    static constexpr int kTransparent = 6;
+    static constexpr int kColor = 7;
+    static constexpr int kCurvatureColoring = 8;
+    static constexpr int kPatchColoring = 9;
+    static constexpr int kSuggestiveContours = 10;
+
+    CPlyView();
+    // Stops and waits for a decimation still running.
+    ~CPlyView() override;
+
+    // The OpenGL view's creation, then the arrow keys of the canvas are handled here.
+    bool OnCreate(wxDocument* document, long flags) override;
+    // The base's closing, then a running decimation is stopped and waited for; its result is dropped.
+    bool OnClose(bool deleteWindow) override;
+    // After a mesh was read (CPlyDocument::GetMeshLoadedHint) the context reframes the new extent; every
+    // update repaints.
+    void OnUpdate(wxView* sender, wxObject* hint) override;
+    // Activation rebuilds the rendering options of the View menu and shows the mesh commands in the menu bar;
+    // deactivation removes those commands again.
+    void OnActivateView(bool activate, wxView* activeView, wxView* deactiveView) override;
+    // The OpenGL view's options, then the "Mesh" option (drawn by RenderMesh); bounding box and axes are
+    // switched off.
+    void RegisterRenderOptions() override;
+
+    // Draws the mesh with the checked values of the "Mesh" option (the k* constants). Needs the view's
+    // context current.
+    void RenderMesh(const std::set<int>& values);
+
+    // Starts decimating a copy of the document's mesh towards half its triangle count on a worker, with
+    // progress in the view's strip. Returns false when one is running already or there is no document.
+    bool StartDecimation();
+    // True from StartDecimation until the result has replaced the document's mesh.
+    bool IsDecimating() const { return m_decimating; }
+
+    // Moves the patch set shown by "Patch coloring" by step, kept within 1..3; repaints when it changed.
+    void ChangePatchSet(int step);
+    int GetPatchSet() const { return m_patchSet; }
+    // Index of the "Mesh" option in the rendering options; -1 before registration.
+    int GetMeshOptionIndex() const { return m_meshOption; }
+
+    CPlyDocument* GetPlyDocument() const;
+
+private:
+    // The worker's result, on the UI thread: replaces the document's mesh.
+    void OnDecimationDone(const CMesh& result);
+    // Joins the worker; with stop set, asks it to end at its next progress step first.
+    void FinishDecimationThread(bool stop);
+    void DrawPrincipalAxes() const;
+    void DrawLandmarks(bool boxes, bool labels, bool wire);
+    void ShowMeshMenu(bool show);
+
+    void OnKeyDown(wxKeyEvent& event);
+    void OnDecimate(wxCommandEvent& event);
+    void OnUpdateDecimate(wxUpdateUIEvent& event);
+    void OnDistanceField(wxCommandEvent& event);
+    void OnUpdateDistanceField(wxUpdateUIEvent& event);
+
+    int m_meshOption = -1;
+    bool m_distanceFieldBusy = false;
+    CTextureFont m_labelFont;
+    int m_patchSet = 1;
+
+    std::thread m_decimationThread;
+    bool m_decimating = false;
+    // Shared with the worker: set to make it stop at its next progress step.
+    std::shared_ptr<std::atomic<bool>> m_stopDecimation;
+    // Lets the posted result find out that the view is gone.
+    std::shared_ptr<CPlyView*> m_alive;
+
+    wxDECLARE_DYNAMIC_CLASS(CPlyView);
+    wxDECLARE_EVENT_TABLE();
+};

@@ -1,0 +1,326 @@
+// The mesh view on the program's document templates: a mesh file opened through the document manager is
+// drawn in its colours with the rendering options, decimation halves it on a worker and hands the result to
+// the UI thread, landmark points show, and a saved mesh opens again.
+#include "frame/CPlyView.h"
+
+#include "CPlyDocumentTestSupport.h"
+#include "common/GuiTest.h"
+#include "frame/CPlyDocument.h"
+#include "frame/RegisterDocTemplates.h"
+#include "platform/Reporter.h"
+#include "platform/UiThread.h"
+#include "platform/wx/WxPlatform.h"
+#include "project/CNamedPointSet.h"
+#include "toolbox/CRGBImage.h"
+
+#include <gtest/gtest.h>
+
+#include <GL/gl.h>
+
+#include <array>
+#include <chrono>
+#include <cstdlib>
+#include <deque>
+#include <fstream>
+#include <functional>
+#include <mutex>
+#include <thread>
+
+using PlyDocumentTest::MakeGridMesh;
+
+namespace
+{
+
+using Pixel = std::array<int, 3>;
+
+// Id of item `item` (1-based, in the order of the option's text) of rendering option `option`.
+int RenderItemId(int option, int item)
+{
+    return 10000 + 100 * (option + 1) + item;
+}
+
+// Menu items of the "Mesh" option, in the order of its text.
+constexpr int kSurfaceItem = 1;
+constexpr int kColorItem = 6;
+constexpr int kCurvatureItem = 7;
+constexpr int kPatchItem = 8;
+
+bool IsWhite(const Pixel& p)
+{
+    return p[0] > 245 && p[1] > 245 && p[2] > 245;
+}
+
+// Queues the calls posted to the UI thread until the test runs them, so that a test sees exactly what
+// happens before and after they run.
+class CQueueingDispatcher : public Platform::CUiDispatcherInterface
+{
+public:
+    bool IsUiThread() const override { return std::this_thread::get_id() == m_uiThread; }
+    void Post(std::function<void()> call) override
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_calls.push_back(std::move(call));
+    }
+    // Runs the calls queued so far; answers how many ran.
+    int RunQueued()
+    {
+        std::deque<std::function<void()>> calls;
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            calls.swap(m_calls);
+        }
+        for (auto& call : calls)
+            call();
+        return static_cast<int>(calls.size());
+    }
+
+private:
+    std::thread::id m_uiThread = std::this_thread::get_id();
+    std::mutex m_mutex;
+    std::deque<std::function<void()>> m_calls;
+};
+
+class CPlyViewTest : public PlyDocumentTest::CScratchFolderTest
+{
+protected:
+    void SetUp() override
+    {
+        CScratchFolderTest::SetUp();
+        m_manager = new wxDocManager;
+        RegisterDocTemplates(*m_manager);
+    }
+
+    void TearDown() override
+    {
+        for (wxDocument* document : m_manager->GetDocumentsVector())
+            document->Modify(false); // closing asks nothing
+        m_manager->CloseDocuments(true);
+        PumpFor(50);
+        delete m_manager;
+        PumpFor(20);
+        CScratchFolderTest::TearDown();
+    }
+
+    static void PumpFor(int ms)
+    {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+        PumpUiEvents([end]() { return std::chrono::steady_clock::now() >= end; }, ms + 100);
+    }
+
+    // Opens path through the document manager as File Open and a dropped file do, with a canvas of
+    // 200 x 150 pixels.
+    CPlyView* Open(const std::string& path)
+    {
+        wxDocument* document = m_manager->CreateDocument(path, wxDOC_SILENT);
+        auto* view = document ? dynamic_cast<CPlyView*>(document->GetFirstView()) : nullptr;
+        if (!view)
+            return nullptr;
+        view->GetFrame()->SetClientSize(200, 165);
+        PumpUiEvents([view]() { return view->GetViewWindow()->IsShownOnScreen(); }, 3000);
+        PumpFor(150);
+        return view;
+    }
+
+    static void Command(wxEvtHandler* target, int id)
+    {
+        wxCommandEvent event(wxEVT_MENU, id);
+        target->ProcessEvent(event);
+    }
+
+    static CRGBImage Capture(CPlyView* view)
+    {
+        CRGBImage rgb;
+        view->CaptureImage(nullptr, nullptr, &rgb);
+        return rgb;
+    }
+
+    static Pixel At(const CRGBImage& image, int x, int y)
+    {
+        const std::size_t at = (static_cast<std::size_t>(y) * image.GetWidth() + x) * 3;
+        return {image.GetPixels()[at], image.GetPixels()[at + 1], image.GetPixels()[at + 2]};
+    }
+
+    static long Difference(const CRGBImage& a, const CRGBImage& b)
+    {
+        long sum = 0;
+        const std::size_t n = static_cast<std::size_t>(a.GetWidth()) * a.GetHeight() * 3;
+        for (std::size_t i = 0; i < n; ++i)
+            sum += std::abs(static_cast<int>(a.GetPixels()[i]) - static_cast<int>(b.GetPixels()[i]));
+        return sum;
+    }
+
+    wxDocManager* m_manager = nullptr;
+    Platform::CRecordingReporter m_reporter;
+    Platform::CScopedReporter m_scopedReporter{&m_reporter};
+};
+
+} // namespace
+
+TEST_F(CPlyViewTest, OpensAMeshFileAndDrawsItInItsColours)
+{
+    CPlyView* view = Open(WritePly(MakeGridMesh(21, 11), "grid.ply"));
+    ASSERT_NE(nullptr, view);
+    const int mesh = view->GetMeshOptionIndex();
+    ASSERT_GE(mesh, 0);
+    const std::vector<CRenderOption>& options = view->GetRenderOptions();
+    EXPECT_EQ((std::set<int>{CPlyView::kSurface, CPlyView::kPca, CPlyView::kLandmarks, CPlyView::kColor}),
+              options[mesh].selectedValues);
+    for (int i = 0; i < mesh; ++i)
+        EXPECT_FALSE(options[i].shown) << "option " << i << ": bounding box and axes start hidden";
+
+    const CRGBImage image = Capture(view);
+    ASSERT_EQ(200, image.GetWidth());
+    const Pixel centre = At(image, 100, 75);
+    EXPECT_GT(centre[0], centre[1] + 60) << "the mesh's own red";
+    EXPECT_GT(centre[0], centre[2] + 60);
+    EXPECT_TRUE(IsWhite(At(image, 2, 2))) << "background in the corner";
+
+    Command(view, RenderItemId(mesh, kColorItem));
+    const Pixel material = At(Capture(view), 100, 75);
+    EXPECT_GT(material[1], centre[1] + 30) << "without its colours the mesh is drawn in the orange material";
+
+    Command(view, RenderItemId(mesh, kSurfaceItem));
+    EXPECT_TRUE(IsWhite(At(Capture(view), 80, 65))) << "without the surface only the thin axes are drawn";
+    EXPECT_TRUE(m_reporter.Texts().empty());
+}
+
+TEST_F(CPlyViewTest, CurvatureAndPatchColouringsDrawAndArrowKeysChooseThePatchSet)
+{
+    CMesh bowl = MakeGridMesh(31, 31);
+    for (int v = 0; v < bowl.GetVertexCount(); ++v)
+    {
+        Toolbox::CPoint<float>& p = bowl.GetVertex(v);
+        p.z = 0.6f * (p.x * p.x - p.y * p.y); // a saddle: curvature of both signs, many patches
+    }
+    CPlyView* view = Open(WritePly(bowl, "saddle.ply"));
+    ASSERT_NE(nullptr, view);
+    const int mesh = view->GetMeshOptionIndex();
+    const CRGBImage plain = Capture(view);
+
+    Command(view, RenderItemId(mesh, kCurvatureItem));
+    const CRGBImage curvature = Capture(view);
+    EXPECT_GT(Difference(plain, curvature), 100000) << "curvature colouring replaces the colours";
+    Command(view, RenderItemId(mesh, kCurvatureItem));
+
+    Command(view, RenderItemId(mesh, kPatchItem));
+    const CRGBImage patches1 = Capture(view);
+    EXPECT_GT(Difference(plain, patches1), 100000) << "patch colouring replaces the colours";
+
+    wxWindow* canvas = view->GetViewWindow();
+    auto key = [canvas](int code)
+    {
+        wxKeyEvent event(wxEVT_KEY_DOWN);
+        event.m_keyCode = code;
+        event.SetEventObject(canvas);
+        canvas->GetEventHandler()->ProcessEvent(event);
+    };
+    key(WXK_UP);
+    EXPECT_EQ(1, view->GetPatchSet());
+    key(WXK_DOWN);
+    key(WXK_DOWN);
+    key(WXK_DOWN);
+    EXPECT_EQ(3, view->GetPatchSet());
+    const CRGBImage patches3 = Capture(view);
+    EXPECT_GT(Difference(patches1, patches3), 0) << "another label set shows other patches";
+    key(WXK_UP);
+    EXPECT_EQ(2, view->GetPatchSet());
+}
+
+TEST_F(CPlyViewTest, DecimationHalvesTheMeshAndAssignsItOnTheUiThread)
+{
+    CPlyView* view = Open(WritePly(MakeGridMesh(21, 11), "grid.ply"));
+    ASSERT_NE(nullptr, view);
+    auto* document = view->GetPlyDocument();
+    const int before = document->GetMesh().GetTriangleCount();
+    ASSERT_EQ(400, before);
+    const int mask = document->GetMesh().GetEnabledUpdateFlags();
+
+    CQueueingDispatcher dispatcher;
+    Platform::SetUiDispatcher(&dispatcher);
+    ASSERT_TRUE(view->StartDecimation());
+    EXPECT_FALSE(view->StartDecimation()) << "one decimation at a time";
+    // The worker only posts: until the test runs the queued calls here, the document's mesh stays as it was.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (view->IsDecimating() && std::chrono::steady_clock::now() < deadline)
+    {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        ASSERT_EQ(before, document->GetMesh().GetTriangleCount()) << "changed off the UI thread";
+        dispatcher.RunQueued();
+    }
+    Platform::InstallWxPlatform();
+    Platform::SetReporter(&m_reporter);
+    ASSERT_FALSE(view->IsDecimating());
+
+    EXPECT_NEAR(200, document->GetMesh().GetTriangleCount(), 1);
+    EXPECT_EQ(mask, document->GetMesh().GetEnabledUpdateFlags()) << "the document keeps its update mask";
+    EXPECT_TRUE(document->IsModified());
+    std::string why;
+    EXPECT_TRUE(document->GetMesh().IsValid(&why)) << why;
+    EXPECT_FALSE(IsWhite(At(Capture(view), 100, 75))) << "the decimated mesh is drawn";
+}
+
+TEST_F(CPlyViewTest, ClosingDuringDecimationWaitsAndDropsTheResult)
+{
+    CPlyView* view = Open(WritePly(MakeGridMesh(101, 101), "big.ply"));
+    ASSERT_NE(nullptr, view);
+    ASSERT_TRUE(view->StartDecimation());
+    EXPECT_TRUE(view->GetDocument()->Close());
+    view->GetDocument()->DeleteAllViews();
+    PumpFor(100); // a result posted before the view went is dropped
+}
+
+TEST_F(CPlyViewTest, LandmarkPointsShowAsBoxesWithLabels)
+{
+    CPlyView* view = Open(WritePly(MakeGridMesh(21, 11), "grid.ply"));
+    ASSERT_NE(nullptr, view);
+    // The markers are sized from the mesh (a box of 1/800 of its summed sides): move the camera from 2.5 to
+    // 0.2 before the middle of the mesh, as zooming does, so that they cover pixels.
+    ASSERT_TRUE(view->GetContext().MakeCurrent());
+    glMatrixMode(GL_PROJECTION);
+    glTranslatef(0.0f, 0.0f, 2.3f);
+    glMatrixMode(GL_MODELVIEW);
+    view->GetContext().ReleaseCurrent();
+    const CRGBImage without = Capture(view);
+
+    CNamedPointSet points;
+    points.points.AddPoint(Toolbox::CPoint<float>(0.0f, 0.0f, 0.35f), false, 0);
+    points.points.AddPoint(Toolbox::CPoint<float>(1.5f, 0.5f, 0.2f), false, 0);
+    points.names = {"apex", "side"};
+    std::string error;
+    ASSERT_TRUE(points.WriteFile(PathOf("marks.pts"), "9999", error)) << error;
+    ASSERT_TRUE(view->GetPlyDocument()->LoadLandmarkPoints(PathOf("marks.pts"), "9999"));
+
+    const CRGBImage with = Capture(view);
+    const Pixel centre = At(with, 100, 75);
+    EXPECT_GT(centre[2], centre[0]) << "a blue box on the point in the middle";
+    EXPECT_GT(Difference(without, with), 0);
+}
+
+TEST_F(CPlyViewTest, SavedMeshOpensAgainAndCommandsAnswer)
+{
+    CPlyView* view = Open(WritePly(MakeGridMesh(9, 5), "grid.ply"));
+    ASSERT_NE(nullptr, view);
+    wxDocument* document = view->GetDocument();
+    ASSERT_TRUE(document->OnSaveDocument(PathOf("copy.obj")));
+
+    Command(document, CPlyDocument::kPropertiesId);
+    Command(view, CPlyView::kDistanceFieldId);
+    ASSERT_EQ(2u, m_reporter.Texts().size());
+    EXPECT_EQ("Number of vertices:\t\t45\r\nNumber of triangles:\t64", m_reporter.Texts()[0]);
+    EXPECT_NE(std::string::npos, m_reporter.Texts()[1].find("distance field"));
+
+    CPlyView* copy = Open(PathOf("copy.obj"));
+    ASSERT_NE(nullptr, copy);
+    EXPECT_EQ(64, copy->GetPlyDocument()->GetMesh().GetTriangleCount());
+    EXPECT_FALSE(IsWhite(At(Capture(copy), 100, 75)));
+}
+
+TEST_F(CPlyViewTest, ABadFileOpensNoWindow)
+{
+    std::ofstream(PathOf("broken.ply")) << "ply\nformat ascii 1.0\nelement vertex 3\n";
+    EXPECT_EQ(nullptr, m_manager->CreateDocument(PathOf("broken.ply"), wxDOC_SILENT));
+    PumpFor(50);
+    EXPECT_TRUE(m_manager->GetDocuments().empty());
+    ASSERT_EQ(1u, m_reporter.Texts().size());
+    EXPECT_NE(std::string::npos, m_reporter.Texts()[0].find("broken.ply"));
+}
