@@ -5,6 +5,8 @@
 
 #include "frame/BuildRenderMenu.h"
 
+#include "frame/CQuorlCommonView.h"
+
 #include "frame/ParseRenderOptionText.h"
 
 namespace
@@ -21,6 +23,12 @@ void DeleteLeadingItems(wxMenu* menu)
     }
 }
 
+// The status bar shows an item's help text while the item is highlighted.
+wxString HelpText(int id)
+{
+    return wxString::FromUTF8(CQuorlCommonView::GetRenderMessageString(id).value_or(""));
+}
+
 // The option's entry at the top of the menu; nothing for an option without a name.
 void InsertOptionEntry(wxMenu* menu, CRenderOption& option, int baseId)
 {
@@ -30,11 +38,11 @@ void InsertOptionEntry(wxMenu* menu, CRenderOption& option, int baseId)
     if (parsed.items.empty())
     {
         if (!parsed.name.empty())
-            menu->InsertCheckItem(0, baseId, wxString::FromUTF8(parsed.name));
+            menu->InsertCheckItem(0, baseId, wxString::FromUTF8(parsed.name), HelpText(baseId));
         return;
     }
     auto* popup = new wxMenu;
-    popup->AppendCheckItem(baseId, "&Show");
+    popup->AppendCheckItem(baseId, "&Show", HelpText(baseId));
     for (std::size_t m = 0; m < parsed.items.size(); ++m)
     {
         const CRenderOptionItem& item = parsed.items[m];
@@ -45,7 +53,10 @@ void InsertOptionEntry(wxMenu* menu, CRenderOption& option, int baseId)
                 option.selectedValues.insert(item.value);
         }
         if (!item.label.empty())
-            popup->AppendCheckItem(baseId + static_cast<int>(m) + 1, wxString::FromUTF8(item.label));
+        {
+            const int id = baseId + static_cast<int>(m) + 1;
+            popup->AppendCheckItem(id, wxString::FromUTF8(item.label), HelpText(id));
+        }
     }
     menu->Insert(0, wxID_ANY, wxString::FromUTF8(parsed.name), popup);
 }

@@ -67,6 +67,8 @@ TEST(BuildRenderMenuTest, OptionsBecomeEntriesAboveTheSeparator)
     wxMenu* mesh = view->FindItemByPosition(0)->GetSubMenu();
     ASSERT_NE(nullptr, mesh);
     EXPECT_EQ("Show", mesh->FindItem(10100)->GetItemLabelText());
+    EXPECT_EQ("Toggles the selected rendering method", mesh->FindItem(10100)->GetHelp())
+        << "the status bar text of every rendering item";
     EXPECT_EQ("Wire", mesh->FindItem(10102)->GetItemLabelText());
     EXPECT_EQ((std::vector<int>{3, 1}), options[0].itemValues);
     EXPECT_EQ((std::set<int>{3}), options[0].selectedValues);
