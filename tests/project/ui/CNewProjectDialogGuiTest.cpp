@@ -78,8 +78,11 @@ TEST_F(CNewProjectDialogGuiTest, DecliningToOverwriteKeepsTheDialogOpen)
     EXPECT_TRUE(stillOpen) << "answering No leaves the dialog open";
     ASSERT_EQ(1u, recorder.Messages().size());
     EXPECT_EQ("File Exists", recorder.Messages()[0].caption);
-    EXPECT_EQ("an existing project", [&]() {
-        std::ifstream in((m_folder / "primates.tess").string());
-        return std::string(std::istreambuf_iterator<char>(in), {});
-    }()) << "the existing file is untouched";
+    EXPECT_EQ("an existing project",
+              [&]()
+              {
+                  std::ifstream in((m_folder / "primates.tess").string());
+                  return std::string(std::istreambuf_iterator<char>(in), {});
+              }())
+        << "the existing file is untouched";
 }
