@@ -263,6 +263,9 @@ private:
     bool ReadItems(unsigned count, long fileSize, std::string& message);
     std::unique_ptr<CDataItem> ReadItemHeader(long fileSize, std::string& why);
     static std::unique_ptr<CDataItem> NewReadHole(int id, unsigned size, long payload);
+    // A new, empty item of a stored type (model, points, document, group, tree); null for holes and for
+    // types this program does not know.
+    static std::unique_ptr<CDataItem> NewItemOfType(int type, int id, int parent);
     void ReadTail(long fileSize);
     void RelinkParents();
     bool RepairOnOpen(long fileSize, std::string& message);

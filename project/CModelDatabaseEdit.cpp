@@ -63,28 +63,11 @@ CModelDatabase::CDataItem* CModelDatabase::NewItem(int type, const std::string& 
     const int id = NextId();
     if (id == 0)
         return nullptr;
-    std::unique_ptr<CDataItem> item;
-    switch (type)
-    {
-    case kTypeGroup:
-        item = std::make_unique<CGroup>(id, parent);
-        reservedSize = 0;
-        break;
-    case kTypeModel:
-        item = std::make_unique<CModelData>(id, parent);
-        break;
-    case kTypePoints:
-        item = std::make_unique<CPointsData>(id, parent);
-        break;
-    case kTypeDocument:
-        item = std::make_unique<CDocumentData>(id, parent);
-        break;
-    case kTypeTree:
-        item = std::make_unique<CTreeData>(id, parent);
-        break;
-    default:
+    std::unique_ptr<CDataItem> item = NewItemOfType(type, id, parent);
+    if (!item)
         return nullptr;
-    }
+    if (type == kTypeGroup)
+        reservedSize = 0;
     item->m_name = name;
     item->m_reservedSize = reservedSize;
     // A file item's room starts with its file name (and empty compressed data) when that fits, so that

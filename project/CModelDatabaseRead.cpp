@@ -192,32 +192,32 @@ std::unique_ptr<CModelDatabase::CDataItem> CModelDatabase::ReadItemHeader(long f
               std::to_string(size) + " bytes, past the end of the file";
         return nullptr;
     }
-    std::unique_ptr<CDataItem> item;
-    switch (type)
-    {
-    case kTypeModel:
-        item = std::make_unique<CModelData>(id, parent);
-        break;
-    case kTypePoints:
-        item = std::make_unique<CPointsData>(id, parent);
-        break;
-    case kTypeDocument:
-        item = std::make_unique<CDocumentData>(id, parent);
-        break;
-    case kTypeGroup:
-        item = std::make_unique<CGroup>(id, parent);
-        break;
-    case kTypeTree:
-        item = std::make_unique<CTreeData>(id, parent);
-        break;
-    default:
-        // Holes, and items of types this program does not know: free room in memory.
-        return NewReadHole(id, static_cast<unsigned>(size), payload);
-    }
+    std::unique_ptr<CDataItem> item = NewItemOfType(type, id, parent);
+    if (!item)
+        return NewReadHole(id, static_cast<unsigned>(size), payload); // holes and unknown types: free room
     item->m_name = NameFromField(field);
     item->m_reservedSize = static_cast<unsigned>(size);
     item->m_payloadOffset = payload;
     return item;
+}
+
+std::unique_ptr<CModelDatabase::CDataItem> CModelDatabase::NewItemOfType(int type, int id, int parent)
+{
+    switch (type)
+    {
+    case kTypeModel:
+        return std::make_unique<CModelData>(id, parent);
+    case kTypePoints:
+        return std::make_unique<CPointsData>(id, parent);
+    case kTypeDocument:
+        return std::make_unique<CDocumentData>(id, parent);
+    case kTypeGroup:
+        return std::make_unique<CGroup>(id, parent);
+    case kTypeTree:
+        return std::make_unique<CTreeData>(id, parent);
+    default:
+        return nullptr;
+    }
 }
 
 std::unique_ptr<CModelDatabase::CDataItem> CModelDatabase::NewReadHole(int id, unsigned size, long payload)
