@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <cstring>
 #include <vector>
 
 namespace
@@ -28,16 +29,66 @@ Rotation MakeRotation(double a, double b)
     return {a / r, b / r, r};
 }
 
+// Two doubles in one register (the compilers' vector extension; SSE2 on x86-64), loaded and stored
+// unaligned.
+typedef double Double2 __attribute__((vector_size(16)));
+
+Double2 Load2(const double* p)
+{
+    Double2 v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+
+void Store2(double* p, Double2 v)
+{
+    std::memcpy(p, &v, sizeof v);
+}
+
 // x' = c x + s y, y' = c y - s x over n elements.
 void RotatePair(double* x, double* y, std::size_t n, const Rotation& g)
 {
-    for (std::size_t i = 0; i < n; ++i)
+    const Double2 c = {g.c, g.c};
+    const Double2 s = {g.s, g.s};
+    std::size_t i = 0;
+    for (; i + 2 <= n; i += 2)
+    {
+        const Double2 xi = Load2(x + i);
+        const Double2 yi = Load2(y + i);
+        Store2(x + i, c * xi + s * yi);
+        Store2(y + i, c * yi - s * xi);
+    }
+    for (; i < n; ++i)
     {
         const double xi = x[i];
         const double yi = y[i];
         x[i] = g.c * xi + g.s * yi;
         y[i] = g.c * yi - g.s * xi;
     }
+}
+
+// y += a x over n elements.
+void AddScaled(double* y, const double* x, double a, std::size_t n)
+{
+    const Double2 a2 = {a, a};
+    std::size_t i = 0;
+    for (; i + 2 <= n; i += 2)
+        Store2(y + i, Load2(y + i) + a2 * Load2(x + i));
+    for (; i < n; ++i)
+        y[i] += a * x[i];
+}
+
+// x . y over n elements, summed in two interleaved partial sums.
+double DotProduct(const double* x, const double* y, std::size_t n)
+{
+    Double2 sums = {0, 0};
+    std::size_t i = 0;
+    for (; i + 2 <= n; i += 2)
+        sums += Load2(x + i) * Load2(y + i);
+    double sum = sums[0] + sums[1];
+    for (; i < n; ++i)
+        sum += x[i] * y[i];
+    return sum;
 }
 
 // The decomposition of a tall (m >= n) row-major matrix. ut holds the columns of U as rows (n x m), vt the
@@ -124,22 +175,13 @@ private:
     void ApplyLeft(std::size_t i, std::vector<double>& dots)
     {
         std::fill(dots.begin() + i + 1, dots.end(), 0.0);
+        const std::size_t count = m_n - i - 1;
         for (std::size_t r = i; r < m_m; ++r)
-        {
-            const double v = W(r, i);
-            const double* row = &W(r, 0);
-            for (std::size_t j = i + 1; j < m_n; ++j)
-                dots[j] += v * row[j];
-        }
+            AddScaled(&dots[i + 1], &W(r, i + 1), W(r, i), count);
         for (std::size_t j = i + 1; j < m_n; ++j)
             dots[j] /= m_hLeft[i];
         for (std::size_t r = i; r < m_m; ++r)
-        {
-            const double v = W(r, i);
-            double* row = &W(r, 0);
-            for (std::size_t j = i + 1; j < m_n; ++j)
-                row[j] += dots[j] * v;
-        }
+            AddScaled(&W(r, i + 1), &dots[i + 1], W(r, i), count);
     }
 
     // Rows i + 1.. of W become W H', H' from the vector stored in row i from column i + 1 on.
@@ -147,15 +189,7 @@ private:
     {
         const double* v = &W(i, i + 1);
         for (std::size_t r = i + 1; r < m_m; ++r)
-        {
-            double* row = &W(r, i + 1);
-            double t = 0;
-            for (std::size_t c = 0; c + i + 1 < m_n; ++c)
-                t += v[c] * row[c];
-            t /= m_hRight[i];
-            for (std::size_t c = 0; c + i + 1 < m_n; ++c)
-                row[c] += t * v[c];
-        }
+            ApplyReflectionToRow(&W(r, i + 1), v, m_n - i - 1, m_hRight[i]);
     }
 
     // Vt = H'_(n-2) ... H'_0, multiplied from the last reflection back.
@@ -192,12 +226,7 @@ private:
 
     static void ApplyReflectionToRow(double* row, const double* v, std::size_t count, double h)
     {
-        double t = 0;
-        for (std::size_t c = 0; c < count; ++c)
-            t += row[c] * v[c];
-        t /= h;
-        for (std::size_t c = 0; c < count; ++c)
-            row[c] += t * v[c];
+        AddScaled(row, v, DotProduct(row, v, count) / h, count);
     }
 
     bool IsZero(double value) const { return m_norm + std::abs(value) == m_norm; }

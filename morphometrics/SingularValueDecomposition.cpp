@@ -54,7 +54,10 @@ bool InverseSquareRoot(const MathMatrixBase<double>& a, MathMatrixBase<double>& 
             return false;
         s.SetValue(i, i, 1 / std::sqrt(s.GetValue(i, i)));
     }
-    u.MultiplyInPlace(s);
+    // U S' scales the columns of U; only the product with Vt needs a full multiplication.
+    for (int r = 0; r < u.GetRows(); ++r)
+        for (int c = 0; c < u.GetCols(); ++c)
+            u.At(r, c) *= s.GetValue(c, c);
     u.MultiplyInPlace(vt);
     for (int r = 0; r < u.GetRows(); ++r)
         for (int c = 0; c < u.GetCols(); ++c)

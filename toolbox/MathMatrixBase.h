@@ -118,18 +118,18 @@ public:
     }
 
     // Replaces this square matrix by its inverse: one elimination with partial pivoting (as Solve) carries
-    // every unit column at once, then one back substitution per column.
+    // every unit column at once, then one back substitution for all columns; each element gets the same
+    // arithmetic as a Solve of its unit column.
     // Returns false, leaving the matrix unchanged, when a pivot is zero or not finite or the inverse is not
     // finite. Cost: n^3.
     bool Invert() requires std::same_as<T, float>
     {
         const int n = m_rows;
         MatrixElimination<T> elimination(m_data, n, n);
-        elimination.SetIdentityRightHandSide();
-        if (!elimination.EliminateChecked())
+        if (!elimination.EliminateForInverse())
             return false;
         MathMatrixBase inverse(n, n);
-        if (!elimination.BackSubstituteAll(inverse.m_data))
+        if (!elimination.BackSubstituteInverse(inverse.m_data))
             return false;
         Swap(inverse);
         return true;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cmath>
+#include <cstring>
 #include <utility>
 #include <vector>
 
@@ -30,13 +31,6 @@ public:
             m_rows[r][m_n + k] = b[r];
     }
 
-    // Right-hand side k becomes unit column k, for k < n.
-    void SetIdentityRightHandSide()
-    {
-        for (int r = 0; r < m_n; ++r)
-            m_rows[r][m_n + r] = T(1);
-    }
-
     // Runs the elimination and answers the signed determinant, accumulated in T. Stops at a zero pivot and
     // answers exactly 0 (the matrix is singular); the state is then unusable for back substitution.
     T Eliminate()
@@ -50,21 +44,29 @@ public:
             if (d == T(0))
                 return T(0);
             det *= d;
-            EliminateBelow(i, d);
+            EliminateBelow(i, d, m_width);
         }
         return det * static_cast<T>(swaps % 2 == 0 ? 1 : -1);
     }
 
-    // As Eliminate; answers false at the first zero or non-finite pivot.
-    bool EliminateChecked()
+    // Eliminates with the n unit columns as right-hand sides (rhsCount n), kept in pivot order: right-hand
+    // side k is the unit column of the row chosen as pivot k. Until its row becomes a pivot, a unit column
+    // is zero outside that row, so step k touches right-hand sides 0..k only; the operations skipped are
+    // exact (x - g * 0), so every element gets the arithmetic of one elimination per column.
+    // Answers false at the first zero or non-finite pivot.
+    bool EliminateForInverse()
     {
+        m_origin.resize(m_n);
+        for (int r = 0; r < m_n; ++r)
+            m_origin[r] = r;
         for (int i = 0; i < m_n; ++i)
         {
             SelectPivot(i);
             const T d = m_rows[i][i];
             if (d == T(0) || !std::isfinite(d))
                 return false;
-            EliminateBelow(i, d);
+            m_rows[i][m_n + i] = T(1);
+            EliminateBelow(i, d, m_n + i + 1);
         }
         return true;
     }
@@ -83,37 +85,61 @@ public:
         }
     }
 
-    // After a successful elimination: out[j][c] = element j of the solution of right-hand side c, for every
-    // right-hand side at once, with the same arithmetic per element as BackSubstitute. out has n rows of
-    // (width - n) elements. Returns false when an element is not finite.
-    bool BackSubstituteAll(T* const* out)
+    // After EliminateForInverse: out (n rows of n) = the inverse, each element with the arithmetic of
+    // BackSubstitute. Returns false when an element is not finite.
+    bool BackSubstituteInverse(T* const* out)
     {
-        const int k = m_width - m_n;
+        std::vector<T> store(static_cast<size_t>(m_n) * m_n);
+        std::vector<T*> x(m_n);
         bool finite = true;
         for (int j = m_n - 1; j >= 0; --j)
         {
             const T* row = m_rows[j];
-            T* x = out[j];
-            for (int c = 0; c < k; ++c)
-                x[c] = row[m_n + c];
+            x[j] = store.data() + static_cast<size_t>(j) * m_n;
+            T* xj = x[j];
+            for (int c = 0; c < m_n; ++c)
+                xj[c] = row[m_n + c];
             for (int q = j + 1; q < m_n; ++q)
             {
-                const T w = row[q];
-                const T* xq = out[q];
-                for (int c = 0; c < k; ++c)
-                    x[c] -= w * xq[c];
+                SubtractScaled(xj, x[q], row[q], m_n);
             }
             const T pivot = row[j];
-            for (int c = 0; c < k; ++c)
+            for (int c = 0; c < m_n; ++c)
             {
-                x[c] /= pivot;
-                finite = finite && std::isfinite(x[c]);
+                xj[c] /= pivot;
+                finite = finite && std::isfinite(xj[c]);
             }
         }
+        for (int j = 0; j < m_n; ++j)
+            for (int k = 0; k < m_n; ++k)
+                out[j][m_origin[k]] = x[j][k];
         return finite;
     }
 
 private:
+    // y -= a x over n elements, several at a time in one register (the compilers' vector extension);
+    // every element gets the same single operation as in a plain loop.
+    static void SubtractScaled(T* y, const T* x, T a, int n)
+    {
+        typedef T Vector __attribute__((vector_size(16)));
+        constexpr int width = static_cast<int>(sizeof(Vector) / sizeof(T));
+        Vector a4;
+        for (int k = 0; k < width; ++k)
+            a4[k] = a;
+        int i = 0;
+        for (; i + width <= n; i += width)
+        {
+            Vector xv;
+            Vector yv;
+            std::memcpy(&xv, x + i, sizeof xv);
+            std::memcpy(&yv, y + i, sizeof yv);
+            yv -= a4 * xv;
+            std::memcpy(y + i, &yv, sizeof yv);
+        }
+        for (; i < n; ++i)
+            y[i] -= a * x[i];
+    }
+
     // Brings the row of the largest |W(j, i)|, j >= i, to row i (the earliest row among equal magnitudes);
     // answers 1 when rows were exchanged.
     int SelectPivot(int i)
@@ -132,14 +158,17 @@ private:
         if (candidate == i)
             return 0;
         std::swap(m_rows[i], m_rows[candidate]);
+        if (!m_origin.empty())
+            std::swap(m_origin[i], m_origin[candidate]);
         return 1;
     }
 
-    // Divides row i from column i on by the pivot d, then removes column i from every row below.
-    void EliminateBelow(int i, T d)
+    // Divides row i from column i up to column end by the pivot d, then removes column i from every row
+    // below over the same columns.
+    void EliminateBelow(int i, T d, int end)
     {
         T* pivotRow = m_rows[i];
-        for (int c = i; c < m_width; ++c)
+        for (int c = i; c < end; ++c)
             pivotRow[c] /= d;
         for (int j = i + 1; j < m_n; ++j)
         {
@@ -148,8 +177,7 @@ private:
             row[i] = T(0);
             if (g == T(0))
                 continue;
-            for (int c = i + 1; c < m_width; ++c)
-                row[c] -= g * pivotRow[c];
+            SubtractScaled(row + i + 1, pivotRow + i + 1, g, end - i - 1);
         }
     }
 
@@ -157,4 +185,6 @@ private:
     int m_width;
     std::vector<T> m_store;
     std::vector<T*> m_rows;
+    // Original row index of each current row; kept only by EliminateForInverse.
+    std::vector<int> m_origin;
 };

@@ -222,3 +222,25 @@ TEST(MathMatrixBaseTest, RandomMatricesAgreeWithGslLu)
         gsl_matrix_free(lu);
     }
 }
+
+TEST(MathMatrixBaseTest, InvertGivesExactlyTheNumbersOfOneSolvePerColumn)
+{
+    const int n = 20;
+    const MathMatrixBase<double> random = RandomMatrix(n, 3);
+    MathMatrixBase<float> a(n, n);
+    for (int r = 0; r < n; ++r)
+        for (int c = 0; c < n; ++c)
+            a.SetValue(r, c, static_cast<float>(random.GetValue(r, c)));
+    MathMatrixBase<float> inverse(a);
+    ASSERT_TRUE(inverse.Invert());
+    std::vector<float> e(n);
+    std::vector<float> x(n);
+    for (int c = 0; c < n; ++c)
+    {
+        std::fill(e.begin(), e.end(), 0.0f);
+        e[c] = 1;
+        ASSERT_NE(0.0f, a.Solve(e.data(), x.data()));
+        for (int r = 0; r < n; ++r)
+            EXPECT_EQ(x[r], inverse.GetValue(r, c)) << "(" << r << ", " << c << ")";
+    }
+}
