@@ -4,6 +4,7 @@
 #include "morphometrics/NormaliseLandmarkPointSets.h"
 
 #include "project/CMeshData.h"
+#include "project/SampleAt.h"
 
 #include "landmarks/CollectPairedPrimitiveLists.h"
 #include "landmarks/PairLandmarkSets.h"
@@ -31,16 +32,6 @@ std::string Format(const char* pattern, int a, int b = 0)
     char text[64];
     std::snprintf(text, sizeof text, pattern, a, b);
     return text;
-}
-
-// The sample of n that lies at the parameter k / 2 (k = 0, 1, 2); -1 when none lies there.
-int SampleAt(int k, int n)
-{
-    if (n <= 0)
-        return -1;
-    if (n == 1)
-        return k == 1 ? 0 : -1;
-    return (k * (n - 1)) % 2 == 0 ? k * (n - 1) / 2 : -1;
 }
 
 template <typename Pair> void SortByAtlasIndex(std::vector<Pair>& pairs)
