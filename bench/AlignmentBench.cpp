@@ -4,7 +4,8 @@
 //  (b) AlignToWeightedAverage, 20 specimens of 10,000 landmarks, against its Horn fits onto the same target;
 //      and one spline fit of a few thousand landmarks for the record (the solve is cubic);
 //  (c) (a) on all cores, whose results must equal the single-thread run's.
-// Each runs once; the counters give seconds.
+// Each runs once; the counters give seconds (thread CPU time for the one-thread comparison, wall time
+// for all cores).
 
 #include "morphometrics/AlignPointSets.h"
 #include "morphometrics/AlignToWeightedAverage.h"
@@ -26,6 +27,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <ctime>
 #include <thread>
 
 using CMeshBlend::CMeshData;
@@ -81,6 +83,15 @@ void MakeScene(Scene& scene, int n, int landmarks)
 double Seconds(std::chrono::steady_clock::time_point start)
 {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// CPU seconds of the calling thread: the one-thread comparison is not disturbed by other work on the
+// machine.
+double ThreadSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + 1e-9 * static_cast<double>(now.tv_nsec);
 }
 
 // The Procrustes loop, spline fits and warps of AlignPointSets called directly, without its bookkeeping:
@@ -162,17 +173,18 @@ void RunAlignment(benchmark::State& state, int threads)
         CAlignmentOptions options;
         options.threadCount = threads;
         auto start = std::chrono::steady_clock::now();
+        const double cpuStart = ThreadSeconds();
         if (!AlignPointSets(scene.specimens, scene.weights, scene.sets, meshes, reference, progress, nullptr,
                             nullptr, false, 0, options))
             state.SkipWithError("alignment failed");
-        const double run = Seconds(start);
+        const double run = threads == 1 ? ThreadSeconds() - cpuStart : Seconds(start);
         state.counters["run_s"] = run;
         state.counters["iterations"] = counter.iterations;
         if (threads == 1)
         {
-            start = std::chrono::steady_clock::now();
+            const double directStart = ThreadSeconds();
             DirectCalls(scene, counter.iterations);
-            const double direct = Seconds(start);
+            const double direct = ThreadSeconds() - directStart;
             state.counters["direct_s"] = direct;
             state.counters["added_pct"] = 100.0 * (run - direct) / direct;
         }
