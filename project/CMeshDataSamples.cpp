@@ -2,6 +2,7 @@
 // through the landmark points, sampled evenly in parameter and cast onto the surface.
 
 #include "project/CMeshData.h"
+#include "project/SampleAt.h"
 
 #include "landmarks/CurveControlPoint.h"
 #include "landmarks/EvaluatePatchPoint.h"
@@ -34,16 +35,6 @@ Ray EvaluateQuadraticBezier(float t, const Ray& a, const Ray& c, const Ray& b)
 float Parameter(int i, int n)
 {
     return n == 1 ? 0.5f : static_cast<float>(i) * (1.0f / static_cast<float>(n - 1));
-}
-
-// The sample of n that lies at the parameter k / 2 (k = 0, 1, 2); -1 when no sample lies there.
-int SampleAt(int k, int n)
-{
-    if (n <= 0)
-        return -1;
-    if (n == 1)
-        return k == 1 ? 0 : -1;
-    return (k * (n - 1)) % 2 == 0 ? k * (n - 1) / 2 : -1;
 }
 
 } // namespace

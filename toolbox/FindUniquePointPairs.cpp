@@ -12,8 +12,10 @@ bool FindUniquePointPairs(const CSimplePointSet& a, const CSimplePointSet& b,
     if (count < 3 || count != b.GetCount())
         return false;
 
-    Hash<PointKey, Toolbox::CPoint<float>> hashA;
-    Hash<PointKey, Toolbox::CPoint<float>> hashB;
+    // Tables sized by the count: a fixed large table cost more to set up than small fits take.
+    const int buckets = 2 * count + 1;
+    Hash<PointKey, Toolbox::CPoint<float>> hashA(buckets);
+    Hash<PointKey, Toolbox::CPoint<float>> hashB(buckets);
     std::vector<Toolbox::CPoint<float>> listA;
     std::vector<Toolbox::CPoint<float>> listB;
     for (int i = 0; i < count; ++i)

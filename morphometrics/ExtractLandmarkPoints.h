@@ -1,0 +1,27 @@
+#pragma once
+
+#include "morphometrics/CSpecimenPoints.h"
+#include "morphometrics/ReportFunction.h"
+
+#include <vector>
+
+class CPrimitiveSelection;
+class CProgressManager;
+namespace CMeshBlend
+{
+class CMeshInterface;
+class CMeshList;
+} // namespace CMeshBlend
+
+// The control points the user placed, for an export: the atlas's points used by a selected primitive (in
+// point order; base-plane corners labelled " FR", " FL", " BR", " BL"), its dimension ends and base-plane
+// corners; then for every other model the points its correspondence pairs with those atlas points, in
+// pair order (single points, curve start/middle/end, patch grids oriented by the pair). Every row is
+// named by the atlas point number, so rows of the same name belong together; each atlas point is listed
+// at most once per specimen. Meshes are not loaded.
+// In/Out as ExtractAtlasLandmarkPoints (no progress reports, no override searches).
+// Returns false, with messages reported, when landmark data cannot be read.
+bool ExtractLandmarkPoints(const CMeshBlend::CMeshInterface& atlas, const CMeshBlend::CMeshList& others,
+                           const CPrimitiveSelection* selection, std::vector<CSpecimenPoints>& out,
+                           const CProgressManager& progress, CMeshBlend::CMeshList* sources,
+                           const ReportFunction& report);

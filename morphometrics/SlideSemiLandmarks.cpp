@@ -1,0 +1,150 @@
+#include "morphometrics/SlideSemiLandmarks.h"
+
+#include "morphometrics/CSpecimenAlignment.h"
+
+#include "project/CMeshData.h"
+
+#include "toolbox/CSlidingSpec.h"
+#include "toolbox/CThinPlateSpline.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <limits>
+#include <sstream>
+
+namespace
+{
+
+using Point = Toolbox::CPoint<float>;
+
+// Appends text to the specimen's bending-energy file in the diagnostics folder, when one is named.
+void AppendDiagnostic(int k, int step, const std::string& text)
+{
+    const char* folder = std::getenv("TESSOREL_DIAGNOSTICS");
+    if (!folder || !*folder)
+        return;
+    std::ofstream file(std::string(folder) + "/" + std::to_string(k) + "_" + std::to_string(step) +
+                           "_bending_energy.txt",
+                       std::ios::app);
+    file << text;
+}
+
+std::string ToText(float value)
+{
+    std::ostringstream stream;
+    stream << value;
+    return stream.str();
+}
+
+// Curve points slide along their curve: the direction from the sample before to the sample after the one
+// nearest to the point.
+void SetCurveTangents(CSpecimenAlignment& s)
+{
+    const auto& use = s.specimen->GetPointSets().UsePoints;
+    for (std::size_t j = 0; j < use.size() && j < s.normals.size(); ++j)
+    {
+        const CUsePoint& u = use[j];
+        if (!u.Slides || u.SlideCurve < 0 || u.Missing ||
+            u.SlideCurve >= static_cast<int>(s.alignedCurves.size()))
+            continue;
+        const auto& curve = s.alignedCurves[static_cast<std::size_t>(u.SlideCurve)];
+        const Point& p = *s.aligned.GetPoint(static_cast<int>(j));
+        double best = 1e10;
+        std::size_t nearest = 0;
+        for (std::size_t i = 0; i < curve.size(); ++i)
+        {
+            const Toolbox::CVector<float> d = curve[i] - p;
+            const double distance = std::sqrt(double(d.x) * d.x + double(d.y) * d.y + double(d.z) * d.z);
+            if (distance < best)
+            {
+                best = distance;
+                nearest = i;
+            }
+        }
+        if (curve.empty())
+            continue;
+        Toolbox::CVector<float> t =
+            curve[std::min(nearest + 1, curve.size() - 1)] - curve[nearest ? nearest - 1 : 0];
+        const float length = std::sqrt(t.x * t.x + t.y * t.y + t.z * t.z);
+        if (length > 0)
+            t /= length;
+        s.normals[j] = t;
+    }
+}
+
+// The reason a slide is rejected, empty when it is kept.
+std::string JudgeSlide(bool slid, const CSlidingSpec& spec, float before, float after)
+{
+    if (!slid)
+        return "Couldn't jiggle for some reason\n";
+    for (int i : spec.slidIndices)
+        if (spec.projectionFailed[static_cast<std::size_t>(i)] == 1)
+            return "Bad reprojection\n";
+    if (!(after <= before))
+        return "Bending energy increase (" + ToText(after) + ")\n";
+    return "";
+}
+
+// Takes a kept slide into the specimen's own frame: source landmarks and tips one unit along the updated
+// normals.
+void KeepSlide(CSpecimenAlignment& s, const CSimplePointSet& normals)
+{
+    s.fit.InverseTransform(s.aligned, s.source);
+    CSimplePointSet alignedTips(s.aligned);
+    for (int j = 0; j < alignedTips.GetCount() && j < normals.GetCount(); ++j)
+    {
+        const Point& n = *normals.GetPoint(j);
+        if (!alignedTips.IsMissing(j))
+            *alignedTips.GetPoint(j) += Toolbox::CVector<float>(n.x, n.y, n.z);
+    }
+    s.fit.InverseTransform(alignedTips, s.tips);
+}
+
+} // namespace
+
+float SlidingEnergy(const CSimplePointSet& optimum, const CSimplePointSet& configuration)
+{
+    CThinPlateSpline spline;
+    if (!spline.Compute(optimum, configuration))
+        return std::numeric_limits<float>::infinity();
+    return spline.GetBendingEnergy();
+}
+
+bool IsSlideEnergyAccepted(const CSimplePointSet& optimum, const CSimplePointSet& before,
+                           const CSimplePointSet& after)
+{
+    return SlidingEnergy(optimum, after) <= SlidingEnergy(optimum, before);
+}
+
+bool SlideSemiLandmarks(CSpecimenAlignment& s, const CSimplePointSet& optimum, int k, int step, int pass,
+                        const ReportFunction& report)
+{
+    SetCurveTangents(s);
+    const CMeshBlend::CMeshData& specimen = *s.specimen;
+    CSlidingSpec spec(optimum, s.aligned, s.normals, specimen.GetPointSets().UsePoints, s.alignedCurves,
+                      s.fit, specimen.GetMeshSearch(), s.stepFactor, k, step, 0);
+    const float before = SlidingEnergy(optimum, s.aligned);
+    AppendDiagnostic(k, step, std::to_string(pass) + ": " + ToText(before) + " -> ");
+    const CSimplePointSet kept(s.aligned);
+    CThinPlateSpline spline;
+    std::string caption;
+    std::string message;
+    const bool slid = spline.ComputeSliding(optimum, s.aligned, spec, caption, message);
+    if (!message.empty())
+        ReportMessage(report, message);
+    const float after = SlidingEnergy(optimum, s.aligned);
+    const std::string rejection = JudgeSlide(slid, spec, before, after);
+    if (!rejection.empty())
+    {
+        AppendDiagnostic(k, step, rejection);
+        s.aligned = kept;
+        s.stepFactor /= 1.5f;
+        return false;
+    }
+    CSimplePointSet normals;
+    spec.CopyPoints(normals);
+    KeepSlide(s, normals);
+    AppendDiagnostic(k, step, ToText(after) + "\n");
+    return true;
+}

@@ -1,0 +1,171 @@
+// Semi-landmark sliding between Procrustes passes: which energy judges a step, points kept on the surface,
+// rejected steps, the diagnostics folder and a whole sliding alignment.
+
+#include "AtlasScene.h"
+
+#include "morphometrics/AlignPointSets.h"
+#include "morphometrics/CProcrustesAlignment.h"
+#include "morphometrics/CSpecimenAlignment.h"
+#include "morphometrics/ComputeAtlasLandmarkPoints.h"
+#include "morphometrics/SlideSemiLandmarks.h"
+
+#include "toolbox/CProgressManager.h"
+#include "platform/Random.h"
+#include "toolbox/StreamTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+
+using CMeshBlend::CMeshData;
+using Point = Toolbox::CPoint<float>;
+
+namespace
+{
+
+const AtlasScene::Motion kIdentity = [](const Point& p) { return p; };
+
+// The atlas and one specimen with a curve whose middle point lies off centre, through the atlas point
+// computation with sliding, and one Procrustes pass.
+class SlideTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        specimens = std::vector<CMeshData>(2);
+        AtlasScene::MakeSphereSpecimen(specimens[0], "atlas.ply", kIdentity, true, 0.5f);
+        AtlasScene::MakeSphereSpecimen(
+            specimens[1], "s1.ply", [](const Point& p) { return Point(p.x + 2, p.y, p.z); }, true, 0.3f);
+        AtlasScene::MirrorPairs(specimens[1].GetLandmarks(), specimens[0].GetLandmarks());
+        ASSERT_TRUE(ComputeAtlasLandmarkPoints(specimens, sets, CProgressManager(), false, nullptr, nullptr,
+                                               true, nullptr, false, Recorder()));
+        for (std::size_t k = 0; k < 2; ++k)
+            work.emplace_back(specimens[k], sets.PointSets[k], sets.MeshVertices[k], true);
+        CProcrustesAlignment procrustes(work, 2, weights, progress, report, true, 1);
+        ASSERT_EQ(CProcrustesAlignment::Result::Done, procrustes.AlignInitial());
+        ASSERT_EQ(CProcrustesAlignment::Result::Done, procrustes.ComputeOptimum());
+        ASSERT_EQ(CProcrustesAlignment::Result::Done, procrustes.AlignToOptimum());
+        optimum = procrustes.GetOptimum();
+    }
+    ReportFunction Recorder()
+    {
+        return [this](const std::string& text) { messages.push_back(text); };
+    }
+
+    std::vector<CMeshData> specimens;
+    CLandmarkPointSets sets;
+    std::vector<CSpecimenAlignment> work;
+    std::vector<float> weights{1, 1};
+    CProgressManager progress;
+    ReportFunction report;
+    CSimplePointSet optimum;
+    std::vector<std::string> messages;
+};
+
+} // namespace
+
+TEST_F(SlideTest, AKeptSlideMovesOnlySlidingPointsAndKeepsThemOnTheSurface)
+{
+    CSpecimenAlignment& s = work[1];
+    const CSimplePointSet before = s.source;
+    ASSERT_TRUE(SlideSemiLandmarks(s, optimum, 1, 7, 0, Recorder()));
+    // The surface in the normalised frame: a sphere around the vertex centroid.
+    float spread = 0;
+    Point centre;
+    sets.MeshVertices[1].GetCentroidAndSpread(spread, centre);
+    const float radius = std::sqrt(spread);
+    const auto& use = specimens[1].GetPointSets().UsePoints;
+    int moved = 0;
+    for (int i = 0; i < s.source.GetCount(); ++i)
+    {
+        const Toolbox::CVector<float> d = *s.source.GetPoint(i) - centre;
+        const float distance = std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
+        EXPECT_NEAR(radius, distance, 0.02f * radius) << i;
+        // Points that do not slide only go through the fit and back.
+        const Toolbox::CVector<float> shift = *s.source.GetPoint(i) - *before.GetPoint(i);
+        const bool same = std::sqrt(shift.x * shift.x + shift.y * shift.y + shift.z * shift.z) < 1e-5f;
+        if (!use[static_cast<std::size_t>(i)].Slides)
+        {
+            EXPECT_TRUE(same) << i;
+        }
+        moved += same ? 0 : 1;
+    }
+    EXPECT_GT(moved, 0);
+    EXPECT_FLOAT_EQ(0.5f, s.stepFactor);
+}
+
+TEST_F(SlideTest, ARejectedSlideKeepsTheLandmarksAndLowersTheStep)
+{
+    // With no point allowed to slide, the sliding step fails.
+    for (CUsePoint& u : specimens[1].GetPointSets().UsePoints)
+        u.Slides = 0;
+    CSpecimenAlignment& s = work[1];
+    const CSimplePointSet source = s.source;
+    const CSimplePointSet aligned = s.aligned;
+    StreamTest::TempFolder folder;
+    setenv("TESSOREL_DIAGNOSTICS", folder.File("").c_str(), 1);
+    EXPECT_FALSE(SlideSemiLandmarks(s, optimum, 1, 7, 0, Recorder()));
+    EXPECT_FALSE(SlideSemiLandmarks(s, optimum, 1, 7, 1, Recorder()));
+    unsetenv("TESSOREL_DIAGNOSTICS");
+    EXPECT_FLOAT_EQ(0.5f / 1.5f / 1.5f, s.stepFactor);
+    for (int i = 0; i < source.GetCount(); ++i)
+    {
+        EXPECT_EQ(*source.GetPoint(i), *s.source.GetPoint(i)) << i;
+        EXPECT_EQ(*aligned.GetPoint(i), *s.aligned.GetPoint(i)) << i;
+    }
+    std::ifstream file(folder.File("1_7_bending_energy.txt"));
+    std::string first, second;
+    std::getline(file, first);
+    std::getline(file, second);
+    EXPECT_EQ(0u, first.find("0: ")) << first;
+    EXPECT_NE(std::string::npos, first.find(" -> Couldn't jiggle for some reason")) << first;
+    EXPECT_EQ(0u, second.find("1: ")) << second;
+}
+
+TEST(SlidingEnergyTest, TheEnergyTheSlideMinimisesJudges)
+{
+    // Look for a step that lowers the energy of the spline from the optimum onto the configuration and
+    // raises that of the spline the other way; the judgement must follow the first.
+    Platform::CRandom15 random(11);
+    auto jitter = [&](float scale) { return scale * (static_cast<float>(random.Next()) / 32767.0f - 0.5f); };
+    int found = 0;
+    for (int attempt = 0; attempt < 400 && found < 3; ++attempt)
+    {
+        CSimplePointSet optimum, before, after;
+        for (int i = 0; i < 8; ++i)
+        {
+            const Point p(static_cast<float>(i & 1), static_cast<float>((i >> 1) & 1),
+                          static_cast<float>(i >> 2));
+            optimum.AddPoint(p, false, 0);
+            const Point b(p.x + jitter(0.4f), p.y + jitter(0.4f), p.z + jitter(0.4f));
+            before.AddPoint(b, false, 0);
+            after.AddPoint(Point(b.x + jitter(0.2f), b.y + jitter(0.2f), b.z + jitter(0.2f)), false, 0);
+        }
+        const bool lowersMinimised = SlidingEnergy(optimum, after) < SlidingEnergy(optimum, before);
+        const bool raisesOther = SlidingEnergy(after, optimum) > SlidingEnergy(before, optimum);
+        if (lowersMinimised && raisesOther)
+        {
+            ++found;
+            EXPECT_TRUE(IsSlideEnergyAccepted(optimum, before, after));
+            EXPECT_FALSE(IsSlideEnergyAccepted(optimum, after, before));
+        }
+    }
+    EXPECT_EQ(3, found);
+}
+
+TEST_F(SlideTest, AlignmentWithSlidingGivesFiniteMeshes)
+{
+    std::vector<CMesh> meshes;
+    CSimplePointSet reference;
+    CAlignmentOptions options;
+    options.report = Recorder();
+    ASSERT_TRUE(AlignPointSets(specimens, weights, sets, meshes, reference, CProgressManager(), nullptr,
+                               nullptr, true, 0, options));
+    ASSERT_EQ(2u, meshes.size());
+    for (const CMesh& mesh : meshes)
+        for (int v = 0; v < mesh.GetVertexCount(); ++v)
+            ASSERT_TRUE(std::isfinite(mesh.GetVertex(v).x) && std::isfinite(mesh.GetVertex(v).z)) << v;
+    EXPECT_TRUE(messages.empty()) << messages.front();
+}
