@@ -149,6 +149,29 @@ TEST(SolveAnchoredLeastSquaresTest, ClosedFrontBuildsAndBadInputAnswersFalse)
     }
 }
 
+TEST(SolveAnchoredLeastSquaresTest, BoundaryEdgesHaveOneCorner)
+{
+    // One lopsided triangle: every edge is a boundary edge, so each weight is the single corner opposite.
+    const Vec3d p0(0, 0, 0), p1(1, 0, 0), p2(0.3, 1, 0);
+    const CMesh triangle = MakeMesh({{0, 0, 0}, {1, 0, 0}, {0.3f, 1, 0}}, {{0, 1, 2}});
+    Blob blob(triangle);
+    const auto m = BuildAnchoredSystem({{2.0f}, {1.0f}}, blob.blob, blob.Front(), {{0, {0, 0, 0}}});
+    ASSERT_TRUE(m);
+    auto entry = [&m](int row, int column)
+    {
+        for (int p = m->columnStarts[column]; p < m->columnStarts[column + 1]; ++p)
+            if (m->rowIndices[p] == row)
+                return m->values[p];
+        return 0.0;
+    };
+    const double to1 = LaplacianCornerWeight(p2, p0, p1);
+    const double to2 = LaplacianCornerWeight(p1, p0, p2);
+    EXPECT_NEAR(2.0 * to1 / (to1 + to2), entry(0, 1), 1e-6);
+    EXPECT_NEAR(2.0 * to2 / (to1 + to2), entry(0, 2), 1e-6);
+    EXPECT_EQ(-2.0, entry(0, 0));
+    EXPECT_EQ(1.0, entry(3, 0)) << "the anchor row";
+}
+
 TEST(SolveAnchoredLeastSquaresTest, AZeroWeightSumIsRefused)
 {
     // Corners 1 and 2 coincide: both of vertex 0's corner angles see a zero-length side, so its weights
