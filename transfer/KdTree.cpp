@@ -16,52 +16,77 @@ inline float Coordinate(const KdPoint& p, int axis)
     return axis == 0 ? p.x : (axis == 1 ? p.y : p.z);
 }
 
-inline int NextAxis(int axis)
+// The axis along which the points of [begin, end) spread most (the first of equal spreads).
+int WidestAxis(const KdPoint* begin, const KdPoint* end)
 {
-    return axis == 2 ? 0 : axis + 1;
+    float low[3] = {begin->x, begin->y, begin->z};
+    float high[3] = {begin->x, begin->y, begin->z};
+    for (const KdPoint* p = begin + 1; p != end; ++p)
+    {
+        low[0] = std::min(low[0], p->x);
+        high[0] = std::max(high[0], p->x);
+        low[1] = std::min(low[1], p->y);
+        high[1] = std::max(high[1], p->y);
+        low[2] = std::min(low[2], p->z);
+        high[2] = std::max(high[2], p->z);
+    }
+    int axis = 0;
+    for (int a = 1; a < 3; ++a)
+        if (high[a] - low[a] > high[axis] - low[axis])
+            axis = a;
+    return axis;
 }
 
 } // namespace
 
-// The k best candidates seen so far, in ascending (distance, index) order.
+// The k best candidates seen so far, in ascending (distance, index) order, in a buffer the caller lends.
 class KdTree::NearestList
 {
 public:
-    explicit NearestList(int capacity) : m_capacity(capacity) { m_entries.reserve(capacity + 1); }
+    NearestList(int capacity, std::vector<Candidate>& buffer) : m_capacity(capacity), m_entries(buffer)
+    {
+        m_entries.resize(capacity);
+    }
 
     // The bound a far side must reach: candidates at exactly this distance may still enter (by index).
-    float Worst() const
-    {
-        return static_cast<int>(m_entries.size()) < m_capacity ? std::numeric_limits<float>::max()
-                                                               : m_entries.back().distance;
-    }
+    float Worst() const { return m_worst; }
 
     void Offer(float distance, std::int32_t index, std::int32_t position)
     {
-        const int size = static_cast<int>(m_entries.size());
-        if (size == m_capacity)
+        if (distance > m_worst)
+            return;
+        int at = m_count;
+        if (m_count == m_capacity)
         {
-            const Candidate& last = m_entries.back();
-            if (distance > last.distance || (distance == last.distance && index >= last.index))
+            const Candidate& last = m_entries[m_count - 1];
+            if (distance == last.distance && index >= last.index)
                 return;
-            m_entries.pop_back();
-        }
-        auto at = m_entries.end();
-        while (at != m_entries.begin())
-        {
-            const Candidate& before = *(at - 1);
-            if (before.distance < distance || (before.distance == distance && before.index < index))
-                break;
             --at;
         }
-        m_entries.insert(at, Candidate{distance, index, position});
+        // Shift larger entries one place up, over the dropped last one when the list is full.
+        while (at > 0)
+        {
+            const Candidate& before = m_entries[at - 1];
+            if (before.distance < distance || (before.distance == distance && before.index < index))
+                break;
+            m_entries[at] = before;
+            --at;
+        }
+        m_entries[at] = Candidate{distance, index, position};
+        if (m_count < m_capacity)
+            ++m_count;
+        if (m_count == m_capacity)
+            m_worst = m_entries[m_count - 1].distance;
     }
 
-    const std::vector<Candidate>& Entries() const { return m_entries; }
+    int GetCount() const { return m_count; }
+    const Candidate& operator[](int i) const { return m_entries[i]; }
 
 private:
     int m_capacity;
-    std::vector<Candidate> m_entries;
+    int m_count = 0;
+    float m_worst = std::numeric_limits<float>::max();
+    std::vector<Candidate>& m_entries;
 };
 
 int KdTree::Build(const CMesh& mesh)
@@ -75,18 +100,21 @@ int KdTree::Build(const std::vector<Toolbox::CPoint<float>>& points)
     for (std::size_t i = 0; i < points.size(); ++i)
         copy[i] = KdPoint{points[i].x, points[i].y, points[i].z, static_cast<std::int32_t>(i)};
     m_points.swap(copy);
+    m_axes.assign(m_points.size(), 0);
     if (!m_points.empty())
-        Order(0, static_cast<int>(m_points.size()) - 1, 0);
+        Order(0, static_cast<int>(m_points.size()) - 1);
     return static_cast<int>(m_points.size());
 }
 
-// Places the median of [lo, hi] on axis at the range's node; equal coordinates are ordered by index, so
-// the selection takes linear time even when every coordinate is the same.
-void KdTree::Order(int lo, int hi, int axis)
+// Places the median of [lo, hi] along the range's widest axis at the range's node; equal coordinates are
+// ordered by index, so the selection takes linear time even when every coordinate is the same.
+void KdTree::Order(int lo, int hi)
 {
     if (hi - lo + 1 <= kLeafSize)
         return;
     const int mid = (lo + hi) >> 1;
+    const int axis = WidestAxis(m_points.data() + lo, m_points.data() + hi + 1);
+    m_axes[mid] = static_cast<std::uint8_t>(axis);
     std::nth_element(m_points.begin() + lo, m_points.begin() + mid, m_points.begin() + hi + 1,
                      [axis](const KdPoint& a, const KdPoint& b)
                      {
@@ -94,14 +122,13 @@ void KdTree::Order(int lo, int hi, int axis)
                          const float cb = Coordinate(b, axis);
                          return ca < cb || (ca == cb && a.index < b.index);
                      });
-    const int next = NextAxis(axis);
     if (lo < mid)
-        Order(lo, mid - 1, next);
+        Order(lo, mid - 1);
     if (mid < hi)
-        Order(mid + 1, hi, next);
+        Order(mid + 1, hi);
 }
 
-void KdTree::SearchNearest(const float* point, int lo, int hi, int axis, NearestList& list) const
+void KdTree::SearchNearest(const float* point, int lo, int hi, NearestList& list, float* offset) const
 {
     if (hi - lo + 1 <= kLeafSize)
     {
@@ -111,59 +138,65 @@ void KdTree::SearchNearest(const float* point, int lo, int hi, int axis, Nearest
     }
     const int mid = (lo + hi) >> 1;
     const KdPoint& node = m_points[mid];
+    const int axis = m_axes[mid];
     const float d = Coordinate(node, axis) - point[axis];
-    const int next = NextAxis(axis);
     const bool nearIsLeft = d > 0;
     if (nearIsLeft)
-        SearchNearest(point, lo, mid - 1, next, list);
+        SearchNearest(point, lo, mid - 1, list, offset);
     else if (mid < hi)
-        SearchNearest(point, mid + 1, hi, next, list);
+        SearchNearest(point, mid + 1, hi, list, offset);
     list.Offer(KdSquaredDistance(node, point), node.index, mid);
-    if (d * d <= list.Worst())
+    // Every point beyond the split is at least |d| away on this axis and at least the inherited offsets on
+    // the others; summed as the distance is, the bound never exceeds a far point's distance.
+    const float saved = offset[axis];
+    offset[axis] = d;
+    const float bound = offset[0] * offset[0] + offset[1] * offset[1] + offset[2] * offset[2];
+    if (bound <= list.Worst())
     {
         if (nearIsLeft && mid < hi)
-            SearchNearest(point, mid + 1, hi, next, list);
+            SearchNearest(point, mid + 1, hi, list, offset);
         else if (!nearIsLeft && lo < mid)
-            SearchNearest(point, lo, mid - 1, next, list);
+            SearchNearest(point, lo, mid - 1, list, offset);
     }
+    offset[axis] = saved;
 }
 
-void KdTree::SearchRadius(const float* point, float squaredRadius, int lo, int hi, int axis,
-                          std::vector<Candidate>& found) const
+void KdTree::SearchRadius(const float* point, float squaredRadius, int lo, int hi,
+                          std::vector<Candidate>& found, float* offset) const
 {
-    while (true)
+    if (hi - lo + 1 <= kLeafSize)
     {
-        if (hi - lo + 1 <= kLeafSize)
+        for (int i = lo; i <= hi; ++i)
         {
-            for (int i = lo; i <= hi; ++i)
-            {
-                const float distance = KdSquaredDistance(m_points[i], point);
-                if (distance < squaredRadius)
-                    found.push_back(Candidate{distance, m_points[i].index, i});
-            }
-            return;
+            const float distance = KdSquaredDistance(m_points[i], point);
+            if (distance < squaredRadius)
+                found.push_back(Candidate{distance, m_points[i].index, i});
         }
-        const int mid = (lo + hi) >> 1;
-        const KdPoint& node = m_points[mid];
-        const float distance = KdSquaredDistance(node, point);
-        if (distance < squaredRadius)
-            found.push_back(Candidate{distance, node.index, mid});
-        const float d = Coordinate(node, axis) - point[axis];
-        const int next = NextAxis(axis);
-        const bool crosses = d * d < squaredRadius;
-        // Left holds coordinates <= the node's, right >= it.
-        const bool visitLeft = lo < mid && (d > 0 || crosses);
-        const bool visitRight = mid < hi && (d <= 0 || crosses);
-        if (visitLeft && visitRight)
-            SearchRadius(point, squaredRadius, lo, mid - 1, next, found);
-        if (visitRight)
-            lo = mid + 1;
-        else if (visitLeft)
-            hi = mid - 1;
-        else
-            return;
-        axis = next;
+        return;
     }
+    const int mid = (lo + hi) >> 1;
+    const KdPoint& node = m_points[mid];
+    const float distance = KdSquaredDistance(node, point);
+    if (distance < squaredRadius)
+        found.push_back(Candidate{distance, node.index, mid});
+    const int axis = m_axes[mid];
+    const float d = Coordinate(node, axis) - point[axis];
+    const bool nearIsLeft = d > 0;
+    if (nearIsLeft)
+        SearchRadius(point, squaredRadius, lo, mid - 1, found, offset);
+    else if (mid < hi)
+        SearchRadius(point, squaredRadius, mid + 1, hi, found, offset);
+    const float saved = offset[axis];
+    offset[axis] = d;
+    const float bound = offset[0] * offset[0] + offset[1] * offset[1] + offset[2] * offset[2];
+    if (bound < squaredRadius)
+    {
+        if (nearIsLeft && mid < hi)
+            SearchRadius(point, squaredRadius, mid + 1, hi, found, offset);
+        else if (!nearIsLeft && lo < mid)
+            SearchRadius(point, squaredRadius, lo, mid - 1, found, offset);
+    }
+    offset[axis] = saved;
 }
 
 void KdTree::FindNearest(const Toolbox::CPoint<float>& point, int k, std::vector<KdPoint>& points,
@@ -174,12 +207,14 @@ void KdTree::FindNearest(const Toolbox::CPoint<float>& point, int k, std::vector
     if (k <= 0 || m_points.empty())
         return;
     const float query[3] = {point.x, point.y, point.z};
-    NearestList list(std::min(k, GetCount()));
-    SearchNearest(query, 0, GetCount() - 1, 0, list);
-    for (const Candidate& entry : list.Entries())
+    float offset[3] = {0, 0, 0};
+    thread_local std::vector<Candidate> buffer;
+    NearestList list(std::min(k, GetCount()), buffer);
+    SearchNearest(query, 0, GetCount() - 1, list, offset);
+    for (int i = 0; i < list.GetCount(); ++i)
     {
-        points.push_back(m_points[entry.position]);
-        indices.push_back(entry.index);
+        points.push_back(m_points[list[i].position]);
+        indices.push_back(list[i].index);
     }
 }
 
@@ -191,8 +226,10 @@ void KdTree::FindWithinRadius(const Toolbox::CPoint<float>& point, float squared
     if (m_points.empty())
         return;
     const float query[3] = {point.x, point.y, point.z};
-    std::vector<Candidate> found;
-    SearchRadius(query, squaredRadius, 0, GetCount() - 1, 0, found);
+    float offset[3] = {0, 0, 0};
+    thread_local std::vector<Candidate> found;
+    found.clear();
+    SearchRadius(query, squaredRadius, 0, GetCount() - 1, found, offset);
     std::sort(found.begin(), found.end(),
               [](const Candidate& a, const Candidate& b)
               { return a.distance < b.distance || (a.distance == b.distance && a.index < b.index); });
@@ -210,7 +247,9 @@ int KdTree::FindNearestIndex(const Toolbox::CPoint<float>& point) const
     if (m_points.empty())
         return -1;
     const float query[3] = {point.x, point.y, point.z};
-    NearestList list(1);
-    SearchNearest(query, 0, GetCount() - 1, 0, list);
-    return list.Entries().front().index;
+    float offset[3] = {0, 0, 0};
+    thread_local std::vector<Candidate> buffer;
+    NearestList list(1, buffer);
+    SearchNearest(query, 0, GetCount() - 1, list, offset);
+    return list[0].index;
 }

@@ -16,7 +16,8 @@ struct KdPoint
 
 // A kd-tree over the vertices of a mesh for k-nearest and radius queries. The points are a copy taken at
 // build time. The array is kept in kd order: the range [lo, hi] has its node at (lo + hi) >> 1, splitting
-// on x at the root and cycling x, y, z with depth; small ranges are left unordered and scanned. Distances
+// along the axis on which the range's points spread most (so a flat scan is not cut across its thin
+// side); small ranges are left unordered and scanned. Distances
 // are squared and computed in float; points at equal distance are ordered by vertex index, so results do
 // not depend on the tree's layout.
 class KdTree
@@ -55,12 +56,15 @@ private:
     };
     class NearestList;
 
-    void Order(int lo, int hi, int axis);
-    void SearchNearest(const float* point, int lo, int hi, int axis, NearestList& list) const;
-    void SearchRadius(const float* point, float squaredRadius, int lo, int hi, int axis,
-                      std::vector<Candidate>& found) const;
+    void Order(int lo, int hi);
+    // Searches [lo, hi]; offset holds per axis a lower bound of every point's distance from the query
+    // in this range (restored on return).
+    void SearchNearest(const float* point, int lo, int hi, NearestList& list, float* offset) const;
+    void SearchRadius(const float* point, float squaredRadius, int lo, int hi, std::vector<Candidate>& found,
+                      float* offset) const;
 
     std::vector<KdPoint> m_points;
+    std::vector<std::uint8_t> m_axes; // the splitting axis of the node at each position
 };
 
 // The squared distance of a tree point from (x, y, z), in float as the tree computes it.
