@@ -8,10 +8,10 @@
 namespace
 {
 
-// Adds the Laplacian row of vertex v (solve index i) into the column maps. False on a bad neighbour index
+// Appends the Laplacian row of vertex v (solve index i) to the entries. False on a bad neighbour index
 // or a weight sum that cannot be divided by.
 bool AddLaplacianRow(const BlobMesh& mesh, OpenMesh::VertexHandle v, int i, int a, double lambda,
-                     SparseColumnMaps& maps)
+                     std::vector<SparseTriplet>& entries)
 {
     std::vector<std::pair<int, double>> row;
     double sum = 0;
@@ -39,8 +39,8 @@ bool AddLaplacianRow(const BlobMesh& mesh, OpenMesh::VertexHandle v, int i, int 
     if (!row.empty() && (!std::isfinite(sum) || sum == 0))
         return false;
     for (const auto& [j, w] : row)
-        maps[j][i] = w * lambda / sum;
-    maps[i][i] = -lambda;
+        entries.push_back({i, j, w * lambda / sum});
+    entries.push_back({i, i, -lambda});
     return true;
 }
 
@@ -74,14 +74,15 @@ std::unique_ptr<SparseMatrix> BuildAnchoredSystem(const AnchoredSolveWeights& we
     const double lambda = weights.laplacianWeights[0];
     try
     {
-        SparseColumnMaps maps(a);
+        std::vector<SparseTriplet> entries;
+        entries.reserve(8 * static_cast<std::size_t>(a) + k);
         for (const int handle : frontVertices)
         {
             if (handle < 0 || handle >= vertexCount)
                 return nullptr;
             const OpenMesh::VertexHandle v = mesh.vertex_handle(handle);
             const int i = mesh.GetSolveIndex(v);
-            if (i < 0 || i >= a || !AddLaplacianRow(mesh, v, i, a, lambda, maps))
+            if (i < 0 || i >= a || !AddLaplacianRow(mesh, v, i, a, lambda, entries))
                 return nullptr;
         }
         for (int anchor = 0; anchor < k; ++anchor)
@@ -92,9 +93,9 @@ std::unique_ptr<SparseMatrix> BuildAnchoredSystem(const AnchoredSolveWeights& we
             const int s = mesh.GetSolveIndex(mesh.vertex_handle(handle));
             if (s < 0 || s >= a)
                 return nullptr;
-            maps[s][a + anchor] = weights.anchorWeights[anchor];
+            entries.push_back({a + anchor, s, weights.anchorWeights[anchor]});
         }
-        return SparseFromColumnMaps(maps, a + k, kSparseGeneral);
+        return SparseFromTriplets(entries, a + k, a, kSparseGeneral);
     }
     catch (const std::bad_alloc&)
     {

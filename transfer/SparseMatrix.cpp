@@ -75,6 +75,39 @@ std::unique_ptr<SparseMatrix> SparseFromColumnMaps(const SparseColumnMaps& maps,
     }
 }
 
+std::unique_ptr<SparseMatrix> SparseFromTriplets(std::vector<SparseTriplet>& triplets, int rows, int columns,
+                                                 int flags)
+{
+    for (const SparseTriplet& t : triplets)
+        if (t.row < 0 || t.row >= rows || t.column < 0 || t.column >= columns)
+            return nullptr;
+    try
+    {
+        std::stable_sort(triplets.begin(), triplets.end(),
+                         [](const SparseTriplet& a, const SparseTriplet& b)
+                         { return a.column < b.column || (a.column == b.column && a.row < b.row); });
+        auto matrix = MakeMatrix(rows, columns, 0, flags);
+        matrix->rowIndices.reserve(triplets.size());
+        matrix->values.reserve(triplets.size());
+        for (std::size_t p = 0; p < triplets.size(); ++p)
+        {
+            const SparseTriplet& t = triplets[p];
+            if (p + 1 < triplets.size() && triplets[p + 1].row == t.row && triplets[p + 1].column == t.column)
+                continue; // a later entry at the same place replaces this one
+            matrix->rowIndices.push_back(t.row);
+            matrix->values.push_back(t.value);
+            ++matrix->columnStarts[t.column + 1];
+        }
+        for (int j = 0; j < columns; ++j)
+            matrix->columnStarts[j + 1] += matrix->columnStarts[j];
+        return matrix;
+    }
+    catch (const std::bad_alloc&)
+    {
+        return nullptr;
+    }
+}
+
 std::unique_ptr<SparseMatrix> TransposeSparse(const SparseMatrix& a)
 {
     if (a.flags & kSparseSymmetric)

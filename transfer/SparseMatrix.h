@@ -41,6 +41,20 @@ std::unique_ptr<SparseMatrix> CopySparseMatrix(const SparseMatrix& a);
 // runs out or a map holds a row outside 0..rows-1.
 std::unique_ptr<SparseMatrix> SparseFromColumnMaps(const SparseColumnMaps& maps, int rows, int flags);
 
+// One entry for SparseFromTriplets.
+struct SparseTriplet
+{
+    int row;
+    int column;
+    double value;
+};
+
+// A matrix of the given size and flags from entries in any order; of entries at the same place the last
+// given wins, as when each is stored into a column map in turn. Null when memory runs out or an entry
+// lies outside the matrix. Cost: O(entries log entries).
+std::unique_ptr<SparseMatrix> SparseFromTriplets(std::vector<SparseTriplet>& triplets, int rows, int columns,
+                                                 int flags);
+
 // The transpose of A with the same flags and ascending rows; a symmetric A is returned as a copy. Null
 // when memory runs out. Cost: O(entries + rows + columns).
 std::unique_ptr<SparseMatrix> TransposeSparse(const SparseMatrix& a);

@@ -95,6 +95,16 @@ TEST(SparseMatrixTest, EdgeFormsAndRefusals)
     EXPECT_EQ(std::vector<double>(4, 0.0), y);
     EXPECT_FALSE(SparseFromColumnMaps(SparseColumnMaps{{{4, 1.0}}}, 4, kSparseGeneral)) << "row past the end";
 
+    // Entries in any order; of two at the same place the later wins.
+    std::vector<SparseTriplet> triplets = {{2, 1, 5.0}, {0, 1, 1.0}, {1, 0, 2.0}, {2, 1, 7.0}};
+    const auto fromTriplets = SparseFromTriplets(triplets, 3, 2, kSparseGeneral);
+    ASSERT_TRUE(fromTriplets);
+    EXPECT_EQ((std::vector<int>{0, 1, 3}), fromTriplets->columnStarts);
+    EXPECT_EQ((std::vector<int>{1, 0, 2}), fromTriplets->rowIndices);
+    EXPECT_EQ((std::vector<double>{2.0, 1.0, 7.0}), fromTriplets->values);
+    std::vector<SparseTriplet> outside = {{3, 0, 1.0}};
+    EXPECT_FALSE(SparseFromTriplets(outside, 3, 2, kSparseGeneral));
+
     SparseColumnMaps lower(2);
     lower[0] = {{0, 2.0}, {1, 1.0}};
     lower[1] = {{1, 3.0}};
