@@ -107,6 +107,18 @@ bool CholeskyFactor::Factorise(const SparseMatrix& matrix)
     return true;
 }
 
+bool CholeskyFactor::CopyAnalysis(const CholeskyFactor& other)
+{
+    Release();
+    if (other.m_impl->factor == nullptr)
+        return false;
+    m_impl->factor = cholmod_copy_factor(other.m_impl->factor, &m_impl->common);
+    if (m_impl->factor == nullptr)
+        return false;
+    m_impl->size = other.m_impl->size;
+    return true;
+}
+
 bool CholeskyFactor::Factor(const SparseMatrix& matrix)
 {
     return Analyse(matrix) && Factorise(matrix);

@@ -24,6 +24,10 @@ public:
     // before its last column) or the factorisation fails.
     bool Factorise(const SparseMatrix& matrix);
 
+    // Takes over the ordering and symbolic factor of another factor (for a matrix of the same pattern),
+    // so that Factorise can follow without a new analysis. False when the other holds no analysis.
+    bool CopyAnalysis(const CholeskyFactor& other);
+
     // Analyse then Factorise.
     bool Factor(const SparseMatrix& matrix);
 

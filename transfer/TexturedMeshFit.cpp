@@ -229,8 +229,9 @@ bool TexturedMesh::SetUpSystems()
         return false;
     // Without position targets a part that holds no pinned vertex floats free; its deform call then
     // has no factor and keeps the positions.
-    if (EveryComponentHolds(label, components, m_pinnedConstraints))
-        m_orientationOnlyFactor.Factor(only);
+    if (EveryComponentHolds(label, components, m_pinnedConstraints) &&
+        m_orientationOnlyFactor.CopyAnalysis(m_positionFactor))
+        m_orientationOnlyFactor.Factorise(only);
 
     const std::size_t c = m_constrainedVertices.size();
     m_frameRhs.assign(9 * c, 0.0);
@@ -252,7 +253,7 @@ bool TexturedMesh::BuildFrameSystem(const TexturedMesh& sub)
     try
     {
         const int c = static_cast<int>(sub.vertices.size());
-        SparseColumnMaps maps(3 * static_cast<std::size_t>(c));
+        std::vector<SparseTriplet> entries;
         int row = 0;
         for (int i = 0; i < c; ++i)
         {
@@ -272,19 +273,20 @@ bool TexturedMesh::BuildFrameSystem(const TexturedMesh& sub)
                         for (int r = 0; r < 3; ++r)
                             ckl += (frames[9 * j + 3 * k + r] - frames[9 * i + 3 * k + r]) *
                                    frames[9 * i + 3 * l + r];
-                        maps[l * c + i][row] += ((k == l ? 1.0 : 0.0) + ckl) * w;
+                        entries.push_back({row, l * c + i, ((k == l ? 1.0 : 0.0) + ckl) * w});
                     }
-                    maps[k * c + j][row] += -w;
+                    entries.push_back({row, k * c + j, -w});
                 }
             }
         }
         for (int k : m_pinnedConstraints)
             for (int l = 0; l < 3; ++l, ++row)
-                maps[l * c + k][row] = kPinWeight;
+                entries.push_back({row, l * c + k, kPinWeight});
         for (std::size_t i = 0; i < m_targetConstraints.size(); ++i)
             for (int l = 0; l < 3; ++l, ++row)
-                maps[l * c + m_targetConstraints[i]][row] = m_orientationWeights[m_targetWeightIndex[i]];
-        std::unique_ptr<SparseMatrix> a = SparseFromColumnMaps(maps, row, kSparseGeneral);
+                entries.push_back(
+                    {row, l * c + m_targetConstraints[i], m_orientationWeights[m_targetWeightIndex[i]]});
+        std::unique_ptr<SparseMatrix> a = SparseFromTriplets(entries, row, 3 * c, kSparseGeneral);
         std::unique_ptr<SparseMatrix> at = a ? TransposeSparse(*a) : nullptr;
         m_frameNormal = at ? MultiplySparse(*at, *a) : nullptr;
         return m_frameNormal != nullptr;
@@ -300,7 +302,7 @@ bool TexturedMesh::BuildPositionSystem(const TexturedMesh& sub)
     try
     {
         const int c = static_cast<int>(sub.vertices.size());
-        SparseColumnMaps maps(c);
+        std::vector<SparseTriplet> entries;
         std::vector<EdgeRecord> edges;
         int row = 0;
         for (int i = 0; i < c; ++i)
@@ -314,8 +316,8 @@ bool TexturedMesh::BuildPositionSystem(const TexturedMesh& sub)
                 if (!(length > 0))
                     return false;
                 const float w = fitScale / length;
-                maps[i][row] = w;
-                maps[j][row] = -w;
+                entries.push_back({row, i, w});
+                entries.push_back({row, j, -w});
                 EdgeRecord edge{i, j, {0, 0, 0}};
                 for (int l = 0; l < 3; ++l)
                 {
@@ -328,10 +330,10 @@ bool TexturedMesh::BuildPositionSystem(const TexturedMesh& sub)
             }
         }
         for (int k : m_pinnedConstraints)
-            maps[k][row++] = kPinWeight;
+            entries.push_back({row++, k, kPinWeight});
         for (std::size_t i = 0; i < m_targetConstraints.size(); ++i)
-            maps[m_targetConstraints[i]][row++] = m_positionWeights[m_targetWeightIndex[i]];
-        std::unique_ptr<SparseMatrix> a = SparseFromColumnMaps(maps, row, kSparseGeneral);
+            entries.push_back({row++, m_targetConstraints[i], m_positionWeights[m_targetWeightIndex[i]]});
+        std::unique_ptr<SparseMatrix> a = SparseFromTriplets(entries, row, c, kSparseGeneral);
         m_positionTransposed = a ? TransposeSparse(*a) : nullptr;
         m_positionNormal = m_positionTransposed ? MultiplySparse(*m_positionTransposed, *a) : nullptr;
         m_edges.swap(edges);
