@@ -3,5 +3,5 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh build
-cmake --build build --target Tessorel
+cmake --build build --target Tessorel TessorelTransfer
 exec build/frame/Tessorel "$@"

@@ -1,0 +1,169 @@
+#include "transfer/CholeskyFactor.h"
+
+#include "transfer/SparseMatrix.h"
+
+#include <cholmod.h>
+
+#include <cmath>
+#include <cstring>
+
+struct CholeskyFactor::Impl
+{
+    cholmod_common common;
+    cholmod_factor* factor = nullptr;
+    int size = 0;
+};
+
+namespace
+{
+
+// A read-only CHOLMOD view of the matrix's arrays (nothing is copied).
+cholmod_sparse ViewOf(const SparseMatrix& matrix)
+{
+    cholmod_sparse view;
+    std::memset(&view, 0, sizeof view);
+    view.nrow = static_cast<std::size_t>(matrix.rows);
+    view.ncol = static_cast<std::size_t>(matrix.columns);
+    view.nzmax = static_cast<std::size_t>(matrix.GetEntryCount());
+    view.p = const_cast<int*>(matrix.columnStarts.data());
+    view.i = const_cast<int*>(matrix.rowIndices.data());
+    view.x = const_cast<double*>(matrix.values.data());
+    view.stype = -1;
+    view.itype = CHOLMOD_INT;
+    view.xtype = CHOLMOD_REAL;
+    view.dtype = CHOLMOD_DOUBLE;
+    view.sorted = 1;
+    view.packed = 1;
+    return view;
+}
+
+bool IsSymmetricLower(const SparseMatrix& matrix)
+{
+    return matrix.rows == matrix.columns && matrix.flags == kSparseSymmetricLower &&
+           matrix.columnStarts.size() == static_cast<std::size_t>(matrix.columns) + 1;
+}
+
+} // namespace
+
+CholeskyFactor::CholeskyFactor() : m_impl(new Impl)
+{
+    cholmod_start(&m_impl->common);
+    cholmod_common& common = m_impl->common;
+    common.print = 0;
+    common.error_handler = nullptr;
+    common.nmethods = 1;
+    common.method[0].ordering = CHOLMOD_METIS;
+    common.postorder = 1;
+    common.supernodal = CHOLMOD_SUPERNODAL;
+    common.final_ll = 1;
+}
+
+CholeskyFactor::~CholeskyFactor()
+{
+    Release();
+    cholmod_finish(&m_impl->common);
+    delete m_impl;
+}
+
+void CholeskyFactor::Release()
+{
+    if (m_impl->factor != nullptr)
+        cholmod_free_factor(&m_impl->factor, &m_impl->common);
+    m_impl->factor = nullptr;
+    m_factored = false;
+}
+
+bool CholeskyFactor::Analyse(const SparseMatrix& matrix)
+{
+    Release();
+    if (!IsSymmetricLower(matrix) || matrix.columns == 0)
+        return false;
+    cholmod_sparse view = ViewOf(matrix);
+    m_impl->factor = cholmod_analyze(&view, &m_impl->common);
+    if (m_impl->factor == nullptr || m_impl->common.status < CHOLMOD_OK)
+    {
+        Release();
+        return false;
+    }
+    m_impl->size = matrix.columns;
+    return true;
+}
+
+bool CholeskyFactor::Factorise(const SparseMatrix& matrix)
+{
+    m_factored = false;
+    if (m_impl->factor == nullptr || !IsSymmetricLower(matrix) || matrix.columns != m_impl->size)
+        return false;
+    cholmod_sparse view = ViewOf(matrix);
+    const int ok = cholmod_factorize(&view, m_impl->factor, &m_impl->common);
+    // CHOLMOD only warns on a matrix that is not positive definite: the factor then stops at `minor`.
+    if (!ok || m_impl->common.status < CHOLMOD_OK || m_impl->common.status == CHOLMOD_NOT_POSDEF ||
+        m_impl->factor->minor < m_impl->factor->n)
+    {
+        Release();
+        return false;
+    }
+    m_factored = true;
+    return true;
+}
+
+bool CholeskyFactor::CopyAnalysis(const CholeskyFactor& other)
+{
+    Release();
+    if (other.m_impl->factor == nullptr)
+        return false;
+    m_impl->factor = cholmod_copy_factor(other.m_impl->factor, &m_impl->common);
+    if (m_impl->factor == nullptr)
+        return false;
+    m_impl->size = other.m_impl->size;
+    return true;
+}
+
+bool CholeskyFactor::Factor(const SparseMatrix& matrix)
+{
+    return Analyse(matrix) && Factorise(matrix);
+}
+
+bool CholeskyFactor::Solve(const double* rhs, int count, double* solution) const
+{
+    if (!m_factored || count <= 0)
+        return false;
+    cholmod_common& common = m_impl->common;
+    const std::size_t n = static_cast<std::size_t>(m_impl->size);
+    cholmod_dense b;
+    std::memset(&b, 0, sizeof b);
+    b.nrow = n;
+    b.ncol = static_cast<std::size_t>(count);
+    b.nzmax = n * b.ncol;
+    b.d = n;
+    b.x = const_cast<double*>(rhs);
+    b.xtype = CHOLMOD_REAL;
+    b.dtype = CHOLMOD_DOUBLE;
+    cholmod_dense* x = cholmod_solve(CHOLMOD_A, m_impl->factor, &b, &common);
+    if (x == nullptr || common.status < CHOLMOD_OK)
+    {
+        if (x != nullptr)
+            cholmod_free_dense(&x, &common);
+        return false;
+    }
+    const double* values = static_cast<const double*>(x->x);
+    bool finite = true;
+    for (std::size_t k = 0; k < b.nzmax; ++k)
+    {
+        finite = finite && std::isfinite(values[k]);
+        solution[k] = values[k];
+    }
+    cholmod_free_dense(&x, &common);
+    return finite;
+}
+
+double CholeskyFactor::GetFactorEntries() const
+{
+    return m_impl->factor != nullptr ? m_impl->common.lnz : 0.0;
+}
+
+bool CholeskyFactor::FactorAndSolve(const SparseMatrix& matrix, const double* rhs, double* solution)
+{
+    CholeskyFactor factor;
+    return factor.Factor(matrix) && factor.Solve(rhs, 1, solution);
+}

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <cstddef>
+
+struct SparseMatrix;
+
+// A sparse Cholesky factorisation (LL^T, supernodal, METIS fill-reducing ordering) of a symmetric
+// positive-definite matrix that stores its lower triangle. The factor is kept for any number of solves
+// until Release, a new Analyse, or destruction. Not copyable; one object per thread.
+class CholeskyFactor
+{
+public:
+    CholeskyFactor();
+    ~CholeskyFactor();
+    CholeskyFactor(const CholeskyFactor&) = delete;
+    CholeskyFactor& operator=(const CholeskyFactor&) = delete;
+
+    // Finds the ordering and the symbolic factor of the matrix (square, flagged symmetric lower).
+    // Returns false, holding no factor, for a matrix of another form or when the analysis fails.
+    bool Analyse(const SparseMatrix& matrix);
+
+    // Computes the numeric factor of the analysed matrix (same pattern as given to Analyse).
+    // Returns false, releasing the factor, when the matrix is not positive definite (the factor stopped
+    // before its last column) or the factorisation fails.
+    bool Factorise(const SparseMatrix& matrix);
+
+    // Takes over the ordering and symbolic factor of another factor (for a matrix of the same pattern),
+    // so that Factorise can follow without a new analysis. False when the other holds no analysis.
+    bool CopyAnalysis(const CholeskyFactor& other);
+
+    // Analyse then Factorise.
+    bool Factor(const SparseMatrix& matrix);
+
+    // Solves A X = B for `count` right-hand sides stored one after another (n values each).
+    // Out: solution - n * count values; not meaningful on failure.
+    // Returns false without a factor, or when the solve fails or gives a value that is not finite.
+    bool Solve(const double* rhs, int count, double* solution) const;
+
+    // Frees the factor; a later Solve answers false.
+    void Release();
+
+    bool HasFactor() const { return m_factored; }
+
+    // Stored entries of the factor L (its fill), 0 before an analysis.
+    double GetFactorEntries() const;
+
+    // Factor the matrix, solve one right-hand side and forget the factor. False as for Factor and Solve.
+    static bool FactorAndSolve(const SparseMatrix& matrix, const double* rhs, double* solution);
+
+private:
+    struct Impl;
+    Impl* m_impl;
+    bool m_factored = false;
+};
