@@ -47,6 +47,8 @@ public:
     bool OnClose(bool deleteWindow) override;
     // Hints 3, 5 and 100 (the tree is rebuilt on 100); the panes repaint.
     void OnUpdate(wxView* sender, wxObject* hint) override;
+    // The tree fills itself from the opened database.
+    void OnInitialUpdate() override;
     // Waits for the project tree's workers, handling the calls they send meanwhile.
     void CancelTasks() override;
     // The colour sets of the focused mesh pane's mesh for the "&Mesh colors" menu; false when no mesh pane

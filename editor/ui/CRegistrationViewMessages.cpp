@@ -179,6 +179,13 @@ void CRegistrationView::OnTreeNodeClicked()
     m_paneC->OnTreeNodeClicked();
 }
 
+void CRegistrationView::OnInitialUpdate()
+{
+    CQuorlCommonView::OnInitialUpdate();
+    if (CDatabaseTreeView* tree = GetTreeView())
+        tree->RefreshTree();
+}
+
 void CRegistrationView::OnUpdate(wxView* sender, wxObject* hint)
 {
     CQuorlCommonView::OnUpdate(sender, hint);
