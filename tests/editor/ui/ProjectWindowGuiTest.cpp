@@ -34,7 +34,10 @@
 #include <GL/gl.h>
 
 #include <cstdlib>
+#include <cstring>
+#include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -350,15 +353,34 @@ TEST_F(ProjectWindowGuiTest, ClosingDuringALoadWaitsForIt)
 
 TEST_F(ProjectWindowGuiTest, ReadOnlyProjectSaysSoAndOffersNoChanges)
 {
+    // A project that cannot be written: write-protected, and (also for a user who may write anything) with
+    // one more counted item whose room runs past the end of the file, which opens it read-only.
+    {
+        std::fstream file(m_path, std::ios::binary | std::ios::in | std::ios::out);
+        std::uint32_t count = 0;
+        file.seekg(108);
+        file.read(reinterpret_cast<char*>(&count), sizeof count);
+        ++count;
+        file.seekp(108);
+        file.write(reinterpret_cast<const char*>(&count), sizeof count);
+        std::string header(116, '\0');
+        const std::uint32_t fields[] = {99, 4};
+        std::memcpy(header.data(), fields, sizeof fields);
+        header[8] = 'x';
+        const std::uint32_t size = 0x7FFFFFF0u;
+        std::memcpy(header.data() + 112, &size, sizeof size);
+        file.seekp(0, std::ios::end);
+        file.write(header.data(), static_cast<std::streamsize>(header.size()));
+    }
     std::filesystem::permissions(m_path, std::filesystem::perms::owner_write | std::filesystem::perms::group_write |
                                              std::filesystem::perms::others_write,
                                  std::filesystem::perm_options::remove);
-    if (geteuid() == 0)
-        GTEST_SKIP() << "root writes every file";
     CRegistrationView* view = Open();
     ASSERT_NE(nullptr, view);
-    ASSERT_EQ(1u, m_reporter.Texts().size());
-    EXPECT_EQ(CRegistrationDocument::kReadOnlyMessage, m_reporter.Texts().front());
+    const std::vector<std::string> texts = m_reporter.Texts();
+    ASSERT_FALSE(texts.empty());
+    EXPECT_EQ(CRegistrationDocument::kReadOnlyMessage, texts.back());
+    EXPECT_EQ(1, std::count(texts.begin(), texts.end(), CRegistrationDocument::kReadOnlyMessage));
     Select(*view, "skull");
     EXPECT_FALSE(IsMenuEnabled(CommandId::FileSave));
     EXPECT_FALSE(IsMenuEnabled(kDelete));
