@@ -45,7 +45,8 @@ std::string GridPly()
         for (int c = 0; c < kColumns; ++c)
         {
             const float v[3] = {static_cast<float>(c), static_cast<float>(r),
-                                5.0f * std::sin(0.05f * static_cast<float>(c)) * std::cos(0.07f * static_cast<float>(r))};
+                                5.0f * std::sin(0.05f * static_cast<float>(c)) *
+                                    std::cos(0.07f * static_cast<float>(r))};
             put(v, sizeof v);
         }
     for (int r = 0; r + 1 < kRows; ++r)

@@ -57,8 +57,9 @@ CPaneLayout::CSlotRects CPaneLayout::Compute(Slot slot, int clientWidth, int cli
     const int bottom = clientHeight - kBottomMargin;
     const int column = m_mode == kAll ? clientWidth / 4 : 0;
     const int half = (bottom - top) / 2;
-    const auto rect = [](int x, int y, int width, int height)
-    { return CRect{x, y, std::max(width, 0), std::max(height, 0)}; };
+    const auto rect = [](int x, int y, int width, int height) {
+        return CRect{x, y, std::max(width, 0), std::max(height, 0)};
+    };
     CSlotRects rects;
     switch (slot)
     {

@@ -28,7 +28,8 @@ constexpr std::uint32_t kDimensions = 0x20000;
 constexpr std::uint32_t kViewDependentDimensions = 0x40000;
 // Font sizes, biggest first, and landmark sizes, biggest first.
 constexpr std::array<std::uint32_t, 5> kFontBits = {0x80000, 0x100000, 0x200000, 0x400000, 0x800000};
-constexpr std::array<std::uint32_t, 5> kLandmarkBits = {0x1000000, 0x2000000, 0x4000000, 0x8000000, 0x10000000};
+constexpr std::array<std::uint32_t, 5> kLandmarkBits = {0x1000000, 0x2000000, 0x4000000, 0x8000000,
+                                                        0x10000000};
 
 // The word a project view starts with, and the word a pane starts with before the view sets its own.
 constexpr std::uint32_t kViewDefault = 0x042606F7;

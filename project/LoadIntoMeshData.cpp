@@ -17,7 +17,8 @@ constexpr int kSteps = 4;
 
 void ComputeFrame(const std::vector<Toolbox::CPoint<float>>& points, CMeshBlend::CMeshData& target)
 {
-    ComputePrincipalAxes(points, target.centre, target.axes[0], target.axes[1], target.axes[2], target.extents);
+    ComputePrincipalAxes(points, target.centre, target.axes[0], target.axes[1], target.axes[2],
+                         target.extents);
 }
 
 bool ReadPly(CModelDatabase& database, int itemId, CMesh& mesh, std::string& error)

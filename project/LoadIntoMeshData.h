@@ -12,10 +12,10 @@ class CMeshData;
 // What a load of a project item into a specimen came to.
 struct CLoadResult
 {
-    bool loaded = false;       // the specimen now stands for the item
+    bool loaded = false;          // the specimen now stands for the item
     bool landmarkFailure = false; // a point set whose landmarks could not be read
-    bool newerVersion = false; // ... because they came from a newer program
-    std::string error;         // why the load failed; empty on success
+    bool newerVersion = false;    // ... because they came from a newer program
+    std::string error;            // why the load failed; empty on success
 };
 
 // Loads model or point-set item itemId of database into target, reporting steps 0 to 4 of 4:

@@ -41,13 +41,16 @@ bool IsEnabled(int command, const CState& state)
     case kUngroup:
         return CanChange(state) && OneItemOfType(state, {CModelDatabase::kTypeGroup});
     case kRename:
-        return CanChange(state) && OneItemOfType(state, {CModelDatabase::kTypeModel, CModelDatabase::kTypePoints,
-                                                         CModelDatabase::kTypeGroup, CModelDatabase::kTypeTree});
+        return CanChange(state) &&
+               OneItemOfType(state, {CModelDatabase::kTypeModel, CModelDatabase::kTypePoints,
+                                     CModelDatabase::kTypeGroup, CModelDatabase::kTypeTree});
     case kLoadIntoA:
     case kLoadIntoB:
-        return !state.IsBlocked() && OneItemOfType(state, {CModelDatabase::kTypeModel, CModelDatabase::kTypePoints});
+        return !state.IsBlocked() &&
+               OneItemOfType(state, {CModelDatabase::kTypeModel, CModelDatabase::kTypePoints});
     case kOpenItem:
-        return !state.IsBlocked() && OneItemOfType(state, {CModelDatabase::kTypeModel, CModelDatabase::kTypeDocument});
+        return !state.IsBlocked() &&
+               OneItemOfType(state, {CModelDatabase::kTypeModel, CModelDatabase::kTypeDocument});
     case kImportBlueSurface:
         return CanChange(state) && state.blueVertices > 0;
     case kImportRedSurface:

@@ -63,7 +63,8 @@ void CRegistrationView::CreatePanes(wxWindow* client)
     const char* captions[] = {"A", "B", "C"};
     for (int pane = 0; pane < 3; ++pane)
     {
-        m_buttons[pane] = new wxButton(client, kButtonA + pane, captions[pane], wxPoint(-20, -20), wxSize(30, 30));
+        m_buttons[pane] =
+            new wxButton(client, kButtonA + pane, captions[pane], wxPoint(-20, -20), wxSize(30, 30));
         m_buttons[pane]->Bind(wxEVT_BUTTON, &CRegistrationView::OnCaptionButton, this);
         if (pane == 0)
             m_paneA = new CMeshDataRegistrationWindow(client, kPaneA, "A");

@@ -22,24 +22,24 @@ wxBEGIN_EVENT_TABLE(CRegistrationView, CQuorlCommonView)
     EVT_UPDATE_UI(CommandId::FileSaveAs, CRegistrationView::OnUpdateDisabled)
     EVT_MENU(CommandId::FileSaveAs, CRegistrationView::OnNoCommand)
 wxEND_EVENT_TABLE()
-// clang-format on
+    // clang-format on
 
-namespace
+    namespace
 {
-CPaneLayout::Mode ModeOf(int command)
-{
-    switch (command)
+    CPaneLayout::Mode ModeOf(int command)
     {
-    case CRegistrationView::kViewA:
-        return CPaneLayout::kOnlyA;
-    case CRegistrationView::kViewB:
-        return CPaneLayout::kOnlyB;
-    case CRegistrationView::kViewC:
-        return CPaneLayout::kOnlyC;
-    default:
-        return CPaneLayout::kAll;
+        switch (command)
+        {
+        case CRegistrationView::kViewA:
+            return CPaneLayout::kOnlyA;
+        case CRegistrationView::kViewB:
+            return CPaneLayout::kOnlyB;
+        case CRegistrationView::kViewC:
+            return CPaneLayout::kOnlyC;
+        default:
+            return CPaneLayout::kAll;
+        }
     }
-}
 } // namespace
 
 bool CRegistrationView::TryBefore(wxEvent& event)

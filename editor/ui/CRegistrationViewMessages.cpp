@@ -86,8 +86,8 @@ void CRegistrationView::OnMeshLoaded(bool isA)
     const std::string name = failed ? std::string() : meshData.GetName();
     meshData.GetLandmarks().SetModelName(name);
     const char* letter = isA ? "A" : "B";
-    m_buttons[isA ? 0 : 1]->SetLabel(name.empty() ? wxString(letter)
-                                                   : wxString::Format("%s - %s", letter, wxString::FromUTF8(name)));
+    m_buttons[isA ? 0 : 1]->SetLabel(
+        name.empty() ? wxString(letter) : wxString::Format("%s - %s", letter, wxString::FromUTF8(name)));
     CMeshBlend::CMeshData& a = isA ? meshData : otherData;
     CMeshBlend::CMeshData& b = isA ? otherData : meshData;
     if (!failed && BothNamed(a, b))
@@ -111,7 +111,8 @@ void CRegistrationView::ReportWriteFailure(const char* pane)
 {
     CRegistrationDocument* document = GetRegistrationDocument();
     std::string reason = document ? document->GetDatabase().GetLastError() : std::string();
-    std::string text = std::string("The landmarks of pane ") + pane + " could not be written into the project.";
+    std::string text =
+        std::string("The landmarks of pane ") + pane + " could not be written into the project.";
     if (!reason.empty())
         text += "\r\n\r\n" + reason;
     Platform::ShowMessage(text, {}, Platform::MessageButtons::Ok, Platform::MessageIcon::Error);
@@ -196,9 +197,9 @@ void CRegistrationView::OnUpdate(wxView* sender, wxObject* hint)
         const int mode = static_cast<const CProjectHint*>(hint)->GetValue();
         m_paneA->SetEditMode(mode);
         m_paneB->SetEditMode(mode);
-        for (CRegistrationWindow* pane : {static_cast<CRegistrationWindow*>(m_paneA),
-                                          static_cast<CRegistrationWindow*>(m_paneB),
-                                          static_cast<CRegistrationWindow*>(m_paneC)})
+        for (CRegistrationWindow* pane :
+             {static_cast<CRegistrationWindow*>(m_paneA), static_cast<CRegistrationWindow*>(m_paneB),
+              static_cast<CRegistrationWindow*>(m_paneC)})
             pane->SetDefiningBasePlane(false);
         break;
     }

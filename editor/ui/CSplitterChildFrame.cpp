@@ -6,8 +6,8 @@ CSplitterChildFrame::CSplitterChildFrame(wxDocument* document, wxView* view, wxM
                                          const wxString& title)
     : wxDocMDIChildFrame(document, view, parent, wxID_ANY, title)
 {
-    m_splitter = new wxSplitterWindow(this, wxID_ANY, wxDefaultPosition, wxDefaultSize,
-                                      wxSP_3D | wxSP_LIVE_UPDATE);
+    m_splitter =
+        new wxSplitterWindow(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxSP_3D | wxSP_LIVE_UPDATE);
     m_splitter->SetMinimumPaneSize(kMinimumPaneWidth);
     m_tree = new CDatabaseTreeView(m_splitter, document);
 }

@@ -147,10 +147,12 @@ void CDatabaseTreeView::InsertChildItems(int parentId, const wxTreeItemId& paren
 void CDatabaseTreeView::ExpandTopLevelGroups()
 {
     wxTreeItemIdValue cookie;
-    for (wxTreeItemId child = GetFirstChild(m_root, cookie); child.IsOk(); child = GetNextChild(m_root, cookie))
+    for (wxTreeItemId child = GetFirstChild(m_root, cookie); child.IsOk();
+         child = GetNextChild(m_root, cookie))
     {
         const int type = GetItemType(GetItemIdOf(child));
-        if (type != CModelDatabase::kTypeModel && type != CModelDatabase::kTypePoints && ItemHasChildren(child))
+        if (type != CModelDatabase::kTypeModel && type != CModelDatabase::kTypePoints &&
+            ItemHasChildren(child))
             Expand(child);
     }
 }
@@ -191,7 +193,8 @@ wxTreeItemId CDatabaseTreeView::FindTreeItem(int id) const
     {
         all.push_back(item);
         wxTreeItemIdValue cookie;
-        for (wxTreeItemId child = GetFirstChild(item, cookie); child.IsOk(); child = GetNextChild(item, cookie))
+        for (wxTreeItemId child = GetFirstChild(item, cookie); child.IsOk();
+             child = GetNextChild(item, cookie))
             walk(child);
     };
     if (m_root.IsOk())

@@ -35,7 +35,8 @@ void CDatabaseTreeView::OnUpdateColorSet(wxUpdateUIEvent& event)
 void CDatabaseTreeView::OnAppendMeshColor(wxCommandEvent& event)
 {
     CRegistrationDocument* document = dynamic_cast<CRegistrationDocument*>(m_document);
-    if (document == nullptr || m_ownerView == nullptr || !TreeCommandRules::IsEnabled(event.GetId(), GetCommandState()))
+    if (document == nullptr || m_ownerView == nullptr ||
+        !TreeCommandRules::IsEnabled(event.GetId(), GetCommandState()))
         return;
     const bool toA = event.GetId() == TreeCommandRules::kAppendMeshColorToA;
     CMesh& blue = m_ownerView->GetPaneC()->GetBlueMesh();
@@ -51,7 +52,8 @@ void CDatabaseTreeView::OnAppendMeshColor(wxCommandEvent& event)
     (toA ? m_ownerView->GetPaneA() : m_ownerView->GetPaneB())->Refresh(true);
 }
 
-void CDatabaseTreeView::AppendColorSet(CMeshBlend::CMeshData& meshData, const std::vector<unsigned char>& colors)
+void CDatabaseTreeView::AppendColorSet(CMeshBlend::CMeshData& meshData,
+                                       const std::vector<unsigned char>& colors)
 {
     CGetTextDialog dialog(this);
     dialog.SetPrompt("&Name of color set:");
@@ -71,11 +73,11 @@ void CDatabaseTreeView::AppendColorSet(CMeshBlend::CMeshData& meshData, const st
         if (found < 0 && EqualNoCase(names[k], name))
             found = k;
     }
-    if (found >= 0 &&
-        Platform::ShowMessage("A color set with that name already exists.\r\n\r\nDo you want to overwrite the "
-                              "existing color set?",
-                              "Already Exists", Platform::MessageButtons::YesNoCancel,
-                              Platform::MessageIcon::Question) != Platform::MessageAnswer::Yes)
+    if (found >= 0 && Platform::ShowMessage(
+                          "A color set with that name already exists.\r\n\r\nDo you want to overwrite the "
+                          "existing color set?",
+                          "Already Exists", Platform::MessageButtons::YesNoCancel,
+                          Platform::MessageIcon::Question) != Platform::MessageAnswer::Yes)
         return;
     if (found < 0)
     {
@@ -95,7 +97,8 @@ void CDatabaseTreeView::AppendColorSet(CMeshBlend::CMeshData& meshData, const st
     const int model = database ? FindModelItemOf(meshData, 0) : 0;
     // Without its model in the project the set stays in memory only.
     if (model != 0 && !MeshColorSets::WriteColorSets(model, *database, mesh))
-        Platform::ShowMessage("The color sets could not be stored in the project.\r\n\r\n" + database->GetLastError(),
+        Platform::ShowMessage("The color sets could not be stored in the project.\r\n\r\n" +
+                                  database->GetLastError(),
                               {}, Platform::MessageButtons::Ok, Platform::MessageIcon::Error);
 }
 

@@ -34,11 +34,22 @@ using namespace TreeCommandRules;
 namespace
 {
 // Commands of this view and the commands later work adds (kept greyed here: no handler enables them).
-constexpr std::array<int, 16> kCommands = {kIntoProject, kDelete,      kGroup,     kUngroup,
-                                           kRename,      kImport,      kLoadIntoA, kLoadIntoB,
-                                           kOpenItem,    kImportBlueSurface,       kImportRedSurface,
-                                           kImportBothAsOne, kInterpolatedTreeSurface, kAppendMeshColorToA,
-                                           kAppendMeshColorToB, kExport};
+constexpr std::array<int, 16> kCommands = {kIntoProject,
+                                           kDelete,
+                                           kGroup,
+                                           kUngroup,
+                                           kRename,
+                                           kImport,
+                                           kLoadIntoA,
+                                           kLoadIntoB,
+                                           kOpenItem,
+                                           kImportBlueSurface,
+                                           kImportRedSurface,
+                                           kImportBothAsOne,
+                                           kInterpolatedTreeSurface,
+                                           kAppendMeshColorToA,
+                                           kAppendMeshColorToB,
+                                           kExport};
 // Greyed until their features exist: species average, primitive grouping, reflect, retrodeform, new tree.
 constexpr std::array<int, 6> kLaterCommands = {kSpeciesAverage, kPrimitiveGrouping, kReflectA,
                                                kReflectB,       kRetrodeform,       kNewTree};
@@ -48,9 +59,10 @@ bool IsOpenableExtension(std::string extension)
 {
     std::transform(extension.begin(), extension.end(), extension.begin(),
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    static const char* const kKnown[] = {".corr", ".color", ".txt", ".pts", ".dta", ".bmp",
+    static const char* const kKnown[] = {".corr", ".color", ".txt",  ".pts", ".dta", ".bmp",
                                          ".png",  ".jpg",   ".jpeg", ".gif", ".tif", ".tiff"};
-    return std::any_of(std::begin(kKnown), std::end(kKnown), [&](const char* known) { return extension == known; });
+    return std::any_of(std::begin(kKnown), std::end(kKnown),
+                       [&](const char* known) { return extension == known; });
 }
 } // namespace
 
@@ -71,7 +83,8 @@ void CDatabaseTreeView::BindCommands()
     }
     for (int id : kLaterCommands)
         Bind(wxEVT_UPDATE_UI, &CDatabaseTreeView::OnUpdateCommand, this, id);
-    Bind(wxEVT_MENU, &CDatabaseTreeView::OnColorSet, this, CommandId::MeshColorFirst, CommandId::MeshColorLast);
+    Bind(wxEVT_MENU, &CDatabaseTreeView::OnColorSet, this, CommandId::MeshColorFirst,
+         CommandId::MeshColorLast);
     Bind(wxEVT_UPDATE_UI, &CDatabaseTreeView::OnUpdateColorSet, this, CommandId::MeshColorFirst,
          CommandId::MeshColorLast);
 }
@@ -264,15 +277,15 @@ void CDatabaseTreeView::OpenSelectedItem()
     const std::string extension = database->GetItemExtension(id);
     if (!IsOpenableExtension(extension))
     {
-        Platform::ShowMessage("Items of the type \"" + extension + "\" are not opened with another program.", {},
-                              Platform::MessageButtons::Ok, Platform::MessageIcon::Warning);
+        Platform::ShowMessage("Items of the type \"" + extension + "\" are not opened with another program.",
+                              {}, Platform::MessageButtons::Ok, Platform::MessageIcon::Warning);
         return;
     }
     // A new file only this user can read and write, under a name nobody can guess.
     std::string path = wxFileName::GetTempDir().utf8_string() + "/TessorelXXXXXX" + extension;
     const int handle = mkstemps(path.data(), static_cast<int>(extension.size()));
-    const bool written =
-        handle >= 0 && write(handle, payload.GetBuffer(), payload.GetSize()) == static_cast<ssize_t>(payload.GetSize());
+    const bool written = handle >= 0 && write(handle, payload.GetBuffer(), payload.GetSize()) ==
+                                            static_cast<ssize_t>(payload.GetSize());
     if (handle >= 0)
         close(handle);
     if (!written)
@@ -297,7 +310,8 @@ void CDatabaseTreeView::ImportMeshAsModel(const CMesh& mesh, const CLandmarkData
     Toolbox::CMemoryFile meshFile;
     Toolbox::CMemoryFile landmarkFile;
     std::string error;
-    if (!CPlyFile::WriteMesh(meshFile, mesh, false, CProgressManager(), error) || !landmarks.Write(landmarkFile))
+    if (!CPlyFile::WriteMesh(meshFile, mesh, false, CProgressManager(), error) ||
+        !landmarks.Write(landmarkFile))
     {
         Platform::ShowMessage(error.empty() ? "The mesh could not be stored." : error);
         return;

@@ -54,8 +54,8 @@ void CDatabaseTreeView::SetUpQuestions(CImportQuestions& questions)
                 *answer = CMergeOrReplaceSettings::ToMergeAnswer(dialog.ShowModal());
             });
     };
-    questions.overwriteQuestion = [](const std::string& first, const std::string& middle, const std::string& last,
-                                     bool* yesToAll, bool* noToAll, bool* cancel)
+    questions.overwriteQuestion = [](const std::string& first, const std::string& middle,
+                                     const std::string& last, bool* yesToAll, bool* noToAll, bool* cancel)
     {
         *cancel = false;
         if (*noToAll)

@@ -58,9 +58,9 @@ TEST(CPaneLayoutTest, RectanglesOfTheSlots)
 
 TEST(DisplayFlagsTest, GlyphFactorsAndLabelScales)
 {
-    for (const auto& [bit, factor] : {std::pair{0x1000000u, 1.75f}, std::pair{0x2000000u, 1.5f},
-                                      std::pair{0x4000000u, 1.25f}, std::pair{0x8000000u, 1.0f},
-                                      std::pair{0x10000000u, 0.75f}, std::pair{0u, 1.0f}})
+    for (const auto& [bit, factor] :
+         {std::pair{0x1000000u, 1.75f}, std::pair{0x2000000u, 1.5f}, std::pair{0x4000000u, 1.25f},
+          std::pair{0x8000000u, 1.0f}, std::pair{0x10000000u, 0.75f}, std::pair{0u, 1.0f}})
         EXPECT_FLOAT_EQ(factor, DisplayFlags::GetGlyphFactor(bit)) << bit;
     for (const auto& [bit, scale] : {std::pair{0x80000u, 1.25f}, std::pair{0x200000u, 0.75f},
                                      std::pair{0x800000u, 0.25f}, std::pair{0u, 1.0f}})

@@ -305,7 +305,8 @@ TEST_F(CTessorelAppTest, FileNewMakesAProjectAndDroppedFilesReportWhyNothingOpen
         [&](wxDialog& dialog)
         {
             static_cast<wxTextCtrl*>(dialog.FindWindow(CNewProjectDialog::kNameId))->SetValue("fresh");
-            static_cast<wxTextCtrl*>(dialog.FindWindow(CNewProjectDialog::kFolderId))->SetValue(m_folder.string());
+            static_cast<wxTextCtrl*>(dialog.FindWindow(CNewProjectDialog::kFolderId))
+                ->SetValue(m_folder.string());
             wxCommandEvent ok(wxEVT_BUTTON, wxID_OK);
             ok.SetEventObject(dialog.FindWindow(wxID_OK));
             dialog.ProcessWindowEvent(ok);

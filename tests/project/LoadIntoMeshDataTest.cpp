@@ -47,8 +47,8 @@ protected:
         broken = AddModel(database, "broken", "ply\nnot really");
         CImportQuestions questions;
         CSimplePointSet points;
-        for (const auto& [x, missing] : {std::pair{0.0f, false}, std::pair{4.0f, false}, std::pair{8.0f, false},
-                                         std::pair{100.0f, true}})
+        for (const auto& [x, missing] : {std::pair{0.0f, false}, std::pair{4.0f, false},
+                                         std::pair{8.0f, false}, std::pair{100.0f, true}})
             points.AddPoint(Toolbox::CPoint<float>(x, 0, 0), missing, 0);
         ASSERT_TRUE(database.ImportPoints2(points, "cast", 0, questions));
         cast = database.FindItem("cast", 0, false);

@@ -62,7 +62,8 @@ protected:
 
 TEST_F(MeshColorSetsTest, FurtherSetsRoundTripAndTheFirstStaysCurrent)
 {
-    ASSERT_TRUE(MeshColorSets::WriteColorSets(model, database, ColouredTriangle({"file", "Curvature", "Age"})));
+    ASSERT_TRUE(
+        MeshColorSets::WriteColorSets(model, database, ColouredTriangle({"file", "Curvature", "Age"})));
     const int stored = database.FindChildByExtension(model, ".color");
     ASSERT_NE(0, stored);
     EXPECT_EQ("MeshColors", database.GetItem(stored).GetName());
@@ -89,7 +90,8 @@ TEST_F(MeshColorSetsTest, DamagedPayloadChangesNothing)
 {
     Toolbox::CMemoryFile good;
     ASSERT_TRUE(MeshColorSets::Encode(ColouredTriangle({"file", "Curvature"}), good));
-    const std::string bytes(reinterpret_cast<const char*>(good.GetBuffer()), static_cast<std::size_t>(good.Tell()));
+    const std::string bytes(reinterpret_cast<const char*>(good.GetBuffer()),
+                            static_cast<std::size_t>(good.Tell()));
     const auto withCount = [&](std::size_t at, std::uint32_t value)
     {
         std::string damaged = bytes;

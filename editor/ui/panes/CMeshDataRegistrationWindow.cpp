@@ -8,7 +8,8 @@
 
 #include <set>
 
-CMeshDataRegistrationWindow::CMeshDataRegistrationWindow(wxWindow* parent, wxWindowID id, const wxString& name)
+CMeshDataRegistrationWindow::CMeshDataRegistrationWindow(wxWindow* parent, wxWindowID id,
+                                                         const wxString& name)
     : CRegistrationWindow(parent, id, name)
 {
 }
@@ -20,8 +21,8 @@ void CMeshDataRegistrationWindow::Render()
     if (m_meshData != nullptr && !m_loading)
     {
         if (ShowsDataBounds())
-            DrawPrincipalAxes(m_meshData->centre, m_meshData->axes[0], m_meshData->axes[1], m_meshData->axes[2],
-                              m_meshData->extents);
+            DrawPrincipalAxes(m_meshData->centre, m_meshData->axes[0], m_meshData->axes[1],
+                              m_meshData->axes[2], m_meshData->extents);
         RenderSurface();
     }
     CRegistrationWindow::Render();

@@ -6,7 +6,8 @@
 
 #include <set>
 
-CPointSetRegistrationWindow::CPointSetRegistrationWindow(wxWindow* parent, wxWindowID id, const wxString& name)
+CPointSetRegistrationWindow::CPointSetRegistrationWindow(wxWindow* parent, wxWindowID id,
+                                                         const wxString& name)
     : CRegistrationWindow(parent, id, name)
 {
 }

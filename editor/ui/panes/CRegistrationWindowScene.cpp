@@ -15,8 +15,8 @@
 namespace
 {
 using Corner = std::array<float, 3>;
-constexpr std::array<Corner, 8> kCorners = {{{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0},
-                                             {0, 0, 1}, {1, 0, 1}, {1, 1, 1}, {0, 1, 1}}};
+constexpr std::array<Corner, 8> kCorners = {
+    {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {0, 0, 1}, {1, 0, 1}, {1, 1, 1}, {0, 1, 1}}};
 constexpr std::array<std::array<int, 4>, 6> kFaces = {
     {{0, 1, 2, 3}, {3, 2, 6, 7}, {7, 6, 5, 4}, {4, 5, 1, 0}, {1, 5, 6, 2}, {4, 0, 3, 7}}};
 
@@ -56,7 +56,8 @@ void DrawWallGrid(const std::array<int, 4>& face)
     for (int i = 1; i <= 9; ++i)
     {
         const float t = static_cast<float>(i) / 10.0f;
-        for (const auto& [from, to] : {std::pair{Lerp(a, b, t), Lerp(d, c, t)}, std::pair{Lerp(a, d, t), Lerp(b, c, t)}})
+        for (const auto& [from, to] :
+             {std::pair{Lerp(a, b, t), Lerp(d, c, t)}, std::pair{Lerp(a, d, t), Lerp(b, c, t)}})
         {
             glVertex3fv(from.data());
             glVertex3fv(to.data());
@@ -120,7 +121,7 @@ void CRegistrationWindow::DrawAxes()
     const char* labels[] = {"x", "y", "z"};
     for (int i = 0; i < 3; ++i)
         DrawBitmapText(labels[i], origin.x + 1.02f * arrows[i].x, origin.y + 1.02f * arrows[i].y,
-                                origin.z + 1.02f * arrows[i].z);
+                       origin.z + 1.02f * arrows[i].z);
     glEnable(GL_LIGHTING);
     glEnable(GL_BLEND);
     glPushMatrix();
@@ -151,7 +152,8 @@ void CRegistrationWindow::DrawPrincipalAxes(const Toolbox::CPoint<float>& centre
             const float s = 1.25f * end;
             glPushMatrix();
             glTranslatef(centre.x, centre.y, centre.z);
-            Toolbox::DrawArrow(Toolbox::CVector<float>(axes[i]->x * s, axes[i]->y * s, axes[i]->z * s), width);
+            Toolbox::DrawArrow(Toolbox::CVector<float>(axes[i]->x * s, axes[i]->y * s, axes[i]->z * s),
+                               width);
             glPopMatrix();
         }
     glPopAttrib();

@@ -46,10 +46,11 @@ namespace
 using namespace TreeCommandRules;
 
 // An octahedron of radius 1 at the origin as ASCII PLY.
-const char* const kOctahedron = "ply\nformat ascii 1.0\nelement vertex 6\nproperty float x\nproperty float y\n"
-                                "property float z\nelement face 8\nproperty list uchar int vertex_indices\n"
-                                "end_header\n1 0 0\n-1 0 0\n0 1 0\n0 -1 0\n0 0 1\n0 0 -1\n"
-                                "3 0 2 4\n3 2 1 4\n3 1 3 4\n3 3 0 4\n3 2 0 5\n3 1 2 5\n3 3 1 5\n3 0 3 5\n";
+const char* const kOctahedron =
+    "ply\nformat ascii 1.0\nelement vertex 6\nproperty float x\nproperty float y\n"
+    "property float z\nelement face 8\nproperty list uchar int vertex_indices\n"
+    "end_header\n1 0 0\n-1 0 0\n0 1 0\n0 -1 0\n0 0 1\n0 0 -1\n"
+    "3 0 2 4\n3 2 1 4\n3 1 3 4\n3 3 0 4\n3 2 0 5\n3 1 2 5\n3 3 1 5\n3 0 3 5\n";
 
 void Fill(Toolbox::CMemoryFile& file, const std::string& bytes)
 {
@@ -106,8 +107,8 @@ int StoredPointCount(const std::string& path, const std::string& model)
 void FailOnAssert(const wxString& file, int line, const wxString& function, const wxString& condition,
                   const wxString& message)
 {
-    ADD_FAILURE() << "wx assertion " << condition << " in " << function << " at " << file << ":" << line << ": "
-                  << message;
+    ADD_FAILURE() << "wx assertion " << condition << " in " << function << " at " << file << ":" << line
+                  << ": " << message;
 }
 
 class ProjectWindowGuiTest : public testing::Test
@@ -138,14 +139,16 @@ protected:
         wxApp::SetInstance(m_previousApp);
         wxSetAssertHandler(m_previousAssertHandler);
         m_reporterGuard.reset();
-        std::filesystem::permissions(m_path, std::filesystem::perms::owner_write, std::filesystem::perm_options::add);
+        std::filesystem::permissions(m_path, std::filesystem::perms::owner_write,
+                                     std::filesystem::perm_options::add);
         std::filesystem::remove_all(m_folder);
     }
 
     // File Open of the project, as the recent-file list and dropped files open it.
     CRegistrationView* Open()
     {
-        wxDocument* document = m_app->GetDocManager()->CreateDocument(wxString::FromUTF8(m_path), wxDOC_SILENT);
+        wxDocument* document =
+            m_app->GetDocManager()->CreateDocument(wxString::FromUTF8(m_path), wxDOC_SILENT);
         if (document == nullptr)
             return nullptr;
         auto* view = dynamic_cast<CRegistrationView*>(document->GetFirstView());
@@ -372,8 +375,9 @@ TEST_F(ProjectWindowGuiTest, ReadOnlyProjectSaysSoAndOffersNoChanges)
         file.seekp(0, std::ios::end);
         file.write(header.data(), static_cast<std::streamsize>(header.size()));
     }
-    std::filesystem::permissions(m_path, std::filesystem::perms::owner_write | std::filesystem::perms::group_write |
-                                             std::filesystem::perms::others_write,
+    std::filesystem::permissions(m_path,
+                                 std::filesystem::perms::owner_write | std::filesystem::perms::group_write |
+                                     std::filesystem::perms::others_write,
                                  std::filesystem::perm_options::remove);
     CRegistrationView* view = Open();
     ASSERT_NE(nullptr, view);
