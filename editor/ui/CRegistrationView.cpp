@@ -33,7 +33,8 @@ CRegistrationDocument* CRegistrationView::GetRegistrationDocument() const
 
 CDatabaseTreeView* CRegistrationView::GetTreeView() const
 {
-    return m_splitterFrame ? m_splitterFrame->GetTreeView() : nullptr;
+    auto* frame = static_cast<CSplitterChildFrame*>(m_splitterFrame.get());
+    return frame ? frame->GetTreeView() : nullptr;
 }
 
 wxFrame* CRegistrationView::CreateViewFrame(wxDocument* document)
@@ -41,8 +42,9 @@ wxFrame* CRegistrationView::CreateViewFrame(wxDocument* document)
     auto* parent = dynamic_cast<wxMDIParentFrame*>(wxTheApp ? wxTheApp->GetTopWindow() : nullptr);
     if (parent == nullptr)
         return nullptr;
-    m_splitterFrame = new CSplitterChildFrame(document, this, parent, document->GetUserReadableName());
-    return m_splitterFrame;
+    auto* frame = new CSplitterChildFrame(document, this, parent, document->GetUserReadableName());
+    m_splitterFrame = frame;
+    return frame;
 }
 
 wxWindow* CRegistrationView::CreateViewWindow(wxWindow* parent)
@@ -87,7 +89,7 @@ bool CRegistrationView::OnCreate(wxDocument* document, long flags)
     if (!CQuorlCommonView::OnCreate(document, flags))
         return false;
     CRegistrationDocument* project = GetRegistrationDocument();
-    if (project == nullptr || m_splitterFrame == nullptr)
+    if (project == nullptr || !m_splitterFrame)
         return false;
     m_paneA->SetMeshData(&project->GetMeshDataA());
     m_paneB->SetMeshData(&project->GetMeshDataB());
@@ -99,7 +101,7 @@ bool CRegistrationView::OnCreate(wxDocument* document, long flags)
         GetPane(pane)->SetEditMode(0);
     ResetPanes();
     ApplyDisplayFlags();
-    m_splitterFrame->Split(GetViewPanel());
+    static_cast<CSplitterChildFrame*>(m_splitterFrame.get())->Split(GetViewPanel());
     if (CDatabaseTreeView* tree = GetTreeView())
         tree->SetOwnerView(this);
     RecalcLayout();
@@ -109,7 +111,18 @@ bool CRegistrationView::OnCreate(wxDocument* document, long flags)
 bool CRegistrationView::OnClose(bool deleteWindow)
 {
     m_closing = true;
-    return CQuorlCommonView::OnClose(deleteWindow);
+    if (!CQuorlCommonView::OnClose(deleteWindow))
+    {
+        m_closing = false;
+        return false;
+    }
+    // The frame goes later (at idle), the document and this view now: the windows let go of them.
+    for (CMeshDataRegistrationWindow* pane : {m_paneA, m_paneB})
+        if (pane != nullptr)
+            pane->SetMeshData(nullptr);
+    if (CDatabaseTreeView* tree = GetTreeView())
+        tree->Detach();
+    return true;
 }
 
 void CRegistrationView::CancelTasks()

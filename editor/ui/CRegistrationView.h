@@ -140,7 +140,7 @@ private:
     std::unique_ptr<CHaptics> m_haptics;
     bool m_busy = false;
     bool m_closing = false;
-    CSplitterChildFrame* m_splitterFrame = nullptr;
+    wxWeakRef<wxFrame> m_splitterFrame; // the CSplitterChildFrame
 
     wxDECLARE_DYNAMIC_CLASS(CRegistrationView);
     wxDECLARE_EVENT_TABLE();

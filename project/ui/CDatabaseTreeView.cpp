@@ -74,6 +74,14 @@ void CDatabaseTreeView::SetOwnerView(CRegistrationView* view)
         view->SetBusy(false);
 }
 
+void CDatabaseTreeView::Detach()
+{
+    *m_alive = false;
+    m_workers.WaitForAll();
+    m_ownerView = nullptr;
+    m_document = nullptr;
+}
+
 CRegistrationDocument* CDatabaseTreeView::GetProjectDocument() const
 {
     return dynamic_cast<CRegistrationDocument*>(m_document);
@@ -276,6 +284,8 @@ void CDatabaseTreeView::UnloadItemFromPanes(int id)
 
 void CDatabaseTreeView::WaitForWorkers()
 {
+    // An import stops after its current file; the workers' closing calls change nothing any more.
+    *m_alive = false;
     m_workers.WaitForAll();
 }
 

@@ -51,6 +51,9 @@ public:
 
     // Stores the project view and clears its busy flag.
     void SetOwnerView(CRegistrationView* view);
+    // The project closed (its document and view are gone before this window): forgets them, so the tree
+    // offers nothing until the window goes.
+    void Detach();
     CRegistrationView* GetOwnerView() const { return m_ownerView; }
     CModelDatabase* GetDatabase() const;
     // Rebuilds every item from the database: the root (the project's name) and its children, sorted by
@@ -71,7 +74,9 @@ public:
     // Takes an item out of panes A and B before it is loaded, renamed or deleted: a pane that shows it
     // writes its landmarks, empties its specimen and redraws.
     void UnloadItemFromPanes(int id);
-    // Processes the workers' calls until every worker has finished (before the project closes).
+    // Before the project closes: cancels what the workers would still do (an import stops after its
+    // current file, their closing calls change nothing) and processes their calls until every worker
+    // has finished.
     void WaitForWorkers();
     bool AreWorkersRunning() const { return m_workers.IsRunning(); }
 
