@@ -1,0 +1,197 @@
+// The propagation of the higher-order distance field: empty cells get inverse-distance blends of the
+// fitted cells around them.
+#include "fields/CHigherOrderDistanceField.h"
+
+#include "toolbox/CProgressManager.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+
+float CentreDistance(const float a[3], const float b[3])
+{
+    const float dx = a[0] - b[0], dy = a[1] - b[1], dz = a[2] - b[2];
+    return std::sqrt(dx * dx + dy * dy + dz * dz);
+}
+
+bool IsZeroFactor(float factor)
+{
+    return std::fabs(factor) / 10000000.0f >= std::fabs(factor);
+}
+
+// Sum of polynomials divided by their distances, kept as (key, coefficient) sorted by key: the same float
+// operations, in the same order, as adding each CPolynomial::Divide result with CPolynomial::Add.
+class CWeightedSum
+{
+public:
+    void Add(const CPolynomial& polynomial, float d)
+    {
+        const float inverse = IsZeroFactor(d) ? 1.0f : static_cast<float>(1.0 / d);
+        // Divide first: every term of this polynomial is scaled, then merged into the sum in list order.
+        for (const CPolynomial::Term& term : polynomial.GetTerms())
+        {
+            const float scaled = IsZeroFactor(d) ? term.coefficient : term.coefficient * inverse;
+            Merge(term, scaled);
+        }
+    }
+    CPolynomial Result(float weight) const
+    {
+        const float inverse = IsZeroFactor(weight) ? 1.0f : static_cast<float>(1.0 / weight);
+        CPolynomial result;
+        for (const CPolynomial::Term& term : m_terms)
+            result.AddTerm(IsZeroFactor(weight) ? term.coefficient : term.coefficient * inverse, term.ex,
+                           term.ey, term.ez);
+        return result;
+    }
+
+private:
+    void Merge(const CPolynomial::Term& term, float coefficient)
+    {
+        auto at =
+            std::lower_bound(m_terms.begin(), m_terms.end(), term.Key(),
+                             [](const CPolynomial::Term& t, std::uint32_t key) { return t.Key() < key; });
+        if (at != m_terms.end() && at->Key() == term.Key())
+        {
+            at->coefficient += coefficient;
+            return;
+        }
+        CPolynomial::Term copy = term;
+        copy.coefficient = coefficient;
+        m_terms.insert(at, copy);
+    }
+
+    std::vector<CPolynomial::Term> m_terms;
+};
+
+struct CCandidate
+{
+    float d;
+    int index; // position in the list of fitted cells
+    bool operator<(const CCandidate& other) const
+    {
+        return d < other.d || (d == other.d && index < other.index);
+    }
+};
+
+} // namespace
+
+CPolynomial CHigherOrderDistanceField::BlendPolynomials(const std::vector<const CVolItem*>& items,
+                                                        const float centre[3], float radius)
+{
+    std::vector<CCandidate> sorted;
+    sorted.reserve(items.size());
+    for (std::size_t i = 0; i < items.size(); ++i)
+        sorted.push_back({CentreDistance(items[i]->centre, centre), static_cast<int>(i)});
+    std::sort(sorted.begin(), sorted.end());
+    float weight = 0;
+    CPolynomial sum;
+    int used = 0;
+    for (const CCandidate& c : sorted)
+    {
+        if (!(c.d <= radius))
+            break;
+        weight += 1.0f / c.d;
+        sum = sum.Add(items[c.index]->polynomial.Divide(c.d));
+        ++used;
+    }
+    if (used < 3)
+        return CPolynomial();
+    return IsZeroFactor(weight) ? sum : sum.Divide(weight);
+}
+
+bool CHigherOrderDistanceField::PropagateField(const CProgressManager& progress)
+{
+    progress.SetText("Propogating Field (1 of 2)");
+    const int nx = m_counts[0], ny = m_counts[1], nz = m_counts[2];
+    const int total = nx * ny * nz;
+    const float extents[3] = {m_outer[1] - m_outer[0], m_outer[3] - m_outer[2], m_outer[5] - m_outer[4]};
+    const float diagonal =
+        std::sqrt(extents[0] * extents[0] + extents[1] * extents[1] + extents[2] * extents[2]);
+    float spacing[3];
+    for (int a = 0; a < 3; ++a)
+        spacing[a] = (m_inner[2 * a + 1] - m_inner[2 * a]) / static_cast<float>(m_counts[a] - 1);
+    float radius =
+        *std::min_element(extents, extents + 3) * 25.0f / static_cast<float>(std::min({nx, ny, nz}));
+    std::size_t previous = 0;
+    std::vector<int> fitted;              // linear cell indexes, in slice, row, column order
+    std::vector<int> listPosition(total); // position in fitted, or -1
+    std::vector<CCandidate> candidates;
+    const auto itemAt = [&](int index) -> CVolItem&
+    { return GetItem(index % nx, (index / nx) % ny, index / (nx * ny)); };
+    for (;;)
+    {
+        fitted.clear();
+        std::fill(listPosition.begin(), listPosition.end(), -1);
+        for (int index = 0; index < total; ++index)
+            if (!itemAt(index).polynomial.IsEmpty())
+            {
+                listPosition[index] = static_cast<int>(fitted.size());
+                fitted.push_back(index);
+            }
+        if (!progress.SetProgress(static_cast<int>(fitted.size()), total))
+            return false;
+        if (fitted.size() >= static_cast<std::size_t>(total / 3))
+            break;
+        if (fitted.size() == previous)
+        {
+            // Nothing new: with the radius across the whole box no blend can ever succeed.
+            if (radius >= diagonal)
+                break;
+            radius *= 1.5f;
+        }
+        else
+            previous = fitted.size();
+        int reach[3];
+        long long boxCells = 1;
+        for (int a = 0; a < 3; ++a)
+        {
+            reach[a] = static_cast<int>(std::min(radius / spacing[a] + 1.0f, 2000.0f));
+            boxCells *= 2LL * reach[a] + 1;
+        }
+        const bool scanBox = boxCells < static_cast<long long>(fitted.size());
+        for (int index = 0; index < total; ++index)
+        {
+            CVolItem& item = itemAt(index);
+            if (listPosition[index] >= 0)
+                continue;
+            candidates.clear();
+            const auto consider = [&](int other)
+            {
+                const float d = CentreDistance(itemAt(other).centre, item.centre);
+                if (d <= radius)
+                    candidates.push_back({d, listPosition[other]});
+            };
+            if (scanBox)
+            {
+                const int i = index % nx, j = (index / nx) % ny, k = index / (nx * ny);
+                for (int c = std::max(k - reach[2], 0); c <= std::min(k + reach[2], nz - 1); ++c)
+                    for (int b = std::max(j - reach[1], 0); b <= std::min(j + reach[1], ny - 1); ++b)
+                        for (int a = std::max(i - reach[0], 0); a <= std::min(i + reach[0], nx - 1); ++a)
+                        {
+                            const int other = (c * ny + b) * nx + a;
+                            if (listPosition[other] >= 0)
+                                consider(other);
+                        }
+            }
+            else
+                for (int other : fitted)
+                    consider(other);
+            if (candidates.size() < 3)
+                continue;
+            std::sort(candidates.begin(), candidates.end());
+            float weight = 0;
+            CWeightedSum sum;
+            for (const CCandidate& c : candidates)
+            {
+                weight += 1.0f / c.d;
+                sum.Add(itemAt(fitted[c.index]).polynomial, c.d);
+            }
+            item.polynomial = sum.Result(weight);
+        }
+    }
+    m_finalRadius = radius;
+    progress.SetProgress(total, total);
+    return true;
+}
