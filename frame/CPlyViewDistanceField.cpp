@@ -58,7 +58,7 @@ void CPlyView::OnDistanceField(wxCommandEvent& /*event*/)
                         wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
     if (dialog.ShowModal() != wxID_OK)
         return;
-    StartDistanceField(dialog.GetPath().ToStdString());
+    StartDistanceField(wxFileName(dialog.GetDirectory(), dialog.GetFilename()).GetFullPath().ToStdString());
 }
 
 void CPlyView::OnUpdateDistanceField(wxUpdateUIEvent& event)

@@ -14,6 +14,7 @@
 #include <wx/dcmemory.h>
 #include <wx/filedlg.h>
 #include <wx/generic/msgdlgg.h>
+#include <wx/modalhook.h>
 #include <wx/timer.h>
 
 #include <chrono>
@@ -52,6 +53,31 @@ public:
 private:
     std::function<void(wxDialog&)> m_act;
     bool m_acted = false;
+};
+
+// Answers the next modal dialog without showing it (the system's file chooser runs a loop of its own),
+// after letting a call look at it and fill it in.
+class CAnswerModal : public wxModalDialogHook
+{
+public:
+    CAnswerModal(int answer, std::function<void(wxDialog&)> look) : m_answer(answer), m_look(std::move(look))
+    {
+        Register();
+    }
+    ~CAnswerModal() override { Unregister(); }
+    int Enter(wxDialog* dialog) override
+    {
+        ++m_seen;
+        m_look(*dialog);
+        return m_answer;
+    }
+    void Exit(wxDialog*) override {}
+    int Seen() const { return m_seen; }
+
+private:
+    int m_answer;
+    std::function<void(wxDialog&)> m_look;
+    int m_seen = 0;
 };
 
 // Writes a picture of a window to $TESSOREL_SCREENSHOT_DIR/name when that is set.
@@ -127,30 +153,31 @@ TEST_F(CPlyViewDistanceFieldTest, DialogCancelStartsNothingAndOkComputesTheDefau
     ASSERT_NE(nullptr, view);
     wxCommandEvent command(wxEVT_MENU, CPlyView::kDistanceFieldId);
 
-    std::string offered;
-    CDialogActor cancel(
-        [&](wxDialog& dialog)
-        {
-            if (auto* files = wxDynamicCast(&dialog, wxFileDialog))
-                offered = files->GetFilename().ToStdString();
-            dialog.EndModal(wxID_CANCEL);
-        });
-    view->ProcessEvent(command);
-    EXPECT_TRUE(cancel.HasActed());
+    std::string offered, folder;
+    {
+        CAnswerModal cancel(wxID_CANCEL,
+                            [&](wxDialog& dialog)
+                            {
+                                auto* files = wxDynamicCast(&dialog, wxFileDialog);
+                                ASSERT_NE(nullptr, files);
+                                offered = files->GetFilename().ToStdString();
+                                folder = files->GetDirectory().ToStdString();
+                            });
+        view->ProcessEvent(command);
+        EXPECT_EQ(1, cancel.Seen());
+    }
     EXPECT_EQ("sphere.bds", offered) << "the mesh's title";
+    EXPECT_EQ(m_folder, std::filesystem::path(folder)) << "in its folder";
     EXPECT_FALSE(view->IsComputingDistanceField());
     EXPECT_TRUE(CommandEnabled(view));
 
     const std::string path = PathOf("sphere.bds");
-    CDialogActor ok(
-        [&](wxDialog& dialog)
-        {
-            if (auto* files = wxDynamicCast(&dialog, wxFileDialog))
-                files->SetPath(path);
-            dialog.EndModal(wxID_OK);
-        });
-    view->ProcessEvent(command);
-    EXPECT_TRUE(ok.HasActed());
+    {
+        CAnswerModal ok(wxID_OK,
+                        [&](wxDialog& dialog) { wxDynamicCast(&dialog, wxFileDialog)->SetPath(path); });
+        view->ProcessEvent(command);
+        EXPECT_EQ(1, ok.Seen());
+    }
     EXPECT_TRUE(view->IsComputingDistanceField());
     PumpUiEvents([view]() { return !view->IsComputingDistanceField(); }, 120000);
     ASSERT_FALSE(view->IsComputingDistanceField());
