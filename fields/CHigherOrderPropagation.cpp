@@ -65,6 +65,31 @@ private:
     std::vector<CPolynomial::Term> m_terms;
 };
 
+// The polynomials of one pass as dense tables over the 27 monomials with exponents up to 2 (slot
+// ex + 3 ey + 9 ez, which runs in key order), so that a blend adds coefficients without searching.
+struct CDenseTerms
+{
+    float coefficients[27];
+    std::uint32_t present = 0;
+
+    // False for a polynomial with an exponent above 2 or a repeated monomial.
+    bool From(const CPolynomial& polynomial)
+    {
+        present = 0;
+        for (const CPolynomial::Term& t : polynomial.GetTerms())
+        {
+            if (t.ex > 2 || t.ey > 2 || t.ez > 2)
+                return false;
+            const int slot = t.ex + 3 * t.ey + 9 * t.ez;
+            if (present & (1u << slot))
+                return false;
+            present |= 1u << slot;
+            coefficients[slot] = t.coefficient;
+        }
+        return true;
+    }
+};
+
 struct CCandidate
 {
     float d;
@@ -74,6 +99,50 @@ struct CCandidate
         return d < other.d || (d == other.d && index < other.index);
     }
 };
+
+// The blend of the sorted candidates over dense tables: per monomial the same float sums, in candidate
+// order, as adding CPolynomial::Divide results.
+CPolynomial BlendDense(const std::vector<CCandidate>& candidates, const std::vector<CDenseTerms>& dense)
+{
+    float sum[27] = {};
+    std::uint32_t present = 0;
+    float weight = 0;
+    for (const CCandidate& c : candidates)
+    {
+        weight += 1.0f / c.d;
+        const float inverse = IsZeroFactor(c.d) ? 1.0f : static_cast<float>(1.0 / c.d);
+        const CDenseTerms& terms = dense[c.index];
+        for (std::uint32_t bits = terms.present; bits != 0; bits &= bits - 1)
+        {
+            const int slot = __builtin_ctz(bits);
+            const float scaled = terms.coefficients[slot] * inverse;
+            sum[slot] = (present & (1u << slot)) ? sum[slot] + scaled : scaled;
+        }
+        present |= terms.present;
+    }
+    const float inverse = IsZeroFactor(weight) ? 1.0f : static_cast<float>(1.0 / weight);
+    CPolynomial result;
+    for (std::uint32_t bits = present; bits != 0; bits &= bits - 1)
+    {
+        const int slot = __builtin_ctz(bits);
+        result.AddTerm(sum[slot] * inverse, slot % 3, (slot / 3) % 3, slot / 9);
+    }
+    return result;
+}
+
+template <typename ItemAt>
+CPolynomial BlendSparse(const std::vector<CCandidate>& candidates, const std::vector<int>& fitted,
+                        ItemAt&& itemAt)
+{
+    float weight = 0;
+    CWeightedSum sum;
+    for (const CCandidate& c : candidates)
+    {
+        weight += 1.0f / c.d;
+        sum.Add(itemAt(fitted[c.index]).polynomial, c.d);
+    }
+    return sum.Result(weight);
+}
 
 } // namespace
 
@@ -118,6 +187,7 @@ bool CHigherOrderDistanceField::PropagateField(const CProgressManager& progress)
     std::vector<int> fitted;              // linear cell indexes, in slice, row, column order
     std::vector<int> listPosition(total); // position in fitted, or -1
     std::vector<CCandidate> candidates;
+    std::vector<CDenseTerms> dense;
     const auto itemAt = [&](int index) -> CVolItem&
     { return GetItem(index % nx, (index / nx) % ny, index / (nx * ny)); };
     for (;;)
@@ -143,6 +213,11 @@ bool CHigherOrderDistanceField::PropagateField(const CProgressManager& progress)
         }
         else
             previous = fitted.size();
+        // Dense tables of this pass's fitted polynomials, when every one fits them.
+        dense.resize(fitted.size());
+        bool allDense = true;
+        for (std::size_t f = 0; f < fitted.size() && allDense; ++f)
+            allDense = dense[f].From(itemAt(fitted[f]).polynomial);
         int reach[3];
         long long boxCells = 1;
         for (int a = 0; a < 3; ++a)
@@ -153,6 +228,8 @@ bool CHigherOrderDistanceField::PropagateField(const CProgressManager& progress)
         const bool scanBox = boxCells < static_cast<long long>(fitted.size());
         for (int index = 0; index < total; ++index)
         {
+            if ((index & 1023) == 1023 && !progress.SetProgress(static_cast<int>(fitted.size()), total))
+                return false;
             CVolItem& item = itemAt(index);
             if (listPosition[index] >= 0)
                 continue;
@@ -181,14 +258,8 @@ bool CHigherOrderDistanceField::PropagateField(const CProgressManager& progress)
             if (candidates.size() < 3)
                 continue;
             std::sort(candidates.begin(), candidates.end());
-            float weight = 0;
-            CWeightedSum sum;
-            for (const CCandidate& c : candidates)
-            {
-                weight += 1.0f / c.d;
-                sum.Add(itemAt(fitted[c.index]).polynomial, c.d);
-            }
-            item.polynomial = sum.Result(weight);
+            item.polynomial =
+                allDense ? BlendDense(candidates, dense) : BlendSparse(candidates, fitted, itemAt);
         }
     }
     m_finalRadius = radius;
