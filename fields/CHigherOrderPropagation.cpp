@@ -5,7 +5,10 @@
 #include "toolbox/CProgressManager.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <cstring>
+#include <thread>
 
 namespace
 {
@@ -100,15 +103,33 @@ struct CCandidate
     }
 };
 
+// A candidate as one sortable word: the distance's bits (ordered as the distance, which is not negative)
+// above the position in the fitted list, so that ties go to the earlier cell.
+std::uint64_t CandidateKey(float d, int position)
+{
+    std::uint32_t bits;
+    std::memcpy(&bits, &d, 4);
+    return (static_cast<std::uint64_t>(bits) << 32) | static_cast<std::uint32_t>(position);
+}
+
+CCandidate FromKey(std::uint64_t key)
+{
+    const std::uint32_t bits = static_cast<std::uint32_t>(key >> 32);
+    float d;
+    std::memcpy(&d, &bits, 4);
+    return {d, static_cast<int>(key & 0xffffffffu)};
+}
+
 // The blend of the sorted candidates over dense tables: per monomial the same float sums, in candidate
 // order, as adding CPolynomial::Divide results.
-CPolynomial BlendDense(const std::vector<CCandidate>& candidates, const std::vector<CDenseTerms>& dense)
+CPolynomial BlendDense(const std::vector<std::uint64_t>& candidates, const std::vector<CDenseTerms>& dense)
 {
     float sum[27] = {};
     std::uint32_t present = 0;
     float weight = 0;
-    for (const CCandidate& c : candidates)
+    for (const std::uint64_t key : candidates)
     {
+        const CCandidate c = FromKey(key);
         weight += 1.0f / c.d;
         const float inverse = IsZeroFactor(c.d) ? 1.0f : static_cast<float>(1.0 / c.d);
         const CDenseTerms& terms = dense[c.index];
@@ -131,13 +152,14 @@ CPolynomial BlendDense(const std::vector<CCandidate>& candidates, const std::vec
 }
 
 template <typename ItemAt>
-CPolynomial BlendSparse(const std::vector<CCandidate>& candidates, const std::vector<int>& fitted,
+CPolynomial BlendSparse(const std::vector<std::uint64_t>& candidates, const std::vector<int>& fitted,
                         ItemAt&& itemAt)
 {
     float weight = 0;
     CWeightedSum sum;
-    for (const CCandidate& c : candidates)
+    for (const std::uint64_t key : candidates)
     {
+        const CCandidate c = FromKey(key);
         weight += 1.0f / c.d;
         sum.Add(itemAt(fitted[c.index]).polynomial, c.d);
     }
@@ -186,7 +208,6 @@ bool CHigherOrderDistanceField::PropagateField(const CProgressManager& progress)
     std::size_t previous = 0;
     std::vector<int> fitted;              // linear cell indexes, in slice, row, column order
     std::vector<int> listPosition(total); // position in fitted, or -1
-    std::vector<CCandidate> candidates;
     std::vector<CDenseTerms> dense;
     const auto itemAt = [&](int index) -> CVolItem&
     { return GetItem(index % nx, (index / nx) % ny, index / (nx * ny)); };
@@ -226,41 +247,60 @@ bool CHigherOrderDistanceField::PropagateField(const CProgressManager& progress)
             boxCells *= 2LL * reach[a] + 1;
         }
         const bool scanBox = boxCells < static_cast<long long>(fitted.size());
-        for (int index = 0; index < total; ++index)
+        // The empty cells are independent within a pass (they read only the fitted list): blend them in
+        // ranges on several threads; every cell gets the same polynomial whatever thread computes it.
+        std::atomic<bool> stop{false};
+        const auto blendRange = [&](int begin, int end, bool reports)
         {
-            if ((index & 1023) == 1023 && !progress.SetProgress(static_cast<int>(fitted.size()), total))
-                return false;
-            CVolItem& item = itemAt(index);
-            if (listPosition[index] >= 0)
-                continue;
-            candidates.clear();
-            const auto consider = [&](int other)
+            std::vector<std::uint64_t> candidates;
+            for (int index = begin; index < end && !stop.load(std::memory_order_relaxed); ++index)
             {
-                const float d = CentreDistance(itemAt(other).centre, item.centre);
-                if (d <= radius)
-                    candidates.push_back({d, listPosition[other]});
-            };
-            if (scanBox)
-            {
-                const int i = index % nx, j = (index / nx) % ny, k = index / (nx * ny);
-                for (int c = std::max(k - reach[2], 0); c <= std::min(k + reach[2], nz - 1); ++c)
-                    for (int b = std::max(j - reach[1], 0); b <= std::min(j + reach[1], ny - 1); ++b)
-                        for (int a = std::max(i - reach[0], 0); a <= std::min(i + reach[0], nx - 1); ++a)
-                        {
-                            const int other = (c * ny + b) * nx + a;
-                            if (listPosition[other] >= 0)
-                                consider(other);
-                        }
+                if (reports && (index & 1023) == 1023 &&
+                    !progress.SetProgress(static_cast<int>(fitted.size()), total))
+                    stop = true;
+                CVolItem& item = itemAt(index);
+                if (listPosition[index] >= 0)
+                    continue;
+                candidates.clear();
+                const auto consider = [&](int other)
+                {
+                    const float d = CentreDistance(itemAt(other).centre, item.centre);
+                    if (d <= radius)
+                        candidates.push_back(CandidateKey(d, listPosition[other]));
+                };
+                if (scanBox)
+                {
+                    const int i = index % nx, j = (index / nx) % ny, k = index / (nx * ny);
+                    for (int c = std::max(k - reach[2], 0); c <= std::min(k + reach[2], nz - 1); ++c)
+                        for (int b = std::max(j - reach[1], 0); b <= std::min(j + reach[1], ny - 1); ++b)
+                            for (int a = std::max(i - reach[0], 0); a <= std::min(i + reach[0], nx - 1); ++a)
+                            {
+                                const int other = (c * ny + b) * nx + a;
+                                if (listPosition[other] >= 0)
+                                    consider(other);
+                            }
+                }
+                else
+                    for (int other : fitted)
+                        consider(other);
+                if (candidates.size() < 3)
+                    continue;
+                std::sort(candidates.begin(), candidates.end());
+                item.polynomial =
+                    allDense ? BlendDense(candidates, dense) : BlendSparse(candidates, fitted, itemAt);
             }
-            else
-                for (int other : fitted)
-                    consider(other);
-            if (candidates.size() < 3)
-                continue;
-            std::sort(candidates.begin(), candidates.end());
-            item.polynomial =
-                allDense ? BlendDense(candidates, dense) : BlendSparse(candidates, fitted, itemAt);
-        }
+        };
+        const int threads = static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 8u));
+        std::vector<std::thread> workers;
+        const int chunk = (total + threads - 1) / threads;
+        for (int t = 1; t < threads; ++t)
+            workers.emplace_back(blendRange, std::min(t * chunk, total), std::min((t + 1) * chunk, total),
+                                 false);
+        blendRange(0, std::min(chunk, total), true);
+        for (std::thread& worker : workers)
+            worker.join();
+        if (stop)
+            return false;
     }
     m_finalRadius = radius;
     progress.SetProgress(total, total);
