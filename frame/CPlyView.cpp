@@ -99,6 +99,7 @@ CPlyView::CPlyView() : m_alive(std::make_shared<CPlyView*>(this))
 CPlyView::~CPlyView()
 {
     FinishDecimationThread(true);
+    FinishDistanceFieldThread(true);
 }
 
 CPlyDocument* CPlyView::GetPlyDocument() const
@@ -120,6 +121,7 @@ bool CPlyView::OnClose(bool deleteWindow)
     if (!COpenGLView::OnClose(deleteWindow))
         return false;
     FinishDecimationThread(true);
+    FinishDistanceFieldThread(true);
     if (wxTheApp)
         wxTheApp->CallAfter(&SyncMeshMenu);
     return true;
@@ -351,13 +353,3 @@ void CPlyView::OnUpdateDecimate(wxUpdateUIEvent& event)
     event.Enable(!m_decimating);
 }
 
-void CPlyView::OnDistanceField(wxCommandEvent& /*event*/)
-{
-    Platform::ShowMessage("The higher-order distance field cannot be computed in this version of Tessorel.",
-                          std::string(), Platform::MessageButtons::Ok, Platform::MessageIcon::Information);
-}
-
-void CPlyView::OnUpdateDistanceField(wxUpdateUIEvent& event)
-{
-    event.Enable(!m_distanceFieldBusy);
-}

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <memory>
 #include <set>
+#include <string>
 #include <thread>
 
 class CMesh;
@@ -64,6 +65,13 @@ public:
     // True from StartDecimation until the result has replaced the document's mesh.
     bool IsDecimating() const { return m_decimating; }
 
+    // Starts the higher-order distance field of a copy of the document's mesh on a worker, with progress in
+    // the view's strip, writing the scalar field to path; at the end the range of values is shown. Returns
+    // false when one is running already or there is no document. The command asks for the path first.
+    bool StartDistanceField(const std::string& path);
+    // True from StartDistanceField until its result was handled on the UI thread.
+    bool IsComputingDistanceField() const { return m_distanceFieldBusy; }
+
     // Moves the patch set shown by "Patch coloring" by step, kept within 1..3; repaints when it changed.
     void ChangePatchSet(int step);
     int GetPatchSet() const { return m_patchSet; }
@@ -77,6 +85,10 @@ private:
     void OnDecimationDone(const CMesh& result);
     // Joins the worker; with stop set, asks it to end at its next progress step first.
     void FinishDecimationThread(bool stop);
+    // The distance-field worker's end, on the UI thread: joins it and shows the range or the failure.
+    void OnDistanceFieldDone(bool cancelled, const std::string& range, const std::string& error);
+    // Joins the distance-field worker; with stop set, asks it to end at its next progress step first.
+    void FinishDistanceFieldThread(bool stop);
     void DrawPrincipalAxes() const;
     void DrawLandmarks(bool boxes, bool labels, bool wire);
     void ShowMeshMenu(bool show);
@@ -96,6 +108,8 @@ private:
     bool m_decimating = false;
     // Shared with the worker: set to make it stop at its next progress step.
     std::shared_ptr<std::atomic<bool>> m_stopDecimation;
+    std::thread m_distanceFieldThread;
+    std::shared_ptr<std::atomic<bool>> m_stopDistanceField;
     // Lets the posted result find out that the view is gone.
     std::shared_ptr<CPlyView*> m_alive;
 

@@ -7,7 +7,8 @@ build_dir="${1:-build}"
 
 packages=(libwxgtk3.2-dev libgl-dev libglu1-mesa-dev libgl1-mesa-dri libgsl-dev zlib1g-dev libopenmesh-dev
           libsuitesparse-dev libmetis-dev libnewmat10-dev libfreetype-dev fonts-dejavu-core xvfb xauth
-          ninja-build pkg-config cmake g++ libgtest-dev libbenchmark-dev libnanoflann-dev)
+          ninja-build pkg-config cmake g++ libgtest-dev libbenchmark-dev libnanoflann-dev libopenvdb-dev libtbb-dev
+          libboost-dev)
 
 missing=()
 for package in "${packages[@]}"; do

@@ -304,10 +304,8 @@ TEST_F(CPlyViewTest, SavedMeshOpensAgainAndCommandsAnswer)
     ASSERT_TRUE(document->OnSaveDocument(PathOf("copy.obj")));
 
     Command(document, CPlyDocument::kPropertiesId);
-    Command(view, CPlyView::kDistanceFieldId);
-    ASSERT_EQ(2u, m_reporter.Texts().size());
+    ASSERT_EQ(1u, m_reporter.Texts().size());
     EXPECT_EQ("Number of vertices:\t\t45\r\nNumber of triangles:\t64", m_reporter.Texts()[0]);
-    EXPECT_NE(std::string::npos, m_reporter.Texts()[1].find("distance field"));
 
     CPlyView* copy = Open(PathOf("copy.obj"));
     ASSERT_NE(nullptr, copy);

@@ -1,0 +1,20 @@
+#include "fields/GridConversions.h"
+
+bool ConvertFixedArrayGrid(SparseGridHash<Toolbox::CVector<float>>& destination,
+                           const SparseGridHash<ads::FixedArray<3, float>>& source)
+{
+    return GridConversionDetail::Map(destination, source,
+                                     [](const ads::FixedArray<3, float>& v)
+                                     { return Toolbox::CVector<float>(v[0], v[1], v[2]); });
+}
+
+bool NormalizeVectorGrid(const SparseGridHash<Toolbox::CVector<float>>& source,
+                         SparseGridHash<Toolbox::CVector<float>>& destination)
+{
+    return MapVectorGrid(destination, source,
+                         [](Toolbox::CVector<float> v)
+                         {
+                             v.Normalize();
+                             return v;
+                         });
+}

@@ -1,0 +1,317 @@
+#include "fields/SparseDistanceField.h"
+
+#include "fields/GridConversions.h"
+#include "fields/cpt/ClosestPointTransform2D.h"
+#include "fields/cpt/ClosestPointTransform3D.h"
+#include "toolbox/CMesh.h"
+
+#include <chrono>
+#include <cmath>
+#include <new>
+#include <vector>
+
+namespace
+{
+
+using Clock = std::chrono::steady_clock;
+
+double SecondsSince(Clock::time_point start)
+{
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+// The colour of each triangle: the integer mean of its corners' colours per channel.
+std::vector<CByteColor> FaceColors(const CMesh& mesh)
+{
+    std::vector<CByteColor> colors(static_cast<std::size_t>(mesh.GetTriangleCount()));
+    const int vertexCount = mesh.GetVertexCount();
+    for (int t = 0; t < mesh.GetTriangleCount(); ++t)
+    {
+        const TRI& tri = mesh.GetTriangle(t);
+        int sum[3] = {0, 0, 0};
+        for (int corner = 0; corner < 3; ++corner)
+        {
+            const int v = tri.GetVertex(corner);
+            if (v < 0 || v >= vertexCount)
+                continue;
+            const std::uint8_t* c = mesh.GetVertexColor(v);
+            for (int k = 0; k < 3; ++k)
+                sum[k] += c[k];
+        }
+        colors[t] = CByteColor{static_cast<std::uint8_t>(sum[0] / 3), static_cast<std::uint8_t>(sum[1] / 3),
+                               static_cast<std::uint8_t>(sum[2] / 3)};
+    }
+    return colors;
+}
+
+// Allocates a grid at the given size keeping its corners.
+template <typename Grid> void Reallocate(Grid& grid, int nx, int ny, int nz)
+{
+    float lower[3], upper[3];
+    std::copy(grid.GetLower(), grid.GetLower() + 3, lower);
+    std::copy(grid.GetUpper(), grid.GetUpper() + 3, upper);
+    if (!grid.Allocate(nx, ny, nz))
+        throw std::bad_alloc();
+    grid.SetCorners(lower, upper);
+}
+
+} // namespace
+
+SparseDistanceField::SparseDistanceField()
+{
+    const float zero[3] = {0, 0, 0};
+    m_distanceGrid.Allocate(1, 1, 1);
+    m_separationGrid.Allocate(1, 1, 1);
+    m_closestPointGrid.Allocate(1, 1, 1);
+    m_colorGrid.Allocate(1, 1, 1);
+    m_distanceGrid.SetCorners(zero, zero);
+}
+
+bool SparseDistanceField::SetSize(int nx, int ny, int nz)
+{
+    m_size[0] = std::max(nx, 0);
+    m_size[1] = std::max(ny, 0);
+    m_size[2] = std::max(nz, 0);
+    try
+    {
+        Reallocate(m_distanceGrid, m_size[0], m_size[1], m_size[2]);
+        m_distanceGrid.SetDefault(kFarDistance);
+        Reallocate(m_separationGrid, m_size[0], m_size[1], m_size[2]);
+        Reallocate(m_closestPointGrid, m_size[0], m_size[1], m_size[2]);
+        Reallocate(m_colorGrid, m_size[0], m_size[1], m_size[2]);
+        m_colorGrid.SetDefault(Color{127, 127, 127});
+    }
+    catch (const std::bad_alloc&)
+    {
+        return false;
+    }
+    SetBounds(m_bounds);
+    return true;
+}
+
+void SparseDistanceField::SetBounds(const float box[6])
+{
+    std::copy(box, box + 6, m_bounds);
+    const float lower[3] = {box[0], box[2], box[4]};
+    const float upper[3] = {box[1], box[3], box[5]};
+    m_distanceGrid.SetCorners(lower, upper);
+    m_separationGrid.SetCorners(lower, upper);
+    m_closestPointGrid.SetCorners(lower, upper);
+    m_colorGrid.SetCorners(lower, upper);
+}
+
+bool SparseDistanceField::Compute(const CMesh& mesh, const float box[6], const int size[3],
+                                  float maximumDistance, float wallHalfHeight)
+{
+    m_error.clear();
+    try
+    {
+        return ComputeUnchecked(mesh, box, size, maximumDistance, wallHalfHeight);
+    }
+    catch (const std::bad_alloc& failure)
+    {
+        m_error =
+            std::string("ERROR: SparseDistanceField: Couldn't allocate enough memory - ") + failure.what();
+        return false;
+    }
+}
+
+bool SparseDistanceField::ComputeUnchecked(const CMesh& mesh, const float box[6], const int size[3],
+                                           float maximumDistance, float wallHalfHeight)
+{
+    std::ostream null(nullptr);
+    std::ostream& log = m_log ? *m_log : null;
+    for (int k = 0; k < 3; ++k)
+    {
+        const float extent = box[2 * k + 1] - box[2 * k];
+        if (size[k] > 1 && !(extent > 0 && std::isfinite(extent)))
+        {
+            m_error = "The box of the distance field is empty or not finite.";
+            return false;
+        }
+    }
+    const Clock::time_point start = Clock::now();
+    std::vector<Color> faceColors;
+    if (mesh.IsColored())
+    {
+        log << "Preparing colors.\n" << std::flush;
+        faceColors = FaceColors(mesh);
+    }
+    if (!SetSize(size[0], size[1], size[2]))
+        throw std::bad_alloc();
+    SetBounds(box);
+    Reallocate(m_separationGrid, m_size[0], m_size[1], m_size[2]);
+    m_separationGrid.SetDefault(wallHalfHeight);
+    const float ex = box[1] - box[0], ey = box[3] - box[2], ez = box[5] - box[4];
+    m_maximumDistance = maximumDistance > 0 ? maximumDistance : 0.1 * std::sqrt(ex * ex + ey * ey + ez * ez);
+    const int nx = m_size[0], ny = m_size[1], nz = m_size[2];
+    m_proportions[0] = 1;
+    m_proportions[1] = (ny / ey) / (nx / ex);
+    m_proportions[2] = nz >= 2 ? (nz / ez) / (nx / ex) : 1;
+    log << "Proportions: " << 1 << ", " << m_proportions[1] << ", " << m_proportions[2] << "\n";
+    // The node spacing of each axis (0 for an axis of one node) widened by a thousandth.
+    const float extents[3] = {ex, ey, ez};
+    for (int k = 0; k < 3; ++k)
+        m_errorTolerances[k] = m_size[k] > 1 ? extents[k] / static_cast<float>(m_size[k] - 1) * 1.001f : 0.0f;
+    log << "Error tolerances: " << m_errorTolerances[0] << ", " << m_errorTolerances[1];
+    if (nz > 1)
+        log << ", " << m_errorTolerances[2];
+    log << "\n" << std::flush;
+    log << "\n\n\n----- Beginning partition #" << 0 << ".\n\n\n" << std::flush;
+    const bool done = nz < 2 ? Compute2D(mesh, log) : Compute3D(mesh, faceColors, log);
+    if (done)
+        log << "Total time used for calculation: " << SecondsSince(start) << "\n" << std::flush;
+    return done;
+}
+
+bool SparseDistanceField::Compute3D(const CMesh& mesh, const std::vector<Color>& faceColors,
+                                    std::ostream& log)
+{
+    log << "Running 3d code\n" << std::flush;
+    const int vertexCount = mesh.GetVertexCount(), triangleCount = mesh.GetTriangleCount();
+    std::vector<float> vertices(static_cast<std::size_t>(vertexCount) * 3);
+    for (int i = 0; i < vertexCount; ++i)
+        for (int k = 0; k < 3; ++k)
+            vertices[3 * i + k] = mesh.GetVertex(i)[k];
+    std::vector<int> triangles(static_cast<std::size_t>(triangleCount) * 3);
+    for (int t = 0; t < triangleCount; ++t)
+        for (int k = 0; k < 3; ++k)
+            triangles[3 * t + k] = mesh.GetTriangle(t).GetVertex(k);
+    // The transform's lattice is the field's own: node (i, j, k) at lower + (i, j, k) * spacing.
+    const float domain[6] = {m_bounds[0], m_bounds[2], m_bounds[4], m_bounds[1], m_bounds[3], m_bounds[5]};
+    const int nx = m_size[0], ny = m_size[1], nz = m_size[2];
+    log << "Allocating memory for the grid..." << std::flush;
+    Reallocate(m_distanceGrid, nx, ny, nz);
+    Reallocate(m_separationGrid, nx, ny, nz);
+    cpt::FloatGrid secondDistance(kFarDistance);
+    cpt::BoolGrid valid;
+    cpt::PointGrid gradient;
+    cpt::IntGrid closestFace(-1);
+    Reallocate(secondDistance, nx, ny, nz);
+    Reallocate(valid, nx, ny, nz);
+    if (mesh.IsColored())
+        Reallocate(closestFace, nx, ny, nz);
+    Reallocate(m_closestPointGrid, nx, ny, nz);
+    m_closestPointGrid.SetDefault({{0, 0, 0}});
+    log << "done\n" << std::flush;
+
+    log << "Initializing the grid and the b-rep..." << std::flush;
+    cpt::ClosestPointTransform3D transform;
+    transform.setLog(&log);
+    transform.CptSetParameters3D(static_cast<float>(m_maximumDistance));
+    transform.CptSetGrid3D(domain, m_distanceGrid, secondDistance, m_separationGrid, valid, gradient,
+                           m_closestPointGrid, closestFace);
+    if (!transform.CptSetBRep3D(vertices.data(), vertexCount, triangles.data(), triangleCount))
+    {
+        m_error = transform.error();
+        return false;
+    }
+    log << "done.\n";
+    transform.CptPrintInfo3D(log);
+    log << std::flush;
+
+    std::vector<cpt::Edge> boundaryEdges;
+    std::vector<int> boundaryVertices;
+    log << "Starting the closest point transform...\n" << std::flush;
+    const Clock::time_point start = Clock::now();
+    transform.CptCompute3D(1, boundaryEdges, boundaryVertices);
+    transform.CptBoundaryUnsigned3D(boundaryEdges, boundaryVertices);
+    log << "Finished.\n"
+        << "Closest point transform took " << SecondsSince(start) << " seconds.\n"
+        << std::flush;
+
+    if (mesh.IsColored())
+    {
+        log << "Setting colors... " << std::flush;
+        Reallocate(m_colorGrid, nx, ny, nz);
+        closestFace.ForEachSet(
+            [&](int x, int y, int z, int face)
+            {
+                if (face >= 0 && face < static_cast<int>(faceColors.size()))
+                    m_colorGrid.GetRef(x, y, z) = faceColors[face];
+            });
+        log << "done.\n" << std::flush;
+    }
+    return true;
+}
+
+bool SparseDistanceField::Compute2D(const CMesh& mesh, std::ostream& log)
+{
+    log << "Running 2D code.\n";
+    const int vertexCount = mesh.GetVertexCount(), triangleCount = mesh.GetTriangleCount();
+    std::vector<double> points(static_cast<std::size_t>(vertexCount) * 2);
+    for (int i = 0; i < vertexCount; ++i)
+    {
+        points[2 * i] = mesh.GetVertex(i).x;
+        points[2 * i + 1] = mesh.GetVertex(i).y;
+    }
+    std::vector<int> edges(static_cast<std::size_t>(triangleCount) * 2);
+    for (int t = 0; t < triangleCount; ++t)
+    {
+        edges[2 * t] = mesh.GetTriangle(t).GetVertex(0);
+        edges[2 * t + 1] = mesh.GetTriangle(t).GetVertex(1);
+    }
+    const double domain[4] = {m_bounds[0], m_bounds[2], m_bounds[1], m_bounds[3]};
+    const int nx = m_size[0], ny = m_size[1], nz = m_size[2];
+    log << "Allocating memory for the grid..." << std::flush;
+    cpt2d::DistanceArray distances(nx, ny, 1e8);
+    cpt2d::ClosestPointArray closestPoints;
+    cpt2d::ClosestEdgeArray closestEdges;
+    log << "done\n" << std::flush;
+
+    log << "Initializing the grid and the b-rep..." << std::flush;
+    cpt2d::ClosestPointTransform2D transform;
+    transform.setLog(&log);
+    transform.CptSetParameters2D(m_maximumDistance, 0, 0, 10);
+    transform.CptSetGrid2D(domain, distances, closestPoints, closestEdges);
+    if (!transform.CptSetBRep2D(points.data(), vertexCount, edges.data(), triangleCount))
+    {
+        m_error = transform.error();
+        return false;
+    }
+    log << "done.\n";
+    transform.CptPrintInfo2D(log);
+    log << std::flush;
+    log << "Starting the closest point transform...\n" << std::flush;
+    const Clock::time_point start = Clock::now();
+    transform.CptCompute2D(1);
+    log << "Finished.\n"
+        << "Closest point transform took " << SecondsSince(start) << " seconds.\n"
+        << std::flush;
+
+    Reallocate(m_colorGrid, nx, ny, nz);
+    Reallocate(m_distanceGrid, nx, ny, nz);
+    Reallocate(m_separationGrid, nx, ny, nz);
+    Reallocate(m_closestPointGrid, nx, ny, nz);
+    for (int j = 0; j < ny; ++j)
+        for (int i = 0; i < nx; ++i)
+        {
+            const double d = distances(i, j);
+            if (d < 1e8)
+                m_distanceGrid.GetRef(i, j, 0) = static_cast<float>(d);
+        }
+    return true;
+}
+
+bool SparseDistanceField::PrepareBlendFields()
+{
+    try
+    {
+        if (!MapFloatGrid(m_squaredDistanceGrid, m_distanceGrid, [](float d) { return d * d; }) ||
+            !ConvertFixedArrayGrid(m_closestOffsetGrid, m_closestPointGrid))
+            return false;
+        m_blendSeparationGrid = static_cast<const SparseGridHashWithDefault<float>&>(m_separationGrid);
+        return NormalizeVectorGrid(m_closestOffsetGrid, m_closestDirectionGrid);
+    }
+    catch (const std::bad_alloc&)
+    {
+        m_error = "ERROR: SparseDistanceField: Couldn't allocate enough memory - the blend fields";
+        return false;
+    }
+}
+
+bool SparseDistanceField::ComputeForBlending(const CMesh& mesh, const float box[6], const int size[3],
+                                             float maximumDistance, float wallHalfHeight)
+{
+    return Compute(mesh, box, size, maximumDistance, wallHalfHeight) && PrepareBlendFields();
+}

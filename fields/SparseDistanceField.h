@@ -1,0 +1,95 @@
+#pragma once
+
+#include "fields/SparseGridHash.h"
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+class CMesh;
+
+// The distance fields of one triangle mesh on a regular lattice over a box: for every lattice node within
+// a band around the surface, the unsigned distance, the vector to the closest surface point, the separation
+// between that closest point and the runner-up's, and the colour of the nearest triangle (coloured meshes).
+// Only the band is stored. A lattice of one layer (nz = 1) reads the mesh as a curve in the x-y plane (each
+// triangle's first side is an edge) and gives distances only.
+//
+// Each field owns its transform state, so fields may be computed on several threads at once. Progress and
+// statistics go to the log stream given by SetLog (none by default), numbers in the C locale.
+class SparseDistanceField
+{
+public:
+    using Color = CByteColor;
+
+    // Far value of an unset distance.
+    static constexpr float kFarDistance = 1e8f;
+
+    SparseDistanceField();
+    SparseDistanceField(const SparseDistanceField&) = delete;
+    SparseDistanceField& operator=(const SparseDistanceField&) = delete;
+
+    void SetLog(std::ostream* log) { m_log = log; }
+
+    // Stores the size (negative counts become 0) and empties the four transform grids at that size.
+    bool SetSize(int nx, int ny, int nz);
+    // box: xmin, xmax, ymin, ymax, zmin, zmax; the corners of the four transform grids.
+    void SetBounds(const float box[6]);
+
+    // Fills the transform grids with unsigned distances, closest-point vectors, separations (default
+    // wallHalfHeight) and, for a coloured mesh, nearest-face colours. maximumDistance <= 0 uses a tenth of
+    // the box diagonal. Triangles with a non-finite corner, a repeated corner or zero area are left out.
+    // False, with GetError(), for a triangle naming a missing vertex or when memory runs out.
+    bool Compute(const CMesh& mesh, const float box[6], const int size[3], float maximumDistance,
+                 float wallHalfHeight);
+    // Derives the four blend grids from the transform grids; false when memory runs out.
+    bool PrepareBlendFields();
+    // Compute, then PrepareBlendFields.
+    bool ComputeForBlending(const CMesh& mesh, const float box[6], const int size[3], float maximumDistance,
+                            float wallHalfHeight);
+
+    const std::string& GetError() const { return m_error; }
+    const int* GetSize() const { return m_size; }
+    const float* GetBounds() const { return m_bounds; }
+    const float* GetErrorTolerances() const { return m_errorTolerances; }
+    const float* GetProportions() const { return m_proportions; }
+    double GetMaximumDistance() const { return m_maximumDistance; }
+
+    // Transform grids.
+    const CPTSparseGrid<float>& GetDistanceGrid() const { return m_distanceGrid; }
+    const CPTSparseGrid<float>& GetSeparationGrid() const { return m_separationGrid; }
+    const CPTSparseGrid<ads::FixedArray<3, float>>& GetClosestPointGrid() const { return m_closestPointGrid; }
+    const CPTSparseGrid<Color>& GetColorGrid() const { return m_colorGrid; }
+    // Blend grids.
+    const SparseGridHashWithDefault<float>& GetSquaredDistanceGrid() const { return m_squaredDistanceGrid; }
+    const SparseGridHashWithDefault<float>& GetBlendSeparationGrid() const { return m_blendSeparationGrid; }
+    const SparseGridHashWithDefault<Toolbox::CVector<float>>& GetClosestOffsetGrid() const
+    {
+        return m_closestOffsetGrid;
+    }
+    const SparseGridHashWithDefault<Toolbox::CVector<float>>& GetClosestDirectionGrid() const
+    {
+        return m_closestDirectionGrid;
+    }
+
+private:
+    bool Compute3D(const CMesh& mesh, const std::vector<Color>& faceColors, std::ostream& log);
+    bool Compute2D(const CMesh& mesh, std::ostream& log);
+    bool ComputeUnchecked(const CMesh& mesh, const float box[6], const int size[3], float maximumDistance,
+                          float wallHalfHeight);
+
+    int m_size[3] = {0, 0, 0};
+    float m_errorTolerances[3] = {0, 0, 0};
+    float m_bounds[6] = {0, 1, 0, 1, 0, 1};
+    float m_proportions[3] = {1, 1, 1};
+    double m_maximumDistance = 0;
+    CPTSparseGrid<float> m_distanceGrid;
+    CPTSparseGrid<float> m_separationGrid;
+    CPTSparseGrid<ads::FixedArray<3, float>> m_closestPointGrid;
+    CPTSparseGrid<Color> m_colorGrid;
+    SparseGridHashWithDefault<float> m_squaredDistanceGrid;
+    SparseGridHashWithDefault<float> m_blendSeparationGrid;
+    SparseGridHashWithDefault<Toolbox::CVector<float>> m_closestOffsetGrid;
+    SparseGridHashWithDefault<Toolbox::CVector<float>> m_closestDirectionGrid;
+    std::ostream* m_log = nullptr;
+    std::string m_error;
+};

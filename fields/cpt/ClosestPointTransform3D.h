@@ -1,0 +1,76 @@
+#pragma once
+
+#include "fields/cpt/BRep.h"
+#include "fields/cpt/Grid.h"
+#include "fields/cpt/PolyhedronScan.h"
+
+#include <ostream>
+#include <vector>
+
+namespace cpt
+{
+
+// The 3-D closest point transform of a triangle surface into sparse grids. One object holds what the
+// setters store (so several transforms may run on different threads at once); the calling order is
+// CptSetParameters3D, CptSetGrid3D, CptSetBRep3D, CptPrintInfo3D, CptCompute3D and, for unsigned distances,
+// CptBoundaryUnsigned3D. Progress texts go to the log stream (none by default). Allocation failures
+// propagate as std::bad_alloc.
+class ClosestPointTransform3D
+{
+public:
+    ClosestPointTransform3D();
+    ClosestPointTransform3D(const ClosestPointTransform3D&) = delete;
+    ClosestPointTransform3D& operator=(const ClosestPointTransform3D&) = delete;
+
+    // Where the passes report their progress; null for nowhere. The stream must outlive the calls.
+    void setLog(std::ostream* log);
+
+    // Nothing beyond the maximum distance is computed.
+    void CptSetParameters3D(float maximumDistance);
+    // domain: lower x, y, z, upper x, y, z. The grids are referenced, not copied: they must stay alive and
+    // keep their sizes through the following calls. The lattice's extents are the distance grid's size.
+    void CptSetGrid3D(const float domain[6], FloatGrid& distance, FloatGrid& secondDistance,
+                      FloatGrid& separation, BoolGrid& valid, PointGrid& gradient, PointGrid& closestPoint,
+                      IntGrid& closestFace);
+    // Builds the b-rep from vertexCount float triples and triangleCount int triples with the stored domain
+    // and maximum distance. False, with the message in error(), for a triangle naming a missing vertex.
+    bool CptSetBRep3D(const float* vertices, int vertexCount, const int* triangles, int triangleCount);
+    // The state report.
+    void CptPrintInfo3D(std::ostream& out) const;
+    // Resets the grids and scans faces, interior edges and vertices; open boundary edges (two records each)
+    // and boundary vertices are appended to the lists. Unsigned flag: only its low byte counts.
+    void CptCompute3D(int unsignedFlag, std::vector<Edge>& boundaryEdges, std::vector<int>& boundaryVertices);
+    // Gives the grid points around the listed boundary elements unsigned distances where they are strictly
+    // nearer than what is stored.
+    void CptBoundaryUnsigned3D(const std::vector<Edge>& boundaryEdges,
+                               const std::vector<int>& boundaryVertices);
+
+    const BRep& brep() const { return m_brep; }
+    const std::string& error() const { return m_brep.error(); }
+
+private:
+    template <typename Element> void scanInto(const Element& element, int mode)
+    {
+        const auto& extents = m_grid.lattice().getExtents();
+        m_scan.scan(m_polyhedron, extents[0], extents[1], extents[2],
+                    [&](int i, int j, int k) { m_grid.update(i, j, k, element, m_maximumDistance, mode); });
+    }
+    void scanFaces(int mode);
+    void scanEdges(int mode, std::vector<Edge>& boundaryEdges);
+    void scanVertices(int mode, std::vector<int>& boundaryVertices);
+
+    std::ostream m_null{nullptr};
+    std::ostream* m_log;
+    float m_maximumDistance = 0;
+    float m_domain[6] = {0, 0, 0, 0, 0, 0};
+    Grid m_grid;
+    BRep m_brep;
+    Polyhedron m_polyhedron;
+    PolyhedronScan m_scan;
+    bool m_parametersSet = false;
+    bool m_gridSet = false;
+    bool m_brepSet = false;
+    bool m_computed = false;
+};
+
+} // namespace cpt

@@ -1,0 +1,126 @@
+// The mesh view's higher-order distance field: a save dialog for the scalar-field file, the computation of
+// a copy of the document's mesh on a worker, and the range of values at the end.
+#include <wx/wxprec.h>
+#ifndef WX_PRECOMP
+#include <wx/wx.h>
+#endif
+#include <wx/filedlg.h>
+#include <wx/filename.h>
+
+#include "fields/CHigherOrderDistanceField.h"
+#include "frame/CPlyDocument.h"
+#include "frame/CPlyView.h"
+#include "platform/Reporter.h"
+#include "platform/UiThread.h"
+#include "toolbox/CMesh.h"
+#include "toolbox/CProgressManager.h"
+
+namespace
+{
+
+// Cells per axis, margin divisors and samples per axis of the command.
+constexpr int kCells = 30;
+constexpr float kMarginDivisor = 100.0f;
+constexpr int kSamples = 100;
+
+// What the worker reports through: the view's strip, and the flag that stops it when the view closes.
+struct CFieldProgress
+{
+    CQuorlCommonView* view;
+    std::shared_ptr<std::atomic<bool>> stop;
+
+    static bool Step(int step, int total, void* data)
+    {
+        const auto* progress = static_cast<const CFieldProgress*>(data);
+        CQuorlCommonView::OnProgressStep(step, total, progress->view);
+        return !progress->stop->load();
+    }
+    static bool Text(const char* text, void* data)
+    {
+        const auto* progress = static_cast<const CFieldProgress*>(data);
+        return CQuorlCommonView::OnProgressMessage(text, progress->view) && !progress->stop->load();
+    }
+};
+
+} // namespace
+
+void CPlyView::OnDistanceField(wxCommandEvent& /*event*/)
+{
+    CPlyDocument* document = GetPlyDocument();
+    if (!document || m_distanceFieldBusy)
+        return;
+    wxFileName name(document->GetFilename());
+    if (!name.IsOk() || name.GetName().empty())
+        name = wxFileName(wxEmptyString, document->GetUserReadableName());
+    name.SetExt("bds");
+    wxFileDialog dialog(GetFrame(), "Save Higher-Order Distance Field", name.GetPath(), name.GetFullName(),
+                        "Scalar field files (*.bds)|*.bds|All files (*.*)|*.*",
+                        wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
+    if (dialog.ShowModal() != wxID_OK)
+        return;
+    StartDistanceField(wxFileName(dialog.GetDirectory(), dialog.GetFilename()).GetFullPath().ToStdString());
+}
+
+void CPlyView::OnUpdateDistanceField(wxUpdateUIEvent& event)
+{
+    event.Enable(!m_distanceFieldBusy);
+}
+
+bool CPlyView::StartDistanceField(const std::string& path)
+{
+    CPlyDocument* document = GetPlyDocument();
+    if (!document || m_distanceFieldBusy)
+        return false;
+    FinishDistanceFieldThread(false);
+    auto source = std::make_shared<const CMesh>(document->GetMesh());
+    m_stopDistanceField = std::make_shared<std::atomic<bool>>(false);
+    auto relay = std::make_shared<CFieldProgress>(CFieldProgress{this, m_stopDistanceField});
+    CProgressManager progress;
+    progress.SetProgressCallback(&CFieldProgress::Step, relay.get());
+    progress.SetMessageCallback(&CFieldProgress::Text, relay.get());
+    m_distanceFieldBusy = true;
+    std::weak_ptr<CPlyView*> alive = m_alive;
+    m_distanceFieldThread = std::thread(
+        [source, path, progress, relay, alive]()
+        {
+            CHigherOrderDistanceField field;
+            CHigherOrderDistanceField::CScalarFieldResult result;
+            if (field.ComputeHigherOrderDistanceField(*source, progress, kCells, kCells, kCells,
+                                                      kMarginDivisor, kMarginDivisor, kMarginDivisor))
+                result = field.ConvertToScalarField(path, progress, kSamples, kSamples, kSamples);
+            else if (!relay->stop->load())
+                result.error = "There is not enough memory to compute the higher-order distance field.";
+            result.cancelled = result.cancelled || relay->stop->load();
+            Platform::PostToUiThread(
+                [alive, result]()
+                {
+                    if (const std::shared_ptr<CPlyView*> view = alive.lock())
+                        (*view)->OnDistanceFieldDone(result.cancelled, result.rangeText, result.error);
+                });
+        });
+    return true;
+}
+
+void CPlyView::OnDistanceFieldDone(bool cancelled, const std::string& range, const std::string& error)
+{
+    if (!m_distanceFieldBusy)
+        return;
+    FinishDistanceFieldThread(false);
+    if (cancelled)
+        return;
+    if (!range.empty())
+        Platform::ShowMessage(range, std::string(), Platform::MessageButtons::Ok,
+                              Platform::MessageIcon::Information);
+    if (!error.empty())
+        Platform::ShowMessage(error, std::string(), Platform::MessageButtons::Ok,
+                              Platform::MessageIcon::Error);
+}
+
+void CPlyView::FinishDistanceFieldThread(bool stop)
+{
+    if (stop && m_stopDistanceField)
+        m_stopDistanceField->store(true);
+    if (m_distanceFieldThread.joinable())
+        m_distanceFieldThread.join();
+    m_distanceFieldBusy = false;
+}

@@ -1,0 +1,348 @@
+#include "fields/SparseDistanceField.h"
+#include "fields/cpt/ClosestPointTransform3D.h"
+#include "FieldTestMeshes.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <sstream>
+
+using namespace FieldTestMeshes;
+
+namespace
+{
+
+struct Lattice
+{
+    float box[6];
+    int size[3];
+    float h;
+    Point node(int i, int j, int k) const
+    {
+        return {box[0] + i * (box[1] - box[0]) / (size[0] - 1),
+                box[2] + j * (box[3] - box[2]) / (size[1] - 1),
+                box[4] + k * (box[5] - box[4]) / (size[2] - 1)};
+    }
+};
+
+Lattice Around(float low, float high, int n)
+{
+    return Lattice{{low, high, low, high, low, high}, {n, n, n}, (high - low) / (n - 1)};
+}
+
+// Every node within M - h of the surface is set, none beyond M, and each set distance is the exact one; the
+// closest-point vector reaches the surface and has that length.
+void ExpectExactBand(const CMesh& mesh, const SparseDistanceField& field, const Lattice& lattice, float m,
+                     double tolerance)
+{
+    const auto& distance = field.GetDistanceGrid();
+    const auto& closest = field.GetClosestPointGrid();
+    int set = 0;
+    for (int k = 0; k < lattice.size[2]; ++k)
+        for (int j = 0; j < lattice.size[1]; ++j)
+            for (int i = 0; i < lattice.size[0]; ++i)
+            {
+                const Point p = lattice.node(i, j, k);
+                const double exact = Distance(mesh, p);
+                const bool isSet = distance.IsSet(i, j, k);
+                set += isSet;
+                if (exact <= m - lattice.h)
+                {
+                    ASSERT_TRUE(isSet) << i << " " << j << " " << k << " exact " << exact;
+                }
+                if (exact > m + tolerance)
+                {
+                    ASSERT_FALSE(isSet) << i << " " << j << " " << k << " exact " << exact;
+                }
+                if (!isSet)
+                {
+                    ASSERT_EQ(distance.Get(i, j, k), SparseDistanceField::kFarDistance);
+                    continue;
+                }
+                const float d = distance.Get(i, j, k);
+                ASSERT_FALSE(std::isnan(d));
+                ASSERT_NEAR(d, exact, tolerance) << i << " " << j << " " << k;
+                ASSERT_LE(d, m);
+                const auto& v = closest.Get(i, j, k);
+                const Point onSurface = {p[0] + v[0], p[1] + v[1], p[2] + v[2]};
+                ASSERT_NEAR(Distance(mesh, onSurface), 0.0, tolerance);
+                ASSERT_NEAR(std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]), exact, tolerance);
+            }
+    EXPECT_GT(set, 0);
+}
+
+} // namespace
+
+TEST(SparseDistanceFieldTest, CubeIsExactInFaceEdgeAndCornerRegions)
+{
+    const CMesh cube = Cube();
+    const Lattice lattice = Around(-1.9f, 1.9f, 20);
+    SparseDistanceField field;
+    ASSERT_TRUE(field.Compute(cube, lattice.box, lattice.size, 0.7f, 0.25f));
+    ExpectExactBand(cube, field, lattice, 0.7f, 2e-5);
+    // A corner-region node: (1.5, 1.5, 1.5) is not a node; check the node nearest the corner direction.
+    const int i = 19;
+    EXPECT_FLOAT_EQ(field.GetDistanceGrid().Get(i, i, i), 1e8f); // beyond the band
+}
+
+TEST(SparseDistanceFieldTest, SphereMeshMatchesExactDistancesAndTheSphereWithinChordError)
+{
+    const CMesh sphere = NoisySphere::Make(6, 0.0f);
+    const Lattice lattice = Around(-1.6f, 1.6f, 24);
+    SparseDistanceField field;
+    ASSERT_TRUE(field.Compute(sphere, lattice.box, lattice.size, 0.5f, 0.25f));
+    ExpectExactBand(sphere, field, lattice, 0.5f, 2e-5);
+    // The chord error of the mesh bounds the gap to the true sphere.
+    const double chord = 0.03;
+    field.GetDistanceGrid().ForEachSet(
+        [&](int i, int j, int k, float d)
+        {
+            const Point p = lattice.node(i, j, k);
+            const double r = std::sqrt(SampledHausdorff::Dot(p, p));
+            EXPECT_NEAR(d, std::fabs(r - 1.0), chord);
+        });
+}
+
+TEST(SparseDistanceFieldTest, OpenMeshesListRimsAndMeasureBeyondThem)
+{
+    struct Case
+    {
+        const char* name;
+        CMesh mesh;
+        int openEdges;
+    };
+    Case cases[] = {{"square", Square(), 4}, {"hemisphere", Hemisphere(4), 0}};
+    for (Case& c : cases)
+    {
+        // The rim of the hemisphere: edges with one face.
+        const CMesh& mesh = c.mesh;
+        std::vector<float> vertices;
+        for (int v = 0; v < mesh.GetVertexCount(); ++v)
+            for (int k = 0; k < 3; ++k)
+                vertices.push_back(mesh.GetVertex(v)[k]);
+        std::vector<int> triangles;
+        for (int t = 0; t < mesh.GetTriangleCount(); ++t)
+            for (int k = 0; k < 3; ++k)
+                triangles.push_back(mesh.GetTriangle(t).GetVertex(k));
+        const Lattice lattice = Around(-1.5f, 1.5f, 19);
+        cpt::FloatGrid distance, second, separation;
+        cpt::BoolGrid valid;
+        cpt::PointGrid gradient, closest;
+        cpt::IntGrid face;
+        for (auto* g : {&distance, &second, &separation})
+            g->Allocate(19, 19, 19);
+        valid.Allocate(19, 19, 19);
+        closest.Allocate(19, 19, 19);
+        cpt::ClosestPointTransform3D transform;
+        const float domain[6] = {-1.5f, -1.5f, -1.5f, 1.5f, 1.5f, 1.5f};
+        transform.CptSetParameters3D(0.6f);
+        transform.CptSetGrid3D(domain, distance, second, separation, valid, gradient, closest, face);
+        ASSERT_TRUE(transform.CptSetBRep3D(vertices.data(), mesh.GetVertexCount(), triangles.data(),
+                                           mesh.GetTriangleCount()));
+        std::vector<cpt::Edge> edges;
+        std::vector<int> rim;
+        transform.CptCompute3D(1, edges, rim);
+        const int open = c.openEdges ? c.openEdges : static_cast<int>(rim.size());
+        EXPECT_EQ(edges.size(), 2u * open) << c.name;
+        EXPECT_EQ(rim.size(), static_cast<std::size_t>(open)) << c.name; // a closed rim: as many vertices
+        std::vector<int> sorted = rim;
+        std::sort(sorted.begin(), sorted.end());
+        EXPECT_TRUE(std::adjacent_find(sorted.begin(), sorted.end()) == sorted.end()) << c.name;
+
+        SparseDistanceField field;
+        ASSERT_TRUE(field.Compute(mesh, lattice.box, lattice.size, 0.6f, 0.1f)) << c.name;
+        ExpectExactBand(mesh, field, lattice, 0.6f, 2e-5);
+    }
+}
+
+TEST(SparseDistanceFieldTest, SignedTransformIsNegativeInsideClosedMeshes)
+{
+    struct Case
+    {
+        const char* name;
+        CMesh mesh;
+    };
+    Case cases[] = {{"cube", Cube()},
+                    {"sphere", NoisySphere::Make(6, 0.0f)},
+                    {"torus", Torus(1.0f, 0.4f, 24, 12)},
+                    {"noisy sphere", NoisySphere::Make(12, 0.08f)}};
+    const int n = 22;
+    for (Case& c : cases)
+    {
+        std::vector<float> vertices;
+        for (int v = 0; v < c.mesh.GetVertexCount(); ++v)
+            for (int k = 0; k < 3; ++k)
+                vertices.push_back(c.mesh.GetVertex(v)[k]);
+        std::vector<int> triangles;
+        for (int t = 0; t < c.mesh.GetTriangleCount(); ++t)
+            for (int k = 0; k < 3; ++k)
+                triangles.push_back(c.mesh.GetTriangle(t).GetVertex(k));
+        cpt::FloatGrid distance, second, separation;
+        cpt::BoolGrid valid;
+        cpt::PointGrid gradient, closest;
+        cpt::IntGrid face;
+        for (auto* g : {&distance, &second, &separation})
+            g->Allocate(n, n, n);
+        valid.Allocate(n, n, n);
+        closest.Allocate(n, n, n);
+        const Lattice lattice = Around(-1.7f, 1.7f, n);
+        const float domain[6] = {-1.7f, -1.7f, -1.7f, 1.7f, 1.7f, 1.7f};
+        cpt::ClosestPointTransform3D transform;
+        transform.CptSetParameters3D(0.45f);
+        transform.CptSetGrid3D(domain, distance, second, separation, valid, gradient, closest, face);
+        ASSERT_TRUE(transform.CptSetBRep3D(vertices.data(), c.mesh.GetVertexCount(), triangles.data(),
+                                           c.mesh.GetTriangleCount()));
+        std::vector<cpt::Edge> edges;
+        std::vector<int> rim;
+        transform.CptCompute3D(0, edges, rim);
+        EXPECT_TRUE(edges.empty() && rim.empty()) << c.name;
+        int checked = 0;
+        distance.ForEachSet(
+            [&](int i, int j, int k, float d)
+            {
+                const Point p = lattice.node(i, j, k);
+                const double exact = Distance(c.mesh, p);
+                EXPECT_NEAR(std::fabs(d), exact, 2e-5) << c.name;
+                if (exact < 1e-4)
+                    return;
+                const bool inside = Winding(c.mesh, p) > 0.5;
+                EXPECT_EQ(d < 0, inside) << c.name << " at " << p[0] << " " << p[1] << " " << p[2];
+                ++checked;
+            });
+        EXPECT_GT(checked, 100) << c.name;
+    }
+}
+
+TEST(SparseDistanceFieldTest, DegenerateTrianglesChangeNothing)
+{
+    const CMesh cube = Cube();
+    std::vector<std::array<float, 3>> p;
+    for (int v = 0; v < 8; ++v)
+        p.push_back({cube.GetVertex(v).x, cube.GetVertex(v).y, cube.GetVertex(v).z});
+    p.push_back({0, -1, -1}); // midpoint of the edge 0-1
+    p.push_back({NAN, 0, 0}); // a corner that is not a number
+    std::vector<Corners> t;
+    for (int j = 0; j < 12; ++j)
+        t.push_back({cube.GetTriangle(j).GetVertex(0), cube.GetTriangle(j).GetVertex(1),
+                     cube.GetTriangle(j).GetVertex(2)});
+    t.push_back({0, 8, 1}); // zero area
+    t.push_back({3, 3, 5}); // repeated corner
+    t.push_back({2, 9, 4}); // non-finite corner
+    const CMesh withDegenerate = MakeMesh(p, t);
+    const Lattice lattice = Around(-1.6f, 1.6f, 17);
+    SparseDistanceField plain, degenerate;
+    ASSERT_TRUE(plain.Compute(cube, lattice.box, lattice.size, 0.5f, 0.2f));
+    ASSERT_TRUE(degenerate.Compute(withDegenerate, lattice.box, lattice.size, 0.5f, 0.2f));
+    int count = 0;
+    plain.GetDistanceGrid().ForEachSet(
+        [&](int i, int j, int k, float d)
+        {
+            ++count;
+            ASSERT_TRUE(degenerate.GetDistanceGrid().IsSet(i, j, k));
+            EXPECT_EQ(degenerate.GetDistanceGrid().Get(i, j, k), d);
+        });
+    degenerate.GetDistanceGrid().ForEachSet(
+        [&](int, int, int, float d)
+        {
+            ASSERT_FALSE(std::isnan(d));
+            --count;
+        });
+    EXPECT_EQ(count, 0);
+}
+
+TEST(SparseDistanceFieldTest, MissingVertexFailsWithAMessageNamingIt)
+{
+    CMesh mesh = Square();
+    mesh.GetTriangle(1).SetCorner(2, nullptr); // leaves corner 2 as it was
+    CMesh broken = MakeMesh({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}}, {{0, 1, 2}, {0, 2, -1}});
+    const Lattice lattice = Around(-1, 2, 7);
+    SparseDistanceField field;
+    EXPECT_FALSE(field.Compute(broken, lattice.box, lattice.size, 0.5f, 0.1f));
+    EXPECT_NE(field.GetError().find("Triangle 1"), std::string::npos) << field.GetError();
+}
+
+TEST(SparseDistanceFieldTest, ColoursBlendFieldsAndDefaults)
+{
+    CMesh cube = Cube();
+    cube.SetColored(true);
+    for (int v = 0; v < 8; ++v)
+    {
+        std::uint8_t* c = cube.GetVertexColor(v);
+        c[0] = static_cast<std::uint8_t>(v * 30);
+        c[1] = 10;
+        c[2] = 200;
+    }
+    const Lattice lattice = Around(-1.6f, 1.6f, 9);
+    SparseDistanceField field;
+    std::ostringstream log;
+    field.SetLog(&log);
+    ASSERT_TRUE(field.ComputeForBlending(cube, lattice.box, lattice.size, 0.5f, 0.3f));
+    EXPECT_NE(log.str().find("Closest point transform took"), std::string::npos);
+    EXPECT_NE(log.str().find("The surface is closed."), std::string::npos);
+    // Node (4, 4, 8) lies above the top face (z = 1.6) beyond the band; (4, 4, 7) at z = 1.2 is in it and its
+    // nearest face is one of the two z = 1 triangles (corners 4..7, red channel mean of 4,5,6 or 5,7,6).
+    const auto& color = field.GetColorGrid().Get(4, 4, 7);
+    EXPECT_TRUE(color.r == (4 + 5 + 6) * 30 / 3 || color.r == (5 + 7 + 6) * 30 / 3) << int(color.r);
+    EXPECT_EQ(color.b, 200);
+    EXPECT_EQ(field.GetColorGrid().Get(4, 4, 4), (CByteColor{127, 127, 127}));
+    EXPECT_NEAR(field.GetSquaredDistanceGrid().Get(4, 4, 7), 0.2f * 0.2f, 1e-6);
+    const Toolbox::CVector<float> direction = field.GetClosestDirectionGrid().Get(4, 4, 7);
+    EXPECT_NEAR(direction.z, -1.0f, 1e-6);
+    EXPECT_EQ(field.GetSquaredDistanceGrid().Get(4, 4, 4), 0.0f);
+    EXPECT_EQ(field.GetBlendSeparationGrid().Get(4, 4, 4), 0.3f);
+    EXPECT_EQ(field.GetDistanceGrid().Get(4, 4, 4), 1e8f);
+    // A maximum distance of 0 uses a tenth of the diagonal.
+    ASSERT_TRUE(field.Compute(cube, lattice.box, lattice.size, 0.0f, 0.3f));
+    EXPECT_NEAR(field.GetMaximumDistance(), 0.1 * std::sqrt(3.0) * 3.2, 1e-5);
+}
+
+TEST(SparseDistanceFieldTest, OneLayerComputesCurveDistancesIn2D)
+{
+    // Triangles (a, b, x): only the first side (a, b) is an edge of the curve.
+    const std::vector<std::array<float, 3>> square = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}};
+    const CMesh closed = MakeMesh(square, {{0, 1, 0}, {1, 2, 0}, {2, 3, 0}, {3, 0, 0}});
+    const CMesh open = MakeMesh(square, {{0, 1, 0}, {1, 2, 0}, {2, 3, 0}});
+    const float box[6] = {-1, 2, -1, 2, 0, 0};
+    const int size[3] = {31, 31, 1};
+    const float m = 0.45f;
+    for (const CMesh* mesh : {&closed, &open})
+    {
+        SparseDistanceField field;
+        std::ostringstream log;
+        field.SetLog(&log);
+        ASSERT_TRUE(field.Compute(*mesh, box, size, m, 0.1f));
+        EXPECT_NE(log.str().find(mesh == &closed ? "The curve is closed." : "The curve is not closed."),
+                  std::string::npos);
+        for (int j = 0; j < 31; ++j)
+            for (int i = 0; i < 31; ++i)
+            {
+                const double x = -1 + i * 0.1, y = -1 + j * 0.1;
+                double exact = INFINITY;
+                const int edges = mesh == &closed ? 4 : 3;
+                for (int e = 0; e < edges; ++e)
+                {
+                    const auto& a = square[e];
+                    const auto& b = square[(e + 1) % 4];
+                    const double dx = b[0] - a[0], dy = b[1] - a[1];
+                    const double t =
+                        std::clamp(((x - a[0]) * dx + (y - a[1]) * dy) / (dx * dx + dy * dy), 0.0, 1.0);
+                    exact = std::min(exact, std::hypot(x - a[0] - t * dx, y - a[1] - t * dy));
+                }
+                const bool isSet = field.GetDistanceGrid().IsSet(i, j, 0);
+                if (exact < m - 1e-6)
+                {
+                    ASSERT_TRUE(isSet) << i << " " << j;
+                    EXPECT_NEAR(field.GetDistanceGrid().Get(i, j, 0), exact, 1e-6);
+                }
+                else if (exact > m + 1e-6)
+                {
+                    EXPECT_FALSE(isSet) << i << " " << j;
+                }
+            }
+        EXPECT_EQ(field.GetErrorTolerances()[2], 0.0f); // no spacing along z
+        EXPECT_FLOAT_EQ(field.GetErrorTolerances()[0], 0.1f * 1.001f);
+        EXPECT_EQ(field.GetProportions()[2], 1.0f);
+        EXPECT_TRUE(field.PrepareBlendFields());
+        EXPECT_EQ(field.GetClosestOffsetGrid().GetPresentBlockCount(), 0);
+    }
+}
