@@ -114,8 +114,8 @@ public:
     void CollectAncestorsWithoutModels(std::vector<int>& ancestors) const;
     // Fills both lists, C (n x n: depth of the nearest common ancestor of leaves i and j) and A (m x n:
     // the same for ancestor r and leaf j).
-    void BuildSharedPathMatrices(MathMatrixBase<double>& c, MathMatrixBase<double>& a, std::vector<int>& leaves,
-                                 std::vector<int>& ancestors) const;
+    void BuildSharedPathMatrices(MathMatrixBase<double>& c, MathMatrixBase<double>& a,
+                                 std::vector<int>& leaves, std::vector<int>& ancestors) const;
 
     // ---- Files ----
     // Writes the ".tree" text at the file's position. Returns whether every write succeeded.

@@ -228,9 +228,9 @@ bool CEvolutionaryTree::ReadFile(Toolbox::CGenericFile& file, std::string& error
             CNode& child = nodes[found->second];
             if (child.id <= parent.id || child.parent != -1)
             {
-                error = LineError(nodeLines[parent.id], child.parent != -1
-                                                            ? "names a child that already has a parent " + where
-                                                            : "names a child listed before it " + where);
+                error = LineError(nodeLines[parent.id],
+                                  child.parent != -1 ? "names a child that already has a parent " + where
+                                                     : "names a child listed before it " + where);
                 return false;
             }
             child.parent = parent.id;

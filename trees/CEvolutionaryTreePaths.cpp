@@ -45,11 +45,13 @@ void CEvolutionaryTree::BuildSharedPathMatrices(MathMatrixBase<double>& c, MathM
     }
     std::vector<int> mark(m_nodes.size(), -1);
     const int limit = int(m_nodes.size());
-    const auto markPath = [&](int x, int stamp) {
+    const auto markPath = [&](int x, int stamp)
+    {
         for (int i = indexOf.at(x), steps = 0; i >= 0 && steps <= limit; i = parentIndex[i], ++steps)
             mark[i] = stamp;
     };
-    const auto sharedDepth = [&](int stamp, int y) {
+    const auto sharedDepth = [&](int stamp, int y)
+    {
         for (int i = indexOf.at(y), steps = 0; i >= 0 && steps <= limit; i = parentIndex[i], ++steps)
         {
             if (mark[i] == stamp)

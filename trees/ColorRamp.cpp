@@ -6,8 +6,8 @@ void BuildColorRamp(std::vector<CRampColor>& ramp)
 {
     const float half = 128.0f / 255.0f;
     const float quarter = 64.0f / 255.0f;
-    ramp = {{0, 0, quarter}, {0, 0, half},  {0, 0, 1}, {0, half, 1}, {0, 1, 1},    {half, 1, half},
-            {1, 1, 0},       {1, half, 0},  {1, quarter, 0}, {1, 0, 0}, {half, 0, 0}};
+    ramp = {{0, 0, quarter}, {0, 0, half}, {0, 0, 1},       {0, half, 1}, {0, 1, 1},   {half, 1, half},
+            {1, 1, 0},       {1, half, 0}, {1, quarter, 0}, {1, 0, 0},    {half, 0, 0}};
 }
 
 CRampColor SampleColorRamp(const std::vector<CRampColor>& ramp, float x)

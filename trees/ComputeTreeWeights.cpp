@@ -74,13 +74,13 @@ bool ComputeTreeWeights(const CEvolutionaryTree& tree, const std::vector<int>& l
             return false;
         column[found->second] = int(j);
     }
-    const auto childIndex = [&](int id) {
+    const auto childIndex = [&](int id)
+    {
         const auto found = indexOf.find(id);
         return found == indexOf.end() ? nodes.size() : found->second;
     };
-    const auto branch = [&](std::size_t parent, std::size_t child) {
-        return double(nodes[child].depth) - double(nodes[parent].depth);
-    };
+    const auto branch = [&](std::size_t parent, std::size_t child)
+    { return double(nodes[child].depth) - double(nodes[parent].depth); };
 
     // Up from the leaves (children stand after their parents): each subtree's estimate of its top node.
     std::vector<CEstimate> down(nodes.size());
