@@ -1,5 +1,6 @@
 #include "project/CBlobInDatabase.h"
 
+#include "project/BlobStepRecord.h"
 #include "project/CModelDatabase.h"
 
 #include "toolbox/CMemoryFile.h"
@@ -7,9 +8,6 @@
 #include "toolbox/CPlyFile.h"
 #include "toolbox/CSimplePointSet.h"
 #include "toolbox/EqualNoCase.h"
-
-#include <climits>
-#include <cstring>
 
 namespace CMeshBlend
 {
@@ -21,29 +19,6 @@ std::string MeshName(int item)
     return "mesh " + std::to_string(item);
 }
 
-// The step record's points, read completely before anything is handed out.
-bool ReadInfoPoints(Toolbox::CMemoryFile& file, int version, CSimplePointSet& points)
-{
-    unsigned n = 0;
-    if (!file.ReadUInt(&n))
-        return false;
-    const unsigned flags = version >= 258 ? 2 : version >= 257 ? 1 : 0;
-    const long left = file.GetRemaining();
-    if (left < 0 || std::uint64_t(n) * (12 + flags) > std::uint64_t(left) || n > INT_MAX)
-        return false;
-    points.Reserve(int(n));
-    for (unsigned i = 0; i < n; ++i)
-    {
-        unsigned char missing = 0;
-        unsigned char second = 0;
-        float xyz[3];
-        if ((flags >= 1 && !file.ReadUChar(&missing)) || (flags >= 2 && !file.ReadUChar(&second)) ||
-            !file.ReadFloatArray(xyz, 3))
-            return false;
-        points.AddPoint(Toolbox::CPoint<float>(xyz[0], xyz[1], xyz[2]), missing != 0, second);
-    }
-    return true;
-}
 } // namespace
 
 std::unique_ptr<CBlobInDatabase> CBlobInDatabase::Create(int group, CModelDatabase* database)
@@ -84,15 +59,7 @@ bool CBlobInDatabase::Open()
     const int info = FindChild(m_group, "b.info");
     Toolbox::CMemoryFile file;
     file.SetLittleEndian(m_database ? m_database->IsLittleEndian() : true);
-    int steps = 0;
-    int items = 0;
-    if (info != 0 && m_database->GetFileData(info, file) && file.ReadInt(&steps) && file.ReadInt(&items) &&
-        steps >= 0 && items >= 0)
-    {
-        m_steps = steps;
-        m_items = items;
-        m_valid = true;
-    }
+    m_valid = info != 0 && m_database->GetFileData(info, file) && ReadBlobCounts(file, m_steps, m_items);
     return true;
 }
 
@@ -124,7 +91,7 @@ bool CBlobInDatabase::Create(int steps, int items, MissingList& missing, bool)
     Toolbox::CMemoryFile file;
     file.SetLittleEndian(m_database->IsLittleEndian());
     int id = 0;
-    m_valid = file.WriteInt(&steps) && file.WriteInt(&items) && Store(m_group, "b.info", file, id);
+    m_valid = WriteBlobCounts(file, steps, items) && Store(m_group, "b.info", file, id);
     return ok && m_valid;
 }
 
@@ -205,18 +172,7 @@ bool CBlobInDatabase::WriteInfo(int step, const CSimplePointSet& points, const s
     const int old = FindChild(stepGroup, ".info");
     Toolbox::CMemoryFile file;
     file.SetLittleEndian(m_database->IsLittleEndian());
-    const int version = kInfoVersion;
-    const unsigned n = unsigned(points.GetCount());
-    bool ok = file.WriteInt(&version) && file.WriteFloat(&value) && file.WriteIntArray(integers.data(), 4) &&
-              file.WriteFloatArray(vector.data(), 3) && file.WriteUInt(&n);
-    for (int i = 0; ok && i < int(n); ++i)
-    {
-        const unsigned char missing = points.IsMissing(i) ? 1 : 0;
-        const unsigned char second = points.GetFlag(i);
-        const Toolbox::CPoint<float>& p = *points.GetPoint(i);
-        const float xyz[3] = {p.x, p.y, p.z};
-        ok = file.WriteUChar(&missing) && file.WriteUChar(&second) && file.WriteFloatArray(xyz, 3);
-    }
+    const bool ok = WriteBlobStepRecord(file, points, vector, value, integers);
     int id = 0;
     if (!ok || !Store(stepGroup, ".info", file, id))
     {
@@ -234,32 +190,8 @@ bool CBlobInDatabase::ReadInfo(int step, CSimplePointSet& points, std::array<flo
     const int info = FindChild(stepGroup, ".info");
     Toolbox::CMemoryFile file;
     file.SetLittleEndian(m_database ? m_database->IsLittleEndian() : true);
-    int version = 0;
-    if (info == 0 || !m_database->GetFileData(info, file) || !file.ReadInt(&version))
-        return false;
-    float readValue = 0;
-    if (version == 257 || version == 258)
-    {
-        if (!file.ReadFloat(&readValue))
-            return false;
-    }
-    else
-    {
-        // The oldest records start with the value itself.
-        std::memcpy(&readValue, &version, sizeof readValue);
-        version = 256;
-    }
-    std::array<int, 4> readIntegers{};
-    std::array<float, 3> readVector{};
-    CSimplePointSet readPoints;
-    if (!file.ReadIntArray(readIntegers.data(), 4) || !file.ReadFloatArray(readVector.data(), 3) ||
-        !ReadInfoPoints(file, version, readPoints))
-        return false;
-    points = readPoints;
-    vector = readVector;
-    value = readValue;
-    integers = readIntegers;
-    return true;
+    return info != 0 && m_database->GetFileData(info, file) &&
+           ReadBlobStepRecord(file, points, vector, value, integers);
 }
 
 } // namespace CMeshBlend

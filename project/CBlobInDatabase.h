@@ -23,8 +23,6 @@ namespace CMeshBlend
 class CBlobInDatabase : public CBlobInterface
 {
 public:
-    static constexpr int kInfoVersion = 258;
-
     // group: the blob's group item; database: borrowed.
     static std::unique_ptr<CBlobInDatabase> Create(int group, CModelDatabase* database);
 
