@@ -1,5 +1,5 @@
 // Mesh blobs against raw file transfers of the same bytes: a blob of 200 meshes of 100,000 triangles
-// (50,451 coloured vertices each) with a step record of 30 landmark points, written and read through the
+// (51,051 coloured vertices each) with a step record of 30 landmark points, written and read through the
 // container beside fwrite and fread of the same bytes; reading is also timed as mesh construction alone
 // (the same items parsed from memory), so that the container's own share is read-whole minus
 // construction, to be compared with the raw read.
@@ -26,11 +26,11 @@ namespace
 
 constexpr int kMeshes = 200;
 
-// A grid of 51 x 989 vertices and 100,000 triangles with colours and a little relief.
+// A grid of 51 x 1001 vertices and 100,000 triangles with colours and a little relief.
 CMesh MakeGrid()
 {
     constexpr int kColumns = 51;
-    constexpr int kRows = 990;
+    constexpr int kRows = 1001;
     CMesh mesh;
     mesh.Allocate(kColumns * kRows, 100000);
     for (int r = 0; r < kRows; ++r)
