@@ -19,12 +19,17 @@
 #include <string>
 #include <vector>
 
+#include <malloc.h>
 #include <unistd.h>
 
 namespace
 {
 
 constexpr int kMeshes = 200;
+
+// Large blocks stay in the heap between meshes in every benchmark here, so that no timing is dominated by
+// the system zeroing fresh pages for each mesh (which depends on the allocator's history, not on the code).
+const bool kHeapKept = mallopt(M_MMAP_THRESHOLD, 512 << 20) && mallopt(M_TRIM_THRESHOLD, 1 << 30);
 
 // A grid of 51 x 1001 vertices and 100,000 triangles with colours and a little relief.
 CMesh MakeGrid()
@@ -130,6 +135,7 @@ void BM_BlobRead(benchmark::State& state)
     WriteBlob();
     CMeshBlob blob;
     blob.Open(Fixture().Path("meshes.blob"));
+    double triangles = 0;
     for (auto _ : state)
     {
         for (int s = 0; s < kMeshes; ++s)
@@ -138,6 +144,7 @@ void BM_BlobRead(benchmark::State& state)
             float weight = 0;
             if (!blob.ReadMesh(s, 0, mesh, weight) || mesh.GetTriangleCount() != 100000)
                 state.SkipWithError("read failed");
+            triangles += mesh.GetTriangleCount();
             CSimplePointSet points;
             std::array<float, 3> centroid{};
             float scale = 0;
@@ -145,6 +152,7 @@ void BM_BlobRead(benchmark::State& state)
             blob.ReadInfo(s, points, centroid, scale, frame);
         }
     }
+    state.counters["triangles"] = triangles;
     state.SetBytesProcessed(std::int64_t(state.iterations()) * kMeshes * std::int64_t(Fixture().item.size()));
 }
 

@@ -17,7 +17,8 @@ namespace
 // Random binary splits: a leaf is picked and given two children until there are 1,000 leaves.
 const CEvolutionaryTree& RandomTree()
 {
-    static const CEvolutionaryTree tree = [] {
+    static const CEvolutionaryTree tree = []
+    {
         CEvolutionaryTree t;
         t.SetTime(0, 1.0e4f);
         std::mt19937 random(5);

@@ -3,6 +3,8 @@
 
 #include "BlobTestSupport.h"
 
+#include "trees/blobs/CSpanningBlob.h"
+
 #include <csignal>
 #include <random>
 #include <set>
@@ -341,4 +343,56 @@ TEST(CBlobBase, WriterKilledAtAnyMomentLeavesReportedEntriesIntact)
         ASSERT_TRUE(reopened.OpenOrCreate(path, 400, 3, &again));
         EXPECT_EQ(missing, again);
     }
+}
+
+namespace
+{
+
+// Blob classes of kinds this library does not build itself, as the distance fields register theirs.
+class CKindElevenBlob : public CBlobBase
+{
+public:
+    explicit CKindElevenBlob(int kind = 11) : CBlobBase(kind) {}
+    ~CKindElevenBlob() override { Close(); }
+    std::unique_ptr<CBlobBase> Create() const override { return std::make_unique<CKindElevenBlob>(m_kind); }
+};
+
+class CKindTwelveBlob : public CBlobBase
+{
+public:
+    explicit CKindTwelveBlob(int kind = 12) : CBlobBase(kind) {}
+    ~CKindTwelveBlob() override { Close(); }
+    std::unique_ptr<CBlobBase> Create() const override { return std::make_unique<CKindTwelveBlob>(m_kind); }
+};
+
+} // namespace
+
+TEST(CBlobBase, RegisteredKindsAreOpenedByOpenBlob)
+{
+    TempFolder folder;
+    ASSERT_TRUE(CBlobBase::RegisterBlobType(11, false, CKindElevenBlob()));
+    ASSERT_TRUE(CBlobBase::RegisterBlobType(12, true, CSpanningBlob<CKindTwelveBlob>()));
+    {
+        CKindElevenBlob blob;
+        ASSERT_TRUE(blob.OpenOrCreate(folder.File("k.blob"), 2, 1, nullptr));
+        WriteEntry(blob, 1, 0);
+    }
+    auto blob = CBlobBase::OpenBlob(folder.File("k.blob"));
+    ASSERT_NE(nullptr, blob);
+    EXPECT_NE(nullptr, dynamic_cast<CKindElevenBlob*>(blob.get()));
+    CTextItem record;
+    ASSERT_TRUE(blob->ReadItem(1, 0, record));
+    EXPECT_EQ(Text(1, 0), record.text);
+
+    // Spanning entries are chosen by the part kind.
+    {
+        CSpanningBlob<CKindTwelveBlob> spanning;
+        ASSERT_TRUE(spanning.OpenOrCreateParts(folder.File("s.blob"), 3, 1, 1u << 30, nullptr));
+        WriteEntry(spanning, 2, 0);
+    }
+    auto spanning = CBlobBase::OpenBlob(folder.File("s.blob"));
+    ASSERT_NE(nullptr, spanning);
+    EXPECT_NE(nullptr, dynamic_cast<CSpanningBlob<CKindTwelveBlob>*>(spanning.get()));
+    ASSERT_TRUE(spanning->ReadItem(2, 0, record));
+    EXPECT_EQ(Text(2, 0), record.text);
 }

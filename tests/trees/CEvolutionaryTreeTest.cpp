@@ -3,6 +3,8 @@
 
 #include "trees/CEvolutionaryTree.h"
 
+#include "project/CTreeOnDisk.h"
+
 #include "toolbox/CMemoryFile.h"
 
 #include <gtest/gtest.h>
@@ -203,4 +205,24 @@ TEST(CEvolutionaryTree, MalformedFilesAreRefused)
         EXPECT_NE(std::string::npos, error.find(c.line)) << error;
         EXPECT_EQ(kNewTreeText, Written(tree));
     }
+}
+
+TEST(CEvolutionaryTree, CopiesCloneTheStorageAndReadingDropsIt)
+{
+    CEvolutionaryTree tree;
+    auto storage = CMeshBlend::CTreeOnDisk::Create("/data/", "a.tree");
+    tree.SetStorage(storage.get());
+    storage.reset();
+    ASSERT_NE(nullptr, tree.GetStorage());
+    CEvolutionaryTree copy;
+    copy = tree;
+    ASSERT_NE(nullptr, copy.GetStorage());
+    EXPECT_NE(tree.GetStorage(), copy.GetStorage());
+    EXPECT_EQ("a.tree", dynamic_cast<CMeshBlend::CTreeOnDisk*>(copy.GetStorage())->GetTreeFile());
+    std::string error;
+    ASSERT_TRUE(Read(copy, kNewTreeText, error));
+    EXPECT_EQ(nullptr, copy.GetStorage());
+    // A refused file keeps the storage with the tree.
+    EXPECT_FALSE(Read(tree, "\"R\" \"x", error));
+    EXPECT_NE(nullptr, tree.GetStorage());
 }
