@@ -8,6 +8,8 @@
 #include "project/CTreeInDatabase.h"
 #include "project/CTreeOnDisk.h"
 
+#include "landmarks/CLandmarkData.h"
+
 #include "toolbox/CMesh.h"
 
 #include <filesystem>
@@ -166,4 +168,28 @@ TEST_F(TreeStorage, MeshesAreFoundAndListed)
     EXPECT_TRUE(std::filesystem::exists(folder.File("outside.ply")));
     disk->ClearBlobs();
     EXPECT_TRUE(std::filesystem::exists(dir + "x.blob"));
+}
+
+TEST_F(TreeStorage, RootMeshAndLandmarksAreSavedAndLoadedOnBothBackEnds)
+{
+    CMesh mesh;
+    mesh.Allocate(3, 1);
+    for (int i = 0; i < 3; ++i)
+        mesh.GetVertex(i) = Toolbox::CPoint<float>(float(i), float(i * i), 1.0f);
+    for (int c = 0; c < 3; ++c)
+        mesh.GetTriangle(0).SetCorner(c, &mesh.GetKnot(c));
+    for (auto& [name, storage] : BackEnds())
+    {
+        SCOPED_TRACE(name);
+        ASSERT_TRUE(storage->SaveRootMesh(mesh));
+        ASSERT_TRUE(storage->WriteRootLandmarks(CLandmarkData()));
+        CMesh read;
+        ASSERT_TRUE(storage->LoadRootMesh(read));
+        EXPECT_EQ(3, read.GetVertexCount());
+        EXPECT_EQ(4.0f, read.GetVertex(2).y);
+        CLandmarkData landmarks;
+        bool newer = true;
+        EXPECT_TRUE(storage->ReadRootLandmarks(landmarks, newer));
+        EXPECT_FALSE(newer);
+    }
 }
