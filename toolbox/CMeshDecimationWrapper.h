@@ -36,7 +36,9 @@ struct CMeshDecimationOptions
 // but the corners opposite the edge, an inner edge must not join two boundary vertices, and a collapse must
 // not fold two triangles onto each other) or turn a surviving triangle's normal too far. Refused edges
 // wait until a number of collapses later. Triangles that are not set in the source are left out.
-// Vertex slots are 1-based: mesh vertex v lives in slot v + 1; slot 0 belongs to no triangle.
+// Vertices at one position (as an STL mesh has at every corner) are one vertex of the working copy, so the
+// result is the surface as the user sees it: whole and closed where the source surface is.
+// Vertex slots are 1-based: the first distinct position lives in slot 1; slot 0 belongs to no triangle.
 // A run is deterministic: the same mesh and target always give the same result.
 class CMeshDecimationWrapper
 {
@@ -69,11 +71,19 @@ public:
 private:
     using Triangle = std::array<int, 3>;
 
-    // Copies positions, colours (as floats 0..255) and set triangles (corners + 1) into the slots.
+    // Copies positions, colours (as floats 0..255) and set triangles into the slots: one slot per distinct
+    // position, numbered from 1 in the order of the position's first vertex.
     void ImportMesh(const CMesh& source);
-    // Triangle planes and the starting quadric of every vertex.
+    // Colour of each slot: the mean of its vertices' colours (copies[s] vertices in slot s).
+    void ImportColors(const CMesh& source, const std::vector<int>& slotOf, const std::vector<int>& copies);
+    // Triangles in slot corners; triangles that are not set or lose a corner to a coincident one are left
+    // out.
+    void ImportTriangles(const CMesh& source, const std::vector<int>& slotOf);
+    // The starting quadric of every vertex.
     void InitialiseCaches();
-    void UpdateTrianglePlane(int t);
+    // weight times the quadric of the plane through point with the direction of normal (normalised here).
+    static CQuadric PlaneQuadric(Toolbox::CVector<float> normal, const Toolbox::CPoint<float>& point,
+                                 double weight);
     // (B - A) x (C - A) of the current corner positions, not normalised.
     Toolbox::CVector<float> GetTriangleNormal(int t) const;
     // Adds the weighted planes across the boundary edges at v to sum.
@@ -95,7 +105,6 @@ private:
     void RefreshCandidatesAround(int v);
 
     CMeshDecimationOptions m_options;
-    std::vector<CPlaneQuadric> m_planes;
     std::vector<CQuadric> m_quadrics;
     CDecimationMetric<COptimalVertex> m_metric;
     std::vector<std::vector<int>> m_vertexTriangles;

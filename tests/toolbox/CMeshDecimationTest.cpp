@@ -279,9 +279,10 @@ TEST_F(CMeshDecimationTest, ProgressRunsOneToTwentyAndAFalseAnswerStopsEarly)
     EXPECT_EQ("", ClosedManifoldReport(partial)) << "the partial result is still written whole";
 }
 
-TEST(CMeshDecimation, ReplacementVertexLiesStrictlyInsideItsEdge)
+TEST(CMeshDecimation, ReplacementVertexStaysNearItsEdge)
 {
-    // One collapse: the one new position lies on an edge of the input at 1/8, 3/8, 5/8 or 7/8 of its length.
+    // One collapse: the one new position (the quadric's minimum or a point on the edge) lies no farther from
+    // the midpoint of an input edge than that edge is long.
     const CMesh sphere = NoisySphere::Make(3, 0.0f);
     CMesh result;
     result.DecimateFrom(sphere, sphere.GetTriangleCount() - 2, CProgressManager());
@@ -294,16 +295,16 @@ TEST(CMeshDecimation, ReplacementVertexLiesStrictlyInsideItsEdge)
             added.push_back(p);
     }
     ASSERT_EQ(1u, added.size());
-    bool onAnEighth = false;
+    bool nearAnEdge = false;
     for (int t = 0; t < sphere.GetTriangleCount(); ++t)
     {
         for (int k = 0; k < 3; ++k)
         {
             const Toolbox::CPoint<float>& a = before[sphere.GetTriangle(t).GetVertex(k)];
             const Toolbox::CPoint<float>& b = before[sphere.GetTriangle(t).GetVertex((k + 1) % 3)];
-            for (const float f : {0.125f, 0.375f, 0.625f, 0.875f})
-                onAnEighth = onAnEighth || ((a + (b - a) * f) - added[0]).Length() < kPlaneTolerance;
+            const Toolbox::CPoint<float> middle = a + (b - a) * 0.5f;
+            nearAnEdge = nearAnEdge || (middle - added[0]).Length() <= (b - a).Length();
         }
     }
-    EXPECT_TRUE(onAnEighth);
+    EXPECT_TRUE(nearAnEdge);
 }
