@@ -3,7 +3,9 @@
 #include "MeshFixtures.h"
 #include "NoisySphere.h"
 #include "SampledHausdorff.h"
+#include "toolbox/CMemoryFile.h"
 #include "toolbox/CMesh.h"
+#include "toolbox/CStlFile.h"
 
 #include <gtest/gtest.h>
 
@@ -147,6 +149,39 @@ TEST_F(CMeshDecimationTest, SphereReachesTargetAsCloseManifoldNearTheInput)
         {
             EXPECT_LT(SampledHausdorff::Symmetric(*s_sphere, result), kSphereHausdorffTolerance);
         }
+    }
+}
+
+// STL stores every facet's corners on their own: the same closed surface read from STL must decimate as
+// it does with shared vertices, whole and closed, and stay one component before and after.
+TEST_F(CMeshDecimationTest, StlSurfaceDecimatesAsTheSharedVertexSurface)
+{
+    Toolbox::CMemoryFile file;
+    std::string error;
+    ASSERT_TRUE(CStlFile::Write(file, *s_sphere, true, CProgressManager(), error)) << error;
+    file.Seek(0, Toolbox::CGenericFile::kSeekSet);
+    CMesh stl;
+    ASSERT_TRUE(CStlFile::Read(file, stl, true, CProgressManager(), error)) << error;
+    ASSERT_EQ(3 * stl.GetTriangleCount(), stl.GetVertexCount());
+    std::vector<std::vector<int>> components;
+    stl.FindConnectedComponents(components);
+    EXPECT_EQ(1u, components.size()) << "facets meet at coincident corners";
+
+    const int input = s_sphere->GetTriangleCount();
+    for (const int target : {input / 2, input / 10})
+    {
+        SCOPED_TRACE("target " + std::to_string(target));
+        CMesh fromStl;
+        CMesh fromShared;
+        fromStl.DecimateFrom(stl, target, CProgressManager());
+        fromShared.DecimateFrom(*s_sphere, target, CProgressManager());
+        EXPECT_EQ("", ClosedManifoldReport(fromStl)) << "closed, Euler characteristic 2";
+        fromStl.FindConnectedComponents(components);
+        EXPECT_EQ(1u, components.size());
+        EXPECT_NEAR(fromShared.GetTriangleCount(), fromStl.GetTriangleCount(), 1);
+        const double ownError = SampledHausdorff::Symmetric(*s_sphere, fromShared);
+        EXPECT_LE(SampledHausdorff::Symmetric(fromShared, fromStl), 2 * ownError);
+        EXPECT_LT(SampledHausdorff::Symmetric(*s_sphere, fromStl), kSphereHausdorffTolerance);
     }
 }
 
