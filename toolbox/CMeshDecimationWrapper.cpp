@@ -72,6 +72,11 @@ CMeshDecimationWrapper::CMeshDecimationWrapper(const CMesh& source, const CMeshD
     : m_options(options)
 {
     ImportMesh(source);
+}
+
+void CMeshDecimationWrapper::BuildCandidates()
+{
+    m_candidatesBuilt = true;
     InitialiseCaches();
     const int slots = static_cast<int>(m_positions.size());
     m_metric.Reset();
@@ -457,6 +462,8 @@ int CMeshDecimationWrapper::ApplyCollapse(int i, int j, const Toolbox::CPoint<fl
 
 bool CMeshDecimationWrapper::Decimate(CMesh& output, int target, const CProgressManager& progress)
 {
+    if (!m_candidatesBuilt)
+        BuildCandidates();
     const int steps = std::max(m_options.progressSteps, 2);
     const int stepSize = std::max(m_liveTriangles - target, 0) / steps;
     // Refused candidates are retried after this many collapses, when their neighbourhood may have changed.

@@ -50,11 +50,13 @@ public:
         Toolbox::CPoint<float> position;
     };
 
-    // Builds the working copy of source, the plane and quadric caches and one candidate per edge.
-    // Cost: O(n log n) for n triangles.
+    // Builds the working copy of source (positions, colours, triangles): after it the source is no longer
+    // read, so a caller may build the wrapper where the source is safe from changes and decimate on another
+    // thread. Cost: linear in the mesh.
     explicit CMeshDecimationWrapper(const CMesh& source, const CMeshDecimationOptions& options = {});
 
-    // Collapses edges until at most target triangles remain (one fewer is possible), no valid candidate is
+    // Builds the quadric caches and one candidate per edge (O(n log n) for n triangles), then collapses
+    // edges until at most target triangles remain (one fewer is possible), no valid candidate is
     // left, or the progress callback answers false at a step boundary; then writes the result.
     // In:  target - triangle count to reach; progress - steps 1..progressSteps.
     // Out: output - cleared and filled with the result (ExportMesh).
@@ -79,6 +81,8 @@ private:
     // Triangles in slot corners; triangles that are not set or lose a corner to a coincident one are left
     // out.
     void ImportTriangles(const CMesh& source, const std::vector<int>& slotOf);
+    // The quadric caches and one candidate per edge; run once, by the first Decimate.
+    void BuildCandidates();
     // The starting quadric of every vertex.
     void InitialiseCaches();
     // weight times the quadric of the plane through point with the direction of normal (normalised here).
@@ -113,6 +117,7 @@ private:
     std::vector<std::string> m_attributeNames;
     std::vector<Triangle> m_triangles;
     bool m_colored = false;
+    bool m_candidatesBuilt = false;
     int m_liveTriangles = 0;
     // Reused working lists of the collapse loop.
     std::vector<int> m_scratchShared;
