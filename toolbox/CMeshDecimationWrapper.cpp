@@ -41,9 +41,9 @@ bool HasCorner(const std::array<int, 3>& triangle, int v)
 bool SolveQuadricMinimum(const CQuadric& q, const Toolbox::CPoint<float>& a, const Toolbox::CPoint<float>& b,
                          Toolbox::CPoint<float>& minimum)
 {
-    const std::array<double, 16>& m = q.m;
-    const double a00 = m[0], a01 = m[1], a02 = m[2], a11 = m[5], a12 = m[6], a22 = m[10];
-    const double b0 = -m[3], b1 = -m[7], b2 = -m[11];
+    const double a00 = q.At(0, 0), a01 = q.At(0, 1), a02 = q.At(0, 2);
+    const double a11 = q.At(1, 1), a12 = q.At(1, 2), a22 = q.At(2, 2);
+    const double b0 = -q.At(0, 3), b1 = -q.At(1, 3), b2 = -q.At(2, 3);
     const double c00 = a11 * a22 - a12 * a12;
     const double c01 = a02 * a12 - a01 * a22;
     const double c02 = a01 * a12 - a02 * a11;
@@ -213,8 +213,7 @@ CQuadric CMeshDecimationWrapper::PlaneQuadric(Toolbox::CVector<float> normal,
     plane.c = normal.z;
     plane.d = -normal.Dot(Toolbox::CVector<float>(point));
     plane.UpdateQuadric();
-    for (double& value : plane.quadric.m)
-        value *= weight;
+    plane.quadric *= weight;
     return plane.quadric;
 }
 
