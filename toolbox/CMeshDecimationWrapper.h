@@ -27,11 +27,13 @@ struct CMeshDecimationOptions
 };
 
 // One decimation run: a working copy of a mesh reduced by quadric-error edge collapses, cheapest first.
-// Every vertex starts with the sum of the plane quadrics of its triangles (boundary edges add weighted
-// planes across them); a collapse gives the kept vertex the sum of both ends' quadrics, so that the error
-// is measured against the original surface. An edge's cost is the value of its ends' summed quadric at its
-// replacement vertex; the replacement vertex lies on the edge, found by
-// two bisection steps (at 1/8, 3/8, 5/8 or 7/8 of the way), and takes the mean of the two ends' colours.
+// Every vertex starts with the sum of the plane quadrics of its triangles, each weighted by the triangle's
+// area (boundary edges add planes across them, weighted by the squared edge length); a collapse gives the
+// kept vertex the sum of both ends' quadrics, so that the error is measured against the original surface.
+// An edge's cost is the value of its ends' summed quadric at its replacement vertex: the quadric's own
+// minimum when that is well defined and near the edge, or else the point on the edge found by two
+// bisection steps (at 1/8, 3/8, 5/8 or 7/8 of the way), whichever is lower. The replacement vertex takes
+// the mean of the two ends' colours.
 // A collapse is refused when it would make the surface non-manifold (the two ends must share no neighbour
 // but the corners opposite the edge, an inner edge must not join two boundary vertices, and a collapse must
 // not fold two triangles onto each other) or turn a surviving triangle's normal too far. Refused edges
@@ -92,7 +94,7 @@ private:
     Toolbox::CVector<float> GetTriangleNormal(int t) const;
     // Adds the weighted planes across the boundary edges at v to sum.
     void AddBoundaryPlanes(int v, CQuadric& sum);
-    // The replacement vertex of edge (i, j) by two bisection steps on the summed quadric.
+    // The replacement vertex of edge (i, j) on the summed quadric: its minimum or a bisection point.
     COptimalVertex ComputeOptimalVertex(int i, int j);
     // Whether collapsing (i, j) into position keeps the surface manifold and no normal turns too far.
     bool IsCollapseValid(int i, int j, const Toolbox::CPoint<float>& position);
