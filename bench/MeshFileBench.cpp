@@ -1,12 +1,15 @@
-// Binary PLY reading and writing of a coloured mesh of 2 million triangles: our reader and writer against
-// OpenMesh's on the same file in the same run. Reading means: file to a mesh ready for use (ours runs the
-// mesh update: bounds, vertex normals, render buffers; OpenMesh builds its half-edge connectivity); freeing
-// the mesh afterwards is not timed for either.
-// Run: build/bench/MeshFileBench [--benchmark_repetitions=3]
+// Binary PLY reading and writing of coloured meshes of about 100,000, 1 million and 4.5 million triangles:
+// our reader and writer against OpenMesh's on the same file in the same run. Reading means: file to a mesh
+// ready for use (ours runs the mesh update: bounds, vertex normals, render buffers; OpenMesh builds its
+// half-edge connectivity); freeing the mesh afterwards is not timed for either. Reading reports the time
+// per triangle ("per_triangle", seconds), the resident memory before it ("before_MB") and the peak during
+// it less that ("working_MB").
+// Run: build/bench/MeshFileBench [--benchmark_filter=/100000] [--benchmark_repetitions=3]
 
 // gcc's maybe-uninitialised analysis trips over OpenMesh's property containers when they are instantiated.
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 
+#include "bench/ProcessMemory.h"
 #include "tests/toolbox/MeshGenerator.h"
 #include "toolbox/CMesh.h"
 #include "toolbox/CPlyFile.h"
@@ -29,10 +32,6 @@ namespace
 using OpenMeshTriangles = OpenMesh::TriMesh_ArrayKernelT<>;
 using OpenMeshOptions = OpenMesh::IO::Options;
 
-// 1000 rings of 1000 segments: 1,000,002 vertices and 2,000,000 triangles.
-constexpr int kRings = 1000;
-constexpr int kSegments = 1000;
-
 std::string TempPath(const char* name)
 {
     return (std::filesystem::temp_directory_path() /
@@ -40,16 +39,21 @@ std::string TempPath(const char* name)
         .string();
 }
 
-// The benchmark mesh, written once by our writer to the file every read benchmark reads.
+// The benchmark mesh for the argument (the approximate triangle count: a sphere of n rings of n segments
+// has about 2 n^2), written once by our writer to the file every read benchmark of that size reads. The
+// last one made is kept.
 struct CFixture
 {
     CMesh mesh;
     std::string path = TempPath("input.ply");
     std::int64_t fileBytes = 0;
 
-    CFixture()
+    explicit CFixture(std::int64_t triangles)
     {
-        MeshGenerator::ToMesh(MeshGenerator::MakeSphere(kRings, kSegments, 1.0f), mesh);
+        int rings = 2;
+        while (2LL * (rings + 1) * (rings + 1) <= triangles)
+            ++rings;
+        MeshGenerator::ToMesh(MeshGenerator::MakeSphere(rings, rings, 1.0f), mesh);
         std::string error;
         if (!CPlyFile().Save(path, mesh, CProgressManager(), error))
             std::fprintf(stderr, "%s\n", error.c_str());
@@ -58,16 +62,35 @@ struct CFixture
     ~CFixture() { std::remove(path.c_str()); }
 };
 
-CFixture& Fixture()
+CFixture& Fixture(const benchmark::State& state)
 {
-    static CFixture fixture;
-    return fixture;
+    static std::unique_ptr<CFixture> fixture;
+    static std::int64_t made = -1;
+    if (made != state.range(0))
+    {
+        fixture.reset();
+        fixture = std::make_unique<CFixture>(state.range(0));
+        made = state.range(0);
+    }
+    return *fixture;
 }
 
-void Report(benchmark::State& state, std::int64_t bytes)
+void Report(benchmark::State& state, const CFixture& fixture, std::int64_t bytes)
 {
+    const std::int64_t triangles = fixture.mesh.GetTriangleCount();
     state.SetBytesProcessed(state.iterations() * bytes);
-    state.SetItemsProcessed(state.iterations() * Fixture().mesh.GetTriangleCount());
+    state.SetItemsProcessed(state.iterations() * triangles);
+    state.counters["triangles"] = static_cast<double>(triangles);
+    state.counters["per_triangle"] =
+        benchmark::Counter(static_cast<double>(triangles),
+                           benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
+// Memory counters of a read loop: before is the resident size before it, the peak is read after it.
+void ReportMemory(benchmark::State& state, double before)
+{
+    state.counters["before_MB"] = before;
+    state.counters["working_MB"] = ProcessMemory::PeakMegabytes() - before;
 }
 
 // Destroys a mesh outside the timed region: the benchmarks time reading, not freeing.
@@ -80,7 +103,9 @@ template <typename Mesh> void FreeUntimed(benchmark::State& state, std::unique_p
 
 void ReadPlyOurs(benchmark::State& state)
 {
-    CFixture& fixture = Fixture();
+    CFixture& fixture = Fixture(state);
+    ProcessMemory::ResetPeak();
+    const double before = ProcessMemory::ResidentMegabytes();
     for (auto _ : state)
     {
         auto mesh = std::make_unique<CMesh>();
@@ -90,12 +115,15 @@ void ReadPlyOurs(benchmark::State& state)
         benchmark::DoNotOptimize(mesh->GetTriangleCount());
         FreeUntimed(state, mesh);
     }
-    Report(state, fixture.fileBytes);
+    Report(state, fixture, fixture.fileBytes);
+    ReportMemory(state, before);
 }
 
 void ReadPlyOpenMesh(benchmark::State& state)
 {
-    CFixture& fixture = Fixture();
+    CFixture& fixture = Fixture(state);
+    ProcessMemory::ResetPeak();
+    const double before = ProcessMemory::ResidentMegabytes();
     for (auto _ : state)
     {
         auto mesh = std::make_unique<OpenMeshTriangles>();
@@ -106,12 +134,13 @@ void ReadPlyOpenMesh(benchmark::State& state)
         benchmark::DoNotOptimize(mesh->n_faces());
         FreeUntimed(state, mesh);
     }
-    Report(state, fixture.fileBytes);
+    Report(state, fixture, fixture.fileBytes);
+    ReportMemory(state, before);
 }
 
 void WritePlyOurs(benchmark::State& state)
 {
-    CFixture& fixture = Fixture();
+    CFixture& fixture = Fixture(state);
     const std::string path = TempPath("ours.ply");
     for (auto _ : state)
     {
@@ -119,13 +148,13 @@ void WritePlyOurs(benchmark::State& state)
         if (!CPlyFile().Save(path, fixture.mesh, CProgressManager(), error))
             state.SkipWithError(error.c_str());
     }
-    Report(state, static_cast<std::int64_t>(std::filesystem::file_size(path)));
+    Report(state, fixture, static_cast<std::int64_t>(std::filesystem::file_size(path)));
     std::remove(path.c_str());
 }
 
 void WritePlyOpenMesh(benchmark::State& state)
 {
-    CFixture& fixture = Fixture();
+    CFixture& fixture = Fixture(state);
     OpenMeshTriangles mesh;
     mesh.request_vertex_colors();
     OpenMeshOptions options = OpenMeshOptions::VertexColor;
@@ -137,15 +166,21 @@ void WritePlyOpenMesh(benchmark::State& state)
                 mesh, path, OpenMeshOptions(OpenMeshOptions::Binary | OpenMeshOptions::VertexColor)))
             state.SkipWithError("OpenMesh could not write the file");
     }
-    Report(state, static_cast<std::int64_t>(std::filesystem::file_size(path)));
+    Report(state, fixture, static_cast<std::int64_t>(std::filesystem::file_size(path)));
     std::remove(path.c_str());
+}
+
+// Approximate triangle counts.
+void Sizes(benchmark::internal::Benchmark* benchmark)
+{
+    benchmark->Arg(100000)->Arg(1000000)->Arg(4500000);
 }
 
 } // namespace
 
-BENCHMARK(ReadPlyOurs)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(ReadPlyOpenMesh)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(WritePlyOurs)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(WritePlyOpenMesh)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(ReadPlyOurs)->Apply(Sizes)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(ReadPlyOpenMesh)->Apply(Sizes)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(WritePlyOurs)->Apply(Sizes)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(WritePlyOpenMesh)->Apply(Sizes)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 BENCHMARK_MAIN();

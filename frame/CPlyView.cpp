@@ -12,6 +12,7 @@
 #include "platform/UiThread.h"
 #include "toolbox/CMatrix4x4.h"
 #include "toolbox/CMesh.h"
+#include "toolbox/CMeshDecimationWrapper.h"
 #include "toolbox/GeometryUtilities.h"
 #include "toolbox/gl/DrawArrow.h"
 #include "toolbox/gl/DrawBox.h"
@@ -275,8 +276,10 @@ bool CPlyView::StartDecimation()
         return false;
     FinishDecimationThread(false); // a worker whose result was posted ends on its own
     const CMesh& mesh = document->GetMesh();
-    auto source = std::make_shared<const CMesh>(mesh);
-    const int target = mesh.GetTriangleCount() / 2;
+    // The working copy is taken here, where the document's mesh cannot change; it holds only what the
+    // decimation needs, not a second full mesh.
+    auto wrapper = std::make_shared<CMeshDecimationWrapper>(mesh);
+    const int target = std::clamp(mesh.GetTriangleCount() / 2, 0, wrapper->GetLiveTriangleCount());
     const int mask = mesh.GetEnabledUpdateFlags();
     m_stopDecimation = std::make_shared<std::atomic<bool>>(false);
     auto relay = std::make_shared<CDecimationProgress>(CDecimationProgress{this, m_stopDecimation});
@@ -287,11 +290,12 @@ bool CPlyView::StartDecimation()
     wxBeginBusyCursor();
     std::weak_ptr<CPlyView*> alive = m_alive;
     m_decimationThread = std::thread(
-        [source, target, mask, progress, relay, alive]()
+        [wrapper, target, mask, progress, relay, alive]() mutable
         {
             // Built with the document's mask: the assignment copies the enabled update flags.
             auto result = std::make_shared<CMesh>(mask);
-            result->DecimateFrom(*source, target, progress);
+            wrapper->Decimate(*result, target, progress);
+            wrapper.reset(); // the working set goes before the result is handed over
             Platform::PostToUiThread(
                 [alive, result]()
                 {

@@ -15,11 +15,14 @@ constexpr std::size_t kPatchLabelCapacity = 15;
 
 void CKnot::AddTriangle(int triangle)
 {
-    if (m_triangles.size() < kInitialTriangleCapacity)
-        m_triangles.reserve(kInitialTriangleCapacity);
-    else
-        m_triangles.reserve(m_triangles.size() + 1);
+    if (m_triangles.size() == m_triangles.capacity())
+        m_triangles.reserve(std::max(kInitialTriangleCapacity, m_triangles.size() + 1));
     m_triangles.push_back(triangle);
+}
+
+void CKnot::ReserveTriangles(std::size_t count)
+{
+    m_triangles.reserve(count);
 }
 
 void CKnot::RemoveTriangle(int triangle)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <vector>
 
 // The adjacency record of one mesh vertex: its index, the triangles that use it (in the order in which they
@@ -19,9 +20,13 @@ public:
     // The triangle indices that use this vertex, in the order of addition.
     const std::vector<int>& GetTriangleList() const { return m_triangles; }
 
-    // Appends triangle. Capacity grows to 9 at first and then by one entry at a time, so that a vertex's
-    // memory stays close to its number of triangles.
+    // Appends triangle. When the list is full, capacity grows to 9 at first and then by one entry at a
+    // time, so that a vertex's memory stays close to its number of triangles.
     void AddTriangle(int triangle);
+
+    // Makes room for count triangles in one allocation; builders that know each vertex's triangle count
+    // call it first, so that adding them allocates nothing more.
+    void ReserveTriangles(std::size_t count);
 
     // Removes the first occurrence of triangle, keeping the order of the others; nothing when absent.
     void RemoveTriangle(int triangle);

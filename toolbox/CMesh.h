@@ -201,7 +201,8 @@ public:
     // Out: region - the seed and the accepted vertices; empty when seed is out of range.
     void GrowSelectionByAngle(int seed, std::set<int>& region, float angleDeg) const;
 
-    // The connected components of the set triangles (triangles sharing a vertex are connected), in
+    // The connected components of the set triangles (triangles sharing a vertex, or vertices at one
+    // position, are connected), in
     // ascending order of their smallest triangle index; inside a component the triangles are in merge order.
     // Out: components - replaced. Cost: near-linear in the corners.
     void FindConnectedComponents(std::vector<std::vector<int>>& components) const;

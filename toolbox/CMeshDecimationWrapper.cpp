@@ -1,6 +1,7 @@
 #include "toolbox/CMeshDecimationWrapper.h"
 
 #include "toolbox/CMesh.h"
+#include "toolbox/CoincidentVertices.h"
 
 #include <algorithm>
 #include <cmath>
@@ -34,12 +35,48 @@ bool HasCorner(const std::array<int, 3>& triangle, int v)
     return triangle[0] == v || triangle[1] == v || triangle[2] == v;
 }
 
+// The point where quadric q is smallest, found from the 3 x 3 system of its gradient by Cramer's rule.
+// False when the system is near singular (flat or cylindrical neighbourhoods: the minimum is a line or a
+// plane) or the point lies farther from the edge (a, b) than the edge is long.
+bool SolveQuadricMinimum(const CQuadric& q, const Toolbox::CPoint<float>& a, const Toolbox::CPoint<float>& b,
+                         Toolbox::CPoint<float>& minimum)
+{
+    const double a00 = q.At(0, 0), a01 = q.At(0, 1), a02 = q.At(0, 2);
+    const double a11 = q.At(1, 1), a12 = q.At(1, 2), a22 = q.At(2, 2);
+    const double b0 = -q.At(0, 3), b1 = -q.At(1, 3), b2 = -q.At(2, 3);
+    const double c00 = a11 * a22 - a12 * a12;
+    const double c01 = a02 * a12 - a01 * a22;
+    const double c02 = a01 * a12 - a02 * a11;
+    const double det = a00 * c00 + a01 * c01 + a02 * c02;
+    const double trace = a00 + a11 + a22;
+    // Relative to the scale of the matrix: the smallest eigenvalue must not be tiny against the largest.
+    if (!(trace > 0.0) || !(std::abs(det) > 1e-7 * trace * trace * trace))
+        return false;
+    const double x = (b0 * c00 + b1 * c01 + b2 * c02) / det;
+    const double y =
+        (a00 * (b1 * a22 - a12 * b2) + b0 * (a12 * a02 - a01 * a22) + a02 * (a01 * b2 - b1 * a02)) / det;
+    const double z =
+        (a00 * (a11 * b2 - b1 * a12) + a01 * (b1 * a02 - a01 * b2) + b0 * (a01 * a12 - a11 * a02)) / det;
+    const double mx = (a.x + b.x) / 2.0, my = (a.y + b.y) / 2.0, mz = (a.z + b.z) / 2.0;
+    const double ex = b.x - a.x, ey = b.y - a.y, ez = b.z - a.z;
+    const double offset = (x - mx) * (x - mx) + (y - my) * (y - my) + (z - mz) * (z - mz);
+    if (!(offset <= ex * ex + ey * ey + ez * ez))
+        return false;
+    minimum = Toolbox::CPoint<float>(static_cast<float>(x), static_cast<float>(y), static_cast<float>(z));
+    return true;
+}
+
 } // namespace
 
 CMeshDecimationWrapper::CMeshDecimationWrapper(const CMesh& source, const CMeshDecimationOptions& options)
     : m_options(options)
 {
     ImportMesh(source);
+}
+
+void CMeshDecimationWrapper::BuildCandidates()
+{
+    m_candidatesBuilt = true;
     InitialiseCaches();
     const int slots = static_cast<int>(m_positions.size());
     m_metric.Reset();
@@ -65,13 +102,32 @@ CMeshDecimationWrapper::CMeshDecimationWrapper(const CMesh& source, const CMeshD
 
 void CMeshDecimationWrapper::ImportMesh(const CMesh& source)
 {
+    // Vertices at one position are one slot, so that a mesh that stores every facet's corners on its own
+    // (STL) collapses as the surface it shows; their colours are averaged.
     const int vertexCount = source.GetVertexCount();
-    const auto slots = static_cast<std::size_t>(vertexCount) + 1;
-    m_vertexTriangles.assign(slots, {});
+    std::vector<int> slotOf;
+    const int distinct = FindCoincidentVertices(source.GetVertices(), slotOf);
+    const auto slots = static_cast<std::size_t>(distinct) + 1;
+    std::vector<int> copies(slots, 0);
+    int nextSlot = 1;
+    for (int v = 0; v < vertexCount; ++v)
+    {
+        slotOf[v] = slotOf[v] == v ? nextSlot++ : slotOf[slotOf[v]];
+        ++copies[slotOf[v]];
+    }
     m_positions.assign(slots, Toolbox::CPoint<float>(0.0f, 0.0f, 0.0f));
+    for (int v = 0; v < vertexCount; ++v)
+        m_positions[slotOf[v]] = source.GetVertex(v);
+    ImportColors(source, slotOf, copies);
+    ImportTriangles(source, slotOf);
+}
+
+void CMeshDecimationWrapper::ImportColors(const CMesh& source, const std::vector<int>& slotOf,
+                                          const std::vector<int>& copies)
+{
     m_colored = source.IsColored();
     m_attributes.assign(static_cast<std::size_t>(source.GetColorSetCount()),
-                        std::vector<Toolbox::CVector<float>>(slots));
+                        std::vector<Toolbox::CVector<float>>(copies.size()));
     m_attributeNames.clear();
     for (int k = 0; k < source.GetColorSetCount(); ++k)
     {
@@ -81,61 +137,84 @@ void CMeshDecimationWrapper::ImportMesh(const CMesh& source)
         m_attributeNames.push_back(name);
         if (!m_colored)
             continue;
-        for (int v = 0; v < vertexCount; ++v)
-            m_attributes[k][v + 1] = Toolbox::CVector<float>(set[v][0], set[v][1], set[v][2]);
+        std::vector<Toolbox::CVector<float>>& attribute = m_attributes[k];
+        for (int v = 0; v < source.GetVertexCount(); ++v)
+            attribute[slotOf[v]] += Toolbox::CVector<float>(set[v][0], set[v][1], set[v][2]);
+        for (std::size_t slot = 1; slot < copies.size(); ++slot)
+            attribute[slot] = attribute[slot] / static_cast<float>(copies[slot]);
     }
-    for (int v = 0; v < vertexCount; ++v)
-        m_positions[v + 1] = source.GetVertex(v);
+}
+
+void CMeshDecimationWrapper::ImportTriangles(const CMesh& source, const std::vector<int>& slotOf)
+{
+    // Two passes: count each slot's triangles, then fill lists sized exactly (ascending by construction).
+    const std::size_t slots = m_positions.size();
     m_triangles.assign(static_cast<std::size_t>(source.GetTriangleCount()), Triangle{0, 0, 0});
+    std::vector<int> counts(slots, 0);
     m_liveTriangles = 0;
     for (int t = 0; t < source.GetTriangleCount(); ++t)
     {
         if (!source.IsTriangleSet(t))
             continue;
         const TRI& triangle = source.GetTriangle(t);
-        const Triangle corners = {triangle.GetVertex(0) + 1, triangle.GetVertex(1) + 1,
-                                  triangle.GetVertex(2) + 1};
+        const Triangle corners = {slotOf[triangle.GetVertex(0)], slotOf[triangle.GetVertex(1)],
+                                  slotOf[triangle.GetVertex(2)]};
         // A triangle that uses one vertex twice has no surface and no proper edges: it is dropped.
         if (corners[0] == corners[1] || corners[1] == corners[2] || corners[0] == corners[2])
             continue;
         m_triangles[t] = corners;
         for (const int corner : corners)
-            m_vertexTriangles[corner].push_back(t);
+            ++counts[corner];
         ++m_liveTriangles;
+    }
+    m_vertexTriangles.assign(slots, {});
+    for (std::size_t v = 1; v < slots; ++v)
+        m_vertexTriangles[v].reserve(static_cast<std::size_t>(counts[v]));
+    for (std::size_t t = 0; t < m_triangles.size(); ++t)
+    {
+        if (m_triangles[t][0] == 0)
+            continue;
+        for (const int corner : m_triangles[t])
+            m_vertexTriangles[corner].push_back(static_cast<int>(t));
     }
 }
 
 void CMeshDecimationWrapper::InitialiseCaches()
 {
-    m_planes.assign(m_triangles.size(), CPlaneQuadric());
+    // Each triangle's plane counts with its area, so that the error measures surface area moved away
+    // rather than the number of triangles; the planes are summed into their corners and not kept.
+    m_quadrics.assign(m_positions.size(), CQuadric());
     for (std::size_t t = 0; t < m_triangles.size(); ++t)
     {
-        if (m_triangles[t][0] != 0)
-            UpdateTrianglePlane(static_cast<int>(t));
+        const Triangle& triangle = m_triangles[t];
+        if (triangle[0] == 0)
+            continue;
+        const Toolbox::CPoint<float>& a = m_positions[triangle[0]];
+        const Toolbox::CVector<float> normal =
+            FaceNormal(a, m_positions[triangle[1]], m_positions[triangle[2]]);
+        const double area = normal.Length() / 2.0;
+        CQuadric plane = PlaneQuadric(normal, a, area);
+        for (const int corner : triangle)
+            m_quadrics[corner] += plane;
     }
-    m_quadrics.assign(m_positions.size(), CQuadric());
+    if (m_options.boundaryWeight <= 0.0f)
+        return;
     for (std::size_t v = 1; v < m_positions.size(); ++v)
-    {
-        CQuadric& sum = m_quadrics[v];
-        for (const int t : m_vertexTriangles[v])
-            sum += m_planes[t].quadric;
-        if (m_options.boundaryWeight > 0.0f)
-            AddBoundaryPlanes(static_cast<int>(v), sum);
-    }
+        AddBoundaryPlanes(static_cast<int>(v), m_quadrics[v]);
 }
 
-void CMeshDecimationWrapper::UpdateTrianglePlane(int t)
+CQuadric CMeshDecimationWrapper::PlaneQuadric(Toolbox::CVector<float> normal,
+                                              const Toolbox::CPoint<float>& point, double weight)
 {
-    const Triangle& triangle = m_triangles[t];
-    const Toolbox::CPoint<float>& a = m_positions[triangle[0]];
-    Toolbox::CVector<float> normal = FaceNormal(a, m_positions[triangle[1]], m_positions[triangle[2]]);
     normal.Normalize();
-    CPlaneQuadric& plane = m_planes[t];
+    CPlaneQuadric plane;
     plane.a = normal.x;
     plane.b = normal.y;
     plane.c = normal.z;
-    plane.d = -normal.Dot(Toolbox::CVector<float>(a));
+    plane.d = -normal.Dot(Toolbox::CVector<float>(point));
     plane.UpdateQuadric();
+    plane.quadric *= weight;
+    return plane.quadric;
 }
 
 Toolbox::CVector<float> CMeshDecimationWrapper::GetTriangleNormal(int t) const
@@ -165,19 +244,13 @@ void CMeshDecimationWrapper::AddBoundaryPlanes(int v, CQuadric& sum)
         if (!single)
             continue;
         const int w = uses[k].first;
-        const CPlaneQuadric& face = m_planes[uses[k].second];
-        const Toolbox::CVector<float> faceNormal(face.a, face.b, face.c);
-        Toolbox::CVector<float> normal = Toolbox::CrossProduct(m_positions[w] - m_positions[v], faceNormal);
-        normal.Normalize();
-        CPlaneQuadric plane;
-        plane.a = normal.x;
-        plane.b = normal.y;
-        plane.c = normal.z;
-        plane.d = -normal.Dot(Toolbox::CVector<float>(m_positions[v]));
-        plane.UpdateQuadric();
-        for (double& value : plane.quadric.m)
-            value *= m_options.boundaryWeight;
-        sum += plane.quadric;
+        const Triangle& face = m_triangles[uses[k].second];
+        const Toolbox::CVector<float> faceNormal =
+            FaceNormal(m_positions[face[0]], m_positions[face[1]], m_positions[face[2]]);
+        const Toolbox::CVector<float> edge = m_positions[w] - m_positions[v];
+        // Weighted by the edge's squared length, on the scale of the area-weighted face planes.
+        const double weight = m_options.boundaryWeight * static_cast<double>(edge.Dot(edge));
+        sum += PlaneQuadric(Toolbox::CrossProduct(edge, faceNormal), m_positions[v], weight);
     }
 }
 
@@ -208,8 +281,21 @@ CMeshDecimationWrapper::COptimalVertex CMeshDecimationWrapper::ComputeOptimalVer
         }
         em = EvaluateQuadric(q, m);
     }
+    // The quadric's own minimum, when it is well defined and near the edge, usually lies off the edge and
+    // keeps the surface closer than any point on it.
+    Toolbox::CPoint<float> minimum;
+    if (SolveQuadricMinimum(q, m_positions[i], m_positions[j], minimum))
+    {
+        const double eMin = EvaluateQuadric(q, minimum);
+        if (eMin < em)
+        {
+            em = eMin;
+            m = minimum;
+        }
+    }
     COptimalVertex vertex;
-    vertex.cost = std::isnan(em) ? std::numeric_limits<float>::infinity() : static_cast<float>(em);
+    vertex.cost =
+        std::isnan(em) ? std::numeric_limits<float>::infinity() : static_cast<float>(std::max(em, 0.0));
     vertex.position = m;
     return vertex;
 }
@@ -375,6 +461,8 @@ int CMeshDecimationWrapper::ApplyCollapse(int i, int j, const Toolbox::CPoint<fl
 
 bool CMeshDecimationWrapper::Decimate(CMesh& output, int target, const CProgressManager& progress)
 {
+    if (!m_candidatesBuilt)
+        BuildCandidates();
     const int steps = std::max(m_options.progressSteps, 2);
     const int stepSize = std::max(m_liveTriangles - target, 0) / steps;
     // Refused candidates are retried after this many collapses, when their neighbourhood may have changed.

@@ -27,16 +27,20 @@ struct CMeshDecimationOptions
 };
 
 // One decimation run: a working copy of a mesh reduced by quadric-error edge collapses, cheapest first.
-// Every vertex starts with the sum of the plane quadrics of its triangles (boundary edges add weighted
-// planes across them); a collapse gives the kept vertex the sum of both ends' quadrics, so that the error
-// is measured against the original surface. An edge's cost is the value of its ends' summed quadric at its
-// replacement vertex; the replacement vertex lies on the edge, found by
-// two bisection steps (at 1/8, 3/8, 5/8 or 7/8 of the way), and takes the mean of the two ends' colours.
+// Every vertex starts with the sum of the plane quadrics of its triangles, each weighted by the triangle's
+// area (boundary edges add planes across them, weighted by the squared edge length); a collapse gives the
+// kept vertex the sum of both ends' quadrics, so that the error is measured against the original surface.
+// An edge's cost is the value of its ends' summed quadric at its replacement vertex: the quadric's own
+// minimum when that is well defined and near the edge, or else the point on the edge found by two
+// bisection steps (at 1/8, 3/8, 5/8 or 7/8 of the way), whichever is lower. The replacement vertex takes
+// the mean of the two ends' colours.
 // A collapse is refused when it would make the surface non-manifold (the two ends must share no neighbour
 // but the corners opposite the edge, an inner edge must not join two boundary vertices, and a collapse must
 // not fold two triangles onto each other) or turn a surviving triangle's normal too far. Refused edges
 // wait until a number of collapses later. Triangles that are not set in the source are left out.
-// Vertex slots are 1-based: mesh vertex v lives in slot v + 1; slot 0 belongs to no triangle.
+// Vertices at one position (as an STL mesh has at every corner) are one vertex of the working copy, so the
+// result is the surface as the user sees it: whole and closed where the source surface is.
+// Vertex slots are 1-based: the first distinct position lives in slot 1; slot 0 belongs to no triangle.
 // A run is deterministic: the same mesh and target always give the same result.
 class CMeshDecimationWrapper
 {
@@ -48,11 +52,13 @@ public:
         Toolbox::CPoint<float> position;
     };
 
-    // Builds the working copy of source, the plane and quadric caches and one candidate per edge.
-    // Cost: O(n log n) for n triangles.
+    // Builds the working copy of source (positions, colours, triangles): after it the source is no longer
+    // read, so a caller may build the wrapper where the source is safe from changes and decimate on another
+    // thread. Cost: linear in the mesh.
     explicit CMeshDecimationWrapper(const CMesh& source, const CMeshDecimationOptions& options = {});
 
-    // Collapses edges until at most target triangles remain (one fewer is possible), no valid candidate is
+    // Builds the quadric caches and one candidate per edge (O(n log n) for n triangles), then collapses
+    // edges until at most target triangles remain (one fewer is possible), no valid candidate is
     // left, or the progress callback answers false at a step boundary; then writes the result.
     // In:  target - triangle count to reach; progress - steps 1..progressSteps.
     // Out: output - cleared and filled with the result (ExportMesh).
@@ -69,16 +75,26 @@ public:
 private:
     using Triangle = std::array<int, 3>;
 
-    // Copies positions, colours (as floats 0..255) and set triangles (corners + 1) into the slots.
+    // Copies positions, colours (as floats 0..255) and set triangles into the slots: one slot per distinct
+    // position, numbered from 1 in the order of the position's first vertex.
     void ImportMesh(const CMesh& source);
-    // Triangle planes and the starting quadric of every vertex.
+    // Colour of each slot: the mean of its vertices' colours (copies[s] vertices in slot s).
+    void ImportColors(const CMesh& source, const std::vector<int>& slotOf, const std::vector<int>& copies);
+    // Triangles in slot corners; triangles that are not set or lose a corner to a coincident one are left
+    // out.
+    void ImportTriangles(const CMesh& source, const std::vector<int>& slotOf);
+    // The quadric caches and one candidate per edge; run once, by the first Decimate.
+    void BuildCandidates();
+    // The starting quadric of every vertex.
     void InitialiseCaches();
-    void UpdateTrianglePlane(int t);
+    // weight times the quadric of the plane through point with the direction of normal (normalised here).
+    static CQuadric PlaneQuadric(Toolbox::CVector<float> normal, const Toolbox::CPoint<float>& point,
+                                 double weight);
     // (B - A) x (C - A) of the current corner positions, not normalised.
     Toolbox::CVector<float> GetTriangleNormal(int t) const;
     // Adds the weighted planes across the boundary edges at v to sum.
     void AddBoundaryPlanes(int v, CQuadric& sum);
-    // The replacement vertex of edge (i, j) by two bisection steps on the summed quadric.
+    // The replacement vertex of edge (i, j) on the summed quadric: its minimum or a bisection point.
     COptimalVertex ComputeOptimalVertex(int i, int j);
     // Whether collapsing (i, j) into position keeps the surface manifold and no normal turns too far.
     bool IsCollapseValid(int i, int j, const Toolbox::CPoint<float>& position);
@@ -95,7 +111,6 @@ private:
     void RefreshCandidatesAround(int v);
 
     CMeshDecimationOptions m_options;
-    std::vector<CPlaneQuadric> m_planes;
     std::vector<CQuadric> m_quadrics;
     CDecimationMetric<COptimalVertex> m_metric;
     std::vector<std::vector<int>> m_vertexTriangles;
@@ -104,6 +119,7 @@ private:
     std::vector<std::string> m_attributeNames;
     std::vector<Triangle> m_triangles;
     bool m_colored = false;
+    bool m_candidatesBuilt = false;
     int m_liveTriangles = 0;
     // Reused working lists of the collapse loop.
     std::vector<int> m_scratchShared;

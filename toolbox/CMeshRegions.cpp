@@ -1,5 +1,6 @@
 // CMesh: region growing by normal angle, connected components, copying parts and merging meshes.
 #include "toolbox/CMesh.h"
+#include "toolbox/CoincidentVertices.h"
 
 #include "toolbox/CVertexMarks.h"
 
@@ -121,10 +122,14 @@ void CMesh::FindConnectedComponents(std::vector<std::vector<int>>& components) c
 {
     const int triangleCount = GetTriangleCount();
     CTriangleChains chains(triangleCount);
-    for (const CKnot& knot : m_knots)
+    // Vertices at one position join their triangles too: an STL mesh keeps every facet's corners apart.
+    std::vector<int> representative;
+    FindCoincidentVertices(m_vertices, representative);
+    std::vector<int> firstAtPosition(m_knots.size(), -1);
+    for (std::size_t v = 0; v < m_knots.size(); ++v)
     {
         int first = -1;
-        for (const int t : knot.GetTriangleList())
+        for (const int t : m_knots[v].GetTriangleList())
         {
             if (t < 0 || t >= triangleCount || !IsTriangleSet(t))
                 continue;
@@ -133,6 +138,13 @@ void CMesh::FindConnectedComponents(std::vector<std::vector<int>>& components) c
             else
                 chains.Unite(first, t);
         }
+        if (first < 0 || v >= representative.size())
+            continue;
+        int& atPosition = firstAtPosition[representative[v]];
+        if (atPosition < 0)
+            atPosition = first;
+        else
+            chains.Unite(atPosition, first);
     }
     std::vector<std::vector<int>> found;
     for (int t = 0; t < triangleCount; ++t)

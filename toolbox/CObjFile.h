@@ -33,7 +33,8 @@ public:
     // Out: mesh - unchanged on failure. error - on failure "<name>: line <n>: ..." (name: the stream's file
     //      name, or "OBJ data"); on success empty, or a note that faces of fewer than three vertices were
     //      left out.
-    // Returns false when a vertex line lacks x or y, a value is not a number, a face refers to vertex 0 or
+    // Returns false, leaving the mesh unchanged, when the text holds no vertex or no face (no mesh), when
+    // a vertex line lacks x or y, a value is not a number, a face refers to vertex 0 or
     // to a vertex not defined before it, or the stream cannot be read.
     static bool Read(Toolbox::CGenericFile& file, CMesh& mesh, bool buffered,
                      const CProgressManager& progress, std::string& error);

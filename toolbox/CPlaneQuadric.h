@@ -19,8 +19,8 @@ public:
         const double p[4] = {a, b, c, d};
         for (int row = 0; row < 4; ++row)
         {
-            for (int column = 0; column < 4; ++column)
-                quadric.m[row * 4 + column] = p[row] * p[column];
+            for (int column = row; column < 4; ++column)
+                quadric.m[CQuadric::Index(row, column)] = p[row] * p[column];
         }
     }
 };

@@ -28,16 +28,16 @@ std::uint16_t ColorWord(const CMesh& mesh, const TRI& triangle)
 {
     if (!mesh.IsColored() || mesh.GetColorSetCount() == 0)
         return 0;
-    return static_cast<std::uint16_t>(0x8000 | FiveBitChannel(mesh, triangle, 0) |
+    return static_cast<std::uint16_t>(0x8000 | FiveBitChannel(mesh, triangle, 0) << 10 |
                                       FiveBitChannel(mesh, triangle, 1) << 5 |
-                                      FiveBitChannel(mesh, triangle, 2) << 10);
+                                      FiveBitChannel(mesh, triangle, 2));
 }
 
 void WriteFacets(Toolbox::CMemoryFile& file, const CMesh& mesh, const std::vector<int>& triangles)
 {
     char header[kStlHeaderSize];
     std::memset(header, ' ', sizeof header);
-    std::memcpy(header, kStlWriterText, sizeof kStlWriterText - 1);
+    std::memcpy(header, kStlCommonLayoutText, sizeof kStlCommonLayoutText - 1);
     const int count = static_cast<int>(triangles.size());
     file.WriteCharArray(header, sizeof header);
     file.WriteInt(&count);

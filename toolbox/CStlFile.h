@@ -11,10 +11,10 @@ class CMesh;
 // the 16-bit attribute word of each facet. STL stores every facet with its own corners, so a mesh read
 // from STL has three vertices per triangle. Reader and writer work on any stream.
 //
-// Written file, numbers in the stream's byte order: an 80-byte header holding "Created Using Pembrick's
-// STL Interface" padded with blanks; the triangle count (int32); per triangle the normal (b - a) x (c - a)
-// (not normalised), the corners a, b, c (12 float32 in all) and the colour word. For a coloured mesh the
-// word is 0x8000 | red | green << 5 | blue << 10, each channel the mean of the corners' colours reduced to
+// Written file, numbers in the stream's byte order: an 80-byte header holding kStlCommonLayoutText padded
+// with blanks; the triangle count (int32); per triangle the normal (b - a) x (c - a) (not normalised), the
+// corners a, b, c (12 float32 in all) and the colour word. For a coloured mesh the word has the common
+// layout 0x8000 | red << 10 | green << 5 | blue, each channel the mean of the corners' colours reduced to
 // 5 bits (trunc(clamp(m / 255 * 31 + 0.5, 0, 31))); for a mesh that is not coloured it is 0 (no colour).
 class CStlFile : public Toolbox::CFile
 {

@@ -5,6 +5,7 @@
 #include "toolbox/CMesh.h"
 #include "toolbox/CMeshFileData.h"
 
+#include <array>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -78,6 +79,15 @@ void StoreMeshFileData(const CMeshFileData& data, CMesh& mesh)
         for (int i = 0; i < vertexCount; ++i)
             std::memcpy(mesh.GetVertexColor(i), data.colors[i].data(), 3);
     }
+    // Two passes: every vertex's triangle list is allocated once at its exact size, then filled.
+    std::vector<int> uses(static_cast<std::size_t>(vertexCount), 0);
+    for (const std::array<int, 3>& corners : data.triangles)
+    {
+        for (const int corner : corners)
+            ++uses[corner];
+    }
+    for (int i = 0; i < vertexCount; ++i)
+        mesh.GetKnot(i).ReserveTriangles(static_cast<std::size_t>(uses[i]));
     for (int j = 0; j < triangleCount; ++j)
     {
         TRI& triangle = mesh.GetTriangle(j);

@@ -142,6 +142,13 @@ bool DecodeObjText(const char* text, std::size_t size, const std::string& name, 
     ObjDecoder decoder(text, size, name, decoded, error);
     if (!decoder.Decode())
         return false;
+    // Any text decodes to nothing here; a file without vertices or faces is no mesh.
+    if (decoded.vertices.empty() || decoded.triangles.empty())
+    {
+        error = name + ": the file holds no mesh (" +
+                (decoded.vertices.empty() ? "no vertex line \"v\"" : "no face line \"f\"") + ")";
+        return false;
+    }
     data = std::move(decoded);
     return true;
 }

@@ -85,8 +85,7 @@ bool HeaderParser::Parse()
         else if (Is(tokens[0], "property"))
             ok = ParseProperty(tokens);
         else
-            ok = Fail("unknown keyword " + CTextScanner::Quote(tokens[0]) +
-                      " (expected element, property, comment or end_header)");
+            ok = true; // exporters write free text such as "Created by ..." into the header: a comment
         if (!ok)
             return false;
     }

@@ -92,10 +92,10 @@ unsigned char PlyColorByte(double value, PlyType type);
 // Out: header - the table; unchanged on failure. error - one sentence naming the file, the header line
 //      and what was expected, on failure.
 // Keywords, type words and the names of elements and roles are compared without regard to case;
-// "comment" and "obj_info" lines are skipped wherever they stand. Returns false for a first line other
-// than "ply", a format other than ascii, binary_little_endian and binary_big_endian or a version other
-// than 1.0, an unknown keyword or type, a count that is not a whole number in 0 .. 2^31 - 1, a missing
-// "end_header", no vertex element with x, y and z, or no face element with an integer vertex_indices
-// (or vertex_index) list.
+// "comment" and "obj_info" lines, and lines that begin with no PLY keyword, are skipped wherever they
+// stand. Returns false for a first line other than "ply", a format other than ascii, binary_little_endian
+// and binary_big_endian or a version other than 1.0, a keyword line that breaks its form, an unknown type, a
+// count that is not a whole number in 0 .. 2^31 - 1, a missing "end_header", no vertex element with x, y and
+// z, or no face element with an integer vertex_indices (or vertex_index) list.
 bool ParsePlyHeader(Toolbox::CTextScanner& scanner, const std::string& name, PlyHeader& header,
                     std::string& error);

@@ -103,7 +103,10 @@ bool AsciiStlDecoder::Decode()
     {
         if (!m_scanner.NextNonBlankLine())
         {
-            m_error = m_name + ": the text ends without \"endsolid\"";
+            // Some writers end the text after the last complete facet without "endsolid".
+            if (!m_data.triangles.empty())
+                return true;
+            m_error = m_name + ": the text ends without a facet or \"endsolid\"";
             return false;
         }
         const std::string_view keyword = m_scanner.GetTokens()[0];

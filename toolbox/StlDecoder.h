@@ -12,9 +12,14 @@ constexpr unsigned char kStlDefaultColor = 225;
 constexpr std::size_t kStlHeaderSize = 80;
 constexpr std::size_t kStlFacetSize = 50;
 
-// The text at the start of the headers that CStlFile writes. A header holding it has red in bits 0-4 of
-// the facet colour words, as one holding a colour key has.
+// The text at the start of the headers that earlier versions of CStlFile wrote. A header holding it has
+// red in bits 0-4 of the facet colour words, as one holding a colour key has.
 inline constexpr char kStlWriterText[] = "Created Using Pembrick's STL Interface";
+
+// The text at the start of the headers that CStlFile writes now: the colour words have the common layout
+// (red in bits 10-14, blue in bits 0-4), which other programs read. It holds no colour key and does not
+// begin with kStlWriterText, so the reader takes it as the common layout.
+inline constexpr char kStlCommonLayoutText[] = "Created by Pembrick's STL Interface, common colour layout";
 
 // Decodes an STL file, binary or ASCII. The data is binary when it is at least 84 bytes long and its
 // size is exactly 84 + 50 N for the facet count N at byte 80, whatever its header says. Otherwise text
@@ -33,6 +38,7 @@ inline constexpr char kStlWriterText[] = "Created Using Pembrick's STL Interface
 // Returns false for binary data shorter than its facet count needs (the message says after which facet
 // it ends), data too short for a binary header, or ASCII text that breaks the solid / facet normal /
 // outer loop / vertex x3 / endloop / endfacet / endsolid structure or holds a value that is not a number.
+// Text that ends after one or more complete facets without "endsolid" is read, as other readers do.
 // Binary bytes after the announced facets are ignored.
 bool DecodeStl(const unsigned char* bytes, std::size_t size, bool littleEndian, const std::string& name,
                CMeshFileData& data, std::string& error);

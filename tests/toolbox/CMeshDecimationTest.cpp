@@ -3,7 +3,9 @@
 #include "MeshFixtures.h"
 #include "NoisySphere.h"
 #include "SampledHausdorff.h"
+#include "toolbox/CMemoryFile.h"
 #include "toolbox/CMesh.h"
+#include "toolbox/CStlFile.h"
 
 #include <gtest/gtest.h>
 
@@ -150,6 +152,39 @@ TEST_F(CMeshDecimationTest, SphereReachesTargetAsCloseManifoldNearTheInput)
     }
 }
 
+// STL stores every facet's corners on their own: the same closed surface read from STL must decimate as
+// it does with shared vertices, whole and closed, and stay one component before and after.
+TEST_F(CMeshDecimationTest, StlSurfaceDecimatesAsTheSharedVertexSurface)
+{
+    Toolbox::CMemoryFile file;
+    std::string error;
+    ASSERT_TRUE(CStlFile::Write(file, *s_sphere, true, CProgressManager(), error)) << error;
+    file.Seek(0, Toolbox::CGenericFile::kSeekSet);
+    CMesh stl;
+    ASSERT_TRUE(CStlFile::Read(file, stl, true, CProgressManager(), error)) << error;
+    ASSERT_EQ(3 * stl.GetTriangleCount(), stl.GetVertexCount());
+    std::vector<std::vector<int>> components;
+    stl.FindConnectedComponents(components);
+    EXPECT_EQ(1u, components.size()) << "facets meet at coincident corners";
+
+    const int input = s_sphere->GetTriangleCount();
+    for (const int target : {input / 2, input / 10})
+    {
+        SCOPED_TRACE("target " + std::to_string(target));
+        CMesh fromStl;
+        CMesh fromShared;
+        fromStl.DecimateFrom(stl, target, CProgressManager());
+        fromShared.DecimateFrom(*s_sphere, target, CProgressManager());
+        EXPECT_EQ("", ClosedManifoldReport(fromStl)) << "closed, Euler characteristic 2";
+        fromStl.FindConnectedComponents(components);
+        EXPECT_EQ(1u, components.size());
+        EXPECT_NEAR(fromShared.GetTriangleCount(), fromStl.GetTriangleCount(), 1);
+        const double ownError = SampledHausdorff::Symmetric(*s_sphere, fromShared);
+        EXPECT_LE(SampledHausdorff::Symmetric(fromShared, fromStl), 2 * ownError);
+        EXPECT_LT(SampledHausdorff::Symmetric(*s_sphere, fromStl), kSphereHausdorffTolerance);
+    }
+}
+
 TEST_F(CMeshDecimationTest, RunsAreByteIdenticalAlsoOnAWorkerThread)
 {
     const int target = s_sphere->GetTriangleCount() / 5;
@@ -279,9 +314,10 @@ TEST_F(CMeshDecimationTest, ProgressRunsOneToTwentyAndAFalseAnswerStopsEarly)
     EXPECT_EQ("", ClosedManifoldReport(partial)) << "the partial result is still written whole";
 }
 
-TEST(CMeshDecimation, ReplacementVertexLiesStrictlyInsideItsEdge)
+TEST(CMeshDecimation, ReplacementVertexStaysNearItsEdge)
 {
-    // One collapse: the one new position lies on an edge of the input at 1/8, 3/8, 5/8 or 7/8 of its length.
+    // One collapse: the one new position (the quadric's minimum or a point on the edge) lies no farther from
+    // the midpoint of an input edge than that edge is long.
     const CMesh sphere = NoisySphere::Make(3, 0.0f);
     CMesh result;
     result.DecimateFrom(sphere, sphere.GetTriangleCount() - 2, CProgressManager());
@@ -294,16 +330,16 @@ TEST(CMeshDecimation, ReplacementVertexLiesStrictlyInsideItsEdge)
             added.push_back(p);
     }
     ASSERT_EQ(1u, added.size());
-    bool onAnEighth = false;
+    bool nearAnEdge = false;
     for (int t = 0; t < sphere.GetTriangleCount(); ++t)
     {
         for (int k = 0; k < 3; ++k)
         {
             const Toolbox::CPoint<float>& a = before[sphere.GetTriangle(t).GetVertex(k)];
             const Toolbox::CPoint<float>& b = before[sphere.GetTriangle(t).GetVertex((k + 1) % 3)];
-            for (const float f : {0.125f, 0.375f, 0.625f, 0.875f})
-                onAnEighth = onAnEighth || ((a + (b - a) * f) - added[0]).Length() < kPlaneTolerance;
+            const Toolbox::CPoint<float> middle = a + (b - a) * 0.5f;
+            nearAnEdge = nearAnEdge || (middle - added[0]).Length() <= (b - a).Length();
         }
     }
-    EXPECT_TRUE(onAnEighth);
+    EXPECT_TRUE(nearAnEdge);
 }

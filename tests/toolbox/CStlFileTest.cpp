@@ -2,6 +2,7 @@
 
 #include "toolbox/CMemoryFile.h"
 #include "toolbox/CMesh.h"
+#include "toolbox/StlDecoder.h"
 #include "MeshFileTestSupport.h"
 #include "StreamTestSupport.h"
 
@@ -127,7 +128,7 @@ TEST(CStlFileTest, WrittenFileHasTheHeaderCountNormalsAndColourWords)
     }
     const std::string bytes = WriteStl(mesh);
     ASSERT_EQ(84u + 2 * 50, bytes.size());
-    EXPECT_EQ(Header("Created Using Pembrick's STL Interface"), bytes.substr(0, 80));
+    EXPECT_EQ(Header(kStlCommonLayoutText), bytes.substr(0, 80));
     EXPECT_EQ(CBytes().Value(2).Get(), bytes.substr(80, 4));
     const std::string first =
         CBytes().Floats({0, 0, 6, 0, 0, 0, 2, 0, 0, 0, 3, 0}).Value<std::uint16_t>(0xFFFF).Get();
@@ -154,7 +155,8 @@ TEST(CStlFileTest, ColourWordsFollowTheHeader)
         {"NoColourBit", "exported part", 0x001F, {225, 225, 225}},
         {"LowBitsAreBlueWithoutAKey", "exported part", 0x801F, {0, 0, 255}},
         {"HighBitsAreRedWithoutAKey", "exported part", 0xFC00, {255, 0, 0}},
-        {"OwnWriterKeepsRedLow", "Created Using Pembrick's STL Interface", 0x801F, {255, 0, 0}},
+        {"EarlierWriterKeepsRedLow", "Created Using Pembrick's STL Interface", 0x801F, {255, 0, 0}},
+        {"CurrentWriterHasRedHigh", kStlCommonLayoutText, 0xFC00, {255, 0, 0}},
         {"KeyKeepsRedLow", "color=\x10\x20\x30", 0x801F, {255, 0, 0}},
         {"KeyGivesTheDefaultColour", keyRed, 0x001F, {255, 0, 0}},
         {"KeyInAnyCase", "part CoLoR=\x01\x02\x03", 0x7FFF, {1, 2, 3}},
@@ -247,10 +249,6 @@ TEST(CStlFileTest, RejectsBadFilesWithAReasonAndLeavesTheMeshAlone)
         {"TruncatedBinaryWithSolidHeader", BinaryStl("solid part", 2, {facet}),
          "the header announces 2 facets (184 bytes), but the file has 134 bytes and ends after facet 1"},
         {"HugeCount", BinaryStl("part", 0xFFFFFFFFu, {facet}), "the header announces 4294967295 facets"},
-        {"AsciiWithoutEndsolid",
-         "solid a\nfacet normal 0 0 1\nouter loop\nvertex 0 0 0\nvertex 1 0 0\n"
-         "vertex 0 1 0\nendloop\nendfacet\n",
-         "the text ends without \"endsolid\""},
         {"AsciiEndsInsideFacet", "solid a\nfacet normal 0 0 1\nouter loop\nvertex 0 0 0\n",
          "the text ends where \"vertex\" was expected"},
         {"AsciiFourVertices",

@@ -175,11 +175,20 @@ private:
     std::vector<std::vector<int>> m_cells;
 };
 
-// The largest distance from the samples of `from` (its used vertices and the centroid and edge midpoints of
-// every set triangle) to the surface of `to`.
-inline double OneSided(const CMesh& from, const CTriangleGrid& to)
+// Distances of the samples of one mesh from the surface of another.
+struct CDistances
 {
+    double mean = 0;
     double worst = 0;
+};
+
+// The mean and the largest distance from the samples of `from` (its used vertices and the centroid and edge
+// midpoints of every set triangle) to the surface of `to`.
+inline CDistances OneSidedDistances(const CMesh& from, const CTriangleGrid& to)
+{
+    CDistances distances;
+    double sum = 0;
+    std::size_t samples = 0;
     for (int t = 0; t < from.GetTriangleCount(); ++t)
     {
         if (!from.IsTriangleSet(t))
@@ -198,10 +207,19 @@ inline double OneSided(const CMesh& from, const CTriangleGrid& to)
             for (int c = 0; c < 3; ++c)
                 for (int k = 0; k < 3; ++k)
                     sample[k] += w[c] * corners[c][k];
-            worst = std::max(worst, to.Distance(sample));
+            const double distance = to.Distance(sample);
+            distances.worst = std::max(distances.worst, distance);
+            sum += distance;
+            ++samples;
         }
     }
-    return worst;
+    distances.mean = samples > 0 ? sum / static_cast<double>(samples) : 0.0;
+    return distances;
+}
+
+inline double OneSided(const CMesh& from, const CTriangleGrid& to)
+{
+    return OneSidedDistances(from, to).worst;
 }
 
 // max(OneSided(a, b), OneSided(b, a)).
@@ -210,6 +228,16 @@ inline double Symmetric(const CMesh& a, const CMesh& b)
     const CTriangleGrid gridA(a);
     const CTriangleGrid gridB(b);
     return std::max(OneSided(a, gridB), OneSided(b, gridA));
+}
+
+// Both directions: the mean of the two one-sided means, and the symmetric (Hausdorff) worst distance.
+inline CDistances TwoSided(const CMesh& a, const CMesh& b)
+{
+    const CTriangleGrid gridA(a);
+    const CTriangleGrid gridB(b);
+    const CDistances ab = OneSidedDistances(a, gridB);
+    const CDistances ba = OneSidedDistances(b, gridA);
+    return {(ab.mean + ba.mean) / 2.0, std::max(ab.worst, ba.worst)};
 }
 
 } // namespace SampledHausdorff

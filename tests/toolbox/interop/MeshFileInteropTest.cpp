@@ -17,6 +17,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -245,5 +247,96 @@ TEST(MeshFileInteropTest, StlFilesWeWriteReadTheSameInOpenMesh)
                 const OpenMeshTriangles::Point& p = corners[(start + k) % 3];
                 return Toolbox::CPoint<float>(p[0], p[1], p[2]);
             });
+    }
+}
+
+namespace
+{
+
+std::string ReadText(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void WriteText(const std::string& path, const std::string& text)
+{
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+} // namespace
+
+// Files as other programs leave them: a free-text line in a PLY header, an ASCII STL whose text ends after
+// the last facet. OpenMesh and our readers must agree on them.
+TEST(MeshFileInteropTest, FieldVariantsOfOpenMeshFilesReadTheSame)
+{
+    StreamTest::TempFolder folder;
+    const CGeneratedMesh generated = MeshGenerator::MakeTorus(12, 7, 2.0f, 0.6f);
+    const OpenMeshTriangles source = ToOpenMesh(generated);
+
+    const std::string plyPath = folder.File("exported.ply");
+    ASSERT_TRUE(OpenMesh::IO::write_mesh(source, plyPath, OpenMeshOptions(OpenMeshOptions::Binary)));
+    std::string ply = ReadText(plyPath);
+    const std::size_t element = ply.find("element vertex");
+    ASSERT_NE(std::string::npos, element);
+    ply.insert(element, "Created by a surface scanner, version 3\n");
+    WriteText(plyPath, ply);
+    {
+        SCOPED_TRACE("PLY with a free-text header line");
+        CMesh mesh;
+        std::string error;
+        ASSERT_TRUE(CPlyFile().Load(plyPath, mesh, CProgressManager(), error)) << error;
+        OpenMeshTriangles theirs;
+        ASSERT_TRUE(OpenMesh::IO::read_mesh(theirs, plyPath));
+        ExpectOpenMeshMatches(generated, theirs, false);
+        MeshFileTest::ExpectMeshMatches(generated, mesh, false);
+    }
+
+    const std::string stlPath = folder.File("exported.stl");
+    ASSERT_TRUE(OpenMesh::IO::write_mesh(source, stlPath));
+    std::string stl = ReadText(stlPath);
+    const std::size_t end = stl.rfind("endsolid");
+    ASSERT_NE(std::string::npos, end);
+    WriteText(stlPath, stl.substr(0, end));
+    {
+        SCOPED_TRACE("ASCII STL without endsolid");
+        CMesh mesh;
+        std::string error;
+        ASSERT_TRUE(CStlFile().Load(stlPath, mesh, CProgressManager(), error)) << error;
+        OpenMeshTriangles theirs;
+        ASSERT_TRUE(OpenMesh::IO::read_mesh(theirs, stlPath));
+        EXPECT_EQ(static_cast<int>(theirs.n_faces()), mesh.GetTriangleCount());
+        ExpectSameFacets(generated, mesh.GetTriangleCount(),
+                         [&](int j, int k) { return mesh.GetVertex(mesh.GetTriangle(j).GetVertex(k)); });
+    }
+}
+
+// OpenMesh does not read STL colours: the colour words we write are decoded here by the common layout
+// (bit 15 set, red in bits 10-14, green in 5-9, blue in 0-4).
+TEST(MeshFileInteropTest, StlColourWordsWeWriteHaveTheCommonLayout)
+{
+    StreamTest::TempFolder folder;
+    const CGeneratedMesh generated = MeshGenerator::MakeColoredCube();
+    CMesh mesh;
+    MeshGenerator::ToMesh(generated, mesh);
+    const std::string path = folder.File("coloured.stl");
+    std::string error;
+    ASSERT_TRUE(CStlFile().Save(path, mesh, CProgressManager(), error)) << error;
+    const std::string bytes = ReadText(path);
+    ASSERT_EQ(84 + 50 * generated.triangles.size(), bytes.size());
+    for (std::size_t j = 0; j < generated.triangles.size(); ++j)
+    {
+        std::uint16_t word = 0;
+        std::memcpy(&word, bytes.data() + 84 + 50 * j + 48, 2); // the test machine is little-endian
+        ASSERT_TRUE(word & 0x8000) << "facet " << j;
+        const int decoded[3] = {(word >> 10) & 31, (word >> 5) & 31, word & 31};
+        for (int channel = 0; channel < 3; ++channel)
+        {
+            float mean = 0.0f;
+            for (int corner : generated.triangles[j])
+                mean += generated.colors[corner][channel] / 3.0f;
+            EXPECT_NEAR(mean / 255.0f * 31.0f, decoded[channel], 0.51f)
+                << "facet " << j << " channel " << channel;
+        }
     }
 }
