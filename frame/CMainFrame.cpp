@@ -8,6 +8,7 @@
 
 #include "frame/CMainFrame.h"
 #include "frame/CQuorlCommonView.h"
+#include "frame/BuildMeshColorsMenu.h"
 
 #include "frame/CConfigSettingsStore.h"
 #include "frame/COptionsDialog.h"
@@ -190,8 +191,12 @@ void CMainFrame::CompleteDynamicMenus()
         if (!menuBar->GetMenuLabel(i).IsSameAs("&Project", false))
             continue;
         m_app.BuildPluginMenu(*menuBar->GetMenu(i));
-        // The focused mesh pane offers its colour sets here once the project view exists.
-        m_app.BuildMeshColorsMenu(*menuBar->GetMenu(i), nullptr);
+        // The active view offers the colour sets of its focused mesh pane.
+        wxDocManager* manager = GetDocumentManager();
+        auto* view = dynamic_cast<CQuorlCommonView*>(manager ? manager->GetCurrentView() : nullptr);
+        CMeshColorSetList colorSets;
+        const bool hasSets = view != nullptr && view->GetMeshColorSets(colorSets);
+        m_app.BuildMeshColorsMenu(*menuBar->GetMenu(i), hasSets ? &colorSets : nullptr);
     }
 }
 
@@ -238,7 +243,8 @@ void CMainFrame::OnMenuOpen(wxMenuEvent& event)
     auto* view = dynamic_cast<CQuorlCommonView*>(manager ? manager->GetCurrentView() : nullptr);
     wxFrame* viewFrame = view ? dynamic_cast<wxFrame*>(view->GetFrame()) : nullptr;
     wxMenuBar* menuBar = (viewFrame && viewFrame->GetMenuBar()) ? viewFrame->GetMenuBar() : GetMenuBar();
-    if (view && menuBar)
+    // A view without rendering options (the project view) leaves the View menu alone.
+    if (view && menuBar && !view->GetRenderOptions().empty())
         view->BuildRenderMenu(menuBar);
     event.Skip();
 }

@@ -25,6 +25,7 @@ class CCaptureDialog;
 class CProgressManager;
 class CRGBImage;
 class CSGIImage;
+struct CMeshColorSetList;
 namespace Toolbox
 {
 class CGenericFile;
@@ -87,6 +88,8 @@ public:
     virtual void RenderOptions();
     // Draws the printed page on the printer's DC (page in device pixels); the base does nothing.
     virtual void PrintPage(wxDC& dc, int pageWidth, int pageHeight, bool preview);
+    // The colour sets the "&Mesh colors" menu offers for this view; the base offers none (false).
+    virtual bool GetMeshColorSets(CMeshColorSetList& /*list*/) const { return false; }
 
     // "Toggles the selected rendering method" for the ids 10000..19999, nothing for others.
     static std::optional<std::string> GetRenderMessageString(int id);

@@ -25,6 +25,8 @@
 #include "platform/Reporter.h"
 #include "platform/wx/WxPlatform.h"
 #include "pluginhost/CPluginLibrary.h"
+#include "project/CModelDatabase.h"
+#include "project/ui/CNewProjectDialog.h"
 #include "toolbox/CSimpleMesh.h"
 #include "toolbox/gl/DrawSimpleMesh.h"
 #include "toolbox/gl/InstallMeshRenderer.h"
@@ -289,9 +291,28 @@ void CTessorelApp::OnFileNew(wxCommandEvent& /*event*/)
     wxDocTemplate* chosen = CNewTypeDlg::Choose(m_mainFrame.get(), candidates);
     if (chosen == nullptr)
         return;
-    // A project is made by the new-project dialog and the project database once they exist; until then
-    // the project document answers for itself like every other document.
+    if (chosen->GetDocumentName().IsSameAs("Tessorel", false))
+    {
+        NewProject();
+        return;
+    }
     OpenDocumentOfType(chosen->GetDocumentName().utf8_string());
+}
+
+void CTessorelApp::NewProject()
+{
+    CNewProjectDialog dialog(m_mainFrame.get());
+    dialog.settings.Initialize(wxStandardPaths::Get().GetDocumentsDir().utf8_string());
+    if (dialog.ShowModal() != wxID_OK)
+        return;
+    std::string error;
+    const std::string path = dialog.settings.GetPath();
+    if (!CModelDatabase::CreateNewFile(dialog.settings.GetDatabaseName(), path, error))
+    {
+        Platform::ShowMessage(error, {}, Platform::MessageButtons::Ok, Platform::MessageIcon::Error);
+        return;
+    }
+    m_docManager->CreateDocument(wxString::FromUTF8(path), wxDOC_SILENT);
 }
 
 void CTessorelApp::OnAbout(wxCommandEvent& /*event*/)

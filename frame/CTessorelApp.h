@@ -101,6 +101,8 @@ private:
     void PackPluginProject(const std::string& folder);
 
     void OnFileNew(wxCommandEvent& event);
+    // File New of a project: the new-project dialog, an empty project file, then the file opened.
+    void NewProject();
     void OnAbout(wxCommandEvent& event);
     void OnToggleAutoApplyRefine(wxCommandEvent& event);
     void OnToggleRedRotatingDiscs(wxCommandEvent& event);

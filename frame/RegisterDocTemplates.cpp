@@ -6,12 +6,13 @@
 
 #include "frame/RegisterDocTemplates.h"
 
+#include "editor/ui/CRegistrationDocument.h"
+#include "editor/ui/CRegistrationView.h"
 #include "frame/CImageDocument.h"
 #include "frame/CImageView.h"
 #include "frame/CMultipleFilesDocTemplate.h"
 #include "frame/CPlyDocument.h"
 #include "frame/CPlyView.h"
-#include "frame/CRegistrationDocument.h"
 #include "frame/CTreeFileDocument.h"
 
 // Each document class creates its own view and frame once it exists; until then a template has no view
@@ -19,7 +20,7 @@
 void RegisterDocTemplates(wxDocManager& manager)
 {
     new wxDocTemplate(&manager, "Tessorel files", "*.tess", wxEmptyString, "tess", "Tessorel",
-                      "Tessorel View", wxCLASSINFO(CRegistrationDocument), nullptr);
+                      "Tessorel View", wxCLASSINFO(CRegistrationDocument), wxCLASSINFO(CRegistrationView));
     new CMultipleFilesDocTemplate(&manager, "Model files", ".ply;.stl;.obj", "Ply", "Ply View",
                                   wxCLASSINFO(CPlyDocument), wxCLASSINFO(CPlyView));
     new wxDocTemplate(&manager, "Tree files", "*.tree", wxEmptyString, "tree", "Tree", "Tree View",

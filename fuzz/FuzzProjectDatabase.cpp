@@ -87,14 +87,20 @@ void ChangeAndReopen(const std::string& path, const std::uint8_t* data, std::siz
     const bool idsLeft = database.GetHighestId() < 0x7FFFFFFF;
     int group = 0;
     FUZZ_CHECK(database.AddGroup("fuzz", 0, group) == idsLeft);
-    const int target = idsLeft ? FirstFileItem(database) : 0;
+    int target = idsLeft ? FirstFileItem(database) : 0;
     const std::string stored(reinterpret_cast<const char*>(data), size < 300 ? size : 300);
     if (target != 0)
     {
         Toolbox::CMemoryFile source;
         source.Assign(stored.data(), stored.size());
         source.Seek(0, Toolbox::CGenericFile::kSeekEnd);
-        FUZZ_CHECK(database.SetFileData(target, source));
+        // Moving a payload leaves a hole that needs an id of its own: when the fuzz group took the largest
+        // id, the store fails cleanly and the item keeps what it had.
+        if (!database.SetFileData(target, source))
+        {
+            FUZZ_CHECK(database.GetHighestId() == 0x7FFFFFFF);
+            target = 0;
+        }
     }
     // A top-level item that holds neither the new group nor the stored item is deleted.
     for (int id : database.GetChildren(0))

@@ -14,6 +14,7 @@
 #include "frame/CreateMainToolBar.h"
 #include "platform/Reporter.h"
 #include "pluginhost/CPluginLibrary.h"
+#include "project/ui/CNewProjectDialog.h"
 
 #include <gtest/gtest.h>
 #include <wx/wxprec.h>
@@ -296,17 +297,32 @@ TEST_F(CTessorelAppTest, CommandsWithoutHandlerAreGreyed)
     EXPECT_TRUE(m_app->GetSettings().Get().redRotatingDiscs);
 }
 
-TEST_F(CTessorelAppTest, FileNewAndDroppedFilesReportWhyNothingOpened)
+TEST_F(CTessorelAppTest, FileNewMakesAProjectAndDroppedFilesReportWhyNothingOpened)
 {
     ASSERT_TRUE(Start());
+    // File New goes straight to the only project template: the new-project dialog, then the new file opens.
+    CModalDialogActor actor(
+        [&](wxDialog& dialog)
+        {
+            static_cast<wxTextCtrl*>(dialog.FindWindow(CNewProjectDialog::kNameId))->SetValue("fresh");
+            static_cast<wxTextCtrl*>(dialog.FindWindow(CNewProjectDialog::kFolderId))
+                ->SetValue(m_folder.string());
+            wxCommandEvent ok(wxEVT_BUTTON, wxID_OK);
+            ok.SetEventObject(dialog.FindWindow(wxID_OK));
+            dialog.ProcessWindowEvent(ok);
+        });
     SendCommand(CommandId::FileNew);
-    ASSERT_EQ(1u, m_reporter.Texts().size()) << "File New goes straight to the only project template";
-    EXPECT_NE(std::string::npos, m_reporter.Texts()[0].find("cannot open Tessorel projects yet"));
+    EXPECT_TRUE(actor.HasActed());
+    EXPECT_TRUE(m_reporter.Texts().empty());
+    ASSERT_EQ(1u, m_app->GetDocManager()->GetDocumentsVector().size());
+    EXPECT_TRUE(std::filesystem::exists(m_folder / "fresh.tess"));
+    m_app->GetDocManager()->CloseDocuments(true);
+    DrainEvents();
 
     wxDropFilesEvent drop(wxEVT_DROP_FILES, 1, new wxString[1]{"/data/skull.PLY"}); // the event owns the list
     m_app->GetMainFrame()->ProcessWindowEvent(drop);
-    ASSERT_EQ(2u, m_reporter.Texts().size()) << "the mesh document names the file it could not read";
-    EXPECT_NE(std::string::npos, m_reporter.Texts()[1].find("skull.PLY")) << m_reporter.Texts()[1];
+    ASSERT_EQ(1u, m_reporter.Texts().size()) << "the mesh document names the file it could not read";
+    EXPECT_NE(std::string::npos, m_reporter.Texts()[0].find("skull.PLY")) << m_reporter.Texts()[0];
 
     EXPECT_EQ(nullptr, m_app->OpenDocumentOfType("Spreadsheet"));
     EXPECT_TRUE(m_app->GetDocManager()->GetDocumentsVector().empty());

@@ -36,7 +36,7 @@ TEST(CTCImageListTest, CutsTheProjectTreeStripIntoImages)
 {
     Toolbox::CTCImageList list;
     EXPECT_TRUE(list.Create(183, 15, wxColour(255, 0, 255)));
-    EXPECT_EQ(8, list.GetImageCount());
+    EXPECT_EQ(13, list.GetImageCount());
     EXPECT_EQ(wxSize(15, 15), list.GetSize());
 }
 

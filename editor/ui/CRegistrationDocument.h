@@ -1,0 +1,39 @@
+#pragma once
+
+#include "frame/CQuorlCommonDocument.h"
+#include "project/CMeshData.h"
+#include "project/CModelDatabase.h"
+
+// One open project file (".tess"): owns the project database and the two specimens that panes A and B of
+// the project view edit. The views borrow them. A project is always saved into the file it came from, so
+// Save As is not offered; a file that can only be read opens with a message and with saving disabled.
+class CRegistrationDocument : public CQuorlCommonDocument
+{
+public:
+    static constexpr const char* kReadOnlyMessage =
+        "This file is being open as read only. Changes will not be saved.";
+
+    CRegistrationDocument();
+    // Writes the database headers (nothing when closed or read-only), then closes the database.
+    ~CRegistrationDocument() override;
+
+    // Opens the database for update, or read-only with kReadOnlyMessage once. A file that cannot be opened
+    // is reported with the database's reason and answers false.
+    bool DoOpenDocument(const wxString& path) override;
+    // Writes the database headers into the file it was opened from; false when read-only or the write fails.
+    bool DoSaveDocument(const wxString& path) override;
+    // Never: a project keeps its file.
+    bool SaveAs() override { return false; }
+
+    CModelDatabase& GetDatabase() { return m_database; }
+    CMeshBlend::CMeshData& GetMeshDataA() { return m_meshDataA; }
+    CMeshBlend::CMeshData& GetMeshDataB() { return m_meshDataB; }
+    bool IsReadOnly() const { return m_database.IsReadOnly(); }
+
+private:
+    CMeshBlend::CMeshData m_meshDataA;
+    CMeshBlend::CMeshData m_meshDataB;
+    CModelDatabase m_database;
+
+    wxDECLARE_DYNAMIC_CLASS(CRegistrationDocument);
+};

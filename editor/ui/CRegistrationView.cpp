@@ -1,0 +1,236 @@
+#include "editor/ui/CRegistrationView.h"
+
+#include "editor/DisplayFlags.h"
+#include "editor/ui/CRegistrationDocument.h"
+#include "editor/ui/CSplitterChildFrame.h"
+#include "editor/ui/ProjectHints.h"
+#include "editor/ui/panes/CMeshDataRegistrationWindow.h"
+#include "editor/ui/panes/CPointSetRegistrationWindow.h"
+#include "frame/BuildMeshColorsMenu.h"
+#include "frame/CHaptics.h"
+#include "frame/CTessorelApp.h"
+#include "frame/CreateHapticsDevice.h"
+#include "project/ui/CDatabaseTreeView.h"
+
+wxIMPLEMENT_DYNAMIC_CLASS(CRegistrationView, CQuorlCommonView);
+
+namespace
+{
+const wxColour kBackground(196, 196, 196);
+} // namespace
+
+CRegistrationView::CRegistrationView()
+    : m_displayFlags(DisplayFlags::kViewDefault), m_clipboardMesh(1), m_haptics(CreateHapticsDevice(0))
+{
+}
+
+CRegistrationView::~CRegistrationView() = default;
+
+CRegistrationDocument* CRegistrationView::GetRegistrationDocument() const
+{
+    return dynamic_cast<CRegistrationDocument*>(GetDocument());
+}
+
+CDatabaseTreeView* CRegistrationView::GetTreeView() const
+{
+    return m_splitterFrame ? m_splitterFrame->GetTreeView() : nullptr;
+}
+
+wxFrame* CRegistrationView::CreateViewFrame(wxDocument* document)
+{
+    auto* parent = dynamic_cast<wxMDIParentFrame*>(wxTheApp ? wxTheApp->GetTopWindow() : nullptr);
+    if (parent == nullptr)
+        return nullptr;
+    m_splitterFrame = new CSplitterChildFrame(document, this, parent, document->GetUserReadableName());
+    return m_splitterFrame;
+}
+
+wxWindow* CRegistrationView::CreateViewWindow(wxWindow* parent)
+{
+    auto* client = new wxWindow(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxCLIP_CHILDREN);
+    client->SetBackgroundColour(kBackground);
+    m_client = client;
+    CreatePanes(client);
+    m_morphSlider = new wxSlider(parent, kMorphSlider, 50, 0, 100);
+    m_morphSlider->SetPageSize(5);
+    client->Bind(wxEVT_SIZE, &CRegistrationView::OnClientSize, this);
+    parent->Bind(wxEVT_SIZE, &CRegistrationView::OnPanelSize, this);
+    return client;
+}
+
+void CRegistrationView::CreatePanes(wxWindow* client)
+{
+    const char* captions[] = {"A", "B", "C"};
+    for (int pane = 0; pane < 3; ++pane)
+    {
+        m_buttons[pane] =
+            new wxButton(client, kButtonA + pane, captions[pane], wxPoint(-20, -20), wxSize(30, 30));
+        m_buttons[pane]->Bind(wxEVT_BUTTON, &CRegistrationView::OnCaptionButton, this);
+        if (pane == 0)
+            m_paneA = new CMeshDataRegistrationWindow(client, kPaneA, "A");
+        else if (pane == 1)
+            m_paneB = new CMeshDataRegistrationWindow(client, kPaneB, "B");
+        else
+            m_paneC = new CPointSetRegistrationWindow(client, kPaneC, "Primary");
+    }
+    for (int pane = 0; pane < 3; ++pane)
+    {
+        GetPane(pane)->SetOpacity(m_opacity);
+        GetPane(pane)->SetClipboardMesh(&m_clipboardMesh);
+    }
+    m_paneA->SetMeshColor(1.0f, 156.0f / 255.0f, 119.0f / 255.0f);
+    m_paneB->SetMeshColor(175.0f / 255.0f, 198.0f / 255.0f, 224.0f / 255.0f);
+}
+
+bool CRegistrationView::OnCreate(wxDocument* document, long flags)
+{
+    if (!CQuorlCommonView::OnCreate(document, flags))
+        return false;
+    CRegistrationDocument* project = GetRegistrationDocument();
+    if (project == nullptr || m_splitterFrame == nullptr)
+        return false;
+    m_paneA->SetMeshData(&project->GetMeshDataA());
+    m_paneB->SetMeshData(&project->GetMeshDataB());
+    m_paneA->SetBounds(m_paneA->ComputeSpecimenBounds());
+    m_paneB->SetBounds(m_paneB->ComputeSpecimenBounds());
+    const auto& extent = project->GetExtent();
+    m_paneC->SetBounds({extent[0], extent[1], extent[2], extent[3], extent[4], extent[5]});
+    for (int pane = 0; pane < 3; ++pane)
+        GetPane(pane)->SetEditMode(0);
+    ResetPanes();
+    ApplyDisplayFlags();
+    m_splitterFrame->Split(GetViewPanel());
+    if (CDatabaseTreeView* tree = GetTreeView())
+        tree->SetOwnerView(this);
+    RecalcLayout();
+    return true;
+}
+
+bool CRegistrationView::OnClose(bool deleteWindow)
+{
+    m_closing = true;
+    return CQuorlCommonView::OnClose(deleteWindow);
+}
+
+void CRegistrationView::CancelTasks()
+{
+    CQuorlCommonView::CancelTasks();
+    if (CDatabaseTreeView* tree = GetTreeView())
+        tree->WaitForWorkers();
+}
+
+CRegistrationWindow* CRegistrationView::GetPane(int pane) const
+{
+    if (pane == 0)
+        return m_paneA;
+    if (pane == 1)
+        return m_paneB;
+    return m_paneC;
+}
+
+bool CRegistrationView::IsBlocked() const
+{
+    return m_busy || (m_paneA && m_paneA->IsLoading()) || (m_paneB && m_paneB->IsLoading());
+}
+
+CMeshDataRegistrationWindow* CRegistrationView::GetFocusedMeshPane() const
+{
+    const wxWindow* focus = wxWindow::FindFocus();
+    if (focus != nullptr && focus == m_paneA)
+        return m_paneA;
+    if (focus != nullptr && focus == m_paneB)
+        return m_paneB;
+    return nullptr;
+}
+
+bool CRegistrationView::GetMeshColorSets(CMeshColorSetList& list) const
+{
+    const CMeshDataRegistrationWindow* pane = GetFocusedMeshPane();
+    if (pane == nullptr || pane->GetMeshData() == nullptr || pane->IsLoading())
+        return false;
+    const CMesh& mesh = pane->GetMeshData()->GetMesh();
+    if (mesh.GetVertexCount() == 0 || mesh.GetColorSetCount() == 0)
+        return false;
+    list.names.clear();
+    for (int k = 0; k < mesh.GetColorSetCount(); ++k)
+    {
+        CMesh::ColorSet set;
+        std::string name;
+        mesh.GetColorSet(k, set, name);
+        list.names.push_back(name);
+    }
+    list.current = mesh.GetCurrentColorSet();
+    return true;
+}
+
+void CRegistrationView::ApplyDisplayFlags()
+{
+    for (int pane = 0; pane < 3; ++pane)
+    {
+        GetPane(pane)->SetDisplayFlags(m_displayFlags);
+        GetPane(pane)->Refresh(false);
+    }
+}
+
+void CRegistrationView::ResetPanes()
+{
+    for (int slot = 0; slot < 3; ++slot)
+    {
+        CRegistrationWindow* pane = GetPane(m_layout.GetPane(static_cast<CPaneLayout::Slot>(slot)));
+        pane->GetTrackball().StopSpin();
+        auto* app = dynamic_cast<CTessorelApp*>(wxTheApp);
+        pane->SetHaptics(slot == CPaneLayout::kMain && app ? &app->GetHaptics() : m_haptics.get());
+        pane->SetDefiningBasePlane(false);
+        pane->ShowReferencePlane(0);
+        pane->SetPlaneOffset(0.0f);
+    }
+}
+
+void CRegistrationView::RecalcLayout()
+{
+    if (!m_client)
+        return;
+    const wxSize size = m_client->GetClientSize();
+    for (int slot = 0; slot < 3; ++slot)
+    {
+        const auto which = static_cast<CPaneLayout::Slot>(slot);
+        const int pane = m_layout.GetPane(which);
+        const CPaneLayout::CSlotRects rects = m_layout.Compute(which, size.GetWidth(), size.GetHeight());
+        const bool shown = m_layout.IsShown(which);
+        m_buttons[pane]->SetSize(rects.button.x, rects.button.y, rects.button.width, rects.button.height);
+        GetPane(pane)->SetSize(rects.pane.x, rects.pane.y, rects.pane.width, rects.pane.height);
+        m_buttons[pane]->Show(shown);
+        GetPane(pane)->Show(shown);
+    }
+}
+
+void CRegistrationView::ShowAllPanes()
+{
+    if (m_layout.ShowAll())
+        RecalcLayout();
+}
+
+void CRegistrationView::OnClientSize(wxSizeEvent& event)
+{
+    event.Skip();
+    RecalcLayout();
+}
+
+void CRegistrationView::OnPanelSize(wxSizeEvent& event)
+{
+    event.Skip();
+    // The common view lays the strip out in its own size handler; the slider takes its right half after.
+    CallAfter(&CRegistrationView::PlaceSlider);
+}
+
+void CRegistrationView::PlaceSlider()
+{
+    wxWindow* panel = GetViewPanel();
+    wxWindow* bar = panel ? panel->FindWindow(kProgressBarId) : nullptr;
+    if (bar == nullptr || !m_morphSlider)
+        return;
+    const wxRect rect = bar->GetRect();
+    const int half = rect.width / 2;
+    bar->SetSize(rect.x, rect.y, std::max(half - 1, 0), rect.height);
+    m_morphSlider->SetSize(rect.x + half, rect.y, rect.width - half, rect.height);
+}

@@ -1,0 +1,147 @@
+#pragma once
+
+#include "editor/CPaneLayout.h"
+#include "frame/CQuorlCommonView.h"
+#include "toolbox/CMesh.h"
+
+#include <wx/slider.h>
+#include <wx/weakref.h>
+
+#include <array>
+#include <cstdint>
+#include <memory>
+
+class CDatabaseTreeView;
+class CHaptics;
+class CMeshDataRegistrationWindow;
+class CPointSetRegistrationWindow;
+class CRegistrationDocument;
+class CRegistrationWindow;
+class CSplitterChildFrame;
+
+// The right-hand view of a project window: caption buttons "A", "B", "C" over pane A and pane B (the two
+// specimens of the document) and pane C, the morph slider in the right half of the progress strip, the
+// pane layouts, and the hub of the project's private messages. Workers reach it with calls they send to
+// the UI thread (Platform::SendToUiThread): the handlers below are those calls.
+class CRegistrationView : public CQuorlCommonView
+{
+public:
+    // Window ids.
+    static constexpr int kButtonA = 10;
+    static constexpr int kButtonB = 11;
+    static constexpr int kButtonC = 12;
+    static constexpr int kPaneA = 1000;
+    static constexpr int kPaneB = 1001;
+    static constexpr int kPaneC = 1002;
+    static constexpr int kMorphSlider = 1003;
+    // Layout commands.
+    static constexpr int kViewA = 2119;
+    static constexpr int kViewB = 2180;
+    static constexpr int kViewC = 2181;
+    static constexpr int kViewAll = 2121;
+
+    CRegistrationView();
+    ~CRegistrationView() override;
+
+    bool OnCreate(wxDocument* document, long flags) override;
+    bool OnClose(bool deleteWindow) override;
+    // Hints 3, 5 and 100 (the tree is rebuilt on 100); the panes repaint.
+    void OnUpdate(wxView* sender, wxObject* hint) override;
+    // The tree fills itself from the opened database.
+    void OnInitialUpdate() override;
+    // Waits for the project tree's workers, handling the calls they send meanwhile.
+    void CancelTasks() override;
+    // The colour sets of the focused mesh pane's mesh for the "&Mesh colors" menu; false when no mesh pane
+    // has the focus or it holds no mesh.
+    bool GetMeshColorSets(CMeshColorSetList& list) const override;
+
+    // ---- Private messages ----
+    // A load into pane A (isA) or B ended, or the pane's specimen was emptied: reads its landmarks, sets
+    // its caption, pairs A and B, reframes the panes and rebuilds the tree.
+    void OnMeshLoaded(bool isA);
+    // Before a project task: both mesh panes write their landmarks. A failed write is reported with the
+    // database's reason; answers whether every write worked.
+    bool OnStoreLandmarks();
+    // Reports that pane A or B ("A", "B") could not write its landmarks, with the database's reason.
+    void ReportWriteFailure(const char* pane);
+    // After a project task: both mesh panes read their landmarks again; a failure is reported.
+    void OnReloadLandmarks();
+    void OnLandmarksChanged();
+    void OnSetEditMode(int mode);
+    void OnPrimitivesChanged();
+    // Evolutionary-tree messages for pane C.
+    void OnTreeRedraw();
+    void OnTreeExtent(const float* extent);
+    void OnTreeNodeClicked();
+
+    // ---- State the project tree reads and sets ----
+    bool IsBusy() const { return m_busy; }
+    // True once the project window is closing: late calls of workers change nothing.
+    bool IsClosing() const { return m_closing; }
+    void SetBusy(bool busy) { m_busy = busy; }
+    // Busy, or a load into pane A or B runs.
+    bool IsBlocked() const;
+    CMeshDataRegistrationWindow* GetPaneA() const { return m_paneA; }
+    CMeshDataRegistrationWindow* GetPaneB() const { return m_paneB; }
+    CPointSetRegistrationWindow* GetPaneC() const { return m_paneC; }
+    // Pane A or B when it has the keyboard focus, else null.
+    CMeshDataRegistrationWindow* GetFocusedMeshPane() const;
+    CRegistrationDocument* GetRegistrationDocument() const;
+    CDatabaseTreeView* GetTreeView() const;
+
+    // ---- Layout ----
+    const CPaneLayout& GetLayout() const { return m_layout; }
+    wxButton* GetButton(int pane) const { return m_buttons[pane]; }
+    wxSlider* GetMorphSlider() const { return m_morphSlider; }
+    void RecalcLayout();
+    // Back to all three panes (keeping the slots).
+    void ShowAllPanes();
+    std::uint32_t GetDisplayFlags() const { return m_displayFlags; }
+    // Copies the display word into every pane and repaints them.
+    void ApplyDisplayFlags();
+    float GetOpacity() const { return m_opacity; }
+    const std::array<float, 6>& GetCombinedExtent() const { return m_combinedExtent; }
+
+protected:
+    wxWindow* CreateViewWindow(wxWindow* parent) override;
+    wxFrame* CreateViewFrame(wxDocument* document) override;
+    // Commands go to the focused pane first.
+    bool TryBefore(wxEvent& event) override;
+
+private:
+    CRegistrationWindow* GetPane(int pane) const;
+    void CreatePanes(wxWindow* client);
+    void ResetPanes();
+    void PlaceSlider();
+    void ReadLandmarksAfterLoad(bool isA, bool& failed);
+    void UpdateCombinedExtent(bool isA);
+
+    void OnClientSize(wxSizeEvent& event);
+    void OnPanelSize(wxSizeEvent& event);
+    void OnCaptionButton(wxCommandEvent& event);
+    void OnLayoutCommand(wxCommandEvent& event);
+    void OnUpdateLayoutCommand(wxUpdateUIEvent& event);
+    void OnFileSave(wxCommandEvent& event);
+    void OnUpdateFileSave(wxUpdateUIEvent& event);
+    void OnUpdateDisabled(wxUpdateUIEvent& event);
+    void OnNoCommand(wxCommandEvent& event);
+
+    std::uint32_t m_displayFlags;
+    std::array<wxButton*, 3> m_buttons{};
+    CMeshDataRegistrationWindow* m_paneA = nullptr;
+    CMeshDataRegistrationWindow* m_paneB = nullptr;
+    CPointSetRegistrationWindow* m_paneC = nullptr;
+    wxWeakRef<wxWindow> m_client;
+    wxWeakRef<wxSlider> m_morphSlider;
+    CPaneLayout m_layout;
+    std::array<float, 6> m_combinedExtent = {-1.0f, 1.0f, -1.0f, 1.0f, -1.0f, 1.0f};
+    float m_opacity = 0.8f;
+    CMesh m_clipboardMesh;
+    std::unique_ptr<CHaptics> m_haptics;
+    bool m_busy = false;
+    bool m_closing = false;
+    CSplitterChildFrame* m_splitterFrame = nullptr;
+
+    wxDECLARE_DYNAMIC_CLASS(CRegistrationView);
+    wxDECLARE_EVENT_TABLE();
+};

@@ -1,0 +1,112 @@
+// The project view's own commands: caption buttons, pane layouts, File Save.
+#include "editor/ui/CRegistrationView.h"
+
+#include "editor/ui/CRegistrationDocument.h"
+#include "editor/ui/panes/CMeshDataRegistrationWindow.h"
+#include "editor/ui/panes/CPointSetRegistrationWindow.h"
+#include "frame/CommandIds.h"
+
+// clang-format off
+wxBEGIN_EVENT_TABLE(CRegistrationView, CQuorlCommonView)
+    EVT_MENU(CRegistrationView::kViewA, CRegistrationView::OnLayoutCommand)
+    EVT_MENU(CRegistrationView::kViewB, CRegistrationView::OnLayoutCommand)
+    EVT_MENU(CRegistrationView::kViewC, CRegistrationView::OnLayoutCommand)
+    EVT_MENU(CRegistrationView::kViewAll, CRegistrationView::OnLayoutCommand)
+    EVT_UPDATE_UI(CRegistrationView::kViewA, CRegistrationView::OnUpdateLayoutCommand)
+    EVT_UPDATE_UI(CRegistrationView::kViewB, CRegistrationView::OnUpdateLayoutCommand)
+    EVT_UPDATE_UI(CRegistrationView::kViewC, CRegistrationView::OnUpdateLayoutCommand)
+    EVT_UPDATE_UI(CRegistrationView::kViewAll, CRegistrationView::OnUpdateLayoutCommand)
+    EVT_MENU(CommandId::FileSave, CRegistrationView::OnFileSave)
+    EVT_UPDATE_UI(CommandId::FileSave, CRegistrationView::OnUpdateFileSave)
+    // A project is always saved into its own file.
+    EVT_UPDATE_UI(CommandId::FileSaveAs, CRegistrationView::OnUpdateDisabled)
+    EVT_MENU(CommandId::FileSaveAs, CRegistrationView::OnNoCommand)
+wxEND_EVENT_TABLE()
+    // clang-format on
+
+    namespace
+{
+    CPaneLayout::Mode ModeOf(int command)
+    {
+        switch (command)
+        {
+        case CRegistrationView::kViewA:
+            return CPaneLayout::kOnlyA;
+        case CRegistrationView::kViewB:
+            return CPaneLayout::kOnlyB;
+        case CRegistrationView::kViewC:
+            return CPaneLayout::kOnlyC;
+        default:
+            return CPaneLayout::kAll;
+        }
+    }
+} // namespace
+
+bool CRegistrationView::TryBefore(wxEvent& event)
+{
+    const wxEventType type = event.GetEventType();
+    if (type == wxEVT_MENU || type == wxEVT_UPDATE_UI)
+    {
+        const wxWindow* focus = wxWindow::FindFocus();
+        for (int pane = 0; pane < 3; ++pane)
+            if (focus != nullptr && focus == GetPane(pane))
+                return GetPane(pane)->ProcessWindowEventLocally(event) || CQuorlCommonView::TryBefore(event);
+    }
+    return CQuorlCommonView::TryBefore(event);
+}
+
+void CRegistrationView::OnCaptionButton(wxCommandEvent& event)
+{
+    const int pane = event.GetId() - kButtonA;
+    if (pane < 0 || pane > 2)
+        return;
+    if (m_layout.PressButton(pane))
+    {
+        ResetPanes();
+        RecalcLayout();
+    }
+    GetPane(pane)->SetFocus();
+}
+
+void CRegistrationView::OnLayoutCommand(wxCommandEvent& event)
+{
+    const CPaneLayout::Mode mode = ModeOf(event.GetId());
+    if (mode == CPaneLayout::kAll)
+    {
+        ShowAllPanes();
+        return;
+    }
+    if (m_layout.ChooseLayout(mode))
+        ResetPanes();
+    RecalcLayout();
+}
+
+void CRegistrationView::OnUpdateLayoutCommand(wxUpdateUIEvent& event)
+{
+    event.Enable(true);
+    event.Check(m_layout.GetMode() == ModeOf(event.GetId()));
+}
+
+void CRegistrationView::OnFileSave(wxCommandEvent& /*event*/)
+{
+    CRegistrationDocument* document = GetRegistrationDocument();
+    if (document == nullptr || document->IsReadOnly())
+        return;
+    OnStoreLandmarks();
+    document->GetDatabase().UpdateFile();
+}
+
+void CRegistrationView::OnUpdateFileSave(wxUpdateUIEvent& event)
+{
+    const CRegistrationDocument* document = GetRegistrationDocument();
+    event.Enable(document != nullptr && !document->IsReadOnly());
+}
+
+void CRegistrationView::OnUpdateDisabled(wxUpdateUIEvent& event)
+{
+    event.Enable(false);
+}
+
+void CRegistrationView::OnNoCommand(wxCommandEvent& /*event*/)
+{
+}

@@ -1,0 +1,230 @@
+// The project view's private messages and update hints.
+#include "editor/ui/CRegistrationView.h"
+
+#include "editor/ui/CRegistrationDocument.h"
+#include "editor/ui/ProjectHints.h"
+#include "editor/ui/panes/CMeshDataRegistrationWindow.h"
+#include "editor/ui/panes/CPointSetRegistrationWindow.h"
+#include "landmarks/CLandmarkReadError.h"
+#include "landmarks/ClearActiveCorrespondences.h"
+#include "landmarks/PairLandmarkSets.h"
+#include "platform/Reporter.h"
+#include "project/ui/CDatabaseTreeView.h"
+
+#include <algorithm>
+
+namespace
+{
+// Shows the landmark read error; with askToDelete the delete question when it can be offered.
+// Answers true only for Yes.
+bool ReportLandmarkReadError(bool newerVersion, bool askToDelete)
+{
+    const bool ask = askToDelete && CLandmarkReadError::CanOfferDeletion(newerVersion);
+    const Platform::MessageAnswer answer =
+        Platform::ShowMessage(CLandmarkReadError::GetText(newerVersion, ask), {},
+                              ask ? Platform::MessageButtons::YesNoCancel : Platform::MessageButtons::Ok,
+                              Platform::MessageIcon::Error);
+    return ask && answer == Platform::MessageAnswer::Yes;
+}
+
+bool BothNamed(CMeshBlend::CMeshData& a, CMeshBlend::CMeshData& b)
+{
+    return !a.GetLandmarks().GetModelName().empty() && !b.GetLandmarks().GetModelName().empty();
+}
+} // namespace
+
+void CRegistrationView::ReadLandmarksAfterLoad(bool isA, bool& failed)
+{
+    CMeshDataRegistrationWindow* pane = isA ? m_paneA : m_paneB;
+    CMeshBlend::CMeshData& meshData = *pane->GetMeshData();
+    failed = false;
+    if (!meshData.HasStorage())
+        return;
+    bool newerVersion = false;
+    if (pane->ReadPaneLandmarks(newerVersion))
+        return;
+    const bool deleteAgreed = ReportLandmarkReadError(newerVersion, true);
+    // Yes: the damaged stream may be replaced by the (empty) set. Otherwise it is never written over.
+    pane->SetLandmarksWritable(deleteAgreed);
+    if (!deleteAgreed && !isA)
+    {
+        failed = true;
+        meshData.Clear();
+    }
+}
+
+void CRegistrationView::UpdateCombinedExtent(bool isA)
+{
+    CMeshDataRegistrationWindow* pane = isA ? m_paneA : m_paneB;
+    CMeshDataRegistrationWindow* other = isA ? m_paneB : m_paneA;
+    m_combinedExtent = pane->GetBounds();
+    if (other->GetMeshData() != nullptr && other->GetMeshData()->HasStorage())
+    {
+        const auto& bounds = other->GetBounds();
+        for (int axis = 0; axis < 3; ++axis)
+        {
+            m_combinedExtent[2 * axis] = std::min(m_combinedExtent[2 * axis], bounds[2 * axis]);
+            m_combinedExtent[2 * axis + 1] = std::max(m_combinedExtent[2 * axis + 1], bounds[2 * axis + 1]);
+        }
+    }
+}
+
+void CRegistrationView::OnMeshLoaded(bool isA)
+{
+    if (m_closing)
+        return;
+    CMeshDataRegistrationWindow* pane = isA ? m_paneA : m_paneB;
+    CMeshBlend::CMeshData& meshData = *pane->GetMeshData();
+    CMeshBlend::CMeshData& otherData = *(isA ? m_paneB : m_paneA)->GetMeshData();
+    pane->SetLoading(false);
+    pane->ClearHighlight();
+    if (!isA && meshData.HasStorage())
+        ShowAllPanes();
+    pane->SetLandmarksWritable(true);
+    bool failed = false;
+    ReadLandmarksAfterLoad(isA, failed);
+    const std::string name = failed ? std::string() : meshData.GetName();
+    meshData.GetLandmarks().SetModelName(name);
+    const char* letter = isA ? "A" : "B";
+    m_buttons[isA ? 0 : 1]->SetLabel(
+        name.empty() ? wxString(letter) : wxString::Format("%s - %s", letter, wxString::FromUTF8(name)));
+    CMeshBlend::CMeshData& a = isA ? meshData : otherData;
+    CMeshBlend::CMeshData& b = isA ? otherData : meshData;
+    if (!failed && BothNamed(a, b))
+        PairLandmarkSets(a.GetLandmarks(), b.GetLandmarks(), nullptr, nullptr);
+    else
+        ClearActiveCorrespondences(a.GetLandmarks(), b.GetLandmarks());
+    pane->SetOpacity(m_opacity);
+    pane->SetBounds(pane->ComputeSpecimenBounds());
+    UpdateCombinedExtent(isA);
+    m_paneC->Reset();
+    m_paneC->SetBounds(m_combinedExtent);
+    pane->SetLoading(false);
+    if (wxDocument* document = GetDocument())
+    {
+        CProjectHint hint(CProjectHint::kProjectChanged);
+        document->UpdateAllViews(nullptr, &hint);
+    }
+}
+
+void CRegistrationView::ReportWriteFailure(const char* pane)
+{
+    CRegistrationDocument* document = GetRegistrationDocument();
+    std::string reason = document ? document->GetDatabase().GetLastError() : std::string();
+    std::string text =
+        std::string("The landmarks of pane ") + pane + " could not be written into the project.";
+    if (!reason.empty())
+        text += "\r\n\r\n" + reason;
+    Platform::ShowMessage(text, {}, Platform::MessageButtons::Ok, Platform::MessageIcon::Error);
+}
+
+bool CRegistrationView::OnStoreLandmarks()
+{
+    bool stored = true;
+    if (m_paneA && !m_paneA->WritePaneLandmarks())
+    {
+        ReportWriteFailure("A");
+        stored = false;
+    }
+    if (m_paneB && !m_paneB->WritePaneLandmarks())
+    {
+        ReportWriteFailure("B");
+        stored = false;
+    }
+    return stored;
+}
+
+void CRegistrationView::OnReloadLandmarks()
+{
+    for (CMeshDataRegistrationWindow* pane : {m_paneA, m_paneB})
+    {
+        if (pane == nullptr || pane->GetMeshData() == nullptr || pane->IsLoading())
+            continue;
+        bool newerVersion = false;
+        if (!pane->ReadPaneLandmarks(newerVersion))
+            ReportLandmarkReadError(newerVersion, false);
+        pane->Refresh(false);
+    }
+}
+
+void CRegistrationView::OnLandmarksChanged()
+{
+    CProjectHint hint(CProjectHint::kLandmarksChanged);
+    GetDocument()->UpdateAllViews(nullptr, &hint);
+}
+
+void CRegistrationView::OnSetEditMode(int mode)
+{
+    CProjectHint hint(CProjectHint::kSetEditMode, mode);
+    GetDocument()->UpdateAllViews(nullptr, &hint);
+}
+
+void CRegistrationView::OnPrimitivesChanged()
+{
+    CProjectHint hint(CProjectHint::kPrimitivesChanged);
+    GetDocument()->UpdateAllViews(nullptr, &hint);
+}
+
+void CRegistrationView::OnTreeRedraw()
+{
+    m_paneC->Refresh(false);
+}
+
+void CRegistrationView::OnTreeExtent(const float* extent)
+{
+    m_paneC->SetTreeExtent(extent);
+}
+
+void CRegistrationView::OnTreeNodeClicked()
+{
+    m_paneC->OnTreeNodeClicked();
+}
+
+void CRegistrationView::OnInitialUpdate()
+{
+    CQuorlCommonView::OnInitialUpdate();
+    if (CDatabaseTreeView* tree = GetTreeView())
+        tree->RefreshTree();
+}
+
+void CRegistrationView::OnUpdate(wxView* sender, wxObject* hint)
+{
+    CQuorlCommonView::OnUpdate(sender, hint);
+    switch (CProjectHint::KindOf(hint))
+    {
+    case CProjectHint::kSetEditMode:
+    {
+        const int mode = static_cast<const CProjectHint*>(hint)->GetValue();
+        m_paneA->SetEditMode(mode);
+        m_paneB->SetEditMode(mode);
+        for (CRegistrationWindow* pane :
+             {static_cast<CRegistrationWindow*>(m_paneA), static_cast<CRegistrationWindow*>(m_paneB),
+              static_cast<CRegistrationWindow*>(m_paneC)})
+            pane->SetDefiningBasePlane(false);
+        break;
+    }
+    case CProjectHint::kPrimitivesChanged:
+    {
+        CMeshBlend::CMeshData* a = m_paneA->GetMeshData();
+        CMeshBlend::CMeshData* b = m_paneB->GetMeshData();
+        if (a != nullptr && b != nullptr && BothNamed(*a, *b))
+            PairLandmarkSets(a->GetLandmarks(), b->GetLandmarks(), nullptr, nullptr);
+        break;
+    }
+    case CProjectHint::kProjectChanged:
+        if (CDatabaseTreeView* tree = GetTreeView())
+            tree->RefreshTree();
+        break;
+    default:
+        break;
+    }
+    // A project that cannot be written offers no landmark editing.
+    const CRegistrationDocument* document = GetRegistrationDocument();
+    const bool readOnly = document != nullptr && document->IsReadOnly();
+    for (int pane = 0; pane < 3; ++pane)
+        if (GetPane(pane))
+        {
+            GetPane(pane)->SetReadOnly(readOnly);
+            GetPane(pane)->Refresh(false);
+        }
+}

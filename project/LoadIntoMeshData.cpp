@@ -1,0 +1,109 @@
+#include "project/LoadIntoMeshData.h"
+
+#include "project/CMeshData.h"
+#include "project/CMeshDatabase.h"
+#include "project/CModelDatabase.h"
+#include "project/MeshColorSets.h"
+#include "toolbox/CMemoryFile.h"
+#include "toolbox/CPlyFile.h"
+#include "toolbox/CProgressManager.h"
+#include "toolbox/ComputePrincipalAxes.h"
+
+#include <vector>
+
+namespace
+{
+constexpr int kSteps = 4;
+
+void ComputeFrame(const std::vector<Toolbox::CPoint<float>>& points, CMeshBlend::CMeshData& target)
+{
+    ComputePrincipalAxes(points, target.centre, target.axes[0], target.axes[1], target.axes[2],
+                         target.extents);
+}
+
+bool ReadPly(CModelDatabase& database, int itemId, CMesh& mesh, std::string& error)
+{
+    Toolbox::CMemoryFile payload;
+    if (!database.GetFileData(itemId, payload))
+    {
+        error = "The model's data could not be read from the project.";
+        return false;
+    }
+    return CPlyFile::ReadMesh(payload, mesh, false, CProgressManager(), error);
+}
+
+bool LoadModel(CModelDatabase& database, int itemId, CMeshBlend::CMeshData& target, std::string& error)
+{
+    if (!ReadPly(database, itemId, target.GetMesh(), error))
+        return false;
+    target.SetStorage(CMeshBlend::CMeshDatabase::Create(itemId, &database));
+    target.GetLowResMesh().Clear();
+    if (const int lowRes = database.FindLowResModel(itemId); lowRes != 0)
+    {
+        std::string ignored;
+        if (!ReadPly(database, lowRes, target.GetLowResMesh(), ignored))
+            target.GetLowResMesh().Clear();
+    }
+    MeshColorSets::ReadColorSets(itemId, database, target.GetMesh());
+    std::vector<Toolbox::CPoint<float>> points;
+    const CMesh& mesh = target.GetMesh();
+    points.reserve(static_cast<std::size_t>(mesh.GetVertexCount()));
+    for (int i = 0; i < mesh.GetVertexCount(); ++i)
+        points.push_back(mesh.GetVertex(i));
+    ComputeFrame(points, target);
+    return true;
+}
+
+bool LoadPointSet(CModelDatabase& database, int itemId, CMeshBlend::CMeshData& target, CLoadResult& result)
+{
+    target.GetMesh().Clear();
+    target.SetStorage(CMeshBlend::CMeshDatabase::Create(itemId, &database));
+    if (!target.ReadLandmarks(result.newerVersion))
+    {
+        result.landmarkFailure = true;
+        return false;
+    }
+    std::vector<Toolbox::CPoint<float>> points;
+    const CLandmarkData& landmarks = target.GetLandmarks();
+    for (int i = 0; i < landmarks.GetNumberOfPoints(); ++i)
+        if (!landmarks.IsPointMissing(i))
+            points.push_back(landmarks.GetPoint(i).position);
+    ComputeFrame(points, target);
+    return true;
+}
+} // namespace
+
+CLoadResult LoadIntoMeshData(CModelDatabase& database, int itemId, CMeshBlend::CMeshData& target,
+                             const CProgressManager& progress)
+{
+    CLoadResult result;
+    const int type = database.GetItem(itemId).GetType();
+    progress.SetProgress(0, kSteps);
+    // The previous specimen goes first: a failure must not leave its back end on the new data.
+    target.Clear();
+    progress.SetProgress(1, kSteps);
+    bool loaded = false;
+    if (type == CModelDatabase::kTypePoints)
+        loaded = LoadPointSet(database, itemId, target, result);
+    else if (type == CModelDatabase::kTypeModel)
+        loaded = LoadModel(database, itemId, target, result.error);
+    else
+        result.error = "Only models and point sets can be loaded into a pane.";
+    if (loaded)
+    {
+        progress.SetProgress(2, kSteps);
+        target.GetMeshSearch().Build(target.GetMesh());
+        target.GetLowResSearch().Build(target.GetLowResMesh());
+        progress.SetProgress(3, kSteps);
+    }
+    else
+    {
+        target.Clear();
+        target.GetLowResMesh().Clear();
+        target.GetMeshSearch().Clear();
+        target.GetLowResSearch().Clear();
+    }
+    result.loaded = loaded;
+    progress.SetProgress(kSteps, kSteps);
+    return result;
+}

@@ -1,0 +1,70 @@
+#include "project/TreeCommandRules.h"
+
+#include "project/CModelDatabase.h"
+
+namespace TreeCommandRules
+{
+namespace
+{
+bool OneSelected(const CState& state)
+{
+    return state.selection.size() == 1;
+}
+
+bool OneItemOfType(const CState& state, std::initializer_list<int> types)
+{
+    if (!OneSelected(state) || state.selection.front().id == 0)
+        return false;
+    for (int type : types)
+        if (state.selection.front().type == type)
+            return true;
+    return false;
+}
+
+bool CanChange(const CState& state)
+{
+    return !state.IsBlocked() && !state.readOnly;
+}
+} // namespace
+
+bool IsEnabled(int command, const CState& state)
+{
+    switch (command)
+    {
+    case kIntoProject:
+    case kImport:
+        return CanChange(state);
+    case kDelete:
+        return CanChange(state) && !state.selection.empty();
+    case kGroup:
+        return CanChange(state) && state.selection.size() >= 2;
+    case kUngroup:
+        return CanChange(state) && OneItemOfType(state, {CModelDatabase::kTypeGroup});
+    case kRename:
+        return CanChange(state) &&
+               OneItemOfType(state, {CModelDatabase::kTypeModel, CModelDatabase::kTypePoints,
+                                     CModelDatabase::kTypeGroup, CModelDatabase::kTypeTree});
+    case kLoadIntoA:
+    case kLoadIntoB:
+        return !state.IsBlocked() &&
+               OneItemOfType(state, {CModelDatabase::kTypeModel, CModelDatabase::kTypePoints});
+    case kOpenItem:
+        return !state.IsBlocked() &&
+               OneItemOfType(state, {CModelDatabase::kTypeModel, CModelDatabase::kTypeDocument});
+    case kImportBlueSurface:
+        return CanChange(state) && state.blueVertices > 0;
+    case kImportRedSurface:
+        return CanChange(state) && state.redVertices > 0;
+    case kImportBothAsOne:
+        return CanChange(state) && state.blueVertices > 0 && state.redVertices > 0;
+    case kInterpolatedTreeSurface:
+        return CanChange(state) && state.currentVertices > 0;
+    case kAppendMeshColorToA:
+        return !state.IsBlocked() && state.verticesA > 0 && state.blueVertices == state.verticesA;
+    case kAppendMeshColorToB:
+        return !state.IsBlocked() && state.verticesB > 0 && state.blueVertices == state.verticesB;
+    default:
+        return false;
+    }
+}
+} // namespace TreeCommandRules

@@ -1,0 +1,377 @@
+#include "project/ui/CDatabaseTreeView.h"
+
+#include "editor/ui/CRegistrationDocument.h"
+#include "editor/ui/CRegistrationView.h"
+#include "editor/ui/ProjectHints.h"
+#include "editor/ui/panes/CMeshDataRegistrationWindow.h"
+#include "editor/ui/panes/CPointSetRegistrationWindow.h"
+#include "project/CModelDatabase.h"
+#include "project/CModelDatabaseItems.h"
+
+#include <cstdio>
+#include <functional>
+
+namespace
+{
+// The project item id a tree item stands for.
+class CItemData : public wxTreeItemData
+{
+public:
+    explicit CItemData(int id) : m_id(id) {}
+    int GetId() const { return m_id; }
+
+private:
+    int m_id;
+};
+
+constexpr int kImageWidth = 15;
+const wxColour kMaskColour(255, 0, 255);
+} // namespace
+
+CDatabaseTreeView::CDatabaseTreeView(wxWindow* parent, wxDocument* document)
+    : wxTreeCtrl(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize,
+                 wxTR_HAS_BUTTONS | wxTR_LINES_AT_ROOT | wxTR_MULTIPLE | wxBORDER_SUNKEN),
+      m_document(document), m_alive(std::make_shared<std::atomic<bool>>(true))
+{
+    if (m_images.Create(183, kImageWidth, kMaskColour))
+        SetImageList(&m_images);
+    Bind(wxEVT_TREE_ITEM_EXPANDED, &CDatabaseTreeView::OnItemExpanded, this);
+    Bind(wxEVT_TREE_ITEM_COLLAPSED, &CDatabaseTreeView::OnItemExpanded, this);
+    Bind(wxEVT_TREE_END_LABEL_EDIT, &CDatabaseTreeView::OnEndLabelEdit, this);
+    Bind(wxEVT_TREE_KEY_DOWN, &CDatabaseTreeView::OnKeyDown, this);
+    Bind(wxEVT_CONTEXT_MENU, &CDatabaseTreeView::OnContextMenu, this);
+    Bind(wxEVT_RIGHT_DOWN, &CDatabaseTreeView::OnRightDown, this);
+    Bind(wxEVT_DESTROY, &CDatabaseTreeView::OnDestroy, this);
+    BindCommands();
+}
+
+CDatabaseTreeView::~CDatabaseTreeView()
+{
+    *m_alive = false;
+    m_workers.WaitForAll();
+    DeleteTemporaryFiles();
+}
+
+void CDatabaseTreeView::OnDestroy(wxWindowDestroyEvent& event)
+{
+    event.Skip();
+    if (event.GetEventObject() == this)
+        DeleteTemporaryFiles();
+}
+
+void CDatabaseTreeView::DeleteTemporaryFiles()
+{
+    // A file another program still holds is left behind; the rest are still deleted.
+    for (const std::string& path : m_temporaryFiles)
+        std::remove(path.c_str());
+    m_temporaryFiles.clear();
+}
+
+void CDatabaseTreeView::SetOwnerView(CRegistrationView* view)
+{
+    m_ownerView = view;
+    if (view != nullptr)
+        view->SetBusy(false);
+}
+
+CRegistrationDocument* CDatabaseTreeView::GetProjectDocument() const
+{
+    return dynamic_cast<CRegistrationDocument*>(m_document);
+}
+
+CModelDatabase* CDatabaseTreeView::GetDatabase() const
+{
+    CRegistrationDocument* document = GetProjectDocument();
+    return document ? &document->GetDatabase() : nullptr;
+}
+
+int CDatabaseTreeView::GetItemType(int id) const
+{
+    const CModelDatabase* database = GetDatabase();
+    return database && id != 0 ? database->GetItem(id).GetType() : 0;
+}
+
+int CDatabaseTreeView::ChooseImage(int id, int type) const
+{
+    CRegistrationDocument* document = GetProjectDocument();
+    // A specimen that a worker is loading is not asked.
+    const bool loadingA = m_ownerView != nullptr && m_ownerView->GetPaneA()->IsLoading();
+    const bool loadingB = m_ownerView != nullptr && m_ownerView->GetPaneB()->IsLoading();
+    const bool inA = document && !loadingA && document->GetMeshDataA().RefersToItem(id);
+    const bool inB = document && !loadingB && document->GetMeshDataB().RefersToItem(id);
+    switch (type)
+    {
+    case CModelDatabase::kTypeModel:
+        return inA ? kImageModelA : (inB ? kImageModelB : kImageModel);
+    case CModelDatabase::kTypePoints:
+        return inA ? kImagePointsA : (inB ? kImagePointsB : kImagePoints);
+    case CModelDatabase::kTypeGroup:
+        return kImageGroup;
+    case CModelDatabase::kTypeTree:
+        return kImageTree;
+    default:
+        return kImageDocument;
+    }
+}
+
+void CDatabaseTreeView::RefreshTree()
+{
+    DeleteAllItems();
+    m_root = wxTreeItemId();
+    CModelDatabase* database = GetDatabase();
+    if (database == nullptr || !database->IsOpen())
+        return;
+    m_root = AddRoot(wxString::FromUTF8(database->GetName()), kImageGroup, kImageGroup, new CItemData(0));
+    InsertChildItems(0, m_root);
+    SortChildren(m_root);
+    Expand(m_root);
+    ExpandTopLevelGroups();
+}
+
+void CDatabaseTreeView::InsertChildItems(int parentId, const wxTreeItemId& parent)
+{
+    CModelDatabase& database = *GetDatabase();
+    for (int id : database.GetChildren(parentId))
+    {
+        if (database.IsHiddenItem(id))
+            continue;
+        const CModelDatabase::CDataItem& record = database.GetItem(id);
+        const int image = ChooseImage(id, record.GetType());
+        const wxTreeItemId item =
+            AppendItem(parent, wxString::FromUTF8(record.GetName()), image, image, new CItemData(id));
+        InsertChildItems(id, item);
+        SortChildren(item);
+    }
+}
+
+void CDatabaseTreeView::ExpandTopLevelGroups()
+{
+    wxTreeItemIdValue cookie;
+    for (wxTreeItemId child = GetFirstChild(m_root, cookie); child.IsOk();
+         child = GetNextChild(m_root, cookie))
+    {
+        const int type = GetItemType(GetItemIdOf(child));
+        if (type != CModelDatabase::kTypeModel && type != CModelDatabase::kTypePoints &&
+            ItemHasChildren(child))
+            Expand(child);
+    }
+}
+
+int CDatabaseTreeView::GetItemIdOf(const wxTreeItemId& item) const
+{
+    const auto* data = item.IsOk() ? dynamic_cast<const CItemData*>(GetItemData(item)) : nullptr;
+    return data ? data->GetId() : 0;
+}
+
+void CDatabaseTreeView::CollectVisible(const wxTreeItemId& item, std::vector<wxTreeItemId>& out) const
+{
+    if (!item.IsOk())
+        return;
+    out.push_back(item);
+    if (!IsExpanded(item))
+        return;
+    wxTreeItemIdValue cookie;
+    for (wxTreeItemId child = GetFirstChild(item, cookie); child.IsOk(); child = GetNextChild(item, cookie))
+        CollectVisible(child, out);
+}
+
+std::vector<wxTreeItemId> CDatabaseTreeView::GetSelectedItems() const
+{
+    std::vector<wxTreeItemId> visible;
+    CollectVisible(m_root, visible);
+    std::vector<wxTreeItemId> selected;
+    for (const wxTreeItemId& item : visible)
+        if (IsSelected(item))
+            selected.push_back(item);
+    return selected;
+}
+
+wxTreeItemId CDatabaseTreeView::FindTreeItem(int id) const
+{
+    std::vector<wxTreeItemId> all;
+    std::function<void(const wxTreeItemId&)> walk = [&](const wxTreeItemId& item)
+    {
+        all.push_back(item);
+        wxTreeItemIdValue cookie;
+        for (wxTreeItemId child = GetFirstChild(item, cookie); child.IsOk();
+             child = GetNextChild(item, cookie))
+            walk(child);
+    };
+    if (m_root.IsOk())
+        walk(m_root);
+    for (const wxTreeItemId& item : all)
+        if (GetItemIdOf(item) == id)
+            return item;
+    return m_root;
+}
+
+void CDatabaseTreeView::SelectOnly(const wxTreeItemId& item)
+{
+    if (!item.IsOk())
+        return;
+    UnselectAll();
+    EnsureVisible(item);
+    SelectItem(item, true);
+    SetFocusedItem(item);
+}
+
+TreeCommandRules::CState CDatabaseTreeView::GetCommandState() const
+{
+    TreeCommandRules::CState state;
+    for (const wxTreeItemId& item : GetSelectedItems())
+    {
+        const int id = GetItemIdOf(item);
+        state.selection.push_back({id, GetItemType(id)});
+    }
+    CRegistrationDocument* document = GetProjectDocument();
+    state.readOnly = document == nullptr || document->IsReadOnly();
+    if (document != nullptr)
+    {
+        state.sourceA = document->GetMeshDataA().HasStorage();
+        state.sourceB = document->GetMeshDataB().HasStorage();
+    }
+    if (m_ownerView != nullptr)
+    {
+        state.busy = m_ownerView->IsBusy();
+        state.loadingA = m_ownerView->GetPaneA()->IsLoading();
+        state.loadingB = m_ownerView->GetPaneB()->IsLoading();
+        if (document != nullptr && !state.loadingA)
+            state.verticesA = document->GetMeshDataA().GetMesh().GetVertexCount();
+        if (document != nullptr && !state.loadingB)
+            state.verticesB = document->GetMeshDataB().GetMesh().GetVertexCount();
+        CPointSetRegistrationWindow* paneC = m_ownerView->GetPaneC();
+        state.blueVertices = paneC->GetBlueMesh().GetVertexCount();
+        state.redVertices = paneC->GetRedMesh().GetVertexCount();
+        state.currentVertices = paneC->GetCurrentMesh().GetVertexCount();
+    }
+    else
+        state.busy = true; // no project view yet: nothing may start
+    return state;
+}
+
+void CDatabaseTreeView::NotifyProjectChanged()
+{
+    if (m_document == nullptr)
+        return;
+    CProjectHint hint(CProjectHint::kProjectChanged);
+    m_document->UpdateAllViews(nullptr, &hint);
+}
+
+void CDatabaseTreeView::UnloadItemFromPanes(int id)
+{
+    CRegistrationDocument* document = GetProjectDocument();
+    if (document == nullptr || m_ownerView == nullptr)
+        return;
+    for (bool isA : {true, false})
+    {
+        CMeshBlend::CMeshData& meshData = isA ? document->GetMeshDataA() : document->GetMeshDataB();
+        CMeshDataRegistrationWindow* pane = isA ? m_ownerView->GetPaneA() : m_ownerView->GetPaneB();
+        if (pane->IsLoading() || !meshData.RefersToItem(id))
+            continue;
+        pane->WritePaneLandmarks();
+        meshData.Clear();
+        m_ownerView->OnMeshLoaded(isA);
+    }
+}
+
+void CDatabaseTreeView::WaitForWorkers()
+{
+    m_workers.WaitForAll();
+}
+
+void CDatabaseTreeView::OnItemExpanded(wxTreeEvent& event)
+{
+    const wxTreeItemId item = event.GetItem();
+    const int image = GetItemImage(item);
+    if (image == kImageGroup || image == kImageGroupOpen)
+    {
+        const int now = IsExpanded(item) ? kImageGroupOpen : kImageGroup;
+        SetItemImage(item, now);
+        SetItemImage(item, now, wxTreeItemIcon_Selected);
+    }
+    event.Skip();
+}
+
+void CDatabaseTreeView::OnEndLabelEdit(wxTreeEvent& event)
+{
+    // The tree is rebuilt from the database afterwards, so the control keeps its old text.
+    event.Veto();
+    CModelDatabase* database = GetDatabase();
+    if (event.IsEditCancelled() || database == nullptr || database->IsReadOnly())
+        return;
+    const int id = GetItemIdOf(event.GetItem());
+    const std::string text = event.GetLabel().utf8_string();
+    const int type = GetItemType(id);
+    if (id == 0)
+        database->SetName(text);
+    else if (type == CModelDatabase::kTypeDocument || type == CModelDatabase::kTypeGroup ||
+             type == CModelDatabase::kTypeTree)
+        database->GetItem(id).SetName(text);
+    database->UpdateFile();
+    CallAfter(
+        [this]()
+        {
+            UnselectAll();
+            NotifyProjectChanged();
+        });
+}
+
+void CDatabaseTreeView::OnKeyDown(wxTreeEvent& event)
+{
+    const wxKeyEvent& key = event.GetKeyEvent();
+    if (key.GetKeyCode() == WXK_F10 && key.ShiftDown())
+    {
+        wxPoint point(-1, -1);
+        wxRect rect;
+        if (GetFocusedItem().IsOk() && GetBoundingRect(GetFocusedItem(), rect, true))
+            point = ClientToScreen(rect.GetTopRight());
+        ShowContextMenu(point);
+        return;
+    }
+    if (key.GetKeyCode() == WXK_DELETE &&
+        TreeCommandRules::IsEnabled(TreeCommandRules::kDelete, GetCommandState()))
+    {
+        DeleteSelectedItems();
+        return;
+    }
+    event.Skip();
+}
+
+void CDatabaseTreeView::OnRightDown(wxMouseEvent& event)
+{
+    int flags = 0;
+    const wxTreeItemId item = HitTest(event.GetPosition(), flags);
+    if (!item.IsOk() || (flags & (wxTREE_HITTEST_ONITEMICON | wxTREE_HITTEST_ONITEMLABEL)) == 0)
+        return;
+    // A right click keeps a selection it falls into; on another item that item alone is selected.
+    if (!IsSelected(item))
+    {
+        if (!event.ControlDown())
+            UnselectAll();
+        SelectItem(item, true);
+    }
+}
+
+void CDatabaseTreeView::OnContextMenu(wxContextMenuEvent& event)
+{
+    wxPoint point = event.GetPosition();
+    if (point != wxDefaultPosition)
+    {
+        int flags = 0;
+        const wxTreeItemId item = HitTest(ScreenToClient(point), flags);
+        if (!item.IsOk() || (flags & (wxTREE_HITTEST_ONITEMICON | wxTREE_HITTEST_ONITEMLABEL)) == 0)
+        {
+            event.Skip();
+            return;
+        }
+    }
+    ShowContextMenu(point);
+}
+
+void CDatabaseTreeView::ShowContextMenu(wxPoint screenPoint)
+{
+    if (screenPoint == wxDefaultPosition)
+        screenPoint = ClientToScreen(wxPoint(5, 5));
+    std::unique_ptr<wxMenu> menu(CreateContextMenu());
+    PopupMenu(menu.get(), ScreenToClient(screenPoint));
+}

@@ -1,0 +1,137 @@
+#pragma once
+
+#include "frame/CTCImageList.h"
+#include "project/TreeCommandRules.h"
+#include "project/ui/CWorkerThreads.h"
+
+#include <wx/docview.h>
+#include <wx/treectrl.h>
+
+#include <atomic>
+#include <memory>
+#include <string>
+#include <vector>
+
+class CImportQuestions;
+class CLandmarkData;
+class CMesh;
+class CModelDatabase;
+class CRegistrationDocument;
+class CRegistrationView;
+namespace CMeshBlend
+{
+class CMeshData;
+}
+
+// The left column of a project window: the project's items as a tree (hidden children left out), with
+// multiple selection, label editing of the items that may be renamed that way, the project commands of the
+// "&Project" menu and the tree's context menu, and the workers that load items into panes A and B and
+// import files. It borrows the document's database and specimens and the project view (its owner view).
+class CDatabaseTreeView : public wxTreeCtrl
+{
+public:
+    // Image indices of the bitmap strip 183.
+    enum Image
+    {
+        kImageGroup = 0,
+        kImageGroupOpen = 1,
+        kImageModelA = 2,
+        kImageModelB = 3,
+        kImageModel = 4,
+        kImageDocument = 5,
+        kImagePointsA = 6,
+        kImagePointsB = 7,
+        kImagePoints = 8,
+        kImageTree = 11
+    };
+
+    CDatabaseTreeView(wxWindow* parent, wxDocument* document);
+    // Waits for the workers and deletes the temporary files that Open item wrote.
+    ~CDatabaseTreeView() override;
+
+    // Stores the project view and clears its busy flag.
+    void SetOwnerView(CRegistrationView* view);
+    CRegistrationView* GetOwnerView() const { return m_ownerView; }
+    CModelDatabase* GetDatabase() const;
+    // Rebuilds every item from the database: the root (the project's name) and its children, sorted by
+    // text; top-level groups expanded, nested groups collapsed.
+    void RefreshTree();
+
+    // The selected items in display order, counting only visible ones.
+    std::vector<wxTreeItemId> GetSelectedItems() const;
+    // The project item id of a tree item (0 for the root and unknown items).
+    int GetItemIdOf(const wxTreeItemId& item) const;
+    // The first item in display order with this id; the root when none has it.
+    wxTreeItemId FindTreeItem(int id) const;
+    // Selects the item alone and makes it the current one.
+    void SelectOnly(const wxTreeItemId& item);
+    // The state the command rules read.
+    TreeCommandRules::CState GetCommandState() const;
+
+    // Takes an item out of panes A and B before it is loaded, renamed or deleted: a pane that shows it
+    // writes its landmarks, empties its specimen and redraws.
+    void UnloadItemFromPanes(int id);
+    // Processes the workers' calls until every worker has finished (before the project closes).
+    void WaitForWorkers();
+    bool AreWorkersRunning() const { return m_workers.IsRunning(); }
+
+    // ---- Commands (also reached through the menus) ----
+    void DeleteSelectedItems();
+    void GroupSelectedItems();
+    void UngroupSelectedItem();
+    void RenameSelectedItem();
+    void OpenSelectedItem();
+    // Starts a load of the single selected model or point set into pane A or B on a worker.
+    void LoadIntoPane(bool isA);
+    // Imports the files on a worker into the project, at the single selected item (else the top level).
+    void ImportFiles(const std::vector<std::string>& paths);
+    // Stores a mesh and landmarks as a new model "Model%d" in the group of the first selected item and
+    // selects it.
+    void ImportMeshAsModel(const CMesh& mesh, const CLandmarkData& landmarks);
+    // Names and adds a colour set to the specimen's mesh and stores the model's colour sets.
+    void AppendColorSet(CMeshBlend::CMeshData& meshData, const std::vector<unsigned char>& colors);
+    // The model a specimen stands for, searched from start through its descendants; 0 when none.
+    int FindModelItemOf(const CMeshBlend::CMeshData& meshData, int start) const;
+    // Shows the context menu at a screen point ((-1, -1): near the top-left corner).
+    void ShowContextMenu(wxPoint screenPoint);
+    // The context menu's entries with their enabling (for the menu and its test).
+    wxMenu* CreateContextMenu() const;
+
+    // The question record of the imports: merge and overwrite questions shown as dialogs on the UI thread.
+    static void SetUpQuestions(CImportQuestions& questions);
+
+private:
+    CRegistrationDocument* GetProjectDocument() const;
+    int GetItemType(int id) const;
+    int ChooseImage(int id, int type) const;
+    void InsertChildItems(int parentId, const wxTreeItemId& parent);
+    void ExpandTopLevelGroups();
+    void NotifyProjectChanged();
+    void CollectVisible(const wxTreeItemId& item, std::vector<wxTreeItemId>& out) const;
+
+    void BindCommands();
+    void OnCommand(wxCommandEvent& event);
+    void OnUpdateCommand(wxUpdateUIEvent& event);
+    void OnColorSet(wxCommandEvent& event);
+    void OnUpdateColorSet(wxUpdateUIEvent& event);
+    void OnImportCommand(wxCommandEvent& event);
+    void OnImportFromC(wxCommandEvent& event);
+    void OnAppendMeshColor(wxCommandEvent& event);
+    void OnItemExpanded(wxTreeEvent& event);
+    void OnEndLabelEdit(wxTreeEvent& event);
+    void OnKeyDown(wxTreeEvent& event);
+    void OnContextMenu(wxContextMenuEvent& event);
+    void OnRightDown(wxMouseEvent& event);
+    void OnDestroy(wxWindowDestroyEvent& event);
+    void DeleteTemporaryFiles();
+
+    wxDocument* m_document;
+    Toolbox::CTCImageList m_images;
+    wxTreeItemId m_root;
+    std::string m_lastColorSetName;
+    CRegistrationView* m_ownerView = nullptr;
+    std::vector<std::string> m_temporaryFiles;
+    CWorkerThreads m_workers;
+    // Calls the workers send check this; it is cleared when the window goes.
+    std::shared_ptr<std::atomic<bool>> m_alive;
+};

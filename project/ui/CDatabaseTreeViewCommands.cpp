@@ -1,0 +1,348 @@
+// The project tree's commands: enabling, Delete, Group, Ungroup, Rename, Open item, the context menu,
+// storing meshes of pane C and the colour-set commands.
+#include "project/ui/CDatabaseTreeView.h"
+
+#include "editor/ui/CRegistrationDocument.h"
+#include "editor/ui/CRegistrationView.h"
+#include "editor/ui/panes/CMeshDataRegistrationWindow.h"
+#include "editor/ui/panes/CPointSetRegistrationWindow.h"
+#include "frame/CGetTextDialog.h"
+#include "frame/CTessorelApp.h"
+#include "frame/CommandIds.h"
+#include "platform/Reporter.h"
+#include "project/CImportQuestions.h"
+#include "project/CModelDatabase.h"
+#include "project/CModelDatabaseItems.h"
+#include "project/FirstFreeName.h"
+#include "project/MeshColorSets.h"
+#include "toolbox/CMemoryFile.h"
+#include "toolbox/CPlyFile.h"
+#include "toolbox/CProgressManager.h"
+#include "frame/CPlyDocument.h"
+
+#include <wx/filename.h>
+#include <wx/utils.h>
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <cstdlib>
+#include <unistd.h>
+
+using namespace TreeCommandRules;
+
+namespace
+{
+// Commands of this view and the commands later work adds (kept greyed here: no handler enables them).
+constexpr std::array<int, 16> kCommands = {kIntoProject,
+                                           kDelete,
+                                           kGroup,
+                                           kUngroup,
+                                           kRename,
+                                           kImport,
+                                           kLoadIntoA,
+                                           kLoadIntoB,
+                                           kOpenItem,
+                                           kImportBlueSurface,
+                                           kImportRedSurface,
+                                           kImportBothAsOne,
+                                           kInterpolatedTreeSurface,
+                                           kAppendMeshColorToA,
+                                           kAppendMeshColorToB,
+                                           kExport};
+// Greyed until their features exist: species average, primitive grouping, reflect, retrodeform, new tree.
+constexpr std::array<int, 6> kLaterCommands = {kSpeciesAverage, kPrimitiveGrouping, kReflectA,
+                                               kReflectB,       kRetrodeform,       kNewTree};
+
+// Extensions Open item hands to another program: data the user reads, never anything that runs.
+bool IsOpenableExtension(std::string extension)
+{
+    std::transform(extension.begin(), extension.end(), extension.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    static const char* const kKnown[] = {".corr", ".color", ".txt",  ".pts", ".dta", ".bmp",
+                                         ".png",  ".jpg",   ".jpeg", ".gif", ".tif", ".tiff"};
+    return std::any_of(std::begin(kKnown), std::end(kKnown),
+                       [&](const char* known) { return extension == known; });
+}
+} // namespace
+
+void CDatabaseTreeView::BindCommands()
+{
+    for (int id : kCommands)
+    {
+        Bind(wxEVT_UPDATE_UI, &CDatabaseTreeView::OnUpdateCommand, this, id);
+        if (id == kImport || id == kIntoProject)
+            Bind(wxEVT_MENU, &CDatabaseTreeView::OnImportCommand, this, id);
+        else if (id == kImportBlueSurface || id == kImportRedSurface || id == kImportBothAsOne ||
+                 id == kInterpolatedTreeSurface)
+            Bind(wxEVT_MENU, &CDatabaseTreeView::OnImportFromC, this, id);
+        else if (id == kAppendMeshColorToA || id == kAppendMeshColorToB)
+            Bind(wxEVT_MENU, &CDatabaseTreeView::OnAppendMeshColor, this, id);
+        else
+            Bind(wxEVT_MENU, &CDatabaseTreeView::OnCommand, this, id);
+    }
+    for (int id : kLaterCommands)
+        Bind(wxEVT_UPDATE_UI, &CDatabaseTreeView::OnUpdateCommand, this, id);
+    Bind(wxEVT_MENU, &CDatabaseTreeView::OnColorSet, this, CommandId::MeshColorFirst,
+         CommandId::MeshColorLast);
+    Bind(wxEVT_UPDATE_UI, &CDatabaseTreeView::OnUpdateColorSet, this, CommandId::MeshColorFirst,
+         CommandId::MeshColorLast);
+}
+
+void CDatabaseTreeView::OnUpdateCommand(wxUpdateUIEvent& event)
+{
+    event.Enable(TreeCommandRules::IsEnabled(event.GetId(), GetCommandState()));
+}
+
+void CDatabaseTreeView::OnCommand(wxCommandEvent& event)
+{
+    if (!TreeCommandRules::IsEnabled(event.GetId(), GetCommandState()))
+        return;
+    switch (event.GetId())
+    {
+    case kDelete:
+        DeleteSelectedItems();
+        break;
+    case kGroup:
+        GroupSelectedItems();
+        break;
+    case kUngroup:
+        UngroupSelectedItem();
+        break;
+    case kRename:
+        RenameSelectedItem();
+        break;
+    case kOpenItem:
+        OpenSelectedItem();
+        break;
+    case kLoadIntoA:
+    case kLoadIntoB:
+        LoadIntoPane(event.GetId() == kLoadIntoA);
+        break;
+    default:
+        break; // export: built with the export dialogs
+    }
+}
+
+wxMenu* CDatabaseTreeView::CreateContextMenu() const
+{
+    const CState state = GetCommandState();
+    auto* menu = new wxMenu;
+    const auto add = [&](wxMenu* target, int id, const char* text)
+    {
+        target->Append(id, text);
+        target->Enable(id, TreeCommandRules::IsEnabled(id, state));
+    };
+    add(menu, kLoadIntoA, "Load into &A");
+    add(menu, kLoadIntoB, "Load into &B");
+    add(menu, kOpenItem, "&Open item...");
+    auto* reflect = new wxMenu;
+    add(reflect, kReflectA, "A");
+    add(reflect, kReflectB, "B");
+    menu->AppendSubMenu(reflect, "Reflect");
+    menu->AppendSeparator();
+    add(menu, kImport, "&Import...");
+    auto* fromC = new wxMenu;
+    add(fromC, kImportBlueSurface, "&Blue surface");
+    add(fromC, kImportRedSurface, "&Red surface");
+    add(fromC, kImportBothAsOne, "Both as &one");
+    fromC->AppendSeparator();
+    add(fromC, kInterpolatedTreeSurface, "Interpolated tree surface");
+    fromC->AppendSeparator();
+    add(fromC, kAppendMeshColorToA, "Append mesh color to &A");
+    add(fromC, kAppendMeshColorToB, "Append mesh color to &B");
+    menu->AppendSubMenu(fromC, "Import from &C");
+    add(menu, kExport, "&Export...");
+    menu->Append(CommandId::CustomPlugins, "Custom &Plugins");
+    menu->AppendSeparator();
+    add(menu, kGroup, "&Group");
+    add(menu, kUngroup, "&Ungroup");
+    add(menu, kRename, "&Rename");
+    add(menu, kDelete, "&Delete");
+    menu->AppendSeparator();
+    add(menu, kPrimitiveGrouping, "&Primitive grouping...");
+    add(menu, kSpeciesAverage, "Create species a&verage...");
+    add(menu, kRetrodeform, "Re&trodeform...");
+    if (const auto* app = dynamic_cast<const CTessorelApp*>(wxTheApp))
+        app->BuildPluginMenu(*menu);
+    return menu;
+}
+
+void CDatabaseTreeView::DeleteSelectedItems()
+{
+    const std::vector<wxTreeItemId> selected = GetSelectedItems();
+    CModelDatabase* database = GetDatabase();
+    if (selected.empty() || database == nullptr)
+        return;
+    if (Platform::ShowMessage("Are you sure you want to delete these items?", "Deleting...",
+                              Platform::MessageButtons::YesNo,
+                              Platform::MessageIcon::Error) != Platform::MessageAnswer::Yes)
+        return;
+    wxBusyCursor wait;
+    std::vector<int> ids;
+    for (const wxTreeItemId& item : selected)
+        ids.push_back(GetItemIdOf(item));
+    for (int id : ids)
+    {
+        UnloadItemFromPanes(id);
+        if (id != 0)
+            database->DeleteItem(id);
+    }
+    NotifyProjectChanged();
+}
+
+void CDatabaseTreeView::GroupSelectedItems()
+{
+    CModelDatabase* database = GetDatabase();
+    std::vector<int> ids;
+    for (const wxTreeItemId& item : GetSelectedItems())
+        if (const int id = GetItemIdOf(item); id != 0)
+            ids.push_back(id);
+    int groupId = 0;
+    if (database == nullptr || !database->GroupItems(ids, groupId) || groupId == 0)
+    {
+        NotifyProjectChanged();
+        return;
+    }
+    NotifyProjectChanged();
+    const wxTreeItemId group = FindTreeItem(groupId);
+    SelectOnly(group);
+    EditLabel(group);
+}
+
+void CDatabaseTreeView::UngroupSelectedItem()
+{
+    const std::vector<wxTreeItemId> selected = GetSelectedItems();
+    if (CModelDatabase* database = GetDatabase(); database != nullptr && !selected.empty())
+        database->Ungroup(GetItemIdOf(selected.front()));
+    NotifyProjectChanged();
+}
+
+void CDatabaseTreeView::RenameSelectedItem()
+{
+    const std::vector<wxTreeItemId> selected = GetSelectedItems();
+    CModelDatabase* database = GetDatabase();
+    if (selected.empty() || database == nullptr)
+        return;
+    const int id = GetItemIdOf(selected.front());
+    UnloadItemFromPanes(id);
+    CGetTextDialog dialog(this);
+    dialog.SetText(wxString::FromUTF8(database->GetItem(id).GetName()));
+    dialog.SetPrompt("&Name:");
+    dialog.SetCaption("Change name");
+    if (dialog.ShowModal() != wxID_OK)
+        return;
+    const std::string name = dialog.GetText().utf8_string();
+    const int existing = database->FindItem(name, 0, false);
+    if (existing != 0 && existing != id)
+    {
+        Platform::ShowMessage("An item with that name already exists.", "Already Exists");
+        return;
+    }
+    const int type = database->GetItem(id).GetType();
+    if ((type == CModelDatabase::kTypeModel || type == CModelDatabase::kTypePoints) &&
+        Platform::ShowMessage("Renaming this item will invalidate all correspondences that may have been "
+                              "established.\r\n\r\nDo you want to continue?",
+                              "Delete Correspondences", Platform::MessageButtons::YesNoCancel,
+                              Platform::MessageIcon::Question) != Platform::MessageAnswer::Yes)
+        return;
+    database->GetItem(id).SetName(name);
+    RefreshTree();
+}
+
+void CDatabaseTreeView::OpenSelectedItem()
+{
+    const std::vector<wxTreeItemId> selected = GetSelectedItems();
+    CModelDatabase* database = GetDatabase();
+    if (selected.size() != 1 || database == nullptr)
+        return;
+    const int id = GetItemIdOf(selected.front());
+    if (id == 0)
+        return;
+    Toolbox::CMemoryFile payload;
+    if (!database->GetFileData(id, payload))
+    {
+        Platform::ShowMessage("Error getting file data from database");
+        return;
+    }
+    if (database->GetItem(id).GetType() == CModelDatabase::kTypeModel)
+    {
+        auto* app = dynamic_cast<CTessorelApp*>(wxTheApp);
+        auto* document = app ? dynamic_cast<CPlyDocument*>(app->OpenDocumentOfType("Ply")) : nullptr;
+        std::string error;
+        if (document != nullptr && !document->ReadMesh(payload, error))
+            Platform::ShowMessage(error, {}, Platform::MessageButtons::Ok, Platform::MessageIcon::Error);
+        return;
+    }
+    const std::string extension = database->GetItemExtension(id);
+    if (!IsOpenableExtension(extension))
+    {
+        Platform::ShowMessage("Items of the type \"" + extension + "\" are not opened with another program.",
+                              {}, Platform::MessageButtons::Ok, Platform::MessageIcon::Warning);
+        return;
+    }
+    // A new file only this user can read and write, under a name nobody can guess.
+    std::string path = wxFileName::GetTempDir().utf8_string() + "/TessorelXXXXXX" + extension;
+    const int handle = mkstemps(path.data(), static_cast<int>(extension.size()));
+    const bool written = handle >= 0 && write(handle, payload.GetBuffer(), payload.GetSize()) ==
+                                            static_cast<ssize_t>(payload.GetSize());
+    if (handle >= 0)
+        close(handle);
+    if (!written)
+    {
+        if (handle >= 0)
+            std::remove(path.c_str());
+        Platform::ShowMessage("Could not open/write temporary file: " + path);
+        return;
+    }
+    m_temporaryFiles.push_back(path);
+    wxLaunchDefaultApplication(wxString::FromUTF8(path));
+}
+
+void CDatabaseTreeView::ImportMeshAsModel(const CMesh& mesh, const CLandmarkData& landmarks)
+{
+    CModelDatabase* database = GetDatabase();
+    if (database == nullptr)
+        return;
+    const std::vector<wxTreeItemId> selected = GetSelectedItems();
+    const int place = selected.empty() ? 0 : database->FindEnclosingGroup(GetItemIdOf(selected.front()));
+    const std::string name = FirstFreeName(*database, "Model%d", 9999);
+    Toolbox::CMemoryFile meshFile;
+    Toolbox::CMemoryFile landmarkFile;
+    std::string error;
+    if (!CPlyFile::WriteMesh(meshFile, mesh, false, CProgressManager(), error) ||
+        !landmarks.Write(landmarkFile))
+    {
+        Platform::ShowMessage(error.empty() ? "The mesh could not be stored." : error);
+        return;
+    }
+    CImportQuestions questions;
+    SetUpQuestions(questions);
+    int id = 0;
+    database->ImportModel(meshFile, landmarkFile, name, ".ply", place, questions, id);
+    NotifyProjectChanged();
+    if (id != 0)
+        SelectOnly(FindTreeItem(id));
+}
+
+void CDatabaseTreeView::OnImportFromC(wxCommandEvent& event)
+{
+    if (m_ownerView == nullptr || !TreeCommandRules::IsEnabled(event.GetId(), GetCommandState()))
+        return;
+    CPointSetRegistrationWindow* paneC = m_ownerView->GetPaneC();
+    switch (event.GetId())
+    {
+    case kImportBlueSurface:
+        ImportMeshAsModel(paneC->GetBlueMesh(), CLandmarkData(paneC->GetLandmarks()));
+        break;
+    case kImportRedSurface:
+        ImportMeshAsModel(paneC->GetRedMesh(), CLandmarkData(paneC->GetLandmarks()));
+        break;
+    case kImportBothAsOne:
+        ImportMeshAsModel(paneC->GetCombinedMesh(), CLandmarkData(paneC->GetLandmarks()));
+        break;
+    default:
+        ImportMeshAsModel(paneC->GetCurrentMesh(), CLandmarkData(paneC->GetLandmarks()));
+        break;
+    }
+}

@@ -1,0 +1,174 @@
+// The project tree's workers: loading an item into pane A or B, and importing files into the project.
+// Workers report back with calls sent to the UI thread; a call that arrives after the tree window went
+// does nothing.
+#include "project/ui/CDatabaseTreeView.h"
+
+#include "editor/ui/CRegistrationDocument.h"
+#include "editor/ui/CRegistrationView.h"
+#include "editor/ui/panes/CMeshDataRegistrationWindow.h"
+#include "frame/CTessorelApp.h"
+#include "landmarks/CLandmarkReadError.h"
+#include "platform/Reporter.h"
+#include "platform/UiThread.h"
+#include "project/CImportQuestions.h"
+#include "project/CMergeOrReplaceSettings.h"
+#include "project/CModelDatabase.h"
+#include "project/COverwriteSettings.h"
+#include "project/LoadIntoMeshData.h"
+#include "project/ui/CMergeOrReplaceDialog.h"
+#include "project/ui/COverwriteDialog.h"
+#include "toolbox/CProgressManager.h"
+
+#include <wx/filedlg.h>
+
+#include <atomic>
+
+namespace
+{
+constexpr const char* kImportFilter =
+    "Relevant Files (*.ply;*.stl;*.obj;*.dta;*.pts)|*.ply;*.stl;*.obj;*.dta;*.pts|PLY Files (*.ply)|*.ply|"
+    "STL Files (*.stl)|*.stl|NTSys Files (*.dta)|*.dta|Point Files (*.pts)|*.pts|Text Files (*.txt)|*.txt|"
+    "All Files (*.*)|*.*";
+
+void ReportLoadFailure(const CLoadResult& result)
+{
+    if (result.landmarkFailure)
+        Platform::ShowMessage(CLandmarkReadError::GetText(result.newerVersion, false), {},
+                              Platform::MessageButtons::Ok, Platform::MessageIcon::Error);
+    else
+        Platform::ShowMessage("The item could not be loaded.\r\n\r\n" + result.error, {},
+                              Platform::MessageButtons::Ok, Platform::MessageIcon::Error);
+}
+} // namespace
+
+void CDatabaseTreeView::SetUpQuestions(CImportQuestions& questions)
+{
+    questions.mergeQuestion = [](const std::string& text, int* answer)
+    {
+        Platform::SendToUiThread(
+            [&]()
+            {
+                CMergeOrReplaceSettings settings;
+                settings.text = text;
+                CMergeOrReplaceDialog dialog(wxTheApp ? wxTheApp->GetTopWindow() : nullptr, settings);
+                *answer = CMergeOrReplaceSettings::ToMergeAnswer(dialog.ShowModal());
+            });
+    };
+    questions.overwriteQuestion = [](const std::string& first, const std::string& middle,
+                                     const std::string& last, bool* yesToAll, bool* noToAll, bool* cancel)
+    {
+        *cancel = false;
+        if (*noToAll)
+            return false;
+        if (*yesToAll)
+            return true;
+        bool yes = false;
+        Platform::SendToUiThread(
+            [&]()
+            {
+                COverwriteSettings settings;
+                settings.middleText = middle;
+                if (!first.empty())
+                    settings.firstText = first;
+                if (!last.empty())
+                    settings.lastText = last;
+                COverwriteDialog dialog(wxTheApp ? wxTheApp->GetTopWindow() : nullptr, settings);
+                yes = COverwriteSettings::Interpret(dialog.ShowModal(), *yesToAll, *noToAll, *cancel);
+            });
+        return yes;
+    };
+    questions.report = [](const std::string& text) { Platform::ShowMessage(text); };
+}
+
+void CDatabaseTreeView::LoadIntoPane(bool isA)
+{
+    CRegistrationDocument* document = GetProjectDocument();
+    const std::vector<wxTreeItemId> selected = GetSelectedItems();
+    if (document == nullptr || m_ownerView == nullptr || selected.size() != 1)
+        return;
+    const int id = GetItemIdOf(selected.front());
+    CMeshDataRegistrationWindow* pane = isA ? m_ownerView->GetPaneA() : m_ownerView->GetPaneB();
+    CMeshBlend::CMeshData& target = isA ? document->GetMeshDataA() : document->GetMeshDataB();
+    // Unsaved edits of the specimen now in the pane reach the project first; a pane showing the item
+    // gives it up.
+    if (!pane->WritePaneLandmarks())
+        m_ownerView->ReportWriteFailure(isA ? "A" : "B");
+    UnloadItemFromPanes(id);
+    pane->SetLoading(true);
+    CProgressManager progress;
+    m_ownerView->InitProgressManager(progress);
+    CModelDatabase* database = &document->GetDatabase();
+    CRegistrationView* view = m_ownerView;
+    std::shared_ptr<std::atomic<bool>> alive = m_alive;
+    m_workers.Start(
+        [database, id, &target, progress, view, alive, isA]()
+        {
+            const CLoadResult result = LoadIntoMeshData(*database, id, target, progress);
+            if (!result.loaded)
+                ReportLoadFailure(result);
+            Platform::SendToUiThread(
+                [&]()
+                {
+                    if (*alive)
+                        view->OnMeshLoaded(isA);
+                });
+        });
+}
+
+void CDatabaseTreeView::OnImportCommand(wxCommandEvent& event)
+{
+    if (!TreeCommandRules::IsEnabled(event.GetId(), GetCommandState()))
+        return;
+    wxFileDialog dialog(nullptr, "Open", wxEmptyString, wxEmptyString, kImportFilter,
+                        wxFD_OPEN | wxFD_MULTIPLE | wxFD_FILE_MUST_EXIST);
+    if (dialog.ShowModal() != wxID_OK)
+        return;
+    wxArrayString paths;
+    dialog.GetPaths(paths);
+    std::vector<std::string> files;
+    for (const wxString& path : paths)
+        files.push_back(path.utf8_string());
+    ImportFiles(files);
+}
+
+void CDatabaseTreeView::ImportFiles(const std::vector<std::string>& paths)
+{
+    CRegistrationDocument* document = GetProjectDocument();
+    if (document == nullptr || m_ownerView == nullptr || paths.empty())
+        return;
+    m_ownerView->SetBusy(true);
+    m_ownerView->OnStoreLandmarks();
+    const std::vector<wxTreeItemId> selected = GetSelectedItems();
+    const int place = selected.size() == 1 ? GetItemIdOf(selected.front()) : 0;
+    CProgressManager progress;
+    m_ownerView->InitProgressManager(progress);
+    CModelDatabase* database = &document->GetDatabase();
+    std::shared_ptr<std::atomic<bool>> alive = m_alive;
+    const auto* app = dynamic_cast<const CTessorelApp*>(wxTheApp);
+    const std::string missingValue = app ? app->GetMissingValue() : std::string("9999");
+    m_workers.Start(
+        [this, database, paths, place, progress, alive, missingValue]()
+        {
+            CImportQuestions questions;
+            SetUpQuestions(questions);
+            const int n = static_cast<int>(paths.size());
+            for (int i = 0; i < n && *alive; ++i)
+            {
+                progress.SetProgress(i + 1, n + 1);
+                int id = 0;
+                database->ImportFile(paths[static_cast<std::size_t>(i)], place, questions, id, missingValue);
+                if (questions.cancelled)
+                    break;
+            }
+            progress.SetProgress(n + 1, n + 1);
+            Platform::SendToUiThread(
+                [&]()
+                {
+                    if (!*alive || m_ownerView == nullptr || m_ownerView->IsClosing())
+                        return;
+                    m_ownerView->OnReloadLandmarks();
+                    m_ownerView->SetBusy(false);
+                    NotifyProjectChanged();
+                });
+        });
+}

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <atomic>
+#include <functional>
+#include <list>
+#include <memory>
+#include <thread>
+
+// The worker threads a window started. Each worker runs its task and then marks itself finished; the
+// window waits for all of them before it goes (WaitForAll), handling the calls the workers send to the UI
+// thread meanwhile, so a worker that waits for an answer is never left waiting.
+class CWorkerThreads
+{
+public:
+    CWorkerThreads() = default;
+    // Waits for every worker.
+    ~CWorkerThreads();
+    CWorkerThreads(const CWorkerThreads&) = delete;
+    CWorkerThreads& operator=(const CWorkerThreads&) = delete;
+
+    // Starts task on a new thread. Finished workers are joined first.
+    void Start(std::function<void()> task);
+    // Processes the UI thread's pending calls until every worker has finished, then joins them. UI thread.
+    void WaitForAll();
+    // True while some worker has not finished.
+    bool IsRunning() const;
+
+private:
+    struct CWorker
+    {
+        std::thread thread;
+        std::shared_ptr<std::atomic<bool>> finished;
+    };
+    void JoinFinished();
+
+    std::list<CWorker> m_workers;
+};

@@ -1,0 +1,419 @@
+// The project window in the real program: a generated project opened through the document manager, items
+// loaded into panes A and B on the workers, the tree's command enabling while loads run, saving, closing
+// during a load, and a project that can only be read.
+#include "common/GuiTest.h"
+
+#include "editor/ui/CRegistrationDocument.h"
+#include "editor/ui/CRegistrationView.h"
+#include "editor/ui/CSplitterChildFrame.h"
+#include "editor/ui/panes/CMeshDataRegistrationWindow.h"
+#include "editor/ui/panes/CPointSetRegistrationWindow.h"
+#include "frame/CMainFrame.h"
+#include "frame/CTessorelApp.h"
+#include "frame/CTessorelDocManager.h"
+#include "frame/CommandIds.h"
+#include "landmarks/CLandmarkData.h"
+#include "platform/Reporter.h"
+#include "project/CImportQuestions.h"
+#include "project/CMeshDatabase.h"
+#include "project/CModelDatabase.h"
+#include "project/TreeCommandRules.h"
+#include "project/ui/CDatabaseTreeView.h"
+#include "toolbox/CMemoryFile.h"
+#include "toolbox/CSimplePointSet.h"
+
+#include <gtest/gtest.h>
+#include <wx/wxprec.h>
+#ifndef WX_PRECOMP
+#include <wx/wx.h>
+#endif
+#include <wx/dcscreen.h>
+#include <wx/docview.h>
+#include <wx/evtloop.h>
+
+#include <GL/gl.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace
+{
+using namespace TreeCommandRules;
+
+// An octahedron of radius 1 at the origin as ASCII PLY.
+const char* const kOctahedron =
+    "ply\nformat ascii 1.0\nelement vertex 6\nproperty float x\nproperty float y\n"
+    "property float z\nelement face 8\nproperty list uchar int vertex_indices\n"
+    "end_header\n1 0 0\n-1 0 0\n0 1 0\n0 -1 0\n0 0 1\n0 0 -1\n"
+    "3 0 2 4\n3 2 1 4\n3 1 3 4\n3 3 0 4\n3 2 0 5\n3 1 2 5\n3 3 1 5\n3 0 3 5\n";
+
+void Fill(Toolbox::CMemoryFile& file, const std::string& bytes)
+{
+    file.WriteCharArray(bytes.data(), static_cast<unsigned>(bytes.size()));
+}
+
+CLandmarkData OnePoint(float x)
+{
+    CLandmarkData data;
+    CLandmarkPoint point;
+    point.position = Toolbox::CPoint<float>(x, 0, 0);
+    data.AddSinglePoint(data.FindOrAddPoint(point, -1));
+    return data;
+}
+
+// The project "Skulls": model "skull" (an octahedron with one landmark point), a broken model "broken"
+// (its payload is no PLY) and a point set "cast" of three points in group "Casts".
+void MakeProject(const std::string& path)
+{
+    ASSERT_TRUE(CModelDatabase::CreateNewFile("Skulls", path));
+    CModelDatabase database;
+    ASSERT_TRUE(database.Open(path));
+    CImportQuestions questions;
+    for (const auto& [name, mesh] : {std::pair{"skull", kOctahedron}, std::pair{"broken", "not a mesh"}})
+    {
+        Toolbox::CMemoryFile meshFile;
+        Toolbox::CMemoryFile landmarkFile;
+        Fill(meshFile, mesh);
+        OnePoint(1).Write(landmarkFile);
+        int id = 0;
+        ASSERT_TRUE(database.ImportModel(meshFile, landmarkFile, name, ".ply", 0, questions, id));
+    }
+    int group = 0;
+    ASSERT_TRUE(database.AddGroup("Casts", 0, group));
+    CSimplePointSet points;
+    for (float x : {0.0f, 1.0f, 2.0f})
+        points.AddPoint(Toolbox::CPoint<float>(x, 1, 0), false, 0);
+    ASSERT_TRUE(database.ImportPoints2(points, "cast", group, questions));
+    ASSERT_TRUE(database.UpdateFile());
+}
+
+int StoredPointCount(const std::string& path, const std::string& model)
+{
+    CModelDatabase database;
+    if (!database.Open(path, Toolbox::CGenericFile::kAccessRead, *new std::string))
+        return -1;
+    const int id = database.FindItem(model, 0, false);
+    std::unique_ptr<CMeshBlend::CMeshDatabase> storage(CMeshBlend::CMeshDatabase::Create(id, &database));
+    CLandmarkData data;
+    bool newer = false;
+    return storage->ReadLandmarks(data, newer) ? data.GetNumberOfPoints() : -1;
+}
+
+void FailOnAssert(const wxString& file, int line, const wxString& function, const wxString& condition,
+                  const wxString& message)
+{
+    ADD_FAILURE() << "wx assertion " << condition << " in " << function << " at " << file << ":" << line
+                  << ": " << message;
+}
+
+class ProjectWindowGuiTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        const testing::TestInfo* test = testing::UnitTest::GetInstance()->current_test_info();
+        m_folder = std::filesystem::temp_directory_path() / (std::string("tessorel-project-") + test->name());
+        std::filesystem::remove_all(m_folder);
+        std::filesystem::create_directories(m_folder);
+        setenv("XDG_CONFIG_HOME", m_folder.c_str(), 1);
+        m_previousApp = wxApp::GetInstance();
+        m_previousAssertHandler = wxSetAssertHandler(FailOnAssert);
+        m_reporterGuard = std::make_unique<Platform::CScopedReporter>(&m_reporter);
+        m_path = (m_folder / "skulls.tess").string();
+        MakeProject(m_path);
+        m_app = std::make_unique<CTessorelApp>();
+        ASSERT_TRUE(m_app->StartUp({}));
+        m_app->GetMainFrame()->SetSize(1200, 900);
+    }
+
+    void TearDown() override
+    {
+        m_app->ShutDown();
+        PumpUiEvents([] { return false; }, 50);
+        m_app.reset();
+        wxApp::SetInstance(m_previousApp);
+        wxSetAssertHandler(m_previousAssertHandler);
+        m_reporterGuard.reset();
+        std::filesystem::permissions(m_path, std::filesystem::perms::owner_write,
+                                     std::filesystem::perm_options::add);
+        std::filesystem::remove_all(m_folder);
+    }
+
+    // File Open of the project, as the recent-file list and dropped files open it.
+    CRegistrationView* Open()
+    {
+        wxDocument* document =
+            m_app->GetDocManager()->CreateDocument(wxString::FromUTF8(m_path), wxDOC_SILENT);
+        if (document == nullptr)
+            return nullptr;
+        auto* view = dynamic_cast<CRegistrationView*>(document->GetFirstView());
+        PumpUiEvents([view] { return view && view->GetPaneA()->IsShownOnScreen(); }, 3000);
+        PumpUiEvents([] { return false; }, 100);
+        return view;
+    }
+
+    CDatabaseTreeView& Tree(CRegistrationView& view) { return *view.GetTreeView(); }
+
+    void Select(CRegistrationView& view, const std::string& name)
+    {
+        CDatabaseTreeView& tree = Tree(view);
+        tree.SelectOnly(tree.FindTreeItem(tree.GetDatabase()->FindItem(name, 0, false)));
+    }
+
+    void SendCommand(int id)
+    {
+        wxCommandEvent event(wxEVT_MENU, id);
+        event.SetEventObject(m_app->GetMainFrame());
+        m_app->GetMainFrame()->ProcessWindowEvent(event);
+    }
+
+    // Whether the main frame's menu bar enables the command after an update round.
+    bool IsMenuEnabled(int id)
+    {
+        wxMenuBar* bar = m_app->GetMainFrame()->GetMenuBar();
+        for (size_t i = 0; i < bar->GetMenuCount(); ++i)
+            bar->GetMenu(i)->UpdateUI(m_app->GetMainFrame());
+        wxMenuItem* item = bar->FindItem(id);
+        return item != nullptr && item->IsEnabled();
+    }
+
+    void WaitForLoads(CRegistrationView& view)
+    {
+        PumpUiEvents([&] { return !view.GetPaneA()->IsLoading() && !view.GetPaneB()->IsLoading(); }, 10000);
+    }
+
+    // Draws the pane once with its context and reads the picture back (rows bottom first).
+    static std::vector<std::uint8_t> RenderPane(CRegistrationWindow& pane, int& width, int& height)
+    {
+        const wxSize size = pane.GetClientSize();
+        width = size.GetWidth();
+        height = size.GetHeight();
+        std::vector<std::uint8_t> pixels(static_cast<std::size_t>(width) * height * 3);
+        pane.LockContext();
+        if (pane.GetContext().MakeCurrent())
+        {
+            pane.GetContext().SetViewport(width, height);
+            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+            glMatrixMode(GL_MODELVIEW);
+            glPushMatrix();
+            pane.Render();
+            glPopMatrix();
+            glFinish();
+            glReadBuffer(GL_BACK);
+            glPixelStorei(GL_PACK_ALIGNMENT, 1);
+            glReadPixels(0, 0, width, height, GL_RGB, GL_UNSIGNED_BYTE, pixels.data());
+        }
+        pane.GetContext().ReleaseCurrent();
+        pane.UnlockContext();
+        return pixels;
+    }
+
+    // With TESSOREL_SCREENSHOT_DIR set, the main frame's picture is saved there as name.png.
+    void Screenshot(const std::string& name)
+    {
+        const char* folder = std::getenv("TESSOREL_SCREENSHOT_DIR");
+        if (folder == nullptr)
+            return;
+        PumpUiEvents([] { return false; }, 300);
+        wxFrame* frame = m_app->GetMainFrame();
+        const wxRect rect = frame->GetScreenRect();
+        wxBitmap bitmap(rect.width, rect.height);
+        wxMemoryDC memory(bitmap);
+        wxScreenDC screen;
+        memory.Blit(0, 0, rect.width, rect.height, &screen, rect.x, rect.y);
+        memory.SelectObject(wxNullBitmap);
+        bitmap.SaveFile(wxString::FromUTF8(std::string(folder) + "/" + name + ".png"), wxBITMAP_TYPE_PNG);
+    }
+
+    std::filesystem::path m_folder;
+    std::string m_path;
+    wxAppConsole* m_previousApp = nullptr;
+    wxAssertHandler_t m_previousAssertHandler = nullptr;
+    Platform::CRecordingReporter m_reporter;
+    std::unique_ptr<Platform::CScopedReporter> m_reporterGuard;
+    std::unique_ptr<CTessorelApp> m_app;
+};
+
+} // namespace
+
+TEST_F(ProjectWindowGuiTest, OpenLoadIntoASaveAndReopen)
+{
+    CRegistrationView* view = Open();
+    ASSERT_NE(nullptr, view);
+    auto* frame = dynamic_cast<CSplitterChildFrame*>(view->GetFrame());
+    ASSERT_NE(nullptr, frame);
+    EXPECT_TRUE(frame->IsMaximized());
+    EXPECT_EQ(CSplitterChildFrame::kTreeWidth, frame->GetSplitter()->GetSashPosition());
+    EXPECT_EQ(CSplitterChildFrame::kMinimumPaneWidth, frame->GetSplitter()->GetMinimumPaneSize());
+    CDatabaseTreeView& tree = Tree(*view);
+    EXPECT_EQ("Skulls", tree.GetItemText(tree.GetRootItem()));
+    EXPECT_EQ("A", view->GetButton(0)->GetLabel());
+    EXPECT_EQ("Primary", view->GetPaneC()->GetName());
+    // Only what the tree shows: the landmark children stay hidden.
+    EXPECT_EQ(tree.GetRootItem(), tree.FindTreeItem(tree.GetDatabase()->GetCorrespondenceItem(
+                                      tree.GetDatabase()->FindItem("skull", 0, false), false)));
+
+    Select(*view, "skull");
+    EXPECT_TRUE(IsMenuEnabled(kLoadIntoA));
+    SendCommand(kLoadIntoA);
+    WaitForLoads(*view);
+    EXPECT_EQ("A - skull", view->GetButton(0)->GetLabel());
+    CRegistrationDocument& document = *view->GetRegistrationDocument();
+    EXPECT_EQ(6, document.GetMeshDataA().GetMesh().GetVertexCount());
+    EXPECT_EQ(1, document.GetMeshDataA().GetLandmarks().GetNumberOfPoints());
+    EXPECT_EQ(CDatabaseTreeView::kImageModelA,
+              tree.GetItemImage(tree.FindTreeItem(tree.GetDatabase()->FindItem("skull", 0, false))));
+
+    int width = 0;
+    int height = 0;
+    const std::vector<std::uint8_t> pixels = RenderPane(*view->GetPaneA(), width, height);
+    ASSERT_GT(width, 20);
+    const auto at = [&](int x, int y)
+    {
+        const std::size_t i = (static_cast<std::size_t>(y) * width + x) * 3;
+        return std::array<int, 3>{pixels[i], pixels[i + 1], pixels[i + 2]};
+    };
+    // Beside the centre, off the principal axes drawn from it.
+    const auto centre = at(width / 2 + width / 20, height / 2 + width / 20);
+    EXPECT_GT(centre[0], centre[2] + 20) << "the orange surface at the centre";
+    const auto corner = at(2, height - 3);
+    EXPECT_GT(corner[0], 250);
+    EXPECT_GT(corner[2], 250) << "the white background in a corner";
+
+    Select(*view, "cast");
+    SendCommand(kLoadIntoB);
+    WaitForLoads(*view);
+    EXPECT_EQ("B - cast", view->GetButton(1)->GetLabel());
+    Screenshot("project-two-specimens");
+
+    // An edit of pane A reaches the file with File Save.
+    CLandmarkPoint point;
+    point.position = Toolbox::CPoint<float>(0, 1, 0);
+    document.GetMeshDataA().GetLandmarks().AddSinglePoint(
+        document.GetMeshDataA().GetLandmarks().FindOrAddPoint(point, -1));
+    EXPECT_TRUE(IsMenuEnabled(CommandId::FileSave));
+    EXPECT_FALSE(IsMenuEnabled(CommandId::FileSaveAs));
+    SendCommand(CommandId::FileSave);
+    const int items = static_cast<int>(tree.GetDatabase()->GetItems().size());
+    EXPECT_TRUE(document.Close());
+    document.DeleteAllViews();
+    PumpUiEvents([] { return false; }, 100);
+    EXPECT_EQ(2, StoredPointCount(m_path, "skull"));
+
+    CRegistrationView* again = Open();
+    ASSERT_NE(nullptr, again);
+    EXPECT_EQ(items, static_cast<int>(Tree(*again).GetDatabase()->GetItems().size()));
+    EXPECT_EQ("A", again->GetButton(0)->GetLabel());
+    EXPECT_TRUE(m_reporter.Texts().empty()) << m_reporter.Texts().front();
+}
+
+TEST_F(ProjectWindowGuiTest, CommandsWaitForARunningLoadAndAFailedLoadEmptiesThePane)
+{
+    CRegistrationView* view = Open();
+    ASSERT_NE(nullptr, view);
+    Select(*view, "skull");
+    SendCommand(kLoadIntoA);
+    // Until the load has reported back, nothing that reads or changes the project may start.
+    EXPECT_TRUE(view->GetPaneA()->IsLoading());
+    for (int id : {kLoadIntoA, kLoadIntoB, kDelete, kRename, kImport, kOpenItem})
+        EXPECT_FALSE(IsMenuEnabled(id)) << id;
+    WaitForLoads(*view);
+    // The tree was rebuilt when the load ended.
+    Select(*view, "skull");
+    for (int id : {kLoadIntoA, kLoadIntoB, kDelete, kRename, kImport, kOpenItem})
+        EXPECT_TRUE(IsMenuEnabled(id)) << id;
+
+    // A model whose mesh cannot be read: the pane ends empty, with no back end of either item.
+    Select(*view, "broken");
+    SendCommand(kLoadIntoA);
+    WaitForLoads(*view);
+    CRegistrationDocument& document = *view->GetRegistrationDocument();
+    EXPECT_FALSE(document.GetMeshDataA().HasStorage());
+    EXPECT_EQ(0, document.GetMeshDataA().GetMesh().GetVertexCount());
+    EXPECT_EQ("A", view->GetButton(0)->GetLabel());
+    ASSERT_EQ(1u, m_reporter.Texts().size());
+    EXPECT_NE(std::string::npos, m_reporter.Texts().front().find("could not be loaded"));
+}
+
+TEST_F(ProjectWindowGuiTest, ClosingDuringALoadWaitsForIt)
+{
+    CRegistrationView* view = Open();
+    ASSERT_NE(nullptr, view);
+    Select(*view, "skull");
+    SendCommand(kLoadIntoA);
+    wxDocument* document = view->GetDocument();
+    ASSERT_TRUE(document->Close());
+    document->DeleteAllViews();
+    PumpUiEvents([] { return false; }, 100);
+    EXPECT_EQ(1, StoredPointCount(m_path, "skull"));
+    EXPECT_NE(nullptr, Open());
+}
+
+TEST_F(ProjectWindowGuiTest, ReadOnlyProjectSaysSoAndOffersNoChanges)
+{
+    // A project that cannot be written: write-protected, and (also for a user who may write anything) with
+    // one more counted item whose room runs past the end of the file, which opens it read-only.
+    {
+        std::fstream file(m_path, std::ios::binary | std::ios::in | std::ios::out);
+        std::uint32_t count = 0;
+        file.seekg(108);
+        file.read(reinterpret_cast<char*>(&count), sizeof count);
+        ++count;
+        file.seekp(108);
+        file.write(reinterpret_cast<const char*>(&count), sizeof count);
+        std::string header(116, '\0');
+        const std::uint32_t fields[] = {99, 4};
+        std::memcpy(header.data(), fields, sizeof fields);
+        header[8] = 'x';
+        const std::uint32_t size = 0x7FFFFFF0u;
+        std::memcpy(header.data() + 112, &size, sizeof size);
+        file.seekp(0, std::ios::end);
+        file.write(header.data(), static_cast<std::streamsize>(header.size()));
+    }
+    std::filesystem::permissions(m_path,
+                                 std::filesystem::perms::owner_write | std::filesystem::perms::group_write |
+                                     std::filesystem::perms::others_write,
+                                 std::filesystem::perm_options::remove);
+    CRegistrationView* view = Open();
+    ASSERT_NE(nullptr, view);
+    const std::vector<std::string> texts = m_reporter.Texts();
+    ASSERT_FALSE(texts.empty());
+    EXPECT_EQ(CRegistrationDocument::kReadOnlyMessage, texts.back());
+    EXPECT_EQ(1, std::count(texts.begin(), texts.end(), CRegistrationDocument::kReadOnlyMessage));
+    Select(*view, "skull");
+    EXPECT_FALSE(IsMenuEnabled(CommandId::FileSave));
+    EXPECT_FALSE(IsMenuEnabled(kDelete));
+    EXPECT_FALSE(IsMenuEnabled(kImport));
+    EXPECT_TRUE(IsMenuEnabled(kLoadIntoA));
+    SendCommand(kLoadIntoA);
+    WaitForLoads(*view);
+    EXPECT_EQ("A - skull", view->GetButton(0)->GetLabel());
+    EXPECT_TRUE(view->GetPaneA()->IsReadOnly());
+}
+
+TEST_F(ProjectWindowGuiTest, LayoutCommandsAndCaptionButtons)
+{
+    CRegistrationView* view = Open();
+    ASSERT_NE(nullptr, view);
+    SendCommand(CRegistrationView::kViewA);
+    EXPECT_TRUE(view->GetPaneA()->IsShown());
+    EXPECT_FALSE(view->GetPaneB()->IsShown());
+    EXPECT_FALSE(view->GetPaneC()->IsShown());
+    const wxSize client = view->GetViewWindow()->GetClientSize();
+    EXPECT_EQ(client.GetWidth() - 1, view->GetPaneA()->GetSize().GetWidth());
+    SendCommand(CRegistrationView::kViewA);
+    EXPECT_TRUE(view->GetPaneB()->IsShown());
+    EXPECT_EQ(0, view->GetLayout().GetMode());
+    EXPECT_EQ(0, view->GetLayout().GetPane(CPaneLayout::kMain));
+    // Button B swaps pane B into the large slot; a second press only gives it the focus.
+    wxCommandEvent press(wxEVT_BUTTON, CRegistrationView::kButtonB);
+    view->GetButton(1)->GetEventHandler()->ProcessEvent(press);
+    EXPECT_EQ(1, view->GetLayout().GetPane(CPaneLayout::kMain));
+    EXPECT_EQ(0, view->GetLayout().GetPane(CPaneLayout::kBottomLeft));
+    EXPECT_GT(view->GetPaneB()->GetSize().GetWidth(), view->GetPaneA()->GetSize().GetWidth());
+}

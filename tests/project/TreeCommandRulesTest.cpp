@@ -1,0 +1,118 @@
+// When the project tree's commands are enabled, by selection, flags and pane contents.
+#include "project/CModelDatabase.h"
+#include "project/FirstFreeName.h"
+#include "project/TreeCommandRules.h"
+
+#include "ProjectTestSupport.h"
+
+using namespace TreeCommandRules;
+
+namespace
+{
+constexpr CSelectedItem aRoot{0, 0};
+constexpr CSelectedItem aModel{1, CModelDatabase::kTypeModel};
+constexpr CSelectedItem aPointSet{2, CModelDatabase::kTypePoints};
+constexpr CSelectedItem aDocument{3, CModelDatabase::kTypeDocument};
+constexpr CSelectedItem aGroup{4, CModelDatabase::kTypeGroup};
+constexpr CSelectedItem aTree{5, CModelDatabase::kTypeTree};
+
+CState Selecting(std::vector<CSelectedItem> items)
+{
+    CState state;
+    state.selection = std::move(items);
+    return state;
+}
+} // namespace
+
+TEST(TreeCommandRulesTest, SelectionRules)
+{
+    struct Case
+    {
+        int command;
+        std::vector<CSelectedItem> selection;
+        bool enabled;
+    };
+    const Case cases[] = {
+        {kDelete, {}, false},
+        {kDelete, {aRoot}, true},
+        {TreeCommandRules::kGroup, {aModel}, false},
+        {TreeCommandRules::kGroup, {aModel, aPointSet}, true},
+        {kUngroup, {aGroup}, true},
+        {kUngroup, {aModel}, false},
+        {kUngroup, {aGroup, aModel}, false},
+        {kRename, {aModel}, true},
+        {kRename, {aPointSet}, true},
+        {kRename, {aGroup}, true},
+        {kRename, {aTree}, true},
+        {kRename, {aDocument}, false},
+        {kRename, {aRoot}, false},
+        {kLoadIntoA, {aModel}, true},
+        {kLoadIntoB, {aPointSet}, true},
+        {kLoadIntoA, {aGroup}, false},
+        {kLoadIntoA, {aModel, aPointSet}, false},
+        {kLoadIntoB, {aRoot}, false},
+        {kOpenItem, {aModel}, true},
+        {kOpenItem, {aDocument}, true},
+        {kOpenItem, {aPointSet}, false},
+        {kImport, {}, true},
+        {kIntoProject, {aGroup, aModel}, true},
+        // Later features stay greyed.
+        {kExport, {aModel}, false},
+        {kSpeciesAverage, {aModel, aModel}, false},
+        {kNewTree, {}, false},
+        {kPrimitiveGrouping, {aModel}, false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.enabled, IsEnabled(c.command, Selecting(c.selection)))
+            << c.command << " with " << c.selection.size() << " selected";
+}
+
+TEST(TreeCommandRulesTest, BusyLoadingAndReadOnlyBlockWhatChangesTheProject)
+{
+    for (const auto blocked : {&CState::busy, &CState::loadingA, &CState::loadingB})
+    {
+        CState state = Selecting({aModel, aPointSet});
+        state.*blocked = true;
+        for (int command : {kDelete, TreeCommandRules::kGroup, kImport, kIntoProject})
+            EXPECT_FALSE(IsEnabled(command, state)) << command;
+        state.selection = {aModel};
+        for (int command : {kLoadIntoA, kLoadIntoB, kRename, kOpenItem})
+            EXPECT_FALSE(IsEnabled(command, state)) << command;
+    }
+    CState readOnly = Selecting({aModel});
+    readOnly.readOnly = true;
+    EXPECT_FALSE(IsEnabled(kDelete, readOnly));
+    EXPECT_FALSE(IsEnabled(kRename, readOnly));
+    EXPECT_FALSE(IsEnabled(kImport, readOnly));
+    EXPECT_TRUE(IsEnabled(kLoadIntoA, readOnly));
+}
+
+TEST(TreeCommandRulesTest, PaneCMeshesEnableImportFromC)
+{
+    CState state;
+    EXPECT_FALSE(IsEnabled(kImportBlueSurface, state));
+    state.blueVertices = 10;
+    EXPECT_TRUE(IsEnabled(kImportBlueSurface, state));
+    EXPECT_FALSE(IsEnabled(kImportBothAsOne, state));
+    state.redVertices = 4;
+    EXPECT_TRUE(IsEnabled(kImportBothAsOne, state));
+    // Colours go to a mesh of exactly as many vertices.
+    state.verticesA = 10;
+    state.verticesB = 9;
+    EXPECT_TRUE(IsEnabled(kAppendMeshColorToA, state));
+    EXPECT_FALSE(IsEnabled(kAppendMeshColorToB, state));
+}
+
+TEST(FirstFreeNameTest, TakesTheFirstNumberNoItemCarries)
+{
+    ProjectTest::TempFolder folder;
+    const std::string path = folder.File("names.tess");
+    ASSERT_TRUE(CModelDatabase::CreateNewFile("names", path));
+    CModelDatabase database;
+    ASSERT_TRUE(database.Open(path));
+    int id = 0;
+    ASSERT_TRUE(database.AddGroup("model1", 0, id));
+    ASSERT_TRUE(database.AddGroup("Model3", 0, id));
+    EXPECT_EQ("Model2", FirstFreeName(database, "Model%d", 9999));
+    EXPECT_EQ("Model1", FirstFreeName(database, "Model%d", 1));
+}
