@@ -30,6 +30,8 @@ struct CExportParameters
     CProgressManager progress;
     // The output folder, ending with the path separator.
     std::string folder;
+    // The name of the project copy's file (".tess" is appended when missing).
+    std::string projectFileName;
     // Pairs (format code, item id) in the dialog's order.
     std::vector<std::pair<int, int>> jobs;
     // The overwrite question ("to all" answers carry over within the run) and the reporter.

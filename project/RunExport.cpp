@@ -1,6 +1,8 @@
 #include "project/RunExport.h"
 
+#include "project/AskFileOverwrite.h"
 #include "project/CExportParameters.h"
+#include "project/CExportProjectCopy.h"
 #include "project/CMeshDatabase.h"
 #include "project/CModelDatabase.h"
 #include "project/CModelDatabaseItems.h"
@@ -16,7 +18,6 @@
 #include "toolbox/WriteWholeFile.h"
 
 #include <cstdio>
-#include <filesystem>
 #include <memory>
 #include <vector>
 
@@ -37,39 +38,12 @@ void CopyBytes(const Toolbox::CMemoryFile& file, std::size_t size, std::vector<s
     bytes.assign(begin, begin + size);
 }
 
-// Asks before an existing file is replaced; "to all" answers are kept in the run's questions.
-Outcome AskOverwrite(const std::string& path, CImportQuestions& questions)
-{
-    std::error_code ignored;
-    if (!std::filesystem::exists(path, ignored))
-        return Outcome::kWritten;
-    if (questions.overwriteAnswer == CImportQuestions::kOverwriteYesToAll)
-        return Outcome::kWritten;
-    if (questions.overwriteAnswer == CImportQuestions::kOverwriteNoToAll || !questions.overwriteQuestion)
-        return Outcome::kSkipped;
-    bool yesToAll = false;
-    bool noToAll = false;
-    bool cancel = false;
-    const bool yes = questions.overwriteQuestion(
-        "The file", path, "already exists. Do you want to overwrite the file?", &yesToAll, &noToAll, &cancel);
-    if (yesToAll)
-        questions.overwriteAnswer = CImportQuestions::kOverwriteYesToAll;
-    if (noToAll)
-        questions.overwriteAnswer = CImportQuestions::kOverwriteNoToAll;
-    if (cancel)
-    {
-        questions.cancelled = true;
-        return Outcome::kCancelled;
-    }
-    return yes ? Outcome::kWritten : Outcome::kSkipped;
-}
-
 // Writes bytes to path through a temporary file, after the overwrite question.
 Outcome WriteFile(const std::string& path, std::span<const std::uint8_t> bytes, CImportQuestions& questions)
 {
-    const Outcome answer = AskOverwrite(path, questions);
-    if (answer != Outcome::kWritten)
-        return answer;
+    const FileOverwrite answer = AskFileOverwrite(path, questions);
+    if (answer != FileOverwrite::kWrite)
+        return answer == FileOverwrite::kCancel ? Outcome::kCancelled : Outcome::kSkipped;
     std::string error;
     if (!WriteWholeFile(path, bytes, error))
     {
@@ -208,26 +182,30 @@ bool RunExport(CExportParameters& p)
     if (!p.database)
         return false;
     const int n = static_cast<int>(p.jobs.size());
+    CExportProjectCopy copy;
     bool ok = true;
-    for (int k = 0; k < n; ++k)
+    for (int k = 0; k < n && !p.questions.cancelled; ++k)
     {
         if (!p.progress.SetProgress(k, n + 1))
             return false;
         const auto [code, item] = p.jobs[static_cast<std::size_t>(k)];
-        // The point-set formats and the project copy are not built yet: refused, never skipped silently.
+        if (code == CExportParameters::kProjectCopy)
+        {
+            ok = copy.Add(*p.database, item, p.folder, p.projectFileName, p.questions) && ok;
+            continue;
+        }
+        // The point-set formats are not built yet: refused, never skipped silently.
         if (code < CExportParameters::kPly || code > CExportParameters::kDimensions ||
-            code == CExportParameters::kNtsys || code == CExportParameters::kPoints ||
-            code == CExportParameters::kProjectCopy)
+            code == CExportParameters::kNtsys || code == CExportParameters::kPoints)
         {
             p.questions.Report("This export format is not available.");
             ok = false;
             continue;
         }
-        const Outcome outcome = RunJob(p, code, item);
-        if (outcome == Outcome::kCancelled)
-            return false;
-        ok = ok && outcome != Outcome::kFailed;
+        ok = RunJob(p, code, item) != Outcome::kFailed && ok;
     }
+    p.progress.SetProgress(n, n + 1);
+    ok = copy.Finish(p.questions) && ok;
     p.progress.SetProgress(n + 1, n + 1);
-    return ok;
+    return ok && !p.questions.cancelled;
 }

@@ -204,3 +204,54 @@ TEST_F(ExportTest, FailedFilesAreReportedLeaveNothingAndTheExportGoesOn)
     EXPECT_EQ((std::vector<std::string>{"jaw.ply", "skull.ply"}), FolderEntries());
     EXPECT_TRUE(std::filesystem::is_directory(out + "/skull.ply"));
 }
+
+TEST_F(ExportTest, ProjectCopyKeepsCopiedParentsAndIsRenamedIntoPlace)
+{
+    int group = 0;
+    ASSERT_TRUE(database.AddGroup("bones", 0, group));
+    ASSERT_TRUE(database.SetParent(jaw, group));
+    struct Case
+    {
+        std::string name;
+        std::string file;
+        std::vector<int> items;
+        bool jawInGroup;
+    };
+    const std::vector<Case> cases = {
+        {"copy", "copy.tess", {group, jaw}, true},
+        {"Copy.TESS", "Copy.TESS", {jaw}, false},
+        {"notes.txt", "notes.txt.tess", {jaw, skull}, false},
+    };
+    for (const Case& c : cases)
+    {
+        parameters.projectFileName = c.name;
+        parameters.jobs.clear();
+        for (const int item : c.items)
+            parameters.jobs.emplace_back(CExportParameters::kProjectCopy, item);
+        ASSERT_TRUE(RunExport(parameters)) << testing::PrintToString(messages);
+        CModelDatabase copy;
+        ASSERT_TRUE(copy.Open(out + "/" + c.file)) << c.file;
+        const std::vector<int> top = copy.GetChildren(0);
+        ASSERT_EQ(c.jawInGroup ? 1u : c.items.size(), top.size()) << c.file;
+        const int jawParent = c.jawInGroup ? top[0] : 0;
+        const std::vector<int> inside = copy.GetChildren(jawParent);
+        const auto found = std::find_if(inside.begin(), inside.end(),
+                                        [&](int id) { return copy.GetItem(id).GetName() == "jaw"; });
+        ASSERT_NE(inside.end(), found) << c.file;
+        EXPECT_EQ(kTrianglePly, ReadPayload(copy, *found));
+        copy.Close();
+    }
+    EXPECT_EQ((std::vector<std::string>{"Copy.TESS", "copy.tess", "notes.txt.tess"}), FolderEntries());
+}
+
+TEST_F(ExportTest, ProjectCopyThatCannotBeRenamedLeavesNothing)
+{
+    std::filesystem::create_directories(out + "/copy.tess/inside");
+    parameters.projectFileName = "copy";
+    parameters.jobs = {{CExportParameters::kProjectCopy, skull}};
+    answers = {"yes"};
+    EXPECT_FALSE(RunExport(parameters));
+    EXPECT_EQ((std::vector<std::string>{"Could not create database file: " + out + "/copy.tess"}), messages);
+    EXPECT_EQ((std::vector<std::string>{"copy.tess"}), FolderEntries());
+    EXPECT_TRUE(std::filesystem::is_directory(out + "/copy.tess/inside"));
+}
