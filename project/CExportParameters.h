@@ -1,9 +1,12 @@
 #pragma once
 
 #include "project/CImportQuestions.h"
+#include "project/CMeshList.h"
+#include "project/CNamedPointSet.h"
 
 #include "toolbox/CProgressManager.h"
 
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -30,6 +33,19 @@ struct CExportParameters
     CProgressManager progress;
     // The output folder, ending with the path separator.
     std::string folder;
+    // Extracts the landmark points of the point formats' items: given the atlas's back end and the items'
+    // back ends (in item-id order), answers one named point set per kept specimen and, entry for entry,
+    // the kept specimens' back ends. False (reported by it) when nothing can be extracted.
+    using PointExtraction =
+        std::function<bool(const CMeshBlend::CMeshInterface& atlas, const CMeshBlend::CMeshList& items,
+                           std::vector<CNamedPointSet>& points, CMeshBlend::CMeshList& kept)>;
+
+    // The point formats (NTSys, ".pts"): the atlas model, the extraction, the NTSys file's name and the
+    // text written for a missing coordinate.
+    int atlasId = 0;
+    PointExtraction extractPoints;
+    std::string ntsysFileName;
+    std::string missingValue = CNamedPointSet::kDefaultMissingValue;
     // The name of the project copy's file (".tess" is appended when missing).
     std::string projectFileName;
     // Pairs (format code, item id) in the dialog's order.

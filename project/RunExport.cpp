@@ -3,6 +3,7 @@
 #include "project/AskFileOverwrite.h"
 #include "project/CExportParameters.h"
 #include "project/CExportProjectCopy.h"
+#include "project/ExportPointFiles.h"
 #include "project/CMeshDatabase.h"
 #include "project/CModelDatabase.h"
 #include "project/CModelDatabaseItems.h"
@@ -19,6 +20,7 @@
 
 #include <cstdio>
 #include <memory>
+#include <set>
 #include <vector>
 
 namespace
@@ -183,29 +185,39 @@ bool RunExport(CExportParameters& p)
         return false;
     const int n = static_cast<int>(p.jobs.size());
     CExportProjectCopy copy;
+    std::set<int> pointItems;
+    bool ntsys = false;
+    bool pointFiles = false;
     bool ok = true;
     for (int k = 0; k < n && !p.questions.cancelled; ++k)
     {
         if (!p.progress.SetProgress(k, n + 1))
             return false;
         const auto [code, item] = p.jobs[static_cast<std::size_t>(k)];
+        const int type = p.database->GetItem(item).GetType();
         if (code == CExportParameters::kProjectCopy)
-        {
             ok = copy.Add(*p.database, item, p.folder, p.projectFileName, p.questions) && ok;
-            continue;
+        else if (code == CExportParameters::kNtsys || code == CExportParameters::kPoints)
+        {
+            if (item != 0 && (type == CModelDatabase::kTypeModel || type == CModelDatabase::kTypePoints))
+                pointItems.insert(item);
+            ntsys = ntsys || code == CExportParameters::kNtsys;
+            pointFiles = pointFiles || code == CExportParameters::kPoints;
         }
-        // The point-set formats are not built yet: refused, never skipped silently.
-        if (code < CExportParameters::kPly || code > CExportParameters::kDimensions ||
-            code == CExportParameters::kNtsys || code == CExportParameters::kPoints)
+        else if (code >= CExportParameters::kPly && code <= CExportParameters::kDimensions)
+            ok = RunJob(p, code, item) != Outcome::kFailed && ok;
+        else
         {
             p.questions.Report("This export format is not available.");
             ok = false;
-            continue;
         }
-        ok = RunJob(p, code, item) != Outcome::kFailed && ok;
     }
     p.progress.SetProgress(n, n + 1);
+    // What was copied is finished even after a Cancel, so the copy is a whole project file.
     ok = copy.Finish(p.questions) && ok;
     p.progress.SetProgress(n + 1, n + 1);
+    if ((ntsys || pointFiles) && !p.questions.cancelled)
+        ok = ExportPointFiles(p, std::vector<int>(pointItems.begin(), pointItems.end()), ntsys, pointFiles) &&
+             ok;
     return ok && !p.questions.cancelled;
 }

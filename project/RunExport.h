@@ -8,7 +8,8 @@ struct CExportParameters;
 // file beside the target and renamed on success; an existing file is overwritten only after the overwrite
 // question (Cancel there ends the job loop). An item name must be one path component, so nothing is
 // written outside the folder. Project-copy jobs copy their items into one new project file
-// (CExportProjectCopy) under folder + projectFileName. A failed file is reported ("Could not create file:
-// %s") and the export goes on. Progress runs over the jobs. Returns false when a file failed, a job could not
-// be done or the run was cancelled.
+// (CExportProjectCopy) under folder + projectFileName; the models and point sets of point-format jobs are
+// written after the job loop (ExportPointFiles), unless a question was cancelled. A failed file is reported
+// ("Could not create file: %s") and the export goes on. Progress runs over the jobs. Returns false when a
+// file failed, a job could not be done or the run was cancelled.
 bool RunExport(CExportParameters& parameters);

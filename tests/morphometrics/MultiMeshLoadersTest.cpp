@@ -1,10 +1,12 @@
 // The multi-mesh loaders and the step loop on sphere specimens stored in a real project, writing real
 // blob files: sequences, cancelling, failed loads, the cache of the point-set loader, tree alignment and
-// warping.
+// warping; and the export's point files from the same project.
 
 #include "AtlasScene.h"
 
 #include "morphometrics/CLandmarkPointSets.h"
+#include "morphometrics/ExportPointExtraction.h"
+#include "morphometrics/ExtractAtlasLandmarkPoints.h"
 #include "morphometrics/MultiMeshLoaders.h"
 #include "morphometrics/RunAlignmentSteps.h"
 
@@ -14,6 +16,8 @@
 #include "project/CMeshDatabase.h"
 #include "project/CMeshList.h"
 #include "project/CModelDatabase.h"
+#include "project/CSpecimenSet.h"
+#include "project/RunExport.h"
 
 #include "toolbox/CMemoryFile.h"
 #include "toolbox/CProgressManager.h"
@@ -346,4 +350,51 @@ TEST_F(LoaderTest, WarpingWritesOneItemPerStepAndBothEndNodes)
     EXPECT_FALSE(nodes->ReadMesh(1, 0, middle, weight) && middle.GetVertexCount() > 0);
     ASSERT_EQ(last.GetVertexCount(), second.GetVertexCount());
     EXPECT_EQ(0, MaxDistance(last, second));
+}
+
+TEST_F(LoaderTest, ExportedPointFilesPairEveryKeptSpecimenWithItsOwnPoints)
+{
+    CExportParameters parameters;
+    parameters.database = &database;
+    parameters.folder = folder.File("") + "/";
+    parameters.atlasId = ids[0];
+    parameters.ntsysFileName = "landmarks.dta";
+    parameters.questions.report = [this](const std::string& text) { messages.push_back(text); };
+    const CProgressManager progress;
+    parameters.extractPoints =
+        MakeExportPointExtraction(nullptr, false, progress, false, parameters.questions.report);
+    // The atlas among the items is listed once, first; the items come in id order whatever the job order.
+    parameters.jobs = {{CExportParameters::kPoints, ids[2]},
+                       {CExportParameters::kNtsys, ids[1]},
+                       {CExportParameters::kPoints, ids[0]},
+                       {CExportParameters::kNtsys, ids[2]}};
+    ASSERT_TRUE(RunExport(parameters)) << testing::PrintToString(messages);
+
+    std::vector<CSpecimenPoints> expected;
+    std::unique_ptr<CMeshDatabase> atlas(CMeshDatabase::Create(ids[0], &database));
+    ASSERT_TRUE(ExtractAtlasLandmarkPoints(*atlas, List({0, 1, 2}), nullptr, nullptr, expected, progress,
+                                           nullptr, false, Options().report));
+    ASSERT_EQ(3u, expected.size());
+    CSpecimenSet ntsys;
+    std::string error;
+    ASSERT_TRUE(ntsys.ReadFile(parameters.folder + "landmarks.dta", "9999", error)) << error;
+    ASSERT_EQ(3, ntsys.GetSpecimenCount());
+    const std::vector<std::string> names = {"atlas.ply", "s1.ply", "s2.ply"};
+    for (int k = 0; k < 3; ++k)
+    {
+        const CSimplePointSet& points = expected[static_cast<std::size_t>(k)].Points;
+        EXPECT_EQ(names[static_cast<std::size_t>(k)], ntsys.GetSpecimen(k).name);
+        CNamedPointSet file;
+        ASSERT_TRUE(
+            file.ReadFile(parameters.folder + names[static_cast<std::size_t>(k)] + ".pts", "9999", error))
+            << error;
+        EXPECT_EQ(expected[static_cast<std::size_t>(k)].Names, file.names);
+        ASSERT_EQ(points.GetCount(), file.points.GetCount());
+        ASSERT_EQ(points.GetCount(), ntsys.GetSpecimen(k).points.GetCount());
+        for (int i = 0; i < points.GetCount(); ++i)
+        {
+            EXPECT_NEAR(0, (*points.GetPoint(i) - *file.points.GetPoint(i)).Length(), 1e-5f);
+            EXPECT_NEAR(0, (*points.GetPoint(i) - *ntsys.GetSpecimen(k).points.GetPoint(i)).Length(), 1e-4f);
+        }
+    }
 }

@@ -198,7 +198,7 @@ TEST_F(ExportTest, FailedFilesAreReportedLeaveNothingAndTheExportGoesOn)
     EXPECT_FALSE(RunExport(parameters));
     EXPECT_EQ((std::vector<std::string>{"Could not create file: " + out + "/../escape",
                                         "Could not create file: " + out + "/skull.ply",
-                                        "This export format is not available."}),
+                                        "Landmark points need an atlas to be exported."}),
               messages);
     EXPECT_FALSE(std::filesystem::exists(folder.File("escape.ply")));
     EXPECT_EQ((std::vector<std::string>{"jaw.ply", "skull.ply"}), FolderEntries());
