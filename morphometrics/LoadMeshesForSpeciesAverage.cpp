@@ -1,0 +1,30 @@
+#include "morphometrics/ComputeAtlasLandmarkPoints.h"
+#include "morphometrics/LoadSpecimens.h"
+#include "morphometrics/MultiMeshLoaders.h"
+#include "morphometrics/RunAlignmentSteps.h"
+
+#include "project/CMeshData.h"
+#include "project/CMeshList.h"
+
+bool LoadMeshesForSpeciesAverage(const CMeshBlend::CMeshList& list, const std::vector<float>& startWeights,
+                                 const std::vector<float>& endWeights, int steps,
+                                 const CProgressManager& progress, CMeshBlend::CBlobInterface& blob,
+                                 bool slide, bool allowDuplicates, const CAlignmentOptions& options)
+{
+    std::vector<CMeshBlend::CMeshData> specimens;
+    if (!LoadSpecimens(list, specimens, progress, true, options.report))
+        return false;
+    CLandmarkPointSets sets;
+    if (!ComputeAtlasLandmarkPoints(specimens, sets, progress, false, nullptr, nullptr, slide, nullptr,
+                                    allowDuplicates, options.report))
+        return false;
+    CAlignmentSteps input;
+    input.specimens = &specimens;
+    input.pointSets = &sets;
+    input.startWeights = startWeights;
+    input.endWeights = endWeights;
+    input.steps = steps;
+    input.sequenceBlob = &blob;
+    input.slide = slide;
+    return RunAlignmentSteps(input, progress, options);
+}

@@ -1,0 +1,55 @@
+#pragma once
+
+#include "project/CImportQuestions.h"
+#include "project/CMeshList.h"
+#include "project/CNamedPointSet.h"
+
+#include "toolbox/CProgressManager.h"
+
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+class CModelDatabase;
+
+// One export run: which items go out in which format, where to, and how to ask and report. Filled by the
+// export's starter; RunExport reads it.
+struct CExportParameters
+{
+    // Format codes of the job list.
+    static constexpr int kPly = 1;
+    static constexpr int kStl = 2;
+    static constexpr int kObj = 3;
+    static constexpr int kCorrespondences = 4;
+    static constexpr int kNtsys = 5;
+    static constexpr int kPoints = 6;
+    static constexpr int kDataFile = 7;
+    static constexpr int kProjectCopy = 8;
+    static constexpr int kDimensions = 9;
+
+    // The project, borrowed.
+    CModelDatabase* database = nullptr;
+    CProgressManager progress;
+    // The output folder, ending with the path separator.
+    std::string folder;
+    // Extracts the landmark points of the point formats' items: given the atlas's back end and the items'
+    // back ends (in item-id order), answers one named point set per kept specimen and, entry for entry,
+    // the kept specimens' back ends. False (reported by it) when nothing can be extracted.
+    using PointExtraction =
+        std::function<bool(const CMeshBlend::CMeshInterface& atlas, const CMeshBlend::CMeshList& items,
+                           std::vector<CNamedPointSet>& points, CMeshBlend::CMeshList& kept)>;
+
+    // The point formats (NTSys, ".pts"): the atlas model, the extraction, the NTSys file's name and the
+    // text written for a missing coordinate.
+    int atlasId = 0;
+    PointExtraction extractPoints;
+    std::string ntsysFileName;
+    std::string missingValue = CNamedPointSet::kDefaultMissingValue;
+    // The name of the project copy's file (".tess" is appended when missing).
+    std::string projectFileName;
+    // Pairs (format code, item id) in the dialog's order.
+    std::vector<std::pair<int, int>> jobs;
+    // The overwrite question ("to all" answers carry over within the run) and the reporter.
+    CImportQuestions questions;
+};

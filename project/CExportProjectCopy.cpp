@@ -1,0 +1,120 @@
+#include "project/CExportProjectCopy.h"
+
+#include "project/AskFileOverwrite.h"
+#include "project/CImportQuestions.h"
+#include "project/CModelDatabaseItems.h"
+#include "project/IsPlainFileName.h"
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+
+namespace
+{
+
+bool EndsWithTess(const std::string& name)
+{
+    if (name.size() < 5)
+        return false;
+    std::string extension = name.substr(name.size() - 5);
+    std::transform(extension.begin(), extension.end(), extension.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return extension == ".tess";
+}
+
+void RemoveFile(const std::string& path)
+{
+    std::error_code ignored;
+    std::filesystem::remove(path, ignored);
+}
+
+} // namespace
+
+CExportProjectCopy::~CExportProjectCopy()
+{
+    if (m_copy)
+    {
+        m_copy->Close();
+        RemoveFile(m_temporary);
+    }
+}
+
+bool CExportProjectCopy::Create(const std::string& folder, const std::string& name,
+                                CImportQuestions& questions)
+{
+    const std::string fileName = EndsWithTess(name) ? name : name + ".tess";
+    m_path = folder + fileName;
+    if (!IsPlainFileName(fileName))
+    {
+        questions.Report("Could not create database file: " + m_path);
+        m_failed = true;
+        return false;
+    }
+    const FileOverwrite answer = AskFileOverwrite(m_path, questions);
+    if (answer != FileOverwrite::kWrite)
+        return false;
+    m_temporary = m_path + ".partial";
+    const std::string title = std::filesystem::path(fileName).stem().string();
+    if (!CModelDatabase::CreateNewFile(title, m_temporary))
+    {
+        questions.Report("Could not create database file: " + m_path);
+        RemoveFile(m_temporary);
+        m_failed = true;
+        return false;
+    }
+    auto copy = std::make_unique<CModelDatabase>();
+    std::string message;
+    if (!copy->Open(m_temporary, CModelDatabase::kAccessReadWrite, message) || copy->IsReadOnly())
+    {
+        questions.Report("Could not open database file: " + m_path);
+        copy->Close();
+        RemoveFile(m_temporary);
+        m_failed = true;
+        return false;
+    }
+    m_copy = std::move(copy);
+    return true;
+}
+
+bool CExportProjectCopy::Add(CModelDatabase& source, int item, const std::string& folder,
+                             const std::string& name, CImportQuestions& questions)
+{
+    if (m_failed)
+        return true; // reported once already
+    if (!m_copy && !Create(folder, name, questions))
+        return !m_failed;
+    int id = 0;
+    if (!m_copy->AddCopy(source.GetItem(item), source, id) || id == 0)
+    {
+        questions.Report("Could not copy " + source.GetItem(item).GetName() + " into " + m_path);
+        return false;
+    }
+    m_newIds[item] = id;
+    m_copies.emplace_back(source.GetItem(item).GetParent(), id);
+    return true;
+}
+
+bool CExportProjectCopy::Finish(CImportQuestions& questions)
+{
+    if (!m_copy)
+        return true;
+    bool ok = true;
+    for (const auto& [oldParent, id] : m_copies)
+    {
+        const auto found = m_newIds.find(oldParent);
+        ok = m_copy->SetParent(id, found == m_newIds.end() ? 0 : found->second) && ok;
+    }
+    ok = m_copy->UpdateFile() && ok;
+    m_copy->Close();
+    m_copy.reset();
+    std::error_code error;
+    if (ok)
+        std::filesystem::rename(m_temporary, m_path, error);
+    if (!ok || error)
+    {
+        RemoveFile(m_temporary);
+        questions.Report("Could not create database file: " + m_path);
+        return false;
+    }
+    return true;
+}

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "project/CModelDatabase.h"
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+class CImportQuestions;
+
+// The project copy of an export: a new project file that receives copies of chosen items. It is built
+// under a temporary name beside the target and renamed over it only once every header is written, so a
+// failed or cut-short copy never leaves a half-written project under the target's name.
+class CExportProjectCopy
+{
+public:
+    // Removes the temporary file when Finish was not reached.
+    ~CExportProjectCopy();
+
+    // Copies item of source into the copy, creating the copy on the first call: the path is folder + name,
+    // with ".tess" appended unless the name ends in it (any letter case). An existing target is replaced
+    // only after the overwrite question (No: this item is not copied, a later call asks again; Cancel
+    // sets questions.cancelled). Creation failures are reported once ("Could not create database file: %s",
+    // "Could not open database file: %s") and later calls do nothing.
+    // Returns false when something failed (reported); true when the item was copied or the user kept the
+    // existing file.
+    bool Add(CModelDatabase& source, int item, const std::string& folder, const std::string& name,
+             CImportQuestions& questions);
+
+    // Gives every copied item the copy of its parent as parent (the top level when the parent was not
+    // copied), writes the headers and renames the file into place. Nothing to do without a copy.
+    // Returns false (reported "Could not create database file: %s", nothing left) on failure.
+    bool Finish(CImportQuestions& questions);
+
+private:
+    // False with m_copy still null when the user kept the existing file (not a failure) or on failure
+    // (m_failed set).
+    bool Create(const std::string& folder, const std::string& name, CImportQuestions& questions);
+
+    std::unique_ptr<CModelDatabase> m_copy;
+    bool m_failed = false;
+    std::string m_path;
+    std::string m_temporary;
+    std::map<int, int> m_newIds;
+    // (source parent, copy id) in copy order.
+    std::vector<std::pair<int, int>> m_copies;
+};

@@ -1,0 +1,92 @@
+#include "project/ExportPointFiles.h"
+
+#include "project/AskFileOverwrite.h"
+#include "project/CExportParameters.h"
+#include "project/CMeshDatabase.h"
+#include "project/CModelDatabase.h"
+#include "project/CSpecimenSet.h"
+#include "project/IsPlainFileName.h"
+
+#include <memory>
+
+namespace
+{
+
+// Whether the file at path may be written: a name of one path component and the overwrite question.
+bool MayWrite(const std::string& name, const std::string& path, CImportQuestions& questions, bool& failed)
+{
+    if (!IsPlainFileName(name))
+    {
+        questions.Report("Could not create file: " + path);
+        failed = true;
+        return false;
+    }
+    return AskFileOverwrite(path, questions) == FileOverwrite::kWrite;
+}
+
+bool Extract(CExportParameters& p, const std::vector<int>& items, std::vector<CNamedPointSet>& points,
+             std::vector<std::string>& names)
+{
+    if (!p.extractPoints || p.atlasId == 0)
+    {
+        p.questions.Report("Landmark points need an atlas to be exported.");
+        return false;
+    }
+    std::unique_ptr<CMeshBlend::CMeshDatabase> atlas(
+        CMeshBlend::CMeshDatabase::Create(p.atlasId, p.database));
+    CMeshBlend::CMeshList sources;
+    for (const int item : items)
+        sources.Add(CMeshBlend::CMeshDatabase::Create(item, p.database));
+    CMeshBlend::CMeshList kept;
+    if (!p.extractPoints(*atlas, sources, points, kept))
+        return false;
+    if (kept.GetCount() != static_cast<int>(points.size()))
+    {
+        p.questions.Report("The extracted landmark points do not match their specimens.");
+        return false;
+    }
+    for (int k = 0; k < kept.GetCount(); ++k)
+        names.push_back(kept.Get(k) ? kept.Get(k)->GetName() : std::string());
+    return true;
+}
+
+} // namespace
+
+bool ExportPointFiles(CExportParameters& p, const std::vector<int>& items, bool ntsys, bool pointFiles)
+{
+    std::vector<CNamedPointSet> points;
+    std::vector<std::string> names;
+    if (!Extract(p, items, points, names))
+        return false;
+    bool failed = false;
+    std::string error;
+    if (ntsys)
+    {
+        const std::string path = p.folder + p.ntsysFileName;
+        if (MayWrite(p.ntsysFileName, path, p.questions, failed))
+        {
+            CSpecimenSet set;
+            set.SetTitle(p.ntsysFileName);
+            std::vector<CSpecimenSet::CSpecimen> specimens;
+            for (std::size_t k = 0; k < points.size(); ++k)
+                specimens.push_back({names[k], points[k].points});
+            set.SetSpecimens(specimens);
+            if (!set.WriteNtsysFile(path, p.missingValue, error))
+            {
+                p.questions.Report("Could not create file: " + path);
+                failed = true;
+            }
+        }
+    }
+    for (std::size_t k = 0; pointFiles && k < points.size() && !p.questions.cancelled; ++k)
+    {
+        const std::string path = p.folder + names[k] + ".pts";
+        if (MayWrite(names[k], path, p.questions, failed) &&
+            !points[k].WriteFile(path, p.missingValue, error))
+        {
+            p.questions.Report("Could not create file: " + path);
+            failed = true;
+        }
+    }
+    return !failed;
+}

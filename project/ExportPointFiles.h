@@ -1,0 +1,14 @@
+#pragma once
+
+#include <vector>
+
+struct CExportParameters;
+
+// The point formats of an export: the landmark points of items (model or point-set ids, in id order) are
+// extracted once (parameters.extractPoints with the atlas parameters.atlasId), then written as one NTSys
+// file (folder + ntsysFileName, ntsys) and/or one ".pts" file per kept specimen (folder + its name +
+// ".pts", points). Each specimen is named by its own kept back end, so names and points stay paired when
+// the extraction drops one. Files go through the overwrite question and a temporary file; a failed file
+// is reported ("Could not create file: %s") and the others are still written.
+// Returns false when the extraction or a file failed.
+bool ExportPointFiles(CExportParameters& parameters, const std::vector<int>& items, bool ntsys, bool points);

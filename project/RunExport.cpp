@@ -1,0 +1,223 @@
+#include "project/RunExport.h"
+
+#include "project/AskFileOverwrite.h"
+#include "project/CExportParameters.h"
+#include "project/CExportProjectCopy.h"
+#include "project/ExportPointFiles.h"
+#include "project/CMeshDatabase.h"
+#include "project/CModelDatabase.h"
+#include "project/CModelDatabaseItems.h"
+#include "project/IsPlainFileName.h"
+
+#include "landmarks/CLandmarkData.h"
+#include "landmarks/CLandmarkReadError.h"
+
+#include "toolbox/CMemoryFile.h"
+#include "toolbox/CObjFile.h"
+#include "toolbox/CPlyFile.h"
+#include "toolbox/CStlFile.h"
+#include "toolbox/WriteWholeFile.h"
+
+#include <cstdio>
+#include <memory>
+#include <set>
+#include <vector>
+
+namespace
+{
+
+enum class Outcome
+{
+    kWritten,
+    kSkipped,
+    kFailed,
+    kCancelled
+};
+
+void CopyBytes(const Toolbox::CMemoryFile& file, std::size_t size, std::vector<std::uint8_t>& bytes)
+{
+    const auto* begin = reinterpret_cast<const std::uint8_t*>(file.GetBuffer());
+    bytes.assign(begin, begin + size);
+}
+
+// Writes bytes to path through a temporary file, after the overwrite question.
+Outcome WriteFile(const std::string& path, std::span<const std::uint8_t> bytes, CImportQuestions& questions)
+{
+    const FileOverwrite answer = AskFileOverwrite(path, questions);
+    if (answer != FileOverwrite::kWrite)
+        return answer == FileOverwrite::kCancel ? Outcome::kCancelled : Outcome::kSkipped;
+    std::string error;
+    if (!WriteWholeFile(path, bytes, error))
+    {
+        questions.Report("Could not create file: " + path);
+        return Outcome::kFailed;
+    }
+    return Outcome::kWritten;
+}
+
+// The stored file of item, converted for STL and OBJ. False (reported) when it cannot be read.
+bool MakeFileBytes(CModelDatabase& database, int item, int code, std::vector<std::uint8_t>& bytes,
+                   CImportQuestions& questions)
+{
+    Toolbox::CMemoryFile stored;
+    if (!database.GetFileData(item, stored))
+    {
+        questions.Report("Could not read the stored file of " + database.GetItem(item).GetName() + ".");
+        return false;
+    }
+    if (code != CExportParameters::kStl && code != CExportParameters::kObj)
+    {
+        CopyBytes(stored, stored.GetSize(), bytes);
+        return true;
+    }
+    CMesh mesh;
+    std::string error;
+    if (!CPlyFile::ReadMesh(stored, mesh, false, CProgressManager(), error))
+    {
+        questions.Report(error);
+        return false;
+    }
+    Toolbox::CMemoryFile converted;
+    const bool written = code == CExportParameters::kStl
+                             ? CStlFile::Write(converted, mesh, false, CProgressManager(), error)
+                             : CObjFile::Write(converted, mesh, false, CProgressManager(), error);
+    if (!written)
+    {
+        questions.Report(error);
+        return false;
+    }
+    CopyBytes(converted, static_cast<std::size_t>(converted.Tell()), bytes);
+    return true;
+}
+
+// The ".dims" text: the slot count, then per slot its index and both end points (zeros when incomplete).
+std::string DimensionText(const CLandmarkData& data)
+{
+    std::string text = std::to_string(data.GetNumberOfDimensions()) + "\r\n";
+    for (int i = 0; i < data.GetNumberOfDimensions(); ++i)
+    {
+        Toolbox::CPoint<float> a(0, 0, 0), b(0, 0, 0);
+        if (!data.GetDimensionEndPoints(i, a, b))
+            a = b = Toolbox::CPoint<float>(0, 0, 0);
+        char line[256];
+        std::snprintf(line, sizeof line, "%d %1.6f %1.6f %1.6f %1.6f %1.6f %1.6f\r\n", i, a.x, a.y, a.z, b.x,
+                      b.y, b.z);
+        text += line;
+    }
+    return text;
+}
+
+Outcome ExportDimensions(CModelDatabase& database, int item, const std::string& path,
+                         CImportQuestions& questions)
+{
+    std::unique_ptr<CMeshBlend::CMeshDatabase> storage(CMeshBlend::CMeshDatabase::Create(item, &database));
+    CLandmarkData data;
+    bool newerVersion = false;
+    if (!storage->ReadLandmarks(data, newerVersion))
+        questions.Report(CLandmarkReadError::GetText(newerVersion, false));
+    const std::string text = DimensionText(data);
+    return WriteFile(path, {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()}, questions);
+}
+
+bool IsFileItem(const CModelDatabase& database, int item, int code)
+{
+    const int type = database.GetItem(item).GetType();
+    if (code <= CExportParameters::kObj || code == CExportParameters::kDimensions)
+        return type == CModelDatabase::kTypeModel;
+    return type == CModelDatabase::kTypeDocument;
+}
+
+Outcome RunJob(CExportParameters& p, int code, int item)
+{
+    CModelDatabase& database = *p.database;
+    if (item == 0 || !IsFileItem(database, item, code))
+    {
+        p.questions.Report("Item " + std::to_string(item) + " cannot be exported in this format.");
+        return Outcome::kFailed;
+    }
+    const CModelDatabase::CDataItem& record = database.GetItem(item);
+    const int ownerId = record.GetParent() != 0 ? record.GetParent() : item;
+    const bool byOwner = code == CExportParameters::kCorrespondences || code == CExportParameters::kDataFile;
+    const std::string name = byOwner ? database.GetItem(ownerId).GetName() : record.GetName();
+    if (!IsPlainFileName(name))
+    {
+        p.questions.Report("Could not create file: " + p.folder + name);
+        return Outcome::kFailed;
+    }
+    std::string suffix;
+    switch (code)
+    {
+    case CExportParameters::kPly:
+        suffix = ".ply";
+        break;
+    case CExportParameters::kStl:
+        suffix = ".stl";
+        break;
+    case CExportParameters::kObj:
+        suffix = ".obj";
+        break;
+    case CExportParameters::kDimensions:
+        suffix = ".dims";
+        break;
+    case CExportParameters::kCorrespondences:
+        suffix = database.GetItem(ownerId).GetType() == CModelDatabase::kTypeModel && ownerId != item
+                     ? ".ply.corr"
+                     : ".corr";
+        break;
+    default:
+        suffix = database.GetItemExtension(item);
+        break;
+    }
+    const std::string path = p.folder + name + suffix;
+    if (code == CExportParameters::kDimensions)
+        return ExportDimensions(database, item, path, p.questions);
+    std::vector<std::uint8_t> bytes;
+    if (!MakeFileBytes(database, item, code, bytes, p.questions))
+        return Outcome::kFailed;
+    return WriteFile(path, bytes, p.questions);
+}
+
+} // namespace
+
+bool RunExport(CExportParameters& p)
+{
+    if (!p.database)
+        return false;
+    const int n = static_cast<int>(p.jobs.size());
+    CExportProjectCopy copy;
+    std::set<int> pointItems;
+    bool ntsys = false;
+    bool pointFiles = false;
+    bool ok = true;
+    for (int k = 0; k < n && !p.questions.cancelled; ++k)
+    {
+        if (!p.progress.SetProgress(k, n + 1))
+            return false;
+        const auto [code, item] = p.jobs[static_cast<std::size_t>(k)];
+        const int type = p.database->GetItem(item).GetType();
+        if (code == CExportParameters::kProjectCopy)
+            ok = copy.Add(*p.database, item, p.folder, p.projectFileName, p.questions) && ok;
+        else if (code == CExportParameters::kNtsys || code == CExportParameters::kPoints)
+        {
+            if (item != 0 && (type == CModelDatabase::kTypeModel || type == CModelDatabase::kTypePoints))
+                pointItems.insert(item);
+            ntsys = ntsys || code == CExportParameters::kNtsys;
+            pointFiles = pointFiles || code == CExportParameters::kPoints;
+        }
+        else if (code >= CExportParameters::kPly && code <= CExportParameters::kDimensions)
+            ok = RunJob(p, code, item) != Outcome::kFailed && ok;
+        else
+        {
+            p.questions.Report("This export format is not available.");
+            ok = false;
+        }
+    }
+    p.progress.SetProgress(n, n + 1);
+    // What was copied is finished even after a Cancel, so the copy is a whole project file.
+    ok = copy.Finish(p.questions) && ok;
+    p.progress.SetProgress(n + 1, n + 1);
+    if ((ntsys || pointFiles) && !p.questions.cancelled)
+        ok = ExportPointFiles(p, std::vector<int>(pointItems.begin(), pointItems.end()), ntsys, pointFiles) &&
+             ok;
+    return ok && !p.questions.cancelled;
+}

@@ -1,0 +1,15 @@
+#pragma once
+
+struct CExportParameters;
+
+// Writes the export's files, job by job: PLY models as stored, STL and OBJ converted from the stored PLY,
+// landmark (".corr") and data documents as stored (named after their owner: the parent, or the item at the
+// top level), and ".dims" texts of a model's dimension end points. Every file is written to a temporary
+// file beside the target and renamed on success; an existing file is overwritten only after the overwrite
+// question (Cancel there ends the job loop). An item name must be one path component, so nothing is
+// written outside the folder. Project-copy jobs copy their items into one new project file
+// (CExportProjectCopy) under folder + projectFileName; the models and point sets of point-format jobs are
+// written after the job loop (ExportPointFiles), unless a question was cancelled. A failed file is reported
+// ("Could not create file: %s") and the export goes on. Progress runs over the jobs. Returns false when a
+// file failed, a job could not be done or the run was cancelled.
+bool RunExport(CExportParameters& parameters);
