@@ -1,7 +1,10 @@
 #pragma once
 
+#include "toolbox/MatrixElimination.h"
+
 #include <cassert>
 #include <concepts>
+#include <utility>
 
 template <typename T> class MathMatrixBase;
 
@@ -12,7 +15,7 @@ bool SymmetricEigen(const MathMatrixBase<float>& matrix, MathMatrixBase<float>& 
 // A small dense matrix of T stored row by row: a table of row pointers, each row its own array of
 // GetCols() elements. Copies are deep. Element (r, c) is row r, column c with 0 <= r < rows and
 // 0 <= c < cols; a column vector is an n x 1 matrix. Nothing checks indices or shapes at run time: callers
-// pass compatible shapes. A failed allocation throws std::bad_alloc.
+// pass compatible shapes. A failed allocation throws std::bad_alloc; nothing else throws.
 template <typename T> class MathMatrixBase
 {
 public:
@@ -60,6 +63,96 @@ public:
     const T& At(int row, int col) const { return m_data[row][col]; }
     T GetValue(int row, int col) const { return m_data[row][col]; }
     void SetValue(int row, int col, T value) { m_data[row][col] = value; }
+
+    // Replaces this rows x cols matrix by its cols x rows transpose.
+    void Transpose()
+    {
+        MathMatrixBase result(m_cols, m_rows);
+        for (int r = 0; r < m_rows; ++r)
+            for (int c = 0; c < m_cols; ++c)
+                result.m_data[c][r] = m_data[r][c];
+        Swap(result);
+    }
+
+    // this = this * other. Each element is summed from 0 over k = 0..GetCols()-1 in that order, in T.
+    // In: other - GetCols() x p (its row count is not checked). Cost: rows * cols * p.
+    void MultiplyInPlace(const MathMatrixBase& other)
+    {
+        MathMatrixBase result(m_rows, other.m_cols);
+        for (int i = 0; i < m_rows; ++i)
+        {
+            T* out = result.m_data[i];
+            for (int k = 0; k < m_cols; ++k)
+            {
+                const T a = m_data[i][k];
+                const T* b = other.m_data[k];
+                for (int j = 0; j < other.m_cols; ++j)
+                    out[j] += a * b[j];
+            }
+        }
+        Swap(result);
+    }
+
+    // A new matrix this * other, summed as MultiplyInPlace; this is unchanged.
+    MathMatrixBase Multiply(const MathMatrixBase& other) const
+    {
+        MathMatrixBase product(*this);
+        product.MultiplyInPlace(other);
+        return product;
+    }
+
+    // Solves this * x = b by Gaussian elimination with partial pivoting (a row replaces the pivot candidate
+    // only when its magnitude is strictly larger, so the earliest of equal rows wins); this is unchanged.
+    // In:  this - square n x n; b - n values.
+    // Out: x - n values; written only when the answer is nonzero.
+    // Returns the signed determinant of this; exactly 0 when a pivot column is zero (the matrix is singular
+    // and x is left as it was). Cost: n^3 / 3.
+    T Solve(const T* b, T* x) const
+    {
+        MatrixElimination<T> elimination(m_data, m_rows, 1);
+        elimination.SetRightHandSide(0, b);
+        const T det = elimination.Eliminate();
+        if (det != T(0))
+            elimination.BackSubstitute(0, x);
+        return det;
+    }
+
+    // Replaces this square matrix by its inverse: one elimination with partial pivoting (as Solve) carries
+    // every unit column at once, then one back substitution for all columns; each element gets the same
+    // arithmetic as a Solve of its unit column.
+    // Returns false, leaving the matrix unchanged, when a pivot is zero or not finite or the inverse is not
+    // finite. Cost: n^3.
+    bool Invert() requires std::same_as<T, float>
+    {
+        const int n = m_rows;
+        MatrixElimination<T> elimination(m_data, n, n);
+        if (!elimination.EliminateForInverse())
+            return false;
+        MathMatrixBase inverse(n, n);
+        if (!elimination.BackSubstituteInverse(inverse.m_data))
+            return false;
+        Swap(inverse);
+        return true;
+    }
+
+    // The determinant of this square matrix (Solve's answer; 0 for a singular matrix). Cost: n^3 / 3.
+    double Determinant() const requires std::same_as<T, double>
+    {
+        MatrixElimination<T> elimination(m_data, m_rows, 0);
+        return elimination.Eliminate();
+    }
+
+    // A new matrix this + other, element by element. In: other - the same dimensions as this.
+    MathMatrixBase Add(const MathMatrixBase& other) const requires std::same_as<T, double>
+    {
+        return Combine(other, [](T a, T b) { return a + b; });
+    }
+
+    // A new matrix this - other, element by element. In: other - the same dimensions as this.
+    MathMatrixBase Subtract(const MathMatrixBase& other) const requires std::same_as<T, float>
+    {
+        return Combine(other, [](T a, T b) { return a - b; });
+    }
 
     // Eigenvalues and eigenvectors of this symmetric n x n float matrix by cyclic Jacobi rotations; see
     // SymmetricEigen.h. this is not changed.
@@ -111,6 +204,23 @@ protected:
                 m_data[r][c] = T(0);
     }
 
+    // Exchanges dimensions and storage with other.
+    void Swap(MathMatrixBase& other)
+    {
+        std::swap(m_rows, other.m_rows);
+        std::swap(m_cols, other.m_cols);
+        std::swap(m_data, other.m_data);
+    }
+
+    template <typename Op> MathMatrixBase Combine(const MathMatrixBase& other, Op op) const
+    {
+        MathMatrixBase result(m_rows, m_cols);
+        for (int r = 0; r < m_rows; ++r)
+            for (int c = 0; c < m_cols; ++c)
+                result.m_data[r][c] = op(m_data[r][c], other.m_data[r][c]);
+        return result;
+    }
+
     // Allocates the table and rows for the current dimensions; elements are left uninitialised.
     void Allocate()
     {
@@ -132,3 +242,13 @@ protected:
     int m_cols = 0;
     T** m_data = nullptr;
 };
+
+// A rows x cols float matrix with every element 1.
+inline MathMatrixBase<float> CreateOnesMatrix(int rows, int cols)
+{
+    MathMatrixBase<float> ones(rows, cols);
+    for (int r = 0; r < rows; ++r)
+        for (int c = 0; c < cols; ++c)
+            ones.SetValue(r, c, 1.0f);
+    return ones;
+}

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "toolbox/MathMatrixBase.h"
+
+#include <array>
+#include <string>
+
+// What a retrodeformation answers: the corrective 3 x 3 matrix, or a failure with its message.
+struct CRetrodeformationOutcome
+{
+    // The correction; the identity until a method writes its result. Not meant to be applied when failed
+    // or cancelled.
+    MathMatrixBase<float> matrix = Identity();
+    bool failed = false;
+    std::string message;
+    // The user cancelled the simplex search.
+    bool cancelled = false;
+    // Simplex search only: the best I, J, K, A, B and its error; -1 and 100000000 when no start was tried.
+    std::array<float, 6> motani = {-1, -1, -1, -1, -1, 100000000.0f};
+    // Simplex search only: how many times the error of a variable vector was evaluated.
+    long long errorEvaluations = 0;
+
+    // Marks the outcome failed with message; answers false for the caller to return.
+    bool Fail(std::string text)
+    {
+        failed = true;
+        message = std::move(text);
+        return false;
+    }
+
+    static MathMatrixBase<float> Identity()
+    {
+        const float values[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+        return MathMatrixBase<float>(3, 3, values);
+    }
+};

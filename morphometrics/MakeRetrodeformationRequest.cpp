@@ -1,0 +1,63 @@
+#include "morphometrics/MakeRetrodeformationRequest.h"
+
+#include "landmarks/CLandmarkData.h"
+#include "morphometrics/CRetrodeformationRequest.h"
+
+#include <utility>
+
+void OrderAcrossMidline(Toolbox::CPoint<float>& a, Toolbox::CPoint<float>& b,
+                        const std::array<float, 6>& middleVertex)
+{
+    const float d[3] = {a.x - middleVertex[0], a.y - middleVertex[1], a.z - middleVertex[2]};
+    const float along = d[0] * middleVertex[3] + d[1] * middleVertex[4] + d[2] * middleVertex[5];
+    const float squared = d[0] * d[0] + d[1] * d[1] + d[2] * d[2];
+    if (along / squared > 0)
+        std::swap(a, b);
+}
+
+bool MakeRetrodeformationRequest(const CRetrodeformationPane& paneA, const CRetrodeformationPane& paneB,
+                                 std::int32_t method, const std::array<std::int32_t, 10>& bounds,
+                                 CRetrodeformationRequest& request, std::string& error)
+{
+    const bool fromPaneA = !paneA.dimensions.empty();
+    const CRetrodeformationPane& pane = fromPaneA ? paneA : paneB;
+    const int count = static_cast<int>(pane.dimensions.size());
+    if (count > 0 && !pane.landmarks)
+    {
+        error = "The pane of the chosen dimensions holds no mesh.";
+        return false;
+    }
+    if (count < kMinimumRetrodeformationDimensions)
+    {
+        error = "Retrodeformation needs at least " + std::to_string(kMinimumRetrodeformationDimensions) +
+                " complete dimensions; " + std::to_string(count) + (count == 1 ? " is" : " are") + " chosen.";
+        return false;
+    }
+    CRetrodeformationRequest filled;
+    for (const int d : pane.dimensions)
+    {
+        Toolbox::CPoint<float> a;
+        Toolbox::CPoint<float> b;
+        if (!pane.landmarks->GetDimensionEndPoints(d, a, b))
+        {
+            error = "Dimension " + std::to_string(d) + " is no longer complete: choose the dimensions again.";
+            return false;
+        }
+        if (pane.hasMiddleVertex)
+            OrderAcrossMidline(a, b, pane.middleVertex);
+        filled.points.AddPoint(a, false, 0);
+        filled.points.AddPoint(b, false, 0);
+    }
+    filled.fromPaneA = fromPaneA;
+    if (pane.hasMiddleVertex)
+    {
+        filled.centreVertex = pane.middleVertex;
+        for (int r = 0; r < 3; ++r)
+            filled.centre.SetValue(r, 0, pane.middleVertex[r]);
+    }
+    filled.method = method;
+    filled.bounds = bounds;
+    filled.progress = request.progress;
+    request = std::move(filled);
+    return true;
+}

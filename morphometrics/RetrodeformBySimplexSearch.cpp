@@ -1,0 +1,131 @@
+#include "morphometrics/RetrodeformBySimplexSearch.h"
+
+#include "morphometrics/CRetrodeformationOutcome.h"
+#include "morphometrics/CRetrodeformationRequest.h"
+#include "platform/Random.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+namespace
+{
+
+constexpr std::array<double, 5> kGridSteps = {45, 45, 45, 50, 50};
+
+// The number of grid values of variable j, at least 1.
+int StartCount(const std::array<double, 10>& bounds, int j)
+{
+    const int count = static_cast<int>((bounds[2 * j + 1] - bounds[2 * j]) / kGridSteps[j]) + 1;
+    return std::max(count, 1);
+}
+
+// Writes the best values into the diagnostics folder, when one is named; a failure is not reported.
+void WriteDiagnostics(const std::array<float, 6>& best)
+{
+    const char* folder = std::getenv("TESSOREL_DIAGNOSTICS");
+    if (!folder || !*folder)
+        return;
+    std::ofstream out(std::filesystem::path(folder) / "optimum.dat");
+    char line[256];
+    std::snprintf(line, sizeof line, "optimum, %f, %f, %f, %f, %f, %f\n", best[0], best[1], best[2], best[3],
+                  best[4], best[5]);
+    out << line;
+}
+
+// Runs the grid's searches; stops early when progress answers false.
+class CGridSearch
+{
+public:
+    CGridSearch(const CRetrodeformationRequest& request, CRetrodeformationOutcome& outcome,
+                const std::array<double, 10>& bounds, MotaniPairErrorFunction pairError)
+        : m_request(request), m_outcome(outcome), m_bounds(bounds),
+          m_simplex(request.points, request.centre, bounds, m_random, pairError)
+    {
+        m_total = 1;
+        for (int j = 0; j < 5; ++j)
+            m_total *= StartCount(bounds, j);
+        m_total += 1;
+    }
+
+    void Run()
+    {
+        m_request.progress.SetText("Performing retrodeformation...");
+        CMotaniSimplex::Vector start{};
+        Visit(0, start);
+        m_outcome.errorEvaluations = m_simplex.GetEvaluations();
+    }
+
+    int GetTotal() const { return m_total; }
+
+private:
+    // Loops variable j over its grid; the innermost variable runs a search at every value.
+    bool Visit(int j, CMotaniSimplex::Vector& start)
+    {
+        for (double value = m_bounds[2 * j]; value <= m_bounds[2 * j + 1]; value += kGridSteps[j])
+        {
+            start[j] = value;
+            if (!(j < 4 ? Visit(j + 1, start) : Search(start)))
+                return false;
+        }
+        return true;
+    }
+
+    bool Search(const CMotaniSimplex::Vector& start)
+    {
+        if (!m_request.progress.SetProgress(m_step++, m_total))
+        {
+            m_outcome.cancelled = true;
+            return false;
+        }
+        std::array<float, 6> answer{};
+        m_simplex.Minimize(start, answer, m_matrix);
+        if (!m_found || answer[5] < m_outcome.motani[5])
+        {
+            m_outcome.motani = answer;
+            m_outcome.matrix = m_matrix;
+            m_found = true;
+        }
+        return true;
+    }
+
+    const CRetrodeformationRequest& m_request;
+    CRetrodeformationOutcome& m_outcome;
+    std::array<double, 10> m_bounds;
+    Platform::CRandom15 m_random{1};
+    CMotaniSimplex m_simplex;
+    MathMatrixBase<float> m_matrix = CRetrodeformationOutcome::Identity();
+    int m_total = 0;
+    int m_step = 1;
+    bool m_found = false;
+};
+
+} // namespace
+
+bool RetrodeformBySimplexSearch(const CRetrodeformationRequest& request, CRetrodeformationOutcome& outcome,
+                                MotaniPairErrorFunction pairError)
+{
+    if (request.points.GetCount() / 2 == 0)
+        return outcome.Fail("Retrodeformation needs at least one complete dimension pair.");
+    outcome.cancelled = false;
+    outcome.matrix = CRetrodeformationOutcome::Identity();
+    outcome.motani = {-1, -1, -1, -1, -1, 100000000.0f};
+    std::array<double, 10> bounds;
+    std::copy(request.bounds.begin(), request.bounds.end(), bounds.begin());
+    CGridSearch search(request, outcome, bounds, pairError);
+    search.Run();
+    WriteDiagnostics(outcome.motani);
+    request.progress.SetProgress(search.GetTotal(), search.GetTotal());
+    return true;
+}
+
+std::string FormatMotaniResult(const std::array<float, 6>& values)
+{
+    char text[512];
+    std::snprintf(text, sizeof text,
+                  "Motani:\r\n\tI: %f\r\n\tJ: %f\r\n\tK: %f\r\n\tA: %f\r\n\tB: %f\r\n\tError: %f\n",
+                  values[0], values[1], values[2], values[3], values[4], values[5]);
+    return text;
+}

@@ -1,0 +1,27 @@
+#pragma once
+
+#include "morphometrics/CMotaniSimplex.h"
+#include "morphometrics/MotaniMatrices.h"
+
+#include <array>
+#include <string>
+
+struct CRetrodeformationOutcome;
+struct CRetrodeformationRequest;
+
+// Searches the Motani variables from every point of a grid inside the request's bounds (I, J, K every 45
+// degrees, A and B every 50 percent, each from its minimum up to its maximum), one CMotaniSimplex search
+// per start with one generator seeded 1 for the request, and keeps the start with the lowest error (the
+// first in loop order among equals). Reports "Performing retrodeformation..." and one progress step per
+// start, out of the product of the per-variable start counts plus 1; a false progress answer cancels.
+// When TESSOREL_DIAGNOSTICS names a folder, writes "optimum.dat" there with the best values.
+// Out: outcome.matrix - the best start's result matrix; the identity when no start was tried;
+//      outcome.motani - its I, J, K, A, B and error (-1s and 100000000 when none was tried);
+//      outcome.cancelled - set when cancelled (the best so far is kept); outcome.errorEvaluations.
+// Returns false with outcome's message only when the request has no pair.
+bool RetrodeformBySimplexSearch(const CRetrodeformationRequest& request, CRetrodeformationOutcome& outcome,
+                                MotaniPairErrorFunction pairError = MotaniPairError);
+
+// The result text of a search: "Motani:\r\n\tI: %f\r\n\tJ: %f\r\n\tK: %f\r\n\tA: %f\r\n\tB: %f\r\n\tError:
+// %f\n".
+std::string FormatMotaniResult(const std::array<float, 6>& values);

@@ -1,0 +1,10 @@
+#pragma once
+
+#include "morphometrics/CRetrodeformationOutcome.h"
+
+struct CRetrodeformationRequest;
+
+// The work of the retrodeformation worker: runs the request's method (kRetroSimplexSearch, kRetroSingleAxis,
+// any other code the closed form) on the request's copies. Never throws: an allocation failure
+// (std::bad_alloc or Platform::CComError) becomes a failed outcome with its message.
+CRetrodeformationOutcome RunRetrodeformation(const CRetrodeformationRequest& request);

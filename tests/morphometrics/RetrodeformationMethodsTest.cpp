@@ -1,0 +1,165 @@
+#include "RetrodeformationFixtures.h"
+
+#include "morphometrics/CMatrix3x3.h"
+#include "morphometrics/CRetrodeformationOutcome.h"
+#include "morphometrics/RetrodeformClosedForm.h"
+#include "morphometrics/RetrodeformSingleAxis.h"
+#include "morphometrics/RunRetrodeformation.h"
+#include "morphometrics/UniaxialStretch.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using namespace RetrodeformationFixtures;
+
+namespace
+{
+
+constexpr double kSymmetric = 1e-4;
+
+Matrix3 Stretch(CVector3d direction, double factor)
+{
+    direction.DivideInPlace(std::sqrt(CVector3d::Dot(direction, direction)));
+    CMatrix3x3 m;
+    UniaxialStretch(m, direction, factor);
+    Matrix3 out{};
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 3; ++c)
+            out[r][c] = m.At(r, c);
+    return out;
+}
+
+double Determinant(const Matrix3& m)
+{
+    return m[0][0] * (m[1][1] * m[2][2] - m[1][2] * m[2][1]) -
+           m[0][1] * (m[1][0] * m[2][2] - m[1][2] * m[2][0]) +
+           m[0][2] * (m[1][0] * m[2][1] - m[1][1] * m[2][0]);
+}
+
+// A general symmetric strain (not volume keeping).
+constexpr Matrix3 kSymmetricStrain = {{{1.2, 0.15, -0.1}, {0.15, 0.8, 0.2}, {-0.1, 0.2, 1.05}}};
+
+} // namespace
+
+TEST(RetrodeformationMethodsTest, SingleAxisRecoversACompression)
+{
+    const CSimplePointSet symmetric = MirrorPairs(12, 3);
+    // At 45 degrees to the mirror normal the compression is the one the method's best angle describes: the
+    // correction is the stretch by 1 / 0.6 along the same direction.
+    const Matrix3 compression = Stretch(CVector3d(1, 0.6, 0.8), 0.6);
+    const CRetrodeformationRequest request = MakeRequest(Deform(symmetric, compression), kRetroSingleAxis);
+    CRetrodeformationOutcome outcome;
+    ASSERT_TRUE(RetrodeformSingleAxis(request, outcome)) << outcome.message;
+    EXPECT_LT(MaxDifference(Inverse(compression), ToMatrix3(outcome.matrix)), 1e-5);
+
+    // Any other oblique compression or stretch is explained by a stretch that makes the pairs symmetric.
+    for (const Matrix3& f : {Stretch(CVector3d(1, 2, 0.5), 0.6), Stretch(CVector3d(0.3, -1, 2), 1.7),
+                             Stretch(CVector3d(1, 1, 0), 1.4)})
+    {
+        const CRetrodeformationRequest deformed = MakeRequest(Deform(symmetric, f), kRetroSingleAxis);
+        ASSERT_TRUE(RetrodeformSingleAxis(deformed, outcome)) << outcome.message;
+        EXPECT_LT(MirrorAsymmetry(deformed.points, ToMatrix3(outcome.matrix)), kSymmetric);
+        EXPECT_NEAR(1.0, Determinant(ToMatrix3(outcome.matrix)), 1e-5);
+    }
+}
+
+TEST(RetrodeformationMethodsTest, SingleAxisLeavesASymmetricSpecimenAlone)
+{
+    const CRetrodeformationRequest request = MakeRequest(MirrorPairs(6, 8), kRetroSingleAxis);
+    CRetrodeformationOutcome outcome;
+    ASSERT_TRUE(RetrodeformSingleAxis(request, outcome)) << outcome.message;
+    EXPECT_LT(MaxDifference(kIdentity, ToMatrix3(outcome.matrix)), 1e-5);
+}
+
+TEST(RetrodeformationMethodsTest, ClosedFormMakesDeformedPairsSymmetric)
+{
+    const CSimplePointSet symmetric = MirrorPairs(15, 5);
+    const Matrix3 deformations[] = {Stretch(CVector3d(1, 2, 0.5), 0.6), Stretch(CVector3d(0.3, -1, 2), 1.7),
+                                    kSymmetricStrain, kIdentity};
+    for (const Matrix3& f : deformations)
+    {
+        SCOPED_TRACE(testing::Message() << "f[0] = " << f[0][0] << ", " << f[0][1] << ", " << f[0][2]);
+        // The deformed middle vertex normal is the image of the plane's normal under F^-T.
+        const Matrix3 inverse = Inverse(f);
+        const std::array<float, 3> normal = {float(inverse[0][0]), float(inverse[1][0]),
+                                             float(inverse[2][0])};
+        const CRetrodeformationRequest request = MakeRequest(Deform(symmetric, f), kRetroClosedForm, normal);
+        CRetrodeformationOutcome outcome;
+        ASSERT_TRUE(RetrodeformClosedForm(request, outcome)) << outcome.message;
+        EXPECT_LT(MirrorAsymmetry(request.points, ToMatrix3(outcome.matrix)), kSymmetric);
+    }
+}
+
+TEST(RetrodeformationMethodsTest, PairsListedTwiceChangeNothing)
+{
+    const CSimplePointSet deformed = Deform(MirrorPairs(9, 12), kSymmetricStrain);
+    CSimplePointSet twice(deformed);
+    for (int i = 0; i < deformed.GetCount(); ++i)
+        twice.AddPoint(*deformed.GetPoint(i), false, 0);
+    for (int method : {kRetroSingleAxis, kRetroClosedForm})
+    {
+        SCOPED_TRACE(method);
+        const CRetrodeformationOutcome once = RunRetrodeformation(MakeRequest(deformed, method));
+        const CRetrodeformationOutcome doubled = RunRetrodeformation(MakeRequest(twice, method));
+        ASSERT_FALSE(once.failed) << once.message;
+        ASSERT_FALSE(doubled.failed) << doubled.message;
+        EXPECT_LT(MaxDifference(ToMatrix3(once.matrix), ToMatrix3(doubled.matrix)), 1e-4);
+    }
+}
+
+TEST(RetrodeformationMethodsTest, DegenerateInputFailsWithAMessageAndNoMatrix)
+{
+    CSimplePointSet flat;
+    for (int k = 0; k < 5; ++k)
+    {
+        flat.AddPoint({-1.0f - k, float(k * k), 0}, false, 0);
+        flat.AddPoint({1.0f + k, float(k * k), 0}, false, 0);
+    }
+    CSimplePointSet isotropic;
+    for (int axis = 0; axis < 3; ++axis)
+    {
+        Toolbox::CPoint<float> p;
+        p[axis] = 1;
+        isotropic.AddPoint(p, false, 0);
+        p[axis] = -1;
+        isotropic.AddPoint(p, false, 0);
+    }
+    struct Case
+    {
+        const char* name;
+        CRetrodeformationRequest request;
+        const char* why;
+    };
+    const Case cases[] = {
+        {"NoPairsSingleAxis", MakeRequest(CSimplePointSet(), kRetroSingleAxis), "at least one"},
+        {"NoPairsClosedForm", MakeRequest(CSimplePointSet(), kRetroClosedForm), "at least one"},
+        {"NoPairsSimplex", MakeRequest(CSimplePointSet(), kRetroSimplexSearch), "at least one"},
+        {"FlatSingleAxis", MakeRequest(flat, kRetroSingleAxis), "stretch plane"},
+        {"FlatClosedForm", MakeRequest(flat, kRetroClosedForm), "singular"},
+        {"IsotropicSingleAxis", MakeRequest(isotropic, kRetroSingleAxis), "stretch plane"},
+        {"NoNormalClosedForm", MakeRequest(MirrorPairs(5, 1), kRetroClosedForm, {0, 0, 0}), "normal"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const CRetrodeformationOutcome outcome = RunRetrodeformation(c.request);
+        EXPECT_TRUE(outcome.failed);
+        EXPECT_NE(std::string::npos, outcome.message.find(c.why)) << outcome.message;
+        EXPECT_EQ(0.0, MaxDifference(kIdentity, ToMatrix3(outcome.matrix)));
+    }
+}
+
+TEST(RetrodeformationMethodsTest, MethodCodesChooseTheMethod)
+{
+    const CSimplePointSet deformed = Deform(MirrorPairs(7, 21), Stretch(CVector3d(1, 1, 0), 0.7));
+    CRetrodeformationOutcome closedForm;
+    ASSERT_TRUE(RetrodeformClosedForm(MakeRequest(deformed, kRetroClosedForm), closedForm));
+    CRetrodeformationOutcome singleAxis;
+    ASSERT_TRUE(RetrodeformSingleAxis(MakeRequest(deformed, kRetroSingleAxis), singleAxis));
+    for (int code : {1, 7, -3})
+        EXPECT_EQ(ToMatrix3(closedForm.matrix),
+                  ToMatrix3(RunRetrodeformation(MakeRequest(deformed, code)).matrix))
+            << code;
+    EXPECT_EQ(ToMatrix3(singleAxis.matrix), ToMatrix3(RunRetrodeformation(MakeRequest(deformed, 2)).matrix));
+}
