@@ -53,11 +53,11 @@ inline void MakeBumpyPlate(CMeshBlend::CMeshData& specimen, int n, float half)
     specimen.extents = {-half, half, -half, half, -0.3f, 0.3f};
 }
 
-// A landmark point one unit above the plate at (x, y), normal up.
+// A landmark point half a unit above the plate at (x, y), normal up.
 inline int AddPointAbove(CLandmarkData& set, float x, float y)
 {
     CLandmarkPoint point;
-    point.position = Toolbox::CPoint<float>(x, y, PlateHeight(x, y) + 1);
+    point.position = Toolbox::CPoint<float>(x, y, PlateHeight(x, y) + 0.5f);
     point.normal = Toolbox::CVector<float>(0, 0, 1);
     return set.FindOrAddPoint(point, -1);
 }
