@@ -18,8 +18,8 @@ inline float PlateHeight(float x, float y)
 }
 
 // Fills the specimen's mesh with an n x n vertex grid over [-half, half]^2 (2 (n - 1)^2 triangles), builds
-// its search and sets the frame to the plate's axes and extents.
-inline void MakeBumpyPlate(CMeshBlend::CMeshData& specimen, int n, float half)
+// its search and sets the frame to the plate's axes and extents. bump scales PlateHeight (0: flat).
+inline void MakeBumpyPlate(CMeshBlend::CMeshData& specimen, int n, float half, float bump = 1.0f)
 {
     CMesh& mesh = specimen.GetMesh();
     mesh.Allocate(n * n, 2 * (n - 1) * (n - 1));
@@ -28,7 +28,7 @@ inline void MakeBumpyPlate(CMeshBlend::CMeshData& specimen, int n, float half)
         for (int c = 0; c < n; ++c)
         {
             const float x = -half + c * step, y = -half + r * step;
-            mesh.GetVertex(r * n + c) = Toolbox::CPoint<float>(x, y, PlateHeight(x, y));
+            mesh.GetVertex(r * n + c) = Toolbox::CPoint<float>(x, y, bump * PlateHeight(x, y));
         }
     int t = 0;
     auto set = [&mesh, &t](int a, int b, int c)
