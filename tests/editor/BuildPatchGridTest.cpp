@@ -92,3 +92,28 @@ TEST_F(BuildPatchGridTest, FailsWhenAnEdgeMiddleLeavesTheSurface)
                                 Region(-0.2f, 1.0f, -0.3f, 0.3f), grid))
         << "no seed vertex";
 }
+
+TEST_F(BuildPatchGridTest, PullsTheCornersInUntilTheyHit)
+{
+    // A region along the plate's diagonal: its axes run along (1, 1) and (1, -1), so the corners at 0.9 and
+    // 0.8 of the extents leave the plate near (1.2, 0.5) while the edge middles stay on it; 0.7 hits.
+    std::set<int> region;
+    const CMesh& mesh = specimen.GetMesh();
+    for (int v = 0; v < mesh.GetVertexCount(); ++v)
+    {
+        const Point& p = mesh.GetVertex(v);
+        const float u = (p.x + p.y) / std::sqrt(2.0f), w = (p.x - p.y) / std::sqrt(2.0f);
+        if (std::fabs(u) <= 1.3f && std::fabs(w) <= 0.7f)
+            region.insert(v);
+    }
+    CLandmarkPoint click;
+    click.position = Point(0, 0, 0);
+    std::array<CLandmarkPoint, 9> grid{};
+    ASSERT_TRUE(BuildPatchGrid(mesh, specimen.GetMeshSearch(), VertexAt(0, 0), click, region, grid));
+    const Toolbox::CVector<float> edges = (grid[1].position - click.position) + (grid[3].position - click.position);
+    const Toolbox::CVector<float> corner = grid[0].position - click.position;
+    EXPECT_NEAR(0.7f, corner.Length() / edges.Length(), 1e-3f) << "the corners stand at 0.7 of the extents";
+    EXPECT_NEAR(0.0f, (corner - edges * (corner.Length() / edges.Length())).Length(), 1e-3f);
+    for (const CLandmarkPoint& record : grid)
+        EXPECT_LE(std::max(std::fabs(record.position.x), std::fabs(record.position.y)), 1.0f + 1e-5f);
+}
