@@ -1,5 +1,7 @@
 #pragma once
 
+#include "landmarks/CPatchControlGrid.h"
+
 #include "toolbox/CMesh.h"
 #include "toolbox/CRay.h"
 
@@ -23,6 +25,17 @@ public:
     bool BuildCurveArrow(const Toolbox::CRay<float>& start, const Toolbox::CRay<float>& control,
                          const Toolbox::CRay<float>& end, float size);
 
+    // Rebuilds the glyph as the direction arrow of a patch: a curved band (radii 0.25 to 0.3333 about the
+    // patch centre, three quarters of a turn) ending in a head, laid out in the (u, v) square and put on
+    // the patch (EvaluatePatchPoint at u = x + 0.5, v = y + 0.5, moved 0.0005 of the evaluated direction
+    // against it); 69 vertices, 67 triangles and an outline loop of 72 entries. Runs the mesh update.
+    // Returns what CMesh::Update answers.
+    bool BuildOnPatch(const CPatchControlGrid& grid);
+
     // Vertex indices along the glyph's border.
     std::vector<int> outline;
+
+private:
+    // Sets the corners of triangle index to the knots of vertices a, b, c.
+    void SetTriangleCorners(int index, int a, int b, int c);
 };

@@ -32,26 +32,31 @@ bool CPointKdTree::Build(const std::vector<Point>& points, int axis)
     FreeChildren();
     if (points.empty())
         return false;
-    std::vector<Point> sorted = points;
+    std::vector<CIndexedPoint> sorted;
+    sorted.reserve(points.size());
+    for (std::size_t i = 0; i < points.size(); ++i)
+        sorted.push_back({points[i], static_cast<int>(i)});
     BuildRange(sorted, 0, sorted.size(), axis);
     return true;
 }
 
-void CPointKdTree::BuildRange(std::vector<Point>& points, std::size_t begin, std::size_t end, int axis)
+void CPointKdTree::BuildRange(std::vector<CIndexedPoint>& points, std::size_t begin, std::size_t end, int axis)
 {
     if (end - begin == 1)
     {
         m_leaf = true;
         m_hasPoint = true;
-        m_point = points[begin];
+        m_point = points[begin].point;
+        m_index = points[begin].index;
         return;
     }
     m_leaf = false;
     m_axis = axis;
     std::sort(points.begin() + begin, points.begin() + end,
-              [axis](const Point& a, const Point& b) { return LessAlongAxis(a, b, axis); });
+              [axis](const CIndexedPoint& a, const CIndexedPoint& b)
+              { return LessAlongAxis(a.point, b.point, axis); });
     const std::size_t middle = begin + (end - begin) / 2;
-    m_split = points[middle][axis];
+    m_split = points[middle].point[axis];
     m_left = std::make_unique<CPointKdTree>(m_dimension);
     m_right = std::make_unique<CPointKdTree>(m_dimension);
     m_left->BuildRange(points, begin, middle, NextAxis(axis));
@@ -92,10 +97,27 @@ void CPointKdTree::FindNearest(const Point& query, Point& best, float& bestDista
     }
 }
 
+void CPointKdTree::FindWithin(const Point& query, float radius, std::vector<int>& found) const
+{
+    if (m_leaf)
+    {
+        if (m_hasPoint && query.Distance(m_point) <= radius)
+            found.push_back(m_index);
+        return;
+    }
+    // Points equal to the split along the axis may lie on either side; both sides are visited then.
+    const float coordinate = query[m_axis];
+    if (coordinate - radius <= m_split)
+        m_left->FindWithin(query, radius, found);
+    if (coordinate + radius >= m_split)
+        m_right->FindWithin(query, radius, found);
+}
+
 void CPointKdTree::FreeChildren()
 {
     m_left.reset();
     m_right.reset();
     m_leaf = true;
     m_hasPoint = false;
+    m_index = -1;
 }

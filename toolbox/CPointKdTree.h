@@ -28,13 +28,24 @@ public:
     void FindNearest(const Toolbox::CPoint<float>& query, Toolbox::CPoint<float>& best,
                      float& bestDistance) const;
 
+    // Appends to found the input indices (positions in the list given to Build) of every tree point whose
+    // Euclidean distance from query is at most radius (a NaN radius finds nothing), in no set order.
+    // Cost: O(log n + k) for well-spread points, k the number found.
+    void FindWithin(const Toolbox::CPoint<float>& query, float radius, std::vector<int>& found) const;
+
     // Frees both subtrees; the node becomes an empty leaf.
     void FreeChildren();
 
 private:
+    // A point with its position in the list given to Build.
+    struct CIndexedPoint
+    {
+        Toolbox::CPoint<float> point;
+        int index;
+    };
+
     // Builds this node over points[begin, end) (non-empty), sorting that range.
-    void BuildRange(std::vector<Toolbox::CPoint<float>>& points, std::size_t begin, std::size_t end,
-                    int axis);
+    void BuildRange(std::vector<CIndexedPoint>& points, std::size_t begin, std::size_t end, int axis);
 
     // The child axis after axis.
     int NextAxis(int axis) const;
@@ -43,6 +54,7 @@ private:
     int m_axis = 0;
     float m_split = 0;
     Toolbox::CPoint<float> m_point;
+    int m_index = -1;
     bool m_leaf = true;
     bool m_hasPoint = false;
     std::unique_ptr<CPointKdTree> m_left;

@@ -75,3 +75,48 @@ TEST(CPrimitiveMeshTest, CurveArrowWithoutDirectionsIsFinite)
         EXPECT_TRUE(std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z)) << "vertex " << i;
     }
 }
+
+namespace
+{
+// The flat unit square on z = 0 as a patch control grid, every direction up z.
+CPatchControlGrid FlatUnitGrid()
+{
+    CPatchControlGrid grid;
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 3; ++c)
+            grid[3 * r + c] = Ray(Point(0.5f * r, 0.5f * c, 0), Vec(0, 0, 1));
+    return grid;
+}
+} // namespace
+
+TEST(CPrimitiveMeshTest, PatchArrowHasItsFixedLayoutOnTheSurface)
+{
+    CPrimitiveMesh arrow;
+    ASSERT_TRUE(arrow.BuildOnPatch(FlatUnitGrid()));
+    ASSERT_EQ(69, arrow.GetVertexCount());
+    ASSERT_EQ(67, arrow.GetTriangleCount());
+    ASSERT_EQ(72u, arrow.outline.size());
+    EXPECT_EQ(0, arrow.outline.front());
+    EXPECT_EQ(0, arrow.outline.back());
+    EXPECT_EQ(60, arrow.outline[30]);
+    EXPECT_EQ(60, arrow.outline[31]) << "60 repeats where the band meets the head";
+    EXPECT_EQ(61, arrow.outline[39]);
+    EXPECT_EQ(61, arrow.outline[40]);
+    EXPECT_EQ(69u, std::set<int>(arrow.outline.begin(), arrow.outline.end()).size());
+    std::string why;
+    EXPECT_TRUE(arrow.IsValid(&why)) << why;
+
+    // On the flat patch a vertex (x, y) of the layout lands at (x + 0.5, y + 0.5), just below the surface.
+    for (int v = 0; v < 69; ++v)
+        EXPECT_NEAR(-0.0005f, arrow.GetVertex(v)[2], kTolerance) << "vertex " << v;
+    for (int i = 0; i <= 30; ++i)
+    {
+        const Point inner = arrow.GetVertex(2 * i);
+        const Point outer = arrow.GetVertex(2 * i + 1);
+        EXPECT_NEAR(0.25f, std::hypot(inner[0] - 0.5f, inner[1] - 0.5f), kTolerance) << "band " << i;
+        EXPECT_NEAR(0.3333f, std::hypot(outer[0] - 0.5f, outer[1] - 0.5f), kTolerance) << "band " << i;
+    }
+    // The band starts at angle -0.785375 (x = q sin t, y = q cos t) and the tip stands at 3.7698.
+    EXPECT_NEAR(0.5f + 0.25f * std::sin(-0.785375f), arrow.GetVertex(0)[0], kTolerance);
+    EXPECT_NEAR(0.5f + 0.29165f * std::cos(3.7698f), arrow.GetVertex(68)[1], kTolerance);
+}

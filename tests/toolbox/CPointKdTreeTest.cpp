@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <limits>
 
 namespace
@@ -52,6 +53,34 @@ TEST(CPointKdTreeTest, FindsTheNearestPointAsBruteForceDoes)
             EXPECT_EQ(query.Distance(best), distance);
         }
     }
+}
+
+TEST(CPointKdTreeTest, FindsThePointsWithinARadiusAsBruteForceDoes)
+{
+    std::vector<Point> points = RandomPoints(400, 21);
+    // Repeats and shared split coordinates: equal points land on both sides of a split.
+    points.insert(points.end(), points.begin(), points.begin() + 30);
+    for (int i = 0; i < 30; ++i)
+        points.push_back(Point(points[i].x, points[i + 2].y, points[i + 3].z));
+    CPointKdTree tree;
+    ASSERT_TRUE(tree.Build(points, 1));
+    for (const float radius : {0.0f, 0.05f, 0.2f, 2.0f})
+    {
+        for (int q = 0; q < static_cast<int>(points.size()); q += 7)
+        {
+            std::vector<int> expected;
+            for (int i = 0; i < static_cast<int>(points.size()); ++i)
+                if (points[q].Distance(points[i]) <= radius)
+                    expected.push_back(i);
+            std::vector<int> found;
+            tree.FindWithin(points[q], radius, found);
+            std::sort(found.begin(), found.end());
+            EXPECT_EQ(expected, found) << "query " << q << " radius " << radius;
+        }
+    }
+    std::vector<int> none;
+    tree.FindWithin(points[0], std::numeric_limits<float>::quiet_NaN(), none);
+    EXPECT_TRUE(none.empty());
 }
 
 TEST(CPointKdTreeTest, EmptyAndFreedTreesFindNothing)

@@ -1,0 +1,69 @@
+#include "editor/BuildPatchGrid.h"
+
+#include "toolbox/CMesh.h"
+#include "toolbox/CMeshSearch.h"
+#include "toolbox/ComputePrincipalAxes.h"
+
+#include <vector>
+
+namespace
+{
+using Point = Toolbox::CPoint<float>;
+using Vector = Toolbox::CVector<float>;
+
+// The order in which the nine rays are cast.
+constexpr int kCastOrder[9] = {0, 3, 6, 1, 4, 7, 2, 5, 8};
+constexpr int kTries = 9;
+} // namespace
+
+bool BuildPatchGrid(const CMesh& mesh, const CMeshSearch& search, int seed, const CLandmarkPoint& picked,
+                    const std::set<int>& region, std::array<CLandmarkPoint, 9>& grid)
+{
+    if (seed < 0 || seed >= mesh.GetVertexCount() || seed >= mesh.GetVertexNormalCount())
+        return false;
+    const std::vector<int> indices(region.begin(), region.end());
+    Point centroid;
+    Vector a1, a2, a3;
+    std::array<float, 6> e{};
+    ComputePrincipalAxesOfSubset(mesh.GetVertices(), indices, centroid, a1, a2, a3, e);
+    const Point& P = picked.position;
+    const Vector d = -mesh.GetVertexNormal(seed);
+    if (d.Length() == 0)
+        return false;
+    for (CLandmarkPoint& record : grid)
+    {
+        record.rayOrigin = P;
+        record.rayDirection = d;
+    }
+
+    float factor = 0.9f;
+    for (int attempt = 0; attempt < kTries; ++attempt, factor -= 0.1f)
+    {
+        std::array<Point, 9> origin;
+        origin[0] = P + (a1 * e[0] + a2 * e[2]) * factor;
+        origin[2] = P + (a1 * e[0] + a2 * e[3]) * factor;
+        origin[6] = P + (a1 * e[1] + a2 * e[2]) * factor;
+        origin[8] = P + (a1 * e[1] + a2 * e[3]) * factor;
+        origin[1] = P + a1 * e[0];
+        origin[7] = P + a1 * e[1];
+        origin[3] = P + a2 * e[2];
+        origin[5] = P + a2 * e[3];
+        origin[4] = P;
+        bool allHit = true;
+        for (int k : kCastOrder)
+        {
+            Point hit;
+            Vector normal;
+            if (!search.FindNearestHit(Toolbox::CRay<float>(origin[k], d), hit, &normal))
+            {
+                allHit = false;
+                break;
+            }
+            grid[k].position = hit;
+            grid[k].normal = normal;
+        }
+        if (allHit)
+            return true;
+    }
+    return false;
+}
