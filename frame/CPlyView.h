@@ -18,6 +18,11 @@ class wxKeyEvent;
 //
 // Decimation reads a copy of the document's mesh on the worker; the result is posted to the UI thread and
 // only there replaces the document's mesh, so it never changes under a draw.
+//
+// Curvature and patches are computed when a colouring that shows them is first drawn: a worker computes
+// them into the document's mesh with progress in the view's strip, and Cancel stops it (the colouring is
+// then switched off). Until they are done the mesh is drawn without that colouring, so draws never read
+// what the worker writes, and decimation waits for the worker.
 class CPlyView : public OpenGL::COpenGLView
 {
 public:
@@ -47,8 +52,8 @@ public:
     // After a mesh was read (CPlyDocument::GetMeshLoadedHint) the context reframes the new extent; every
     // update repaints.
     void OnUpdate(wxView* sender, wxObject* hint) override;
-    // Activation rebuilds the rendering options of the View menu and shows the mesh commands in the menu bar;
-    // deactivation removes those commands again.
+    // Activation shows the mesh commands in the menu bar; deactivation removes them again. (The main frame
+    // rebuilds the View menu's rendering options when the active view changes.)
     void OnActivateView(bool activate, wxView* activeView, wxView* deactiveView) override;
     // The OpenGL view's options, then the "Mesh" option (drawn by RenderMesh); bounding box and axes are
     // switched off.
@@ -64,6 +69,13 @@ public:
     // True from StartDecimation until the result has replaced the document's mesh.
     bool IsDecimating() const { return m_decimating; }
 
+    // Starts computing what the checked colourings need and the document lacks (patches for "Patch
+    // coloring", curvature for "Curvature coloring") on a worker. Returns false when nothing is missing, a
+    // worker runs already, the mesh is being decimated or there is no document.
+    bool StartMeshAnalysis();
+    // True from StartMeshAnalysis until its result is handed back on the UI thread.
+    bool IsAnalysing() const { return m_analysing; }
+
     // Moves the patch set shown by "Patch coloring" by step, kept within 1..3; repaints when it changed.
     void ChangePatchSet(int step);
     int GetPatchSet() const { return m_patchSet; }
@@ -77,6 +89,13 @@ private:
     void OnDecimationDone(const CMesh& result);
     // Joins the worker; with stop set, asks it to end at its next progress step first.
     void FinishDecimationThread(bool stop);
+    // The analysis worker's end, on the UI thread: marks what was computed; a cancelled colouring is
+    // switched off.
+    void OnAnalysisDone(bool curvature, bool patches, bool cancelled);
+    // Joins the analysis worker; with stop set, asks it to end at its next progress step first.
+    void FinishAnalysisThread(bool stop);
+    // Whether the "Mesh" option asks for curvature or patch colouring now.
+    bool WantsColoring(int value) const;
     void DrawPrincipalAxes() const;
     void DrawLandmarks(bool boxes, bool labels, bool wire);
     void ShowMeshMenu(bool show);
@@ -96,6 +115,9 @@ private:
     bool m_decimating = false;
     // Shared with the worker: set to make it stop at its next progress step.
     std::shared_ptr<std::atomic<bool>> m_stopDecimation;
+    std::thread m_analysisThread;
+    bool m_analysing = false;
+    std::shared_ptr<std::atomic<bool>> m_stopAnalysis;
     // Lets the posted result find out that the view is gone.
     std::shared_ptr<CPlyView*> m_alive;
 
