@@ -275,7 +275,9 @@ void CPlyView::DrawLandmarks(bool boxes, bool labels, bool wire)
         vector.direction = d * -4.0f;
         vectors.push_back(std::move(vector));
     }
-    RenderLabelledVectors(vectors, q, m_labelFont, wire);
+    if (!m_labelFont)
+        m_labelFont = std::make_unique<CTextureFont>();
+    RenderLabelledVectors(vectors, q, *m_labelFont, wire);
 }
 
 bool CPlyView::StartDecimation()

@@ -108,7 +108,8 @@ private:
 
     int m_meshOption = -1;
     bool m_distanceFieldBusy = false;
-    CTextureFont m_labelFont;
+    // Loaded at the first label drawn: reading the font takes long enough to delay opening a window.
+    std::unique_ptr<CTextureFont> m_labelFont;
     int m_patchSet = 1;
 
     std::thread m_decimationThread;

@@ -413,7 +413,10 @@ public:
     // buffer.
     void RebuildSortedBatch();
 
-    CSortedTriangleBatch& GetSortedBatch() { return m_sortedBatch; }
+    // The sorted batch, rebuilt first when a colour change left it stale (SetColorMode and
+    // SetCurrentColorSet only mark it: opaque drawing never uses it, and a copy of every vertex per frame
+    // would cost a large mesh most of its drawing time). The const form answers the batch as last built.
+    CSortedTriangleBatch& GetSortedBatch();
     const CSortedTriangleBatch& GetSortedBatch() const { return m_sortedBatch; }
 
 private:
@@ -474,6 +477,7 @@ private:
     int m_renderTriangleCapacity = 0;
     int m_renderTriangleCount = 0;
     CSortedTriangleBatch m_sortedBatch;
+    bool m_sortedBatchStale = false;
     std::vector<float> m_positionArray;
     std::vector<float> m_normalArray;
     std::vector<float> m_colorArray;
