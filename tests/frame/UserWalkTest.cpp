@@ -8,6 +8,7 @@
 #include "frame/CImageView.h"
 #include "frame/CPlyDocument.h"
 #include "frame/CPlyView.h"
+#include "frame/CQuorlCommonDocument.h"
 #include "frame/CQuorlCommonView.h"
 #include "frame/CTessorelDocManager.h"
 #include "frame/CommandIds.h"
@@ -336,6 +337,29 @@ TEST_P(CUserWalkTest, MenusCommandsAndDialogs)
     EXPECT_NE(nullptr, bar.FindItem(CommandId::ViewStatusBar));
     for (wxDocument* document : m_app->GetDocManager()->GetDocumentsVector())
         document->Modify(false);
+}
+
+// The main window's caption names the active document, and a document window follows its latest Save As.
+TEST_F(CUserWalkTest, CaptionsFollowTheActiveDocumentAndItsSavedName)
+{
+    ASSERT_TRUE(Start());
+    SettleIdle();
+    EXPECT_EQ("Tessorel", m_app->GetMainFrame()->GetTitle());
+    OpenDocument(CDocumentKind::Mesh);
+    auto* document = dynamic_cast<CQuorlCommonDocument*>(m_app->GetDocManager()->GetCurrentDocument());
+    ASSERT_NE(nullptr, document);
+    EXPECT_EQ("Tessorel - dome.ply", m_app->GetMainFrame()->GetTitle());
+    for (const char* name : {"first.ply", "second.obj"})
+    {
+        SCOPED_TRACE(name);
+        const wxString path = wxString::FromUTF8((m_folder / name).string());
+        ASSERT_TRUE(document->OnSaveDocument(path));
+        document->TakeSavedPath(path);
+        SettleIdle();
+        EXPECT_EQ(name, dynamic_cast<wxTopLevelWindow*>(document->GetFirstView()->GetFrame())->GetTitle())
+            << "the document window's tab";
+        EXPECT_EQ(std::string("Tessorel - ") + name, m_app->GetMainFrame()->GetTitle());
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Documents, CUserWalkTest, testing::ValuesIn(kDocuments),
