@@ -1,7 +1,8 @@
 // The program walked as a user drives it: for each kind of open document, every menu and submenu is opened
-// through the frame's menu-open path, every command's enabled state is checked against what the document
-// offers, and every dialog a command opens is closed once with OK and once with Cancel through simulated
-// mouse clicks and keys. A new document type is one row of kDocuments, a new dialog one row of kDialogs.
+// through the frame's menu-open path, every command's enabled state (menus and toolbar) is checked against
+// what the document offers, and every dialog a command opens is closed once with OK and once with Cancel
+// through simulated mouse clicks and keys. A new document type is one row of kDocuments, a new dialog one row
+// of kDialogs.
 #include "AppTestFixture.h"
 #include "CPlyDocumentTestSupport.h"
 
@@ -14,6 +15,7 @@
 #include "frame/CommandIds.h"
 #include "toolbox/CRGBImage.h"
 
+#include <wx/toolbar.h>
 #include <wx/uiaction.h>
 
 #include <algorithm>
@@ -74,10 +76,12 @@ const CDocumentRow kDocuments[] = {
                 {CommandId::FileSaveAs, 2017, CPlyDocument::kRemoveMeshColorId,
                  CPlyDocument::kLandmarkPointsId, CPlyView::kDecimateId, CPlyView::kDistanceFieldId, 2081}))},
     {"image", CDocumentKind::Image,
-     // An opened picture is not saved again and makes no new one; Copy has no handler.
+     // An opened picture is not saved again and makes no new one; Copy has no handler. The main toolbar
+     // keeps the application's two toggles.
      Union(kViewCommands,
            {CommandId::FileOpen, CommandId::FilePrintSetup, CommandId::AppAbout, CommandId::AppExit,
-            CommandId::ViewToolBar, CommandId::ViewStatusBar, CImageView::kCreateDifferenceImageId,
+            CommandId::ViewToolBar, CommandId::ViewStatusBar, CommandId::AutoApplyRefine,
+            CommandId::RedRotatingDiscs, CImageView::kCreateDifferenceImageId,
             CImageView::kIntegrateIntensityId, CImageView::kWarpId})},
 };
 
@@ -288,9 +292,28 @@ protected:
         return states;
     }
 
+    // The main toolbar's buttons after the update round the frame runs when idle.
+    std::vector<CMenuItemState> ToolBarStates()
+    {
+        std::vector<CMenuItemState> states;
+        wxToolBar* toolBar = m_app->GetMainFrame()->GetToolBar();
+        if (toolBar == nullptr)
+            return states;
+        toolBar->UpdateWindowUI(wxUPDATE_UI_FROMIDLE);
+        for (size_t i = 0; i < toolBar->GetToolsCount(); ++i)
+        {
+            const wxToolBarToolBase* tool = toolBar->GetToolByPos(static_cast<int>(i));
+            if (!tool->IsSeparator())
+                states.push_back({tool->GetId(), tool->IsEnabled(), "toolbar button " + std::to_string(i)});
+        }
+        return states;
+    }
+
     void ExpectStates(const CDocumentRow& row)
     {
-        const std::vector<CMenuItemState> states = WalkMenus();
+        std::vector<CMenuItemState> states = WalkMenus();
+        for (const CMenuItemState& tool : ToolBarStates())
+            states.push_back(tool);
         EXPECT_GT(states.size(), 10u);
         for (const CMenuItemState& state : states)
         {
