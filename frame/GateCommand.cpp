@@ -68,10 +68,17 @@ void AppendWindow(std::vector<wxEvtHandler*>& chain, wxWindow* window)
         AppendWithPushed(chain, window->GetEventHandler());
 }
 
-bool IsMenuOrToolBarEvent(const wxUpdateUIEvent& event)
+// A command of a menu or a toolbar; the entries that open submenus are not commands and stay as they are.
+bool IsCommandUpdate(const wxUpdateUIEvent& event)
 {
     wxObject* source = event.GetEventObject();
-    return wxDynamicCast(source, wxMenu) != nullptr || wxDynamicCast(source, wxToolBar) != nullptr;
+    if (wxDynamicCast(source, wxToolBar) != nullptr)
+        return true;
+    wxMenu* menu = wxDynamicCast(source, wxMenu);
+    if (menu == nullptr)
+        return false;
+    const wxMenuItem* item = menu->FindItem(event.GetId());
+    return item == nullptr || !item->IsSubMenu();
 }
 
 } // namespace
@@ -110,7 +117,7 @@ bool IsCommandHandled(int id)
 
 void GateCommand(wxUpdateUIEvent& event)
 {
-    if (!IsMenuOrToolBarEvent(event))
+    if (!IsCommandUpdate(event))
     {
         event.Skip();
         return;

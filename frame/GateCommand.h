@@ -15,7 +15,8 @@ class wxUpdateUIEvent;
 //    enough to have it enabled while the window is in the chain;
 //  - an EVT_UPDATE_UI handler overrides the rule for its ids: it decides alone (Enable / Check);
 //  - handlers bound for every id (wxID_ANY) do not count: they claim no particular command.
-// Dialog controls are never touched: the rule applies to update events of menus and toolbars only.
+// Dialog controls are never touched: the rule applies to update events of menus and toolbars only, and
+// not to the menu entries that open submenus.
 
 // The handlers a menu command passes through while the program runs, in routing order; each window or
 // handler is followed by the handlers pushed onto it. Null entries are left out.
@@ -29,5 +30,5 @@ bool IsCommandHandled(int id);
 
 // The application's last update handler: for an update event of a menu or toolbar that no update handler
 // took, enables the item when IsCommandHandled answers true and greys it otherwise. Every other update
-// event (dialog buttons and other controls) is skipped unchanged.
+// event (submenu entries, dialog buttons and other controls) is skipped unchanged.
 void GateCommand(wxUpdateUIEvent& event);

@@ -274,7 +274,10 @@ protected:
         {
             const std::string itemPath = path + " > " + item->GetItemLabelText().utf8_string();
             if (item->GetSubMenu() != nullptr)
+            {
+                EXPECT_TRUE(item->IsEnabled()) << itemPath << " cannot be opened";
                 OpenMenu(bar, *item->GetSubMenu(), itemPath, states);
+            }
             else if (!item->IsSeparator())
                 states.push_back({item->GetId(), item->IsEnabled(), itemPath});
         }
@@ -383,6 +386,68 @@ TEST_F(CUserWalkTest, CaptionsFollowTheActiveDocumentAndItsSavedName)
             << "the document window's tab";
         EXPECT_EQ(std::string("Tessorel - ") + name, m_app->GetMainFrame()->GetTitle());
     }
+}
+
+// The View menu and its rendering submenus opened with the keyboard through GTK itself: every submenu opens
+// (the frame hears it open), and the program and its menus survive.
+TEST_F(CUserWalkTest, KeyboardOpensTheRenderingSubmenus)
+{
+    ASSERT_TRUE(Start());
+    SettleIdle();
+    OpenDocument(CDocumentKind::Mesh);
+    CMainFrame& frame = *m_app->GetMainFrame();
+    wxMenu* view = frame.GetMenuBar()->GetMenu(2);
+    std::vector<wxMenuItem*> popups;
+    for (wxMenuItem* item : view->GetMenuItems())
+    {
+        if (item->IsSeparator())
+            break;
+        popups.push_back(item);
+    }
+    ASSERT_EQ(3u, popups.size()) << "Bounding box, Axes, Mesh";
+    int highlighted = wxID_NONE;
+    std::set<const wxMenu*> opened;
+    auto onHighlight = [&](wxMenuEvent& event)
+    {
+        highlighted = event.GetMenuId();
+        event.Skip();
+    };
+    auto onOpen = [&](wxMenuEvent& event)
+    {
+        opened.insert(event.GetMenu());
+        event.Skip();
+    };
+    frame.Bind(wxEVT_MENU_HIGHLIGHT, onHighlight);
+    frame.Bind(wxEVT_MENU_OPEN, onOpen);
+    frame.Raise();
+    m_app->GetDocManager()->GetCurrentView()->GetFrame()->SetFocus();
+    SettleIdle();
+    wxUIActionSimulator keys;
+    auto press = [&](int key, int modifiers = wxMOD_NONE)
+    {
+        keys.KeyDown(key, modifiers);
+        keys.KeyUp(key, modifiers);
+        PumpUiEvents([] { return false; }, 150);
+    };
+    press('V', wxMOD_ALT);
+    ASSERT_TRUE(opened.count(view)) << "Alt+V opens the View menu";
+    for (wxMenuItem* popup : popups)
+    {
+        SCOPED_TRACE(popup->GetItemLabelText().utf8_string());
+        for (int step = 0; step < 8 && highlighted != popup->GetId(); ++step)
+            press(WXK_DOWN);
+        ASSERT_EQ(popup->GetId(), highlighted);
+        press(WXK_RIGHT);
+        EXPECT_TRUE(opened.count(popup->GetSubMenu())) << "the submenu opened";
+        press(WXK_LEFT);
+    }
+    press(WXK_ESCAPE);
+    press(WXK_ESCAPE);
+    frame.Unbind(wxEVT_MENU_HIGHLIGHT, onHighlight);
+    frame.Unbind(wxEVT_MENU_OPEN, onOpen);
+    EXPECT_NE(nullptr, frame.GetMenuBar()->FindItem(CommandId::ViewToolBar));
+    for (size_t i = 0; i < popups.size(); ++i)
+        EXPECT_EQ(popups[i], view->FindItemByPosition(i)) << "opening rebuilt nothing";
 }
 
 INSTANTIATE_TEST_SUITE_P(Documents, CUserWalkTest, testing::ValuesIn(kDocuments),
