@@ -19,6 +19,7 @@
 #include <wx/uiaction.h>
 
 #include <algorithm>
+#include <ostream>
 #include <set>
 
 namespace
@@ -84,6 +85,12 @@ const CDocumentRow kDocuments[] = {
             CommandId::RedRotatingDiscs, CImageView::kCreateDifferenceImageId,
             CImageView::kIntegrateIntensityId, CImageView::kWarpId})},
 };
+
+// Test names show the row's name.
+void PrintTo(const CDocumentRow& row, std::ostream* out)
+{
+    *out << row.name;
+}
 
 // A dialog that a command opens, closed by the user once with OK and once with Cancel.
 struct CDialogRow
