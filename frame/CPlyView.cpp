@@ -360,12 +360,13 @@ bool CPlyView::StartMeshAnalysis()
     CProgressManager progress;
     progress.SetProgressCallback(&OnAnalysisStep, relay.get());
     m_analysing = true;
+    const int run = ++m_analysisRun;
     // The worker writes only the curvature and patch data of the document's mesh, which draws leave alone
     // until OnAnalysisDone marks them computed; replacing the mesh joins the worker first.
     CMesh* mesh = &document->GetMesh();
     std::weak_ptr<CPlyView*> alive = m_alive;
     m_analysisThread = std::thread(
-        [mesh, patches, curvature, progress, relay, alive]()
+        [mesh, patches, curvature, progress, relay, alive, run]()
         {
             bool cancelled = false;
             if (patches)
@@ -374,19 +375,19 @@ bool CPlyView::StartMeshAnalysis()
                 cancelled = !mesh->ComputeCurvature(progress);
             CQuorlCommonView::OnProgressStep(1, 1, relay->view); // the strip goes back to rest
             Platform::PostToUiThread(
-                [alive, patches, curvature, cancelled]()
+                [alive, patches, curvature, cancelled, run]()
                 {
                     if (const std::shared_ptr<CPlyView*> view = alive.lock())
-                        (*view)->OnAnalysisDone(curvature, patches, cancelled);
+                        (*view)->OnAnalysisDone(run, curvature, patches, cancelled);
                 });
         });
     return true;
 }
 
-void CPlyView::OnAnalysisDone(bool curvature, bool patches, bool cancelled)
+void CPlyView::OnAnalysisDone(int run, bool curvature, bool patches, bool cancelled)
 {
-    if (!m_analysing)
-        return;
+    if (!m_analysing || run != m_analysisRun)
+        return; // a worker that was stopped and joined already
     FinishAnalysisThread(false);
     CPlyDocument* document = GetPlyDocument();
     if (document && !cancelled)

@@ -89,9 +89,9 @@ private:
     void OnDecimationDone(const CMesh& result);
     // Joins the worker; with stop set, asks it to end at its next progress step first.
     void FinishDecimationThread(bool stop);
-    // The analysis worker's end, on the UI thread: marks what was computed; a cancelled colouring is
-    // switched off.
-    void OnAnalysisDone(bool curvature, bool patches, bool cancelled);
+    // The end of analysis worker number run, on the UI thread: marks what was computed; a cancelled
+    // colouring is switched off. Ignored for a worker that was stopped and joined already.
+    void OnAnalysisDone(int run, bool curvature, bool patches, bool cancelled);
     // Joins the analysis worker; with stop set, asks it to end at its next progress step first.
     void FinishAnalysisThread(bool stop);
     // Whether the "Mesh" option asks for curvature or patch colouring now.
@@ -118,6 +118,7 @@ private:
     std::shared_ptr<std::atomic<bool>> m_stopDecimation;
     std::thread m_analysisThread;
     bool m_analysing = false;
+    int m_analysisRun = 0; // numbers the workers, so that a late result of a stopped one is ignored
     std::shared_ptr<std::atomic<bool>> m_stopAnalysis;
     // Lets the posted result find out that the view is gone.
     std::shared_ptr<CPlyView*> m_alive;
