@@ -47,6 +47,8 @@ void BuildMeshColorsMenu(wxMenu& menu, const CMeshColorSetList* colorSets)
     wxMenuItem* entry = FindEntry(menu, position);
     if (entry == nullptr)
         return;
+    if (colorSets == nullptr && !entry->IsSubMenu() && entry->GetId() == CommandId::MeshColors)
+        return; // the placeholder is in place already: the menu is left as it is
     menu.Destroy(entry);
     if (colorSets == nullptr)
     {

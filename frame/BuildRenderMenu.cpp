@@ -12,15 +12,31 @@
 namespace
 {
 
-void DeleteLeadingItems(wxMenu* menu)
+bool IsRenderId(int id)
 {
-    while (menu->GetMenuItemCount() > 0)
+    return id >= RenderCommand::kFirst && id <= RenderCommand::kLast;
+}
+
+// An entry of a rendering option: a plain item with a rendering id, or a popup that starts with one.
+bool IsRenderEntry(wxMenuItem* item)
+{
+    if (wxMenu* popup = item->GetSubMenu())
+        return popup->GetMenuItemCount() > 0 && IsRenderId(popup->FindItemByPosition(0)->GetId());
+    return IsRenderId(item->GetId());
+}
+
+// Deletes the entries of the previous build (or the placeholder) from the top of the menu, with the
+// separator that closed them; every other item stays.
+void DeleteRenderEntries(wxMenu* menu)
+{
+    bool deleted = false;
+    while (menu->GetMenuItemCount() > 0 && IsRenderEntry(menu->FindItemByPosition(0)))
     {
-        wxMenuItem* first = menu->FindItemByPosition(0);
-        if (first->IsSeparator())
-            break;
-        menu->Destroy(first);
+        menu->Destroy(menu->FindItemByPosition(0));
+        deleted = true;
     }
+    if (deleted && menu->GetMenuItemCount() > 0 && menu->FindItemByPosition(0)->IsSeparator())
+        menu->Destroy(menu->FindItemByPosition(0));
 }
 
 // The status bar shows an item's help text while the item is highlighted.
@@ -70,9 +86,14 @@ void BuildRenderMenu(std::vector<CRenderOption>& options, wxMenuBar* menuBar)
     wxMenu* menu = menuBar->GetMenu(2);
     if (!menu || menu->GetMenuItemCount() == 0)
         return;
-    DeleteLeadingItems(menu);
+    DeleteRenderEntries(menu);
+    const size_t othersCount = menu->GetMenuItemCount();
     for (int index = static_cast<int>(options.size()) - 1; index >= 0; --index)
         InsertOptionEntry(menu, options[index], RenderCommand::kFirst + 100 * (index + 1));
+    // A separator parts the options from the menu's own items.
+    const size_t entryCount = menu->GetMenuItemCount() - othersCount;
+    if (entryCount > 0 && othersCount > 0 && !menu->FindItemByPosition(entryCount)->IsSeparator())
+        menu->InsertSeparator(entryCount);
 }
 
 bool DecodeRenderCommand(int id, std::size_t optionCount, int& option, int& item)

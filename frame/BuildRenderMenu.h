@@ -15,11 +15,13 @@ constexpr int kFirst = 10000;
 constexpr int kLast = 19999;
 } // namespace RenderCommand
 
-// Rebuilds the option entries at the top of the View menu (the popup at position 2 of the menu bar): its
-// items up to the first separator are deleted, then every option with a name gets a checkable entry in
-// list order, a popup ("&Show" and one item per labelled value) when it has value items. Stores each
-// option's base id; on the first build also its item values and the items that start selected. Nothing
-// when the menu bar has no such popup or the popup is empty.
+// Rebuilds the option entries at the top of the View menu (the popup at position 2 of the menu bar): the
+// entries of the previous build (or the placeholder 10000) are deleted with the separator below them, then
+// every option with a name gets a checkable entry in list order, a popup ("&Show" and one item per labelled
+// value) when it has value items, and a separator parts them from the menu's own items, which stay. Stores
+// each option's base id; on the first build also its item values and the items that start selected.
+// Nothing when the menu bar has no such popup or the popup is empty. The menu must not be open: its popups
+// are destroyed.
 void BuildRenderMenu(std::vector<CRenderOption>& options, wxMenuBar* menuBar);
 
 // Decodes a rendering command: k = id - 10000, option = k / 100 - 1, item = k % 100 (0 is "&Show").

@@ -54,7 +54,7 @@ CAboutDlg::CAboutDlg(wxWindow* parent) : wxDialog(parent, wxID_ANY, "About Tesso
     iconControl->SetToolTip("Visit the makers' web page");
     iconControl->Bind(wxEVT_LEFT_DOWN, &CAboutDlg::OnIconClick, this);
 
-    wxStaticText* title = new wxStaticText(this, kTitleId, "Tessorel Version 3.0");
+    wxStaticText* title = new wxStaticText(this, kTitleId, "Tessorel"); // the version is the notice's
     title->SetFont(wxFont(wxFontInfo(10).Family(wxFONTFAMILY_SWISS).Bold()));
     wxString notice = wxString::FromUTF8(GetNoticeText());
     notice.Replace("\r\n", "\n");

@@ -56,14 +56,13 @@ wxMenu* CreateFileMenu()
     return menu;
 }
 
-// The image view's menus: File, Edit, View, Tools and Help. The View menu stays third and begins with a
-// separator: the common view fills the rendering options above it (the image view has none).
+// The image view's menus: File, Edit, View, Tools and Help. The View menu stays third: the common view
+// fills the rendering options at its top (the image view has none).
 wxMenuBar* CreateImageMenuBar()
 {
     wxMenu* edit = new wxMenu;
     edit->Append(CommandId::EditCopy, "&Copy\tCtrl+C");
     wxMenu* view = new wxMenu;
-    view->AppendSeparator();
     view->AppendCheckItem(CommandId::ViewToolBar, "&Toolbar");
     view->AppendCheckItem(CommandId::ViewStatusBar, "&Status Bar");
     wxMenu* tools = new wxMenu;

@@ -10,6 +10,7 @@
 #include "frame/CQuorlCommonView.h"
 #include "frame/BuildMeshColorsMenu.h"
 
+#include "frame/BuildRenderMenu.h"
 #include "frame/CConfigSettingsStore.h"
 #include "frame/COptionsDialog.h"
 #include "frame/CMdiClientHook.h"
@@ -226,6 +227,8 @@ void CMainFrame::OnIdle(wxIdleEvent& event)
 {
     UpdateBackground();
     UpdateKeyIndicators();
+    SyncActiveView();
+    UpdateTitle();
     event.Skip();
 }
 
@@ -237,16 +240,49 @@ void CMainFrame::OnCloseWindow(wxCloseEvent& event)
 
 void CMainFrame::OnMenuOpen(wxMenuEvent& event)
 {
-    CompleteDynamicMenus();
-    // The active view fills the rendering options into the menu bar that is shown (its child frame's).
-    wxDocManager* manager = GetDocumentManager();
-    auto* view = dynamic_cast<CQuorlCommonView*>(manager ? manager->GetCurrentView() : nullptr);
-    wxFrame* viewFrame = view ? dynamic_cast<wxFrame*>(view->GetFrame()) : nullptr;
-    wxMenuBar* menuBar = (viewFrame && viewFrame->GetMenuBar()) ? viewFrame->GetMenuBar() : GetMenuBar();
-    // A view without rendering options (the project view) leaves the View menu alone.
-    if (view && menuBar && !view->GetRenderOptions().empty())
-        view->BuildRenderMenu(menuBar);
+    // Only the "&Project" menu's own opening completes it: a submenu that opens is never rebuilt.
+    wxMenu* menu = event.GetMenu();
+    if (menu != nullptr && menu->GetParent() == nullptr && menu->GetMenuBar() != nullptr)
+    {
+        const int index = menu->GetMenuBar()->FindMenu("&Project");
+        if (index != wxNOT_FOUND && menu->GetMenuBar()->GetMenu(static_cast<size_t>(index)) == menu)
+            CompleteDynamicMenus();
+    }
     event.Skip();
+}
+
+void CMainFrame::SyncActiveView()
+{
+    wxDocManager* manager = GetDocumentManager();
+    wxView* view = manager != nullptr ? manager->GetCurrentView() : nullptr;
+    if (view == m_menuView.get() && m_hasMenuView == (view != nullptr))
+        return;
+    m_menuView = view;
+    m_hasMenuView = view != nullptr;
+    // The rendering options go into the menu bar that is shown: the view frame's own, else the main one.
+    auto* commonView = dynamic_cast<CQuorlCommonView*>(view);
+    auto* viewFrame = view != nullptr ? dynamic_cast<wxFrame*>(view->GetFrame()) : nullptr;
+    wxMenuBar* menuBar =
+        viewFrame != nullptr && viewFrame->GetMenuBar() != nullptr ? viewFrame->GetMenuBar() : GetMenuBar();
+    if (commonView != nullptr)
+    {
+        commonView->BuildRenderMenu(menuBar);
+    }
+    else
+    {
+        std::vector<CRenderOption> none;
+        ::BuildRenderMenu(none, GetMenuBar());
+    }
+}
+
+void CMainFrame::UpdateTitle()
+{
+    wxDocManager* manager = GetDocumentManager();
+    wxDocument* document = manager != nullptr ? manager->GetCurrentDocument() : nullptr;
+    const wxString title = document != nullptr ? wxString("Tessorel - ") + document->GetUserReadableName()
+                                               : wxString("Tessorel");
+    if (GetTitle() != title)
+        SetTitle(title);
 }
 
 void CMainFrame::OnDropFiles(wxDropFilesEvent& event)

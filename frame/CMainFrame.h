@@ -5,6 +5,7 @@
 #include <wx/wx.h>
 #endif
 #include <wx/docmdi.h>
+#include <wx/weakref.h>
 
 #include "frame/CMainFrameSettings.h"
 #include "frame/ComputeHandPose.h"
@@ -50,6 +51,13 @@ public:
     // Completes the "&Project" menus of the menu bar: the plug-in popup and the mesh-colour entry.
     void CompleteDynamicMenus();
 
+    // Follows the active view (called when idle): when it changed, its rendering options are rebuilt into
+    // the View menu of the menu bar shown (none when no view is active). Menus are rebuilt only here, never
+    // while one of them opens.
+    void SyncActiveView();
+    // The caption follows the active document: "Tessorel - name", or "Tessorel" without one.
+    void UpdateTitle();
+
 private:
     void CreateBars();
     void LayoutClientArea();
@@ -85,6 +93,9 @@ private:
     PinchGloveSample m_lastSample;
     bool m_hasSample = false;
     bool m_calibrating = false;
+    // The view whose options the View menu shows.
+    wxWeakRef<wxView> m_menuView;
+    bool m_hasMenuView = false;
 
     wxDECLARE_EVENT_TABLE();
 };

@@ -6,7 +6,9 @@
 
 #include "frame/CPlyDocument.h"
 
+#include "frame/CQuorlCommonView.h"
 #include "frame/CTessorelApp.h"
+#include "frame/RunKeepingUiLive.h"
 #include "platform/Reporter.h"
 #include "project/CNamedPointSet.h"
 #include "project/SplitPath.h"
@@ -53,17 +55,17 @@ wxBEGIN_EVENT_TABLE(CPlyDocument, OpenGL::COpenGLDocument)
     }
 
     // Reads path into mesh with the reader of its format. Out: error - why it failed.
-    bool LoadMeshFile(const std::string& path, MeshFormat format, CMesh& mesh, std::string& error)
+    bool LoadMeshFile(const std::string& path, MeshFormat format, CMesh& mesh,
+                      const CProgressManager& progress, std::string& error)
     {
-        const CProgressManager silent;
         switch (format)
         {
         case MeshFormat::Ply:
-            return CPlyFile().Load(path, mesh, silent, error);
+            return CPlyFile().Load(path, mesh, progress, error);
         case MeshFormat::Stl:
-            return CStlFile().Load(path, mesh, silent, error);
+            return CStlFile().Load(path, mesh, progress, error);
         case MeshFormat::Obj:
-            return CObjFile().Load(path, mesh, silent, error);
+            return CObjFile().Load(path, mesh, progress, error);
         case MeshFormat::Unknown:
             break;
         }
@@ -96,7 +98,7 @@ wxBEGIN_EVENT_TABLE(CPlyDocument, OpenGL::COpenGLDocument)
 
 } // namespace
 
-CPlyDocument::CPlyDocument() : m_mesh(kMeshUpdateMask)
+CPlyDocument::CPlyDocument() : m_mesh(std::make_unique<CMesh>(kMeshUpdateMask))
 {
 }
 
@@ -104,17 +106,63 @@ CPlyDocument::~CPlyDocument() = default;
 
 bool CPlyDocument::DoOpenDocument(const wxString& path)
 {
-    wxBusyCursor wait;
     const std::string file = path.utf8_string();
-    CMesh loaded(kMeshUpdateMask);
+    const MeshFormat format = FormatOfPath(file);
     std::string error;
-    if (!LoadMeshFile(file, FormatOfPath(file), loaded, error))
-    {
+    const bool read = ReadOnWorker([&](CMesh& mesh, const CProgressManager& progress, std::string& why)
+                                   { return LoadMeshFile(file, format, mesh, progress, why); },
+                                   error);
+    if (!read)
         ShowError(error.empty() ? file + ": the mesh could not be read." : error);
-        return false;
+    return read;
+}
+
+bool CPlyDocument::ReadOnWorker(
+    const std::function<bool(CMesh&, const CProgressManager&, std::string&)>& read, std::string& error)
+{
+    wxBusyCursor wait;
+    CProgressManager progress;
+    for (wxView* view : GetViewsVector())
+    {
+        if (auto* commonView = dynamic_cast<CQuorlCommonView*>(view))
+        {
+            commonView->InitProgressManager(progress);
+            break;
+        }
     }
-    AdoptMesh(loaded);
-    return true;
+    auto loaded = std::make_unique<CMesh>(kMeshUpdateMask);
+    CPrincipalAxes axes;
+    bool ok = false;
+    m_loading = true;
+    try
+    {
+        // Everything a first picture needs is computed off the UI thread: the reader's update (bounds,
+        // normals, render buffers) and the principal axes.
+        RunKeepingUiLive(
+            [&]()
+            {
+                ok = read(*loaded, progress, error);
+                if (ok)
+                    axes = ComputeAxes(*loaded);
+                progress.SetProgress(1, 1); // the strip goes back to rest
+            });
+    }
+    catch (const std::bad_alloc&)
+    {
+        ok = false;
+        error = "There is not enough memory to read the mesh.";
+    }
+    m_loading = false;
+    if (ok)
+        AdoptMesh(std::move(loaded), axes);
+    return ok;
+}
+
+bool CPlyDocument::Close()
+{
+    if (m_loading)
+        return false;
+    return COpenGLDocument::Close();
 }
 
 bool CPlyDocument::DoSaveDocument(const wxString& path)
@@ -128,7 +176,7 @@ bool CPlyDocument::DoSaveDocument(const wxString& path)
     }
     wxBusyCursor wait;
     std::string error;
-    if (SaveMeshFile(file, format, m_mesh, error))
+    if (SaveMeshFile(file, format, *m_mesh, error))
         return true;
     ShowError(error.empty() ? file + ": the mesh could not be written." : error);
     return false;
@@ -136,12 +184,9 @@ bool CPlyDocument::DoSaveDocument(const wxString& path)
 
 bool CPlyDocument::ReadMesh(Toolbox::CGenericFile& stream, std::string& error)
 {
-    wxBusyCursor wait;
-    CMesh loaded(kMeshUpdateMask);
-    if (!CPlyFile::ReadMesh(stream, loaded, false, CProgressManager(), error))
-        return false;
-    AdoptMesh(loaded);
-    return true;
+    return ReadOnWorker([&](CMesh& mesh, const CProgressManager& progress, std::string& why)
+                        { return CPlyFile::ReadMesh(stream, mesh, false, progress, why); },
+                        error);
 }
 
 bool CPlyDocument::LoadLandmarkPoints(const std::string& path, const std::string& missingValue)
@@ -162,16 +207,19 @@ bool CPlyDocument::LoadLandmarkPoints(const std::string& path, const std::string
 
 void CPlyDocument::RemoveMeshColor()
 {
-    m_mesh.SetColored(false);
-    m_mesh.SetUpdateFlags(m_mesh.GetUpdateFlags() | CMesh::kUpdateRenderBuffers);
+    m_mesh->SetColored(false);
+    m_mesh->SetUpdateFlags(m_mesh->GetUpdateFlags() | CMesh::kUpdateRenderBuffers);
     MeshChanged();
 }
 
 void CPlyDocument::ReplaceMesh(const CMesh& mesh)
 {
-    wxASSERT_MSG(mesh.GetEnabledUpdateFlags() == m_mesh.GetEnabledUpdateFlags(),
+    wxASSERT_MSG(mesh.GetEnabledUpdateFlags() == m_mesh->GetEnabledUpdateFlags(),
                  "a replacement mesh is built with the document's update mask");
-    m_mesh = mesh;
+    UpdateAllViews(nullptr, GetMeshReplacingHint());
+    *m_mesh = mesh;
+    m_hasCurvature = false;
+    m_hasPatches = false;
     UpdateFrame();
     MeshChanged();
 }
@@ -182,33 +230,57 @@ wxObject* CPlyDocument::GetMeshLoadedHint()
     return &hint;
 }
 
+wxObject* CPlyDocument::GetMeshReplacingHint()
+{
+    static wxObject hint;
+    return &hint;
+}
+
 std::string CPlyDocument::GetPropertiesText() const
 {
     char text[128];
     std::snprintf(text, sizeof text, "Number of vertices:\t\t%d\r\nNumber of triangles:\t%d",
-                  m_mesh.GetVertexCount(), m_mesh.GetTriangleCount());
+                  m_mesh->GetVertexCount(), m_mesh->GetTriangleCount());
     return text;
 }
 
-void CPlyDocument::AdoptMesh(const CMesh& mesh)
+void CPlyDocument::AdoptMesh(std::unique_ptr<CMesh> mesh, const CPrincipalAxes& axes)
 {
-    m_mesh = mesh;
-    UpdateFrame();
+    UpdateAllViews(nullptr, GetMeshReplacingHint());
+    m_mesh = std::move(mesh); // the old mesh is freed here, the new one is not copied
+    m_hasCurvature = false;
+    m_hasPatches = false;
+    if (m_mesh->GetUpdateFlags() & CMesh::kUpdateBounds)
+    {
+        m_mesh->ComputeBounds();
+        m_mesh->ClearUpdateFlags(CMesh::kUpdateBounds);
+    }
+    const Toolbox::CBoundingBox& bounds = m_mesh->GetBounds();
+    SetExtent({bounds.GetMinX(), bounds.GetMaxX(), bounds.GetMinY(), bounds.GetMaxY(), bounds.GetMinZ(),
+               bounds.GetMaxZ()});
+    m_axes = axes;
     UpdateAllViews(nullptr, GetMeshLoadedHint());
+}
+
+CPlyDocument::CPrincipalAxes CPlyDocument::ComputeAxes(const CMesh& mesh)
+{
+    CPrincipalAxes axes;
+    ComputePrincipalAxes(mesh.GetVertices(), axes.centre, axes.axes[0], axes.axes[1], axes.axes[2],
+                         axes.extents);
+    return axes;
 }
 
 void CPlyDocument::UpdateFrame()
 {
-    if (m_mesh.GetUpdateFlags() & CMesh::kUpdateBounds)
+    if (m_mesh->GetUpdateFlags() & CMesh::kUpdateBounds)
     {
-        m_mesh.ComputeBounds();
-        m_mesh.ClearUpdateFlags(CMesh::kUpdateBounds);
+        m_mesh->ComputeBounds();
+        m_mesh->ClearUpdateFlags(CMesh::kUpdateBounds);
     }
-    const Toolbox::CBoundingBox& bounds = m_mesh.GetBounds();
+    const Toolbox::CBoundingBox& bounds = m_mesh->GetBounds();
     SetExtent({bounds.GetMinX(), bounds.GetMaxX(), bounds.GetMinY(), bounds.GetMaxY(), bounds.GetMinZ(),
                bounds.GetMaxZ()});
-    ComputePrincipalAxes(m_mesh.GetVertices(), m_axes.centre, m_axes.axes[0], m_axes.axes[1], m_axes.axes[2],
-                         m_axes.extents);
+    m_axes = ComputeAxes(*m_mesh);
 }
 
 void CPlyDocument::MeshChanged()
@@ -230,7 +302,7 @@ void CPlyDocument::OnRemoveMeshColor(wxCommandEvent& /*event*/)
 
 void CPlyDocument::OnUpdateRemoveMeshColor(wxUpdateUIEvent& event)
 {
-    event.Enable(m_mesh.IsColored());
+    event.Enable(m_mesh->IsColored());
 }
 
 void CPlyDocument::OnLandmarkPoints(wxCommandEvent& /*event*/)

@@ -7,6 +7,8 @@
 #include "toolbox/CVector.h"
 
 #include <array>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -21,10 +23,9 @@ class CGenericFile;
 class CPlyDocument : public OpenGL::COpenGLDocument
 {
 public:
-    // Computations of the document mesh: vertex normals, smooth normals, curvature and patches, so that the
-    // view's curvature and patch colourings have data to show.
-    static constexpr int kMeshUpdateMask = CMesh::kUpdateVertexNormals | CMesh::kUpdateSmoothNormals |
-                                           CMesh::kUpdateCurvature | CMesh::kUpdatePatchCurvature;
+    // Computations of the document mesh: what drawing needs (vertex normals; smooth normals report only).
+    // Curvature and patches are computed on demand (see CPlyView), not with every update.
+    static constexpr int kMeshUpdateMask = CMesh::kUpdateVertexNormals | CMesh::kUpdateSmoothNormals;
 
     // Commands of the document.
     static constexpr int kPropertiesId = 2017;
@@ -45,10 +46,12 @@ public:
     CPlyDocument();
     ~CPlyDocument() override;
 
-    // Reads path by its extension, compared in lower case: ".ply", ".stl" or ".obj". The file is read into
-    // a local mesh that replaces the document's only on success; then extent = mesh bounds, the principal
-    // axes are recomputed and the views updated with GetMeshLoadedHint(). On failure a message names the file
-    // and the reason, and the document is unchanged. Returns false for another extension or a failed read.
+    // Reads path by its extension, compared in lower case: ".ply", ".stl" or ".obj". The file is read, with
+    // its normals, bounds, render buffers and principal axes, on a worker into a new mesh while the UI keeps
+    // repainting (RunKeepingUiLive) and the views' progress strips show the read; the new mesh replaces the
+    // document's only on success; then extent = mesh bounds and the views are updated with
+    // GetMeshLoadedHint(). On failure a message names the file and the reason, and the document is
+    // unchanged. Returns false for another extension or a failed read.
     bool DoOpenDocument(const wxString& path) override;
 
     // Writes the mesh to path by its lower-cased extension (".ply", ".stl", ".obj") through a temporary
@@ -56,8 +59,9 @@ public:
     // another extension or when the writer fails (an existing file at path is then untouched).
     bool DoSaveDocument(const wxString& path) override;
 
-    // Reads a PLY mesh from the stream's position (as a project model is handed over). On success the mesh
-    // is replaced, the extent and axes recomputed and every view updated with GetMeshLoadedHint().
+    // Reads a PLY mesh from the stream's position (as a project model is handed over), on a worker as
+    // DoOpenDocument does. On success the mesh is replaced, the extent and axes recomputed and every view
+    // updated with GetMeshLoadedHint().
     // Out: error - the reader's sentence on failure. Returns false, changing nothing, on failure.
     bool ReadMesh(Toolbox::CGenericFile& stream, std::string& error);
 
@@ -76,23 +80,43 @@ public:
 
     // The hint of UpdateAllViews after ReadMesh replaced the mesh: views reframe the new extent.
     static wxObject* GetMeshLoadedHint();
+    // The hint of UpdateAllViews just before the mesh object is replaced or freed: views stop every worker
+    // that uses it.
+    static wxObject* GetMeshReplacingHint();
+
+    // Whether the mesh's curvature and patch segmentation have been computed since it was last replaced.
+    // Computed on demand by the view; the flags are set on the UI thread when a computation completed.
+    bool HasCurvature() const { return m_hasCurvature; }
+    bool HasPatches() const { return m_hasPatches; }
+    void SetCurvatureComputed() { m_hasCurvature = true; }
+    void SetPatchesComputed() { m_hasPatches = true; }
+
+    // True while a file is being read; closing waits until it is done (Close answers false meanwhile).
+    bool IsLoading() const { return m_loading; }
+    // Refuses to close while a file is being read; otherwise the base's closing.
+    bool Close() override;
 
     // "Number of vertices:\t\t%d\r\nNumber of triangles:\t%d" for the current mesh.
     std::string GetPropertiesText() const;
 
-    // The document's mesh; changed only on the UI thread.
-    CMesh& GetMesh() { return m_mesh; }
-    const CMesh& GetMesh() const { return m_mesh; }
+    // The document's mesh; changed only on the UI thread. The object itself is replaced by a load.
+    CMesh& GetMesh() { return *m_mesh; }
+    const CMesh& GetMesh() const { return *m_mesh; }
     const CSimplePointSet& GetLandmarkPoints() const { return m_landmarkPoints; }
     const std::vector<std::string>& GetLandmarkNames() const { return m_landmarkNames; }
     const CPrincipalAxes& GetPrincipalAxes() const { return m_axes; }
 
 private:
-    // Takes a mesh read from a file: it replaces the document's, extent and axes follow it, and the views
-    // are updated with GetMeshLoadedHint().
-    void AdoptMesh(const CMesh& mesh);
+    // Reads on a worker with the views' progress (see DoOpenDocument); read fills mesh and error.
+    bool ReadOnWorker(const std::function<bool(CMesh&, const CProgressManager&, std::string&)>& read,
+                      std::string& error);
+    // Takes a mesh read from a file with its principal axes: it replaces the document's, the extent follows
+    // it, and the views are updated with GetMeshLoadedHint().
+    void AdoptMesh(std::unique_ptr<CMesh> mesh, const CPrincipalAxes& axes);
     // Recomputes extent and principal axes from the mesh.
     void UpdateFrame();
+    // The principal axes of a mesh's vertices.
+    static CPrincipalAxes ComputeAxes(const CMesh& mesh);
     // Ends every change of the mesh: marks the document modified and updates the views.
     void MeshChanged();
 
@@ -101,7 +125,10 @@ private:
     void OnUpdateRemoveMeshColor(wxUpdateUIEvent& event);
     void OnLandmarkPoints(wxCommandEvent& event);
 
-    CMesh m_mesh;
+    std::unique_ptr<CMesh> m_mesh;
+    bool m_hasCurvature = false;
+    bool m_hasPatches = false;
+    bool m_loading = false;
     CSimplePointSet m_landmarkPoints;
     std::vector<std::string> m_landmarkNames;
     CPrincipalAxes m_axes;

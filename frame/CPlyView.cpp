@@ -63,6 +63,14 @@ wxBEGIN_EVENT_TABLE(CPlyView, OpenGL::COpenGLView) EVT_MENU(CPlyView::kDecimateI
         return CQuorlCommonView::OnProgressMessage(text, progress->view);
     }
 
+    // The analysis worker also stops when the view's Cancel button was pressed.
+    bool OnAnalysisStep(int step, int total, void* userData)
+    {
+        const auto* progress = static_cast<const CDecimationProgress*>(userData);
+        CQuorlCommonView::OnProgressStep(step, total, progress->view);
+        return !progress->stop->load() && !progress->view->IsCancelRequested();
+    }
+
     // The mesh commands appear in the menu bar while a mesh view is the active view.
     void SyncMeshMenu()
     {
@@ -101,6 +109,7 @@ CPlyView::~CPlyView()
 {
     FinishDecimationThread(true);
     FinishDistanceFieldThread(true);
+    FinishAnalysisThread(true);
 }
 
 CPlyDocument* CPlyView::GetPlyDocument() const
@@ -123,6 +132,7 @@ bool CPlyView::OnClose(bool deleteWindow)
         return false;
     FinishDecimationThread(true);
     FinishDistanceFieldThread(true);
+    FinishAnalysisThread(true);
     if (wxTheApp)
         wxTheApp->CallAfter(&SyncMeshMenu);
     return true;
@@ -130,6 +140,11 @@ bool CPlyView::OnClose(bool deleteWindow)
 
 void CPlyView::OnUpdate(wxView* sender, wxObject* hint)
 {
+    if (hint != nullptr && hint == CPlyDocument::GetMeshReplacingHint())
+    {
+        FinishAnalysisThread(true);
+        return;
+    }
     if (hint != nullptr && hint == CPlyDocument::GetMeshLoadedHint())
     {
         OpenGL::COpenGLContext& context = GetContext();
@@ -143,12 +158,6 @@ void CPlyView::OnUpdate(wxView* sender, wxObject* hint)
 
 void CPlyView::OnActivateView(bool activate, wxView* activeView, wxView* deactiveView)
 {
-    if (activate)
-    {
-        auto* frame = dynamic_cast<wxFrame*>(wxTheApp ? wxTheApp->GetTopWindow() : nullptr);
-        if (frame && frame->GetMenuBar())
-            BuildRenderMenu(frame->GetMenuBar());
-    }
     COpenGLView::OnActivateView(activate, activeView, deactiveView);
     if (wxTheApp)
         wxTheApp->CallAfter(&SyncMeshMenu);
@@ -184,10 +193,13 @@ void CPlyView::RenderMesh(const std::set<int>& values)
         const bool transparent = values.count(kTransparent) > 0;
         glEnable(GL_BLEND);
         SetMaterial(1.0f, 128.0f / 255.0f, 64.0f / 255.0f, transparent ? 0.7f : 1.0f, 0.2f, 50.0f);
-        const int patchSet = values.count(kPatchColoring) ? m_patchSet : 0;
-        document->GetMesh().Render(std::set<int>(), transparent, values.count(kColor) > 0,
-                                   values.count(kCurvatureColoring) > 0, patchSet,
-                                   values.count(kSuggestiveContours) ? 1 : 0);
+        // A colouring whose data is still missing is started on the worker and drawn once it is there.
+        const bool curvature = values.count(kCurvatureColoring) > 0 && document->HasCurvature();
+        const bool patches = values.count(kPatchColoring) > 0 && document->HasPatches();
+        if ((values.count(kCurvatureColoring) && !curvature) || (values.count(kPatchColoring) && !patches))
+            CallAfter([this]() { StartMeshAnalysis(); });
+        document->GetMesh().Render(std::set<int>(), transparent, values.count(kColor) > 0, curvature,
+                                   patches ? m_patchSet : 0, values.count(kSuggestiveContours) ? 1 : 0);
     }
     if (landmarks)
         DrawLandmarks(false, true, wire);
@@ -266,13 +278,15 @@ void CPlyView::DrawLandmarks(bool boxes, bool labels, bool wire)
         vector.direction = d * -4.0f;
         vectors.push_back(std::move(vector));
     }
-    RenderLabelledVectors(vectors, q, m_labelFont, wire);
+    if (!m_labelFont)
+        m_labelFont = std::make_unique<CTextureFont>();
+    RenderLabelledVectors(vectors, q, *m_labelFont, wire);
 }
 
 bool CPlyView::StartDecimation()
 {
     CPlyDocument* document = GetPlyDocument();
-    if (!document || m_decimating)
+    if (!document || m_decimating || m_analysing)
         return false;
     FinishDecimationThread(false); // a worker whose result was posted ends on its own
     const CMesh& mesh = document->GetMesh();
@@ -329,6 +343,87 @@ void CPlyView::FinishDecimationThread(bool stop)
     }
 }
 
+bool CPlyView::WantsColoring(int value) const
+{
+    if (m_meshOption < 0 || static_cast<std::size_t>(m_meshOption) >= m_renderOptions.size())
+        return false;
+    const CRenderOption& option = m_renderOptions[static_cast<std::size_t>(m_meshOption)];
+    return option.shown && option.selectedValues.count(value) > 0;
+}
+
+bool CPlyView::StartMeshAnalysis()
+{
+    CPlyDocument* document = GetPlyDocument();
+    if (!document || m_analysing || m_decimating || document->IsLoading())
+        return false;
+    const bool patches = WantsColoring(kPatchColoring) && !document->HasPatches();
+    const bool curvature = WantsColoring(kCurvatureColoring) && !document->HasCurvature();
+    if (!patches && !curvature)
+        return false;
+    FinishAnalysisThread(false); // a worker whose result was posted ends on its own
+    m_stopAnalysis = std::make_shared<std::atomic<bool>>(false);
+    auto relay = std::make_shared<CDecimationProgress>(CDecimationProgress{this, m_stopAnalysis});
+    CProgressManager progress;
+    progress.SetProgressCallback(&OnAnalysisStep, relay.get());
+    m_analysing = true;
+    const int run = ++m_analysisRun;
+    // The worker writes only the curvature and patch data of the document's mesh, which draws leave alone
+    // until OnAnalysisDone marks them computed; replacing the mesh joins the worker first.
+    CMesh* mesh = &document->GetMesh();
+    std::weak_ptr<CPlyView*> alive = m_alive;
+    m_analysisThread = std::thread(
+        [mesh, patches, curvature, progress, relay, alive, run]()
+        {
+            bool cancelled = false;
+            if (patches)
+                cancelled = !mesh->ComputePatchCurvature(progress);
+            if (curvature && !cancelled)
+                cancelled = !mesh->ComputeCurvature(progress);
+            CQuorlCommonView::OnProgressStep(1, 1, relay->view); // the strip goes back to rest
+            Platform::PostToUiThread(
+                [alive, patches, curvature, cancelled, run]()
+                {
+                    if (const std::shared_ptr<CPlyView*> view = alive.lock())
+                        (*view)->OnAnalysisDone(run, curvature, patches, cancelled);
+                });
+        });
+    return true;
+}
+
+void CPlyView::OnAnalysisDone(int run, bool curvature, bool patches, bool cancelled)
+{
+    if (!m_analysing || run != m_analysisRun)
+        return; // a worker that was stopped and joined already
+    FinishAnalysisThread(false);
+    CPlyDocument* document = GetPlyDocument();
+    if (document && !cancelled)
+    {
+        if (patches)
+            document->SetPatchesComputed();
+        if (curvature)
+            document->SetCurvatureComputed();
+    }
+    else if (m_meshOption >= 0)
+    {
+        // The user cancelled: the colourings that are still missing go off instead of starting again.
+        CRenderOption& option = m_renderOptions[static_cast<std::size_t>(m_meshOption)];
+        if (document == nullptr || !document->HasPatches())
+            option.selectedValues.erase(kPatchColoring);
+        if (document == nullptr || !document->HasCurvature())
+            option.selectedValues.erase(kCurvatureColoring);
+    }
+    RefreshViewWindow();
+}
+
+void CPlyView::FinishAnalysisThread(bool stop)
+{
+    if (stop && m_stopAnalysis)
+        m_stopAnalysis->store(true);
+    if (m_analysisThread.joinable())
+        m_analysisThread.join();
+    m_analysing = false;
+}
+
 void CPlyView::ChangePatchSet(int step)
 {
     const int patchSet = std::clamp(m_patchSet + step, 1, 3);
@@ -354,6 +449,6 @@ void CPlyView::OnDecimate(wxCommandEvent& /*event*/)
 
 void CPlyView::OnUpdateDecimate(wxUpdateUIEvent& event)
 {
-    event.Enable(!m_decimating);
+    event.Enable(!m_decimating && !m_analysing);
 }
 

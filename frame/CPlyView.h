@@ -19,6 +19,11 @@ class wxKeyEvent;
 //
 // Decimation reads a copy of the document's mesh on the worker; the result is posted to the UI thread and
 // only there replaces the document's mesh, so it never changes under a draw.
+//
+// Curvature and patches are computed when a colouring that shows them is first drawn: a worker computes
+// them into the document's mesh with progress in the view's strip, and Cancel stops it (the colouring is
+// then switched off). Until they are done the mesh is drawn without that colouring, so draws never read
+// what the worker writes, and decimation waits for the worker.
 class CPlyView : public OpenGL::COpenGLView
 {
 public:
@@ -48,8 +53,8 @@ public:
     // After a mesh was read (CPlyDocument::GetMeshLoadedHint) the context reframes the new extent; every
     // update repaints.
     void OnUpdate(wxView* sender, wxObject* hint) override;
-    // Activation rebuilds the rendering options of the View menu and shows the mesh commands in the menu bar;
-    // deactivation removes those commands again.
+    // Activation shows the mesh commands in the menu bar; deactivation removes them again. (The main frame
+    // rebuilds the View menu's rendering options when the active view changes.)
     void OnActivateView(bool activate, wxView* activeView, wxView* deactiveView) override;
     // The OpenGL view's options, then the "Mesh" option (drawn by RenderMesh); bounding box and axes are
     // switched off.
@@ -71,6 +76,12 @@ public:
     bool StartDistanceField(const std::string& path);
     // True from StartDistanceField until its result was handled on the UI thread.
     bool IsComputingDistanceField() const { return m_distanceFieldBusy; }
+    // Starts computing what the checked colourings need and the document lacks (patches for "Patch
+    // coloring", curvature for "Curvature coloring") on a worker. Returns false when nothing is missing, a
+    // worker runs already, the mesh is being decimated or there is no document.
+    bool StartMeshAnalysis();
+    // True from StartMeshAnalysis until its result is handed back on the UI thread.
+    bool IsAnalysing() const { return m_analysing; }
 
     // Moves the patch set shown by "Patch coloring" by step, kept within 1..3; repaints when it changed.
     void ChangePatchSet(int step);
@@ -89,6 +100,13 @@ private:
     void OnDistanceFieldDone(bool cancelled, const std::string& range, const std::string& error);
     // Joins the distance-field worker; with stop set, asks it to end at its next progress step first.
     void FinishDistanceFieldThread(bool stop);
+    // The end of analysis worker number run, on the UI thread: marks what was computed; a cancelled
+    // colouring is switched off. Ignored for a worker that was stopped and joined already.
+    void OnAnalysisDone(int run, bool curvature, bool patches, bool cancelled);
+    // Joins the analysis worker; with stop set, asks it to end at its next progress step first.
+    void FinishAnalysisThread(bool stop);
+    // Whether the "Mesh" option asks for curvature or patch colouring now.
+    bool WantsColoring(int value) const;
     void DrawPrincipalAxes() const;
     void DrawLandmarks(bool boxes, bool labels, bool wire);
     void ShowMeshMenu(bool show);
@@ -101,7 +119,8 @@ private:
 
     int m_meshOption = -1;
     bool m_distanceFieldBusy = false;
-    CTextureFont m_labelFont;
+    // Loaded at the first label drawn: reading the font takes long enough to delay opening a window.
+    std::unique_ptr<CTextureFont> m_labelFont;
     int m_patchSet = 1;
 
     std::thread m_decimationThread;
@@ -110,6 +129,10 @@ private:
     std::shared_ptr<std::atomic<bool>> m_stopDecimation;
     std::thread m_distanceFieldThread;
     std::shared_ptr<std::atomic<bool>> m_stopDistanceField;
+    std::thread m_analysisThread;
+    bool m_analysing = false;
+    int m_analysisRun = 0; // numbers the workers, so that a late result of a stopped one is ignored
+    std::shared_ptr<std::atomic<bool>> m_stopAnalysis;
     // Lets the posted result find out that the view is gone.
     std::shared_ptr<CPlyView*> m_alive;
 

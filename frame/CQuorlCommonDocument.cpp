@@ -113,9 +113,15 @@ bool CQuorlCommonDocument::SaveAs()
     wxBusyCursor wait;
     if (!OnSaveDocument(path))
         return false;
-    SetFilename(path, true);
+    TakeSavedPath(path);
+    return true;
+}
+
+void CQuorlCommonDocument::TakeSavedPath(const wxString& path)
+{
+    // The title first: the views retitle their frames when the file name changes, from the title.
     SetTitle(wxFileName(path).GetFullName());
+    SetFilename(path, true);
     if (wxDocManager* manager = GetDocumentManager())
         manager->AddFileToHistory(path);
-    return true;
 }

@@ -43,6 +43,9 @@ public:
 
     // Save As with the proposed name of ProposeFileName (or the document's path when it has one).
     bool SaveAs() override;
+    // After a save under path: the document takes path as its file and its file name as its title, the
+    // views' frames show that name, and path joins the recent files.
+    void TakeSavedPath(const wxString& path);
 
     // The name proposed for a new document: `title` cut before the first of " #%;/\", followed by '.' and
     // `extension` (without its dot; nothing is appended when it is empty).

@@ -142,12 +142,25 @@ void CQuorlCommonView::LayoutViewPanel()
     const wxSize size = m_panel->GetClientSize();
     const int cx = size.GetWidth();
     const int cy = size.GetHeight();
-    const int top = cy - kStripHeight;
+    const int height = GetStripHeight();
+    const int top = cy - height;
     // The strip takes the bottom rows; the drawing window the rest above it.
     m_window->SetSize(0, 0, cx, std::max(top, 0));
-    m_progressBar->SetSize(0, top, std::max(cx - 210, 0), kStripHeight);
-    m_cancelButton->SetSize(cx - 210, top, 60, kStripHeight);
-    m_remainingText->SetSize(cx - 150, top, 150, kStripHeight);
+    m_progressBar->SetSize(0, top, std::max(cx - 210, 0), height);
+    m_cancelButton->SetSize(cx - 210, top, 60, height);
+    const int textHeight = m_remainingText->GetBestSize().GetHeight();
+    m_remainingText->SetSize(cx - 150, top + std::max(height - textHeight, 0) / 2, 150, textHeight);
+}
+
+int CQuorlCommonView::GetStripHeight() const
+{
+    // At least kStripHeight; taller where the toolkit needs more room to draw the gauge and the button.
+    int height = kStripHeight;
+    if (m_cancelButton)
+        height = std::max(height, m_cancelButton->GetBestSize().GetHeight());
+    if (m_progressBar)
+        height = std::max(height, m_progressBar->GetBestSize().GetHeight());
+    return height;
 }
 
 void CQuorlCommonView::OnPanelSize(wxSizeEvent& event)
@@ -253,6 +266,12 @@ void CQuorlCommonView::CancelTasksCommand()
     std::lock_guard<std::mutex> lock(m_progressLock);
     m_progress.Cancel();
     ApplyProgressDisplay();
+}
+
+bool CQuorlCommonView::IsCancelRequested()
+{
+    std::lock_guard<std::mutex> lock(m_progressLock);
+    return !m_progress.IsCancelEventSet();
 }
 
 bool CQuorlCommonView::IsCancelEventSet() const

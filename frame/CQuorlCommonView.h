@@ -43,7 +43,7 @@ public:
     static constexpr int kProgressBarId = 20000;
     static constexpr int kCancelButtonId = 20001;
     static constexpr int kMovieTimerId = 10001;
-    static constexpr int kStripHeight = 15;
+    static constexpr int kStripHeight = 15; // the least height of the progress strip
 
     CQuorlCommonView();
     ~CQuorlCommonView() override;
@@ -119,7 +119,12 @@ public:
 
     // The Cancel button: resets the cancel event and disables the button.
     void CancelTasksCommand();
+    // True once Cancel was pressed during the running report sequence (any thread; a worker's progress
+    // callback asks this to stop).
+    bool IsCancelRequested();
 
+    // The progress strip's height in pixels: kStripHeight, or more where the gauge or the button needs it.
+    int GetStripHeight() const;
     wxWindow* GetViewWindow() const { return m_window.get(); }
     wxWindow* GetViewPanel() const { return m_panel.get(); }
     const CProgressStripState::CDisplay& GetProgressDisplay() const { return m_progress.GetDisplay(); }

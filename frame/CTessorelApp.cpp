@@ -21,6 +21,7 @@
 #include "frame/CTrackballHook.h"
 #include "frame/CommandIds.h"
 #include "frame/CreateHapticsDevice.h"
+#include "frame/GateCommand.h"
 #include "frame/RegisterDocTemplates.h"
 #include "platform/Reporter.h"
 #include "platform/wx/WxPlatform.h"
@@ -47,12 +48,8 @@ wxBEGIN_EVENT_TABLE(CTessorelApp, wxApp)
     EVT_UPDATE_UI(CommandId::RedRotatingDiscs, CTessorelApp::OnUpdateRedRotatingDiscs)
     EVT_UPDATE_UI_RANGE(CommandId::FileMruFirst, CommandId::FileMruFirst + CommandId::FileMruCount - 1,
                         CTessorelApp::OnUpdateAlwaysEnabled)
-    // Commands that no open document, view or window handled are greyed.
-    EVT_UPDATE_UI_RANGE(CommandId::ViewCommandFirst, CommandId::ViewCommandLast,
-                        CTessorelApp::OnUpdateUnhandled)
-    EVT_UPDATE_UI_RANGE(CommandId::StockFirst, CommandId::StockLast, CTessorelApp::OnUpdateUnhandled)
-    EVT_UPDATE_UI_RANGE(CommandId::PluginCommandFirst, CommandId::MeshColorLast,
-                        CTessorelApp::OnUpdateUnhandled)
+    // Last: menu items and buttons that no update handler took follow the routing rule (GateCommand.h).
+    EVT_UPDATE_UI(wxID_ANY, CTessorelApp::OnUpdateCommand)
     EVT_IDLE(CTessorelApp::OnIdle)
 wxEND_EVENT_TABLE()
     // clang-format on
@@ -348,9 +345,9 @@ void CTessorelApp::OnUpdateRedRotatingDiscs(wxUpdateUIEvent& event)
     event.Check(m_settings.Get().redRotatingDiscs);
 }
 
-void CTessorelApp::OnUpdateUnhandled(wxUpdateUIEvent& event)
+void CTessorelApp::OnUpdateCommand(wxUpdateUIEvent& event)
 {
-    event.Enable(false);
+    GateCommand(event);
 }
 
 void CTessorelApp::OnIdle(wxIdleEvent& event)

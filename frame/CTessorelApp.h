@@ -109,7 +109,7 @@ private:
     void OnUpdateAlwaysEnabled(wxUpdateUIEvent& event);
     void OnUpdateAutoApplyRefine(wxUpdateUIEvent& event);
     void OnUpdateRedRotatingDiscs(wxUpdateUIEvent& event);
-    void OnUpdateUnhandled(wxUpdateUIEvent& event);
+    void OnUpdateCommand(wxUpdateUIEvent& event);
     void OnIdle(wxIdleEvent& event);
 
     std::unique_ptr<CHaptics> m_haptics;

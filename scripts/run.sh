@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Sets up, builds and starts Tessorel; arguments are passed on (files to open).
+# Sets up, builds and starts Tessorel; arguments are passed on (only the debugplugin and bundleplugin
+# keywords have an effect: files named on the command line are not opened).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh build

@@ -203,7 +203,7 @@ void CMesh::SetCurrentColorSet(int k)
     {
         FillRenderColors();
         CopyRenderColors();
-        RebuildSortedBatch();
+        m_sortedBatchStale = true;
     }
 }
 

@@ -154,13 +154,18 @@ public:
     // region of rings around the vertex (grown until its box is wider on average than a hundredth of the
     // mesh's smallest extent) and the cotangent-weighted edge offsets. Also sets the curvature extremes
     // (which always include 0). Needs current bounds and normals. Cost: vertex count times region size.
-    void ComputeCurvature();
+    // progress: vertices done of the vertex count, about a hundred reports; an answer of false stops the
+    // computation and empties the curvature. Returns false when stopped.
+    bool ComputeCurvature(const CProgressManager& progress = CProgressManager());
 
     // The randomised segmentation into near-planar patches: 15 label sets (angle tolerances 15, 18, 20
     // degrees, five passes each), one label per vertex and set in its knot, the patch records, and the
     // patch boundary measure (three values in [0, 1] per vertex). Nothing but sizing the patch sets for
     // fewer than 10 vertices. Reproducible: uses a private generator with a fixed seed.
-    void ComputePatchCurvature();
+    // progress: passes done of 15, reported after each pass; an answer of false stops after that pass,
+    // before the boundary measure (a later run continues with the passes that are missing, from a fresh
+    // generator). Returns false when stopped.
+    bool ComputePatchCurvature(const CProgressManager& progress = CProgressManager());
 
     // This mesh becomes the vertex-wise blend (1 - t) a + t b: knots and triangles copied from a, positions
     // and normals blended (not renormalised), colour sets blended byte by byte when a is coloured (else
@@ -409,7 +414,10 @@ public:
     // buffer.
     void RebuildSortedBatch();
 
-    CSortedTriangleBatch& GetSortedBatch() { return m_sortedBatch; }
+    // The sorted batch, rebuilt first when a colour change left it stale (SetColorMode and
+    // SetCurrentColorSet only mark it: opaque drawing never uses it, and a copy of every vertex per frame
+    // would cost a large mesh most of its drawing time). The const form answers the batch as last built.
+    CSortedTriangleBatch& GetSortedBatch();
     const CSortedTriangleBatch& GetSortedBatch() const { return m_sortedBatch; }
 
 private:
@@ -470,6 +478,7 @@ private:
     int m_renderTriangleCapacity = 0;
     int m_renderTriangleCount = 0;
     CSortedTriangleBatch m_sortedBatch;
+    bool m_sortedBatchStale = false;
     std::vector<float> m_positionArray;
     std::vector<float> m_normalArray;
     std::vector<float> m_colorArray;

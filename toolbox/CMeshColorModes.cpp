@@ -153,5 +153,5 @@ void CMesh::SetColorMode(unsigned mode, int patchSet)
     }
     m_colorMode = static_cast<int>(mode);
     CopyRenderColors();
-    RebuildSortedBatch();
+    m_sortedBatchStale = true;
 }

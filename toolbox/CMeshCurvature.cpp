@@ -102,7 +102,7 @@ void CMesh::SumRegionOffsets(int index, float radius, Toolbox::CVector<float>& o
     SumRegionOffsetsWith(*this, index, radius, offsetSum, scratch);
 }
 
-void CMesh::ComputeCurvature()
+bool CMesh::ComputeCurvature(const CProgressManager& progress)
 {
     const int vertexCount = GetVertexCount();
     m_curvature.assign(static_cast<std::size_t>(vertexCount), 0.0f);
@@ -114,8 +114,15 @@ void CMesh::ComputeCurvature()
     m_curvatureMax = 0.0f;
     RegionScratch scratch(vertexCount);
     std::vector<int> neighbours;
+    const int reportEvery = std::max(vertexCount / 100, 1);
     for (int i = 0; i < vertexCount; ++i)
     {
+        if (i % reportEvery == 0 && !progress.SetProgress(i, vertexCount))
+        {
+            m_curvature.clear();
+            m_curvatureMin = m_curvatureMax = 0.0f;
+            return false;
+        }
         Toolbox::CVector<float> v;
         SumRegionOffsetsWith(*this, i, radius, v, scratch);
         GetOneRing(i, neighbours);
@@ -132,4 +139,5 @@ void CMesh::ComputeCurvature()
         m_curvatureMin = std::min(m_curvatureMin, curvature);
         m_curvatureMax = std::max(m_curvatureMax, curvature);
     }
+    return true;
 }

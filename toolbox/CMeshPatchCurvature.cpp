@@ -37,14 +37,14 @@ int PickPosition(Platform::CRandom15& random, int k)
 
 } // namespace
 
-void CMesh::ComputePatchCurvature()
+bool CMesh::ComputePatchCurvature(const CProgressManager& progress)
 {
     m_patchSets.resize(kPatchSetCount);
     const int vertexCount = GetVertexCount();
     const int maxAbsorbed = std::clamp(vertexCount / 100, 1, kMaxPatchVertices);
     const int expectedPatches = std::max(vertexCount / maxAbsorbed, 1);
     if (vertexCount < kMinimumVertexCount)
-        return;
+        return true;
     Platform::CRandom15 random(kPatchSeed);
     std::vector<int> permutation(static_cast<std::size_t>(vertexCount));
     std::iota(permutation.begin(), permutation.end(), 0);
@@ -52,10 +52,15 @@ void CMesh::ComputePatchCurvature()
     {
         const float cosTolerance = std::cos(kAngleTolerances[g]);
         for (int r = 0; r < kPassesPerTolerance; ++r)
-            GrowPatches(kPassesPerTolerance * g + r, cosTolerance, maxAbsorbed, 2 * expectedPatches,
-                        permutation, random);
+        {
+            const int labelSet = kPassesPerTolerance * g + r;
+            GrowPatches(labelSet, cosTolerance, maxAbsorbed, 2 * expectedPatches, permutation, random);
+            if (!progress.SetProgress(labelSet + 1, kPatchSetCount))
+                return false;
+        }
     }
     ComputePatchBoundaryMeasure();
+    return true;
 }
 
 void CMesh::GrowPatches(int labelSet, float cosTolerance, int maxAbsorbed, int reserve,

@@ -118,8 +118,16 @@ void CMesh::CopyRenderColors()
     }
 }
 
+CSortedTriangleBatch& CMesh::GetSortedBatch()
+{
+    if (m_sortedBatchStale)
+        RebuildSortedBatch();
+    return m_sortedBatch;
+}
+
 void CMesh::RebuildSortedBatch()
 {
+    m_sortedBatchStale = false;
     m_sortedBatch.Reset();
     const int vertexCount = std::min(GetVertexCount(), m_renderVertexCapacity);
     if (vertexCount == 0)
@@ -139,4 +147,5 @@ void CMesh::FreeRenderBuffers()
     m_renderTriangleCapacity = 0;
     m_renderTriangleCount = 0;
     m_sortedBatch.Reset();
+    m_sortedBatchStale = false;
 }

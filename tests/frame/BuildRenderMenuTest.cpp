@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace
 {
@@ -79,6 +81,39 @@ TEST(BuildRenderMenuTest, OptionsBecomeEntriesAboveTheSeparator)
     EXPECT_EQ(4u, view->GetMenuItemCount());
     EXPECT_EQ((std::vector<int>{3, 1}), options[0].itemValues);
     EXPECT_EQ((std::set<int>{1}), options[0].selectedValues);
+}
+
+// The View menu's own items (Toolbar, Status Bar) survive every build, also one for a view without options.
+TEST(BuildRenderMenuTest, MenuOwnItemsStayAcrossBuilds)
+{
+    auto bar = std::make_unique<wxMenuBar>();
+    bar->Append(new wxMenu, "&File");
+    bar->Append(new wxMenu, "&Edit");
+    auto* view = new wxMenu;
+    view->AppendCheckItem(wxID_HIGHEST + 2, "&Toolbar");
+    view->AppendCheckItem(wxID_HIGHEST + 3, "&Status Bar");
+    bar->Append(view, "&View");
+    auto labels = [view]()
+    {
+        std::vector<std::string> result;
+        for (wxMenuItem* item : view->GetMenuItems())
+            result.push_back(item->IsSeparator() ? "-" : item->GetItemLabelText().utf8_string());
+        return result;
+    };
+    std::vector<CRenderOption> options(2);
+    options[0].text = "Bounding box\nView oriented|on|100";
+    options[1].text = "Axes";
+    for (int round = 0; round < 2; ++round)
+    {
+        SCOPED_TRACE(round);
+        BuildRenderMenu(options, bar.get());
+        EXPECT_EQ((std::vector<std::string>{"Bounding box", "Axes", "-", "Toolbar", "Status Bar"}), labels());
+    }
+    std::vector<CRenderOption> none;
+    BuildRenderMenu(none, bar.get());
+    EXPECT_EQ((std::vector<std::string>{"Toolbar", "Status Bar"}), labels()) << "no view: no options";
+    BuildRenderMenu(options, bar.get());
+    EXPECT_EQ((std::vector<std::string>{"Bounding box", "Axes", "-", "Toolbar", "Status Bar"}), labels());
 }
 
 TEST(BuildRenderMenuTest, CommandsDecodeToOptionAndItem)

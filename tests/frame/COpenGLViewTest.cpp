@@ -41,8 +41,8 @@ protected:
         ASSERT_NE(nullptr, m_document);
         m_view = dynamic_cast<COpenGLView*>(m_document->GetFirstView());
         ASSERT_NE(nullptr, m_view);
-        // Canvas 200 x 150 above the 15-pixel progress strip.
-        m_view->GetFrame()->SetClientSize(200, 165);
+        // Canvas 200 x 150 above the progress strip.
+        m_view->GetFrame()->SetClientSize(200, 150 + m_view->GetStripHeight());
         PumpUiEvents([this]() { return m_view->GetViewWindow()->IsShownOnScreen(); }, 3000);
         PumpFor(150);
         ASSERT_EQ(wxSize(200, 150), m_view->GetViewWindow()->GetClientSize());
@@ -214,7 +214,7 @@ TEST_F(COpenGLViewTest, DragTurnsTheViewAndResizeKeepsTheTurnAndZoom)
     m_view->GetViewWindow()->GetEventHandler()->ProcessEvent(wheel);
     EXPECT_NEAR(2.85f, Matrix(GL_PROJECTION_MATRIX)[15], 1e-5f);
 
-    m_view->GetFrame()->SetClientSize(300, 115);
+    m_view->GetFrame()->SetClientSize(300, 100 + m_view->GetStripHeight());
     PumpFor(150);
     const std::array<float, 16> resized = Matrix(GL_MODELVIEW_MATRIX);
     for (int i = 0; i < 16; ++i)

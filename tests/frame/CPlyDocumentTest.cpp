@@ -106,18 +106,19 @@ TEST_F(CPlyDocumentTest, BadFilesAreReportedAndKeepTheMeshShown)
     }
 }
 
-TEST_F(CPlyDocumentTest, TheMeshComputesCurvatureAndPatchesForTheColourings)
+// Opening computes what drawing needs and leaves curvature and patches to the view's worker.
+TEST_F(CPlyDocumentTest, OpeningLeavesCurvatureAndPatchesForLater)
 {
     CPlyDocument document;
     ASSERT_TRUE(document.OnOpenDocument(WritePly(MakeGridMesh(12, 12), "grid.ply")));
-    CMesh& mesh = document.GetMesh();
-    EXPECT_EQ(CPlyDocument::kMeshUpdateMask | CMesh::kUpdateBounds | CMesh::kUpdateRenderBuffers,
-              mesh.GetEnabledUpdateFlags());
-    mesh.Update(CProgressManager());
-    EXPECT_EQ(mesh.GetVertexCount(), static_cast<int>(mesh.GetCurvature().size()));
-    EXPECT_LT(mesh.GetCurvatureMin(), 0.0f) << "a dome bends one way throughout";
-    EXPECT_EQ(CMesh::kPatchSetCount, static_cast<int>(mesh.GetPatchSets().size()));
-    EXPECT_FALSE(mesh.GetPatchSets()[0].empty());
+    const CMesh& mesh = document.GetMesh();
+    EXPECT_EQ(0, mesh.GetEnabledUpdateFlags() & (CMesh::kUpdateCurvature | CMesh::kUpdatePatchCurvature));
+    EXPECT_EQ(mesh.GetVertexCount(), mesh.GetVertexNormalCount());
+    EXPECT_TRUE(mesh.HasRenderBuffers()) << "the first picture needs no update on the UI thread";
+    EXPECT_TRUE(mesh.GetCurvature().empty());
+    EXPECT_TRUE(mesh.GetPatchBoundaryMeasure().empty());
+    EXPECT_FALSE(document.HasCurvature());
+    EXPECT_FALSE(document.HasPatches());
 }
 
 TEST_F(CPlyDocumentTest, SavesEachFormatAndReadsItBack)

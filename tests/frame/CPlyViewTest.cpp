@@ -115,7 +115,7 @@ protected:
         auto* view = document ? dynamic_cast<CPlyView*>(document->GetFirstView()) : nullptr;
         if (!view)
             return nullptr;
-        view->GetFrame()->SetClientSize(200, 165);
+        view->GetFrame()->SetClientSize(200, 150 + view->GetStripHeight());
         PumpUiEvents([view]() { return view->GetViewWindow()->IsShownOnScreen(); }, 3000);
         PumpFor(150);
         return view;
@@ -197,12 +197,19 @@ TEST_F(CPlyViewTest, CurvatureAndPatchColouringsDrawAndArrowKeysChooseThePatchSe
     const int mesh = view->GetMeshOptionIndex();
     const CRGBImage plain = Capture(view);
 
+    // The first draw with a colouring starts its computation on a worker; the colouring shows once done.
     Command(view, RenderItemId(mesh, kCurvatureItem));
+    Capture(view);
+    PumpUiEvents([view]() { return view->GetPlyDocument()->HasCurvature() && !view->IsAnalysing(); });
+    ASSERT_TRUE(view->GetPlyDocument()->HasCurvature());
     const CRGBImage curvature = Capture(view);
     EXPECT_GT(Difference(plain, curvature), 100000) << "curvature colouring replaces the colours";
     Command(view, RenderItemId(mesh, kCurvatureItem));
 
     Command(view, RenderItemId(mesh, kPatchItem));
+    Capture(view);
+    PumpUiEvents([view]() { return view->GetPlyDocument()->HasPatches() && !view->IsAnalysing(); });
+    ASSERT_TRUE(view->GetPlyDocument()->HasPatches());
     const CRGBImage patches1 = Capture(view);
     EXPECT_GT(Difference(plain, patches1), 100000) << "patch colouring replaces the colours";
 
@@ -224,6 +231,29 @@ TEST_F(CPlyViewTest, CurvatureAndPatchColouringsDrawAndArrowKeysChooseThePatchSe
     EXPECT_GT(Difference(patches1, patches3), 0) << "another label set shows other patches";
     key(WXK_UP);
     EXPECT_EQ(2, view->GetPatchSet());
+}
+
+// Cancel in the strip stops the computation of a colouring; the colouring goes off instead of restarting.
+TEST_F(CPlyViewTest, CancelStopsTheColouringComputation)
+{
+    CPlyView* view = Open(WritePly(MakeGridMesh(400, 400), "big.ply"));
+    ASSERT_NE(nullptr, view);
+    const int mesh = view->GetMeshOptionIndex();
+    Command(view, RenderItemId(mesh, kPatchItem));
+    Capture(view);
+    PumpUiEvents([view]() { return view->IsAnalysing() && view->GetProgressDisplay().cancelEnabled; });
+    ASSERT_TRUE(view->IsAnalysing());
+    EXPECT_FALSE(view->GetProgressDisplay().text.empty() && view->GetProgressDisplay().position == 0)
+        << "the strip shows the computation";
+    view->CancelTasksCommand();
+    PumpUiEvents([view]() { return !view->IsAnalysing(); }, 30000);
+    EXPECT_FALSE(view->IsAnalysing());
+    EXPECT_FALSE(view->GetPlyDocument()->HasPatches());
+    EXPECT_EQ(0u, view->GetRenderOptions()[mesh].selectedValues.count(CPlyView::kPatchColoring));
+    EXPECT_FALSE(view->GetProgressDisplay().cancelEnabled) << "the strip is at rest again";
+    Capture(view);
+    PumpFor(100);
+    EXPECT_FALSE(view->IsAnalysing()) << "a cancelled colouring does not start again";
 }
 
 TEST_F(CPlyViewTest, DecimationHalvesTheMeshAndAssignsItOnTheUiThread)

@@ -4,6 +4,7 @@
 // configuration in a scratch folder, a recording reporter, wx assertions turned into test failures, and
 // helpers to write picture files, open them through the document manager and answer the select-view dialog.
 
+#include "AppTestFixture.h"
 #include "common/GuiTest.h"
 
 #include "frame/CImageDocument.h"
@@ -29,35 +30,6 @@
 #include <memory>
 #include <string>
 #include <vector>
-
-// Acts on the next modal dialog once it shows (from a timer that runs inside the dialog's loop).
-class CModalDialogActor : public wxTimer
-{
-public:
-    explicit CModalDialogActor(std::function<void(wxDialog&)> act) : m_act(std::move(act)) { Start(30); }
-
-    void Notify() override
-    {
-        for (wxWindow* window : wxTopLevelWindows)
-        {
-            wxDialog* dialog = wxDynamicCast(window, wxDialog);
-            if (dialog != nullptr && dialog->IsModal())
-            {
-                Stop();
-                dialog->Raise();
-                m_act(*dialog);
-                m_acted = true;
-                return;
-            }
-        }
-    }
-
-    bool HasActed() const { return m_acted; }
-
-private:
-    std::function<void(wxDialog&)> m_act;
-    bool m_acted = false;
-};
 
 class CImageDocumentTestFixture : public testing::Test
 {

@@ -72,11 +72,18 @@ void RenderMesh(CMesh& mesh, const std::set<int>& selection, bool transparent, b
         glEnableClientState(GL_VERTEX_ARRAY);
         glEnableClientState(GL_NORMAL_ARRAY);
     }
+    // A colouring is drawn when the mesh computes its data with every update, or when the data was computed
+    // on demand (ComputeCurvature / ComputePatchCurvature called directly).
     const int enabled = mesh.GetEnabledUpdateFlags();
-    const bool patches = patchSet > 0 && (enabled & CMesh::kUpdatePatchCurvature);
+    const auto vertexCount = static_cast<std::size_t>(mesh.GetVertexCount());
+    const bool hasPatches = (enabled & CMesh::kUpdatePatchCurvature) ||
+                            (vertexCount > 0 && mesh.GetPatchBoundaryMeasure().size() == vertexCount);
+    const bool hasCurvature =
+        (enabled & CMesh::kUpdateCurvature) || (vertexCount > 0 && mesh.GetCurvature().size() == vertexCount);
+    const bool patches = patchSet > 0 && hasPatches;
     const bool colorSets = mesh.IsColored() && useColors;
     bool batchDrawn = false;
-    if (patches || (curvatureColoring && (enabled & CMesh::kUpdateCurvature)))
+    if (patches || (curvatureColoring && hasCurvature))
     {
         EnableColorMaterial();
         if (curvatureColoring && patches)

@@ -1,0 +1,464 @@
+// The program walked as a user drives it: for each kind of open document, every menu and submenu is opened
+// through the frame's menu-open path, every command's enabled state (menus and toolbar) is checked against
+// what the document offers, and every dialog a command opens is closed once with OK and once with Cancel
+// through simulated mouse clicks and keys. A new document type is one row of kDocuments, a new dialog one row
+// of kDialogs.
+#include "AppTestFixture.h"
+#include "CPlyDocumentTestSupport.h"
+
+#include "frame/CImageView.h"
+#include "frame/CPlyDocument.h"
+#include "frame/CPlyView.h"
+#include "frame/CQuorlCommonDocument.h"
+#include "frame/CQuorlCommonView.h"
+#include "frame/CTessorelDocManager.h"
+#include "frame/CommandIds.h"
+#include "toolbox/CRGBImage.h"
+
+#include <wx/toolbar.h>
+#include <wx/uiaction.h>
+
+#include <algorithm>
+#include <ostream>
+#include <set>
+
+namespace
+{
+
+// What the user has open while walking the menus.
+enum class CDocumentKind
+{
+    None,
+    Mesh,
+    Image
+};
+
+struct CDocumentRow
+{
+    const char* name;
+    CDocumentKind kind;
+    // The commands that must be enabled; every other command of the menus must be greyed. Recent-file
+    // entries are left out (they depend on the history).
+    std::set<int> enabled;
+};
+
+// Commands every state offers: the application's, the main frame's and the document manager's.
+const std::set<int> kAlways = {
+    CommandId::FileNew,          CommandId::FileOpen,    CommandId::FilePrintSetup,
+    CommandId::AppAbout,         CommandId::AppExit,     CommandId::Options,
+    CommandId::GloveConnect,     CommandId::GloveReset,  CommandId::AutoApplyRefine,
+    CommandId::RedRotatingDiscs, CommandId::ViewToolBar, CommandId::ViewStatusBar};
+
+std::set<int> With(std::set<int> ids)
+{
+    ids.insert(kAlways.begin(), kAlways.end());
+    return ids;
+}
+
+// A document's view commands: Close, orientation files, capture and print. (Save waits for a change.)
+const std::set<int> kViewCommands = {
+    CommandId::FileClose, CommandId::FilePrint, CommandId::FilePrintPreview, 2000, 2001, 2011, 2012};
+
+std::set<int> Union(std::set<int> a, const std::set<int>& b)
+{
+    a.insert(b.begin(), b.end());
+    return a;
+}
+
+// Rendering options of the mesh view: "Show" of the bounding box (10100) and the axes (10200), whose values
+// are greyed while they are hidden, and the shown "Mesh" option (10400 and its nine values 10401..10409).
+const std::set<int> kMeshRendering = {10100, 10200, 10400, 10401, 10402, 10403,
+                                      10404, 10405, 10406, 10407, 10408, 10409};
+
+const CDocumentRow kDocuments[] = {
+    {"none", CDocumentKind::None, With({})},
+    {"mesh", CDocumentKind::Mesh,
+     With(Union(Union(kViewCommands, kMeshRendering),
+                {CommandId::FileSaveAs, 2017, CPlyDocument::kRemoveMeshColorId,
+                 CPlyDocument::kLandmarkPointsId, CPlyView::kDecimateId, CPlyView::kDistanceFieldId, 2081}))},
+    {"image", CDocumentKind::Image,
+     // An opened picture is not saved again and makes no new one; Copy has no handler. The main toolbar
+     // keeps the application's two toggles.
+     Union(kViewCommands,
+           {CommandId::FileOpen, CommandId::FilePrintSetup, CommandId::AppAbout, CommandId::AppExit,
+            CommandId::ViewToolBar, CommandId::ViewStatusBar, CommandId::AutoApplyRefine,
+            CommandId::RedRotatingDiscs, CImageView::kCreateDifferenceImageId,
+            CImageView::kIntegrateIntensityId, CImageView::kWarpId})},
+};
+
+// Test names show the row's name.
+void PrintTo(const CDocumentRow& row, std::ostream* out)
+{
+    *out << row.name;
+}
+
+// A dialog that a command opens, closed by the user once with OK and once with Cancel.
+struct CDialogRow
+{
+    const char* name;
+    int command;
+    std::set<CDocumentKind> documents; // where the command opens it
+};
+
+const CDialogRow kDialogs[] = {
+    {"About", CommandId::AppAbout, {CDocumentKind::None, CDocumentKind::Mesh, CDocumentKind::Image}},
+    {"Options", CommandId::Options, {CDocumentKind::None, CDocumentKind::Mesh, CDocumentKind::Image}},
+    {"Select image", CImageView::kCreateDifferenceImageId, {CDocumentKind::Image}},
+};
+
+enum class CClose
+{
+    ClickOk,
+    PressEscape
+};
+
+// Closes the next modal dialog as a user does: a mouse click on its OK button, or the Escape key. The
+// dialog's buttons must be enabled; a dialog that does not close in time is ended and reported.
+class CDialogCloser : public wxTimer
+{
+public:
+    explicit CDialogCloser(CClose how) : m_how(how) { Start(50); }
+
+    void Notify() override
+    {
+        wxDialog* dialog = FindModalDialog();
+        if (dialog == nullptr)
+            return;
+        ++m_ticks;
+        if (m_ticks == 1)
+        {
+            m_title = dialog->GetTitle().utf8_string();
+            dialog->Raise();
+            return; // one round of idle updates first, as the user's first look would see it
+        }
+        if (m_ticks == 3)
+        {
+            for (int id : {wxID_OK, wxID_CANCEL})
+            {
+                if (wxWindow* button = dialog->FindWindow(id))
+                    m_disabledButtons += button->IsEnabled() ? 0 : 1;
+            }
+            Act(*dialog);
+            return;
+        }
+        if (m_ticks > 60)
+        {
+            m_timedOut = true;
+            dialog->EndModal(wxID_CANCEL);
+        }
+    }
+
+    const std::string& GetTitle() const { return m_title; }
+    bool TimedOut() const { return m_timedOut; }
+    int GetDisabledButtons() const { return m_disabledButtons; }
+
+private:
+    static wxDialog* FindModalDialog()
+    {
+        for (wxWindow* window : wxTopLevelWindows)
+        {
+            wxDialog* dialog = wxDynamicCast(window, wxDialog);
+            if (dialog != nullptr && dialog->IsModal() && dialog->IsShown())
+                return dialog;
+        }
+        return nullptr;
+    }
+
+    void Act(wxDialog& dialog)
+    {
+        wxUIActionSimulator simulator;
+        wxWindow* ok = dialog.FindWindow(wxID_OK);
+        if (m_how == CClose::ClickOk && ok != nullptr)
+        {
+            simulator.MouseMove(ok->GetScreenRect().GetPosition() + ok->GetSize() / 2);
+            simulator.MouseClick();
+            return;
+        }
+        dialog.SetFocus();
+        simulator.Char(WXK_ESCAPE);
+    }
+
+    CClose m_how;
+    int m_ticks = 0;
+    int m_disabledButtons = 0;
+    bool m_timedOut = false;
+    std::string m_title;
+};
+
+struct CMenuItemState
+{
+    int id;
+    bool enabled;
+    std::string path;
+};
+
+bool ContainsMenu(wxMenu& menu, const wxMenu* wanted)
+{
+    if (&menu == wanted)
+        return true;
+    for (wxMenuItem* item : menu.GetMenuItems())
+    {
+        if (item->GetSubMenu() != nullptr && ContainsMenu(*item->GetSubMenu(), wanted))
+            return true;
+    }
+    return false;
+}
+
+bool BarContainsMenu(wxMenuBar& bar, const wxMenu* wanted)
+{
+    for (size_t i = 0; i < bar.GetMenuCount(); ++i)
+    {
+        if (ContainsMenu(*bar.GetMenu(i), wanted))
+            return true;
+    }
+    return false;
+}
+
+class CUserWalkTest : public CTessorelAppTest, public testing::WithParamInterface<CDocumentRow>
+{
+protected:
+    // Opens a document of the row's kind from a file written into the scratch folder, and waits until its
+    // view is active and the frame has caught up with it.
+    void OpenDocument(CDocumentKind kind)
+    {
+        std::string path;
+        if (kind == CDocumentKind::Mesh)
+        {
+            path = (m_folder / "dome.ply").string();
+            std::string error;
+            ASSERT_TRUE(
+                CPlyFile().Save(path, PlyDocumentTest::MakeGridMesh(12, 8), CProgressManager(), error))
+                << error;
+        }
+        else if (kind == CDocumentKind::Image)
+        {
+            path = (m_folder / "scan.pbm").string();
+            CRGBImage picture;
+            picture.Create(32, 24, "scan");
+            std::string error;
+            ASSERT_TRUE(picture.WritePPM(path, error)) << error;
+        }
+        if (path.empty())
+            return;
+        wxDocument* document = m_app->GetDocManager()->CreateDocument(wxString::FromUTF8(path), wxDOC_SILENT);
+        ASSERT_NE(nullptr, document);
+        SettleIdle();
+        ASSERT_EQ(document->GetFirstView(), m_app->GetDocManager()->GetCurrentView());
+    }
+
+    void SettleIdle()
+    {
+        PumpUiEvents(
+            []
+            {
+                wxTheApp->ProcessIdle();
+                return false;
+            },
+            300);
+    }
+
+    // The menu bar the user sees: the active view frame's own, else the main frame's.
+    wxMenuBar& ShownMenuBar() const
+    {
+        wxView* view = m_app->GetDocManager()->GetCurrentView();
+        auto* frame = view != nullptr ? dynamic_cast<wxFrame*>(view->GetFrame()) : nullptr;
+        if (frame != nullptr && frame->GetMenuBar() != nullptr)
+            return *frame->GetMenuBar();
+        return *m_app->GetMainFrame()->GetMenuBar();
+    }
+
+    // Opens menu as the toolkit does when the user opens it: the update round of its items, then the open
+    // event to the frame. The menu must survive its own opening; then its submenus are opened in turn.
+    void OpenMenu(wxMenuBar& bar, wxMenu& menu, const std::string& path, std::vector<CMenuItemState>& states)
+    {
+        CMainFrame& frame = *m_app->GetMainFrame();
+        menu.UpdateUI(&frame);
+        wxMenuEvent open(wxEVT_MENU_OPEN, 0, &menu);
+        open.SetEventObject(&menu);
+        frame.HandleWindowEvent(open);
+        ASSERT_TRUE(BarContainsMenu(bar, &menu)) << path << " was destroyed while it opened";
+        for (wxMenuItem* item : menu.GetMenuItems())
+        {
+            const std::string itemPath = path + " > " + item->GetItemLabelText().utf8_string();
+            if (item->GetSubMenu() != nullptr)
+            {
+                EXPECT_TRUE(item->IsEnabled()) << itemPath << " cannot be opened";
+                OpenMenu(bar, *item->GetSubMenu(), itemPath, states);
+            }
+            else if (!item->IsSeparator())
+                states.push_back({item->GetId(), item->IsEnabled(), itemPath});
+        }
+        wxMenuEvent close(wxEVT_MENU_CLOSE, 0, &menu);
+        close.SetEventObject(&menu);
+        frame.HandleWindowEvent(close);
+    }
+
+    std::vector<CMenuItemState> WalkMenus()
+    {
+        std::vector<CMenuItemState> states;
+        wxMenuBar& bar = ShownMenuBar();
+        for (size_t i = 0; i < bar.GetMenuCount(); ++i)
+            OpenMenu(bar, *bar.GetMenu(i), bar.GetMenuLabelText(i).utf8_string(), states);
+        return states;
+    }
+
+    // The main toolbar's buttons after the update round the frame runs when idle.
+    std::vector<CMenuItemState> ToolBarStates()
+    {
+        std::vector<CMenuItemState> states;
+        wxToolBar* toolBar = m_app->GetMainFrame()->GetToolBar();
+        if (toolBar == nullptr)
+            return states;
+        toolBar->UpdateWindowUI(wxUPDATE_UI_FROMIDLE);
+        for (size_t i = 0; i < toolBar->GetToolsCount(); ++i)
+        {
+            const wxToolBarToolBase* tool = toolBar->GetToolByPos(static_cast<int>(i));
+            if (!tool->IsSeparator())
+                states.push_back({tool->GetId(), tool->IsEnabled(), "toolbar button " + std::to_string(i)});
+        }
+        return states;
+    }
+
+    void ExpectStates(const CDocumentRow& row)
+    {
+        std::vector<CMenuItemState> states = WalkMenus();
+        for (const CMenuItemState& tool : ToolBarStates())
+            states.push_back(tool);
+        EXPECT_GT(states.size(), 10u);
+        for (const CMenuItemState& state : states)
+        {
+            if (state.id >= CommandId::FileMruFirst &&
+                state.id < CommandId::FileMruFirst + CommandId::FileMruCount)
+                continue;
+            EXPECT_EQ(row.enabled.count(state.id) > 0, state.enabled)
+                << state.path << " (" << state.id << ")";
+        }
+    }
+
+    // Runs the command as the menu does and closes the dialog it opens in the given way.
+    void CloseDialog(const CDialogRow& dialog, CClose how)
+    {
+        CDialogCloser closer(how);
+        SendCommand(dialog.command);
+        EXPECT_FALSE(closer.GetTitle().empty()) << "no dialog opened";
+        EXPECT_FALSE(closer.TimedOut()) << closer.GetTitle() << " did not close";
+        EXPECT_EQ(0, closer.GetDisabledButtons()) << closer.GetTitle() << " has greyed OK or Cancel";
+        SettleIdle();
+    }
+};
+
+TEST_P(CUserWalkTest, MenusCommandsAndDialogs)
+{
+    const CDocumentRow& row = GetParam();
+    ASSERT_TRUE(Start());
+    SettleIdle();
+    OpenDocument(row.kind);
+    ExpectStates(row);
+    // Walking again finds the same menus and states: the first walk lost or destroyed nothing.
+    ExpectStates(row);
+    for (const CDialogRow& dialog : kDialogs)
+    {
+        if (dialog.documents.count(row.kind) == 0)
+            continue;
+        SCOPED_TRACE(dialog.name);
+        CloseDialog(dialog, CClose::ClickOk);
+        CloseDialog(dialog, CClose::PressEscape);
+    }
+    ExpectStates(row);
+    wxMenuBar& bar = *m_app->GetMainFrame()->GetMenuBar();
+    EXPECT_NE(nullptr, bar.FindItem(CommandId::ViewToolBar)) << "the View menu keeps its own items";
+    EXPECT_NE(nullptr, bar.FindItem(CommandId::ViewStatusBar));
+    for (wxDocument* document : m_app->GetDocManager()->GetDocumentsVector())
+        document->Modify(false);
+}
+
+// The main window's caption names the active document, and a document window follows its latest Save As.
+TEST_F(CUserWalkTest, CaptionsFollowTheActiveDocumentAndItsSavedName)
+{
+    ASSERT_TRUE(Start());
+    SettleIdle();
+    EXPECT_EQ("Tessorel", m_app->GetMainFrame()->GetTitle());
+    OpenDocument(CDocumentKind::Mesh);
+    auto* document = dynamic_cast<CQuorlCommonDocument*>(m_app->GetDocManager()->GetCurrentDocument());
+    ASSERT_NE(nullptr, document);
+    EXPECT_EQ("Tessorel - dome.ply", m_app->GetMainFrame()->GetTitle());
+    for (const char* name : {"first.ply", "second.obj"})
+    {
+        SCOPED_TRACE(name);
+        const wxString path = wxString::FromUTF8((m_folder / name).string());
+        ASSERT_TRUE(document->OnSaveDocument(path));
+        document->TakeSavedPath(path);
+        SettleIdle();
+        EXPECT_EQ(name, dynamic_cast<wxTopLevelWindow*>(document->GetFirstView()->GetFrame())->GetTitle())
+            << "the document window's tab";
+        EXPECT_EQ(std::string("Tessorel - ") + name, m_app->GetMainFrame()->GetTitle());
+    }
+}
+
+// The View menu and its rendering submenus opened with the keyboard through GTK itself: every submenu opens
+// (the frame hears it open), and the program and its menus survive.
+TEST_F(CUserWalkTest, KeyboardOpensTheRenderingSubmenus)
+{
+    ASSERT_TRUE(Start());
+    SettleIdle();
+    OpenDocument(CDocumentKind::Mesh);
+    CMainFrame& frame = *m_app->GetMainFrame();
+    wxMenu* view = frame.GetMenuBar()->GetMenu(2);
+    std::vector<wxMenuItem*> popups;
+    for (wxMenuItem* item : view->GetMenuItems())
+    {
+        if (item->IsSeparator())
+            break;
+        popups.push_back(item);
+    }
+    ASSERT_EQ(3u, popups.size()) << "Bounding box, Axes, Mesh";
+    int highlighted = wxID_NONE;
+    std::set<const wxMenu*> opened;
+    auto onHighlight = [&](wxMenuEvent& event)
+    {
+        highlighted = event.GetMenuId();
+        event.Skip();
+    };
+    auto onOpen = [&](wxMenuEvent& event)
+    {
+        opened.insert(event.GetMenu());
+        event.Skip();
+    };
+    frame.Bind(wxEVT_MENU_HIGHLIGHT, onHighlight);
+    frame.Bind(wxEVT_MENU_OPEN, onOpen);
+    frame.Raise();
+    m_app->GetDocManager()->GetCurrentView()->GetFrame()->SetFocus();
+    SettleIdle();
+    wxUIActionSimulator keys;
+    auto press = [&](int key, int modifiers = wxMOD_NONE)
+    {
+        keys.KeyDown(key, modifiers);
+        keys.KeyUp(key, modifiers);
+        PumpUiEvents([] { return false; }, 150);
+    };
+    press('V', wxMOD_ALT);
+    ASSERT_TRUE(opened.count(view)) << "Alt+V opens the View menu";
+    for (wxMenuItem* popup : popups)
+    {
+        SCOPED_TRACE(popup->GetItemLabelText().utf8_string());
+        for (int step = 0; step < 8 && highlighted != popup->GetId(); ++step)
+            press(WXK_DOWN);
+        ASSERT_EQ(popup->GetId(), highlighted);
+        press(WXK_RIGHT);
+        EXPECT_TRUE(opened.count(popup->GetSubMenu())) << "the submenu opened";
+        press(WXK_LEFT);
+    }
+    press(WXK_ESCAPE);
+    press(WXK_ESCAPE);
+    frame.Unbind(wxEVT_MENU_HIGHLIGHT, onHighlight);
+    frame.Unbind(wxEVT_MENU_OPEN, onOpen);
+    EXPECT_NE(nullptr, frame.GetMenuBar()->FindItem(CommandId::ViewToolBar));
+    for (size_t i = 0; i < popups.size(); ++i)
+        EXPECT_EQ(popups[i], view->FindItemByPosition(i)) << "opening rebuilt nothing";
+}
+
+INSTANTIATE_TEST_SUITE_P(Documents, CUserWalkTest, testing::ValuesIn(kDocuments),
+                         [](const testing::TestParamInfo<CDocumentRow>& info)
+                         { return std::string(info.param.name); });
+
+} // namespace
