@@ -67,7 +67,8 @@ TEST(SpinImageFileTest, RefusesBadFilesWithAReason)
         {"x 10 10", "image count is missing"},
         {"2 10 10 " + values100 + values100, "holds 2 images for a mesh of 1"},
         {"1 9 10 " + values100, "are 9 x 10"},
-        {"1 10 10 " + values100.substr(0, 150), "value 76 is missing"},
+        {"1 10 10 " + values100.substr(0, 150), "too short for 100 values"},
+        {"1 10 10 " + values100.substr(0, 198), "value 100 is missing"},
         {"1 10 10 nan " + values100, "value 1 is missing or not a finite"},
         {"1 10 10 inf " + values100, "value 1 is missing or not a finite"},
         {"1 10 10 1e999 " + values100, "value 1 is missing or not a finite"},
@@ -123,7 +124,9 @@ TEST(SpinImageSetTest, PlaneImageFillsTheTangentColumnsOnly)
         {
             const float v = image[static_cast<std::size_t>(r * kWidth + c)];
             if (c != 5 && c != 6)
+            {
                 EXPECT_EQ(v, 0.0f) << r << ' ' << c;
+            }
             total += v;
         }
     for (int v = 0; v < mesh.GetVertexCount(); ++v)
