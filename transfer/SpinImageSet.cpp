@@ -1,10 +1,12 @@
 #include "transfer/SpinImageSet.h"
 
 #include "transfer/SpinImageFile.h"
+#include "transfer/TransferFolder.h"
 
 #include "toolbox/CMesh.h"
 
 #include <cmath>
+#include <filesystem>
 #include <numbers>
 
 SpinImageSet::SpinImageSet(const CMesh& mesh, int width, float edgeLength, float supportAngle, float edgeRatio)
@@ -39,6 +41,22 @@ std::unique_ptr<SpinImageSet> SpinImageSet::FromFile(const CMesh& mesh, int widt
         set->m_images[i].assign(contents.values.begin() + static_cast<std::ptrdiff_t>(i * size),
                                 contents.values.begin() + static_cast<std::ptrdiff_t>((i + 1) * size));
     set->SetComputedFlags(true);
+    return set;
+}
+
+std::unique_ptr<SpinImageSet> SpinImageSet::ForTemplate(const CMesh& mesh, int width, float edgeLength,
+                                                        float supportAngle, float edgeRatio,
+                                                        const std::string& folder, const std::string& templateName,
+                                                        std::string& why)
+{
+    const std::string path = folder + "TemplateMeshSI_" + ReduceToFileName(templateName) + ".txt";
+    std::error_code error;
+    if (!std::filesystem::exists(path, error))
+        return std::make_unique<SpinImageSet>(mesh, width, edgeLength, supportAngle, edgeRatio);
+    std::string reason;
+    auto set = FromFile(mesh, width, edgeLength, supportAngle, edgeRatio, path, reason);
+    if (!set)
+        why = path + ": " + reason;
     return set;
 }
 

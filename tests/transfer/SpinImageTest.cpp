@@ -13,6 +13,8 @@
 #include <numeric>
 #include <sstream>
 
+#include <unistd.h>
+
 namespace
 {
 
@@ -34,7 +36,8 @@ std::string ImageFileText(int count, const std::vector<int>& reversed = {})
 
 std::string WriteTemporary(const std::string& name, const std::string& text)
 {
-    const auto path = std::filesystem::temp_directory_path() / ("tessorel_si_" + name);
+    const auto path = std::filesystem::temp_directory_path() /
+                      ("tessorel_si_" + std::to_string(::getpid()) + "_" + name);
     std::ofstream(path) << text;
     return path.string();
 }
@@ -107,6 +110,31 @@ TEST(SpinImageSetTest, FileImagesAreUsedAndAMissingFileIsReported)
     EXPECT_NEAR(set->Correlate(4, first), -1.0f, 1e-5f);
     EXPECT_EQ(set->GetOutOfRangeCount(), 0);
     std::filesystem::remove(path);
+}
+
+TEST(SpinImageSetTest, TemplateImagesComeFromItsFileOrAreComputed)
+{
+    const CMesh mesh = MakeGridMesh(3, 1.0f);
+    const std::string folder = (std::filesystem::temp_directory_path() /
+                               ("tessorel_si_folder_" + std::to_string(::getpid()) + "/")).string();
+    std::filesystem::create_directories(folder);
+    std::string why;
+    // No file: computed images (the middle vertex sees its eight neighbours).
+    auto computed = SpinImageSet::ForTemplate(mesh, kWidth, 1, 90, 1, folder, "../skull", why);
+    ASSERT_NE(computed, nullptr);
+    const std::vector<float> image = computed->GetImage(4);
+    EXPECT_NEAR(std::accumulate(image.begin(), image.end(), 0.0f), 9.0f, 1e-5f);
+
+    // A file named after the template (one name component) is read; a bad one is refused, named.
+    const std::string path = folder + "TemplateMeshSI_skull.txt";
+    std::ofstream(path) << ImageFileText(9);
+    auto read = SpinImageSet::ForTemplate(mesh, kWidth, 1, 90, 1, folder, "../skull", why);
+    ASSERT_NE(read, nullptr) << why;
+    EXPECT_FLOAT_EQ(read->GetImage(4)[1], 0.5f);
+    std::ofstream(path) << ImageFileText(8);
+    EXPECT_EQ(SpinImageSet::ForTemplate(mesh, kWidth, 1, 90, 1, folder, "skull", why), nullptr);
+    EXPECT_EQ(why, path + ": it holds 8 images for a mesh of 9 vertices");
+    std::filesystem::remove_all(folder);
 }
 
 // On a plane every neighbour lies in the tangent plane: its weight goes to columns rows / 2 and the next.
