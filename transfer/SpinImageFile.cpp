@@ -48,7 +48,8 @@ bool ParseFloat(std::string_view token, float& value)
     if (!token.empty() && token.front() == '+')
         token.remove_prefix(1);
     const auto [end, error] = std::from_chars(token.data(), token.data() + token.size(), value);
-    return !token.empty() && error == std::errc() && end == token.data() + token.size() && std::isfinite(value);
+    return !token.empty() && error == std::errc() && end == token.data() + token.size() &&
+           std::isfinite(value);
 }
 
 bool ReadHeaderValue(TokenReader& reader, const char* name, unsigned& value, std::string& why)
@@ -72,14 +73,14 @@ bool ParseSpinImageText(std::string_view text, unsigned expectedCount, unsigned 
         return false;
     if (read.count != expectedCount)
     {
-        why = "it holds " + std::to_string(read.count) + " images for a mesh of " + std::to_string(expectedCount) +
-              " vertices";
+        why = "it holds " + std::to_string(read.count) + " images for a mesh of " +
+              std::to_string(expectedCount) + " vertices";
         return false;
     }
     if (read.rows != width || read.columns != width)
     {
-        why = "its images are " + std::to_string(read.rows) + " x " + std::to_string(read.columns) + ", not " +
-              std::to_string(width) + " x " + std::to_string(width);
+        why = "its images are " + std::to_string(read.rows) + " x " + std::to_string(read.columns) +
+              ", not " + std::to_string(width) + " x " + std::to_string(width);
         return false;
     }
     // Every value takes at least one character and one separator (the last one none).

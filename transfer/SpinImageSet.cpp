@@ -9,7 +9,8 @@
 #include <filesystem>
 #include <numbers>
 
-SpinImageSet::SpinImageSet(const CMesh& mesh, int width, float edgeLength, float supportAngle, float edgeRatio)
+SpinImageSet::SpinImageSet(const CMesh& mesh, int width, float edgeLength, float supportAngle,
+                           float edgeRatio)
     : m_mesh(mesh)
 {
     Initialise(width, edgeLength, supportAngle, edgeRatio);
@@ -28,8 +29,8 @@ void SpinImageSet::Initialise(int width, float edgeLength, float supportAngle, f
 }
 
 std::unique_ptr<SpinImageSet> SpinImageSet::FromFile(const CMesh& mesh, int width, float edgeLength,
-                                                     float supportAngle, float edgeRatio, const std::string& path,
-                                                     std::string& why)
+                                                     float supportAngle, float edgeRatio,
+                                                     const std::string& path, std::string& why)
 {
     SpinImageFileContents contents;
     if (width <= 0 || !ReadSpinImageFile(path, static_cast<unsigned>(mesh.GetVertexCount()),
@@ -46,8 +47,8 @@ std::unique_ptr<SpinImageSet> SpinImageSet::FromFile(const CMesh& mesh, int widt
 
 std::unique_ptr<SpinImageSet> SpinImageSet::ForTemplate(const CMesh& mesh, int width, float edgeLength,
                                                         float supportAngle, float edgeRatio,
-                                                        const std::string& folder, const std::string& templateName,
-                                                        std::string& why)
+                                                        const std::string& folder,
+                                                        const std::string& templateName, std::string& why)
 {
     const std::string path = folder + "TemplateMeshSI_" + ReduceToFileName(templateName) + ".txt";
     std::error_code error;
@@ -103,9 +104,8 @@ void SpinImageSet::ComputeImage(int v)
             continue;
         const int a = static_cast<int>(aFloor), b = static_cast<int>(bFloor);
         const float fq = aPosition - aFloor, fr = bPosition - bFloor;
-        auto at = [&](int row, int column) -> float& {
-            return image[static_cast<std::size_t>(row * m_columns + column)];
-        };
+        auto at = [&](int row, int column) -> float&
+        { return image[static_cast<std::size_t>(row * m_columns + column)]; };
         // The alpha fraction moves weight along the columns and the beta fraction along the rows, as the
         // stored template files were computed.
         at(a, b) += (1 - fq) * (1 - fr);
@@ -131,7 +131,8 @@ float SpinImageSet::Correlate(int v, const std::vector<float>& image)
         sumPP += p * p;
     }
     const float n = static_cast<float>(m_binCount);
-    const float r = (n * sumPQ - sumQ * sumP) / std::sqrt((n * sumQQ - sumQ * sumQ) * (n * sumPP - sumP * sumP));
+    const float r =
+        (n * sumPQ - sumQ * sumP) / std::sqrt((n * sumQQ - sumQ * sumQ) * (n * sumPP - sumP * sumP));
     if (r < -1.1f || r > 1.1f)
         ++m_outOfRange;
     return r;

@@ -23,14 +23,15 @@ public:
     // ParseSpinImageText): one width x width image per mesh vertex.
     // Out: why - the reason when the file cannot be used. Returns null then.
     static std::unique_ptr<SpinImageSet> FromFile(const CMesh& mesh, int width, float edgeLength,
-                                                  float supportAngle, float edgeRatio, const std::string& path,
-                                                  std::string& why);
+                                                  float supportAngle, float edgeRatio,
+                                                  const std::string& path, std::string& why);
 
     // The template's images: read from folder + "TemplateMeshSI_" + templateName (one file-name
     // component) + ".txt" when that file exists, else a set whose images are computed on first use.
     // Out: why - "<path>: <reason>" when the file exists but cannot be used. Returns null then.
     static std::unique_ptr<SpinImageSet> ForTemplate(const CMesh& mesh, int width, float edgeLength,
-                                                     float supportAngle, float edgeRatio, const std::string& folder,
+                                                     float supportAngle, float edgeRatio,
+                                                     const std::string& folder,
                                                      const std::string& templateName, std::string& why);
 
     // Marks every listed vertex's image as valid (true) or to be recomputed on first use (false).

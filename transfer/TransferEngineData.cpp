@@ -21,9 +21,10 @@ void AddPresent(CSimplePointSet& set, const TransferEngineData::Points& points)
 
 } // namespace
 
-TransferEngineData::TransferEngineData(const CMesh& templateMesh, CMesh& target, const Points& templateControl,
-                                       const Points& targetControl, const Points& transfer,
-                                       const std::vector<std::string>& names, unsigned randomSeed)
+TransferEngineData::TransferEngineData(const CMesh& templateMesh, CMesh& target,
+                                       const Points& templateControl, const Points& targetControl,
+                                       const Points& transfer, const std::vector<std::string>& names,
+                                       unsigned randomSeed)
     : workingMesh(templateMesh), targetMesh(target), transferPoints(transfer), meshNames(names)
 {
     workingMesh.ComputeVertexNormals();
@@ -41,7 +42,8 @@ TransferEngineData::TransferEngineData(const CMesh& templateMesh, CMesh& target,
     const std::size_t pairs = std::min(templateControl.size(), targetControl.size());
     templateLandmarks.Reserve(static_cast<int>(pairs));
     targetLandmarks.Reserve(static_cast<int>(pairs));
-    AddPresent(templateLandmarks, Points(templateControl.begin(), templateControl.begin() + std::ptrdiff_t(pairs)));
+    AddPresent(templateLandmarks,
+               Points(templateControl.begin(), templateControl.begin() + std::ptrdiff_t(pairs)));
     AddPresent(targetLandmarks, Points(targetControl.begin(), targetControl.begin() + std::ptrdiff_t(pairs)));
 }
 

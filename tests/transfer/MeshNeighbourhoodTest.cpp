@@ -72,14 +72,16 @@ TEST(CollectRingNeighboursTest, MatchesBreadthFirstDepth)
             collector.Collect(rings, start, found);
             std::vector<int> expected;
             for (int v = 0; v < mesh.GetVertexCount(); ++v)
-                if (depth[static_cast<std::size_t>(v)] >= 1 && depth[static_cast<std::size_t>(v)] <= rings + 1)
+                if (depth[static_cast<std::size_t>(v)] >= 1 &&
+                    depth[static_cast<std::size_t>(v)] <= rings + 1)
                     expected.push_back(v);
             std::vector<int> sorted = found;
             std::sort(sorted.begin(), sorted.end());
             EXPECT_EQ(sorted, expected) << start << ' ' << rings;
             // Discovery order: edge distances never decrease along the list.
             for (std::size_t i = 1; i < found.size(); ++i)
-                EXPECT_LE(depth[static_cast<std::size_t>(found[i - 1])], depth[static_cast<std::size_t>(found[i])]);
+                EXPECT_LE(depth[static_cast<std::size_t>(found[i - 1])],
+                          depth[static_cast<std::size_t>(found[i])]);
             std::vector<int> single;
             CollectRingNeighbours(rings, start, mesh, single);
             EXPECT_EQ(single, found);
@@ -150,8 +152,8 @@ TEST(FindLandmarkByNameTest, EqualOrNamePlusBlankAtTheStart)
         const char* name;
         bool matches;
     } cases[] = {
-        {"12 tip", "12", true}, {"12", "12", true},    {"", "", true},         {"12", "1", false},
-        {"21 tip", "1", false}, {"1 2", "1 2", true},  {"12tip", "12", false}, {"12", "12 tip", false},
+        {"12 tip", "12", true}, {"12", "12", true},   {"", "", true},         {"12", "1", false},
+        {"21 tip", "1", false}, {"1 2", "1 2", true}, {"12tip", "12", false}, {"12", "12 tip", false},
         {"a b c", "a b", true}, {" 1", "1", false},
     };
     for (const auto& c : cases)

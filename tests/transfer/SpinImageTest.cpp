@@ -36,8 +36,8 @@ std::string ImageFileText(int count, const std::vector<int>& reversed = {})
 
 std::string WriteTemporary(const std::string& name, const std::string& text)
 {
-    const auto path = std::filesystem::temp_directory_path() /
-                      ("tessorel_si_" + std::to_string(::getpid()) + "_" + name);
+    const auto path =
+        std::filesystem::temp_directory_path() / ("tessorel_si_" + std::to_string(::getpid()) + "_" + name);
     std::ofstream(path) << text;
     return path.string();
 }
@@ -54,7 +54,8 @@ TEST(SpinImageFileTest, AcceptsAWellFormedFile)
 
 TEST(SpinImageFileTest, RefusesBadFilesWithAReason)
 {
-    const std::string values100 = [] {
+    const std::string values100 = []
+    {
         std::string s;
         for (int k = 0; k < 100; ++k)
             s += "1 ";
@@ -98,7 +99,8 @@ TEST(SpinImageSetTest, FileImagesAreUsedAndAMissingFileIsReported)
 {
     const CMesh mesh = MakeGridMesh(3, 1.0f);
     std::string why;
-    EXPECT_EQ(SpinImageSet::FromFile(mesh, kWidth, 1, 90, 1, "/nonexistent/TemplateMeshSI_a.txt", why), nullptr);
+    EXPECT_EQ(SpinImageSet::FromFile(mesh, kWidth, 1, 90, 1, "/nonexistent/TemplateMeshSI_a.txt", why),
+              nullptr);
     EXPECT_EQ(why, "it cannot be opened");
 
     const std::string path = WriteTemporary("nine.txt", ImageFileText(9, {4}));
@@ -115,8 +117,9 @@ TEST(SpinImageSetTest, FileImagesAreUsedAndAMissingFileIsReported)
 TEST(SpinImageSetTest, TemplateImagesComeFromItsFileOrAreComputed)
 {
     const CMesh mesh = MakeGridMesh(3, 1.0f);
-    const std::string folder = (std::filesystem::temp_directory_path() /
-                               ("tessorel_si_folder_" + std::to_string(::getpid()) + "/")).string();
+    const std::string folder =
+        (std::filesystem::temp_directory_path() / ("tessorel_si_folder_" + std::to_string(::getpid()) + "/"))
+            .string();
     std::filesystem::create_directories(folder);
     std::string why;
     // No file: computed images (the middle vertex sees its eight neighbours).

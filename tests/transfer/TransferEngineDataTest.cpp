@@ -16,7 +16,9 @@ using Toolbox::CPoint;
 
 CMesh BumpedGrid()
 {
-    return MakeGridMesh(12, 0.5f, [](float x, float y) { return 0.8f * std::exp(-((x - 2.5f) * (x - 2.5f) + (y - 3) * (y - 3))); });
+    return MakeGridMesh(12, 0.5f,
+                        [](float x, float y)
+                        { return 0.8f * std::exp(-((x - 2.5f) * (x - 2.5f) + (y - 3) * (y - 3))); });
 }
 
 // A rotation about z by 0.7 rad, scale 1.3 and a translation.
@@ -57,11 +59,12 @@ TEST(TransferEngineDataTest, NormalisesAndAlignsASimilarTargetOntoItself)
     CMesh target = Moved(source);
     const std::vector<int> control{0, 11, 130, 143, 40, 77};
     const Points transfer{{1.1f, 1.3f, 0.0f}, source.GetVertex(50)};
-    TransferEngineData data(source, target, VertexPoints(source, control), VertexPoints(target, control), transfer,
-                            {"a", "b"});
+    TransferEngineData data(source, target, VertexPoints(source, control), VertexPoints(target, control),
+                            transfer, {"a", "b"});
     ASSERT_EQ(data.transferAnchors.size(), 2u);
     const std::vector<LandmarkAnchor> before = data.transferAnchors;
-    const CPoint<float> targetCentre = [&] {
+    const CPoint<float> targetCentre = [&]
+    {
         float s;
         CPoint<float> c;
         CMeshPointSet(target).GetCentroidAndSpread(s, c);
@@ -75,7 +78,8 @@ TEST(TransferEngineDataTest, NormalisesAndAlignsASimilarTargetOntoItself)
 
     EXPECT_TRUE(data.AlignRigidlyAndWarp());
     for (int i = 0; i < data.templateLandmarks.GetCount(); ++i)
-        EXPECT_NEAR((*data.templateLandmarks.GetPoint(i) - *data.targetLandmarks.GetPoint(i)).Length(), 0, 1e-4f);
+        EXPECT_NEAR((*data.templateLandmarks.GetPoint(i) - *data.targetLandmarks.GetPoint(i)).Length(), 0,
+                    1e-4f);
     for (int v = 0; v < target.GetVertexCount(); ++v)
         ASSERT_NEAR((data.workingMesh.GetVertex(v) - target.GetVertex(v)).Length(), 0, 1e-3f) << v;
     // Only the anchors' positions move: vertex 50's anchor now sits on target vertex 50.
@@ -103,7 +107,8 @@ TEST(TransferEngineDataTest, FewerThanFourPairsKeepTheRigidAlignment)
     EXPECT_FALSE(data.AlignRigidlyAndWarp());
     ASSERT_EQ(data.templateLandmarks.GetCount(), 3);
     for (int i = 0; i < 3; ++i)
-        EXPECT_NEAR((*data.templateLandmarks.GetPoint(i) - *data.targetLandmarks.GetPoint(i)).Length(), 0, 1e-4f);
+        EXPECT_NEAR((*data.templateLandmarks.GetPoint(i) - *data.targetLandmarks.GetPoint(i)).Length(), 0,
+                    1e-4f);
     EXPECT_NEAR((data.transferAnchors[0].position - target.GetVertex(77)).Length(), 0, 1e-4f);
 }
 
@@ -127,8 +132,9 @@ TEST(TransferEngineDataTest, SamplesCorrespondingVerticesRepeatably)
     ASSERT_EQ(first.templateLandmarks.GetCount(), first.targetLandmarks.GetCount());
     EXPECT_GE(static_cast<float>(first.templateLandmarks.GetCount()), 0.05f * static_cast<float>(n));
     for (int i = 0; i < first.templateLandmarks.GetCount(); ++i)
-        EXPECT_NEAR((Move(*first.templateLandmarks.GetPoint(i)) - *first.targetLandmarks.GetPoint(i)).Length(), 0,
-                    1e-4f);
+        EXPECT_NEAR(
+            (Move(*first.templateLandmarks.GetPoint(i)) - *first.targetLandmarks.GetPoint(i)).Length(), 0,
+            1e-4f);
     // Spread over the mesh, not the first 5 % of the vertices in order.
     EXPECT_GT(first.templateLandmarks.GetPoint(first.templateLandmarks.GetCount() - 1)->y, 3.0f);
     TransferEngineData second(source, target, {}, {}, {}, {"a", "b"}, 7);
