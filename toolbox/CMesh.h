@@ -216,6 +216,12 @@ public:
     //      ones) as CopyTriangles makes it; empty when there is no set triangle. target may be this mesh.
     void ExtractLargestComponent(CMesh& target) const;
 
+    // Inserts every corner other than vertex of every triangle incident to vertex (from its knot).
+    // Out: neighbours - emptied first unless keep is set.
+    // Returns false with nothing inserted for a vertex outside 0..count-1; otherwise whether the set is
+    // not empty.
+    bool GetNeighbourSet(int vertex, std::set<int>& neighbours, bool keep) const;
+
     // Copies the listed triangles and the vertices they use, renumbered in order of first use, with their
     // positions and the colours of the current colour set, into target (cleared and allocated through its
     // virtual slots). Triangles that are not set are skipped. Nothing when target is this mesh.

@@ -1,0 +1,150 @@
+#include "transfer/TransferEngineData.h"
+
+#include "toolbox/CMeshPointSet.h"
+
+#include "TransferTestMeshes.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace
+{
+
+using Points = TransferEngineData::Points;
+using Toolbox::CPoint;
+
+CMesh BumpedGrid()
+{
+    return MakeGridMesh(12, 0.5f,
+                        [](float x, float y)
+                        { return 0.8f * std::exp(-((x - 2.5f) * (x - 2.5f) + (y - 3) * (y - 3))); });
+}
+
+// A rotation about z by 0.7 rad, scale 1.3 and a translation.
+CPoint<float> Move(const CPoint<float>& p)
+{
+    const float c = std::cos(0.7f), s = std::sin(0.7f);
+    return {1.3f * (c * p.x - s * p.y) + 4, 1.3f * (s * p.x + c * p.y) - 2, 1.3f * p.z + 1};
+}
+
+CMesh Moved(const CMesh& mesh)
+{
+    CMesh moved(mesh);
+    for (int i = 0; i < moved.GetVertexCount(); ++i)
+        moved.GetVertex(i) = Move(mesh.GetVertex(i));
+    moved.ComputeVertexNormals();
+    return moved;
+}
+
+Points VertexPoints(const CMesh& mesh, const std::vector<int>& vertices)
+{
+    Points points;
+    for (const int v : vertices)
+        points.push_back(mesh.GetVertex(v));
+    return points;
+}
+
+float Spread(CMesh& mesh)
+{
+    float spread = 0;
+    CPoint<float> centre;
+    CMeshPointSet(mesh).GetCentroidAndSpread(spread, centre);
+    return spread;
+}
+
+TEST(TransferEngineDataTest, NormalisesAndAlignsASimilarTargetOntoItself)
+{
+    const CMesh source = BumpedGrid();
+    CMesh target = Moved(source);
+    const std::vector<int> control{0, 11, 130, 143, 40, 77};
+    const Points transfer{{1.1f, 1.3f, 0.0f}, source.GetVertex(50)};
+    TransferEngineData data(source, target, VertexPoints(source, control), VertexPoints(target, control),
+                            transfer, {"a", "b"});
+    ASSERT_EQ(data.transferAnchors.size(), 2u);
+    const std::vector<LandmarkAnchor> before = data.transferAnchors;
+    const CPoint<float> targetCentre = [&]
+    {
+        float s;
+        CPoint<float> c;
+        CMeshPointSet(target).GetCentroidAndSpread(s, c);
+        return c;
+    }();
+
+    ASSERT_TRUE(data.NormaliseScale());
+    EXPECT_NEAR(Spread(data.workingMesh), 1.0f, 1e-5f);
+    EXPECT_NEAR(Spread(target), 1.0f, 1e-5f);
+    EXPECT_NEAR((data.targetCentroid - targetCentre).Length(), 0.0f, 1e-5f);
+
+    EXPECT_TRUE(data.AlignRigidlyAndWarp());
+    for (int i = 0; i < data.templateLandmarks.GetCount(); ++i)
+        EXPECT_NEAR((*data.templateLandmarks.GetPoint(i) - *data.targetLandmarks.GetPoint(i)).Length(), 0,
+                    1e-4f);
+    for (int v = 0; v < target.GetVertexCount(); ++v)
+        ASSERT_NEAR((data.workingMesh.GetVertex(v) - target.GetVertex(v)).Length(), 0, 1e-3f) << v;
+    // Only the anchors' positions move: vertex 50's anchor now sits on target vertex 50.
+    for (std::size_t i = 0; i < before.size(); ++i)
+    {
+        EXPECT_EQ(data.transferAnchors[i].triangle, before[i].triangle);
+        EXPECT_EQ(data.transferAnchors[i].weights[1], before[i].weights[1]);
+    }
+    EXPECT_NEAR((data.transferAnchors[1].position - target.GetVertex(50)).Length(), 0, 1e-3f);
+    EXPECT_GT(data.templateEdgeLength, 0.0f);
+
+    data.CommitPositions();
+    ASSERT_NE(data.committedMesh, nullptr);
+    EXPECT_EQ(data.committedMesh->GetVertex(7).x, data.workingMesh.GetVertex(7).x);
+}
+
+TEST(TransferEngineDataTest, FewerThanFourPairsKeepTheRigidAlignment)
+{
+    const CMesh source = BumpedGrid();
+    CMesh target = Moved(source);
+    const std::vector<int> control{0, 11, 130};
+    TransferEngineData data(source, target, VertexPoints(source, control), VertexPoints(target, control),
+                            {source.GetVertex(77)}, {"a", "b"});
+    ASSERT_TRUE(data.NormaliseScale());
+    EXPECT_FALSE(data.AlignRigidlyAndWarp());
+    ASSERT_EQ(data.templateLandmarks.GetCount(), 3);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_NEAR((*data.templateLandmarks.GetPoint(i) - *data.targetLandmarks.GetPoint(i)).Length(), 0,
+                    1e-4f);
+    EXPECT_NEAR((data.transferAnchors[0].position - target.GetVertex(77)).Length(), 0, 1e-4f);
+}
+
+TEST(TransferEngineDataTest, RefusesZeroSpread)
+{
+    const CMesh source = BumpedGrid();
+    CMesh flat = MakeMesh({{1, 1, 1}, {1, 1, 1}, {1, 1, 1}}, {{0, 1, 2}});
+    TransferEngineData data(source, flat, {}, {}, {}, {"a", "b"});
+    const CPoint<float> before = data.workingMesh.GetVertex(5);
+    EXPECT_FALSE(data.NormaliseScale());
+    EXPECT_EQ(data.workingMesh.GetVertex(5).x, before.x);
+    EXPECT_FALSE(std::isnan(flat.GetVertex(0).x));
+}
+
+TEST(TransferEngineDataTest, SamplesCorrespondingVerticesRepeatably)
+{
+    const CMesh source = MakeGridMesh(40, 1.0f);
+    CMesh target = Moved(source);
+    TransferEngineData first(source, target, {}, {}, {}, {"a", "b"}, 7);
+    const int n = source.GetVertexCount();
+    ASSERT_EQ(first.templateLandmarks.GetCount(), first.targetLandmarks.GetCount());
+    EXPECT_GE(static_cast<float>(first.templateLandmarks.GetCount()), 0.05f * static_cast<float>(n));
+    for (int i = 0; i < first.templateLandmarks.GetCount(); ++i)
+        EXPECT_NEAR(
+            (Move(*first.templateLandmarks.GetPoint(i)) - *first.targetLandmarks.GetPoint(i)).Length(), 0,
+            1e-4f);
+    // Spread over the mesh, not the first 5 % of the vertices in order.
+    EXPECT_GT(first.templateLandmarks.GetPoint(first.templateLandmarks.GetCount() - 1)->y, 3.0f);
+    TransferEngineData second(source, target, {}, {}, {}, {"a", "b"}, 7);
+    ASSERT_EQ(second.templateLandmarks.GetCount(), first.templateLandmarks.GetCount());
+    for (int i = 0; i < first.templateLandmarks.GetCount(); ++i)
+        EXPECT_EQ(second.templateLandmarks.GetPoint(i)->x, first.templateLandmarks.GetPoint(i)->x);
+    // Different counts and no control points: nothing is sampled.
+    CMesh other = BumpedGrid();
+    TransferEngineData none(source, other, {}, {}, {}, {"a", "b"});
+    EXPECT_EQ(none.templateLandmarks.GetCount(), 0);
+}
+
+} // namespace

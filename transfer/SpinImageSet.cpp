@@ -1,0 +1,139 @@
+#include "transfer/SpinImageSet.h"
+
+#include "transfer/SpinImageFile.h"
+#include "transfer/TransferFolder.h"
+
+#include "toolbox/CMesh.h"
+
+#include <cmath>
+#include <filesystem>
+#include <numbers>
+
+SpinImageSet::SpinImageSet(const CMesh& mesh, int width, float edgeLength, float supportAngle,
+                           float edgeRatio)
+    : m_mesh(mesh)
+{
+    Initialise(width, edgeLength, supportAngle, edgeRatio);
+}
+
+void SpinImageSet::Initialise(int width, float edgeLength, float supportAngle, float edgeRatio)
+{
+    m_binSize = edgeLength * edgeRatio;
+    m_binCount = width * width;
+    m_rows = m_columns = width;
+    m_supportCosine = static_cast<float>(std::cos(supportAngle * std::numbers::pi / 180.0));
+    m_edgeRatio = edgeRatio;
+    const int count = m_mesh.GetVertexCount();
+    m_images.assign(static_cast<std::size_t>(count), {});
+    m_computed.assign(static_cast<std::size_t>(count), false);
+}
+
+std::unique_ptr<SpinImageSet> SpinImageSet::FromFile(const CMesh& mesh, int width, float edgeLength,
+                                                     float supportAngle, float edgeRatio,
+                                                     const std::string& path, std::string& why)
+{
+    SpinImageFileContents contents;
+    if (width <= 0 || !ReadSpinImageFile(path, static_cast<unsigned>(mesh.GetVertexCount()),
+                                         static_cast<unsigned>(width), contents, why))
+        return nullptr;
+    auto set = std::make_unique<SpinImageSet>(mesh, width, edgeLength, supportAngle, edgeRatio);
+    const std::size_t size = static_cast<std::size_t>(width) * static_cast<std::size_t>(width);
+    for (std::size_t i = 0; i < set->m_images.size(); ++i)
+        set->m_images[i].assign(contents.values.begin() + static_cast<std::ptrdiff_t>(i * size),
+                                contents.values.begin() + static_cast<std::ptrdiff_t>((i + 1) * size));
+    set->SetComputedFlags(true);
+    return set;
+}
+
+std::unique_ptr<SpinImageSet> SpinImageSet::ForTemplate(const CMesh& mesh, int width, float edgeLength,
+                                                        float supportAngle, float edgeRatio,
+                                                        const std::string& folder,
+                                                        const std::string& templateName, std::string& why)
+{
+    const std::string path = folder + "TemplateMeshSI_" + ReduceToFileName(templateName) + ".txt";
+    std::error_code error;
+    if (!std::filesystem::exists(path, error))
+        return std::make_unique<SpinImageSet>(mesh, width, edgeLength, supportAngle, edgeRatio);
+    std::string reason;
+    auto set = FromFile(mesh, width, edgeLength, supportAngle, edgeRatio, path, reason);
+    if (!set)
+        why = path + ": " + reason;
+    return set;
+}
+
+void SpinImageSet::SetComputedFlags(bool computed)
+{
+    m_computed.assign(m_computed.size(), computed);
+}
+
+const std::vector<float>& SpinImageSet::GetImage(int i)
+{
+    if (!m_computed[static_cast<std::size_t>(i)])
+        ComputeImage(i);
+    return m_images[static_cast<std::size_t>(i)];
+}
+
+void SpinImageSet::ComputeImage(int v)
+{
+    std::vector<float>& image = m_images[static_cast<std::size_t>(v)];
+    image.assign(static_cast<std::size_t>(m_rows) * static_cast<std::size_t>(m_columns), 0.0f);
+    if (!m_kdTree)
+    {
+        m_kdTree = std::make_unique<KdTree>();
+        m_kdTree->Build(m_mesh);
+    }
+    const Toolbox::CPoint<float>& p = m_mesh.GetVertex(v);
+    const Toolbox::CVector<float>& n = m_mesh.GetVertexNormal(v);
+    const float radius = m_binSize * static_cast<float>(m_rows + 2);
+    m_kdTree->FindWithinRadius(p, radius * radius, m_found, m_foundIndices);
+    const float half = static_cast<float>(m_rows) / 2.0f;
+    for (const int x : m_foundIndices)
+    {
+        const Toolbox::CVector<float>& m = m_mesh.GetVertexNormal(x);
+        if (n.x * m.x + n.y * m.y + n.z * m.z < m_supportCosine)
+            continue;
+        const Toolbox::CPoint<float>& q = m_mesh.GetVertex(x);
+        const float dx = q.x - p.x, dy = q.y - p.y, dz = q.z - p.z;
+        const float beta = n.x * dx + n.y * dy + n.z * dz;
+        const float alpha = std::sqrt(std::max(0.0f, dx * dx + dy * dy + dz * dz - beta * beta));
+        const float bPosition = half - beta / m_binSize;
+        const float aPosition = alpha / m_binSize;
+        const float bFloor = std::floor(bPosition), aFloor = std::floor(aPosition);
+        if (!(bFloor >= 0 && bFloor <= static_cast<float>(m_columns - 2) && aFloor >= 0 &&
+              aFloor <= static_cast<float>(m_rows - 2)))
+            continue;
+        const int a = static_cast<int>(aFloor), b = static_cast<int>(bFloor);
+        const float fq = aPosition - aFloor, fr = bPosition - bFloor;
+        auto at = [&](int row, int column) -> float&
+        { return image[static_cast<std::size_t>(row * m_columns + column)]; };
+        // The alpha fraction moves weight along the columns and the beta fraction along the rows, as the
+        // stored template files were computed.
+        at(a, b) += (1 - fq) * (1 - fr);
+        at(a + 1, b) += (1 - fq) * fr;
+        at(a, b + 1) += fq * (1 - fr);
+        at(a + 1, b + 1) += fq * fr;
+    }
+    m_computed[static_cast<std::size_t>(v)] = true;
+}
+
+float SpinImageSet::Correlate(int v, const std::vector<float>& image)
+{
+    const std::vector<float>& own = GetImage(v);
+    float sumPQ = 0, sumQ = 0, sumP = 0, sumQQ = 0, sumPP = 0;
+    const std::size_t size = std::min(own.size(), image.size());
+    for (std::size_t i = 0; i < size; ++i)
+    {
+        const float q = own[i], p = image[i];
+        sumPQ += p * q;
+        sumQ += q;
+        sumP += p;
+        sumQQ += q * q;
+        sumPP += p * p;
+    }
+    const float n = static_cast<float>(m_binCount);
+    const float r =
+        (n * sumPQ - sumQ * sumP) / std::sqrt((n * sumQQ - sumQ * sumQ) * (n * sumPP - sumP * sumP));
+    if (r < -1.1f || r > 1.1f)
+        ++m_outOfRange;
+    return r;
+}

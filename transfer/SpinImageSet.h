@@ -1,0 +1,71 @@
+#pragma once
+
+#include "transfer/KdTree.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+class CMesh;
+struct SpinImageFileContents;
+
+// The spin images of the vertices of one mesh: per vertex a rows x columns histogram of its neighbours in
+// the vertex's own frame (radial distance alpha along the rows, elevation beta along the columns).
+// Images are computed on first use unless they were read from a file.
+class SpinImageSet
+{
+public:
+    // Lists every vertex of mesh; no image is computed yet. The mesh (with current vertex normals) must
+    // outlive the set. binSize = edgeLength * edgeRatio, images width x width, supportAngle in degrees.
+    SpinImageSet(const CMesh& mesh, int width, float edgeLength, float supportAngle, float edgeRatio);
+
+    // A set whose images are the file's, every computed flag set. The file is checked (see
+    // ParseSpinImageText): one width x width image per mesh vertex.
+    // Out: why - the reason when the file cannot be used. Returns null then.
+    static std::unique_ptr<SpinImageSet> FromFile(const CMesh& mesh, int width, float edgeLength,
+                                                  float supportAngle, float edgeRatio,
+                                                  const std::string& path, std::string& why);
+
+    // The template's images: read from folder + "TemplateMeshSI_" + templateName (one file-name
+    // component) + ".txt" when that file exists, else a set whose images are computed on first use.
+    // Out: why - "<path>: <reason>" when the file exists but cannot be used. Returns null then.
+    static std::unique_ptr<SpinImageSet> ForTemplate(const CMesh& mesh, int width, float edgeLength,
+                                                     float supportAngle, float edgeRatio,
+                                                     const std::string& folder,
+                                                     const std::string& templateName, std::string& why);
+
+    // Marks every listed vertex's image as valid (true) or to be recomputed on first use (false).
+    void SetComputedFlags(bool computed);
+
+    // The image of vertex i (rows x columns values, row after row); computed first when its flag is clear.
+    const std::vector<float>& GetImage(int i);
+
+    // The linear correlation coefficient of vertex v's image with image (rows x columns values), over
+    // binCount bins; v's image is computed first when its flag is clear. Values outside [-1.1, 1.1] are
+    // returned as they are and counted (GetOutOfRangeCount). An image whose bins are all equal gives NaN.
+    float Correlate(int v, const std::vector<float>& image);
+
+    int GetCount() const { return static_cast<int>(m_images.size()); }
+    int GetRows() const { return m_rows; }
+    int GetColumns() const { return m_columns; }
+    float GetBinSize() const { return m_binSize; }
+    int GetOutOfRangeCount() const { return m_outOfRange; }
+
+private:
+    void Initialise(int width, float edgeLength, float supportAngle, float edgeRatio);
+    void ComputeImage(int v);
+
+    const CMesh& m_mesh;
+    std::vector<std::vector<float>> m_images; // empty until computed or read
+    std::vector<bool> m_computed;
+    int m_rows = 0;
+    int m_columns = 0;
+    float m_supportCosine = 0;
+    float m_binSize = 0;
+    int m_binCount = 0;
+    float m_edgeRatio = 0;
+    std::unique_ptr<KdTree> m_kdTree; // built on the first computed image
+    int m_outOfRange = 0;
+    std::vector<KdPoint> m_found; // radius query buffers, reused
+    std::vector<int> m_foundIndices;
+};
