@@ -1,9 +1,9 @@
 #include "fields/SurfaceExtraction.h"
 
-#include "toolbox/Hash.h"
-#include "toolbox/PointKey.h"
-
+#include <cstdint>
+#include <cstring>
 #include <new>
+#include <unordered_map>
 
 namespace
 {
@@ -22,12 +22,47 @@ void CopyUnwelded(const std::vector<SoupTriangle>& soup, std::vector<Toolbox::CP
     }
 }
 
-// Maps every soup point to its welded index; fills points with the distinct positions. False when memory
-// ran out.
+// The exact position as a key (-0 and +0 alike).
+struct PositionKey
+{
+    std::uint32_t bits[3];
+    explicit PositionKey(const Toolbox::CPoint<float>& p)
+    {
+        for (int k = 0; k < 3; ++k)
+        {
+            const float v = p[k] + 0.0f;
+            std::memcpy(&bits[k], &v, sizeof v);
+        }
+    }
+    bool operator==(const PositionKey& o) const
+    {
+        return bits[0] == o.bits[0] && bits[1] == o.bits[1] && bits[2] == o.bits[2];
+    }
+};
+
+struct PositionHash
+{
+    std::size_t operator()(const PositionKey& key) const
+    {
+        std::uint64_t h = 0x9E3779B97F4A7C15ull;
+        for (const std::uint32_t b : key.bits)
+        {
+            h ^= b + 0x9E3779B97F4A7C15ull + (h << 6) + (h >> 2);
+            h *= 0xBF58476D1CE4E5B9ull;
+        }
+        return static_cast<std::size_t>(h ^ (h >> 31));
+    }
+};
+
+// Maps every soup point to its welded index; fills points with the distinct positions in order of first
+// appearance. Points weld only when their positions are identical: the polygonizer computes a shared
+// lattice edge's vertex identically in every cube, and a tolerance would merge some near-coincident
+// vertices and not others (cracks).
 bool WeldPoints(const std::vector<SoupTriangle>& soup, std::vector<Toolbox::CPoint<float>>& points,
                 std::vector<int>& newIndex, std::ostream* log)
 {
-    Hash<PointKey, Toolbox::CPoint<float>> hash(Hash<PointKey, Toolbox::CPoint<float>>::kDefaultBucketCount);
+    std::unordered_map<PositionKey, int, PositionHash> index;
+    index.reserve(soup.size() * 3 / 2);
     const std::size_t count = 3 * soup.size();
     const std::size_t step = count / 20;
     std::size_t sinceLine = 0;
@@ -41,14 +76,13 @@ bool WeldPoints(const std::vector<SoupTriangle>& soup, std::vector<Toolbox::CPoi
         }
         ++sinceLine;
         const Toolbox::CPoint<float>& p = soup[i / 3].position[i % 3];
-        int index = hash.Find(p);
-        if (index < 0 && (index = hash.Insert(p)) < 0)
-            return false;
-        newIndex[i] = index;
+        const auto [it, inserted] = index.try_emplace(PositionKey(p), static_cast<int>(points.size()));
+        if (inserted)
+            points.push_back(p);
+        newIndex[i] = it->second;
     }
     if (log)
         *log << "Processing: 100%\n";
-    points = hash.GetValues();
     return true;
 }
 

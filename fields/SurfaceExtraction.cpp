@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <new>
+#include <unordered_map>
 
 namespace
 {
@@ -89,26 +91,49 @@ IsoVertex InterpolateEdgeVertex(double iso, const IsoVertex& p, const IsoVertex&
     return result;
 }
 
-bool PolygonizeCube(IsoCube& cube, double iso, double diagonal)
+namespace
 {
-    cube.triangles.clear();
+// The cube's edge vertices (each from its lower lattice node, so that the cube sharing the edge gets the
+// identical point) and its case. False when the cube is rejected as too far from the surface.
+bool CutCube(const IsoCube& cube, double iso, double diagonal, IsoVertex edgeVertex[12], int lowerCorner[12],
+             int& caseIndex)
+{
     if (IsFarFromSurface(cube, diagonal))
         return false;
-    const int caseIndex = CubeCaseIndex(cube, iso);
+    caseIndex = CubeCaseIndex(cube, iso);
     const unsigned mask = MarchingCubes::kEdgeTable[caseIndex];
-    IsoVertex edgeVertex[12];
     for (int e = 0; e < 12; ++e)
     {
         if (!(mask & (1u << e)))
             continue;
         int a = MarchingCubes::kCubeEdgeCorners[e][0], b = MarchingCubes::kCubeEdgeCorners[e][1];
-        // Always from the lower lattice node: the cube sharing this edge then gets the same point.
         const int* oa = MarchingCubes::kCubeCornerOffset[a];
         const int* ob = MarchingCubes::kCubeCornerOffset[b];
         if (oa[0] + oa[1] + oa[2] > ob[0] + ob[1] + ob[2])
             std::swap(a, b);
+        lowerCorner[e] = a;
         edgeVertex[e] = InterpolateEdgeVertex(iso, cube.corner[a], cube.corner[b]);
     }
+    return true;
+}
+
+// The axis (0, 1, 2) along which cube edge e runs.
+int EdgeAxis(int e)
+{
+    const int* oa = MarchingCubes::kCubeCornerOffset[MarchingCubes::kCubeEdgeCorners[e][0]];
+    const int* ob = MarchingCubes::kCubeCornerOffset[MarchingCubes::kCubeEdgeCorners[e][1]];
+    return oa[0] != ob[0] ? 0 : oa[1] != ob[1] ? 1 : 2;
+}
+} // namespace
+
+bool PolygonizeCube(IsoCube& cube, double iso, double diagonal)
+{
+    cube.triangles.clear();
+    IsoVertex edgeVertex[12];
+    int lowerCorner[12];
+    int caseIndex = 0;
+    if (!CutCube(cube, iso, diagonal, edgeVertex, lowerCorner, caseIndex))
+        return false;
     const std::int8_t* row = MarchingCubes::kTriangleTable[caseIndex];
     for (int i = 0; row[i] != -1; i += 3)
         cube.triangles.push_back(
@@ -134,21 +159,59 @@ bool PolygonizeGrid(double iso, const SparseGridHash<float>& grid,
     const double diagonal = 1.732 * h;
     const auto coords = NodeCoordinates(grid);
     const Color white(1, 1, 1, Color::kRgb);
-    std::vector<SoupTriangle> soup;
+    // One point per cut lattice edge, keyed by the edge's lower node and axis: shared edges give one point
+    // however close the surface passes to a node, so a surface inside the set region comes out closed.
+    std::unordered_map<std::uint64_t, int> edgePoint;
     IsoCube cube;
-    for (int z = 0; z + 1 < nz; ++z)
-        for (int y = 0; y + 1 < ny; ++y)
-            for (int x = 0; x + 1 < nx; ++x)
-            {
-                if (!(grid.GetFlags(x, y, z) & kUsable) || !LoadCube(grid, coords, x, y, z, cube))
-                    continue;
-                if (!PolygonizeCube(cube, iso, diagonal))
-                    continue;
-                for (const IsoTriangle& t : cube.triangles)
-                    soup.push_back(SoupTriangle{
-                        {t.vertex[0].position, t.vertex[1].position, t.vertex[2].position}, white});
-            }
-    if (!RemovePointRedundancy(soup, points, colors, triangles, log))
+    IsoVertex edgeVertex[12];
+    int lowerCorner[12];
+    int caseIndex = 0;
+    try
+    {
+        for (int z = 0; z + 1 < nz; ++z)
+            for (int y = 0; y + 1 < ny; ++y)
+                for (int x = 0; x + 1 < nx; ++x)
+                {
+                    if (!(grid.GetFlags(x, y, z) & kUsable))
+                    {
+                        if (!grid.IsBlockPresent(x, y, z))
+                            x |= 3; // the rest of this block's row is absent too
+                        continue;
+                    }
+                    if (!LoadCube(grid, coords, x, y, z, cube) ||
+                        !CutCube(cube, iso, diagonal, edgeVertex, lowerCorner, caseIndex))
+                        continue;
+                    const std::int8_t* row = MarchingCubes::kTriangleTable[caseIndex];
+                    for (int i = 0; row[i] != -1; i += 3)
+                    {
+                        IsoTriangleIndices triangle;
+                        for (int k = 0; k < 3; ++k)
+                        {
+                            const int e = row[i + k];
+                            const int* o = MarchingCubes::kCubeCornerOffset[lowerCorner[e]];
+                            const std::uint64_t node =
+                                (static_cast<std::uint64_t>(z + o[2]) * ny + (y + o[1])) * nx + (x + o[0]);
+                            const auto [it, added] = edgePoint.try_emplace(node * 3 + EdgeAxis(e),
+                                                                           static_cast<int>(points.size()));
+                            if (added)
+                            {
+                                points.push_back(edgeVertex[e].position);
+                                colors.push_back(white);
+                            }
+                            triangle[k] = it->second;
+                        }
+                        triangles.push_back(triangle);
+                    }
+                }
+    }
+    catch (const std::bad_alloc&)
+    {
+        points.clear();
+        colors.clear();
+        triangles.clear();
         return false;
+    }
+    if (log)
+        *log << "Points: " << points.size() << "\n  Tris: " << triangles.size() << "\n";
     return !triangles.empty();
 }

@@ -58,7 +58,7 @@ int CubeCaseIndex(const IsoCube& cube, double iso);
 // or the values are equal, q when it is at q.
 IsoVertex InterpolateEdgeVertex(double iso, const IsoVertex& p, const IsoVertex& q);
 
-// Welds a triangle soup: equal positions (within a relative 1e-7) become one point whose colour is the mean
+// Welds a triangle soup: identical positions become one point whose colour is the mean
 // of theirs, in order of first appearance; triangles whose corners weld together are dropped. A soup of
 // fewer than two triangles is copied unwelded. Progress and counts go to log when given.
 // Returns false only when memory ran out (the lists are then empty).
