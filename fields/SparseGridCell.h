@@ -1,5 +1,6 @@
 #pragma once
 
+#include "fields/Color.h"
 #include "fields/cpt/FixedArray.h"
 #include "toolbox/CGenericFile.h"
 #include "toolbox/CVector.h"
@@ -136,6 +137,11 @@ template <> struct SparseGridCellStream<CByteColor>
             v[i] = CByteColor{bytes[3 * i], bytes[3 * i + 1], bytes[3 * i + 2]};
         return true;
     }
+};
+
+// Three float32 per colour, each component narrowed from double; read back widened.
+template <> struct SparseGridCellStream<Color> : SparseGridCellDetail::FloatTuple<Color, 3>
+{
 };
 
 // Nothing of the value reaches the stream.

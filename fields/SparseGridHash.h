@@ -149,6 +149,14 @@ public:
         return block ? block->flags[CellIndex(x, y, z)] : 0;
     }
     bool IsSet(int x, int y, int z) const { return (GetFlags(x, y, z) & kSetFlag) != 0; }
+    // Whether the block holding the node exists. Precondition as Get.
+    bool IsBlockPresent(int x, int y, int z) const { return FindBlock(x, y, z) != nullptr; }
+    // Clears the node's set flag where its block exists (the value stays). Precondition as Get.
+    void ClearSet(int x, int y, int z)
+    {
+        if (Block* block = const_cast<Block*>(FindBlock(x, y, z)))
+            block->flags[CellIndex(x, y, z)] &= static_cast<std::uint8_t>(~kSetFlag);
+    }
 
     // Number of present blocks and the bytes they and the table take.
     long long GetPresentBlockCount() const { return m_blockCount; }

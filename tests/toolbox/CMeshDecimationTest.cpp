@@ -1,5 +1,6 @@
 #include "toolbox/CMeshDecimationWrapper.h"
 
+#include "MeshEdgeUses.h"
 #include "MeshFixtures.h"
 #include "NoisySphere.h"
 #include "SampledHausdorff.h"
@@ -21,53 +22,6 @@ namespace
 constexpr double kSphereHausdorffTolerance = 0.06;
 // Planar input stays planar up to float rounding.
 constexpr float kPlaneTolerance = 1e-5f;
-
-// Counts, per undirected edge, the set triangles that use it and the orientations in which they use it.
-struct EdgeUse
-{
-    int triangles = 0;
-    int forward = 0;
-};
-
-std::map<std::pair<int, int>, EdgeUse> CountEdgeUses(const CMesh& mesh)
-{
-    std::map<std::pair<int, int>, EdgeUse> edges;
-    for (int t = 0; t < mesh.GetTriangleCount(); ++t)
-    {
-        if (!mesh.IsTriangleSet(t))
-            continue;
-        const TRI& triangle = mesh.GetTriangle(t);
-        for (int k = 0; k < 3; ++k)
-        {
-            const int a = triangle.GetVertex(k);
-            const int b = triangle.GetVertex((k + 1) % 3);
-            EdgeUse& use = edges[{std::min(a, b), std::max(a, b)}];
-            ++use.triangles;
-            use.forward += a < b ? 1 : 0;
-        }
-    }
-    return edges;
-}
-
-// Every edge is used by exactly two triangles, once in each direction (closed, oriented manifold), and no
-// vertex is pinched: the triangles around each vertex form one fan (V - E + F == 2 for a sphere).
-std::string ClosedManifoldReport(const CMesh& mesh)
-{
-    const auto edges = CountEdgeUses(mesh);
-    for (const auto& [edge, use] : edges)
-    {
-        if (use.triangles != 2 || use.forward != 1)
-            return "edge " + std::to_string(edge.first) + "-" + std::to_string(edge.second) + " is used by " +
-                   std::to_string(use.triangles) + " triangles, " + std::to_string(use.forward) + " forward";
-    }
-    int faces = 0;
-    for (int t = 0; t < mesh.GetTriangleCount(); ++t)
-        faces += mesh.IsTriangleSet(t) ? 1 : 0;
-    const int euler = mesh.GetVertexCount() - static_cast<int>(edges.size()) + faces;
-    if (euler != 2)
-        return "Euler characteristic " + std::to_string(euler);
-    return "";
-}
 
 int CountSetTriangles(const CMesh& mesh)
 {

@@ -106,6 +106,8 @@ public:
     virtual int GetStepCount() const { return m_steps; }
     virtual int GetItemCount() const { return m_items; }
     virtual bool IsOpen() const { return m_file.IsOpen(); }
+    // A copy of the path of the blob's open file (of the main file for a spanning blob).
+    std::string GetFileName() const { return m_file.GetPath(); }
 
     // Reads entry (step, item) into record; item -1 reads the whole step and combines its records into
     // record (a one-item step is read into record directly). An entry never written answers true and leaves

@@ -1,0 +1,131 @@
+#include "fields/BlendAccumulators.h"
+
+#include "fields/SparseDistanceField.h"
+
+#include <algorithm>
+#include <new>
+
+namespace
+{
+void AllocateLike(CBlendAccumulators& sums, const SparseGridHash<float>& lattice)
+{
+    const int nx = lattice.GetSizeX(), ny = lattice.GetSizeY(), nz = lattice.GetSizeZ();
+    const auto fit = [&](auto& grid)
+    {
+        grid.Allocate(nx, ny, nz);
+        grid.SetCorners(lattice.GetLower(), lattice.GetUpper());
+    };
+    fit(sums.weightedSquaredDistanceGrid);
+    fit(sums.weightedSeparationGrid);
+    fit(sums.weightedOffsetGrid);
+    fit(sums.alignedOffsetGrid);
+    fit(sums.weightedColorGrid);
+    fit(sums.weightSumGrid);
+    fit(sums.coloredWeightSumGrid);
+}
+
+Color WeightedColor(const SparseDistanceField::Color& byteColor, double w)
+{
+    Color c;
+    c.r = w * byteColor.r, c.g = w * byteColor.g, c.b = w * byteColor.b;
+    return c;
+}
+
+// Adds the node's contribution; the first one sets every sum.
+void AddNode(CBlendAccumulators& sums, const SparseDistanceField& field, float w, bool skipColor, int x,
+             int y, int z)
+{
+    const float q = w * field.GetSquaredDistanceGrid().Get(x, y, z);
+    const float s = w * field.GetBlendSeparationGrid().Get(x, y, z);
+    const Toolbox::CVector<float> v = w * field.GetClosestOffsetGrid().Get(x, y, z);
+    const Color k = skipColor ? Color() : WeightedColor(field.GetColorGrid().Get(x, y, z), w);
+    const bool first = !sums.weightSumGrid.IsSet(x, y, z);
+    if (first)
+    {
+        sums.weightSumGrid.GetRef(x, y, z) = w;
+        sums.weightedSquaredDistanceGrid.GetRef(x, y, z) = q;
+        sums.weightedSeparationGrid.GetRef(x, y, z) = s;
+        sums.weightedOffsetGrid.GetRef(x, y, z) = v;
+        sums.alignedOffsetGrid.GetRef(x, y, z) = v;
+        sums.weightedColorGrid.GetRef(x, y, z) = k;
+        sums.coloredWeightSumGrid.GetRef(x, y, z) = skipColor ? 0.0f : w;
+        return;
+    }
+    sums.weightSumGrid.GetRef(x, y, z) += w;
+    sums.weightedSquaredDistanceGrid.GetRef(x, y, z) += q;
+    sums.weightedSeparationGrid.GetRef(x, y, z) += s;
+    sums.weightedOffsetGrid.GetRef(x, y, z) += v;
+    Toolbox::CVector<float>& d = sums.alignedOffsetGrid.GetRef(x, y, z);
+    d += d.Dot(v) >= 0 ? v : -v;
+    if (!skipColor)
+    {
+        sums.weightedColorGrid.GetRef(x, y, z) += k;
+        sums.coloredWeightSumGrid.GetRef(x, y, z) += w;
+    }
+}
+} // namespace
+
+bool AccumulateBlendField(CBlendAccumulators& sums, const SparseDistanceField& field, float w, bool skipColor,
+                          std::ostream* log)
+{
+    if (log)
+        *log << (skipColor ? "Skipping color on this mesh\r\n" : "Using color from this mesh\r\n");
+    const SparseGridHashWithDefault<float>& squared = field.GetSquaredDistanceGrid();
+    try
+    {
+        if (sums.weightedSquaredDistanceGrid.GetSizeX() != squared.GetSizeX())
+        {
+            if (log)
+                *log << "***** Initializing the blended surfaceDef.\n";
+            AllocateLike(sums, squared);
+        }
+        const auto& offsets = field.GetClosestOffsetGrid();
+        const int nx = squared.GetSizeX(), ny = squared.GetSizeY(), nz = squared.GetSizeZ();
+        for (int z = 0; z < nz; ++z)
+            for (int y = 0; y < ny; ++y)
+                for (int x = 0; x < nx; ++x)
+                    if (squared.IsSet(x, y, z) && offsets.IsSet(x, y, z))
+                        AddNode(sums, field, w, skipColor, x, y, z);
+    }
+    catch (const std::bad_alloc&)
+    {
+        return false;
+    }
+    auto& separation = sums.weightedSeparationGrid;
+    separation.SetDefault(std::max(separation.GetDefault(), w * field.GetBlendSeparationGrid().GetDefault()));
+    return true;
+}
+
+bool NormalizeBlendFields(CBlendAccumulators& sums, float totalWeight)
+{
+    auto& weights = sums.weightSumGrid;
+    const int nx = weights.GetSizeX(), ny = weights.GetSizeY(), nz = weights.GetSizeZ();
+    for (int z = 0; z < nz; ++z)
+        for (int y = 0; y < ny; ++y)
+            for (int x = 0; x < nx; ++x)
+            {
+                if (!weights.IsSet(x, y, z))
+                    continue;
+                const float f = weights.Get(x, y, z);
+                if (f <= 0)
+                {
+                    sums.weightSumGrid.ClearSet(x, y, z);
+                    sums.weightedSquaredDistanceGrid.ClearSet(x, y, z);
+                    sums.weightedSeparationGrid.ClearSet(x, y, z);
+                    sums.weightedOffsetGrid.ClearSet(x, y, z);
+                    sums.alignedOffsetGrid.ClearSet(x, y, z);
+                    sums.weightedColorGrid.ClearSet(x, y, z);
+                    sums.coloredWeightSumGrid.ClearSet(x, y, z);
+                    continue;
+                }
+                const float r = totalWeight / f;
+                const float colored = sums.coloredWeightSumGrid.Get(x, y, z);
+                sums.weightedSquaredDistanceGrid.GetRef(x, y, z) *= r;
+                sums.weightedSeparationGrid.GetRef(x, y, z) *= r;
+                Toolbox::CVector<float>& c = sums.weightedOffsetGrid.GetRef(x, y, z);
+                c *= r;
+                sums.alignedOffsetGrid.GetRef(x, y, z) = c * r;
+                sums.weightedColorGrid.GetRef(x, y, z) *= colored > 0 ? totalWeight / double(colored) : 0.0;
+            }
+    return true;
+}

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "fields/Color.h"
+#include "fields/SparseGridHash.h"
+#include "toolbox/CVector.h"
+
+#include <ostream>
+
+class SparseDistanceField;
+
+// The weighted sums over the meshes of one blending step, on the lattice of their distance fields.
+// Grids A to E are the blended fields that the extremal blob stores for the step.
+struct CBlendAccumulators
+{
+    SparseGridHashWithDefault<float> weightedSquaredDistanceGrid;          // A
+    SparseGridHashWithDefault<float> weightedSeparationGrid;               // B
+    SparseGridHashWithDefault<Toolbox::CVector<float>> weightedOffsetGrid; // C
+    SparseGridHashWithDefault<Toolbox::CVector<float>> alignedOffsetGrid;  // D
+    CPTSparseGrid<Color> weightedColorGrid;                                // E, channels 0..255
+    SparseGridHashWithDefault<float> weightSumGrid;                        // F
+    SparseGridHashWithDefault<float> coloredWeightSumGrid;                 // weights that brought colour
+};
+
+// Adds one mesh's blend fields (after SparseDistanceField::ComputeForBlending) with weight w at every node
+// the mesh reached (set in its squared-distance and closest-offset grids). The aligned offsets D add each
+// vector turned to agree with the running sum. skipColor (a mesh without colours) leaves the colour sums
+// alone. A lattice whose x size differs from the accumulators' first re-allocates them empty. A line on
+// the colour choice goes to log when given. Returns false only when memory ran out.
+bool AccumulateBlendField(CBlendAccumulators& sums, const SparseDistanceField& field, float w, bool skipColor,
+                          std::ostream* log = nullptr);
+
+// Rescales the sums by totalWeight / (the weight that reached the node): a node reached by every mesh keeps
+// the plain weighted sums. Colours are rescaled by totalWeight / (the weight of the coloured meshes that
+// reached it), and stay 0 where none did. D becomes the rescaled C. Nodes of weight <= 0 are unset in
+// every grid. Returns true.
+bool NormalizeBlendFields(CBlendAccumulators& sums, float totalWeight);

@@ -1,0 +1,297 @@
+#include "fields/BlendBlobDriver.h"
+
+#include "fields/BlendAccumulators.h"
+#include "fields/BuildColoredMesh.h"
+#include "fields/CExtremalBlob.h"
+#include "fields/GridConversions.h"
+#include "fields/PropagationSurface.h"
+#include "fields/SparseDistanceField.h"
+#include "toolbox/CSimplePointSet.h"
+#include "trees/blobs/CMeshBlob.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <filesystem>
+#include <new>
+
+namespace
+{
+constexpr int kMinResolution = 2;
+constexpr int kMaxResolution = 2048;
+
+// Extra info of a step: landmarks, centroid, scale and frame, carried from each pass's input to its output.
+struct StepInfo
+{
+    CSimplePointSet points;
+    std::array<float, 3> centroid{};
+    float scale = 0;
+    std::array<int, 4> frame{};
+
+    bool Read(CBlobBase& blob, int step)
+    {
+        CMeshBlob::CMeshExtraInfo info(CMeshBlob::CMeshExtraInfo::CData{&points, &centroid, &scale, &frame});
+        return blob.ReadExtraInfo(step, info);
+    }
+    bool Write(CBlobBase& blob, int step) const
+    {
+        CMeshBlob::CMeshExtraInfo info(
+            CMeshBlob::CMeshExtraInfo::CConstData{&points, centroid, scale, frame});
+        return blob.WriteExtraInfo(step, info);
+    }
+};
+
+void Say(std::ostream* log, const std::string& text)
+{
+    if (log)
+        *log << text;
+}
+
+void ListToDo(const CBlobBase::MissingList& missing, std::ostream* log)
+{
+    if (!log)
+        return;
+    *log << "Need to do:\r\n";
+    for (const auto& [step, item] : missing)
+        *log << "Step: " << step << "   Item: " << item << "\n";
+    if (missing.empty())
+        *log << "none.";
+    *log << "\n";
+    log->flush();
+}
+
+void Banner(int step, int steps, std::ostream* log)
+{
+    if (!log)
+        return;
+    const std::string stars(67, '*');
+    *log << stars << "\n";
+    if (steps > 1)
+        *log << "***** Starting iteration " << step << "    " << step * 100 / (steps - 1) << "%\n";
+    *log << stars << "\n";
+}
+
+// The union of the bounding boxes of the step's meshes (xmin, xmax, ymin, ymax, zmin, zmax). False when
+// a mesh cannot be read or the step has no vertex.
+bool StepBox(CMeshBlob& input, int step, float box[6])
+{
+    bool any = false;
+    for (int i = 0; i < input.GetItemCount(); ++i)
+    {
+        CMesh mesh;
+        float weight = 0;
+        if (!input.ReadMesh(step, i, mesh, weight))
+            return false;
+        for (int v = 0; v < mesh.GetVertexCount(); ++v)
+            for (int k = 0; k < 3; ++k)
+            {
+                const float c = mesh.GetVertex(v)[k];
+                box[2 * k] = any ? std::min(box[2 * k], c) : c;
+                box[2 * k + 1] = any ? std::max(box[2 * k + 1], c) : c;
+            }
+        any = any || mesh.GetVertexCount() > 0;
+    }
+    return any;
+}
+
+// Blends the fields of one step's meshes into sums. False when a mesh or its field fails, or progress
+// asked to stop.
+bool BlendStep(CMeshBlob& input, int step, int n, float margin, float bandScale, CBlendAccumulators& sums,
+               int& done, int total, std::ostream* log, const CProgressManager* progress)
+{
+    float box[6];
+    if (!StepBox(input, step, box))
+        return false;
+    float extent[3];
+    for (int k = 0; k < 3; ++k)
+    {
+        const float pad = margin * (box[2 * k + 1] - box[2 * k]);
+        box[2 * k] -= pad, box[2 * k + 1] += pad;
+        extent[k] = box[2 * k + 1] - box[2 * k];
+    }
+    if (!(extent[0] > 0))
+        return false;
+    const int size[3] = {n, std::max(1, static_cast<int>(n * extent[1] / extent[0] + 0.5f)),
+                         std::max(1, static_cast<int>(n * extent[2] / extent[0] + 0.5f))};
+    const float maximumDistance = (extent[0] + extent[1] + extent[2]) * 0.25f * bandScale;
+    float totalWeight = 0;
+    for (int i = 0; i < input.GetItemCount(); ++i)
+    {
+        if (progress && !progress->SetProgress(done, total))
+            return false;
+        Say(log, "\n-------------------------------\nCALCULATING FIELDS FOR MESH #" + std::to_string(i) +
+                     "\n-------------------------------\n");
+        CMesh mesh;
+        float weight = 0;
+        SparseDistanceField field;
+        field.SetLog(log);
+        if (!input.ReadMesh(step, i, mesh, weight) ||
+            !field.ComputeForBlending(mesh, box, size, maximumDistance, maximumDistance / 5))
+        {
+            Say(log, field.GetError() + "\n");
+            return false;
+        }
+        if (log)
+            *log << "Mesh weight: " << weight << "\n";
+        if (!AccumulateBlendField(sums, field, weight, !mesh.IsColored(), log))
+            return false;
+        totalWeight += weight;
+        ++done;
+    }
+    return NormalizeBlendFields(sums, totalWeight);
+}
+
+int CalculateFields(int n, float margin, float bandScale, CMeshBlob& input, std::ostream* log,
+                    const CProgressManager* progress)
+{
+    // Item size estimate in 64 bits, at most 2^31 so that a part holds at least one step.
+    const std::uint64_t estimate = static_cast<std::uint64_t>(n) * n * n * 44;
+    if (log)
+        *log << "Est size: " << estimate << "\n";
+    CExtremalSpanningBlob output;
+    CBlobBase::MissingList todo;
+    const auto itemSize = static_cast<std::uint32_t>(std::min<std::uint64_t>(estimate, 1u << 31));
+    if (!output.OpenOrCreateParts(BlendOutputPath(input.GetFileName(), "e."), input.GetStepCount(), 1,
+                                  itemSize, &todo))
+        return -1;
+    ListToDo(todo, log);
+    const int total = static_cast<int>(todo.size()) * input.GetItemCount();
+    int done = 0;
+    int previous = -1;
+    for (const auto& [step, item] : todo)
+    {
+        if (step == previous)
+            continue;
+        previous = step;
+        Banner(step, input.GetStepCount(), log);
+        CBlendAccumulators sums;
+        sums.weightedColorGrid.SetDefault(Color(0, 0, 0, Color::kRgb));
+        StepInfo info;
+        if (!BlendStep(input, step, n, margin, bandScale, sums, done, total, log, progress) ||
+            !CExtremalBlob::WriteFields(output, step, sums.weightedSquaredDistanceGrid,
+                                        sums.weightedSeparationGrid, sums.weightedOffsetGrid,
+                                        sums.alignedOffsetGrid, sums.weightedColorGrid) ||
+            !info.Read(input, step) || !info.Write(output, step))
+            return -1;
+    }
+    return 0;
+}
+
+// The surface of one step of an extremal blob as a coloured mesh of one component. False when the fields
+// cannot be read or give no surface.
+bool StepSurface(CBlobBase& input, int step, CMesh& surface, std::ostream* log)
+{
+    SparseGridHashWithDefault<float> a, b;
+    SparseGridHashWithDefault<Toolbox::CVector<float>> c, d, unit;
+    CExtremalBlob::ColorGrid e(Color(0, 0, 0, Color::kRgb));
+    if (!CExtremalBlob::ReadFields(input, step, a, b, c, d, e) || !NormalizeVectorGrid(c, unit))
+        return false;
+    std::vector<Toolbox::CPoint<float>> points;
+    std::vector<Color> colors;
+    std::vector<IsoTriangleIndices> triangles;
+    PropagationSurface extraction(a, b, c, unit, &d);
+    CMesh colored;
+    if (!extraction.ExtractSurface(0.0, points, colors, triangles, log) ||
+        !BuildColoredMeshFromGrid(points, triangles, e, colored))
+        return false;
+    Say(log, "Extracting largest component...\r\n");
+    colored.ExtractLargestComponent(surface);
+    return surface.GetTriangleCount() > 0;
+}
+
+int RunBlobIterations(CBlobBase& input, std::ostream* log, const CProgressManager* progress)
+{
+    CMeshBlob output;
+    CBlobBase::MissingList todo;
+    if (!output.OpenOrCreate(BlendOutputPath(input.GetFileName(), "b."), input.GetStepCount(),
+                             input.GetItemCount(), &todo))
+        return -1;
+    ListToDo(todo, log);
+    int previous = -1;
+    int done = 0;
+    for (const auto& [step, item] : todo)
+    {
+        if (progress && !progress->SetProgress(done++, static_cast<int>(todo.size())))
+            return -1;
+        const bool first = step != previous;
+        previous = step;
+        if (first)
+            Banner(step, input.GetStepCount(), log);
+        CMesh surface;
+        if (!StepSurface(input, step, surface, log) || !output.WriteMesh(step, item, surface, 1.0f))
+            return -1;
+        StepInfo info;
+        if (first && (!info.Read(input, step) || !info.Write(output, step)))
+            return -1;
+    }
+    return 0;
+}
+} // namespace
+
+std::string BlendOutputPath(const std::string& path, const std::string& prefix)
+{
+    const std::filesystem::path p(path);
+    return (p.parent_path() / (prefix + p.filename().string())).string();
+}
+
+int ProcessBlobFile(int resolution, float bandScale, const std::string& path, std::ostream* log,
+                    const CProgressManager* progress)
+{
+    if (resolution < kMinResolution || resolution > kMaxResolution)
+    {
+        Say(log, "Resolution " + std::to_string(resolution) + " is outside 2..2048.\n");
+        return -1;
+    }
+    std::unique_ptr<CBlobBase> blob;
+    try
+    {
+        blob = CBlobBase::OpenBlob(path);
+        if (!blob)
+        {
+            Say(log, "Failed to open: " + path + "\nExiting...\n");
+            return -1;
+        }
+        const float margin = 2 * bandScale;
+        if (auto* meshes = dynamic_cast<CMeshBlob*>(blob.get()))
+            return CalculateFields(resolution, margin, bandScale, *meshes, log, progress);
+        if (dynamic_cast<CExtremalBlob*>(blob.get()) || dynamic_cast<CExtremalSpanningBlob*>(blob.get()))
+            return RunBlobIterations(*blob, log, progress);
+        return 0;
+    }
+    catch (const std::bad_alloc&)
+    {
+        Say(log, "Out of memory.\n");
+        return -1;
+    }
+}
+
+int ExtractBlobMeshes(int step, const std::string& path, std::vector<CMesh>& meshes, std::ostream* log)
+{
+    auto blob = CBlobBase::OpenBlob(path);
+    if (!blob)
+    {
+        Say(log, "Failed to open: " + path + "\nExiting...\n");
+        return -1;
+    }
+    auto* meshBlob = dynamic_cast<CMeshBlob*>(blob.get());
+    if (!meshBlob)
+    {
+        Say(log, "Can only extract items from a BLOB containing meshes.\nExiting...\n");
+        return -1;
+    }
+    if (step < 0 || step >= blob->GetStepCount())
+    {
+        Say(log, "Step is invalid for this BLOB file.\nExiting...\n");
+        return -1;
+    }
+    if (log)
+        *log << "Extracting meshes from step: " << step << "\n";
+    meshes.assign(meshBlob->GetItemCount(), CMesh());
+    for (int i = 0; i < meshBlob->GetItemCount(); ++i)
+    {
+        float weight = 0;
+        if (!meshBlob->ReadMesh(step, i, meshes[i], weight))
+            return -1;
+    }
+    Say(log, "Done.\n\n");
+    return 0;
+}

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "toolbox/CMesh.h"
+#include "toolbox/CProgressManager.h"
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+// The species-average passes over blob files, each restartable: entries already in an output blob are not
+// computed again.
+//  - A mesh blob (kind 2) of weighted meshes, one blend per step: the blended fields of each step go to the
+//    spanning extremal blob "e.<name>" beside it.
+//  - An extremal blob (kind 3, or spanning with extremal parts): each step's surface, coloured from its
+//    colour field and reduced to its largest connected component, goes to the mesh blob "b.<name>".
+// resolution: lattice nodes along x (2..2048); bandScale: the band around each mesh, as a fraction of a
+// quarter of the padded box's extent sum. Progress: pass 1 counts meshes, pass 2 steps; a false answer stops
+// the pass. Texts go to log when given.
+// Returns 0 on success; -1 when the input cannot be opened, an output cannot be opened, created or written,
+// a surface comes out empty, the resolution is out of range or progress asked to stop.
+int ProcessBlobFile(int resolution, float bandScale, const std::string& path, std::ostream* log = nullptr,
+                    const CProgressManager* progress = nullptr);
+
+// Reads the meshes of step of the mesh blob at path into meshes (resized to the step's item count).
+// Returns 0, or -1 with a message to log when the blob cannot be opened, holds no meshes or has no such
+// step.
+int ExtractBlobMeshes(int step, const std::string& path, std::vector<CMesh>& meshes,
+                      std::ostream* log = nullptr);
+
+// The path of an output of the passes: prefix put before the file name of path, in its folder.
+std::string BlendOutputPath(const std::string& path, const std::string& prefix);

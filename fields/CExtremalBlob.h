@@ -1,0 +1,72 @@
+#pragma once
+
+#include "fields/Color.h"
+#include "fields/SparseGridHash.h"
+#include "toolbox/CVector.h"
+#include "trees/blobs/CBlobBase.h"
+#include "trees/blobs/CSpanningBlob.h"
+
+// A blob (kind 3) whose steps each hold the five blended fields of one blending step as item 0: squared
+// distance A, separation B, offsets C, aligned offsets D, colours E, stored as their grid streams one after
+// another.
+class CExtremalBlob : public CBlobBase
+{
+public:
+    using FloatGrid = SparseGridHashWithDefault<float>;
+    using VectorGrid = SparseGridHashWithDefault<Toolbox::CVector<float>>;
+    using ColorGrid = SparseGridHashWithDefault<Color>;
+
+    // The five grids of one step, lent for one read (targets) or one write (sources).
+    class CExtremalItem : public CWeightedBlobItem
+    {
+    public:
+        std::unique_ptr<CBlobItem> Create() const override;
+        // False, reading nothing, unless all five targets are set; stops at the first grid that fails.
+        // False as well when the five grids read differ in size or corners.
+        bool Read(Toolbox::CGenericFile& file) override;
+        // False, writing nothing, unless all five sources are set; stops at the first grid that fails.
+        bool Write(Toolbox::CGenericFile& file) override;
+
+        void SetTargets(FloatGrid* a, FloatGrid* b, VectorGrid* c, VectorGrid* d, ColorGrid* e);
+        void SetSources(const FloatGrid* a, const FloatGrid* b, const VectorGrid* c, const VectorGrid* d,
+                        const ColorGrid* e);
+
+    private:
+        FloatGrid* m_readA = nullptr;
+        FloatGrid* m_readB = nullptr;
+        VectorGrid* m_readC = nullptr;
+        VectorGrid* m_readD = nullptr;
+        const FloatGrid* m_writeA = nullptr;
+        const FloatGrid* m_writeB = nullptr;
+        const VectorGrid* m_writeC = nullptr;
+        const VectorGrid* m_writeD = nullptr;
+        ColorGrid* m_readE = nullptr;
+        const ColorGrid* m_writeE = nullptr;
+    };
+
+    explicit CExtremalBlob(int kind = kKindExtremal);
+    ~CExtremalBlob() override;
+
+    std::unique_ptr<CBlobBase> Create() const override;
+
+    // Reads item 0 of step into the five grids of blob, a plain or a spanning extremal blob.
+    static bool ReadFields(CBlobBase& blob, int step, FloatGrid& a, FloatGrid& b, VectorGrid& c,
+                           VectorGrid& d, ColorGrid& e);
+    // Stores the five grids as item 0 of step.
+    static bool WriteFields(CBlobBase& blob, int step, const FloatGrid& a, const FloatGrid& b,
+                            const VectorGrid& c, const VectorGrid& d, const ColorGrid& e);
+};
+
+// Extremal blobs spread over numbered part files (kind 4, part kind 3).
+class CExtremalSpanningBlob : public CSpanningBlob<CExtremalBlob>
+{
+public:
+    using CSpanningBlob<CExtremalBlob>::CSpanningBlob;
+    ~CExtremalSpanningBlob() override;
+
+    std::unique_ptr<CBlobBase> Create() const override;
+};
+
+// Makes CBlobBase::OpenBlob open extremal blob files, plain and spanning. Call once before other threads
+// start (at program start; tests call it too).
+void RegisterExtremalBlobTypes();

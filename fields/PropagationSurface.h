@@ -1,0 +1,49 @@
+#pragma once
+
+#include "fields/Color.h"
+#include "fields/SparseGridHash.h"
+#include "fields/SurfaceExtraction.h"
+#include "toolbox/CVector.h"
+
+#include <ostream>
+#include <vector>
+
+// The surface of one blending step's fields: A and B are normalised, the vector field D is given one
+// orientation by propagation, a signed field S = 0.5 * (oriented unit vector . C) is formed and extended
+// over C's band, and the zero level of S is polygonized. One object serves one ExtractSurface call.
+class PropagationSurface
+{
+public:
+    using VectorGrid = SparseGridHashWithDefault<Toolbox::CVector<float>>;
+
+    // a: squared closest distances (normalised in place); b: first-second distances (copied); c: reference
+    // vectors, whose size and corners every grid made here takes; p: unit copy of c (the seed may lie only
+    // where p is set); d: vectors to orient, or null for c itself.
+    PropagationSurface(SparseGridHashWithDefault<float>& a, const SparseGridHashWithDefault<float>& b,
+                       const VectorGrid& c, const VectorGrid& p, const VectorGrid* d);
+
+    // Fills the three lists with the surface at iso, coloured by the order in which the propagation reached
+    // it (magenta earliest, red latest), its triangles turned so that the closed surface encloses positive
+    // volume. Returns true when a triangle came out. Progress lines go to log when given.
+    bool ExtractSurface(double iso, std::vector<Toolbox::CPoint<float>>& points, std::vector<Color>& colors,
+                        std::vector<IsoTriangleIndices>& triangles, std::ostream* log = nullptr);
+
+    // The signed field after ExtractSurface.
+    const SparseGridHashWithDefault<float>& GetSignedField() const { return m_signed; }
+
+private:
+    void NormaliseFields();
+    void OrientVectorField(std::ostream* log);
+    void FillUnsetNodes();
+    void ColourByOrder(const std::vector<Toolbox::CPoint<float>>& points, std::vector<Color>& colors) const;
+
+    SparseGridHashWithDefault<float>& m_a;
+    SparseGridHashWithDefault<float> m_b;
+    const VectorGrid& m_c;
+    const VectorGrid& m_p;
+    const VectorGrid& m_d;
+    VectorGrid m_oriented;
+    SparseGridHashWithDefault<float> m_signed;
+    SparseGridHashWithDefault<bool> m_mask;
+    SparseGridHashWithDefault<unsigned> m_order;
+};

@@ -1,0 +1,146 @@
+#include "fields/BlendBlobDriver.h"
+#include "fields/CExtremalBlob.h"
+#include "toolbox/CSimplePointSet.h"
+#include "toolbox/MeshEdgeUses.h"
+#include "toolbox/NoisySphere.h"
+#include "toolbox/StreamTestSupport.h"
+#include "trees/blobs/CMeshBlob.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <map>
+#include <sstream>
+
+namespace
+{
+
+CMesh PaintedSphere(float radius, std::uint8_t r, std::uint8_t b)
+{
+    CMesh mesh = NoisySphere::Make(12, 0.0f);
+    mesh.SetColored(true);
+    for (int v = 0; v < mesh.GetVertexCount(); ++v)
+    {
+        auto& p = mesh.GetVertex(v);
+        p = Toolbox::CPoint<float>(p.x * radius, p.y * radius, p.z * radius);
+        std::uint8_t* c = mesh.GetVertexColor(v);
+        c[0] = r, c[1] = 0, c[2] = b;
+    }
+    return mesh;
+}
+
+// Sizes and modification times of every file in the folder.
+std::map<std::string, std::pair<std::uintmax_t, std::filesystem::file_time_type>>
+Snapshot(const std::string& dir)
+{
+    std::map<std::string, std::pair<std::uintmax_t, std::filesystem::file_time_type>> files;
+    for (const auto& entry : std::filesystem::directory_iterator(dir))
+        files[entry.path().filename().string()] = {entry.file_size(), entry.last_write_time()};
+    return files;
+}
+
+} // namespace
+
+class BlendBlobDriverTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        RegisterExtremalBlobTypes();
+        CMeshBlob blob;
+        CBlobBase::MissingList missing;
+        ASSERT_TRUE(blob.OpenOrCreate(m_path, 1, 2, &missing));
+        ASSERT_TRUE(blob.WriteMesh(0, 0, PaintedSphere(m_r1, 255, 0), 0.5f));
+        ASSERT_TRUE(blob.WriteMesh(0, 1, PaintedSphere(m_r2, 0, 255), 0.5f));
+        CSimplePointSet points;
+        ASSERT_TRUE(blob.WriteInfo(0, points, {0, 0, 0}, 1.0f, {0, 0, 0, 0}));
+    }
+
+    int RunPasses(std::ostream* log)
+    {
+        if (ProcessBlobFile(48, 0.1f, m_path, log) != 0)
+            return -1;
+        return ProcessBlobFile(48, 0.1f, BlendOutputPath(m_path, "e."), log);
+    }
+
+    StreamTest::TempFolder m_folder;
+    std::string m_path = m_folder.File("skulls.blob");
+    // Closer than the band (a quarter of a tenth of the padded extents, 0.147): every node near either
+    // surface is reached by both meshes.
+    const float m_r1 = 0.6f, m_r2 = 0.7f;
+};
+
+TEST_F(BlendBlobDriverTest, RedAndBlueSpheresAverageToOnePurpleSphereAndRerunsDoNothing)
+{
+    std::ostringstream log;
+    ASSERT_EQ(RunPasses(&log), 0) << log.str();
+    EXPECT_EQ(log.str().find("Starting iteration"), std::string::npos) << "one step, no iteration line";
+    std::vector<CMesh> meshes;
+    ASSERT_EQ(ExtractBlobMeshes(0, BlendOutputPath(m_path, "b.e."), meshes), 0);
+    ASSERT_EQ(meshes.size(), 1u);
+    const CMesh& average = meshes[0];
+    EXPECT_EQ(ClosedManifoldReport(average), "");
+    const double h = 1.96 / 47;
+    double volume = 0;
+    for (int t = 0; t < average.GetTriangleCount(); ++t)
+    {
+        const TRI& tri = average.GetTriangle(t);
+        const auto &a = average.GetVertex(tri.GetVertex(0)), &b = average.GetVertex(tri.GetVertex(1)),
+                   &c = average.GetVertex(tri.GetVertex(2));
+        volume +=
+            (a.x * (double(b.y) * c.z - double(b.z) * c.y) - a.y * (double(b.x) * c.z - double(b.z) * c.x) +
+             a.z * (double(b.x) * c.y - double(b.y) * c.x)) /
+            6;
+    }
+    EXPECT_GT(volume, 0) << "facing outward";
+    for (int v = 0; v < average.GetVertexCount(); ++v)
+    {
+        const auto& p = average.GetVertex(v);
+        ASSERT_NEAR(std::sqrt(double(p.x) * p.x + double(p.y) * p.y + double(p.z) * p.z), (m_r1 + m_r2) / 2,
+                    2 * h);
+        const std::uint8_t* c = average.GetVertexColor(v);
+        ASSERT_NEAR(c[0], 127, 3);
+        ASSERT_NEAR(c[2], 127, 3);
+    }
+
+    // A second run finds nothing to do and changes no file.
+    const auto before = Snapshot(m_folder.File(""));
+    std::ostringstream again;
+    ASSERT_EQ(RunPasses(&again), 0);
+    EXPECT_NE(again.str().find("Need to do:\r\nnone.\n"), std::string::npos);
+    EXPECT_EQ(again.str().find("CALCULATING"), std::string::npos);
+    EXPECT_EQ(Snapshot(m_folder.File("")), before);
+
+    // Deleting the part file of the fields recomputes only the fields.
+    ASSERT_TRUE(std::filesystem::remove(m_folder.File("00.e.skulls.blob")));
+    std::ostringstream third;
+    ASSERT_EQ(RunPasses(&third), 0);
+    EXPECT_NE(third.str().find("CALCULATING FIELDS FOR MESH #1"), std::string::npos);
+    EXPECT_EQ(Snapshot(m_folder.File(""))["b.e.skulls.blob"], before.at("b.e.skulls.blob"));
+}
+
+TEST_F(BlendBlobDriverTest, BadInputsFailWithAMessage)
+{
+    std::ostringstream log;
+    EXPECT_EQ(ProcessBlobFile(1, 0.1f, m_path, &log), -1);
+    EXPECT_EQ(ProcessBlobFile(2049, 0.1f, m_path, &log), -1);
+    EXPECT_EQ(ProcessBlobFile(48, 0.1f, m_folder.File("missing.blob"), &log), -1);
+    EXPECT_NE(log.str().find("Failed to open: " + m_folder.File("missing.blob") + "\nExiting...\n"),
+              std::string::npos);
+
+    std::vector<CMesh> meshes;
+    std::ostringstream extract;
+    EXPECT_EQ(ExtractBlobMeshes(1, m_path, meshes, &extract), -1);
+    EXPECT_EQ(ExtractBlobMeshes(-1, m_path, meshes, &extract), -1);
+    EXPECT_NE(extract.str().find("Step is invalid for this BLOB file.\n"), std::string::npos);
+    ASSERT_EQ(ProcessBlobFile(16, 0.1f, m_path), 0);
+    EXPECT_EQ(ExtractBlobMeshes(0, BlendOutputPath(m_path, "e."), meshes, &extract), -1);
+    EXPECT_NE(extract.str().find("Can only extract items from a BLOB containing meshes.\n"),
+              std::string::npos);
+
+    // Progress asking to stop ends the pass with -1.
+    CProgressManager stop;
+    stop.SetProgressCallback([](int, int, void*) { return false; }, nullptr);
+    EXPECT_EQ(ProcessBlobFile(16, 0.1f, BlendOutputPath(m_path, "e."), nullptr, &stop), -1);
+}
