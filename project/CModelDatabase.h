@@ -145,6 +145,20 @@ public:
     // ends in ".corr") and the low-resolution child models (FindLowResModel).
     bool IsHiddenItem(int id) const;
 
+    // ---- Locked queries ---------------------------------------------------------------------------------
+
+    // One item as a locked query reports it.
+    struct CItemInfo
+    {
+        int id = 0;
+        int type = 0;
+        std::string name;
+    };
+    // FindItem and the children of id (holes excluded, list order) under the stream's lock, for threads
+    // that read while another may change the project.
+    int FindItemLocked(const std::string& name, int parent, bool onlyUnderParent);
+    std::vector<CItemInfo> GetChildrenLocked(int id);
+
     // ---- Payloads ---------------------------------------------------------------------------------------
 
     // Uncompresses the stored file of a model, document or tree item into target (its content replaced,

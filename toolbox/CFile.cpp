@@ -406,4 +406,9 @@ bool CFile::IsEOF() const
     return TESSOREL_FEOF(m_file) != 0;
 }
 
+bool CFile::Flush()
+{
+    return m_file && std::fflush(m_file) == 0;
+}
+
 } // namespace Toolbox

@@ -31,6 +31,9 @@ public:
     bool Close() override;
 
     bool IsOpen() const { return m_file != nullptr; }
+    // Hands buffered writes to the system (they then survive the end of the process). False when no file
+    // is open or the flush fails.
+    bool Flush();
     const std::string& GetPath() const { return m_path; }
 
     bool WriteByteOrderMark() override;

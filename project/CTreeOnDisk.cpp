@@ -1,0 +1,181 @@
+#include "project/CTreeOnDisk.h"
+
+#include "project/CBlobOnDisk.h"
+#include "project/CMeshName.h"
+#include "project/IsPlainFileName.h"
+
+#include "toolbox/CGenericFile.h"
+#include "toolbox/EqualNoCase.h"
+#include "toolbox/ReadWholeFile.h"
+#include "toolbox/WriteWholeFile.h"
+
+#include <algorithm>
+#include <filesystem>
+
+namespace CMeshBlend
+{
+
+namespace
+{
+constexpr const char* kFullTreeBlob = "FullTree.blob";
+
+bool Matches(const std::string& name, const std::string& prefix, const std::string& suffix)
+{
+    return name.size() >= prefix.size() + suffix.size() &&
+           EqualNoCase(name.substr(0, prefix.size()), prefix) &&
+           EqualNoCase(name.substr(name.size() - suffix.size()), suffix);
+}
+
+bool IsTreeBlob(const std::string& name)
+{
+    if (EqualNoCase(name, kFullTreeBlob))
+        return true;
+    for (int kind = 1; kind <= CTreeInterface::kBlobKindCount; ++kind)
+    {
+        if (Matches(name, CTreeInterface::GetBlobPrefix(kind), ".blob"))
+            return true;
+    }
+    return false;
+}
+} // namespace
+
+std::unique_ptr<CTreeOnDisk> CTreeOnDisk::Create(const std::string& folder, const std::string& treeFile)
+{
+    return std::unique_ptr<CTreeOnDisk>(new CTreeOnDisk(folder, treeFile));
+}
+
+CTreeOnDisk::CTreeOnDisk(const std::string& folder, const std::string& treeFile)
+    : m_folder(folder), m_treeFile(treeFile)
+{
+}
+
+std::unique_ptr<CTreeInterface> CTreeOnDisk::Clone() const
+{
+    return std::unique_ptr<CTreeInterface>(new CTreeOnDisk(*this));
+}
+
+std::unique_ptr<CMeshInterface> CTreeOnDisk::GetRootMesh()
+{
+    return std::unique_ptr<CMeshInterface>(CMeshName::Create(m_folder, "RootMesh.ply"));
+}
+
+bool CTreeOnDisk::ReadStructure(Toolbox::CGenericFile& stream)
+{
+    std::vector<std::uint8_t> bytes;
+    std::string error;
+    if (!ReadWholeFile(m_folder + m_treeFile, bytes, error))
+        return false;
+    const long position = stream.Tell();
+    const bool written = stream.WriteUCharArray(bytes.data(), unsigned(bytes.size()));
+    return stream.Seek(position, Toolbox::CGenericFile::kSeekSet) && written;
+}
+
+bool CTreeOnDisk::WriteStructure(Toolbox::CGenericFile& stream)
+{
+    if (!stream.Seek(0, Toolbox::CGenericFile::kSeekSet))
+        return false;
+    const long size = stream.GetRemaining();
+    if (size < 0)
+        return false;
+    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
+    std::string error;
+    return stream.ReadUCharArray(bytes.data(), unsigned(size)) &&
+           WriteWholeFile(m_folder + m_treeFile, bytes, error);
+}
+
+std::vector<std::string> CTreeOnDisk::ListFiles() const
+{
+    std::vector<std::string> names;
+    std::error_code code;
+    const std::string folder = m_folder.empty() ? "." : m_folder;
+    for (std::filesystem::directory_iterator it(folder, code), end; !code && it != end; it.increment(code))
+    {
+        std::error_code ignored;
+        if (it->is_regular_file(ignored))
+            names.push_back(it->path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+void CTreeOnDisk::RemoveFile(const std::string& name) const
+{
+    std::error_code ignored;
+    if (IsPlainFileName(name))
+        std::filesystem::remove(m_folder + name, ignored);
+}
+
+void CTreeOnDisk::ClearBlobs()
+{
+    for (const std::string& name : ListFiles())
+    {
+        if (IsTreeBlob(name))
+            RemoveFile(name);
+    }
+}
+
+void CTreeOnDisk::DeleteBlob(const std::string& name)
+{
+    if (HasBlob(name))
+        RemoveFile(name);
+}
+
+bool CTreeOnDisk::HasBlob(const std::string& name)
+{
+    std::error_code ignored;
+    return IsPlainFileName(name) && std::filesystem::is_regular_file(m_folder + name, ignored);
+}
+
+std::unique_ptr<CBlobInterface> CTreeOnDisk::GetBlob(const std::string& name)
+{
+    return CBlobOnDisk::Create(m_folder, name);
+}
+
+std::unique_ptr<CMeshInterface> CTreeOnDisk::GetMesh(const std::string& name)
+{
+    std::error_code ignored;
+    if (!IsPlainFileName(name) || !std::filesystem::is_regular_file(m_folder + name, ignored))
+        return nullptr;
+    return std::unique_ptr<CMeshInterface>(CMeshName::Create(m_folder, name));
+}
+
+void CTreeOnDisk::ListMeshes(std::vector<std::string>& names)
+{
+    names.clear();
+    for (const std::string& name : ListFiles())
+    {
+        if (Matches(name, "", ".ply"))
+            names.push_back(name);
+    }
+}
+
+int CTreeOnDisk::GetBlobKind()
+{
+    int kind = 0;
+    for (const std::string& name : ListFiles())
+    {
+        for (int k = kBlobKindCount; k > kind; --k)
+        {
+            if (Matches(name, GetBlobPrefix(k), ".blob"))
+            {
+                kind = k;
+                break;
+            }
+        }
+    }
+    return kind;
+}
+
+void CTreeOnDisk::DeleteBlobsOfKind(int kind)
+{
+    const char* prefix = GetBlobPrefix(kind);
+    if (!prefix)
+        return;
+    for (const std::string& name : ListFiles())
+    {
+        if (Matches(name, prefix, ".blob"))
+            RemoveFile(name);
+    }
+}
+
+} // namespace CMeshBlend

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "project/CTreeInterface.h"
+
+namespace CMeshBlend
+{
+
+// A tree kept in a folder: the tree file, "RootMesh.ply" with its landmarks, the specimen meshes and the
+// blob files. Names that come from the tree (meshes, blobs) must be plain file names: a name with a path
+// separator is refused, so a tree file cannot reach outside its folder. Blob patterns ignore letter case.
+class CTreeOnDisk : public CTreeInterface
+{
+public:
+    // folder is used as written (it ends with the path separator); touches no file.
+    static std::unique_ptr<CTreeOnDisk> Create(const std::string& folder, const std::string& treeFile);
+
+    std::unique_ptr<CTreeInterface> Clone() const override;
+    // folder + "RootMesh.ply", whether or not the file exists.
+    std::unique_ptr<CMeshInterface> GetRootMesh() override;
+    // False, stream unchanged, when the tree file cannot be read.
+    bool ReadStructure(Toolbox::CGenericFile& stream) override;
+    // Replaces the tree file as a whole (a temporary file renamed over it).
+    bool WriteStructure(Toolbox::CGenericFile& stream) override;
+    // Deletes this tree's blob files: "From*.blob", "e.From*.blob", "b.e.From*.blob" and "FullTree.blob";
+    // other files of the folder stay.
+    void ClearBlobs() override;
+    void DeleteBlob(const std::string& name) override;
+    bool HasBlob(const std::string& name) override;
+    std::unique_ptr<CBlobInterface> GetBlob(const std::string& name) override;
+    std::unique_ptr<CMeshInterface> GetMesh(const std::string& name) override;
+    // The "*.ply" files of the folder, sorted by name.
+    void ListMeshes(std::vector<std::string>& names) override;
+    int GetBlobKind() override;
+    void DeleteBlobsOfKind(int kind) override;
+
+    const std::string& GetFolder() const { return m_folder; }
+    const std::string& GetTreeFile() const { return m_treeFile; }
+
+private:
+    CTreeOnDisk(const std::string& folder, const std::string& treeFile);
+    std::vector<std::string> ListFiles() const;
+    void RemoveFile(const std::string& name) const;
+
+    std::string m_folder;
+    std::string m_treeFile;
+};
+
+} // namespace CMeshBlend

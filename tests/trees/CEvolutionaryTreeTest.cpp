@@ -1,0 +1,228 @@
+// The evolutionary tree: construction, editing, queries, and the ".tree" text written and read back,
+// with the malformed files the reader must refuse.
+
+#include "trees/CEvolutionaryTree.h"
+
+#include "project/CTreeOnDisk.h"
+
+#include "toolbox/CMemoryFile.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+
+const char* const kNewTreeText = "Version 1\r\n"
+                                 "\"Root\" \"none.ply\" 1\r\n"
+                                 "2.000000 \"Node 2\"\r\n"
+                                 "\"Node 2\" \"none.ply\" 0\r\n"
+                                 "\"end\"\r\n";
+
+std::string Written(const CEvolutionaryTree& tree)
+{
+    Toolbox::CMemoryFile file;
+    EXPECT_TRUE(tree.WriteFile(file));
+    return std::string(reinterpret_cast<const char*>(file.GetBuffer()), std::size_t(file.Tell()));
+}
+
+bool Read(CEvolutionaryTree& tree, const std::string& text, std::string& error)
+{
+    Toolbox::CMemoryFile file;
+    file.Assign(text.data(), text.size());
+    return tree.ReadFile(file, error);
+}
+
+CEvolutionaryTree ReadOrFail(const std::string& text)
+{
+    CEvolutionaryTree tree;
+    std::string error;
+    EXPECT_TRUE(Read(tree, text, error)) << error;
+    return tree;
+}
+
+} // namespace
+
+TEST(CEvolutionaryTree, NewTreeWritesFiveLinesAndReadsBack)
+{
+    const CEvolutionaryTree tree;
+    EXPECT_EQ(2, tree.GetNodeCount());
+    EXPECT_EQ(2, tree.GetChild(0, 0));
+    EXPECT_EQ(14.0f, tree.GetTime(2));
+    EXPECT_EQ(2.0f, tree.GetDepth(2));
+    EXPECT_EQ(kNewTreeText, Written(tree));
+
+    const CEvolutionaryTree read = ReadOrFail(kNewTreeText);
+    ASSERT_EQ(2, read.GetNodeCount());
+    EXPECT_EQ("Root", read.GetName(0));
+    EXPECT_EQ(2.0f, read.GetTime(0));
+    EXPECT_EQ(0, read.GetParent(1));
+    EXPECT_EQ(2.0f, read.GetDepth(1));
+    EXPECT_EQ(0.0f, read.GetTime(1));
+    EXPECT_EQ(1, read.GetChild(0, 0));
+}
+
+TEST(CEvolutionaryTree, EditingKeepsIdsNamesAndTimes)
+{
+    CEvolutionaryTree tree;
+    EXPECT_EQ(3, tree.AddNode(0));
+    EXPECT_EQ("Node 3", tree.GetName(3));
+    EXPECT_EQ(14.0f, tree.GetTime(3));
+    EXPECT_TRUE(tree.SetName(3, "Node 4"));
+    EXPECT_EQ(5, tree.AddNode(3)); // id 4 would be named like node 3
+    EXPECT_EQ(-1, tree.AddNode(42));
+    EXPECT_EQ("Node 4", tree.GetNode(0).childNames[1]);
+
+    // Names: taken ones (any case), quotes, line ends and "end" are refused.
+    for (const char* name : {"node 2", "NODE 4", "a\"b", "a\rb", "a\nb", "End"})
+        EXPECT_FALSE(tree.SetName(5, name)) << name;
+    EXPECT_FALSE(tree.SetModel(5, "x\".ply"));
+    EXPECT_TRUE(tree.SetModel(5, "bone.ply"));
+    EXPECT_EQ(3, tree.FindNodeByName("node 4"));
+
+    // Times: the root keeps depth 0; tiny changes are ignored; descendants keep their times.
+    tree.SetTime(0, 20.0f);
+    EXPECT_EQ(20.0f, tree.GetTime(0));
+    EXPECT_EQ(0.0f, tree.GetDepth(0));
+    EXPECT_EQ(6.0f, tree.GetBranchLength(0, 0));
+    tree.SetTime(3, 14.00005f);
+    EXPECT_EQ(14.0f, tree.GetTime(3));
+    EXPECT_EQ(2.0f, tree.GetBranchLengthTo(3, 5));
+    EXPECT_EQ(0.0f, tree.GetBranchLengthTo(3, 2));
+    EXPECT_EQ(20, tree.GetRootTimeCeiling());
+    tree.SetTime(0, 20.5f);
+    EXPECT_EQ(21, tree.GetRootTimeCeiling());
+
+    // Moving among siblings.
+    EXPECT_FALSE(tree.CanMoveChildUp(2));
+    EXPECT_TRUE(tree.CanMoveChildDown(2));
+    tree.MoveChildDown(2);
+    EXPECT_EQ(3, tree.GetChild(0, 0));
+    EXPECT_EQ("Node 4", tree.GetNode(0).childNames[0]);
+    EXPECT_FALSE(tree.CanMoveChildUp(0));
+
+    // Subtrees and common ancestors.
+    EXPECT_TRUE(tree.IsInSubtree(0, 5));
+    EXPECT_TRUE(tree.IsInSubtree(3, 5));
+    EXPECT_FALSE(tree.IsInSubtree(2, 5));
+    EXPECT_EQ(3, tree.FindCommonAncestor(5, 3));
+    EXPECT_EQ(0, tree.FindCommonAncestor(5, 2));
+
+    // Deleting: the root stays; a subtree goes with its entry in the parent.
+    tree.DeleteSubtree(0);
+    EXPECT_EQ(4, tree.GetNodeCount());
+    tree.DeleteSubtree(3);
+    EXPECT_EQ(2, tree.GetNodeCount());
+    EXPECT_EQ(1, tree.GetChildCount(0));
+    EXPECT_EQ(1u, tree.GetNode(0).childNames.size());
+
+    // Unknown ids read as the empty node and change nothing.
+    EXPECT_EQ(-1, tree.GetNode(77).id);
+    EXPECT_EQ("", tree.GetName(77));
+    EXPECT_FALSE(tree.SetName(77, "x"));
+    tree.SetTime(77, 3.0f);
+    EXPECT_EQ(0.0f, tree.GetTime(77));
+}
+
+TEST(CEvolutionaryTree, ReaderFollowsTheFileRules)
+{
+    // No version line, "end" in any case stops, a negative length reads 0, a count of 2.9 reads 2, a
+    // last line without its line end is kept.
+    const CEvolutionaryTree tree = ReadOrFail("\"A\" \"a.ply\" 2.9\n"
+                                              "1.5 \"B\"\n"
+                                              "-3.5 \"c\"\n"
+                                              "\r\n"
+                                              "\"B\" \"none.ply\" 0\n"
+                                              "\"C\" \"c.ply\" 0\n"
+                                              "\"END\"\n"
+                                              "\"D\" \"d.ply\" 0");
+    ASSERT_EQ(3, tree.GetNodeCount());
+    EXPECT_EQ(1.5f, tree.GetTime(0));
+    EXPECT_EQ(0.0f, tree.GetTime(1));
+    EXPECT_EQ(1.5f, tree.GetTime(2));
+    EXPECT_EQ(0.0f, tree.GetBranchLength(0, 1));
+    EXPECT_EQ("c.ply", tree.GetModel(2));
+
+    const CEvolutionaryTree last = ReadOrFail("\"A\" \"a.ply\" 1\n1 \"B\"\n\"B\" \"b.ply\" 0");
+    EXPECT_EQ(2, last.GetNodeCount());
+
+    CEvolutionaryTree empty;
+    std::string error;
+    ASSERT_TRUE(Read(empty, "", error));
+    EXPECT_EQ(0, empty.GetNodeCount());
+}
+
+TEST(CEvolutionaryTree, WrittenTreeReadsBackWithTheSameShape)
+{
+    CEvolutionaryTree tree;
+    const int a = tree.AddNode(2);
+    const int b = tree.AddNode(2);
+    tree.AddNode(a);
+    tree.SetTime(b, 10.25f);
+    tree.SetModel(b, "specimen 1.ply");
+    const CEvolutionaryTree read = ReadOrFail(Written(tree));
+    ASSERT_EQ(tree.GetNodeCount(), read.GetNodeCount());
+    for (int i = 0; i < tree.GetNodeCount(); ++i)
+    {
+        const auto& x = tree.GetNodes()[std::size_t(i)];
+        const auto& y = read.GetNodes()[std::size_t(i)];
+        EXPECT_EQ(x.name, y.name);
+        EXPECT_EQ(x.model, y.model);
+        EXPECT_EQ(x.childNames, y.childNames);
+        EXPECT_NEAR(x.depth, y.depth, 1e-5);
+    }
+    EXPECT_EQ(Written(read), Written(ReadOrFail(Written(read))));
+}
+
+// Malformed files are refused with a sentence naming the line, and the tree stays as it was.
+TEST(CEvolutionaryTree, MalformedFilesAreRefused)
+{
+    struct Case
+    {
+        const char* what;
+        std::string text;
+        const char* line;
+    };
+    const std::vector<Case> cases = {
+        {"unclosed quote", "Version 1\r\n\"Root\" \"none.ply 0\r\n", "Line 2"},
+        {"name without quotes", "Root \"none.ply\" 0\r\n", "Line 1"},
+        {"too few edge lines", "\"R\" \"none.ply\" 3\r\n1 \"A\"\r\n", "Line 1"},
+        {"edge naming no node", "\"R\" \"none.ply\" 1\r\n1 \"X\"\r\n\"A\" \"a.ply\" 0\r\n", "Line 1"},
+        {"edge naming its own node", "\"R\" \"none.ply\" 1\r\n1 \"r\"\r\n", "Line 1"},
+        {"second parent",
+         "\"R\" \"none.ply\" 2\r\n1 \"A\"\r\n1 \"B\"\r\n\"A\" \"none.ply\" 1\r\n1 \"B\"\r\n\"B\" \"b.ply\" "
+         "0\r\n",
+         "Line 4"},
+        {"edge to an earlier node (a loop)",
+         "\"R\" \"none.ply\" 1\r\n1 \"A\"\r\n\"A\" \"none.ply\" 1\r\n1 \"R\"\r\n", "Line 3"},
+        {"line over 1023 characters", "\"" + std::string(1030, 'n') + "\" \"a\" 0\r\n", "Line 1"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        CEvolutionaryTree tree;
+        std::string error;
+        EXPECT_FALSE(Read(tree, c.text, error));
+        EXPECT_NE(std::string::npos, error.find(c.line)) << error;
+        EXPECT_EQ(kNewTreeText, Written(tree));
+    }
+}
+
+TEST(CEvolutionaryTree, CopiesCloneTheStorageAndReadingDropsIt)
+{
+    CEvolutionaryTree tree;
+    auto storage = CMeshBlend::CTreeOnDisk::Create("/data/", "a.tree");
+    tree.SetStorage(storage.get());
+    storage.reset();
+    ASSERT_NE(nullptr, tree.GetStorage());
+    CEvolutionaryTree copy;
+    copy = tree;
+    ASSERT_NE(nullptr, copy.GetStorage());
+    EXPECT_NE(tree.GetStorage(), copy.GetStorage());
+    EXPECT_EQ("a.tree", dynamic_cast<CMeshBlend::CTreeOnDisk*>(copy.GetStorage())->GetTreeFile());
+    std::string error;
+    ASSERT_TRUE(Read(copy, kNewTreeText, error));
+    EXPECT_EQ(nullptr, copy.GetStorage());
+    // A refused file keeps the storage with the tree.
+    EXPECT_FALSE(Read(tree, "\"R\" \"x", error));
+    EXPECT_NE(nullptr, tree.GetStorage());
+}
