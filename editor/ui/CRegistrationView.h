@@ -94,6 +94,8 @@ public:
     wxButton* GetButton(int pane) const { return m_buttons[pane]; }
     wxSlider* GetMorphSlider() const { return m_morphSlider; }
     void RecalcLayout();
+    // Moves the morph slider to position (0..100) and morphs pane C there from panes A and B.
+    void MorphTo(int position);
     // Back to all three panes (keeping the slots).
     void ShowAllPanes();
     std::uint32_t GetDisplayFlags() const { return m_displayFlags; }
@@ -125,6 +127,7 @@ private:
     void OnUpdateFileSave(wxUpdateUIEvent& event);
     void OnUpdateDisabled(wxUpdateUIEvent& event);
     void OnNoCommand(wxCommandEvent& event);
+    void OnMorphSlider(wxCommandEvent& event);
 
     std::uint32_t m_displayFlags;
     std::array<wxButton*, 3> m_buttons{};
