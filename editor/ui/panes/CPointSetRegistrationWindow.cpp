@@ -2,6 +2,8 @@
 
 #include "editor/DisplayFlags.h"
 #include "editor/FillMorphMeshes.h"
+#include "editor/RetrodeformSpecimen.h"
+#include "editor/SaveSurfaceFiles.h"
 #include "editor/ui/panes/CMeshDataRegistrationWindow.h"
 #include "platform/Reporter.h"
 #include "project/CMeshData.h"
@@ -214,12 +216,46 @@ void CPointSetRegistrationWindow::ShowMorphMeshes(const CMesh& meshA, const CMes
 {
     FillMorphMeshes(meshA, meshB, m_pointsA, m_pointsB, m_redMesh, m_blueMesh, m_combinedMesh);
     if (m_reframePending)
-    {
-        m_reframePending = false;
-        m_combinedMesh.Update(CProgressManager());
-        const Toolbox::CBoundingBox& box = m_combinedMesh.GetBounds();
-        SetBounds({box.GetMinX(), box.GetMaxX(), box.GetMinY(), box.GetMaxY(), box.GetMinZ(), box.GetMaxZ()});
-    }
+        Reframe(m_combinedMesh);
     Refresh(false);
     Update();
+}
+
+void CPointSetRegistrationWindow::Reframe(const CMesh& mesh)
+{
+    m_reframePending = false;
+    m_combinedMesh.Update(CProgressManager());
+    const Toolbox::CBoundingBox& box = mesh.GetBounds();
+    SetBounds({box.GetMinX(), box.GetMaxX(), box.GetMinY(), box.GetMaxY(), box.GetMinZ(), box.GetMaxZ()});
+}
+
+void CPointSetRegistrationWindow::ShowRetrodeformation(const CMeshDataRegistrationWindow& source,
+                                                       const MathMatrixBase<float>& m,
+                                                       const Toolbox::CPoint<float>& centre)
+{
+    if (source.GetMeshData() == nullptr)
+        return;
+    const CMeshBlend::CMeshData& specimen = *source.GetMeshData();
+    const CMesh& mesh = specimen.GetMesh();
+    CSimplePointSet vertices;
+    vertices.Reserve(mesh.GetVertexCount());
+    for (int i = 0; i < mesh.GetVertexCount(); ++i)
+        vertices.AddPoint(mesh.GetVertex(i), false, 0);
+    CSimplePointSet moved;
+    RetrodeformSpecimen(m, centre, vertices, specimen.GetLandmarks(), moved, m_landmarks);
+    // The turned specimen shows as the blue and combined surface; the red one is emptied.
+    const CMesh empty;
+    FillMorphMeshes(empty, mesh, CSimplePointSet(), moved, m_redMesh, m_blueMesh, m_combinedMesh);
+    m_morphParameter = -1.0f;
+    Reframe(m_combinedMesh);
+    Refresh(false);
+}
+
+bool CPointSetRegistrationWindow::SaveSurface(const std::string& path, const CMesh& mesh)
+{
+    std::string error;
+    const ESurfaceSave result = SaveSurfaceFiles(path, mesh, m_landmarks, error);
+    if (result == ESurfaceSave::LandmarksFailed)
+        Platform::ShowMessage(error);
+    return result == ESurfaceSave::Saved || result == ESurfaceSave::LandmarksFailed;
 }

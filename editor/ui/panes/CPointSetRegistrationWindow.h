@@ -10,6 +10,7 @@
 #include <string>
 
 class CMeshDataRegistrationWindow;
+template <typename T> class MathMatrixBase;
 
 // Pane C: the two specimens superimposed (red and blue meshes and their combination) and a landmark set.
 // It morphs specimen A into specimen B as the morph slider moves (ComputeMorph): from a pre-computed
@@ -36,6 +37,16 @@ public:
     //      current folder).
     void ComputeMorph(CMeshDataRegistrationWindow& paneA, CMeshDataRegistrationWindow& paneB, float t,
                       bool noWarp, const std::string& projectFolder);
+    // Shows source's specimen turned by the retrodeformation matrix m about centre (its midline middle
+    // vertex; the origin without one), centred on the origin, as the blue and combined surface with its
+    // landmarks moved alike; the red surface is emptied and the pane reframes.
+    void ShowRetrodeformation(const CMeshDataRegistrationWindow& source, const MathMatrixBase<float>& m,
+                              const Toolbox::CPoint<float>& centre);
+    // Write the red, the blue or the combined mesh and the pane's landmarks (SaveSurfaceFiles). False when
+    // nothing was written; a landmark file that failed after the mesh is reported here and answers true.
+    bool SaveRedSurface(const std::string& path) { return SaveSurface(path, m_redMesh); }
+    bool SaveBlueSurface(const std::string& path) { return SaveSurface(path, m_blueMesh); }
+    bool SaveBothSurfaces(const std::string& path) { return SaveSurface(path, m_combinedMesh); }
     // True when a morph sequence fitting the pair is loaded.
     bool HasMorphData() const { return m_sequence.IsPresent(); }
     // The last morph position (-1 before any).
@@ -62,6 +73,8 @@ private:
     bool WarpPair(CMeshDataRegistrationWindow& paneA, CMeshDataRegistrationWindow& paneB, float t,
                   bool noWarp);
     void ShowMorphMeshes(const CMesh& meshA, const CMesh& meshB);
+    void Reframe(const CMesh& mesh);
+    bool SaveSurface(const std::string& path, const CMesh& mesh);
 
     CMesh m_redMesh;
     CMesh m_blueMesh;

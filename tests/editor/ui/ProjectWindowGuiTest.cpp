@@ -21,6 +21,7 @@
 #include "project/ui/CDatabaseTreeView.h"
 #include "toolbox/CMemoryFile.h"
 #include "toolbox/CSimplePointSet.h"
+#include "toolbox/MathMatrixBase.h"
 
 #include <gtest/gtest.h>
 #include <wx/wxprec.h>
@@ -539,4 +540,33 @@ TEST_F(ProjectWindowGuiTest, MorphSliderMorphsPaneCFromAIntoB)
     for (std::size_t i = 0; i + 2 < pixels.size(); i += 3)
         coloured += pixels[i] < 240 || pixels[i + 2] < 240;
     EXPECT_GT(coloured, width * height / 50) << "the morphed surfaces are drawn";
+}
+
+// A retrodeformation result of pane B shows in pane C as the blue surface centred on the origin, turned
+// by the matrix, with the red surface empty.
+TEST_F(ProjectWindowGuiTest, RetrodeformedSpecimenShowsInPaneC)
+{
+    AddTallOctahedron(m_path);
+    CRegistrationView* view = Open();
+    ASSERT_NE(nullptr, view);
+    Select(*view, "tall");
+    SendCommand(kLoadIntoB);
+    WaitForLoads(*view);
+    CPointSetRegistrationWindow& paneC = *view->GetPaneC();
+    // A quarter turn about x: (x, y, z) -> (x, -z, y), about the centre (0, 0, 0.5).
+    const float values[9] = {1, 0, 0, 0, 0, -1, 0, 1, 0};
+    paneC.ShowRetrodeformation(*view->GetPaneB(), MathMatrixBase<float>(3, 3, values),
+                               Toolbox::CPoint<float>(0, 0, 0.5f));
+    EXPECT_EQ(0, paneC.GetRedMesh().GetVertexCount());
+    ASSERT_EQ(6, paneC.GetBlueMesh().GetVertexCount());
+    EXPECT_EQ(8, paneC.GetBlueMesh().GetTriangleCount());
+    EXPECT_EQ(6, paneC.GetCombinedMesh().GetVertexCount());
+    const Toolbox::CPoint<float> top = paneC.GetBlueMesh().GetVertex(4); // (0, 0, 2) before
+    EXPECT_NEAR(0.0f, top.x, 1e-5f);
+    EXPECT_NEAR(-1.5f, top.y, 1e-5f);
+    EXPECT_NEAR(0.0f, top.z, 1e-5f);
+    ASSERT_EQ(1, paneC.GetLandmarks().GetNumberOfPoints());
+    EXPECT_NEAR(0.5f, paneC.GetLandmarks().GetPoint(0).position.y, 1e-5f); // (1, 0, 0) before
+    PumpUiEvents([] { return false; }, 300);
+    PanePicture(paneC, "pane-c-retrodeformed");
 }
