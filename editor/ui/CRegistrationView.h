@@ -34,6 +34,8 @@ public:
     static constexpr int kPaneB = 1001;
     static constexpr int kPaneC = 1002;
     static constexpr int kMorphSlider = 1003;
+    // File > Export > "Red and Blue Surfaces...": pane C's surfaces to files.
+    static constexpr int kExportSurfaces = 2049;
     // Layout commands.
     static constexpr int kViewA = 2119;
     static constexpr int kViewB = 2180;
@@ -128,6 +130,7 @@ private:
     void OnUpdateDisabled(wxUpdateUIEvent& event);
     void OnNoCommand(wxCommandEvent& event);
     void OnMorphSlider(wxCommandEvent& event);
+    void OnExportSurfaces(wxCommandEvent& event);
 
     std::uint32_t m_displayFlags;
     std::array<wxButton*, 3> m_buttons{};

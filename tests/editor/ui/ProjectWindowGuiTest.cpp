@@ -540,6 +540,18 @@ TEST_F(ProjectWindowGuiTest, MorphSliderMorphsPaneCFromAIntoB)
     for (std::size_t i = 0; i + 2 < pixels.size(); i += 3)
         coloured += pixels[i] < 240 || pixels[i + 2] < 240;
     EXPECT_GT(coloured, width * height / 50) << "the morphed surfaces are drawn";
+
+    // File > Export > "Red and Blue Surfaces...": Cancel at the question writes nothing; the pane's
+    // operations write the surfaces with the landmarks beside them.
+    m_reporter.ScriptAnswer(Platform::MessageAnswer::Cancel);
+    SendCommand(CRegistrationView::kExportSurfaces);
+    EXPECT_EQ("Put both surfaces in one file?", m_reporter.Texts().back());
+    const std::string both = (m_folder / "both.PLY").string();
+    EXPECT_TRUE(paneC.SaveBothSurfaces(both));
+    EXPECT_TRUE(std::filesystem::exists(both));
+    EXPECT_TRUE(std::filesystem::exists(both + ".corr"));
+    EXPECT_FALSE(paneC.SaveRedSurface((m_folder / "red.dxf").string()));
+    EXPECT_FALSE(std::filesystem::exists(m_folder / "red.dxf"));
 }
 
 // A retrodeformation result of pane B shows in pane C as the blue surface centred on the origin, turned
