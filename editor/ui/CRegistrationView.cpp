@@ -12,6 +12,8 @@
 #include "frame/CreateHapticsDevice.h"
 #include "project/ui/CDatabaseTreeView.h"
 
+#include <filesystem>
+
 wxIMPLEMENT_DYNAMIC_CLASS(CRegistrationView, CQuorlCommonView);
 
 namespace
@@ -55,6 +57,7 @@ wxWindow* CRegistrationView::CreateViewWindow(wxWindow* parent)
     CreatePanes(client);
     m_morphSlider = new wxSlider(parent, kMorphSlider, 50, 0, 100);
     m_morphSlider->SetPageSize(5);
+    m_morphSlider->Bind(wxEVT_SLIDER, &CRegistrationView::OnMorphSlider, this);
     client->Bind(wxEVT_SIZE, &CRegistrationView::OnClientSize, this);
     parent->Bind(wxEVT_SIZE, &CRegistrationView::OnPanelSize, this);
     return client;
@@ -246,4 +249,23 @@ void CRegistrationView::PlaceSlider()
     const int half = rect.width / 2;
     bar->SetSize(rect.x, rect.y, std::max(half - 1, 0), rect.height);
     m_morphSlider->SetSize(rect.x + half, rect.y, rect.width - half, rect.height);
+}
+
+void CRegistrationView::OnMorphSlider(wxCommandEvent& event)
+{
+    MorphTo(event.GetInt());
+}
+
+void CRegistrationView::MorphTo(int position)
+{
+    if (m_paneA == nullptr || m_paneB == nullptr || m_paneC == nullptr || IsBlocked())
+        return;
+    if (m_morphSlider && m_morphSlider->GetValue() != position)
+        m_morphSlider->SetValue(position);
+    ShowAllPanes();
+    const std::filesystem::path project =
+        GetDocument() != nullptr ? std::filesystem::path(GetDocument()->GetFilename().utf8_string())
+                                 : std::filesystem::path();
+    m_paneC->ComputeMorph(*m_paneA, *m_paneB, static_cast<float>(position) / 100.0f, false,
+                          project.parent_path().string());
 }

@@ -34,6 +34,8 @@ public:
     static constexpr int kPaneB = 1001;
     static constexpr int kPaneC = 1002;
     static constexpr int kMorphSlider = 1003;
+    // File > Export > "Red and Blue Surfaces...": pane C's surfaces to files.
+    static constexpr int kExportSurfaces = 2049;
     // Layout commands.
     static constexpr int kViewA = 2119;
     static constexpr int kViewB = 2180;
@@ -94,6 +96,8 @@ public:
     wxButton* GetButton(int pane) const { return m_buttons[pane]; }
     wxSlider* GetMorphSlider() const { return m_morphSlider; }
     void RecalcLayout();
+    // Moves the morph slider to position (0..100) and morphs pane C there from panes A and B.
+    void MorphTo(int position);
     // Back to all three panes (keeping the slots).
     void ShowAllPanes();
     std::uint32_t GetDisplayFlags() const { return m_displayFlags; }
@@ -125,6 +129,8 @@ private:
     void OnUpdateFileSave(wxUpdateUIEvent& event);
     void OnUpdateDisabled(wxUpdateUIEvent& event);
     void OnNoCommand(wxCommandEvent& event);
+    void OnMorphSlider(wxCommandEvent& event);
+    void OnExportSurfaces(wxCommandEvent& event);
 
     std::uint32_t m_displayFlags;
     std::array<wxButton*, 3> m_buttons{};

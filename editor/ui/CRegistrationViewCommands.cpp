@@ -5,6 +5,9 @@
 #include "editor/ui/panes/CMeshDataRegistrationWindow.h"
 #include "editor/ui/panes/CPointSetRegistrationWindow.h"
 #include "frame/CommandIds.h"
+#include "platform/Reporter.h"
+
+#include <wx/filedlg.h>
 
 // clang-format off
 wxBEGIN_EVENT_TABLE(CRegistrationView, CQuorlCommonView)
@@ -21,6 +24,7 @@ wxBEGIN_EVENT_TABLE(CRegistrationView, CQuorlCommonView)
     // A project is always saved into its own file.
     EVT_UPDATE_UI(CommandId::FileSaveAs, CRegistrationView::OnUpdateDisabled)
     EVT_MENU(CommandId::FileSaveAs, CRegistrationView::OnNoCommand)
+    EVT_MENU(CRegistrationView::kExportSurfaces, CRegistrationView::OnExportSurfaces)
 wxEND_EVENT_TABLE()
     // clang-format on
 
@@ -109,4 +113,35 @@ void CRegistrationView::OnUpdateDisabled(wxUpdateUIEvent& event)
 
 void CRegistrationView::OnNoCommand(wxCommandEvent& /*event*/)
 {
+}
+
+void CRegistrationView::OnExportSurfaces(wxCommandEvent& /*event*/)
+{
+    if (m_paneC == nullptr)
+        return;
+    const Platform::MessageAnswer answer =
+        Platform::ShowMessage("Put both surfaces in one file?", {}, Platform::MessageButtons::YesNoCancel,
+                              Platform::MessageIcon::Question);
+    if (answer == Platform::MessageAnswer::Cancel)
+        return;
+    // Each file is chosen in its own dialog; Cancel there skips that file only.
+    auto exportOne =
+        [this](const char* initialName, bool (CPointSetRegistrationWindow::*save)(const std::string&))
+    {
+        wxFileDialog dialog(GetFrame(), wxFileSelectorPromptStr, wxEmptyString, initialName,
+                            "Relevant Files (*.ply; *.stl; *.obj)|*.ply;*.stl;*.obj|PLY Files (*.ply)|*.ply|"
+                            "STL Files (*.stl)|*.stl|OBJ Files (*.obj)|*.obj|All Files (*.*)|*.*",
+                            wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
+        if (dialog.ShowModal() != wxID_OK)
+            return;
+        if (!(m_paneC->*save)(dialog.GetPath().utf8_string()))
+            Platform::ShowMessage("Could not write file");
+    };
+    if (answer == Platform::MessageAnswer::Yes)
+    {
+        exportOne("both.ply", &CPointSetRegistrationWindow::SaveBothSurfaces);
+        return;
+    }
+    exportOne("red.ply", &CPointSetRegistrationWindow::SaveRedSurface);
+    exportOne("blue.ply", &CPointSetRegistrationWindow::SaveBlueSurface);
 }

@@ -1,10 +1,39 @@
 #include "editor/ui/panes/CPointSetRegistrationWindow.h"
 
 #include "editor/DisplayFlags.h"
+#include "editor/FillMorphMeshes.h"
+#include "editor/RetrodeformSpecimen.h"
+#include "editor/SaveSurfaceFiles.h"
+#include "editor/ui/panes/CMeshDataRegistrationWindow.h"
+#include "platform/Reporter.h"
+#include "project/CMeshData.h"
+#include "toolbox/CMeshPointSet.h"
+#include "toolbox/gl/DrawBitmapText.h"
+#include "toolbox/gl/SetMaterial.h"
+
+#include <wx/utils.h>
 
 #include <GL/gl.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
 #include <set>
+
+namespace
+{
+constexpr std::uint32_t kNoAlignment = 0x2000;
+constexpr std::uint32_t kCurvatureColours = 0x4000;
+
+// Half of the mesh's bounding-box size per axis.
+Toolbox::CPoint<float> HalfSize(const CMesh& mesh)
+{
+    const Toolbox::CBoundingBox& box = mesh.GetBounds();
+    return Toolbox::CPoint<float>((box.GetMaxX() - box.GetMinX()) / 2, (box.GetMaxY() - box.GetMinY()) / 2,
+                                  (box.GetMaxZ() - box.GetMinZ()) / 2);
+}
+} // namespace
 
 CPointSetRegistrationWindow::CPointSetRegistrationWindow(wxWindow* parent, wxWindowID id,
                                                          const wxString& name)
@@ -16,25 +45,66 @@ void CPointSetRegistrationWindow::Render()
 {
     if (GetTrackball().GetDragStartFlag() != 0)
         return;
-    if ((GetDisplayFlags() & DisplayFlags::kSurface) != 0)
-    {
-        SetRoseMaterial();
-        RenderMesh(m_redMesh);
-        SetBlueGreyMaterial();
-        RenderMesh(m_blueMesh);
-    }
     CRegistrationWindow::Render();
-    DrawFocusFrameIfFocused();
+    // The landmark primitives of m_landmarks are drawn here (knots, single points, curves and patches,
+    // normals) once the landmark drawing of the mesh panes is shared with this pane.
+    RenderSurfaces();
+    DrawOverlayText();
 }
 
-void CPointSetRegistrationWindow::RenderMesh(CMesh& mesh)
+void CPointSetRegistrationWindow::RenderMesh(CMesh& mesh, bool transparent, bool colours)
 {
     if (mesh.GetVertexCount() == 0)
         return;
+    mesh.Render(std::set<int>(), transparent, colours, (GetDisplayFlags() & kCurvatureColours) != 0, 0, 0);
+}
+
+void CPointSetRegistrationWindow::RenderSurfaces()
+{
+    const std::uint32_t flags = GetDisplayFlags();
+    if ((flags & DisplayFlags::kSurface) == 0)
+        return;
+    const bool transparent = (flags & DisplayFlags::kTransparent) != 0;
     glPushAttrib(GL_ALL_ATTRIB_BITS);
     glLightModeli(GL_LIGHT_MODEL_TWO_SIDE, GL_TRUE);
-    mesh.Render(std::set<int>(), false, false, false, 0, 0);
+    glPolygonMode(GL_FRONT_AND_BACK, (flags & DisplayFlags::kWire) != 0 ? GL_LINE : GL_FILL);
+    glEnable(GL_LIGHTING);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    if ((flags & DisplayFlags::kColor) != 0)
+    {
+        SetMaterial(1.0f, 64.0f / 255.0f, 0.0f, transparent ? 0.8f : 0.95f, 0.2f, 50.0f);
+        RenderMesh(m_combinedMesh, true, true);
+    }
+    else
+    {
+        const float alpha = transparent ? 0.8f : 1.0f;
+        SetMaterial(1.0f, 156.0f / 255.0f, 119.0f / 255.0f, alpha, 0.2f, 50.0f);
+        RenderMesh(m_redMesh, transparent, false);
+        SetMaterial(175.0f / 255.0f, 198.0f / 255.0f, 224.0f / 255.0f, alpha, 0.2f, 50.0f);
+        RenderMesh(m_blueMesh, transparent, false);
+    }
     glPopAttrib();
+}
+
+std::string CPointSetRegistrationWindow::GetOverlayText() const
+{
+    if ((GetDisplayFlags() & kNoAlignment) != 0)
+        return "Overlay";
+    const double t = std::max(0.0f, m_morphParameter);
+    char text[96];
+    std::snprintf(text, sizeof text, "%3d%% Red [%1.2f] + %3d%% Blue [%1.2f]", int((1.0 - t) * 100.0),
+                  double(m_redEnergy), int(t * 100.0), double(m_blueEnergy));
+    return text;
+}
+
+void CPointSetRegistrationWindow::DrawOverlayText()
+{
+    BeginOverlay();
+    glColor3f(0, 0, 0);
+    DrawBitmapText(GetOverlayText(), 10, 10, 0);
+    EndOverlay();
+    DrawFocusFrameIfFocused();
 }
 
 void CPointSetRegistrationWindow::SetOpacity(float opacity)
@@ -51,6 +121,14 @@ void CPointSetRegistrationWindow::Reset()
     m_combinedMesh.Clear();
     m_currentMesh.Clear();
     m_landmarks.Clear();
+    m_sequence.Clear();
+    m_corresponding.Invalidate();
+    m_pointsA.Clear();
+    m_pointsB.Clear();
+    m_morphParameter = -1.0f;
+    m_redEnergy = m_blueEnergy = 0.0f;
+    m_reframePending = true;
+    m_fitFailureShown = false;
     Refresh(false);
 }
 
@@ -66,4 +144,118 @@ void CPointSetRegistrationWindow::SetMesh(const CMesh& mesh, const CLandmarkData
         SetBounds({box.GetMinX(), box.GetMaxX(), box.GetMinY(), box.GetMaxY(), box.GetMinZ(), box.GetMaxZ()});
     }
     Refresh(false);
+}
+
+void CPointSetRegistrationWindow::OpenMorphData(const CMeshDataRegistrationWindow& paneA,
+                                                const CMeshDataRegistrationWindow& paneB,
+                                                const std::string& projectFolder)
+{
+    const std::string name =
+        paneA.GetMeshData()->GetName() + "." + paneB.GetMeshData()->GetName() + ".tpsseq";
+    const int countA = paneA.GetMeshData()->GetMesh().GetVertexCount();
+    const int countB = paneB.GetMeshData()->GetMesh().GetVertexCount();
+    if (!projectFolder.empty() &&
+        m_sequence.ReadFile((std::filesystem::path(projectFolder) / name).string(), countA, countB))
+        return;
+    m_sequence.ReadFile(name, countA, countB);
+}
+
+bool CPointSetRegistrationWindow::WarpPair(CMeshDataRegistrationWindow& paneA,
+                                           CMeshDataRegistrationWindow& paneB, float t, bool noWarp)
+{
+    CMeshBlend::CMeshData& a = *paneA.GetMeshData();
+    CMeshBlend::CMeshData& b = *paneB.GetMeshData();
+    m_corresponding.Build(a, b, false);
+    const CMeshPointSet verticesA(a.GetMesh());
+    const CMeshPointSet verticesB(b.GetMesh());
+    CAToBMorph::Status status =
+        m_morph.Align(verticesA, verticesB, m_corresponding.GetA(), m_corresponding.GetB(),
+                      HalfSize(a.GetMesh()), HalfSize(b.GetMesh()));
+    if (status != CAToBMorph::Status::Ok)
+    {
+        Platform::ShowMessage(CAToBMorph::GetMessage(status));
+        return false;
+    }
+    status = m_morph.Warp(t, noWarp || (GetDisplayFlags() & kNoAlignment) != 0, m_pointsA, m_pointsB);
+    if (status == CAToBMorph::Status::FitFailed && !m_fitFailureShown)
+    {
+        m_fitFailureShown = true;
+        Platform::ShowMessage(CAToBMorph::GetMessage(status));
+    }
+    m_redEnergy = m_morph.GetRedEnergy();
+    m_blueEnergy = m_morph.GetBlueEnergy();
+    m_landmarks.CombineFrom(m_morph.GetCombineInput(a.GetLandmarks(), b.GetLandmarks(), t));
+    return true;
+}
+
+void CPointSetRegistrationWindow::ComputeMorph(CMeshDataRegistrationWindow& paneA,
+                                               CMeshDataRegistrationWindow& paneB, float t, bool noWarp,
+                                               const std::string& projectFolder)
+{
+    if (t == m_morphParameter || paneA.GetMeshData() == nullptr || paneB.GetMeshData() == nullptr)
+        return;
+    wxBusyCursor wait;
+    if (!HasMorphData())
+        OpenMorphData(paneA, paneB, projectFolder);
+    m_morphParameter = t;
+    if (HasMorphData())
+    {
+        const int k = std::clamp(int(100.0f * t + 0.5f), 0, CMorphSequence::kStepCount - 1);
+        m_pointsA = m_sequence.GetFrame(0, k).points;
+        m_pointsB = m_sequence.GetFrame(1, k).points;
+        m_redEnergy = m_sequence.GetFrame(0, k).value;
+        m_blueEnergy = m_sequence.GetFrame(1, k).value;
+        m_landmarks.Clear();
+    }
+    else if (!WarpPair(paneA, paneB, t, noWarp))
+        return;
+    ShowMorphMeshes(paneA.GetMeshData()->GetMesh(), paneB.GetMeshData()->GetMesh());
+}
+
+void CPointSetRegistrationWindow::ShowMorphMeshes(const CMesh& meshA, const CMesh& meshB)
+{
+    FillMorphMeshes(meshA, meshB, m_pointsA, m_pointsB, m_redMesh, m_blueMesh, m_combinedMesh);
+    if (m_reframePending)
+        Reframe(m_combinedMesh);
+    Refresh(false);
+    Update();
+}
+
+void CPointSetRegistrationWindow::Reframe(const CMesh& mesh)
+{
+    m_reframePending = false;
+    m_combinedMesh.Update(CProgressManager());
+    const Toolbox::CBoundingBox& box = mesh.GetBounds();
+    SetBounds({box.GetMinX(), box.GetMaxX(), box.GetMinY(), box.GetMaxY(), box.GetMinZ(), box.GetMaxZ()});
+}
+
+void CPointSetRegistrationWindow::ShowRetrodeformation(const CMeshDataRegistrationWindow& source,
+                                                       const MathMatrixBase<float>& m,
+                                                       const Toolbox::CPoint<float>& centre)
+{
+    if (source.GetMeshData() == nullptr)
+        return;
+    const CMeshBlend::CMeshData& specimen = *source.GetMeshData();
+    const CMesh& mesh = specimen.GetMesh();
+    CSimplePointSet vertices;
+    vertices.Reserve(mesh.GetVertexCount());
+    for (int i = 0; i < mesh.GetVertexCount(); ++i)
+        vertices.AddPoint(mesh.GetVertex(i), false, 0);
+    CSimplePointSet moved;
+    RetrodeformSpecimen(m, centre, vertices, specimen.GetLandmarks(), moved, m_landmarks);
+    // The turned specimen shows as the blue and combined surface; the red one is emptied.
+    const CMesh empty;
+    FillMorphMeshes(empty, mesh, CSimplePointSet(), moved, m_redMesh, m_blueMesh, m_combinedMesh);
+    m_morphParameter = -1.0f;
+    Reframe(m_combinedMesh);
+    Refresh(false);
+}
+
+bool CPointSetRegistrationWindow::SaveSurface(const std::string& path, const CMesh& mesh)
+{
+    std::string error;
+    const ESurfaceSave result = SaveSurfaceFiles(path, mesh, m_landmarks, error);
+    if (result == ESurfaceSave::LandmarksFailed)
+        Platform::ShowMessage(error);
+    return result == ESurfaceSave::Saved || result == ESurfaceSave::LandmarksFailed;
 }

@@ -1,12 +1,21 @@
 #pragma once
 
+#include "editor/CAToBMorph.h"
+#include "editor/CCorrespondingPoints.h"
+#include "editor/CMorphSequence.h"
 #include "editor/ui/panes/CRegistrationWindow.h"
 #include "landmarks/CLandmarkData.h"
 #include "toolbox/CMesh.h"
 
+#include <string>
+
+class CMeshDataRegistrationWindow;
+template <typename T> class MathMatrixBase;
+
 // Pane C: the two specimens superimposed (red and blue meshes and their combination) and a landmark set.
-// This shell holds them and draws the meshes; the morph, the evolutionary trees and the retrodeformation
-// display fill it in later.
+// It morphs specimen A into specimen B as the morph slider moves (ComputeMorph): from a pre-computed
+// ".tpsseq" sequence of the pair when one fits, else by warping both aligned specimens onto the blended
+// landmarks.
 class CPointSetRegistrationWindow : public CRegistrationWindow
 {
 public:
@@ -21,6 +30,32 @@ public:
     // first) and reframes to the mesh.
     void SetMesh(const CMesh& mesh, const CLandmarkData& landmarks, bool reset);
 
+    // The morph at position t in 0..1 from the specimens of paneA and paneB. Nothing happens when t is the
+    // last position. Refusals (too few or unmatched landmarks) are shown as messages and keep the picture;
+    // a failed warp is shown once per pair and the aligned surfaces are drawn unwarped.
+    // In:  noWarp - align only; projectFolder - where the ".tpsseq" file is looked for first (then the
+    //      current folder).
+    void ComputeMorph(CMeshDataRegistrationWindow& paneA, CMeshDataRegistrationWindow& paneB, float t,
+                      bool noWarp, const std::string& projectFolder);
+    // Shows source's specimen turned by the retrodeformation matrix m about centre (its midline middle
+    // vertex; the origin without one), centred on the origin, as the blue and combined surface with its
+    // landmarks moved alike; the red surface is emptied and the pane reframes.
+    void ShowRetrodeformation(const CMeshDataRegistrationWindow& source, const MathMatrixBase<float>& m,
+                              const Toolbox::CPoint<float>& centre);
+    // Write the red, the blue or the combined mesh and the pane's landmarks (SaveSurfaceFiles). False when
+    // nothing was written; a landmark file that failed after the mesh is reported here and answers true.
+    bool SaveRedSurface(const std::string& path) { return SaveSurface(path, m_redMesh); }
+    bool SaveBlueSurface(const std::string& path) { return SaveSurface(path, m_blueMesh); }
+    bool SaveBothSurfaces(const std::string& path) { return SaveSurface(path, m_combinedMesh); }
+    // True when a morph sequence fitting the pair is loaded.
+    bool HasMorphData() const { return m_sequence.IsPresent(); }
+    // The last morph position (-1 before any).
+    float GetMorphParameter() const { return m_morphParameter; }
+    float GetRedEnergy() const { return m_redEnergy; }
+    float GetBlueEnergy() const { return m_blueEnergy; }
+    // The overlay text of the morph.
+    std::string GetOverlayText() const;
+
     CMesh& GetRedMesh() { return m_redMesh; }
     CMesh& GetBlueMesh() { return m_blueMesh; }
     CMesh& GetCombinedMesh() { return m_combinedMesh; }
@@ -29,11 +64,31 @@ public:
     CLandmarkData& GetLandmarks() { return m_landmarks; }
 
 private:
-    void RenderMesh(CMesh& mesh);
+    void RenderMesh(CMesh& mesh, bool transparent, bool colours);
+    void RenderSurfaces();
+    void DrawOverlayText();
+    void OpenMorphData(const CMeshDataRegistrationWindow& paneA, const CMeshDataRegistrationWindow& paneB,
+                       const std::string& projectFolder);
+    // Aligns and warps the pair at t into m_pointsA and m_pointsB; false when refused (message shown).
+    bool WarpPair(CMeshDataRegistrationWindow& paneA, CMeshDataRegistrationWindow& paneB, float t,
+                  bool noWarp);
+    void ShowMorphMeshes(const CMesh& meshA, const CMesh& meshB);
+    void Reframe(const CMesh& mesh);
+    bool SaveSurface(const std::string& path, const CMesh& mesh);
 
     CMesh m_redMesh;
     CMesh m_blueMesh;
     CMesh m_combinedMesh;
     CMesh m_currentMesh;
     CLandmarkData m_landmarks;
+    CCorrespondingPoints m_corresponding;
+    CAToBMorph m_morph;
+    CMorphSequence m_sequence;
+    CSimplePointSet m_pointsA;
+    CSimplePointSet m_pointsB;
+    float m_morphParameter = -1.0f;
+    float m_redEnergy = 0.0f;
+    float m_blueEnergy = 0.0f;
+    bool m_reframePending = true;
+    bool m_fitFailureShown = false;
 };

@@ -21,6 +21,7 @@
 #include "project/ui/CDatabaseTreeView.h"
 #include "toolbox/CMemoryFile.h"
 #include "toolbox/CSimplePointSet.h"
+#include "toolbox/MathMatrixBase.h"
 
 #include <gtest/gtest.h>
 #include <wx/wxprec.h>
@@ -230,6 +231,24 @@ protected:
         bitmap.SaveFile(wxString::FromUTF8(std::string(folder) + "/" + name + ".png"), wxBITMAP_TYPE_PNG);
     }
 
+    // With TESSOREL_SCREENSHOT_DIR set, one frame of the pane read back from GL is saved as name.png (the
+    // screen copy of a GL window is not updated reliably under Xvfb).
+    static void PanePicture(CRegistrationWindow& pane, const std::string& name)
+    {
+        const char* folder = std::getenv("TESSOREL_SCREENSHOT_DIR");
+        if (folder == nullptr)
+            return;
+        int width = 0;
+        int height = 0;
+        std::vector<std::uint8_t> pixels = RenderPane(pane, width, height);
+        wxImage image(width, height);
+        for (int y = 0; y < height; ++y)
+            std::memcpy(image.GetData() + static_cast<std::size_t>(y) * width * 3,
+                        pixels.data() + static_cast<std::size_t>(height - 1 - y) * width * 3,
+                        static_cast<std::size_t>(width) * 3);
+        image.SaveFile(wxString::FromUTF8(std::string(folder) + "/" + name + ".png"), wxBITMAP_TYPE_PNG);
+    }
+
     std::filesystem::path m_folder;
     std::string m_path;
     wxAppConsole* m_previousApp = nullptr;
@@ -416,4 +435,150 @@ TEST_F(ProjectWindowGuiTest, LayoutCommandsAndCaptionButtons)
     EXPECT_EQ(1, view->GetLayout().GetPane(CPaneLayout::kMain));
     EXPECT_EQ(0, view->GetLayout().GetPane(CPaneLayout::kBottomLeft));
     EXPECT_GT(view->GetPaneB()->GetSize().GetWidth(), view->GetPaneA()->GetSize().GetWidth());
+}
+
+namespace
+{
+// Adds the model "tall": the octahedron with its top corner pulled up to z = 2.
+void AddTallOctahedron(const std::string& path)
+{
+    std::string tall = kOctahedron;
+    tall.replace(tall.find("0 0 1\n"), 6, "0 0 2\n");
+    CModelDatabase database;
+    ASSERT_TRUE(database.Open(path));
+    CImportQuestions questions;
+    Toolbox::CMemoryFile meshFile;
+    Toolbox::CMemoryFile landmarkFile;
+    Fill(meshFile, tall);
+    OnePoint(1).Write(landmarkFile);
+    int id = 0;
+    ASSERT_TRUE(database.ImportModel(meshFile, landmarkFile, "tall", ".ply", 0, questions, id));
+    ASSERT_TRUE(database.UpdateFile());
+}
+
+// The first landmarks corners of each specimen as single points, paired with B's of the same index.
+void PairOctahedra(CRegistrationDocument& document, int landmarks)
+{
+    for (CMeshBlend::CMeshData* specimen : {&document.GetMeshDataA(), &document.GetMeshDataB()})
+    {
+        CLandmarkData& data = specimen->GetLandmarks();
+        data.Clear();
+        for (int i = 0; i < landmarks; ++i)
+        {
+            CLandmarkPoint point;
+            point.position = specimen->GetMesh().GetVertex(i);
+            data.AddSinglePoint(data.FindOrAddPoint(point, -1));
+        }
+    }
+    CLandmarkData& a = document.GetMeshDataA().GetLandmarks();
+    a.SelectCorrespondence("tall");
+    for (int i = 0; i < landmarks; ++i)
+        a.GetActiveCorrespondence()->SetSinglePointPair(i, i);
+}
+
+float Distance(const Toolbox::CPoint<float>& p, const Toolbox::CPoint<float>& q)
+{
+    const auto d = p - q;
+    return std::sqrt(d.Dot(d));
+}
+} // namespace
+
+// The morph slider morphs pane C from A (red) into B (blue): at 0 the red surface is aligned A, at 100
+// it passes through B's landmarks and the blue surface is B; too few landmarks are reported.
+TEST_F(ProjectWindowGuiTest, MorphSliderMorphsPaneCFromAIntoB)
+{
+    AddTallOctahedron(m_path);
+    CRegistrationView* view = Open();
+    ASSERT_NE(nullptr, view);
+    for (const auto& [name, command] : {std::pair{"skull", kLoadIntoA}, std::pair{"tall", kLoadIntoB}})
+    {
+        Select(*view, name);
+        SendCommand(command);
+        WaitForLoads(*view);
+    }
+    CRegistrationDocument& document = *view->GetRegistrationDocument();
+    CPointSetRegistrationWindow& paneC = *view->GetPaneC();
+
+    PairOctahedra(document, 3);
+    view->MorphTo(30);
+    ASSERT_FALSE(m_reporter.Texts().empty());
+    EXPECT_EQ("You need at least four landmarks points", m_reporter.Texts().back());
+    EXPECT_EQ(0, paneC.GetRedMesh().GetVertexCount());
+
+    PairOctahedra(document, 6);
+    view->MorphTo(0);
+    const CMesh& meshB = document.GetMeshDataB().GetMesh();
+    ASSERT_EQ(6, paneC.GetRedMesh().GetVertexCount());
+    ASSERT_EQ(6, paneC.GetBlueMesh().GetVertexCount());
+    EXPECT_EQ(12, paneC.GetCombinedMesh().GetVertexCount());
+    EXPECT_EQ(16, paneC.GetCombinedMesh().GetTriangleCount());
+    EXPECT_EQ(0u, paneC.GetOverlayText().find("100% Red [")) << paneC.GetOverlayText();
+    EXPECT_NE(std::string::npos, paneC.GetOverlayText().find(" +   0% Blue [")) << paneC.GetOverlayText();
+    EXPECT_GT(paneC.GetBlueEnergy(), 0.0f);
+    const float topAt0 = paneC.GetRedMesh().GetVertex(4).z;
+    PanePicture(paneC, "pane-c-morph-0");
+
+    const std::size_t messages = m_reporter.Texts().size();
+    view->MorphTo(50);
+    PanePicture(paneC, "pane-c-morph-50");
+    view->MorphTo(100);
+    for (int i = 0; i < 6; ++i)
+    {
+        EXPECT_LT(Distance(paneC.GetRedMesh().GetVertex(i), meshB.GetVertex(i)), 1e-3f) << i;
+        EXPECT_LT(Distance(paneC.GetBlueMesh().GetVertex(i), meshB.GetVertex(i)), 1e-3f) << i;
+    }
+    EXPECT_GT(paneC.GetRedMesh().GetVertex(4).z, topAt0 + 0.1f);
+    EXPECT_EQ(100, view->GetMorphSlider()->GetValue());
+    EXPECT_EQ(messages, m_reporter.Texts().size());
+    PanePicture(paneC, "pane-c-morph-100");
+
+    int width = 0;
+    int height = 0;
+    const std::vector<std::uint8_t> pixels = RenderPane(paneC, width, height);
+    ASSERT_GT(width, 20);
+    int coloured = 0;
+    for (std::size_t i = 0; i + 2 < pixels.size(); i += 3)
+        coloured += pixels[i] < 240 || pixels[i + 2] < 240;
+    EXPECT_GT(coloured, width * height / 50) << "the morphed surfaces are drawn";
+
+    // File > Export > "Red and Blue Surfaces...": Cancel at the question writes nothing; the pane's
+    // operations write the surfaces with the landmarks beside them.
+    m_reporter.ScriptAnswer(Platform::MessageAnswer::Cancel);
+    SendCommand(CRegistrationView::kExportSurfaces);
+    EXPECT_EQ("Put both surfaces in one file?", m_reporter.Texts().back());
+    const std::string both = (m_folder / "both.PLY").string();
+    EXPECT_TRUE(paneC.SaveBothSurfaces(both));
+    EXPECT_TRUE(std::filesystem::exists(both));
+    EXPECT_TRUE(std::filesystem::exists(both + ".corr"));
+    EXPECT_FALSE(paneC.SaveRedSurface((m_folder / "red.dxf").string()));
+    EXPECT_FALSE(std::filesystem::exists(m_folder / "red.dxf"));
+}
+
+// A retrodeformation result of pane B shows in pane C as the blue surface centred on the origin, turned
+// by the matrix, with the red surface empty.
+TEST_F(ProjectWindowGuiTest, RetrodeformedSpecimenShowsInPaneC)
+{
+    AddTallOctahedron(m_path);
+    CRegistrationView* view = Open();
+    ASSERT_NE(nullptr, view);
+    Select(*view, "tall");
+    SendCommand(kLoadIntoB);
+    WaitForLoads(*view);
+    CPointSetRegistrationWindow& paneC = *view->GetPaneC();
+    // A quarter turn about x: (x, y, z) -> (x, -z, y), about the centre (0, 0, 0.5).
+    const float values[9] = {1, 0, 0, 0, 0, -1, 0, 1, 0};
+    paneC.ShowRetrodeformation(*view->GetPaneB(), MathMatrixBase<float>(3, 3, values),
+                               Toolbox::CPoint<float>(0, 0, 0.5f));
+    EXPECT_EQ(0, paneC.GetRedMesh().GetVertexCount());
+    ASSERT_EQ(6, paneC.GetBlueMesh().GetVertexCount());
+    EXPECT_EQ(8, paneC.GetBlueMesh().GetTriangleCount());
+    EXPECT_EQ(6, paneC.GetCombinedMesh().GetVertexCount());
+    const Toolbox::CPoint<float> top = paneC.GetBlueMesh().GetVertex(4); // (0, 0, 2) before
+    EXPECT_NEAR(0.0f, top.x, 1e-5f);
+    EXPECT_NEAR(-1.5f, top.y, 1e-5f);
+    EXPECT_NEAR(0.0f, top.z, 1e-5f);
+    ASSERT_EQ(1, paneC.GetLandmarks().GetNumberOfPoints());
+    EXPECT_NEAR(0.5f, paneC.GetLandmarks().GetPoint(0).position.y, 1e-5f); // (1, 0, 0) before
+    PumpUiEvents([] { return false; }, 300);
+    PanePicture(paneC, "pane-c-retrodeformed");
 }

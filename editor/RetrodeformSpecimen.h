@@ -1,0 +1,27 @@
+#pragma once
+
+#include "toolbox/CPoint.h"
+#include "toolbox/CVector.h"
+
+class CLandmarkData;
+class CSimplePointSet;
+template <typename T> class MathMatrixBase;
+
+// M p over the upper-left 3 x 3 block of m: component i = M(i,0) x + M(i,1) y + M(i,2) z.
+Toolbox::CPoint<float> TransformPoint(const MathMatrixBase<float>& m, const Toolbox::CPoint<float>& p);
+// A direction d at p carried by m: (M (p + 0.001 d) - M p) / 0.001.
+Toolbox::CVector<float> TransformDirection(const MathMatrixBase<float>& m, const Toolbox::CPoint<float>& p,
+                                           const Toolbox::CVector<float>& d);
+// Direction first (at the old position), then the position.
+void TransformPointAndDirection(const MathMatrixBase<float>& m, Toolbox::CPoint<float>& position,
+                                Toolbox::CVector<float>& direction);
+
+// A specimen turned by a retrodeformation matrix about a centre, the result centred on the origin: every
+// present vertex p becomes M (p - centre); missing vertices stay missing. Every present landmark point
+// moves the same way with its picking ray; its normal and ray direction turn as directions at their
+// points. The landmarks' primitives and flags are copied unchanged.
+// In:  m - at least 3 x 3; centre - the specimen's midline middle vertex (the origin without one).
+// Out: vertices - replaced; landmarks - a copy of sourceLandmarks, moved.
+void RetrodeformSpecimen(const MathMatrixBase<float>& m, const Toolbox::CPoint<float>& centre,
+                         const CSimplePointSet& sourceVertices, const CLandmarkData& sourceLandmarks,
+                         CSimplePointSet& vertices, CLandmarkData& landmarks);
