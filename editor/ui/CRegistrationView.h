@@ -131,6 +131,8 @@ private:
     void OnNoCommand(wxCommandEvent& event);
     void OnMorphSlider(wxCommandEvent& event);
     void OnExportSurfaces(wxCommandEvent& event);
+    void OnUpdateExportSurfaces(wxUpdateUIEvent& event);
+    bool HasPaneCSurface() const;
 
     std::uint32_t m_displayFlags;
     std::array<wxButton*, 3> m_buttons{};

@@ -25,6 +25,7 @@ wxBEGIN_EVENT_TABLE(CRegistrationView, CQuorlCommonView)
     EVT_UPDATE_UI(CommandId::FileSaveAs, CRegistrationView::OnUpdateDisabled)
     EVT_MENU(CommandId::FileSaveAs, CRegistrationView::OnNoCommand)
     EVT_MENU(CRegistrationView::kExportSurfaces, CRegistrationView::OnExportSurfaces)
+    EVT_UPDATE_UI(CRegistrationView::kExportSurfaces, CRegistrationView::OnUpdateExportSurfaces)
 wxEND_EVENT_TABLE()
     // clang-format on
 
@@ -115,9 +116,21 @@ void CRegistrationView::OnNoCommand(wxCommandEvent& /*event*/)
 {
 }
 
+// Offered only while pane C shows a surface: with none, the export would write empty files.
+void CRegistrationView::OnUpdateExportSurfaces(wxUpdateUIEvent& event)
+{
+    event.Enable(HasPaneCSurface());
+}
+
+bool CRegistrationView::HasPaneCSurface() const
+{
+    return m_paneC != nullptr &&
+           (m_paneC->GetRedMesh().GetVertexCount() > 0 || m_paneC->GetBlueMesh().GetVertexCount() > 0);
+}
+
 void CRegistrationView::OnExportSurfaces(wxCommandEvent& /*event*/)
 {
-    if (m_paneC == nullptr)
+    if (!HasPaneCSurface())
         return;
     const Platform::MessageAnswer answer =
         Platform::ShowMessage("Put both surfaces in one file?", {}, Platform::MessageButtons::YesNoCancel,

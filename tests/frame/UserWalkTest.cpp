@@ -6,6 +6,8 @@
 #include "AppTestFixture.h"
 #include "CPlyDocumentTestSupport.h"
 
+#include "editor/ui/CRegistrationView.h"
+#include "editor/ui/panes/CMeshDataRegistrationWindow.h"
 #include "frame/CImageView.h"
 #include "frame/CPlyDocument.h"
 #include "frame/CPlyView.h"
@@ -13,6 +15,12 @@
 #include "frame/CQuorlCommonView.h"
 #include "frame/CTessorelDocManager.h"
 #include "frame/CommandIds.h"
+#include "landmarks/CLandmarkData.h"
+#include "project/CImportQuestions.h"
+#include "project/CModelDatabase.h"
+#include "project/TreeCommandRules.h"
+#include "project/ui/CDatabaseTreeView.h"
+#include "toolbox/CMemoryFile.h"
 #include "toolbox/CRGBImage.h"
 
 #include <wx/toolbar.h>
@@ -30,7 +38,8 @@ enum class CDocumentKind
 {
     None,
     Mesh,
-    Image
+    Image,
+    Project
 };
 
 struct CDocumentRow
@@ -84,6 +93,15 @@ const CDocumentRow kDocuments[] = {
             CommandId::ViewToolBar, CommandId::ViewStatusBar, CommandId::AutoApplyRefine,
             CommandId::RedRotatingDiscs, CImageView::kCreateDifferenceImageId,
             CImageView::kIntegrateIntensityId, CImageView::kWarpId})},
+    {"project", CDocumentKind::Project,
+     // One model selected in the tree: the item commands that need a single model and no load running,
+     // and the layouts. A project is saved in place and never as another file; the export of pane C's
+     // surfaces waits for a surface there.
+     With(Union(kViewCommands,
+                {CommandId::FileSave, TreeCommandRules::kIntoProject, TreeCommandRules::kDelete,
+                 TreeCommandRules::kRename, TreeCommandRules::kImport, TreeCommandRules::kLoadIntoA,
+                 TreeCommandRules::kLoadIntoB, TreeCommandRules::kOpenItem, CRegistrationView::kViewA,
+                 CRegistrationView::kViewB, CRegistrationView::kViewC, CRegistrationView::kViewAll}))},
 };
 
 // Test names show the row's name.
@@ -104,6 +122,7 @@ const CDialogRow kDialogs[] = {
     {"About", CommandId::AppAbout, {CDocumentKind::None, CDocumentKind::Mesh, CDocumentKind::Image}},
     {"Options", CommandId::Options, {CDocumentKind::None, CDocumentKind::Mesh, CDocumentKind::Image}},
     {"Select image", CImageView::kCreateDifferenceImageId, {CDocumentKind::Image}},
+    {"Change name", TreeCommandRules::kRename, {CDocumentKind::Project}},
 };
 
 enum class CClose
@@ -238,12 +257,57 @@ protected:
             std::string error;
             ASSERT_TRUE(picture.WritePPM(path, error)) << error;
         }
+        else if (kind == CDocumentKind::Project)
+        {
+            path = (m_folder / "study.tess").string();
+            MakeProject(path);
+        }
         if (path.empty())
             return;
         wxDocument* document = m_app->GetDocManager()->CreateDocument(wxString::FromUTF8(path), wxDOC_SILENT);
         ASSERT_NE(nullptr, document);
+        if (auto* project = dynamic_cast<CRegistrationView*>(document->GetFirstView()))
+            PumpUiEvents([project] { return project->GetPaneA()->IsShownOnScreen(); }, 3000);
         SettleIdle();
         ASSERT_EQ(document->GetFirstView(), m_app->GetDocManager()->GetCurrentView());
+        SelectSpecimen();
+    }
+
+    // The project "Study" with the model "skull" (a tetrahedron with one landmark).
+    static void MakeProject(const std::string& path)
+    {
+        ASSERT_TRUE(CModelDatabase::CreateNewFile("Study", path));
+        CModelDatabase database;
+        ASSERT_TRUE(database.Open(path));
+        const std::string mesh =
+            "ply\nformat ascii 1.0\nelement vertex 4\nproperty float x\nproperty float y\n"
+            "property float z\nelement face 4\nproperty list uchar int vertex_indices\n"
+            "end_header\n0 0 0\n1 0 0\n0 1 0\n0 0 1\n3 0 2 1\n3 0 1 3\n3 0 3 2\n3 1 2 3\n";
+        Toolbox::CMemoryFile meshFile;
+        meshFile.WriteCharArray(mesh.data(), static_cast<unsigned>(mesh.size()));
+        CLandmarkData landmarks;
+        CLandmarkPoint point;
+        point.position = Toolbox::CPoint<float>(1, 0, 0);
+        landmarks.AddSinglePoint(landmarks.FindOrAddPoint(point, -1));
+        Toolbox::CMemoryFile landmarkFile;
+        landmarks.Write(landmarkFile);
+        CImportQuestions questions;
+        int id = 0;
+        ASSERT_TRUE(database.ImportModel(meshFile, landmarkFile, "skull", ".ply", 0, questions, id));
+        ASSERT_TRUE(database.UpdateFile());
+    }
+
+    // In an open project the tree's only model is selected, as the user clicks it before using the menus;
+    // commands that change the tree rebuild it, so the walk selects it again before each step.
+    void SelectSpecimen()
+    {
+        auto* view = dynamic_cast<CRegistrationView*>(m_app->GetDocManager()->GetCurrentView());
+        if (view == nullptr)
+            return;
+        CDatabaseTreeView& tree = *view->GetTreeView();
+        const wxTreeItemId item = tree.FindTreeItem(tree.GetDatabase()->FindItem("skull", 0, false));
+        ASSERT_TRUE(item.IsOk());
+        tree.SelectOnly(item);
     }
 
     void SettleIdle()
@@ -321,6 +385,7 @@ protected:
 
     void ExpectStates(const CDocumentRow& row)
     {
+        SelectSpecimen();
         std::vector<CMenuItemState> states = WalkMenus();
         for (const CMenuItemState& tool : ToolBarStates())
             states.push_back(tool);
@@ -338,6 +403,7 @@ protected:
     // Runs the command as the menu does and closes the dialog it opens in the given way.
     void CloseDialog(const CDialogRow& dialog, CClose how)
     {
+        SelectSpecimen();
         CDialogCloser closer(how);
         SendCommand(dialog.command);
         EXPECT_FALSE(closer.GetTitle().empty()) << "no dialog opened";

@@ -359,6 +359,32 @@ TEST_F(ProjectWindowGuiTest, CommandsWaitForARunningLoadAndAFailedLoadEmptiesThe
     EXPECT_NE(std::string::npos, m_reporter.Texts().front().find("could not be loaded"));
 }
 
+// An item shows in one pane at a time, so that its landmarks have one writer: loaded into B while A shows
+// it, it moves to B with A's unsaved edit, and A is emptied.
+TEST_F(ProjectWindowGuiTest, ItemLoadedIntoTheOtherPaneMovesThereWithItsEdits)
+{
+    CRegistrationView* view = Open();
+    ASSERT_NE(nullptr, view);
+    CRegistrationDocument& document = *view->GetRegistrationDocument();
+    Select(*view, "skull");
+    SendCommand(kLoadIntoA);
+    WaitForLoads(*view);
+    CLandmarkPoint point;
+    point.position = Toolbox::CPoint<float>(0, 1, 0);
+    CLandmarkData& landmarksA = document.GetMeshDataA().GetLandmarks();
+    landmarksA.AddSinglePoint(landmarksA.FindOrAddPoint(point, -1));
+    Select(*view, "skull");
+    SendCommand(kLoadIntoB);
+    WaitForLoads(*view);
+    EXPECT_EQ("B - skull", view->GetButton(1)->GetLabel());
+    EXPECT_EQ(6, document.GetMeshDataB().GetMesh().GetVertexCount());
+    EXPECT_EQ(2, document.GetMeshDataB().GetLandmarks().GetNumberOfPoints());
+    EXPECT_EQ("A", view->GetButton(0)->GetLabel());
+    EXPECT_FALSE(document.GetMeshDataA().HasStorage());
+    EXPECT_EQ(0, document.GetMeshDataA().GetMesh().GetVertexCount());
+    EXPECT_TRUE(m_reporter.Texts().empty()) << m_reporter.Texts().front();
+}
+
 TEST_F(ProjectWindowGuiTest, ClosingDuringALoadWaitsForIt)
 {
     CRegistrationView* view = Open();
