@@ -276,7 +276,8 @@ void CDatabaseTreeView::UnloadItemFromPanes(int id)
         CMeshDataRegistrationWindow* pane = isA ? m_ownerView->GetPaneA() : m_ownerView->GetPaneB();
         if (pane->IsLoading() || !meshData.RefersToItem(id))
             continue;
-        pane->WritePaneLandmarks();
+        if (!pane->WritePaneLandmarks())
+            m_ownerView->ReportWriteFailure(isA ? "A" : "B");
         meshData.Clear();
         m_ownerView->OnMeshLoaded(isA);
     }
