@@ -47,7 +47,7 @@ CExportDialog::CExportDialog(wxWindow* parent) : wxDialog(parent, wxID_ANY, "Exp
     grid->AddGrowableCol(1);
     auto addRow = [&](wxWindow* label, wxWindow* control, wxWindow* extra)
     {
-        grid->Add(label, 0, wxALIGN_CENTER_VERTICAL);
+        grid->Add(label, 0, control == m_formats ? wxALIGN_TOP : wxALIGN_CENTER_VERTICAL);
         grid->Add(control, 1, wxEXPAND);
         if (extra)
             grid->Add(extra);
