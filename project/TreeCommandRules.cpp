@@ -44,6 +44,8 @@ bool IsEnabled(int command, const CState& state)
         return CanChange(state) &&
                OneItemOfType(state, {CModelDatabase::kTypeModel, CModelDatabase::kTypePoints,
                                      CModelDatabase::kTypeGroup, CModelDatabase::kTypeTree});
+    case kExport:
+        return !state.IsBlocked() && !state.selection.empty();
     case kLoadIntoA:
     case kLoadIntoB:
         return !state.IsBlocked() &&

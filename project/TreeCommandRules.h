@@ -58,7 +58,7 @@ struct CState
     bool IsBlocked() const { return busy || loadingA || loadingB; }
 };
 
-// True when the command is enabled in this state. Commands that later work builds (export, species
+// True when the command is enabled in this state. Commands that later work builds (species
 // average, reflect, primitive grouping, retrodeform, opening evolutionary trees, new trees) and unknown
 // ids answer false. Commands that change the project are also disabled while blocked (a running load or
 // import may hold the ids they would delete) and in a read-only project.

@@ -90,6 +90,11 @@ public:
     void LoadIntoPane(bool isA);
     // Imports the files on a worker into the project, at the single selected item (else the top level).
     void ImportFiles(const std::vector<std::string>& paths);
+    // Asks for the export's formats and folder (CExportDialog) and writes the files on a worker.
+    void OnExport();
+    // The end of an import or export (on the UI thread): the panes read their landmarks again, the busy
+    // flag is cleared and the tree is rebuilt.
+    void OnProjectTaskFinished();
     // Stores a mesh and landmarks as a new model "Model%d" in the group of the first selected item and
     // selects it.
     void ImportMeshAsModel(const CMesh& mesh, const CLandmarkData& landmarks);

@@ -119,8 +119,11 @@ void CDatabaseTreeView::OnCommand(wxCommandEvent& event)
     case kLoadIntoB:
         LoadIntoPane(event.GetId() == kLoadIntoA);
         break;
+    case kExport:
+        OnExport();
+        break;
     default:
-        break; // export: built with the export dialogs
+        break;
     }
 }
 

@@ -164,11 +164,8 @@ void CDatabaseTreeView::ImportFiles(const std::vector<std::string>& paths)
             Platform::SendToUiThread(
                 [&]()
                 {
-                    if (!*alive || m_ownerView == nullptr || m_ownerView->IsClosing())
-                        return;
-                    m_ownerView->OnReloadLandmarks();
-                    m_ownerView->SetBusy(false);
-                    NotifyProjectChanged();
+                    if (*alive)
+                        OnProjectTaskFinished();
                 });
         });
 }

@@ -56,8 +56,10 @@ TEST(TreeCommandRulesTest, SelectionRules)
         {kOpenItem, {aPointSet}, false},
         {kImport, {}, true},
         {kIntoProject, {aGroup, aModel}, true},
+        {kExport, {aModel}, true},
+        {kExport, {aRoot}, true},
+        {kExport, {}, false},
         // Later features stay greyed.
-        {kExport, {aModel}, false},
         {kSpeciesAverage, {aModel, aModel}, false},
         {kNewTree, {}, false},
         {kPrimitiveGrouping, {aModel}, false},
@@ -76,7 +78,7 @@ TEST(TreeCommandRulesTest, BusyLoadingAndReadOnlyBlockWhatChangesTheProject)
         for (int command : {kDelete, TreeCommandRules::kGroup, kImport, kIntoProject})
             EXPECT_FALSE(IsEnabled(command, state)) << command;
         state.selection = {aModel};
-        for (int command : {kLoadIntoA, kLoadIntoB, kRename, kOpenItem})
+        for (int command : {kLoadIntoA, kLoadIntoB, kRename, kOpenItem, kExport})
             EXPECT_FALSE(IsEnabled(command, state)) << command;
     }
     CState readOnly = Selecting({aModel});
@@ -85,6 +87,7 @@ TEST(TreeCommandRulesTest, BusyLoadingAndReadOnlyBlockWhatChangesTheProject)
     EXPECT_FALSE(IsEnabled(kRename, readOnly));
     EXPECT_FALSE(IsEnabled(kImport, readOnly));
     EXPECT_TRUE(IsEnabled(kLoadIntoA, readOnly));
+    EXPECT_TRUE(IsEnabled(kExport, readOnly));
 }
 
 TEST(TreeCommandRulesTest, PaneCMeshesEnableImportFromC)

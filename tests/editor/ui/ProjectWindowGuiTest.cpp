@@ -19,6 +19,7 @@
 #include "project/CModelDatabase.h"
 #include "project/TreeCommandRules.h"
 #include "project/ui/CDatabaseTreeView.h"
+#include "project/ui/CExportDialog.h"
 #include "toolbox/CMemoryFile.h"
 #include "toolbox/CSimplePointSet.h"
 #include "toolbox/MathMatrixBase.h"
@@ -31,6 +32,7 @@
 #include <wx/dcscreen.h>
 #include <wx/docview.h>
 #include <wx/evtloop.h>
+#include <wx/listbox.h>
 
 #include <GL/gl.h>
 
@@ -383,6 +385,70 @@ TEST_F(ProjectWindowGuiTest, ItemLoadedIntoTheOtherPaneMovesThereWithItsEdits)
     EXPECT_FALSE(document.GetMeshDataA().HasStorage());
     EXPECT_EQ(0, document.GetMeshDataA().GetMesh().GetVertexCount());
     EXPECT_TRUE(m_reporter.Texts().empty()) << m_reporter.Texts().front();
+TEST_F(ProjectWindowGuiTest, ExportDialogWritesTheChosenFormats)
+{
+    CRegistrationView* view = Open();
+    ASSERT_NE(nullptr, view);
+    Select(*view, "skull");
+    ASSERT_TRUE(IsMenuEnabled(kExport));
+    const std::string out = (m_folder / "out" / "skulls").string();
+    std::vector<std::string> offered;
+    bool okBefore = true;
+    bool okAfter = false;
+    // Inside the dialog's modal loop: pick the project copy and PLY, type a folder and confirm.
+    m_app->CallAfter(
+        [&]()
+        {
+            CExportDialog* dialog = nullptr;
+            for (wxWindow* window : wxTopLevelWindows)
+                if (auto* found = dynamic_cast<CExportDialog*>(window); found && found->IsModal())
+                    dialog = found;
+            ASSERT_NE(nullptr, dialog);
+            auto* formats = static_cast<wxListBox*>(dialog->FindWindow(CExportDialog::kFormatsId));
+            for (unsigned i = 0; i < formats->GetCount(); ++i)
+                offered.push_back(formats->GetString(i).utf8_string());
+            okBefore = dialog->FindWindow(wxID_OK)->IsEnabled();
+            formats->SetSelection(0);
+            formats->SetSelection(1);
+            wxCommandEvent changed(wxEVT_LISTBOX, CExportDialog::kFormatsId);
+            changed.SetEventObject(formats);
+            dialog->ProcessWindowEvent(changed);
+            okAfter = dialog->FindWindow(wxID_OK)->IsEnabled();
+            static_cast<wxTextCtrl*>(dialog->FindWindow(CExportDialog::kFolderId))->SetValue(out);
+            if (const char* shots = std::getenv("TESSOREL_SCREENSHOT_DIR"))
+            {
+                dialog->Raise();
+                PumpUiEvents([] { return false; }, 300);
+                const wxRect rect = dialog->GetScreenRect();
+                wxBitmap bitmap(rect.width, rect.height);
+                wxMemoryDC memory(bitmap);
+                wxScreenDC screen;
+                memory.Blit(0, 0, rect.width, rect.height, &screen, rect.x, rect.y);
+                memory.SelectObject(wxNullBitmap);
+                bitmap.SaveFile(wxString::FromUTF8(std::string(shots) + "/export-dialog.png"),
+                                wxBITMAP_TYPE_PNG);
+            }
+            wxCommandEvent ok(wxEVT_BUTTON, wxID_OK);
+            ok.SetEventObject(dialog->FindWindow(wxID_OK));
+            dialog->ProcessWindowEvent(ok);
+        });
+    SendCommand(kExport);
+    EXPECT_TRUE(view->IsBusy()) << "busy from the confirmation until the worker reports back";
+    EXPECT_FALSE(IsMenuEnabled(kExport));
+    PumpUiEvents([&] { return !view->IsBusy(); }, 10000);
+    EXPECT_FALSE(view->IsBusy());
+    EXPECT_TRUE(m_reporter.Texts().empty()) << testing::PrintToString(m_reporter.Texts());
+
+    ASSERT_GE(offered.size(), 3u);
+    EXPECT_EQ("(*.tess) Tessorel database", offered[0]);
+    EXPECT_EQ("(*.ply)   PLY Models", offered[1]);
+    EXPECT_FALSE(okBefore) << "OK waits for a format";
+    EXPECT_TRUE(okAfter);
+    // The stored mesh as it was imported, and a project copy holding the model.
+    std::ifstream ply(out + "/skull.ply", std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(ply)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(kOctahedron, bytes);
+    EXPECT_EQ(1, StoredPointCount(out + "/Skulls.tess", "skull"));
 }
 
 TEST_F(ProjectWindowGuiTest, ClosingDuringALoadWaitsForIt)

@@ -1,0 +1,105 @@
+// The project tree's export: the export dialog, then RunExport on a worker with progress in the project
+// view's strip; Cancel there, or closing the project, stops it.
+#include "project/ui/CDatabaseTreeView.h"
+
+#include "editor/ui/CRegistrationDocument.h"
+#include "editor/ui/CRegistrationView.h"
+#include "frame/CTessorelApp.h"
+#include "morphometrics/ExportPointExtraction.h"
+#include "platform/Reporter.h"
+#include "platform/UiThread.h"
+#include "project/CExportParameters.h"
+#include "project/CModelDatabase.h"
+#include "project/RunExport.h"
+#include "project/ui/CExportDialog.h"
+
+#include <atomic>
+#include <memory>
+
+namespace
+{
+// An export run: its parameters and what its progress reports consult to learn whether to go on.
+struct CExportRun
+{
+    CExportParameters parameters;
+    CPrimitiveSelection selection;
+    CProgressManager viewProgress; // the project view's strip
+    CRegistrationView* view = nullptr;
+    std::shared_ptr<std::atomic<bool>> alive;
+
+    // Shows the step in the strip; answers false once Cancel was pressed or the project is closing.
+    static bool OnProgress(int step, int total, void* userData)
+    {
+        auto* run = static_cast<CExportRun*>(userData);
+        run->viewProgress.SetProgress(step, total);
+        return *run->alive && !run->view->IsCancelRequested();
+    }
+};
+
+// The worker: writes the export's files, then reports the end on the UI thread.
+void ExportWorkerThread(CExportRun& run, const std::function<void()>& finished)
+{
+    RunExport(run.parameters);
+    Platform::SendToUiThread(finished);
+}
+} // namespace
+
+void CDatabaseTreeView::OnExport()
+{
+    CRegistrationDocument* document = GetProjectDocument();
+    if (document == nullptr || m_ownerView == nullptr)
+        return;
+    // The panes' unsaved landmark edits reach the project before the dialog reads it.
+    m_ownerView->OnStoreLandmarks();
+    CModelDatabase* database = &document->GetDatabase();
+    CExportDialog dialog(this);
+    dialog.database = database;
+    dialog.projectFileName = database->GetName() + ".tess";
+    dialog.ntsysFileName = database->GetName() + ".dta";
+    for (const wxTreeItemId& item : GetSelectedItems())
+        dialog.selectedItems.push_back(GetItemIdOf(item));
+    if (dialog.ShowModal() != wxID_OK)
+        return;
+
+    m_ownerView->SetBusy(true);
+    auto run = std::make_shared<CExportRun>();
+    run->view = m_ownerView;
+    run->alive = m_alive;
+    m_ownerView->InitProgressManager(run->viewProgress);
+    CExportParameters& p = run->parameters;
+    p.progress.SetProgressCallback(&CExportRun::OnProgress, run.get());
+    p.database = database;
+    p.folder = dialog.folder;
+    p.projectFileName = dialog.projectFileName;
+    p.ntsysFileName = dialog.ntsysFileName;
+    p.jobs = dialog.jobs;
+    p.atlasId = dialog.atlasId;
+    run->selection = dialog.primitiveSelection;
+    const auto* app = dynamic_cast<const CTessorelApp*>(wxTheApp);
+    const bool allowDuplicates = app ? app->GetSettings().Get().allowDuplicates : true;
+    if (app)
+        p.missingValue = app->GetMissingValue();
+    SetUpQuestions(p.questions);
+    p.extractPoints = MakeExportPointExtraction(&run->selection, allowDuplicates, p.progress, false,
+                                                [](const std::string& text) { Platform::ShowMessage(text); });
+    std::shared_ptr<std::atomic<bool>> alive = m_alive;
+    m_workers.Start(
+        [this, run, alive]()
+        {
+            ExportWorkerThread(*run,
+                               [this, alive]()
+                               {
+                                   if (*alive)
+                                       OnProjectTaskFinished();
+                               });
+        });
+}
+
+void CDatabaseTreeView::OnProjectTaskFinished()
+{
+    if (m_ownerView == nullptr || m_ownerView->IsClosing())
+        return;
+    m_ownerView->OnReloadLandmarks();
+    m_ownerView->SetBusy(false);
+    NotifyProjectChanged();
+}

@@ -1,0 +1,260 @@
+#include <wx/wxprec.h>
+#ifndef WX_PRECOMP
+#include <wx/wx.h>
+#endif
+
+#include "project/ui/CExportDialog.h"
+
+#include "frame/BrowseForFolder.h"
+#include "frame/CTessorelApp.h"
+#include "landmarks/CLandmarkData.h"
+#include "landmarks/CheckCommonAtlas.h"
+#include "platform/Reporter.h"
+#include "project/CMeshDatabase.h"
+#include "project/CModelDatabase.h"
+#include "project/CModelDatabaseItems.h"
+#include "project/CreateFolderPath.h"
+
+#include <wx/stdpaths.h>
+
+#include <cstdint>
+#include <memory>
+
+namespace
+{
+constexpr const char* kNoCommonAtlas =
+    "The selected models do not share a common atlas. To fix this problem:\r\n\t1) Load the intended atlas "
+    "into the A window\r\n\t2) Open each specimen in the B window\r\n\t3) Check or re-set the "
+    "correspondences to the intended atlas.\r\n";
+
+CTessorelApp* GetApp()
+{
+    return dynamic_cast<CTessorelApp*>(wxTheApp);
+}
+
+// Reads an item's landmark data; false when it cannot be read.
+bool ReadItemLandmarks(CModelDatabase* database, int id, CLandmarkData& data)
+{
+    std::unique_ptr<CMeshBlend::CMeshDatabase> storage(CMeshBlend::CMeshDatabase::Create(id, database));
+    bool newer = false;
+    return storage->ReadLandmarks(data, newer);
+}
+} // namespace
+
+CExportDialog::CExportDialog(wxWindow* parent) : wxDialog(parent, wxID_ANY, "Export")
+{
+    auto* grid = new wxFlexGridSizer(3, 5, 8);
+    grid->AddGrowableCol(1);
+    auto addRow = [&](wxWindow* label, wxWindow* control, wxWindow* extra)
+    {
+        grid->Add(label, 0, control == m_formats ? wxALIGN_TOP : wxALIGN_CENTER_VERTICAL);
+        grid->Add(control, 1, wxEXPAND);
+        if (extra)
+            grid->Add(extra);
+        else
+            grid->AddSpacer(0);
+    };
+    m_formats =
+        new wxListBox(this, kFormatsId, wxDefaultPosition, wxSize(360, 140), 0, nullptr, wxLB_MULTIPLE);
+    addRow(new wxStaticText(this, 1078, "&Export as:"), m_formats, nullptr);
+    m_projectCopyLabel = new wxStaticText(this, 1056, "&Database filename:");
+    m_projectCopyName = new wxTextCtrl(this, kProjectCopyNameId, "");
+    addRow(m_projectCopyLabel, m_projectCopyName, nullptr);
+    m_ntsysLabel = new wxStaticText(this, 1058, "&NTsys filename:");
+    m_ntsysName = new wxTextCtrl(this, kNtsysNameId, "");
+    addRow(m_ntsysLabel, m_ntsysName, nullptr);
+    m_atlasLabel = new wxStaticText(this, 1059, "&Atlas:");
+    m_atlas = new wxChoice(this, kAtlasId, wxDefaultPosition, wxDefaultSize, 0, nullptr, wxCB_SORT);
+    m_groups = new wxButton(this, kGroupsId, "&Groups");
+    addRow(m_atlasLabel, m_atlas, m_groups);
+    m_folder = new wxTextCtrl(this, kFolderId, "");
+    addRow(new wxStaticText(this, 1079, "Into &folder:"), m_folder, new wxButton(this, kBrowseId, "&Browse"));
+
+    auto* advanced = new wxStaticBoxSizer(wxVERTICAL, this, "Advanced Options");
+    auto* kinds = new wxBoxSizer(wxHORIZONTAL);
+    const std::pair<int, const char*> kChecks[6] = {
+        {kAllowDuplicatesId, "Allow duplicates"},
+        {kSinglePointsId, "Single points"},
+        {kCurvesId, "Curves"},
+        {kPatchesId, "Patches"},
+        {kFlexiblePatchesId, "Flexible patches"},
+        {kCalibratedId,
+         "Use calibrated coordinates based on measured distance specified using dimension primitive(s)"}};
+    for (int i = 0; i < 6; ++i)
+    {
+        m_checks[i] = new wxCheckBox(advanced->GetStaticBox(), kChecks[i].first, kChecks[i].second);
+        if (i == 0 || i == 5)
+            advanced->Add(m_checks[i], 0, wxALL, 4);
+        else
+            kinds->Add(m_checks[i], 0, wxALL, 4);
+        if (i == 0)
+            advanced->Add(kinds);
+    }
+
+    auto* buttons = new wxStdDialogButtonSizer();
+    auto* ok = new wxButton(this, wxID_OK, "OK");
+    ok->SetDefault();
+    buttons->AddButton(ok);
+    buttons->AddButton(new wxButton(this, wxID_CANCEL, "Cancel"));
+    buttons->Realize();
+    auto* top = new wxBoxSizer(wxVERTICAL);
+    top->Add(grid, 1, wxEXPAND | wxALL, 10);
+    top->Add(advanced, 0, wxEXPAND | wxLEFT | wxRIGHT, 10);
+    top->Add(buttons, 0, wxEXPAND | wxALL, 10);
+    SetSizerAndFit(top);
+
+    Bind(wxEVT_LISTBOX, &CExportDialog::OnSelchangeFormats, this, kFormatsId);
+    Bind(wxEVT_CHOICE, &CExportDialog::OnSelchangeAtlas, this, kAtlasId);
+    Bind(wxEVT_BUTTON, &CExportDialog::OnBrowse, this, kBrowseId);
+    Bind(wxEVT_BUTTON, &CExportDialog::OnOk, this, wxID_OK);
+}
+
+bool CExportDialog::TransferDataToWindow()
+{
+    m_folder->SetValue(
+        wxString::FromUTF8(folder.empty() ? wxStandardPaths::Get().GetDocumentsDir().utf8_string() : folder));
+    m_projectCopyName->SetValue(
+        wxString::FromUTF8(projectFileName.empty() ? "database.tess" : projectFileName));
+    m_ntsysName->SetValue(wxString::FromUTF8(ntsysFileName.empty() ? "landmarks.dta" : ntsysFileName));
+    m_selection.Initialize(database, selectedItems);
+    FillAtlasList();
+    m_formats->Clear();
+    for (const CExportSelection::CFormatEntry& entry : m_selection.GetFormatEntries())
+        m_formats->Append(wxString::FromUTF8(entry.text),
+                          reinterpret_cast<void*>(static_cast<std::intptr_t>(entry.code)));
+    if (const CTessorelApp* app = GetApp())
+    {
+        const CTessorelSettings& settings = app->GetSettings().Get();
+        m_checks[0]->SetValue(settings.allowDuplicates);
+        for (int bit = 0; bit < 4; ++bit)
+            m_checks[1 + bit]->SetValue((settings.exportPrimitives & (1 << bit)) != 0);
+        m_checks[5]->SetValue(settings.useCalibratedCoordinates);
+    }
+    UpdateEnabling();
+    return true;
+}
+
+void CExportDialog::FillAtlasList()
+{
+    m_atlas->Clear();
+    const std::vector<int> specimens = m_selection.GetSpecimens();
+    if (specimens.empty())
+    {
+        m_atlas->Append("none", reinterpret_cast<void*>(std::intptr_t{0}));
+        m_atlas->SetSelection(0);
+        return;
+    }
+    std::vector<CLandmarkData> sets(specimens.size());
+    std::vector<CLandmarkData*> pointers;
+    for (std::size_t i = 0; i < specimens.size(); ++i)
+    {
+        if (!ReadItemLandmarks(database, specimens[i], sets[i]))
+        {
+            Platform::ShowMessage("An error occurred while reading the landmark data.");
+            sets[i] = CLandmarkData();
+        }
+        sets[i].SetModelName(database->GetItem(specimens[i]).GetName());
+        pointers.push_back(&sets[i]);
+    }
+    std::vector<std::string> names;
+    if (!CheckCommonAtlas(pointers, names))
+    {
+        Platform::ShowMessage(kNoCommonAtlas);
+        // The modal loop has not started yet: end it from the first event it handles.
+        CallAfter([this]() { EndModal(wxID_CANCEL); });
+        return;
+    }
+    for (const std::string& name : names)
+        if (const int id = database->FindItem(name, 0, false); id != 0)
+            m_atlas->Append(wxString::FromUTF8(name),
+                            reinterpret_cast<void*>(static_cast<std::intptr_t>(id)));
+    if (m_atlas->GetCount() > 0)
+        m_atlas->SetSelection(0);
+    SelectAtlas();
+}
+
+void CExportDialog::SelectAtlas()
+{
+    wxBusyCursor wait;
+    primitiveSelection.Clear();
+    const int selection = m_atlas->GetSelection();
+    if (selection == wxNOT_FOUND)
+        return;
+    atlasId = static_cast<int>(reinterpret_cast<std::intptr_t>(m_atlas->GetClientData(selection)));
+    CLandmarkData atlas;
+    if (atlasId != 0 && ReadItemLandmarks(database, atlasId, atlas))
+        CExportSelection::SelectAllPrimitives(atlas, primitiveSelection);
+}
+
+std::vector<int> CExportDialog::GetSelectedCodes() const
+{
+    wxArrayInt selections;
+    m_formats->GetSelections(selections);
+    std::vector<int> codes;
+    for (int index : selections)
+        codes.push_back(static_cast<int>(reinterpret_cast<std::intptr_t>(m_formats->GetClientData(index))));
+    return codes;
+}
+
+void CExportDialog::UpdateEnabling()
+{
+    const CExportSelection::CEnabling enabling = CExportSelection::GetEnabling(GetSelectedCodes());
+    FindWindow(wxID_OK)->Enable(enabling.ok);
+    m_projectCopyLabel->Enable(enabling.projectCopyName);
+    m_projectCopyName->Enable(enabling.projectCopyName);
+    m_ntsysLabel->Enable(enabling.ntsysName);
+    m_ntsysName->Enable(enabling.ntsysName);
+    m_atlasLabel->Enable(enabling.atlasAndPrimitives);
+    m_atlas->Enable(enabling.atlasAndPrimitives);
+    // Choosing landmark groups is not offered: every primitive of the chosen kinds is exported.
+    m_groups->Enable(false);
+    for (int i = 0; i < 5; ++i)
+        m_checks[i]->Enable(enabling.atlasAndPrimitives);
+    m_checks[5]->Enable(enabling.calibrated);
+}
+
+void CExportDialog::OnSelchangeFormats(wxCommandEvent&)
+{
+    UpdateEnabling();
+}
+
+void CExportDialog::OnSelchangeAtlas(wxCommandEvent&)
+{
+    SelectAtlas();
+}
+
+void CExportDialog::OnBrowse(wxCommandEvent&)
+{
+    const std::string picked = BrowseForFolder(this, "Select folder", m_folder->GetValue().utf8_string());
+    if (!picked.empty())
+        m_folder->SetValue(wxString::FromUTF8(picked));
+}
+
+void CExportDialog::OnOk(wxCommandEvent&)
+{
+    const std::vector<int> codes = GetSelectedCodes();
+    if (codes.empty())
+        return;
+    projectFileName = m_projectCopyName->GetValue().utf8_string();
+    ntsysFileName = m_ntsysName->GetValue().utf8_string();
+    int bits = 0;
+    for (int bit = 0; bit < 4; ++bit)
+        if (m_checks[1 + bit]->GetValue())
+            bits |= 1 << bit;
+    CExportSelection::KeepPrimitiveKinds(bits, primitiveSelection);
+    if (CTessorelApp* app = GetApp())
+    {
+        app->GetSettings().SetAllowDuplicates(m_checks[0]->GetValue());
+        app->GetSettings().SetUseCalibratedCoordinates(m_checks[5]->GetValue());
+        app->GetSettings().SetExportPrimitives(bits);
+    }
+    folder = CExportSelection::NormaliseFolder(m_folder->GetValue().utf8_string());
+    if (!folder.empty())
+        CreateFolderPath(folder, false);
+    m_folder->SetValue(wxString::FromUTF8(folder));
+    jobs = m_selection.BuildJobs(codes);
+    if (m_atlas->GetCount() > 0 && m_atlas->GetSelection() != wxNOT_FOUND)
+        atlasId = static_cast<int>(
+            reinterpret_cast<std::intptr_t>(m_atlas->GetClientData(m_atlas->GetSelection())));
+    EndModal(wxID_OK);
+}

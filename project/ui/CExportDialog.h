@@ -1,0 +1,79 @@
+#pragma once
+
+#include "landmarks/CPrimitiveSelection.h"
+#include "project/CExportSelection.h"
+
+#include <wx/dialog.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+class CModelDatabase;
+class wxButton;
+class wxCheckBox;
+class wxChoice;
+class wxListBox;
+class wxStaticText;
+class wxTextCtrl;
+
+// "Export": the formats, folder, file names, atlas and primitive kinds of an export of project items.
+// What it offers and the job list it answers come from CExportSelection; the dialog moves them in and out
+// of its controls. The caller sets the members before ShowModal and reads them after OK.
+class CExportDialog : public wxDialog
+{
+public:
+    static constexpr int kFormatsId = 1051;
+    static constexpr int kProjectCopyNameId = 1057;
+    static constexpr int kNtsysNameId = 1043;
+    static constexpr int kAtlasId = 1050;
+    static constexpr int kGroupsId = 1036;
+    static constexpr int kFolderId = 1023;
+    static constexpr int kBrowseId = 1035;
+    static constexpr int kAllowDuplicatesId = 1106;
+    static constexpr int kSinglePointsId = 1107;
+    static constexpr int kCurvesId = 1108;
+    static constexpr int kPatchesId = 1109;
+    static constexpr int kFlexiblePatchesId = 1110;
+    static constexpr int kCalibratedId = 1111;
+
+    explicit CExportDialog(wxWindow* parent);
+
+    // Fills the controls from the members and the application settings. Ends the dialog with Cancel when
+    // the specimens share no atlas.
+    bool TransferDataToWindow() override;
+
+    // In: set before ShowModal.
+    CModelDatabase* database = nullptr;
+    std::vector<int> selectedItems;
+    // In and out: empty texts get "database.tess", "landmarks.dta" and the documents folder.
+    std::string folder;
+    std::string projectFileName;
+    std::string ntsysFileName;
+    // Out, after OK.
+    std::vector<std::pair<int, int>> jobs;
+    int atlasId = 0;
+    CPrimitiveSelection primitiveSelection;
+
+private:
+    void FillAtlasList();
+    std::vector<int> GetSelectedCodes() const;
+    void OnSelchangeFormats(wxCommandEvent& event);
+    void OnSelchangeAtlas(wxCommandEvent& event);
+    void OnBrowse(wxCommandEvent& event);
+    void OnOk(wxCommandEvent& event);
+    void UpdateEnabling();
+    void SelectAtlas();
+
+    CExportSelection m_selection;
+    wxListBox* m_formats = nullptr;
+    wxTextCtrl* m_projectCopyName = nullptr;
+    wxTextCtrl* m_ntsysName = nullptr;
+    wxTextCtrl* m_folder = nullptr;
+    wxChoice* m_atlas = nullptr;
+    wxButton* m_groups = nullptr;
+    wxStaticText* m_projectCopyLabel = nullptr;
+    wxStaticText* m_ntsysLabel = nullptr;
+    wxStaticText* m_atlasLabel = nullptr;
+    wxCheckBox* m_checks[6] = {};
+};
