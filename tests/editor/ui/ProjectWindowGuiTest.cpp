@@ -385,6 +385,8 @@ TEST_F(ProjectWindowGuiTest, ItemLoadedIntoTheOtherPaneMovesThereWithItsEdits)
     EXPECT_FALSE(document.GetMeshDataA().HasStorage());
     EXPECT_EQ(0, document.GetMeshDataA().GetMesh().GetVertexCount());
     EXPECT_TRUE(m_reporter.Texts().empty()) << m_reporter.Texts().front();
+}
+
 TEST_F(ProjectWindowGuiTest, ExportDialogWritesTheChosenFormats)
 {
     CRegistrationView* view = Open();
