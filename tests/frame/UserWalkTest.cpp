@@ -95,14 +95,14 @@ const CDocumentRow kDocuments[] = {
             CImageView::kIntegrateIntensityId, CImageView::kWarpId})},
     {"project", CDocumentKind::Project,
      // One model selected in the tree: the item commands that need a single model and no load running,
-     // the export, and the layouts. A project is saved in place and never as another file; the export of pane C's
-     // surfaces waits for a surface there.
+     // the export, and the layouts. A project is saved in place and never as another file; the export of pane
+     // C's surfaces waits for a surface there.
      With(Union(kViewCommands,
                 {CommandId::FileSave, TreeCommandRules::kIntoProject, TreeCommandRules::kDelete,
                  TreeCommandRules::kRename, TreeCommandRules::kImport, TreeCommandRules::kLoadIntoA,
                  TreeCommandRules::kLoadIntoB, TreeCommandRules::kOpenItem, TreeCommandRules::kExport,
-                 CRegistrationView::kViewA,
-                 CRegistrationView::kViewB, CRegistrationView::kViewC, CRegistrationView::kViewAll}))},
+                 CRegistrationView::kViewA, CRegistrationView::kViewB, CRegistrationView::kViewC,
+                 CRegistrationView::kViewAll}))},
 };
 
 // Test names show the row's name.
