@@ -26,6 +26,7 @@
 #include "platform/Reporter.h"
 #include "platform/wx/WxPlatform.h"
 #include "pluginhost/CPluginLibrary.h"
+#include "pluginhost/PluginBundle.h"
 #include "project/CModelDatabase.h"
 #include "project/ui/CNewProjectDialog.h"
 #include "toolbox/CSimpleMesh.h"
@@ -226,10 +227,11 @@ void CTessorelApp::LoadDebugPlugin()
 
 void CTessorelApp::PackPluginProject(const std::string& folder)
 {
-    // Packing a plug-in project into "pluginproject.bundle" belongs to the plug-in host.
-    Platform::ShowMessage("Plug-in projects are bundled by the plug-in host, which this version of Tessorel "
-                          "does not contain yet. Nothing was packed from:\r\n" +
-                          folder);
+    const wxFileName program(wxStandardPaths::Get().GetExecutablePath());
+    const std::string bundlePath = (program.GetPathWithSep() + "pluginproject.bundle").utf8_string();
+    std::string error;
+    if (!PackPluginBundle(folder, bundlePath, error))
+        Platform::ShowMessage(error);
 }
 
 void CTessorelApp::BuildPluginMenu(wxMenu& menu) const

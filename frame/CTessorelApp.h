@@ -98,6 +98,8 @@ private:
     void CloseConfiguration();
     void HandOverTrackballCursors();
     void LoadDebugPlugin();
+    // Packs the plug-in project in folder into "pluginproject.bundle" beside the program; a failure is
+    // reported and keeps an existing bundle.
     void PackPluginProject(const std::string& folder);
 
     void OnFileNew(wxCommandEvent& event);

@@ -14,6 +14,7 @@
 #include "frame/CreateMainToolBar.h"
 #include "platform/Reporter.h"
 #include "pluginhost/CPluginLibrary.h"
+#include "pluginhost/PluginBundle.h"
 #include "project/ui/CNewProjectDialog.h"
 
 #include <gtest/gtest.h>
@@ -24,6 +25,8 @@
 #include <wx/config.h>
 #include <wx/docview.h>
 #include <wx/evtloop.h>
+#include <wx/filename.h>
+#include <wx/stdpaths.h>
 
 #include <dlfcn.h>
 #include <gsl/gsl_errno.h>
@@ -32,6 +35,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <sstream>
 
 namespace
@@ -252,6 +256,27 @@ TEST_F(CTessorelAppTest, BundlePluginEndsStartUpThroughTheNormalExit)
     const std::string config = ReadConfig();
     EXPECT_NE(std::string::npos, config.find("[Settings]")) << config;
     EXPECT_NE(std::string::npos, config.find("MissingValue=9999")) << config;
+}
+
+TEST_F(CTessorelAppTest, BundlePluginPacksTheFolderBesideTheProgram)
+{
+    const std::filesystem::path source = m_folder / "template";
+    std::filesystem::create_directories(source);
+    std::ofstream(source / "TessorelPlugin.h") << "class CTessorelPluginApp;";
+    const wxFileName program(wxStandardPaths::Get().GetExecutablePath());
+    const std::string bundle = (program.GetPathWithSep() + "pluginproject.bundle").utf8_string();
+    std::filesystem::remove(bundle);
+
+    EXPECT_FALSE(Start({"bundleplugin", source.string()}));
+    EXPECT_TRUE(m_reporter.Texts().empty());
+    std::ifstream file(bundle, std::ios::binary);
+    const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    std::vector<CPluginBundleEntry> entries;
+    std::string error;
+    EXPECT_TRUE(DecodePluginBundle(bytes, entries, error)) << error;
+    ASSERT_EQ(1u, entries.size());
+    EXPECT_EQ("class CTessorelPluginApp;", entries[0].contents);
+    std::filesystem::remove(bundle);
 }
 
 TEST_F(CTessorelAppTest, AboutAndOptionsDialogsOpenAndClose)
