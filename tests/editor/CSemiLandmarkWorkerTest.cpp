@@ -9,6 +9,8 @@
 
 #include "platform/UiThread.h"
 
+#include "common/QueueingDispatcher.h"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -20,39 +22,6 @@ namespace
 {
 using namespace EditorTestSupport;
 using Cache = CSemiLandmarkCache;
-
-// The test thread acts as the UI thread: posted calls wait in a queue until the test runs them.
-class CQueueingDispatcher : public Platform::CUiDispatcherInterface
-{
-public:
-    bool IsUiThread() const override { return std::this_thread::get_id() == m_uiThread; }
-    void Post(std::function<void()> call) override
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        m_calls.push_back(std::move(call));
-    }
-    int QueuedCount()
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        return static_cast<int>(m_calls.size());
-    }
-    int RunQueued()
-    {
-        std::deque<std::function<void()>> calls;
-        {
-            std::lock_guard<std::mutex> lock(m_mutex);
-            calls.swap(m_calls);
-        }
-        for (auto& call : calls)
-            call();
-        return static_cast<int>(calls.size());
-    }
-
-private:
-    std::thread::id m_uiThread = std::this_thread::get_id();
-    std::mutex m_mutex;
-    std::deque<std::function<void()>> m_calls;
-};
 
 class CSemiLandmarkWorkerTest : public testing::Test
 {
@@ -88,7 +57,8 @@ protected:
     Cache FreshCache()
     {
         Cache fresh;
-        ComputeSemiLandmarks(specimen, Cache(), false, [] { return false; }, fresh);
+        ComputeSemiLandmarks(
+            specimen, Cache(), false, [] { return false; }, fresh);
         return fresh;
     }
 
@@ -99,8 +69,10 @@ protected:
         EXPECT_EQ(expected.counts, actual.counts);
         for (int e = 0; e < expected.GetEntryCount(); ++e)
         {
-            EXPECT_EQ(*expected.surfacePoints.GetPoint(e), *actual.surfacePoints.GetPoint(e)) << "entry " << e;
-            EXPECT_EQ(*expected.referencePoints.GetPoint(e), *actual.referencePoints.GetPoint(e)) << "entry " << e;
+            EXPECT_EQ(*expected.surfacePoints.GetPoint(e), *actual.surfacePoints.GetPoint(e))
+                << "entry " << e;
+            EXPECT_EQ(*expected.referencePoints.GetPoint(e), *actual.referencePoints.GetPoint(e))
+                << "entry " << e;
         }
     }
 
@@ -108,7 +80,8 @@ protected:
     void MovePoint(int p, float dx, float dy)
     {
         CLandmarkPoint record = specimen.GetLandmarks().GetPoint(p);
-        record.position = Toolbox::CPoint<float>(record.position.x + dx, record.position.y + dy, record.position.z);
+        record.position =
+            Toolbox::CPoint<float>(record.position.x + dx, record.position.y + dy, record.position.z);
         specimen.GetLandmarks().SetPointRecord(p, record);
     }
 

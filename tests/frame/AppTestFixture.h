@@ -4,6 +4,7 @@
 // temporary folder, and helpers that act on the modal dialogs it opens. Shared by the GUI tests that drive
 // the whole program.
 #include "common/GuiTest.h"
+#include "common/ModalDialogActor.h"
 
 #include "frame/CMainFrame.h"
 #include "frame/CTessorelApp.h"
@@ -29,35 +30,6 @@
 
 namespace
 {
-
-// Acts on the next modal dialog once it shows (from a timer that runs inside the dialog's loop).
-class CModalDialogActor : public wxTimer
-{
-public:
-    explicit CModalDialogActor(std::function<void(wxDialog&)> act) : m_act(std::move(act)) { Start(30); }
-
-    void Notify() override
-    {
-        for (wxWindow* window : wxTopLevelWindows)
-        {
-            wxDialog* dialog = wxDynamicCast(window, wxDialog);
-            if (dialog != nullptr && dialog->IsModal())
-            {
-                Stop();
-                dialog->Raise();
-                m_act(*dialog);
-                m_acted = true;
-                return;
-            }
-        }
-    }
-
-    bool HasActed() const { return m_acted; }
-
-private:
-    std::function<void(wxDialog&)> m_act;
-    bool m_acted = false;
-};
 
 // A recording reporter that also runs a call while a message is "shown", as the user's answer would wait.
 class CCallbackReporter : public Platform::CRecordingReporter

@@ -4,6 +4,7 @@
 #include "frame/CPlyView.h"
 #include "CPlyDocumentTestSupport.h"
 #include "common/GuiTest.h"
+#include "common/ModalDialogActor.h"
 #include "frame/CPlyDocument.h"
 #include "frame/RegisterDocTemplates.h"
 #include "platform/Reporter.h"
@@ -27,33 +28,6 @@
 
 namespace
 {
-
-// Acts on the first modal dialog that appears.
-class CDialogActor : public wxTimer
-{
-public:
-    explicit CDialogActor(std::function<void(wxDialog&)> act) : m_act(std::move(act)) { Start(30); }
-    void Notify() override
-    {
-        for (wxWindow* window : wxTopLevelWindows)
-        {
-            wxDialog* dialog = wxDynamicCast(window, wxDialog);
-            if (dialog != nullptr && dialog->IsModal())
-            {
-                Stop();
-                dialog->Raise();
-                m_act(*dialog);
-                m_acted = true;
-                return;
-            }
-        }
-    }
-    bool HasActed() const { return m_acted; }
-
-private:
-    std::function<void(wxDialog&)> m_act;
-    bool m_acted = false;
-};
 
 // Answers the next modal dialog without showing it (the system's file chooser runs a loop of its own),
 // after letting a call look at it and fill it in.
@@ -243,7 +217,7 @@ TEST_F(CPlyViewDistanceFieldTest, WorkerGreysTheCommandShowsProgressAndTheRange)
     {
         // The generic box, a window of its own that can be pictured, with the text of the message.
         wxGenericMessageDialog box(view->GetFrame(), range, "Tessorel", wxOK | wxICON_INFORMATION);
-        CDialogActor picture(
+        CModalDialogActor picture(
             [](wxDialog& dialog)
             {
                 wxYield();

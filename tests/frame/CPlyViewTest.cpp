@@ -13,6 +13,8 @@
 #include "project/CNamedPointSet.h"
 #include "toolbox/CRGBImage.h"
 
+#include "common/QueueingDispatcher.h"
+
 #include <gtest/gtest.h>
 
 #include <GL/gl.h>
@@ -49,36 +51,6 @@ bool IsWhite(const Pixel& p)
 {
     return p[0] > 245 && p[1] > 245 && p[2] > 245;
 }
-
-// Queues the calls posted to the UI thread until the test runs them, so that a test sees exactly what
-// happens before and after they run.
-class CQueueingDispatcher : public Platform::CUiDispatcherInterface
-{
-public:
-    bool IsUiThread() const override { return std::this_thread::get_id() == m_uiThread; }
-    void Post(std::function<void()> call) override
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        m_calls.push_back(std::move(call));
-    }
-    // Runs the calls queued so far; answers how many ran.
-    int RunQueued()
-    {
-        std::deque<std::function<void()>> calls;
-        {
-            std::lock_guard<std::mutex> lock(m_mutex);
-            calls.swap(m_calls);
-        }
-        for (auto& call : calls)
-            call();
-        return static_cast<int>(calls.size());
-    }
-
-private:
-    std::thread::id m_uiThread = std::this_thread::get_id();
-    std::mutex m_mutex;
-    std::deque<std::function<void()>> m_calls;
-};
 
 class CPlyViewTest : public PlyDocumentTest::CScratchFolderTest
 {
