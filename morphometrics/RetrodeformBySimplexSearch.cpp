@@ -3,6 +3,7 @@
 #include "morphometrics/CRetrodeformationOutcome.h"
 #include "morphometrics/CRetrodeformationRequest.h"
 #include "platform/Random.h"
+#include "toolbox/DiagnosticsFile.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -25,10 +26,10 @@ int StartCount(const std::array<double, 10>& bounds, int j)
 // Writes the best values into the diagnostics folder, when one is named; a failure is not reported.
 void WriteDiagnostics(const std::array<float, 6>& best)
 {
-    const char* folder = std::getenv("TESSOREL_DIAGNOSTICS");
-    if (!folder || !*folder)
+    const auto path = Toolbox::DiagnosticsFile("optimum.dat");
+    if (!path)
         return;
-    std::ofstream out(std::filesystem::path(folder) / "optimum.dat");
+    std::ofstream out(*path);
     char line[256];
     std::snprintf(line, sizeof line, "optimum, %f, %f, %f, %f, %f, %f\n", best[0], best[1], best[2], best[3],
                   best[4], best[5]);

@@ -6,6 +6,7 @@
 
 #include "toolbox/CSlidingSpec.h"
 #include "toolbox/CThinPlateSpline.h"
+#include "toolbox/DiagnosticsFile.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -21,12 +22,11 @@ using Point = Toolbox::CPoint<float>;
 // Appends text to the specimen's bending-energy file in the diagnostics folder, when one is named.
 void AppendDiagnostic(int k, int step, const std::string& text)
 {
-    const char* folder = std::getenv("TESSOREL_DIAGNOSTICS");
-    if (!folder || !*folder)
+    const auto path =
+        Toolbox::DiagnosticsFile(std::to_string(k) + "_" + std::to_string(step) + "_bending_energy.txt");
+    if (!path)
         return;
-    std::ofstream file(std::string(folder) + "/" + std::to_string(k) + "_" + std::to_string(step) +
-                           "_bending_energy.txt",
-                       std::ios::app);
+    std::ofstream file(*path, std::ios::app);
     file << text;
 }
 
