@@ -250,14 +250,7 @@ void CPlyDocument::AdoptMesh(std::unique_ptr<CMesh> mesh, const CPrincipalAxes& 
     m_mesh = std::move(mesh); // the old mesh is freed here, the new one is not copied
     m_hasCurvature = false;
     m_hasPatches = false;
-    if (m_mesh->GetUpdateFlags() & CMesh::kUpdateBounds)
-    {
-        m_mesh->ComputeBounds();
-        m_mesh->ClearUpdateFlags(CMesh::kUpdateBounds);
-    }
-    const Toolbox::CBoundingBox& bounds = m_mesh->GetBounds();
-    SetExtent({bounds.GetMinX(), bounds.GetMaxX(), bounds.GetMinY(), bounds.GetMaxY(), bounds.GetMinZ(),
-               bounds.GetMaxZ()});
+    SetExtentFromMesh();
     m_axes = axes;
     UpdateAllViews(nullptr, GetMeshLoadedHint());
 }
@@ -270,7 +263,7 @@ CPlyDocument::CPrincipalAxes CPlyDocument::ComputeAxes(const CMesh& mesh)
     return axes;
 }
 
-void CPlyDocument::UpdateFrame()
+void CPlyDocument::SetExtentFromMesh()
 {
     if (m_mesh->GetUpdateFlags() & CMesh::kUpdateBounds)
     {
@@ -280,6 +273,11 @@ void CPlyDocument::UpdateFrame()
     const Toolbox::CBoundingBox& bounds = m_mesh->GetBounds();
     SetExtent({bounds.GetMinX(), bounds.GetMaxX(), bounds.GetMinY(), bounds.GetMaxY(), bounds.GetMinZ(),
                bounds.GetMaxZ()});
+}
+
+void CPlyDocument::UpdateFrame()
+{
+    SetExtentFromMesh();
     m_axes = ComputeAxes(*m_mesh);
 }
 

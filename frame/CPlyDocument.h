@@ -115,6 +115,8 @@ private:
     void AdoptMesh(std::unique_ptr<CMesh> mesh, const CPrincipalAxes& axes);
     // Recomputes extent and principal axes from the mesh.
     void UpdateFrame();
+    // Sets the document extent from the mesh bounds, computing them first when they are stale.
+    void SetExtentFromMesh();
     // The principal axes of a mesh's vertices.
     static CPrincipalAxes ComputeAxes(const CMesh& mesh);
     // Ends every change of the mesh: marks the document modified and updates the views.
