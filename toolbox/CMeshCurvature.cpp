@@ -104,6 +104,10 @@ void CMesh::SumRegionOffsets(int index, float radius, Toolbox::CVector<float>& o
 
 bool CMesh::ComputeCurvature(const CProgressManager& progress)
 {
+    CMesh welded(0);
+    std::vector<int> slot;
+    if (BuildWeldedSurface(welded, slot))
+        return ComputeCurvatureWelded(welded, slot, progress);
     const int vertexCount = GetVertexCount();
     m_curvature.assign(static_cast<std::size_t>(vertexCount), 0.0f);
     const float extents[3] = {m_bounds.GetMaxX() - m_bounds.GetMinX(),
