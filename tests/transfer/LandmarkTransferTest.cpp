@@ -1,0 +1,104 @@
+#include "transfer/LandmarkTransfer.h"
+
+#include "transfer/AverageEdgeLength.h"
+#include "transfer/ClosestPointOnTriangle.h"
+
+#include "TransferTestSurface.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+
+namespace
+{
+
+using Toolbox::CPoint;
+namespace Surface = TransferTestSurface;
+
+float Distance(const CPoint<float>& a, const CPoint<float>& b)
+{
+    return (a - b).Length();
+}
+
+// The distance from p to the nearest triangle of mesh (every triangle tried).
+float DistanceToSurface(const CMesh& mesh, const CPoint<float>& p)
+{
+    float best = INFINITY;
+    for (int t = 0; t < mesh.GetTriangleCount(); ++t)
+    {
+        const TRI& tri = mesh.GetTriangle(t);
+        const CPoint<float> q = ClosestPointOnTriangle(p, mesh.GetVertex(tri.GetVertex(0)),
+                                                       mesh.GetVertex(tri.GetVertex(1)),
+                                                       mesh.GetVertex(tri.GetVertex(2)));
+        best = std::min(best, Distance(p, q));
+    }
+    return best;
+}
+
+float Diagonal(const CMesh& mesh)
+{
+    CPoint<float> lo = mesh.GetVertex(0), hi = lo;
+    for (const auto& p : mesh.GetVertices())
+        for (int k = 0; k < 3; ++k)
+        {
+            lo[k] = std::min(lo[k], p[k]);
+            hi[k] = std::max(hi[k], p[k]);
+        }
+    return Distance(lo, hi);
+}
+
+std::vector<TransferLandmark> Named(const std::vector<CPoint<float>>& points, int first = 1)
+{
+    std::vector<TransferLandmark> landmarks;
+    for (std::size_t k = 0; k < points.size(); ++k)
+        landmarks.push_back({std::to_string(first + static_cast<int>(k)), 0, 0, points[k], {0, 0, 1}});
+    return landmarks;
+}
+
+class LandmarkTransferTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        folder = std::filesystem::path(::testing::TempDir()) / "LandmarkTransferTest";
+        std::filesystem::create_directories(folder);
+    }
+    void TearDown() override { std::filesystem::remove_all(folder); }
+
+    std::filesystem::path folder;
+};
+
+TEST_F(LandmarkTransferTest, CarriesTheMissingLandmarksOntoADeformedDifferentlyTessellatedTarget)
+{
+    const CMesh templateMesh = Surface::Build(18, 0, false);
+    CMesh target = Surface::Build(20, 0.37, true);
+    const CMesh original = target;
+    const std::vector<CPoint<float>> truth = Surface::Landmarks(40, 7);
+    const std::vector<TransferLandmark> templateSet = Named(truth);
+    std::vector<CPoint<float>> shared;
+    for (int k = 0; k < 15; ++k)
+        shared.push_back(Surface::Deform(truth[k]));
+    const float edge = AverageEdgeLength(original);
+    const float diagonal = Diagonal(original);
+
+    const TransferOutcome outcome =
+        TransferLandmarks(9, templateMesh, templateSet, target, Named(shared), {"atlas", "target"}, folder.string());
+
+    ASSERT_EQ(outcome.status, TransferOutcome::Status::Done) << outcome.why;
+    ASSERT_EQ(outcome.landmarks.size(), 40u);
+    for (int k = 0; k < 15; ++k)
+    {
+        EXPECT_EQ(outcome.landmarks[k].name, std::to_string(k + 1));
+        EXPECT_LT(Distance(outcome.landmarks[k].position, shared[k]), 1e-5f * diagonal) << k;
+    }
+    for (int k = 15; k < 40; ++k)
+    {
+        const TransferLandmark& landmark = outcome.landmarks[k];
+        EXPECT_EQ(landmark.name, std::to_string(k + 1));
+        EXPECT_LT(DistanceToSurface(original, landmark.position), 1e-5f * diagonal) << k;
+        EXPECT_LT(Distance(landmark.position, Surface::Deform(truth[k])), 2 * edge) << k;
+    }
+}
+
+} // namespace
