@@ -177,12 +177,12 @@ void CDeformationEngine::RunTranslationErrorPasses()
 
 std::string CDeformationEngine::TargetName() const
 {
-    return data.meshNames.size() > 1 ? data.meshNames[1] : std::string();
+    return ReduceToFileName(data.meshNames.size() > 1 ? data.meshNames[1] : std::string());
 }
 
 void CDeformationEngine::SavePly(const std::string& name, const CMesh& mesh) const
 {
-    const auto path = Toolbox::DiagnosticsFile(ReduceToFileName(name));
+    const auto path = Toolbox::DiagnosticsFile(name);
     if (!path)
         return;
     CPlyFile file;
@@ -229,7 +229,7 @@ void CDeformationEngine::SaveSITemplateMesh()
 void CDeformationEngine::SaveBothMeshes()
 {
     const auto path =
-        Toolbox::DiagnosticsFile(ReduceToFileName("zBothMeshes_" + TargetName() + std::to_string(stepCounter) + ".comp"));
+        Toolbox::DiagnosticsFile("zBothMeshes_" + TargetName() + std::to_string(stepCounter) + ".comp");
     if (!path)
         return;
     std::vector<Toolbox::CPoint<float>> templatePoints, targetPoints;
@@ -243,7 +243,7 @@ void CDeformationEngine::SaveBothMeshes()
 void CDeformationEngine::SaveComparisonFile(const std::string& prefix)
 {
     const auto path =
-        Toolbox::DiagnosticsFile(ReduceToFileName(prefix + TargetName() + std::to_string(stepCounter) + ".comp"));
+        Toolbox::DiagnosticsFile(prefix + TargetName() + std::to_string(stepCounter) + ".comp");
     if (!path)
         return;
     std::vector<Toolbox::CPoint<float>> templatePoints, targetPoints;

@@ -292,7 +292,7 @@ bool RunTemplateProjection(std::int32_t operation, const Vector<MESH>* meshes, c
                 for (const auto& p : outcome.landmarks)
                     points.push_back({"", 0, 0, p, {0, 0, 0}});
                 ToPluginPoints(points, resultPoints);
-                const String model(("Template_" + name).c_str());
+                const String model(("Template_" + ReduceToFileName(name)).c_str());
                 if (app->AddResultToProject(&resultMesh, &resultPoints, &model))
                     run.Done();
                 else
@@ -300,8 +300,8 @@ bool RunTemplateProjection(std::int32_t operation, const Vector<MESH>* meshes, c
                 return;
             }
             std::string error;
-            const std::string fileName = ReduceToFileName((operation == 7 ? "TPS_" : "zBothMeshes_") + name +
-                                                          (operation == 7 ? ".ply" : ".comp"));
+            const std::string fileName = (operation == 7 ? "TPS_" : "zBothMeshes_") + ReduceToFileName(name) +
+                                         (operation == 7 ? ".ply" : ".comp");
             if (operation == 7)
             {
                 CMesh warped = templateMesh;

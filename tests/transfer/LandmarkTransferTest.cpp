@@ -36,18 +36,6 @@ float DistanceToSurface(const CMesh& mesh, const CPoint<float>& p)
     return best;
 }
 
-float Diagonal(const CMesh& mesh)
-{
-    CPoint<float> lo = mesh.GetVertex(0), hi = lo;
-    for (const auto& p : mesh.GetVertices())
-        for (int k = 0; k < 3; ++k)
-        {
-            lo[k] = std::min(lo[k], p[k]);
-            hi[k] = std::max(hi[k], p[k]);
-        }
-    return Distance(lo, hi);
-}
-
 std::vector<TransferLandmark> Named(const std::vector<CPoint<float>>& points, int first = 1)
 {
     std::vector<TransferLandmark> landmarks;
@@ -80,7 +68,7 @@ TEST_F(LandmarkTransferTest, CarriesTheMissingLandmarksOntoADeformedDifferentlyT
     for (int k = 0; k < 15; ++k)
         shared.push_back(Surface::Deform(truth[k]));
     const float edge = AverageEdgeLength(original);
-    const float diagonal = Diagonal(original);
+    const float diagonal = Surface::BoxDiagonal(original);
 
     const TransferOutcome outcome =
         TransferLandmarks(9, templateMesh, templateSet, target, Named(shared), {"atlas", "target"}, folder.string());

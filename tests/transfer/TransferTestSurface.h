@@ -7,6 +7,7 @@
 
 #include "toolbox/CMesh.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <map>
@@ -116,6 +117,19 @@ inline CMesh Build(int n, double turn, bool deformed)
             mesh.GetTriangle(static_cast<int>(k)).SetCorner(c, &mesh.GetKnot(triangles[k][c]));
     mesh.ComputeVertexNormals();
     return mesh;
+}
+
+// The length of the diagonal of mesh's bounding box.
+inline float BoxDiagonal(const CMesh& mesh)
+{
+    Point lo = mesh.GetVertex(0), hi = lo;
+    for (const Point& p : mesh.GetVertices())
+        for (int k = 0; k < 3; ++k)
+        {
+            lo[k] = std::min(lo[k], p[k]);
+            hi[k] = std::max(hi[k], p[k]);
+        }
+    return (hi - lo).Length();
 }
 
 // count points of the (undeformed) surface in directions drawn from a seeded generator.
