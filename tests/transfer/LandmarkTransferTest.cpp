@@ -49,7 +49,8 @@ class LandmarkTransferTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        folder = std::filesystem::path(::testing::TempDir()) / "LandmarkTransferTest";
+        folder = std::filesystem::path(::testing::TempDir()) / "LandmarkTransferTest" /
+                 ::testing::UnitTest::GetInstance()->current_test_info()->name();
         std::filesystem::create_directories(folder);
     }
     void TearDown() override { std::filesystem::remove_all(folder); }

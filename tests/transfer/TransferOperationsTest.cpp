@@ -78,7 +78,8 @@ class TransferOperationsTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        folder = fs::path(::testing::TempDir()) / "TransferOperationsTest";
+        folder = fs::path(::testing::TempDir()) / "TransferOperationsTest" /
+                 ::testing::UnitTest::GetInstance()->current_test_info()->name();
         fs::remove_all(folder);
         fs::create_directories(folder);
         setenv("TESSOREL_TRANSFER_DIR", folder.c_str(), 1);
