@@ -174,6 +174,19 @@ public:
     };
     Report report;
 
+    // Seconds spent per phase, summed over the transfer (read by the benchmark).
+    struct PhaseTimes
+    {
+        double setUp = 0;         // construction
+        double alignAndWarp = 0;  // normalisation, rigid fit and warp
+        double spinImages = 0;    // images, distinctive vertices and the spin-image matching
+        double matching = 0;      // surface matching passes
+        double factorisation = 0; // correspondences and the textured fit's factorisations
+        double solves = 0;        // deformation solves and smoothing
+        double projection = 0;    // landmarks onto the target
+    };
+    PhaseTimes timings;
+
     CMesh workingMesh;
     std::unique_ptr<CMesh> committedMesh;
     CMesh alignedTemplateMesh;
@@ -214,7 +227,19 @@ private:
     void CommonSetUp(bool plainWrapper);
     void RefreshCommittedAndTarget();
     void SmoothRotationSweeps(bool movePoints);
-    bool IsTemplateLandmarkVertex(int vertex) const;
+
+    // The vertices within rings + 1 edges of each template vertex (CollectRingNeighbours order), walked
+    // once per ring size: the passes move vertices but never change the template's triangles.
+    struct RingTable
+    {
+        std::vector<std::size_t> offsets; // vertex v's ring is [offsets[v], offsets[v + 1])
+        std::vector<int> vertices;
+    };
+    const RingTable& Rings(int rings);
+    std::vector<std::pair<int, RingTable>> m_ringTables;
+    // Whether vertex is one of templateLandmarkVertices (flags made on first use; they never change).
+    bool IsTemplateLandmarkVertex(int vertex);
+    std::vector<bool> m_landmarkVertexFlags;
     void SampleCorrespondingVertices(unsigned randomSeed);
     Points AnchorPositions() const;
     void SetAnchorPositions(const CSimplePointSet& positions);

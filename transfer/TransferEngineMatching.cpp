@@ -1,5 +1,7 @@
 #include "transfer/TransferEngineData.h"
 
+#include "transfer/PhaseTimer.h"
+
 #include "transfer/BarycentricWeights.h"
 #include "transfer/CollectRingNeighbours.h"
 #include "transfer/VertexOneRing.h"
@@ -33,10 +35,37 @@ float Dot(const Toolbox::CVector<float>& a, const Toolbox::CVector<float>& b)
 
 } // namespace
 
-bool TransferEngineData::IsTemplateLandmarkVertex(int vertex) const
+bool TransferEngineData::IsTemplateLandmarkVertex(int vertex)
 {
-    return std::find(templateLandmarkVertices.begin(), templateLandmarkVertices.end(), vertex) !=
-           templateLandmarkVertices.end();
+    if (m_landmarkVertexFlags.size() != static_cast<std::size_t>(workingMesh.GetVertexCount()))
+    {
+        m_landmarkVertexFlags.assign(static_cast<std::size_t>(workingMesh.GetVertexCount()), false);
+        for (const int v : templateLandmarkVertices)
+            if (v >= 0 && v < workingMesh.GetVertexCount())
+                m_landmarkVertexFlags[v] = true;
+    }
+    return vertex >= 0 && vertex < static_cast<int>(m_landmarkVertexFlags.size()) && m_landmarkVertexFlags[vertex];
+}
+
+const TransferEngineData::RingTable& TransferEngineData::Rings(int rings)
+{
+    for (const auto& [size, table] : m_ringTables)
+        if (size == rings && table.offsets.size() == static_cast<std::size_t>(workingMesh.GetVertexCount()) + 1)
+            return table;
+    RingTable table;
+    const int n = workingMesh.GetVertexCount();
+    RingNeighbourCollector collector(workingMesh);
+    std::vector<int> ring;
+    table.offsets.reserve(static_cast<std::size_t>(n) + 1);
+    table.offsets.push_back(0);
+    for (int v = 0; v < n; ++v)
+    {
+        collector.Collect(rings, v, ring);
+        table.vertices.insert(table.vertices.end(), ring.begin(), ring.end());
+        table.offsets.push_back(table.vertices.size());
+    }
+    m_ringTables.emplace_back(rings, std::move(table));
+    return m_ringTables.back().second;
 }
 
 void TransferEngineData::SmoothTemplateNormals(int iterations, std::vector<Toolbox::CVector<float>>& normals)
@@ -45,19 +74,16 @@ void TransferEngineData::SmoothTemplateNormals(int iterations, std::vector<Toolb
     normals.assign(static_cast<std::size_t>(n), Toolbox::CVector<float>(0, 0, 0));
     for (int i = 0; i < n && i < workingMesh.GetVertexNormalCount(); ++i)
         normals[i] = workingMesh.GetVertexNormal(i);
-    RingNeighbourCollector collector(workingMesh);
-    std::vector<std::vector<int>> rings(static_cast<std::size_t>(n));
-    for (int i = 0; i < n; ++i)
-        collector.Collect(kNormalSmoothingRings, i, rings[i]);
+    const RingTable& rings = Rings(kNormalSmoothingRings);
     std::vector<Toolbox::CVector<float>> next(normals.size());
     for (int k = 0; k < iterations; ++k)
     {
         for (int i = 0; i < n; ++i)
         {
             Toolbox::CVector<float> sum = normals[i];
-            for (const int j : rings[i])
-                sum = sum + normals[j];
-            next[i] = sum * (1.0f / static_cast<float>(rings[i].size() + 1));
+            for (std::size_t r = rings.offsets[i]; r < rings.offsets[i + 1]; ++r)
+                sum = sum + normals[rings.vertices[r]];
+            next[i] = sum * (1.0f / static_cast<float>(rings.offsets[i + 1] - rings.offsets[i] + 1));
         }
         normals.swap(next);
     }
@@ -142,6 +168,7 @@ void TransferEngineData::MatchingPass(bool all, const std::vector<int>& vertices
 
 void TransferEngineData::MatchToTarget()
 {
+    PhaseTimer timer(timings.matching);
     const int n = workingMesh.GetVertexCount();
     vertexMatches.assign(static_cast<std::size_t>(n), MatchRecord());
     for (int i = 0; i < n; ++i)
@@ -168,10 +195,11 @@ void TransferEngineData::MatchToTarget()
 
 void TransferEngineData::SmoothRotationSweeps(bool movePoints)
 {
-    if (!committedMesh || static_cast<int>(vertexMatches.size()) > committedMesh->GetVertexCount())
+    if (!committedMesh || static_cast<int>(vertexMatches.size()) > committedMesh->GetVertexCount() ||
+        committedMesh->GetVertexCount() != workingMesh.GetVertexCount())
         return;
-    RingNeighbourCollector collector(*committedMesh);
-    std::vector<int> neighbours;
+    PhaseTimer timer(timings.matching);
+    const RingTable& rings = Rings(kRotationRings);
     std::vector<float> weights;
     for (int sweep = 0; sweep < kRotationSweeps; ++sweep)
         for (MatchRecord& record : vertexMatches)
@@ -181,36 +209,35 @@ void TransferEngineData::SmoothRotationSweeps(bool movePoints)
                 record.useSecondCandidate = false;
                 continue;
             }
-            if (IsTemplateLandmarkVertex(record.templateVertex))
+            const int vertex = record.templateVertex;
+            if (IsTemplateLandmarkVertex(vertex))
                 continue;
-            const Toolbox::CPoint<float>& v = committedMesh->GetVertex(record.templateVertex);
+            const Toolbox::CPoint<float>& v = committedMesh->GetVertex(vertex);
             Toolbox::CVector<float> s = Difference(record.CurrentPosition(), v);
             Quaternion q = record.useSecondCandidate ? record.secondOrientation : record.firstOrientation;
-            collector.Collect(kRotationRings, record.templateVertex, neighbours);
+            const int* first = rings.vertices.data() + rings.offsets[vertex];
+            const int* last = rings.vertices.data() + rings.offsets[vertex + 1];
             weights.clear();
             float total = 0;
-            for (const int u : neighbours)
+            for (const int* u = first; u != last; ++u)
             {
-                const float d2 = u < static_cast<int>(vertexMatches.size()) && vertexMatches[u].matched
-                                     ? Difference(committedMesh->GetVertex(u), v).SquaredLength()
+                const float d2 = *u < static_cast<int>(vertexMatches.size()) && vertexMatches[*u].matched
+                                     ? Difference(committedMesh->GetVertex(*u), v).SquaredLength()
                                      : 0.0f;
                 // Coincident neighbours (d2 = 0) would weigh infinitely; they are left out.
                 const float w = d2 > 0 ? 1.0f / d2 : 0.0f;
                 weights.push_back(w);
                 total += w;
             }
-            for (std::size_t j = 0; j < neighbours.size() && total > 0; ++j)
+            for (std::size_t j = 0; first + j != last && total > 0; ++j)
             {
                 if (weights[j] == 0)
                     continue;
-                const MatchRecord& other = vertexMatches[neighbours[j]];
-                const float share = weights[j] / total;
-                s = s + Difference(other.CurrentPosition(), committedMesh->GetVertex(neighbours[j])) * share;
-                // Scale and Divide normalise, so each matched neighbour adds its unit rotation.
-                const Quaternion o =
-                    (other.useSecondCandidate ? other.secondOrientation : other.firstOrientation)
-                        .Scale(weights[j])
-                        .Divide(total);
+                const MatchRecord& other = vertexMatches[first[j]];
+                s = s + Difference(other.CurrentPosition(), committedMesh->GetVertex(first[j])) * (weights[j] / total);
+                // The orientation average scales by w / W through the normalising Scale and Divide, which
+                // leaves each unit rotation as it is: every matched neighbour adds its rotation.
+                const Quaternion& o = other.useSecondCandidate ? other.secondOrientation : other.firstOrientation;
                 q.Add(o.w, o.x, o.y, o.z);
             }
             const Toolbox::CPoint<float> current = record.CurrentPosition();
@@ -248,6 +275,7 @@ void TransferEngineData::SetAnchorsFromMatches()
 
 bool TransferEngineData::SmoothPass()
 {
+    PhaseTimer timer(timings.solves);
     if (!surfaceWrapper)
         return false;
     const auto matched = std::count_if(vertexMatches.begin(), vertexMatches.end(),

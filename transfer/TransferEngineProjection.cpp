@@ -1,5 +1,7 @@
 #include "transfer/TransferEngineData.h"
 
+#include "transfer/PhaseTimer.h"
+
 #include "transfer/ClassifyMatches.h"
 
 #include <algorithm>
@@ -21,6 +23,7 @@ float Dot(const Toolbox::CVector<float>& a, const Toolbox::CVector<float>& b)
 
 void TransferEngineData::ProjectionMatching(bool rematch)
 {
+    PhaseTimer timer(timings.matching);
     const int n = workingMesh.GetVertexCount();
     if (!committedMesh)
         return;
@@ -108,6 +111,7 @@ bool TransferEngineData::FindSpinImageCandidates(int count, const Toolbox::CPoin
 
 void TransferEngineData::MatchBySpinImages()
 {
+    PhaseTimer timer(timings.spinImages);
     if (!surfaceWrapper || !templateSpinImages || !targetSpinImages || !committedMesh)
         return;
     const int n = surfaceWrapper->GetCount();
@@ -212,6 +216,7 @@ void TransferEngineData::Correspond()
 
 bool TransferEngineData::CorrespondAndFit()
 {
+    PhaseTimer timer(timings.factorisation);
     PushCommittedPositions();
     Correspond();
     return surfaceWrapper && surfaceWrapper->RunTexturedFit();
@@ -219,6 +224,7 @@ bool TransferEngineData::CorrespondAndFit()
 
 void TransferEngineData::DeformToTargetsStep()
 {
+    PhaseTimer timer(timings.solves);
     if (!surfaceWrapper)
         return;
     surfaceWrapper->DeformToTargets();
@@ -228,6 +234,7 @@ void TransferEngineData::DeformToTargetsStep()
 
 void TransferEngineData::DeformByOrientationsStep()
 {
+    PhaseTimer timer(timings.solves);
     if (!surfaceWrapper)
         return;
     surfaceWrapper->DeformByOrientations();

@@ -1,5 +1,7 @@
 #include "transfer/TransferEngineData.h"
 
+#include "transfer/PhaseTimer.h"
+
 #include "transfer/VertexOneRing.h"
 
 #include <algorithm>
@@ -77,6 +79,7 @@ void TransferEngineData::GetLandmarkPositions(Points& positions) const
 
 void TransferEngineData::ProjectLandmarksOntoTarget(Points& positions, std::vector<Toolbox::CVector<float>>& normals)
 {
+    PhaseTimer timer(timings.projection);
     positions.clear();
     normals.clear();
     const CMesh& deformed = committedMesh ? *committedMesh : workingMesh;

@@ -1,5 +1,7 @@
 #include "transfer/TransferEngineData.h"
 
+#include "transfer/PhaseTimer.h"
+
 #include "transfer/AverageEdgeLength.h"
 #include "transfer/ComputeDistinctiveVertices.h"
 
@@ -24,6 +26,7 @@ void TransferEngineData::RefreshCommittedAndTarget()
 
 void TransferEngineData::CommonSetUp(bool plainWrapper)
 {
+    PhaseTimer timer(timings.setUp);
     RefreshCommittedAndTarget();
     targetEdgeLength = AverageEdgeLength(targetMesh);
     templateEdgeLength = AverageEdgeLength(alignedTemplateMesh);
@@ -88,15 +91,19 @@ bool TransferEngineData::PrepareBijectiveMeshes(const std::string& folder, std::
         targetEdgeRatio = templateEdgeLength / targetEdgeLength;
     }
     const std::string templateName = meshNames.empty() ? std::string() : meshNames[0];
-    templateSpinImages =
-        SpinImageSet::ForTemplate(alignedTemplateMesh, kSpinImageWidth, templateEdgeLength, kSpinImageSupportAngle,
-                                  templateEdgeRatio, folder, templateName, why);
-    if (!templateSpinImages)
-        return false;
-    ComputeDistinctiveVertices();
-    targetSpinImages = std::make_unique<SpinImageSet>(targetMesh, kSpinImageWidth, targetEdgeLength,
-                                                      kSpinImageSupportAngle, targetEdgeRatio);
-    targetSpinImages->SetComputedFlags(false);
+    {
+        PhaseTimer timer(timings.spinImages);
+        templateSpinImages =
+            SpinImageSet::ForTemplate(alignedTemplateMesh, kSpinImageWidth, templateEdgeLength, kSpinImageSupportAngle,
+                                      templateEdgeRatio, folder, templateName, why);
+        if (!templateSpinImages)
+            return false;
+        ComputeDistinctiveVertices();
+        targetSpinImages = std::make_unique<SpinImageSet>(targetMesh, kSpinImageWidth, targetEdgeLength,
+                                                          kSpinImageSupportAngle, targetEdgeRatio);
+        targetSpinImages->SetComputedFlags(false);
+    }
+    PhaseTimer wrapperTimer(timings.setUp);
     surfaceWrapper = std::make_unique<COpenMeshWrapper>(workingMesh, targetMesh, wrapperLaplacianWeights,
                                                         templateEdgeLength, &parameters);
     passCounter = 0;
