@@ -127,6 +127,8 @@ bool CDeformationEngine::PrepareBijectiveTransfer()
         SaveSIMatchings(k);
     }
     data.parameters.smoothingScale = kPassSmoothingScale;
+    data.report.correlationOutOfRange +=
+        data.templateSpinImages->GetOutOfRangeCount() + data.targetSpinImages->GetOutOfRangeCount();
     data.templateSpinImages.reset();
     data.targetSpinImages.reset();
     return true;

@@ -120,6 +120,7 @@ TransferOutcome TransferLandmarks(int operation, const CMesh& templateMesh,
         if (!data.TransferLandmarksBijective(positions, normals))
             return Outcome(TransferOutcome::Status::Refused, "a landmark's triangle is not on the target");
         outcome.status = TransferOutcome::Status::Done;
+        outcome.notes = data.report.Describe();
         for (std::size_t i = 0; i < templateLandmarks.size(); ++i)
             outcome.landmarks.push_back(Relabelled(templateLandmarks[i], MapBack(data, positions[i]), normals[i]));
         return outcome;
@@ -145,6 +146,7 @@ TransferOutcome TransferLandmarks(int operation, const CMesh& templateMesh,
     data.ProjectLandmarksOntoTarget(projected, normals);
     data.GetLandmarkPositions(control);
     outcome.status = TransferOutcome::Status::Done;
+    outcome.notes = data.report.Describe();
     for (std::size_t k = 0; k < matched.size() && k < control.size(); ++k)
         outcome.landmarks.push_back(Relabelled(templateLandmarks[matched[k].first], MapBack(data, control[k]),
                                                targetLandmarks[matched[k].second].normal));

@@ -34,6 +34,7 @@ struct TransferOutcome
     Status status = Status::Failed;
     std::string why;
     std::vector<TransferLandmark> landmarks;
+    std::string notes; // what the passes could not do as asked (counts), "" when nothing
 };
 
 // Why a mesh cannot take part in a transfer ("" when it can): no points, no triangles, a triangle corner

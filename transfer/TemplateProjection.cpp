@@ -113,6 +113,7 @@ ProjectionOutcome ProjectTemplate(const CMesh& templateMesh, const std::vector<T
         return outcome;
     }
     data.GetTemplateMeshAndLandmarks(outcome.mesh, outcome.landmarks);
+    outcome.notes = data.report.Describe();
     // Back from the normalised frame into the target's, so the model lies over its target.
     const float s = std::sqrt(data.targetSpread);
     const Toolbox::CPoint<float>& c = data.targetCentroid;

@@ -32,6 +32,7 @@ struct ProjectionOutcome
     std::string why;
     CMesh mesh;
     std::vector<Toolbox::CPoint<float>> landmarks;
+    std::string notes; // what the passes could not do as asked (counts), "" when nothing
 };
 
 // Runs the refinement pipeline on a copy of the template. The target is scaled in place while it runs.

@@ -40,6 +40,20 @@ bool Evaluate(const CMesh& mesh, int triangle, const float weights[3], Toolbox::
 
 } // namespace
 
+std::string TransferEngineData::Report::Describe() const
+{
+    std::string text;
+    const std::pair<int, const char*> counts[] = {
+        {wrongIndex, "negative vertex indices skipped"},
+        {zeroTemplateNormal, "template vertices without a normal left unmatched"},
+        {secondCandidateInUse, "matches still smoothed when classified or sifted"},
+        {correlationOutOfRange, "spin-image correlations outside [-1.1, 1.1]"}};
+    for (const auto& [count, what] : counts)
+        if (count > 0)
+            text += (text.empty() ? "" : "; ") + std::to_string(count) + " " + what;
+    return text;
+}
+
 void TransferEngineData::GetTemplateMeshAndLandmarks(CMesh& mesh, Points& landmarks)
 {
     if (!surfaceWrapper)

@@ -130,6 +130,12 @@ public:
     }
 
     void Done() { ++m_done; }
+    // A line for the summary about a target that was done with reservations.
+    void Note(const std::string& name, const std::string& notes)
+    {
+        if (!notes.empty())
+            Add(m_notes, name, notes);
+    }
     void Refused(const std::string& name, const std::string& why) { Add(m_refused, name, why); }
     void Failed(const std::string& name, const std::string& why) { Add(m_failed, name, why); }
     void Cancel() { m_cancelled = true; }
@@ -142,7 +148,8 @@ public:
                            std::to_string(m_targets) + " targets done\r\n";
         if (m_cancelled)
             text += "Cancelled; nothing is stored.\r\n";
-        for (const auto& [label, lines] : {std::pair{"Refused", &m_refused}, std::pair{"Failed", &m_failed}})
+        for (const auto& [label, lines] :
+             {std::pair{"Refused", &m_refused}, std::pair{"Failed", &m_failed}, std::pair{"Note", &m_notes}})
             for (const std::string& line : *lines)
                 text += std::string(label) + " " + line + "\r\n";
         const String message(text.c_str());
@@ -159,7 +166,7 @@ private:
     std::string m_title;
     std::int32_t m_targets;
     std::int32_t m_done = 0;
-    std::vector<std::string> m_refused, m_failed;
+    std::vector<std::string> m_refused, m_failed, m_notes;
     bool m_cancelled = false;
 };
 
@@ -241,6 +248,7 @@ bool RunLandmarkTransfer(std::int32_t operation, const Vector<MESH>* meshes, con
                           {meshes->data[0].name.GetText(), name}, folder, run.ProgressFor(g, name));
                       if (outcome.status != TransferOutcome::Status::Done)
                           return Record(run, name, outcome.status, outcome.why);
+                      run.Note(name, outcome.notes);
                       LANDMARKPOINTS result;
                       ToPluginPoints(outcome.landmarks, result);
                       if (app->StoreNamedPointSet(sets->data[g].itemId, &result))
@@ -285,6 +293,7 @@ bool RunTemplateProjection(std::int32_t operation, const Vector<MESH>* meshes, c
                                                                   run.ProgressFor(g, name));
                 if (outcome.status != TransferOutcome::Status::Done)
                     return Record(run, name, outcome.status, outcome.why);
+                run.Note(name, outcome.notes);
                 MESH resultMesh;
                 LANDMARKPOINTS resultPoints;
                 ToPluginMesh(outcome.mesh, resultMesh);
