@@ -41,7 +41,12 @@ struct Case
 
 Case MakeCase(int n)
 {
-    Case c{Surface::Build(n, 0, false), Surface::Build(n + 2, 0.37, true), Surface::Landmarks(kLandmarks, 5), {}, {}, 0};
+    Case c{Surface::Build(n, 0, false),
+           Surface::Build(n + 2, 0.37, true),
+           Surface::Landmarks(kLandmarks, 5),
+           {},
+           {},
+           0};
     for (int k = 0; k < kLandmarks; ++k)
         (k < kShared ? c.shared : c.others).push_back(k < kShared ? Surface::Deform(c.truth[k]) : c.truth[k]);
     c.edge = AverageEdgeLength(c.target);
@@ -73,7 +78,8 @@ void BM_LandmarkTransfer(benchmark::State& state)
     {
         CMesh target = c.target;
         Points templateControl(c.truth.begin(), c.truth.begin() + kShared);
-        TransferEngineData data(c.templateMesh, target, templateControl, c.shared, c.others, {"bench", "target"});
+        TransferEngineData data(c.templateMesh, target, templateControl, c.shared, c.others,
+                                {"bench", "target"});
         const CDeformationEngine engine(data, 9, folder);
         std::vector<Toolbox::CVector<float>> normals;
         data.ProjectLandmarksOntoTarget(positions, normals);
@@ -130,5 +136,10 @@ void BM_SplineAndProjectionFloor(benchmark::State& state)
 } // namespace
 
 BENCHMARK(BM_LandmarkTransfer)->Arg(35)->Arg(71)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
-BENCHMARK(BM_SplineAndProjectionFloor)->Arg(35)->Arg(71)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+BENCHMARK(BM_SplineAndProjectionFloor)
+    ->Arg(35)
+    ->Arg(71)
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond)
+    ->UseRealTime();
 BENCHMARK_MAIN();

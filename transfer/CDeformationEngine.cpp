@@ -18,8 +18,8 @@ constexpr float kPassSmoothingScale = 0.75f;
 
 } // namespace
 
-CDeformationEngine::CDeformationEngine(TransferEngineData& engineData, int operation, const std::string& folder,
-                                       const Progress& progress)
+CDeformationEngine::CDeformationEngine(TransferEngineData& engineData, int operation,
+                                       const std::string& folder, const Progress& progress)
     : data(engineData), m_folder(folder), m_progress(progress)
 {
     if (operation == 10)
@@ -60,8 +60,8 @@ bool CDeformationEngine::Report(const std::string& status, float done)
     return !m_cancelled;
 }
 
-void CDeformationEngine::SetPairWeights(float matchOrientation, float matchPosition, float landmarkOrientation,
-                                        float landmarkPosition)
+void CDeformationEngine::SetPairWeights(float matchOrientation, float matchPosition,
+                                        float landmarkOrientation, float landmarkPosition)
 {
     data.parameters.matchOrientationWeight = matchOrientation;
     data.parameters.matchPositionWeight = matchPosition;
@@ -79,8 +79,8 @@ bool CDeformationEngine::RunInitialMatching(bool plainWrapper, bool warp)
     data.anchorSmoothingWeight = 0.005f;
     data.correlationThreshold = 0.6f;
     data.parameters.smoothingScale = kSetUpSmoothingScale;
-    const bool ready =
-        warp ? data.ComputeInitialMatchingsWithWarp(plainWrapper) : data.ComputeInitialMatchings(plainWrapper);
+    const bool ready = warp ? data.ComputeInitialMatchingsWithWarp(plainWrapper)
+                            : data.ComputeInitialMatchings(plainWrapper);
     if (!ready)
     {
         m_error = "the mesh has no vertices or all its vertices coincide";
@@ -207,7 +207,8 @@ void CDeformationEngine::SaveTemplateMeshPass()
         return;
     std::vector<Toolbox::CPoint<float>> points;
     data.GetWrappedTemplateMeshAndLandmarks(outputMeshA, points);
-    SavePly("TemplateMesh_" + TargetName() + std::to_string(stepCounter) + std::to_string(stepCounter) + ".ply",
+    SavePly("TemplateMesh_" + TargetName() + std::to_string(stepCounter) + std::to_string(stepCounter) +
+                ".ply",
             outputMeshA);
 }
 
@@ -244,15 +245,14 @@ void CDeformationEngine::SaveBothMeshes()
 
 void CDeformationEngine::SaveComparisonFile(const std::string& prefix)
 {
-    const auto path =
-        Toolbox::DiagnosticsFile(prefix + TargetName() + std::to_string(stepCounter) + ".comp");
+    const auto path = Toolbox::DiagnosticsFile(prefix + TargetName() + std::to_string(stepCounter) + ".comp");
     if (!path)
         return;
     std::vector<Toolbox::CPoint<float>> templatePoints, targetPoints;
     data.GetTemplateMeshAndLandmarks(outputMeshA, templatePoints);
     data.GetTargetMeshAndLandmarks(outputMeshB, targetPoints);
     CLandmarkRecordSet set;
-    BuildComparisonRecordSet(set, outputMeshA, outputMeshB, data.correspondenceStarts, data.correspondenceEnds,
-                             data.smoothingPointsA, data.smoothingPointsB);
+    BuildComparisonRecordSet(set, outputMeshA, outputMeshB, data.correspondenceStarts,
+                             data.correspondenceEnds, data.smoothingPointsA, data.smoothingPointsB);
     set.SaveFile(path->string());
 }

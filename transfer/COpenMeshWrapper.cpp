@@ -32,7 +32,8 @@ bool COpenMeshWrapper::GetVertexPosition(Toolbox::CPoint<float>& out, int i) con
     if (h < 0)
         return false;
     const BlobMesh::Point& p = m_blob->point(m_blob->vertex_handle(static_cast<unsigned>(h)));
-    out = Toolbox::CPoint<float>(static_cast<float>(p[0]), static_cast<float>(p[1]), static_cast<float>(p[2]));
+    out =
+        Toolbox::CPoint<float>(static_cast<float>(p[0]), static_cast<float>(p[1]), static_cast<float>(p[2]));
     return true;
 }
 
@@ -42,7 +43,8 @@ bool COpenMeshWrapper::GetVertexNormal(Toolbox::CVector<float>& out, int i) cons
     if (h < 0)
         return false;
     const BlobMesh::Normal& n = m_blob->normal(m_blob->vertex_handle(static_cast<unsigned>(h)));
-    out = Toolbox::CVector<float>(static_cast<float>(n[0]), static_cast<float>(n[1]), static_cast<float>(n[2]));
+    out =
+        Toolbox::CVector<float>(static_cast<float>(n[0]), static_cast<float>(n[1]), static_cast<float>(n[2]));
     return true;
 }
 
@@ -51,7 +53,8 @@ void COpenMeshWrapper::SetPoint(int i, const Toolbox::CPoint<float>& point)
     const int h = Handle(i);
     if (h < 0 || !m_fitter)
         return;
-    m_blob->set_point(m_blob->vertex_handle(static_cast<unsigned>(h)), BlobMesh::Point(point.x, point.y, point.z));
+    m_blob->set_point(m_blob->vertex_handle(static_cast<unsigned>(h)),
+                      BlobMesh::Point(point.x, point.y, point.z));
     m_fitter->GetMesh().SetVertex(h, point);
 }
 

@@ -35,8 +35,9 @@ public:
 
     // Second form: the blob initialised from the meshes and a textured fitter built from it with fitScale.
     // parameters - the transfer's record the fitter reads its smoothing scale from (not owned; may be null).
-    COpenMeshWrapper(const CMesh& templateMesh, const CMesh& targetMesh, const std::vector<float>& laplacianWeights,
-                     float fitScale, const TransferParameters* parameters);
+    COpenMeshWrapper(const CMesh& templateMesh, const CMesh& targetMesh,
+                     const std::vector<float>& laplacianWeights, float fitScale,
+                     const TransferParameters* parameters);
 
     COpenMeshWrapper(const COpenMeshWrapper&) = delete;
     COpenMeshWrapper& operator=(const COpenMeshWrapper&) = delete;
@@ -73,8 +74,8 @@ public:
     // weights. Out: modelPoints/matchedPoints - fitter position and candidate of each kind-0 record;
     // innerAnchorPoints - fitter positions of kind -2; anchorPoints - of kind -1. All replaced.
     // Returns the number of records.
-    int BuildCorrespondences(const std::vector<MatchRecord>& records, Points& modelPoints, Points& matchedPoints,
-                             Points& innerAnchorPoints, Points& anchorPoints);
+    int BuildCorrespondences(const std::vector<MatchRecord>& records, Points& modelPoints,
+                             Points& matchedPoints, Points& innerAnchorPoints, Points& anchorPoints);
 
     // Sets up the textured fit for the last correspondences. False when it cannot be set up.
     bool RunTexturedFit();

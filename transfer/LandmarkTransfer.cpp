@@ -122,7 +122,8 @@ TransferOutcome TransferLandmarks(int operation, const CMesh& templateMesh,
         outcome.status = TransferOutcome::Status::Done;
         outcome.notes = data.report.Describe();
         for (std::size_t i = 0; i < templateLandmarks.size(); ++i)
-            outcome.landmarks.push_back(Relabelled(templateLandmarks[i], MapBack(data, positions[i]), normals[i]));
+            outcome.landmarks.push_back(
+                Relabelled(templateLandmarks[i], MapBack(data, positions[i]), normals[i]));
         return outcome;
     }
 

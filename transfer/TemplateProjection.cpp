@@ -77,8 +77,9 @@ bool WarpMeshByThinPlateSpline(CMesh& mesh, const std::vector<Toolbox::CPoint<fl
     return warped;
 }
 
-ProjectionOutcome ProjectTemplate(const CMesh& templateMesh, const std::vector<TransferLandmark>& templateLandmarks,
-                                  CMesh& targetMesh, const std::vector<TransferLandmark>& targetLandmarks,
+ProjectionOutcome ProjectTemplate(const CMesh& templateMesh,
+                                  const std::vector<TransferLandmark>& templateLandmarks, CMesh& targetMesh,
+                                  const std::vector<TransferLandmark>& targetLandmarks,
                                   const std::vector<std::string>& meshNames,
                                   const CDeformationEngine::Progress& progress)
 {
@@ -108,7 +109,8 @@ ProjectionOutcome ProjectTemplate(const CMesh& templateMesh, const std::vector<T
     const CDeformationEngine engine(data, 6, std::string(), progress);
     if (!engine.Succeeded())
     {
-        outcome.status = engine.WasCancelled() ? TransferOutcome::Status::Cancelled : TransferOutcome::Status::Failed;
+        outcome.status =
+            engine.WasCancelled() ? TransferOutcome::Status::Cancelled : TransferOutcome::Status::Failed;
         outcome.why = engine.WasCancelled() ? "cancelled" : engine.GetError();
         return outcome;
     }

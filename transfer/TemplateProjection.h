@@ -36,7 +36,8 @@ struct ProjectionOutcome
 };
 
 // Runs the refinement pipeline on a copy of the template. The target is scaled in place while it runs.
-ProjectionOutcome ProjectTemplate(const CMesh& templateMesh, const std::vector<TransferLandmark>& templateLandmarks,
-                                  CMesh& targetMesh, const std::vector<TransferLandmark>& targetLandmarks,
+ProjectionOutcome ProjectTemplate(const CMesh& templateMesh,
+                                  const std::vector<TransferLandmark>& templateLandmarks, CMesh& targetMesh,
+                                  const std::vector<TransferLandmark>& targetLandmarks,
                                   const std::vector<std::string>& meshNames,
                                   const CDeformationEngine::Progress& progress = {});

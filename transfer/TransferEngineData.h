@@ -168,9 +168,9 @@ public:
     // Per-event counts of what the passes could not do as asked, reported once by the operation.
     struct Report
     {
-        int wrongIndex = 0;          // negative vertex in a matching list
-        int zeroTemplateNormal = 0;  // a template vertex without a normal in a matching pass
-        int secondCandidateInUse = 0; // records still holding a smoothed candidate when classified or sifted
+        int wrongIndex = 0;            // negative vertex in a matching list
+        int zeroTemplateNormal = 0;    // a template vertex without a normal in a matching pass
+        int secondCandidateInUse = 0;  // records still holding a smoothed candidate when classified or sifted
         int correlationOutOfRange = 0; // spin-image correlations outside [-1.1, 1.1]
 
         // One line naming every count that is not 0; "" when all are.

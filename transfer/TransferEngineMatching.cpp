@@ -44,13 +44,15 @@ bool TransferEngineData::IsTemplateLandmarkVertex(int vertex)
             if (v >= 0 && v < workingMesh.GetVertexCount())
                 m_landmarkVertexFlags[v] = true;
     }
-    return vertex >= 0 && vertex < static_cast<int>(m_landmarkVertexFlags.size()) && m_landmarkVertexFlags[vertex];
+    return vertex >= 0 && vertex < static_cast<int>(m_landmarkVertexFlags.size()) &&
+           m_landmarkVertexFlags[vertex];
 }
 
 const TransferEngineData::RingTable& TransferEngineData::Rings(int rings)
 {
     for (const auto& [size, table] : m_ringTables)
-        if (size == rings && table.offsets.size() == static_cast<std::size_t>(workingMesh.GetVertexCount()) + 1)
+        if (size == rings &&
+            table.offsets.size() == static_cast<std::size_t>(workingMesh.GetVertexCount()) + 1)
             return table;
     RingTable table;
     const int n = workingMesh.GetVertexCount();
@@ -151,8 +153,9 @@ void TransferEngineData::MatchingPass(bool all, const std::vector<int>& vertices
         {
             const TRI& tri = targetMesh.GetTriangle(triangle);
             float w[3];
-            BarycentricWeights(closest, targetMesh.GetVertex(tri.GetVertex(0)), targetMesh.GetVertex(tri.GetVertex(1)),
-                               targetMesh.GetVertex(tri.GetVertex(2)), w[0], w[1], w[2]);
+            BarycentricWeights(closest, targetMesh.GetVertex(tri.GetVertex(0)),
+                               targetMesh.GetVertex(tri.GetVertex(1)), targetMesh.GetVertex(tri.GetVertex(2)),
+                               w[0], w[1], w[2]);
             targetNormal = Toolbox::CVector<float>(0, 0, 0);
             for (int c = 0; c < 3; ++c)
                 targetNormal = targetNormal + targetMesh.GetVertexNormal(tri.GetVertex(c)) * w[c];
@@ -189,7 +192,8 @@ void TransferEngineData::MatchToTarget()
         const int v = templateLandmarkVertices[k];
         const int t = targetLandmarkVertices[k];
         vertexMatches[v].Set(v, t, targetMesh.GetVertex(t), targetMesh.GetVertexNormal(t),
-                             committedMesh->GetVertexNormal(v), w.matchOrientationWeight, w.matchPositionWeight, 0);
+                             committedMesh->GetVertexNormal(v), w.matchOrientationWeight,
+                             w.matchPositionWeight, 0);
     }
 }
 
@@ -234,15 +238,18 @@ void TransferEngineData::SmoothRotationSweeps(bool movePoints)
                 if (weights[j] == 0)
                     continue;
                 const MatchRecord& other = vertexMatches[first[j]];
-                s = s + Difference(other.CurrentPosition(), committedMesh->GetVertex(first[j])) * (weights[j] / total);
+                s = s + Difference(other.CurrentPosition(), committedMesh->GetVertex(first[j])) *
+                            (weights[j] / total);
                 // The orientation average scales by w / W through the normalising Scale and Divide, which
                 // leaves each unit rotation as it is: every matched neighbour adds its rotation.
-                const Quaternion& o = other.useSecondCandidate ? other.secondOrientation : other.firstOrientation;
+                const Quaternion& o =
+                    other.useSecondCandidate ? other.secondOrientation : other.firstOrientation;
                 q.Add(o.w, o.x, o.y, o.z);
             }
             const Toolbox::CPoint<float> current = record.CurrentPosition();
             record.secondPosition =
-                movePoints ? Toolbox::CPoint<float>(v.x + 0.5f * s.x, v.y + 0.5f * s.y, v.z + 0.5f * s.z) : current;
+                movePoints ? Toolbox::CPoint<float>(v.x + 0.5f * s.x, v.y + 0.5f * s.y, v.z + 0.5f * s.z)
+                           : current;
             record.secondOrientation = q.Normalised();
             record.useSecondCandidate = true;
         }

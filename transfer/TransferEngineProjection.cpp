@@ -49,7 +49,8 @@ void TransferEngineData::ProjectionMatching(bool rematch)
     {
         const int v = lists.templateVertices[k];
         vertexMatches[v].Set(v, lists.targetVertices[k], lists.points[k], lists.normals[k],
-                             committedMesh->GetVertexNormal(v), w.matchOrientationWeight, w.matchPositionWeight, 0);
+                             committedMesh->GetVertexNormal(v), w.matchOrientationWeight,
+                             w.matchPositionWeight, 0);
     }
     const std::size_t pairs = std::min(templateLandmarkVertices.size(), targetLandmarkVertices.size());
     for (std::size_t k = 0; k < pairs; ++k)
@@ -77,8 +78,9 @@ void TransferEngineData::SiftMatches(float factor)
 }
 
 bool TransferEngineData::FindSpinImageCandidates(int count, const Toolbox::CPoint<float>& point,
-                                                 const Toolbox::CVector<float>& normal, std::vector<int>& indices,
-                                                 Points& points, float leastCosine, float distanceFactor)
+                                                 const Toolbox::CVector<float>& normal,
+                                                 std::vector<int>& indices, Points& points, float leastCosine,
+                                                 float distanceFactor)
 {
     indices.clear();
     points.clear();
@@ -175,9 +177,9 @@ void TransferEngineData::MatchBySpinImages()
     const TransferParameters& w = parameters;
     for (const auto& [t, best] : chosen)
         if (!IsTemplateLandmarkVertex(best.vertex))
-            vertexMatches[best.vertex].Set(best.vertex, t, targetMesh.GetVertex(t), targetMesh.GetVertexNormal(t),
-                                           workingMesh.GetVertexNormal(best.vertex), w.matchOrientationWeight,
-                                           w.matchPositionWeight, 0);
+            vertexMatches[best.vertex].Set(
+                best.vertex, t, targetMesh.GetVertex(t), targetMesh.GetVertexNormal(t),
+                workingMesh.GetVertexNormal(best.vertex), w.matchOrientationWeight, w.matchPositionWeight, 0);
     const std::size_t pairs = std::min(templateLandmarkVertices.size(), targetLandmarkVertices.size());
     for (std::size_t k = 0; k < pairs; ++k)
     {

@@ -91,7 +91,8 @@ void TransferEngineData::GetLandmarkPositions(Points& positions) const
         positions.push_back(*targetLandmarks.GetPoint(i));
 }
 
-void TransferEngineData::ProjectLandmarksOntoTarget(Points& positions, std::vector<Toolbox::CVector<float>>& normals)
+void TransferEngineData::ProjectLandmarksOntoTarget(Points& positions,
+                                                    std::vector<Toolbox::CVector<float>>& normals)
 {
     PhaseTimer timer(timings.projection);
     positions.clear();

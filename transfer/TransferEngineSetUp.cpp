@@ -36,8 +36,8 @@ void TransferEngineData::CommonSetUp(bool plainWrapper)
     {
         wrapperLaplacianWeights.assign(static_cast<std::size_t>(workingMesh.GetVertexCount()),
                                        kPlainLaplacianWeight);
-        surfaceWrapper = std::make_unique<COpenMeshWrapper>(workingMesh, targetMesh, std::vector<LandmarkInput>{},
-                                                            wrapperLaplacianWeights);
+        surfaceWrapper = std::make_unique<COpenMeshWrapper>(
+            workingMesh, targetMesh, std::vector<LandmarkInput>{}, wrapperLaplacianWeights);
         wrapperLaplacianWeights.clear();
     }
     else
@@ -94,8 +94,8 @@ bool TransferEngineData::PrepareBijectiveMeshes(const std::string& folder, std::
     {
         PhaseTimer timer(timings.spinImages);
         templateSpinImages =
-            SpinImageSet::ForTemplate(alignedTemplateMesh, kSpinImageWidth, templateEdgeLength, kSpinImageSupportAngle,
-                                      templateEdgeRatio, folder, templateName, why);
+            SpinImageSet::ForTemplate(alignedTemplateMesh, kSpinImageWidth, templateEdgeLength,
+                                      kSpinImageSupportAngle, templateEdgeRatio, folder, templateName, why);
         if (!templateSpinImages)
             return false;
         ComputeDistinctiveVertices();
@@ -114,6 +114,6 @@ void TransferEngineData::ComputeDistinctiveVertices()
 {
     if (!templateSpinImages)
         return;
-    ::ComputeDistinctiveVertices(alignedTemplateMesh, *templateSpinImages, correlationThreshold, distinctivePercent,
-                                 distinctiveness, distinctiveVertices);
+    ::ComputeDistinctiveVertices(alignedTemplateMesh, *templateSpinImages, correlationThreshold,
+                                 distinctivePercent, distinctiveness, distinctiveVertices);
 }

@@ -64,7 +64,8 @@ std::vector<TransferLandmark> ToLandmarks(const LANDMARKPOINTS& set)
     for (std::int32_t i = 0; i < RecordCount(&set.points); ++i)
     {
         const TessorelPlugin::POINT& p = set.points.data[i];
-        landmarks.push_back({p.name.GetText(), p.missing, p.missingSymmetry, {p.x, p.y, p.z}, {p.nx, p.ny, p.nz}});
+        landmarks.push_back(
+            {p.name.GetText(), p.missing, p.missingSymmetry, {p.x, p.y, p.z}, {p.nx, p.ny, p.nz}});
     }
     return landmarks;
 }
@@ -90,9 +91,17 @@ void ToPluginMesh(const CMesh& mesh, MESH& out)
     for (int i = 0; i < mesh.GetVertexCount(); ++i)
     {
         const auto& p = mesh.GetVertex(i);
-        const auto n = i < mesh.GetVertexNormalCount() ? mesh.GetVertexNormal(i) : Toolbox::CVector<float>(0, 0, 0);
+        const auto n =
+            i < mesh.GetVertexNormalCount() ? mesh.GetVertexNormal(i) : Toolbox::CVector<float>(0, 0, 0);
         const std::uint8_t* c = mesh.GetColorSetCount() > 0 ? mesh.GetVertexColor(i) : nullptr;
-        out.points.data[i] = {p.x, p.y, p.z, n.x, n.y, n.z, c ? c[0] / 255.0f : 0.5f, c ? c[1] / 255.0f : 0.5f,
+        out.points.data[i] = {p.x,
+                              p.y,
+                              p.z,
+                              n.x,
+                              n.y,
+                              n.z,
+                              c ? c[0] / 255.0f : 0.5f,
+                              c ? c[1] / 255.0f : 0.5f,
                               c ? c[2] / 255.0f : 0.5f};
     }
     out.triangles.Resize(mesh.GetTriangleCount());
@@ -119,8 +128,8 @@ public:
 
     bool Report(std::int32_t g, const std::string& status, float done)
     {
-        const std::string text = m_title + " - target " + std::to_string(g) + " of " + std::to_string(m_targets) +
-                                 " (" + status + ")";
+        const std::string text = m_title + " - target " + std::to_string(g) + " of " +
+                                 std::to_string(m_targets) + " (" + status + ")";
         const String message(text.c_str());
         m_app->SetStatusText(&message);
         const auto step = static_cast<std::int32_t>((g - 1) * kProgressPerTarget + done * kProgressPerTarget);
@@ -175,8 +184,9 @@ bool CheckInputs(const Vector<MESH>* meshes, const Vector<LANDMARKPOINTS>* sets,
 {
     if (RecordCount(sets) < RecordCount(meshes))
     {
-        const String message("Plugin Result:\r\nEvery selected mesh needs its landmark set; fewer landmark sets "
-                              "than meshes were passed.\r\n");
+        const String message(
+            "Plugin Result:\r\nEvery selected mesh needs its landmark set; fewer landmark sets "
+            "than meshes were passed.\r\n");
         app->ShowMessage(&message);
         return false;
     }
@@ -187,10 +197,18 @@ void Record(TargetRun& run, const std::string& name, TransferOutcome::Status sta
 {
     switch (status)
     {
-    case TransferOutcome::Status::Done: run.Done(); break;
-    case TransferOutcome::Status::Refused: run.Refused(name, why); break;
-    case TransferOutcome::Status::Failed: run.Failed(name, why); break;
-    case TransferOutcome::Status::Cancelled: run.Cancel(); break;
+    case TransferOutcome::Status::Done:
+        run.Done();
+        break;
+    case TransferOutcome::Status::Refused:
+        run.Refused(name, why);
+        break;
+    case TransferOutcome::Status::Failed:
+        run.Failed(name, why);
+        break;
+    case TransferOutcome::Status::Cancelled:
+        run.Cancel();
+        break;
     }
 }
 
@@ -225,8 +243,8 @@ bool ForEachTarget(const Vector<MESH>* meshes, TargetRun& run, CMesh& templateMe
 
 } // namespace
 
-bool RunLandmarkTransfer(std::int32_t operation, const Vector<MESH>* meshes, const Vector<LANDMARKPOINTS>* sets,
-                         ITessorelApp* app)
+bool RunLandmarkTransfer(std::int32_t operation, const Vector<MESH>* meshes,
+                         const Vector<LANDMARKPOINTS>* sets, ITessorelApp* app)
 {
     if (app == nullptr)
         return false;
@@ -260,8 +278,8 @@ bool RunLandmarkTransfer(std::int32_t operation, const Vector<MESH>* meshes, con
     return !run.Cancelled() && run.AnyDone();
 }
 
-bool RunTemplateProjection(std::int32_t operation, const Vector<MESH>* meshes, const Vector<LANDMARKPOINTS>* sets,
-                           ITessorelApp* app)
+bool RunTemplateProjection(std::int32_t operation, const Vector<MESH>* meshes,
+                           const Vector<LANDMARKPOINTS>* sets, ITessorelApp* app)
 {
     if (app == nullptr)
         return false;
@@ -281,64 +299,64 @@ bool RunTemplateProjection(std::int32_t operation, const Vector<MESH>* meshes, c
     TargetRun run(app, kTitles[operation - 6], RecordCount(meshes) - 1);
     const std::vector<TransferLandmark> templateLandmarks = ToLandmarks(sets->data[0]);
     CMesh templateMesh;
-    ForEachTarget(
-        meshes, run, templateMesh,
-        [&](std::int32_t g, const std::string& name, CMesh& target)
-        {
-            const std::vector<TransferLandmark> targetLandmarks = ToLandmarks(sets->data[g]);
-            if (operation == 6)
-            {
-                const ProjectionOutcome outcome = ProjectTemplate(templateMesh, templateLandmarks, target, targetLandmarks,
-                                                                  {meshes->data[0].name.GetText(), name},
-                                                                  run.ProgressFor(g, name));
-                if (outcome.status != TransferOutcome::Status::Done)
-                    return Record(run, name, outcome.status, outcome.why);
-                run.Note(name, outcome.notes);
-                MESH resultMesh;
-                LANDMARKPOINTS resultPoints;
-                ToPluginMesh(outcome.mesh, resultMesh);
-                std::vector<TransferLandmark> points;
-                for (const auto& p : outcome.landmarks)
-                    points.push_back({"", 0, 0, p, {0, 0, 0}});
-                ToPluginPoints(points, resultPoints);
-                const String model(("Template_" + ReduceToFileName(name)).c_str());
-                if (app->AddResultToProject(&resultMesh, &resultPoints, &model))
-                    run.Done();
-                else
-                    run.Failed(name, "the program did not add the model");
-                return;
-            }
-            std::string error;
-            const std::string fileName = (operation == 7 ? "TPS_" : "zBothMeshes_") + ReduceToFileName(name) +
-                                         (operation == 7 ? ".ply" : ".comp");
-            if (operation == 7)
-            {
-                CMesh warped = templateMesh;
-                std::vector<std::pair<int, int>> matched;
-                std::vector<int> unmatched;
-                MatchLandmarksByName(templateLandmarks, targetLandmarks, matched, unmatched);
-                std::vector<Toolbox::CPoint<float>> source, destination;
-                for (const auto& [i, j] : matched)
-                {
-                    source.push_back(templateLandmarks[i].position);
-                    destination.push_back(targetLandmarks[j].position);
-                }
-                WarpMeshByThinPlateSpline(warped, source, destination);
-                CPlyFile file;
-                if (!file.Save(folder + fileName, warped, CProgressManager(), error))
-                    return run.Failed(name, folder + fileName + ": " + error);
-                return run.Done();
-            }
-            if (!NormaliseMesh(templateMesh) || !NormaliseMesh(target))
-                return run.Refused(name, "all points of a mesh lie in one place");
-            if (!AlignMeshRigidly(templateMesh, target))
-                return run.Refused(name, "its point count differs from the template's");
-            CLandmarkRecordSet set;
-            BuildBothMeshesRecordSet(set, templateMesh, target);
-            if (!set.SaveFile(folder + fileName, error))
-                return run.Failed(name, error);
-            run.Done();
-        });
+    ForEachTarget(meshes, run, templateMesh,
+                  [&](std::int32_t g, const std::string& name, CMesh& target)
+                  {
+                      const std::vector<TransferLandmark> targetLandmarks = ToLandmarks(sets->data[g]);
+                      if (operation == 6)
+                      {
+                          const ProjectionOutcome outcome = ProjectTemplate(
+                              templateMesh, templateLandmarks, target, targetLandmarks,
+                              {meshes->data[0].name.GetText(), name}, run.ProgressFor(g, name));
+                          if (outcome.status != TransferOutcome::Status::Done)
+                              return Record(run, name, outcome.status, outcome.why);
+                          run.Note(name, outcome.notes);
+                          MESH resultMesh;
+                          LANDMARKPOINTS resultPoints;
+                          ToPluginMesh(outcome.mesh, resultMesh);
+                          std::vector<TransferLandmark> points;
+                          for (const auto& p : outcome.landmarks)
+                              points.push_back({"", 0, 0, p, {0, 0, 0}});
+                          ToPluginPoints(points, resultPoints);
+                          const String model(("Template_" + ReduceToFileName(name)).c_str());
+                          if (app->AddResultToProject(&resultMesh, &resultPoints, &model))
+                              run.Done();
+                          else
+                              run.Failed(name, "the program did not add the model");
+                          return;
+                      }
+                      std::string error;
+                      const std::string fileName = (operation == 7 ? "TPS_" : "zBothMeshes_") +
+                                                   ReduceToFileName(name) +
+                                                   (operation == 7 ? ".ply" : ".comp");
+                      if (operation == 7)
+                      {
+                          CMesh warped = templateMesh;
+                          std::vector<std::pair<int, int>> matched;
+                          std::vector<int> unmatched;
+                          MatchLandmarksByName(templateLandmarks, targetLandmarks, matched, unmatched);
+                          std::vector<Toolbox::CPoint<float>> source, destination;
+                          for (const auto& [i, j] : matched)
+                          {
+                              source.push_back(templateLandmarks[i].position);
+                              destination.push_back(targetLandmarks[j].position);
+                          }
+                          WarpMeshByThinPlateSpline(warped, source, destination);
+                          CPlyFile file;
+                          if (!file.Save(folder + fileName, warped, CProgressManager(), error))
+                              return run.Failed(name, folder + fileName + ": " + error);
+                          return run.Done();
+                      }
+                      if (!NormaliseMesh(templateMesh) || !NormaliseMesh(target))
+                          return run.Refused(name, "all points of a mesh lie in one place");
+                      if (!AlignMeshRigidly(templateMesh, target))
+                          return run.Refused(name, "its point count differs from the template's");
+                      CLandmarkRecordSet set;
+                      BuildBothMeshesRecordSet(set, templateMesh, target);
+                      if (!set.SaveFile(folder + fileName, error))
+                          return run.Failed(name, error);
+                      run.Done();
+                  });
     run.ShowSummary();
     if (run.Cancelled())
         return false;

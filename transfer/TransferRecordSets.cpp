@@ -52,8 +52,8 @@ CMeshRecord MeshEntry(const CMesh& mesh, const float* tint, float alpha, float g
     for (int t = 0; t < mesh.GetTriangleCount(); ++t)
     {
         const TRI& tri = mesh.GetTriangle(t);
-        record.triangles.push_back(
-            CTriangleRecord{Header(0, 0, 0, 1), {tri.GetVertex(0), tri.GetVertex(1), tri.GetVertex(2)}, kTriangleCode});
+        record.triangles.push_back(CTriangleRecord{
+            Header(0, 0, 0, 1), {tri.GetVertex(0), tri.GetVertex(1), tri.GetVertex(2)}, kTriangleCode});
     }
     return record;
 }
@@ -74,7 +74,8 @@ void BuildMeshPointsRecordSet(CLandmarkRecordSet& set, const CMesh& mesh,
             TransferColour c{0, 0, 0};
             if (k < colourLists.size() && i < colourLists[k].size())
                 c = colourLists[k][i];
-            set.AppendRecord(Point(Header(c[0] / 255.0f, c[1] / 255.0f, c[2] / 255.0f, 1), pointLists[k][i], kPointCode));
+            set.AppendRecord(
+                Point(Header(c[0] / 255.0f, c[1] / 255.0f, c[2] / 255.0f, 1), pointLists[k][i], kPointCode));
         }
 }
 

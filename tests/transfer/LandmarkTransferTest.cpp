@@ -30,9 +30,9 @@ float DistanceToSurface(const CMesh& mesh, const CPoint<float>& p)
     for (int t = 0; t < mesh.GetTriangleCount(); ++t)
     {
         const TRI& tri = mesh.GetTriangle(t);
-        const CPoint<float> q = ClosestPointOnTriangle(p, mesh.GetVertex(tri.GetVertex(0)),
-                                                       mesh.GetVertex(tri.GetVertex(1)),
-                                                       mesh.GetVertex(tri.GetVertex(2)));
+        const CPoint<float> q =
+            ClosestPointOnTriangle(p, mesh.GetVertex(tri.GetVertex(0)), mesh.GetVertex(tri.GetVertex(1)),
+                                   mesh.GetVertex(tri.GetVertex(2)));
         best = std::min(best, Distance(p, q));
     }
     return best;
@@ -73,8 +73,8 @@ TEST_F(LandmarkTransferTest, CarriesTheMissingLandmarksOntoADeformedDifferentlyT
     const float edge = AverageEdgeLength(original);
     const float diagonal = Surface::BoxDiagonal(original);
 
-    const TransferOutcome outcome =
-        TransferLandmarks(9, templateMesh, templateSet, target, Named(shared), {"atlas", "target"}, folder.string());
+    const TransferOutcome outcome = TransferLandmarks(9, templateMesh, templateSet, target, Named(shared),
+                                                      {"atlas", "target"}, folder.string());
 
     ASSERT_EQ(outcome.status, TransferOutcome::Status::Done) << outcome.why;
     ASSERT_EQ(outcome.landmarks.size(), 40u);
@@ -132,9 +132,11 @@ TEST(LandmarkProjectionTest, ALandmarkSkipsANearerTargetVertexThatFacesAway)
         {
             const TRI& tri = sheet.GetTriangle(t);
             if (z < 0)
-                triangles.push_back({base + tri.GetVertex(0), base + tri.GetVertex(1), base + tri.GetVertex(2)});
+                triangles.push_back(
+                    {base + tri.GetVertex(0), base + tri.GetVertex(1), base + tri.GetVertex(2)});
             else
-                triangles.push_back({base + tri.GetVertex(0), base + tri.GetVertex(2), base + tri.GetVertex(1)});
+                triangles.push_back(
+                    {base + tri.GetVertex(0), base + tri.GetVertex(2), base + tri.GetVertex(1)});
         }
     }
     CMesh target = MakeMesh(points, triangles);

@@ -47,7 +47,8 @@ TEST(SurfaceWrapperTest, CorrespondencesTakeOneEntryPerRecordByKind)
     const int kinds[5] = {-2, -1, 0, 1, 2};
     for (int k = 0; k < 5; ++k)
     {
-        records[k].Set(k, k, CPoint<float>(float(k), 10, 0), {0, 0, 1}, {0, 0, 1}, 0.1f * k, 1.0f + k, kinds[k]);
+        records[k].Set(k, k, CPoint<float>(float(k), 10, 0), {0, 0, 1}, {0, 0, 1}, 0.1f * k, 1.0f + k,
+                       kinds[k]);
         records[k].kind = kinds[k];
     }
     records[2].secondPosition = CPoint<float>(7, 8, 9);

@@ -400,7 +400,8 @@ TEST_F(TessorelTransferPluginTest, LandmarkTransferThroughTheModuleStoresOneSetP
     ASSERT_EQ(app.storedSets[1].size(), landmarks.size());
     // Identical meshes: each landmark lands on its own place on the template's surface.
     for (std::size_t k = 0; k < landmarks.size(); ++k)
-        EXPECT_LT(std::fabs(app.storedSets[1][k].x - landmarks[k].x) + std::fabs(app.storedSets[1][k].y - landmarks[k].y) +
+        EXPECT_LT(std::fabs(app.storedSets[1][k].x - landmarks[k].x) +
+                      std::fabs(app.storedSets[1][k].y - landmarks[k].y) +
                       std::fabs(app.storedSets[1][k].z - landmarks[k].z),
                   0.1f)
             << k;

@@ -122,7 +122,8 @@ TEST_F(TransferOperationsTest, BijectiveTransferPutsEveryLandmarkOnTheDeformedTr
     {
         EXPECT_EQ(stored[k].name.GetText(), std::to_string(k + 1));
         const CPoint<float> truth = Surface::Deform(atlas.landmarks[k]);
-        EXPECT_LT((CPoint<float>(stored[k].x, stored[k].y, stored[k].z) - truth).Length(), 1e-3f * diagonal) << k;
+        EXPECT_LT((CPoint<float>(stored[k].x, stored[k].y, stored[k].z) - truth).Length(), 1e-3f * diagonal)
+            << k;
     }
 }
 
@@ -172,9 +173,10 @@ TEST_F(TransferOperationsTest, ProjectionAddsOneModelPerTargetOverTheTarget)
     const auto shared = Deformed("second", 6, 0.5, 6).landmarks;
     ASSERT_EQ(app.resultPoints.size(), 6u);
     for (std::size_t k = 0; k < 6; ++k)
-        EXPECT_LT((CPoint<float>(app.resultPoints[k].x, app.resultPoints[k].y, app.resultPoints[k].z) - shared[k])
-                      .Length(),
-                  0.5f)
+        EXPECT_LT(
+            (CPoint<float>(app.resultPoints[k].x, app.resultPoints[k].y, app.resultPoints[k].z) - shared[k])
+                .Length(),
+            0.5f)
             << k;
 }
 
@@ -189,7 +191,8 @@ TEST_F(TransferOperationsTest, DiagnosticsOfTheProjectionFollowTheStepNumbers)
     for (const auto& entry : fs::directory_iterator(diagnostics))
         names.push_back(entry.path().filename().string());
     std::sort(names.begin(), names.end());
-    EXPECT_EQ(names, (std::vector<std::string>{"SITemplateMesh_t8.ply", "TemplateMesh_t1.ply", "TemplateMesh_t88.ply"}));
+    EXPECT_EQ(names, (std::vector<std::string>{"SITemplateMesh_t8.ply", "TemplateMesh_t1.ply",
+                                               "TemplateMesh_t88.ply"}));
 }
 
 TEST_F(TransferOperationsTest, SplineAndComparisonWriteOneFilePerTargetInsideTheFolder)
@@ -212,7 +215,8 @@ TEST_F(TransferOperationsTest, SplineAndComparisonWriteOneFilePerTargetInsideThe
     const auto& b = comparison.meshes[1].vertices;
     ASSERT_EQ(a.size(), b.size());
     for (std::size_t i = 0; i < a.size(); ++i)
-        EXPECT_LT(std::fabs(a[i].x - b[i].x) + std::fabs(a[i].y - b[i].y) + std::fabs(a[i].z - b[i].z), 1e-4f);
+        EXPECT_LT(std::fabs(a[i].x - b[i].x) + std::fabs(a[i].y - b[i].y) + std::fabs(a[i].z - b[i].z),
+                  1e-4f);
     EXPECT_NE(std::find(paneC.calls.begin(), paneC.calls.end(), "ShowResult reset"), paneC.calls.end());
 }
 

@@ -51,7 +51,8 @@ inline Direction Turn(const Direction& v, const Direction& axis, double angle)
 {
     const double c = std::cos(angle), s = std::sin(angle);
     const double dot = axis.x * v.x + axis.y * v.y + axis.z * v.z;
-    const Direction cross{axis.y * v.z - axis.z * v.y, axis.z * v.x - axis.x * v.z, axis.x * v.y - axis.y * v.x};
+    const Direction cross{axis.y * v.z - axis.z * v.y, axis.z * v.x - axis.x * v.z,
+                          axis.x * v.y - axis.y * v.x};
     return {v.x * c + cross.x * s + axis.x * dot * (1 - c), v.y * c + cross.y * s + axis.y * dot * (1 - c),
             v.z * c + cross.z * s + axis.z * dot * (1 - c)};
 }
@@ -60,8 +61,7 @@ inline Direction Turn(const Direction& v, const Direction& axis, double angle)
 inline Point Deform(const Point& p)
 {
     const Direction bent{p.x, p.y + 0.05 * p.x * p.x, p.z};
-    const Direction turned =
-        Turn({1.3 * bent.x, 1.3 * bent.y, 1.3 * bent.z}, Normalised({1, 2, 3}), 0.5);
+    const Direction turned = Turn({1.3 * bent.x, 1.3 * bent.y, 1.3 * bent.z}, Normalised({1, 2, 3}), 0.5);
     return Point(static_cast<float>(turned.x + 3), static_cast<float>(turned.y - 1),
                  static_cast<float>(turned.z + 2));
 }
@@ -71,18 +71,30 @@ inline Point Deform(const Point& p)
 inline CMesh Build(int n, double turn, bool deformed)
 {
     const double t = (1 + std::sqrt(5.0)) / 2;
-    const std::array<Direction, 12> ico{{{-1, t, 0}, {1, t, 0}, {-1, -t, 0}, {1, -t, 0}, {0, -1, t}, {0, 1, t},
-                                         {0, -1, -t}, {0, 1, -t}, {t, 0, -1}, {t, 0, 1}, {-t, 0, -1}, {-t, 0, 1}}};
-    const int faces[20][3] = {{0, 11, 5}, {0, 5, 1},  {0, 1, 7},   {0, 7, 10}, {0, 10, 11}, {1, 5, 9}, {5, 11, 4},
-                              {11, 10, 2}, {10, 7, 6}, {7, 1, 8},  {3, 9, 4},  {3, 4, 2},   {3, 2, 6}, {3, 6, 8},
-                              {3, 8, 9},  {4, 9, 5},  {2, 4, 11}, {6, 2, 10}, {8, 6, 7},   {9, 8, 1}};
+    const std::array<Direction, 12> ico{{{-1, t, 0},
+                                         {1, t, 0},
+                                         {-1, -t, 0},
+                                         {1, -t, 0},
+                                         {0, -1, t},
+                                         {0, 1, t},
+                                         {0, -1, -t},
+                                         {0, 1, -t},
+                                         {t, 0, -1},
+                                         {t, 0, 1},
+                                         {-t, 0, -1},
+                                         {-t, 0, 1}}};
+    const int faces[20][3] = {{0, 11, 5}, {0, 5, 1},  {0, 1, 7},   {0, 7, 10}, {0, 10, 11},
+                              {1, 5, 9},  {5, 11, 4}, {11, 10, 2}, {10, 7, 6}, {7, 1, 8},
+                              {3, 9, 4},  {3, 4, 2},  {3, 2, 6},   {3, 6, 8},  {3, 8, 9},
+                              {4, 9, 5},  {2, 4, 11}, {6, 2, 10},  {8, 6, 7},  {9, 8, 1}};
     const Direction axis = Normalised({0.3, 0.5, 0.8});
     std::vector<Point> points;
     std::map<std::tuple<long, long, long>, int> index;
     auto vertex = [&](const Direction& raw)
     {
         const Direction d = Normalised(raw);
-        const auto key = std::make_tuple(std::lround(d.x * 1e7), std::lround(d.y * 1e7), std::lround(d.z * 1e7));
+        const auto key =
+            std::make_tuple(std::lround(d.x * 1e7), std::lround(d.y * 1e7), std::lround(d.z * 1e7));
         const auto found = index.find(key);
         if (found != index.end())
             return found->second;
@@ -98,7 +110,8 @@ inline CMesh Build(int n, double turn, bool deformed)
         auto at = [&](int i, int j)
         {
             const double u = double(i) / n, v = double(j) / n, w = 1 - u - v;
-            return vertex({w * a.x + u * b.x + v * c.x, w * a.y + u * b.y + v * c.y, w * a.z + u * b.z + v * c.z});
+            return vertex(
+                {w * a.x + u * b.x + v * c.x, w * a.y + u * b.y + v * c.y, w * a.z + u * b.z + v * c.z});
         };
         for (int i = 0; i < n; ++i)
             for (int j = 0; i + j < n; ++j)
