@@ -254,6 +254,12 @@ bool RunLandmarkTransfer(std::int32_t operation, const Vector<MESH>* meshes,
         return false;
     std::string folderError;
     const std::string folder = operation == 9 ? GetTransferFolder(folderError) : std::string();
+    if (operation == 9 && folder.empty())
+    {
+        const String message(("Plugin Result:\r\n" + folderError + "\r\n").c_str());
+        app->ShowMessage(&message);
+        return false;
+    }
     TargetRun run(app, operation == 9 ? "Landmark Transfer" : "Landmark Transfer for bijective meshes",
                   RecordCount(meshes) - 1);
     const std::vector<TransferLandmark> templateLandmarks = ToLandmarks(sets->data[0]);
