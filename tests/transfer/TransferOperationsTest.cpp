@@ -180,19 +180,37 @@ TEST_F(TransferOperationsTest, ProjectionAddsOneModelPerTargetOverTheTarget)
             << k;
 }
 
-TEST_F(TransferOperationsTest, DiagnosticsOfTheProjectionFollowTheStepNumbers)
+TEST_F(TransferOperationsTest, DiagnosticsFollowThePipelinesStepNumbers)
 {
-    const fs::path diagnostics = folder / "diagnostics";
-    fs::create_directories(diagnostics);
-    setenv("TESSOREL_DIAGNOSTICS", diagnostics.c_str(), 1);
-    Load({Atlas(), Deformed("t", 6, 0, 6)});
-    ASSERT_TRUE(RunTemplateProjection(6, &meshes, &sets, &app));
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(diagnostics))
-        names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    EXPECT_EQ(names, (std::vector<std::string>{"SITemplateMesh_t8.ply", "TemplateMesh_t1.ply",
-                                               "TemplateMesh_t88.ply"}));
+    std::vector<std::string> transfer{"SITemplateMesh_t16.ply", "SIMatchingsAfterSmoothing0t0.comp",
+                                      "SIMatchingsAfterSmoothing1t0.comp", "TemplateMesh_t0.ply",
+                                      "zBothMeshes_t0.comp"};
+    for (int n = 1; n <= 16; ++n)
+        transfer.push_back("AfterSmoothingProjection_" + std::to_string(n) + "t" + std::to_string(n) +
+                           ".comp");
+    const std::pair<int, std::vector<std::string>> cases[] = {
+        {6, {"SITemplateMesh_t8.ply", "TemplateMesh_t1.ply", "TemplateMesh_t88.ply"}},
+        {9, transfer},
+        {10, {}}};
+    for (const auto& [operation, expected] : cases)
+    {
+        SCOPED_TRACE(operation);
+        const fs::path diagnostics = folder / ("diagnostics" + std::to_string(operation));
+        fs::create_directories(diagnostics);
+        setenv("TESSOREL_DIAGNOSTICS", diagnostics.c_str(), 1);
+        Load({Atlas(), Deformed("t", 6, 0, 6)});
+        RecordingApp host;
+        ASSERT_TRUE(operation == 6 ? RunTemplateProjection(operation, &meshes, &sets, &host)
+                                   : RunLandmarkTransfer(operation, &meshes, &sets, &host))
+            << host.messages.at(0);
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(diagnostics))
+            names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        std::vector<std::string> sorted = expected;
+        std::sort(sorted.begin(), sorted.end());
+        EXPECT_EQ(names, sorted);
+    }
 }
 
 TEST_F(TransferOperationsTest, SplineAndComparisonWriteOneFilePerTargetInsideTheFolder)
