@@ -76,7 +76,7 @@ void MatchLandmarksByName(const std::vector<TransferLandmark>& templateLandmarks
     unmatched.clear();
     std::vector<bool> used(templateLandmarks.size(), false);
     for (std::size_t j = 0; j < targetLandmarks.size(); ++j)
-        for (std::size_t i = 0; i < templateLandmarks.size(); ++i)
+        for (std::size_t i = 0; i < templateLandmarks.size() && !targetLandmarks[j].missing; ++i)
             if (LandmarkNameMatches(templateLandmarks[i].name, targetLandmarks[j].name))
             {
                 matched.emplace_back(static_cast<int>(i), static_cast<int>(j));

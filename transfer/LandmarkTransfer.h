@@ -56,7 +56,8 @@ TransferOutcome TransferLandmarks(int operation, const CMesh& templateMesh,
 
 // The template landmarks matched by name to the target's, in the target's order (an entry per target
 // landmark that found one: index into the template list, index into the target list), and the template
-// landmarks no target landmark found, in template order.
+// landmarks no target landmark found, in template order. A target landmark marked missing has no
+// position to steer by: it matches nothing, so the template's landmark is transferred in its place.
 void MatchLandmarksByName(const std::vector<TransferLandmark>& templateLandmarks,
                           const std::vector<TransferLandmark>& targetLandmarks,
                           std::vector<std::pair<int, int>>& matched, std::vector<int>& unmatched);

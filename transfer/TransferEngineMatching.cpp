@@ -172,6 +172,8 @@ void TransferEngineData::MatchingPass(bool all, const std::vector<int>& vertices
 void TransferEngineData::MatchToTarget()
 {
     PhaseTimer timer(timings.matching);
+    if (!committedMesh)
+        return;
     const int n = workingMesh.GetVertexCount();
     vertexMatches.assign(static_cast<std::size_t>(n), MatchRecord());
     for (int i = 0; i < n; ++i)

@@ -100,6 +100,8 @@ TEST_F(LandmarkTransferTest, SharedLandmarksComeFirstInTheTargetsOrderThenTheTra
     std::vector<TransferLandmark> shared;
     for (const int k : {5, 1, 2})
         shared.push_back({std::to_string(k), 0, 0, Surface::Deform(truth[k - 1]), {0, 1, 0}});
+    // A target landmark marked missing has no place to steer by: the template's is transferred.
+    shared.push_back({"6", 1, 0, CPoint<float>(0, 0, 0), {0, 0, 0}});
     std::vector<TransferLandmark> templateSet = Named(truth);
     templateSet[2].name = "3 tip";
     templateSet[3].missing = 1;
