@@ -229,6 +229,8 @@ public:
 
 private:
     void CommonSetUp(bool plainWrapper);
+    bool Passes(const KdPoint& c, const Toolbox::CPoint<float>& p,
+                const Toolbox::CVector<float>& normal) const;
     void RefreshCommittedAndTarget();
     void SmoothRotationSweeps(bool movePoints);
 

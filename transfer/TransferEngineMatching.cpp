@@ -14,6 +14,7 @@ namespace
 {
 
 constexpr int kCandidateCount = 100;
+constexpr int kFirstCandidates = 8;
 constexpr float kShortestDirection = 1e-6f;
 constexpr float kLeastTangentCosine = 0.05f;
 constexpr float kLeastNormalCosine = 0.9f;
@@ -34,6 +35,20 @@ float Dot(const Toolbox::CVector<float>& a, const Toolbox::CVector<float>& b)
 }
 
 } // namespace
+
+// Whether target candidate c may match a template vertex at p with normal: not in p's tangent plane and
+// facing the same way.
+bool TransferEngineData::Passes(const KdPoint& c, const Toolbox::CPoint<float>& p,
+                                const Toolbox::CVector<float>& normal) const
+{
+    Toolbox::CVector<float> d(c.x - p.x, c.y - p.y, c.z - p.z);
+    const float length = std::sqrt(Dot(d, d));
+    if (length > kShortestDirection)
+        d = d * (1.0f / length);
+    if (std::fabs(Dot(d, normal)) < kLeastTangentCosine)
+        return false;
+    return Dot(targetMesh.GetVertexNormal(c.index), normal) >= kLeastNormalCosine;
+}
 
 bool TransferEngineData::IsTemplateLandmarkVertex(int vertex)
 {
@@ -115,7 +130,6 @@ void TransferEngineData::MatchingPass(bool all, const std::vector<int>& vertices
         }
     std::vector<KdPoint> found;
     std::vector<int> indices;
-    std::vector<std::pair<float, int>> passing;
     for (const int v : considered)
     {
         const Toolbox::CPoint<float>& p = workingMesh.GetVertex(v);
@@ -125,25 +139,21 @@ void TransferEngineData::MatchingPass(bool all, const std::vector<int>& vertices
             ++report.zeroTemplateNormal;
             continue;
         }
-        targetKdTree->FindNearest(p, kCandidateCount, found, indices);
-        passing.clear();
-        for (const KdPoint& c : found)
+        // The nearest candidate that passes among the 100 nearest target vertices. Candidates come nearest
+        // first (ties by index), so the first that passes is the one; a few are asked for first.
+        int t = -1;
+        std::size_t scanned = 0;
+        for (const int k : {kFirstCandidates, kCandidateCount})
         {
-            Toolbox::CVector<float> d(c.x - p.x, c.y - p.y, c.z - p.z);
-            const float length = std::sqrt(Dot(d, d));
-            if (length > kShortestDirection)
-                d = d * (1.0f / length);
-            if (std::fabs(Dot(d, normal)) < kLeastTangentCosine)
-                continue;
-            if (Dot(targetMesh.GetVertexNormal(c.index), normal) >= kLeastNormalCosine)
-                passing.emplace_back(length, c.index);
+            targetKdTree->FindNearest(p, k, found, indices);
+            for (; scanned < found.size() && t < 0; ++scanned)
+                if (Passes(found[scanned], p, normal))
+                    t = found[scanned].index;
+            if (t >= 0 || static_cast<int>(found.size()) < k)
+                break;
         }
-        if (passing.empty())
+        if (t < 0)
             continue;
-        // The nearest passing candidate; the first of equally near ones.
-        const auto best = std::min_element(passing.begin(), passing.end(),
-                                           [](const auto& a, const auto& b) { return a.first < b.first; });
-        const int t = best->second;
         VertexOneRing ring(targetMesh, t, p);
         Toolbox::CPoint<float> closest = targetMesh.GetVertex(t);
         int triangle = -1;
