@@ -24,6 +24,12 @@ namespace
 
 constexpr std::int32_t kProgressPerTarget = 100;
 
+bool Refuse(std::string& why, const std::string& reason)
+{
+    why = reason;
+    return false;
+}
+
 // The mesh's largest component as a CMesh; why says what is wrong with an unusable mesh.
 bool ConvertPluginMesh(const MESH& source, CMesh& mesh, std::string& why)
 {
@@ -31,13 +37,13 @@ bool ConvertPluginMesh(const MESH& source, CMesh& mesh, std::string& why)
     const std::int32_t points = RecordCount(&source.points);
     const std::int32_t triangles = RecordCount(&source.triangles);
     if (points == 0)
-        return why = "the mesh has no points", false;
+        return Refuse(why, "the mesh has no points");
     if (triangles == 0)
-        return why = "the mesh has no triangles", false;
+        return Refuse(why, "the mesh has no triangles");
     for (std::int32_t t = 0; t < triangles; ++t)
         for (const std::int32_t v : source.triangles.data[t].index)
             if (v < 0 || v >= points)
-                return why = "triangle " + std::to_string(t) + " names a point the mesh does not have", false;
+                return Refuse(why, "triangle " + std::to_string(t) + " names a point the mesh does not have");
     CMesh whole;
     whole.Allocate(points, triangles);
     for (std::int32_t i = 0; i < points; ++i)
