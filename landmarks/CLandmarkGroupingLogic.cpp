@@ -101,6 +101,7 @@ void CLandmarkGroupingLogic::NewGroup()
 
 void CLandmarkGroupingLogic::DeleteGroup()
 {
+    m_selectEditText = false;
     if (m_groupSelection < 0 || m_landmarks == nullptr)
         return;
     m_landmarks->DeleteGroup(m_groups[m_groupSelection].id);
@@ -112,6 +113,7 @@ void CLandmarkGroupingLogic::DeleteGroup()
 
 void CLandmarkGroupingLogic::RenameGroup(const std::string& text)
 {
+    m_selectEditText = false;
     if (m_currentGroup < 0 || m_landmarks == nullptr || m_currentGroup >= static_cast<int>(m_groups.size()))
     {
         UpdateHighlight();
@@ -129,6 +131,7 @@ void CLandmarkGroupingLogic::RenameGroup(const std::string& text)
 
 void CLandmarkGroupingLogic::AddToGroup()
 {
+    m_selectEditText = false;
     if (m_currentGroup < 0 || m_primitiveSelection.empty() || m_landmarks == nullptr)
         return;
     m_landmarks->AssignGroup(SelectedTexts(m_primitives, m_primitiveSelection), m_groups[m_currentGroup].id);
@@ -139,6 +142,7 @@ void CLandmarkGroupingLogic::AddToGroup()
 
 void CLandmarkGroupingLogic::RemoveFromGroup()
 {
+    m_selectEditText = false;
     if (m_memberSelection.empty() || m_landmarks == nullptr)
         return;
     m_landmarks->AssignGroup(SelectedTexts(m_members, m_memberSelection), -1);
@@ -149,6 +153,7 @@ void CLandmarkGroupingLogic::RemoveFromGroup()
 
 void CLandmarkGroupingLogic::SelectPrimitives(const std::set<int>& rows)
 {
+    m_selectEditText = false;
     m_primitiveSelection = Bounded(rows, m_primitives.size());
     m_addEnabled = !m_primitiveSelection.empty();
     if (m_addEnabled)
@@ -161,6 +166,7 @@ void CLandmarkGroupingLogic::SelectPrimitives(const std::set<int>& rows)
 
 void CLandmarkGroupingLogic::SelectMembers(const std::set<int>& rows)
 {
+    m_selectEditText = false;
     m_memberSelection = Bounded(rows, m_members.size());
     m_removeEnabled = !m_memberSelection.empty();
     if (m_removeEnabled)

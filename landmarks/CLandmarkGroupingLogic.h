@@ -48,7 +48,8 @@ public:
     int GetGroupSelection() const { return m_groupSelection; }
     int GetCurrentGroup() const { return m_currentGroup; }
     const std::string& GetEditText() const { return m_editText; }
-    // True right after New: the dialog selects the whole edit text so that typing replaces the name.
+    // True right after New (until the next notification): the dialog selects the whole edit text so that
+    // typing replaces the name.
     bool IsEditTextSelected() const { return m_selectEditText; }
     const std::vector<std::string>& GetMemberRows() const { return m_members; }
     const std::set<int>& GetMemberSelection() const { return m_memberSelection; }
