@@ -5,6 +5,7 @@
 #include "editor/ui/CSplitterChildFrame.h"
 #include "editor/ui/ProjectHints.h"
 #include "editor/ui/panes/CMeshDataRegistrationWindow.h"
+#include "editor/ui/panes/CMeshPaneLandmarks.h"
 #include "editor/ui/panes/CPointSetRegistrationWindow.h"
 #include "frame/BuildMeshColorsMenu.h"
 #include "frame/CHaptics.h"
@@ -89,6 +90,7 @@ void CRegistrationView::CreatePanes(wxWindow* client)
                  [this](wxCommandEvent& event) { ToggleDisplayFlag(static_cast<std::uint32_t>(event.GetInt())); });
     m_paneA->SetMeshColor(1.0f, 156.0f / 255.0f, 119.0f / 255.0f);
     m_paneB->SetMeshColor(175.0f / 255.0f, 198.0f / 255.0f, 224.0f / 255.0f);
+    ConnectPrimitiveDialogs(client);
 }
 
 bool CRegistrationView::OnCreate(wxDocument* document, long flags)
@@ -123,6 +125,7 @@ bool CRegistrationView::OnClose(bool deleteWindow)
         m_closing = false;
         return false;
     }
+    DestroyPrimitiveDialogs();
     // The frame goes later (at idle), the document and this view now: the windows let go of them.
     for (CMeshDataRegistrationWindow* pane : {m_paneA, m_paneB})
         if (pane != nullptr)

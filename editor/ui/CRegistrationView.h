@@ -11,7 +11,10 @@
 #include <cstdint>
 #include <memory>
 
+class CCorrespondenceDialog;
 class CDatabaseTreeView;
+class CEditPrimitivesDialog;
+class CMeshPaneLandmarks;
 class CHaptics;
 class CMeshDataRegistrationWindow;
 class CPointSetRegistrationWindow;
@@ -41,6 +44,9 @@ public:
     static constexpr int kViewB = 2180;
     static constexpr int kViewC = 2181;
     static constexpr int kViewAll = 2121;
+    // The modeless primitive dialogs, shown and hidden by their commands.
+    static constexpr int kCorrespondences = 2030;
+    static constexpr int kEditPrimitives = 2139;
 
     CRegistrationView();
     ~CRegistrationView() override;
@@ -121,6 +127,15 @@ private:
     void PlaceSlider();
     void ReadLandmarksAfterLoad(bool isA, bool& failed);
     void UpdateCombinedExtent(bool isA);
+    // The primitive dialogs (CRegistrationViewPrimitiveDialogs.cpp): the panes as the dialogs see them,
+    // their refresh on hints 3 and 5, and their windows destroyed with the view.
+    void ConnectPrimitiveDialogs(wxWindow* client);
+    void RefreshPrimitiveDialogs(int hintKind);
+    void DestroyPrimitiveDialogs();
+    void OnCorrespondences(wxCommandEvent& event);
+    void OnUpdateCorrespondences(wxUpdateUIEvent& event);
+    void OnEditPrimitives(wxCommandEvent& event);
+    void OnUpdateEditPrimitives(wxUpdateUIEvent& event);
 
     void OnClientSize(wxSizeEvent& event);
     void OnPanelSize(wxSizeEvent& event);
@@ -148,6 +163,10 @@ private:
     float m_opacity = 0.8f;
     CMesh m_clipboardMesh;
     std::unique_ptr<CHaptics> m_haptics;
+    std::unique_ptr<CMeshPaneLandmarks> m_landmarksA;
+    std::unique_ptr<CMeshPaneLandmarks> m_landmarksB;
+    CCorrespondenceDialog* m_correspondenceDialog = nullptr;
+    CEditPrimitivesDialog* m_editPrimitivesDialog = nullptr;
     bool m_busy = false;
     bool m_closing = false;
     wxWeakRef<wxFrame> m_splitterFrame; // the CSplitterChildFrame

@@ -102,7 +102,8 @@ const CDocumentRow kDocuments[] = {
                  TreeCommandRules::kRename, TreeCommandRules::kImport, TreeCommandRules::kLoadIntoA,
                  TreeCommandRules::kLoadIntoB, TreeCommandRules::kOpenItem, TreeCommandRules::kExport,
                  CRegistrationView::kViewA, CRegistrationView::kViewB, CRegistrationView::kViewC,
-                 CRegistrationView::kViewAll}))},
+                 CRegistrationView::kViewAll, CRegistrationView::kCorrespondences,
+                 CRegistrationView::kEditPrimitives, TreeCommandRules::kPrimitiveGrouping}))},
 };
 
 // Test names show the row's name.
@@ -124,6 +125,7 @@ const CDialogRow kDialogs[] = {
     {"Options", CommandId::Options, {CDocumentKind::None, CDocumentKind::Mesh, CDocumentKind::Image}},
     {"Select image", CImageView::kCreateDifferenceImageId, {CDocumentKind::Image}},
     {"Change name", TreeCommandRules::kRename, {CDocumentKind::Project}},
+    {"Landmark Grouping", TreeCommandRules::kPrimitiveGrouping, {CDocumentKind::Project}},
 };
 
 enum class CClose

@@ -67,6 +67,9 @@ public:
     void GetHighlightedPatch(int& index, bool& flipped, int& rotation) const;
     std::vector<int>& GetHighlightedDimensions() { return m_highlight.highlightedDimensions; }
     const CHighlightRecord& GetHighlight() const { return m_highlight; }
+    // While set, the base plane is drawn filled (the edit-primitives dialog's base-plane row).
+    void SetBasePlaneHighlight(bool highlighted) { m_basePlaneHighlighted = highlighted; }
+    bool IsBasePlaneHighlighted() const { return m_basePlaneHighlighted; }
 
     // ---- Pairing through the landmark set's active correspondence (nothing without one) ----
     void PairSinglePoints(int a, int b);
@@ -140,6 +143,7 @@ private:
     CMeshBlend::CMeshData* m_meshData = nullptr;
     bool m_loading = false;
     bool m_landmarksWritable = true;
+    bool m_basePlaneHighlighted = false;
 
     wxDECLARE_EVENT_TABLE();
 };
