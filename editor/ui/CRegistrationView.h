@@ -136,6 +136,8 @@ private:
     void OnUpdateCorrespondences(wxUpdateUIEvent& event);
     void OnEditPrimitives(wxCommandEvent& event);
     void OnUpdateEditPrimitives(wxUpdateUIEvent& event);
+    CCorrespondenceDialog* GetCorrespondenceDialog() const;
+    CEditPrimitivesDialog* GetEditPrimitivesDialog() const;
 
     void OnClientSize(wxSizeEvent& event);
     void OnPanelSize(wxSizeEvent& event);
@@ -165,8 +167,9 @@ private:
     std::unique_ptr<CHaptics> m_haptics;
     std::unique_ptr<CMeshPaneLandmarks> m_landmarksA;
     std::unique_ptr<CMeshPaneLandmarks> m_landmarksB;
-    CCorrespondenceDialog* m_correspondenceDialog = nullptr;
-    CEditPrimitivesDialog* m_editPrimitivesDialog = nullptr;
+    // The dialogs go with the frame they belong to, which may be before the view closes.
+    wxWeakRef<wxWindow> m_correspondenceDialog;
+    wxWeakRef<wxWindow> m_editPrimitivesDialog;
     bool m_busy = false;
     bool m_closing = false;
     wxWeakRef<wxFrame> m_splitterFrame; // the CSplitterChildFrame

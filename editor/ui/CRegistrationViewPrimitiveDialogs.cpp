@@ -15,42 +15,54 @@ void CRegistrationView::ConnectPrimitiveDialogs(wxWindow* client)
     client->Bind(EVT_PANE_PRIMITIVES_CHANGED, [this](wxCommandEvent&) { OnPrimitivesChanged(); });
 }
 
+CCorrespondenceDialog* CRegistrationView::GetCorrespondenceDialog() const
+{
+    return static_cast<CCorrespondenceDialog*>(m_correspondenceDialog.get());
+}
+
+CEditPrimitivesDialog* CRegistrationView::GetEditPrimitivesDialog() const
+{
+    return static_cast<CEditPrimitivesDialog*>(m_editPrimitivesDialog.get());
+}
+
 void CRegistrationView::RefreshPrimitiveDialogs(int hintKind)
 {
     if (hintKind != CProjectHint::kLandmarksChanged && hintKind != CProjectHint::kPrimitivesChanged)
         return;
-    if (m_correspondenceDialog != nullptr)
-        m_correspondenceDialog->UpdateLists();
-    if (hintKind == CProjectHint::kLandmarksChanged && m_editPrimitivesDialog != nullptr)
-        m_editPrimitivesDialog->UpdateModelList();
+    if (CCorrespondenceDialog* dialog = GetCorrespondenceDialog())
+        dialog->UpdateLists();
+    if (CEditPrimitivesDialog* dialog = GetEditPrimitivesDialog();
+        dialog != nullptr && hintKind == CProjectHint::kLandmarksChanged)
+        dialog->UpdateModelList();
 }
 
 void CRegistrationView::DestroyPrimitiveDialogs()
 {
-    if (m_correspondenceDialog != nullptr)
-        m_correspondenceDialog->Destroy();
-    if (m_editPrimitivesDialog != nullptr)
-        m_editPrimitivesDialog->Destroy();
+    for (wxWindow* dialog : {m_correspondenceDialog.get(), m_editPrimitivesDialog.get()})
+        if (dialog != nullptr)
+            dialog->Destroy();
     m_correspondenceDialog = nullptr;
     m_editPrimitivesDialog = nullptr;
 }
 
 void CRegistrationView::OnCorrespondences(wxCommandEvent&)
 {
-    if (m_correspondenceDialog == nullptr)
+    CCorrespondenceDialog* dialog = GetCorrespondenceDialog();
+    if (dialog == nullptr)
     {
-        m_correspondenceDialog = new CCorrespondenceDialog(GetFrame());
-        m_correspondenceDialog->Attach(m_landmarksA.get(), m_landmarksB.get());
-        m_correspondenceDialog->Show();
+        dialog = new CCorrespondenceDialog(GetFrame());
+        m_correspondenceDialog = dialog;
+        dialog->Attach(m_landmarksA.get(), m_landmarksB.get());
+        dialog->Show();
         return;
     }
-    if (m_correspondenceDialog->IsShown())
+    if (dialog->IsShown())
     {
-        m_correspondenceDialog->ClearHighlights();
-        m_correspondenceDialog->Hide();
+        dialog->ClearHighlights();
+        dialog->Hide();
     }
     else
-        m_correspondenceDialog->Show();
+        dialog->Show();
 }
 
 void CRegistrationView::OnUpdateCorrespondences(wxUpdateUIEvent& event)
@@ -61,20 +73,22 @@ void CRegistrationView::OnUpdateCorrespondences(wxUpdateUIEvent& event)
 
 void CRegistrationView::OnEditPrimitives(wxCommandEvent&)
 {
-    if (m_editPrimitivesDialog == nullptr)
+    CEditPrimitivesDialog* dialog = GetEditPrimitivesDialog();
+    if (dialog == nullptr)
     {
-        m_editPrimitivesDialog = new CEditPrimitivesDialog(GetFrame());
-        m_editPrimitivesDialog->Show();
+        dialog = new CEditPrimitivesDialog(GetFrame());
+        m_editPrimitivesDialog = dialog;
+        dialog->Show();
     }
-    else if (m_editPrimitivesDialog->IsShown())
+    else if (dialog->IsShown())
     {
-        m_editPrimitivesDialog->ClearPaneHighlights();
-        m_editPrimitivesDialog->Hide();
+        dialog->ClearPaneHighlights();
+        dialog->Hide();
     }
     else
-        m_editPrimitivesDialog->Show();
-    m_editPrimitivesDialog->Attach(m_landmarksA.get(), m_landmarksB.get());
-    m_editPrimitivesDialog->UpdateModelList();
+        dialog->Show();
+    dialog->Attach(m_landmarksA.get(), m_landmarksB.get());
+    dialog->UpdateModelList();
 }
 
 void CRegistrationView::OnUpdateEditPrimitives(wxUpdateUIEvent& event)
