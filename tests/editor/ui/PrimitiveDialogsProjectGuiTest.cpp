@@ -29,8 +29,10 @@
 #include <wx/wx.h>
 #endif
 #include <wx/combobox.h>
+#include <wx/dcscreen.h>
 #include <wx/listbox.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <memory>
@@ -144,6 +146,23 @@ std::vector<std::string> Rows(wxWindow* dialog, int id)
     for (unsigned i = 0; list != nullptr && i < list->GetCount(); ++i)
         rows.push_back(list->GetString(i).utf8_string());
     return rows;
+}
+
+// With TESSOREL_SCREENSHOT_DIR set, the whole screen (the main window with the dialogs beside the panes)
+// is saved there as name.png.
+void ScreenPicture(const char* name)
+{
+    const char* folder = std::getenv("TESSOREL_SCREENSHOT_DIR");
+    if (folder == nullptr)
+        return;
+    PumpUiEvents([] { return false; }, 300);
+    wxScreenDC screen;
+    const wxSize size = screen.GetSize();
+    wxBitmap bitmap(size.x, size.y);
+    wxMemoryDC memory(bitmap);
+    memory.Blit(0, 0, size.x, size.y, &screen, 0, 0);
+    memory.SelectObject(wxNullBitmap);
+    bitmap.SaveFile(wxString(folder) + "/" + name + ".png", wxBITMAP_TYPE_PNG);
 }
 
 class PrimitiveDialogsProjectGuiTest : public testing::Test
@@ -268,6 +287,7 @@ TEST_F(PrimitiveDialogsProjectGuiTest, CorrespondencesPairPanesAAndBThroughTheCo
         document.GetMeshDataB().GetLandmarks().GetActiveCorrespondence()->FindCurveB(0, other, reversed));
     EXPECT_TRUE(reversed);
     Click(dialog, Corr::kPairAll);
+    ScreenPicture("project-correspondence-dialog");
     EXPECT_EQ(4u, Rows(dialog, Corr::kPairList).size());
     EXPECT_TRUE(dialog->FindWindow(Corr::kAutoApply)->IsEnabled());
 
@@ -302,6 +322,7 @@ TEST_F(PrimitiveDialogsProjectGuiTest, EditPrimitivesChangesPaneLandmarksAndTell
     EXPECT_EQ((std::vector<std::string>{"s1", "s2", "s3"}), Rows(dialog, Edit::kPrimitiveList));
     EXPECT_EQ(0, view->GetPaneA()->GetHighlight().highlightedSinglePoint);
 
+    ScreenPicture("project-edit-primitives-dialog");
     // Flip of a curve: the view pairs A and B again and the correspondence dialog follows.
     Choose(dialog, Edit::kKindList, 1);
     const int start = document.GetMeshDataA().GetLandmarks().GetCurve(0).GetPointIndex(0);
@@ -339,6 +360,7 @@ TEST_F(PrimitiveDialogsProjectGuiTest, GroupingFromTheTreeReachesTheProject)
             SelectRows(&shown, G::kPrimitiveList, {0, 3});
             Click(&shown, G::kAdd);
             wxDynamicCast(shown.FindWindow(G::kGroupCombo), wxComboBox)->ChangeValue("Orbit");
+            ScreenPicture("project-landmark-grouping-dialog");
             Click(&shown, G::kClose);
         });
     SendCommand(TreeCommandRules::kPrimitiveGrouping);
