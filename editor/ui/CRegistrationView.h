@@ -21,6 +21,7 @@ class CPointSetRegistrationWindow;
 class CRegistrationDocument;
 class CRegistrationWindow;
 class CSplitterChildFrame;
+class CTransparencyDialog;
 
 // The right-hand view of a project window: caption buttons "A", "B", "C" over pane A and pane B (the two
 // specimens of the document) and pane C, the morph slider in the right half of the progress strip, the
@@ -111,6 +112,11 @@ public:
     void ApplyDisplayFlags();
     // Flips one bit of the display word and applies it.
     void ToggleDisplayFlag(std::uint32_t bit);
+    // Sets the opacity of the three panes and repaints them.
+    void SetOpacity(float opacity);
+    // The landmark tool: the edit mode of panes A and B; no pane defines its base plane any more.
+    void SelectTool(int mode);
+    CTransparencyDialog* GetOpacityDialog() const { return m_opacityDialog; }
     float GetOpacity() const { return m_opacity; }
     const std::array<float, 6>& GetCombinedExtent() const { return m_combinedExtent; }
 
@@ -152,6 +158,27 @@ private:
     void OnExportSurfaces(wxCommandEvent& event);
     void OnUpdateExportSurfaces(wxUpdateUIEvent& event);
     bool HasPaneCSurface() const;
+    // Display switches, sizes, tools, point editing, reference planes, opacity (CRegistrationViewDisplay).
+    void BindDisplayCommands();
+    void OnPaneDestroyed(wxWindowDestroyEvent& event);
+    void OnDisplayToggle(wxCommandEvent& event);
+    void OnUpdateDisplayToggle(wxUpdateUIEvent& event);
+    void OnMasterSwitch(wxCommandEvent& event);
+    void OnUpdateMasterSwitch(wxUpdateUIEvent& event);
+    void OnSizeChoice(wxCommandEvent& event);
+    void OnUpdateSizeChoice(wxUpdateUIEvent& event);
+    void OnSizeStep(wxCommandEvent& event);
+    void OnUpdateSizeStep(wxUpdateUIEvent& event);
+    void OnTool(wxCommandEvent& event);
+    void OnUpdateTool(wxUpdateUIEvent& event);
+    void OnPointCommand(wxCommandEvent& event);
+    void OnUpdatePointCommand(wxUpdateUIEvent& event);
+    void OnPlaneCommand(wxCommandEvent& event);
+    void OnUpdatePlaneCommand(wxUpdateUIEvent& event);
+    void OnChangeOpacity(wxCommandEvent& event);
+    void OnUpdateChangeOpacity(wxUpdateUIEvent& event);
+    void OnViewSpinningFriction(wxCommandEvent& event);
+    void OnUpdateViewSpinningFriction(wxUpdateUIEvent& event);
 
     std::uint32_t m_displayFlags;
     std::array<wxButton*, 3> m_buttons{};
@@ -173,6 +200,7 @@ private:
     bool m_busy = false;
     bool m_closing = false;
     wxWeakRef<wxFrame> m_splitterFrame; // the CSplitterChildFrame
+    wxWeakRef<CTransparencyDialog> m_opacityDialog;
 
     wxDECLARE_DYNAMIC_CLASS(CRegistrationView);
     wxDECLARE_EVENT_TABLE();

@@ -4,6 +4,7 @@
 // dialog run from the project tree and its groups found again after the project is reopened.
 #include "common/GuiTest.h"
 #include "common/ModalDialogActor.h"
+#include "ReadPanePixels.h"
 
 #include "editor/ui/CRegistrationDocument.h"
 #include "editor/ui/CRegistrationView.h"
@@ -165,6 +166,20 @@ void ScreenPicture(const char* name)
     bitmap.SaveFile(wxString(folder) + "/" + name + ".png", wxBITMAP_TYPE_PNG);
 }
 
+// The number of pixels of the pane's picture in the colour of a highlighted list's members (yellow).
+int YellowPixels(CRegistrationWindow& pane)
+{
+    int width = 0, height = 0;
+    const std::vector<std::uint8_t> pixels = ReadPanePixels(pane, width, height);
+    int count = 0;
+    for (std::size_t i = 0; i + 2 < pixels.size(); i += 3)
+    {
+        const int r = pixels[i], g = pixels[i + 1], b = pixels[i + 2];
+        count += (r > 150 && g > 150 && b < 60) ? 1 : 0;
+    }
+    return count;
+}
+
 class PrimitiveDialogsProjectGuiTest : public testing::Test
 {
 protected:
@@ -269,6 +284,8 @@ TEST_F(PrimitiveDialogsProjectGuiTest, CorrespondencesPairPanesAAndBThroughTheCo
     EXPECT_EQ((std::vector<std::string>{"s1", "s2", "s3", "c1"}), Rows(dialog, Corr::kListA));
     EXPECT_EQ((std::vector<std::string>{"s1", "s2", "s3", "c1"}), Rows(dialog, Corr::kListB));
 
+    SelectRows(dialog, Corr::kListA, {0});
+    EXPECT_EQ(0, view->GetPaneA()->GetHighlight().highlightedSinglePoint);
     SelectRows(dialog, Corr::kListA, {3});
     EXPECT_EQ(0, view->GetPaneA()->GetHighlight().highlightedCurve) << "the selection shows in pane A";
     SelectRows(dialog, Corr::kListB, {3});
@@ -357,7 +374,11 @@ TEST_F(PrimitiveDialogsProjectGuiTest, GroupingFromTheTreeReachesTheProject)
         {
             EXPECT_EQ("Landmark Grouping", shown.GetTitle());
             EXPECT_EQ((std::vector<std::string>{"Group 1"}), Rows(&shown, G::kGroupCombo));
+            auto& grouping = static_cast<G&>(shown);
+            const int yellowBefore = YellowPixels(*grouping.GetPreviewWindow());
             SelectRows(&shown, G::kPrimitiveList, {0, 3});
+            EXPECT_GT(YellowPixels(*grouping.GetPreviewWindow()), yellowBefore + 10)
+                << "the selected members are yellow";
             Click(&shown, G::kAdd);
             wxDynamicCast(shown.FindWindow(G::kGroupCombo), wxComboBox)->ChangeValue("Orbit");
             ScreenPicture("project-landmark-grouping-dialog");
