@@ -26,6 +26,10 @@ wxBEGIN_EVENT_TABLE(CRegistrationView, CQuorlCommonView)
     EVT_MENU(CommandId::FileSaveAs, CRegistrationView::OnNoCommand)
     EVT_MENU(CRegistrationView::kExportSurfaces, CRegistrationView::OnExportSurfaces)
     EVT_UPDATE_UI(CRegistrationView::kExportSurfaces, CRegistrationView::OnUpdateExportSurfaces)
+    EVT_MENU(CRegistrationView::kCorrespondences, CRegistrationView::OnCorrespondences)
+    EVT_UPDATE_UI(CRegistrationView::kCorrespondences, CRegistrationView::OnUpdateCorrespondences)
+    EVT_MENU(CRegistrationView::kEditPrimitives, CRegistrationView::OnEditPrimitives)
+    EVT_UPDATE_UI(CRegistrationView::kEditPrimitives, CRegistrationView::OnUpdateEditPrimitives)
 wxEND_EVENT_TABLE()
     // clang-format on
 

@@ -1,38 +1,147 @@
 #pragma once
 
+#include "editor/CHighlightRecord.h"
+#include "editor/EditLandmarksByClick.h"
 #include "editor/ui/panes/CRegistrationWindow.h"
+
+#include <wx/timer.h>
+
+#include <memory>
+#include <set>
+#include <vector>
 
 namespace CMeshBlend
 {
 class CMeshData;
 }
+class CLandmarkData;
+class CPrimitiveSelection;
+class CSemiLandmarkWorker;
+class CTextureFont;
+struct CLabelledVector;
+
+// Sent to the pane's parent after every landmark edit (the project view refreshes the dialogs).
+wxDECLARE_EVENT(EVT_PANE_LANDMARKS_CHANGED, wxCommandEvent);
+// Sent to the pane's parent with the edit mode (GetInt) the panes should take.
+wxDECLARE_EVENT(EVT_PANE_SET_EDIT_MODE, wxCommandEvent);
+// Sent to the pane's parent with the display bit (GetInt) the view should switch.
+wxDECLARE_EVENT(EVT_PANE_TOGGLE_DISPLAY_FLAG, wxCommandEvent);
 
 // Pane A or B: shows one specimen of the project document (its mesh and principal axes) and reads and
 // writes the specimen's landmarks through its storage back end. The specimen is the document's; the pane
 // borrows it. While the pane's loading flag is set a worker fills the specimen and the pane draws nothing
-// of it.
+// of it. The pane keeps a highlight record (selection, highlighted primitives, grabbed point) that the
+// dialogs drive, and pairs, unpairs and deletes primitives of its landmark set for them.
 class CMeshDataRegistrationWindow : public CRegistrationWindow
 {
 public:
     CMeshDataRegistrationWindow(wxWindow* parent, wxWindowID id, const wxString& name);
+    // Stops and joins the semi-landmark worker.
+    ~CMeshDataRegistrationWindow() override;
 
+    // One frame: knots, single points, curves and patches, normals, discs; axes and principal axes; base
+    // plane; backdrop; surface; semi-landmarks, dimensions and labels; reference plane; overlay text.
     void Render() override;
+    // The surface, from the low-resolution mesh until the view has been still for 500 ms.
     void RenderSurface() override;
+    void DrawKnots() override;
+    void RenderBasePlane() override;
+    void RenderReferencePlane() override;
+    // Slot kept empty: the midline surface shows in pane C only.
+    virtual void DrawMidlineSurface() {}
+    // The semi-landmarks of the pane's cache (requests a new computation when the landmarks changed).
+    virtual void RenderLandmarkPoints();
+    virtual void DrawSinglePoints();
+    virtual void DrawCurvesAndPatches();
+    virtual void DrawNormals();
+    virtual void DrawRotatingDiscs();
+    // Appends the dimension labels to labels.
+    virtual void DrawDimensions(std::vector<CLabelledVector>& labels);
+    // Draws the short primitive labels, and labels with the name arrows appended.
+    virtual void DrawPrimitiveLabels(std::vector<CLabelledVector>& labels);
+    virtual void DrawOverlayText();
     void SetOpacity(float opacity) override;
+    // Stores the mode, clears the highlight record and repaints.
     void SetEditMode(int mode) override;
     bool HasCompleteBasePlane() const override;
 
-    void SetMeshData(CMeshBlend::CMeshData* meshData) { m_meshData = meshData; }
+    // Binds the specimen (null for none): the semi-landmark worker is stopped and its cache emptied first,
+    // and the mesh takes the pane's opacity.
+    void SetMeshData(CMeshBlend::CMeshData* meshData);
     CMeshBlend::CMeshData* GetMeshData() const { return m_meshData; }
+    // The specimen's landmark set; null without a specimen.
+    CLandmarkData* GetLandmarkData() const;
 
-    void SetLoading(bool loading) { m_loading = loading; }
+    // Set while a worker loads a mesh into the specimen: the semi-landmark worker is stopped first.
+    void SetLoading(bool loading);
     bool IsLoading() const { return m_loading; }
 
     // The bounds of the specimen: the mesh's bounding box when it has vertices, else the landmarks'.
     CExtent ComputeSpecimenBounds() const;
 
-    // Forgets the highlighted primitive (the highlight itself is kept by landmark editing).
-    void ClearHighlight() {}
+    // ---- Highlight record (each operation repaints) ----
+    // Empties the selection and the highlight lists, sets every highlight index and the grabbed point to
+    // -1 and the flags to false.
+    void ClearHighlight();
+    // Each replaces the whole record with its own highlight; answers index.
+    int HighlightSinglePoint(int index);
+    int HighlightCurve(int index, bool reversed);
+    int HighlightFlexiblePatch(int index);
+    int HighlightPatch(int index, bool flipped, int rotation);
+    void SetHighlightedDimensions(const std::vector<int>& dimensions);
+    // Replaces the record with the three lists of highlighted primitives (a group's members).
+    void SetHighlightedPointLists(const std::vector<int>& singlePoints, const std::vector<int>& curves,
+                                  const std::vector<int>& patches);
+    void GetHighlightedSinglePoint(int& index) const;
+    void GetHighlightedCurve(int& index, bool& reversed) const;
+    void GetHighlightedFlexiblePatch(int& index) const;
+    void GetHighlightedPatch(int& index, bool& flipped, int& rotation) const;
+    std::vector<int>& GetHighlightedDimensions() { return m_highlight.highlightedDimensions; }
+    const CHighlightRecord& GetHighlight() const { return m_highlight; }
+    // While set, the base plane is drawn filled (the edit-primitives dialog's base-plane row).
+    void SetBasePlaneHighlight(bool highlighted) { m_basePlaneHighlighted = highlighted; }
+    bool IsBasePlaneHighlighted() const { return m_basePlaneHighlighted; }
+
+    // ---- Pairing through the landmark set's active correspondence (nothing without one) ----
+    void PairSinglePoints(int a, int b);
+    void PairCurves(int a, int b, bool reversed);
+    void PairPatches(int a, int b, bool flip, int rotation);
+    void PairFlexiblePatches(int a, int b);
+    // Each removes the pair (a, b) when it exists.
+    void UnpairSinglePoints(int a, int b);
+    void UnpairCurves(int a, int b);
+    void UnpairPatches(int a, int b);
+    void UnpairFlexiblePatches(int a, int b);
+    // Out: the complete primitives of each kind that the active correspondence does not pair (all empty
+    // without a specimen).
+    void GetUnpairedPrimitives(std::set<int>& singlePoints, std::set<int>& curves, std::set<int>& patches,
+                               std::set<int>& flexiblePatches) const;
+    // Pairs the landmark sets of the two panes (restricted to selection when given); nothing unless both
+    // panes hold a specimen.
+    static void PairPaneLandmarks(CMeshDataRegistrationWindow& paneA, CMeshDataRegistrationWindow& paneB,
+                                  const CPrimitiveSelection* selection);
+    // Leaves both panes' landmark sets without an active correspondence.
+    static void ClearPanePairing(CMeshDataRegistrationWindow& paneA, CMeshDataRegistrationWindow& paneB);
+
+    // ---- Primitive deletion: the primitive and the points only it used; then the parent is told and
+    // the pane repaints ----
+    void DeleteSinglePoint(int index);
+    void DeleteCurve(int index);
+    void DeletePatch(int index);
+    void DeleteFlexiblePatch(int index);
+
+    // ---- Point commands on the selected points ----
+    // Merges the selected points into the first one; empties the selection (no message to the parent).
+    void JoinSelectedPoints() override;
+    // Gives each primitive its own copy of every selected point; floating atlas points are refused with a
+    // message each. Empties the selection. Nothing while the pane is read-only.
+    void SplitSelectedPoints() override;
+    // Deletes the selected points with their primitives, clears the highlight and tells the parent.
+    // Nothing while the pane is read-only.
+    void DeleteSelectedPoints() override;
+    bool CanJoinSelectedPoints() const;
+    bool CanSplitSelectedPoints() const;
+    bool CanDeleteSelectedPoints() const;
 
     // Reads the landmarks through the specimen's back end. A successful read makes them writable again.
     // Out: newerVersion - the stream came from a newer program. False when the read failed.
@@ -45,8 +154,71 @@ public:
     void SetLandmarksWritable(bool writable) { m_landmarksWritable = writable; }
     bool AreLandmarksWritable() const { return m_landmarksWritable; }
 
+    // ---- Picking ----
+    // Casts the ray of client pixel (x, y) into the specimen and picks the nearest landmark point (and
+    // with corners a base-plane corner) within the glyph size of it. The trackball stays suspended until
+    // the button goes up. With pointsOnly the surface is ignored; lowRes picks on the low-resolution mesh
+    // when there is one. Out: click - a corner (index, surface false), the point or the surface,
+    // whichever is nearer along the ray. False when nothing was hit.
+    bool PickAt(int x, int y, CPaneClick& click, bool pointsOnly, bool corners, bool lowRes);
+    // The reference-plane offset (-1 to 1) at the base-plane axis under pixel (x, y); false when no
+    // reference plane is shown or no axis is near.
+    bool PickPlaneOffset(int x, int y, float& offset);
+
+    int GetColouringLevel() const { return m_colouringLevel; }
+    bool IsDrawingFullResolution() const { return m_drawFullResolution; }
+    // The pane's semi-landmark computation (tests read its cache).
+    CSemiLandmarkWorker& GetSemiLandmarkWorker() { return *m_worker; }
+
+protected:
+    // Tells the parent window that the landmarks changed / which edit mode the panes should take.
+    void NotifyLandmarksChanged();
+    void RequestEditMode(int mode);
+    void RequestToggleDisplayFlag(std::uint32_t bit);
+
 private:
+    void OnLeftButtonDown(wxMouseEvent& event);
+    void OnMouseMotion(wxMouseEvent& event);
+    void OnLeftButtonUp(wxMouseEvent& event);
+    void OnLeftDoubleClick(wxMouseEvent& event);
+    void OnRightButtonDown(wxMouseEvent& event);
+    void OnRightButtonUp(wxMouseEvent& event);
+    void OnKey(wxKeyEvent& event);
+    void OnDestroyPane(wxWindowDestroyEvent& event);
+    void OnDiscTimer(wxTimerEvent& event);
+    // The editing part of a Shift-button-down; answers whether the landmarks changed.
+    bool ShiftClick(int x, int y, bool ctrl);
+    // A Shift-drag of the grabbed point, corner or patch under construction; answers whether it was one.
+    bool ShiftDrag(const wxMouseEvent& event);
+    void StepOffsetOrColouring(int step);
+    bool HasSpecimen() const;
+    float GetLabelFactor() const;
+    CTextureFont& GetLabelFont();
+    bool ReadMatrices(double* modelView, double* projection, int* viewport);
+
+    // Copy, Cut, Paste of selected vertices and the previous or next colour set of the mesh.
+    void OnCopy(wxCommandEvent& event);
+    void OnCut(wxCommandEvent& event);
+    void OnPaste(wxCommandEvent& event);
+    void OnUpdateCopyCut(wxUpdateUIEvent& event);
+    void OnUpdatePaste(wxUpdateUIEvent& event);
+    void OnColorSetStep(wxCommandEvent& event);
+    void OnUpdateColorSetStep(wxUpdateUIEvent& event);
+
+    CHighlightRecord m_highlight;
     CMeshBlend::CMeshData* m_meshData = nullptr;
+    int m_colouringLevel = 1;
+    int m_grabbedCorner = -1;
+    CPatchConstruction m_construction;
     bool m_loading = false;
+    bool m_drawFullResolution = false;
     bool m_landmarksWritable = true;
+    bool m_basePlaneHighlighted = false;
+    wxTimer m_discTimer;
+    wxTimer m_refineTimer;
+    wxTimer m_flexibleTimer;
+    std::unique_ptr<CTextureFont> m_labelFont;
+    std::unique_ptr<CSemiLandmarkWorker> m_worker;
+
+    wxDECLARE_EVENT_TABLE();
 };
