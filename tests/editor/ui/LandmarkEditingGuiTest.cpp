@@ -300,6 +300,44 @@ TEST_F(LandmarkEditingGuiTest, EachToolBuildsItsPrimitive)
     EXPECT_GT(curveEntries, 3);
     EXPECT_GT(patchEntries, 9);
     PanePicture(pane, "primitives");
+
+    // An edit starts a new computation; closing the project while it runs waits for it.
+    Send(2054);
+    Mouse(pane, wxEVT_LEFT_DOWN, cx + 3, cy + 9);
+    Mouse(pane, wxEVT_MOTION, cx + 9, cy + 15);
+    PixelAt(pane, cx, cy);
+    m_app->GetDocManager()->CloseDocuments(false);
+    PumpUiEvents([] { return false; }, 100);
+}
+
+TEST_F(LandmarkEditingGuiTest, KeysMoveThePlaneOffsetOrTheColouringLevel)
+{
+    CRegistrationView* view = OpenAndLoad();
+    ASSERT_NE(view, nullptr);
+    CMeshDataRegistrationWindow& pane = *view->GetPaneA();
+    const auto press = [&pane](int code)
+    {
+        wxKeyEvent key(wxEVT_KEY_DOWN);
+        key.m_keyCode = code;
+        key.SetEventObject(&pane);
+        pane.GetEventHandler()->ProcessEvent(key);
+    };
+    // Without a plane the keys step the patch-colouring level within 1 to 9.
+    press(WXK_DOWN);
+    press('_');
+    EXPECT_EQ(pane.GetColouringLevel(), 3);
+    for (int i = 0; i < 4; ++i)
+        press(WXK_UP);
+    EXPECT_EQ(pane.GetColouringLevel(), 1);
+    // With a plane shown they move it in fine steps, beyond the range the mouse gives.
+    pane.ShowReferencePlane(2);
+    pane.SetPlaneOffset(1.0f);
+    press(WXK_UP);
+    EXPECT_FLOAT_EQ(pane.GetPlaneOffset(), 1.002f);
+    press('-');
+    press(WXK_LEFT);
+    EXPECT_FLOAT_EQ(pane.GetPlaneOffset(), 0.998f);
+    EXPECT_EQ(pane.GetColouringLevel(), 1);
 }
 
 TEST_F(LandmarkEditingGuiTest, SelectDragJoinAndDeletePoints)
