@@ -25,6 +25,7 @@
 #include <wx/slider.h>
 
 #include <GL/gl.h>
+#include <GL/glu.h>
 
 #include <cmath>
 #include <cstdlib>
@@ -308,6 +309,53 @@ TEST_F(LandmarkEditingGuiTest, EachToolBuildsItsPrimitive)
     PixelAt(pane, cx, cy);
     m_app->GetDocManager()->CloseDocuments(false);
     PumpUiEvents([] { return false; }, 100);
+}
+
+// The client pixel where the pane shows a point (from its current matrices).
+static wxPoint PixelOf(CMeshDataRegistrationWindow& pane, const Toolbox::CPoint<float>& point)
+{
+    GLdouble modelView[16];
+    GLdouble projection[16];
+    GLint viewport[4];
+    pane.LockContext();
+    pane.GetContext().MakeCurrent();
+    glGetDoublev(GL_MODELVIEW_MATRIX, modelView);
+    glGetDoublev(GL_PROJECTION_MATRIX, projection);
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    pane.GetContext().ReleaseCurrent();
+    pane.UnlockContext();
+    GLdouble x = 0;
+    GLdouble y = 0;
+    GLdouble z = 0;
+    gluProject(point.x, point.y, point.z, modelView, projection, viewport, &x, &y, &z);
+    return wxPoint(static_cast<int>(std::lround(x)),
+                   pane.GetClientSize().GetHeight() - static_cast<int>(std::lround(y)));
+}
+
+TEST_F(LandmarkEditingGuiTest, BasePlaneCornersTakeLandmarkPoints)
+{
+    CRegistrationView* view = OpenAndLoad();
+    ASSERT_NE(view, nullptr);
+    CMeshDataRegistrationWindow& pane = *view->GetPaneA();
+    const CLandmarkData& data = view->GetRegistrationDocument()->GetMeshDataA().GetLandmarks();
+    const int cx = pane.GetClientSize().GetWidth() / 2;
+    const int cy = pane.GetClientSize().GetHeight() / 2;
+    Send(2051);
+    Click(pane, cx + 3, cy + 5);
+    ASSERT_EQ(data.GetNumberOfPoints(), 1);
+    Send(2125);
+    ASSERT_TRUE(pane.IsDefiningBasePlane());
+    // Drawing the base plane places its corners; a Shift-drag takes corner 0 onto the landmark point.
+    PixelAt(pane, cx, cy);
+    const wxPoint corner = PixelOf(pane, data.GetBasePlane().GetCorners()[0]);
+    const wxPoint point = PixelOf(pane, data.GetPoint(0).position);
+    Mouse(pane, wxEVT_LEFT_DOWN, corner.x, corner.y);
+    Mouse(pane, wxEVT_MOTION, (corner.x + point.x) / 2, (corner.y + point.y) / 2);
+    Mouse(pane, wxEVT_MOTION, point.x, point.y);
+    Mouse(pane, wxEVT_LEFT_UP, point.x, point.y);
+    EXPECT_EQ(data.GetBasePlane().GetPointIndex(0), 0);
+    EXPECT_EQ(data.GetNumberOfPoints(), 1) << "corner editing adds no landmark point";
+    PanePicture(pane, "base-plane-definition");
 }
 
 TEST_F(LandmarkEditingGuiTest, KeysMoveThePlaneOffsetOrTheColouringLevel)
