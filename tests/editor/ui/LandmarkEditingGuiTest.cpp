@@ -358,6 +358,39 @@ TEST_F(LandmarkEditingGuiTest, BasePlaneCornersTakeLandmarkPoints)
     PanePicture(pane, "base-plane-definition");
 }
 
+TEST_F(LandmarkEditingGuiTest, FlexiblePatchToolAndShiftDoubleClickUnsetsACell)
+{
+    CRegistrationView* view = OpenAndLoad();
+    ASSERT_NE(view, nullptr);
+    CMeshDataRegistrationWindow& pane = *view->GetPaneA();
+    CLandmarkData& data = view->GetRegistrationDocument()->GetMeshDataA().GetLandmarks();
+    const int cx = pane.GetClientSize().GetWidth() / 2;
+    const int cy = pane.GetClientSize().GetHeight() / 2;
+    Send(2152);
+    Click(pane, cx + 5, cy + 3);
+    ASSERT_EQ(data.GetNumberOfFlexiblePatches(), 1);
+    ASSERT_TRUE(data.GetFlexiblePatch(0).IsComplete());
+    PumpUiEvents([] { return false; }, 50);
+    EXPECT_EQ(pane.GetEditMode(), 4);
+    // A point that a user placed (a set cell) becomes unset again by a Shift-double-click on it.
+    const CFlexiblePatch& patch = data.GetFlexiblePatch(0);
+    const int point = patch.GetPointIndex(patch.GetRows() / 2 - 2, patch.GetColumns() / 2 + 3);
+    data.SetPoint(point, data.GetPoint(point), false);
+    bool set = false;
+    bool control = false;
+    ASSERT_TRUE(data.GetFlexiblePatchPointFlags(point, set, control));
+    ASSERT_TRUE(set);
+    ASSERT_FALSE(control);
+    PixelAt(pane, cx, cy);
+    const wxPoint at = PixelOf(pane, data.GetPoint(point).position);
+    Mouse(pane, wxEVT_LEFT_DCLICK, at.x, at.y);
+    Mouse(pane, wxEVT_LEFT_UP, at.x, at.y);
+    set = false;
+    data.GetFlexiblePatchPointFlags(point, set, control);
+    EXPECT_FALSE(set);
+    PanePicture(pane, "flexible-patch");
+}
+
 TEST_F(LandmarkEditingGuiTest, KeysMoveThePlaneOffsetOrTheColouringLevel)
 {
     CRegistrationView* view = OpenAndLoad();
