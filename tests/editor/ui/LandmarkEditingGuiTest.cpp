@@ -25,6 +25,7 @@
 #include <wx/slider.h>
 
 #include <GL/gl.h>
+#include <GL/glu.h>
 
 #include <cmath>
 #include <cstdlib>
@@ -300,6 +301,124 @@ TEST_F(LandmarkEditingGuiTest, EachToolBuildsItsPrimitive)
     EXPECT_GT(curveEntries, 3);
     EXPECT_GT(patchEntries, 9);
     PanePicture(pane, "primitives");
+
+    // An edit starts a new computation; closing the project while it runs waits for it.
+    Send(2054);
+    Mouse(pane, wxEVT_LEFT_DOWN, cx + 3, cy + 9);
+    Mouse(pane, wxEVT_MOTION, cx + 9, cy + 15);
+    PixelAt(pane, cx, cy);
+    m_app->GetDocManager()->CloseDocuments(false);
+    PumpUiEvents([] { return false; }, 100);
+}
+
+// The client pixel where the pane shows a point (from its current matrices).
+static wxPoint PixelOf(CMeshDataRegistrationWindow& pane, const Toolbox::CPoint<float>& point)
+{
+    GLdouble modelView[16];
+    GLdouble projection[16];
+    GLint viewport[4];
+    pane.LockContext();
+    pane.GetContext().MakeCurrent();
+    glGetDoublev(GL_MODELVIEW_MATRIX, modelView);
+    glGetDoublev(GL_PROJECTION_MATRIX, projection);
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    pane.GetContext().ReleaseCurrent();
+    pane.UnlockContext();
+    GLdouble x = 0;
+    GLdouble y = 0;
+    GLdouble z = 0;
+    gluProject(point.x, point.y, point.z, modelView, projection, viewport, &x, &y, &z);
+    return wxPoint(static_cast<int>(std::lround(x)),
+                   pane.GetClientSize().GetHeight() - static_cast<int>(std::lround(y)));
+}
+
+TEST_F(LandmarkEditingGuiTest, BasePlaneCornersTakeLandmarkPoints)
+{
+    CRegistrationView* view = OpenAndLoad();
+    ASSERT_NE(view, nullptr);
+    CMeshDataRegistrationWindow& pane = *view->GetPaneA();
+    const CLandmarkData& data = view->GetRegistrationDocument()->GetMeshDataA().GetLandmarks();
+    const int cx = pane.GetClientSize().GetWidth() / 2;
+    const int cy = pane.GetClientSize().GetHeight() / 2;
+    Send(2051);
+    Click(pane, cx + 3, cy + 5);
+    ASSERT_EQ(data.GetNumberOfPoints(), 1);
+    Send(2125);
+    ASSERT_TRUE(pane.IsDefiningBasePlane());
+    // Drawing the base plane places its corners; a Shift-drag takes corner 0 onto the landmark point.
+    PixelAt(pane, cx, cy);
+    const wxPoint corner = PixelOf(pane, data.GetBasePlane().GetCorners()[0]);
+    const wxPoint point = PixelOf(pane, data.GetPoint(0).position);
+    Mouse(pane, wxEVT_LEFT_DOWN, corner.x, corner.y);
+    Mouse(pane, wxEVT_MOTION, (corner.x + point.x) / 2, (corner.y + point.y) / 2);
+    Mouse(pane, wxEVT_MOTION, point.x, point.y);
+    Mouse(pane, wxEVT_LEFT_UP, point.x, point.y);
+    EXPECT_EQ(data.GetBasePlane().GetPointIndex(0), 0);
+    EXPECT_EQ(data.GetNumberOfPoints(), 1) << "corner editing adds no landmark point";
+    PanePicture(pane, "base-plane-definition");
+}
+
+TEST_F(LandmarkEditingGuiTest, FlexiblePatchToolAndShiftDoubleClickUnsetsACell)
+{
+    CRegistrationView* view = OpenAndLoad();
+    ASSERT_NE(view, nullptr);
+    CMeshDataRegistrationWindow& pane = *view->GetPaneA();
+    CLandmarkData& data = view->GetRegistrationDocument()->GetMeshDataA().GetLandmarks();
+    const int cx = pane.GetClientSize().GetWidth() / 2;
+    const int cy = pane.GetClientSize().GetHeight() / 2;
+    Send(2152);
+    Click(pane, cx + 5, cy + 3);
+    ASSERT_EQ(data.GetNumberOfFlexiblePatches(), 1);
+    ASSERT_TRUE(data.GetFlexiblePatch(0).IsComplete());
+    PumpUiEvents([] { return false; }, 50);
+    EXPECT_EQ(pane.GetEditMode(), 4);
+    // A point that a user placed (a set cell) becomes unset again by a Shift-double-click on it.
+    const CFlexiblePatch& patch = data.GetFlexiblePatch(0);
+    const int point = patch.GetPointIndex(patch.GetRows() / 2 - 2, patch.GetColumns() / 2 + 3);
+    data.SetPoint(point, data.GetPoint(point), false);
+    bool set = false;
+    bool control = false;
+    ASSERT_TRUE(data.GetFlexiblePatchPointFlags(point, set, control));
+    ASSERT_TRUE(set);
+    ASSERT_FALSE(control);
+    PixelAt(pane, cx, cy);
+    const wxPoint at = PixelOf(pane, data.GetPoint(point).position);
+    Mouse(pane, wxEVT_LEFT_DCLICK, at.x, at.y);
+    Mouse(pane, wxEVT_LEFT_UP, at.x, at.y);
+    set = false;
+    data.GetFlexiblePatchPointFlags(point, set, control);
+    EXPECT_FALSE(set);
+    PanePicture(pane, "flexible-patch");
+}
+
+TEST_F(LandmarkEditingGuiTest, KeysMoveThePlaneOffsetOrTheColouringLevel)
+{
+    CRegistrationView* view = OpenAndLoad();
+    ASSERT_NE(view, nullptr);
+    CMeshDataRegistrationWindow& pane = *view->GetPaneA();
+    const auto press = [&pane](int code)
+    {
+        wxKeyEvent key(wxEVT_KEY_DOWN);
+        key.m_keyCode = code;
+        key.SetEventObject(&pane);
+        pane.GetEventHandler()->ProcessEvent(key);
+    };
+    // Without a plane the keys step the patch-colouring level within 1 to 9.
+    press(WXK_DOWN);
+    press('_');
+    EXPECT_EQ(pane.GetColouringLevel(), 3);
+    for (int i = 0; i < 4; ++i)
+        press(WXK_UP);
+    EXPECT_EQ(pane.GetColouringLevel(), 1);
+    // With a plane shown they move it in fine steps, beyond the range the mouse gives.
+    pane.ShowReferencePlane(2);
+    pane.SetPlaneOffset(1.0f);
+    press(WXK_UP);
+    EXPECT_FLOAT_EQ(pane.GetPlaneOffset(), 1.002f);
+    press('-');
+    press(WXK_LEFT);
+    EXPECT_FLOAT_EQ(pane.GetPlaneOffset(), 0.998f);
+    EXPECT_EQ(pane.GetColouringLevel(), 1);
 }
 
 TEST_F(LandmarkEditingGuiTest, SelectDragJoinAndDeletePoints)
