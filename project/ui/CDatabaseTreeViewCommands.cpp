@@ -34,7 +34,7 @@ using namespace TreeCommandRules;
 namespace
 {
 // Commands of this view and the commands later work adds (kept greyed here: no handler enables them).
-constexpr std::array<int, 16> kCommands = {kIntoProject,
+constexpr std::array<int, 17> kCommands = {kIntoProject,
                                            kDelete,
                                            kGroup,
                                            kUngroup,
@@ -49,10 +49,11 @@ constexpr std::array<int, 16> kCommands = {kIntoProject,
                                            kInterpolatedTreeSurface,
                                            kAppendMeshColorToA,
                                            kAppendMeshColorToB,
-                                           kExport};
-// Greyed until their features exist: species average, primitive grouping, reflect, retrodeform, new tree.
-constexpr std::array<int, 6> kLaterCommands = {kSpeciesAverage, kPrimitiveGrouping, kReflectA,
-                                               kReflectB,       kRetrodeform,       kNewTree};
+                                           kExport,
+                                           kSpeciesAverage};
+// Greyed until their features exist: primitive grouping, reflect, retrodeform, new tree.
+constexpr std::array<int, 5> kLaterCommands = {kPrimitiveGrouping, kReflectA, kReflectB, kRetrodeform,
+                                               kNewTree};
 
 // Extensions Open item hands to another program: data the user reads, never anything that runs.
 bool IsOpenableExtension(std::string extension)
@@ -121,6 +122,9 @@ void CDatabaseTreeView::OnCommand(wxCommandEvent& event)
         break;
     case kExport:
         OnExport();
+        break;
+    case kSpeciesAverage:
+        OnSpeciesAverage();
         break;
     default:
         break;
