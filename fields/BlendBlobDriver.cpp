@@ -176,7 +176,8 @@ int CalculateFields(int n, float margin, float bandScale, CMeshBlob& input, std:
     return 0;
 }
 
-// The surface of one step of an extremal blob as a coloured mesh of one component. False when the fields
+// The surface of one step of an extremal blob as a mesh of one component, coloured when its colour field
+// holds any colour. False when the fields
 // cannot be read or give no surface.
 bool StepSurface(CBlobBase& input, int step, CMesh& surface, std::ostream* log)
 {
@@ -193,6 +194,10 @@ bool StepSurface(CBlobBase& input, int step, CMesh& surface, std::ostream* log)
     if (!extraction.ExtractSurface(0.0, points, colors, triangles, log) ||
         !BuildColoredMeshFromGrid(points, triangles, e, colored))
         return false;
+    // Blends of colourless meshes carry no colour: the surface is drawn in the surface colour, not black.
+    bool anyColor = false;
+    e.ForEachSet([&](int, int, int, const Color&) { anyColor = true; });
+    colored.SetColored(anyColor);
     Say(log, "Extracting largest component...\r\n");
     colored.ExtractLargestComponent(surface);
     return surface.GetTriangleCount() > 0;

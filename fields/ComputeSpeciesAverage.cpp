@@ -95,6 +95,9 @@ CSpeciesAverageResult ComputeSpeciesAverage(const CSpeciesAverageInput& input,
     if (!CPlyFile().Save(plyPath, meshes.front(), CProgressManager(), error))
         return Result::Failed;
     writtenPath = plyPath;
+    // Bounds and vertex normals, so that views draw the average as it comes.
+    meshes.front().SetUpdateFlags(CMesh::kUpdateBounds | CMesh::kUpdateVertexNormals);
+    meshes.front().Update(CProgressManager());
     average = std::move(meshes.front());
     return Result::Done;
 }

@@ -94,6 +94,8 @@ TEST_F(SpeciesAverageTest, AveragesIntoOneClosedSphereWrittenBesideWithoutOverwr
     EXPECT_EQ((std::vector<std::pair<int, int>>{{1, 5}, {2, 5}, {3, 5}, {4, 5}, {5, 5}}), steps);
     EXPECT_EQ(folder + "project average.ply", written);
     EXPECT_EQ("", ClosedManifoldReport(average, 2));
+    // Colourless specimens give a colourless average (drawn in the surface colour, not black).
+    EXPECT_FALSE(average.IsColored());
     // A sphere: every vertex about equally far from the centre.
     Toolbox::CVector<double> mean(0, 0, 0);
     for (int v = 0; v < average.GetVertexCount(); ++v)
@@ -110,6 +112,16 @@ TEST_F(SpeciesAverageTest, AveragesIntoOneClosedSphereWrittenBesideWithoutOverwr
         farthest = std::max(farthest, r);
     }
     EXPECT_LT(farthest - nearest, 0.15 * farthest);
+    // Ready to draw: vertex normals point outward.
+    ASSERT_EQ(average.GetVertexCount(), average.GetVertexNormalCount());
+    int inward = 0;
+    for (int v = 0; v < average.GetVertexCount(); ++v)
+    {
+        const auto& p = average.GetVertex(v);
+        const auto& n = average.GetVertexNormal(v);
+        inward += (p.x - mean.x) * n.x + (p.y - mean.y) * n.y + (p.z - mean.z) * n.z > 0 ? 0 : 1;
+    }
+    EXPECT_EQ(0, inward);
 
     CMesh stored;
     std::string error;
