@@ -35,6 +35,7 @@
 #include <wx/docview.h>
 #include <wx/gauge.h>
 #include <wx/listbox.h>
+#include <wx/uiaction.h>
 
 #include <GL/gl.h>
 
@@ -192,14 +193,15 @@ protected:
         return item != nullptr && item->IsEnabled();
     }
 
-    // Chooses a row of the resolution dialog and closes it with OK, or with Cancel.
+    // Chooses a row of the resolution dialog and closes it with a mouse click on OK or Cancel.
     static void AnswerResolution(wxDialog& dialog, int row, bool ok)
     {
         auto& average = dynamic_cast<CSpeciesAverageDialog&>(dialog);
         average.GetList()->SetSelection(row);
-        wxCommandEvent click(wxEVT_BUTTON, ok ? wxID_OK : wxID_CANCEL);
-        click.SetEventObject(dialog.FindWindow(ok ? wxID_OK : wxID_CANCEL));
-        dialog.FindWindow(ok ? wxID_OK : wxID_CANCEL)->ProcessWindowEvent(click);
+        wxWindow* button = dialog.FindWindow(ok ? wxID_OK : wxID_CANCEL);
+        wxUIActionSimulator simulator;
+        simulator.MouseMove(button->GetScreenRect().GetPosition() + button->GetSize() / 2);
+        simulator.MouseClick();
     }
 
     // Pane C drawn once with its context, read back (rows bottom first).
