@@ -210,6 +210,15 @@ TEST_F(BlendMeshesTest, FailuresNameWhatWasWritten)
     EXPECT_FALSE(outcome.aligned);
     EXPECT_EQ(std::vector<std::string>{"Could not open file: missing.ply"}, messages);
 
+    // A mesh without landmarks stops there too.
+    messages.clear();
+    std::filesystem::copy_file(folder + "turned.ply", folder + "bare.ply");
+    outcome = Blend({{"atlas.ply", 0.5f}, {"bare.ply", 0.5f}});
+    EXPECT_FALSE(outcome.aligned);
+    ASSERT_FALSE(messages.empty());
+    EXPECT_EQ("There are no landmarks on: bare.ply", messages.front());
+    EXPECT_FALSE(Exists("atlas 50.00.ply"));
+
     // An output folder that does not exist: every write fails and the count says so.
     messages.clear();
     outcome = Blend({{"atlas.ply", 0.5f}, {"turned.ply", 0.5f}}, CProgressManager(), folder + "gone/");
