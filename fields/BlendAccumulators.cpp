@@ -125,7 +125,11 @@ bool NormalizeBlendFields(CBlendAccumulators& sums, float totalWeight)
                 Toolbox::CVector<float>& c = sums.weightedOffsetGrid.GetRef(x, y, z);
                 c *= r;
                 sums.alignedOffsetGrid.GetRef(x, y, z) = c * r;
-                sums.weightedColorGrid.GetRef(x, y, z) *= colored > 0 ? totalWeight / double(colored) : 0.0;
+                // A node no coloured mesh reached carries no colour: left unset.
+                if (colored > 0)
+                    sums.weightedColorGrid.GetRef(x, y, z) *= totalWeight / double(colored);
+                else
+                    sums.weightedColorGrid.ClearSet(x, y, z);
             }
     return true;
 }

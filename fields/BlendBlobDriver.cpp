@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <new>
 
 namespace
@@ -176,26 +177,37 @@ int CalculateFields(int n, float margin, float bandScale, CMeshBlob& input, std:
     return 0;
 }
 
-// The surface of one step of an extremal blob as a coloured mesh of one component. False when the fields
+// The surface of one step of an extremal blob as a mesh of one component, coloured when its colour field
+// holds any colour. False when the fields
 // cannot be read or give no surface.
-bool StepSurface(CBlobBase& input, int step, CMesh& surface, std::ostream* log)
+// The phases of one surface, reported through reached(1..kSurfacePhases): fields read, surface cut, coloured,
+// largest component kept.
+constexpr int kSurfacePhases = 4;
+
+bool StepSurface(CBlobBase& input, int step, CMesh& surface, std::ostream* log,
+                 const std::function<bool(int)>& reached)
 {
     SparseGridHashWithDefault<float> a, b;
     SparseGridHashWithDefault<Toolbox::CVector<float>> c, d, unit;
     CExtremalBlob::ColorGrid e(Color(0, 0, 0, Color::kRgb));
-    if (!CExtremalBlob::ReadFields(input, step, a, b, c, d, e) || !NormalizeVectorGrid(c, unit))
+    if (!CExtremalBlob::ReadFields(input, step, a, b, c, d, e) || !NormalizeVectorGrid(c, unit) ||
+        !reached(1))
         return false;
     std::vector<Toolbox::CPoint<float>> points;
     std::vector<Color> colors;
     std::vector<IsoTriangleIndices> triangles;
     PropagationSurface extraction(a, b, c, unit, &d);
     CMesh colored;
-    if (!extraction.ExtractSurface(0.0, points, colors, triangles, log) ||
-        !BuildColoredMeshFromGrid(points, triangles, e, colored))
+    if (!extraction.ExtractSurface(0.0, points, colors, triangles, log) || !reached(2) ||
+        !BuildColoredMeshFromGrid(points, triangles, e, colored) || !reached(3))
         return false;
+    // Blends of colourless meshes carry no colour: the surface is drawn in the surface colour, not black.
+    bool anyColor = false;
+    e.ForEachSet([&](int, int, int, const Color&) { anyColor = true; });
+    colored.SetColored(anyColor);
     Say(log, "Extracting largest component...\r\n");
     colored.ExtractLargestComponent(surface);
-    return surface.GetTriangleCount() > 0;
+    return surface.GetTriangleCount() > 0 && reached(kSurfacePhases);
 }
 
 int RunBlobIterations(CBlobBase& input, std::ostream* log, const CProgressManager* progress)
@@ -208,16 +220,20 @@ int RunBlobIterations(CBlobBase& input, std::ostream* log, const CProgressManage
     ListToDo(todo, log);
     int previous = -1;
     int done = 0;
+    const int total = static_cast<int>(todo.size()) * kSurfacePhases;
     for (const auto& [step, item] : todo)
     {
-        if (progress && !progress->SetProgress(done++, static_cast<int>(todo.size())))
+        const int base = done++ * kSurfacePhases;
+        const auto reached = [&](int phase)
+        { return !progress || progress->SetProgress(base + phase, total); };
+        if (!reached(0))
             return -1;
         const bool first = step != previous;
         previous = step;
         if (first)
             Banner(step, input.GetStepCount(), log);
         CMesh surface;
-        if (!StepSurface(input, step, surface, log) || !output.WriteMesh(step, item, surface, 1.0f))
+        if (!StepSurface(input, step, surface, log, reached) || !output.WriteMesh(step, item, surface, 1.0f))
             return -1;
         StepInfo info;
         if (first && (!info.Read(input, step) || !info.Write(output, step)))

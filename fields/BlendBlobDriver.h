@@ -14,10 +14,11 @@
 //  - An extremal blob (kind 3, or spanning with extremal parts): each step's surface, coloured from its
 //    colour field and reduced to its largest connected component, goes to the mesh blob "b.<name>".
 // resolution: lattice nodes along x (2..2048); bandScale: the band around each mesh, as a fraction of a
-// quarter of the padded box's extent sum. Progress: pass 1 counts meshes, pass 2 steps; a false answer stops
-// the pass. Texts go to log when given.
-// Returns 0 on success; -1 when the input cannot be opened, an output cannot be opened, created or written,
-// a surface comes out empty, the resolution is out of range or progress asked to stop.
+// quarter of the padded box's extent sum. Progress: pass 1 counts meshes, pass 2 the phases of each step
+// (fields read, surface cut, coloured, largest component kept: four steps per to-do entry); a false answer
+// stops the pass. Texts go to log when given. Returns 0 on success; -1 when the input cannot be opened, an
+// output cannot be opened, created or written, a surface comes out empty, the resolution is out of range or
+// progress asked to stop.
 int ProcessBlobFile(int resolution, float bandScale, const std::string& path, std::ostream* log = nullptr,
                     const CProgressManager* progress = nullptr);
 

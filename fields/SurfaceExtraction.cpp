@@ -3,6 +3,7 @@
 #include "fields/MarchingCubesTables.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <new>
 #include <unordered_map>
@@ -117,6 +118,15 @@ bool CutCube(const IsoCube& cube, double iso, double diagonal, IsoVertex edgeVer
     return true;
 }
 
+// The corner of cube edge e nearer the cube's lowest node.
+int LowerCorner(int e)
+{
+    int a = MarchingCubes::kCubeEdgeCorners[e][0], b = MarchingCubes::kCubeEdgeCorners[e][1];
+    const int* oa = MarchingCubes::kCubeCornerOffset[a];
+    const int* ob = MarchingCubes::kCubeCornerOffset[b];
+    return oa[0] + oa[1] + oa[2] > ob[0] + ob[1] + ob[2] ? b : a;
+}
+
 // The axis (0, 1, 2) along which cube edge e runs.
 int EdgeAxis(int e)
 {
@@ -166,6 +176,46 @@ bool PolygonizeGrid(double iso, const SparseGridHash<float>& grid,
     IsoVertex edgeVertex[12];
     int lowerCorner[12];
     int caseIndex = 0;
+    // The key of cube edge e of the cube at (x, y, z): its lower lattice node and its axis.
+    static const auto edgeNodeAxis = []
+    {
+        std::array<std::array<int, 4>, 12> table{};
+        for (int e = 0; e < 12; ++e)
+        {
+            const int* o = MarchingCubes::kCubeCornerOffset[LowerCorner(e)];
+            table[e] = {o[0], o[1], o[2], EdgeAxis(e)};
+        }
+        return table;
+    }();
+    const auto edgeKey = [&](int x, int y, int z, int e)
+    {
+        const std::array<int, 4>& t = edgeNodeAxis[e];
+        const std::uint64_t node = (static_cast<std::uint64_t>(z + t[2]) * ny + (y + t[1])) * nx + (x + t[0]);
+        return node * 3 + t[3];
+    };
+    const auto emitTriangles = [&](int x, int y, int z)
+    {
+        const std::int8_t* row = MarchingCubes::kTriangleTable[caseIndex];
+        for (int i = 0; row[i] != -1; i += 3)
+        {
+            IsoTriangleIndices triangle;
+            for (int k = 0; k < 3; ++k)
+            {
+                const int e = row[i + k];
+                const auto [it, added] =
+                    edgePoint.try_emplace(edgeKey(x, y, z, e), static_cast<int>(points.size()));
+                if (added)
+                {
+                    points.push_back(edgeVertex[e].position);
+                    colors.push_back(white);
+                }
+                triangle[k] = it->second;
+            }
+            triangles.push_back(triangle);
+        }
+    };
+    // Cubes the surface crosses that the distance test rejected.
+    std::vector<std::array<int, 3>> rejected;
     try
     {
         for (int z = 0; z + 1 < nz; ++z)
@@ -178,31 +228,27 @@ bool PolygonizeGrid(double iso, const SparseGridHash<float>& grid,
                             x |= 3; // the rest of this block's row is absent too
                         continue;
                     }
-                    if (!LoadCube(grid, coords, x, y, z, cube) ||
-                        !CutCube(cube, iso, diagonal, edgeVertex, lowerCorner, caseIndex))
+                    if (!LoadCube(grid, coords, x, y, z, cube))
                         continue;
-                    const std::int8_t* row = MarchingCubes::kTriangleTable[caseIndex];
-                    for (int i = 0; row[i] != -1; i += 3)
-                    {
-                        IsoTriangleIndices triangle;
-                        for (int k = 0; k < 3; ++k)
-                        {
-                            const int e = row[i + k];
-                            const int* o = MarchingCubes::kCubeCornerOffset[lowerCorner[e]];
-                            const std::uint64_t node =
-                                (static_cast<std::uint64_t>(z + o[2]) * ny + (y + o[1])) * nx + (x + o[0]);
-                            const auto [it, added] = edgePoint.try_emplace(node * 3 + EdgeAxis(e),
-                                                                           static_cast<int>(points.size()));
-                            if (added)
-                            {
-                                points.push_back(edgeVertex[e].position);
-                                colors.push_back(white);
-                            }
-                            triangle[k] = it->second;
-                        }
-                        triangles.push_back(triangle);
-                    }
+                    if (CutCube(cube, iso, diagonal, edgeVertex, lowerCorner, caseIndex))
+                        emitTriangles(x, y, z);
+                    else if (MarchingCubes::kEdgeTable[CubeCaseIndex(cube, iso)] != 0)
+                        rejected.push_back({x, y, z});
                 }
+        // A rejected cube whose every cut edge is also cut by accepted cubes lies inside the surface they
+        // form: leaving it out would leave a hole there, so it is filled. Rejected cubes that cut edges of
+        // their own (sign flips away from the surface) stay out.
+        for (const auto& [x, y, z] : rejected)
+        {
+            LoadCube(grid, coords, x, y, z, cube);
+            caseIndex = CubeCaseIndex(cube, iso);
+            const unsigned mask = MarchingCubes::kEdgeTable[caseIndex];
+            bool enclosed = true;
+            for (int e = 0; e < 12 && enclosed; ++e)
+                enclosed = !(mask & (1u << e)) || edgePoint.count(edgeKey(x, y, z, e)) > 0;
+            if (enclosed)
+                emitTriangles(x, y, z); // every point exists already: no edge vertex is needed
+        }
     }
     catch (const std::bad_alloc&)
     {

@@ -75,6 +75,8 @@ private:
     void OnDropFiles(wxDropFilesEvent& event);
     void OnExit(wxCommandEvent& event);
     void OnOptions(wxCommandEvent& event);
+    // Tools > "&Blend Meshes...": the blend dialog, modal.
+    void OnBlendMeshes(wxCommandEvent& event);
     void OnGloveConnect(wxCommandEvent& event);
     void OnGloveCalibrate(wxCommandEvent& event);
     void OnGloveReset(wxCommandEvent& event);

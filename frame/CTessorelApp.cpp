@@ -23,6 +23,7 @@
 #include "frame/CreateHapticsDevice.h"
 #include "frame/GateCommand.h"
 #include "frame/RegisterDocTemplates.h"
+#include "fields/CExtremalBlob.h"
 #include "platform/Reporter.h"
 #include "platform/wx/WxPlatform.h"
 #include "pluginhost/CPluginLibrary.h"
@@ -96,6 +97,8 @@ bool CTessorelApp::StartUp(const std::vector<std::string>& arguments)
     InstallMeshRenderer();
     Toolbox::CSimpleMesh::SetRenderFunction(Toolbox::DrawSimpleMesh);
     HandOverTrackballCursors();
+    // Blob files of blended fields open through the blob registry.
+    RegisterExtremalBlobTypes();
     if (!OpenConfiguration())
         return false;
     m_docManager = std::make_unique<CTessorelDocManager>();

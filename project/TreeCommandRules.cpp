@@ -21,6 +21,14 @@ bool OneItemOfType(const CState& state, std::initializer_list<int> types)
     return false;
 }
 
+int CountModels(const CState& state)
+{
+    int models = 0;
+    for (const CSelectedItem& item : state.selection)
+        models += item.id != 0 && item.type == CModelDatabase::kTypeModel ? 1 : 0;
+    return models;
+}
+
 bool CanChange(const CState& state)
 {
     return !state.IsBlocked() && !state.readOnly;
@@ -62,6 +70,8 @@ bool IsEnabled(int command, const CState& state)
         return CanChange(state) && state.blueVertices > 0 && state.redVertices > 0;
     case kInterpolatedTreeSurface:
         return CanChange(state) && state.currentVertices > 0;
+    case kSpeciesAverage:
+        return !state.IsBlocked() && CountModels(state) >= 2;
     case kAppendMeshColorToA:
         return !state.IsBlocked() && state.verticesA > 0 && state.blueVertices == state.verticesA;
     case kAppendMeshColorToB:

@@ -9,6 +9,7 @@
 #include "project/CModelDatabaseItems.h"
 
 #include <cstdio>
+#include <filesystem>
 #include <functional>
 
 namespace
@@ -63,7 +64,10 @@ void CDatabaseTreeView::DeleteTemporaryFiles()
 {
     // A file another program still holds is left behind; the rest are still deleted.
     for (const std::string& path : m_temporaryFiles)
-        std::remove(path.c_str());
+    {
+        std::error_code ignored;
+        std::filesystem::remove_all(path, ignored);
+    }
     m_temporaryFiles.clear();
 }
 

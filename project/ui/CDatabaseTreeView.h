@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+enum class CSpeciesAverageResult;
 class CImportQuestions;
 class CLandmarkData;
 class CMesh;
@@ -90,6 +91,12 @@ public:
     void LoadIntoPane(bool isA);
     // Imports the files on a worker into the project, at the single selected item (else the top level).
     void ImportFiles(const std::vector<std::string>& paths);
+    // Asks for the resolution (CSpeciesAverageDialog) and averages the selected models on a worker.
+    void OnSpeciesAverage();
+    // The end of a species average (on the UI thread): its message, then on success pane C shows the
+    // average and a mesh document opens on the written file. Clears the busy flag.
+    void OnSpeciesAverageFinished(CSpeciesAverageResult result, const CMesh& average,
+                                  const std::string& written);
     // Asks for the export's formats and folder (CExportDialog) and writes the files on a worker.
     void OnExport();
     // "&Primitive grouping...": the grouping dialog on the selected item; its groups reach the project.
@@ -142,7 +149,7 @@ private:
     wxTreeItemId m_root;
     std::string m_lastColorSetName;
     CRegistrationView* m_ownerView = nullptr;
-    std::vector<std::string> m_temporaryFiles;
+    std::vector<std::string> m_temporaryFiles; // files, and folders removed whole
     CWorkerThreads m_workers;
     // Calls the workers send check this; it is cleared when the window goes.
     std::shared_ptr<std::atomic<bool>> m_alive;

@@ -34,7 +34,7 @@ using namespace TreeCommandRules;
 namespace
 {
 // Commands of this view and the commands later work adds (kept greyed here: no handler enables them).
-constexpr std::array<int, 17> kCommands = {kIntoProject,
+constexpr std::array<int, 18> kCommands = {kIntoProject,
                                            kDelete,
                                            kGroup,
                                            kUngroup,
@@ -50,9 +50,10 @@ constexpr std::array<int, 17> kCommands = {kIntoProject,
                                            kAppendMeshColorToA,
                                            kAppendMeshColorToB,
                                            kExport,
-                                           kPrimitiveGrouping};
-// Greyed until their features exist: species average, reflect, retrodeform, new tree.
-constexpr std::array<int, 5> kLaterCommands = {kSpeciesAverage, kReflectA, kReflectB, kRetrodeform, kNewTree};
+                                           kPrimitiveGrouping,
+                                           kSpeciesAverage};
+// Greyed until their features exist: reflect, retrodeform, new tree.
+constexpr std::array<int, 4> kLaterCommands = {kReflectA, kReflectB, kRetrodeform, kNewTree};
 
 // Extensions Open item hands to another program: data the user reads, never anything that runs.
 bool IsOpenableExtension(std::string extension)
@@ -124,6 +125,9 @@ void CDatabaseTreeView::OnCommand(wxCommandEvent& event)
         break;
     case kPrimitiveGrouping:
         RunPrimitiveGrouping();
+        break;
+    case kSpeciesAverage:
+        OnSpeciesAverage();
         break;
     default:
         break;

@@ -129,9 +129,13 @@ TEST(BlendAccumulatorsTest, ColoursAverageOverTheColouredMeshesOnly)
                 }
     EXPECT_GT(checked, 0);
 
-    // Colourless meshes only: colours stay 0.
+    // Colourless meshes only: no node carries a colour.
     const CBlendAccumulators none = Blend({{&plain, 1.0f}}, 1.0f);
+    ASSERT_TRUE(none.weightSumGrid.IsSet(4, 4, 7));
     EXPECT_EQ(none.weightedColorGrid.Get(4, 4, 7), Color());
+    int coloredNodes = 0;
+    none.weightedColorGrid.ForEachSet([&](int, int, int, const Color&) { ++coloredNodes; });
+    EXPECT_EQ(0, coloredNodes);
 }
 
 TEST(BlendAccumulatorsTest, PartlyReachedNodesScaleUpAndZeroWeightNodesAreUnset)

@@ -139,6 +139,28 @@ TEST_F(BlendBlobDriverTest, BadInputsFailWithAMessage)
     EXPECT_NE(extract.str().find("Can only extract items from a BLOB containing meshes.\n"),
               std::string::npos);
 
+    // Pass 2 reports the phases of its one step; an answer of false in any phase ends the pass with -1.
+    std::vector<int> steps;
+    CProgressManager phases;
+    phases.SetProgressCallback(
+        [](int step, int total, void* out)
+        {
+            EXPECT_EQ(4, total);
+            static_cast<std::vector<int>*>(out)->push_back(step);
+            return true;
+        },
+        &steps);
+    ASSERT_EQ(ProcessBlobFile(16, 0.1f, BlendOutputPath(m_path, "e."), nullptr, &phases), 0);
+    EXPECT_EQ((std::vector<int>{0, 1, 2, 3, 4}), steps);
+    ASSERT_TRUE(std::filesystem::remove(BlendOutputPath(m_path, "b.e.")));
+    for (int last = 0; last < 4; ++last)
+    {
+        CProgressManager stopAt;
+        stopAt.SetProgressCallback([](int step, int, void* at) { return step < *static_cast<int*>(at); },
+                                   &last);
+        EXPECT_EQ(ProcessBlobFile(16, 0.1f, BlendOutputPath(m_path, "e."), nullptr, &stopAt), -1) << last;
+    }
+
     // Progress asking to stop ends the pass with -1.
     CProgressManager stop;
     stop.SetProgressCallback([](int, int, void*) { return false; }, nullptr);

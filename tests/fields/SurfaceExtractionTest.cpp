@@ -222,6 +222,40 @@ TEST(SurfaceExtractionTest, ClosedSurfacesComeOutAsClosedOrientedManifolds)
         }
 }
 
+TEST(SurfaceExtractionTest, RejectedCubesInsideTheSurfaceAreFilledAndStraySignFlipsStayOut)
+{
+    const int n = 24;
+    const double h = 2.0 / (n - 1);
+    auto grid = SampleField(n, SphereDistance, 3 * h);
+    // A cube on the sphere near +x whose corners all lie just beyond the first rejection distance (0.15 of
+    // the diagonal, 0.2598 h), keeping their signs: a field steeper than a half distance there.
+    const int cx = static_cast<int>((1 + 0.6) / h), cy = n / 2, cz = n / 2;
+    int signs = 0;
+    for (int k = 0; k < 8; ++k)
+    {
+        float& v = grid.GetRef(cx + (k & 1), cy + ((k >> 1) & 1), cz + (k >> 2));
+        signs |= v < 0 ? 1 : 2;
+        v = static_cast<float>(v < 0 ? -0.27 * h : 0.27 * h);
+    }
+    ASSERT_EQ(3, signs) << "the chosen cube is crossed by the sphere";
+    // A stray sign flip well outside the sphere: the cubes around it stay out.
+    const int fx = n / 2, fy = n / 2, fz = static_cast<int>((1 + 0.6) / h) + 3;
+    ASSERT_TRUE(grid.IsSet(fx, fy, fz));
+    ASSERT_GT(grid.Get(fx, fy, fz), 0);
+    grid.GetRef(fx, fy, fz) = -grid.Get(fx, fy, fz);
+
+    Points points;
+    std::vector<Color> colors;
+    Triangles triangles;
+    ASSERT_TRUE(PolygonizeGrid(0.0, grid, points, colors, triangles));
+    CMesh mesh;
+    ASSERT_TRUE(BuildColoredMesh(points, colors, triangles, mesh));
+    EXPECT_EQ(ClosedManifoldReport(mesh, 2), "");
+    std::vector<std::vector<int>> components;
+    mesh.FindConnectedComponents(components);
+    EXPECT_EQ(components.size(), 1u);
+}
+
 TEST(SurfaceExtractionTest, SurfaceCutByTheSetRegionIsOpenOnlyAtTheCut)
 {
     const int n = 40;

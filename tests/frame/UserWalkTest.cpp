@@ -56,7 +56,8 @@ const std::set<int> kAlways = {
     CommandId::FileNew,          CommandId::FileOpen,    CommandId::FilePrintSetup,
     CommandId::AppAbout,         CommandId::AppExit,     CommandId::Options,
     CommandId::GloveConnect,     CommandId::GloveReset,  CommandId::AutoApplyRefine,
-    CommandId::RedRotatingDiscs, CommandId::ViewToolBar, CommandId::ViewStatusBar};
+    CommandId::RedRotatingDiscs, CommandId::ViewToolBar, CommandId::ViewStatusBar,
+    CommandId::BlendMeshes};
 
 std::set<int> With(std::set<int> ids)
 {
@@ -135,6 +136,7 @@ const CDialogRow kDialogs[] = {
     {"Select image", CImageView::kCreateDifferenceImageId, {CDocumentKind::Image}},
     {"Change name", TreeCommandRules::kRename, {CDocumentKind::Project}},
     {"Landmark Grouping", TreeCommandRules::kPrimitiveGrouping, {CDocumentKind::Project}},
+    {"Blending Dialog", CommandId::BlendMeshes, {CDocumentKind::None, CDocumentKind::Mesh, CDocumentKind::Project}},
 };
 
 enum class CClose

@@ -62,8 +62,11 @@ TEST(TreeCommandRulesTest, SelectionRules)
         {kExport, {aModel}, true},
         {kExport, {aRoot}, true},
         {kExport, {}, false},
+        {kSpeciesAverage, {aModel, aModel}, true},
+        {kSpeciesAverage, {aModel, aPointSet}, false},
+        {kSpeciesAverage, {aGroup, aModel, aPointSet, aModel}, true},
+        {kSpeciesAverage, {aModel}, false},
         // Later features stay greyed.
-        {kSpeciesAverage, {aModel, aModel}, false},
         {kNewTree, {}, false},
     };
     for (const Case& c : cases)
@@ -82,6 +85,8 @@ TEST(TreeCommandRulesTest, BusyLoadingAndReadOnlyBlockWhatChangesTheProject)
         state.selection = {aModel};
         for (int command : {kLoadIntoA, kLoadIntoB, kRename, kOpenItem, kExport, kPrimitiveGrouping})
             EXPECT_FALSE(IsEnabled(command, state)) << command;
+        state.selection = {aModel, aModel};
+        EXPECT_FALSE(IsEnabled(kSpeciesAverage, state));
     }
     CState readOnly = Selecting({aModel});
     readOnly.readOnly = true;

@@ -1,0 +1,353 @@
+// The species average, phase by phase: 10 generated, coloured meshes of about 100,000 triangles with six
+// paired landmarks each, stored in a temporary project, weights 0.1, at resolutions 150 and 300. Phases:
+// the alignment into the sequence blob, the fields pass (per mesh: its distance field, then its
+// accumulation; then the normalisation and the blob write), the surface pass (propagation, filling and
+// polygonizing with its weld, colouring, largest component and blob write), the extraction and the PLY write.
+// Times between the passes' log lines give the phases inside them. Also: peak memory and blob sizes.
+// Yardstick in the same run, on the same aligned meshes: OpenVDB's meshToLevelSet per mesh at the same node
+// spacing and band, their weighted sum, and volumeToMesh of the sum (one thread and all threads).
+// Runs once per resolution (the work is minutes long); figures are printed, not asserted.
+
+#include "fields/BlendBlobDriver.h"
+#include "fields/CExtremalBlob.h"
+#include "landmarks/CLandmarkData.h"
+#include "morphometrics/MultiMeshLoaders.h"
+#include "project/CBlobOnDisk.h"
+#include "project/CImportQuestions.h"
+#include "project/CMeshDatabase.h"
+#include "project/CMeshList.h"
+#include "project/CModelDatabase.h"
+#include "tests/toolbox/NoisySphere.h"
+#include "toolbox/CMemoryFile.h"
+#include "toolbox/CPlyFile.h"
+#include "trees/blobs/CMeshBlob.h"
+
+#include <benchmark/benchmark.h>
+#include <openvdb/openvdb.h>
+#include <openvdb/tools/Composite.h>
+#include <openvdb/tools/MeshToVolume.h>
+#include <openvdb/tools/VolumeToMesh.h>
+#include <tbb/global_control.h>
+
+#include <sys/resource.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <iostream>
+#include <sstream>
+#include <streambuf>
+
+namespace
+{
+using Clock = std::chrono::steady_clock;
+using Point = Toolbox::CPoint<float>;
+constexpr int kMeshes = 10;
+
+double Seconds(Clock::time_point from)
+{
+    return std::chrono::duration<double>(Clock::now() - from).count();
+}
+
+// A log that stamps every line with the seconds since the previous line.
+class CTimedLog : public std::streambuf
+{
+public:
+    std::vector<std::pair<double, std::string>> lines;
+
+protected:
+    int overflow(int c) override
+    {
+        if (c == '\n' || c == '\r')
+        {
+            if (!m_line.empty())
+            {
+                lines.emplace_back(Seconds(m_last), m_line);
+                m_last = Clock::now();
+                m_line.clear();
+            }
+        }
+        else if (c != EOF)
+            m_line.push_back(static_cast<char>(c));
+        return c;
+    }
+
+private:
+    std::string m_line;
+    Clock::time_point m_last = Clock::now();
+};
+
+CLandmarkData Landmarks(const std::string& name, const std::function<Point(const Point&)>& motion,
+                        const std::vector<std::string>& others)
+{
+    static const float kDirections[][3] = {{1, 0, 0},        {-1, 0, 0},       {0, 0.8f, 0.6f},
+                                           {0, -0.6f, 0.8f}, {0.6f, 0, -0.8f}, {0, 1, 0}};
+    CLandmarkData data;
+    data.SetModelName(name);
+    for (const auto& d : kDirections)
+    {
+        CLandmarkPoint point;
+        point.position = motion(Point(d[0], d[1], d[2]));
+        data.AddSinglePoint(data.FindOrAddPoint(point, -1));
+    }
+    for (const std::string& other : others)
+    {
+        data.SelectCorrespondence(other);
+        for (int i = 0; i < 6; ++i)
+            data.GetActiveCorrespondence()->SetSinglePointPair(i, i);
+    }
+    return data;
+}
+
+// The project of kMeshes models "m0".."m9": noisy spheres of frequency 71 (100,820 triangles), each turned,
+// moved and stretched a little, painted a colour of its own.
+std::string MakeProject(const std::filesystem::path& folder)
+{
+    const std::string path = (folder / "bench.tess").string();
+    CModelDatabase::CreateNewFile("Bench", path);
+    CModelDatabase database;
+    database.Open(path);
+    std::vector<std::string> names;
+    for (int k = 0; k < kMeshes; ++k)
+        names.push_back("m" + std::to_string(k));
+    for (int k = 0; k < kMeshes; ++k)
+    {
+        const float a = 0.3f * k, s = 1.0f + 0.03f * k;
+        const auto motion = [=](const Point& p)
+        {
+            return Point(s * (std::cos(a) * p.x - std::sin(a) * p.y) + k,
+                         s * (std::sin(a) * p.x + std::cos(a) * p.y), p.z);
+        };
+        CMesh mesh = NoisySphere::Make(71, 0.02f);
+        mesh.SetColored(true);
+        for (int v = 0; v < mesh.GetVertexCount(); ++v)
+        {
+            mesh.GetVertex(v) = motion(mesh.GetVertex(v));
+            std::uint8_t* c = mesh.GetVertexColor(v);
+            c[0] = static_cast<std::uint8_t>(25 * k), c[1] = 100,
+            c[2] = static_cast<std::uint8_t>(250 - 25 * k);
+        }
+        Toolbox::CMemoryFile meshFile;
+        Toolbox::CMemoryFile landmarkFile;
+        const std::string empty = "ply\nformat ascii 1.0\nelement vertex 0\nend_header\n";
+        meshFile.WriteCharArray(empty.data(), static_cast<unsigned>(empty.size()));
+        CLandmarkData().Write(landmarkFile);
+        CImportQuestions questions;
+        int id = 0;
+        database.ImportModel(meshFile, landmarkFile, names[k], ".ply", 0, questions, id);
+        std::unique_ptr<CMeshBlend::CMeshDatabase> storage(CMeshBlend::CMeshDatabase::Create(id, &database));
+        storage->SaveMesh(mesh);
+        std::vector<std::string> others;
+        if (k == 0)
+            others.assign(names.begin() + 1, names.end());
+        else
+            others = {names[0]};
+        storage->WriteLandmarks(Landmarks(names[k], motion, others));
+    }
+    database.UpdateFile();
+    return path;
+}
+
+long PeakMegabytes()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss / 1024;
+}
+
+// Sums the fields pass's stamped lines into phases: a mesh's field runs from its "CALCULATING FIELDS" line to
+// its "Mesh weight" line; from there to the next mesh's banner its accumulation (and the next mesh's read);
+// after the last mesh come the last accumulation, the normalisation and the blob write.
+void PrintFieldPhases(const CTimedLog& log)
+{
+    std::vector<double> fields, accumulations;
+    double tail = 0;
+    bool inField = false;
+    for (const auto& [seconds, line] : log.lines)
+    {
+        if (line.rfind("CALCULATING FIELDS", 0) == 0)
+        {
+            accumulations.push_back(tail);
+            tail = 0;
+            fields.push_back(0);
+            inField = true;
+            continue;
+        }
+        if (inField)
+            fields.back() += seconds;
+        else
+            tail += seconds;
+        if (line.rfind("Mesh weight", 0) == 0)
+            inField = false;
+    }
+    std::printf("  fields pass: per mesh field (accumulation of the one before):");
+    for (std::size_t i = 0; i < fields.size(); ++i)
+        std::printf(" %.2f (%.3f)", fields[i], accumulations[i]);
+    std::printf("\n  last accumulation, normalisation and blob write %.3f s\n", tail);
+}
+
+// The surface pass's stamped lines that took longer than 10 ms.
+void PrintSurfacePhases(const CTimedLog& log)
+{
+    std::printf("  surface pass, seconds before each log line:\n");
+    for (const auto& [seconds, line] : log.lines)
+        if (seconds > 0.01)
+            std::printf("    %8.3f  %s\n", seconds, line.substr(0, 60).c_str());
+}
+
+// The yardstick: level sets of the aligned meshes at the driver's spacing and band, weighted sum, surface.
+void Yardstick(const std::string& blobPath, int n)
+{
+    openvdb::initialize();
+    CMeshBlob blob;
+    blob.Open(blobPath);
+    std::vector<CMesh> meshes(kMeshes);
+    float box[6] = {1e30f, -1e30f, 1e30f, -1e30f, 1e30f, -1e30f};
+    for (int i = 0; i < kMeshes; ++i)
+    {
+        float weight = 0;
+        blob.ReadMesh(0, i, meshes[i], weight);
+        for (int v = 0; v < meshes[i].GetVertexCount(); ++v)
+            for (int k = 0; k < 3; ++k)
+            {
+                box[2 * k] = std::min(box[2 * k], meshes[i].GetVertex(v)[k]);
+                box[2 * k + 1] = std::max(box[2 * k + 1], meshes[i].GetVertex(v)[k]);
+            }
+    }
+    const float bandScale = 0.1f, margin = 2 * bandScale;
+    float extent[3];
+    for (int k = 0; k < 3; ++k)
+    {
+        const float pad = margin * (box[2 * k + 1] - box[2 * k]);
+        box[2 * k] -= pad, box[2 * k + 1] += pad;
+        extent[k] = box[2 * k + 1] - box[2 * k];
+    }
+    const double h = extent[0] / (n - 1);
+    const float band = (extent[0] + extent[1] + extent[2]) * 0.25f * bandScale;
+    const float bandVoxels = static_cast<float>(band / h);
+    auto transform = openvdb::math::Transform::createLinearTransform(h);
+    transform->postTranslate(openvdb::Vec3d(box[0], box[2], box[4]));
+    for (const int threads : {1, 0})
+    {
+        std::unique_ptr<tbb::global_control> limit;
+        if (threads == 1)
+            limit = std::make_unique<tbb::global_control>(tbb::global_control::max_allowed_parallelism, 1);
+        const auto start = Clock::now();
+        openvdb::FloatGrid::Ptr sum;
+        double levelSets = 0;
+        for (const CMesh& mesh : meshes)
+        {
+            std::vector<openvdb::Vec3s> points;
+            std::vector<openvdb::Vec3I> triangles;
+            for (int v = 0; v < mesh.GetVertexCount(); ++v)
+                points.emplace_back(mesh.GetVertex(v).x, mesh.GetVertex(v).y, mesh.GetVertex(v).z);
+            for (int t = 0; t < mesh.GetTriangleCount(); ++t)
+            {
+                const TRI& tri = mesh.GetTriangle(t);
+                triangles.emplace_back(tri.GetVertex(0), tri.GetVertex(1), tri.GetVertex(2));
+            }
+            const auto one = Clock::now();
+            auto grid =
+                openvdb::tools::meshToLevelSet<openvdb::FloatGrid>(*transform, points, triangles, bandVoxels);
+            levelSets += Seconds(one);
+            for (auto it = grid->beginValueAll(); it; ++it)
+                it.setValue(*it * (1.0f / kMeshes));
+            if (!sum)
+                sum = grid;
+            else
+                openvdb::tools::compSum(*sum, *grid);
+        }
+        const double fieldsAndSum = Seconds(start);
+        const auto surfaceStart = Clock::now();
+        std::vector<openvdb::Vec3s> points;
+        std::vector<openvdb::Vec3I> triangles;
+        std::vector<openvdb::Vec4I> quads;
+        openvdb::tools::volumeToMesh(*sum, points, triangles, quads, 0.0, 0.0);
+        std::printf("  yardstick (%s): level sets %.3f s, with weighted sum %.3f s, volumeToMesh %.3f s "
+                    "(%zu vertices, %zu triangles)\n",
+                    threads == 1 ? "one thread" : "all threads", levelSets, fieldsAndSum,
+                    Seconds(surfaceStart), points.size(), triangles.size() + 2 * quads.size());
+    }
+}
+
+void SpeciesAverage(benchmark::State& state)
+{
+    const int n = static_cast<int>(state.range(0));
+    RegisterExtremalBlobTypes();
+    const auto folder =
+        std::filesystem::temp_directory_path() / ("tessorel-species-bench-" + std::to_string(n));
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    const std::string project = MakeProject(folder);
+    for (auto _ : state)
+    {
+        CModelDatabase database;
+        database.Open(project);
+        CMeshBlend::CMeshList list;
+        for (int k = 0; k < kMeshes; ++k)
+            list.Add(CMeshBlend::CMeshDatabase::Create(database.FindItem("m" + std::to_string(k), 0, false),
+                                                       &database));
+        const std::vector<float> weights(kMeshes, 1.0f / kMeshes);
+        const std::string blobPath = (folder / "average.blob").string();
+        std::filesystem::remove(blobPath);
+        std::filesystem::remove(BlendOutputPath(blobPath, "b.e."));
+        for (const auto& entry : std::filesystem::directory_iterator(folder))
+            if (entry.path().filename().string().rfind("e.", 0) == 0)
+                std::filesystem::remove(entry.path());
+        std::printf("resolution %d\n", n);
+
+        auto start = Clock::now();
+        auto blob = CMeshBlend::CBlobOnDisk::Create(folder.string() + "/", "average.blob");
+        CAlignmentOptions options;
+        options.report = [](const std::string& text) { std::printf("  message: %s\n", text.c_str()); };
+        const bool aligned = LoadMeshesForSpeciesAverage(list, weights, weights, 1, CProgressManager(), *blob,
+                                                         false, false, options);
+        const double alignment = Seconds(start);
+
+        CTimedLog fieldLog;
+        std::ostream fieldStream(&fieldLog);
+        start = Clock::now();
+        const int pass1 = ProcessBlobFile(n, 0.1f, blobPath, &fieldStream);
+        const double fields = Seconds(start);
+        CTimedLog surfaceLog;
+        std::ostream surfaceStream(&surfaceLog);
+        start = Clock::now();
+        const int pass2 = ProcessBlobFile(n, 0.1f, BlendOutputPath(blobPath, "e."), &surfaceStream);
+        const double surface = Seconds(start);
+        start = Clock::now();
+        std::vector<CMesh> meshes;
+        const int extracted = ExtractBlobMeshes(0, BlendOutputPath(blobPath, "b.e."), meshes);
+        const double extraction = Seconds(start);
+        start = Clock::now();
+        std::string error;
+        const bool written = meshes.size() == 1 && CPlyFile().Save((folder / "bench average.ply").string(),
+                                                                   meshes[0], CProgressManager(), error);
+        const double ply = Seconds(start);
+
+        std::printf("  alignment %.3f s (%s), fields pass %.3f s (%d), surface pass %.3f s (%d), extraction "
+                    "%.3f s (%d, %zu meshes), PLY write %.3f s (%s)\n",
+                    alignment, aligned ? "ok" : "failed", fields, pass1, surface, pass2, extraction,
+                    extracted, meshes.size(), ply, written ? "ok" : "failed");
+        if (meshes.size() == 1)
+            std::printf("  average: %d vertices, %d triangles\n", meshes[0].GetVertexCount(),
+                        meshes[0].GetTriangleCount());
+        PrintFieldPhases(fieldLog);
+        PrintSurfacePhases(surfaceLog);
+        std::printf("  peak memory so far %ld MB\n  files:\n", PeakMegabytes());
+        for (const auto& entry : std::filesystem::directory_iterator(folder))
+            std::printf("    %12ju  %s\n", static_cast<std::uintmax_t>(entry.file_size()),
+                        entry.path().filename().string().c_str());
+        state.counters["fields_s"] = fields;
+        state.counters["surface_s"] = surface;
+        Yardstick(blobPath, n);
+        std::fflush(stdout);
+    }
+    std::filesystem::remove_all(folder);
+}
+
+BENCHMARK(SpeciesAverage)->Arg(150)->Arg(300)->Iterations(1)->Unit(benchmark::kSecond);
+
+} // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,103 @@
+#include "fields/ComputeSpeciesAverage.h"
+
+#include "fields/BlendBlobDriver.h"
+#include "fields/CExtremalBlob.h"
+
+#include "morphometrics/MultiMeshLoaders.h"
+
+#include "project/CBlobOnDisk.h"
+#include "project/CMeshList.h"
+
+#include "toolbox/CMesh.h"
+#include "toolbox/CPlyFile.h"
+#include "toolbox/CProgressManager.h"
+
+#include <filesystem>
+
+namespace
+{
+
+// The passes' band around each mesh, as the blending driver reads it.
+constexpr float kBandScale = 0.1f;
+
+CSpeciesAverageResult Align(const CSpeciesAverageInput& input, const CProgressManager& work,
+                            const CAlignmentOptions& options)
+{
+    const int n = input.specimens->GetCount();
+    const std::vector<float> weights(static_cast<std::size_t>(n), 1.0f / static_cast<float>(n));
+    std::unique_ptr<CMeshBlend::CBlobOnDisk> blob =
+        CMeshBlend::CBlobOnDisk::Create(input.folder, input.fileName);
+    if (LoadMeshesForSpeciesAverage(*input.specimens, weights, weights, 1, work, *blob, false, false,
+                                    options))
+        return CSpeciesAverageResult::Done;
+    return work.SetProgress(0, 1) ? CSpeciesAverageResult::Failed : CSpeciesAverageResult::Cancelled;
+}
+
+CSpeciesAverageResult Pass(const std::string& path, const CSpeciesAverageInput& input,
+                           const CProgressManager& work, std::ostream* log)
+{
+    if (ProcessBlobFile(input.resolution, kBandScale, path, log, &work) != -1)
+        return CSpeciesAverageResult::Done;
+    return work.SetProgress(0, 1) ? CSpeciesAverageResult::Failed : CSpeciesAverageResult::Cancelled;
+}
+
+} // namespace
+
+std::string FreeFilePath(const std::string& path)
+{
+    namespace fs = std::filesystem;
+    std::error_code error;
+    if (!fs::exists(path, error))
+        return path;
+    const fs::path p(path);
+    for (int k = 2;; ++k)
+    {
+        const fs::path candidate =
+            p.parent_path() / (p.stem().string() + " (" + std::to_string(k) + ")" + p.extension().string());
+        if (!fs::exists(candidate, error))
+            return candidate.string();
+    }
+}
+
+CSpeciesAverageResult ComputeSpeciesAverage(const CSpeciesAverageInput& input,
+                                            const CProgressManager& progress, const CProgressManager& work,
+                                            CMesh& average, std::string& writtenPath,
+                                            const CAlignmentOptions& options, std::ostream* log)
+{
+    using Result = CSpeciesAverageResult;
+    if (input.specimens == nullptr || input.specimens->GetCount() < 2)
+        return Result::Failed;
+    RegisterExtremalBlobTypes();
+    const std::string path = input.folder + input.fileName;
+    if (!progress.SetProgress(1, 5))
+        return Result::Cancelled;
+    Result result = Align(input, work, options);
+    if (result != Result::Done)
+        return result;
+    if (!progress.SetProgress(2, 5))
+        return Result::Cancelled;
+    if ((result = Pass(path, input, work, log)) != Result::Done)
+        return result;
+    if (!progress.SetProgress(3, 5))
+        return Result::Cancelled;
+    if ((result = Pass(BlendOutputPath(path, "e."), input, work, log)) != Result::Done)
+        return result;
+    if (!progress.SetProgress(4, 5))
+        return Result::Cancelled;
+    std::vector<CMesh> meshes;
+    if (ExtractBlobMeshes(0, BlendOutputPath(path, "b.e."), meshes, log) == -1 || meshes.size() != 1 ||
+        meshes.front().GetVertexCount() == 0)
+        return Result::Failed;
+    if (!progress.SetProgress(5, 5))
+        return Result::Cancelled;
+    const std::string plyPath = FreeFilePath(input.plyPath);
+    std::string error;
+    if (!CPlyFile().Save(plyPath, meshes.front(), CProgressManager(), error))
+        return Result::Failed;
+    writtenPath = plyPath;
+    // Bounds and vertex normals, so that views draw the average as it comes.
+    meshes.front().SetUpdateFlags(CMesh::kUpdateBounds | CMesh::kUpdateVertexNormals);
+    meshes.front().Update(CProgressManager());
+    average = std::move(meshes.front());
+    return Result::Done;
+}

@@ -1,0 +1,49 @@
+#pragma once
+
+#include "morphometrics/CAlignmentOptions.h"
+
+#include <ostream>
+#include <string>
+
+class CMesh;
+class CProgressManager;
+namespace CMeshBlend
+{
+class CMeshList;
+}
+
+// How a species average ended.
+enum class CSpeciesAverageResult
+{
+    Done,
+    Failed,
+    Cancelled
+};
+
+// The files and settings of one species average.
+struct CSpeciesAverageInput
+{
+    const CMeshBlend::CMeshList* specimens = nullptr; // the models, the first one the atlas (two or more)
+    std::string folder;                               // working folder of the blob files, ending in "/"
+    std::string fileName = "average.blob"; // the aligned sequence blob; the passes add "e.", "b.e."
+    int resolution = 150;                  // lattice nodes along x (2..2048)
+    std::string plyPath; // where the average is written as PLY; a free name "<stem> (n).ply" when taken
+};
+
+// Averages the specimens' surfaces, each of weight 1/n: aligns them by their landmarks into the sequence
+// blob (LoadMeshesForSpeciesAverage, one step, no sliding), blends their distance fields (ProcessBlobFile on
+// the blob, then on its "e." output, band 0.1), extracts step 0 of the "b.e." output and writes it as a
+// binary PLY file.
+// progress: steps 1 to 5 of 5 (a false answer cancels); work: the inner work's reports (alignment, passes),
+// whose false answer also cancels. log receives the passes' texts when given.
+// Out: average - the surface on Done, else unchanged; writtenPath - the PLY file written on Done.
+// Returns Failed (messages of the alignment to options.report) when a specimen cannot be loaded or
+// aligned, a pass or the extraction fails, the extraction gives other than one mesh, or the PLY file cannot
+// be written.
+CSpeciesAverageResult ComputeSpeciesAverage(const CSpeciesAverageInput& input,
+                                            const CProgressManager& progress, const CProgressManager& work,
+                                            CMesh& average, std::string& writtenPath,
+                                            const CAlignmentOptions& options, std::ostream* log = nullptr);
+
+// path when no file is there, else the first "<stem> (k)<extension>" beside it that is free (k from 2).
+std::string FreeFilePath(const std::string& path);

@@ -1,0 +1,126 @@
+#include "morphometrics/BlendMeshes.h"
+
+#include "morphometrics/AlignPointSets.h"
+#include "morphometrics/CLandmarkPointSets.h"
+#include "morphometrics/ComputeAtlasLandmarkPoints.h"
+#include "morphometrics/LoadSpecimens.h"
+
+#include "project/CMeshData.h"
+#include "project/CMeshList.h"
+
+#include "toolbox/CMesh.h"
+#include "toolbox/CPlyFile.h"
+#include "toolbox/CProgressManager.h"
+#include "toolbox/CSimplePointSet.h"
+
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+
+namespace
+{
+
+std::vector<float> CollectWeights(const CMeshBlend::CMeshList& list)
+{
+    std::vector<float> weights;
+    for (int i = 0; i < list.GetCount(); ++i)
+        weights.push_back(list.Get(i) ? list.Get(i)->GetWeight() : 1.0f);
+    return weights;
+}
+
+bool WeightsSumToOne(const std::vector<float>& weights)
+{
+    float sum = 0;
+    for (float w : weights)
+        sum += w;
+    return std::fabs(1.0f - sum) <= 0.1f;
+}
+
+std::string SourceName(const CMeshBlend::CMeshList& list, int k)
+{
+    return list.Get(k) ? list.Get(k)->GetName() : std::string("mesh") + std::to_string(k);
+}
+
+// Writes every mesh; stops when progress asks to. Counts the files written into outcome.
+void SaveMeshes(const CMeshBlend::CMeshList& list, const std::vector<float>& weights,
+                const std::vector<CMesh>& meshes, const std::string& folder, const CProgressManager& progress,
+                CBlendOutcome& outcome, const ReportFunction& report)
+{
+    const int n = static_cast<int>(meshes.size());
+    outcome.cancelled = !progress.SetText("Saving results...");
+    for (int k = 0; k < n && !outcome.cancelled; ++k)
+    {
+        // A mesh left empty by a cancel during the alignment's conversion is not a result.
+        if (!progress.SetProgress(k + 1, n + 1) || meshes[static_cast<std::size_t>(k)].GetVertexCount() == 0)
+        {
+            outcome.cancelled = true;
+            break;
+        }
+        const std::string path =
+            folder + BlendedMeshFileName(SourceName(list, k), weights[static_cast<std::size_t>(k)]);
+        std::string error;
+        if (CPlyFile().Save(path, meshes[static_cast<std::size_t>(k)], CProgressManager(), error))
+            ++outcome.filesWritten;
+        else
+            ReportMessage(report, "Could not write " + path + ".");
+    }
+    if (!outcome.cancelled)
+        progress.SetProgress(n + 1, n + 1);
+}
+
+std::string ClosingMessage(const CBlendOutcome& outcome)
+{
+    char text[160];
+    if (!outcome.aligned)
+        std::snprintf(text, sizeof text, "The meshes could not be blended. No file was written.");
+    else if (outcome.cancelled)
+        std::snprintf(text, sizeof text, "The blending was cancelled: %d of %d files were written.",
+                      outcome.filesWritten, outcome.meshCount);
+    else if (outcome.filesWritten < outcome.meshCount)
+        std::snprintf(text, sizeof text, "Only %d of %d files were written.", outcome.filesWritten,
+                      outcome.meshCount);
+    else
+        std::snprintf(text, sizeof text, "Made it through: %d files were written.", outcome.filesWritten);
+    return text;
+}
+
+} // namespace
+
+std::string BlendedMeshFileName(const std::string& name, float weight)
+{
+    const std::string title = std::filesystem::path(name).stem().string();
+    char suffix[64];
+    std::snprintf(suffix, sizeof suffix, " %1.2f.ply", static_cast<double>(weight) * 100.0);
+    return title + suffix;
+}
+
+CBlendOutcome BlendMeshes(CMeshBlend::CMeshList list, const CProgressManager& progress, bool allowDuplicates,
+                          const std::string& folder, const CAlignmentOptions& options)
+{
+    CBlendOutcome outcome;
+    const std::vector<float> weights = CollectWeights(list);
+    if (!WeightsSumToOne(weights))
+    {
+        ReportMessage(options.report,
+                      "The weights do not sum to one. Please fix the weights before continuing.");
+        return outcome;
+    }
+    std::vector<CMeshBlend::CMeshData> specimens;
+    if (!LoadSpecimens(list, specimens, progress, true, options.report))
+        return outcome;
+    CLandmarkPointSets sets;
+    if (!ComputeAtlasLandmarkPoints(specimens, sets, progress, false, nullptr, nullptr, false, nullptr,
+                                    allowDuplicates, options.report))
+        return outcome;
+    std::vector<CMesh> meshes;
+    CSimplePointSet reference;
+    outcome.aligned = AlignPointSets(specimens, weights, sets, meshes, reference, progress, nullptr, nullptr,
+                                     false, 0, options);
+    if (outcome.aligned)
+    {
+        outcome.meshCount = static_cast<int>(meshes.size());
+        SaveMeshes(list, weights, meshes, folder, progress, outcome, options.report);
+    }
+    ReportMessage(options.report, ClosingMessage(outcome));
+    return outcome;
+}

@@ -1,0 +1,140 @@
+// The project tree's species average: the resolution dialog, then ComputeSpeciesAverage on a worker with
+// its five steps in the project view's strip. The blob files go into a private temporary folder, removed
+// with the tree; the average is written beside the project file, shown in pane C and opened as a mesh
+// document. Cancel in the strip, or closing the project, stops it at its next progress report.
+#include "project/ui/CDatabaseTreeView.h"
+
+#include "editor/ui/CRegistrationDocument.h"
+#include "editor/ui/CRegistrationView.h"
+#include "editor/ui/panes/CPointSetRegistrationWindow.h"
+#include "fields/ComputeSpeciesAverage.h"
+#include "landmarks/CLandmarkData.h"
+#include "platform/Reporter.h"
+#include "platform/UiThread.h"
+#include "project/CMeshDatabase.h"
+#include "project/CMeshList.h"
+#include "project/CModelDatabase.h"
+#include "project/ui/CSpeciesAverageDialog.h"
+#include "toolbox/CMesh.h"
+#include "toolbox/CProgressManager.h"
+
+#include <wx/docview.h>
+#include <wx/utils.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+
+namespace
+{
+// One species-average run: its input and what its progress reports consult to learn whether to go on.
+struct CAverageRun
+{
+    CMeshBlend::CMeshList specimens;
+    CSpeciesAverageInput input;
+    CProgressManager viewProgress; // the project view's strip
+    CProgressManager steps;        // the five steps, shown in the strip
+    CProgressManager work;         // the inner work, not shown
+    CRegistrationView* view = nullptr;
+    std::shared_ptr<std::atomic<bool>> alive;
+    CMesh average;
+    std::string written;
+    CSpeciesAverageResult result = CSpeciesAverageResult::Failed;
+
+    bool GoOn() const { return *alive && !view->IsCancelRequested(); }
+
+    static bool OnStep(int step, int total, void* userData)
+    {
+        auto* run = static_cast<CAverageRun*>(userData);
+        run->viewProgress.SetProgress(step, total);
+        return run->GoOn();
+    }
+    static bool OnWork(int, int, void* userData) { return static_cast<CAverageRun*>(userData)->GoOn(); }
+    static bool OnWorkText(const char*, void* userData)
+    {
+        return static_cast<CAverageRun*>(userData)->GoOn();
+    }
+};
+
+// A new, empty folder of this user's own under the system's temporary folder; empty on failure.
+std::string MakePrivateFolder()
+{
+    std::string pattern = (std::filesystem::temp_directory_path() / "TessorelXXXXXX").string();
+    if (::mkdtemp(pattern.data()) == nullptr)
+        return {};
+    return pattern + "/";
+}
+
+// "<project title> average.ply" in the project file's folder.
+std::string AveragePlyPath(const wxDocument& document)
+{
+    const std::filesystem::path project(document.GetFilename().utf8_string());
+    return (project.parent_path() / (project.stem().string() + " average.ply")).string();
+}
+} // namespace
+
+void CDatabaseTreeView::OnSpeciesAverage()
+{
+    CRegistrationDocument* document = GetProjectDocument();
+    if (document == nullptr || m_ownerView == nullptr)
+        return;
+    CSpeciesAverageDialog dialog(nullptr);
+    if (dialog.ShowModal() != wxID_OK)
+        return;
+    auto run = std::make_shared<CAverageRun>();
+    CModelDatabase* database = &document->GetDatabase();
+    for (const wxTreeItemId& item : GetSelectedItems())
+    {
+        const int id = GetItemIdOf(item);
+        if (id != 0 && GetItemType(id) == CModelDatabase::kTypeModel)
+            run->specimens.Add(CMeshBlend::CMeshDatabase::Create(id, database));
+    }
+    run->input.folder = MakePrivateFolder();
+    if (run->input.folder.empty())
+    {
+        Platform::ShowMessage("An error occurred during the averaging process.");
+        return;
+    }
+    m_temporaryFiles.push_back(run->input.folder);
+    run->input.specimens = &run->specimens;
+    run->input.resolution = dialog.resolution;
+    run->input.plyPath = AveragePlyPath(*document);
+    run->view = m_ownerView;
+    run->alive = m_alive;
+    m_ownerView->InitProgressManager(run->viewProgress);
+    run->steps.SetProgressCallback(&CAverageRun::OnStep, run.get());
+    run->work.SetProgressCallback(&CAverageRun::OnWork, run.get());
+    run->work.SetMessageCallback(&CAverageRun::OnWorkText, run.get());
+    m_ownerView->SetBusy(true);
+    m_workers.Start(
+        [this, run]()
+        {
+            CAlignmentOptions options;
+            options.report = [](const std::string& text) { Platform::ShowMessage(text); };
+            run->result =
+                ComputeSpeciesAverage(run->input, run->steps, run->work, run->average, run->written, options);
+            Platform::SendToUiThread(
+                [this, run]()
+                {
+                    if (*run->alive)
+                        OnSpeciesAverageFinished(run->result, run->average, run->written);
+                });
+        });
+}
+
+void CDatabaseTreeView::OnSpeciesAverageFinished(CSpeciesAverageResult result, const CMesh& average,
+                                                 const std::string& written)
+{
+    if (m_ownerView == nullptr || m_ownerView->IsClosing())
+        return;
+    m_ownerView->SetBusy(false);
+    if (result == CSpeciesAverageResult::Failed)
+        Platform::ShowMessage("An error occurred during the averaging process.");
+    if (result != CSpeciesAverageResult::Done)
+        return;
+    Platform::ShowMessage("Finished computing species average. The result will be placed in pane C.");
+    m_ownerView->GetPaneC()->SetMesh(average, CLandmarkData(), true);
+    if (wxDocManager* manager = m_document ? m_document->GetDocumentManager() : nullptr)
+        manager->CreateDocument(wxString::FromUTF8(written), wxDOC_SILENT);
+}

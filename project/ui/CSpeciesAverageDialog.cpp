@@ -1,0 +1,50 @@
+#include <wx/wxprec.h>
+#ifndef WX_PRECOMP
+#include <wx/wx.h>
+#endif
+
+#include "project/ui/CSpeciesAverageDialog.h"
+
+#include <array>
+#include <utility>
+
+namespace
+{
+const std::array<std::pair<const char*, int>, 4> kRows = {{{"Low Resolution", 50},
+                                                           {"Medium Resolution", 150},
+                                                           {"High Resolution", 300},
+                                                           {"Very High Resolution", 400}}};
+}
+
+CSpeciesAverageDialog::CSpeciesAverageDialog(wxWindow* parent) : wxDialog(parent, wxID_ANY, "Species Average")
+{
+    auto* top = new wxBoxSizer(wxVERTICAL);
+    top->Add(
+        new wxStaticText(this, wxID_ANY,
+                         "This computation may take a while.\n\nSelect an output resolution to continue."),
+        0, wxALL, 10);
+    m_list = new wxListBox(this, kListId, wxDefaultPosition, wxSize(300, 120), 0, nullptr,
+                           wxLB_SINGLE | wxLB_ALWAYS_SB);
+    for (const auto& [text, value] : kRows)
+        m_list->Append(text, reinterpret_cast<void*>(static_cast<std::intptr_t>(value)));
+    m_list->SetSelection(1);
+    top->Add(m_list, 1, wxEXPAND | wxLEFT | wxRIGHT, 10);
+    auto* buttons = new wxStdDialogButtonSizer();
+    auto* ok = new wxButton(this, wxID_OK, "OK");
+    ok->SetDefault();
+    buttons->AddButton(ok);
+    buttons->AddButton(new wxButton(this, wxID_CANCEL, "Cancel"));
+    buttons->Realize();
+    top->Add(buttons, 0, wxEXPAND | wxALL, 10);
+    SetSizerAndFit(top);
+    m_list->SetFocus();
+    Bind(wxEVT_BUTTON, &CSpeciesAverageDialog::OnOk, this, wxID_OK);
+}
+
+void CSpeciesAverageDialog::OnOk(wxCommandEvent& event)
+{
+    const int row = m_list->GetSelection();
+    if (row != wxNOT_FOUND)
+        resolution = static_cast<int>(reinterpret_cast<std::intptr_t>(m_list->GetClientData(row)));
+    event.Skip();
+}

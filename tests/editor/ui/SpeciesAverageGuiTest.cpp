@@ -1,0 +1,442 @@
+// The species average and the blend dialog in the real program: a generated project of three sphere models
+// with paired landmarks averaged from the tree (the resolution dialog, the average in pane C and in a mesh
+// document, closing the project mid-way), and the blend dialog from folder scan to written files.
+#include "common/GuiTest.h"
+#include "common/ModalDialogActor.h"
+
+#include "editor/ui/CRegistrationView.h"
+#include "editor/ui/panes/CMeshDataRegistrationWindow.h"
+#include "editor/ui/panes/CPointSetRegistrationWindow.h"
+#include "frame/CMainFrame.h"
+#include "frame/COpenGLView.h"
+#include "frame/CPlyDocument.h"
+#include "frame/CTessorelApp.h"
+#include "frame/CTessorelDocManager.h"
+#include "landmarks/CLandmarkData.h"
+#include "platform/Reporter.h"
+#include "project/CImportQuestions.h"
+#include "project/CMeshDatabase.h"
+#include "project/CMeshName.h"
+#include "project/CModelDatabase.h"
+#include "project/TreeCommandRules.h"
+#include "project/ui/CDatabaseTreeView.h"
+#include "project/ui/CSpeciesAverageDialog.h"
+#include "toolbox/CMemoryFile.h"
+#include "toolbox/CRGBImage.h"
+#include "toolbox/NoisySphere.h"
+#include "trees/ui/CBlendDialog.h"
+
+#include <gtest/gtest.h>
+#include <wx/wxprec.h>
+#ifndef WX_PRECOMP
+#include <wx/wx.h>
+#endif
+#include <wx/dcclient.h>
+#include <wx/docview.h>
+#include <wx/gauge.h>
+#include <wx/listbox.h>
+#include <wx/uiaction.h>
+
+#include <GL/gl.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <tuple>
+
+namespace
+{
+using Point = Toolbox::CPoint<float>;
+
+// A sphere of radius r at (shift, 0, 0) with six single landmark points named by its model name; every
+// specimen but "atlas" pairs its points with the atlas's, and the atlas pairs back.
+CMesh Sphere(float r, float shift)
+{
+    CMesh mesh = NoisySphere::Make(8, 0);
+    for (int v = 0; v < mesh.GetVertexCount(); ++v)
+    {
+        Point& p = mesh.GetVertex(v);
+        p = Point(r * p.x + shift, r * p.y, r * p.z);
+    }
+    mesh.Update(CProgressManager());
+    return mesh;
+}
+
+CLandmarkData Landmarks(const std::string& name, float r, float shift, const std::vector<std::string>& others)
+{
+    static const float kDirections[][3] = {{1, 0, 0},        {-1, 0, 0},       {0, 0.8f, 0.6f},
+                                           {0, -0.6f, 0.8f}, {0.6f, 0, -0.8f}, {0, 1, 0}};
+    CLandmarkData data;
+    data.SetModelName(name);
+    for (const auto& d : kDirections)
+    {
+        CLandmarkPoint point;
+        point.position = Point(r * d[0] + shift, r * d[1], r * d[2]);
+        point.normal = Toolbox::CVector<float>(d[0], d[1], d[2]);
+        data.AddSinglePoint(data.FindOrAddPoint(point, -1));
+    }
+    for (const std::string& other : others)
+    {
+        data.SelectCorrespondence(other);
+        for (int i = 0; i < 6; ++i)
+            data.GetActiveCorrespondence()->SetSinglePointPair(i, i);
+    }
+    return data;
+}
+
+std::set<std::string> PrivateTemporaryFolders()
+{
+    std::set<std::string> found;
+    for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::temp_directory_path()))
+    {
+        const std::string name = entry.path().filename().string();
+        if (entry.is_directory() && name.size() == 14 && name.rfind("Tessorel", 0) == 0)
+            found.insert(name);
+    }
+    return found;
+}
+
+class SpeciesAverageGuiTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_folder = std::filesystem::temp_directory_path() /
+                   (std::string("tessorel-average-") +
+                    testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::remove_all(m_folder);
+        std::filesystem::create_directories(m_folder);
+        setenv("XDG_CONFIG_HOME", m_folder.c_str(), 1);
+        m_previousApp = wxApp::GetInstance();
+        m_reporterGuard = std::make_unique<Platform::CScopedReporter>(&m_reporter);
+        m_path = (m_folder / "skulls.tess").string();
+        MakeProject();
+        m_app = std::make_unique<CTessorelApp>();
+        ASSERT_TRUE(m_app->StartUp({}));
+        m_app->GetMainFrame()->SetSize(1200, 900);
+    }
+
+    void TearDown() override
+    {
+        m_app->ShutDown();
+        PumpUiEvents([] { return false; }, 50);
+        m_app.reset();
+        wxApp::SetInstance(m_previousApp);
+        m_reporterGuard.reset();
+        std::filesystem::remove_all(m_folder);
+    }
+
+    // Models "atlas", "s1" and "s2": spheres of radius 1, 1.2 and 1.4 at different places.
+    void MakeProject()
+    {
+        ASSERT_TRUE(CModelDatabase::CreateNewFile("Skulls", m_path));
+        CModelDatabase database;
+        ASSERT_TRUE(database.Open(m_path));
+        const std::vector<std::string> names = {"atlas", "s1", "s2"};
+        for (std::size_t k = 0; k < names.size(); ++k)
+        {
+            const float r = 1.0f + 0.2f * static_cast<float>(k);
+            const float shift = 3.0f * static_cast<float>(k);
+            Toolbox::CMemoryFile mesh;
+            Toolbox::CMemoryFile landmarks;
+            const std::string empty = "ply\nformat ascii 1.0\nelement vertex 0\nend_header\n";
+            mesh.WriteCharArray(empty.data(), static_cast<unsigned>(empty.size()));
+            CLandmarkData().Write(landmarks);
+            CImportQuestions questions;
+            int id = 0;
+            ASSERT_TRUE(database.ImportModel(mesh, landmarks, names[k], ".ply", 0, questions, id));
+            std::unique_ptr<CMeshBlend::CMeshDatabase> storage(
+                CMeshBlend::CMeshDatabase::Create(id, &database));
+            ASSERT_TRUE(storage->SaveMesh(Sphere(r, shift)));
+            const std::vector<std::string> others =
+                k == 0 ? std::vector<std::string>{"s1", "s2"} : std::vector<std::string>{"atlas"};
+            ASSERT_TRUE(storage->WriteLandmarks(Landmarks(names[k], r, shift, others)));
+        }
+        ASSERT_TRUE(database.UpdateFile());
+    }
+
+    CRegistrationView* Open()
+    {
+        wxDocument* document =
+            m_app->GetDocManager()->CreateDocument(wxString::FromUTF8(m_path), wxDOC_SILENT);
+        auto* view = document ? dynamic_cast<CRegistrationView*>(document->GetFirstView()) : nullptr;
+        PumpUiEvents([view] { return view && view->GetPaneA()->IsShownOnScreen(); }, 3000);
+        PumpUiEvents([] { return false; }, 100);
+        return view;
+    }
+
+    // Selects the named models in the tree.
+    static void Select(CRegistrationView& view, const std::vector<std::string>& names)
+    {
+        CDatabaseTreeView& tree = *view.GetTreeView();
+        tree.UnselectAll();
+        for (const std::string& name : names)
+            tree.SelectItem(tree.FindTreeItem(tree.GetDatabase()->FindItem(name, 0, false)), true);
+    }
+
+    void SendCommand(int id)
+    {
+        wxCommandEvent event(wxEVT_MENU, id);
+        event.SetEventObject(m_app->GetMainFrame());
+        m_app->GetMainFrame()->ProcessWindowEvent(event);
+    }
+
+    bool IsMenuEnabled(int id)
+    {
+        wxMenuBar* bar = m_app->GetMainFrame()->GetMenuBar();
+        for (size_t i = 0; i < bar->GetMenuCount(); ++i)
+            bar->GetMenu(i)->UpdateUI(m_app->GetMainFrame());
+        wxMenuItem* item = bar->FindItem(id);
+        return item != nullptr && item->IsEnabled();
+    }
+
+    // Chooses a row of the resolution dialog and closes it with a mouse click on OK or Cancel.
+    static void AnswerResolution(wxDialog& dialog, int row, bool ok)
+    {
+        auto& average = dynamic_cast<CSpeciesAverageDialog&>(dialog);
+        average.GetList()->SetSelection(row);
+        wxWindow* button = dialog.FindWindow(ok ? wxID_OK : wxID_CANCEL);
+        wxUIActionSimulator simulator;
+        simulator.MouseMove(button->GetScreenRect().GetPosition() + button->GetSize() / 2);
+        simulator.MouseClick();
+    }
+
+    // Pane C drawn once with its context, read back (rows bottom first).
+    static std::vector<std::uint8_t> RenderPane(CRegistrationWindow& pane, int& width, int& height)
+    {
+        const wxSize size = pane.GetClientSize();
+        width = size.GetWidth();
+        height = size.GetHeight();
+        std::vector<std::uint8_t> pixels(static_cast<std::size_t>(width) * height * 3);
+        pane.LockContext();
+        if (pane.GetContext().MakeCurrent())
+        {
+            pane.GetContext().SetViewport(width, height);
+            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+            glMatrixMode(GL_MODELVIEW);
+            glPushMatrix();
+            pane.Render();
+            glPopMatrix();
+            glFinish();
+            glReadBuffer(GL_BACK);
+            glPixelStorei(GL_PACK_ALIGNMENT, 1);
+            glReadPixels(0, 0, width, height, GL_RGB, GL_UNSIGNED_BYTE, pixels.data());
+        }
+        pane.GetContext().ReleaseCurrent();
+        pane.UnlockContext();
+        return pixels;
+    }
+
+    // With TESSOREL_SCREENSHOT_DIR set: the window's picture from the screen, or rows read back from GL.
+    static void Shot(wxWindow& window, const std::string& name)
+    {
+        const char* folder = std::getenv("TESSOREL_SCREENSHOT_DIR");
+        if (folder == nullptr)
+            return;
+        window.Raise();
+        window.Update();
+        PumpUiEvents([] { return false; }, 500);
+        const wxSize size = window.GetClientSize();
+        wxBitmap bitmap(size.x, size.y);
+        wxMemoryDC memory(bitmap);
+        wxClientDC client(&window);
+        memory.Blit(0, 0, size.x, size.y, &client, 0, 0);
+        memory.SelectObject(wxNullBitmap);
+        bitmap.SaveFile(wxString::FromUTF8(std::string(folder) + "/" + name + ".png"), wxBITMAP_TYPE_PNG);
+    }
+    static void Shot(const std::vector<std::uint8_t>& pixels, int width, int height, const std::string& name)
+    {
+        const char* folder = std::getenv("TESSOREL_SCREENSHOT_DIR");
+        if (folder == nullptr)
+            return;
+        wxImage image(width, height);
+        for (int y = 0; y < height; ++y)
+            std::memcpy(image.GetData() + static_cast<std::size_t>(y) * width * 3,
+                        pixels.data() + static_cast<std::size_t>(height - 1 - y) * width * 3,
+                        static_cast<std::size_t>(width) * 3);
+        image.SaveFile(wxString::FromUTF8(std::string(folder) + "/" + name + ".png"), wxBITMAP_TYPE_PNG);
+    }
+
+    std::filesystem::path m_folder;
+    std::string m_path;
+    wxAppConsole* m_previousApp = nullptr;
+    Platform::CRecordingReporter m_reporter;
+    std::unique_ptr<Platform::CScopedReporter> m_reporterGuard;
+    std::unique_ptr<CTessorelApp> m_app;
+};
+
+} // namespace
+
+TEST_F(SpeciesAverageGuiTest, AverageOfThreeModelsShowsInPaneCAndAMeshDocument)
+{
+    CRegistrationView* view = Open();
+    ASSERT_NE(nullptr, view);
+    Select(*view, {"atlas"});
+    EXPECT_FALSE(IsMenuEnabled(TreeCommandRules::kSpeciesAverage));
+    Select(*view, {"atlas", "s1", "s2"});
+    ASSERT_EQ(3u, view->GetTreeView()->GetSelectedItems().size());
+    ASSERT_TRUE(IsMenuEnabled(TreeCommandRules::kSpeciesAverage));
+
+    // Cancel starts nothing.
+    {
+        CModalDialogActor cancel([](wxDialog& dialog) { AnswerResolution(dialog, 2, false); });
+        SendCommand(TreeCommandRules::kSpeciesAverage);
+        EXPECT_TRUE(cancel.HasActed());
+    }
+    EXPECT_FALSE(view->IsBusy());
+    EXPECT_TRUE(m_reporter.Texts().empty());
+
+    std::vector<std::string> rows;
+    CModalDialogActor high(
+        [&](wxDialog& dialog)
+        {
+            auto& average = dynamic_cast<CSpeciesAverageDialog&>(dialog);
+            for (unsigned i = 0; i < average.GetList()->GetCount(); ++i)
+                rows.push_back(average.GetList()->GetString(i).utf8_string());
+            EXPECT_EQ(1, average.GetList()->GetSelection());
+            Shot(dialog, "species-average-dialog");
+            AnswerResolution(dialog, 0, true);
+        });
+    SendCommand(TreeCommandRules::kSpeciesAverage);
+    EXPECT_EQ((std::vector<std::string>{"Low Resolution", "Medium Resolution", "High Resolution",
+                                        "Very High Resolution"}),
+              rows);
+    EXPECT_TRUE(view->IsBusy());
+    EXPECT_FALSE(IsMenuEnabled(TreeCommandRules::kSpeciesAverage));
+    PumpUiEvents([&] { return !view->IsBusy(); }, 100000);
+    ASSERT_FALSE(view->IsBusy());
+    ASSERT_EQ(
+        std::vector<std::string>{"Finished computing species average. The result will be placed in pane C."},
+        m_reporter.Texts());
+
+    // The file beside the project, open as a mesh document of the same surface.
+    CMesh& average = view->GetPaneC()->GetBlueMesh();
+    ASSERT_GT(average.GetVertexCount(), 500);
+    EXPECT_EQ(0, view->GetPaneC()->GetLandmarks().GetNumberOfPoints());
+    const std::string written = (m_folder / "skulls average.ply").string();
+    ASSERT_TRUE(std::filesystem::exists(written));
+    CPlyDocument* document = nullptr;
+    for (wxDocument* open : m_app->GetDocManager()->GetDocumentsVector())
+        if (auto* ply = dynamic_cast<CPlyDocument*>(open); ply && ply->GetFilename().utf8_string() == written)
+            document = ply;
+    ASSERT_NE(nullptr, document);
+    EXPECT_EQ(average.GetTriangleCount(), document->GetMesh().GetTriangleCount());
+    PumpUiEvents([] { return false; }, 300);
+    CRGBImage picture;
+    dynamic_cast<OpenGL::COpenGLView*>(document->GetFirstView())->CaptureImage(nullptr, nullptr, &picture);
+    Shot(std::vector<std::uint8_t>(picture.GetPixels().begin(), picture.GetPixels().end()),
+         picture.GetWidth(), picture.GetHeight(), "species-average-mesh-document");
+
+    // Back in the project window, pane C draws the average.
+    view->GetFrame()->Raise();
+    view->Activate(true);
+    PumpUiEvents([&] { return view->GetPaneC()->IsShownOnScreen(); }, 3000);
+    PumpUiEvents([] { return false; }, 200);
+    int width = 0;
+    int height = 0;
+    const std::vector<std::uint8_t> pixels = RenderPane(*view->GetPaneC(), width, height);
+    ASSERT_GT(width, 20);
+    const std::size_t centre = (static_cast<std::size_t>(height / 2) * width + width / 2) * 3;
+    const std::size_t corner = (static_cast<std::size_t>(2) * width + 2) * 3;
+    EXPECT_NE(std::vector<std::uint8_t>(pixels.begin() + centre, pixels.begin() + centre + 3),
+              std::vector<std::uint8_t>(pixels.begin() + corner, pixels.begin() + corner + 3))
+        << "the average covers the middle of pane C";
+    Shot(pixels, width, height, "species-average-pane-c");
+}
+
+TEST_F(SpeciesAverageGuiTest, ClosingTheProjectStopsTheAverageAndRemovesItsFolder)
+{
+    const std::set<std::string> before = PrivateTemporaryFolders();
+    CRegistrationView* view = Open();
+    ASSERT_NE(nullptr, view);
+    Select(*view, {"atlas", "s1", "s2"});
+    CModalDialogActor high([](wxDialog& dialog) { AnswerResolution(dialog, 2, true); });
+    SendCommand(TreeCommandRules::kSpeciesAverage);
+    ASSERT_TRUE(view->IsBusy());
+    EXPECT_EQ(before.size() + 1, PrivateTemporaryFolders().size());
+    wxDocument* document = view->GetDocument();
+    EXPECT_TRUE(document->Close());
+    document->DeleteAllViews();
+    PumpUiEvents([] { return false; }, 200);
+    EXPECT_EQ(before, PrivateTemporaryFolders());
+    EXPECT_FALSE(std::filesystem::exists(m_folder / "skulls average.ply"));
+    EXPECT_TRUE(m_reporter.Texts().empty()) << m_reporter.Texts().front();
+}
+
+TEST_F(SpeciesAverageGuiTest, BlendDialogFromScanToFiles)
+{
+    const std::string meshes = (m_folder / "meshes").string();
+    std::filesystem::create_directories(meshes);
+    for (const auto& [name, r, shift] : {std::tuple{"b.ply", 1.0f, 0.0f}, std::tuple{"a.ply", 1.5f, 2.0f}})
+    {
+        std::unique_ptr<CMeshBlend::CMeshName> file(CMeshBlend::CMeshName::Create(meshes + "/", name));
+        ASSERT_TRUE(file->SaveMesh(Sphere(r, shift)));
+        ASSERT_TRUE(file->WriteLandmarks(
+            Landmarks(name, r, shift, {std::string(name) == "a.ply" ? "b.ply" : "a.ply"})));
+    }
+    std::ofstream(meshes + "/notes.txt") << "not a mesh";
+
+    CBlendDialog dialog(nullptr);
+    dialog.CentreOnScreen();
+    dialog.Show();
+    dialog.Raise();
+    PumpUiEvents([&] { return dialog.IsShownOnScreen(); }, 3000);
+    auto* found = static_cast<wxListBox*>(dialog.FindWindow(CBlendDialog::kFoundId));
+    auto* blend = static_cast<wxListBox*>(dialog.FindWindow(CBlendDialog::kBlendListId));
+    auto* weight = static_cast<wxTextCtrl*>(dialog.FindWindow(CBlendDialog::kWeightId));
+    const auto click = [&](int id)
+    {
+        wxCommandEvent event(wxEVT_BUTTON, id);
+        event.SetEventObject(dialog.FindWindow(id));
+        dialog.FindWindow(id)->ProcessWindowEvent(event);
+    };
+    static_cast<wxTextCtrl*>(dialog.FindWindow(CBlendDialog::kFolderId))
+        ->SetValue(wxString::FromUTF8(meshes));
+    ASSERT_EQ(2u, found->GetCount());
+    EXPECT_EQ("a.ply", found->GetString(0));
+    EXPECT_EQ(0, found->GetSelection());
+    EXPECT_FALSE(dialog.FindWindow(CBlendDialog::kRemoveId)->IsEnabled());
+
+    // One mesh is not enough; the controls come back.
+    click(CBlendDialog::kAddId);
+    click(CBlendDialog::kGoId);
+    EXPECT_EQ(std::vector<std::string>{"You need at least two meshes to blend"}, m_reporter.Texts());
+    EXPECT_TRUE(dialog.FindWindow(CBlendDialog::kGoId)->IsEnabled());
+    EXPECT_TRUE(dialog.FindWindow(CBlendDialog::kFolderId)->IsEnabled());
+    m_reporter.Clear();
+
+    // Weights in percent; moving back and forth keeps a weight.
+    weight->SetValue("25");
+    click(CBlendDialog::kUpdateId);
+    EXPECT_EQ("25.00% a.ply", blend->GetString(0));
+    click(CBlendDialog::kRemoveId);
+    EXPECT_EQ(0u, blend->GetCount());
+    found->SetSelection(1);
+    click(CBlendDialog::kAddId);
+    EXPECT_EQ("25.00% a.ply", blend->GetString(0));
+    EXPECT_EQ("25.00", weight->GetValue());
+    weight->SetValue("50");
+    click(CBlendDialog::kUpdateId);
+    click(CBlendDialog::kAddId);
+    weight->SetValue("fifty");
+    click(CBlendDialog::kUpdateId);
+    EXPECT_EQ("0.00% b.ply", blend->GetString(1));
+    weight->SetValue("50");
+    click(CBlendDialog::kUpdateId);
+    Shot(dialog, "blend-dialog");
+
+    click(CBlendDialog::kGoId);
+    EXPECT_FALSE(dialog.FindWindow(CBlendDialog::kGoId)->IsEnabled());
+    PumpUiEvents([&] { return !dialog.IsBlending() && dialog.FindWindow(CBlendDialog::kGoId)->IsEnabled(); },
+                 60000);
+    EXPECT_EQ(std::vector<std::string>{"Made it through: 2 files were written."}, m_reporter.Texts());
+    EXPECT_TRUE(std::filesystem::exists(meshes + "/a 50.00.ply"));
+    EXPECT_TRUE(std::filesystem::exists(meshes + "/b 50.00.ply"));
+    EXPECT_EQ(100, static_cast<wxGauge*>(dialog.FindWindow(CBlendDialog::kProgressId))->GetValue());
+    Shot(dialog, "blend-dialog-done");
+    click(wxID_OK);
+    EXPECT_FALSE(dialog.IsShown());
+}

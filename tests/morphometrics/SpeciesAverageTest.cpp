@@ -1,0 +1,154 @@
+// The species average end to end on sphere specimens stored as files: one closed surface written as PLY
+// (never over an existing file), and what a missing specimen and a cancel give.
+
+#include "AtlasScene.h"
+
+#include "fields/ComputeSpeciesAverage.h"
+
+#include "project/CMeshList.h"
+#include "project/CMeshName.h"
+
+#include "toolbox/CPlyFile.h"
+#include "toolbox/CProgressManager.h"
+#include "toolbox/MeshEdgeUses.h"
+#include "toolbox/StreamTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+
+using CMeshBlend::CMeshList;
+using CMeshBlend::CMeshName;
+using Point = Toolbox::CPoint<float>;
+
+namespace
+{
+
+// Three sphere specimens "atlas.ply", "s1.ply", "s2.ply" of one shape under rigid motions, as files with
+// their landmark files.
+class SpeciesAverageTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        const std::vector<AtlasScene::Motion> motions = {
+            [](const Point& p) { return p; },
+            [](const Point& p) { return Point(0.8f * p.x - 0.6f * p.y + 2, 0.6f * p.x + 0.8f * p.y, p.z); },
+            [](const Point& p) { return Point(p.x, 0.6f * p.y - 0.8f * p.z, 0.8f * p.y + 0.6f * p.z - 3); }};
+        std::vector<CMeshBlend::CMeshData> specimens(motions.size());
+        for (std::size_t k = 0; k < motions.size(); ++k)
+            AtlasScene::MakeSphereSpecimen(
+                specimens[k], k == 0 ? "atlas.ply" : "s" + std::to_string(k) + ".ply", motions[k]);
+        for (std::size_t k = 1; k < specimens.size(); ++k)
+            AtlasScene::MirrorPairs(specimens[k].GetLandmarks(), specimens[0].GetLandmarks());
+        for (CMeshBlend::CMeshData& specimen : specimens)
+        {
+            std::unique_ptr<CMeshName> file(
+                CMeshName::Create(folder, specimen.GetLandmarks().GetModelName()));
+            ASSERT_TRUE(file->SaveMesh(specimen.GetMesh()));
+            ASSERT_TRUE(file->WriteLandmarks(specimen.GetLandmarks()));
+        }
+        std::filesystem::create_directories(folder + "work/");
+    }
+
+    CSpeciesAverageResult Run(const std::vector<std::string>& names, const CProgressManager& progress,
+                              CMesh& average, std::string& written)
+    {
+        CMeshList list;
+        for (const std::string& name : names)
+            list.Add(CMeshName::Create(folder, name));
+        CSpeciesAverageInput input;
+        input.specimens = &list;
+        input.folder = folder + "work/";
+        input.resolution = 40;
+        input.plyPath = folder + "project average.ply";
+        CAlignmentOptions options;
+        options.report = [this](const std::string& text) { messages.push_back(text); };
+        return ComputeSpeciesAverage(input, progress, CProgressManager(), average, written, options);
+    }
+
+    StreamTest::TempFolder temp;
+    std::string folder = temp.File("");
+    std::vector<std::string> messages;
+};
+
+} // namespace
+
+TEST_F(SpeciesAverageTest, AveragesIntoOneClosedSphereWrittenBesideWithoutOverwriting)
+{
+    std::vector<std::pair<int, int>> steps;
+    CProgressManager progress;
+    progress.SetProgressCallback(
+        [](int step, int total, void* out)
+        {
+            static_cast<std::vector<std::pair<int, int>>*>(out)->emplace_back(step, total);
+            return true;
+        },
+        &steps);
+    CMesh average;
+    std::string written;
+    ASSERT_EQ(CSpeciesAverageResult::Done, Run({"atlas.ply", "s1.ply", "s2.ply"}, progress, average, written))
+        << (messages.empty() ? "" : messages.front());
+    EXPECT_EQ((std::vector<std::pair<int, int>>{{1, 5}, {2, 5}, {3, 5}, {4, 5}, {5, 5}}), steps);
+    EXPECT_EQ(folder + "project average.ply", written);
+    EXPECT_EQ("", ClosedManifoldReport(average, 2));
+    // Colourless specimens give a colourless average (drawn in the surface colour, not black).
+    EXPECT_FALSE(average.IsColored());
+    // A sphere: every vertex about equally far from the centre.
+    Toolbox::CVector<double> mean(0, 0, 0);
+    for (int v = 0; v < average.GetVertexCount(); ++v)
+        mean +=
+            Toolbox::CVector<double>(average.GetVertex(v).x, average.GetVertex(v).y, average.GetVertex(v).z);
+    mean *= 1.0 / average.GetVertexCount();
+    double nearest = 1e30, farthest = 0;
+    for (int v = 0; v < average.GetVertexCount(); ++v)
+    {
+        const auto& p = average.GetVertex(v);
+        const double r = std::sqrt((p.x - mean.x) * (p.x - mean.x) + (p.y - mean.y) * (p.y - mean.y) +
+                                   (p.z - mean.z) * (p.z - mean.z));
+        nearest = std::min(nearest, r);
+        farthest = std::max(farthest, r);
+    }
+    EXPECT_LT(farthest - nearest, 0.15 * farthest);
+    // Ready to draw: vertex normals point outward.
+    ASSERT_EQ(average.GetVertexCount(), average.GetVertexNormalCount());
+    int inward = 0;
+    for (int v = 0; v < average.GetVertexCount(); ++v)
+    {
+        const auto& p = average.GetVertex(v);
+        const auto& n = average.GetVertexNormal(v);
+        inward += (p.x - mean.x) * n.x + (p.y - mean.y) * n.y + (p.z - mean.z) * n.z > 0 ? 0 : 1;
+    }
+    EXPECT_EQ(0, inward);
+
+    CMesh stored;
+    std::string error;
+    ASSERT_TRUE(CPlyFile().Load(written, stored, CProgressManager(), error)) << error;
+    EXPECT_EQ(average.GetTriangleCount(), stored.GetTriangleCount());
+
+    // A second average does not replace the first file.
+    CMesh again;
+    ASSERT_EQ(CSpeciesAverageResult::Done, Run({"atlas.ply", "s1.ply"}, CProgressManager(), again, written));
+    EXPECT_EQ(folder + "project average (2).ply", written);
+    EXPECT_TRUE(CPlyFile().Load(folder + "project average.ply", stored, CProgressManager(), error));
+    EXPECT_EQ(average.GetTriangleCount(), stored.GetTriangleCount());
+}
+
+TEST_F(SpeciesAverageTest, MissingSpecimenFailsAndCancelStops)
+{
+    CMesh average;
+    std::string written;
+    EXPECT_EQ(CSpeciesAverageResult::Failed,
+              Run({"atlas.ply", "gone.ply"}, CProgressManager(), average, written));
+    EXPECT_EQ(std::vector<std::string>{"Could not open file: gone.ply"}, messages);
+    EXPECT_EQ(CSpeciesAverageResult::Failed, Run({"atlas.ply"}, CProgressManager(), average, written));
+
+    CProgressManager progress;
+    progress.SetProgressCallback([](int step, int, void*) { return step < 3; }, nullptr);
+    EXPECT_EQ(CSpeciesAverageResult::Cancelled, Run({"atlas.ply", "s1.ply"}, progress, average, written));
+    EXPECT_EQ(0, average.GetVertexCount());
+    EXPECT_TRUE(written.empty());
+    EXPECT_FALSE(std::filesystem::exists(folder + "project average.ply"));
+}
