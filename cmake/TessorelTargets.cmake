@@ -32,10 +32,12 @@ function(tessorel_test target folder)
     endif()
     if(ARG_GUI)
         set(main "${PROJECT_SOURCE_DIR}/tests/common/GuiTestMain.cpp"
-                 "${PROJECT_SOURCE_DIR}/tests/common/GuiGlTestWindow.cpp")
+                 "${PROJECT_SOURCE_DIR}/tests/common/GuiGlTestWindow.cpp"
+                 "${PROJECT_SOURCE_DIR}/tests/common/PrivateTempFolder.cpp")
         set(extra_libs tessorel_platform_wx tessorel_wx tessorel_gl)
     else()
-        set(main "${PROJECT_SOURCE_DIR}/tests/common/TestMain.cpp")
+        set(main "${PROJECT_SOURCE_DIR}/tests/common/TestMain.cpp"
+                 "${PROJECT_SOURCE_DIR}/tests/common/PrivateTempFolder.cpp")
         set(extra_libs)
     endif()
     add_executable(${target} ${sources} ${main})

@@ -1,6 +1,8 @@
 // Main of the GUI test programs (run under Xvfb): starts wx with argv[0] only, installs the wx platform
-// layer and runs the tests on the UI thread. Tests pump events with PumpUiEvents (GuiTest.h).
+// layer and runs the tests on the UI thread, with a temporary folder of the process's own. Tests pump events
+// with PumpUiEvents (GuiTest.h).
 #include "common/GuiTest.h"
+#include "common/PrivateTempFolder.h"
 
 #include "platform/wx/WxPlatform.h"
 
@@ -55,6 +57,7 @@ void PumpUiEvents(const std::function<bool()>& done, int timeoutMs)
 int main(int argc, char** argv)
 {
     gsl_set_error_handler_off();
+    const CPrivateTempFolder tempFolder;
     testing::InitGoogleTest(&argc, argv);
 
     wxSetAssertHandler(FailOnWxAssert);
