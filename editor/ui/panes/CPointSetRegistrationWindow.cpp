@@ -39,6 +39,11 @@ CPointSetRegistrationWindow::CPointSetRegistrationWindow(wxWindow* parent, wxWin
                                                          const wxString& name)
     : CRegistrationWindow(parent, id, name)
 {
+    // A context that cannot be bound yet compiles the program at its first binding.
+    GetContext().LoadCgSourceResource(CMorphVertexProgram::kResourceId);
+    if (GetContext().MakeCurrent())
+        GetContext().SetupCg();
+    GetContext().ReleaseCurrent();
 }
 
 void CPointSetRegistrationWindow::Render()
@@ -49,6 +54,7 @@ void CPointSetRegistrationWindow::Render()
     // The landmark primitives of m_landmarks are drawn here (knots, single points, curves and patches,
     // normals) once the landmark drawing of the mesh panes is shared with this pane.
     RenderSurfaces();
+    DrawTreeMesh();
     DrawOverlayText();
 }
 
@@ -119,7 +125,6 @@ void CPointSetRegistrationWindow::Reset()
     m_redMesh.Clear();
     m_blueMesh.Clear();
     m_combinedMesh.Clear();
-    m_currentMesh.Clear();
     m_landmarks.Clear();
     m_sequence.Clear();
     m_corresponding.Invalidate();
