@@ -34,9 +34,10 @@ public:
 
     // Empties the meshes and the landmark set.
     void Reset();
-    // Shows mesh and landmarks as the pane's blue surface (reset: the red and combined meshes are emptied
-    // first) and reframes to the mesh.
-    void SetMesh(const CMesh& mesh, const CLandmarkData& landmarks, bool reset);
+    // Shows mesh and landmarks as the pane's blue and combined surface (updated with every enabled flag);
+    // the red surface is emptied. reframe: frames the pane to the mesh and lets the next morph frame again;
+    // otherwise extent and view stay.
+    void SetMesh(const CMesh& mesh, const CLandmarkData& landmarks, bool reframe);
 
     // The morph at position t in 0..1 from the specimens of paneA and paneB. Nothing happens when t is the
     // last position. Refusals (too few or unmatched landmarks) are shown as messages and keep the picture;

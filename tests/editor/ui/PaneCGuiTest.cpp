@@ -4,6 +4,7 @@
 
 #include "editor/DisplayFlags.h"
 #include "editor/ui/panes/CPointSetRegistrationWindow.h"
+#include "landmarks/CLandmarkData.h"
 #include "project/CTreeOnDisk.h"
 #include "toolbox/CCrossMutex.h"
 #include "trees/CMeshDoubler.h"
@@ -73,7 +74,7 @@ int CountDiffering(const Frame& a, const Frame& b)
     return differing;
 }
 
-class PaneCTreeMeshGuiTest : public testing::Test
+class PaneCGuiTest : public testing::Test
 {
 protected:
     void SetUp() override
@@ -155,7 +156,7 @@ protected:
 };
 } // namespace
 
-TEST_F(PaneCTreeMeshGuiTest, PreviewLoaderBlendEndsMatchEachShapeAloneOnBothPaths)
+TEST_F(PaneCGuiTest, PreviewLoaderBlendEndsMatchEachShapeAloneOnBothPaths)
 {
     ASSERT_TRUE(m_pane->GetContext().GetMorphProgram().IsValid()) << "Mesa compiles the morph program";
     const Frame empty = Render();
@@ -199,7 +200,7 @@ TEST_F(PaneCTreeMeshGuiTest, PreviewLoaderBlendEndsMatchEachShapeAloneOnBothPath
     }
 }
 
-TEST_F(PaneCTreeMeshGuiTest, FrameWhileTheLoaderIsFilledDrawsNoTreeMesh)
+TEST_F(PaneCGuiTest, FrameWhileTheLoaderIsFilledDrawsNoTreeMesh)
 {
     const Frame empty = Render();
     CMeshLoader loader;
@@ -217,7 +218,7 @@ TEST_F(PaneCTreeMeshGuiTest, FrameWhileTheLoaderIsFilledDrawsNoTreeMesh)
     EXPECT_TRUE(m_pane->HasCurrentMesh());
 }
 
-TEST_F(PaneCTreeMeshGuiTest, CurrentMeshAndLandmarksFollowTheLoader)
+TEST_F(PaneCGuiTest, CurrentMeshAndLandmarksFollowTheLoader)
 {
     EXPECT_EQ(m_pane->GetCurrentMesh().GetVertexCount(), 0);
     EXPECT_EQ(m_pane->GetCurrentLandmarks().GetNumberOfPoints(), 0);
@@ -258,4 +259,34 @@ TEST_F(PaneCTreeMeshGuiTest, CurrentMeshAndLandmarksFollowTheLoader)
     doubler.NextBuffer();
     FillTent(*doubler.GetMesh(), 3, 1);
     EXPECT_FLOAT_EQ(m_pane->GetCurrentMesh().GetVertex(4).x, 3.0f);
+}
+
+TEST_F(PaneCGuiTest, SetMeshShowsBlueAndCombinedSurfaceWithThePanesOwnUpdates)
+{
+    // A specimen's mesh computes curvature on update; pane C's copies must not.
+    CMesh specimen(CMesh::kUpdateVertexNormals | CMesh::kUpdateCurvature);
+    FillTent(specimen, 2, 1);
+    CLandmarkData landmarks;
+    CLandmarkPoint point;
+    point.position = {2, 0, 1};
+    landmarks.AddSinglePoint(landmarks.FindOrAddPoint(point, 0));
+    FillTent(m_pane->GetRedMesh(), 0, 1);
+
+    m_pane->SetMesh(specimen, landmarks, false);
+    EXPECT_EQ(m_pane->GetBounds(), (CRegistrationWindow::CExtent{-1, 1, -1, 1, -1, 1})) << "no reframing";
+    EXPECT_EQ(m_pane->GetRedMesh().GetVertexCount(), 0);
+    ASSERT_EQ(m_pane->GetBlueMesh().GetVertexCount(), 5);
+    ASSERT_EQ(m_pane->GetCombinedMesh().GetVertexCount(), 5);
+    EXPECT_EQ(m_pane->GetCombinedMesh().GetTriangleCount(), 4);
+    EXPECT_FLOAT_EQ(m_pane->GetCombinedMesh().GetVertex(4).x, 2.0f);
+    EXPECT_EQ(m_pane->GetBlueMesh().GetEnabledUpdateFlags() & CMesh::kUpdateCurvature, 0);
+    EXPECT_EQ(m_pane->GetBlueMesh().GetUpdateFlags(), 0) << "updated at once";
+    EXPECT_GT(m_pane->GetBlueMesh().GetVertexNormalCount(), 0);
+    EXPECT_EQ(m_pane->GetLandmarks().GetNumberOfPoints(), 1);
+
+    m_pane->SetMesh(specimen, landmarks, true);
+    const CRegistrationWindow::CExtent& bounds = m_pane->GetBounds();
+    EXPECT_FLOAT_EQ(bounds[0], 1.6f);
+    EXPECT_FLOAT_EQ(bounds[1], 2.4f);
+    EXPECT_FLOAT_EQ(bounds[5], 1.0f);
 }
