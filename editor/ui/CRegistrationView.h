@@ -12,6 +12,7 @@
 #include <memory>
 
 class CDatabaseTreeView;
+class CModelDatabase;
 class CHaptics;
 class CMeshDataRegistrationWindow;
 class CPointSetRegistrationWindow;
@@ -36,6 +37,8 @@ public:
     static constexpr int kMorphSlider = 1003;
     // File > Export > "Red and Blue Surfaces...": pane C's surfaces to files.
     static constexpr int kExportSurfaces = 2049;
+    // Tools > "&Pre-compute TPS data...": the pair's morph stored in the project.
+    static constexpr int kPrecomputeTpsData = 2075;
     // Layout commands.
     static constexpr int kViewA = 2119;
     static constexpr int kViewB = 2180;
@@ -133,6 +136,10 @@ private:
     void OnExportSurfaces(wxCommandEvent& event);
     void OnUpdateExportSurfaces(wxUpdateUIEvent& event);
     bool HasPaneCSurface() const;
+    void OnPrecomputeTpsData(wxCommandEvent& event);
+    void OnUpdatePrecomputeTpsData(wxUpdateUIEvent& event);
+    // The document's project database; null without a document.
+    CModelDatabase* GetProjectDatabase() const;
 
     std::uint32_t m_displayFlags;
     std::array<wxButton*, 3> m_buttons{};

@@ -26,6 +26,8 @@ wxBEGIN_EVENT_TABLE(CRegistrationView, CQuorlCommonView)
     EVT_MENU(CommandId::FileSaveAs, CRegistrationView::OnNoCommand)
     EVT_MENU(CRegistrationView::kExportSurfaces, CRegistrationView::OnExportSurfaces)
     EVT_UPDATE_UI(CRegistrationView::kExportSurfaces, CRegistrationView::OnUpdateExportSurfaces)
+    EVT_MENU(CRegistrationView::kPrecomputeTpsData, CRegistrationView::OnPrecomputeTpsData)
+    EVT_UPDATE_UI(CRegistrationView::kPrecomputeTpsData, CRegistrationView::OnUpdatePrecomputeTpsData)
 wxEND_EVENT_TABLE()
     // clang-format on
 

@@ -6,6 +6,7 @@
 #include "editor/SaveSurfaceFiles.h"
 #include "editor/ui/panes/CMeshDataRegistrationWindow.h"
 #include "platform/Reporter.h"
+#include "project/CBlobInterface.h"
 #include "project/CMeshData.h"
 #include "toolbox/CMeshPointSet.h"
 #include "toolbox/gl/DrawBitmapText.h"
@@ -127,6 +128,7 @@ void CPointSetRegistrationWindow::Reset()
     m_combinedMesh.Clear();
     m_landmarks.Clear();
     m_sequence.Clear();
+    CloseMorphBlob();
     m_corresponding.Invalidate();
     m_pointsA.Clear();
     m_pointsB.Clear();
@@ -155,20 +157,6 @@ void CPointSetRegistrationWindow::SetMesh(const CMesh& mesh, const CLandmarkData
         SetBounds({box.GetMinX(), box.GetMaxX(), box.GetMinY(), box.GetMaxY(), box.GetMinZ(), box.GetMaxZ()});
     }
     Refresh(true);
-}
-
-void CPointSetRegistrationWindow::OpenMorphData(const CMeshDataRegistrationWindow& paneA,
-                                                const CMeshDataRegistrationWindow& paneB,
-                                                const std::string& projectFolder)
-{
-    const std::string name =
-        paneA.GetMeshData()->GetName() + "." + paneB.GetMeshData()->GetName() + ".tpsseq";
-    const int countA = paneA.GetMeshData()->GetMesh().GetVertexCount();
-    const int countB = paneB.GetMeshData()->GetMesh().GetVertexCount();
-    if (!projectFolder.empty() &&
-        m_sequence.ReadFile((std::filesystem::path(projectFolder) / name).string(), countA, countB))
-        return;
-    m_sequence.ReadFile(name, countA, countB);
 }
 
 bool CPointSetRegistrationWindow::WarpPair(CMeshDataRegistrationWindow& paneA,
@@ -201,14 +189,30 @@ bool CPointSetRegistrationWindow::WarpPair(CMeshDataRegistrationWindow& paneA,
 
 void CPointSetRegistrationWindow::ComputeMorph(CMeshDataRegistrationWindow& paneA,
                                                CMeshDataRegistrationWindow& paneB, float t, bool noWarp,
-                                               const std::string& projectFolder)
+                                               const std::string& projectFolder, CModelDatabase* database)
 {
     if (t == m_morphParameter || paneA.GetMeshData() == nullptr || paneB.GetMeshData() == nullptr)
         return;
     wxBusyCursor wait;
     if (!HasMorphData())
-        OpenMorphData(paneA, paneB, projectFolder);
+        OpenMorphData(paneA, paneB, projectFolder, database);
     m_morphParameter = t;
+    if (!m_sequence.IsPresent() && HasMorphData())
+    {
+        // A blob blends pane C's meshes itself; its points stay empty.
+        const int k = std::clamp(int(100.0f * t + 0.5f), 0, CMorphSequence::kStepCount - 1);
+        float weight = 0.0f;
+        m_pointsA.Clear();
+        m_pointsB.Clear();
+        FetchMorphStep(k, 0, m_pointsA, m_redEnergy, weight);
+        FetchMorphStep(k, 1, m_pointsB, m_blueEnergy, weight);
+        m_landmarks.Clear();
+        if (m_reframePending)
+            Reframe(m_combinedMesh);
+        Refresh(false);
+        Update();
+        return;
+    }
     if (HasMorphData())
     {
         const int k = std::clamp(int(100.0f * t + 0.5f), 0, CMorphSequence::kStepCount - 1);

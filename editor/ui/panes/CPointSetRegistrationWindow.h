@@ -7,15 +7,19 @@
 #include "landmarks/CLandmarkData.h"
 #include "toolbox/CMesh.h"
 
+#include <memory>
 #include <string>
 
 class CEvolutionaryTreeWindow;
+class CModelDatabase;
+class CProgressManager;
 class CMeshDataRegistrationWindow;
 class CMeshLoadingInterface;
 namespace CMeshBlend
 {
+class CBlobInterface;
 class CTreeInterface;
-}
+} // namespace CMeshBlend
 template <typename T> class MathMatrixBase;
 
 // Pane C: the two specimens superimposed (red and blue meshes and their combination) and a landmark set.
@@ -28,6 +32,7 @@ public:
     // Also compiles the morph vertex program (CGSOURCE 191) in the pane's context; where that fails the
     // tree meshes are morphed on the CPU.
     CPointSetRegistrationWindow(wxWindow* parent, wxWindowID id, const wxString& name);
+    ~CPointSetRegistrationWindow() override;
 
     void Render() override;
     void SetOpacity(float opacity) override;
@@ -44,8 +49,18 @@ public:
     // a failed warp is shown once per pair and the aligned surfaces are drawn unwarped.
     // In:  noWarp - align only; projectFolder - where the ".tpsseq" file is looked for first (then the
     //      current folder).
+    //      database - the project whose "Morphing Data" may hold the pair's pre-computed morph (null: a
+    //      blob file in the current folder).
     void ComputeMorph(CMeshDataRegistrationWindow& paneA, CMeshDataRegistrationWindow& paneB, float t,
-                      bool noWarp, const std::string& projectFolder);
+                      bool noWarp, const std::string& projectFolder, CModelDatabase* database);
+    // Pre-computes the pair's morph into the project ("&Pre-compute TPS data..."): unless morph data of the
+    // pair exist already, the pair's landmarks are checked and written, the user confirms, and the
+    // species average of the pair is stored as its morph blob; the display stays. With morph data it
+    // morphs to t as ComputeMorph does.
+    // In: slide, allowDuplicates - the settings handed to the computation.
+    void PrecomputeMorph(CMeshDataRegistrationWindow& paneA, CMeshDataRegistrationWindow& paneB, float t,
+                         const std::string& projectFolder, CModelDatabase* database,
+                         const CProgressManager& progress, bool slide, bool allowDuplicates);
     // Shows source's specimen turned by the retrodeformation matrix m about centre (its midline middle
     // vertex; the origin without one), centred on the origin, as the blue and combined surface with its
     // landmarks moved alike; the red surface is emptied and the pane reframes.
@@ -56,8 +71,12 @@ public:
     bool SaveRedSurface(const std::string& path) { return SaveSurface(path, m_redMesh); }
     bool SaveBlueSurface(const std::string& path) { return SaveSurface(path, m_blueMesh); }
     bool SaveBothSurfaces(const std::string& path) { return SaveSurface(path, m_combinedMesh); }
-    // True when a morph sequence fitting the pair is loaded.
-    bool HasMorphData() const { return m_sequence.IsPresent(); }
+    // True when a morph sequence fitting the pair is loaded or the pair's morph blob is open.
+    bool HasMorphData() const;
+    // Step k (0..100) of list 0 (A) or 1 (B): from a sequence, that frame's points and value; from a blob,
+    // the red (list 0) or blue (list 1, then the combined) mesh becomes the blend of the blob's first and
+    // last step at k / 100, and points and value stay. Nothing without morph data or for other lists.
+    void FetchMorphStep(int k, int list, CSimplePointSet& points, float& value, float& weight);
     // The last morph position (-1 before any).
     float GetMorphParameter() const { return m_morphParameter; }
     float GetRedEnergy() const { return m_redEnergy; }
@@ -93,7 +112,11 @@ private:
     void DrawTreeSurface();
     void DrawTreePoints();
     void OpenMorphData(const CMeshDataRegistrationWindow& paneA, const CMeshDataRegistrationWindow& paneB,
-                       const std::string& projectFolder);
+                       const std::string& projectFolder, CModelDatabase* database);
+    // Reads the blob's first and last step of both items once per opened blob; false when a read fails.
+    bool LoadBlobMeshes();
+    // Clears the blob meshes and closes the blob.
+    void CloseMorphBlob();
     // Aligns and warps the pair at t into m_pointsA and m_pointsB; false when refused (message shown).
     bool WarpPair(CMeshDataRegistrationWindow& paneA, CMeshDataRegistrationWindow& paneB, float t,
                   bool noWarp);
@@ -108,6 +131,12 @@ private:
     CCorrespondingPoints m_corresponding;
     CAToBMorph m_morph;
     CMorphSequence m_sequence;
+    std::unique_ptr<CMeshBlend::CBlobInterface> m_morphBlob;
+    CMesh m_blobStartA;
+    CMesh m_blobStartB;
+    CMesh m_blobEndA;
+    CMesh m_blobEndB;
+    bool m_blobMeshesLoaded = false;
     CSimplePointSet m_pointsA;
     CSimplePointSet m_pointsB;
     float m_morphParameter = -1.0f;
