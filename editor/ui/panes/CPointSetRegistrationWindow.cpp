@@ -130,6 +130,7 @@ void CPointSetRegistrationWindow::Reset()
     m_sequence.Clear();
     CloseMorphBlob();
     m_corresponding.Invalidate();
+    m_aligned = false;
     m_pointsA.Clear();
     m_pointsB.Clear();
     m_morphParameter = -1.0f;
@@ -164,18 +165,25 @@ bool CPointSetRegistrationWindow::WarpPair(CMeshDataRegistrationWindow& paneA,
 {
     CMeshBlend::CMeshData& a = *paneA.GetMeshData();
     CMeshBlend::CMeshData& b = *paneB.GetMeshData();
-    m_corresponding.Build(a, b, false);
-    const CMeshPointSet verticesA(a.GetMesh());
-    const CMeshPointSet verticesB(b.GetMesh());
-    CAToBMorph::Status status =
-        m_morph.Align(verticesA, verticesB, m_corresponding.GetA(), m_corresponding.GetB(),
-                      HalfSize(a.GetMesh()), HalfSize(b.GetMesh()));
-    if (status != CAToBMorph::Status::Ok)
+    // The pair is aligned (and its end warps fitted) once per change of the corresponding points; each
+    // later slider position only blends.
+    if (m_corresponding.Build(a, b, false) || !m_aligned)
     {
-        Platform::ShowMessage(CAToBMorph::GetMessage(status));
-        return false;
+        m_aligned = false;
+        const CMeshPointSet verticesA(a.GetMesh());
+        const CMeshPointSet verticesB(b.GetMesh());
+        const CAToBMorph::Status aligned =
+            m_morph.Align(verticesA, verticesB, m_corresponding.GetA(), m_corresponding.GetB(),
+                          HalfSize(a.GetMesh()), HalfSize(b.GetMesh()));
+        if (aligned != CAToBMorph::Status::Ok)
+        {
+            Platform::ShowMessage(CAToBMorph::GetMessage(aligned));
+            return false;
+        }
+        m_aligned = true;
     }
-    status = m_morph.Warp(t, noWarp || (GetDisplayFlags() & kNoAlignment) != 0, m_pointsA, m_pointsB);
+    const CAToBMorph::Status status =
+        m_morph.Warp(t, noWarp || (GetDisplayFlags() & kNoAlignment) != 0, m_pointsA, m_pointsB);
     if (status == CAToBMorph::Status::FitFailed && !m_fitFailureShown)
     {
         m_fitFailureShown = true;

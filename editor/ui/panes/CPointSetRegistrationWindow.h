@@ -144,6 +144,8 @@ private:
     float m_blueEnergy = 0.0f;
     bool m_reframePending = true;
     bool m_fitFailureShown = false;
+    // The pair is aligned for the current corresponding points.
+    bool m_aligned = false;
     CEvolutionaryTreeWindow* m_treeWindow = nullptr;
     CMeshBlend::CTreeInterface* m_treeStorage = nullptr;
     CMeshLoadingInterface* m_meshLoader = nullptr;
