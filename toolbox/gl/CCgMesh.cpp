@@ -8,6 +8,14 @@
 #include <GL/glext.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <thread>
+
+namespace
+{
+// Below this many vertices per core the CPU path evaluates on the calling thread alone.
+constexpr int kVerticesPerSlice = 16384;
+} // namespace
 
 CCgMesh::CCgMesh() : CMesh(kUpdateVertexNormals), m_targetMesh(kUpdateVertexNormals)
 {
@@ -120,16 +128,31 @@ void CCgMesh::RenderOnCpu()
     const float* ownPositions = GetPositionArray();
     const float* ownNormals = GetNormalArray();
     const float* ownColors = GetColorArray();
-    for (int v = 0; v < vertexCount; ++v)
+    const auto evaluate = [&](int first, int last)
     {
-        const std::size_t k = static_cast<std::size_t>(v) * 3;
-        std::array<float, 3> position;
-        std::array<float, 4> color;
-        EvaluateMorphVertex(ownPositions + k, &m_targetPositions[k], ownNormals + k, &m_targetNormals[k],
-                            ownColors[static_cast<std::size_t>(v) * 4 + 3], uniforms, position, color);
-        std::copy(position.begin(), position.end(), positions.begin() + static_cast<std::ptrdiff_t>(k));
-        std::copy(color.begin(), color.end(), colors.begin() + static_cast<std::ptrdiff_t>(v) * 4);
-    }
+        for (int v = first; v < last; ++v)
+        {
+            const std::size_t k = static_cast<std::size_t>(v) * 3;
+            std::array<float, 3> position;
+            std::array<float, 4> color;
+            EvaluateMorphVertex(ownPositions + k, &m_targetPositions[k], ownNormals + k, &m_targetNormals[k],
+                                ownColors[static_cast<std::size_t>(v) * 4 + 3], uniforms, position, color);
+            std::copy(position.begin(), position.end(), positions.begin() + static_cast<std::ptrdiff_t>(k));
+            std::copy(color.begin(), color.end(), colors.begin() + static_cast<std::ptrdiff_t>(v) * 4);
+        }
+    };
+    // Each vertex is independent: large meshes are evaluated in one slice per core.
+    const int slices = vertexCount < kVerticesPerSlice
+                           ? 1
+                           : std::clamp(static_cast<int>(std::thread::hardware_concurrency()), 1,
+                                        vertexCount / kVerticesPerSlice);
+    std::vector<std::thread> workers;
+    for (int slice = 1; slice < slices; ++slice)
+        workers.emplace_back(evaluate, static_cast<int>(std::int64_t(vertexCount) * slice / slices),
+                             static_cast<int>(std::int64_t(vertexCount) * (slice + 1) / slices));
+    evaluate(0, static_cast<int>(std::int64_t(vertexCount) / slices));
+    for (std::thread& worker : workers)
+        worker.join();
     glPushAttrib(GL_ENABLE_BIT);
     glDisable(GL_LIGHTING);
     glDisable(GL_COLOR_MATERIAL);
