@@ -190,12 +190,15 @@ TEST_F(PaneCGuiTest, PreviewLoaderBlendEndsMatchEachShapeAloneOnBothPaths)
         EXPECT_GT(CountDiffering(start, end), 200);
         EXPECT_GT(CountDiffering(middle, start), 100);
         EXPECT_GT(CountDiffering(middle, end), 100);
+        loader.SetBlend(0.3f);
+        const Frame third = Render();
         if (program)
-            gpu = {start, end};
+            gpu = {start, end, third};
         else
         {
             EXPECT_LE(CountDiffering(gpu[0], start), kEdgePixelAllowance) << "blend 0, both paths";
             EXPECT_LE(CountDiffering(gpu[1], end), kEdgePixelAllowance) << "blend 1, both paths";
+            EXPECT_LE(CountDiffering(gpu[2], third), kEdgePixelAllowance) << "blend 0.3, both paths";
         }
     }
 }
