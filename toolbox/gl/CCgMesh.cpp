@@ -29,6 +29,8 @@ void CCgMesh::Clear()
     m_targetPositions = {};
     m_targetNormals = {};
     m_targetMesh.Clear();
+    m_cpuPositions = {};
+    m_cpuColors = {};
 }
 
 void CCgMesh::SetTargetMesh(const CMesh& mesh)
@@ -123,8 +125,11 @@ void CCgMesh::RenderOnCpu()
     const CMorphUniforms uniforms =
         (m_program != nullptr ? *m_program : defaults).GetCurrentUniforms(m_blend);
     const int vertexCount = GetVertexCount();
-    std::vector<float> positions(static_cast<std::size_t>(vertexCount) * 3);
-    std::vector<float> colors(static_cast<std::size_t>(vertexCount) * 4);
+    // Kept between frames: every entry is overwritten below.
+    std::vector<float>& positions = m_cpuPositions;
+    std::vector<float>& colors = m_cpuColors;
+    positions.resize(static_cast<std::size_t>(vertexCount) * 3);
+    colors.resize(static_cast<std::size_t>(vertexCount) * 4);
     const float* ownPositions = GetPositionArray();
     const float* ownNormals = GetNormalArray();
     const float* ownColors = GetColorArray();
