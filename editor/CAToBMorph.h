@@ -38,7 +38,10 @@ public:
                  const CSimplePointSet& landmarksA, const CSimplePointSet& landmarksB,
                  const Toolbox::CPoint<float>& halfSizeA, const Toolbox::CPoint<float>& halfSizeB);
 
-    // The red and blue vertex positions at morph position t in 0..1 (after Align).
+    // The red and blue vertex positions at morph position t in 0..1 (after Align). A thin-plate spline is
+    // linear in its targets and the targets move linearly with t, so the first warp after Align fits both
+    // specimens' warps onto the targets at t = 0 and t = 1 once; every position then blends the two end
+    // warps vertex by vertex, and the energies follow their quadratic form in t.
     // In:  noWarp - show the aligned surfaces unwarped.
     // Out: pointsA, pointsB - replaced; aligned vertices when unwarped.
     // Returns FitFailed when a spline cannot be fitted (the surfaces are then unwarped, energies 0).
@@ -79,8 +82,26 @@ private:
     CSimplePointSet m_verticesA;
     CSimplePointSet m_verticesB;
     CSimplePointSet m_morphPoints;
-    CThinPlateSpline m_splineA;
-    CThinPlateSpline m_splineB;
+    // One specimen's warps onto the targets at both ends and the terms of its bending energy
+    // E(t) = (1 - t)^2 e0 + t^2 e1 + 2 t (1 - t) cross.
+    struct CEndWarps
+    {
+        CSimplePointSet start;
+        CSimplePointSet end;
+        float e0 = 0;
+        float e1 = 0;
+        float cross = 0;
+    };
+    // Fits ends for source's landmarks onto targets0 and targets1 and warps vertices; false when a fit fails.
+    static bool FitEnds(const CSimplePointSet& source, const CSimplePointSet& vertices,
+                        const CSimplePointSet& targets0, const CSimplePointSet& targets1, CEndWarps& ends);
+    // Fits both specimens' end warps once per Align; false when a fit failed.
+    bool PrepareEnds();
+
+    CEndWarps m_endsA;
+    CEndWarps m_endsB;
+    bool m_endsPrepared = false;
+    bool m_endsFailed = false;
     float m_redEnergy = 0;
     float m_blueEnergy = 0;
 };

@@ -302,5 +302,5 @@ void CRegistrationView::MorphTo(int position)
         GetDocument() != nullptr ? std::filesystem::path(GetDocument()->GetFilename().utf8_string())
                                  : std::filesystem::path();
     m_paneC->ComputeMorph(*m_paneA, *m_paneB, static_cast<float>(position) / 100.0f, false,
-                          project.parent_path().string());
+                          project.parent_path().string(), GetProjectDatabase());
 }

@@ -15,6 +15,7 @@ class CCorrespondenceDialog;
 class CDatabaseTreeView;
 class CEditPrimitivesDialog;
 class CMeshPaneLandmarks;
+class CModelDatabase;
 class CHaptics;
 class CMeshDataRegistrationWindow;
 class CPointSetRegistrationWindow;
@@ -40,6 +41,8 @@ public:
     static constexpr int kMorphSlider = 1003;
     // File > Export > "Red and Blue Surfaces...": pane C's surfaces to files.
     static constexpr int kExportSurfaces = 2049;
+    // Tools > "&Pre-compute TPS data...": the pair's morph stored in the project.
+    static constexpr int kPrecomputeTpsData = 2075;
     // Layout commands.
     static constexpr int kViewA = 2119;
     static constexpr int kViewB = 2180;
@@ -179,6 +182,10 @@ private:
     void OnUpdateChangeOpacity(wxUpdateUIEvent& event);
     void OnViewSpinningFriction(wxCommandEvent& event);
     void OnUpdateViewSpinningFriction(wxUpdateUIEvent& event);
+    void OnPrecomputeTpsData(wxCommandEvent& event);
+    void OnUpdatePrecomputeTpsData(wxUpdateUIEvent& event);
+    // The document's project database; null without a document.
+    CModelDatabase* GetProjectDatabase() const;
 
     std::uint32_t m_displayFlags;
     std::array<wxButton*, 3> m_buttons{};

@@ -30,6 +30,8 @@ wxBEGIN_EVENT_TABLE(CRegistrationView, CQuorlCommonView)
     EVT_UPDATE_UI(CRegistrationView::kCorrespondences, CRegistrationView::OnUpdateCorrespondences)
     EVT_MENU(CRegistrationView::kEditPrimitives, CRegistrationView::OnEditPrimitives)
     EVT_UPDATE_UI(CRegistrationView::kEditPrimitives, CRegistrationView::OnUpdateEditPrimitives)
+    EVT_MENU(CRegistrationView::kPrecomputeTpsData, CRegistrationView::OnPrecomputeTpsData)
+    EVT_UPDATE_UI(CRegistrationView::kPrecomputeTpsData, CRegistrationView::OnUpdatePrecomputeTpsData)
 wxEND_EVENT_TABLE()
     // clang-format on
 

@@ -178,3 +178,39 @@ TEST(CAToBMorph, WithoutLandmarksTheHalfSizesMeet)
     EXPECT_FLOAT_EQ(blue.GetPoint(0)->y, 2);
     EXPECT_FLOAT_EQ(blue.GetPoint(0)->z, 2);
 }
+
+// Every slider position blends the two end warps; it must equal a spline fitted at that position onto
+// the blended landmarks, in surface and energy, also with a landmark missing on one side.
+TEST(CAToBMorph, BlendedEndWarpsEqualTheWarpFittedAtEachPosition)
+{
+    const CSimplePointSet a = Cloud();
+    CSimplePointSet b = Similar(a);
+    for (int i : {9, 33, 50})
+        b.GetPoint(i)->z += 1.2f;
+    CSimplePointSet landmarksA = Pick(a, kLandmarks);
+    const CSimplePointSet landmarksB = Pick(b, kLandmarks);
+    landmarksA.SetMissing(3, true);
+    CAToBMorph morph;
+    ASSERT_EQ(morph.Align(a, b, landmarksA, landmarksB, Point(), Point()), CAToBMorph::Status::Ok);
+    for (const float t : {0.1f, 0.3f, 0.5f, 0.85f})
+    {
+        SCOPED_TRACE(t);
+        CSimplePointSet red;
+        CSimplePointSet blue;
+        ASSERT_EQ(morph.Warp(t, false, red, blue), CAToBMorph::Status::Ok);
+        CThinPlateSpline splineA;
+        CThinPlateSpline splineB;
+        ASSERT_TRUE(splineA.Compute(morph.GetAlignedLandmarksA(), morph.GetMorphPoints()));
+        ASSERT_TRUE(splineB.Compute(morph.GetLandmarksB(), morph.GetMorphPoints()));
+        CSimplePointSet expectedRed;
+        CSimplePointSet expectedBlue;
+        splineA.Transform(morph.GetAlignedVerticesA(), expectedRed);
+        splineB.Transform(morph.GetAlignedVerticesB(), expectedBlue);
+        EXPECT_LT(MaxDistance(red, expectedRed), 2e-3f);
+        EXPECT_LT(MaxDistance(blue, expectedBlue), 2e-3f);
+        EXPECT_NEAR(morph.GetRedEnergy(), splineA.GetBendingEnergy(),
+                    1e-3f + 1e-3f * splineA.GetBendingEnergy());
+        EXPECT_NEAR(morph.GetBlueEnergy(), splineB.GetBendingEnergy(),
+                    1e-3f + 1e-3f * splineB.GetBendingEnergy());
+    }
+}

@@ -8,6 +8,7 @@
 #include "morphometrics/ExportPointExtraction.h"
 #include "morphometrics/ExtractAtlasLandmarkPoints.h"
 #include "morphometrics/MultiMeshLoaders.h"
+#include "morphometrics/PrecomputeMorphBlob.h"
 #include "morphometrics/RunAlignmentSteps.h"
 
 #include "project/CBlobOnDisk.h"
@@ -16,6 +17,7 @@
 #include "project/CMeshDatabase.h"
 #include "project/CMeshList.h"
 #include "project/CModelDatabase.h"
+#include "project/MorphBlobStorage.h"
 #include "project/CSpecimenSet.h"
 #include "project/RunExport.h"
 
@@ -397,4 +399,42 @@ TEST_F(LoaderTest, ExportedPointFilesPairEveryKeptSpecimenWithItsOwnPoints)
             EXPECT_NEAR(0, (*points.GetPoint(i) - *ntsys.GetSpecimen(k).points.GetPoint(i)).Length(), 1e-4f);
         }
     }
+}
+
+// The pre-computed morph of a pair goes into the project under "Morphing Data" and reads back by name.
+TEST_F(LoaderTest, PrecomputedMorphOfAPairIsStoredUnderMorphingDataAndOpensByName)
+{
+    CMeshData a;
+    CMeshData b;
+    std::string error;
+    EXPECT_FALSE(PrecomputeMorphBlob(a, b, &database, "atlas.s1.blob", CProgressManager(), false, false,
+                                     Options(), error));
+    EXPECT_FALSE(error.empty());
+    EXPECT_EQ(0, database.FindItem(kMorphingDataGroup, 0, false)) << "nothing made without specimens";
+
+    a.SetStorage(CMeshDatabase::Create(ids[0], &database));
+    b.SetStorage(CMeshDatabase::Create(ids[1], &database));
+    error.clear();
+    ASSERT_TRUE(PrecomputeMorphBlob(a, b, &database, "atlas.s1.blob", CProgressManager(), false, false,
+                                    Options(), error))
+        << error;
+    EXPECT_TRUE(messages.empty()) << messages.front();
+    EXPECT_EQ(nullptr, OpenMorphBlob(&database, "s1.atlas.blob"));
+    std::unique_ptr<CMeshBlend::CBlobInterface> blob = OpenMorphBlob(&database, "atlas.s1.blob");
+    ASSERT_NE(nullptr, blob);
+    EXPECT_EQ(2, blob->GetStepCount());
+    EXPECT_EQ(2, blob->GetItemCount());
+    // Step 0 item 0 is A in the common frame, the last step's item 0 has B's shape: the same sphere.
+    CMesh start;
+    CMesh end;
+    float weight = 0;
+    ASSERT_TRUE(blob->ReadMesh(0, 0, start, weight));
+    ASSERT_TRUE(blob->ReadMesh(1, 0, end, weight));
+    EXPECT_LT(MaxDistance(start, end), 2e-3f);
+
+    // Pre-computing again replaces the pair's blob in the same group.
+    ASSERT_TRUE(PrecomputeMorphBlob(a, b, &database, "atlas.s1.blob", CProgressManager(), false, false,
+                                    Options(), error));
+    const int group = database.FindItem(kMorphingDataGroup, 0, false);
+    EXPECT_EQ(1u, database.GetChildren(group).size());
 }

@@ -8,6 +8,14 @@
 #include <GL/glext.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <thread>
+
+namespace
+{
+// Below this many vertices per core the CPU path evaluates on the calling thread alone.
+constexpr int kVerticesPerSlice = 16384;
+} // namespace
 
 CCgMesh::CCgMesh() : CMesh(kUpdateVertexNormals), m_targetMesh(kUpdateVertexNormals)
 {
@@ -21,6 +29,8 @@ void CCgMesh::Clear()
     m_targetPositions = {};
     m_targetNormals = {};
     m_targetMesh.Clear();
+    m_cpuPositions = {};
+    m_cpuColors = {};
 }
 
 void CCgMesh::SetTargetMesh(const CMesh& mesh)
@@ -115,21 +125,39 @@ void CCgMesh::RenderOnCpu()
     const CMorphUniforms uniforms =
         (m_program != nullptr ? *m_program : defaults).GetCurrentUniforms(m_blend);
     const int vertexCount = GetVertexCount();
-    std::vector<float> positions(static_cast<std::size_t>(vertexCount) * 3);
-    std::vector<float> colors(static_cast<std::size_t>(vertexCount) * 4);
+    // Kept between frames: every entry is overwritten below.
+    std::vector<float>& positions = m_cpuPositions;
+    std::vector<float>& colors = m_cpuColors;
+    positions.resize(static_cast<std::size_t>(vertexCount) * 3);
+    colors.resize(static_cast<std::size_t>(vertexCount) * 4);
     const float* ownPositions = GetPositionArray();
     const float* ownNormals = GetNormalArray();
     const float* ownColors = GetColorArray();
-    for (int v = 0; v < vertexCount; ++v)
+    const auto evaluate = [&](int first, int last)
     {
-        const std::size_t k = static_cast<std::size_t>(v) * 3;
-        std::array<float, 3> position;
-        std::array<float, 4> color;
-        EvaluateMorphVertex(ownPositions + k, &m_targetPositions[k], ownNormals + k, &m_targetNormals[k],
-                            ownColors[static_cast<std::size_t>(v) * 4 + 3], uniforms, position, color);
-        std::copy(position.begin(), position.end(), positions.begin() + static_cast<std::ptrdiff_t>(k));
-        std::copy(color.begin(), color.end(), colors.begin() + static_cast<std::ptrdiff_t>(v) * 4);
-    }
+        for (int v = first; v < last; ++v)
+        {
+            const std::size_t k = static_cast<std::size_t>(v) * 3;
+            std::array<float, 3> position;
+            std::array<float, 4> color;
+            EvaluateMorphVertex(ownPositions + k, &m_targetPositions[k], ownNormals + k, &m_targetNormals[k],
+                                ownColors[static_cast<std::size_t>(v) * 4 + 3], uniforms, position, color);
+            std::copy(position.begin(), position.end(), positions.begin() + static_cast<std::ptrdiff_t>(k));
+            std::copy(color.begin(), color.end(), colors.begin() + static_cast<std::ptrdiff_t>(v) * 4);
+        }
+    };
+    // Each vertex is independent: large meshes are evaluated in one slice per core.
+    const int slices = vertexCount < kVerticesPerSlice
+                           ? 1
+                           : std::clamp(static_cast<int>(std::thread::hardware_concurrency()), 1,
+                                        vertexCount / kVerticesPerSlice);
+    std::vector<std::thread> workers;
+    for (int slice = 1; slice < slices; ++slice)
+        workers.emplace_back(evaluate, static_cast<int>(std::int64_t(vertexCount) * slice / slices),
+                             static_cast<int>(std::int64_t(vertexCount) * (slice + 1) / slices));
+    evaluate(0, static_cast<int>(std::int64_t(vertexCount) / slices));
+    for (std::thread& worker : workers)
+        worker.join();
     glPushAttrib(GL_ENABLE_BIT);
     glDisable(GL_LIGHTING);
     glDisable(GL_COLOR_MATERIAL);

@@ -59,6 +59,9 @@ private:
 
     std::vector<float> m_targetPositions;
     std::vector<float> m_targetNormals;
+    // The CPU path's blended positions and colours of the last frame.
+    std::vector<float> m_cpuPositions;
+    std::vector<float> m_cpuColors;
     CMesh m_targetMesh;
     float m_blend = 0.0f;
     const CMorphVertexProgram* m_program = nullptr;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "editor/CHighlightRecord.h"
+#include "editor/CMidlineSurface.h"
 #include "editor/EditLandmarksByClick.h"
 #include "editor/ui/panes/CRegistrationWindow.h"
 
@@ -47,8 +48,6 @@ public:
     void DrawKnots() override;
     void RenderBasePlane() override;
     void RenderReferencePlane() override;
-    // Slot kept empty: the midline surface shows in pane C only.
-    virtual void DrawMidlineSurface() {}
     // The semi-landmarks of the pane's cache (requests a new computation when the landmarks changed).
     virtual void RenderLandmarkPoints();
     virtual void DrawSinglePoints();
@@ -154,6 +153,13 @@ public:
     void SetLandmarksWritable(bool writable) { m_landmarksWritable = writable; }
     bool AreLandmarksWritable() const { return m_landmarksWritable; }
 
+    // Draws the surface through the midpoints of the highlighted dimensions, recomputed only when the
+    // sorted list changes; nothing without a stored specimen, while loading or with fewer than three.
+    virtual void DrawMidlineSurface();
+    // The centre vertex of the last midline surface; the origin before any.
+    Toolbox::CPoint<float> GetMiddleVertex() const { return m_midline.GetMiddleVertex(); }
+    const CMidlineSurface& GetMidlineSurface() const { return m_midline; }
+
     // ---- Picking ----
     // Casts the ray of client pixel (x, y) into the specimen and picks the nearest landmark point (and
     // with corners a base-plane corner) within the glyph size of it. The trackball stays suspended until
@@ -219,6 +225,7 @@ private:
     wxTimer m_flexibleTimer;
     std::unique_ptr<CTextureFont> m_labelFont;
     std::unique_ptr<CSemiLandmarkWorker> m_worker;
+    CMidlineSurface m_midline;
 
     wxDECLARE_EVENT_TABLE();
 };

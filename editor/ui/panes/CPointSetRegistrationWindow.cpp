@@ -6,6 +6,7 @@
 #include "editor/SaveSurfaceFiles.h"
 #include "editor/ui/panes/CMeshDataRegistrationWindow.h"
 #include "platform/Reporter.h"
+#include "project/CBlobInterface.h"
 #include "project/CMeshData.h"
 #include "toolbox/CMeshPointSet.h"
 #include "toolbox/gl/DrawBitmapText.h"
@@ -39,6 +40,11 @@ CPointSetRegistrationWindow::CPointSetRegistrationWindow(wxWindow* parent, wxWin
                                                          const wxString& name)
     : CRegistrationWindow(parent, id, name)
 {
+    // A context that cannot be bound yet compiles the program at its first binding.
+    GetContext().LoadCgSourceResource(CMorphVertexProgram::kResourceId);
+    if (GetContext().MakeCurrent())
+        GetContext().SetupCg();
+    GetContext().ReleaseCurrent();
 }
 
 void CPointSetRegistrationWindow::Render()
@@ -49,6 +55,7 @@ void CPointSetRegistrationWindow::Render()
     // The landmark primitives of m_landmarks are drawn here (knots, single points, curves and patches,
     // normals) once the landmark drawing of the mesh panes is shared with this pane.
     RenderSurfaces();
+    DrawTreeMesh();
     DrawOverlayText();
 }
 
@@ -119,10 +126,11 @@ void CPointSetRegistrationWindow::Reset()
     m_redMesh.Clear();
     m_blueMesh.Clear();
     m_combinedMesh.Clear();
-    m_currentMesh.Clear();
     m_landmarks.Clear();
     m_sequence.Clear();
+    CloseMorphBlob();
     m_corresponding.Invalidate();
+    m_aligned = false;
     m_pointsA.Clear();
     m_pointsB.Clear();
     m_morphParameter = -1.0f;
@@ -132,32 +140,24 @@ void CPointSetRegistrationWindow::Reset()
     Refresh(false);
 }
 
-void CPointSetRegistrationWindow::SetMesh(const CMesh& mesh, const CLandmarkData& landmarks, bool reset)
+void CPointSetRegistrationWindow::SetMesh(const CMesh& mesh, const CLandmarkData& landmarks, bool reframe)
 {
-    if (reset)
-        Reset();
-    m_blueMesh = mesh;
+    // Interpolate at 0 copies the shape but keeps the pane's own update masks (a specimen's mesh would
+    // bring curvature updates along).
+    m_blueMesh.Interpolate(0.0f, mesh, mesh);
+    m_blueMesh.SetUpdateFlags(CMesh::kUpdateAll);
+    m_blueMesh.Update(CProgressManager());
+    m_combinedMesh.Interpolate(0.0f, m_blueMesh, m_blueMesh);
+    m_redMesh.Clear();
     m_landmarks = landmarks;
-    if (m_blueMesh.GetVertexCount() > 0)
+    if (reframe)
     {
-        const Toolbox::CBoundingBox& box = m_blueMesh.GetBounds();
+        m_reframePending = true;
+        m_combinedMesh.Update(CProgressManager());
+        const Toolbox::CBoundingBox& box = m_combinedMesh.GetBounds();
         SetBounds({box.GetMinX(), box.GetMaxX(), box.GetMinY(), box.GetMaxY(), box.GetMinZ(), box.GetMaxZ()});
     }
-    Refresh(false);
-}
-
-void CPointSetRegistrationWindow::OpenMorphData(const CMeshDataRegistrationWindow& paneA,
-                                                const CMeshDataRegistrationWindow& paneB,
-                                                const std::string& projectFolder)
-{
-    const std::string name =
-        paneA.GetMeshData()->GetName() + "." + paneB.GetMeshData()->GetName() + ".tpsseq";
-    const int countA = paneA.GetMeshData()->GetMesh().GetVertexCount();
-    const int countB = paneB.GetMeshData()->GetMesh().GetVertexCount();
-    if (!projectFolder.empty() &&
-        m_sequence.ReadFile((std::filesystem::path(projectFolder) / name).string(), countA, countB))
-        return;
-    m_sequence.ReadFile(name, countA, countB);
+    Refresh(true);
 }
 
 bool CPointSetRegistrationWindow::WarpPair(CMeshDataRegistrationWindow& paneA,
@@ -165,18 +165,25 @@ bool CPointSetRegistrationWindow::WarpPair(CMeshDataRegistrationWindow& paneA,
 {
     CMeshBlend::CMeshData& a = *paneA.GetMeshData();
     CMeshBlend::CMeshData& b = *paneB.GetMeshData();
-    m_corresponding.Build(a, b, false);
-    const CMeshPointSet verticesA(a.GetMesh());
-    const CMeshPointSet verticesB(b.GetMesh());
-    CAToBMorph::Status status =
-        m_morph.Align(verticesA, verticesB, m_corresponding.GetA(), m_corresponding.GetB(),
-                      HalfSize(a.GetMesh()), HalfSize(b.GetMesh()));
-    if (status != CAToBMorph::Status::Ok)
+    // The pair is aligned (and its end warps fitted) once per change of the corresponding points; each
+    // later slider position only blends.
+    if (m_corresponding.Build(a, b, false) || !m_aligned)
     {
-        Platform::ShowMessage(CAToBMorph::GetMessage(status));
-        return false;
+        m_aligned = false;
+        const CMeshPointSet verticesA(a.GetMesh());
+        const CMeshPointSet verticesB(b.GetMesh());
+        const CAToBMorph::Status aligned =
+            m_morph.Align(verticesA, verticesB, m_corresponding.GetA(), m_corresponding.GetB(),
+                          HalfSize(a.GetMesh()), HalfSize(b.GetMesh()));
+        if (aligned != CAToBMorph::Status::Ok)
+        {
+            Platform::ShowMessage(CAToBMorph::GetMessage(aligned));
+            return false;
+        }
+        m_aligned = true;
     }
-    status = m_morph.Warp(t, noWarp || (GetDisplayFlags() & kNoAlignment) != 0, m_pointsA, m_pointsB);
+    const CAToBMorph::Status status =
+        m_morph.Warp(t, noWarp || (GetDisplayFlags() & kNoAlignment) != 0, m_pointsA, m_pointsB);
     if (status == CAToBMorph::Status::FitFailed && !m_fitFailureShown)
     {
         m_fitFailureShown = true;
@@ -190,14 +197,30 @@ bool CPointSetRegistrationWindow::WarpPair(CMeshDataRegistrationWindow& paneA,
 
 void CPointSetRegistrationWindow::ComputeMorph(CMeshDataRegistrationWindow& paneA,
                                                CMeshDataRegistrationWindow& paneB, float t, bool noWarp,
-                                               const std::string& projectFolder)
+                                               const std::string& projectFolder, CModelDatabase* database)
 {
     if (t == m_morphParameter || paneA.GetMeshData() == nullptr || paneB.GetMeshData() == nullptr)
         return;
     wxBusyCursor wait;
     if (!HasMorphData())
-        OpenMorphData(paneA, paneB, projectFolder);
+        OpenMorphData(paneA, paneB, projectFolder, database);
     m_morphParameter = t;
+    if (!m_sequence.IsPresent() && HasMorphData())
+    {
+        // A blob blends pane C's meshes itself; its points stay empty.
+        const int k = std::clamp(int(100.0f * t + 0.5f), 0, CMorphSequence::kStepCount - 1);
+        float weight = 0.0f;
+        m_pointsA.Clear();
+        m_pointsB.Clear();
+        FetchMorphStep(k, 0, m_pointsA, m_redEnergy, weight);
+        FetchMorphStep(k, 1, m_pointsB, m_blueEnergy, weight);
+        m_landmarks.Clear();
+        if (m_reframePending)
+            Reframe(m_combinedMesh);
+        Refresh(false);
+        Update();
+        return;
+    }
     if (HasMorphData())
     {
         const int k = std::clamp(int(100.0f * t + 0.5f), 0, CMorphSequence::kStepCount - 1);

@@ -7,9 +7,19 @@
 #include "landmarks/CLandmarkData.h"
 #include "toolbox/CMesh.h"
 
+#include <memory>
 #include <string>
 
+class CEvolutionaryTreeWindow;
+class CModelDatabase;
+class CProgressManager;
 class CMeshDataRegistrationWindow;
+class CMeshLoadingInterface;
+namespace CMeshBlend
+{
+class CBlobInterface;
+class CTreeInterface;
+} // namespace CMeshBlend
 template <typename T> class MathMatrixBase;
 
 // Pane C: the two specimens superimposed (red and blue meshes and their combination) and a landmark set.
@@ -19,24 +29,38 @@ template <typename T> class MathMatrixBase;
 class CPointSetRegistrationWindow : public CRegistrationWindow
 {
 public:
+    // Also compiles the morph vertex program (CGSOURCE 191) in the pane's context; where that fails the
+    // tree meshes are morphed on the CPU.
     CPointSetRegistrationWindow(wxWindow* parent, wxWindowID id, const wxString& name);
+    ~CPointSetRegistrationWindow() override;
 
     void Render() override;
     void SetOpacity(float opacity) override;
 
     // Empties the meshes and the landmark set.
     void Reset();
-    // Shows mesh and landmarks as the pane's blue surface (reset: the red and combined meshes are emptied
-    // first) and reframes to the mesh.
-    void SetMesh(const CMesh& mesh, const CLandmarkData& landmarks, bool reset);
+    // Shows mesh and landmarks as the pane's blue and combined surface (updated with every enabled flag);
+    // the red surface is emptied. reframe: frames the pane to the mesh and lets the next morph frame again;
+    // otherwise extent and view stay.
+    void SetMesh(const CMesh& mesh, const CLandmarkData& landmarks, bool reframe);
 
     // The morph at position t in 0..1 from the specimens of paneA and paneB. Nothing happens when t is the
     // last position. Refusals (too few or unmatched landmarks) are shown as messages and keep the picture;
     // a failed warp is shown once per pair and the aligned surfaces are drawn unwarped.
     // In:  noWarp - align only; projectFolder - where the ".tpsseq" file is looked for first (then the
     //      current folder).
+    //      database - the project whose "Morphing Data" may hold the pair's pre-computed morph (null: a
+    //      blob file in the current folder).
     void ComputeMorph(CMeshDataRegistrationWindow& paneA, CMeshDataRegistrationWindow& paneB, float t,
-                      bool noWarp, const std::string& projectFolder);
+                      bool noWarp, const std::string& projectFolder, CModelDatabase* database);
+    // Pre-computes the pair's morph into the project ("&Pre-compute TPS data..."): unless morph data of the
+    // pair exist already, the pair's landmarks are checked and written, the user confirms, and the
+    // species average of the pair is stored as its morph blob; the display stays. With morph data it
+    // morphs to t as ComputeMorph does.
+    // In: slide, allowDuplicates - the settings handed to the computation.
+    void PrecomputeMorph(CMeshDataRegistrationWindow& paneA, CMeshDataRegistrationWindow& paneB, float t,
+                         const std::string& projectFolder, CModelDatabase* database,
+                         const CProgressManager& progress, bool slide, bool allowDuplicates);
     // Shows source's specimen turned by the retrodeformation matrix m about centre (its midline middle
     // vertex; the origin without one), centred on the origin, as the blue and combined surface with its
     // landmarks moved alike; the red surface is emptied and the pane reframes.
@@ -47,8 +71,12 @@ public:
     bool SaveRedSurface(const std::string& path) { return SaveSurface(path, m_redMesh); }
     bool SaveBlueSurface(const std::string& path) { return SaveSurface(path, m_blueMesh); }
     bool SaveBothSurfaces(const std::string& path) { return SaveSurface(path, m_combinedMesh); }
-    // True when a morph sequence fitting the pair is loaded.
-    bool HasMorphData() const { return m_sequence.IsPresent(); }
+    // True when a morph sequence fitting the pair is loaded or the pair's morph blob is open.
+    bool HasMorphData() const;
+    // Step k (0..100) of list 0 (A) or 1 (B): from a sequence, that frame's points and value; from a blob,
+    // the red (list 0) or blue (list 1, then the combined) mesh becomes the blend of the blob's first and
+    // last step at k / 100, and points and value stay. Nothing without morph data or for other lists.
+    void FetchMorphStep(int k, int list, CSimplePointSet& points, float& value, float& weight);
     // The last morph position (-1 before any).
     float GetMorphParameter() const { return m_morphParameter; }
     float GetRedEnergy() const { return m_redEnergy; }
@@ -59,16 +87,36 @@ public:
     CMesh& GetRedMesh() { return m_redMesh; }
     CMesh& GetBlueMesh() { return m_blueMesh; }
     CMesh& GetCombinedMesh() { return m_combinedMesh; }
-    // The mesh of a playing evolutionary tree; empty until trees are shown.
-    CMesh& GetCurrentMesh() { return m_currentMesh; }
+    // Shows the meshes of an evolutionary tree being played: the three pointers are borrowed and stay until
+    // bound again. DrawTreeMesh draws once storage and loader are bound.
+    void BindTreeLoader(CEvolutionaryTreeWindow* treeWindow, CMeshBlend::CTreeInterface* treeStorage,
+                        CMeshLoadingInterface* meshLoader);
+    CMeshLoadingInterface* GetMeshLoader() const { return m_meshLoader; }
+    // True when the bound loader holds a mesh to hand out now.
+    bool HasCurrentMesh();
+    // A copy of the tree mesh shown now (BlendLoaderMesh, update mask 1); empty without a ready loader or
+    // when the loader is being filled.
+    CMesh GetCurrentMesh();
+    // The landmark points of the tree shape shown now as single points, one landmark point per position
+    // (missing points each their own); empty without a ready loader.
+    CLandmarkData GetCurrentLandmarks();
     CLandmarkData& GetLandmarks() { return m_landmarks; }
 
 private:
     void RenderMesh(CMesh& mesh, bool transparent, bool colours);
     void RenderSurfaces();
     void DrawOverlayText();
+    // The bound loader's current shape: surface and landmark points. A frame that cannot take the loader's
+    // lock at once draws no tree mesh.
+    void DrawTreeMesh();
+    void DrawTreeSurface();
+    void DrawTreePoints();
     void OpenMorphData(const CMeshDataRegistrationWindow& paneA, const CMeshDataRegistrationWindow& paneB,
-                       const std::string& projectFolder);
+                       const std::string& projectFolder, CModelDatabase* database);
+    // Reads the blob's first and last step of both items once per opened blob; false when a read fails.
+    bool LoadBlobMeshes();
+    // Clears the blob meshes and closes the blob.
+    void CloseMorphBlob();
     // Aligns and warps the pair at t into m_pointsA and m_pointsB; false when refused (message shown).
     bool WarpPair(CMeshDataRegistrationWindow& paneA, CMeshDataRegistrationWindow& paneB, float t,
                   bool noWarp);
@@ -79,11 +127,16 @@ private:
     CMesh m_redMesh;
     CMesh m_blueMesh;
     CMesh m_combinedMesh;
-    CMesh m_currentMesh;
     CLandmarkData m_landmarks;
     CCorrespondingPoints m_corresponding;
     CAToBMorph m_morph;
     CMorphSequence m_sequence;
+    std::unique_ptr<CMeshBlend::CBlobInterface> m_morphBlob;
+    CMesh m_blobStartA;
+    CMesh m_blobStartB;
+    CMesh m_blobEndA;
+    CMesh m_blobEndB;
+    bool m_blobMeshesLoaded = false;
     CSimplePointSet m_pointsA;
     CSimplePointSet m_pointsB;
     float m_morphParameter = -1.0f;
@@ -91,4 +144,9 @@ private:
     float m_blueEnergy = 0.0f;
     bool m_reframePending = true;
     bool m_fitFailureShown = false;
+    // The pair is aligned for the current corresponding points.
+    bool m_aligned = false;
+    CEvolutionaryTreeWindow* m_treeWindow = nullptr;
+    CMeshBlend::CTreeInterface* m_treeStorage = nullptr;
+    CMeshLoadingInterface* m_meshLoader = nullptr;
 };

@@ -557,6 +557,8 @@ void PairOctahedra(CRegistrationDocument& document, int landmarks)
     {
         CLandmarkData& data = specimen->GetLandmarks();
         data.Clear();
+        // Stored correspondences keep the model name as their first name.
+        data.SetModelName(specimen->GetName());
         for (int i = 0; i < landmarks; ++i)
         {
             CLandmarkPoint point;
@@ -675,4 +677,61 @@ TEST_F(ProjectWindowGuiTest, RetrodeformedSpecimenShowsInPaneC)
     EXPECT_NEAR(0.5f, paneC.GetLandmarks().GetPoint(0).position.y, 1e-5f); // (1, 0, 0) before
     PumpUiEvents([] { return false; }, 300);
     PanePicture(paneC, "pane-c-retrodeformed");
+}
+
+// "&Pre-compute TPS data..." stores the pair's morph under "Morphing Data" after its question; later
+// slider steps blend the stored first and last steps instead of warping.
+TEST_F(ProjectWindowGuiTest, PrecomputedMorphIsStoredAndDrivesTheSlider)
+{
+    AddTallOctahedron(m_path);
+    CRegistrationView* view = Open();
+    ASSERT_NE(nullptr, view);
+    EXPECT_FALSE(IsMenuEnabled(CRegistrationView::kPrecomputeTpsData)) << "no specimens yet";
+    for (const auto& [name, command] : {std::pair{"skull", kLoadIntoA}, std::pair{"tall", kLoadIntoB}})
+    {
+        Select(*view, name);
+        SendCommand(command);
+        WaitForLoads(*view);
+    }
+    CRegistrationDocument& document = *view->GetRegistrationDocument();
+    CModelDatabase& database = document.GetDatabase();
+    CPointSetRegistrationWindow& paneC = *view->GetPaneC();
+    PairOctahedra(document, 6);
+    // The computation reads the stored pair back with the atlas's correspondences: B pairs with A too.
+    CLandmarkData& landmarksB = document.GetMeshDataB().GetLandmarks();
+    landmarksB.SelectCorrespondence("skull");
+    for (int i = 0; i < 6; ++i)
+        landmarksB.GetActiveCorrespondence()->SetSinglePointPair(i, i);
+    ASSERT_TRUE(IsMenuEnabled(CRegistrationView::kPrecomputeTpsData));
+
+    m_reporter.ScriptAnswer(Platform::MessageAnswer::No);
+    SendCommand(CRegistrationView::kPrecomputeTpsData);
+    ASSERT_FALSE(m_reporter.Texts().empty());
+    EXPECT_EQ("This could take a long time. Are you sure you want to continue?", m_reporter.Texts().back());
+    EXPECT_EQ(0, database.FindItem("Morphing Data", 0, false));
+
+    const std::size_t before = m_reporter.Texts().size();
+    SendCommand(CRegistrationView::kPrecomputeTpsData);
+    const std::vector<std::string> texts = m_reporter.Texts();
+    ASSERT_EQ(before + 1, texts.size()) << texts.back();
+    const int group = database.FindItem("Morphing Data", 0, false);
+    ASSERT_NE(0, group);
+    EXPECT_NE(0, database.FindItem("skull.tall.blob", group, true));
+    EXPECT_FALSE(paneC.HasMorphData()) << "the display stays until the slider moves";
+
+    view->MorphTo(0);
+    ASSERT_TRUE(paneC.HasMorphData());
+    ASSERT_EQ(6, paneC.GetRedMesh().GetVertexCount());
+    ASSERT_EQ(6, paneC.GetBlueMesh().GetVertexCount());
+    EXPECT_EQ(12, paneC.GetCombinedMesh().GetVertexCount());
+    EXPECT_EQ(0, paneC.GetLandmarks().GetNumberOfPoints());
+    const float topAt0 = paneC.GetRedMesh().GetVertex(4).z - paneC.GetRedMesh().GetVertex(5).z;
+    PanePicture(paneC, "pane-c-blob-0");
+    view->MorphTo(100);
+    // At the end the red surface has B's shape: A's top-to-bottom height grows from 2 towards 3.
+    const float topAt100 = paneC.GetRedMesh().GetVertex(4).z - paneC.GetRedMesh().GetVertex(5).z;
+    EXPECT_GT(topAt100, topAt0 + 0.3f);
+    for (int i = 0; i < 6; ++i)
+        EXPECT_LT(Distance(paneC.GetRedMesh().GetVertex(i), paneC.GetBlueMesh().GetVertex(i)), 1e-2f) << i;
+    PanePicture(paneC, "pane-c-blob-100");
 }

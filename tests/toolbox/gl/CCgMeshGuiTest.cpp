@@ -218,3 +218,63 @@ TEST(CCgMeshTest, ClearEmptiesTheTargetToo)
     EXPECT_EQ(0, mesh.GetTargetMesh().GetVertexCount());
     EXPECT_FALSE(mesh.CanRender());
 }
+
+// A mesh large enough for the CPU path to split its vertices over several threads draws what the program
+// draws.
+TEST_F(CCgMeshGuiTest, LargeMeshOnTheCpuMatchesTheProgram)
+{
+    ASSERT_TRUE(m_compiled);
+    constexpr int kSide = 200; // 40,000 vertices
+    const auto fillGrid = [](CMesh& mesh, float centreX, float lift)
+    {
+        mesh.Allocate(kSide * kSide, 2 * (kSide - 1) * (kSide - 1));
+        for (int j = 0; j < kSide; ++j)
+        {
+            for (int i = 0; i < kSide; ++i)
+            {
+                const float u = -kHalfSide + 2 * kHalfSide * float(i) / float(kSide - 1);
+                const float v = -kHalfSide + 2 * kHalfSide * float(j) / float(kSide - 1);
+                mesh.GetVertex(j * kSide + i) = {centreX + u, v, lift * (u * u - v * v)};
+            }
+        }
+        int t = 0;
+        for (int j = 0; j + 1 < kSide; ++j)
+        {
+            for (int i = 0; i + 1 < kSide; ++i)
+            {
+                const int k = j * kSide + i;
+                const int corners[2][3] = {{k, k + 1, k + kSide + 1}, {k, k + kSide + 1, k + kSide}};
+                for (const auto& triangle : corners)
+                {
+                    for (int c = 0; c < 3; ++c)
+                        mesh.GetTriangle(t).SetCorner(c, &mesh.GetKnot(triangle[c]));
+                    ++t;
+                }
+            }
+        }
+    };
+    CCgMesh mesh;
+    fillGrid(mesh, kSourceX, 2.0f);
+    CMesh target;
+    fillGrid(target, kTargetX, -2.0f);
+    mesh.SetTargetMesh(target);
+    mesh.Update(CProgressManager());
+    const Frame gpu = Draw(m_window, mesh, 0.3f, &m_program);
+    const Frame cpu = Draw(m_window, mesh, 0.3f, nullptr);
+    int differing = 0;
+    int covered = 0;
+    for (std::size_t p = 0; p < gpu.size(); p += 3)
+    {
+        covered += gpu[p] + gpu[p + 1] + gpu[p + 2] > 0 ? 1 : 0;
+        for (int k = 0; k < 3; ++k)
+        {
+            if (std::abs(gpu[p + k] - cpu[p + k]) > kChannelTolerance)
+            {
+                ++differing;
+                break;
+            }
+        }
+    }
+    EXPECT_GT(covered, 100);
+    EXPECT_LE(differing, kEdgePixelAllowance);
+}
