@@ -182,7 +182,7 @@ protected:
 TEST_F(PluginOperationTest, CurrentPluginSeesTheHostsOwnRecordsAndReachesEveryProgressService)
 {
     CPluginLibrary& plugin = Load("HostServicesPlugin.so");
-    ASSERT_EQ(7u, plugin.GetOperationCount());
+    ASSERT_EQ(8u, plugin.GetOperationCount());
     TessorelPlugin::Vector<TessorelPlugin::LANDMARKPOINTS> sets;
     sets.Resize(2);
     auto host = Host(plugin, 0, {ids[1]});

@@ -2,9 +2,11 @@
 // the host answered goes into a log that the tests read through TestLog.
 #include "pluginapi/PluginExports.h"
 
+#include <chrono>
 #include <cstdlib>
 #include <stdexcept>
 #include <string>
+#include <thread>
 
 namespace
 {
@@ -22,7 +24,7 @@ struct SOperationInfo
 const SOperationInfo kOperations[] = {
     {"Report sets", 2, -1, 0, 0},      {"Add mesh result", 1, -1, 1, 1}, {"Store points", 1, -1, 3, 0},
     {"Store then fail", 1, -1, 3, 0},  {"Throw", 1, -1, 1, 1},           {"Bad records", 1, -1, 1, 1},
-    {"Import file", 1, -1, 1, 1},
+    {"Import file", 1, -1, 1, 1},      {"Wait for cancel", 1, -1, 1, 1},
 };
 const std::int32_t kOperationCount = sizeof(kOperations) / sizeof(kOperations[0]);
 
@@ -163,6 +165,20 @@ TESSOREL_PLUGIN_EXPORT bool InvokeOperationType2(std::int32_t operation, Vector<
         const char* file = std::getenv("TESSOREL_TEST_IMPORT_FILE");
         const String path(file != nullptr ? file : "");
         return app->ImportFileToProject(&path);
+    }
+    if (operation == 7)
+    {
+        // Reports for up to 20 s, until the host answers false.
+        for (std::int32_t step = 0; step < 2000; ++step)
+        {
+            if (!app->SetProgress(step, 2000))
+            {
+                Log("cancelled at " + std::to_string(step));
+                return false;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return true;
     }
     return false;
 }
