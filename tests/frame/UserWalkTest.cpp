@@ -56,7 +56,8 @@ const std::set<int> kAlways = {
     CommandId::FileNew,          CommandId::FileOpen,    CommandId::FilePrintSetup,
     CommandId::AppAbout,         CommandId::AppExit,     CommandId::Options,
     CommandId::GloveConnect,     CommandId::GloveReset,  CommandId::AutoApplyRefine,
-    CommandId::RedRotatingDiscs, CommandId::ViewToolBar, CommandId::ViewStatusBar};
+    CommandId::RedRotatingDiscs, CommandId::ViewToolBar, CommandId::ViewStatusBar,
+    CommandId::PluginManager};
 
 std::set<int> With(std::set<int> ids)
 {
@@ -91,7 +92,7 @@ const CDocumentRow kDocuments[] = {
      Union(kViewCommands,
            {CommandId::FileOpen, CommandId::FilePrintSetup, CommandId::AppAbout, CommandId::AppExit,
             CommandId::ViewToolBar, CommandId::ViewStatusBar, CommandId::AutoApplyRefine,
-            CommandId::RedRotatingDiscs, CImageView::kCreateDifferenceImageId,
+            CommandId::RedRotatingDiscs, CommandId::PluginManager, CImageView::kCreateDifferenceImageId,
             CImageView::kIntegrateIntensityId, CImageView::kWarpId})},
     {"project", CDocumentKind::Project,
      // One model selected in the tree: the item commands that need a single model and no load running,
@@ -124,6 +125,7 @@ const CDialogRow kDialogs[] = {
     {"Options", CommandId::Options, {CDocumentKind::None, CDocumentKind::Mesh, CDocumentKind::Image}},
     {"Select image", CImageView::kCreateDifferenceImageId, {CDocumentKind::Image}},
     {"Change name", TreeCommandRules::kRename, {CDocumentKind::Project}},
+    {"Plugin Manager", CommandId::PluginManager, {CDocumentKind::None, CDocumentKind::Mesh, CDocumentKind::Image}},
 };
 
 enum class CClose

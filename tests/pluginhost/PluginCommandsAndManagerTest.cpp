@@ -70,3 +70,28 @@ TEST(PluginCommandRulesTest, CommandIdsNamePluginAndOperation)
 }
 
 } // namespace
+
+#include "pluginhost/PluginManagerTexts.h"
+
+namespace
+{
+TEST(PluginManagerTextsTest, ListLinesInformationAndTargetFolder)
+{
+    const auto plugins = LoadComplete();
+    EXPECT_EQ("Complete Test Plugin (CompletePlugin.so)", PluginManagerTexts::ListLine(*plugins[0]));
+    EXPECT_EQ("Plugin Version: 0x102\r\nPlugin Name: Complete Test Plugin\r\nPlugin information:\r\n"
+              "A plug-in for the loader tests.\r\nIt describes four operations.\r\n\r\n\r\n\r\n",
+              PluginManagerTexts::Information(*plugins[0]));
+
+    CPluginLibrary broken;
+    EXPECT_FALSE(broken.Load("/nonexistent/broken.so", "broken.so", false));
+    EXPECT_EQ("(Error with this plugin) (broken.so with errors)", PluginManagerTexts::ListLine(broken));
+    EXPECT_NE(std::string::npos,
+              PluginManagerTexts::Information(broken).find("Loading errors:\r\nCould not load DLL: /nonexistent/broken.so"));
+
+    EXPECT_EQ("/p/Abc/", PluginManagerTexts::TargetFolder("/p", "Abc"));
+    EXPECT_EQ("/p/", PluginManagerTexts::TargetFolder("/p/", ""));
+    EXPECT_EQ("/p/MyPlugin2/", PluginManagerTexts::TargetFolder("/p", "My Plugin-2"));
+    EXPECT_EQ("/p/etcx/", PluginManagerTexts::TargetFolder("/p", "../../etc/x")) << "never outside the folder";
+}
+} // namespace
