@@ -20,7 +20,9 @@
 #include "project/CModelDatabase.h"
 #include "project/CModelDatabaseItems.h"
 #include "project/ui/CDatabaseTreeView.h"
+#include "frame/CommandIds.h"
 #include "pluginhost/ui/CPluginExportDialog.h"
+#include "pluginhost/ui/CPluginManagerDialog.h"
 #include "toolbox/CMemoryFile.h"
 #include "toolbox/CSimplePointSet.h"
 
@@ -31,6 +33,7 @@
 #endif
 #include <wx/dcscreen.h>
 #include <wx/docview.h>
+#include <wx/listbox.h>
 
 #include <GL/gl.h>
 
@@ -362,4 +365,52 @@ TEST_F(PluginHostGuiTest, StoredPointThreeIsWrittenBackAndOthersIgnored)
     EXPECT_FLOAT_EQ(before.GetPoint(2).position.x + 10.0f, after.GetPoint(2).position.x);
     EXPECT_FLOAT_EQ(atlas.GetPoint(0).position.x, after.GetPoint(0).position.x) << "\"0\" is ignored";
     EXPECT_FLOAT_EQ(atlas.GetPoint(2).position.x, Landmarks("atlas.ply").GetPoint(2).position.x);
+}
+
+TEST_F(PluginHostGuiTest, PluginManagerListsEveryPluginAndCreatesOnlyWithAName)
+{
+    ASSERT_FALSE(m_app->AddPlugin((m_folder / "broken.so").string(), "broken.so", false));
+    std::vector<std::string> lines;
+    std::string brokenInformation;
+    bool createBefore = true;
+    bool createAfter = false;
+    std::string target;
+    CModalDialogActor act(
+        [&](wxDialog& dialog)
+        {
+            auto* list = static_cast<wxListBox*>(dialog.FindWindow(CPluginManagerDialog::kPluginsId));
+            for (unsigned i = 0; i < list->GetCount(); ++i)
+                lines.push_back(list->GetString(i).utf8_string());
+            list->SetSelection(2);
+            wxCommandEvent selected(wxEVT_LISTBOX, CPluginManagerDialog::kPluginsId);
+            selected.SetEventObject(list);
+            dialog.ProcessWindowEvent(selected);
+            brokenInformation =
+                static_cast<wxTextCtrl*>(dialog.FindWindow(CPluginManagerDialog::kInformationId))->GetValue().utf8_string();
+            createBefore = dialog.FindWindow(CPluginManagerDialog::kCreateId)->IsEnabled();
+            static_cast<wxTextCtrl*>(dialog.FindWindow(CPluginManagerDialog::kProjectsFolderId))
+                ->SetValue(wxString::FromUTF8(m_folder.string()));
+            static_cast<wxTextCtrl*>(dialog.FindWindow(CPluginManagerDialog::kNameId))->SetValue("My Plugin-2");
+            createAfter = dialog.FindWindow(CPluginManagerDialog::kCreateId)->IsEnabled();
+            target = static_cast<wxStaticText*>(dialog.FindWindow(CPluginManagerDialog::kTargetId))->GetLabel().utf8_string();
+            Screenshot(dialog, "plugin-manager");
+            // No bundle beside the test program: Create says so and the dialog stays open.
+            Click(dialog, CPluginManagerDialog::kCreateId);
+            EXPECT_TRUE(dialog.IsModal());
+            Click(dialog, wxID_OK);
+        });
+    wxCommandEvent event(wxEVT_MENU, CommandId::PluginManager);
+    m_app->GetMainFrame()->ProcessWindowEvent(event);
+    EXPECT_TRUE(act.HasActed());
+    ASSERT_EQ(3u, lines.size());
+    EXPECT_EQ("TessorelTransfer (" + std::string(TESSOREL_TRANSFER_PLUGIN) + " (Debugging))", lines[0]);
+    EXPECT_EQ("Host Services Test (HostServicesPlugin.so)", lines[1]);
+    EXPECT_EQ("(Error with this plugin) (broken.so with errors)", lines[2]);
+    EXPECT_NE(std::string::npos, brokenInformation.find("Loading errors:\r\nCould not load DLL: "));
+    EXPECT_FALSE(createBefore);
+    EXPECT_TRUE(createAfter);
+    EXPECT_EQ(m_folder.string() + "/MyPlugin2/", target);
+    ASSERT_EQ(1u, m_reporter.Texts().size());
+    EXPECT_EQ("Could not open plugin bundle files:\r\n\r\n" + m_app->GetPluginBundlePath(), m_reporter.Texts()[0]);
+    EXPECT_FALSE(fs::exists(m_folder / "MyPlugin2")) << "nothing written without a bundle";
 }
