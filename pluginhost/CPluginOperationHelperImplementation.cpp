@@ -100,9 +100,10 @@ bool CPluginOperationHelperImplementation::AddResultToProject(const TessorelPlug
                                                               const TessorelPlugin::LANDMARKPOINTS* points,
                                                               const TessorelPlugin::String* name)
 {
-    CMesh convertedMesh;
+    // The mesh is only written as PLY: it needs no normals or render buffers.
+    CMesh convertedMesh(0);
     CLandmarkData landmarks;
-    const bool hasMesh = mesh != nullptr && PluginHostRecords::ConvertPluginMesh(*mesh, convertedMesh);
+    const bool hasMesh = mesh != nullptr && PluginHostRecords::ConvertPluginMesh(*mesh, convertedMesh, false);
     const bool hasPoints = points != nullptr && PluginHostRecords::ConvertPluginPoints(points->points, landmarks);
     bool stored = false;
     if (database != nullptr && (hasMesh || hasPoints))

@@ -9,6 +9,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <vector>
 
 namespace PluginHostRecords
 {
@@ -58,7 +59,7 @@ bool IsValidMesh(const TessorelPlugin::MESH& record)
 }
 } // namespace
 
-bool ConvertPluginMesh(const TessorelPlugin::MESH& record, CMesh& mesh)
+bool ConvertPluginMesh(const TessorelPlugin::MESH& record, CMesh& mesh, bool update)
 {
     mesh.Clear();
     if (!IsValidMesh(record) || !mesh.Allocate(record.points.count, record.triangles.count))
@@ -76,13 +77,21 @@ bool ConvertPluginMesh(const TessorelPlugin::MESH& record, CMesh& mesh)
         colour[1] = ColourByte(p.g);
         colour[2] = ColourByte(p.b);
     }
+    // Each vertex's triangle list is sized once, not grown triangle by triangle.
+    std::vector<std::uint32_t> degree(static_cast<std::size_t>(record.points.count), 0);
+    for (std::int32_t t = 0; t < record.triangles.count; ++t)
+        for (std::int32_t index : record.triangles.data[t].index)
+            ++degree[static_cast<std::size_t>(index)];
+    for (std::int32_t i = 0; i < record.points.count; ++i)
+        mesh.GetKnot(i).ReserveTriangles(degree[static_cast<std::size_t>(i)]);
     for (std::int32_t t = 0; t < record.triangles.count; ++t)
     {
         TRI& triangle = mesh.GetTriangle(t);
         for (int c = 0; c < 3; ++c)
             triangle.SetCorner(c, &mesh.GetKnot(record.triangles.data[t].index[c]));
     }
-    mesh.Update(CProgressManager());
+    if (update)
+        mesh.Update(CProgressManager());
     return true;
 }
 

@@ -17,10 +17,10 @@ namespace PluginHostRecords
 {
 
 // A plug-in MESH as a coloured CMesh (colours scaled by 255, clamped to 0..255, truncated; the record's
-// normals are not used), brought up to date (normals, bounds). Refused (false, mesh cleared): no points
-// or no triangles, a negative count, null data with a count, a non-finite coordinate or a triangle index
-// outside the points.
-bool ConvertPluginMesh(const TessorelPlugin::MESH& record, CMesh& mesh);
+// normals are not used), brought up to date (normals, bounds) unless update is false (a mesh that is only
+// stored needs no update). Refused (false, mesh cleared): no points or no triangles, a negative count,
+// null data with a count, a non-finite coordinate or a triangle index outside the points.
+bool ConvertPluginMesh(const TessorelPlugin::MESH& record, CMesh& mesh, bool update = true);
 
 // A plug-in point list as landmark data: one landmark point (reused when one lies exactly there) and one
 // single-point primitive per POINT, with its missing and missing-symmetry flags. Refused (false, data
