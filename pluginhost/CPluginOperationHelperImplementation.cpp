@@ -96,6 +96,20 @@ int CPluginOperationHelperImplementation::GetResultGroup()
     return resultGroupId;
 }
 
+std::string CPluginOperationHelperImplementation::ResultItemName(const std::string& name, int group)
+{
+    // The database stores into an item of the same name wherever it finds one, a specimen elsewhere or the
+    // result group itself; a result gets a name of its own unless the name is already one of the group's.
+    if (group == 0 || database->FindItemLocked(name, group, true) != 0 ||
+        database->FindItemLocked(name, 0, false) == 0)
+        return name;
+    std::string pattern;
+    for (const char c : name)
+        pattern += c == '%' ? std::string("%%") : std::string(1, c);
+    const std::string unique = FirstFreeName(*database, (pattern + " (%d)").c_str(), 9999);
+    return database->FindItemLocked(unique, 0, false) == 0 ? unique : std::string();
+}
+
 bool CPluginOperationHelperImplementation::AddResultToProject(const TessorelPlugin::MESH* mesh,
                                                               const TessorelPlugin::LANDMARKPOINTS* points,
                                                               const TessorelPlugin::String* name)
@@ -112,9 +126,12 @@ bool CPluginOperationHelperImplementation::AddResultToProject(const TessorelPlug
         if (itemName.empty())
             itemName = kResultGroupName;
         const int group = GetResultGroup();
+        itemName = ResultItemName(itemName, group);
         CImportQuestions questions;
         PresetAnswers(questions);
-        if (group != 0 && hasMesh)
+        if (itemName.empty())
+            stored = false; // every numbered form of the name is taken
+        else if (group != 0 && hasMesh)
         {
             Toolbox::CMemoryFile meshFile;
             Toolbox::CMemoryFile landmarkFile;

@@ -54,8 +54,8 @@ public:
     virtual bool ShowResult(const TessorelPlugin::MESH* mesh, const TessorelPlugin::LANDMARKPOINTS* points,
                             bool resetView);
     // Stores the mesh as a model (with the points as its landmarks) or, without a mesh that converts, the
-    // points as a point set, named name ("Plugin Result" when empty), in the operation's result group;
-    // then callbacks.projectChanged. Returns the store's answer; false when nothing converted.
+    // points as a point set, named name ("Plugin Result" when empty; "name (n)" when an item of that name
+    // exists outside the result group), in the operation's result group; then callbacks.projectChanged. Returns the store's answer; false when nothing converted.
     virtual bool AddResultToProject(const TessorelPlugin::MESH* mesh, const TessorelPlugin::LANDMARKPOINTS* points,
                                     const TessorelPlugin::String* name);
     // Reads the file at path and attaches it as a document to the result group (an existing document of
@@ -93,5 +93,8 @@ public:
     int resultGroupId = 0;
 
 private:
+    // name, or "name (n)" when an item of that name exists outside the result group; "" when none is free.
+    std::string ResultItemName(const std::string& name, int group);
+
     std::map<int, TessorelPlugin::LANDMARKPOINTS> m_stored;
 };

@@ -340,6 +340,34 @@ TEST_F(PluginOperationTest, AnOperationWithoutItsExportAnswersFalse)
     EXPECT_TRUE(error.empty());
 }
 
+TEST_F(PluginOperationTest, ResultNamedLikeAnItemElsewhereGetsANameOfItsOwn)
+{
+    auto host = Host(*libraries.emplace_back(std::make_unique<CPluginLibrary>()), 0, {ids[1]});
+    const CLandmarkData specimen = ReadLandmarks(ids[1]);
+    TessorelPlugin::LANDMARKPOINTS points;
+    points.points.Resize(2);
+    points.points.data[1].x = 5;
+    const struct
+    {
+        const char* name;
+        const char* stored;
+    } cases[] = {
+        {"s1.ply", "s1.ply (1)"},                 // a specimen elsewhere keeps its landmarks
+        {"Plugin Result", "Plugin Result (1)"},   // not into the result group itself
+        {"100% done", "100% done"},               // a name found nowhere stays
+    };
+    for (const auto& c : cases)
+    {
+        const TessorelPlugin::String name(c.name);
+        EXPECT_TRUE(host->AddResultToProject(nullptr, &points, &name)) << c.name;
+        const int item = database.FindItem(c.stored, host->resultGroupId, true);
+        ASSERT_NE(0, item) << c.name;
+        EXPECT_EQ(CModelDatabase::kTypePoints, database.GetItem(item).GetType()) << c.name;
+    }
+    const CLandmarkData after = ReadLandmarks(ids[1]);
+    EXPECT_EQ(specimen.GetNumberOfPoints(), after.GetNumberOfPoints());
+}
+
 TEST_F(PluginOperationTest, StoredPointSetsAreKeptOnlyForTheOperationsItems)
 {
     CPluginOperationHelperV3 host;

@@ -235,7 +235,10 @@ protected:
         {
             pane.GetContext().SetViewport(size.x, size.y);
             glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+            glMatrixMode(GL_MODELVIEW);
+            glPushMatrix();
             pane.Render();
+            glPopMatrix();
             glFinish();
             glReadBuffer(GL_BACK);
             glPixelStorei(GL_PACK_ALIGNMENT, 1);
@@ -295,6 +298,10 @@ TEST_F(PluginHostGuiTest, CommandsFollowTheOperationsItemLimits)
 TEST_F(PluginHostGuiTest, TransferTestOperationsShowTextsPaneCAndAResultGroup)
 {
     Select({"atlas.ply", "s1.ply", "s2.ply"});
+    CModalDialogActor cancel([](wxDialog& dialog) { Click(dialog, wxID_CANCEL); });
+    Run(kTransfer + 1);
+    EXPECT_TRUE(cancel.HasActed());
+    EXPECT_TRUE(m_reporter.Texts().empty()) << "Cancel in the atlas dialog runs nothing";
     bool atlasOffered = false;
     std::string caption;
     CModalDialogActor confirm(
@@ -319,20 +326,50 @@ TEST_F(PluginHostGuiTest, TransferTestOperationsShowTextsPaneCAndAResultGroup)
     Select({"atlas.ply", "s1.ply", "s2.ply"}); // the finished operation rebuilt the tree
     Run(kTransfer + 5);
     EXPECT_EQ(std::vector<std::string>{"Finished plugin operation."}, m_reporter.Texts());
+    PumpUiEvents([&] { return m_view->GetPaneC()->IsShownOnScreen(); }, 3000);
+    m_view->GetPaneC()->Refresh(); // its first paint makes its GL context
+    m_view->GetPaneC()->Update();
+    PumpUiEvents([] { return false; }, 500);
+    EXPECT_GT(m_view->GetPaneC()->GetBlueMesh().GetTriangleCount(), 0);
     EXPECT_GT(DrawnPixelsOfPaneC(), 1000);
+    m_reporter.Clear();
+
+    // The landmark-set forms: the average set into pane C, then into the project as a point set.
+    for (const int id : {kTransfer + 2, kTransfer + 3})
+    {
+        Select({"atlas.ply", "s1.ply", "s2.ply"});
+        CModalDialogActor confirmAgain([](wxDialog& dialog) { Click(dialog, wxID_OK); });
+        Run(id);
+        EXPECT_EQ(std::vector<std::string>{"Finished plugin operation."}, m_reporter.Texts()) << id;
+        m_reporter.Clear();
+    }
+    // Named apart from the group "Plugin Result" that holds it.
+    EXPECT_EQ(CModelDatabase::kTypePoints,
+              Database().GetItem(Database().FindItem("Plugin Result (1)", Id("Plugin Result"), true)).GetType());
+    Select({"s1.ply"});
+    Run(kTransfer + 4);
+    EXPECT_EQ((std::vector<std::string>{"Plugin Result:\r\nNumber of meshes passed: 1\r\n",
+                                        "Finished plugin operation."}),
+              m_reporter.Texts());
     m_reporter.Clear();
 
     Select({"s1.ply"});
     Run(kTransfer + 6);
     EXPECT_EQ(std::vector<std::string>{"Finished plugin operation."}, m_reporter.Texts());
-    const int group = Id("Plugin Result");
-    ASSERT_NE(0, group);
+    const int group = Id("Plugin Result (2)");
+    ASSERT_NE(0, group) << "the next operation's results get a group of their own";
     EXPECT_EQ(CModelDatabase::kTypeGroup, Database().GetItem(group).GetType());
-    const int model = Database().FindItem("Plugin Result", group, true);
-    ASSERT_NE(0, model);
-    EXPECT_EQ(CModelDatabase::kTypeModel, Database().GetItem(model).GetType());
-    EXPECT_EQ(CModelDatabase::kTypeDocument, Database().GetItem(Database().FindItem(".txt", model, true)).GetType());
-    EXPECT_EQ(CModelDatabase::kTypeDocument, Database().GetItem(Database().FindItem("test", group, true)).GetType());
+    std::vector<int> inside;
+    Database().GetDescendants(group, inside);
+    int models = 0;
+    int documents = 0;
+    for (const int id : inside)
+    {
+        models += Database().GetItem(id).GetType() == CModelDatabase::kTypeModel ? 1 : 0;
+        documents += Database().GetItem(id).GetType() == CModelDatabase::kTypeDocument ? 1 : 0;
+    }
+    EXPECT_EQ(1, models);
+    EXPECT_EQ(2, documents);
     EXPECT_TRUE(Tree().FindTreeItem(group) != Tree().GetRootItem()) << "the tree shows the new group";
 }
 
