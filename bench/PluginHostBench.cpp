@@ -39,7 +39,8 @@ const CMesh& GridMesh()
             {
                 const float x = static_cast<float>(i) / kSide;
                 const float y = static_cast<float>(j) / kSide;
-                grid.GetVertex(j * kSide + i) = Toolbox::CPoint<float>(x, y, 0.1f * std::sin(6 * x) * std::cos(5 * y));
+                grid.GetVertex(j * kSide + i) =
+                    Toolbox::CPoint<float>(x, y, 0.1f * std::sin(6 * x) * std::cos(5 * y));
                 std::uint8_t* colour = grid.GetVertexColor(j * kSide + i);
                 colour[0] = static_cast<std::uint8_t>(i);
                 colour[1] = static_cast<std::uint8_t>(j);

@@ -35,8 +35,7 @@ template <typename Call> bool Guarded(Call&& call, std::string* error)
     return false;
 }
 
-template <typename Record>
-auto ToVersion2Vector(const Vector<Record>* records)
+template <typename Record> auto ToVersion2Vector(const Vector<Record>* records)
 {
     std::vector<decltype(PluginRecordConversion::ToVersion2(std::declval<const Record&>()))> result;
     if (records == nullptr || records->data == nullptr)
@@ -105,18 +104,20 @@ bool InvokeTwoVectors(Current current, Version2 version2, std::int32_t operation
 }
 } // namespace
 
-bool CPluginLibrary::InvokeOperationType3(std::int32_t operation, Vector<MESH>* meshes, Vector<LANDMARKPOINTS>* sets,
-                                          TessorelPlugin::ITessorelApp* app, std::string* error) const
+bool CPluginLibrary::InvokeOperationType3(std::int32_t operation, Vector<MESH>* meshes,
+                                          Vector<LANDMARKPOINTS>* sets, TessorelPlugin::ITessorelApp* app,
+                                          std::string* error) const
 {
-    return InvokeTwoVectors(m_current.invokeOperationType3, m_version2.invokeOperationType3, operation, meshes, sets,
-                            app, error);
+    return InvokeTwoVectors(m_current.invokeOperationType3, m_version2.invokeOperationType3, operation,
+                            meshes, sets, app, error);
 }
 
-bool CPluginLibrary::InvokeOperationType4(std::int32_t operation, Vector<MESH>* meshes, Vector<LANDMARKPOINTS>* sets,
-                                          TessorelPlugin::ITessorelApp* app, std::string* error) const
+bool CPluginLibrary::InvokeOperationType4(std::int32_t operation, Vector<MESH>* meshes,
+                                          Vector<LANDMARKPOINTS>* sets, TessorelPlugin::ITessorelApp* app,
+                                          std::string* error) const
 {
-    return InvokeTwoVectors(m_current.invokeOperationType4, m_version2.invokeOperationType4, operation, meshes, sets,
-                            app, error);
+    return InvokeTwoVectors(m_current.invokeOperationType4, m_version2.invokeOperationType4, operation,
+                            meshes, sets, app, error);
 }
 
 bool CPluginLibrary::InvokeOperation(std::int32_t type, std::int32_t operation, Vector<MESH>* meshes,

@@ -68,14 +68,17 @@ void CPluginOperationHelperImplementation::ShowMessage(const TessorelPlugin::Str
 }
 
 bool CPluginOperationHelperImplementation::ShowResult(const TessorelPlugin::MESH* mesh,
-                                                      const TessorelPlugin::LANDMARKPOINTS* points, bool resetView)
+                                                      const TessorelPlugin::LANDMARKPOINTS* points,
+                                                      bool resetView)
 {
     CMesh convertedMesh;
     CLandmarkData convertedPoints;
     const bool hasMesh = mesh != nullptr && PluginHostRecords::ConvertPluginMesh(*mesh, convertedMesh);
-    const bool hasPoints = points != nullptr && PluginHostRecords::ConvertPluginPoints(points->points, convertedPoints);
+    const bool hasPoints =
+        points != nullptr && PluginHostRecords::ConvertPluginPoints(points->points, convertedPoints);
     if (callbacks.showResult)
-        callbacks.showResult(hasMesh ? &convertedMesh : nullptr, hasPoints ? &convertedPoints : nullptr, resetView);
+        callbacks.showResult(hasMesh ? &convertedMesh : nullptr, hasPoints ? &convertedPoints : nullptr,
+                             resetView);
     return true;
 }
 
@@ -118,7 +121,8 @@ bool CPluginOperationHelperImplementation::AddResultToProject(const TessorelPlug
     CMesh convertedMesh(0);
     CLandmarkData landmarks;
     const bool hasMesh = mesh != nullptr && PluginHostRecords::ConvertPluginMesh(*mesh, convertedMesh, false);
-    const bool hasPoints = points != nullptr && PluginHostRecords::ConvertPluginPoints(points->points, landmarks);
+    const bool hasPoints =
+        points != nullptr && PluginHostRecords::ConvertPluginPoints(points->points, landmarks);
     bool stored = false;
     if (database != nullptr && (hasMesh || hasPoints))
     {
@@ -201,7 +205,8 @@ bool CPluginOperationHelperImplementation::ApplyStoredPointSets(std::string& rep
         return true;
     CLandmarkData atlas;
     bool newerVersion = false;
-    std::unique_ptr<CMeshBlend::CMeshDatabase> atlasItem(CMeshBlend::CMeshDatabase::Create(atlasId, database));
+    std::unique_ptr<CMeshBlend::CMeshDatabase> atlasItem(
+        CMeshBlend::CMeshDatabase::Create(atlasId, database));
     if (database == nullptr || !atlasItem || !atlasItem->ReadLandmarks(atlas, newerVersion))
     {
         report += "Could not read the landmarks of the atlas; no point set was written back.\r\n";
@@ -214,7 +219,8 @@ bool CPluginOperationHelperImplementation::ApplyStoredPointSets(std::string& rep
         CLandmarkData data;
         if (!item || !item->ReadLandmarks(data, newerVersion))
         {
-            report += "Could not read the landmarks of " + (item ? item->GetName() : std::to_string(itemId)) + ".\r\n";
+            report += "Could not read the landmarks of " + (item ? item->GetName() : std::to_string(itemId)) +
+                      ".\r\n";
             allWritten = false;
             continue;
         }

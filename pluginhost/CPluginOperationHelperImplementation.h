@@ -55,8 +55,10 @@ public:
                             bool resetView);
     // Stores the mesh as a model (with the points as its landmarks) or, without a mesh that converts, the
     // points as a point set, named name ("Plugin Result" when empty; "name (n)" when an item of that name
-    // exists outside the result group), in the operation's result group; then callbacks.projectChanged. Returns the store's answer; false when nothing converted.
-    virtual bool AddResultToProject(const TessorelPlugin::MESH* mesh, const TessorelPlugin::LANDMARKPOINTS* points,
+    // exists outside the result group), in the operation's result group; then callbacks.projectChanged.
+    // Returns the store's answer; false when nothing converted.
+    virtual bool AddResultToProject(const TessorelPlugin::MESH* mesh,
+                                    const TessorelPlugin::LANDMARKPOINTS* points,
                                     const TessorelPlugin::String* name);
     // Reads the file at path and attaches it as a document to the result group (an existing document of
     // that extension there is replaced); then callbacks.projectChanged. False when unreadable or not stored.

@@ -5,7 +5,8 @@
 
 // The host object of one plug-in operation as the version-258 interface: each slot runs the
 // implementation's service of the same name. A version-2 plug-in reaches it through TempApp.
-class CPluginOperationHelperV3 : public TessorelPlugin::ITessorelApp, public CPluginOperationHelperImplementation
+class CPluginOperationHelperV3 : public TessorelPlugin::ITessorelApp,
+                                 public CPluginOperationHelperImplementation
 {
 public:
     void* GetMainWindow() override { return CPluginOperationHelperImplementation::GetMainWindow(); }

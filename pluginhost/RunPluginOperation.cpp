@@ -37,7 +37,8 @@ bool FillMeshes(CPluginOperationHelperV3& host, TessorelPlugin::Vector<TessorelP
     meshes.Resize(static_cast<std::int32_t>(models.size()));
     for (std::size_t i = 0; i < models.size(); ++i)
     {
-        std::unique_ptr<CMeshBlend::CMeshDatabase> item(CMeshBlend::CMeshDatabase::Create(models[i], host.database));
+        std::unique_ptr<CMeshBlend::CMeshDatabase> item(
+            CMeshBlend::CMeshDatabase::Create(models[i], host.database));
         CMesh mesh(CMesh::kUpdateVertexNormals);
         if (!item || !item->LoadMesh(mesh))
         {
@@ -63,7 +64,8 @@ bool FillPointSets(CPluginOperationHelperV3& host, const CPluginOperationRequest
     const bool ownLandmarks = request.operation.type == 3;
     const auto extract = MakeExportPointExtraction(request.selection, request.operation.allowDuplicates != 0,
                                                    host.progress, ownLandmarks, collect);
-    std::unique_ptr<CMeshBlend::CMeshDatabase> atlas(CMeshBlend::CMeshDatabase::Create(host.atlasId, host.database));
+    std::unique_ptr<CMeshBlend::CMeshDatabase> atlas(
+        CMeshBlend::CMeshDatabase::Create(host.atlasId, host.database));
     std::vector<int> items = host.itemIds;
     std::sort(items.begin(), items.end());
     CMeshBlend::CMeshList sources;
@@ -71,7 +73,8 @@ bool FillPointSets(CPluginOperationHelperV3& host, const CPluginOperationRequest
         sources.Add(CMeshBlend::CMeshDatabase::Create(id, host.database));
     std::vector<CNamedPointSet> points;
     CMeshBlend::CMeshList kept;
-    if (!atlas || !extract(*atlas, sources, points, kept) || kept.GetCount() != static_cast<int>(points.size()))
+    if (!atlas || !extract(*atlas, sources, points, kept) ||
+        kept.GetCount() != static_cast<int>(points.size()))
     {
         if (report.empty())
             collect("No landmark points could be extracted.");
@@ -106,7 +109,8 @@ bool FillPluginInputs(CPluginOperationHelperV3& host, const CPluginOperationRequ
     return !NeedsPointSets(type) || FillPointSets(host, request, sets, report);
 }
 
-bool RunPluginOperation(CPluginOperationHelperV3& host, const CPluginOperationRequest& request, std::string& report)
+bool RunPluginOperation(CPluginOperationHelperV3& host, const CPluginOperationRequest& request,
+                        std::string& report)
 {
     report.clear();
     if (host.plugin == nullptr || host.operationIndex < 0)
@@ -116,8 +120,8 @@ bool RunPluginOperation(CPluginOperationHelperV3& host, const CPluginOperationRe
     if (!FillPluginInputs(host, request, meshes, sets, report))
         return false;
     std::string error;
-    const bool succeeded = host.plugin->InvokeOperation(request.operation.type, host.operationIndex, &meshes, &sets,
-                                                        &host, &error);
+    const bool succeeded = host.plugin->InvokeOperation(request.operation.type, host.operationIndex, &meshes,
+                                                        &sets, &host, &error);
     if (!succeeded)
     {
         report += error;

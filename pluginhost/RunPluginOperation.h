@@ -33,4 +33,5 @@ bool FillPluginInputs(CPluginOperationHelperV3& host, const CPluginOperationRequ
 // true answer of type code 3 writes the kept point sets back (ApplyStoredPointSets). Nothing is written
 // back after a false answer, an exception or a refused input. Out: report - why it failed (empty on
 // success). Returns the outcome.
-bool RunPluginOperation(CPluginOperationHelperV3& host, const CPluginOperationRequest& request, std::string& report);
+bool RunPluginOperation(CPluginOperationHelperV3& host, const CPluginOperationRequest& request,
+                        std::string& report);

@@ -14,8 +14,7 @@ std::optional<TessorelPlugin::String> ToString(const std::string* text)
     return TessorelPlugin::String(text->c_str());
 }
 
-template <typename Record, typename Version2>
-std::optional<Record> Convert(const Version2* record)
+template <typename Record, typename Version2> std::optional<Record> Convert(const Version2* record)
 {
     if (record == nullptr)
         return std::nullopt;
@@ -65,12 +64,14 @@ bool TempApp::ImportFileToProject(const std::string* path)
 }
 
 bool TempApp::AddResultToProject(const TessorelPluginVersion2::MESH* mesh,
-                                 const TessorelPluginVersion2::LANDMARKPOINTS* points, const std::string* name)
+                                 const TessorelPluginVersion2::LANDMARKPOINTS* points,
+                                 const std::string* name)
 {
     const auto convertedMesh = Convert<TessorelPlugin::MESH>(mesh);
     const auto convertedPoints = Convert<TessorelPlugin::LANDMARKPOINTS>(points);
     const auto convertedName = ToString(name);
-    return m_inner->AddResultToProject(Pointer(convertedMesh), Pointer(convertedPoints), Pointer(convertedName));
+    return m_inner->AddResultToProject(Pointer(convertedMesh), Pointer(convertedPoints),
+                                       Pointer(convertedName));
 }
 
 bool TempApp::StoreNamedPointSet(std::int32_t itemId, const TessorelPluginVersion2::LANDMARKPOINTS* points)

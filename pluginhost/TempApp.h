@@ -15,12 +15,14 @@ public:
     bool SetProgress(std::int32_t step, std::int32_t total) override;
     bool SetStatusText(const std::string* text) override;
     void ShowMessage(const std::string* text) override;
-    bool ShowResult(const TessorelPluginVersion2::MESH* mesh, const TessorelPluginVersion2::LANDMARKPOINTS* points,
-                    bool resetView) override;
+    bool ShowResult(const TessorelPluginVersion2::MESH* mesh,
+                    const TessorelPluginVersion2::LANDMARKPOINTS* points, bool resetView) override;
     bool ImportFileToProject(const std::string* path) override;
     bool AddResultToProject(const TessorelPluginVersion2::MESH* mesh,
-                            const TessorelPluginVersion2::LANDMARKPOINTS* points, const std::string* name) override;
-    bool StoreNamedPointSet(std::int32_t itemId, const TessorelPluginVersion2::LANDMARKPOINTS* points) override;
+                            const TessorelPluginVersion2::LANDMARKPOINTS* points,
+                            const std::string* name) override;
+    bool StoreNamedPointSet(std::int32_t itemId,
+                            const TessorelPluginVersion2::LANDMARKPOINTS* points) override;
 
 private:
     TessorelPlugin::ITessorelApp* m_inner;

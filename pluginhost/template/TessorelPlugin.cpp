@@ -73,7 +73,8 @@ TESSOREL_PLUGIN_EXPORT bool OpenItem()
     return false;
 }
 
-TESSOREL_PLUGIN_EXPORT bool InvokeOperationType1(std::int32_t, TessorelPlugin::Vector<TessorelPlugin::LANDMARKPOINTS>*,
+TESSOREL_PLUGIN_EXPORT bool InvokeOperationType1(std::int32_t,
+                                                 TessorelPlugin::Vector<TessorelPlugin::LANDMARKPOINTS>*,
                                                  TessorelPlugin::ITessorelApp*)
 {
     return false;

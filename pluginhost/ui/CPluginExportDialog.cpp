@@ -10,8 +10,14 @@
 namespace
 {
 // Labels and controls of formats, file names and folder.
-constexpr int kHiddenIds[] = {1078, CExportDialog::kFormatsId, 1056, CExportDialog::kProjectCopyNameId,
-                              1058, CExportDialog::kNtsysNameId, 1079, CExportDialog::kFolderId,
+constexpr int kHiddenIds[] = {1078,
+                              CExportDialog::kFormatsId,
+                              1056,
+                              CExportDialog::kProjectCopyNameId,
+                              1058,
+                              CExportDialog::kNtsysNameId,
+                              1079,
+                              CExportDialog::kFolderId,
                               CExportDialog::kBrowseId};
 } // namespace
 

@@ -15,7 +15,8 @@
 
 #include <cstdint>
 
-CPluginManagerDialog::CPluginManagerDialog(wxWindow* parent, const std::vector<std::unique_ptr<CPluginLibrary>>& plugins,
+CPluginManagerDialog::CPluginManagerDialog(wxWindow* parent,
+                                           const std::vector<std::unique_ptr<CPluginLibrary>>& plugins,
                                            const std::string& pluginFolder, CreateFunction create)
     : wxDialog(parent, wxID_ANY, "Plugin Manager", wxDefaultPosition, wxDefaultSize,
                wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER),
@@ -99,7 +100,8 @@ void CPluginManagerDialog::ShowSelectedInformation()
     const int selection = m_list->GetSelection();
     if (selection == wxNOT_FOUND)
         return;
-    const auto index = static_cast<std::size_t>(reinterpret_cast<std::intptr_t>(m_list->GetClientData(selection)));
+    const auto index =
+        static_cast<std::size_t>(reinterpret_cast<std::intptr_t>(m_list->GetClientData(selection)));
     if (index < m_plugins.size())
         m_information->SetValue(wxString::FromUTF8(PluginManagerTexts::Information(*m_plugins[index])));
 }
@@ -111,8 +113,8 @@ void CPluginManagerDialog::OnSelchangePlugins(wxCommandEvent&)
 
 void CPluginManagerDialog::UpdateTargetFolder()
 {
-    m_target->SetLabel(wxString::FromUTF8(PluginManagerTexts::TargetFolder(m_projectsFolder->GetValue().utf8_string(),
-                                                                            m_name->GetValue().utf8_string())));
+    m_target->SetLabel(wxString::FromUTF8(PluginManagerTexts::TargetFolder(
+        m_projectsFolder->GetValue().utf8_string(), m_name->GetValue().utf8_string())));
 }
 
 void CPluginManagerDialog::OnChangeText(wxCommandEvent&)
@@ -133,6 +135,7 @@ void CPluginManagerDialog::OnCreate(wxCommandEvent&)
 {
     if (m_name->GetValue().empty() || !m_create)
         return;
-    const int type = static_cast<int>(reinterpret_cast<std::intptr_t>(m_type->GetClientData(m_type->GetSelection())));
+    const int type =
+        static_cast<int>(reinterpret_cast<std::intptr_t>(m_type->GetClientData(m_type->GetSelection())));
     m_create(m_projectsFolder->GetValue().utf8_string(), m_name->GetValue().utf8_string(), type);
 }

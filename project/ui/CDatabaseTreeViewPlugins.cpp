@@ -72,7 +72,8 @@ void CDatabaseTreeView::BindPluginCommands()
 void CDatabaseTreeView::OnUpdatePluginCommand(wxUpdateUIEvent& event)
 {
     // Controls in this range (the view's Cancel button shares id 20001) keep their own enabling.
-    if (auto* window = wxDynamicCast(event.GetEventObject(), wxWindow); window && !wxDynamicCast(window, wxToolBar))
+    if (auto* window = wxDynamicCast(event.GetEventObject(), wxWindow);
+        window && !wxDynamicCast(window, wxToolBar))
     {
         event.Skip();
         return;
@@ -134,15 +135,16 @@ void CDatabaseTreeView::StartPluginOperation(const CPluginLibrary& plugin, int i
     host.itemIds = items;
     host.atlasId = atlasId;
     std::shared_ptr<std::atomic<bool>> alive = m_alive;
-    host.callbacks.showMessage = [](const std::string& text) { Platform::ShowMessage(text, kMessageCaption); };
+    host.callbacks.showMessage = [](const std::string& text)
+    { Platform::ShowMessage(text, kMessageCaption); };
     host.callbacks.showResult = [this, alive](const CMesh* mesh, const CLandmarkData* landmarks, bool reset)
     {
         Platform::SendToUiThread(
             [&]()
             {
                 if (*alive && m_ownerView != nullptr && !m_ownerView->IsClosing())
-                    m_ownerView->GetPaneC()->SetMesh(mesh ? *mesh : CMesh(), landmarks ? *landmarks : CLandmarkData(),
-                                                     reset);
+                    m_ownerView->GetPaneC()->SetMesh(mesh ? *mesh : CMesh(),
+                                                     landmarks ? *landmarks : CLandmarkData(), reset);
             });
     };
     host.callbacks.projectChanged = [this, alive]()
@@ -174,7 +176,8 @@ void CDatabaseTreeView::OnPluginOperationFinished(bool succeeded, const std::str
 {
     if (m_ownerView == nullptr || m_ownerView->IsClosing())
         return;
-    std::string text = succeeded ? "Finished plugin operation." : "An error occurred during the plugin operation.";
+    std::string text =
+        succeeded ? "Finished plugin operation." : "An error occurred during the plugin operation.";
     if (!succeeded && !report.empty())
         text += "\r\n\r\n" + report;
     // The project is free again before the box waits for the user.

@@ -37,17 +37,17 @@ TEST(PluginCommandRulesTest, OperationsFollowTheirItemLimitsAndNothingRunsWhileB
         std::vector<TreeCommandRules::CSelectedItem> selection;
         bool enabled;
     } cases[] = {
-        {20000, {}, true},                           // information, whatever is selected
-        {20001, {}, false},                          // below the minimum
-        {20001, {{4, 2}}, true},                     // a point set counts
-        {20002, {{4, 2}}, false},                    // not for a meshes-only operation
-        {20002, {{3, 1}, {4, 1}}, true},             // two models within 1..2
-        {20002, {{3, 1}, {4, 1}, {5, 1}}, false},    // above the maximum
-        {20003, {{3, 1}}, false},                    // minimum 2, no maximum
-        {20003, {{3, 1}, {4, 2}}, true},             // point set counts
-        {20003, {{3, 1}, {0, 1}, {6, 4}}, false},    // the project and groups never count
-        {20005, {{3, 1}}, false},                    // no such operation
-        {20100, {}, false},                          // no such plug-in
+        {20000, {}, true},                        // information, whatever is selected
+        {20001, {}, false},                       // below the minimum
+        {20001, {{4, 2}}, true},                  // a point set counts
+        {20002, {{4, 2}}, false},                 // not for a meshes-only operation
+        {20002, {{3, 1}, {4, 1}}, true},          // two models within 1..2
+        {20002, {{3, 1}, {4, 1}, {5, 1}}, false}, // above the maximum
+        {20003, {{3, 1}}, false},                 // minimum 2, no maximum
+        {20003, {{3, 1}, {4, 2}}, true},          // point set counts
+        {20003, {{3, 1}, {0, 1}, {6, 4}}, false}, // the project and groups never count
+        {20005, {{3, 1}}, false},                 // no such operation
+        {20100, {}, false},                       // no such plug-in
     };
     for (const auto& c : cases)
         EXPECT_EQ(c.enabled, PluginCommandRules::IsEnabled(c.id, Selection(c.selection), plugins)) << c.id;
@@ -86,12 +86,13 @@ TEST(PluginManagerTextsTest, ListLinesInformationAndTargetFolder)
     CPluginLibrary broken;
     EXPECT_FALSE(broken.Load("/nonexistent/broken.so", "broken.so", false));
     EXPECT_EQ("(Error with this plugin) (broken.so with errors)", PluginManagerTexts::ListLine(broken));
-    EXPECT_NE(std::string::npos,
-              PluginManagerTexts::Information(broken).find("Loading errors:\r\nCould not load DLL: /nonexistent/broken.so"));
+    EXPECT_NE(std::string::npos, PluginManagerTexts::Information(broken).find(
+                                     "Loading errors:\r\nCould not load DLL: /nonexistent/broken.so"));
 
     EXPECT_EQ("/p/Abc/", PluginManagerTexts::TargetFolder("/p", "Abc"));
     EXPECT_EQ("/p/", PluginManagerTexts::TargetFolder("/p/", ""));
     EXPECT_EQ("/p/MyPlugin2/", PluginManagerTexts::TargetFolder("/p", "My Plugin-2"));
-    EXPECT_EQ("/p/etcx/", PluginManagerTexts::TargetFolder("/p", "../../etc/x")) << "never outside the folder";
+    EXPECT_EQ("/p/etcx/", PluginManagerTexts::TargetFolder("/p", "../../etc/x"))
+        << "never outside the folder";
 }
 } // namespace

@@ -60,7 +60,8 @@ protected:
         ASSERT_TRUE(database.Open(path));
         std::vector<CMeshData> specimens(3);
         for (std::size_t k = 0; k < specimens.size(); ++k)
-            AtlasScene::MakeSphereSpecimen(specimens[k], k == 0 ? "atlas.ply" : "s" + std::to_string(k) + ".ply",
+            AtlasScene::MakeSphereSpecimen(specimens[k],
+                                           k == 0 ? "atlas.ply" : "s" + std::to_string(k) + ".ply",
                                            Shift(static_cast<float>(k)));
         for (std::size_t k = 1; k < specimens.size(); ++k)
             AtlasScene::MirrorPairs(specimens[k].GetLandmarks(), specimens[0].GetLandmarks());
@@ -188,7 +189,8 @@ TEST_F(PluginOperationTest, CurrentPluginSeesTheHostsOwnRecordsAndReachesEveryPr
     auto host = Host(plugin, 0, {ids[1]});
     EXPECT_TRUE(plugin.InvokeOperationType1(0, &sets, host.get()));
     const std::string log = TakeLog("HostServicesPlugin.so");
-    EXPECT_NE(std::string::npos, log.find("sets " + std::to_string(reinterpret_cast<std::uintptr_t>(&sets)) + " count 2"))
+    EXPECT_NE(std::string::npos,
+              log.find("sets " + std::to_string(reinterpret_cast<std::uintptr_t>(&sets)) + " count 2"))
         << log;
     EXPECT_NE(std::string::npos, log.find("reserved 0"));
     EXPECT_EQ((std::vector<std::pair<int, int>>{{1, 2}}), recorder.progress);
@@ -249,7 +251,8 @@ TEST_F(PluginOperationTest, StoredPointSetsAreWrittenBackOnlyAfterSuccessAndNeve
     EXPECT_EQ(untouched, ProjectBytes()) << "nothing written back after a false answer";
 
     ASSERT_TRUE(Run(plugin, 2, {ids[0], ids[1]}, report)) << report;
-    EXPECT_NE(std::string::npos, TakeLog("HostServicesPlugin.so").find("stored not all")) << "the atlas refused";
+    EXPECT_NE(std::string::npos, TakeLog("HostServicesPlugin.so").find("stored not all"))
+        << "the atlas refused";
     const CLandmarkData after = ReadLandmarks(ids[1]);
     ASSERT_EQ(atlasBefore.GetNumberOfPoints(), after.GetNumberOfPoints()) << "a copy of the atlas's data";
     EXPECT_FLOAT_EQ(before.GetPoint(2).position.x + 10.0f, after.GetPoint(2).position.x) << "point \"3\"";
@@ -352,9 +355,9 @@ TEST_F(PluginOperationTest, ResultNamedLikeAnItemElsewhereGetsANameOfItsOwn)
         const char* name;
         const char* stored;
     } cases[] = {
-        {"s1.ply", "s1.ply (1)"},                 // a specimen elsewhere keeps its landmarks
-        {"Plugin Result", "Plugin Result (1)"},   // not into the result group itself
-        {"100% done", "100% done"},               // a name found nowhere stays
+        {"s1.ply", "s1.ply (1)"},               // a specimen elsewhere keeps its landmarks
+        {"Plugin Result", "Plugin Result (1)"}, // not into the result group itself
+        {"100% done", "100% done"},             // a name found nowhere stays
     };
     for (const auto& c : cases)
     {

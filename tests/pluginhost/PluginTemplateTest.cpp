@@ -25,7 +25,10 @@ public:
     bool SetProgress(std::int32_t, std::int32_t) override { return true; }
     bool SetStatusText(const TessorelPlugin::String*) override { return true; }
     void ShowMessage(const TessorelPlugin::String* text) override { message = text->GetText(); }
-    bool ShowResult(const TessorelPlugin::MESH*, const TessorelPlugin::LANDMARKPOINTS*, bool) override { return true; }
+    bool ShowResult(const TessorelPlugin::MESH*, const TessorelPlugin::LANDMARKPOINTS*, bool) override
+    {
+        return true;
+    }
     bool AddResultToProject(const TessorelPlugin::MESH*, const TessorelPlugin::LANDMARKPOINTS*,
                             const TessorelPlugin::String*) override
     {
@@ -40,18 +43,20 @@ TEST(PluginTemplateTest, UnpackedProjectBuildsIntoAPluginThatLoadsCleanly)
 {
     StreamTest::TempFolder folder;
     std::string error;
-    ASSERT_TRUE(UnpackPluginBundle(TESSOREL_PLUGIN_BUNDLE, folder.File(""), "My Plugin-2", kPluginProjectAllFiles,
-                                   error))
+    ASSERT_TRUE(UnpackPluginBundle(TESSOREL_PLUGIN_BUNDLE, folder.File(""), "My Plugin-2",
+                                   kPluginProjectAllFiles, error))
         << error;
     const fs::path project = folder.File("MyPlugin2");
     ASSERT_TRUE(fs::exists(project / "MyPlugin2.cpp"));
     ASSERT_TRUE(fs::exists(project / "MyPlugin2.h"));
     ASSERT_TRUE(fs::exists(project / "CMakeLists.txt"));
     const std::string build = (project / "build").string();
-    const std::string configure = "cmake -S '" + project.string() + "' -B '" + build + "' -DTESSOREL_SDK_DIR='" +
-                                  TESSOREL_SOURCE_DIR + "' > '" + folder.File("log.txt") + "' 2>&1";
+    const std::string configure = "cmake -S '" + project.string() + "' -B '" + build +
+                                  "' -DTESSOREL_SDK_DIR='" + TESSOREL_SOURCE_DIR + "' > '" +
+                                  folder.File("log.txt") + "' 2>&1";
     ASSERT_EQ(0, std::system(configure.c_str()));
-    ASSERT_EQ(0, std::system(("cmake --build '" + build + "' >> '" + folder.File("log.txt") + "' 2>&1").c_str()));
+    ASSERT_EQ(
+        0, std::system(("cmake --build '" + build + "' >> '" + folder.File("log.txt") + "' 2>&1").c_str()));
 
     CPluginLibrary plugin;
     ASSERT_TRUE(plugin.Load(build + "/MyPlugin2.so", "MyPlugin2.so", false));

@@ -22,9 +22,9 @@ struct SOperationInfo
 };
 
 const SOperationInfo kOperations[] = {
-    {"Report sets", 2, -1, 0, 0},      {"Add mesh result", 1, -1, 1, 1}, {"Store points", 1, -1, 3, 0},
-    {"Store then fail", 1, -1, 3, 0},  {"Throw", 1, -1, 1, 1},           {"Bad records", 1, -1, 1, 1},
-    {"Import file", 1, -1, 1, 1},      {"Wait for cancel", 1, -1, 1, 1},
+    {"Report sets", 2, -1, 0, 0},     {"Add mesh result", 1, -1, 1, 1}, {"Store points", 1, -1, 3, 0},
+    {"Store then fail", 1, -1, 3, 0}, {"Throw", 1, -1, 1, 1},           {"Bad records", 1, -1, 1, 1},
+    {"Import file", 1, -1, 1, 1},     {"Wait for cancel", 1, -1, 1, 1},
 };
 const std::int32_t kOperationCount = sizeof(kOperations) / sizeof(kOperations[0]);
 
@@ -41,7 +41,8 @@ MESH MakeTriangle(std::int32_t badIndex)
     mesh.points.Resize(3);
     const float corners[3][3] = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
     for (int i = 0; i < 3; ++i)
-        mesh.points.data[i] = MESHPOINT{corners[i][0], corners[i][1], corners[i][2], 0, 0, 1, 0.5f, 1.2f, -0.1f};
+        mesh.points.data[i] =
+            MESHPOINT{corners[i][0], corners[i][1], corners[i][2], 0, 0, 1, 0.5f, 1.2f, -0.1f};
     mesh.triangles.Resize(1);
     mesh.triangles.data[0] = TRIANGLE{{0, 1, badIndex}};
     mesh.name = "Triangle";
@@ -125,11 +126,14 @@ TESSOREL_PLUGIN_EXPORT void TestClearLog()
     g_log.clear();
 }
 
-TESSOREL_PLUGIN_EXPORT bool InvokeOperationType1(std::int32_t operation, Vector<LANDMARKPOINTS>* sets, ITessorelApp* app)
+TESSOREL_PLUGIN_EXPORT bool InvokeOperationType1(std::int32_t operation, Vector<LANDMARKPOINTS>* sets,
+                                                 ITessorelApp* app)
 {
-    Log("sets " + std::to_string(reinterpret_cast<std::uintptr_t>(sets)) + " count " + std::to_string(sets->count));
+    Log("sets " + std::to_string(reinterpret_cast<std::uintptr_t>(sets)) + " count " +
+        std::to_string(sets->count));
     for (std::int32_t i = 0; i < sets->count; ++i)
-        Log(std::string("set ") + sets->data[i].name.GetText() + " points " + std::to_string(sets->data[i].points.count));
+        Log(std::string("set ") + sets->data[i].name.GetText() + " points " +
+            std::to_string(sets->data[i].points.count));
     const String status("Working");
     const bool goOn = app->SetProgress(1, 2) && app->SetStatusText(&status);
     Log(std::string("reserved ") + std::to_string(app->Reserved(7, 8)));
@@ -138,7 +142,8 @@ TESSOREL_PLUGIN_EXPORT bool InvokeOperationType1(std::int32_t operation, Vector<
     return operation == 0 && goOn;
 }
 
-TESSOREL_PLUGIN_EXPORT bool InvokeOperationType2(std::int32_t operation, Vector<MESH>* meshes, ITessorelApp* app)
+TESSOREL_PLUGIN_EXPORT bool InvokeOperationType2(std::int32_t operation, Vector<MESH>* meshes,
+                                                 ITessorelApp* app)
 {
     Log("meshes " + std::to_string(meshes->count));
     if (operation == 4)
@@ -146,7 +151,8 @@ TESSOREL_PLUGIN_EXPORT bool InvokeOperationType2(std::int32_t operation, Vector<
     if (operation == 1)
     {
         const String name("Result");
-        const bool added = app->AddResultToProject(meshes->count > 0 ? &meshes->data[0] : nullptr, nullptr, &name);
+        const bool added =
+            app->AddResultToProject(meshes->count > 0 ? &meshes->data[0] : nullptr, nullptr, &name);
         app->ShowResult(meshes->count > 0 ? &meshes->data[0] : nullptr, nullptr, true);
         Log(std::string("added ") + (added ? "yes" : "no"));
         return added;
@@ -183,7 +189,8 @@ TESSOREL_PLUGIN_EXPORT bool InvokeOperationType2(std::int32_t operation, Vector<
     return false;
 }
 
-TESSOREL_PLUGIN_EXPORT bool InvokeOperationType3(std::int32_t, Vector<MESH>*, Vector<LANDMARKPOINTS>*, ITessorelApp*)
+TESSOREL_PLUGIN_EXPORT bool InvokeOperationType3(std::int32_t, Vector<MESH>*, Vector<LANDMARKPOINTS>*,
+                                                 ITessorelApp*)
 {
     return false;
 }

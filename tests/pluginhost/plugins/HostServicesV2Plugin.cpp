@@ -73,11 +73,13 @@ TESSOREL_PLUGIN_EXPORT bool InvokeOperationType3(std::int32_t operation, std::ve
     Log(std::string("status ") + YesNo(app->SetStatusText(&status)));
     const std::string message = "Message two";
     app->ShowMessage(&message);
-    Log(std::string("show ") + YesNo(app->ShowResult(meshes->empty() ? nullptr : &meshes->front(), nullptr, false)));
+    Log(std::string("show ") +
+        YesNo(app->ShowResult(meshes->empty() ? nullptr : &meshes->front(), nullptr, false)));
     const std::string path = "/nonexistent/file.txt";
     Log(std::string("import ") + YesNo(app->ImportFileToProject(&path)));
     const std::string name = "Two";
-    Log(std::string("add ") + YesNo(app->AddResultToProject(meshes->empty() ? nullptr : &meshes->front(), nullptr, &name)));
+    Log(std::string("add ") +
+        YesNo(app->AddResultToProject(meshes->empty() ? nullptr : &meshes->front(), nullptr, &name)));
     bool stored = false;
     if (!sets->empty())
     {
@@ -101,8 +103,8 @@ TESSOREL_PLUGIN_EXPORT bool InvokeOperationType2(std::int32_t, std::vector<MESH>
     return false;
 }
 
-TESSOREL_PLUGIN_EXPORT bool InvokeOperationType4(std::int32_t, std::vector<MESH>*, std::vector<LANDMARKPOINTS>*,
-                                                 ITessorelApp*)
+TESSOREL_PLUGIN_EXPORT bool InvokeOperationType4(std::int32_t, std::vector<MESH>*,
+                                                 std::vector<LANDMARKPOINTS>*, ITessorelApp*)
 {
     return false;
 }

@@ -58,8 +58,8 @@ constexpr int kHostServices = 20100; // the test plug-in added after start-up
 void FailOnAssert(const wxString& file, int line, const wxString& function, const wxString& condition,
                   const wxString& message)
 {
-    ADD_FAILURE() << "wx assertion " << condition << " in " << function << " at " << file << ":" << line << ": "
-                  << message;
+    ADD_FAILURE() << "wx assertion " << condition << " in " << function << " at " << file << ":" << line
+                  << ": " << message;
 }
 
 void Fill(Toolbox::CMemoryFile& file, const std::string& bytes)
@@ -75,9 +75,9 @@ void MakeProject(const std::string& path)
     ASSERT_TRUE(database.Open(path));
     std::vector<CMeshData> specimens(3);
     for (std::size_t k = 0; k < specimens.size(); ++k)
-        AtlasScene::MakeSphereSpecimen(
-            specimens[k], k == 0 ? "atlas.ply" : "s" + std::to_string(k) + ".ply",
-            [k](const Toolbox::CPoint<float>& p) { return Toolbox::CPoint<float>(p.x + k, p.y, p.z); });
+        AtlasScene::MakeSphereSpecimen(specimens[k], k == 0 ? "atlas.ply" : "s" + std::to_string(k) + ".ply",
+                                       [k](const Toolbox::CPoint<float>& p)
+                                       { return Toolbox::CPoint<float>(p.x + k, p.y, p.z); });
     for (std::size_t k = 1; k < specimens.size(); ++k)
         AtlasScene::MirrorPairs(specimens[k].GetLandmarks(), specimens[0].GetLandmarks());
     CImportQuestions questions;
@@ -165,7 +165,8 @@ protected:
 
     CRegistrationView* Open()
     {
-        wxDocument* document = m_app->GetDocManager()->CreateDocument(wxString::FromUTF8(m_path), wxDOC_SILENT);
+        wxDocument* document =
+            m_app->GetDocManager()->CreateDocument(wxString::FromUTF8(m_path), wxDOC_SILENT);
         if (document == nullptr)
             return nullptr;
         auto* view = dynamic_cast<CRegistrationView*>(document->GetFirstView());
@@ -256,7 +257,8 @@ protected:
                 std::memcpy(image.GetData() + static_cast<std::size_t>(y) * size.x * 3,
                             pixels.data() + static_cast<std::size_t>(size.y - 1 - y) * size.x * 3,
                             static_cast<std::size_t>(size.x) * 3);
-            image.SaveFile(wxString::FromUTF8(std::string(folder) + "/pane-c-plugin-result.png"), wxBITMAP_TYPE_PNG);
+            image.SaveFile(wxString::FromUTF8(std::string(folder) + "/pane-c-plugin-result.png"),
+                           wxBITMAP_TYPE_PNG);
         }
         return drawn;
     }
@@ -344,8 +346,9 @@ TEST_F(PluginHostGuiTest, TransferTestOperationsShowTextsPaneCAndAResultGroup)
         m_reporter.Clear();
     }
     // Named apart from the group "Plugin Result" that holds it.
-    EXPECT_EQ(CModelDatabase::kTypePoints,
-              Database().GetItem(Database().FindItem("Plugin Result (1)", Id("Plugin Result"), true)).GetType());
+    EXPECT_EQ(
+        CModelDatabase::kTypePoints,
+        Database().GetItem(Database().FindItem("Plugin Result (1)", Id("Plugin Result"), true)).GetType());
     Select({"s1.ply"});
     Run(kTransfer + 4);
     EXPECT_EQ((std::vector<std::string>{"Plugin Result:\r\nNumber of meshes passed: 1\r\n",
@@ -423,13 +426,18 @@ TEST_F(PluginHostGuiTest, PluginManagerListsEveryPluginAndCreatesOnlyWithAName)
             selected.SetEventObject(list);
             dialog.ProcessWindowEvent(selected);
             brokenInformation =
-                static_cast<wxTextCtrl*>(dialog.FindWindow(CPluginManagerDialog::kInformationId))->GetValue().utf8_string();
+                static_cast<wxTextCtrl*>(dialog.FindWindow(CPluginManagerDialog::kInformationId))
+                    ->GetValue()
+                    .utf8_string();
             createBefore = dialog.FindWindow(CPluginManagerDialog::kCreateId)->IsEnabled();
             static_cast<wxTextCtrl*>(dialog.FindWindow(CPluginManagerDialog::kProjectsFolderId))
                 ->SetValue(wxString::FromUTF8(m_folder.string()));
-            static_cast<wxTextCtrl*>(dialog.FindWindow(CPluginManagerDialog::kNameId))->SetValue("My Plugin-2");
+            static_cast<wxTextCtrl*>(dialog.FindWindow(CPluginManagerDialog::kNameId))
+                ->SetValue("My Plugin-2");
             createAfter = dialog.FindWindow(CPluginManagerDialog::kCreateId)->IsEnabled();
-            target = static_cast<wxStaticText*>(dialog.FindWindow(CPluginManagerDialog::kTargetId))->GetLabel().utf8_string();
+            target = static_cast<wxStaticText*>(dialog.FindWindow(CPluginManagerDialog::kTargetId))
+                         ->GetLabel()
+                         .utf8_string();
             Screenshot(dialog, "plugin-manager");
             // No bundle beside the test program: Create says so and the dialog stays open.
             Click(dialog, CPluginManagerDialog::kCreateId);
@@ -448,6 +456,7 @@ TEST_F(PluginHostGuiTest, PluginManagerListsEveryPluginAndCreatesOnlyWithAName)
     EXPECT_TRUE(createAfter);
     EXPECT_EQ(m_folder.string() + "/MyPlugin2/", target);
     ASSERT_EQ(1u, m_reporter.Texts().size());
-    EXPECT_EQ("Could not open plugin bundle files:\r\n\r\n" + m_app->GetPluginBundlePath(), m_reporter.Texts()[0]);
+    EXPECT_EQ("Could not open plugin bundle files:\r\n\r\n" + m_app->GetPluginBundlePath(),
+              m_reporter.Texts()[0]);
     EXPECT_FALSE(fs::exists(m_folder / "MyPlugin2")) << "nothing written without a bundle";
 }
