@@ -43,6 +43,7 @@ wxBEGIN_EVENT_TABLE(CTessorelApp, wxApp)
     EVT_MENU(CommandId::AppAbout, CTessorelApp::OnAbout)
     EVT_MENU(CommandId::AutoApplyRefine, CTessorelApp::OnToggleAutoApplyRefine)
     EVT_MENU(CommandId::RedRotatingDiscs, CTessorelApp::OnToggleRedRotatingDiscs)
+    EVT_MENU(CommandId::PluginManager, CTessorelApp::OnPluginManager)
     EVT_UPDATE_UI(CommandId::FileNew, CTessorelApp::OnUpdateAlwaysEnabled)
     EVT_UPDATE_UI(CommandId::FilePrintSetup, CTessorelApp::OnUpdateAlwaysEnabled)
     EVT_UPDATE_UI(CommandId::AppAbout, CTessorelApp::OnUpdateAlwaysEnabled)
@@ -230,10 +231,8 @@ void CTessorelApp::LoadDebugPlugin()
 
 void CTessorelApp::PackPluginProject(const std::string& folder)
 {
-    const wxFileName program(wxStandardPaths::Get().GetExecutablePath());
-    const std::string bundlePath = (program.GetPathWithSep() + "pluginproject.bundle").utf8_string();
     std::string error;
-    if (!PackPluginBundle(folder, bundlePath, error))
+    if (!PackPluginBundle(folder, GetPluginBundlePath(), error))
         Platform::ShowMessage(error);
 }
 

@@ -78,6 +78,12 @@ public:
 
     const std::vector<std::unique_ptr<CPluginLibrary>>& GetPlugins() const { return m_plugins; }
 
+    // The template bundle "pluginproject.bundle" beside the program.
+    std::string GetPluginBundlePath() const;
+    // Writes a new plug-in project from the bundle into projectsFolder/<safe name>/ under the wait cursor;
+    // a failure (no bundle, a damaged one, an unsafe name, a write error) is reported. Returns success.
+    bool UnpackPluginProject(const std::string& projectsFolder, const std::string& projectName, int projectType);
+
     // Menu builders of the main frame and the project tree (see BuildPluginMenu, BuildMeshColorsMenu).
     void BuildPluginMenu(wxMenu& menu) const;
     void BuildMeshColorsMenu(wxMenu& menu, const CMeshColorSetList* colorSets) const;
@@ -108,6 +114,8 @@ private:
     void OnAbout(wxCommandEvent& event);
     void OnToggleAutoApplyRefine(wxCommandEvent& event);
     void OnToggleRedRotatingDiscs(wxCommandEvent& event);
+    // "Plugin Manager...": the plug-in manager dialog (CTessorelAppPlugins.cpp).
+    void OnPluginManager(wxCommandEvent& event);
     void OnUpdateAlwaysEnabled(wxUpdateUIEvent& event);
     void OnUpdateAutoApplyRefine(wxUpdateUIEvent& event);
     void OnUpdateRedRotatingDiscs(wxUpdateUIEvent& event);

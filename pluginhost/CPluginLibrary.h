@@ -91,6 +91,31 @@ public:
     // Returns the plug-in's answer; false, with `operation` untouched, when no such export is bound.
     bool GetOperationInformation(std::int32_t index, CPluginOperation* operation) const;
 
+    // Runs operation `operation` (its index in the plug-in's list) of type code 0, 1, 2 or 3 through the
+    // plug-in's invoke export of that type. A version-258 export gets the given vectors and host object
+    // as they are; a version-2 export gets converted copies (discarded afterwards) and a TempApp around
+    // app. On the calling thread.
+    // Out: error - set when the export let an exception out ("The plugin operation failed: ..."); may be
+    //      null.
+    // Returns the export's answer; false when no export of the type is bound or the export threw.
+    bool InvokeOperationType1(std::int32_t operation, TessorelPlugin::Vector<TessorelPlugin::LANDMARKPOINTS>* sets,
+                              TessorelPlugin::ITessorelApp* app, std::string* error = nullptr) const;
+    bool InvokeOperationType2(std::int32_t operation, TessorelPlugin::Vector<TessorelPlugin::MESH>* meshes,
+                              TessorelPlugin::ITessorelApp* app, std::string* error = nullptr) const;
+    bool InvokeOperationType3(std::int32_t operation, TessorelPlugin::Vector<TessorelPlugin::MESH>* meshes,
+                              TessorelPlugin::Vector<TessorelPlugin::LANDMARKPOINTS>* sets,
+                              TessorelPlugin::ITessorelApp* app, std::string* error = nullptr) const;
+    bool InvokeOperationType4(std::int32_t operation, TessorelPlugin::Vector<TessorelPlugin::MESH>* meshes,
+                              TessorelPlugin::Vector<TessorelPlugin::LANDMARKPOINTS>* sets,
+                              TessorelPlugin::ITessorelApp* app, std::string* error = nullptr) const;
+
+    // Dispatches by type code (0..3) to InvokeOperationType1..4 with the vectors that type takes.
+    // Returns false for any other type code.
+    bool InvokeOperation(std::int32_t type, std::int32_t operation,
+                         TessorelPlugin::Vector<TessorelPlugin::MESH>* meshes,
+                         TessorelPlugin::Vector<TessorelPlugin::LANDMARKPOINTS>* sets,
+                         TessorelPlugin::ITessorelApp* app, std::string* error = nullptr) const;
+
 private:
     // Exports of interface version 258.
     struct SCurrentEntryPoints

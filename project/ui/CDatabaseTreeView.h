@@ -17,6 +17,9 @@ class CImportQuestions;
 class CLandmarkData;
 class CMesh;
 class CModelDatabase;
+class CPluginLibrary;
+class CPrimitiveSelection;
+struct CPluginOperation;
 class CRegistrationDocument;
 class CRegistrationView;
 namespace CMeshBlend
@@ -119,6 +122,11 @@ public:
     // The question record of the imports: merge and overwrite questions shown as dialogs on the UI thread.
     static void SetUpQuestions(CImportQuestions& questions);
 
+    // Runs plug-in operation index of plugin on items with the atlas and primitive kinds chosen, on a
+    // worker; the project is busy until it ends (CDatabaseTreeViewPlugins.cpp).
+    void StartPluginOperation(const CPluginLibrary& plugin, int index, const CPluginOperation& operation,
+                              const std::vector<int>& items, int atlasId, const CPrimitiveSelection& selection);
+
 private:
     CRegistrationDocument* GetProjectDocument() const;
     int GetItemType(int id) const;
@@ -136,6 +144,10 @@ private:
     void OnImportCommand(wxCommandEvent& event);
     void OnImportFromC(wxCommandEvent& event);
     void OnAppendMeshColor(wxCommandEvent& event);
+    void BindPluginCommands();
+    void OnPluginCommand(wxCommandEvent& event);
+    void OnUpdatePluginCommand(wxUpdateUIEvent& event);
+    void OnPluginOperationFinished(bool succeeded, const std::string& report);
     void OnItemExpanded(wxTreeEvent& event);
     void OnEndLabelEdit(wxTreeEvent& event);
     void OnKeyDown(wxTreeEvent& event);

@@ -88,6 +88,7 @@ void CDatabaseTreeView::BindCommands()
          CommandId::MeshColorLast);
     Bind(wxEVT_UPDATE_UI, &CDatabaseTreeView::OnUpdateColorSet, this, CommandId::MeshColorFirst,
          CommandId::MeshColorLast);
+    BindPluginCommands();
 }
 
 void CDatabaseTreeView::OnUpdateCommand(wxUpdateUIEvent& event)

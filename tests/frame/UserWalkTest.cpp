@@ -57,7 +57,8 @@ const std::set<int> kAlways = {
     CommandId::AppAbout,         CommandId::AppExit,     CommandId::Options,
     CommandId::GloveConnect,     CommandId::GloveReset,  CommandId::AutoApplyRefine,
     CommandId::RedRotatingDiscs, CommandId::ViewToolBar, CommandId::ViewStatusBar,
-    CommandId::BlendMeshes};
+    CommandId::BlendMeshes,
+    CommandId::PluginManager};
 
 std::set<int> With(std::set<int> ids)
 {
@@ -100,7 +101,7 @@ const CDocumentRow kDocuments[] = {
      Union(kViewCommands,
            {CommandId::FileOpen, CommandId::FilePrintSetup, CommandId::AppAbout, CommandId::AppExit,
             CommandId::ViewToolBar, CommandId::ViewStatusBar, CommandId::AutoApplyRefine,
-            CommandId::RedRotatingDiscs, CImageView::kCreateDifferenceImageId,
+            CommandId::RedRotatingDiscs, CommandId::PluginManager, CImageView::kCreateDifferenceImageId,
             CImageView::kIntegrateIntensityId, CImageView::kWarpId})},
     {"project", CDocumentKind::Project,
      // One model selected in the tree: the item commands that need a single model and no load running,
@@ -137,6 +138,7 @@ const CDialogRow kDialogs[] = {
     {"Change name", TreeCommandRules::kRename, {CDocumentKind::Project}},
     {"Landmark Grouping", TreeCommandRules::kPrimitiveGrouping, {CDocumentKind::Project}},
     {"Blending Dialog", CommandId::BlendMeshes, {CDocumentKind::None, CDocumentKind::Mesh, CDocumentKind::Project}},
+    {"Plugin Manager", CommandId::PluginManager, {CDocumentKind::None, CDocumentKind::Mesh, CDocumentKind::Image}},
 };
 
 enum class CClose

@@ -1,0 +1,248 @@
+#include "pluginhost/CPluginOperationHelperImplementation.h"
+
+#include "landmarks/CLandmarkData.h"
+#include "pluginhost/PluginHostRecords.h"
+#include "pluginhost/PluginRecordConversion.h"
+#include "project/CImportQuestions.h"
+#include "project/CMeshDatabase.h"
+#include "project/CModelDatabase.h"
+#include "project/FirstFreeName.h"
+#include "toolbox/CMemoryFile.h"
+#include "toolbox/CMesh.h"
+#include "toolbox/CPlyFile.h"
+#include "toolbox/CSimplePointSet.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+
+namespace
+{
+std::string TextOf(const TessorelPlugin::String* text)
+{
+    return text != nullptr ? PluginRecordConversion::ToStdString(*text) : std::string();
+}
+
+// Results are stored without asking: a model of an existing name is added beside it, a document of an
+// existing extension replaces the old one, points merge into existing landmark data.
+void PresetAnswers(CImportQuestions& questions)
+{
+    questions.mergeAnswer = CImportQuestions::kMerge;
+    questions.overwriteAnswer = CImportQuestions::kOverwriteYesToAll;
+}
+
+// The landmark number a written-back POINT names: its text as a whole decimal number, else 0.
+long LandmarkNumber(const TessorelPlugin::String& name)
+{
+    const std::string text = PluginRecordConversion::ToStdString(name);
+    if (text.empty())
+        return 0;
+    char* end = nullptr;
+    errno = 0;
+    const long value = std::strtol(text.c_str(), &end, 10);
+    return errno == 0 && end != nullptr && *end == '\0' ? value : 0;
+}
+} // namespace
+
+void* CPluginOperationHelperImplementation::GetMainWindow()
+{
+    return mainWindow;
+}
+
+bool CPluginOperationHelperImplementation::SetProgress(std::int32_t step, std::int32_t total)
+{
+    return progress.SetProgress(step, total);
+}
+
+bool CPluginOperationHelperImplementation::SetStatusText(const TessorelPlugin::String* text)
+{
+    return progress.SetText(TextOf(text).c_str());
+}
+
+void CPluginOperationHelperImplementation::ShowMessage(const TessorelPlugin::String* text)
+{
+    if (callbacks.showMessage)
+        callbacks.showMessage(TextOf(text));
+}
+
+bool CPluginOperationHelperImplementation::ShowResult(const TessorelPlugin::MESH* mesh,
+                                                      const TessorelPlugin::LANDMARKPOINTS* points,
+                                                      bool resetView)
+{
+    CMesh convertedMesh;
+    CLandmarkData convertedPoints;
+    const bool hasMesh = mesh != nullptr && PluginHostRecords::ConvertPluginMesh(*mesh, convertedMesh);
+    const bool hasPoints =
+        points != nullptr && PluginHostRecords::ConvertPluginPoints(points->points, convertedPoints);
+    if (callbacks.showResult)
+        callbacks.showResult(hasMesh ? &convertedMesh : nullptr, hasPoints ? &convertedPoints : nullptr,
+                             resetView);
+    return true;
+}
+
+int CPluginOperationHelperImplementation::GetResultGroup()
+{
+    if (resultGroupId != 0 || database == nullptr)
+        return resultGroupId;
+    std::string name = kResultGroupName;
+    if (database->FindItemLocked(name, 0, false) != 0)
+    {
+        name = FirstFreeName(*database, "Plugin Result (%d)", 9999);
+        if (database->FindItemLocked(name, 0, false) != 0)
+            return 0; // every numbered name is taken: never reuse a group of another operation
+    }
+    int id = 0;
+    if (database->AddGroup(name, 0, id))
+        resultGroupId = id;
+    return resultGroupId;
+}
+
+std::string CPluginOperationHelperImplementation::ResultItemName(const std::string& name, int group)
+{
+    // The database stores into an item of the same name wherever it finds one, a specimen elsewhere or the
+    // result group itself; a result gets a name of its own unless the name is already one of the group's.
+    if (group == 0 || database->FindItemLocked(name, group, true) != 0 ||
+        database->FindItemLocked(name, 0, false) == 0)
+        return name;
+    std::string pattern;
+    for (const char c : name)
+        pattern += c == '%' ? std::string("%%") : std::string(1, c);
+    const std::string unique = FirstFreeName(*database, (pattern + " (%d)").c_str(), 9999);
+    return database->FindItemLocked(unique, 0, false) == 0 ? unique : std::string();
+}
+
+bool CPluginOperationHelperImplementation::AddResultToProject(const TessorelPlugin::MESH* mesh,
+                                                              const TessorelPlugin::LANDMARKPOINTS* points,
+                                                              const TessorelPlugin::String* name)
+{
+    // The mesh is only written as PLY: it needs no normals or render buffers.
+    CMesh convertedMesh(0);
+    CLandmarkData landmarks;
+    const bool hasMesh = mesh != nullptr && PluginHostRecords::ConvertPluginMesh(*mesh, convertedMesh, false);
+    const bool hasPoints =
+        points != nullptr && PluginHostRecords::ConvertPluginPoints(points->points, landmarks);
+    bool stored = false;
+    if (database != nullptr && (hasMesh || hasPoints))
+    {
+        std::string itemName = TextOf(name);
+        if (itemName.empty())
+            itemName = kResultGroupName;
+        const int group = GetResultGroup();
+        itemName = ResultItemName(itemName, group);
+        CImportQuestions questions;
+        PresetAnswers(questions);
+        if (itemName.empty())
+            stored = false; // every numbered form of the name is taken
+        else if (group != 0 && hasMesh)
+        {
+            Toolbox::CMemoryFile meshFile;
+            Toolbox::CMemoryFile landmarkFile;
+            std::string error;
+            int id = 0;
+            stored = CPlyFile::Write(meshFile, convertedMesh, true, CProgressManager(), error) &&
+                     landmarks.Write(landmarkFile) &&
+                     database->ImportModel(meshFile, landmarkFile, itemName, ".ply", group, questions, id);
+        }
+        else if (group != 0)
+        {
+            CSimplePointSet set;
+            for (std::int32_t i = 0; i < points->points.count; ++i)
+            {
+                const TessorelPlugin::POINT& p = points->points.data[i];
+                set.AddPoint(Toolbox::CPoint<float>(p.x, p.y, p.z), false, 0);
+            }
+            stored = database->ImportPoints2(set, itemName, group, questions);
+        }
+    }
+    if (callbacks.projectChanged)
+        callbacks.projectChanged();
+    return stored;
+}
+
+bool CPluginOperationHelperImplementation::ImportFileToProject(const TessorelPlugin::String* path)
+{
+    const std::string file = TextOf(path);
+    if (database == nullptr || file.empty() || !std::ifstream(file, std::ios::binary).is_open())
+        return false;
+    bool stored = false;
+    if (const int group = GetResultGroup(); group != 0)
+    {
+        CImportQuestions questions;
+        PresetAnswers(questions);
+        int id = 0;
+        stored = database->ImportDocumentFile(file, group, questions, id);
+    }
+    if (callbacks.projectChanged)
+        callbacks.projectChanged();
+    return stored;
+}
+
+bool CPluginOperationHelperImplementation::StoreNamedPointSet(std::int32_t itemId,
+                                                              const TessorelPlugin::LANDMARKPOINTS* points)
+{
+    if (points == nullptr || itemId == atlasId ||
+        std::find(itemIds.begin(), itemIds.end(), itemId) == itemIds.end())
+        return false;
+    TessorelPlugin::LANDMARKPOINTS& kept = m_stored[itemId];
+    // Read within the count: null data or a negative count keeps no points.
+    kept.points.Assign(points->points.data, points->points.count);
+    if (points->name.data != nullptr)
+        kept.name = points->name;
+    kept.itemId = points->itemId;
+    return true;
+}
+
+std::int32_t CPluginOperationHelperImplementation::Reserved(std::int32_t, std::int32_t)
+{
+    return 0;
+}
+
+bool CPluginOperationHelperImplementation::ApplyStoredPointSets(std::string& report)
+{
+    if (m_stored.empty())
+        return true;
+    CLandmarkData atlas;
+    bool newerVersion = false;
+    std::unique_ptr<CMeshBlend::CMeshDatabase> atlasItem(
+        CMeshBlend::CMeshDatabase::Create(atlasId, database));
+    if (database == nullptr || !atlasItem || !atlasItem->ReadLandmarks(atlas, newerVersion))
+    {
+        report += "Could not read the landmarks of the atlas; no point set was written back.\r\n";
+        return false;
+    }
+    bool allWritten = true;
+    for (const auto& [itemId, stored] : m_stored)
+    {
+        std::unique_ptr<CMeshBlend::CMeshDatabase> item(CMeshBlend::CMeshDatabase::Create(itemId, database));
+        CLandmarkData data;
+        if (!item || !item->ReadLandmarks(data, newerVersion))
+        {
+            report += "Could not read the landmarks of " + (item ? item->GetName() : std::to_string(itemId)) +
+                      ".\r\n";
+            allWritten = false;
+            continue;
+        }
+        data.AssignFrom(atlas);
+        for (std::int32_t i = 0; i < stored.points.count; ++i)
+        {
+            const TessorelPlugin::POINT& p = stored.points.data[i];
+            const long n = LandmarkNumber(p.name);
+            if (n < 1 || n > data.GetNumberOfPoints())
+                continue;
+            CLandmarkPoint record = data.GetPoint(static_cast<int>(n - 1));
+            record.position = Toolbox::CPoint<float>(p.x, p.y, p.z);
+            record.normal = Toolbox::CVector<float>(p.nx, p.ny, p.nz);
+            record.missing = p.missing != 0;
+            record.missingSymmetry = p.missingSymmetry != 0;
+            data.SetPoint(static_cast<int>(n - 1), record, false);
+        }
+        if (!item->WriteLandmarks(data))
+        {
+            report += "Could not write the landmarks of " + item->GetName() + ".\r\n";
+            allWritten = false;
+        }
+    }
+    return allWritten;
+}

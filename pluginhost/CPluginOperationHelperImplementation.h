@@ -1,0 +1,102 @@
+#pragma once
+
+#include "pluginapi/LANDMARKPOINTS.h"
+#include "pluginapi/MESH.h"
+#include "pluginapi/String.h"
+
+#include "toolbox/CProgressManager.h"
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+class CLandmarkData;
+class CMesh;
+class CModelDatabase;
+class CPluginLibrary;
+
+// What the host services hand to the user interface. Each function is called on the operation's worker
+// and must return only when the user interface has done its part (a sent call); none is called while a
+// project lock is held. Unset functions do nothing.
+struct CPluginHostCallbacks
+{
+    // A message box with the caption "Tessorel Plugin Message" and an OK button.
+    std::function<void(const std::string& text)> showMessage;
+    // Shows the result in pane C; a null pointer stands for an empty mesh or empty landmarks.
+    std::function<void(const CMesh* mesh, const CLandmarkData* landmarks, bool resetView)> showResult;
+    // The project changed: the tree is rebuilt.
+    std::function<void()> projectChanged;
+};
+
+// The program's side of the calls a running plug-in operation makes: progress and status, messages, a
+// result shown in pane C, results stored into the project, and point sets kept for the write-back into
+// the operation's items. One object serves one operation; the caller fills the public fields before the
+// operation starts. Used on the operation's worker thread.
+class CPluginOperationHelperImplementation
+{
+public:
+    static constexpr const char* kResultGroupName = "Plugin Result";
+
+    CPluginOperationHelperImplementation() = default;
+    virtual ~CPluginOperationHelperImplementation() = default;
+
+    // The main window handle given in mainWindow.
+    virtual void* GetMainWindow();
+    // The progress callback of `progress` with (step, total); its answer (true without one).
+    virtual bool SetProgress(std::int32_t step, std::int32_t total);
+    // The text callback of `progress` (an empty or null String passes ""); its answer (true without one).
+    virtual bool SetStatusText(const TessorelPlugin::String* text);
+    // Shows the text through callbacks.showMessage.
+    virtual void ShowMessage(const TessorelPlugin::String* text);
+    // Converts what converts (PluginHostRecords) and hands it to callbacks.showResult. Always true.
+    virtual bool ShowResult(const TessorelPlugin::MESH* mesh, const TessorelPlugin::LANDMARKPOINTS* points,
+                            bool resetView);
+    // Stores the mesh as a model (with the points as its landmarks) or, without a mesh that converts, the
+    // points as a point set, named name ("Plugin Result" when empty; "name (n)" when an item of that name
+    // exists outside the result group), in the operation's result group; then callbacks.projectChanged.
+    // Returns the store's answer; false when nothing converted.
+    virtual bool AddResultToProject(const TessorelPlugin::MESH* mesh,
+                                    const TessorelPlugin::LANDMARKPOINTS* points,
+                                    const TessorelPlugin::String* name);
+    // Reads the file at path and attaches it as a document to the result group (an existing document of
+    // that extension there is replaced); then callbacks.projectChanged. False when unreadable or not stored.
+    virtual bool ImportFileToProject(const TessorelPlugin::String* path);
+    // Keeps a copy of the points for itemId (a later call replaces it). Refused (false): the atlas, an id
+    // that is not one of itemIds, or null points.
+    virtual bool StoreNamedPointSet(std::int32_t itemId, const TessorelPlugin::LANDMARKPOINTS* points);
+    // Answers 0.
+    virtual std::int32_t Reserved(std::int32_t first, std::int32_t second);
+
+    // Writes every kept point set into its item's landmark data: the data becomes a copy of the atlas's,
+    // and each POINT named n (1..point count) sets point n - 1's position, normal and flags. Nothing is
+    // written when the atlas's landmarks cannot be read. Out: report - one line per item that failed.
+    // Returns false when anything failed.
+    bool ApplyStoredPointSets(std::string& report);
+
+    // The group results go into, made on first use: "Plugin Result", else the first free "Plugin Result
+    // (n)", n up to 9999. 0 when no free name is left or the group cannot be made.
+    int GetResultGroup();
+
+    const std::map<int, TessorelPlugin::LANDMARKPOINTS>& GetStoredPointSets() const { return m_stored; }
+
+    // ---- Filled by the caller before the operation ----
+    void* mainWindow = nullptr;
+    CProgressManager progress;
+    CPluginHostCallbacks callbacks;
+    const CPluginLibrary* plugin = nullptr;
+    int operationIndex = -1;
+    CModelDatabase* database = nullptr;
+    // The operation's items (the selected ones that count) and the atlas chosen for it.
+    std::vector<int> itemIds;
+    int atlasId = 0;
+    // The project group that receives results; 0 until first used.
+    int resultGroupId = 0;
+
+private:
+    // name, or "name (n)" when an item of that name exists outside the result group; "" when none is free.
+    std::string ResultItemName(const std::string& name, int group);
+
+    std::map<int, TessorelPlugin::LANDMARKPOINTS> m_stored;
+};

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "project/TreeCommandRules.h"
+
+#include <memory>
+#include <vector>
+
+class CPluginLibrary;
+struct CPluginOperation;
+
+// The project tree's plug-in commands: command id 20000 + 100 p + k names plug-in p's information entry
+// (k = 0) or its operation k - 1.
+namespace PluginCommandRules
+{
+
+struct CCommand
+{
+    int plugin = -1;    // position in the plug-in list
+    int operation = -1; // -1: the information entry
+};
+
+// Splits a command id of the range 20000..29999; plugin -1 outside it.
+CCommand Decode(int id);
+
+// The selected items an operation runs on, in display order: models, and point sets unless the operation
+// is meshes-only (items with id 0 never count).
+std::vector<int> CountingItems(const TreeCommandRules::CState& state, const CPluginOperation& operation);
+
+// Whether the command is enabled: never while the project is busy or a pane loads, nor for a plug-in or
+// operation that does not exist; the information entry always otherwise; an operation when the counting
+// items lie within its minimum and maximum (a negative limit is no limit).
+bool IsEnabled(int id, const TreeCommandRules::CState& state,
+               const std::vector<std::unique_ptr<CPluginLibrary>>& plugins);
+
+} // namespace PluginCommandRules

@@ -1,0 +1,200 @@
+#include "pluginhost/PluginHostRecords.h"
+
+#include "landmarks/CLandmarkData.h"
+#include "project/AddPointSetToLandmarkData.h"
+#include "project/CNamedPointSet.h"
+#include "toolbox/CMesh.h"
+#include "toolbox/CProgressManager.h"
+#include "toolbox/CSimplePointSet.h"
+
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
+namespace PluginHostRecords
+{
+namespace
+{
+// True when the vector's count is positive and its storage is there.
+template <typename T> bool HasElements(const TessorelPlugin::Vector<T>& vector)
+{
+    return vector.count > 0 && vector.data != nullptr;
+}
+
+bool IsFinite(float x, float y, float z)
+{
+    return std::isfinite(x) && std::isfinite(y) && std::isfinite(z);
+}
+
+std::uint8_t ColourByte(float value)
+{
+    const float scaled = value * 255.0f;
+    if (!(scaled > 0.0f)) // below 0, or not a number
+        return 0;
+    if (scaled > 255.0f)
+        return 255;
+    return static_cast<std::uint8_t>(scaled);
+}
+
+bool IsValidMesh(const TessorelPlugin::MESH& record)
+{
+    if (!HasElements(record.points) || !HasElements(record.triangles))
+        return false;
+    const std::int32_t vertexCount = record.points.count;
+    for (std::int32_t i = 0; i < vertexCount; ++i)
+    {
+        const TessorelPlugin::MESHPOINT& p = record.points.data[i];
+        if (!IsFinite(p.x, p.y, p.z))
+            return false;
+    }
+    for (std::int32_t t = 0; t < record.triangles.count; ++t)
+    {
+        for (std::int32_t index : record.triangles.data[t].index)
+        {
+            if (index < 0 || index >= vertexCount)
+                return false;
+        }
+    }
+    return true;
+}
+} // namespace
+
+bool ConvertPluginMesh(const TessorelPlugin::MESH& record, CMesh& mesh, bool update)
+{
+    mesh.Clear();
+    if (!IsValidMesh(record) || !mesh.Allocate(record.points.count, record.triangles.count))
+    {
+        mesh.Clear();
+        return false;
+    }
+    mesh.SetColored(true);
+    for (std::int32_t i = 0; i < record.points.count; ++i)
+    {
+        const TessorelPlugin::MESHPOINT& p = record.points.data[i];
+        mesh.GetVertex(i) = Toolbox::CPoint<float>(p.x, p.y, p.z);
+        std::uint8_t* colour = mesh.GetVertexColor(i);
+        colour[0] = ColourByte(p.r);
+        colour[1] = ColourByte(p.g);
+        colour[2] = ColourByte(p.b);
+    }
+    // Each vertex's triangle list is sized once, not grown triangle by triangle.
+    std::vector<std::uint32_t> degree(static_cast<std::size_t>(record.points.count), 0);
+    for (std::int32_t t = 0; t < record.triangles.count; ++t)
+        for (std::int32_t index : record.triangles.data[t].index)
+            ++degree[static_cast<std::size_t>(index)];
+    for (std::int32_t i = 0; i < record.points.count; ++i)
+        mesh.GetKnot(i).ReserveTriangles(degree[static_cast<std::size_t>(i)]);
+    for (std::int32_t t = 0; t < record.triangles.count; ++t)
+    {
+        TRI& triangle = mesh.GetTriangle(t);
+        for (int c = 0; c < 3; ++c)
+            triangle.SetCorner(c, &mesh.GetKnot(record.triangles.data[t].index[c]));
+    }
+    if (update)
+        mesh.Update(CProgressManager());
+    return true;
+}
+
+bool ConvertPluginPoints(const TessorelPlugin::Vector<TessorelPlugin::POINT>& points, CLandmarkData& data)
+{
+    if (!HasElements(points))
+        return false;
+    CSimplePointSet set;
+    set.Reserve(points.count);
+    for (std::int32_t i = 0; i < points.count; ++i)
+    {
+        const TessorelPlugin::POINT& p = points.data[i];
+        if (p.missing == 0 && !IsFinite(p.x, p.y, p.z))
+            return false;
+        // A missing point's coordinates mean nothing; keep them finite for the landmark data.
+        const Toolbox::CPoint<float> position =
+            IsFinite(p.x, p.y, p.z) ? Toolbox::CPoint<float>(p.x, p.y, p.z) : Toolbox::CPoint<float>();
+        set.AddPoint(position, p.missing != 0, p.missingSymmetry);
+    }
+    AddPointSetToLandmarkData(set, data);
+    return true;
+}
+
+void FillPluginMesh(const CMesh& mesh, const std::string& name, int itemId, TessorelPlugin::MESH& record)
+{
+    const int vertexCount = mesh.GetVertexCount();
+    record.points.Release();
+    record.triangles.Release();
+    if (vertexCount > 0)
+    {
+        record.points.data = new TessorelPlugin::MESHPOINT[vertexCount];
+        record.points.count = vertexCount;
+    }
+    const bool hasColours = mesh.GetColorSetCount() > 0;
+    const bool hasNormals = mesh.GetVertexNormalCount() == vertexCount;
+    for (int i = 0; i < vertexCount; ++i)
+    {
+        TessorelPlugin::MESHPOINT& p = record.points.data[i];
+        const Toolbox::CPoint<float>& v = mesh.GetVertex(i);
+        p.x = v.x;
+        p.y = v.y;
+        p.z = v.z;
+        Toolbox::CVector<float> n = hasNormals ? mesh.GetVertexNormal(i) : Toolbox::CVector<float>();
+        const float length = std::sqrt(n.x * n.x + n.y * n.y + n.z * n.z);
+        const float scale = length > 0.0f ? 1.0f / length : 0.0f;
+        p.nx = n.x * scale;
+        p.ny = n.y * scale;
+        p.nz = n.z * scale;
+        if (hasColours)
+        {
+            const std::uint8_t* c = mesh.GetVertexColor(i);
+            p.r = c[0] / 255.0f;
+            p.g = c[1] / 255.0f;
+            p.b = c[2] / 255.0f;
+        }
+        else
+        {
+            p.r = 1.0f;
+            p.g = 128.0f / 255.0f;
+            p.b = 64.0f / 255.0f;
+        }
+    }
+    int triangleCount = 0;
+    for (int t = 0; t < mesh.GetTriangleCount(); ++t)
+        triangleCount += mesh.IsTriangleSet(t) ? 1 : 0;
+    if (triangleCount > 0)
+    {
+        record.triangles.data = new TessorelPlugin::TRIANGLE[triangleCount];
+        record.triangles.count = triangleCount;
+    }
+    for (int t = 0, k = 0; t < mesh.GetTriangleCount(); ++t)
+    {
+        if (!mesh.IsTriangleSet(t))
+            continue;
+        const TRI& triangle = mesh.GetTriangle(t);
+        for (int c = 0; c < 3; ++c)
+            record.triangles.data[k].index[c] = triangle.GetVertex(c);
+        ++k;
+    }
+    record.name = TessorelPlugin::String(name.c_str());
+    record.itemId = itemId;
+}
+
+void FillPluginPoints(const CNamedPointSet& points, const std::string& name, int itemId,
+                      TessorelPlugin::LANDMARKPOINTS& record)
+{
+    const int count = points.points.GetCount();
+    record.points.Resize(count);
+    for (int i = 0; i < count; ++i)
+    {
+        TessorelPlugin::POINT& p = record.points.data[i];
+        const Toolbox::CPoint<float>& position = *points.points.GetPoint(i);
+        p.missing = points.points.IsMissing(i) ? 1 : 0;
+        p.missingSymmetry = points.points.GetFlag(i);
+        p.x = position.x;
+        p.y = position.y;
+        p.z = position.z;
+        p.nx = p.ny = p.nz = 0.0f;
+        p.name = i < static_cast<int>(points.names.size()) ? TessorelPlugin::String(points.names[i].c_str())
+                                                           : TessorelPlugin::String();
+    }
+    record.name = TessorelPlugin::String(name.c_str());
+    record.itemId = itemId;
+}
+
+} // namespace PluginHostRecords

@@ -1,0 +1,41 @@
+#pragma once
+
+// Conversions between the program's meshes and landmark data and the plug-in records. Records coming
+// from a plug-in are untrusted: they are read only within their counts and refused whole when they do not
+// describe a valid mesh or point list.
+
+#include "pluginapi/LANDMARKPOINTS.h"
+#include "pluginapi/MESH.h"
+
+#include <string>
+
+class CLandmarkData;
+class CMesh;
+class CNamedPointSet;
+
+namespace PluginHostRecords
+{
+
+// A plug-in MESH as a coloured CMesh (colours scaled by 255, clamped to 0..255, truncated; the record's
+// normals are not used), brought up to date (normals, bounds) unless update is false (a mesh that is only
+// stored needs no update). Refused (false, mesh cleared): no points or no triangles, a negative count,
+// null data with a count, a non-finite coordinate or a triangle index outside the points.
+bool ConvertPluginMesh(const TessorelPlugin::MESH& record, CMesh& mesh, bool update = true);
+
+// A plug-in point list as landmark data: one landmark point (reused when one lies exactly there) and one
+// single-point primitive per POINT, with its missing and missing-symmetry flags. Refused (false, data
+// untouched): no points, a negative count, null data with a count, or a present point with a non-finite
+// coordinate.
+bool ConvertPluginPoints(const TessorelPlugin::Vector<TessorelPlugin::POINT>& points, CLandmarkData& data);
+
+// A program mesh as a plug-in MESH: positions, vertex normals (normalised, zero stays zero), colours of
+// the current colour set / 255 (or 1.0, 128/255, 64/255 when the mesh has none), triangles; the name and
+// item id given. The mesh's vertex normals must be up to date.
+void FillPluginMesh(const CMesh& mesh, const std::string& name, int itemId, TessorelPlugin::MESH& record);
+
+// An extracted point set as a plug-in LANDMARKPOINTS: each point's missing and second flags, position,
+// a zero normal and its name; the set's name and item id given.
+void FillPluginPoints(const CNamedPointSet& points, const std::string& name, int itemId,
+                      TessorelPlugin::LANDMARKPOINTS& record);
+
+} // namespace PluginHostRecords

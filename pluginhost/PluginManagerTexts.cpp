@@ -1,0 +1,39 @@
+#include "pluginhost/PluginManagerTexts.h"
+
+#include "pluginhost/CPluginLibrary.h"
+#include "pluginhost/PluginBundle.h"
+
+#include <cstdio>
+
+namespace PluginManagerTexts
+{
+namespace
+{
+std::string WithSlash(const std::string& folder)
+{
+    return folder.empty() || folder.back() == '/' ? folder : folder + "/";
+}
+} // namespace
+
+std::string ListLine(const CPluginLibrary& plugin)
+{
+    const char* errors = plugin.GetErrorText().empty() ? "" : " with errors";
+    return plugin.GetPluginName() + " (" + plugin.GetFileLabel() + errors + ")";
+}
+
+std::string Information(const CPluginLibrary& plugin)
+{
+    char version[32];
+    std::snprintf(version, sizeof version, "0x%x", static_cast<unsigned>(plugin.GetVersion()));
+    const std::string errors =
+        plugin.GetErrorText().empty() ? std::string() : "Loading errors:\r\n" + plugin.GetErrorText();
+    return std::string("Plugin Version: ") + version + "\r\nPlugin Name: " + plugin.GetDisplayName() +
+           "\r\nPlugin information:\r\n" + plugin.GetInformation() + "\r\n\r\n" + errors + "\r\n";
+}
+
+std::string TargetFolder(const std::string& projectsFolder, const std::string& projectName)
+{
+    return WithSlash(WithSlash(projectsFolder) + SafePluginProjectName(projectName));
+}
+
+} // namespace PluginManagerTexts

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <string>
+
+class CPluginLibrary;
+
+// The texts of the plug-in manager.
+namespace PluginManagerTexts
+{
+
+// One line of the plug-in list: "<name> (<file label>)", " with errors" before the ")" when the load
+// found problems. The name is what the plug-in answers now.
+std::string ListLine(const CPluginLibrary& plugin);
+
+// The information shown for a plug-in: its version in hexadecimal, display name, information text and,
+// when there are any, its load errors.
+std::string Information(const CPluginLibrary& plugin);
+
+// Where a new plug-in project is written: the projects folder, a "/" when it has none at its end, then
+// the project's safe name and "/" (nothing when the name has no letter or digit).
+std::string TargetFolder(const std::string& projectsFolder, const std::string& projectName);
+
+} // namespace PluginManagerTexts

@@ -1,0 +1,186 @@
+// The project tree's plug-in commands: the information entry, and an operation run on the selected items
+// on a worker, with its progress in the project view's strip, its messages and results on the UI thread.
+#include "project/ui/CDatabaseTreeView.h"
+
+#include "editor/ui/CRegistrationDocument.h"
+#include "editor/ui/CRegistrationView.h"
+#include "editor/ui/panes/CPointSetRegistrationWindow.h"
+#include "frame/CTessorelApp.h"
+#include "frame/CommandIds.h"
+#include "landmarks/CLandmarkData.h"
+#include "platform/Reporter.h"
+#include "platform/UiThread.h"
+#include "pluginhost/CPluginLibrary.h"
+#include "pluginhost/CPluginOperationHelperV3.h"
+#include "pluginhost/PluginCommandRules.h"
+#include "pluginhost/RunPluginOperation.h"
+#include "pluginhost/ui/CPluginExportDialog.h"
+#include "project/CModelDatabase.h"
+#include "toolbox/CMesh.h"
+
+#include <wx/toolbar.h>
+
+#include <atomic>
+#include <memory>
+
+namespace
+{
+constexpr const char* kMessageCaption = "Tessorel Plugin Message";
+
+const std::vector<std::unique_ptr<CPluginLibrary>>* GetPlugins()
+{
+    const auto* app = dynamic_cast<const CTessorelApp*>(wxTheApp);
+    return app != nullptr ? &app->GetPlugins() : nullptr;
+}
+
+// One running operation: its host object and what its progress reports consult to learn whether to go on.
+struct CPluginRun
+{
+    CPluginOperationHelperV3 host;
+    CPluginOperationRequest request;
+    CPrimitiveSelection selection;
+    CProgressManager viewProgress; // the project view's strip
+    CRegistrationView* view = nullptr;
+    std::shared_ptr<std::atomic<bool>> alive;
+
+    bool GoOn() const { return *alive && !view->IsCancelRequested(); }
+
+    static bool OnProgress(int step, int total, void* userData)
+    {
+        auto* run = static_cast<CPluginRun*>(userData);
+        run->viewProgress.SetProgress(step, total);
+        return run->GoOn();
+    }
+
+    static bool OnText(const char* text, void* userData)
+    {
+        auto* run = static_cast<CPluginRun*>(userData);
+        run->viewProgress.SetText(text);
+        return run->GoOn();
+    }
+};
+} // namespace
+
+void CDatabaseTreeView::BindPluginCommands()
+{
+    Bind(wxEVT_MENU, &CDatabaseTreeView::OnPluginCommand, this, CommandId::PluginCommandFirst,
+         CommandId::PluginCommandLast);
+    Bind(wxEVT_UPDATE_UI, &CDatabaseTreeView::OnUpdatePluginCommand, this, CommandId::PluginCommandFirst,
+         CommandId::PluginCommandLast);
+}
+
+void CDatabaseTreeView::OnUpdatePluginCommand(wxUpdateUIEvent& event)
+{
+    // Controls in this range (the view's Cancel button shares id 20001) keep their own enabling.
+    if (auto* window = wxDynamicCast(event.GetEventObject(), wxWindow);
+        window && !wxDynamicCast(window, wxToolBar))
+    {
+        event.Skip();
+        return;
+    }
+    const auto* plugins = GetPlugins();
+    event.Enable(plugins != nullptr && m_ownerView != nullptr &&
+                 PluginCommandRules::IsEnabled(event.GetId(), GetCommandState(), *plugins));
+}
+
+void CDatabaseTreeView::OnPluginCommand(wxCommandEvent& event)
+{
+    const auto* plugins = GetPlugins();
+    CRegistrationDocument* document = GetProjectDocument();
+    if (plugins == nullptr || document == nullptr || m_ownerView == nullptr)
+        return;
+    const TreeCommandRules::CState state = GetCommandState();
+    if (!PluginCommandRules::IsEnabled(event.GetId(), state, *plugins))
+        return;
+    const PluginCommandRules::CCommand command = PluginCommandRules::Decode(event.GetId());
+    const CPluginLibrary& plugin = *(*plugins)[static_cast<std::size_t>(command.plugin)];
+    if (command.operation < 0)
+    {
+        Platform::ShowMessage(plugin.GetInformation());
+        return;
+    }
+    const CPluginOperation& operation = *plugin.GetOperation(static_cast<std::size_t>(command.operation));
+    // The panes' unsaved landmark edits reach the project before the operation reads it.
+    m_ownerView->OnStoreLandmarks();
+    CModelDatabase* database = &document->GetDatabase();
+    CPluginExportDialog dialog(this);
+    dialog.database = database;
+    dialog.typeCode = operation.type;
+    dialog.selectedItems = PluginCommandRules::CountingItems(state, operation);
+    // A meshes-only operation of type code 1 needs no atlas: the dialog is not shown.
+    if (operation.type != 1 && dialog.ShowModal() != wxID_OK)
+        return;
+    StartPluginOperation(plugin, command.operation, operation, dialog.selectedItems, dialog.atlasId,
+                         dialog.primitiveSelection);
+}
+
+void CDatabaseTreeView::StartPluginOperation(const CPluginLibrary& plugin, int index,
+                                             const CPluginOperation& operation, const std::vector<int>& items,
+                                             int atlasId, const CPrimitiveSelection& selection)
+{
+    auto run = std::make_shared<CPluginRun>();
+    run->view = m_ownerView;
+    run->alive = m_alive;
+    run->selection = selection;
+    run->request.operation = operation;
+    run->request.selection = &run->selection;
+    m_ownerView->InitProgressManager(run->viewProgress);
+    CPluginOperationHelperV3& host = run->host;
+    host.mainWindow = wxTheApp->GetTopWindow();
+    host.progress.SetProgressCallback(&CPluginRun::OnProgress, run.get());
+    host.progress.SetMessageCallback(&CPluginRun::OnText, run.get());
+    host.plugin = &plugin;
+    host.operationIndex = index;
+    host.database = &GetProjectDocument()->GetDatabase();
+    host.itemIds = items;
+    host.atlasId = atlasId;
+    std::shared_ptr<std::atomic<bool>> alive = m_alive;
+    host.callbacks.showMessage = [](const std::string& text)
+    { Platform::ShowMessage(text, kMessageCaption); };
+    host.callbacks.showResult = [this, alive](const CMesh* mesh, const CLandmarkData* landmarks, bool reset)
+    {
+        Platform::SendToUiThread(
+            [&]()
+            {
+                if (*alive && m_ownerView != nullptr && !m_ownerView->IsClosing())
+                    m_ownerView->GetPaneC()->SetMesh(mesh ? *mesh : CMesh(),
+                                                     landmarks ? *landmarks : CLandmarkData(), reset);
+            });
+    };
+    host.callbacks.projectChanged = [this, alive]()
+    {
+        Platform::SendToUiThread(
+            [&]()
+            {
+                if (*alive)
+                    RefreshTree();
+            });
+    };
+
+    m_ownerView->SetBusy(true);
+    m_workers.Start(
+        [this, run, alive]()
+        {
+            std::string report;
+            const bool succeeded = RunPluginOperation(run->host, run->request, report);
+            Platform::SendToUiThread(
+                [&]()
+                {
+                    if (*alive)
+                        OnPluginOperationFinished(succeeded, report);
+                });
+        });
+}
+
+void CDatabaseTreeView::OnPluginOperationFinished(bool succeeded, const std::string& report)
+{
+    if (m_ownerView == nullptr || m_ownerView->IsClosing())
+        return;
+    std::string text =
+        succeeded ? "Finished plugin operation." : "An error occurred during the plugin operation.";
+    if (!succeeded && !report.empty())
+        text += "\r\n\r\n" + report;
+    // The project is free again before the box waits for the user.
+    OnProjectTaskFinished();
+    Platform::ShowMessage(text);
+}

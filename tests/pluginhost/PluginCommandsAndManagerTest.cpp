@@ -1,0 +1,98 @@
+#include "pluginhost/PluginCommandRules.h"
+
+#include "pluginhost/CPluginLibrary.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace
+{
+using TreeCommandRules::CState;
+
+std::vector<std::unique_ptr<CPluginLibrary>> LoadComplete()
+{
+    std::vector<std::unique_ptr<CPluginLibrary>> plugins;
+    plugins.push_back(std::make_unique<CPluginLibrary>());
+    const std::string path = (std::filesystem::path(TESSOREL_TEST_PLUGIN_DIR) / "CompletePlugin.so").string();
+    EXPECT_TRUE(plugins.back()->Load(path, "CompletePlugin.so", false));
+    return plugins;
+}
+
+CState Selection(std::vector<TreeCommandRules::CSelectedItem> items)
+{
+    CState state;
+    state.selection = std::move(items);
+    return state;
+}
+
+TEST(PluginCommandRulesTest, OperationsFollowTheirItemLimitsAndNothingRunsWhileBusy)
+{
+    // CompletePlugin: operation 0 "Measure landmarks" 1..-1 any items, 1 "Smooth meshes" 1..2 meshes only,
+    // 2 "Transfer landmarks" 2..-1.
+    const auto plugins = LoadComplete();
+    const struct
+    {
+        int id;
+        std::vector<TreeCommandRules::CSelectedItem> selection;
+        bool enabled;
+    } cases[] = {
+        {20000, {}, true},                        // information, whatever is selected
+        {20001, {}, false},                       // below the minimum
+        {20001, {{4, 2}}, true},                  // a point set counts
+        {20002, {{4, 2}}, false},                 // not for a meshes-only operation
+        {20002, {{3, 1}, {4, 1}}, true},          // two models within 1..2
+        {20002, {{3, 1}, {4, 1}, {5, 1}}, false}, // above the maximum
+        {20003, {{3, 1}}, false},                 // minimum 2, no maximum
+        {20003, {{3, 1}, {4, 2}}, true},          // point set counts
+        {20003, {{3, 1}, {0, 1}, {6, 4}}, false}, // the project and groups never count
+        {20005, {{3, 1}}, false},                 // no such operation
+        {20100, {}, false},                       // no such plug-in
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.enabled, PluginCommandRules::IsEnabled(c.id, Selection(c.selection), plugins)) << c.id;
+
+    CState busy = Selection({{3, 1}, {4, 1}});
+    busy.busy = true;
+    EXPECT_FALSE(PluginCommandRules::IsEnabled(20000, busy, plugins));
+    busy.busy = false;
+    busy.loadingB = true;
+    EXPECT_FALSE(PluginCommandRules::IsEnabled(20003, busy, plugins));
+}
+
+TEST(PluginCommandRulesTest, CommandIdsNamePluginAndOperation)
+{
+    EXPECT_EQ(1, PluginCommandRules::Decode(20103).plugin);
+    EXPECT_EQ(2, PluginCommandRules::Decode(20103).operation);
+    EXPECT_EQ(-1, PluginCommandRules::Decode(20100).operation);
+    EXPECT_EQ(-1, PluginCommandRules::Decode(19999).plugin);
+    EXPECT_EQ(-1, PluginCommandRules::Decode(30000).plugin);
+}
+
+} // namespace
+
+#include "pluginhost/PluginManagerTexts.h"
+
+namespace
+{
+TEST(PluginManagerTextsTest, ListLinesInformationAndTargetFolder)
+{
+    const auto plugins = LoadComplete();
+    EXPECT_EQ("Complete Test Plugin (CompletePlugin.so)", PluginManagerTexts::ListLine(*plugins[0]));
+    EXPECT_EQ("Plugin Version: 0x102\r\nPlugin Name: Complete Test Plugin\r\nPlugin information:\r\n"
+              "A plug-in for the loader tests.\r\nIt describes four operations.\r\n\r\n\r\n\r\n",
+              PluginManagerTexts::Information(*plugins[0]));
+
+    CPluginLibrary broken;
+    EXPECT_FALSE(broken.Load("/nonexistent/broken.so", "broken.so", false));
+    EXPECT_EQ("(Error with this plugin) (broken.so with errors)", PluginManagerTexts::ListLine(broken));
+    EXPECT_NE(std::string::npos, PluginManagerTexts::Information(broken).find(
+                                     "Loading errors:\r\nCould not load DLL: /nonexistent/broken.so"));
+
+    EXPECT_EQ("/p/Abc/", PluginManagerTexts::TargetFolder("/p", "Abc"));
+    EXPECT_EQ("/p/", PluginManagerTexts::TargetFolder("/p/", ""));
+    EXPECT_EQ("/p/MyPlugin2/", PluginManagerTexts::TargetFolder("/p", "My Plugin-2"));
+    EXPECT_EQ("/p/etcx/", PluginManagerTexts::TargetFolder("/p", "../../etc/x"))
+        << "never outside the folder";
+}
+} // namespace

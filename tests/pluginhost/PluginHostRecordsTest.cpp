@@ -1,0 +1,123 @@
+#include "pluginhost/PluginHostRecords.h"
+
+#include "landmarks/CLandmarkData.h"
+#include "toolbox/CMesh.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <limits>
+
+namespace
+{
+using namespace TessorelPlugin;
+
+MESH Triangle()
+{
+    MESH mesh;
+    mesh.points.Resize(3);
+    mesh.points.data[0] = MESHPOINT{0, 0, 0, 0, 0, 1, 1.2f, -0.1f, 0.5f};
+    mesh.points.data[1] = MESHPOINT{1, 0, 0, 0, 0, 1, 0, 0, 0};
+    mesh.points.data[2] = MESHPOINT{0, 1, 0, 0, 0, 1, 0, 0, 0};
+    mesh.triangles.Resize(1);
+    mesh.triangles.data[0] = TRIANGLE{{0, 1, 2}};
+    return mesh;
+}
+
+TEST(PluginHostRecordsTest, MeshConvertsWithClampedColoursAndComesBack)
+{
+    CMesh mesh;
+    ASSERT_TRUE(PluginHostRecords::ConvertPluginMesh(Triangle(), mesh));
+    ASSERT_EQ(3, mesh.GetVertexCount());
+    ASSERT_EQ(1, mesh.GetTriangleCount());
+    const std::uint8_t* colour = mesh.GetVertexColor(0);
+    EXPECT_EQ(255, colour[0]);
+    EXPECT_EQ(0, colour[1]);
+    EXPECT_EQ(127, colour[2]);
+
+    MESH back;
+    PluginHostRecords::FillPluginMesh(mesh, "back", 7, back);
+    ASSERT_EQ(3, back.points.count);
+    ASSERT_EQ(1, back.triangles.count);
+    EXPECT_EQ(2, back.triangles.data[0].index[2]);
+    EXPECT_FLOAT_EQ(1.0f, back.points.data[1].x);
+    EXPECT_FLOAT_EQ(1.0f, std::fabs(back.points.data[0].nz)) << "unit normals";
+    EXPECT_STREQ("back", back.name.GetText());
+    EXPECT_EQ(7, back.itemId);
+}
+
+TEST(PluginHostRecordsTest, MeshWithoutColourSetsReachesThePluginInTheDefaultColour)
+{
+    CMesh mesh;
+    mesh.Allocate(1, 0);
+    mesh.SetColorSetCount(0);
+    MESH record;
+    PluginHostRecords::FillPluginMesh(mesh, "", 0, record);
+    ASSERT_EQ(1, record.points.count);
+    EXPECT_FLOAT_EQ(1.0f, record.points.data[0].r);
+    EXPECT_NEAR(0.50196f, record.points.data[0].g, 1e-5f);
+    EXPECT_NEAR(0.25098f, record.points.data[0].b, 1e-5f);
+}
+
+TEST(PluginHostRecordsTest, UntrustedMeshesAreRefusedWhole)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const struct
+    {
+        const char* what;
+        std::function<void(MESH&)> damage;
+    } cases[] = {
+        {"index past the points", [](MESH& m) { m.triangles.data[0].index[1] = 3; }},
+        {"negative index", [](MESH& m) { m.triangles.data[0].index[0] = -1; }},
+        {"no triangles", [](MESH& m) { m.triangles.Release(); }},
+        {"no points", [](MESH& m) { m.points.Release(); }},
+        {"negative point count", [](MESH& m) { m.points.count = -3; }},
+        {"count without data", [](MESH& m) { m.triangles.Release(), m.triangles.count = 4; }},
+        {"coordinate not a number", [nan](MESH& m) { m.points.data[1].y = nan; }},
+        {"infinite coordinate", [](MESH& m) { m.points.data[2].z = std::numeric_limits<float>::infinity(); }},
+    };
+    for (const auto& c : cases)
+    {
+        MESH record = Triangle();
+        c.damage(record);
+        CMesh mesh;
+        EXPECT_FALSE(PluginHostRecords::ConvertPluginMesh(record, mesh)) << c.what;
+        EXPECT_EQ(0, mesh.GetVertexCount()) << c.what;
+        if (record.points.count < 0)
+            record.points.count = 3; // so that the record's own release stays sound
+        if (record.triangles.data == nullptr)
+            record.triangles.count = 0;
+    }
+}
+
+TEST(PluginHostRecordsTest, CoincidentPointsGiveOneLandmarkAndMissingFlagsStay)
+{
+    Vector<POINT> points;
+    points.Resize(3);
+    points.data[0].x = 1;
+    points.data[1].x = 1;
+    points.data[2].y = 2;
+    points.data[2].missing = 1;
+    points.data[2].missingSymmetry = 1;
+    CLandmarkData data;
+    ASSERT_TRUE(PluginHostRecords::ConvertPluginPoints(points, data));
+    ASSERT_EQ(2, data.GetNumberOfPoints());
+    EXPECT_EQ(2, data.GetNumberOfSinglePoints());
+    EXPECT_TRUE(data.GetPoint(1).missing);
+    EXPECT_TRUE(data.GetPoint(1).missingSymmetry);
+
+    Vector<POINT> bad;
+    bad.Resize(1);
+    bad.data[0].x = std::numeric_limits<float>::quiet_NaN();
+    CLandmarkData untouched;
+    EXPECT_FALSE(PluginHostRecords::ConvertPluginPoints(bad, untouched));
+    bad.data[0].missing = 1; // a missing point's coordinates do not matter
+    EXPECT_TRUE(PluginHostRecords::ConvertPluginPoints(bad, untouched));
+    Vector<POINT> nothing;
+    nothing.count = 2; // a count without data
+    EXPECT_FALSE(PluginHostRecords::ConvertPluginPoints(nothing, untouched));
+    nothing.count = 0;
+}
+
+} // namespace

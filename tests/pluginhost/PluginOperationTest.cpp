@@ -1,0 +1,393 @@
+// Plug-in operations run against a real project: the test plug-ins are loaded with CPluginLibrary from a
+// temporary Plugins folder and call the host services of a CPluginOperationHelperV3.
+#include "morphometrics/AtlasScene.h"
+#include "pluginhost/CPluginLibrary.h"
+#include "pluginhost/CPluginOperationHelperV3.h"
+#include "pluginhost/RunPluginOperation.h"
+#include "project/CImportQuestions.h"
+#include "project/CMeshData.h"
+#include "project/CMeshDatabase.h"
+#include "project/CModelDatabase.h"
+#include "project/CModelDatabaseItems.h"
+#include "toolbox/CMemoryFile.h"
+#include "toolbox/StreamTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <dlfcn.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace
+{
+namespace fs = std::filesystem;
+using CMeshBlend::CMeshData;
+using CMeshBlend::CMeshDatabase;
+
+// What the host callbacks received.
+struct CRecorder
+{
+    std::vector<std::string> messages;
+    std::vector<std::pair<int, int>> progress;
+    std::vector<std::string> texts;
+    int shown = 0;
+    bool shownMesh = false;
+    bool shownLandmarks = false;
+    int changes = 0;
+    bool goOn = true;
+};
+
+AtlasScene::Motion Shift(float dx)
+{
+    return [dx](const Toolbox::CPoint<float>& p) { return Toolbox::CPoint<float>(p.x + dx, p.y, p.z); };
+}
+
+class PluginOperationTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        fs::create_directory(folder.File("Plugins"));
+        for (const char* name : {"HostServicesPlugin.so", "HostServicesV2Plugin.so", "Version2Plugin.so"})
+            fs::copy_file(fs::path(TESSOREL_TEST_PLUGIN_DIR) / name, fs::path(folder.File("Plugins")) / name);
+        ASSERT_TRUE(CModelDatabase::CreateNewFile("specimens", path));
+        ASSERT_TRUE(database.Open(path));
+        std::vector<CMeshData> specimens(3);
+        for (std::size_t k = 0; k < specimens.size(); ++k)
+            AtlasScene::MakeSphereSpecimen(specimens[k],
+                                           k == 0 ? "atlas.ply" : "s" + std::to_string(k) + ".ply",
+                                           Shift(static_cast<float>(k)));
+        for (std::size_t k = 1; k < specimens.size(); ++k)
+            AtlasScene::MirrorPairs(specimens[k].GetLandmarks(), specimens[0].GetLandmarks());
+        for (CMeshData& specimen : specimens)
+            ids.push_back(Store(specimen));
+    }
+
+    int Store(CMeshData& specimen)
+    {
+        const std::string name = specimen.GetLandmarks().GetModelName();
+        Toolbox::CMemoryFile mesh;
+        Toolbox::CMemoryFile landmarks;
+        const std::string empty = "ply\nformat ascii 1.0\nelement vertex 0\nend_header\n";
+        mesh.Assign(empty.data(), empty.size());
+        mesh.Seek(0, Toolbox::CGenericFile::kSeekEnd);
+        CLandmarkData().Write(landmarks);
+        CImportQuestions questions;
+        int id = 0;
+        EXPECT_TRUE(database.ImportModel(mesh, landmarks, name, ".ply", 0, questions, id));
+        std::unique_ptr<CMeshDatabase> storage(CMeshDatabase::Create(id, &database));
+        EXPECT_TRUE(storage->SaveMesh(specimen.GetMesh()));
+        EXPECT_TRUE(storage->WriteLandmarks(specimen.GetLandmarks()));
+        return id;
+    }
+
+    CPluginLibrary& Load(const std::string& name)
+    {
+        auto library = std::make_unique<CPluginLibrary>();
+        EXPECT_TRUE(library->Load(folder.File("Plugins/" + name), name, false));
+        libraries.push_back(std::move(library));
+        return *libraries.back();
+    }
+
+    // The plug-in's own log (its TestLog export), emptied after reading.
+    std::string TakeLog(const std::string& name)
+    {
+        void* handle = dlopen(folder.File("Plugins/" + name).c_str(), RTLD_NOW | RTLD_NOLOAD);
+        EXPECT_NE(nullptr, handle);
+        if (handle == nullptr)
+            return {};
+        auto log = reinterpret_cast<const char* (*)()>(dlsym(handle, "TestLog"));
+        auto clear = reinterpret_cast<void (*)()>(dlsym(handle, "TestClearLog"));
+        std::string text = log();
+        clear();
+        dlclose(handle);
+        return text;
+    }
+
+    // A host object on the project with the recorder behind its callbacks.
+    std::unique_ptr<CPluginOperationHelperV3> Host(const CPluginLibrary& plugin, int operation,
+                                                   std::vector<int> items)
+    {
+        auto host = std::make_unique<CPluginOperationHelperV3>();
+        host->plugin = &plugin;
+        host->operationIndex = operation;
+        host->database = &database;
+        host->itemIds = std::move(items);
+        host->atlasId = ids[0];
+        host->progress.SetProgressCallback(
+            [](int step, int total, void* user)
+            {
+                auto* r = static_cast<CRecorder*>(user);
+                r->progress.emplace_back(step, total);
+                return r->goOn;
+            },
+            &recorder);
+        host->progress.SetMessageCallback(
+            [](const char* text, void* user)
+            {
+                static_cast<CRecorder*>(user)->texts.push_back(text);
+                return true;
+            },
+            &recorder);
+        host->callbacks.showMessage = [this](const std::string& text) { recorder.messages.push_back(text); };
+        host->callbacks.showResult = [this](const CMesh* mesh, const CLandmarkData* landmarks, bool)
+        {
+            ++recorder.shown;
+            recorder.shownMesh = mesh != nullptr && mesh->GetTriangleCount() > 0;
+            recorder.shownLandmarks = landmarks != nullptr;
+        };
+        host->callbacks.projectChanged = [this]() { ++recorder.changes; };
+        return host;
+    }
+
+    bool Run(const CPluginLibrary& plugin, int operation, std::vector<int> items, std::string& report)
+    {
+        auto host = Host(plugin, operation, std::move(items));
+        CPluginOperationRequest request;
+        request.operation = *plugin.GetOperation(static_cast<std::size_t>(operation));
+        return RunPluginOperation(*host, request, report);
+    }
+
+    CLandmarkData ReadLandmarks(int id)
+    {
+        std::unique_ptr<CMeshDatabase> item(CMeshDatabase::Create(id, &database));
+        CLandmarkData data;
+        bool newer = false;
+        EXPECT_TRUE(item->ReadLandmarks(data, newer));
+        return data;
+    }
+
+    std::vector<unsigned char> ProjectBytes()
+    {
+        database.UpdateFile();
+        std::ifstream in(path, std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    }
+
+    int ItemNamed(const std::string& name) { return database.FindItem(name, 0, false); }
+
+    StreamTest::TempFolder folder;
+    std::string path = folder.File("specimens.tess");
+    CModelDatabase database;
+    std::vector<int> ids;
+    std::vector<std::unique_ptr<CPluginLibrary>> libraries;
+    CRecorder recorder;
+};
+
+TEST_F(PluginOperationTest, CurrentPluginSeesTheHostsOwnRecordsAndReachesEveryProgressService)
+{
+    CPluginLibrary& plugin = Load("HostServicesPlugin.so");
+    ASSERT_EQ(8u, plugin.GetOperationCount());
+    TessorelPlugin::Vector<TessorelPlugin::LANDMARKPOINTS> sets;
+    sets.Resize(2);
+    auto host = Host(plugin, 0, {ids[1]});
+    EXPECT_TRUE(plugin.InvokeOperationType1(0, &sets, host.get()));
+    const std::string log = TakeLog("HostServicesPlugin.so");
+    EXPECT_NE(std::string::npos,
+              log.find("sets " + std::to_string(reinterpret_cast<std::uintptr_t>(&sets)) + " count 2"))
+        << log;
+    EXPECT_NE(std::string::npos, log.find("reserved 0"));
+    EXPECT_EQ((std::vector<std::pair<int, int>>{{1, 2}}), recorder.progress);
+    EXPECT_EQ(std::vector<std::string>{"Working"}, recorder.texts);
+    EXPECT_EQ(std::vector<std::string>{"Hello from the plug-in"}, recorder.messages);
+
+    recorder.goOn = false; // Cancel: the next SetProgress answers false and the plug-in stops
+    EXPECT_FALSE(plugin.InvokeOperationType1(0, &sets, host.get()));
+}
+
+TEST_F(PluginOperationTest, PointSetsAreExtractedAgainstTheAtlasAndNamedAfterTheirModels)
+{
+    CPluginLibrary& plugin = Load("HostServicesPlugin.so");
+    std::string report;
+    EXPECT_TRUE(Run(plugin, 0, {ids[0], ids[1], ids[2]}, report)) << report;
+    const std::string log = TakeLog("HostServicesPlugin.so");
+    EXPECT_NE(std::string::npos, log.find("count 3")) << log;
+    EXPECT_NE(std::string::npos, log.find("set atlas.ply points 6")) << log;
+    EXPECT_NE(std::string::npos, log.find("set s2.ply points 6")) << log;
+}
+
+TEST_F(PluginOperationTest, MeshResultsGoIntoOneNewGroupPerOperation)
+{
+    CPluginLibrary& plugin = Load("HostServicesPlugin.so");
+    std::string report;
+    ASSERT_TRUE(Run(plugin, 1, {ids[1]}, report)) << report;
+    EXPECT_NE(std::string::npos, TakeLog("HostServicesPlugin.so").find("meshes 1\nadded yes"));
+    const int group = ItemNamed("Plugin Result");
+    ASSERT_NE(0, group);
+    EXPECT_EQ(CModelDatabase::kTypeGroup, database.GetItem(group).GetType());
+    const int model = database.FindItem("Result", group, true);
+    ASSERT_NE(0, model);
+    EXPECT_EQ(CModelDatabase::kTypeModel, database.GetItem(model).GetType());
+    CMesh stored;
+    std::unique_ptr<CMeshDatabase> item(CMeshDatabase::Create(model, &database));
+    ASSERT_TRUE(item->LoadMesh(stored));
+    std::unique_ptr<CMeshDatabase> source(CMeshDatabase::Create(ids[1], &database));
+    CMesh original;
+    ASSERT_TRUE(source->LoadMesh(original));
+    EXPECT_EQ(original.GetTriangleCount(), stored.GetTriangleCount());
+    EXPECT_EQ(1, recorder.shown);
+    EXPECT_TRUE(recorder.shownMesh);
+    EXPECT_FALSE(recorder.shownLandmarks);
+    EXPECT_EQ(1, recorder.changes);
+
+    ASSERT_TRUE(Run(plugin, 1, {ids[2]}, report)) << report;
+    EXPECT_NE(0, ItemNamed("Plugin Result (1)")) << "the next operation's results get a group of their own";
+}
+
+TEST_F(PluginOperationTest, StoredPointSetsAreWrittenBackOnlyAfterSuccessAndNeverIntoTheAtlas)
+{
+    CPluginLibrary& plugin = Load("HostServicesPlugin.so");
+    const CLandmarkData atlasBefore = ReadLandmarks(ids[0]);
+    const CLandmarkData before = ReadLandmarks(ids[1]);
+    std::string report;
+    const auto untouched = ProjectBytes();
+    EXPECT_FALSE(Run(plugin, 3, {ids[0], ids[1]}, report)) << "stores, then answers false";
+    EXPECT_EQ(untouched, ProjectBytes()) << "nothing written back after a false answer";
+
+    ASSERT_TRUE(Run(plugin, 2, {ids[0], ids[1]}, report)) << report;
+    EXPECT_NE(std::string::npos, TakeLog("HostServicesPlugin.so").find("stored not all"))
+        << "the atlas refused";
+    const CLandmarkData after = ReadLandmarks(ids[1]);
+    ASSERT_EQ(atlasBefore.GetNumberOfPoints(), after.GetNumberOfPoints()) << "a copy of the atlas's data";
+    EXPECT_FLOAT_EQ(before.GetPoint(2).position.x + 10.0f, after.GetPoint(2).position.x) << "point \"3\"";
+    EXPECT_FLOAT_EQ(atlasBefore.GetPoint(0).position.x, after.GetPoint(0).position.x)
+        << "\"0\" and past-the-end are ignored";
+    EXPECT_FLOAT_EQ(atlasBefore.GetPoint(2).position.x, ReadLandmarks(ids[0]).GetPoint(2).position.x);
+}
+
+TEST_F(PluginOperationTest, ThrowingPluginFailsWithAMessageAndLeavesTheProjectAlone)
+{
+    CPluginLibrary& plugin = Load("HostServicesPlugin.so");
+    const auto untouched = ProjectBytes();
+    std::string report;
+    EXPECT_FALSE(Run(plugin, 4, {ids[1]}, report));
+    EXPECT_EQ("The plugin operation failed: the plug-in gave up", report);
+    EXPECT_EQ(untouched, ProjectBytes());
+}
+
+TEST_F(PluginOperationTest, BadRecordsAreNeitherStoredNorShown)
+{
+    CPluginLibrary& plugin = Load("HostServicesPlugin.so");
+    const auto untouched = ProjectBytes();
+    std::string report;
+    EXPECT_TRUE(Run(plugin, 5, {ids[1]}, report)) << report;
+    EXPECT_NE(std::string::npos, TakeLog("HostServicesPlugin.so").find("bad added no"));
+    EXPECT_EQ(1, recorder.shown);
+    EXPECT_FALSE(recorder.shownMesh);
+    EXPECT_FALSE(recorder.shownLandmarks);
+    EXPECT_EQ(0, ItemNamed("Plugin Result")) << "no group for a result that stores nothing";
+    EXPECT_EQ(untouched, ProjectBytes());
+}
+
+TEST_F(PluginOperationTest, ImportedFilesBecomeDocumentsOfTheResultGroup)
+{
+    CPluginLibrary& plugin = Load("HostServicesPlugin.so");
+    const std::string file = folder.File("notes.txt");
+    std::ofstream(file) << "measured\n";
+    setenv("TESSOREL_TEST_IMPORT_FILE", file.c_str(), 1);
+    std::string report;
+    EXPECT_TRUE(Run(plugin, 6, {ids[1]}, report)) << report;
+    const int group = ItemNamed("Plugin Result");
+    ASSERT_NE(0, group);
+    const int document = database.FindItem("notes", group, true);
+    ASSERT_NE(0, document);
+    EXPECT_EQ(CModelDatabase::kTypeDocument, database.GetItem(document).GetType());
+    EXPECT_EQ(1, recorder.changes);
+
+    setenv("TESSOREL_TEST_IMPORT_FILE", folder.File("missing.txt").c_str(), 1);
+    EXPECT_FALSE(Run(plugin, 6, {ids[1]}, report));
+    EXPECT_EQ(1, recorder.changes) << "an unreadable file sends nothing";
+    unsetenv("TESSOREL_TEST_IMPORT_FILE");
+}
+
+TEST_F(PluginOperationTest, VersionTwoPluginReachesEveryServiceThroughTheAdapter)
+{
+    CPluginLibrary& plugin = Load("HostServicesV2Plugin.so");
+    ASSERT_EQ(257, plugin.GetVersion());
+    auto host = Host(plugin, 0, {ids[0], ids[1]});
+    CPluginOperationRequest request;
+    request.operation = *plugin.GetOperation(0);
+    std::string report;
+    ASSERT_TRUE(RunPluginOperation(*host, request, report)) << report;
+    EXPECT_EQ("operation 0 meshes 2 sets 2\nprogress true\nstatus true\nshow true\nimport false\nadd true\n"
+              "store true\n",
+              TakeLog("HostServicesV2Plugin.so"));
+    ASSERT_FALSE(recorder.progress.empty());
+    EXPECT_EQ(std::make_pair(3, 4), recorder.progress.back());
+    EXPECT_EQ("Status two", recorder.texts.back());
+    EXPECT_EQ(std::vector<std::string>{"Message two"}, recorder.messages);
+    EXPECT_NE(0, database.FindItem("Two", ItemNamed("Plugin Result"), true));
+    ASSERT_EQ(1u, host->GetStoredPointSets().size());
+    const TessorelPlugin::LANDMARKPOINTS& stored = host->GetStoredPointSets().begin()->second;
+    EXPECT_EQ(ids[1], host->GetStoredPointSets().begin()->first);
+    ASSERT_GT(stored.points.count, 0);
+    for (std::int32_t i = 0; i < stored.points.count; ++i)
+        EXPECT_EQ(0, stored.points.data[i].missing + stored.points.data[i].missingSymmetry);
+}
+
+TEST_F(PluginOperationTest, AnOperationWithoutItsExportAnswersFalse)
+{
+    CPluginLibrary& plugin = Load("Version2Plugin.so");
+    CPluginOperationHelperV3 host;
+    TessorelPlugin::Vector<TessorelPlugin::MESH> meshes;
+    TessorelPlugin::Vector<TessorelPlugin::LANDMARKPOINTS> sets;
+    std::string error;
+    EXPECT_FALSE(plugin.InvokeOperationType4(1, &meshes, &sets, &host, &error));
+    EXPECT_FALSE(plugin.InvokeOperation(7, 0, &meshes, &sets, &host, &error));
+    EXPECT_TRUE(error.empty());
+}
+
+TEST_F(PluginOperationTest, ResultNamedLikeAnItemElsewhereGetsANameOfItsOwn)
+{
+    auto host = Host(*libraries.emplace_back(std::make_unique<CPluginLibrary>()), 0, {ids[1]});
+    const CLandmarkData specimen = ReadLandmarks(ids[1]);
+    TessorelPlugin::LANDMARKPOINTS points;
+    points.points.Resize(2);
+    points.points.data[1].x = 5;
+    const struct
+    {
+        const char* name;
+        const char* stored;
+    } cases[] = {
+        {"s1.ply", "s1.ply (1)"},               // a specimen elsewhere keeps its landmarks
+        {"Plugin Result", "Plugin Result (1)"}, // not into the result group itself
+        {"100% done", "100% done"},             // a name found nowhere stays
+    };
+    for (const auto& c : cases)
+    {
+        const TessorelPlugin::String name(c.name);
+        EXPECT_TRUE(host->AddResultToProject(nullptr, &points, &name)) << c.name;
+        const int item = database.FindItem(c.stored, host->resultGroupId, true);
+        ASSERT_NE(0, item) << c.name;
+        EXPECT_EQ(CModelDatabase::kTypePoints, database.GetItem(item).GetType()) << c.name;
+    }
+    const CLandmarkData after = ReadLandmarks(ids[1]);
+    EXPECT_EQ(specimen.GetNumberOfPoints(), after.GetNumberOfPoints());
+}
+
+TEST_F(PluginOperationTest, StoredPointSetsAreKeptOnlyForTheOperationsItems)
+{
+    CPluginOperationHelperV3 host;
+    host.itemIds = {ids[0], ids[1]};
+    host.atlasId = ids[0];
+    TessorelPlugin::LANDMARKPOINTS first;
+    first.points.Resize(2);
+    TessorelPlugin::LANDMARKPOINTS second;
+    second.points.Resize(3);
+    EXPECT_FALSE(host.StoreNamedPointSet(ids[0], &first)) << "the atlas";
+    EXPECT_FALSE(host.StoreNamedPointSet(ids[2], &first)) << "not among the operation's items";
+    EXPECT_FALSE(host.StoreNamedPointSet(ids[1], nullptr));
+    EXPECT_TRUE(host.StoreNamedPointSet(ids[1], &first));
+    EXPECT_TRUE(host.StoreNamedPointSet(ids[1], &second));
+    ASSERT_EQ(1u, host.GetStoredPointSets().size());
+    EXPECT_EQ(3, host.GetStoredPointSets().at(ids[1]).points.count) << "the second set replaces the first";
+    EXPECT_EQ(0, host.Reserved(-5, 12));
+}
+
+} // namespace

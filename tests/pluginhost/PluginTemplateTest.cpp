@@ -1,0 +1,75 @@
+// The template bundle packed at build time: unpacked under a typed name, the new project builds with
+// CMake into a plug-in that the loader loads cleanly and whose operation runs.
+#include "pluginapi/ITessorelApp.h"
+#include "pluginhost/CPluginLibrary.h"
+#include "pluginhost/PluginBundle.h"
+#include "toolbox/StreamTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+namespace
+{
+namespace fs = std::filesystem;
+
+// Records the messages of the operation; everything else goes on.
+class CMessageHost : public TessorelPlugin::ITessorelApp
+{
+public:
+    void* GetMainWindow() override { return nullptr; }
+    std::int32_t Reserved(std::int32_t, std::int32_t) override { return 0; }
+    bool SetProgress(std::int32_t, std::int32_t) override { return true; }
+    bool SetStatusText(const TessorelPlugin::String*) override { return true; }
+    void ShowMessage(const TessorelPlugin::String* text) override { message = text->GetText(); }
+    bool ShowResult(const TessorelPlugin::MESH*, const TessorelPlugin::LANDMARKPOINTS*, bool) override
+    {
+        return true;
+    }
+    bool AddResultToProject(const TessorelPlugin::MESH*, const TessorelPlugin::LANDMARKPOINTS*,
+                            const TessorelPlugin::String*) override
+    {
+        return false;
+    }
+    bool ImportFileToProject(const TessorelPlugin::String*) override { return false; }
+    bool StoreNamedPointSet(std::int32_t, const TessorelPlugin::LANDMARKPOINTS*) override { return false; }
+    std::string message;
+};
+
+TEST(PluginTemplateTest, UnpackedProjectBuildsIntoAPluginThatLoadsCleanly)
+{
+    StreamTest::TempFolder folder;
+    std::string error;
+    ASSERT_TRUE(UnpackPluginBundle(TESSOREL_PLUGIN_BUNDLE, folder.File(""), "My Plugin-2",
+                                   kPluginProjectAllFiles, error))
+        << error;
+    const fs::path project = folder.File("MyPlugin2");
+    ASSERT_TRUE(fs::exists(project / "MyPlugin2.cpp"));
+    ASSERT_TRUE(fs::exists(project / "MyPlugin2.h"));
+    ASSERT_TRUE(fs::exists(project / "CMakeLists.txt"));
+    const std::string build = (project / "build").string();
+    const std::string configure = "cmake -S '" + project.string() + "' -B '" + build +
+                                  "' -DTESSOREL_SDK_DIR='" + TESSOREL_SOURCE_DIR + "' > '" +
+                                  folder.File("log.txt") + "' 2>&1";
+    ASSERT_EQ(0, std::system(configure.c_str()));
+    ASSERT_EQ(
+        0, std::system(("cmake --build '" + build + "' >> '" + folder.File("log.txt") + "' 2>&1").c_str()));
+
+    CPluginLibrary plugin;
+    ASSERT_TRUE(plugin.Load(build + "/MyPlugin2.so", "MyPlugin2.so", false));
+    EXPECT_EQ("", plugin.GetErrorText());
+    EXPECT_EQ(258, plugin.GetVersion());
+    EXPECT_EQ("My Plugin-2", plugin.GetDisplayName()) << "the typed name replaces the template's";
+    ASSERT_EQ(1u, plugin.GetOperationCount());
+    TessorelPlugin::Vector<TessorelPlugin::MESH> meshes;
+    TessorelPlugin::Vector<TessorelPlugin::LANDMARKPOINTS> sets;
+    sets.Resize(2);
+    CMessageHost host;
+    EXPECT_TRUE(plugin.InvokeOperation(plugin.GetOperation(0)->type, 0, &meshes, &sets, &host));
+    EXPECT_EQ("My Plugin-2 received 2 landmark sets and 0 meshes.", host.message);
+}
+
+} // namespace

@@ -1,0 +1,462 @@
+// Plug-in operations from the project tree in the real program: the shipped transfer plug-in (loaded as
+// the debug plug-in) and the host-services test plug-in run on a project of three sphere specimens and a
+// point set; enabling, the atlas dialog, messages, pane C, the result group, Cancel and the write-back.
+#include "common/GuiTest.h"
+#include "common/ModalDialogActor.h"
+
+#include "editor/ui/CRegistrationView.h"
+#include "editor/ui/panes/CMeshDataRegistrationWindow.h"
+#include "editor/ui/panes/CPointSetRegistrationWindow.h"
+#include "frame/CMainFrame.h"
+#include "frame/CQuorlCommonView.h"
+#include "frame/CTessorelApp.h"
+#include "frame/CTessorelDocManager.h"
+#include "landmarks/CLandmarkData.h"
+#include "morphometrics/AtlasScene.h"
+#include "platform/Reporter.h"
+#include "project/CImportQuestions.h"
+#include "project/CMeshData.h"
+#include "project/CMeshDatabase.h"
+#include "project/CModelDatabase.h"
+#include "project/CModelDatabaseItems.h"
+#include "project/ui/CDatabaseTreeView.h"
+#include "frame/CommandIds.h"
+#include "pluginhost/ui/CPluginExportDialog.h"
+#include "pluginhost/ui/CPluginManagerDialog.h"
+#include "toolbox/CMemoryFile.h"
+#include "toolbox/CSimplePointSet.h"
+
+#include <gtest/gtest.h>
+#include <wx/wxprec.h>
+#ifndef WX_PRECOMP
+#include <wx/wx.h>
+#endif
+#include <wx/dcscreen.h>
+#include <wx/docview.h>
+#include <wx/listbox.h>
+
+#include <GL/gl.h>
+
+#include <dlfcn.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace
+{
+namespace fs = std::filesystem;
+using CMeshBlend::CMeshData;
+using CMeshBlend::CMeshDatabase;
+
+constexpr int kTransfer = 20000;     // the debug plug-in comes first
+constexpr int kHostServices = 20100; // the test plug-in added after start-up
+
+void FailOnAssert(const wxString& file, int line, const wxString& function, const wxString& condition,
+                  const wxString& message)
+{
+    ADD_FAILURE() << "wx assertion " << condition << " in " << function << " at " << file << ":" << line
+                  << ": " << message;
+}
+
+void Fill(Toolbox::CMemoryFile& file, const std::string& bytes)
+{
+    file.WriteCharArray(bytes.data(), static_cast<unsigned>(bytes.size()));
+}
+
+// "Spheres": atlas.ply, s1.ply and s2.ply paired with the atlas, and the point set "cast".
+void MakeProject(const std::string& path)
+{
+    ASSERT_TRUE(CModelDatabase::CreateNewFile("Spheres", path));
+    CModelDatabase database;
+    ASSERT_TRUE(database.Open(path));
+    std::vector<CMeshData> specimens(3);
+    for (std::size_t k = 0; k < specimens.size(); ++k)
+        AtlasScene::MakeSphereSpecimen(specimens[k], k == 0 ? "atlas.ply" : "s" + std::to_string(k) + ".ply",
+                                       [k](const Toolbox::CPoint<float>& p)
+                                       { return Toolbox::CPoint<float>(p.x + k, p.y, p.z); });
+    for (std::size_t k = 1; k < specimens.size(); ++k)
+        AtlasScene::MirrorPairs(specimens[k].GetLandmarks(), specimens[0].GetLandmarks());
+    CImportQuestions questions;
+    for (CMeshData& specimen : specimens)
+    {
+        Toolbox::CMemoryFile mesh;
+        Toolbox::CMemoryFile landmarks;
+        Fill(mesh, "ply\nformat ascii 1.0\nelement vertex 0\nend_header\n");
+        CLandmarkData().Write(landmarks);
+        int id = 0;
+        ASSERT_TRUE(database.ImportModel(mesh, landmarks, specimen.GetLandmarks().GetModelName(), ".ply", 0,
+                                         questions, id));
+        std::unique_ptr<CMeshDatabase> storage(CMeshDatabase::Create(id, &database));
+        ASSERT_TRUE(storage->SaveMesh(specimen.GetMesh()));
+        ASSERT_TRUE(storage->WriteLandmarks(specimen.GetLandmarks()));
+    }
+    CSimplePointSet points;
+    for (float x : {0.0f, 1.0f, 2.0f})
+        points.AddPoint(Toolbox::CPoint<float>(x, 1, 0), false, 0);
+    ASSERT_TRUE(database.ImportPoints2(points, "cast", 0, questions));
+    ASSERT_TRUE(database.UpdateFile());
+}
+
+// Clicks a dialog's button as the user does.
+void Click(wxDialog& dialog, int id)
+{
+    wxCommandEvent click(wxEVT_BUTTON, id);
+    click.SetEventObject(dialog.FindWindow(id));
+    dialog.ProcessWindowEvent(click);
+}
+
+// With TESSOREL_SCREENSHOT_DIR set, the window's picture is saved there as name.png.
+void Screenshot(wxWindow& window, const std::string& name)
+{
+    const char* folder = std::getenv("TESSOREL_SCREENSHOT_DIR");
+    if (folder == nullptr)
+        return;
+    PumpUiEvents([] { return false; }, 300);
+    const wxRect rect = window.GetScreenRect();
+    wxBitmap bitmap(rect.width, rect.height);
+    wxMemoryDC memory(bitmap);
+    wxScreenDC screen;
+    memory.Blit(0, 0, rect.width, rect.height, &screen, rect.x, rect.y);
+    memory.SelectObject(wxNullBitmap);
+    bitmap.SaveFile(wxString::FromUTF8(std::string(folder) + "/" + name + ".png"), wxBITMAP_TYPE_PNG);
+}
+
+class PluginHostGuiTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        const testing::TestInfo* test = testing::UnitTest::GetInstance()->current_test_info();
+        m_folder = fs::temp_directory_path() / (std::string("tessorel-pluginhost-") + test->name());
+        fs::remove_all(m_folder);
+        fs::create_directories(m_folder / "transfer");
+        setenv("XDG_CONFIG_HOME", m_folder.c_str(), 1);
+        setenv("TESSOREL_TRANSFER_DIR", (m_folder / "transfer").c_str(), 1);
+        m_previousApp = wxApp::GetInstance();
+        m_previousAssertHandler = wxSetAssertHandler(FailOnAssert);
+        m_reporterGuard = std::make_unique<Platform::CScopedReporter>(&m_reporter);
+        m_path = (m_folder / "spheres.tess").string();
+        MakeProject(m_path);
+        m_app = std::make_unique<CTessorelApp>();
+        ASSERT_TRUE(m_app->StartUp({"debugplugin", TESSOREL_TRANSFER_PLUGIN}));
+        m_hostServices = (m_folder / "HostServicesPlugin.so").string();
+        fs::copy_file(fs::path(TESSOREL_TEST_PLUGIN_DIR) / "HostServicesPlugin.so", m_hostServices);
+        ASSERT_TRUE(m_app->AddPlugin(m_hostServices, "HostServicesPlugin.so", false));
+        m_app->GetMainFrame()->SetSize(1200, 900);
+        m_view = Open();
+        ASSERT_NE(nullptr, m_view);
+    }
+
+    void TearDown() override
+    {
+        m_app->ShutDown();
+        PumpUiEvents([] { return false; }, 50);
+        m_app.reset();
+        wxApp::SetInstance(m_previousApp);
+        wxSetAssertHandler(m_previousAssertHandler);
+        m_reporterGuard.reset();
+        unsetenv("TESSOREL_TRANSFER_DIR");
+        fs::remove_all(m_folder);
+    }
+
+    CRegistrationView* Open()
+    {
+        wxDocument* document =
+            m_app->GetDocManager()->CreateDocument(wxString::FromUTF8(m_path), wxDOC_SILENT);
+        if (document == nullptr)
+            return nullptr;
+        auto* view = dynamic_cast<CRegistrationView*>(document->GetFirstView());
+        PumpUiEvents([view] { return view && view->GetPaneA()->IsShownOnScreen(); }, 3000);
+        PumpUiEvents([] { return false; }, 100);
+        return view;
+    }
+
+    CDatabaseTreeView& Tree() { return *m_view->GetTreeView(); }
+    CModelDatabase& Database() { return *Tree().GetDatabase(); }
+    int Id(const std::string& name) { return Database().FindItem(name, 0, false); }
+
+    // Selects exactly the named items.
+    void Select(const std::vector<std::string>& names)
+    {
+        Tree().UnselectAll();
+        for (const std::string& name : names)
+            Tree().SelectItem(Tree().FindTreeItem(Id(name)), true);
+    }
+
+    // The enabling the tree gives a menu command.
+    bool Enabled(int id)
+    {
+        wxUpdateUIEvent update(id);
+        Tree().ProcessWindowEventLocally(update);
+        return update.GetSetEnabled() && update.GetEnabled();
+    }
+
+    // Runs a command as the menu does and waits until the project is free again.
+    void Run(int id)
+    {
+        wxCommandEvent event(wxEVT_MENU, id);
+        event.SetEventObject(m_app->GetMainFrame());
+        m_app->GetMainFrame()->ProcessWindowEvent(event);
+        PumpUiEvents([&] { return !m_view->IsBusy(); }, 20000);
+        EXPECT_FALSE(m_view->IsBusy());
+    }
+
+    std::string TakeHostServicesLog()
+    {
+        void* handle = dlopen(m_hostServices.c_str(), RTLD_NOW | RTLD_NOLOAD);
+        if (handle == nullptr)
+            return {};
+        std::string text = reinterpret_cast<const char* (*)()>(dlsym(handle, "TestLog"))();
+        reinterpret_cast<void (*)()>(dlsym(handle, "TestClearLog"))();
+        dlclose(handle);
+        return text;
+    }
+
+    CLandmarkData Landmarks(const std::string& name)
+    {
+        std::unique_ptr<CMeshDatabase> item(CMeshDatabase::Create(Id(name), &Database()));
+        CLandmarkData data;
+        bool newer = false;
+        EXPECT_TRUE(item->ReadLandmarks(data, newer));
+        return data;
+    }
+
+    // Pixels of pane C that differ from its background colour (the corner pixel).
+    int DrawnPixelsOfPaneC()
+    {
+        CRegistrationWindow& pane = *m_view->GetPaneC();
+        const wxSize size = pane.GetClientSize();
+        std::vector<std::uint8_t> pixels(static_cast<std::size_t>(size.x) * size.y * 3);
+        pane.LockContext();
+        if (pane.GetContext().MakeCurrent())
+        {
+            pane.GetContext().SetViewport(size.x, size.y);
+            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+            glMatrixMode(GL_MODELVIEW);
+            glPushMatrix();
+            pane.Render();
+            glPopMatrix();
+            glFinish();
+            glReadBuffer(GL_BACK);
+            glPixelStorei(GL_PACK_ALIGNMENT, 1);
+            glReadPixels(0, 0, size.x, size.y, GL_RGB, GL_UNSIGNED_BYTE, pixels.data());
+        }
+        pane.GetContext().ReleaseCurrent();
+        pane.UnlockContext();
+        int drawn = 0;
+        for (std::size_t i = 0; i < pixels.size(); i += 3)
+            drawn += std::memcmp(&pixels[i], pixels.data(), 3) != 0 ? 1 : 0;
+        if (const char* folder = std::getenv("TESSOREL_SCREENSHOT_DIR"))
+        {
+            wxImage image(size.x, size.y);
+            for (int y = 0; y < size.y; ++y)
+                std::memcpy(image.GetData() + static_cast<std::size_t>(y) * size.x * 3,
+                            pixels.data() + static_cast<std::size_t>(size.y - 1 - y) * size.x * 3,
+                            static_cast<std::size_t>(size.x) * 3);
+            image.SaveFile(wxString::FromUTF8(std::string(folder) + "/pane-c-plugin-result.png"),
+                           wxBITMAP_TYPE_PNG);
+        }
+        return drawn;
+    }
+
+    fs::path m_folder;
+    std::string m_path;
+    std::string m_hostServices;
+    wxAppConsole* m_previousApp = nullptr;
+    wxAssertHandler_t m_previousAssertHandler = nullptr;
+    Platform::CRecordingReporter m_reporter;
+    std::unique_ptr<Platform::CScopedReporter> m_reporterGuard;
+    std::unique_ptr<CTessorelApp> m_app;
+    CRegistrationView* m_view = nullptr;
+};
+
+} // namespace
+
+TEST_F(PluginHostGuiTest, CommandsFollowTheOperationsItemLimits)
+{
+    // Host services operation 0: two or more items of any kind; operation 1: one or more models.
+    Select({"atlas.ply"});
+    EXPECT_FALSE(Enabled(kHostServices + 1));
+    EXPECT_TRUE(Enabled(kHostServices + 2));
+    Select({"atlas.ply", "cast"});
+    EXPECT_TRUE(Enabled(kHostServices + 1)) << "a point set counts";
+    Select({"cast"});
+    EXPECT_FALSE(Enabled(kHostServices + 2)) << "not for a meshes-only operation";
+    EXPECT_TRUE(Enabled(kHostServices)) << "the information entry, whatever is selected";
+    EXPECT_FALSE(Enabled(kHostServices + 99)) << "no such operation";
+    m_view->SetBusy(true);
+    EXPECT_FALSE(Enabled(kHostServices));
+    m_view->SetBusy(false);
+
+    Run(kHostServices);
+    ASSERT_FALSE(m_reporter.Texts().empty());
+    EXPECT_EQ("Calls the host services.\r\n", m_reporter.Texts().back());
+}
+
+TEST_F(PluginHostGuiTest, TransferTestOperationsShowTextsPaneCAndAResultGroup)
+{
+    Select({"atlas.ply", "s1.ply", "s2.ply"});
+    CModalDialogActor cancel([](wxDialog& dialog) { Click(dialog, wxID_CANCEL); });
+    Run(kTransfer + 1);
+    EXPECT_TRUE(cancel.HasActed());
+    EXPECT_TRUE(m_reporter.Texts().empty()) << "Cancel in the atlas dialog runs nothing";
+    bool atlasOffered = false;
+    std::string caption;
+    CModalDialogActor confirm(
+        [&](wxDialog& dialog)
+        {
+            caption = dialog.GetTitle().utf8_string();
+            atlasOffered = dialog.FindWindow(CExportDialog::kAtlasId)->IsShown() &&
+                           !dialog.FindWindow(CExportDialog::kFolderId)->IsShown();
+            Screenshot(dialog, "plugin-atlas-dialog");
+            Click(dialog, wxID_OK);
+        });
+    Run(kTransfer + 1);
+    EXPECT_TRUE(confirm.HasActed());
+    EXPECT_EQ("Select Atlas for Selected Models", caption);
+    EXPECT_TRUE(atlasOffered);
+    EXPECT_EQ((std::vector<std::string>{"Plugin Result:\r\nNumber of landmark sets passed: 3\r\n",
+                                        "Finished plugin operation."}),
+              m_reporter.Texts());
+    m_reporter.Clear();
+
+    // Type code 1 shows no dialog: the coloured first mesh goes into pane C.
+    Select({"atlas.ply", "s1.ply", "s2.ply"}); // the finished operation rebuilt the tree
+    Run(kTransfer + 5);
+    EXPECT_EQ(std::vector<std::string>{"Finished plugin operation."}, m_reporter.Texts());
+    PumpUiEvents([&] { return m_view->GetPaneC()->IsShownOnScreen(); }, 3000);
+    m_view->GetPaneC()->Refresh(); // its first paint makes its GL context
+    m_view->GetPaneC()->Update();
+    PumpUiEvents([] { return false; }, 500);
+    EXPECT_GT(m_view->GetPaneC()->GetBlueMesh().GetTriangleCount(), 0);
+    EXPECT_GT(DrawnPixelsOfPaneC(), 1000);
+    m_reporter.Clear();
+
+    // The landmark-set forms: the average set into pane C, then into the project as a point set.
+    for (const int id : {kTransfer + 2, kTransfer + 3})
+    {
+        Select({"atlas.ply", "s1.ply", "s2.ply"});
+        CModalDialogActor confirmAgain([](wxDialog& dialog) { Click(dialog, wxID_OK); });
+        Run(id);
+        EXPECT_EQ(std::vector<std::string>{"Finished plugin operation."}, m_reporter.Texts()) << id;
+        m_reporter.Clear();
+    }
+    // Named apart from the group "Plugin Result" that holds it.
+    EXPECT_EQ(
+        CModelDatabase::kTypePoints,
+        Database().GetItem(Database().FindItem("Plugin Result (1)", Id("Plugin Result"), true)).GetType());
+    Select({"s1.ply"});
+    Run(kTransfer + 4);
+    EXPECT_EQ((std::vector<std::string>{"Plugin Result:\r\nNumber of meshes passed: 1\r\n",
+                                        "Finished plugin operation."}),
+              m_reporter.Texts());
+    m_reporter.Clear();
+
+    Select({"s1.ply"});
+    Run(kTransfer + 6);
+    EXPECT_EQ(std::vector<std::string>{"Finished plugin operation."}, m_reporter.Texts());
+    const int group = Id("Plugin Result (2)");
+    ASSERT_NE(0, group) << "the next operation's results get a group of their own";
+    EXPECT_EQ(CModelDatabase::kTypeGroup, Database().GetItem(group).GetType());
+    std::vector<int> inside;
+    Database().GetDescendants(group, inside);
+    int models = 0;
+    int documents = 0;
+    for (const int id : inside)
+    {
+        models += Database().GetItem(id).GetType() == CModelDatabase::kTypeModel ? 1 : 0;
+        documents += Database().GetItem(id).GetType() == CModelDatabase::kTypeDocument ? 1 : 0;
+    }
+    EXPECT_EQ(1, models);
+    EXPECT_EQ(2, documents);
+    EXPECT_TRUE(Tree().FindTreeItem(group) != Tree().GetRootItem()) << "the tree shows the new group";
+}
+
+TEST_F(PluginHostGuiTest, CancelStopsTheOperationAtItsNextReport)
+{
+    Select({"s1.ply"});
+    wxCommandEvent event(wxEVT_MENU, kHostServices + 8);
+    event.SetEventObject(m_app->GetMainFrame());
+    m_app->GetMainFrame()->ProcessWindowEvent(event);
+    EXPECT_TRUE(m_view->IsBusy());
+    EXPECT_FALSE(Enabled(kHostServices + 8)) << "no second operation while one runs";
+    PumpUiEvents([] { return false; }, 200);
+    m_view->CancelTasksCommand();
+    PumpUiEvents([&] { return !m_view->IsBusy(); }, 20000);
+    EXPECT_FALSE(m_view->IsBusy());
+    EXPECT_NE(std::string::npos, TakeHostServicesLog().find("cancelled at"));
+    EXPECT_EQ(std::vector<std::string>{"An error occurred during the plugin operation."}, m_reporter.Texts());
+}
+
+TEST_F(PluginHostGuiTest, StoredPointThreeIsWrittenBackAndOthersIgnored)
+{
+    const CLandmarkData atlas = Landmarks("atlas.ply");
+    const CLandmarkData before = Landmarks("s1.ply");
+    Select({"atlas.ply", "s1.ply"});
+    CModalDialogActor confirm([](wxDialog& dialog) { Click(dialog, wxID_OK); });
+    Run(kHostServices + 3);
+    EXPECT_EQ(std::vector<std::string>{"Finished plugin operation."}, m_reporter.Texts());
+    const CLandmarkData after = Landmarks("s1.ply");
+    ASSERT_EQ(atlas.GetNumberOfPoints(), after.GetNumberOfPoints());
+    EXPECT_FLOAT_EQ(before.GetPoint(2).position.x + 10.0f, after.GetPoint(2).position.x);
+    EXPECT_FLOAT_EQ(atlas.GetPoint(0).position.x, after.GetPoint(0).position.x) << "\"0\" is ignored";
+    EXPECT_FLOAT_EQ(atlas.GetPoint(2).position.x, Landmarks("atlas.ply").GetPoint(2).position.x);
+}
+
+TEST_F(PluginHostGuiTest, PluginManagerListsEveryPluginAndCreatesOnlyWithAName)
+{
+    ASSERT_FALSE(m_app->AddPlugin((m_folder / "broken.so").string(), "broken.so", false));
+    std::vector<std::string> lines;
+    std::string brokenInformation;
+    bool createBefore = true;
+    bool createAfter = false;
+    std::string target;
+    CModalDialogActor act(
+        [&](wxDialog& dialog)
+        {
+            auto* list = static_cast<wxListBox*>(dialog.FindWindow(CPluginManagerDialog::kPluginsId));
+            for (unsigned i = 0; i < list->GetCount(); ++i)
+                lines.push_back(list->GetString(i).utf8_string());
+            list->SetSelection(2);
+            wxCommandEvent selected(wxEVT_LISTBOX, CPluginManagerDialog::kPluginsId);
+            selected.SetEventObject(list);
+            dialog.ProcessWindowEvent(selected);
+            brokenInformation =
+                static_cast<wxTextCtrl*>(dialog.FindWindow(CPluginManagerDialog::kInformationId))
+                    ->GetValue()
+                    .utf8_string();
+            createBefore = dialog.FindWindow(CPluginManagerDialog::kCreateId)->IsEnabled();
+            static_cast<wxTextCtrl*>(dialog.FindWindow(CPluginManagerDialog::kProjectsFolderId))
+                ->SetValue(wxString::FromUTF8(m_folder.string()));
+            static_cast<wxTextCtrl*>(dialog.FindWindow(CPluginManagerDialog::kNameId))
+                ->SetValue("My Plugin-2");
+            createAfter = dialog.FindWindow(CPluginManagerDialog::kCreateId)->IsEnabled();
+            target = static_cast<wxStaticText*>(dialog.FindWindow(CPluginManagerDialog::kTargetId))
+                         ->GetLabel()
+                         .utf8_string();
+            Screenshot(dialog, "plugin-manager");
+            // No bundle beside the test program: Create says so and the dialog stays open.
+            Click(dialog, CPluginManagerDialog::kCreateId);
+            EXPECT_TRUE(dialog.IsModal());
+            Click(dialog, wxID_OK);
+        });
+    wxCommandEvent event(wxEVT_MENU, CommandId::PluginManager);
+    m_app->GetMainFrame()->ProcessWindowEvent(event);
+    EXPECT_TRUE(act.HasActed());
+    ASSERT_EQ(3u, lines.size());
+    EXPECT_EQ("TessorelTransfer (" + std::string(TESSOREL_TRANSFER_PLUGIN) + " (Debugging))", lines[0]);
+    EXPECT_EQ("Host Services Test (HostServicesPlugin.so)", lines[1]);
+    EXPECT_EQ("(Error with this plugin) (broken.so with errors)", lines[2]);
+    EXPECT_NE(std::string::npos, brokenInformation.find("Loading errors:\r\nCould not load DLL: "));
+    EXPECT_FALSE(createBefore);
+    EXPECT_TRUE(createAfter);
+    EXPECT_EQ(m_folder.string() + "/MyPlugin2/", target);
+    ASSERT_EQ(1u, m_reporter.Texts().size());
+    EXPECT_EQ("Could not open plugin bundle files:\r\n\r\n" + m_app->GetPluginBundlePath(),
+              m_reporter.Texts()[0]);
+    EXPECT_FALSE(fs::exists(m_folder / "MyPlugin2")) << "nothing written without a bundle";
+}
