@@ -18,6 +18,7 @@ class CPointSetRegistrationWindow;
 class CRegistrationDocument;
 class CRegistrationWindow;
 class CSplitterChildFrame;
+class CViewRetrodeformation;
 
 // The right-hand view of a project window: caption buttons "A", "B", "C" over pane A and pane B (the two
 // specimens of the document) and pane C, the morph slider in the right half of the progress strip, the
@@ -106,6 +107,12 @@ public:
     float GetOpacity() const { return m_opacity; }
     const std::array<float, 6>& GetCombinedExtent() const { return m_combinedExtent; }
 
+    // The retrodeformation: its pairs dialog, chosen dimensions and worker (made on first use).
+    CViewRetrodeformation& GetRetrodeformation();
+    // "Re&trodeform..." (2108), also forwarded by the project tree.
+    void OnRetrodeform(wxCommandEvent& event);
+    void OnUpdateRetrodeform(wxUpdateUIEvent& event);
+
 protected:
     wxWindow* CreateViewWindow(wxWindow* parent) override;
     wxFrame* CreateViewFrame(wxDocument* document) override;
@@ -149,6 +156,7 @@ private:
     bool m_busy = false;
     bool m_closing = false;
     wxWeakRef<wxFrame> m_splitterFrame; // the CSplitterChildFrame
+    std::unique_ptr<CViewRetrodeformation> m_retrodeformation;
 
     wxDECLARE_DYNAMIC_CLASS(CRegistrationView);
     wxDECLARE_EVENT_TABLE();

@@ -6,6 +6,7 @@
 #include "editor/ui/panes/CPointSetRegistrationWindow.h"
 #include "frame/CommandIds.h"
 #include "platform/Reporter.h"
+#include "project/TreeCommandRules.h"
 
 #include <wx/filedlg.h>
 
@@ -26,6 +27,8 @@ wxBEGIN_EVENT_TABLE(CRegistrationView, CQuorlCommonView)
     EVT_MENU(CommandId::FileSaveAs, CRegistrationView::OnNoCommand)
     EVT_MENU(CRegistrationView::kExportSurfaces, CRegistrationView::OnExportSurfaces)
     EVT_UPDATE_UI(CRegistrationView::kExportSurfaces, CRegistrationView::OnUpdateExportSurfaces)
+    EVT_MENU(TreeCommandRules::kRetrodeform, CRegistrationView::OnRetrodeform)
+    EVT_UPDATE_UI(TreeCommandRules::kRetrodeform, CRegistrationView::OnUpdateRetrodeform)
 wxEND_EVENT_TABLE()
     // clang-format on
 

@@ -50,9 +50,8 @@ constexpr std::array<int, 16> kCommands = {kIntoProject,
                                            kAppendMeshColorToA,
                                            kAppendMeshColorToB,
                                            kExport};
-// Greyed until their features exist: species average, primitive grouping, reflect, retrodeform, new tree.
-constexpr std::array<int, 6> kLaterCommands = {kSpeciesAverage, kPrimitiveGrouping, kReflectA,
-                                               kReflectB,       kRetrodeform,       kNewTree};
+// Greyed until their features exist: species average, primitive grouping, new tree.
+constexpr std::array<int, 3> kLaterCommands = {kSpeciesAverage, kPrimitiveGrouping, kNewTree};
 
 // Extensions Open item hands to another program: data the user reads, never anything that runs.
 bool IsOpenableExtension(std::string extension)
@@ -83,6 +82,7 @@ void CDatabaseTreeView::BindCommands()
     }
     for (int id : kLaterCommands)
         Bind(wxEVT_UPDATE_UI, &CDatabaseTreeView::OnUpdateCommand, this, id);
+    BindRetrodeformAndReflect();
     Bind(wxEVT_MENU, &CDatabaseTreeView::OnColorSet, this, CommandId::MeshColorFirst,
          CommandId::MeshColorLast);
     Bind(wxEVT_UPDATE_UI, &CDatabaseTreeView::OnUpdateColorSet, this, CommandId::MeshColorFirst,
