@@ -39,7 +39,8 @@ enum class CDocumentKind
     None,
     Mesh,
     Image,
-    Project
+    Project,
+    ProjectWithPaneA // the project with its model loaded into pane A
 };
 
 struct CDocumentRow
@@ -103,6 +104,14 @@ const CDocumentRow kDocuments[] = {
                  TreeCommandRules::kLoadIntoB, TreeCommandRules::kOpenItem, TreeCommandRules::kExport,
                  CRegistrationView::kViewA, CRegistrationView::kViewB, CRegistrationView::kViewC,
                  CRegistrationView::kViewAll}))},
+    // A specimen in pane A: Retrodeform and Reflect A as well.
+    {"projectWithPaneA", CDocumentKind::ProjectWithPaneA,
+     With(Union(kViewCommands,
+                {CommandId::FileSave, TreeCommandRules::kIntoProject, TreeCommandRules::kDelete,
+                 TreeCommandRules::kRename, TreeCommandRules::kImport, TreeCommandRules::kLoadIntoA,
+                 TreeCommandRules::kLoadIntoB, TreeCommandRules::kOpenItem, TreeCommandRules::kExport,
+                 CRegistrationView::kViewA, CRegistrationView::kViewB, CRegistrationView::kViewC,
+                 CRegistrationView::kViewAll, TreeCommandRules::kRetrodeform, TreeCommandRules::kReflectA}))},
 };
 
 // Test names show the row's name.
@@ -258,7 +267,7 @@ protected:
             std::string error;
             ASSERT_TRUE(picture.WritePPM(path, error)) << error;
         }
-        else if (kind == CDocumentKind::Project)
+        else if (kind == CDocumentKind::Project || kind == CDocumentKind::ProjectWithPaneA)
         {
             path = (m_folder / "study.tess").string();
             MakeProject(path);
@@ -272,6 +281,14 @@ protected:
         SettleIdle();
         ASSERT_EQ(document->GetFirstView(), m_app->GetDocManager()->GetCurrentView());
         SelectSpecimen();
+        if (kind == CDocumentKind::ProjectWithPaneA)
+        {
+            auto* project = dynamic_cast<CRegistrationView*>(document->GetFirstView());
+            ASSERT_NE(nullptr, project);
+            SendCommand(TreeCommandRules::kLoadIntoA);
+            PumpUiEvents([project] { return !project->GetPaneA()->IsLoading(); }, 10000);
+            SettleIdle();
+        }
     }
 
     // The project "Study" with the model "skull" (a tetrahedron with one landmark).

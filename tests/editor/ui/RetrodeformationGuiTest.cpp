@@ -335,7 +335,15 @@ TEST_F(RetrodeformationGuiTest, EachMethodRunFromTheDialogCorrectsPaneC)
         if (run.radio == CRetroDeformationPairsDialog::kSingleAxisId)
             PanePicture(paneC, "retrodeformation-pane-c");
     }
-    // The command shows the dialog and hides it again.
+    // Cancel hides the dialog and clears the highlights; the command shows the dialog and hides it again.
+    SendCommand(kRetrodeform);
+    ASSERT_TRUE(retro.IsDialogShown());
+    SelectItems(*retro.GetDialog(), {0, 1, 2, 3});
+    EXPECT_EQ(4u, retro.GetChosenDimensions(true).size());
+    Click(*retro.GetDialog()->FindWindow(wxID_CANCEL));
+    EXPECT_FALSE(retro.IsDialogShown());
+    EXPECT_TRUE(retro.GetChosenDimensions(true).empty());
+    EXPECT_FALSE(view->IsBusy());
     SendCommand(kRetrodeform);
     EXPECT_TRUE(retro.IsDialogShown());
     SendCommand(kRetrodeform);
