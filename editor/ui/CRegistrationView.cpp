@@ -84,6 +84,10 @@ void CRegistrationView::CreatePanes(wxWindow* client)
         GetPane(pane)->SetOpacity(m_opacity);
         GetPane(pane)->SetClipboardMesh(&m_clipboardMesh);
     }
+    client->Bind(EVT_PANE_LANDMARKS_CHANGED, [this](wxCommandEvent&) { OnLandmarksChanged(); });
+    client->Bind(EVT_PANE_SET_EDIT_MODE, [this](wxCommandEvent& event) { OnSetEditMode(event.GetInt()); });
+    client->Bind(EVT_PANE_TOGGLE_DISPLAY_FLAG,
+                 [this](wxCommandEvent& event) { ToggleDisplayFlag(static_cast<std::uint32_t>(event.GetInt())); });
     m_paneA->SetMeshColor(1.0f, 156.0f / 255.0f, 119.0f / 255.0f);
     m_paneB->SetMeshColor(175.0f / 255.0f, 198.0f / 255.0f, 224.0f / 255.0f);
 }
@@ -180,6 +184,12 @@ bool CRegistrationView::GetMeshColorSets(CMeshColorSetList& list) const
     }
     list.current = mesh.GetCurrentColorSet();
     return true;
+}
+
+void CRegistrationView::ToggleDisplayFlag(std::uint32_t bit)
+{
+    m_displayFlags ^= bit;
+    ApplyDisplayFlags();
 }
 
 void CRegistrationView::ApplyDisplayFlags()

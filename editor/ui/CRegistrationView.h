@@ -104,6 +104,8 @@ public:
     std::uint32_t GetDisplayFlags() const { return m_displayFlags; }
     // Copies the display word into every pane and repaints them.
     void ApplyDisplayFlags();
+    // Flips one bit of the display word and applies it.
+    void ToggleDisplayFlag(std::uint32_t bit);
     float GetOpacity() const { return m_opacity; }
     const std::array<float, 6>& GetCombinedExtent() const { return m_combinedExtent; }
 
