@@ -115,15 +115,16 @@ void CViewRetrodeformation::Toggle()
 
 const std::vector<int>& CViewRetrodeformation::GetChosenDimensions(bool paneA) const
 {
-    return m_chosen[paneA ? 0 : 1];
+    static const std::vector<int> none;
+    const CMeshDataRegistrationWindow* pane = paneA ? m_view.GetPaneA() : m_view.GetPaneB();
+    return pane != nullptr ? pane->GetHighlight().highlightedDimensions : none;
 }
 
 void CViewRetrodeformation::SetChosenDimensions(bool paneA, const std::vector<int>& dimensions)
 {
-    m_chosen[paneA ? 0 : 1] = dimensions;
     if (CMeshDataRegistrationWindow* pane = paneA ? m_view.GetPaneA() : m_view.GetPaneB())
     {
-        pane->Refresh(false);
+        pane->SetHighlightedDimensions(dimensions);
         pane->Update();
     }
 }

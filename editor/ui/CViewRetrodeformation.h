@@ -46,7 +46,8 @@ public:
     // Closing: the running worker is cancelled and waited for; its end changes nothing.
     void CancelAndWait();
 
-    // The dimensions chosen in pane A (true) or B, as the dialog highlights them.
+    // The dimensions chosen in pane A (true) or B: the pane's highlighted dimensions. Setting them
+    // repaints the pane at once.
     const std::vector<int>& GetChosenDimensions(bool paneA) const;
     void SetChosenDimensions(bool paneA, const std::vector<int>& dimensions);
 
@@ -61,7 +62,6 @@ private:
 
     CRegistrationView& m_view;
     wxWeakRef<CRetroDeformationPairsDialog> m_dialog;
-    std::array<std::vector<int>, 2> m_chosen;
     std::shared_ptr<std::atomic<bool>> m_alive;
     bool m_running = false;
     CRetrodeformationOutcome m_lastOutcome;
