@@ -466,6 +466,7 @@ TEST_F(RetrodeformationGuiTest, ReflectAShowsTheMirroredSpecimenInPaneC)
     EXPECT_FLOAT_EQ(-original.GetPoint(0).position.x, paneC.GetLandmarks().GetPoint(0).position.x);
     EXPECT_LT(original.GetPoint(0).position.x, 0.0f) << "the project keeps its unmirrored specimen";
     EXPECT_TRUE(m_reporter.Texts().empty()) << "no base plane: nothing is asked";
+    PumpUiEvents([] { return false; }, 300);
     PanePicture(paneC, "reflect-a-pane-c");
 }
 
