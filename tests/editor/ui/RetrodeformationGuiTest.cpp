@@ -13,6 +13,7 @@
 #include "frame/CTessorelApp.h"
 #include "frame/CTessorelDocManager.h"
 #include "landmarks/CLandmarkData.h"
+#include "morphometrics/CRetrodeformationRequest.h"
 #include "morphometrics/ui/CRetroAdvancedDialog.h"
 #include "morphometrics/ui/CRetroDeformationPairsDialog.h"
 #include "morphometrics/ui/CSelectionSliderCtrl.h"
@@ -365,6 +366,43 @@ TEST_F(RetrodeformationGuiTest, TooFewDimensionsStartNothing)
     EXPECT_NE(std::string::npos, m_reporter.Texts()[0].find("at least 4")) << m_reporter.Texts()[0];
     EXPECT_EQ(0, view->GetPaneC()->GetBlueMesh().GetVertexCount());
     EXPECT_TRUE(retro.GetChosenDimensions(true).empty());
+}
+
+// A simplex search over the widest bounds (18225 starts) runs until the strip's Cancel is pressed: pane C
+// keeps its picture, the busy flag clears and the box shows the best values so far. Closing the project
+// during a second search stops and waits for it, and shows nothing.
+TEST_F(RetrodeformationGuiTest, CancelAndClosingStopARunningSearch)
+{
+    CRegistrationView* view = OpenWithPaneA();
+    ASSERT_NE(nullptr, view);
+    m_app->GetSettings().SetRetroBounds({{{-180, 180}, {-180, 180}, {-180, 180}, {100, 300}, {100, 300}}});
+    CViewRetrodeformation& retro = view->GetRetrodeformation();
+    const auto startSearch = [&]
+    {
+        retro.SetChosenDimensions(true, {0, 1, 2, 3, 4});
+        ASSERT_TRUE(retro.Start(kRetroSimplexSearch));
+        EXPECT_TRUE(view->IsBusy());
+        EXPECT_FALSE(IsMenuEnabled(kRetrodeform));
+        PumpUiEvents([&] { return view->GetProgressDisplay().cancelEnabled || !retro.IsRunning(); }, 5000);
+        ASSERT_TRUE(retro.IsRunning()) << "the search ended before it could be cancelled";
+    };
+    startSearch();
+    view->CancelTasksCommand();
+    PumpUiEvents([&] { return !retro.IsRunning(); }, 10000);
+    ASSERT_FALSE(retro.IsRunning());
+    EXPECT_TRUE(retro.GetLastOutcome().cancelled);
+    EXPECT_FALSE(view->IsBusy());
+    EXPECT_EQ(0, view->GetPaneC()->GetBlueMesh().GetVertexCount()) << "pane C keeps its picture";
+    ASSERT_EQ(1u, m_reporter.Texts().size());
+    EXPECT_EQ(0u, m_reporter.Texts()[0].find("Motani:"));
+
+    m_reporter.Clear();
+    startSearch();
+    wxDocument* document = view->GetDocument();
+    document->Modify(false);
+    EXPECT_TRUE(m_app->GetDocManager()->CloseDocument(document, true));
+    PumpUiEvents([] { return false; }, 200);
+    EXPECT_TRUE(m_reporter.Texts().empty()) << testing::PrintToString(m_reporter.Texts());
 }
 
 // "&Advanced" opens the settings dialog with the stored bounds; a Shift-drag on the I slider spans a band
