@@ -16,4 +16,5 @@ bool GetMidlineMiddleVertex(const CMidlineSurface& surface, std::array<float, 6>
 // CMidlineSurface; secondAxis is the specimen's second principal axis). False, middleVertex unchanged,
 // when fewer than three of them are complete.
 bool ComputeMidlineMiddleVertex(const CLandmarkData& landmarks, std::vector<int> dimensions,
-                                const Toolbox::CVector<float>& secondAxis, std::array<float, 6>& middleVertex);
+                                const Toolbox::CVector<float>& secondAxis,
+                                std::array<float, 6>& middleVertex);

@@ -23,7 +23,8 @@ CPointRecord ToRecord(const CSlidingPointRecord& p)
 CMeshRecord MakeMeshRecord(const CMesh& mesh, const CSimplePointSet& vertices)
 {
     CMeshRecord record;
-    const bool coloured = mesh.GetCurrentColorSet() >= 0 && mesh.GetCurrentColorSet() < mesh.GetColorSetCount();
+    const bool coloured =
+        mesh.GetCurrentColorSet() >= 0 && mesh.GetCurrentColorSet() < mesh.GetColorSetCount();
     const int count = std::min(mesh.GetVertexCount(), vertices.GetCount());
     record.vertices.resize(static_cast<std::size_t>(count));
     for (int i = 0; i < count; ++i)
@@ -92,9 +93,11 @@ CLandmarkRecordSet MakeSlidingRecordSet(const CMesh& mesh, const CSimplePointSet
 }
 
 void WriteSlidingDiagnostics(const CMesh& mesh, const CSimplePointSet& vertices, const CSlidingSpec& spec,
-                             const std::vector<CSlidingPointRecord>& updatedNormals, int k, int step, int pass)
+                             const std::vector<CSlidingPointRecord>& updatedNormals, int k, int step,
+                             int pass)
 {
-    const std::string stem = std::to_string(k) + "_" + std::to_string(step) + "_" + std::to_string(pass) + "_";
+    const std::string stem =
+        std::to_string(k) + "_" + std::to_string(step) + "_" + std::to_string(pass) + "_";
     const auto& lists = spec.diagnostics;
     const struct
     {
@@ -103,7 +106,8 @@ void WriteSlidingDiagnostics(const CMesh& mesh, const CSimplePointSet& vertices,
         const std::vector<CSlidingPointRecord>& directions;
     } files[] = {
         {"begin.comp", lists[CSlidingSpec::LandmarksBefore], lists[CSlidingSpec::DirectionsBefore]},
-        {"unprojected.comp", lists[CSlidingSpec::SlidUnprojected], lists[CSlidingSpec::DirectionsUnprojected]},
+        {"unprojected.comp", lists[CSlidingSpec::SlidUnprojected],
+         lists[CSlidingSpec::DirectionsUnprojected]},
         {"end.comp", lists[CSlidingSpec::LandmarksAfter], updatedNormals},
     };
     for (const auto& file : files)

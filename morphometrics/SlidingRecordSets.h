@@ -23,4 +23,5 @@ CLandmarkRecordSet MakeSlidingRecordSet(const CMesh& mesh, const CSimplePointSet
 // "..._unprojected.comp" (after sliding, before projection) and "..._end.comp" (after sliding, with the
 // updated normals). Write failures are ignored: the files are inspection output only.
 void WriteSlidingDiagnostics(const CMesh& mesh, const CSimplePointSet& vertices, const CSlidingSpec& spec,
-                             const std::vector<CSlidingPointRecord>& updatedNormals, int k, int step, int pass);
+                             const std::vector<CSlidingPointRecord>& updatedNormals, int k, int step,
+                             int pass);

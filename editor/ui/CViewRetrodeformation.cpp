@@ -76,7 +76,8 @@ CMeshDataRegistrationWindow* CViewRetrodeformation::StoredPane(bool paneA) const
 
 bool CViewRetrodeformation::IsAvailable() const
 {
-    return !m_view.IsBlocked() && !m_view.IsClosing() && (StoredPane(true) != nullptr || StoredPane(false) != nullptr);
+    return !m_view.IsBlocked() && !m_view.IsClosing() &&
+           (StoredPane(true) != nullptr || StoredPane(false) != nullptr);
 }
 
 bool CViewRetrodeformation::IsDialogShown() const
@@ -106,7 +107,8 @@ void CViewRetrodeformation::Toggle()
         const CMeshDataRegistrationWindow* pane = StoredPane(paneA);
         if (pane == nullptr)
             return std::nullopt;
-        return CRetroPairsDialogState::CPane{&pane->GetMeshData()->GetLandmarks(), pane->GetMeshData()->GetName()};
+        return CRetroPairsDialogState::CPane{&pane->GetMeshData()->GetLandmarks(),
+                                             pane->GetMeshData()->GetName()};
     };
     m_dialog->SetPanes(paneOf(true), paneOf(false));
     m_dialog->Show();
@@ -151,8 +153,8 @@ bool CViewRetrodeformation::Start(int method)
     };
     auto request = std::make_shared<CRetrodeformationRequest>();
     std::string error;
-    const bool made = MakeRetrodeformationRequest(paneOf(true), paneOf(false), method,
-                                                  ToRequestBounds(Settings().GetRetroBounds()), *request, error);
+    const bool made = MakeRetrodeformationRequest(
+        paneOf(true), paneOf(false), method, ToRequestBounds(Settings().GetRetroBounds()), *request, error);
     SetChosenDimensions(true, {});
     SetChosenDimensions(false, {});
     if (!made)

@@ -56,8 +56,8 @@ public:
 
 private:
     CMeshDataRegistrationWindow* StoredPane(bool paneA) const;
-    void OnFinished(const CRetrodeformationOutcome& outcome, bool fromPaneA, const std::array<float, 3>& centre,
-                    int method);
+    void OnFinished(const CRetrodeformationOutcome& outcome, bool fromPaneA,
+                    const std::array<float, 3>& centre, int method);
     CApplicationSettings& Settings() const;
 
     CRegistrationView& m_view;

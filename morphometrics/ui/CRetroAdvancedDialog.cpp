@@ -37,7 +37,8 @@ CRetroAdvancedDialog::CRetroAdvancedDialog(wxWindow* parent, CApplicationSetting
         const CVariableRow& row = kRows[v];
         m_minimumEdits[v] = new wxTextCtrl(group->GetStaticBox(), kMinimumIds[v], "", wxDefaultPosition,
                                            FromDIP(wxSize(48, -1)), wxTE_READONLY | wxTE_RIGHT);
-        m_sliders[v] = new CSelectionSliderCtrl(group->GetStaticBox(), kSliderIds[v], row.minimum, row.maximum);
+        m_sliders[v] =
+            new CSelectionSliderCtrl(group->GetStaticBox(), kSliderIds[v], row.minimum, row.maximum);
         m_maximumEdits[v] = new wxTextCtrl(group->GetStaticBox(), kMaximumIds[v], "", wxDefaultPosition,
                                            FromDIP(wxSize(48, -1)), wxTE_READONLY | wxTE_RIGHT);
         auto* ends = new wxBoxSizer(wxHORIZONTAL);

@@ -23,7 +23,8 @@ CRetroDeformationPairsDialog::CRetroDeformationPairsDialog(wxWindow* parent, CAp
     panes->Add(m_radioA, 1, wxRIGHT, 8);
     panes->Add(m_radioB, 1);
     column->Add(panes, 0, wxEXPAND | wxTOP | wxBOTTOM, 4);
-    column->Add(new wxStaticText(this, wxID_ANY, "Select dimension &pairs for retrodeformation (minimum of four):"));
+    column->Add(
+        new wxStaticText(this, wxID_ANY, "Select dimension &pairs for retrodeformation (minimum of four):"));
     m_list = new wxListBox(this, kDimensionsId, wxDefaultPosition, FromDIP(wxSize(-1, 150)), 0, nullptr,
                            wxLB_MULTIPLE);
     column->Add(m_list, 1, wxEXPAND | wxTOP | wxBOTTOM, 4);
@@ -35,7 +36,8 @@ CRetroDeformationPairsDialog::CRetroDeformationPairsDialog(wxWindow* parent, CAp
     motani->Add(m_methods[CRetroPairsDialogState::kMotani], 1, wxALIGN_CENTER_VERTICAL);
     motani->Add(m_advanced);
     column->Add(motani, 0, wxEXPAND | wxTOP, 4);
-    m_methods[CRetroPairsDialogState::kClosedForm] = new wxRadioButton(this, kClosedFormId, "Closed form solution");
+    m_methods[CRetroPairsDialogState::kClosedForm] =
+        new wxRadioButton(this, kClosedFormId, "Closed form solution");
     m_methods[CRetroPairsDialogState::kSingleAxis] = new wxRadioButton(this, kSingleAxisId, "Single axis");
     column->Add(m_methods[CRetroPairsDialogState::kClosedForm], 0, wxTOP, 4);
     column->Add(m_methods[CRetroPairsDialogState::kSingleAxis], 0, wxTOP, 4);
@@ -118,7 +120,7 @@ void CRetroDeformationPairsDialog::OnPaneRadio(wxCommandEvent& event)
 void CRetroDeformationPairsDialog::OnMethodRadio(wxCommandEvent& event)
 {
     const int id = event.GetId();
-    m_state.ChooseMethod(id == kMotaniId      ? CRetroPairsDialogState::kMotani
+    m_state.ChooseMethod(id == kMotaniId       ? CRetroPairsDialogState::kMotani
                          : id == kSingleAxisId ? CRetroPairsDialogState::kSingleAxis
                                                : CRetroPairsDialogState::kClosedForm);
     m_advanced->Enable(m_state.IsAdvancedEnabled());

@@ -112,7 +112,8 @@ void CSelectionSliderCtrl::OnPaint(wxPaintEvent& /*event*/)
         dc.DrawLine(right, middle - 6, right, middle + 7);
     }
     const int x = XOf(m_value);
-    dc.SetPen(wxPen(wxSystemSettings::GetColour(HasFocus() ? wxSYS_COLOUR_HIGHLIGHT : wxSYS_COLOUR_BTNSHADOW)));
+    dc.SetPen(
+        wxPen(wxSystemSettings::GetColour(HasFocus() ? wxSYS_COLOUR_HIGHLIGHT : wxSYS_COLOUR_BTNSHADOW)));
     dc.SetBrush(wxBrush(wxSystemSettings::GetColour(wxSYS_COLOUR_BTNFACE)));
     dc.DrawRectangle(x - kThumbHalfWidth, middle - 9, 2 * kThumbHalfWidth + 1, 19);
 }

@@ -63,10 +63,9 @@ void CDatabaseTreeView::ReflectSpecimen(bool paneA)
     ReflectSpecimenLandmarks(landmarks,
                              []
                              {
-                                 return Platform::ShowMessage(kReflectRelabelQuestion, {},
-                                                              Platform::MessageButtons::YesNo,
-                                                              Platform::MessageIcon::Question) ==
-                                        Platform::MessageAnswer::Yes;
+                                 return Platform::ShowMessage(
+                                            kReflectRelabelQuestion, {}, Platform::MessageButtons::YesNo,
+                                            Platform::MessageIcon::Question) == Platform::MessageAnswer::Yes;
                              });
     m_ownerView->GetPaneC()->SetMesh(mesh, landmarks, true);
 }

@@ -24,11 +24,13 @@ void CExportDialog::OnGroups(wxCommandEvent& /*event*/)
     {
         wxBusyCursor wait;
         // The atlas's mesh, frame and back end, then its landmarks.
-        const CLoadResult loaded = LoadIntoMeshData(*database, atlas, dialog.GetMeshData(), CProgressManager());
+        const CLoadResult loaded =
+            LoadIntoMeshData(*database, atlas, dialog.GetMeshData(), CProgressManager());
         bool newerVersion = false;
         if (!loaded.loaded)
         {
-            Platform::ShowMessage(loaded.error, {}, Platform::MessageButtons::Ok, Platform::MessageIcon::Error);
+            Platform::ShowMessage(loaded.error, {}, Platform::MessageButtons::Ok,
+                                  Platform::MessageIcon::Error);
             return;
         }
         if (!dialog.GetMeshData().ReadLandmarks(newerVersion))

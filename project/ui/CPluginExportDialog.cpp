@@ -12,8 +12,14 @@ namespace
 {
 // The label, field and button ids of the rows a plug-in export does not show: formats, project-copy name,
 // NTSys name and folder.
-constexpr int kHiddenIds[] = {1078, CExportDialog::kFormatsId,  1056, CExportDialog::kProjectCopyNameId,
-                              1058, CExportDialog::kNtsysNameId, 1079, CExportDialog::kFolderId,
+constexpr int kHiddenIds[] = {1078,
+                              CExportDialog::kFormatsId,
+                              1056,
+                              CExportDialog::kProjectCopyNameId,
+                              1058,
+                              CExportDialog::kNtsysNameId,
+                              1079,
+                              CExportDialog::kFolderId,
                               CExportDialog::kBrowseId};
 } // namespace
 

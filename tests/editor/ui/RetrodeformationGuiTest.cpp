@@ -58,7 +58,7 @@ Point Stretch(const Point& p)
 // Six mirror pairs (-x, y, z), (x, y, z), stretched, each a dimension.
 CLandmarkData StretchedPairs()
 {
-    const float pairs[6][3] = {{1.0f, 0.2f, 0.1f},  {1.5f, -0.8f, 0.6f}, {0.7f, 1.1f, -0.9f},
+    const float pairs[6][3] = {{1.0f, 0.2f, 0.1f}, {1.5f, -0.8f, 0.6f},  {0.7f, 1.1f, -0.9f},
                                {1.2f, 0.5f, 1.3f}, {2.0f, -0.3f, -0.4f}, {0.9f, 1.6f, 0.2f}};
     CLandmarkData data;
     for (int k = 0; k < 6; ++k)
@@ -178,7 +178,8 @@ protected:
     // Opens the project and loads "fossil" into pane A through the tree's command.
     CRegistrationView* OpenWithPaneA()
     {
-        wxDocument* document = m_app->GetDocManager()->CreateDocument(wxString::FromUTF8(m_path), wxDOC_SILENT);
+        wxDocument* document =
+            m_app->GetDocManager()->CreateDocument(wxString::FromUTF8(m_path), wxDOC_SILENT);
         auto* view = document ? dynamic_cast<CRegistrationView*>(document->GetFirstView()) : nullptr;
         if (view == nullptr)
             return nullptr;
@@ -453,8 +454,10 @@ TEST_F(RetrodeformationGuiTest, AdvancedDialogStoresAShiftDraggedRange)
             EXPECT_NEAR(0, start, 2);
             EXPECT_NEAR(90, end, 2);
             EXPECT_EQ((CSelectionSliderState::CBand{start, end}), slider.GetSelection());
-            EXPECT_EQ(wxString::Format("%d", start), static_cast<wxTextCtrl*>(advanced.FindWindow(1077))->GetValue());
-            EXPECT_EQ(wxString::Format("%d", end), static_cast<wxTextCtrl*>(advanced.FindWindow(1043))->GetValue());
+            EXPECT_EQ(wxString::Format("%d", start),
+                      static_cast<wxTextCtrl*>(advanced.FindWindow(1077))->GetValue());
+            EXPECT_EQ(wxString::Format("%d", end),
+                      static_cast<wxTextCtrl*>(advanced.FindWindow(1043))->GetValue());
             m_dragged = {start, end};
             advanced.Refresh();
             advanced.Update();

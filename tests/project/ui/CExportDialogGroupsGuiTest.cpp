@@ -53,9 +53,10 @@ TEST(CExportDialogGroupsGuiTest, ChosenGroupsBecomeTheExportedPrimitives)
     ASSERT_TRUE(CModelDatabase::CreateNewFile("study", path));
     CModelDatabase database;
     ASSERT_TRUE(database.Open(path));
-    const char* mesh = "ply\nformat ascii 1.0\nelement vertex 4\nproperty float x\nproperty float y\n"
-                       "property float z\nelement face 4\nproperty list uchar int vertex_indices\nend_header\n"
-                       "0 0 0\n1 0 0\n0 1 0\n0 0 1\n3 0 2 1\n3 0 1 3\n3 0 3 2\n3 1 2 3\n";
+    const char* mesh =
+        "ply\nformat ascii 1.0\nelement vertex 4\nproperty float x\nproperty float y\n"
+        "property float z\nelement face 4\nproperty list uchar int vertex_indices\nend_header\n"
+        "0 0 0\n1 0 0\n0 1 0\n0 0 1\n3 0 2 1\n3 0 1 3\n3 0 3 2\n3 1 2 3\n";
     Toolbox::CMemoryFile meshFile;
     meshFile.WriteCharArray(mesh, static_cast<unsigned>(std::strlen(mesh)));
     // Three single points; the second is the only member of group "Orbit".
@@ -63,7 +64,8 @@ TEST(CExportDialogGroupsGuiTest, ChosenGroupsBecomeTheExportedPrimitives)
     for (int i = 0; i < 3; ++i)
     {
         CLandmarkPoint point;
-        point.position = Toolbox::CPoint<float>(i == 0 ? 1.0f : 0.0f, i == 1 ? 1.0f : 0.0f, i == 2 ? 1.0f : 0.0f);
+        point.position =
+            Toolbox::CPoint<float>(i == 0 ? 1.0f : 0.0f, i == 1 ? 1.0f : 0.0f, i == 2 ? 1.0f : 0.0f);
         landmarks.AddSinglePoint(landmarks.FindOrAddPoint(point, -1));
     }
     const int group = landmarks.AddGroup();

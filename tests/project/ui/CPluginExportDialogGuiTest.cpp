@@ -75,13 +75,12 @@ TEST(CPluginExportDialogGuiTest, TypeCodeChoosesTheFormatsAndMeshesOnlyConfirmsA
             dialog.CallAfter(
                 [&]()
                 {
-                    shownAsExpected =
-                        dialog.GetTitle() == "Select Atlas for Selected Models" &&
-                        !dialog.FindWindow(CExportDialog::kFormatsId)->IsShown() &&
-                        !dialog.FindWindow(CExportDialog::kFolderId)->IsShown() &&
-                        !dialog.FindWindow(CExportDialog::kNtsysNameId)->IsShown() &&
-                        dialog.FindWindow(CExportDialog::kAtlasId)->IsShown() &&
-                        dialog.FindWindow(wxID_OK)->IsEnabled();
+                    shownAsExpected = dialog.GetTitle() == "Select Atlas for Selected Models" &&
+                                      !dialog.FindWindow(CExportDialog::kFormatsId)->IsShown() &&
+                                      !dialog.FindWindow(CExportDialog::kFolderId)->IsShown() &&
+                                      !dialog.FindWindow(CExportDialog::kNtsysNameId)->IsShown() &&
+                                      dialog.FindWindow(CExportDialog::kAtlasId)->IsShown() &&
+                                      dialog.FindWindow(wxID_OK)->IsEnabled();
                     if (const char* shots = std::getenv("TESSOREL_SCREENSHOT_DIR"); shots && c.type == 2)
                     {
                         dialog.Raise();
