@@ -44,10 +44,14 @@ function(tessorel_test target folder)
     target_compile_definitions(${target} PRIVATE TESSOREL_TEST_DATA_DIR="${PROJECT_SOURCE_DIR}/tests/data")
     target_link_libraries(${target} PRIVATE ${ARG_LIBS} ${extra_libs} GSL::gsl GTest::gtest GTest::gmock)
     # GUI tests share one X server: they take turns (RESOURCE_LOCK), while model tests run in parallel.
+    # The sparse solver's OpenMP threads wait passively, so that idle ones do not spin on the cores that
+    # parallel tests need.
+    set(environment "OMP_WAIT_POLICY=passive")
     if(ARG_GUI)
         gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST
-                             PROPERTIES LABELS gui TIMEOUT 120 RESOURCE_LOCK display)
+                             PROPERTIES LABELS gui TIMEOUT 120 RESOURCE_LOCK display ENVIRONMENT ${environment})
     else()
-        gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST PROPERTIES LABELS model TIMEOUT 300)
+        gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST
+                             PROPERTIES LABELS model TIMEOUT 300 ENVIRONMENT ${environment})
     endif()
 endfunction()

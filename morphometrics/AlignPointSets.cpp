@@ -2,7 +2,7 @@
 
 #include "morphometrics/CLandmarkPointSets.h"
 #include "morphometrics/CProcrustesAlignment.h"
-#include "morphometrics/RunPerSpecimen.h"
+#include "platform/RunPerSpecimen.h"
 #include "morphometrics/SlideSemiLandmarks.h"
 #include "morphometrics/SpecimenName.h"
 

@@ -1,7 +1,7 @@
 #include "morphometrics/CProcrustesAlignment.h"
 
 #include "morphometrics/CSpecimenPoints.h"
-#include "morphometrics/RunPerSpecimen.h"
+#include "platform/RunPerSpecimen.h"
 
 #include "project/CMeshData.h"
 

@@ -48,6 +48,7 @@ bool IsEnabled(int command, const CState& state)
         return !state.IsBlocked() && !state.selection.empty();
     case kLoadIntoA:
     case kLoadIntoB:
+    case kPrimitiveGrouping:
         return !state.IsBlocked() &&
                OneItemOfType(state, {CModelDatabase::kTypeModel, CModelDatabase::kTypePoints});
     case kOpenItem:

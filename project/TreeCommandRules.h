@@ -58,8 +58,9 @@ struct CState
     bool IsBlocked() const { return busy || loadingA || loadingB; }
 };
 
-// True when the command is enabled in this state. Commands that later work builds (species
-// average, primitive grouping, opening evolutionary trees, new trees) and unknown ids answer false. Commands that change the project are also disabled while blocked (a running load or
-// import may hold the ids they would delete) and in a read-only project.
+// True when the command is enabled in this state. Commands that later work builds (species average,
+// opening evolutionary trees, new trees) and unknown ids answer false. Commands that change the project are
+// also disabled while blocked (a running load or import may hold the ids they would delete) and in a
+// read-only project.
 bool IsEnabled(int command, const CState& state);
 } // namespace TreeCommandRules

@@ -4,9 +4,15 @@
 
 #include <algorithm>
 #include <cmath>
+#include <future>
 
 namespace
 {
+
+// The top levels of a large tree are split over threads: children of a node at a level below
+// kParallelLevels with at least kParallelMinTriangles triangles are built at once (up to 8 subtrees).
+constexpr int kParallelLevels = 3;
+constexpr std::size_t kParallelMinTriangles = 20000;
 
 // Builds nodes depth first. Each level keeps its two split lists between calls, so their capacity is
 // reused by every node of that level and the build allocates little beyond the output arrays.
@@ -31,6 +37,11 @@ public:
             MakeLeaf(m_nodes[nodeIndex], indices);
             return;
         }
+        if (level < kParallelLevels && indices.size() >= kParallelMinTriangles)
+        {
+            BuildChildrenInParallel(nodeIndex, indices.size(), level);
+            return;
+        }
         const auto firstChild = static_cast<int32_t>(m_nodes.size());
         m_nodes.resize(m_nodes.size() + 2);
         m_nodes[nodeIndex].firstChild = firstChild;
@@ -42,6 +53,61 @@ public:
     }
 
 private:
+    // One subtree built by a builder of its own: its nodes (root first) and leaf lists, indices local.
+    struct CSubtree
+    {
+        std::vector<CMeshSearchNode> nodes;
+        std::vector<int32_t> leafTriangles;
+    };
+
+    CSubtree BuildSubtree(const std::vector<int32_t>& indices, int level, bool stop) const
+    {
+        CSubtree subtree;
+        subtree.nodes.reserve(4 * (indices.size() / kMeshSearchLeafTriangles) + 1);
+        subtree.leafTriangles.reserve(indices.size() + indices.size() / 8);
+        subtree.nodes.emplace_back();
+        CTreeBuilder builder(m_vertices, m_triangles, m_margin, subtree.nodes, subtree.leafTriangles);
+        builder.BuildNode(0, indices, level, stop);
+        return subtree;
+    }
+
+    // The two children of node nodeIndex (split lists at level + 1) built at once, the first on another
+    // thread, then appended with their indices moved. The tree is the one a serial build gives; only the
+    // order of the nodes in the array differs.
+    void BuildChildrenInParallel(int32_t nodeIndex, std::size_t parentSize, int level)
+    {
+        const std::vector<int32_t>& first = m_firstLists[level + 1];
+        const std::vector<int32_t>& second = m_secondLists[level + 1];
+        std::future<CSubtree> firstTask = std::async(std::launch::async, [&]
+            { return BuildSubtree(first, level + 1, first.size() >= parentSize); });
+        CSubtree secondTree = BuildSubtree(second, level + 1, second.size() >= parentSize);
+        CSubtree firstTree = firstTask.get();
+        m_nodes[nodeIndex].firstChild = Append(firstTree);
+        m_nodes[nodeIndex].secondChild = Append(secondTree);
+    }
+
+    // Appends a subtree; returns the position of its root.
+    int32_t Append(const CSubtree& subtree)
+    {
+        const auto nodeOffset = static_cast<int32_t>(m_nodes.size());
+        const std::size_t leafOffset = m_leafTriangles.size();
+        for (CMeshSearchNode node : subtree.nodes)
+        {
+            if (node.IsLeaf())
+            {
+                node.firstTriangle += leafOffset;
+            }
+            else
+            {
+                node.firstChild += nodeOffset;
+                node.secondChild += nodeOffset;
+            }
+            m_nodes.push_back(node);
+        }
+        m_leafTriangles.insert(m_leafTriangles.end(), subtree.leafTriangles.begin(), subtree.leafTriangles.end());
+        return nodeOffset;
+    }
+
     void ComputeBox(const std::vector<int32_t>& indices, CMeshSearchNode& node) const
     {
         ComputeTriangleSetAxes(m_vertices, m_triangles, indices, node.centre, node.axes[0], node.axes[1],

@@ -51,6 +51,9 @@ public:
     // Appends label as the label of the next label set.
     void AddPatchLabel(int label);
 
+    // Replaces the patch labels with labels (the segmentation of a welded copy hands its labels back).
+    void SetPatchLabels(const std::vector<int>& labels) { m_patchLabels = labels; }
+
 private:
     std::vector<int> m_patchLabels;
     int m_index = -1;

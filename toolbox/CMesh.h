@@ -153,15 +153,17 @@ public:
     // One signed curvature value per vertex: the normal's dot product with the sum of the offsets of a
     // region of rings around the vertex (grown until its box is wider on average than a hundredth of the
     // mesh's smallest extent) and the cotangent-weighted edge offsets. Also sets the curvature extremes
-    // (which always include 0). Needs current bounds and normals. Cost: vertex count times region size.
+    // (which always include 0). Needs current bounds and normals. Vertices at one position count as one
+    // vertex of the surface (an STL mesh's facets are joined; its normal is the joined one) and get one
+    // value. Cost: vertex count times region size.
     // progress: vertices done of the vertex count, about a hundred reports; an answer of false stops the
     // computation and empties the curvature. Returns false when stopped.
     bool ComputeCurvature(const CProgressManager& progress = CProgressManager());
 
     // The randomised segmentation into near-planar patches: 15 label sets (angle tolerances 15, 18, 20
     // degrees, five passes each), one label per vertex and set in its knot, the patch records, and the
-    // patch boundary measure (three values in [0, 1] per vertex). Nothing but sizing the patch sets for
-    // fewer than 10 vertices. Reproducible: uses a private generator with a fixed seed.
+    // patch boundary measure (three values in [0, 1] per vertex). Vertices at one position count as one
+    // vertex and get one label per set. Nothing but sizing the patch sets for fewer than 10 vertices. Reproducible: uses a private generator with a fixed seed.
     // progress: passes done of 15, reported after each pass; an answer of false stops after that pass,
     // before the boundary measure (a later run continues with the passes that are missing, from a fresh
     // generator). Returns false when stopped.
@@ -202,7 +204,8 @@ public:
 
     // The region grown from seed: vertices reached ring by ring whose normal is within angleDeg of the
     // seed's vertex normal (the seed's whole one-ring is expanded untested). A vertex's normal is its smooth
-    // normal when smooth normals exist.
+    // normal when smooth normals exist. Vertices at one position count as one vertex with the joined
+    // normal, so the region crosses the facets of an STL mesh and holds every vertex at a reached position.
     // Out: region - the seed and the accepted vertices; empty when seed is out of range.
     void GrowSelectionByAngle(int seed, std::set<int>& region, float angleDeg) const;
 
@@ -427,6 +430,23 @@ public:
     const CSortedTriangleBatch& GetSortedBatch() const { return m_sortedBatch; }
 
 private:
+    // The surface as the user sees it: a copy in which vertices at one position (every facet corner of an
+    // STL mesh is stored apart) are one vertex, so that rings, normals and regions run across facets.
+    // Out: welded - the distinct positions (in order of first occurrence) and the set triangles on them;
+    //      slot - per vertex of this mesh, its vertex in welded.
+    // Returns false, building nothing, when no two vertices share a position. Cost: linear in the corners.
+    bool BuildWeldedSurface(CMesh& welded, std::vector<int>& slot) const;
+
+    // Gives welded the smooth normals of this mesh (one per welded vertex, from its first vertex here);
+    // nothing when this mesh has none.
+    void CarrySmoothNormals(CMesh& welded, const std::vector<int>& slot) const;
+
+    // The welded forms of the computations of the same names: run on welded, results copied back to every
+    // vertex at the position.
+    bool ComputeCurvatureWelded(CMesh& welded, const std::vector<int>& slot, const CProgressManager& progress);
+    bool ComputePatchCurvatureWelded(CMesh& welded, const std::vector<int>& slot,
+                                     const CProgressManager& progress);
+
     // Pending flags = every enabled computation; called by every structural change.
     void MarkAllPending() { m_pendingFlags = m_enabledFlags & kUpdateAll; }
 

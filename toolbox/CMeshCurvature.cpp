@@ -3,8 +3,13 @@
 
 #include "toolbox/CVertexMarks.h"
 
+#include "platform/RunPerSpecimen.h"
+
 #include <algorithm>
 #include <cmath>
+#include <memory>
+#include <mutex>
+#include <thread>
 #include <utility>
 
 namespace
@@ -20,6 +25,7 @@ struct RegionScratch
     std::vector<int> front;
     std::vector<int> next;
     std::vector<int> ring;
+    std::vector<int> neighbours;
 };
 
 // The box of the region grown so far.
@@ -94,6 +100,59 @@ float Cotangent(float angle)
     return angle == 0.0f ? 0.0f : 1.0f / std::tan(angle);
 }
 
+// Curvature is computed in this many chunks of vertices (also the number of progress reports).
+constexpr int kCurvatureChunks = 100;
+
+// The vector whose dot product with vertex i's normal is its curvature: the region offsets and the
+// cotangent-weighted edge offsets.
+Toolbox::CVector<float> SumCurvatureOffsets(const CMesh& mesh, int i, float radius, RegionScratch& scratch)
+{
+    Toolbox::CVector<float> v;
+    SumRegionOffsetsWith(mesh, i, radius, v, scratch);
+    mesh.GetOneRing(i, scratch.neighbours);
+    for (const int j : scratch.neighbours)
+    {
+        float angle0 = 0.0f;
+        float angle1 = 0.0f;
+        mesh.GetEdgeAngles(i, j, angle0, angle1);
+        const float weight = Cotangent(angle0) + Cotangent(angle1);
+        v += (mesh.GetVertex(j) - mesh.GetVertex(i)) * weight;
+    }
+    return v;
+}
+
+// Scratches for the chunks running at once; a chunk takes one (made when none is free) and gives it back.
+class CScratchPool
+{
+public:
+    explicit CScratchPool(int vertexCount) : m_vertexCount(vertexCount) {}
+
+    std::unique_ptr<RegionScratch> Take()
+    {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            if (!m_free.empty())
+            {
+                std::unique_ptr<RegionScratch> scratch = std::move(m_free.back());
+                m_free.pop_back();
+                return scratch;
+            }
+        }
+        return std::make_unique<RegionScratch>(m_vertexCount);
+    }
+
+    void Give(std::unique_ptr<RegionScratch> scratch)
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_free.push_back(std::move(scratch));
+    }
+
+private:
+    int m_vertexCount;
+    std::mutex m_mutex;
+    std::vector<std::unique_ptr<RegionScratch>> m_free;
+};
+
 } // namespace
 
 void CMesh::SumRegionOffsets(int index, float radius, Toolbox::CVector<float>& offsetSum) const
@@ -104,6 +163,10 @@ void CMesh::SumRegionOffsets(int index, float radius, Toolbox::CVector<float>& o
 
 bool CMesh::ComputeCurvature(const CProgressManager& progress)
 {
+    CMesh welded(0);
+    std::vector<int> slot;
+    if (BuildWeldedSurface(welded, slot))
+        return ComputeCurvatureWelded(welded, slot, progress);
     const int vertexCount = GetVertexCount();
     m_curvature.assign(static_cast<std::size_t>(vertexCount), 0.0f);
     const float extents[3] = {m_bounds.GetMaxX() - m_bounds.GetMinX(),
@@ -112,30 +175,30 @@ bool CMesh::ComputeCurvature(const CProgressManager& progress)
     const float radius = std::min({extents[0], extents[1], extents[2]}) / 100.0f;
     m_curvatureMin = 0.0f;
     m_curvatureMax = 0.0f;
-    RegionScratch scratch(vertexCount);
-    std::vector<int> neighbours;
-    const int reportEvery = std::max(vertexCount / 100, 1);
-    for (int i = 0; i < vertexCount; ++i)
+    // Every vertex's value depends on the mesh alone, so chunks of vertices run on all cores and the
+    // result does not depend on the thread count. Each running chunk borrows a scratch from the pool.
+    const int chunkCount = std::min(vertexCount, kCurvatureChunks);
+    CScratchPool pool(vertexCount);
+    const auto work = [&](int chunk)
     {
-        if (i % reportEvery == 0 && !progress.SetProgress(i, vertexCount))
-        {
-            m_curvature.clear();
-            m_curvatureMin = m_curvatureMax = 0.0f;
-            return false;
-        }
-        Toolbox::CVector<float> v;
-        SumRegionOffsetsWith(*this, i, radius, v, scratch);
-        GetOneRing(i, neighbours);
-        for (const int j : neighbours)
-        {
-            float angle0 = 0.0f;
-            float angle1 = 0.0f;
-            GetEdgeAngles(i, j, angle0, angle1);
-            const float weight = Cotangent(angle0) + Cotangent(angle1);
-            v += (m_vertices[j] - m_vertices[i]) * weight;
-        }
-        const float curvature = GetRegionNormal(i).Dot(v);
-        m_curvature[i] = curvature;
+        const int begin = static_cast<int>(static_cast<long long>(vertexCount) * chunk / chunkCount);
+        const int end = static_cast<int>(static_cast<long long>(vertexCount) * (chunk + 1) / chunkCount);
+        std::unique_ptr<RegionScratch> scratch = pool.Take();
+        for (int i = begin; i < end; ++i)
+            m_curvature[i] = GetRegionNormal(i).Dot(SumCurvatureOffsets(*this, i, radius, *scratch));
+        pool.Give(std::move(scratch));
+    };
+    const auto report = [&](int done)
+    { return progress.SetProgress(static_cast<int>(static_cast<long long>(vertexCount) * done / chunkCount),
+                                  vertexCount); };
+    if (!progress.SetProgress(0, vertexCount) ||
+        !RunPerSpecimen(chunkCount, static_cast<int>(std::thread::hardware_concurrency()), work, report))
+    {
+        m_curvature.clear();
+        return false;
+    }
+    for (const float curvature : m_curvature)
+    {
         m_curvatureMin = std::min(m_curvatureMin, curvature);
         m_curvatureMax = std::max(m_curvatureMax, curvature);
     }

@@ -40,6 +40,10 @@ int PickPosition(Platform::CRandom15& random, int k)
 bool CMesh::ComputePatchCurvature(const CProgressManager& progress)
 {
     m_patchSets.resize(kPatchSetCount);
+    CMesh welded(0);
+    std::vector<int> slot;
+    if (BuildWeldedSurface(welded, slot))
+        return ComputePatchCurvatureWelded(welded, slot, progress);
     const int vertexCount = GetVertexCount();
     const int maxAbsorbed = std::clamp(vertexCount / 100, 1, kMaxPatchVertices);
     const int expectedPatches = std::max(vertexCount / maxAbsorbed, 1);

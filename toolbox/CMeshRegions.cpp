@@ -85,6 +85,24 @@ void CMesh::GrowSelectionByAngle(int seed, std::set<int>& region, float angleDeg
     const int vertexCount = GetVertexCount();
     if (seed < 0 || seed >= vertexCount)
         return;
+    CMesh welded(0);
+    std::vector<int> slot;
+    if (BuildWeldedSurface(welded, slot))
+    {
+        welded.ComputeVertexNormals();
+        CarrySmoothNormals(welded, slot);
+        std::set<int> weldedRegion;
+        welded.GrowSelectionByAngle(slot[seed], weldedRegion, angleDeg);
+        std::vector<bool> reached(static_cast<std::size_t>(welded.GetVertexCount()), false);
+        for (const int s : weldedRegion)
+            reached[s] = true;
+        for (int i = 0; i < vertexCount; ++i)
+        {
+            if (reached[slot[i]])
+                region.insert(region.end(), i);
+        }
+        return;
+    }
     const float cosLimit = std::cos(angleDeg / 180.0f * 3.1415925f);
     const Toolbox::CVector<float> seedNormal = GetVertexNormalOrZero(seed);
     CVertexMarks inRegion(vertexCount);

@@ -1,6 +1,7 @@
 #include "transfer/RouteOperation.h"
 
 #include "transfer/TestOperations.h"
+#include "transfer/TransferOperations.h"
 
 using TessorelPlugin::ITessorelApp;
 using TessorelPlugin::LANDMARKPOINTS;
@@ -39,14 +40,18 @@ bool RouteOperationType2(std::int32_t operation, Vector<MESH>* meshes, ITessorel
     return handler(meshes, &sets, app);
 }
 
-bool RouteOperationType3(std::int32_t operation, Vector<MESH>*, Vector<LANDMARKPOINTS>*, ITessorelApp*)
+bool RouteOperationType3(std::int32_t operation, Vector<MESH>* meshes, Vector<LANDMARKPOINTS>* sets,
+                         ITessorelApp* app)
 {
-    (void)operation;
-    return false;
+    if (operation < 6 || operation > 8)
+        return false;
+    return RunTemplateProjection(operation, meshes, sets, app);
 }
 
-bool RouteOperationType4(std::int32_t operation, Vector<MESH>*, Vector<LANDMARKPOINTS>*, ITessorelApp*)
+bool RouteOperationType4(std::int32_t operation, Vector<MESH>* meshes, Vector<LANDMARKPOINTS>* sets,
+                         ITessorelApp* app)
 {
-    (void)operation;
-    return false;
+    if (operation != 9 && operation != 10)
+        return false;
+    return RunLandmarkTransfer(operation, meshes, sets, app);
 }

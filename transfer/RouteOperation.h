@@ -17,14 +17,12 @@ bool RouteOperationType1(std::int32_t operation, TessorelPlugin::Vector<Tessorel
 bool RouteOperationType2(std::int32_t operation, TessorelPlugin::Vector<TessorelPlugin::MESH>* meshes,
                          TessorelPlugin::ITessorelApp* app);
 
-// Type code 2 (operations 6..8) on meshes and landmark sets. The template-projection operations are not
-// part of this library yet: they answer false.
+// Type code 2 (operations 6..8) on meshes and landmark sets (RunTemplateProjection).
 bool RouteOperationType3(std::int32_t operation, TessorelPlugin::Vector<TessorelPlugin::MESH>* meshes,
                          TessorelPlugin::Vector<TessorelPlugin::LANDMARKPOINTS>* sets,
                          TessorelPlugin::ITessorelApp* app);
 
-// Type code 3 (operations 9 and 10) on meshes and control points. The landmark-transfer operations are
-// not part of this library yet: they answer false.
+// Type code 3 (operations 9 and 10) on meshes and control points (RunLandmarkTransfer).
 bool RouteOperationType4(std::int32_t operation, TessorelPlugin::Vector<TessorelPlugin::MESH>* meshes,
                          TessorelPlugin::Vector<TessorelPlugin::LANDMARKPOINTS>* sets,
                          TessorelPlugin::ITessorelApp* app);

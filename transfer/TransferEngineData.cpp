@@ -1,5 +1,7 @@
 #include "transfer/TransferEngineData.h"
 
+#include "transfer/PhaseTimer.h"
+
 #include "transfer/AverageEdgeLength.h"
 #include "transfer/FindNearestVertices.h"
 
@@ -27,6 +29,7 @@ TransferEngineData::TransferEngineData(const CMesh& templateMesh, CMesh& target,
                                        unsigned randomSeed)
     : workingMesh(templateMesh), targetMesh(target), transferPoints(transfer), meshNames(names)
 {
+    PhaseTimer timer(timings.setUp);
     workingMesh.ComputeVertexNormals();
     FindNearestVertices(workingMesh, templateControl, templateLandmarkVertices);
     targetMesh.ComputeVertexNormals();
@@ -80,6 +83,7 @@ void TransferEngineData::SetAnchorPositions(const CSimplePointSet& positions)
 
 bool TransferEngineData::NormaliseScale()
 {
+    PhaseTimer timer(timings.alignAndWarp);
     CMeshPointSet templateView(workingMesh);
     CMeshPointSet targetView(targetMesh);
     float spreadT = 0, spreadG = 0;
@@ -109,6 +113,7 @@ bool TransferEngineData::NormaliseScale()
 
 void TransferEngineData::AlignRigidly()
 {
+    PhaseTimer timer(timings.alignAndWarp);
     CHornAlignment horn;
     CMeshPointSet templateView(workingMesh);
     if (horn.Compute(templateLandmarks, targetLandmarks))
@@ -122,6 +127,7 @@ void TransferEngineData::AlignRigidly()
 
 bool TransferEngineData::AlignRigidlyAndWarp()
 {
+    PhaseTimer timer(timings.alignAndWarp);
     CHornAlignment horn;
     CMeshPointSet templateView(workingMesh);
     CSimplePointSet anchors;

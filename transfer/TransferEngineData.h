@@ -1,6 +1,10 @@
 #pragma once
 
+#include "transfer/COpenMeshWrapper.h"
+#include "transfer/KdTree.h"
 #include "transfer/LandmarkAnchor.h"
+#include "transfer/MatchRecord.h"
+#include "transfer/SpinImageSet.h"
 #include "transfer/TransferParameters.h"
 
 #include "toolbox/CMesh.h"
@@ -48,6 +52,145 @@ public:
     // vertex normals.
     void CommitPositions();
 
+    // ---- Set-ups (one per record, straight after construction) ----
+
+    // NormaliseScale, AlignRigidly (or AlignRigidlyAndWarp), then the common set-up: fresh normals,
+    // committedMesh, the target's kd-tree, both edge lengths (the template's on alignedTemplateMesh) and
+    // the surface wrapper (plainWrapper: first form with Laplacian weights 20.5; else the second form
+    // with the textured fitter). False, changing nothing, when NormaliseScale refuses the meshes.
+    bool ComputeInitialMatchings(bool plainWrapper);
+    bool ComputeInitialMatchingsWithWarp(bool plainWrapper);
+
+    // The set-up of the descriptor-guided transfer: normalise, align and warp, committedMesh, kd-tree,
+    // edge lengths and ratios (both spin-image sets use the larger edge length as bin size), the
+    // template's spin images (from folder's "TemplateMeshSI_<template>.txt" when present, else computed),
+    // the distinctive vertices, the target's images (computed on first use) and the second-form wrapper.
+    // Out: why - the reason on failure (meshes refused, or "<path>: <reason>" for a bad image file).
+    bool PrepareBijectiveMeshes(const std::string& folder, std::string& why);
+
+    // Scores the template's vertices by their spin images (see ComputeDistinctiveVertices).
+    void ComputeDistinctiveVertices();
+
+    // ---- Refinement passes ----
+
+    // The working mesh's vertex normals averaged k times over each vertex's neighbours within 4 edges.
+    // Out: normals - one unnormalised vector per vertex.
+    void SmoothTemplateNormals(int iterations, std::vector<Toolbox::CVector<float>>& normals);
+
+    // The result of one matching pass: per matched template vertex its chosen target vertex, the target
+    // point (moved onto the line of its smoothed normal) and the interpolated target normal.
+    struct MatchLists
+    {
+        std::vector<int> templateVertices;
+        std::vector<int> targetVertices;
+        Points points;
+        std::vector<Toolbox::CVector<float>> normals;
+    };
+
+    // Matches every wrapper vertex (all) or the listed ones (landmark vertices skipped) to the nearest of
+    // their 100 nearest target vertices that faces the same way (normal cosine >= 0.9) and does not lie in
+    // the vertex's tangent plane. Negative list entries and zero template normals are counted.
+    void MatchingPass(bool all, const std::vector<int>& vertices, MatchLists& out);
+
+    // Rebuilds vertexMatches from a matching pass of every vertex (kind 0), landmark vertices matched to
+    // their target landmark vertices.
+    void MatchToTarget();
+
+    // Five sweeps averaging each matched record's offset and rotation with its matched neighbours' within
+    // 6 edges (weights 1 / squared distance; coincident neighbours are skipped) into the second candidate,
+    // moved half way back to the vertex. Landmark records are left alone. The Only form keeps the point.
+    void SmoothRotations();
+    void SmoothRotationsOnly();
+
+    // Anchors the wrapper's surface at every matched record's first candidate.
+    void SetAnchorsFromMatches();
+
+    // One anchored smoothing (weight 5 per anchor), copied into workingMesh and committed.
+    bool SmoothPass();
+
+    // ---- Translation-error and spin-image passes ----
+
+    // Matches the free vertices again (rematch: kind 0; otherwise the first call matches every vertex from
+    // reset records and later calls those of kind 0 or above) and the landmark vertices as anchors
+    // (kind -1) with the landmark weights. Without rematch it advances passCounter.
+    void ProjectionMatching(bool rematch);
+
+    // ClassifyAnchors and SiftMatches over vertexMatches with this record's settings; records that still
+    // used their second candidate are counted in the report.
+    void ClassifyAnchors();
+    void SiftMatches(float factor);
+
+    // Matches the distinctive vertices by spin image: for each, among up to 20 nearby target vertices
+    // facing the same way, the best mix of correlation and nearness; a target vertex chosen twice keeps the
+    // better correlated template vertex. Landmark vertices are matched to their target landmark vertices.
+    void MatchBySpinImages();
+
+    // The target candidates of a spin-image match: up to count target vertices near point whose normal
+    // cosine with normal exceeds leastCosine, stopping at the first farther than
+    // distanceFactor * templateEdgeLength (squared distance) or after 3 * count vertices.
+    // Returns true when count were found; the ones found stay in the outputs either way.
+    bool FindSpinImageCandidates(int count, const Toolbox::CPoint<float>& point,
+                                 const Toolbox::CVector<float>& normal, std::vector<int>& indices,
+                                 Points& points, float leastCosine, float distanceFactor);
+
+    // workingMesh and the wrapper take committedMesh's positions; the fitter follows.
+    void PushCommittedPositions();
+
+    // The fit's correspondences from vertexMatches (the shown start and end points and anchors refilled).
+    void Correspond();
+    // PushCommittedPositions, Correspond and the textured fit. False when the fit cannot be set up.
+    bool CorrespondAndFit();
+
+    // The fitted deformation towards the targets (or by the orientations only), copied into workingMesh.
+    void DeformToTargetsStep();
+    void DeformByOrientationsStep();
+
+    // ---- Results ----
+
+    // A copy of workingMesh and the positions on it of the template control points' nearest vertices
+    // (templateLandmarks refilled with them). Nothing without a surface wrapper. The Wrapped form takes
+    // the wrapper's current positions for the mesh.
+    void GetTemplateMeshAndLandmarks(CMesh& mesh, Points& landmarks);
+    void GetWrappedTemplateMeshAndLandmarks(CMesh& mesh, Points& landmarks);
+    void GetTargetMeshAndLandmarks(CMesh& mesh, Points& landmarks) const;
+    void GetWorkingMesh(CMesh& mesh) const { mesh = workingMesh; }
+    void GetLandmarkPositions(Points& positions) const;
+
+    // Every anchor evaluated on the deformed template, then projected onto the target: the closest point
+    // on the triangles around the nearest target vertex facing the same way as the interpolated normal
+    // (the nearest vertex when none does). Out: one position and normal per anchor.
+    void ProjectLandmarksOntoTarget(Points& positions, std::vector<Toolbox::CVector<float>>& normals);
+
+    // Every anchor's weights evaluated on the target triangle of the same index.
+    // Returns false, with empty outputs, when an anchor's triangle is not a triangle of the target.
+    bool TransferLandmarksBijective(Points& positions, std::vector<Toolbox::CVector<float>>& normals) const;
+
+    // Per-event counts of what the passes could not do as asked, reported once by the operation.
+    struct Report
+    {
+        int wrongIndex = 0;            // negative vertex in a matching list
+        int zeroTemplateNormal = 0;    // a template vertex without a normal in a matching pass
+        int secondCandidateInUse = 0;  // records still holding a smoothed candidate when classified or sifted
+        int correlationOutOfRange = 0; // spin-image correlations outside [-1.1, 1.1]
+
+        // One line naming every count that is not 0; "" when all are.
+        std::string Describe() const;
+    };
+    Report report;
+
+    // Seconds spent per phase, summed over the transfer (read by the benchmark).
+    struct PhaseTimes
+    {
+        double setUp = 0;         // construction
+        double alignAndWarp = 0;  // normalisation, rigid fit and warp
+        double spinImages = 0;    // images, distinctive vertices and the spin-image matching
+        double matching = 0;      // surface matching passes
+        double factorisation = 0; // correspondences and the textured fit's factorisations
+        double solves = 0;        // deformation solves and smoothing
+        double projection = 0;    // landmarks onto the target
+    };
+    PhaseTimes timings;
+
     CMesh workingMesh;
     std::unique_ptr<CMesh> committedMesh;
     CMesh alignedTemplateMesh;
@@ -66,7 +209,43 @@ public:
     float targetSpread = 0;
     TransferParameters parameters;
 
+    std::unique_ptr<COpenMeshWrapper> surfaceWrapper;
+    std::unique_ptr<KdTree> targetKdTree;
+    std::unique_ptr<SpinImageSet> templateSpinImages;
+    std::unique_ptr<SpinImageSet> targetSpinImages;
+    std::vector<float> distinctiveness;
+    std::vector<unsigned> distinctiveVertices;
+    std::vector<MatchRecord> vertexMatches;
+    std::vector<float> wrapperLaplacianWeights;
+    float templateEdgeRatio = 0;
+    float targetEdgeRatio = 0;
+    int passCounter = 0;
+    float descriptorWeight = 0;
+    float distinctivePercent = 0;
+    float anchorSmoothingWeight = 0;
+    float correlationThreshold = 0;
+    Points smoothingPointsA, smoothingPointsB;
+    Points correspondenceStarts, correspondenceEnds;
+
 private:
+    void CommonSetUp(bool plainWrapper);
+    bool Passes(const KdPoint& c, const Toolbox::CPoint<float>& p,
+                const Toolbox::CVector<float>& normal) const;
+    void RefreshCommittedAndTarget();
+    void SmoothRotationSweeps(bool movePoints);
+
+    // The vertices within rings + 1 edges of each template vertex (CollectRingNeighbours order), walked
+    // once per ring size: the passes move vertices but never change the template's triangles.
+    struct RingTable
+    {
+        std::vector<std::size_t> offsets; // vertex v's ring is [offsets[v], offsets[v + 1])
+        std::vector<int> vertices;
+    };
+    const RingTable& Rings(int rings);
+    std::vector<std::pair<int, RingTable>> m_ringTables;
+    // Whether vertex is one of templateLandmarkVertices (flags made on first use; they never change).
+    bool IsTemplateLandmarkVertex(int vertex);
+    std::vector<bool> m_landmarkVertexFlags;
     void SampleCorrespondingVertices(unsigned randomSeed);
     Points AnchorPositions() const;
     void SetAnchorPositions(const CSimplePointSet& positions);

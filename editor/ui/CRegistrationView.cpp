@@ -6,6 +6,7 @@
 #include "editor/ui/CViewRetrodeformation.h"
 #include "editor/ui/ProjectHints.h"
 #include "editor/ui/panes/CMeshDataRegistrationWindow.h"
+#include "editor/ui/panes/CMeshPaneLandmarks.h"
 #include "editor/ui/panes/CPointSetRegistrationWindow.h"
 #include "frame/BuildMeshColorsMenu.h"
 #include "frame/CHaptics.h"
@@ -25,9 +26,24 @@ const wxColour kBackground(196, 196, 196);
 CRegistrationView::CRegistrationView()
     : m_displayFlags(DisplayFlags::kViewDefault), m_clipboardMesh(1), m_haptics(CreateHapticsDevice(0))
 {
+    BindDisplayCommands();
 }
 
-CRegistrationView::~CRegistrationView() = default;
+CRegistrationView::~CRegistrationView()
+{
+    for (CMeshDataRegistrationWindow* pane : {m_paneA, m_paneB})
+        if (pane != nullptr)
+            pane->Unbind(wxEVT_DESTROY, &CRegistrationView::OnPaneDestroyed, this);
+}
+
+void CRegistrationView::OnPaneDestroyed(wxWindowDestroyEvent& event)
+{
+    event.Skip();
+    if (event.GetEventObject() == m_paneA)
+        m_paneA = nullptr;
+    if (event.GetEventObject() == m_paneB)
+        m_paneB = nullptr;
+}
 
 CRegistrationDocument* CRegistrationView::GetRegistrationDocument() const
 {
@@ -84,12 +100,16 @@ void CRegistrationView::CreatePanes(wxWindow* client)
         GetPane(pane)->SetOpacity(m_opacity);
         GetPane(pane)->SetClipboardMesh(&m_clipboardMesh);
     }
+    // The panes may go before this view (with the main frame): the view then forgets them.
+    m_paneA->Bind(wxEVT_DESTROY, &CRegistrationView::OnPaneDestroyed, this);
+    m_paneB->Bind(wxEVT_DESTROY, &CRegistrationView::OnPaneDestroyed, this);
     client->Bind(EVT_PANE_LANDMARKS_CHANGED, [this](wxCommandEvent&) { OnLandmarksChanged(); });
     client->Bind(EVT_PANE_SET_EDIT_MODE, [this](wxCommandEvent& event) { OnSetEditMode(event.GetInt()); });
-    client->Bind(EVT_PANE_TOGGLE_DISPLAY_FLAG,
-                 [this](wxCommandEvent& event) { ToggleDisplayFlag(static_cast<std::uint32_t>(event.GetInt())); });
+    client->Bind(EVT_PANE_TOGGLE_DISPLAY_FLAG, [this](wxCommandEvent& event)
+                 { ToggleDisplayFlag(static_cast<std::uint32_t>(event.GetInt())); });
     m_paneA->SetMeshColor(1.0f, 156.0f / 255.0f, 119.0f / 255.0f);
     m_paneB->SetMeshColor(175.0f / 255.0f, 198.0f / 255.0f, 224.0f / 255.0f);
+    ConnectPrimitiveDialogs(client);
 }
 
 bool CRegistrationView::OnCreate(wxDocument* document, long flags)
@@ -124,10 +144,15 @@ bool CRegistrationView::OnClose(bool deleteWindow)
         m_closing = false;
         return false;
     }
-    // The frame goes later (at idle), the document and this view now: the windows let go of them.
+    DestroyPrimitiveDialogs();
+    // The document and this view go now; the frame may destroy the panes now (each writes its landmarks
+    // then) or later: panes still alive write their landmarks and let go of the document.
     for (CMeshDataRegistrationWindow* pane : {m_paneA, m_paneB})
         if (pane != nullptr)
+        {
+            pane->WritePaneLandmarks();
             pane->SetMeshData(nullptr);
+        }
     if (CDatabaseTreeView* tree = GetTreeView())
         tree->Detach();
     return true;

@@ -11,13 +11,17 @@
 #include <cstdint>
 #include <memory>
 
+class CCorrespondenceDialog;
 class CDatabaseTreeView;
+class CEditPrimitivesDialog;
+class CMeshPaneLandmarks;
 class CHaptics;
 class CMeshDataRegistrationWindow;
 class CPointSetRegistrationWindow;
 class CRegistrationDocument;
 class CRegistrationWindow;
 class CSplitterChildFrame;
+class CTransparencyDialog;
 class CViewRetrodeformation;
 
 // The right-hand view of a project window: caption buttons "A", "B", "C" over pane A and pane B (the two
@@ -42,6 +46,9 @@ public:
     static constexpr int kViewB = 2180;
     static constexpr int kViewC = 2181;
     static constexpr int kViewAll = 2121;
+    // The modeless primitive dialogs, shown and hidden by their commands.
+    static constexpr int kCorrespondences = 2030;
+    static constexpr int kEditPrimitives = 2139;
 
     CRegistrationView();
     ~CRegistrationView() override;
@@ -106,6 +113,11 @@ public:
     void ApplyDisplayFlags();
     // Flips one bit of the display word and applies it.
     void ToggleDisplayFlag(std::uint32_t bit);
+    // Sets the opacity of the three panes and repaints them.
+    void SetOpacity(float opacity);
+    // The landmark tool: the edit mode of panes A and B; no pane defines its base plane any more.
+    void SelectTool(int mode);
+    CTransparencyDialog* GetOpacityDialog() const { return m_opacityDialog; }
     float GetOpacity() const { return m_opacity; }
     const std::array<float, 6>& GetCombinedExtent() const { return m_combinedExtent; }
 
@@ -128,6 +140,17 @@ private:
     void PlaceSlider();
     void ReadLandmarksAfterLoad(bool isA, bool& failed);
     void UpdateCombinedExtent(bool isA);
+    // The primitive dialogs (CRegistrationViewPrimitiveDialogs.cpp): the panes as the dialogs see them,
+    // their refresh on hints 3 and 5, and their windows destroyed with the view.
+    void ConnectPrimitiveDialogs(wxWindow* client);
+    void RefreshPrimitiveDialogs(int hintKind);
+    void DestroyPrimitiveDialogs();
+    void OnCorrespondences(wxCommandEvent& event);
+    void OnUpdateCorrespondences(wxUpdateUIEvent& event);
+    void OnEditPrimitives(wxCommandEvent& event);
+    void OnUpdateEditPrimitives(wxUpdateUIEvent& event);
+    CCorrespondenceDialog* GetCorrespondenceDialog() const;
+    CEditPrimitivesDialog* GetEditPrimitivesDialog() const;
 
     void OnClientSize(wxSizeEvent& event);
     void OnPanelSize(wxSizeEvent& event);
@@ -142,6 +165,27 @@ private:
     void OnExportSurfaces(wxCommandEvent& event);
     void OnUpdateExportSurfaces(wxUpdateUIEvent& event);
     bool HasPaneCSurface() const;
+    // Display switches, sizes, tools, point editing, reference planes, opacity (CRegistrationViewDisplay).
+    void BindDisplayCommands();
+    void OnPaneDestroyed(wxWindowDestroyEvent& event);
+    void OnDisplayToggle(wxCommandEvent& event);
+    void OnUpdateDisplayToggle(wxUpdateUIEvent& event);
+    void OnMasterSwitch(wxCommandEvent& event);
+    void OnUpdateMasterSwitch(wxUpdateUIEvent& event);
+    void OnSizeChoice(wxCommandEvent& event);
+    void OnUpdateSizeChoice(wxUpdateUIEvent& event);
+    void OnSizeStep(wxCommandEvent& event);
+    void OnUpdateSizeStep(wxUpdateUIEvent& event);
+    void OnTool(wxCommandEvent& event);
+    void OnUpdateTool(wxUpdateUIEvent& event);
+    void OnPointCommand(wxCommandEvent& event);
+    void OnUpdatePointCommand(wxUpdateUIEvent& event);
+    void OnPlaneCommand(wxCommandEvent& event);
+    void OnUpdatePlaneCommand(wxUpdateUIEvent& event);
+    void OnChangeOpacity(wxCommandEvent& event);
+    void OnUpdateChangeOpacity(wxUpdateUIEvent& event);
+    void OnViewSpinningFriction(wxCommandEvent& event);
+    void OnUpdateViewSpinningFriction(wxUpdateUIEvent& event);
 
     std::uint32_t m_displayFlags;
     std::array<wxButton*, 3> m_buttons{};
@@ -155,9 +199,15 @@ private:
     float m_opacity = 0.8f;
     CMesh m_clipboardMesh;
     std::unique_ptr<CHaptics> m_haptics;
+    std::unique_ptr<CMeshPaneLandmarks> m_landmarksA;
+    std::unique_ptr<CMeshPaneLandmarks> m_landmarksB;
+    // The dialogs go with the frame they belong to, which may be before the view closes.
+    wxWeakRef<wxWindow> m_correspondenceDialog;
+    wxWeakRef<wxWindow> m_editPrimitivesDialog;
     bool m_busy = false;
     bool m_closing = false;
     wxWeakRef<wxFrame> m_splitterFrame; // the CSplitterChildFrame
+    wxWeakRef<CTransparencyDialog> m_opacityDialog;
     std::unique_ptr<CViewRetrodeformation> m_retrodeformation;
 
     wxDECLARE_DYNAMIC_CLASS(CRegistrationView);

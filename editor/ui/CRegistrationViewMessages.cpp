@@ -218,6 +218,7 @@ void CRegistrationView::OnUpdate(wxView* sender, wxObject* hint)
     default:
         break;
     }
+    RefreshPrimitiveDialogs(CProjectHint::KindOf(hint));
     // A project that cannot be written offers no landmark editing.
     const CRegistrationDocument* document = GetRegistrationDocument();
     const bool readOnly = document != nullptr && document->IsReadOnly();

@@ -9,6 +9,8 @@
 #include "landmarks/ui/DialogUnitRect.h"
 #include "landmarks/ui/ListBoxRows.h"
 
+#include <algorithm>
+
 namespace
 {
 void ShowList(wxListBox* list, const CCorrespondenceDialogLogic::CList& state)
@@ -31,9 +33,13 @@ CCorrespondenceDialog::CCorrespondenceDialog(wxWindow* parent)
     m_listA = new wxListBox(this, kListA, at(7, 19, 47, 166).GetPosition(), at(7, 19, 47, 166).GetSize(), 0,
                             nullptr, listStyle);
     m_flip = new wxCheckBox(this, kFlip, "&Flip", at(17, 188, 37, 10).GetPosition());
-    m_spin = new wxSpinButton(this, kRotation, at(7, 199, 18, 10).GetPosition(), at(7, 199, 18, 10).GetSize(),
+    // The spin button takes the size the toolkit needs for its arrows.
+    m_spin = new wxSpinButton(this, kRotation, at(7, 199, 18, 10).GetPosition(), wxDefaultSize,
                               wxSP_HORIZONTAL | wxSP_WRAP | wxSP_ARROW_KEYS);
     m_rotateLabel = new wxStaticText(this, kRotateLabel, "Rotate", at(29, 200, 23, 8).GetPosition());
+    // Beside the spin button, whatever width the toolkit gave it.
+    m_rotateLabel->Move(std::max(m_rotateLabel->GetPosition().x, m_spin->GetRect().GetRight() + 4),
+                        m_rotateLabel->GetPosition().y);
     place(new wxStaticText(this, wxID_ANY, "&B", wxDefaultPosition, wxDefaultSize, wxALIGN_CENTRE_HORIZONTAL),
           at(61, 7, 46, 8));
     m_listB = new wxListBox(this, kListB, at(60, 19, 47, 166).GetPosition(), at(60, 19, 47, 166).GetSize(), 0,

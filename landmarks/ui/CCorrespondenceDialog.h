@@ -29,7 +29,8 @@ public:
     static constexpr int kDelete = 1036;
     static constexpr int kReset = 1034;
     static constexpr int kPairAll = 1019;
-    static constexpr int kClose = 1;
+    // "Close": the dialog template's OK button.
+    static constexpr int kClose = wxID_OK;
 
     explicit CCorrespondenceDialog(wxWindow* parent);
 

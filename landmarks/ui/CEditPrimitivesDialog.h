@@ -18,7 +18,8 @@ class CEditPrimitivesDialog : public wxDialog
 {
 public:
     using Logic = CEditPrimitivesDialogLogic;
-    static constexpr int kClose = 1;
+    // "Close": the dialog template's OK button.
+    static constexpr int kClose = wxID_OK;
 
     explicit CEditPrimitivesDialog(wxWindow* parent);
 

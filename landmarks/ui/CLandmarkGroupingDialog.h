@@ -23,7 +23,8 @@ public:
     static constexpr int kNew = 1071;
     static constexpr int kDelete = 1070;
     static constexpr int kPreview = 1072;
-    static constexpr int kClose = 1;
+    // "Close": the dialog template's OK button.
+    static constexpr int kClose = wxID_OK;
 
     explicit CLandmarkGroupingDialog(wxWindow* parent);
     ~CLandmarkGroupingDialog() override;

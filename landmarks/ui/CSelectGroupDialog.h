@@ -16,8 +16,9 @@ class CSelectGroupDialog : public wxDialog
 public:
     static constexpr int kGroupList = 1068;
     static constexpr int kPreview = 1072;
-    static constexpr int kOk = 1;
-    static constexpr int kCancel = 2;
+    // The dialog template's OK and Cancel buttons.
+    static constexpr int kOk = wxID_OK;
+    static constexpr int kCancel = wxID_CANCEL;
 
     explicit CSelectGroupDialog(wxWindow* parent);
     ~CSelectGroupDialog() override;

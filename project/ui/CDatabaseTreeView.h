@@ -92,6 +92,8 @@ public:
     void ImportFiles(const std::vector<std::string>& paths);
     // Asks for the export's formats and folder (CExportDialog) and writes the files on a worker.
     void OnExport();
+    // "&Primitive grouping...": the grouping dialog on the selected item; its groups reach the project.
+    void RunPrimitiveGrouping();
     // The end of an import or export (on the UI thread): the panes read their landmarks again, the busy
     // flag is cleared and the tree is rebuilt.
     void OnProjectTaskFinished();

@@ -34,7 +34,7 @@ using namespace TreeCommandRules;
 namespace
 {
 // Commands of this view and the commands later work adds (kept greyed here: no handler enables them).
-constexpr std::array<int, 16> kCommands = {kIntoProject,
+constexpr std::array<int, 17> kCommands = {kIntoProject,
                                            kDelete,
                                            kGroup,
                                            kUngroup,
@@ -49,9 +49,10 @@ constexpr std::array<int, 16> kCommands = {kIntoProject,
                                            kInterpolatedTreeSurface,
                                            kAppendMeshColorToA,
                                            kAppendMeshColorToB,
-                                           kExport};
-// Greyed until their features exist: species average, primitive grouping, new tree.
-constexpr std::array<int, 3> kLaterCommands = {kSpeciesAverage, kPrimitiveGrouping, kNewTree};
+                                           kExport,
+                                           kPrimitiveGrouping};
+// Greyed until their features exist: species average, new tree.
+constexpr std::array<int, 2> kLaterCommands = {kSpeciesAverage, kNewTree};
 
 // Extensions Open item hands to another program: data the user reads, never anything that runs.
 bool IsOpenableExtension(std::string extension)
@@ -121,6 +122,9 @@ void CDatabaseTreeView::OnCommand(wxCommandEvent& event)
         break;
     case kExport:
         OnExport();
+        break;
+    case kPrimitiveGrouping:
+        RunPrimitiveGrouping();
         break;
     default:
         break;

@@ -80,6 +80,14 @@ std::set<int> Union(std::set<int> a, const std::set<int>& b)
 const std::set<int> kMeshRendering = {10100, 10200, 10400, 10401, 10402, 10403,
                                       10404, 10405, 10406, 10407, 10408, 10409};
 
+// The project view's display switches, master switches, size choices and steps, landmark tools, opacity
+// dialog (the surface starts transparent) and spinning friction. Point editing and reference planes wait
+// for the focus in pane A or B.
+const std::set<int> kProjectDisplay = {2022, 2023, 2025, 2026, 2027, 2048, 2036, 2037, 2090, 2091, 2028, 2024,
+                                       2029, 2031, 2038, 2039, 2086, 2043, 2041, 2160, 2161, 2162, 2163, 2164,
+                                       2153, 2154, 2155, 2156, 2157, 2144, 2145, 2158, 2159, 2051, 2052, 2053,
+                                       2152, 2054, 2087, 2077, 2081};
+
 const CDocumentRow kDocuments[] = {
     {"none", CDocumentKind::None, With({})},
     {"mesh", CDocumentKind::Mesh,
@@ -98,20 +106,25 @@ const CDocumentRow kDocuments[] = {
      // One model selected in the tree: the item commands that need a single model and no load running,
      // the export, and the layouts. A project is saved in place and never as another file; the export of pane
      // C's surfaces waits for a surface there.
-     With(Union(kViewCommands,
+     With(Union(Union(kViewCommands,
                 {CommandId::FileSave, TreeCommandRules::kIntoProject, TreeCommandRules::kDelete,
                  TreeCommandRules::kRename, TreeCommandRules::kImport, TreeCommandRules::kLoadIntoA,
                  TreeCommandRules::kLoadIntoB, TreeCommandRules::kOpenItem, TreeCommandRules::kExport,
                  CRegistrationView::kViewA, CRegistrationView::kViewB, CRegistrationView::kViewC,
-                 CRegistrationView::kViewAll}))},
+                 CRegistrationView::kViewAll, CRegistrationView::kCorrespondences,
+                 CRegistrationView::kEditPrimitives, TreeCommandRules::kPrimitiveGrouping}),
+                kProjectDisplay))},
     // A specimen in pane A: Retrodeform and Reflect A as well.
     {"projectWithPaneA", CDocumentKind::ProjectWithPaneA,
-     With(Union(kViewCommands,
-                {CommandId::FileSave, TreeCommandRules::kIntoProject, TreeCommandRules::kDelete,
-                 TreeCommandRules::kRename, TreeCommandRules::kImport, TreeCommandRules::kLoadIntoA,
-                 TreeCommandRules::kLoadIntoB, TreeCommandRules::kOpenItem, TreeCommandRules::kExport,
-                 CRegistrationView::kViewA, CRegistrationView::kViewB, CRegistrationView::kViewC,
-                 CRegistrationView::kViewAll, TreeCommandRules::kRetrodeform, TreeCommandRules::kReflectA}))},
+     With(Union(Union(kViewCommands,
+                      {CommandId::FileSave, TreeCommandRules::kIntoProject, TreeCommandRules::kDelete,
+                       TreeCommandRules::kRename, TreeCommandRules::kImport, TreeCommandRules::kLoadIntoA,
+                       TreeCommandRules::kLoadIntoB, TreeCommandRules::kOpenItem, TreeCommandRules::kExport,
+                       CRegistrationView::kViewA, CRegistrationView::kViewB, CRegistrationView::kViewC,
+                       CRegistrationView::kViewAll, CRegistrationView::kCorrespondences,
+                       CRegistrationView::kEditPrimitives, TreeCommandRules::kPrimitiveGrouping,
+                       TreeCommandRules::kRetrodeform, TreeCommandRules::kReflectA}),
+                kProjectDisplay))},
 };
 
 // Test names show the row's name.
@@ -133,6 +146,7 @@ const CDialogRow kDialogs[] = {
     {"Options", CommandId::Options, {CDocumentKind::None, CDocumentKind::Mesh, CDocumentKind::Image}},
     {"Select image", CImageView::kCreateDifferenceImageId, {CDocumentKind::Image}},
     {"Change name", TreeCommandRules::kRename, {CDocumentKind::Project}},
+    {"Landmark Grouping", TreeCommandRules::kPrimitiveGrouping, {CDocumentKind::Project}},
 };
 
 enum class CClose

@@ -51,6 +51,9 @@ TEST(TreeCommandRulesTest, SelectionRules)
         {kLoadIntoA, {aGroup}, false},
         {kLoadIntoA, {aModel, aPointSet}, false},
         {kLoadIntoB, {aRoot}, false},
+        {kPrimitiveGrouping, {aPointSet}, true},
+        {kPrimitiveGrouping, {aGroup}, false},
+        {kPrimitiveGrouping, {aModel, aModel}, false},
         {kOpenItem, {aModel}, true},
         {kOpenItem, {aDocument}, true},
         {kOpenItem, {aPointSet}, false},
@@ -62,7 +65,6 @@ TEST(TreeCommandRulesTest, SelectionRules)
         // Later features stay greyed.
         {kSpeciesAverage, {aModel, aModel}, false},
         {kNewTree, {}, false},
-        {kPrimitiveGrouping, {aModel}, false},
     };
     for (const Case& c : cases)
         EXPECT_EQ(c.enabled, IsEnabled(c.command, Selecting(c.selection)))
@@ -78,7 +80,7 @@ TEST(TreeCommandRulesTest, BusyLoadingAndReadOnlyBlockWhatChangesTheProject)
         for (int command : {kDelete, TreeCommandRules::kGroup, kImport, kIntoProject})
             EXPECT_FALSE(IsEnabled(command, state)) << command;
         state.selection = {aModel};
-        for (int command : {kLoadIntoA, kLoadIntoB, kRename, kOpenItem, kExport})
+        for (int command : {kLoadIntoA, kLoadIntoB, kRename, kOpenItem, kExport, kPrimitiveGrouping})
             EXPECT_FALSE(IsEnabled(command, state)) << command;
     }
     CState readOnly = Selecting({aModel});

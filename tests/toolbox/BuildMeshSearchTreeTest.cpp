@@ -106,7 +106,10 @@ TEST(BuildMeshSearchTreeTest, LeavesHoldEveryTriangleInsideTheirBoxes)
     {
         const char* name;
         TriangleSoup soup;
-    } meshes[] = {{"Sphere", MeshSearchTest::MakeSphere(32)}, {"Grid", MeshSearchTest::MakeGrid(120, 90)}};
+    } meshes[] = {{"Sphere", MeshSearchTest::MakeSphere(32)},
+                  {"Grid", MeshSearchTest::MakeGrid(120, 90)},
+                  // Large enough for the top three levels to be built on several threads.
+                  {"LargeGrid", MeshSearchTest::MakeGrid(300, 300)}};
     for (const auto& mesh : meshes)
     {
         SCOPED_TRACE(mesh.name);

@@ -24,6 +24,10 @@ public:
     std::vector<TessorelPlugin::POINT> resultPoints;
     std::vector<TessorelPlugin::MESHPOINT> resultMeshVertices;
     std::string resultName;
+    // Every AddResultToProject name, and every StoreNamedPointSet key and set, in call order.
+    std::vector<std::string> addedNames;
+    std::vector<std::int32_t> storedIds;
+    std::vector<std::vector<TessorelPlugin::POINT>> storedSets;
 
     void* GetMainWindow() override
     {
@@ -61,6 +65,7 @@ public:
                             const TessorelPlugin::String* name) override
     {
         calls.push_back(std::string("AddResultToProject ") + name->GetText());
+        addedNames.push_back(name->GetText());
         Keep(mesh, points);
         return addResultAnswer;
     }
@@ -70,9 +75,13 @@ public:
         importedPaths.push_back(path->GetText());
         return importAnswer;
     }
-    bool StoreNamedPointSet(std::int32_t, const TessorelPlugin::LANDMARKPOINTS*) override
+    bool StoreNamedPointSet(std::int32_t itemId, const TessorelPlugin::LANDMARKPOINTS* points) override
     {
         calls.push_back("StoreNamedPointSet");
+        storedIds.push_back(itemId);
+        storedSets.emplace_back();
+        if (points != nullptr && points->points.data != nullptr)
+            storedSets.back().assign(points->points.data, points->points.data + points->points.count);
         return true;
     }
 

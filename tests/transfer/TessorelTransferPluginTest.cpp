@@ -2,6 +2,7 @@
 // called through its exports with a recording host.
 
 #include "RecordingApp.h"
+#include "TransferTestSurface.h"
 
 #include "pluginhost/CPluginLibrary.h"
 
@@ -10,6 +11,7 @@
 #include <dlfcn.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -364,3 +366,44 @@ TEST_F(TessorelTransferPluginTest, LoadIntoDatabaseReportsAFolderThatCannotBeMad
 }
 
 } // namespace
+
+TEST_F(TessorelTransferPluginTest, LandmarkTransferThroughTheModuleStoresOneSetPerTarget)
+{
+    const CMesh surface = TransferTestSurface::Build(5, 0, false);
+    Vector<MESH> meshes;
+    meshes.Resize(3);
+    std::vector<MESHPOINT> points;
+    for (const auto& p : surface.GetVertices())
+        points.push_back({p.x, p.y, p.z, 0, 0, 1, 1, 1, 1});
+    std::vector<TRIANGLE> triangles;
+    for (int t = 0; t < surface.GetTriangleCount(); ++t)
+        triangles.push_back({{surface.GetTriangle(t).GetVertex(0), surface.GetTriangle(t).GetVertex(1),
+                              surface.GetTriangle(t).GetVertex(2)}});
+    for (int m = 0; m < 3; ++m)
+    {
+        meshes.data[m].points.Assign(points.data(), static_cast<int>(points.size()));
+        meshes.data[m].triangles.Assign(triangles.data(), static_cast<int>(triangles.size()));
+        meshes.data[m].name = String(("mesh" + std::to_string(m)).c_str());
+    }
+    std::vector<POINT> landmarks;
+    for (const auto& p : TransferTestSurface::Landmarks(5, 11))
+        landmarks.push_back(Point(p.x, p.y, p.z));
+    Vector<LANDMARKPOINTS> sets;
+    MakeSets(sets, {landmarks, {}, {}});
+    sets.data[1].itemId = 41;
+    sets.data[2].itemId = 42;
+    RecordingApp app;
+    auto invoke4 = Export<InvokeOperationType4Function>("InvokeOperationType4");
+    ASSERT_TRUE(invoke4(10, &meshes, &sets, &app)) << app.messages.at(0);
+    EXPECT_EQ(app.storedIds, (std::vector<std::int32_t>{41, 42}));
+    ASSERT_EQ(app.storedSets.size(), 2u);
+    ASSERT_EQ(app.storedSets[1].size(), landmarks.size());
+    // Identical meshes: each landmark lands on its own place on the template's surface.
+    for (std::size_t k = 0; k < landmarks.size(); ++k)
+        EXPECT_LT(std::fabs(app.storedSets[1][k].x - landmarks[k].x) +
+                      std::fabs(app.storedSets[1][k].y - landmarks[k].y) +
+                      std::fabs(app.storedSets[1][k].z - landmarks[k].z),
+                  0.1f)
+            << k;
+    EXPECT_NE(app.messages.at(0).find("2 of 2 targets done"), std::string::npos) << app.messages.at(0);
+}

@@ -1,50 +1,73 @@
 #include "editor/ui/panes/CMeshDataRegistrationWindow.h"
 
-#include "editor/DisplayFlags.h"
+#include "editor/CSemiLandmarkWorker.h"
+#include "frame/CTextureFont.h"
+#include "landmarks/CLandmarkData.h"
 #include "project/CMeshData.h"
-#include "toolbox/gl/SetMaterial.h"
 
-#include <GL/gl.h>
-
-#include <set>
+#include <wx/frame.h>
 
 CMeshDataRegistrationWindow::CMeshDataRegistrationWindow(wxWindow* parent, wxWindowID id,
                                                          const wxString& name)
-    : CRegistrationWindow(parent, id, name)
+    : CRegistrationWindow(parent, id, name), m_discTimer(this), m_refineTimer(this), m_flexibleTimer(this),
+      m_worker(std::make_unique<CSemiLandmarkWorker>([this] { Refresh(false); }))
 {
+    Bind(wxEVT_LEFT_DOWN, &CMeshDataRegistrationWindow::OnLeftButtonDown, this);
+    Bind(wxEVT_MOTION, &CMeshDataRegistrationWindow::OnMouseMotion, this);
+    Bind(wxEVT_LEFT_UP, &CMeshDataRegistrationWindow::OnLeftButtonUp, this);
+    Bind(wxEVT_LEFT_DCLICK, &CMeshDataRegistrationWindow::OnLeftDoubleClick, this);
+    Bind(wxEVT_RIGHT_DOWN, &CMeshDataRegistrationWindow::OnRightButtonDown, this);
+    Bind(wxEVT_RIGHT_UP, &CMeshDataRegistrationWindow::OnRightButtonUp, this);
+    Bind(wxEVT_KEY_DOWN, &CMeshDataRegistrationWindow::OnKey, this);
+    Bind(wxEVT_DESTROY, &CMeshDataRegistrationWindow::OnDestroyPane, this);
+    // The refinement timer: draw the full mesh once the view has been still.
+    m_refineTimer.Bind(wxEVT_TIMER,
+                       [this](wxTimerEvent&)
+                       {
+                           m_refineTimer.Stop();
+                           m_drawFullResolution = true;
+                           Refresh(false);
+                       });
+    // The flexible-patch relaxation animates frame by frame.
+    m_flexibleTimer.Bind(wxEVT_TIMER, [this](wxTimerEvent&) { Refresh(false); });
+    m_discTimer.Bind(wxEVT_TIMER, &CMeshDataRegistrationWindow::OnDiscTimer, this);
 }
 
-void CMeshDataRegistrationWindow::Render()
+CMeshDataRegistrationWindow::~CMeshDataRegistrationWindow()
 {
-    if (GetTrackball().GetDragStartFlag() != 0)
-        return;
-    if (m_meshData != nullptr && !m_loading)
+    m_worker->CancelAndWait();
+}
+
+void CMeshDataRegistrationWindow::OnDestroyPane(wxWindowDestroyEvent& event)
+{
+    if (event.GetEventObject() == this)
     {
-        if (ShowsDataBounds())
-            DrawPrincipalAxes(m_meshData->centre, m_meshData->axes[0], m_meshData->axes[1],
-                              m_meshData->axes[2], m_meshData->extents);
-        RenderSurface();
+        m_worker->CancelAndWait();
+        WritePaneLandmarks();
     }
-    CRegistrationWindow::Render();
-    DrawFocusFrameIfFocused();
+    event.Skip();
 }
 
-void CMeshDataRegistrationWindow::RenderSurface()
+bool CMeshDataRegistrationWindow::HasSpecimen() const
 {
-    const std::uint32_t flags = GetDisplayFlags();
-    CMesh& mesh = m_meshData->GetMesh();
-    if ((flags & DisplayFlags::kSurface) == 0 || mesh.GetVertexCount() == 0)
-        return;
-    const bool transparent = (flags & DisplayFlags::kTransparent) != 0;
-    const auto& color = GetMeshColor();
-    glPushAttrib(GL_ALL_ATTRIB_BITS);
-    glLightModeli(GL_LIGHT_MODEL_TWO_SIDE, GL_TRUE);
-    glPolygonMode(GL_FRONT_AND_BACK, (flags & DisplayFlags::kWire) != 0 ? GL_LINE : GL_FILL);
-    glEnable(GL_BLEND);
-    SetMaterial(color[0], color[1], color[2], transparent ? GetOpacityValue() : 1.0f, 0.2f, 50.0f);
-    mesh.Render(std::set<int>(), transparent, (flags & DisplayFlags::kColor) != 0,
-                (flags & DisplayFlags::kCurvatureColoring) != 0, 0, 0);
-    glPopAttrib();
+    return m_meshData != nullptr && m_meshData->HasStorage() && !m_loading;
+}
+
+void CMeshDataRegistrationWindow::SetMeshData(CMeshBlend::CMeshData* meshData)
+{
+    // The worker reads the specimen's search: it stops before the specimen changes.
+    m_worker->Bind(meshData);
+    m_meshData = meshData;
+    if (m_meshData != nullptr)
+        m_meshData->GetMesh().SetAlpha(GetOpacity());
+}
+
+void CMeshDataRegistrationWindow::SetLoading(bool loading)
+{
+    // A load replaces the specimen's mesh and search under the worker: stop it and forget its cache.
+    if (loading)
+        m_worker->Bind(m_meshData);
+    m_loading = loading;
 }
 
 void CMeshDataRegistrationWindow::SetOpacity(float opacity)
@@ -58,12 +81,11 @@ void CMeshDataRegistrationWindow::SetEditMode(int mode)
 {
     CRegistrationWindow::SetEditMode(mode);
     ClearHighlight();
-    Refresh(false);
 }
 
 bool CMeshDataRegistrationWindow::HasCompleteBasePlane() const
 {
-    return false;
+    return m_meshData != nullptr && m_meshData->GetLandmarks().GetBasePlane().IsComplete();
 }
 
 CRegistrationWindow::CExtent CMeshDataRegistrationWindow::ComputeSpecimenBounds() const
@@ -94,4 +116,11 @@ bool CMeshDataRegistrationWindow::WritePaneLandmarks()
     if (m_meshData == nullptr || !m_landmarksWritable || m_loading)
         return true;
     return m_meshData->WriteLandmarks();
+}
+
+CTextureFont& CMeshDataRegistrationWindow::GetLabelFont()
+{
+    if (!m_labelFont)
+        m_labelFont = std::make_unique<CTextureFont>();
+    return *m_labelFont;
 }

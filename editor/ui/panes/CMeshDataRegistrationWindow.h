@@ -1,8 +1,12 @@
 #pragma once
 
 #include "editor/CHighlightRecord.h"
+#include "editor/EditLandmarksByClick.h"
 #include "editor/ui/panes/CRegistrationWindow.h"
 
+#include <wx/timer.h>
+
+#include <memory>
 #include <set>
 #include <vector>
 
@@ -12,6 +16,9 @@ class CMeshData;
 }
 class CLandmarkData;
 class CPrimitiveSelection;
+class CSemiLandmarkWorker;
+class CTextureFont;
+struct CLabelledVector;
 
 // Sent to the pane's parent after every landmark edit (the project view refreshes the dialogs).
 wxDECLARE_EVENT(EVT_PANE_LANDMARKS_CHANGED, wxCommandEvent);
@@ -29,20 +36,44 @@ class CMeshDataRegistrationWindow : public CRegistrationWindow
 {
 public:
     CMeshDataRegistrationWindow(wxWindow* parent, wxWindowID id, const wxString& name);
+    // Stops and joins the semi-landmark worker.
+    ~CMeshDataRegistrationWindow() override;
 
+    // One frame: knots, single points, curves and patches, normals, discs; axes and principal axes; base
+    // plane; backdrop; surface; semi-landmarks, dimensions and labels; reference plane; overlay text.
     void Render() override;
+    // The surface, from the low-resolution mesh until the view has been still for 500 ms.
     void RenderSurface() override;
+    void DrawKnots() override;
+    void RenderBasePlane() override;
+    void RenderReferencePlane() override;
+    // Slot kept empty: the midline surface shows in pane C only.
+    virtual void DrawMidlineSurface() {}
+    // The semi-landmarks of the pane's cache (requests a new computation when the landmarks changed).
+    virtual void RenderLandmarkPoints();
+    virtual void DrawSinglePoints();
+    virtual void DrawCurvesAndPatches();
+    virtual void DrawNormals();
+    virtual void DrawRotatingDiscs();
+    // Appends the dimension labels to labels.
+    virtual void DrawDimensions(std::vector<CLabelledVector>& labels);
+    // Draws the short primitive labels, and labels with the name arrows appended.
+    virtual void DrawPrimitiveLabels(std::vector<CLabelledVector>& labels);
+    virtual void DrawOverlayText();
     void SetOpacity(float opacity) override;
     // Stores the mode, clears the highlight record and repaints.
     void SetEditMode(int mode) override;
     bool HasCompleteBasePlane() const override;
 
-    void SetMeshData(CMeshBlend::CMeshData* meshData) { m_meshData = meshData; }
+    // Binds the specimen (null for none): the semi-landmark worker is stopped and its cache emptied first,
+    // and the mesh takes the pane's opacity.
+    void SetMeshData(CMeshBlend::CMeshData* meshData);
     CMeshBlend::CMeshData* GetMeshData() const { return m_meshData; }
     // The specimen's landmark set; null without a specimen.
     CLandmarkData* GetLandmarkData() const;
 
-    void SetLoading(bool loading) { m_loading = loading; }
+    // Set while a worker loads a mesh into the specimen: the semi-landmark worker is stopped first.
+    void SetLoading(bool loading);
     bool IsLoading() const { return m_loading; }
 
     // The bounds of the specimen: the mesh's bounding box when it has vertices, else the landmarks'.
@@ -67,6 +98,9 @@ public:
     void GetHighlightedPatch(int& index, bool& flipped, int& rotation) const;
     std::vector<int>& GetHighlightedDimensions() { return m_highlight.highlightedDimensions; }
     const CHighlightRecord& GetHighlight() const { return m_highlight; }
+    // While set, the base plane is drawn filled (the edit-primitives dialog's base-plane row).
+    void SetBasePlaneHighlight(bool highlighted) { m_basePlaneHighlighted = highlighted; }
+    bool IsBasePlaneHighlighted() const { return m_basePlaneHighlighted; }
 
     // ---- Pairing through the landmark set's active correspondence (nothing without one) ----
     void PairSinglePoints(int a, int b);
@@ -120,6 +154,22 @@ public:
     void SetLandmarksWritable(bool writable) { m_landmarksWritable = writable; }
     bool AreLandmarksWritable() const { return m_landmarksWritable; }
 
+    // ---- Picking ----
+    // Casts the ray of client pixel (x, y) into the specimen and picks the nearest landmark point (and
+    // with corners a base-plane corner) within the glyph size of it. The trackball stays suspended until
+    // the button goes up. With pointsOnly the surface is ignored; lowRes picks on the low-resolution mesh
+    // when there is one. Out: click - a corner (index, surface false), the point or the surface,
+    // whichever is nearer along the ray. False when nothing was hit.
+    bool PickAt(int x, int y, CPaneClick& click, bool pointsOnly, bool corners, bool lowRes);
+    // The reference-plane offset (-1 to 1) at the base-plane axis under pixel (x, y); false when no
+    // reference plane is shown or no axis is near.
+    bool PickPlaneOffset(int x, int y, float& offset);
+
+    int GetColouringLevel() const { return m_colouringLevel; }
+    bool IsDrawingFullResolution() const { return m_drawFullResolution; }
+    // The pane's semi-landmark computation (tests read its cache).
+    CSemiLandmarkWorker& GetSemiLandmarkWorker() { return *m_worker; }
+
 protected:
     // Tells the parent window that the landmarks changed / which edit mode the panes should take.
     void NotifyLandmarksChanged();
@@ -127,6 +177,25 @@ protected:
     void RequestToggleDisplayFlag(std::uint32_t bit);
 
 private:
+    void OnLeftButtonDown(wxMouseEvent& event);
+    void OnMouseMotion(wxMouseEvent& event);
+    void OnLeftButtonUp(wxMouseEvent& event);
+    void OnLeftDoubleClick(wxMouseEvent& event);
+    void OnRightButtonDown(wxMouseEvent& event);
+    void OnRightButtonUp(wxMouseEvent& event);
+    void OnKey(wxKeyEvent& event);
+    void OnDestroyPane(wxWindowDestroyEvent& event);
+    void OnDiscTimer(wxTimerEvent& event);
+    // The editing part of a Shift-button-down; answers whether the landmarks changed.
+    bool ShiftClick(int x, int y, bool ctrl);
+    // A Shift-drag of the grabbed point, corner or patch under construction; answers whether it was one.
+    bool ShiftDrag(const wxMouseEvent& event);
+    void StepOffsetOrColouring(int step);
+    bool HasSpecimen() const;
+    float GetLabelFactor() const;
+    CTextureFont& GetLabelFont();
+    bool ReadMatrices(double* modelView, double* projection, int* viewport);
+
     // Copy, Cut, Paste of selected vertices and the previous or next colour set of the mesh.
     void OnCopy(wxCommandEvent& event);
     void OnCut(wxCommandEvent& event);
@@ -138,8 +207,18 @@ private:
 
     CHighlightRecord m_highlight;
     CMeshBlend::CMeshData* m_meshData = nullptr;
+    int m_colouringLevel = 1;
+    int m_grabbedCorner = -1;
+    CPatchConstruction m_construction;
     bool m_loading = false;
+    bool m_drawFullResolution = false;
     bool m_landmarksWritable = true;
+    bool m_basePlaneHighlighted = false;
+    wxTimer m_discTimer;
+    wxTimer m_refineTimer;
+    wxTimer m_flexibleTimer;
+    std::unique_ptr<CTextureFont> m_labelFont;
+    std::unique_ptr<CSemiLandmarkWorker> m_worker;
 
     wxDECLARE_EVENT_TABLE();
 };

@@ -2,7 +2,13 @@
 
 #include "landmarks/CLandmarkPaneInterface.h"
 
+#include <wx/event.h>
+
 class CMeshDataRegistrationWindow;
+
+// Sent to a mesh pane's parent when a dialog re-ordered, swapped, flipped or rotated its primitives: the
+// project view pairs panes A and B again.
+wxDECLARE_EVENT(EVT_PANE_PRIMITIVES_CHANGED, wxCommandEvent);
 
 // The primitive dialogs' view of a mesh pane (pane A or B, or a dialog's preview pane): its specimen's
 // landmark set, its highlight record, pairing and deletion through the pane, and the pane's messages to

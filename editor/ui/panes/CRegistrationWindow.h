@@ -83,6 +83,8 @@ public:
     const std::array<float, 3>& GetMeshColor() const { return m_meshColor; }
     void SetShowLandmarks(bool show) { m_showLandmarks = show; }
     void SetShowDataBounds(bool show) { m_showDataBounds = show; }
+    bool AreLandmarksShown() const { return m_showLandmarks; }
+    bool AreDataBoundsShown() const { return m_showDataBounds; }
     void SetClipboardMesh(CMesh* mesh) { m_clipboardMesh = mesh; }
     CMesh* GetClipboardMesh() const { return m_clipboardMesh; }
     void SetHaptics(CHaptics* haptics) { m_haptics = haptics; }
@@ -107,6 +109,8 @@ protected:
     bool ShowsLandmarks() const { return m_showLandmarks; }
     bool ShowsDataBounds() const { return m_showDataBounds; }
     float GetOpacityValue() const { return m_opacity; }
+    // Moves the plane offset by delta without clamping (the arrow keys' fine steps).
+    void StepPlaneOffset(float delta) { m_planeOffset += delta; }
 
 private:
     void OnLeftDown(wxMouseEvent& event);

@@ -79,7 +79,7 @@ void Screenshot(wxWindow* window, const char* name)
         return;
     window->Raise();
     window->Update();
-    PumpUiEvents([] { return false; }, 300);
+    PumpUiEvents([] { return false; }, 1000);
     const wxRect rect = window->GetScreenRect();
     wxBitmap bitmap(rect.width, rect.height);
     wxMemoryDC memory(bitmap);
@@ -228,7 +228,7 @@ TEST_F(PrimitiveDialogsGuiTest, EditPrimitivesDialogEditsThroughItsControls)
     dialog->Destroy();
 }
 
-TEST_F(PrimitiveDialogsGuiTest, GroupingDialogsRunModallyWithTheirPreview)
+TEST_F(PrimitiveDialogsGuiTest, GroupingDialogRunsModallyWithItsPreview)
 {
     using G = CLandmarkGroupingDialog;
     CLandmarkData grouped;
@@ -258,7 +258,14 @@ TEST_F(PrimitiveDialogsGuiTest, GroupingDialogsRunModallyWithTheirPreview)
     ASSERT_EQ(1, grouped.GetNumberOfGroups());
     EXPECT_EQ("Orbit", grouped.GetGroupName(1));
     EXPECT_EQ((std::vector<std::string>{"s1", "c1"}), grouped.GetGroupMembers(1));
+}
 
+TEST_F(PrimitiveDialogsGuiTest, SelectGroupDialogChoosesGroupsWithItsPreview)
+{
+    CLandmarkData grouped = SpecimenSet("gamma.ply");
+    grouped.AddGroup();
+    grouped.SetGroupName(1, "Orbit");
+    grouped.AssignGroup({"s1", "c1"}, 1);
     using S = CSelectGroupDialog;
     S select(frame);
     select.GetMeshData().GetLandmarks() = grouped;

@@ -1,4 +1,4 @@
-#include "morphometrics/RunPerSpecimen.h"
+#include "platform/RunPerSpecimen.h"
 
 #include <algorithm>
 #include <atomic>

@@ -1,0 +1,158 @@
+#include "editor/EditLandmarksByClick.h"
+
+#include "editor/BuildPatchGrid.h"
+#include "editor/CHighlightRecord.h"
+#include "landmarks/CLandmarkData.h"
+#include "toolbox/CMesh.h"
+
+#include <algorithm>
+
+namespace
+{
+// The clicked point, or the surface hit found within tolerance or added.
+int PointOf(CLandmarkData& data, const CPaneClick& click, float tolerance)
+{
+    return click.surface ? data.FindOrAddPoint(click.record, tolerance) : click.index;
+}
+
+// Appends f to the pending points of a curve or dimension; Ctrl or a repeated point restarts the list.
+void AppendPending(CHighlightRecord& highlight, int f, bool ctrl)
+{
+    std::vector<int>& pending = highlight.selectedPoints;
+    if (ctrl || std::find(pending.begin(), pending.end(), f) != pending.end())
+        pending.clear();
+    pending.push_back(f);
+    highlight.grabbedPoint = f;
+}
+
+void ClickSinglePoint(CLandmarkData& data, CHighlightRecord& highlight, const CPaneClick& click,
+                      float tolerance)
+{
+    int f = click.index;
+    if (click.surface)
+    {
+        f = data.FindPoint(click.record.position, tolerance);
+        if (f < 0)
+            f = data.FindOrAddPoint(click.record, tolerance);
+    }
+    if (f >= 0)
+        data.AddSinglePoint(f);
+    highlight.selectedPoints = {f};
+    highlight.grabbedPoint = f;
+}
+
+void ClickCurve(CLandmarkData& data, CHighlightRecord& highlight, const CPaneClick& click, float tolerance,
+                bool ctrl)
+{
+    const int f = PointOf(data, click, tolerance);
+    if (f < 0)
+        return;
+    AppendPending(highlight, f, ctrl);
+    std::vector<int>& pending = highlight.selectedPoints;
+    if (pending.size() == 3)
+    {
+        data.AddCurve(pending[0], pending[1], pending[2]);
+        pending.clear();
+        highlight.grabbedPoint = -1;
+    }
+}
+
+void ClickDimension(CLandmarkData& data, CHighlightRecord& highlight, const CPaneClick& click,
+                    float tolerance, bool ctrl)
+{
+    int f = click.index;
+    if (click.surface)
+    {
+        // A dimension end placed on the surface becomes a single point as well.
+        f = data.FindOrAddPoint(click.record, tolerance);
+        data.AddSinglePoint(f);
+    }
+    if (f < 0)
+        return;
+    AppendPending(highlight, f, ctrl);
+    std::vector<int>& pending = highlight.selectedPoints;
+    if (pending.size() == 2)
+    {
+        data.AddDimension(pending[0], pending[1]);
+        pending.clear();
+        highlight.grabbedPoint = -1;
+    }
+}
+
+void ClickSelect(CHighlightRecord& highlight, const CPaneClick& click)
+{
+    if (click.surface || click.index < 0)
+        return;
+    std::vector<int>& selected = highlight.selectedPoints;
+    const auto found = std::find(selected.begin(), selected.end(), click.index);
+    if (found != selected.end())
+    {
+        selected.erase(found);
+        return;
+    }
+    selected.push_back(click.index);
+    highlight.grabbedPoint = click.index;
+}
+} // namespace
+
+bool BuildPatchAtClick(CLandmarkData& data, CHighlightRecord& highlight, int editMode,
+                       const CPaneClick& click, const CMesh& mesh, const CMeshSearch& search,
+                       CPatchConstruction& construction)
+{
+    if (!click.surface || click.triangle < 0 || click.triangle >= mesh.GetTriangleCount())
+        return false;
+    construction = CPatchConstruction();
+    highlight.selectedPoints.clear();
+    highlight.grabbedPoint = -1;
+    const int seed = mesh.GetTriangle(click.triangle).GetVertex(0);
+    std::set<int> region;
+    mesh.GrowSelectionByAngle(seed, region, 5.0f);
+    std::array<CLandmarkPoint, 9> grid;
+    bool built = BuildPatchGrid(mesh, search, seed, click.record, region, grid);
+    if (built)
+    {
+        CPatch::CIndexGrid indices{};
+        for (const int k : {0, 3, 6, 1, 4, 7, 2, 5, 8})
+            indices[k] = data.FindOrAddPoint(grid[k], 0.0f);
+        if (editMode == EditMode::kFlexiblePatch)
+            construction.flexiblePatch = data.AddFlexiblePatch(indices);
+        else
+            construction.patch = data.AddPatch(indices);
+    }
+    highlight.highlightedPatch = construction.patch;
+    highlight.highlightedFlexiblePatch = construction.flexiblePatch;
+    return built;
+}
+
+void ApplyClick(CLandmarkData& data, CHighlightRecord& highlight, int editMode, const CPaneClick& click,
+                float tolerance, bool ctrl, const CMesh& mesh, const CMeshSearch& search,
+                CPatchConstruction& construction)
+{
+    if (editMode != EditMode::kSelectPoints)
+    {
+        highlight.highlightedSinglePoint = -1;
+        highlight.highlightedCurve = -1;
+        highlight.highlightedPatch = -1;
+    }
+    switch (editMode)
+    {
+    case EditMode::kSinglePoint:
+        ClickSinglePoint(data, highlight, click, tolerance);
+        break;
+    case EditMode::kCurve:
+        ClickCurve(data, highlight, click, tolerance, ctrl);
+        break;
+    case EditMode::kDimension:
+        ClickDimension(data, highlight, click, tolerance, ctrl);
+        break;
+    case EditMode::kSelectPoints:
+        ClickSelect(highlight, click);
+        break;
+    case EditMode::kPatch:
+    case EditMode::kFlexiblePatch:
+        BuildPatchAtClick(data, highlight, editMode, click, mesh, search, construction);
+        break;
+    default:
+        break;
+    }
+}

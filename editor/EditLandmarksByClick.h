@@ -1,0 +1,52 @@
+#pragma once
+
+#include "landmarks/CLandmarkPoint.h"
+
+struct CHighlightRecord;
+class CLandmarkData;
+class CMesh;
+class CMeshSearch;
+
+// The edit modes of the mesh panes' landmark tools.
+namespace EditMode
+{
+constexpr int kSinglePoint = 0;
+constexpr int kCurve = 1;
+constexpr int kPatch = 2;
+constexpr int kFlexiblePatch = 3;
+constexpr int kSelectPoints = 4;
+constexpr int kDimension = 5;
+} // namespace EditMode
+
+// What a pick at a pixel found: the surface (surface true, triangle and the hit record) or a landmark
+// point (surface false, index).
+struct CPaneClick
+{
+    bool surface = false;
+    int index = -1;
+    int triangle = -1;
+    // Position, picking ray and normal of the surface hit.
+    CLandmarkPoint record;
+};
+
+// The patch or flexible patch that a patch drag builds; -1 for none.
+struct CPatchConstruction
+{
+    int patch = -1;
+    int flexiblePatch = -1;
+};
+
+// Applies a Shift-click of the given edit mode to a landmark set (points found within tolerance of the
+// hit, else added; single points, curves after three points, dimensions after two, point selection,
+// patches through the automatic patch grid). A Ctrl-click or a click on a pending point restarts the
+// curve or dimension under way. The mesh and its search are used only by the patch modes.
+void ApplyClick(CLandmarkData& data, CHighlightRecord& highlight, int editMode, const CPaneClick& click,
+                float tolerance, bool ctrl, const CMesh& mesh, const CMeshSearch& search,
+                CPatchConstruction& construction);
+
+// Builds a patch (edit mode 2) or flexible patch (3) on the nearly flat region around a surface click
+// (BuildPatchGrid over the vertices within 5 degrees of the clicked triangle's first corner) and
+// highlights it. Answers false, building nothing, when the click is not on a triangle or the grid fails.
+bool BuildPatchAtClick(CLandmarkData& data, CHighlightRecord& highlight, int editMode,
+                       const CPaneClick& click, const CMesh& mesh, const CMeshSearch& search,
+                       CPatchConstruction& construction);

@@ -1,0 +1,516 @@
+// Landmark editing in the real program: a generated project opened, its plate loaded into pane A, the
+// landmark tools chosen by command, Shift-clicks and drags simulated on pane A, the landmark data, the
+// semi-landmarks and the pixels checked, and the landmarks found again after saving and reopening.
+#include "common/GuiTest.h"
+#include "common/WriteGridPly.h"
+
+#include "editor/CSemiLandmarkWorker.h"
+#include "editor/ui/CRegistrationDocument.h"
+#include "editor/ui/CRegistrationView.h"
+#include "editor/ui/CTransparencyDialog.h"
+#include "editor/ui/panes/CMeshDataRegistrationWindow.h"
+#include "editor/ui/panes/CPointSetRegistrationWindow.h"
+#include "frame/CMainFrame.h"
+#include "frame/CTessorelApp.h"
+#include "frame/CTessorelDocManager.h"
+#include "landmarks/CLandmarkData.h"
+#include "platform/Reporter.h"
+#include "project/CImportQuestions.h"
+#include "project/CModelDatabase.h"
+#include "project/TreeCommandRules.h"
+#include "project/ui/CDatabaseTreeView.h"
+
+#include <gtest/gtest.h>
+#include <wx/docview.h>
+#include <wx/slider.h>
+
+#include <GL/gl.h>
+#include <GL/glu.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+
+namespace
+{
+// The project "Plates" with the model "plate": a gently curved 4 x 2 grid facing the viewer.
+void MakeProject(const std::filesystem::path& folder, const std::string& path)
+{
+    const std::string ply = (folder / "plate.ply").string();
+    ASSERT_TRUE(WriteGridPly(ply, 41, 21));
+    ASSERT_TRUE(CModelDatabase::CreateNewFile("Plates", path));
+    CModelDatabase database;
+    ASSERT_TRUE(database.Open(path));
+    CImportQuestions questions;
+    int id = 0;
+    ASSERT_TRUE(database.ImportModelFile(ply, 0, questions, id));
+    ASSERT_TRUE(database.UpdateFile());
+}
+
+class LandmarkEditingGuiTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        const testing::TestInfo* test = testing::UnitTest::GetInstance()->current_test_info();
+        m_folder = std::filesystem::temp_directory_path() / (std::string("tessorel-editing-") + test->name());
+        std::filesystem::remove_all(m_folder);
+        std::filesystem::create_directories(m_folder);
+        setenv("XDG_CONFIG_HOME", m_folder.c_str(), 1);
+        m_previousApp = wxApp::GetInstance();
+        m_reporterGuard = std::make_unique<Platform::CScopedReporter>(&m_reporter);
+        m_path = (m_folder / "plates.tess").string();
+        MakeProject(m_folder, m_path);
+        m_app = std::make_unique<CTessorelApp>();
+        ASSERT_TRUE(m_app->StartUp({}));
+        m_app->GetMainFrame()->SetSize(1200, 900);
+    }
+
+    void TearDown() override
+    {
+        m_app->ShutDown();
+        PumpUiEvents([] { return false; }, 50);
+        m_app.reset();
+        wxApp::SetInstance(m_previousApp);
+        m_reporterGuard.reset();
+        std::filesystem::remove_all(m_folder);
+    }
+
+    // Opens the project and loads the plate into pane A, which gets the focus; the data bounds are hidden
+    // so that only the surface and the landmarks draw.
+    CRegistrationView* OpenAndLoad()
+    {
+        wxDocument* document =
+            m_app->GetDocManager()->CreateDocument(wxString::FromUTF8(m_path), wxDOC_SILENT);
+        auto* view = document ? dynamic_cast<CRegistrationView*>(document->GetFirstView()) : nullptr;
+        if (view == nullptr)
+            return nullptr;
+        PumpUiEvents([view] { return view->GetPaneA()->IsShownOnScreen(); }, 3000);
+        CDatabaseTreeView& tree = *view->GetTreeView();
+        tree.SelectOnly(tree.FindTreeItem(tree.GetDatabase()->FindItem("plate", 0, false)));
+        Send(TreeCommandRules::kLoadIntoA);
+        PumpUiEvents([view] { return !view->GetPaneA()->IsLoading(); }, 10000);
+        PumpUiEvents([] { return false; }, 100);
+        if (view->GetPaneA()->AreDataBoundsShown())
+            Send(2043);
+        // Pane A alone and the biggest landmarks, so that the glyphs cover a few pixels.
+        Send(CRegistrationView::kViewA);
+        Send(2153);
+        PumpUiEvents([] { return false; }, 100);
+        view->GetPaneA()->SetFocus();
+        return view;
+    }
+
+    void Send(int id)
+    {
+        wxCommandEvent event(wxEVT_MENU, id);
+        event.SetEventObject(m_app->GetMainFrame());
+        m_app->GetMainFrame()->ProcessWindowEvent(event);
+    }
+
+    // A mouse event of the pane at client pixel (x, y), with Shift held as the user does for editing.
+    static void Mouse(CMeshDataRegistrationWindow& pane, wxEventType type, int x, int y, bool shift = true,
+                      bool left = true)
+    {
+        wxMouseEvent event(type);
+        event.SetEventObject(&pane);
+        event.SetPosition(wxPoint(x, y));
+        event.m_shiftDown = shift;
+        event.m_leftDown = left && type != wxEVT_LEFT_UP;
+        pane.GetEventHandler()->ProcessEvent(event);
+    }
+
+    static void Click(CMeshDataRegistrationWindow& pane, int x, int y)
+    {
+        Mouse(pane, wxEVT_LEFT_DOWN, x, y);
+        Mouse(pane, wxEVT_LEFT_UP, x, y);
+    }
+
+    // Draws the pane once and answers the colour at client pixel (x, y).
+    static std::array<int, 3> PixelAt(CRegistrationWindow& pane, int x, int y)
+    {
+        const wxSize size = pane.GetClientSize();
+        std::array<std::uint8_t, 3> rgb{};
+        pane.LockContext();
+        if (pane.GetContext().MakeCurrent())
+        {
+            pane.GetContext().SetViewport(size.GetWidth(), size.GetHeight());
+            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+            glMatrixMode(GL_MODELVIEW);
+            glPushMatrix();
+            pane.Render();
+            glPopMatrix();
+            glFinish();
+            glReadBuffer(GL_BACK);
+            glPixelStorei(GL_PACK_ALIGNMENT, 1);
+            glReadPixels(x, size.GetHeight() - 1 - y, 1, 1, GL_RGB, GL_UNSIGNED_BYTE, rgb.data());
+        }
+        pane.GetContext().ReleaseCurrent();
+        pane.UnlockContext();
+        return {rgb[0], rgb[1], rgb[2]};
+    }
+
+    // With TESSOREL_SCREENSHOT_DIR set, one frame of the pane is saved there as name.png.
+    static void PanePicture(CRegistrationWindow& pane, const std::string& name)
+    {
+        const char* folder = std::getenv("TESSOREL_SCREENSHOT_DIR");
+        if (folder == nullptr)
+            return;
+        const wxSize size = pane.GetClientSize();
+        std::vector<std::uint8_t> pixels(static_cast<std::size_t>(size.GetWidth()) * size.GetHeight() * 3);
+        pane.LockContext();
+        if (pane.GetContext().MakeCurrent())
+        {
+            pane.GetContext().SetViewport(size.GetWidth(), size.GetHeight());
+            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+            glMatrixMode(GL_MODELVIEW);
+            glPushMatrix();
+            pane.Render();
+            glPopMatrix();
+            glFinish();
+            glPixelStorei(GL_PACK_ALIGNMENT, 1);
+            glReadPixels(0, 0, size.GetWidth(), size.GetHeight(), GL_RGB, GL_UNSIGNED_BYTE, pixels.data());
+        }
+        pane.GetContext().ReleaseCurrent();
+        pane.UnlockContext();
+        wxImage image(size.GetWidth(), size.GetHeight());
+        const std::size_t row = static_cast<std::size_t>(size.GetWidth()) * 3;
+        for (int y = 0; y < size.GetHeight(); ++y)
+            std::memcpy(image.GetData() + y * row, pixels.data() + (size.GetHeight() - 1 - y) * row, row);
+        image.SaveFile(wxString::FromUTF8(std::string(folder) + "/" + name + ".png"), wxBITMAP_TYPE_PNG);
+    }
+
+    std::filesystem::path m_folder;
+    std::string m_path;
+    wxAppConsole* m_previousApp = nullptr;
+    Platform::CRecordingReporter m_reporter;
+    std::unique_ptr<Platform::CScopedReporter> m_reporterGuard;
+    std::unique_ptr<CTessorelApp> m_app;
+};
+
+bool Near(const Toolbox::CPoint<float>& a, const Toolbox::CPoint<float>& b, float tolerance)
+{
+    return std::abs(a.x - b.x) <= tolerance && std::abs(a.y - b.y) <= tolerance &&
+           std::abs(a.z - b.z) <= tolerance;
+}
+} // namespace
+
+TEST_F(LandmarkEditingGuiTest, ShiftClickPlacesASinglePointThatSurvivesSaveAndReopen)
+{
+    CRegistrationView* view = OpenAndLoad();
+    ASSERT_NE(view, nullptr);
+    CMeshDataRegistrationWindow& pane = *view->GetPaneA();
+    const CLandmarkData& data = view->GetRegistrationDocument()->GetMeshDataA().GetLandmarks();
+    ASSERT_EQ(data.GetNumberOfPoints(), 0);
+    const wxSize size = pane.GetClientSize();
+    const int x = size.GetWidth() / 2 + 7;
+    const int y = size.GetHeight() / 2 + 5;
+    const std::array<int, 3> before = PixelAt(pane, x, y);
+    EXPECT_GT(before[0], before[2] + 40) << "the orange surface under the click";
+
+    Send(2051);
+    EXPECT_EQ(pane.GetEditMode(), 0);
+    // Without Shift the click belongs to the trackball and places nothing.
+    Mouse(pane, wxEVT_LEFT_DOWN, x, y, false);
+    Mouse(pane, wxEVT_LEFT_UP, x, y, false);
+    EXPECT_EQ(data.GetNumberOfPoints(), 0);
+    Click(pane, x, y);
+    ASSERT_EQ(data.GetNumberOfPoints(), 1);
+    ASSERT_EQ(data.GetNumberOfSinglePoints(), 1);
+    EXPECT_EQ(data.GetSinglePoint(0).GetPointIndex(), 0);
+    const Toolbox::CPoint<float> placed = data.GetPoint(0).position;
+    // On the plate: z = 0.3 - 0.05 (x^2 + y^2), near its centre.
+    EXPECT_NEAR(placed.z, 0.3f - 0.05f * (placed.x * placed.x + placed.y * placed.y), 2e-3f);
+    EXPECT_LT(std::abs(placed.x), 0.5f);
+    const std::array<int, 3> after = PixelAt(pane, x, y);
+    EXPECT_GT(after[2], after[0] + 40) << "the blue glyph of the point";
+    PanePicture(pane, "single-point");
+
+    Send(wxID_SAVE);
+    m_app->GetDocManager()->CloseDocuments(false);
+    PumpUiEvents([] { return false; }, 100);
+    view = OpenAndLoad();
+    ASSERT_NE(view, nullptr);
+    const CLandmarkData& reopened = view->GetRegistrationDocument()->GetMeshDataA().GetLandmarks();
+    ASSERT_EQ(reopened.GetNumberOfPoints(), 1);
+    EXPECT_EQ(reopened.GetNumberOfSinglePoints(), 1);
+    EXPECT_TRUE(Near(reopened.GetPoint(0).position, placed, 1e-5f));
+}
+
+TEST_F(LandmarkEditingGuiTest, EachToolBuildsItsPrimitive)
+{
+    CRegistrationView* view = OpenAndLoad();
+    ASSERT_NE(view, nullptr);
+    CMeshDataRegistrationWindow& pane = *view->GetPaneA();
+    const CLandmarkData& data = view->GetRegistrationDocument()->GetMeshDataA().GetLandmarks();
+    const int cx = pane.GetClientSize().GetWidth() / 2;
+    const int cy = pane.GetClientSize().GetHeight() / 2;
+    struct Row
+    {
+        const char* name;
+        int tool;
+        std::vector<std::pair<int, int>> clicks; // offsets from the centre
+        std::function<int(const CLandmarkData&)> count;
+        int points; // landmark points afterwards
+    };
+    const Row rows[] = {
+        {"curve",
+         2052,
+         {{-60, 7}, {3, 9}, {70, 11}},
+         [](const CLandmarkData& d) { return d.GetNumberOfCurves(); },
+         3},
+        {"dimension",
+         2087,
+         {{-50, 40}, {50, 43}},
+         [](const CLandmarkData& d) { return d.GetNumberOfDimensions(); },
+         5},
+        {"patch", 2053, {{5, 3}}, [](const CLandmarkData& d) { return d.GetNumberOfPatches(); }, 14},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        Send(row.tool);
+        for (const auto& [dx, dy] : row.clicks)
+            Click(pane, cx + dx, cy + dy);
+        EXPECT_EQ(row.count(data), 1);
+        EXPECT_EQ(data.GetNumberOfPoints(), row.points);
+    }
+    EXPECT_TRUE(data.GetCurve(0).IsComplete());
+    EXPECT_TRUE(data.GetPatch(0).IsComplete());
+    // The dimension's ends are single points as well.
+    EXPECT_EQ(data.GetNumberOfSinglePoints(), 2);
+    // The end of the patch drag switched both mesh panes to point selection.
+    PumpUiEvents([] { return false; }, 50);
+    EXPECT_EQ(pane.GetEditMode(), 4);
+    EXPECT_EQ(view->GetPaneB()->GetEditMode(), 4);
+
+    // The worker publishes the curve's and the patch's semi-landmarks after a paint asks for them.
+    CSemiLandmarkWorker& worker = pane.GetSemiLandmarkWorker();
+    PixelAt(pane, cx, cy);
+    PumpUiEvents([&] { return worker.CopyCache().revision == data.GetRevision(); }, 10000);
+    const CSemiLandmarkCache cache = worker.CopyCache();
+    ASSERT_EQ(cache.revision, data.GetRevision());
+    int curveEntries = 0;
+    int patchEntries = 0;
+    for (const auto& [kind, index] : cache.owners)
+    {
+        curveEntries += kind == 1;
+        patchEntries += kind == 2;
+    }
+    EXPECT_GT(curveEntries, 3);
+    EXPECT_GT(patchEntries, 9);
+    PanePicture(pane, "primitives");
+
+    // An edit starts a new computation; closing the project while it runs waits for it.
+    Send(2054);
+    Mouse(pane, wxEVT_LEFT_DOWN, cx + 3, cy + 9);
+    Mouse(pane, wxEVT_MOTION, cx + 9, cy + 15);
+    PixelAt(pane, cx, cy);
+    m_app->GetDocManager()->CloseDocuments(false);
+    PumpUiEvents([] { return false; }, 100);
+}
+
+// The client pixel where the pane shows a point (from its current matrices).
+static wxPoint PixelOf(CMeshDataRegistrationWindow& pane, const Toolbox::CPoint<float>& point)
+{
+    GLdouble modelView[16];
+    GLdouble projection[16];
+    GLint viewport[4];
+    pane.LockContext();
+    pane.GetContext().MakeCurrent();
+    glGetDoublev(GL_MODELVIEW_MATRIX, modelView);
+    glGetDoublev(GL_PROJECTION_MATRIX, projection);
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    pane.GetContext().ReleaseCurrent();
+    pane.UnlockContext();
+    GLdouble x = 0;
+    GLdouble y = 0;
+    GLdouble z = 0;
+    gluProject(point.x, point.y, point.z, modelView, projection, viewport, &x, &y, &z);
+    return wxPoint(static_cast<int>(std::lround(x)),
+                   pane.GetClientSize().GetHeight() - static_cast<int>(std::lround(y)));
+}
+
+TEST_F(LandmarkEditingGuiTest, BasePlaneCornersTakeLandmarkPoints)
+{
+    CRegistrationView* view = OpenAndLoad();
+    ASSERT_NE(view, nullptr);
+    CMeshDataRegistrationWindow& pane = *view->GetPaneA();
+    const CLandmarkData& data = view->GetRegistrationDocument()->GetMeshDataA().GetLandmarks();
+    const int cx = pane.GetClientSize().GetWidth() / 2;
+    const int cy = pane.GetClientSize().GetHeight() / 2;
+    Send(2051);
+    Click(pane, cx + 3, cy + 5);
+    ASSERT_EQ(data.GetNumberOfPoints(), 1);
+    Send(2125);
+    ASSERT_TRUE(pane.IsDefiningBasePlane());
+    // Drawing the base plane places its corners; a Shift-drag takes corner 0 onto the landmark point.
+    PixelAt(pane, cx, cy);
+    const wxPoint corner = PixelOf(pane, data.GetBasePlane().GetCorners()[0]);
+    const wxPoint point = PixelOf(pane, data.GetPoint(0).position);
+    Mouse(pane, wxEVT_LEFT_DOWN, corner.x, corner.y);
+    Mouse(pane, wxEVT_MOTION, (corner.x + point.x) / 2, (corner.y + point.y) / 2);
+    Mouse(pane, wxEVT_MOTION, point.x, point.y);
+    Mouse(pane, wxEVT_LEFT_UP, point.x, point.y);
+    EXPECT_EQ(data.GetBasePlane().GetPointIndex(0), 0);
+    EXPECT_EQ(data.GetNumberOfPoints(), 1) << "corner editing adds no landmark point";
+    PanePicture(pane, "base-plane-definition");
+}
+
+TEST_F(LandmarkEditingGuiTest, FlexiblePatchToolAndShiftDoubleClickUnsetsACell)
+{
+    CRegistrationView* view = OpenAndLoad();
+    ASSERT_NE(view, nullptr);
+    CMeshDataRegistrationWindow& pane = *view->GetPaneA();
+    CLandmarkData& data = view->GetRegistrationDocument()->GetMeshDataA().GetLandmarks();
+    const int cx = pane.GetClientSize().GetWidth() / 2;
+    const int cy = pane.GetClientSize().GetHeight() / 2;
+    Send(2152);
+    Click(pane, cx + 5, cy + 3);
+    ASSERT_EQ(data.GetNumberOfFlexiblePatches(), 1);
+    ASSERT_TRUE(data.GetFlexiblePatch(0).IsComplete());
+    PumpUiEvents([] { return false; }, 50);
+    EXPECT_EQ(pane.GetEditMode(), 4);
+    // A point that a user placed (a set cell) becomes unset again by a Shift-double-click on it.
+    const CFlexiblePatch& patch = data.GetFlexiblePatch(0);
+    const int point = patch.GetPointIndex(patch.GetRows() / 2 - 2, patch.GetColumns() / 2 + 3);
+    data.SetPoint(point, data.GetPoint(point), false);
+    bool set = false;
+    bool control = false;
+    ASSERT_TRUE(data.GetFlexiblePatchPointFlags(point, set, control));
+    ASSERT_TRUE(set);
+    ASSERT_FALSE(control);
+    PixelAt(pane, cx, cy);
+    const wxPoint at = PixelOf(pane, data.GetPoint(point).position);
+    Mouse(pane, wxEVT_LEFT_DCLICK, at.x, at.y);
+    Mouse(pane, wxEVT_LEFT_UP, at.x, at.y);
+    set = false;
+    data.GetFlexiblePatchPointFlags(point, set, control);
+    EXPECT_FALSE(set);
+    PanePicture(pane, "flexible-patch");
+}
+
+TEST_F(LandmarkEditingGuiTest, KeysMoveThePlaneOffsetOrTheColouringLevel)
+{
+    CRegistrationView* view = OpenAndLoad();
+    ASSERT_NE(view, nullptr);
+    CMeshDataRegistrationWindow& pane = *view->GetPaneA();
+    const auto press = [&pane](int code)
+    {
+        wxKeyEvent key(wxEVT_KEY_DOWN);
+        key.m_keyCode = code;
+        key.SetEventObject(&pane);
+        pane.GetEventHandler()->ProcessEvent(key);
+    };
+    // Without a plane the keys step the patch-colouring level within 1 to 9.
+    press(WXK_DOWN);
+    press('_');
+    EXPECT_EQ(pane.GetColouringLevel(), 3);
+    for (int i = 0; i < 4; ++i)
+        press(WXK_UP);
+    EXPECT_EQ(pane.GetColouringLevel(), 1);
+    // With a plane shown they move it in fine steps, beyond the range the mouse gives.
+    pane.ShowReferencePlane(2);
+    pane.SetPlaneOffset(1.0f);
+    press(WXK_UP);
+    EXPECT_FLOAT_EQ(pane.GetPlaneOffset(), 1.002f);
+    press('-');
+    press(WXK_LEFT);
+    EXPECT_FLOAT_EQ(pane.GetPlaneOffset(), 0.998f);
+    EXPECT_EQ(pane.GetColouringLevel(), 1);
+}
+
+TEST_F(LandmarkEditingGuiTest, SelectDragJoinAndDeletePoints)
+{
+    CRegistrationView* view = OpenAndLoad();
+    ASSERT_NE(view, nullptr);
+    CMeshDataRegistrationWindow& pane = *view->GetPaneA();
+    const CLandmarkData& data = view->GetRegistrationDocument()->GetMeshDataA().GetLandmarks();
+    const int cx = pane.GetClientSize().GetWidth() / 2;
+    const int cy = pane.GetClientSize().GetHeight() / 2;
+    Send(2051);
+    Click(pane, cx - 40, cy + 3);
+    Click(pane, cx + 40, cy + 5);
+    ASSERT_EQ(data.GetNumberOfPoints(), 2);
+    // A Shift-click near an existing point selects it instead of adding one.
+    Click(pane, cx - 40, cy + 3);
+    EXPECT_EQ(data.GetNumberOfPoints(), 2);
+
+    Send(2054);
+    Mouse(pane, wxEVT_LEFT_DOWN, cx - 40, cy + 3);
+    EXPECT_EQ(pane.GetHighlight().selectedPoints, std::vector<int>{0});
+    EXPECT_EQ(pane.GetHighlight().grabbedPoint, 0);
+    // Hundreds of drag moves while the worker computes; the point ends where the last move put it.
+    for (int step = 0; step <= 200; ++step)
+    {
+        Mouse(pane, wxEVT_MOTION, cx - 40 + step % 50, cy + 3 + step % 20);
+        if (step % 40 == 0)
+            PixelAt(pane, cx, cy);
+    }
+    Mouse(pane, wxEVT_LEFT_UP, cx - 40 + 200 % 50, cy + 3 + 200 % 20);
+    const Toolbox::CPoint<float> dragged = data.GetPoint(0).position;
+    EXPECT_GT(dragged.y, -0.5f);
+    EXPECT_NEAR(dragged.z, 0.3f - 0.05f * (dragged.x * dragged.x + dragged.y * dragged.y), 2e-3f);
+    // A drag off the plate leaves the point where it was.
+    Mouse(pane, wxEVT_LEFT_DOWN, cx - 40, cy + 3);
+    Mouse(pane, wxEVT_MOTION, 2, 2);
+    Mouse(pane, wxEVT_LEFT_UP, 2, 2);
+    EXPECT_TRUE(Near(data.GetPoint(0).position, dragged, 1e-6f));
+
+    // Select both and join them: one point, used by both single points.
+    pane.ClearHighlight();
+    Mouse(pane, wxEVT_LEFT_DOWN, cx - 40, cy + 3);
+    Mouse(pane, wxEVT_LEFT_UP, cx - 40, cy + 3);
+    EXPECT_FALSE(pane.CanJoinSelectedPoints());
+    Click(pane, cx + 40, cy + 5);
+    ASSERT_EQ(pane.GetHighlight().selectedPoints.size(), 2u);
+    EXPECT_TRUE(pane.CanJoinSelectedPoints());
+    Send(2055);
+    EXPECT_EQ(data.GetNumberOfPoints(), 1);
+    EXPECT_TRUE(pane.GetHighlight().selectedPoints.empty());
+
+    // The Delete key deletes the selected point with its single points.
+    Click(pane, cx - 40, cy + 3);
+    wxKeyEvent key(wxEVT_KEY_DOWN);
+    key.m_keyCode = WXK_DELETE;
+    key.SetEventObject(&pane);
+    pane.GetEventHandler()->ProcessEvent(key);
+    EXPECT_EQ(data.GetNumberOfPoints(), 0);
+    EXPECT_FALSE(data.GetSinglePoint(0).IsComplete());
+}
+
+TEST_F(LandmarkEditingGuiTest, DisplayCommandsAndOpacityDialog)
+{
+    CRegistrationView* view = OpenAndLoad();
+    ASSERT_NE(view, nullptr);
+    const std::uint32_t start = view->GetDisplayFlags();
+    Send(2024);
+    EXPECT_EQ(view->GetDisplayFlags(), start ^ 0x8u);
+    EXPECT_EQ(view->GetPaneA()->GetDisplayFlags(), start ^ 0x8u);
+    // Bigger font twice from Normal reaches Biggest; a third step does nothing.
+    for (int i = 0; i < 3; ++i)
+        Send(2144);
+    EXPECT_NE(view->GetDisplayFlags() & 0x80000u, 0u);
+    EXPECT_EQ(view->GetDisplayFlags() & 0x200000u, 0u);
+    Send(2157);
+    EXPECT_NE(view->GetDisplayFlags() & 0x10000000u, 0u);
+    EXPECT_EQ(view->GetDisplayFlags() & 0x4000000u, 0u);
+
+    Send(2077);
+    CTransparencyDialog* dialog = view->GetOpacityDialog();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_TRUE(dialog->IsShown());
+    EXPECT_EQ(dialog->GetSlider()->GetValue(), 80);
+    dialog->GetSlider()->SetValue(35);
+    wxCommandEvent scroll(wxEVT_SLIDER, CTransparencyDialog::kSliderId);
+    scroll.SetInt(35);
+    scroll.SetEventObject(dialog->GetSlider());
+    dialog->GetSlider()->GetEventHandler()->ProcessEvent(scroll);
+    EXPECT_FLOAT_EQ(view->GetOpacity(), 0.35f);
+    EXPECT_FLOAT_EQ(view->GetPaneA()->GetOpacity(), 0.35f);
+    EXPECT_FLOAT_EQ(view->GetPaneC()->GetOpacity(), 0.35f);
+    // Turning Transparent off hides the dialog.
+    Send(2029);
+    EXPECT_FALSE(dialog->IsShown());
+}

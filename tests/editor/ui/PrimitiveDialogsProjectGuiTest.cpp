@@ -1,0 +1,426 @@
+// The primitive dialogs in the real program: a project with two specimens loaded into panes A and B, the
+// dialogs opened through their commands, rows selected and buttons pressed with simulated events, the
+// landmark data, the commands' check marks and the panes' highlight records checked; the grouping
+// dialog run from the project tree and its groups found again after the project is reopened.
+#include "common/GuiTest.h"
+#include "common/ModalDialogActor.h"
+#include "ReadPanePixels.h"
+
+#include "editor/ui/CRegistrationDocument.h"
+#include "editor/ui/CRegistrationView.h"
+#include "editor/ui/panes/CMeshDataRegistrationWindow.h"
+#include "frame/CMainFrame.h"
+#include "frame/CTessorelApp.h"
+#include "frame/CTessorelDocManager.h"
+#include "landmarks/CLandmarkData.h"
+#include "landmarks/ui/CCorrespondenceDialog.h"
+#include "landmarks/ui/CEditPrimitivesDialog.h"
+#include "landmarks/ui/CLandmarkGroupingDialog.h"
+#include "platform/Reporter.h"
+#include "project/CImportQuestions.h"
+#include "project/CMeshDatabase.h"
+#include "project/CModelDatabase.h"
+#include "project/TreeCommandRules.h"
+#include "project/ui/CDatabaseTreeView.h"
+#include "toolbox/CMemoryFile.h"
+
+#include <gtest/gtest.h>
+#include <wx/wxprec.h>
+#ifndef WX_PRECOMP
+#include <wx/wx.h>
+#endif
+#include <wx/combobox.h>
+#include <wx/dcscreen.h>
+#include <wx/listbox.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace
+{
+using Edit = CEditPrimitivesDialogLogic;
+using Corr = CCorrespondenceDialog;
+
+const char* const kOctahedron =
+    "ply\nformat ascii 1.0\nelement vertex 6\nproperty float x\nproperty float y\n"
+    "property float z\nelement face 8\nproperty list uchar int vertex_indices\n"
+    "end_header\n1 0 0\n-1 0 0\n0 1 0\n0 -1 0\n0 0 1\n0 0 -1\n"
+    "3 0 2 4\n3 2 1 4\n3 1 3 4\n3 3 0 4\n3 2 0 5\n3 1 2 5\n3 3 1 5\n3 0 3 5\n";
+
+// Three single points and a curve on the octahedron's corners.
+CLandmarkData Specimen()
+{
+    CLandmarkData data;
+    const float corners[6][3] = {{1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}, {0, 0, 1}, {0, 0, -1}};
+    std::vector<int> points;
+    for (const auto& c : corners)
+    {
+        CLandmarkPoint point;
+        point.position = Toolbox::CPoint<float>(c[0], c[1], c[2]);
+        points.push_back(data.FindOrAddPoint(point, -1));
+    }
+    for (int i = 0; i < 3; ++i)
+        data.AddSinglePoint(points[i]);
+    data.AddCurve(points[3], points[4], points[5]);
+    return data;
+}
+
+void MakeProject(const std::string& path)
+{
+    ASSERT_TRUE(CModelDatabase::CreateNewFile("Skulls", path));
+    CModelDatabase database;
+    ASSERT_TRUE(database.Open(path));
+    CImportQuestions questions;
+    for (const char* name : {"skull", "jaw"})
+    {
+        Toolbox::CMemoryFile meshFile, landmarkFile;
+        meshFile.WriteCharArray(kOctahedron, static_cast<unsigned>(std::strlen(kOctahedron)));
+        Specimen().Write(landmarkFile);
+        int id = 0;
+        ASSERT_TRUE(database.ImportModel(meshFile, landmarkFile, name, ".ply", 0, questions, id));
+    }
+    ASSERT_TRUE(database.UpdateFile());
+}
+
+CLandmarkData StoredLandmarks(const std::string& path, const std::string& model)
+{
+    CModelDatabase database;
+    std::string error;
+    CLandmarkData data;
+    if (!database.Open(path, Toolbox::CGenericFile::kAccessRead, error))
+        return data;
+    std::unique_ptr<CMeshBlend::CMeshDatabase> storage(
+        CMeshBlend::CMeshDatabase::Create(database.FindItem(model, 0, false), &database));
+    bool newer = false;
+    storage->ReadLandmarks(data, newer);
+    return data;
+}
+
+template <typename T> T* FindDialog(const char* title)
+{
+    for (wxWindow* window : wxTopLevelWindows)
+        if (auto* dialog = dynamic_cast<T*>(window); dialog != nullptr && dialog->GetTitle() == title)
+            return dialog;
+    return nullptr;
+}
+
+void Click(wxWindow* dialog, int id)
+{
+    wxWindow* button = dialog->FindWindow(id);
+    ASSERT_NE(nullptr, button) << id;
+    ASSERT_TRUE(button->IsEnabled()) << "control " << id << " is disabled";
+    wxCommandEvent event(wxEVT_BUTTON, id);
+    event.SetEventObject(button);
+    button->ProcessWindowEvent(event);
+}
+
+void SelectRows(wxWindow* dialog, int id, std::initializer_list<int> rows)
+{
+    auto* list = wxDynamicCast(dialog->FindWindow(id), wxListBox);
+    ASSERT_NE(nullptr, list) << id;
+    list->DeselectAll();
+    for (int row : rows)
+        list->SetSelection(row);
+    wxCommandEvent event(wxEVT_LISTBOX, id);
+    event.SetEventObject(list);
+    list->ProcessWindowEvent(event);
+}
+
+void Choose(wxWindow* dialog, int id, int row)
+{
+    auto* choice = wxDynamicCast(dialog->FindWindow(id), wxChoice);
+    ASSERT_NE(nullptr, choice) << id;
+    choice->SetSelection(row);
+    wxCommandEvent event(wxEVT_CHOICE, id);
+    event.SetEventObject(choice);
+    choice->ProcessWindowEvent(event);
+}
+
+std::vector<std::string> Rows(wxWindow* dialog, int id)
+{
+    auto* list = dynamic_cast<wxItemContainer*>(dialog->FindWindow(id));
+    std::vector<std::string> rows;
+    for (unsigned i = 0; list != nullptr && i < list->GetCount(); ++i)
+        rows.push_back(list->GetString(i).utf8_string());
+    return rows;
+}
+
+// With TESSOREL_SCREENSHOT_DIR set, the whole screen (the main window with the dialogs beside the panes)
+// is saved there as name.png.
+void ScreenPicture(const char* name)
+{
+    const char* folder = std::getenv("TESSOREL_SCREENSHOT_DIR");
+    if (folder == nullptr)
+        return;
+    PumpUiEvents([] { return false; }, 300);
+    wxScreenDC screen;
+    const wxSize size = screen.GetSize();
+    wxBitmap bitmap(size.x, size.y);
+    wxMemoryDC memory(bitmap);
+    memory.Blit(0, 0, size.x, size.y, &screen, 0, 0);
+    memory.SelectObject(wxNullBitmap);
+    bitmap.SaveFile(wxString(folder) + "/" + name + ".png", wxBITMAP_TYPE_PNG);
+}
+
+// The number of pixels of the pane's picture in the colour of a highlighted list's members (yellow).
+int YellowPixels(CRegistrationWindow& pane)
+{
+    int width = 0, height = 0;
+    const std::vector<std::uint8_t> pixels = ReadPanePixels(pane, width, height);
+    int count = 0;
+    for (std::size_t i = 0; i + 2 < pixels.size(); i += 3)
+    {
+        const int r = pixels[i], g = pixels[i + 1], b = pixels[i + 2];
+        count += (r > 150 && g > 150 && b < 60) ? 1 : 0;
+    }
+    return count;
+}
+
+class PrimitiveDialogsProjectGuiTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        const testing::TestInfo* test = testing::UnitTest::GetInstance()->current_test_info();
+        m_folder = std::filesystem::temp_directory_path() / (std::string("tessorel-dialogs-") + test->name());
+        std::filesystem::remove_all(m_folder);
+        std::filesystem::create_directories(m_folder);
+        setenv("XDG_CONFIG_HOME", m_folder.c_str(), 1);
+        m_previousApp = wxApp::GetInstance();
+        m_reporterGuard = std::make_unique<Platform::CScopedReporter>(&m_reporter);
+        m_path = (m_folder / "skulls.tess").string();
+        MakeProject(m_path);
+        m_app = std::make_unique<CTessorelApp>();
+        ASSERT_TRUE(m_app->StartUp({}));
+        m_app->GetMainFrame()->SetSize(1200, 900);
+    }
+
+    void TearDown() override
+    {
+        m_app->ShutDown();
+        PumpUiEvents([] { return false; }, 50);
+        m_app.reset();
+        wxApp::SetInstance(m_previousApp);
+        m_reporterGuard.reset();
+        std::filesystem::remove_all(m_folder);
+    }
+
+    CRegistrationView* Open()
+    {
+        wxDocument* document =
+            m_app->GetDocManager()->CreateDocument(wxString::FromUTF8(m_path), wxDOC_SILENT);
+        if (document == nullptr)
+            return nullptr;
+        auto* view = dynamic_cast<CRegistrationView*>(document->GetFirstView());
+        PumpUiEvents([view] { return view && view->GetPaneA()->IsShownOnScreen(); }, 3000);
+        PumpUiEvents([] { return false; }, 100);
+        return view;
+    }
+
+    void Select(CRegistrationView& view, const std::string& name)
+    {
+        CDatabaseTreeView& tree = *view.GetTreeView();
+        tree.SelectOnly(tree.FindTreeItem(tree.GetDatabase()->FindItem(name, 0, false)));
+    }
+
+    void SendCommand(int id)
+    {
+        wxCommandEvent event(wxEVT_MENU, id);
+        event.SetEventObject(m_app->GetMainFrame());
+        m_app->GetMainFrame()->ProcessWindowEvent(event);
+    }
+
+    wxMenuItem* MenuItem(int id)
+    {
+        wxMenuBar* bar = m_app->GetMainFrame()->GetMenuBar();
+        for (size_t i = 0; i < bar->GetMenuCount(); ++i)
+            bar->GetMenu(i)->UpdateUI(m_app->GetMainFrame());
+        return bar->FindItem(id);
+    }
+
+    // Loads skull into pane A and jaw into pane B.
+    CRegistrationView* OpenWithBothPanes()
+    {
+        CRegistrationView* view = Open();
+        if (view == nullptr)
+            return nullptr;
+        Select(*view, "skull");
+        SendCommand(TreeCommandRules::kLoadIntoA);
+        PumpUiEvents([&] { return !view->GetPaneA()->IsLoading(); }, 10000);
+        Select(*view, "jaw");
+        SendCommand(TreeCommandRules::kLoadIntoB);
+        PumpUiEvents([&] { return !view->GetPaneB()->IsLoading(); }, 10000);
+        return view;
+    }
+
+    std::filesystem::path m_folder;
+    std::string m_path;
+    wxAppConsole* m_previousApp = nullptr;
+    Platform::CRecordingReporter m_reporter;
+    std::unique_ptr<Platform::CScopedReporter> m_reporterGuard;
+    std::unique_ptr<CTessorelApp> m_app;
+};
+
+} // namespace
+
+TEST_F(PrimitiveDialogsProjectGuiTest, CorrespondencesPairPanesAAndBThroughTheCommand)
+{
+    CRegistrationView* view = OpenWithBothPanes();
+    ASSERT_NE(nullptr, view);
+    CRegistrationDocument& document = *view->GetRegistrationDocument();
+    ASSERT_NE(nullptr, MenuItem(CRegistrationView::kCorrespondences));
+    EXPECT_TRUE(MenuItem(CRegistrationView::kCorrespondences)->IsEnabled());
+    EXPECT_FALSE(MenuItem(CRegistrationView::kCorrespondences)->IsChecked());
+
+    SendCommand(CRegistrationView::kCorrespondences);
+    auto* dialog = FindDialog<CCorrespondenceDialog>("Primitive Correspondences");
+    ASSERT_NE(nullptr, dialog);
+    EXPECT_TRUE(dialog->IsShown());
+    EXPECT_TRUE(MenuItem(CRegistrationView::kCorrespondences)->IsChecked());
+    EXPECT_EQ((std::vector<std::string>{"s1", "s2", "s3", "c1"}), Rows(dialog, Corr::kListA));
+    EXPECT_EQ((std::vector<std::string>{"s1", "s2", "s3", "c1"}), Rows(dialog, Corr::kListB));
+
+    SelectRows(dialog, Corr::kListA, {0});
+    EXPECT_EQ(0, view->GetPaneA()->GetHighlight().highlightedSinglePoint);
+    SelectRows(dialog, Corr::kListA, {3});
+    EXPECT_EQ(0, view->GetPaneA()->GetHighlight().highlightedCurve) << "the selection shows in pane A";
+    SelectRows(dialog, Corr::kListB, {3});
+    EXPECT_EQ(0, view->GetPaneB()->GetHighlight().highlightedCurve);
+    wxDynamicCast(dialog->FindWindow(Corr::kFlip), wxCheckBox)->SetValue(true);
+    wxCommandEvent flip(wxEVT_CHECKBOX, Corr::kFlip);
+    flip.SetInt(1);
+    dialog->FindWindow(Corr::kFlip)->ProcessWindowEvent(flip);
+    EXPECT_TRUE(view->GetPaneA()->GetHighlight().highlightedCurveReversed);
+    Click(dialog, Corr::kPair);
+    EXPECT_EQ((std::vector<std::string>{"Ac1 <--> Bc1*"}), Rows(dialog, Corr::kPairList));
+    bool reversed = false;
+    int other = -1;
+    ASSERT_NE(nullptr, document.GetMeshDataB().GetLandmarks().GetActiveCorrespondence());
+    EXPECT_TRUE(
+        document.GetMeshDataB().GetLandmarks().GetActiveCorrespondence()->FindCurveB(0, other, reversed));
+    EXPECT_TRUE(reversed);
+    Click(dialog, Corr::kPairAll);
+    ScreenPicture("project-correspondence-dialog");
+    EXPECT_EQ(4u, Rows(dialog, Corr::kPairList).size());
+    EXPECT_TRUE(dialog->FindWindow(Corr::kAutoApply)->IsEnabled());
+
+    // Deleting a primitive of pane B through the edit dialog refreshes this dialog before the call returns.
+    SelectRows(dialog, Corr::kPairList, {0});
+    Click(dialog, Corr::kUnpair);
+    EXPECT_EQ((std::vector<std::string>{"s1"}), Rows(dialog, Corr::kListB));
+
+    SelectRows(dialog, Corr::kListA, {0});
+    SendCommand(CRegistrationView::kCorrespondences);
+    EXPECT_FALSE(dialog->IsShown());
+    EXPECT_FALSE(MenuItem(CRegistrationView::kCorrespondences)->IsChecked());
+    EXPECT_EQ(-1, view->GetPaneA()->GetHighlight().highlightedSinglePoint) << "hiding clears the highlights";
+    SendCommand(CRegistrationView::kCorrespondences);
+    EXPECT_TRUE(dialog->IsShown());
+}
+
+TEST_F(PrimitiveDialogsProjectGuiTest, EditPrimitivesChangesPaneLandmarksAndTellsTheOtherDialog)
+{
+    CRegistrationView* view = OpenWithBothPanes();
+    ASSERT_NE(nullptr, view);
+    CRegistrationDocument& document = *view->GetRegistrationDocument();
+    SendCommand(CRegistrationView::kCorrespondences);
+    auto* correspondences = FindDialog<CCorrespondenceDialog>("Primitive Correspondences");
+    ASSERT_NE(nullptr, correspondences);
+
+    SendCommand(CRegistrationView::kEditPrimitives);
+    auto* dialog = FindDialog<CEditPrimitivesDialog>("Edit Landmark Primitives");
+    ASSERT_NE(nullptr, dialog);
+    EXPECT_TRUE(MenuItem(CRegistrationView::kEditPrimitives)->IsChecked());
+    EXPECT_EQ((std::vector<std::string>{"A: skull", "B: jaw"}), Rows(dialog, Edit::kModelList));
+    EXPECT_EQ((std::vector<std::string>{"s1", "s2", "s3"}), Rows(dialog, Edit::kPrimitiveList));
+    EXPECT_EQ(0, view->GetPaneA()->GetHighlight().highlightedSinglePoint);
+
+    ScreenPicture("project-edit-primitives-dialog");
+    // Flip of a curve: the view pairs A and B again and the correspondence dialog follows.
+    Choose(dialog, Edit::kKindList, 1);
+    const int start = document.GetMeshDataA().GetLandmarks().GetCurve(0).GetPointIndex(0);
+    Click(dialog, Edit::kFlip);
+    EXPECT_NE(start, document.GetMeshDataA().GetLandmarks().GetCurve(0).GetPointIndex(0));
+
+    // Delete sends the landmark message: the correspondence dialog drops the row at once.
+    Choose(dialog, Edit::kKindList, 0);
+    SelectRows(dialog, Edit::kPrimitiveList, {1});
+    Click(dialog, Edit::kDelete);
+    EXPECT_FALSE(document.GetMeshDataA().GetLandmarks().GetSinglePoint(1).IsComplete());
+    EXPECT_EQ((std::vector<std::string>{"s1", "s3", "c1"}), Rows(correspondences, Corr::kListA));
+
+    // The base plane's row highlights it in the current pane.
+    Choose(dialog, Edit::kKindList, 5);
+    EXPECT_TRUE(view->GetPaneA()->IsBasePlaneHighlighted());
+    SendCommand(CRegistrationView::kEditPrimitives);
+    EXPECT_FALSE(dialog->IsShown());
+    EXPECT_FALSE(view->GetPaneA()->IsBasePlaneHighlighted());
+    EXPECT_FALSE(MenuItem(CRegistrationView::kEditPrimitives)->IsChecked());
+}
+
+TEST_F(PrimitiveDialogsProjectGuiTest, GroupingFromTheTreeReachesTheProject)
+{
+    CRegistrationView* view = Open();
+    ASSERT_NE(nullptr, view);
+    Select(*view, "skull");
+    ASSERT_TRUE(MenuItem(TreeCommandRules::kPrimitiveGrouping)->IsEnabled());
+    using G = CLandmarkGroupingDialog;
+    CModalDialogActor actor(
+        [&](wxDialog& shown)
+        {
+            EXPECT_EQ("Landmark Grouping", shown.GetTitle());
+            EXPECT_EQ((std::vector<std::string>{"Group 1"}), Rows(&shown, G::kGroupCombo));
+            auto& grouping = static_cast<G&>(shown);
+            const int yellowBefore = YellowPixels(*grouping.GetPreviewWindow());
+            SelectRows(&shown, G::kPrimitiveList, {0, 3});
+            EXPECT_GT(YellowPixels(*grouping.GetPreviewWindow()), yellowBefore + 10)
+                << "the selected members are yellow";
+            Click(&shown, G::kAdd);
+            wxDynamicCast(shown.FindWindow(G::kGroupCombo), wxComboBox)->ChangeValue("Orbit");
+            ScreenPicture("project-landmark-grouping-dialog");
+            Click(&shown, G::kClose);
+        });
+    SendCommand(TreeCommandRules::kPrimitiveGrouping);
+    EXPECT_TRUE(actor.HasActed());
+    EXPECT_TRUE(m_reporter.Texts().empty());
+
+    CRegistrationDocument& document = *view->GetRegistrationDocument();
+    ASSERT_TRUE(document.Close());
+    document.DeleteAllViews();
+    PumpUiEvents([] { return false; }, 100);
+    const CLandmarkData stored = StoredLandmarks(m_path, "skull");
+    ASSERT_EQ(1, stored.GetNumberOfGroups());
+    EXPECT_EQ("Orbit", stored.GetGroupName(stored.GetGroupId(0)));
+    EXPECT_EQ((std::vector<std::string>{"s1", "c1"}), stored.GetGroupMembers(stored.GetGroupId(0)));
+    EXPECT_EQ(0, StoredLandmarks(m_path, "jaw").GetNumberOfGroups());
+}
+
+TEST_F(PrimitiveDialogsProjectGuiTest, GroupingIsNotShownWhenTheLandmarksCannotBeRead)
+{
+    {
+        CModelDatabase database;
+        ASSERT_TRUE(database.Open(m_path));
+        const int skull = database.FindItem("skull", 0, false);
+        Toolbox::CMemoryFile damaged;
+        damaged.WriteCharArray("damaged", 7);
+        ASSERT_TRUE(database.SetFileData(database.GetCorrespondenceItem(skull, false), damaged));
+        ASSERT_TRUE(database.UpdateFile());
+    }
+    CRegistrationView* view = Open();
+    ASSERT_NE(nullptr, view);
+    Select(*view, "skull");
+    SendCommand(TreeCommandRules::kPrimitiveGrouping);
+    ASSERT_EQ(1u, m_reporter.Texts().size());
+    EXPECT_EQ(nullptr, FindDialog<CLandmarkGroupingDialog>("Landmark Grouping"));
+    CModelDatabase database;
+    std::string error;
+    ASSERT_TRUE(database.Open(m_path, Toolbox::CGenericFile::kAccessRead, error));
+    Toolbox::CMemoryFile stored;
+    ASSERT_TRUE(database.GetFileData(
+        database.GetCorrespondenceItem(database.FindItem("skull", 0, false), false), stored));
+    EXPECT_EQ(7u, stored.GetSize()) << "the damaged stream was not replaced";
+}

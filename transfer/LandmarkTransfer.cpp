@@ -1,0 +1,158 @@
+#include "transfer/LandmarkTransfer.h"
+
+#include "transfer/FindLandmarkByName.h"
+#include "transfer/TransferEngineData.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+
+using Points = TransferEngineData::Points;
+
+// p taken from the normalised frame back into the target's: centroid + sqrt(spread) (p - centroid).
+Toolbox::CPoint<float> MapBack(const TransferEngineData& data, const Toolbox::CPoint<float>& p)
+{
+    const float s = std::sqrt(data.targetSpread);
+    const Toolbox::CPoint<float>& c = data.targetCentroid;
+    return Toolbox::CPoint<float>(c.x + s * (p.x - c.x), c.y + s * (p.y - c.y), c.z + s * (p.z - c.z));
+}
+
+TransferLandmark Relabelled(const TransferLandmark& from, const Toolbox::CPoint<float>& position,
+                            const Toolbox::CVector<float>& normal)
+{
+    TransferLandmark landmark = from;
+    landmark.position = position;
+    landmark.normal = normal;
+    return landmark;
+}
+
+TransferOutcome Outcome(TransferOutcome::Status status, const std::string& why)
+{
+    TransferOutcome outcome;
+    outcome.status = status;
+    outcome.why = why;
+    return outcome;
+}
+
+// After the engine: Failed or Cancelled when it did not finish, else nothing.
+bool EngineStopped(const CDeformationEngine& engine, TransferOutcome& outcome)
+{
+    if (engine.Succeeded())
+        return false;
+    outcome = engine.WasCancelled() ? Outcome(TransferOutcome::Status::Cancelled, "cancelled")
+                                    : Outcome(TransferOutcome::Status::Failed, engine.GetError());
+    return true;
+}
+
+} // namespace
+
+std::string CheckTransferMesh(const CMesh& mesh)
+{
+    if (mesh.GetVertexCount() == 0)
+        return "the mesh has no points";
+    if (mesh.GetTriangleCount() == 0)
+        return "the mesh has no triangles";
+    for (int t = 0; t < mesh.GetTriangleCount(); ++t)
+        for (int c = 0; c < 3; ++c)
+        {
+            const int v = mesh.GetTriangle(t).GetVertex(c);
+            if (v < 0 || v >= mesh.GetVertexCount())
+                return "triangle " + std::to_string(t) + " names a point the mesh does not have";
+        }
+    const Toolbox::CPoint<float>& first = mesh.GetVertex(0);
+    for (int i = 1; i < mesh.GetVertexCount(); ++i)
+        if (!(mesh.GetVertex(i) == first))
+            return "";
+    return "all points of the mesh lie in one place";
+}
+
+void MatchLandmarksByName(const std::vector<TransferLandmark>& templateLandmarks,
+                          const std::vector<TransferLandmark>& targetLandmarks,
+                          std::vector<std::pair<int, int>>& matched, std::vector<int>& unmatched)
+{
+    matched.clear();
+    unmatched.clear();
+    std::vector<bool> used(templateLandmarks.size(), false);
+    for (std::size_t j = 0; j < targetLandmarks.size(); ++j)
+        for (std::size_t i = 0; i < templateLandmarks.size() && !targetLandmarks[j].missing; ++i)
+            if (LandmarkNameMatches(templateLandmarks[i].name, targetLandmarks[j].name))
+            {
+                matched.emplace_back(static_cast<int>(i), static_cast<int>(j));
+                used[i] = true;
+                break;
+            }
+    for (std::size_t i = 0; i < templateLandmarks.size(); ++i)
+        if (!used[i])
+            unmatched.push_back(static_cast<int>(i));
+}
+
+TransferOutcome TransferLandmarks(int operation, const CMesh& templateMesh,
+                                  const std::vector<TransferLandmark>& templateLandmarks, CMesh& targetMesh,
+                                  const std::vector<TransferLandmark>& targetLandmarks,
+                                  const std::vector<std::string>& meshNames, const std::string& folder,
+                                  const CDeformationEngine::Progress& progress)
+{
+    const std::string templateProblem = CheckTransferMesh(templateMesh);
+    if (!templateProblem.empty())
+        return Outcome(TransferOutcome::Status::Refused, "template: " + templateProblem);
+    const std::string targetProblem = CheckTransferMesh(targetMesh);
+    if (!targetProblem.empty())
+        return Outcome(TransferOutcome::Status::Refused, targetProblem);
+
+    TransferOutcome outcome;
+    if (operation == 10)
+    {
+        if (targetMesh.GetVertexCount() != templateMesh.GetVertexCount() ||
+            targetMesh.GetTriangleCount() != templateMesh.GetTriangleCount())
+            return Outcome(TransferOutcome::Status::Refused,
+                           "its point and triangle counts differ from the template's");
+        Points all;
+        for (const TransferLandmark& landmark : templateLandmarks)
+            all.push_back(landmark.position);
+        TransferEngineData data(templateMesh, targetMesh, {}, {}, all, meshNames);
+        const CDeformationEngine engine(data, 10, folder, progress);
+        if (EngineStopped(engine, outcome))
+            return outcome;
+        Points positions;
+        std::vector<Toolbox::CVector<float>> normals;
+        if (!data.TransferLandmarksBijective(positions, normals))
+            return Outcome(TransferOutcome::Status::Refused, "a landmark's triangle is not on the target");
+        outcome.status = TransferOutcome::Status::Done;
+        outcome.notes = data.report.Describe();
+        for (std::size_t i = 0; i < templateLandmarks.size(); ++i)
+            outcome.landmarks.push_back(
+                Relabelled(templateLandmarks[i], MapBack(data, positions[i]), normals[i]));
+        return outcome;
+    }
+
+    std::vector<std::pair<int, int>> matched;
+    std::vector<int> unmatched;
+    MatchLandmarksByName(templateLandmarks, targetLandmarks, matched, unmatched);
+    Points templateControl, targetControl, transfer;
+    for (const auto& [i, j] : matched)
+    {
+        templateControl.push_back(templateLandmarks[i].position);
+        targetControl.push_back(targetLandmarks[j].position);
+    }
+    for (const int i : unmatched)
+        transfer.push_back(templateLandmarks[i].position);
+    TransferEngineData data(templateMesh, targetMesh, templateControl, targetControl, transfer, meshNames);
+    const CDeformationEngine engine(data, 9, folder, progress);
+    if (EngineStopped(engine, outcome))
+        return outcome;
+    Points projected, control;
+    std::vector<Toolbox::CVector<float>> normals;
+    data.ProjectLandmarksOntoTarget(projected, normals);
+    data.GetLandmarkPositions(control);
+    outcome.status = TransferOutcome::Status::Done;
+    outcome.notes = data.report.Describe();
+    for (std::size_t k = 0; k < matched.size() && k < control.size(); ++k)
+        outcome.landmarks.push_back(Relabelled(templateLandmarks[matched[k].first], MapBack(data, control[k]),
+                                               targetLandmarks[matched[k].second].normal));
+    for (std::size_t u = 0; u < unmatched.size() && u < projected.size(); ++u)
+        outcome.landmarks.push_back(
+            Relabelled(templateLandmarks[unmatched[u]], MapBack(data, projected[u]), normals[u]));
+    return outcome;
+}

@@ -1,0 +1,307 @@
+#include "transfer/TransferEngineData.h"
+
+#include "transfer/PhaseTimer.h"
+
+#include "transfer/BarycentricWeights.h"
+#include "transfer/CollectRingNeighbours.h"
+#include "transfer/VertexOneRing.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numeric>
+
+namespace
+{
+
+constexpr int kCandidateCount = 100;
+constexpr int kFirstCandidates = 8;
+constexpr float kShortestDirection = 1e-6f;
+constexpr float kLeastTangentCosine = 0.05f;
+constexpr float kLeastNormalCosine = 0.9f;
+constexpr int kNormalSmoothingIterations = 5;
+constexpr int kNormalSmoothingRings = 3;
+constexpr int kRotationSweeps = 5;
+constexpr int kRotationRings = 5;
+constexpr float kMatchAnchorWeight = 5.0f;
+
+Toolbox::CVector<float> Difference(const Toolbox::CPoint<float>& a, const Toolbox::CPoint<float>& b)
+{
+    return Toolbox::CVector<float>(a.x - b.x, a.y - b.y, a.z - b.z);
+}
+
+float Dot(const Toolbox::CVector<float>& a, const Toolbox::CVector<float>& b)
+{
+    return a.x * b.x + a.y * b.y + a.z * b.z;
+}
+
+} // namespace
+
+// Whether target candidate c may match a template vertex at p with normal: not in p's tangent plane and
+// facing the same way.
+bool TransferEngineData::Passes(const KdPoint& c, const Toolbox::CPoint<float>& p,
+                                const Toolbox::CVector<float>& normal) const
+{
+    Toolbox::CVector<float> d(c.x - p.x, c.y - p.y, c.z - p.z);
+    const float length = std::sqrt(Dot(d, d));
+    if (length > kShortestDirection)
+        d = d * (1.0f / length);
+    if (std::fabs(Dot(d, normal)) < kLeastTangentCosine)
+        return false;
+    return Dot(targetMesh.GetVertexNormal(c.index), normal) >= kLeastNormalCosine;
+}
+
+bool TransferEngineData::IsTemplateLandmarkVertex(int vertex)
+{
+    if (m_landmarkVertexFlags.size() != static_cast<std::size_t>(workingMesh.GetVertexCount()))
+    {
+        m_landmarkVertexFlags.assign(static_cast<std::size_t>(workingMesh.GetVertexCount()), false);
+        for (const int v : templateLandmarkVertices)
+            if (v >= 0 && v < workingMesh.GetVertexCount())
+                m_landmarkVertexFlags[v] = true;
+    }
+    return vertex >= 0 && vertex < static_cast<int>(m_landmarkVertexFlags.size()) &&
+           m_landmarkVertexFlags[vertex];
+}
+
+const TransferEngineData::RingTable& TransferEngineData::Rings(int rings)
+{
+    for (const auto& [size, table] : m_ringTables)
+        if (size == rings &&
+            table.offsets.size() == static_cast<std::size_t>(workingMesh.GetVertexCount()) + 1)
+            return table;
+    RingTable table;
+    const int n = workingMesh.GetVertexCount();
+    RingNeighbourCollector collector(workingMesh);
+    std::vector<int> ring;
+    table.offsets.reserve(static_cast<std::size_t>(n) + 1);
+    table.offsets.push_back(0);
+    for (int v = 0; v < n; ++v)
+    {
+        collector.Collect(rings, v, ring);
+        table.vertices.insert(table.vertices.end(), ring.begin(), ring.end());
+        table.offsets.push_back(table.vertices.size());
+    }
+    m_ringTables.emplace_back(rings, std::move(table));
+    return m_ringTables.back().second;
+}
+
+void TransferEngineData::SmoothTemplateNormals(int iterations, std::vector<Toolbox::CVector<float>>& normals)
+{
+    const int n = workingMesh.GetVertexCount();
+    normals.assign(static_cast<std::size_t>(n), Toolbox::CVector<float>(0, 0, 0));
+    for (int i = 0; i < n && i < workingMesh.GetVertexNormalCount(); ++i)
+        normals[i] = workingMesh.GetVertexNormal(i);
+    const RingTable& rings = Rings(kNormalSmoothingRings);
+    std::vector<Toolbox::CVector<float>> next(normals.size());
+    for (int k = 0; k < iterations; ++k)
+    {
+        for (int i = 0; i < n; ++i)
+        {
+            Toolbox::CVector<float> sum = normals[i];
+            for (std::size_t r = rings.offsets[i]; r < rings.offsets[i + 1]; ++r)
+                sum = sum + normals[rings.vertices[r]];
+            next[i] = sum * (1.0f / static_cast<float>(rings.offsets[i + 1] - rings.offsets[i] + 1));
+        }
+        normals.swap(next);
+    }
+}
+
+void TransferEngineData::MatchingPass(bool all, const std::vector<int>& vertices, MatchLists& out)
+{
+    out = MatchLists();
+    if (!targetKdTree || targetMesh.GetVertexCount() == 0)
+        return;
+    std::vector<Toolbox::CVector<float>> smoothed;
+    SmoothTemplateNormals(kNormalSmoothingIterations, smoothed);
+    std::vector<int> considered;
+    if (all)
+    {
+        const int count = surfaceWrapper ? surfaceWrapper->GetCount() : workingMesh.GetVertexCount();
+        considered.resize(static_cast<std::size_t>(std::min(count, workingMesh.GetVertexCount())));
+        std::iota(considered.begin(), considered.end(), 0);
+    }
+    else
+        for (const int v : vertices)
+        {
+            if (v < 0 || v >= workingMesh.GetVertexCount())
+                ++report.wrongIndex;
+            else if (!IsTemplateLandmarkVertex(v))
+                considered.push_back(v);
+        }
+    std::vector<KdPoint> found;
+    std::vector<int> indices;
+    for (const int v : considered)
+    {
+        const Toolbox::CPoint<float>& p = workingMesh.GetVertex(v);
+        const Toolbox::CVector<float> normal = workingMesh.GetVertexNormal(v);
+        if (normal.x == 0 && normal.y == 0 && normal.z == 0)
+        {
+            ++report.zeroTemplateNormal;
+            continue;
+        }
+        // The nearest candidate that passes among the 100 nearest target vertices. Candidates come nearest
+        // first (ties by index), so the first that passes is the one; a few are asked for first.
+        int t = -1;
+        std::size_t scanned = 0;
+        for (const int k : {kFirstCandidates, kCandidateCount})
+        {
+            targetKdTree->FindNearest(p, k, found, indices);
+            for (; scanned < found.size() && t < 0; ++scanned)
+                if (Passes(found[scanned], p, normal))
+                    t = found[scanned].index;
+            if (t >= 0 || static_cast<int>(found.size()) < k)
+                break;
+        }
+        if (t < 0)
+            continue;
+        VertexOneRing ring(targetMesh, t, p);
+        Toolbox::CPoint<float> closest = targetMesh.GetVertex(t);
+        int triangle = -1;
+        ring.FindClosestPoint(closest, triangle);
+        Toolbox::CVector<float> targetNormal = targetMesh.GetVertexNormal(t);
+        if (triangle >= 0)
+        {
+            const TRI& tri = targetMesh.GetTriangle(triangle);
+            float w[3];
+            BarycentricWeights(closest, targetMesh.GetVertex(tri.GetVertex(0)),
+                               targetMesh.GetVertex(tri.GetVertex(1)), targetMesh.GetVertex(tri.GetVertex(2)),
+                               w[0], w[1], w[2]);
+            targetNormal = Toolbox::CVector<float>(0, 0, 0);
+            for (int c = 0; c < 3; ++c)
+                targetNormal = targetNormal + targetMesh.GetVertexNormal(tri.GetVertex(c)) * w[c];
+        }
+        const Toolbox::CVector<float>& q = smoothed[v];
+        const float along = Dot(Difference(closest, p), q);
+        out.templateVertices.push_back(v);
+        out.targetVertices.push_back(t);
+        out.points.emplace_back(p.x + along * q.x, p.y + along * q.y, p.z + along * q.z);
+        out.normals.push_back(targetNormal);
+    }
+}
+
+void TransferEngineData::MatchToTarget()
+{
+    PhaseTimer timer(timings.matching);
+    if (!committedMesh)
+        return;
+    const int n = workingMesh.GetVertexCount();
+    vertexMatches.assign(static_cast<std::size_t>(n), MatchRecord());
+    for (int i = 0; i < n; ++i)
+        vertexMatches[i].Reset(i, false);
+    distinctiveVertices.clear();
+    MatchLists lists;
+    MatchingPass(true, {}, lists);
+    const TransferParameters& w = parameters;
+    for (std::size_t k = 0; k < lists.templateVertices.size(); ++k)
+    {
+        const int v = lists.templateVertices[k];
+        vertexMatches[v].Set(v, -1, lists.points[k], lists.normals[k], committedMesh->GetVertexNormal(v),
+                             w.matchOrientationWeight, w.matchPositionWeight, 0);
+    }
+    const std::size_t pairs = std::min(templateLandmarkVertices.size(), targetLandmarkVertices.size());
+    for (std::size_t k = 0; k < pairs; ++k)
+    {
+        const int v = templateLandmarkVertices[k];
+        const int t = targetLandmarkVertices[k];
+        vertexMatches[v].Set(v, t, targetMesh.GetVertex(t), targetMesh.GetVertexNormal(t),
+                             committedMesh->GetVertexNormal(v), w.matchOrientationWeight,
+                             w.matchPositionWeight, 0);
+    }
+}
+
+void TransferEngineData::SmoothRotationSweeps(bool movePoints)
+{
+    if (!committedMesh || static_cast<int>(vertexMatches.size()) > committedMesh->GetVertexCount() ||
+        committedMesh->GetVertexCount() != workingMesh.GetVertexCount())
+        return;
+    PhaseTimer timer(timings.matching);
+    const RingTable& rings = Rings(kRotationRings);
+    std::vector<float> weights;
+    for (int sweep = 0; sweep < kRotationSweeps; ++sweep)
+        for (MatchRecord& record : vertexMatches)
+        {
+            if (!record.matched)
+            {
+                record.useSecondCandidate = false;
+                continue;
+            }
+            const int vertex = record.templateVertex;
+            if (IsTemplateLandmarkVertex(vertex))
+                continue;
+            const Toolbox::CPoint<float>& v = committedMesh->GetVertex(vertex);
+            Toolbox::CVector<float> s = Difference(record.CurrentPosition(), v);
+            Quaternion q = record.useSecondCandidate ? record.secondOrientation : record.firstOrientation;
+            const int* first = rings.vertices.data() + rings.offsets[vertex];
+            const int* last = rings.vertices.data() + rings.offsets[vertex + 1];
+            weights.clear();
+            float total = 0;
+            for (const int* u = first; u != last; ++u)
+            {
+                const float d2 = *u < static_cast<int>(vertexMatches.size()) && vertexMatches[*u].matched
+                                     ? Difference(committedMesh->GetVertex(*u), v).SquaredLength()
+                                     : 0.0f;
+                // Coincident neighbours (d2 = 0) would weigh infinitely; they are left out.
+                const float w = d2 > 0 ? 1.0f / d2 : 0.0f;
+                weights.push_back(w);
+                total += w;
+            }
+            for (std::size_t j = 0; first + j != last && total > 0; ++j)
+            {
+                if (weights[j] == 0)
+                    continue;
+                const MatchRecord& other = vertexMatches[first[j]];
+                s = s + Difference(other.CurrentPosition(), committedMesh->GetVertex(first[j])) *
+                            (weights[j] / total);
+                // The orientation average scales by w / W through the normalising Scale and Divide, which
+                // leaves each unit rotation as it is: every matched neighbour adds its rotation.
+                const Quaternion& o =
+                    other.useSecondCandidate ? other.secondOrientation : other.firstOrientation;
+                q.Add(o.w, o.x, o.y, o.z);
+            }
+            const Toolbox::CPoint<float> current = record.CurrentPosition();
+            record.secondPosition =
+                movePoints ? Toolbox::CPoint<float>(v.x + 0.5f * s.x, v.y + 0.5f * s.y, v.z + 0.5f * s.z)
+                           : current;
+            record.secondOrientation = q.Normalised();
+            record.useSecondCandidate = true;
+        }
+}
+
+void TransferEngineData::SmoothRotations()
+{
+    SmoothRotationSweeps(true);
+}
+
+void TransferEngineData::SmoothRotationsOnly()
+{
+    SmoothRotationSweeps(false);
+}
+
+void TransferEngineData::SetAnchorsFromMatches()
+{
+    if (!surfaceWrapper)
+        return;
+    std::vector<int> vertices;
+    Points points;
+    for (std::size_t k = 0; k < vertexMatches.size(); ++k)
+        if (vertexMatches[k].matched)
+        {
+            vertices.push_back(static_cast<int>(k));
+            points.push_back(vertexMatches[k].firstPosition);
+        }
+    surfaceWrapper->SetAnchors(vertices, points);
+}
+
+bool TransferEngineData::SmoothPass()
+{
+    PhaseTimer timer(timings.solves);
+    if (!surfaceWrapper)
+        return false;
+    const auto matched = std::count_if(vertexMatches.begin(), vertexMatches.end(),
+                                       [](const MatchRecord& r) { return r.matched; });
+    const std::vector<float> anchorWeights(static_cast<std::size_t>(matched), kMatchAnchorWeight);
+    const bool solved = surfaceWrapper->Smooth(anchorWeights);
+    surfaceWrapper->CopyToMesh(workingMesh);
+    CommitPositions();
+    return solved;
+}

@@ -1,0 +1,378 @@
+#include "transfer/TransferOperations.h"
+
+#include "transfer/LandmarkTransfer.h"
+#include "transfer/RecordCount.h"
+#include "transfer/TemplateProjection.h"
+#include "transfer/TestOperations.h"
+#include "transfer/TransferFolder.h"
+#include "transfer/TransferRecordSets.h"
+
+#include "toolbox/CPlyFile.h"
+#include "trees/blobs/CLandmarkRecordSet.h"
+
+#include <algorithm>
+#include <functional>
+
+using TessorelPlugin::ITessorelApp;
+using TessorelPlugin::LANDMARKPOINTS;
+using TessorelPlugin::MESH;
+using TessorelPlugin::String;
+using TessorelPlugin::Vector;
+
+namespace
+{
+
+constexpr std::int32_t kProgressPerTarget = 100;
+
+bool Refuse(std::string& why, const std::string& reason)
+{
+    why = reason;
+    return false;
+}
+
+// The mesh's largest component as a CMesh; why says what is wrong with an unusable mesh.
+bool ConvertPluginMesh(const MESH& source, CMesh& mesh, std::string& why)
+{
+    mesh.Clear();
+    const std::int32_t points = RecordCount(&source.points);
+    const std::int32_t triangles = RecordCount(&source.triangles);
+    if (points == 0)
+        return Refuse(why, "the mesh has no points");
+    if (triangles == 0)
+        return Refuse(why, "the mesh has no triangles");
+    for (std::int32_t t = 0; t < triangles; ++t)
+        for (const std::int32_t v : source.triangles.data[t].index)
+            if (v < 0 || v >= points)
+                return Refuse(why, "triangle " + std::to_string(t) + " names a point the mesh does not have");
+    CMesh whole;
+    whole.Allocate(points, triangles);
+    for (std::int32_t i = 0; i < points; ++i)
+    {
+        const TessorelPlugin::MESHPOINT& p = source.points.data[i];
+        whole.GetVertex(i) = Toolbox::CPoint<float>(p.x, p.y, p.z);
+        std::uint8_t* colour = whole.GetVertexColor(i);
+        const float rgb[3] = {p.r, p.g, p.b};
+        for (int c = 0; c < 3; ++c)
+            colour[c] = static_cast<std::uint8_t>(std::clamp(rgb[c] * 255.0f, 0.0f, 255.0f));
+    }
+    for (std::int32_t t = 0; t < triangles; ++t)
+        for (int c = 0; c < 3; ++c)
+            whole.GetTriangle(t).SetCorner(c, &whole.GetKnot(source.triangles.data[t].index[c]));
+    whole.ExtractLargestComponent(mesh);
+    mesh.ComputeVertexNormals();
+    why = CheckTransferMesh(mesh);
+    return why.empty();
+}
+
+std::vector<TransferLandmark> ToLandmarks(const LANDMARKPOINTS& set)
+{
+    std::vector<TransferLandmark> landmarks;
+    for (std::int32_t i = 0; i < RecordCount(&set.points); ++i)
+    {
+        const TessorelPlugin::POINT& p = set.points.data[i];
+        landmarks.push_back(
+            {p.name.GetText(), p.missing, p.missingSymmetry, {p.x, p.y, p.z}, {p.nx, p.ny, p.nz}});
+    }
+    return landmarks;
+}
+
+void ToPluginPoints(const std::vector<TransferLandmark>& landmarks, LANDMARKPOINTS& set)
+{
+    set.points.Resize(static_cast<std::int32_t>(landmarks.size()));
+    for (std::size_t i = 0; i < landmarks.size(); ++i)
+    {
+        TessorelPlugin::POINT& p = set.points.data[i];
+        const TransferLandmark& l = landmarks[i];
+        p.missing = l.missing;
+        p.missingSymmetry = l.missingSymmetry;
+        p.x = l.position.x, p.y = l.position.y, p.z = l.position.z;
+        p.nx = l.normal.x, p.ny = l.normal.y, p.nz = l.normal.z;
+        p.name = String(l.name.c_str());
+    }
+}
+
+void ToPluginMesh(const CMesh& mesh, MESH& out)
+{
+    out.points.Resize(mesh.GetVertexCount());
+    for (int i = 0; i < mesh.GetVertexCount(); ++i)
+    {
+        const auto& p = mesh.GetVertex(i);
+        const auto n =
+            i < mesh.GetVertexNormalCount() ? mesh.GetVertexNormal(i) : Toolbox::CVector<float>(0, 0, 0);
+        const std::uint8_t* c = mesh.GetColorSetCount() > 0 ? mesh.GetVertexColor(i) : nullptr;
+        out.points.data[i] = {p.x,
+                              p.y,
+                              p.z,
+                              n.x,
+                              n.y,
+                              n.z,
+                              c ? c[0] / 255.0f : 0.5f,
+                              c ? c[1] / 255.0f : 0.5f,
+                              c ? c[2] / 255.0f : 0.5f};
+    }
+    out.triangles.Resize(mesh.GetTriangleCount());
+    for (int t = 0; t < mesh.GetTriangleCount(); ++t)
+        for (int c = 0; c < 3; ++c)
+            out.triangles.data[t].index[c] = mesh.GetTriangle(t).GetVertex(c);
+}
+
+// Counts targets by outcome for the summary and reports status and progress to the host.
+class TargetRun
+{
+public:
+    TargetRun(ITessorelApp* app, std::string title, std::int32_t targets)
+        : m_app(app), m_title(std::move(title)), m_targets(targets)
+    {
+    }
+
+    // The progress callback for target g (1-based) named name.
+    CDeformationEngine::Progress ProgressFor(std::int32_t g, const std::string& name)
+    {
+        return [this, g, name](const std::string& status, float done)
+        { return Report(g, name + ": " + status, done); };
+    }
+
+    bool Report(std::int32_t g, const std::string& status, float done)
+    {
+        const std::string text = m_title + " - target " + std::to_string(g) + " of " +
+                                 std::to_string(m_targets) + " (" + status + ")";
+        const String message(text.c_str());
+        m_app->SetStatusText(&message);
+        const auto step = static_cast<std::int32_t>((g - 1) * kProgressPerTarget + done * kProgressPerTarget);
+        if (!m_app->SetProgress(step, m_targets * kProgressPerTarget))
+            m_cancelled = true;
+        return !m_cancelled;
+    }
+
+    void Done() { ++m_done; }
+    // A line for the summary about a target that was done with reservations.
+    void Note(const std::string& name, const std::string& notes)
+    {
+        if (!notes.empty())
+            Add(m_notes, name, notes);
+    }
+    void Refused(const std::string& name, const std::string& why) { Add(m_refused, name, why); }
+    void Failed(const std::string& name, const std::string& why) { Add(m_failed, name, why); }
+    void Cancel() { m_cancelled = true; }
+    bool Cancelled() const { return m_cancelled; }
+    bool AnyDone() const { return m_done > 0; }
+
+    void ShowSummary() const
+    {
+        std::string text = "Plugin Result:\r\n" + m_title + "\r\n" + std::to_string(m_done) + " of " +
+                           std::to_string(m_targets) + " targets done\r\n";
+        if (m_cancelled)
+            text += "Cancelled; nothing is stored.\r\n";
+        for (const auto& [label, lines] :
+             {std::pair{"Refused", &m_refused}, std::pair{"Failed", &m_failed}, std::pair{"Note", &m_notes}})
+            for (const std::string& line : *lines)
+                text += std::string(label) + " " + line + "\r\n";
+        const String message(text.c_str());
+        m_app->ShowMessage(&message);
+    }
+
+private:
+    static void Add(std::vector<std::string>& lines, const std::string& name, const std::string& why)
+    {
+        lines.push_back("\"" + name + "\": " + why);
+    }
+
+    ITessorelApp* m_app;
+    std::string m_title;
+    std::int32_t m_targets;
+    std::int32_t m_done = 0;
+    std::vector<std::string> m_refused, m_failed, m_notes;
+    bool m_cancelled = false;
+};
+
+// Checks the inputs shared by all five operations; false after telling the user.
+bool CheckInputs(const Vector<MESH>* meshes, const Vector<LANDMARKPOINTS>* sets, ITessorelApp* app)
+{
+    if (RecordCount(sets) < RecordCount(meshes))
+    {
+        const String message(
+            "Plugin Result:\r\nEvery selected mesh needs its landmark set; fewer landmark sets "
+            "than meshes were passed.\r\n");
+        app->ShowMessage(&message);
+        return false;
+    }
+    return true;
+}
+
+void Record(TargetRun& run, const std::string& name, TransferOutcome::Status status, const std::string& why)
+{
+    switch (status)
+    {
+    case TransferOutcome::Status::Done:
+        run.Done();
+        break;
+    case TransferOutcome::Status::Refused:
+        run.Refused(name, why);
+        break;
+    case TransferOutcome::Status::Failed:
+        run.Failed(name, why);
+        break;
+    case TransferOutcome::Status::Cancelled:
+        run.Cancel();
+        break;
+    }
+}
+
+// Runs perTarget for every target g whose template and target convert; stops on a cancel.
+bool ForEachTarget(const Vector<MESH>* meshes, TargetRun& run, CMesh& templateMesh,
+                   const std::function<void(std::int32_t, const std::string&, CMesh&)>& perTarget)
+{
+    const std::int32_t count = RecordCount(meshes);
+    std::string why;
+    const bool templateUsable = ConvertPluginMesh(meshes->data[0], templateMesh, why);
+    for (std::int32_t g = 1; g < count && !run.Cancelled(); ++g)
+    {
+        const std::string name = meshes->data[g].name.GetText();
+        if (!run.Report(g, name + ": preparing", 0))
+            break;
+        if (!templateUsable)
+        {
+            run.Refused(name, "the template cannot be used: " + why);
+            continue;
+        }
+        CMesh target;
+        std::string targetWhy;
+        if (!ConvertPluginMesh(meshes->data[g], target, targetWhy))
+        {
+            run.Refused(name, targetWhy);
+            continue;
+        }
+        perTarget(g, name, target);
+    }
+    return !run.Cancelled();
+}
+
+} // namespace
+
+bool RunLandmarkTransfer(std::int32_t operation, const Vector<MESH>* meshes,
+                         const Vector<LANDMARKPOINTS>* sets, ITessorelApp* app)
+{
+    if (app == nullptr)
+        return false;
+    if (RecordCount(meshes) == 0)
+        return ShowTestMessage(meshes, sets, app);
+    if (!CheckInputs(meshes, sets, app))
+        return false;
+    std::string folderError;
+    const std::string folder = operation == 9 ? GetTransferFolder(folderError) : std::string();
+    if (operation == 9 && folder.empty())
+    {
+        const String message(("Plugin Result:\r\n" + folderError + "\r\n").c_str());
+        app->ShowMessage(&message);
+        return false;
+    }
+    TargetRun run(app, operation == 9 ? "Landmark Transfer" : "Landmark Transfer for bijective meshes",
+                  RecordCount(meshes) - 1);
+    const std::vector<TransferLandmark> templateLandmarks = ToLandmarks(sets->data[0]);
+    CMesh templateMesh;
+    ForEachTarget(meshes, run, templateMesh,
+                  [&](std::int32_t g, const std::string& name, CMesh& target)
+                  {
+                      const TransferOutcome outcome = TransferLandmarks(
+                          operation, templateMesh, templateLandmarks, target, ToLandmarks(sets->data[g]),
+                          {meshes->data[0].name.GetText(), name}, folder, run.ProgressFor(g, name));
+                      if (outcome.status != TransferOutcome::Status::Done)
+                          return Record(run, name, outcome.status, outcome.why);
+                      run.Note(name, outcome.notes);
+                      LANDMARKPOINTS result;
+                      ToPluginPoints(outcome.landmarks, result);
+                      if (app->StoreNamedPointSet(sets->data[g].itemId, &result))
+                          run.Done();
+                      else
+                          run.Failed(name, "the program did not accept its landmark set");
+                  });
+    run.ShowSummary();
+    return !run.Cancelled() && run.AnyDone();
+}
+
+bool RunTemplateProjection(std::int32_t operation, const Vector<MESH>* meshes,
+                           const Vector<LANDMARKPOINTS>* sets, ITessorelApp* app)
+{
+    if (app == nullptr)
+        return false;
+    if (RecordCount(meshes) == 0)
+        return ShowTestMessage(meshes, sets, app);
+    if (!CheckInputs(meshes, sets, app))
+        return false;
+    std::string folderError;
+    const std::string folder = operation == 6 ? std::string() : GetTransferFolder(folderError);
+    if (operation != 6 && folder.empty())
+    {
+        const String message(("Plugin Result:\r\n" + folderError + "\r\n").c_str());
+        app->ShowMessage(&message);
+        return false;
+    }
+    static const char* const kTitles[3] = {"Project Template to Target", "TPS", "Compare 2 bijective meshes"};
+    TargetRun run(app, kTitles[operation - 6], RecordCount(meshes) - 1);
+    const std::vector<TransferLandmark> templateLandmarks = ToLandmarks(sets->data[0]);
+    CMesh templateMesh;
+    ForEachTarget(meshes, run, templateMesh,
+                  [&](std::int32_t g, const std::string& name, CMesh& target)
+                  {
+                      const std::vector<TransferLandmark> targetLandmarks = ToLandmarks(sets->data[g]);
+                      if (operation == 6)
+                      {
+                          const ProjectionOutcome outcome = ProjectTemplate(
+                              templateMesh, templateLandmarks, target, targetLandmarks,
+                              {meshes->data[0].name.GetText(), name}, run.ProgressFor(g, name));
+                          if (outcome.status != TransferOutcome::Status::Done)
+                              return Record(run, name, outcome.status, outcome.why);
+                          run.Note(name, outcome.notes);
+                          MESH resultMesh;
+                          LANDMARKPOINTS resultPoints;
+                          ToPluginMesh(outcome.mesh, resultMesh);
+                          std::vector<TransferLandmark> points;
+                          for (const auto& p : outcome.landmarks)
+                              points.push_back({"", 0, 0, p, {0, 0, 0}});
+                          ToPluginPoints(points, resultPoints);
+                          const String model(("Template_" + ReduceToFileName(name)).c_str());
+                          if (app->AddResultToProject(&resultMesh, &resultPoints, &model))
+                              run.Done();
+                          else
+                              run.Failed(name, "the program did not add the model");
+                          return;
+                      }
+                      std::string error;
+                      const std::string fileName = (operation == 7 ? "TPS_" : "zBothMeshes_") +
+                                                   ReduceToFileName(name) +
+                                                   (operation == 7 ? ".ply" : ".comp");
+                      if (operation == 7)
+                      {
+                          CMesh warped = templateMesh;
+                          std::vector<std::pair<int, int>> matched;
+                          std::vector<int> unmatched;
+                          MatchLandmarksByName(templateLandmarks, targetLandmarks, matched, unmatched);
+                          std::vector<Toolbox::CPoint<float>> source, destination;
+                          for (const auto& [i, j] : matched)
+                          {
+                              source.push_back(templateLandmarks[i].position);
+                              destination.push_back(targetLandmarks[j].position);
+                          }
+                          WarpMeshByThinPlateSpline(warped, source, destination);
+                          CPlyFile file;
+                          if (!file.Save(folder + fileName, warped, CProgressManager(), error))
+                              return run.Failed(name, folder + fileName + ": " + error);
+                          return run.Done();
+                      }
+                      if (!NormaliseMesh(templateMesh) || !NormaliseMesh(target))
+                          return run.Refused(name, "all points of a mesh lie in one place");
+                      if (!AlignMeshRigidly(templateMesh, target))
+                          return run.Refused(name, "its point count differs from the template's");
+                      CLandmarkRecordSet set;
+                      BuildBothMeshesRecordSet(set, templateMesh, target);
+                      if (!set.SaveFile(folder + fileName, error))
+                          return run.Failed(name, error);
+                      run.Done();
+                  });
+    run.ShowSummary();
+    if (run.Cancelled())
+        return false;
+    if (operation == 8)
+        return TestLoadIntoPaneC(meshes, sets, app);
+    return run.AnyDone();
+}
