@@ -314,7 +314,10 @@ TEST_F(RetrodeformationGuiTest, EachMethodRunFromTheDialogCorrectsPaneC)
         EXPECT_TRUE(ok.IsEnabled());
         EXPECT_EQ(indices, retro.GetChosenDimensions(true));
         if (run.radio == CRetroDeformationPairsDialog::kSingleAxisId)
+        {
             Screenshot(*dialog, "retrodeformation-pairs-dialog");
+            PanePicture(*view->GetPaneA(), "retrodeformation-pane-a-chosen");
+        }
         m_reporter.Clear();
         Click(ok);
         EXPECT_FALSE(dialog->IsShown());
