@@ -1,6 +1,7 @@
 #include "morphometrics/SlideSemiLandmarks.h"
 
 #include "morphometrics/CSpecimenAlignment.h"
+#include "morphometrics/SlidingRecordSets.h"
 
 #include "project/CMeshData.h"
 
@@ -101,6 +102,26 @@ void KeepSlide(CSpecimenAlignment& s, const CSimplePointSet& normals)
     s.fit.InverseTransform(alignedTips, s.tips);
 }
 
+// The landmarks (marker 6) or directions (marker 3) of a diagnostic list.
+std::vector<CSlidingPointRecord> Records(const CSimplePointSet& points, std::int32_t marker)
+{
+    std::vector<CSlidingPointRecord> records;
+    for (int i = 0; i < points.GetCount(); ++i)
+    {
+        const Point& p = *points.GetPoint(i);
+        records.push_back({p.x, p.y, p.z, marker});
+    }
+    return records;
+}
+
+std::vector<CSlidingPointRecord> Records(const std::vector<Toolbox::CVector<float>>& directions)
+{
+    std::vector<CSlidingPointRecord> records;
+    for (const Toolbox::CVector<float>& d : directions)
+        records.push_back({d.x, d.y, d.z, 3});
+    return records;
+}
+
 } // namespace
 
 float SlidingEnergy(const CSimplePointSet& optimum, const CSimplePointSet& configuration)
@@ -124,6 +145,13 @@ bool SlideSemiLandmarks(CSpecimenAlignment& s, const CSimplePointSet& optimum, i
     const CMeshBlend::CMeshData& specimen = *s.specimen;
     CSlidingSpec spec(optimum, s.aligned, s.normals, specimen.GetPointSets().UsePoints, s.alignedCurves,
                       s.fit, specimen.GetMeshSearch(), s.stepFactor, k, step, 0);
+    // The record-set diagnostics cost a copy of the lists: only when they are written.
+    const bool diagnostics = Toolbox::DiagnosticsFile("").has_value();
+    if (diagnostics)
+    {
+        spec.diagnostics[CSlidingSpec::LandmarksBefore] = Records(s.aligned, 6);
+        spec.diagnostics[CSlidingSpec::DirectionsBefore] = Records(s.normals);
+    }
     const float before = SlidingEnergy(optimum, s.aligned);
     AppendDiagnostic(k, step, std::to_string(pass) + ": " + ToText(before) + " -> ");
     const CSimplePointSet kept(s.aligned);
@@ -144,6 +172,11 @@ bool SlideSemiLandmarks(CSpecimenAlignment& s, const CSimplePointSet& optimum, i
     }
     CSimplePointSet normals;
     spec.CopyPoints(normals);
+    if (diagnostics)
+    {
+        spec.diagnostics[CSlidingSpec::LandmarksAfter] = Records(s.aligned, 6);
+        WriteSlidingDiagnostics(specimen.GetMesh(), s.vertices, spec, Records(normals, 3), k, step, pass);
+    }
     KeepSlide(s, normals);
     AppendDiagnostic(k, step, ToText(after) + "\n");
     return true;

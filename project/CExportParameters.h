@@ -13,6 +13,16 @@
 
 class CModelDatabase;
 
+// What an export in plug-in mode hands its caller instead of writing mesh and point files.
+struct CExportPluginOutput
+{
+    // The kept specimens' back ends: the point extraction's when point formats were asked, else one per
+    // mesh-format item, in item-id order.
+    CMeshBlend::CMeshList specimens;
+    // One named point set per kept specimen, entry for entry; empty without point formats.
+    std::vector<CNamedPointSet> points;
+};
+
 // One export run: which items go out in which format, where to, and how to ask and report. Filled by the
 // export's starter; RunExport reads it.
 struct CExportParameters
@@ -52,4 +62,7 @@ struct CExportParameters
     std::vector<std::pair<int, int>> jobs;
     // The overwrite question ("to all" answers carry over within the run) and the reporter.
     CImportQuestions questions;
+    // Plug-in mode when set (borrowed): mesh-format jobs (PLY, STL, OBJ) and point-format jobs (NTSys,
+    // ".pts") write no files; their specimens and points go here.
+    CExportPluginOutput* pluginOutput = nullptr;
 };

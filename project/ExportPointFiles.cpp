@@ -24,8 +24,21 @@ bool MayWrite(const std::string& name, const std::string& path, CImportQuestions
     return AskFileOverwrite(path, questions) == FileOverwrite::kWrite;
 }
 
-bool Extract(CExportParameters& p, const std::vector<int>& items, std::vector<CNamedPointSet>& points,
-             std::vector<std::string>& names)
+bool ExtractNamed(CExportParameters& p, const std::vector<int>& items, std::vector<CNamedPointSet>& points,
+                  std::vector<std::string>& names)
+{
+    CMeshBlend::CMeshList kept;
+    if (!ExtractExportPoints(p, items, points, kept))
+        return false;
+    for (int k = 0; k < kept.GetCount(); ++k)
+        names.push_back(kept.Get(k) ? kept.Get(k)->GetName() : std::string());
+    return true;
+}
+
+} // namespace
+
+bool ExtractExportPoints(CExportParameters& p, const std::vector<int>& items, std::vector<CNamedPointSet>& points,
+                         CMeshBlend::CMeshList& kept)
 {
     if (!p.extractPoints || p.atlasId == 0)
     {
@@ -37,7 +50,6 @@ bool Extract(CExportParameters& p, const std::vector<int>& items, std::vector<CN
     CMeshBlend::CMeshList sources;
     for (const int item : items)
         sources.Add(CMeshBlend::CMeshDatabase::Create(item, p.database));
-    CMeshBlend::CMeshList kept;
     if (!p.extractPoints(*atlas, sources, points, kept))
         return false;
     if (kept.GetCount() != static_cast<int>(points.size()))
@@ -45,18 +57,14 @@ bool Extract(CExportParameters& p, const std::vector<int>& items, std::vector<CN
         p.questions.Report("The extracted landmark points do not match their specimens.");
         return false;
     }
-    for (int k = 0; k < kept.GetCount(); ++k)
-        names.push_back(kept.Get(k) ? kept.Get(k)->GetName() : std::string());
     return true;
 }
-
-} // namespace
 
 bool ExportPointFiles(CExportParameters& p, const std::vector<int>& items, bool ntsys, bool pointFiles)
 {
     std::vector<CNamedPointSet> points;
     std::vector<std::string> names;
-    if (!Extract(p, items, points, names))
+    if (!ExtractNamed(p, items, points, names))
         return false;
     bool failed = false;
     std::string error;

@@ -1,8 +1,17 @@
 #pragma once
 
+#include "project/CMeshList.h"
+#include "project/CNamedPointSet.h"
+
 #include <vector>
 
 struct CExportParameters;
+
+// The landmark points of items (model or point-set ids, in id order) through parameters.extractPoints
+// with the atlas parameters.atlasId: one named point set per kept specimen and, entry for entry, the kept
+// specimens' back ends. False (reported) without an atlas or extraction, or when the extraction fails.
+bool ExtractExportPoints(CExportParameters& parameters, const std::vector<int>& items,
+                         std::vector<CNamedPointSet>& points, CMeshBlend::CMeshList& kept);
 
 // The point formats of an export: the landmark points of items (model or point-set ids, in id order) are
 // extracted once (parameters.extractPoints with the atlas parameters.atlasId), then written as one NTSys

@@ -177,12 +177,32 @@ Outcome RunJob(CExportParameters& p, int code, int item)
     return WriteFile(path, bytes, p.questions);
 }
 
+bool IsMeshFormat(int code)
+{
+    return code >= CExportParameters::kPly && code <= CExportParameters::kObj;
+}
+
+// Plug-in mode after the job loop: the point items' extraction, else the mesh items' back ends.
+bool FillPluginOutput(CExportParameters& p, const std::set<int>& pointItems, const std::set<int>& meshItems)
+{
+    CExportPluginOutput& output = *p.pluginOutput;
+    if (!pointItems.empty())
+        return ExtractExportPoints(p, std::vector<int>(pointItems.begin(), pointItems.end()), output.points,
+                                   output.specimens);
+    for (const int item : meshItems)
+        output.specimens.Add(CMeshBlend::CMeshDatabase::Create(item, p.database));
+    return true;
+}
+
 } // namespace
 
 bool RunExport(CExportParameters& p)
 {
     if (!p.database)
         return false;
+    if (p.pluginOutput)
+        *p.pluginOutput = CExportPluginOutput();
+    std::set<int> meshItems;
     const int n = static_cast<int>(p.jobs.size());
     CExportProjectCopy copy;
     std::set<int> pointItems;
@@ -204,6 +224,16 @@ bool RunExport(CExportParameters& p)
             ntsys = ntsys || code == CExportParameters::kNtsys;
             pointFiles = pointFiles || code == CExportParameters::kPoints;
         }
+        else if (p.pluginOutput && IsMeshFormat(code))
+        {
+            if (type == CModelDatabase::kTypeModel)
+                meshItems.insert(item);
+            else
+            {
+                p.questions.Report("Item " + std::to_string(item) + " cannot be exported in this format.");
+                ok = false;
+            }
+        }
         else if (code >= CExportParameters::kPly && code <= CExportParameters::kDimensions)
             ok = RunJob(p, code, item) != Outcome::kFailed && ok;
         else
@@ -216,7 +246,12 @@ bool RunExport(CExportParameters& p)
     // What was copied is finished even after a Cancel, so the copy is a whole project file.
     ok = copy.Finish(p.questions) && ok;
     p.progress.SetProgress(n + 1, n + 1);
-    if ((ntsys || pointFiles) && !p.questions.cancelled)
+    if (p.pluginOutput)
+    {
+        if (!p.questions.cancelled)
+            ok = FillPluginOutput(p, pointItems, meshItems) && ok;
+    }
+    else if ((ntsys || pointFiles) && !p.questions.cancelled)
         ok = ExportPointFiles(p, std::vector<int>(pointItems.begin(), pointItems.end()), ntsys, pointFiles) &&
              ok;
     return ok && !p.questions.cancelled;

@@ -12,4 +12,7 @@ struct CExportParameters;
 // written after the job loop (ExportPointFiles), unless a question was cancelled. A failed file is reported
 // ("Could not create file: %s") and the export goes on. Progress runs over the jobs. Returns false when a
 // file failed, a job could not be done or the run was cancelled.
+// In plug-in mode (parameters.pluginOutput set) mesh-format jobs and point-format jobs write nothing: the
+// output receives the point extraction's kept specimens and their points, or, without point formats, the
+// back ends of the mesh-format models in id order. The other formats are written as usual.
 bool RunExport(CExportParameters& parameters);

@@ -76,6 +76,12 @@ bool IsEnabled(int command, const CState& state)
         return !state.IsBlocked() && state.verticesA > 0 && state.blueVertices == state.verticesA;
     case kAppendMeshColorToB:
         return !state.IsBlocked() && state.verticesB > 0 && state.blueVertices == state.verticesB;
+    case kRetrodeform:
+        return !state.IsBlocked() && (state.sourceA || state.sourceB);
+    case kReflectA:
+        return !state.IsBlocked() && state.sourceA;
+    case kReflectB:
+        return !state.IsBlocked() && state.sourceB;
     default:
         return false;
     }

@@ -3,6 +3,7 @@
 #include "editor/DisplayFlags.h"
 #include "editor/ui/CRegistrationDocument.h"
 #include "editor/ui/CSplitterChildFrame.h"
+#include "editor/ui/CViewRetrodeformation.h"
 #include "editor/ui/ProjectHints.h"
 #include "editor/ui/panes/CMeshDataRegistrationWindow.h"
 #include "editor/ui/panes/CMeshPaneLandmarks.h"
@@ -162,6 +163,8 @@ void CRegistrationView::CancelTasks()
     CQuorlCommonView::CancelTasks();
     if (CDatabaseTreeView* tree = GetTreeView())
         tree->WaitForWorkers();
+    if (m_retrodeformation)
+        m_retrodeformation->CancelAndWait();
 }
 
 CRegistrationWindow* CRegistrationView::GetPane(int pane) const

@@ -23,6 +23,7 @@ class CRegistrationDocument;
 class CRegistrationWindow;
 class CSplitterChildFrame;
 class CTransparencyDialog;
+class CViewRetrodeformation;
 
 // The right-hand view of a project window: caption buttons "A", "B", "C" over pane A and pane B (the two
 // specimens of the document) and pane C, the morph slider in the right half of the progress strip, the
@@ -123,6 +124,12 @@ public:
     float GetOpacity() const { return m_opacity; }
     const std::array<float, 6>& GetCombinedExtent() const { return m_combinedExtent; }
 
+    // The retrodeformation: its pairs dialog, chosen dimensions and worker (made on first use).
+    CViewRetrodeformation& GetRetrodeformation();
+    // "Re&trodeform..." (2108), also forwarded by the project tree.
+    void OnRetrodeform(wxCommandEvent& event);
+    void OnUpdateRetrodeform(wxUpdateUIEvent& event);
+
 protected:
     wxWindow* CreateViewWindow(wxWindow* parent) override;
     wxFrame* CreateViewFrame(wxDocument* document) override;
@@ -208,6 +215,7 @@ private:
     bool m_closing = false;
     wxWeakRef<wxFrame> m_splitterFrame; // the CSplitterChildFrame
     wxWeakRef<CTransparencyDialog> m_opacityDialog;
+    std::unique_ptr<CViewRetrodeformation> m_retrodeformation;
 
     wxDECLARE_DYNAMIC_CLASS(CRegistrationView);
     wxDECLARE_EVENT_TABLE();

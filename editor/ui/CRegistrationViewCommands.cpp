@@ -6,6 +6,7 @@
 #include "editor/ui/panes/CPointSetRegistrationWindow.h"
 #include "frame/CommandIds.h"
 #include "platform/Reporter.h"
+#include "project/TreeCommandRules.h"
 
 #include <wx/filedlg.h>
 
@@ -32,6 +33,8 @@ wxBEGIN_EVENT_TABLE(CRegistrationView, CQuorlCommonView)
     EVT_UPDATE_UI(CRegistrationView::kEditPrimitives, CRegistrationView::OnUpdateEditPrimitives)
     EVT_MENU(CRegistrationView::kPrecomputeTpsData, CRegistrationView::OnPrecomputeTpsData)
     EVT_UPDATE_UI(CRegistrationView::kPrecomputeTpsData, CRegistrationView::OnUpdatePrecomputeTpsData)
+    EVT_MENU(TreeCommandRules::kRetrodeform, CRegistrationView::OnRetrodeform)
+    EVT_UPDATE_UI(TreeCommandRules::kRetrodeform, CRegistrationView::OnUpdateRetrodeform)
 wxEND_EVENT_TABLE()
     // clang-format on
 

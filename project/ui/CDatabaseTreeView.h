@@ -107,6 +107,9 @@ public:
     // The end of an import or export (on the UI thread): the panes read their landmarks again, the busy
     // flag is cleared and the tree is rebuilt.
     void OnProjectTaskFinished();
+    // Reflect A (paneA) or B: pane C shows the pane's specimen mirrored in x with its landmarks, relabelled
+    // when the user agrees; the project is not changed.
+    void ReflectSpecimen(bool paneA);
     // Stores a mesh and landmarks as a new model "Model%d" in the group of the first selected item and
     // selects it.
     void ImportMeshAsModel(const CMesh& mesh, const CLandmarkData& landmarks);
@@ -137,6 +140,8 @@ private:
     void CollectVisible(const wxTreeItemId& item, std::vector<wxTreeItemId>& out) const;
 
     void BindCommands();
+    // Retrodeform goes to the project view; Reflect A and B.
+    void BindRetrodeformAndReflect();
     void OnCommand(wxCommandEvent& event);
     void OnUpdateCommand(wxUpdateUIEvent& event);
     void OnColorSet(wxCommandEvent& event);

@@ -52,8 +52,8 @@ constexpr std::array<int, 18> kCommands = {kIntoProject,
                                            kExport,
                                            kPrimitiveGrouping,
                                            kSpeciesAverage};
-// Greyed until their features exist: reflect, retrodeform, new tree.
-constexpr std::array<int, 4> kLaterCommands = {kReflectA, kReflectB, kRetrodeform, kNewTree};
+// Greyed until their features exist: new tree.
+constexpr std::array<int, 1> kLaterCommands = {kNewTree};
 
 // Extensions Open item hands to another program: data the user reads, never anything that runs.
 bool IsOpenableExtension(std::string extension)
@@ -84,6 +84,7 @@ void CDatabaseTreeView::BindCommands()
     }
     for (int id : kLaterCommands)
         Bind(wxEVT_UPDATE_UI, &CDatabaseTreeView::OnUpdateCommand, this, id);
+    BindRetrodeformAndReflect();
     Bind(wxEVT_MENU, &CDatabaseTreeView::OnColorSet, this, CommandId::MeshColorFirst,
          CommandId::MeshColorLast);
     Bind(wxEVT_UPDATE_UI, &CDatabaseTreeView::OnUpdateColorSet, this, CommandId::MeshColorFirst,

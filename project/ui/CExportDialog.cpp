@@ -11,6 +11,7 @@
 #include "landmarks/CheckCommonAtlas.h"
 #include "platform/Reporter.h"
 #include "project/CMeshDatabase.h"
+#include "project/CollectGroupPrimitivesFromDatabase.h"
 #include "project/CModelDatabase.h"
 #include "project/CModelDatabaseItems.h"
 #include "project/CreateFolderPath.h"
@@ -106,6 +107,7 @@ CExportDialog::CExportDialog(wxWindow* parent) : wxDialog(parent, wxID_ANY, "Exp
     Bind(wxEVT_LISTBOX, &CExportDialog::OnSelchangeFormats, this, kFormatsId);
     Bind(wxEVT_CHOICE, &CExportDialog::OnSelchangeAtlas, this, kAtlasId);
     Bind(wxEVT_BUTTON, &CExportDialog::OnBrowse, this, kBrowseId);
+    Bind(wxEVT_BUTTON, &CExportDialog::OnGroups, this, kGroupsId);
     Bind(wxEVT_BUTTON, &CExportDialog::OnOk, this, wxID_OK);
 }
 
@@ -177,13 +179,25 @@ void CExportDialog::SelectAtlas()
 {
     wxBusyCursor wait;
     primitiveSelection.Clear();
+    groupList = {-1};
     const int selection = m_atlas->GetSelection();
     if (selection == wxNOT_FOUND)
         return;
     atlasId = static_cast<int>(reinterpret_cast<std::intptr_t>(m_atlas->GetClientData(selection)));
-    CLandmarkData atlas;
-    if (atlasId != 0 && ReadItemLandmarks(database, atlasId, atlas))
-        CExportSelection::SelectAllPrimitives(atlas, primitiveSelection);
+    if (const auto stored = m_groupsPerAtlas.find(atlasId); stored != m_groupsPerAtlas.end())
+        groupList = stored->second;
+    if (atlasId == 0)
+        return;
+    // Without chosen groups every primitive of the atlas (flexible patches too) goes out.
+    if (groupList == std::vector<int>{-1})
+    {
+        CLandmarkData atlas;
+        if (ReadItemLandmarks(database, atlasId, atlas))
+            CExportSelection::SelectAllPrimitives(atlas, primitiveSelection);
+        return;
+    }
+    std::unique_ptr<CMeshBlend::CMeshDatabase> storage(CMeshBlend::CMeshDatabase::Create(atlasId, database));
+    CollectGroupPrimitivesFromDatabase(*storage, groupList, primitiveSelection);
 }
 
 std::vector<int> CExportDialog::GetSelectedCodes() const
@@ -206,8 +220,7 @@ void CExportDialog::UpdateEnabling()
     m_ntsysName->Enable(enabling.ntsysName);
     m_atlasLabel->Enable(enabling.atlasAndPrimitives);
     m_atlas->Enable(enabling.atlasAndPrimitives);
-    // Choosing landmark groups is not offered: every primitive of the chosen kinds is exported.
-    m_groups->Enable(false);
+    m_groups->Enable(enabling.atlasAndPrimitives);
     for (int i = 0; i < 5; ++i)
         m_checks[i]->Enable(enabling.atlasAndPrimitives);
     m_checks[5]->Enable(enabling.calibrated);

@@ -5,6 +5,7 @@
 
 #include <wx/dialog.h>
 
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -54,6 +55,8 @@ public:
     std::vector<std::pair<int, int>> jobs;
     int atlasId = 0;
     CPrimitiveSelection primitiveSelection;
+    // The landmark groups of the chosen atlas that the primitive selection holds (-1: every primitive).
+    std::vector<int> groupList{-1};
 
 private:
     void FillAtlasList();
@@ -61,11 +64,15 @@ private:
     void OnSelchangeFormats(wxCommandEvent& event);
     void OnSelchangeAtlas(wxCommandEvent& event);
     void OnBrowse(wxCommandEvent& event);
+    // "&Groups": the select-group dialog on the chosen atlas; OK takes its groups and primitives.
+    void OnGroups(wxCommandEvent& event);
     void OnOk(wxCommandEvent& event);
     void UpdateEnabling();
     void SelectAtlas();
 
     CExportSelection m_selection;
+    // The groups chosen per atlas item id, kept while the dialog lives.
+    std::map<int, std::vector<int>> m_groupsPerAtlas;
     wxListBox* m_formats = nullptr;
     wxTextCtrl* m_projectCopyName = nullptr;
     wxTextCtrl* m_ntsysName = nullptr;

@@ -39,7 +39,8 @@ enum class CDocumentKind
     None,
     Mesh,
     Image,
-    Project
+    Project,
+    ProjectWithPaneA // the project with its model loaded into pane A
 };
 
 struct CDocumentRow
@@ -114,6 +115,17 @@ const CDocumentRow kDocuments[] = {
                  CRegistrationView::kViewA, CRegistrationView::kViewB, CRegistrationView::kViewC,
                  CRegistrationView::kViewAll, CRegistrationView::kCorrespondences,
                  CRegistrationView::kEditPrimitives, TreeCommandRules::kPrimitiveGrouping}),
+                kProjectDisplay))},
+    // A specimen in pane A: Retrodeform and Reflect A as well.
+    {"projectWithPaneA", CDocumentKind::ProjectWithPaneA,
+     With(Union(Union(kViewCommands,
+                      {CommandId::FileSave, TreeCommandRules::kIntoProject, TreeCommandRules::kDelete,
+                       TreeCommandRules::kRename, TreeCommandRules::kImport, TreeCommandRules::kLoadIntoA,
+                       TreeCommandRules::kLoadIntoB, TreeCommandRules::kOpenItem, TreeCommandRules::kExport,
+                       CRegistrationView::kViewA, CRegistrationView::kViewB, CRegistrationView::kViewC,
+                       CRegistrationView::kViewAll, CRegistrationView::kCorrespondences,
+                       CRegistrationView::kEditPrimitives, TreeCommandRules::kPrimitiveGrouping,
+                       TreeCommandRules::kRetrodeform, TreeCommandRules::kReflectA}),
                 kProjectDisplay))},
 };
 
@@ -273,7 +285,7 @@ protected:
             std::string error;
             ASSERT_TRUE(picture.WritePPM(path, error)) << error;
         }
-        else if (kind == CDocumentKind::Project)
+        else if (kind == CDocumentKind::Project || kind == CDocumentKind::ProjectWithPaneA)
         {
             path = (m_folder / "study.tess").string();
             MakeProject(path);
@@ -287,6 +299,14 @@ protected:
         SettleIdle();
         ASSERT_EQ(document->GetFirstView(), m_app->GetDocManager()->GetCurrentView());
         SelectSpecimen();
+        if (kind == CDocumentKind::ProjectWithPaneA)
+        {
+            auto* project = dynamic_cast<CRegistrationView*>(document->GetFirstView());
+            ASSERT_NE(nullptr, project);
+            SendCommand(TreeCommandRules::kLoadIntoA);
+            PumpUiEvents([project] { return !project->GetPaneA()->IsLoading(); }, 10000);
+            SettleIdle();
+        }
     }
 
     // The project "Study" with the model "skull" (a tetrahedron with one landmark).

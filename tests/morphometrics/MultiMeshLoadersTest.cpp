@@ -437,4 +437,65 @@ TEST_F(LoaderTest, PrecomputedMorphOfAPairIsStoredUnderMorphingDataAndOpensByNam
                                     Options(), error));
     const int group = database.FindItem(kMorphingDataGroup, 0, false);
     EXPECT_EQ(1u, database.GetChildren(group).size());
+// In plug-in mode the same jobs write no mesh or point files: the caller gets the kept specimens' back
+// ends with their extracted points (as the files would hold them), or the mesh items' back ends in id
+// order when no point format is asked.
+TEST_F(LoaderTest, PluginModeHandsSpecimensAndPointsToTheCaller)
+{
+    const CProgressManager progress;
+    std::vector<CSpecimenPoints> expected;
+    std::unique_ptr<CMeshDatabase> atlas(CMeshDatabase::Create(ids[0], &database));
+    ASSERT_TRUE(ExtractAtlasLandmarkPoints(*atlas, List({0, 1, 2}), nullptr, nullptr, expected, progress,
+                                           nullptr, false, Options().report));
+    const std::vector<std::string> names = {"atlas.ply", "s1.ply", "s2.ply"};
+    struct Case
+    {
+        const char* name;
+        std::vector<std::pair<int, int>> jobs; // (code, index into ids)
+        bool points;
+        std::vector<int> specimens; // indices into ids
+    };
+    const Case cases[] = {
+        {"points and meshes", {{CExportParameters::kPly, 2}, {CExportParameters::kPoints, 2},
+                               {CExportParameters::kObj, 1}, {CExportParameters::kNtsys, 0},
+                               {CExportParameters::kPoints, 1}}, true, {0, 1, 2}},
+        {"meshes only", {{CExportParameters::kStl, 2}, {CExportParameters::kPly, 0}}, false, {0, 2}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        CExportParameters parameters;
+        parameters.database = &database;
+        const std::string out = folder.File("out");
+        std::filesystem::create_directories(out);
+        parameters.folder = out + "/";
+        parameters.atlasId = ids[0];
+        parameters.ntsysFileName = "landmarks.dta";
+        parameters.questions.report = [this](const std::string& text) { messages.push_back(text); };
+        parameters.extractPoints =
+            MakeExportPointExtraction(nullptr, false, progress, false, parameters.questions.report);
+        for (const auto& [code, index] : c.jobs)
+            parameters.jobs.emplace_back(code, ids[static_cast<std::size_t>(index)]);
+        CExportPluginOutput output;
+        output.points.resize(7); // stale entries of an earlier run are dropped
+        parameters.pluginOutput = &output;
+        ASSERT_TRUE(RunExport(parameters)) << testing::PrintToString(messages);
+
+        EXPECT_TRUE(std::filesystem::is_empty(out)) << "nothing written";
+        ASSERT_EQ(static_cast<int>(c.specimens.size()), output.specimens.GetCount());
+        ASSERT_EQ(c.points ? c.specimens.size() : 0u, output.points.size());
+        for (std::size_t k = 0; k < c.specimens.size(); ++k)
+        {
+            const std::size_t s = static_cast<std::size_t>(c.specimens[k]);
+            ASSERT_NE(nullptr, output.specimens.Get(static_cast<int>(k)));
+            EXPECT_EQ(names[s], output.specimens.Get(static_cast<int>(k))->GetName());
+            if (!c.points)
+                continue;
+            EXPECT_EQ(expected[s].Names, output.points[k].names);
+            const CSimplePointSet& want = expected[s].Points;
+            ASSERT_EQ(want.GetCount(), output.points[k].points.GetCount());
+            for (int i = 0; i < want.GetCount(); ++i)
+                EXPECT_NEAR(0, (*want.GetPoint(i) - *output.points[k].points.GetPoint(i)).Length(), 1e-5f);
+        }
+    }
 }

@@ -8,6 +8,7 @@
 #include "morphometrics/CSpecimenAlignment.h"
 #include "morphometrics/ComputeAtlasLandmarkPoints.h"
 #include "morphometrics/SlideSemiLandmarks.h"
+#include "trees/blobs/CLandmarkRecordSet.h"
 
 #include "toolbox/CProgressManager.h"
 #include "platform/Random.h"
@@ -17,6 +18,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 
 using CMeshBlend::CMeshData;
@@ -122,6 +124,52 @@ TEST_F(SlideTest, ARejectedSlideKeepsTheLandmarksAndLowersTheStep)
     EXPECT_EQ(0u, first.find("0: ")) << first;
     EXPECT_NE(std::string::npos, first.find(" -> Couldn't jiggle for some reason")) << first;
     EXPECT_EQ(0u, second.find("1: ")) << second;
+    EXPECT_FALSE(std::filesystem::exists(folder.File("1_7_0_begin.comp"))) << "record sets of kept slides only";
+}
+
+// A kept slide with a diagnostics folder writes three record sets: the aligned mesh, the landmarks before,
+// unprojected and after, each with two half-transparent ticks of length 0.01 along its direction.
+TEST_F(SlideTest, AKeptSlideWritesItsRecordSets)
+{
+    CSpecimenAlignment& s = work[1];
+    const CSimplePointSet before = s.aligned;
+    StreamTest::TempFolder folder;
+    setenv("TESSOREL_DIAGNOSTICS", folder.File("").c_str(), 1);
+    const bool kept = SlideSemiLandmarks(s, optimum, 1, 7, 2, Recorder());
+    unsetenv("TESSOREL_DIAGNOSTICS");
+    ASSERT_TRUE(kept);
+    const int n = before.GetCount();
+    for (const char* stage : {"begin", "unprojected", "end"})
+    {
+        SCOPED_TRACE(stage);
+        CLandmarkRecordSet set;
+        std::string error;
+        ASSERT_TRUE(set.LoadFile(folder.File(std::string("1_7_2_") + stage + ".comp"), error)) << error;
+        ASSERT_EQ(1u, set.meshes.size());
+        EXPECT_EQ(static_cast<std::size_t>(specimens[1].GetMesh().GetVertexCount()), set.meshes[0].vertices.size());
+        EXPECT_EQ(static_cast<std::size_t>(specimens[1].GetMesh().GetTriangleCount()),
+                  set.meshes[0].triangles.size());
+        EXPECT_EQ(s.vertices.GetPoint(0)->x, set.meshes[0].vertices[0].x) << "the aligned vertices";
+        ASSERT_EQ(static_cast<std::size_t>(n), set.points.size());
+        ASSERT_EQ(2u * n, set.segments.size());
+        for (int i = 0; i < n; ++i)
+        {
+            const CPointRecord& p = set.points[static_cast<std::size_t>(i)];
+            EXPECT_EQ(6, p.c);
+            if (std::string(stage) == "begin")
+                EXPECT_EQ(before.GetPoint(i)->x, p.x) << i;
+            if (std::string(stage) == "end")
+                EXPECT_EQ(s.aligned.GetPoint(i)->x, p.x) << i;
+            const CTwoPointRecord& plus = set.segments[2 * static_cast<std::size_t>(i)];
+            const CTwoPointRecord& minus = set.segments[2 * static_cast<std::size_t>(i) + 1];
+            EXPECT_EQ(0.5f, plus.header.alpha);
+            EXPECT_EQ(p.x, plus.first.x);
+            const float dx = plus.second.x - p.x, dy = plus.second.y - p.y, dz = plus.second.z - p.z;
+            const float length = std::sqrt(dx * dx + dy * dy + dz * dz);
+            EXPECT_TRUE(std::abs(length - 0.01f) < 1e-4f || length == 0.0f) << i << ": " << length;
+            EXPECT_NEAR(p.x - dx, minus.second.x, 1e-6f) << i;
+        }
+    }
 }
 
 TEST(SlidingEnergyTest, TheEnergyTheSlideMinimisesJudges)

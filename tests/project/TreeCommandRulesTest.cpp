@@ -113,6 +113,41 @@ TEST(TreeCommandRulesTest, PaneCMeshesEnableImportFromC)
     EXPECT_FALSE(IsEnabled(kAppendMeshColorToB, state));
 }
 
+// Reflect A and B need a stored specimen in their pane, Retrodeform one in either; nothing while blocked.
+TEST(TreeCommandRulesTest, PaneSourcesEnableReflectAndRetrodeform)
+{
+    struct Case
+    {
+        bool sourceA;
+        bool sourceB;
+        bool reflectA;
+        bool reflectB;
+        bool retrodeform;
+    };
+    const Case cases[] = {
+        {false, false, false, false, false},
+        {true, false, true, false, true},
+        {false, true, false, true, true},
+        {true, true, true, true, true},
+    };
+    for (const Case& c : cases)
+    {
+        CState state;
+        state.sourceA = c.sourceA;
+        state.sourceB = c.sourceB;
+        EXPECT_EQ(c.reflectA, IsEnabled(kReflectA, state)) << c.sourceA << c.sourceB;
+        EXPECT_EQ(c.reflectB, IsEnabled(kReflectB, state)) << c.sourceA << c.sourceB;
+        EXPECT_EQ(c.retrodeform, IsEnabled(kRetrodeform, state)) << c.sourceA << c.sourceB;
+        for (const auto blocked : {&CState::busy, &CState::loadingA, &CState::loadingB})
+        {
+            CState blockedState = state;
+            blockedState.*blocked = true;
+            for (int command : {kReflectA, kReflectB, kRetrodeform})
+                EXPECT_FALSE(IsEnabled(command, blockedState)) << command;
+        }
+    }
+}
+
 TEST(FirstFreeNameTest, TakesTheFirstNumberNoItemCarries)
 {
     ProjectTest::TempFolder folder;

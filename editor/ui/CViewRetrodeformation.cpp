@@ -1,0 +1,215 @@
+#include "editor/ui/CViewRetrodeformation.h"
+
+#include "editor/MidlineMiddleVertex.h"
+#include "editor/ui/CRegistrationView.h"
+#include "editor/ui/panes/CMeshDataRegistrationWindow.h"
+#include "editor/ui/panes/CPointSetRegistrationWindow.h"
+#include "frame/CTessorelApp.h"
+#include "morphometrics/CRetrodeformationRequest.h"
+#include "morphometrics/MakeRetrodeformationRequest.h"
+#include "morphometrics/RetrodeformBySimplexSearch.h"
+#include "morphometrics/RunRetrodeformation.h"
+#include "platform/Reporter.h"
+#include "platform/UiThread.h"
+#include "project/CMeshData.h"
+
+#include <wx/utils.h>
+
+namespace
+{
+// A run's progress: shown in the view's strip; answers false (stop) once the strip's Cancel was pressed or
+// the project is closing.
+struct CRunProgress
+{
+    CProgressManager viewProgress;
+    CRegistrationView* view = nullptr;
+    std::shared_ptr<std::atomic<bool>> alive;
+
+    static bool OnProgress(int step, int total, void* userData)
+    {
+        auto* run = static_cast<CRunProgress*>(userData);
+        if (!*run->alive)
+            return false;
+        run->viewProgress.SetProgress(step, total);
+        return !run->view->IsCancelRequested();
+    }
+};
+
+std::array<std::int32_t, 10> ToRequestBounds(const CRetroBounds& bounds)
+{
+    std::array<std::int32_t, 10> values{};
+    for (std::size_t v = 0; v < bounds.size(); ++v)
+    {
+        values[2 * v] = bounds[v].minimum;
+        values[2 * v + 1] = bounds[v].maximum;
+    }
+    return values;
+}
+} // namespace
+
+CViewRetrodeformation::CViewRetrodeformation(CRegistrationView& view)
+    : m_view(view), m_alive(std::make_shared<std::atomic<bool>>(true))
+{
+}
+
+CViewRetrodeformation::~CViewRetrodeformation()
+{
+    CancelAndWait();
+}
+
+CApplicationSettings& CViewRetrodeformation::Settings() const
+{
+    if (auto* app = dynamic_cast<CTessorelApp*>(wxTheApp))
+        return app->GetSettings();
+    // Without the application (a view made on its own) the bounds live as long as the program, unstored.
+    static CApplicationSettings detached;
+    return detached;
+}
+
+CMeshDataRegistrationWindow* CViewRetrodeformation::StoredPane(bool paneA) const
+{
+    CMeshDataRegistrationWindow* pane = paneA ? m_view.GetPaneA() : m_view.GetPaneB();
+    if (pane == nullptr || pane->GetMeshData() == nullptr || !pane->GetMeshData()->HasStorage())
+        return nullptr;
+    return pane;
+}
+
+bool CViewRetrodeformation::IsAvailable() const
+{
+    return !m_view.IsBlocked() && !m_view.IsClosing() &&
+           (StoredPane(true) != nullptr || StoredPane(false) != nullptr);
+}
+
+bool CViewRetrodeformation::IsDialogShown() const
+{
+    return m_dialog && m_dialog->IsShown();
+}
+
+void CViewRetrodeformation::Toggle()
+{
+    if (!IsAvailable())
+        return;
+    if (!m_dialog)
+    {
+        CRetroDeformationPairsDialog::COwner owner;
+        owner.setHighlights = [this](bool paneA, const std::vector<int>& dimensions)
+        { SetChosenDimensions(paneA, dimensions); };
+        owner.start = [this](int method) { Start(method); };
+        m_dialog = new CRetroDeformationPairsDialog(m_view.GetFrame(), Settings(), std::move(owner));
+    }
+    if (m_dialog->IsShown())
+    {
+        m_dialog->Hide();
+        return;
+    }
+    auto paneOf = [this](bool paneA) -> std::optional<CRetroPairsDialogState::CPane>
+    {
+        const CMeshDataRegistrationWindow* pane = StoredPane(paneA);
+        if (pane == nullptr)
+            return std::nullopt;
+        return CRetroPairsDialogState::CPane{&pane->GetMeshData()->GetLandmarks(),
+                                             pane->GetMeshData()->GetName()};
+    };
+    m_dialog->SetPanes(paneOf(true), paneOf(false));
+    m_dialog->Show();
+    m_dialog->UpdateControls();
+}
+
+const std::vector<int>& CViewRetrodeformation::GetChosenDimensions(bool paneA) const
+{
+    static const std::vector<int> none;
+    const CMeshDataRegistrationWindow* pane = paneA ? m_view.GetPaneA() : m_view.GetPaneB();
+    return pane != nullptr ? pane->GetHighlight().highlightedDimensions : none;
+}
+
+void CViewRetrodeformation::SetChosenDimensions(bool paneA, const std::vector<int>& dimensions)
+{
+    if (CMeshDataRegistrationWindow* pane = paneA ? m_view.GetPaneA() : m_view.GetPaneB())
+    {
+        pane->SetHighlightedDimensions(dimensions);
+        pane->Update();
+    }
+}
+
+bool CViewRetrodeformation::Start(int method)
+{
+    if (m_running || m_view.IsBlocked() || m_view.IsClosing())
+        return false;
+    wxBusyCursor wait;
+    // What each pane offers: its landmarks, its chosen dimensions and the middle vertex of the midline
+    // surface they span, taken before the choice is cleared.
+    auto paneOf = [this](bool paneA)
+    {
+        CRetrodeformationPane pane;
+        const CMeshDataRegistrationWindow* window = StoredPane(paneA);
+        if (window == nullptr)
+            return pane;
+        const CMeshBlend::CMeshData& data = *window->GetMeshData();
+        pane.landmarks = &data.GetLandmarks();
+        pane.dimensions = GetChosenDimensions(paneA);
+        pane.hasMiddleVertex =
+            ComputeMidlineMiddleVertex(data.GetLandmarks(), pane.dimensions, data.axes[1], pane.middleVertex);
+        return pane;
+    };
+    auto request = std::make_shared<CRetrodeformationRequest>();
+    std::string error;
+    const bool made = MakeRetrodeformationRequest(
+        paneOf(true), paneOf(false), method, ToRequestBounds(Settings().GetRetroBounds()), *request, error);
+    SetChosenDimensions(true, {});
+    SetChosenDimensions(false, {});
+    if (!made)
+    {
+        Platform::ShowMessage(error);
+        return false;
+    }
+
+    m_view.SetBusy(true);
+    m_running = true;
+    auto progress = std::make_shared<CRunProgress>();
+    progress->view = &m_view;
+    progress->alive = m_alive;
+    m_view.InitProgressManager(progress->viewProgress);
+    progress->viewProgress.SetText("Performing retrodeformation...");
+    request->progress.SetProgressCallback(&CRunProgress::OnProgress, progress.get());
+    const std::array<float, 3> centre = {request->centre.GetValue(0, 0), request->centre.GetValue(1, 0),
+                                         request->centre.GetValue(2, 0)};
+    std::shared_ptr<std::atomic<bool>> alive = m_alive;
+    m_workers.Start(
+        [this, request, progress, alive, centre, method]()
+        {
+            // The worker reads only its copies; its outcome goes back to the UI thread.
+            const CRetrodeformationOutcome outcome = RunRetrodeformation(*request);
+            Platform::SendToUiThread(
+                [this, &outcome, alive, fromPaneA = request->fromPaneA, centre, method]()
+                {
+                    if (*alive)
+                        OnFinished(outcome, fromPaneA, centre, method);
+                });
+        });
+    return true;
+}
+
+void CViewRetrodeformation::OnFinished(const CRetrodeformationOutcome& outcome, bool fromPaneA,
+                                       const std::array<float, 3>& centre, int method)
+{
+    wxBusyCursor wait;
+    m_running = false;
+    m_lastOutcome = outcome;
+    m_view.ShowAllPanes();
+    CMeshDataRegistrationWindow* source = fromPaneA ? m_view.GetPaneA() : m_view.GetPaneB();
+    if (!outcome.failed && !outcome.cancelled && source != nullptr && m_view.GetPaneC() != nullptr)
+        m_view.GetPaneC()->ShowRetrodeformation(*source, outcome.matrix,
+                                                Toolbox::CPoint<float>(centre[0], centre[1], centre[2]));
+    m_view.SetBusy(false);
+    if (outcome.failed)
+        Platform::ShowMessage(outcome.message);
+    else if (method == kRetroSimplexSearch)
+        Platform::ShowMessage(FormatMotaniResult(outcome.motani));
+}
+
+void CViewRetrodeformation::CancelAndWait()
+{
+    *m_alive = false;
+    m_workers.WaitForAll();
+    m_running = false;
+}

@@ -1,0 +1,69 @@
+#pragma once
+
+#include "morphometrics/CRetrodeformationOutcome.h"
+#include "morphometrics/ui/CRetroDeformationPairsDialog.h"
+#include "project/ui/CWorkerThreads.h"
+
+#include <wx/weakref.h>
+
+#include <array>
+#include <atomic>
+#include <memory>
+#include <vector>
+
+class CApplicationSettings;
+class CMeshDataRegistrationWindow;
+class CRegistrationView;
+
+// The project view's retrodeformation: the pairs dialog that "Re&trodeform..." shows and hides, the
+// dimensions chosen in panes A and B, and the worker that runs the chosen method on copies of them. The
+// worker's end comes back on the UI thread: the busy flag is cleared and, unless the run failed or was
+// cancelled, pane C shows the source specimen corrected by the result.
+class CViewRetrodeformation
+{
+public:
+    explicit CViewRetrodeformation(CRegistrationView& view);
+    // Waits for a running worker.
+    ~CViewRetrodeformation();
+    CViewRetrodeformation(const CViewRetrodeformation&) = delete;
+    CViewRetrodeformation& operator=(const CViewRetrodeformation&) = delete;
+
+    // Whether "Re&trodeform..." is offered: nothing blocks the view and pane A or B holds a stored specimen.
+    bool IsAvailable() const;
+    // "Re&trodeform...": shows the pairs dialog (created on first use) refreshed with the panes, or hides
+    // it when it is shown. Nothing happens while unavailable.
+    void Toggle();
+    bool IsDialogShown() const;
+    CRetroDeformationPairsDialog* GetDialog() const { return m_dialog.get(); }
+
+    // Starts a retrodeformation with the method code from the dimensions chosen in pane A, else pane B:
+    // gathers the request on this thread, clears both panes' chosen dimensions, sets the busy flag and
+    // starts the worker. A request that cannot be made (fewer than four complete dimensions, ...) is
+    // reported and nothing starts. Answers whether a worker started.
+    bool Start(int method);
+    // True from Start until the worker's end has been handled.
+    bool IsRunning() const { return m_running; }
+    // Closing: the running worker is cancelled and waited for; its end changes nothing.
+    void CancelAndWait();
+
+    // The dimensions chosen in pane A (true) or B: the pane's highlighted dimensions. Setting them
+    // repaints the pane at once.
+    const std::vector<int>& GetChosenDimensions(bool paneA) const;
+    void SetChosenDimensions(bool paneA, const std::vector<int>& dimensions);
+
+    // The outcome of the last finished run.
+    const CRetrodeformationOutcome& GetLastOutcome() const { return m_lastOutcome; }
+
+private:
+    CMeshDataRegistrationWindow* StoredPane(bool paneA) const;
+    void OnFinished(const CRetrodeformationOutcome& outcome, bool fromPaneA,
+                    const std::array<float, 3>& centre, int method);
+    CApplicationSettings& Settings() const;
+
+    CRegistrationView& m_view;
+    wxWeakRef<CRetroDeformationPairsDialog> m_dialog;
+    std::shared_ptr<std::atomic<bool>> m_alive;
+    bool m_running = false;
+    CRetrodeformationOutcome m_lastOutcome;
+    CWorkerThreads m_workers;
+};

@@ -1,0 +1,71 @@
+// The project tree's Reflect A and B, and Retrodeform handed to the project view.
+#include "project/ui/CDatabaseTreeView.h"
+
+#include "editor/ui/CRegistrationView.h"
+#include "editor/ui/panes/CMeshDataRegistrationWindow.h"
+#include "editor/ui/panes/CPointSetRegistrationWindow.h"
+#include "platform/Reporter.h"
+#include "project/CMeshData.h"
+#include "project/ReflectLandmarkData.h"
+
+#include <wx/utils.h>
+
+using namespace TreeCommandRules;
+
+void CDatabaseTreeView::BindRetrodeformAndReflect()
+{
+    Bind(
+        wxEVT_MENU,
+        [this](wxCommandEvent& event)
+        {
+            if (m_ownerView != nullptr)
+                m_ownerView->OnRetrodeform(event);
+        },
+        kRetrodeform);
+    Bind(
+        wxEVT_UPDATE_UI,
+        [this](wxUpdateUIEvent& event)
+        {
+            if (m_ownerView != nullptr)
+                m_ownerView->OnUpdateRetrodeform(event);
+            else
+                event.Enable(false);
+        },
+        kRetrodeform);
+    for (int id : {kReflectA, kReflectB})
+    {
+        Bind(wxEVT_UPDATE_UI, &CDatabaseTreeView::OnUpdateCommand, this, id);
+        Bind(
+            wxEVT_MENU,
+            [this](wxCommandEvent& event)
+            {
+                if (TreeCommandRules::IsEnabled(event.GetId(), GetCommandState()))
+                    ReflectSpecimen(event.GetId() == kReflectA);
+            },
+            id);
+    }
+}
+
+void CDatabaseTreeView::ReflectSpecimen(bool paneA)
+{
+    if (m_ownerView == nullptr || m_ownerView->GetPaneC() == nullptr)
+        return;
+    CMeshDataRegistrationWindow* pane = paneA ? m_ownerView->GetPaneA() : m_ownerView->GetPaneB();
+    if (pane == nullptr || pane->GetMeshData() == nullptr || !pane->GetMeshData()->HasStorage())
+        return;
+    wxBusyCursor wait;
+    const CMeshBlend::CMeshData& specimen = *pane->GetMeshData();
+    CMesh mesh = specimen.GetMesh();
+    MirrorMesh(mesh);
+    mesh.Update(CProgressManager());
+    CLandmarkData landmarks;
+    landmarks.AssignFrom(specimen.GetLandmarks());
+    ReflectSpecimenLandmarks(landmarks,
+                             []
+                             {
+                                 return Platform::ShowMessage(
+                                            kReflectRelabelQuestion, {}, Platform::MessageButtons::YesNo,
+                                            Platform::MessageIcon::Question) == Platform::MessageAnswer::Yes;
+                             });
+    m_ownerView->GetPaneC()->SetMesh(mesh, landmarks, true);
+}

@@ -1,0 +1,517 @@
+// Retrodeformation in the real program: a stretched, otherwise mirror-symmetric specimen loaded into pane
+// A, dimensions chosen in the pairs dialog, each method run on the worker, and pane C read back; the
+// advanced dialog's sliders stored through the settings; Reflect A shown in pane C.
+#include "common/GuiTest.h"
+#include "common/ModalDialogActor.h"
+#include "common/PanePicture.h"
+
+#include "editor/ui/CRegistrationView.h"
+#include "editor/ui/CViewRetrodeformation.h"
+#include "editor/ui/panes/CMeshDataRegistrationWindow.h"
+#include "editor/ui/panes/CPointSetRegistrationWindow.h"
+#include "frame/CMainFrame.h"
+#include "frame/CTessorelApp.h"
+#include "frame/CTessorelDocManager.h"
+#include "landmarks/CLandmarkData.h"
+#include "morphometrics/CRetrodeformationRequest.h"
+#include "morphometrics/ui/CRetroAdvancedDialog.h"
+#include "morphometrics/ui/CRetroDeformationPairsDialog.h"
+#include "morphometrics/ui/CSelectionSliderCtrl.h"
+#include "platform/Reporter.h"
+#include "project/CImportQuestions.h"
+#include "project/CMeshData.h"
+#include "project/CModelDatabase.h"
+#include "project/ReflectLandmarkData.h"
+#include "project/TreeCommandRules.h"
+#include "project/ui/CDatabaseTreeView.h"
+#include "toolbox/CMemoryFile.h"
+
+#include <gtest/gtest.h>
+#include <wx/button.h>
+#include <wx/dcmemory.h>
+#include <wx/dcscreen.h>
+#include <wx/listbox.h>
+#include <wx/radiobut.h>
+#include <wx/textctrl.h>
+#include <wx/uiaction.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace
+{
+using namespace TreeCommandRules;
+using Point = Toolbox::CPoint<float>;
+
+// The stretch applied to the symmetric specimen: a compression to 70 % along (1, 1, 0) / sqrt 2, at 45
+// degrees to the mirror normal (1, 0, 0).
+Point Stretch(const Point& p)
+{
+    const float along = (p.x + p.y) / std::sqrt(2.0f) * (0.7f - 1.0f) / std::sqrt(2.0f);
+    return Point(p.x + along, p.y + along, p.z);
+}
+
+// Six mirror pairs (-x, y, z), (x, y, z), stretched, each a dimension.
+CLandmarkData StretchedPairs()
+{
+    const float pairs[6][3] = {{1.0f, 0.2f, 0.1f}, {1.5f, -0.8f, 0.6f},  {0.7f, 1.1f, -0.9f},
+                               {1.2f, 0.5f, 1.3f}, {2.0f, -0.3f, -0.4f}, {0.9f, 1.6f, 0.2f}};
+    CLandmarkData data;
+    for (int k = 0; k < 6; ++k)
+    {
+        int indices[2] = {};
+        for (int side = 0; side < 2; ++side)
+        {
+            CLandmarkPoint point;
+            point.position = Stretch(Point(side == 0 ? -pairs[k][0] : pairs[k][0], pairs[k][1], pairs[k][2]));
+            indices[side] = data.FindOrAddPoint(point, -1.0f);
+        }
+        data.AddDimension(indices[0], indices[1]);
+    }
+    return data;
+}
+
+// A stretched octahedron of radius 2 as ASCII PLY.
+std::string StretchedOctahedron()
+{
+    const float corners[6][3] = {{2, 0, 0}, {-2, 0, 0}, {0, 2, 0}, {0, -2, 0}, {0, 0, 2}, {0, 0, -2}};
+    std::ostringstream ply;
+    ply << "ply\nformat ascii 1.0\nelement vertex 6\nproperty float x\nproperty float y\nproperty float z\n"
+           "element face 8\nproperty list uchar int vertex_indices\nend_header\n";
+    for (const auto& c : corners)
+    {
+        const Point p = Stretch(Point(c[0], c[1], c[2]));
+        ply << p.x << ' ' << p.y << ' ' << p.z << '\n';
+    }
+    ply << "3 0 2 4\n3 2 1 4\n3 1 3 4\n3 3 0 4\n3 2 0 5\n3 1 2 5\n3 3 1 5\n3 0 3 5\n";
+    return ply.str();
+}
+
+void MakeProject(const std::string& path)
+{
+    ASSERT_TRUE(CModelDatabase::CreateNewFile("Fossils", path));
+    CModelDatabase database;
+    ASSERT_TRUE(database.Open(path));
+    Toolbox::CMemoryFile meshFile;
+    const std::string mesh = StretchedOctahedron();
+    meshFile.WriteCharArray(mesh.data(), static_cast<unsigned>(mesh.size()));
+    Toolbox::CMemoryFile landmarkFile;
+    StretchedPairs().Write(landmarkFile);
+    CImportQuestions questions;
+    int id = 0;
+    ASSERT_TRUE(database.ImportModel(meshFile, landmarkFile, "fossil", ".ply", 0, questions, id));
+    ASSERT_TRUE(database.UpdateFile());
+}
+
+// How far the complete pairs of data are from mirror images: the largest angle term |sin| between a pair's
+// difference and the first pair's, and the largest distance of a midpoint from the plane through the
+// origin normal to that difference, relative to the point size.
+double Asymmetry(const CLandmarkData& data)
+{
+    std::vector<std::pair<Point, Point>> pairs;
+    for (int d = 0; d < data.GetNumberOfDimensions(); ++d)
+    {
+        Point a;
+        Point b;
+        if (data.GetDimensionEndPoints(d, a, b))
+            pairs.emplace_back(a, b);
+    }
+    if (pairs.size() < 2)
+        return 1e9;
+    Toolbox::CVector<float> n = pairs[0].second - pairs[0].first;
+    n.Normalize();
+    double worst = 0;
+    for (const auto& [p, q] : pairs)
+    {
+        Toolbox::CVector<float> d = q - p;
+        const double size = d.Length();
+        d.Normalize();
+        worst = std::max(worst, double(CrossProduct(d, n).Length()));
+        const Toolbox::CVector<float> mid(0.5f * (p.x + q.x), 0.5f * (p.y + q.y), 0.5f * (p.z + q.z));
+        worst = std::max(worst, std::abs(double(mid.Dot(n))) / size);
+    }
+    return worst;
+}
+
+void FailOnAssert(const wxString& file, int line, const wxString& function, const wxString& condition,
+                  const wxString& message)
+{
+    ADD_FAILURE() << "wx assertion " << condition << " in " << function << " at " << file << ":" << line
+                  << ": " << message;
+}
+
+class RetrodeformationGuiTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        const std::string name = testing::UnitTest::GetInstance()->current_test_info()->name();
+        m_folder = std::filesystem::temp_directory_path() / ("tessorel-retro-" + name);
+        std::filesystem::remove_all(m_folder);
+        std::filesystem::create_directories(m_folder);
+        setenv("XDG_CONFIG_HOME", m_folder.c_str(), 1);
+        m_previousApp = wxApp::GetInstance();
+        m_previousAssertHandler = wxSetAssertHandler(FailOnAssert);
+        m_reporterGuard = std::make_unique<Platform::CScopedReporter>(&m_reporter);
+        m_path = (m_folder / "fossils.tess").string();
+        MakeProject(m_path);
+        m_app = std::make_unique<CTessorelApp>();
+        ASSERT_TRUE(m_app->StartUp({}));
+        m_app->GetMainFrame()->SetSize(1200, 900);
+    }
+
+    void TearDown() override
+    {
+        m_app->ShutDown();
+        PumpUiEvents([] { return false; }, 50);
+        m_app.reset();
+        wxApp::SetInstance(m_previousApp);
+        wxSetAssertHandler(m_previousAssertHandler);
+        m_reporterGuard.reset();
+        std::filesystem::remove_all(m_folder);
+    }
+
+    // Opens the project and loads "fossil" into pane A through the tree's command.
+    CRegistrationView* OpenWithPaneA()
+    {
+        wxDocument* document =
+            m_app->GetDocManager()->CreateDocument(wxString::FromUTF8(m_path), wxDOC_SILENT);
+        auto* view = document ? dynamic_cast<CRegistrationView*>(document->GetFirstView()) : nullptr;
+        if (view == nullptr)
+            return nullptr;
+        PumpUiEvents([view] { return view->GetPaneA()->IsShownOnScreen(); }, 3000);
+        CDatabaseTreeView& tree = *view->GetTreeView();
+        tree.SelectOnly(tree.FindTreeItem(tree.GetDatabase()->FindItem("fossil", 0, false)));
+        SendCommand(kLoadIntoA);
+        PumpUiEvents([view] { return !view->GetPaneA()->IsLoading(); }, 10000);
+        PumpUiEvents([] { return false; }, 100);
+        return view;
+    }
+
+    void SendCommand(int id)
+    {
+        wxCommandEvent event(wxEVT_MENU, id);
+        event.SetEventObject(m_app->GetMainFrame());
+        m_app->GetMainFrame()->ProcessWindowEvent(event);
+    }
+
+    bool IsMenuEnabled(int id)
+    {
+        wxMenuBar* bar = m_app->GetMainFrame()->GetMenuBar();
+        for (size_t i = 0; i < bar->GetMenuCount(); ++i)
+            bar->GetMenu(i)->UpdateUI(m_app->GetMainFrame());
+        wxMenuItem* item = bar->FindItem(id);
+        return item != nullptr && item->IsEnabled();
+    }
+
+    // A click on a control as the user makes it.
+    static void Click(wxWindow& control)
+    {
+        wxUIActionSimulator simulator;
+        simulator.MouseMove(control.GetScreenRect().GetPosition() + control.GetSize() / 2);
+        simulator.MouseClick();
+        PumpUiEvents([] { return false; }, 150);
+    }
+
+    // The list's items at the positions selected, as a click on each would do.
+    static void SelectItems(CRetroDeformationPairsDialog& dialog, const std::vector<int>& positions)
+    {
+        wxListBox& list = *dialog.GetList();
+        for (int position : positions)
+        {
+            list.SetSelection(position);
+            wxCommandEvent event(wxEVT_LISTBOX, list.GetId());
+            event.SetEventObject(&list);
+            event.SetInt(position);
+            list.ProcessWindowEvent(event);
+        }
+    }
+
+    void Screenshot(wxWindow& window, const std::string& name)
+    {
+        const char* folder = std::getenv("TESSOREL_SCREENSHOT_DIR");
+        if (folder == nullptr)
+            return;
+        PumpUiEvents([] { return false; }, 300);
+        const wxRect rect = window.GetScreenRect();
+        wxBitmap bitmap(rect.width, rect.height);
+        wxMemoryDC memory(bitmap);
+        wxScreenDC screen;
+        memory.Blit(0, 0, rect.width, rect.height, &screen, rect.x, rect.y);
+        memory.SelectObject(wxNullBitmap);
+        bitmap.SaveFile(wxString::FromUTF8(std::string(folder) + "/" + name + ".png"), wxBITMAP_TYPE_PNG);
+    }
+
+    std::filesystem::path m_folder;
+    std::string m_path;
+    wxAppConsole* m_previousApp = nullptr;
+    wxAssertHandler_t m_previousAssertHandler = nullptr;
+    Platform::CRecordingReporter m_reporter;
+    std::unique_ptr<Platform::CScopedReporter> m_reporterGuard;
+    std::unique_ptr<CTessorelApp> m_app;
+    CRetroBound m_dragged;
+};
+
+// The pairs dialog lists the complete dimensions, enables OK from four, and each method run from it shows
+// the corrected specimen in pane C: single axis and closed form make it symmetric again; the simplex,
+// whose default bounds cannot express this stretch, shows its result box. The busy flag is clear after
+// each run and the command toggles the dialog.
+TEST_F(RetrodeformationGuiTest, EachMethodRunFromTheDialogCorrectsPaneC)
+{
+    CRegistrationView* view = OpenWithPaneA();
+    ASSERT_NE(nullptr, view);
+    // Dimension 3 edited away in the pane: the dialog leaves it out.
+    std::vector<int> orphans;
+    view->GetPaneA()->GetMeshData()->GetLandmarks().ClearDimension(3, orphans);
+    const double before = Asymmetry(view->GetPaneA()->GetMeshData()->GetLandmarks());
+    EXPECT_GT(before, 0.1);
+    EXPECT_TRUE(IsMenuEnabled(kRetrodeform));
+    CViewRetrodeformation& retro = view->GetRetrodeformation();
+
+    struct CRun
+    {
+        int radio;
+        double tolerance; // of the corrected specimen's asymmetry
+    };
+    const CRun runs[] = {{CRetroDeformationPairsDialog::kSingleAxisId, 1e-3},
+                         {CRetroDeformationPairsDialog::kClosedFormId, 1e-3},
+                         {CRetroDeformationPairsDialog::kMotaniId, 1e9}};
+    for (const CRun& run : runs)
+    {
+        SCOPED_TRACE(run.radio);
+        SendCommand(kRetrodeform);
+        CRetroDeformationPairsDialog* dialog = retro.GetDialog();
+        ASSERT_NE(nullptr, dialog);
+        ASSERT_TRUE(dialog->IsShown());
+        PumpUiEvents([] { return false; }, 200);
+        EXPECT_EQ("A - fossil", dialog->FindWindow(CRetroDeformationPairsDialog::kPaneAId)->GetLabel());
+        EXPECT_FALSE(dialog->FindWindow(CRetroDeformationPairsDialog::kPaneBId)->IsEnabled());
+        // Every complete dimension, by its own index; the incomplete one is left out.
+        const CLandmarkData& data = view->GetPaneA()->GetMeshData()->GetLandmarks();
+        wxArrayString complete;
+        std::vector<int> indices;
+        for (int d = 0; d < data.GetNumberOfDimensions(); ++d)
+            if (data.GetDimension(d).IsComplete())
+            {
+                complete.Add(wxString::Format("Dim %d", d));
+                indices.push_back(d);
+            }
+        ASSERT_EQ(5u, indices.size());
+        EXPECT_EQ(6, data.GetNumberOfDimensions());
+        EXPECT_EQ(complete, dialog->GetList()->GetStrings());
+        wxWindow& ok = *dialog->FindWindow(wxID_OK);
+        Click(*dialog->FindWindow(run.radio));
+        EXPECT_EQ(run.radio == CRetroDeformationPairsDialog::kMotaniId,
+                  dialog->FindWindow(CRetroDeformationPairsDialog::kAdvancedId)->IsEnabled());
+        SelectItems(*dialog, {0, 1, 2});
+        EXPECT_FALSE(ok.IsEnabled()) << "three dimensions";
+        EXPECT_EQ(std::vector<int>(indices.begin(), indices.begin() + 3), retro.GetChosenDimensions(true));
+        SelectItems(*dialog, {3, 4});
+        EXPECT_TRUE(ok.IsEnabled());
+        EXPECT_EQ(indices, retro.GetChosenDimensions(true));
+        if (run.radio == CRetroDeformationPairsDialog::kSingleAxisId)
+        {
+            Screenshot(*dialog, "retrodeformation-pairs-dialog");
+            PanePicture(*view->GetPaneA(), "retrodeformation-pane-a-chosen");
+        }
+        m_reporter.Clear();
+        Click(ok);
+        EXPECT_FALSE(dialog->IsShown());
+        PumpUiEvents([&] { return !retro.IsRunning(); }, 10000);
+        ASSERT_FALSE(retro.IsRunning());
+        EXPECT_FALSE(view->IsBusy());
+        EXPECT_TRUE(retro.GetChosenDimensions(true).empty());
+        const CRetrodeformationOutcome& outcome = retro.GetLastOutcome();
+        ASSERT_FALSE(outcome.failed) << outcome.message;
+        CPointSetRegistrationWindow& paneC = *view->GetPaneC();
+        EXPECT_EQ(6, paneC.GetBlueMesh().GetVertexCount());
+        EXPECT_LT(Asymmetry(paneC.GetLandmarks()), run.tolerance);
+        if (run.radio == CRetroDeformationPairsDialog::kMotaniId)
+        {
+            ASSERT_EQ(1u, m_reporter.Texts().size());
+            EXPECT_EQ(0u, m_reporter.Texts()[0].find("Motani:"));
+        }
+        else
+            EXPECT_TRUE(m_reporter.Texts().empty());
+        if (run.radio == CRetroDeformationPairsDialog::kSingleAxisId)
+            PanePicture(paneC, "retrodeformation-pane-c");
+    }
+    // Cancel hides the dialog and clears the highlights; the command shows the dialog and hides it again.
+    SendCommand(kRetrodeform);
+    ASSERT_TRUE(retro.IsDialogShown());
+    SelectItems(*retro.GetDialog(), {0, 1, 2, 3});
+    EXPECT_EQ(4u, retro.GetChosenDimensions(true).size());
+    Click(*retro.GetDialog()->FindWindow(wxID_CANCEL));
+    EXPECT_FALSE(retro.IsDialogShown());
+    EXPECT_TRUE(retro.GetChosenDimensions(true).empty());
+    EXPECT_FALSE(view->IsBusy());
+    SendCommand(kRetrodeform);
+    EXPECT_TRUE(retro.IsDialogShown());
+    SendCommand(kRetrodeform);
+    EXPECT_FALSE(retro.IsDialogShown());
+}
+
+// Fewer than four chosen dimensions (the view asked directly, as an edit could leave it) start nothing:
+// the message says so, the busy flag stays clear and pane C keeps its empty picture.
+TEST_F(RetrodeformationGuiTest, TooFewDimensionsStartNothing)
+{
+    CRegistrationView* view = OpenWithPaneA();
+    ASSERT_NE(nullptr, view);
+    CViewRetrodeformation& retro = view->GetRetrodeformation();
+    retro.SetChosenDimensions(true, {0, 1, 2});
+    EXPECT_FALSE(retro.Start(1));
+    EXPECT_FALSE(view->IsBusy());
+    EXPECT_FALSE(retro.IsRunning());
+    ASSERT_EQ(1u, m_reporter.Texts().size());
+    EXPECT_NE(std::string::npos, m_reporter.Texts()[0].find("at least 4")) << m_reporter.Texts()[0];
+    EXPECT_EQ(0, view->GetPaneC()->GetBlueMesh().GetVertexCount());
+    EXPECT_TRUE(retro.GetChosenDimensions(true).empty());
+}
+
+// A simplex search over the widest bounds (18225 starts) runs until the strip's Cancel is pressed: pane C
+// keeps its picture, the busy flag clears and the box shows the best values so far. Closing the project
+// during a second search stops and waits for it, and shows nothing.
+TEST_F(RetrodeformationGuiTest, CancelAndClosingStopARunningSearch)
+{
+    CRegistrationView* view = OpenWithPaneA();
+    ASSERT_NE(nullptr, view);
+    m_app->GetSettings().SetRetroBounds({{{-180, 180}, {-180, 180}, {-180, 180}, {100, 300}, {100, 300}}});
+    CViewRetrodeformation& retro = view->GetRetrodeformation();
+    const auto startSearch = [&]
+    {
+        retro.SetChosenDimensions(true, {0, 1, 2, 3, 4});
+        ASSERT_TRUE(retro.Start(kRetroSimplexSearch));
+        EXPECT_TRUE(view->IsBusy());
+        EXPECT_FALSE(IsMenuEnabled(kRetrodeform));
+        PumpUiEvents([&] { return view->GetProgressDisplay().cancelEnabled || !retro.IsRunning(); }, 5000);
+        ASSERT_TRUE(retro.IsRunning()) << "the search ended before it could be cancelled";
+    };
+    startSearch();
+    view->CancelTasksCommand();
+    PumpUiEvents([&] { return !retro.IsRunning(); }, 10000);
+    ASSERT_FALSE(retro.IsRunning());
+    EXPECT_TRUE(retro.GetLastOutcome().cancelled);
+    EXPECT_FALSE(view->IsBusy());
+    EXPECT_EQ(0, view->GetPaneC()->GetBlueMesh().GetVertexCount()) << "pane C keeps its picture";
+    ASSERT_EQ(1u, m_reporter.Texts().size());
+    EXPECT_EQ(0u, m_reporter.Texts()[0].find("Motani:"));
+
+    m_reporter.Clear();
+    startSearch();
+    wxDocument* document = view->GetDocument();
+    document->Modify(false);
+    EXPECT_TRUE(m_app->GetDocManager()->CloseDocument(document, true));
+    PumpUiEvents([] { return false; }, 200);
+    EXPECT_TRUE(m_reporter.Texts().empty()) << testing::PrintToString(m_reporter.Texts());
+}
+
+// "&Advanced" opens the settings dialog with the stored bounds; a Shift-drag on the I slider spans a band
+// that OK stores, "&Default" then Cancel stores nothing.
+TEST_F(RetrodeformationGuiTest, AdvancedDialogStoresAShiftDraggedRange)
+{
+    CRegistrationView* view = OpenWithPaneA();
+    ASSERT_NE(nullptr, view);
+    SendCommand(kRetrodeform);
+    CRetroDeformationPairsDialog* dialog = view->GetRetrodeformation().GetDialog();
+    ASSERT_NE(nullptr, dialog);
+    Click(*dialog->FindWindow(CRetroDeformationPairsDialog::kMotaniId));
+    CApplicationSettings& settings = m_app->GetSettings();
+    const CRetroBounds defaults = CApplicationSettings::GetDefaultRetroBounds();
+    ASSERT_EQ(defaults, settings.GetRetroBounds());
+
+    CModalDialogActor dragger(
+        [this, dialog](wxDialog& shown)
+        {
+            auto& advanced = static_cast<CRetroAdvancedDialog&>(shown);
+            EXPECT_EQ("Advanced Retrodeformation Settings", advanced.GetTitle());
+            EXPECT_EQ("0", static_cast<wxTextCtrl*>(advanced.FindWindow(1077))->GetValue());
+            EXPECT_EQ("180", static_cast<wxTextCtrl*>(advanced.FindWindow(1043))->GetValue());
+            CSelectionSliderCtrl& slider = *advanced.GetSlider(0);
+            // Without a window manager the pairs dialog would cover this one.
+            dialog->Hide();
+            advanced.Raise();
+            PumpUiEvents([] { return false; }, 200);
+            // Shift held: press at the middle (0), drag to three quarters (90), release.
+            const wxRect track = slider.GetScreenRect();
+            const auto at = [&](double fraction)
+            { return wxPoint(track.x + 7 + int(fraction * (track.width - 14)), track.y + track.height / 2); };
+            wxUIActionSimulator simulator;
+            simulator.KeyDown(WXK_SHIFT);
+            simulator.MouseMove(at(0.5));
+            simulator.MouseDown();
+            PumpUiEvents([] { return false; }, 100);
+            const int start = slider.GetValue();
+            for (double f = 0.55; f <= 0.751; f += 0.05)
+            {
+                simulator.MouseMove(at(f));
+                PumpUiEvents([] { return false; }, 50);
+            }
+            simulator.MouseUp();
+            simulator.KeyUp(WXK_SHIFT);
+            PumpUiEvents([] { return false; }, 100);
+            const int end = slider.GetValue();
+            EXPECT_NEAR(0, start, 2);
+            EXPECT_NEAR(90, end, 2);
+            EXPECT_EQ((CSelectionSliderState::CBand{start, end}), slider.GetSelection());
+            EXPECT_EQ(wxString::Format("%d", start),
+                      static_cast<wxTextCtrl*>(advanced.FindWindow(1077))->GetValue());
+            EXPECT_EQ(wxString::Format("%d", end),
+                      static_cast<wxTextCtrl*>(advanced.FindWindow(1043))->GetValue());
+            m_dragged = {start, end};
+            advanced.Refresh();
+            advanced.Update();
+            Screenshot(advanced, "retrodeformation-advanced-dialog");
+            Click(*advanced.FindWindow(wxID_OK));
+        });
+    Click(*dialog->FindWindow(CRetroDeformationPairsDialog::kAdvancedId));
+    PumpUiEvents([&] { return dragger.HasActed(); }, 3000);
+    ASSERT_TRUE(dragger.HasActed());
+    CRetroBounds expected = defaults;
+    expected[0] = m_dragged;
+    EXPECT_EQ(expected, settings.GetRetroBounds());
+
+    CModalDialogActor canceller(
+        [](wxDialog& shown)
+        {
+            Click(*shown.FindWindow(CRetroAdvancedDialog::kDefaultId));
+            EXPECT_EQ("180", static_cast<wxTextCtrl*>(shown.FindWindow(1043))->GetValue());
+            Click(*shown.FindWindow(wxID_CANCEL));
+        });
+    Click(*dialog->FindWindow(CRetroDeformationPairsDialog::kAdvancedId));
+    PumpUiEvents([&] { return canceller.HasActed(); }, 3000);
+    EXPECT_EQ(expected, settings.GetRetroBounds());
+}
+
+// Reflect A: pane C shows the specimen mirrored in x with its landmarks mirrored; the project's own
+// specimen is unchanged.
+TEST_F(RetrodeformationGuiTest, ReflectAShowsTheMirroredSpecimenInPaneC)
+{
+    CRegistrationView* view = OpenWithPaneA();
+    ASSERT_NE(nullptr, view);
+    EXPECT_TRUE(IsMenuEnabled(kReflectA));
+    EXPECT_FALSE(IsMenuEnabled(kReflectB)) << "pane B is empty";
+    const CMeshBlend::CMeshData& specimen = *view->GetPaneA()->GetMeshData();
+    SendCommand(kReflectA);
+    CPointSetRegistrationWindow& paneC = *view->GetPaneC();
+    ASSERT_EQ(specimen.GetMesh().GetVertexCount(), paneC.GetBlueMesh().GetVertexCount());
+    for (int i = 0; i < specimen.GetMesh().GetVertexCount(); ++i)
+    {
+        const Point& p = specimen.GetMesh().GetVertex(i);
+        const Point& q = paneC.GetBlueMesh().GetVertex(i);
+        EXPECT_FLOAT_EQ(-p.x, q.x);
+        EXPECT_FLOAT_EQ(p.y, q.y);
+    }
+    const CLandmarkData& original = specimen.GetLandmarks();
+    ASSERT_EQ(original.GetNumberOfPoints(), paneC.GetLandmarks().GetNumberOfPoints());
+    EXPECT_FLOAT_EQ(-original.GetPoint(0).position.x, paneC.GetLandmarks().GetPoint(0).position.x);
+    EXPECT_LT(original.GetPoint(0).position.x, 0.0f) << "the project keeps its unmirrored specimen";
+    EXPECT_TRUE(m_reporter.Texts().empty()) << "no base plane: nothing is asked";
+    PumpUiEvents([] { return false; }, 300);
+    PanePicture(paneC, "reflect-a-pane-c");
+}
+
+} // namespace

@@ -1,0 +1,112 @@
+// The export dialog before a plug-in operation, shown on a real project: the formats its type code
+// chooses, the controls it hides, and the meshes-only operation that confirms at once.
+#include "project/ui/CPluginExportDialog.h"
+
+#include "common/GuiTest.h"
+#include "landmarks/CLandmarkData.h"
+#include "platform/Reporter.h"
+#include "project/CExportParameters.h"
+#include "project/CImportQuestions.h"
+#include "project/CModelDatabase.h"
+#include "toolbox/CMemoryFile.h"
+
+#include <gtest/gtest.h>
+#include <wx/button.h>
+#include <wx/dcmemory.h>
+#include <wx/dcscreen.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <unistd.h>
+
+namespace
+{
+
+const char* const kTetrahedron =
+    "ply\nformat ascii 1.0\nelement vertex 4\nproperty float x\nproperty float y\nproperty float z\n"
+    "element face 4\nproperty list uchar int vertex_indices\nend_header\n0 0 0\n1 0 0\n0 1 0\n0 0 1\n"
+    "3 0 2 1\n3 0 1 3\n3 0 3 2\n3 1 2 3\n";
+
+TEST(CPluginExportDialogGuiTest, TypeCodeChoosesTheFormatsAndMeshesOnlyConfirmsAtOnce)
+{
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("tessorel-plugin-export-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    const std::string path = (folder / "study.tess").string();
+    ASSERT_TRUE(CModelDatabase::CreateNewFile("study", path));
+    CModelDatabase database;
+    ASSERT_TRUE(database.Open(path));
+    Toolbox::CMemoryFile mesh;
+    mesh.WriteCharArray(kTetrahedron, static_cast<unsigned>(std::strlen(kTetrahedron)));
+    CLandmarkData landmarks;
+    CLandmarkPoint point;
+    point.position = Toolbox::CPoint<float>(1, 0, 0);
+    landmarks.AddSinglePoint(landmarks.FindOrAddPoint(point, -1));
+    Toolbox::CMemoryFile landmarkFile;
+    landmarks.Write(landmarkFile);
+    CImportQuestions questions;
+    int id = 0;
+    ASSERT_TRUE(database.ImportModel(mesh, landmarkFile, "skull", ".ply", 0, questions, id));
+    Platform::CRecordingReporter recorder;
+    Platform::CScopedReporter scope(&recorder);
+
+    struct Case
+    {
+        int type;
+        std::vector<std::pair<int, int>> jobs;
+    };
+    const Case cases[] = {
+        {0, {{CExportParameters::kPoints, id}}},
+        {1, {{CExportParameters::kPly, id}}},
+        {2, {{CExportParameters::kPly, id}, {CExportParameters::kPoints, id}}},
+        {3, {{CExportParameters::kPly, id}, {CExportParameters::kPoints, id}}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.type);
+        CPluginExportDialog dialog(nullptr);
+        dialog.database = &database;
+        dialog.selectedItems = {id};
+        dialog.operationType = c.type;
+        bool shownAsExpected = false;
+        if (c.type != 1)
+            dialog.CallAfter(
+                [&]()
+                {
+                    shownAsExpected = dialog.GetTitle() == "Select Atlas for Selected Models" &&
+                                      !dialog.FindWindow(CExportDialog::kFormatsId)->IsShown() &&
+                                      !dialog.FindWindow(CExportDialog::kFolderId)->IsShown() &&
+                                      !dialog.FindWindow(CExportDialog::kNtsysNameId)->IsShown() &&
+                                      dialog.FindWindow(CExportDialog::kAtlasId)->IsShown() &&
+                                      dialog.FindWindow(wxID_OK)->IsEnabled();
+                    if (const char* shots = std::getenv("TESSOREL_SCREENSHOT_DIR"); shots && c.type == 2)
+                    {
+                        dialog.Raise();
+                        PumpUiEvents([] { return false; }, 300);
+                        const wxRect rect = dialog.GetScreenRect();
+                        wxBitmap bitmap(rect.width, rect.height);
+                        wxMemoryDC memory(bitmap);
+                        wxScreenDC screen;
+                        memory.Blit(0, 0, rect.width, rect.height, &screen, rect.x, rect.y);
+                        memory.SelectObject(wxNullBitmap);
+                        bitmap.SaveFile(wxString::FromUTF8(std::string(shots) + "/plugin-export-dialog.png"),
+                                        wxBITMAP_TYPE_PNG);
+                    }
+                    wxCommandEvent ok(wxEVT_BUTTON, wxID_OK);
+                    ok.SetEventObject(dialog.FindWindow(wxID_OK));
+                    dialog.ProcessWindowEvent(ok);
+                });
+        else
+            shownAsExpected = true;
+        EXPECT_EQ(wxID_OK, dialog.ShowModal());
+        EXPECT_TRUE(shownAsExpected);
+        EXPECT_EQ(c.jobs, dialog.jobs);
+        EXPECT_EQ(id, dialog.atlasId);
+    }
+    EXPECT_TRUE(recorder.Texts().empty()) << testing::PrintToString(recorder.Texts());
+    std::filesystem::remove_all(folder);
+}
+
+} // namespace
