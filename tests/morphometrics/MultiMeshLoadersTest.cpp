@@ -437,6 +437,8 @@ TEST_F(LoaderTest, PrecomputedMorphOfAPairIsStoredUnderMorphingDataAndOpensByNam
                                     Options(), error));
     const int group = database.FindItem(kMorphingDataGroup, 0, false);
     EXPECT_EQ(1u, database.GetChildren(group).size());
+}
+
 // In plug-in mode the same jobs write no mesh or point files: the caller gets the kept specimens' back
 // ends with their extracted points (as the files would hold them), or the mesh items' back ends in id
 // order when no point format is asked.
