@@ -81,10 +81,13 @@ public:
     bool IsScaleAllModels() const { return m_scaleAllModels; }
     bool IsFrankfurtAlignment() const { return m_frankfurtAlignment; }
 
-    // Loads the shape under the cursor. alreadyLocked: the caller holds the lock (released by the load
-    // when it ends); else the load try-locks it. inBackground: on a worker, else at once. True when a
-    // request was issued (or nothing needed loading).
+    // Loads the shape under the cursor. alreadyLocked: the caller holds the lock and hands it to the load,
+    // which releases it in every case (its worker when it ends, or the load itself when it starts none);
+    // else the load try-locks it and answers false when it cannot. inBackground: on a worker, else at
+    // once. True when a request was issued (or nothing needed loading).
     virtual bool LoadMesh(bool alreadyLocked, bool inBackground) = 0;
+    // True for the loader that morphs one mesh on the graphics card (fast playback).
+    virtual bool IsPreview() const { return false; }
 
     // Deletes every blob entry. False when the lock cannot be had.
     bool FreeBlobData();
