@@ -250,7 +250,7 @@ TreeCommandRules::CState CDatabaseTreeView::GetCommandState() const
         CPointSetRegistrationWindow* paneC = m_ownerView->GetPaneC();
         state.blueVertices = paneC->GetBlueMesh().GetVertexCount();
         state.redVertices = paneC->GetRedMesh().GetVertexCount();
-        state.currentVertices = paneC->GetCurrentMesh().GetVertexCount();
+        state.currentVertices = paneC->HasCurrentMesh() ? 1 : 0;
     }
     else
         state.busy = true; // no project view yet: nothing may start

@@ -345,7 +345,7 @@ void CDatabaseTreeView::OnImportFromC(wxCommandEvent& event)
         ImportMeshAsModel(paneC->GetCombinedMesh(), CLandmarkData(paneC->GetLandmarks()));
         break;
     default:
-        ImportMeshAsModel(paneC->GetCurrentMesh(), CLandmarkData(paneC->GetLandmarks()));
+        ImportMeshAsModel(paneC->GetCurrentMesh(), paneC->GetCurrentLandmarks());
         break;
     }
 }

@@ -24,6 +24,7 @@ void CMeshDataRegistrationWindow::Render()
             DrawPrincipalAxes(m_meshData->centre, m_meshData->axes[0], m_meshData->axes[1],
                               m_meshData->axes[2], m_meshData->extents);
         RenderSurface();
+        DrawMidlineSurface();
     }
     CRegistrationWindow::Render();
     DrawFocusFrameIfFocused();

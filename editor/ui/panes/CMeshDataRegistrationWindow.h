@@ -1,6 +1,9 @@
 #pragma once
 
+#include "editor/CMidlineSurface.h"
 #include "editor/ui/panes/CRegistrationWindow.h"
+
+#include <vector>
 
 namespace CMeshBlend
 {
@@ -45,8 +48,23 @@ public:
     void SetLandmarksWritable(bool writable) { m_landmarksWritable = writable; }
     bool AreLandmarksWritable() const { return m_landmarksWritable; }
 
+    // The dimension indices whose midline surface the pane draws (three or more complete ones).
+    void SetHighlightedDimensions(const std::vector<int>& dimensions)
+    {
+        m_highlightedDimensions = dimensions;
+    }
+    const std::vector<int>& GetHighlightedDimensions() const { return m_highlightedDimensions; }
+    // Draws the surface through the midpoints of the highlighted dimensions, recomputed only when the
+    // sorted list changes; nothing without a stored specimen, while loading or with fewer than three.
+    virtual void DrawMidlineSurface();
+    // The centre vertex of the last midline surface; the origin before any.
+    Toolbox::CPoint<float> GetMiddleVertex() const { return m_midline.GetMiddleVertex(); }
+    const CMidlineSurface& GetMidlineSurface() const { return m_midline; }
+
 private:
     CMeshBlend::CMeshData* m_meshData = nullptr;
     bool m_loading = false;
     bool m_landmarksWritable = true;
+    std::vector<int> m_highlightedDimensions;
+    CMidlineSurface m_midline;
 };

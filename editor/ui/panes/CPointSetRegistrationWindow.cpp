@@ -39,6 +39,11 @@ CPointSetRegistrationWindow::CPointSetRegistrationWindow(wxWindow* parent, wxWin
                                                          const wxString& name)
     : CRegistrationWindow(parent, id, name)
 {
+    // A context that cannot be bound yet compiles the program at its first binding.
+    GetContext().LoadCgSourceResource(CMorphVertexProgram::kResourceId);
+    if (GetContext().MakeCurrent())
+        GetContext().SetupCg();
+    GetContext().ReleaseCurrent();
 }
 
 void CPointSetRegistrationWindow::Render()
@@ -49,6 +54,7 @@ void CPointSetRegistrationWindow::Render()
     // The landmark primitives of m_landmarks are drawn here (knots, single points, curves and patches,
     // normals) once the landmark drawing of the mesh panes is shared with this pane.
     RenderSurfaces();
+    DrawTreeMesh();
     DrawOverlayText();
 }
 
@@ -119,7 +125,6 @@ void CPointSetRegistrationWindow::Reset()
     m_redMesh.Clear();
     m_blueMesh.Clear();
     m_combinedMesh.Clear();
-    m_currentMesh.Clear();
     m_landmarks.Clear();
     m_sequence.Clear();
     m_corresponding.Invalidate();
@@ -132,18 +137,24 @@ void CPointSetRegistrationWindow::Reset()
     Refresh(false);
 }
 
-void CPointSetRegistrationWindow::SetMesh(const CMesh& mesh, const CLandmarkData& landmarks, bool reset)
+void CPointSetRegistrationWindow::SetMesh(const CMesh& mesh, const CLandmarkData& landmarks, bool reframe)
 {
-    if (reset)
-        Reset();
-    m_blueMesh = mesh;
+    // Interpolate at 0 copies the shape but keeps the pane's own update masks (a specimen's mesh would
+    // bring curvature updates along).
+    m_blueMesh.Interpolate(0.0f, mesh, mesh);
+    m_blueMesh.SetUpdateFlags(CMesh::kUpdateAll);
+    m_blueMesh.Update(CProgressManager());
+    m_combinedMesh.Interpolate(0.0f, m_blueMesh, m_blueMesh);
+    m_redMesh.Clear();
     m_landmarks = landmarks;
-    if (m_blueMesh.GetVertexCount() > 0)
+    if (reframe)
     {
-        const Toolbox::CBoundingBox& box = m_blueMesh.GetBounds();
+        m_reframePending = true;
+        m_combinedMesh.Update(CProgressManager());
+        const Toolbox::CBoundingBox& box = m_combinedMesh.GetBounds();
         SetBounds({box.GetMinX(), box.GetMaxX(), box.GetMinY(), box.GetMaxY(), box.GetMinZ(), box.GetMaxZ()});
     }
-    Refresh(false);
+    Refresh(true);
 }
 
 void CPointSetRegistrationWindow::OpenMorphData(const CMeshDataRegistrationWindow& paneA,

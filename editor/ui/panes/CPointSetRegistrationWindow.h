@@ -9,7 +9,13 @@
 
 #include <string>
 
+class CEvolutionaryTreeWindow;
 class CMeshDataRegistrationWindow;
+class CMeshLoadingInterface;
+namespace CMeshBlend
+{
+class CTreeInterface;
+}
 template <typename T> class MathMatrixBase;
 
 // Pane C: the two specimens superimposed (red and blue meshes and their combination) and a landmark set.
@@ -19,6 +25,8 @@ template <typename T> class MathMatrixBase;
 class CPointSetRegistrationWindow : public CRegistrationWindow
 {
 public:
+    // Also compiles the morph vertex program (CGSOURCE 191) in the pane's context; where that fails the
+    // tree meshes are morphed on the CPU.
     CPointSetRegistrationWindow(wxWindow* parent, wxWindowID id, const wxString& name);
 
     void Render() override;
@@ -26,9 +34,10 @@ public:
 
     // Empties the meshes and the landmark set.
     void Reset();
-    // Shows mesh and landmarks as the pane's blue surface (reset: the red and combined meshes are emptied
-    // first) and reframes to the mesh.
-    void SetMesh(const CMesh& mesh, const CLandmarkData& landmarks, bool reset);
+    // Shows mesh and landmarks as the pane's blue and combined surface (updated with every enabled flag);
+    // the red surface is emptied. reframe: frames the pane to the mesh and lets the next morph frame again;
+    // otherwise extent and view stay.
+    void SetMesh(const CMesh& mesh, const CLandmarkData& landmarks, bool reframe);
 
     // The morph at position t in 0..1 from the specimens of paneA and paneB. Nothing happens when t is the
     // last position. Refusals (too few or unmatched landmarks) are shown as messages and keep the picture;
@@ -59,14 +68,30 @@ public:
     CMesh& GetRedMesh() { return m_redMesh; }
     CMesh& GetBlueMesh() { return m_blueMesh; }
     CMesh& GetCombinedMesh() { return m_combinedMesh; }
-    // The mesh of a playing evolutionary tree; empty until trees are shown.
-    CMesh& GetCurrentMesh() { return m_currentMesh; }
+    // Shows the meshes of an evolutionary tree being played: the three pointers are borrowed and stay until
+    // bound again. DrawTreeMesh draws once storage and loader are bound.
+    void BindTreeLoader(CEvolutionaryTreeWindow* treeWindow, CMeshBlend::CTreeInterface* treeStorage,
+                        CMeshLoadingInterface* meshLoader);
+    CMeshLoadingInterface* GetMeshLoader() const { return m_meshLoader; }
+    // True when the bound loader holds a mesh to hand out now.
+    bool HasCurrentMesh();
+    // A copy of the tree mesh shown now (BlendLoaderMesh, update mask 1); empty without a ready loader or
+    // when the loader is being filled.
+    CMesh GetCurrentMesh();
+    // The landmark points of the tree shape shown now as single points, one landmark point per position
+    // (missing points each their own); empty without a ready loader.
+    CLandmarkData GetCurrentLandmarks();
     CLandmarkData& GetLandmarks() { return m_landmarks; }
 
 private:
     void RenderMesh(CMesh& mesh, bool transparent, bool colours);
     void RenderSurfaces();
     void DrawOverlayText();
+    // The bound loader's current shape: surface and landmark points. A frame that cannot take the loader's
+    // lock at once draws no tree mesh.
+    void DrawTreeMesh();
+    void DrawTreeSurface();
+    void DrawTreePoints();
     void OpenMorphData(const CMeshDataRegistrationWindow& paneA, const CMeshDataRegistrationWindow& paneB,
                        const std::string& projectFolder);
     // Aligns and warps the pair at t into m_pointsA and m_pointsB; false when refused (message shown).
@@ -79,7 +104,6 @@ private:
     CMesh m_redMesh;
     CMesh m_blueMesh;
     CMesh m_combinedMesh;
-    CMesh m_currentMesh;
     CLandmarkData m_landmarks;
     CCorrespondingPoints m_corresponding;
     CAToBMorph m_morph;
@@ -91,4 +115,7 @@ private:
     float m_blueEnergy = 0.0f;
     bool m_reframePending = true;
     bool m_fitFailureShown = false;
+    CEvolutionaryTreeWindow* m_treeWindow = nullptr;
+    CMeshBlend::CTreeInterface* m_treeStorage = nullptr;
+    CMeshLoadingInterface* m_meshLoader = nullptr;
 };

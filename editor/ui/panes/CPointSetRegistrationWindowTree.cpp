@@ -1,0 +1,158 @@
+// Pane C and the evolutionary tree being played: the binding to the tree's mesh loader, its drawing and
+// the copies of its current shape.
+#include "editor/ui/panes/CPointSetRegistrationWindow.h"
+
+#include "editor/DisplayFlags.h"
+#include "toolbox/CCrossMutex.h"
+#include "toolbox/CRay.h"
+#include "toolbox/gl/DrawOrientedBox.h"
+#include "toolbox/gl/SetMaterial.h"
+#include "trees/BlendLoaderShape.h"
+#include "trees/CMeshLoadingInterface.h"
+#include "trees/gl/CMeshLoader.h"
+
+#include <GL/gl.h>
+
+namespace
+{
+constexpr const char* kDrawOwner = "CPointSetRegistrationWindow::DrawTreeMesh";
+constexpr const char* kCopyOwner = "CPointSetRegistrationWindow::GetCurrentShape";
+
+// Holds a loader's lock for one scope when a try-lock takes it; readers skip their work otherwise.
+class CLoaderTryLock
+{
+public:
+    CLoaderTryLock(CMeshLoadingInterface& loader, const char* owner)
+        : m_lock(loader.GetLock()), m_held(m_lock.Lock(owner, true))
+    {
+    }
+    ~CLoaderTryLock()
+    {
+        if (m_held)
+            m_lock.Unlock();
+    }
+    CLoaderTryLock(const CLoaderTryLock&) = delete;
+    CLoaderTryLock& operator=(const CLoaderTryLock&) = delete;
+    bool IsHeld() const { return m_held; }
+
+private:
+    CCrossMutex& m_lock;
+    bool m_held;
+};
+} // namespace
+
+void CPointSetRegistrationWindow::BindTreeLoader(CEvolutionaryTreeWindow* treeWindow,
+                                                 CMeshBlend::CTreeInterface* treeStorage,
+                                                 CMeshLoadingInterface* meshLoader)
+{
+    m_treeWindow = treeWindow;
+    m_treeStorage = treeStorage;
+    m_meshLoader = meshLoader;
+    Refresh(false);
+}
+
+bool CPointSetRegistrationWindow::HasCurrentMesh()
+{
+    if (m_meshLoader == nullptr)
+        return false;
+    CLoaderTryLock lock(*m_meshLoader, kCopyOwner);
+    return lock.IsHeld() && m_meshLoader->IsReady() && m_meshLoader->GetMesh()->GetVertexCount() > 0;
+}
+
+CMesh CPointSetRegistrationWindow::GetCurrentMesh()
+{
+    CMesh mesh(CMesh::kUpdateVertexNormals);
+    if (m_meshLoader == nullptr)
+        return mesh;
+    CLoaderTryLock lock(*m_meshLoader, kCopyOwner);
+    if (lock.IsHeld())
+        BlendLoaderMesh(m_meshLoader, mesh);
+    return mesh;
+}
+
+CLandmarkData CPointSetRegistrationWindow::GetCurrentLandmarks()
+{
+    CSimplePointSet points;
+    if (m_meshLoader != nullptr)
+    {
+        CLoaderTryLock lock(*m_meshLoader, kCopyOwner);
+        if (lock.IsHeld())
+            BlendLoaderPoints(m_meshLoader, points);
+    }
+    Toolbox::CPoint<float> centroid;
+    points.GetCentroid(centroid);
+    CLandmarkData landmarks;
+    for (int i = 0; i < points.GetCount(); ++i)
+    {
+        CLandmarkPoint point;
+        point.position = *points.GetPoint(i);
+        point.rayOrigin = point.position;
+        point.rayDirection = point.position - centroid;
+        point.normal = point.rayDirection;
+        point.missing = points.IsMissing(i);
+        point.missingSymmetry = points.GetFlag(i) != 0;
+        // A missing point is never merged with a present one at the same place: it keeps its own entry.
+        const int index = landmarks.FindOrAddPoint(point, point.missing ? -1.0f : 0.0f);
+        landmarks.AddSinglePoint(index);
+    }
+    return landmarks;
+}
+
+void CPointSetRegistrationWindow::DrawTreeMesh()
+{
+    if (m_treeStorage == nullptr || m_meshLoader == nullptr)
+        return;
+    const std::uint32_t flags = GetDisplayFlags();
+    const bool surface = (flags & DisplayFlags::kSurface) != 0;
+    const bool points = (flags & DisplayFlags::kKnots) != 0;
+    if (!surface && !points)
+        return;
+    CLoaderTryLock lock(*m_meshLoader, kDrawOwner);
+    if (!lock.IsHeld() || !m_meshLoader->IsReady())
+        return;
+    glPushAttrib(GL_ALL_ATTRIB_BITS);
+    glLightModeli(GL_LIGHT_MODEL_TWO_SIDE, GL_TRUE);
+    glPolygonMode(GL_FRONT_AND_BACK, (flags & DisplayFlags::kWire) != 0 ? GL_LINE : GL_FILL);
+    glEnable(GL_LIGHTING);
+    SetMaterial(1.0f, 64.0f / 255.0f, 0.0f, 0.95f, 0.2f, 50.0f);
+    if (surface)
+        DrawTreeSurface();
+    if (points)
+        DrawTreePoints();
+    glPopAttrib();
+}
+
+void CPointSetRegistrationWindow::DrawTreeSurface()
+{
+    CMesh& mesh = *m_meshLoader->GetMesh();
+    if (mesh.GetVertexCount() == 0)
+        return;
+    if (mesh.GetUpdateFlags() != 0)
+        mesh.Update(CProgressManager());
+    if (auto* preview = dynamic_cast<CMeshLoader*>(m_meshLoader))
+    {
+        CCgMesh& cgMesh = preview->GetCgMesh();
+        const CMorphVertexProgram& program = GetContext().GetMorphProgram();
+        cgMesh.SetVertexProgram(program.IsValid() ? &program : nullptr);
+        cgMesh.Render(std::set<int>(), false, true, false, 0, 0);
+        cgMesh.SetVertexProgram(nullptr);
+        return;
+    }
+    mesh.Render(std::set<int>(), false, false, false, 0, 0);
+}
+
+void CPointSetRegistrationWindow::DrawTreePoints()
+{
+    CSimplePointSet points;
+    if (!BlendLoaderPoints(m_meshLoader, points))
+        return;
+    const float s = GetGlyphSize();
+    SetMaterial(0.0f, 127.0f / 255.0f, 1.0f, 1.0f, 0.2f, 50.0f);
+    for (int i = 0; i < points.GetCount(); ++i)
+    {
+        if (points.IsMissing(i))
+            continue;
+        const Toolbox::CPoint<float>& p = *points.GetPoint(i);
+        DrawOrientedBox(Toolbox::CRay<float>(p, Toolbox::CVector<float>(0, 0, 1)), s, s, s, -1.0f);
+    }
+}

@@ -1,0 +1,292 @@
+// Pane C showing an evolutionary tree's shape through a bound mesh loader: drawn on the graphics card
+// and on the CPU, skipped while the loader is being filled, and handed out as a mesh and landmarks.
+#include "common/GuiTest.h"
+
+#include "editor/DisplayFlags.h"
+#include "editor/ui/panes/CPointSetRegistrationWindow.h"
+#include "landmarks/CLandmarkData.h"
+#include "project/CTreeOnDisk.h"
+#include "toolbox/CCrossMutex.h"
+#include "trees/CMeshDoubler.h"
+#include "trees/gl/CMeshLoader.h"
+
+#include <gtest/gtest.h>
+#include <wx/wxprec.h>
+#ifndef WX_PRECOMP
+#include <wx/wx.h>
+#endif
+
+#include <GL/gl.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace
+{
+using Frame = std::vector<std::uint8_t>;
+
+constexpr int kSize = 128;
+constexpr int kChannelTolerance = 6;
+constexpr int kEdgePixelAllowance = 40;
+
+// A tent of four triangles over a square; every apex and offset has the same connectivity.
+void FillTent(CMesh& mesh, float x, float apexHeight)
+{
+    mesh.Allocate(5, 4);
+    mesh.GetVertex(0) = {x - 0.4f, -0.4f, 0};
+    mesh.GetVertex(1) = {x + 0.4f, -0.4f, 0};
+    mesh.GetVertex(2) = {x + 0.4f, 0.4f, 0};
+    mesh.GetVertex(3) = {x - 0.4f, 0.4f, 0};
+    mesh.GetVertex(4) = {x, 0, apexHeight};
+    const int triangles[4][3] = {{0, 1, 4}, {1, 2, 4}, {2, 3, 4}, {3, 0, 4}};
+    for (int t = 0; t < 4; ++t)
+    {
+        for (int c = 0; c < 3; ++c)
+            mesh.GetTriangle(t).SetCorner(c, &mesh.GetKnot(triangles[t][c]));
+    }
+}
+
+// A preview loader morphing one tent into another.
+void FillLoader(CMeshLoader& loader, float sourceX, float sourceApex, float targetX, float targetApex)
+{
+    FillTent(*loader.GetMesh(), sourceX, sourceApex);
+    CMesh target;
+    FillTent(target, targetX, targetApex);
+    loader.SetTargetMesh(target);
+}
+
+int CountDiffering(const Frame& a, const Frame& b)
+{
+    int differing = 0;
+    for (std::size_t p = 0; p + 2 < a.size(); p += 3)
+    {
+        for (int k = 0; k < 3; ++k)
+        {
+            if (std::abs(a[p + k] - b[p + k]) > kChannelTolerance)
+            {
+                ++differing;
+                break;
+            }
+        }
+    }
+    return differing;
+}
+
+class PaneCGuiTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_frame = new wxFrame(nullptr, wxID_ANY, "Pane C");
+        m_pane = new CPointSetRegistrationWindow(m_frame, 1002, "Primary");
+        m_frame->SetClientSize(kSize, kSize);
+        m_frame->Show();
+        PumpUiEvents([this] { return m_pane->IsShownOnScreen(); }, 2000);
+        PumpUiEvents([] { return false; }, 50);
+        m_pane->SetBounds({-1, 1, -1, 1, -1, 1});
+        m_pane->SetDisplayFlags(DisplayFlags::kSurface);
+        m_storage = CMeshBlend::CTreeOnDisk::Create("./", "tree.tree");
+    }
+
+    void TearDown() override
+    {
+        // The loaders of a test are gone: a later paint must not reach them.
+        m_pane->BindTreeLoader(nullptr, nullptr, nullptr);
+        m_frame->Destroy();
+        PumpUiEvents([] { return false; }, 20);
+    }
+
+    // One frame of the pane read back from GL (rows bottom first).
+    Frame Render()
+    {
+        const wxSize size = m_pane->GetClientSize();
+        Frame pixels(static_cast<std::size_t>(size.GetWidth()) * size.GetHeight() * 3);
+        m_pane->LockContext();
+        if (m_pane->GetContext().MakeCurrent())
+        {
+            m_pane->GetContext().SetViewport(size.GetWidth(), size.GetHeight());
+            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+            glMatrixMode(GL_MODELVIEW);
+            glPushMatrix();
+            m_pane->Render();
+            glPopMatrix();
+            glFinish();
+            glReadBuffer(GL_BACK);
+            glPixelStorei(GL_PACK_ALIGNMENT, 1);
+            glReadPixels(0, 0, size.GetWidth(), size.GetHeight(), GL_RGB, GL_UNSIGNED_BYTE, pixels.data());
+        }
+        m_pane->GetContext().ReleaseCurrent();
+        m_pane->UnlockContext();
+        return pixels;
+    }
+
+    // The frame of a loader whose two shapes are the same tent.
+    Frame RenderAlone(float x, float apex)
+    {
+        CMeshLoader alone;
+        FillLoader(alone, x, apex, x, apex);
+        m_pane->BindTreeLoader(nullptr, m_storage.get(), &alone);
+        Frame frame = Render();
+        m_pane->BindTreeLoader(nullptr, nullptr, nullptr);
+        return frame;
+    }
+
+    // With TESSOREL_SCREENSHOT_DIR set, one frame is saved as name.png.
+    void Picture(const std::string& name)
+    {
+        const char* folder = std::getenv("TESSOREL_SCREENSHOT_DIR");
+        if (folder == nullptr)
+            return;
+        if (wxImage::FindHandler(wxBITMAP_TYPE_PNG) == nullptr)
+            wxImage::AddHandler(new wxPNGHandler);
+        const Frame pixels = Render();
+        const wxSize size = m_pane->GetClientSize();
+        wxImage image(size.GetWidth(), size.GetHeight());
+        const std::size_t row = static_cast<std::size_t>(size.GetWidth()) * 3;
+        for (int y = 0; y < size.GetHeight(); ++y)
+            std::memcpy(image.GetData() + y * row, pixels.data() + (size.GetHeight() - 1 - y) * row, row);
+        image.SaveFile(wxString::FromUTF8(std::string(folder) + "/" + name + ".png"), wxBITMAP_TYPE_PNG);
+    }
+
+    wxFrame* m_frame = nullptr;
+    CPointSetRegistrationWindow* m_pane = nullptr;
+    std::unique_ptr<CMeshBlend::CTreeOnDisk> m_storage;
+};
+} // namespace
+
+TEST_F(PaneCGuiTest, PreviewLoaderBlendEndsMatchEachShapeAloneOnBothPaths)
+{
+    ASSERT_TRUE(m_pane->GetContext().GetMorphProgram().IsValid()) << "Mesa compiles the morph program";
+    const Frame empty = Render();
+    CMeshLoader loader;
+    FillLoader(loader, -0.4f, 0.3f, 0.4f, 0.8f);
+    std::vector<Frame> gpu;
+    for (const bool program : {true, false})
+    {
+        SCOPED_TRACE(program ? "vertex program" : "CPU");
+        if (!program)
+        {
+            m_pane->GetContext().MakeCurrent();
+            m_pane->GetContext().DestroyCg();
+            m_pane->GetContext().ReleaseCurrent();
+        }
+        const Frame startAlone = RenderAlone(-0.4f, 0.3f);
+        const Frame endAlone = RenderAlone(0.4f, 0.8f);
+        m_pane->BindTreeLoader(nullptr, m_storage.get(), &loader);
+        loader.SetBlend(0.0f);
+        const Frame start = Render();
+        Picture(program ? "pane-c-tree-0-gpu" : "pane-c-tree-0-cpu");
+        loader.SetBlend(0.5f);
+        const Frame middle = Render();
+        Picture(program ? "pane-c-tree-50-gpu" : "pane-c-tree-50-cpu");
+        loader.SetBlend(1.0f);
+        const Frame end = Render();
+        Picture(program ? "pane-c-tree-100-gpu" : "pane-c-tree-100-cpu");
+        EXPECT_GT(CountDiffering(start, empty), 200) << "the tree shape is drawn";
+        EXPECT_LE(CountDiffering(start, startAlone), kEdgePixelAllowance);
+        EXPECT_LE(CountDiffering(end, endAlone), kEdgePixelAllowance);
+        EXPECT_GT(CountDiffering(start, end), 200);
+        EXPECT_GT(CountDiffering(middle, start), 100);
+        EXPECT_GT(CountDiffering(middle, end), 100);
+        if (program)
+            gpu = {start, end};
+        else
+        {
+            EXPECT_LE(CountDiffering(gpu[0], start), kEdgePixelAllowance) << "blend 0, both paths";
+            EXPECT_LE(CountDiffering(gpu[1], end), kEdgePixelAllowance) << "blend 1, both paths";
+        }
+    }
+}
+
+TEST_F(PaneCGuiTest, FrameWhileTheLoaderIsFilledDrawsNoTreeMesh)
+{
+    const Frame empty = Render();
+    CMeshLoader loader;
+    FillLoader(loader, 0, 0.5f, 0, 0.5f);
+    // Without a tree storage nothing is drawn; with it the shape appears.
+    m_pane->BindTreeLoader(nullptr, nullptr, &loader);
+    EXPECT_EQ(CountDiffering(Render(), empty), 0);
+    m_pane->BindTreeLoader(nullptr, m_storage.get(), &loader);
+    EXPECT_GT(CountDiffering(Render(), empty), 200);
+    ASSERT_TRUE(loader.GetLock().Lock("CTreeLoaderPreview::WorkerThread", true));
+    EXPECT_EQ(CountDiffering(Render(), empty), 0);
+    EXPECT_EQ(m_pane->GetCurrentMesh().GetVertexCount(), 0);
+    EXPECT_FALSE(m_pane->HasCurrentMesh());
+    loader.GetLock().Unlock();
+    EXPECT_TRUE(m_pane->HasCurrentMesh());
+}
+
+TEST_F(PaneCGuiTest, CurrentMeshAndLandmarksFollowTheLoader)
+{
+    EXPECT_EQ(m_pane->GetCurrentMesh().GetVertexCount(), 0);
+    EXPECT_EQ(m_pane->GetCurrentLandmarks().GetNumberOfPoints(), 0);
+
+    CMeshLoader loader;
+    FillLoader(loader, 0, 0, 2, 4);
+    loader.SetBlend(0.5f);
+    for (const auto& [a, b, missing] :
+         {std::tuple{Toolbox::CPoint<float>(0, 0, 0), Toolbox::CPoint<float>(2, 0, 0), false},
+          std::tuple{Toolbox::CPoint<float>(1, 1, 1), Toolbox::CPoint<float>(1, 1, 1), false},
+          std::tuple{Toolbox::CPoint<float>(1, 0, 0), Toolbox::CPoint<float>(1, 0, 0), false},
+          std::tuple{Toolbox::CPoint<float>(1, 0, 0), Toolbox::CPoint<float>(1, 0, 0), true}})
+    {
+        loader.GetSourcePoints().AddPoint(a, missing, 0);
+        loader.GetTargetPoints().AddPoint(b, false, 0);
+    }
+    m_pane->BindTreeLoader(nullptr, m_storage.get(), &loader);
+
+    const CMesh mesh = m_pane->GetCurrentMesh();
+    ASSERT_EQ(mesh.GetVertexCount(), 5);
+    EXPECT_FLOAT_EQ(mesh.GetVertex(4).x, 1.0f);
+    EXPECT_FLOAT_EQ(mesh.GetVertex(4).z, 2.0f);
+
+    // Points 0 and 2 meet at (1, 0, 0) and share one landmark point; the missing one keeps its own.
+    const CLandmarkData landmarks = m_pane->GetCurrentLandmarks();
+    ASSERT_EQ(landmarks.GetNumberOfPoints(), 3);
+    EXPECT_EQ(landmarks.GetNumberOfSinglePoints(), 3);
+    EXPECT_FLOAT_EQ(landmarks.GetPoint(0).position.x, 1.0f);
+    EXPECT_FALSE(landmarks.GetPoint(0).missing);
+    EXPECT_TRUE(landmarks.GetPoint(2).missing);
+    // Normal and ray point away from the centroid of the present points.
+    EXPECT_GT(landmarks.GetPoint(1).normal.y, 0.0f);
+
+    // An accurate loader hands out its current ring entry.
+    CMeshDoubler doubler;
+    m_pane->BindTreeLoader(nullptr, m_storage.get(), &doubler);
+    EXPECT_EQ(m_pane->GetCurrentMesh().GetVertexCount(), 0);
+    doubler.NextBuffer();
+    FillTent(*doubler.GetMesh(), 3, 1);
+    EXPECT_FLOAT_EQ(m_pane->GetCurrentMesh().GetVertex(4).x, 3.0f);
+}
+
+TEST_F(PaneCGuiTest, SetMeshShowsBlueAndCombinedSurfaceWithThePanesOwnUpdates)
+{
+    // A specimen's mesh computes curvature on update; pane C's copies must not.
+    CMesh specimen(CMesh::kUpdateVertexNormals | CMesh::kUpdateCurvature);
+    FillTent(specimen, 2, 1);
+    CLandmarkData landmarks;
+    CLandmarkPoint point;
+    point.position = {2, 0, 1};
+    landmarks.AddSinglePoint(landmarks.FindOrAddPoint(point, 0));
+    FillTent(m_pane->GetRedMesh(), 0, 1);
+
+    m_pane->SetMesh(specimen, landmarks, false);
+    EXPECT_EQ(m_pane->GetBounds(), (CRegistrationWindow::CExtent{-1, 1, -1, 1, -1, 1})) << "no reframing";
+    EXPECT_EQ(m_pane->GetRedMesh().GetVertexCount(), 0);
+    ASSERT_EQ(m_pane->GetBlueMesh().GetVertexCount(), 5);
+    ASSERT_EQ(m_pane->GetCombinedMesh().GetVertexCount(), 5);
+    EXPECT_EQ(m_pane->GetCombinedMesh().GetTriangleCount(), 4);
+    EXPECT_FLOAT_EQ(m_pane->GetCombinedMesh().GetVertex(4).x, 2.0f);
+    EXPECT_EQ(m_pane->GetBlueMesh().GetEnabledUpdateFlags() & CMesh::kUpdateCurvature, 0);
+    EXPECT_EQ(m_pane->GetBlueMesh().GetUpdateFlags(), 0) << "updated at once";
+    EXPECT_GT(m_pane->GetBlueMesh().GetVertexNormalCount(), 0);
+    EXPECT_EQ(m_pane->GetLandmarks().GetNumberOfPoints(), 1);
+
+    m_pane->SetMesh(specimen, landmarks, true);
+    const CRegistrationWindow::CExtent& bounds = m_pane->GetBounds();
+    EXPECT_FLOAT_EQ(bounds[0], 1.6f);
+    EXPECT_FLOAT_EQ(bounds[1], 2.4f);
+    EXPECT_FLOAT_EQ(bounds[5], 1.0f);
+}
