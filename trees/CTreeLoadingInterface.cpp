@@ -1,6 +1,9 @@
 #include "trees/CTreeLoadingInterface.h"
 
 #include "trees/CEvolutionaryTree.h"
+#include "trees/CLoaderSettings.h"
+#include "trees/CMeshLoadingInterface.h"
+#include "trees/CTreeLoaderOwner.h"
 #include "trees/TreeInterpolation.h"
 
 #include "toolbox/CMesh.h"
@@ -51,9 +54,14 @@ CTreeLoadingInterface::~CTreeLoadingInterface()
     FreeBlobData();
 }
 
-void CTreeLoadingInterface::Attach(CTreeLoaderOwner* owner, const CMeshBlend::CTreeInterface* storage)
+void CTreeLoadingInterface::Attach(CTreeLoaderOwner* owner, CMeshLoadingInterface* meshLoader,
+                                   const CMeshBlend::CTreeInterface* storage)
 {
+    JoinWorkers();
     m_owner = owner;
+    m_meshLoader = meshLoader;
+    if (m_meshLoader != nullptr && owner != nullptr)
+        m_meshLoader->SetLoaderSettings(owner->GetLoaderSettings());
     FreeBlobData();
     m_storage = storage != nullptr ? storage->Clone() : nullptr;
     m_blobStage = m_storage != nullptr ? std::min(kMaxBlobStage, m_storage->GetBlobKind()) : 0;
@@ -81,6 +89,9 @@ void CTreeLoadingInterface::JoinWorkers(const Platform::CWorkerRegistry::Pump& p
 {
     m_workers.StopAndJoin(pump);
     m_workers.ResetStop();
+    // A stopped load may have shown nothing: the next request loads again.
+    m_lastStep = -1;
+    m_lastEdge = -1;
 }
 
 bool CTreeLoadingInterface::StartWorker(Platform::CWorkerRegistry::Task task)
@@ -143,6 +154,62 @@ void CTreeLoadingInterface::SetCursor(int edge, float position)
 {
     m_currentEdge = edge;
     m_position = position;
+}
+
+int CTreeLoadingInterface::PrepareRequest(bool alreadyLocked, const char* owner, bool skipSameStep,
+                                          CRequest& request)
+{
+    const CBlobEntry* entry = m_busy ? nullptr : GetCurrentBlob();
+    if (entry == nullptr)
+    {
+        if (alreadyLocked)
+            m_lock->Unlock();
+        return 0;
+    }
+    const int steps = entry->GetStepCount();
+    const int step = GetStepAtPosition(steps, m_position);
+    if (skipSameStep && step == m_lastStep && m_currentEdge == m_lastEdge)
+    {
+        if (alreadyLocked)
+            m_lock->Unlock();
+        return 2;
+    }
+    if (!alreadyLocked && !m_lock->Lock(owner, true))
+        return 0;
+    request.blobName = entry->name;
+    request.step = step;
+    request.steps = steps;
+    request.position = m_position;
+    request.blob = entry->blob->Clone();
+    request.meshLoader = m_meshLoader;
+    request.owner = m_owner;
+    request.scaleAllModels = m_scaleAllModels;
+    request.frankfurtAlignment = m_frankfurtAlignment;
+    const CLoaderSettings* settings = m_owner != nullptr ? m_owner->GetLoaderSettings() : nullptr;
+    if (settings != nullptr && settings->HasReferenceFrame())
+    {
+        request.hasExtent = true;
+        request.extent = settings->GetReferenceFrame();
+    }
+    m_lastStep = step;
+    m_lastEdge = m_currentEdge;
+    return 1;
+}
+
+void CTreeLoadingInterface::Dispatch(bool inBackground, std::function<void(const std::atomic<bool>&)> work)
+{
+    if (inBackground && StartWorker(work))
+        return;
+    const std::atomic<bool> go{false};
+    work(go);
+}
+
+void CTreeLoadingInterface::FinishRequest(const CRequest& request)
+{
+    if (request.owner != nullptr)
+        request.owner->NotifyRedraw();
+    if (m_lock->IsLocked())
+        m_lock->Unlock();
 }
 
 const CTreeLoadingInterface::CBlobEntry* CTreeLoadingInterface::GetCurrentBlob() const

@@ -6,12 +6,14 @@
 #include "toolbox/CCrossMutex.h"
 
 #include <array>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
 class CEvolutionaryTree;
+class CMeshLoadingInterface;
 class CTreeLoaderOwner;
 class CTreePainter;
 struct CTreeDrawRequest;
@@ -73,9 +75,12 @@ public:
     CTreeLoadingInterface(const CTreeLoadingInterface&) = delete;
     CTreeLoadingInterface& operator=(const CTreeLoadingInterface&) = delete;
 
-    // Keeps the owner, frees the blob data, keeps a clone of storage (null: none) and reads its blob stage
-    // (at most 3).
-    virtual void Attach(CTreeLoaderOwner* owner, const CMeshBlend::CTreeInterface* storage);
+    // Keeps the owner and the mesh loader (borrowed, may be null) and gives the mesh loader the owner's
+    // settings, frees the blob data, keeps a clone of storage (null: none) and reads its blob stage (at
+    // most 3). Workers are joined first.
+    virtual void Attach(CTreeLoaderOwner* owner, CMeshLoadingInterface* meshLoader,
+                        const CMeshBlend::CTreeInterface* storage);
+    CMeshLoadingInterface* GetMeshLoader() const { return m_meshLoader; }
     virtual void SetScaleAllModels(bool on) { m_scaleAllModels = on; }
     virtual void SetFrankfurtAlignment(bool on) { m_frankfurtAlignment = on; }
     bool IsScaleAllModels() const { return m_scaleAllModels; }
@@ -95,7 +100,8 @@ public:
     bool OnDestroy();
     bool IsLocked() const { return m_lock->IsLocked(); }
     CCrossMutex& GetLock() { return *m_lock; }
-    // Stops every worker and waits for them; pump runs meanwhile (the caller's pending calls).
+    // Stops every worker and waits for them (a stopped load shows nothing, so the next request loads
+    // again); pump runs meanwhile.
     void JoinWorkers(const Platform::CWorkerRegistry::Pump& pump = {});
 
     // ---- Edges and blobs ----
@@ -146,12 +152,39 @@ public:
     bool IsBusy() const { return m_busy; }
 
 protected:
+    // What a worker needs of one load, copied on the user-interface thread.
+    struct CRequest
+    {
+        std::string blobName;
+        int step = 0;
+        int steps = 0;
+        float position = 0;
+        std::unique_ptr<CMeshBlend::CBlobInterface> blob;
+        CMeshLoadingInterface* meshLoader = nullptr;
+        CTreeLoaderOwner* owner = nullptr;
+        bool scaleAllModels = false;
+        bool frankfurtAlignment = false;
+        bool hasExtent = false;
+        std::array<float, 6> extent{};
+    };
+
+    // The common part of LoadMesh: refuses while busy or without a blob of at least one step under the
+    // cursor, takes the lock unless the caller holds it, and fills the request. With skipSameStep, a step
+    // and edge equal to the last request's answer true without a request (the lock is released).
+    // Returns 0: refused (lock released when the caller had handed it over); 1: request filled; 2: done.
+    int PrepareRequest(bool alreadyLocked, const char* owner, bool skipSameStep, CRequest& request);
+    // Runs work on a worker (inBackground) or at once on the calling thread (also once workers are being
+    // stopped, so the request still ends and releases the lock).
+    void Dispatch(bool inBackground, std::function<void(const std::atomic<bool>&)> work);
+    // The end of every load: the owner is told and the loader's lock released.
+    void FinishRequest(const CRequest& request);
     // The entry of the current edge's blob with at least one step, or null.
     const CBlobEntry* GetCurrentBlob() const;
     // Starts work on a worker; false once the workers are being stopped.
     bool StartWorker(Platform::CWorkerRegistry::Task task);
 
     CTreeLoaderOwner* m_owner = nullptr;
+    CMeshLoadingInterface* m_meshLoader = nullptr;
     int m_currentEdge = -1;
     float m_position = 0;
     int m_lastStep = -1;

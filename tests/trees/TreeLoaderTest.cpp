@@ -62,7 +62,7 @@ TEST_F(TreeLoaderTest, SequenceStartsAtTheFirstLeafAndEndsBackAtTheRoot)
 {
     WriteAllBlobs(3);
     CTestLoader loader;
-    loader.Attach(nullptr, storage.get());
+    loader.Attach(nullptr, nullptr, storage.get());
     CRecordingPainter painter;
     Draw(loader, painter, tree);
     ASSERT_EQ(3, loader.GetEdgeCount());
@@ -83,7 +83,7 @@ TEST_F(TreeLoaderTest, SequenceStartsAtTheFirstLeafAndEndsBackAtTheRoot)
 
     // Without blob entries (nothing attached while drawing) and for a lone root there is nothing to play.
     CTestLoader bare;
-    bare.Attach(nullptr, storage.get());
+    bare.Attach(nullptr, nullptr, storage.get());
     Draw(bare, painter, tree, false);
     bare.BuildSequenceFromRoot(frames, &tree);
     EXPECT_TRUE(frames.empty());
@@ -107,12 +107,12 @@ TEST_F(TreeLoaderTest, BlobNamesFollowTheHighestStoredKind)
         if (c.file != nullptr)
             std::ofstream(folder.File(c.file), std::ios::binary) << "x";
         CTestLoader loader;
-        loader.Attach(nullptr, storage.get());
+        loader.Attach(nullptr, nullptr, storage.get());
         EXPECT_EQ(c.stage, loader.GetBlobStage()) << c.stage;
         EXPECT_EQ(c.name, loader.GetBlobName(0, 1)) << c.stage;
     }
     CTestLoader loader;
-    loader.Attach(nullptr, storage.get());
+    loader.Attach(nullptr, nullptr, storage.get());
     loader.SetBlobStage(1);
     EXPECT_EQ(1, loader.GetBlobStage());
     EXPECT_EQ("From0To1.blob", loader.GetBlobName(0, 1));
@@ -125,7 +125,7 @@ TEST_F(TreeLoaderTest, BoundsCoverEveryFirstStepAndBranchesFollowTheShapeChange)
     WriteBlob("From1To2.blob", 3, -5, 0.5f);
     WriteBlob("From1To3.blob", 1, 7, 1);
     CTestLoader loader;
-    loader.Attach(nullptr, storage.get());
+    loader.Attach(nullptr, nullptr, storage.get());
     CRecordingPainter painter;
     Draw(loader, painter, tree);
 
@@ -150,7 +150,7 @@ TEST_F(TreeLoaderTest, NoShapeChangeAnywhereKeepsTheTimes)
     for (const char* name : {"From0To1.blob", "From1To2.blob", "From1To3.blob"})
         WriteBlob(name, 2, 0, 0);
     CTestLoader loader;
-    loader.Attach(nullptr, storage.get());
+    loader.Attach(nullptr, nullptr, storage.get());
     CRecordingPainter painter;
     Draw(loader, painter, tree);
     CEvolutionaryTree display = tree;
@@ -179,7 +179,7 @@ TEST(ShapeDistanceTest, CentredPointsPresentAtBothEnds)
 TEST_F(TreeLoaderTest, LayoutPutsTheRootAtItsAgeAndTheLeavesAtZero)
 {
     CTestLoader loader;
-    loader.Attach(nullptr, storage.get());
+    loader.Attach(nullptr, nullptr, storage.get());
     CRecordingPainter painter;
     currentNode = 2;
     Draw(loader, painter, tree);

@@ -1,5 +1,7 @@
 #include "trees/ui/CEvolutionaryTreeWindow.h"
 
+#include "trees/CTreeLoaderAccurate.h"
+#include "trees/CTreeLoaderPreview.h"
 #include "trees/ui/CWxTreePainter.h"
 #include "trees/ui/TreeWindowEvents.h"
 
@@ -71,6 +73,7 @@ CEvolutionaryTreeWindow::~CEvolutionaryTreeWindow()
     // No worker runs after the join, so none copies the token while it goes.
     StopAndJoin();
     m_alive.reset();
+    m_settings.SetTreeLoader(nullptr);
     m_comparison.clear();
     if (m_loader != nullptr)
         m_loader->FreeBlobData();
@@ -83,6 +86,14 @@ void CEvolutionaryTreeWindow::StopAndJoin()
     StopAnimation();
     if (m_loader != nullptr)
         m_loader->JoinWorkers();
+}
+
+void CEvolutionaryTreeWindow::SetTreeStorage(const CMeshBlend::CTreeInterface* storage, bool preview)
+{
+    if (preview)
+        SetTreeStorage(storage, std::make_unique<CTreeLoaderPreview>());
+    else
+        SetTreeStorage(storage, std::make_unique<CTreeLoaderAccurate>());
 }
 
 void CEvolutionaryTreeWindow::SetTreeStorage(const CMeshBlend::CTreeInterface* storage,
@@ -106,16 +117,21 @@ void CEvolutionaryTreeWindow::SetTreeStorage(const CMeshBlend::CTreeInterface* s
     if (m_loader != nullptr)
         m_loader->FreeBlobData();
     m_loader = std::move(loader);
+    m_settings.SetTreeLoader(m_loader.get());
     if (m_loader != nullptr)
+    {
         m_loader->SetBoundsDirty();
+        m_settings.SetScaleAllModels(m_loader->IsScaleAllModels());
+        m_settings.SetFrankfurtAlignment(m_loader->IsFrankfurtAlignment());
+    }
     m_comparison.clear();
 }
 
-void CEvolutionaryTreeWindow::AttachLoader(bool attached)
+void CEvolutionaryTreeWindow::AttachLoader(bool attached, CMeshLoadingInterface* meshLoader)
 {
     m_loaderAttached = attached;
     if (m_loader != nullptr)
-        m_loader->Attach(this, m_storage.get());
+        m_loader->Attach(this, meshLoader, m_storage.get());
 }
 
 const CEvolutionaryTree& CEvolutionaryTreeWindow::GetDisplayedTree() const
@@ -373,14 +389,18 @@ void CEvolutionaryTreeWindow::OnTimer(wxTimerEvent& event)
 
 void CEvolutionaryTreeWindow::SetScaleAllModels(bool on)
 {
-    if (m_loader != nullptr)
-        m_loader->SetScaleAllModels(on);
+    if (m_loader == nullptr)
+        return;
+    m_loader->SetScaleAllModels(on);
+    m_settings.SetScaleAllModels(on);
 }
 
 void CEvolutionaryTreeWindow::SetFrankfurtAlignment(bool on)
 {
-    if (m_loader != nullptr)
-        m_loader->SetFrankfurtAlignment(on);
+    if (m_loader == nullptr)
+        return;
+    m_loader->SetFrankfurtAlignment(on);
+    m_settings.SetFrankfurtAlignment(on);
 }
 
 bool CEvolutionaryTreeWindow::IsScaleAllModels() const
@@ -402,4 +422,5 @@ void CEvolutionaryTreeWindow::SetTreeExtent(const std::array<float, 6>& extent)
 {
     m_extent = extent;
     m_extentSet = true;
+    m_settings.SetReferenceFrame(extent);
 }

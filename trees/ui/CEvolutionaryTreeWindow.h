@@ -1,6 +1,7 @@
 #pragma once
 
 #include "trees/CEvolutionaryTree.h"
+#include "trees/CLoaderSettings.h"
 #include "trees/CTreeDrawRequest.h"
 #include "trees/CTreeLoaderOwner.h"
 #include "trees/CTreeLoadingInterface.h"
@@ -12,6 +13,7 @@
 #include <array>
 #include <memory>
 
+class CMeshLoadingInterface;
 namespace CMeshBlend
 {
 class CTreeInterface;
@@ -33,12 +35,15 @@ public:
     // Stops playback and joins the loader's workers first.
     ~CEvolutionaryTreeWindow() override;
 
-    // Reads the stored tree (null: an empty tree) into the edited and the display tree and takes loader as
-    // the new loader (its bounds marked dirty); playback stops, the old loader's workers are joined, the
-    // comparison is cleared. The extent stays.
+    // Reads the stored tree (null: an empty tree) into the edited and the display tree and makes a new tree
+    // loader, a preview or an accurate one (its bounds marked dirty); playback stops, the old loader's
+    // workers are joined, the comparison is cleared. The extent stays.
+    void SetTreeStorage(const CMeshBlend::CTreeInterface* storage, bool preview);
+    // The same with a given loader.
     void SetTreeStorage(const CMeshBlend::CTreeInterface* storage, std::unique_ptr<CTreeLoadingInterface> loader);
-    // Marks the loader attached (edges get their blobs, the cursor moves the morph) and gives it the storage.
-    void AttachLoader(bool attached);
+    // Marks the loader attached (edges get their blobs, the cursor moves the morph) and gives it the storage
+    // and the mesh loader it fills (borrowed; the owner calls StopAndJoin before deleting it).
+    void AttachLoader(bool attached, CMeshLoadingInterface* meshLoader = nullptr);
     // Stops playback and waits for every loader worker; owners call it before they delete or replace the
     // mesh loader the workers fill.
     void StopAndJoin();
@@ -85,6 +90,8 @@ public:
 
     // A worker finished a shape: the repaint is posted and dropped once the window is gone.
     void NotifyRedraw() override;
+    // Reference frame = the tree extent once known; switches = the tree loader's.
+    CLoaderSettings* GetLoaderSettings() override { return &m_settings; }
 
     // Draws the tree into dc (any device) with the window's current state.
     void DrawInto(wxDC& dc, const wxSize& size, bool printing, int edge, float position);
@@ -117,6 +124,7 @@ private:
     bool m_animating = false;
     bool m_forward = false;
     CComparisonEntries m_comparison;
+    CLoaderSettings m_settings;
     wxTimer m_timer;
     // Posted redraws hold a weak reference: once the window is gone they do nothing.
     std::shared_ptr<CEvolutionaryTreeWindow*> m_alive;
