@@ -1,11 +1,15 @@
 // The blobs of every edge of a three-leaf tree of sphere specimens, computed through the tree alignment
-// into a tree folder and into a project: names, step counts, texts, refusals that delete nothing, and a
-// stop after the first edge.
+// into a tree folder and into a project: names, step counts, texts, refusals that delete nothing, a stop
+// after the first edge; and a specimen compared along the computed tree.
 
 #include "AtlasScene.h"
 
 #include "trees/CEdgeBlobOptions.h"
 #include "trees/CEvolutionaryTree.h"
+#include "trees/CTreeDrawRequest.h"
+#include "trees/CTreeLoadingInterface.h"
+#include "trees/MeasureModelAlongTree.h"
+#include "trees/RecordingPainter.h"
 
 #include "project/CBlobInterface.h"
 #include "project/CImportQuestions.h"
@@ -88,7 +92,11 @@ protected:
         ASSERT_TRUE(database.AddTree("t.tree", 0, 64, treeItem));
         std::filesystem::create_directories(folder.File("tree"));
         std::vector<CMeshBlend::CMeshData> specimens(3);
-        const std::vector<AtlasScene::Motion> motions = {Turn(0, 0), Turn(0.4f, 1), Turn(-0.7f, -2)};
+        // Three different shapes: the sphere, stretched along x and turned, flattened along z and moved.
+        const AtlasScene::Motion turned = Turn(0.4f, 1), moved = Turn(-0.7f, -2);
+        const std::vector<AtlasScene::Motion> motions = {
+            Turn(0, 0), [=](const Point& p) { return turned(Point(1.6f * p.x, p.y, p.z)); },
+            [=](const Point& p) { return moved(Point(p.x, p.y, 0.6f * p.z)); }};
         const std::vector<std::string> names = {"atlas.ply", "s1.ply", "s2.ply"};
         for (std::size_t k = 0; k < 3; ++k)
             AtlasScene::MakeSphereSpecimen(specimens[k], names[k], motions[k]);
@@ -249,4 +257,78 @@ TEST_F(ComputeEdgeBlobsTest, StopEndsTheRunAfterTheCurrentEdge)
     EXPECT_FALSE(storage->HasBlob("From0To4.blob"));
     EXPECT_FALSE(storage->HasBlob("From1To2.blob"));
     EXPECT_EQ("Ready.", overall.texts.back());
+}
+
+namespace
+{
+
+// A loader that only lays the tree out and keeps the edge blobs (no shapes are shown).
+class CLayoutLoader : public CTreeLoadingInterface
+{
+public:
+    bool LoadMesh(bool, bool) override { return false; }
+};
+
+} // namespace
+
+TEST_F(ComputeEdgeBlobsTest, AModelFitsBestAtTheEndOfItsOwnEdge)
+{
+    auto storage = CMeshBlend::CTreeOnDisk::Create(folder.File("tree/"), "t.tree");
+    CEvolutionaryTree tree = Load(*storage, TreeText("s2.ply"));
+    std::string error;
+    ASSERT_TRUE(tree.ComputeEdgeBlobs(CEdgeBlobOptions(), error)) << error;
+    CLayoutLoader loader;
+    loader.Attach(nullptr, nullptr, storage.get());
+    CRecordingPainter painter;
+    CTreeDrawRequest request;
+    request.bounds = {0, 0, 400, 300};
+    request.tree = &tree;
+    request.addBlobs = true;
+    loader.DrawTree(painter, request);
+    ASSERT_EQ(4, loader.GetEdgeCount());
+
+    CComparisonResults results;
+    float shortest = 0;
+    ASSERT_TRUE(MeasureModelAlongTree(tree, loader, "s1.ply", 500, CAlignmentOptions(), results, shortest, error))
+        << error;
+    ASSERT_EQ(4u, results.size());
+    EXPECT_FLOAT_EQ(1, shortest);
+    for (const auto& samples : results)
+        EXPECT_EQ(500u, samples.size());
+    CComparisonEntries entries;
+    ASSERT_TRUE(ColourComparison(results, entries));
+    int marked = 0;
+    for (const auto& [parent, entry] : entries)
+        if (entry.found)
+        {
+            ++marked;
+            EXPECT_EQ(1, entry.parent);
+            EXPECT_EQ(3, entry.child); // B, whose model is s1.ply
+            EXPECT_GT(entry.position, 0.9f);
+        }
+    EXPECT_EQ(1, marked);
+
+    // One sample per edge without a model: the change between each edge's ends.
+    ASSERT_TRUE(MeasureModelAlongTree(tree, loader, "", 1, CAlignmentOptions(), results, shortest, error));
+    ASSERT_EQ(4u, results.size());
+    for (const auto& samples : results)
+    {
+        ASSERT_EQ(1u, samples.size());
+        EXPECT_FALSE(samples[0].missing);
+        EXPECT_GT(samples[0].edgeLength, 0);
+    }
+    EXPECT_TRUE(ColourRateOfChange(results, shortest, entries));
+
+    struct Case
+    {
+        const char* model;
+        const char* error;
+    };
+    for (const Case& c : {Case{"NONE.PLY", "Choose a file to compare"},
+                          Case{"s9.ply", "The model \"s9.ply\" is not stored."}})
+    {
+        EXPECT_FALSE(MeasureModelAlongTree(tree, loader, c.model, 500, CAlignmentOptions(), results, shortest,
+                                           error));
+        EXPECT_EQ(c.error, error);
+    }
 }
