@@ -75,6 +75,7 @@ private:
     void OnDropFiles(wxDropFilesEvent& event);
     void OnExit(wxCommandEvent& event);
     void OnOptions(wxCommandEvent& event);
+    void OnTreeProcessor(wxCommandEvent& event);
     void OnGloveConnect(wxCommandEvent& event);
     void OnGloveCalibrate(wxCommandEvent& event);
     void OnGloveReset(wxCommandEvent& event);

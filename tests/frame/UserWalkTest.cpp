@@ -56,7 +56,7 @@ const std::set<int> kAlways = {
     CommandId::FileNew,          CommandId::FileOpen,    CommandId::FilePrintSetup,
     CommandId::AppAbout,         CommandId::AppExit,     CommandId::Options,
     CommandId::GloveConnect,     CommandId::GloveReset,  CommandId::AutoApplyRefine,
-    CommandId::RedRotatingDiscs, CommandId::ViewToolBar, CommandId::ViewStatusBar};
+    CommandId::RedRotatingDiscs, CommandId::ViewToolBar, CommandId::ViewStatusBar, CommandId::TreeProcessor};
 
 std::set<int> With(std::set<int> ids)
 {
@@ -124,6 +124,7 @@ const CDialogRow kDialogs[] = {
     {"Options", CommandId::Options, {CDocumentKind::None, CDocumentKind::Mesh, CDocumentKind::Image}},
     {"Select image", CImageView::kCreateDifferenceImageId, {CDocumentKind::Image}},
     {"Change name", TreeCommandRules::kRename, {CDocumentKind::Project}},
+    {"Tree Processor", CommandId::TreeProcessor, {CDocumentKind::None, CDocumentKind::Mesh}},
 };
 
 enum class CClose

@@ -9,6 +9,7 @@
 #include "trees/ui/CEvolutionaryTreeDialog.h"
 #include "trees/ui/CEvolutionaryTreeWindow.h"
 
+#include "Screenshot.h"
 #include "common/GuiTest.h"
 #include "platform/Reporter.h"
 
@@ -61,22 +62,6 @@ protected:
         dialog->GetEventHandler()->ProcessEvent(event);
     }
 
-    void Screenshot(const char* name)
-    {
-        const char* folderName = std::getenv("TESSOREL_SCREENSHOT_DIR");
-        if (folderName == nullptr)
-            return;
-        wxInitAllImageHandlers();
-        PumpUiEvents([] { return false; }, 100);
-        const wxSize size = dialog->GetClientSize();
-        wxBitmap bitmap(size);
-        wxMemoryDC memory(bitmap);
-        wxClientDC source(dialog);
-        memory.Blit(0, 0, size.GetWidth(), size.GetHeight(), &source, 0, 0);
-        memory.SelectObject(wxNullBitmap);
-        bitmap.SaveFile(std::string(folderName) + "/" + name, wxBITMAP_TYPE_PNG);
-    }
-
     CMeshDoubler doubler;
     CEvolutionaryTreeDialog* dialog = nullptr;
 };
@@ -101,7 +86,7 @@ TEST_F(TreeDialogTest, ModifyModeWidensTheDialogAndShowsNodesWithoutStoringThem)
     EXPECT_FALSE(Control<wxButton>(CEvolutionaryTreeDialog::kMoveUp)->IsEnabled());
     EXPECT_TRUE(Control<wxButton>(CEvolutionaryTreeDialog::kMoveDown)->IsEnabled());
     EXPECT_EQ(before, StoredText());
-    Screenshot("tree-dialog-modify.png");
+    SaveScreenshot(dialog, "tree-dialog-modify.png");
 
     Click(CEvolutionaryTreeDialog::kModify);
     EXPECT_EQ(narrow, dialog->GetSize().GetWidth());

@@ -1,0 +1,29 @@
+#pragma once
+
+// Writes a picture of a window's client area to $TESSOREL_SCREENSHOT_DIR/name when that is set.
+
+#include "common/GuiTest.h"
+
+#include <wx/wxprec.h>
+#ifndef WX_PRECOMP
+#include <wx/wx.h>
+#endif
+
+#include <cstdlib>
+#include <string>
+
+inline void SaveScreenshot(wxWindow* window, const char* name)
+{
+    const char* folder = std::getenv("TESSOREL_SCREENSHOT_DIR");
+    if (folder == nullptr || window == nullptr)
+        return;
+    wxInitAllImageHandlers();
+    PumpUiEvents([] { return false; }, 100);
+    const wxSize size = window->GetClientSize();
+    wxBitmap bitmap(size);
+    wxMemoryDC memory(bitmap);
+    wxClientDC source(window);
+    memory.Blit(0, 0, size.GetWidth(), size.GetHeight(), &source, 0, 0);
+    memory.SelectObject(wxNullBitmap);
+    bitmap.SaveFile(std::string(folder) + "/" + name, wxBITMAP_TYPE_PNG);
+}
