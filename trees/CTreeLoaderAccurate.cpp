@@ -33,7 +33,10 @@ void CTreeLoaderAccurate::Load(const CRequest& request, const std::atomic<bool>&
     if (target == nullptr || request.blob == nullptr || stop.load())
         return;
     // Read first, so that a step that is missing or damaged changes nothing that is shown.
-    CMesh mesh(CMesh::kUpdateAll);
+    // The view needs normals, bounds and render buffers; curvature and patches are not shown here and cost
+    // far more than the read.
+    constexpr int kShownUpdates = CMesh::kUpdateVertexNormals | CMesh::kUpdateBounds | CMesh::kUpdateRenderBuffers;
+    CMesh mesh(kShownUpdates);
     float weight = 0;
     CSimplePointSet points;
     std::array<float, 3> centre{};
@@ -55,7 +58,7 @@ void CTreeLoaderAccurate::Load(const CRequest& request, const std::atomic<bool>&
         target->ScaleAboutCentre();
     if (request.frankfurtAlignment)
         target->AlignToBasePlane();
-    shown.SetUpdateFlags(CMesh::kUpdateAll);
+    shown.SetUpdateFlags(kShownUpdates);
     shown.Update(CProgressManager());
     target->ReleaseBuffers();
     target->GetLock().Unlock();
