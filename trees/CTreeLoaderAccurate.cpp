@@ -33,10 +33,9 @@ void CTreeLoaderAccurate::Load(const CRequest& request, const std::atomic<bool>&
     if (target == nullptr || request.blob == nullptr || stop.load())
         return;
     // Read first, so that a step that is missing or damaged changes nothing that is shown.
-    // The view needs normals, bounds and render buffers; curvature and patches are not shown here and cost
-    // far more than the read.
-    constexpr int kShownUpdates = CMesh::kUpdateVertexNormals | CMesh::kUpdateBounds | CMesh::kUpdateRenderBuffers;
-    CMesh mesh(kShownUpdates);
+    // Built as the ring's meshes are (vertex normals only): curvature, patches and render buffers are not
+    // needed to show a step and cost far more than the read.
+    CMesh mesh(CMesh::kUpdateVertexNormals);
     float weight = 0;
     CSimplePointSet points;
     std::array<float, 3> centre{};
@@ -58,7 +57,7 @@ void CTreeLoaderAccurate::Load(const CRequest& request, const std::atomic<bool>&
         target->ScaleAboutCentre();
     if (request.frankfurtAlignment)
         target->AlignToBasePlane();
-    shown.SetUpdateFlags(kShownUpdates);
+    shown.SetUpdateFlags(CMesh::kUpdateAll);
     shown.Update(CProgressManager());
     target->ReleaseBuffers();
     target->GetLock().Unlock();
