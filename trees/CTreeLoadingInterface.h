@@ -150,6 +150,8 @@ public:
     CMarker& GetMarker() { return m_marker; }
 
     bool IsBusy() const { return m_busy; }
+    // While busy (the animation export) LoadMesh refuses.
+    void SetBusy(bool busy) { m_busy = busy; }
 
 protected:
     // What a worker needs of one load, copied on the user-interface thread.

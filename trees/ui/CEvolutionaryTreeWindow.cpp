@@ -2,10 +2,13 @@
 
 #include "trees/CTreeLoaderAccurate.h"
 #include "trees/CTreeLoaderPreview.h"
+#include "trees/ExportTreeAnimation.h"
 #include "trees/ui/CWxTreePainter.h"
 #include "trees/ui/TreeWindowEvents.h"
 
+#include "platform/Reporter.h"
 #include "platform/UiThread.h"
+#include "toolbox/CRGBImage.h"
 #include "project/CTreeInterface.h"
 #include "toolbox/CMemoryFile.h"
 
@@ -331,7 +334,55 @@ void CEvolutionaryTreeWindow::OnKeyDown(wxKeyEvent& event)
         else
             StartAnimation();
     }
+    else if (event.GetKeyCode() == 'M' && m_loader != nullptr)
+    {
+        // The file is the user's choice: nothing is written to a fixed place.
+        wxFileDialog dialog(this, "Save animation", "", "tree.blob", "Blob files (*.blob)|*.blob",
+                            wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
+        if (dialog.ShowModal() == wxID_OK)
+            ExportCompositionBlob(dialog.GetPath().utf8_string());
+    }
     event.Skip();
+}
+
+bool CEvolutionaryTreeWindow::RenderTreeImage(CRGBImage& image, int edge, float position)
+{
+    const wxSize size = GetClientSize();
+    if (size.GetWidth() <= 0 || size.GetHeight() <= 0)
+        return false;
+    wxBitmap bitmap(size, 24);
+    {
+        wxMemoryDC dc(bitmap);
+        DrawInto(dc, size, true, edge, position);
+    }
+    const wxImage picture = bitmap.ConvertToImage();
+    if (!image.Create(size.GetWidth(), size.GetHeight(), "Created by Tessorel"))
+        return false;
+    const std::size_t row = static_cast<std::size_t>(size.GetWidth()) * 3;
+    const unsigned char* source = picture.GetData();
+    std::span<std::uint8_t> target = image.GetPixels();
+    for (int y = 0; y < size.GetHeight(); ++y)
+        std::copy_n(source + row * static_cast<std::size_t>(size.GetHeight() - 1 - y), row,
+                    target.begin() + static_cast<std::ptrdiff_t>(row * static_cast<std::size_t>(y)));
+    return true;
+}
+
+bool CEvolutionaryTreeWindow::ExportCompositionBlob(const std::string& path)
+{
+    if (m_loader == nullptr)
+        return false;
+    StopAndJoin();
+    std::string error;
+    wxBusyCursor busy;
+    const bool done = ExportTreeAnimation(
+        *m_loader, GetDisplayedTree(), path, m_extent,
+        [this](const CTreeLoadingInterface::CFrame& frame, CRGBImage& image)
+        { return RenderTreeImage(image, frame.edge, frame.t); },
+        error);
+    if (!done)
+        Platform::ShowMessage(error);
+    Refresh();
+    return done;
 }
 
 void CEvolutionaryTreeWindow::OnFocus(wxFocusEvent& event)

@@ -14,6 +14,7 @@
 #include <memory>
 
 class CMeshLoadingInterface;
+class CRGBImage;
 namespace CMeshBlend
 {
 class CTreeInterface;
@@ -95,6 +96,11 @@ public:
 
     // Draws the tree into dc (any device) with the window's current state.
     void DrawInto(wxDC& dc, const wxSize& size, bool printing, int edge, float position);
+    // The tree drawn off screen in the window's size for a cursor (as printed: no hover, no current node,
+    // no comparison), bottom row first. False while the window has no size.
+    bool RenderTreeImage(CRGBImage& image, int edge, float position);
+    // Writes the whole animation (shape and picture per frame) to path; a message says why when it cannot.
+    bool ExportCompositionBlob(const std::string& path);
 
 private:
     void OnPaint(wxPaintEvent& event);

@@ -9,6 +9,10 @@
 #include "trees/ui/TreeWindowEvents.h"
 
 #include "common/GuiTest.h"
+#include "platform/Reporter.h"
+#include "trees/blobs/CCompositionBlob.h"
+#include "trees/blobs/CCompositionSpanningBlob.h"
+#include "trees/blobs/CLandmarkRecordSet.h"
 
 #include <wx/wxprec.h>
 #ifndef WX_PRECOMP
@@ -18,6 +22,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <filesystem>
 #include <thread>
 
 namespace
@@ -273,4 +278,39 @@ TEST_F(TreeWindowTest, ClosingDuringASlowLoadStopsAndJoinsTheWorker)
     const int before = redraws;
     PumpUiEvents([] { return false; }, 50);
     EXPECT_EQ(before, redraws);
+}
+
+TEST_F(TreeWindowTest, KeyMWritesEveryFrameWithItsShapeAndAPictureOfTheTree)
+{
+    ASSERT_TRUE(window->HasTreeExtent());
+    const std::string path = folder.File("animation.blob");
+    ASSERT_TRUE(window->ExportCompositionBlob(path));
+    EXPECT_FALSE(loader->IsBusy());
+
+    CCompositionSpanningBlob blob;
+    ASSERT_TRUE(blob.Open(path));
+    // B->A back, A->C there and back, A->root back: four passes of three steps.
+    ASSERT_EQ(12, blob.GetStepCount());
+    CLandmarkRecordSet set;
+    CCompositionBlob::CCompItem item(&set, nullptr);
+    ASSERT_TRUE(blob.ReadItem(5, 0, item));
+    ASSERT_EQ(1u, set.meshes.size());
+    EXPECT_EQ(4u, set.meshes[0].vertices.size());
+    EXPECT_EQ(2u, set.meshes[0].triangles.size());
+    ASSERT_EQ(1u, set.images.size());
+    EXPECT_EQ(window->GetClientSize().GetWidth(), set.images[0].GetWidth());
+    blob.Close();
+
+    // A tree without blobs has nothing to export: a message, no file.
+    Platform::CRecordingReporter reporter;
+    Platform::CScopedReporter scoped(&reporter);
+    std::filesystem::remove(path);
+    for (const char* name : {"From0To1.blob", "From1To2.blob", "From1To3.blob"})
+        std::filesystem::remove(folder.File(name));
+    window->SetTreeStorage(storage.get(), std::make_unique<CRecordingLoader>(finished));
+    window->AttachLoader(true);
+    Paint();
+    EXPECT_FALSE(window->ExportCompositionBlob(path));
+    EXPECT_EQ((std::vector<std::string>{"The tree has no morph sequences to export."}), reporter.Texts());
+    EXPECT_FALSE(std::filesystem::exists(path));
 }
