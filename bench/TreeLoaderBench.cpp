@@ -53,7 +53,8 @@ CMesh MakeGrid(float shift)
         for (int c = 0; c < kColumns; ++c)
         {
             const int i = r * kColumns + c;
-            mesh.GetVertex(i) = Toolbox::CPoint<float>(float(c) + shift, float(r), float((i * 7919) % 101) * 0.01f);
+            mesh.GetVertex(i) =
+                Toolbox::CPoint<float>(float(c) + shift, float(r), float((i * 7919) % 101) * 0.01f);
             mesh.GetVertexNormal(i) = Toolbox::CVector<float>(0, 0, 1);
         }
     int t = 0;
@@ -86,8 +87,10 @@ struct CTreeFolder
 
     CTreeFolder()
     {
-        folder = (std::filesystem::temp_directory_path() / ("tessorel-treebench-" + std::to_string(::getpid())))
-                     .string() + "/";
+        folder =
+            (std::filesystem::temp_directory_path() / ("tessorel-treebench-" + std::to_string(::getpid())))
+                .string() +
+            "/";
         std::filesystem::create_directories(folder);
         std::ofstream(folder + "bench.tree", std::ios::binary) << TreeText();
         storage = CMeshBlend::CTreeOnDisk::Create(folder, "bench.tree");
@@ -101,7 +104,8 @@ struct CTreeFolder
         for (const CEvolutionaryTree::CNode& node : tree.GetNodes())
             for (const int child : node.childIds)
             {
-                const std::string name = "From" + std::to_string(node.id) + "To" + std::to_string(child) + ".blob";
+                const std::string name =
+                    "From" + std::to_string(node.id) + "To" + std::to_string(child) + ".blob";
                 auto blob = storage->GetBlob(name);
                 CMeshBlend::CBlobInterface::MissingList missing;
                 blob->Create(2, 1, missing, true);

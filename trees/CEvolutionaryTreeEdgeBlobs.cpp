@@ -54,8 +54,9 @@ bool CEvolutionaryTree::ComputeEdgeBlobs(const CEdgeBlobOptions& options, std::s
     MathMatrixBase<double> ancestorWeights;
     if (!ComputeTreeWeights(*this, leaves, ancestors, rootWeights, ancestorWeights))
     {
-        error = "The tree gives no blend weights: it needs a leaf with a mesh, no leaf at the root's time and "
-                "no two leaves joined by branches of length 0.";
+        error =
+            "The tree gives no blend weights: it needs a leaf with a mesh, no leaf at the root's time and "
+            "no two leaves joined by branches of length 0.";
         return false;
     }
     CMeshBlend::CMeshList meshes;
@@ -64,7 +65,8 @@ bool CEvolutionaryTree::ComputeEdgeBlobs(const CEdgeBlobOptions& options, std::s
         std::unique_ptr<CMeshBlend::CMeshInterface> mesh = m_storage->GetMesh(GetModel(leaf));
         if (mesh == nullptr)
         {
-            error = Format("The mesh \"%s\" of the leaf \"%s\" is not stored.", GetModel(leaf), GetName(leaf));
+            error =
+                Format("The mesh \"%s\" of the leaf \"%s\" is not stored.", GetModel(leaf), GetName(leaf));
             return false;
         }
         meshes.Add(mesh.release());
@@ -103,7 +105,8 @@ bool CEvolutionaryTree::ComputeEdges(const CEdgeBlobOptions& options, const CMes
             const int child = parent.childIds[k];
             std::vector<double> to;
             GetNodeWeights(child, leaves, ancestors, ancestorWeights, to);
-            const int steps = GetEdgeSteps(options.stepsPerUnit, GetBranchLength(parent.id, static_cast<int>(k)));
+            const int steps =
+                GetEdgeSteps(options.stepsPerUnit, GetBranchLength(parent.id, static_cast<int>(k)));
             char name[64];
             std::snprintf(name, sizeof name, "From%dTo%d.blob", parent.id, child);
             std::unique_ptr<CMeshBlend::CBlobInterface> edge = m_storage->GetBlob(name);
@@ -111,18 +114,18 @@ bool CEvolutionaryTree::ComputeEdges(const CEdgeBlobOptions& options, const CMes
             if (options.warp)
             {
                 std::unique_ptr<CMeshBlend::CMeshInterface> root = m_storage->GetRootMesh();
-                done = LoadMeshesForWarping(root.get(), meshes, ToFloats(from), ToFloats(to), steps, options.detail,
-                                            *edge, *full, static_cast<int>(p), IndexOf(child),
+                done = LoadMeshesForWarping(root.get(), meshes, ToFloats(from), ToFloats(to), steps,
+                                            options.detail, *edge, *full, static_cast<int>(p), IndexOf(child),
                                             options.allowDuplicates, options.alignment);
             }
             else
-                done = LoadMeshesForTreeAlignment(meshes, ToFloats(from), ToFloats(to), steps, options.detail, *edge,
-                                                  options.allowDuplicates, specimens, sets, options.useTpsSliding,
-                                                  options.alignment);
+                done = LoadMeshesForTreeAlignment(meshes, ToFloats(from), ToFloats(to), steps, options.detail,
+                                                  *edge, options.allowDuplicates, specimens, sets,
+                                                  options.useTpsSliding, options.alignment);
             if (!done)
             {
-                error = Format("The blob of the edge from \"%s\" to \"%s\" could not be computed.", parent.name,
-                               GetName(child));
+                error = Format("The blob of the edge from \"%s\" to \"%s\" could not be computed.",
+                               parent.name, GetName(child));
                 failed = true;
             }
         }

@@ -18,8 +18,8 @@ public:
         bool canMoveUp = false;
         bool canMoveDown = false;
         std::string name;
-        std::string time;     // "%1.2f"
-        int modelIndex = -1;  // first entry beginning with the node's model, else the last ("none.ply")
+        std::string time;      // "%1.2f"
+        int modelIndex = -1;   // first entry beginning with the node's model, else the last ("none.ply")
         int compareIndex = -1; // the last entry
     };
 

@@ -22,7 +22,8 @@ public:
 
 private:
     void Load(const CRequest& request, const std::atomic<bool>& stop);
-    bool ReadEnds(const CRequest& request, CEvolutionaryCache::CMeshState& a, CEvolutionaryCache::CMeshState& b);
+    bool ReadEnds(const CRequest& request, CEvolutionaryCache::CMeshState& a,
+                  CEvolutionaryCache::CMeshState& b);
     void Upload(CMeshLoadingInterface& target);
 
     // Used by the workers only while they hold the mesh loader's lock.

@@ -45,7 +45,9 @@ int CTreeLoadingInterface::CBlobEntry::GetStepCount() const
     return blob != nullptr && blob->IsOpen() ? std::max(0, blob->GetStepCount()) : 0;
 }
 
-CTreeLoadingInterface::CTreeLoadingInterface() : m_lock(CCrossMutexStd::Create()) {}
+CTreeLoadingInterface::CTreeLoadingInterface() : m_lock(CCrossMutexStd::Create())
+{
+}
 
 CTreeLoadingInterface::~CTreeLoadingInterface()
 {
@@ -344,7 +346,8 @@ float ShapeDistance(const CSimplePointSet& a, const CSimplePointSet& b, const st
         const Toolbox::CPoint<float>& q = *b.GetPoint(i);
         for (int k = 0; k < 3; ++k)
         {
-            const float d = (q[k] - cb[static_cast<std::size_t>(k)]) - (p[k] - ca[static_cast<std::size_t>(k)]);
+            const float d =
+                (q[k] - cb[static_cast<std::size_t>(k)]) - (p[k] - ca[static_cast<std::size_t>(k)]);
             sum += d * d;
         }
     }

@@ -56,9 +56,10 @@ void DrawEdge(CTreePainter& painter, const CTreePoint& a, const CTreePoint& b, f
         const float f0 = static_cast<float>(j) / static_cast<float>(k);
         const float f1 = static_cast<float>(j + 1) / static_cast<float>(k);
         const CRampBytes& c = (*colours)[j];
-        painter.DrawLine(static_cast<int>(a[0] + f0 * (b[0] - a[0])), static_cast<int>(a[1] + f0 * (b[1] - a[1])),
-                         static_cast<int>(a[0] + f1 * (b[0] - a[0])), static_cast<int>(a[1] + f1 * (b[1] - a[1])),
-                         CTreeRgb{c[0], c[1], c[2]}, w);
+        painter.DrawLine(static_cast<int>(a[0] + f0 * (b[0] - a[0])),
+                         static_cast<int>(a[1] + f0 * (b[1] - a[1])),
+                         static_cast<int>(a[0] + f1 * (b[0] - a[0])),
+                         static_cast<int>(a[1] + f1 * (b[1] - a[1])), CTreeRgb{c[0], c[1], c[2]}, w);
     }
 }
 
@@ -86,10 +87,11 @@ void DrawMarker(CTreePainter& painter, int x, int y, float size)
 {
     const float r = std::sqrt(std::max(size, 0.0f));
     const int outer = ClampToInt(3 * r + 0.5f, 2, 20);
-    painter.DrawEllipse(CTreeRect{x, y, x, y}.Grown(outer, outer), CTreeRgb{96, 64, 64}, ClampToInt(r + 0.5f, 0, 20),
-                        CTreeRgb{128, 0, 0});
+    painter.DrawEllipse(CTreeRect{x, y, x, y}.Grown(outer, outer), CTreeRgb{96, 64, 64},
+                        ClampToInt(r + 0.5f, 0, 20), CTreeRgb{128, 0, 0});
     const int inner = ClampToInt(2 * r + 0.5f, 1, 20);
-    painter.DrawEllipse(CTreeRect{x, y, x, y}.Grown(inner, inner), CTreeRgb{128, 0, 0}, 0, CTreeRgb{196, 0, 0});
+    painter.DrawEllipse(CTreeRect{x, y, x, y}.Grown(inner, inner), CTreeRgb{128, 0, 0}, 0,
+                        CTreeRgb{196, 0, 0});
 }
 
 std::string FormatNumber(const char* format, double value)
@@ -188,8 +190,8 @@ void CTreeLoadingInterface::DrawAxis(CTreePainter& painter, const CTreeRect& r, 
     for (const int k : ComputeAxisTicks(m))
     {
         // A root time of 0 puts its only tick (0) at the left, where the whole tree stands.
-        const int x = m > 0 ? r.left + static_cast<int>(static_cast<float>(r.right - r.left) * static_cast<float>(k) /
-                                                         static_cast<float>(m))
+        const int x = m > 0 ? r.left + static_cast<int>(static_cast<float>(r.right - r.left) *
+                                                        static_cast<float>(k) / static_cast<float>(m))
                             : r.left;
         painter.DrawLine(x, r.bottom - 2, x, r.bottom + 3, kGrey, penWidth);
         painter.DrawText(x, r.bottom + static_cast<int>(3 * s), std::to_string(m - k), kGrey, true);
@@ -232,11 +234,13 @@ void CTreeLoadingInterface::DrawSubtree(CTreeLayoutState& layout, int node, cons
         const float b = tree.GetBranchLength(node, i);
         const int a0 = accumulated;
         accumulated += layout.LeavesBelow(child);
-        const int y0 = r.top + static_cast<int>(static_cast<float>(r.bottom - r.top) * (static_cast<float>(a0) / leaves));
-        const int y1 =
-            r.top + static_cast<int>(static_cast<float>(r.bottom - r.top) * (static_cast<float>(accumulated) / leaves));
+        const int y0 = r.top + static_cast<int>(static_cast<float>(r.bottom - r.top) *
+                                                (static_cast<float>(a0) / leaves));
+        const int y1 = r.top + static_cast<int>(static_cast<float>(r.bottom - r.top) *
+                                                (static_cast<float>(accumulated) / leaves));
         // A node of time 0 lays its children at its own place.
-        const int x = time > 0 ? r.left + static_cast<int>(static_cast<float>(r.right - r.left) * (b / time)) : r.left;
+        const int x =
+            time > 0 ? r.left + static_cast<int>(static_cast<float>(r.right - r.left) * (b / time)) : r.left;
         CEdge edge;
         edge.from = node;
         edge.to = child;
@@ -255,7 +259,8 @@ void CTreeLoadingInterface::DrawSubtree(CTreeLayoutState& layout, int node, cons
                     continue;
                 colours = &it->second.colours;
                 if (it->second.found)
-                    m_marker = CMarker{node, child, edge.fromPoint, edge.toPoint, edge.blobName, it->second.position};
+                    m_marker = CMarker{node,         child,         edge.fromPoint,
+                                       edge.toPoint, edge.blobName, it->second.position};
             }
         }
         m_edges.push_back(edge);
@@ -287,9 +292,11 @@ void CTreeLoadingInterface::DrawNode(CTreeLayoutState& layout, int node, int x, 
     painter.SetFont(leaf ? layout.largeFont : layout.smallFont);
     const auto [width, height] = painter.MeasureText(text);
     const int left = box.right + (box.right - box.left);
-    const CTreeRect label = CTreeRect{left, midY - height / 2, left + width, midY - height / 2 + height}.Grown(3, 2);
+    const CTreeRect label =
+        CTreeRect{left, midY - height / 2, left + width, midY - height / 2 + height}.Grown(3, 2);
     painter.FillRect(label, kWhite);
-    DrawNodeLabel(painter, label.left + 2, label.top + 2, text, s, underMouse, current, leaf && IsNoModel(model));
+    DrawNodeLabel(painter, label.left + 2, label.top + 2, text, s, underMouse, current,
+                  leaf && IsNoModel(model));
     if (m_storage != nullptr && !IsNoModel(model) && m_storage->GetMesh(model) == nullptr)
         painter.Draw3dRect(label, kNoModel);
     painter.SetFont(layout.largeFont);

@@ -77,8 +77,9 @@ bool FillFrameRecord(const CTreeLoadingInterface::CFrame& frame, const std::arra
     return true;
 }
 
-bool ExportTreeAnimation(CTreeLoadingInterface& loader, const CEvolutionaryTree& tree, const std::string& path,
-                         const std::array<float, 6>& extent, const TreeFrameRenderer& render, std::string& error)
+bool ExportTreeAnimation(CTreeLoadingInterface& loader, const CEvolutionaryTree& tree,
+                         const std::string& path, const std::array<float, 6>& extent,
+                         const TreeFrameRenderer& render, std::string& error)
 {
     error.clear();
     std::vector<CTreeLoadingInterface::CFrame> frames;

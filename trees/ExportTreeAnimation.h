@@ -24,5 +24,6 @@ bool FillFrameRecord(const CTreeLoadingInterface::CFrame& frame, const std::arra
 // tree window. The loader is busy meanwhile (no loads). On failure nothing is left at path.
 // Out: error - one sentence when the answer is false (no frames, a step that cannot be read, a picture
 //      that cannot be drawn, a file that cannot be written).
-bool ExportTreeAnimation(CTreeLoadingInterface& loader, const CEvolutionaryTree& tree, const std::string& path,
-                         const std::array<float, 6>& extent, const TreeFrameRenderer& render, std::string& error);
+bool ExportTreeAnimation(CTreeLoadingInterface& loader, const CEvolutionaryTree& tree,
+                         const std::string& path, const std::array<float, 6>& extent,
+                         const TreeFrameRenderer& render, std::string& error);

@@ -19,8 +19,9 @@ namespace
 {
 
 // The model's present landmark points in atlas order, with their indices.
-bool LoadModelPoints(const CEvolutionaryTree& tree, const std::string& model, const CAlignmentOptions& options,
-                     CSimplePointSet& points, std::vector<int>& indices, std::string& error)
+bool LoadModelPoints(const CEvolutionaryTree& tree, const std::string& model,
+                     const CAlignmentOptions& options, CSimplePointSet& points, std::vector<int>& indices,
+                     std::string& error)
 {
     std::vector<int> leaves;
     tree.CollectLeavesWithModels(leaves);
@@ -116,7 +117,8 @@ bool MeasureModelAlongTree(const CEvolutionaryTree& tree, const CTreeLoadingInte
         const float length = tree.GetDepth(edge.to) - tree.GetDepth(edge.from);
         shortest = std::min(shortest, length);
         std::vector<CComparisonSample> list;
-        if (tree.GetChildCount(edge.to) == 0 && EqualNoCase(tree.GetModel(edge.to), CEvolutionaryTree::kNoModel))
+        if (tree.GetChildCount(edge.to) == 0 &&
+            EqualNoCase(tree.GetModel(edge.to), CEvolutionaryTree::kNoModel))
         {
             list.assign(std::max(1u, samples), CComparisonSample{k, edge.from, edge.to, -1, -1, true});
             results.push_back(std::move(list));

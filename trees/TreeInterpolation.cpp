@@ -9,7 +9,8 @@ void LerpFloat(float t, float a, float b, float& out)
     out = (1.0f - t) * a + t * b;
 }
 
-void LerpVec3(float t, const std::array<float, 3>& a, const std::array<float, 3>& b, std::array<float, 3>& out)
+void LerpVec3(float t, const std::array<float, 3>& a, const std::array<float, 3>& b,
+              std::array<float, 3>& out)
 {
     for (int k = 0; k < 3; ++k)
         LerpFloat(t, a[k], b[k], out[k]);

@@ -8,7 +8,8 @@ class CSimplePointSet;
 // Each blend writes (1 - t) a + t b through its last argument.
 
 void LerpFloat(float t, float a, float b, float& out);
-void LerpVec3(float t, const std::array<float, 3>& a, const std::array<float, 3>& b, std::array<float, 3>& out);
+void LerpVec3(float t, const std::array<float, 3>& a, const std::array<float, 3>& b,
+              std::array<float, 3>& out);
 // Per component, truncated toward zero.
 void LerpInt4(float t, const std::array<int, 4>& a, const std::array<int, 4>& b, std::array<int, 4>& out);
 // out becomes the weighted average of a and b (weights 1 - t and t). False, out unchanged, when the counts

@@ -35,7 +35,8 @@ using Point = Toolbox::CPoint<float>;
 namespace
 {
 
-// Root -> X (1) -> {A = atlas.ply (1), B = s1.ply (1)}, Root -> C = s2.ply (2); ids 0 Root, 1 X, 2 A, 3 B, 4 C.
+// Root -> X (1) -> {A = atlas.ply (1), B = s1.ply (1)}, Root -> C = s2.ply (2); ids 0 Root, 1 X, 2 A, 3 B, 4
+// C.
 std::string TreeText(const std::string& modelOfC)
 {
     return "Version 1\r\n\"Root\" \"none.ply\" 2\r\n1.000000 \"X\"\r\n2.000000 \"C\"\r\n"
@@ -105,7 +106,8 @@ protected:
         for (std::size_t k = 0; k < 3; ++k)
         {
             Store(specimens[k], names[k]);
-            std::unique_ptr<CMeshBlend::CMeshName> file(CMeshBlend::CMeshName::Create(folder.File("tree/"), names[k]));
+            std::unique_ptr<CMeshBlend::CMeshName> file(
+                CMeshBlend::CMeshName::Create(folder.File("tree/"), names[k]));
             ASSERT_TRUE(file->SaveMesh(specimens[k].GetMesh()));
             ASSERT_TRUE(file->WriteLandmarks(specimens[k].GetLandmarks()));
         }
@@ -190,7 +192,8 @@ TEST_F(ComputeEdgeBlobsTest, EveryEdgeGetsItsBlobInAFolderAndInAProject)
         EXPECT_EQ(3, Steps(*storage, "From1To2.blob")) << where;
         EXPECT_EQ(3, Steps(*storage, "From1To3.blob")) << where;
         EXPECT_EQ(5, Steps(*storage, "FullTree.blob")) << where;
-        EXPECT_EQ((std::vector<std::string>{"Computing blobs for each tree edge...", "Ready."}), overall.texts);
+        EXPECT_EQ((std::vector<std::string>{"Computing blobs for each tree edge...", "Ready."}),
+                  overall.texts);
         EXPECT_EQ("Finished.", detail.texts.back());
         EXPECT_EQ((std::pair<int, int>{5, 5}), overall.steps.back());
 
@@ -289,7 +292,8 @@ TEST_F(ComputeEdgeBlobsTest, AModelFitsBestAtTheEndOfItsOwnEdge)
 
     CComparisonResults results;
     float shortest = 0;
-    ASSERT_TRUE(MeasureModelAlongTree(tree, loader, "s1.ply", 500, CAlignmentOptions(), results, shortest, error))
+    ASSERT_TRUE(
+        MeasureModelAlongTree(tree, loader, "s1.ply", 500, CAlignmentOptions(), results, shortest, error))
         << error;
     ASSERT_EQ(4u, results.size());
     EXPECT_FLOAT_EQ(1, shortest);
@@ -327,8 +331,8 @@ TEST_F(ComputeEdgeBlobsTest, AModelFitsBestAtTheEndOfItsOwnEdge)
     for (const Case& c : {Case{"NONE.PLY", "Choose a file to compare"},
                           Case{"s9.ply", "The model \"s9.ply\" is not stored."}})
     {
-        EXPECT_FALSE(MeasureModelAlongTree(tree, loader, c.model, 500, CAlignmentOptions(), results, shortest,
-                                           error));
+        EXPECT_FALSE(
+            MeasureModelAlongTree(tree, loader, c.model, 500, CAlignmentOptions(), results, shortest, error));
         EXPECT_EQ(c.error, error);
     }
 }

@@ -38,8 +38,8 @@ const CComparisonEntry& EntryOf(const CComparisonEntries& entries, int child)
 TEST(TreeComparisonTest, NearValuesOnTheRampFarOnesGreyMissingBlackAndTheMinimumMarked)
 {
     // Squared distances; their roots are 2, 1, 3, 10 on the first edge and 1.5 on the third.
-    CComparisonResults results = {Edge(0, 0, 1, {4, 1, 9, 100}, 4), MissingEdge(1, 1, 2, 3),
-                                  Edge(2, 1, 3, {2.25f}, 6), {}};
+    CComparisonResults results = {
+        Edge(0, 0, 1, {4, 1, 9, 100}, 4), MissingEdge(1, 1, 2, 3), Edge(2, 1, 3, {2.25f}, 6), {}};
     CComparisonEntries entries;
     ASSERT_TRUE(ColourComparison(results, entries));
     EXPECT_FLOAT_EQ(10, results[0][3].value);

@@ -57,7 +57,10 @@ protected:
         ASSERT_EQ(3, loader.GetEdgeCount());
     }
 
-    float ShownX() { return doubler.GetMesh()->GetVertexCount() > 0 ? doubler.GetMesh()->GetVertex(0).x : -1.0f; }
+    float ShownX()
+    {
+        return doubler.GetMesh()->GetVertexCount() > 0 ? doubler.GetMesh()->GetVertex(0).x : -1.0f;
+    }
 
     COwner owner;
     CMeshDoubler doubler;
@@ -76,7 +79,8 @@ TEST_F(TreeLoaderAccurateTest, ShowsTheExactStepUnderTheCursorOnce)
         float x; // the shown step's first vertex
         float landmark;
     };
-    for (const Case& c : {Case{1, 1.0f, 12, 2}, Case{1, 0.5f, 11, 1}, Case{1, 0.0f, 10, 0}, Case{0, 0.7f, 2, 2}})
+    for (const Case& c :
+         {Case{1, 1.0f, 12, 2}, Case{1, 0.5f, 11, 1}, Case{1, 0.0f, 10, 0}, Case{0, 0.7f, 2, 2}})
     {
         loader.SetCursor(c.edge, c.position);
         ASSERT_TRUE(loader.LoadMesh(false, false));

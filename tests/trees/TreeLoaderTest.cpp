@@ -75,9 +75,9 @@ TEST_F(TreeLoaderTest, SequenceStartsAtTheFirstLeafAndEndsBackAtTheRoot)
         seen.push_back({loader.GetEdgeFrom(frame.edge), loader.GetEdgeTo(frame.edge), frame.step});
         EXPECT_FLOAT_EQ(float(frame.step) / 2.0f, frame.t);
     }
-    const std::vector<std::array<int, 3>> expected = {{1, 2, 2}, {1, 2, 1}, {1, 2, 0}, {1, 3, 0}, {1, 3, 1},
-                                                      {1, 3, 2}, {1, 3, 2}, {1, 3, 1}, {1, 3, 0}, {0, 1, 2},
-                                                      {0, 1, 1}, {0, 1, 0}};
+    const std::vector<std::array<int, 3>> expected = {{1, 2, 2}, {1, 2, 1}, {1, 2, 0}, {1, 3, 0},
+                                                      {1, 3, 1}, {1, 3, 2}, {1, 3, 2}, {1, 3, 1},
+                                                      {1, 3, 0}, {0, 1, 2}, {0, 1, 1}, {0, 1, 0}};
     EXPECT_EQ(expected, seen);
     EXPECT_FALSE(loader.IsLocked());
 
@@ -264,9 +264,9 @@ TEST(TreeHitTestTest, ElbowParameter)
     };
     for (const Case& c : {
              Case{{25, 10, 0}, {0, 10, 0}, {100, 10, 0}, 0.25f}, // on a horizontal edge
-             Case{{0, 30, 0}, {0, 10, 0}, {60, 50, 0}, 0.2f},     // down the elbow's first leg (20 of 100)
-             Case{{30, 50, 0}, {0, 10, 0}, {60, 50, 0}, 0.7f},    // along its second leg
-             Case{{5, 5, 0}, {3, 3, 0}, {3, 3, 0}, 0.0f},         // an edge of no length
+             Case{{0, 30, 0}, {0, 10, 0}, {60, 50, 0}, 0.2f},    // down the elbow's first leg (20 of 100)
+             Case{{30, 50, 0}, {0, 10, 0}, {60, 50, 0}, 0.7f},   // along its second leg
+             Case{{5, 5, 0}, {3, 3, 0}, {3, 3, 0}, 0.0f},        // an edge of no length
          })
         EXPECT_NEAR(c.t, GetElbowParameter(c.p, c.q, c.r), 1e-5f) << c.p[0] << "," << c.p[1];
 }
@@ -288,8 +288,8 @@ TEST(TreeCursorTest, StepUnderTheCursorIsClampedToTheBlob)
         float position;
         int step;
     };
-    for (const Case& c : {Case{5, 1.0f, 4}, Case{5, 0.0f, 0}, Case{5, 0.5f, 2}, Case{5, -0.1f, 0}, Case{1, 0.7f, 0},
-                          Case{40, 0.999f, 39}})
+    for (const Case& c : {Case{5, 1.0f, 4}, Case{5, 0.0f, 0}, Case{5, 0.5f, 2}, Case{5, -0.1f, 0},
+                          Case{1, 0.7f, 0}, Case{40, 0.999f, 39}})
         EXPECT_EQ(c.step, GetStepAtPosition(c.steps, c.position)) << c.steps << " " << c.position;
     EXPECT_FLOAT_EQ(0, GetStepParameter(0, 1));
     EXPECT_FLOAT_EQ(0.5f, GetStepParameter(1, 3));

@@ -46,8 +46,9 @@ CEvolutionaryTreeDialog::CEvolutionaryTreeDialog(wxWindow* parent)
     Bind(EVT_TREE_SELECTION_CHANGED, &CEvolutionaryTreeDialog::OnSelectionChanged, this);
     Bind(wxEVT_BUTTON, &CEvolutionaryTreeDialog::OnButton, this);
     Bind(wxEVT_CHECKBOX, &CEvolutionaryTreeDialog::OnRateOfChange, this, kRateOfChange);
-    Bind(wxEVT_CHECKBOX, [this](wxCommandEvent& e) { m_window->SetUseProcrustesDistance(e.IsChecked()); },
-         kProcrustes);
+    Bind(
+        wxEVT_CHECKBOX, [this](wxCommandEvent& e) { m_window->SetUseProcrustesDistance(e.IsChecked()); },
+        kProcrustes);
     Bind(wxEVT_TEXT, &CEvolutionaryTreeDialog::OnNameChanged, this, kName);
     Bind(wxEVT_TEXT, &CEvolutionaryTreeDialog::OnTimeChanged, this, kTime);
     Bind(wxEVT_COMBOBOX, &CEvolutionaryTreeDialog::OnModelChosen, this, kModel);
@@ -80,7 +81,8 @@ void CEvolutionaryTreeDialog::BuildControls()
 
     m_name = new wxTextCtrl(this, kName);
     m_model = new wxComboBox(this, kModel, "", wxDefaultPosition, wxDefaultSize, 0, nullptr, wxCB_READONLY);
-    m_compare = new wxComboBox(this, kCompare, "", wxDefaultPosition, wxDefaultSize, 0, nullptr, wxCB_READONLY);
+    m_compare =
+        new wxComboBox(this, kCompare, "", wxDefaultPosition, wxDefaultSize, 0, nullptr, wxCB_READONLY);
     m_time = new wxTextCtrl(this, kTime);
     m_panel = new wxBoxSizer(wxVERTICAL);
     const auto row = [&](const char* label, wxWindow* control)
@@ -92,8 +94,9 @@ void CEvolutionaryTreeDialog::BuildControls()
     row("&Model:", m_model);
     row("&Compare Model:", m_compare);
     row("&Millions of Years Ago:", m_time);
-    for (const auto& [id, label] : {std::pair{int(kMoveUp), "Move &Up"}, std::pair{int(kMoveDown), "Move &Down"},
-                                    std::pair{int(kDelete), "D&elete"}, std::pair{int(kAddChild), "Add &Child"}})
+    for (const auto& [id, label] :
+         {std::pair{int(kMoveUp), "Move &Up"}, std::pair{int(kMoveDown), "Move &Down"},
+          std::pair{int(kDelete), "D&elete"}, std::pair{int(kAddChild), "Add &Child"}})
         m_panel->Add(new wxButton(this, id, label), 0, wxEXPAND | wxBOTTOM, 2);
     auto* top = new wxBoxSizer(wxHORIZONTAL);
     top->Add(left, 1, wxEXPAND);
@@ -228,13 +231,15 @@ void CEvolutionaryTreeDialog::OnNameChanged(wxCommandEvent&)
 
 void CEvolutionaryTreeDialog::OnTimeChanged(wxCommandEvent&)
 {
-    if (m_currentNode >= 0 && CTreeEditor(m_window->GetTree()).SetTimeText(m_currentNode, m_time->GetValue().utf8_string()))
+    if (m_currentNode >= 0 &&
+        CTreeEditor(m_window->GetTree()).SetTimeText(m_currentNode, m_time->GetValue().utf8_string()))
         m_window->Refresh();
 }
 
 void CEvolutionaryTreeDialog::OnModelChosen(wxCommandEvent&)
 {
-    if (m_currentNode >= 0 && CTreeEditor(m_window->GetTree()).SetModel(m_currentNode, m_model->GetValue().utf8_string()))
+    if (m_currentNode >= 0 &&
+        CTreeEditor(m_window->GetTree()).SetModel(m_currentNode, m_model->GetValue().utf8_string()))
         m_window->Refresh();
 }
 
@@ -262,7 +267,8 @@ void CEvolutionaryTreeDialog::Compare(const std::string& model, bool rate)
     std::string error;
     const bool measured = MeasureModelAlongTree(m_window->GetTree(), *loader, model, rate ? 1 : 500,
                                                 CAlignmentOptions(), results, shortest, error);
-    const bool coloured = rate ? ColourRateOfChange(results, shortest, entries) : ColourComparison(results, entries);
+    const bool coloured =
+        rate ? ColourRateOfChange(results, shortest, entries) : ColourComparison(results, entries);
     m_window->SetComparison(entries);
     if (!measured)
         Platform::ShowMessage(error);
@@ -289,8 +295,8 @@ bool CEvolutionaryTreeDialog::ComputeBlobs()
             return !p.cancelled.load();
         },
         &progress);
-    options.detail.SetProgressCallback([](int, int, void* data) { return !static_cast<CBlobProgress*>(data)->cancelled.load(); },
-                                       &progress);
+    options.detail.SetProgressCallback(
+        [](int, int, void* data) { return !static_cast<CBlobProgress*>(data)->cancelled.load(); }, &progress);
     options.alignment.report = [](const std::string& text) { Platform::ShowMessage(text); };
     std::string error;
     bool done = false;

@@ -49,7 +49,8 @@ public:
     // Shows the stored tree with a loader for meshLoader (preview or accurate by the mesh loader; none:
     // accurate without shapes). A tree of a lone root opens modify mode with the root chosen. owner
     // receives the tree window's events.
-    void StartLoading(wxWindow* owner, const CMeshBlend::CTreeInterface* storage, CMeshLoadingInterface* meshLoader);
+    void StartLoading(wxWindow* owner, const CMeshBlend::CTreeInterface* storage,
+                      CMeshLoadingInterface* meshLoader);
     // Runs after the edge blobs were computed (the views update).
     void SetBlobsComputedHandler(std::function<void()> handler) { m_blobsComputed = std::move(handler); }
     void SetUseTpsSliding(bool on) { m_useTpsSliding = on; }

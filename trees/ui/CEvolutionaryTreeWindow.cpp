@@ -56,7 +56,8 @@ private:
 };
 
 CEvolutionaryTreeWindow::CEvolutionaryTreeWindow(wxWindow* parent, wxWindowID id)
-    : wxWindow(parent, id, wxDefaultPosition, wxDefaultSize, wxWANTS_CHARS | wxFULL_REPAINT_ON_RESIZE, "Tree"),
+    : wxWindow(parent, id, wxDefaultPosition, wxDefaultSize, wxWANTS_CHARS | wxFULL_REPAINT_ON_RESIZE,
+               "Tree"),
       m_timer(this, kAnimationTimer), m_alive(std::make_shared<CEvolutionaryTreeWindow*>(this))
 {
     m_tree.Clear();
@@ -260,7 +261,8 @@ void CEvolutionaryTreeWindow::UpdateExtent()
         SendToParent(EVT_TREE_EXTENT, 0);
 }
 
-void CEvolutionaryTreeWindow::MoveCursor(CTreeHandlerLock& lock, int edge, float position, bool restoreOnFailure)
+void CEvolutionaryTreeWindow::MoveCursor(CTreeHandlerLock& lock, int edge, float position,
+                                         bool restoreOnFailure)
 {
     const int oldEdge = m_loader->GetCurrentEdge();
     const float oldPosition = m_loader->GetPosition();

@@ -41,7 +41,8 @@ public:
     // workers are joined, the comparison is cleared. The extent stays.
     void SetTreeStorage(const CMeshBlend::CTreeInterface* storage, bool preview);
     // The same with a given loader.
-    void SetTreeStorage(const CMeshBlend::CTreeInterface* storage, std::unique_ptr<CTreeLoadingInterface> loader);
+    void SetTreeStorage(const CMeshBlend::CTreeInterface* storage,
+                        std::unique_ptr<CTreeLoadingInterface> loader);
     // Marks the loader attached (edges get their blobs, the cursor moves the morph) and gives it the storage
     // and the mesh loader it fills (borrowed; the owner calls StopAndJoin before deleting it).
     void AttachLoader(bool attached, CMeshLoadingInterface* meshLoader = nullptr);

@@ -37,8 +37,10 @@ bool ShowTreeOptionsDialog(wxWindow* parent)
     dialog.SetSizerAndFit(top);
     accurate->SetDefault();
     dialog.SetEscapeId(wxID_CANCEL);
-    dialog.Bind(wxEVT_BUTTON, [&](wxCommandEvent& e) { dialog.EndModal(e.GetId()); }, kPreviewId);
-    dialog.Bind(wxEVT_BUTTON, [&](wxCommandEvent& e) { dialog.EndModal(e.GetId()); }, kAccurateId);
+    dialog.Bind(
+        wxEVT_BUTTON, [&](wxCommandEvent& e) { dialog.EndModal(e.GetId()); }, kPreviewId);
+    dialog.Bind(
+        wxEVT_BUTTON, [&](wxCommandEvent& e) { dialog.EndModal(e.GetId()); }, kAccurateId);
     return dialog.ShowModal() == kPreviewId;
 }
 
@@ -77,7 +79,8 @@ bool CTreeFileDocument::OnOpenDocument(const wxString& path)
     Toolbox::CMemoryFile text;
     CEvolutionaryTree tree;
     std::string error = "The file cannot be read.";
-    if (!storage->ReadStructure(text) || !text.Seek(0, Toolbox::CGenericFile::kSeekSet) || !tree.ReadFile(text, error))
+    if (!storage->ReadStructure(text) || !text.Seek(0, Toolbox::CGenericFile::kSeekSet) ||
+        !tree.ReadFile(text, error))
     {
         Platform::ShowMessage("Could not open the tree file " + path.utf8_string() + ": " + error, {},
                               Platform::MessageButtons::Ok, Platform::MessageIcon::Error);

@@ -40,6 +40,6 @@ private:
     wxDECLARE_DYNAMIC_CLASS(CTreeFileDocument);
 };
 
-// "Tree Viewing Options": "Do you want to load the preview or complete data?". True for "&Preview"; "&Accurate"
-// (the default), Escape and the close box answer false.
+// "Tree Viewing Options": "Do you want to load the preview or complete data?". True for "&Preview";
+// "&Accurate" (the default), Escape and the close box answer false.
 bool ShowTreeOptionsDialog(wxWindow* parent = nullptr);

@@ -20,7 +20,8 @@ wxIMPLEMENT_DYNAMIC_CLASS(CTreeFileView, OpenGL::COpenGLView);
 namespace
 {
 
-constexpr const char* kMeshOption = "Mesh\nSurface|on|3\nWire|off|1\nTransparent|off|6\nColor|on|7\nLandmark Points|off|8";
+constexpr const char* kMeshOption =
+    "Mesh\nSurface|on|3\nWire|off|1\nTransparent|off|6\nColor|on|7\nLandmark Points|off|8";
 constexpr int kWire = 1;
 constexpr int kSurface = 3;
 constexpr int kTransparent = 6;
@@ -68,54 +69,74 @@ bool CTreeFileView::OnClose(bool deleteWindow)
 
 void CTreeFileView::BindCommands()
 {
-    Bind(wxEVT_MENU, [this](wxCommandEvent&) { ToggleTreeDialog(); }, kEvolutionaryTreeId);
-    Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& e) { e.Enable(true); e.Check(m_dialog != nullptr && m_dialog->IsShown()); },
-         kEvolutionaryTreeId);
-    Bind(wxEVT_MENU,
-         [this](wxCommandEvent&)
-         {
-             if (m_dialog == nullptr)
-                 return;
-             CEvolutionaryTreeWindow& window = m_dialog->GetTreeWindow();
-             window.SetScaleAllModels(!window.IsScaleAllModels());
-             GetViewWindow()->Refresh();
-         },
-         kScaleAllModelsId);
-    Bind(wxEVT_MENU,
-         [this](wxCommandEvent&)
-         {
-             if (m_dialog == nullptr)
-                 return;
-             CEvolutionaryTreeWindow& window = m_dialog->GetTreeWindow();
-             window.SetFrankfurtAlignment(!window.IsFrankfurtAlignment());
-             GetViewWindow()->Refresh();
-         },
-         kFrankfurtAlignmentId);
+    Bind(
+        wxEVT_MENU, [this](wxCommandEvent&) { ToggleTreeDialog(); }, kEvolutionaryTreeId);
+    Bind(
+        wxEVT_UPDATE_UI,
+        [this](wxUpdateUIEvent& e)
+        {
+            e.Enable(true);
+            e.Check(m_dialog != nullptr && m_dialog->IsShown());
+        },
+        kEvolutionaryTreeId);
+    Bind(
+        wxEVT_MENU,
+        [this](wxCommandEvent&)
+        {
+            if (m_dialog == nullptr)
+                return;
+            CEvolutionaryTreeWindow& window = m_dialog->GetTreeWindow();
+            window.SetScaleAllModels(!window.IsScaleAllModels());
+            GetViewWindow()->Refresh();
+        },
+        kScaleAllModelsId);
+    Bind(
+        wxEVT_MENU,
+        [this](wxCommandEvent&)
+        {
+            if (m_dialog == nullptr)
+                return;
+            CEvolutionaryTreeWindow& window = m_dialog->GetTreeWindow();
+            window.SetFrankfurtAlignment(!window.IsFrankfurtAlignment());
+            GetViewWindow()->Refresh();
+        },
+        kFrankfurtAlignmentId);
     // Checked while the switch is on.
-    Bind(wxEVT_UPDATE_UI,
-         [this](wxUpdateUIEvent& e)
-         {
-             e.Enable(m_dialog != nullptr);
-             e.Check(m_dialog != nullptr && m_dialog->GetTreeWindow().IsScaleAllModels());
-         },
-         kScaleAllModelsId);
-    Bind(wxEVT_UPDATE_UI,
-         [this](wxUpdateUIEvent& e)
-         {
-             e.Enable(m_dialog != nullptr);
-             e.Check(m_dialog != nullptr && m_dialog->GetTreeWindow().IsFrankfurtAlignment());
-         },
-         kFrankfurtAlignmentId);
-    Bind(wxEVT_MENU, [](wxCommandEvent&) {}, kProcrustesTreeId);
-    Bind(wxEVT_UPDATE_UI,
-         [this](wxUpdateUIEvent& e) { e.Enable(m_dialog != nullptr && m_dialog->GetTreeWindow().HasTreeExtent()); },
-         kProcrustesTreeId);
-    Bind(wxEVT_UPDATE_UI, [](wxUpdateUIEvent& e) { e.Enable(false); }, wxID_SAVEAS);
+    Bind(
+        wxEVT_UPDATE_UI,
+        [this](wxUpdateUIEvent& e)
+        {
+            e.Enable(m_dialog != nullptr);
+            e.Check(m_dialog != nullptr && m_dialog->GetTreeWindow().IsScaleAllModels());
+        },
+        kScaleAllModelsId);
+    Bind(
+        wxEVT_UPDATE_UI,
+        [this](wxUpdateUIEvent& e)
+        {
+            e.Enable(m_dialog != nullptr);
+            e.Check(m_dialog != nullptr && m_dialog->GetTreeWindow().IsFrankfurtAlignment());
+        },
+        kFrankfurtAlignmentId);
+    Bind(
+        wxEVT_MENU, [](wxCommandEvent&) {}, kProcrustesTreeId);
+    Bind(
+        wxEVT_UPDATE_UI,
+        [this](wxUpdateUIEvent& e)
+        { e.Enable(m_dialog != nullptr && m_dialog->GetTreeWindow().HasTreeExtent()); },
+        kProcrustesTreeId);
+    Bind(
+        wxEVT_UPDATE_UI, [](wxUpdateUIEvent& e) { e.Enable(false); }, wxID_SAVEAS);
 
     wxWindow* window = GetViewWindow();
     if (window == nullptr)
         return;
-    window->Bind(EVT_TREE_REDRAW, [window](wxCommandEvent&) { window->Refresh(); window->Update(); });
+    window->Bind(EVT_TREE_REDRAW,
+                 [window](wxCommandEvent&)
+                 {
+                     window->Refresh();
+                     window->Update();
+                 });
     window->Bind(EVT_TREE_NODE_CLICKED, [this](wxCommandEvent&) { StopSpin(); });
     window->Bind(EVT_TREE_EXTENT,
                  [this](wxCommandEvent&)

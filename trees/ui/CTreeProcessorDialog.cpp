@@ -34,8 +34,10 @@ CTreeProcessorDialog::CTreeProcessorDialog(wxWindow* parent)
     BuildControls();
     Bind(wxEVT_TEXT, &CTreeProcessorDialog::OnPathChanged, this, kPath);
     Bind(wxEVT_BUTTON, &CTreeProcessorDialog::OnBrowse, this, kBrowse);
-    Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { Go(); }, kGo);
-    Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { Stop(); }, kStop);
+    Bind(
+        wxEVT_BUTTON, [this](wxCommandEvent&) { Go(); }, kGo);
+    Bind(
+        wxEVT_BUTTON, [this](wxCommandEvent&) { Stop(); }, kStop);
     Bind(wxEVT_BUTTON, &CTreeProcessorDialog::OnEndButton, this, wxID_OK);
     Bind(wxEVT_BUTTON, &CTreeProcessorDialog::OnEndButton, this, wxID_CANCEL);
     Bind(wxEVT_TIMER, &CTreeProcessorDialog::OnTimer, this, kRefreshTimer);

@@ -116,7 +116,8 @@ TEST_F(TreeDialogTest, EditsAreStoredAndARefusedNameShowsTheStoredOne)
     EXPECT_EQ("Node " + std::to_string(child), stored.GetName(stored.GetChild(ancestor, 1)));
 
     Control<wxTextCtrl>(CEvolutionaryTreeDialog::kName)->SetValue("b");
-    EXPECT_EQ("Node " + std::to_string(child), Control<wxTextCtrl>(CEvolutionaryTreeDialog::kName)->GetValue());
+    EXPECT_EQ("Node " + std::to_string(child),
+              Control<wxTextCtrl>(CEvolutionaryTreeDialog::kName)->GetValue());
     // A time that does not read as a number changes nothing.
     Control<wxTextCtrl>(CEvolutionaryTreeDialog::kTime)->SetValue("-");
     EXPECT_FLOAT_EQ(5.5f, dialog->GetTreeWindow().GetTree().GetTime(child));
@@ -128,7 +129,8 @@ TEST_F(TreeDialogTest, EditsAreStoredAndARefusedNameShowsTheStoredOne)
 
 TEST_F(TreeDialogTest, ALoneRootOpensModifyModeWithTheRootChosen)
 {
-    std::ofstream(folder.File("lone.tree"), std::ios::binary) << "Version 1\r\n\"Root\" \"none.ply\" 0\r\n\"end\"\r\n";
+    std::ofstream(folder.File("lone.tree"), std::ios::binary)
+        << "Version 1\r\n\"Root\" \"none.ply\" 0\r\n\"end\"\r\n";
     auto lone = CMeshBlend::CTreeOnDisk::Create(folder.File(""), "lone.tree");
     dialog->StartLoading(nullptr, lone.get(), &doubler);
     EXPECT_TRUE(dialog->IsModifyMode());

@@ -77,7 +77,8 @@ protected:
         WriteAllBlobs(3);
         frame = new wxFrame(nullptr, wxID_ANY, "Tree", wxDefaultPosition, wxSize(640, 400));
         window = new CEvolutionaryTreeWindow(frame, 100);
-        frame->Bind(EVT_TREE_SELECTION_CHANGED, [this](wxCommandEvent& e) { selections.push_back(e.GetInt()); });
+        frame->Bind(EVT_TREE_SELECTION_CHANGED,
+                    [this](wxCommandEvent& e) { selections.push_back(e.GetInt()); });
         frame->Bind(EVT_TREE_EXTENT, [this](wxCommandEvent&) { ++extents; });
         frame->Bind(EVT_TREE_NODE_CLICKED, [this](wxCommandEvent&) { ++clicks; });
         frame->Bind(EVT_TREE_REDRAW, [this](wxCommandEvent&) { ++redraws; });
@@ -163,11 +164,11 @@ TEST_F(TreeWindowTest, DrawsTheTreeOnItsAxisWithBoxesAndLabelsInTheirColours)
 {
     ASSERT_EQ(3, loader->GetEdgeCount());
     wxImage picture = Picture();
-    EXPECT_GT(Count(picture, 255, 255, 255), 1000);   // the panel
-    EXPECT_GT(Count(picture, 128, 128, 128), 100);    // axis, ticks, caption
-    EXPECT_GT(Count(picture, 64, 64, 64), 50);        // edges and node boxes
-    EXPECT_GT(Count(picture, 196, 0, 0), 10);         // the frame of C, whose model is not stored
-    EXPECT_EQ(0, Count(picture, 255, 128, 64));       // no current node yet
+    EXPECT_GT(Count(picture, 255, 255, 255), 1000); // the panel
+    EXPECT_GT(Count(picture, 128, 128, 128), 100);  // axis, ticks, caption
+    EXPECT_GT(Count(picture, 64, 64, 64), 50);      // edges and node boxes
+    EXPECT_GT(Count(picture, 196, 0, 0), 10);       // the frame of C, whose model is not stored
+    EXPECT_EQ(0, Count(picture, 255, 128, 64));     // no current node yet
 
     window->SetModifyMode(true);
     window->SetCurrentNode(2);
@@ -200,8 +201,8 @@ TEST_F(TreeWindowTest, ClicksSnapNearTheEndsAndDragsFollowTheEdge)
     const CTreePoint near = Along(edges[2], 0.05f);
     Mouse(wxEVT_MOTION, near);
     EXPECT_EQ(2, loader->loads.back().first);
-    const float expected =
-        GetElbowParameter({float(int(near[0])), float(int(near[1])), 0}, edges[2].fromPoint, edges[2].toPoint);
+    const float expected = GetElbowParameter({float(int(near[0])), float(int(near[1])), 0},
+                                             edges[2].fromPoint, edges[2].toPoint);
     EXPECT_FLOAT_EQ(expected, loader->loads.back().second);
     EXPECT_GT(expected, 0.0f);
     EXPECT_LT(expected, 0.1f);
