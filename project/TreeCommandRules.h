@@ -59,7 +59,7 @@ struct CState
 };
 
 // True when the command is enabled in this state. Commands that later work builds (species
-// average, reflect, primitive grouping, retrodeform, opening evolutionary trees, new trees) and unknown
+// average, reflect, primitive grouping, retrodeform, new trees) and unknown
 // ids answer false. Commands that change the project are also disabled while blocked (a running load or
 // import may hold the ids they would delete) and in a read-only project.
 bool IsEnabled(int command, const CState& state);

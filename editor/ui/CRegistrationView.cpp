@@ -26,7 +26,10 @@ CRegistrationView::CRegistrationView()
 {
 }
 
-CRegistrationView::~CRegistrationView() = default;
+CRegistrationView::~CRegistrationView()
+{
+    CloseEvolutionaryTree();
+}
 
 CRegistrationDocument* CRegistrationView::GetRegistrationDocument() const
 {
@@ -114,6 +117,8 @@ bool CRegistrationView::OnCreate(wxDocument* document, long flags)
 bool CRegistrationView::OnClose(bool deleteWindow)
 {
     m_closing = true;
+    // Pane C lets go of the tree's loader while it still exists; the workers are joined first.
+    CloseEvolutionaryTree();
     if (!CQuorlCommonView::OnClose(deleteWindow))
     {
         m_closing = false;

@@ -53,6 +53,7 @@ TEST(TreeCommandRulesTest, SelectionRules)
         {kLoadIntoB, {aRoot}, false},
         {kOpenItem, {aModel}, true},
         {kOpenItem, {aDocument}, true},
+        {kOpenItem, {aTree}, true},
         {kOpenItem, {aPointSet}, false},
         {kImport, {}, true},
         {kIntoProject, {aGroup, aModel}, true},
