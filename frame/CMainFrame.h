@@ -77,6 +77,7 @@ private:
     void OnOptions(wxCommandEvent& event);
     // Tools > "&Blend Meshes...": the blend dialog, modal.
     void OnBlendMeshes(wxCommandEvent& event);
+    void OnTreeProcessor(wxCommandEvent& event);
     void OnGloveConnect(wxCommandEvent& event);
     void OnGloveCalibrate(wxCommandEvent& event);
     void OnGloveReset(wxCommandEvent& event);

@@ -176,6 +176,7 @@ const CEntry kProjectMenu[] = {
 
 const CEntry kTreeMenu[] = {
     {2166, "&New Tree"},
+    {2071, "&Evolutionary Tree...", true},
     {kSeparator, ""},
     {2084, "&Scale all Models", true},
     {2083, "Use &Frankfurt Alignment", true},

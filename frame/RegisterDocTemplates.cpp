@@ -13,7 +13,8 @@
 #include "frame/CMultipleFilesDocTemplate.h"
 #include "frame/CPlyDocument.h"
 #include "frame/CPlyView.h"
-#include "frame/CTreeFileDocument.h"
+#include "trees/ui/CTreeFileDocument.h"
+#include "trees/ui/CTreeFileView.h"
 
 // Each document class creates its own view and frame once it exists; until then a template has no view
 // class and its document refuses to open.
@@ -24,7 +25,7 @@ void RegisterDocTemplates(wxDocManager& manager)
     new CMultipleFilesDocTemplate(&manager, "Model files", ".ply;.stl;.obj", "Ply", "Ply View",
                                   wxCLASSINFO(CPlyDocument), wxCLASSINFO(CPlyView));
     new wxDocTemplate(&manager, "Tree files", "*.tree", wxEmptyString, "tree", "Tree", "Tree View",
-                      wxCLASSINFO(CTreeFileDocument), nullptr);
+                      wxCLASSINFO(CTreeFileDocument), wxCLASSINFO(CTreeFileView));
     new CMultipleFilesDocTemplate(&manager, "Image files", ".bmp;.pbm", "Image", "Image View",
                                   wxCLASSINFO(CImageDocument), wxCLASSINFO(CImageView));
 }

@@ -60,8 +60,8 @@ bool IsEnabled(int command, const CState& state)
         return !state.IsBlocked() &&
                OneItemOfType(state, {CModelDatabase::kTypeModel, CModelDatabase::kTypePoints});
     case kOpenItem:
-        return !state.IsBlocked() &&
-               OneItemOfType(state, {CModelDatabase::kTypeModel, CModelDatabase::kTypeDocument});
+        return !state.IsBlocked() && OneItemOfType(state, {CModelDatabase::kTypeModel, CModelDatabase::kTypeDocument,
+                                                           CModelDatabase::kTypeTree});
     case kImportBlueSurface:
         return CanChange(state) && state.blueVertices > 0;
     case kImportRedSurface:

@@ -59,8 +59,8 @@ struct CState
 };
 
 // True when the command is enabled in this state. The species average needs two selected models.
-// Commands that later work builds (opening evolutionary trees, new trees) and unknown ids answer false.
-// Commands that change the project are also disabled while blocked (a running load or import may hold the
-// ids they would delete) and in a read-only project.
+// Commands that later work builds (new trees) and unknown ids answer false. Commands that change the
+// project are also disabled while blocked (a running load or import may hold the ids they would delete)
+// and in a read-only project.
 bool IsEnabled(int command, const CState& state);
 } // namespace TreeCommandRules

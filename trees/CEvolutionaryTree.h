@@ -6,8 +6,10 @@
 #include <string>
 #include <vector>
 
+struct CEdgeBlobOptions;
 namespace CMeshBlend
 {
+class CMeshList;
 class CTreeInterface;
 }
 namespace Toolbox
@@ -117,6 +119,16 @@ public:
     void BuildSharedPathMatrices(MathMatrixBase<double>& c, MathMatrixBase<double>& a,
                                  std::vector<int>& leaves, std::vector<int>& ancestors) const;
 
+    // ---- Edge blobs ----
+    // Computes "From%dTo%d.blob" for every edge into the storage (parents' blends to children's; the root
+    // is the leaves' generalised-least-squares mean) and "FullTree.blob" (one step per node, filled when
+    // warping). Refused, with nothing deleted, without storage, when a leaf's mesh is not stored or when the
+    // branch lengths give no weights; otherwise the tree's old blobs are deleted first. Runs on the calling
+    // thread. Out: error - one sentence when the answer is false (refused, stopped or failed).
+    bool ComputeEdgeBlobs(const CEdgeBlobOptions& options, std::string& error);
+    // The steps of an edge: stepsPerUnit x branch length rounded, at least 2.
+    static int GetEdgeSteps(float stepsPerUnit, float branchLength);
+
     // ---- Files ----
     // Writes the ".tree" text at the file's position. Returns whether every write succeeded.
     bool WriteFile(Toolbox::CGenericFile& file) const;
@@ -129,6 +141,10 @@ public:
 
 private:
     int IndexOf(int id) const;
+    bool ComputeEdges(const CEdgeBlobOptions& options, const CMeshBlend::CMeshList& meshes,
+                      const std::vector<int>& leaves, const std::vector<int>& ancestors,
+                      const std::vector<double>& rootWeights, const MathMatrixBase<double>& ancestorWeights,
+                      std::string& error);
     bool IsWritableText(const std::string& text) const;
 
     std::vector<CNode> m_nodes;

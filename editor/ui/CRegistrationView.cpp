@@ -31,6 +31,7 @@ CRegistrationView::CRegistrationView()
 
 CRegistrationView::~CRegistrationView()
 {
+    CloseEvolutionaryTree();
     for (CMeshDataRegistrationWindow* pane : {m_paneA, m_paneB})
         if (pane != nullptr)
             pane->Unbind(wxEVT_DESTROY, &CRegistrationView::OnPaneDestroyed, this);
@@ -139,6 +140,8 @@ bool CRegistrationView::OnCreate(wxDocument* document, long flags)
 bool CRegistrationView::OnClose(bool deleteWindow)
 {
     m_closing = true;
+    // Pane C lets go of the tree's loader while it still exists; the workers are joined first.
+    CloseEvolutionaryTree();
     if (!CQuorlCommonView::OnClose(deleteWindow))
     {
         m_closing = false;

@@ -16,6 +16,7 @@ class CDatabaseTreeView;
 class CEditPrimitivesDialog;
 class CMeshPaneLandmarks;
 class CModelDatabase;
+struct CEvolutionaryTreeState;
 class CHaptics;
 class CMeshDataRegistrationWindow;
 class CPointSetRegistrationWindow;
@@ -67,6 +68,13 @@ public:
     // The colour sets of the focused mesh pane's mesh for the "&Mesh colors" menu; false when no mesh pane
     // has the focus or it holds no mesh.
     bool GetMeshColorSets(CMeshColorSetList& list) const override;
+
+    // A project's tree item: asks "Tree Viewing Options", shows the tree dialog on the item and binds pane C
+    // to the tree's mesh loader. A tree shown before is stopped (its workers joined) and replaced.
+    void ShowEvolutionaryTree(int itemId);
+    // Stops the shown tree's playback and workers, unbinds pane C and deletes the dialog and the loader.
+    void CloseEvolutionaryTree();
+    CEvolutionaryTreeState* GetEvolutionaryTree() const { return m_evolutionaryTree; }
 
     // ---- Private messages ----
     // A load into pane A (isA) or B ended, or the pane's specimen was emptied: reads its landmarks, sets
@@ -213,6 +221,7 @@ private:
     wxWeakRef<wxWindow> m_editPrimitivesDialog;
     bool m_busy = false;
     bool m_closing = false;
+    CEvolutionaryTreeState* m_evolutionaryTree = nullptr;
     wxWeakRef<wxFrame> m_splitterFrame; // the CSplitterChildFrame
     wxWeakRef<CTransparencyDialog> m_opacityDialog;
     std::unique_ptr<CViewRetrodeformation> m_retrodeformation;

@@ -271,6 +271,11 @@ void CDatabaseTreeView::OpenSelectedItem()
     const int id = GetItemIdOf(selected.front());
     if (id == 0)
         return;
+    if (database->GetItem(id).GetType() == CModelDatabase::kTypeTree && m_ownerView != nullptr)
+    {
+        m_ownerView->ShowEvolutionaryTree(id);
+        return;
+    }
     Toolbox::CMemoryFile payload;
     if (!database->GetFileData(id, payload))
     {

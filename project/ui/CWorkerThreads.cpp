@@ -5,8 +5,6 @@
 #include <wx/wx.h>
 #endif
 
-#include <chrono>
-
 CWorkerThreads::~CWorkerThreads()
 {
     WaitForAll();
@@ -14,46 +12,20 @@ CWorkerThreads::~CWorkerThreads()
 
 void CWorkerThreads::Start(std::function<void()> task)
 {
-    JoinFinished();
-    auto finished = std::make_shared<std::atomic<bool>>(false);
-    std::thread thread(
-        [task = std::move(task), finished]()
-        {
-            task();
-            finished->store(true);
-        });
-    m_workers.push_back(CWorker{std::move(thread), std::move(finished)});
+    m_workers.Start([task = std::move(task)](const std::atomic<bool>&) { task(); });
 }
 
 bool CWorkerThreads::IsRunning() const
 {
-    for (const CWorker& worker : m_workers)
-        if (!worker.finished->load())
-            return true;
-    return false;
+    return m_workers.IsRunning();
 }
 
 void CWorkerThreads::WaitForAll()
 {
-    while (IsRunning())
-    {
-        if (wxTheApp != nullptr)
-            wxTheApp->ProcessPendingEvents();
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    JoinFinished();
-}
-
-void CWorkerThreads::JoinFinished()
-{
-    for (auto it = m_workers.begin(); it != m_workers.end();)
-    {
-        if (it->finished->load())
+    m_workers.JoinAll(
+        []()
         {
-            it->thread.join();
-            it = m_workers.erase(it);
-        }
-        else
-            ++it;
-    }
+            if (wxTheApp != nullptr)
+                wxTheApp->ProcessPendingEvents();
+        });
 }

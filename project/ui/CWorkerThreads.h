@@ -1,10 +1,8 @@
 #pragma once
 
-#include <atomic>
+#include "platform/CWorkerRegistry.h"
+
 #include <functional>
-#include <list>
-#include <memory>
-#include <thread>
 
 // The worker threads a window started. Each worker runs its task and then marks itself finished; the
 // window waits for all of them before it goes (WaitForAll), handling the calls the workers send to the UI
@@ -26,12 +24,5 @@ public:
     bool IsRunning() const;
 
 private:
-    struct CWorker
-    {
-        std::thread thread;
-        std::shared_ptr<std::atomic<bool>> finished;
-    };
-    void JoinFinished();
-
-    std::list<CWorker> m_workers;
+    Platform::CWorkerRegistry m_workers;
 };

@@ -59,7 +59,8 @@ const std::set<int> kAlways = {
     CommandId::GloveConnect,     CommandId::GloveReset,  CommandId::AutoApplyRefine,
     CommandId::RedRotatingDiscs, CommandId::ViewToolBar, CommandId::ViewStatusBar,
     CommandId::BlendMeshes,
-    CommandId::PluginManager};
+    CommandId::PluginManager,
+    CommandId::TreeProcessor};
 
 std::set<int> With(std::set<int> ids)
 {
@@ -151,6 +152,7 @@ const CDialogRow kDialogs[] = {
     {"Landmark Grouping", TreeCommandRules::kPrimitiveGrouping, {CDocumentKind::Project}},
     {"Blending Dialog", CommandId::BlendMeshes, {CDocumentKind::None, CDocumentKind::Mesh, CDocumentKind::Project}},
     {"Plugin Manager", CommandId::PluginManager, {CDocumentKind::None, CDocumentKind::Mesh, CDocumentKind::Image}},
+    {"Tree Processor", CommandId::TreeProcessor, {CDocumentKind::None, CDocumentKind::Mesh}},
 };
 
 enum class CClose

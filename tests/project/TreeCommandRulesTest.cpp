@@ -56,6 +56,7 @@ TEST(TreeCommandRulesTest, SelectionRules)
         {kPrimitiveGrouping, {aModel, aModel}, false},
         {kOpenItem, {aModel}, true},
         {kOpenItem, {aDocument}, true},
+        {kOpenItem, {aTree}, true},
         {kOpenItem, {aPointSet}, false},
         {kImport, {}, true},
         {kIntoProject, {aGroup, aModel}, true},

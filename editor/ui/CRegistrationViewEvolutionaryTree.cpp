@@ -1,0 +1,66 @@
+// The project view and a project's evolutionary tree: the tree dialog on the tree item, its mesh loader and
+// pane C drawing the loader's shape.
+#include "editor/ui/CRegistrationView.h"
+
+#include "editor/ui/CRegistrationDocument.h"
+#include "editor/ui/panes/CPointSetRegistrationWindow.h"
+#include "project/CTreeInDatabase.h"
+#include "trees/CMeshDoubler.h"
+#include "trees/gl/CMeshLoader.h"
+#include "trees/ui/CEvolutionaryTreeDialog.h"
+#include "trees/ui/CEvolutionaryTreeWindow.h"
+#include "trees/ui/CTreeFileDocument.h"
+#include "trees/ui/TreeWindowEvents.h"
+
+#include <wx/weakref.h>
+
+// What the view keeps of the tree it shows.
+struct CEvolutionaryTreeState
+{
+    std::unique_ptr<CMeshLoadingInterface> meshLoader;
+    std::unique_ptr<CMeshBlend::CTreeInterface> storage;
+    // The dialog is a child of the view's window and may go with it first (its workers are joined then).
+    wxWeakRef<CEvolutionaryTreeDialog> dialog;
+};
+
+void CRegistrationView::CloseEvolutionaryTree()
+{
+    if (m_evolutionaryTree == nullptr)
+        return;
+    // No worker may fill the loader once it goes.
+    if (m_evolutionaryTree->dialog)
+        m_evolutionaryTree->dialog->GetTreeWindow().StopAndJoin();
+    if (m_paneC != nullptr)
+        m_paneC->BindTreeLoader(nullptr, nullptr, nullptr);
+    if (m_evolutionaryTree->dialog)
+        m_evolutionaryTree->dialog->Destroy();
+    delete m_evolutionaryTree;
+    m_evolutionaryTree = nullptr;
+}
+
+void CRegistrationView::ShowEvolutionaryTree(int itemId)
+{
+    CRegistrationDocument* document = GetRegistrationDocument();
+    wxWindow* window = GetViewWindow();
+    if (document == nullptr || window == nullptr || m_paneC == nullptr)
+        return;
+    CloseEvolutionaryTree();
+    auto state = std::make_unique<CEvolutionaryTreeState>();
+    if (ShowTreeOptionsDialog(window))
+        state->meshLoader = std::make_unique<CMeshLoader>();
+    else
+        state->meshLoader = std::make_unique<CMeshDoubler>();
+    state->storage = CMeshBlend::CTreeInDatabase::Create(itemId, &document->GetDatabase());
+    auto* dialog = new CEvolutionaryTreeDialog(window);
+    state->dialog = dialog;
+    window->Bind(EVT_TREE_REDRAW,
+                 [this](wxCommandEvent&)
+                 {
+                     if (m_paneC != nullptr)
+                         m_paneC->Refresh(false);
+                 });
+    dialog->StartLoading(window, state->storage.get(), state->meshLoader.get());
+    dialog->Show();
+    m_paneC->BindTreeLoader(&dialog->GetTreeWindow(), state->storage.get(), state->meshLoader.get());
+    m_evolutionaryTree = state.release();
+}

@@ -1,0 +1,105 @@
+// A project's evolutionary tree item opened in the project view under Xvfb: "Tree Viewing Options", the
+// tree dialog on the item's stored tree, pane C bound to the loader, and closing the project with the tree
+// shown.
+
+#include "common/GuiTest.h"
+#include "common/ModalDialogActor.h"
+#include "editor/ui/CRegistrationView.h"
+#include "frame/CMainFrame.h"
+#include "frame/CTessorelApp.h"
+#include "frame/CTessorelDocManager.h"
+#include "editor/ui/panes/CMeshDataRegistrationWindow.h"
+#include "platform/Reporter.h"
+#include "project/CModelDatabase.h"
+#include "project/CTreeInDatabase.h"
+#include "project/TreeCommandRules.h"
+#include "project/ui/CDatabaseTreeView.h"
+#include "toolbox/CMemoryFile.h"
+#include "trees/ui/CEvolutionaryTreeDialog.h"
+#include "trees/ui/CEvolutionaryTreeWindow.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace
+{
+
+class ProjectTreeGuiTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_folder = std::filesystem::temp_directory_path() / "tessorel-project-tree";
+        std::filesystem::remove_all(m_folder);
+        std::filesystem::create_directories(m_folder);
+        setenv("XDG_CONFIG_HOME", m_folder.c_str(), 1);
+        m_previousApp = wxApp::GetInstance();
+        m_reporterGuard = std::make_unique<Platform::CScopedReporter>(&m_reporter);
+        m_path = (m_folder / "trees.tess").string();
+        ASSERT_TRUE(CModelDatabase::CreateNewFile("Trees", m_path));
+        {
+            CModelDatabase database;
+            ASSERT_TRUE(database.Open(m_path));
+            ASSERT_TRUE(database.AddTree("apes.tree", 0, 64, m_tree));
+            const std::string text =
+                "Version 1\r\n\"Root\" \"none.ply\" 2\r\n2.000000 \"A\"\r\n2.000000 \"B\"\r\n"
+                "\"A\" \"none.ply\" 0\r\n\"B\" \"none.ply\" 0\r\n\"end\"\r\n";
+            Toolbox::CMemoryFile file;
+            file.Assign(text.data(), text.size());
+            ASSERT_TRUE(CMeshBlend::CTreeInDatabase::Create(m_tree, &database)->WriteStructure(file));
+            ASSERT_TRUE(database.UpdateFile());
+        }
+        m_app = std::make_unique<CTessorelApp>();
+        ASSERT_TRUE(m_app->StartUp({}));
+    }
+
+    void TearDown() override
+    {
+        m_app->ShutDown();
+        PumpUiEvents([] { return false; }, 50);
+        m_app.reset();
+        wxApp::SetInstance(m_previousApp);
+        m_reporterGuard.reset();
+        std::filesystem::remove_all(m_folder);
+    }
+
+    std::filesystem::path m_folder;
+    std::string m_path;
+    int m_tree = 0;
+    wxAppConsole* m_previousApp = nullptr;
+    Platform::CRecordingReporter m_reporter;
+    std::unique_ptr<Platform::CScopedReporter> m_reporterGuard;
+    std::unique_ptr<CTessorelApp> m_app;
+};
+
+} // namespace
+
+TEST_F(ProjectTreeGuiTest, OpeningTheTreeItemShowsTheTreeDialogAndClosingTheProjectStopsIt)
+{
+    wxDocument* document = m_app->GetDocManager()->CreateDocument(wxString::FromUTF8(m_path), wxDOC_SILENT);
+    ASSERT_NE(nullptr, document);
+    auto* view = dynamic_cast<CRegistrationView*>(document->GetFirstView());
+    ASSERT_NE(nullptr, view);
+    PumpUiEvents([view] { return view->GetPaneA()->IsShownOnScreen(); }, 3000);
+
+    // Escape on "Tree Viewing Options" means Accurate.
+    CModalDialogActor actor([](wxDialog& dialog) { dialog.EndModal(wxID_CANCEL); });
+    CDatabaseTreeView& tree = *view->GetTreeView();
+    tree.SelectOnly(tree.FindTreeItem(m_tree));
+    wxCommandEvent open(wxEVT_MENU, TreeCommandRules::kOpenItem);
+    tree.GetEventHandler()->ProcessEvent(open);
+    EXPECT_TRUE(actor.HasActed());
+    CEvolutionaryTreeDialog* dialog = nullptr;
+    for (wxWindow* window : view->GetViewWindow()->GetChildren())
+        if (auto* found = dynamic_cast<CEvolutionaryTreeDialog*>(window))
+            dialog = found;
+    ASSERT_NE(nullptr, dialog);
+    EXPECT_TRUE(dialog->IsShown());
+    EXPECT_EQ(3, dialog->GetTreeWindow().GetTree().GetNodeCount());
+    EXPECT_FALSE(dialog->GetTreeWindow().GetLoader()->IsPreview());
+
+    m_app->GetDocManager()->CloseDocuments(true);
+    PumpUiEvents([] { return false; }, 50);
+    EXPECT_TRUE(m_reporter.Texts().empty());
+}

@@ -1,0 +1,338 @@
+// The blobs of every edge of a three-leaf tree of sphere specimens, computed through the tree alignment
+// into a tree folder and into a project: names, step counts, texts, refusals that delete nothing, a stop
+// after the first edge; and a specimen compared along the computed tree.
+
+#include "AtlasScene.h"
+
+#include "trees/CEdgeBlobOptions.h"
+#include "trees/CEvolutionaryTree.h"
+#include "trees/CTreeDrawRequest.h"
+#include "trees/CTreeLoadingInterface.h"
+#include "trees/MeasureModelAlongTree.h"
+#include "trees/RecordingPainter.h"
+
+#include "project/CBlobInterface.h"
+#include "project/CImportQuestions.h"
+#include "project/CMeshData.h"
+#include "project/CMeshDatabase.h"
+#include "project/CMeshName.h"
+#include "project/CModelDatabase.h"
+#include "project/CTreeInDatabase.h"
+#include "project/CTreeOnDisk.h"
+
+#include "toolbox/CMemoryFile.h"
+#include "toolbox/CSimplePointSet.h"
+#include "toolbox/StreamTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+
+using CMeshBlend::CTreeInterface;
+using Point = Toolbox::CPoint<float>;
+
+namespace
+{
+
+// Root -> X (1) -> {A = atlas.ply (1), B = s1.ply (1)}, Root -> C = s2.ply (2); ids 0 Root, 1 X, 2 A, 3 B, 4
+// C.
+std::string TreeText(const std::string& modelOfC)
+{
+    return "Version 1\r\n\"Root\" \"none.ply\" 2\r\n1.000000 \"X\"\r\n2.000000 \"C\"\r\n"
+           "\"X\" \"none.ply\" 2\r\n1.000000 \"A\"\r\n1.000000 \"B\"\r\n"
+           "\"A\" \"atlas.ply\" 0\r\n\"B\" \"s1.ply\" 0\r\n\"C\" \"" +
+           modelOfC + "\" 0\r\n\"end\"\r\n";
+}
+
+AtlasScene::Motion Turn(float angle, float shift)
+{
+    return [=](const Point& p)
+    {
+        const float c = std::cos(angle), s = std::sin(angle);
+        return Point(c * p.x - s * p.y + shift, s * p.x + c * p.y, p.z);
+    };
+}
+
+// Progress and texts as a dialog would see them; stopAt answers false from that edge on.
+struct CProgressLog
+{
+    std::vector<std::string> texts;
+    std::vector<std::pair<int, int>> steps;
+    int stopAt = -1;
+    CProgressManager Manager()
+    {
+        CProgressManager manager;
+        manager.SetMessageCallback(
+            [](const char* text, void* self)
+            {
+                static_cast<CProgressLog*>(self)->texts.push_back(text);
+                return true;
+            },
+            this);
+        manager.SetProgressCallback(
+            [](int step, int total, void* self)
+            {
+                auto& me = *static_cast<CProgressLog*>(self);
+                me.steps.emplace_back(step, total);
+                return me.stopAt < 0 || step < me.stopAt;
+            },
+            this);
+        return manager;
+    }
+};
+
+class ComputeEdgeBlobsTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        const std::string path = folder.File("p.tess");
+        ASSERT_TRUE(CModelDatabase::CreateNewFile("p", path));
+        ASSERT_TRUE(database.Open(path));
+        ASSERT_TRUE(database.AddTree("t.tree", 0, 64, treeItem));
+        std::filesystem::create_directories(folder.File("tree"));
+        std::vector<CMeshBlend::CMeshData> specimens(3);
+        // Three different shapes: the sphere, stretched along x and turned, flattened along z and moved.
+        const AtlasScene::Motion turned = Turn(0.4f, 1), moved = Turn(-0.7f, -2);
+        const std::vector<AtlasScene::Motion> motions = {
+            Turn(0, 0), [=](const Point& p) { return turned(Point(1.6f * p.x, p.y, p.z)); },
+            [=](const Point& p) { return moved(Point(p.x, p.y, 0.6f * p.z)); }};
+        const std::vector<std::string> names = {"atlas.ply", "s1.ply", "s2.ply"};
+        for (std::size_t k = 0; k < 3; ++k)
+            AtlasScene::MakeSphereSpecimen(specimens[k], names[k], motions[k]);
+        for (std::size_t k = 1; k < 3; ++k)
+            AtlasScene::MirrorPairs(specimens[k].GetLandmarks(), specimens[0].GetLandmarks());
+        for (std::size_t k = 0; k < 3; ++k)
+        {
+            Store(specimens[k], names[k]);
+            std::unique_ptr<CMeshBlend::CMeshName> file(
+                CMeshBlend::CMeshName::Create(folder.File("tree/"), names[k]));
+            ASSERT_TRUE(file->SaveMesh(specimens[k].GetMesh()));
+            ASSERT_TRUE(file->WriteLandmarks(specimens[k].GetLandmarks()));
+        }
+    }
+
+    void Store(CMeshBlend::CMeshData& specimen, const std::string& name)
+    {
+        Toolbox::CMemoryFile mesh, landmarks;
+        const std::string empty = "ply\nformat ascii 1.0\nelement vertex 0\nend_header\n";
+        mesh.Assign(empty.data(), empty.size());
+        mesh.Seek(0, Toolbox::CGenericFile::kSeekEnd);
+        CLandmarkData().Write(landmarks);
+        CImportQuestions questions;
+        int id = 0;
+        ASSERT_TRUE(database.ImportModel(mesh, landmarks, name, ".ply", 0, questions, id));
+        std::unique_ptr<CMeshBlend::CMeshDatabase> storage(CMeshBlend::CMeshDatabase::Create(id, &database));
+        ASSERT_TRUE(storage->SaveMesh(specimen.GetMesh()));
+        ASSERT_TRUE(storage->WriteLandmarks(specimen.GetLandmarks()));
+    }
+
+    std::vector<std::pair<std::string, std::unique_ptr<CTreeInterface>>> BackEnds()
+    {
+        std::vector<std::pair<std::string, std::unique_ptr<CTreeInterface>>> list;
+        list.emplace_back("on disk", CMeshBlend::CTreeOnDisk::Create(folder.File("tree/"), "t.tree"));
+        list.emplace_back("in the project", CMeshBlend::CTreeInDatabase::Create(treeItem, &database));
+        return list;
+    }
+
+    // The tree of text, stored and read back through storage.
+    CEvolutionaryTree Load(CTreeInterface& storage, const std::string& text)
+    {
+        Toolbox::CMemoryFile file;
+        file.Assign(text.data(), text.size());
+        EXPECT_TRUE(storage.WriteStructure(file));
+        Toolbox::CMemoryFile stored;
+        EXPECT_TRUE(storage.ReadStructure(stored));
+        stored.Seek(0, Toolbox::CGenericFile::kSeekSet);
+        CEvolutionaryTree tree;
+        EXPECT_TRUE(tree.ReadFile(stored));
+        tree.SetStorage(&storage);
+        return tree;
+    }
+
+    static int Steps(CTreeInterface& storage, const std::string& name)
+    {
+        if (!storage.HasBlob(name))
+            return -1;
+        auto blob = storage.GetBlob(name);
+        return blob->Open() ? blob->GetStepCount() : -1;
+    }
+
+    StreamTest::TempFolder folder;
+    CModelDatabase database;
+    int treeItem = 0;
+};
+
+} // namespace
+
+TEST(EdgeStepsTest, StepsPerUnitOfBranchLengthAtLeastTwo)
+{
+    EXPECT_EQ(3, CEvolutionaryTree::GetEdgeSteps(10, 0.26f));
+    EXPECT_EQ(2, CEvolutionaryTree::GetEdgeSteps(10, 0.04f));
+    EXPECT_EQ(2, CEvolutionaryTree::GetEdgeSteps(10, 0));
+    EXPECT_EQ(2, CEvolutionaryTree::GetEdgeSteps(0, 5));
+}
+
+TEST_F(ComputeEdgeBlobsTest, EveryEdgeGetsItsBlobInAFolderAndInAProject)
+{
+    for (auto& [where, storage] : BackEnds())
+    {
+        CEvolutionaryTree tree = Load(*storage, TreeText("s2.ply"));
+        CProgressLog overall, detail;
+        CEdgeBlobOptions options;
+        options.stepsPerUnit = 3;
+        options.overall = overall.Manager();
+        options.detail = detail.Manager();
+        std::string error = "old";
+        ASSERT_TRUE(tree.ComputeEdgeBlobs(options, error)) << where << ": " << error;
+        EXPECT_EQ("", error);
+        EXPECT_EQ(3, Steps(*storage, "From0To1.blob")) << where;
+        EXPECT_EQ(6, Steps(*storage, "From0To4.blob")) << where;
+        EXPECT_EQ(3, Steps(*storage, "From1To2.blob")) << where;
+        EXPECT_EQ(3, Steps(*storage, "From1To3.blob")) << where;
+        EXPECT_EQ(5, Steps(*storage, "FullTree.blob")) << where;
+        EXPECT_EQ((std::vector<std::string>{"Computing blobs for each tree edge...", "Ready."}),
+                  overall.texts);
+        EXPECT_EQ("Finished.", detail.texts.back());
+        EXPECT_EQ((std::pair<int, int>{5, 5}), overall.steps.back());
+
+        // The leaf A ends its edge in its own shape (6 landmarks of the sphere specimens).
+        auto blob = storage->GetBlob("From1To2.blob");
+        ASSERT_TRUE(blob->Open());
+        CSimplePointSet points;
+        std::array<float, 3> centre{};
+        float scale = 0;
+        std::array<int, 4> integers{};
+        ASSERT_TRUE(blob->ReadInfo(2, points, centre, scale, integers)) << where;
+        EXPECT_EQ(6, points.GetCount());
+    }
+}
+
+TEST_F(ComputeEdgeBlobsTest, RefusalsDeleteNothing)
+{
+    struct Case
+    {
+        const char* what;
+        std::string text;
+        bool storage;
+        const char* error;
+    };
+    const std::vector<Case> cases = {
+        {"a leaf whose mesh is not stored", TreeText("s9.ply"), true,
+         "The mesh \"s9.ply\" of the leaf \"C\" is not stored."},
+        {"leaves at the root's time",
+         "Version 1\r\n\"Root\" \"none.ply\" 2\r\n0.000000 \"A\"\r\n0.000000 \"B\"\r\n"
+         "\"A\" \"atlas.ply\" 0\r\n\"B\" \"s1.ply\" 0\r\n\"end\"\r\n",
+         true, "The tree gives no blend weights"},
+        {"no storage", TreeText("s2.ply"), false, "The tree is not stored"},
+    };
+    for (auto& [where, storage] : BackEnds())
+        for (const Case& c : cases)
+        {
+            auto old = storage->GetBlob("From0To1.blob");
+            CMeshBlend::CBlobInterface::MissingList missing;
+            ASSERT_TRUE(old->Create(7, 1, missing, true));
+            old->Close();
+            CEvolutionaryTree tree = Load(*storage, c.text);
+            if (!c.storage)
+                tree.SetStorage(nullptr);
+            std::string error;
+            EXPECT_FALSE(tree.ComputeEdgeBlobs(CEdgeBlobOptions(), error)) << where << ", " << c.what;
+            EXPECT_EQ(0u, error.find(c.error)) << where << ", " << c.what << ": " << error;
+            EXPECT_EQ(7, Steps(*storage, "From0To1.blob")) << where << ", " << c.what;
+            EXPECT_FALSE(storage->HasBlob("FullTree.blob")) << where << ", " << c.what;
+        }
+}
+
+TEST_F(ComputeEdgeBlobsTest, StopEndsTheRunAfterTheCurrentEdge)
+{
+    auto storage = CMeshBlend::CTreeOnDisk::Create(folder.File("tree/"), "t.tree");
+    CEvolutionaryTree tree = Load(*storage, TreeText("s2.ply"));
+    CProgressLog overall;
+    overall.stopAt = 0;
+    CEdgeBlobOptions options;
+    options.overall = overall.Manager();
+    std::string error;
+    EXPECT_FALSE(tree.ComputeEdgeBlobs(options, error));
+    EXPECT_EQ("The computation of the tree's blobs was stopped.", error);
+    EXPECT_EQ(2, Steps(*storage, "From0To1.blob")); // the edge under way was finished
+    EXPECT_FALSE(storage->HasBlob("From0To4.blob"));
+    EXPECT_FALSE(storage->HasBlob("From1To2.blob"));
+    EXPECT_EQ("Ready.", overall.texts.back());
+}
+
+namespace
+{
+
+// A loader that only lays the tree out and keeps the edge blobs (no shapes are shown).
+class CLayoutLoader : public CTreeLoadingInterface
+{
+public:
+    bool LoadMesh(bool, bool) override { return false; }
+};
+
+} // namespace
+
+TEST_F(ComputeEdgeBlobsTest, AModelFitsBestAtTheEndOfItsOwnEdge)
+{
+    auto storage = CMeshBlend::CTreeOnDisk::Create(folder.File("tree/"), "t.tree");
+    CEvolutionaryTree tree = Load(*storage, TreeText("s2.ply"));
+    std::string error;
+    ASSERT_TRUE(tree.ComputeEdgeBlobs(CEdgeBlobOptions(), error)) << error;
+    CLayoutLoader loader;
+    loader.Attach(nullptr, nullptr, storage.get());
+    CRecordingPainter painter;
+    CTreeDrawRequest request;
+    request.bounds = {0, 0, 400, 300};
+    request.tree = &tree;
+    request.addBlobs = true;
+    loader.DrawTree(painter, request);
+    ASSERT_EQ(4, loader.GetEdgeCount());
+
+    CComparisonResults results;
+    float shortest = 0;
+    ASSERT_TRUE(
+        MeasureModelAlongTree(tree, loader, "s1.ply", 500, CAlignmentOptions(), results, shortest, error))
+        << error;
+    ASSERT_EQ(4u, results.size());
+    EXPECT_FLOAT_EQ(1, shortest);
+    for (const auto& samples : results)
+        EXPECT_EQ(500u, samples.size());
+    CComparisonEntries entries;
+    ASSERT_TRUE(ColourComparison(results, entries));
+    int marked = 0;
+    for (const auto& [parent, entry] : entries)
+        if (entry.found)
+        {
+            ++marked;
+            EXPECT_EQ(1, entry.parent);
+            EXPECT_EQ(3, entry.child); // B, whose model is s1.ply
+            EXPECT_GT(entry.position, 0.9f);
+        }
+    EXPECT_EQ(1, marked);
+
+    // One sample per edge without a model: the change between each edge's ends.
+    ASSERT_TRUE(MeasureModelAlongTree(tree, loader, "", 1, CAlignmentOptions(), results, shortest, error));
+    ASSERT_EQ(4u, results.size());
+    for (const auto& samples : results)
+    {
+        ASSERT_EQ(1u, samples.size());
+        EXPECT_FALSE(samples[0].missing);
+        EXPECT_GT(samples[0].edgeLength, 0);
+    }
+    EXPECT_TRUE(ColourRateOfChange(results, shortest, entries));
+
+    struct Case
+    {
+        const char* model;
+        const char* error;
+    };
+    for (const Case& c : {Case{"NONE.PLY", "Choose a file to compare"},
+                          Case{"s9.ply", "The model \"s9.ply\" is not stored."}})
+    {
+        EXPECT_FALSE(
+            MeasureModelAlongTree(tree, loader, c.model, 500, CAlignmentOptions(), results, shortest, error));
+        EXPECT_EQ(c.error, error);
+    }
+}

@@ -1,0 +1,106 @@
+// Node edits of modify mode on a stored tree: every applied change is in the stored tree when it is read
+// again; refused changes store nothing.
+
+#include "TreeFolderFixture.h"
+
+#include "trees/CTreeEditor.h"
+
+#include <filesystem>
+#include <functional>
+
+namespace
+{
+
+class TreeEditorTest : public TreeFolder::CTreeFolderTest
+{
+protected:
+    void SetUp() override
+    {
+        CTreeFolderTest::SetUp();
+        tree.SetStorage(storage.get());
+    }
+
+    CEvolutionaryTree Reread()
+    {
+        Toolbox::CMemoryFile text;
+        EXPECT_TRUE(storage->ReadStructure(text));
+        text.Seek(0, Toolbox::CGenericFile::kSeekSet);
+        CEvolutionaryTree stored;
+        EXPECT_TRUE(stored.ReadFile(text));
+        return stored;
+    }
+};
+
+} // namespace
+
+TEST_F(TreeEditorTest, EveryAppliedEditIsStored)
+{
+    CTreeEditor editor(tree);
+    const int child = editor.AddChild(2);
+    ASSERT_GE(child, 0);
+    EXPECT_EQ(5, Reread().GetNodeCount());
+    ASSERT_TRUE(editor.Rename(child, "D"));
+    ASSERT_TRUE(editor.SetModel(child, "b.ply"));
+    EXPECT_EQ("b.ply", Reread().GetModel(Reread().FindNodeByName("D")));
+    ASSERT_TRUE(editor.MoveDown(2));
+    EXPECT_EQ("C", Reread().GetName(Reread().GetChild(1, 0)));
+    ASSERT_TRUE(editor.SetTimeText(1, "7.5"));
+    EXPECT_FLOAT_EQ(2.5f, Reread().GetBranchLength(0, 0));
+    ASSERT_TRUE(editor.Delete(3));
+    EXPECT_EQ(-1, Reread().FindNodeByName("C"));
+    EXPECT_FALSE(editor.Delete(0));
+}
+
+TEST_F(TreeEditorTest, RefusedEditsStoreNothing)
+{
+    CTreeEditor editor(tree);
+    struct Case
+    {
+        const char* what;
+        std::function<bool()> edit;
+    };
+    const std::vector<Case> cases = {
+        {"a name in use", [&] { return editor.Rename(2, "c"); }},
+        {"a quote in a name", [&] { return editor.Rename(2, "B\"x"); }},
+        {"an empty time", [&] { return editor.SetTimeText(1, ""); }},
+        {"a lone minus", [&] { return editor.SetTimeText(1, "-"); }},
+        {"a time with trailing text", [&] { return editor.SetTimeText(1, "3x"); }},
+        {"the same model", [&] { return editor.SetModel(2, "b.ply"); }},
+        {"moving the first child up", [&] { return editor.MoveUp(2); }},
+        {"a node that is not there", [&] { return editor.Rename(42, "Z"); }},
+    };
+    std::filesystem::remove(folder.File("tree.tree"));
+    for (const Case& c : cases)
+    {
+        EXPECT_FALSE(c.edit()) << c.what;
+        EXPECT_FALSE(std::filesystem::exists(folder.File("tree.tree"))) << c.what;
+    }
+    EXPECT_EQ("B", tree.GetName(2));
+    EXPECT_FLOAT_EQ(6, tree.GetTime(1));
+}
+
+TEST_F(TreeEditorTest, FieldsShowTheNodeAndTheModelChoicesEndWithNone)
+{
+    CTreeEditor editor(tree);
+    const std::vector<std::string> models = editor.ListModels();
+    EXPECT_EQ((std::vector<std::string>{"b.ply", "none.ply"}), models);
+
+    const CTreeEditor::CFields b = editor.Describe(2, models);
+    EXPECT_TRUE(b.enabled);
+    EXPECT_FALSE(b.canMoveUp);
+    EXPECT_TRUE(b.canMoveDown);
+    EXPECT_EQ("B", b.name);
+    EXPECT_EQ("0.00", b.time);
+    EXPECT_EQ(0, b.modelIndex);
+    EXPECT_EQ(1, b.compareIndex);
+    EXPECT_EQ(1, editor.Describe(3, models).modelIndex); // c.ply is not stored: "none.ply"
+    EXPECT_EQ("6.00", editor.Describe(1, models).time);
+
+    const CTreeEditor::CFields none = editor.Describe(-1, models);
+    EXPECT_FALSE(none.enabled);
+    EXPECT_EQ("", none.name);
+    EXPECT_EQ("", none.time);
+
+    CEvolutionaryTree unstored;
+    EXPECT_EQ((std::vector<std::string>{"none.ply"}), CTreeEditor(unstored).ListModels());
+}

@@ -1,0 +1,155 @@
+// The evolutionary tree dialog under Xvfb on a real tree folder with a real ring mesh loader: modify mode
+// widening the dialog, node fields shown without storing anything, edits stored and reread, a refused
+// rename, a lone root opening modify mode, and refusals of the comparison and the blob computation shown
+// as messages.
+
+#include "trees/TreeFolderFixture.h"
+
+#include "trees/CMeshDoubler.h"
+#include "trees/ui/CEvolutionaryTreeDialog.h"
+#include "trees/ui/CEvolutionaryTreeWindow.h"
+
+#include "Screenshot.h"
+#include "common/GuiTest.h"
+#include "platform/Reporter.h"
+
+#include <wx/wxprec.h>
+#ifndef WX_PRECOMP
+#include <wx/wx.h>
+#endif
+#include <wx/combobox.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace
+{
+
+class TreeDialogTest : public TreeFolder::CTreeFolderTest
+{
+protected:
+    void SetUp() override
+    {
+        CTreeFolderTest::SetUp();
+        WriteAllBlobs(2);
+        dialog = new CEvolutionaryTreeDialog(nullptr);
+        dialog->StartLoading(nullptr, storage.get(), &doubler);
+        dialog->Show();
+        PumpUiEvents([] { return false; }, 30);
+    }
+
+    void TearDown() override
+    {
+        dialog->Destroy();
+        PumpUiEvents([] { return false; }, 20);
+    }
+
+    std::string StoredText()
+    {
+        std::ifstream file(folder.File("tree.tree"), std::ios::binary);
+        std::stringstream text;
+        text << file.rdbuf();
+        return text.str();
+    }
+
+    template <typename T> T* Control(int id) { return dynamic_cast<T*>(dialog->FindWindow(id)); }
+
+    void Click(int id)
+    {
+        wxCommandEvent event(wxEVT_BUTTON, id);
+        event.SetEventObject(dialog->FindWindow(id));
+        dialog->GetEventHandler()->ProcessEvent(event);
+    }
+
+    CMeshDoubler doubler;
+    CEvolutionaryTreeDialog* dialog = nullptr;
+};
+
+} // namespace
+
+TEST_F(TreeDialogTest, ModifyModeWidensTheDialogAndShowsNodesWithoutStoringThem)
+{
+    const int narrow = dialog->GetSize().GetWidth();
+    Click(CEvolutionaryTreeDialog::kModify);
+    EXPECT_TRUE(dialog->IsModifyMode());
+    EXPECT_GT(dialog->GetSize().GetWidth(), narrow);
+    EXPECT_EQ("&Navigate <<", Control<wxButton>(CEvolutionaryTreeDialog::kModify)->GetLabel());
+    EXPECT_FALSE(Control<wxTextCtrl>(CEvolutionaryTreeDialog::kName)->IsEnabled());
+
+    const std::string before = StoredText();
+    dialog->GetTreeWindow().SetCurrentNode(2);
+    EXPECT_EQ("B", Control<wxTextCtrl>(CEvolutionaryTreeDialog::kName)->GetValue());
+    EXPECT_EQ("0.00", Control<wxTextCtrl>(CEvolutionaryTreeDialog::kTime)->GetValue());
+    EXPECT_EQ("b.ply", Control<wxComboBox>(CEvolutionaryTreeDialog::kModel)->GetValue());
+    EXPECT_EQ("none.ply", Control<wxComboBox>(CEvolutionaryTreeDialog::kCompare)->GetValue());
+    EXPECT_FALSE(Control<wxButton>(CEvolutionaryTreeDialog::kMoveUp)->IsEnabled());
+    EXPECT_TRUE(Control<wxButton>(CEvolutionaryTreeDialog::kMoveDown)->IsEnabled());
+    EXPECT_EQ(before, StoredText());
+    SaveScreenshot(dialog, "tree-dialog-modify.png");
+
+    Click(CEvolutionaryTreeDialog::kModify);
+    EXPECT_EQ(narrow, dialog->GetSize().GetWidth());
+    EXPECT_EQ(-1, dialog->GetTreeWindow().GetCurrentNode());
+}
+
+TEST_F(TreeDialogTest, EditsAreStoredAndARefusedNameShowsTheStoredOne)
+{
+    Click(CEvolutionaryTreeDialog::kModify);
+    dialog->GetTreeWindow().SetCurrentNode(1);
+    Control<wxTextCtrl>(CEvolutionaryTreeDialog::kTime)->SetValue("7.5");
+    Control<wxTextCtrl>(CEvolutionaryTreeDialog::kName)->SetValue("Ancestor");
+    Click(CEvolutionaryTreeDialog::kAddChild);
+    const int child = dialog->GetTreeWindow().GetCurrentNode();
+    EXPECT_GT(child, 3);
+    Click(CEvolutionaryTreeDialog::kMoveUp);
+
+    Toolbox::CMemoryFile text;
+    ASSERT_TRUE(storage->ReadStructure(text));
+    text.Seek(0, Toolbox::CGenericFile::kSeekSet);
+    CEvolutionaryTree stored;
+    ASSERT_TRUE(stored.ReadFile(text));
+    const int ancestor = stored.FindNodeByName("Ancestor");
+    ASSERT_GE(ancestor, 0);
+    EXPECT_FLOAT_EQ(2.5f, stored.GetBranchLength(0, 0));
+    EXPECT_EQ(3, stored.GetChildCount(ancestor));
+    EXPECT_EQ("Node " + std::to_string(child), stored.GetName(stored.GetChild(ancestor, 1)));
+
+    Control<wxTextCtrl>(CEvolutionaryTreeDialog::kName)->SetValue("b");
+    EXPECT_EQ("Node " + std::to_string(child),
+              Control<wxTextCtrl>(CEvolutionaryTreeDialog::kName)->GetValue());
+    // A time that does not read as a number changes nothing.
+    Control<wxTextCtrl>(CEvolutionaryTreeDialog::kTime)->SetValue("-");
+    EXPECT_FLOAT_EQ(5.5f, dialog->GetTreeWindow().GetTree().GetTime(child));
+
+    Click(CEvolutionaryTreeDialog::kDelete);
+    EXPECT_EQ(-1, dialog->GetTreeWindow().GetCurrentNode());
+    EXPECT_EQ(std::string::npos, StoredText().find("Node " + std::to_string(child)));
+}
+
+TEST_F(TreeDialogTest, ALoneRootOpensModifyModeWithTheRootChosen)
+{
+    std::ofstream(folder.File("lone.tree"), std::ios::binary)
+        << "Version 1\r\n\"Root\" \"none.ply\" 0\r\n\"end\"\r\n";
+    auto lone = CMeshBlend::CTreeOnDisk::Create(folder.File(""), "lone.tree");
+    dialog->StartLoading(nullptr, lone.get(), &doubler);
+    EXPECT_TRUE(dialog->IsModifyMode());
+    EXPECT_EQ(0, dialog->GetTreeWindow().GetCurrentNode());
+    EXPECT_EQ("Root", Control<wxTextCtrl>(CEvolutionaryTreeDialog::kName)->GetValue());
+}
+
+TEST_F(TreeDialogTest, RefusedComparisonsAndComputationsAreReported)
+{
+    Platform::CRecordingReporter reporter;
+    Platform::CScopedReporter scoped(&reporter);
+    auto* compare = Control<wxComboBox>(CEvolutionaryTreeDialog::kCompare);
+    compare->SetSelection(compare->GetCount() - 1);
+    wxCommandEvent chosen(wxEVT_COMBOBOX, CEvolutionaryTreeDialog::kCompare);
+    dialog->GetEventHandler()->ProcessEvent(chosen);
+    EXPECT_FALSE(dialog->ComputeBlobs());
+    EXPECT_EQ((std::vector<std::string>{"Choose a file to compare",
+                                        "The mesh \"c.ply\" of the leaf \"C\" is not stored."}),
+              reporter.Texts());
+    // Nothing was deleted.
+    EXPECT_TRUE(std::filesystem::exists(folder.File("From0To1.blob")));
+}

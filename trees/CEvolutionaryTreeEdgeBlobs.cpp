@@ -1,0 +1,140 @@
+// The morph sequence of every edge of a tree: ancestors are weighted blends of the leaves with meshes, and
+// each edge's blob runs from its parent's blend to its child's.
+
+#include "trees/CEvolutionaryTree.h"
+#include "trees/CEdgeBlobOptions.h"
+#include "trees/TreeWeights.h"
+
+#include "morphometrics/CLandmarkPointSets.h"
+#include "morphometrics/MultiMeshLoaders.h"
+#include "project/CBlobInterface.h"
+#include "project/CMeshData.h"
+#include "project/CMeshInterface.h"
+#include "project/CMeshList.h"
+#include "project/CTreeInterface.h"
+#include "toolbox/CProgressManager.h"
+
+#include <cstdio>
+
+namespace
+{
+
+std::vector<float> ToFloats(const std::vector<double>& values)
+{
+    return std::vector<float>(values.begin(), values.end());
+}
+
+std::string Format(const char* format, const std::string& a, const std::string& b)
+{
+    char text[512];
+    std::snprintf(text, sizeof text, format, a.c_str(), b.c_str());
+    return text;
+}
+
+} // namespace
+
+int CEvolutionaryTree::GetEdgeSteps(float stepsPerUnit, float branchLength)
+{
+    const int steps = static_cast<int>(stepsPerUnit * branchLength + 0.5f);
+    return steps < 2 ? 2 : steps;
+}
+
+bool CEvolutionaryTree::ComputeEdgeBlobs(const CEdgeBlobOptions& options, std::string& error)
+{
+    error.clear();
+    if (m_storage == nullptr)
+    {
+        error = "The tree is not stored, so its blobs cannot be computed.";
+        return false;
+    }
+    std::vector<int> leaves, ancestors;
+    CollectLeavesWithModels(leaves);
+    CollectAncestorsWithoutModels(ancestors);
+    std::vector<double> rootWeights;
+    MathMatrixBase<double> ancestorWeights;
+    if (!ComputeTreeWeights(*this, leaves, ancestors, rootWeights, ancestorWeights))
+    {
+        error =
+            "The tree gives no blend weights: it needs a leaf with a mesh, no leaf at the root's time and "
+            "no two leaves joined by branches of length 0.";
+        return false;
+    }
+    CMeshBlend::CMeshList meshes;
+    for (const int leaf : leaves)
+    {
+        std::unique_ptr<CMeshBlend::CMeshInterface> mesh = m_storage->GetMesh(GetModel(leaf));
+        if (mesh == nullptr)
+        {
+            error =
+                Format("The mesh \"%s\" of the leaf \"%s\" is not stored.", GetModel(leaf), GetName(leaf));
+            return false;
+        }
+        meshes.Add(mesh.release());
+    }
+    m_storage->ClearBlobs();
+    return ComputeEdges(options, meshes, leaves, ancestors, rootWeights, ancestorWeights, error);
+}
+
+bool CEvolutionaryTree::ComputeEdges(const CEdgeBlobOptions& options, const CMeshBlend::CMeshList& meshes,
+                                     const std::vector<int>& leaves, const std::vector<int>& ancestors,
+                                     const std::vector<double>& rootWeights,
+                                     const MathMatrixBase<double>& ancestorWeights, std::string& error)
+{
+    bool go = options.overall.SetText("Computing blobs for each tree edge...");
+    int total = 1, count = 0;
+    for (const CNode& node : m_nodes)
+        total += static_cast<int>(node.childIds.size());
+    std::unique_ptr<CMeshBlend::CBlobInterface> full = m_storage->GetBlob("FullTree.blob");
+    CMeshBlend::CBlobInterface::MissingList missing;
+    full->Create(GetNodeCount(), 1, missing, true);
+    // Kept for the whole run: the tree-alignment loader reuses what it loaded and computed for the leaves.
+    std::vector<CMeshBlend::CMeshData> specimens;
+    CLandmarkPointSets sets;
+    bool failed = false;
+    for (std::size_t p = 0; p < m_nodes.size() && go && !failed; ++p)
+    {
+        const CNode& parent = m_nodes[p];
+        std::vector<double> from;
+        if (parent.id == 0 && parent.parent == -1)
+            from = rootWeights;
+        else
+            GetNodeWeights(parent.id, leaves, ancestors, ancestorWeights, from);
+        for (std::size_t k = 0; k < parent.childIds.size() && go && !failed; ++k)
+        {
+            go = options.overall.SetProgress(count++, total);
+            const int child = parent.childIds[k];
+            std::vector<double> to;
+            GetNodeWeights(child, leaves, ancestors, ancestorWeights, to);
+            const int steps =
+                GetEdgeSteps(options.stepsPerUnit, GetBranchLength(parent.id, static_cast<int>(k)));
+            char name[64];
+            std::snprintf(name, sizeof name, "From%dTo%d.blob", parent.id, child);
+            std::unique_ptr<CMeshBlend::CBlobInterface> edge = m_storage->GetBlob(name);
+            bool done = false;
+            if (options.warp)
+            {
+                std::unique_ptr<CMeshBlend::CMeshInterface> root = m_storage->GetRootMesh();
+                done = LoadMeshesForWarping(root.get(), meshes, ToFloats(from), ToFloats(to), steps,
+                                            options.detail, *edge, *full, static_cast<int>(p), IndexOf(child),
+                                            options.allowDuplicates, options.alignment);
+            }
+            else
+                done = LoadMeshesForTreeAlignment(meshes, ToFloats(from), ToFloats(to), steps, options.detail,
+                                                  *edge, options.allowDuplicates, specimens, sets,
+                                                  options.useTpsSliding, options.alignment);
+            if (!done)
+            {
+                error = Format("The blob of the edge from \"%s\" to \"%s\" could not be computed.",
+                               parent.name, GetName(child));
+                failed = true;
+            }
+        }
+    }
+    full->Close();
+    options.overall.SetProgress(total, total);
+    options.overall.SetText("Ready.");
+    options.detail.SetText("Finished.");
+    if (!failed && !go)
+        error = "The computation of the tree's blobs was stopped.";
+    return error.empty();
+}

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "trees/CTreePainter.h"
+#include "trees/TreeComparison.h"
+
+#include <vector>
+
+class CEvolutionaryTree;
+
+// A box around a node or its label that a click can hit.
+struct CNodeHitBox
+{
+    int id = -1;
+    CTreeRect rect;
+};
+
+// What one drawing of a tree needs: where, which tree, the cursor and the window's state.
+struct CTreeDrawRequest
+{
+    CTreeRect bounds;
+    // Printing and off-screen images: no panel border, no focus frame, larger markers.
+    bool printing = false;
+    int currentEdge = -1;
+    float position = 0;
+    const CEvolutionaryTree* tree = nullptr;
+    // Size factor of pens, fonts and boxes.
+    float scale = 1;
+    bool focused = false;
+    // Add a blob entry for every edge laid out (a mesh loader is attached).
+    bool addBlobs = false;
+    // Receives the node and label boxes; may be null.
+    std::vector<CNodeHitBox>* hitBoxes = nullptr;
+    int nodeUnderMouse = -1;
+    int currentNode = -1;
+    // Edge colours of a comparison; null for none.
+    const CComparisonEntries* comparison = nullptr;
+};
+
+// The tick offsets k (0, 4, 8, ...) of a time axis from m (the root's time rounded up) down to 0; the last
+// one lands on m. Tick k stands for m - k millions of years ago. None when m is negative.
+std::vector<int> ComputeAxisTicks(int m);

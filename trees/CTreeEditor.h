@@ -1,0 +1,53 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+class CEvolutionaryTree;
+
+// The node edits of the tree dialog's modify mode on a tree with storage: each applied change is written
+// through the storage at once, so the stored tree is always current. Refused changes leave tree and
+// storage alone.
+class CTreeEditor
+{
+public:
+    // What the editing controls show for a node.
+    struct CFields
+    {
+        bool enabled = false; // name, model, compare, time, delete, add child
+        bool canMoveUp = false;
+        bool canMoveDown = false;
+        std::string name;
+        std::string time;      // "%1.2f"
+        int modelIndex = -1;   // first entry beginning with the node's model, else the last ("none.ply")
+        int compareIndex = -1; // the last entry
+    };
+
+    explicit CTreeEditor(CEvolutionaryTree& tree) : m_tree(tree) {}
+
+    // The model choices: the storage's meshes in its order, then "none.ply".
+    std::vector<std::string> ListModels() const;
+    // The fields for node id (-1: everything disabled and empty).
+    CFields Describe(int id, const std::vector<std::string>& models) const;
+
+    // A child of parent; its id, or -1 when parent names no node.
+    int AddChild(int parent);
+    // Deletes the node and its subtree (not the root). True when something was deleted.
+    bool Delete(int id);
+    bool MoveUp(int id);
+    bool MoveDown(int id);
+    // Renames the node; false (nothing stored) when the tree refuses the name.
+    bool Rename(int id, const std::string& name);
+    // Sets the node's time from text; false (nothing changed) unless the whole text reads as a number.
+    bool SetTimeText(int id, const std::string& text);
+    // Sets the node's model when it differs; false when refused or unchanged.
+    bool SetModel(int id, const std::string& model);
+
+    // Writes the tree through its storage. False without storage or when the write fails.
+    bool Save();
+
+private:
+    bool HasNode(int id) const;
+
+    CEvolutionaryTree& m_tree;
+};

@@ -1,0 +1,305 @@
+// The tree on its time axis: the root at the left at its age, the leaves at the right at time 0, each
+// node at the height of the middle of the leaves below it.
+
+#include "trees/CEvolutionaryTree.h"
+#include "trees/CTreeDrawRequest.h"
+#include "trees/CTreeLoadingInterface.h"
+#include "trees/TreeHitTest.h"
+
+#include "project/CMeshInterface.h"
+#include "toolbox/EqualNoCase.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <unordered_map>
+
+namespace
+{
+
+constexpr CTreeRgb kWhite{255, 255, 255};
+constexpr CTreeRgb kGrey{128, 128, 128};
+constexpr CTreeRgb kHalo{196, 196, 196};
+constexpr CTreeRgb kDark{64, 64, 64};
+constexpr CTreeRgb kUnderMouse{225, 225, 0};
+constexpr CTreeRgb kCurrent{255, 128, 64};
+constexpr CTreeRgb kNoModel{196, 0, 0};
+constexpr CTreeRgb kShadow{205, 205, 205};
+constexpr CTreeRgb kBlack{0, 0, 0};
+
+int ClampToInt(float value, float low, float high)
+{
+    return static_cast<int>(std::clamp(value, low, high));
+}
+
+bool IsNoModel(const std::string& model)
+{
+    return EqualNoCase(model, CEvolutionaryTree::kNoModel);
+}
+
+void DrawEdge(CTreePainter& painter, const CTreePoint& a, const CTreePoint& b, float s,
+              const std::vector<CRampBytes>* colours)
+{
+    const int w = ClampToInt(s + 0.5f, 1, 20);
+    const int g = ClampToInt(0.5f * s + 0.5f, 1, 10);
+    const int x0 = static_cast<int>(a[0]), y0 = static_cast<int>(a[1]);
+    const int x1 = static_cast<int>(b[0]), y1 = static_cast<int>(b[1]);
+    painter.DrawLine(x0, y0, x1, y1, kHalo, w + g);
+    if (colours == nullptr || colours->empty())
+    {
+        painter.DrawLine(x0, y0, x1, y1, kDark, w);
+        return;
+    }
+    const std::size_t k = colours->size();
+    for (std::size_t j = 0; j < k; ++j)
+    {
+        const float f0 = static_cast<float>(j) / static_cast<float>(k);
+        const float f1 = static_cast<float>(j + 1) / static_cast<float>(k);
+        const CRampBytes& c = (*colours)[j];
+        painter.DrawLine(static_cast<int>(a[0] + f0 * (b[0] - a[0])),
+                         static_cast<int>(a[1] + f0 * (b[1] - a[1])),
+                         static_cast<int>(a[0] + f1 * (b[0] - a[0])),
+                         static_cast<int>(a[1] + f1 * (b[1] - a[1])), CTreeRgb{c[0], c[1], c[2]}, w);
+    }
+}
+
+void DrawNodeBox(CTreePainter& painter, const CTreeRect& box, float s, bool underMouse, bool current)
+{
+    const int w = ClampToInt(0.75f * s + 0.5f, 1, 20);
+    const int g = ClampToInt(0.375f * s + 0.5f, 1, 10);
+    painter.DrawRectangle(box, kHalo, w + g);
+    painter.DrawRectangle(box, current ? kCurrent : (underMouse ? kUnderMouse : kDark), w);
+}
+
+void DrawNodeLabel(CTreePainter& painter, int x, int y, const std::string& text, float s, bool underMouse,
+                   bool current, bool noModel)
+{
+    const int dx = ClampToInt(0.5f * s, 1, 10);
+    const int dy = ClampToInt(0.375f * s, 1, 10);
+    painter.DrawText(x + dx, y + dy, text, kShadow, false);
+    painter.DrawText(x, y + dy, text, kShadow, false);
+    painter.DrawText(x + dx, y, text, kShadow, false);
+    const CTreeRgb colour = current ? kCurrent : (underMouse ? kUnderMouse : (noModel ? kNoModel : kBlack));
+    painter.DrawText(x, y, text, colour, false);
+}
+
+void DrawMarker(CTreePainter& painter, int x, int y, float size)
+{
+    const float r = std::sqrt(std::max(size, 0.0f));
+    const int outer = ClampToInt(3 * r + 0.5f, 2, 20);
+    painter.DrawEllipse(CTreeRect{x, y, x, y}.Grown(outer, outer), CTreeRgb{96, 64, 64},
+                        ClampToInt(r + 0.5f, 0, 20), CTreeRgb{128, 0, 0});
+    const int inner = ClampToInt(2 * r + 0.5f, 1, 20);
+    painter.DrawEllipse(CTreeRect{x, y, x, y}.Grown(inner, inner), CTreeRgb{128, 0, 0}, 0,
+                        CTreeRgb{196, 0, 0});
+}
+
+std::string FormatNumber(const char* format, double value)
+{
+    char text[64];
+    std::snprintf(text, sizeof text, format, value);
+    return text;
+}
+
+} // namespace
+
+// The state of one drawing: where, with which fonts, and the leaves below every node (1 for a leaf).
+struct CTreeLayoutState
+{
+    CTreePainter& painter;
+    CTreeDrawRequest& request;
+    const CEvolutionaryTree& tree;
+    int largeFont = 0;
+    int smallFont = 0;
+    std::unordered_map<int, int> leafCounts;
+
+    CTreeLayoutState(CTreePainter& p, CTreeDrawRequest& r, const CEvolutionaryTree& t)
+        : painter(p), request(r), tree(t)
+    {
+        // Parents stand before their children, so a backward pass sees every child first.
+        const std::vector<CEvolutionaryTree::CNode>& nodes = tree.GetNodes();
+        for (std::size_t i = nodes.size(); i-- > 0;)
+        {
+            int count = nodes[i].childIds.empty() ? 1 : 0;
+            for (const int child : nodes[i].childIds)
+                count += LeavesBelow(child);
+            leafCounts[nodes[i].id] = count;
+        }
+    }
+    int LeavesBelow(int id) const
+    {
+        const auto it = leafCounts.find(id);
+        return it == leafCounts.end() ? 1 : it->second;
+    }
+};
+
+std::vector<int> ComputeAxisTicks(int m)
+{
+    std::vector<int> ticks;
+    if (m < 0)
+        return ticks;
+    int k = 0;
+    while (true)
+    {
+        ticks.push_back(k);
+        if (k < m && m < k + 4)
+            k = m - 4;
+        if (k + 4 > m)
+            break;
+        k += 4;
+    }
+    return ticks;
+}
+
+void CTreeLoadingInterface::DrawTree(CTreePainter& painter, CTreeDrawRequest& request)
+{
+    CTreeRect r = request.bounds;
+    painter.FillRect(r, kWhite);
+    if (!request.printing)
+        painter.Draw3dRect(r, kGrey);
+    r = r.Grown(-3, -10);
+    const float s = request.scale;
+    const CEvolutionaryTree* tree = request.tree;
+    if (tree != nullptr && tree->GetNodeCount() > 0)
+    {
+        CTreeLayoutState layout(painter, request, *tree);
+        layout.largeFont = static_cast<int>(60 * s);
+        layout.smallFont = static_cast<int>(30 * s);
+        const int m = tree->GetRootTimeCeiling();
+        painter.SetFont(layout.largeFont);
+        int widest = 0;
+        for (const CEvolutionaryTree::CNode& node : tree->GetNodes())
+            widest = std::max(widest, painter.MeasureText(node.name).first);
+        r.right -= widest + static_cast<int>(6 * s);
+        r.left += static_cast<int>(6 * s);
+        r.bottom -= static_cast<int>(10 * s);
+        DrawAxis(painter, r, m, s);
+        m_edges.clear();
+        m_marker = CMarker{};
+        DrawSubtree(layout, 0, r);
+        DrawMarkers(painter, request);
+    }
+    if (!request.printing && request.focused)
+        painter.DrawFocusRect(request.bounds.Grown(-3, -3));
+}
+
+void CTreeLoadingInterface::DrawAxis(CTreePainter& painter, const CTreeRect& r, int m, float s) const
+{
+    const int penWidth = std::max(1, static_cast<int>(s));
+    painter.DrawLine(r.left, r.bottom, r.right, r.bottom, kGrey, penWidth);
+    for (const int k : ComputeAxisTicks(m))
+    {
+        // A root time of 0 puts its only tick (0) at the left, where the whole tree stands.
+        const int x = m > 0 ? r.left + static_cast<int>(static_cast<float>(r.right - r.left) *
+                                                        static_cast<float>(k) / static_cast<float>(m))
+                            : r.left;
+        painter.DrawLine(x, r.bottom - 2, x, r.bottom + 3, kGrey, penWidth);
+        painter.DrawText(x, r.bottom + static_cast<int>(3 * s), std::to_string(m - k), kGrey, true);
+    }
+    painter.SetFont(static_cast<int>(30 * s));
+    painter.DrawText(r.right + static_cast<int>(6 * s) - 6, r.bottom + static_cast<int>(6 * s),
+                     "millions of years ago", kGrey, false);
+    painter.SetFont(static_cast<int>(60 * s));
+}
+
+void CTreeLoadingInterface::DrawMarkers(CTreePainter& painter, const CTreeDrawRequest& request) const
+{
+    const float size = request.printing ? request.scale * 2 : request.scale;
+    const auto at = [&](const CTreePoint& a, const CTreePoint& b, float t)
+    {
+        const float x = a[0] + t * (b[0] - a[0]), y = a[1] + t * (b[1] - a[1]);
+        DrawMarker(painter, static_cast<int>(x + 0.5f) + 1, static_cast<int>(y + 0.5f) + 1, size);
+    };
+    if (request.comparison != nullptr && m_marker.from >= 0)
+        at(m_marker.fromPoint, m_marker.toPoint, m_marker.t);
+    if (request.addBlobs && request.currentEdge >= 0 && request.currentEdge < GetEdgeCount())
+    {
+        const CEdge& edge = m_edges[static_cast<std::size_t>(request.currentEdge)];
+        at(edge.fromPoint, edge.toPoint, request.position);
+    }
+}
+
+void CTreeLoadingInterface::DrawSubtree(CTreeLayoutState& layout, int node, const CTreeRect& r)
+{
+    const CEvolutionaryTree& tree = layout.tree;
+    CTreeDrawRequest& request = layout.request;
+    const float s = request.scale;
+    const float time = tree.GetTime(node);
+    const int midY = r.top + (r.bottom - r.top) / 2;
+    const float leaves = static_cast<float>(layout.LeavesBelow(node));
+    int accumulated = 0;
+    for (int i = 0; i < tree.GetChildCount(node); ++i)
+    {
+        const int child = tree.GetChild(node, i);
+        const float b = tree.GetBranchLength(node, i);
+        const int a0 = accumulated;
+        accumulated += layout.LeavesBelow(child);
+        const int y0 = r.top + static_cast<int>(static_cast<float>(r.bottom - r.top) *
+                                                (static_cast<float>(a0) / leaves));
+        const int y1 = r.top + static_cast<int>(static_cast<float>(r.bottom - r.top) *
+                                                (static_cast<float>(accumulated) / leaves));
+        // A node of time 0 lays its children at its own place.
+        const int x =
+            time > 0 ? r.left + static_cast<int>(static_cast<float>(r.right - r.left) * (b / time)) : r.left;
+        CEdge edge;
+        edge.from = node;
+        edge.to = child;
+        edge.fromPoint = {static_cast<float>(r.left), static_cast<float>(midY), 0};
+        edge.toPoint = {static_cast<float>(x), static_cast<float>(y0 + (y1 - y0) / 2), 0};
+        edge.blobName = GetBlobName(node, child);
+        if (request.addBlobs)
+            AddBlob(edge.blobName);
+        const std::vector<CRampBytes>* colours = nullptr;
+        if (request.comparison != nullptr)
+        {
+            const auto range = request.comparison->equal_range(node);
+            for (auto it = range.first; it != range.second; ++it)
+            {
+                if (it->second.child != child)
+                    continue;
+                colours = &it->second.colours;
+                if (it->second.found)
+                    m_marker = CMarker{node,         child,         edge.fromPoint,
+                                       edge.toPoint, edge.blobName, it->second.position};
+            }
+        }
+        m_edges.push_back(edge);
+        DrawEdge(layout.painter, edge.fromPoint, edge.toPoint, s, colours);
+        DrawSubtree(layout, child, CTreeRect{x, y0, r.right, y1});
+    }
+    DrawNode(layout, node, r.left, midY);
+}
+
+void CTreeLoadingInterface::DrawNode(CTreeLayoutState& layout, int node, int x, int midY)
+{
+    CTreePainter& painter = layout.painter;
+    CTreeDrawRequest& request = layout.request;
+    const CEvolutionaryTree& tree = layout.tree;
+    const float s = request.scale;
+    const int h = ClampToInt(3 * s + 0.5f, 4, 20);
+    const int half = h / 2;
+    const CTreeRect box{x - half, midY - half, x + half, midY + half};
+    const bool underMouse = node == request.nodeUnderMouse;
+    const bool current = node == request.currentNode;
+    painter.FillRect(box, kWhite);
+    DrawNodeBox(painter, box, s, underMouse, current);
+    if (request.hitBoxes != nullptr)
+        request.hitBoxes->push_back(CNodeHitBox{node, box.Grown(2, 2)});
+
+    const bool leaf = tree.GetChildCount(node) == 0;
+    const std::string model = tree.GetModel(node);
+    const std::string text = leaf ? tree.GetName(node) : FormatNumber("%1.1f", tree.GetTime(node));
+    painter.SetFont(leaf ? layout.largeFont : layout.smallFont);
+    const auto [width, height] = painter.MeasureText(text);
+    const int left = box.right + (box.right - box.left);
+    const CTreeRect label =
+        CTreeRect{left, midY - height / 2, left + width, midY - height / 2 + height}.Grown(3, 2);
+    painter.FillRect(label, kWhite);
+    DrawNodeLabel(painter, label.left + 2, label.top + 2, text, s, underMouse, current,
+                  leaf && IsNoModel(model));
+    if (m_storage != nullptr && !IsNoModel(model) && m_storage->GetMesh(model) == nullptr)
+        painter.Draw3dRect(label, kNoModel);
+    painter.SetFont(layout.largeFont);
+    if (request.hitBoxes != nullptr)
+        request.hitBoxes->push_back(CNodeHitBox{node, label.Grown(2, 2)});
+}

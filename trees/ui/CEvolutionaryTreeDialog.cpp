@@ -1,0 +1,334 @@
+#include "trees/ui/CEvolutionaryTreeDialog.h"
+
+#include "trees/CEdgeBlobOptions.h"
+#include "trees/CMeshLoadingInterface.h"
+#include "trees/CTreeEditor.h"
+#include "trees/MeasureModelAlongTree.h"
+#include "trees/ui/CEvolutionaryTreeWindow.h"
+#include "trees/ui/TreeWindowEvents.h"
+
+#include "platform/CWorkerRegistry.h"
+#include "platform/Reporter.h"
+
+#include <wx/wxprec.h>
+#ifndef WX_PRECOMP
+#include <wx/wx.h>
+#endif
+#include <wx/progdlg.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+namespace
+{
+
+constexpr int kMargin = 6;
+
+// The worker's progress, read by the progress dialog on the user-interface thread.
+struct CBlobProgress
+{
+    std::atomic<int> step{0};
+    std::atomic<int> total{1};
+    std::atomic<bool> cancelled{false};
+};
+
+} // namespace
+
+CEvolutionaryTreeDialog::CEvolutionaryTreeDialog(wxWindow* parent)
+    : wxDialog(parent, wxID_ANY, "Evolutionary Tree", wxDefaultPosition, wxDefaultSize,
+               wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER)
+{
+    BuildControls();
+    Bind(EVT_TREE_REDRAW, &CEvolutionaryTreeDialog::Forward, this);
+    Bind(EVT_TREE_EXTENT, &CEvolutionaryTreeDialog::Forward, this);
+    Bind(EVT_TREE_NODE_CLICKED, &CEvolutionaryTreeDialog::Forward, this);
+    Bind(EVT_TREE_SELECTION_CHANGED, &CEvolutionaryTreeDialog::OnSelectionChanged, this);
+    Bind(wxEVT_BUTTON, &CEvolutionaryTreeDialog::OnButton, this);
+    Bind(wxEVT_CHECKBOX, &CEvolutionaryTreeDialog::OnRateOfChange, this, kRateOfChange);
+    Bind(
+        wxEVT_CHECKBOX, [this](wxCommandEvent& e) { m_window->SetUseProcrustesDistance(e.IsChecked()); },
+        kProcrustes);
+    Bind(wxEVT_TEXT, &CEvolutionaryTreeDialog::OnNameChanged, this, kName);
+    Bind(wxEVT_TEXT, &CEvolutionaryTreeDialog::OnTimeChanged, this, kTime);
+    Bind(wxEVT_COMBOBOX, &CEvolutionaryTreeDialog::OnModelChosen, this, kModel);
+    Bind(wxEVT_COMBOBOX, &CEvolutionaryTreeDialog::OnCompareChosen, this, kCompare);
+    ShowNode();
+}
+
+CEvolutionaryTreeDialog::~CEvolutionaryTreeDialog()
+{
+    m_window->StopAndJoin();
+}
+
+void CEvolutionaryTreeDialog::BuildControls()
+{
+    m_window = new CEvolutionaryTreeWindow(this, kTreeWindowId);
+    m_window->SetMinSize(wxSize(480, 300));
+    m_procrustes = new wxCheckBox(this, kProcrustes, "Use &Procrustes Distance");
+    m_rate = new wxCheckBox(this, kRateOfChange, "Use Rate of Shape Change");
+    m_modify = new wxButton(this, kModify, "M&odify >>");
+    auto* buttons = new wxBoxSizer(wxHORIZONTAL);
+    auto* checks = new wxBoxSizer(wxVERTICAL);
+    checks->Add(m_procrustes);
+    checks->Add(m_rate);
+    buttons->Add(checks, 1);
+    buttons->Add(new wxButton(this, kComputeBlob, "ComputeBlob"), 0, wxRIGHT, kMargin);
+    buttons->Add(m_modify);
+    auto* left = new wxBoxSizer(wxVERTICAL);
+    left->Add(m_window, 1, wxEXPAND | wxALL, kMargin);
+    left->Add(buttons, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, kMargin);
+
+    m_name = new wxTextCtrl(this, kName);
+    m_model = new wxComboBox(this, kModel, "", wxDefaultPosition, wxDefaultSize, 0, nullptr, wxCB_READONLY);
+    m_compare =
+        new wxComboBox(this, kCompare, "", wxDefaultPosition, wxDefaultSize, 0, nullptr, wxCB_READONLY);
+    m_time = new wxTextCtrl(this, kTime);
+    m_panel = new wxBoxSizer(wxVERTICAL);
+    const auto row = [&](const char* label, wxWindow* control)
+    {
+        m_panel->Add(new wxStaticText(this, wxID_ANY, label));
+        m_panel->Add(control, 0, wxEXPAND | wxBOTTOM, kMargin);
+    };
+    row("&Name:", m_name);
+    row("&Model:", m_model);
+    row("&Compare Model:", m_compare);
+    row("&Millions of Years Ago:", m_time);
+    for (const auto& [id, label] :
+         {std::pair{int(kMoveUp), "Move &Up"}, std::pair{int(kMoveDown), "Move &Down"},
+          std::pair{int(kDelete), "D&elete"}, std::pair{int(kAddChild), "Add &Child"}})
+        m_panel->Add(new wxButton(this, id, label), 0, wxEXPAND | wxBOTTOM, 2);
+    auto* top = new wxBoxSizer(wxHORIZONTAL);
+    top->Add(left, 1, wxEXPAND);
+    top->Add(m_panel, 0, wxEXPAND | wxALL, kMargin);
+    SetSizerAndFit(top);
+    top->Hide(m_panel, true);
+    Layout();
+    Fit();
+}
+
+void CEvolutionaryTreeDialog::StartLoading(wxWindow* owner, const CMeshBlend::CTreeInterface* storage,
+                                           CMeshLoadingInterface* meshLoader)
+{
+    m_owner = owner;
+    m_meshLoader = meshLoader;
+    m_window->SetTreeStorage(storage, meshLoader != nullptr && meshLoader->IsPreview());
+    m_window->AttachLoader(true, meshLoader);
+    FillCombos();
+    if (m_window->GetTree().GetNodeCount() > 0 && m_window->GetTree().GetChildCount(0) == 0)
+    {
+        if (!m_modifyMode)
+            SetModifyMode(true);
+        m_window->SetCurrentNode(0);
+    }
+    ShowNode();
+}
+
+void CEvolutionaryTreeDialog::FillCombos()
+{
+    const std::vector<std::string> models = CTreeEditor(m_window->GetTree()).ListModels();
+    for (wxComboBox* combo : {m_model, m_compare})
+    {
+        combo->Clear();
+        for (const std::string& name : models)
+            combo->Append(wxString::FromUTF8(name));
+    }
+}
+
+void CEvolutionaryTreeDialog::ShowNode()
+{
+    CTreeEditor editor(m_window->GetTree());
+    const CTreeEditor::CFields fields = editor.Describe(m_currentNode, editor.ListModels());
+    for (const int id : {int(kName), int(kModel), int(kCompare), int(kTime), int(kDelete), int(kAddChild)})
+        FindWindow(id)->Enable(fields.enabled);
+    FindWindow(kMoveUp)->Enable(fields.canMoveUp);
+    FindWindow(kMoveDown)->Enable(fields.canMoveDown);
+    // Filled without change events: showing a node changes nothing in it.
+    m_name->ChangeValue(wxString::FromUTF8(fields.name));
+    m_time->ChangeValue(wxString::FromUTF8(fields.time));
+    if (fields.modelIndex >= 0 && fields.modelIndex < int(m_model->GetCount()))
+        m_model->SetSelection(fields.modelIndex);
+    if (fields.compareIndex >= 0 && fields.compareIndex < int(m_compare->GetCount()))
+        m_compare->SetSelection(fields.compareIndex);
+}
+
+void CEvolutionaryTreeDialog::SetModifyMode(bool on)
+{
+    m_modifyMode = on;
+    m_window->SetModifyMode(on);
+    m_modify->SetLabel(on ? "&Navigate <<" : "M&odify >>");
+    GetSizer()->Show(m_panel, on, true);
+    // The width the panel takes while shown; a hidden panel measures nothing.
+    if (on)
+        m_panelWidth = m_panel->CalcMin().GetWidth() + 2 * kMargin;
+    const wxSize size = GetSize();
+    SetSize(size.GetWidth() + (on ? m_panelWidth : -m_panelWidth), size.GetHeight());
+    Layout();
+    if (!on)
+        m_window->SetCurrentNode(-1);
+}
+
+void CEvolutionaryTreeDialog::Forward(wxCommandEvent& event)
+{
+    if (m_owner != nullptr)
+        m_owner->GetEventHandler()->ProcessEvent(event);
+}
+
+void CEvolutionaryTreeDialog::OnSelectionChanged(wxCommandEvent& event)
+{
+    m_currentNode = event.GetInt();
+    ShowNode();
+}
+
+void CEvolutionaryTreeDialog::TreeChanged()
+{
+    m_window->Refresh();
+    ShowNode();
+}
+
+void CEvolutionaryTreeDialog::OnButton(wxCommandEvent& event)
+{
+    CTreeEditor editor(m_window->GetTree());
+    switch (event.GetId())
+    {
+    case kModify:
+        SetModifyMode(!m_modifyMode);
+        return;
+    case kAddChild:
+        if (const int child = editor.AddChild(m_currentNode); child >= 0)
+            m_window->SetCurrentNode(child);
+        break;
+    case kDelete:
+        if (editor.Delete(m_currentNode))
+            m_window->SetCurrentNode(-1);
+        break;
+    case kMoveUp:
+        editor.MoveUp(m_currentNode);
+        break;
+    case kMoveDown:
+        editor.MoveDown(m_currentNode);
+        break;
+    case kComputeBlob:
+        ComputeBlobs();
+        return;
+    default:
+        event.Skip();
+        return;
+    }
+    TreeChanged();
+}
+
+void CEvolutionaryTreeDialog::OnNameChanged(wxCommandEvent&)
+{
+    CTreeEditor editor(m_window->GetTree());
+    if (m_currentNode < 0)
+        return;
+    // A refused name (in use, or one the file cannot hold) shows the stored name again.
+    if (!editor.Rename(m_currentNode, m_name->GetValue().utf8_string()))
+        m_name->ChangeValue(wxString::FromUTF8(m_window->GetTree().GetName(m_currentNode)));
+    m_window->Refresh();
+}
+
+void CEvolutionaryTreeDialog::OnTimeChanged(wxCommandEvent&)
+{
+    if (m_currentNode >= 0 &&
+        CTreeEditor(m_window->GetTree()).SetTimeText(m_currentNode, m_time->GetValue().utf8_string()))
+        m_window->Refresh();
+}
+
+void CEvolutionaryTreeDialog::OnModelChosen(wxCommandEvent&)
+{
+    if (m_currentNode >= 0 &&
+        CTreeEditor(m_window->GetTree()).SetModel(m_currentNode, m_model->GetValue().utf8_string()))
+        m_window->Refresh();
+}
+
+void CEvolutionaryTreeDialog::OnCompareChosen(wxCommandEvent&)
+{
+    Compare(m_compare->GetValue().utf8_string(), false);
+}
+
+void CEvolutionaryTreeDialog::OnRateOfChange(wxCommandEvent& event)
+{
+    m_window->SetComparison({});
+    if (event.IsChecked())
+        Compare("", true);
+}
+
+void CEvolutionaryTreeDialog::Compare(const std::string& model, bool rate)
+{
+    CTreeLoadingInterface* loader = m_window->GetLoader();
+    if (loader == nullptr)
+        return;
+    wxBusyCursor busy;
+    CComparisonResults results;
+    CComparisonEntries entries;
+    float shortest = 0;
+    std::string error;
+    const bool measured = MeasureModelAlongTree(m_window->GetTree(), *loader, model, rate ? 1 : 500,
+                                                CAlignmentOptions(), results, shortest, error);
+    const bool coloured =
+        rate ? ColourRateOfChange(results, shortest, entries) : ColourComparison(results, entries);
+    m_window->SetComparison(entries);
+    if (!measured)
+        Platform::ShowMessage(error);
+    else if (!coloured)
+        Platform::ShowMessage("No edge of the tree has a shape to compare with.");
+}
+
+bool CEvolutionaryTreeDialog::ComputeBlobs()
+{
+    CTreeLoadingInterface* loader = m_window->GetLoader();
+    // Detached while the blobs are rewritten: no drawing opens them meanwhile.
+    m_window->AttachLoader(false, m_meshLoader);
+    if (loader != nullptr)
+        loader->ClearEdges();
+    CBlobProgress progress;
+    CEdgeBlobOptions options;
+    options.useTpsSliding = m_useTpsSliding;
+    options.overall.SetProgressCallback(
+        [](int step, int total, void* data)
+        {
+            auto& p = *static_cast<CBlobProgress*>(data);
+            p.step = step;
+            p.total = std::max(1, total);
+            return !p.cancelled.load();
+        },
+        &progress);
+    options.detail.SetProgressCallback(
+        [](int, int, void* data) { return !static_cast<CBlobProgress*>(data)->cancelled.load(); }, &progress);
+    options.alignment.report = [](const std::string& text) { Platform::ShowMessage(text); };
+    std::string error;
+    bool done = false;
+    std::atomic<bool> finished{false};
+    {
+        Platform::CWorkerRegistry worker;
+        CEvolutionaryTree& tree = m_window->GetTree();
+        worker.Start(
+            [&](const std::atomic<bool>&)
+            {
+                done = tree.ComputeEdgeBlobs(options, error);
+                finished = true;
+            });
+        wxProgressDialog dialog("Evolutionary Tree", "Computing blobs for each tree edge...", 100, this,
+                                wxPD_APP_MODAL | wxPD_CAN_ABORT | wxPD_AUTO_HIDE);
+        while (!finished.load())
+        {
+            const int percent = 100 * progress.step.load() / progress.total.load();
+            if (!dialog.Update(std::min(99, percent)))
+                progress.cancelled = true;
+            wxTheApp->ProcessPendingEvents();
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        worker.JoinAll();
+    }
+    m_window->AttachLoader(true, m_meshLoader);
+    if (loader != nullptr)
+        loader->SetBoundsDirty();
+    m_window->Refresh();
+    if (m_blobsComputed)
+        m_blobsComputed();
+    if (!done)
+        Platform::ShowMessage(error);
+    return done;
+}

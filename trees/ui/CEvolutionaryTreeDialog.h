@@ -1,0 +1,96 @@
+#pragma once
+
+#include <wx/dialog.h>
+
+#include <functional>
+#include <memory>
+
+class CEvolutionaryTreeWindow;
+class CMeshLoadingInterface;
+class wxButton;
+class wxCheckBox;
+class wxComboBox;
+class wxCommandEvent;
+class wxSizer;
+class wxTextCtrl;
+namespace CMeshBlend
+{
+class CTreeInterface;
+}
+
+// The modeless "Evolutionary Tree" dialog: it hosts the tree window, switches its display (Procrustes
+// branch lengths, rate of shape change, comparison with a model), computes the edge blobs and, in modify
+// mode, edits the nodes (name, model, time, sibling order, deletion, children), storing the tree after
+// each applied change. The tree window's events go on to the owner given to StartLoading.
+class CEvolutionaryTreeDialog : public wxDialog
+{
+public:
+    enum
+    {
+        kTreeWindowId = 100,
+        kName = 1009,
+        kTime = 1010,
+        kModify = 1035,
+        kDelete = 1036,
+        kComputeBlob = 1037,
+        kProcrustes = 1075,
+        kModel = 1087,
+        kMoveUp = 1091,
+        kMoveDown = 1092,
+        kCompare = 1093,
+        kAddChild = 1094,
+        kRateOfChange = 1115,
+    };
+
+    explicit CEvolutionaryTreeDialog(wxWindow* parent);
+    // Stops the window's playback and workers first.
+    ~CEvolutionaryTreeDialog() override;
+
+    // Shows the stored tree with a loader for meshLoader (preview or accurate by the mesh loader; none:
+    // accurate without shapes). A tree of a lone root opens modify mode with the root chosen. owner
+    // receives the tree window's events.
+    void StartLoading(wxWindow* owner, const CMeshBlend::CTreeInterface* storage,
+                      CMeshLoadingInterface* meshLoader);
+    // Runs after the edge blobs were computed (the views update).
+    void SetBlobsComputedHandler(std::function<void()> handler) { m_blobsComputed = std::move(handler); }
+    void SetUseTpsSliding(bool on) { m_useTpsSliding = on; }
+
+    CEvolutionaryTreeWindow& GetTreeWindow() { return *m_window; }
+    bool IsModifyMode() const { return m_modifyMode; }
+    // Computes the edge blobs on a worker behind a progress dialog with Cancel. False with a message when
+    // refused, stopped or failed.
+    bool ComputeBlobs();
+
+private:
+    void BuildControls();
+    void FillCombos();
+    void ShowNode();
+    void SetModifyMode(bool on);
+    void Forward(wxCommandEvent& event);
+    void OnSelectionChanged(wxCommandEvent& event);
+    void OnButton(wxCommandEvent& event);
+    void OnNameChanged(wxCommandEvent& event);
+    void OnTimeChanged(wxCommandEvent& event);
+    void OnModelChosen(wxCommandEvent& event);
+    void OnCompareChosen(wxCommandEvent& event);
+    void OnRateOfChange(wxCommandEvent& event);
+    void Compare(const std::string& model, bool rate);
+    void TreeChanged();
+
+    CEvolutionaryTreeWindow* m_window = nullptr;
+    wxWindow* m_owner = nullptr;
+    CMeshLoadingInterface* m_meshLoader = nullptr;
+    int m_currentNode = -1;
+    bool m_modifyMode = false;
+    int m_panelWidth = 0;
+    bool m_useTpsSliding = false;
+    std::function<void()> m_blobsComputed;
+    wxSizer* m_panel = nullptr;
+    wxCheckBox* m_procrustes = nullptr;
+    wxCheckBox* m_rate = nullptr;
+    wxButton* m_modify = nullptr;
+    wxTextCtrl* m_name = nullptr;
+    wxTextCtrl* m_time = nullptr;
+    wxComboBox* m_model = nullptr;
+    wxComboBox* m_compare = nullptr;
+};
