@@ -136,8 +136,8 @@ bool CMesh::AssignGeometry(std::vector<Toolbox::CPoint<float>>&& vertices, Color
         m_colorSets[0].assign(vertexCount, Color{0, 0, 0});
     m_colorSetNames.assign(1, kDefaultColorSetName);
     m_currentColorSet = 0;
-    if (!(m_enabledFlags & kUpdateVertexNormals))
-        m_vertexNormals.resize(vertexCount);
+    // Sized before the knots' lists are allocated: measured faster than building it in the update.
+    m_vertexNormals.resize(vertexCount);
     m_knots.reserve(vertexCount);
     for (std::size_t i = 0; i < vertexCount; ++i)
     {

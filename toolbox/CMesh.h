@@ -102,8 +102,8 @@ public:
     // The mesh becomes what a file reader decoded: Clear (through the virtual slot), then the vertices
     // (moved in), one colour set named "default" (colors moved in, coloured; or black and not coloured when
     // colors is empty), the triangles (triangle j has index j) and knots listing their triangles in
-    // ascending order, each list allocated once at its size. Vertex normals are left to the update when it
-    // computes them, else zero. Pending flags set, colour mode 0.
+    // ascending order, each list allocated once at its size; vertex normals zero. Pending flags set, colour
+    // mode 0.
     // Returns false, changing nothing, when colors is neither empty nor one per vertex, a corner lies
     // outside 0 .. vertex count - 1, or a count exceeds the int range.
     bool AssignGeometry(std::vector<Toolbox::CPoint<float>>&& vertices, ColorSet&& colors,

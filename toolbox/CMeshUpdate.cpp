@@ -103,18 +103,7 @@ void CMesh::ComputeVertexNormals()
 {
     const int vertexCount = GetVertexCount();
     if (m_vertexNormals.size() != static_cast<std::size_t>(vertexCount))
-    {
-        // Built by appending, so that a fresh array is written once instead of zero-filled and overwritten.
-        m_vertexNormals.clear();
-        m_vertexNormals.reserve(static_cast<std::size_t>(vertexCount));
-        for (int i = 0; i < vertexCount; ++i)
-        {
-            Toolbox::CVector<float>& normal = m_vertexNormals.emplace_back();
-            ComputeVertexNormal(i, normal);
-            normal.Normalize();
-        }
-        return;
-    }
+        m_vertexNormals.resize(static_cast<std::size_t>(vertexCount));
     for (int i = 0; i < vertexCount; ++i)
     {
         ComputeVertexNormal(i, m_vertexNormals[i]);
