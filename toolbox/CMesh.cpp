@@ -113,7 +113,8 @@ bool CMesh::AssignGeometry(std::vector<Toolbox::CPoint<float>>&& vertices, Color
     const std::size_t vertexCount = vertices.size();
     const std::size_t triangleCount = triangles.size();
     constexpr auto kIntLimit = static_cast<std::size_t>(std::numeric_limits<int>::max());
-    if (vertexCount > kIntLimit || triangleCount > kIntLimit || (!colors.empty() && colors.size() != vertexCount))
+    if (vertexCount > kIntLimit || triangleCount > kIntLimit ||
+        (!colors.empty() && colors.size() != vertexCount))
         return false;
     // Count each vertex's triangles first, so that every list is allocated once at its exact size.
     std::vector<int> uses(vertexCount, 0);

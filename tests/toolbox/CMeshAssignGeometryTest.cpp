@@ -30,7 +30,8 @@ void ExpectSameMesh(const CMesh& expected, const CMesh& actual)
         for (int c = 0; c < 3; ++c)
             EXPECT_EQ(expected.GetVertexColor(i)[c], actual.GetVertexColor(i)[c]) << "vertex " << i;
         EXPECT_EQ(i, actual.GetKnot(i).GetIndex());
-        EXPECT_EQ(expected.GetKnot(i).GetTriangleList(), actual.GetKnot(i).GetTriangleList()) << "vertex " << i;
+        EXPECT_EQ(expected.GetKnot(i).GetTriangleList(), actual.GetKnot(i).GetTriangleList())
+            << "vertex " << i;
         EXPECT_EQ(expected.GetVertexNormal(i), actual.GetVertexNormal(i)) << "vertex " << i;
     }
     for (int j = 0; j < expected.GetTriangleCount(); ++j)
@@ -62,7 +63,8 @@ TEST(CMeshAssignGeometryTest, EqualsTheMeshBuiltCornerByCorner)
         if (!colored)
         {
             for (int i = 0; i < expected.GetVertexCount(); ++i)
-                expected.GetVertexColor(i)[0] = expected.GetVertexColor(i)[1] = expected.GetVertexColor(i)[2] = 0;
+                expected.GetVertexColor(i)[0] = expected.GetVertexColor(i)[1] =
+                    expected.GetVertexColor(i)[2] = 0;
         }
         expected.Update(CProgressManager());
 
