@@ -1,6 +1,7 @@
 #include "toolbox/CMesh.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace
 {
@@ -104,6 +105,59 @@ bool CMesh::Allocate(int vertexCount, int triangleCount)
     MarkAllPending();
     m_colorMode = 0;
     return m_vertices.size() == vertices && m_knots.size() == vertices && m_triangles.size() == triangles;
+}
+
+bool CMesh::AssignGeometry(std::vector<Toolbox::CPoint<float>>&& vertices, ColorSet&& colors,
+                           const std::vector<std::array<int, 3>>& triangles)
+{
+    const std::size_t vertexCount = vertices.size();
+    const std::size_t triangleCount = triangles.size();
+    constexpr auto kIntLimit = static_cast<std::size_t>(std::numeric_limits<int>::max());
+    if (vertexCount > kIntLimit || triangleCount > kIntLimit ||
+        (!colors.empty() && colors.size() != vertexCount))
+        return false;
+    // Count each vertex's triangles first, so that every list is allocated once at its exact size.
+    std::vector<int> uses(vertexCount, 0);
+    for (const std::array<int, 3>& corners : triangles)
+    {
+        for (const int corner : corners)
+        {
+            if (corner < 0 || static_cast<std::size_t>(corner) >= vertexCount)
+                return false;
+            ++uses[static_cast<std::size_t>(corner)];
+        }
+    }
+    Clear();
+    m_colored = !colors.empty();
+    m_vertices = std::move(vertices);
+    m_colorSets.resize(1);
+    if (m_colored)
+        m_colorSets[0] = std::move(colors);
+    else
+        m_colorSets[0].assign(vertexCount, Color{0, 0, 0});
+    m_colorSetNames.assign(1, kDefaultColorSetName);
+    m_currentColorSet = 0;
+    // Sized before the knots' lists are allocated: measured faster than building it in the update.
+    m_vertexNormals.resize(vertexCount);
+    m_knots.reserve(vertexCount);
+    for (std::size_t i = 0; i < vertexCount; ++i)
+    {
+        CKnot& knot = m_knots.emplace_back();
+        knot.SetIndex(static_cast<int>(i));
+        knot.ReserveTriangles(static_cast<std::size_t>(uses[i]));
+    }
+    m_triangles.reserve(triangleCount);
+    for (std::size_t j = 0; j < triangleCount; ++j)
+    {
+        const std::array<int, 3>& corners = triangles[j];
+        const int index = static_cast<int>(j);
+        m_triangles.emplace_back(index, corners[0], corners[1], corners[2]);
+        for (const int corner : corners)
+            m_knots[static_cast<std::size_t>(corner)].AddTriangle(index);
+    }
+    MarkAllPending();
+    m_colorMode = 0;
+    return true;
 }
 
 bool CMesh::Reserve(int vertexCount, int triangleCount)

@@ -6,6 +6,7 @@
 #include "toolbox/CProgressManager.h"
 #include "toolbox/CSortedTriangleBatch.h"
 #include "toolbox/CVector.h"
+#include "toolbox/DefaultInitAllocator.h"
 #include "toolbox/TRI.h"
 
 #include <array>
@@ -97,6 +98,16 @@ public:
     // remain); triangle j gets index j and corners -1. Marks the mesh coloured, colour mode 0, pending flags
     // set. Returns whether the vertex, knot and triangle counts equal the requested sizes.
     virtual bool Allocate(int vertexCount, int triangleCount);
+
+    // The mesh becomes what a file reader decoded: Clear (through the virtual slot), then the vertices
+    // (moved in), one colour set named "default" (colors moved in, coloured; or black and not coloured when
+    // colors is empty), the triangles (triangle j has index j) and knots listing their triangles in
+    // ascending order, each list allocated once at its size; vertex normals zero. Pending flags set, colour
+    // mode 0.
+    // Returns false, changing nothing, when colors is neither empty nor one per vertex, a corner lies
+    // outside 0 .. vertex count - 1, or a count exceeds the int range.
+    bool AssignGeometry(std::vector<Toolbox::CPoint<float>>&& vertices, ColorSet&& colors,
+                        const std::vector<std::array<int, 3>>& triangles);
 
     // Reserves room for vertices, knots, every colour set and triangles; pending flags set, colour mode 0.
     // Returns true.
@@ -498,15 +509,17 @@ private:
     bool m_colored = false;
     std::vector<Toolbox::CPoint<float>> m_triangleCentroids;
     int m_pendingFlags = 0;
-    std::vector<float> m_renderBuffer;
-    std::vector<std::uint32_t> m_renderIndices;
+    // The render arrays are completely written after they are sized, so they are not zero-filled first.
+    using RenderFloats = std::vector<float, Toolbox::DefaultInitAllocator<float>>;
+    RenderFloats m_renderBuffer;
+    std::vector<std::uint32_t, Toolbox::DefaultInitAllocator<std::uint32_t>> m_renderIndices;
     int m_renderVertexCapacity = 0;
     int m_renderTriangleCapacity = 0;
     int m_renderTriangleCount = 0;
     CSortedTriangleBatch m_sortedBatch;
     bool m_sortedBatchStale = false;
-    std::vector<float> m_positionArray;
-    std::vector<float> m_normalArray;
-    std::vector<float> m_colorArray;
+    RenderFloats m_positionArray;
+    RenderFloats m_normalArray;
+    RenderFloats m_colorArray;
     int m_enabledFlags = 0;
 };

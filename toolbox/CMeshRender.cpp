@@ -37,16 +37,22 @@ int CMesh::UpdateRenderBuffers()
     if (m_renderVertexCapacity < vertexCount)
     {
         const auto count = static_cast<std::size_t>(vertexCount);
-        m_renderBuffer.assign(count * kRenderRecordFloats, 0.0f);
-        m_positionArray.assign(count * 3, 0.0f);
-        m_normalArray.assign(count * 3, 0.0f);
-        m_colorArray.assign(count * 4, 0.0f);
+        // Every element is written below; the old contents need not be kept.
+        m_renderBuffer = {};
+        m_renderBuffer.resize(count * kRenderRecordFloats);
+        m_positionArray = {};
+        m_positionArray.resize(count * 3);
+        m_normalArray = {};
+        m_normalArray.resize(count * 3);
+        m_colorArray = {};
+        m_colorArray.resize(count * 4);
         m_renderVertexCapacity = vertexCount;
     }
     const int triangleCount = GetTriangleCount();
     if (m_renderTriangleCapacity < triangleCount)
     {
-        m_renderIndices.assign(static_cast<std::size_t>(triangleCount) * 3, 0u);
+        m_renderIndices = {};
+        m_renderIndices.resize(static_cast<std::size_t>(triangleCount) * 3);
         m_renderTriangleCapacity = triangleCount;
     }
     for (int i = 0; i < vertexCount; ++i)

@@ -7,6 +7,7 @@
 #include "toolbox/ObjDecoder.h"
 
 #include <charconv>
+#include <utility>
 #include <vector>
 
 namespace
@@ -94,7 +95,11 @@ bool CObjFile::Read(Toolbox::CGenericFile& file, CMesh& mesh, bool /*buffered*/,
         !DecodeObjText(reinterpret_cast<const char*>(bytes.data), bytes.size, name, data, error))
         return false;
     staging.Close();
-    StoreMeshFileData(data, mesh);
+    if (!StoreMeshFileData(std::move(data), mesh))
+    {
+        error = name + ": the decoded mesh is inconsistent and was not stored";
+        return false;
+    }
     mesh.SetColored(true);
     SkipStaged(file, bytes, bytes.size);
     error = GetDroppedFacesNote(name, data.droppedFaces);

@@ -10,6 +10,7 @@
 #include "toolbox/PlyHeader.h"
 #include "toolbox/TextStream.h"
 
+#include <utility>
 #include <vector>
 
 namespace
@@ -161,7 +162,12 @@ bool CPlyFile::Read(Toolbox::CGenericFile& file, CMesh& mesh, bool /*buffered*/,
     }
     progress.SetProgress(3, kProgressSteps);
     staging.Close();
-    StoreMeshFileData(data, mesh);
+    if (!StoreMeshFileData(std::move(data), mesh))
+    {
+        progress.SetProgress(4, kProgressSteps);
+        error = name + ": the decoded mesh is inconsistent and was not stored";
+        return false;
+    }
     SkipStaged(file, bytes, consumed);
     if (format != PlyFormat::Ascii)
         file.SetLittleEndian(format == PlyFormat::BinaryLittleEndian);

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 namespace
@@ -95,7 +96,11 @@ bool CStlFile::Read(Toolbox::CGenericFile& file, CMesh& mesh, bool /*buffered*/,
         !DecodeStl(bytes.data, bytes.size, file.IsLittleEndian(), name, data, error))
         return false;
     staging.Close();
-    StoreMeshFileData(data, mesh);
+    if (!StoreMeshFileData(std::move(data), mesh))
+    {
+        error = name + ": the decoded mesh is inconsistent and was not stored";
+        return false;
+    }
     mesh.SetColored(true);
     SkipStaged(file, bytes, bytes.size);
     error.clear();

@@ -64,36 +64,16 @@ std::string GetStreamDisplayName(const Toolbox::CGenericFile& file, const char* 
     return fileName;
 }
 
-void StoreMeshFileData(const CMeshFileData& data, CMesh& mesh)
+bool StoreMeshFileData(CMeshFileData&& data, CMesh& mesh)
 {
-    const int vertexCount = static_cast<int>(data.vertices.size());
-    const int triangleCount = static_cast<int>(data.triangles.size());
-    mesh.Clear();
-    mesh.Allocate(vertexCount, triangleCount);
-    const bool colored = !data.colors.empty();
-    mesh.SetColored(colored);
-    for (int i = 0; i < vertexCount; ++i)
-        mesh.GetVertex(i) = data.vertices[i];
-    if (colored)
-    {
-        for (int i = 0; i < vertexCount; ++i)
-            std::memcpy(mesh.GetVertexColor(i), data.colors[i].data(), 3);
-    }
-    // Two passes: every vertex's triangle list is allocated once at its exact size, then filled.
-    std::vector<int> uses(static_cast<std::size_t>(vertexCount), 0);
-    for (const std::array<int, 3>& corners : data.triangles)
-    {
-        for (const int corner : corners)
-            ++uses[corner];
-    }
-    for (int i = 0; i < vertexCount; ++i)
-        mesh.GetKnot(i).ReserveTriangles(static_cast<std::size_t>(uses[i]));
-    for (int j = 0; j < triangleCount; ++j)
-    {
-        TRI& triangle = mesh.GetTriangle(j);
-        for (int k = 0; k < 3; ++k)
-            triangle.SetCorner(k, &mesh.GetKnot(data.triangles[j][k]));
-    }
+    return mesh.AssignGeometry(std::move(data.vertices), std::move(data.colors), data.triangles);
+}
+
+bool StoreMeshFileData(const CMeshFileData& data, CMesh& mesh)
+{
+    CMesh::ColorSet colors(data.colors.begin(), data.colors.end());
+    return mesh.AssignGeometry(std::vector<Toolbox::CPoint<float>>(data.vertices), std::move(colors),
+                               data.triangles);
 }
 
 std::vector<int> GetWritableTriangles(const CMesh& mesh)

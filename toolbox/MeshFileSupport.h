@@ -42,10 +42,12 @@ void SkipStaged(Toolbox::CGenericFile& file, const CStagedBytes& bytes, std::siz
 // fallback (for example "PLY data").
 std::string GetStreamDisplayName(const Toolbox::CGenericFile& file, const char* fallback);
 
-// Replaces the mesh's content with decoded data: Clear, Allocate, positions, colours (into the single
-// colour set), corners through TRI::SetCorner. The mesh is coloured exactly when data has colours.
-// data must be consistent (one colour per vertex or none, every corner a valid vertex index).
-void StoreMeshFileData(const CMeshFileData& data, CMesh& mesh);
+// Replaces the mesh's content with decoded data (CMesh::AssignGeometry): positions, colours (into the
+// single colour set), triangles and knots. The mesh is coloured exactly when data has colours.
+// data must be consistent (one colour per vertex or none, every corner a valid vertex index); inconsistent
+// data leaves the mesh unchanged and returns false. The first form moves positions and colours out of data.
+bool StoreMeshFileData(CMeshFileData&& data, CMesh& mesh);
+bool StoreMeshFileData(const CMeshFileData& data, CMesh& mesh);
 
 // The indices of the mesh's triangles whose corners are all valid vertex indices: the ones a writer can
 // store. Triangles left unset (a cut without compaction) are not written.

@@ -270,8 +270,11 @@ bool BinaryDecoder::DecodeVertices(const PlyElement& element)
         properties[layout.green].type == PlyType::UInt8 && properties[layout.blue].type == PlyType::UInt8 &&
         offsets[layout.green] == offsets[layout.red] + 1 && offsets[layout.blue] == offsets[layout.red] + 2;
 
-    std::vector<Toolbox::CPoint<float>> vertices(count);
-    std::vector<std::array<unsigned char, 3>> colors(colored ? count : 0);
+    // Filled by appending: each record is written once, with no zero-fill before it.
+    std::vector<Toolbox::CPoint<float>> vertices;
+    vertices.reserve(count);
+    std::vector<std::array<unsigned char, 3>> colors;
+    colors.reserve(colored ? count : 0);
     for (std::size_t v = 0; v < count; ++v)
     {
         const unsigned char* record = m_body;
@@ -287,17 +290,27 @@ bool BinaryDecoder::DecodeVertices(const PlyElement& element)
         auto value = [&](int property)
         { return LoadNumber(record + offsets[property], properties[property].type, m_swap); };
         if (plainPositions)
-            std::memcpy(&vertices[v], record + offsets[layout.x], sizeof(Toolbox::CPoint<float>));
+        {
+            float xyz[3];
+            std::memcpy(xyz, record + offsets[layout.x], sizeof xyz);
+            vertices.emplace_back(xyz[0], xyz[1], xyz[2]);
+        }
         else
-            vertices[v] = Toolbox::CPoint<float>(static_cast<float>(value(layout.x)),
-                                                 static_cast<float>(value(layout.y)),
-                                                 static_cast<float>(value(layout.z)));
+        {
+            vertices.emplace_back(static_cast<float>(value(layout.x)), static_cast<float>(value(layout.y)),
+                                  static_cast<float>(value(layout.z)));
+        }
         if (plainColors)
-            std::memcpy(colors[v].data(), record + offsets[layout.red], 3);
+        {
+            std::array<unsigned char, 3>& color = colors.emplace_back();
+            std::memcpy(color.data(), record + offsets[layout.red], 3);
+        }
         else if (colored)
-            colors[v] = {PlyColorByte(value(layout.red), properties[layout.red].type),
-                         PlyColorByte(value(layout.green), properties[layout.green].type),
-                         PlyColorByte(value(layout.blue), properties[layout.blue].type)};
+        {
+            colors.push_back({PlyColorByte(value(layout.red), properties[layout.red].type),
+                              PlyColorByte(value(layout.green), properties[layout.green].type),
+                              PlyColorByte(value(layout.blue), properties[layout.blue].type)});
+        }
     }
     m_data.vertices.swap(vertices);
     m_data.colors.swap(colors);

@@ -12,6 +12,12 @@ public:
     // Index and corners -1.
     TRI() = default;
 
+    // Index and corners as given; no knot is told (a builder that fills the knots itself uses it).
+    TRI(int index, int corner0, int corner1, int corner2)
+        : m_index(index), m_corners{corner0, corner1, corner2}
+    {
+    }
+
     // Corners -1; the index is kept.
     void ResetCorners()
     {
