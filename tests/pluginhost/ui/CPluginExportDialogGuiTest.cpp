@@ -1,8 +1,9 @@
 // The export dialog before a plug-in operation, shown on a real project: the formats its type code
-// chooses, the controls it hides, and the meshes-only operation that confirms at once.
-#include "project/ui/CPluginExportDialog.h"
+// chooses and the controls it hides (a meshes-only operation shows no dialog: its caller skips it).
+#include "pluginhost/ui/CPluginExportDialog.h"
 
 #include "common/GuiTest.h"
+#include "common/ModalDialogActor.h"
 #include "landmarks/CLandmarkData.h"
 #include "platform/Reporter.h"
 #include "project/CExportParameters.h"
@@ -28,7 +29,7 @@ const char* const kTetrahedron =
     "element face 4\nproperty list uchar int vertex_indices\nend_header\n0 0 0\n1 0 0\n0 1 0\n0 0 1\n"
     "3 0 2 1\n3 0 1 3\n3 0 3 2\n3 1 2 3\n";
 
-TEST(CPluginExportDialogGuiTest, TypeCodeChoosesTheFormatsAndMeshesOnlyConfirmsAtOnce)
+TEST(CPluginExportDialogGuiTest, TypeCodeChoosesTheFormats)
 {
     const std::filesystem::path folder =
         std::filesystem::temp_directory_path() / ("tessorel-plugin-export-" + std::to_string(::getpid()));
@@ -59,7 +60,6 @@ TEST(CPluginExportDialogGuiTest, TypeCodeChoosesTheFormatsAndMeshesOnlyConfirmsA
     };
     const Case cases[] = {
         {0, {{CExportParameters::kPoints, id}}},
-        {1, {{CExportParameters::kPly, id}}},
         {2, {{CExportParameters::kPly, id}, {CExportParameters::kPoints, id}}},
         {3, {{CExportParameters::kPly, id}, {CExportParameters::kPoints, id}}},
     };
@@ -69,11 +69,11 @@ TEST(CPluginExportDialogGuiTest, TypeCodeChoosesTheFormatsAndMeshesOnlyConfirmsA
         CPluginExportDialog dialog(nullptr);
         dialog.database = &database;
         dialog.selectedItems = {id};
-        dialog.operationType = c.type;
+        dialog.typeCode = c.type;
         bool shownAsExpected = false;
-        if (c.type != 1)
-            dialog.CallAfter(
-                [&]()
+        // Acts once the dialog's modal loop runs: ending it any earlier would be lost and hang the test.
+        const CModalDialogActor actor(
+                [&](wxDialog&)
                 {
                     shownAsExpected = dialog.GetTitle() == "Select Atlas for Selected Models" &&
                                       !dialog.FindWindow(CExportDialog::kFormatsId)->IsShown() &&
@@ -98,8 +98,6 @@ TEST(CPluginExportDialogGuiTest, TypeCodeChoosesTheFormatsAndMeshesOnlyConfirmsA
                     ok.SetEventObject(dialog.FindWindow(wxID_OK));
                     dialog.ProcessWindowEvent(ok);
                 });
-        else
-            shownAsExpected = true;
         EXPECT_EQ(wxID_OK, dialog.ShowModal());
         EXPECT_TRUE(shownAsExpected);
         EXPECT_EQ(c.jobs, dialog.jobs);
