@@ -3,6 +3,7 @@
 // document, closing the project mid-way), and the blend dialog from folder scan to written files.
 #include "common/GuiTest.h"
 #include "common/ModalDialogActor.h"
+#include "common/PanePicture.h"
 
 #include "editor/ui/CRegistrationView.h"
 #include "editor/ui/panes/CMeshDataRegistrationWindow.h"
@@ -202,32 +203,6 @@ protected:
         wxUIActionSimulator simulator;
         simulator.MouseMove(button->GetScreenRect().GetPosition() + button->GetSize() / 2);
         simulator.MouseClick();
-    }
-
-    // Pane C drawn once with its context, read back (rows bottom first).
-    static std::vector<std::uint8_t> RenderPane(CRegistrationWindow& pane, int& width, int& height)
-    {
-        const wxSize size = pane.GetClientSize();
-        width = size.GetWidth();
-        height = size.GetHeight();
-        std::vector<std::uint8_t> pixels(static_cast<std::size_t>(width) * height * 3);
-        pane.LockContext();
-        if (pane.GetContext().MakeCurrent())
-        {
-            pane.GetContext().SetViewport(width, height);
-            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-            glMatrixMode(GL_MODELVIEW);
-            glPushMatrix();
-            pane.Render();
-            glPopMatrix();
-            glFinish();
-            glReadBuffer(GL_BACK);
-            glPixelStorei(GL_PACK_ALIGNMENT, 1);
-            glReadPixels(0, 0, width, height, GL_RGB, GL_UNSIGNED_BYTE, pixels.data());
-        }
-        pane.GetContext().ReleaseCurrent();
-        pane.UnlockContext();
-        return pixels;
     }
 
     // With TESSOREL_SCREENSHOT_DIR set: the window's picture from the screen, or rows read back from GL.
