@@ -2,6 +2,7 @@
 
 #include "toolbox/CMesh.h"
 #include "toolbox/CoincidentVertices.h"
+#include "toolbox/QuadricMinimum.h"
 
 #include <algorithm>
 #include <cmath>
@@ -12,6 +13,11 @@ namespace
 
 // Colour bytes become floats 0..255 and back.
 constexpr float kMaxColorValue = 255.0f;
+
+// Pull of the replacement vertex towards its edge's midpoint, relative to the quadric's trace: small enough
+// to leave every well-determined direction at the quadric's minimum, large enough to keep a nearly flat
+// neighbourhood's system regular.
+constexpr double kMidpointPull = 1e-5;
 
 Toolbox::CVector<float> FaceNormal(const Toolbox::CPoint<float>& a, const Toolbox::CPoint<float>& b,
                                    const Toolbox::CPoint<float>& c)
@@ -33,37 +39,6 @@ int OppositeCorner(const std::array<int, 3>& triangle, int i, int j)
 bool HasCorner(const std::array<int, 3>& triangle, int v)
 {
     return triangle[0] == v || triangle[1] == v || triangle[2] == v;
-}
-
-// The point where quadric q is smallest, found from the 3 x 3 system of its gradient by Cramer's rule.
-// False when the system is near singular (flat or cylindrical neighbourhoods: the minimum is a line or a
-// plane) or the point lies farther from the edge (a, b) than the edge is long.
-bool SolveQuadricMinimum(const CQuadric& q, const Toolbox::CPoint<float>& a, const Toolbox::CPoint<float>& b,
-                         Toolbox::CPoint<float>& minimum)
-{
-    const double a00 = q.At(0, 0), a01 = q.At(0, 1), a02 = q.At(0, 2);
-    const double a11 = q.At(1, 1), a12 = q.At(1, 2), a22 = q.At(2, 2);
-    const double b0 = -q.At(0, 3), b1 = -q.At(1, 3), b2 = -q.At(2, 3);
-    const double c00 = a11 * a22 - a12 * a12;
-    const double c01 = a02 * a12 - a01 * a22;
-    const double c02 = a01 * a12 - a02 * a11;
-    const double det = a00 * c00 + a01 * c01 + a02 * c02;
-    const double trace = a00 + a11 + a22;
-    // Relative to the scale of the matrix: the smallest eigenvalue must not be tiny against the largest.
-    if (!(trace > 0.0) || !(std::abs(det) > 1e-7 * trace * trace * trace))
-        return false;
-    const double x = (b0 * c00 + b1 * c01 + b2 * c02) / det;
-    const double y =
-        (a00 * (b1 * a22 - a12 * b2) + b0 * (a12 * a02 - a01 * a22) + a02 * (a01 * b2 - b1 * a02)) / det;
-    const double z =
-        (a00 * (a11 * b2 - b1 * a12) + a01 * (b1 * a02 - a01 * b2) + b0 * (a01 * a12 - a11 * a02)) / det;
-    const double mx = (a.x + b.x) / 2.0, my = (a.y + b.y) / 2.0, mz = (a.z + b.z) / 2.0;
-    const double ex = b.x - a.x, ey = b.y - a.y, ez = b.z - a.z;
-    const double offset = (x - mx) * (x - mx) + (y - my) * (y - my) + (z - mz) * (z - mz);
-    if (!(offset <= ex * ex + ey * ey + ez * ez))
-        return false;
-    minimum = Toolbox::CPoint<float>(static_cast<float>(x), static_cast<float>(y), static_cast<float>(z));
-    return true;
 }
 
 } // namespace
@@ -281,10 +256,10 @@ CMeshDecimationWrapper::COptimalVertex CMeshDecimationWrapper::ComputeOptimalVer
         }
         em = EvaluateQuadric(q, m);
     }
-    // The quadric's own minimum, when it is well defined and near the edge, usually lies off the edge and
-    // keeps the surface closer than any point on it.
+    // The quadric's minimum, when it lies near the edge, usually lies off the edge and keeps the surface
+    // closer than any point on it.
     Toolbox::CPoint<float> minimum;
-    if (SolveQuadricMinimum(q, m_positions[i], m_positions[j], minimum))
+    if (SolveQuadricMinimum(q, m_positions[i], m_positions[j], kMidpointPull, minimum))
     {
         const double eMin = EvaluateQuadric(q, minimum);
         if (eMin < em)

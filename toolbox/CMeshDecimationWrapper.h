@@ -30,9 +30,10 @@ struct CMeshDecimationOptions
 // Every vertex starts with the sum of the plane quadrics of its triangles, each weighted by the triangle's
 // area (boundary edges add planes across them, weighted by the squared edge length); a collapse gives the
 // kept vertex the sum of both ends' quadrics, so that the error is measured against the original surface.
-// An edge's cost is the value of its ends' summed quadric at its replacement vertex: the quadric's own
-// minimum when that is well defined and near the edge, or else the point on the edge found by two
-// bisection steps (at 1/8, 3/8, 5/8 or 7/8 of the way), whichever is lower. The replacement vertex takes
+// An edge's cost is the value of its ends' summed quadric at its replacement vertex: the quadric's minimum
+// with a slight pull towards the edge's midpoint (so that it exists also where the neighbourhood is nearly
+// flat) when that lies near the edge, or else the point on the edge found by two bisection steps (at 1/8,
+// 3/8, 5/8 or 7/8 of the way), whichever is lower. The replacement vertex takes
 // the mean of the two ends' colours.
 // A collapse is refused when it would make the surface non-manifold (the two ends must share no neighbour
 // but the corners opposite the edge, an inner edge must not join two boundary vertices, and a collapse must
