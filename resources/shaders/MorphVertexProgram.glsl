@@ -11,6 +11,13 @@ uniform mat4 ModelView;
 uniform vec4 LightVec;
 uniform vec3 eyeVec;
 
+// A zero vector stays zero: normalize would give NaN where the light lies straight behind a vertex.
+vec3 SafeNormalize(vec3 v)
+{
+    float n = length(v);
+    return n > 0.0 ? v / n : vec3(0.0);
+}
+
 void main()
 {
     vec4 fromPos = gl_Vertex;
@@ -32,9 +39,9 @@ void main()
     vec4 lightVector = LightVec + vec4(eyeVec, 1.0);
     vec4 P = ModelViewProj * fromPos;
     vec3 lightPosition = (ModelViewProj * lightVector).xyz;
-    vec3 L = normalize(lightPosition - P.xyz);
-    vec3 H = normalize(L + eyeVec);
-    vec3 N = normalize((ModelViewIT * fromNormal).xyz);
+    vec3 L = SafeNormalize(lightPosition - P.xyz);
+    vec3 H = SafeNormalize(L + eyeVec);
+    vec3 N = SafeNormalize((ModelViewIT * fromNormal).xyz);
     float NdotL = dot(N, L);
     float NdotH = dot(N, H);
     float d = max(NdotL, 0.0);

@@ -28,9 +28,13 @@ Vec4 Normalize4(Vec4 v)
     return v;
 }
 
+// A zero vector stays zero (as in the program): the halfway vector vanishes where the light lies straight
+// behind a vertex, and dividing by its length would colour the vertex NaN.
 Vec3 Normalize3(Vec3 v)
 {
     const float length = std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
+    if (!(length > 0.0f))
+        return {0.0f, 0.0f, 0.0f};
     for (float& x : v)
         x /= length;
     return v;

@@ -20,6 +20,7 @@ class CPrimitiveSelection;
 class CSemiLandmarkWorker;
 class CTextureFont;
 struct CLabelledVector;
+struct CLandmarkSetDrawing;
 
 // Sent to the pane's parent after every landmark edit (the project view refreshes the dialogs).
 wxDECLARE_EVENT(EVT_PANE_LANDMARKS_CHANGED, wxCommandEvent);
@@ -201,6 +202,8 @@ private:
     float GetLabelFactor() const;
     CTextureFont& GetLabelFont();
     bool ReadMatrices(double* modelView, double* projection, int* viewport);
+    // The specimen's landmark set with the pane's flags, glyph size, highlight record and edit mode.
+    CLandmarkSetDrawing LandmarkSetDrawing() const;
 
     // Copy, Cut, Paste of selected vertices and the previous or next colour set of the mesh.
     void OnCopy(wxCommandEvent& event);

@@ -4,22 +4,17 @@
 
 #include "editor/CSemiLandmarkWorker.h"
 #include "editor/DisplayFlags.h"
+#include "editor/ui/panes/LandmarkSetDrawing.h"
 #include "frame/CLabelledVector.h"
 #include "frame/CTessorelApp.h"
 #include "frame/RenderLabelledVectors.h"
 #include "landmarks/CLandmarkData.h"
-#include "landmarks/CPrimitiveMesh.h"
 #include "landmarks/gl/DrawBasePlane.h"
 #include "landmarks/gl/DrawBasePlaneDisc.h"
-#include "landmarks/gl/DrawDimension.h"
-#include "landmarks/gl/DrawPrimitiveLines.h"
 #include "project/CMeshData.h"
 #include "project/ReflectLandmarkData.h"
-#include "toolbox/gl/DrawArrow.h"
 #include "toolbox/gl/DrawBitmapText.h"
 #include "toolbox/gl/DrawBox.h"
-#include "toolbox/gl/DrawOrientedBox.h"
-#include "toolbox/gl/RotateGLToVector.h"
 #include "toolbox/gl/SetMaterial.h"
 
 #include <GL/gl.h>
@@ -32,37 +27,6 @@ namespace
 {
 // The disc angle in degrees, shared by every mesh pane.
 int g_discAngle = 0;
-
-constexpr float kBlue[3] = {0.0f, 127.0f / 255.0f, 1.0f};
-
-// Saves all attributes and the model-view matrix; two-sided lighting, polygons as lines when wire,
-// lighting on. Restores on destruction.
-class CDrawState
-{
-public:
-    explicit CDrawState(std::uint32_t flags)
-    {
-        glPushAttrib(GL_ALL_ATTRIB_BITS);
-        glMatrixMode(GL_MODELVIEW);
-        glPushMatrix();
-        glLightModeli(GL_LIGHT_MODEL_TWO_SIDE, GL_TRUE);
-        glPolygonMode(GL_FRONT_AND_BACK, (flags & DisplayFlags::kWire) != 0 ? GL_LINE : GL_FILL);
-        glEnable(GL_LIGHTING);
-    }
-    ~CDrawState()
-    {
-        glMatrixMode(GL_MODELVIEW);
-        glPopMatrix();
-        glPopAttrib();
-    }
-    CDrawState(const CDrawState&) = delete;
-    CDrawState& operator=(const CDrawState&) = delete;
-};
-
-void Material(const float* rgb)
-{
-    SetMaterial(rgb[0], rgb[1], rgb[2], 1.0f, 0.2f, 50.0f);
-}
 
 void Material(float r, float g, float b)
 {
@@ -86,18 +50,6 @@ void DrawDisc(const Toolbox::CPoint<float>& position, const Toolbox::CVector<flo
     gluDisk(quadric, inner, outer, 15, 3);
     gluDeleteQuadric(quadric);
     glPopMatrix();
-}
-
-bool PointShown(const CLandmarkPoint& point)
-{
-    return !point.missing || point.selected;
-}
-
-// Complete, and without missing points unless they are selected.
-template <typename Missing, typename SelectedMissing>
-bool PrimitiveShown(bool complete, Missing missing, SelectedMissing selectedMissing)
-{
-    return complete && (!missing() || selectedMissing());
 }
 } // namespace
 
@@ -148,7 +100,7 @@ void CMeshDataRegistrationWindow::RenderSurface()
     const bool transparent = (flags & DisplayFlags::kTransparent) != 0;
     const auto& color = GetMeshColor();
     {
-        CDrawState state(flags);
+        CLandmarkDrawState state(flags);
         glEnable(GL_BLEND);
         SetMaterial(color[0], color[1], color[2], transparent ? 0.8f : 1.0f, 0.2f, 50.0f);
         const float alpha = GetOpacity();
@@ -175,52 +127,14 @@ void CMeshDataRegistrationWindow::DrawKnots()
     CLandmarkData& data = m_meshData->GetLandmarks();
     if (data.UpdateFlexiblePatches())
         m_flexibleTimer.StartOnce(20);
-    CDrawState state(flags);
-    const float s = GetGlyphSize();
-    const int mode = GetEditMode();
-    const std::vector<int>& selected = m_highlight.selectedPoints;
-    const int highlightedPoint = data.GetSinglePoint(m_highlight.highlightedSinglePoint).IsComplete()
-                                     ? data.GetSinglePoint(m_highlight.highlightedSinglePoint).GetPointIndex()
-                                     : -1;
-    for (int i = 0; i < data.GetNumberOfPoints(); ++i)
-    {
-        const CLandmarkPoint& point = data.GetPoint(i);
-        if (!PointShown(point))
-            continue;
-        bool set = false;
-        bool control = false;
-        const float f = data.GetFlexiblePatchPointFlags(i, set, control) ? (control ? 1.0f
-                                                                            : set   ? 0.8f
-                                                                                    : 0.3f)
-                                                                         : 1.0f;
-        const bool greyed = point.IsSelectedMissing();
-        float size = f * s;
-        if (mode == 4 && m_highlight.IsSelected(i))
-        {
-            Material(1.0f, 1.0f, 0.0f);
-            size = 1.1f * f * s;
-        }
-        else if (mode == 1 && (i == highlightedPoint || (!selected.empty() && selected[0] == i)))
-        {
-            greyed ? SetRoseMaterial() : Material(1.0f, 0.0f, 0.0f);
-            size = 1.1f * s;
-        }
-        else if (mode == 1 && selected.size() > 1 && selected[1] == i)
-        {
-            greyed ? SetLightGreyMaterial() : Material(1.0f, 1.0f, 1.0f);
-            size = 1.1f * s;
-        }
-        else if (mode == 4)
-            greyed ? SetGreyMaterial() : Material(kBlue);
-        else
-            greyed ? SetBlueGreyMaterial() : Material(kBlue);
-        DrawOrientedBox(Toolbox::CRay<float>(point.position, point.normal), size, size, size, -1.0f);
-    }
+    DrawLandmarkBoxes(LandmarkSetDrawing());
     // The mirror images of the points across a complete base plane.
     std::vector<Toolbox::CPoint<float>> unmirrored;
     std::vector<Toolbox::CPoint<float>> mirrored;
     if (data.GetBasePlane().IsComplete() && ReflectLandmarkData(data, unmirrored, mirrored, false, true))
     {
+        CLandmarkDrawState state(flags);
+        const float s = GetGlyphSize();
         SetPaleBlueMaterial();
         for (const Toolbox::CPoint<float>& p : mirrored)
             DrawBox(p.x, p.y, p.z, 0.75f * s, 0.75f * s, 0.75f * s, -1.0f);
@@ -229,129 +143,20 @@ void CMeshDataRegistrationWindow::DrawKnots()
 
 void CMeshDataRegistrationWindow::DrawSinglePoints()
 {
-    const std::uint32_t flags = GetDisplayFlags();
-    if (!HasSpecimen() || (flags & DisplayFlags::kKnots) == 0)
-        return;
-    const CLandmarkData& data = m_meshData->GetLandmarks();
-    CDrawState state(flags);
-    glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
-    glShadeModel(GL_FLAT);
-    glEnable(GL_DEPTH_TEST);
-    const float s = GetGlyphSize();
-    GLUquadric* quadric = gluNewQuadric();
-    for (int i = 0; i < data.GetNumberOfSinglePoints(); ++i)
-    {
-        const CSingleLandmarkPoint& single = data.GetSinglePoint(i);
-        const int p = single.GetPointIndex();
-        if (!single.IsComplete() || p < 0 || p >= data.GetNumberOfPoints() ||
-            !PrimitiveShown(
-                true, [&] { return data.IsSinglePointMissing(i); },
-                [&] { return data.IsSinglePointSelectedMissing(i); }))
-            continue;
-        const CLandmarkPoint& point = data.GetPoint(p);
-        if (i == m_highlight.highlightedSinglePoint)
-            Material(1.0f, 0.0f, 0.0f);
-        else if (m_highlight.IsSelected(p) || m_highlight.IsSinglePointHighlighted(i))
-            Material(1.0f, 1.0f, 0.0f);
-        else if (data.IsSinglePointSelectedMissing(i))
-            SetBlueGreyMaterial();
-        else
-            Material(kBlue);
-        // A closed cylinder across the surface, centred on the point.
-        glPushMatrix();
-        glTranslatef(point.position.x, point.position.y, point.position.z);
-        RotateGLToVector(point.normal);
-        glRotatef(90.0f, 0.0f, 1.0f, 0.0f);
-        const float radius = 0.8f * s;
-        const float length = 0.5f * s;
-        glTranslatef(0.0f, 0.0f, -length / 2);
-        gluCylinder(quadric, radius, radius, length, 15, 3);
-        gluQuadricOrientation(quadric, GLU_INSIDE);
-        gluDisk(quadric, 0.0, radius, 15, 3);
-        gluQuadricOrientation(quadric, GLU_OUTSIDE);
-        glTranslatef(0.0f, 0.0f, length);
-        gluDisk(quadric, 0.0, radius, 15, 3);
-        glPopMatrix();
-    }
-    gluDeleteQuadric(quadric);
+    if (HasSpecimen())
+        DrawSinglePointCylinders(LandmarkSetDrawing());
 }
 
 void CMeshDataRegistrationWindow::DrawCurvesAndPatches()
 {
-    const std::uint32_t flags = GetDisplayFlags();
-    if (!HasSpecimen() || (flags & DisplayFlags::kCurvesAndPatches) == 0)
-        return;
-    const CLandmarkData& data = m_meshData->GetLandmarks();
-    CDrawState state(flags);
-    const float s = GetGlyphSize();
-    const bool onto = (flags & DisplayFlags::kOntoSurface) != 0;
-    const std::vector<CLandmarkPoint>& points = data.GetPoints();
-    CPrimitiveMesh arrow;
-    for (int i = 0; i < data.GetNumberOfCurves(); ++i)
-    {
-        const bool selectedMissing = data.CurveHasSelectedMissingPoint(i);
-        if (!PrimitiveShown(
-                data.GetCurve(i).IsComplete(), [&] { return data.CurveHasMissingPoint(i); },
-                [&] { return selectedMissing; }))
-            continue;
-        const bool highlighted = m_highlight.IsCurveHighlighted(i);
-        DrawCurve(data.GetCurve(i), s, points, highlighted,
-                  highlighted && m_highlight.highlightedCurveReversed, onto, selectedMissing, arrow);
-    }
-    for (int i = 0; i < data.GetNumberOfPatches(); ++i)
-    {
-        const bool selectedMissing = data.PatchHasSelectedMissingPoint(i);
-        if (!PrimitiveShown(
-                data.GetPatch(i).IsComplete(), [&] { return data.PatchHasMissingPoint(i); },
-                [&] { return selectedMissing; }))
-            continue;
-        const bool highlighted = m_highlight.IsPatchHighlighted(i);
-        DrawPatch(
-            data.GetPatch(i), s, points, highlighted, highlighted && m_highlight.highlightedPatchFlipped,
-            highlighted ? std::max(m_highlight.highlightedPatchRotation, 0) : 0, selectedMissing, arrow);
-    }
-    for (int i = 0; i < data.GetNumberOfFlexiblePatches(); ++i)
-    {
-        const bool selectedMissing = data.FlexiblePatchHasSelectedMissingPoint(i);
-        if (!PrimitiveShown(
-                data.GetFlexiblePatch(i).IsComplete(), [&] { return data.FlexiblePatchHasMissingPoint(i); },
-                [&] { return selectedMissing; }))
-            continue;
-        DrawFlexiblePatch(data.GetFlexiblePatch(i), points, i == m_highlight.highlightedFlexiblePatch,
-                          selectedMissing, arrow);
-    }
+    if (HasSpecimen())
+        DrawLandmarkCurvesAndPatches(LandmarkSetDrawing());
 }
 
 void CMeshDataRegistrationWindow::DrawNormals()
 {
-    const std::uint32_t flags = GetDisplayFlags();
-    if (!HasSpecimen() || (flags & DisplayFlags::kNormals) == 0)
-        return;
-    CLandmarkData& data = m_meshData->GetLandmarks();
-    CDrawState state(flags);
-    const float s = GetGlyphSize();
-    std::set<int> highlighted;
-    for (int i = 0; i < data.GetNumberOfSinglePoints(); ++i)
-        if (m_highlight.IsSinglePointHighlighted(i) && data.GetSinglePoint(i).IsComplete())
-            highlighted.insert(data.GetSinglePoint(i).GetPointIndex());
-    Material(196.0f / 255.0f, 196.0f / 255.0f, 0.0f);
-    for (int i = 0; i < data.GetNumberOfPoints(); ++i)
-    {
-        const CLandmarkPoint& point = data.GetPoint(i);
-        bool set = false;
-        bool control = false;
-        if (!PointShown(point) || (data.GetFlexiblePatchPointFlags(i, set, control) && !control))
-            continue;
-        Toolbox::CVector<float> n = point.normal;
-        const float length = std::sqrt(n.x * n.x + n.y * n.y + n.z * n.z);
-        if (length > 0.0f)
-            n = n * (1.0f / length);
-        const bool big = highlighted.count(i) != 0;
-        glPushMatrix();
-        glTranslatef(point.position.x, point.position.y, point.position.z);
-        Toolbox::DrawArrow(n * (big ? 20.0f * s : 5.0f * s), big ? s / 2 : s / 5);
-        glPopMatrix();
-    }
+    if (HasSpecimen())
+        DrawLandmarkNormals(LandmarkSetDrawing());
 }
 
 void CMeshDataRegistrationWindow::DrawRotatingDiscs()
@@ -362,7 +167,7 @@ void CMeshDataRegistrationWindow::DrawRotatingDiscs()
     if (!m_discTimer.IsRunning() && RedRotatingDiscs())
         m_discTimer.Start(100);
     const CLandmarkData& data = m_meshData->GetLandmarks();
-    CDrawState state(flags);
+    CLandmarkDrawState state(flags);
     Material(200.0f, 0.0f, 0.0f);
     const float s = GetGlyphSize();
     for (const CLandmarkPoint& point : data.GetPoints())
@@ -380,17 +185,14 @@ void CMeshDataRegistrationWindow::OnDiscTimer(wxTimerEvent& /*event*/)
 
 void CMeshDataRegistrationWindow::DrawDimensions(std::vector<CLabelledVector>& labels)
 {
-    const std::uint32_t flags = GetDisplayFlags();
-    if (!HasSpecimen() || (flags & DisplayFlags::kDimensions) == 0)
-        return;
-    const CLandmarkData& data = m_meshData->GetLandmarks();
-    CDrawState state(flags);
-    const float scale = DisplayFlags::GetLabelScale(flags);
-    for (int i = 0; i < data.GetNumberOfDimensions(); ++i)
-        DrawDimension(data.GetDimension(i), data.GetPoints(), m_meshData->centre, GetGlyphSize(),
-                      m_highlight.IsDimensionHighlighted(i), labels,
-                      (flags & DisplayFlags::kViewDependentDimensions) != 0, scale,
-                      data.GetCalibrationFactor(), data.GetDimensionUnits());
+    if (HasSpecimen())
+        DrawLandmarkDimensions(LandmarkSetDrawing(), m_meshData->centre, labels);
+}
+
+CLandmarkSetDrawing CMeshDataRegistrationWindow::LandmarkSetDrawing() const
+{
+    return CLandmarkSetDrawing{m_meshData->GetLandmarks(), GetDisplayFlags(), GetGlyphSize(), &m_highlight,
+                               GetEditMode()};
 }
 
 void CMeshDataRegistrationWindow::RenderBasePlane()
@@ -398,7 +200,7 @@ void CMeshDataRegistrationWindow::RenderBasePlane()
     if (!HasSpecimen())
         return;
     const std::uint32_t flags = GetDisplayFlags();
-    CDrawState state(flags);
+    CLandmarkDrawState state(flags);
     const bool defining = IsDefiningBasePlane();
     // Outlined, unless being defined or highlighted by the edit-primitives dialog.
     if (!defining && !m_basePlaneHighlighted)
@@ -447,7 +249,7 @@ void CMeshDataRegistrationWindow::RenderLandmarkPoints()
             cache.owners = published.owners;
             cache.flaggedEntries = published.flaggedEntries;
         });
-    CDrawState state(flags);
+    CLandmarkDrawState state(flags);
     std::vector<CLabelledVector> markers;
     const int count = std::min<int>(cache.surfacePoints.GetCount(), static_cast<int>(cache.owners.size()));
     for (int e = 0; e < count && e < static_cast<int>(cache.normals.size()); ++e)

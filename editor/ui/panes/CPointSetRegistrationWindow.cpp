@@ -5,6 +5,8 @@
 #include "editor/RetrodeformSpecimen.h"
 #include "editor/SaveSurfaceFiles.h"
 #include "editor/ui/panes/CMeshDataRegistrationWindow.h"
+#include "frame/CLabelledVector.h"
+#include "frame/CTextureFont.h"
 #include "platform/Reporter.h"
 #include "project/CBlobInterface.h"
 #include "project/CMeshData.h"
@@ -52,10 +54,15 @@ void CPointSetRegistrationWindow::Render()
     if (GetTrackball().GetDragStartFlag() != 0)
         return;
     CRegistrationWindow::Render();
-    // The landmark primitives of m_landmarks are drawn here (knots, single points, curves and patches,
-    // normals) once the landmark drawing of the mesh panes is shared with this pane.
+    DrawKnots();
+    DrawSinglePoints();
+    DrawCurvesAndPatches();
+    DrawNormals();
     RenderSurfaces();
+    std::vector<CLabelledVector> labels;
     DrawTreeMesh();
+    DrawDimensions(labels);
+    DrawPrimitiveLabels(labels);
     DrawOverlayText();
 }
 

@@ -9,8 +9,12 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 class CEvolutionaryTreeWindow;
+class CTextureFont;
+struct CLabelledVector;
+struct CLandmarkSetDrawing;
 class CModelDatabase;
 class CProgressManager;
 class CMeshDataRegistrationWindow;
@@ -34,7 +38,11 @@ public:
     CPointSetRegistrationWindow(wxWindow* parent, wxWindowID id, const wxString& name);
     ~CPointSetRegistrationWindow() override;
 
+    // One frame: backdrop and axes; landmark points, single points, curves and patches, normals; surfaces;
+    // tree mesh, dimensions and primitive labels; overlay text.
     void Render() override;
+    // Boxes at the landmark points shown, blue (grey when missing and selected).
+    void DrawKnots() override;
     void SetOpacity(float opacity) override;
 
     // Empties the meshes and the landmark set.
@@ -104,6 +112,15 @@ public:
 
 private:
     void RenderMesh(CMesh& mesh, bool transparent, bool colours);
+    // Pane C's landmark set drawn plainly (it edits nothing: no highlight, no edit-mode colours).
+    void DrawSinglePoints();
+    void DrawCurvesAndPatches();
+    void DrawNormals();
+    // Appends the dimension labels (about the centre of the pane's extent) to labels.
+    void DrawDimensions(std::vector<CLabelledVector>& labels);
+    // The short labels of the primitives, then labels with the name arrows appended.
+    void DrawPrimitiveLabels(std::vector<CLabelledVector>& labels);
+    CLandmarkSetDrawing LandmarkSetDrawing();
     void RenderSurfaces();
     void DrawOverlayText();
     // The bound loader's current shape: surface and landmark points. A frame that cannot take the loader's
@@ -149,4 +166,5 @@ private:
     CEvolutionaryTreeWindow* m_treeWindow = nullptr;
     CMeshBlend::CTreeInterface* m_treeStorage = nullptr;
     CMeshLoadingInterface* m_meshLoader = nullptr;
+    std::unique_ptr<CTextureFont> m_labelFont;
 };

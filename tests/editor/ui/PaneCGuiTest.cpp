@@ -18,6 +18,7 @@
 
 #include <GL/gl.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -81,7 +82,7 @@ protected:
     {
         m_frame = new wxFrame(nullptr, wxID_ANY, "Pane C");
         m_pane = new CPointSetRegistrationWindow(m_frame, 1002, "Primary");
-        m_frame->SetClientSize(kSize, kSize);
+        m_frame->SetClientSize(PaneSize(), PaneSize());
         m_frame->Show();
         PumpUiEvents([this] { return m_pane->IsShownOnScreen(); }, 2000);
         PumpUiEvents([] { return false; }, 50);
@@ -89,6 +90,8 @@ protected:
         m_pane->SetDisplayFlags(DisplayFlags::kSurface);
         m_storage = CMeshBlend::CTreeOnDisk::Create("./", "tree.tree");
     }
+
+    virtual int PaneSize() const { return kSize; }
 
     void TearDown() override
     {
@@ -193,12 +196,14 @@ TEST_F(PaneCGuiTest, PreviewLoaderBlendEndsMatchEachShapeAloneOnBothPaths)
         loader.SetBlend(0.3f);
         const Frame third = Render();
         if (program)
-            gpu = {start, end, third};
+            gpu = {start, end, third, middle};
         else
         {
             EXPECT_LE(CountDiffering(gpu[0], start), kEdgePixelAllowance) << "blend 0, both paths";
             EXPECT_LE(CountDiffering(gpu[1], end), kEdgePixelAllowance) << "blend 1, both paths";
             EXPECT_LE(CountDiffering(gpu[2], third), kEdgePixelAllowance) << "blend 0.3, both paths";
+            // At 0.5 the apex lies straight beyond the light on the eye axis (see EvaluateMorphVertexTest).
+            EXPECT_LE(CountDiffering(gpu[3], middle), kEdgePixelAllowance) << "blend 0.5, both paths";
         }
     }
 }
@@ -292,4 +297,139 @@ TEST_F(PaneCGuiTest, SetMeshShowsBlueAndCombinedSurfaceWithThePanesOwnUpdates)
     EXPECT_FLOAT_EQ(bounds[0], 1.6f);
     EXPECT_FLOAT_EQ(bounds[1], 2.4f);
     EXPECT_FLOAT_EQ(bounds[5], 1.0f);
+}
+
+namespace
+{
+enum class EColour
+{
+    Blue,
+    Grey,
+    Yellow
+};
+
+// Pixels of the landmark blue (0, 127, 255), the missing grey (127, 127, 127) or the normals' yellow
+// (196, 196, 0), under lighting, in the upper or the lower half of a square frame (rows bottom first).
+int CountColour(const Frame& frame, EColour colour, bool upper)
+{
+    const std::size_t rowBytes = static_cast<std::size_t>(std::lround(std::sqrt(frame.size() / 3.0))) * 3;
+    const std::size_t half = frame.size() / 2 / rowBytes * rowBytes;
+    int count = 0;
+    for (std::size_t p = upper ? half : 0; p + 2 < (upper ? frame.size() : half); p += 3)
+    {
+        const int r = frame[p];
+        const int g = frame[p + 1];
+        const int b = frame[p + 2];
+        switch (colour)
+        {
+        case EColour::Blue:
+            count += r < 60 && b > 110 && b - g > 50;
+            break;
+        case EColour::Grey:
+            count += r > 50 && r < 200 && std::abs(r - g) < 6 && std::abs(r - b) < 6;
+            break;
+        case EColour::Yellow:
+            count += r > 100 && std::abs(r - g) < 20 && b < r / 3;
+            break;
+        }
+    }
+    return count;
+}
+
+// Present points 0..2 in a row at y = 0.6 (upper half of the view) with a curve through them and a
+// single point on point 0; point 3 at (-0.6, -0.6, 0) (lower half) missing, selected when asked.
+CLandmarkData PaneLandmarks(bool missingSelected)
+{
+    CLandmarkData data;
+    for (int i = 0; i < 4; ++i)
+    {
+        CLandmarkPoint point;
+        point.position = i < 3 ? Toolbox::CPoint<float>(-0.6f + 0.6f * i, 0.6f, 0.0f)
+                               : Toolbox::CPoint<float>(-0.6f, -0.6f, 0.0f);
+        // Across the view, so that the normal arrows show their length.
+        point.normal = {1.0f, 0.0f, 0.0f};
+        point.missing = i == 3;
+        point.selected = i == 3 && missingSelected;
+        data.FindOrAddPoint(point, -1.0f);
+    }
+    data.AddSinglePoint(0);
+    data.AddCurve(0, 1, 2);
+    return data;
+}
+} // namespace
+
+// Landmark glyphs are a fraction of the extent: a larger pane and the largest glyphs make them count.
+class PaneCLandmarksGuiTest : public PaneCGuiTest
+{
+protected:
+    int PaneSize() const override { return 640; }
+};
+
+TEST_F(PaneCLandmarksGuiTest, LandmarkSetIsDrawnOnlyWithItsDisplayBits)
+{
+    constexpr std::uint32_t kLargest = DisplayFlags::kLandmarkBits[0];
+    const CMesh none;
+    m_pane->SetMesh(none, PaneLandmarks(false), false);
+    m_pane->SetBounds({-1, 1, -1, 1, -1, 1});
+
+    struct Case
+    {
+        std::uint32_t flags;
+        EColour colour;
+        bool drawn;
+        // Looks at the missing point's half of the view instead of the present points' half.
+        bool missingPoint = false;
+    };
+    const Case cases[] = {
+        {kLargest, EColour::Blue, false},
+        {kLargest | DisplayFlags::kKnots, EColour::Blue, true},
+        {kLargest | DisplayFlags::kCurvesAndPatches, EColour::Blue, true},
+        {kLargest | DisplayFlags::kNormals, EColour::Yellow, true},
+        {kLargest | DisplayFlags::kKnots, EColour::Yellow, false},
+        // The missing point is not drawn unless selected.
+        {kLargest | DisplayFlags::kKnots, EColour::Grey, false, true},
+        {kLargest | DisplayFlags::kKnots, EColour::Blue, false, true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "flags 0x" << std::hex << c.flags);
+        m_pane->SetDisplayFlags(c.flags);
+        const int count = CountColour(Render(), c.colour, !c.missingPoint);
+        if (c.drawn)
+            EXPECT_GT(count, 30);
+        else
+            EXPECT_EQ(count, 0);
+    }
+    m_pane->SetDisplayFlags(kLargest | DisplayFlags::kNormals);
+    const int normals = CountColour(Render(), EColour::Yellow, true);
+    m_pane->SetDisplayFlags(kLargest | DisplayFlags::kKnots | DisplayFlags::kCurvesAndPatches |
+                            DisplayFlags::kNormals);
+    Picture("pane-c-landmarks");
+
+    m_pane->SetMesh(none, PaneLandmarks(true), false);
+    m_pane->SetDisplayFlags(kLargest | DisplayFlags::kKnots);
+    EXPECT_GT(CountColour(Render(), EColour::Grey, false), 10) << "a selected missing point is a grey box";
+    m_pane->SetDisplayFlags(kLargest | DisplayFlags::kNormals);
+    const Frame withNormals = Render();
+    EXPECT_EQ(CountColour(withNormals, EColour::Yellow, false), 0) << "but has no normal";
+    EXPECT_EQ(CountColour(withNormals, EColour::Yellow, true), normals);
+}
+
+TEST_F(PaneCLandmarksGuiTest, LandmarksStayVisibleAroundTheMorphProgramsTreeMesh)
+{
+    ASSERT_TRUE(m_pane->GetContext().GetMorphProgram().IsValid());
+    const CMesh none;
+    m_pane->SetMesh(none, PaneLandmarks(false), false);
+    m_pane->SetBounds({-1, 1, -1, 1, -1, 1});
+    m_pane->SetDisplayFlags(DisplayFlags::kLandmarkBits[0] | DisplayFlags::kKnots);
+    const int alone = CountColour(Render(), EColour::Blue, true);
+    ASSERT_GT(alone, 30);
+    CMeshLoader loader;
+    FillLoader(loader, 0, 0.3f, 0, 0.5f);
+    loader.SetBlend(0.5f);
+    m_pane->BindTreeLoader(nullptr, m_storage.get(), &loader);
+    m_pane->SetDisplayFlags(DisplayFlags::kLandmarkBits[0] | DisplayFlags::kKnots | DisplayFlags::kSurface);
+    // The second frame starts with whatever the first left behind after the tree mesh.
+    Render();
+    EXPECT_NEAR(CountColour(Render(), EColour::Blue, true), alone, alone / 10);
 }
