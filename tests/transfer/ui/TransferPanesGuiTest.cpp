@@ -26,6 +26,8 @@
 #include <memory>
 #include <tuple>
 
+#include <unistd.h>
+
 namespace
 {
 namespace fs = std::filesystem;
@@ -41,7 +43,7 @@ class TransferPanesGuiTest : public testing::Test
 protected:
     void SetUp() override
     {
-        m_folder = fs::temp_directory_path() / "tessorel-transfer-panes";
+        m_folder = fs::temp_directory_path() / ("tessorel-transfer-panes-" + std::to_string(getpid()));
         fs::remove_all(m_folder);
         fs::create_directories(m_folder / "transfer");
         setenv("XDG_CONFIG_HOME", m_folder.c_str(), 1);
