@@ -6,12 +6,16 @@
 
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 struct CholeskyFactor::Impl
 {
     cholmod_common common;
     cholmod_factor* factor = nullptr;
     int size = 0;
+    // The pattern the ordering and symbolic factor were made for.
+    std::vector<int> columnStarts;
+    std::vector<int> rowIndices;
 };
 
 namespace
@@ -70,7 +74,20 @@ void CholeskyFactor::Release()
     if (m_impl->factor != nullptr)
         cholmod_free_factor(&m_impl->factor, &m_impl->common);
     m_impl->factor = nullptr;
+    m_impl->columnStarts.clear();
+    m_impl->rowIndices.clear();
     m_factored = false;
+}
+
+void CholeskyFactor::Invalidate()
+{
+    m_factored = false;
+}
+
+bool CholeskyFactor::HasAnalysisFor(const SparseMatrix& matrix) const
+{
+    return m_impl->factor != nullptr && matrix.columnStarts == m_impl->columnStarts &&
+           matrix.rowIndices == m_impl->rowIndices;
 }
 
 bool CholeskyFactor::Analyse(const SparseMatrix& matrix)
@@ -86,6 +103,8 @@ bool CholeskyFactor::Analyse(const SparseMatrix& matrix)
         return false;
     }
     m_impl->size = matrix.columns;
+    m_impl->columnStarts = matrix.columnStarts;
+    m_impl->rowIndices = matrix.rowIndices;
     return true;
 }
 
@@ -116,11 +135,15 @@ bool CholeskyFactor::CopyAnalysis(const CholeskyFactor& other)
     if (m_impl->factor == nullptr)
         return false;
     m_impl->size = other.m_impl->size;
+    m_impl->columnStarts = other.m_impl->columnStarts;
+    m_impl->rowIndices = other.m_impl->rowIndices;
     return true;
 }
 
 bool CholeskyFactor::Factor(const SparseMatrix& matrix)
 {
+    if (IsSymmetricLower(matrix) && HasAnalysisFor(matrix))
+        return Factorise(matrix);
     return Analyse(matrix) && Factorise(matrix);
 }
 

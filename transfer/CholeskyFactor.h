@@ -28,7 +28,8 @@ public:
     // so that Factorise can follow without a new analysis. False when the other holds no analysis.
     bool CopyAnalysis(const CholeskyFactor& other);
 
-    // Analyse then Factorise.
+    // Analyse then Factorise; the analysis is skipped when the one held was made for a matrix of this
+    // very pattern (the ordering is deterministic, so the factor is the same).
     bool Factor(const SparseMatrix& matrix);
 
     // Solves A X = B for `count` right-hand sides stored one after another (n values each).
@@ -38,6 +39,13 @@ public:
 
     // Frees the factor; a later Solve answers false.
     void Release();
+
+    // Stops the factor answering solves (Solve answers false) but keeps its ordering, symbolic factor and
+    // storage, so that a later Factor of a matrix of the same pattern only refactors in place.
+    void Invalidate();
+
+    // Whether the ordering and symbolic factor held were made for a matrix of exactly this pattern.
+    bool HasAnalysisFor(const SparseMatrix& matrix) const;
 
     bool HasFactor() const { return m_factored; }
 

@@ -4,7 +4,17 @@
 #include "transfer/SpinImageSet.h"
 #include "transfer/ValueRange.h"
 
+#include "platform/RunPerSpecimen.h"
 #include "toolbox/CMesh.h"
+
+#include <algorithm>
+#include <thread>
+
+namespace
+{
+// Vertices per slice of the parallel scoring.
+constexpr int kVerticesPerSlice = 1024;
+} // namespace
 
 void ComputeDistinctiveVertices(const CMesh& mesh, SpinImageSet& images, float correlationThreshold,
                                 float distinctivePercent, std::vector<float>& distinctiveness,
@@ -13,21 +23,32 @@ void ComputeDistinctiveVertices(const CMesh& mesh, SpinImageSet& images, float c
     const int count = mesh.GetVertexCount();
     distinctiveness.assign(static_cast<std::size_t>(count), 0.0f);
     distinctiveVertices.clear();
-    RingNeighbourCollector collector(mesh);
-    std::vector<int> neighbours;
-    for (int i = 0; i < count; ++i)
-    {
-        collector.Collect(10, i, neighbours);
-        if (neighbours.empty())
-            continue;
-        const std::vector<float> own = images.GetImage(i);
-        int unlike = 0;
-        for (const int j : neighbours)
-            if (images.Correlate(j, own) < correlationThreshold)
-                ++unlike;
-        distinctiveness[static_cast<std::size_t>(i)] =
-            static_cast<float>(unlike) / static_cast<float>(neighbours.size());
-    }
+    // Every image is needed; with all of them computed, the vertices' scores are independent and
+    // slices of vertices run at once, each with its own ring walker.
+    images.ComputeAll();
+    const int slices = std::max(1, std::min(count / kVerticesPerSlice, 256));
+    RunPerSpecimen(
+        slices, static_cast<int>(std::thread::hardware_concurrency()),
+        [&](int slice)
+        {
+            RingNeighbourCollector collector(mesh);
+            std::vector<int> neighbours;
+            const int end = static_cast<int>(static_cast<long long>(count) * (slice + 1) / slices);
+            for (int i = static_cast<int>(static_cast<long long>(count) * slice / slices); i < end; ++i)
+            {
+                collector.Collect(10, i, neighbours);
+                if (neighbours.empty())
+                    continue;
+                const std::vector<float>& own = images.GetImage(i);
+                int unlike = 0;
+                for (const int j : neighbours)
+                    if (images.Correlate(j, own) < correlationThreshold)
+                        ++unlike;
+                distinctiveness[static_cast<std::size_t>(i)] =
+                    static_cast<float>(unlike) / static_cast<float>(neighbours.size());
+            }
+        },
+        [](int) { return true; });
     float low = 0, high = 0;
     if (!ValueRange(distinctiveness, low, high) || !(high > low))
         return;

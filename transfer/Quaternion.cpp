@@ -13,14 +13,6 @@ void Quaternion::Set(float w_, float x_, float y_, float z_)
     z = z_ / length;
 }
 
-void Quaternion::Add(float w_, float x_, float y_, float z_)
-{
-    w += w_;
-    x += x_;
-    y += y_;
-    z += z_;
-}
-
 Quaternion Quaternion::Scale(float s) const
 {
     return Quaternion(s * w, s * x, s * y, s * z);

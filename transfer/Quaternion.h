@@ -16,7 +16,13 @@ public:
     void Set(float w_, float x_, float y_, float z_);
 
     // Adds component-wise, without normalising.
-    void Add(float w_, float x_, float y_, float z_);
+    void Add(float w_, float x_, float y_, float z_)
+    {
+        w += w_;
+        x += x_;
+        y += y_;
+        z += z_;
+    }
 
     // Set(s w, s x, s y, s z): normalised again.
     Quaternion Scale(float s) const;

@@ -3,11 +3,20 @@
 #include "transfer/SpinImageFile.h"
 #include "transfer/TransferFolder.h"
 
+#include "platform/RunPerSpecimen.h"
 #include "toolbox/CMesh.h"
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <numbers>
+#include <thread>
+
+namespace
+{
+// Vertices per slice of a parallel image computation: enough work to outweigh handing it out.
+constexpr int kVerticesPerSlice = 512;
+} // namespace
 
 SpinImageSet::SpinImageSet(const CMesh& mesh, int width, float edgeLength, float supportAngle,
                            float edgeRatio)
@@ -25,7 +34,7 @@ void SpinImageSet::Initialise(int width, float edgeLength, float supportAngle, f
     m_edgeRatio = edgeRatio;
     const int count = m_mesh.GetVertexCount();
     m_images.assign(static_cast<std::size_t>(count), {});
-    m_computed.assign(static_cast<std::size_t>(count), false);
+    m_computed.assign(static_cast<std::size_t>(count), 0);
 }
 
 std::unique_ptr<SpinImageSet> SpinImageSet::FromFile(const CMesh& mesh, int width, float edgeLength,
@@ -63,7 +72,7 @@ std::unique_ptr<SpinImageSet> SpinImageSet::ForTemplate(const CMesh& mesh, int w
 
 void SpinImageSet::SetComputedFlags(bool computed)
 {
-    m_computed.assign(m_computed.size(), computed);
+    m_computed.assign(m_computed.size(), computed ? 1 : 0);
 }
 
 const std::vector<float>& SpinImageSet::GetImage(int i)
@@ -73,21 +82,52 @@ const std::vector<float>& SpinImageSet::GetImage(int i)
     return m_images[static_cast<std::size_t>(i)];
 }
 
+void SpinImageSet::ComputeAll()
+{
+    const int count = GetCount();
+    if (std::find(m_computed.begin(), m_computed.end(), 0) == m_computed.end())
+        return;
+    BuildKdTree();
+    // Each image depends only on the mesh: slices of vertices run at once, each with its own buffers.
+    const int slices = std::max(1, std::min(count / kVerticesPerSlice, 256));
+    RunPerSpecimen(
+        slices, static_cast<int>(std::thread::hardware_concurrency()),
+        [&](int slice)
+        {
+            std::vector<KdPoint> found;
+            std::vector<int> indices;
+            const int end = static_cast<int>(static_cast<long long>(count) * (slice + 1) / slices);
+            for (int v = static_cast<int>(static_cast<long long>(count) * slice / slices); v < end; ++v)
+                if (!m_computed[static_cast<std::size_t>(v)])
+                    ComputeImage(v, found, indices);
+        },
+        [](int) { return true; });
+}
+
+void SpinImageSet::BuildKdTree()
+{
+    if (m_kdTree)
+        return;
+    m_kdTree = std::make_unique<KdTree>();
+    m_kdTree->Build(m_mesh);
+}
+
 void SpinImageSet::ComputeImage(int v)
+{
+    BuildKdTree();
+    ComputeImage(v, m_found, m_foundIndices);
+}
+
+void SpinImageSet::ComputeImage(int v, std::vector<KdPoint>& found, std::vector<int>& foundIndices)
 {
     std::vector<float>& image = m_images[static_cast<std::size_t>(v)];
     image.assign(static_cast<std::size_t>(m_rows) * static_cast<std::size_t>(m_columns), 0.0f);
-    if (!m_kdTree)
-    {
-        m_kdTree = std::make_unique<KdTree>();
-        m_kdTree->Build(m_mesh);
-    }
     const Toolbox::CPoint<float>& p = m_mesh.GetVertex(v);
     const Toolbox::CVector<float>& n = m_mesh.GetVertexNormal(v);
     const float radius = m_binSize * static_cast<float>(m_rows + 2);
-    m_kdTree->FindWithinRadius(p, radius * radius, m_found, m_foundIndices);
+    m_kdTree->FindWithinRadius(p, radius * radius, found, foundIndices);
     const float half = static_cast<float>(m_rows) / 2.0f;
-    for (const int x : m_foundIndices)
+    for (const int x : foundIndices)
     {
         const Toolbox::CVector<float>& m = m_mesh.GetVertexNormal(x);
         if (n.x * m.x + n.y * m.y + n.z * m.z < m_supportCosine)
@@ -113,7 +153,7 @@ void SpinImageSet::ComputeImage(int v)
         at(a, b + 1) += fq * (1 - fr);
         at(a + 1, b + 1) += fq * fr;
     }
-    m_computed[static_cast<std::size_t>(v)] = true;
+    m_computed[static_cast<std::size_t>(v)] = 1;
 }
 
 float SpinImageSet::Correlate(int v, const std::vector<float>& image)

@@ -2,6 +2,7 @@
 
 #include "transfer/KdTree.h"
 
+#include <atomic>
 #include <memory>
 #include <string>
 #include <vector>
@@ -40,6 +41,10 @@ public:
     // The image of vertex i (rows x columns values, row after row); computed first when its flag is clear.
     const std::vector<float>& GetImage(int i);
 
+    // Computes every image whose flag is clear, on all cores. Afterwards GetImage and Correlate change
+    // nothing but the out-of-range count and may be called from several threads at once.
+    void ComputeAll();
+
     // The linear correlation coefficient of vertex v's image with image (rows x columns values), over
     // binCount bins; v's image is computed first when its flag is clear. Values outside [-1.1, 1.1] are
     // returned as they are and counted (GetOutOfRangeCount). An image whose bins are all equal gives NaN.
@@ -54,10 +59,12 @@ public:
 private:
     void Initialise(int width, float edgeLength, float supportAngle, float edgeRatio);
     void ComputeImage(int v);
+    void ComputeImage(int v, std::vector<KdPoint>& found, std::vector<int>& foundIndices);
+    void BuildKdTree();
 
     const CMesh& m_mesh;
     std::vector<std::vector<float>> m_images; // empty until computed or read
-    std::vector<bool> m_computed;
+    std::vector<char> m_computed;             // one byte per flag, so threads may set different flags at once
     int m_rows = 0;
     int m_columns = 0;
     float m_supportCosine = 0;
@@ -65,7 +72,7 @@ private:
     int m_binCount = 0;
     float m_edgeRatio = 0;
     std::unique_ptr<KdTree> m_kdTree; // built on the first computed image
-    int m_outOfRange = 0;
+    std::atomic<int> m_outOfRange{0};
     std::vector<KdPoint> m_found; // radius query buffers, reused
     std::vector<int> m_foundIndices;
 };

@@ -110,6 +110,9 @@ private:
     void ComputeVertexFrames(const TexturedMesh& sub);
     bool BuildFrameSystem(const TexturedMesh& sub);
     bool BuildPositionSystem(const TexturedMesh& sub);
+    // Builds and factors the position system and its orientation-only form (label and components: the
+    // sub-mesh's connected parts). Touches nothing the frame system uses.
+    bool SetUpPositionSystems(const TexturedMesh& sub, const std::vector<int>& label, int components);
     void SetOrientationTargets(const std::vector<TargetOrientation>& orientations);
     bool SolveFrames();
     void BuildPositionRhs();

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <future>
 #include <new>
 
 namespace
@@ -67,8 +68,9 @@ bool EveryComponentHolds(const std::vector<int>& label, int components, const st
 
 void TexturedMesh::ReleaseFit()
 {
-    m_frameFactor.Release();
-    m_positionFactor.Release();
+    // The next fit often has the same sub-mesh: the orderings and the factors' storage are kept for it.
+    m_frameFactor.Invalidate();
+    m_positionFactor.Invalidate();
     m_orientationOnlyFactor.Release();
     m_frameNormal.reset();
     m_positionNormal.reset();
@@ -188,29 +190,9 @@ void TexturedMesh::ComputeVertexFrames(const TexturedMesh& sub)
     }
 }
 
-bool TexturedMesh::SetUpSystems()
+bool TexturedMesh::SetUpPositionSystems(const TexturedMesh& sub, const std::vector<int>& label,
+                                        int components)
 {
-    TexturedMesh sub;
-    BuildSubMesh(sub);
-    std::vector<int> label;
-    const int components = LabelComponents(sub.vertexNeighbours, label);
-    std::vector<int> held = m_pinnedConstraints;
-    held.insert(held.end(), m_targetConstraints.begin(), m_targetConstraints.end());
-    if (!EveryComponentHolds(label, components, held))
-        return false;
-    ComputeVertexFrames(sub);
-    // The face list of the sub-mesh, by index into this mesh.
-    m_subMeshFaces.clear();
-    for (int f = 0; f < static_cast<int>(faces.size()); ++f)
-    {
-        bool inside = true;
-        for (int corner = 0; corner < 3; ++corner)
-            inside = inside && m_constraintOf.count(faces[f].v[corner]) != 0;
-        if (inside)
-            m_subMeshFaces.push_back(f);
-    }
-    if (!BuildFrameSystem(sub) || !m_frameFactor.Factor(*m_frameNormal))
-        return false;
     if (!BuildPositionSystem(sub))
         return false;
     m_orientationOnlyNormal = CopySparseMatrix(*m_positionNormal);
@@ -233,6 +215,39 @@ bool TexturedMesh::SetUpSystems()
         m_orientationOnlyFactor.CopyAnalysis(m_positionFactor))
         m_orientationOnlyFactor.Factorise(only);
 
+    return true;
+}
+
+bool TexturedMesh::SetUpSystems()
+{
+    TexturedMesh sub;
+    BuildSubMesh(sub);
+    std::vector<int> label;
+    const int components = LabelComponents(sub.vertexNeighbours, label);
+    std::vector<int> held = m_pinnedConstraints;
+    held.insert(held.end(), m_targetConstraints.begin(), m_targetConstraints.end());
+    if (!EveryComponentHolds(label, components, held))
+        return false;
+    ComputeVertexFrames(sub);
+    // The face list of the sub-mesh, by index into this mesh.
+    m_subMeshFaces.clear();
+    for (int f = 0; f < static_cast<int>(faces.size()); ++f)
+    {
+        bool inside = true;
+        for (int corner = 0; corner < 3; ++corner)
+            inside = inside && m_constraintOf.count(faces[f].v[corner]) != 0;
+        if (inside)
+            m_subMeshFaces.push_back(f);
+    }
+    // The frame system and the position systems share nothing: the frame system is built and factored
+    // on a second thread meanwhile (on this one, later, when no thread can be had).
+    std::future<bool> frameReady =
+        std::async(std::launch::async | std::launch::deferred,
+                   [this, &sub] { return BuildFrameSystem(sub) && m_frameFactor.Factor(*m_frameNormal); });
+    const bool positionsReady = SetUpPositionSystems(sub, label, components);
+    const bool framesReady = frameReady.get();
+    if (!framesReady || !positionsReady)
+        return false;
     const std::size_t c = m_constrainedVertices.size();
     m_frameRhs.assign(9 * c, 0.0);
     constexpr double w2 = static_cast<double>(kPinWeight) * kPinWeight;

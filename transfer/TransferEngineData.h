@@ -229,6 +229,10 @@ public:
 
 private:
     void CommonSetUp(bool plainWrapper);
+    int FindPassingCandidate(const Toolbox::CPoint<float>& p, const Toolbox::CVector<float>& normal,
+                             std::vector<KdPoint>& found, std::vector<int>& indices) const;
+    void ProjectOntoTarget(int t, const Toolbox::CPoint<float>& p, const Toolbox::CVector<float>& q,
+                           Toolbox::CPoint<float>& point, Toolbox::CVector<float>& targetNormal) const;
     bool Passes(const KdPoint& c, const Toolbox::CPoint<float>& p,
                 const Toolbox::CVector<float>& normal) const;
     void RefreshCommittedAndTarget();

@@ -6,9 +6,13 @@
 #include "transfer/CollectRingNeighbours.h"
 #include "transfer/VertexOneRing.h"
 
+#include "platform/RunPerSpecimen.h"
+
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <numeric>
+#include <thread>
 
 namespace
 {
@@ -23,6 +27,8 @@ constexpr int kNormalSmoothingRings = 3;
 constexpr int kRotationSweeps = 5;
 constexpr int kRotationRings = 5;
 constexpr float kMatchAnchorWeight = 5.0f;
+// Template vertices per slice of the parallel matching pass.
+constexpr int kVerticesPerSlice = 512;
 
 Toolbox::CVector<float> Difference(const Toolbox::CPoint<float>& a, const Toolbox::CPoint<float>& b)
 {
@@ -128,55 +134,98 @@ void TransferEngineData::MatchingPass(bool all, const std::vector<int>& vertices
             else if (!IsTemplateLandmarkVertex(v))
                 considered.push_back(v);
         }
-    std::vector<KdPoint> found;
-    std::vector<int> indices;
-    for (const int v : considered)
+    // Each vertex's match depends only on the meshes and the kd-tree: slices of vertices run at once, and
+    // the matches are gathered in the vertices' order afterwards.
+    struct Match
     {
-        const Toolbox::CPoint<float>& p = workingMesh.GetVertex(v);
-        const Toolbox::CVector<float> normal = workingMesh.GetVertexNormal(v);
-        if (normal.x == 0 && normal.y == 0 && normal.z == 0)
+        int target = -1;
+        Toolbox::CPoint<float> point;
+        Toolbox::CVector<float> normal;
+    };
+    std::vector<Match> matches(considered.size());
+    std::atomic<int> zeroNormals{0};
+    const int count = static_cast<int>(considered.size());
+    const int slices = std::max(1, std::min(count / kVerticesPerSlice, 256));
+    RunPerSpecimen(
+        slices, static_cast<int>(std::thread::hardware_concurrency()),
+        [&](int slice)
         {
-            ++report.zeroTemplateNormal;
+            std::vector<KdPoint> found;
+            std::vector<int> indices;
+            const int end = static_cast<int>(static_cast<long long>(count) * (slice + 1) / slices);
+            for (int k = static_cast<int>(static_cast<long long>(count) * slice / slices); k < end; ++k)
+            {
+                const int v = considered[static_cast<std::size_t>(k)];
+                Match& match = matches[static_cast<std::size_t>(k)];
+                const Toolbox::CPoint<float>& p = workingMesh.GetVertex(v);
+                const Toolbox::CVector<float> normal = workingMesh.GetVertexNormal(v);
+                if (normal.x == 0 && normal.y == 0 && normal.z == 0)
+                {
+                    ++zeroNormals;
+                    continue;
+                }
+                match.target = FindPassingCandidate(p, normal, found, indices);
+                if (match.target >= 0)
+                    ProjectOntoTarget(match.target, p, smoothed[v], match.point, match.normal);
+            }
+        },
+        [](int) { return true; });
+    report.zeroTemplateNormal += zeroNormals;
+    for (std::size_t k = 0; k < matches.size(); ++k)
+    {
+        if (matches[k].target < 0)
             continue;
-        }
-        // The nearest candidate that passes among the 100 nearest target vertices. Candidates come nearest
-        // first (ties by index), so the first that passes is the one; a few are asked for first.
-        int t = -1;
-        std::size_t scanned = 0;
-        for (const int k : {kFirstCandidates, kCandidateCount})
-        {
-            targetKdTree->FindNearest(p, k, found, indices);
-            for (; scanned < found.size() && t < 0; ++scanned)
-                if (Passes(found[scanned], p, normal))
-                    t = found[scanned].index;
-            if (t >= 0 || static_cast<int>(found.size()) < k)
-                break;
-        }
-        if (t < 0)
-            continue;
-        VertexOneRing ring(targetMesh, t, p);
-        Toolbox::CPoint<float> closest = targetMesh.GetVertex(t);
-        int triangle = -1;
-        ring.FindClosestPoint(closest, triangle);
-        Toolbox::CVector<float> targetNormal = targetMesh.GetVertexNormal(t);
-        if (triangle >= 0)
-        {
-            const TRI& tri = targetMesh.GetTriangle(triangle);
-            float w[3];
-            BarycentricWeights(closest, targetMesh.GetVertex(tri.GetVertex(0)),
-                               targetMesh.GetVertex(tri.GetVertex(1)), targetMesh.GetVertex(tri.GetVertex(2)),
-                               w[0], w[1], w[2]);
-            targetNormal = Toolbox::CVector<float>(0, 0, 0);
-            for (int c = 0; c < 3; ++c)
-                targetNormal = targetNormal + targetMesh.GetVertexNormal(tri.GetVertex(c)) * w[c];
-        }
-        const Toolbox::CVector<float>& q = smoothed[v];
-        const float along = Dot(Difference(closest, p), q);
-        out.templateVertices.push_back(v);
-        out.targetVertices.push_back(t);
-        out.points.emplace_back(p.x + along * q.x, p.y + along * q.y, p.z + along * q.z);
-        out.normals.push_back(targetNormal);
+        out.templateVertices.push_back(considered[k]);
+        out.targetVertices.push_back(matches[k].target);
+        out.points.push_back(matches[k].point);
+        out.normals.push_back(matches[k].normal);
     }
+}
+
+// The nearest candidate that passes among the 100 nearest target vertices, -1 when none does. Candidates
+// come nearest first (ties by index), so the first that passes is the one; a few are asked for first.
+int TransferEngineData::FindPassingCandidate(const Toolbox::CPoint<float>& p,
+                                             const Toolbox::CVector<float>& normal,
+                                             std::vector<KdPoint>& found, std::vector<int>& indices) const
+{
+    int t = -1;
+    std::size_t scanned = 0;
+    for (const int k : {kFirstCandidates, kCandidateCount})
+    {
+        targetKdTree->FindNearest(p, k, found, indices);
+        for (; scanned < found.size() && t < 0; ++scanned)
+            if (Passes(found[scanned], p, normal))
+                t = found[scanned].index;
+        if (t >= 0 || static_cast<int>(found.size()) < k)
+            break;
+    }
+    return t;
+}
+
+// The closest point to p on target vertex t's one ring, moved onto the line through p along the smoothed
+// template normal q; its normal interpolated over the triangle it lies in.
+void TransferEngineData::ProjectOntoTarget(int t, const Toolbox::CPoint<float>& p,
+                                           const Toolbox::CVector<float>& q, Toolbox::CPoint<float>& point,
+                                           Toolbox::CVector<float>& targetNormal) const
+{
+    VertexOneRing ring(targetMesh, t, p);
+    Toolbox::CPoint<float> closest = targetMesh.GetVertex(t);
+    int triangle = -1;
+    ring.FindClosestPoint(closest, triangle);
+    targetNormal = targetMesh.GetVertexNormal(t);
+    if (triangle >= 0)
+    {
+        const TRI& tri = targetMesh.GetTriangle(triangle);
+        float w[3];
+        BarycentricWeights(closest, targetMesh.GetVertex(tri.GetVertex(0)),
+                           targetMesh.GetVertex(tri.GetVertex(1)), targetMesh.GetVertex(tri.GetVertex(2)),
+                           w[0], w[1], w[2]);
+        targetNormal = Toolbox::CVector<float>(0, 0, 0);
+        for (int c = 0; c < 3; ++c)
+            targetNormal = targetNormal + targetMesh.GetVertexNormal(tri.GetVertex(c)) * w[c];
+    }
+    const float along = Dot(Difference(closest, p), q);
+    point = Toolbox::CPoint<float>(p.x + along * q.x, p.y + along * q.y, p.z + along * q.z);
 }
 
 void TransferEngineData::MatchToTarget()
@@ -216,7 +265,29 @@ void TransferEngineData::SmoothRotationSweeps(bool movePoints)
         return;
     PhaseTimer timer(timings.matching);
     const RingTable& rings = Rings(kRotationRings);
-    std::vector<float> weights;
+    // The neighbour weights 1 / d^2 and their sums depend only on the committed positions and the match
+    // flags, which the sweeps leave alone: they are worked out once for all sweeps.
+    std::vector<float> weights(rings.vertices.size(), 0.0f);
+    std::vector<float> totals(rings.offsets.size() - 1, 0.0f);
+    for (const MatchRecord& record : vertexMatches)
+    {
+        const int vertex = record.templateVertex;
+        if (!record.matched || IsTemplateLandmarkVertex(vertex))
+            continue;
+        const Toolbox::CPoint<float>& v = committedMesh->GetVertex(vertex);
+        float total = 0;
+        for (std::size_t r = rings.offsets[vertex]; r < rings.offsets[vertex + 1]; ++r)
+        {
+            const int u = rings.vertices[r];
+            const float d2 = u < static_cast<int>(vertexMatches.size()) && vertexMatches[u].matched
+                                 ? Difference(committedMesh->GetVertex(u), v).SquaredLength()
+                                 : 0.0f;
+            // Coincident neighbours (d2 = 0) would weigh infinitely; they are left out.
+            weights[r] = d2 > 0 ? 1.0f / d2 : 0.0f;
+            total += weights[r];
+        }
+        totals[static_cast<std::size_t>(vertex)] = total;
+    }
     for (int sweep = 0; sweep < kRotationSweeps; ++sweep)
         for (MatchRecord& record : vertexMatches)
         {
@@ -233,25 +304,15 @@ void TransferEngineData::SmoothRotationSweeps(bool movePoints)
             Quaternion q = record.useSecondCandidate ? record.secondOrientation : record.firstOrientation;
             const int* first = rings.vertices.data() + rings.offsets[vertex];
             const int* last = rings.vertices.data() + rings.offsets[vertex + 1];
-            weights.clear();
-            float total = 0;
-            for (const int* u = first; u != last; ++u)
-            {
-                const float d2 = *u < static_cast<int>(vertexMatches.size()) && vertexMatches[*u].matched
-                                     ? Difference(committedMesh->GetVertex(*u), v).SquaredLength()
-                                     : 0.0f;
-                // Coincident neighbours (d2 = 0) would weigh infinitely; they are left out.
-                const float w = d2 > 0 ? 1.0f / d2 : 0.0f;
-                weights.push_back(w);
-                total += w;
-            }
+            const float* weight = weights.data() + rings.offsets[vertex];
+            const float total = totals[static_cast<std::size_t>(vertex)];
             for (std::size_t j = 0; first + j != last && total > 0; ++j)
             {
-                if (weights[j] == 0)
+                if (weight[j] == 0)
                     continue;
                 const MatchRecord& other = vertexMatches[first[j]];
                 s = s + Difference(other.CurrentPosition(), committedMesh->GetVertex(first[j])) *
-                            (weights[j] / total);
+                            (weight[j] / total);
                 // The orientation average scales by w / W through the normalising Scale and Divide, which
                 // leaves each unit rotation as it is: every matched neighbour adds its rotation.
                 const Quaternion& o =

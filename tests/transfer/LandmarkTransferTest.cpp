@@ -2,7 +2,6 @@
 #include "transfer/TransferEngineData.h"
 
 #include "transfer/AverageEdgeLength.h"
-#include "transfer/ClosestPointOnTriangle.h"
 
 #include "TransferTestMeshes.h"
 #include "TransferTestSurface.h"
@@ -21,21 +20,6 @@ namespace Surface = TransferTestSurface;
 float Distance(const CPoint<float>& a, const CPoint<float>& b)
 {
     return (a - b).Length();
-}
-
-// The distance from p to the nearest triangle of mesh (every triangle tried).
-float DistanceToSurface(const CMesh& mesh, const CPoint<float>& p)
-{
-    float best = INFINITY;
-    for (int t = 0; t < mesh.GetTriangleCount(); ++t)
-    {
-        const TRI& tri = mesh.GetTriangle(t);
-        const CPoint<float> q =
-            ClosestPointOnTriangle(p, mesh.GetVertex(tri.GetVertex(0)), mesh.GetVertex(tri.GetVertex(1)),
-                                   mesh.GetVertex(tri.GetVertex(2)));
-        best = std::min(best, Distance(p, q));
-    }
-    return best;
 }
 
 std::vector<TransferLandmark> Named(const std::vector<CPoint<float>>& points, int first = 1)
@@ -87,7 +71,7 @@ TEST_F(LandmarkTransferTest, CarriesTheMissingLandmarksOntoADeformedDifferentlyT
     {
         const TransferLandmark& landmark = outcome.landmarks[k];
         EXPECT_EQ(landmark.name, std::to_string(k + 1));
-        EXPECT_LT(DistanceToSurface(original, landmark.position), 1e-5f * diagonal) << k;
+        EXPECT_LT(Surface::DistanceToSurface(original, landmark.position), 1e-5f * diagonal) << k;
         EXPECT_LT(Distance(landmark.position, Surface::Deform(truth[k])), 2 * edge) << k;
     }
 }

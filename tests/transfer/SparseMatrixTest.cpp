@@ -167,6 +167,47 @@ TEST(SparseMatrixTest, KeptFactorSolvesThreeRightHandSidesLikeThreeSingleSolves)
     EXPECT_FALSE(kept.Solve(rhs.data(), 3, together.data()));
 }
 
+TEST(SparseMatrixTest, KeptOrderingRefactorsNewValuesOfTheSamePatternOnly)
+{
+    const int n = 40;
+    const auto normal = NormalMatrix(n);
+    std::vector<double> rhs(n);
+    for (int i = 0; i < n; ++i)
+        rhs[i] = std::cos(0.7 * i);
+    CholeskyFactor factor;
+    ASSERT_TRUE(factor.Factor(*normal));
+    factor.Invalidate();
+    std::vector<double> x(n);
+    EXPECT_FALSE(factor.HasFactor());
+    EXPECT_FALSE(factor.Solve(rhs.data(), 1, x.data()));
+    EXPECT_TRUE(factor.HasAnalysisFor(*normal));
+
+    // New values on the kept ordering give the solution of a fresh factorisation.
+    SparseMatrix changed = *normal;
+    for (int j = 0; j < n; ++j)
+        changed.values[changed.columnStarts[j]] += 1.0 + j; // the diagonal comes first in each column
+    std::vector<double> fresh(n);
+    ASSERT_TRUE(CholeskyFactor::FactorAndSolve(changed, rhs.data(), fresh.data()));
+    ASSERT_TRUE(factor.Factor(changed));
+    ASSERT_TRUE(factor.Solve(rhs.data(), 1, x.data()));
+    for (int i = 0; i < n; ++i)
+        EXPECT_NEAR(fresh[i], x[i], 1e-12 * (1 + std::fabs(fresh[i])));
+
+    // Another pattern gets an analysis of its own.
+    const auto other = NormalMatrix(n - 10);
+    EXPECT_FALSE(factor.HasAnalysisFor(*other));
+    ASSERT_TRUE(factor.Factor(*other));
+    EXPECT_TRUE(factor.HasAnalysisFor(*other));
+
+    // Values that are not positive definite on a kept ordering are refused like any others.
+    SparseMatrix indefinite = *other;
+    for (int j = 0; j < indefinite.columns; ++j)
+        indefinite.values[indefinite.columnStarts[j]] = -1.0;
+    factor.Invalidate();
+    EXPECT_FALSE(factor.Factor(indefinite));
+    EXPECT_FALSE(factor.HasFactor());
+}
+
 TEST(SparseMatrixTest, FactorRefusesMatricesThatAreNotPositiveDefinite)
 {
     SparseColumnMaps maps(3);

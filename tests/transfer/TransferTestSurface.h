@@ -6,6 +6,7 @@
 // rotation, translation) to check transferred landmarks against.
 
 #include "toolbox/CMesh.h"
+#include "transfer/ClosestPointOnTriangle.h"
 
 #include <algorithm>
 #include <array>
@@ -143,6 +144,21 @@ inline float BoxDiagonal(const CMesh& mesh)
             hi[k] = std::max(hi[k], p[k]);
         }
     return (hi - lo).Length();
+}
+
+// The distance from p to the nearest triangle of mesh (every triangle tried).
+inline float DistanceToSurface(const CMesh& mesh, const Point& p)
+{
+    float best = INFINITY;
+    for (int t = 0; t < mesh.GetTriangleCount(); ++t)
+    {
+        const TRI& tri = mesh.GetTriangle(t);
+        const Point q =
+            ClosestPointOnTriangle(p, mesh.GetVertex(tri.GetVertex(0)), mesh.GetVertex(tri.GetVertex(1)),
+                                   mesh.GetVertex(tri.GetVertex(2)));
+        best = std::min(best, (p - q).Length());
+    }
+    return best;
 }
 
 // count points of the (undeformed) surface in directions drawn from a seeded generator.
