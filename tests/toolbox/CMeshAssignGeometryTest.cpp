@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <string>
 #include <vector>
 
@@ -30,7 +32,8 @@ void ExpectSameMesh(const CMesh& expected, const CMesh& actual)
         for (int c = 0; c < 3; ++c)
             EXPECT_EQ(expected.GetVertexColor(i)[c], actual.GetVertexColor(i)[c]) << "vertex " << i;
         EXPECT_EQ(i, actual.GetKnot(i).GetIndex());
-        EXPECT_EQ(expected.GetKnot(i).GetTriangleList(), actual.GetKnot(i).GetTriangleList())
+        EXPECT_TRUE(
+            std::ranges::equal(expected.GetKnot(i).GetTriangleList(), actual.GetKnot(i).GetTriangleList()))
             << "vertex " << i;
         EXPECT_EQ(expected.GetVertexNormal(i), actual.GetVertexNormal(i)) << "vertex " << i;
     }
