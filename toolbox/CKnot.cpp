@@ -100,8 +100,8 @@ void CKnot::MoveToOwnMemory(int capacity)
 
 void CKnot::AddTriangle(int triangle)
 {
-    // A range of the mesh's block has no room beyond its entries (capacity 0).
-    if (m_count == m_capacity)
+    // A range of the mesh's block (capacity 0) has no room beyond its entries.
+    if (m_capacity == 0 || m_count == m_capacity)
         MoveToOwnMemory(std::max(kInitialTriangleCapacity, m_count + 1));
     m_list[m_count++] = triangle;
 }

@@ -1,5 +1,7 @@
 #include "toolbox/CMesh.h"
 
+#include "toolbox/AdviseHugePages.h"
+
 #include <algorithm>
 #include <limits>
 
@@ -119,7 +121,10 @@ bool CMesh::AssignGeometry(std::vector<Toolbox::CPoint<float>>&& vertices, Color
         return false;
     // Count each vertex's triangles, then give every knot its range of one block: start[i] is where
     // vertex i's list begins, and serves as its fill cursor below.
-    std::vector<int> start(vertexCount + 1, 0);
+    std::vector<int> start;
+    start.reserve(vertexCount + 1);
+    Toolbox::AdviseHugePages(start);
+    start.assign(vertexCount + 1, 0);
     for (const std::array<int, 3>& corners : triangles)
     {
         for (const int corner : corners)
@@ -142,10 +147,14 @@ bool CMesh::AssignGeometry(std::vector<Toolbox::CPoint<float>>&& vertices, Color
     m_colorSetNames.assign(1, kDefaultColorSetName);
     m_currentColorSet = 0;
     // Sized here: measured faster than sizing it in the update.
+    m_vertexNormals.reserve(vertexCount);
+    Toolbox::AdviseHugePages(m_vertexNormals);
     m_vertexNormals.resize(vertexCount);
     m_triangleBlock = std::make_unique_for_overwrite<int[]>(triangleCount * 3);
     int* const block = m_triangleBlock.get();
+    Toolbox::AdviseHugePages(block, triangleCount * 3 * sizeof(int));
     m_knots.reserve(vertexCount);
+    Toolbox::AdviseHugePages(m_knots);
     for (std::size_t i = 0; i < vertexCount; ++i)
     {
         CKnot& knot = m_knots.emplace_back();
@@ -153,6 +162,7 @@ bool CMesh::AssignGeometry(std::vector<Toolbox::CPoint<float>>&& vertices, Color
         knot.ViewTriangles(block + start[i], start[i + 1] - start[i]);
     }
     m_triangles.reserve(triangleCount);
+    Toolbox::AdviseHugePages(m_triangles);
     for (std::size_t j = 0; j < triangleCount; ++j)
     {
         const std::array<int, 3>& corners = triangles[j];

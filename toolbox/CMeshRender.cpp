@@ -1,6 +1,7 @@
 // Render buffers of CMesh in plain memory and the hand-over to the OpenGL side.
 #include "toolbox/CMesh.h"
 
+#include "toolbox/AdviseHugePages.h"
 #include "toolbox/ForEachSlice.h"
 
 #include <algorithm>
@@ -61,6 +62,7 @@ int CMesh::UpdateRenderBuffers()
         // Every element is written below; the old contents need not be kept.
         m_renderBuffer = {};
         m_renderBuffer.resize(static_cast<std::size_t>(vertexCount) * kRenderRecordFloats);
+        Toolbox::AdviseHugePages(m_renderBuffer);
         m_renderVertexCapacity = vertexCount;
     }
     const int triangleCount = GetTriangleCount();
@@ -68,6 +70,7 @@ int CMesh::UpdateRenderBuffers()
     {
         m_renderIndices = {};
         m_renderIndices.resize(static_cast<std::size_t>(triangleCount) * 3);
+        Toolbox::AdviseHugePages(m_renderIndices);
         m_renderTriangleCapacity = triangleCount;
     }
     const bool fromSets = m_colored && !m_colorSets.empty();
