@@ -1,24 +1,41 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
+#include <span>
 #include <vector>
+
+class CMesh;
 
 // The adjacency record of one mesh vertex: its index, the triangles that use it (in the order in which they
 // were added) and its patch labels from the patch segmentation (entry s is the label in label set s).
 // Copies are deep.
+//
+// The triangle list is either the knot's own memory or, for a mesh built in one go (CMesh::AssignGeometry),
+// a range of one block that the mesh owns for all its knots, so that reading a large mesh makes no
+// allocation per vertex. Removing triangles edits that range in place; the first addition beyond it moves
+// the list into the knot's own memory. A copy always owns its list.
 class CKnot
 {
 public:
+    // The triangle indices of a knot; valid until the knot is edited or destroyed.
+    using TriangleList = std::span<const int>;
+
     // Index -1, no triangles, no labels.
     CKnot() = default;
+    CKnot(const CKnot& other);
+    CKnot(CKnot&& other) noexcept;
+    CKnot& operator=(const CKnot& other);
+    CKnot& operator=(CKnot&& other) noexcept;
+    ~CKnot();
 
     int GetIndex() const { return m_index; }
     void SetIndex(int index) { m_index = index; }
 
-    int GetTriangleCount() const { return static_cast<int>(m_triangles.size()); }
+    int GetTriangleCount() const { return m_count; }
 
     // The triangle indices that use this vertex, in the order of addition.
-    const std::vector<int>& GetTriangleList() const { return m_triangles; }
+    TriangleList GetTriangleList() const { return {m_list, static_cast<std::size_t>(m_count)}; }
 
     // Appends triangle. When the list is full, capacity grows to 9 at first and then by one entry at a
     // time, so that a vertex's memory stays close to its number of triangles.
@@ -31,8 +48,8 @@ public:
     // Removes the first occurrence of triangle, keeping the order of the others; nothing when absent.
     void RemoveTriangle(int triangle);
 
-    // Empties the triangle list.
-    void ClearTriangles() { m_triangles.clear(); }
+    // Empties the triangle list (a range of the mesh's block is let go).
+    void ClearTriangles();
 
     // The triangles on the edge between this vertex and other: every triangle of this knot (in this knot's
     // order) that also occurs in other's list.
@@ -45,17 +62,33 @@ public:
     bool GetTriangles(std::vector<int>* triangles) const;
 
     // Patch labels, one per label set processed so far.
-    const std::vector<int>& GetPatchLabels() const { return m_patchLabels; }
-    int GetPatchLabelCount() const { return static_cast<int>(m_patchLabels.size()); }
+    const std::vector<int>& GetPatchLabels() const;
+    int GetPatchLabelCount() const { return m_patchLabels ? static_cast<int>(m_patchLabels->size()) : 0; }
 
     // Appends label as the label of the next label set.
     void AddPatchLabel(int label);
 
     // Replaces the patch labels with labels (the segmentation of a welded copy hands its labels back).
-    void SetPatchLabels(const std::vector<int>& labels) { m_patchLabels = labels; }
+    void SetPatchLabels(const std::vector<int>& labels);
 
 private:
-    std::vector<int> m_patchLabels;
+    friend class CMesh;
+
+    // Makes the list the count triangles at list, a range of the mesh's block (CMesh keeps the block alive
+    // while any knot refers to it). The knot's own memory, if any, is freed.
+    void ViewTriangles(int* list, int count);
+
+    // Moves the list into own memory of capacity entries (at least the current count).
+    void MoveToOwnMemory(int capacity);
+
+    // Frees own memory; the list is then empty.
+    void ReleaseList();
+
+    int* m_list = nullptr;
+    int m_count = 0;
+    // Entries of own memory at m_list; 0 when m_list is a range of the mesh's block (or null).
+    int m_capacity = 0;
     int m_index = -1;
-    std::vector<int> m_triangles;
+    // Null until the patch segmentation labels the vertex.
+    std::unique_ptr<std::vector<int>> m_patchLabels;
 };

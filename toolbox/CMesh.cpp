@@ -1,5 +1,7 @@
 #include "toolbox/CMesh.h"
 
+#include "toolbox/AdviseHugePages.h"
+
 #include <algorithm>
 #include <limits>
 
@@ -45,7 +47,7 @@ CMesh& CMesh::operator=(const CMesh& other)
     m_currentPatchSet = other.m_currentPatchSet;
     m_patchSets = other.m_patchSets;
     m_colored = other.m_colored;
-    m_triangleCentroids = other.m_triangleCentroids;
+    m_triangleCentroids = other.GetTriangleCentroids();
     m_pendingFlags = other.m_pendingFlags;
     m_enabledFlags = other.m_enabledFlags;
     m_alpha = other.m_alpha;
@@ -97,6 +99,7 @@ bool CMesh::Allocate(int vertexCount, int triangleCount)
         m_knots[i].SetIndex(static_cast<int>(i));
         m_knots[i].ClearTriangles();
     }
+    m_triangleBlock.reset(); // no knot refers to it any more
     for (std::size_t j = 0; j < triangles; ++j)
     {
         m_triangles[j].SetIndex(static_cast<int>(j));
@@ -113,20 +116,26 @@ bool CMesh::AssignGeometry(std::vector<Toolbox::CPoint<float>>&& vertices, Color
     const std::size_t vertexCount = vertices.size();
     const std::size_t triangleCount = triangles.size();
     constexpr auto kIntLimit = static_cast<std::size_t>(std::numeric_limits<int>::max());
-    if (vertexCount > kIntLimit || triangleCount > kIntLimit ||
+    if (vertexCount > kIntLimit || triangleCount > kIntLimit / 3 ||
         (!colors.empty() && colors.size() != vertexCount))
         return false;
-    // Count each vertex's triangles first, so that every list is allocated once at its exact size.
-    std::vector<int> uses(vertexCount, 0);
+    // Count each vertex's triangles, then give every knot its range of one block: start[i] is where
+    // vertex i's list begins, and serves as its fill cursor below.
+    std::vector<int> start;
+    start.reserve(vertexCount + 1);
+    Toolbox::AdviseHugePages(start);
+    start.assign(vertexCount + 1, 0);
     for (const std::array<int, 3>& corners : triangles)
     {
         for (const int corner : corners)
         {
             if (corner < 0 || static_cast<std::size_t>(corner) >= vertexCount)
                 return false;
-            ++uses[static_cast<std::size_t>(corner)];
+            ++start[static_cast<std::size_t>(corner) + 1];
         }
     }
+    for (std::size_t i = 1; i <= vertexCount; ++i)
+        start[i] += start[i - 1];
     Clear();
     m_colored = !colors.empty();
     m_vertices = std::move(vertices);
@@ -137,23 +146,30 @@ bool CMesh::AssignGeometry(std::vector<Toolbox::CPoint<float>>&& vertices, Color
         m_colorSets[0].assign(vertexCount, Color{0, 0, 0});
     m_colorSetNames.assign(1, kDefaultColorSetName);
     m_currentColorSet = 0;
-    // Sized before the knots' lists are allocated: measured faster than building it in the update.
+    // Sized here: measured faster than sizing it in the update.
+    m_vertexNormals.reserve(vertexCount);
+    Toolbox::AdviseHugePages(m_vertexNormals);
     m_vertexNormals.resize(vertexCount);
+    m_triangleBlock = std::make_unique_for_overwrite<int[]>(triangleCount * 3);
+    int* const block = m_triangleBlock.get();
+    Toolbox::AdviseHugePages(block, triangleCount * 3 * sizeof(int));
     m_knots.reserve(vertexCount);
+    Toolbox::AdviseHugePages(m_knots);
     for (std::size_t i = 0; i < vertexCount; ++i)
     {
         CKnot& knot = m_knots.emplace_back();
         knot.SetIndex(static_cast<int>(i));
-        knot.ReserveTriangles(static_cast<std::size_t>(uses[i]));
+        knot.ViewTriangles(block + start[i], start[i + 1] - start[i]);
     }
     m_triangles.reserve(triangleCount);
+    Toolbox::AdviseHugePages(m_triangles);
     for (std::size_t j = 0; j < triangleCount; ++j)
     {
         const std::array<int, 3>& corners = triangles[j];
         const int index = static_cast<int>(j);
         m_triangles.emplace_back(index, corners[0], corners[1], corners[2]);
         for (const int corner : corners)
-            m_knots[static_cast<std::size_t>(corner)].AddTriangle(index);
+            block[start[static_cast<std::size_t>(corner)]++] = index;
     }
     MarkAllPending();
     m_colorMode = 0;
@@ -185,6 +201,7 @@ void CMesh::Clear()
     m_smoothNormals.clear();
     m_curvature.clear();
     m_knots.clear();
+    m_triangleBlock.reset();
     m_triangles.clear();
     m_triangleCentroids.clear();
     m_patchSets.clear();

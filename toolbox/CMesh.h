@@ -11,6 +11,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -102,10 +103,11 @@ public:
     // The mesh becomes what a file reader decoded: Clear (through the virtual slot), then the vertices
     // (moved in), one colour set named "default" (colors moved in, coloured; or black and not coloured when
     // colors is empty), the triangles (triangle j has index j) and knots listing their triangles in
-    // ascending order, each list allocated once at its size; vertex normals zero. Pending flags set, colour
-    // mode 0.
+    // ascending order, all lists in one block owned by the mesh; vertex normals zero. Pending flags set,
+    // colour mode 0.
     // Returns false, changing nothing, when colors is neither empty nor one per vertex, a corner lies
-    // outside 0 .. vertex count - 1, or a count exceeds the int range.
+    // outside 0 .. vertex count - 1, the vertex count exceeds the int range or the triangle count a third
+    // of it (the corners of all triangles are counted in an int).
     bool AssignGeometry(std::vector<Toolbox::CPoint<float>>&& vertices, ColorSet&& colors,
                         const std::vector<std::array<int, 3>>& triangles);
 
@@ -127,10 +129,11 @@ public:
     virtual void Clear();
 
     // Fills the render buffers from the geometry in plain memory: the interleaved buffer (kRenderRecordFloats
-    // per vertex; the colour from the current colour set, or grey when the mesh is not coloured), the
-    // position, normal and colour arrays, and the index buffer with the triangle centroids. Triangles that
-    // are not set are left out of the index buffer and the centroids, so triangle k of the index buffer has
-    // centroid k. Buffers are reallocated only when the mesh has outgrown them.
+    // per vertex; the colour from the current colour set, or grey when the mesh is not coloured) and the
+    // index buffer. The position, normal and colour arrays and the triangle centroids are copies of these
+    // buffers, made when they are first read after the update (most meshes never draw from them).
+    // Triangles that are not set are left out of the index buffer and the centroids, so triangle k of the
+    // index buffer has centroid k. Buffers are reallocated only when the mesh has outgrown them.
     // Returns the vertex count.
     virtual int UpdateRenderBuffers();
 
@@ -418,16 +421,19 @@ public:
     const std::uint32_t* GetRenderIndices() const { return m_renderIndices.data(); }
     int GetRenderTriangleCount() const { return m_renderTriangleCount; }
 
-    // One centroid per drawn triangle, in the order of the index buffer.
-    const std::vector<Toolbox::CPoint<float>>& GetTriangleCentroids() const { return m_triangleCentroids; }
+    // One centroid per drawn triangle, in the order of the index buffer (of the positions of the last
+    // render buffer update).
+    const std::vector<Toolbox::CPoint<float>>& GetTriangleCentroids() const;
 
-    // Separate copies of the buffer: three, three and four floats per vertex.
-    const float* GetPositionArray() const { return m_positionArray.data(); }
-    const float* GetNormalArray() const { return m_normalArray.data(); }
-    const float* GetColorArray() const { return m_colorArray.data(); }
+    // Separate copies of the interleaved buffer: three, three and four floats per vertex (null before the
+    // first render buffer update).
+    const float* GetPositionArray() const;
+    const float* GetNormalArray() const;
+    const float* GetColorArray() const;
 
-    // Copies the colour part of every interleaved record into the colour array; nothing when either is
-    // missing or the mesh has no vertices.
+    // Copies the colour part of every interleaved record into the colour array when that array has been
+    // made; nothing when it has not (it is then made with the current colours when first read), or the
+    // mesh has no vertices.
     void CopyRenderColors();
 
     // Empties the sorted batch and appends this mesh's position, normal and colour arrays and its index
@@ -454,7 +460,8 @@ private:
 
     // The welded forms of the computations of the same names: run on welded, results copied back to every
     // vertex at the position.
-    bool ComputeCurvatureWelded(CMesh& welded, const std::vector<int>& slot, const CProgressManager& progress);
+    bool ComputeCurvatureWelded(CMesh& welded, const std::vector<int>& slot,
+                                const CProgressManager& progress);
     bool ComputePatchCurvatureWelded(CMesh& welded, const std::vector<int>& slot,
                                      const CProgressManager& progress);
 
@@ -489,12 +496,20 @@ private:
     // Frees the render buffers, their capacities and the sorted batch.
     void FreeRenderBuffers();
 
+    // Make the position, normal and colour arrays, or the centroids, from the render buffers when the last
+    // update left them stale. They are caches of the buffers: reading them fills them, hence const.
+    void MakeSeparateArrays() const;
+    void MakeTriangleCentroids() const;
+
     std::vector<Toolbox::CPoint<float>> m_vertices;
     std::vector<Toolbox::CVector<float>> m_vertexNormals;
     std::vector<Toolbox::CVector<float>> m_smoothNormals;
     std::vector<float> m_curvature;
     std::vector<Toolbox::CVector<float>> m_patchBoundary;
     std::vector<CKnot> m_knots;
+    // The triangle lists of knots built by AssignGeometry (each knot views its range); freed only when no
+    // knot refers to it any more (Clear, Allocate, Interpolate).
+    std::unique_ptr<int[]> m_triangleBlock;
     std::vector<ColorSet> m_colorSets;
     std::vector<TRI> m_triangles;
     Toolbox::CBoundingBox m_bounds;
@@ -507,7 +522,8 @@ private:
     int m_currentPatchSet = -1;
     std::vector<std::vector<PatchRecord>> m_patchSets;
     bool m_colored = false;
-    std::vector<Toolbox::CPoint<float>> m_triangleCentroids;
+    mutable std::vector<Toolbox::CPoint<float>> m_triangleCentroids;
+    mutable bool m_centroidsStale = false;
     int m_pendingFlags = 0;
     // The render arrays are completely written after they are sized, so they are not zero-filled first.
     using RenderFloats = std::vector<float, Toolbox::DefaultInitAllocator<float>>;
@@ -518,8 +534,9 @@ private:
     int m_renderTriangleCount = 0;
     CSortedTriangleBatch m_sortedBatch;
     bool m_sortedBatchStale = false;
-    RenderFloats m_positionArray;
-    RenderFloats m_normalArray;
-    RenderFloats m_colorArray;
+    mutable RenderFloats m_positionArray;
+    mutable RenderFloats m_normalArray;
+    mutable RenderFloats m_colorArray;
+    mutable bool m_separateArraysStale = false;
     int m_enabledFlags = 0;
 };

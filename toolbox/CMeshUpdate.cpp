@@ -1,6 +1,8 @@
 // CMesh: the lazy update, bounds, vertex normals, one-rings and interpolation.
 #include "toolbox/CMesh.h"
 
+#include "toolbox/ForEachSlice.h"
+
 #include <algorithm>
 #include <cmath>
 #include <utility>
@@ -9,6 +11,9 @@ namespace
 {
 
 constexpr int kUpdateSteps = 6;
+
+// Vertices per thread when the vertex normals are computed in parallel.
+constexpr std::size_t kNormalsPerSlice = 50000;
 
 bool IsValidPoint(const Toolbox::CPoint<float>& p)
 {
@@ -104,11 +109,16 @@ void CMesh::ComputeVertexNormals()
     const int vertexCount = GetVertexCount();
     if (m_vertexNormals.size() != static_cast<std::size_t>(vertexCount))
         m_vertexNormals.resize(static_cast<std::size_t>(vertexCount));
-    for (int i = 0; i < vertexCount; ++i)
-    {
-        ComputeVertexNormal(i, m_vertexNormals[i]);
-        m_vertexNormals[i].Normalize();
-    }
+    // Each normal reads only the geometry, so the vertices are split over threads.
+    ForEachSlice(static_cast<std::size_t>(vertexCount), kNormalsPerSlice,
+                 [this](std::size_t first, std::size_t last)
+                 {
+                     for (std::size_t i = first; i < last; ++i)
+                     {
+                         ComputeVertexNormal(static_cast<int>(i), m_vertexNormals[i]);
+                         m_vertexNormals[i].Normalize();
+                     }
+                 });
 }
 
 bool CMesh::GetOneRing(int index, std::set<int>* neighbours, bool accumulate) const
@@ -164,7 +174,7 @@ void CMesh::GetEdgeAngles(int i, int j, float& angle0, float& angle1) const
     const int vertexCount = GetVertexCount();
     if (i < 0 || i >= vertexCount || j < 0 || j >= vertexCount)
         return;
-    const std::vector<int>& others = m_knots[j].GetTriangleList();
+    const CKnot::TriangleList others = m_knots[j].GetTriangleList();
     const int triangleCount = GetTriangleCount();
     float angles[2] = {0.0f, 0.0f};
     int found = 0;
@@ -231,6 +241,7 @@ bool CMesh::Interpolate(float t, const CMesh& a, const CMesh& b)
     std::vector<std::string> names = a.m_colorSetNames;
     const bool colored = a.m_colored || m_colored;
     m_knots = std::move(knots);
+    m_triangleBlock.reset(); // the knots own their copied lists
     m_triangles = std::move(triangles);
     m_vertices = std::move(vertices);
     m_vertexNormals = std::move(normals);

@@ -65,7 +65,7 @@ bool CMesh::IsValid(std::string* why) const
             if (vertex < 0 || vertex >= vertexCount)
                 return Fail(why, "Triangle " + std::to_string(j) + " uses vertex " + std::to_string(vertex) +
                                      ", but the mesh has " + std::to_string(vertexCount) + " vertices.");
-            const std::vector<int>& listed = m_knots[vertex].GetTriangleList();
+            const CKnot::TriangleList listed = m_knots[vertex].GetTriangleList();
             if (std::find(listed.begin(), listed.end(), j) == listed.end())
                 return Fail(why, "Triangle " + std::to_string(j) + " uses vertex " + std::to_string(vertex) +
                                      ", whose knot does not list it.");

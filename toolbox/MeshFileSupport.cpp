@@ -1,5 +1,6 @@
 #include "toolbox/MeshFileSupport.h"
 
+#include "toolbox/AdviseHugePages.h"
 #include "toolbox/CFile.h"
 #include "toolbox/CMemoryFile.h"
 #include "toolbox/CMesh.h"
@@ -36,7 +37,10 @@ bool StageStream(Toolbox::CGenericFile& file, const std::string& name, Toolbox::
     }
     const unsigned size = static_cast<unsigned>(remaining);
     staging.Close();
-    if (size > 0 && (!staging.Grow(size) || !file.ReadUCharArray(staging.GetBuffer(), size)))
+    const bool grown = size == 0 || staging.Grow(size);
+    if (grown)
+        Toolbox::AdviseHugePages(staging.GetBuffer(), size);
+    if (size > 0 && (!grown || !file.ReadUCharArray(staging.GetBuffer(), size)))
     {
         file.Seek(start, Toolbox::CGenericFile::kSeekSet);
         error = name + ": the " + std::to_string(size) + " bytes of the file could not be read";

@@ -1,5 +1,6 @@
 #include "toolbox/PlyBinaryBody.h"
 
+#include "toolbox/AdviseHugePages.h"
 #include "toolbox/ByteOrder.h"
 #include "toolbox/CMeshFileData.h"
 #include "toolbox/PlyHeader.h"
@@ -275,6 +276,8 @@ bool BinaryDecoder::DecodeVertices(const PlyElement& element)
     vertices.reserve(count);
     std::vector<std::array<unsigned char, 3>> colors;
     colors.reserve(colored ? count : 0);
+    Toolbox::AdviseHugePages(vertices);
+    Toolbox::AdviseHugePages(colors);
     for (std::size_t v = 0; v < count; ++v)
     {
         const unsigned char* record = m_body;
@@ -345,6 +348,7 @@ bool BinaryDecoder::DecodeFaces(const PlyElement& element)
     const bool plainIndices = !m_swap && itemBytes == 4;
     std::vector<std::array<int, 3>> triangles;
     triangles.reserve(static_cast<std::size_t>(element.count));
+    Toolbox::AdviseHugePages(triangles);
     std::vector<std::size_t> offsets(element.properties.size());
     std::size_t dropped = 0;
 

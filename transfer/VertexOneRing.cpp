@@ -9,7 +9,7 @@
 VertexOneRing::VertexOneRing(const CMesh& mesh, int vertex, const Toolbox::CPoint<float>& query)
     : m_vertex(mesh.GetVertex(vertex)), m_query(query)
 {
-    const std::vector<int>& incident = mesh.GetKnot(vertex).GetTriangleList();
+    const CKnot::TriangleList incident = mesh.GetKnot(vertex).GetTriangleList();
     m_triangles.reserve(incident.size());
     for (int t : incident)
     {

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <vector>
 
 TEST(CKnotTest, RemoveTriangleRemovesOnlyTheFirstOccurrence)
@@ -12,7 +14,7 @@ TEST(CKnotTest, RemoveTriangleRemovesOnlyTheFirstOccurrence)
     for (const int t : {4, 7, 4, 9})
         knot.AddTriangle(t);
     knot.RemoveTriangle(4);
-    EXPECT_EQ((std::vector<int>{7, 4, 9}), knot.GetTriangleList());
+    EXPECT_TRUE(std::ranges::equal(std::vector<int>{7, 4, 9}, knot.GetTriangleList()));
     knot.RemoveTriangle(99);
     EXPECT_EQ(3, knot.GetTriangleCount());
 }
@@ -26,7 +28,7 @@ TEST(CKnotTest, TriangleListKeepsOrderBeyondItsFirstCapacity)
         knot.AddTriangle(t);
         expected.push_back(t);
     }
-    EXPECT_EQ(expected, knot.GetTriangleList());
+    EXPECT_TRUE(std::ranges::equal(expected, knot.GetTriangleList()));
     std::vector<int> copy;
     EXPECT_TRUE(knot.GetTriangles(&copy));
     EXPECT_EQ(expected, copy);

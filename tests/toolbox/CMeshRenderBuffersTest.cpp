@@ -140,3 +140,29 @@ TEST(CMeshRenderBuffersTest, BuffersFollowAMeshThatGrowsAndShrinks)
     EXPECT_EQ(1, mesh.GetRenderTriangleCount());
     EXPECT_EQ(1u, mesh.GetTriangleCentroids().size());
 }
+
+TEST(CMeshRenderBuffersTest, SeparateArraysAndCentroidsFollowEachUpdate)
+{
+    CMesh mesh = MeshFixtures::SingleTriangle();
+    EXPECT_EQ(nullptr, mesh.GetPositionArray()) << "no arrays before the first update";
+    mesh.Update(CProgressManager());
+    const float firstX = mesh.GetPositionArray()[3];
+    const float firstCentroidX = mesh.GetTriangleCentroids()[0].x;
+    mesh.GetVertex(1).x += 3.0f;
+    mesh.GetVertexColor(1)[2] = 255;
+    mesh.SetUpdateFlags(CMesh::kUpdateAll);
+    mesh.Update(CProgressManager());
+    EXPECT_FLOAT_EQ(firstX + 3.0f, mesh.GetPositionArray()[3]);
+    EXPECT_FLOAT_EQ(firstCentroidX + 1.0f, mesh.GetTriangleCentroids()[0].x);
+    for (int v = 0; v < 3; ++v)
+    {
+        const float* record = mesh.GetRenderBuffer() + v * CMesh::kRenderRecordFloats;
+        for (int k = 0; k < 4; ++k)
+            EXPECT_EQ(record[k], mesh.GetColorArray()[v * 4 + k]) << "vertex " << v;
+        for (int k = 0; k < 3; ++k)
+        {
+            EXPECT_EQ(record[4 + k], mesh.GetNormalArray()[v * 3 + k]) << "vertex " << v;
+            EXPECT_EQ(record[7 + k], mesh.GetPositionArray()[v * 3 + k]) << "vertex " << v;
+        }
+    }
+}

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <vector>
 
 namespace
@@ -42,7 +44,7 @@ TEST(TRITest, SetCornerRegistersTheTriangleWithTheKnot)
     for (int k = 0; k < 3; ++k)
     {
         EXPECT_EQ(10 + k, t.triangle.GetVertex(k));
-        EXPECT_EQ(std::vector<int>{5}, t.knots[k].GetTriangleList());
+        EXPECT_TRUE(std::ranges::equal(std::vector<int>{5}, t.knots[k].GetTriangleList()));
     }
     EXPECT_FALSE(t.triangle.SetCorner(0, nullptr));
     EXPECT_EQ(10, t.triangle.GetVertex(0));

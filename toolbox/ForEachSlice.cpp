@@ -1,0 +1,28 @@
+#include "toolbox/ForEachSlice.h"
+
+#include "platform/RunPerSpecimen.h"
+
+#include <algorithm>
+#include <thread>
+
+void ForEachSlice(std::size_t count, std::size_t minSlice,
+                  const std::function<void(std::size_t first, std::size_t last)>& work)
+{
+    const std::size_t threads = std::max(1u, std::thread::hardware_concurrency());
+    const std::size_t slices =
+        std::clamp(count / std::max<std::size_t>(minSlice, 1), std::size_t{1}, threads);
+    if (slices == 1)
+    {
+        if (count > 0)
+            work(0, count);
+        return;
+    }
+    RunPerSpecimen(
+        static_cast<int>(slices), static_cast<int>(slices),
+        [&](int k)
+        {
+            const std::size_t slice = static_cast<std::size_t>(k);
+            work(count * slice / slices, count * (slice + 1) / slices);
+        },
+        [](int) { return true; });
+}
