@@ -36,20 +36,6 @@ bool IsPointFormat(int code)
     return code == CExportParameters::kNtsys || code == CExportParameters::kPoints;
 }
 
-// The jobs of the list that hand the operation's inputs over. Other formats would write files, and the
-// plug-in run has no folder for them; mesh or point jobs the type code does not use would only cost time.
-std::vector<std::pair<int, int>> InputJobs(int type, const std::vector<std::pair<int, int>>& jobs)
-{
-    std::vector<std::pair<int, int>> kept;
-    for (const auto& job : jobs)
-    {
-        if ((NeedsMeshes(type) && IsMeshFormat(job.first)) ||
-            (NeedsPointSets(type) && IsPointFormat(job.first)))
-            kept.push_back(job);
-    }
-    return kept;
-}
-
 // The job item a specimen's back end stands for; 0 when none.
 int SpecimenItem(const CMeshBlend::CMeshInterface* specimen, const std::set<int>& items)
 {
@@ -130,7 +116,7 @@ bool FillPluginInputs(CPluginOperationHelperV3& host, const CPluginOperationRequ
     parameters.database = host.database;
     parameters.progress = host.progress;
     parameters.atlasId = host.atlasId;
-    parameters.jobs = InputJobs(type, request.jobs);
+    parameters.jobs = request.jobs;
     parameters.questions.report = [&report](const std::string& text) { report += text + "\r\n"; };
     parameters.extractPoints =
         MakeExportPointExtraction(request.selection, request.operation.allowDuplicates != 0, host.progress,
@@ -142,7 +128,12 @@ bool FillPluginInputs(CPluginOperationHelperV3& host, const CPluginOperationRequ
     std::set<int> meshItems;
     std::set<int> pointItems;
     for (const auto& [code, id] : parameters.jobs)
-        (IsMeshFormat(code) ? meshItems : pointItems).insert(id);
+    {
+        if (IsMeshFormat(code))
+            meshItems.insert(id);
+        else if (IsPointFormat(code))
+            pointItems.insert(id);
+    }
     if (!meshItems.empty() && !ConvertMeshes(output, meshItems, meshes, report))
         return false;
     if (!pointItems.empty())

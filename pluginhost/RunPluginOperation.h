@@ -20,8 +20,7 @@ struct CPluginOperationRequest
     // The primitive kinds of the point extraction; null: every kind. Must outlive the run.
     const CPrimitiveSelection* selection = nullptr;
     // The export job list (format code, item id) that registers the inputs: mesh formats (PLY, STL, OBJ)
-    // the meshes, point formats (NTSys, ".pts") the items of the point extraction. Other jobs, and those
-    // the type code does not use, are dropped.
+    // the meshes, point formats (NTSys, ".pts") the items of the point extraction.
     std::vector<std::pair<int, int>> jobs;
 };
 

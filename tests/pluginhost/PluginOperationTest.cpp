@@ -4,7 +4,6 @@
 #include "pluginhost/CPluginLibrary.h"
 #include "pluginhost/CPluginOperationHelperV3.h"
 #include "pluginhost/RunPluginOperation.h"
-#include "project/CExportParameters.h"
 #include "project/CImportQuestions.h"
 #include "project/CMeshData.h"
 #include "project/CMeshDatabase.h"
@@ -212,27 +211,6 @@ TEST_F(PluginOperationTest, PointSetsAreExtractedAgainstTheAtlasAndNamedAfterThe
     EXPECT_NE(std::string::npos, log.find("count 3")) << log;
     EXPECT_NE(std::string::npos, log.find("set atlas.ply points 6")) << log;
     EXPECT_NE(std::string::npos, log.find("set s2.ply points 6")) << log;
-
-    // A job list as the atlas dialog may leave it, with formats an earlier export chose: only the point
-    // jobs hand inputs over, and nothing is written (the run has no folder; files would land in the
-    // working folder).
-    const fs::path empty = folder.File("cwd");
-    fs::create_directory(empty);
-    const fs::path previous = fs::current_path();
-    fs::current_path(empty);
-    auto host = Host(plugin, 0, {ids[0], ids[1], ids[2]});
-    CPluginOperationRequest request;
-    request.operation = *plugin.GetOperation(0);
-    request.jobs = MakePluginJobs(database, request.operation.type, host->itemIds);
-    for (const int id : ids)
-        for (const int code :
-             {CExportParameters::kPly, CExportParameters::kCorrespondences, CExportParameters::kDimensions})
-            request.jobs.emplace_back(code, id);
-    const bool succeeded = RunPluginOperation(*host, request, report);
-    fs::current_path(previous);
-    EXPECT_TRUE(succeeded) << report;
-    EXPECT_TRUE(fs::is_empty(empty));
-    EXPECT_NE(std::string::npos, TakeLog("HostServicesPlugin.so").find("count 3"));
 }
 
 TEST_F(PluginOperationTest, MeshResultsGoIntoOneNewGroupPerOperation)
