@@ -1,7 +1,8 @@
 // Benchmarks of the plug-in host, each beside its reference in the same run: a 1,000,000-triangle mesh
-// into a plug-in MESH and back against copying the same bytes with memcpy (the conversion back also runs
-// the mesh update, timed alone as well so that the normals can be set apart), and AddResultToProject of
-// that MESH against CModelDatabase::ImportModel of the same mesh as PLY bytes.
+// into a plug-in MESH and back (back into a CMesh, as pane C takes it, without the mesh update so that the
+// normals are set apart, the update timed alone; and back into the decoded mesh data that storing a result
+// writes) against copying the same bytes with memcpy both ways, and AddResultToProject of that MESH
+// against CModelDatabase::ImportModel of the same mesh as PLY bytes.
 
 #include "landmarks/CLandmarkData.h"
 #include "pluginhost/CPluginOperationHelperV3.h"
@@ -10,6 +11,7 @@
 #include "project/CModelDatabase.h"
 #include "toolbox/CMemoryFile.h"
 #include "toolbox/CMesh.h"
+#include "toolbox/CMeshFileData.h"
 #include "toolbox/CPlyFile.h"
 
 #include <benchmark/benchmark.h>
@@ -89,10 +91,37 @@ void BM_RecordToMesh(benchmark::State& state)
     PluginHostRecords::FillPluginMesh(GridMesh(), "grid", 1, record);
     for (auto _ : state)
     {
-        CMesh mesh;
-        benchmark::DoNotOptimize(PluginHostRecords::ConvertPluginMesh(record, mesh));
+        CMesh mesh(0);
+        benchmark::DoNotOptimize(PluginHostRecords::ConvertPluginMesh(record, mesh, false));
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * RecordBytes(GridMesh())));
+}
+
+// The way back that storing a result takes: into decoded mesh data, which the PLY writer takes directly.
+void BM_RecordToData(benchmark::State& state)
+{
+    TessorelPlugin::MESH record;
+    PluginHostRecords::FillPluginMesh(GridMesh(), "grid", 1, record);
+    for (auto _ : state)
+    {
+        CMeshFileData data;
+        benchmark::DoNotOptimize(PluginHostRecords::ConvertPluginMesh(record, data));
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * RecordBytes(GridMesh())));
+}
+
+// Both ways, as the aim counts them: into the record and back into a mesh.
+void BM_RoundTrip(benchmark::State& state)
+{
+    const CMesh& source = GridMesh();
+    for (auto _ : state)
+    {
+        TessorelPlugin::MESH record;
+        PluginHostRecords::FillPluginMesh(source, "grid", 1, record);
+        CMesh mesh(0);
+        benchmark::DoNotOptimize(PluginHostRecords::ConvertPluginMesh(record, mesh, false));
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * RecordBytes(source)));
 }
 
 // The update that the conversion back ends with (normals, bounds, render buffers), alone.
@@ -178,6 +207,8 @@ void BM_ImportModelReference(benchmark::State& state)
 BENCHMARK(BM_MemcpyReference)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MeshToRecord)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RecordToMesh)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RoundTrip)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RecordToData)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MeshUpdateAlone)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ImportModelReference)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_AddResultToProject)->Unit(benchmark::kMillisecond)->Iterations(5);

@@ -10,6 +10,7 @@
 #include "frame/BuildRenderMenu.h"
 #include "frame/CCaptureDialog.h"
 #include "frame/CChildFrame.h"
+#include "frame/CommandIds.h"
 #include "frame/CQuorlViewPrintout.h"
 #include "platform/Reporter.h"
 #include "platform/Resources.h"
@@ -22,6 +23,23 @@
 #include "toolbox/EqualNoCase.h"
 #include "toolbox/WriteBMPFile.h"
 #include "toolbox/WriteSGIImage.h"
+
+#include <algorithm>
+
+// The strip's controls must not share an id with a command range: a range's update handler would take over
+// their enabling, its command handler their clicks.
+static_assert(
+    []
+    {
+        for (const int id : {CQuorlCommonView::kProgressBarId, CQuorlCommonView::kCancelButtonId})
+            if ((id >= CommandId::ViewCommandFirst && id <= CommandId::ViewCommandLast) ||
+                (id >= CommandId::StockFirst && id <= CommandId::StockLast) ||
+                (id >= CommandId::RenderMethodFirst && id <= CommandId::RenderMethodLast) ||
+                (id >= CommandId::PluginCommandFirst && id <= CommandId::PluginCommandLast) ||
+                (id >= CommandId::MeshColorFirst && id <= CommandId::MeshColorLast))
+                return false;
+        return true;
+    }());
 
 namespace
 {
@@ -126,18 +144,21 @@ bool CQuorlCommonView::CreateProgressStrip()
     // The text needs no id of its own (wx window ids stop below 32767).
     m_remainingText = new wxStaticText(m_panel, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize,
                                        wxST_NO_AUTORESIZE);
+    m_statusText = new wxStaticText(m_panel, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize,
+                                    wxST_NO_AUTORESIZE | wxST_ELLIPSIZE_END);
     m_cancelButton = new wxButton(m_panel, kCancelButtonId, "Cancel");
     m_cancelButton->Disable();
     const wxFont font(wxFontInfo(7).Family(wxFONTFAMILY_SWISS).FaceName("Arial"));
     m_remainingText->SetFont(font);
+    m_statusText->SetFont(font);
     m_cancelButton->SetFont(font);
     m_cancelButton->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { CancelTasksCommand(); });
-    return m_progressBar && m_remainingText && m_cancelButton;
+    return m_progressBar && m_remainingText && m_statusText && m_cancelButton;
 }
 
 void CQuorlCommonView::LayoutViewPanel()
 {
-    if (!m_panel || !m_window || !m_progressBar || !m_remainingText || !m_cancelButton)
+    if (!m_panel || !m_window || !m_progressBar || !m_remainingText || !m_statusText || !m_cancelButton)
         return;
     const wxSize size = m_panel->GetClientSize();
     const int cx = size.GetWidth();
@@ -146,10 +167,14 @@ void CQuorlCommonView::LayoutViewPanel()
     const int top = cy - height;
     // The strip takes the bottom rows; the drawing window the rest above it.
     m_window->SetSize(0, 0, cx, std::max(top, 0));
-    m_progressBar->SetSize(0, top, std::max(cx - 210, 0), height);
+    // Status text, bar, Cancel and remaining time from left to right.
+    const int statusWidth = std::clamp((cx - 210) / 3, 0, 200);
+    m_progressBar->SetSize(statusWidth, top, std::max(cx - 210 - statusWidth, 0), height);
     m_cancelButton->SetSize(cx - 210, top, 60, height);
     const int textHeight = m_remainingText->GetBestSize().GetHeight();
-    m_remainingText->SetSize(cx - 150, top + std::max(height - textHeight, 0) / 2, 150, textHeight);
+    const int textTop = top + std::max(height - textHeight, 0) / 2;
+    m_remainingText->SetSize(cx - 150, textTop, 150, textHeight);
+    m_statusText->SetSize(0, textTop, statusWidth, textHeight);
 }
 
 int CQuorlCommonView::GetStripHeight() const
@@ -399,6 +424,17 @@ void CQuorlCommonView::ApplyProgressDisplay()
         m_progressBar->SetValue(display.position);
     m_remainingText->SetLabel(wxString::FromUTF8(display.text));
     m_cancelButton->Enable(display.cancelEnabled);
+}
+
+void CQuorlCommonView::ShowStatusText(const std::string& text)
+{
+    if (m_statusText)
+        m_statusText->SetLabel(wxString::FromUTF8(text));
+}
+
+std::string CQuorlCommonView::GetStatusText() const
+{
+    return m_statusText ? m_statusText->GetLabel().utf8_string() : std::string();
 }
 
 void CQuorlCommonView::BuildRenderMenu(wxMenuBar* menuBar)

@@ -39,9 +39,10 @@ class CGenericFile;
 class CQuorlCommonView : public wxView
 {
 public:
-    // Window and command ids.
-    static constexpr int kProgressBarId = 20000;
-    static constexpr int kCancelButtonId = 20001;
+    // Window and command ids. The strip's ids lie outside every command range of CommandIds.h, so no
+    // command handler or update handler of a range reaches the strip's controls.
+    static constexpr int kProgressBarId = 9000;
+    static constexpr int kCancelButtonId = 9001;
     static constexpr int kMovieTimerId = 10001;
     static constexpr int kStripHeight = 15; // the least height of the progress strip
 
@@ -101,6 +102,10 @@ public:
     static bool OnProgressMessage(const char* text, void* userData);
     // Applies one progress report to the strip under the progress lock; answers true.
     bool UpdateProgress(int step, int total);
+    // Shows text in the strip's status field (UI thread only; "" empties it). Worker texts reported through
+    // OnProgressMessage are not shown: a caller that wants its texts seen sends them here.
+    void ShowStatusText(const std::string& text);
+    std::string GetStatusText() const;
 
     // Rebuilds the rendering-option entries of the View menu (see BuildRenderMenu).
     void BuildRenderMenu(wxMenuBar* menuBar);
@@ -190,6 +195,7 @@ private:
     wxWeakRef<wxWindow> m_window;
     wxWeakRef<wxGauge> m_progressBar;
     wxWeakRef<wxStaticText> m_remainingText;
+    wxWeakRef<wxStaticText> m_statusText;
     wxWeakRef<wxButton> m_cancelButton;
     std::string m_orientationFileName = "Default.ori";
     bool m_tasksRunning = false; // no operation marks a view busy

@@ -9,6 +9,7 @@
 #include "project/FirstFreeName.h"
 #include "toolbox/CMemoryFile.h"
 #include "toolbox/CMesh.h"
+#include "toolbox/CMeshFileData.h"
 #include "toolbox/CPlyFile.h"
 #include "toolbox/CSimplePointSet.h"
 
@@ -117,10 +118,10 @@ bool CPluginOperationHelperImplementation::AddResultToProject(const TessorelPlug
                                                               const TessorelPlugin::LANDMARKPOINTS* points,
                                                               const TessorelPlugin::String* name)
 {
-    // The mesh is only written as PLY: it needs no normals or render buffers.
-    CMesh convertedMesh(0);
+    // The mesh is only written as PLY: it goes from the record to the file without a mesh in between.
+    CMeshFileData convertedMesh;
     CLandmarkData landmarks;
-    const bool hasMesh = mesh != nullptr && PluginHostRecords::ConvertPluginMesh(*mesh, convertedMesh, false);
+    const bool hasMesh = mesh != nullptr && PluginHostRecords::ConvertPluginMesh(*mesh, convertedMesh);
     const bool hasPoints =
         points != nullptr && PluginHostRecords::ConvertPluginPoints(points->points, landmarks);
     bool stored = false;

@@ -4,11 +4,14 @@
 #include "project/AddPointSetToLandmarkData.h"
 #include "project/CNamedPointSet.h"
 #include "toolbox/CMesh.h"
+#include "toolbox/CMeshFileData.h"
 #include "toolbox/CProgressManager.h"
 #include "toolbox/CSimplePointSet.h"
 
+#include <array>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 namespace PluginHostRecords
@@ -36,59 +39,58 @@ std::uint8_t ColourByte(float value)
     return static_cast<std::uint8_t>(scaled);
 }
 
+// The record's points and triangles are there, every coordinate is finite and every index names a point.
 bool IsValidMesh(const TessorelPlugin::MESH& record)
 {
     if (!HasElements(record.points) || !HasElements(record.triangles))
         return false;
-    const std::int32_t vertexCount = record.points.count;
-    for (std::int32_t i = 0; i < vertexCount; ++i)
+    const TessorelPlugin::MESHPOINT* points = record.points.data;
+    for (std::int32_t i = 0; i < record.points.count; ++i)
     {
-        const TessorelPlugin::MESHPOINT& p = record.points.data[i];
-        if (!IsFinite(p.x, p.y, p.z))
+        if (!IsFinite(points[i].x, points[i].y, points[i].z))
             return false;
     }
-    for (std::int32_t t = 0; t < record.triangles.count; ++t)
+    bool inside = true;
+    for (std::int32_t t = 0; t < record.triangles.count; ++t) // no early exit: the loop vectorises
     {
-        for (std::int32_t index : record.triangles.data[t].index)
-        {
-            if (index < 0 || index >= vertexCount)
-                return false;
-        }
+        for (const std::int32_t index : record.triangles.data[t].index)
+            inside &= index >= 0 && index < record.points.count;
     }
-    return true;
+    return inside;
 }
 } // namespace
+
+bool ConvertPluginMesh(const TessorelPlugin::MESH& record, CMeshFileData& data)
+{
+    data = CMeshFileData();
+    if (!IsValidMesh(record))
+        return false;
+    const auto vertexCount = static_cast<std::size_t>(record.points.count);
+    data.vertices.resize(vertexCount);
+    data.colors.resize(vertexCount);
+    for (std::size_t i = 0; i < vertexCount; ++i)
+    {
+        const TessorelPlugin::MESHPOINT& p = record.points.data[i];
+        data.vertices[i] = Toolbox::CPoint<float>(p.x, p.y, p.z);
+        data.colors[i] = {ColourByte(p.r), ColourByte(p.g), ColourByte(p.b)};
+    }
+    // A TRIANGLE is three 32-bit indices, laid out as the corners the data holds: copied in one block.
+    static_assert(sizeof(TessorelPlugin::TRIANGLE) == sizeof(std::array<int, 3>));
+    data.triangles.resize(static_cast<std::size_t>(record.triangles.count));
+    std::memcpy(data.triangles.data(), record.triangles.data,
+                data.triangles.size() * sizeof(TessorelPlugin::TRIANGLE));
+    return true;
+}
 
 bool ConvertPluginMesh(const TessorelPlugin::MESH& record, CMesh& mesh, bool update)
 {
     mesh.Clear();
-    if (!IsValidMesh(record) || !mesh.Allocate(record.points.count, record.triangles.count))
+    CMeshFileData data;
+    if (!ConvertPluginMesh(record, data) ||
+        !mesh.AssignGeometry(std::move(data.vertices), std::move(data.colors), data.triangles))
     {
         mesh.Clear();
         return false;
-    }
-    mesh.SetColored(true);
-    for (std::int32_t i = 0; i < record.points.count; ++i)
-    {
-        const TessorelPlugin::MESHPOINT& p = record.points.data[i];
-        mesh.GetVertex(i) = Toolbox::CPoint<float>(p.x, p.y, p.z);
-        std::uint8_t* colour = mesh.GetVertexColor(i);
-        colour[0] = ColourByte(p.r);
-        colour[1] = ColourByte(p.g);
-        colour[2] = ColourByte(p.b);
-    }
-    // Each vertex's triangle list is sized once, not grown triangle by triangle.
-    std::vector<std::uint32_t> degree(static_cast<std::size_t>(record.points.count), 0);
-    for (std::int32_t t = 0; t < record.triangles.count; ++t)
-        for (std::int32_t index : record.triangles.data[t].index)
-            ++degree[static_cast<std::size_t>(index)];
-    for (std::int32_t i = 0; i < record.points.count; ++i)
-        mesh.GetKnot(i).ReserveTriangles(degree[static_cast<std::size_t>(i)]);
-    for (std::int32_t t = 0; t < record.triangles.count; ++t)
-    {
-        TRI& triangle = mesh.GetTriangle(t);
-        for (int c = 0; c < 3; ++c)
-            triangle.SetCorner(c, &mesh.GetKnot(record.triangles.data[t].index[c]));
     }
     if (update)
         mesh.Update(CProgressManager());

@@ -11,6 +11,7 @@
 
 class CLandmarkData;
 class CMesh;
+struct CMeshFileData;
 class CNamedPointSet;
 
 namespace PluginHostRecords
@@ -21,6 +22,9 @@ namespace PluginHostRecords
 // stored needs no update). Refused (false, mesh cleared): no points or no triangles, a negative count,
 // null data with a count, a non-finite coordinate or a triangle index outside the points.
 bool ConvertPluginMesh(const TessorelPlugin::MESH& record, CMesh& mesh, bool update = true);
+// The same refusals and colours, as decoded mesh data (what a mesh file writer takes) without building a
+// mesh. Refused: false, data empty.
+bool ConvertPluginMesh(const TessorelPlugin::MESH& record, CMeshFileData& data);
 
 // A plug-in point list as landmark data: one landmark point (reused when one lies exactly there) and one
 // single-point primitive per POINT, with its missing and missing-symmetry flags. Refused (false, data

@@ -4,14 +4,14 @@
 #include "pluginhost/CPluginLibrary.h"
 #include "pluginhost/CPluginOperationHelperV3.h"
 #include "pluginhost/PluginHostRecords.h"
+#include "project/CExportParameters.h"
 #include "project/CMeshDatabase.h"
 #include "project/CModelDatabase.h"
 #include "project/CModelDatabaseItems.h"
+#include "project/RunExport.h"
 #include "toolbox/CMesh.h"
 
-#include <algorithm>
-#include <memory>
-#include <vector>
+#include <set>
 
 namespace
 {
@@ -25,77 +25,85 @@ bool NeedsPointSets(int type)
     return type == 0 || type == 2 || type == 3;
 }
 
-bool FillMeshes(CPluginOperationHelperV3& host, TessorelPlugin::Vector<TessorelPlugin::MESH>& meshes,
-                std::string& report)
+bool IsMeshFormat(int code)
 {
-    std::vector<int> models;
-    for (const int id : host.itemIds)
+    return code == CExportParameters::kPly || code == CExportParameters::kStl ||
+           code == CExportParameters::kObj;
+}
+
+bool IsPointFormat(int code)
+{
+    return code == CExportParameters::kNtsys || code == CExportParameters::kPoints;
+}
+
+// The job item a specimen's back end stands for; 0 when none.
+int SpecimenItem(const CMeshBlend::CMeshInterface* specimen, const std::set<int>& items)
+{
+    for (const int id : items)
     {
-        if (host.database->GetItem(id).GetType() == CModelDatabase::kTypeModel)
-            models.push_back(id);
+        if (specimen != nullptr && specimen->RefersToItem(id))
+            return id;
+    }
+    return 0;
+}
+
+// One MESH per kept specimen that a mesh job registered, loaded with its vertex normals.
+bool ConvertMeshes(const CExportPluginOutput& output, const std::set<int>& meshItems,
+                   TessorelPlugin::Vector<TessorelPlugin::MESH>& meshes, std::string& report)
+{
+    std::vector<std::pair<const CMeshBlend::CMeshInterface*, int>> models;
+    for (int i = 0; i < output.specimens.GetCount(); ++i)
+    {
+        const CMeshBlend::CMeshInterface* specimen = output.specimens.Get(i);
+        if (const int id = SpecimenItem(specimen, meshItems); id != 0)
+            models.emplace_back(specimen, id);
     }
     meshes.Resize(static_cast<std::int32_t>(models.size()));
     for (std::size_t i = 0; i < models.size(); ++i)
     {
-        std::unique_ptr<CMeshBlend::CMeshDatabase> item(
-            CMeshBlend::CMeshDatabase::Create(models[i], host.database));
+        const auto& [specimen, id] = models[i];
+        std::unique_ptr<CMeshBlend::CMeshInterface> loader(specimen->Clone());
         CMesh mesh(CMesh::kUpdateVertexNormals);
-        if (!item || !item->LoadMesh(mesh))
+        if (!loader || !loader->LoadMesh(mesh))
         {
-            report += "Could not load the mesh of " + host.database->GetItem(models[i]).GetName() + ".\r\n";
+            report += "Could not load the mesh of " + specimen->GetName() + ".\r\n";
             return false;
         }
         mesh.Update(CProgressManager());
-        PluginHostRecords::FillPluginMesh(mesh, item->GetName(), models[i], meshes.data[i]);
-        host.progress.SetProgress(static_cast<int>(i + 1), static_cast<int>(models.size()));
+        PluginHostRecords::FillPluginMesh(mesh, specimen->GetName(), id, meshes.data[i]);
     }
     return true;
 }
 
-bool FillPointSets(CPluginOperationHelperV3& host, const CPluginOperationRequest& request,
-                   TessorelPlugin::Vector<TessorelPlugin::LANDMARKPOINTS>& sets, std::string& report)
+// One LANDMARKPOINTS per extracted point set, named after its kept specimen.
+void ConvertPointSets(const CExportPluginOutput& output, const std::set<int>& pointItems,
+                      TessorelPlugin::Vector<TessorelPlugin::LANDMARKPOINTS>& sets)
 {
-    const ReportFunction collect = [&report](const std::string& text) { report += text + "\r\n"; };
-    if (host.atlasId == 0)
+    sets.Resize(static_cast<std::int32_t>(output.points.size()));
+    for (std::size_t i = 0; i < output.points.size(); ++i)
     {
-        collect("Landmark points need an atlas.");
-        return false;
+        const CMeshBlend::CMeshInterface* specimen = output.specimens.Get(static_cast<int>(i));
+        PluginHostRecords::FillPluginPoints(output.points[i], specimen ? specimen->GetName() : std::string(),
+                                            SpecimenItem(specimen, pointItems), sets.data[i]);
     }
-    const bool ownLandmarks = request.operation.type == 3;
-    const auto extract = MakeExportPointExtraction(request.selection, request.operation.allowDuplicates != 0,
-                                                   host.progress, ownLandmarks, collect);
-    std::unique_ptr<CMeshBlend::CMeshDatabase> atlas(
-        CMeshBlend::CMeshDatabase::Create(host.atlasId, host.database));
-    std::vector<int> items = host.itemIds;
-    std::sort(items.begin(), items.end());
-    CMeshBlend::CMeshList sources;
-    for (const int id : items)
-        sources.Add(CMeshBlend::CMeshDatabase::Create(id, host.database));
-    std::vector<CNamedPointSet> points;
-    CMeshBlend::CMeshList kept;
-    if (!atlas || !extract(*atlas, sources, points, kept) ||
-        kept.GetCount() != static_cast<int>(points.size()))
-    {
-        if (report.empty())
-            collect("No landmark points could be extracted.");
-        return false;
-    }
-    sets.Resize(static_cast<std::int32_t>(points.size()));
-    for (std::size_t i = 0; i < points.size(); ++i)
-    {
-        const CMeshBlend::CMeshInterface* specimen = kept.Get(static_cast<int>(i));
-        int itemId = 0;
-        for (const int id : items)
-        {
-            if (specimen != nullptr && specimen->RefersToItem(id))
-                itemId = id;
-        }
-        PluginHostRecords::FillPluginPoints(points[i], specimen ? specimen->GetName() : std::string(), itemId,
-                                            sets.data[i]);
-    }
-    return true;
 }
 } // namespace
+
+std::vector<std::pair<int, int>> MakePluginJobs(const CModelDatabase& database, int type,
+                                                const std::vector<int>& items)
+{
+    std::vector<std::pair<int, int>> jobs;
+    for (const int id : items)
+    {
+        const int itemType = id != 0 ? database.GetItem(id).GetType() : 0;
+        if (NeedsMeshes(type) && itemType == CModelDatabase::kTypeModel)
+            jobs.emplace_back(CExportParameters::kPly, id);
+        if (NeedsPointSets(type) &&
+            (itemType == CModelDatabase::kTypeModel || itemType == CModelDatabase::kTypePoints))
+            jobs.emplace_back(CExportParameters::kPoints, id);
+    }
+    return jobs;
+}
 
 bool FillPluginInputs(CPluginOperationHelperV3& host, const CPluginOperationRequest& request,
                       TessorelPlugin::Vector<TessorelPlugin::MESH>& meshes,
@@ -104,9 +112,33 @@ bool FillPluginInputs(CPluginOperationHelperV3& host, const CPluginOperationRequ
     if (host.database == nullptr)
         return false;
     const int type = request.operation.type;
-    if (NeedsMeshes(type) && !FillMeshes(host, meshes, report))
+    CExportParameters parameters;
+    parameters.database = host.database;
+    parameters.progress = host.progress;
+    parameters.atlasId = host.atlasId;
+    parameters.jobs = request.jobs;
+    parameters.questions.report = [&report](const std::string& text) { report += text + "\r\n"; };
+    parameters.extractPoints =
+        MakeExportPointExtraction(request.selection, request.operation.allowDuplicates != 0, host.progress,
+                                  type == 3, parameters.questions.report);
+    CExportPluginOutput output;
+    parameters.pluginOutput = &output;
+    if (!RunExport(parameters))
         return false;
-    return !NeedsPointSets(type) || FillPointSets(host, request, sets, report);
+    std::set<int> meshItems;
+    std::set<int> pointItems;
+    for (const auto& [code, id] : parameters.jobs)
+    {
+        if (IsMeshFormat(code))
+            meshItems.insert(id);
+        else if (IsPointFormat(code))
+            pointItems.insert(id);
+    }
+    if (!meshItems.empty() && !ConvertMeshes(output, meshItems, meshes, report))
+        return false;
+    if (!pointItems.empty())
+        ConvertPointSets(output, pointItems, sets);
+    return true;
 }
 
 bool RunPluginOperation(CPluginOperationHelperV3& host, const CPluginOperationRequest& request,

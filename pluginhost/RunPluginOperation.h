@@ -5,7 +5,10 @@
 #include "pluginapi/MESH.h"
 
 #include <string>
+#include <utility>
+#include <vector>
 
+class CModelDatabase;
 class CPluginOperationHelperV3;
 class CPrimitiveSelection;
 
@@ -16,14 +19,23 @@ struct CPluginOperationRequest
     CPluginOperation operation;
     // The primitive kinds of the point extraction; null: every kind. Must outlive the run.
     const CPrimitiveSelection* selection = nullptr;
+    // The export job list (format code, item id) that registers the inputs: mesh formats (PLY, STL, OBJ)
+    // the meshes, point formats (NTSys, ".pts") the items of the point extraction.
+    std::vector<std::pair<int, int>> jobs;
 };
 
-// Makes the plug-in's input records from the project, the way the operation's type asks: for type codes
-// 1, 2 and 3 one MESH per model among host.itemIds (loaded through its back end, vertex normals
-// computed); for type codes 0, 2 and 3 one LANDMARKPOINTS per specimen the point extraction keeps (paired
-// with host.atlasId; with type code 3 each specimen's own landmark points). Progress goes through
-// host.progress. Out: report - the reasons inputs are missing. Returns false when a mesh could not be
-// loaded or no point set could be extracted.
+// The job list of an operation shown no dialog, in the order of items: a PLY job per model when the type
+// code takes meshes (1, 2, 3), a ".pts" job per model or point set when it takes point sets (0, 2, 3).
+std::vector<std::pair<int, int>> MakePluginJobs(const CModelDatabase& database, int type,
+                                                const std::vector<int>& items);
+
+// Makes the plug-in's input records the way the export hands them over: the export runs on this thread in
+// its plug-in mode over request.jobs (atlas host.atlasId, progress host.progress, with type code 3 each
+// specimen's own landmark points, the operation's allowDuplicates), and its output is converted. meshes:
+// one MESH per kept specimen that a mesh job registered (loaded, vertex normals computed); sets: one
+// LANDMARKPOINTS per extracted point set, named after its specimen, with the job item it stands for.
+// Out: report - the reasons inputs are missing. Returns false when the export failed or was cancelled,
+// or a mesh could not be loaded.
 bool FillPluginInputs(CPluginOperationHelperV3& host, const CPluginOperationRequest& request,
                       TessorelPlugin::Vector<TessorelPlugin::MESH>& meshes,
                       TessorelPlugin::Vector<TessorelPlugin::LANDMARKPOINTS>& sets, std::string& report);

@@ -10,6 +10,7 @@
 #include "toolbox/PlyHeader.h"
 #include "toolbox/TextStream.h"
 
+#include <cstdint>
 #include <utility>
 #include <vector>
 
@@ -24,68 +25,116 @@ bool HasColors(const CMesh& mesh)
     return mesh.IsColored() && mesh.GetColorSetCount() > 0;
 }
 
-void WriteHeader(Toolbox::CGenericFile& file, const CMesh& mesh, std::size_t triangleCount)
+// What the writer takes from a mesh: its vertices and current colours, and the triangles listed.
+struct CMeshSource
+{
+    const CMesh& mesh;
+    const std::vector<int>& triangles;
+
+    std::size_t VertexCount() const { return static_cast<std::size_t>(mesh.GetVertexCount()); }
+    std::size_t TriangleCount() const { return triangles.size(); }
+    bool Colored() const { return HasColors(mesh); }
+    const Toolbox::CPoint<float>& Vertex(std::size_t i) const { return mesh.GetVertex(static_cast<int>(i)); }
+    const std::uint8_t* Color(std::size_t i) const { return mesh.GetVertexColor(static_cast<int>(i)); }
+    int Corner(std::size_t k, int c) const { return mesh.GetTriangle(triangles[k]).GetVertex(c); }
+};
+
+// What the writer takes from decoded data: everything it holds.
+struct CDataSource
+{
+    const CMeshFileData& data;
+
+    std::size_t VertexCount() const { return data.vertices.size(); }
+    std::size_t TriangleCount() const { return data.triangles.size(); }
+    bool Colored() const { return !data.colors.empty(); }
+    const Toolbox::CPoint<float>& Vertex(std::size_t i) const { return data.vertices[i]; }
+    const std::uint8_t* Color(std::size_t i) const { return data.colors[i].data(); }
+    int Corner(std::size_t k, int c) const { return data.triangles[k][static_cast<std::size_t>(c)]; }
+};
+
+template <typename Source> void WriteHeader(Toolbox::CGenericFile& file, const Source& source)
 {
     Toolbox::WriteTextLine(file, "ply");
     Toolbox::WriteTextWord(file, file.IsLittleEndian() ? "format binary_little_endian"
                                                        : "format binary_big_endian");
     Toolbox::WriteTextLine(file, "1.0");
     Toolbox::WriteTextLine(file, "comment Created by Pembrick's PLY file interface");
-    Toolbox::WriteTextLine(file, "element vertex " + std::to_string(mesh.GetVertexCount()));
+    Toolbox::WriteTextLine(file, "element vertex " + std::to_string(source.VertexCount()));
     Toolbox::WriteTextLine(file, "property float x");
     Toolbox::WriteTextLine(file, "property float y");
     Toolbox::WriteTextLine(file, "property float z");
-    if (HasColors(mesh))
+    if (source.Colored())
     {
         Toolbox::WriteTextLine(file, "property uchar red");
         Toolbox::WriteTextLine(file, "property uchar green");
         Toolbox::WriteTextLine(file, "property uchar blue");
     }
-    Toolbox::WriteTextLine(file, "element face " + std::to_string(triangleCount));
+    Toolbox::WriteTextLine(file, "element face " + std::to_string(source.TriangleCount()));
     Toolbox::WriteTextLine(file, "property list uchar int vertex_indices");
     Toolbox::WriteTextLine(file, "end_header");
 }
 
 // Vertices, then triangles (the byte 3 and three 32-bit corners); stops at the first failed write.
-template <typename Stream> bool WriteBody(Stream& file, const CMesh& mesh, const std::vector<int>& triangles)
+template <typename Stream, typename Source> bool WriteBody(Stream& file, const Source& source)
 {
-    const bool colored = HasColors(mesh);
-    for (int i = 0; i < mesh.GetVertexCount(); ++i)
+    const bool colored = source.Colored();
+    for (std::size_t i = 0; i < source.VertexCount(); ++i)
     {
-        const Toolbox::CPoint<float>& p = mesh.GetVertex(i);
+        const Toolbox::CPoint<float>& p = source.Vertex(i);
         const float xyz[3] = {p.x, p.y, p.z};
         if (!file.WriteFloatArray(xyz, 3))
             return false;
-        if (colored && !file.WriteUCharArray(mesh.GetVertexColor(i), 3))
+        if (colored && !file.WriteUCharArray(source.Color(i), 3))
             return false;
     }
     const unsigned char three = 3;
-    for (int j : triangles)
+    for (std::size_t k = 0; k < source.TriangleCount(); ++k)
     {
-        const TRI& triangle = mesh.GetTriangle(j);
-        const unsigned corners[3] = {static_cast<unsigned>(triangle.GetVertex(0)),
-                                     static_cast<unsigned>(triangle.GetVertex(1)),
-                                     static_cast<unsigned>(triangle.GetVertex(2))};
+        const unsigned corners[3] = {static_cast<unsigned>(source.Corner(k, 0)),
+                                     static_cast<unsigned>(source.Corner(k, 1)),
+                                     static_cast<unsigned>(source.Corner(k, 2))};
         if (!file.WriteUChar(&three) || !file.WriteUIntArray(corners, 3))
             return false;
     }
     return true;
 }
 
-bool WriteStaged(Toolbox::CGenericFile& file, const CMesh& mesh, const std::vector<int>& triangles)
+template <typename Source> bool WriteStaged(Toolbox::CGenericFile& file, const Source& source)
 {
-    const bool colored = HasColors(mesh);
-    const std::uint64_t size =
-        std::uint64_t(mesh.GetVertexCount()) * (colored ? 15 : 12) + std::uint64_t(triangles.size()) * 13;
+    const std::uint64_t size = std::uint64_t(source.VertexCount()) * (source.Colored() ? 15 : 12) +
+                               std::uint64_t(source.TriangleCount()) * 13;
     if (size >= 0xFFFFFFFFull)
         return false;
     Toolbox::CMemoryFile body;
     body.SetLittleEndian(file.IsLittleEndian());
     if (size > 0 && !body.Grow(static_cast<unsigned>(size)))
         return false;
-    if (!WriteBody(body, mesh, triangles))
+    if (!WriteBody(body, source))
         return false;
     return file.WriteUCharArray(body.GetBuffer(), static_cast<unsigned>(body.Tell()));
+}
+
+// Header and body, with progress steps 1 to 4 of 4.
+template <typename Source>
+bool WriteSource(Toolbox::CGenericFile& file, const Source& source, bool buffered,
+                 const CProgressManager& progress, std::string& error)
+{
+    progress.SetText("Writing PLY file...");
+    progress.SetProgress(1, kProgressSteps);
+    WriteHeader(file, source);
+    progress.SetProgress(2, kProgressSteps);
+    bool ok;
+    if (auto* memory = dynamic_cast<Toolbox::CMemoryFile*>(&file))
+        ok = WriteBody(*memory, source);
+    else if (buffered)
+        ok = WriteStaged(file, source);
+    else
+        ok = WriteBody(file, source);
+    progress.SetProgress(3, kProgressSteps);
+    progress.SetProgress(4, kProgressSteps);
+    if (!ok)
+        error = GetStreamDisplayName(file, "PLY data") + ": the mesh could not be written";
+    return ok;
 }
 
 // Header and body of the data already staged in memory.
@@ -123,23 +172,14 @@ CPlyFile::~CPlyFile() = default;
 bool CPlyFile::Write(Toolbox::CGenericFile& file, const CMesh& mesh, bool buffered,
                      const CProgressManager& progress, std::string& error)
 {
-    progress.SetText("Writing PLY file...");
-    progress.SetProgress(1, kProgressSteps);
     const std::vector<int> triangles = GetWritableTriangles(mesh);
-    WriteHeader(file, mesh, triangles.size());
-    progress.SetProgress(2, kProgressSteps);
-    bool ok;
-    if (auto* memory = dynamic_cast<Toolbox::CMemoryFile*>(&file))
-        ok = WriteBody(*memory, mesh, triangles);
-    else if (buffered)
-        ok = WriteStaged(file, mesh, triangles);
-    else
-        ok = WriteBody(file, mesh, triangles);
-    progress.SetProgress(3, kProgressSteps);
-    progress.SetProgress(4, kProgressSteps);
-    if (!ok)
-        error = GetStreamDisplayName(file, "PLY data") + ": the mesh could not be written";
-    return ok;
+    return WriteSource(file, CMeshSource{mesh, triangles}, buffered, progress, error);
+}
+
+bool CPlyFile::Write(Toolbox::CGenericFile& file, const CMeshFileData& data, bool buffered,
+                     const CProgressManager& progress, std::string& error)
+{
+    return WriteSource(file, CDataSource{data}, buffered, progress, error);
 }
 
 bool CPlyFile::Read(Toolbox::CGenericFile& file, CMesh& mesh, bool /*buffered*/,

@@ -6,6 +6,7 @@
 #include <string>
 
 class CMesh;
+struct CMeshFileData;
 
 // PLY mesh files: read in ASCII and in both binary byte orders, written in binary in the stream's byte
 // order. Reader and writer work on any stream, so the same code serves files on disk and memory files.
@@ -33,6 +34,10 @@ public:
     // Out: error - "<name>: ..." when a write failed.
     // Returns false when a write failed.
     static bool Write(Toolbox::CGenericFile& file, const CMesh& mesh, bool buffered,
+                      const CProgressManager& progress, std::string& error);
+    // The same layout from decoded data (coloured when it has colours), written as it stands: its triangle
+    // corners must be vertex indices, as CMeshFileData promises. Needs no mesh to be built first.
+    static bool Write(Toolbox::CGenericFile& file, const CMeshFileData& data, bool buffered,
                       const CProgressManager& progress, std::string& error);
     static bool WriteMesh(Toolbox::CGenericFile& file, const CMesh& mesh, bool buffered,
                           const CProgressManager& progress, std::string& error)

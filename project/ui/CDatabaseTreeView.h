@@ -125,10 +125,12 @@ public:
     // The question record of the imports: merge and overwrite questions shown as dialogs on the UI thread.
     static void SetUpQuestions(CImportQuestions& questions);
 
-    // Runs plug-in operation index of plugin on items with the atlas and primitive kinds chosen, on a
-    // worker; the project is busy until it ends (CDatabaseTreeViewPlugins.cpp).
+    // Runs plug-in operation index of plugin on items with the atlas, primitive kinds and export jobs
+    // chosen, on a worker; the project is busy until it ends (CDatabaseTreeViewPlugins.cpp).
     void StartPluginOperation(const CPluginLibrary& plugin, int index, const CPluginOperation& operation,
-                              const std::vector<int>& items, int atlasId, const CPrimitiveSelection& selection);
+                              const std::vector<int>& items, int atlasId,
+                              const CPrimitiveSelection& selection,
+                              const std::vector<std::pair<int, int>>& jobs);
 
 private:
     CRegistrationDocument* GetProjectDocument() const;

@@ -18,8 +18,6 @@
 #include "project/CModelDatabase.h"
 #include "toolbox/CMesh.h"
 
-#include <wx/toolbar.h>
-
 #include <atomic>
 #include <memory>
 
@@ -52,10 +50,17 @@ struct CPluginRun
         return run->GoOn();
     }
 
+    // The plug-in's status text goes to the strip's status field, sent so that the text outlives the call.
     static bool OnText(const char* text, void* userData)
     {
         auto* run = static_cast<CPluginRun*>(userData);
-        run->viewProgress.SetText(text);
+        const std::string shown = text != nullptr ? text : "";
+        Platform::SendToUiThread(
+            [run, &shown]()
+            {
+                if (*run->alive && !run->view->IsClosing())
+                    run->view->ShowStatusText(shown);
+            });
         return run->GoOn();
     }
 };
@@ -71,13 +76,6 @@ void CDatabaseTreeView::BindPluginCommands()
 
 void CDatabaseTreeView::OnUpdatePluginCommand(wxUpdateUIEvent& event)
 {
-    // Controls in this range (the view's Cancel button shares id 20001) keep their own enabling.
-    if (auto* window = wxDynamicCast(event.GetEventObject(), wxWindow);
-        window && !wxDynamicCast(window, wxToolBar))
-    {
-        event.Skip();
-        return;
-    }
     const auto* plugins = GetPlugins();
     event.Enable(plugins != nullptr && m_ownerView != nullptr &&
                  PluginCommandRules::IsEnabled(event.GetId(), GetCommandState(), *plugins));
@@ -110,13 +108,16 @@ void CDatabaseTreeView::OnPluginCommand(wxCommandEvent& event)
     // A meshes-only operation of type code 1 needs no atlas: the dialog is not shown.
     if (operation.type != 1 && dialog.ShowModal() != wxID_OK)
         return;
+    const auto jobs =
+        operation.type == 1 ? MakePluginJobs(*database, operation.type, dialog.selectedItems) : dialog.jobs;
     StartPluginOperation(plugin, command.operation, operation, dialog.selectedItems, dialog.atlasId,
-                         dialog.primitiveSelection);
+                         dialog.primitiveSelection, jobs);
 }
 
 void CDatabaseTreeView::StartPluginOperation(const CPluginLibrary& plugin, int index,
                                              const CPluginOperation& operation, const std::vector<int>& items,
-                                             int atlasId, const CPrimitiveSelection& selection)
+                                             int atlasId, const CPrimitiveSelection& selection,
+                                             const std::vector<std::pair<int, int>>& jobs)
 {
     auto run = std::make_shared<CPluginRun>();
     run->view = m_ownerView;
@@ -124,6 +125,7 @@ void CDatabaseTreeView::StartPluginOperation(const CPluginLibrary& plugin, int i
     run->selection = selection;
     run->request.operation = operation;
     run->request.selection = &run->selection;
+    run->request.jobs = jobs;
     m_ownerView->InitProgressManager(run->viewProgress);
     CPluginOperationHelperV3& host = run->host;
     host.mainWindow = wxTheApp->GetTopWindow();
@@ -181,6 +183,7 @@ void CDatabaseTreeView::OnPluginOperationFinished(bool succeeded, const std::str
     if (!succeeded && !report.empty())
         text += "\r\n\r\n" + report;
     // The project is free again before the box waits for the user.
+    m_ownerView->ShowStatusText("");
     OnProjectTaskFinished();
     Platform::ShowMessage(text);
 }

@@ -2,9 +2,11 @@
 
 #include "landmarks/CLandmarkData.h"
 #include "toolbox/CMesh.h"
+#include "toolbox/CMeshFileData.h"
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <functional>
 #include <limits>
@@ -35,6 +37,10 @@ TEST(PluginHostRecordsTest, MeshConvertsWithClampedColoursAndComesBack)
     EXPECT_EQ(255, colour[0]);
     EXPECT_EQ(0, colour[1]);
     EXPECT_EQ(127, colour[2]);
+    CMeshFileData data;
+    ASSERT_TRUE(PluginHostRecords::ConvertPluginMesh(Triangle(), data));
+    EXPECT_EQ((std::array<std::uint8_t, 3>{255, 0, 127}), data.colors[0]);
+    EXPECT_EQ((std::array<int, 3>{0, 1, 2}), data.triangles[0]);
 
     MESH back;
     PluginHostRecords::FillPluginMesh(mesh, "back", 7, back);
@@ -84,6 +90,10 @@ TEST(PluginHostRecordsTest, UntrustedMeshesAreRefusedWhole)
         CMesh mesh;
         EXPECT_FALSE(PluginHostRecords::ConvertPluginMesh(record, mesh)) << c.what;
         EXPECT_EQ(0, mesh.GetVertexCount()) << c.what;
+        CMeshFileData data;
+        data.vertices.resize(2); // stale content goes
+        EXPECT_FALSE(PluginHostRecords::ConvertPluginMesh(record, data)) << c.what;
+        EXPECT_TRUE(data.vertices.empty() && data.triangles.empty()) << c.what;
         if (record.points.count < 0)
             record.points.count = 3; // so that the record's own release stays sound
         if (record.triangles.data == nullptr)

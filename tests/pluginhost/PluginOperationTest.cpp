@@ -151,6 +151,7 @@ protected:
         auto host = Host(plugin, operation, std::move(items));
         CPluginOperationRequest request;
         request.operation = *plugin.GetOperation(static_cast<std::size_t>(operation));
+        request.jobs = MakePluginJobs(database, request.operation.type, host->itemIds);
         return RunPluginOperation(*host, request, report);
     }
 
@@ -313,6 +314,7 @@ TEST_F(PluginOperationTest, VersionTwoPluginReachesEveryServiceThroughTheAdapter
     auto host = Host(plugin, 0, {ids[0], ids[1]});
     CPluginOperationRequest request;
     request.operation = *plugin.GetOperation(0);
+    request.jobs = MakePluginJobs(database, request.operation.type, host->itemIds);
     std::string report;
     ASSERT_TRUE(RunPluginOperation(*host, request, report)) << report;
     EXPECT_EQ("operation 0 meshes 2 sets 2\nprogress true\nstatus true\nshow true\nimport false\nadd true\n"

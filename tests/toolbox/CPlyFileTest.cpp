@@ -2,6 +2,7 @@
 
 #include "toolbox/CMemoryFile.h"
 #include "toolbox/CMesh.h"
+#include "toolbox/CMeshFileData.h"
 #include "MeshFileTestSupport.h"
 #include "StreamTestSupport.h"
 
@@ -65,6 +66,33 @@ TEST(CPlyFileTest, WriteThenReadGivesTheSameMeshInBothByteOrders)
                 EXPECT_TRUE(read.IsValid(&why)) << why;
                 EXPECT_EQ(0, read.GetUpdateFlags()) << "Read runs the update";
             }
+        }
+    }
+}
+
+// Decoded data is written without a mesh in between, byte for byte as the mesh made from it.
+TEST(CPlyFileTest, DecodedDataIsWrittenAsTheMeshMadeFromIt)
+{
+    for (bool littleEndian : {true, false})
+    {
+        for (bool colored : {true, false})
+        {
+            SCOPED_TRACE(std::string(littleEndian ? "little" : "big") + (colored ? " coloured" : " plain"));
+            const CGeneratedMesh generated = MeshGenerator::MakeTorus(13, 6, 3.0f, 0.75f);
+            CMeshFileData data;
+            data.vertices = generated.vertices;
+            data.triangles = generated.triangles;
+            if (colored)
+                data.colors = generated.colors;
+            CMesh mesh;
+            CMeshFileData copy = data;
+            ASSERT_TRUE(
+                mesh.AssignGeometry(std::move(copy.vertices), std::move(copy.colors), copy.triangles));
+            Toolbox::CMemoryFile file;
+            file.SetLittleEndian(littleEndian);
+            std::string error;
+            ASSERT_TRUE(CPlyFile::Write(file, data, true, CProgressManager(), error)) << error;
+            EXPECT_EQ(WritePly(mesh, littleEndian), MeshFileTest::Written(file));
         }
     }
 }

@@ -175,6 +175,9 @@ TESSOREL_PLUGIN_EXPORT bool InvokeOperationType2(std::int32_t operation, Vector<
     if (operation == 7)
     {
         // Reports for up to 20 s, until the host answers false.
+        const String status("Waiting for Cancel");
+        if (!app->SetStatusText(&status))
+            return false;
         for (std::int32_t step = 0; step < 2000; ++step)
         {
             if (!app->SetProgress(step, 2000))
