@@ -88,6 +88,7 @@ protected:
         host.callbacks.showResult = [this](const CMesh*, const CLandmarkData*, bool) { ++shown; };
         CPluginOperationRequest request;
         request.operation = *plugin.GetOperation(static_cast<std::size_t>(operation));
+        request.jobs = MakePluginJobs(database, request.operation.type, items);
         bool succeeded = false;
         std::thread worker([&] { succeeded = RunPluginOperation(host, request, report); });
         worker.join();
