@@ -73,6 +73,28 @@ protected:
     std::unique_ptr<CTessorelApp> m_app;
 };
 
+// Enabled and checked state of a Tree-menu command as the view answers it.
+std::pair<bool, bool> MenuState(CRegistrationView& view, int id)
+{
+    wxUpdateUIEvent event(id);
+    view.ProcessEvent(event);
+    return {event.GetEnabled(), event.GetChecked()};
+}
+
+void Click(CRegistrationView& view, int id)
+{
+    wxCommandEvent event(wxEVT_MENU, id);
+    view.ProcessEvent(event);
+}
+
+CEvolutionaryTreeDialog* FindTreeDialog(CRegistrationView& view)
+{
+    for (wxWindow* window : view.GetViewWindow()->GetChildren())
+        if (auto* found = dynamic_cast<CEvolutionaryTreeDialog*>(window))
+            return found;
+    return nullptr;
+}
+
 } // namespace
 
 TEST_F(ProjectTreeGuiTest, OpeningTheTreeItemShowsTheTreeDialogAndClosingTheProjectStopsIt)
@@ -90,14 +112,60 @@ TEST_F(ProjectTreeGuiTest, OpeningTheTreeItemShowsTheTreeDialogAndClosingTheProj
     wxCommandEvent open(wxEVT_MENU, TreeCommandRules::kOpenItem);
     tree.GetEventHandler()->ProcessEvent(open);
     EXPECT_TRUE(actor.HasActed());
-    CEvolutionaryTreeDialog* dialog = nullptr;
-    for (wxWindow* window : view->GetViewWindow()->GetChildren())
-        if (auto* found = dynamic_cast<CEvolutionaryTreeDialog*>(window))
-            dialog = found;
+    CEvolutionaryTreeDialog* dialog = FindTreeDialog(*view);
     ASSERT_NE(nullptr, dialog);
     EXPECT_TRUE(dialog->IsShown());
     EXPECT_EQ(3, dialog->GetTreeWindow().GetTree().GetNodeCount());
     EXPECT_FALSE(dialog->GetTreeWindow().GetLoader()->IsPreview());
+
+    m_app->GetDocManager()->CloseDocuments(true);
+    PumpUiEvents([] { return false; }, 50);
+    EXPECT_TRUE(m_reporter.Texts().empty());
+}
+
+TEST_F(ProjectTreeGuiTest, TreeMenuSwitchesActOnTheShownTree)
+{
+    wxDocument* document = m_app->GetDocManager()->CreateDocument(wxString::FromUTF8(m_path), wxDOC_SILENT);
+    ASSERT_NE(nullptr, document);
+    auto* view = dynamic_cast<CRegistrationView*>(document->GetFirstView());
+    ASSERT_NE(nullptr, view);
+    PumpUiEvents([view] { return view->GetPaneA()->IsShownOnScreen(); }, 3000);
+    using State = std::pair<bool, bool>;
+    // Without a tree: scaling and the Procrustes tree are greyed, the alignment switch does nothing.
+    EXPECT_EQ(State(false, false), MenuState(*view, CRegistrationView::kScaleAllModels));
+    EXPECT_EQ(State(true, false), MenuState(*view, CRegistrationView::kFrankfurtAlignment));
+    EXPECT_EQ(State(false, false), MenuState(*view, CRegistrationView::kProcrustesTree));
+    Click(*view, CRegistrationView::kFrankfurtAlignment);
+    EXPECT_EQ(State(true, false), MenuState(*view, CRegistrationView::kFrankfurtAlignment));
+
+    CModalDialogActor actor([](wxDialog& dialog) { dialog.EndModal(wxID_CANCEL); });
+    CDatabaseTreeView& tree = *view->GetTreeView();
+    tree.SelectOnly(tree.FindTreeItem(m_tree));
+    wxCommandEvent open(wxEVT_MENU, TreeCommandRules::kOpenItem);
+    tree.GetEventHandler()->ProcessEvent(open);
+    CEvolutionaryTreeDialog* dialog = FindTreeDialog(*view);
+    ASSERT_NE(nullptr, dialog);
+    CEvolutionaryTreeWindow& window = dialog->GetTreeWindow();
+
+    // Each switch flips the tree window's setting and is checked while it is on.
+    for (const int id : {CRegistrationView::kScaleAllModels, CRegistrationView::kFrankfurtAlignment})
+    {
+        SCOPED_TRACE(id);
+        const auto isOn = [&] { return id == CRegistrationView::kScaleAllModels ? window.IsScaleAllModels()
+                                                                                 : window.IsFrankfurtAlignment(); };
+        EXPECT_EQ(State(true, false), MenuState(*view, id));
+        Click(*view, id);
+        EXPECT_TRUE(isOn());
+        EXPECT_EQ(State(true, true), MenuState(*view, id));
+        Click(*view, id);
+        EXPECT_FALSE(isOn());
+    }
+    // The Procrustes tree waits for the tree extent; scaling for the visible dialog.
+    EXPECT_FALSE(MenuState(*view, CRegistrationView::kProcrustesTree).first);
+    window.SetTreeExtent({0, 1, 0, 1, 0, 1});
+    EXPECT_TRUE(MenuState(*view, CRegistrationView::kProcrustesTree).first);
+    dialog->Hide();
+    EXPECT_FALSE(MenuState(*view, CRegistrationView::kScaleAllModels).first);
 
     m_app->GetDocManager()->CloseDocuments(true);
     PumpUiEvents([] { return false; }, 50);
