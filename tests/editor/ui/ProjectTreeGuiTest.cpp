@@ -3,6 +3,14 @@
 // shown.
 
 #include "common/GuiTest.h"
+#include "trees/ui/Screenshot.h"
+#include "editor/ui/panes/CPointSetRegistrationWindow.h"
+#include "project/CBlobInterface.h"
+#include "toolbox/CMesh.h"
+#include "toolbox/CProgressManager.h"
+#include "toolbox/CRGBImage.h"
+#include "toolbox/CSimplePointSet.h"
+#include "trees/CTreeLoadingInterface.h"
 #include "common/ModalDialogActor.h"
 #include "editor/ui/CRegistrationView.h"
 #include "frame/CMainFrame.h"
@@ -20,10 +28,49 @@
 
 #include <gtest/gtest.h>
 
+#include <GL/gl.h>
+
 #include <filesystem>
 
 namespace
 {
+
+// A tent of four triangles over the unit square around the origin, its apex at height apex.
+CMesh Tent(float apex)
+{
+    CMesh mesh;
+    mesh.Allocate(5, 4);
+    mesh.GetVertex(0) = Toolbox::CPoint<float>(-1, -1, 0);
+    mesh.GetVertex(1) = Toolbox::CPoint<float>(1, -1, 0);
+    mesh.GetVertex(2) = Toolbox::CPoint<float>(1, 1, 0);
+    mesh.GetVertex(3) = Toolbox::CPoint<float>(-1, 1, 0);
+    mesh.GetVertex(4) = Toolbox::CPoint<float>(0, 0, apex);
+    const int corners[4][3] = {{0, 1, 4}, {1, 2, 4}, {2, 3, 4}, {3, 0, 4}};
+    for (int t = 0; t < 4; ++t)
+        for (int c = 0; c < 3; ++c)
+            mesh.GetTriangle(t).SetCorner(c, &mesh.GetKnot(corners[t][c]));
+    mesh.Update(CProgressManager());
+    return mesh;
+}
+
+// Pane C drawn once and read back.
+CRGBImage RenderPane(CPointSetRegistrationWindow& pane)
+{
+    CRGBImage image;
+    const wxSize size = pane.GetClientSize();
+    pane.LockContext();
+    if (pane.GetContext().MakeCurrent())
+    {
+        pane.GetContext().SetViewport(size.GetWidth(), size.GetHeight());
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        pane.Render();
+        glFinish();
+        pane.GetContext().ReadFramebuffer(nullptr, nullptr, &image);
+    }
+    pane.GetContext().ReleaseCurrent();
+    pane.UnlockContext();
+    return image;
+}
 
 class ProjectTreeGuiTest : public testing::Test
 {
@@ -47,7 +94,23 @@ protected:
                 "\"A\" \"none.ply\" 0\r\n\"B\" \"none.ply\" 0\r\n\"end\"\r\n";
             Toolbox::CMemoryFile file;
             file.Assign(text.data(), text.size());
-            ASSERT_TRUE(CMeshBlend::CTreeInDatabase::Create(m_tree, &database)->WriteStructure(file));
+            auto storage = CMeshBlend::CTreeInDatabase::Create(m_tree, &database);
+            ASSERT_TRUE(storage->WriteStructure(file));
+            // Both edges morph a tent whose apex rises.
+            for (const char* name : {"From0To1.blob", "From0To2.blob"})
+            {
+                std::unique_ptr<CMeshBlend::CBlobInterface> blob = storage->GetBlob(name);
+                CMeshBlend::CBlobInterface::MissingList missing;
+                ASSERT_TRUE(blob->Create(2, 1, missing, true));
+                for (int step = 0; step < 2; ++step)
+                {
+                    ASSERT_TRUE(blob->WriteMesh(step, 0, Tent(0.5f + float(step)), 1.0f));
+                    CSimplePointSet points;
+                    points.AddPoint(Toolbox::CPoint<float>(0, 0, float(step)), false, 0);
+                    ASSERT_TRUE(blob->WriteInfo(step, points, {0, 0, 0}, 1.0f, {0, 0, 0, 0}));
+                }
+                blob->Close();
+            }
             ASSERT_TRUE(database.UpdateFile());
         }
         m_app = std::make_unique<CTessorelApp>();
@@ -117,6 +180,29 @@ TEST_F(ProjectTreeGuiTest, OpeningTheTreeItemShowsTheTreeDialogAndClosingTheProj
     EXPECT_TRUE(dialog->IsShown());
     EXPECT_EQ(3, dialog->GetTreeWindow().GetTree().GetNodeCount());
     EXPECT_FALSE(dialog->GetTreeWindow().GetLoader()->IsPreview());
+
+    // A click at the end of the first edge has pane C draw that shape.
+    CPointSetRegistrationWindow& paneC = *view->GetPaneC();
+    const CRGBImage empty = RenderPane(paneC);
+    CEvolutionaryTreeWindow& window = dialog->GetTreeWindow();
+    window.Refresh();
+    window.Update();
+    PumpUiEvents([&] { return window.HasTreeExtent(); }, 2000);
+    ASSERT_FALSE(window.GetLoader()->GetEdges().empty());
+    const auto& edge = window.GetLoader()->GetEdges()[0];
+    wxMouseEvent click(wxEVT_LEFT_DOWN);
+    click.SetPosition(wxPoint(int(edge.toPoint[0]) - 2, int(edge.toPoint[1])));
+    click.m_leftDown = true;
+    window.GetEventHandler()->ProcessEvent(click);
+    PumpUiEvents([&] { return !window.GetLoader()->IsLocked(); }, 2000);
+    PumpUiEvents([] { return false; }, 100);
+    const CRGBImage shown = RenderPane(paneC);
+    ASSERT_EQ(empty.GetPixels().size(), shown.GetPixels().size());
+    long changed = 0;
+    for (std::size_t i = 0; i < shown.GetPixels().size(); ++i)
+        changed += shown.GetPixels()[i] != empty.GetPixels()[i];
+    EXPECT_GT(changed, 200) << "pane C draws the tree's shape";
+    SaveScreenshot(shown, "pane-c-project-tree.png");
 
     m_app->GetDocManager()->CloseDocuments(true);
     PumpUiEvents([] { return false; }, 50);
