@@ -173,6 +173,7 @@ TEST_F(TreeDialogTest, RateOfShapeChangeColoursTheEdges)
         return n;
     };
     const int before = coloured();
+    Control<wxCheckBox>(CEvolutionaryTreeDialog::kRateOfChange)->SetValue(true);
     wxCommandEvent rate(wxEVT_CHECKBOX, CEvolutionaryTreeDialog::kRateOfChange);
     rate.SetInt(1);
     dialog->GetEventHandler()->ProcessEvent(rate);
