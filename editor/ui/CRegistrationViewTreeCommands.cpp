@@ -5,7 +5,6 @@
 #include "editor/ui/panes/CPointSetRegistrationWindow.h"
 #include "trees/ui/CEvolutionaryTreeWindow.h"
 
-
 void CRegistrationView::OnTreeSwitch(wxCommandEvent& event)
 {
     CEvolutionaryTreeWindow* window = GetShownTreeWindow(event.GetId() == kScaleAllModels);

@@ -237,8 +237,11 @@ TEST_F(ProjectTreeGuiTest, TreeMenuSwitchesActOnTheShownTree)
     for (const int id : {CRegistrationView::kScaleAllModels, CRegistrationView::kFrankfurtAlignment})
     {
         SCOPED_TRACE(id);
-        const auto isOn = [&] { return id == CRegistrationView::kScaleAllModels ? window.IsScaleAllModels()
-                                                                                 : window.IsFrankfurtAlignment(); };
+        const auto isOn = [&]
+        {
+            return id == CRegistrationView::kScaleAllModels ? window.IsScaleAllModels()
+                                                            : window.IsFrankfurtAlignment();
+        };
         EXPECT_EQ(State(true, false), MenuState(*view, id));
         Click(*view, id);
         EXPECT_TRUE(isOn());

@@ -169,7 +169,8 @@ TEST_F(TreeDialogTest, RateOfShapeChangeColoursTheEdges)
         int n = 0;
         for (int y = 0; y < image.GetHeight(); ++y)
             for (int x = 0; x < image.GetWidth(); ++x)
-                n += image.GetRed(x, y) != image.GetGreen(x, y) || image.GetGreen(x, y) != image.GetBlue(x, y);
+                n +=
+                    image.GetRed(x, y) != image.GetGreen(x, y) || image.GetGreen(x, y) != image.GetBlue(x, y);
         return n;
     };
     const int before = coloured();

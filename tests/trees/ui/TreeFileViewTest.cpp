@@ -245,7 +245,7 @@ TEST_F(TreeFileViewTest, ThePreviewMorphDrawsAlikeWithTheVertexProgramAndOnTheCp
         for (int k = 0; k < 3; ++k)
             if (std::abs(int(gpu.GetPixels()[p + k]) - int(cpu.GetPixels()[p + k])) > 6)
             {
-++differing;
+                ++differing;
                 break;
             }
     EXPECT_LE(differing, 20);
