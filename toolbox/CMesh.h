@@ -79,6 +79,11 @@ public:
     // update rebuilds them. Self-assignment changes nothing.
     CMesh& operator=(const CMesh& other);
 
+    // Take every member of other, render buffers included, without copying the arrays; other is left
+    // valid only for assignment, swap or destruction.
+    CMesh(CMesh&& other) noexcept = default;
+    CMesh& operator=(CMesh&& other) noexcept = default;
+
     virtual ~CMesh() = default;
 
     // ---- Building ----

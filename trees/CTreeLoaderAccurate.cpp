@@ -7,6 +7,8 @@
 #include "toolbox/CProgressManager.h"
 #include "toolbox/CSimplePointSet.h"
 
+#include <utility>
+
 CTreeLoaderAccurate::~CTreeLoaderAccurate()
 {
     JoinWorkers();
@@ -48,7 +50,8 @@ void CTreeLoaderAccurate::Load(const CRequest& request, const std::atomic<bool>&
         return;
     target->NextBuffer();
     CMesh& shown = *target->GetMesh();
-    shown = mesh;
+    // The read mesh (normals, bounds and render buffers already derived) moves into the ring.
+    std::swap(shown, mesh);
     target->GetLandmarkPoints() = points;
     target->GetCentre() = centre;
     target->GetScale() = scale;
@@ -57,8 +60,11 @@ void CTreeLoaderAccurate::Load(const CRequest& request, const std::atomic<bool>&
         target->ScaleAboutCentre();
     if (request.frankfurtAlignment)
         target->AlignToBasePlane();
-    shown.SetUpdateFlags(CMesh::kUpdateAll);
-    shown.Update(CProgressManager());
+    if (request.scaleAllModels || request.frankfurtAlignment)
+    {
+        shown.SetUpdateFlags(CMesh::kUpdateAll);
+        shown.Update(CProgressManager());
+    }
     target->ReleaseBuffers();
     target->GetLock().Unlock();
 }

@@ -7,6 +7,8 @@
 #include "toolbox/CCrossMutex.h"
 #include "toolbox/CProgressManager.h"
 
+#include <utility>
+
 CTreeLoaderPreview::~CTreeLoaderPreview()
 {
     JoinWorkers();
@@ -76,13 +78,34 @@ bool CTreeLoaderPreview::ReadEnds(const CRequest& request, CEvolutionaryCache::C
     return true;
 }
 
-void CTreeLoaderPreview::Upload(CMeshLoadingInterface& target)
+void CTreeLoaderPreview::Upload(CMeshLoadingInterface& target, int index)
 {
-    CMesh& mesh = *target.GetMesh();
-    mesh = m_stateA->mesh;
-    target.SetTargetMesh(m_stateB->mesh);
-    mesh.SetUpdateFlags(CMesh::kUpdateBounds | CMesh::kUpdateRenderBuffers);
-    mesh.Update(CProgressManager());
+    CMesh& source = *target.GetMesh();
+    CMesh* end = target.GetTargetMesh();
+    if (end == nullptr)
+    {
+        // A mesh loader without a target shape gets a copy of the source.
+        source = m_stateA->mesh;
+        m_shownEntry = -1;
+    }
+    else
+    {
+        // The shown entry's meshes go back to it (unless it was just read anew), then this entry's meshes
+        // are swapped in.
+        if (m_shownEntry >= 0 && m_shownEntry != index)
+        {
+            std::swap(source, m_lentA->mesh);
+            std::swap(*end, m_lentB->mesh);
+        }
+        std::swap(source, m_stateA->mesh);
+        std::swap(*end, m_stateB->mesh);
+        m_shownEntry = index;
+        m_lentA = m_stateA;
+        m_lentB = m_stateB;
+    }
+    // Bounds came along with the meshes; the morph's target arrays are filled from the new target.
+    source.SetUpdateFlags(source.GetUpdateFlags() | CMesh::kUpdateRenderBuffers);
+    source.Update(CProgressManager());
 }
 
 void CTreeLoaderPreview::Load(const CRequest& request, const std::atomic<bool>& stop)
@@ -104,10 +127,7 @@ void CTreeLoaderPreview::Load(const CRequest& request, const std::atomic<bool>& 
         return;
     }
     if (!found || m_shownEntry != index)
-    {
-        m_shownEntry = index;
-        Upload(*target);
-    }
+        Upload(*target, index);
     const float t = request.position;
     target->SetBlend(t);
     target->GetSourcePoints() = m_stateA->landmarks;

@@ -17,6 +17,7 @@ class CEditPrimitivesDialog;
 class CMeshPaneLandmarks;
 class CModelDatabase;
 struct CEvolutionaryTreeState;
+class CEvolutionaryTreeWindow;
 class CHaptics;
 class CMeshDataRegistrationWindow;
 class CPointSetRegistrationWindow;
@@ -53,6 +54,10 @@ public:
     // The modeless primitive dialogs, shown and hidden by their commands.
     static constexpr int kCorrespondences = 2030;
     static constexpr int kEditPrimitives = 2139;
+    // Tree-menu switches on the shown evolutionary tree.
+    static constexpr int kScaleAllModels = 2084;
+    static constexpr int kFrankfurtAlignment = 2083;
+    static constexpr int kProcrustesTree = 2118;
 
     CRegistrationView();
     ~CRegistrationView() override;
@@ -75,6 +80,8 @@ public:
     // Stops the shown tree's playback and workers, unbinds pane C and deletes the dialog and the loader.
     void CloseEvolutionaryTree();
     CEvolutionaryTreeState* GetEvolutionaryTree() const { return m_evolutionaryTree; }
+    // The shown tree's window (only while its dialog is visible when visibleOnly); null without a tree.
+    CEvolutionaryTreeWindow* GetShownTreeWindow(bool visibleOnly) const;
 
     // ---- Private messages ----
     // A load into pane A (isA) or B ended, or the pane's specimen was emptied: reads its landmarks, sets
@@ -198,6 +205,10 @@ private:
     void OnViewSpinningFriction(wxCommandEvent& event);
     void OnUpdateViewSpinningFriction(wxUpdateUIEvent& event);
     void OnPrecomputeTpsData(wxCommandEvent& event);
+    // Tree-menu switches (CRegistrationViewTreeCommands.cpp).
+    void OnTreeSwitch(wxCommandEvent& event);
+    void OnUpdateTreeSwitch(wxUpdateUIEvent& event);
+    void OnUpdateProcrustesTree(wxUpdateUIEvent& event);
     void OnUpdatePrecomputeTpsData(wxUpdateUIEvent& event);
     // The document's project database; null without a document.
     CModelDatabase* GetProjectDatabase() const;

@@ -35,6 +35,12 @@ wxBEGIN_EVENT_TABLE(CRegistrationView, CQuorlCommonView)
     EVT_UPDATE_UI(CRegistrationView::kPrecomputeTpsData, CRegistrationView::OnUpdatePrecomputeTpsData)
     EVT_MENU(TreeCommandRules::kRetrodeform, CRegistrationView::OnRetrodeform)
     EVT_UPDATE_UI(TreeCommandRules::kRetrodeform, CRegistrationView::OnUpdateRetrodeform)
+    EVT_MENU(CRegistrationView::kScaleAllModels, CRegistrationView::OnTreeSwitch)
+    EVT_UPDATE_UI(CRegistrationView::kScaleAllModels, CRegistrationView::OnUpdateTreeSwitch)
+    EVT_MENU(CRegistrationView::kFrankfurtAlignment, CRegistrationView::OnTreeSwitch)
+    EVT_UPDATE_UI(CRegistrationView::kFrankfurtAlignment, CRegistrationView::OnUpdateTreeSwitch)
+    EVT_MENU(CRegistrationView::kProcrustesTree, CRegistrationView::OnNoCommand)
+    EVT_UPDATE_UI(CRegistrationView::kProcrustesTree, CRegistrationView::OnUpdateProcrustesTree)
 wxEND_EVENT_TABLE()
     // clang-format on
 

@@ -38,6 +38,16 @@ void CRegistrationView::CloseEvolutionaryTree()
     m_evolutionaryTree = nullptr;
 }
 
+CEvolutionaryTreeWindow* CRegistrationView::GetShownTreeWindow(bool visibleOnly) const
+{
+    if (m_evolutionaryTree == nullptr || !m_evolutionaryTree->dialog)
+        return nullptr;
+    CEvolutionaryTreeDialog* dialog = m_evolutionaryTree->dialog.get();
+    if (visibleOnly && !dialog->IsShown())
+        return nullptr;
+    return &dialog->GetTreeWindow();
+}
+
 void CRegistrationView::ShowEvolutionaryTree(int itemId)
 {
     CRegistrationDocument* document = GetRegistrationDocument();

@@ -115,7 +115,8 @@ const CDocumentRow kDocuments[] = {
                  TreeCommandRules::kLoadIntoB, TreeCommandRules::kOpenItem, TreeCommandRules::kExport,
                  CRegistrationView::kViewA, CRegistrationView::kViewB, CRegistrationView::kViewC,
                  CRegistrationView::kViewAll, CRegistrationView::kCorrespondences,
-                 CRegistrationView::kEditPrimitives, TreeCommandRules::kPrimitiveGrouping}),
+                 CRegistrationView::kEditPrimitives, TreeCommandRules::kPrimitiveGrouping,
+                 CRegistrationView::kFrankfurtAlignment}),
                 kProjectDisplay))},
     // A specimen in pane A: Retrodeform and Reflect A as well.
     {"projectWithPaneA", CDocumentKind::ProjectWithPaneA,
@@ -126,7 +127,8 @@ const CDocumentRow kDocuments[] = {
                        CRegistrationView::kViewA, CRegistrationView::kViewB, CRegistrationView::kViewC,
                        CRegistrationView::kViewAll, CRegistrationView::kCorrespondences,
                        CRegistrationView::kEditPrimitives, TreeCommandRules::kPrimitiveGrouping,
-                       TreeCommandRules::kRetrodeform, TreeCommandRules::kReflectA}),
+                       TreeCommandRules::kRetrodeform, TreeCommandRules::kReflectA,
+                       CRegistrationView::kFrankfurtAlignment}),
                 kProjectDisplay))},
 };
 

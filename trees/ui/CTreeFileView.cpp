@@ -1,15 +1,16 @@
 #include "trees/ui/CTreeFileView.h"
 
-#include "trees/BlendLoaderShape.h"
 #include "trees/CMeshLoadingInterface.h"
 #include "trees/ui/CEvolutionaryTreeDialog.h"
 #include "trees/ui/CEvolutionaryTreeWindow.h"
 #include "trees/ui/CTreeFileDocument.h"
+#include "trees/gl/CMeshLoader.h"
 #include "trees/ui/TreeWindowEvents.h"
 
 #include "toolbox/CCrossMutex.h"
 #include "toolbox/CMesh.h"
 #include "toolbox/CProgressManager.h"
+#include "toolbox/gl/CMorphVertexProgram.h"
 #include "toolbox/gl/InstallMeshRenderer.h"
 #include "toolbox/gl/SetMaterial.h"
 
@@ -49,6 +50,12 @@ bool CTreeFileView::OnCreate(wxDocument* document, long flags)
 {
     if (!COpenGLView::OnCreate(document, flags))
         return false;
+    // The preview morphs on the graphics card; a context that cannot be bound yet compiles at its first
+    // binding.
+    GetContext().LoadCgSourceResource(CMorphVertexProgram::kResourceId);
+    if (GetContext().MakeCurrent())
+        GetContext().SetupCg();
+    GetContext().ReleaseCurrent();
     BindCommands();
     return true;
 }
@@ -178,7 +185,8 @@ void CTreeFileView::RegisterRenderOptions()
         {
             auto& self = static_cast<CTreeFileView&>(view);
             if (CTreeFileDocument* document = self.GetTreeDocument())
-                OnRenderMesh(document->GetMeshLoader(), self.m_dialog, values);
+                OnRenderMesh(document->GetMeshLoader(), self.m_dialog, values,
+                             &self.GetContext().GetMorphProgram());
         },
         false, true, 0);
     SetRenderOptionState(m_boundingBoxOption, false);
@@ -186,7 +194,7 @@ void CTreeFileView::RegisterRenderOptions()
 }
 
 void CTreeFileView::OnRenderMesh(CMeshLoadingInterface* loader, const CEvolutionaryTreeDialog* dialog,
-                                 const std::set<int>& values)
+                                 const std::set<int>& values, const CMorphVertexProgram* program)
 {
     if (dialog != nullptr && const_cast<CEvolutionaryTreeDialog*>(dialog)->GetTreeWindow().IsLoaderBusy())
         return;
@@ -195,10 +203,7 @@ void CTreeFileView::OnRenderMesh(CMeshLoadingInterface* loader, const CEvolution
     CCrossMutex& lock = loader->GetLock();
     if (!lock.Lock("CTreeFileView::OnRenderMesh", true))
         return;
-    CMesh blended(CMesh::kUpdateAll);
     CMesh* mesh = loader->GetMesh();
-    if (loader->IsPreview() && BlendLoaderMesh(loader, blended))
-        mesh = &blended;
     if (mesh->GetTriangleCount() > 0)
     {
         if (mesh->GetUpdateFlags() != 0)
@@ -208,7 +213,16 @@ void CTreeFileView::OnRenderMesh(CMeshLoadingInterface* loader, const CEvolution
         glPolygonMode(GL_FRONT_AND_BACK, values.count(kWire) > 0 ? GL_LINE : GL_FILL);
         glEnable(GL_BLEND);
         SetMaterial(1.0f, 128.0f / 255.0f, 64.0f / 255.0f, transparent ? 0.7f : 1.0f, 0.2f, 50.0f);
-        mesh->Render(std::set<int>(), transparent, values.count(kColor) > 0, false, 0, 0);
+        if (auto* preview = dynamic_cast<CMeshLoader*>(loader))
+        {
+            // Source and target shape blended by the morph program, or by the same arithmetic on the CPU.
+            CCgMesh& cgMesh = preview->GetCgMesh();
+            cgMesh.SetVertexProgram(program != nullptr && program->IsValid() ? program : nullptr);
+            cgMesh.Render(std::set<int>(), transparent, true, false, 0, 0);
+            cgMesh.SetVertexProgram(nullptr);
+        }
+        else
+            mesh->Render(std::set<int>(), transparent, values.count(kColor) > 0, false, 0, 0);
     }
     lock.Unlock();
 }

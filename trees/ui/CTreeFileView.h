@@ -6,6 +6,7 @@
 
 class CEvolutionaryTreeDialog;
 class CMeshLoadingInterface;
+class CMorphVertexProgram;
 class CTreeFileDocument;
 
 // The OpenGL view of a tree document: it draws the mesh loader's current shape and opens the evolutionary
@@ -30,10 +31,11 @@ public:
     void RegisterRenderOptions() override;
 
     // Draws the loader's current shape under its lock (try only: a frame it cannot take is skipped): the
-    // preview blended on the processor, the accurate loader's mesh as it is. Nothing while the tree loader
-    // is busy or the mesh loader is not ready.
+    // preview's two shapes blended by the morph program (the view's, when valid; else the same blend on the
+    // CPU), the accurate loader's mesh as it is. Nothing while the tree loader is busy or the mesh loader is
+    // not ready. Needs the view's context current.
     static void OnRenderMesh(CMeshLoadingInterface* loader, const CEvolutionaryTreeDialog* dialog,
-                             const std::set<int>& values);
+                             const std::set<int>& values, const CMorphVertexProgram* program);
 
     CEvolutionaryTreeDialog* GetTreeDialog() const { return m_dialog; }
     // Shows the tree dialog (made and started on first use) or hides it.

@@ -153,3 +153,33 @@ TEST_F(TreeDialogTest, RefusedComparisonsAndComputationsAreReported)
     // Nothing was deleted.
     EXPECT_TRUE(std::filesystem::exists(folder.File("From0To1.blob")));
 }
+
+TEST_F(TreeDialogTest, RateOfShapeChangeColoursTheEdges)
+{
+    CEvolutionaryTreeWindow& window = dialog->GetTreeWindow();
+    const auto coloured = [&window]
+    {
+        const wxSize size = window.GetClientSize();
+        wxBitmap bitmap(size);
+        {
+            wxMemoryDC dc(bitmap);
+            window.DrawInto(dc, size, false, -1, 0);
+        }
+        const wxImage image = bitmap.ConvertToImage();
+        int n = 0;
+        for (int y = 0; y < image.GetHeight(); ++y)
+            for (int x = 0; x < image.GetWidth(); ++x)
+                n +=
+                    image.GetRed(x, y) != image.GetGreen(x, y) || image.GetGreen(x, y) != image.GetBlue(x, y);
+        return n;
+    };
+    const int before = coloured();
+    Control<wxCheckBox>(CEvolutionaryTreeDialog::kRateOfChange)->SetValue(true);
+    wxCommandEvent rate(wxEVT_CHECKBOX, CEvolutionaryTreeDialog::kRateOfChange);
+    rate.SetInt(1);
+    dialog->GetEventHandler()->ProcessEvent(rate);
+    EXPECT_FALSE(window.GetComparison().empty());
+    EXPECT_GT(coloured(), before + 20) << "the edges take the ramp's colours";
+    window.Refresh();
+    SaveScreenshot(dialog, "tree-dialog-comparison.png");
+}

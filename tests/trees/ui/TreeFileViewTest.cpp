@@ -15,6 +15,7 @@
 #include "common/ModalDialogActor.h"
 #include "frame/RegisterDocTemplates.h"
 #include "platform/Reporter.h"
+#include "toolbox/CProgressManager.h"
 #include "toolbox/CRGBImage.h"
 
 #include <wx/docview.h>
@@ -170,4 +171,82 @@ TEST_F(TreeFileViewTest, AClickInTheTreeDialogDrawsItsShapeInTheView)
     wxUpdateUIEvent scaled(CTreeFileView::kScaleAllModelsId);
     view->ProcessEvent(scaled);
     EXPECT_TRUE(scaled.GetChecked());
+}
+
+TEST_F(TreeFileViewTest, ThePreviewMorphDrawsAlikeWithTheVertexProgramAndOnTheCpu)
+{
+    // The first edge's ends: a tent over [s, s + 3] x [0, 1] with its vertex normals, as the alignment
+    // stores them (the fixture's strip folds back on itself, leaving shared vertices without a normal).
+    {
+        std::unique_ptr<CMeshBlend::CBlobInterface> blob = storage->GetBlob("From0To1.blob");
+        CMeshBlend::CBlobInterface::MissingList missing;
+        ASSERT_TRUE(blob->Create(2, 1, missing, true));
+        for (int s = 0; s < 2; ++s)
+        {
+            CMesh mesh;
+            mesh.Allocate(5, 4);
+            const float x = float(s);
+            mesh.GetVertex(0) = Toolbox::CPoint<float>(x, 0, 0);
+            mesh.GetVertex(1) = Toolbox::CPoint<float>(x + 3, 0, 0);
+            mesh.GetVertex(2) = Toolbox::CPoint<float>(x + 3, 1, 0);
+            mesh.GetVertex(3) = Toolbox::CPoint<float>(x, 1, 0);
+            mesh.GetVertex(4) = Toolbox::CPoint<float>(x + 1.5f, 0.5f, 0.5f + float(s));
+            const int corners[4][3] = {{0, 1, 4}, {1, 2, 4}, {2, 3, 4}, {3, 0, 4}};
+            for (int t = 0; t < 4; ++t)
+                for (int c = 0; c < 3; ++c)
+                    mesh.GetTriangle(t).SetCorner(c, &mesh.GetKnot(corners[t][c]));
+            mesh.Update(CProgressManager());
+            ASSERT_TRUE(blob->WriteMesh(s, 0, mesh, 1.0f));
+            CSimplePointSet points;
+            points.AddPoint(Toolbox::CPoint<float>(float(s), 0, 0), false, 0);
+            ASSERT_TRUE(blob->WriteInfo(s, points, {0, 0, 0}, 1.0f, {0, 0, 0, 0}));
+        }
+        blob->Close();
+    }
+    CTreeFileView* view = Open(folder.File("tree.tree"), true);
+    ASSERT_NE(nullptr, view);
+    ASSERT_TRUE(view->GetContext().GetMorphProgram().IsValid()) << "Mesa compiles the morph program";
+    CRGBImage empty;
+    view->CaptureImage(nullptr, nullptr, &empty);
+    wxCommandEvent open(wxEVT_MENU, CTreeFileView::kEvolutionaryTreeId);
+    view->ProcessEvent(open);
+    CEvolutionaryTreeWindow& window = view->GetTreeDialog()->GetTreeWindow();
+    window.Refresh();
+    window.Update();
+    PumpUiEvents([&] { return window.HasTreeExtent(); });
+
+    // A click halfway along the first edge blends its two end shapes.
+    const auto& edge = window.GetLoader()->GetEdges()[0];
+    wxMouseEvent click(wxEVT_LEFT_DOWN);
+    click.SetPosition(wxPoint(int((edge.fromPoint[0] + edge.toPoint[0]) / 2), int(edge.toPoint[1])));
+    click.m_leftDown = true;
+    window.GetEventHandler()->ProcessEvent(click);
+    PumpUiEvents([&] { return !window.GetLoader()->IsLocked(); });
+    PumpFor(100);
+    auto* document = dynamic_cast<CTreeFileDocument*>(view->GetDocument());
+    float blend = 0;
+    ASSERT_TRUE(document->GetMeshLoader()->GetBlend(&blend));
+    EXPECT_GT(blend, 0.2f);
+    EXPECT_LT(blend, 0.8f);
+
+    CRGBImage gpu;
+    view->CaptureImage(nullptr, nullptr, &gpu);
+    SaveScreenshot(gpu, "tree-view-preview.png");
+    view->GetContext().MakeCurrent();
+    view->GetContext().DestroyCg();
+    view->GetContext().ReleaseCurrent();
+    CRGBImage cpu;
+    view->CaptureImage(nullptr, nullptr, &cpu);
+    SaveScreenshot(cpu, "tree-view-preview-cpu.png");
+    EXPECT_GT(Drawn(gpu, empty), 50) << "the blended shape is drawn";
+    // Both paths light and place each vertex alike; only rasterised edges may differ by a few pixels.
+    long differing = 0;
+    for (std::size_t p = 0; p + 2 < gpu.GetPixels().size(); p += 3)
+        for (int k = 0; k < 3; ++k)
+            if (std::abs(int(gpu.GetPixels()[p + k]) - int(cpu.GetPixels()[p + k])) > 6)
+            {
+                ++differing;
+                break;
+            }
+    EXPECT_LE(differing, 20);
 }
