@@ -211,49 +211,51 @@ private:
     bool m_started = false;
 };
 
-// Load into A: the project is open with its model selected, then the clock runs from the command to the
-// first frame pane A draws with the loaded mesh.
+// Load into A: the project is open with its model selected and pane A empty, then the clock runs from the
+// command to the first frame pane A draws with the loaded mesh. Between runs the model leaves the pane
+// (untimed), as closing the project would.
 void BM_LoadIntoAToFirstFrame(benchmark::State& state)
 {
     CFixture& f = Fixture();
     CProgram program;
-    if (!program.IsStarted())
+    wxDocument* document =
+        program.IsStarted()
+            ? program.App().GetDocManager()->CreateDocument(wxString::FromUTF8(f.projectPath), wxDOC_SILENT)
+            : nullptr;
+    auto* view = document ? dynamic_cast<CRegistrationView*>(document->GetFirstView()) : nullptr;
+    if (view == nullptr)
     {
-        state.SkipWithError("the program did not start");
+        state.SkipWithError("the project did not open");
         return;
     }
+    CMeshDataRegistrationWindow* pane = view->GetPaneA();
+    Pump([pane]() { return pane->IsShownOnScreen(); });
+    Pump([]() { return !wxTheApp->Pending(); });
+    CDatabaseTreeView& tree = *view->GetTreeView();
+    bool drawn = false;
+    BindFirstFrame(pane, drawn,
+                   [pane]()
+                   {
+                       return !pane->IsLoading() && pane->GetMeshData() != nullptr &&
+                              pane->GetMeshData()->GetMesh().GetTriangleCount() > 0;
+                   });
     for (auto _ : state)
     {
         state.PauseTiming();
-        wxDocument* document =
-            program.App().GetDocManager()->CreateDocument(wxString::FromUTF8(f.projectPath), wxDOC_SILENT);
-        auto* view = document ? dynamic_cast<CRegistrationView*>(document->GetFirstView()) : nullptr;
-        if (view == nullptr)
-        {
-            state.SkipWithError("the project did not open");
-            break;
-        }
-        CMeshDataRegistrationWindow* pane = view->GetPaneA();
-        Pump([pane]() { return pane->IsShownOnScreen(); });
+        tree.UnloadItemFromPanes(f.model);
         Pump([]() { return !wxTheApp->Pending(); });
-        CDatabaseTreeView& tree = *view->GetTreeView();
         tree.SelectOnly(tree.FindTreeItem(f.model));
-        bool drawn = false;
-        BindFirstFrame(pane, drawn,
-                       [pane]()
-                       {
-                           return !pane->IsLoading() && pane->GetMeshData() != nullptr &&
-                                  pane->GetMeshData()->GetMesh().GetTriangleCount() > 0;
-                       });
+        drawn = false;
         state.ResumeTiming();
         program.SendCommand(TreeCommandRules::kLoadIntoA);
         if (!Pump([&drawn]() { return drawn; }))
+        {
             state.SkipWithError("pane A drew no frame of the model");
-        state.PauseTiming();
-        program.App().GetDocManager()->CloseDocuments(true);
-        Pump([]() { return !wxTheApp->Pending(); });
-        state.ResumeTiming();
+            break;
+        }
     }
+    program.App().GetDocManager()->CloseDocuments(true);
+    Pump([]() { return !wxTheApp->Pending(); });
 }
 
 // File Open of the PLY file as a mesh document, to the first frame its view draws.
@@ -280,7 +282,10 @@ void BM_OpenMeshDocumentToFirstFrame(benchmark::State& state)
         BindFirstFrame(view->GetViewWindow(), drawn, []() { return true; });
         view->GetViewWindow()->Refresh(false);
         if (!Pump([&drawn]() { return drawn; }))
+        {
             state.SkipWithError("the mesh view drew no frame");
+            break;
+        }
         state.PauseTiming();
         program.App().GetDocManager()->CloseDocuments(true);
         Pump([]() { return !wxTheApp->Pending(); });

@@ -43,7 +43,7 @@ public:
     static constexpr int kUpdateAll = 0x3F;
     // Enabled-flag bit, never pending: Update leaves a pending curvature pending, and EnsureCurvature
     // computes it when a reader first asks (curvature costs more than the rest of the update together).
-    static constexpr int kCurvatureOnDemand = 0x40;
+    static constexpr int kCurvatureOnDemand = 0x100;
 
     // Number of label sets of the patch segmentation.
     static constexpr int kPatchSetCount = 15;
