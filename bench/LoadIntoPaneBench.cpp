@@ -1,15 +1,30 @@
-// Loading a model of 1,000,000 triangles into a specimen (what Load into A does on its worker: payload
-// uncompressed from the project, PLY parsed, principal frame, search structures of mesh and low-resolution
-// mesh), against reading the same PLY file as the mesh document does (file read, PLY parsed, principal
-// frame). The parts of the load are timed alone as well, to show where the time goes. The drawing of the
-// first frame is not part of these figures.
+// Load into A of a model of 1,000,000 triangles, from the command to pane A's first painted frame, against
+// opening the same PLY file as a mesh document to its first painted frame, in the same run of the real
+// program under Xvfb (xvfb-run -a -s "-screen 0 1280x1024x24" build/bench/LoadIntoPaneBench). Opening
+// and closing the project or the document around each run is not timed.
+//
+// The parts of the load are timed alone as well, to show where the time goes: the load's work on the
+// worker (payload uncompressed from the project, PLY parsed, principal frame, search structures of mesh
+// and low-resolution mesh), the payload, the parse, the search structure, and the curvature that a first
+// curvature colouring computes.
 //
 // The project and the file are generated once into a temporary folder, which is removed at the end.
 
+#include "editor/ui/CRegistrationView.h"
+#include "editor/ui/panes/CMeshDataRegistrationWindow.h"
+#include "frame/CMainFrame.h"
+#include "frame/CPlyDocument.h"
+#include "frame/CPlyView.h"
+#include "frame/CTessorelApp.h"
+#include "frame/CTessorelDocManager.h"
+#include "platform/Reporter.h"
+#include "platform/wx/WxPlatform.h"
 #include "project/CImportQuestions.h"
 #include "project/CMeshData.h"
 #include "project/CModelDatabase.h"
 #include "project/LoadIntoMeshData.h"
+#include "project/TreeCommandRules.h"
+#include "project/ui/CDatabaseTreeView.h"
 
 #include "toolbox/CFile.h"
 #include "toolbox/CMemoryFile.h"
@@ -20,12 +35,23 @@
 #include "toolbox/ComputePrincipalAxes.h"
 
 #include <benchmark/benchmark.h>
+#include <wx/wxprec.h>
+#ifndef WX_PRECOMP
+#include <wx/wx.h>
+#endif
+#include <wx/docview.h>
+#include <wx/evtloop.h>
 
+#include <chrono>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <memory>
 #include <string>
+#include <thread>
 
 namespace
 {
@@ -64,6 +90,8 @@ std::string GridPly()
     return ply;
 }
 
+// The PLY file and the project "bench" with the same mesh as model "grid", written and closed; the
+// model-level benchmarks open the project for reading.
 struct CFixture
 {
     CFixture()
@@ -75,12 +103,17 @@ struct CFixture
         std::ofstream(plyPath, std::ios::binary).write(ply.data(), static_cast<std::streamsize>(ply.size()));
         projectPath = (folder / "grid.tess").string();
         CModelDatabase::CreateNewFile("bench", projectPath);
-        database.Open(projectPath);
+        CModelDatabase writer;
+        writer.Open(projectPath);
         Toolbox::CMemoryFile mesh;
         mesh.WriteCharArray(ply.data(), static_cast<unsigned>(ply.size()));
         Toolbox::CMemoryFile landmarks;
         CImportQuestions questions;
-        database.ImportModel(mesh, landmarks, "grid", ".ply", 0, questions, model);
+        writer.ImportModel(mesh, landmarks, "grid", ".ply", 0, questions, model);
+        writer.UpdateFile();
+        writer.Close();
+        std::string message;
+        database.Open(projectPath, Toolbox::CGenericFile::kAccessRead, message);
     }
     ~CFixture()
     {
@@ -102,7 +135,168 @@ CFixture& Fixture()
     return fixture;
 }
 
-void BM_LoadIntoPane(benchmark::State& state)
+// ---- Command to first painted frame, in the real program ----
+
+using Clock = std::chrono::steady_clock;
+
+// Processes UI events until done answers true (false after a minute).
+bool Pump(const std::function<bool()>& done)
+{
+    const Clock::time_point deadline = Clock::now() + std::chrono::minutes(1);
+    wxEventLoopBase* loop = wxEventLoopBase::GetActive();
+    while (!done())
+    {
+        if (Clock::now() > deadline)
+            return false;
+        while (loop->Pending())
+            loop->Dispatch();
+        wxTheApp->ProcessPendingEvents();
+        if (!done())
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+}
+
+// Sets done once a paint of window has been handled (bound last, this handler runs first; the check
+// after it runs once the window's own handler has drawn) and ready answers true.
+void BindFirstFrame(wxWindow* window, bool& done, std::function<bool()> ready)
+{
+    window->Bind(wxEVT_PAINT,
+                 [&done, ready](wxPaintEvent& event)
+                 {
+                     event.Skip();
+                     wxTheApp->CallAfter(
+                         [&done, ready]()
+                         {
+                             if (ready())
+                                 done = true;
+                         });
+                 });
+}
+
+// The program as the user starts it, with message boxes recorded instead of shown.
+class CProgram
+{
+public:
+    CProgram() : m_previous(wxApp::GetInstance()), m_reporterGuard(&m_reporter)
+    {
+        m_app = std::make_unique<CTessorelApp>();
+        m_started = m_app->StartUp({});
+        if (m_started)
+            m_app->GetMainFrame()->SetSize(1200, 900);
+    }
+    ~CProgram()
+    {
+        m_app->ShutDown();
+        Pump([]() { return !wxTheApp->Pending(); });
+        m_app.reset();
+        wxApp::SetInstance(m_previous);
+    }
+
+    bool IsStarted() const { return m_started; }
+    CTessorelApp& App() { return *m_app; }
+
+    void SendCommand(int id)
+    {
+        wxCommandEvent event(wxEVT_MENU, id);
+        event.SetEventObject(m_app->GetMainFrame());
+        m_app->GetMainFrame()->ProcessWindowEvent(event);
+    }
+
+private:
+    wxAppConsole* m_previous;
+    Platform::CRecordingReporter m_reporter;
+    Platform::CScopedReporter m_reporterGuard;
+    std::unique_ptr<CTessorelApp> m_app;
+    bool m_started = false;
+};
+
+// Load into A: the project is open with its model selected and pane A empty, then the clock runs from the
+// command to the first frame pane A draws with the loaded mesh. Between runs the model leaves the pane
+// (untimed), as closing the project would.
+void BM_LoadIntoAToFirstFrame(benchmark::State& state)
+{
+    CFixture& f = Fixture();
+    CProgram program;
+    wxDocument* document =
+        program.IsStarted()
+            ? program.App().GetDocManager()->CreateDocument(wxString::FromUTF8(f.projectPath), wxDOC_SILENT)
+            : nullptr;
+    auto* view = document ? dynamic_cast<CRegistrationView*>(document->GetFirstView()) : nullptr;
+    if (view == nullptr)
+    {
+        state.SkipWithError("the project did not open");
+        return;
+    }
+    CMeshDataRegistrationWindow* pane = view->GetPaneA();
+    Pump([pane]() { return pane->IsShownOnScreen(); });
+    Pump([]() { return !wxTheApp->Pending(); });
+    CDatabaseTreeView& tree = *view->GetTreeView();
+    bool drawn = false;
+    BindFirstFrame(pane, drawn,
+                   [pane]()
+                   {
+                       return !pane->IsLoading() && pane->GetMeshData() != nullptr &&
+                              pane->GetMeshData()->GetMesh().GetTriangleCount() > 0;
+                   });
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        tree.UnloadItemFromPanes(f.model);
+        Pump([]() { return !wxTheApp->Pending(); });
+        tree.SelectOnly(tree.FindTreeItem(f.model));
+        drawn = false;
+        state.ResumeTiming();
+        program.SendCommand(TreeCommandRules::kLoadIntoA);
+        if (!Pump([&drawn]() { return drawn; }))
+        {
+            state.SkipWithError("pane A drew no frame of the model");
+            break;
+        }
+    }
+    program.App().GetDocManager()->CloseDocuments(true);
+    Pump([]() { return !wxTheApp->Pending(); });
+}
+
+// File Open of the PLY file as a mesh document, to the first frame its view draws.
+void BM_OpenMeshDocumentToFirstFrame(benchmark::State& state)
+{
+    CFixture& f = Fixture();
+    CProgram program;
+    if (!program.IsStarted())
+    {
+        state.SkipWithError("the program did not start");
+        return;
+    }
+    for (auto _ : state)
+    {
+        wxDocument* document =
+            program.App().GetDocManager()->CreateDocument(wxString::FromUTF8(f.plyPath), wxDOC_SILENT);
+        auto* view = document ? dynamic_cast<CPlyView*>(document->GetFirstView()) : nullptr;
+        if (view == nullptr)
+        {
+            state.SkipWithError("the mesh document did not open");
+            break;
+        }
+        bool drawn = false;
+        BindFirstFrame(view->GetViewWindow(), drawn, []() { return true; });
+        view->GetViewWindow()->Refresh(false);
+        if (!Pump([&drawn]() { return drawn; }))
+        {
+            state.SkipWithError("the mesh view drew no frame");
+            break;
+        }
+        state.PauseTiming();
+        program.App().GetDocManager()->CloseDocuments(true);
+        Pump([]() { return !wxTheApp->Pending(); });
+        state.ResumeTiming();
+    }
+}
+
+// ---- The parts ----
+
+// What Load into A does on its worker.
+void BM_PartLoadOnWorker(benchmark::State& state)
 {
     CFixture& f = Fixture();
     for (auto _ : state)
@@ -115,14 +309,15 @@ void BM_LoadIntoPane(benchmark::State& state)
     }
 }
 
-void BM_OpenAsMeshDocument(benchmark::State& state)
+// What the mesh document's read does on its worker: file read, PLY parse, principal frame.
+void BM_PartMeshDocumentRead(benchmark::State& state)
 {
     CFixture& f = Fixture();
     for (auto _ : state)
     {
         Toolbox::CFile file;
         file.Open(f.plyPath, Toolbox::CGenericFile::kAccessRead);
-        CMesh mesh;
+        CMesh mesh(CPlyDocument::kMeshUpdateMask);
         std::string error;
         if (!CPlyFile::ReadMesh(file, mesh, true, CProgressManager(), error))
             state.SkipWithError(error.c_str());
@@ -137,7 +332,6 @@ void BM_OpenAsMeshDocument(benchmark::State& state)
     }
 }
 
-// The parts of the load: payload out of the project, PLY parse, search structure.
 void BM_PartPayload(benchmark::State& state)
 {
     CFixture& f = Fixture();
@@ -149,22 +343,7 @@ void BM_PartPayload(benchmark::State& state)
     }
 }
 
-void BM_PartParse(benchmark::State& state)
-{
-    CFixture& f = Fixture();
-    Toolbox::CMemoryFile payload;
-    f.database.GetFileData(f.model, payload);
-    for (auto _ : state)
-    {
-        payload.Seek(0, Toolbox::CGenericFile::kSeekSet);
-        CMesh mesh;
-        std::string error;
-        CPlyFile::ReadMesh(payload, mesh, false, CProgressManager(), error);
-        benchmark::DoNotOptimize(mesh.GetVertexCount());
-    }
-}
-
-// The same parse into a specimen's mesh, whose update also computes smooth normals and curvature.
+// The PLY parse into a specimen's mesh, with its update (bounds, normals, render buffers).
 void BM_PartParseSpecimenMesh(benchmark::State& state)
 {
     CFixture& f = Fixture();
@@ -196,12 +375,57 @@ void BM_PartSearch(benchmark::State& state)
     }
 }
 
-BENCHMARK(BM_LoadIntoPane)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_OpenAsMeshDocument)->Unit(benchmark::kMillisecond)->Iterations(3);
+// The curvature the first curvature colouring of the specimen computes (no longer part of the load).
+void BM_PartFirstCurvature(benchmark::State& state)
+{
+    CFixture& f = Fixture();
+    Toolbox::CMemoryFile payload;
+    f.database.GetFileData(f.model, payload);
+    CMeshBlend::CMeshData specimen;
+    std::string error;
+    CPlyFile::ReadMesh(payload, specimen.GetMesh(), false, CProgressManager(), error);
+    for (auto _ : state)
+    {
+        specimen.GetMesh().SetUpdateFlags(CMesh::kUpdateCurvature);
+        benchmark::DoNotOptimize(specimen.GetMesh().EnsureCurvature());
+    }
+}
+
+BENCHMARK(BM_LoadIntoAToFirstFrame)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_OpenMeshDocumentToFirstFrame)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_PartLoadOnWorker)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_PartMeshDocumentRead)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_PartPayload)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_PartParse)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_PartParseSpecimenMesh)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_PartSearch)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_PartFirstCurvature)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+class CBenchApp : public wxApp
+{
+public:
+    bool OnInit() override { return true; }
+};
+
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    Fixture();
+    setenv("XDG_CONFIG_HOME", Fixture().folder.c_str(), 1); // the program's settings stay in the folder
+    wxApp::SetInstance(new CBenchApp);
+    int wxArgc = 1;
+    char* wxArgv[] = {argv[0], nullptr};
+    if (!wxEntryStart(wxArgc, wxArgv))
+        return 1;
+    wxTheApp->CallOnInit();
+    wxEventLoop loop;
+    wxEventLoopBase::SetActive(&loop);
+    Platform::InstallWxPlatform();
+    benchmark::RunSpecifiedBenchmarks();
+    Platform::UninstallWxPlatform();
+    wxEventLoopBase::SetActive(nullptr);
+    wxTheApp->OnExit();
+    wxEntryCleanup();
+    return 0;
+}

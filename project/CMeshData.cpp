@@ -6,8 +6,9 @@ namespace CMeshBlend
 namespace
 {
 
-constexpr int kMeshUpdates =
-    CMesh::kUpdateVertexNormals | CMesh::kUpdateSmoothNormals | CMesh::kUpdateCurvature;
+// Curvature is computed when first read (curvature colouring), not with every load.
+constexpr int kMeshUpdates = CMesh::kUpdateVertexNormals | CMesh::kUpdateSmoothNormals |
+                             CMesh::kUpdateCurvature | CMesh::kCurvatureOnDemand;
 
 } // namespace
 

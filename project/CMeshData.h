@@ -24,8 +24,8 @@ namespace CMeshBlend
 class CMeshData
 {
 public:
-    // Mesh (vertex normals, smooth normals, curvature) and low-resolution mesh (vertex normals) empty,
-    // frame zero with extents -1, 1, -1, 1, -1, 1, no landmarks, no back end, no borrowed search.
+    // Mesh (vertex normals, smooth normals, curvature on demand) and low-resolution mesh (vertex normals)
+    // empty, frame zero with extents -1, 1, -1, 1, -1, 1, no landmarks, no back end, no borrowed search.
     CMeshData();
     // Copies only the mesh search, the frame, the borrowed search, a clone of the back end and the point
     // lists; the meshes, the landmarks and the low-resolution search start empty. (Lists of specimens are

@@ -9,6 +9,7 @@
 #include "toolbox/CProgressManager.h"
 #include "toolbox/ComputePrincipalAxes.h"
 
+#include <future>
 #include <vector>
 
 namespace
@@ -32,10 +33,16 @@ bool ReadPly(CModelDatabase& database, int itemId, CMesh& mesh, std::string& err
     return CPlyFile::ReadMesh(payload, mesh, false, CProgressManager(), error);
 }
 
+// Reads the model and its low-resolution model and builds both search structures. The search over the
+// mesh reads only its positions and triangles, so it is built on a second thread while this one reads
+// the low-resolution model and the colour sets (which change neither) and computes the principal frame.
 bool LoadModel(CModelDatabase& database, int itemId, CMeshBlend::CMeshData& target, std::string& error)
 {
     if (!ReadPly(database, itemId, target.GetMesh(), error))
         return false;
+    const CMesh& mesh = target.GetMesh();
+    std::future<void> search =
+        std::async(std::launch::async, [&target, &mesh]() { target.GetMeshSearch().Build(mesh); });
     target.SetStorage(CMeshBlend::CMeshDatabase::Create(itemId, &database));
     target.GetLowResMesh().Clear();
     if (const int lowRes = database.FindLowResModel(itemId); lowRes != 0)
@@ -44,13 +51,14 @@ bool LoadModel(CModelDatabase& database, int itemId, CMeshBlend::CMeshData& targ
         if (!ReadPly(database, lowRes, target.GetLowResMesh(), ignored))
             target.GetLowResMesh().Clear();
     }
+    target.GetLowResSearch().Build(target.GetLowResMesh());
     MeshColorSets::ReadColorSets(itemId, database, target.GetMesh());
     std::vector<Toolbox::CPoint<float>> points;
-    const CMesh& mesh = target.GetMesh();
     points.reserve(static_cast<std::size_t>(mesh.GetVertexCount()));
     for (int i = 0; i < mesh.GetVertexCount(); ++i)
         points.push_back(mesh.GetVertex(i));
     ComputeFrame(points, target);
+    search.get();
     return true;
 }
 
@@ -92,8 +100,11 @@ CLoadResult LoadIntoMeshData(CModelDatabase& database, int itemId, CMeshBlend::C
     if (loaded)
     {
         progress.SetProgress(2, kSteps);
-        target.GetMeshSearch().Build(target.GetMesh());
-        target.GetLowResSearch().Build(target.GetLowResMesh());
+        if (type != CModelDatabase::kTypeModel) // a model's load built them already
+        {
+            target.GetMeshSearch().Build(target.GetMesh());
+            target.GetLowResSearch().Build(target.GetLowResMesh());
+        }
         progress.SetProgress(3, kSteps);
     }
     else

@@ -42,6 +42,9 @@ public:
     static constexpr int kUpdateBounds = 0x10;
     static constexpr int kUpdateRenderBuffers = 0x20;
     static constexpr int kUpdateAll = 0x3F;
+    // Enabled-flag bit, never pending: Update leaves a pending curvature pending, and EnsureCurvature
+    // computes it when a reader first asks (curvature costs more than the rest of the update together).
+    static constexpr int kCurvatureOnDemand = 0x100;
 
     // Number of label sets of the patch segmentation.
     static constexpr int kPatchSetCount = 15;
@@ -147,7 +150,8 @@ public:
     // Runs the pending computations in this order: bounds, vertex normals, (smooth normals: text only),
     // patch curvature, curvature, render buffers (also when there is no render buffer yet). Reports steps
     // 1 to 6 of 6 and a text before each computation; only the answer to the last step is used, the update
-    // always runs to its end. Clears the pending flags.
+    // always runs to its end. Clears the pending flags. With kCurvatureOnDemand enabled, a pending curvature
+    // is not computed and stays pending for EnsureCurvature.
     // Returns the progress callback's answer to step 6 (true without a callback).
     bool Update(CProgressManager progress);
 
@@ -333,7 +337,13 @@ public:
     void SetAlpha(float alpha) { m_alpha = alpha; }
     float GetAlpha() const { return m_alpha; }
 
-    // Curvature per vertex (empty until computed) and its extremes.
+    // The accessor for readers of the curvature: runs a pending curvature computation (after the other
+    // pending updates, which it needs) and clears its flag. progress as ComputeCurvature; a stop leaves the
+    // curvature empty and pending.
+    // Returns whether the curvature holds one value per vertex (false for an empty mesh).
+    bool EnsureCurvature(const CProgressManager& progress = CProgressManager());
+
+    // Curvature per vertex (empty until computed; readers go through EnsureCurvature) and its extremes.
     const std::vector<float>& GetCurvature() const { return m_curvature; }
     float GetCurvatureMin() const { return m_curvatureMin; }
     float GetCurvatureMax() const { return m_curvatureMax; }

@@ -74,6 +74,8 @@ void CMesh::SetMaterialColorFunction(MaterialColorFunction function)
 
 void CMesh::SetColorMode(unsigned mode, int patchSet)
 {
+    if (mode == 5)
+        EnsureCurvature(); // before the buffer size is read: it may run the pending update
     const int vertexCount = std::min(GetVertexCount(), m_renderVertexCapacity);
     const auto record = [this](int i)
     { return &m_renderBuffer[static_cast<std::size_t>(i) * kRenderRecordFloats]; };

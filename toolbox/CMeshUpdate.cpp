@@ -47,7 +47,8 @@ bool CMesh::Update(CProgressManager progress)
         ComputePatchCurvature();
     }
     progress.SetProgress(5, kUpdateSteps);
-    if (pending & kUpdateCurvature)
+    const bool curvatureOnDemand = (m_enabledFlags & kCurvatureOnDemand) != 0;
+    if ((pending & kUpdateCurvature) && !curvatureOnDemand)
     {
         progress.SetText("Computing curvature");
         ComputeCurvature();
@@ -58,8 +59,22 @@ bool CMesh::Update(CProgressManager progress)
         UpdateRenderBuffers();
     }
     const bool answer = progress.SetProgress(kUpdateSteps, kUpdateSteps);
-    m_pendingFlags = 0;
+    m_pendingFlags = curvatureOnDemand ? (pending & kUpdateCurvature) : 0;
     return answer;
+}
+
+bool CMesh::EnsureCurvature(const CProgressManager& progress)
+{
+    if (m_pendingFlags & kUpdateCurvature)
+    {
+        // Bounds and normals first; a mesh that computes curvature in its update is done after this.
+        if (m_pendingFlags & ~kUpdateCurvature)
+            Update(CProgressManager());
+        if ((m_pendingFlags & kUpdateCurvature) && !ComputeCurvature(progress))
+            return false;
+        m_pendingFlags &= ~kUpdateCurvature;
+    }
+    return !m_curvature.empty() && m_curvature.size() == static_cast<std::size_t>(GetVertexCount());
 }
 
 void CMesh::ComputeBounds()

@@ -8,6 +8,10 @@
 #include "toolbox/CProgressManager.h"
 #include "toolbox/CSimplePointSet.h"
 
+#include "toolbox/NoisySphere.h"
+
+#include <set>
+
 using namespace ProjectTest;
 
 namespace
@@ -126,4 +130,41 @@ TEST_F(LoadIntoMeshDataTest, FailedLoadLeavesNothingOfThePreviousSpecimen)
     EXPECT_FALSE(points.loaded);
     EXPECT_TRUE(points.landmarkFailure);
     EXPECT_FALSE(target.HasStorage());
+}
+
+// The specimen's curvature is left out of the load and computed by its first reader: curvature colouring
+// and region growing right after a load give what a mesh that computes curvature in its update gives.
+TEST_F(LoadIntoMeshDataTest, CurvatureColouringAndRegionGrowingRightAfterALoad)
+{
+    const std::string file = folder.File("bumpy.ply");
+    std::string error;
+    ASSERT_TRUE(CPlyFile().Save(file, NoisySphere::Make(8, 0.15f), CProgressManager(), error)) << error;
+    const Bytes bytes = ReadRawFile(file);
+    const int bumpy = AddModel(database, "bumpy", std::string(bytes.begin(), bytes.end()));
+    ASSERT_NE(0, bumpy);
+    CMesh reference(CMesh::kUpdateVertexNormals | CMesh::kUpdateCurvature);
+    ASSERT_TRUE(CPlyFile().Load(file, reference, CProgressManager(), error)) << error;
+
+    ASSERT_TRUE(LoadIntoMeshData(database, bumpy, target, CProgressManager()).loaded);
+    CMesh& mesh = target.GetMesh();
+    ASSERT_EQ(reference.GetVertexCount(), mesh.GetVertexCount());
+    EXPECT_TRUE(mesh.GetCurvature().empty()) << "the load computes no curvature";
+
+    std::set<int> region;
+    std::set<int> referenceRegion;
+    mesh.GrowSelectionByAngle(17, region, 20.0f);
+    reference.GrowSelectionByAngle(17, referenceRegion, 20.0f);
+    EXPECT_GT(region.size(), 1u);
+    EXPECT_EQ(referenceRegion, region);
+
+    mesh.SetColorMode(5, 0);
+    reference.SetColorMode(5, 0);
+    EXPECT_EQ(reference.GetCurvature(), mesh.GetCurvature());
+    const int floats = mesh.GetVertexCount() * CMesh::kRenderRecordFloats;
+    const std::vector<float> colours(mesh.GetRenderBuffer(), mesh.GetRenderBuffer() + floats);
+    EXPECT_EQ(std::vector<float>(reference.GetRenderBuffer(), reference.GetRenderBuffer() + floats), colours);
+    std::set<float> greys;
+    for (int i = 0; i < mesh.GetVertexCount(); ++i)
+        greys.insert(colours[static_cast<std::size_t>(i) * CMesh::kRenderRecordFloats]);
+    EXPECT_EQ(2u, greys.size()) << "convex and concave vertices both coloured";
 }

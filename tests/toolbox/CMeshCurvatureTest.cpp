@@ -1,6 +1,7 @@
 #include "toolbox/CMesh.h"
 
 #include "MeshFixtures.h"
+#include "NoisySphere.h"
 
 #include <gtest/gtest.h>
 
@@ -142,4 +143,44 @@ TEST(CMeshCurvatureTest, RegionGrowsTwoRingsFirstThenOneRingPerPass)
         EXPECT_NEAR(expected.y + 1.0f, sum.y, kOffsetTolerance);
         EXPECT_NEAR(1.0f, sum.z, kOffsetTolerance);
     }
+}
+
+// A mesh with curvature on demand leaves it to the first reader, then gives the values a mesh that
+// computes curvature in its update gives, also after a change of its shape and in a copy.
+TEST(CMeshCurvatureTest, OnDemandCurvatureWaitsForItsReaderAndFollowsChanges)
+{
+    CMesh eager = NoisySphere::Make(6, 0.15f, kCurvatureMask);
+    CMesh lazy = NoisySphere::Make(6, 0.15f, kCurvatureMask | CMesh::kCurvatureOnDemand);
+    eager.Update(CProgressManager());
+    lazy.Update(CProgressManager());
+    ASSERT_FALSE(eager.GetCurvature().empty());
+    EXPECT_TRUE(lazy.GetCurvature().empty()) << "the update leaves curvature to its reader";
+    EXPECT_EQ(CMesh::kUpdateCurvature, lazy.GetUpdateFlags());
+    ASSERT_TRUE(lazy.EnsureCurvature());
+    EXPECT_EQ(eager.GetCurvature(), lazy.GetCurvature());
+    EXPECT_EQ(eager.GetCurvatureMin(), lazy.GetCurvatureMin());
+    EXPECT_EQ(0, lazy.GetUpdateFlags());
+
+    // A moved vertex: the next reader gets the curvature of the new shape, bounds and normals first.
+    for (CMesh* mesh : {&eager, &lazy})
+    {
+        Point& moved = mesh->GetVertex(7);
+        moved = Point(1.3f * moved.x, 1.3f * moved.y, 1.3f * moved.z);
+        mesh->SetUpdateFlags(CMesh::kUpdateAll);
+    }
+    eager.Update(CProgressManager());
+    ASSERT_TRUE(lazy.EnsureCurvature());
+    EXPECT_EQ(eager.GetCurvature(), lazy.GetCurvature());
+
+    // A copy keeps computing on demand; a stopped computation leaves it empty and pending.
+    CMesh copy(lazy);
+    copy.SetUpdateFlags(CMesh::kUpdateAll);
+    copy.Update(CProgressManager());
+    EXPECT_NE(0, copy.GetUpdateFlags() & CMesh::kUpdateCurvature);
+    CProgressManager stop;
+    stop.SetProgressCallback([](int, int, void*) { return false; }, nullptr);
+    EXPECT_FALSE(copy.EnsureCurvature(stop));
+    EXPECT_TRUE(copy.GetCurvature().empty());
+    ASSERT_TRUE(copy.EnsureCurvature());
+    EXPECT_EQ(eager.GetCurvature(), copy.GetCurvature());
 }

@@ -73,13 +73,12 @@ void RenderMesh(CMesh& mesh, const std::set<int>& selection, bool transparent, b
         glEnableClientState(GL_NORMAL_ARRAY);
     }
     // A colouring is drawn when the mesh computes its data with every update, or when the data was computed
-    // on demand (ComputeCurvature / ComputePatchCurvature called directly).
+    // on demand (EnsureCurvature computes a pending curvature here; ComputePatchCurvature called directly).
     const int enabled = mesh.GetEnabledUpdateFlags();
     const auto vertexCount = static_cast<std::size_t>(mesh.GetVertexCount());
     const bool hasPatches = (enabled & CMesh::kUpdatePatchCurvature) ||
                             (vertexCount > 0 && mesh.GetPatchBoundaryMeasure().size() == vertexCount);
-    const bool hasCurvature =
-        (enabled & CMesh::kUpdateCurvature) || (vertexCount > 0 && mesh.GetCurvature().size() == vertexCount);
+    const bool hasCurvature = curvatureColoring && mesh.EnsureCurvature();
     const bool patches = patchSet > 0 && hasPatches;
     const bool colorSets = mesh.IsColored() && useColors;
     bool batchDrawn = false;

@@ -8,7 +8,7 @@ class CMesh;
 // First the selected triangles in yellow (each with the mean of its corners' vertex normals), then the
 // surface in the colour mode the arguments choose: patch boundaries (7) when curvature colouring and a patch
 // set are asked for and the mesh computes patches, patch labels (6, label set min(patchSet - 1, 14)), the
-// sign of the curvature (5) when the mesh computes curvature, else the colour sets (3, transparent 4) when
+// sign of the curvature (5; computed here when pending), else the colour sets (3, transparent 4) when
 // the mesh is coloured and colours are used, else the current material (1, transparent 2). Opaque material
 // and colour-set modes draw straight from the interleaved buffer with one indexed call; the others draw
 // the depth-sorted batch back to front. Unset triangles and selected indices out of range are skipped.

@@ -19,9 +19,11 @@
 
 #include <GL/gl.h>
 #include <GL/glu.h>
+#include <wx/utils.h>
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace
 {
@@ -106,6 +108,11 @@ void CMeshDataRegistrationWindow::RenderSurface()
         const float alpha = GetOpacity();
         if (IsDefiningBasePlane())
             mesh.SetAlpha(0.2f);
+        // The first curvature colouring of a specimen computes its curvature inside this draw.
+        std::optional<wxBusyCursor> busy;
+        if ((flags & DisplayFlags::kCurvatureColoring) != 0 &&
+            (mesh.GetUpdateFlags() & CMesh::kUpdateCurvature))
+            busy.emplace();
         mesh.Render(vertices, transparent, (flags & DisplayFlags::kColor) != 0,
                     (flags & DisplayFlags::kCurvatureColoring) != 0,
                     (flags & DisplayFlags::kPatchColoring) != 0 ? m_colouringLevel : 0,

@@ -263,6 +263,23 @@ TEST_F(ProjectWindowGuiTest, OpenLoadIntoASaveAndReopen)
     EXPECT_GT(corner[0], 250);
     EXPECT_GT(corner[2], 250) << "the white background in a corner";
 
+    // The load computes no curvature; the first draw that colours by it does, and the surface turns grey.
+    const CMesh& mesh = document.GetMeshDataA().GetMesh();
+    EXPECT_TRUE(mesh.GetCurvature().empty());
+    constexpr int kCurvatureColoring = 2038;
+    SendCommand(kCurvatureColoring);
+    const std::vector<std::uint8_t> coloured = RenderPane(*view->GetPaneA(), width, height);
+    const std::size_t centreIndex =
+        (static_cast<std::size_t>(height / 2 + width / 20) * width + width / 2 + width / 20) * 3;
+    const int red = coloured[centreIndex];
+    const int green = coloured[centreIndex + 1];
+    const int blue = coloured[centreIndex + 2];
+    EXPECT_EQ(6u, mesh.GetCurvature().size());
+    EXPECT_NEAR(red, blue, 12) << "grey, not the orange surface";
+    EXPECT_NEAR(green, blue, 12);
+    EXPECT_LT(red, 240) << "the surface, not the white background";
+    SendCommand(kCurvatureColoring);
+
     Select(*view, "cast");
     SendCommand(kLoadIntoB);
     WaitForLoads(*view);
