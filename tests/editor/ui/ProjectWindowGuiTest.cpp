@@ -1,101 +1,10 @@
 // The project window in the real program: a generated project opened through the document manager, items
 // loaded into panes A and B on the workers, the tree's command enabling while loads run, saving, closing
 // during a load, and a project that can only be read.
-#include "common/GuiTest.h"
-#include "common/PanePicture.h"
-
-#include "editor/ui/CRegistrationDocument.h"
-#include "editor/ui/CRegistrationView.h"
-#include "editor/ui/CSplitterChildFrame.h"
-#include "editor/ui/panes/CMeshDataRegistrationWindow.h"
-#include "editor/ui/panes/CPointSetRegistrationWindow.h"
-#include "frame/CMainFrame.h"
-#include "frame/CTessorelApp.h"
-#include "frame/CTessorelDocManager.h"
-#include "frame/CommandIds.h"
-#include "landmarks/CLandmarkData.h"
-#include "platform/Reporter.h"
-#include "project/CImportQuestions.h"
-#include "project/CMeshDatabase.h"
-#include "project/CModelDatabase.h"
-#include "project/TreeCommandRules.h"
-#include "project/ui/CDatabaseTreeView.h"
-#include "project/ui/CExportDialog.h"
-#include "toolbox/CMemoryFile.h"
-#include "toolbox/CSimplePointSet.h"
-#include "toolbox/MathMatrixBase.h"
-
-#include <gtest/gtest.h>
-#include <wx/wxprec.h>
-#ifndef WX_PRECOMP
-#include <wx/wx.h>
-#endif
-#include <wx/dcscreen.h>
-#include <wx/docview.h>
-#include <wx/evtloop.h>
-#include <wx/listbox.h>
-
-#include <GL/gl.h>
-
-#include <cstdlib>
-#include <cstring>
-#include <algorithm>
-#include <filesystem>
-#include <fstream>
-#include <string>
-#include <vector>
+#include "ProjectWindowFixture.h"
 
 namespace
 {
-using namespace TreeCommandRules;
-
-// An octahedron of radius 1 at the origin as ASCII PLY.
-const char* const kOctahedron =
-    "ply\nformat ascii 1.0\nelement vertex 6\nproperty float x\nproperty float y\n"
-    "property float z\nelement face 8\nproperty list uchar int vertex_indices\n"
-    "end_header\n1 0 0\n-1 0 0\n0 1 0\n0 -1 0\n0 0 1\n0 0 -1\n"
-    "3 0 2 4\n3 2 1 4\n3 1 3 4\n3 3 0 4\n3 2 0 5\n3 1 2 5\n3 3 1 5\n3 0 3 5\n";
-
-void Fill(Toolbox::CMemoryFile& file, const std::string& bytes)
-{
-    file.WriteCharArray(bytes.data(), static_cast<unsigned>(bytes.size()));
-}
-
-CLandmarkData OnePoint(float x)
-{
-    CLandmarkData data;
-    CLandmarkPoint point;
-    point.position = Toolbox::CPoint<float>(x, 0, 0);
-    data.AddSinglePoint(data.FindOrAddPoint(point, -1));
-    return data;
-}
-
-// The project "Skulls": model "skull" (an octahedron with one landmark point), a broken model "broken"
-// (its payload is no PLY) and a point set "cast" of three points in group "Casts".
-void MakeProject(const std::string& path)
-{
-    ASSERT_TRUE(CModelDatabase::CreateNewFile("Skulls", path));
-    CModelDatabase database;
-    ASSERT_TRUE(database.Open(path));
-    CImportQuestions questions;
-    for (const auto& [name, mesh] : {std::pair{"skull", kOctahedron}, std::pair{"broken", "not a mesh"}})
-    {
-        Toolbox::CMemoryFile meshFile;
-        Toolbox::CMemoryFile landmarkFile;
-        Fill(meshFile, mesh);
-        OnePoint(1).Write(landmarkFile);
-        int id = 0;
-        ASSERT_TRUE(database.ImportModel(meshFile, landmarkFile, name, ".ply", 0, questions, id));
-    }
-    int group = 0;
-    ASSERT_TRUE(database.AddGroup("Casts", 0, group));
-    CSimplePointSet points;
-    for (float x : {0.0f, 1.0f, 2.0f})
-        points.AddPoint(Toolbox::CPoint<float>(x, 1, 0), false, 0);
-    ASSERT_TRUE(database.ImportPoints2(points, "cast", group, questions));
-    ASSERT_TRUE(database.UpdateFile());
-}
-
 int StoredPointCount(const std::string& path, const std::string& model)
 {
     CModelDatabase database;
@@ -108,115 +17,9 @@ int StoredPointCount(const std::string& path, const std::string& model)
     return storage->ReadLandmarks(data, newer) ? data.GetNumberOfPoints() : -1;
 }
 
-void FailOnAssert(const wxString& file, int line, const wxString& function, const wxString& condition,
-                  const wxString& message)
+class ProjectWindowGuiTest : public CProjectWindowFixture
 {
-    ADD_FAILURE() << "wx assertion " << condition << " in " << function << " at " << file << ":" << line
-                  << ": " << message;
-}
-
-class ProjectWindowGuiTest : public testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        const testing::TestInfo* test = testing::UnitTest::GetInstance()->current_test_info();
-        m_folder = std::filesystem::temp_directory_path() / (std::string("tessorel-project-") + test->name());
-        std::filesystem::remove_all(m_folder);
-        std::filesystem::create_directories(m_folder);
-        setenv("XDG_CONFIG_HOME", m_folder.c_str(), 1);
-        m_previousApp = wxApp::GetInstance();
-        m_previousAssertHandler = wxSetAssertHandler(FailOnAssert);
-        m_reporterGuard = std::make_unique<Platform::CScopedReporter>(&m_reporter);
-        m_path = (m_folder / "skulls.tess").string();
-        MakeProject(m_path);
-        m_app = std::make_unique<CTessorelApp>();
-        ASSERT_TRUE(m_app->StartUp({}));
-        m_app->GetMainFrame()->SetSize(1200, 900);
-    }
-
-    void TearDown() override
-    {
-        m_app->ShutDown();
-        PumpUiEvents([] { return false; }, 50);
-        m_app.reset();
-        wxApp::SetInstance(m_previousApp);
-        wxSetAssertHandler(m_previousAssertHandler);
-        m_reporterGuard.reset();
-        std::filesystem::permissions(m_path, std::filesystem::perms::owner_write,
-                                     std::filesystem::perm_options::add);
-        std::filesystem::remove_all(m_folder);
-    }
-
-    // File Open of the project, as the recent-file list and dropped files open it.
-    CRegistrationView* Open()
-    {
-        wxDocument* document =
-            m_app->GetDocManager()->CreateDocument(wxString::FromUTF8(m_path), wxDOC_SILENT);
-        if (document == nullptr)
-            return nullptr;
-        auto* view = dynamic_cast<CRegistrationView*>(document->GetFirstView());
-        PumpUiEvents([view] { return view && view->GetPaneA()->IsShownOnScreen(); }, 3000);
-        PumpUiEvents([] { return false; }, 100);
-        return view;
-    }
-
-    CDatabaseTreeView& Tree(CRegistrationView& view) { return *view.GetTreeView(); }
-
-    void Select(CRegistrationView& view, const std::string& name)
-    {
-        CDatabaseTreeView& tree = Tree(view);
-        tree.SelectOnly(tree.FindTreeItem(tree.GetDatabase()->FindItem(name, 0, false)));
-    }
-
-    void SendCommand(int id)
-    {
-        wxCommandEvent event(wxEVT_MENU, id);
-        event.SetEventObject(m_app->GetMainFrame());
-        m_app->GetMainFrame()->ProcessWindowEvent(event);
-    }
-
-    // Whether the main frame's menu bar enables the command after an update round.
-    bool IsMenuEnabled(int id)
-    {
-        wxMenuBar* bar = m_app->GetMainFrame()->GetMenuBar();
-        for (size_t i = 0; i < bar->GetMenuCount(); ++i)
-            bar->GetMenu(i)->UpdateUI(m_app->GetMainFrame());
-        wxMenuItem* item = bar->FindItem(id);
-        return item != nullptr && item->IsEnabled();
-    }
-
-    void WaitForLoads(CRegistrationView& view)
-    {
-        PumpUiEvents([&] { return !view.GetPaneA()->IsLoading() && !view.GetPaneB()->IsLoading(); }, 10000);
-    }
-
-    // With TESSOREL_SCREENSHOT_DIR set, the main frame's picture is saved there as name.png.
-    void Screenshot(const std::string& name)
-    {
-        const char* folder = std::getenv("TESSOREL_SCREENSHOT_DIR");
-        if (folder == nullptr)
-            return;
-        PumpUiEvents([] { return false; }, 300);
-        wxFrame* frame = m_app->GetMainFrame();
-        const wxRect rect = frame->GetScreenRect();
-        wxBitmap bitmap(rect.width, rect.height);
-        wxMemoryDC memory(bitmap);
-        wxScreenDC screen;
-        memory.Blit(0, 0, rect.width, rect.height, &screen, rect.x, rect.y);
-        memory.SelectObject(wxNullBitmap);
-        bitmap.SaveFile(wxString::FromUTF8(std::string(folder) + "/" + name + ".png"), wxBITMAP_TYPE_PNG);
-    }
-
-    std::filesystem::path m_folder;
-    std::string m_path;
-    wxAppConsole* m_previousApp = nullptr;
-    wxAssertHandler_t m_previousAssertHandler = nullptr;
-    Platform::CRecordingReporter m_reporter;
-    std::unique_ptr<Platform::CScopedReporter> m_reporterGuard;
-    std::unique_ptr<CTessorelApp> m_app;
 };
-
 } // namespace
 
 TEST_F(ProjectWindowGuiTest, OpenLoadIntoASaveAndReopen)
@@ -504,54 +307,6 @@ TEST_F(ProjectWindowGuiTest, LayoutCommandsAndCaptionButtons)
     EXPECT_EQ(0, view->GetLayout().GetPane(CPaneLayout::kBottomLeft));
     EXPECT_GT(view->GetPaneB()->GetSize().GetWidth(), view->GetPaneA()->GetSize().GetWidth());
 }
-
-namespace
-{
-// Adds the model "tall": the octahedron with its top corner pulled up to z = 2.
-void AddTallOctahedron(const std::string& path)
-{
-    std::string tall = kOctahedron;
-    tall.replace(tall.find("0 0 1\n"), 6, "0 0 2\n");
-    CModelDatabase database;
-    ASSERT_TRUE(database.Open(path));
-    CImportQuestions questions;
-    Toolbox::CMemoryFile meshFile;
-    Toolbox::CMemoryFile landmarkFile;
-    Fill(meshFile, tall);
-    OnePoint(1).Write(landmarkFile);
-    int id = 0;
-    ASSERT_TRUE(database.ImportModel(meshFile, landmarkFile, "tall", ".ply", 0, questions, id));
-    ASSERT_TRUE(database.UpdateFile());
-}
-
-// The first landmarks corners of each specimen as single points, paired with B's of the same index.
-void PairOctahedra(CRegistrationDocument& document, int landmarks)
-{
-    for (CMeshBlend::CMeshData* specimen : {&document.GetMeshDataA(), &document.GetMeshDataB()})
-    {
-        CLandmarkData& data = specimen->GetLandmarks();
-        data.Clear();
-        // Stored correspondences keep the model name as their first name.
-        data.SetModelName(specimen->GetName());
-        for (int i = 0; i < landmarks; ++i)
-        {
-            CLandmarkPoint point;
-            point.position = specimen->GetMesh().GetVertex(i);
-            data.AddSinglePoint(data.FindOrAddPoint(point, -1));
-        }
-    }
-    CLandmarkData& a = document.GetMeshDataA().GetLandmarks();
-    a.SelectCorrespondence("tall");
-    for (int i = 0; i < landmarks; ++i)
-        a.GetActiveCorrespondence()->SetSinglePointPair(i, i);
-}
-
-float Distance(const Toolbox::CPoint<float>& p, const Toolbox::CPoint<float>& q)
-{
-    const auto d = p - q;
-    return std::sqrt(d.Dot(d));
-}
-} // namespace
 
 // The morph slider morphs pane C from A (red) into B (blue): at 0 the red surface is aligned A, at 100
 // it passes through B's landmarks and the blue surface is B; too few landmarks are reported.
