@@ -3,6 +3,7 @@
 #include "landmarks/CLandmarkData.h"
 #include "project/AddPointSetToLandmarkData.h"
 #include "project/CNamedPointSet.h"
+#include "toolbox/AdviseHugePages.h"
 #include "toolbox/CMesh.h"
 #include "toolbox/CMeshFileData.h"
 #include "toolbox/CProgressManager.h"
@@ -58,6 +59,23 @@ bool IsValidMesh(const TessorelPlugin::MESH& record)
     }
     return inside;
 }
+
+// Sizes a fresh vector to count elements, advising huge pages before its pages are first touched.
+template <typename Vector> void SizeFresh(Vector& vector, std::size_t count)
+{
+    vector.reserve(count);
+    Toolbox::AdviseHugePages(vector);
+    vector.resize(count);
+}
+
+// A fresh array of count records for a plug-in vector (not value-initialised: every record is written),
+// with huge pages advised.
+template <typename T> void AllocateFresh(TessorelPlugin::Vector<T>& vector, std::int32_t count)
+{
+    vector.data = new T[count];
+    vector.count = count;
+    Toolbox::AdviseHugePages(vector.data, static_cast<std::size_t>(count) * sizeof(T));
+}
 } // namespace
 
 bool ConvertPluginMesh(const TessorelPlugin::MESH& record, CMeshFileData& data)
@@ -66,8 +84,8 @@ bool ConvertPluginMesh(const TessorelPlugin::MESH& record, CMeshFileData& data)
     if (!IsValidMesh(record))
         return false;
     const auto vertexCount = static_cast<std::size_t>(record.points.count);
-    data.vertices.resize(vertexCount);
-    data.colors.resize(vertexCount);
+    SizeFresh(data.vertices, vertexCount);
+    SizeFresh(data.colors, vertexCount);
     for (std::size_t i = 0; i < vertexCount; ++i)
     {
         const TessorelPlugin::MESHPOINT& p = record.points.data[i];
@@ -76,7 +94,7 @@ bool ConvertPluginMesh(const TessorelPlugin::MESH& record, CMeshFileData& data)
     }
     // A TRIANGLE is three 32-bit indices, laid out as the corners the data holds: copied in one block.
     static_assert(sizeof(TessorelPlugin::TRIANGLE) == sizeof(std::array<int, 3>));
-    data.triangles.resize(static_cast<std::size_t>(record.triangles.count));
+    SizeFresh(data.triangles, static_cast<std::size_t>(record.triangles.count));
     std::memcpy(data.triangles.data(), record.triangles.data,
                 data.triangles.size() * sizeof(TessorelPlugin::TRIANGLE));
     return true;
@@ -123,10 +141,7 @@ void FillPluginMesh(const CMesh& mesh, const std::string& name, int itemId, Tess
     record.points.Release();
     record.triangles.Release();
     if (vertexCount > 0)
-    {
-        record.points.data = new TessorelPlugin::MESHPOINT[vertexCount];
-        record.points.count = vertexCount;
-    }
+        AllocateFresh(record.points, vertexCount);
     const bool hasColours = mesh.GetColorSetCount() > 0;
     const bool hasNormals = mesh.GetVertexNormalCount() == vertexCount;
     for (int i = 0; i < vertexCount; ++i)
@@ -156,15 +171,13 @@ void FillPluginMesh(const CMesh& mesh, const std::string& name, int itemId, Tess
             p.b = 64.0f / 255.0f;
         }
     }
-    int triangleCount = 0;
-    for (int t = 0; t < mesh.GetTriangleCount(); ++t)
-        triangleCount += mesh.IsTriangleSet(t) ? 1 : 0;
+    // Sized for every triangle and counted while copying, so that the triangles are read once; unset ones
+    // are left out.
+    const int triangleCount = mesh.GetTriangleCount();
     if (triangleCount > 0)
-    {
-        record.triangles.data = new TessorelPlugin::TRIANGLE[triangleCount];
-        record.triangles.count = triangleCount;
-    }
-    for (int t = 0, k = 0; t < mesh.GetTriangleCount(); ++t)
+        AllocateFresh(record.triangles, triangleCount);
+    int k = 0;
+    for (int t = 0; t < triangleCount; ++t)
     {
         if (!mesh.IsTriangleSet(t))
             continue;
@@ -173,6 +186,10 @@ void FillPluginMesh(const CMesh& mesh, const std::string& name, int itemId, Tess
             record.triangles.data[k].index[c] = triangle.GetVertex(c);
         ++k;
     }
+    if (k == 0)
+        record.triangles.Release();
+    else
+        record.triangles.count = k;
     record.name = TessorelPlugin::String(name.c_str());
     record.itemId = itemId;
 }
