@@ -84,13 +84,17 @@ bool ConvertPluginMesh(const TessorelPlugin::MESH& record, CMeshFileData& data)
     if (!IsValidMesh(record))
         return false;
     const auto vertexCount = static_cast<std::size_t>(record.points.count);
-    SizeFresh(data.vertices, vertexCount);
-    SizeFresh(data.colors, vertexCount);
+    // Filled by appending into reserved room: each element is written once (measured cheaper than sizing,
+    // which zero-fills, and then writing).
+    data.vertices.reserve(vertexCount);
+    data.colors.reserve(vertexCount);
+    Toolbox::AdviseHugePages(data.vertices);
+    Toolbox::AdviseHugePages(data.colors);
     for (std::size_t i = 0; i < vertexCount; ++i)
     {
         const TessorelPlugin::MESHPOINT& p = record.points.data[i];
-        data.vertices[i] = Toolbox::CPoint<float>(p.x, p.y, p.z);
-        data.colors[i] = {ColourByte(p.r), ColourByte(p.g), ColourByte(p.b)};
+        data.vertices.emplace_back(p.x, p.y, p.z);
+        data.colors.push_back({ColourByte(p.r), ColourByte(p.g), ColourByte(p.b)});
     }
     // A TRIANGLE is three 32-bit indices, laid out as the corners the data holds: copied in one block.
     static_assert(sizeof(TessorelPlugin::TRIANGLE) == sizeof(std::array<int, 3>));
