@@ -3,6 +3,7 @@
 #include "landmarks/CLandmarkData.h"
 #include "project/AddPointSetToLandmarkData.h"
 #include "project/CNamedPointSet.h"
+#include "toolbox/AdviseHugePages.h"
 #include "toolbox/CMesh.h"
 #include "toolbox/CMeshFileData.h"
 #include "toolbox/CProgressManager.h"
@@ -58,6 +59,23 @@ bool IsValidMesh(const TessorelPlugin::MESH& record)
     }
     return inside;
 }
+
+// Sizes a fresh vector to count elements, advising huge pages before its pages are first touched.
+template <typename Vector> void SizeFresh(Vector& vector, std::size_t count)
+{
+    vector.reserve(count);
+    Toolbox::AdviseHugePages(vector);
+    vector.resize(count);
+}
+
+// A fresh array of count records for a plug-in vector (not value-initialised: every record is written),
+// with huge pages advised.
+template <typename T> void AllocateFresh(TessorelPlugin::Vector<T>& vector, std::int32_t count)
+{
+    vector.data = new T[count];
+    vector.count = count;
+    Toolbox::AdviseHugePages(vector.data, static_cast<std::size_t>(count) * sizeof(T));
+}
 } // namespace
 
 bool ConvertPluginMesh(const TessorelPlugin::MESH& record, CMeshFileData& data)
@@ -66,17 +84,21 @@ bool ConvertPluginMesh(const TessorelPlugin::MESH& record, CMeshFileData& data)
     if (!IsValidMesh(record))
         return false;
     const auto vertexCount = static_cast<std::size_t>(record.points.count);
-    data.vertices.resize(vertexCount);
-    data.colors.resize(vertexCount);
+    // Filled by appending into reserved room: each element is written once (measured cheaper than sizing,
+    // which zero-fills, and then writing).
+    data.vertices.reserve(vertexCount);
+    data.colors.reserve(vertexCount);
+    Toolbox::AdviseHugePages(data.vertices);
+    Toolbox::AdviseHugePages(data.colors);
     for (std::size_t i = 0; i < vertexCount; ++i)
     {
         const TessorelPlugin::MESHPOINT& p = record.points.data[i];
-        data.vertices[i] = Toolbox::CPoint<float>(p.x, p.y, p.z);
-        data.colors[i] = {ColourByte(p.r), ColourByte(p.g), ColourByte(p.b)};
+        data.vertices.emplace_back(p.x, p.y, p.z);
+        data.colors.push_back({ColourByte(p.r), ColourByte(p.g), ColourByte(p.b)});
     }
     // A TRIANGLE is three 32-bit indices, laid out as the corners the data holds: copied in one block.
     static_assert(sizeof(TessorelPlugin::TRIANGLE) == sizeof(std::array<int, 3>));
-    data.triangles.resize(static_cast<std::size_t>(record.triangles.count));
+    SizeFresh(data.triangles, static_cast<std::size_t>(record.triangles.count));
     std::memcpy(data.triangles.data(), record.triangles.data,
                 data.triangles.size() * sizeof(TessorelPlugin::TRIANGLE));
     return true;
@@ -123,10 +145,7 @@ void FillPluginMesh(const CMesh& mesh, const std::string& name, int itemId, Tess
     record.points.Release();
     record.triangles.Release();
     if (vertexCount > 0)
-    {
-        record.points.data = new TessorelPlugin::MESHPOINT[vertexCount];
-        record.points.count = vertexCount;
-    }
+        AllocateFresh(record.points, vertexCount);
     const bool hasColours = mesh.GetColorSetCount() > 0;
     const bool hasNormals = mesh.GetVertexNormalCount() == vertexCount;
     for (int i = 0; i < vertexCount; ++i)
@@ -156,15 +175,13 @@ void FillPluginMesh(const CMesh& mesh, const std::string& name, int itemId, Tess
             p.b = 64.0f / 255.0f;
         }
     }
-    int triangleCount = 0;
-    for (int t = 0; t < mesh.GetTriangleCount(); ++t)
-        triangleCount += mesh.IsTriangleSet(t) ? 1 : 0;
+    // Sized for every triangle and counted while copying, so that the triangles are read once; unset ones
+    // are left out.
+    const int triangleCount = mesh.GetTriangleCount();
     if (triangleCount > 0)
-    {
-        record.triangles.data = new TessorelPlugin::TRIANGLE[triangleCount];
-        record.triangles.count = triangleCount;
-    }
-    for (int t = 0, k = 0; t < mesh.GetTriangleCount(); ++t)
+        AllocateFresh(record.triangles, triangleCount);
+    int k = 0;
+    for (int t = 0; t < triangleCount; ++t)
     {
         if (!mesh.IsTriangleSet(t))
             continue;
@@ -173,6 +190,10 @@ void FillPluginMesh(const CMesh& mesh, const std::string& name, int itemId, Tess
             record.triangles.data[k].index[c] = triangle.GetVertex(c);
         ++k;
     }
+    if (k == 0)
+        record.triangles.Release();
+    else
+        record.triangles.count = k;
     record.name = TessorelPlugin::String(name.c_str());
     record.itemId = itemId;
 }

@@ -66,6 +66,25 @@ TEST(PluginHostRecordsTest, MeshWithoutColourSetsReachesThePluginInTheDefaultCol
     EXPECT_NEAR(0.25098f, record.points.data[0].b, 1e-5f);
 }
 
+TEST(PluginHostRecordsTest, UnsetTrianglesAreLeftOut)
+{
+    CMesh mesh;
+    mesh.Allocate(3, 3);
+    for (int c = 0; c < 3; ++c)
+        mesh.GetTriangle(1).SetCorner(c, &mesh.GetKnot(2 - c));
+    MESH record;
+    PluginHostRecords::FillPluginMesh(mesh, "", 0, record);
+    ASSERT_EQ(1, record.triangles.count);
+    EXPECT_EQ(2, record.triangles.data[0].index[0]);
+    EXPECT_EQ(0, record.triangles.data[0].index[2]);
+
+    CMesh unset;
+    unset.Allocate(3, 2);
+    PluginHostRecords::FillPluginMesh(unset, "", 0, record);
+    EXPECT_EQ(0, record.triangles.count);
+    EXPECT_EQ(nullptr, record.triangles.data);
+}
+
 TEST(PluginHostRecordsTest, UntrustedMeshesAreRefusedWhole)
 {
     const float nan = std::numeric_limits<float>::quiet_NaN();
