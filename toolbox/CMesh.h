@@ -549,6 +549,7 @@ private:
     int m_renderTriangleCount = 0;
     CSortedTriangleBatch m_sortedBatch;
     bool m_sortedBatchStale = false;
+    bool m_sortedGeometryStale = false; // the render buffers changed since the batch took its geometry
     mutable RenderFloats m_positionArray;
     mutable RenderFloats m_normalArray;
     mutable RenderFloats m_colorArray;

@@ -108,6 +108,7 @@ int CMesh::UpdateRenderBuffers()
     m_renderTriangleCount = drawn;
     m_separateArraysStale = true;
     m_centroidsStale = true;
+    m_sortedGeometryStale = true;
     return vertexCount;
 }
 
@@ -215,8 +216,16 @@ CSortedTriangleBatch& CMesh::GetSortedBatch()
 void CMesh::RebuildSortedBatch()
 {
     m_sortedBatchStale = false;
-    m_sortedBatch.Reset();
     const int vertexCount = std::min(GetVertexCount(), m_renderVertexCapacity);
+    // A change of colours alone keeps the batch's geometry and its last order.
+    if (!m_sortedGeometryStale && vertexCount > 0 && m_sortedBatch.GetVertexCount() == vertexCount &&
+        m_sortedBatch.GetTriangleCount() == m_renderTriangleCount)
+    {
+        m_sortedBatch.ReplaceColors(GetColorArray());
+        return;
+    }
+    m_sortedGeometryStale = false;
+    m_sortedBatch.Reset();
     if (vertexCount == 0)
         return;
     m_sortedBatch.Append(GetPositionArray(), GetNormalArray(), GetColorArray(), vertexCount,

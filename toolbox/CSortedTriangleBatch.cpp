@@ -1,14 +1,25 @@
 #include "toolbox/CSortedTriangleBatch.h"
 
+#include "toolbox/ForEachSlice.h"
+#include "toolbox/StableOrderByKey.h"
+
 #include <algorithm>
+
+namespace
+{
+// Items per slice below which one thread does the work alone.
+constexpr std::size_t kItemsPerSlice = 1 << 15;
+} // namespace
 
 void CSortedTriangleBatch::Reset()
 {
     m_sortedIndices = {};
     m_records = {};
     m_triangles = {};
-    m_pairs = {};
+    m_keys = {};
+    m_order = {};
     m_centroids = {};
+    m_hasOrder = false;
     m_dirty = true;
 }
 
@@ -16,50 +27,89 @@ void CSortedTriangleBatch::Append(const float* positions, const float* normals, 
                                   int vertexCount, const std::uint32_t* triangles, int triangleCount)
 {
     const auto base = static_cast<std::uint32_t>(GetVertexCount());
-    m_records.reserve(m_records.size() + static_cast<std::size_t>(vertexCount) * kRecordFloats);
-    for (int v = 0; v < vertexCount; ++v)
-    {
-        const float* color = colors ? colors + 4 * v : m_defaultColor.data();
-        m_records.insert(m_records.end(), color, color + 4);
-        m_records.insert(m_records.end(), normals + 3 * v, normals + 3 * v + 3);
-        m_records.insert(m_records.end(), positions + 3 * v, positions + 3 * v + 3);
-    }
-    m_triangles.reserve(m_triangles.size() + static_cast<std::size_t>(triangleCount));
-    for (int t = 0; t < triangleCount; ++t)
+    const std::size_t firstRecord = m_records.size();
+    m_records.resize(firstRecord + static_cast<std::size_t>(vertexCount) * kRecordFloats);
+    float* records = m_records.data() + firstRecord;
+    ForEachSlice(static_cast<std::size_t>(vertexCount), kItemsPerSlice,
+                 [&](std::size_t first, std::size_t last)
+                 {
+                     for (std::size_t v = first; v < last; ++v)
+                     {
+                         float* record = records + v * kRecordFloats;
+                         const float* color = colors ? colors + 4 * v : m_defaultColor.data();
+                         std::copy(color, color + 4, record);
+                         std::copy(normals + 3 * v, normals + 3 * v + 3, record + 4);
+                         std::copy(positions + 3 * v, positions + 3 * v + 3, record + 7);
+                     }
+                 });
+    const std::size_t firstTriangle = m_triangles.size();
+    m_triangles.resize(firstTriangle + static_cast<std::size_t>(triangleCount));
+    for (std::size_t t = 0; t < static_cast<std::size_t>(triangleCount); ++t)
     {
         const std::uint32_t* corners = triangles + 3 * t;
-        m_triangles.push_back({corners[0] + base, corners[1] + base, corners[2] + base});
+        m_triangles[firstTriangle + t] = {corners[0] + base, corners[1] + base, corners[2] + base};
     }
     m_dirty = true;
 }
 
+void CSortedTriangleBatch::ReplaceColors(const float* colors)
+{
+    const auto vertexCount = static_cast<std::size_t>(GetVertexCount());
+    ForEachSlice(vertexCount, kItemsPerSlice,
+                 [&](std::size_t first, std::size_t last)
+                 {
+                     for (std::size_t v = first; v < last; ++v)
+                     {
+                         const float* color = colors ? colors + 4 * v : m_defaultColor.data();
+                         std::copy(color, color + 4, &m_records[v * kRecordFloats]);
+                     }
+                 });
+}
+
 void CSortedTriangleBatch::Sort(const Toolbox::CPoint<float>& eye)
 {
+    const std::size_t triangleCount = m_triangles.size();
     if (m_dirty)
     {
-        m_pairs.reserve(m_triangles.size());
-        m_centroids.reserve(m_triangles.size());
-        for (std::size_t t = m_pairs.size(); t < m_triangles.size(); ++t)
-        {
-            Toolbox::CVector<float> sum;
-            for (const std::uint32_t vertex : m_triangles[t])
-            {
-                const float* position = &m_records[vertex * kRecordFloats + 7];
-                sum += Toolbox::CVector<float>(position[0], position[1], position[2]);
-            }
-            m_pairs.emplace_back(0.0f, static_cast<int>(t));
-            m_centroids.emplace_back(sum / 3.0f);
-        }
+        m_centroids.resize(triangleCount);
+        ForEachSlice(triangleCount, kItemsPerSlice,
+                     [&](std::size_t first, std::size_t last)
+                     {
+                         for (std::size_t t = first; t < last; ++t)
+                         {
+                             Toolbox::CVector<float> sum;
+                             for (const std::uint32_t vertex : m_triangles[t])
+                             {
+                                 const float* position = &m_records[vertex * kRecordFloats + 7];
+                                 sum += Toolbox::CVector<float>(position[0], position[1], position[2]);
+                             }
+                             m_centroids[t] = Toolbox::CPoint<float>(sum / 3.0f);
+                         }
+                     });
+        m_hasOrder = false;
         m_dirty = false;
     }
-    for (auto& pair : m_pairs)
-        pair.first = (m_centroids[pair.second] - eye).SquaredLength();
-    std::stable_sort(m_pairs.begin(), m_pairs.end(),
-                     [](const auto& a, const auto& b) { return a.first > b.first; });
-    m_sortedIndices.resize(m_pairs.size() * 3);
-    for (std::size_t k = 0; k < m_pairs.size(); ++k)
-    {
-        const Triangle& triangle = m_triangles[m_pairs[k].second];
-        std::copy(triangle.begin(), triangle.end(), m_sortedIndices.begin() + 3 * k);
-    }
+    if (m_hasOrder && eye == m_orderEye)
+        return;
+    // Falling distance is rising complement of the distance's ordered key.
+    m_keys.resize(triangleCount);
+    ForEachSlice(triangleCount, kItemsPerSlice,
+                 [&](std::size_t first, std::size_t last)
+                 {
+                     for (std::size_t t = first; t < last; ++t)
+                         m_keys[t] = ~OrderedFloatKey((m_centroids[t] - eye).SquaredLength());
+                 });
+    StableOrderByKey(m_keys, m_order);
+    m_sortedIndices.resize(triangleCount * 3);
+    ForEachSlice(triangleCount, kItemsPerSlice,
+                 [&](std::size_t first, std::size_t last)
+                 {
+                     for (std::size_t k = first; k < last; ++k)
+                     {
+                         const Triangle& triangle = m_triangles[m_order[k]];
+                         std::copy(triangle.begin(), triangle.end(), m_sortedIndices.begin() + 3 * k);
+                     }
+                 });
+    m_orderEye = eye;
+    m_hasOrder = true;
 }

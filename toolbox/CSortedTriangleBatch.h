@@ -4,7 +4,6 @@
 
 #include <array>
 #include <cstdint>
-#include <utility>
 #include <vector>
 
 // A depth-sorted copy of one or more meshes' triangles for drawing transparent surfaces back to front.
@@ -21,7 +20,7 @@ public:
     // Empty and dirty; default colour opaque white.
     CSortedTriangleBatch() = default;
 
-    // Frees the sorted indices, records, triangles, sort pairs and centroids; marks the batch dirty.
+    // Frees the sorted indices, records, triangles, sort keys and centroids; marks the batch dirty.
     void Reset();
 
     // Appends one mesh: a record per vertex (its colour from colors or the default colour, its normal and
@@ -31,9 +30,13 @@ public:
     void Append(const float* positions, const float* normals, const float* colors, int vertexCount,
                 const std::uint32_t* triangles, int triangleCount);
 
-    // Orders all triangles by falling squared distance of their centroid from eye (a stable sort, so that
-    // equal distances keep the triangle order) and writes their indices to the sorted index array.
-    // Cost: T log T for T triangles.
+    // Rewrites the colour of every record, keeping positions, normals, triangles and the last order.
+    // In:  colors - 4 * GetVertexCount() floats, or null for the default colour.
+    void ReplaceColors(const float* colors);
+
+    // Orders all triangles by falling squared distance of their centroid from eye (stable, so that equal
+    // distances keep the triangle order) and writes their indices to the sorted index array. The order is
+    // kept while the eye and the triangles stay the same. Cost: linear in the triangles, on all cores.
     void Sort(const Toolbox::CPoint<float>& eye);
 
     void SetDefaultColor(const std::array<float, 4>& color) { m_defaultColor = color; }
@@ -57,7 +60,10 @@ private:
     std::array<float, 4> m_defaultColor = {1.0f, 1.0f, 1.0f, 1.0f};
     std::vector<std::uint32_t> m_sortedIndices;
     std::vector<Toolbox::CPoint<float>> m_centroids;
-    std::vector<std::pair<float, int>> m_pairs;
+    std::vector<std::uint32_t> m_keys;
+    std::vector<std::uint32_t> m_order;
+    bool m_hasOrder = false;
+    Toolbox::CPoint<float> m_orderEye;
     std::vector<float> m_records;
     std::vector<Triangle> m_triangles;
 };

@@ -107,6 +107,32 @@ TEST(CMeshRenderBuffersTest, IndexBufferAndCentroidsLeaveUnsetTrianglesOut)
     EXPECT_EQ(10, mesh.GetSortedBatch().GetVertexCount());
 }
 
+// A draw sets the colour mode and then sorts the batch; a new colour keeps the batch's geometry, a moved
+// vertex must reach it.
+TEST(CMeshRenderBuffersTest, SortedBatchTakesNewColoursAndMovedVertices)
+{
+    CMesh mesh = MeshFixtures::TwoDisjointTriangles();
+    mesh.Update(CProgressManager());
+    const Point eye(0.0f, 0.0f, 10.0f);
+    const auto draw = [&](float alpha) -> const CSortedTriangleBatch&
+    {
+        mesh.SetAlpha(alpha);
+        mesh.SetColorMode(2, 0);
+        CSortedTriangleBatch& batch = mesh.GetSortedBatch();
+        batch.Sort(eye);
+        return batch;
+    };
+    const auto firstSorted = [](const CSortedTriangleBatch& batch) { return batch.GetSortedIndices()[0]; };
+    EXPECT_EQ(3u, firstSorted(draw(0.5f))) << "the triangle at x = 5 is farther from the eye";
+    EXPECT_FLOAT_EQ(0.25f, draw(0.25f).GetRecords()[3]);
+    mesh.GetVertex(0) = Point(-20.0f, 0.0f, 0.0f);
+    mesh.SetUpdateFlags(CMesh::kUpdateAll);
+    mesh.Update(CProgressManager());
+    const CSortedTriangleBatch& moved = draw(0.25f);
+    EXPECT_FLOAT_EQ(-20.0f, moved.GetRecords()[7]);
+    EXPECT_EQ(0u, firstSorted(moved)) << "the moved triangle is now the farthest";
+}
+
 TEST(CMeshRenderBuffersTest, RenderUpdatesThenCallsTheInstalledFunction)
 {
     ScopedRecorder recorder;
