@@ -10,6 +10,7 @@
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 
 #include "bench/ProcessMemory.h"
+#include "platform/KeepFreedMemory.h"
 #include "tests/toolbox/MeshGenerator.h"
 #include "toolbox/CMesh.h"
 #include "toolbox/CPlyFile.h"
@@ -183,4 +184,15 @@ BENCHMARK(ReadPlyOpenMesh)->Apply(Sizes)->Unit(benchmark::kMillisecond)->UseReal
 BENCHMARK(WritePlyOurs)->Apply(Sizes)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(WritePlyOpenMesh)->Apply(Sizes)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-BENCHMARK_MAIN();
+// The program keeps freed memory for its next loads (Platform::KeepFreedMemory at start-up); the
+// benchmark runs under the same setting, for both readers.
+int main(int argc, char** argv)
+{
+    Platform::KeepFreedMemory();
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

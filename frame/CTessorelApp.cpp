@@ -24,6 +24,7 @@
 #include "frame/GateCommand.h"
 #include "frame/RegisterDocTemplates.h"
 #include "fields/CExtremalBlob.h"
+#include "platform/KeepFreedMemory.h"
 #include "platform/Reporter.h"
 #include "platform/wx/WxPlatform.h"
 #include "pluginhost/CPluginLibrary.h"
@@ -67,6 +68,7 @@ CTessorelApp::~CTessorelApp()
 bool CTessorelApp::OnInit()
 {
     // wx's own command-line parsing is not used: the program knows only its two keywords.
+    Platform::KeepFreedMemory();
     gsl_set_error_handler_off();
     SetAppName("Tessorel");
     SetVendorName("Osvo");
