@@ -71,9 +71,7 @@ TEST_F(PaneCImportGuiTest, ImportRowsAddPaneCSurfacesAsModels)
     ASSERT_NE(nullptr, view);
     for (const auto& [name, command] : {std::pair{"skull", kLoadIntoA}, std::pair{"tall", kLoadIntoB}})
     {
-        Select(*view, name);
-        SendCommand(command);
-        WaitForLoads(*view);
+        LoadInto(*view, name, command);
     }
     CRegistrationDocument& document = *view->GetRegistrationDocument();
     CPointSetRegistrationWindow& paneC = *view->GetPaneC();
@@ -129,9 +127,7 @@ TEST_F(PaneCImportGuiTest, AppendMeshColorToAStoresANamedColorSet)
 {
     CRegistrationView* view = Open();
     ASSERT_NE(nullptr, view);
-    Select(*view, "skull");
-    SendCommand(kLoadIntoA);
-    WaitForLoads(*view);
+    LoadInto(*view, "skull", kLoadIntoA);
     CRegistrationDocument& document = *view->GetRegistrationDocument();
     CMesh& meshA = document.GetMeshDataA().GetMesh();
     CPointSetRegistrationWindow& paneC = *view->GetPaneC();
@@ -170,9 +166,7 @@ TEST_F(PaneCImportGuiTest, AppendMeshColorToAStoresANamedColorSet)
     PumpUiEvents([] { return false; }, 100);
     CRegistrationView* again = Open();
     ASSERT_NE(nullptr, again);
-    Select(*again, "skull");
-    SendCommand(kLoadIntoA);
-    WaitForLoads(*again);
+    LoadInto(*again, "skull", kLoadIntoA);
     EXPECT_EQ(stain, FindColorSet(again->GetRegistrationDocument()->GetMeshDataA().GetMesh(), "Stain"));
     EXPECT_EQ(1u, m_reporter.Texts().size()) << testing::PrintToString(m_reporter.Texts());
 }
