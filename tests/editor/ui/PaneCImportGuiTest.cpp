@@ -66,13 +66,8 @@ CMesh::ColorSet Shades(int vertices, std::uint8_t shade)
 // Each import row adds a model whose stored mesh and landmarks are those of pane C's morphed surfaces.
 TEST_F(PaneCImportGuiTest, ImportRowsAddPaneCSurfacesAsModels)
 {
-    AddTallOctahedron(m_path);
-    CRegistrationView* view = Open();
+    CRegistrationView* view = OpenSkullAndTall();
     ASSERT_NE(nullptr, view);
-    for (const auto& [name, command] : {std::pair{"skull", kLoadIntoA}, std::pair{"tall", kLoadIntoB}})
-    {
-        LoadInto(*view, name, command);
-    }
     CRegistrationDocument& document = *view->GetRegistrationDocument();
     CPointSetRegistrationWindow& paneC = *view->GetPaneC();
     // All corners but the bottom: the two surfaces keep their own bottoms, so each row stores another mesh.

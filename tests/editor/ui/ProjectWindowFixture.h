@@ -32,7 +32,6 @@
 #ifndef WX_PRECOMP
 #include <wx/wx.h>
 #endif
-#include <wx/dcscreen.h>
 #include <wx/docview.h>
 #include <wx/evtloop.h>
 #include <wx/listbox.h>
@@ -96,6 +95,23 @@ inline void MakeSkulls(const std::string& path)
     for (float x : {0.0f, 1.0f, 2.0f})
         points.AddPoint(Toolbox::CPoint<float>(x, 1, 0), false, 0);
     ASSERT_TRUE(database.ImportPoints2(points, "cast", group, questions));
+    ASSERT_TRUE(database.UpdateFile());
+}
+
+// Adds the model "tall": the octahedron with its top corner pulled up to z = 2.
+inline void AddTallOctahedron(const std::string& path)
+{
+    std::string tall = kOctahedron;
+    tall.replace(tall.find("0 0 1\n"), 6, "0 0 2\n");
+    CModelDatabase database;
+    ASSERT_TRUE(database.Open(path));
+    CImportQuestions questions;
+    Toolbox::CMemoryFile meshFile;
+    Toolbox::CMemoryFile landmarkFile;
+    Fill(meshFile, tall);
+    OnePoint(1).Write(landmarkFile);
+    int id = 0;
+    ASSERT_TRUE(database.ImportModel(meshFile, landmarkFile, "tall", ".ply", 0, questions, id));
     ASSERT_TRUE(database.UpdateFile());
 }
 
@@ -178,25 +194,22 @@ protected:
         WaitForLoads(view);
     }
 
+    // Adds the model "tall" (AddTallOctahedron), opens the project and loads "skull" into pane A and "tall"
+    // into pane B; the view, or null.
+    CRegistrationView* OpenSkullAndTall()
+    {
+        AddTallOctahedron(m_path);
+        CRegistrationView* view = HasFatalFailure() ? nullptr : Open();
+        if (view != nullptr)
+        {
+            LoadInto(*view, "skull", kLoadIntoA);
+            LoadInto(*view, "tall", kLoadIntoB);
+        }
+        return view;
+    }
+
     std::string m_path;
 };
-
-// Adds the model "tall": the octahedron with its top corner pulled up to z = 2.
-inline void AddTallOctahedron(const std::string& path)
-{
-    std::string tall = kOctahedron;
-    tall.replace(tall.find("0 0 1\n"), 6, "0 0 2\n");
-    CModelDatabase database;
-    ASSERT_TRUE(database.Open(path));
-    CImportQuestions questions;
-    Toolbox::CMemoryFile meshFile;
-    Toolbox::CMemoryFile landmarkFile;
-    Fill(meshFile, tall);
-    OnePoint(1).Write(landmarkFile);
-    int id = 0;
-    ASSERT_TRUE(database.ImportModel(meshFile, landmarkFile, "tall", ".ply", 0, questions, id));
-    ASSERT_TRUE(database.UpdateFile());
-}
 
 // The first landmarks corners of each specimen as single points, paired with B's of the same index.
 inline void PairOctahedra(CRegistrationDocument& document, int landmarks)

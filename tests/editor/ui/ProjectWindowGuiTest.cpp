@@ -304,13 +304,8 @@ TEST_F(ProjectWindowGuiTest, LayoutCommandsAndCaptionButtons)
 // it passes through B's landmarks and the blue surface is B; too few landmarks are reported.
 TEST_F(ProjectWindowGuiTest, MorphSliderMorphsPaneCFromAIntoB)
 {
-    AddTallOctahedron(m_path);
-    CRegistrationView* view = Open();
+    CRegistrationView* view = OpenSkullAndTall();
     ASSERT_NE(nullptr, view);
-    for (const auto& [name, command] : {std::pair{"skull", kLoadIntoA}, std::pair{"tall", kLoadIntoB}})
-    {
-        LoadInto(*view, name, command);
-    }
     CRegistrationDocument& document = *view->GetRegistrationDocument();
     CPointSetRegistrationWindow& paneC = *view->GetPaneC();
 
@@ -404,10 +399,8 @@ TEST_F(ProjectWindowGuiTest, PrecomputedMorphIsStoredAndDrivesTheSlider)
     CRegistrationView* view = Open();
     ASSERT_NE(nullptr, view);
     EXPECT_FALSE(IsMenuEnabled(CRegistrationView::kPrecomputeTpsData)) << "no specimens yet";
-    for (const auto& [name, command] : {std::pair{"skull", kLoadIntoA}, std::pair{"tall", kLoadIntoB}})
-    {
-        LoadInto(*view, name, command);
-    }
+    LoadInto(*view, "skull", kLoadIntoA);
+    LoadInto(*view, "tall", kLoadIntoB);
     CRegistrationDocument& document = *view->GetRegistrationDocument();
     CModelDatabase& database = document.GetDatabase();
     CPointSetRegistrationWindow& paneC = *view->GetPaneC();
