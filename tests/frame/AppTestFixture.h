@@ -64,7 +64,6 @@ protected:
         std::filesystem::remove_all(m_folder);
         std::filesystem::create_directories(m_folder);
         SetEnvironment("XDG_CONFIG_HOME", m_folder.string());
-        DrainEvents(); // the test program's application finishes its idle work before it steps aside
         m_previousApp = wxApp::GetInstance();
         m_reporterGuard = std::make_unique<Platform::CScopedReporter>(&m_reporter);
     }
