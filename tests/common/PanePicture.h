@@ -6,6 +6,8 @@
 
 #include <GL/gl.h>
 
+#include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -14,17 +16,22 @@
 
 // Pixels of a project-window pane drawn with its own GL context, for GUI tests.
 
-// Draws the pane once with its context and reads the picture back (rows bottom first).
+// Draws the pane once with its context and reads the picture back: RGB rows, bottom row first (black when
+// the context cannot be bound). The viewport and the projection's aspect follow the pane's size as its own
+// resize handler sets them (rotation and zoom kept), so that the picture is the one the pane shows.
+// Out: width, height - the pane's size in pixels.
 inline std::vector<std::uint8_t> RenderPane(CRegistrationWindow& pane, int& width, int& height)
 {
-    const wxSize size = pane.GetClientSize();
+    OpenGL::COpenGLContext& context = pane.GetContext();
+    const wxSize size = context.GetViewportSize();
     width = size.GetWidth();
     height = size.GetHeight();
-    std::vector<std::uint8_t> pixels(static_cast<std::size_t>(width) * height * 3);
+    std::vector<std::uint8_t> pixels(static_cast<std::size_t>(std::max(width, 0)) * std::max(height, 0) * 3);
     pane.LockContext();
-    if (pane.GetContext().MakeCurrent())
+    const bool bound = context.MakeCurrent(); // matched by ReleaseCurrent whatever it answers
+    if (bound && !pixels.empty())
     {
-        pane.GetContext().SetViewport(width, height);
+        context.ResizeKeepingOrientation(width, height);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         glMatrixMode(GL_MODELVIEW);
         glPushMatrix();
@@ -35,25 +42,49 @@ inline std::vector<std::uint8_t> RenderPane(CRegistrationWindow& pane, int& widt
         glPixelStorei(GL_PACK_ALIGNMENT, 1);
         glReadPixels(0, 0, width, height, GL_RGB, GL_UNSIGNED_BYTE, pixels.data());
     }
-    pane.GetContext().ReleaseCurrent();
+    context.ReleaseCurrent();
     pane.UnlockContext();
     return pixels;
+}
+
+// The colour at pixel (x, y) of a picture from RenderPane, counted from the top left as client
+// coordinates are.
+inline std::array<int, 3> PixelAt(const std::vector<std::uint8_t>& pixels, int width, int height, int x, int y)
+{
+    const std::size_t i = (static_cast<std::size_t>(height - 1 - y) * width + x) * 3;
+    return {pixels[i], pixels[i + 1], pixels[i + 2]};
+}
+
+// The number of pixels of a picture whose colour differs from the first (a corner, the background).
+inline int DrawnPixels(const std::vector<std::uint8_t>& pixels)
+{
+    int drawn = 0;
+    for (std::size_t i = 0; i + 2 < pixels.size(); i += 3)
+        drawn += std::memcmp(&pixels[i], pixels.data(), 3) != 0 ? 1 : 0;
+    return drawn;
+}
+
+// With TESSOREL_SCREENSHOT_DIR set, RGB rows (bottom row first) are saved there as name.png.
+inline void SavePixels(const std::vector<std::uint8_t>& pixels, int width, int height, const std::string& name)
+{
+    const char* folder = std::getenv("TESSOREL_SCREENSHOT_DIR");
+    if (folder == nullptr || pixels.size() != static_cast<std::size_t>(width) * height * 3)
+        return;
+    wxImage image(width, height);
+    const std::size_t row = static_cast<std::size_t>(width) * 3;
+    for (int y = 0; y < height; ++y)
+        std::memcpy(image.GetData() + y * row, pixels.data() + (height - 1 - y) * row, row);
+    image.SaveFile(wxString::FromUTF8(std::string(folder) + "/" + name + ".png"), wxBITMAP_TYPE_PNG);
 }
 
 // With TESSOREL_SCREENSHOT_DIR set, one frame of the pane read back from GL is saved as name.png (the
 // screen copy of a GL window is not updated reliably under Xvfb).
 inline void PanePicture(CRegistrationWindow& pane, const std::string& name)
 {
-    const char* folder = std::getenv("TESSOREL_SCREENSHOT_DIR");
-    if (folder == nullptr)
+    if (std::getenv("TESSOREL_SCREENSHOT_DIR") == nullptr)
         return;
     int width = 0;
     int height = 0;
-    std::vector<std::uint8_t> pixels = RenderPane(pane, width, height);
-    wxImage image(width, height);
-    for (int y = 0; y < height; ++y)
-        std::memcpy(image.GetData() + static_cast<std::size_t>(y) * width * 3,
-                    pixels.data() + static_cast<std::size_t>(height - 1 - y) * width * 3,
-                    static_cast<std::size_t>(width) * 3);
-    image.SaveFile(wxString::FromUTF8(std::string(folder) + "/" + name + ".png"), wxBITMAP_TYPE_PNG);
+    const std::vector<std::uint8_t> pixels = RenderPane(pane, width, height);
+    SavePixels(pixels, width, height, name);
 }

@@ -1,8 +1,9 @@
 #pragma once
 
-// The application object started on the test program's wx event loop, with the configuration in a
-// temporary folder, and helpers that act on the modal dialogs it opens. Shared by the GUI tests that drive
-// the whole program.
+// The base of the GUI tests that drive the whole program: the application object on the test program's wx
+// event loop, a scratch folder of the test's own that also holds the configuration, a recording reporter in
+// place of message boxes, and helpers for commands, menus, settings and pictures. (Failed wx assertions
+// fail the running test through the handler that the GUI test main installs.)
 #include "common/GuiTest.h"
 #include "common/ModalDialogActor.h"
 
@@ -16,14 +17,19 @@
 #include <wx/wx.h>
 #endif
 #include <wx/config.h>
+#include <wx/dcmemory.h>
+#include <wx/dcscreen.h>
 #include <wx/docview.h>
 #include <wx/evtloop.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -44,32 +50,26 @@ public:
     std::function<void()> whileShown;
 };
 
-// wx assertions fail the test instead of opening a dialog that nobody closes.
-void FailOnAssert(const wxString& file, int line, const wxString& function, const wxString& condition,
-                  const wxString& message)
-{
-    ADD_FAILURE() << "wx assertion " << condition << " in " << function << " at " << file << ":" << line
-                  << ": " << message;
-}
-
-class CTessorelAppTest : public testing::Test
+class CAppTestFixture : public testing::Test
 {
 protected:
+    // Makes the scratch folder (emptied), points the configuration into it and installs the reporter. The
+    // program itself starts with Start.
     void SetUp() override
     {
         const testing::TestInfo* test = testing::UnitTest::GetInstance()->current_test_info();
-        m_folder = std::filesystem::temp_directory_path() / (std::string("tessorel-app-") + test->name());
+        std::string name = std::string("tessorel-") + test->test_suite_name() + "-" + test->name();
+        std::replace(name.begin(), name.end(), '/', '_'); // parameterised tests are named "Walk/2"
+        m_folder = std::filesystem::temp_directory_path() / name;
         std::filesystem::remove_all(m_folder);
         std::filesystem::create_directories(m_folder);
-        if (const char* old = std::getenv("XDG_CONFIG_HOME"))
-            m_oldConfigHome = old;
-        setenv("XDG_CONFIG_HOME", m_folder.c_str(), 1);
-        DrainEvents(); // the test program's application finishes its idle work before it steps aside
+        SetEnvironment("XDG_CONFIG_HOME", m_folder.string());
         m_previousApp = wxApp::GetInstance();
-        m_previousAssertHandler = wxSetAssertHandler(FailOnAssert);
         m_reporterGuard = std::make_unique<Platform::CScopedReporter>(&m_reporter);
     }
 
+    // Shuts a started program down, gives the test program's application back, restores the environment and
+    // removes the scratch folder.
     void TearDown() override
     {
         if (m_app)
@@ -79,15 +79,31 @@ protected:
             m_app.reset();
         }
         wxApp::SetInstance(m_previousApp);
-        wxSetAssertHandler(m_previousAssertHandler);
         m_reporterGuard.reset();
-        if (m_oldConfigHome.empty())
-            unsetenv("XDG_CONFIG_HOME");
-        else
-            setenv("XDG_CONFIG_HOME", m_oldConfigHome.c_str(), 1);
-        std::filesystem::remove_all(m_folder);
+        for (const auto& [variable, old] : m_oldEnvironment)
+        {
+            if (old)
+                setenv(variable.c_str(), old->c_str(), 1);
+            else
+                unsetenv(variable.c_str());
+        }
+        m_oldEnvironment.clear();
+        std::error_code ignored;
+        std::filesystem::remove_all(m_folder, ignored);
     }
 
+    // Sets an environment variable until the test's end (its first value then comes back).
+    void SetEnvironment(const std::string& variable, const std::string& value)
+    {
+        if (!m_oldEnvironment.contains(variable))
+        {
+            const char* old = std::getenv(variable.c_str());
+            m_oldEnvironment[variable] = old ? std::optional<std::string>(old) : std::nullopt;
+        }
+        setenv(variable.c_str(), value.c_str(), 1);
+    }
+
+    // Dispatches events until none is pending (at most one second).
     static void DrainEvents()
     {
         PumpUiEvents(
@@ -99,11 +115,15 @@ protected:
             1000);
     }
 
+    // Starts a new application object with the command-line arguments; whether its start-up succeeded.
     bool Start(const std::vector<std::string>& arguments = {})
     {
         m_app = std::make_unique<CTessorelApp>();
         return m_app->StartUp(arguments);
     }
+
+    // The path of a file of that name in the scratch folder.
+    std::string ScratchFile(const std::string& name) const { return (m_folder / name).string(); }
 
     void WriteConfig(const std::string& text) const
     {
@@ -119,6 +139,7 @@ protected:
         return text.str();
     }
 
+    // A menu command sent to the main frame, as a click on its menu item sends it.
     void SendCommand(int id) const
     {
         wxCommandEvent event(wxEVT_MENU, id);
@@ -126,13 +147,21 @@ protected:
         m_app->GetMainFrame()->ProcessWindowEvent(event);
     }
 
-    // The menu item's state after the update-UI round that a menu runs when it opens.
+    // The menu item's state after the update-UI round that a menu runs when it opens (null when the menu
+    // bar has no such item).
     wxMenuItem* UpdatedItem(int id) const
     {
         wxMenuBar* bar = m_app->GetMainFrame()->GetMenuBar();
         for (size_t i = 0; i < bar->GetMenuCount(); ++i)
             bar->GetMenu(i)->UpdateUI(m_app->GetMainFrame());
         return bar->FindItem(id);
+    }
+
+    // Whether the main frame's menu bar enables the command after an update round.
+    bool IsMenuEnabled(int id) const
+    {
+        const wxMenuItem* item = UpdatedItem(id);
+        return item != nullptr && item->IsEnabled();
     }
 
     wxMenu& ProjectMenu() const
@@ -152,13 +181,42 @@ protected:
             });
     }
 
+    // With TESSOREL_SCREENSHOT_DIR set, the screen's rectangle is saved there as name.png.
+    static void SaveScreen(const wxRect& rect, const std::string& name)
+    {
+        const char* folder = std::getenv("TESSOREL_SCREENSHOT_DIR");
+        if (folder == nullptr)
+            return;
+        PumpUiEvents([] { return false; }, 300);
+        wxBitmap bitmap(rect.width, rect.height);
+        wxMemoryDC memory(bitmap);
+        wxScreenDC screen;
+        memory.Blit(0, 0, rect.width, rect.height, &screen, rect.x, rect.y);
+        memory.SelectObject(wxNullBitmap);
+        bitmap.SaveFile(wxString::FromUTF8(std::string(folder) + "/" + name + ".png"), wxBITMAP_TYPE_PNG);
+    }
+
+    // The window's picture as the screen shows it, raised above the others (see SaveScreen).
+    static void Screenshot(wxWindow& window, const std::string& name)
+    {
+        if (std::getenv("TESSOREL_SCREENSHOT_DIR") == nullptr)
+            return;
+        window.Raise();
+        window.Update();
+        SaveScreen(window.GetScreenRect(), name);
+    }
+
+    // The main frame's picture (see SaveScreen).
+    void Screenshot(const std::string& name) const { Screenshot(*m_app->GetMainFrame(), name); }
+
     std::filesystem::path m_folder;
-    std::string m_oldConfigHome;
     wxAppConsole* m_previousApp = nullptr;
-    wxAssertHandler_t m_previousAssertHandler = nullptr;
     CCallbackReporter m_reporter;
-    std::unique_ptr<Platform::CScopedReporter> m_reporterGuard;
     std::unique_ptr<CTessorelApp> m_app;
+
+private:
+    std::unique_ptr<Platform::CScopedReporter> m_reporterGuard;
+    std::map<std::string, std::optional<std::string>> m_oldEnvironment;
 };
 
 } // namespace

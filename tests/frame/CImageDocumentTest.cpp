@@ -74,7 +74,7 @@ TEST_F(CImageDocumentTest, DamagedFilesShowTheReadersMessageAndOpenNothing)
     {
         SCOPED_TRACE(c.name);
         m_reporter.Clear();
-        const std::string path = m_files.File(c.name);
+        const std::string path = ScratchFile(c.name);
         WriteFileForTest(path, BytesOf(c.bytes));
         EXPECT_EQ(nullptr, Open(path));
         ASSERT_EQ(1u, m_reporter.Messages().size());
@@ -88,8 +88,8 @@ TEST_F(CImageDocumentTest, DamagedFilesShowTheReadersMessageAndOpenNothing)
     m_reporter.Clear();
     CImageDocument loose;
     const std::string other = WritePicture("picture.bmp", Picture(2, 2, 3));
-    std::filesystem::rename(other, m_files.File("picture.png"));
-    EXPECT_FALSE(loose.DoOpenDocument(wxString::FromUTF8(m_files.File("picture.png"))));
+    std::filesystem::rename(other, ScratchFile("picture.png"));
+    EXPECT_FALSE(loose.DoOpenDocument(wxString::FromUTF8(ScratchFile("picture.png"))));
     EXPECT_FALSE(loose.GetPicture().HasPixels());
     EXPECT_TRUE(m_reporter.Texts().empty());
 }
@@ -106,23 +106,23 @@ TEST_F(CImageDocumentTest, ComputedPictureSavesAsPpmOrBmp)
     EXPECT_TRUE(IsEnabled(*document, wxID_SAVE));
     EXPECT_TRUE(IsEnabled(*document, wxID_SAVEAS));
 
-    const std::string ppm = m_files.File("result.PBM");
+    const std::string ppm = ScratchFile("result.PBM");
     ASSERT_TRUE(document->OnSaveDocument(wxString::FromUTF8(ppm)));
     EXPECT_FALSE(document->IsModified());
     CRGBImage readPpm;
     ASSERT_TRUE(readPpm.ReadPPM(ppm));
     EXPECT_EQ(PixelsOf(picture), PixelsOf(readPpm));
 
-    const std::string bmp = m_files.File("result.bmp");
+    const std::string bmp = ScratchFile("result.bmp");
     ASSERT_TRUE(document->OnSaveDocument(wxString::FromUTF8(bmp)));
     CRGBImage readBmp;
     std::string error;
     ASSERT_TRUE(ReadBMPFile(bmp, readBmp, error)) << error;
     EXPECT_EQ(PixelsOf(picture), PixelsOf(readBmp));
 
-    EXPECT_FALSE(document->OnSaveDocument(wxString::FromUTF8(m_files.File("result.jpg"))));
-    EXPECT_FALSE(std::filesystem::exists(m_files.File("result.jpg")));
-    EXPECT_FALSE(document->OnSaveDocument(wxString::FromUTF8(m_files.File("missing/result.bmp"))));
+    EXPECT_FALSE(document->OnSaveDocument(wxString::FromUTF8(ScratchFile("result.jpg"))));
+    EXPECT_FALSE(std::filesystem::exists(ScratchFile("result.jpg")));
+    EXPECT_FALSE(document->OnSaveDocument(wxString::FromUTF8(ScratchFile("missing/result.bmp"))));
     ASSERT_EQ(1u, m_reporter.Texts().size()) << "only the failed write is reported";
     EXPECT_NE(std::string::npos, m_reporter.Texts()[0].find("result.bmp")) << m_reporter.Texts()[0];
 }

@@ -215,7 +215,7 @@ TEST_F(CImageViewTest, DifferenceToolOpensTheDifferenceAsANewDocumentThatSaves)
     EXPECT_EQ(1, a->GetLandmarks().GetCount());
     EXPECT_TRUE(m_reporter.Texts().empty());
 
-    const std::string saved = m_files.File("difference.bmp");
+    const std::string saved = ScratchFile("difference.bmp");
     ASSERT_TRUE(result->OnSaveDocument(wxString::FromUTF8(saved)));
     CRGBImage readBack;
     ASSERT_TRUE(ReadBMPFile(saved, readBack, error)) << error;

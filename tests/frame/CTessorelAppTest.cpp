@@ -41,6 +41,10 @@
 namespace
 {
 
+class CTessorelAppTest : public CAppTestFixture
+{
+};
+
 std::string LoadablePluginPath()
 {
     Dl_info info{};

@@ -1,8 +1,7 @@
 #pragma once
 
-// The running application of the image document and view tests: a CTessorelApp started with its
-// configuration in a scratch folder, a recording reporter, wx assertions turned into test failures, and
-// helpers to write picture files, open them through the document manager and answer the select-view dialog.
+// The running application of the image document and view tests (started for each test), and helpers to
+// write picture files, open them through the document manager and answer the select-view dialog.
 
 #include "AppTestFixture.h"
 #include "common/GuiTest.h"
@@ -31,64 +30,25 @@
 #include <string>
 #include <vector>
 
-class CImageDocumentTestFixture : public testing::Test
+namespace
+{
+
+class CImageDocumentTestFixture : public CAppTestFixture
 {
 protected:
     void SetUp() override
     {
-        const testing::TestInfo* test = testing::UnitTest::GetInstance()->current_test_info();
-        m_configFolder =
-            std::filesystem::temp_directory_path() / (std::string("tessorel-image-") + test->name());
-        std::filesystem::remove_all(m_configFolder);
-        std::filesystem::create_directories(m_configFolder);
-        if (const char* old = std::getenv("XDG_CONFIG_HOME"))
-            m_oldConfigHome = old;
-        setenv("XDG_CONFIG_HOME", m_configFolder.c_str(), 1);
-        DrainEvents();
-        m_previousApp = wxApp::GetInstance();
-        m_previousAssertHandler = wxSetAssertHandler(FailOnAssert);
-        m_reporterGuard = std::make_unique<Platform::CScopedReporter>(&m_reporter);
-        m_app = std::make_unique<CTessorelApp>();
-        ASSERT_TRUE(m_app->StartUp({}));
+        CAppTestFixture::SetUp();
+        ASSERT_TRUE(Start());
     }
 
     void TearDown() override
     {
+        // Computed pictures are modified; closing must not ask whether to save them.
         if (m_app)
-        {
-            // Computed pictures are modified; closing must not ask whether to save them.
             for (wxDocument* document : Manager().GetDocumentsVector())
                 document->Modify(false);
-            m_app->ShutDown();
-            DrainEvents();
-            m_app.reset();
-        }
-        wxApp::SetInstance(m_previousApp);
-        wxSetAssertHandler(m_previousAssertHandler);
-        m_reporterGuard.reset();
-        if (m_oldConfigHome.empty())
-            unsetenv("XDG_CONFIG_HOME");
-        else
-            setenv("XDG_CONFIG_HOME", m_oldConfigHome.c_str(), 1);
-        std::filesystem::remove_all(m_configFolder);
-    }
-
-    static void FailOnAssert(const wxString& file, int line, const wxString& function,
-                             const wxString& condition, const wxString& message)
-    {
-        ADD_FAILURE() << "wx assertion " << condition << " in " << function << " at " << file << ":" << line
-                      << ": " << message;
-    }
-
-    static void DrainEvents()
-    {
-        PumpUiEvents(
-            []
-            {
-                wxEventLoopBase* loop = wxEventLoopBase::GetActive();
-                return loop == nullptr || !loop->Pending();
-            },
-            1000);
+        CAppTestFixture::TearDown();
     }
 
     wxDocManager& Manager() const { return *m_app->GetDocManager(); }
@@ -106,7 +66,7 @@ protected:
     // Writes picture as a BMP or PPM file (by the name's ending) in the scratch folder; its path.
     std::string WritePicture(const std::string& name, const CRGBImage& picture) const
     {
-        const std::string path = m_files.File(name);
+        const std::string path = ScratchFile(name);
         std::string error;
         const bool written =
             name.ends_with(".bmp") ? WriteBMPFile(path, picture, error) : picture.WritePPM(path, error);
@@ -180,14 +140,6 @@ protected:
     static std::vector<std::uint8_t> PixelsOf(const CRGBImage& image)
     {
         return std::vector<std::uint8_t>(image.GetPixels().begin(), image.GetPixels().end());
-    }
+    }};
 
-    CScratchFolder m_files;
-    std::filesystem::path m_configFolder;
-    std::string m_oldConfigHome;
-    wxAppConsole* m_previousApp = nullptr;
-    wxAssertHandler_t m_previousAssertHandler = nullptr;
-    Platform::CRecordingReporter m_reporter;
-    std::unique_ptr<Platform::CScopedReporter> m_reporterGuard;
-    std::unique_ptr<CTessorelApp> m_app;
-};
+} // namespace

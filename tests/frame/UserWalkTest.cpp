@@ -265,7 +265,7 @@ bool BarContainsMenu(wxMenuBar& bar, const wxMenu* wanted)
     return false;
 }
 
-class CUserWalkTest : public CTessorelAppTest, public testing::WithParamInterface<CDocumentRow>
+class CUserWalkTest : public CAppTestFixture, public testing::WithParamInterface<CDocumentRow>
 {
 protected:
     // Opens a document of the row's kind from a file written into the scratch folder, and waits until its

@@ -1,41 +1,23 @@
 // Landmark editing in the real program: a generated project opened, its plate loaded into pane A, the
 // landmark tools chosen by command, Shift-clicks and drags simulated on pane A, the landmark data, the
 // semi-landmarks and the pixels checked, and the landmarks found again after saving and reopening.
-#include "common/GuiTest.h"
+#include "ProjectWindowFixture.h"
+
 #include "common/WriteGridPly.h"
-
 #include "editor/CSemiLandmarkWorker.h"
-#include "editor/ui/CRegistrationDocument.h"
-#include "editor/ui/CRegistrationView.h"
 #include "editor/ui/CTransparencyDialog.h"
-#include "editor/ui/panes/CMeshDataRegistrationWindow.h"
-#include "editor/ui/panes/CPointSetRegistrationWindow.h"
-#include "frame/CMainFrame.h"
-#include "frame/CTessorelApp.h"
-#include "frame/CTessorelDocManager.h"
-#include "landmarks/CLandmarkData.h"
-#include "platform/Reporter.h"
-#include "project/CImportQuestions.h"
-#include "project/CModelDatabase.h"
-#include "project/TreeCommandRules.h"
-#include "project/ui/CDatabaseTreeView.h"
 
-#include <gtest/gtest.h>
-#include <wx/docview.h>
 #include <wx/slider.h>
 
-#include <GL/gl.h>
 #include <GL/glu.h>
 
-#include <cmath>
-#include <cstdlib>
-#include <filesystem>
+#include <array>
 #include <functional>
 
 namespace
 {
 // The project "Plates" with the model "plate": a gently curved 4 x 2 grid facing the viewer.
-void MakeProject(const std::filesystem::path& folder, const std::string& path)
+void MakePlates(const std::filesystem::path& folder, const std::string& path)
 {
     const std::string ply = (folder / "plate.ply").string();
     ASSERT_TRUE(WriteGridPly(ply, 41, 21));
@@ -48,65 +30,32 @@ void MakeProject(const std::filesystem::path& folder, const std::string& path)
     ASSERT_TRUE(database.UpdateFile());
 }
 
-class LandmarkEditingGuiTest : public testing::Test
+class LandmarkEditingGuiTest : public CProjectWindowFixture
 {
 protected:
-    void SetUp() override
+    void MakeProject() override
     {
-        const testing::TestInfo* test = testing::UnitTest::GetInstance()->current_test_info();
-        m_folder = std::filesystem::temp_directory_path() / (std::string("tessorel-editing-") + test->name());
-        std::filesystem::remove_all(m_folder);
-        std::filesystem::create_directories(m_folder);
-        setenv("XDG_CONFIG_HOME", m_folder.c_str(), 1);
-        m_previousApp = wxApp::GetInstance();
-        m_reporterGuard = std::make_unique<Platform::CScopedReporter>(&m_reporter);
         m_path = (m_folder / "plates.tess").string();
-        MakeProject(m_folder, m_path);
-        m_app = std::make_unique<CTessorelApp>();
-        ASSERT_TRUE(m_app->StartUp({}));
-        m_app->GetMainFrame()->SetSize(1200, 900);
-    }
-
-    void TearDown() override
-    {
-        m_app->ShutDown();
-        PumpUiEvents([] { return false; }, 50);
-        m_app.reset();
-        wxApp::SetInstance(m_previousApp);
-        m_reporterGuard.reset();
-        std::filesystem::remove_all(m_folder);
+        MakePlates(m_folder, m_path);
     }
 
     // Opens the project and loads the plate into pane A, which gets the focus; the data bounds are hidden
     // so that only the surface and the landmarks draw.
     CRegistrationView* OpenAndLoad()
     {
-        wxDocument* document =
-            m_app->GetDocManager()->CreateDocument(wxString::FromUTF8(m_path), wxDOC_SILENT);
-        auto* view = document ? dynamic_cast<CRegistrationView*>(document->GetFirstView()) : nullptr;
+        CRegistrationView* view = Open();
         if (view == nullptr)
             return nullptr;
-        PumpUiEvents([view] { return view->GetPaneA()->IsShownOnScreen(); }, 3000);
-        CDatabaseTreeView& tree = *view->GetTreeView();
-        tree.SelectOnly(tree.FindTreeItem(tree.GetDatabase()->FindItem("plate", 0, false)));
-        Send(TreeCommandRules::kLoadIntoA);
-        PumpUiEvents([view] { return !view->GetPaneA()->IsLoading(); }, 10000);
+        LoadInto(*view, "plate", TreeCommandRules::kLoadIntoA);
         PumpUiEvents([] { return false; }, 100);
         if (view->GetPaneA()->AreDataBoundsShown())
-            Send(2043);
+            SendCommand(2043);
         // Pane A alone and the biggest landmarks, so that the glyphs cover a few pixels.
-        Send(CRegistrationView::kViewA);
-        Send(2153);
+        SendCommand(CRegistrationView::kViewA);
+        SendCommand(2153);
         PumpUiEvents([] { return false; }, 100);
         view->GetPaneA()->SetFocus();
         return view;
-    }
-
-    void Send(int id)
-    {
-        wxCommandEvent event(wxEVT_MENU, id);
-        event.SetEventObject(m_app->GetMainFrame());
-        m_app->GetMainFrame()->ProcessWindowEvent(event);
     }
 
     // A mouse event of the pane at client pixel (x, y), with Shift held as the user does for editing.
@@ -130,63 +79,11 @@ protected:
     // Draws the pane once and answers the colour at client pixel (x, y).
     static std::array<int, 3> PixelAt(CRegistrationWindow& pane, int x, int y)
     {
-        const wxSize size = pane.GetClientSize();
-        std::array<std::uint8_t, 3> rgb{};
-        pane.LockContext();
-        if (pane.GetContext().MakeCurrent())
-        {
-            pane.GetContext().SetViewport(size.GetWidth(), size.GetHeight());
-            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-            glMatrixMode(GL_MODELVIEW);
-            glPushMatrix();
-            pane.Render();
-            glPopMatrix();
-            glFinish();
-            glReadBuffer(GL_BACK);
-            glPixelStorei(GL_PACK_ALIGNMENT, 1);
-            glReadPixels(x, size.GetHeight() - 1 - y, 1, 1, GL_RGB, GL_UNSIGNED_BYTE, rgb.data());
-        }
-        pane.GetContext().ReleaseCurrent();
-        pane.UnlockContext();
-        return {rgb[0], rgb[1], rgb[2]};
+        int width = 0;
+        int height = 0;
+        const std::vector<std::uint8_t> pixels = RenderPane(pane, width, height);
+        return ::PixelAt(pixels, width, height, x, y);
     }
-
-    // With TESSOREL_SCREENSHOT_DIR set, one frame of the pane is saved there as name.png.
-    static void PanePicture(CRegistrationWindow& pane, const std::string& name)
-    {
-        const char* folder = std::getenv("TESSOREL_SCREENSHOT_DIR");
-        if (folder == nullptr)
-            return;
-        const wxSize size = pane.GetClientSize();
-        std::vector<std::uint8_t> pixels(static_cast<std::size_t>(size.GetWidth()) * size.GetHeight() * 3);
-        pane.LockContext();
-        if (pane.GetContext().MakeCurrent())
-        {
-            pane.GetContext().SetViewport(size.GetWidth(), size.GetHeight());
-            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-            glMatrixMode(GL_MODELVIEW);
-            glPushMatrix();
-            pane.Render();
-            glPopMatrix();
-            glFinish();
-            glPixelStorei(GL_PACK_ALIGNMENT, 1);
-            glReadPixels(0, 0, size.GetWidth(), size.GetHeight(), GL_RGB, GL_UNSIGNED_BYTE, pixels.data());
-        }
-        pane.GetContext().ReleaseCurrent();
-        pane.UnlockContext();
-        wxImage image(size.GetWidth(), size.GetHeight());
-        const std::size_t row = static_cast<std::size_t>(size.GetWidth()) * 3;
-        for (int y = 0; y < size.GetHeight(); ++y)
-            std::memcpy(image.GetData() + y * row, pixels.data() + (size.GetHeight() - 1 - y) * row, row);
-        image.SaveFile(wxString::FromUTF8(std::string(folder) + "/" + name + ".png"), wxBITMAP_TYPE_PNG);
-    }
-
-    std::filesystem::path m_folder;
-    std::string m_path;
-    wxAppConsole* m_previousApp = nullptr;
-    Platform::CRecordingReporter m_reporter;
-    std::unique_ptr<Platform::CScopedReporter> m_reporterGuard;
-    std::unique_ptr<CTessorelApp> m_app;
 };
 
 bool Near(const Toolbox::CPoint<float>& a, const Toolbox::CPoint<float>& b, float tolerance)
@@ -209,7 +106,7 @@ TEST_F(LandmarkEditingGuiTest, ShiftClickPlacesASinglePointThatSurvivesSaveAndRe
     const std::array<int, 3> before = PixelAt(pane, x, y);
     EXPECT_GT(before[0], before[2] + 40) << "the orange surface under the click";
 
-    Send(2051);
+    SendCommand(2051);
     EXPECT_EQ(pane.GetEditMode(), 0);
     // Without Shift the click belongs to the trackball and places nothing.
     Mouse(pane, wxEVT_LEFT_DOWN, x, y, false);
@@ -227,7 +124,7 @@ TEST_F(LandmarkEditingGuiTest, ShiftClickPlacesASinglePointThatSurvivesSaveAndRe
     EXPECT_GT(after[2], after[0] + 40) << "the blue glyph of the point";
     PanePicture(pane, "single-point");
 
-    Send(wxID_SAVE);
+    SendCommand(wxID_SAVE);
     m_app->GetDocManager()->CloseDocuments(false);
     PumpUiEvents([] { return false; }, 100);
     view = OpenAndLoad();
@@ -270,7 +167,7 @@ TEST_F(LandmarkEditingGuiTest, EachToolBuildsItsPrimitive)
     for (const Row& row : rows)
     {
         SCOPED_TRACE(row.name);
-        Send(row.tool);
+        SendCommand(row.tool);
         for (const auto& [dx, dy] : row.clicks)
             Click(pane, cx + dx, cy + dy);
         EXPECT_EQ(row.count(data), 1);
@@ -303,7 +200,7 @@ TEST_F(LandmarkEditingGuiTest, EachToolBuildsItsPrimitive)
     PanePicture(pane, "primitives");
 
     // An edit starts a new computation; closing the project while it runs waits for it.
-    Send(2054);
+    SendCommand(2054);
     Mouse(pane, wxEVT_LEFT_DOWN, cx + 3, cy + 9);
     Mouse(pane, wxEVT_MOTION, cx + 9, cy + 15);
     PixelAt(pane, cx, cy);
@@ -340,10 +237,10 @@ TEST_F(LandmarkEditingGuiTest, BasePlaneCornersTakeLandmarkPoints)
     const CLandmarkData& data = view->GetRegistrationDocument()->GetMeshDataA().GetLandmarks();
     const int cx = pane.GetClientSize().GetWidth() / 2;
     const int cy = pane.GetClientSize().GetHeight() / 2;
-    Send(2051);
+    SendCommand(2051);
     Click(pane, cx + 3, cy + 5);
     ASSERT_EQ(data.GetNumberOfPoints(), 1);
-    Send(2125);
+    SendCommand(2125);
     ASSERT_TRUE(pane.IsDefiningBasePlane());
     // Drawing the base plane places its corners; a Shift-drag takes corner 0 onto the landmark point.
     PixelAt(pane, cx, cy);
@@ -366,7 +263,7 @@ TEST_F(LandmarkEditingGuiTest, FlexiblePatchToolAndShiftDoubleClickUnsetsACell)
     CLandmarkData& data = view->GetRegistrationDocument()->GetMeshDataA().GetLandmarks();
     const int cx = pane.GetClientSize().GetWidth() / 2;
     const int cy = pane.GetClientSize().GetHeight() / 2;
-    Send(2152);
+    SendCommand(2152);
     Click(pane, cx + 5, cy + 3);
     ASSERT_EQ(data.GetNumberOfFlexiblePatches(), 1);
     ASSERT_TRUE(data.GetFlexiblePatch(0).IsComplete());
@@ -429,7 +326,7 @@ TEST_F(LandmarkEditingGuiTest, SelectDragJoinAndDeletePoints)
     const CLandmarkData& data = view->GetRegistrationDocument()->GetMeshDataA().GetLandmarks();
     const int cx = pane.GetClientSize().GetWidth() / 2;
     const int cy = pane.GetClientSize().GetHeight() / 2;
-    Send(2051);
+    SendCommand(2051);
     Click(pane, cx - 40, cy + 3);
     Click(pane, cx + 40, cy + 5);
     ASSERT_EQ(data.GetNumberOfPoints(), 2);
@@ -437,7 +334,7 @@ TEST_F(LandmarkEditingGuiTest, SelectDragJoinAndDeletePoints)
     Click(pane, cx - 40, cy + 3);
     EXPECT_EQ(data.GetNumberOfPoints(), 2);
 
-    Send(2054);
+    SendCommand(2054);
     Mouse(pane, wxEVT_LEFT_DOWN, cx - 40, cy + 3);
     EXPECT_EQ(pane.GetHighlight().selectedPoints, std::vector<int>{0});
     EXPECT_EQ(pane.GetHighlight().grabbedPoint, 0);
@@ -466,7 +363,7 @@ TEST_F(LandmarkEditingGuiTest, SelectDragJoinAndDeletePoints)
     Click(pane, cx + 40, cy + 5);
     ASSERT_EQ(pane.GetHighlight().selectedPoints.size(), 2u);
     EXPECT_TRUE(pane.CanJoinSelectedPoints());
-    Send(2055);
+    SendCommand(2055);
     EXPECT_EQ(data.GetNumberOfPoints(), 1);
     EXPECT_TRUE(pane.GetHighlight().selectedPoints.empty());
 
@@ -485,19 +382,19 @@ TEST_F(LandmarkEditingGuiTest, DisplayCommandsAndOpacityDialog)
     CRegistrationView* view = OpenAndLoad();
     ASSERT_NE(view, nullptr);
     const std::uint32_t start = view->GetDisplayFlags();
-    Send(2024);
+    SendCommand(2024);
     EXPECT_EQ(view->GetDisplayFlags(), start ^ 0x8u);
     EXPECT_EQ(view->GetPaneA()->GetDisplayFlags(), start ^ 0x8u);
     // Bigger font twice from Normal reaches Biggest; a third step does nothing.
     for (int i = 0; i < 3; ++i)
-        Send(2144);
+        SendCommand(2144);
     EXPECT_NE(view->GetDisplayFlags() & 0x80000u, 0u);
     EXPECT_EQ(view->GetDisplayFlags() & 0x200000u, 0u);
-    Send(2157);
+    SendCommand(2157);
     EXPECT_NE(view->GetDisplayFlags() & 0x10000000u, 0u);
     EXPECT_EQ(view->GetDisplayFlags() & 0x4000000u, 0u);
 
-    Send(2077);
+    SendCommand(2077);
     CTransparencyDialog* dialog = view->GetOpacityDialog();
     ASSERT_NE(dialog, nullptr);
     EXPECT_TRUE(dialog->IsShown());
@@ -511,6 +408,6 @@ TEST_F(LandmarkEditingGuiTest, DisplayCommandsAndOpacityDialog)
     EXPECT_FLOAT_EQ(view->GetPaneA()->GetOpacity(), 0.35f);
     EXPECT_FLOAT_EQ(view->GetPaneC()->GetOpacity(), 0.35f);
     // Turning Transparent off hides the dialog.
-    Send(2029);
+    SendCommand(2029);
     EXPECT_FALSE(dialog->IsShown());
 }

@@ -1,6 +1,7 @@
 // A mesh pane draws the midline surface of its highlighted dimensions once three complete ones are
 // highlighted, and keeps the surface's centre vertex for the retrodeformation display.
 #include "common/GuiTest.h"
+#include "common/PanePicture.h"
 
 #include "editor/DisplayFlags.h"
 #include "editor/ui/panes/CMeshDataRegistrationWindow.h"
@@ -13,8 +14,6 @@
 #ifndef WX_PRECOMP
 #include <wx/wx.h>
 #endif
-
-#include <GL/gl.h>
 
 #include <vector>
 
@@ -68,25 +67,12 @@ protected:
         PumpUiEvents([] { return false; }, 20);
     }
 
-    // Pixels of one frame that are not the background.
+    // Pixels of one frame that are not the background (white).
     int CountDrawn()
     {
-        const wxSize size = m_pane->GetClientSize();
-        std::vector<std::uint8_t> pixels(static_cast<std::size_t>(size.GetWidth()) * size.GetHeight() * 3);
-        m_pane->LockContext();
-        if (m_pane->GetContext().MakeCurrent())
-        {
-            m_pane->GetContext().SetViewport(size.GetWidth(), size.GetHeight());
-            glClearColor(1, 1, 1, 1);
-            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-            m_pane->Render();
-            glFinish();
-            glReadBuffer(GL_BACK);
-            glPixelStorei(GL_PACK_ALIGNMENT, 1);
-            glReadPixels(0, 0, size.GetWidth(), size.GetHeight(), GL_RGB, GL_UNSIGNED_BYTE, pixels.data());
-        }
-        m_pane->GetContext().ReleaseCurrent();
-        m_pane->UnlockContext();
+        int width = 0;
+        int height = 0;
+        const std::vector<std::uint8_t> pixels = RenderPane(*m_pane, width, height);
         int drawn = 0;
         for (std::size_t p = 0; p + 2 < pixels.size(); p += 3)
             drawn += pixels[p] + pixels[p + 1] + pixels[p + 2] < 3 * 250 ? 1 : 0;

@@ -1,6 +1,7 @@
 // Pane C showing an evolutionary tree's shape through a bound mesh loader: drawn on the graphics card
 // and on the CPU, skipped while the loader is being filled, and handed out as a mesh and landmarks.
 #include "common/GuiTest.h"
+#include "common/PanePicture.h"
 
 #include "editor/DisplayFlags.h"
 #include "editor/ui/panes/CPointSetRegistrationWindow.h"
@@ -15,8 +16,6 @@
 #ifndef WX_PRECOMP
 #include <wx/wx.h>
 #endif
-
-#include <GL/gl.h>
 
 #include <cmath>
 #include <cstdlib>
@@ -104,25 +103,9 @@ protected:
     // One frame of the pane read back from GL (rows bottom first).
     Frame Render()
     {
-        const wxSize size = m_pane->GetClientSize();
-        Frame pixels(static_cast<std::size_t>(size.GetWidth()) * size.GetHeight() * 3);
-        m_pane->LockContext();
-        if (m_pane->GetContext().MakeCurrent())
-        {
-            m_pane->GetContext().SetViewport(size.GetWidth(), size.GetHeight());
-            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-            glMatrixMode(GL_MODELVIEW);
-            glPushMatrix();
-            m_pane->Render();
-            glPopMatrix();
-            glFinish();
-            glReadBuffer(GL_BACK);
-            glPixelStorei(GL_PACK_ALIGNMENT, 1);
-            glReadPixels(0, 0, size.GetWidth(), size.GetHeight(), GL_RGB, GL_UNSIGNED_BYTE, pixels.data());
-        }
-        m_pane->GetContext().ReleaseCurrent();
-        m_pane->UnlockContext();
-        return pixels;
+        int width = 0;
+        int height = 0;
+        return RenderPane(*m_pane, width, height);
     }
 
     // The frame of a loader whose two shapes are the same tent.

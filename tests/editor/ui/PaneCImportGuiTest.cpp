@@ -66,15 +66,8 @@ CMesh::ColorSet Shades(int vertices, std::uint8_t shade)
 // Each import row adds a model whose stored mesh and landmarks are those of pane C's morphed surfaces.
 TEST_F(PaneCImportGuiTest, ImportRowsAddPaneCSurfacesAsModels)
 {
-    AddTallOctahedron(m_path);
-    CRegistrationView* view = Open();
+    CRegistrationView* view = OpenSkullAndTall();
     ASSERT_NE(nullptr, view);
-    for (const auto& [name, command] : {std::pair{"skull", kLoadIntoA}, std::pair{"tall", kLoadIntoB}})
-    {
-        Select(*view, name);
-        SendCommand(command);
-        WaitForLoads(*view);
-    }
     CRegistrationDocument& document = *view->GetRegistrationDocument();
     CPointSetRegistrationWindow& paneC = *view->GetPaneC();
     // All corners but the bottom: the two surfaces keep their own bottoms, so each row stores another mesh.
@@ -129,9 +122,7 @@ TEST_F(PaneCImportGuiTest, AppendMeshColorToAStoresANamedColorSet)
 {
     CRegistrationView* view = Open();
     ASSERT_NE(nullptr, view);
-    Select(*view, "skull");
-    SendCommand(kLoadIntoA);
-    WaitForLoads(*view);
+    LoadInto(*view, "skull", kLoadIntoA);
     CRegistrationDocument& document = *view->GetRegistrationDocument();
     CMesh& meshA = document.GetMeshDataA().GetMesh();
     CPointSetRegistrationWindow& paneC = *view->GetPaneC();
@@ -170,9 +161,7 @@ TEST_F(PaneCImportGuiTest, AppendMeshColorToAStoresANamedColorSet)
     PumpUiEvents([] { return false; }, 100);
     CRegistrationView* again = Open();
     ASSERT_NE(nullptr, again);
-    Select(*again, "skull");
-    SendCommand(kLoadIntoA);
-    WaitForLoads(*again);
+    LoadInto(*again, "skull", kLoadIntoA);
     EXPECT_EQ(stain, FindColorSet(again->GetRegistrationDocument()->GetMeshDataA().GetMesh(), "Stain"));
     EXPECT_EQ(1u, m_reporter.Texts().size()) << testing::PrintToString(m_reporter.Texts());
 }

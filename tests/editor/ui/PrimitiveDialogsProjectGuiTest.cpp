@@ -2,54 +2,21 @@
 // dialogs opened through their commands, rows selected and buttons pressed with simulated events, the
 // landmark data, the commands' check marks and the panes' highlight records checked; the grouping
 // dialog run from the project tree and its groups found again after the project is reopened.
-#include "common/GuiTest.h"
-#include "common/ModalDialogActor.h"
-#include "ReadPanePixels.h"
+#include "ProjectWindowFixture.h"
 
-#include "editor/ui/CRegistrationDocument.h"
-#include "editor/ui/CRegistrationView.h"
-#include "editor/ui/panes/CMeshDataRegistrationWindow.h"
-#include "frame/CMainFrame.h"
-#include "frame/CTessorelApp.h"
-#include "frame/CTessorelDocManager.h"
-#include "landmarks/CLandmarkData.h"
+#include "common/ModalDialogActor.h"
 #include "landmarks/ui/CCorrespondenceDialog.h"
 #include "landmarks/ui/CEditPrimitivesDialog.h"
 #include "landmarks/ui/CLandmarkGroupingDialog.h"
-#include "platform/Reporter.h"
-#include "project/CImportQuestions.h"
-#include "project/CMeshDatabase.h"
-#include "project/CModelDatabase.h"
-#include "project/TreeCommandRules.h"
-#include "project/ui/CDatabaseTreeView.h"
-#include "toolbox/CMemoryFile.h"
 
-#include <gtest/gtest.h>
-#include <wx/wxprec.h>
-#ifndef WX_PRECOMP
-#include <wx/wx.h>
-#endif
 #include <wx/combobox.h>
-#include <wx/dcscreen.h>
-#include <wx/listbox.h>
 
-#include <cstdlib>
-#include <cstring>
-#include <filesystem>
 #include <memory>
-#include <string>
-#include <vector>
 
 namespace
 {
 using Edit = CEditPrimitivesDialogLogic;
 using Corr = CCorrespondenceDialog;
-
-const char* const kOctahedron =
-    "ply\nformat ascii 1.0\nelement vertex 6\nproperty float x\nproperty float y\n"
-    "property float z\nelement face 8\nproperty list uchar int vertex_indices\n"
-    "end_header\n1 0 0\n-1 0 0\n0 1 0\n0 -1 0\n0 0 1\n0 0 -1\n"
-    "3 0 2 4\n3 2 1 4\n3 1 3 4\n3 3 0 4\n3 2 0 5\n3 1 2 5\n3 3 1 5\n3 0 3 5\n";
 
 // Three single points and a curve on the octahedron's corners.
 CLandmarkData Specimen()
@@ -69,7 +36,8 @@ CLandmarkData Specimen()
     return data;
 }
 
-void MakeProject(const std::string& path)
+// The project "Skulls" of the models "skull" and "jaw", both octahedra with the landmarks of Specimen.
+void MakeSkullAndJaw(const std::string& path)
 {
     ASSERT_TRUE(CModelDatabase::CreateNewFile("Skulls", path));
     CModelDatabase database;
@@ -78,7 +46,7 @@ void MakeProject(const std::string& path)
     for (const char* name : {"skull", "jaw"})
     {
         Toolbox::CMemoryFile meshFile, landmarkFile;
-        meshFile.WriteCharArray(kOctahedron, static_cast<unsigned>(std::strlen(kOctahedron)));
+        Fill(meshFile, kOctahedron);
         Specimen().Write(landmarkFile);
         int id = 0;
         ASSERT_TRUE(database.ImportModel(meshFile, landmarkFile, name, ".ply", 0, questions, id));
@@ -149,28 +117,11 @@ std::vector<std::string> Rows(wxWindow* dialog, int id)
     return rows;
 }
 
-// With TESSOREL_SCREENSHOT_DIR set, the whole screen (the main window with the dialogs beside the panes)
-// is saved there as name.png.
-void ScreenPicture(const char* name)
-{
-    const char* folder = std::getenv("TESSOREL_SCREENSHOT_DIR");
-    if (folder == nullptr)
-        return;
-    PumpUiEvents([] { return false; }, 300);
-    wxScreenDC screen;
-    const wxSize size = screen.GetSize();
-    wxBitmap bitmap(size.x, size.y);
-    wxMemoryDC memory(bitmap);
-    memory.Blit(0, 0, size.x, size.y, &screen, 0, 0);
-    memory.SelectObject(wxNullBitmap);
-    bitmap.SaveFile(wxString(folder) + "/" + name + ".png", wxBITMAP_TYPE_PNG);
-}
-
 // The number of pixels of the pane's picture in the colour of a highlighted list's members (yellow).
 int YellowPixels(CRegistrationWindow& pane)
 {
     int width = 0, height = 0;
-    const std::vector<std::uint8_t> pixels = ReadPanePixels(pane, width, height);
+    const std::vector<std::uint8_t> pixels = RenderPane(pane, width, height);
     int count = 0;
     for (std::size_t i = 0; i + 2 < pixels.size(); i += 3)
     {
@@ -180,67 +131,10 @@ int YellowPixels(CRegistrationWindow& pane)
     return count;
 }
 
-class PrimitiveDialogsProjectGuiTest : public testing::Test
+class PrimitiveDialogsProjectGuiTest : public CProjectWindowFixture
 {
 protected:
-    void SetUp() override
-    {
-        const testing::TestInfo* test = testing::UnitTest::GetInstance()->current_test_info();
-        m_folder = std::filesystem::temp_directory_path() / (std::string("tessorel-dialogs-") + test->name());
-        std::filesystem::remove_all(m_folder);
-        std::filesystem::create_directories(m_folder);
-        setenv("XDG_CONFIG_HOME", m_folder.c_str(), 1);
-        m_previousApp = wxApp::GetInstance();
-        m_reporterGuard = std::make_unique<Platform::CScopedReporter>(&m_reporter);
-        m_path = (m_folder / "skulls.tess").string();
-        MakeProject(m_path);
-        m_app = std::make_unique<CTessorelApp>();
-        ASSERT_TRUE(m_app->StartUp({}));
-        m_app->GetMainFrame()->SetSize(1200, 900);
-    }
-
-    void TearDown() override
-    {
-        m_app->ShutDown();
-        PumpUiEvents([] { return false; }, 50);
-        m_app.reset();
-        wxApp::SetInstance(m_previousApp);
-        m_reporterGuard.reset();
-        std::filesystem::remove_all(m_folder);
-    }
-
-    CRegistrationView* Open()
-    {
-        wxDocument* document =
-            m_app->GetDocManager()->CreateDocument(wxString::FromUTF8(m_path), wxDOC_SILENT);
-        if (document == nullptr)
-            return nullptr;
-        auto* view = dynamic_cast<CRegistrationView*>(document->GetFirstView());
-        PumpUiEvents([view] { return view && view->GetPaneA()->IsShownOnScreen(); }, 3000);
-        PumpUiEvents([] { return false; }, 100);
-        return view;
-    }
-
-    void Select(CRegistrationView& view, const std::string& name)
-    {
-        CDatabaseTreeView& tree = *view.GetTreeView();
-        tree.SelectOnly(tree.FindTreeItem(tree.GetDatabase()->FindItem(name, 0, false)));
-    }
-
-    void SendCommand(int id)
-    {
-        wxCommandEvent event(wxEVT_MENU, id);
-        event.SetEventObject(m_app->GetMainFrame());
-        m_app->GetMainFrame()->ProcessWindowEvent(event);
-    }
-
-    wxMenuItem* MenuItem(int id)
-    {
-        wxMenuBar* bar = m_app->GetMainFrame()->GetMenuBar();
-        for (size_t i = 0; i < bar->GetMenuCount(); ++i)
-            bar->GetMenu(i)->UpdateUI(m_app->GetMainFrame());
-        return bar->FindItem(id);
-    }
+    void MakeProject() override { MakeSkullAndJaw(m_path); }
 
     // Loads skull into pane A and jaw into pane B.
     CRegistrationView* OpenWithBothPanes()
@@ -248,21 +142,14 @@ protected:
         CRegistrationView* view = Open();
         if (view == nullptr)
             return nullptr;
-        Select(*view, "skull");
-        SendCommand(TreeCommandRules::kLoadIntoA);
-        PumpUiEvents([&] { return !view->GetPaneA()->IsLoading(); }, 10000);
-        Select(*view, "jaw");
-        SendCommand(TreeCommandRules::kLoadIntoB);
-        PumpUiEvents([&] { return !view->GetPaneB()->IsLoading(); }, 10000);
+        LoadInto(*view, "skull", TreeCommandRules::kLoadIntoA);
+        LoadInto(*view, "jaw", TreeCommandRules::kLoadIntoB);
         return view;
     }
 
-    std::filesystem::path m_folder;
-    std::string m_path;
-    wxAppConsole* m_previousApp = nullptr;
-    Platform::CRecordingReporter m_reporter;
-    std::unique_ptr<Platform::CScopedReporter> m_reporterGuard;
-    std::unique_ptr<CTessorelApp> m_app;
+    // With TESSOREL_SCREENSHOT_DIR set, the whole screen (the main window with the dialogs beside the
+    // panes) is saved there as name.png.
+    static void ScreenPicture(const char* name) { SaveScreen(wxRect(wxPoint(0, 0), wxGetDisplaySize()), name); }
 };
 
 } // namespace
@@ -272,15 +159,15 @@ TEST_F(PrimitiveDialogsProjectGuiTest, CorrespondencesPairPanesAAndBThroughTheCo
     CRegistrationView* view = OpenWithBothPanes();
     ASSERT_NE(nullptr, view);
     CRegistrationDocument& document = *view->GetRegistrationDocument();
-    ASSERT_NE(nullptr, MenuItem(CRegistrationView::kCorrespondences));
-    EXPECT_TRUE(MenuItem(CRegistrationView::kCorrespondences)->IsEnabled());
-    EXPECT_FALSE(MenuItem(CRegistrationView::kCorrespondences)->IsChecked());
+    ASSERT_NE(nullptr, UpdatedItem(CRegistrationView::kCorrespondences));
+    EXPECT_TRUE(UpdatedItem(CRegistrationView::kCorrespondences)->IsEnabled());
+    EXPECT_FALSE(UpdatedItem(CRegistrationView::kCorrespondences)->IsChecked());
 
     SendCommand(CRegistrationView::kCorrespondences);
     auto* dialog = FindDialog<CCorrespondenceDialog>("Primitive Correspondences");
     ASSERT_NE(nullptr, dialog);
     EXPECT_TRUE(dialog->IsShown());
-    EXPECT_TRUE(MenuItem(CRegistrationView::kCorrespondences)->IsChecked());
+    EXPECT_TRUE(UpdatedItem(CRegistrationView::kCorrespondences)->IsChecked());
     EXPECT_EQ((std::vector<std::string>{"s1", "s2", "s3", "c1"}), Rows(dialog, Corr::kListA));
     EXPECT_EQ((std::vector<std::string>{"s1", "s2", "s3", "c1"}), Rows(dialog, Corr::kListB));
 
@@ -316,7 +203,7 @@ TEST_F(PrimitiveDialogsProjectGuiTest, CorrespondencesPairPanesAAndBThroughTheCo
     SelectRows(dialog, Corr::kListA, {0});
     SendCommand(CRegistrationView::kCorrespondences);
     EXPECT_FALSE(dialog->IsShown());
-    EXPECT_FALSE(MenuItem(CRegistrationView::kCorrespondences)->IsChecked());
+    EXPECT_FALSE(UpdatedItem(CRegistrationView::kCorrespondences)->IsChecked());
     EXPECT_EQ(-1, view->GetPaneA()->GetHighlight().highlightedSinglePoint) << "hiding clears the highlights";
     SendCommand(CRegistrationView::kCorrespondences);
     EXPECT_TRUE(dialog->IsShown());
@@ -334,7 +221,7 @@ TEST_F(PrimitiveDialogsProjectGuiTest, EditPrimitivesChangesPaneLandmarksAndTell
     SendCommand(CRegistrationView::kEditPrimitives);
     auto* dialog = FindDialog<CEditPrimitivesDialog>("Edit Landmark Primitives");
     ASSERT_NE(nullptr, dialog);
-    EXPECT_TRUE(MenuItem(CRegistrationView::kEditPrimitives)->IsChecked());
+    EXPECT_TRUE(UpdatedItem(CRegistrationView::kEditPrimitives)->IsChecked());
     EXPECT_EQ((std::vector<std::string>{"A: skull", "B: jaw"}), Rows(dialog, Edit::kModelList));
     EXPECT_EQ((std::vector<std::string>{"s1", "s2", "s3"}), Rows(dialog, Edit::kPrimitiveList));
     EXPECT_EQ(0, view->GetPaneA()->GetHighlight().highlightedSinglePoint);
@@ -359,7 +246,7 @@ TEST_F(PrimitiveDialogsProjectGuiTest, EditPrimitivesChangesPaneLandmarksAndTell
     SendCommand(CRegistrationView::kEditPrimitives);
     EXPECT_FALSE(dialog->IsShown());
     EXPECT_FALSE(view->GetPaneA()->IsBasePlaneHighlighted());
-    EXPECT_FALSE(MenuItem(CRegistrationView::kEditPrimitives)->IsChecked());
+    EXPECT_FALSE(UpdatedItem(CRegistrationView::kEditPrimitives)->IsChecked());
 }
 
 TEST_F(PrimitiveDialogsProjectGuiTest, GroupingFromTheTreeReachesTheProject)
@@ -367,7 +254,7 @@ TEST_F(PrimitiveDialogsProjectGuiTest, GroupingFromTheTreeReachesTheProject)
     CRegistrationView* view = Open();
     ASSERT_NE(nullptr, view);
     Select(*view, "skull");
-    ASSERT_TRUE(MenuItem(TreeCommandRules::kPrimitiveGrouping)->IsEnabled());
+    ASSERT_TRUE(UpdatedItem(TreeCommandRules::kPrimitiveGrouping)->IsEnabled());
     using G = CLandmarkGroupingDialog;
     CModalDialogActor actor(
         [&](wxDialog& shown)

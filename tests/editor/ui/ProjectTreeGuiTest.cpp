@@ -2,35 +2,16 @@
 // tree dialog on the item's stored tree, pane C bound to the loader, and closing the project with the tree
 // shown.
 
-#include "common/GuiTest.h"
-#include "trees/ui/Screenshot.h"
-#include "editor/ui/panes/CPointSetRegistrationWindow.h"
+#include "ProjectWindowFixture.h"
+
+#include "common/ModalDialogActor.h"
 #include "project/CBlobInterface.h"
+#include "project/CTreeInDatabase.h"
 #include "toolbox/CMesh.h"
 #include "toolbox/CProgressManager.h"
-#include "toolbox/CRGBImage.h"
-#include "toolbox/CSimplePointSet.h"
 #include "trees/CTreeLoadingInterface.h"
-#include "common/ModalDialogActor.h"
-#include "editor/ui/CRegistrationView.h"
-#include "frame/CMainFrame.h"
-#include "frame/CTessorelApp.h"
-#include "frame/CTessorelDocManager.h"
-#include "editor/ui/panes/CMeshDataRegistrationWindow.h"
-#include "platform/Reporter.h"
-#include "project/CModelDatabase.h"
-#include "project/CTreeInDatabase.h"
-#include "project/TreeCommandRules.h"
-#include "project/ui/CDatabaseTreeView.h"
-#include "toolbox/CMemoryFile.h"
 #include "trees/ui/CEvolutionaryTreeDialog.h"
 #include "trees/ui/CEvolutionaryTreeWindow.h"
-
-#include <gtest/gtest.h>
-
-#include <GL/gl.h>
-
-#include <filesystem>
 
 namespace
 {
@@ -53,87 +34,43 @@ CMesh Tent(float apex)
     return mesh;
 }
 
-// Pane C drawn once and read back.
-CRGBImage RenderPane(CPointSetRegistrationWindow& pane)
-{
-    CRGBImage image;
-    const wxSize size = pane.GetClientSize();
-    pane.LockContext();
-    if (pane.GetContext().MakeCurrent())
-    {
-        pane.GetContext().SetViewport(size.GetWidth(), size.GetHeight());
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        pane.Render();
-        glFinish();
-        pane.GetContext().ReadFramebuffer(nullptr, nullptr, &image);
-    }
-    pane.GetContext().ReleaseCurrent();
-    pane.UnlockContext();
-    return image;
-}
-
-class ProjectTreeGuiTest : public testing::Test
+class ProjectTreeGuiTest : public CProjectWindowFixture
 {
 protected:
-    void SetUp() override
+    // The project "Trees" with the evolutionary tree "apes.tree" (m_tree): a root and two leaves, both
+    // edges morphing a tent whose apex rises.
+    void MakeProject() override
     {
-        m_folder = std::filesystem::temp_directory_path() / "tessorel-project-tree";
-        std::filesystem::remove_all(m_folder);
-        std::filesystem::create_directories(m_folder);
-        setenv("XDG_CONFIG_HOME", m_folder.c_str(), 1);
-        m_previousApp = wxApp::GetInstance();
-        m_reporterGuard = std::make_unique<Platform::CScopedReporter>(&m_reporter);
         m_path = (m_folder / "trees.tess").string();
         ASSERT_TRUE(CModelDatabase::CreateNewFile("Trees", m_path));
+        CModelDatabase database;
+        ASSERT_TRUE(database.Open(m_path));
+        ASSERT_TRUE(database.AddTree("apes.tree", 0, 64, m_tree));
+        const std::string text =
+            "Version 1\r\n\"Root\" \"none.ply\" 2\r\n2.000000 \"A\"\r\n2.000000 \"B\"\r\n"
+            "\"A\" \"none.ply\" 0\r\n\"B\" \"none.ply\" 0\r\n\"end\"\r\n";
+        Toolbox::CMemoryFile file;
+        file.Assign(text.data(), text.size());
+        auto storage = CMeshBlend::CTreeInDatabase::Create(m_tree, &database);
+        ASSERT_TRUE(storage->WriteStructure(file));
+        for (const char* name : {"From0To1.blob", "From0To2.blob"})
         {
-            CModelDatabase database;
-            ASSERT_TRUE(database.Open(m_path));
-            ASSERT_TRUE(database.AddTree("apes.tree", 0, 64, m_tree));
-            const std::string text =
-                "Version 1\r\n\"Root\" \"none.ply\" 2\r\n2.000000 \"A\"\r\n2.000000 \"B\"\r\n"
-                "\"A\" \"none.ply\" 0\r\n\"B\" \"none.ply\" 0\r\n\"end\"\r\n";
-            Toolbox::CMemoryFile file;
-            file.Assign(text.data(), text.size());
-            auto storage = CMeshBlend::CTreeInDatabase::Create(m_tree, &database);
-            ASSERT_TRUE(storage->WriteStructure(file));
-            // Both edges morph a tent whose apex rises.
-            for (const char* name : {"From0To1.blob", "From0To2.blob"})
+            std::unique_ptr<CMeshBlend::CBlobInterface> blob = storage->GetBlob(name);
+            CMeshBlend::CBlobInterface::MissingList missing;
+            ASSERT_TRUE(blob->Create(2, 1, missing, true));
+            for (int step = 0; step < 2; ++step)
             {
-                std::unique_ptr<CMeshBlend::CBlobInterface> blob = storage->GetBlob(name);
-                CMeshBlend::CBlobInterface::MissingList missing;
-                ASSERT_TRUE(blob->Create(2, 1, missing, true));
-                for (int step = 0; step < 2; ++step)
-                {
-                    ASSERT_TRUE(blob->WriteMesh(step, 0, Tent(0.5f + float(step)), 1.0f));
-                    CSimplePointSet points;
-                    points.AddPoint(Toolbox::CPoint<float>(0, 0, float(step)), false, 0);
-                    ASSERT_TRUE(blob->WriteInfo(step, points, {0, 0, 0}, 1.0f, {0, 0, 0, 0}));
-                }
-                blob->Close();
+                ASSERT_TRUE(blob->WriteMesh(step, 0, Tent(0.5f + float(step)), 1.0f));
+                CSimplePointSet points;
+                points.AddPoint(Toolbox::CPoint<float>(0, 0, float(step)), false, 0);
+                ASSERT_TRUE(blob->WriteInfo(step, points, {0, 0, 0}, 1.0f, {0, 0, 0, 0}));
             }
-            ASSERT_TRUE(database.UpdateFile());
+            blob->Close();
         }
-        m_app = std::make_unique<CTessorelApp>();
-        ASSERT_TRUE(m_app->StartUp({}));
+        ASSERT_TRUE(database.UpdateFile());
     }
 
-    void TearDown() override
-    {
-        m_app->ShutDown();
-        PumpUiEvents([] { return false; }, 50);
-        m_app.reset();
-        wxApp::SetInstance(m_previousApp);
-        m_reporterGuard.reset();
-        std::filesystem::remove_all(m_folder);
-    }
-
-    std::filesystem::path m_folder;
-    std::string m_path;
     int m_tree = 0;
-    wxAppConsole* m_previousApp = nullptr;
-    Platform::CRecordingReporter m_reporter;
-    std::unique_ptr<Platform::CScopedReporter> m_reporterGuard;
-    std::unique_ptr<CTessorelApp> m_app;
 };
 
 // Enabled and checked state of a Tree-menu command as the view answers it.
@@ -162,11 +99,8 @@ CEvolutionaryTreeDialog* FindTreeDialog(CRegistrationView& view)
 
 TEST_F(ProjectTreeGuiTest, OpeningTheTreeItemShowsTheTreeDialogAndClosingTheProjectStopsIt)
 {
-    wxDocument* document = m_app->GetDocManager()->CreateDocument(wxString::FromUTF8(m_path), wxDOC_SILENT);
-    ASSERT_NE(nullptr, document);
-    auto* view = dynamic_cast<CRegistrationView*>(document->GetFirstView());
+    CRegistrationView* view = Open();
     ASSERT_NE(nullptr, view);
-    PumpUiEvents([view] { return view->GetPaneA()->IsShownOnScreen(); }, 3000);
 
     // Escape on "Tree Viewing Options" means Accurate.
     CModalDialogActor actor([](wxDialog& dialog) { dialog.EndModal(wxID_CANCEL); });
@@ -183,7 +117,9 @@ TEST_F(ProjectTreeGuiTest, OpeningTheTreeItemShowsTheTreeDialogAndClosingTheProj
 
     // A click at the end of the first edge has pane C draw that shape.
     CPointSetRegistrationWindow& paneC = *view->GetPaneC();
-    const CRGBImage empty = RenderPane(paneC);
+    int width = 0;
+    int height = 0;
+    const std::vector<std::uint8_t> empty = RenderPane(paneC, width, height);
     CEvolutionaryTreeWindow& window = dialog->GetTreeWindow();
     window.Refresh();
     window.Update();
@@ -196,13 +132,13 @@ TEST_F(ProjectTreeGuiTest, OpeningTheTreeItemShowsTheTreeDialogAndClosingTheProj
     window.GetEventHandler()->ProcessEvent(click);
     PumpUiEvents([&] { return !window.GetLoader()->IsLocked(); }, 2000);
     PumpUiEvents([] { return false; }, 100);
-    const CRGBImage shown = RenderPane(paneC);
-    ASSERT_EQ(empty.GetPixels().size(), shown.GetPixels().size());
+    const std::vector<std::uint8_t> shown = RenderPane(paneC, width, height);
+    ASSERT_EQ(empty.size(), shown.size());
     long changed = 0;
-    for (std::size_t i = 0; i < shown.GetPixels().size(); ++i)
-        changed += shown.GetPixels()[i] != empty.GetPixels()[i];
+    for (std::size_t i = 0; i < shown.size(); ++i)
+        changed += shown[i] != empty[i];
     EXPECT_GT(changed, 200) << "pane C draws the tree's shape";
-    SaveScreenshot(shown, "pane-c-project-tree.png");
+    SavePixels(shown, width, height, "pane-c-project-tree");
 
     m_app->GetDocManager()->CloseDocuments(true);
     PumpUiEvents([] { return false; }, 50);
@@ -211,11 +147,8 @@ TEST_F(ProjectTreeGuiTest, OpeningTheTreeItemShowsTheTreeDialogAndClosingTheProj
 
 TEST_F(ProjectTreeGuiTest, TreeMenuSwitchesActOnTheShownTree)
 {
-    wxDocument* document = m_app->GetDocManager()->CreateDocument(wxString::FromUTF8(m_path), wxDOC_SILENT);
-    ASSERT_NE(nullptr, document);
-    auto* view = dynamic_cast<CRegistrationView*>(document->GetFirstView());
+    CRegistrationView* view = Open();
     ASSERT_NE(nullptr, view);
-    PumpUiEvents([view] { return view->GetPaneA()->IsShownOnScreen(); }, 3000);
     using State = std::pair<bool, bool>;
     // Without a tree: scaling and the Procrustes tree are greyed, the alignment switch does nothing.
     EXPECT_EQ(State(false, false), MenuState(*view, CRegistrationView::kScaleAllModels));

@@ -1,9 +1,10 @@
 #pragma once
 
-// The project window in the real program for GUI tests: a generated project "Skulls" opened through the
-// document manager, with the main frame's commands, menu states and screenshots at hand.
+// The project window in the real program for GUI tests: a generated project opened through the document
+// manager, items loaded into the panes, and the panes' pictures (PanePicture.h).
 #include "common/GuiTest.h"
 #include "common/PanePicture.h"
+#include "frame/AppTestFixture.h"
 
 #include "editor/ui/CRegistrationDocument.h"
 #include "editor/ui/CRegistrationView.h"
@@ -31,7 +32,6 @@
 #ifndef WX_PRECOMP
 #include <wx/wx.h>
 #endif
-#include <wx/dcscreen.h>
 #include <wx/docview.h>
 #include <wx/evtloop.h>
 #include <wx/listbox.h>
@@ -74,7 +74,7 @@ inline CLandmarkData OnePoint(float x)
 
 // The project "Skulls": model "skull" (an octahedron with one landmark point), a broken model "broken"
 // (its payload is no PLY) and a point set "cast" of three points in group "Casts".
-inline void MakeProject(const std::string& path)
+inline void MakeSkulls(const std::string& path)
 {
     ASSERT_TRUE(CModelDatabase::CreateNewFile("Skulls", path));
     CModelDatabase database;
@@ -98,115 +98,6 @@ inline void MakeProject(const std::string& path)
     ASSERT_TRUE(database.UpdateFile());
 }
 
-inline void FailOnAssert(const wxString& file, int line, const wxString& function, const wxString& condition,
-                         const wxString& message)
-{
-    ADD_FAILURE() << "wx assertion " << condition << " in " << function << " at " << file << ":" << line
-                  << ": " << message;
-}
-
-class CProjectWindowFixture : public testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        const testing::TestInfo* test = testing::UnitTest::GetInstance()->current_test_info();
-        m_folder = std::filesystem::temp_directory_path() / (std::string("tessorel-project-") + test->name());
-        std::filesystem::remove_all(m_folder);
-        std::filesystem::create_directories(m_folder);
-        setenv("XDG_CONFIG_HOME", m_folder.c_str(), 1);
-        m_previousApp = wxApp::GetInstance();
-        m_previousAssertHandler = wxSetAssertHandler(FailOnAssert);
-        m_reporterGuard = std::make_unique<Platform::CScopedReporter>(&m_reporter);
-        m_path = (m_folder / "skulls.tess").string();
-        MakeProject(m_path);
-        m_app = std::make_unique<CTessorelApp>();
-        ASSERT_TRUE(m_app->StartUp({}));
-        m_app->GetMainFrame()->SetSize(1200, 900);
-    }
-
-    void TearDown() override
-    {
-        m_app->ShutDown();
-        PumpUiEvents([] { return false; }, 50);
-        m_app.reset();
-        wxApp::SetInstance(m_previousApp);
-        wxSetAssertHandler(m_previousAssertHandler);
-        m_reporterGuard.reset();
-        std::filesystem::permissions(m_path, std::filesystem::perms::owner_write,
-                                     std::filesystem::perm_options::add);
-        std::filesystem::remove_all(m_folder);
-    }
-
-    // File Open of the project, as the recent-file list and dropped files open it.
-    CRegistrationView* Open()
-    {
-        wxDocument* document =
-            m_app->GetDocManager()->CreateDocument(wxString::FromUTF8(m_path), wxDOC_SILENT);
-        if (document == nullptr)
-            return nullptr;
-        auto* view = dynamic_cast<CRegistrationView*>(document->GetFirstView());
-        PumpUiEvents([view] { return view && view->GetPaneA()->IsShownOnScreen(); }, 3000);
-        PumpUiEvents([] { return false; }, 100);
-        return view;
-    }
-
-    CDatabaseTreeView& Tree(CRegistrationView& view) { return *view.GetTreeView(); }
-
-    void Select(CRegistrationView& view, const std::string& name)
-    {
-        CDatabaseTreeView& tree = Tree(view);
-        tree.SelectOnly(tree.FindTreeItem(tree.GetDatabase()->FindItem(name, 0, false)));
-    }
-
-    void SendCommand(int id)
-    {
-        wxCommandEvent event(wxEVT_MENU, id);
-        event.SetEventObject(m_app->GetMainFrame());
-        m_app->GetMainFrame()->ProcessWindowEvent(event);
-    }
-
-    // Whether the main frame's menu bar enables the command after an update round.
-    bool IsMenuEnabled(int id)
-    {
-        wxMenuBar* bar = m_app->GetMainFrame()->GetMenuBar();
-        for (size_t i = 0; i < bar->GetMenuCount(); ++i)
-            bar->GetMenu(i)->UpdateUI(m_app->GetMainFrame());
-        wxMenuItem* item = bar->FindItem(id);
-        return item != nullptr && item->IsEnabled();
-    }
-
-    void WaitForLoads(CRegistrationView& view)
-    {
-        PumpUiEvents([&] { return !view.GetPaneA()->IsLoading() && !view.GetPaneB()->IsLoading(); }, 10000);
-    }
-
-    // With TESSOREL_SCREENSHOT_DIR set, the main frame's picture is saved there as name.png.
-    void Screenshot(const std::string& name)
-    {
-        const char* folder = std::getenv("TESSOREL_SCREENSHOT_DIR");
-        if (folder == nullptr)
-            return;
-        PumpUiEvents([] { return false; }, 300);
-        wxFrame* frame = m_app->GetMainFrame();
-        const wxRect rect = frame->GetScreenRect();
-        wxBitmap bitmap(rect.width, rect.height);
-        wxMemoryDC memory(bitmap);
-        wxScreenDC screen;
-        memory.Blit(0, 0, rect.width, rect.height, &screen, rect.x, rect.y);
-        memory.SelectObject(wxNullBitmap);
-        bitmap.SaveFile(wxString::FromUTF8(std::string(folder) + "/" + name + ".png"), wxBITMAP_TYPE_PNG);
-    }
-
-    std::filesystem::path m_folder;
-    std::string m_path;
-    wxAppConsole* m_previousApp = nullptr;
-    wxAssertHandler_t m_previousAssertHandler = nullptr;
-    Platform::CRecordingReporter m_reporter;
-    std::unique_ptr<Platform::CScopedReporter> m_reporterGuard;
-    std::unique_ptr<CTessorelApp> m_app;
-};
-
 // Adds the model "tall": the octahedron with its top corner pulled up to z = 2.
 inline void AddTallOctahedron(const std::string& path)
 {
@@ -223,6 +114,102 @@ inline void AddTallOctahedron(const std::string& path)
     ASSERT_TRUE(database.ImportModel(meshFile, landmarkFile, "tall", ".ply", 0, questions, id));
     ASSERT_TRUE(database.UpdateFile());
 }
+
+// The program started on a generated project file at m_path, ready to be opened: the steps the project
+// window's GUI tests share (open it, select items, load them into panes and wait for the loads). The
+// project is "Skulls" (see MakeSkulls) unless a test overrides MakeProject.
+class CProjectWindowFixture : public CAppTestFixture
+{
+protected:
+    void SetUp() override
+    {
+        CAppTestFixture::SetUp();
+        m_path = (m_folder / "skulls.tess").string();
+        MakeProject();
+        if (HasFatalFailure())
+            return;
+        ASSERT_TRUE(Start(StartArguments()));
+        m_app->GetMainFrame()->SetSize(1200, 900);
+    }
+
+    void TearDown() override
+    {
+        // A test may have made the project read-only.
+        std::error_code ignored;
+        std::filesystem::permissions(m_path, std::filesystem::perms::owner_write,
+                                     std::filesystem::perm_options::add, ignored);
+        CAppTestFixture::TearDown();
+    }
+
+    // Writes the project (and whatever else the program should find when it starts) at m_path, which a
+    // test may point elsewhere first.
+    virtual void MakeProject() { MakeSkulls(m_path); }
+
+    // The program's command-line arguments.
+    virtual std::vector<std::string> StartArguments() const { return {}; }
+
+    // File Open of the project, as the recent-file list and dropped files open it; its view once pane A is
+    // on the screen, or null.
+    CRegistrationView* Open()
+    {
+        wxDocument* document =
+            m_app->GetDocManager()->CreateDocument(wxString::FromUTF8(m_path), wxDOC_SILENT);
+        if (document == nullptr)
+            return nullptr;
+        auto* view = dynamic_cast<CRegistrationView*>(document->GetFirstView());
+        PumpUiEvents([view] { return view && view->GetPaneA()->IsShownOnScreen(); }, 3000);
+        PumpUiEvents([] { return false; }, 100);
+        return view;
+    }
+
+    CDatabaseTreeView& Tree(CRegistrationView& view) { return *view.GetTreeView(); }
+
+    // Selects the named item alone in the project tree.
+    void Select(CRegistrationView& view, const std::string& name)
+    {
+        CDatabaseTreeView& tree = Tree(view);
+        tree.SelectOnly(tree.FindTreeItem(tree.GetDatabase()->FindItem(name, 0, false)));
+    }
+
+    // Selects exactly the named items, one after the other as Ctrl-clicks add them.
+    void SelectItems(CRegistrationView& view, const std::vector<std::string>& names)
+    {
+        CDatabaseTreeView& tree = Tree(view);
+        tree.UnselectAll();
+        for (const std::string& name : names)
+            tree.SelectItem(tree.FindTreeItem(tree.GetDatabase()->FindItem(name, 0, false)), true);
+    }
+
+    // Until neither mesh pane is loading (at most 20 s).
+    void WaitForLoads(CRegistrationView& view)
+    {
+        PumpUiEvents([&] { return !view.GetPaneA()->IsLoading() && !view.GetPaneB()->IsLoading(); }, 20000);
+    }
+
+    // Loads the named item through the tree's command (kLoadIntoA or kLoadIntoB) and waits for the load.
+    void LoadInto(CRegistrationView& view, const std::string& name, int command)
+    {
+        Select(view, name);
+        SendCommand(command);
+        WaitForLoads(view);
+    }
+
+    // Adds the model "tall" (AddTallOctahedron), opens the project and loads "skull" into pane A and "tall"
+    // into pane B; the view, or null.
+    CRegistrationView* OpenSkullAndTall()
+    {
+        AddTallOctahedron(m_path);
+        CRegistrationView* view = HasFatalFailure() ? nullptr : Open();
+        if (view != nullptr)
+        {
+            LoadInto(*view, "skull", kLoadIntoA);
+            LoadInto(*view, "tall", kLoadIntoB);
+        }
+        return view;
+    }
+
+    std::string m_path;
+};
 
 // The first landmarks corners of each specimen as single points, paired with B's of the same index.
 inline void PairOctahedra(CRegistrationDocument& document, int landmarks)

@@ -83,9 +83,7 @@ TEST_F(ProjectWindowGuiTest, OpenLoadIntoASaveAndReopen)
     EXPECT_LT(red, 240) << "the surface, not the white background";
     SendCommand(kCurvatureColoring);
 
-    Select(*view, "cast");
-    SendCommand(kLoadIntoB);
-    WaitForLoads(*view);
+    LoadInto(*view, "cast", kLoadIntoB);
     EXPECT_EQ("B - cast", view->GetButton(1)->GetLabel());
     Screenshot("project-two-specimens");
 
@@ -127,9 +125,7 @@ TEST_F(ProjectWindowGuiTest, CommandsWaitForARunningLoadAndAFailedLoadEmptiesThe
         EXPECT_TRUE(IsMenuEnabled(id)) << id;
 
     // A model whose mesh cannot be read: the pane ends empty, with no back end of either item.
-    Select(*view, "broken");
-    SendCommand(kLoadIntoA);
-    WaitForLoads(*view);
+    LoadInto(*view, "broken", kLoadIntoA);
     CRegistrationDocument& document = *view->GetRegistrationDocument();
     EXPECT_FALSE(document.GetMeshDataA().HasStorage());
     EXPECT_EQ(0, document.GetMeshDataA().GetMesh().GetVertexCount());
@@ -145,16 +141,12 @@ TEST_F(ProjectWindowGuiTest, ItemLoadedIntoTheOtherPaneMovesThereWithItsEdits)
     CRegistrationView* view = Open();
     ASSERT_NE(nullptr, view);
     CRegistrationDocument& document = *view->GetRegistrationDocument();
-    Select(*view, "skull");
-    SendCommand(kLoadIntoA);
-    WaitForLoads(*view);
+    LoadInto(*view, "skull", kLoadIntoA);
     CLandmarkPoint point;
     point.position = Toolbox::CPoint<float>(0, 1, 0);
     CLandmarkData& landmarksA = document.GetMeshDataA().GetLandmarks();
     landmarksA.AddSinglePoint(landmarksA.FindOrAddPoint(point, -1));
-    Select(*view, "skull");
-    SendCommand(kLoadIntoB);
-    WaitForLoads(*view);
+    LoadInto(*view, "skull", kLoadIntoB);
     EXPECT_EQ("B - skull", view->GetButton(1)->GetLabel());
     EXPECT_EQ(6, document.GetMeshDataB().GetMesh().GetVertexCount());
     EXPECT_EQ(2, document.GetMeshDataB().GetLandmarks().GetNumberOfPoints());
@@ -312,15 +304,8 @@ TEST_F(ProjectWindowGuiTest, LayoutCommandsAndCaptionButtons)
 // it passes through B's landmarks and the blue surface is B; too few landmarks are reported.
 TEST_F(ProjectWindowGuiTest, MorphSliderMorphsPaneCFromAIntoB)
 {
-    AddTallOctahedron(m_path);
-    CRegistrationView* view = Open();
+    CRegistrationView* view = OpenSkullAndTall();
     ASSERT_NE(nullptr, view);
-    for (const auto& [name, command] : {std::pair{"skull", kLoadIntoA}, std::pair{"tall", kLoadIntoB}})
-    {
-        Select(*view, name);
-        SendCommand(command);
-        WaitForLoads(*view);
-    }
     CRegistrationDocument& document = *view->GetRegistrationDocument();
     CPointSetRegistrationWindow& paneC = *view->GetPaneC();
 
@@ -386,9 +371,7 @@ TEST_F(ProjectWindowGuiTest, RetrodeformedSpecimenShowsInPaneC)
     AddTallOctahedron(m_path);
     CRegistrationView* view = Open();
     ASSERT_NE(nullptr, view);
-    Select(*view, "tall");
-    SendCommand(kLoadIntoB);
-    WaitForLoads(*view);
+    LoadInto(*view, "tall", kLoadIntoB);
     CPointSetRegistrationWindow& paneC = *view->GetPaneC();
     // A quarter turn about x: (x, y, z) -> (x, -z, y), about the centre (0, 0, 0.5).
     const float values[9] = {1, 0, 0, 0, 0, -1, 0, 1, 0};
@@ -416,12 +399,8 @@ TEST_F(ProjectWindowGuiTest, PrecomputedMorphIsStoredAndDrivesTheSlider)
     CRegistrationView* view = Open();
     ASSERT_NE(nullptr, view);
     EXPECT_FALSE(IsMenuEnabled(CRegistrationView::kPrecomputeTpsData)) << "no specimens yet";
-    for (const auto& [name, command] : {std::pair{"skull", kLoadIntoA}, std::pair{"tall", kLoadIntoB}})
-    {
-        Select(*view, name);
-        SendCommand(command);
-        WaitForLoads(*view);
-    }
+    LoadInto(*view, "skull", kLoadIntoA);
+    LoadInto(*view, "tall", kLoadIntoB);
     CRegistrationDocument& document = *view->GetRegistrationDocument();
     CModelDatabase& database = document.GetDatabase();
     CPointSetRegistrationWindow& paneC = *view->GetPaneC();

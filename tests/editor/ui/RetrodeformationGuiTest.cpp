@@ -1,50 +1,26 @@
 // Retrodeformation in the real program: a stretched, otherwise mirror-symmetric specimen loaded into pane
 // A, dimensions chosen in the pairs dialog, each method run on the worker, and pane C read back; the
 // advanced dialog's sliders stored through the settings; Reflect A shown in pane C.
-#include "common/GuiTest.h"
-#include "common/ModalDialogActor.h"
-#include "common/PanePicture.h"
+#include "ProjectWindowFixture.h"
 
-#include "editor/ui/CRegistrationView.h"
+#include "common/ModalDialogActor.h"
 #include "editor/ui/CViewRetrodeformation.h"
-#include "editor/ui/panes/CMeshDataRegistrationWindow.h"
-#include "editor/ui/panes/CPointSetRegistrationWindow.h"
-#include "frame/CMainFrame.h"
-#include "frame/CTessorelApp.h"
-#include "frame/CTessorelDocManager.h"
-#include "landmarks/CLandmarkData.h"
 #include "morphometrics/CRetrodeformationRequest.h"
 #include "morphometrics/ui/CRetroAdvancedDialog.h"
 #include "morphometrics/ui/CRetroDeformationPairsDialog.h"
 #include "morphometrics/ui/CSelectionSliderCtrl.h"
-#include "platform/Reporter.h"
-#include "project/CImportQuestions.h"
 #include "project/CMeshData.h"
-#include "project/CModelDatabase.h"
 #include "project/ReflectLandmarkData.h"
-#include "project/TreeCommandRules.h"
-#include "project/ui/CDatabaseTreeView.h"
-#include "toolbox/CMemoryFile.h"
 
-#include <gtest/gtest.h>
 #include <wx/button.h>
-#include <wx/dcmemory.h>
-#include <wx/dcscreen.h>
-#include <wx/listbox.h>
 #include <wx/radiobut.h>
 #include <wx/textctrl.h>
 #include <wx/uiaction.h>
 
-#include <cmath>
-#include <cstdlib>
-#include <filesystem>
 #include <sstream>
-#include <string>
-#include <vector>
 
 namespace
 {
-using namespace TreeCommandRules;
 using Point = Toolbox::CPoint<float>;
 
 // The stretch applied to the symmetric specimen: a compression to 70 % along (1, 1, 0) / sqrt 2, at 45
@@ -91,7 +67,8 @@ std::string StretchedOctahedron()
     return ply.str();
 }
 
-void MakeProject(const std::string& path)
+// The project "Fossils" with the model "fossil": the stretched octahedron with the stretched pairs.
+void MakeFossils(const std::string& path)
 {
     ASSERT_TRUE(CModelDatabase::CreateNewFile("Fossils", path));
     CModelDatabase database;
@@ -137,75 +114,23 @@ double Asymmetry(const CLandmarkData& data)
     return worst;
 }
 
-void FailOnAssert(const wxString& file, int line, const wxString& function, const wxString& condition,
-                  const wxString& message)
-{
-    ADD_FAILURE() << "wx assertion " << condition << " in " << function << " at " << file << ":" << line
-                  << ": " << message;
-}
-
-class RetrodeformationGuiTest : public testing::Test
+class RetrodeformationGuiTest : public CProjectWindowFixture
 {
 protected:
-    void SetUp() override
+    void MakeProject() override
     {
-        const std::string name = testing::UnitTest::GetInstance()->current_test_info()->name();
-        m_folder = std::filesystem::temp_directory_path() / ("tessorel-retro-" + name);
-        std::filesystem::remove_all(m_folder);
-        std::filesystem::create_directories(m_folder);
-        setenv("XDG_CONFIG_HOME", m_folder.c_str(), 1);
-        m_previousApp = wxApp::GetInstance();
-        m_previousAssertHandler = wxSetAssertHandler(FailOnAssert);
-        m_reporterGuard = std::make_unique<Platform::CScopedReporter>(&m_reporter);
         m_path = (m_folder / "fossils.tess").string();
-        MakeProject(m_path);
-        m_app = std::make_unique<CTessorelApp>();
-        ASSERT_TRUE(m_app->StartUp({}));
-        m_app->GetMainFrame()->SetSize(1200, 900);
-    }
-
-    void TearDown() override
-    {
-        m_app->ShutDown();
-        PumpUiEvents([] { return false; }, 50);
-        m_app.reset();
-        wxApp::SetInstance(m_previousApp);
-        wxSetAssertHandler(m_previousAssertHandler);
-        m_reporterGuard.reset();
-        std::filesystem::remove_all(m_folder);
+        MakeFossils(m_path);
     }
 
     // Opens the project and loads "fossil" into pane A through the tree's command.
     CRegistrationView* OpenWithPaneA()
     {
-        wxDocument* document =
-            m_app->GetDocManager()->CreateDocument(wxString::FromUTF8(m_path), wxDOC_SILENT);
-        auto* view = document ? dynamic_cast<CRegistrationView*>(document->GetFirstView()) : nullptr;
-        if (view == nullptr)
-            return nullptr;
-        PumpUiEvents([view] { return view->GetPaneA()->IsShownOnScreen(); }, 3000);
-        CDatabaseTreeView& tree = *view->GetTreeView();
-        tree.SelectOnly(tree.FindTreeItem(tree.GetDatabase()->FindItem("fossil", 0, false)));
-        SendCommand(kLoadIntoA);
-        PumpUiEvents([view] { return !view->GetPaneA()->IsLoading(); }, 10000);
+        CRegistrationView* view = Open();
+        if (view != nullptr)
+            LoadInto(*view, "fossil", kLoadIntoA);
         PumpUiEvents([] { return false; }, 100);
         return view;
-    }
-
-    void SendCommand(int id)
-    {
-        wxCommandEvent event(wxEVT_MENU, id);
-        event.SetEventObject(m_app->GetMainFrame());
-        m_app->GetMainFrame()->ProcessWindowEvent(event);
-    }
-
-    bool IsMenuEnabled(int id)
-    {
-        wxMenuBar* bar = m_app->GetMainFrame()->GetMenuBar();
-        for (size_t i = 0; i < bar->GetMenuCount(); ++i)
-            bar->GetMenu(i)->UpdateUI(m_app->GetMainFrame());
-        wxMenuItem* item = bar->FindItem(id);
-        return item != nullptr && item->IsEnabled();
     }
 
     // A click on a control as the user makes it.
@@ -231,28 +156,6 @@ protected:
         }
     }
 
-    void Screenshot(wxWindow& window, const std::string& name)
-    {
-        const char* folder = std::getenv("TESSOREL_SCREENSHOT_DIR");
-        if (folder == nullptr)
-            return;
-        PumpUiEvents([] { return false; }, 300);
-        const wxRect rect = window.GetScreenRect();
-        wxBitmap bitmap(rect.width, rect.height);
-        wxMemoryDC memory(bitmap);
-        wxScreenDC screen;
-        memory.Blit(0, 0, rect.width, rect.height, &screen, rect.x, rect.y);
-        memory.SelectObject(wxNullBitmap);
-        bitmap.SaveFile(wxString::FromUTF8(std::string(folder) + "/" + name + ".png"), wxBITMAP_TYPE_PNG);
-    }
-
-    std::filesystem::path m_folder;
-    std::string m_path;
-    wxAppConsole* m_previousApp = nullptr;
-    wxAssertHandler_t m_previousAssertHandler = nullptr;
-    Platform::CRecordingReporter m_reporter;
-    std::unique_ptr<Platform::CScopedReporter> m_reporterGuard;
-    std::unique_ptr<CTessorelApp> m_app;
     CRetroBound m_dragged;
 };
 

@@ -1,50 +1,20 @@
 // The species average and the blend dialog in the real program: a generated project of three sphere models
 // with paired landmarks averaged from the tree (the resolution dialog, the average in pane C and in a mesh
 // document, closing the project mid-way), and the blend dialog from folder scan to written files.
-#include "common/GuiTest.h"
-#include "common/ModalDialogActor.h"
-#include "common/PanePicture.h"
+#include "ProjectWindowFixture.h"
 
-#include "editor/ui/CRegistrationView.h"
-#include "editor/ui/panes/CMeshDataRegistrationWindow.h"
-#include "editor/ui/panes/CPointSetRegistrationWindow.h"
-#include "frame/CMainFrame.h"
+#include "common/ModalDialogActor.h"
 #include "frame/COpenGLView.h"
 #include "frame/CPlyDocument.h"
-#include "frame/CTessorelApp.h"
-#include "frame/CTessorelDocManager.h"
-#include "landmarks/CLandmarkData.h"
-#include "platform/Reporter.h"
-#include "project/CImportQuestions.h"
-#include "project/CMeshDatabase.h"
 #include "project/CMeshName.h"
-#include "project/CModelDatabase.h"
-#include "project/TreeCommandRules.h"
-#include "project/ui/CDatabaseTreeView.h"
 #include "project/ui/CSpeciesAverageDialog.h"
-#include "toolbox/CMemoryFile.h"
 #include "toolbox/CRGBImage.h"
 #include "toolbox/NoisySphere.h"
 #include "trees/ui/CBlendDialog.h"
 
-#include <gtest/gtest.h>
-#include <wx/wxprec.h>
-#ifndef WX_PRECOMP
-#include <wx/wx.h>
-#endif
-#include <wx/dcclient.h>
-#include <wx/docview.h>
 #include <wx/gauge.h>
-#include <wx/listbox.h>
 #include <wx/uiaction.h>
 
-#include <GL/gl.h>
-
-#include <cmath>
-#include <cstdlib>
-#include <cstring>
-#include <filesystem>
-#include <fstream>
 #include <set>
 #include <tuple>
 
@@ -100,38 +70,11 @@ std::set<std::string> PrivateTemporaryFolders()
     return found;
 }
 
-class SpeciesAverageGuiTest : public testing::Test
+class SpeciesAverageGuiTest : public CProjectWindowFixture
 {
 protected:
-    void SetUp() override
-    {
-        m_folder = std::filesystem::temp_directory_path() /
-                   (std::string("tessorel-average-") +
-                    testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(m_folder);
-        std::filesystem::create_directories(m_folder);
-        setenv("XDG_CONFIG_HOME", m_folder.c_str(), 1);
-        m_previousApp = wxApp::GetInstance();
-        m_reporterGuard = std::make_unique<Platform::CScopedReporter>(&m_reporter);
-        m_path = (m_folder / "skulls.tess").string();
-        MakeProject();
-        m_app = std::make_unique<CTessorelApp>();
-        ASSERT_TRUE(m_app->StartUp({}));
-        m_app->GetMainFrame()->SetSize(1200, 900);
-    }
-
-    void TearDown() override
-    {
-        m_app->ShutDown();
-        PumpUiEvents([] { return false; }, 50);
-        m_app.reset();
-        wxApp::SetInstance(m_previousApp);
-        m_reporterGuard.reset();
-        std::filesystem::remove_all(m_folder);
-    }
-
     // Models "atlas", "s1" and "s2": spheres of radius 1, 1.2 and 1.4 at different places.
-    void MakeProject()
+    void MakeProject() override
     {
         ASSERT_TRUE(CModelDatabase::CreateNewFile("Skulls", m_path));
         CModelDatabase database;
@@ -159,41 +102,6 @@ protected:
         ASSERT_TRUE(database.UpdateFile());
     }
 
-    CRegistrationView* Open()
-    {
-        wxDocument* document =
-            m_app->GetDocManager()->CreateDocument(wxString::FromUTF8(m_path), wxDOC_SILENT);
-        auto* view = document ? dynamic_cast<CRegistrationView*>(document->GetFirstView()) : nullptr;
-        PumpUiEvents([view] { return view && view->GetPaneA()->IsShownOnScreen(); }, 3000);
-        PumpUiEvents([] { return false; }, 100);
-        return view;
-    }
-
-    // Selects the named models in the tree.
-    static void Select(CRegistrationView& view, const std::vector<std::string>& names)
-    {
-        CDatabaseTreeView& tree = *view.GetTreeView();
-        tree.UnselectAll();
-        for (const std::string& name : names)
-            tree.SelectItem(tree.FindTreeItem(tree.GetDatabase()->FindItem(name, 0, false)), true);
-    }
-
-    void SendCommand(int id)
-    {
-        wxCommandEvent event(wxEVT_MENU, id);
-        event.SetEventObject(m_app->GetMainFrame());
-        m_app->GetMainFrame()->ProcessWindowEvent(event);
-    }
-
-    bool IsMenuEnabled(int id)
-    {
-        wxMenuBar* bar = m_app->GetMainFrame()->GetMenuBar();
-        for (size_t i = 0; i < bar->GetMenuCount(); ++i)
-            bar->GetMenu(i)->UpdateUI(m_app->GetMainFrame());
-        wxMenuItem* item = bar->FindItem(id);
-        return item != nullptr && item->IsEnabled();
-    }
-
     // Chooses a row of the resolution dialog and closes it with a mouse click on OK or Cancel.
     static void AnswerResolution(wxDialog& dialog, int row, bool ok)
     {
@@ -204,43 +112,6 @@ protected:
         simulator.MouseMove(button->GetScreenRect().GetPosition() + button->GetSize() / 2);
         simulator.MouseClick();
     }
-
-    // With TESSOREL_SCREENSHOT_DIR set: the window's picture from the screen, or rows read back from GL.
-    static void Shot(wxWindow& window, const std::string& name)
-    {
-        const char* folder = std::getenv("TESSOREL_SCREENSHOT_DIR");
-        if (folder == nullptr)
-            return;
-        window.Raise();
-        window.Update();
-        PumpUiEvents([] { return false; }, 500);
-        const wxSize size = window.GetClientSize();
-        wxBitmap bitmap(size.x, size.y);
-        wxMemoryDC memory(bitmap);
-        wxClientDC client(&window);
-        memory.Blit(0, 0, size.x, size.y, &client, 0, 0);
-        memory.SelectObject(wxNullBitmap);
-        bitmap.SaveFile(wxString::FromUTF8(std::string(folder) + "/" + name + ".png"), wxBITMAP_TYPE_PNG);
-    }
-    static void Shot(const std::vector<std::uint8_t>& pixels, int width, int height, const std::string& name)
-    {
-        const char* folder = std::getenv("TESSOREL_SCREENSHOT_DIR");
-        if (folder == nullptr)
-            return;
-        wxImage image(width, height);
-        for (int y = 0; y < height; ++y)
-            std::memcpy(image.GetData() + static_cast<std::size_t>(y) * width * 3,
-                        pixels.data() + static_cast<std::size_t>(height - 1 - y) * width * 3,
-                        static_cast<std::size_t>(width) * 3);
-        image.SaveFile(wxString::FromUTF8(std::string(folder) + "/" + name + ".png"), wxBITMAP_TYPE_PNG);
-    }
-
-    std::filesystem::path m_folder;
-    std::string m_path;
-    wxAppConsole* m_previousApp = nullptr;
-    Platform::CRecordingReporter m_reporter;
-    std::unique_ptr<Platform::CScopedReporter> m_reporterGuard;
-    std::unique_ptr<CTessorelApp> m_app;
 };
 
 } // namespace
@@ -249,9 +120,9 @@ TEST_F(SpeciesAverageGuiTest, AverageOfThreeModelsShowsInPaneCAndAMeshDocument)
 {
     CRegistrationView* view = Open();
     ASSERT_NE(nullptr, view);
-    Select(*view, {"atlas"});
+    SelectItems(*view, {"atlas"});
     EXPECT_FALSE(IsMenuEnabled(TreeCommandRules::kSpeciesAverage));
-    Select(*view, {"atlas", "s1", "s2"});
+    SelectItems(*view, {"atlas", "s1", "s2"});
     ASSERT_EQ(3u, view->GetTreeView()->GetSelectedItems().size());
     ASSERT_TRUE(IsMenuEnabled(TreeCommandRules::kSpeciesAverage));
 
@@ -272,7 +143,7 @@ TEST_F(SpeciesAverageGuiTest, AverageOfThreeModelsShowsInPaneCAndAMeshDocument)
             for (unsigned i = 0; i < average.GetList()->GetCount(); ++i)
                 rows.push_back(average.GetList()->GetString(i).utf8_string());
             EXPECT_EQ(1, average.GetList()->GetSelection());
-            Shot(dialog, "species-average-dialog");
+            Screenshot(dialog, "species-average-dialog");
             AnswerResolution(dialog, 0, true);
         });
     SendCommand(TreeCommandRules::kSpeciesAverage);
@@ -302,8 +173,8 @@ TEST_F(SpeciesAverageGuiTest, AverageOfThreeModelsShowsInPaneCAndAMeshDocument)
     PumpUiEvents([] { return false; }, 300);
     CRGBImage picture;
     dynamic_cast<OpenGL::COpenGLView*>(document->GetFirstView())->CaptureImage(nullptr, nullptr, &picture);
-    Shot(std::vector<std::uint8_t>(picture.GetPixels().begin(), picture.GetPixels().end()),
-         picture.GetWidth(), picture.GetHeight(), "species-average-mesh-document");
+    SavePixels(std::vector<std::uint8_t>(picture.GetPixels().begin(), picture.GetPixels().end()),
+               picture.GetWidth(), picture.GetHeight(), "species-average-mesh-document");
 
     // Back in the project window, pane C draws the average.
     view->GetFrame()->Raise();
@@ -319,7 +190,7 @@ TEST_F(SpeciesAverageGuiTest, AverageOfThreeModelsShowsInPaneCAndAMeshDocument)
     EXPECT_NE(std::vector<std::uint8_t>(pixels.begin() + centre, pixels.begin() + centre + 3),
               std::vector<std::uint8_t>(pixels.begin() + corner, pixels.begin() + corner + 3))
         << "the average covers the middle of pane C";
-    Shot(pixels, width, height, "species-average-pane-c");
+    SavePixels(pixels, width, height, "species-average-pane-c");
 }
 
 TEST_F(SpeciesAverageGuiTest, ClosingTheProjectStopsTheAverageAndRemovesItsFolder)
@@ -327,7 +198,7 @@ TEST_F(SpeciesAverageGuiTest, ClosingTheProjectStopsTheAverageAndRemovesItsFolde
     const std::set<std::string> before = PrivateTemporaryFolders();
     CRegistrationView* view = Open();
     ASSERT_NE(nullptr, view);
-    Select(*view, {"atlas", "s1", "s2"});
+    SelectItems(*view, {"atlas", "s1", "s2"});
     CModalDialogActor high([](wxDialog& dialog) { AnswerResolution(dialog, 2, true); });
     SendCommand(TreeCommandRules::kSpeciesAverage);
     ASSERT_TRUE(view->IsBusy());
@@ -401,7 +272,7 @@ TEST_F(SpeciesAverageGuiTest, BlendDialogFromScanToFiles)
     EXPECT_EQ("0.00% b.ply", blend->GetString(1));
     weight->SetValue("50");
     click(CBlendDialog::kUpdateId);
-    Shot(dialog, "blend-dialog");
+    Screenshot(dialog, "blend-dialog");
 
     click(CBlendDialog::kGoId);
     EXPECT_FALSE(dialog.FindWindow(CBlendDialog::kGoId)->IsEnabled());
@@ -411,7 +282,7 @@ TEST_F(SpeciesAverageGuiTest, BlendDialogFromScanToFiles)
     EXPECT_TRUE(std::filesystem::exists(meshes + "/a 50.00.ply"));
     EXPECT_TRUE(std::filesystem::exists(meshes + "/b 50.00.ply"));
     EXPECT_EQ(100, static_cast<wxGauge*>(dialog.FindWindow(CBlendDialog::kProgressId))->GetValue());
-    Shot(dialog, "blend-dialog-done");
+    Screenshot(dialog, "blend-dialog-done");
     click(wxID_OK);
     EXPECT_FALSE(dialog.IsShown());
 }

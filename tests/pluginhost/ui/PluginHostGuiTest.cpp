@@ -1,50 +1,19 @@
 // Plug-in operations from the project tree in the real program: the shipped transfer plug-in (loaded as
 // the debug plug-in) and the host-services test plug-in run on a project of three sphere specimens and a
 // point set; enabling, the atlas dialog, messages, pane C, the result group, Cancel and the write-back.
-#include "common/GuiTest.h"
-#include "common/ModalDialogActor.h"
+#include "editor/ui/ProjectWindowFixture.h"
 
-#include "editor/ui/CRegistrationView.h"
-#include "editor/ui/panes/CMeshDataRegistrationWindow.h"
-#include "editor/ui/panes/CPointSetRegistrationWindow.h"
-#include "frame/CMainFrame.h"
+#include "common/ModalDialogActor.h"
 #include "frame/CQuorlCommonView.h"
-#include "frame/CTessorelApp.h"
-#include "frame/CTessorelDocManager.h"
-#include "landmarks/CLandmarkData.h"
 #include "morphometrics/AtlasScene.h"
-#include "platform/Reporter.h"
-#include "project/CImportQuestions.h"
 #include "project/CMeshData.h"
-#include "project/CMeshDatabase.h"
-#include "project/CModelDatabase.h"
 #include "project/CModelDatabaseItems.h"
-#include "project/ui/CDatabaseTreeView.h"
-#include "frame/CommandIds.h"
 #include "pluginhost/ui/CPluginExportDialog.h"
 #include "pluginhost/ui/CPluginManagerDialog.h"
-#include "toolbox/CMemoryFile.h"
-#include "toolbox/CSimplePointSet.h"
-
-#include <gtest/gtest.h>
-#include <wx/wxprec.h>
-#ifndef WX_PRECOMP
-#include <wx/wx.h>
-#endif
-#include <wx/dcscreen.h>
-#include <wx/docview.h>
-#include <wx/listbox.h>
-
-#include <GL/gl.h>
 
 #include <dlfcn.h>
 
-#include <cstdlib>
-#include <cstring>
-#include <filesystem>
 #include <memory>
-#include <string>
-#include <vector>
 
 namespace
 {
@@ -55,20 +24,8 @@ using CMeshBlend::CMeshDatabase;
 constexpr int kTransfer = 20000;     // the debug plug-in comes first
 constexpr int kHostServices = 20100; // the test plug-in added after start-up
 
-void FailOnAssert(const wxString& file, int line, const wxString& function, const wxString& condition,
-                  const wxString& message)
-{
-    ADD_FAILURE() << "wx assertion " << condition << " in " << function << " at " << file << ":" << line
-                  << ": " << message;
-}
-
-void Fill(Toolbox::CMemoryFile& file, const std::string& bytes)
-{
-    file.WriteCharArray(bytes.data(), static_cast<unsigned>(bytes.size()));
-}
-
 // "Spheres": atlas.ply, s1.ply and s2.ply paired with the atlas, and the point set "cast".
-void MakeProject(const std::string& path)
+void MakeSpheres(const std::string& path)
 {
     ASSERT_TRUE(CModelDatabase::CreateNewFile("Spheres", path));
     CModelDatabase database;
@@ -109,83 +66,39 @@ void Click(wxDialog& dialog, int id)
     dialog.ProcessWindowEvent(click);
 }
 
-// With TESSOREL_SCREENSHOT_DIR set, the window's picture is saved there as name.png.
-void Screenshot(wxWindow& window, const std::string& name)
-{
-    const char* folder = std::getenv("TESSOREL_SCREENSHOT_DIR");
-    if (folder == nullptr)
-        return;
-    PumpUiEvents([] { return false; }, 300);
-    const wxRect rect = window.GetScreenRect();
-    wxBitmap bitmap(rect.width, rect.height);
-    wxMemoryDC memory(bitmap);
-    wxScreenDC screen;
-    memory.Blit(0, 0, rect.width, rect.height, &screen, rect.x, rect.y);
-    memory.SelectObject(wxNullBitmap);
-    bitmap.SaveFile(wxString::FromUTF8(std::string(folder) + "/" + name + ".png"), wxBITMAP_TYPE_PNG);
-}
-
-class PluginHostGuiTest : public testing::Test
+// The program started with the transfer plug-in as its debug plug-in, the host-services test plug-in
+// added, and the project "Spheres" open (m_view).
+class PluginHostGuiTest : public CProjectWindowFixture
 {
 protected:
     void SetUp() override
     {
-        const testing::TestInfo* test = testing::UnitTest::GetInstance()->current_test_info();
-        m_folder = fs::temp_directory_path() / (std::string("tessorel-pluginhost-") + test->name());
-        fs::remove_all(m_folder);
-        fs::create_directories(m_folder / "transfer");
-        setenv("XDG_CONFIG_HOME", m_folder.c_str(), 1);
-        setenv("TESSOREL_TRANSFER_DIR", (m_folder / "transfer").c_str(), 1);
-        m_previousApp = wxApp::GetInstance();
-        m_previousAssertHandler = wxSetAssertHandler(FailOnAssert);
-        m_reporterGuard = std::make_unique<Platform::CScopedReporter>(&m_reporter);
-        m_path = (m_folder / "spheres.tess").string();
-        MakeProject(m_path);
-        m_app = std::make_unique<CTessorelApp>();
-        ASSERT_TRUE(m_app->StartUp({"debugplugin", TESSOREL_TRANSFER_PLUGIN}));
+        CProjectWindowFixture::SetUp();
+        if (HasFatalFailure())
+            return;
         m_hostServices = (m_folder / "HostServicesPlugin.so").string();
         fs::copy_file(fs::path(TESSOREL_TEST_PLUGIN_DIR) / "HostServicesPlugin.so", m_hostServices);
         ASSERT_TRUE(m_app->AddPlugin(m_hostServices, "HostServicesPlugin.so", false));
-        m_app->GetMainFrame()->SetSize(1200, 900);
         m_view = Open();
         ASSERT_NE(nullptr, m_view);
     }
 
-    void TearDown() override
+    void MakeProject() override
     {
-        m_app->ShutDown();
-        PumpUiEvents([] { return false; }, 50);
-        m_app.reset();
-        wxApp::SetInstance(m_previousApp);
-        wxSetAssertHandler(m_previousAssertHandler);
-        m_reporterGuard.reset();
-        unsetenv("TESSOREL_TRANSFER_DIR");
-        fs::remove_all(m_folder);
+        fs::create_directories(m_folder / "transfer");
+        SetEnvironment("TESSOREL_TRANSFER_DIR", (m_folder / "transfer").string());
+        m_path = (m_folder / "spheres.tess").string();
+        MakeSpheres(m_path);
     }
 
-    CRegistrationView* Open()
-    {
-        wxDocument* document =
-            m_app->GetDocManager()->CreateDocument(wxString::FromUTF8(m_path), wxDOC_SILENT);
-        if (document == nullptr)
-            return nullptr;
-        auto* view = dynamic_cast<CRegistrationView*>(document->GetFirstView());
-        PumpUiEvents([view] { return view && view->GetPaneA()->IsShownOnScreen(); }, 3000);
-        PumpUiEvents([] { return false; }, 100);
-        return view;
-    }
+    std::vector<std::string> StartArguments() const override { return {"debugplugin", TESSOREL_TRANSFER_PLUGIN}; }
 
     CDatabaseTreeView& Tree() { return *m_view->GetTreeView(); }
     CModelDatabase& Database() { return *Tree().GetDatabase(); }
     int Id(const std::string& name) { return Database().FindItem(name, 0, false); }
 
     // Selects exactly the named items.
-    void Select(const std::vector<std::string>& names)
-    {
-        Tree().UnselectAll();
-        for (const std::string& name : names)
-            Tree().SelectItem(Tree().FindTreeItem(Id(name)), true);
-    }
+    void Select(const std::vector<std::string>& names) { SelectItems(*m_view, names); }
 
     // The enabling the tree gives a menu command.
     bool Enabled(int id)
@@ -198,9 +111,7 @@ protected:
     // Runs a command as the menu does and waits until the project is free again.
     void Run(int id)
     {
-        wxCommandEvent event(wxEVT_MENU, id);
-        event.SetEventObject(m_app->GetMainFrame());
-        m_app->GetMainFrame()->ProcessWindowEvent(event);
+        SendCommand(id);
         PumpUiEvents([&] { return !m_view->IsBusy(); }, 20000);
         EXPECT_FALSE(m_view->IsBusy());
     }
@@ -228,49 +139,14 @@ protected:
     // Pixels of pane C that differ from its background colour (the corner pixel).
     int DrawnPixelsOfPaneC()
     {
-        CRegistrationWindow& pane = *m_view->GetPaneC();
-        const wxSize size = pane.GetClientSize();
-        std::vector<std::uint8_t> pixels(static_cast<std::size_t>(size.x) * size.y * 3);
-        pane.LockContext();
-        if (pane.GetContext().MakeCurrent())
-        {
-            pane.GetContext().SetViewport(size.x, size.y);
-            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-            glMatrixMode(GL_MODELVIEW);
-            glPushMatrix();
-            pane.Render();
-            glPopMatrix();
-            glFinish();
-            glReadBuffer(GL_BACK);
-            glPixelStorei(GL_PACK_ALIGNMENT, 1);
-            glReadPixels(0, 0, size.x, size.y, GL_RGB, GL_UNSIGNED_BYTE, pixels.data());
-        }
-        pane.GetContext().ReleaseCurrent();
-        pane.UnlockContext();
-        int drawn = 0;
-        for (std::size_t i = 0; i < pixels.size(); i += 3)
-            drawn += std::memcmp(&pixels[i], pixels.data(), 3) != 0 ? 1 : 0;
-        if (const char* folder = std::getenv("TESSOREL_SCREENSHOT_DIR"))
-        {
-            wxImage image(size.x, size.y);
-            for (int y = 0; y < size.y; ++y)
-                std::memcpy(image.GetData() + static_cast<std::size_t>(y) * size.x * 3,
-                            pixels.data() + static_cast<std::size_t>(size.y - 1 - y) * size.x * 3,
-                            static_cast<std::size_t>(size.x) * 3);
-            image.SaveFile(wxString::FromUTF8(std::string(folder) + "/pane-c-plugin-result.png"),
-                           wxBITMAP_TYPE_PNG);
-        }
-        return drawn;
+        int width = 0;
+        int height = 0;
+        const std::vector<std::uint8_t> pixels = RenderPane(*m_view->GetPaneC(), width, height);
+        SavePixels(pixels, width, height, "pane-c-plugin-result");
+        return DrawnPixels(pixels);
     }
 
-    fs::path m_folder;
-    std::string m_path;
     std::string m_hostServices;
-    wxAppConsole* m_previousApp = nullptr;
-    wxAssertHandler_t m_previousAssertHandler = nullptr;
-    Platform::CRecordingReporter m_reporter;
-    std::unique_ptr<Platform::CScopedReporter> m_reporterGuard;
-    std::unique_ptr<CTessorelApp> m_app;
     CRegistrationView* m_view = nullptr;
 };
 
