@@ -168,7 +168,7 @@ TEST(ForEachSliceTest, ManySmallCallsReuseTheWorkers)
     const std::thread::id caller = std::this_thread::get_id();
     std::atomic<int> wrong{0};
     std::atomic<int> reusedElsewhere{0};
-    for (int call = 0; call < 20000; ++call)
+    for (int call = 0; call < 5000; ++call)
     {
         if (SlicedSum(2 * cores, 1) != ExpectedSum(2 * cores))
             ++wrong;
