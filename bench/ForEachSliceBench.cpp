@@ -23,7 +23,8 @@ using SliceWork = std::function<void(std::size_t first, std::size_t last)>;
 void ForEachSliceOnFreshThreads(std::size_t count, std::size_t minSlice, const SliceWork& work)
 {
     const std::size_t threads = std::max(1u, std::thread::hardware_concurrency());
-    const std::size_t slices = std::clamp(count / std::max<std::size_t>(minSlice, 1), std::size_t{1}, threads);
+    const std::size_t slices =
+        std::clamp(count / std::max<std::size_t>(minSlice, 1), std::size_t{1}, threads);
     RunPerSpecimen(
         static_cast<int>(slices), static_cast<int>(slices),
         [&](int k)

@@ -17,6 +17,6 @@ void ForEachSlice(std::size_t count, std::size_t minSlice,
             work(0, count);
         return;
     }
-    Toolbox::CWorkerPool::Shared().Run(
-        slices, [&](std::size_t slice) { work(count * slice / slices, count * (slice + 1) / slices); });
+    Toolbox::CWorkerPool::Shared().Run(slices, [&](std::size_t slice)
+                                       { work(count * slice / slices, count * (slice + 1) / slices); });
 }

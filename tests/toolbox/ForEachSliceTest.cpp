@@ -64,14 +64,15 @@ TEST(ForEachSliceTest, SlicesCoverEveryItemOnce)
     {
         std::size_t count, minSlice;
     };
-    const Case cases[] = {{0, 1}, {1, 1}, {5, 0}, {999, 1000}, {1999, 1000}, {2000, 1000}, {100003, 1000},
-                          {1000000, 1}};
+    const Case cases[] = {{0, 1},       {1, 1},       {5, 0},         {999, 1000},
+                          {1999, 1000}, {2000, 1000}, {100003, 1000}, {1000000, 1}};
     for (const Case& c : cases)
     {
         SCOPED_TRACE("count " + std::to_string(c.count) + ", minSlice " + std::to_string(c.minSlice));
         const Slices slices = CollectSlices(c.count, c.minSlice);
         const std::size_t expected =
-            c.count == 0 ? 0 : std::clamp(c.count / std::max<std::size_t>(c.minSlice, 1), std::size_t{1}, cores);
+            c.count == 0 ? 0
+                         : std::clamp(c.count / std::max<std::size_t>(c.minSlice, 1), std::size_t{1}, cores);
         ASSERT_EQ(expected, slices.size());
         std::size_t next = 0;
         for (const auto& [first, last] : slices)
