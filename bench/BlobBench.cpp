@@ -8,6 +8,7 @@
 
 #include "trees/blobs/CMeshBlob.h"
 
+#include "platform/KeepFreedMemory.h"
 #include "toolbox/CMemoryFile.h"
 #include "toolbox/CMesh.h"
 #include "toolbox/CSimplePointSet.h"
@@ -19,7 +20,6 @@
 #include <string>
 #include <vector>
 
-#include <malloc.h>
 #include <unistd.h>
 
 namespace
@@ -27,9 +27,10 @@ namespace
 
 constexpr int kMeshes = 200;
 
-// Large blocks stay in the heap between meshes in every benchmark here, so that no timing is dominated by
-// the system zeroing fresh pages for each mesh (which depends on the allocator's history, not on the code).
-const bool kHeapKept = mallopt(M_MMAP_THRESHOLD, 512 << 20) && mallopt(M_TRIM_THRESHOLD, 1 << 30);
+// Freed memory stays in the heap between meshes in every benchmark here, as in the program, so that no
+// timing is dominated by the system zeroing fresh pages for each mesh (which depends on the allocator's
+// history, not on the code).
+const bool kHeapKept = (Platform::KeepFreedMemory(), true);
 
 // A grid of 51 x 1001 vertices and 100,000 triangles with colours and a little relief.
 CMesh MakeGrid()

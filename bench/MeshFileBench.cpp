@@ -1,9 +1,10 @@
 // Binary PLY reading and writing of coloured meshes of about 100,000, 1 million and 4.5 million triangles:
 // our reader and writer against OpenMesh's on the same file in the same run. Reading means: file to a mesh
 // ready for use (ours runs the mesh update: bounds, vertex normals, render buffers; OpenMesh builds its
-// half-edge connectivity); freeing the mesh afterwards is not timed for either. Reading reports the time
-// per triangle ("per_triangle", seconds), the resident memory before it ("before_MB") and the peak during
-// it less that ("working_MB").
+// half-edge connectivity); freeing the mesh afterwards is not timed for either. Reads are timed as the
+// program makes them, one after another with the allocator keeping what the last one freed. Reading
+// reports the time per triangle ("per_triangle", seconds) and, from one untimed read before the timed
+// ones, the resident memory before it ("before_MB") and the peak during it less that ("working_MB").
 // Run: build/bench/MeshFileBench [--benchmark_filter=/100000] [--benchmark_repetitions=3]
 
 // gcc's maybe-uninitialised analysis trips over OpenMesh's property containers when they are instantiated.
@@ -87,13 +88,6 @@ void Report(benchmark::State& state, const CFixture& fixture, std::int64_t bytes
                            benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
-// Memory counters of a read loop: before is the resident size before it, the peak is read after it.
-void ReportMemory(benchmark::State& state, double before)
-{
-    state.counters["before_MB"] = before;
-    state.counters["working_MB"] = ProcessMemory::PeakMegabytes() - before;
-}
-
 // Destroys a mesh outside the timed region: the benchmarks time reading, not freeing.
 template <typename Mesh> void FreeUntimed(benchmark::State& state, std::unique_ptr<Mesh>& mesh)
 {
@@ -102,41 +96,61 @@ template <typename Mesh> void FreeUntimed(benchmark::State& state, std::unique_p
     state.ResumeTiming();
 }
 
-void ReadPlyOurs(benchmark::State& state)
+// The memory counters of one untimed read (read makes a mesh, which is freed after the peak is taken),
+// measured from a heap that has given back what it held, so that the peak counts the read's own working
+// set. The read also brings the heap to the state the timed reads that follow it run in.
+template <typename Read> void MeasureMemory(benchmark::State& state, Read read)
 {
-    CFixture& fixture = Fixture(state);
     ProcessMemory::ResetPeak();
     const double before = ProcessMemory::ResidentMegabytes();
+    auto mesh = read();
+    state.counters["before_MB"] = before;
+    state.counters["working_MB"] = ProcessMemory::PeakMegabytes() - before;
+}
+
+std::unique_ptr<CMesh> ReadOurs(benchmark::State& state, const CFixture& fixture)
+{
+    auto mesh = std::make_unique<CMesh>();
+    std::string error;
+    if (!CPlyFile().Load(fixture.path, *mesh, CProgressManager(), error))
+        state.SkipWithError(error.c_str());
+    return mesh;
+}
+
+std::unique_ptr<OpenMeshTriangles> ReadOpenMesh(benchmark::State& state, const CFixture& fixture)
+{
+    auto mesh = std::make_unique<OpenMeshTriangles>();
+    mesh->request_vertex_colors();
+    OpenMeshOptions options = OpenMeshOptions::VertexColor;
+    if (!OpenMesh::IO::read_mesh(*mesh, fixture.path, options))
+        state.SkipWithError("OpenMesh could not read the file");
+    return mesh;
+}
+
+void ReadPlyOurs(benchmark::State& state)
+{
+    const CFixture& fixture = Fixture(state);
+    MeasureMemory(state, [&] { return ReadOurs(state, fixture); });
     for (auto _ : state)
     {
-        auto mesh = std::make_unique<CMesh>();
-        std::string error;
-        if (!CPlyFile().Load(fixture.path, *mesh, CProgressManager(), error))
-            state.SkipWithError(error.c_str());
+        auto mesh = ReadOurs(state, fixture);
         benchmark::DoNotOptimize(mesh->GetTriangleCount());
         FreeUntimed(state, mesh);
     }
     Report(state, fixture, fixture.fileBytes);
-    ReportMemory(state, before);
 }
 
 void ReadPlyOpenMesh(benchmark::State& state)
 {
-    CFixture& fixture = Fixture(state);
-    ProcessMemory::ResetPeak();
-    const double before = ProcessMemory::ResidentMegabytes();
+    const CFixture& fixture = Fixture(state);
+    MeasureMemory(state, [&] { return ReadOpenMesh(state, fixture); });
     for (auto _ : state)
     {
-        auto mesh = std::make_unique<OpenMeshTriangles>();
-        mesh->request_vertex_colors();
-        OpenMeshOptions options = OpenMeshOptions::VertexColor;
-        if (!OpenMesh::IO::read_mesh(*mesh, fixture.path, options))
-            state.SkipWithError("OpenMesh could not read the file");
+        auto mesh = ReadOpenMesh(state, fixture);
         benchmark::DoNotOptimize(mesh->n_faces());
         FreeUntimed(state, mesh);
     }
     Report(state, fixture, fixture.fileBytes);
-    ReportMemory(state, before);
 }
 
 void WritePlyOurs(benchmark::State& state)

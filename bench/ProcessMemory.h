@@ -40,6 +40,8 @@ inline double PeakMegabytes()
 
 // Returns freed heap memory to the system, so that the resident size counts only what is in use, and
 // resets the peak to that size (Linux: "5" into clear_refs). Call it before reading the size before a run.
+// Keep it out of timed runs: the memory it gives back must be faulted in and zeroed again by the next
+// allocations, which undoes the program's keeping of freed memory (Platform::KeepFreedMemory).
 inline void ResetPeak()
 {
     malloc_trim(0);

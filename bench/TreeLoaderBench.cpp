@@ -19,6 +19,7 @@
 #include "trees/blobs/CMeshBlob.h"
 #include "trees/gl/CMeshLoader.h"
 
+#include "platform/KeepFreedMemory.h"
 #include "project/CBlobInterface.h"
 #include "project/CTreeOnDisk.h"
 #include "toolbox/CMemoryFile.h"
@@ -33,14 +34,14 @@
 #include <string>
 #include <vector>
 
-#include <malloc.h>
 #include <unistd.h>
 
 namespace
 {
 
 constexpr int kLeaves = 50;
-const bool kHeapKept = mallopt(M_MMAP_THRESHOLD, 512 << 20) && mallopt(M_TRIM_THRESHOLD, 1 << 30);
+// Freed memory stays in the heap between loads, as in the program.
+const bool kHeapKept = (Platform::KeepFreedMemory(), true);
 
 // A grid of 51 x 1001 vertices and 100,000 triangles moved along x by shift.
 CMesh MakeGrid(float shift)

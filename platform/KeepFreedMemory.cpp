@@ -1,5 +1,7 @@
 #include "platform/KeepFreedMemory.h"
 
+#include <cstdlib> // any C library header defines __GLIBC__ under glibc; tested before it, it is never set
+
 #if defined(__GLIBC__)
 #include <malloc.h>
 #endif

@@ -1,6 +1,6 @@
 #include "toolbox/ForEachSlice.h"
 
-#include "platform/RunPerSpecimen.h"
+#include "toolbox/CWorkerPool.h"
 
 #include <algorithm>
 #include <thread>
@@ -17,12 +17,6 @@ void ForEachSlice(std::size_t count, std::size_t minSlice,
             work(0, count);
         return;
     }
-    RunPerSpecimen(
-        static_cast<int>(slices), static_cast<int>(slices),
-        [&](int k)
-        {
-            const std::size_t slice = static_cast<std::size_t>(k);
-            work(count * slice / slices, count * (slice + 1) / slices);
-        },
-        [](int) { return true; });
+    Toolbox::CWorkerPool::Shared().Run(slices, [&](std::size_t slice)
+                                       { work(count * slice / slices, count * (slice + 1) / slices); });
 }
