@@ -1,5 +1,9 @@
 #include "platform/KeepFreedMemory.h"
 
+// Any standard header brings the C library's feature macros; without one __GLIBC__ is undefined below and
+// the function does nothing.
+#include <cstddef>
+
 #if defined(__GLIBC__)
 #include <malloc.h>
 #endif
