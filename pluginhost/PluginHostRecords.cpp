@@ -9,10 +9,12 @@
 #include "toolbox/CProgressManager.h"
 #include "toolbox/CSimplePointSet.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
-#include <cstring>
+#include <span>
+#include <type_traits>
 #include <vector>
 
 namespace PluginHostRecords
@@ -40,32 +42,58 @@ std::uint8_t ColourByte(float value)
     return static_cast<std::uint8_t>(scaled);
 }
 
-// The record's points and triangles are there, every coordinate is finite and every index names a point.
-bool IsValidMesh(const TessorelPlugin::MESH& record)
+// The record's points and triangles are there.
+bool HasPointsAndTriangles(const TessorelPlugin::MESH& record)
 {
-    if (!HasElements(record.points) || !HasElements(record.triangles))
-        return false;
-    const TessorelPlugin::MESHPOINT* points = record.points.data;
-    for (std::int32_t i = 0; i < record.points.count; ++i)
-    {
-        if (!IsFinite(points[i].x, points[i].y, points[i].z))
-            return false;
-    }
-    bool inside = true;
-    for (std::int32_t t = 0; t < record.triangles.count; ++t) // no early exit: the loop vectorises
-    {
-        for (const std::int32_t index : record.triangles.data[t].index)
-            inside &= index >= 0 && index < record.points.count;
-    }
-    return inside;
+    return HasElements(record.points) && HasElements(record.triangles);
 }
 
-// Sizes a fresh vector to count elements, advising huge pages before its pages are first touched.
-template <typename Vector> void SizeFresh(Vector& vector, std::size_t count)
+// Every triangle index names a point: read as unsigned, a negative index exceeds every count. One running
+// maximum per corner, without an early exit, keeps the loop short and its three chains independent.
+bool IndicesInside(const TessorelPlugin::MESH& record)
 {
-    vector.reserve(count);
-    Toolbox::AdviseHugePages(vector);
-    vector.resize(count);
+    std::uint32_t largest[3] = {0, 0, 0};
+    for (std::int32_t t = 0; t < record.triangles.count; ++t)
+    {
+        const std::int32_t* index = record.triangles.data[t].index;
+        for (int c = 0; c < 3; ++c)
+            largest[c] = std::max(largest[c], static_cast<std::uint32_t>(index[c]));
+    }
+    const auto count = static_cast<std::uint32_t>(record.points.count);
+    return largest[0] < count && largest[1] < count && largest[2] < count;
+}
+
+// Positions and colours of the record's points, appended into reserved room of the empty vectors: each
+// element is written once (measured cheaper than sizing, which zero-fills, and then writing). Returns
+// whether every coordinate is finite (checked in the same pass; the caller drops the data when not).
+bool DecodePoints(const TessorelPlugin::MESH& record, std::vector<Toolbox::CPoint<float>>& vertices,
+                  std::vector<std::array<std::uint8_t, 3>>& colours)
+{
+    const auto vertexCount = static_cast<std::size_t>(record.points.count);
+    vertices.reserve(vertexCount);
+    colours.reserve(vertexCount);
+    Toolbox::AdviseHugePages(vertices);
+    Toolbox::AdviseHugePages(colours);
+    bool finite = true;
+    for (std::size_t i = 0; i < vertexCount; ++i)
+    {
+        const TessorelPlugin::MESHPOINT& p = record.points.data[i];
+        finite &= IsFinite(p.x, p.y, p.z);
+        vertices.emplace_back(p.x, p.y, p.z);
+        colours.push_back({ColourByte(p.r), ColourByte(p.g), ColourByte(p.b)});
+    }
+    return finite;
+}
+
+// The record's triangles as the corners a mesh takes, without a copy: a TRIANGLE is three 32-bit indices
+// laid out as those corners.
+std::span<const std::array<int, 3>> CornersOf(const TessorelPlugin::MESH& record)
+{
+    static_assert(sizeof(TessorelPlugin::TRIANGLE) == sizeof(std::array<int, 3>) &&
+                  alignof(TessorelPlugin::TRIANGLE) == alignof(std::array<int, 3>) &&
+                  std::is_same_v<std::int32_t, int>);
+    return {reinterpret_cast<const std::array<int, 3>*>(record.triangles.data),
+            static_cast<std::size_t>(record.triangles.count)};
 }
 
 // A fresh array of count records for a plug-in vector (not value-initialised: every record is written),
@@ -81,39 +109,32 @@ template <typename T> void AllocateFresh(TessorelPlugin::Vector<T>& vector, std:
 bool ConvertPluginMesh(const TessorelPlugin::MESH& record, CMeshFileData& data)
 {
     data = CMeshFileData();
-    if (!IsValidMesh(record))
-        return false;
-    const auto vertexCount = static_cast<std::size_t>(record.points.count);
-    // Filled by appending into reserved room: each element is written once (measured cheaper than sizing,
-    // which zero-fills, and then writing).
-    data.vertices.reserve(vertexCount);
-    data.colors.reserve(vertexCount);
-    Toolbox::AdviseHugePages(data.vertices);
-    Toolbox::AdviseHugePages(data.colors);
-    for (std::size_t i = 0; i < vertexCount; ++i)
+    if (!HasPointsAndTriangles(record) || !IndicesInside(record) ||
+        !DecodePoints(record, data.vertices, data.colors))
     {
-        const TessorelPlugin::MESHPOINT& p = record.points.data[i];
-        data.vertices.emplace_back(p.x, p.y, p.z);
-        data.colors.push_back({ColourByte(p.r), ColourByte(p.g), ColourByte(p.b)});
+        data = CMeshFileData();
+        return false;
     }
-    // A TRIANGLE is three 32-bit indices, laid out as the corners the data holds: copied in one block.
-    static_assert(sizeof(TessorelPlugin::TRIANGLE) == sizeof(std::array<int, 3>));
-    SizeFresh(data.triangles, static_cast<std::size_t>(record.triangles.count));
-    std::memcpy(data.triangles.data(), record.triangles.data,
-                data.triangles.size() * sizeof(TessorelPlugin::TRIANGLE));
+    // Copied in one block into reserved room (written once, not zero-filled first).
+    const std::span<const std::array<int, 3>> corners = CornersOf(record);
+    data.triangles.reserve(corners.size());
+    Toolbox::AdviseHugePages(data.triangles);
+    data.triangles.assign(corners.begin(), corners.end());
     return true;
 }
 
 bool ConvertPluginMesh(const TessorelPlugin::MESH& record, CMesh& mesh, bool update)
 {
     mesh.Clear();
-    CMeshFileData data;
-    if (!ConvertPluginMesh(record, data) ||
-        !mesh.AssignGeometry(std::move(data.vertices), std::move(data.colors), data.triangles))
-    {
-        mesh.Clear();
+    if (!HasPointsAndTriangles(record))
         return false;
-    }
+    std::vector<Toolbox::CPoint<float>> vertices;
+    CMesh::ColorSet colours;
+    // The mesh reads the triangles from the record and refuses an index outside the points, changing
+    // nothing: the mesh stays cleared.
+    if (!DecodePoints(record, vertices, colours) ||
+        !mesh.AssignGeometry(std::move(vertices), std::move(colours), CornersOf(record)))
+        return false;
     if (update)
         mesh.Update(CProgressManager());
     return true;

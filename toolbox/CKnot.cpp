@@ -60,11 +60,6 @@ CKnot& CKnot::operator=(CKnot&& other) noexcept
     return *this;
 }
 
-CKnot::~CKnot()
-{
-    ReleaseList();
-}
-
 void CKnot::ReleaseList()
 {
     if (m_capacity > 0)

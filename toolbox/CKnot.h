@@ -27,7 +27,12 @@ public:
     CKnot(CKnot&& other) noexcept;
     CKnot& operator=(const CKnot& other);
     CKnot& operator=(CKnot&& other) noexcept;
-    ~CKnot();
+    // Inline: a mesh destroys a knot per vertex, and most knots own no memory.
+    ~CKnot()
+    {
+        if (m_capacity > 0)
+            ReleaseList();
+    }
 
     int GetIndex() const { return m_index; }
     void SetIndex(int index) { m_index = index; }
@@ -73,6 +78,9 @@ public:
 
 private:
     friend class CMesh;
+
+    // Index index, viewing the count triangles at list, a range of the mesh's block (see ViewTriangles).
+    CKnot(int index, int* list, int count) : m_list(list), m_count(count), m_index(index) {}
 
     // Makes the list the count triangles at list, a range of the mesh's block (CMesh keeps the block alive
     // while any knot refers to it). The knot's own memory, if any, is freed.
