@@ -104,6 +104,85 @@ template <typename T> void AllocateFresh(TessorelPlugin::Vector<T>& vector, std:
     vector.count = count;
     Toolbox::AdviseHugePages(vector.data, static_cast<std::size_t>(count) * sizeof(T));
 }
+
+// c / 255 for each colour byte, the value a record's colour holds: looked up instead of divided per vertex.
+const std::array<float, 256>& UnitColours()
+{
+    static const std::array<float, 256> table = []
+    {
+        std::array<float, 256> values{};
+        for (int c = 0; c < 256; ++c)
+            values[static_cast<std::size_t>(c)] = static_cast<float>(c) / 255.0f;
+        return values;
+    }();
+    return table;
+}
+
+// The mesh's vertices as record points: positions, vertex normals normalised (zero stays zero; all zero
+// when the mesh's normals are not one per vertex), colours of the current colour set / 255 (or 1.0,
+// 128/255, 64/255 when the mesh has none).
+void FillPoints(const CMesh& mesh, TessorelPlugin::MESHPOINT* points)
+{
+    const int vertexCount = mesh.GetVertexCount();
+    const bool hasColours = mesh.GetColorSetCount() > 0;
+    const bool hasNormals = mesh.GetVertexNormalCount() == vertexCount;
+    const std::array<float, 256>& unit = UnitColours();
+    for (int i = 0; i < vertexCount; ++i)
+    {
+        TessorelPlugin::MESHPOINT& p = points[i];
+        const Toolbox::CPoint<float>& v = mesh.GetVertex(i);
+        p.x = v.x;
+        p.y = v.y;
+        p.z = v.z;
+        if (hasNormals)
+        {
+            const Toolbox::CVector<float>& n = mesh.GetVertexNormal(i);
+            const float length = std::sqrt(n.x * n.x + n.y * n.y + n.z * n.z);
+            const float scale = length > 0.0f ? 1.0f / length : 0.0f;
+            p.nx = n.x * scale;
+            p.ny = n.y * scale;
+            p.nz = n.z * scale;
+        }
+        else
+            p.nx = p.ny = p.nz = 0.0f;
+        if (hasColours)
+        {
+            const std::uint8_t* c = mesh.GetVertexColor(i);
+            p.r = unit[c[0]];
+            p.g = unit[c[1]];
+            p.b = unit[c[2]];
+        }
+        else
+        {
+            p.r = 1.0f;
+            p.g = 128.0f / 255.0f;
+            p.b = 64.0f / 255.0f;
+        }
+    }
+}
+
+// Copies the mesh's set triangles (every corner a vertex of the mesh, as CMesh::IsTriangleSet says) in
+// order into room for all of them, leaving the others out. Every triangle is written and the position
+// advances only past a set one, so the loop does not branch. Returns the number copied.
+std::int32_t FillSetTriangles(const CMesh& mesh, TessorelPlugin::TRIANGLE* triangles)
+{
+    const auto vertexCount = static_cast<std::uint32_t>(mesh.GetVertexCount());
+    const int triangleCount = mesh.GetTriangleCount();
+    std::int32_t k = 0;
+    for (int t = 0; t < triangleCount; ++t)
+    {
+        const TRI& triangle = mesh.GetTriangle(t);
+        const int a = triangle.GetVertex(0);
+        const int b = triangle.GetVertex(1);
+        const int c = triangle.GetVertex(2);
+        triangles[k] = TessorelPlugin::TRIANGLE{{a, b, c}};
+        // Read as unsigned, a negative corner exceeds every vertex count.
+        k += static_cast<std::int32_t>(static_cast<std::uint32_t>(a) < vertexCount &&
+                                       static_cast<std::uint32_t>(b) < vertexCount &&
+                                       static_cast<std::uint32_t>(c) < vertexCount);
+    }
+    return k;
+}
 } // namespace
 
 bool ConvertPluginMesh(const TessorelPlugin::MESH& record, CMeshFileData& data)
@@ -166,55 +245,19 @@ void FillPluginMesh(const CMesh& mesh, const std::string& name, int itemId, Tess
     record.points.Release();
     record.triangles.Release();
     if (vertexCount > 0)
-        AllocateFresh(record.points, vertexCount);
-    const bool hasColours = mesh.GetColorSetCount() > 0;
-    const bool hasNormals = mesh.GetVertexNormalCount() == vertexCount;
-    for (int i = 0; i < vertexCount; ++i)
     {
-        TessorelPlugin::MESHPOINT& p = record.points.data[i];
-        const Toolbox::CPoint<float>& v = mesh.GetVertex(i);
-        p.x = v.x;
-        p.y = v.y;
-        p.z = v.z;
-        Toolbox::CVector<float> n = hasNormals ? mesh.GetVertexNormal(i) : Toolbox::CVector<float>();
-        const float length = std::sqrt(n.x * n.x + n.y * n.y + n.z * n.z);
-        const float scale = length > 0.0f ? 1.0f / length : 0.0f;
-        p.nx = n.x * scale;
-        p.ny = n.y * scale;
-        p.nz = n.z * scale;
-        if (hasColours)
-        {
-            const std::uint8_t* c = mesh.GetVertexColor(i);
-            p.r = c[0] / 255.0f;
-            p.g = c[1] / 255.0f;
-            p.b = c[2] / 255.0f;
-        }
-        else
-        {
-            p.r = 1.0f;
-            p.g = 128.0f / 255.0f;
-            p.b = 64.0f / 255.0f;
-        }
+        AllocateFresh(record.points, vertexCount);
+        FillPoints(mesh, record.points.data);
     }
-    // Sized for every triangle and counted while copying, so that the triangles are read once; unset ones
-    // are left out.
+    // Sized for every triangle and counted while copying, so that the triangles are read once.
     const int triangleCount = mesh.GetTriangleCount();
     if (triangleCount > 0)
         AllocateFresh(record.triangles, triangleCount);
-    int k = 0;
-    for (int t = 0; t < triangleCount; ++t)
-    {
-        if (!mesh.IsTriangleSet(t))
-            continue;
-        const TRI& triangle = mesh.GetTriangle(t);
-        for (int c = 0; c < 3; ++c)
-            record.triangles.data[k].index[c] = triangle.GetVertex(c);
-        ++k;
-    }
-    if (k == 0)
+    const std::int32_t setCount = triangleCount > 0 ? FillSetTriangles(mesh, record.triangles.data) : 0;
+    if (setCount == 0)
         record.triangles.Release();
     else
-        record.triangles.count = k;
+        record.triangles.count = setCount;
     record.name = TessorelPlugin::String(name.c_str());
     record.itemId = itemId;
 }

@@ -24,7 +24,15 @@ public:
     // Index -1, no triangles, no labels.
     CKnot() = default;
     CKnot(const CKnot& other);
-    CKnot(CKnot&& other) noexcept;
+    // Inline, as the destructor: building a mesh moves a knot per vertex into place.
+    CKnot(CKnot&& other) noexcept
+        : m_list(other.m_list), m_count(other.m_count), m_capacity(other.m_capacity), m_index(other.m_index),
+          m_patchLabels(std::move(other.m_patchLabels))
+    {
+        other.m_list = nullptr;
+        other.m_count = 0;
+        other.m_capacity = 0;
+    }
     CKnot& operator=(const CKnot& other);
     CKnot& operator=(CKnot&& other) noexcept;
     // Inline: a mesh destroys a knot per vertex, and most knots own no memory.
