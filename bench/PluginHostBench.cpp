@@ -1,8 +1,9 @@
 // Benchmarks of the plug-in host, each beside its reference in the same run: a 1,000,000-triangle mesh
-// into a plug-in MESH and back (back into a CMesh, as pane C takes it, without the mesh update so that the
-// normals are set apart, the update timed alone; and back into the decoded mesh data that storing a result
-// writes) against copying the same bytes with memcpy both ways, and AddResultToProject of that MESH
-// against CModelDatabase::ImportModel of the same mesh as PLY bytes.
+// into a plug-in MESH and back (back into a CMesh, as pane C takes it, fresh or one that holds the last
+// result, without the mesh update so that the normals are set apart, the update timed alone; and back into
+// the decoded mesh data that storing a result writes) against copying the same bytes with memcpy both
+// ways, and AddResultToProject of that MESH against CModelDatabase::ImportModel of the same mesh as PLY
+// bytes.
 
 #include "landmarks/CLandmarkData.h"
 #include "platform/KeepFreedMemory.h"
