@@ -18,7 +18,8 @@ constexpr int kAlwaysEnabled = CMesh::kUpdateBounds | CMesh::kUpdateRenderBuffer
 // Where each vertex's triangle list begins in one block of all lists: start[i] for vertex i, start[n] the
 // total (three per triangle). Returns false, with start unspecified, when a corner lies outside
 // 0 .. vertexCount - 1.
-bool ListStarts(std::span<const std::array<int, 3>> triangles, std::size_t vertexCount, std::vector<int>& start)
+bool ListStarts(std::span<const std::array<int, 3>> triangles, std::size_t vertexCount,
+                std::vector<int>& start)
 {
     start.reserve(vertexCount + 1);
     Toolbox::AdviseHugePages(start);

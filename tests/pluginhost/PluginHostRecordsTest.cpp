@@ -73,15 +73,18 @@ TEST(PluginHostRecordsTest, MeshComesBackThroughItsRecordUnchanged)
     for (int i = 0; i < source.GetVertexCount(); ++i)
     {
         EXPECT_EQ(source.GetVertex(i), back.GetVertex(i)) << "vertex " << i;
-        EXPECT_TRUE(std::equal(source.GetVertexColor(i), source.GetVertexColor(i) + 3, back.GetVertexColor(i)))
+        EXPECT_TRUE(
+            std::equal(source.GetVertexColor(i), source.GetVertexColor(i) + 3, back.GetVertexColor(i)))
             << "vertex " << i;
-        EXPECT_TRUE(std::ranges::equal(source.GetKnot(i).GetTriangleList(), back.GetKnot(i).GetTriangleList()))
+        EXPECT_TRUE(
+            std::ranges::equal(source.GetKnot(i).GetTriangleList(), back.GetKnot(i).GetTriangleList()))
             << "vertex " << i;
     }
     for (int j = 0; j < source.GetTriangleCount(); ++j)
     {
         for (int k = 0; k < 3; ++k)
-            EXPECT_EQ(source.GetTriangle(j).GetVertex(k), back.GetTriangle(j).GetVertex(k)) << "triangle " << j;
+            EXPECT_EQ(source.GetTriangle(j).GetVertex(k), back.GetTriangle(j).GetVertex(k))
+                << "triangle " << j;
     }
 }
 
