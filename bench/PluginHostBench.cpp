@@ -1,10 +1,12 @@
 // Benchmarks of the plug-in host, each beside its reference in the same run: a 1,000,000-triangle mesh
-// into a plug-in MESH and back (back into a CMesh, as pane C takes it, without the mesh update so that the
-// normals are set apart, the update timed alone; and back into the decoded mesh data that storing a result
-// writes) against copying the same bytes with memcpy both ways, and AddResultToProject of that MESH
-// against CModelDatabase::ImportModel of the same mesh as PLY bytes.
+// into a plug-in MESH and back (back into a CMesh, as pane C takes it, fresh or one that holds the last
+// result, without the mesh update so that the normals are set apart, the update timed alone; and back into
+// the decoded mesh data that storing a result writes) against copying the same bytes with memcpy both
+// ways, and AddResultToProject of that MESH against CModelDatabase::ImportModel of the same mesh as PLY
+// bytes.
 
 #include "landmarks/CLandmarkData.h"
+#include "platform/KeepFreedMemory.h"
 #include "pluginhost/CPluginOperationHelperV3.h"
 #include "pluginhost/PluginHostRecords.h"
 #include "project/CImportQuestions.h"
@@ -97,6 +99,17 @@ void BM_RecordToMesh(benchmark::State& state)
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * RecordBytes(GridMesh())));
 }
 
+// The same into one mesh that holds the previous result, as a reader that replaces a mesh's content does.
+void BM_RecordToExistingMesh(benchmark::State& state)
+{
+    TessorelPlugin::MESH record;
+    PluginHostRecords::FillPluginMesh(GridMesh(), "grid", 1, record);
+    CMesh mesh(0);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(PluginHostRecords::ConvertPluginMesh(record, mesh, false));
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * RecordBytes(GridMesh())));
+}
+
 // The way back that storing a result takes: into decoded mesh data, which the PLY writer takes directly.
 void BM_RecordToData(benchmark::State& state)
 {
@@ -110,7 +123,7 @@ void BM_RecordToData(benchmark::State& state)
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * RecordBytes(GridMesh())));
 }
 
-// Both ways, as the aim counts them: into the record and back into a mesh.
+// Both ways: into the record and back into a mesh.
 void BM_RoundTrip(benchmark::State& state)
 {
     const CMesh& source = GridMesh();
@@ -120,6 +133,20 @@ void BM_RoundTrip(benchmark::State& state)
         PluginHostRecords::FillPluginMesh(source, "grid", 1, record);
         CMesh mesh(0);
         benchmark::DoNotOptimize(PluginHostRecords::ConvertPluginMesh(record, mesh, false));
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * RecordBytes(source)));
+}
+
+// Both ways with the way back that storing a result takes: into the record and back into decoded data.
+void BM_RoundTripToData(benchmark::State& state)
+{
+    const CMesh& source = GridMesh();
+    for (auto _ : state)
+    {
+        TessorelPlugin::MESH record;
+        PluginHostRecords::FillPluginMesh(source, "grid", 1, record);
+        CMeshFileData data;
+        benchmark::DoNotOptimize(PluginHostRecords::ConvertPluginMesh(record, data));
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * RecordBytes(source)));
 }
@@ -207,10 +234,23 @@ void BM_ImportModelReference(benchmark::State& state)
 BENCHMARK(BM_MemcpyReference)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MeshToRecord)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RecordToMesh)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RecordToExistingMesh)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RoundTrip)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RecordToData)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RoundTripToData)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MeshUpdateAlone)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ImportModelReference)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_AddResultToProject)->Unit(benchmark::kMillisecond)->Iterations(5);
 
-BENCHMARK_MAIN();
+// The program keeps freed memory for its next allocations (Platform::KeepFreedMemory at start-up); the
+// benchmark runs under the same setting, references included.
+int main(int argc, char** argv)
+{
+    Platform::KeepFreedMemory();
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

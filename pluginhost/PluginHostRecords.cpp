@@ -9,10 +9,12 @@
 #include "toolbox/CProgressManager.h"
 #include "toolbox/CSimplePointSet.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
-#include <cstring>
+#include <span>
+#include <type_traits>
 #include <vector>
 
 namespace PluginHostRecords
@@ -40,32 +42,58 @@ std::uint8_t ColourByte(float value)
     return static_cast<std::uint8_t>(scaled);
 }
 
-// The record's points and triangles are there, every coordinate is finite and every index names a point.
-bool IsValidMesh(const TessorelPlugin::MESH& record)
+// The record's points and triangles are there.
+bool HasPointsAndTriangles(const TessorelPlugin::MESH& record)
 {
-    if (!HasElements(record.points) || !HasElements(record.triangles))
-        return false;
-    const TessorelPlugin::MESHPOINT* points = record.points.data;
-    for (std::int32_t i = 0; i < record.points.count; ++i)
-    {
-        if (!IsFinite(points[i].x, points[i].y, points[i].z))
-            return false;
-    }
-    bool inside = true;
-    for (std::int32_t t = 0; t < record.triangles.count; ++t) // no early exit: the loop vectorises
-    {
-        for (const std::int32_t index : record.triangles.data[t].index)
-            inside &= index >= 0 && index < record.points.count;
-    }
-    return inside;
+    return HasElements(record.points) && HasElements(record.triangles);
 }
 
-// Sizes a fresh vector to count elements, advising huge pages before its pages are first touched.
-template <typename Vector> void SizeFresh(Vector& vector, std::size_t count)
+// Every triangle index names a point: read as unsigned, a negative index exceeds every count. One running
+// maximum per corner, without an early exit, keeps the loop short and its three chains independent.
+bool IndicesInside(const TessorelPlugin::MESH& record)
 {
-    vector.reserve(count);
-    Toolbox::AdviseHugePages(vector);
-    vector.resize(count);
+    std::uint32_t largest[3] = {0, 0, 0};
+    for (std::int32_t t = 0; t < record.triangles.count; ++t)
+    {
+        const std::int32_t* index = record.triangles.data[t].index;
+        for (int c = 0; c < 3; ++c)
+            largest[c] = std::max(largest[c], static_cast<std::uint32_t>(index[c]));
+    }
+    const auto count = static_cast<std::uint32_t>(record.points.count);
+    return largest[0] < count && largest[1] < count && largest[2] < count;
+}
+
+// Positions and colours of the record's points, appended into reserved room of the empty vectors: each
+// element is written once (measured cheaper than sizing, which zero-fills, and then writing). Returns
+// whether every coordinate is finite (checked in the same pass; the caller drops the data when not).
+bool DecodePoints(const TessorelPlugin::MESH& record, std::vector<Toolbox::CPoint<float>>& vertices,
+                  std::vector<std::array<std::uint8_t, 3>>& colours)
+{
+    const auto vertexCount = static_cast<std::size_t>(record.points.count);
+    vertices.reserve(vertexCount);
+    colours.reserve(vertexCount);
+    Toolbox::AdviseHugePages(vertices);
+    Toolbox::AdviseHugePages(colours);
+    bool finite = true;
+    for (std::size_t i = 0; i < vertexCount; ++i)
+    {
+        const TessorelPlugin::MESHPOINT& p = record.points.data[i];
+        finite &= IsFinite(p.x, p.y, p.z);
+        vertices.emplace_back(p.x, p.y, p.z);
+        colours.push_back({ColourByte(p.r), ColourByte(p.g), ColourByte(p.b)});
+    }
+    return finite;
+}
+
+// The record's triangles as the corners a mesh takes, without a copy: a TRIANGLE is three 32-bit indices
+// laid out as those corners.
+std::span<const std::array<int, 3>> CornersOf(const TessorelPlugin::MESH& record)
+{
+    static_assert(sizeof(TessorelPlugin::TRIANGLE) == sizeof(std::array<int, 3>) &&
+                  alignof(TessorelPlugin::TRIANGLE) == alignof(std::array<int, 3>) &&
+                  std::is_same_v<std::int32_t, int>);
+    return {reinterpret_cast<const std::array<int, 3>*>(record.triangles.data),
+            static_cast<std::size_t>(record.triangles.count)};
 }
 
 // A fresh array of count records for a plug-in vector (not value-initialised: every record is written),
@@ -76,44 +104,116 @@ template <typename T> void AllocateFresh(TessorelPlugin::Vector<T>& vector, std:
     vector.count = count;
     Toolbox::AdviseHugePages(vector.data, static_cast<std::size_t>(count) * sizeof(T));
 }
+
+// c / 255 for each colour byte, the value a record's colour holds: looked up instead of divided per vertex.
+const std::array<float, 256>& UnitColours()
+{
+    static const std::array<float, 256> table = []
+    {
+        std::array<float, 256> values{};
+        for (int c = 0; c < 256; ++c)
+            values[static_cast<std::size_t>(c)] = static_cast<float>(c) / 255.0f;
+        return values;
+    }();
+    return table;
+}
+
+// The mesh's vertices as record points: positions, vertex normals normalised (zero stays zero; all zero
+// when the mesh's normals are not one per vertex), colours of the current colour set / 255 (or 1.0,
+// 128/255, 64/255 when the mesh has none).
+void FillPoints(const CMesh& mesh, TessorelPlugin::MESHPOINT* points)
+{
+    const int vertexCount = mesh.GetVertexCount();
+    const bool hasColours = mesh.GetColorSetCount() > 0;
+    const bool hasNormals = mesh.GetVertexNormalCount() == vertexCount;
+    const std::array<float, 256>& unit = UnitColours();
+    for (int i = 0; i < vertexCount; ++i)
+    {
+        TessorelPlugin::MESHPOINT& p = points[i];
+        const Toolbox::CPoint<float>& v = mesh.GetVertex(i);
+        p.x = v.x;
+        p.y = v.y;
+        p.z = v.z;
+        if (hasNormals)
+        {
+            const Toolbox::CVector<float>& n = mesh.GetVertexNormal(i);
+            const float length = std::sqrt(n.x * n.x + n.y * n.y + n.z * n.z);
+            const float scale = length > 0.0f ? 1.0f / length : 0.0f;
+            p.nx = n.x * scale;
+            p.ny = n.y * scale;
+            p.nz = n.z * scale;
+        }
+        else
+            p.nx = p.ny = p.nz = 0.0f;
+        if (hasColours)
+        {
+            const std::uint8_t* c = mesh.GetVertexColor(i);
+            p.r = unit[c[0]];
+            p.g = unit[c[1]];
+            p.b = unit[c[2]];
+        }
+        else
+        {
+            p.r = 1.0f;
+            p.g = 128.0f / 255.0f;
+            p.b = 64.0f / 255.0f;
+        }
+    }
+}
+
+// Copies the mesh's set triangles (every corner a vertex of the mesh, as CMesh::IsTriangleSet says) in
+// order into room for all of them, leaving the others out. Every triangle is written and the position
+// advances only past a set one, so the loop does not branch. Returns the number copied.
+std::int32_t FillSetTriangles(const CMesh& mesh, TessorelPlugin::TRIANGLE* triangles)
+{
+    const auto vertexCount = static_cast<std::uint32_t>(mesh.GetVertexCount());
+    const int triangleCount = mesh.GetTriangleCount();
+    std::int32_t k = 0;
+    for (int t = 0; t < triangleCount; ++t)
+    {
+        const TRI& triangle = mesh.GetTriangle(t);
+        const int a = triangle.GetVertex(0);
+        const int b = triangle.GetVertex(1);
+        const int c = triangle.GetVertex(2);
+        triangles[k] = TessorelPlugin::TRIANGLE{{a, b, c}};
+        // Read as unsigned, a negative corner exceeds every vertex count.
+        k += static_cast<std::int32_t>(static_cast<std::uint32_t>(a) < vertexCount &&
+                                       static_cast<std::uint32_t>(b) < vertexCount &&
+                                       static_cast<std::uint32_t>(c) < vertexCount);
+    }
+    return k;
+}
 } // namespace
 
 bool ConvertPluginMesh(const TessorelPlugin::MESH& record, CMeshFileData& data)
 {
     data = CMeshFileData();
-    if (!IsValidMesh(record))
-        return false;
-    const auto vertexCount = static_cast<std::size_t>(record.points.count);
-    // Filled by appending into reserved room: each element is written once (measured cheaper than sizing,
-    // which zero-fills, and then writing).
-    data.vertices.reserve(vertexCount);
-    data.colors.reserve(vertexCount);
-    Toolbox::AdviseHugePages(data.vertices);
-    Toolbox::AdviseHugePages(data.colors);
-    for (std::size_t i = 0; i < vertexCount; ++i)
+    if (!HasPointsAndTriangles(record) || !IndicesInside(record) ||
+        !DecodePoints(record, data.vertices, data.colors))
     {
-        const TessorelPlugin::MESHPOINT& p = record.points.data[i];
-        data.vertices.emplace_back(p.x, p.y, p.z);
-        data.colors.push_back({ColourByte(p.r), ColourByte(p.g), ColourByte(p.b)});
+        data = CMeshFileData();
+        return false;
     }
-    // A TRIANGLE is three 32-bit indices, laid out as the corners the data holds: copied in one block.
-    static_assert(sizeof(TessorelPlugin::TRIANGLE) == sizeof(std::array<int, 3>));
-    SizeFresh(data.triangles, static_cast<std::size_t>(record.triangles.count));
-    std::memcpy(data.triangles.data(), record.triangles.data,
-                data.triangles.size() * sizeof(TessorelPlugin::TRIANGLE));
+    // Copied in one block into reserved room (written once, not zero-filled first).
+    const std::span<const std::array<int, 3>> corners = CornersOf(record);
+    data.triangles.reserve(corners.size());
+    Toolbox::AdviseHugePages(data.triangles);
+    data.triangles.assign(corners.begin(), corners.end());
     return true;
 }
 
 bool ConvertPluginMesh(const TessorelPlugin::MESH& record, CMesh& mesh, bool update)
 {
     mesh.Clear();
-    CMeshFileData data;
-    if (!ConvertPluginMesh(record, data) ||
-        !mesh.AssignGeometry(std::move(data.vertices), std::move(data.colors), data.triangles))
-    {
-        mesh.Clear();
+    if (!HasPointsAndTriangles(record))
         return false;
-    }
+    std::vector<Toolbox::CPoint<float>> vertices;
+    CMesh::ColorSet colours;
+    // The mesh reads the triangles from the record and refuses an index outside the points, changing
+    // nothing: the mesh stays cleared.
+    if (!DecodePoints(record, vertices, colours) ||
+        !mesh.AssignGeometry(std::move(vertices), std::move(colours), CornersOf(record)))
+        return false;
     if (update)
         mesh.Update(CProgressManager());
     return true;
@@ -145,55 +245,19 @@ void FillPluginMesh(const CMesh& mesh, const std::string& name, int itemId, Tess
     record.points.Release();
     record.triangles.Release();
     if (vertexCount > 0)
-        AllocateFresh(record.points, vertexCount);
-    const bool hasColours = mesh.GetColorSetCount() > 0;
-    const bool hasNormals = mesh.GetVertexNormalCount() == vertexCount;
-    for (int i = 0; i < vertexCount; ++i)
     {
-        TessorelPlugin::MESHPOINT& p = record.points.data[i];
-        const Toolbox::CPoint<float>& v = mesh.GetVertex(i);
-        p.x = v.x;
-        p.y = v.y;
-        p.z = v.z;
-        Toolbox::CVector<float> n = hasNormals ? mesh.GetVertexNormal(i) : Toolbox::CVector<float>();
-        const float length = std::sqrt(n.x * n.x + n.y * n.y + n.z * n.z);
-        const float scale = length > 0.0f ? 1.0f / length : 0.0f;
-        p.nx = n.x * scale;
-        p.ny = n.y * scale;
-        p.nz = n.z * scale;
-        if (hasColours)
-        {
-            const std::uint8_t* c = mesh.GetVertexColor(i);
-            p.r = c[0] / 255.0f;
-            p.g = c[1] / 255.0f;
-            p.b = c[2] / 255.0f;
-        }
-        else
-        {
-            p.r = 1.0f;
-            p.g = 128.0f / 255.0f;
-            p.b = 64.0f / 255.0f;
-        }
+        AllocateFresh(record.points, vertexCount);
+        FillPoints(mesh, record.points.data);
     }
-    // Sized for every triangle and counted while copying, so that the triangles are read once; unset ones
-    // are left out.
+    // Sized for every triangle and counted while copying, so that the triangles are read once.
     const int triangleCount = mesh.GetTriangleCount();
     if (triangleCount > 0)
         AllocateFresh(record.triangles, triangleCount);
-    int k = 0;
-    for (int t = 0; t < triangleCount; ++t)
-    {
-        if (!mesh.IsTriangleSet(t))
-            continue;
-        const TRI& triangle = mesh.GetTriangle(t);
-        for (int c = 0; c < 3; ++c)
-            record.triangles.data[k].index[c] = triangle.GetVertex(c);
-        ++k;
-    }
-    if (k == 0)
+    const std::int32_t setCount = triangleCount > 0 ? FillSetTriangles(mesh, record.triangles.data) : 0;
+    if (setCount == 0)
         record.triangles.Release();
     else
-        record.triangles.count = k;
+        record.triangles.count = setCount;
     record.name = TessorelPlugin::String(name.c_str());
     record.itemId = itemId;
 }

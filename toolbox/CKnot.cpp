@@ -28,15 +28,6 @@ CKnot::CKnot(const CKnot& other) : m_index(other.m_index)
         m_patchLabels = std::make_unique<std::vector<int>>(*other.m_patchLabels);
 }
 
-CKnot::CKnot(CKnot&& other) noexcept
-    : m_list(other.m_list), m_count(other.m_count), m_capacity(other.m_capacity), m_index(other.m_index),
-      m_patchLabels(std::move(other.m_patchLabels))
-{
-    other.m_list = nullptr;
-    other.m_count = 0;
-    other.m_capacity = 0;
-}
-
 CKnot& CKnot::operator=(const CKnot& other)
 {
     if (this != &other)
@@ -58,11 +49,6 @@ CKnot& CKnot::operator=(CKnot&& other) noexcept
     other.m_count = 0;
     other.m_capacity = 0;
     return *this;
-}
-
-CKnot::~CKnot()
-{
-    ReleaseList();
 }
 
 void CKnot::ReleaseList()

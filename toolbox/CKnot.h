@@ -24,10 +24,23 @@ public:
     // Index -1, no triangles, no labels.
     CKnot() = default;
     CKnot(const CKnot& other);
-    CKnot(CKnot&& other) noexcept;
+    // Inline, as the destructor: building a mesh moves a knot per vertex into place.
+    CKnot(CKnot&& other) noexcept
+        : m_list(other.m_list), m_count(other.m_count), m_capacity(other.m_capacity), m_index(other.m_index),
+          m_patchLabels(std::move(other.m_patchLabels))
+    {
+        other.m_list = nullptr;
+        other.m_count = 0;
+        other.m_capacity = 0;
+    }
     CKnot& operator=(const CKnot& other);
     CKnot& operator=(CKnot&& other) noexcept;
-    ~CKnot();
+    // Inline: a mesh destroys a knot per vertex, and most knots own no memory.
+    ~CKnot()
+    {
+        if (m_capacity > 0)
+            ReleaseList();
+    }
 
     int GetIndex() const { return m_index; }
     void SetIndex(int index) { m_index = index; }
@@ -73,6 +86,9 @@ public:
 
 private:
     friend class CMesh;
+
+    // Index index, viewing the count triangles at list, a range of the mesh's block (see ViewTriangles).
+    CKnot(int index, int* list, int count) : m_list(list), m_count(count), m_index(index) {}
 
     // Makes the list the count triangles at list, a range of the mesh's block (CMesh keeps the block alive
     // while any knot refers to it). The knot's own memory, if any, is freed.

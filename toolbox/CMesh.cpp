@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <numeric>
 
 namespace
 {
@@ -13,6 +14,29 @@ const char* const kOtherColorSetName = "unknown";
 
 // The flags that every mesh computes: bounds and render buffers.
 constexpr int kAlwaysEnabled = CMesh::kUpdateBounds | CMesh::kUpdateRenderBuffers;
+
+// Where each vertex's triangle list begins in one block of all lists: start[i] for vertex i, start[n] the
+// total (three per triangle). Returns false, with start unspecified, when a corner lies outside
+// 0 .. vertexCount - 1.
+bool ListStarts(std::span<const std::array<int, 3>> triangles, std::size_t vertexCount,
+                std::vector<int>& start)
+{
+    start.reserve(vertexCount + 1);
+    Toolbox::AdviseHugePages(start);
+    start.assign(vertexCount + 1, 0);
+    // Counted one place on, so that the running sum below turns counts into starts.
+    for (const std::array<int, 3>& corners : triangles)
+    {
+        for (const int corner : corners)
+        {
+            if (static_cast<std::size_t>(static_cast<unsigned>(corner)) >= vertexCount)
+                return false;
+            ++start[static_cast<std::size_t>(corner) + 1];
+        }
+    }
+    std::partial_sum(start.begin(), start.end(), start.begin());
+    return true;
+}
 
 } // namespace
 
@@ -111,7 +135,7 @@ bool CMesh::Allocate(int vertexCount, int triangleCount)
 }
 
 bool CMesh::AssignGeometry(std::vector<Toolbox::CPoint<float>>&& vertices, ColorSet&& colors,
-                           const std::vector<std::array<int, 3>>& triangles)
+                           std::span<const std::array<int, 3>> triangles)
 {
     const std::size_t vertexCount = vertices.size();
     const std::size_t triangleCount = triangles.size();
@@ -119,23 +143,9 @@ bool CMesh::AssignGeometry(std::vector<Toolbox::CPoint<float>>&& vertices, Color
     if (vertexCount > kIntLimit || triangleCount > kIntLimit / 3 ||
         (!colors.empty() && colors.size() != vertexCount))
         return false;
-    // Count each vertex's triangles, then give every knot its range of one block: start[i] is where
-    // vertex i's list begins, and serves as its fill cursor below.
     std::vector<int> start;
-    start.reserve(vertexCount + 1);
-    Toolbox::AdviseHugePages(start);
-    start.assign(vertexCount + 1, 0);
-    for (const std::array<int, 3>& corners : triangles)
-    {
-        for (const int corner : corners)
-        {
-            if (corner < 0 || static_cast<std::size_t>(corner) >= vertexCount)
-                return false;
-            ++start[static_cast<std::size_t>(corner) + 1];
-        }
-    }
-    for (std::size_t i = 1; i <= vertexCount; ++i)
-        start[i] += start[i - 1];
+    if (!ListStarts(triangles, vertexCount, start))
+        return false;
     Clear();
     m_colored = !colors.empty();
     m_vertices = std::move(vertices);
@@ -156,11 +166,8 @@ bool CMesh::AssignGeometry(std::vector<Toolbox::CPoint<float>>&& vertices, Color
     m_knots.reserve(vertexCount);
     Toolbox::AdviseHugePages(m_knots);
     for (std::size_t i = 0; i < vertexCount; ++i)
-    {
-        CKnot& knot = m_knots.emplace_back();
-        knot.SetIndex(static_cast<int>(i));
-        knot.ViewTriangles(block + start[i], start[i + 1] - start[i]);
-    }
+        m_knots.push_back(CKnot(static_cast<int>(i), block + start[i], start[i + 1] - start[i]));
+    // start[i] now serves as vertex i's fill cursor: its list receives the triangles in ascending order.
     m_triangles.reserve(triangleCount);
     Toolbox::AdviseHugePages(m_triangles);
     for (std::size_t j = 0; j < triangleCount; ++j)

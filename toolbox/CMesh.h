@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <memory>
 #include <set>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -115,9 +116,10 @@ public:
     // colour mode 0.
     // Returns false, changing nothing, when colors is neither empty nor one per vertex, a corner lies
     // outside 0 .. vertex count - 1, the vertex count exceeds the int range or the triangle count a third
-    // of it (the corners of all triangles are counted in an int).
+    // of it (the corners of all triangles are counted in an int). The triangles are only read: a caller may
+    // hand a view of records it holds.
     bool AssignGeometry(std::vector<Toolbox::CPoint<float>>&& vertices, ColorSet&& colors,
-                        const std::vector<std::array<int, 3>>& triangles);
+                        std::span<const std::array<int, 3>> triangles);
 
     // Reserves room for vertices, knots, every colour set and triangles; pending flags set, colour mode 0.
     // Returns true.

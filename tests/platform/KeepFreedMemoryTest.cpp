@@ -8,18 +8,20 @@
 #include <malloc.h>
 #endif
 
-// A block of some megabytes comes from the heap, which keeps it when freed, instead of a mapping of its
-// own that the system takes back at once (the library's default for blocks above 128 KiB).
-TEST(KeepFreedMemoryTest, LargeBlocksComeFromTheHeap)
+// Each test runs in a process of its own, so the setting reaches no other test.
+TEST(KeepFreedMemoryTest, LargeBlocksComeFromTheHeapAndStayWithTheProgramWhenFreed)
 {
 #if defined(__GLIBC__)
     Platform::KeepFreedMemory();
-    const auto mappedBefore = mallinfo2().hblks;
-    void* block = std::malloc(8 << 20);
+    constexpr std::size_t kBytes = std::size_t{16} << 20; // a mesh array of about a million entries
+    const std::size_t mappedBefore = mallinfo2().hblkhd;
+    void* volatile block = std::malloc(kBytes);
     ASSERT_NE(nullptr, block);
-    EXPECT_EQ(mappedBefore, mallinfo2().hblks) << "an 8 MiB block was mapped on its own";
+    EXPECT_EQ(mappedBefore, mallinfo2().hblkhd) << "the block was mapped apart from the heap";
+    const std::size_t heapBefore = mallinfo2().arena;
     std::free(block);
+    EXPECT_EQ(heapBefore, mallinfo2().arena) << "the freed block was handed back to the system";
 #else
-    GTEST_SKIP() << "the C library has no such setting";
+    GTEST_SKIP() << "no allocator setting on this C library";
 #endif
 }

@@ -2,10 +2,12 @@
 
 #include "landmarks/CLandmarkData.h"
 #include "toolbox/CMesh.h"
+#include "toolbox/MeshGenerator.h"
 #include "toolbox/CMeshFileData.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <functional>
@@ -51,6 +53,39 @@ TEST(PluginHostRecordsTest, MeshConvertsWithClampedColoursAndComesBack)
     EXPECT_FLOAT_EQ(1.0f, std::fabs(back.points.data[0].nz)) << "unit normals";
     EXPECT_STREQ("back", back.name.GetText());
     EXPECT_EQ(7, back.itemId);
+}
+
+// A mesh of many triangles into a record and back into a mesh that held another one: the same positions,
+// colours, triangles and per-vertex triangle lists (in order), as the mesh reads the record's triangles
+// in place.
+TEST(PluginHostRecordsTest, MeshComesBackThroughItsRecordUnchanged)
+{
+    CMesh source;
+    MeshGenerator::ToMesh(MeshGenerator::MakeSphere(6, 8, 1.0f), source);
+    source.Update(CProgressManager());
+    MESH record;
+    PluginHostRecords::FillPluginMesh(source, "sphere", 1, record);
+    CMesh back;
+    MeshGenerator::ToMesh(MeshGenerator::MakeColoredCube(), back);
+    ASSERT_TRUE(PluginHostRecords::ConvertPluginMesh(record, back, false));
+    ASSERT_EQ(source.GetVertexCount(), back.GetVertexCount());
+    ASSERT_EQ(source.GetTriangleCount(), back.GetTriangleCount());
+    for (int i = 0; i < source.GetVertexCount(); ++i)
+    {
+        EXPECT_EQ(source.GetVertex(i), back.GetVertex(i)) << "vertex " << i;
+        EXPECT_TRUE(
+            std::equal(source.GetVertexColor(i), source.GetVertexColor(i) + 3, back.GetVertexColor(i)))
+            << "vertex " << i;
+        EXPECT_TRUE(
+            std::ranges::equal(source.GetKnot(i).GetTriangleList(), back.GetKnot(i).GetTriangleList()))
+            << "vertex " << i;
+    }
+    for (int j = 0; j < source.GetTriangleCount(); ++j)
+    {
+        for (int k = 0; k < 3; ++k)
+            EXPECT_EQ(source.GetTriangle(j).GetVertex(k), back.GetTriangle(j).GetVertex(k))
+                << "triangle " << j;
+    }
 }
 
 TEST(PluginHostRecordsTest, MeshWithoutColourSetsReachesThePluginInTheDefaultColour)
@@ -107,6 +142,7 @@ TEST(PluginHostRecordsTest, UntrustedMeshesAreRefusedWhole)
         MESH record = Triangle();
         c.damage(record);
         CMesh mesh;
+        ASSERT_TRUE(PluginHostRecords::ConvertPluginMesh(Triangle(), mesh)); // a former result goes
         EXPECT_FALSE(PluginHostRecords::ConvertPluginMesh(record, mesh)) << c.what;
         EXPECT_EQ(0, mesh.GetVertexCount()) << c.what;
         CMeshFileData data;
