@@ -15,6 +15,7 @@
 #include <wx/evtloop.h>
 
 #include <chrono>
+#include <iostream>
 #include <thread>
 
 namespace
@@ -34,6 +35,21 @@ void FailOnWxAssert(const wxString& file, int line, const wxString& function, co
         << "wx assertion failed in " << function.utf8_string() << ": " << condition.utf8_string() << " "
         << message.utf8_string();
 }
+
+// wx's errors and warnings fail the running test: the program shows them in a modal log window when idle,
+// which nobody would close here. Other messages go to standard error.
+class CFailOnLoggedError : public wxLog
+{
+protected:
+    void DoLogRecord(wxLogLevel level, const wxString& message, const wxLogRecordInfo& info) override
+    {
+        if (level <= wxLOG_Warning)
+            ADD_FAILURE_AT(info.filename != nullptr ? info.filename : "wx", info.line)
+                << "wx logged: " << message.utf8_string();
+        else
+            std::cerr << message.utf8_string() << '\n';
+    }
+};
 
 } // namespace
 
@@ -81,6 +97,7 @@ int main(int argc, char** argv)
     if (!wxEntryStart(wxArgc, wxArgv))
         return 1;
     wxTheApp->CallOnInit();
+    delete wxLog::SetActiveTarget(new CFailOnLoggedError);
     wxEventLoop loop;
     wxEventLoopBase::SetActive(&loop);
     Platform::InstallWxPlatform();
