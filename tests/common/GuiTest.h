@@ -2,6 +2,7 @@
 
 #include <functional>
 
-// Dispatches pending wx events and calls queued for the UI thread until done() answers true or the
-// timeout has passed. GUI tests run on the UI thread and call this where the program's event loop would run.
+// Dispatches pending wx events and calls queued for the UI thread, with idle processing after them as the
+// program's main loop does, until done() answers true or the timeout has passed. GUI tests run on the UI
+// thread and call this where the program's event loop would run.
 void PumpUiEvents(const std::function<bool()>& done, int timeoutMs = 5000);

@@ -1,6 +1,6 @@
 // Main of the GUI test programs (run under Xvfb): starts wx with argv[0] only, installs the wx platform
 // layer and runs the tests on the UI thread, with a temporary folder of the process's own. Tests pump events
-// with PumpUiEvents (GuiTest.h).
+// and idle time with PumpUiEvents (GuiTest.h).
 #include "common/GuiTest.h"
 #include "common/PrivateTempFolder.h"
 
@@ -15,6 +15,7 @@
 #include <wx/evtloop.h>
 
 #include <chrono>
+#include <iostream>
 #include <thread>
 
 namespace
@@ -35,20 +36,49 @@ void FailOnWxAssert(const wxString& file, int line, const wxString& function, co
         << message.utf8_string();
 }
 
+// wx's errors and warnings fail the running test: the program shows them in a modal log window when idle,
+// which nobody would close here. Other messages go to standard error.
+class CFailOnLoggedError : public wxLog
+{
+protected:
+    void DoLogRecord(wxLogLevel level, const wxString& message, const wxLogRecordInfo& info) override
+    {
+        if (level <= wxLOG_Warning)
+            ADD_FAILURE_AT(info.filename != nullptr ? info.filename : "wx", info.line)
+                << "wx logged: " << message.utf8_string();
+        else
+            std::cerr << message.utf8_string() << '\n';
+    }
+};
+
 } // namespace
 
 void PumpUiEvents(const std::function<bool()>& done, int timeoutMs)
 {
     auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     wxEventLoopBase* loop = wxEventLoopBase::GetActive();
+    // The calls the test made before pumping count as handled events: idle time follows them.
+    bool idleDue = true;
     while (!done() && std::chrono::steady_clock::now() < deadline)
     {
         if (loop)
         {
             while (loop->Pending())
+            {
                 loop->Dispatch();
+                idleDue = true;
+            }
         }
-        wxTheApp->ProcessPendingEvents();
+        if (wxTheApp->HasPendingEvents())
+        {
+            wxTheApp->ProcessPendingEvents();
+            idleDue = true;
+        }
+        // Idle time as the program's main loop has it once its queue is empty, again while a handler asks
+        // for more. The loop's own idle source cannot run here (on GTK, Pending() removes it), and windows
+        // do part of their work in it: a reparented window is shown, pending deletions happen.
+        if (idleDue)
+            idleDue = wxTheApp->ProcessIdle();
         if (!done())
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
@@ -67,9 +97,13 @@ int main(int argc, char** argv)
     if (!wxEntryStart(wxArgc, wxArgv))
         return 1;
     wxTheApp->CallOnInit();
+    delete wxLog::SetActiveTarget(new CFailOnLoggedError);
     wxEventLoop loop;
     wxEventLoopBase::SetActive(&loop);
     Platform::InstallWxPlatform();
+    // Start-up's own events and idle time are handled before the first test, which then starts from the
+    // same state as every later one.
+    PumpUiEvents([] { return false; }, 20);
 
     int result = RUN_ALL_TESTS();
 
