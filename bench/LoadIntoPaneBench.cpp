@@ -17,6 +17,7 @@
 #include "frame/CPlyView.h"
 #include "frame/CTessorelApp.h"
 #include "frame/CTessorelDocManager.h"
+#include "platform/KeepFreedMemory.h"
 #include "platform/Reporter.h"
 #include "platform/wx/WxPlatform.h"
 #include "project/CImportQuestions.h"
@@ -408,8 +409,11 @@ public:
 
 } // namespace
 
+// The program keeps freed memory for its next loads (Platform::KeepFreedMemory at start-up, in OnInit,
+// which the benchmark's program does not run); the benchmark runs under the same setting.
 int main(int argc, char** argv)
 {
+    Platform::KeepFreedMemory();
     benchmark::Initialize(&argc, argv);
     Fixture();
     setenv("XDG_CONFIG_HOME", Fixture().folder.c_str(), 1); // the program's settings stay in the folder
