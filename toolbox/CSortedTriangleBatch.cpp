@@ -2,7 +2,6 @@
 
 #include "toolbox/AdviseHugePages.h"
 #include "toolbox/ForEachSlice.h"
-#include "toolbox/StableOrderByKey.h"
 
 #include <algorithm>
 
@@ -139,7 +138,7 @@ void CSortedTriangleBatch::ComputeKeys(const Toolbox::CPoint<float>& eye, bool n
                          m_keys[t] = ~OrderedFloatKey(d.SquaredLength());
                      }
                  });
-    StableOrderByKey(m_keys, m_order);
+    StableOrderByKey(m_keys, m_order, m_sortScratch);
 }
 
 void CSortedTriangleBatch::Sort(const Toolbox::CPoint<float>& eye)

@@ -2,6 +2,7 @@
 
 #include "toolbox/CPoint.h"
 #include "toolbox/DefaultInitAllocator.h"
+#include "toolbox/StableOrderByKey.h"
 
 #include <array>
 #include <cstdint>
@@ -90,6 +91,7 @@ private:
     Buffer<float> m_centroids; // x, y, z per triangle
     std::vector<std::uint32_t> m_keys;
     std::vector<std::uint32_t> m_order;
+    CStableOrderScratch m_sortScratch;
     bool m_hasOrder = false;
     Toolbox::CPoint<float> m_orderEye;
 };
