@@ -17,6 +17,7 @@
 #include "frame/CPlyView.h"
 #include "frame/CTessorelApp.h"
 #include "frame/CTessorelDocManager.h"
+#include "platform/KeepFreedMemory.h"
 #include "platform/Reporter.h"
 #include "platform/wx/WxPlatform.h"
 #include "project/CImportQuestions.h"
@@ -139,7 +140,8 @@ CFixture& Fixture()
 
 using Clock = std::chrono::steady_clock;
 
-// Processes UI events until done answers true (false after a minute).
+// Processes UI events until done answers true (false after a minute). done is checked after every event,
+// so that the events queued behind the one that made it true (more frames, for instance) are not timed.
 bool Pump(const std::function<bool()>& done)
 {
     const Clock::time_point deadline = Clock::now() + std::chrono::minutes(1);
@@ -148,29 +150,36 @@ bool Pump(const std::function<bool()>& done)
     {
         if (Clock::now() > deadline)
             return false;
-        while (loop->Pending())
+        while (!done() && loop->Pending())
             loop->Dispatch();
-        wxTheApp->ProcessPendingEvents();
+        if (!done())
+            wxTheApp->ProcessPendingEvents();
         if (!done())
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     return true;
 }
 
-// Sets done once a paint of window has been handled (bound last, this handler runs first; the check
-// after it runs once the window's own handler has drawn) and ready answers true.
+// Sets done once window has painted a frame (its own paint handler has drawn and shown it) for which ready
+// answers true. The handler, bound last and so run first, hands a copy of the event to the window's own
+// handler and then checks, all within the one paint.
 void BindFirstFrame(wxWindow* window, bool& done, std::function<bool()> ready)
 {
+    auto inside = std::make_shared<bool>(false);
     window->Bind(wxEVT_PAINT,
-                 [&done, ready](wxPaintEvent& event)
+                 [window, inside, &done, ready](wxPaintEvent& event)
                  {
-                     event.Skip();
-                     wxTheApp->CallAfter(
-                         [&done, ready]()
-                         {
-                             if (ready())
-                                 done = true;
-                         });
+                     if (*inside)
+                     {
+                         event.Skip();
+                         return;
+                     }
+                     *inside = true;
+                     wxPaintEvent copy(event);
+                     window->GetEventHandler()->ProcessEvent(copy);
+                     *inside = false;
+                     if (ready())
+                         done = true;
                  });
 }
 
@@ -408,8 +417,11 @@ public:
 
 } // namespace
 
+// The program keeps freed memory for its next loads (Platform::KeepFreedMemory at start-up, in OnInit,
+// which the benchmark's program does not run); the benchmark runs under the same setting.
 int main(int argc, char** argv)
 {
+    Platform::KeepFreedMemory();
     benchmark::Initialize(&argc, argv);
     Fixture();
     setenv("XDG_CONFIG_HOME", Fixture().folder.c_str(), 1); // the program's settings stay in the folder

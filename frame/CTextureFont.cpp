@@ -199,24 +199,17 @@ bool CTextureFont::ReadImage(Toolbox::CGenericFile& stream, int format, CTexture
     if (!stream.ReadUCharArray(stored.data(), static_cast<unsigned>(storedSize)))
         return false;
     const std::size_t size = static_cast<std::size_t>(data.imageSize);
-    data.opacityImages.resize(size * CTextureFontData::kOpacityLevels);
+    data.bitmap = format == 1;
     if (format == 0)
     {
         data.baseImage = std::move(stored);
-        for (int k = 0; k < CTextureFontData::kOpacityLevels; ++k)
-            std::copy(data.baseImage.begin(), data.baseImage.end(), data.opacityImages.begin() + k * size);
         return true;
     }
     data.baseImage.assign(size, 0);
     for (int row = 0; row < height; ++row)
         for (int i = 0; i < width; ++i)
             if (stored[static_cast<std::size_t>(row) * stride + i / 8] & (1u << (i % 8)))
-            {
-                const std::size_t texel = static_cast<std::size_t>(row) * width + i;
-                data.baseImage[texel] = 255;
-                for (int k = 0; k < CTextureFontData::kOpacityLevels; ++k)
-                    data.opacityImages[k * size + texel] = static_cast<std::uint8_t>(k);
-            }
+                data.baseImage[static_cast<std::size_t>(row) * width + i] = 255;
     return true;
 }
 

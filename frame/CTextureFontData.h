@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -30,11 +31,9 @@ struct TXFGlyphInfo
     std::int16_t y = 0;
 };
 
-// A loaded texture font: the TXF header values, the glyphs and the texture in 256 opacity levels.
+// A loaded texture font: the TXF header values, the glyphs and the texture, drawn in 256 opacity levels.
 struct CTextureFontData
 {
-    static constexpr int kOpacityLevels = 256;
-
     unsigned textureName = 0; // GL texture object while the font is between Begin and End
     int textureWidth = 0;
     int textureHeight = 0;
@@ -46,19 +45,36 @@ struct CTextureFontData
 
     // One byte per texel, rows from the bottom; empty for a font whose format holds no image.
     std::vector<std::uint8_t> baseImage;
-    // kOpacityLevels images of imageSize bytes one after another: for a bitmap font image k holds k where
-    // the font has ink, for a byte-image font each is a copy of the base image.
-    std::vector<std::uint8_t> opacityImages;
+    // True for a bitmap font: its level-k image holds k where the font has ink and 0 elsewhere. The level
+    // images of a byte-image font are the base image itself.
+    bool bitmap = false;
     int imageSize = 0;
 
     std::vector<TXFGlyphInfo> glyphs;
     std::vector<TXFGlyphQuad> quads;         // one per glyph
     std::vector<const TXFGlyphQuad*> lookup; // by code - lowestCode; null where the font has no glyph
 
-    // The image of opacity level k (0..255), or null when the font has no image.
+    // The image of opacity level k (0..255), imageSize bytes, or null when the font has no image. A bitmap
+    // font's image is made when its level is asked for (one level at a time: the pointer stays valid until
+    // another level is asked for), so that loading a font does not write every level.
     const std::uint8_t* GetOpacityImage(int level) const
     {
-        return opacityImages.empty() ? nullptr
-                                     : opacityImages.data() + static_cast<std::size_t>(level) * imageSize;
+        if (baseImage.empty())
+            return nullptr;
+        if (!bitmap)
+            return baseImage.data();
+        if (level != m_levelImageLevel)
+        {
+            m_levelImage.resize(baseImage.size());
+            const auto value = static_cast<std::uint8_t>(level);
+            std::transform(baseImage.begin(), baseImage.end(), m_levelImage.begin(),
+                           [value](std::uint8_t ink) { return ink != 0 ? value : std::uint8_t{0}; });
+            m_levelImageLevel = level;
+        }
+        return m_levelImage.data();
     }
+
+private:
+    mutable std::vector<std::uint8_t> m_levelImage;
+    mutable int m_levelImageLevel = -1;
 };

@@ -453,13 +453,13 @@ public:
     // mesh has no vertices.
     void CopyRenderColors();
 
-    // Empties the sorted batch and appends this mesh's position, normal and colour arrays and its index
-    // buffer.
+    // Makes the sorted batch read this mesh's render buffer and index buffer in place (no copy); nothing
+    // when it already does and the buffers have not been rewritten since (new colours reach it as they are).
     void RebuildSortedBatch();
 
-    // The sorted batch, rebuilt first when a colour change left it stale (SetColorMode and
-    // SetCurrentColorSet only mark it: opaque drawing never uses it, and a copy of every vertex per frame
-    // would cost a large mesh most of its drawing time). The const form answers the batch as last built.
+    // The sorted batch, first pointed at the render buffers when they were rewritten or a colour change
+    // marked it (SetColorMode and SetCurrentColorSet only mark it: opaque drawing never uses it). The const
+    // form answers the batch as last built.
     CSortedTriangleBatch& GetSortedBatch();
     const CSortedTriangleBatch& GetSortedBatch() const { return m_sortedBatch; }
 

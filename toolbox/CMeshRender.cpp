@@ -208,7 +208,7 @@ void CMesh::CopyRenderColors()
 
 CSortedTriangleBatch& CMesh::GetSortedBatch()
 {
-    if (m_sortedBatchStale)
+    if (m_sortedBatchStale || m_sortedGeometryStale)
         RebuildSortedBatch();
     return m_sortedBatch;
 }
@@ -216,20 +216,18 @@ CSortedTriangleBatch& CMesh::GetSortedBatch()
 void CMesh::RebuildSortedBatch()
 {
     m_sortedBatchStale = false;
+    // The batch reads the render buffers in place: a change of colours alone reaches it without work and
+    // keeps its last order.
+    if (!m_sortedGeometryStale && m_sortedBatch.IsViewing(m_renderBuffer.data()))
+        return;
+    m_sortedGeometryStale = false;
     const int vertexCount = std::min(GetVertexCount(), m_renderVertexCapacity);
-    // A change of colours alone keeps the batch's geometry and its last order.
-    if (!m_sortedGeometryStale && vertexCount > 0 && m_sortedBatch.GetVertexCount() == vertexCount &&
-        m_sortedBatch.GetTriangleCount() == m_renderTriangleCount)
+    if (vertexCount == 0)
     {
-        m_sortedBatch.ReplaceColors(GetColorArray());
+        m_sortedBatch.Reset();
         return;
     }
-    m_sortedGeometryStale = false;
-    m_sortedBatch.Reset();
-    if (vertexCount == 0)
-        return;
-    m_sortedBatch.Append(GetPositionArray(), GetNormalArray(), GetColorArray(), vertexCount,
-                         m_renderIndices.data(), m_renderTriangleCount);
+    m_sortedBatch.View(m_renderBuffer.data(), vertexCount, m_renderIndices.data(), m_renderTriangleCount);
 }
 
 void CMesh::FreeRenderBuffers()

@@ -26,7 +26,7 @@ std::size_t Digit(std::uint64_t item, int pass)
 
 // One stable counting pass from source to target over slices of equal share; false when every item has
 // the same digit, so the pass would not move anything.
-bool ScatterPass(const std::vector<std::uint64_t>& source, std::vector<std::uint64_t>& target, int pass,
+bool ScatterPass(const CStableOrderScratch::Items& source, CStableOrderScratch::Items& target, int pass,
                  std::size_t sliceCount)
 {
     const std::size_t count = source.size();
@@ -76,11 +76,21 @@ bool ScatterPass(const std::vector<std::uint64_t>& source, std::vector<std::uint
 
 void StableOrderByKey(const std::vector<std::uint32_t>& keys, std::vector<std::uint32_t>& order)
 {
+    CStableOrderScratch scratch;
+    StableOrderByKey(keys, order, scratch);
+}
+
+void StableOrderByKey(const std::vector<std::uint32_t>& keys, std::vector<std::uint32_t>& order,
+                      CStableOrderScratch& scratch)
+{
     const std::size_t count = keys.size();
     const std::size_t threads = std::max(1u, std::thread::hardware_concurrency());
     const std::size_t sliceCount = std::clamp(count / kKeysPerSlice, std::size_t{1}, threads);
-    std::vector<std::uint64_t> items(count);
-    std::vector<std::uint64_t> spare(count);
+    // Every item is written before it is read: the fill below writes items, each pass all of spare.
+    CStableOrderScratch::Items& items = scratch.items;
+    CStableOrderScratch::Items& spare = scratch.spare;
+    items.resize(count);
+    spare.resize(count);
     ForEachSlice(count, kKeysPerSlice,
                  [&](std::size_t first, std::size_t last)
                  {

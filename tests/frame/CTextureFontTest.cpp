@@ -171,6 +171,8 @@ TEST(CTextureFontTest, LoadsBothByteOrdersAndBothFormats)
                 EXPECT_EQ(0, d.baseImage[1]);
                 EXPECT_EQ(77, d.GetOpacityImage(77)[16]);
                 EXPECT_EQ(0, d.GetOpacityImage(77)[17]);
+                EXPECT_EQ(200, d.GetOpacityImage(200)[16]) << "another level, another image";
+                EXPECT_EQ(0, d.GetOpacityImage(200)[17]);
             }
             else
             {

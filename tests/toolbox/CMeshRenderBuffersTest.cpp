@@ -133,6 +133,23 @@ TEST(CMeshRenderBuffersTest, SortedBatchTakesNewColoursAndMovedVertices)
     EXPECT_EQ(0u, firstSorted(moved)) << "the moved triangle is now the farthest";
 }
 
+// The batch reads the render buffer in place, also after an update that gave the buffer new storage
+// without any colour change in between.
+TEST(CMeshRenderBuffersTest, SortedBatchFollowsRenderBuffersThatMove)
+{
+    CMesh mesh = MeshFixtures::SingleTriangle();
+    mesh.Update(CProgressManager());
+    EXPECT_EQ(mesh.GetRenderBuffer(), mesh.GetSortedBatch().GetRecords());
+    mesh.Allocate(50, 1);
+    for (int k = 0; k < 3; ++k)
+        mesh.GetTriangle(0).SetCorner(k, &mesh.GetKnot(k));
+    mesh.Update(CProgressManager());
+    const CSortedTriangleBatch& batch = mesh.GetSortedBatch();
+    EXPECT_EQ(mesh.GetRenderBuffer(), batch.GetRecords());
+    EXPECT_EQ(50, batch.GetVertexCount());
+    EXPECT_EQ(1, batch.GetTriangleCount());
+}
+
 TEST(CMeshRenderBuffersTest, RenderUpdatesThenCallsTheInstalledFunction)
 {
     ScopedRecorder recorder;

@@ -50,12 +50,17 @@ TEST(StableOrderByKeyTest, MatchesAStableComparisonSort)
         {"many keys, all bits", RandomKeys(300000, 0xFFFFFFFFu, 3)},
         {"many equal keys", std::vector<std::uint32_t>(200000, 42)},
     };
+    // One scratch for all cases: what a larger case left in it must not reach a smaller one.
+    CStableOrderScratch scratch;
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
         std::vector<std::uint32_t> order = {99};
         StableOrderByKey(c.keys, order);
         EXPECT_EQ(StableSortReference(c.keys), order);
+        std::vector<std::uint32_t> reused = {99};
+        StableOrderByKey(c.keys, reused, scratch);
+        EXPECT_EQ(order, reused) << "with a reused scratch";
     }
 }
 
