@@ -9,7 +9,7 @@ namespace Toolbox
 // of on its first writes. Fresh memory (every large block the C library maps anew) is cleared by the
 // kernel page by page on first touch; done by the thread that then fills the buffer serially, that
 // clearing costs as much as the fill. The contents are left unchanged, so the buffer may already hold
-// data. A hint only: nothing happens for buffers below a few MiB or where the system does not support it.
+// data. A hint only: nothing happens for buffers below 32 MiB or where the system does not support it.
 // Call it after AdviseHugePages, so that the pages made are huge pages where possible.
 void PopulatePages(void* data, std::size_t bytes);
 

@@ -16,7 +16,7 @@ TEST(PopulatePagesTest, KeepsTheContents)
         std::size_t offset;
         std::size_t bytes;
     };
-    const Case cases[] = {{0, 1 * kMiB}, {0, 24 * kMiB}, {3, 24 * kMiB - 7}, {4096 + 5, 10 * kMiB + 123}};
+    const Case cases[] = {{0, 1 * kMiB}, {0, 40 * kMiB}, {3, 40 * kMiB - 7}, {4096 + 5, 34 * kMiB + 123}};
     for (const Case& c : cases)
     {
         SCOPED_TRACE("offset " + std::to_string(c.offset) + ", bytes " + std::to_string(c.bytes));
