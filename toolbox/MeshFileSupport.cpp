@@ -5,6 +5,7 @@
 #include "toolbox/CMemoryFile.h"
 #include "toolbox/CMesh.h"
 #include "toolbox/CMeshFileData.h"
+#include "toolbox/PopulatePages.h"
 
 #include <array>
 #include <cerrno>
@@ -39,7 +40,10 @@ bool StageStream(Toolbox::CGenericFile& file, const std::string& name, Toolbox::
     staging.Close();
     const bool grown = size == 0 || staging.Grow(size);
     if (grown)
+    {
         Toolbox::AdviseHugePages(staging.GetBuffer(), size);
+        Toolbox::PopulatePages(staging.GetBuffer(), size);
+    }
     if (size > 0 && (!grown || !file.ReadUCharArray(staging.GetBuffer(), size)))
     {
         file.Seek(start, Toolbox::CGenericFile::kSeekSet);

@@ -1,6 +1,7 @@
 #include "toolbox/PlyBinaryBody.h"
 
 #include "toolbox/AdviseHugePages.h"
+#include "toolbox/PopulatePages.h"
 #include "toolbox/ByteOrder.h"
 #include "toolbox/CMeshFileData.h"
 #include "toolbox/PlyHeader.h"
@@ -278,6 +279,8 @@ bool BinaryDecoder::DecodeVertices(const PlyElement& element)
     colors.reserve(colored ? count : 0);
     Toolbox::AdviseHugePages(vertices);
     Toolbox::AdviseHugePages(colors);
+    Toolbox::PopulatePages(vertices);
+    Toolbox::PopulatePages(colors);
     for (std::size_t v = 0; v < count; ++v)
     {
         const unsigned char* record = m_body;
@@ -349,6 +352,7 @@ bool BinaryDecoder::DecodeFaces(const PlyElement& element)
     std::vector<std::array<int, 3>> triangles;
     triangles.reserve(static_cast<std::size_t>(element.count));
     Toolbox::AdviseHugePages(triangles);
+    Toolbox::PopulatePages(triangles);
     std::vector<std::size_t> offsets(element.properties.size());
     std::size_t dropped = 0;
 
