@@ -8,13 +8,18 @@
 #include "toolbox/CMeshFileData.h"
 #include "toolbox/CProgressManager.h"
 #include "toolbox/CSimplePointSet.h"
+#include "toolbox/ForEachSlice.h"
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
+#include <mutex>
 #include <span>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 namespace PluginHostRecords
@@ -48,24 +53,36 @@ bool HasPointsAndTriangles(const TessorelPlugin::MESH& record)
     return HasElements(record.points) && HasElements(record.triangles);
 }
 
+// Elements per slice when a conversion is split over the cores: smaller records convert on the calling
+// thread alone, where starting slices would cost more than the loop.
+constexpr std::size_t kMinSlice = std::size_t{1} << 16;
+
 // Every triangle index names a point: read as unsigned, a negative index exceeds every count. One running
-// maximum per corner, without an early exit, keeps the loop short and its three chains independent.
+// maximum per corner, without an early exit, keeps each slice's loop short and its three chains
+// independent; a slice that finds an index outside clears the shared flag.
 bool IndicesInside(const TessorelPlugin::MESH& record)
 {
-    std::uint32_t largest[3] = {0, 0, 0};
-    for (std::int32_t t = 0; t < record.triangles.count; ++t)
-    {
-        const std::int32_t* index = record.triangles.data[t].index;
-        for (int c = 0; c < 3; ++c)
-            largest[c] = std::max(largest[c], static_cast<std::uint32_t>(index[c]));
-    }
     const auto count = static_cast<std::uint32_t>(record.points.count);
-    return largest[0] < count && largest[1] < count && largest[2] < count;
+    std::atomic<bool> inside = true;
+    ForEachSlice(static_cast<std::size_t>(record.triangles.count), kMinSlice,
+                 [&](std::size_t first, std::size_t last)
+                 {
+                     std::uint32_t largest[3] = {0, 0, 0};
+                     for (std::size_t t = first; t < last; ++t)
+                     {
+                         const std::int32_t* index = record.triangles.data[t].index;
+                         for (int c = 0; c < 3; ++c)
+                             largest[c] = std::max(largest[c], static_cast<std::uint32_t>(index[c]));
+                     }
+                     if (largest[0] >= count || largest[1] >= count || largest[2] >= count)
+                         inside.store(false, std::memory_order_relaxed);
+                 });
+    return inside.load(std::memory_order_relaxed);
 }
 
-// Positions and colours of the record's points, appended into reserved room of the empty vectors: each
-// element is written once (measured cheaper than sizing, which zero-fills, and then writing). Returns
-// whether every coordinate is finite (checked in the same pass; the caller drops the data when not).
+// Positions and colours of the record's points into the empty vectors, sized first (the vectors' types
+// value-initialise them), then written in slices over the cores. Returns whether every coordinate is
+// finite (checked in the same pass; the caller drops the data when not).
 bool DecodePoints(const TessorelPlugin::MESH& record, std::vector<Toolbox::CPoint<float>>& vertices,
                   std::vector<std::array<std::uint8_t, 3>>& colours)
 {
@@ -74,15 +91,24 @@ bool DecodePoints(const TessorelPlugin::MESH& record, std::vector<Toolbox::CPoin
     colours.reserve(vertexCount);
     Toolbox::AdviseHugePages(vertices);
     Toolbox::AdviseHugePages(colours);
-    bool finite = true;
-    for (std::size_t i = 0; i < vertexCount; ++i)
-    {
-        const TessorelPlugin::MESHPOINT& p = record.points.data[i];
-        finite &= IsFinite(p.x, p.y, p.z);
-        vertices.emplace_back(p.x, p.y, p.z);
-        colours.push_back({ColourByte(p.r), ColourByte(p.g), ColourByte(p.b)});
-    }
-    return finite;
+    vertices.resize(vertexCount);
+    colours.resize(vertexCount);
+    std::atomic<bool> finite = true;
+    ForEachSlice(vertexCount, kMinSlice,
+                 [&](std::size_t first, std::size_t last)
+                 {
+                     bool sliceFinite = true;
+                     for (std::size_t i = first; i < last; ++i)
+                     {
+                         const TessorelPlugin::MESHPOINT& p = record.points.data[i];
+                         sliceFinite &= IsFinite(p.x, p.y, p.z);
+                         vertices[i] = Toolbox::CPoint<float>(p.x, p.y, p.z);
+                         colours[i] = {ColourByte(p.r), ColourByte(p.g), ColourByte(p.b)};
+                     }
+                     if (!sliceFinite)
+                         finite.store(false, std::memory_order_relaxed);
+                 });
+    return finite.load(std::memory_order_relaxed);
 }
 
 // The record's triangles as the corners a mesh takes, without a copy: a TRIANGLE is three 32-bit indices
@@ -118,16 +144,14 @@ const std::array<float, 256>& UnitColours()
     return table;
 }
 
-// The mesh's vertices as record points: positions, vertex normals normalised (zero stays zero; all zero
-// when the mesh's normals are not one per vertex), colours of the current colour set / 255 (or 1.0,
+// The mesh's vertices first .. last - 1 as record points: positions, vertex normals normalised (zero
+// stays zero; all zero when hasNormals is false), colours of the current colour set / 255 (or 1.0,
 // 128/255, 64/255 when the mesh has none).
-void FillPoints(const CMesh& mesh, TessorelPlugin::MESHPOINT* points)
+void FillPointRange(const CMesh& mesh, bool hasNormals, int first, int last, TessorelPlugin::MESHPOINT* points)
 {
-    const int vertexCount = mesh.GetVertexCount();
     const bool hasColours = mesh.GetColorSetCount() > 0;
-    const bool hasNormals = mesh.GetVertexNormalCount() == vertexCount;
     const std::array<float, 256>& unit = UnitColours();
-    for (int i = 0; i < vertexCount; ++i)
+    for (int i = first; i < last; ++i)
     {
         TessorelPlugin::MESHPOINT& p = points[i];
         const Toolbox::CPoint<float>& v = mesh.GetVertex(i);
@@ -161,27 +185,64 @@ void FillPoints(const CMesh& mesh, TessorelPlugin::MESHPOINT* points)
     }
 }
 
-// Copies the mesh's set triangles (every corner a vertex of the mesh, as CMesh::IsTriangleSet says) in
-// order into room for all of them, leaving the others out. Every triangle is written and the position
-// advances only past a set one, so the loop does not branch. Returns the number copied.
-std::int32_t FillSetTriangles(const CMesh& mesh, TessorelPlugin::TRIANGLE* triangles)
+// All the mesh's vertices as record points (see FillPointRange; normals are zero unless the mesh has one
+// per vertex), in slices over the cores, so that the fresh array is first touched there.
+void FillPoints(const CMesh& mesh, TessorelPlugin::MESHPOINT* points)
+{
+    const int vertexCount = mesh.GetVertexCount();
+    const bool hasNormals = mesh.GetVertexNormalCount() == vertexCount;
+    ForEachSlice(static_cast<std::size_t>(vertexCount), kMinSlice,
+                 [&](std::size_t first, std::size_t last)
+                 { FillPointRange(mesh, hasNormals, static_cast<int>(first), static_cast<int>(last), points); });
+}
+
+// Copies the mesh's set triangles first .. last - 1 (every corner a vertex of the mesh, as
+// CMesh::IsTriangleSet says) in order to triangles[first] onwards, leaving the others out. Every triangle
+// is written and the position advances only past a set one, so the loop does not branch. Returns the
+// number copied.
+std::size_t FillSetTriangleRange(const CMesh& mesh, std::size_t first, std::size_t last,
+                                 TessorelPlugin::TRIANGLE* triangles)
 {
     const auto vertexCount = static_cast<std::uint32_t>(mesh.GetVertexCount());
-    const int triangleCount = mesh.GetTriangleCount();
-    std::int32_t k = 0;
-    for (int t = 0; t < triangleCount; ++t)
+    std::size_t k = first;
+    for (std::size_t t = first; t < last; ++t)
     {
-        const TRI& triangle = mesh.GetTriangle(t);
+        const TRI& triangle = mesh.GetTriangle(static_cast<int>(t));
         const int a = triangle.GetVertex(0);
         const int b = triangle.GetVertex(1);
         const int c = triangle.GetVertex(2);
         triangles[k] = TessorelPlugin::TRIANGLE{{a, b, c}};
         // Read as unsigned, a negative corner exceeds every vertex count.
-        k += static_cast<std::int32_t>(static_cast<std::uint32_t>(a) < vertexCount &&
-                                       static_cast<std::uint32_t>(b) < vertexCount &&
-                                       static_cast<std::uint32_t>(c) < vertexCount);
+        k += static_cast<std::size_t>(static_cast<std::uint32_t>(a) < vertexCount &&
+                                      static_cast<std::uint32_t>(b) < vertexCount &&
+                                      static_cast<std::uint32_t>(c) < vertexCount);
     }
-    return k;
+    return k - first;
+}
+
+// Copies the mesh's set triangles in order into room for all of them, leaving the others out: each slice
+// over the cores packs its own range at its start, and the ranges are then moved together (nothing moves
+// when every triangle is set). Returns the number copied.
+std::int32_t FillSetTriangles(const CMesh& mesh, TessorelPlugin::TRIANGLE* triangles)
+{
+    std::mutex mutex;
+    std::vector<std::pair<std::size_t, std::size_t>> packed; // (first, number copied) of each slice
+    ForEachSlice(static_cast<std::size_t>(mesh.GetTriangleCount()), kMinSlice,
+                 [&](std::size_t first, std::size_t last)
+                 {
+                     const std::size_t copied = FillSetTriangleRange(mesh, first, last, triangles);
+                     const std::lock_guard lock(mutex);
+                     packed.emplace_back(first, copied);
+                 });
+    std::sort(packed.begin(), packed.end());
+    std::size_t end = 0;
+    for (const auto& [first, copied] : packed)
+    {
+        if (first != end && copied > 0)
+            std::memmove(triangles + end, triangles + first, copied * sizeof(TessorelPlugin::TRIANGLE));
+        end += copied;
+    }
+    return static_cast<std::int32_t>(end);
 }
 } // namespace
 

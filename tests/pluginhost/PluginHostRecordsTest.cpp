@@ -12,6 +12,7 @@
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <vector>
 
 namespace
 {
@@ -154,6 +155,124 @@ TEST(PluginHostRecordsTest, UntrustedMeshesAreRefusedWhole)
         if (record.triangles.data == nullptr)
             record.triangles.count = 0;
     }
+}
+
+// Large enough to be converted in several slices over the cores.
+constexpr int kLargeCount = 300'001;
+
+// Points i with x = i, colours running over and past 0 .. 1, and triangles (i, i + 1, i + 2) around.
+MESH LargeRecord()
+{
+    MESH mesh;
+    mesh.points.Resize(kLargeCount);
+    mesh.triangles.Resize(kLargeCount);
+    for (int i = 0; i < kLargeCount; ++i)
+    {
+        const float f = static_cast<float>(i % 1000) / 800.0f - 0.1f;
+        mesh.points.data[i] = MESHPOINT{static_cast<float>(i), 1, -2, 0, 0, 1, f, 1 - f, 0.5f};
+        mesh.triangles.data[i] = TRIANGLE{{i, (i + 1) % kLargeCount, (i + 2) % kLargeCount}};
+    }
+    return mesh;
+}
+
+std::uint8_t ExpectedByte(float value)
+{
+    return static_cast<std::uint8_t>(std::clamp(value * 255.0f, 0.0f, 255.0f));
+}
+
+TEST(PluginHostRecordsTest, LargeRecordDecodesEveryElementInOrder)
+{
+    const MESH record = LargeRecord();
+    CMeshFileData data;
+    ASSERT_TRUE(PluginHostRecords::ConvertPluginMesh(record, data));
+    CMesh mesh;
+    ASSERT_TRUE(PluginHostRecords::ConvertPluginMesh(record, mesh, false));
+    ASSERT_EQ(static_cast<std::size_t>(kLargeCount), data.vertices.size());
+    ASSERT_EQ(static_cast<std::size_t>(kLargeCount), data.triangles.size());
+    ASSERT_EQ(kLargeCount, mesh.GetVertexCount());
+    int wrong = 0;
+    for (int i = 0; i < kLargeCount; ++i)
+    {
+        const MESHPOINT& p = record.points.data[i];
+        const std::array<std::uint8_t, 3> colour = {ExpectedByte(p.r), ExpectedByte(p.g), ExpectedByte(p.b)};
+        const Toolbox::CPoint<float> position(p.x, p.y, p.z);
+        wrong += data.vertices[i] != position || data.colors[i] != colour || mesh.GetVertex(i) != position ||
+                 !std::equal(colour.begin(), colour.end(), mesh.GetVertexColor(i)) ||
+                 !std::equal(data.triangles[i].begin(), data.triangles[i].end(), record.triangles.data[i].index);
+    }
+    EXPECT_EQ(0, wrong);
+
+    MESH back; // and into a record again: the same points and triangles, colours as bytes / 255
+    PluginHostRecords::FillPluginMesh(mesh, "", 0, back);
+    ASSERT_EQ(kLargeCount, back.points.count);
+    ASSERT_EQ(kLargeCount, back.triangles.count);
+    wrong = 0;
+    for (int i = 0; i < kLargeCount; ++i)
+    {
+        const MESHPOINT& p = record.points.data[i];
+        const MESHPOINT& q = back.points.data[i];
+        wrong += p.x != q.x || p.y != q.y || p.z != q.z || q.r != static_cast<float>(data.colors[i][0]) / 255.0f ||
+                 q.g != static_cast<float>(data.colors[i][1]) / 255.0f ||
+                 !std::equal(record.triangles.data[i].index, record.triangles.data[i].index + 3,
+                             back.triangles.data[i].index);
+    }
+    EXPECT_EQ(0, wrong);
+}
+
+// A fault in any slice refuses the whole record, however many are sound.
+TEST(PluginHostRecordsTest, LargeRecordWithOneFaultAnywhereIsRefused)
+{
+    MESH record = LargeRecord();
+    const struct
+    {
+        const char* what;
+        std::function<void(MESH&, bool)> damage; // false undoes it
+    } cases[] = {
+        {"last index past the points",
+         [](MESH& m, bool on) { m.triangles.data[kLargeCount - 1].index[2] = on ? kLargeCount : 1; }},
+        {"negative index in the middle",
+         [](MESH& m, bool on) { m.triangles.data[kLargeCount / 2].index[1] = on ? -1 : kLargeCount / 2 + 1; }},
+        {"last coordinate not a number",
+         [](MESH& m, bool on)
+         { m.points.data[kLargeCount - 1].z = on ? std::numeric_limits<float>::quiet_NaN() : -2.0f; }},
+        {"infinite coordinate first",
+         [](MESH& m, bool on) { m.points.data[0].x = on ? -std::numeric_limits<float>::infinity() : 0.0f; }},
+    };
+    for (const auto& c : cases)
+    {
+        c.damage(record, true);
+        CMeshFileData data;
+        EXPECT_FALSE(PluginHostRecords::ConvertPluginMesh(record, data)) << c.what;
+        EXPECT_TRUE(data.vertices.empty() && data.colors.empty() && data.triangles.empty()) << c.what;
+        CMesh mesh;
+        EXPECT_FALSE(PluginHostRecords::ConvertPluginMesh(record, mesh, false)) << c.what;
+        EXPECT_EQ(0, mesh.GetVertexCount()) << c.what;
+        c.damage(record, false);
+        EXPECT_TRUE(PluginHostRecords::ConvertPluginMesh(record, data)) << c.what << " undone";
+    }
+}
+
+// Unset triangles scattered over the slices and filling whole slices: the set ones arrive packed, in order.
+TEST(PluginHostRecordsTest, LargeMeshKeepsItsSetTrianglesInOrder)
+{
+    CMesh mesh;
+    mesh.Allocate(kLargeCount, kLargeCount);
+    const auto isSet = [](int t) { return t % 977 != 0 && (t < 100'000 || t >= 200'000); };
+    for (int t = 0; t < kLargeCount; ++t)
+        if (isSet(t))
+            for (int c = 0; c < 3; ++c)
+                mesh.GetTriangle(t).SetCorner(c, &mesh.GetKnot((t + c) % kLargeCount));
+    MESH record;
+    PluginHostRecords::FillPluginMesh(mesh, "", 0, record);
+    std::vector<std::array<int, 3>> expected;
+    for (int t = 0; t < kLargeCount; ++t)
+        if (isSet(t))
+            expected.push_back({t, (t + 1) % kLargeCount, (t + 2) % kLargeCount});
+    ASSERT_EQ(static_cast<std::int32_t>(expected.size()), record.triangles.count);
+    int wrong = 0;
+    for (std::size_t k = 0; k < expected.size(); ++k)
+        wrong += !std::equal(expected[k].begin(), expected[k].end(), record.triangles.data[k].index);
+    EXPECT_EQ(0, wrong);
 }
 
 TEST(PluginHostRecordsTest, CoincidentPointsGiveOneLandmarkAndMissingFlagsStay)
