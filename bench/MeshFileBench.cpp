@@ -200,13 +200,6 @@ BENCHMARK(WritePlyOpenMesh)->Apply(Sizes)->Unit(benchmark::kMillisecond)->UseRea
 
 // The program keeps freed memory for its next loads (Platform::KeepFreedMemory at start-up); the
 // benchmark runs under the same setting, for both readers.
-int main(int argc, char** argv)
-{
-    Platform::KeepFreedMemory();
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+const bool kHeapKept = (Platform::KeepFreedMemory(), true);
+
+BENCHMARK_MAIN();

@@ -244,13 +244,6 @@ BENCHMARK(BM_AddResultToProject)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // The program keeps freed memory for its next allocations (Platform::KeepFreedMemory at start-up); the
 // benchmark runs under the same setting, references included.
-int main(int argc, char** argv)
-{
-    Platform::KeepFreedMemory();
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+const bool kHeapKept = (Platform::KeepFreedMemory(), true);
+
+BENCHMARK_MAIN();

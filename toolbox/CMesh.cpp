@@ -160,21 +160,17 @@ bool CMesh::AssignGeometry(std::vector<Toolbox::CPoint<float>>&& vertices, Color
     // Sized here: measured faster than sizing it in the update.
     // The large buffers get their memory in parallel before the serial fills below write them.
     m_vertexNormals.reserve(vertexCount);
-    Toolbox::AdviseHugePages(m_vertexNormals);
     Toolbox::PopulatePages(m_vertexNormals);
     m_vertexNormals.resize(vertexCount);
     m_triangleBlock = std::make_unique_for_overwrite<int[]>(triangleCount * 3);
     int* const block = m_triangleBlock.get();
-    Toolbox::AdviseHugePages(block, triangleCount * 3 * sizeof(int));
     Toolbox::PopulatePages(block, triangleCount * 3 * sizeof(int));
     m_knots.reserve(vertexCount);
-    Toolbox::AdviseHugePages(m_knots);
     Toolbox::PopulatePages(m_knots);
     for (std::size_t i = 0; i < vertexCount; ++i)
         m_knots.push_back(CKnot(static_cast<int>(i), block + start[i], start[i + 1] - start[i]));
     // start[i] now serves as vertex i's fill cursor: its list receives the triangles in ascending order.
     m_triangles.reserve(triangleCount);
-    Toolbox::AdviseHugePages(m_triangles);
     Toolbox::PopulatePages(m_triangles);
     for (std::size_t j = 0; j < triangleCount; ++j)
     {

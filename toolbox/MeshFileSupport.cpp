@@ -1,6 +1,5 @@
 #include "toolbox/MeshFileSupport.h"
 
-#include "toolbox/AdviseHugePages.h"
 #include "toolbox/CFile.h"
 #include "toolbox/CMemoryFile.h"
 #include "toolbox/CMesh.h"
@@ -40,10 +39,7 @@ bool StageStream(Toolbox::CGenericFile& file, const std::string& name, Toolbox::
     staging.Close();
     const bool grown = size == 0 || staging.Grow(size);
     if (grown)
-    {
-        Toolbox::AdviseHugePages(staging.GetBuffer(), size);
         Toolbox::PopulatePages(staging.GetBuffer(), size);
-    }
     if (size > 0 && (!grown || !file.ReadUCharArray(staging.GetBuffer(), size)))
     {
         file.Seek(start, Toolbox::CGenericFile::kSeekSet);

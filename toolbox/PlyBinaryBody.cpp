@@ -1,6 +1,5 @@
 #include "toolbox/PlyBinaryBody.h"
 
-#include "toolbox/AdviseHugePages.h"
 #include "toolbox/PopulatePages.h"
 #include "toolbox/ByteOrder.h"
 #include "toolbox/CMeshFileData.h"
@@ -277,8 +276,6 @@ bool BinaryDecoder::DecodeVertices(const PlyElement& element)
     vertices.reserve(count);
     std::vector<std::array<unsigned char, 3>> colors;
     colors.reserve(colored ? count : 0);
-    Toolbox::AdviseHugePages(vertices);
-    Toolbox::AdviseHugePages(colors);
     Toolbox::PopulatePages(vertices);
     Toolbox::PopulatePages(colors);
     for (std::size_t v = 0; v < count; ++v)
@@ -351,7 +348,6 @@ bool BinaryDecoder::DecodeFaces(const PlyElement& element)
     const bool plainIndices = !m_swap && itemBytes == 4;
     std::vector<std::array<int, 3>> triangles;
     triangles.reserve(static_cast<std::size_t>(element.count));
-    Toolbox::AdviseHugePages(triangles);
     Toolbox::PopulatePages(triangles);
     std::vector<std::size_t> offsets(element.properties.size());
     std::size_t dropped = 0;

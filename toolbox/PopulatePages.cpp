@@ -1,5 +1,6 @@
 #include "toolbox/PopulatePages.h"
 
+#include "toolbox/AdviseHugePages.h"
 #include "toolbox/ForEachSlice.h"
 
 #include <algorithm>
@@ -23,6 +24,7 @@ constexpr std::size_t kMinimumBytes = std::size_t{32} << 20;
 
 void Toolbox::PopulatePages(void* data, std::size_t bytes)
 {
+    AdviseHugePages(data, bytes); // first, so that the pages made are huge pages where possible
 #ifdef MADV_POPULATE_WRITE
     if (!data || bytes < kMinimumBytes)
         return;
@@ -40,8 +42,5 @@ void Toolbox::PopulatePages(void* data, std::size_t bytes)
                      // Fails harmlessly (EINVAL on older kernels): the pages then come on first write.
                      ::madvise(reinterpret_cast<void*>(from), to - from, MADV_POPULATE_WRITE);
                  });
-#else
-    (void)data;
-    (void)bytes;
 #endif
 }

@@ -5,12 +5,11 @@
 namespace Toolbox
 {
 
-// Makes the system back a large buffer with memory now, in slices over the cores (ForEachSlice), instead
-// of on its first writes. Fresh memory (every large block the C library maps anew) is cleared by the
+// Advises huge pages for a large, fresh buffer (AdviseHugePages) and, from 32 MiB on, makes the system
+// back it with memory now, in slices over the cores (ForEachSlice), instead of on its first writes. Fresh memory (every large block the C library maps anew) is cleared by the
 // kernel page by page on first touch; done by the thread that then fills the buffer serially, that
 // clearing costs as much as the fill. The contents are left unchanged, so the buffer may already hold
-// data. A hint only: nothing happens for buffers below 32 MiB or where the system does not support it.
-// Call it after AdviseHugePages, so that the pages made are huge pages where possible.
+// data. A hint only: the buffer is usable either way.
 void PopulatePages(void* data, std::size_t bytes);
 
 // The same for the whole reserved storage of a vector (its capacity, constructed or not).
