@@ -119,8 +119,8 @@ bool CLandmarkAtlasLink::Read(Toolbox::CGenericFile& file, bool& newerVersion)
         return true;
     }
     m_hasAtlas = true;
-    if (!m_atlasData)
-        m_atlasData = std::make_unique<CLandmarkData>();
+    // The nested set is read afresh: read in place it would keep, and repeat, what it held before.
+    m_atlasData = std::make_unique<CLandmarkData>();
     int placed = 0, floating = 0;
     if (!file.ReadFloat(&m_scale) || !file.ReadInt(&placed) || !file.ReadInt(&floating))
         return false;

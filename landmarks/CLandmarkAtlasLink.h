@@ -52,9 +52,9 @@ public:
     // placed then the floating pairs (atlas point, own point), and the atlas set as a complete nested
     // stream. False when a transfer failed.
     bool Write(Toolbox::CGenericFile& file) const;
-    // Reads the section. A false has-atlas clears the link. Otherwise creates the nested set when
-    // missing and reads into it in place; the byte order and version word of the file are restored after
-    // the nested stream.
+    // Reads the section. A false has-atlas clears the link. Otherwise reads the nested set into a fresh
+    // set that replaces the one held; the byte order and version word of the file are restored after the
+    // nested stream.
     // Out: newerVersion - set when the nested stream has a version this program cannot read.
     // Returns false when a value could not be read or is damaged: a count beyond the bytes left, a nested
     // set with an atlas of its own, or an atlas point index outside the nested set.

@@ -178,6 +178,9 @@ public:
     bool Write(Toolbox::CGenericFile& file) const;
     // Reads a landmark data stream of version kStreamVersion or older. The stream is read into a copy of
     // this set, which replaces it only when the whole stream was read, so on failure nothing changes.
+    // The stored correspondences replace the set's, and the nested atlas set is read afresh. Repeated
+    // correspondences to one specimen (left by earlier programs) are merged (MergeDuplicateCorrespondences);
+    // GetDuplicatesMergedOnRead tells how many were removed.
     // Out: newerVersion - true when the stream (or its nested atlas stream) is of a newer version.
     // Returns false when the stream is newer, truncated or damaged (counts beyond the bytes left, bad grid
     // sizes, point indices or coordinates, a nested atlas with an atlas of its own).
@@ -350,6 +353,12 @@ public:
     // empty, appends a new one (name A the model name, name B name) and makes it active; when the two names
     // have the same file title it pairs every complete single point, curve and patch with itself.
     void SelectCorrespondence(const std::string& name);
+    // Folds every correspondence whose name B has the file title of an earlier one's into that earlier
+    // one (COneWayCurveCorrespondence::MergeFrom) and removes it; the nested atlas set likewise. The active
+    // correspondence stays the one to the same specimen. Returns the number of correspondences removed.
+    int MergeDuplicateCorrespondences();
+    // How many repeated correspondences the last successful Read merged (nested atlas set included).
+    int GetDuplicatesMergedOnRead() const { return m_duplicatesMergedOnRead; }
 
     // From every correspondence, remove each pair of the kind whose A side is index (negative: nothing).
     void RemoveSinglePointPairs(int index);
@@ -556,6 +565,7 @@ private:
     CBasePlane m_basePlane;
     std::vector<COneWayCurveCorrespondence> m_correspondences;
     int m_active = -1;
+    int m_duplicatesMergedOnRead = 0;
     mutable std::array<float, 6> m_bounds = {0, 0, 0, 0, 0, 0};
     mutable std::optional<int> m_boundsRevision;
     std::vector<CLandmarkGroup> m_groups;

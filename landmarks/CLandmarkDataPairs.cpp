@@ -77,6 +77,35 @@ void CLandmarkData::SelectCorrespondence(const std::string& name)
     m_active = GetNumberOfCorrespondences() - 1;
 }
 
+int CLandmarkData::MergeDuplicateCorrespondences()
+{
+    int removed = 0;
+    for (std::size_t i = 0; i < m_correspondences.size(); ++i)
+    {
+        for (std::size_t j = i + 1; j < m_correspondences.size();)
+        {
+            if (!SameFileTitle(m_correspondences[i].GetNameB(), m_correspondences[j].GetNameB()))
+            {
+                ++j;
+                continue;
+            }
+            m_correspondences[i].MergeFrom(m_correspondences[j]);
+            m_correspondences.erase(m_correspondences.begin() + static_cast<std::ptrdiff_t>(j));
+            const int erased = static_cast<int>(j);
+            if (m_active == erased)
+                m_active = static_cast<int>(i);
+            else if (m_active > erased)
+                --m_active;
+            ++removed;
+        }
+    }
+    if (removed > 0)
+        m_modified = true;
+    if (CLandmarkData* nested = m_atlas.GetAtlasData())
+        removed += nested->MergeDuplicateCorrespondences();
+    return removed;
+}
+
 void CLandmarkData::RemoveSinglePointPairs(int index)
 {
     if (index < 0)

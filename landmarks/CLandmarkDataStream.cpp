@@ -123,8 +123,12 @@ bool CLandmarkData::Read(Toolbox::CGenericFile& file, bool& newerVersion)
     CLandmarkData result(*this);
     result.m_structureChanged = true;
     result.m_modified = true;
+    // Stored correspondences replace the set's: appending them would repeat every pairing on each read.
+    result.m_correspondences.clear();
+    result.m_active = -1;
     if (!result.ReadStream(file, newerVersion, false))
         return false;
+    result.m_duplicatesMergedOnRead = result.MergeDuplicateCorrespondences();
     *this = std::move(result);
     return true;
 }

@@ -52,6 +52,21 @@ template <typename P> void SetPair(std::vector<P>& pairs, const P& pair)
     pairs.push_back(pair);
 }
 
+// Appends each pair of from whose A has no pair in to. Answers whether one was appended.
+template <typename P> bool AddUnpaired(std::vector<P>& to, const std::vector<P>& from)
+{
+    bool added = false;
+    for (const P& pair : from)
+    {
+        if (FindByA(to, pair.a) == nullptr)
+        {
+            to.push_back(pair);
+            added = true;
+        }
+    }
+    return added;
+}
+
 template <typename P> bool RemoveAt(std::vector<P>& pairs, int i)
 {
     if (i < 0 || i >= static_cast<int>(pairs.size()))
@@ -277,6 +292,22 @@ void COneWayCurveCorrespondence::SetFlexiblePatchPair(int a, int b)
     SetPair(m_flexiblePatchPairs, CPairing(a, b));
     m_invalid = false;
     m_modified = true;
+}
+
+void COneWayCurveCorrespondence::MergeFrom(const COneWayCurveCorrespondence& other)
+{
+    // An invalid correspondence is stored without pairs: it has nothing to give.
+    if (other.m_invalid)
+        return;
+    bool added = AddUnpaired(m_singlePointPairs, other.m_singlePointPairs);
+    added = AddUnpaired(m_curvePairs, other.m_curvePairs) || added;
+    added = AddUnpaired(m_patchPairs, other.m_patchPairs) || added;
+    added = AddUnpaired(m_flexiblePatchPairs, other.m_flexiblePatchPairs) || added;
+    if (added)
+    {
+        m_invalid = false;
+        m_modified = true;
+    }
 }
 
 bool COneWayCurveCorrespondence::Write(Toolbox::CGenericFile& file) const

@@ -126,6 +126,9 @@ public:
     void SetCurvePair(int a, int b, bool reversed);
     void SetPatchPair(int a, int b, bool flip, int rotation);
     void SetFlexiblePatchPair(int a, int b);
+    // Takes over every pair of other whose A primitive has no pair of its kind here; the pairs held here
+    // win. Used to fold a repeated correspondence to the same specimen into the first one.
+    void MergeFrom(const COneWayCurveCorrespondence& other);
 
     // Record: name A, name B; when invalid three zero counts, else the single-point, curve and patch pair
     // counts each followed by its pairs. Flexible-patch pairs travel in a section of their own

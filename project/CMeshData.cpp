@@ -1,5 +1,9 @@
 #include "project/CMeshData.h"
 
+#include "toolbox/CMemoryFile.h"
+
+#include <algorithm>
+
 namespace CMeshBlend
 {
 
@@ -58,6 +62,25 @@ bool CMeshData::ReadLandmarks(bool& newerVersion)
 bool CMeshData::WriteLandmarks()
 {
     return !m_storage || m_storage->WriteLandmarks(m_landmarks);
+}
+
+bool CMeshData::ReloadLandmarks(bool& newerVersion, bool& changed)
+{
+    newerVersion = false;
+    changed = false;
+    if (!m_storage)
+        return true;
+    CLandmarkData stored;
+    if (!m_storage->ReadLandmarks(stored, newerVersion))
+        return false;
+    Toolbox::CMemoryFile held, read;
+    if (m_landmarks.Write(held) && stored.Write(read) && held.Tell() == read.Tell() &&
+        std::equal(held.GetBuffer(), held.GetBuffer() + held.Tell(), read.GetBuffer()))
+        return true;
+    stored.SetModelName(m_landmarks.GetModelName());
+    m_landmarks = std::move(stored);
+    changed = true;
+    return true;
 }
 
 CMeshInterface* CMeshData::CloneStorage() const

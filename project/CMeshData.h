@@ -45,6 +45,12 @@ public:
     virtual bool ReadLandmarks(bool& newerVersion);
     // Stores the landmarks through the back end (true without one).
     virtual bool WriteLandmarks();
+    // Reads the stored landmarks again and takes them only when they differ from those held (compared as
+    // streams), keeping the model name; an unchanged store leaves the landmarks, their active
+    // correspondence and their caches untouched. True without a back end (nothing read).
+    // Out: newerVersion - as ReadLandmarks; changed - the held landmarks were replaced.
+    // False when reading failed; the held landmarks are then unchanged.
+    bool ReloadLandmarks(bool& newerVersion, bool& changed);
     // A clone of the back end, owned by the caller; null without one.
     virtual CMeshInterface* CloneStorage() const;
     // Deletes the back end and takes ownership of storage (null allowed).

@@ -1,6 +1,7 @@
 #include "editor/ui/CRegistrationDocument.h"
 
 #include "platform/Reporter.h"
+#include "project/RepairDuplicateCorrespondences.h"
 
 wxIMPLEMENT_DYNAMIC_CLASS(CRegistrationDocument, CQuorlCommonDocument);
 
@@ -29,6 +30,10 @@ bool CRegistrationDocument::DoOpenDocument(const wxString& path)
         Platform::ShowMessage(message, {}, Platform::MessageButtons::Ok, Platform::MessageIcon::Warning);
     if (m_database.IsReadOnly())
         Platform::ShowMessage(kReadOnlyMessage);
+    // Earlier versions could repeat a correspondence on every export: such projects are mended here, once.
+    const std::string repaired = DescribeCorrespondenceRepair(RepairDuplicateCorrespondences(m_database));
+    if (!repaired.empty())
+        Platform::ShowMessage(repaired, {}, Platform::MessageButtons::Ok, Platform::MessageIcon::Warning);
     return true;
 }
 

@@ -92,7 +92,8 @@ public:
     bool OnStoreLandmarks();
     // Reports that pane A or B ("A", "B") could not write its landmarks, with the database's reason.
     void ReportWriteFailure(const char* pane);
-    // After a project task: both mesh panes read their landmarks again; a failure is reported.
+    // After a project task: both mesh panes read their landmarks again and take them only where the store
+    // changed; then A and B are paired again and the dialogs and panes follow. A failure is reported.
     void OnReloadLandmarks();
     void OnLandmarksChanged();
     void OnSetEditMode(int mode);
@@ -157,6 +158,9 @@ private:
     void ResetPanes();
     void PlaceSlider();
     void ReadLandmarksAfterLoad(bool isA, bool& failed);
+    // Pairs the landmarks of A and B when allowed and both are named, else leaves both without an active
+    // correspondence.
+    void PairPanes(bool allowed);
     void UpdateCombinedExtent(bool isA);
     // The primitive dialogs (CRegistrationViewPrimitiveDialogs.cpp): the panes as the dialogs see them,
     // their refresh on hints 3 and 5, and their windows destroyed with the view.

@@ -69,6 +69,16 @@ void CRegistrationView::UpdateCombinedExtent(bool isA)
     }
 }
 
+void CRegistrationView::PairPanes(bool allowed)
+{
+    CMeshBlend::CMeshData& a = *m_paneA->GetMeshData();
+    CMeshBlend::CMeshData& b = *m_paneB->GetMeshData();
+    if (allowed && BothNamed(a, b))
+        PairLandmarkSets(a.GetLandmarks(), b.GetLandmarks(), nullptr, nullptr);
+    else
+        ClearActiveCorrespondences(a.GetLandmarks(), b.GetLandmarks());
+}
+
 void CRegistrationView::OnMeshLoaded(bool isA)
 {
     if (m_closing)
@@ -88,12 +98,7 @@ void CRegistrationView::OnMeshLoaded(bool isA)
     const char* letter = isA ? "A" : "B";
     m_buttons[isA ? 0 : 1]->SetLabel(
         name.empty() ? wxString(letter) : wxString::Format("%s - %s", letter, wxString::FromUTF8(name)));
-    CMeshBlend::CMeshData& a = isA ? meshData : otherData;
-    CMeshBlend::CMeshData& b = isA ? otherData : meshData;
-    if (!failed && BothNamed(a, b))
-        PairLandmarkSets(a.GetLandmarks(), b.GetLandmarks(), nullptr, nullptr);
-    else
-        ClearActiveCorrespondences(a.GetLandmarks(), b.GetLandmarks());
+    PairPanes(!failed);
     pane->SetOpacity(m_opacity);
     pane->SetBounds(pane->ComputeSpecimenBounds());
     UpdateCombinedExtent(isA);
@@ -136,15 +141,23 @@ bool CRegistrationView::OnStoreLandmarks()
 
 void CRegistrationView::OnReloadLandmarks()
 {
+    bool changed = false;
     for (CMeshDataRegistrationWindow* pane : {m_paneA, m_paneB})
     {
         if (pane == nullptr || pane->GetMeshData() == nullptr || pane->IsLoading())
             continue;
         bool newerVersion = false;
-        if (!pane->ReadPaneLandmarks(newerVersion))
+        bool paneChanged = false;
+        if (!pane->ReloadPaneLandmarks(newerVersion, paneChanged))
             ReportLandmarkReadError(newerVersion, false);
-        pane->Refresh(false);
+        changed = changed || paneChanged;
     }
+    // Landmarks read afresh have no active correspondence: the pair is paired again, as after a load, and
+    // pane C and the dialogs follow.
+    if (!changed || m_paneA == nullptr || m_paneB == nullptr || m_paneA->IsLoading() || m_paneB->IsLoading())
+        return;
+    PairPanes(true);
+    OnLandmarksChanged();
 }
 
 void CRegistrationView::OnLandmarksChanged()

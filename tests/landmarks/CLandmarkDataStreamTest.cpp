@@ -2,6 +2,7 @@
 #include "StreamBuilder.h"
 
 #include "landmarks/CLandmarkReadError.h"
+#include "landmarks/PairLandmarkSets.h"
 
 #include <cmath>
 #include <limits>
@@ -358,7 +359,7 @@ TEST(CLandmarkDataStreamTest, SectionsAnOlderStreamLacksKeepTheSetsOwn)
     EXPECT_LANDMARKS_VALID(set);
 }
 
-TEST(CLandmarkDataStreamTest, ReadingTwiceAppendsCorrespondencesAndOverwritesLists)
+TEST(CLandmarkDataStreamTest, ReadingAgainReplacesCorrespondencesAndOverwritesLists)
 {
     const std::vector<unsigned char> bytes = BuildStream(StreamSpec());
     CLandmarkData set;
@@ -366,9 +367,87 @@ TEST(CLandmarkDataStreamTest, ReadingTwiceAppendsCorrespondencesAndOverwritesLis
     ASSERT_TRUE(ReadBytes(bytes, set, newer));
     ASSERT_TRUE(ReadBytes(bytes, set, newer));
     EXPECT_EQ(2, set.GetNumberOfPoints());
-    EXPECT_EQ(2, set.GetNumberOfCorrespondences());
-    EXPECT_EQ(1, set.GetCorrespondence(1)->GetNumberOfFlexiblePatchPairs());
+    ASSERT_EQ(1, set.GetNumberOfCorrespondences());
+    EXPECT_EQ(1, set.GetCorrespondence(0)->GetNumberOfFlexiblePatchPairs());
+    EXPECT_EQ(-1, set.GetActiveCorrespondenceIndex());
+    EXPECT_EQ(0, set.GetDuplicatesMergedOnRead());
     EXPECT_LANDMARKS_VALID(set);
+}
+
+// A specimen that took over its atlas (Auto Apply) is written and read again as a pane does after every
+// project task (Clear keeps the atlas link): the stream never grows.
+TEST(CLandmarkDataStreamTest, SpecimenWithAnAtlasReadsBackTheSameEveryTime)
+{
+    CLandmarkData atlas = SetWithPoints(5);
+    CLandmarkData specimen = SetWithPoints(5);
+    atlas.SetModelName("a.ply");
+    specimen.SetModelName("b.ply");
+    for (int i = 0; i < 5; ++i)
+    {
+        atlas.AddSinglePoint(i);
+        specimen.AddSinglePoint(i);
+    }
+    PairLandmarkSets(atlas, specimen, nullptr, nullptr);
+    for (int i = 0; i < 5; ++i)
+    {
+        atlas.GetActiveCorrespondence()->SetSinglePointPair(i, i);
+        specimen.GetActiveCorrespondence()->SetSinglePointPair(i, i);
+    }
+    specimen.SetAtlasFromCorrespondence(atlas, 0.1f);
+    const std::vector<unsigned char> first = StreamOf(specimen);
+    CLandmarkData pane = specimen;
+    for (int read = 0; read < 3; ++read)
+    {
+        const std::vector<unsigned char> stored = StreamOf(pane);
+        pane.Clear();
+        bool newer = false;
+        ASSERT_TRUE(ReadBytes(stored, pane, newer));
+        EXPECT_EQ(0, pane.GetDuplicatesMergedOnRead()) << "nothing repeated to merge, read " << read;
+        EXPECT_EQ(first, StreamOf(pane)) << "read " << read;
+        EXPECT_EQ(1, pane.GetNumberOfCorrespondences());
+        ASSERT_NE(nullptr, pane.GetAtlas());
+        EXPECT_EQ(1, pane.GetAtlas()->GetNumberOfCorrespondences()) << "read " << read;
+    }
+}
+
+// Streams written by programs that repeated correspondences: each repeat is folded into the first
+// correspondence to the same specimen (names compared by file title), its own pairs losing to the first's,
+// in the set and in its atlas copy alike.
+TEST(CLandmarkDataStreamTest, RepeatedCorrespondencesAreMergedOnRead)
+{
+    CLandmarkData set = SetWithPoints(3);
+    set.SetModelName("a.ply");
+    for (int i = 0; i < 3; ++i)
+        set.AddSinglePoint(i);
+    set.SelectCorrespondence("b.ply");
+    set.GetActiveCorrespondence()->SetSinglePointPair(0, 0);
+    set.SelectCorrespondence("c.ply");
+    set.GetActiveCorrespondence()->SetSinglePointPair(2, 2);
+    set.SelectCorrespondence("d.ply");
+    COneWayCurveCorrespondence& repeat = *set.GetCorrespondence(2);
+    repeat.SetNameB("folder/B.PLY");
+    repeat.SetSinglePointPair(0, 2);
+    repeat.SetSinglePointPair(1, 1);
+    CLandmarkData outer = SetWithPoints(3);
+    outer.GetAtlasLink().SetAtlas(set, 1.0f);
+
+    CLandmarkData read;
+    bool newer = false;
+    ASSERT_TRUE(ReadBytes(StreamOf(outer), read, newer));
+    EXPECT_EQ(1, read.GetDuplicatesMergedOnRead());
+    ASSERT_TRUE(ReadBytes(StreamOf(set), read, newer));
+    EXPECT_EQ(1, read.GetDuplicatesMergedOnRead());
+    ASSERT_EQ(2, read.GetNumberOfCorrespondences());
+    const COneWayCurveCorrespondence& merged = *read.GetCorrespondence(0);
+    EXPECT_EQ("b.ply", merged.GetNameB());
+    ASSERT_EQ(2, merged.GetNumberOfSinglePointPairs());
+    EXPECT_EQ(0, merged.GetSinglePointPair(0).b) << "the first correspondence's pair wins";
+    EXPECT_EQ(1, merged.GetSinglePointPair(1).a);
+    EXPECT_EQ("c.ply", read.GetCorrespondence(1)->GetNameB());
+    CLandmarkData again;
+    ASSERT_TRUE(ReadBytes(StreamOf(read), again, newer));
+    EXPECT_EQ(0, again.GetDuplicatesMergedOnRead());
+    EXPECT_LANDMARKS_VALID(read);
 }
 
 TEST(CLandmarkDataStreamTest, WriteKeepsTheAtlasOneLevelDeep)

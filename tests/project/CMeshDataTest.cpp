@@ -207,3 +207,32 @@ TEST(CMeshDataCopyTest, CopiesFrameBackEndAndPointListsOnly)
     assigned = assigned;
     EXPECT_EQ("a.ply", assigned.GetName());
 }
+
+// After a project task the panes read their landmarks again: an unchanged store keeps what the specimen
+// holds (its active correspondence above all); a changed one replaces it under the same model name.
+TEST_F(CMeshDataProjectTest, ReloadTakesTheStoredLandmarksOnlyWhenTheyChanged)
+{
+    CMeshData specimen;
+    specimen.SetStorage(CMeshBlend::CMeshDatabase::Create(model, &database));
+    CLandmarkData& held = specimen.GetLandmarks();
+    held = OnePoint(1);
+    held.SetModelName("skull");
+    held.SelectCorrespondence("jaw");
+    held.GetActiveCorrespondence()->SetSinglePointPair(0, 0);
+    ASSERT_TRUE(specimen.WriteLandmarks());
+
+    bool newer = true, changed = true;
+    ASSERT_TRUE(specimen.ReloadLandmarks(newer, changed));
+    EXPECT_FALSE(changed);
+    EXPECT_EQ(0, held.GetActiveCorrespondenceIndex()) << "the pairing on screen stays";
+    EXPECT_EQ("skull", held.GetModelName());
+
+    CLandmarkData other = OnePoint(7);
+    std::unique_ptr<CMeshBlend::CMeshDatabase> storage(CMeshBlend::CMeshDatabase::Create(model, &database));
+    ASSERT_TRUE(storage->WriteLandmarks(other));
+    ASSERT_TRUE(specimen.ReloadLandmarks(newer, changed));
+    EXPECT_TRUE(changed);
+    EXPECT_EQ("skull", specimen.GetLandmarks().GetModelName());
+    EXPECT_FLOAT_EQ(7, specimen.GetLandmarks().GetPoint(0).position.x);
+    EXPECT_EQ(0, specimen.GetLandmarks().GetNumberOfCorrespondences());
+}

@@ -111,6 +111,17 @@ bool CMeshDataRegistrationWindow::ReadPaneLandmarks(bool& newerVersion)
     return read;
 }
 
+bool CMeshDataRegistrationWindow::ReloadPaneLandmarks(bool& newerVersion, bool& changed)
+{
+    newerVersion = false;
+    changed = false;
+    if (m_meshData == nullptr)
+        return true;
+    const bool read = m_meshData->ReloadLandmarks(newerVersion, changed);
+    m_landmarksWritable = read;
+    return read;
+}
+
 bool CMeshDataRegistrationWindow::WritePaneLandmarks()
 {
     if (m_meshData == nullptr || !m_landmarksWritable || m_loading)

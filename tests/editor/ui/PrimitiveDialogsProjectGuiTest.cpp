@@ -149,7 +149,10 @@ protected:
 
     // With TESSOREL_SCREENSHOT_DIR set, the whole screen (the main window with the dialogs beside the
     // panes) is saved there as name.png.
-    static void ScreenPicture(const char* name) { SaveScreen(wxRect(wxPoint(0, 0), wxGetDisplaySize()), name); }
+    static void ScreenPicture(const char* name)
+    {
+        SaveScreen(wxRect(wxPoint(0, 0), wxGetDisplaySize()), name);
+    }
 };
 
 } // namespace
@@ -310,4 +313,157 @@ TEST_F(PrimitiveDialogsProjectGuiTest, GroupingIsNotShownWhenTheLandmarksCannotB
     ASSERT_TRUE(database.GetFileData(
         database.GetCorrespondenceItem(database.FindItem("skull", 0, false), false), stored));
     EXPECT_EQ(7u, stored.GetSize()) << "the damaged stream was not replaced";
+}
+
+namespace
+{
+// What the project holds for a specimen's landmark data: the stream's length and the number of
+// correspondences of the specimen and of its atlas copy.
+struct CStoredCorrespondences
+{
+    long bytes = -1;
+    int own = -1;
+    int atlas = -1;
+    bool operator==(const CStoredCorrespondences&) const = default;
+};
+
+void PrintTo(const CStoredCorrespondences& s, std::ostream* os)
+{
+    *os << s.bytes << " bytes, " << s.own << " own and " << s.atlas << " atlas correspondences";
+}
+
+CStoredCorrespondences Stored(const std::string& path, const std::string& model)
+{
+    CLandmarkData data = StoredLandmarks(path, model);
+    Toolbox::CMemoryFile stream;
+    data.Write(stream);
+    const CLandmarkData* atlas = data.GetAtlas();
+    return {stream.Tell(), data.GetNumberOfCorrespondences(),
+            atlas ? atlas->GetNumberOfCorrespondences() : 0};
+}
+
+// Moves the morph slider to position as a drag of the user reports it.
+void MoveMorphSlider(int position)
+{
+    auto* slider = wxDynamicCast(wxWindow::FindWindowById(CRegistrationView::kMorphSlider), wxSlider);
+    ASSERT_NE(nullptr, slider);
+    slider->SetValue(position);
+    wxCommandEvent event(wxEVT_SLIDER, CRegistrationView::kMorphSlider);
+    event.SetEventObject(slider);
+    event.SetInt(position);
+    slider->ProcessWindowEvent(event);
+    PumpUiEvents([] { return false; }, 100);
+}
+} // namespace
+
+// Pair everything, Auto Apply, save and reopen, then export the pair's landmark files three times: the
+// project's landmark data, the correspondence dialog and pane C stay exactly as they were.
+TEST_F(PrimitiveDialogsProjectGuiTest, ExportingChangesNeitherTheProjectNorWhatThePanesShow)
+{
+    CRegistrationView* view = OpenWithBothPanes();
+    ASSERT_NE(nullptr, view);
+    SendCommand(CRegistrationView::kCorrespondences);
+    auto* dialog = FindDialog<CCorrespondenceDialog>("Primitive Correspondences");
+    ASSERT_NE(nullptr, dialog);
+    Click(dialog, Corr::kPairAll);
+    Click(dialog, Corr::kAutoApply);
+    wxDocument* document = view->GetDocument();
+    ASSERT_TRUE(document->Close());
+    document->DeleteAllViews();
+    PumpUiEvents([] { return false; }, 100);
+
+    view = OpenWithBothPanes();
+    ASSERT_NE(nullptr, view);
+    SendCommand(CRegistrationView::kCorrespondences);
+    dialog = FindDialog<CCorrespondenceDialog>("Primitive Correspondences");
+    ASSERT_NE(nullptr, dialog);
+    const std::vector<std::string> pairs = Rows(dialog, Corr::kPairList);
+    ASSERT_EQ(4u, pairs.size());
+    MoveMorphSlider(30);
+    const int paneCPoints = view->GetPaneC()->GetLandmarks().GetNumberOfPoints();
+    ASSERT_GT(paneCPoints, 0);
+
+    std::vector<CStoredCorrespondences> stored;
+    std::vector<std::uintmax_t> exported;
+    for (int run = 0; run < 3; ++run)
+    {
+        SelectItems(*view, {"skull", "jaw"});
+        const std::filesystem::path out = m_folder / ("out" + std::to_string(run));
+        std::filesystem::create_directories(out);
+        m_app->CallAfter(
+            [&]()
+            {
+                CExportDialog* exportDialog = nullptr;
+                for (wxWindow* window : wxTopLevelWindows)
+                    if (auto* found = dynamic_cast<CExportDialog*>(window); found && found->IsModal())
+                        exportDialog = found;
+                ASSERT_NE(nullptr, exportDialog);
+                auto* formats = static_cast<wxListBox*>(exportDialog->FindWindow(CExportDialog::kFormatsId));
+                for (unsigned i = 0; i < formats->GetCount(); ++i)
+                    if (formats->GetString(i).StartsWith("(*.corr)"))
+                        formats->SetSelection(static_cast<int>(i));
+                wxCommandEvent changed(wxEVT_LISTBOX, CExportDialog::kFormatsId);
+                changed.SetEventObject(formats);
+                exportDialog->ProcessWindowEvent(changed);
+                static_cast<wxTextCtrl*>(exportDialog->FindWindow(CExportDialog::kFolderId))
+                    ->SetValue(wxString::FromUTF8(out.string()));
+                Click(exportDialog, wxID_OK);
+            });
+        SendCommand(kExport);
+        PumpUiEvents([&] { return !view->IsBusy(); }, 10000);
+        ASSERT_FALSE(view->IsBusy());
+        EXPECT_TRUE(m_reporter.Texts().empty()) << testing::PrintToString(m_reporter.Texts());
+        stored.push_back(Stored(m_path, "jaw"));
+        std::error_code error;
+        exported.push_back(std::filesystem::file_size(out / "jaw.ply.corr", error));
+        EXPECT_FALSE(error) << "run " << run;
+
+        EXPECT_EQ(pairs, Rows(dialog, Corr::kPairList)) << "run " << run;
+        // Hidden and shown again, the dialog rebuilds its lists from the panes.
+        SendCommand(CRegistrationView::kCorrespondences);
+        SendCommand(CRegistrationView::kCorrespondences);
+        EXPECT_EQ(pairs, Rows(dialog, Corr::kPairList)) << "run " << run;
+        EXPECT_EQ(paneCPoints, view->GetPaneC()->GetLandmarks().GetNumberOfPoints()) << "run " << run;
+    }
+    EXPECT_EQ(1, stored[0].own);
+    EXPECT_EQ(1, stored[0].atlas);
+    EXPECT_EQ(stored[0], stored[1]);
+    EXPECT_EQ(stored[0], stored[2]);
+    EXPECT_EQ(exported[0], exported[1]);
+    EXPECT_EQ(exported[0], exported[2]);
+    // The pairing still morphs: pane C finds every landmark again when the slider moves.
+    MoveMorphSlider(31);
+    MoveMorphSlider(30);
+    EXPECT_EQ(paneCPoints, view->GetPaneC()->GetLandmarks().GetNumberOfPoints());
+}
+
+// A project whose landmark data repeat a correspondence is mended when it opens, and the user is told once.
+TEST_F(PrimitiveDialogsProjectGuiTest, RepeatedCorrespondencesAreMendedWhenTheProjectOpens)
+{
+    {
+        CModelDatabase database;
+        ASSERT_TRUE(database.Open(m_path));
+        std::unique_ptr<CMeshBlend::CMeshDatabase> storage(
+            CMeshBlend::CMeshDatabase::Create(database.FindItem("jaw", 0, false), &database));
+        CLandmarkData data = Specimen();
+        data.SetModelName("jaw");
+        for (const char* name : {"skull", "copy"})
+        {
+            data.SelectCorrespondence(name);
+            data.GetActiveCorrespondence()->SetNameB("skull");
+            data.GetActiveCorrespondence()->SetSinglePointPair(0, 0);
+        }
+        ASSERT_TRUE(storage->WriteLandmarks(data));
+    }
+    CRegistrationView* view = Open();
+    ASSERT_NE(nullptr, view);
+    ASSERT_EQ(1u, m_reporter.Texts().size()) << testing::PrintToString(m_reporter.Texts());
+    EXPECT_EQ(0u, m_reporter.Texts()[0].find("This project held 1 repeated correspondence record"))
+        << m_reporter.Texts()[0];
+    EXPECT_EQ(1, StoredLandmarks(m_path, "jaw").GetNumberOfCorrespondences());
+    wxDocument* document = view->GetDocument();
+    ASSERT_TRUE(document->Close());
+    document->DeleteAllViews();
+    ASSERT_NE(nullptr, Open());
+    EXPECT_EQ(1u, m_reporter.Texts().size()) << "told once";
 }
