@@ -5,6 +5,8 @@
 #include "landmarks/ReconcileBothWays.h"
 #include "landmarks/SameFileTitle.h"
 
+#include <utility>
+
 namespace
 {
 using CCorrespondence = COneWayCurveCorrespondence;
@@ -21,10 +23,11 @@ int Turns(int rotation)
 }
 
 // Sets in ca and cb the pairs of a's and b's primitives that s (a -> x) and t (b -> x) both pair with the
-// same primitive of x.
-void ComposeThrough(const CCorrespondence& s, const CCorrespondence& t, CCorrespondence& ca,
-                    CCorrespondence& cb)
+// same primitive of x. Returns the number of pairs set.
+int ComposeThrough(const CCorrespondence& s, const CCorrespondence& t, CCorrespondence& ca,
+                   CCorrespondence& cb)
 {
+    int composed = 0;
     for (int i = 0; i < s.GetNumberOfSinglePointPairs(); ++i)
     {
         const CCorrespondence::CPairing& pair = s.GetSinglePointPair(i);
@@ -33,6 +36,7 @@ void ComposeThrough(const CCorrespondence& s, const CCorrespondence& t, CCorresp
             continue;
         ca.SetSinglePointPair(pair.a, b);
         cb.SetSinglePointPair(b, pair.a);
+        ++composed;
     }
     for (int i = 0; i < s.GetNumberOfCurvePairs(); ++i)
     {
@@ -43,6 +47,7 @@ void ComposeThrough(const CCorrespondence& s, const CCorrespondence& t, CCorresp
             continue;
         ca.SetCurvePair(pair.a, b, pair.reversed != reversed);
         cb.SetCurvePair(b, pair.a, pair.reversed != reversed);
+        ++composed;
     }
     for (int i = 0; i < s.GetNumberOfPatchPairs(); ++i)
     {
@@ -61,7 +66,9 @@ void ComposeThrough(const CCorrespondence& s, const CCorrespondence& t, CCorresp
         const int rotation = Modulo4(f2 ? Turns(q2) - q1 : q1 - Turns(q2));
         ca.SetPatchPair(pair.a, b, flip, rotation);
         cb.SetPatchPair(b, pair.a, flip, flip ? rotation : Modulo4(-rotation));
+        ++composed;
     }
+    return composed;
 }
 } // namespace
 
@@ -84,7 +91,9 @@ void CLandmarkData::CompleteCorrespondence(CLandmarkData& other, std::vector<std
         }
         return;
     }
-    // Both are set here: a null correspondence always reconciles.
+    // Both are set here: a null correspondence always reconciles. The third specimen is the first that
+    // both sets were paired with and through which at least one pair composes: a specimen both were
+    // only shown beside (an empty correspondence) must not hide the atlas they share.
     for (const CCorrespondence& s : m_correspondences)
     {
         if (SameFileTitle(s.GetNameB(), ca->GetNameB()))
@@ -92,9 +101,14 @@ void CLandmarkData::CompleteCorrespondence(CLandmarkData& other, std::vector<std
         const CCorrespondence* t = other.GetCorrespondence(other.FindCorrespondence(s.GetNameB()));
         if (!t)
             continue;
+        CCorrespondence composedA = *ca;
+        CCorrespondence composedB = *cb;
+        if (ComposeThrough(s, *t, composedA, composedB) == 0)
+            continue;
         if (names)
             names->push_back(s.GetNameB());
-        ComposeThrough(s, *t, *ca, *cb);
+        *ca = std::move(composedA);
+        *cb = std::move(composedB);
         ca->SetModified(true);
         cb->SetModified(true);
         return;

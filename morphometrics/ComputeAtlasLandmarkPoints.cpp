@@ -34,6 +34,18 @@ std::string Format(const char* pattern, int a, int b = 0)
     return text;
 }
 
+// The message for specimens that share no paired primitive with the atlas: their names and the remedy.
+std::string FormatUnpairedSpecimens(const std::string& atlas, const std::vector<std::string>& names)
+{
+    std::string text = "These specimens have no correspondence with the atlas \"" + atlas +
+                       "\" for the exported primitives:\r\n";
+    for (const std::string& name : names)
+        text += "\t" + name + "\r\n";
+    return text +
+           "Pair each of them with the atlas in the correspondence dialog (the atlas in A, the specimen "
+           "in B), or leave them out of the selection.";
+}
+
 template <typename Pair> void SortByAtlasIndex(std::vector<Pair>& pairs)
 {
     std::stable_sort(pairs.begin(), pairs.end(), [](const Pair& x, const Pair& y) { return x.b < y.b; });
@@ -102,17 +114,28 @@ bool CAtlasPointComputation::CheckCorrespondences(const CPrimitiveSelection* sel
 {
     std::string text = "The selected meshes have inconsistent correspondences to the atlas. The following "
                        "landmark primitives were detected:\r\n";
+    std::vector<std::string> unpaired;
     for (int j = 1; j < m_count; ++j)
     {
         PairLandmarkSets(Atlas(), Specimen(j).GetLandmarks(), selection, nullptr);
         text += "\t" + FormatPrimitiveSummary(Specimen(j).GetLandmarks()) + "\r\n";
+        CPrimitiveSelection paired;
+        Atlas().GetPairedPrimitives(&paired);
+        if (paired.singlePoints.empty() && paired.curves.empty() && paired.patches.empty() &&
+            paired.flexiblePatches.empty())
+            unpaired.push_back(Specimen(j).GetLandmarks().GetModelName());
         if (j == 1)
-            Atlas().GetPairedPrimitives(&m_common);
+            m_common = paired;
         else
             CollectPairedPrimitiveLists(Atlas(), &m_common);
     }
     text += "\r\nReview the above primitives to identify problem atlas correspondences. Inconsistent "
             "primitive numbers can indicate possible problems.";
+    if (!unpaired.empty())
+    {
+        ReportMessage(m_report, FormatUnpairedSpecimens(Atlas().GetModelName(), unpaired));
+        return false;
+    }
     if (m_common.singlePoints.empty() && m_common.curves.empty() && m_common.patches.empty() &&
         m_common.flexiblePatches.empty())
     {

@@ -56,6 +56,10 @@ struct CExportParameters
     PointExtraction extractPoints;
     std::string ntsysFileName;
     std::string missingValue = CNamedPointSet::kDefaultMissingValue;
+    // Whether mesh, dimension and point files carry calibrated coordinates: each specimen's coordinates
+    // multiplied by its calibration factor (CLandmarkData::GetCalibrationFactor, from its measured
+    // dimensions; 1 without one).
+    bool useCalibratedCoordinates = false;
     // The name of the project copy's file (".tess" is appended when missing).
     std::string projectFileName;
     // Pairs (format code, item id) in the dialog's order.

@@ -24,7 +24,11 @@ void CExportSelection::AddWithNamedDescendants(int id)
 {
     if (id != 0)
     {
-        if (m_database->GetItem(id).GetName().empty())
+        const CModelDatabase::CDataItem& item = m_database->GetItem(id);
+        // A low-resolution copy of a model is part of that model, not a specimen of its own.
+        const bool lowRes = item.GetType() == CModelDatabase::kTypeModel && item.GetParent() != 0 &&
+                            m_database->FindLowResModel(item.GetParent()) == id;
+        if (item.GetName().empty() || lowRes)
             return;
         m_items.push_back(id);
     }

@@ -46,8 +46,8 @@ public:
     // formats they allow. database may be null: then only the project copy is offered.
     void Initialize(const CModelDatabase* database, const std::vector<int>& selected);
 
-    // The selected items with every descendant that has a name (an unnamed item is left out with
-    // everything below it), ascending, without repeats.
+    // The selected items with every descendant that has a name (an unnamed item and a model's
+    // low-resolution child are left out with everything below them), ascending, without repeats.
     const std::vector<int>& GetExportItems() const { return m_items; }
     // The models and point sets among the export items.
     std::vector<int> GetSpecimens() const;

@@ -1,6 +1,7 @@
 #include "project/ExportPointFiles.h"
 
 #include "project/AskFileOverwrite.h"
+#include "project/CalibratedCoordinates.h"
 #include "project/CExportParameters.h"
 #include "project/CMeshDatabase.h"
 #include "project/CModelDatabase.h"
@@ -37,8 +38,8 @@ bool ExtractNamed(CExportParameters& p, const std::vector<int>& items, std::vect
 
 } // namespace
 
-bool ExtractExportPoints(CExportParameters& p, const std::vector<int>& items, std::vector<CNamedPointSet>& points,
-                         CMeshBlend::CMeshList& kept)
+bool ExtractExportPoints(CExportParameters& p, const std::vector<int>& items,
+                         std::vector<CNamedPointSet>& points, CMeshBlend::CMeshList& kept)
 {
     if (!p.extractPoints || p.atlasId == 0)
     {
@@ -57,6 +58,10 @@ bool ExtractExportPoints(CExportParameters& p, const std::vector<int>& items, st
         p.questions.Report("The extracted landmark points do not match their specimens.");
         return false;
     }
+    // Each specimen's points are in its own model units: each takes its own factor.
+    for (std::size_t k = 0; p.useCalibratedCoordinates && k < points.size(); ++k)
+        if (CMeshBlend::CMeshInterface* specimen = kept.Get(static_cast<int>(k)))
+            ScalePointSet(points[k].points, ReadCalibrationFactor(*specimen));
     return true;
 }
 

@@ -9,7 +9,9 @@ struct CExportParameters;
 
 // The landmark points of items (model or point-set ids, in id order) through parameters.extractPoints
 // with the atlas parameters.atlasId: one named point set per kept specimen and, entry for entry, the kept
-// specimens' back ends. False (reported) without an atlas or extraction, or when the extraction fails.
+// specimens' back ends. With parameters.useCalibratedCoordinates each point set is multiplied by its
+// specimen's calibration factor. False (reported) without an atlas or extraction, or when the extraction
+// fails.
 bool ExtractExportPoints(CExportParameters& parameters, const std::vector<int>& items,
                          std::vector<CNamedPointSet>& points, CMeshBlend::CMeshList& kept);
 

@@ -3,6 +3,7 @@
 #include "project/AskFileOverwrite.h"
 #include "project/CExportParameters.h"
 #include "project/CExportProjectCopy.h"
+#include "project/CalibratedCoordinates.h"
 #include "project/ExportPointFiles.h"
 #include "project/CMeshDatabase.h"
 #include "project/CModelDatabase.h"
@@ -55,9 +56,10 @@ Outcome WriteFile(const std::string& path, std::span<const std::uint8_t> bytes, 
     return Outcome::kWritten;
 }
 
-// The stored file of item, converted for STL and OBJ. False (reported) when it cannot be read.
-bool MakeFileBytes(CModelDatabase& database, int item, int code, std::vector<std::uint8_t>& bytes,
-                   CImportQuestions& questions)
+// The stored file of item, converted for STL and OBJ; a model's mesh is rewritten with its vertices
+// multiplied by scale unless scale is 1. False (reported) when it cannot be read.
+bool MakeFileBytes(CModelDatabase& database, int item, int code, float scale,
+                   std::vector<std::uint8_t>& bytes, CImportQuestions& questions)
 {
     Toolbox::CMemoryFile stored;
     if (!database.GetFileData(item, stored))
@@ -65,22 +67,30 @@ bool MakeFileBytes(CModelDatabase& database, int item, int code, std::vector<std
         questions.Report("Could not read the stored file of " + database.GetItem(item).GetName() + ".");
         return false;
     }
-    if (code != CExportParameters::kStl && code != CExportParameters::kObj)
+    const bool isMesh =
+        code == CExportParameters::kPly || code == CExportParameters::kStl || code == CExportParameters::kObj;
+    if (!isMesh || (code == CExportParameters::kPly && scale == 1.0f))
     {
         CopyBytes(stored, stored.GetSize(), bytes);
         return true;
     }
-    CMesh mesh;
+    CMesh model;
     std::string error;
-    if (!CPlyFile::ReadMesh(stored, mesh, false, CProgressManager(), error))
+    if (!CPlyFile::ReadMesh(stored, model, false, CProgressManager(), error))
     {
         questions.Report(error);
         return false;
     }
+    if (scale != 1.0f)
+        ScaleMeshVertices(model, scale);
     Toolbox::CMemoryFile converted;
-    const bool written = code == CExportParameters::kStl
-                             ? CStlFile::Write(converted, mesh, false, CProgressManager(), error)
-                             : CObjFile::Write(converted, mesh, false, CProgressManager(), error);
+    bool written = false;
+    if (code == CExportParameters::kStl)
+        written = CStlFile::Write(converted, model, false, CProgressManager(), error);
+    else if (code == CExportParameters::kObj)
+        written = CObjFile::Write(converted, model, false, CProgressManager(), error);
+    else
+        written = CPlyFile::Write(converted, model, false, CProgressManager(), error);
     if (!written)
     {
         questions.Report(error);
@@ -90,8 +100,9 @@ bool MakeFileBytes(CModelDatabase& database, int item, int code, std::vector<std
     return true;
 }
 
-// The ".dims" text: the slot count, then per slot its index and both end points (zeros when incomplete).
-std::string DimensionText(const CLandmarkData& data)
+// The ".dims" text: the slot count, then per slot its index and both end points (zeros when incomplete),
+// multiplied by scale.
+std::string DimensionText(const CLandmarkData& data, float scale)
 {
     std::string text = std::to_string(data.GetNumberOfDimensions()) + "\r\n";
     for (int i = 0; i < data.GetNumberOfDimensions(); ++i)
@@ -99,6 +110,8 @@ std::string DimensionText(const CLandmarkData& data)
         Toolbox::CPoint<float> a(0, 0, 0), b(0, 0, 0);
         if (!data.GetDimensionEndPoints(i, a, b))
             a = b = Toolbox::CPoint<float>(0, 0, 0);
+        a = Toolbox::CPoint<float>(a.x * scale, a.y * scale, a.z * scale);
+        b = Toolbox::CPoint<float>(b.x * scale, b.y * scale, b.z * scale);
         char line[256];
         std::snprintf(line, sizeof line, "%d %1.6f %1.6f %1.6f %1.6f %1.6f %1.6f\r\n", i, a.x, a.y, a.z, b.x,
                       b.y, b.z);
@@ -107,7 +120,7 @@ std::string DimensionText(const CLandmarkData& data)
     return text;
 }
 
-Outcome ExportDimensions(CModelDatabase& database, int item, const std::string& path,
+Outcome ExportDimensions(CModelDatabase& database, int item, const std::string& path, bool calibrated,
                          CImportQuestions& questions)
 {
     std::unique_ptr<CMeshBlend::CMeshDatabase> storage(CMeshBlend::CMeshDatabase::Create(item, &database));
@@ -115,7 +128,7 @@ Outcome ExportDimensions(CModelDatabase& database, int item, const std::string& 
     bool newerVersion = false;
     if (!storage->ReadLandmarks(data, newerVersion))
         questions.Report(CLandmarkReadError::GetText(newerVersion, false));
-    const std::string text = DimensionText(data);
+    const std::string text = DimensionText(data, calibrated ? data.GetCalibrationFactor() : 1.0f);
     return WriteFile(path, {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()}, questions);
 }
 
@@ -170,9 +183,16 @@ Outcome RunJob(CExportParameters& p, int code, int item)
     }
     const std::string path = p.folder + name + suffix;
     if (code == CExportParameters::kDimensions)
-        return ExportDimensions(database, item, path, p.questions);
+        return ExportDimensions(database, item, path, p.useCalibratedCoordinates, p.questions);
+    float scale = 1.0f;
+    if (p.useCalibratedCoordinates && database.GetItem(item).GetType() == CModelDatabase::kTypeModel)
+    {
+        std::unique_ptr<CMeshBlend::CMeshDatabase> storage(
+            CMeshBlend::CMeshDatabase::Create(item, &database));
+        scale = ReadCalibrationFactor(*storage);
+    }
     std::vector<std::uint8_t> bytes;
-    if (!MakeFileBytes(database, item, code, bytes, p.questions))
+    if (!MakeFileBytes(database, item, code, scale, bytes, p.questions))
         return Outcome::kFailed;
     return WriteFile(path, bytes, p.questions);
 }

@@ -10,7 +10,10 @@ struct CExportParameters;
 // written outside the folder. Project-copy jobs copy their items into one new project file
 // (CExportProjectCopy) under folder + projectFileName; the models and point sets of point-format jobs are
 // written after the job loop (ExportPointFiles), unless a question was cancelled. A failed file is reported
-// ("Could not create file: %s") and the export goes on. Progress runs over the jobs. Returns false when a
+// ("Could not create file: %s") and the export goes on. With useCalibratedCoordinates the meshes (PLY
+// rewritten, STL, OBJ), ".dims" end points and landmark points of each specimen are multiplied by its
+// calibration factor (CalibratedCoordinates.h); a PLY of a model without a measured dimension stays as
+// stored. Progress runs over the jobs. Returns false when a
 // file failed, a job could not be done or the run was cancelled.
 // In plug-in mode (parameters.pluginOutput set) mesh-format jobs and point-format jobs write nothing: the
 // output receives the point extraction's kept specimens and their points, or, without point formats, the

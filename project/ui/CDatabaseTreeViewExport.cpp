@@ -74,6 +74,7 @@ void CDatabaseTreeView::OnExport()
     p.ntsysFileName = dialog.ntsysFileName;
     p.jobs = dialog.jobs;
     p.atlasId = dialog.atlasId;
+    p.useCalibratedCoordinates = dialog.useCalibratedCoordinates;
     run->selection = dialog.primitiveSelection;
     const auto* app = dynamic_cast<const CTessorelApp*>(wxTheApp);
     const bool allowDuplicates = app ? app->GetSettings().Get().allowDuplicates : true;

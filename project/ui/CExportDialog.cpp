@@ -8,13 +8,13 @@
 #include "frame/BrowseForFolder.h"
 #include "frame/CTessorelApp.h"
 #include "landmarks/CLandmarkData.h"
-#include "landmarks/CheckCommonAtlas.h"
 #include "platform/Reporter.h"
 #include "project/CMeshDatabase.h"
 #include "project/CollectGroupPrimitivesFromDatabase.h"
 #include "project/CModelDatabase.h"
 #include "project/CModelDatabaseItems.h"
 #include "project/CreateFolderPath.h"
+#include "project/FindExportAtlases.h"
 
 #include <wx/stdpaths.h>
 
@@ -146,32 +146,23 @@ void CExportDialog::FillAtlasList()
         m_atlas->SetSelection(0);
         return;
     }
-    std::vector<CLandmarkData> sets(specimens.size());
-    std::vector<CLandmarkData*> pointers;
-    for (std::size_t i = 0; i < specimens.size(); ++i)
-    {
-        if (!ReadItemLandmarks(database, specimens[i], sets[i]))
-        {
-            Platform::ShowMessage("An error occurred while reading the landmark data.");
-            sets[i] = CLandmarkData();
-        }
-        sets[i].SetModelName(database->GetItem(specimens[i]).GetName());
-        pointers.push_back(&sets[i]);
-    }
-    std::vector<std::string> names;
-    if (!CheckCommonAtlas(pointers, names))
+    std::vector<CExportAtlasCandidate> candidates;
+    std::vector<int> unreadable;
+    const int best = FindExportAtlases(*database, specimens, candidates, unreadable);
+    for (std::size_t i = 0; i < unreadable.size(); ++i)
+        Platform::ShowMessage("An error occurred while reading the landmark data.");
+    if (candidates.empty())
     {
         Platform::ShowMessage(kNoCommonAtlas);
         // The modal loop has not started yet: end it from the first event it handles.
         CallAfter([this]() { EndModal(wxID_CANCEL); });
         return;
     }
-    for (const std::string& name : names)
-        if (const int id = database->FindItem(name, 0, false); id != 0)
-            m_atlas->Append(wxString::FromUTF8(name),
-                            reinterpret_cast<void*>(static_cast<std::intptr_t>(id)));
-    if (m_atlas->GetCount() > 0)
-        m_atlas->SetSelection(0);
+    for (const CExportAtlasCandidate& candidate : candidates)
+        m_atlas->Append(wxString::FromUTF8(candidate.name),
+                        reinterpret_cast<void*>(static_cast<std::intptr_t>(candidate.id)));
+    // The list sorts by name; the atlas most specimens are paired with is chosen.
+    m_atlas->SetStringSelection(wxString::FromUTF8(candidates[static_cast<std::size_t>(best)].name));
     SelectAtlas();
 }
 
@@ -255,6 +246,7 @@ void CExportDialog::OnOk(wxCommandEvent&)
         if (m_checks[1 + bit]->GetValue())
             bits |= 1 << bit;
     CExportSelection::KeepPrimitiveKinds(bits, primitiveSelection);
+    useCalibratedCoordinates = m_checks[5]->GetValue();
     if (CTessorelApp* app = GetApp())
     {
         app->GetSettings().SetAllowDuplicates(m_checks[0]->GetValue());

@@ -57,6 +57,9 @@ public:
     CPrimitiveSelection primitiveSelection;
     // The landmark groups of the chosen atlas that the primitive selection holds (-1: every primitive).
     std::vector<int> groupList{-1};
+    // The check box "Use calibrated coordinates ...": the exported coordinates are scaled by each
+    // specimen's calibration factor.
+    bool useCalibratedCoordinates = false;
 
 private:
     void FillAtlasList();

@@ -115,6 +115,21 @@ TEST(PairLandmarkSetsTest, SetsPairedWithAThirdAreComposedThroughIt)
     EXPECT_TRUE(b.GetActiveCorrespondence()->IsModified());
 }
 
+TEST(PairLandmarkSetsTest, AThirdSpecimenThatPairsNothingDoesNotHideTheSharedOne)
+{
+    // Both were once shown beside y (empty correspondences, listed first), and both are paired with x.
+    CLandmarkData a = Named("a.ply"), b = Named("b.ply");
+    Pair(a, "y.ply", {});
+    Pair(b, "y.ply", {});
+    Pair(a, "x.ply", {{{0, 2}, {1, 3}}, {}, {}});
+    Pair(b, "x.ply", {{{5, 2}}, {}, {}});
+    std::vector<std::string> names;
+    PairLandmarkSets(a, b, nullptr, &names);
+    EXPECT_EQ(std::vector<std::string>{"x.ply"}, names);
+    ExpectPairs(*a.GetActiveCorrespondence(), {{{0, 5}}, {}, {}});
+    ExpectPairs(*b.GetActiveCorrespondence(), {{{5, 0}}, {}, {}});
+}
+
 TEST(PairLandmarkSetsTest, ComposedPatchPairsOrientOneGridOntoTheOther)
 {
     // For every orientation of a -> x and b -> x: with a's grid G, x's grid is G oriented by (f1, q1) and

@@ -157,7 +157,7 @@ TEST_F(AtlasPointsTest, CorrespondenceReportWhenNothingIsPairedWithEverySpecimen
               "correspondences. Inconsistent primitive numbers can indicate possible problems.",
               messages[0]);
 
-    // A specimen without a correspondence to the atlas is listed by name with its (zero) counts.
+    // A specimen without a correspondence to the atlas is named, with what to do.
     Make({AtlasScene::CVariant()});
     messages.clear();
     CLandmarkData& lone = specimens[1].GetLandmarks();
@@ -166,8 +166,11 @@ TEST_F(AtlasPointsTest, CorrespondenceReportWhenNothingIsPairedWithEverySpecimen
     lone.AddSinglePoint(AtlasScene::AddPoint(lone, 0, 0));
     EXPECT_FALSE(Run(false));
     ASSERT_EQ(1u, messages.size());
-    EXPECT_NE(std::string::npos,
-              messages[0].find("\tlone.ply: single points (0)  curves (0)  patches (0)  flexible (0)\r\n"));
+    EXPECT_EQ(
+        "These specimens have no correspondence with the atlas \"atlas.ply\" for the exported "
+        "primitives:\r\n\tlone.ply\r\nPair each of them with the atlas in the correspondence dialog (the "
+        "atlas in A, the specimen in B), or leave them out of the selection.",
+        messages[0]);
 }
 
 TEST_F(AtlasPointsTest, CancelAnswersFalse)

@@ -97,6 +97,23 @@ TEST_F(ExportSelectionTest, UnnamedItemsAndTheirChildrenAreLeftOut)
     EXPECT_EQ((std::vector<std::string>{"(*.tess) Tessorel database"}), EntryTexts(selection));
 }
 
+TEST_F(ExportSelectionTest, LowResolutionChildrenAreNoSpecimens)
+{
+    // A model's low-resolution copy (a child model whose file title begins with "lowres") is part of it;
+    // a top-level model of such a name is a specimen of its own.
+    const int lowRes = AddModel(database, "LowRes90K", kPly, first);
+    const int topLevel = AddModel(database, "lowres_cast", kPly);
+    ASSERT_NE(0, lowRes * topLevel);
+    ASSERT_EQ(lowRes, database.FindLowResModel(first));
+    CExportSelection selection;
+    selection.Initialize(&database, {0});
+    EXPECT_EQ((std::vector<int>{first, second, topLevel}), selection.GetSpecimens());
+    EXPECT_EQ((std::vector<std::pair<int, int>>{{CExportParameters::kPly, first},
+                                                {CExportParameters::kPly, second},
+                                                {CExportParameters::kPly, topLevel}}),
+              selection.BuildJobs({CExportSelection::kFlagPly}));
+}
+
 TEST(ExportSelectionRulesTest, EnablingPrimitiveKindsAndFolder)
 {
     using S = CExportSelection;
