@@ -51,11 +51,6 @@ Point FromFrame(const CReflectionFrame& f, const Point& c)
     return f.centre + f.A * c.x + f.N * c.y + f.C * c.z;
 }
 
-float Distance(const Point& a, const Point& b)
-{
-    return (a - b).Length();
-}
-
 // "1 landmark primitive" or "n landmark primitives".
 std::string Primitives(int n)
 {

@@ -29,7 +29,8 @@ CLandmarkData Face(const std::array<Point, 4>& corners)
     for (const Point& p : {Point(-0.5f, 0.3f, 0.2f), Point(0.5f, 0.3f, 0.2f), Point(0, 0.75f, 0.25f)})
         data.AddSinglePoint(AddPoint(data, p));
     for (const float side : {-1.0f, 1.0f})
-        data.AddCurve(AddPoint(data, Point(0.7f * side, 0, 0.3f)), AddPoint(data, Point(0.5f * side, -0.2f, 0.3f)),
+        data.AddCurve(AddPoint(data, Point(0.7f * side, 0, 0.3f)),
+                      AddPoint(data, Point(0.5f * side, -0.2f, 0.3f)),
                       AddPoint(data, Point(0.3f * side, -0.4f, 0.3f)));
     return data;
 }
@@ -101,10 +102,11 @@ TEST_F(ReflectGuiTest, ReflectRelabelsAMidlineSpecimenAndAsksAgainForAnOffMidlin
     LoadInto(*view, "lopsided", kLoadIntoB);
     CPointSetRegistrationWindow& paneC = *view->GetPaneC();
     const CLandmarkData lopsided = view->GetPaneB()->GetMeshData()->GetLandmarks();
-    const std::string noSymmetry = "The base plane cannot be a plane of symmetry of this specimen: none of its 5 "
-                                   "landmark primitives has a mirror image that lies on a primitive of the same "
-                                   "kind.\r\n\r\nSelect OK to reflect the specimen without relabelling, or Cancel "
-                                   "to stop.";
+    const std::string noSymmetry =
+        "The base plane cannot be a plane of symmetry of this specimen: none of its 5 "
+        "landmark primitives has a mirror image that lies on a primitive of the same "
+        "kind.\r\n\r\nSelect OK to reflect the specimen without relabelling, or Cancel "
+        "to stop.";
     m_reporter.Clear();
 
     // Off the midline, Yes then Cancel: pane C keeps what it showed.
@@ -112,28 +114,34 @@ TEST_F(ReflectGuiTest, ReflectRelabelsAMidlineSpecimenAndAsksAgainForAnOffMidlin
     m_reporter.ScriptAnswer(MessageAnswer::Yes);
     m_reporter.ScriptAnswer(MessageAnswer::Cancel);
     SendCommand(kReflectB);
-    ExpectMessages({{kReflectRelabelQuestion, MessageButtons::YesNo}, {noSymmetry, MessageButtons::OkCancel}});
+    ExpectMessages(
+        {{kReflectRelabelQuestion, MessageButtons::YesNo}, {noSymmetry, MessageButtons::OkCancel}});
     EXPECT_EQ(before, Positions(paneC.GetLandmarks()));
 
-    // Off the midline, Yes then OK: every point mirrored under its own index, none moved onto another's place.
+    // Off the midline, Yes then OK: every point mirrored under its own index, none moved onto another's
+    // place.
     m_reporter.ScriptAnswer(MessageAnswer::Yes);
     m_reporter.ScriptAnswer(MessageAnswer::Ok);
     SendCommand(kReflectB);
-    ExpectMessages({{kReflectRelabelQuestion, MessageButtons::YesNo}, {noSymmetry, MessageButtons::OkCancel}});
+    ExpectMessages(
+        {{kReflectRelabelQuestion, MessageButtons::YesNo}, {noSymmetry, MessageButtons::OkCancel}});
     ASSERT_EQ(lopsided.GetNumberOfPoints(), paneC.GetLandmarks().GetNumberOfPoints());
     for (int i = 0; i < lopsided.GetNumberOfPoints(); ++i)
     {
         const Point& p = lopsided.GetPoint(i).position;
         EXPECT_EQ(Point(-p.x, p.y, p.z), paneC.GetLandmarks().GetPoint(i).position) << i;
     }
+    PumpUiEvents([] { return false; }, 300);
+    PanePicture(paneC, "reflect-kept-pane-c");
 
     // On the midline, Yes: every primitive relabelled, so each index names its own place again, and told.
     m_reporter.ScriptAnswer(MessageAnswer::Yes);
     SendCommand(kReflectA);
-    ExpectMessages({{kReflectRelabelQuestion, MessageButtons::YesNo},
-                    {"All 5 landmark primitives were relabelled: their mirror images lie on primitives of the same "
-                     "kind.",
-                     MessageButtons::Ok}});
+    ExpectMessages(
+        {{kReflectRelabelQuestion, MessageButtons::YesNo},
+         {"All 5 landmark primitives were relabelled: their mirror images lie on primitives of the same "
+          "kind.",
+          MessageButtons::Ok}});
     const CLandmarkData& face = view->GetPaneA()->GetMeshData()->GetLandmarks();
     ASSERT_EQ(face.GetNumberOfPoints(), paneC.GetLandmarks().GetNumberOfPoints());
     for (int i = 0; i < face.GetNumberOfPoints(); ++i)
