@@ -1,11 +1,12 @@
 #include "project/ReflectLandmarkData.h"
 
 #include "landmarks/CLandmarkData.h"
+#include "landmarks/GetMeshDataScale.h"
+#include "project/MatchMirroredPrimitives.h"
 
 #include "toolbox/CMesh.h"
 
-#include <algorithm>
-#include <numeric>
+#include <string>
 
 const char* const kReflectRelabelQuestion =
     "Reflecting the landmark primitives will change the relative positions of the primitives with respect to "
@@ -50,38 +51,10 @@ Point FromFrame(const CReflectionFrame& f, const Point& c)
     return f.centre + f.A * c.x + f.N * c.y + f.C * c.z;
 }
 
-float Distance(const Point& a, const Point& b)
+// "1 landmark primitive" or "n landmark primitives".
+std::string Primitives(int n)
 {
-    return (a - b).Length();
-}
-
-// Each mirrored point, nearest pairs first, takes the nearest unmirrored index not yet taken.
-std::vector<int> MatchNearestFirst(const std::vector<Point>& unmirrored, const std::vector<Point>& mirrored)
-{
-    const std::size_t n = mirrored.size();
-    std::vector<std::vector<std::pair<float, int>>> candidates(n);
-    for (std::size_t i = 0; i < n; ++i)
-    {
-        for (std::size_t j = 0; j < n; ++j)
-            candidates[i].emplace_back(Distance(mirrored[i], unmirrored[j]), static_cast<int>(j));
-        std::stable_sort(candidates[i].begin(), candidates[i].end());
-    }
-    std::vector<std::size_t> order(n);
-    std::iota(order.begin(), order.end(), 0);
-    std::stable_sort(order.begin(), order.end(),
-                     [&](std::size_t a, std::size_t b)
-                     { return candidates[a].front().first < candidates[b].front().first; });
-    std::vector<bool> taken(n, false);
-    std::vector<int> assigned(n, -1);
-    for (const std::size_t i : order)
-        for (const auto& [distance, j] : candidates[i])
-            if (!taken[static_cast<std::size_t>(j)])
-            {
-                taken[static_cast<std::size_t>(j)] = true;
-                assigned[i] = j;
-                break;
-            }
-    return assigned;
+    return std::to_string(n) + (n == 1 ? " landmark primitive" : " landmark primitives");
 }
 
 } // namespace
@@ -146,7 +119,7 @@ bool ReflectLandmarkData(CLandmarkData& data, std::vector<Point>& unmirrored, st
     return true;
 }
 
-void ReflectSpecimenLandmarks(CLandmarkData& data, const std::function<bool()>& askRelabel)
+bool ReflectSpecimenLandmarks(CLandmarkData& data, float tolerance, const CReflectQuestions& questions)
 {
     std::vector<Point> unmirrored;
     std::vector<Point> mirrored;
@@ -155,15 +128,73 @@ void ReflectSpecimenLandmarks(CLandmarkData& data, const std::function<bool()>& 
         // Without a base plane there is no frame to relabel in: the points are only mirrored.
         for (int i = 0; i < data.GetNumberOfPoints(); ++i)
             data.SetPoint(i, Mirror(data.GetPoint(i)), false);
-        return;
+        return true;
     }
-    if (!askRelabel || !askRelabel())
-        return;
-    const std::vector<int> assigned = MatchNearestFirst(unmirrored, mirrored);
+    if (!questions.askRelabel || !questions.askRelabel())
+        return true;
+    const CMirrorRelabelling relabelling = MatchMirroredPrimitives(data, unmirrored, mirrored, tolerance);
+    if (!relabelling.CanBeSymmetryPlane())
+    {
+        const ReflectRelabelChoice choice =
+            questions.askAgain
+                ? questions.askAgain(ReflectNoSymmetryQuestion(relabelling.matched, relabelling.kept),
+                                     relabelling.matched > 0)
+                : ReflectRelabelChoice::Keep;
+        if (choice == ReflectRelabelChoice::Cancel)
+            return false;
+        if (choice == ReflectRelabelChoice::Keep || relabelling.matched == 0)
+            return true;
+    }
     const std::vector<CLandmarkPoint> copy = data.GetPoints();
-    for (std::size_t i = 0; i < assigned.size(); ++i)
-        if (assigned[i] != static_cast<int>(i))
-            data.SetPoint(static_cast<int>(i), copy[static_cast<std::size_t>(assigned[i])], false);
+    for (std::size_t i = 0; i < relabelling.source.size(); ++i)
+        if (relabelling.source[i] != static_cast<int>(i))
+            data.SetPoint(static_cast<int>(i), copy[static_cast<std::size_t>(relabelling.source[i])], false);
+    if (questions.tell)
+        questions.tell(ReflectRelabelOutcome(relabelling.matched, relabelling.kept));
+    return true;
+}
+
+float ReflectMatchTolerance(const CMesh& mesh, const CLandmarkData& landmarks)
+{
+    return 10.0f * GetMeshDataScale(mesh, landmarks);
+}
+
+std::string ReflectNoSymmetryQuestion(int matched, int kept)
+{
+    const int total = matched + kept;
+    std::string text = "The base plane cannot be a plane of symmetry of this specimen: ";
+    if (matched == 0)
+    {
+        text += total == 1
+                    ? "the mirror image of its one landmark primitive lies on no primitive of the same kind."
+                    : "none of its " + Primitives(total) +
+                          " has a mirror image that lies on a primitive of the same kind.";
+        return text + "\r\n\r\nSelect OK to reflect the specimen without relabelling, or Cancel to stop.";
+    }
+    text += "only " + std::to_string(matched) + " of its " + Primitives(total) +
+            (matched == 1 ? " has a mirror image that lies" : " have mirror images that lie") +
+            " on a primitive of the same kind.\r\n\r\nSelect Yes to relabel " +
+            (matched == 1 ? std::string("that one") : "those " + std::to_string(matched)) +
+            " and keep the other " +
+            (kept == 1 ? std::string("one as it is") : std::to_string(kept) + " as they are") +
+            ", No to reflect the specimen without relabelling, or Cancel to stop.";
+    return text;
+}
+
+std::string ReflectRelabelOutcome(int matched, int kept)
+{
+    if (matched + kept == 0)
+        return "The specimen has no landmark primitives to relabel.";
+    const std::string relabelled =
+        matched == 1 ? " was relabelled: its mirror image lies on a primitive of the same kind."
+                     : " were relabelled: their mirror images lie on primitives of the same kind.";
+    if (kept == 0)
+        return (matched == 1 ? "The landmark primitive" : "All " + Primitives(matched)) + relabelled;
+    return Primitives(matched) + relabelled + " " + std::to_string(kept) +
+           (kept == 1 ? " was kept as it was because its mirror image has no clear counterpart; check it"
+                      : " were kept as they were because their mirror images have no clear counterpart; "
+                        "check them") +
+           " in pane C.";
 }
 
 void MirrorMesh(CMesh& mesh)

@@ -107,8 +107,9 @@ public:
     // The end of an import or export (on the UI thread): the panes read their landmarks again, the busy
     // flag is cleared and the tree is rebuilt.
     void OnProjectTaskFinished();
-    // Reflect A (paneA) or B: pane C shows the pane's specimen mirrored in x with its landmarks, relabelled
-    // when the user agrees; the project is not changed.
+    // Reflect A (paneA) or B: pane C shows the pane's specimen mirrored in x with its landmarks, the
+    // primitives that find their mirror counterpart relabelled when the user agrees; Cancel leaves pane C
+    // as it was. The project is not changed.
     void ReflectSpecimen(bool paneA);
     // Stores a mesh and landmarks as a new model "Model%d" in the group of the first selected item and
     // selects it.

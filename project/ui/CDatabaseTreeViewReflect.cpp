@@ -46,6 +46,36 @@ void CDatabaseTreeView::BindRetrodeformAndReflect()
     }
 }
 
+namespace
+{
+
+// The questions of a reflection as message boxes.
+CReflectQuestions ReflectQuestions()
+{
+    using Platform::MessageAnswer;
+    using Platform::MessageButtons;
+    using Platform::MessageIcon;
+    CReflectQuestions questions;
+    questions.askRelabel = []
+    {
+        return Platform::ShowMessage(kReflectRelabelQuestion, {}, MessageButtons::YesNo,
+                                     MessageIcon::Question) == MessageAnswer::Yes;
+    };
+    questions.askAgain = [](const std::string& text, bool canRelabel)
+    {
+        const MessageAnswer answer = Platform::ShowMessage(
+            text, {}, canRelabel ? MessageButtons::YesNoCancel : MessageButtons::OkCancel,
+            MessageIcon::Warning);
+        if (answer == MessageAnswer::Cancel)
+            return ReflectRelabelChoice::Cancel;
+        return answer == MessageAnswer::Yes ? ReflectRelabelChoice::Relabel : ReflectRelabelChoice::Keep;
+    };
+    questions.tell = [](const std::string& text) { Platform::ShowMessage(text); };
+    return questions;
+}
+
+} // namespace
+
 void CDatabaseTreeView::ReflectSpecimen(bool paneA)
 {
     if (m_ownerView == nullptr || m_ownerView->GetPaneC() == nullptr)
@@ -60,12 +90,7 @@ void CDatabaseTreeView::ReflectSpecimen(bool paneA)
     mesh.Update(CProgressManager());
     CLandmarkData landmarks;
     landmarks.AssignFrom(specimen.GetLandmarks());
-    ReflectSpecimenLandmarks(landmarks,
-                             []
-                             {
-                                 return Platform::ShowMessage(
-                                            kReflectRelabelQuestion, {}, Platform::MessageButtons::YesNo,
-                                            Platform::MessageIcon::Question) == Platform::MessageAnswer::Yes;
-                             });
+    if (!ReflectSpecimenLandmarks(landmarks, ReflectMatchTolerance(mesh, landmarks), ReflectQuestions()))
+        return;
     m_ownerView->GetPaneC()->SetMesh(mesh, landmarks, true);
 }

@@ -1,0 +1,161 @@
+// Reflect A and B in the real program with scripted answers: a specimen whose base plane is its midline
+// relabelled whole and told so; one whose base plane is off the midline asked again, with Cancel leaving
+// pane C alone and OK reflecting without relabelling.
+#include "ProjectWindowFixture.h"
+
+#include "project/CMeshData.h"
+#include "project/ReflectLandmarkData.h"
+
+namespace
+{
+using Point = Toolbox::CPoint<float>;
+
+int AddPoint(CLandmarkData& data, const Point& p)
+{
+    CLandmarkPoint point;
+    point.position = p;
+    return data.FindOrAddPoint(point, -1);
+}
+
+// Landmarks on the octahedron of radius 1, symmetric about x = 0: eyes and a nose (single points) and a
+// curve down each cheek; five primitives. The base plane's corners are points of their own.
+CLandmarkData Face(const std::array<Point, 4>& corners)
+{
+    CLandmarkData data;
+    for (int k = 0; k < 4; ++k)
+    {
+        EXPECT_TRUE(data.SetBasePlanePoint(k, AddPoint(data, corners[static_cast<std::size_t>(k)])));
+    }
+    for (const Point& p : {Point(-0.5f, 0.3f, 0.2f), Point(0.5f, 0.3f, 0.2f), Point(0, 0.75f, 0.25f)})
+        data.AddSinglePoint(AddPoint(data, p));
+    for (const float side : {-1.0f, 1.0f})
+        data.AddCurve(AddPoint(data, Point(0.7f * side, 0, 0.3f)),
+                      AddPoint(data, Point(0.5f * side, -0.2f, 0.3f)),
+                      AddPoint(data, Point(0.3f * side, -0.4f, 0.3f)));
+    return data;
+}
+
+const std::array<Point, 4> kMidline = {Point(-0.3f, 0, -0.7f), Point(0.3f, 0, -0.7f), Point(-0.3f, 0, 0.7f),
+                                       Point(0.3f, 0, 0.7f)};
+// A base plane on the right half: it stands for the plane x = 0.4.
+const std::array<Point, 4> kOffMidline = {Point(0.1f, 0, -0.9f), Point(0.7f, 0, -0.3f), Point(0.1f, 0, 0.9f),
+                                          Point(0.7f, 0, 0.3f)};
+
+// The project "Faces": models "face" (midline base plane) and "lopsided" (base plane off the midline).
+void MakeFaces(const std::string& path)
+{
+    ASSERT_TRUE(CModelDatabase::CreateNewFile("Faces", path));
+    CModelDatabase database;
+    ASSERT_TRUE(database.Open(path));
+    CImportQuestions questions;
+    for (const auto& [name, corners] : {std::pair{"face", kMidline}, std::pair{"lopsided", kOffMidline}})
+    {
+        Toolbox::CMemoryFile meshFile;
+        Toolbox::CMemoryFile landmarkFile;
+        Fill(meshFile, kOctahedron);
+        ASSERT_TRUE(Face(corners).Write(landmarkFile));
+        int id = 0;
+        ASSERT_TRUE(database.ImportModel(meshFile, landmarkFile, name, ".ply", 0, questions, id));
+    }
+    ASSERT_TRUE(database.UpdateFile());
+}
+
+class ReflectGuiTest : public CProjectWindowFixture
+{
+protected:
+    void MakeProject() override
+    {
+        m_path = (m_folder / "faces.tess").string();
+        MakeFaces(m_path);
+    }
+
+    // The positions of pane C's landmark points.
+    static std::vector<Point> Positions(const CLandmarkData& data)
+    {
+        std::vector<Point> positions;
+        for (const CLandmarkPoint& point : data.GetPoints())
+            positions.push_back(point.position);
+        return positions;
+    }
+
+    // Expects the texts and buttons of the messages shown since the last check, and forgets them.
+    void ExpectMessages(const std::vector<std::pair<std::string, Platform::MessageButtons>>& expected)
+    {
+        const std::vector<Platform::CMessage> shown = m_reporter.Messages();
+        ASSERT_EQ(expected.size(), shown.size());
+        for (std::size_t i = 0; i < shown.size(); ++i)
+        {
+            EXPECT_EQ(expected[i].first, shown[i].text) << i;
+            EXPECT_EQ(expected[i].second, shown[i].buttons) << i;
+        }
+        m_reporter.Clear();
+    }
+};
+
+TEST_F(ReflectGuiTest, ReflectRelabelsAMidlineSpecimenAndAsksAgainForAnOffMidlineOne)
+{
+    using Platform::MessageAnswer;
+    using Platform::MessageButtons;
+    CRegistrationView* view = Open();
+    ASSERT_NE(nullptr, view);
+    LoadInto(*view, "face", kLoadIntoA);
+    LoadInto(*view, "lopsided", kLoadIntoB);
+    CPointSetRegistrationWindow& paneC = *view->GetPaneC();
+    const CLandmarkData lopsided = view->GetPaneB()->GetMeshData()->GetLandmarks();
+    const std::string noSymmetry =
+        "The base plane cannot be a plane of symmetry of this specimen: none of its 5 "
+        "landmark primitives has a mirror image that lies on a primitive of the same "
+        "kind.\r\n\r\nSelect OK to reflect the specimen without relabelling, or Cancel "
+        "to stop.";
+    m_reporter.Clear();
+
+    // Off the midline, Yes then Cancel: pane C keeps what it showed.
+    const std::vector<Point> before = Positions(paneC.GetLandmarks());
+    m_reporter.ScriptAnswer(MessageAnswer::Yes);
+    m_reporter.ScriptAnswer(MessageAnswer::Cancel);
+    SendCommand(kReflectB);
+    ExpectMessages(
+        {{kReflectRelabelQuestion, MessageButtons::YesNo}, {noSymmetry, MessageButtons::OkCancel}});
+    EXPECT_EQ(before, Positions(paneC.GetLandmarks()));
+
+    // Off the midline, Yes then OK: every point mirrored under its own index, none moved onto another's
+    // place.
+    m_reporter.ScriptAnswer(MessageAnswer::Yes);
+    m_reporter.ScriptAnswer(MessageAnswer::Ok);
+    SendCommand(kReflectB);
+    ExpectMessages(
+        {{kReflectRelabelQuestion, MessageButtons::YesNo}, {noSymmetry, MessageButtons::OkCancel}});
+    ASSERT_EQ(lopsided.GetNumberOfPoints(), paneC.GetLandmarks().GetNumberOfPoints());
+    for (int i = 0; i < lopsided.GetNumberOfPoints(); ++i)
+    {
+        const Point& p = lopsided.GetPoint(i).position;
+        EXPECT_EQ(Point(-p.x, p.y, p.z), paneC.GetLandmarks().GetPoint(i).position) << i;
+    }
+    PumpUiEvents([] { return false; }, 300);
+    PanePicture(paneC, "reflect-kept-pane-c");
+
+    // On the midline, Yes: every primitive relabelled, so each index names its own place again, and told.
+    m_reporter.ScriptAnswer(MessageAnswer::Yes);
+    SendCommand(kReflectA);
+    ExpectMessages(
+        {{kReflectRelabelQuestion, MessageButtons::YesNo},
+         {"All 5 landmark primitives were relabelled: their mirror images lie on primitives of the same "
+          "kind.",
+          MessageButtons::Ok}});
+    const CLandmarkData& face = view->GetPaneA()->GetMeshData()->GetLandmarks();
+    ASSERT_EQ(face.GetNumberOfPoints(), paneC.GetLandmarks().GetNumberOfPoints());
+    for (int i = 0; i < face.GetNumberOfPoints(); ++i)
+    {
+        const Point& p = face.GetPoint(i).position;
+        const Point& q = paneC.GetLandmarks().GetPoint(i).position;
+        EXPECT_NEAR(0, Distance(p, q), 1e-5f) << i;
+    }
+    EXPECT_LT(face.GetPoint(4).position.x, 0) << "the project keeps its own specimen";
+    EXPECT_FLOAT_EQ(-view->GetPaneA()->GetMeshData()->GetMesh().GetVertex(0).x,
+                    paneC.GetBlueMesh().GetVertex(0).x);
+    PumpUiEvents([] { return false; }, 300);
+    PanePicture(paneC, "reflect-relabelled-pane-c");
+    Screenshot("reflect-relabelled-window");
+}
+
+} // namespace
