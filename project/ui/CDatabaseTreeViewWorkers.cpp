@@ -78,7 +78,9 @@ void CDatabaseTreeView::SetUpQuestions(CImportQuestions& questions)
             });
         return yes;
     };
-    questions.report = [](const std::string& text) { Platform::ShowMessage(text); };
+    // What the imports and exports report are failures.
+    questions.report = [](const std::string& text)
+    { Platform::ShowMessage(text, {}, Platform::MessageButtons::Ok, Platform::MessageIcon::Error); };
 }
 
 void CDatabaseTreeView::LoadIntoPane(bool isA)
@@ -152,8 +154,8 @@ void CDatabaseTreeView::ImportFiles(const std::vector<std::string>& paths)
         {
             CImportQuestions questions;
             SetUpQuestions(questions);
-            ImportFiles(*database, paths, place, questions, missingValue, progress,
-                        [&alive] { return *alive; });
+            ::ImportFiles(*database, paths, place, questions, missingValue, progress,
+                          [&alive]() -> bool { return alive->load(); });
             Platform::SendToUiThread(
                 [&]()
                 {
