@@ -33,6 +33,8 @@ public:
 
     // Set when the user cancelled a question: the caller stops importing.
     bool cancelled = false;
+    // Set when something could not be stored (the user was told why): the caller stops importing.
+    bool failed = false;
     int mergeAnswer = kMergeAsk;
     int overwriteAnswer = kOverwriteAsk;
     MergeQuestion mergeQuestion;

@@ -12,6 +12,7 @@ namespace Toolbox
 {
 class CMemoryFile;
 }
+class CDatabaseLock;
 class CImportQuestions;
 class CSimplePointSet;
 
@@ -96,6 +97,13 @@ public:
 
     // Frees the item list, resets the highest id and closes the stream. Writes nothing.
     bool Close() override;
+
+    // The stream's writes, which keep what they overwrite while an operation can still be undone
+    // (CUndoScope). Every write of the database to its file goes through these.
+    bool WriteInt(const int* value) override;
+    bool WriteUInt(const unsigned* value) override;
+    bool WriteCharArray(const char* values, unsigned count) override;
+    bool WriteUCharArray(const unsigned char* values, unsigned count) override;
 
     // Rewrites the file header and the header of every dirty item, then flushes. Does nothing (true) when
     // closed or read-only. Out: error - on failure which write failed. A failed header stays dirty.
@@ -299,6 +307,8 @@ private:
     // ---- Room (CModelDatabaseRoom.cpp) ----
     CPlacement FindRoom(unsigned size) const;
     int NextId();
+    // Gives back the id last handed out by NextId when the item that took it was never made.
+    void GiveBackId(int id);
     bool WritePayloadRegion(long payloadOffset, unsigned size, const unsigned char* payload, unsigned length);
     bool WriteIntoRoom(const CPlacement& room, CDataItem& item, const unsigned char* payload,
                        unsigned length);
@@ -329,6 +339,52 @@ private:
     bool CreateFileItem(int type, const std::string& name, const std::string& fileName, int parent,
                         Toolbox::CMemoryFile& source, unsigned minimumReserve, bool doubleReserve, int& id);
 
+    // ---- Undoing a failed operation (CModelDatabaseUndo.cpp) ----
+    struct CUndoLog
+    {
+        long length = 0;
+        // Offset and bytes as they were, in the order they were overwritten.
+        std::vector<std::pair<long, std::vector<unsigned char>>> saved;
+        bool withItems = false;
+        ItemList items;
+        int highestId = 0;
+        long end = 0;
+        std::size_t countOnDisk = 0;
+    };
+    // Records, from its construction, what the file and (when asked) the item list looked like, so that
+    // an operation that fails - above all on a full disk - can leave both exactly as they were: the
+    // file's length, the bytes that writes overwrite inside it, the counters and a copy of the records.
+    // A scope made while another is recording records nothing: the outer one undoes everything. It
+    // stops recording when it ends or when Keep is called; it must not span a release of the lock.
+    class CUndoScope
+    {
+    public:
+        CUndoScope(CModelDatabase& database, bool withItems);
+        ~CUndoScope();
+        CUndoScope(const CUndoScope&) = delete;
+        CUndoScope& operator=(const CUndoScope&) = delete;
+        // Puts back the file and the state recorded, cuts the file to its old length and stops
+        // recording. Returns whether the file is as it was (false also when this scope records nothing).
+        bool RollBack();
+        // Stops recording; what was written stays.
+        void Keep();
+
+    private:
+        CModelDatabase& m_database;
+        bool m_owner = false;
+    };
+    // Keeps the bytes that a write of length bytes at the current position overwrites inside the
+    // recorded file length. False when they cannot be read (the write must not happen then).
+    bool KeepForUndo(unsigned length);
+    std::unique_ptr<CDataItem> CopyRecord(const CDataItem& item) const;
+    // Why the last failed write failed, from the system's error ("there is not enough space on the
+    // disk", ...); empty when the system gave no reason.
+    std::string WriteFailureReason() const;
+    // Rolls a failed store back, releases the lock and reports through questions that what (e.g. "The
+    // model skull") could not be imported, why, and whether the project is unchanged. Answers false.
+    bool StoreFailed(CDatabaseLock& lock, CUndoScope& undo, const std::string& what,
+                     CImportQuestions& questions);
+
     // ---- Imports (CModelDatabaseImport.cpp, CModelDatabasePoints.cpp) ----
     static constexpr int kAnswerYes = 1;
     static constexpr int kAnswerNo = 2;
@@ -338,6 +394,14 @@ private:
     // Ask the overwrite questions (without the lock) and keep "to all" answers in questions.
     int AskModelQuestion(const std::string& name, CImportQuestions& questions);
     int AskDocumentQuestion(int parent, const std::string& extension, CImportQuestions& questions);
+    // Asks the merge question (kMerge without a question function).
+    void AskMergeQuestion(CImportQuestions& questions);
+    // Stores one specimen's points as landmark data of the item named name (a new points item under
+    // parent when there is none), merged or replacing by the answer already given. Asks nothing and
+    // takes no lock. Out: readError - the message when existing landmark data could not be read (nothing
+    // is written then). Returns false then, when cancelled (questions.cancelled) and when a store failed.
+    bool StorePoints(const CSimplePointSet& points, const std::string& name, int parent,
+                     CImportQuestions& questions, std::string& readError);
     // Moves the points item's children under the model and deletes the points item.
     bool ReplacePointsItem(int pointsId, int modelId);
 
@@ -353,6 +417,9 @@ private:
     // Set while Open reopens the stream, so that the stream's own Close does not free the item list.
     bool m_reopening = false;
     std::string m_lastError;
+    // The system's error number of the last write that failed; 0 when it gave none.
+    int m_writeErrno = 0;
+    std::unique_ptr<CUndoLog> m_undo;
 };
 
 #include "project/CModelDatabaseItems.h"

@@ -109,6 +109,7 @@ bool CModelDatabase::ImportModelFile(const std::string& path, int parent, CImpor
     {
         m_lastError = error;
         UpdateFile();
+        questions.Report(error);
         return false;
     }
     return ImportModel(mesh, landmarks, name, extension, parent, questions, id);
@@ -129,6 +130,7 @@ bool CModelDatabase::ImportDocumentFile(const std::string& path, int parent, CIm
     {
         m_lastError = error;
         UpdateFile();
+        questions.Report(error);
         return false;
     }
     return ImportDocument(source, name, extension, parent, questions, id);
@@ -188,10 +190,11 @@ bool CModelDatabase::ImportModel(Toolbox::CMemoryFile& mesh, Toolbox::CMemoryFil
             if (answer == kAnswerYes && existing != 0 && GetItem(existing).GetType() != kTypePoints)
             {
                 // The mesh goes into the existing model; its children, the landmarks above all, stay.
-                const bool stored = SetFileDataUnlocked(existing, mesh);
-                if (stored)
-                    id = existing;
-                return UpdateFileUnlocked() && stored;
+                CUndoScope undo(*this, true);
+                if (!SetFileDataUnlocked(existing, mesh) || !UpdateFileUnlocked())
+                    return StoreFailed(lock, undo, "The model " + name, questions);
+                id = existing;
+                return true;
             }
             if (answer == kAnswerNo && existing != 0)
                 modelName = MakeUniqueName(name);
@@ -199,21 +202,23 @@ bool CModelDatabase::ImportModel(Toolbox::CMemoryFile& mesh, Toolbox::CMemoryFil
     }
     const int points = existing != 0 && GetItem(existing).GetType() == kTypePoints ? existing : 0;
     const int modelParent = points != 0 ? GetItem(points).GetParent() : parent;
+    // The model, the replaced points item and the landmark child are stored as one: a failure takes all
+    // of it back.
+    CUndoScope undo(*this, true);
     int model = 0;
-    if (!CreateFileItem(kTypeModel, modelName, modelName + extension, modelParent, mesh, 0, false, model))
-    {
-        UpdateFileUnlocked();
-        return false;
-    }
-    id = model;
-    bool ok = points == 0 || ReplacePointsItem(points, model);
-    const unsigned reserve = std::max(2u * static_cast<unsigned>(std::max(landmarks.Tell(), 0L)), 1000u);
     int child = 0;
-    ok = CreateFileItem(kTypeDocument, kCorrespondenceName, modelName + extension + ".corr", model, landmarks,
-                        reserve, false, child) &&
-         ok;
+    const unsigned reserve = std::max(2u * static_cast<unsigned>(std::max(landmarks.Tell(), 0L)), 1000u);
+    const bool ok =
+        CreateFileItem(kTypeModel, modelName, modelName + extension, modelParent, mesh, 0, false, model) &&
+        (points == 0 || ReplacePointsItem(points, model)) &&
+        CreateFileItem(kTypeDocument, kCorrespondenceName, modelName + extension + ".corr", model, landmarks,
+                       reserve, false, child) &&
+        UpdateFileUnlocked();
     landmarks.Close();
-    return UpdateFileUnlocked() && ok;
+    if (!ok)
+        return StoreFailed(lock, undo, "The model " + modelName, questions);
+    id = model;
+    return true;
 }
 
 bool CModelDatabase::ReplacePointsItem(int pointsId, int modelId)
@@ -255,13 +260,21 @@ bool CModelDatabase::ImportDocument(Toolbox::CMemoryFile& source, const std::str
     CDatabaseLock lock(*this, "CModelDatabase::ImportDocument");
     const int named = FindNamedItem(name, parent, true);
     const int target = named != 0 ? named : parent;
+    const std::string what = "The file " + name + extension;
     int existing = FindChildByExtension(target, extension);
     if (existing == 0)
     {
+        CUndoScope undo(*this, true);
         const bool ok = CreateFileItem(kTypeDocument, named != 0 ? extension : name, name + extension, target,
-                                       source, 0, false, id);
+                                       source, 0, false, id) &&
+                        UpdateFileUnlocked();
         source.Close();
-        return UpdateFileUnlocked() && ok;
+        if (!ok)
+        {
+            id = 0;
+            return StoreFailed(lock, undo, what, questions);
+        }
+        return true;
     }
     int answer = kAnswerNo;
     if (questions.overwriteAnswer == CImportQuestions::kOverwriteAsk && questions.overwriteQuestion)
@@ -280,8 +293,9 @@ bool CModelDatabase::ImportDocument(Toolbox::CMemoryFile& source, const std::str
         UpdateFileUnlocked();
         return false;
     }
-    const bool stored = SetFileDataUnlocked(existing, source);
-    if (stored)
-        id = existing;
-    return UpdateFileUnlocked() && stored;
+    CUndoScope undo(*this, true);
+    if (!SetFileDataUnlocked(existing, source) || !UpdateFileUnlocked())
+        return StoreFailed(lock, undo, what, questions);
+    id = existing;
+    return true;
 }

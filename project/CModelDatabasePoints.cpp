@@ -6,6 +6,7 @@
 #include "project/CDatabaseLock.h"
 #include "project/CImportQuestions.h"
 #include "project/CSpecimenSet.h"
+#include "project/SplitPath.h"
 
 #include "landmarks/CLandmarkData.h"
 #include "landmarks/CLandmarkReadError.h"
@@ -13,6 +14,11 @@
 #include "toolbox/CMemoryFile.h"
 
 #include <algorithm>
+
+namespace
+{
+constexpr const char* kMergeText = "Do you want to merge new points into existing correspondences?";
+} // namespace
 
 bool CModelDatabase::ImportPoints(const std::string& path, int parent, CImportQuestions& questions,
                                   int& groupId, const std::string& missingValue)
@@ -31,22 +37,71 @@ bool CModelDatabase::ImportPoints(const std::string& path, int parent, CImportQu
         questions.Report(error);
         return false;
     }
-    int target = parent;
-    if (!set.GetTitle().empty())
+    const std::string& title = set.GetTitle();
+    int target = title.empty() ? parent : FindNamedItem(title, parent, false);
+    // The merge question is asked once, before anything of the file is stored, so that the file is
+    // stored under one lock and a failure can take all of it back.
+    bool meetsLandmarks = false;
+    for (int i = 0; i < set.GetSpecimenCount() && !meetsLandmarks; ++i)
     {
-        target = FindNamedItem(set.GetTitle(), parent, false);
-        if (target == 0)
-        {
-            CDataItem* group = NewItem(kTypeGroup, set.GetTitle(), {}, parent, 0);
-            target = group ? group->GetId() : parent;
-        }
-        groupId = target;
+        const int specimen = FindNamedItem(set.GetSpecimen(i).name, target != 0 ? target : parent, false);
+        meetsLandmarks = specimen != 0 && FindChildByExtension(specimen, ".corr") != 0;
     }
-    lock.Release();
+    if (meetsLandmarks && questions.mergeAnswer == CImportQuestions::kMergeAsk)
+    {
+        lock.Release();
+        AskMergeQuestion(questions);
+        lock.Take("CModelDatabase::ImportPoints (merge)");
+        target = title.empty() ? parent : FindNamedItem(title, parent, false);
+    }
+    if (meetsLandmarks && questions.mergeAnswer == CImportQuestions::kMergeCancel)
+    {
+        questions.cancelled = true;
+        UpdateFileUnlocked();
+        return false;
+    }
+    std::string fileName, folder, extension;
+    SplitPath(path, folder, fileName, extension);
+    const std::string what = "The points of " + fileName + extension;
+    CUndoScope undo(*this, true);
+    if (!title.empty() && target == 0)
+    {
+        CDataItem* group = NewItem(kTypeGroup, title, {}, parent, 0);
+        if (!group)
+            return StoreFailed(lock, undo, what, questions);
+        target = group->GetId();
+    }
+    groupId = title.empty() ? 0 : target;
+    std::vector<std::string> unreadable;
     for (int i = 0; i < set.GetSpecimenCount(); ++i)
-        ImportPoints2(set.GetSpecimen(i).points, set.GetSpecimen(i).name, target, questions);
-    UpdateFile();
+    {
+        std::string readError;
+        if (StorePoints(set.GetSpecimen(i).points, set.GetSpecimen(i).name, target, questions, readError))
+            continue;
+        if (questions.cancelled)
+        {
+            undo.RollBack();
+            return false;
+        }
+        if (readError.empty())
+            return StoreFailed(lock, undo, what, questions);
+        unreadable.push_back(readError);
+    }
+    if (!UpdateFileUnlocked())
+        return StoreFailed(lock, undo, what, questions);
+    undo.Keep();
+    lock.Release();
+    for (const std::string& text : unreadable)
+        questions.Report(text);
     return true;
+}
+
+void CModelDatabase::AskMergeQuestion(CImportQuestions& questions)
+{
+    if (questions.mergeQuestion)
+        questions.mergeQuestion(kMergeText, &questions.mergeAnswer);
+    else
+        questions.mergeAnswer = CImportQuestions::kMerge;
 }
 
 bool CModelDatabase::ImportPoints2(const CSimplePointSet& points, const std::string& name, int parent,
@@ -55,35 +110,44 @@ bool CModelDatabase::ImportPoints2(const CSimplePointSet& points, const std::str
     if (!CanWrite())
         return false;
     CDatabaseLock lock(*this, "CModelDatabase::ImportPoints2");
+    const int specimen = FindNamedItem(name, parent, false);
+    if (specimen != 0 && FindChildByExtension(specimen, ".corr") != 0 &&
+        questions.mergeAnswer == CImportQuestions::kMergeAsk)
+    {
+        lock.Release();
+        AskMergeQuestion(questions);
+        lock.Take("CModelDatabase::ImportPoints2 (loop1)");
+    }
+    CUndoScope undo(*this, true);
+    std::string readError;
+    if (StorePoints(points, name, parent, questions, readError))
+    {
+        if (UpdateFileUnlocked())
+            return true;
+        return StoreFailed(lock, undo, "The points of " + name, questions);
+    }
+    if (questions.cancelled || !readError.empty())
+    {
+        // Nothing was written. Messages are shown without the lock: the user may take time to close them.
+        UpdateFileUnlocked();
+        lock.Release();
+        if (!readError.empty())
+            questions.Report(readError);
+        return false;
+    }
+    return StoreFailed(lock, undo, "The points of " + name, questions);
+}
+
+bool CModelDatabase::StorePoints(const CSimplePointSet& points, const std::string& name, int parent,
+                                 CImportQuestions& questions, std::string& readError)
+{
     int specimen = FindNamedItem(name, parent, false);
-    if (specimen == 0)
-    {
-        CDataItem* item = NewItem(kTypePoints, name, {}, parent, 0);
-        if (!item)
-        {
-            UpdateFileUnlocked();
-            return false;
-        }
-        specimen = item->GetId();
-    }
-    int child = FindChildByExtension(specimen, ".corr");
+    int child = specimen != 0 ? FindChildByExtension(specimen, ".corr") : 0;
     if (child != 0 && questions.mergeAnswer == CImportQuestions::kMergeAsk)
-    {
-        if (questions.mergeQuestion)
-        {
-            lock.Release();
-            questions.mergeQuestion("Do you want to merge new points into existing correspondences?",
-                                    &questions.mergeAnswer);
-            lock.Take("CModelDatabase::ImportPoints2 (loop1)");
-            child = FindChildByExtension(specimen, ".corr");
-        }
-        else
-            questions.mergeAnswer = CImportQuestions::kMerge;
-    }
+        questions.mergeAnswer = CImportQuestions::kMerge;
     if (child != 0 && questions.mergeAnswer == CImportQuestions::kMergeCancel)
     {
         questions.cancelled = true;
-        UpdateFileUnlocked();
         return false;
     }
     CLandmarkData data;
@@ -93,10 +157,7 @@ bool CModelDatabase::ImportPoints2(const CSimplePointSet& points, const std::str
         bool newerVersion = false;
         if (!GetFileDataUnlocked(child, stored) || !data.Read(stored, newerVersion))
         {
-            // Messages are shown without the lock: the user may take time to close them.
-            UpdateFileUnlocked();
-            lock.Release();
-            questions.Report(CLandmarkReadError::GetText(newerVersion, false));
+            readError = CLandmarkReadError::GetText(newerVersion, false);
             return false;
         }
     }
@@ -106,17 +167,18 @@ bool CModelDatabase::ImportPoints2(const CSimplePointSet& points, const std::str
     if (!data.Write(stream))
     {
         m_lastError = "There is not enough memory for the landmark data of " + name + ".";
-        UpdateFileUnlocked();
         return false;
     }
-    bool ok = false;
-    if (child != 0)
-        ok = SetFileDataUnlocked(child, stream);
-    else
+    if (specimen == 0)
     {
-        const unsigned reserve = std::max(2u * static_cast<unsigned>(stream.Tell()), 1000u);
-        ok = CreateFileItem(kTypeDocument, kCorrespondenceName, name + ".corr", specimen, stream, reserve,
-                            false, child);
+        CDataItem* item = NewItem(kTypePoints, name, {}, parent, 0);
+        if (!item)
+            return false;
+        specimen = item->GetId();
     }
-    return UpdateFileUnlocked() && ok;
+    if (child != 0)
+        return SetFileDataUnlocked(child, stream);
+    const unsigned reserve = std::max(2u * static_cast<unsigned>(stream.Tell()), 1000u);
+    return CreateFileItem(kTypeDocument, kCorrespondenceName, name + ".corr", specimen, stream, reserve,
+                          false, child);
 }

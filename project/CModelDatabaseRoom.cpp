@@ -52,6 +52,12 @@ int CModelDatabase::NextId()
     return ++m_highestId;
 }
 
+void CModelDatabase::GiveBackId(int id)
+{
+    if (id != 0 && id == m_highestId)
+        --m_highestId;
+}
+
 bool CModelDatabase::WritePayloadRegion(long payloadOffset, unsigned size, const unsigned char* payload,
                                         unsigned length)
 {
@@ -124,9 +130,15 @@ CModelDatabase::CDataItem* CModelDatabase::PlaceItem(std::unique_ptr<CDataItem> 
     item->m_payloadOffset = room.headerOffset + kItemHeaderSize;
     item->m_dirty = false;
     // The payload region must cover the whole reserved room; the payload itself is written only when it
-    // fits.
+    // fits. A write that fails part-way (a full disk) leaves the file as it was.
+    CUndoScope undo(*this, false);
     if (!WriteIntoRoom(room, *item, payload, length <= room.size ? length : 0))
+    {
+        undo.RollBack();
+        GiveBackId(item->GetId());
         return nullptr;
+    }
+    undo.Keep();
     CommitRoom(room);
     CDataItem* placed = item.get();
     AppendRecord(std::move(item));
@@ -145,12 +157,16 @@ bool CModelDatabase::MoveItem(CDataItem& item, const unsigned char* payload, uns
     const CPlacement room = FindRoom(reserve);
     item.m_reservedSize = room.size;
     item.m_payloadOffset = room.headerOffset + kItemHeaderSize;
+    CUndoScope undo(*this, false);
     if (!WriteIntoRoom(room, item, payload, length))
     {
+        undo.RollBack();
+        GiveBackId(holeId);
         item.m_reservedSize = oldSize;
         item.m_payloadOffset = oldPayloadOffset;
         return false;
     }
+    undo.Keep();
     // The new copy is reachable; the old room becomes a hole (its header is retried by the next
     // write-back should writing it fail now).
     CommitRoom(room);

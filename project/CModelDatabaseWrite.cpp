@@ -6,6 +6,7 @@
 #include "toolbox/CMemoryFile.h"
 
 #include <array>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 
@@ -78,6 +79,7 @@ bool CModelDatabase::WriteZeros(long n)
 
 bool CModelDatabase::FlushFile()
 {
+    errno = 0;
     if (!m_file || std::fflush(m_file) != 0)
         return Fail("buffered data");
     return true;
@@ -85,7 +87,11 @@ bool CModelDatabase::FlushFile()
 
 bool CModelDatabase::Fail(const std::string& what)
 {
-    m_lastError = "Writing " + what + " to the project file " + GetPath() + " failed.";
+    // The stream's writes clear errno before they start, so that it names the failure of this write.
+    m_writeErrno = errno;
+    const std::string reason = WriteFailureReason();
+    m_lastError = "Writing " + what + " to the project file " + GetPath() + " failed" +
+                  (reason.empty() ? std::string() : ": " + reason) + ".";
     return false;
 }
 

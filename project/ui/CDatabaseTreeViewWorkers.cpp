@@ -14,6 +14,7 @@
 #include "project/CMergeOrReplaceSettings.h"
 #include "project/CModelDatabase.h"
 #include "project/COverwriteSettings.h"
+#include "project/ImportFiles.h"
 #include "project/LoadIntoMeshData.h"
 #include "project/ui/CMergeOrReplaceDialog.h"
 #include "project/ui/COverwriteDialog.h"
@@ -77,7 +78,9 @@ void CDatabaseTreeView::SetUpQuestions(CImportQuestions& questions)
             });
         return yes;
     };
-    questions.report = [](const std::string& text) { Platform::ShowMessage(text); };
+    // What the imports and exports report are failures.
+    questions.report = [](const std::string& text)
+    { Platform::ShowMessage(text, {}, Platform::MessageButtons::Ok, Platform::MessageIcon::Error); };
 }
 
 void CDatabaseTreeView::LoadIntoPane(bool isA)
@@ -151,16 +154,8 @@ void CDatabaseTreeView::ImportFiles(const std::vector<std::string>& paths)
         {
             CImportQuestions questions;
             SetUpQuestions(questions);
-            const int n = static_cast<int>(paths.size());
-            for (int i = 0; i < n && *alive; ++i)
-            {
-                progress.SetProgress(i + 1, n + 1);
-                int id = 0;
-                database->ImportFile(paths[static_cast<std::size_t>(i)], place, questions, id, missingValue);
-                if (questions.cancelled)
-                    break;
-            }
-            progress.SetProgress(n + 1, n + 1);
+            ::ImportFiles(*database, paths, place, questions, missingValue, progress,
+                          [&alive]() -> bool { return alive->load(); });
             Platform::SendToUiThread(
                 [&]()
                 {
