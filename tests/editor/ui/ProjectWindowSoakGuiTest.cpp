@@ -7,8 +7,8 @@
 // every landmark the run saved.
 //
 // TESSOREL_SOAK_SECONDS (default 20) sets the budget, TESSOREL_SOAK_SEED (default 20240611) the seed and
-// TESSOREL_SOAK_STEPS (default unlimited) a number of actions after which the run stops, so that a failure
-// is replayed by its seed and step. A failure, crash or hang prints the seed and the last actions.
+// TESSOREL_SOAK_STEPS (default 400, 0 for no limit) a number of actions after which the run stops, so that
+// a failure is replayed by its seed and step. A failure, crash or hang prints the seed and the last actions.
 #include "ProjectWindowFixture.h"
 #include "SoakActionGenerator.h"
 #include "SoakSupport.h"
@@ -624,7 +624,8 @@ TEST_F(ProjectWindowSoakGuiTest, RandomActionsKeepTheProgramAliveAndEverySavedLa
     const std::uint32_t seed =
         static_cast<std::uint32_t>(std::stoul(EnvironmentOr("TESSOREL_SOAK_SEED", "20240611")));
     const int seconds = std::stoi(EnvironmentOr("TESSOREL_SOAK_SECONDS", "20"));
-    const long maxSteps = std::stol(EnvironmentOr("TESSOREL_SOAK_STEPS", "0"));
+    // By default the same 400 actions on every machine (unless the budget ends first); 0 is no limit.
+    const long maxSteps = std::stol(EnvironmentOr("TESSOREL_SOAK_STEPS", "400"));
     g_ring.seed = seed;
     g_ring.written = 0;
     for (int signal : {SIGSEGV, SIGABRT, SIGFPE, SIGBUS, SIGILL})
