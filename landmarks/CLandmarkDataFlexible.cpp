@@ -7,6 +7,7 @@
 #include "landmarks/FitLineCurve.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace
 {
@@ -27,8 +28,11 @@ struct CRelaxation
 
     bool IsPoint(int p) const { return p >= 0 && p < static_cast<int>(points.size()); }
     bool IsUnset(int p) const { return unset.count(p) > 0; }
+    // A contribution that is not finite (a degenerate window or line) is left out.
     void Add(int p, const Vec& v)
     {
+        if (!std::isfinite(v.x) || !std::isfinite(v.y) || !std::isfinite(v.z))
+            return;
         displacement[static_cast<std::size_t>(p)] += v;
         ++contributions[static_cast<std::size_t>(p)];
     }
@@ -197,7 +201,12 @@ bool CLandmarkData::UpdateFlexiblePatches()
         // The distance actually moved: far from the origin a sum below the spacing of floats moves nothing,
         // and must not keep the patch stale for ever.
         const Toolbox::CPoint<float> before = m_points[i].position;
-        m_points[i].position += work.displacement[i];
+        const Toolbox::CPoint<float> after = before + work.displacement[i];
+        // A patch whose cells share points can sum its pulls past the range of floats: such a step is not
+        // taken, so no point ever gets a coordinate the stored landmarks could not hold.
+        if (!std::isfinite(after.x) || !std::isfinite(after.y) || !std::isfinite(after.z))
+            continue;
+        m_points[i].position = after;
         largest = std::max(largest, m_points[i].position.Distance(before));
     }
     m_flexibleStateStale = largest > kSettled;

@@ -1,6 +1,8 @@
 #include "LandmarkTestSupport.h"
 
 #include <cmath>
+#include <fstream>
+#include <iterator>
 
 using namespace LandmarkTest;
 using Point = Toolbox::CPoint<float>;
@@ -178,4 +180,22 @@ TEST(CLandmarkDataFlexibleTest, PatchWithEveryCellSetSettlesAtOnce)
     EXPECT_FALSE(set.UpdateFlexiblePatches());
     EXPECT_TRUE(set.GetUnsetFlexiblePoints().empty());
     EXPECT_EQ(before, PointXs(set));
+}
+
+// A specimen's landmarks as a random session left them: a flexible patch whose cells share a handful of
+// points, where the summed pulls grow without bound. Relaxing it never makes a coordinate non-finite, so
+// the landmarks stay storable and readable.
+TEST(CLandmarkDataFlexibleTest, PatchWithSharedCellPointsStaysFinite)
+{
+    std::ifstream in(TESSOREL_TEST_DATA_DIR "/flexible-patch-shared-points.corr", std::ios::binary);
+    const std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)), {});
+    CLandmarkData set;
+    bool newer = false;
+    ASSERT_TRUE(ReadBytes(bytes, set, newer));
+    for (int step = 0; step < 20; ++step)
+        set.UpdateFlexiblePatches();
+    EXPECT_TRUE(AllFinite(set));
+    EXPECT_LANDMARKS_VALID(set);
+    CLandmarkData back;
+    EXPECT_TRUE(ReadBytes(StreamOf(set), back, newer));
 }
