@@ -152,9 +152,12 @@ void CPointSetRegistrationWindow::SetMesh(const CMesh& mesh, const CLandmarkData
     // Interpolate at 0 copies the shape but keeps the pane's own update masks (a specimen's mesh would
     // bring curvature updates along).
     m_blueMesh.Interpolate(0.0f, mesh, mesh);
+    // Interpolate keeps the target's coloured mark; the surfaces are coloured only as the mesh is.
+    m_blueMesh.SetColored(mesh.IsColored());
     m_blueMesh.SetUpdateFlags(CMesh::kUpdateAll);
     m_blueMesh.Update(CProgressManager());
     m_combinedMesh.Interpolate(0.0f, m_blueMesh, m_blueMesh);
+    m_combinedMesh.SetColored(mesh.IsColored());
     m_redMesh.Clear();
     m_landmarks = landmarks;
     if (reframe)
