@@ -29,6 +29,12 @@ namespace
 constexpr std::uint32_t kNoAlignment = 0x2000;
 constexpr std::uint32_t kCurvatureColours = 0x4000;
 
+// The pane shows a specimen loaded from the project or a file.
+bool HoldsSpecimen(const CMeshDataRegistrationWindow& pane)
+{
+    return pane.GetMeshData() != nullptr && pane.GetMeshData()->HasStorage();
+}
+
 // Half of the mesh's bounding-box size per axis.
 Toolbox::CPoint<float> HalfSize(const CMesh& mesh)
 {
@@ -209,12 +215,19 @@ void CPointSetRegistrationWindow::ComputeMorph(CMeshDataRegistrationWindow& pane
                                                CMeshDataRegistrationWindow& paneB, float t, bool noWarp,
                                                const std::string& projectFolder, CModelDatabase* database)
 {
-    if (t == m_morphParameter || paneA.GetMeshData() == nullptr || paneB.GetMeshData() == nullptr)
+    if (t == m_morphParameter)
         return;
+    // The position is taken first, so that the caption shows it even when there is nothing to morph.
+    m_morphParameter = t;
+    if (paneA.GetMeshData() == nullptr || paneB.GetMeshData() == nullptr ||
+        (!HoldsSpecimen(paneA) && !HoldsSpecimen(paneB)))
+    {
+        Refresh(false);
+        return;
+    }
     wxBusyCursor wait;
     if (!HasMorphData())
         OpenMorphData(paneA, paneB, projectFolder, database);
-    m_morphParameter = t;
     if (!m_sequence.IsPresent() && HasMorphData())
     {
         // A blob blends pane C's meshes itself; its points stay empty.
