@@ -81,6 +81,11 @@ void FillMorphMeshes(const CMesh& a, const CMesh& b, const CSimplePointSet& poin
         CopyTriangles(a, combined, 0, 0);
         CopyTriangles(b, combined, a.GetTriangleCount(), na);
     }
+    // A fresh allocation is marked coloured with black colours: red and blue claim colours only when their
+    // specimen has some, so that their files carry no colour where the specimen has none.
+    red.SetColored(a.IsColored());
+    blue.SetColored(b.IsColored());
+    combined.SetColored(true);
     for (CMesh* mesh : {&red, &blue, &combined})
         mesh->SetUpdateFlags(CMesh::kUpdateAll);
 }

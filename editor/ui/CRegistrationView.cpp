@@ -134,6 +134,7 @@ bool CRegistrationView::OnCreate(wxDocument* document, long flags)
     if (CDatabaseTreeView* tree = GetTreeView())
         tree->SetOwnerView(this);
     RecalcLayout();
+    ShowMorphAtSlider();
     return true;
 }
 
@@ -304,6 +305,18 @@ void CRegistrationView::MorphTo(int position)
     if (m_morphSlider && m_morphSlider->GetValue() != position)
         m_morphSlider->SetValue(position);
     ShowAllPanes();
+    ComputeMorph(position);
+}
+
+void CRegistrationView::ShowMorphAtSlider()
+{
+    if (m_paneA == nullptr || m_paneB == nullptr || m_paneC == nullptr || m_busy || !m_morphSlider)
+        return;
+    ComputeMorph(m_morphSlider->GetValue());
+}
+
+void CRegistrationView::ComputeMorph(int position)
+{
     const std::filesystem::path project =
         GetDocument() != nullptr ? std::filesystem::path(GetDocument()->GetFilename().utf8_string())
                                  : std::filesystem::path();

@@ -125,6 +125,9 @@ public:
     void RecalcLayout();
     // Moves the morph slider to position (0..100) and morphs pane C there from panes A and B.
     void MorphTo(int position);
+    // Morphs pane C from panes A and B to where the slider stands, as a move of the slider there does,
+    // without changing the layout: pane C never shows another position than the slider's.
+    void ShowMorphAtSlider();
     // Back to all three panes (keeping the slots).
     void ShowAllPanes();
     std::uint32_t GetDisplayFlags() const { return m_displayFlags; }
@@ -157,6 +160,8 @@ private:
     void CreatePanes(wxWindow* client);
     void ResetPanes();
     void PlaceSlider();
+    // Pane C's morph at slider position (0..100) from panes A and B.
+    void ComputeMorph(int position);
     void ReadLandmarksAfterLoad(bool isA, bool& failed);
     // Pairs the landmarks of A and B when allowed and both are named, else leaves both without an active
     // correspondence.

@@ -9,6 +9,7 @@
 #include "project/TreeCommandRules.h"
 
 #include <wx/filedlg.h>
+#include <wx/filename.h>
 
 // clang-format off
 wxBEGIN_EVENT_TABLE(CRegistrationView, CQuorlCommonView)
@@ -162,7 +163,9 @@ void CRegistrationView::OnExportSurfaces(wxCommandEvent& /*event*/)
                             wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
         if (dialog.ShowModal() != wxID_OK)
             return;
-        if (!(m_paneC->*save)(dialog.GetPath().utf8_string()))
+        // Folder and name, as the dialog keeps them whether or not the system's chooser was shown.
+        const wxString path = wxFileName(dialog.GetDirectory(), dialog.GetFilename()).GetFullPath();
+        if (!(m_paneC->*save)(path.utf8_string()))
             Platform::ShowMessage("Could not write file");
     };
     if (answer == Platform::MessageAnswer::Yes)

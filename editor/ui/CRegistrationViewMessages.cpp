@@ -104,6 +104,7 @@ void CRegistrationView::OnMeshLoaded(bool isA)
     UpdateCombinedExtent(isA);
     m_paneC->Reset();
     m_paneC->SetBounds(m_combinedExtent);
+    ShowMorphAtSlider();
     pane->SetLoading(false);
     if (wxDocument* document = GetDocument())
     {

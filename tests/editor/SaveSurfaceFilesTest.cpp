@@ -1,17 +1,26 @@
 #include "editor/SaveSurfaceFiles.h"
 
+#include "editor/FillMorphMeshes.h"
 #include "landmarks/CLandmarkData.h"
 #include "toolbox/CFile.h"
 #include "toolbox/CMemoryFile.h"
 #include "toolbox/CMesh.h"
 #include "toolbox/CObjFile.h"
 #include "toolbox/CPlyFile.h"
+#include "toolbox/CSimplePointSet.h"
 #include "toolbox/CStlFile.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
+#include <tuple>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -106,4 +115,113 @@ TEST_F(SaveSurfaceFilesTest, FailuresWriteNothingAndSayWhichFile)
         left.push_back(entry.path().filename().string());
     std::sort(left.begin(), left.end());
     EXPECT_EQ(left, (std::vector<std::string>{"taken.ply", "taken.ply.corr"}));
+}
+
+namespace
+{
+using Color = CMesh::Color;
+
+// A tetrahedron moved by x; with colours one colour per vertex, else none.
+CMesh Tetrahedron(float x, const std::vector<Color>& colors)
+{
+    CMesh mesh;
+    std::vector<Toolbox::CPoint<float>> vertices{{x, 0, 0}, {x + 1, 0, 0}, {x, 1, 0}, {x, 0, 1}};
+    const std::vector<std::array<int, 3>> triangles{{0, 2, 1}, {0, 1, 3}, {0, 3, 2}, {1, 2, 3}};
+    CMesh::ColorSet set(colors.begin(), colors.end());
+    EXPECT_TRUE(mesh.AssignGeometry(std::move(vertices), std::move(set), triangles));
+    return mesh;
+}
+
+// The colour word of every facet of a binary STL file.
+std::vector<std::uint16_t> StlColorWords(const std::string& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    std::uint32_t count = 0;
+    std::memcpy(&count, bytes.data() + 80, 4);
+    std::vector<std::uint16_t> words(count);
+    for (std::uint32_t f = 0; f < count; ++f)
+        std::memcpy(&words[f], bytes.data() + 84 + 50 * f + 48, 2);
+    return words;
+}
+
+// The STL writer's word for a facet of corners with colours c: 0x8000 and the 5-bit means, red highest.
+std::uint16_t ExpectedWord(const std::vector<Color>& c)
+{
+    std::uint16_t word = 0x8000;
+    for (int channel = 0; channel < 3; ++channel)
+    {
+        const float mean = (c[0][channel] + c[1][channel] + c[2][channel]) / 3.0f;
+        word |= std::uint16_t(int(std::clamp(mean / 255 * 31 + 0.5f, 0.0f, 31.0f)) << (10 - 5 * channel));
+    }
+    return word;
+}
+} // namespace
+
+// Pane C's red, blue and combined surfaces read back with the colours pane C holds for them: each
+// specimen's own colours on its surface, none on the surface of a specimen without colours (neither
+// the black of a fresh allocation nor colours of an earlier pair), the pane's two tints on the combined
+// surface.
+TEST_F(SaveSurfaceFilesTest, MorphSurfacesKeepTheirSpecimensColoursOrNone)
+{
+    const std::vector<Color> painted{{200, 30, 10}, {10, 220, 40}, {30, 40, 250}, {250, 250, 0}};
+    const CMesh colouredA = Tetrahedron(0, painted);
+    const CMesh plainA = Tetrahedron(0, {});
+    const CMesh colouredB = Tetrahedron(3, painted);
+    const CMesh plainB = Tetrahedron(3, {});
+    CMesh red;
+    CMesh blue;
+    CMesh combined;
+    const CProgressManager progress;
+    struct Case
+    {
+        const CMesh& a;
+        const CMesh& b;
+    };
+    // The second pair reuses the meshes the first one sized.
+    for (const Case& c : {Case{colouredA, plainB}, Case{plainA, colouredB}})
+    {
+        SCOPED_TRACE(c.a.IsColored() ? "A coloured" : "B coloured");
+        FillMorphMeshes(c.a, c.b, CSimplePointSet(), CSimplePointSet(), red, blue, combined);
+        for (const auto& [name, mesh, specimen] :
+             {std::tuple<std::string, const CMesh&, const CMesh&>{"red", red, c.a}, {"blue", blue, c.b}})
+        {
+            std::string error;
+            ASSERT_EQ(SaveSurfaceFiles(Path(name + ".ply"), mesh, landmarks, error), ESurfaceSave::Saved);
+            ASSERT_EQ(SaveSurfaceFiles(Path(name + ".stl"), mesh, landmarks, error), ESurfaceSave::Saved);
+            CMesh back;
+            ASSERT_TRUE(CPlyFile().Load(Path(name + ".ply"), back, progress, error)) << error;
+            ASSERT_EQ(back.IsColored(), specimen.IsColored()) << name;
+            const std::vector<std::uint16_t> words = StlColorWords(Path(name + ".stl"));
+            ASSERT_EQ(words.size(), 4u);
+            for (int i = 0; i < 4 && specimen.IsColored(); ++i)
+            {
+                const std::uint8_t* colour = back.GetVertexColor(i);
+                EXPECT_EQ((Color{colour[0], colour[1], colour[2]}), painted[i]) << name << " vertex " << i;
+            }
+            for (int f = 0; f < 4; ++f)
+            {
+                const TRI& triangle = specimen.GetTriangle(f);
+                const std::uint16_t expected =
+                    specimen.IsColored()
+                        ? ExpectedWord({painted[triangle.GetVertex(0)], painted[triangle.GetVertex(1)],
+                                        painted[triangle.GetVertex(2)]})
+                        : 0;
+                EXPECT_EQ(words[f], expected) << name << " facet " << f;
+            }
+        }
+        std::string error;
+        ASSERT_EQ(SaveSurfaceFiles(Path("both.ply"), combined, landmarks, error), ESurfaceSave::Saved);
+        CMesh both;
+        ASSERT_TRUE(CPlyFile().Load(Path("both.ply"), both, progress, error)) << error;
+        ASSERT_TRUE(both.IsColored());
+        ASSERT_EQ(both.GetVertexCount(), 8);
+        for (int i = 0; i < 8; ++i)
+        {
+            const std::uint8_t* colour = both.GetVertexColor(i);
+            EXPECT_EQ((Color{colour[0], colour[1], colour[2]}),
+                      (i < 4 ? Color{223, 172, 193} : Color{172, 223, 193}))
+                << "both vertex " << i;
+        }
+    }
 }

@@ -3,6 +3,7 @@
 // worker runs, the range message at the end and the file it wrote; closing the view mid-way writes nothing.
 #include "frame/CPlyView.h"
 #include "CPlyDocumentTestSupport.h"
+#include "common/AnswerModal.h"
 #include "common/GuiTest.h"
 #include "common/ModalDialogActor.h"
 #include "frame/CPlyDocument.h"
@@ -28,31 +29,6 @@
 
 namespace
 {
-
-// Answers the next modal dialog without showing it (the system's file chooser runs a loop of its own),
-// after letting a call look at it and fill it in.
-class CAnswerModal : public wxModalDialogHook
-{
-public:
-    CAnswerModal(int answer, std::function<void(wxDialog&)> look) : m_answer(answer), m_look(std::move(look))
-    {
-        Register();
-    }
-    ~CAnswerModal() override { Unregister(); }
-    int Enter(wxDialog* dialog) override
-    {
-        ++m_seen;
-        m_look(*dialog);
-        return m_answer;
-    }
-    void Exit(wxDialog*) override {}
-    int Seen() const { return m_seen; }
-
-private:
-    int m_answer;
-    std::function<void(wxDialog&)> m_look;
-    int m_seen = 0;
-};
 
 // Writes a picture of a window to $TESSOREL_SCREENSHOT_DIR/name when that is set.
 void Screenshot(wxWindow* window, const char* name)

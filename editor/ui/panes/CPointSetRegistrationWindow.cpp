@@ -29,6 +29,12 @@ namespace
 constexpr std::uint32_t kNoAlignment = 0x2000;
 constexpr std::uint32_t kCurvatureColours = 0x4000;
 
+// The pane shows a specimen loaded from the project or a file.
+bool HoldsSpecimen(const CMeshDataRegistrationWindow& pane)
+{
+    return pane.GetMeshData() != nullptr && pane.GetMeshData()->HasStorage();
+}
+
 // Half of the mesh's bounding-box size per axis.
 Toolbox::CPoint<float> HalfSize(const CMesh& mesh)
 {
@@ -152,9 +158,12 @@ void CPointSetRegistrationWindow::SetMesh(const CMesh& mesh, const CLandmarkData
     // Interpolate at 0 copies the shape but keeps the pane's own update masks (a specimen's mesh would
     // bring curvature updates along).
     m_blueMesh.Interpolate(0.0f, mesh, mesh);
+    // Interpolate keeps the target's coloured mark; the surfaces are coloured only as the mesh is.
+    m_blueMesh.SetColored(mesh.IsColored());
     m_blueMesh.SetUpdateFlags(CMesh::kUpdateAll);
     m_blueMesh.Update(CProgressManager());
     m_combinedMesh.Interpolate(0.0f, m_blueMesh, m_blueMesh);
+    m_combinedMesh.SetColored(mesh.IsColored());
     m_redMesh.Clear();
     m_landmarks = landmarks;
     if (reframe)
@@ -206,12 +215,19 @@ void CPointSetRegistrationWindow::ComputeMorph(CMeshDataRegistrationWindow& pane
                                                CMeshDataRegistrationWindow& paneB, float t, bool noWarp,
                                                const std::string& projectFolder, CModelDatabase* database)
 {
-    if (t == m_morphParameter || paneA.GetMeshData() == nullptr || paneB.GetMeshData() == nullptr)
+    if (t == m_morphParameter)
         return;
+    // The position is taken first, so that the caption shows it even when there is nothing to morph.
+    m_morphParameter = t;
+    if (paneA.GetMeshData() == nullptr || paneB.GetMeshData() == nullptr ||
+        (!HoldsSpecimen(paneA) && !HoldsSpecimen(paneB)))
+    {
+        Refresh(false);
+        return;
+    }
     wxBusyCursor wait;
     if (!HasMorphData())
         OpenMorphData(paneA, paneB, projectFolder, database);
-    m_morphParameter = t;
     if (!m_sequence.IsPresent() && HasMorphData())
     {
         // A blob blends pane C's meshes itself; its points stay empty.

@@ -53,9 +53,10 @@ public:
     void SetMesh(const CMesh& mesh, const CLandmarkData& landmarks, bool reframe);
 
     // The morph at position t in 0..1 from the specimens of paneA and paneB. Nothing happens when t is the
-    // last position. Refusals (too few or unmatched landmarks) are shown as messages and keep the picture;
-    // a failed warp is shown once per pair and the aligned surfaces are drawn unwarped.
-    // In:  noWarp - align only; projectFolder - where the ".tpsseq" file is looked for first (then the
+    // last position; t is kept (and shown in the caption) even while neither pane holds a specimen. Refusals
+    // (too few or unmatched landmarks) are shown as messages and keep the picture; a failed warp is shown
+    // once per pair and the aligned surfaces are drawn unwarped. In:  noWarp - align only; projectFolder -
+    // where the ".tpsseq" file is looked for first (then the
     //      current folder).
     //      database - the project whose "Morphing Data" may hold the pair's pre-computed morph (null: a
     //      blob file in the current folder).

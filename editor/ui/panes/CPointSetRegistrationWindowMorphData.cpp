@@ -94,13 +94,20 @@ void CPointSetRegistrationWindow::FetchMorphStep(int k, int list, CSimplePointSe
         return;
     LoadBlobMeshes();
     const float t = static_cast<float>(k) / 100.0f;
-    // Interpolate refuses start and end meshes that do not pair up and then leaves the mesh as it was.
+    // Interpolate refuses start and end meshes that do not pair up and then leaves the mesh as it was. It
+    // keeps the target's coloured mark: each surface is coloured only as its stored meshes are, and the
+    // merge (which marks its result coloured, black where a part has no colours) only when both parts are.
     if (list == 0)
-        m_redMesh.Interpolate(t, m_blobStartA, m_blobEndA);
+    {
+        if (m_redMesh.Interpolate(t, m_blobStartA, m_blobEndA))
+            m_redMesh.SetColored(m_blobStartA.IsColored());
+    }
     else if (list == 1)
     {
-        m_blueMesh.Interpolate(t, m_blobStartB, m_blobEndB);
+        if (m_blueMesh.Interpolate(t, m_blobStartB, m_blobEndB))
+            m_blueMesh.SetColored(m_blobStartB.IsColored());
         m_combinedMesh.Merge({&m_redMesh, &m_blueMesh});
+        m_combinedMesh.SetColored(m_redMesh.IsColored() && m_blueMesh.IsColored());
     }
 }
 

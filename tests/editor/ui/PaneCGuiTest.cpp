@@ -262,8 +262,13 @@ TEST_F(PaneCGuiTest, SetMeshShowsBlueAndCombinedSurfaceWithThePanesOwnUpdates)
     point.position = {2, 0, 1};
     landmarks.AddSinglePoint(landmarks.FindOrAddPoint(point, 0));
     FillTent(m_pane->GetRedMesh(), 0, 1);
+    // A blue surface that was coloured before does not lend its colours to a mesh without any.
+    FillTent(m_pane->GetBlueMesh(), 0, 1);
+    specimen.SetColored(false);
 
     m_pane->SetMesh(specimen, landmarks, false);
+    EXPECT_FALSE(m_pane->GetBlueMesh().IsColored());
+    EXPECT_FALSE(m_pane->GetCombinedMesh().IsColored());
     EXPECT_EQ(m_pane->GetBounds(), (CRegistrationWindow::CExtent{-1, 1, -1, 1, -1, 1})) << "no reframing";
     EXPECT_EQ(m_pane->GetRedMesh().GetVertexCount(), 0);
     ASSERT_EQ(m_pane->GetBlueMesh().GetVertexCount(), 5);

@@ -71,8 +71,9 @@ TEST_F(PaneCImportGuiTest, ImportRowsAddPaneCSurfacesAsModels)
     CRegistrationDocument& document = *view->GetRegistrationDocument();
     CPointSetRegistrationWindow& paneC = *view->GetPaneC();
     // All corners but the bottom: the two surfaces keep their own bottoms, so each row stores another mesh.
+    // The loads morphed the unpaired pair at the slider's 50: the pairing shows at another position.
     PairOctahedra(document, 5);
-    view->MorphTo(50);
+    view->MorphTo(40);
     ASSERT_EQ(6, paneC.GetRedMesh().GetVertexCount());
     ASSERT_GT(Distance(paneC.GetRedMesh().GetVertex(5), paneC.GetBlueMesh().GetVertex(5)), 0.1f);
     ASSERT_GT(paneC.GetLandmarks().GetNumberOfPoints(), 0);

@@ -309,11 +309,14 @@ TEST_F(ProjectWindowGuiTest, MorphSliderMorphsPaneCFromAIntoB)
     CRegistrationDocument& document = *view->GetRegistrationDocument();
     CPointSetRegistrationWindow& paneC = *view->GetPaneC();
 
+    // The loads showed the pair at the slider's 50 (unpaired: only moved); a refusal keeps that picture.
+    ASSERT_EQ(6, paneC.GetRedMesh().GetVertexCount());
+    const Toolbox::CPoint<float> topAtLoad = paneC.GetRedMesh().GetVertex(4);
     PairOctahedra(document, 3);
     view->MorphTo(30);
     ASSERT_FALSE(m_reporter.Texts().empty());
     EXPECT_EQ("You need at least four landmarks points", m_reporter.Texts().back());
-    EXPECT_EQ(0, paneC.GetRedMesh().GetVertexCount());
+    EXPECT_EQ(0.0f, Distance(topAtLoad, paneC.GetRedMesh().GetVertex(4)));
 
     PairOctahedra(document, 6);
     view->MorphTo(0);
@@ -433,6 +436,10 @@ TEST_F(ProjectWindowGuiTest, PrecomputedMorphIsStoredAndDrivesTheSlider)
     ASSERT_EQ(6, paneC.GetBlueMesh().GetVertexCount());
     EXPECT_EQ(12, paneC.GetCombinedMesh().GetVertexCount());
     EXPECT_EQ(0, paneC.GetLandmarks().GetNumberOfPoints());
+    // The octahedra have no colours; neither have the blended surfaces (their files would be black).
+    EXPECT_FALSE(paneC.GetRedMesh().IsColored());
+    EXPECT_FALSE(paneC.GetBlueMesh().IsColored());
+    EXPECT_FALSE(paneC.GetCombinedMesh().IsColored());
     const float topAt0 = paneC.GetRedMesh().GetVertex(4).z - paneC.GetRedMesh().GetVertex(5).z;
     PanePicture(paneC, "pane-c-blob-0");
     view->MorphTo(100);

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <wx/wxprec.h>
+#ifndef WX_PRECOMP
+#include <wx/wx.h>
+#endif
+#include <wx/modalhook.h>
+
+#include <functional>
+
+// Answers every modal dialog shown while it lives without showing it (the system's file chooser runs a
+// loop of its own), after letting a call look at it and fill it in.
+class CAnswerModal : public wxModalDialogHook
+{
+public:
+    CAnswerModal(int answer, std::function<void(wxDialog&)> look) : m_answer(answer), m_look(std::move(look))
+    {
+        Register();
+    }
+    ~CAnswerModal() override { Unregister(); }
+    int Enter(wxDialog* dialog) override
+    {
+        ++m_seen;
+        m_look(*dialog);
+        return m_answer;
+    }
+    void Exit(wxDialog*) override {}
+    int Seen() const { return m_seen; }
+
+private:
+    int m_answer;
+    std::function<void(wxDialog&)> m_look;
+    int m_seen = 0;
+};
