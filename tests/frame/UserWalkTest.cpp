@@ -118,7 +118,8 @@ const CDocumentRow kDocuments[] = {
                  CRegistrationView::kEditPrimitives, TreeCommandRules::kPrimitiveGrouping,
                  CRegistrationView::kFrankfurtAlignment}),
                 kProjectDisplay))},
-    // A specimen in pane A: Retrodeform and Reflect A as well.
+    // A specimen in pane A: Retrodeform and Reflect A as well; pane C shows it at the slider's place, so its
+    // red surface can be written and imported.
     {"projectWithPaneA", CDocumentKind::ProjectWithPaneA,
      With(Union(Union(kViewCommands,
                       {CommandId::FileSave, TreeCommandRules::kIntoProject, TreeCommandRules::kDelete,
@@ -128,7 +129,8 @@ const CDocumentRow kDocuments[] = {
                        CRegistrationView::kViewAll, CRegistrationView::kCorrespondences,
                        CRegistrationView::kEditPrimitives, TreeCommandRules::kPrimitiveGrouping,
                        TreeCommandRules::kRetrodeform, TreeCommandRules::kReflectA,
-                       CRegistrationView::kFrankfurtAlignment}),
+                       CRegistrationView::kFrankfurtAlignment, CRegistrationView::kExportSurfaces,
+                       TreeCommandRules::kImportRedSurface}),
                 kProjectDisplay))},
 };
 
