@@ -168,8 +168,9 @@ TEST_F(BlendBlobDriverTest, BadInputsFailWithAMessage)
     EXPECT_EQ(ProcessBlobFile(16, 0.1f, BlendOutputPath(m_path, "e."), nullptr, &stop), -1);
 }
 
-// A flat strip 200 times longer than wide asks a lattice of 16 x 3200 x 1 nodes: its rows are clamped to a
-// grid's 2048, said in the log, and the pass still ends (a flat step blends nothing).
+// A flat strip 200 times longer than wide asks a lattice of 64 x 12800 x 1 nodes: its rows are clamped to a
+// grid's 2048, said in the log, and the pass still ends (a flat step blends nothing). A step of one mesh
+// also shows that the box holds all of the first mesh.
 TEST(BlendBlobDriverClampTest, AFlatInputLongerThanTheGridAllowsIsClampedAndSaid)
 {
     RegisterExtremalBlobTypes();
@@ -186,8 +187,8 @@ TEST(BlendBlobDriverClampTest, AFlatInputLongerThanTheGridAllowsIsClampedAndSaid
         ASSERT_TRUE(blob.WriteInfo(0, points, {0, 0, 0}, 1.0f, {0, 0, 0, 0}));
     }
     std::ostringstream log;
-    EXPECT_EQ(0, ProcessBlobFile(16, 0.1f, path, &log)) << log.str();
+    EXPECT_EQ(0, ProcessBlobFile(64, 0.1f, path, &log)) << log.str();
     EXPECT_NE(std::string::npos,
-              log.str().find("The lattice of 16 x 3200 x 1 nodes is clamped to 16 x 2048 x 1"))
+              log.str().find("The lattice of 64 x 12800 x 1 nodes is clamped to 64 x 2048 x 1"))
         << log.str();
 }

@@ -351,7 +351,8 @@ TEST(SparseDistanceFieldTest, OneLayerComputesCurveDistancesIn2D)
 // the clamp is said. The flat case once wrote its rows past the grid's 2048.
 TEST(SparseDistanceFieldTest, OversizedLatticesAreClampedAndSaySo)
 {
-    // A straight curve along y, 1000 units long, on a flat lattice of 3000 rows.
+    // A straight curve along y, 1000 units long, on a flat lattice of 64 x 3000 nodes (rows past 2048 once
+    // reached past the grid's block table).
     const CMesh strip = MakeMesh({{0.5f, 0, 0}, {0.5f, 1000, 0}}, {{0, 1, 0}});
     const float flatBox[6] = {0, 1, -1, 1001, 0, 0};
     // A cube on a lattice of 2100 layers.
@@ -403,12 +404,12 @@ TEST(SparseDistanceFieldTest, OversizedLatticesAreClampedAndSaySo)
 
     // The flat field holds the distance to the curve on its last row: node (i, 2047) lies at y = 1001.
     SparseDistanceField flat;
-    const int size[3] = {4, 3000, 1};
+    const int size[3] = {64, 3000, 1};
     ASSERT_TRUE(flat.Compute(strip, flatBox, size, 2.0f, 0.1f));
-    for (int i = 0; i < 4; ++i)
+    for (int i = 0; i < 64; i += 9)
     {
         ASSERT_TRUE(flat.GetDistanceGrid().IsSet(i, 2047, 0)) << i;
-        const double x = i / 3.0;
+        const double x = i / 63.0;
         EXPECT_NEAR(std::hypot(x - 0.5, 1.0), flat.GetDistanceGrid().Get(i, 2047, 0), 1e-4) << i;
     }
 }
