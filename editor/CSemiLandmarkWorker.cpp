@@ -3,6 +3,7 @@
 #include "editor/ComputeSemiLandmarks.h"
 
 #include "platform/UiThread.h"
+#include "platform/WorkerFailure.h"
 #include "project/CMeshData.h"
 
 // One computation: the landmark set as it stood when requested, in a specimen shell that borrows the
@@ -114,16 +115,24 @@ void CSemiLandmarkWorker::Run()
             job = std::move(m_pending);
             m_busy = true;
         }
-        if (std::shared_ptr<CSemiLandmarkCache> result = Compute(*job))
+        try
         {
-            std::weak_ptr<CMailbox> mailbox = job->mailbox;
-            Platform::PostToUiThread(
-                [mailbox, result]
-                {
-                    const std::shared_ptr<CMailbox> box = mailbox.lock();
-                    if (box && box->worker)
-                        box->worker->Publish(std::make_unique<CSemiLandmarkCache>(std::move(*result)));
-                });
+            if (std::shared_ptr<CSemiLandmarkCache> result = Compute(*job))
+            {
+                std::weak_ptr<CMailbox> mailbox = job->mailbox;
+                Platform::PostToUiThread(
+                    [mailbox, result]
+                    {
+                        const std::shared_ptr<CMailbox> box = mailbox.lock();
+                        if (box && box->worker)
+                            box->worker->Publish(std::make_unique<CSemiLandmarkCache>(std::move(*result)));
+                    });
+            }
+        }
+        catch (...)
+        {
+            // The pane keeps its last cache; the user learns why the semi-landmarks stayed as they were.
+            Platform::ReportWorkerFailure("The semi-landmark computation", std::current_exception());
         }
         job.reset();
         {

@@ -83,13 +83,15 @@ bool StepBox(CMeshBlob& input, int step, float box[6])
         if (!input.ReadMesh(step, i, mesh, weight))
             return false;
         for (int v = 0; v < mesh.GetVertexCount(); ++v)
+        {
             for (int k = 0; k < 3; ++k)
             {
                 const float c = mesh.GetVertex(v)[k];
                 box[2 * k] = any ? std::min(box[2 * k], c) : c;
                 box[2 * k + 1] = any ? std::max(box[2 * k + 1], c) : c;
             }
-        any = any || mesh.GetVertexCount() > 0;
+            any = true; // the first vertex starts the box, every later one widens it
+        }
     }
     return any;
 }

@@ -8,6 +8,9 @@
 #include <atomic>
 #include <cmath>
 #include <cstring>
+#include <exception>
+#include <mutex>
+#include <system_error>
 #include <thread>
 
 namespace
@@ -290,15 +293,45 @@ bool CHigherOrderDistanceField::PropagateField(const CProgressManager& progress)
                     allDense ? BlendDense(candidates, dense) : BlendSparse(candidates, fitted, itemAt);
             }
         };
+        // An exception of any range (memory running out) stops the others and is passed on from here
+        // once every range has ended.
+        std::mutex failureLock;
+        std::exception_ptr failure;
+        const auto guardedRange = [&](int begin, int end, bool reports)
+        {
+            try
+            {
+                blendRange(begin, end, reports);
+            }
+            catch (...)
+            {
+                std::lock_guard<std::mutex> lock(failureLock);
+                if (!failure)
+                    failure = std::current_exception();
+                stop = true;
+            }
+        };
         const int threads = static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 8u));
         std::vector<std::thread> workers;
         const int chunk = (total + threads - 1) / threads;
-        for (int t = 1; t < threads; ++t)
-            workers.emplace_back(blendRange, std::min(t * chunk, total), std::min((t + 1) * chunk, total),
-                                 false);
-        blendRange(0, std::min(chunk, total), true);
+        int started = 1; // ranges handed out; range 0 is this thread's
+        try
+        {
+            for (; started < threads; ++started)
+                workers.emplace_back(guardedRange, std::min(started * chunk, total),
+                                     std::min((started + 1) * chunk, total), false);
+        }
+        catch (const std::system_error&)
+        {
+            // No thread to be had: the ranges not handed out run here.
+        }
+        guardedRange(0, std::min(chunk, total), true);
+        for (int t = started; t < threads; ++t)
+            guardedRange(std::min(t * chunk, total), std::min((t + 1) * chunk, total), false);
         for (std::thread& worker : workers)
             worker.join();
+        if (failure)
+            std::rethrow_exception(failure);
         if (stop)
             return false;
     }

@@ -5,9 +5,11 @@
 #include "fields/cpt/ClosestPointTransform3D.h"
 #include "toolbox/CMesh.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <new>
+#include <string>
 #include <vector>
 
 namespace
@@ -69,9 +71,16 @@ SparseDistanceField::SparseDistanceField()
 
 bool SparseDistanceField::SetSize(int nx, int ny, int nz)
 {
-    m_size[0] = std::max(nx, 0);
-    m_size[1] = std::max(ny, 0);
-    m_size[2] = std::max(nz, 0);
+    // The one place where a size is clamped: every grid and both variants of Compute use m_size.
+    const int asked[3] = {nx, ny, nz};
+    for (int k = 0; k < 3; ++k)
+        m_size[k] = std::clamp(asked[k], 0, kMaxNodes);
+    m_clampNotice.clear();
+    if (std::max({nx, ny, nz}) > kMaxNodes)
+        m_clampNotice = "The lattice of " + std::to_string(nx) + " x " + std::to_string(ny) + " x " +
+                        std::to_string(nz) + " nodes is clamped to " + std::to_string(m_size[0]) + " x " +
+                        std::to_string(m_size[1]) + " x " + std::to_string(m_size[2]) + " (at most " +
+                        std::to_string(kMaxNodes) + " per axis): its nodes lie farther apart than asked.";
     try
     {
         Reallocate(m_distanceGrid, m_size[0], m_size[1], m_size[2]);
@@ -139,6 +148,8 @@ bool SparseDistanceField::ComputeUnchecked(const CMesh& mesh, const float box[6]
     }
     if (!SetSize(size[0], size[1], size[2]))
         throw std::bad_alloc();
+    if (!m_clampNotice.empty())
+        log << m_clampNotice << "\n" << std::flush;
     SetBounds(box);
     Reallocate(m_separationGrid, m_size[0], m_size[1], m_size[2]);
     m_separationGrid.SetDefault(wallHalfHeight);
@@ -283,7 +294,8 @@ bool SparseDistanceField::Compute2D(const CMesh& mesh, std::ostream& log)
     Reallocate(m_distanceGrid, nx, ny, nz);
     Reallocate(m_separationGrid, nx, ny, nz);
     Reallocate(m_closestPointGrid, nx, ny, nz);
-    for (int j = 0; j < ny; ++j)
+    // The distances fill the one layer z = 0, which a lattice of no layer lacks.
+    for (int j = 0; nz > 0 && j < ny; ++j)
         for (int i = 0; i < nx; ++i)
         {
             const double d = distances(i, j);

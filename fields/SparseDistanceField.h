@@ -30,7 +30,12 @@ public:
 
     void SetLog(std::ostream* log) { m_log = log; }
 
-    // Stores the size (negative counts become 0) and empties the four transform grids at that size.
+    // Most lattice nodes along an axis; a larger count is clamped to it.
+    static constexpr int kMaxNodes = CPTSparseGrid<float>::kMaxSize;
+
+    // Stores the size, each count clamped to 0..kMaxNodes, and empties the four transform grids at that
+    // size. A clamp is said in GetClampNotice (and the log) and not silent: the nodes of a clamped axis lie
+    // farther apart than asked. False when memory runs out.
     bool SetSize(int nx, int ny, int nz);
     // box: xmin, xmax, ymin, ymax, zmin, zmax; the corners of the four transform grids.
     void SetBounds(const float box[6]);
@@ -48,6 +53,9 @@ public:
                             float wallHalfHeight);
 
     const std::string& GetError() const { return m_error; }
+    // One sentence naming the asked and the clamped size when the last SetSize (or Compute) clamped an
+    // axis to kMaxNodes; empty otherwise.
+    const std::string& GetClampNotice() const { return m_clampNotice; }
     const int* GetSize() const { return m_size; }
     const float* GetBounds() const { return m_bounds; }
     const float* GetErrorTolerances() const { return m_errorTolerances; }
@@ -92,4 +100,5 @@ private:
     SparseGridHashWithDefault<Toolbox::CVector<float>> m_closestDirectionGrid;
     std::ostream* m_log = nullptr;
     std::string m_error;
+    std::string m_clampNotice;
 };

@@ -10,6 +10,7 @@
 #include "frame/RenderLabelledVectors.h"
 #include "platform/Reporter.h"
 #include "platform/UiThread.h"
+#include "platform/WorkerFailure.h"
 #include "toolbox/CMatrix4x4.h"
 #include "toolbox/CMesh.h"
 #include "toolbox/CMeshDecimationWrapper.h"
@@ -306,16 +307,31 @@ bool CPlyView::StartDecimation()
     m_decimationThread = std::thread(
         [wrapper, target, mask, progress, relay, alive]() mutable
         {
-            // Built with the document's mask: the assignment copies the enabled update flags.
-            auto result = std::make_shared<CMesh>(mask);
-            wrapper->Decimate(*result, target, progress);
-            wrapper.reset(); // the working set goes before the result is handed over
-            Platform::PostToUiThread(
-                [alive, result]()
-                {
-                    if (const std::shared_ptr<CPlyView*> view = alive.lock())
-                        (*view)->OnDecimationDone(*result);
-                });
+            try
+            {
+                // Built with the document's mask: the assignment copies the enabled update flags.
+                auto result = std::make_shared<CMesh>(mask);
+                wrapper->Decimate(*result, target, progress);
+                wrapper.reset(); // the working set goes before the result is handed over
+                Platform::PostToUiThread(
+                    [alive, result]()
+                    {
+                        if (const std::shared_ptr<CPlyView*> view = alive.lock())
+                            (*view)->OnDecimationDone(*result);
+                    });
+            }
+            catch (...)
+            {
+                // The mesh stays as it was; the view leaves its decimating state and the user is told.
+                wrapper.reset();
+                Platform::ReportWorkerFailure("Decimation", std::current_exception());
+                Platform::PostToUiThread(
+                    [alive]()
+                    {
+                        if (const std::shared_ptr<CPlyView*> view = alive.lock())
+                            (*view)->FinishDecimationThread(false);
+                    });
+            }
         });
     return true;
 }
@@ -375,10 +391,19 @@ bool CPlyView::StartMeshAnalysis()
         [mesh, patches, curvature, progress, relay, alive, run]()
         {
             bool cancelled = false;
-            if (patches)
-                cancelled = !mesh->ComputePatchCurvature(progress);
-            if (curvature && !cancelled)
-                cancelled = !mesh->ComputeCurvature(progress);
+            try
+            {
+                if (patches)
+                    cancelled = !mesh->ComputePatchCurvature(progress);
+                if (curvature && !cancelled)
+                    cancelled = !mesh->ComputeCurvature(progress);
+            }
+            catch (...)
+            {
+                // Ends as a cancel: nothing is marked computed, and the user is told.
+                cancelled = true;
+                Platform::ReportWorkerFailure("The curvature analysis", std::current_exception());
+            }
             CQuorlCommonView::OnProgressStep(1, 1, relay->view); // the strip goes back to rest
             Platform::PostToUiThread(
                 [alive, patches, curvature, cancelled, run]()
@@ -451,4 +476,3 @@ void CPlyView::OnUpdateDecimate(wxUpdateUIEvent& event)
 {
     event.Enable(!m_decimating && !m_analysing);
 }
-

@@ -12,6 +12,7 @@
 #include "frame/CPlyView.h"
 #include "platform/Reporter.h"
 #include "platform/UiThread.h"
+#include "platform/WorkerFailure.h"
 #include "toolbox/CMesh.h"
 #include "toolbox/CProgressManager.h"
 
@@ -83,13 +84,23 @@ bool CPlyView::StartDistanceField(const std::string& path)
     m_distanceFieldThread = std::thread(
         [source, path, progress, relay, alive]()
         {
-            CHigherOrderDistanceField field;
             CHigherOrderDistanceField::CScalarFieldResult result;
-            if (field.ComputeHigherOrderDistanceField(*source, progress, kCells, kCells, kCells,
-                                                      kMarginDivisor, kMarginDivisor, kMarginDivisor))
-                result = field.ConvertToScalarField(path, progress, kSamples, kSamples, kSamples);
-            else if (!relay->stop->load())
-                result.error = "There is not enough memory to compute the higher-order distance field.";
+            try
+            {
+                CHigherOrderDistanceField field;
+                if (field.ComputeHigherOrderDistanceField(*source, progress, kCells, kCells, kCells,
+                                                          kMarginDivisor, kMarginDivisor, kMarginDivisor))
+                    result = field.ConvertToScalarField(path, progress, kSamples, kSamples, kSamples);
+                else if (!relay->stop->load())
+                    result.error = "There is not enough memory to compute the higher-order distance field.";
+            }
+            catch (...)
+            {
+                // Reported as the view reports its own failures, when the view takes the result.
+                result = CHigherOrderDistanceField::CScalarFieldResult();
+                result.error = "The higher-order distance field failed: " +
+                               Platform::DescribeException(std::current_exception()) + ".";
+            }
             result.cancelled = result.cancelled || relay->stop->load();
             Platform::PostToUiThread(
                 [alive, result]()

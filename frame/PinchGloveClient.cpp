@@ -1,6 +1,7 @@
 #include "frame/PinchGloveClient.h"
 
 #include "platform/UiThread.h"
+#include "platform/WorkerFailure.h"
 
 #include <cstdio>
 #include <cstring>
@@ -174,6 +175,20 @@ bool PinchGloveClient::Read(std::uint8_t (&buffer)[8])
 }
 
 void PinchGloveClient::ReaderThread(std::shared_ptr<std::atomic<bool>> deliver)
+{
+    try
+    {
+        ReadRecords(deliver);
+    }
+    catch (...)
+    {
+        // The stream ends as if the connection were lost, and the user learns why.
+        m_connected = false;
+        Platform::ReportWorkerFailure("The glove reader", std::current_exception());
+    }
+}
+
+void PinchGloveClient::ReadRecords(const std::shared_ptr<std::atomic<bool>>& deliver)
 {
     std::uint8_t record[PinchGloveSample::kRecordSize];
     while (!m_stopRequested)

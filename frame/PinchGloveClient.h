@@ -68,6 +68,8 @@ private:
     bool Write(std::int32_t command, std::int32_t argument);
     bool Read(std::uint8_t (&buffer)[8]);
     void ReaderThread(std::shared_ptr<std::atomic<bool>> deliver);
+    // The reader's loop: one sample per record until a stop or a lost connection.
+    void ReadRecords(const std::shared_ptr<std::atomic<bool>>& deliver);
     void StopReader();
     static void Report(const std::string& text);
 

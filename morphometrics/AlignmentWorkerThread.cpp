@@ -1,5 +1,7 @@
 #include "morphometrics/AlignmentWorkerThread.h"
 
+#include "platform/WorkerFailure.h"
+
 #include "morphometrics/AlignPointSets.h"
 #include "morphometrics/CAlignmentWorkerRequest.h"
 #include "morphometrics/CLandmarkPointSets.h"
@@ -131,9 +133,18 @@ void AlignmentWorkerThread(std::unique_ptr<CAlignmentWorkerRequest> request)
     {
         RunStep(*request);
     }
-    catch (const std::exception& error)
+    catch (...)
     {
-        ReportMessage(request->options.report, std::string("The alignment failed: ") + error.what());
+        try
+        {
+            ReportMessage(request->options.report,
+                          "The alignment failed: " + Platform::DescribeException(std::current_exception()) +
+                              ".");
+        }
+        catch (...)
+        {
+            Platform::ReportWorkerFailure("The alignment", std::current_exception());
+        }
         request->failed->store(true);
     }
     std::binary_semaphore* lock = request->lock;

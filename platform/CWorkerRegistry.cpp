@@ -1,5 +1,7 @@
 #include "platform/CWorkerRegistry.h"
 
+#include "platform/WorkerFailure.h"
+
 #include <chrono>
 
 namespace Platform
@@ -19,7 +21,14 @@ bool CWorkerRegistry::Start(Task task)
     std::thread thread(
         [task = std::move(task), finished, stop = m_stop]()
         {
-            task(*stop);
+            try
+            {
+                task(*stop);
+            }
+            catch (...)
+            {
+                ReportWorkerFailure("A background task", std::current_exception());
+            }
             finished->store(true);
         });
     m_workers.push_back(CWorker{std::move(thread), std::move(finished)});

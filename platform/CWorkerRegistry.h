@@ -25,6 +25,8 @@ public:
     CWorkerRegistry& operator=(const CWorkerRegistry&) = delete;
 
     // Starts task on a new thread with a cleared stop flag; finished workers are joined first.
+    // An exception that task lets out ends the task, not the program: it is reported to the user
+    // (ReportWorkerFailure, "A background task failed: ...") and the worker counts as finished.
     // False (the task is not run) after StopAndJoin until ResetStop.
     bool Start(Task task);
     // Sets the stop flag that every running and later worker sees, and refuses new workers.

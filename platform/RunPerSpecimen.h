@@ -7,5 +7,8 @@
 // A false answer of progress stops handing out items; items already running finish.
 // Returns false when progress answered false. With threadCount <= 1 the items run in order on the
 // calling thread. work must be safe to run for different k at once.
+// An exception thrown by work (std::bad_alloc on a large mesh, say) or by progress stops handing out items
+// and, once the items already running have finished, is rethrown on the calling thread (the first one when
+// several items throw).
 bool RunPerSpecimen(int count, int threadCount, const std::function<void(int k)>& work,
                     const std::function<bool(int done)>& progress);

@@ -1,5 +1,6 @@
 #include "fields/BlendBlobDriver.h"
 #include "fields/CExtremalBlob.h"
+#include "FieldTestMeshes.h"
 #include "toolbox/CSimplePointSet.h"
 #include "toolbox/MeshEdgeUses.h"
 #include "toolbox/NoisySphere.h"
@@ -165,4 +166,29 @@ TEST_F(BlendBlobDriverTest, BadInputsFailWithAMessage)
     CProgressManager stop;
     stop.SetProgressCallback([](int, int, void*) { return false; }, nullptr);
     EXPECT_EQ(ProcessBlobFile(16, 0.1f, BlendOutputPath(m_path, "e."), nullptr, &stop), -1);
+}
+
+// A flat strip 200 times longer than wide asks a lattice of 64 x 12800 x 1 nodes: its rows are clamped to a
+// grid's 2048, said in the log, and the pass still ends (a flat step blends nothing). A step of one mesh
+// also shows that the box holds all of the first mesh.
+TEST(BlendBlobDriverClampTest, AFlatInputLongerThanTheGridAllowsIsClampedAndSaid)
+{
+    RegisterExtremalBlobTypes();
+    StreamTest::TempFolder folder;
+    const std::string path = folder.File("strip.blob");
+    {
+        CMeshBlob blob;
+        CBlobBase::MissingList missing;
+        ASSERT_TRUE(blob.OpenOrCreate(path, 1, 1, &missing));
+        const CMesh strip = FieldTestMeshes::MakeMesh({{0, 0, 0}, {1, 0, 0}, {1, 200, 0}, {0, 200, 0}},
+                                                      {{0, 1, 2}, {0, 2, 3}});
+        ASSERT_TRUE(blob.WriteMesh(0, 0, strip, 1.0f));
+        CSimplePointSet points;
+        ASSERT_TRUE(blob.WriteInfo(0, points, {0, 0, 0}, 1.0f, {0, 0, 0, 0}));
+    }
+    std::ostringstream log;
+    EXPECT_EQ(0, ProcessBlobFile(64, 0.1f, path, &log)) << log.str();
+    EXPECT_NE(std::string::npos,
+              log.str().find("The lattice of 64 x 12800 x 1 nodes is clamped to 64 x 2048 x 1"))
+        << log.str();
 }

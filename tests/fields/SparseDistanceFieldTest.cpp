@@ -346,3 +346,70 @@ TEST(SparseDistanceFieldTest, OneLayerComputesCurveDistancesIn2D)
         EXPECT_EQ(field.GetClosestOffsetGrid().GetPresentBlockCount(), 0);
     }
 }
+
+// A lattice larger than a grid holds along some axis is clamped once, for every grid and both variants, and
+// the clamp is said. The flat case once wrote its rows past the grid's 2048.
+TEST(SparseDistanceFieldTest, OversizedLatticesAreClampedAndSaySo)
+{
+    // A straight curve along y, 1000 units long, on a flat lattice of 64 x 3000 nodes (rows past 2048 once
+    // reached past the grid's block table).
+    const CMesh strip = MakeMesh({{0.5f, 0, 0}, {0.5f, 1000, 0}}, {{0, 1, 0}});
+    const float flatBox[6] = {0, 1, -1, 1001, 0, 0};
+    // A cube on a lattice of 2100 layers.
+    const CMesh cube = Cube();
+    const float cubeBox[6] = {-1.6f, 1.6f, -1.6f, 1.6f, -1.6f, 1.6f};
+    struct Case
+    {
+        const char* name;
+        const CMesh& mesh;
+        const float* box;
+        int size[3];
+        int clamped[3];
+        const char* notice;
+    } cases[] = {
+        {"flat",
+         strip,
+         flatBox,
+         {4, 3000, 1},
+         {4, 2048, 1},
+         "The lattice of 4 x 3000 x 1 nodes is clamped to 4 x 2048 x 1 (at most 2048 per axis)"},
+        {"deep",
+         cube,
+         cubeBox,
+         {6, 6, 2100},
+         {6, 6, 2048},
+         "The lattice of 6 x 6 x 2100 nodes is clamped to 6 x 6 x 2048 (at most 2048 per axis)"},
+        {"fits", cube, cubeBox, {6, 6, 2048}, {6, 6, 2048}, nullptr},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        SparseDistanceField field;
+        std::ostringstream log;
+        field.SetLog(&log);
+        ASSERT_TRUE(field.Compute(c.mesh, c.box, c.size, 0.5f, 0.1f)) << field.GetError();
+        for (int k = 0; k < 3; ++k)
+        {
+            EXPECT_EQ(c.clamped[k], field.GetSize()[k]);
+            EXPECT_EQ(c.clamped[k], field.GetDistanceGrid().GetSize(k));
+        }
+        if (c.notice == nullptr)
+        {
+            EXPECT_EQ("", field.GetClampNotice());
+            continue;
+        }
+        EXPECT_EQ(0u, field.GetClampNotice().find(c.notice)) << field.GetClampNotice();
+        EXPECT_NE(std::string::npos, log.str().find(c.notice)) << "the log says it too";
+    }
+
+    // The flat field holds the distance to the curve on its last row: node (i, 2047) lies at y = 1001.
+    SparseDistanceField flat;
+    const int size[3] = {64, 3000, 1};
+    ASSERT_TRUE(flat.Compute(strip, flatBox, size, 2.0f, 0.1f));
+    for (int i = 0; i < 64; i += 9)
+    {
+        ASSERT_TRUE(flat.GetDistanceGrid().IsSet(i, 2047, 0)) << i;
+        const double x = i / 63.0;
+        EXPECT_NEAR(std::hypot(x - 0.5, 1.0), flat.GetDistanceGrid().Get(i, 2047, 0), 1e-4) << i;
+    }
+}

@@ -461,3 +461,58 @@ TEST_F(CMeshSearchTest, CandidatesAtASurfacePointHoldItsTriangles)
         EXPECT_TRUE(candidates.empty());
     }
 }
+
+// Picking and projection through the tree on a grid spaced 0.1 from (-5, -5), whose rows and edges (such as
+// y = -4.5) single precision rounds: a line through any vertex or edge that two or more triangles share finds
+// the surface there. (Along the rim a line that rounding puts outside rightly misses.)
+TEST(CMeshSearchPickingTest, LinesThroughRoundedGridVerticesAndEdgesAlwaysFindTheSurface)
+{
+    constexpr int kCells = 40;
+    TriangleSoup soup = MeshSearchTest::MakeGrid(kCells, kCells);
+    for (CPoint<float>& vertex : soup.vertices)
+        vertex = CPoint<float>(-5.0f + vertex.x * 0.1f, -5.0f + vertex.y * 0.1f, 0.0f);
+    CMesh mesh;
+    MeshSearchTest::FillMesh(soup, mesh);
+    CMeshSearch search;
+    search.Build(mesh);
+    const auto at = [&](int i, int j)
+    { return soup.vertices[static_cast<std::size_t>(j * (kCells + 1) + i)]; };
+    int lines = 0, missed = 0, rowMissed = 0;
+    for (int j = 0; j <= kCells; ++j)
+        for (int i = 0; i <= kCells; ++i)
+        {
+            const bool innerI = i > 0 && i<kCells, innerJ = j> 0 && j < kCells;
+            std::vector<CPoint<float>> targets;
+            if (innerI && innerJ)
+                targets.push_back(at(i, j));
+            for (const float f : {0.25f, 0.5f, 0.7f})
+            {
+                const auto along = [&](const CPoint<float>& a, const CPoint<float>& b)
+                { return CPoint<float>(a.x + f * (b.x - a.x), a.y + f * (b.y - a.y), 0.0f); };
+                if (i < kCells && innerJ)
+                    targets.push_back(along(at(i, j), at(i + 1, j)));
+                if (j < kCells && innerI)
+                    targets.push_back(along(at(i, j), at(i, j + 1)));
+                if (i < kCells && j < kCells)
+                    targets.push_back(along(at(i, j), at(i + 1, j + 1)));
+            }
+            for (const CPoint<float>& target : targets)
+                for (const CVector<float>& direction :
+                     {CVector<float>(0, 0, -1), CVector<float>(0.3f, -0.2f, -1)})
+                {
+                    const CRay<float> line(target - direction, direction);
+                    CPoint<float> nearest, picked;
+                    const bool found = search.FindNearestHit(line, nearest) &&
+                                       search.IntersectRay(line, picked, nullptr, true);
+                    ++lines;
+                    if (!found || std::abs(nearest.x - target.x) > 1e-5f ||
+                        std::abs(nearest.y - target.y) > 1e-5f)
+                    {
+                        ++missed;
+                        rowMissed += std::abs(target.y + 4.5f) < 1e-5f ? 1 : 0;
+                    }
+                }
+        }
+    EXPECT_EQ(0, missed) << "of " << lines << " lines through shared vertices and edges";
+    EXPECT_EQ(0, rowMissed) << "on the row y = -4.5";
+}

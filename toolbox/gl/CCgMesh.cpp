@@ -3,6 +3,8 @@
 #include "toolbox/gl/CMorphVertexProgram.h"
 #include "toolbox/gl/EvaluateMorphVertex.h"
 
+#include "toolbox/CWorkerPool.h"
+
 #define GL_GLEXT_PROTOTYPES
 #include <GL/gl.h>
 #include <GL/glext.h>
@@ -151,13 +153,14 @@ void CCgMesh::RenderOnCpu()
                            ? 1
                            : std::clamp(static_cast<int>(std::thread::hardware_concurrency()), 1,
                                         vertexCount / kVerticesPerSlice);
-    std::vector<std::thread> workers;
-    for (int slice = 1; slice < slices; ++slice)
-        workers.emplace_back(evaluate, static_cast<int>(std::int64_t(vertexCount) * slice / slices),
-                             static_cast<int>(std::int64_t(vertexCount) * (slice + 1) / slices));
-    evaluate(0, static_cast<int>(std::int64_t(vertexCount) / slices));
-    for (std::thread& worker : workers)
-        worker.join();
+    // The shared pool runs the slices on this thread and its workers, and passes an exception on to here.
+    Toolbox::CWorkerPool::Shared().Run(static_cast<std::size_t>(slices),
+                                       [&](std::size_t slice)
+                                       {
+                                           const auto s = static_cast<std::int64_t>(slice);
+                                           evaluate(static_cast<int>(vertexCount * s / slices),
+                                                    static_cast<int>(vertexCount * (s + 1) / slices));
+                                       });
     glPushAttrib(GL_ENABLE_BIT);
     glDisable(GL_LIGHTING);
     glDisable(GL_COLOR_MATERIAL);
