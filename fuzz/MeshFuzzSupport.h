@@ -32,7 +32,8 @@ inline void CheckConsistent(const CMesh& mesh)
         FUZZ_CHECK(mesh.GetColorSetCount() == 1);
 }
 
-// Runs read over the input; then, on success, write and read again and compares the counts.
+// Runs read over the input; then, on success, write and read again and compares the counts. What a
+// reader accepts its writer stores, points without triangles included.
 template <typename Read, typename Write>
 void CheckReader(const std::uint8_t* data, std::size_t size, Read read, Write write)
 {
@@ -55,6 +56,7 @@ void CheckReader(const std::uint8_t* data, std::size_t size, Read read, Write wr
     CMesh reread;
     FUZZ_CHECK(read(again, reread, error));
     FUZZ_CHECK(reread.GetTriangleCount() == mesh.GetTriangleCount());
+    FUZZ_CHECK(reread.GetVertexCount() == mesh.GetVertexCount());
 }
 
 } // namespace MeshFuzz

@@ -60,6 +60,15 @@ void WriteText(Toolbox::CMemoryFile& file, const CMesh& mesh, const std::vector<
     }
 }
 
+// A file without vertex lines reads as no mesh, so a mesh without vertices is not written.
+bool RefuseEmptyMesh(const CMesh& mesh, const std::string& name, std::string& error)
+{
+    if (mesh.GetVertexCount() > 0)
+        return false;
+    error = name + ": the mesh has no vertices, and an OBJ file without vertices holds no mesh";
+    return true;
+}
+
 } // namespace
 
 CObjFile::CObjFile() = default;
@@ -69,6 +78,8 @@ CObjFile::~CObjFile() = default;
 bool CObjFile::Write(Toolbox::CGenericFile& file, const CMesh& mesh, bool /*buffered*/,
                      const CProgressManager& /*progress*/, std::string& error)
 {
+    if (RefuseEmptyMesh(mesh, GetStreamDisplayName(file, "OBJ data"), error))
+        return false;
     const std::vector<int> triangles = GetWritableTriangles(mesh);
     if (auto* memory = dynamic_cast<Toolbox::CMemoryFile*>(&file))
     {
@@ -110,6 +121,10 @@ bool CObjFile::Read(Toolbox::CGenericFile& file, CMesh& mesh, bool /*buffered*/,
 bool CObjFile::Save(const std::string& path, const CMesh& mesh, const CProgressManager& progress,
                     std::string& error)
 {
+    std::string fileName, directory;
+    SplitMeshFilePath(path, fileName, directory);
+    if (RefuseEmptyMesh(mesh, fileName, error))
+        return false;
     return SaveWholeFile(
         *this, path,
         [&](Toolbox::CFile& file, std::string& writeError)

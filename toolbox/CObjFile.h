@@ -21,9 +21,10 @@ public:
     ~CObjFile() override;
 
     // Writes the mesh as OBJ at the stream's position, staged in a memory file unless the stream is one.
-    // Triangles with a corner that is not a valid vertex index are left out. buffered and progress are
-    // not used.
-    // Out: error - "<name>: ..." when the transfer failed. Returns false when the transfer failed.
+    // Triangles with a corner that is not a valid vertex index are left out; a mesh without triangles is
+    // written as its vertices (a point cloud), which Read gives back. buffered and progress are not used.
+    // Out: error - "<name>: ..." on failure. Returns false, writing nothing, for a mesh without vertices
+    // (Read refuses a file without vertices), and when the transfer failed.
     static bool Write(Toolbox::CGenericFile& file, const CMesh& mesh, bool buffered,
                       const CProgressManager& progress, std::string& error);
 
@@ -33,14 +34,16 @@ public:
     // Out: mesh - unchanged on failure. error - on failure "<name>: line <n>: ..." (name: the stream's file
     //      name, or "OBJ data"); on success empty, or a note that faces of fewer than three vertices were
     //      left out.
-    // Returns false, leaving the mesh unchanged, when the text holds no vertex or no face (no mesh), when
+    // A file of vertices without faces gives a mesh without triangles.
+    // Returns false, leaving the mesh unchanged, when the text holds no vertex (no mesh), when
     // a vertex line lacks x or y, a value is not a number, a face refers to vertex 0 or
     // to a vertex not defined before it, or the stream cannot be read.
     static bool Read(Toolbox::CGenericFile& file, CMesh& mesh, bool buffered,
                      const CProgressManager& progress, std::string& error);
 
     // Writes the mesh to path through a temporary file beside it that replaces path only when all went
-    // well. Out: error - on failure. Returns false when the file cannot be created, written or renamed.
+    // well. Out: error - on failure. Returns false, before any file is touched, for a mesh without
+    // vertices, and when the file cannot be created, written or renamed.
     bool Save(const std::string& path, const CMesh& mesh, const CProgressManager& progress,
               std::string& error);
 

@@ -28,7 +28,8 @@ public:
     ~CPlyFile() override;
 
     // Writes the mesh as binary PLY at the stream's position. Triangles with a corner that is not a valid
-    // vertex index are left out (the face count says how many were written).
+    // vertex index are left out (the face count says how many were written). Any mesh is written: one
+    // without triangles (a point cloud) or without vertices reads back as it was.
     // In:  mesh; buffered - build the body in a memory file and move it in one transfer (otherwise the
     //      body goes straight to the stream); progress - "Writing PLY file..." and steps 1 to 4 of 4.
     // Out: error - "<name>: ..." when a write failed.

@@ -20,14 +20,14 @@ public:
     // Returns false, changing nothing, when the width or the height is negative.
     bool Create(int width, int height, const std::string& comment, const std::uint8_t* pixels = nullptr);
 
-    // Reads a binary PPM file ("P6", maximum value 255): the width, height and maximum value may be
-    // separated by blanks or line ends and preceded by comment lines ("#"); the file's first row is the
-    // top of the picture. The comment text of this image is kept.
+    // Reads a PPM file, binary ("P6") or plain ("P3"), of any maximum value from 1 to 65535 (two bytes
+    // per binary sample above 255); samples are scaled to 0 .. 255 (see DecodePpm). The file's first row
+    // is the top of the picture. The comment text of this image is kept.
     // In:  path - the file.
     // Out: error - on failure, one sentence naming the file, the place and what was expected.
-    // Returns false, leaving the image unchanged, when the file cannot be read, does not begin with "P6",
-    // has a damaged header, a width or height of 0, a maximum value other than 255, or fewer pixel bytes
-    // than its size needs.
+    // Returns false, leaving the image unchanged, when the file cannot be read, does not begin with "P6"
+    // or "P3", has a damaged header, a width or height of 0, a maximum value outside 1 .. 65535, fewer
+    // samples than its size needs, or a sample above its maximum value.
     bool ReadPPM(const std::string& path, std::string& error);
     bool ReadPPM(const std::string& path);
 

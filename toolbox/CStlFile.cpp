@@ -57,6 +57,18 @@ void WriteFacets(Toolbox::CMemoryFile& file, const CMesh& mesh, const std::vecto
     }
 }
 
+// STL holds nothing but facets: a mesh without triangles would lose its vertices, and the reader refuses
+// a file without facets, so such a mesh is not written.
+bool RefuseMeshWithoutTriangles(const std::vector<int>& triangles, const std::string& name,
+                                std::string& error)
+{
+    if (!triangles.empty())
+        return false;
+    error = name + ": the mesh has no triangles, and an STL file holds nothing but triangles; save a mesh "
+                   "without triangles as PLY or OBJ to keep its vertices";
+    return true;
+}
+
 } // namespace
 
 CStlFile::CStlFile() = default;
@@ -67,6 +79,8 @@ bool CStlFile::Write(Toolbox::CGenericFile& file, const CMesh& mesh, bool /*buff
                      const CProgressManager& /*progress*/, std::string& error)
 {
     const std::vector<int> triangles = GetWritableTriangles(mesh);
+    if (RefuseMeshWithoutTriangles(triangles, GetStreamDisplayName(file, "STL data"), error))
+        return false;
     const std::uint64_t size = kStlHeaderSize + 4 + std::uint64_t(triangles.size()) * kStlFacetSize;
     if (auto* memory = dynamic_cast<Toolbox::CMemoryFile*>(&file))
     {
@@ -111,6 +125,10 @@ bool CStlFile::Read(Toolbox::CGenericFile& file, CMesh& mesh, bool /*buffered*/,
 bool CStlFile::Save(const std::string& path, const CMesh& mesh, const CProgressManager& progress,
                     std::string& error)
 {
+    std::string fileName, directory;
+    SplitMeshFilePath(path, fileName, directory);
+    if (RefuseMeshWithoutTriangles(GetWritableTriangles(mesh), fileName, error))
+        return false;
     return SaveWholeFile(
         *this, path,
         [&](Toolbox::CFile& file, std::string& writeError)

@@ -26,7 +26,9 @@ public:
     // Writes the mesh as binary STL at the stream's position, staged in a memory file unless the stream
     // is one. Triangles with a corner that is not a valid vertex index are left out. buffered and progress
     // are not used.
-    // Out: error - "<name>: ..." when a write failed. Returns false when a write failed.
+    // Out: error - "<name>: ..." on failure. Returns false, writing nothing, for a mesh without (valid)
+    // triangles, whose vertices STL cannot hold (Read refuses a file without facets), and when a write
+    // failed.
     static bool Write(Toolbox::CGenericFile& file, const CMesh& mesh, bool buffered,
                       const CProgressManager& progress, std::string& error);
 
@@ -36,12 +38,14 @@ public:
     // progress are not used.
     // Out: mesh - unchanged on failure. error - on failure one sentence naming the file (the stream's
     //      file name, or "STL data"), the place and what was expected; empty on success.
-    // Returns false for a truncated binary file, a malformed ASCII file or a stream that cannot be read.
+    // Returns false for a file without facets, a truncated binary file, a malformed ASCII file or a stream
+    // that cannot be read.
     static bool Read(Toolbox::CGenericFile& file, CMesh& mesh, bool buffered,
                      const CProgressManager& progress, std::string& error);
 
     // Writes the mesh to path through a temporary file beside it that replaces path only when all went
-    // well. Out: error - on failure. Returns false when the file cannot be created, written or renamed.
+    // well. Out: error - on failure. Returns false, before any file is touched, for a mesh without
+    // triangles (see Write), and when the file cannot be created, written or renamed.
     bool Save(const std::string& path, const CMesh& mesh, const CProgressManager& progress,
               std::string& error);
 

@@ -142,11 +142,11 @@ bool DecodeObjText(const char* text, std::size_t size, const std::string& name, 
     ObjDecoder decoder(text, size, name, decoded, error);
     if (!decoder.Decode())
         return false;
-    // Any text decodes to nothing here; a file without vertices or faces is no mesh.
-    if (decoded.vertices.empty() || decoded.triangles.empty())
+    // Any text decodes to nothing here, so a file without vertices is no mesh. Vertices without faces are
+    // a point cloud, which the writer stores the same way.
+    if (decoded.vertices.empty())
     {
-        error = name + ": the file holds no mesh (" +
-                (decoded.vertices.empty() ? "no vertex line \"v\"" : "no face line \"f\"") + ")";
+        error = name + ": the file holds no mesh (no vertex line \"v\")";
         return false;
     }
     data = std::move(decoded);

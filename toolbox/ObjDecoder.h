@@ -17,8 +17,8 @@ constexpr unsigned char kObjDefaultColor = 225;
 // Out: data - positions; one colour per vertex (kObjDefaultColor for every channel when the line gives no
 //      colour, never the previous line's); triangles; faces of fewer than three vertices are counted in
 //      droppedFaces. Unchanged on failure. error - "<name>: line <n>: ..." on failure.
-// Returns false when the text holds no vertex or no face of three or more vertices (no mesh), when a
-// vertex line lacks x or y, a value is not a number, or a face refers to vertex 0 or
-// to a vertex not defined before its line.
+// Vertices without faces (a point cloud) give data without triangles.
+// Returns false when the text holds no vertex (no mesh), when a vertex line lacks x or y, a value is not a
+// number, or a face refers to vertex 0 or to a vertex not defined before its line.
 bool DecodeObjText(const char* text, std::size_t size, const std::string& name, CMeshFileData& data,
                    std::string& error);

@@ -1,5 +1,6 @@
 #include "toolbox/ReadBMPFile.h"
 
+#include "toolbox/BmpChannelMasks.h"
 #include "toolbox/CRGBImage.h"
 #include "toolbox/ReadWholeFile.h"
 
@@ -12,6 +13,12 @@ namespace
 constexpr std::size_t kFileHeaderSize = 14;
 constexpr std::uint32_t kCoreHeaderSize = 12;
 constexpr std::uint32_t kKnownInfoHeaderSizes[] = {40, 52, 56, 108, 124};
+constexpr std::uint32_t kInfoHeaderSize = 40;
+constexpr std::uint32_t kCompressionNone = 0;      // BI_RGB
+constexpr std::uint32_t kCompressionBitFields = 3; // BI_BITFIELDS
+// The red, green and blue masks of BI_BITFIELDS follow the 40-byte header, inside a longer one.
+constexpr std::size_t kMasksStart = kFileHeaderSize + kInfoHeaderSize;
+constexpr std::size_t kMasksSize = 12;
 
 struct CBmpLayout
 {
@@ -19,9 +26,11 @@ struct CBmpLayout
     std::int32_t height = 0; // rows, positive
     bool topDown = false;
     unsigned bitCount = 0;
+    bool bitFields = false; // the masks are stored in the file (BI_BITFIELDS)
     std::size_t pixelOffset = 0;
     std::size_t rowBytes = 0;
     std::vector<std::uint8_t> colours; // red, green, blue per colour-table entry
+    CBmpChannelMasks masks;            // where red, green and blue lie in a 16- or 32-bit pixel
 };
 
 std::uint32_t GetLittleEndian16(std::span<const std::uint8_t> bytes, std::size_t at)
@@ -108,20 +117,28 @@ bool ReadPictureForm(std::span<const std::uint8_t> bytes, const std::string& nam
             name + ": the information header gives " + std::to_string(planes) + " planes, but 1 is expected.";
         return false;
     }
-    if (compression != 0)
+    if (compression != kCompressionNone && compression != kCompressionBitFields)
     {
         const char* form = CompressionName(compression);
         error = name + ": the picture is stored with " +
                 (form ? std::string(form) : "unknown compression " + std::to_string(compression)) +
-                ", which is not supported; only uncompressed pictures (BI_RGB) are read.";
+                ", which is not supported; only uncompressed pictures (BI_RGB) and bit-field colour "
+                "masks (BI_BITFIELDS) are read.";
         return false;
     }
-    if (bitCount != 1 && bitCount != 4 && bitCount != 8 && bitCount != 24 && bitCount != 32)
+    if (bitCount != 1 && bitCount != 4 && bitCount != 8 && bitCount != 16 && bitCount != 24 && bitCount != 32)
     {
         error = name + ": pictures of " + std::to_string(bitCount) +
-                " bits per pixel are not supported; 1, 4, 8, 24 and 32 are.";
+                " bits per pixel are not supported; 1, 4, 8, 16, 24 and 32 are.";
         return false;
     }
+    if (compression == kCompressionBitFields && bitCount != 16 && bitCount != 32)
+    {
+        error = name + ": bit-field colour masks (BI_BITFIELDS) are read for 16 and 32 bits per pixel, not " +
+                "for " + std::to_string(bitCount) + ".";
+        return false;
+    }
+    layout.bitFields = compression == kCompressionBitFields;
     layout.width = width;
     layout.height = height < 0 ? -height : height;
     layout.topDown = height < 0;
@@ -135,10 +152,13 @@ bool ReadColourTable(std::span<const std::uint8_t> bytes, const std::string& nam
                      CBmpLayout& layout, std::string& error)
 {
     std::size_t tableStart = kFileHeaderSize + headerSize;
+    if (layout.bitFields && headerSize == kInfoHeaderSize)
+        tableStart += kMasksSize;
     if (layout.pixelOffset < tableStart)
     {
         error = name + ": the pixel offset " + std::to_string(layout.pixelOffset) +
-                " lies inside the headers, which end at byte " + std::to_string(tableStart) + ".";
+                " lies inside the headers" + (layout.bitFields ? " and colour masks" : "") +
+                ", which end at byte " + std::to_string(tableStart) + ".";
         return false;
     }
     if (layout.bitCount > 8)
@@ -171,6 +191,30 @@ bool ReadColourTable(std::span<const std::uint8_t> bytes, const std::string& nam
     return true;
 }
 
+// The channel masks of a 16- or 32-bit picture: stored ones for BI_BITFIELDS (the pixel offset lies past
+// them, see ReadColourTable), otherwise those that BI_RGB implies.
+bool ReadMasks(std::span<const std::uint8_t> bytes, const std::string& name, CBmpLayout& layout,
+               std::string& error)
+{
+    if (layout.bitCount != 16 && layout.bitCount != 32)
+        return true;
+    if (!layout.bitFields)
+    {
+        layout.masks = layout.bitCount == 16 ? CBmpChannelMasks::FiveFiveFive() : CBmpChannelMasks();
+        return true;
+    }
+    std::uint32_t masks[3];
+    for (std::size_t i = 0; i < 3; ++i)
+        masks[i] = GetLittleEndian32(bytes, kMasksStart + 4 * i);
+    std::string why;
+    if (!layout.masks.Set(masks, layout.bitCount, why))
+    {
+        error = name + ": " + why;
+        return false;
+    }
+    return true;
+}
+
 bool ReadLayout(std::span<const std::uint8_t> bytes, const std::string& name, CBmpLayout& layout,
                 std::string& error)
 {
@@ -184,7 +228,7 @@ bool ReadLayout(std::span<const std::uint8_t> bytes, const std::string& name, CB
                 " lies past the end of the file (" + std::to_string(bytes.size()) + " bytes).";
         return false;
     }
-    if (!ReadColourTable(bytes, name, headerSize, layout, error))
+    if (!ReadColourTable(bytes, name, headerSize, layout, error) || !ReadMasks(bytes, name, layout, error))
         return false;
     if ((bytes.size() - layout.pixelOffset) / layout.rowBytes < static_cast<std::size_t>(layout.height))
     {
@@ -219,12 +263,21 @@ bool DecodeRows(std::span<const std::uint8_t> bytes, const std::string& name, co
         std::uint8_t* out = pixels.data() + static_cast<std::size_t>(pictureRow) * width * 3;
         for (std::size_t x = 0; x < width; ++x, out += 3)
         {
-            if (layout.bitCount >= 24)
+            if (layout.bitCount == 24)
             {
-                const std::uint8_t* bgr = row + x * (layout.bitCount / 8);
+                const std::uint8_t* bgr = row + x * 3;
                 out[0] = bgr[2];
                 out[1] = bgr[1];
                 out[2] = bgr[0];
+                continue;
+            }
+            if (layout.bitCount == 16 || layout.bitCount == 32)
+            {
+                const std::uint8_t* p = row + x * (layout.bitCount / 8);
+                std::uint32_t pixel = p[0] | p[1] << 8;
+                if (layout.bitCount == 32)
+                    pixel |= std::uint32_t{p[2]} << 16 | std::uint32_t{p[3]} << 24;
+                layout.masks.Decode(pixel, out);
                 continue;
             }
             const std::uint8_t* rgb = nullptr;

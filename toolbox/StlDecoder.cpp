@@ -266,6 +266,12 @@ bool DecodeStl(const unsigned char* bytes, std::size_t size, bool littleEndian, 
     }
     if (!ok)
         return false;
+    // STL stores nothing but facets: without one there is no mesh (and CStlFile writes no such file).
+    if (decoded.triangles.empty())
+    {
+        error = name + ": the file holds no facet, so there is no mesh to read";
+        return false;
+    }
     data = std::move(decoded);
     return true;
 }

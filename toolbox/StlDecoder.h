@@ -35,10 +35,10 @@ inline constexpr char kStlCommonLayoutText[] = "Created by Pembrick's STL Interf
 // In:  bytes, size - the file; littleEndian - the byte order of the binary numbers; name - for messages.
 // Out: data - vertices, one colour per vertex, triangles; unchanged on failure. error - "<name>: ..." on
 //      failure.
-// Returns false for binary data shorter than its facet count needs (the message says after which facet
-// it ends), data too short for a binary header, or ASCII text that breaks the solid / facet normal /
-// outer loop / vertex x3 / endloop / endfacet / endsolid structure or holds a value that is not a number.
-// Text that ends after one or more complete facets without "endsolid" is read, as other readers do.
-// Binary bytes after the announced facets are ignored.
+// Returns false for data that holds no facet (no mesh), binary data shorter than its facet count needs (the
+// message says after which facet it ends), data too short for a binary header, or ASCII text that breaks the
+// solid / facet normal / outer loop / vertex x3 / endloop / endfacet / endsolid structure or holds a value
+// that is not a number. Text that ends after one or more complete facets without "endsolid" is read, as other
+// readers do. Binary bytes after the announced facets are ignored.
 bool DecodeStl(const unsigned char* bytes, std::size_t size, bool littleEndian, const std::string& name,
                CMeshFileData& data, std::string& error);

@@ -163,6 +163,33 @@ TEST_F(CPlyDocumentTest, AFailedSaveSaysSoAndLeavesTheOldFile)
             << "left behind: " << entry.path();
 }
 
+TEST_F(CPlyDocumentTest, APointCloudSavesAsPlyAndObjAndIsRefusedAsStl)
+{
+    std::ofstream(PathOf("points.obj")) << "v 0 0 0\nv 1 2 3\nv -1 0.5 4\n";
+    CPlyDocument document;
+    ASSERT_TRUE(document.OnOpenDocument(PathOf("points.obj")));
+    EXPECT_EQ(3, document.GetMesh().GetVertexCount());
+    for (const char* name : {"copy.ply", "copy.obj"})
+    {
+        SCOPED_TRACE(name);
+        ASSERT_TRUE(document.OnSaveDocument(PathOf(name)));
+        CPlyDocument reread;
+        ASSERT_TRUE(reread.OnOpenDocument(PathOf(name)));
+        EXPECT_EQ(3, reread.GetMesh().GetVertexCount());
+        EXPECT_EQ(0, reread.GetMesh().GetTriangleCount());
+        for (int k = 0; k < 6; ++k)
+            EXPECT_NEAR(document.GetExtent()[k], reread.GetExtent()[k], kTolerance) << "extent value " << k;
+    }
+    EXPECT_TRUE(m_reporter.Texts().empty());
+
+    EXPECT_FALSE(document.OnSaveDocument(PathOf("copy.stl")));
+    EXPECT_FALSE(std::filesystem::exists(PathOf("copy.stl")));
+    ASSERT_EQ(1u, m_reporter.Texts().size());
+    EXPECT_EQ("copy.stl: the mesh has no triangles, and an STL file holds nothing but triangles; save a mesh "
+              "without triangles as PLY or OBJ to keep its vertices",
+              m_reporter.Texts()[0]);
+}
+
 TEST_F(CPlyDocumentTest, ReadsAMeshHandedOverAsAStream)
 {
     const CMesh grid = MakeGridMesh(7, 3);

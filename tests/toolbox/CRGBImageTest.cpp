@@ -133,6 +133,40 @@ TEST(CRGBImageTest, PpmHeaderFormsThatRead)
     }
 }
 
+TEST(CRGBImageTest, PpmSamplesOfAnyMaximumValueAreScaledInBinaryAndPlainFiles)
+{
+    // A 1 x 2 picture: the top pixel comes first in the file, the image keeps the bottom row first.
+    const std::string twoByteSamples("\x03\xE8\x00\x00\x01\xF4\x00\x02\x03\xE7\x00\x01", 12);
+    const std::vector<std::uint8_t> fifteen = {136, 17, 238, 255, 0, 119};
+    const std::vector<std::uint8_t> thousand = {1, 255, 0, 255, 0, 128};
+    const struct
+    {
+        const char* name;
+        std::string bytes;
+        std::vector<std::uint8_t> pixels;
+    } cases[] = {
+        {"BinaryMaximum15", "P6\n1 2 15\n" + std::string("\x0F\x00\x07\x08\x01\x0E", 6), fifteen},
+        {"BinaryMaximum1000TwoBytesEach", "P6\n1 2 1000\n" + twoByteSamples, thousand},
+        {"BinaryMaximum65535", "P6 1 1 65535\n" + std::string("\xFF\xFF\x80\x00\x00\x80", 6), {255, 128, 0}},
+        {"PlainMaximum255", "P3\n# plain\n1 2\n255\n10 20 30\n40 50 60\n", {40, 50, 60, 10, 20, 30}},
+        {"PlainMaximum15", "P3 1 2 15\n15 0 7\n 8 1 14", fifteen},
+        {"PlainMaximum1000WithComments", "P3\n1 2 1000\n1000 0 500 # top\n2\t999\r\n1\n", thousand},
+    };
+    CScratchFolder folder;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        WriteFileForTest(folder.File("in.ppm"), BytesOf(c.bytes));
+        CRGBImage image = MarkerImage();
+        std::string error;
+        ASSERT_TRUE(image.ReadPPM(folder.File("in.ppm"), error)) << error;
+        EXPECT_EQ(1, image.GetWidth());
+        EXPECT_EQ(static_cast<int>(c.pixels.size() / 3), image.GetHeight());
+        EXPECT_EQ(c.pixels, PixelsOf(image));
+        EXPECT_EQ("marker", image.GetComment());
+    }
+}
+
 TEST(CRGBImageTest, BadPpmFilesFailAndLeaveTheImage)
 {
     const struct
@@ -142,7 +176,7 @@ TEST(CRGBImageTest, BadPpmFilesFailAndLeaveTheImage)
         const char* why;
     } cases[] = {
         {"Empty", "", "does not begin with \"P6\""},
-        {"AsciiPpm", "P3\n1 1 255\n1 2 3\n", "does not begin with \"P6\""},
+        {"GreyPgm", "P5\n1 1 255\n1", "does not begin with \"P6\" or \"P3\""},
         {"EndsInHeader", "P6\n2 2", "expected the maximum value"},
         {"EndsAfterMaximum", "P6\n1 1 255", "expected a line end"},
         {"NegativeWidth", "P6\n-2 2 255\n" + std::string(12, 'a'), "expected the width"},
@@ -152,8 +186,21 @@ TEST(CRGBImageTest, BadPpmFilesFailAndLeaveTheImage)
          "but the file holds 12"},
         {"ZeroWidthManyRows", "P6\n0 2000000000 255\n", "0 x 2000000000 holds no pixels"},
         {"ZeroHeight", "P6\n5 0 255\n", "5 x 0 holds no pixels"},
-        {"SixteenBit", "P6\n1 1 65535\n" + std::string(6, 'a'), "maximum value is 65535"},
-        {"MaximumNot255", "P6\n1 1 15\n" + std::string(3, 'a'), "maximum value is 15"},
+        {"MaximumZero", "P6\n1 1 0\n" + std::string(3, 'a'),
+         "maximum value is 0, but it must lie in 1 .. 65535"},
+        {"MaximumPastTwoBytes", "P6\n1 1 65536\n" + std::string(6, 'a'), "maximum value is 65536"},
+        {"SampleAboveMaximum", "P6\n1 1 15\n" + std::string(3, 'a'),
+         "the red value of pixel 0 in row 0 is 97, above the maximum value 15"},
+        {"TwoByteSampleAboveMaximum", "P6\n1 1 1000\n" + std::string("\x03\xE8\x03\xE9\x00\x00", 6),
+         "the green value of pixel 0 in row 0 is 1001, above the maximum value 1000"},
+        {"TwoByteSamplesShort", "P6\n1 1 1000\n" + std::string(5, 'a'),
+         "needs 6 pixel bytes, but the file holds 5"},
+        {"PlainNotANumber", "P3\n1 1 255\n1 x 3\n", "expected the green value of pixel 0 in row 0"},
+        {"PlainTooFewValues", "P3\n2 1 255\n1 2 3 4 5          \n",
+         "expected the blue value of pixel 1 in row 0"},
+        {"PlainFarTooFewValues", "P3\n2 2 255\n1 2 3\n", "needs 12 values, more than the 7 bytes"},
+        {"PlainAboveMaximum", "P3 1 1 15 1 2 16",
+         "the blue value of pixel 0 in row 0 is 16, above the maximum"},
         {"ShortPixels", "P6\n2 2 255\n" + std::string(11, 'a'),
          "needs 12 pixel bytes, but the file holds 11"},
     };

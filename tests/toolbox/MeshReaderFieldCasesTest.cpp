@@ -57,9 +57,7 @@ TEST(MeshReaderFieldCasesTest, AcceptsWhatOtherProgramsWriteAndRefusesWhatIsNoMe
         {"ObjEmpty", &CObjFile::Read, "", -1, "OBJ data: the file holds no mesh (no vertex line \"v\")"},
         {"ObjOtherText", &CObjFile::Read, "# just a note\ng default\nmtllib a.mtl\n", -1,
          "holds no mesh (no vertex"},
-        {"ObjVerticesOnly", &CObjFile::Read, "v 0 0 0\nv 1 0 0\nv 0 1 0\n", -1,
-         "holds no mesh (no face line \"f\")"},
-        {"ObjTwoVertexFaceOnly", &CObjFile::Read, "v 0 0 0\nv 1 0 0\nf 1 2\n", -1, "no face line"},
+        {"ObjVerticesOnly", &CObjFile::Read, "v 0 0 0\nv 1 0 0\nv 0 1 0\n", 0, ""},
         {"ObjTriangle", &CObjFile::Read, "v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n", 1, ""},
     };
     for (const ReaderCase& c : cases)
@@ -82,6 +80,11 @@ TEST(MeshReaderFieldCasesTest, AcceptsWhatOtherProgramsWriteAndRefusesWhatIsNoMe
         {
             EXPECT_TRUE(ok) << error;
             EXPECT_EQ(c.triangles, mesh.GetTriangleCount());
+            if (c.triangles == 0)
+            {
+                EXPECT_EQ(3, mesh.GetVertexCount()); // a point cloud
+                continue;
+            }
             EXPECT_FLOAT_EQ(1.0f, mesh.GetVertex(mesh.GetTriangle(0).GetVertex(1)).x);
             EXPECT_FLOAT_EQ(1.0f, mesh.GetVertex(mesh.GetTriangle(0).GetVertex(2)).y);
         }

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <optional>
 
 namespace
@@ -21,6 +22,7 @@ struct CBmpFixture
     std::uint16_t bitCount = 24;
     std::uint32_t compression = 0;
     std::uint32_t coloursUsed = 0;
+    std::vector<std::uint32_t> masks;      // colour masks: after a 40-byte header, else inside it
     std::vector<std::uint8_t> colourTable; // blue, green, red, 0 per entry
     std::vector<std::uint8_t> rows;        // the pixel rows as stored, padding included
     std::optional<std::uint32_t> pixelOffset;
@@ -29,8 +31,10 @@ struct CBmpFixture
     std::vector<std::uint8_t> Build() const
     {
         std::vector<std::uint8_t> bytes = {'B', 'M'};
-        std::uint32_t offset = pixelOffset.value_or(14 + headerSize + colourTable.size());
-        Put(bytes, 14 + headerSize + colourTable.size() + rows.size(), 4);
+        const std::size_t masksAfterHeader = headerSize == 40 ? 4 * masks.size() : 0;
+        const std::size_t tableEnd = 14 + headerSize + masksAfterHeader + colourTable.size();
+        std::uint32_t offset = pixelOffset.value_or(tableEnd);
+        Put(bytes, tableEnd + rows.size(), 4);
         Put(bytes, 0, 4);
         Put(bytes, offset, 4);
         Put(bytes, statedHeaderSize.value_or(headerSize), 4);
@@ -42,7 +46,12 @@ struct CBmpFixture
         Put(bytes, rows.size(), 4);
         Put(bytes, 0, 8);
         Put(bytes, coloursUsed, 4);
-        bytes.resize(14 + headerSize, 0);
+        bytes.resize(14 + headerSize + masksAfterHeader, 0);
+        for (std::size_t i = 0; i < masks.size(); ++i)
+        {
+            for (int b = 0; b < 4; ++b)
+                bytes[54 + 4 * i + b] = static_cast<std::uint8_t>(masks[i] >> (8 * b));
+        }
         bytes.insert(bytes.end(), colourTable.begin(), colourTable.end());
         bytes.resize(std::max<std::size_t>(bytes.size(), offset), 0);
         bytes.insert(bytes.end(), rows.begin(), rows.end());
@@ -87,6 +96,30 @@ CBmpFixture Valid24Bit()
     fixture.width = 1;
     fixture.height = 2;
     fixture.rows = {0, 0, 255, 0, 0, 255, 0, 0}; // bottom red, top green
+    return fixture;
+}
+
+// Pixels of 16 or 32 bits as stored: little-endian, each row padded to 4 bytes by the caller.
+std::vector<std::uint8_t> Words(int bytesEach, std::initializer_list<std::uint32_t> words)
+{
+    std::vector<std::uint8_t> bytes;
+    for (std::uint32_t word : words)
+        for (int b = 0; b < bytesEach; ++b)
+            bytes.push_back(static_cast<std::uint8_t>(word >> (8 * b)));
+    return bytes;
+}
+
+const std::uint8_t B[3] = {0, 0, 255};
+
+// A 1 x 2 picture of 32 bits per pixel with colour masks, red below and blue above.
+CBmpFixture BitFields32()
+{
+    CBmpFixture fixture;
+    fixture.height = 2;
+    fixture.bitCount = 32;
+    fixture.compression = 3;
+    fixture.masks = {0x00FF0000, 0x0000FF00, 0x000000FF};
+    fixture.rows = Words(4, {0x00FF0000, 0x000000FF});
     return fixture;
 }
 
@@ -159,6 +192,87 @@ TEST(ReadBMPFileTest, ReadsPalettedAndTrueColourForms)
                  f.rows = {0, 0, 255, 9, 0, 255, 0, 9};
              }),
          2, 1, Rgb({R, G})},
+        {"ThirtyTwoBitMasksWithAlphaInALongHeaderBottomUp",
+         Make(
+             [](CBmpFixture& f)
+             {
+                 f.headerSize = 124;
+                 f.height = 2;
+                 f.bitCount = 32;
+                 f.compression = 3;
+                 f.masks = {0x00FF0000, 0x0000FF00, 0x000000FF, 0xFF000000};
+                 f.rows = Words(4, {0x80FF0000, 0x40001020});
+             }),
+         1, 2, Rgb({R, std::array<std::uint8_t, 3>{0, 16, 32}.data()})},
+        {"ThirtyTwoBitMasksInAnotherOrderTopDown",
+         Make(
+             [](CBmpFixture& f)
+             {
+                 f.height = -2;
+                 f.bitCount = 32;
+                 f.compression = 3;
+                 f.masks = {0x000000FF, 0xFF000000, 0x00FF0000}; // bits 8-15 unused
+                 f.rows = Words(4, {0x11223344, 0x00FFAAFF});
+             }),
+         1, 2,
+         Rgb({std::array<std::uint8_t, 3>{255, 0, 255}.data(),
+              std::array<std::uint8_t, 3>{0x44, 0x11, 0x22}.data()})},
+        {"ThirtyTwoBitTenBitChannelsScaled",
+         Make(
+             [](CBmpFixture& f)
+             {
+                 f.headerSize = 108;
+                 f.width = 2;
+                 f.bitCount = 32;
+                 f.compression = 3;
+                 f.masks = {0x3FF00000, 0x000FFC00, 0x000003FF};
+                 f.rows = Words(4, {0x3FF80001, 0xC00003FF});
+             }),
+         2, 1, Rgb({std::array<std::uint8_t, 3>{255, 128, 0}.data(), B})},
+        {"SixteenBitFiveFiveFiveBottomUp",
+         Make(
+             [](CBmpFixture& f)
+             {
+                 f.width = 3;
+                 f.height = 2;
+                 f.bitCount = 16;
+                 f.rows = Words(2, {0x7C00, 0x03E0, 0x001F, 0, 0x0000, 0xFFFF, 0x4210, 0}); // padded rows
+             }),
+         3, 2, Rgb({R, G, B, K, W, std::array<std::uint8_t, 3>{132, 132, 132}.data()})},
+        {"SixteenBitFiveFiveFiveTopDown",
+         Make(
+             [](CBmpFixture& f)
+             {
+                 f.width = 3;
+                 f.height = -2;
+                 f.bitCount = 16;
+                 f.rows = Words(2, {0x7C00, 0x03E0, 0x001F, 0, 0x0000, 0xFFFF, 0x4210, 0});
+             }),
+         3, 2, Rgb({K, W, std::array<std::uint8_t, 3>{132, 132, 132}.data(), R, G, B})},
+        {"SixteenBitFiveSixFiveMasksTopDown",
+         Make(
+             [](CBmpFixture& f)
+             {
+                 f.width = 2;
+                 f.height = -2;
+                 f.bitCount = 16;
+                 f.compression = 3;
+                 f.masks = {0xF800, 0x07E0, 0x001F};
+                 f.rows = Words(2, {0xF800, 0x0400, 0x001F, 0xFFFF});
+             }),
+         2, 2, Rgb({B, W, R, std::array<std::uint8_t, 3>{0, 130, 0}.data()})},
+        {"SixteenBitFiveSixFiveMasksInALongHeaderBottomUp",
+         Make(
+             [](CBmpFixture& f)
+             {
+                 f.headerSize = 56;
+                 f.width = 2;
+                 f.bitCount = 16;
+                 f.compression = 3;
+                 f.masks = {0xF800, 0x07E0, 0x001F, 0};
+                 f.rows = Words(2, {0xF800, 0x0400});
+             }),
+         2, 1, Rgb({R, std::array<std::uint8_t, 3>{0, 130, 0}.data()})},
         {"LongHeaderWithGapBeforePixels",
          With(Valid24Bit(),
               [](CBmpFixture& f)
@@ -228,20 +342,41 @@ TEST(ReadBMPFileTest, BadFilesFailByNameAndLeaveTheImage)
               })
              .Build(),
          "RLE4 compression"},
-        {"BitFields",
+        {"BitFieldsOfTwentyFourBits",
          With(Valid24Bit(),
               [](CBmpFixture& f)
               {
-                  f.bitCount = 32;
                   f.compression = 3;
+                  f.masks = {0xFF0000, 0xFF00, 0xFF};
               })
              .Build(),
-         "BI_BITFIELDS"},
+         "(BI_BITFIELDS) are read for 16 and 32 bits per pixel, not for 24"},
+        {"AlphaBitFields", With(BitFields32(), [](CBmpFixture& f) { f.compression = 6; }).Build(),
+         "BI_ALPHABITFIELDS"},
+        {"MasksOverlapPixels", With(BitFields32(), [](CBmpFixture& f) { f.pixelOffset = 58; }).Build(),
+         "pixel offset 58 lies inside the headers and colour masks, which end at byte 66"},
+        {"MasksPastEnd", With(BitFields32(), [](CBmpFixture& f) { f.cutTo = 60; }).Build(),
+         "lies past the end of the file"},
+        {"MaskEmpty", With(BitFields32(), [](CBmpFixture& f) { f.masks[1] = 0; }).Build(),
+         "the green colour mask 0x00000000 selects no bits"},
+        {"MaskNotOneRun", With(BitFields32(), [](CBmpFixture& f) { f.masks[0] = 0x00F0F000; }).Build(),
+         "the red colour mask 0x00F0F000 is not one run of bits"},
+        {"MasksShareBits", With(BitFields32(), [](CBmpFixture& f) { f.masks[2] = 0x0000FFFF; }).Build(),
+         "the blue colour mask 0x0000FFFF shares bits with another colour mask"},
+        {"MaskWiderThanSixteenBits",
+         With(BitFields32(),
+              [](CBmpFixture& f)
+              {
+                  f.bitCount = 16;
+                  f.masks = {0x1F0000, 0x07E0, 0x001F};
+              })
+             .Build(),
+         "the red colour mask 0x001F0000 has bits outside the 16 bits of a pixel"},
         {"Jpeg", With(Valid24Bit(), [](CBmpFixture& f) { f.compression = 4; }).Build(), "JPEG compression"},
         {"UnknownCompression", With(Valid24Bit(), [](CBmpFixture& f) { f.compression = 99; }).Build(),
          "unknown compression 99"},
-        {"SixteenBit", With(Valid24Bit(), [](CBmpFixture& f) { f.bitCount = 16; }).Build(),
-         "16 bits per pixel"},
+        {"TwelveBit", With(Valid24Bit(), [](CBmpFixture& f) { f.bitCount = 12; }).Build(),
+         "12 bits per pixel are not supported"},
         {"TwoBit", With(Valid24Bit(), [](CBmpFixture& f) { f.bitCount = 2; }).Build(), "2 bits per pixel"},
         {"ZeroBit", With(Valid24Bit(), [](CBmpFixture& f) { f.bitCount = 0; }).Build(), "0 bits per pixel"},
         {"OffsetPastEnd",
