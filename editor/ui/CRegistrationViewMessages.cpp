@@ -85,7 +85,6 @@ void CRegistrationView::OnMeshLoaded(bool isA)
         return;
     CMeshDataRegistrationWindow* pane = isA ? m_paneA : m_paneB;
     CMeshBlend::CMeshData& meshData = *pane->GetMeshData();
-    CMeshBlend::CMeshData& otherData = *(isA ? m_paneB : m_paneA)->GetMeshData();
     pane->SetLoading(false);
     pane->ClearHighlight();
     if (!isA && meshData.HasStorage())
