@@ -24,6 +24,7 @@ CExportParameters::PointExtraction MakeExportPointExtraction(const CPrimitiveSel
         {
             points[k].points = extracted[k].Points;
             points[k].names = extracted[k].Names;
+            points[k].normals = extracted[k].Normals;
         }
         return true;
     };

@@ -327,6 +327,7 @@ void FillPluginPoints(const CNamedPointSet& points, const std::string& name, int
                       TessorelPlugin::LANDMARKPOINTS& record)
 {
     const int count = points.points.GetCount();
+    const int normalCount = points.normals.GetCount();
     record.points.Resize(count);
     for (int i = 0; i < count; ++i)
     {
@@ -337,7 +338,11 @@ void FillPluginPoints(const CNamedPointSet& points, const std::string& name, int
         p.x = position.x;
         p.y = position.y;
         p.z = position.z;
-        p.nx = p.ny = p.nz = 0.0f;
+        const Toolbox::CPoint<float> normal =
+            i < normalCount ? *points.normals.GetPoint(i) : Toolbox::CPoint<float>(0, 0, 0);
+        p.nx = normal.x;
+        p.ny = normal.y;
+        p.nz = normal.z;
         p.name = i < static_cast<int>(points.names.size()) ? TessorelPlugin::String(points.names[i].c_str())
                                                            : TessorelPlugin::String();
     }

@@ -38,7 +38,7 @@ bool ConvertPluginPoints(const TessorelPlugin::Vector<TessorelPlugin::POINT>& po
 void FillPluginMesh(const CMesh& mesh, const std::string& name, int itemId, TessorelPlugin::MESH& record);
 
 // An extracted point set as a plug-in LANDMARKPOINTS: each point's missing and second flags, position,
-// a zero normal and its name; the set's name and item id given.
+// extracted normal (zero when the set carries none for it) and name; the set's name and item id given.
 void FillPluginPoints(const CNamedPointSet& points, const std::string& name, int itemId,
                       TessorelPlugin::LANDMARKPOINTS& record);
 

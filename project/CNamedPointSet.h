@@ -46,4 +46,7 @@ public:
 
     CSimplePointSet points;
     std::vector<std::string> names;
+    // The surface normal of each point as the point extraction gives it (entry i for point i); empty when
+    // none was given. Not part of the file: Read leaves it empty, Write ignores it.
+    CSimplePointSet normals;
 };

@@ -197,9 +197,11 @@ public:
     // This mesh becomes the vertex-wise blend (1 - t) a + t b: knots and triangles copied from a, positions
     // and normals blended (not renormalised), colour sets blended byte by byte when a is coloured (else
     // copied from a), names from a. Pending flags: bounds and render buffers. a or b may be this mesh.
-    // Returns false, changing nothing, when the vertex or triangle counts differ or b has fewer colour sets
-    // than a.
+    // Returns false, changing nothing, when the vertex or triangle counts differ or a is coloured and b has
+    // fewer colour sets than a (InterpolationRefusal says which).
     bool Interpolate(float t, const CMesh& a, const CMesh& b);
+    // Why Interpolate refuses a and b, as a phrase for a message ("" when it does not).
+    static std::string InterpolationRefusal(const CMesh& a, const CMesh& b);
 
     // ---- Connectivity ----
 

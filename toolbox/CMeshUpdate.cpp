@@ -217,11 +217,24 @@ void CMesh::GetEdgeAngles(int i, int j, float& angle0, float& angle1) const
     }
 }
 
-bool CMesh::Interpolate(float t, const CMesh& a, const CMesh& b)
+std::string CMesh::InterpolationRefusal(const CMesh& a, const CMesh& b)
 {
     if (a.GetTriangleCount() != b.GetTriangleCount() || a.GetVertexCount() != b.GetVertexCount())
-        return false;
-    if (b.GetColorSetCount() < a.GetColorSetCount())
+        return "the two shapes differ in their numbers of vertices or triangles (" +
+               std::to_string(a.GetVertexCount()) + " and " + std::to_string(a.GetTriangleCount()) +
+               " against " + std::to_string(b.GetVertexCount()) + " and " +
+               std::to_string(b.GetTriangleCount()) + ")";
+    // Only a coloured first shape blends colours, set by set with the second's.
+    if (a.m_colored && b.GetColorSetCount() < a.GetColorSetCount())
+        return "the second shape has fewer colour sets than the first (" +
+               std::to_string(b.GetColorSetCount()) + " against " + std::to_string(a.GetColorSetCount()) +
+               ")";
+    return "";
+}
+
+bool CMesh::Interpolate(float t, const CMesh& a, const CMesh& b)
+{
+    if (!InterpolationRefusal(a, b).empty())
         return false;
     const int vertexCount = a.GetVertexCount();
     const float s = 1.0f - t;

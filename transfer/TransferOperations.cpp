@@ -30,8 +30,8 @@ bool Refuse(std::string& why, const std::string& reason)
     return false;
 }
 
-// The mesh's largest component as a CMesh; why says what is wrong with an unusable mesh.
-bool ConvertPluginMesh(const MESH& source, CMesh& mesh, std::string& why)
+// The mesh as a CMesh, whole or only its largest component; why says what is wrong with an unusable mesh.
+bool ConvertPluginMesh(const MESH& source, CMesh& mesh, std::string& why, bool whole = false)
 {
     mesh.Clear();
     const std::int32_t points = RecordCount(&source.points);
@@ -44,21 +44,24 @@ bool ConvertPluginMesh(const MESH& source, CMesh& mesh, std::string& why)
         for (const std::int32_t v : source.triangles.data[t].index)
             if (v < 0 || v >= points)
                 return Refuse(why, "triangle " + std::to_string(t) + " names a point the mesh does not have");
-    CMesh whole;
-    whole.Allocate(points, triangles);
+    CMesh all;
+    all.Allocate(points, triangles);
     for (std::int32_t i = 0; i < points; ++i)
     {
         const TessorelPlugin::MESHPOINT& p = source.points.data[i];
-        whole.GetVertex(i) = Toolbox::CPoint<float>(p.x, p.y, p.z);
-        std::uint8_t* colour = whole.GetVertexColor(i);
+        all.GetVertex(i) = Toolbox::CPoint<float>(p.x, p.y, p.z);
+        std::uint8_t* colour = all.GetVertexColor(i);
         const float rgb[3] = {p.r, p.g, p.b};
         for (int c = 0; c < 3; ++c)
             colour[c] = static_cast<std::uint8_t>(std::clamp(rgb[c] * 255.0f, 0.0f, 255.0f));
     }
     for (std::int32_t t = 0; t < triangles; ++t)
         for (int c = 0; c < 3; ++c)
-            whole.GetTriangle(t).SetCorner(c, &whole.GetKnot(source.triangles.data[t].index[c]));
-    whole.ExtractLargestComponent(mesh);
+            all.GetTriangle(t).SetCorner(c, &all.GetKnot(source.triangles.data[t].index[c]));
+    if (whole)
+        mesh = std::move(all);
+    else
+        all.ExtractLargestComponent(mesh);
     mesh.ComputeVertexNormals();
     why = CheckTransferMesh(mesh);
     return why.empty();
@@ -218,13 +221,14 @@ void Record(TargetRun& run, const std::string& name, TransferOutcome::Status sta
     }
 }
 
-// Runs perTarget for every target g whose template and target convert; stops on a cancel.
-bool ForEachTarget(const Vector<MESH>* meshes, TargetRun& run, CMesh& templateMesh,
+// Runs perTarget for every target g whose template and target convert (whole meshes, or only their
+// largest components); stops on a cancel.
+bool ForEachTarget(const Vector<MESH>* meshes, TargetRun& run, CMesh& templateMesh, bool whole,
                    const std::function<void(std::int32_t, const std::string&, CMesh&)>& perTarget)
 {
     const std::int32_t count = RecordCount(meshes);
     std::string why;
-    const bool templateUsable = ConvertPluginMesh(meshes->data[0], templateMesh, why);
+    const bool templateUsable = ConvertPluginMesh(meshes->data[0], templateMesh, why, whole);
     for (std::int32_t g = 1; g < count && !run.Cancelled(); ++g)
     {
         const std::string name = meshes->data[g].name.GetText();
@@ -237,7 +241,7 @@ bool ForEachTarget(const Vector<MESH>* meshes, TargetRun& run, CMesh& templateMe
         }
         CMesh target;
         std::string targetWhy;
-        if (!ConvertPluginMesh(meshes->data[g], target, targetWhy))
+        if (!ConvertPluginMesh(meshes->data[g], target, targetWhy, whole))
         {
             run.Refused(name, targetWhy);
             continue;
@@ -254,7 +258,8 @@ bool RunLandmarkTransfer(std::int32_t operation, const Vector<MESH>* meshes,
 {
     if (app == nullptr)
         return false;
-    if (RecordCount(meshes) == 0)
+    // Without a target there is nothing to transfer: the counts of what was passed are the summary.
+    if (RecordCount(meshes) <= 1)
         return ShowTestMessage(meshes, sets, app);
     if (!CheckInputs(meshes, sets, app))
         return false;
@@ -270,7 +275,7 @@ bool RunLandmarkTransfer(std::int32_t operation, const Vector<MESH>* meshes,
                   RecordCount(meshes) - 1);
     const std::vector<TransferLandmark> templateLandmarks = ToLandmarks(sets->data[0]);
     CMesh templateMesh;
-    ForEachTarget(meshes, run, templateMesh,
+    ForEachTarget(meshes, run, templateMesh, false,
                   [&](std::int32_t g, const std::string& name, CMesh& target)
                   {
                       const TransferOutcome outcome = TransferLandmarks(
@@ -295,7 +300,9 @@ bool RunTemplateProjection(std::int32_t operation, const Vector<MESH>* meshes,
 {
     if (app == nullptr)
         return false;
-    if (RecordCount(meshes) == 0)
+    // Without a target 6 and 7 make nothing: the counts of what was passed are the summary. 8 still shows
+    // the average landmark set in pane C after its summary.
+    if (RecordCount(meshes) == 0 || (RecordCount(meshes) == 1 && operation != 8))
         return ShowTestMessage(meshes, sets, app);
     if (!CheckInputs(meshes, sets, app))
         return false;
@@ -311,7 +318,8 @@ bool RunTemplateProjection(std::int32_t operation, const Vector<MESH>* meshes,
     TargetRun run(app, kTitles[operation - 6], RecordCount(meshes) - 1);
     const std::vector<TransferLandmark> templateLandmarks = ToLandmarks(sets->data[0]);
     CMesh templateMesh;
-    ForEachTarget(meshes, run, templateMesh,
+    // The spline warps the whole template; the engine and the comparison use the largest components.
+    ForEachTarget(meshes, run, templateMesh, operation == 7,
                   [&](std::int32_t g, const std::string& name, CMesh& target)
                   {
                       const std::vector<TransferLandmark> targetLandmarks = ToLandmarks(sets->data[g]);

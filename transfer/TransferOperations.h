@@ -13,7 +13,9 @@
 // (template and target normalised and aligned vertex by vertex) into the plug-in's folder, 8 then
 // shows the average landmark set in pane C; 9 and 10 store a complete landmark set for each target.
 // Status and progress are reported per target and pass; a cancel stops after the current pass and
-// answers false. A summary lists the targets done, refused and failed with their reasons.
+// answers false. A summary lists the targets done, refused and failed with their reasons. 7 warps the
+// whole template; the others use the largest connected parts of the meshes. Without a target (at most the
+// template passed) 6, 7, 9 and 10 show only how many meshes and sets were passed and answer true.
 // Returns false with a message when there are fewer landmark sets than meshes, and false on a cancel.
 bool RunTemplateProjection(std::int32_t operation, const TessorelPlugin::Vector<TessorelPlugin::MESH>* meshes,
                            const TessorelPlugin::Vector<TessorelPlugin::LANDMARKPOINTS>* sets,

@@ -4,6 +4,8 @@
 #include "toolbox/CSimplePointSet.h"
 #include "trees/CMeshLoadingInterface.h"
 
+#include <utility>
+
 namespace
 {
 float LoaderBlend(const CMeshLoadingInterface& loader)
@@ -13,29 +15,41 @@ float LoaderBlend(const CMeshLoadingInterface& loader)
         t = 0.0f;
     return t;
 }
+
+bool Refuse(std::string* why, std::string reason)
+{
+    if (why != nullptr)
+        *why = std::move(reason);
+    return false;
+}
+
+constexpr const char* kNotReady = "no tree shape is loaded";
 } // namespace
 
-bool BlendLoaderMesh(CMeshLoadingInterface* loader, CMesh& target)
+bool BlendLoaderMesh(CMeshLoadingInterface* loader, CMesh& target, std::string* why)
 {
     if (loader == nullptr || !loader->IsReady())
-        return false;
+        return Refuse(why, kNotReady);
     const CMesh& source = *loader->GetMesh();
     const CMesh* shapeB = loader->GetTargetMesh();
     if (shapeB == nullptr)
-        return target.Interpolate(0.0f, source, source);
-    return target.Interpolate(LoaderBlend(*loader), source, *shapeB);
+        shapeB = &source;
+    if (!target.Interpolate(shapeB == &source ? 0.0f : LoaderBlend(*loader), source, *shapeB))
+        return Refuse(why, CMesh::InterpolationRefusal(source, *shapeB));
+    return true;
 }
 
-bool BlendLoaderPoints(CMeshLoadingInterface* loader, CSimplePointSet& target)
+bool BlendLoaderPoints(CMeshLoadingInterface* loader, CSimplePointSet& target, std::string* why)
 {
     if (loader == nullptr || !loader->IsReady())
-        return false;
+        return Refuse(why, kNotReady);
     const float t = LoaderBlend(*loader);
     const CSimplePointSet& source = loader->GetSourcePoints();
     const CSimplePointSet& shapeB = loader->GetTargetPoints();
     const int count = source.GetCount();
     if (shapeB.GetCount() != count)
-        return false;
+        return Refuse(why, "the two shapes differ in their numbers of landmark points (" +
+                               std::to_string(count) + " against " + std::to_string(shapeB.GetCount()) + ")");
     CSimplePointSet blended;
     blended.Reserve(count);
     for (int i = 0; i < count; ++i)

@@ -359,7 +359,17 @@ void CDatabaseTreeView::OnImportFromC(wxCommandEvent& event)
         ImportMeshAsModel(paneC->GetCombinedMesh(), CLandmarkData(paneC->GetLandmarks()));
         break;
     default:
-        ImportMeshAsModel(paneC->GetCurrentMesh(), paneC->GetCurrentLandmarks());
+    {
+        std::string why;
+        const CMesh mesh = paneC->GetCurrentMesh(&why);
+        const CLandmarkData landmarks = why.empty() ? paneC->GetCurrentLandmarks(&why) : CLandmarkData();
+        if (!why.empty())
+        {
+            Platform::ShowMessage("The interpolated tree surface cannot be imported: " + why + ".");
+            return;
+        }
+        ImportMeshAsModel(mesh, landmarks);
         break;
+    }
     }
 }

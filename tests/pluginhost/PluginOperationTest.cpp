@@ -184,7 +184,7 @@ protected:
 TEST_F(PluginOperationTest, CurrentPluginSeesTheHostsOwnRecordsAndReachesEveryProgressService)
 {
     CPluginLibrary& plugin = Load("HostServicesPlugin.so");
-    ASSERT_EQ(8u, plugin.GetOperationCount());
+    ASSERT_EQ(9u, plugin.GetOperationCount());
     TessorelPlugin::Vector<TessorelPlugin::LANDMARKPOINTS> sets;
     sets.Resize(2);
     auto host = Host(plugin, 0, {ids[1]});
@@ -260,6 +260,24 @@ TEST_F(PluginOperationTest, StoredPointSetsAreWrittenBackOnlyAfterSuccessAndNeve
     EXPECT_FLOAT_EQ(atlasBefore.GetPoint(0).position.x, after.GetPoint(0).position.x)
         << "\"0\" and past-the-end are ignored";
     EXPECT_FLOAT_EQ(atlasBefore.GetPoint(2).position.x, ReadLandmarks(ids[0]).GetPoint(2).position.x);
+}
+
+TEST_F(PluginOperationTest, PointsEchoedBackKeepTheirExtractedNormals)
+{
+    CPluginLibrary& plugin = Load("HostServicesPlugin.so");
+    const CLandmarkData before = ReadLandmarks(ids[1]);
+    std::string report;
+    ASSERT_TRUE(Run(plugin, 8, {ids[0], ids[1]}, report)) << report;
+    const CLandmarkData after = ReadLandmarks(ids[1]);
+    ASSERT_EQ(before.GetNumberOfPoints(), after.GetNumberOfPoints());
+    for (int i = 0; i < after.GetNumberOfPoints(); ++i)
+    {
+        SCOPED_TRACE(i);
+        const Toolbox::CVector<float>& n = before.GetPoint(i).normal;
+        ASSERT_NEAR(1.0f, std::sqrt(n.x * n.x + n.y * n.y + n.z * n.z), 1e-5f) << "the specimen has normals";
+        EXPECT_EQ(n, after.GetPoint(i).normal);
+        EXPECT_EQ(before.GetPoint(i).position, after.GetPoint(i).position);
+    }
 }
 
 TEST_F(PluginOperationTest, ThrowingPluginFailsWithAMessageAndLeavesTheProjectAlone)

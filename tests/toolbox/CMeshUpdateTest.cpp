@@ -202,4 +202,27 @@ TEST(CMeshUpdateTest, InterpolateRefusesMismatchedMeshesAndLeavesTheResult)
     EXPECT_EQ(4, result.GetVertexCount());
     EXPECT_TRUE(result.Interpolate(0.5f, fewerSets, moreSets));
     EXPECT_EQ(1, result.GetColorSetCount());
+    EXPECT_EQ("", CMesh::InterpolationRefusal(fewerSets, moreSets));
+    EXPECT_EQ("the second shape has fewer colour sets than the first (1 against 2)",
+              CMesh::InterpolationRefusal(moreSets, fewerSets));
+    EXPECT_EQ("the two shapes differ in their numbers of vertices or triangles (3 and 1 against 6 and 2)",
+              CMesh::InterpolationRefusal(a, MeshFixtures::TwoDisjointTriangles()));
+}
+
+TEST(CMeshUpdateTest, InterpolateBlendsAnUncolouredMeshWithOneOfFewerColourSets)
+{
+    // An uncoloured mesh blends no colours, so the other's colour sets do not matter: a's are kept.
+    CMesh a = MeshFixtures::SingleTriangle();
+    a.SetColorSetCount(2);
+    a.SetColored(false);
+    CMesh b = MeshFixtures::SingleTriangle();
+    b.SetColorSetCount(0);
+    for (int i = 0; i < 3; ++i)
+        b.GetVertex(i).z = 2.0f;
+    CMesh result;
+    ASSERT_TRUE(result.Interpolate(0.5f, a, b));
+    EXPECT_FLOAT_EQ(1.0f, result.GetVertex(0).z);
+    EXPECT_EQ(2, result.GetColorSetCount());
+    EXPECT_FALSE(result.IsColored());
+    EXPECT_TRUE(result.IsValid()) << ValidityReport(result);
 }

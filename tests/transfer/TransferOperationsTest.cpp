@@ -1,8 +1,10 @@
 #include "transfer/TransferOperations.h"
 
+#include "toolbox/CPlyFile.h"
 #include "trees/blobs/CLandmarkRecordSet.h"
 
 #include "RecordingApp.h"
+#include "TransferTestMeshes.h"
 #include "TransferTestSurface.h"
 
 #include <gtest/gtest.h>
@@ -236,6 +238,43 @@ TEST_F(TransferOperationsTest, SplineAndComparisonWriteOneFilePerTargetInsideThe
         EXPECT_LT(std::fabs(a[i].x - b[i].x) + std::fabs(a[i].y - b[i].y) + std::fabs(a[i].z - b[i].z),
                   1e-4f);
     EXPECT_NE(std::find(paneC.calls.begin(), paneC.calls.end(), "ShowResult reset"), paneC.calls.end());
+}
+
+TEST_F(TransferOperationsTest, SplineWarpsEveryConnectedPartOfTheTemplate)
+{
+    // A 4 x 4 grid in z = 0 and, apart from it, a 3 x 3 grid in z = 1; the target's landmarks are the
+    // template's moved up by 5, so the warped template lies 5 higher, both parts of it.
+    const CMesh large = MakeGridMesh(4, 1.0f);
+    const CMesh small = MakeGridMesh(3, 1.0f);
+    std::vector<CPoint<float>> points = large.GetVertices();
+    for (const auto& p : small.GetVertices())
+        points.emplace_back(p.x + 10, p.y, 1.0f);
+    std::vector<std::array<int, 3>> triangles;
+    for (const CMesh* part : {&large, &small})
+        for (int t = 0; t < part->GetTriangleCount(); ++t)
+        {
+            const int offset = part == &small ? large.GetVertexCount() : 0;
+            const TRI& tri = part->GetTriangle(t);
+            triangles.push_back(
+                {offset + tri.GetVertex(0), offset + tri.GetVertex(1), offset + tri.GetVertex(2)});
+        }
+    const std::vector<CPoint<float>> landmarks = {{0, 0, 0}, {3, 0, 0}, {0, 3, 0}, {10, 0, 1}, {12, 2, 1}};
+    std::vector<CPoint<float>> raised;
+    for (const auto& p : landmarks)
+        raised.emplace_back(p.x, p.y, p.z + 5);
+    Load({{MakeMesh(points, triangles), "two parts", landmarks}, {MakeGridMesh(3, 1.0f), "target", raised}});
+
+    ASSERT_TRUE(RunTemplateProjection(7, &meshes, &sets, &app)) << app.messages.at(0);
+    CMesh written;
+    std::string error;
+    ASSERT_TRUE(CPlyFile().Load((folder / "TPS_target.ply").string(), written, CProgressManager(), error))
+        << error;
+    ASSERT_EQ(static_cast<int>(points.size()), written.GetVertexCount());
+    EXPECT_EQ(static_cast<int>(triangles.size()), written.GetTriangleCount());
+    for (int i = 0; i < written.GetVertexCount(); ++i)
+        EXPECT_LT((written.GetVertex(i) - CPoint<float>(points[i].x, points[i].y, points[i].z + 5)).Length(),
+                  1e-3f)
+            << i;
 }
 
 TEST_F(TransferOperationsTest, CancelStopsAfterThePassAndStoresNothing)

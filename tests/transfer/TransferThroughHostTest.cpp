@@ -240,4 +240,23 @@ TEST_F(TransferThroughHostTest, ProjectionSplineAndComparisonReachTheProjectAndT
     EXPECT_EQ(1, shown);
 }
 
+TEST_F(TransferThroughHostTest, WithOnlyTheTemplateSelectedEachOperationShowsWhatItWasPassed)
+{
+    MakeProject({"atlas.ply", Surface::Build(8, 0, false), Surface::Landmarks(12, 3)}, {});
+    const auto before = ProjectBytes();
+    for (const int operation : {kProjectTemplate, kSpline, kTransfer, kTransferSameStructure})
+    {
+        SCOPED_TRACE(operation);
+        messages.clear();
+        std::string report;
+        EXPECT_TRUE(Run(operation, {ids[0]}, report)) << report << Summary();
+        EXPECT_EQ("", report);
+        EXPECT_EQ(std::vector<std::string>{"Plugin Result:\r\nNumber of landmark sets passed: 1\r\n"
+                                           "Number of meshes passed: 1\r\n"},
+                  messages);
+    }
+    EXPECT_TRUE(FilesStartingWith("TPS_").empty());
+    EXPECT_EQ(before, ProjectBytes());
+}
+
 } // namespace

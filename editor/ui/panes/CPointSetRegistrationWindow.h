@@ -103,12 +103,14 @@ public:
     CMeshLoadingInterface* GetMeshLoader() const { return m_meshLoader; }
     // True when the bound loader holds a mesh to hand out now.
     bool HasCurrentMesh();
-    // A copy of the tree mesh shown now (BlendLoaderMesh, update mask 1); empty without a ready loader or
-    // when the loader is being filled.
-    CMesh GetCurrentMesh();
+    // A copy of the tree mesh shown now (BlendLoaderMesh, update mask 1); empty without a ready loader, when
+    // the loader is being filled or its two shapes do not blend.
+    // Out: why - when given, why the mesh is empty as a phrase for a message ("" when it is not).
+    CMesh GetCurrentMesh(std::string* why = nullptr);
     // The landmark points of the tree shape shown now as single points, one landmark point per position
-    // (missing points each their own); empty without a ready loader.
-    CLandmarkData GetCurrentLandmarks();
+    // (missing points each their own); empty without a ready loader or when the two shapes' point counts
+    // differ. Out: why - as for GetCurrentMesh.
+    CLandmarkData GetCurrentLandmarks(std::string* why = nullptr);
     CLandmarkData& GetLandmarks() { return m_landmarks; }
 
 private:
@@ -131,7 +133,8 @@ private:
     void DrawTreePoints();
     void OpenMorphData(const CMeshDataRegistrationWindow& paneA, const CMeshDataRegistrationWindow& paneB,
                        const std::string& projectFolder, CModelDatabase* database);
-    // Reads the blob's first and last step of both items once per opened blob; false when a read fails.
+    // Reads the blob's first and last step of both items once per opened blob. Returns false when a read
+    // fails or a first step does not blend with its last; the first call that finds it says why.
     bool LoadBlobMeshes();
     // Clears the blob meshes and closes the blob.
     void CloseMorphBlob();
@@ -155,6 +158,7 @@ private:
     CMesh m_blobEndA;
     CMesh m_blobEndB;
     bool m_blobMeshesLoaded = false;
+    bool m_blobUsable = false;
     CSimplePointSet m_pointsA;
     CSimplePointSet m_pointsB;
     float m_morphParameter = -1.0f;

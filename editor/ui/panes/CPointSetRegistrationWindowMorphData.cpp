@@ -69,14 +69,23 @@ void CPointSetRegistrationWindow::CloseMorphBlob()
 bool CPointSetRegistrationWindow::LoadBlobMeshes()
 {
     if (m_blobMeshesLoaded)
-        return true;
+        return m_blobUsable;
     m_blobMeshesLoaded = true;
     float weight = 0.0f;
     const int last = m_morphBlob->GetStepCount() - 1;
-    return last >= 0 && m_morphBlob->ReadMesh(0, 0, m_blobStartA, weight) &&
-           m_morphBlob->ReadMesh(0, 1, m_blobStartB, weight) &&
-           m_morphBlob->ReadMesh(last, 0, m_blobEndA, weight) &&
-           m_morphBlob->ReadMesh(last, 1, m_blobEndB, weight);
+    const bool read = last >= 0 && m_morphBlob->ReadMesh(0, 0, m_blobStartA, weight) &&
+                      m_morphBlob->ReadMesh(0, 1, m_blobStartB, weight) &&
+                      m_morphBlob->ReadMesh(last, 0, m_blobEndA, weight) &&
+                      m_morphBlob->ReadMesh(last, 1, m_blobEndB, weight);
+    std::string problem = read ? "" : "its steps cannot be read";
+    if (problem.empty())
+        problem = CMesh::InterpolationRefusal(m_blobStartA, m_blobEndA);
+    if (problem.empty())
+        problem = CMesh::InterpolationRefusal(m_blobStartB, m_blobEndB);
+    m_blobUsable = problem.empty();
+    if (!m_blobUsable)
+        Platform::ShowMessage("The pre-computed morph of this pair cannot be shown: " + problem + ".");
+    return m_blobUsable;
 }
 
 void CPointSetRegistrationWindow::FetchMorphStep(int k, int list, CSimplePointSet& points, float& value,
@@ -92,11 +101,17 @@ void CPointSetRegistrationWindow::FetchMorphStep(int k, int list, CSimplePointSe
     }
     if (!m_morphBlob || !m_morphBlob->IsOpen())
         return;
-    LoadBlobMeshes();
+    if (!LoadBlobMeshes())
+    {
+        // Nothing of this morph can be shown: no surface of another morph stays under its caption.
+        for (CMesh* mesh : {&m_redMesh, &m_blueMesh, &m_combinedMesh})
+            mesh->Clear();
+        return;
+    }
     const float t = static_cast<float>(k) / 100.0f;
-    // Interpolate refuses start and end meshes that do not pair up and then leaves the mesh as it was. It
-    // keeps the target's coloured mark: each surface is coloured only as its stored meshes are, and the
-    // merge (which marks its result coloured, black where a part has no colours) only when both parts are.
+    // Interpolate keeps the target's coloured mark: each surface is coloured only as its stored meshes are,
+    // and the merge (which marks its result coloured, black where a part has no colours) only when both
+    // parts are.
     if (list == 0)
     {
         if (m_redMesh.Interpolate(t, m_blobStartA, m_blobEndA))

@@ -17,6 +17,8 @@ namespace
 {
 constexpr const char* kDrawOwner = "CPointSetRegistrationWindow::DrawTreeMesh";
 constexpr const char* kCopyOwner = "CPointSetRegistrationWindow::GetCurrentShape";
+constexpr const char* kNoTreeShape = "no tree shape is shown";
+constexpr const char* kTreeShapeBusy = "the tree shape is being loaded; try again when it is shown";
 
 // Holds a loader's lock for one scope when a try-lock takes it; readers skip their work otherwise.
 class CLoaderTryLock
@@ -59,26 +61,37 @@ bool CPointSetRegistrationWindow::HasCurrentMesh()
     return lock.IsHeld() && m_meshLoader->IsReady() && m_meshLoader->GetMesh()->GetVertexCount() > 0;
 }
 
-CMesh CPointSetRegistrationWindow::GetCurrentMesh()
+CMesh CPointSetRegistrationWindow::GetCurrentMesh(std::string* why)
 {
     CMesh mesh(CMesh::kUpdateVertexNormals);
-    if (m_meshLoader == nullptr)
-        return mesh;
-    CLoaderTryLock lock(*m_meshLoader, kCopyOwner);
-    if (lock.IsHeld())
-        BlendLoaderMesh(m_meshLoader, mesh);
-    return mesh;
-}
-
-CLandmarkData CPointSetRegistrationWindow::GetCurrentLandmarks()
-{
-    CSimplePointSet points;
+    std::string problem = m_meshLoader == nullptr ? kNoTreeShape : "";
     if (m_meshLoader != nullptr)
     {
         CLoaderTryLock lock(*m_meshLoader, kCopyOwner);
-        if (lock.IsHeld())
-            BlendLoaderPoints(m_meshLoader, points);
+        if (!lock.IsHeld())
+            problem = kTreeShapeBusy;
+        else
+            BlendLoaderMesh(m_meshLoader, mesh, &problem);
     }
+    if (why != nullptr)
+        *why = problem;
+    return mesh;
+}
+
+CLandmarkData CPointSetRegistrationWindow::GetCurrentLandmarks(std::string* why)
+{
+    CSimplePointSet points;
+    std::string problem = m_meshLoader == nullptr ? kNoTreeShape : "";
+    if (m_meshLoader != nullptr)
+    {
+        CLoaderTryLock lock(*m_meshLoader, kCopyOwner);
+        if (!lock.IsHeld())
+            problem = kTreeShapeBusy;
+        else
+            BlendLoaderPoints(m_meshLoader, points, &problem);
+    }
+    if (why != nullptr)
+        *why = problem;
     Toolbox::CPoint<float> centroid;
     points.GetCentroid(centroid);
     CLandmarkData landmarks;

@@ -24,7 +24,7 @@ struct SOperationInfo
 const SOperationInfo kOperations[] = {
     {"Report sets", 2, -1, 0, 0},     {"Add mesh result", 1, -1, 1, 1}, {"Store points", 1, -1, 3, 0},
     {"Store then fail", 1, -1, 3, 0}, {"Throw", 1, -1, 1, 1},           {"Bad records", 1, -1, 1, 1},
-    {"Import file", 1, -1, 1, 1},     {"Wait for cancel", 1, -1, 1, 1},
+    {"Import file", 1, -1, 1, 1},     {"Wait for cancel", 1, -1, 1, 1}, {"Echo points", 1, -1, 3, 0},
 };
 const std::int32_t kOperationCount = sizeof(kOperations) / sizeof(kOperations[0]);
 
@@ -202,6 +202,13 @@ TESSOREL_PLUGIN_EXPORT bool InvokeOperationType4(std::int32_t operation, Vector<
                                                  Vector<LANDMARKPOINTS>* sets, ITessorelApp* app)
 {
     Log("meshes " + std::to_string(meshes->count) + " sets " + std::to_string(sets->count));
+    if (operation == 8)
+    {
+        // Hands every set back as it came (the host refuses the atlas's).
+        for (std::int32_t i = 0; i < sets->count; ++i)
+            app->StoreNamedPointSet(sets->data[i].itemId, &sets->data[i]);
+        return true;
+    }
     StorePoints(sets, app);
     return operation == 2;
 }
