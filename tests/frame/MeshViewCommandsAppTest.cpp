@@ -117,6 +117,8 @@ TEST_F(MeshViewCommandsAppTest, CancelDuringDecimateLeavesTheMeshAsItWas)
 
     SendCommand(CPlyView::kDecimateId);
     ASSERT_TRUE(view->IsDecimating()) << "the menu command reached the view";
+    PumpUiEvents([view] { return view->GetProgressDisplay().position > 0; }, 60000);
+    Screenshot("mesh_view_decimating");
     ASSERT_TRUE(ClickCancelWhileRunning(view, [view] { return view->IsDecimating(); }));
     PumpUiEvents([view] { return !view->IsDecimating(); }, 60000);
     ASSERT_FALSE(view->IsDecimating());
@@ -128,7 +130,12 @@ TEST_F(MeshViewCommandsAppTest, CancelDuringDecimateLeavesTheMeshAsItWas)
     EXPECT_TRUE(IsMenuEnabled(CPlyView::kDecimateId)) << "Decimate can be chosen again";
     EXPECT_FALSE(view->GetProgressDisplay().cancelEnabled) << "the strip is at rest";
     EXPECT_EQ(0, view->GetProgressDisplay().position);
+    auto* bar = wxDynamicCast(view->GetViewPanel()->FindWindow(CQuorlCommonView::kProgressBarId), wxGauge);
+    ASSERT_NE(nullptr, bar);
+    EXPECT_EQ(0, bar->GetValue()) << "the bar shows it";
+    EXPECT_FALSE(CancelButton(view)->IsEnabled());
     EXPECT_TRUE(m_reporter.Texts().empty());
+    Screenshot("mesh_view_decimate_cancelled");
 }
 
 // Cancel during the higher-order distance field: nothing is written (an earlier file of that name stays as
