@@ -297,7 +297,14 @@ bool CQuorlCommonView::IsCancelRequested()
 
 bool CQuorlCommonView::IsCancelEventSet() const
 {
+    std::lock_guard<std::mutex> lock(m_progressLock);
     return m_progress.IsCancelEventSet();
+}
+
+CProgressStripState::CDisplay CQuorlCommonView::GetProgressDisplay() const
+{
+    std::lock_guard<std::mutex> lock(m_progressLock);
+    return m_progress.GetDisplay();
 }
 
 void CQuorlCommonView::OnPinchGloveData()

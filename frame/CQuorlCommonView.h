@@ -136,7 +136,8 @@ public:
     int GetStripHeight() const;
     wxWindow* GetViewWindow() const { return m_window.get(); }
     wxWindow* GetViewPanel() const { return m_panel.get(); }
-    const CProgressStripState::CDisplay& GetProgressDisplay() const { return m_progress.GetDisplay(); }
+    // What the strip shows now (any thread; a copy taken under the progress lock).
+    CProgressStripState::CDisplay GetProgressDisplay() const;
     bool IsCancelEventSet() const;
     bool IsCapturingMovie() const { return m_movieWriter != nullptr; }
     CCaptureDialog* GetCaptureDialog() const { return m_captureDialog.get(); }
@@ -185,7 +186,7 @@ private:
     void OnPrint(wxCommandEvent& event);
     void OnMovieTimer(wxTimerEvent& event);
 
-    std::mutex m_progressLock;
+    mutable std::mutex m_progressLock;
     std::mutex m_statusLock;
     CProgressStripState m_progress; // guarded by m_progressLock
     // The windows are the frame's; the references clear themselves when the frame goes first.
