@@ -210,7 +210,11 @@ void CMainFrame::OnGloveSample(const PinchGloveSample& sample)
     m_hasSample = true;
     if (m_calibrating)
         m_settings.box.Grow(sample.hands[0].position, sample.hands[1].position);
-    ForEachCommonView([](CQuorlCommonView& view) { view.OnPinchGloveData(); });
+    // Only the active view follows the gloves: the others keep their last picture.
+    wxDocManager* manager = GetDocumentManager();
+    if (auto* view =
+            dynamic_cast<CQuorlCommonView*>(manager != nullptr ? manager->GetCurrentView() : nullptr))
+        view->OnPinchGloveData();
 }
 
 bool CMainFrame::GetHandPose(int hand, const std::array<float, 6>& target, CHandPose& pose) const

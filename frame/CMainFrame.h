@@ -32,7 +32,7 @@ public:
     ~CMainFrame() override;
 
     // The glove client calls this on the UI thread for every sample. While a calibration runs the
-    // calibration box grows to hold both hands.
+    // calibration box grows to hold both hands. The active view, if any, redraws its glove cursor.
     void OnGloveSample(const PinchGloveSample& sample);
 
     // The pose of glove hand `hand` (0 or 1) in the target box (minimum x, maximum x, minimum y, maximum y,
@@ -65,7 +65,7 @@ private:
     void UpdateKeyIndicators();
     bool HasGloveClient() const { return m_gloveClient != nullptr; }
     void StopGloveClient();
-    // Calls action for every open view derived from the common view (glove cursor and samples).
+    // Calls action for every open view derived from the common view (glove cursor on and off).
     void ForEachCommonView(const std::function<void(CQuorlCommonView&)>& action);
 
     void OnSize(wxSizeEvent& event);

@@ -7,6 +7,7 @@
 
 #include "frame/CLabelledVector.h"
 #include "frame/CPlyDocument.h"
+#include "frame/CViewTaskProgress.h"
 #include "frame/RenderLabelledVectors.h"
 #include "platform/Reporter.h"
 #include "platform/UiThread.h"
@@ -42,35 +43,6 @@ wxBEGIN_EVENT_TABLE(CPlyView, OpenGL::COpenGLView) EVT_MENU(CPlyView::kDecimateI
         "Color|on|7\nCurvature coloring|off|8\nPatch coloring|off|9\n"
         "Suggestive Contours|off|10";
     const char* const kMeshMenuTitle = "&Mesh";
-
-    // What the decimation worker reports through: the view's progress strip, and a flag that stops it early
-    // when the view closes.
-    struct CDecimationProgress
-    {
-        CQuorlCommonView* view;
-        std::shared_ptr<std::atomic<bool>> stop;
-    };
-
-    bool OnDecimationStep(int step, int total, void* userData)
-    {
-        const auto* progress = static_cast<const CDecimationProgress*>(userData);
-        CQuorlCommonView::OnProgressStep(step, total, progress->view);
-        return !progress->stop->load();
-    }
-
-    bool OnDecimationText(const char* text, void* userData)
-    {
-        const auto* progress = static_cast<const CDecimationProgress*>(userData);
-        return CQuorlCommonView::OnProgressMessage(text, progress->view);
-    }
-
-    // The analysis worker also stops when the view's Cancel button was pressed.
-    bool OnAnalysisStep(int step, int total, void* userData)
-    {
-        const auto* progress = static_cast<const CDecimationProgress*>(userData);
-        CQuorlCommonView::OnProgressStep(step, total, progress->view);
-        return !progress->stop->load() && !progress->view->IsCancelRequested();
-    }
 
     // The mesh commands appear in the menu bar while a mesh view is the active view.
     void SyncMeshMenu()
@@ -297,10 +269,8 @@ bool CPlyView::StartDecimation()
     const int target = std::clamp(mesh.GetTriangleCount() / 2, 0, wrapper->GetLiveTriangleCount());
     const int mask = mesh.GetEnabledUpdateFlags();
     m_stopDecimation = std::make_shared<std::atomic<bool>>(false);
-    auto relay = std::make_shared<CDecimationProgress>(CDecimationProgress{this, m_stopDecimation});
     CProgressManager progress;
-    progress.SetProgressCallback(&OnDecimationStep, relay.get());
-    progress.SetMessageCallback(&OnDecimationText, relay.get());
+    auto relay = CViewTaskProgress::Start(*this, m_stopDecimation, progress);
     m_decimating = true;
     wxBeginBusyCursor();
     std::weak_ptr<CPlyView*> alive = m_alive;
@@ -313,36 +283,44 @@ bool CPlyView::StartDecimation()
                 auto result = std::make_shared<CMesh>(mask);
                 wrapper->Decimate(*result, target, progress);
                 wrapper.reset(); // the working set goes before the result is handed over
+                // Cancel pressed at any time before the hand-over drops the result: the mesh stays as it was.
+                if (relay->IsStopped())
+                {
+                    result.reset();
+                    relay->Rest();
+                }
                 Platform::PostToUiThread(
                     [alive, result]()
                     {
                         if (const std::shared_ptr<CPlyView*> view = alive.lock())
-                            (*view)->OnDecimationDone(*result);
+                            (*view)->OnDecimationDone(result.get());
                     });
             }
             catch (...)
             {
                 // The mesh stays as it was; the view leaves its decimating state and the user is told.
                 wrapper.reset();
+                relay->Rest();
                 Platform::ReportWorkerFailure("Decimation", std::current_exception());
                 Platform::PostToUiThread(
                     [alive]()
                     {
                         if (const std::shared_ptr<CPlyView*> view = alive.lock())
-                            (*view)->FinishDecimationThread(false);
+                            (*view)->OnDecimationDone(nullptr);
                     });
             }
         });
     return true;
 }
 
-void CPlyView::OnDecimationDone(const CMesh& result)
+void CPlyView::OnDecimationDone(const CMesh* result)
 {
     if (!m_decimating)
         return;
     FinishDecimationThread(false);
-    if (CPlyDocument* document = GetPlyDocument())
-        document->ReplaceMesh(result);
+    CPlyDocument* document = GetPlyDocument();
+    if (document && result)
+        document->ReplaceMesh(*result);
     RefreshViewWindow();
 }
 
@@ -378,9 +356,8 @@ bool CPlyView::StartMeshAnalysis()
         return false;
     FinishAnalysisThread(false); // a worker whose result was posted ends on its own
     m_stopAnalysis = std::make_shared<std::atomic<bool>>(false);
-    auto relay = std::make_shared<CDecimationProgress>(CDecimationProgress{this, m_stopAnalysis});
     CProgressManager progress;
-    progress.SetProgressCallback(&OnAnalysisStep, relay.get());
+    auto relay = CViewTaskProgress::Start(*this, m_stopAnalysis, progress);
     m_analysing = true;
     const int run = ++m_analysisRun;
     // The worker writes only the curvature and patch data of the document's mesh, which draws leave alone
@@ -404,7 +381,7 @@ bool CPlyView::StartMeshAnalysis()
                 cancelled = true;
                 Platform::ReportWorkerFailure("The curvature analysis", std::current_exception());
             }
-            CQuorlCommonView::OnProgressStep(1, 1, relay->view); // the strip goes back to rest
+            relay->Rest();
             Platform::PostToUiThread(
                 [alive, patches, curvature, cancelled, run]()
                 {

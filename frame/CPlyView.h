@@ -65,14 +65,16 @@ public:
     void RenderMesh(const std::set<int>& values);
 
     // Starts decimating a copy of the document's mesh towards half its triangle count on a worker, with
-    // progress in the view's strip. Returns false when one is running already or there is no document.
+    // progress in the view's strip; Cancel stops it and the document keeps its mesh. Returns false when
+    // one is running already or there is no document.
     bool StartDecimation();
     // True from StartDecimation until the result has replaced the document's mesh.
     bool IsDecimating() const { return m_decimating; }
 
     // Starts the higher-order distance field of a copy of the document's mesh on a worker, with progress in
-    // the view's strip, writing the scalar field to path; at the end the range of values is shown. Returns
-    // false when one is running already or there is no document. The command asks for the path first.
+    // the view's strip, writing the scalar field to path; at the end the range of values and the path are
+    // shown. Cancel stops it before anything is written. Returns false when one is running already or there
+    // is no document. The command asks for the path first.
     bool StartDistanceField(const std::string& path);
     // True from StartDistanceField until its result was handled on the UI thread.
     bool IsComputingDistanceField() const { return m_distanceFieldBusy; }
@@ -92,12 +94,14 @@ public:
     CPlyDocument* GetPlyDocument() const;
 
 private:
-    // The worker's result, on the UI thread: replaces the document's mesh.
-    void OnDecimationDone(const CMesh& result);
+    // The worker's end, on the UI thread: the result replaces the document's mesh; null (cancelled)
+    // leaves the document as it was.
+    void OnDecimationDone(const CMesh* result);
     // Joins the worker; with stop set, asks it to end at its next progress step first.
     void FinishDecimationThread(bool stop);
-    // The distance-field worker's end, on the UI thread: joins it and shows the range or the failure.
-    void OnDistanceFieldDone(bool cancelled, const std::string& range, const std::string& error);
+    // The distance-field worker's end, on the UI thread: joins it and shows the range with the file
+    // written, or the failure; nothing when it was stopped.
+    void OnDistanceFieldDone(bool cancelled, const std::string& message, const std::string& error);
     // Joins the distance-field worker; with stop set, asks it to end at its next progress step first.
     void FinishDistanceFieldThread(bool stop);
     // The end of analysis worker number run, on the UI thread: marks what was computed; a cancelled

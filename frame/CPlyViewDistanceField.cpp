@@ -10,6 +10,7 @@
 #include "fields/CHigherOrderDistanceField.h"
 #include "frame/CPlyDocument.h"
 #include "frame/CPlyView.h"
+#include "frame/CViewTaskProgress.h"
 #include "platform/Reporter.h"
 #include "platform/UiThread.h"
 #include "platform/WorkerFailure.h"
@@ -23,25 +24,6 @@ namespace
 constexpr int kCells = 30;
 constexpr float kMarginDivisor = 100.0f;
 constexpr int kSamples = 100;
-
-// What the worker reports through: the view's strip, and the flag that stops it when the view closes.
-struct CFieldProgress
-{
-    CQuorlCommonView* view;
-    std::shared_ptr<std::atomic<bool>> stop;
-
-    static bool Step(int step, int total, void* data)
-    {
-        const auto* progress = static_cast<const CFieldProgress*>(data);
-        CQuorlCommonView::OnProgressStep(step, total, progress->view);
-        return !progress->stop->load();
-    }
-    static bool Text(const char* text, void* data)
-    {
-        const auto* progress = static_cast<const CFieldProgress*>(data);
-        return CQuorlCommonView::OnProgressMessage(text, progress->view) && !progress->stop->load();
-    }
-};
 
 } // namespace
 
@@ -75,10 +57,8 @@ bool CPlyView::StartDistanceField(const std::string& path)
     FinishDistanceFieldThread(false);
     auto source = std::make_shared<const CMesh>(document->GetMesh());
     m_stopDistanceField = std::make_shared<std::atomic<bool>>(false);
-    auto relay = std::make_shared<CFieldProgress>(CFieldProgress{this, m_stopDistanceField});
     CProgressManager progress;
-    progress.SetProgressCallback(&CFieldProgress::Step, relay.get());
-    progress.SetMessageCallback(&CFieldProgress::Text, relay.get());
+    auto relay = CViewTaskProgress::Start(*this, m_stopDistanceField, progress);
     m_distanceFieldBusy = true;
     std::weak_ptr<CPlyView*> alive = m_alive;
     m_distanceFieldThread = std::thread(
@@ -88,10 +68,13 @@ bool CPlyView::StartDistanceField(const std::string& path)
             try
             {
                 CHigherOrderDistanceField field;
+                // The file is written only after the last step; a stop before it writes nothing.
                 if (field.ComputeHigherOrderDistanceField(*source, progress, kCells, kCells, kCells,
                                                           kMarginDivisor, kMarginDivisor, kMarginDivisor))
                     result = field.ConvertToScalarField(path, progress, kSamples, kSamples, kSamples);
-                else if (!relay->stop->load())
+                else if (relay->IsStopped())
+                    result.cancelled = true;
+                else
                     result.error = "There is not enough memory to compute the higher-order distance field.";
             }
             catch (...)
@@ -100,27 +83,31 @@ bool CPlyView::StartDistanceField(const std::string& path)
                 result = CHigherOrderDistanceField::CScalarFieldResult();
                 result.error = "The higher-order distance field failed: " +
                                Platform::DescribeException(std::current_exception()) + ".";
+                relay->Rest();
             }
-            result.cancelled = result.cancelled || relay->stop->load();
+            if (result.cancelled)
+                relay->Rest();
+            const std::string message =
+                result.written ? result.rangeText + "\nWritten to " + path : std::string();
             Platform::PostToUiThread(
-                [alive, result]()
+                [alive, result, message]()
                 {
                     if (const std::shared_ptr<CPlyView*> view = alive.lock())
-                        (*view)->OnDistanceFieldDone(result.cancelled, result.rangeText, result.error);
+                        (*view)->OnDistanceFieldDone(result.cancelled, message, result.error);
                 });
         });
     return true;
 }
 
-void CPlyView::OnDistanceFieldDone(bool cancelled, const std::string& range, const std::string& error)
+void CPlyView::OnDistanceFieldDone(bool cancelled, const std::string& message, const std::string& error)
 {
     if (!m_distanceFieldBusy)
         return;
     FinishDistanceFieldThread(false);
     if (cancelled)
         return;
-    if (!range.empty())
-        Platform::ShowMessage(range, std::string(), Platform::MessageButtons::Ok,
+    if (!message.empty())
+        Platform::ShowMessage(message, std::string(), Platform::MessageButtons::Ok,
                               Platform::MessageIcon::Information);
     if (!error.empty())
         Platform::ShowMessage(error, std::string(), Platform::MessageButtons::Ok,

@@ -3,7 +3,6 @@
 #include <wx/wx.h>
 #endif
 #include <wx/docmdi.h>
-#include <wx/print.h>
 
 #include "frame/CQuorlCommonView.h"
 
@@ -48,9 +47,6 @@ constexpr int kOpenOrientationId = 2000;
 constexpr int kSaveOrientationId = 2001;
 constexpr int kCaptureImageId = 2011;
 constexpr int kCaptureMovieId = 2012;
-constexpr int kFilePrintId = 57607;
-constexpr int kFilePrintDirectId = 57608;
-constexpr int kFilePrintPreviewId = 57609;
 
 const char* const kOrientationFilter = "Orientation Files (*.ori)|*.ori|All Files (*.*)|*.*";
 const char* const kCaptureFilter =
@@ -72,13 +68,12 @@ wxBEGIN_EVENT_TABLE(CQuorlCommonView, wxView) EVT_MENU(kOpenOrientationId,
                 EVT_MENU_RANGE(RenderCommand::kFirst, RenderCommand::kLast, CQuorlCommonView::OnRenderCommand)
                     EVT_UPDATE_UI_RANGE(RenderCommand::kFirst, RenderCommand::kLast,
                                         CQuorlCommonView::OnUpdateRenderCommand)
-                        EVT_MENU(kFilePrintId, CQuorlCommonView::OnPrint)
-                            EVT_MENU(kFilePrintDirectId, CQuorlCommonView::OnPrint)
-                                EVT_MENU(kFilePrintPreviewId, CQuorlCommonView::OnPrintPreview)
-                                    EVT_TIMER(CQuorlCommonView::kMovieTimerId, CQuorlCommonView::OnMovieTimer)
-                                        wxEND_EVENT_TABLE()
+                        EVT_MENU(CommandId::FilePrint, CQuorlCommonView::OnPrint)
+                            EVT_MENU(CommandId::FilePrintPreview, CQuorlCommonView::OnPrint)
+                                EVT_TIMER(CQuorlCommonView::kMovieTimerId, CQuorlCommonView::OnMovieTimer)
+                                    wxEND_EVENT_TABLE()
 
-                                            CQuorlCommonView::CQuorlCommonView()
+                                        CQuorlCommonView::CQuorlCommonView()
     : m_movieTimer(this, kMovieTimerId), m_alive(std::make_shared<CQuorlCommonView*>(this))
 {
 }
@@ -289,6 +284,7 @@ void CQuorlCommonView::CancelTasksCommand()
 {
     wxBusyCursor wait;
     std::lock_guard<std::mutex> lock(m_progressLock);
+    ++m_cancelCount;
     m_progress.Cancel();
     ApplyProgressDisplay();
 }
@@ -301,7 +297,14 @@ bool CQuorlCommonView::IsCancelRequested()
 
 bool CQuorlCommonView::IsCancelEventSet() const
 {
+    std::lock_guard<std::mutex> lock(m_progressLock);
     return m_progress.IsCancelEventSet();
+}
+
+CProgressStripState::CDisplay CQuorlCommonView::GetProgressDisplay() const
+{
+    std::lock_guard<std::mutex> lock(m_progressLock);
+    return m_progress.GetDisplay();
 }
 
 void CQuorlCommonView::OnPinchGloveData()
@@ -587,22 +590,7 @@ void CQuorlCommonView::OnUpdateCaptureMovie(wxUpdateUIEvent& event)
 
 void CQuorlCommonView::OnPrint(wxCommandEvent& event)
 {
+    // The document manager prints with the page setup the user chose; the picture must hold still first.
     StopSpin();
-    wxPrinter printer;
-    std::unique_ptr<wxPrintout> printout(OnCreatePrintout());
-    printer.Print(GetFrame(), printout.get(), event.GetId() != kFilePrintDirectId);
-}
-
-void CQuorlCommonView::OnPrintPreview(wxCommandEvent& /*event*/)
-{
-    StopSpin();
-    auto* preview = new wxPrintPreview(OnCreatePrintout(), OnCreatePrintout());
-    if (!preview->IsOk())
-    {
-        delete preview;
-        return;
-    }
-    auto* frame = new wxPreviewFrame(preview, GetFrame(), "Print Preview");
-    frame->Initialize();
-    frame->Show();
+    event.Skip();
 }

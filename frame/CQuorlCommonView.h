@@ -13,6 +13,7 @@
 #include "toolbox/CSimpleMesh.h"
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -122,8 +123,11 @@ public:
     // "rgb" SGI, "bmp" BMP. False for another ending or a failed write.
     static bool WriteCaptureFile(const std::string& path, const CRGBImage& rgb, const CSGIImage& sgi);
 
-    // The Cancel button: resets the cancel event and disables the button.
+    // The Cancel button: resets the cancel event, disables the button and counts the press.
     void CancelTasksCommand();
+    // How often Cancel was pressed (any thread): a worker that sees the count change since its start stops
+    // (see CViewTaskProgress).
+    unsigned GetCancelCount() const { return m_cancelCount.load(); }
     // True once Cancel was pressed during the running report sequence (any thread; a worker's progress
     // callback asks this to stop).
     bool IsCancelRequested();
@@ -132,7 +136,8 @@ public:
     int GetStripHeight() const;
     wxWindow* GetViewWindow() const { return m_window.get(); }
     wxWindow* GetViewPanel() const { return m_panel.get(); }
-    const CProgressStripState::CDisplay& GetProgressDisplay() const { return m_progress.GetDisplay(); }
+    // What the strip shows now (any thread; a copy taken under the progress lock).
+    CProgressStripState::CDisplay GetProgressDisplay() const;
     bool IsCancelEventSet() const;
     bool IsCapturingMovie() const { return m_movieWriter != nullptr; }
     CCaptureDialog* GetCaptureDialog() const { return m_captureDialog.get(); }
@@ -177,11 +182,11 @@ private:
     void OnUpdateCaptureMovie(wxUpdateUIEvent& event);
     void OnRenderCommand(wxCommandEvent& event);
     void OnUpdateRenderCommand(wxUpdateUIEvent& event);
+    // Print and Print Preview (the menus' ids): stop the spin, then the document manager prints.
     void OnPrint(wxCommandEvent& event);
-    void OnPrintPreview(wxCommandEvent& event);
     void OnMovieTimer(wxTimerEvent& event);
 
-    std::mutex m_progressLock;
+    mutable std::mutex m_progressLock;
     std::mutex m_statusLock;
     CProgressStripState m_progress; // guarded by m_progressLock
     // The windows are the frame's; the references clear themselves when the frame goes first.
@@ -198,6 +203,7 @@ private:
     wxWeakRef<wxStaticText> m_statusText;
     wxWeakRef<wxButton> m_cancelButton;
     std::string m_orientationFileName = "Default.ori";
+    std::atomic<unsigned> m_cancelCount{0};
     bool m_tasksRunning = false; // no operation marks a view busy
     bool m_initialUpdateDone = false;
     // Lets calls posted from workers find out that the view is gone.

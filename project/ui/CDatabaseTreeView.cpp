@@ -237,20 +237,22 @@ TreeCommandRules::CState CDatabaseTreeView::GetCommandState() const
     }
     CRegistrationDocument* document = GetProjectDocument();
     state.readOnly = document == nullptr || document->IsReadOnly();
-    if (document != nullptr)
-    {
-        state.sourceA = document->GetMeshDataA().HasStorage();
-        state.sourceB = document->GetMeshDataB().HasStorage();
-    }
     if (m_ownerView != nullptr)
     {
         state.busy = m_ownerView->IsBusy();
         state.loadingA = m_ownerView->GetPaneA()->IsLoading();
         state.loadingB = m_ownerView->GetPaneB()->IsLoading();
+        // A load worker owns its mesh data (back end and mesh) until it reports: nothing of it is read here.
         if (document != nullptr && !state.loadingA)
+        {
+            state.sourceA = document->GetMeshDataA().HasStorage();
             state.verticesA = document->GetMeshDataA().GetMesh().GetVertexCount();
+        }
         if (document != nullptr && !state.loadingB)
+        {
+            state.sourceB = document->GetMeshDataB().HasStorage();
             state.verticesB = document->GetMeshDataB().GetMesh().GetVertexCount();
+        }
         CPointSetRegistrationWindow* paneC = m_ownerView->GetPaneC();
         state.blueVertices = paneC->GetBlueMesh().GetVertexCount();
         state.redVertices = paneC->GetRedMesh().GetVertexCount();

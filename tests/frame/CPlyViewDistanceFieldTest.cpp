@@ -1,6 +1,6 @@
 // The mesh view's higher-order distance field through the real view: the save dialog (Cancel starts
 // nothing, OK starts the worker on the default path), the greyed command and the progress strip while the
-// worker runs, the range message at the end and the file it wrote; closing the view mid-way writes nothing.
+// worker runs, the range message naming the file it wrote; closing the view mid-way writes nothing.
 #include "frame/CPlyView.h"
 #include "CPlyDocumentTestSupport.h"
 #include "common/AnswerModal.h"
@@ -164,7 +164,9 @@ TEST_F(CPlyViewDistanceFieldTest, WorkerGreysTheCommandShowsProgressAndTheRange)
     ASSERT_EQ(1u, m_reporter.Texts().size());
     const std::string range = m_reporter.Texts()[0];
     std::smatch parts;
-    ASSERT_TRUE(std::regex_match(range, parts, std::regex("Min: (\\S+)  Max: (\\S+)"))) << range;
+    ASSERT_TRUE(std::regex_match(range, parts, std::regex("Min: (\\S+)  Max: (\\S+)\nWritten to (.+)")))
+        << range;
+    EXPECT_EQ(path, parts[3].str()) << "the message names the file written";
     const float minimum = std::stof(parts[1]), maximum = std::stof(parts[2]);
     EXPECT_LT(minimum, 0.0f);
     EXPECT_GT(maximum, 0.0f);

@@ -228,6 +228,30 @@ TEST_F(CPlyViewTest, CancelStopsTheColouringComputation)
     EXPECT_FALSE(view->IsAnalysing()) << "a cancelled colouring does not start again";
 }
 
+// Frames drawn while the worker computes a colouring read none of what it writes (the patch labels and
+// boundary measure); the colouring shows once it is done. (A race here is reported by ThreadSanitizer.)
+TEST_F(CPlyViewTest, FramesDrawnDuringTheColouringComputationLeaveItsDataAlone)
+{
+    CPlyView* view = Open(WritePly(MakeGridMesh(200, 200), "grid.ply"));
+    ASSERT_NE(nullptr, view);
+    const int mesh = view->GetMeshOptionIndex();
+    const CRGBImage plain = Capture(view);
+    Command(view, RenderItemId(mesh, kPatchItem));
+    Capture(view);
+    PumpUiEvents([view]() { return view->IsAnalysing(); });
+    int frames = 0;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (view->IsAnalysing() && std::chrono::steady_clock::now() < deadline)
+    {
+        Capture(view);
+        ++frames;
+        PumpFor(5);
+    }
+    EXPECT_GT(frames, 0);
+    ASSERT_TRUE(view->GetPlyDocument()->HasPatches());
+    EXPECT_GT(Difference(plain, Capture(view)), 0) << "the patches show";
+}
+
 TEST_F(CPlyViewTest, DecimationHalvesTheMeshAndAssignsItOnTheUiThread)
 {
     CPlyView* view = Open(WritePly(MakeGridMesh(21, 11), "grid.ply"));

@@ -74,12 +74,14 @@ void RenderMesh(CMesh& mesh, const std::set<int>& selection, bool transparent, b
     }
     // A colouring is drawn when the mesh computes its data with every update, or when the data was computed
     // on demand (EnsureCurvature computes a pending curvature here; ComputePatchCurvature called directly).
+    // The patch and curvature data are read only when their colouring is asked for: a worker may be
+    // computing them into this mesh meanwhile, while its owner draws without them.
     const int enabled = mesh.GetEnabledUpdateFlags();
     const auto vertexCount = static_cast<std::size_t>(mesh.GetVertexCount());
-    const bool hasPatches = (enabled & CMesh::kUpdatePatchCurvature) ||
-                            (vertexCount > 0 && mesh.GetPatchBoundaryMeasure().size() == vertexCount);
+    const bool patches =
+        patchSet > 0 && ((enabled & CMesh::kUpdatePatchCurvature) ||
+                         (vertexCount > 0 && mesh.GetPatchBoundaryMeasure().size() == vertexCount));
     const bool hasCurvature = curvatureColoring && mesh.EnsureCurvature();
-    const bool patches = patchSet > 0 && hasPatches;
     const bool colorSets = mesh.IsColored() && useColors;
     bool batchDrawn = false;
     if (patches || (curvatureColoring && hasCurvature))

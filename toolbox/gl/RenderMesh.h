@@ -13,6 +13,8 @@ class CMesh;
 // and colour-set modes draw straight from the interleaved buffer with one indexed call; the others draw
 // the depth-sorted batch back to front. Unset triangles and selected indices out of range are skipped.
 // Leaves the vertex, normal and colour arrays and colour material disabled. Needs a current GL context.
+// The patch data is read only with patchSet > 0 and the curvature only with curvatureColoring, so a
+// worker may compute them into the mesh while it is drawn without them.
 // In:  patchSet - 0 none, k label set k - 1.
 void RenderMesh(CMesh& mesh, const std::set<int>& selection, bool transparent, bool useColors,
                 bool curvatureColoring, int patchSet);

@@ -1,0 +1,270 @@
+// The mesh view's commands as the user reaches them in the running program: menu commands sent to the main
+// frame, the strip's real Cancel button, glove samples posted to the main frame and the print commands of
+// the File menu.
+#include "AppTestFixture.h"
+#include "CPlyDocumentTestSupport.h"
+
+#include "common/AnswerModal.h"
+#include "frame/CPlyDocument.h"
+#include "frame/CPlyView.h"
+#include "frame/CTessorelDocManager.h"
+#include "frame/CommandIds.h"
+#include "platform/UiThread.h"
+#include "toolbox/NoisySphere.h"
+
+#include <wx/button.h>
+#include <wx/filedlg.h>
+#include <wx/print.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <set>
+#include <thread>
+
+namespace
+{
+
+class MeshViewCommandsAppTest : public CAppTestFixture
+{
+protected:
+    // Writes mesh as name in the scratch folder, opens it as File Open does and answers its view once shown.
+    CPlyView* Open(const CMesh& mesh, const std::string& name)
+    {
+        std::string error;
+        CPlyFile file;
+        EXPECT_TRUE(file.Save(ScratchFile(name), mesh, CProgressManager(), error)) << error;
+        wxDocument* document = m_app->GetDocManager()->CreateDocument(ScratchFile(name), wxDOC_SILENT);
+        auto* view = document ? dynamic_cast<CPlyView*>(document->GetFirstView()) : nullptr;
+        if (view == nullptr)
+            return nullptr;
+        PumpUiEvents([view] { return view->GetViewWindow()->IsShownOnScreen(); }, 3000);
+        DrainEvents();
+        return view;
+    }
+
+    // The strip's Cancel button of the view.
+    static wxButton* CancelButton(CPlyView* view)
+    {
+        return wxDynamicCast(view->GetViewPanel()->FindWindow(CQuorlCommonView::kCancelButtonId), wxButton);
+    }
+
+    // Waits until the running command enables Cancel, then clicks it as the user does.
+    static bool ClickCancelWhileRunning(CPlyView* view, const std::function<bool()>& running)
+    {
+        wxButton* button = CancelButton(view);
+        if (button == nullptr)
+            return false;
+        PumpUiEvents([&] { return !running() || button->IsEnabled(); }, 60000);
+        if (!running() || !button->IsEnabled())
+            return false;
+        wxCommandEvent click(wxEVT_BUTTON, button->GetId());
+        click.SetEventObject(button);
+        button->ProcessWindowEvent(click);
+        return true;
+    }
+
+    // The files (not folders: the toolkit keeps its settings there) of the scratch folder.
+    static std::set<std::string> FilesIn(const std::filesystem::path& folder)
+    {
+        std::set<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(folder))
+            if (entry.is_regular_file())
+                names.insert(entry.path().filename().string());
+        return names;
+    }
+
+    static std::string ReadFile(const std::string& path)
+    {
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+
+    // A drag released while the mouse still moves: the trackball spins on.
+    static void StartSpin(CPlyView* view)
+    {
+        wxWindow* canvas = view->GetViewWindow();
+        auto send = [canvas](wxEventType type, int x, bool left)
+        {
+            wxMouseEvent event(type);
+            event.SetEventObject(canvas);
+            event.SetPosition(wxPoint(x, 60));
+            event.m_leftDown = left;
+            canvas->GetEventHandler()->ProcessEvent(event);
+        };
+        send(wxEVT_LEFT_DOWN, 60, true);
+        send(wxEVT_MOTION, 70, true);
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        send(wxEVT_MOTION, 100, true);
+        send(wxEVT_LEFT_UP, 100, false);
+    }
+};
+
+} // namespace
+
+// Cancel in the strip during Decimate: the worker stops and the document keeps its mesh, unmodified.
+TEST_F(MeshViewCommandsAppTest, CancelDuringDecimateLeavesTheMeshAsItWas)
+{
+    ASSERT_TRUE(Start());
+    CPlyView* view = Open(PlyDocumentTest::MakeGridMesh(400, 400), "big.ply");
+    ASSERT_NE(nullptr, view);
+    CPlyDocument* document = view->GetPlyDocument();
+    const int vertices = document->GetMesh().GetVertexCount();
+    const int triangles = document->GetMesh().GetTriangleCount();
+    ASSERT_EQ(2 * 399 * 399, triangles);
+
+    SendCommand(CPlyView::kDecimateId);
+    ASSERT_TRUE(view->IsDecimating()) << "the menu command reached the view";
+    PumpUiEvents([view] { return view->GetProgressDisplay().position > 0; }, 60000);
+    Screenshot("mesh_view_decimating");
+    ASSERT_TRUE(ClickCancelWhileRunning(view, [view] { return view->IsDecimating(); }));
+    PumpUiEvents([view] { return !view->IsDecimating(); }, 60000);
+    ASSERT_FALSE(view->IsDecimating());
+    DrainEvents();
+
+    EXPECT_EQ(vertices, document->GetMesh().GetVertexCount());
+    EXPECT_EQ(triangles, document->GetMesh().GetTriangleCount());
+    EXPECT_FALSE(document->IsModified());
+    EXPECT_TRUE(IsMenuEnabled(CPlyView::kDecimateId)) << "Decimate can be chosen again";
+    EXPECT_FALSE(view->GetProgressDisplay().cancelEnabled) << "the strip is at rest";
+    EXPECT_EQ(0, view->GetProgressDisplay().position);
+    auto* bar = wxDynamicCast(view->GetViewPanel()->FindWindow(CQuorlCommonView::kProgressBarId), wxGauge);
+    ASSERT_NE(nullptr, bar);
+    EXPECT_EQ(0, bar->GetValue()) << "the bar shows it";
+    EXPECT_FALSE(CancelButton(view)->IsEnabled());
+    EXPECT_TRUE(m_reporter.Texts().empty());
+    Screenshot("mesh_view_decimate_cancelled");
+}
+
+// Cancel during the higher-order distance field: nothing is written (an earlier file of that name stays as
+// it was), no message, the mesh unchanged. Run to its end, the field is written and the message names it.
+TEST_F(MeshViewCommandsAppTest, CancelDuringDistanceFieldWritesNothingAndACompletedOneNamesItsFile)
+{
+    ASSERT_TRUE(Start());
+    CPlyView* view = Open(NoisySphere::Make(16, 0.05f), "sphere.ply");
+    ASSERT_NE(nullptr, view);
+    CPlyDocument* document = view->GetPlyDocument();
+    const int triangles = document->GetMesh().GetTriangleCount();
+    const std::string path = ScratchFile("field.bds");
+    std::ofstream(path) << "an earlier file";
+    const std::set<std::string> before = FilesIn(m_folder);
+    const auto choosePath = [&](wxDialog& dialog) { wxDynamicCast(&dialog, wxFileDialog)->SetPath(path); };
+
+    {
+        CAnswerModal ok(wxID_OK, choosePath);
+        SendCommand(CPlyView::kDistanceFieldId);
+        ASSERT_EQ(1, ok.Seen());
+    }
+    ASSERT_TRUE(view->IsComputingDistanceField());
+    ASSERT_TRUE(ClickCancelWhileRunning(view, [view] { return view->IsComputingDistanceField(); }));
+    PumpUiEvents([view] { return !view->IsComputingDistanceField(); }, 120000);
+    ASSERT_FALSE(view->IsComputingDistanceField());
+    DrainEvents();
+    EXPECT_TRUE(ReadFile(path) == "an earlier file") << "the file of that name was replaced";
+    EXPECT_EQ(before, FilesIn(m_folder)) << "no other file either";
+    EXPECT_TRUE(m_reporter.Texts().empty());
+    EXPECT_EQ(triangles, document->GetMesh().GetTriangleCount());
+    EXPECT_FALSE(document->IsModified());
+    EXPECT_FALSE(view->GetProgressDisplay().cancelEnabled) << "the strip is at rest";
+    EXPECT_TRUE(IsMenuEnabled(CPlyView::kDistanceFieldId));
+
+    {
+        CAnswerModal ok(wxID_OK, choosePath);
+        SendCommand(CPlyView::kDistanceFieldId);
+        ASSERT_EQ(1, ok.Seen());
+    }
+    PumpUiEvents([view] { return !view->IsComputingDistanceField(); }, 120000);
+    ASSERT_FALSE(view->IsComputingDistanceField());
+    EXPECT_EQ(4000032u, std::filesystem::file_size(path));
+    ASSERT_EQ(1u, m_reporter.Texts().size());
+    EXPECT_NE(std::string::npos, m_reporter.Texts()[0].find("Min: ")) << m_reporter.Texts()[0];
+    EXPECT_NE(std::string::npos, m_reporter.Texts()[0].find(path)) << m_reporter.Texts()[0];
+    EXPECT_EQ(before, FilesIn(m_folder));
+    EXPECT_EQ(triangles, document->GetMesh().GetTriangleCount());
+}
+
+// A glove sample posted to the main frame rebuilds and repaints the glove cursor of the active view only.
+TEST_F(MeshViewCommandsAppTest, GloveSampleReachesOnlyTheActiveView)
+{
+    ASSERT_TRUE(Start());
+    std::vector<CPlyView*> views;
+    for (const char* name : {"one.ply", "two.ply", "three.ply"})
+    {
+        views.push_back(Open(PlyDocumentTest::MakeGridMesh(5, 5), name));
+        ASSERT_NE(nullptr, views.back());
+    }
+    CPlyView* active = views.back();
+    ASSERT_EQ(active, m_app->GetDocManager()->GetCurrentView());
+
+    const auto gloveOption = [](CPlyView* view) -> CRenderOption&
+    {
+        for (CRenderOption& option : view->GetRenderOptions())
+            if (option.text.empty())
+                return option; // the glove cursor has no menu entry
+        throw std::logic_error("no glove option");
+    };
+    std::map<CPlyView*, int> paints;
+    for (CPlyView* view : views)
+    {
+        gloveOption(view).listValid = true;
+        view->GetViewWindow()->Bind(wxEVT_PAINT,
+                                    [&paints, view](wxPaintEvent& event)
+                                    {
+                                        ++paints[view];
+                                        event.Skip();
+                                    });
+    }
+
+    PinchGloveSample sample;
+    sample.hands[0].position = {1.0f, -80.0f, 50.0f};
+    sample.hands[0].orientation = {0.0f, 0.0f, 0.0f, 1.0f};
+    CMainFrame* frame = m_app->GetMainFrame();
+    for (int i = 0; i < 5; ++i)
+        Platform::PostToUiThread([frame, sample] { frame->OnGloveSample(sample); });
+    PumpUiEvents([&] { return paints[active] > 0; }, 3000);
+    DrainEvents();
+
+    EXPECT_FALSE(gloveOption(active).listValid) << "the active view rebuilds its glove cursor";
+    EXPECT_GT(paints[active], 0) << "and repaints";
+    for (CPlyView* view : views)
+    {
+        if (view == active)
+            continue;
+        EXPECT_TRUE(gloveOption(view).listValid) << "an inactive view keeps its glove cursor";
+        EXPECT_EQ(0, paints[view]) << "and does not repaint";
+    }
+}
+
+// Print and Print Preview of the File menu stop a spinning view before the page is made.
+TEST_F(MeshViewCommandsAppTest, PrintCommandsStopTheSpinFirst)
+{
+    ASSERT_TRUE(Start());
+    CPlyView* view = Open(PlyDocumentTest::MakeGridMesh(21, 11), "grid.ply");
+    ASSERT_NE(nullptr, view);
+    view->GetTrackball().SetFriction(false);
+
+    for (const int command : {CommandId::FilePrint, CommandId::FilePrintPreview})
+    {
+        StartSpin(view);
+        ASSERT_NE(0.0f, view->GetTrackball().GetVelocityX()) << "the view spins";
+        float velocityWhenAsked = -1.0f;
+        {
+            // The print dialog, or any message the preview shows, is answered at once.
+            CAnswerModal answer(wxID_CANCEL,
+                                [&](wxDialog&) { velocityWhenAsked = view->GetTrackball().GetVelocityX(); });
+            SendCommand(command);
+            if (answer.Seen() > 0)
+            {
+                EXPECT_EQ(0.0f, velocityWhenAsked) << command << ": stopped before the dialog";
+            }
+        }
+        EXPECT_EQ(0.0f, view->GetTrackball().GetVelocityX()) << command;
+        DrainEvents();
+        for (wxWindow* window : wxTopLevelWindows)
+            if (wxDynamicCast(window, wxPreviewFrame) != nullptr)
+                window->Destroy();
+        DrainEvents();
+    }
+}
