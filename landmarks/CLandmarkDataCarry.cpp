@@ -7,6 +7,7 @@
 #include "toolbox/CThinPlateSpline.h"
 
 #include <algorithm>
+#include <map>
 
 namespace
 {
@@ -102,6 +103,25 @@ void CLandmarkData::CarryUnpairedPrimitives(CLandmarkData& target, const CSimple
         result.push_back({atlasPoint, point});
         return point;
     };
+    // Cells of a flexible patch: distinct atlas points stay distinct points even where their carried
+    // positions coincide (unset cells often do), else the cells would share points and the patch's
+    // relaxation would sum their pulls without bound. Points the specimen had before are still found.
+    const int firstNew = target.GetNumberOfPoints();
+    std::map<int, int> cellPoints; // new point of a flexible cell -> its atlas point
+    std::map<int, int> atlasCells; // atlas point -> the new point of its cells
+    auto newCellPoint = [&](int atlasPoint)
+    {
+        if (const auto known = atlasCells.find(atlasPoint); known != atlasCells.end())
+            return known->second;
+        int point = target.FindOrAddPoint(CarriedRecord(carried, atlasPoint), 0.0f);
+        if (const auto made = cellPoints.find(point);
+            point >= firstNew && made != cellPoints.end() && made->second != atlasPoint)
+            point = target.FindOrAddPoint(CarriedRecord(carried, atlasPoint), -1.0f);
+        cellPoints.emplace(point, atlasPoint);
+        atlasCells.emplace(atlasPoint, point);
+        result.push_back({atlasPoint, point});
+        return point;
+    };
     COneWayCurveCorrespondence* atlasSide = GetActiveCorrespondence();
     COneWayCurveCorrespondence* targetSide = target.GetActiveCorrespondence();
     for (int i : singles)
@@ -154,7 +174,7 @@ void CLandmarkData::CarryUnpairedPrimitives(CLandmarkData& target, const CSimple
         for (int r = 0; r < source.GetRows(); ++r)
         {
             for (int c = 0; c < source.GetColumns(); ++c)
-                patch.SetPointIndex(r, c, newPoint(source.GetPointIndex(r, c)));
+                patch.SetPointIndex(r, c, newCellPoint(source.GetPointIndex(r, c)));
         }
     }
     std::sort(result.begin(), result.end(), PairLess);

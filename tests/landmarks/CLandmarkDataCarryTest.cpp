@@ -3,6 +3,8 @@
 #include "toolbox/CSimplePointSet.h"
 
 #include <cmath>
+#include <map>
+#include <set>
 
 using namespace LandmarkTest;
 using Point = Toolbox::CPoint<float>;
@@ -371,4 +373,39 @@ TEST(CLandmarkDataCarryTest, LinkIsDroppedAfterTheLastFloatingPoint)
     specimen.PlaceFloatingPoint(5, true);
     EXPECT_FALSE(specimen.GetAtlasLink().HasAtlas());
     EXPECT_TRUE(specimen.GetAtlasLink().GetPlacedPairs().empty());
+}
+
+// Unset cells of an atlas flexible patch often lie on one place: carried, each atlas point still gets a
+// point of its own (a cell point shared by many cells would make the patch's relaxation run away), while
+// cells of one atlas point share it.
+TEST(CLandmarkDataCarryTest, CarriedFlexibleCellsAtOnePlaceKeepTheirOwnPoints)
+{
+    CLandmarkData atlas = AtlasWithPoints(5);
+    for (int k = 0; k < 3; ++k)
+        atlas.FindOrAddPoint(MakePoint(1, 1, 1), -1.0f); // atlas points 5, 6, 7 on one place
+    CLandmarkData specimen = SpecimenWithPoints(5);
+    CFlexiblePatch& source = MutableFlexiblePatch(atlas, atlas.AddEmptyFlexiblePatch());
+    source.SetSize(3, 3);
+    const int cells[9] = {0, 5, 1, 6, 7, 6, 2, 5, 3};
+    for (int k = 0; k < 9; ++k)
+        source.SetPointIndex(k / 3, k % 3, cells[k]);
+    SelectEachOther(atlas, specimen);
+    CSimplePointSet carried;
+    ASSERT_TRUE(atlas.CarryAtlasPoints(specimen, IdentityPairs(5), 1.0f, carried));
+    std::vector<CAtlasPair> pairs;
+    atlas.CarryUnpairedPrimitives(specimen, carried, pairs);
+    ASSERT_EQ(1, specimen.GetNumberOfFlexiblePatches());
+    const CFlexiblePatch& patch = specimen.GetFlexiblePatch(0);
+    std::map<int, int> pointOfAtlas;
+    for (int k = 0; k < 9; ++k)
+    {
+        const int point = patch.GetPointIndex(k / 3, k % 3);
+        const auto [entry, added] = pointOfAtlas.emplace(cells[k], point);
+        EXPECT_EQ(entry->second, point) << "cells of atlas point " << cells[k] << " share its point";
+    }
+    std::set<int> distinct;
+    for (const auto& [atlasPoint, point] : pointOfAtlas)
+        distinct.insert(point);
+    EXPECT_EQ(pointOfAtlas.size(), distinct.size()) << "each atlas point its own point";
+    EXPECT_LANDMARKS_VALID(specimen);
 }
