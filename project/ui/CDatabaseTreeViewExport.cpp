@@ -84,16 +84,12 @@ void CDatabaseTreeView::OnExport()
     p.extractPoints = MakeExportPointExtraction(&run->selection, allowDuplicates, p.progress, false,
                                                 [](const std::string& text) { Platform::ShowMessage(text); });
     std::shared_ptr<std::atomic<bool>> alive = m_alive;
-    m_workers.Start(
-        [this, run, alive]()
-        {
-            ExportWorkerThread(*run,
-                               [this, alive]()
-                               {
-                                   if (*alive)
-                                       OnProjectTaskFinished();
-                               });
-        });
+    auto finished = [this, alive]()
+    {
+        if (*alive)
+            OnProjectTaskFinished();
+    };
+    m_workers.Start([run, finished]() { ExportWorkerThread(*run, finished); }, finished);
 }
 
 void CDatabaseTreeView::OnProjectTaskFinished()

@@ -171,6 +171,11 @@ void CDatabaseTreeView::StartPluginOperation(const CPluginLibrary& plugin, int i
                     if (*alive)
                         OnPluginOperationFinished(succeeded, report);
                 });
+        },
+        [this, alive]()
+        {
+            if (*alive)
+                OnPluginOperationFinished(false, "");
         });
 }
 

@@ -120,6 +120,11 @@ void CDatabaseTreeView::OnSpeciesAverage()
                     if (*run->alive)
                         OnSpeciesAverageFinished(run->result, run->average, run->written);
                 });
+        },
+        [this, run]()
+        {
+            if (*run->alive)
+                OnSpeciesAverageFinished(CSpeciesAverageResult::Failed, run->average, run->written);
         });
 }
 

@@ -115,6 +115,14 @@ void CDatabaseTreeView::LoadIntoPane(bool isA)
                     if (*alive)
                         view->OnMeshLoaded(isA);
                 });
+        },
+        // A load cut short leaves the pane empty, as a failed load does.
+        [&target, view, alive, isA]()
+        {
+            if (!*alive)
+                return;
+            target.Clear();
+            view->OnMeshLoaded(isA);
         });
 }
 
@@ -162,5 +170,10 @@ void CDatabaseTreeView::ImportFiles(const std::vector<std::string>& paths)
                     if (*alive)
                         OnProjectTaskFinished();
                 });
+        },
+        [this, alive]()
+        {
+            if (*alive)
+                OnProjectTaskFinished();
         });
 }

@@ -1,5 +1,8 @@
 #include "project/ui/CWorkerThreads.h"
 
+#include "platform/UiThread.h"
+#include "platform/WorkerFailure.h"
+
 #include <wx/wxprec.h>
 #ifndef WX_PRECOMP
 #include <wx/wx.h>
@@ -10,9 +13,22 @@ CWorkerThreads::~CWorkerThreads()
     WaitForAll();
 }
 
-void CWorkerThreads::Start(std::function<void()> task)
+void CWorkerThreads::Start(std::function<void()> task, std::function<void()> onFailure)
 {
-    m_workers.Start([task = std::move(task)](const std::atomic<bool>&) { task(); });
+    m_workers.Start(
+        [task = std::move(task), onFailure = std::move(onFailure)](const std::atomic<bool>&)
+        {
+            try
+            {
+                task();
+            }
+            catch (...)
+            {
+                Platform::ReportWorkerFailure("A background task", std::current_exception());
+                if (onFailure)
+                    Platform::SendToUiThread(onFailure);
+            }
+        });
 }
 
 bool CWorkerThreads::IsRunning() const

@@ -16,8 +16,10 @@ public:
     CWorkerThreads(const CWorkerThreads&) = delete;
     CWorkerThreads& operator=(const CWorkerThreads&) = delete;
 
-    // Starts task on a new thread. Finished workers are joined first.
-    void Start(std::function<void()> task);
+    // Starts task on a new thread. Finished workers are joined first. An exception that task lets out is
+    // reported to the user; then onFailure, when given, runs on the UI thread (sent, before the worker
+    // counts as finished), so that the starter ends what it began as when the task itself fails.
+    void Start(std::function<void()> task, std::function<void()> onFailure = {});
     // Processes the UI thread's pending calls until every worker has finished, then joins them. UI thread.
     void WaitForAll();
     // True while some worker has not finished.
