@@ -41,6 +41,19 @@ private:
     CCrossMutex& m_lock;
     bool m_held;
 };
+
+// Runs blend (loader, why) under the loader's try-lock. Returns why nothing could be blended, or empty.
+template <typename Blend> std::string BlendUnderLock(CMeshLoadingInterface* loader, Blend blend)
+{
+    if (loader == nullptr)
+        return kNoTreeShape;
+    CLoaderTryLock lock(*loader, kCopyOwner);
+    if (!lock.IsHeld())
+        return kTreeShapeBusy;
+    std::string problem;
+    blend(loader, &problem);
+    return problem;
+}
 } // namespace
 
 void CPointSetRegistrationWindow::BindTreeLoader(CEvolutionaryTreeWindow* treeWindow,
@@ -64,15 +77,9 @@ bool CPointSetRegistrationWindow::HasCurrentMesh()
 CMesh CPointSetRegistrationWindow::GetCurrentMesh(std::string* why)
 {
     CMesh mesh(CMesh::kUpdateVertexNormals);
-    std::string problem = m_meshLoader == nullptr ? kNoTreeShape : "";
-    if (m_meshLoader != nullptr)
-    {
-        CLoaderTryLock lock(*m_meshLoader, kCopyOwner);
-        if (!lock.IsHeld())
-            problem = kTreeShapeBusy;
-        else
-            BlendLoaderMesh(m_meshLoader, mesh, &problem);
-    }
+    const std::string problem =
+        BlendUnderLock(m_meshLoader, [&mesh](CMeshLoadingInterface* loader, std::string* reason)
+                       { BlendLoaderMesh(loader, mesh, reason); });
     if (why != nullptr)
         *why = problem;
     return mesh;
@@ -81,15 +88,9 @@ CMesh CPointSetRegistrationWindow::GetCurrentMesh(std::string* why)
 CLandmarkData CPointSetRegistrationWindow::GetCurrentLandmarks(std::string* why)
 {
     CSimplePointSet points;
-    std::string problem = m_meshLoader == nullptr ? kNoTreeShape : "";
-    if (m_meshLoader != nullptr)
-    {
-        CLoaderTryLock lock(*m_meshLoader, kCopyOwner);
-        if (!lock.IsHeld())
-            problem = kTreeShapeBusy;
-        else
-            BlendLoaderPoints(m_meshLoader, points, &problem);
-    }
+    const std::string problem =
+        BlendUnderLock(m_meshLoader, [&points](CMeshLoadingInterface* loader, std::string* reason)
+                       { BlendLoaderPoints(loader, points, reason); });
     if (why != nullptr)
         *why = problem;
     Toolbox::CPoint<float> centroid;

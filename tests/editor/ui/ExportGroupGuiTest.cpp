@@ -92,10 +92,7 @@ TEST_F(ExportGroupGuiTest, GroupExportsWithItsAtlasAndCalibratedCoordinates)
     m_app->CallAfter(
         [&]()
         {
-            CExportDialog* dialog = nullptr;
-            for (wxWindow* window : wxTopLevelWindows)
-                if (auto* found = dynamic_cast<CExportDialog*>(window); found && found->IsModal())
-                    dialog = found;
+            CExportDialog* dialog = ModalExportDialog();
             ASSERT_NE(nullptr, dialog);
             auto* choice = static_cast<wxChoice*>(dialog->FindWindow(CExportDialog::kAtlasId));
             atlas = choice->GetStringSelection().utf8_string();

@@ -393,10 +393,7 @@ TEST_F(PrimitiveDialogsProjectGuiTest, ExportingChangesNeitherTheProjectNorWhatT
         m_app->CallAfter(
             [&]()
             {
-                CExportDialog* exportDialog = nullptr;
-                for (wxWindow* window : wxTopLevelWindows)
-                    if (auto* found = dynamic_cast<CExportDialog*>(window); found && found->IsModal())
-                        exportDialog = found;
+                CExportDialog* exportDialog = ModalExportDialog();
                 ASSERT_NE(nullptr, exportDialog);
                 auto* formats = static_cast<wxListBox*>(exportDialog->FindWindow(CExportDialog::kFormatsId));
                 for (unsigned i = 0; i < formats->GetCount(); ++i)

@@ -115,6 +115,15 @@ inline void AddTallOctahedron(const std::string& path)
     ASSERT_TRUE(database.UpdateFile());
 }
 
+// The export dialog running its modal loop, or null.
+inline CExportDialog* ModalExportDialog()
+{
+    for (wxWindow* window : wxTopLevelWindows)
+        if (auto* found = dynamic_cast<CExportDialog*>(window); found && found->IsModal())
+            return found;
+    return nullptr;
+}
+
 // The program started on a generated project file at m_path, ready to be opened: the steps the project
 // window's GUI tests share (open it, select items, load them into panes and wait for the loads). The
 // project is "Skulls" (see MakeSkulls) unless a test overrides MakeProject.

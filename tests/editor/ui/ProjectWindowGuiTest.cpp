@@ -170,10 +170,7 @@ TEST_F(ProjectWindowGuiTest, ExportDialogWritesTheChosenFormats)
     m_app->CallAfter(
         [&]()
         {
-            CExportDialog* dialog = nullptr;
-            for (wxWindow* window : wxTopLevelWindows)
-                if (auto* found = dynamic_cast<CExportDialog*>(window); found && found->IsModal())
-                    dialog = found;
+            CExportDialog* dialog = ModalExportDialog();
             ASSERT_NE(nullptr, dialog);
             auto* formats = static_cast<wxListBox*>(dialog->FindWindow(CExportDialog::kFormatsId));
             for (unsigned i = 0; i < formats->GetCount(); ++i)
