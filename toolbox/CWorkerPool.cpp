@@ -121,8 +121,10 @@ void CWorkerPool::ForgetWorkers()
     m_stopping = true;
     m_queue.clear();
     // The handles name threads of the parent: they can be neither joined nor detached here, so they are
-    // left unreleased.
-    new std::vector<std::thread>(std::move(m_threads));
+    // kept for good, reachable from here so that a leak checker does not report them.
+    static std::vector<std::thread>& forgotten = *new std::vector<std::thread>;
+    for (std::thread& thread : m_threads)
+        forgotten.push_back(std::move(thread));
     m_threads.clear();
 }
 

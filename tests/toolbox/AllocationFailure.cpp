@@ -34,6 +34,25 @@ void* operator new(std::size_t size)
     throw std::bad_alloc();
 }
 
+// The nothrow forms go through the same allocation, so that every block the replaced deletes free came from
+// malloc (a sanitizer's own nothrow new would otherwise meet this free).
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept
+{
+    try
+    {
+        return operator new(size);
+    }
+    catch (const std::bad_alloc&)
+    {
+        return nullptr;
+    }
+}
+
+void operator delete(void* memory, const std::nothrow_t&) noexcept
+{
+    std::free(memory);
+}
+
 void operator delete(void* memory) noexcept
 {
     std::free(memory);
