@@ -76,13 +76,21 @@ TEST_F(ProjectCaptureGuiTest, CaptureImageWritesThePictureOfTheMainPane)
     ASSERT_TRUE(IsMenuEnabled(kCaptureImage));
     const std::string path = ScratchFile("shot.pbm");
     {
-        CAnswerModal files(wxID_OK, [&](wxDialog& dialog)
-                           { wxDynamicCast(&dialog, wxFileDialog)->SetPath(wxString::FromUTF8(path)); });
+        CAnswerModal files(wxID_OK,
+                           [&](wxDialog& dialog)
+                           {
+                               auto* chooser = wxDynamicCast(&dialog, wxFileDialog);
+                               chooser->SetPath(wxString::FromUTF8(path));
+                               // The toolkit's chooser changes its folder in the background.
+                               PumpUiEvents([chooser] { return !chooser->GetPath().empty(); }, 3000);
+                           });
         SendCommand(kCaptureImage);
         EXPECT_EQ(1, files.Seen());
     }
     EXPECT_TRUE(m_reporter.Texts().empty()) << m_reporter.Texts().front();
 
+    if (!wxImage::FindHandler(wxBITMAP_TYPE_PNM))
+        wxImage::AddHandler(new wxPNMHandler);
     wxImage shot;
     ASSERT_TRUE(shot.LoadFile(wxString::FromUTF8(path), wxBITMAP_TYPE_PNM));
     int width = 0;

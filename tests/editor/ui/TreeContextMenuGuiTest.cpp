@@ -73,7 +73,10 @@ TEST_F(TreeContextMenuGuiTest, RightClickOnAnItemOpensItsMenuAndItsCommandRuns)
         wxUIActionSimulator mouse;
         mouse.MouseMove(tree.ClientToScreen(label.GetPosition() + label.GetSize() / 2));
         mouse.MouseClick(wxMOUSE_BTN_RIGHT);
-        PumpUiEvents([&] { return opened && view->GetPaneA()->IsLoading(); }, 5000);
+        PumpUiEvents(
+            [&]
+            { return opened && (view->GetPaneA()->IsLoading() || view->GetButton(0)->GetLabel() != "A"); },
+            5000);
         WaitForLoads(*view);
     }
     tree.Unbind(wxEVT_MENU_OPEN, onOpen);
