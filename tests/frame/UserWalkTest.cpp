@@ -430,7 +430,9 @@ protected:
                 OpenMenu(bar, *item->GetSubMenu(), itemPath, states);
             }
             else if (!item->IsSeparator())
+            {
                 states.push_back({item->GetId(), item->IsEnabled(), itemPath});
+            }
         }
         wxMenuEvent close(wxEVT_MENU_CLOSE, 0, &menu);
         close.SetEventObject(&menu);
@@ -533,9 +535,11 @@ void ExpectContextMenuAsMenuBar(const CDocumentRow& row, wxMenu& menu, const std
     for (wxMenuItem* item : menu.GetMenuItems())
     {
         const std::string itemPath = path + " > " + item->GetItemLabelText().utf8_string();
+        if (item->IsSeparator())
+            continue;
         if (item->GetSubMenu() != nullptr)
             ExpectContextMenuAsMenuBar(row, *item->GetSubMenu(), itemPath);
-        else if (!item->IsSeparator())
+        else
             EXPECT_EQ(row.enabled.count(item->GetId()) > 0, item->IsEnabled())
                 << itemPath << " (" << item->GetId() << ")";
     }

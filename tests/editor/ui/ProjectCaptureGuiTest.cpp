@@ -111,7 +111,8 @@ TEST_F(ProjectCaptureGuiTest, CaptureImageWritesThePictureOfTheMainPane)
         }
     EXPECT_LT(differing, width * height / 200) << "the file holds the pane's picture";
     EXPECT_GT(specimen, width * height / 50) << "the specimen is in the picture";
-    SavePixels(pane, width, height, "capture-main-pane");
+    if (const char* folder = std::getenv("TESSOREL_SCREENSHOT_DIR"))
+        shot.SaveFile(wxString::FromUTF8(std::string(folder) + "/captured-image.png"), wxBITMAP_TYPE_PNG);
 }
 
 // A movie of the main pane while its specimen turns: every frame is the pane's picture at that moment;
