@@ -107,6 +107,13 @@ bool CAviRecorder::Close()
 {
     if (!m_writer.IsOpen())
         return true;
+    // A movie without a frame shows nothing: the user is told, and a file of that name stays as it was.
+    if (m_writer.GetFrameCount() == 0)
+    {
+        m_writer.Abort();
+        ShowAviMessage("No frames were recorded, so " + m_fileName + " was not written.");
+        return false;
+    }
     std::string error;
     if (!m_writer.Close(error))
     {

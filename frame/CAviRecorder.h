@@ -42,7 +42,8 @@ public:
     // write shows "Unable to write data to stream." and answers false; the frame counter rises either way.
     bool AddFrame(const std::uint8_t* pixels);
 
-    // Finishes the file; a failure shows "Unable to write data to stream." and answers false.
+    // Finishes the file; a failure shows "Unable to write data to stream." and answers false. A movie
+    // without a frame is not written: "No frames were recorded, so <file> was not written." and false.
     bool Close();
 
     int GetFrameCounter() const { return m_frameCounter; }

@@ -46,6 +46,8 @@ public:
     void StopRecording();
 
     bool IsRecording() const { return m_recording; }
+    // The window whose client size sets the frame size; null: the view's drawing window.
+    wxWindow* GetSourceWindow() const { return m_sourceWindow; }
     Platform::CAviRecordingSettings& GetSettings() { return m_settings; }
     const CAviRecorder* GetRecorder() const { return m_recorder.get(); }
 

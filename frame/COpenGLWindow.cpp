@@ -83,6 +83,20 @@ void COpenGLWindow::EndOverlay()
     glPopAttrib();
 }
 
+void COpenGLWindow::DrawFrame()
+{
+    const wxSize viewport = m_context.GetViewportSize();
+    if (!m_context.HasProjection())
+        m_context.Resize(viewport.GetWidth(), std::max(1, viewport.GetHeight()));
+    m_context.SetViewport(viewport.GetWidth(), viewport.GetHeight());
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glMatrixMode(GL_MODELVIEW);
+    glPushMatrix();
+    Render();
+    glPopMatrix();
+    glFinish();
+}
+
 void COpenGLWindow::OnPaint(wxPaintEvent& /*event*/)
 {
     wxPaintDC dc(this);
@@ -90,21 +104,56 @@ void COpenGLWindow::OnPaint(wxPaintEvent& /*event*/)
         return;
     if (m_context.MakeCurrent())
     {
-        const wxSize viewport = m_context.GetViewportSize();
-        if (!m_context.HasProjection())
-            m_context.Resize(viewport.GetWidth(), std::max(1, viewport.GetHeight()));
-        m_context.SetViewport(viewport.GetWidth(), viewport.GetHeight());
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        glMatrixMode(GL_MODELVIEW);
-        glPushMatrix();
-        Render();
-        glPopMatrix();
-        glFinish();
+        DrawFrame();
         SwapBuffers();
         CheckGLError("after a frame of a window");
     }
     m_context.ReleaseCurrent();
     UnlockContext();
+}
+
+bool COpenGLWindow::CaptureImage(wxImage* image, CSGIImage* sgi, CRGBImage* rgb)
+{
+    std::lock_guard<std::mutex> lock(m_contextMutex);
+    const bool bound = m_context.MakeCurrent();
+    if (bound)
+    {
+        DrawFrame();
+        m_context.ReadFramebuffer(image, sgi, rgb);
+        CheckGLError("after capturing a window");
+    }
+    m_context.ReleaseCurrent();
+    return bound;
+}
+
+bool COpenGLWindow::CaptureMovieFrame(std::uint8_t* pixels, int width, int height)
+{
+    if (pixels == nullptr || width < 1 || height < 1)
+        return false;
+    std::lock_guard<std::mutex> lock(m_contextMutex);
+    const bool bound = m_context.MakeCurrent();
+    if (bound)
+    {
+        DrawFrame();
+        const wxSize viewport = m_context.GetViewportSize();
+        const int readWidth = std::min(width, viewport.GetWidth());
+        const int readHeight = std::min(height, viewport.GetHeight());
+        const std::size_t row = (static_cast<std::size_t>(width) * 3 + 3) / 4 * 4;
+        if (readWidth < width || readHeight < height)
+            std::fill_n(pixels, row * static_cast<std::size_t>(height), std::uint8_t{0});
+        if (readWidth > 0 && readHeight > 0)
+        {
+            glReadBuffer(GL_BACK);
+            glPixelStorei(GL_PACK_ALIGNMENT, 4);
+            glPixelStorei(GL_PACK_ROW_LENGTH, width);
+            glReadPixels(0, 0, readWidth, readHeight, GL_BGR, GL_UNSIGNED_BYTE, pixels);
+            glPixelStorei(GL_PACK_ROW_LENGTH, 0);
+            glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        }
+        CheckGLError("after reading a movie frame of a window");
+    }
+    m_context.ReleaseCurrent();
+    return bound;
 }
 
 void COpenGLWindow::OnSize(wxSizeEvent& event)

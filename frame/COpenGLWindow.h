@@ -8,7 +8,11 @@
 
 #include "frame/COpenGLContext.h"
 
+#include <cstdint>
 #include <mutex>
+
+class CRGBImage;
+class CSGIImage;
 
 namespace OpenGL
 {
@@ -32,6 +36,15 @@ public:
 
     COpenGLContext& GetContext() { return m_context; }
 
+    // Draws a frame as a paint does, into the back buffer without showing it, and reads it into the
+    // outputs that are given (as COpenGLContext::ReadFramebuffer). False when the window cannot draw (not
+    // on the screen).
+    bool CaptureImage(wxImage* image, CSGIImage* sgi, CRGBImage* rgb);
+    // Draws a frame likewise and reads its bottom-left width x height pixels into a movie frame: rows from
+    // the bottom up, blue, green, red per pixel, each row padded to 4 bytes. Where the window is smaller
+    // than the frame, the rest of the frame is black. False when the window cannot draw.
+    bool CaptureMovieFrame(std::uint8_t* pixels, int width, int height);
+
     // Draws the scene between the clear and the buffer swap of a paint, with the context bound and the
     // model-view matrix pushed.
     virtual void Render();
@@ -45,6 +58,8 @@ protected:
     COpenGLContext m_context;
 
 private:
+    // With the context bound: viewport, clear, Render, finish. The caller holds the context mutex.
+    void DrawFrame();
     void OnPaint(wxPaintEvent& event);
     void OnSize(wxSizeEvent& event);
     void OnDestroy(wxWindowDestroyEvent& event);

@@ -579,6 +579,7 @@ void CQuorlCommonView::OnCaptureMovie(wxCommandEvent& /*event*/)
 {
     if (!m_captureDialog)
         m_captureDialog = new CCaptureDialog(GetFrame(), this);
+    m_captureDialog->SetSource(this, GetMovieSourceWindow());
     m_captureDialog->Show();
     m_captureDialog->Raise();
 }

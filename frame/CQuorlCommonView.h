@@ -151,6 +151,9 @@ protected:
     virtual wxFrame* CreateViewFrame(wxDocument* document);
     // Called on every tick of the movie timer while recording; the base does nothing.
     virtual void OnMovieFrame();
+    // The window whose client size sets the movie's frame size, handed to the capture dialog each time
+    // "Capture movie" shows it; null (the base): the view's drawing window.
+    virtual wxWindow* GetMovieSourceWindow() const { return nullptr; }
     // Reads SIMPLEMESH 148, 149 and 153 into the hand and arrow meshes; stops at the first missing one.
     void LoadSimpleMeshes();
     // Resizes the frame to width x height, keeping its top-left corner.

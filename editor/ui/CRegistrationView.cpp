@@ -27,14 +27,20 @@ CRegistrationView::CRegistrationView()
     : m_displayFlags(DisplayFlags::kViewDefault), m_clipboardMesh(1), m_haptics(CreateHapticsDevice(0))
 {
     BindDisplayCommands();
+    Bind(wxEVT_UPDATE_UI, &CRegistrationView::OnUpdateRecord, this, kRecord);
 }
 
 CRegistrationView::~CRegistrationView()
 {
     CloseEvolutionaryTree();
+    // The record thread must be gone before this view (the common view's destructor stops only its own
+    // part of a capture).
+    StopRecording();
     for (CMeshDataRegistrationWindow* pane : {m_paneA, m_paneB})
         if (pane != nullptr)
             pane->Unbind(wxEVT_DESTROY, &CRegistrationView::OnPaneDestroyed, this);
+    if (m_paneCAlive)
+        m_paneC->Unbind(wxEVT_DESTROY, &CRegistrationView::OnPaneDestroyed, this);
 }
 
 void CRegistrationView::OnPaneDestroyed(wxWindowDestroyEvent& event)
@@ -44,6 +50,9 @@ void CRegistrationView::OnPaneDestroyed(wxWindowDestroyEvent& event)
         m_paneA = nullptr;
     if (event.GetEventObject() == m_paneB)
         m_paneB = nullptr;
+    // The record thread uses pane C: it ends first.
+    if (event.GetEventObject() == m_paneC)
+        StopRecording();
 }
 
 CRegistrationDocument* CRegistrationView::GetRegistrationDocument() const
@@ -104,6 +113,8 @@ void CRegistrationView::CreatePanes(wxWindow* client)
     // The panes may go before this view (with the main frame): the view then forgets them.
     m_paneA->Bind(wxEVT_DESTROY, &CRegistrationView::OnPaneDestroyed, this);
     m_paneB->Bind(wxEVT_DESTROY, &CRegistrationView::OnPaneDestroyed, this);
+    m_paneC->Bind(wxEVT_DESTROY, &CRegistrationView::OnPaneDestroyed, this);
+    m_paneCAlive = m_paneC;
     client->Bind(EVT_PANE_LANDMARKS_CHANGED, [this](wxCommandEvent&) { OnLandmarksChanged(); });
     client->Bind(EVT_PANE_SET_EDIT_MODE, [this](wxCommandEvent& event) { OnSetEditMode(event.GetInt()); });
     client->Bind(EVT_PANE_TOGGLE_DISPLAY_FLAG, [this](wxCommandEvent& event)
@@ -180,6 +191,15 @@ CRegistrationWindow* CRegistrationView::GetPane(int pane) const
     return m_paneC;
 }
 
+std::vector<CRegistrationWindow*> CRegistrationView::GetLivePanes() const
+{
+    std::vector<CRegistrationWindow*> panes;
+    for (int pane = 0; pane < 3; ++pane)
+        if (CRegistrationWindow* window = GetPane(pane))
+            panes.push_back(window);
+    return panes;
+}
+
 bool CRegistrationView::IsBlocked() const
 {
     return m_busy || (m_paneA && m_paneA->IsLoading()) || (m_paneB && m_paneB->IsLoading());
@@ -223,10 +243,10 @@ void CRegistrationView::ToggleDisplayFlag(std::uint32_t bit)
 
 void CRegistrationView::ApplyDisplayFlags()
 {
-    for (int pane = 0; pane < 3; ++pane)
+    for (CRegistrationWindow* pane : GetLivePanes())
     {
-        GetPane(pane)->SetDisplayFlags(m_displayFlags);
-        GetPane(pane)->Refresh(false);
+        pane->SetDisplayFlags(m_displayFlags);
+        pane->Refresh(false);
     }
 }
 
@@ -235,6 +255,8 @@ void CRegistrationView::ResetPanes()
     for (int slot = 0; slot < 3; ++slot)
     {
         CRegistrationWindow* pane = GetPane(m_layout.GetPane(static_cast<CPaneLayout::Slot>(slot)));
+        if (pane == nullptr)
+            continue;
         pane->GetTrackball().StopSpin();
         auto* app = dynamic_cast<CTessorelApp*>(wxTheApp);
         pane->SetHaptics(slot == CPaneLayout::kMain && app ? &app->GetHaptics() : m_haptics.get());
@@ -256,9 +278,12 @@ void CRegistrationView::RecalcLayout()
         const CPaneLayout::CSlotRects rects = m_layout.Compute(which, size.GetWidth(), size.GetHeight());
         const bool shown = m_layout.IsShown(which);
         m_buttons[pane]->SetSize(rects.button.x, rects.button.y, rects.button.width, rects.button.height);
-        GetPane(pane)->SetSize(rects.pane.x, rects.pane.y, rects.pane.width, rects.pane.height);
         m_buttons[pane]->Show(shown);
-        GetPane(pane)->Show(shown);
+        if (CRegistrationWindow* window = GetPane(pane))
+        {
+            window->SetSize(rects.pane.x, rects.pane.y, rects.pane.width, rects.pane.height);
+            window->Show(shown);
+        }
     }
 }
 

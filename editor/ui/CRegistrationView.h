@@ -8,8 +8,12 @@
 #include <wx/weakref.h>
 
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
 
 class CCorrespondenceDialog;
 class CDatabaseTreeView;
@@ -26,6 +30,10 @@ class CRegistrationWindow;
 class CSplitterChildFrame;
 class CTransparencyDialog;
 class CViewRetrodeformation;
+namespace OpenGL
+{
+class COpenGLWindow;
+}
 
 // The right-hand view of a project window: caption buttons "A", "B", "C" over pane A and pane B (the two
 // specimens of the document) and pane C, the morph slider in the right half of the progress strip, the
@@ -58,6 +66,8 @@ public:
     static constexpr int kScaleAllModels = 2084;
     static constexpr int kFrankfurtAlignment = 2083;
     static constexpr int kProcrustesTree = 2118;
+    // Tools > Deprecated > "Record": never offered, marked while a recording runs.
+    static constexpr int kRecord = 2044;
 
     CRegistrationView();
     ~CRegistrationView() override;
@@ -149,14 +159,42 @@ public:
     void OnRetrodeform(wxCommandEvent& event);
     void OnUpdateRetrodeform(wxUpdateUIEvent& event);
 
+    // ---- Capture and recording (CRegistrationViewRecording.cpp) ----
+    // The picture of the pane in the main slot, drawn afresh.
+    void CaptureImage(wxImage* image, CSGIImage* sgi, CRGBImage* rgb) override;
+    // Starts the recording (StartRecording), then hands frames of the capture dialog's source pane (the main
+    // pane when "Capture movie" showed the dialog) to the writer on every tick.
+    void StartMovieCapture(CAviRecorder* writer, int framesPerSecond, std::vector<std::uint8_t>* buffer,
+                           int width, int height) override;
+    // Stops the frame timer, then the recording, then the capture under the render lock.
+    void StopMovieCapture() override;
+    // Takes the record lock and starts the record thread; nothing while recording.
+    void StartRecording();
+    // Releases the record lock and waits for the record thread to end; nothing while not recording.
+    void StopRecording();
+    bool IsRecording() const { return m_recording; }
+    // The render lock: LockRender waits for it (true: the wait did not fail); UnlockRender releases it.
+    bool LockRender();
+    void UnlockRender();
+    // Waits up to milliseconds for the record lock and releases it again when it got it; true only when
+    // the wait timed out (a recording holds the lock).
+    bool WaitRecordStop(int milliseconds);
+
 protected:
+    // Draws the recorded pane into the movie buffer and hands it to the writer.
+    void OnMovieFrame() override;
+    // The pane in the main slot.
+    wxWindow* GetMovieSourceWindow() const override;
     wxWindow* CreateViewWindow(wxWindow* parent) override;
     wxFrame* CreateViewFrame(wxDocument* document) override;
     // Commands go to the focused pane first.
     bool TryBefore(wxEvent& event) override;
 
 private:
+    // Pane 0 (A), 1 (B) or 2 (C); null once A or B is gone (OnPaneDestroyed).
     CRegistrationWindow* GetPane(int pane) const;
+    // The panes that still exist, A, B, C in this order.
+    std::vector<CRegistrationWindow*> GetLivePanes() const;
     void CreatePanes(wxWindow* client);
     void ResetPanes();
     void PlaceSlider();
@@ -171,6 +209,8 @@ private:
     // their refresh on hints 3 and 5, and their windows destroyed with the view.
     void ConnectPrimitiveDialogs(wxWindow* client);
     void RefreshPrimitiveDialogs(int hintKind);
+    // The correspondence dialog's lists and the edit-primitives dialog's model list read the panes again.
+    void UpdatePrimitiveDialogs();
     void DestroyPrimitiveDialogs();
     void OnCorrespondences(wxCommandEvent& event);
     void OnUpdateCorrespondences(wxUpdateUIEvent& event);
@@ -221,6 +261,11 @@ private:
     void OnUpdatePrecomputeTpsData(wxUpdateUIEvent& event);
     // The document's project database; null without a document.
     CModelDatabase* GetProjectDatabase() const;
+    // While recording: polls the record lock every period; each time it is still held, takes pane C's
+    // context lock and the render lock in turn and lets both go. Ends when it gets the record lock.
+    static void RecordThread(CRegistrationView* view, OpenGL::COpenGLWindow* paneC,
+                             std::chrono::milliseconds period);
+    void OnUpdateRecord(wxUpdateUIEvent& event);
 
     std::uint32_t m_displayFlags;
     std::array<wxButton*, 3> m_buttons{};
@@ -245,6 +290,13 @@ private:
     wxWeakRef<wxFrame> m_splitterFrame; // the CSplitterChildFrame
     wxWeakRef<CTransparencyDialog> m_opacityDialog;
     std::unique_ptr<CViewRetrodeformation> m_retrodeformation;
+    // Recording: the UI thread holds the record lock from StartRecording to StopRecording.
+    bool m_recording = false;
+    std::recursive_timed_mutex m_recordMutex;
+    std::mutex m_renderMutex;
+    std::thread m_recordThread;
+    wxWeakRef<wxWindow> m_moviePane;  // the pane whose frames a movie records
+    wxWeakRef<wxWindow> m_paneCAlive; // pane C while its window exists
 
     wxDECLARE_DYNAMIC_CLASS(CRegistrationView);
     wxDECLARE_EVENT_TABLE();

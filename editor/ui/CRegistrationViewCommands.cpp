@@ -86,7 +86,8 @@ void CRegistrationView::OnCaptionButton(wxCommandEvent& event)
         ResetPanes();
         RecalcLayout();
     }
-    GetPane(pane)->SetFocus();
+    if (CRegistrationWindow* window = GetPane(pane))
+        window->SetFocus();
 }
 
 void CRegistrationView::OnLayoutCommand(wxCommandEvent& event)

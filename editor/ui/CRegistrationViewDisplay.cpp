@@ -186,15 +186,17 @@ void CRegistrationView::OnUpdateDisplayToggle(wxUpdateUIEvent& event)
 
 void CRegistrationView::OnMasterSwitch(wxCommandEvent& event)
 {
+    if (m_paneA == nullptr)
+        return;
     const bool bounds = event.GetId() == kShowDataBounds;
     const bool show = !(bounds ? m_paneA->AreDataBoundsShown() : m_paneA->AreLandmarksShown());
-    for (int pane = 0; pane < 3; ++pane)
+    for (CRegistrationWindow* pane : GetLivePanes())
     {
         if (bounds)
-            GetPane(pane)->SetShowDataBounds(show);
+            pane->SetShowDataBounds(show);
         else
-            GetPane(pane)->SetShowLandmarks(show);
-        GetPane(pane)->Refresh(false);
+            pane->SetShowLandmarks(show);
+        pane->Refresh(false);
     }
 }
 
@@ -249,10 +251,11 @@ void CRegistrationView::OnUpdateSizeStep(wxUpdateUIEvent& event)
 
 void CRegistrationView::SelectTool(int mode)
 {
-    m_paneA->SetEditMode(mode);
-    m_paneB->SetEditMode(mode);
-    for (int pane = 0; pane < 3; ++pane)
-        GetPane(pane)->SetDefiningBasePlane(false);
+    for (CMeshDataRegistrationWindow* pane : {m_paneA, m_paneB})
+        if (pane != nullptr)
+            pane->SetEditMode(mode);
+    for (CRegistrationWindow* pane : GetLivePanes())
+        pane->SetDefiningBasePlane(false);
     if (wxWindow* top = wxTheApp != nullptr ? wxTheApp->GetTopWindow() : nullptr)
         top->UpdateWindowUI(wxUPDATE_UI_RECURSE);
 }
@@ -260,7 +263,7 @@ void CRegistrationView::SelectTool(int mode)
 void CRegistrationView::OnTool(wxCommandEvent& event)
 {
     const int mode = ToolMode(event.GetId());
-    if (mode >= 0 && m_paneA != nullptr)
+    if (mode >= 0)
         SelectTool(mode);
 }
 
@@ -337,10 +340,10 @@ void CRegistrationView::OnUpdatePlaneCommand(wxUpdateUIEvent& event)
 void CRegistrationView::SetOpacity(float opacity)
 {
     m_opacity = opacity;
-    for (int pane = 0; pane < 3; ++pane)
+    for (CRegistrationWindow* pane : GetLivePanes())
     {
-        GetPane(pane)->SetOpacity(opacity);
-        GetPane(pane)->Refresh(false);
+        pane->SetOpacity(opacity);
+        pane->Refresh(false);
     }
 }
 
@@ -362,9 +365,11 @@ void CRegistrationView::OnUpdateChangeOpacity(wxUpdateUIEvent& event)
 
 void CRegistrationView::OnViewSpinningFriction(wxCommandEvent& /*event*/)
 {
+    if (m_paneA == nullptr)
+        return;
     const bool friction = !m_paneA->GetTrackball().GetFriction();
-    for (int pane = 0; pane < 3; ++pane)
-        GetPane(pane)->GetTrackball().SetFriction(friction);
+    for (CRegistrationWindow* pane : GetLivePanes())
+        pane->GetTrackball().SetFriction(friction);
 }
 
 void CRegistrationView::OnUpdateViewSpinningFriction(wxUpdateUIEvent& event)

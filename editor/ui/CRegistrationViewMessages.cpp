@@ -58,7 +58,7 @@ void CRegistrationView::UpdateCombinedExtent(bool isA)
     CMeshDataRegistrationWindow* pane = isA ? m_paneA : m_paneB;
     CMeshDataRegistrationWindow* other = isA ? m_paneB : m_paneA;
     m_combinedExtent = pane->GetBounds();
-    if (other->GetMeshData() != nullptr && other->GetMeshData()->HasStorage())
+    if (other != nullptr && other->GetMeshData() != nullptr && other->GetMeshData()->HasStorage())
     {
         const auto& bounds = other->GetBounds();
         for (int axis = 0; axis < 3; ++axis)
@@ -71,6 +71,9 @@ void CRegistrationView::UpdateCombinedExtent(bool isA)
 
 void CRegistrationView::PairPanes(bool allowed)
 {
+    if (m_paneA == nullptr || m_paneB == nullptr || m_paneA->GetMeshData() == nullptr ||
+        m_paneB->GetMeshData() == nullptr)
+        return;
     CMeshBlend::CMeshData& a = *m_paneA->GetMeshData();
     CMeshBlend::CMeshData& b = *m_paneB->GetMeshData();
     if (allowed && BothNamed(a, b))
@@ -81,9 +84,9 @@ void CRegistrationView::PairPanes(bool allowed)
 
 void CRegistrationView::OnMeshLoaded(bool isA)
 {
-    if (m_closing)
-        return;
     CMeshDataRegistrationWindow* pane = isA ? m_paneA : m_paneB;
+    if (m_closing || pane == nullptr || pane->GetMeshData() == nullptr)
+        return;
     CMeshBlend::CMeshData& meshData = *pane->GetMeshData();
     pane->SetLoading(false);
     pane->ClearHighlight();
@@ -101,9 +104,14 @@ void CRegistrationView::OnMeshLoaded(bool isA)
     pane->SetOpacity(m_opacity);
     pane->SetBounds(pane->ComputeSpecimenBounds());
     UpdateCombinedExtent(isA);
-    m_paneC->Reset();
-    m_paneC->SetBounds(m_combinedExtent);
+    if (m_paneC != nullptr)
+    {
+        m_paneC->Reset();
+        m_paneC->SetBounds(m_combinedExtent);
+    }
     ShowMorphAtSlider();
+    // Open dialogs list the new specimen's primitives: indices chosen from them act on the new landmarks.
+    UpdatePrimitiveDialogs();
     pane->SetLoading(false);
     if (wxDocument* document = GetDocument())
     {
@@ -206,20 +214,12 @@ void CRegistrationView::OnUpdate(wxView* sender, wxObject* hint)
     switch (CProjectHint::KindOf(hint))
     {
     case CProjectHint::kSetEditMode:
-    {
-        const int mode = static_cast<const CProjectHint*>(hint)->GetValue();
-        m_paneA->SetEditMode(mode);
-        m_paneB->SetEditMode(mode);
-        for (CRegistrationWindow* pane :
-             {static_cast<CRegistrationWindow*>(m_paneA), static_cast<CRegistrationWindow*>(m_paneB),
-              static_cast<CRegistrationWindow*>(m_paneC)})
-            pane->SetDefiningBasePlane(false);
+        SelectTool(static_cast<const CProjectHint*>(hint)->GetValue());
         break;
-    }
     case CProjectHint::kPrimitivesChanged:
     {
-        CMeshBlend::CMeshData* a = m_paneA->GetMeshData();
-        CMeshBlend::CMeshData* b = m_paneB->GetMeshData();
+        CMeshBlend::CMeshData* a = m_paneA ? m_paneA->GetMeshData() : nullptr;
+        CMeshBlend::CMeshData* b = m_paneB ? m_paneB->GetMeshData() : nullptr;
         if (a != nullptr && b != nullptr && BothNamed(*a, *b))
             PairLandmarkSets(a->GetLandmarks(), b->GetLandmarks(), nullptr, nullptr);
         break;
@@ -235,10 +235,9 @@ void CRegistrationView::OnUpdate(wxView* sender, wxObject* hint)
     // A project that cannot be written offers no landmark editing.
     const CRegistrationDocument* document = GetRegistrationDocument();
     const bool readOnly = document != nullptr && document->IsReadOnly();
-    for (int pane = 0; pane < 3; ++pane)
-        if (GetPane(pane))
-        {
-            GetPane(pane)->SetReadOnly(readOnly);
-            GetPane(pane)->Refresh(false);
-        }
+    for (CRegistrationWindow* pane : GetLivePanes())
+    {
+        pane->SetReadOnly(readOnly);
+        pane->Refresh(false);
+    }
 }

@@ -27,12 +27,18 @@ CEditPrimitivesDialog* CRegistrationView::GetEditPrimitivesDialog() const
 
 void CRegistrationView::RefreshPrimitiveDialogs(int hintKind)
 {
-    if (hintKind != CProjectHint::kLandmarksChanged && hintKind != CProjectHint::kPrimitivesChanged)
-        return;
+    if (hintKind == CProjectHint::kLandmarksChanged)
+        UpdatePrimitiveDialogs();
+    else if (CCorrespondenceDialog* dialog = GetCorrespondenceDialog();
+             dialog != nullptr && hintKind == CProjectHint::kPrimitivesChanged)
+        dialog->UpdateLists();
+}
+
+void CRegistrationView::UpdatePrimitiveDialogs()
+{
     if (CCorrespondenceDialog* dialog = GetCorrespondenceDialog())
         dialog->UpdateLists();
-    if (CEditPrimitivesDialog* dialog = GetEditPrimitivesDialog();
-        dialog != nullptr && hintKind == CProjectHint::kLandmarksChanged)
+    if (CEditPrimitivesDialog* dialog = GetEditPrimitivesDialog())
         dialog->UpdateModelList();
 }
 

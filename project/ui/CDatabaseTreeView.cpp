@@ -26,6 +26,12 @@ private:
 };
 
 constexpr int kImageWidth = 15;
+
+// A pane that is gone (its window destroyed before the view) counts as loading: nothing may use it.
+bool IsPaneLoading(const CMeshDataRegistrationWindow* pane)
+{
+    return pane == nullptr || pane->IsLoading();
+}
 const wxColour kMaskColour(255, 0, 255);
 } // namespace
 
@@ -107,8 +113,8 @@ int CDatabaseTreeView::ChooseImage(int id, int type) const
 {
     CRegistrationDocument* document = GetProjectDocument();
     // A specimen that a worker is loading is not asked.
-    const bool loadingA = m_ownerView != nullptr && m_ownerView->GetPaneA()->IsLoading();
-    const bool loadingB = m_ownerView != nullptr && m_ownerView->GetPaneB()->IsLoading();
+    const bool loadingA = m_ownerView != nullptr && IsPaneLoading(m_ownerView->GetPaneA());
+    const bool loadingB = m_ownerView != nullptr && IsPaneLoading(m_ownerView->GetPaneB());
     const bool inA = document && !loadingA && document->GetMeshDataA().RefersToItem(id);
     const bool inB = document && !loadingB && document->GetMeshDataB().RefersToItem(id);
     switch (type)
@@ -240,8 +246,8 @@ TreeCommandRules::CState CDatabaseTreeView::GetCommandState() const
     if (m_ownerView != nullptr)
     {
         state.busy = m_ownerView->IsBusy();
-        state.loadingA = m_ownerView->GetPaneA()->IsLoading();
-        state.loadingB = m_ownerView->GetPaneB()->IsLoading();
+        state.loadingA = IsPaneLoading(m_ownerView->GetPaneA());
+        state.loadingB = IsPaneLoading(m_ownerView->GetPaneB());
         // A load worker owns its mesh data (back end and mesh) until it reports: nothing of it is read here.
         if (document != nullptr && !state.loadingA)
         {
@@ -253,10 +259,12 @@ TreeCommandRules::CState CDatabaseTreeView::GetCommandState() const
             state.sourceB = document->GetMeshDataB().HasStorage();
             state.verticesB = document->GetMeshDataB().GetMesh().GetVertexCount();
         }
-        CPointSetRegistrationWindow* paneC = m_ownerView->GetPaneC();
-        state.blueVertices = paneC->GetBlueMesh().GetVertexCount();
-        state.redVertices = paneC->GetRedMesh().GetVertexCount();
-        state.currentVertices = paneC->HasCurrentMesh() ? 1 : 0;
+        if (CPointSetRegistrationWindow* paneC = m_ownerView->GetPaneC())
+        {
+            state.blueVertices = paneC->GetBlueMesh().GetVertexCount();
+            state.redVertices = paneC->GetRedMesh().GetVertexCount();
+            state.currentVertices = paneC->HasCurrentMesh() ? 1 : 0;
+        }
     }
     else
         state.busy = true; // no project view yet: nothing may start
@@ -280,7 +288,7 @@ void CDatabaseTreeView::UnloadItemFromPanes(int id)
     {
         CMeshBlend::CMeshData& meshData = isA ? document->GetMeshDataA() : document->GetMeshDataB();
         CMeshDataRegistrationWindow* pane = isA ? m_ownerView->GetPaneA() : m_ownerView->GetPaneB();
-        if (pane->IsLoading() || !meshData.RefersToItem(id))
+        if (pane == nullptr || pane->IsLoading() || !meshData.RefersToItem(id))
             continue;
         if (!pane->WritePaneLandmarks())
             m_ownerView->ReportWriteFailure(isA ? "A" : "B");
@@ -367,6 +375,9 @@ void CDatabaseTreeView::OnRightDown(wxMouseEvent& event)
             UnselectAll();
         SelectItem(item, true);
     }
+    // The press goes on to the control, which leaves the selection made here alone; unhandled there, the
+    // toolkit follows it with the context-menu event that shows the item's menu.
+    event.Skip();
 }
 
 void CDatabaseTreeView::OnContextMenu(wxContextMenuEvent& event)

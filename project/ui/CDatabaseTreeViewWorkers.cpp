@@ -91,6 +91,8 @@ void CDatabaseTreeView::LoadIntoPane(bool isA)
         return;
     const int id = GetItemIdOf(selected.front());
     CMeshDataRegistrationWindow* pane = isA ? m_ownerView->GetPaneA() : m_ownerView->GetPaneB();
+    if (pane == nullptr)
+        return;
     CMeshBlend::CMeshData& target = isA ? document->GetMeshDataA() : document->GetMeshDataB();
     // Unsaved edits of the specimen now in the pane reach the project first; a pane showing the item
     // gives it up.

@@ -107,4 +107,27 @@ TEST(CAviRecorderTest, FailuresAreShownWithTheirReason)
     EXPECT_EQ(0u, reporter.Texts()[1].find("AVI Engine failed to initialize. Check filename "));
 }
 
+// A recording stopped before its first frame is no movie: the user is told, and a file of that name is
+// left as it was.
+TEST(CAviRecorderTest, MovieWithoutFramesSaysSoAndWritesNothing)
+{
+    Platform::CRecordingReporter reporter;
+    Platform::CScopedReporter scoped(&reporter);
+    CTestFrame frame(16, 16);
+    auto* window = new wxWindow(frame.Get(), wxID_ANY, wxDefaultPosition, wxSize(16, 16));
+    const fs::path path = fs::temp_directory_path() / "tessorel_recorder_empty.avi";
+    std::ofstream(path) << "an earlier movie";
+    CAviRecorder recorder;
+    recorder.SetFileName(path.string());
+    recorder.SetFrameSizeFromWindow(*window);
+    ASSERT_TRUE(recorder.Open());
+    EXPECT_FALSE(recorder.Close());
+    ASSERT_EQ(1u, reporter.Texts().size());
+    EXPECT_EQ("No frames were recorded, so " + path.string() + " was not written.", reporter.Texts()[0]);
+    const std::vector<std::uint8_t> kept = ReadFile(path);
+    EXPECT_EQ("an earlier movie", std::string(kept.begin(), kept.end()));
+    EXPECT_FALSE(fs::exists(path.string() + ".partial"));
+    fs::remove(path);
+}
+
 } // namespace

@@ -54,13 +54,11 @@ struct CDocumentRow
 
 // Commands every state offers: the application's, the main frame's and the document manager's.
 const std::set<int> kAlways = {
-    CommandId::FileNew,          CommandId::FileOpen,    CommandId::FilePrintSetup,
-    CommandId::AppAbout,         CommandId::AppExit,     CommandId::Options,
-    CommandId::GloveConnect,     CommandId::GloveReset,  CommandId::AutoApplyRefine,
-    CommandId::RedRotatingDiscs, CommandId::ViewToolBar, CommandId::ViewStatusBar,
-    CommandId::BlendMeshes,
-    CommandId::PluginManager,
-    CommandId::TreeProcessor};
+    CommandId::FileNew,          CommandId::FileOpen,      CommandId::FilePrintSetup,
+    CommandId::AppAbout,         CommandId::AppExit,       CommandId::Options,
+    CommandId::GloveConnect,     CommandId::GloveReset,    CommandId::AutoApplyRefine,
+    CommandId::RedRotatingDiscs, CommandId::ViewToolBar,   CommandId::ViewStatusBar,
+    CommandId::BlendMeshes,      CommandId::PluginManager, CommandId::TreeProcessor};
 
 std::set<int> With(std::set<int> ids)
 {
@@ -86,10 +84,10 @@ const std::set<int> kMeshRendering = {10100, 10200, 10400, 10401, 10402, 10403,
 // The project view's display switches, master switches, size choices and steps, landmark tools, opacity
 // dialog (the surface starts transparent) and spinning friction. Point editing and reference planes wait
 // for the focus in pane A or B.
-const std::set<int> kProjectDisplay = {2022, 2023, 2025, 2026, 2027, 2048, 2036, 2037, 2090, 2091, 2028, 2024,
-                                       2029, 2031, 2038, 2039, 2086, 2043, 2041, 2160, 2161, 2162, 2163, 2164,
-                                       2153, 2154, 2155, 2156, 2157, 2144, 2145, 2158, 2159, 2051, 2052, 2053,
-                                       2152, 2054, 2087, 2077, 2081};
+const std::set<int> kProjectDisplay = {2022, 2023, 2025, 2026, 2027, 2048, 2036, 2037, 2090, 2091, 2028,
+                                       2024, 2029, 2031, 2038, 2039, 2086, 2043, 2041, 2160, 2161, 2162,
+                                       2163, 2164, 2153, 2154, 2155, 2156, 2157, 2144, 2145, 2158, 2159,
+                                       2051, 2052, 2053, 2152, 2054, 2087, 2077, 2081};
 
 const CDocumentRow kDocuments[] = {
     {"none", CDocumentKind::None, With({})},
@@ -110,27 +108,38 @@ const CDocumentRow kDocuments[] = {
      // the export, and the layouts. A project is saved in place and never as another file; the export of pane
      // C's surfaces waits for a surface there.
      With(Union(Union(kViewCommands,
-                {CommandId::FileSave, TreeCommandRules::kIntoProject, TreeCommandRules::kDelete,
-                 TreeCommandRules::kRename, TreeCommandRules::kImport, TreeCommandRules::kLoadIntoA,
-                 TreeCommandRules::kLoadIntoB, TreeCommandRules::kOpenItem, TreeCommandRules::kExport,
-                 CRegistrationView::kViewA, CRegistrationView::kViewB, CRegistrationView::kViewC,
-                 CRegistrationView::kViewAll, CRegistrationView::kCorrespondences,
-                 CRegistrationView::kEditPrimitives, TreeCommandRules::kPrimitiveGrouping,
-                 CRegistrationView::kFrankfurtAlignment}),
-                kProjectDisplay))},
-    // A specimen in pane A: Retrodeform and Reflect A as well; pane C shows it at the slider's place, so its
-    // red surface can be written and imported.
-    {"projectWithPaneA", CDocumentKind::ProjectWithPaneA,
-     With(Union(Union(kViewCommands,
                       {CommandId::FileSave, TreeCommandRules::kIntoProject, TreeCommandRules::kDelete,
                        TreeCommandRules::kRename, TreeCommandRules::kImport, TreeCommandRules::kLoadIntoA,
                        TreeCommandRules::kLoadIntoB, TreeCommandRules::kOpenItem, TreeCommandRules::kExport,
                        CRegistrationView::kViewA, CRegistrationView::kViewB, CRegistrationView::kViewC,
                        CRegistrationView::kViewAll, CRegistrationView::kCorrespondences,
                        CRegistrationView::kEditPrimitives, TreeCommandRules::kPrimitiveGrouping,
-                       TreeCommandRules::kRetrodeform, TreeCommandRules::kReflectA,
-                       CRegistrationView::kFrankfurtAlignment, CRegistrationView::kExportSurfaces,
-                       TreeCommandRules::kImportRedSurface}),
+                       CRegistrationView::kFrankfurtAlignment}),
+                kProjectDisplay))},
+    // A specimen in pane A: Retrodeform and Reflect A as well; pane C shows it at the slider's place, so its
+    // red surface can be written and imported.
+    {"projectWithPaneA", CDocumentKind::ProjectWithPaneA,
+     With(Union(Union(kViewCommands, {CommandId::FileSave,
+                                      TreeCommandRules::kIntoProject,
+                                      TreeCommandRules::kDelete,
+                                      TreeCommandRules::kRename,
+                                      TreeCommandRules::kImport,
+                                      TreeCommandRules::kLoadIntoA,
+                                      TreeCommandRules::kLoadIntoB,
+                                      TreeCommandRules::kOpenItem,
+                                      TreeCommandRules::kExport,
+                                      CRegistrationView::kViewA,
+                                      CRegistrationView::kViewB,
+                                      CRegistrationView::kViewC,
+                                      CRegistrationView::kViewAll,
+                                      CRegistrationView::kCorrespondences,
+                                      CRegistrationView::kEditPrimitives,
+                                      TreeCommandRules::kPrimitiveGrouping,
+                                      TreeCommandRules::kRetrodeform,
+                                      TreeCommandRules::kReflectA,
+                                      CRegistrationView::kFrankfurtAlignment,
+                                      CRegistrationView::kExportSurfaces,
+                                      TreeCommandRules::kImportRedSurface}),
                 kProjectDisplay))},
 };
 
@@ -154,9 +163,38 @@ const CDialogRow kDialogs[] = {
     {"Select image", CImageView::kCreateDifferenceImageId, {CDocumentKind::Image}},
     {"Change name", TreeCommandRules::kRename, {CDocumentKind::Project}},
     {"Landmark Grouping", TreeCommandRules::kPrimitiveGrouping, {CDocumentKind::Project}},
-    {"Blending Dialog", CommandId::BlendMeshes, {CDocumentKind::None, CDocumentKind::Mesh, CDocumentKind::Project}},
-    {"Plugin Manager", CommandId::PluginManager, {CDocumentKind::None, CDocumentKind::Mesh, CDocumentKind::Image}},
+    {"Blending Dialog",
+     CommandId::BlendMeshes,
+     {CDocumentKind::None, CDocumentKind::Mesh, CDocumentKind::Project}},
+    {"Plugin Manager",
+     CommandId::PluginManager,
+     {CDocumentKind::None, CDocumentKind::Mesh, CDocumentKind::Image}},
     {"Tree Processor", CommandId::TreeProcessor, {CDocumentKind::None, CDocumentKind::Mesh}},
+};
+
+// A modeless dialog that a command shows, hidden by the user once with a click on its close button and
+// once with Escape.
+struct CModelessRow
+{
+    const char* title;
+    int command;
+    int closeButton;
+    std::set<CDocumentKind> documents; // where the command shows it
+};
+
+const CModelessRow kModelessDialogs[] = {
+    {"Capture to AVI",
+     2012,
+     1,
+     {CDocumentKind::Mesh, CDocumentKind::Image, CDocumentKind::Project, CDocumentKind::ProjectWithPaneA}},
+    {"Primitive Correspondences",
+     CRegistrationView::kCorrespondences,
+     wxID_OK,
+     {CDocumentKind::Project, CDocumentKind::ProjectWithPaneA}},
+    {"Edit Landmark Primitives",
+     CRegistrationView::kEditPrimitives,
+     wxID_OK,
+     {CDocumentKind::Project, CDocumentKind::ProjectWithPaneA}},
 };
 
 enum class CClose
@@ -392,7 +430,9 @@ protected:
                 OpenMenu(bar, *item->GetSubMenu(), itemPath, states);
             }
             else if (!item->IsSeparator())
+            {
                 states.push_back({item->GetId(), item->IsEnabled(), itemPath});
+            }
         }
         wxMenuEvent close(wxEVT_MENU_CLOSE, 0, &menu);
         close.SetEventObject(&menu);
@@ -453,7 +493,57 @@ protected:
         EXPECT_EQ(0, closer.GetDisabledButtons()) << closer.GetTitle() << " has greyed OK or Cancel";
         SettleIdle();
     }
+
+    // Shows the modeless dialog through its command and hides it in the given way.
+    void HideModeless(const CModelessRow& row, CClose how)
+    {
+        SelectSpecimen();
+        SendCommand(row.command);
+        SettleIdle();
+        wxDialog* dialog = nullptr;
+        for (wxWindow* window : wxTopLevelWindows)
+            if (auto* found = wxDynamicCast(window, wxDialog);
+                found && found->IsShown() && found->GetTitle() == row.title)
+                dialog = found;
+        ASSERT_NE(nullptr, dialog) << "the command showed no dialog";
+        dialog->Raise();
+        SettleIdle();
+        wxUIActionSimulator simulator;
+        wxWindow* button = dialog->FindWindow(row.closeButton);
+        if (how == CClose::ClickOk)
+        {
+            ASSERT_NE(nullptr, button);
+            ASSERT_TRUE(button->IsEnabled());
+            simulator.MouseMove(button->GetScreenRect().GetPosition() + button->GetSize() / 2);
+            simulator.MouseClick();
+        }
+        else
+        {
+            dialog->SetFocus();
+            simulator.Char(WXK_ESCAPE);
+        }
+        PumpUiEvents([dialog] { return !dialog->IsShown(); }, 3000);
+        EXPECT_FALSE(dialog->IsShown()) << (how == CClose::ClickOk ? "the close button" : "Escape");
+        SettleIdle();
+    }
 };
+
+// The project tree's context menu (as a right click on the selected model shows it) offers what the menu
+// bar offers for the same selection.
+void ExpectContextMenuAsMenuBar(const CDocumentRow& row, wxMenu& menu, const std::string& path)
+{
+    for (wxMenuItem* item : menu.GetMenuItems())
+    {
+        const std::string itemPath = path + " > " + item->GetItemLabelText().utf8_string();
+        if (item->IsSeparator())
+            continue;
+        if (item->GetSubMenu() != nullptr)
+            ExpectContextMenuAsMenuBar(row, *item->GetSubMenu(), itemPath);
+        else
+            EXPECT_EQ(row.enabled.count(item->GetId()) > 0, item->IsEnabled())
+                << itemPath << " (" << item->GetId() << ")";
+    }
+}
 
 TEST_P(CUserWalkTest, MenusCommandsAndDialogs)
 {
@@ -471,6 +561,20 @@ TEST_P(CUserWalkTest, MenusCommandsAndDialogs)
         SCOPED_TRACE(dialog.name);
         CloseDialog(dialog, CClose::ClickOk);
         CloseDialog(dialog, CClose::PressEscape);
+    }
+    for (const CModelessRow& dialog : kModelessDialogs)
+    {
+        if (dialog.documents.count(row.kind) == 0)
+            continue;
+        SCOPED_TRACE(dialog.title);
+        HideModeless(dialog, CClose::ClickOk);
+        HideModeless(dialog, CClose::PressEscape);
+    }
+    if (auto* project = dynamic_cast<CRegistrationView*>(m_app->GetDocManager()->GetCurrentView()))
+    {
+        SelectSpecimen();
+        const std::unique_ptr<wxMenu> menu(project->GetTreeView()->CreateContextMenu());
+        ExpectContextMenuAsMenuBar(row, *menu, "context menu");
     }
     ExpectStates(row);
     wxMenuBar& bar = *m_app->GetMainFrame()->GetMenuBar();

@@ -252,6 +252,56 @@ TEST_F(PrimitiveDialogsProjectGuiTest, EditPrimitivesChangesPaneLandmarksAndTell
     EXPECT_FALSE(UpdatedItem(CRegistrationView::kEditPrimitives)->IsChecked());
 }
 
+// A load into pane A while both dialogs are open: their lists show the new specimen, and a pair chosen
+// from them joins the new specimen's primitives.
+TEST_F(PrimitiveDialogsProjectGuiTest, OpenDialogsFollowALoadIntoA)
+{
+    {
+        CModelDatabase database;
+        ASSERT_TRUE(database.Open(m_path));
+        CLandmarkData shell;
+        for (float x : {1.0f, -1.0f})
+        {
+            CLandmarkPoint point;
+            point.position = Toolbox::CPoint<float>(x, 0, 0);
+            shell.AddSinglePoint(shell.FindOrAddPoint(point, -1));
+        }
+        Toolbox::CMemoryFile meshFile, landmarkFile;
+        Fill(meshFile, kOctahedron);
+        shell.Write(landmarkFile);
+        CImportQuestions questions;
+        int id = 0;
+        ASSERT_TRUE(database.ImportModel(meshFile, landmarkFile, "shell", ".ply", 0, questions, id));
+        ASSERT_TRUE(database.UpdateFile());
+    }
+    CRegistrationView* view = OpenWithBothPanes();
+    ASSERT_NE(nullptr, view);
+    SendCommand(CRegistrationView::kCorrespondences);
+    SendCommand(CRegistrationView::kEditPrimitives);
+    auto* correspondences = FindDialog<CCorrespondenceDialog>("Primitive Correspondences");
+    auto* edit = FindDialog<CEditPrimitivesDialog>("Edit Landmark Primitives");
+    ASSERT_NE(nullptr, correspondences);
+    ASSERT_NE(nullptr, edit);
+    EXPECT_EQ((std::vector<std::string>{"s1", "s2", "s3", "c1"}), Rows(correspondences, Corr::kListA));
+    EXPECT_EQ((std::vector<std::string>{"A: skull", "B: jaw"}), Rows(edit, Edit::kModelList));
+
+    LoadInto(*view, "shell", TreeCommandRules::kLoadIntoA);
+    EXPECT_EQ((std::vector<std::string>{"s1", "s2"}), Rows(correspondences, Corr::kListA));
+    EXPECT_EQ((std::vector<std::string>{"s1", "s2", "s3", "c1"}), Rows(correspondences, Corr::kListB));
+    EXPECT_EQ((std::vector<std::string>{"A: shell", "B: jaw"}), Rows(edit, Edit::kModelList));
+    EXPECT_EQ((std::vector<std::string>{"s1", "s2"}), Rows(edit, Edit::kPrimitiveList));
+
+    SelectRows(correspondences, Corr::kListA, {1});
+    SelectRows(correspondences, Corr::kListB, {2});
+    Click(correspondences, Corr::kPair);
+    const COneWayCurveCorrespondence* active =
+        view->GetRegistrationDocument()->GetMeshDataA().GetLandmarks().GetActiveCorrespondence();
+    ASSERT_NE(nullptr, active);
+    EXPECT_GE(active->FindSinglePointPair(1, 2), 0) << "the shell's second point with the jaw's third";
+    EXPECT_EQ((std::vector<std::string>{"s1"}), Rows(correspondences, Corr::kListA));
+    EXPECT_EQ(1u, Rows(correspondences, Corr::kPairList).size());
+}
+
 TEST_F(PrimitiveDialogsProjectGuiTest, GroupingFromTheTreeReachesTheProject)
 {
     CRegistrationView* view = Open();

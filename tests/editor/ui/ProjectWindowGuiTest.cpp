@@ -447,3 +447,33 @@ TEST_F(ProjectWindowGuiTest, PrecomputedMorphIsStoredAndDrivesTheSlider)
         EXPECT_LT(Distance(paneC.GetRedMesh().GetVertex(i), paneC.GetBlueMesh().GetVertex(i)), 1e-2f) << i;
     PanePicture(paneC, "pane-c-blob-100");
 }
+
+// Panes A and B may go before the view does (with the frame's windows): the view forgets them, and its
+// commands, update rounds and hints then act on the panes that are left.
+TEST_F(ProjectWindowGuiTest, CommandsAndHintsLeaveOutPanesThatAreGone)
+{
+    CRegistrationView* view = Open();
+    ASSERT_NE(nullptr, view);
+    view->GetPaneA()->Destroy();
+    view->GetPaneB()->Destroy();
+    EXPECT_EQ(nullptr, view->GetPaneA());
+    EXPECT_EQ(nullptr, view->GetPaneB());
+    const bool friction = view->GetPaneC()->GetTrackball().GetFriction();
+    // Curve tool, landmarks and data bounds shown, spinning friction, a display switch, a font size, a
+    // layout and a caption button.
+    for (int id : {2052, 2041, 2043, 2081, 2022, 2160, static_cast<int>(CRegistrationView::kViewA)})
+    {
+        SCOPED_TRACE(id);
+        UpdatedItem(id);
+        SendCommand(id);
+    }
+    wxCommandEvent press(wxEVT_BUTTON, CRegistrationView::kButtonA);
+    view->GetButton(0)->GetEventHandler()->ProcessEvent(press);
+    view->OnSetEditMode(2);
+    view->OnPrimitivesChanged();
+    view->OnLandmarksChanged();
+    view->SetOpacity(0.5f);
+    EXPECT_EQ(friction, view->GetPaneC()->GetTrackball().GetFriction()) << "friction follows pane A's";
+    EXPECT_FALSE(IsMenuEnabled(kLoadIntoA));
+    PumpUiEvents([] { return false; }, 100);
+}

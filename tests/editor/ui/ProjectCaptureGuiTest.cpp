@@ -1,0 +1,196 @@
+// Capture from the project window: File > "Capture &image..." and "Capture &movie..." take the pane in the
+// main slot; the movie's frames are that pane's pictures while the specimen turns, and the recording runs
+// (and ends) with the movie.
+#include "ProjectWindowFixture.h"
+
+#include "common/AnswerModal.h"
+#include "common/ParseAvi.h"
+#include "frame/CAviRecorder.h"
+#include "frame/CCaptureDialog.h"
+
+#include <GL/gl.h>
+
+#include <thread>
+
+namespace
+{
+
+constexpr int kCaptureImage = 2011;
+constexpr int kCaptureMovie = 2012;
+
+class ProjectCaptureGuiTest : public CProjectWindowFixture
+{
+protected:
+    // Loads "skull" into pane A and moves pane A into the main slot with its caption button.
+    CRegistrationView* OpenWithSkullInMainSlot()
+    {
+        CRegistrationView* view = Open();
+        if (view == nullptr)
+            return nullptr;
+        LoadInto(*view, "skull", kLoadIntoA);
+        wxCommandEvent press(wxEVT_BUTTON, CRegistrationView::kButtonA);
+        view->GetButton(0)->GetEventHandler()->ProcessEvent(press);
+        PumpUiEvents([] { return false; }, 200);
+        return view;
+    }
+
+    // Turns the pane's specimen by angle degrees about the x axis, as a trackball drag does.
+    static void Turn(CRegistrationWindow& pane, float angle)
+    {
+        pane.LockContext();
+        if (pane.GetContext().MakeCurrent())
+        {
+            glMatrixMode(GL_MODELVIEW);
+            glRotatef(angle, 1.0f, 0.0f, 0.0f);
+        }
+        pane.GetContext().ReleaseCurrent();
+        pane.UnlockContext();
+    }
+
+    // The share of pixels of a movie frame (bottom-up blue-green-red rows padded to 4) that differ by more
+    // than a step from the pane's picture (bottom-up red-green-blue rows, at least the frame's size).
+    static double FrameDifference(const std::vector<std::uint8_t>& frame, int width, int height,
+                                  const std::vector<std::uint8_t>& picture, int pictureWidth)
+    {
+        const std::size_t row = (static_cast<std::size_t>(width) * 3 + 3) / 4 * 4;
+        int differing = 0;
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x)
+            {
+                const std::uint8_t* bgr = &frame[y * row + x * 3];
+                const std::uint8_t* rgb = &picture[(static_cast<std::size_t>(y) * pictureWidth + x) * 3];
+                if (std::abs(bgr[2] - rgb[0]) > 2 || std::abs(bgr[1] - rgb[1]) > 2 ||
+                    std::abs(bgr[0] - rgb[2]) > 2)
+                    ++differing;
+            }
+        return static_cast<double>(differing) / (static_cast<double>(width) * height);
+    }
+};
+
+// The captured picture is the main pane's (pane A with the skull), not pane C's.
+TEST_F(ProjectCaptureGuiTest, CaptureImageWritesThePictureOfTheMainPane)
+{
+    CRegistrationView* view = OpenWithSkullInMainSlot();
+    ASSERT_NE(nullptr, view);
+    ASSERT_EQ(0, view->GetLayout().GetPane(CPaneLayout::kMain));
+    ASSERT_TRUE(IsMenuEnabled(kCaptureImage));
+    const std::string path = ScratchFile("shot.pbm");
+    {
+        CAnswerModal files(wxID_OK,
+                           [&](wxDialog& dialog)
+                           {
+                               auto* chooser = wxDynamicCast(&dialog, wxFileDialog);
+                               chooser->SetPath(wxString::FromUTF8(path));
+                               // The toolkit's chooser changes its folder in the background.
+                               PumpUiEvents([chooser] { return !chooser->GetPath().empty(); }, 3000);
+                           });
+        SendCommand(kCaptureImage);
+        EXPECT_EQ(1, files.Seen());
+    }
+    EXPECT_TRUE(m_reporter.Texts().empty()) << m_reporter.Texts().front();
+
+    if (!wxImage::FindHandler(wxBITMAP_TYPE_PNM))
+        wxImage::AddHandler(new wxPNMHandler);
+    wxImage shot;
+    ASSERT_TRUE(shot.LoadFile(wxString::FromUTF8(path), wxBITMAP_TYPE_PNM));
+    int width = 0;
+    int height = 0;
+    const std::vector<std::uint8_t> pane = RenderPane(*view->GetPaneA(), width, height);
+    ASSERT_EQ(width, shot.GetWidth());
+    ASSERT_EQ(height, shot.GetHeight());
+    int differing = 0;
+    int specimen = 0;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+        {
+            const std::array<int, 3> expected = PixelAt(pane, width, height, x, y);
+            const std::array<int, 3> got = {shot.GetRed(x, y), shot.GetGreen(x, y), shot.GetBlue(x, y)};
+            differing += std::abs(expected[0] - got[0]) > 2 || std::abs(expected[2] - got[2]) > 2 ? 1 : 0;
+            // Pane A's surface is orange: much more red than blue.
+            specimen += got[0] > got[2] + 60 ? 1 : 0;
+        }
+    EXPECT_LT(differing, width * height / 200) << "the file holds the pane's picture";
+    EXPECT_GT(specimen, width * height / 50) << "the specimen is in the picture";
+    if (const char* folder = std::getenv("TESSOREL_SCREENSHOT_DIR"))
+        shot.SaveFile(wxString::FromUTF8(std::string(folder) + "/captured-image.png"), wxBITMAP_TYPE_PNG);
+}
+
+// A movie of the main pane while its specimen turns: every frame is the pane's picture at that moment;
+// the recording is marked under Tools > Deprecated > "Record" and ends with the movie.
+TEST_F(ProjectCaptureGuiTest, MovieOfTheMainPaneHoldsItsPicturesWhileTheSpecimenTurns)
+{
+    CRegistrationView* view = OpenWithSkullInMainSlot();
+    ASSERT_NE(nullptr, view);
+    CRegistrationWindow& pane = *view->GetPaneA();
+    ASSERT_TRUE(IsMenuEnabled(kCaptureMovie));
+    SendCommand(kCaptureMovie);
+    CCaptureDialog* dialog = view->GetCaptureDialog();
+    ASSERT_NE(nullptr, dialog);
+    EXPECT_EQ(&pane, dialog->GetSourceWindow()) << "the main pane is the source";
+
+    const std::string path = ScratchFile("turn.avi");
+    dialog->GetSettings().frameRateText = "20";
+    dialog->GetSettings().fileName = path;
+    dialog->TransferDataToWindow();
+    wxCommandEvent start(wxEVT_BUTTON, CCaptureDialog::kStartId);
+    dialog->ProcessWindowEvent(start);
+    ASSERT_TRUE(dialog->IsRecording());
+    EXPECT_TRUE(view->IsRecording());
+    wxMenuItem* record = UpdatedItem(CRegistrationView::kRecord);
+    ASSERT_NE(nullptr, record);
+    EXPECT_TRUE(record->IsChecked());
+    EXPECT_FALSE(record->IsEnabled());
+
+    const auto framesSoFar = [dialog] { return dialog->GetRecorder()->GetFrameCounter(); };
+    PumpUiEvents([&] { return framesSoFar() >= 2; }, 5000);
+    int width = 0;
+    int height = 0;
+    const std::vector<std::uint8_t> before = RenderPane(pane, width, height);
+    const int framesBefore = framesSoFar();
+    Turn(pane, 50.0f);
+    const std::vector<std::uint8_t> after = RenderPane(pane, width, height);
+    PumpUiEvents([&] { return framesSoFar() >= framesBefore + 3; }, 5000);
+    wxCommandEvent stop(wxEVT_BUTTON, CCaptureDialog::kStopId);
+    dialog->ProcessWindowEvent(stop);
+    EXPECT_FALSE(view->IsRecording()) << "the recording ended with the movie";
+    EXPECT_TRUE(m_reporter.Texts().empty()) << m_reporter.Texts().front();
+
+    const CParsedAvi avi = ParseAvi(ReadBytes(path));
+    ASSERT_TRUE(avi.ok) << avi.why;
+    ASSERT_GE(avi.frames.size(), 5u);
+    EXPECT_EQ(static_cast<std::uint32_t>(width / 4 * 4), avi.width);
+    EXPECT_EQ(static_cast<std::uint32_t>(height / 4 * 4), avi.height);
+    const int w = static_cast<int>(avi.width);
+    const int h = static_cast<int>(avi.height);
+    EXPECT_GT(FrameDifference(before, w, h, after, width), 0.01) << "the specimen turned";
+    EXPECT_LT(FrameDifference(avi.frames.front(), w, h, before, width), 0.005) << "first frame";
+    EXPECT_LT(FrameDifference(avi.frames.back(), w, h, after, width), 0.005) << "last frame";
+}
+
+// Starting a capture twice runs one recording; closing the project while recording finishes the movie and
+// ends the record thread.
+TEST_F(ProjectCaptureGuiTest, ClosingTheProjectWhileRecordingFinishesTheMovie)
+{
+    CRegistrationView* view = OpenWithSkullInMainSlot();
+    ASSERT_NE(nullptr, view);
+    SendCommand(kCaptureMovie);
+    CCaptureDialog* dialog = view->GetCaptureDialog();
+    ASSERT_NE(nullptr, dialog);
+    const std::string path = ScratchFile("closed.avi");
+    dialog->GetSettings().fileName = path;
+    dialog->TransferDataToWindow();
+    ASSERT_TRUE(dialog->StartRecording());
+    EXPECT_FALSE(dialog->StartRecording()) << "one recording at a time";
+    view->StartRecording();
+    bool held = false;
+    std::thread([&] { held = view->WaitRecordStop(50); }).join();
+    EXPECT_TRUE(held) << "the record lock is held while recording";
+    PumpUiEvents([dialog] { return dialog->GetRecorder()->GetFrameCounter() >= 1; }, 5000);
+    ASSERT_TRUE(m_app->GetDocManager()->CloseDocuments(true));
+    PumpUiEvents([] { return false; }, 100);
+    const CParsedAvi avi = ParseAvi(ReadBytes(path));
+    ASSERT_TRUE(avi.ok) << avi.why;
+    EXPECT_GE(avi.frames.size(), 1u);
+}
+
+} // namespace
