@@ -6,6 +6,7 @@
 #include "project/CMeshData.h"
 #include "project/CMeshList.h"
 
+#include "landmarks/ForEachPairedPoint.h"
 #include "landmarks/PairLandmarkSets.h"
 
 #include <set>
@@ -58,31 +59,9 @@ void ListSpecimen(const CLandmarkData& atlas, const CLandmarkData& own, CSpecime
                   const std::set<int>& allowed)
 {
     std::set<int> added;
-    auto add = [&](int point, int atlasPoint)
-    { AddExportPoint(point, atlasPoint, own, target, allowed, added, ""); };
-    std::vector<COneWayCurveCorrespondence::CPairing> singles;
-    own.GetSinglePointPairs(singles);
-    for (const auto& pair : singles)
-        add(own.GetSinglePoint(pair.a).GetPointIndex(), atlas.GetSinglePoint(pair.b).GetPointIndex());
-    std::vector<COneWayCurveCorrespondence::CCurvePairing> curves;
-    own.GetCurvePairList(curves);
-    for (const auto& pair : curves)
-    {
-        const CCurve& mine = own.GetCurve(pair.a);
-        const CCurve& theirs = atlas.GetCurve(pair.b);
-        for (int k = 0; k < 3; ++k)
-            add(mine.GetPointIndex(k), theirs.GetPointIndex(pair.reversed ? 2 - k : k));
-    }
-    std::vector<COneWayCurveCorrespondence::CPatchPairing> patches;
-    own.GetPatchPairList(patches);
-    for (const auto& pair : patches)
-    {
-        const CPatch::CIndexGrid& mine = own.GetPatch(pair.a).GetPointIndices();
-        const CPatch::CIndexGrid theirs =
-            atlas.GetPatch(pair.b).GetOrientedPointIndices(pair.flip, pair.rotation);
-        for (std::size_t k = 0; k < mine.size(); ++k)
-            add(mine[k], theirs[k]);
-    }
+    ForEachPairedPoint(atlas, own,
+                       [&](int point, int atlasPoint)
+                       { AddExportPoint(point, atlasPoint, own, target, allowed, added, ""); });
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "pluginhost/CPluginOperationHelperImplementation.h"
 
 #include "landmarks/CLandmarkData.h"
+#include "pluginhost/MergeTransferredPoints.h"
 #include "pluginhost/PluginHostRecords.h"
 #include "pluginhost/PluginRecordConversion.h"
 #include "project/CImportQuestions.h"
@@ -14,6 +15,7 @@
 #include "toolbox/CSimplePointSet.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdlib>
 #include <fstream>
@@ -34,16 +36,46 @@ void PresetAnswers(CImportQuestions& questions)
     questions.overwriteAnswer = CImportQuestions::kOverwriteYesToAll;
 }
 
-// The landmark number a written-back POINT names: its text as a whole decimal number, else 0.
+// The landmark number a written-back POINT names: the decimal number its text begins with, ended by the
+// text's end or a blank (as in "12 FR", a base-plane corner); else 0.
 long LandmarkNumber(const TessorelPlugin::String& name)
 {
     const std::string text = PluginRecordConversion::ToStdString(name);
-    if (text.empty())
+    if (text.empty() || !std::isdigit(static_cast<unsigned char>(text[0])))
         return 0;
     char* end = nullptr;
     errno = 0;
     const long value = std::strtol(text.c_str(), &end, 10);
-    return errno == 0 && end != nullptr && *end == '\0' ? value : 0;
+    return errno == 0 && end != nullptr && (*end == '\0' || *end == ' ') ? value : 0;
+}
+
+// The stored points by the atlas point they stand for; names that are no atlas point number are skipped.
+MergeTransferredPoints::CPlacedPoints PlacedPoints(const TessorelPlugin::LANDMARKPOINTS& stored,
+                                                   int atlasPoints)
+{
+    MergeTransferredPoints::CPlacedPoints placed;
+    for (std::int32_t i = 0; i < stored.points.count; ++i)
+    {
+        const TessorelPlugin::POINT& p = stored.points.data[i];
+        const long n = LandmarkNumber(p.name);
+        if (n < 1 || n > atlasPoints)
+            continue;
+        CLandmarkPoint record;
+        record.position = Toolbox::CPoint<float>(p.x, p.y, p.z);
+        record.normal = Toolbox::CVector<float>(p.nx, p.ny, p.nz);
+        record.missing = p.missing != 0;
+        record.missingSymmetry = p.missingSymmetry != 0;
+        placed[static_cast<int>(n - 1)] = record;
+    }
+    return placed;
+}
+
+std::string ReplaceQuestion(const std::string& name, int count)
+{
+    return "The transfer placed " + std::to_string(count) + " landmark point" + (count == 1 ? "" : "s") +
+           " that \"" + name + "\" already has at other places.\r\nReplace " + (count == 1 ? "it" : "them") +
+           " with the transferred position" + (count == 1 ? "" : "s") +
+           "?\r\n\r\nNo keeps the specimen's own points; the landmarks it lacks are added either way.";
 }
 } // namespace
 
@@ -200,7 +232,8 @@ std::int32_t CPluginOperationHelperImplementation::Reserved(std::int32_t, std::i
     return 0;
 }
 
-bool CPluginOperationHelperImplementation::ApplyStoredPointSets(std::string& report)
+bool CPluginOperationHelperImplementation::ApplyStoredPointSets(std::string& report,
+                                                                const CPrimitiveSelection* selection)
 {
     if (m_stored.empty())
         return true;
@@ -213,7 +246,10 @@ bool CPluginOperationHelperImplementation::ApplyStoredPointSets(std::string& rep
         report += "Could not read the landmarks of the atlas; no point set was written back.\r\n";
         return false;
     }
+    const std::string atlasModelName = atlas.GetModelName();
+    atlas.SetModelName(atlasItem->GetName());
     bool allWritten = true;
+    bool atlasPaired = false;
     for (const auto& [itemId, stored] : m_stored)
     {
         std::unique_ptr<CMeshBlend::CMeshDatabase> item(CMeshBlend::CMeshDatabase::Create(itemId, database));
@@ -225,25 +261,30 @@ bool CPluginOperationHelperImplementation::ApplyStoredPointSets(std::string& rep
             allWritten = false;
             continue;
         }
-        data.AssignFrom(atlas);
-        for (std::int32_t i = 0; i < stored.points.count; ++i)
-        {
-            const TessorelPlugin::POINT& p = stored.points.data[i];
-            const long n = LandmarkNumber(p.name);
-            if (n < 1 || n > data.GetNumberOfPoints())
-                continue;
-            CLandmarkPoint record = data.GetPoint(static_cast<int>(n - 1));
-            record.position = Toolbox::CPoint<float>(p.x, p.y, p.z);
-            record.normal = Toolbox::CVector<float>(p.nx, p.ny, p.nz);
-            record.missing = p.missing != 0;
-            record.missingSymmetry = p.missingSymmetry != 0;
-            data.SetPoint(static_cast<int>(n - 1), record, false);
-        }
+        const std::string modelName = data.GetModelName();
+        data.SetModelName(item->GetName());
+        const MergeTransferredPoints::CPlacedPoints placed = PlacedPoints(stored, atlas.GetNumberOfPoints());
+        // First on copies, to learn whether the user's own points would be moved.
+        CLandmarkData atlasTrial = atlas;
+        CLandmarkData trial = data;
+        const int differing =
+            MergeTransferredPoints::Merge(atlasTrial, trial, placed, selection, false).differing;
+        const bool replace = differing > 0 && callbacks.askYesNo &&
+                             callbacks.askYesNo(ReplaceQuestion(item->GetName(), differing));
+        const auto counts = MergeTransferredPoints::Merge(atlas, data, placed, selection, replace);
+        atlasPaired = atlasPaired || counts.primitives > 0;
+        data.SetModelName(modelName);
         if (!item->WriteLandmarks(data))
         {
             report += "Could not write the landmarks of " + item->GetName() + ".\r\n";
             allWritten = false;
         }
+    }
+    atlas.SetModelName(atlasModelName);
+    if (atlasPaired && !atlasItem->WriteLandmarks(atlas))
+    {
+        report += "Could not write the correspondences of the atlas " + atlasItem->GetName() + ".\r\n";
+        allWritten = false;
     }
     return allWritten;
 }

@@ -16,6 +16,7 @@ class CLandmarkData;
 class CMesh;
 class CModelDatabase;
 class CPluginLibrary;
+class CPrimitiveSelection;
 
 // What the host services hand to the user interface. Each function is called on the operation's worker
 // and must return only when the user interface has done its part (a sent call); none is called while a
@@ -28,6 +29,8 @@ struct CPluginHostCallbacks
     std::function<void(const CMesh* mesh, const CLandmarkData* landmarks, bool resetView)> showResult;
     // The project changed: the tree is rebuilt.
     std::function<void()> projectChanged;
+    // A question with Yes and No; true for Yes. Unset: No.
+    std::function<bool(const std::string& text)> askYesNo;
 };
 
 // The program's side of the calls a running plug-in operation makes: progress and status, messages, a
@@ -69,11 +72,15 @@ public:
     // Answers 0.
     virtual std::int32_t Reserved(std::int32_t first, std::int32_t second);
 
-    // Writes every kept point set into its item's landmark data: the data becomes a copy of the atlas's,
-    // and each POINT named n (1..point count) sets point n - 1's position, normal and flags. Nothing is
-    // written when the atlas's landmarks cannot be read. Out: report - one line per item that failed.
+    // Writes every kept point set into its item's landmark data. A POINT whose name begins with the
+    // number n (1..the atlas's point count) stands for atlas point n - 1. The item keeps its points,
+    // primitives, groups and correspondences; the atlas points it lacks join it as new points, with the
+    // atlas's primitives over them paired with the atlas on both sides (MergeTransferredPoints). Points the
+    // item has that the plug-in placed elsewhere are replaced only when callbacks.askYesNo answers Yes.
+    // selection: the primitives the operation's points were taken from (null: all). Nothing is written
+    // when the atlas's landmarks cannot be read. Out: report - one line per item that failed.
     // Returns false when anything failed.
-    bool ApplyStoredPointSets(std::string& report);
+    bool ApplyStoredPointSets(std::string& report, const CPrimitiveSelection* selection = nullptr);
 
     // The group results go into, made on first use: "Plugin Result", else the first free "Plugin Result
     // (n)", n up to 9999. 0 when no free name is left or the group cannot be made.

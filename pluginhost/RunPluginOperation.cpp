@@ -11,6 +11,7 @@
 #include "project/RunExport.h"
 #include "toolbox/CMesh.h"
 
+#include <algorithm>
 #include <set>
 
 namespace
@@ -47,21 +48,33 @@ int SpecimenItem(const CMeshBlend::CMeshInterface* specimen, const std::set<int>
     return 0;
 }
 
-// One MESH per kept specimen that a mesh job registered, loaded with its vertex normals.
-bool ConvertMeshes(const CExportPluginOutput& output, const std::set<int>& meshItems,
-                   TessorelPlugin::Vector<TessorelPlugin::MESH>& meshes, std::string& report)
+// The kept specimens the plug-in receives, in the extraction's order (the atlas first): those a mesh job
+// registered when the type takes meshes, those a point job registered when it takes point sets, and with
+// both only those both registered, so that mesh i and set i belong to one specimen.
+std::vector<int> ReceivingSpecimens(const CExportPluginOutput& output, int type,
+                                    const std::set<int>& meshItems, const std::set<int>& pointItems)
 {
-    std::vector<std::pair<const CMeshBlend::CMeshInterface*, int>> models;
+    std::vector<int> kept;
     for (int i = 0; i < output.specimens.GetCount(); ++i)
     {
         const CMeshBlend::CMeshInterface* specimen = output.specimens.Get(i);
-        if (const int id = SpecimenItem(specimen, meshItems); id != 0)
-            models.emplace_back(specimen, id);
+        const bool hasMesh = SpecimenItem(specimen, meshItems) != 0;
+        const bool hasPoints = i < static_cast<int>(output.points.size());
+        if ((!NeedsMeshes(type) || hasMesh) && (!NeedsPointSets(type) || hasPoints))
+            kept.push_back(i);
     }
-    meshes.Resize(static_cast<std::int32_t>(models.size()));
-    for (std::size_t i = 0; i < models.size(); ++i)
+    return kept;
+}
+
+// One MESH per receiving specimen, loaded with its vertex normals.
+bool ConvertMeshes(const CExportPluginOutput& output, const std::vector<int>& kept,
+                   const std::set<int>& meshItems, TessorelPlugin::Vector<TessorelPlugin::MESH>& meshes,
+                   std::string& report)
+{
+    meshes.Resize(static_cast<std::int32_t>(kept.size()));
+    for (std::size_t i = 0; i < kept.size(); ++i)
     {
-        const auto& [specimen, id] = models[i];
+        const CMeshBlend::CMeshInterface* specimen = output.specimens.Get(kept[i]);
         std::unique_ptr<CMeshBlend::CMeshInterface> loader(specimen->Clone());
         CMesh mesh(CMesh::kUpdateVertexNormals);
         if (!loader || !loader->LoadMesh(mesh))
@@ -70,20 +83,23 @@ bool ConvertMeshes(const CExportPluginOutput& output, const std::set<int>& meshI
             return false;
         }
         mesh.Update(CProgressManager());
-        PluginHostRecords::FillPluginMesh(mesh, specimen->GetName(), id, meshes.data[i]);
+        PluginHostRecords::FillPluginMesh(mesh, specimen->GetName(), SpecimenItem(specimen, meshItems),
+                                          meshes.data[i]);
     }
     return true;
 }
 
-// One LANDMARKPOINTS per extracted point set, named after its kept specimen.
-void ConvertPointSets(const CExportPluginOutput& output, const std::set<int>& pointItems,
+// One LANDMARKPOINTS per receiving specimen's extracted point set, named after the specimen.
+void ConvertPointSets(const CExportPluginOutput& output, const std::vector<int>& kept,
+                      const std::set<int>& pointItems,
                       TessorelPlugin::Vector<TessorelPlugin::LANDMARKPOINTS>& sets)
 {
-    sets.Resize(static_cast<std::int32_t>(output.points.size()));
-    for (std::size_t i = 0; i < output.points.size(); ++i)
+    sets.Resize(static_cast<std::int32_t>(kept.size()));
+    for (std::size_t i = 0; i < kept.size(); ++i)
     {
-        const CMeshBlend::CMeshInterface* specimen = output.specimens.Get(static_cast<int>(i));
-        PluginHostRecords::FillPluginPoints(output.points[i], specimen ? specimen->GetName() : std::string(),
+        const CMeshBlend::CMeshInterface* specimen = output.specimens.Get(kept[i]);
+        PluginHostRecords::FillPluginPoints(output.points[static_cast<std::size_t>(kept[i])],
+                                            specimen ? specimen->GetName() : std::string(),
                                             SpecimenItem(specimen, pointItems), sets.data[i]);
     }
 }
@@ -117,6 +133,12 @@ bool FillPluginInputs(CPluginOperationHelperV3& host, const CPluginOperationRequ
     parameters.progress = host.progress;
     parameters.atlasId = host.atlasId;
     parameters.jobs = request.jobs;
+    // With meshes and point sets the atlas is the template, mesh 0, whether or not it was selected.
+    const auto atlasMesh = std::make_pair(CExportParameters::kPly, host.atlasId);
+    if (NeedsMeshes(type) && NeedsPointSets(type) && host.atlasId != 0 &&
+        std::none_of(parameters.jobs.begin(), parameters.jobs.end(),
+                     [&](const auto& job) { return IsMeshFormat(job.first) && job.second == host.atlasId; }))
+        parameters.jobs.push_back(atlasMesh);
     parameters.questions.report = [&report](const std::string& text) { report += text + "\r\n"; };
     parameters.extractPoints =
         MakeExportPointExtraction(request.selection, request.operation.allowDuplicates != 0, host.progress,
@@ -134,10 +156,11 @@ bool FillPluginInputs(CPluginOperationHelperV3& host, const CPluginOperationRequ
         else if (IsPointFormat(code))
             pointItems.insert(id);
     }
-    if (!meshItems.empty() && !ConvertMeshes(output, meshItems, meshes, report))
+    const std::vector<int> kept = ReceivingSpecimens(output, type, meshItems, pointItems);
+    if (!meshItems.empty() && !ConvertMeshes(output, kept, meshItems, meshes, report))
         return false;
     if (!pointItems.empty())
-        ConvertPointSets(output, pointItems, sets);
+        ConvertPointSets(output, kept, pointItems, sets);
     return true;
 }
 
@@ -160,6 +183,6 @@ bool RunPluginOperation(CPluginOperationHelperV3& host, const CPluginOperationRe
         return false;
     }
     if (request.operation.type == 3)
-        return host.ApplyStoredPointSets(report);
+        return host.ApplyStoredPointSets(report, request.selection);
     return true;
 }

@@ -33,7 +33,9 @@ std::vector<std::pair<int, int>> MakePluginJobs(const CModelDatabase& database, 
 // its plug-in mode over request.jobs (atlas host.atlasId, progress host.progress, with type code 3 each
 // specimen's own landmark points, the operation's allowDuplicates), and its output is converted. meshes:
 // one MESH per kept specimen that a mesh job registered (loaded, vertex normals computed); sets: one
-// LANDMARKPOINTS per extracted point set, named after its specimen, with the job item it stands for.
+// LANDMARKPOINTS per extracted point set, named after its specimen, with the job item it stands for. When
+// the type takes both (2, 3), mesh i and set i are one specimen's and the atlas comes first, as the
+// template, even when it was not among the jobs.
 // Out: report - the reasons inputs are missing. Returns false when the export failed or was cancelled,
 // or a mesh could not be loaded.
 bool FillPluginInputs(CPluginOperationHelperV3& host, const CPluginOperationRequest& request,

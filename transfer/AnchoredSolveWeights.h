@@ -8,4 +8,8 @@ struct AnchoredSolveWeights
 {
     std::vector<float> laplacianWeights;
     std::vector<float> anchorWeights;
+    // Whether the Laplacian rows aim at the Laplacian of the front's current positions, so that the solve
+    // keeps the surface's own shape while the anchors pull it, instead of at zero (a membrane that
+    // flattens and shrinks the surface).
+    bool keepShape = false;
 };

@@ -77,12 +77,12 @@ bool BlobEvolve::SeedFronts()
 
 bool BlobEvolve::SolveAnchored(const std::vector<SmoothingAnchor>& anchors,
                                const std::vector<float>& laplacianWeights,
-                               const std::vector<float>& anchorWeights)
+                               const std::vector<float>& anchorWeights, bool keepShape)
 {
     bool result = true;
     for (const Front& front : GetFronts())
     {
-        if (!SolveFront(front, anchors, laplacianWeights, anchorWeights))
+        if (!SolveFront(front, anchors, AnchoredSolveWeights{laplacianWeights, anchorWeights, keepShape}))
         {
             result = false;
             break;
@@ -93,13 +93,11 @@ bool BlobEvolve::SolveAnchored(const std::vector<SmoothingAnchor>& anchors,
 }
 
 bool BlobEvolve::SolveFront(const Front& front, const std::vector<SmoothingAnchor>& anchors,
-                            const std::vector<float>& laplacianWeights,
-                            const std::vector<float>& anchorWeights)
+                            const AnchoredSolveWeights& weights)
 {
     const int a = static_cast<int>(front.vertices.size());
     if (a == 0)
         return true;
-    const AnchoredSolveWeights weights{laplacianWeights, anchorWeights};
     for (int k = 0; k < a; ++k)
         SetSolveIndex(vertex_handle(front.vertices[k]), k);
     std::vector<double> output;

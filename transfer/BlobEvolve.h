@@ -1,5 +1,6 @@
 #pragma once
 
+#include "transfer/AnchoredSolveWeights.h"
 #include "transfer/BlobSmooth.h"
 #include "transfer/SmoothingAnchor.h"
 
@@ -29,10 +30,12 @@ public:
     // Moves every front's vertices to the anchored least-squares solution, front by front, stopping at
     // the first front that cannot be solved (its vertices and those of later fronts keep their
     // positions); normals are recomputed in either case.
-    // In: anchorWeights - one per anchor; laplacianWeights - the first entry is the Laplacian weight.
+    // In: anchorWeights - one per anchor; laplacianWeights - the first entry is the Laplacian weight;
+    //     keepShape - the surface keeps its own shape (AnchoredSolveWeights::keepShape).
     // Returns false when a front could not be solved.
     bool SolveAnchored(const std::vector<SmoothingAnchor>& anchors,
-                       const std::vector<float>& laplacianWeights, const std::vector<float>& anchorWeights);
+                       const std::vector<float>& laplacianWeights, const std::vector<float>& anchorWeights,
+                       bool keepShape = false);
 
     // Recomputes the unit face normals (zero for a degenerate face) and, for kind 0, every vertex normal
     // as the normalised sum of its faces' normals. Other kinds do nothing.
@@ -46,7 +49,7 @@ public:
 
 private:
     bool SolveFront(const Front& front, const std::vector<SmoothingAnchor>& anchors,
-                    const std::vector<float>& laplacianWeights, const std::vector<float>& anchorWeights);
+                    const AnchoredSolveWeights& weights);
     void ComputeFaceNormals();
 
     bool m_seeded = true;

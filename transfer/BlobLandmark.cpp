@@ -47,7 +47,7 @@ void BlobLandmark::SetAnchors(const std::vector<int>& handles, const std::vector
 
 bool BlobLandmark::SmoothPass(const std::vector<float>& anchorWeights)
 {
-    return SolveAnchored(m_anchors, m_laplacianWeights, anchorWeights);
+    return SolveAnchored(m_anchors, m_laplacianWeights, anchorWeights, true);
 }
 
 bool BlobLandmark::CopyToMesh(CMesh& mesh, const std::map<int, int>& indexMap) const

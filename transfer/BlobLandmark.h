@@ -34,7 +34,8 @@ public:
     // In: handles - at least as many as points; extra handles are ignored.
     void SetAnchors(const std::vector<int>& handles, const std::vector<float>& points);
 
-    // One anchored smoothing of every front with the given anchor weights, then fresh vertex normals.
+    // One anchored smoothing of every front with the given anchor weights, keeping the surface's own shape
+    // (the anchors pull it; its detail is not smoothed away), then fresh vertex normals.
     // Returns false when a front could not be solved (its vertices keep their positions).
     bool SmoothPass(const std::vector<float>& anchorWeights);
 

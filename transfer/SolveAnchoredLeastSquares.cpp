@@ -3,6 +3,7 @@
 #include "transfer/BlobMesh.h"
 #include "transfer/CholeskyFactor.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace
@@ -118,6 +119,18 @@ bool SolveAnchoredLeastSquares(const AnchoredSolveWeights& weights, const BlobMe
     std::unique_ptr<SparseMatrix> mt = TransposeSparse(*m);
     if (!mt)
         return false;
+    // The Laplacian rows' targets: zero, or the rows applied to the current positions.
+    std::vector<double> laplacians(3 * (static_cast<std::size_t>(a) + k), 0.0);
+    if (weights.keepShape)
+    {
+        std::vector<double> current(static_cast<std::size_t>(a));
+        for (int c = 0; c < 3; ++c)
+        {
+            for (int i = 0; i < a; ++i)
+                current[i] = mesh.point(mesh.vertex_handle(frontVertices[i]))[c];
+            SparseTimesVector(*m, current.data(), laplacians.data() + static_cast<std::size_t>(c) * (a + k));
+        }
+    }
     std::unique_ptr<SparseMatrix> n = MultiplySparse(*mt, *m);
     m.reset();
     if (!n)
@@ -132,6 +145,7 @@ bool SolveAnchoredLeastSquares(const AnchoredSolveWeights& weights, const BlobMe
         std::vector<double> rhs(3 * static_cast<std::size_t>(a));
         for (int c = 0; c < 3; ++c)
         {
+            std::copy_n(laplacians.begin() + static_cast<std::ptrdiff_t>(c) * (a + k), a, b.begin());
             for (int anchor = 0; anchor < k; ++anchor)
                 b[a + anchor] =
                     static_cast<double>(weights.anchorWeights[anchor]) * anchors[anchor].target[c];

@@ -31,7 +31,8 @@ std::unique_ptr<SparseMatrix> BuildAnchoredSystem(const AnchoredSolveWeights& we
                                                   const std::vector<SmoothingAnchor>& anchors);
 
 // Solves the anchored least-squares smoothing of one front: the normal equations of BuildAnchoredSystem
-// are factored once (sparse Cholesky) and solved for x, y and z.
+// are factored once (sparse Cholesky) and solved for x, y and z. The Laplacian rows aim at zero, or with
+// weights.keepShape at their value on the front's current positions.
 // Out: output - 3 a doubles, point k for the vertex of solve index k; filled only on success.
 // Returns false when the system cannot be built, has no anchors, or cannot be factored or solved (not
 // positive definite, a value that is not finite).

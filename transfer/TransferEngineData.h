@@ -89,8 +89,9 @@ public:
 
     // Matches every wrapper vertex (all) or the listed ones (landmark vertices skipped) to the nearest of
     // their 100 nearest target vertices that faces the same way (normal cosine >= 0.9) and does not lie in
-    // the vertex's tangent plane. Negative list entries and zero template normals are counted.
-    void MatchingPass(bool all, const std::vector<int>& vertices, MatchLists& out);
+    // the vertex's tangent plane (nearInPlane: except within a target edge length of the vertex).
+    // Negative list entries and zero template normals are counted.
+    void MatchingPass(bool all, const std::vector<int>& vertices, MatchLists& out, bool nearInPlane = false);
 
     // Rebuilds vertexMatches from a matching pass of every vertex (kind 0), landmark vertices matched to
     // their target landmark vertices.
@@ -230,11 +231,11 @@ public:
 private:
     void CommonSetUp(bool plainWrapper);
     int FindPassingCandidate(const Toolbox::CPoint<float>& p, const Toolbox::CVector<float>& normal,
-                             std::vector<KdPoint>& found, std::vector<int>& indices) const;
+                             std::vector<KdPoint>& found, std::vector<int>& indices, bool nearInPlane) const;
     void ProjectOntoTarget(int t, const Toolbox::CPoint<float>& p, const Toolbox::CVector<float>& q,
                            Toolbox::CPoint<float>& point, Toolbox::CVector<float>& targetNormal) const;
-    bool Passes(const KdPoint& c, const Toolbox::CPoint<float>& p,
-                const Toolbox::CVector<float>& normal) const;
+    bool Passes(const KdPoint& c, const Toolbox::CPoint<float>& p, const Toolbox::CVector<float>& normal,
+                bool nearInPlane) const;
     void RefreshCommittedAndTarget();
     void SmoothRotationSweeps(bool movePoints);
 

@@ -42,16 +42,18 @@ float Dot(const Toolbox::CVector<float>& a, const Toolbox::CVector<float>& b)
 
 } // namespace
 
-// Whether target candidate c may match a template vertex at p with normal: not in p's tangent plane and
-// facing the same way.
+// Whether target candidate c may match a template vertex at p with normal: facing the same way, and not in
+// p's tangent plane unless nearInPlane allows it and it lies within a target edge length of p. A vertex
+// already on the target's surface has only such neighbours in its plane; refusing them would send it to a
+// far vertex and crumple a template that fits.
 bool TransferEngineData::Passes(const KdPoint& c, const Toolbox::CPoint<float>& p,
-                                const Toolbox::CVector<float>& normal) const
+                                const Toolbox::CVector<float>& normal, bool nearInPlane) const
 {
     Toolbox::CVector<float> d(c.x - p.x, c.y - p.y, c.z - p.z);
     const float length = std::sqrt(Dot(d, d));
     if (length > kShortestDirection)
         d = d * (1.0f / length);
-    if (std::fabs(Dot(d, normal)) < kLeastTangentCosine)
+    if (!(nearInPlane && length <= targetEdgeLength) && std::fabs(Dot(d, normal)) < kLeastTangentCosine)
         return false;
     return Dot(targetMesh.GetVertexNormal(c.index), normal) >= kLeastNormalCosine;
 }
@@ -112,7 +114,8 @@ void TransferEngineData::SmoothTemplateNormals(int iterations, std::vector<Toolb
     }
 }
 
-void TransferEngineData::MatchingPass(bool all, const std::vector<int>& vertices, MatchLists& out)
+void TransferEngineData::MatchingPass(bool all, const std::vector<int>& vertices, MatchLists& out,
+                                      bool nearInPlane)
 {
     out = MatchLists();
     if (!targetKdTree || targetMesh.GetVertexCount() == 0)
@@ -164,7 +167,7 @@ void TransferEngineData::MatchingPass(bool all, const std::vector<int>& vertices
                     ++zeroNormals;
                     continue;
                 }
-                match.target = FindPassingCandidate(p, normal, found, indices);
+                match.target = FindPassingCandidate(p, normal, found, indices, nearInPlane);
                 if (match.target >= 0)
                     ProjectOntoTarget(match.target, p, smoothed[v], match.point, match.normal);
             }
@@ -186,7 +189,8 @@ void TransferEngineData::MatchingPass(bool all, const std::vector<int>& vertices
 // come nearest first (ties by index), so the first that passes is the one; a few are asked for first.
 int TransferEngineData::FindPassingCandidate(const Toolbox::CPoint<float>& p,
                                              const Toolbox::CVector<float>& normal,
-                                             std::vector<KdPoint>& found, std::vector<int>& indices) const
+                                             std::vector<KdPoint>& found, std::vector<int>& indices,
+                                             bool nearInPlane) const
 {
     int t = -1;
     std::size_t scanned = 0;
@@ -194,7 +198,7 @@ int TransferEngineData::FindPassingCandidate(const Toolbox::CPoint<float>& p,
     {
         targetKdTree->FindNearest(p, k, found, indices);
         for (; scanned < found.size() && t < 0; ++scanned)
-            if (Passes(found[scanned], p, normal))
+            if (Passes(found[scanned], p, normal, nearInPlane))
                 t = found[scanned].index;
         if (t >= 0 || static_cast<int>(found.size()) < k)
             break;
@@ -239,7 +243,8 @@ void TransferEngineData::MatchToTarget()
         vertexMatches[i].Reset(i, false);
     distinctiveVertices.clear();
     MatchLists lists;
-    MatchingPass(true, {}, lists);
+    // The refinement moves a template that already fits: its vertices on the target keep their place.
+    MatchingPass(true, {}, lists, true);
     const TransferParameters& w = parameters;
     for (std::size_t k = 0; k < lists.templateVertices.size(); ++k)
     {

@@ -58,7 +58,12 @@ bool ConvertPluginMesh(const MESH& source, CMesh& mesh, std::string& why, bool w
     for (std::int32_t t = 0; t < triangles; ++t)
         for (int c = 0; c < 3; ++c)
             all.GetTriangle(t).SetCorner(c, &all.GetKnot(source.triangles.data[t].index[c]));
-    if (whole)
+    // A mesh of one piece is kept as it is: extracting renumbers the vertices, and results built on the
+    // template (operation 6's model) must keep the template's numbering.
+    std::vector<std::vector<int>> components;
+    if (!whole)
+        all.FindConnectedComponents(components);
+    if (whole || components.size() <= 1)
         mesh = std::move(all);
     else
         all.ExtractLargestComponent(mesh);

@@ -57,6 +57,15 @@ CRetroDeformationPairsDialog::CRetroDeformationPairsDialog(wxWindow* parent, CAp
     for (int id : {kMotaniId, kClosedFormId, kSingleAxisId})
         Bind(wxEVT_RADIOBUTTON, &CRetroDeformationPairsDialog::OnMethodRadio, this, id);
     Bind(wxEVT_LISTBOX, &CRetroDeformationPairsDialog::OnSelectionChanged, this, kDimensionsId);
+    m_list->Bind(wxEVT_LEFT_DOWN, &CRetroDeformationPairsDialog::OnListClick, this);
+    // The second press of a quick double click has toggled its item already; the toolkit's double click
+    // would select it alone.
+    m_list->Bind(wxEVT_LEFT_DCLICK,
+                 [this](wxMouseEvent& event)
+                 {
+                     if (m_list->HitTest(event.GetPosition()) == wxNOT_FOUND)
+                         event.Skip();
+                 });
     Bind(wxEVT_BUTTON, &CRetroDeformationPairsDialog::OnAdvanced, this, kAdvancedId);
     Bind(wxEVT_BUTTON, &CRetroDeformationPairsDialog::OnOk, this, wxID_OK);
     Bind(wxEVT_BUTTON, &CRetroDeformationPairsDialog::OnCancel, this, wxID_CANCEL);
@@ -124,6 +133,27 @@ void CRetroDeformationPairsDialog::OnMethodRadio(wxCommandEvent& event)
                          : id == kSingleAxisId ? CRetroPairsDialogState::kSingleAxis
                                                : CRetroPairsDialogState::kClosedForm);
     m_advanced->Enable(m_state.IsAdvancedEnabled());
+}
+
+void CRetroDeformationPairsDialog::OnListClick(wxMouseEvent& event)
+{
+    // A click toggles the item under the mouse and leaves the others as they are. The toolkit's own list
+    // replaces the selection on a plain click, so the click is not passed on.
+    const int item = m_list->HitTest(event.GetPosition());
+    if (item == wxNOT_FOUND)
+    {
+        event.Skip();
+        return;
+    }
+    m_list->SetFocus();
+    if (m_list->IsSelected(item))
+        m_list->Deselect(item);
+    else
+        m_list->SetSelection(item, true);
+    wxCommandEvent changed(wxEVT_LISTBOX, kDimensionsId);
+    changed.SetEventObject(m_list);
+    changed.SetInt(item);
+    OnSelectionChanged(changed);
 }
 
 void CRetroDeformationPairsDialog::OnSelectionChanged(wxCommandEvent& /*event*/)

@@ -16,7 +16,8 @@ class wxRadioButton;
 // "Retrodeformation Pairs": the modeless dialog in which the user picks the dimensions of pane A or B
 // (four or more complete ones) and a method. The selected dimensions are highlighted in their pane while
 // the selection changes; OK hides the dialog and asks the owner to start the retrodeformation with the
-// method code, Cancel clears the highlights and hides it. What it shows comes from CRetroPairsDialogState.
+// method code, Cancel clears the highlights and hides it. A click on a dimension toggles it. What it shows
+// comes from CRetroPairsDialogState.
 class CRetroDeformationPairsDialog : public wxDialog
 {
 public:
@@ -56,6 +57,7 @@ private:
     void OnPaneRadio(wxCommandEvent& event);
     void OnMethodRadio(wxCommandEvent& event);
     void OnSelectionChanged(wxCommandEvent& event);
+    void OnListClick(wxMouseEvent& event);
     void OnAdvanced(wxCommandEvent& event);
     void OnOk(wxCommandEvent& event);
     void OnCancel(wxCommandEvent& event);

@@ -9,6 +9,7 @@
 
 namespace
 {
+constexpr int kAtlasLabelId = 1059;
 // Labels and controls of formats, file names and folder.
 constexpr int kHiddenIds[] = {1078,
                               CExportDialog::kFormatsId,
@@ -36,6 +37,10 @@ bool CPluginExportDialog::TransferDataToWindow()
             window->Hide();
     }
     PreselectFormats();
+    // Operations on meshes and landmark sets carry the atlas's landmarks onto the other models: the atlas
+    // is their template.
+    if (wxWindow* label = FindWindow(kAtlasLabelId); label != nullptr && (typeCode == 2 || typeCode == 3))
+        label->SetLabel("&Template (atlas):");
     // The dialog shrinks around what is left (the atlas row, the options and the buttons) once it is
     // shown and its controls know their sizes.
     CallAfter(

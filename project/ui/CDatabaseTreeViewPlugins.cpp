@@ -139,6 +139,11 @@ void CDatabaseTreeView::StartPluginOperation(const CPluginLibrary& plugin, int i
     std::shared_ptr<std::atomic<bool>> alive = m_alive;
     host.callbacks.showMessage = [](const std::string& text)
     { Platform::ShowMessage(text, kMessageCaption); };
+    host.callbacks.askYesNo = [](const std::string& text)
+    {
+        return Platform::ShowMessage(text, kMessageCaption, Platform::MessageButtons::YesNo,
+                                     Platform::MessageIcon::Question) == Platform::MessageAnswer::Yes;
+    };
     host.callbacks.showResult = [this, alive](const CMesh* mesh, const CLandmarkData* landmarks, bool reset)
     {
         Platform::SendToUiThread(

@@ -143,6 +143,11 @@ protected:
             recorder.shownLandmarks = landmarks != nullptr;
         };
         host->callbacks.projectChanged = [this]() { ++recorder.changes; };
+        host->callbacks.askYesNo = [this](const std::string& text)
+        {
+            asked.push_back(text);
+            return answerYes;
+        };
         return host;
     }
 
@@ -172,6 +177,10 @@ protected:
     }
 
     int ItemNamed(const std::string& name) { return database.FindItem(name, 0, false); }
+
+    // The questions the write-back asked, and the answer each gets.
+    std::vector<std::string> asked;
+    bool answerYes = false;
 
     StreamTest::TempFolder folder;
     std::string path = folder.File("specimens.tess");
@@ -241,25 +250,44 @@ TEST_F(PluginOperationTest, MeshResultsGoIntoOneNewGroupPerOperation)
     EXPECT_NE(0, ItemNamed("Plugin Result (1)")) << "the next operation's results get a group of their own";
 }
 
+// A stored point that the specimen already has, placed elsewhere, replaces the specimen's own only when the
+// user says Yes; either way the specimen keeps its points, primitives and its pairing with the atlas.
 TEST_F(PluginOperationTest, StoredPointSetsAreWrittenBackOnlyAfterSuccessAndNeverIntoTheAtlas)
 {
     CPluginLibrary& plugin = Load("HostServicesPlugin.so");
     const CLandmarkData atlasBefore = ReadLandmarks(ids[0]);
     const CLandmarkData before = ReadLandmarks(ids[1]);
+    ASSERT_GT(before.GetNumberOfCorrespondences(), 0);
     std::string report;
     const auto untouched = ProjectBytes();
     EXPECT_FALSE(Run(plugin, 3, {ids[0], ids[1]}, report)) << "stores, then answers false";
     EXPECT_EQ(untouched, ProjectBytes()) << "nothing written back after a false answer";
 
-    ASSERT_TRUE(Run(plugin, 2, {ids[0], ids[1]}, report)) << report;
-    EXPECT_NE(std::string::npos, TakeLog("HostServicesPlugin.so").find("stored not all"))
-        << "the atlas refused";
-    const CLandmarkData after = ReadLandmarks(ids[1]);
-    ASSERT_EQ(atlasBefore.GetNumberOfPoints(), after.GetNumberOfPoints()) << "a copy of the atlas's data";
-    EXPECT_FLOAT_EQ(before.GetPoint(2).position.x + 10.0f, after.GetPoint(2).position.x) << "point \"3\"";
-    EXPECT_FLOAT_EQ(atlasBefore.GetPoint(0).position.x, after.GetPoint(0).position.x)
-        << "\"0\" and past-the-end are ignored";
-    EXPECT_FLOAT_EQ(atlasBefore.GetPoint(2).position.x, ReadLandmarks(ids[0]).GetPoint(2).position.x);
+    for (const bool yes : {false, true})
+    {
+        SCOPED_TRACE(yes);
+        asked.clear();
+        answerYes = yes;
+        ASSERT_TRUE(Run(plugin, 2, {ids[0], ids[1]}, report)) << report;
+        EXPECT_NE(std::string::npos, TakeLog("HostServicesPlugin.so").find("stored not all"))
+            << "the atlas refused";
+        ASSERT_EQ(1u, asked.size());
+        EXPECT_EQ(0u, asked[0].find("The transfer placed 1 landmark point that \"s1.ply\" already has"))
+            << asked[0];
+        const CLandmarkData after = ReadLandmarks(ids[1]);
+        ASSERT_EQ(before.GetNumberOfPoints(), after.GetNumberOfPoints()) << "the specimen's own points";
+        EXPECT_EQ(before.GetNumberOfSinglePoints(), after.GetNumberOfSinglePoints());
+        EXPECT_FLOAT_EQ(before.GetPoint(2).position.x + (yes ? 10.0f : 0.0f), after.GetPoint(2).position.x)
+            << "point \"3\"";
+        EXPECT_FLOAT_EQ(before.GetPoint(0).position.x, after.GetPoint(0).position.x)
+            << "\"0\" and past-the-end are ignored";
+        ASSERT_EQ(before.GetNumberOfCorrespondences(), after.GetNumberOfCorrespondences());
+        const int pairing = after.FindCorrespondence("atlas.ply");
+        ASSERT_GE(pairing, 0) << "still paired with the atlas";
+        EXPECT_EQ(before.GetCorrespondence(pairing)->GetNumberOfSinglePointPairs(),
+                  after.GetCorrespondence(pairing)->GetNumberOfSinglePointPairs());
+        EXPECT_FLOAT_EQ(atlasBefore.GetPoint(2).position.x, ReadLandmarks(ids[0]).GetPoint(2).position.x);
+    }
 }
 
 TEST_F(PluginOperationTest, PointsEchoedBackKeepTheirExtractedNormals)

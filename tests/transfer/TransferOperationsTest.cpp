@@ -4,12 +4,15 @@
 #include "trees/blobs/CLandmarkRecordSet.h"
 
 #include "RecordingApp.h"
+#include "TransferTestBunny.h"
 #include "TransferTestMeshes.h"
 #include "TransferTestSurface.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -180,6 +183,41 @@ TEST_F(TransferOperationsTest, ProjectionAddsOneModelPerTargetOverTheTarget)
                 .Length(),
             0.5f)
             << k;
+}
+
+// Projecting a real scan onto a moved and turned copy of itself gives the scan over the copy: every
+// vertex at the moved place of its own vertex, the template's topology, named after the target.
+TEST_F(TransferOperationsTest, ProjectionOfAScanOntoItsMovedCopyCoincidesWithTheCopy)
+{
+    namespace Bunny = TransferTestBunny;
+    const CMesh bunny = Bunny::Load();
+    ASSERT_EQ(1839, bunny.GetVertexCount());
+    std::vector<CPoint<float>> landmarks, moved;
+    for (const int v : Bunny::LandmarkVertices(bunny))
+    {
+        landmarks.push_back(bunny.GetVertex(v));
+        moved.push_back(Bunny::Move(bunny.GetVertex(v)));
+    }
+    const CMesh target = Bunny::Moved(bunny);
+    Load({{bunny, "bunny.ply", landmarks}, {target, "moved.ply", moved}});
+    ASSERT_TRUE(RunTemplateProjection(6, &meshes, &sets, &app)) << app.messages.at(0);
+    ASSERT_EQ(app.addedNames, std::vector<std::string>{"Template_moved.ply"});
+    ASSERT_EQ(bunny.GetVertexCount(), app.resultMeshPoints);
+    EXPECT_EQ(bunny.GetTriangleCount(), app.resultMeshTriangles);
+    const float diagonal = Surface::BoxDiagonal(target);
+    float worstFromOwn = 0, worstFromSurface = 0;
+    for (int i = 0; i < bunny.GetVertexCount(); ++i)
+    {
+        const auto& r = app.resultMeshVertices[static_cast<std::size_t>(i)];
+        const CPoint<float> p(r.x, r.y, r.z);
+        worstFromOwn = std::max(worstFromOwn, (p - Bunny::Move(bunny.GetVertex(i))).Length());
+        worstFromSurface = std::max(worstFromSurface, Surface::DistanceToSurface(target, p));
+    }
+    EXPECT_LT(worstFromOwn / diagonal, 0.01f);
+    EXPECT_LT(worstFromSurface / diagonal, 0.005f);
+    std::printf("projection of the scan onto its moved copy: worst vertex %.5f, worst distance to the "
+                "surface %.5f of the diagonal\n",
+                worstFromOwn / diagonal, worstFromSurface / diagonal);
 }
 
 TEST_F(TransferOperationsTest, DiagnosticsFollowThePipelinesStepNumbers)

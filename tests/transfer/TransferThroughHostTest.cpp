@@ -3,6 +3,7 @@
 // CPluginOperationHelperV3 over a real project in a temporary folder; results are read back from the
 // project and the plug-in's folder.
 
+#include "TransferTestBunny.h"
 #include "TransferTestProject.h"
 #include "TransferTestSurface.h"
 
@@ -18,6 +19,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -238,6 +240,122 @@ TEST_F(TransferThroughHostTest, ProjectionSplineAndComparisonReachTheProjectAndT
         EXPECT_LT(std::fabs(a[i].x - b[i].x) + std::fabs(a[i].y - b[i].y) + std::fabs(a[i].z - b[i].z),
                   1e-4f);
     EXPECT_EQ(1, shown);
+}
+
+// Two scans of one shape, the target added to the project before the atlas and selected first: the
+// template is the atlas the dialog showed, the result has its topology, is named after the target and lies
+// on the target.
+TEST_F(TransferThroughHostTest, ProjectionOfARealScanKeepsTheAtlasAsTemplate)
+{
+    namespace Bunny = TransferTestBunny;
+    const CMesh bunny = Bunny::Load();
+    ASSERT_EQ(1839, bunny.GetVertexCount());
+    const CMesh target = Bunny::Moved(Bunny::Resplit(bunny));
+    ASSERT_NE(bunny.GetVertexCount(), target.GetVertexCount());
+    std::vector<Point> landmarks, moved;
+    for (const int v : Bunny::LandmarkVertices(bunny))
+    {
+        landmarks.push_back(bunny.GetVertex(v));
+        moved.push_back(Bunny::Move(bunny.GetVertex(v)));
+    }
+    CLandmarkData atlasData = TransferTestProject::SinglePoints({"bunny.ply", bunny, landmarks});
+    TransferTestProject::PairOneToOne(atlasData, "moved.ply", landmarks.size());
+    CLandmarkData targetData = TransferTestProject::SinglePoints({"moved.ply", target, moved});
+    TransferTestProject::PairOneToOne(targetData, "bunny.ply", moved.size());
+    const int targetId = TransferTestProject::AddModel(database, target, targetData);
+    const int atlasId = TransferTestProject::AddModel(database, bunny, atlasData);
+    ASSERT_LT(targetId, atlasId);
+    ids = {atlasId, targetId};
+
+    std::string report;
+    ASSERT_TRUE(Run(kProjectTemplate, {targetId, atlasId}, report)) << report << Summary();
+    const int group = database.FindItem(CPluginOperationHelperImplementation::kResultGroupName, 0, false);
+    const int model = database.FindItem("Template_moved.ply", group, true);
+    ASSERT_NE(0, model) << Summary();
+    std::unique_ptr<CMeshBlend::CMeshDatabase> item(CMeshBlend::CMeshDatabase::Create(model, &database));
+    CMesh result;
+    ASSERT_TRUE(item->LoadMesh(result));
+    ASSERT_EQ(bunny.GetVertexCount(), result.GetVertexCount()) << "the template's topology";
+    EXPECT_EQ(bunny.GetTriangleCount(), result.GetTriangleCount());
+    const float diagonal = Surface::BoxDiagonal(target);
+    float worst = 0;
+    for (int i = 0; i < result.GetVertexCount(); ++i)
+        worst = std::max(worst, (result.GetVertex(i) - Bunny::Move(bunny.GetVertex(i))).Length());
+    EXPECT_LT(worst / diagonal, 0.01f);
+    std::printf("projection of the scan onto its moved, resplit copy: worst vertex %.5f of the diagonal\n",
+                worst / diagonal);
+}
+
+// Landmark transfer between two scans of one shape: the target keeps its own points, its group and its
+// pairing with the atlas; the atlas landmarks it lacked join it, paired with the atlas, on its surface at
+// their moved places; and an operation that reads the pairing afterwards still runs.
+TEST_F(TransferThroughHostTest, LandmarkTransferOnARealScanKeepsWhatTheTargetHad)
+{
+    namespace Bunny = TransferTestBunny;
+    const CMesh bunny = Bunny::Load();
+    const CMesh target = Bunny::Moved(Bunny::Resplit(bunny));
+    const std::vector<int> vertices = Bunny::LandmarkVertices(bunny);
+    ASSERT_GE(vertices.size(), 12u);
+    constexpr std::size_t kShared = 6;
+    std::vector<Point> landmarks, moved;
+    for (const int v : vertices)
+        landmarks.push_back(bunny.GetVertex(v));
+    for (std::size_t k = 0; k < kShared; ++k)
+        moved.push_back(Bunny::Move(landmarks[k]));
+    CLandmarkData atlasData = TransferTestProject::SinglePoints({"bunny.ply", bunny, landmarks});
+    TransferTestProject::PairOneToOne(atlasData, "moved.ply", kShared);
+    // The target: its shared points, paired, then a point of its own in a group of its own.
+    CLandmarkData targetData = TransferTestProject::SinglePoints({"moved.ply", target, moved});
+    TransferTestProject::PairOneToOne(targetData, "bunny.ply", kShared);
+    CLandmarkPoint own;
+    own.position = target.GetVertex(100);
+    targetData.AddSinglePoint(targetData.FindOrAddPoint(own, -1));
+    const int group = targetData.AddGroup();
+    targetData.AssignGroup({"s" + std::to_string(kShared + 1)}, group);
+    ids = {TransferTestProject::AddModel(database, bunny, atlasData),
+           TransferTestProject::AddModel(database, target, targetData)};
+    ASSERT_NE(0, ids[0]);
+    ASSERT_NE(0, ids[1]);
+    const CLandmarkData before = ReadLandmarks(ids[1]);
+
+    std::string report;
+    ASSERT_TRUE(Run(kTransfer, ids, report)) << report << Summary();
+    const CLandmarkData after = ReadLandmarks(ids[1]);
+    const std::size_t added = landmarks.size() - kShared;
+    ASSERT_EQ(before.GetNumberOfPoints() + static_cast<int>(added), after.GetNumberOfPoints());
+    for (int k = 0; k < before.GetNumberOfPoints(); ++k)
+        EXPECT_EQ(before.GetPoint(k).position, after.GetPoint(k).position) << k;
+    EXPECT_EQ(before.GetGroupMembers(group), after.GetGroupMembers(group));
+    const COneWayCurveCorrespondence* pairing =
+        after.GetCorrespondence(after.FindCorrespondence("bunny.ply"));
+    ASSERT_NE(nullptr, pairing) << "the target is still paired with the atlas";
+    EXPECT_EQ(static_cast<int>(landmarks.size()), pairing->GetNumberOfSinglePointPairs());
+    const CLandmarkData atlasAfter = ReadLandmarks(ids[0]);
+    const COneWayCurveCorrespondence* back =
+        atlasAfter.GetCorrespondence(atlasAfter.FindCorrespondence("moved.ply"));
+    ASSERT_NE(nullptr, back);
+    EXPECT_EQ(static_cast<int>(landmarks.size()), back->GetNumberOfSinglePointPairs());
+    // Each new point stands where the atlas's landmark it pairs with moved to, on the target's surface.
+    const float diagonal = Surface::BoxDiagonal(target);
+    float worst = 0, worstOff = 0;
+    for (int i = 0; i < pairing->GetNumberOfSinglePointPairs(); ++i)
+    {
+        const auto& pair = pairing->GetSinglePointPair(i);
+        const Point& p = after.GetPoint(after.GetSinglePoint(pair.a).GetPointIndex()).position;
+        const Point truth =
+            Bunny::Move(atlasAfter.GetPoint(atlasAfter.GetSinglePoint(pair.b).GetPointIndex()).position);
+        worst = std::max(worst, (p - truth).Length());
+        worstOff = std::max(worstOff, Surface::DistanceToSurface(target, p));
+    }
+    EXPECT_LT(worst / diagonal, 0.02f);
+    EXPECT_LT(worstOff / diagonal, 1e-4f);
+    std::printf("landmark transfer between the scans: worst landmark %.5f of the diagonal from its place\n",
+                worst / diagonal);
+
+    // An operation that reads the pairing through the atlas runs on the target afterwards.
+    messages.clear();
+    ASSERT_TRUE(Run(kSpline, ids, report)) << report << Summary();
+    EXPECT_NE(std::string::npos, Summary().find("1 of 1 targets done")) << Summary();
 }
 
 TEST_F(TransferThroughHostTest, WithOnlyTheTemplateSelectedEachOperationShowsWhatItWasPassed)

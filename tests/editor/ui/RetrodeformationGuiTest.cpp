@@ -11,6 +11,7 @@
 #include "morphometrics/ui/CSelectionSliderCtrl.h"
 #include "project/CMeshData.h"
 #include "project/ReflectLandmarkData.h"
+#include "toolbox/CPlyFile.h"
 
 #include <wx/button.h>
 #include <wx/radiobut.h>
@@ -114,6 +115,56 @@ double Asymmetry(const CLandmarkData& data)
     return worst;
 }
 
+// The project "Scans" with the model "bunny": the real scan of the test data with six dimensions placed
+// between vertices on either side of its middle plane (x = the middle of its extent).
+void MakeScans(const std::string& project)
+{
+    const std::string path = TESSOREL_TEST_DATA_DIR "/transfer-bunny.ply";
+    std::ifstream in(path, std::ios::binary);
+    const std::string ply{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    CMesh bunny;
+    std::string error;
+    ASSERT_TRUE(CPlyFile().Load(path, bunny, CProgressManager(), error)) << error;
+    float lo = INFINITY, hi = -INFINITY;
+    for (const Point& p : bunny.GetVertices())
+        lo = std::min(lo, p.x), hi = std::max(hi, p.x);
+    const float middle = (lo + hi) / 2;
+    // Vertices at heights and depths spread over the scan, on the +x side; each paired with the vertex
+    // nearest its mirror image.
+    CLandmarkData data;
+    for (int k = 0; k < 6; ++k)
+    {
+        const int v = (k * 293 + 17) % bunny.GetVertexCount();
+        Point p = bunny.GetVertex(v);
+        if (p.x < middle)
+            p.x = 2 * middle - p.x;
+        int indices[2] = {};
+        for (int side = 0; side < 2; ++side)
+        {
+            const Point want(side == 0 ? p.x : 2 * middle - p.x, p.y, p.z);
+            int best = 0;
+            for (int i = 1; i < bunny.GetVertexCount(); ++i)
+                if ((bunny.GetVertex(i) - want).Length() < (bunny.GetVertex(best) - want).Length())
+                    best = i;
+            CLandmarkPoint point;
+            point.position = bunny.GetVertex(best);
+            indices[side] = data.FindOrAddPoint(point, -1.0f);
+        }
+        data.AddDimension(indices[0], indices[1]);
+    }
+    ASSERT_TRUE(CModelDatabase::CreateNewFile("Scans", project));
+    CModelDatabase database;
+    ASSERT_TRUE(database.Open(project));
+    Toolbox::CMemoryFile meshFile;
+    Fill(meshFile, ply);
+    Toolbox::CMemoryFile landmarkFile;
+    data.Write(landmarkFile);
+    CImportQuestions questions;
+    int id = 0;
+    ASSERT_TRUE(database.ImportModel(meshFile, landmarkFile, "bunny", ".ply", 0, questions, id));
+    ASSERT_TRUE(database.UpdateFile());
+}
+
 class RetrodeformationGuiTest : public CProjectWindowFixture
 {
 protected:
@@ -123,12 +174,12 @@ protected:
         MakeFossils(m_path);
     }
 
-    // Opens the project and loads "fossil" into pane A through the tree's command.
-    CRegistrationView* OpenWithPaneA()
+    // Opens the project and loads the model into pane A through the tree's command.
+    CRegistrationView* OpenWithPaneA(const std::string& model = "fossil")
     {
         CRegistrationView* view = Open();
         if (view != nullptr)
-            LoadInto(*view, "fossil", kLoadIntoA);
+            LoadInto(*view, model, kLoadIntoA);
         PumpUiEvents([] { return false; }, 100);
         return view;
     }
@@ -157,6 +208,41 @@ protected:
     }
 
     CRetroBound m_dragged;
+};
+
+// The pairs dialog over a real scan with placed dimensions.
+class RetrodeformationScanGuiTest : public RetrodeformationGuiTest
+{
+protected:
+    void MakeProject() override
+    {
+        m_path = (m_folder / "scans.tess").string();
+        MakeScans(m_path);
+    }
+
+    // A click on the list's item at position as the user makes it, found through the list's own hit test.
+    static void ClickItem(wxListBox& list, int position)
+    {
+        const wxSize size = list.GetClientSize();
+        for (int y = 1; y < size.y; ++y)
+            if (list.HitTest(wxPoint(size.x / 3, y)) == position)
+            {
+                wxUIActionSimulator simulator;
+                simulator.MouseMove(list.ClientToScreen(wxPoint(size.x / 3, y + 4)));
+                PumpUiEvents([] { return false; }, 50);
+                simulator.MouseClick();
+                PumpUiEvents([] { return false; }, 150);
+                return;
+            }
+        ADD_FAILURE() << "no item at position " << position;
+    }
+
+    static std::vector<int> Selected(const wxListBox& list)
+    {
+        wxArrayInt selections;
+        list.GetSelections(selections);
+        return {selections.begin(), selections.end()};
+    }
 };
 
 // The pairs dialog lists the complete dimensions, enables OK from four, and each method run from it shows
@@ -415,6 +501,61 @@ TEST_F(RetrodeformationGuiTest, ReflectAShowsTheMirroredSpecimenInPaneC)
     EXPECT_TRUE(m_reporter.Texts().empty()) << "no base plane: nothing is asked";
     PumpUiEvents([] { return false; }, 300);
     PanePicture(paneC, "reflect-a-pane-c");
+}
+
+// Each click on an item of the dimension list toggles it: four dimensions of a real scan chosen with the
+// mouse enable OK, and every method started from there runs to its end and shows the corrected scan in
+// pane C.
+TEST_F(RetrodeformationScanGuiTest, FourDimensionsClickedOnAScanStartEveryMethod)
+{
+    CRegistrationView* view = OpenWithPaneA("bunny");
+    ASSERT_NE(nullptr, view);
+    ASSERT_EQ(1839, view->GetPaneA()->GetMeshData()->GetMesh().GetVertexCount());
+    CViewRetrodeformation& retro = view->GetRetrodeformation();
+    for (const int radio :
+         {CRetroDeformationPairsDialog::kSingleAxisId, CRetroDeformationPairsDialog::kClosedFormId,
+          CRetroDeformationPairsDialog::kMotaniId})
+    {
+        SCOPED_TRACE(radio);
+        SendCommand(kRetrodeform);
+        CRetroDeformationPairsDialog* dialog = retro.GetDialog();
+        ASSERT_NE(nullptr, dialog);
+        dialog->Raise();
+        PumpUiEvents([] { return false; }, 200);
+        Click(*dialog->FindWindow(radio));
+        wxListBox& list = *dialog->GetList();
+        ASSERT_EQ(6u, list.GetCount());
+        wxWindow& ok = *dialog->FindWindow(wxID_OK);
+        for (const int position : {0, 2, 3})
+            ClickItem(list, position);
+        EXPECT_EQ((std::vector<int>{0, 2, 3}), Selected(list));
+        EXPECT_FALSE(ok.IsEnabled()) << "three dimensions";
+        ClickItem(list, 5);
+        EXPECT_EQ((std::vector<int>{0, 2, 3, 5}), Selected(list));
+        EXPECT_TRUE(ok.IsEnabled());
+        ClickItem(list, 2);
+        EXPECT_EQ((std::vector<int>{0, 3, 5}), Selected(list)) << "a second click takes an item out";
+        EXPECT_FALSE(ok.IsEnabled());
+        ClickItem(list, 2);
+        ASSERT_TRUE(ok.IsEnabled());
+        EXPECT_EQ((std::vector<int>{0, 2, 3, 5}), retro.GetChosenDimensions(true));
+        if (radio == CRetroDeformationPairsDialog::kSingleAxisId)
+        {
+            Screenshot(*dialog, "retrodeformation-scan-pairs-dialog");
+            PanePicture(*view->GetPaneA(), "retrodeformation-scan-pane-a");
+        }
+        m_reporter.Clear();
+        Click(ok);
+        PumpUiEvents([&] { return !retro.IsRunning(); }, 60000);
+        ASSERT_FALSE(retro.IsRunning());
+        EXPECT_FALSE(view->IsBusy());
+        const CRetrodeformationOutcome& outcome = retro.GetLastOutcome();
+        ASSERT_FALSE(outcome.failed) << outcome.message;
+        EXPECT_FALSE(outcome.cancelled);
+        EXPECT_EQ(1839, view->GetPaneC()->GetBlueMesh().GetVertexCount());
+        if (radio == CRetroDeformationPairsDialog::kSingleAxisId)
+            PanePicture(*view->GetPaneC(), "retrodeformation-scan-pane-c");
+    }
 }
 
 } // namespace

@@ -91,7 +91,10 @@ protected:
         MakeSpheres(m_path);
     }
 
-    std::vector<std::string> StartArguments() const override { return {"debugplugin", TESSOREL_TRANSFER_PLUGIN}; }
+    std::vector<std::string> StartArguments() const override
+    {
+        return {"debugplugin", TESSOREL_TRANSFER_PLUGIN};
+    }
 
     CDatabaseTreeView& Tree() { return *m_view->GetTreeView(); }
     CModelDatabase& Database() { return *Tree().GetDatabase(); }
@@ -277,6 +280,8 @@ TEST_F(PluginHostGuiTest, CancelStopsTheOperationAtItsNextReport)
     EXPECT_EQ(std::vector<std::string>{"An error occurred during the plugin operation."}, m_reporter.Texts());
 }
 
+// The stored point "3" stands for a point s1 has: the user is asked, and Yes moves it; s1 keeps its other
+// points and its pairing with the atlas.
 TEST_F(PluginHostGuiTest, StoredPointThreeIsWrittenBackAndOthersIgnored)
 {
     const CLandmarkData atlas = Landmarks("atlas.ply");
@@ -284,11 +289,16 @@ TEST_F(PluginHostGuiTest, StoredPointThreeIsWrittenBackAndOthersIgnored)
     Select({"atlas.ply", "s1.ply"});
     CModalDialogActor confirm([](wxDialog& dialog) { Click(dialog, wxID_OK); });
     Run(kHostServices + 3);
-    EXPECT_EQ(std::vector<std::string>{"Finished plugin operation."}, m_reporter.Texts());
+    ASSERT_EQ(2u, m_reporter.Texts().size());
+    EXPECT_EQ(0u,
+              m_reporter.Texts()[0].find("The transfer placed 1 landmark point that \"s1.ply\" already has"))
+        << m_reporter.Texts()[0];
+    EXPECT_EQ("Finished plugin operation.", m_reporter.Texts()[1]);
     const CLandmarkData after = Landmarks("s1.ply");
-    ASSERT_EQ(atlas.GetNumberOfPoints(), after.GetNumberOfPoints());
+    ASSERT_EQ(before.GetNumberOfPoints(), after.GetNumberOfPoints());
     EXPECT_FLOAT_EQ(before.GetPoint(2).position.x + 10.0f, after.GetPoint(2).position.x);
-    EXPECT_FLOAT_EQ(atlas.GetPoint(0).position.x, after.GetPoint(0).position.x) << "\"0\" is ignored";
+    EXPECT_FLOAT_EQ(before.GetPoint(0).position.x, after.GetPoint(0).position.x) << "\"0\" is ignored";
+    EXPECT_GE(after.FindCorrespondence("atlas.ply"), 0) << "still paired with the atlas";
     EXPECT_FLOAT_EQ(atlas.GetPoint(2).position.x, Landmarks("atlas.ply").GetPoint(2).position.x);
 }
 

@@ -4,6 +4,7 @@
 #include "editor/ui/ProjectWindowFixture.h"
 
 #include "common/ModalDialogActor.h"
+#include "transfer/TransferTestBunny.h"
 #include "transfer/TransferTestProject.h"
 #include "transfer/TransferTestSurface.h"
 
@@ -17,7 +18,8 @@ namespace Surface = TransferTestSurface;
 constexpr int kShowDataBounds = 2043;
 constexpr int kBiggestLandmarks = 2153;
 constexpr int kLandmarkTransfer =
-    20010; // the debug plug-in's operation 9 (its information entry comes first)
+    20010;                              // the debug plug-in's operation 9 (its information entry comes first)
+constexpr int kProjectTemplate = 20007; // its operation 6
 
 // The program started with the transfer plug-in as its debug plug-in, on the project "Transfer" (m_view):
 // the template "atlas.ply" with 40 landmarks and the target "target.ply", differently tessellated and
@@ -51,7 +53,10 @@ protected:
                           .size());
     }
 
-    std::vector<std::string> StartArguments() const override { return {"debugplugin", TESSOREL_TRANSFER_PLUGIN}; }
+    std::vector<std::string> StartArguments() const override
+    {
+        return {"debugplugin", TESSOREL_TRANSFER_PLUGIN};
+    }
 
     CRegistrationView* m_view = nullptr;
 };
@@ -99,4 +104,87 @@ TEST_F(TransferPanesGuiTest, TransferredLandmarksShowOnTheTargetInPaneB)
         EXPECT_GT(DrawnPixels(RenderPane(*pane, width, height)), 20000) << name;
         PanePicture(*pane, name);
     }
+}
+
+namespace
+{
+// The project "Scans": the real scan "bunny.ply" as atlas with its landmarks, and "moved.ply", the scan
+// moved, turned and tessellated otherwise, with six of them, paired with the atlas.
+class TransferScanGuiTest : public TransferPanesGuiTest
+{
+protected:
+    void MakeProject() override
+    {
+        namespace Bunny = TransferTestBunny;
+        fs::create_directories(m_folder / "transfer");
+        SetEnvironment("TESSOREL_TRANSFER_DIR", (m_folder / "transfer").string());
+        m_path = (m_folder / "scans.tess").string();
+        ASSERT_TRUE(CModelDatabase::CreateNewFile("Scans", m_path));
+        CModelDatabase database;
+        ASSERT_TRUE(database.Open(m_path));
+        const CMesh bunny = Bunny::Load();
+        std::vector<Toolbox::CPoint<float>> landmarks, moved;
+        for (const int v : Bunny::LandmarkVertices(bunny))
+            landmarks.push_back(bunny.GetVertex(v));
+        for (std::size_t k = 0; k < 6; ++k)
+            moved.push_back(Bunny::Move(landmarks[k]));
+        ASSERT_EQ(
+            2u, TransferTestProject::FillProject(database, {"bunny.ply", bunny, landmarks},
+                                                 {{"moved.ply", Bunny::Moved(Bunny::Resplit(bunny)), moved}})
+                    .size());
+    }
+
+    void RunFromTheTree(int command)
+    {
+        SelectItems(*m_view, {"bunny.ply", "moved.ply"});
+        CModalDialogActor confirm(
+            [](wxDialog& dialog)
+            {
+                wxCommandEvent click(wxEVT_BUTTON, wxID_OK);
+                click.SetEventObject(dialog.FindWindow(wxID_OK));
+                dialog.ProcessWindowEvent(click);
+            });
+        m_reporter.Clear();
+        SendCommand(command);
+        PumpUiEvents([this] { return !m_view->IsBusy(); }, 300000);
+        ASSERT_FALSE(m_view->IsBusy());
+        ASSERT_TRUE(confirm.HasActed());
+        ASSERT_FALSE(m_reporter.Texts().empty());
+        EXPECT_EQ("Finished plugin operation.", m_reporter.Texts().back());
+    }
+
+    void Picture(CMeshDataRegistrationWindow& pane, int view, const char* name)
+    {
+        SendCommand(view);
+        PumpUiEvents([] { return false; }, 300);
+        PanePicture(pane, name);
+    }
+};
+} // namespace
+
+// The template projected onto the moved scan from the tree, shown in pane A beside the target in pane B;
+// then the landmark transfer, with the target in pane B holding its own six and the transferred ones.
+TEST_F(TransferScanGuiTest, ProjectedTemplateAndTransferredLandmarksOnAScan)
+{
+    RunFromTheTree(kProjectTemplate);
+    LoadInto(*m_view, "Template_moved.ply", TreeCommandRules::kLoadIntoA);
+    LoadInto(*m_view, "moved.ply", TreeCommandRules::kLoadIntoB);
+    PumpUiEvents([] { return false; }, 300);
+    CMeshDataRegistrationWindow& paneA = *m_view->GetPaneA();
+    CMeshDataRegistrationWindow& paneB = *m_view->GetPaneB();
+    ASSERT_NE(nullptr, paneA.GetMeshData());
+    EXPECT_EQ(1839, paneA.GetMeshData()->GetMesh().GetVertexCount());
+    if (paneA.AreDataBoundsShown())
+        SendCommand(kShowDataBounds);
+    SendCommand(kBiggestLandmarks);
+    Picture(paneA, CRegistrationView::kViewA, "transfer-scan-projected-template-pane-a");
+    Picture(paneB, CRegistrationView::kViewB, "transfer-scan-target-pane-b");
+
+    RunFromTheTree(kLandmarkTransfer);
+    LoadInto(*m_view, "moved.ply", TreeCommandRules::kLoadIntoB);
+    PumpUiEvents([] { return false; }, 300);
+    ASSERT_NE(nullptr, paneB.GetLandmarkData());
+    EXPECT_EQ(static_cast<int>(TransferTestBunny::LandmarkVertices(TransferTestBunny::Load()).size()),
+              paneB.GetLandmarkData()->GetNumberOfPoints());
+    Picture(paneB, CRegistrationView::kViewB, "transfer-scan-transferred-pane-b");
 }

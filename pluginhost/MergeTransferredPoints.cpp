@@ -1,0 +1,256 @@
+#include "pluginhost/MergeTransferredPoints.h"
+
+#include "landmarks/CLandmarkData.h"
+#include "landmarks/CPrimitiveSelection.h"
+#include "landmarks/ForEachPairedPoint.h"
+#include "landmarks/PairLandmarkSets.h"
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <vector>
+
+namespace MergeTransferredPoints
+{
+namespace
+{
+
+bool IsFinite(const Toolbox::CPoint<float>& p)
+{
+    return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z);
+}
+
+bool IsUsable(const CLandmarkPoint& point)
+{
+    return point.missing || (IsFinite(point.position) && std::isfinite(point.normal.x) &&
+                             std::isfinite(point.normal.y) && std::isfinite(point.normal.z));
+}
+
+// How far a placed point may lie from the specimen's own and still be the same: a ten-thousandth of the
+// extent of the points involved (the transfer hands shared points back through a normalised frame).
+float SameTolerance(const CLandmarkData& specimen, const CPlacedPoints& placed)
+{
+    Toolbox::CPoint<float> lo(INFINITY, INFINITY, INFINITY), hi(-INFINITY, -INFINITY, -INFINITY);
+    auto extend = [&](const CLandmarkPoint& p)
+    {
+        if (p.missing || !IsFinite(p.position))
+            return;
+        for (int k = 0; k < 3; ++k)
+        {
+            lo[k] = std::min(lo[k], p.position[k]);
+            hi[k] = std::max(hi[k], p.position[k]);
+        }
+    };
+    for (const CLandmarkPoint& p : specimen.GetPoints())
+        extend(p);
+    for (const auto& entry : placed)
+        extend(entry.second);
+    const float extent = lo.x <= hi.x ? (hi - lo).Length() : 0.0f;
+    return std::max(1e-4f * extent, 1e-6f);
+}
+
+bool Differs(const CLandmarkPoint& own, const CLandmarkPoint& placed, float tolerance)
+{
+    if (own.missing != placed.missing || own.missingSymmetry != placed.missingSymmetry)
+        return true;
+    return !own.missing && (own.position - placed.position).Length() > tolerance;
+}
+
+bool IsSelected(const std::vector<int>* list, int index)
+{
+    return list == nullptr || std::find(list->begin(), list->end(), index) != list->end();
+}
+
+// The merge of one specimen: the specimen point of each atlas point, made on demand from placed points.
+class CMerge
+{
+public:
+    CMerge(CLandmarkData& atlas, CLandmarkData& specimen, const CPlacedPoints& placed,
+           const CPrimitiveSelection* selection)
+        : m_atlas(atlas), m_specimen(specimen), m_placed(placed), m_selection(selection), m_atlasView(atlas),
+          m_specimenView(specimen)
+    {
+        // The pairs the export read: both sides reconciled, restricted to the exported primitives.
+        PairLandmarkSets(m_atlasView, m_specimenView, selection, nullptr);
+        ForEachPairedPoint(m_atlasView, m_specimenView,
+                           [this](int own, int atlasPoint)
+                           {
+                               if (own >= 0 && own < m_specimen.GetNumberOfPoints() && atlasPoint >= 0)
+                                   m_points.emplace(atlasPoint, own);
+                           });
+    }
+
+    void CompareShared(bool replace, CCounts& counts)
+    {
+        const float tolerance = SameTolerance(m_specimen, m_placed);
+        for (const auto& [atlasPoint, record] : m_placed)
+        {
+            const auto own = m_points.find(atlasPoint);
+            if (own == m_points.end() || !IsUsable(record))
+                continue;
+            const CLandmarkPoint& mine = m_specimen.GetPoint(own->second);
+            if (!Differs(mine, record, tolerance))
+                continue;
+            ++counts.differing;
+            if (!replace)
+                continue;
+            CLandmarkPoint replaced = mine;
+            replaced.position = record.position;
+            replaced.normal = record.normal;
+            replaced.missing = record.missing;
+            replaced.missingSymmetry = record.missingSymmetry;
+            m_specimen.SetPoint(own->second, replaced, false);
+            ++counts.replaced;
+        }
+    }
+
+    void AddPrimitives(CCounts& counts)
+    {
+        m_specimen.SelectCorrespondence(m_atlas.GetModelName());
+        m_atlas.SelectCorrespondence(m_specimen.GetModelName());
+        m_mine = m_specimen.GetActiveCorrespondence();
+        m_theirs = m_atlas.GetActiveCorrespondence();
+        const COneWayCurveCorrespondence* seen = m_specimenView.GetActiveCorrespondence();
+        if (m_mine == nullptr || m_theirs == nullptr || seen == nullptr)
+            return;
+        const auto* selection = m_selection;
+        for (int b = 0; b < m_atlas.GetNumberOfSinglePoints(); ++b)
+        {
+            const CSingleLandmarkPoint& single = m_atlas.GetSinglePoint(b);
+            int a = -1;
+            if (!single.IsComplete() || !IsSelected(selection ? &selection->singlePoints : nullptr, b) ||
+                seen->FindA(b, a) || !Available({single.GetPointIndex()}))
+                continue;
+            const int own = m_specimen.AddSinglePoint(PointFor(single.GetPointIndex(), counts));
+            int pairedWith = -1;
+            if (m_mine->FindB(own, pairedWith))
+                continue; // the specimen's single point there is paired with another atlas point
+            m_specimen.SetSinglePointName(own, single.GetName());
+            m_mine->SetSinglePointPair(own, b);
+            m_theirs->SetSinglePointPair(b, own);
+            ++counts.primitives;
+        }
+        for (int b = 0; b < m_atlas.GetNumberOfCurves(); ++b)
+        {
+            const CCurve& curve = m_atlas.GetCurve(b);
+            int a = -1;
+            bool reversed = false;
+            const std::vector<int> points = {curve.GetPointIndex(0), curve.GetPointIndex(1),
+                                             curve.GetPointIndex(2)};
+            if (!curve.IsComplete() || !IsSelected(selection ? &selection->curves : nullptr, b) ||
+                seen->FindCurveA(b, a, reversed) || !Available(points))
+                continue;
+            const int own = m_specimen.AddCurve(PointFor(points[0], counts), PointFor(points[1], counts),
+                                                PointFor(points[2], counts));
+            m_specimen.SetCurveName(own, curve.GetName());
+            m_mine->SetCurvePair(own, b, false);
+            m_theirs->SetCurvePair(b, own, false);
+            ++counts.primitives;
+        }
+        for (int b = 0; b < m_atlas.GetNumberOfPatches(); ++b)
+        {
+            const CPatch& patch = m_atlas.GetPatch(b);
+            int a = -1, rotation = 0;
+            bool flip = false;
+            const CPatch::CIndexGrid& grid = patch.GetPointIndices();
+            if (!patch.IsComplete() || !IsSelected(selection ? &selection->patches : nullptr, b) ||
+                seen->FindPatchA(b, a, flip, rotation) || !Available({grid.begin(), grid.end()}))
+                continue;
+            CPatch::CIndexGrid own = grid;
+            for (int& point : own)
+                point = PointFor(point, counts);
+            const int index = m_specimen.AddPatch(own);
+            m_specimen.SetPatchName(index, patch.GetName());
+            m_mine->SetPatchPair(index, b, false, 0);
+            m_theirs->SetPatchPair(b, index, false, 0);
+            ++counts.primitives;
+        }
+    }
+
+    void AddDimensionsAndBasePlane(CCounts& counts)
+    {
+        for (int d = 0; d < m_atlas.GetNumberOfDimensions(); ++d)
+        {
+            const CDimension& dimension = m_atlas.GetDimension(d);
+            if (!dimension.IsComplete() || !Available({dimension.GetPointA(), dimension.GetPointB()}))
+                continue;
+            const int a = PointFor(dimension.GetPointA(), counts);
+            const int b = PointFor(dimension.GetPointB(), counts);
+            bool known = false;
+            for (int k = 0; k < m_specimen.GetNumberOfDimensions() && !known; ++k)
+            {
+                const CDimension& mine = m_specimen.GetDimension(k);
+                known = (mine.GetPointA() == a && mine.GetPointB() == b) ||
+                        (mine.GetPointA() == b && mine.GetPointB() == a);
+            }
+            if (!known)
+                m_specimen.AddDimension(a, b);
+        }
+        const CBasePlane& plane = m_atlas.GetBasePlane();
+        const auto& corners = plane.GetPointIndices();
+        const auto& mine = m_specimen.GetBasePlane().GetPointIndices();
+        if (!plane.IsComplete() || std::any_of(mine.begin(), mine.end(), [](int p) { return p >= 0; }) ||
+            !Available({corners.begin(), corners.end()}))
+            return;
+        for (int k = 0; k < 4; ++k)
+            m_specimen.SetBasePlanePoint(k, PointFor(corners[static_cast<std::size_t>(k)], counts));
+    }
+
+private:
+    // Whether the specimen has, or can be given, the point of every listed atlas point.
+    bool Available(const std::vector<int>& atlasPoints) const
+    {
+        for (const int p : atlasPoints)
+        {
+            if (m_points.count(p))
+                continue;
+            const auto placed = m_placed.find(p);
+            if (placed == m_placed.end() || !IsUsable(placed->second))
+                return false;
+        }
+        return true;
+    }
+
+    // The specimen's point for an available atlas point; a placed one is added on first use.
+    int PointFor(int atlasPoint, CCounts& counts)
+    {
+        if (const auto own = m_points.find(atlasPoint); own != m_points.end())
+            return own->second;
+        const CLandmarkPoint& placed = m_placed.at(atlasPoint);
+        CLandmarkPoint record;
+        record.position =
+            placed.missing && !IsFinite(placed.position) ? Toolbox::CPoint<float>() : placed.position;
+        record.normal = placed.normal;
+        record.missing = placed.missing;
+        record.missingSymmetry = placed.missingSymmetry;
+        const int index = m_specimen.FindOrAddPoint(record, -1.0f);
+        m_points.emplace(atlasPoint, index);
+        ++counts.added;
+        return index;
+    }
+
+    CLandmarkData& m_atlas;
+    CLandmarkData& m_specimen;
+    const CPlacedPoints& m_placed;
+    const CPrimitiveSelection* m_selection;
+    CLandmarkData m_atlasView;
+    CLandmarkData m_specimenView;
+    std::map<int, int> m_points; // atlas point -> specimen point
+    COneWayCurveCorrespondence* m_mine = nullptr;
+    COneWayCurveCorrespondence* m_theirs = nullptr;
+};
+
+} // namespace
+
+CCounts Merge(CLandmarkData& atlas, CLandmarkData& specimen, const CPlacedPoints& placed,
+              const CPrimitiveSelection* selection, bool replaceDiffering)
+{
+    CCounts counts;
+    CMerge merge(atlas, specimen, placed, selection);
+    merge.CompareShared(replaceDiffering, counts);
+    merge.AddPrimitives(counts);
+    merge.AddDimensionsAndBasePlane(counts);
+    return counts;
+}
+
+} // namespace MergeTransferredPoints

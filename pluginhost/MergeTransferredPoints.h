@@ -1,0 +1,42 @@
+#pragma once
+
+#include "landmarks/CLandmarkPoint.h"
+
+#include <map>
+
+class CLandmarkData;
+class CPrimitiveSelection;
+
+// How landmark points that a plug-in placed on a specimen, each standing for an atlas point, join the
+// specimen's landmark data without losing what the user made there.
+namespace MergeTransferredPoints
+{
+
+// The placed points by atlas point index (0-based): position, normal and the two missing flags.
+using CPlacedPoints = std::map<int, CLandmarkPoint>;
+
+struct CCounts
+{
+    int added = 0;      // atlas points the specimen lacked, now new points of it
+    int differing = 0;  // points the specimen has, placed elsewhere (or with other flags) by the plug-in
+    int replaced = 0;   // of those, the ones whose record was replaced
+    int primitives = 0; // atlas primitives added to the specimen and paired with the atlas
+};
+
+// Merges placed points into specimen, paired with atlas through the correspondence of each to the other
+// (selected, or made, by model name: both sets must carry their specimen's name).
+// - A point the specimen already has for an atlas point (through its pairs with the atlas, reconciled as
+//   the export reconciles them; selection restricts them as it restricted the export, null: all) keeps
+//   its record unless replaceDiffering; then a differing one takes the placed position, normal and flags.
+// - Every other placed point becomes a new point of the specimen when an atlas primitive needs it.
+// - Each complete atlas single point, curve and patch (in selection) that the specimen has not paired, and
+//   whose points the specimen now has, is added to the specimen with the atlas primitive's name and paired
+//   on both sides; each complete atlas dimension over such points whose ends the specimen has and that it
+//   lacks is added; the atlas's base plane is set when the specimen has none.
+// Nothing else changes: the specimen's points, primitives, groups and correspondences stay.
+// Placed points that are not finite (unless flagged missing) are skipped.
+// Returns the counts (differing counted whether or not replaced).
+CCounts Merge(CLandmarkData& atlas, CLandmarkData& specimen, const CPlacedPoints& placed,
+              const CPrimitiveSelection* selection, bool replaceDiffering);
+
+} // namespace MergeTransferredPoints

@@ -1,0 +1,114 @@
+#pragma once
+
+// The real scan of the transfer tests: tests/data/transfer-bunny.ply (the Stanford bunny, 1,839 vertices,
+// closed), a rigid motion of it, and landmarks on its vertices.
+
+#include "toolbox/CMesh.h"
+#include "toolbox/CPlyFile.h"
+#include "toolbox/CProgressManager.h"
+
+#include <array>
+#include <cmath>
+#include <string>
+#include <vector>
+
+namespace TransferTestBunny
+{
+
+using Point = Toolbox::CPoint<float>;
+
+// The scan as read from the test data; empty when the file cannot be read.
+inline CMesh Load()
+{
+    CMesh mesh;
+    std::string error;
+    CPlyFile file;
+    if (!file.Load(TESSOREL_TEST_DATA_DIR "/transfer-bunny.ply", mesh, CProgressManager(), error))
+        return CMesh();
+    mesh.ComputeVertexNormals();
+    return mesh;
+}
+
+// A turn of 0.7 rad about (1, 2, 2) / 3, then a move by (4, -3, 1.5).
+inline Point Move(const Point& p)
+{
+    const double ax = 1.0 / 3, ay = 2.0 / 3, az = 2.0 / 3, angle = 0.7;
+    const double c = std::cos(angle), s = std::sin(angle), dot = ax * p.x + ay * p.y + az * p.z;
+    const double x = p.x * c + (ay * p.z - az * p.y) * s + ax * dot * (1 - c);
+    const double y = p.y * c + (az * p.x - ax * p.z) * s + ay * dot * (1 - c);
+    const double z = p.z * c + (ax * p.y - ay * p.x) * s + az * dot * (1 - c);
+    return Point(static_cast<float>(x + 4), static_cast<float>(y - 3), static_cast<float>(z + 1.5));
+}
+
+inline CMesh Moved(const CMesh& mesh)
+{
+    CMesh moved = mesh;
+    for (int i = 0; i < moved.GetVertexCount(); ++i)
+        moved.GetVertex(i) = Move(mesh.GetVertex(i));
+    moved.ComputeVertexNormals();
+    return moved;
+}
+
+// Vertices spread over the scan: the extremes along each axis and along the four body diagonals.
+inline std::vector<int> LandmarkVertices(const CMesh& mesh)
+{
+    const float directions[7][3] = {{1, 0, 0},  {0, 1, 0},  {0, 0, 1}, {1, 1, 1},
+                                    {1, -1, 1}, {-1, 1, 1}, {1, 1, -1}};
+    std::vector<int> vertices;
+    for (const auto& d : directions)
+        for (const float sign : {1.0f, -1.0f})
+        {
+            int best = 0;
+            float bestValue = -INFINITY;
+            for (int i = 0; i < mesh.GetVertexCount(); ++i)
+            {
+                const Point& p = mesh.GetVertex(i);
+                const float value = sign * (d[0] * p.x + d[1] * p.y + d[2] * p.z);
+                if (value > bestValue)
+                    bestValue = value, best = i;
+            }
+            bool known = false;
+            for (const int v : vertices)
+                known = known || v == best;
+            if (!known)
+                vertices.push_back(best);
+        }
+    return vertices;
+}
+
+// The same surface with every fifth triangle split into three at its centroid: another tessellation
+// (more vertices and triangles) of exactly the same shape.
+inline CMesh Resplit(const CMesh& mesh)
+{
+    std::vector<Point> points(mesh.GetVertices().begin(), mesh.GetVertices().end());
+    std::vector<std::array<int, 3>> triangles;
+    for (int t = 0; t < mesh.GetTriangleCount(); ++t)
+    {
+        const TRI& tri = mesh.GetTriangle(t);
+        const int a = tri.GetVertex(0), b = tri.GetVertex(1), c = tri.GetVertex(2);
+        if (t % 5 != 0)
+        {
+            triangles.push_back({a, b, c});
+            continue;
+        }
+        const Point& pa = points[a];
+        const Point& pb = points[b];
+        const Point& pc = points[c];
+        points.emplace_back((pa.x + pb.x + pc.x) / 3, (pa.y + pb.y + pc.y) / 3, (pa.z + pb.z + pc.z) / 3);
+        const int m = static_cast<int>(points.size()) - 1;
+        triangles.push_back({a, b, m});
+        triangles.push_back({b, c, m});
+        triangles.push_back({c, a, m});
+    }
+    CMesh split;
+    split.Allocate(static_cast<int>(points.size()), static_cast<int>(triangles.size()));
+    for (std::size_t i = 0; i < points.size(); ++i)
+        split.GetVertex(static_cast<int>(i)) = points[i];
+    for (std::size_t t = 0; t < triangles.size(); ++t)
+        for (int c = 0; c < 3; ++c)
+            split.GetTriangle(static_cast<int>(t)).SetCorner(c, &split.GetKnot(triangles[t][c]));
+    split.ComputeVertexNormals();
+    return split;
+}
+
+} // namespace TransferTestBunny
