@@ -50,8 +50,18 @@ CTreeEditor::CFields CTreeEditor::Describe(int id, const std::vector<std::string
 int CTreeEditor::AddChild(int parent)
 {
     const int id = m_tree.AddNode(parent);
-    if (id >= 0)
-        Save();
+    if (id < 0)
+        return id;
+    // A child of a node younger than two million years would lie in the future: the whole tree moves
+    // back in time instead, so the child sits at the present and apart from its parent (the stored text
+    // keeps branch lengths only, so this is what reading it back gives).
+    const float below = m_tree.GetTime(id);
+    if (below < 0)
+    {
+        for (const CEvolutionaryTree::CNode& node : m_tree.GetNodes())
+            m_tree.GetNode(node.id).time -= below;
+    }
+    Save();
     return id;
 }
 

@@ -30,7 +30,8 @@ public:
     // The fields for node id (-1: everything disabled and empty).
     CFields Describe(int id, const std::vector<std::string>& models) const;
 
-    // A child of parent; its id, or -1 when parent names no node.
+    // A child of parent two million years younger; its id, or -1 when parent names no node. When that
+    // time would lie below 0, every node's time grows by the difference (the child at 0).
     int AddChild(int parent);
     // Deletes the node and its subtree (not the root). True when something was deleted.
     bool Delete(int id);

@@ -111,7 +111,7 @@ const CDocumentRow kDocuments[] = {
      // C's surfaces waits for a surface there.
      With(Union(Union(kViewCommands,
                 {CommandId::FileSave, TreeCommandRules::kIntoProject, TreeCommandRules::kDelete,
-                 TreeCommandRules::kRename, TreeCommandRules::kImport, TreeCommandRules::kLoadIntoA,
+                 TreeCommandRules::kNewTree, TreeCommandRules::kRename, TreeCommandRules::kImport, TreeCommandRules::kLoadIntoA,
                  TreeCommandRules::kLoadIntoB, TreeCommandRules::kOpenItem, TreeCommandRules::kExport,
                  CRegistrationView::kViewA, CRegistrationView::kViewB, CRegistrationView::kViewC,
                  CRegistrationView::kViewAll, CRegistrationView::kCorrespondences,
@@ -123,7 +123,7 @@ const CDocumentRow kDocuments[] = {
     {"projectWithPaneA", CDocumentKind::ProjectWithPaneA,
      With(Union(Union(kViewCommands,
                       {CommandId::FileSave, TreeCommandRules::kIntoProject, TreeCommandRules::kDelete,
-                       TreeCommandRules::kRename, TreeCommandRules::kImport, TreeCommandRules::kLoadIntoA,
+                       TreeCommandRules::kNewTree, TreeCommandRules::kRename, TreeCommandRules::kImport, TreeCommandRules::kLoadIntoA,
                        TreeCommandRules::kLoadIntoB, TreeCommandRules::kOpenItem, TreeCommandRules::kExport,
                        CRegistrationView::kViewA, CRegistrationView::kViewB, CRegistrationView::kViewC,
                        CRegistrationView::kViewAll, CRegistrationView::kCorrespondences,

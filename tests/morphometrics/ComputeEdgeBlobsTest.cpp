@@ -21,6 +21,7 @@
 #include "project/CTreeOnDisk.h"
 
 #include "toolbox/CMemoryFile.h"
+#include "toolbox/CMesh.h"
 #include "toolbox/CSimplePointSet.h"
 #include "toolbox/StreamTestSupport.h"
 
@@ -28,6 +29,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <fstream>
 
 using CMeshBlend::CTreeInterface;
 using Point = Toolbox::CPoint<float>;
@@ -159,6 +161,38 @@ protected:
         return blob->Open() ? blob->GetStepCount() : -1;
     }
 
+    // An old "From0To1.blob" of 7 steps with a mesh at step 0, as an earlier computation left it.
+    static void WriteOldBlob(CTreeInterface& storage)
+    {
+        auto old = storage.GetBlob("From0To1.blob");
+        CMeshBlend::CBlobInterface::MissingList missing;
+        ASSERT_TRUE(old->Create(7, 1, missing, true));
+        CMesh mesh;
+        mesh.Allocate(3, 1);
+        for (int c = 0; c < 3; ++c)
+        {
+            mesh.GetVertex(c) = Point(float(c), float(c % 2), 0);
+            mesh.GetTriangle(0).SetCorner(c, &mesh.GetKnot(c));
+        }
+        ASSERT_TRUE(old->WriteMesh(0, 0, mesh, 1.0f));
+        old->Close();
+    }
+
+    // The old blob is still there and readable, and nothing else of a run is left.
+    static void ExpectOldBlobOnly(CTreeInterface& storage, const std::string& what)
+    {
+        EXPECT_EQ(7, Steps(storage, "From0To1.blob")) << what;
+        auto old = storage.GetBlob("From0To1.blob");
+        CMesh mesh;
+        float weight = 0;
+        EXPECT_TRUE(old->Open() && old->ReadMesh(0, 0, mesh, weight) && mesh.GetVertexCount() == 3) << what;
+        for (const char* name : {"From0To4.blob", "From1To2.blob", "FullTree.blob"})
+            EXPECT_FALSE(storage.HasBlob(name)) << what << ": " << name;
+        for (const char* name : {"From0To1.blob", "From0To4.blob", "FullTree.blob"})
+            EXPECT_FALSE(storage.HasBlob(std::string(CTreeInterface::kStagedPrefix) + name))
+                << what << ": " << name;
+    }
+
     StreamTest::TempFolder folder;
     CModelDatabase database;
     int treeItem = 0;
@@ -245,9 +279,10 @@ TEST_F(ComputeEdgeBlobsTest, RefusalsDeleteNothing)
         }
 }
 
-TEST_F(ComputeEdgeBlobsTest, StopEndsTheRunAfterTheCurrentEdge)
+TEST_F(ComputeEdgeBlobsTest, StopEndsTheRunAfterTheCurrentEdgeAndKeepsTheOldBlobs)
 {
     auto storage = CMeshBlend::CTreeOnDisk::Create(folder.File("tree/"), "t.tree");
+    WriteOldBlob(*storage);
     CEvolutionaryTree tree = Load(*storage, TreeText("s2.ply"));
     CProgressLog overall;
     overall.stopAt = 0;
@@ -256,10 +291,84 @@ TEST_F(ComputeEdgeBlobsTest, StopEndsTheRunAfterTheCurrentEdge)
     std::string error;
     EXPECT_FALSE(tree.ComputeEdgeBlobs(options, error));
     EXPECT_EQ("The computation of the tree's blobs was stopped.", error);
-    EXPECT_EQ(2, Steps(*storage, "From0To1.blob")); // the edge under way was finished
-    EXPECT_FALSE(storage->HasBlob("From0To4.blob"));
-    EXPECT_FALSE(storage->HasBlob("From1To2.blob"));
+    ExpectOldBlobOnly(*storage, "a stop");
     EXPECT_EQ("Ready.", overall.texts.back());
+}
+
+TEST_F(ComputeEdgeBlobsTest, AFailedComputationKeepsTheOldBlobsReadable)
+{
+    // A leaf mesh file that is no mesh: the loaders cannot go on.
+    std::ofstream(folder.File("tree/broken.ply"), std::ios::binary) << "ply\n";
+    struct Case
+    {
+        const char* what;
+        std::string text;
+        bool warp;
+        bool onDiskOnly;
+        const char* message; // the beginning of the loader's first message
+    };
+    const std::vector<Case> cases = {
+        {"warping without a root mesh", TreeText("s2.ply"), true, true, "Could not open file: RootMesh.ply"},
+        {"a leaf mesh that does not load", TreeText("broken.ply"), false, true, "Could not open file: "},
+    };
+    for (auto& [where, storage] : BackEnds())
+        for (const Case& c : cases)
+        {
+            if (c.onDiskOnly && where != "on disk")
+                continue;
+            SCOPED_TRACE(std::string(where) + ", " + c.what);
+            WriteOldBlob(*storage);
+            CEvolutionaryTree tree = Load(*storage, c.text);
+            std::vector<std::string> messages;
+            CEdgeBlobOptions options;
+            options.warp = c.warp;
+            options.alignment.report = [&](const std::string& text) { messages.push_back(text); };
+            std::string error;
+            EXPECT_FALSE(tree.ComputeEdgeBlobs(options, error));
+            EXPECT_EQ(0u, error.find("The blob of the edge from")) << error;
+            ASSERT_FALSE(messages.empty());
+            EXPECT_EQ(0u, messages[0].find(c.message)) << messages[0];
+            ExpectOldBlobOnly(*storage, c.what);
+        }
+}
+
+TEST_F(ComputeEdgeBlobsTest, LeavesOfDifferentVertexCountsStillGiveBlobs)
+{
+    // C's scan has one vertex more than the others: the averaged meshes keep the first leaf's vertices.
+    CMeshBlend::CMeshData specimen;
+    AtlasScene::MakeSphereSpecimen(specimen, "s3.ply", Turn(0.2f, 1));
+    CMesh& mesh = specimen.GetMesh();
+    const int vertices = mesh.GetVertexCount();
+    mesh.AddVertex();
+    mesh.GetVertex(vertices) = Point(0, 0, 0);
+    for (auto& [where, storage] : BackEnds())
+    {
+        SCOPED_TRACE(where);
+        if (where == "on disk")
+        {
+            std::unique_ptr<CMeshBlend::CMeshName> file(
+                CMeshBlend::CMeshName::Create(folder.File("tree/"), "s3.ply"));
+            ASSERT_TRUE(file->SaveMesh(mesh));
+            ASSERT_TRUE(file->WriteLandmarks(specimen.GetLandmarks()));
+        }
+        else
+            Store(specimen, "s3.ply");
+        WriteOldBlob(*storage);
+        CEvolutionaryTree tree = Load(*storage, TreeText("s3.ply"));
+        std::string error, messages;
+        CEdgeBlobOptions options;
+        options.alignment.report = [&](const std::string& text) { messages += text + "\n"; };
+        ASSERT_TRUE(tree.ComputeEdgeBlobs(options, error)) << error << "\n" << messages;
+        EXPECT_EQ(2, Steps(*storage, "From0To1.blob"));
+        EXPECT_EQ(2, Steps(*storage, "From0To4.blob"));
+        EXPECT_FALSE(storage->HasBlob(std::string(CTreeInterface::kStagedPrefix) + "From0To1.blob"));
+        auto blob = storage->GetBlob("From0To4.blob");
+        ASSERT_TRUE(blob->Open());
+        CMesh end;
+        float weight = 0;
+        ASSERT_TRUE(blob->ReadMesh(1, 0, end, weight));
+        EXPECT_EQ(vertices, end.GetVertexCount());
+    }
 }
 
 namespace
