@@ -81,6 +81,10 @@ public:
     bool CanMoveChildUp(int id) const;
     bool CanMoveChildDown(int id) const;
 
+    // Gives the nodes the ids that reading the stored text gives them (0, 1, ... in list order), so that
+    // blob names made from ids ("From%dTo%d.blob") stay true after the tree is stored and read again.
+    void RenumberIds();
+
     // ---- Queries ----
     const CNode& GetNode(int id) const;
     CNode& GetNode(int id);

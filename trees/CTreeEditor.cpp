@@ -61,8 +61,9 @@ int CTreeEditor::AddChild(int parent)
         for (const CEvolutionaryTree::CNode& node : m_tree.GetNodes())
             m_tree.GetNode(node.id).time -= below;
     }
+    // The new node is the last; storing gives it the id it will have when the tree is read again.
     Save();
-    return id;
+    return m_tree.GetNodes().back().id;
 }
 
 bool CTreeEditor::Delete(int id)
@@ -126,6 +127,7 @@ bool CTreeEditor::Save()
     CMeshBlend::CTreeInterface* storage = m_tree.GetStorage();
     if (storage == nullptr)
         return false;
+    m_tree.RenumberIds();
     Toolbox::CMemoryFile written;
     if (!m_tree.WriteFile(written))
         return false;

@@ -44,7 +44,8 @@ public:
     // Sets the node's model when it differs; false when refused or unchanged.
     bool SetModel(int id, const std::string& model);
 
-    // Writes the tree through its storage. False without storage or when the write fails.
+    // Writes the tree through its storage, its ids first renumbered as reading it back gives them
+    // (CEvolutionaryTree::RenumberIds). False without storage or when the write fails.
     bool Save();
 
 private:

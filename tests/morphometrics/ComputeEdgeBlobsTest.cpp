@@ -94,18 +94,22 @@ protected:
         ASSERT_TRUE(database.Open(path));
         ASSERT_TRUE(database.AddTree("t.tree", 0, 64, treeItem));
         std::filesystem::create_directories(folder.File("tree"));
-        std::vector<CMeshBlend::CMeshData> specimens(3);
+        std::vector<CMeshBlend::CMeshData> specimens(4);
         // Three different shapes: the sphere, stretched along x and turned, flattened along z and moved.
         const AtlasScene::Motion turned = Turn(0.4f, 1), moved = Turn(-0.7f, -2);
         const std::vector<AtlasScene::Motion> motions = {
             Turn(0, 0), [=](const Point& p) { return turned(Point(1.6f * p.x, p.y, p.z)); },
-            [=](const Point& p) { return moved(Point(p.x, p.y, 0.6f * p.z)); }};
-        const std::vector<std::string> names = {"atlas.ply", "s1.ply", "s2.ply"};
-        for (std::size_t k = 0; k < 3; ++k)
+            [=](const Point& p) { return moved(Point(p.x, p.y, 0.6f * p.z)); }, Turn(0.2f, 1)};
+        // s3.ply is a scan with one vertex more than the others.
+        const std::vector<std::string> names = {"atlas.ply", "s1.ply", "s2.ply", "s3.ply"};
+        for (std::size_t k = 0; k < 4; ++k)
             AtlasScene::MakeSphereSpecimen(specimens[k], names[k], motions[k]);
-        for (std::size_t k = 1; k < 3; ++k)
+        CMesh& extra = specimens[3].GetMesh();
+        extra.AddVertex();
+        extra.GetVertex(extra.GetVertexCount() - 1) = Point(0, 0, 0);
+        for (std::size_t k = 1; k < 4; ++k)
             AtlasScene::MirrorPairs(specimens[k].GetLandmarks(), specimens[0].GetLandmarks());
-        for (std::size_t k = 0; k < 3; ++k)
+        for (std::size_t k = 0; k < 4; ++k)
         {
             Store(specimens[k], names[k]);
             std::unique_ptr<CMeshBlend::CMeshName> file(
@@ -334,25 +338,18 @@ TEST_F(ComputeEdgeBlobsTest, AFailedComputationKeepsTheOldBlobsReadable)
 
 TEST_F(ComputeEdgeBlobsTest, LeavesOfDifferentVertexCountsStillGiveBlobs)
 {
-    // C's scan has one vertex more than the others: the averaged meshes keep the first leaf's vertices.
-    CMeshBlend::CMeshData specimen;
-    AtlasScene::MakeSphereSpecimen(specimen, "s3.ply", Turn(0.2f, 1));
-    CMesh& mesh = specimen.GetMesh();
-    const int vertices = mesh.GetVertexCount();
-    mesh.AddVertex();
-    mesh.GetVertex(vertices) = Point(0, 0, 0);
+    // C's scan (s3.ply) has one vertex more than the others: the averaged meshes keep the first leaf's
+    // vertices.
+    const int vertices = [&]
+    {
+        CMesh mesh;
+        std::unique_ptr<CMeshBlend::CMeshName> atlas(
+            CMeshBlend::CMeshName::Create(folder.File("tree/"), "atlas.ply"));
+        return atlas->LoadMesh(mesh) ? mesh.GetVertexCount() : -1;
+    }();
     for (auto& [where, storage] : BackEnds())
     {
         SCOPED_TRACE(where);
-        if (where == "on disk")
-        {
-            std::unique_ptr<CMeshBlend::CMeshName> file(
-                CMeshBlend::CMeshName::Create(folder.File("tree/"), "s3.ply"));
-            ASSERT_TRUE(file->SaveMesh(mesh));
-            ASSERT_TRUE(file->WriteLandmarks(specimen.GetLandmarks()));
-        }
-        else
-            Store(specimen, "s3.ply");
         WriteOldBlob(*storage);
         CEvolutionaryTree tree = Load(*storage, TreeText("s3.ply"));
         std::string error, messages;

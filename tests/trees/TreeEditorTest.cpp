@@ -50,6 +50,11 @@ TEST_F(TreeEditorTest, EveryAppliedEditIsStored)
     ASSERT_TRUE(editor.Delete(3));
     EXPECT_EQ(-1, Reread().FindNodeByName("C"));
     EXPECT_FALSE(editor.Delete(0));
+    // The ids are those the stored tree has when read again, so blob names made from them stay true.
+    const CEvolutionaryTree stored = Reread();
+    ASSERT_EQ(stored.GetNodeCount(), tree.GetNodeCount());
+    for (const auto& node : tree.GetNodes())
+        EXPECT_EQ(node.name, stored.GetName(node.id)) << node.id;
 }
 
 TEST_F(TreeEditorTest, AChildLiesAfterItsParentAndApartFromIt)
