@@ -12,17 +12,16 @@
 namespace
 {
 
-// The weighted average of the record's vertex copies written into mesh; false when their counts differ
-// from each other or from the mesh.
-bool AverageVertices(const CLandmarkPointSets& sets, const std::vector<float>& weights, CMesh& mesh)
+// The weighted average of the record's vertex copies written into mesh. With unequal vertex counts (scans
+// of different specimens) the mesh keeps its vertices.
+void AverageVertices(const CLandmarkPointSets& sets, const std::vector<float>& weights, CMesh& mesh)
 {
     CSimplePointSet average;
     if (!average.SetWeightedAverageOf(sets.MeshVertices, weights) ||
         average.GetCount() != mesh.GetVertexCount())
-        return false;
+        return;
     for (int v = 0; v < average.GetCount(); ++v)
         mesh.GetVertex(v) = *average.GetPoint(v);
-    return true;
 }
 
 bool WriteAveragedStep(const std::vector<CMeshBlend::CMeshData>& specimens, CLandmarkPointSets& sets,
@@ -38,20 +37,19 @@ bool WriteAveragedStep(const std::vector<CMeshBlend::CMeshData>& specimens, CLan
         centroid[2] += weights[k] * sets.Centroids[k].z;
         scale += sets.InverseScales[k] * weights[k];
     }
+    // A failed alignment leaves the record as it was; the step is still written from it.
     if (!AlignToWeightedAverage(specimens, weights, sets, report))
-    {
         ReportMessage(report, "GPA didn't work");
-        return false;
-    }
     std::vector<CSimplePointSet> points;
     for (const CSpecimenPoints& set : sets.PointSets)
         points.push_back(set.Points);
     CSimplePointSet averaged;
-    if (!averaged.SetWeightedAverageOf(points, weights) || !AverageVertices(sets, weights, mesh))
+    if (!averaged.SetWeightedAverageOf(points, weights))
     {
-        ReportMessage(report, "The specimens of a tree edge need equal point and vertex counts.");
+        ReportMessage(report, "The specimens of a tree edge need equal landmark point counts.");
         return false;
     }
+    AverageVertices(sets, weights, mesh);
     if (!blob.WriteMesh(step, 0, mesh, 1.0f) ||
         !blob.WriteInfo(step, averaged, centroid, scale, {0, 1, 2, 3}))
     {

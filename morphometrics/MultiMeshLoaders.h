@@ -47,8 +47,10 @@ bool LoadLandmarkPointSets(const CMeshBlend::CMeshList& list, const CProgressMan
 // record is aligned in place (AlignToWeightedAverage) onto the start weights and then the end weights,
 // and blob (recreated with steps x 1, steps >= 2) receives at steps 0 and steps - 1 the weighted average
 // mesh (weight 1) and an information record of the averaged landmarks, weighted centroid and scale and
-// the integers 0, 1, 2, 3. A failed alignment ("GPA didn't work") or specimens of different vertex counts
-// store no step and answer false; the blob is closed in every case.
+// the integers 0, 1, 2, 3. A failed alignment is reported ("GPA didn't work") and the step is still written
+// from the record as it was; with specimens of different vertex counts the averaged mesh keeps the
+// vertices it had (the first specimen's, or step 0's). Unequal landmark point counts store no step and
+// answer false; the blob is closed in every case.
 bool LoadMeshesForTreeAlignment(const CMeshBlend::CMeshList& list, const std::vector<float>& startWeights,
                                 const std::vector<float>& endWeights, int steps,
                                 const CProgressManager& progress, CMeshBlend::CBlobInterface& blob,

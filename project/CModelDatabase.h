@@ -203,6 +203,9 @@ public:
     // closed or read-only, or the copy could not be stored.
     bool AddCopy(const CDataItem& source, CModelDatabase& sourceDatabase, int& id);
 
+    // Gives the item a new name and writes its header at once. Returns false for unknown ids, read-only or
+    // a failed write.
+    bool RenameItem(int id, const std::string& name);
     // Moves an item under parent (0: the top), writing its parent id in place.
     // Returns false for unknown ids, read-only or a failed write.
     bool SetParent(int id, int parent);

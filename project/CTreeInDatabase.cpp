@@ -126,6 +126,27 @@ void CTreeInDatabase::ClearBlobs()
         m_database->DeleteItem(group);
 }
 
+bool CTreeInDatabase::CommitStagedBlobs()
+{
+    const int group = FindBlobGroup();
+    if (group == 0)
+        return true;
+    const std::vector<CModelDatabase::CItemInfo> children = m_database->GetChildrenLocked(group);
+    for (const auto& child : children)
+    {
+        if (!HasPrefix(child.name, kStagedPrefix))
+            m_database->DeleteItem(child.id);
+    }
+    const std::size_t length = std::string(kStagedPrefix).size();
+    bool renamed = true;
+    for (const auto& child : children)
+    {
+        if (HasPrefix(child.name, kStagedPrefix))
+            renamed = m_database->RenameItem(child.id, child.name.substr(length)) && renamed;
+    }
+    return renamed;
+}
+
 void CTreeInDatabase::DeleteBlob(const std::string& name)
 {
     const int blob = FindBlob(name);

@@ -23,6 +23,8 @@ public:
     bool WriteStructure(Toolbox::CGenericFile& stream) override;
     bool LoadRootMesh(CMesh& mesh) override;
     void ClearBlobs() override;
+    // Deletes the children of the tree's blob group that lack the "Staged." prefix, then renames the others.
+    bool CommitStagedBlobs() override;
     void DeleteBlob(const std::string& name) override;
     bool HasBlob(const std::string& name) override;
     std::unique_ptr<CBlobInterface> GetBlob(const std::string& name) override;

@@ -114,6 +114,22 @@ void CTreeOnDisk::ClearBlobs()
     }
 }
 
+bool CTreeOnDisk::CommitStagedBlobs()
+{
+    ClearBlobs();
+    const std::string prefix = kStagedPrefix;
+    bool renamed = true;
+    for (const std::string& name : ListFiles())
+    {
+        if (!Matches(name, prefix, ".blob") || !IsPlainFileName(name))
+            continue;
+        std::error_code code;
+        std::filesystem::rename(m_folder + name, m_folder + name.substr(prefix.size()), code);
+        renamed = renamed && !code;
+    }
+    return renamed;
+}
+
 void CTreeOnDisk::DeleteBlob(const std::string& name)
 {
     if (HasBlob(name))

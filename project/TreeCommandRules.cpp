@@ -39,6 +39,9 @@ bool IsEnabled(int command, const CState& state)
 {
     switch (command)
     {
+    case kNewTree:
+        // Always: a read-only project answers with a message when the tree cannot be added.
+        return true;
     case kIntoProject:
     case kImport:
         return CanChange(state);
@@ -60,8 +63,9 @@ bool IsEnabled(int command, const CState& state)
         return !state.IsBlocked() &&
                OneItemOfType(state, {CModelDatabase::kTypeModel, CModelDatabase::kTypePoints});
     case kOpenItem:
-        return !state.IsBlocked() && OneItemOfType(state, {CModelDatabase::kTypeModel, CModelDatabase::kTypeDocument,
-                                                           CModelDatabase::kTypeTree});
+        return !state.IsBlocked() &&
+               OneItemOfType(state, {CModelDatabase::kTypeModel, CModelDatabase::kTypeDocument,
+                                     CModelDatabase::kTypeTree});
     case kImportBlueSurface:
         return CanChange(state) && state.blueVertices > 0;
     case kImportRedSurface:

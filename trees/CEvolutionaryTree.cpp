@@ -5,6 +5,7 @@
 #include "toolbox/EqualNoCase.h"
 
 #include <algorithm>
+#include <unordered_map>
 #include <cmath>
 #include <deque>
 
@@ -101,6 +102,25 @@ void CEvolutionaryTree::Clear()
 void CEvolutionaryTree::SetStorage(const CMeshBlend::CTreeInterface* storage)
 {
     m_storage = storage ? storage->Clone() : nullptr;
+}
+
+void CEvolutionaryTree::RenumberIds()
+{
+    std::unordered_map<int, int> ids;
+    for (std::size_t i = 0; i < m_nodes.size(); ++i)
+        ids[m_nodes[i].id] = int(i);
+    const auto map = [&](int id)
+    {
+        const auto it = ids.find(id);
+        return it == ids.end() ? -1 : it->second;
+    };
+    for (CNode& node : m_nodes)
+    {
+        node.id = map(node.id);
+        node.parent = node.parent == -1 ? -1 : map(node.parent);
+        for (int& child : node.childIds)
+            child = map(child);
+    }
 }
 
 int CEvolutionaryTree::IndexOf(int id) const

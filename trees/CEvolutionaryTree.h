@@ -11,7 +11,7 @@ namespace CMeshBlend
 {
 class CMeshList;
 class CTreeInterface;
-}
+} // namespace CMeshBlend
 namespace Toolbox
 {
 class CGenericFile;
@@ -81,6 +81,10 @@ public:
     bool CanMoveChildUp(int id) const;
     bool CanMoveChildDown(int id) const;
 
+    // Gives the nodes the ids that reading the stored text gives them (0, 1, ... in list order), so that
+    // blob names made from ids ("From%dTo%d.blob") stay true after the tree is stored and read again.
+    void RenumberIds();
+
     // ---- Queries ----
     const CNode& GetNode(int id) const;
     CNode& GetNode(int id);
@@ -122,11 +126,15 @@ public:
     // ---- Edge blobs ----
     // Computes "From%dTo%d.blob" for every edge into the storage (parents' blends to children's; the root
     // is the leaves' generalised-least-squares mean) and "FullTree.blob" (one step per node, filled when
-    // warping). Refused, with nothing deleted, without storage, when a leaf's mesh is not stored or when the
-    // branch lengths give no weights; otherwise the tree's old blobs are deleted first. Runs on the calling
-    // thread. Out: error - one sentence when the answer is false (refused, stopped or failed).
+    // warping). The blobs are written as staged blobs (CTreeInterface::kStagedPrefix) and replace the tree's
+    // old blobs only when every edge succeeded; a refusal, a stop or a failure deletes the staged blobs and
+    // leaves the old ones as they were. Refused without storage, when a leaf's mesh is not stored or when
+    // the branch lengths give no weights. The loaders' messages go to options.alignment.report. Runs on
+    // the calling thread. Out: error - one sentence when the answer is false (refused, stopped or failed).
     bool ComputeEdgeBlobs(const CEdgeBlobOptions& options, std::string& error);
-    // The steps of an edge: stepsPerUnit x branch length rounded, at least 2.
+    // The steps of an edge: stepsPerUnit x branch length rounded, from 2 to kMaxEdgeSteps (2 when the
+    // product is not a number).
+    static constexpr int kMaxEdgeSteps = 100000;
     static int GetEdgeSteps(float stepsPerUnit, float branchLength);
 
     // ---- Files ----
@@ -144,7 +152,7 @@ private:
     bool ComputeEdges(const CEdgeBlobOptions& options, const CMeshBlend::CMeshList& meshes,
                       const std::vector<int>& leaves, const std::vector<int>& ancestors,
                       const std::vector<double>& rootWeights, const MathMatrixBase<double>& ancestorWeights,
-                      std::string& error);
+                      std::vector<std::string>& staged, std::string& error);
     bool IsWritableText(const std::string& text) const;
 
     std::vector<CNode> m_nodes;

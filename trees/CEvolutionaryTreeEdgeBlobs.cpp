@@ -35,8 +35,11 @@ std::string Format(const char* format, const std::string& a, const std::string& 
 
 int CEvolutionaryTree::GetEdgeSteps(float stepsPerUnit, float branchLength)
 {
-    const int steps = static_cast<int>(stepsPerUnit * branchLength + 0.5f);
-    return steps < 2 ? 2 : steps;
+    // Compared as floats first: a non-finite or huge product never reaches the integer conversion.
+    const float steps = stepsPerUnit * branchLength + 0.5f;
+    if (!(steps >= 2.0f))
+        return 2;
+    return steps >= float(kMaxEdgeSteps) ? kMaxEdgeSteps : static_cast<int>(steps);
 }
 
 bool CEvolutionaryTree::ComputeEdgeBlobs(const CEdgeBlobOptions& options, std::string& error)
@@ -71,22 +74,42 @@ bool CEvolutionaryTree::ComputeEdgeBlobs(const CEdgeBlobOptions& options, std::s
         }
         meshes.Add(mesh.release());
     }
-    m_storage->ClearBlobs();
-    return ComputeEdges(options, meshes, leaves, ancestors, rootWeights, ancestorWeights, error);
+    // The new blobs are written beside the old ones, which are replaced only when every edge succeeded.
+    std::vector<std::string> staged;
+    if (ComputeEdges(options, meshes, leaves, ancestors, rootWeights, ancestorWeights, staged, error))
+    {
+        if (m_storage->CommitStagedBlobs())
+            return true;
+        error = "The new blobs of the tree could not replace the old ones.";
+        return false;
+    }
+    for (const std::string& name : staged)
+        m_storage->DeleteBlob(name);
+    return false;
 }
 
 bool CEvolutionaryTree::ComputeEdges(const CEdgeBlobOptions& options, const CMeshBlend::CMeshList& meshes,
                                      const std::vector<int>& leaves, const std::vector<int>& ancestors,
                                      const std::vector<double>& rootWeights,
-                                     const MathMatrixBase<double>& ancestorWeights, std::string& error)
+                                     const MathMatrixBase<double>& ancestorWeights,
+                                     std::vector<std::string>& staged, std::string& error)
 {
+    const auto stage = [&](const std::string& name)
+    {
+        staged.push_back(CMeshBlend::CTreeInterface::kStagedPrefix + name);
+        return m_storage->GetBlob(staged.back());
+    };
     bool go = options.overall.SetText("Computing blobs for each tree edge...");
     int total = 1, count = 0;
     for (const CNode& node : m_nodes)
         total += static_cast<int>(node.childIds.size());
-    std::unique_ptr<CMeshBlend::CBlobInterface> full = m_storage->GetBlob("FullTree.blob");
+    std::unique_ptr<CMeshBlend::CBlobInterface> full = stage("FullTree.blob");
     CMeshBlend::CBlobInterface::MissingList missing;
-    full->Create(GetNodeCount(), 1, missing, true);
+    if (!full->Create(GetNodeCount(), 1, missing, true))
+    {
+        error = "The blob of the whole tree could not be created.";
+        return false;
+    }
     // Kept for the whole run: the tree-alignment loader reuses what it loaded and computed for the leaves.
     std::vector<CMeshBlend::CMeshData> specimens;
     CLandmarkPointSets sets;
@@ -109,7 +132,7 @@ bool CEvolutionaryTree::ComputeEdges(const CEdgeBlobOptions& options, const CMes
                 GetEdgeSteps(options.stepsPerUnit, GetBranchLength(parent.id, static_cast<int>(k)));
             char name[64];
             std::snprintf(name, sizeof name, "From%dTo%d.blob", parent.id, child);
-            std::unique_ptr<CMeshBlend::CBlobInterface> edge = m_storage->GetBlob(name);
+            std::unique_ptr<CMeshBlend::CBlobInterface> edge = stage(name);
             bool done = false;
             if (options.warp)
             {

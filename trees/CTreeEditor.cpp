@@ -50,9 +50,20 @@ CTreeEditor::CFields CTreeEditor::Describe(int id, const std::vector<std::string
 int CTreeEditor::AddChild(int parent)
 {
     const int id = m_tree.AddNode(parent);
-    if (id >= 0)
-        Save();
-    return id;
+    if (id < 0)
+        return id;
+    // A child of a node younger than two million years would lie in the future: the whole tree moves
+    // back in time instead, so the child sits at the present and apart from its parent (the stored text
+    // keeps branch lengths only, so this is what reading it back gives).
+    const float below = m_tree.GetTime(id);
+    if (below < 0)
+    {
+        for (const CEvolutionaryTree::CNode& node : m_tree.GetNodes())
+            m_tree.GetNode(node.id).time -= below;
+    }
+    // The new node is the last; storing gives it the id it will have when the tree is read again.
+    Save();
+    return m_tree.GetNodes().back().id;
 }
 
 bool CTreeEditor::Delete(int id)
@@ -116,6 +127,7 @@ bool CTreeEditor::Save()
     CMeshBlend::CTreeInterface* storage = m_tree.GetStorage();
     if (storage == nullptr)
         return false;
+    m_tree.RenumberIds();
     Toolbox::CMemoryFile written;
     if (!m_tree.WriteFile(written))
         return false;

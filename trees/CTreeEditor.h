@@ -30,7 +30,8 @@ public:
     // The fields for node id (-1: everything disabled and empty).
     CFields Describe(int id, const std::vector<std::string>& models) const;
 
-    // A child of parent; its id, or -1 when parent names no node.
+    // A child of parent two million years younger; its id, or -1 when parent names no node. When that
+    // time would lie below 0, every node's time grows by the difference (the child at 0).
     int AddChild(int parent);
     // Deletes the node and its subtree (not the root). True when something was deleted.
     bool Delete(int id);
@@ -43,7 +44,8 @@ public:
     // Sets the node's model when it differs; false when refused or unchanged.
     bool SetModel(int id, const std::string& model);
 
-    // Writes the tree through its storage. False without storage or when the write fails.
+    // Writes the tree through its storage, its ids first renumbered as reading it back gives them
+    // (CEvolutionaryTree::RenumberIds). False without storage or when the write fails.
     bool Save();
 
 private:

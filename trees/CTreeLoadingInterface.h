@@ -145,6 +145,11 @@ public:
     // Lays the tree out on its time axis into the request's bounds, rebuilds the edge list (adding blobs
     // when the request says so), records hit boxes and draws through painter.
     void DrawTree(CTreePainter& painter, CTreeDrawRequest& request);
+    // The other layout: node at the top centre of r, its children sharing r's width equally, each at the
+    // depth of its branch length over the node's time, with its subtree below it. Appends each edge (and,
+    // when the request says so, adds its blob) and draws lines and labels (a node's first four characters,
+    // written when it has a model; a red border when the storage lacks that model).
+    void DrawSubtreeTopDown(CTreePainter& painter, CTreeDrawRequest& request, int node, const CTreeRect& r);
     // The edge nearest to (x, y) within 40 units, and the position along its elbow path.
     bool HitTestEdge(float x, float y, int& edge, float& position) const;
     CMarker& GetMarker() { return m_marker; }
@@ -196,7 +201,8 @@ protected:
     bool m_frankfurtAlignment = false;
 
 private:
-    void DrawAxis(CTreePainter& painter, const CTreeRect& r, int m, float s) const;
+    // The time axis along r's bottom; its label ends left of rightLimit.
+    void DrawAxis(CTreePainter& painter, const CTreeRect& r, int rightLimit, int m, float s) const;
     void DrawMarkers(CTreePainter& painter, const CTreeDrawRequest& request) const;
     void DrawSubtree(CTreeLayoutState& layout, int node, const CTreeRect& r);
     void DrawNode(CTreeLayoutState& layout, int node, int x, int midY);

@@ -173,7 +173,7 @@ void CTreeLoadingInterface::DrawTree(CTreePainter& painter, CTreeDrawRequest& re
         r.right -= widest + static_cast<int>(6 * s);
         r.left += static_cast<int>(6 * s);
         r.bottom -= static_cast<int>(10 * s);
-        DrawAxis(painter, r, m, s);
+        DrawAxis(painter, r, request.bounds.right - 3, m, s);
         m_edges.clear();
         m_marker = CMarker{};
         DrawSubtree(layout, 0, r);
@@ -183,7 +183,8 @@ void CTreeLoadingInterface::DrawTree(CTreePainter& painter, CTreeDrawRequest& re
         painter.DrawFocusRect(request.bounds.Grown(-3, -3));
 }
 
-void CTreeLoadingInterface::DrawAxis(CTreePainter& painter, const CTreeRect& r, int m, float s) const
+void CTreeLoadingInterface::DrawAxis(CTreePainter& painter, const CTreeRect& r, int rightLimit, int m,
+                                     float s) const
 {
     const int penWidth = std::max(1, static_cast<int>(s));
     painter.DrawLine(r.left, r.bottom, r.right, r.bottom, kGrey, penWidth);
@@ -197,8 +198,10 @@ void CTreeLoadingInterface::DrawAxis(CTreePainter& painter, const CTreeRect& r, 
         painter.DrawText(x, r.bottom + static_cast<int>(3 * s), std::to_string(m - k), kGrey, true);
     }
     painter.SetFont(static_cast<int>(30 * s));
-    painter.DrawText(r.right + static_cast<int>(6 * s) - 6, r.bottom + static_cast<int>(6 * s),
-                     "millions of years ago", kGrey, false);
+    // The label stands just above the axis's right end, inside the window and clear of the tick numbers.
+    const char* const label = "millions of years ago";
+    const auto [width, height] = painter.MeasureText(label);
+    painter.DrawText(rightLimit - width, r.bottom - height - 2, label, kGrey, false);
     painter.SetFont(static_cast<int>(60 * s));
 }
 

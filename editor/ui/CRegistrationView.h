@@ -21,6 +21,7 @@ class CEditPrimitivesDialog;
 class CMeshPaneLandmarks;
 class CModelDatabase;
 struct CEvolutionaryTreeState;
+class CEvolutionaryTreeDialog;
 class CEvolutionaryTreeWindow;
 class CHaptics;
 class CMeshDataRegistrationWindow;
@@ -112,6 +113,9 @@ public:
     void OnTreeRedraw();
     void OnTreeExtent(const float* extent);
     void OnTreeNodeClicked();
+    // Routes the tree dialog's messages to pane C and hands the dialog the sliding setting and the
+    // project update after its blobs were computed.
+    void BindTreeDialog(CEvolutionaryTreeDialog& dialog);
 
     // ---- State the project tree reads and sets ----
     bool IsBusy() const { return m_busy; }

@@ -3,6 +3,8 @@
 #include "editor/ui/CRegistrationView.h"
 
 #include "editor/ui/CRegistrationDocument.h"
+#include "editor/ui/ProjectHints.h"
+#include "frame/CTessorelApp.h"
 #include "editor/ui/panes/CPointSetRegistrationWindow.h"
 #include "project/CTreeInDatabase.h"
 #include "trees/CMeshDoubler.h"
@@ -48,6 +50,42 @@ CEvolutionaryTreeWindow* CRegistrationView::GetShownTreeWindow(bool visibleOnly)
     return &dialog->GetTreeWindow();
 }
 
+void CRegistrationView::BindTreeDialog(CEvolutionaryTreeDialog& dialog)
+{
+    // Bound on the dialog, which is made anew for every tree shown: each message has one handler. The
+    // events then go on to the view's window (the dialog's owner).
+    dialog.Bind(EVT_TREE_REDRAW,
+                [this](wxCommandEvent& event)
+                {
+                    OnTreeRedraw();
+                    event.Skip();
+                });
+    dialog.Bind(EVT_TREE_EXTENT,
+                [this, &dialog](wxCommandEvent& event)
+                {
+                    OnTreeExtent(dialog.GetTreeWindow().GetTreeExtent().data());
+                    event.Skip();
+                });
+    dialog.Bind(EVT_TREE_NODE_CLICKED,
+                [this](wxCommandEvent& event)
+                {
+                    OnTreeNodeClicked();
+                    event.Skip();
+                });
+    const auto* app = dynamic_cast<const CTessorelApp*>(wxTheApp);
+    dialog.SetUseTpsSliding(app != nullptr && app->GetSettings().Get().useTpsSliding);
+    // New blobs replace the tree's blob items: the project tree is rebuilt.
+    dialog.SetBlobsComputedHandler(
+        [this]
+        {
+            if (wxDocument* document = GetDocument())
+            {
+                CProjectHint hint(CProjectHint::kProjectChanged);
+                document->UpdateAllViews(nullptr, &hint);
+            }
+        });
+}
+
 void CRegistrationView::ShowEvolutionaryTree(int itemId)
 {
     CRegistrationDocument* document = GetRegistrationDocument();
@@ -63,12 +101,7 @@ void CRegistrationView::ShowEvolutionaryTree(int itemId)
     state->storage = CMeshBlend::CTreeInDatabase::Create(itemId, &document->GetDatabase());
     auto* dialog = new CEvolutionaryTreeDialog(window);
     state->dialog = dialog;
-    window->Bind(EVT_TREE_REDRAW,
-                 [this](wxCommandEvent&)
-                 {
-                     if (m_paneC != nullptr)
-                         m_paneC->Refresh(false);
-                 });
+    BindTreeDialog(*dialog);
     dialog->StartLoading(window, state->storage.get(), state->meshLoader.get());
     dialog->Show();
     m_paneC->BindTreeLoader(&dialog->GetTreeWindow(), state->storage.get(), state->meshLoader.get());

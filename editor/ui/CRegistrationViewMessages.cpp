@@ -188,17 +188,20 @@ void CRegistrationView::OnPrimitivesChanged()
 
 void CRegistrationView::OnTreeRedraw()
 {
-    m_paneC->Refresh(false);
+    if (m_paneC != nullptr)
+        m_paneC->Refresh(false);
 }
 
 void CRegistrationView::OnTreeExtent(const float* extent)
 {
-    m_paneC->SetTreeExtent(extent);
+    if (m_paneC != nullptr)
+        m_paneC->SetTreeExtent(extent);
 }
 
 void CRegistrationView::OnTreeNodeClicked()
 {
-    m_paneC->OnTreeNodeClicked();
+    if (m_paneC != nullptr)
+        m_paneC->OnTreeNodeClicked();
 }
 
 void CRegistrationView::OnInitialUpdate()

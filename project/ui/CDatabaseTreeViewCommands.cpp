@@ -18,6 +18,7 @@
 #include "toolbox/CMemoryFile.h"
 #include "toolbox/CPlyFile.h"
 #include "toolbox/CProgressManager.h"
+#include "trees/NewEvolutionaryTree.h"
 #include "frame/CPlyDocument.h"
 
 #include <wx/filename.h>
@@ -34,7 +35,8 @@ using namespace TreeCommandRules;
 namespace
 {
 // Commands of this view and the commands later work adds (kept greyed here: no handler enables them).
-constexpr std::array<int, 18> kCommands = {kIntoProject,
+constexpr std::array<int, 19> kCommands = {kIntoProject,
+                                           kNewTree,
                                            kDelete,
                                            kGroup,
                                            kUngroup,
@@ -52,8 +54,6 @@ constexpr std::array<int, 18> kCommands = {kIntoProject,
                                            kExport,
                                            kPrimitiveGrouping,
                                            kSpeciesAverage};
-// Greyed until their features exist: new tree.
-constexpr std::array<int, 1> kLaterCommands = {kNewTree};
 
 // Extensions Open item hands to another program: data the user reads, never anything that runs.
 bool IsOpenableExtension(std::string extension)
@@ -64,6 +64,17 @@ bool IsOpenableExtension(std::string extension)
                                          ".png",  ".jpg",   ".jpeg", ".gif", ".tif", ".tiff"};
     return std::any_of(std::begin(kKnown), std::end(kKnown),
                        [&](const char* known) { return extension == known; });
+}
+// Adds a new evolutionary tree item to the view's project and shows it in the tree.
+void AddNewTree(CDatabaseTreeView& view)
+{
+    CModelDatabase* database = view.GetDatabase();
+    int id = 0;
+    if (database == nullptr || !AddNewEvolutionaryTree(*database, id))
+        Platform::ShowMessage(
+            "An error occurred while creating the new tree.\r\n\r\nPerhaps the .tess file is "
+            "read only?");
+    view.RefreshTree();
 }
 } // namespace
 
@@ -82,8 +93,6 @@ void CDatabaseTreeView::BindCommands()
         else
             Bind(wxEVT_MENU, &CDatabaseTreeView::OnCommand, this, id);
     }
-    for (int id : kLaterCommands)
-        Bind(wxEVT_UPDATE_UI, &CDatabaseTreeView::OnUpdateCommand, this, id);
     BindRetrodeformAndReflect();
     Bind(wxEVT_MENU, &CDatabaseTreeView::OnColorSet, this, CommandId::MeshColorFirst,
          CommandId::MeshColorLast);
@@ -130,6 +139,9 @@ void CDatabaseTreeView::OnCommand(wxCommandEvent& event)
         break;
     case kSpeciesAverage:
         OnSpeciesAverage();
+        break;
+    case kNewTree:
+        AddNewTree(*this);
         break;
     default:
         break;

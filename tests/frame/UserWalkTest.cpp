@@ -109,7 +109,7 @@ const CDocumentRow kDocuments[] = {
      // C's surfaces waits for a surface there.
      With(Union(Union(kViewCommands,
                       {CommandId::FileSave, TreeCommandRules::kIntoProject, TreeCommandRules::kDelete,
-                       TreeCommandRules::kRename, TreeCommandRules::kImport, TreeCommandRules::kLoadIntoA,
+                       TreeCommandRules::kNewTree, TreeCommandRules::kRename, TreeCommandRules::kImport, TreeCommandRules::kLoadIntoA,
                        TreeCommandRules::kLoadIntoB, TreeCommandRules::kOpenItem, TreeCommandRules::kExport,
                        CRegistrationView::kViewA, CRegistrationView::kViewB, CRegistrationView::kViewC,
                        CRegistrationView::kViewAll, CRegistrationView::kCorrespondences,
@@ -122,6 +122,7 @@ const CDocumentRow kDocuments[] = {
      With(Union(Union(kViewCommands, {CommandId::FileSave,
                                       TreeCommandRules::kIntoProject,
                                       TreeCommandRules::kDelete,
+                                      TreeCommandRules::kNewTree,
                                       TreeCommandRules::kRename,
                                       TreeCommandRules::kImport,
                                       TreeCommandRules::kLoadIntoA,

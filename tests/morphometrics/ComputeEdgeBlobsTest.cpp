@@ -21,6 +21,7 @@
 #include "project/CTreeOnDisk.h"
 
 #include "toolbox/CMemoryFile.h"
+#include "toolbox/CMesh.h"
 #include "toolbox/CSimplePointSet.h"
 #include "toolbox/StreamTestSupport.h"
 
@@ -28,6 +29,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <fstream>
 
 using CMeshBlend::CTreeInterface;
 using Point = Toolbox::CPoint<float>;
@@ -92,18 +94,22 @@ protected:
         ASSERT_TRUE(database.Open(path));
         ASSERT_TRUE(database.AddTree("t.tree", 0, 64, treeItem));
         std::filesystem::create_directories(folder.File("tree"));
-        std::vector<CMeshBlend::CMeshData> specimens(3);
+        std::vector<CMeshBlend::CMeshData> specimens(4);
         // Three different shapes: the sphere, stretched along x and turned, flattened along z and moved.
         const AtlasScene::Motion turned = Turn(0.4f, 1), moved = Turn(-0.7f, -2);
         const std::vector<AtlasScene::Motion> motions = {
             Turn(0, 0), [=](const Point& p) { return turned(Point(1.6f * p.x, p.y, p.z)); },
-            [=](const Point& p) { return moved(Point(p.x, p.y, 0.6f * p.z)); }};
-        const std::vector<std::string> names = {"atlas.ply", "s1.ply", "s2.ply"};
-        for (std::size_t k = 0; k < 3; ++k)
+            [=](const Point& p) { return moved(Point(p.x, p.y, 0.6f * p.z)); }, Turn(0.2f, 1)};
+        // s3.ply is a scan with one vertex more than the others.
+        const std::vector<std::string> names = {"atlas.ply", "s1.ply", "s2.ply", "s3.ply"};
+        for (std::size_t k = 0; k < 4; ++k)
             AtlasScene::MakeSphereSpecimen(specimens[k], names[k], motions[k]);
-        for (std::size_t k = 1; k < 3; ++k)
+        CMesh& extra = specimens[3].GetMesh();
+        extra.AddVertex();
+        extra.GetVertex(extra.GetVertexCount() - 1) = Point(0, 0, 0);
+        for (std::size_t k = 1; k < 4; ++k)
             AtlasScene::MirrorPairs(specimens[k].GetLandmarks(), specimens[0].GetLandmarks());
-        for (std::size_t k = 0; k < 3; ++k)
+        for (std::size_t k = 0; k < 4; ++k)
         {
             Store(specimens[k], names[k]);
             std::unique_ptr<CMeshBlend::CMeshName> file(
@@ -157,6 +163,38 @@ protected:
             return -1;
         auto blob = storage.GetBlob(name);
         return blob->Open() ? blob->GetStepCount() : -1;
+    }
+
+    // An old "From0To1.blob" of 7 steps with a mesh at step 0, as an earlier computation left it.
+    static void WriteOldBlob(CTreeInterface& storage)
+    {
+        auto old = storage.GetBlob("From0To1.blob");
+        CMeshBlend::CBlobInterface::MissingList missing;
+        ASSERT_TRUE(old->Create(7, 1, missing, true));
+        CMesh mesh;
+        mesh.Allocate(3, 1);
+        for (int c = 0; c < 3; ++c)
+        {
+            mesh.GetVertex(c) = Point(float(c), float(c % 2), 0);
+            mesh.GetTriangle(0).SetCorner(c, &mesh.GetKnot(c));
+        }
+        ASSERT_TRUE(old->WriteMesh(0, 0, mesh, 1.0f));
+        old->Close();
+    }
+
+    // The old blob is still there and readable, and nothing else of a run is left.
+    static void ExpectOldBlobOnly(CTreeInterface& storage, const std::string& what)
+    {
+        EXPECT_EQ(7, Steps(storage, "From0To1.blob")) << what;
+        auto old = storage.GetBlob("From0To1.blob");
+        CMesh mesh;
+        float weight = 0;
+        EXPECT_TRUE(old->Open() && old->ReadMesh(0, 0, mesh, weight) && mesh.GetVertexCount() == 3) << what;
+        for (const char* name : {"From0To4.blob", "From1To2.blob", "FullTree.blob"})
+            EXPECT_FALSE(storage.HasBlob(name)) << what << ": " << name;
+        for (const char* name : {"From0To1.blob", "From0To4.blob", "FullTree.blob"})
+            EXPECT_FALSE(storage.HasBlob(std::string(CTreeInterface::kStagedPrefix) + name))
+                << what << ": " << name;
     }
 
     StreamTest::TempFolder folder;
@@ -245,9 +283,10 @@ TEST_F(ComputeEdgeBlobsTest, RefusalsDeleteNothing)
         }
 }
 
-TEST_F(ComputeEdgeBlobsTest, StopEndsTheRunAfterTheCurrentEdge)
+TEST_F(ComputeEdgeBlobsTest, StopEndsTheRunAfterTheCurrentEdgeAndKeepsTheOldBlobs)
 {
     auto storage = CMeshBlend::CTreeOnDisk::Create(folder.File("tree/"), "t.tree");
+    WriteOldBlob(*storage);
     CEvolutionaryTree tree = Load(*storage, TreeText("s2.ply"));
     CProgressLog overall;
     overall.stopAt = 0;
@@ -256,10 +295,77 @@ TEST_F(ComputeEdgeBlobsTest, StopEndsTheRunAfterTheCurrentEdge)
     std::string error;
     EXPECT_FALSE(tree.ComputeEdgeBlobs(options, error));
     EXPECT_EQ("The computation of the tree's blobs was stopped.", error);
-    EXPECT_EQ(2, Steps(*storage, "From0To1.blob")); // the edge under way was finished
-    EXPECT_FALSE(storage->HasBlob("From0To4.blob"));
-    EXPECT_FALSE(storage->HasBlob("From1To2.blob"));
+    ExpectOldBlobOnly(*storage, "a stop");
     EXPECT_EQ("Ready.", overall.texts.back());
+}
+
+TEST_F(ComputeEdgeBlobsTest, AFailedComputationKeepsTheOldBlobsReadable)
+{
+    // A leaf mesh file that is no mesh: the loaders cannot go on.
+    std::ofstream(folder.File("tree/broken.ply"), std::ios::binary) << "ply\n";
+    struct Case
+    {
+        const char* what;
+        std::string text;
+        bool warp;
+        bool onDiskOnly;
+        const char* message; // the beginning of the loader's first message
+    };
+    const std::vector<Case> cases = {
+        {"warping without a root mesh", TreeText("s2.ply"), true, true, "Could not open file: RootMesh.ply"},
+        {"a leaf mesh that does not load", TreeText("broken.ply"), false, true, "Could not open file: "},
+    };
+    for (auto& [where, storage] : BackEnds())
+        for (const Case& c : cases)
+        {
+            if (c.onDiskOnly && where != "on disk")
+                continue;
+            SCOPED_TRACE(std::string(where) + ", " + c.what);
+            WriteOldBlob(*storage);
+            CEvolutionaryTree tree = Load(*storage, c.text);
+            std::vector<std::string> messages;
+            CEdgeBlobOptions options;
+            options.warp = c.warp;
+            options.alignment.report = [&](const std::string& text) { messages.push_back(text); };
+            std::string error;
+            EXPECT_FALSE(tree.ComputeEdgeBlobs(options, error));
+            EXPECT_EQ(0u, error.find("The blob of the edge from")) << error;
+            ASSERT_FALSE(messages.empty());
+            EXPECT_EQ(0u, messages[0].find(c.message)) << messages[0];
+            ExpectOldBlobOnly(*storage, c.what);
+        }
+}
+
+TEST_F(ComputeEdgeBlobsTest, LeavesOfDifferentVertexCountsStillGiveBlobs)
+{
+    // C's scan (s3.ply) has one vertex more than the others: the averaged meshes keep the first leaf's
+    // vertices.
+    const int vertices = [&]
+    {
+        CMesh mesh;
+        std::unique_ptr<CMeshBlend::CMeshName> atlas(
+            CMeshBlend::CMeshName::Create(folder.File("tree/"), "atlas.ply"));
+        return atlas->LoadMesh(mesh) ? mesh.GetVertexCount() : -1;
+    }();
+    for (auto& [where, storage] : BackEnds())
+    {
+        SCOPED_TRACE(where);
+        WriteOldBlob(*storage);
+        CEvolutionaryTree tree = Load(*storage, TreeText("s3.ply"));
+        std::string error, messages;
+        CEdgeBlobOptions options;
+        options.alignment.report = [&](const std::string& text) { messages += text + "\n"; };
+        ASSERT_TRUE(tree.ComputeEdgeBlobs(options, error)) << error << "\n" << messages;
+        EXPECT_EQ(2, Steps(*storage, "From0To1.blob"));
+        EXPECT_EQ(2, Steps(*storage, "From0To4.blob"));
+        EXPECT_FALSE(storage->HasBlob(std::string(CTreeInterface::kStagedPrefix) + "From0To1.blob"));
+        auto blob = storage->GetBlob("From0To4.blob");
+        ASSERT_TRUE(blob->Open());
+        CMesh end;
+        float weight = 0;
+        ASSERT_TRUE(blob->ReadMesh(1, 0, end, weight));
+        EXPECT_EQ(vertices, end.GetVertexCount());
+    }
 }
 
 namespace

@@ -67,8 +67,8 @@ TEST(TreeCommandRulesTest, SelectionRules)
         {kSpeciesAverage, {aModel, aPointSet}, false},
         {kSpeciesAverage, {aGroup, aModel, aPointSet, aModel}, true},
         {kSpeciesAverage, {aModel}, false},
-        // Later features stay greyed.
-        {kNewTree, {}, false},
+        {kNewTree, {}, true},
+        {kNewTree, {aModel, aGroup}, true},
     };
     for (const Case& c : cases)
         EXPECT_EQ(c.enabled, IsEnabled(c.command, Selecting(c.selection)))

@@ -44,11 +44,36 @@ TEST_F(TreeEditorTest, EveryAppliedEditIsStored)
     EXPECT_EQ("b.ply", Reread().GetModel(Reread().FindNodeByName("D")));
     ASSERT_TRUE(editor.MoveDown(2));
     EXPECT_EQ("C", Reread().GetName(Reread().GetChild(1, 0)));
+    // The child of B (at the present) moved the whole tree two million years back: the root is at 12.
     ASSERT_TRUE(editor.SetTimeText(1, "7.5"));
-    EXPECT_FLOAT_EQ(2.5f, Reread().GetBranchLength(0, 0));
+    EXPECT_FLOAT_EQ(4.5f, Reread().GetBranchLength(0, 0));
     ASSERT_TRUE(editor.Delete(3));
     EXPECT_EQ(-1, Reread().FindNodeByName("C"));
     EXPECT_FALSE(editor.Delete(0));
+    // The ids are those the stored tree has when read again, so blob names made from them stay true.
+    const CEvolutionaryTree stored = Reread();
+    ASSERT_EQ(stored.GetNodeCount(), tree.GetNodeCount());
+    for (const auto& node : tree.GetNodes())
+        EXPECT_EQ(node.name, stored.GetName(node.id)) << node.id;
+}
+
+TEST_F(TreeEditorTest, AChildLiesAfterItsParentAndApartFromIt)
+{
+    CTreeEditor editor(tree);
+    // A child of the present-day leaf B: the tree moves back so that the child is at the present.
+    const int child = editor.AddChild(2);
+    ASSERT_GE(child, 0);
+    EXPECT_FLOAT_EQ(0, tree.GetTime(child));
+    EXPECT_FLOAT_EQ(2, tree.GetTime(2));
+    EXPECT_FLOAT_EQ(12, tree.GetTime(0));
+    EXPECT_FLOAT_EQ(2, tree.GetTime(3)) << "C keeps its branch";
+    EXPECT_FLOAT_EQ(2, tree.GetBranchLengthTo(2, child));
+    const CEvolutionaryTree stored = Reread();
+    EXPECT_FLOAT_EQ(2, stored.GetBranchLengthTo(2, stored.FindNodeByName(tree.GetName(child))));
+    // A child of an older node keeps the times as they are.
+    const int second = editor.AddChild(0);
+    EXPECT_FLOAT_EQ(10, tree.GetTime(second));
+    EXPECT_FLOAT_EQ(12, tree.GetTime(0));
 }
 
 TEST_F(TreeEditorTest, RefusedEditsStoreNothing)

@@ -203,11 +203,45 @@ TEST_F(TreeLoaderTest, LayoutPutsTheRootAtItsAgeAndTheLeavesAtZero)
     for (const auto& frame : painter.frames3d)
         redFrames += frame.colour == CTreeRgb{196, 0, 0};
     EXPECT_EQ(1, redFrames);
-    ASSERT_NE(nullptr, painter.LastText("millions of years ago"));
+    // The axis label ends inside the window, not cut off at its right edge.
+    const CRecordingPainter::CText* label = painter.LastText("millions of years ago");
+    ASSERT_NE(nullptr, label);
+    painter.SetFont(label->font);
+    EXPECT_LE(label->x + painter.MeasureText(label->text).first, 400);
     for (const char* tick : {"10", "6", "2", "0"})
         EXPECT_NE(nullptr, painter.LastText(tick)) << tick;
     // Two hit boxes per node (box and label).
     EXPECT_EQ(8u, hitBoxes.size());
+}
+
+TEST_F(TreeLoaderTest, TopDownLayoutSharesEachNodesWidthAmongItsChildren)
+{
+    CTestLoader loader;
+    loader.Attach(nullptr, nullptr, storage.get());
+    CRecordingPainter painter;
+    painter.SetFont(100);
+    CTreeDrawRequest request;
+    request.tree = &tree;
+    loader.DrawSubtreeTopDown(painter, request, 0, CTreeRect{0, 0, 400, 300});
+    // Root (10) at the top centre; A (branch 4) below it; B and C (branch 6 from A at 6) at the bottom,
+    // in the middles of A's two halves.
+    ASSERT_EQ(3, loader.GetEdgeCount());
+    const auto& edges = loader.GetEdges();
+    EXPECT_EQ((CTreePoint{200, 0, 0}), edges[0].fromPoint);
+    EXPECT_EQ((CTreePoint{200, 120, 0}), edges[0].toPoint);
+    EXPECT_EQ((CTreePoint{200, 120, 0}), edges[1].fromPoint);
+    EXPECT_EQ((CTreePoint{100, 300, 0}), edges[1].toPoint);
+    EXPECT_EQ((CTreePoint{300, 300, 0}), edges[2].toPoint);
+    EXPECT_EQ(3u, painter.lines.size());
+    // Labels: the first four characters, written for nodes with a model; C's model is not stored.
+    EXPECT_EQ(nullptr, painter.LastText("Root"));
+    EXPECT_NE(nullptr, painter.LastText("B"));
+    EXPECT_NE(nullptr, painter.LastText("C"));
+    int red = 0;
+    for (const auto& frame : painter.frames3d)
+        red += frame.colour == CTreeRgb{196, 0, 0};
+    EXPECT_EQ(1, red);
+    EXPECT_EQ(4u, painter.frames3d.size());
 }
 
 TEST_F(TreeLoaderTest, LoneRootAndTimesOfZeroDrawWithoutDividingByZero)

@@ -4,11 +4,13 @@
 #include "trees/CMeshLoadingInterface.h"
 #include "trees/CTreeEditor.h"
 #include "trees/MeasureModelAlongTree.h"
+#include "trees/MinValsText.h"
 #include "trees/ui/CEvolutionaryTreeWindow.h"
 #include "trees/ui/TreeWindowEvents.h"
 
 #include "platform/CWorkerRegistry.h"
 #include "platform/Reporter.h"
+#include "toolbox/WriteWholeFile.h"
 
 #include <wx/wxprec.h>
 #ifndef WX_PRECOMP
@@ -77,6 +79,11 @@ void CEvolutionaryTreeDialog::BuildControls()
     buttons->Add(m_modify);
     auto* left = new wxBoxSizer(wxVERTICAL);
     left->Add(m_window, 1, wxEXPAND | wxALL, kMargin);
+    // The tree window's keys, which nothing else shows.
+    left->Add(new wxStaticText(this, kKeysHint,
+                               "Click an edge to show its shape. Space: play or stop the morph. "
+                               "M: save the animation."),
+              0, wxLEFT | wxRIGHT | wxBOTTOM, kMargin);
     left->Add(buttons, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, kMargin);
 
     m_name = new wxTextCtrl(this, kName);
@@ -265,11 +272,23 @@ void CEvolutionaryTreeDialog::Compare(const std::string& model, bool rate)
     CComparisonEntries entries;
     float shortest = 0;
     std::string error;
+    CAlignmentOptions alignment;
+    alignment.report = [](const std::string& text) { Platform::ShowMessage(text); };
     const bool measured = MeasureModelAlongTree(m_window->GetTree(), *loader, model, rate ? 1 : 500,
-                                                CAlignmentOptions(), results, shortest, error);
+                                                alignment, results, shortest, error);
     const bool coloured =
         rate ? ColourRateOfChange(results, shortest, entries) : ColourComparison(results, entries);
     m_window->SetComparison(entries);
+    if (!rate && coloured)
+    {
+        // The comparison's diagnostic text, in the current folder.
+        const std::string text = FormatMinValsText(results);
+        std::string writeError;
+        if (!WriteWholeFile("MinVals.txt",
+                            std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()),
+                            writeError))
+            Platform::ShowMessage(writeError);
+    }
     if (!measured)
         Platform::ShowMessage(error);
     else if (!coloured)

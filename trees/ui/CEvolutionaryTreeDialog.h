@@ -40,6 +40,7 @@ public:
         kCompare = 1093,
         kAddChild = 1094,
         kRateOfChange = 1115,
+        kKeysHint = 1116,
     };
 
     explicit CEvolutionaryTreeDialog(wxWindow* parent);

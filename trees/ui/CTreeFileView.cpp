@@ -14,6 +14,8 @@
 #include "toolbox/gl/InstallMeshRenderer.h"
 #include "toolbox/gl/SetMaterial.h"
 
+#include <wx/weakref.h>
+
 #include <GL/gl.h>
 
 wxIMPLEMENT_DYNAMIC_CLASS(CTreeFileView, OpenGL::COpenGLView);
@@ -27,6 +29,32 @@ constexpr int kWire = 1;
 constexpr int kSurface = 3;
 constexpr int kTransparent = 6;
 constexpr int kColor = 7;
+
+// The tree view shows no progress strip (its work runs in the tree dialog): after each layout of the
+// panel the strip's controls are hidden and the drawing window takes the whole panel.
+void HideProgressStripOf(wxWindow* panel, wxWindow* window)
+{
+    if (panel == nullptr || window == nullptr)
+        return;
+    const auto hide = [panel = wxWeakRef<wxWindow>(panel), window = wxWeakRef<wxWindow>(window)]
+    {
+        if (!panel || !window)
+            return;
+        for (wxWindow* child : panel->GetChildren())
+        {
+            if (child != window.get())
+                child->Hide();
+        }
+        window->SetSize(panel->GetClientSize());
+    };
+    panel->Bind(wxEVT_SIZE,
+                [panel, hide](wxSizeEvent& event)
+                {
+                    event.Skip();
+                    panel->CallAfter(hide);
+                });
+    hide();
+}
 
 } // namespace
 
@@ -57,6 +85,7 @@ bool CTreeFileView::OnCreate(wxDocument* document, long flags)
         GetContext().SetupCg();
     GetContext().ReleaseCurrent();
     BindCommands();
+    HideProgressStripOf(GetViewPanel(), GetViewWindow());
     return true;
 }
 

@@ -1,8 +1,10 @@
 #include "trees/ui/CTreeProcessorDialog.h"
 
 #include "trees/CEdgeBlobOptions.h"
+#include "trees/TicksPerYear.h"
 #include "trees/ui/CEvolutionaryTreeWindow.h"
 
+#include "platform/Reporter.h"
 #include "project/CTreeOnDisk.h"
 
 #include <wx/wxprec.h>
@@ -12,7 +14,6 @@
 #include <wx/filename.h>
 
 #include <algorithm>
-#include <cstdlib>
 
 namespace
 {
@@ -112,8 +113,15 @@ void CTreeProcessorDialog::Go()
     if (m_running)
         return;
     CEdgeBlobOptions options;
-    options.stepsPerUnit = std::strtof(m_ticks->GetValue().utf8_string().c_str(), nullptr);
+    std::string error;
+    if (!ParseTicksPerYear(m_ticks->GetValue().utf8_string(), options.stepsPerUnit, error))
+    {
+        Platform::ShowMessage(error);
+        return;
+    }
     options.warp = true;
+    // The loaders' messages ("Could not open file: ...") reach the user from the worker.
+    options.alignment.report = [](const std::string& text) { Platform::ShowMessage(text); };
     options.detail.SetProgressCallback(
         [](int step, int total, void* data)
         {

@@ -44,7 +44,8 @@ public:
     // Stops and joins a running worker first.
     ~CTreeProcessorDialog() override;
 
-    // Starts a run with the ticks per year of the edit (not a number: 0, two steps per edge).
+    // Starts a run with the ticks per year of the edit (empty: 0, two steps per edge); a text that is not a
+    // number from 0 to kMaxTicksPerYear gets a message and starts nothing.
     void Go();
     void Stop() { m_continue = false; }
     bool IsRunning() const { return m_running; }

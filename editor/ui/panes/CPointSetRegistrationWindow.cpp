@@ -66,7 +66,7 @@ void CPointSetRegistrationWindow::Render()
     DrawNormals();
     RenderSurfaces();
     std::vector<CLabelledVector> labels;
-    DrawTreeMesh();
+    DrawTreeMesh(labels);
     DrawDimensions(labels);
     DrawPrimitiveLabels(labels);
     DrawOverlayText();

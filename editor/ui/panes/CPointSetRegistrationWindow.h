@@ -128,9 +128,10 @@ private:
     void DrawOverlayText();
     // The bound loader's current shape: surface and landmark points. A frame that cannot take the loader's
     // lock at once draws no tree mesh.
-    void DrawTreeMesh();
+    // The tree's shape and its points; the points' numbered arrows are appended to labels.
+    void DrawTreeMesh(std::vector<CLabelledVector>& labels);
     void DrawTreeSurface();
-    void DrawTreePoints();
+    void DrawTreePoints(std::vector<CLabelledVector>& labels);
     void OpenMorphData(const CMeshDataRegistrationWindow& paneA, const CMeshDataRegistrationWindow& paneB,
                        const std::string& projectFolder, CModelDatabase* database);
     // Reads the blob's first and last step of both items once per opened blob. Returns false when a read

@@ -2,9 +2,12 @@
 // the copies of its current shape.
 #include "editor/ui/panes/CPointSetRegistrationWindow.h"
 
+#include "editor/CollectTreePointLabels.h"
 #include "editor/DisplayFlags.h"
 #include "toolbox/CCrossMutex.h"
+#include "toolbox/CMatrix4x4.h"
 #include "toolbox/CRay.h"
+#include "toolbox/GeometryUtilities.h"
 #include "toolbox/gl/DrawOrientedBox.h"
 #include "toolbox/gl/SetMaterial.h"
 #include "trees/BlendLoaderShape.h"
@@ -112,7 +115,7 @@ CLandmarkData CPointSetRegistrationWindow::GetCurrentLandmarks(std::string* why)
     return landmarks;
 }
 
-void CPointSetRegistrationWindow::DrawTreeMesh()
+void CPointSetRegistrationWindow::DrawTreeMesh(std::vector<CLabelledVector>& labels)
 {
     if (m_treeStorage == nullptr || m_meshLoader == nullptr)
         return;
@@ -132,7 +135,7 @@ void CPointSetRegistrationWindow::DrawTreeMesh()
     if (surface)
         DrawTreeSurface();
     if (points)
-        DrawTreePoints();
+        DrawTreePoints(labels);
     glPopAttrib();
 }
 
@@ -155,11 +158,20 @@ void CPointSetRegistrationWindow::DrawTreeSurface()
     mesh.Render(std::set<int>(), false, false, false, 0, 0);
 }
 
-void CPointSetRegistrationWindow::DrawTreePoints()
+void CPointSetRegistrationWindow::DrawTreePoints(std::vector<CLabelledVector>& labels)
 {
     CSimplePointSet points;
     if (!BlendLoaderPoints(m_meshLoader, points))
         return;
+    // Numbered arrows pointing at the points from outside the shape, the nearest to the eye first.
+    CMatrix4x4 modelView, projection;
+    glGetDoublev(GL_MODELVIEW_MATRIX, modelView.GetData());
+    glGetDoublev(GL_PROJECTION_MATRIX, projection.GetData());
+    Toolbox::CPoint<float> eye(0, 0, 0);
+    TransformPointByMatrices(modelView, projection, eye);
+    const CExtent& e = GetBounds();
+    const Toolbox::CPoint<float> centre((e[0] + e[1]) / 2, (e[2] + e[3]) / 2, (e[4] + e[5]) / 2);
+    CollectTreePointLabels(points, centre, eye, GetGlyphSize(), labels);
     const float s = GetGlyphSize();
     SetMaterial(0.0f, 127.0f / 255.0f, 1.0f, 1.0f, 0.2f, 50.0f);
     for (int i = 0; i < points.GetCount(); ++i)

@@ -107,6 +107,11 @@ TEST_F(TreeFileViewTest, TheViewingOptionsPickTheLoaderEscapeMeaningAccurate)
         ASSERT_NE(nullptr, document->GetMeshLoader());
         EXPECT_EQ(preview, document->GetMeshLoader()->IsPreview());
         EXPECT_FALSE(Enabled(view, wxID_SAVEAS));
+        // No progress strip: the drawing window takes the whole panel.
+        view->GetViewPanel()->SetSize(view->GetViewPanel()->GetSize() + wxSize(0, 10));
+        PumpFor(30);
+        EXPECT_EQ(view->GetViewPanel()->GetClientSize(), view->GetViewWindow()->GetSize());
+        EXPECT_FALSE(view->GetViewPanel()->FindWindow(CQuorlCommonView::kProgressBarId)->IsShown());
         document->Close();
         manager->CloseDocuments(true);
         PumpFor(30);

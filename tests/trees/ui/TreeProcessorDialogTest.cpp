@@ -8,6 +8,7 @@
 
 #include "Screenshot.h"
 #include "common/GuiTest.h"
+#include "platform/Reporter.h"
 
 #include <wx/wxprec.h>
 #ifndef WX_PRECOMP
@@ -57,7 +58,19 @@ TEST_F(TreeProcessorDialogTest, ARunCannotBeClosedAndTellsItsOutcome)
     EXPECT_EQ(4, dialog->GetTreeWindow().GetTree().GetNodeCount());
     SaveScreenshot(dialog, "tree-processor.png");
 
-    Control<wxTextCtrl>(CTreeProcessorDialog::kTicks)->SetValue("many");
+    // Ticks that are no number, not finite or too many start nothing and say why.
+    for (const char* ticks : {"many", "1e6", "nan", "inf", "-1"})
+    {
+        Platform::CRecordingReporter reporter;
+        Platform::CScopedReporter scoped(&reporter);
+        Control<wxTextCtrl>(CTreeProcessorDialog::kTicks)->SetValue(ticks);
+        dialog->Go();
+        EXPECT_FALSE(dialog->IsRunning()) << ticks;
+        EXPECT_EQ(std::vector<std::string>{"Ticks per year must be a number from 0 to 100."},
+                  reporter.Texts())
+            << ticks;
+    }
+    Control<wxTextCtrl>(CTreeProcessorDialog::kTicks)->SetValue("2");
     dialog->Go();
     EXPECT_TRUE(dialog->IsRunning());
     EXPECT_TRUE(Control<wxButton>(CTreeProcessorDialog::kStop)->IsEnabled());
