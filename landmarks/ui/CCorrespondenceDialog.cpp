@@ -37,8 +37,11 @@ CCorrespondenceDialog::CCorrespondenceDialog(wxWindow* parent)
     m_spin = new wxSpinButton(this, kRotation, at(7, 199, 18, 10).GetPosition(), wxDefaultSize,
                               wxSP_HORIZONTAL | wxSP_WRAP | wxSP_ARROW_KEYS);
     m_rotateLabel = new wxStaticText(this, kRotateLabel, "Rotate", at(29, 200, 23, 8).GetPosition());
-    // Beside the spin button, whatever width the toolkit gave it.
-    m_rotateLabel->Move(std::max(m_rotateLabel->GetPosition().x, m_spin->GetRect().GetRight() + 4),
+    // The spin button shows no number of its own: the quarter turns stand beside it, then the label,
+    // whatever width the toolkit gave the button.
+    m_rotationValue = new wxStaticText(this, wxID_ANY, "0", m_rotateLabel->GetPosition());
+    m_rotationValue->Move(m_spin->GetRect().GetRight() + 4, m_rotateLabel->GetPosition().y);
+    m_rotateLabel->Move(std::max(m_rotateLabel->GetPosition().x, m_rotationValue->GetRect().GetRight() + 4),
                         m_rotateLabel->GetPosition().y);
     place(new wxStaticText(this, wxID_ANY, "&B", wxDefaultPosition, wxDefaultSize, wxALIGN_CENTRE_HORIZONTAL),
           at(61, 7, 46, 8));
@@ -106,8 +109,10 @@ void CCorrespondenceDialog::ShowState()
     ShowList(m_pairs, m_logic.GetPairList());
     m_flip->SetValue(m_logic.IsFlipChecked());
     m_spin->SetValue(m_logic.GetRotation());
+    m_rotationValue->SetLabel(wxString::Format("%d", m_spin->GetValue()));
     m_flip->Enable(m_logic.IsFlipEnabled());
     m_spin->Enable(m_logic.IsRotationEnabled());
+    m_rotationValue->Enable(m_logic.IsRotationEnabled());
     m_rotateLabel->Enable(m_logic.IsRotationEnabled());
     FindWindow(kPair)->Enable(m_logic.IsPairEnabled());
     FindWindow(kUnpair)->Enable(m_logic.IsUnpairEnabled());
