@@ -33,11 +33,11 @@ TEST(CPaneLayoutTest, SingleLayoutsPlaceThePanesAndTheSameCommandReturnsToAll)
 
 TEST(CPaneLayoutTest, LeavingSingleLayoutsRestoresTheUsersArrangement)
 {
-    // B made large by its button, then A only, B only, and the View ABC command.
+    // B made large by its button, then B only, A only, and the View ABC command.
     CPaneLayout layout;
     layout.PressButton(1);
-    layout.ChooseLayout(CPaneLayout::kOnlyA);
     layout.ChooseLayout(CPaneLayout::kOnlyB);
+    layout.ChooseLayout(CPaneLayout::kOnlyA);
     EXPECT_TRUE(layout.ChooseLayout(CPaneLayout::kAll));
     EXPECT_EQ(CPaneLayout::kAll, layout.GetMode());
     EXPECT_EQ(1, layout.GetPane(CPaneLayout::kMain));
