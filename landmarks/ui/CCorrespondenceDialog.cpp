@@ -37,12 +37,13 @@ CCorrespondenceDialog::CCorrespondenceDialog(wxWindow* parent)
     m_spin = new wxSpinButton(this, kRotation, at(7, 199, 18, 10).GetPosition(), wxDefaultSize,
                               wxSP_HORIZONTAL | wxSP_WRAP | wxSP_ARROW_KEYS);
     m_rotateLabel = new wxStaticText(this, kRotateLabel, "Rotate", at(29, 200, 23, 8).GetPosition());
-    // The spin button shows no number of its own: the quarter turns stand beside it, then the label,
-    // whatever width the toolkit gave the button.
+    // The spin button shows no number of its own: the quarter turns stand beside it and the label below
+    // it, whatever width the toolkit gave the button.
+    const wxRect spin = m_spin->GetRect();
     m_rotationValue = new wxStaticText(this, wxID_ANY, "0", m_rotateLabel->GetPosition());
-    m_rotationValue->Move(m_spin->GetRect().GetRight() + 4, m_rotateLabel->GetPosition().y);
-    m_rotateLabel->Move(std::max(m_rotateLabel->GetPosition().x, m_rotationValue->GetRect().GetRight() + 4),
-                        m_rotateLabel->GetPosition().y);
+    m_rotationValue->Move(spin.GetRight() + 6,
+                          spin.GetTop() + (spin.GetHeight() - m_rotationValue->GetSize().y) / 2);
+    m_rotateLabel->Move(spin.GetLeft(), spin.GetBottom() + 2);
     place(new wxStaticText(this, wxID_ANY, "&B", wxDefaultPosition, wxDefaultSize, wxALIGN_CENTRE_HORIZONTAL),
           at(61, 7, 46, 8));
     m_listB = new wxListBox(this, kListB, at(60, 19, 47, 166).GetPosition(), at(60, 19, 47, 166).GetSize(), 0,
