@@ -96,7 +96,10 @@ void DrawVectorLabel(const CLabelledVector& label, float sizeFactor, const CText
     Toolbox::CPoint<float> anchor = label.position;
     if (label.drawArrow)
         anchor = anchor - 0.1f * label.direction;
-    const float height = LegibleHeight(font, label.size * sizeFactor, anchor);
+    // Labels on arrows run along the arrow and are seen edge-on where it points at the eye: only the free
+    // labels (dimensions) are raised to the legible size.
+    const float height =
+        label.drawArrow ? label.size * sizeFactor : LegibleHeight(font, label.size * sizeFactor, anchor);
     glPushMatrix();
     glTranslatef(anchor.x, anchor.y, anchor.z);
     Toolbox::RotateGLToVector(-label.direction);
