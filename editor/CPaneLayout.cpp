@@ -23,7 +23,16 @@ bool CPaneLayout::PressButton(int pane)
 bool CPaneLayout::ChooseLayout(Mode mode)
 {
     if (mode == kAll || mode == m_mode)
-        return ShowAll();
+    {
+        // Back to the arrangement the user had before the single-pane layout.
+        if (!ShowAll())
+            return false;
+        const bool changed = m_slots != m_slotsBeforeSingle;
+        m_slots = m_slotsBeforeSingle;
+        return changed;
+    }
+    if (m_mode == kAll)
+        m_slotsBeforeSingle = m_slots;
     m_mode = mode;
     // Main, top left, bottom left for each single-pane layout.
     switch (mode)

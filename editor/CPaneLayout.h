@@ -50,11 +50,11 @@ public:
     // A caption button: when the pane is not the main one it swaps slots with the main pane. Answers
     // whether the arrangement changed.
     bool PressButton(int pane);
-    // A single-pane layout command (kOnlyA .. kOnlyC; kAll returns to all panes keeping the slots).
-    // Choosing the active single-pane layout again returns to kAll. Answers whether the slots changed
-    // (the caller then resets the panes); the mode may change either way.
+    // A single-pane layout command (kOnlyA .. kOnlyC). Choosing the active single-pane layout again, or
+    // kAll, returns to all panes in the slots they had before the first single-pane layout. Answers
+    // whether the slots changed (the caller then resets the panes); the mode may change either way.
     bool ChooseLayout(Mode mode);
-    // Back to all three panes with the current slots. Answers whether the mode changed.
+    // Back to all three panes with the current slots (as loads do). Answers whether the mode changed.
     bool ShowAll();
 
     // The rectangles of a slot in a client area of the given size: the left column is a quarter of the
@@ -63,5 +63,6 @@ public:
 
 private:
     std::array<int, 3> m_slots = {2, 0, 1};
+    std::array<int, 3> m_slotsBeforeSingle = {2, 0, 1};
     Mode m_mode = kAll;
 };

@@ -259,6 +259,6 @@ void CSemiLandmarkCache::CheckConsistency(float tolerance, const CLandmarkData& 
     AppendSection(report, "\r\nThese primitives have points that project too far to the specimen surface:\r\n", tooFar);
     AppendSection(report, "\r\nThese primitives have semi-landmark(s) that point in opposite directions:\r\n",
                   opposite);
-    AppendSection(report, "\r\nThese primitives have semi-landmark(s) that are too close to other primitives:\r\n",
+    AppendSection(report, "\r\nThese primitives have points that are too close to other primitives:\r\n",
                   tooClose);
 }

@@ -136,6 +136,8 @@ void COpenGLContext::SetProjection(double aspect)
 
 void COpenGLContext::Resize(int width, int height)
 {
+    m_projectionWidth = width;
+    m_projectionHeight = height;
     SetViewport(width, height);
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();

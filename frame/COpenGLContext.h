@@ -134,6 +134,11 @@ public:
     bool IsCreated() const { return m_context != nullptr; }
     // True once a Resize or a loaded orientation has set the projection.
     bool HasProjection() const { return m_hasProjection; }
+    // Whether the last Resize was for this viewport size.
+    bool IsProjectedFor(int width, int height) const
+    {
+        return width == m_projectionWidth && height == m_projectionHeight;
+    }
     int GetCurrentDepth() const { return m_currentDepth; }
     // True while an outer MakeCurrent has bound the context.
     bool IsBound() const { return m_bound; }
@@ -176,6 +181,8 @@ private:
     std::unique_ptr<wxGLContext> m_context;
     bool m_initialised = false;   // InitGL and SetupCg have run on the bound context
     bool m_hasProjection = false; // a Resize has set the projection
+    int m_projectionWidth = 0;    // the viewport size of the last Resize
+    int m_projectionHeight = 0;
     int m_currentDepth = 0;
     bool m_bound = false; // the outermost MakeCurrent bound the context
     std::unique_ptr<CPrintTarget> m_print;

@@ -86,8 +86,12 @@ void COpenGLWindow::EndOverlay()
 void COpenGLWindow::DrawFrame()
 {
     const wxSize viewport = m_context.GetViewportSize();
+    // A size event that came before the context could be bound (a window not yet shown) left the
+    // projection at the old aspect: bring it to the window's size now.
     if (!m_context.HasProjection())
         m_context.Resize(viewport.GetWidth(), std::max(1, viewport.GetHeight()));
+    else if (viewport.GetHeight() > 0 && !m_context.IsProjectedFor(viewport.GetWidth(), viewport.GetHeight()))
+        m_context.ResizeKeepingOrientation(viewport.GetWidth(), viewport.GetHeight());
     m_context.SetViewport(viewport.GetWidth(), viewport.GetHeight());
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glMatrixMode(GL_MODELVIEW);

@@ -33,9 +33,13 @@ wxIMPLEMENT_DYNAMIC_CLASS(CPlyView, OpenGL::COpenGLView);
 wxBEGIN_EVENT_TABLE(CPlyView, OpenGL::COpenGLView) EVT_MENU(CPlyView::kDecimateId, CPlyView::OnDecimate)
     EVT_UPDATE_UI(CPlyView::kDecimateId, CPlyView::OnUpdateDecimate)
         EVT_MENU(CPlyView::kDistanceFieldId, CPlyView::OnDistanceField)
-            EVT_UPDATE_UI(CPlyView::kDistanceFieldId, CPlyView::OnUpdateDistanceField) wxEND_EVENT_TABLE()
+            EVT_UPDATE_UI(CPlyView::kDistanceFieldId, CPlyView::OnUpdateDistanceField)
+                EVT_MENU_RANGE(CPlyView::kLandmarkSizeFirstId, CPlyView::kLandmarkSizeLastId,
+                               CPlyView::OnLandmarkSize)
+                    EVT_UPDATE_UI_RANGE(CPlyView::kLandmarkSizeFirstId, CPlyView::kLandmarkSizeLastId,
+                                        CPlyView::OnUpdateLandmarkSize) wxEND_EVENT_TABLE()
 
-                namespace
+                        namespace
 {
 
     const char* const kMeshOptionText =
@@ -204,7 +208,10 @@ void CPlyView::DrawLandmarks(bool boxes, bool labels, bool wire)
     CPlyDocument* document = GetPlyDocument();
     const CSimplePointSet& points = document->GetLandmarkPoints();
     const std::vector<std::string>& names = document->GetLandmarkNames();
-    const float sizeScale = document->GetMesh().GetSizeScale();
+    // The landmark glyph size of the project panes: the mesh's size scale times the size factor.
+    static constexpr float kSizeFactors[] = {1.75f, 1.5f, 1.25f, 1.0f, 0.75f};
+    const float glyph =
+        document->GetMesh().GetSizeScale() * kSizeFactors[m_landmarkSizeId - kLandmarkSizeFirstId];
     std::array<double, 16> modelView{};
     std::array<double, 16> projection{};
     glGetDoublev(GL_MODELVIEW_MATRIX, modelView.data());
@@ -221,7 +228,7 @@ void CPlyView::DrawLandmarks(bool boxes, bool labels, bool wire)
     }
     if (boxes)
     {
-        const float side = sizeScale / 2.0f;
+        const float side = glyph;
         glPushAttrib(GL_ALL_ATTRIB_BITS);
         SetMaterial(64.0f / 255.0f, 127.0f / 255.0f, 1.0f, 1.0f, 0.2f, 50.0f);
         for (const auto& [index, distance] : order)
@@ -235,7 +242,7 @@ void CPlyView::DrawLandmarks(bool boxes, bool labels, bool wire)
         return;
     std::stable_sort(order.begin(), order.end(),
                      [](const auto& a, const auto& b) { return a.second < b.second; });
-    const float q = sizeScale / 10.0f;
+    const float q = glyph / 10.0f;
     const Toolbox::CPoint<float>& centre = document->GetPrincipalAxes().centre;
     std::vector<CLabelledVector> vectors;
     for (const auto& [index, distance] : order)
@@ -452,4 +459,16 @@ void CPlyView::OnDecimate(wxCommandEvent& /*event*/)
 void CPlyView::OnUpdateDecimate(wxUpdateUIEvent& event)
 {
     event.Enable(!m_decimating && !m_analysing);
+}
+
+void CPlyView::OnLandmarkSize(wxCommandEvent& event)
+{
+    m_landmarkSizeId = event.GetId();
+    RefreshViewWindow();
+}
+
+void CPlyView::OnUpdateLandmarkSize(wxUpdateUIEvent& event)
+{
+    event.Enable(true);
+    event.Check(event.GetId() == m_landmarkSizeId);
 }

@@ -30,6 +30,9 @@ public:
     // Commands of the view.
     static constexpr int kDecimateId = 2072;
     static constexpr int kDistanceFieldId = 2073;
+    // View > Landmarks sizes, "Biggest" to "Smallest": the landmark points' boxes and labels.
+    static constexpr int kLandmarkSizeFirstId = 2153;
+    static constexpr int kLandmarkSizeLastId = 2157;
 
     // Values of the "Mesh" option's items.
     static constexpr int kWire = 1;
@@ -120,12 +123,15 @@ private:
     void OnUpdateDecimate(wxUpdateUIEvent& event);
     void OnDistanceField(wxCommandEvent& event);
     void OnUpdateDistanceField(wxUpdateUIEvent& event);
+    void OnLandmarkSize(wxCommandEvent& event);
+    void OnUpdateLandmarkSize(wxUpdateUIEvent& event);
 
     int m_meshOption = -1;
     bool m_distanceFieldBusy = false;
     // Loaded at the first label drawn: reading the font takes long enough to delay opening a window.
     std::unique_ptr<CTextureFont> m_labelFont;
     int m_patchSet = 1;
+    int m_landmarkSizeId = kLandmarkSizeFirstId + 2; // "Normal"
 
     std::thread m_decimationThread;
     bool m_decimating = false;

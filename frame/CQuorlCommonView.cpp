@@ -163,7 +163,11 @@ void CQuorlCommonView::LayoutViewPanel()
     // The strip takes the bottom rows; the drawing window the rest above it.
     m_window->SetSize(0, 0, cx, std::max(top, 0));
     // Status text, bar, Cancel and remaining time from left to right.
-    const int statusWidth = std::clamp((cx - 210) / 3, 0, 200);
+    // The status text takes a third of the room left of Cancel (at most 200 pixels), more when its text
+    // needs it, up to two thirds.
+    const int room = std::max(cx - 210, 0);
+    const int textWidth = m_statusText->GetTextExtent(m_statusText->GetLabel()).GetWidth() + 4;
+    const int statusWidth = std::min(std::max(std::min(room / 3, 200), textWidth), room * 2 / 3);
     m_progressBar->SetSize(statusWidth, top, std::max(cx - 210 - statusWidth, 0), height);
     m_cancelButton->SetSize(cx - 210, top, 60, height);
     const int textHeight = m_remainingText->GetBestSize().GetHeight();
@@ -431,8 +435,10 @@ void CQuorlCommonView::ApplyProgressDisplay()
 
 void CQuorlCommonView::ShowStatusText(const std::string& text)
 {
-    if (m_statusText)
-        m_statusText->SetLabel(wxString::FromUTF8(text));
+    if (!m_statusText)
+        return;
+    m_statusText->SetLabel(wxString::FromUTF8(text));
+    LayoutViewPanel();
 }
 
 std::string CQuorlCommonView::GetStatusText() const

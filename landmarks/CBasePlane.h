@@ -7,8 +7,8 @@
 #include <array>
 
 // The base plane of a specimen: four landmark points in a 2 x 2 arrangement, in the order (row 0, column
-// 0), (row 0, column 1), (row 1, column 0), (row 1, column 1). Its geometry (four corner positions and two
-// axis segments) is not stored; the drawing code sets the corners when it draws the plane.
+// 0), (row 0, column 1), (row 1, column 0), (row 1, column 1). Its geometry (four corner positions and the
+// two staffs of its reference plane) is not stored in files; the drawing code sets it when it draws.
 class CBasePlane : public CLandmarkElement
 {
 public:
@@ -30,11 +30,12 @@ public:
     const std::array<int, 4>& GetPointIndices() const { return m_points; }
 
     const CCorners& GetCorners() const { return m_corners; }
-    // The two axis segments: first along the columns (midpoint of corners 0 and 2 to the midpoint of
-    // corners 1 and 3), then along the rows (midpoint of corners 0 and 1 to that of corners 2 and 3).
+    // Stores the four corner positions.
+    void SetCorners(const CCorners& corners) { m_corners = corners; }
+    // The two staffs of the reference plane as last drawn (each from above to below the plane along its
+    // normal); zero-length segments before the plane was first drawn.
     const std::array<CSegment, 2>& GetAxes() const { return m_axes; }
-    // Stores the four corner positions and derives the two axis segments from them.
-    void SetCorners(const CCorners& corners);
+    void SetAxes(const std::array<CSegment, 2>& axes) { m_axes = axes; }
 
     bool UsesPoint(int point) const override { return ArrayUses(m_points.data(), 4, point); }
     void OnPointErased(int erased) override { ArrayOnPointErased(m_points.data(), 4, erased); }

@@ -237,8 +237,17 @@ public:
     // Returns false, changing nothing, when k is out of range, point names no point, or another corner
     // already holds point.
     bool SetBasePlanePoint(int k, int point);
-    // Stores the base plane's four corner positions (and with them its axis segments) as last drawn.
+    // Stores the base plane's four corner positions as last drawn.
     void SetBasePlaneCorners(const CBasePlane::CCorners& corners) { m_basePlane.SetCorners(corners); }
+    // Stores the two staffs of the reference plane as last drawn; plane-offset picking tests them.
+    void SetBasePlaneAxes(const std::array<CBasePlane::CSegment, 2>& axes) { m_basePlane.SetAxes(axes); }
+
+    // Rebuilds the surface trace (CCurve::TraceOnSurface, CPatch::TraceOnSurface) of every complete curve
+    // and patch whose trace is stale (needs projection) or empty, and clears their needs-projection flags;
+    // fresh traces are kept. A primitive whose points leave the point list keeps its old trace.
+    // In:  search - the specimen's surface; sizeScale - the size scale of the specimen's mesh box.
+    // Returns the number of traces rebuilt.
+    int UpdateSurfaceTraces(const CMeshSearch& search, float sizeScale);
 
     // Names of primitives: stored for an index inside the list; nothing else changes.
     void SetSinglePointName(int index, const std::string& name);

@@ -80,7 +80,7 @@ std::string ClosingMessage(const CBlendOutcome& outcome)
         std::snprintf(text, sizeof text, "Only %d of %d files were written.", outcome.filesWritten,
                       outcome.meshCount);
     else
-        std::snprintf(text, sizeof text, "Made it through: %d files were written.", outcome.filesWritten);
+        std::snprintf(text, sizeof text, "Finished: %d files were written.", outcome.filesWritten);
     return text;
 }
 

@@ -11,7 +11,7 @@ class CRegistrationDocument : public CQuorlCommonDocument
 {
 public:
     static constexpr const char* kReadOnlyMessage =
-        "This file is being open as read only. Changes will not be saved.";
+        "This file is opened read-only. Changes will not be saved.";
 
     CRegistrationDocument();
     // Writes the database headers (nothing when closed or read-only), then closes the database.

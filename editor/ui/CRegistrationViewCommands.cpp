@@ -92,13 +92,7 @@ void CRegistrationView::OnCaptionButton(wxCommandEvent& event)
 
 void CRegistrationView::OnLayoutCommand(wxCommandEvent& event)
 {
-    const CPaneLayout::Mode mode = ModeOf(event.GetId());
-    if (mode == CPaneLayout::kAll)
-    {
-        ShowAllPanes();
-        return;
-    }
-    if (m_layout.ChooseLayout(mode))
+    if (m_layout.ChooseLayout(ModeOf(event.GetId())))
         ResetPanes();
     RecalcLayout();
 }

@@ -99,6 +99,10 @@ void CViewRetrodeformation::Toggle()
     }
     if (m_dialog->IsShown())
     {
+        // What the dialog highlighted in panes A and B goes with it.
+        for (CMeshDataRegistrationWindow* pane : {m_view.GetPaneA(), m_view.GetPaneB()})
+            if (pane != nullptr)
+                pane->ClearHighlight();
         m_dialog->Hide();
         return;
     }

@@ -31,7 +31,7 @@ public:
     // Whether "Re&trodeform..." is offered: nothing blocks the view and pane A or B holds a stored specimen.
     bool IsAvailable() const;
     // "Re&trodeform...": shows the pairs dialog (created on first use) refreshed with the panes, or hides
-    // it when it is shown. Nothing happens while unavailable.
+    // it when it is shown, clearing the highlight of panes A and B. Nothing happens while unavailable.
     void Toggle();
     bool IsDialogShown() const;
     CRetroDeformationPairsDialog* GetDialog() const { return m_dialog.get(); }

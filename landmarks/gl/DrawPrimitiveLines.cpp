@@ -55,6 +55,42 @@ void DrawBezierStrip(const Point& a, const Point& k, const Point& c)
     glEnd();
 }
 
+// The positions of a surface trace as a line strip, or as separate lines (every second gap open).
+void DrawTrace(const std::vector<Ray>& trace, GLenum mode)
+{
+    glBegin(mode);
+    for (const Ray& sample : trace)
+        Vertex(sample.origin);
+    glEnd();
+}
+
+bool HasTraces(const CPatch& patch)
+{
+    for (const std::vector<Ray>& trace : patch.GetProjection())
+        if (trace.empty())
+            return false;
+    return true;
+}
+
+// The four boundary lines and, 2 wide, the two middle lines dashed, of the patch's Bezier net.
+void DrawPatchNet(const CPatchControlGrid& net)
+{
+    auto at = [&net](int k) { return net[static_cast<std::size_t>(k)].origin; };
+    DrawBezierStrip(at(0), at(3), at(6));
+    DrawBezierStrip(at(2), at(5), at(8));
+    DrawBezierStrip(at(0), at(1), at(2));
+    DrawBezierStrip(at(6), at(7), at(8));
+    glLineWidth(2);
+    glBegin(GL_LINES);
+    for (int i = 0; i + 1 < kMiddleSamples; i += 2)
+        for (int j = i; j <= i + 1; ++j)
+            Vertex(EvaluatePatchPoint(static_cast<float>(j) / (kMiddleSamples - 1), 0.5f, net).origin);
+    for (int i = 0; i + 1 < kMiddleSamples; i += 2)
+        for (int j = i; j <= i + 1; ++j)
+            Vertex(EvaluatePatchPoint(0.5f, static_cast<float>(j) / (kMiddleSamples - 1), net).origin);
+    glEnd();
+}
+
 void DrawBoxAt(const CLandmarkPoint& p, float size, float r, float g, float b)
 {
     SetMaterial(r, g, b, 1, 0.2f, 50);
@@ -76,13 +112,8 @@ void DrawCurve(const CCurve& curve, float s, const std::vector<CLandmarkPoint>& 
     const Point control = CurveControlPoint(a.position, m.position, c.position);
 
     BeginLines(highlighted, selectedMissing);
-    if (ontoSurface && !curve.GetSemiLandmarks().empty())
-    {
-        glBegin(GL_LINE_STRIP);
-        for (const CLandmarkPoint& sample : curve.GetSemiLandmarks())
-            Vertex(sample.position);
-        glEnd();
-    }
+    if (ontoSurface && !curve.GetProjection().empty())
+        DrawTrace(curve.GetProjection(), GL_LINE_STRIP);
     else
         DrawBezierStrip(a.position, control, c.position);
 
@@ -98,34 +129,32 @@ void DrawCurve(const CCurve& curve, float s, const std::vector<CLandmarkPoint>& 
         DrawBoxAt(c, size, endColour[0], endColour[1], endColour[2]);
         const Ray start(a.position, a.normal), end(c.position, c.normal);
         const Ray middle(control, CurveControlPoint(a.normal, m.normal, c.normal));
-        if (reversed ? arrow.BuildCurveArrow(end, middle, start, size) : arrow.BuildCurveArrow(start, middle, end, size))
+        if (reversed ? arrow.BuildCurveArrow(end, middle, start, size)
+                     : arrow.BuildCurveArrow(start, middle, end, size))
             DrawDirectionArrow(arrow, true);
     }
     glPopAttrib();
 }
 
 void DrawPatch(const CPatch& patch, float /*s*/, const std::vector<CLandmarkPoint>& points, bool highlighted,
-               bool flipped, int rotation, bool selectedMissing, CPrimitiveMesh& arrow)
+               bool flipped, int rotation, bool ontoSurface, bool selectedMissing, CPrimitiveMesh& arrow)
 {
     CPatchControlGrid net;
     if (!patch.IsComplete() || !patch.BuildControlGrid(points, flipped, rotation, net))
         return;
-    auto at = [&net](int k) { return net[static_cast<std::size_t>(k)].origin; };
 
     BeginLines(highlighted, selectedMissing);
-    DrawBezierStrip(at(0), at(3), at(6));
-    DrawBezierStrip(at(2), at(5), at(8));
-    DrawBezierStrip(at(0), at(1), at(2));
-    DrawBezierStrip(at(6), at(7), at(8));
-    glLineWidth(2);
-    glBegin(GL_LINES);
-    for (int i = 0; i + 1 < kMiddleSamples; i += 2)
-        for (int j = i; j <= i + 1; ++j)
-            Vertex(EvaluatePatchPoint(static_cast<float>(j) / (kMiddleSamples - 1), 0.5f, net).origin);
-    for (int i = 0; i + 1 < kMiddleSamples; i += 2)
-        for (int j = i; j <= i + 1; ++j)
-            Vertex(EvaluatePatchPoint(0.5f, static_cast<float>(j) / (kMiddleSamples - 1), net).origin);
-    glEnd();
+    if (ontoSurface && HasTraces(patch))
+    {
+        // First column, last column, first row, last row, then the middle row and column.
+        const auto& traces = patch.GetProjection();
+        for (std::size_t k = 0; k < 4; ++k)
+            DrawTrace(traces[k], GL_LINE_STRIP);
+        DrawTrace(traces[4], GL_LINES);
+        DrawTrace(traces[5], GL_LINES);
+    }
+    else
+        DrawPatchNet(net);
 
     if (highlighted)
     {
@@ -137,8 +166,8 @@ void DrawPatch(const CPatch& patch, float /*s*/, const std::vector<CLandmarkPoin
     glPopAttrib();
 }
 
-void DrawFlexiblePatch(const CFlexiblePatch& patch, const std::vector<CLandmarkPoint>& points, bool highlighted,
-                       bool grey, CPrimitiveMesh& arrow)
+void DrawFlexiblePatch(const CFlexiblePatch& patch, const std::vector<CLandmarkPoint>& points,
+                       bool highlighted, bool grey, CPrimitiveMesh& arrow)
 {
     if (!patch.IsComplete())
         return;

@@ -37,9 +37,13 @@ CCorrespondenceDialog::CCorrespondenceDialog(wxWindow* parent)
     m_spin = new wxSpinButton(this, kRotation, at(7, 199, 18, 10).GetPosition(), wxDefaultSize,
                               wxSP_HORIZONTAL | wxSP_WRAP | wxSP_ARROW_KEYS);
     m_rotateLabel = new wxStaticText(this, kRotateLabel, "Rotate", at(29, 200, 23, 8).GetPosition());
-    // Beside the spin button, whatever width the toolkit gave it.
-    m_rotateLabel->Move(std::max(m_rotateLabel->GetPosition().x, m_spin->GetRect().GetRight() + 4),
-                        m_rotateLabel->GetPosition().y);
+    // The spin button shows no number of its own: the quarter turns stand beside it and the label below
+    // it, whatever width the toolkit gave the button.
+    const wxRect spin = m_spin->GetRect();
+    m_rotationValue = new wxStaticText(this, wxID_ANY, "0", m_rotateLabel->GetPosition());
+    m_rotationValue->Move(spin.GetRight() + 6,
+                          spin.GetTop() + (spin.GetHeight() - m_rotationValue->GetSize().y) / 2);
+    m_rotateLabel->Move(spin.GetLeft(), spin.GetBottom() + 2);
     place(new wxStaticText(this, wxID_ANY, "&B", wxDefaultPosition, wxDefaultSize, wxALIGN_CENTRE_HORIZONTAL),
           at(61, 7, 46, 8));
     m_listB = new wxListBox(this, kListB, at(60, 19, 47, 166).GetPosition(), at(60, 19, 47, 166).GetSize(), 0,
@@ -106,8 +110,10 @@ void CCorrespondenceDialog::ShowState()
     ShowList(m_pairs, m_logic.GetPairList());
     m_flip->SetValue(m_logic.IsFlipChecked());
     m_spin->SetValue(m_logic.GetRotation());
+    m_rotationValue->SetLabel(wxString::Format("%d", m_spin->GetValue()));
     m_flip->Enable(m_logic.IsFlipEnabled());
     m_spin->Enable(m_logic.IsRotationEnabled());
+    m_rotationValue->Enable(m_logic.IsRotationEnabled());
     m_rotateLabel->Enable(m_logic.IsRotationEnabled());
     FindWindow(kPair)->Enable(m_logic.IsPairEnabled());
     FindWindow(kUnpair)->Enable(m_logic.IsUnpairEnabled());

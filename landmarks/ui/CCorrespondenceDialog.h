@@ -61,4 +61,5 @@ private:
     wxCheckBox* m_flip = nullptr;
     wxSpinButton* m_spin = nullptr;
     wxStaticText* m_rotateLabel = nullptr;
+    wxStaticText* m_rotationValue = nullptr; // the spin button's quarter turns
 };

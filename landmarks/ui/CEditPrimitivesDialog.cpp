@@ -63,11 +63,12 @@ void CEditPrimitivesDialog::Build()
     const auto label = [&](const char* text, int x, int y, int w, int h)
     { new wxStaticText(this, wxID_ANY, text, at(x, y, w, h).GetPosition()); };
     label("Which &model:", 7, 9, 49, 8);
+    // Drop-downs take the height the toolkit needs for their text.
     m_models = new wxChoice(this, Logic::kModelList, at(106, 7, 205, 12).GetPosition(),
-                            at(106, 7, 205, 12).GetSize());
+                            wxSize(at(106, 7, 205, 12).GetWidth(), -1));
     label("Primitive &type:", 7, 28, 49, 8);
     m_kinds = new wxChoice(this, Logic::kKindList, at(105, 26, 206, 12).GetPosition(),
-                           at(105, 26, 206, 12).GetSize());
+                           wxSize(at(105, 26, 206, 12).GetWidth(), -1));
     m_primitives = new wxListBox(this, Logic::kPrimitiveList, at(7, 45, 304, 51).GetPosition(),
                                  at(7, 45, 304, 51).GetSize(), 0, nullptr, wxLB_SINGLE | wxLB_HSCROLL);
     label("Characteristics:", 7, 105, 51, 8);

@@ -200,7 +200,7 @@ void CDatabaseTreeView::DeleteSelectedItems()
         return;
     if (Platform::ShowMessage("Are you sure you want to delete these items?", "Deleting...",
                               Platform::MessageButtons::YesNo,
-                              Platform::MessageIcon::Error) != Platform::MessageAnswer::Yes)
+                              Platform::MessageIcon::Warning) != Platform::MessageAnswer::Yes)
         return;
     wxBusyCursor wait;
     std::vector<int> ids;

@@ -37,6 +37,9 @@ struct CExportRun
 };
 
 // The worker: writes the export's files, then reports the end on the UI thread.
+// The folder of the last confirmed export: the next export dialog of the session starts there.
+std::string g_lastExportFolder;
+
 void ExportWorkerThread(CExportRun& run, const std::function<void()>& finished)
 {
     RunExport(run.parameters);
@@ -56,10 +59,12 @@ void CDatabaseTreeView::OnExport()
     dialog.database = database;
     dialog.projectFileName = database->GetName() + ".tess";
     dialog.ntsysFileName = database->GetName() + ".dta";
+    dialog.folder = g_lastExportFolder;
     for (const wxTreeItemId& item : GetSelectedItems())
         dialog.selectedItems.push_back(GetItemIdOf(item));
     if (dialog.ShowModal() != wxID_OK)
         return;
+    g_lastExportFolder = dialog.folder;
 
     m_ownerView->SetBusy(true);
     auto run = std::make_shared<CExportRun>();

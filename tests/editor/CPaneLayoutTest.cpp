@@ -21,12 +21,29 @@ TEST(CPaneLayoutTest, SingleLayoutsPlaceThePanesAndTheSameCommandReturnsToAll)
         EXPECT_EQ(topLeft, layout.GetPane(CPaneLayout::kTopLeft));
         EXPECT_EQ(bottomLeft, layout.GetPane(CPaneLayout::kBottomLeft));
         EXPECT_FALSE(layout.IsShown(CPaneLayout::kTopLeft));
-        // The same layout again: all panes, the chosen pane still in the large slot.
-        layout.ChooseLayout(mode);
+        // The same layout again: all panes, back in the slots they had (C large, A top, B below).
+        EXPECT_EQ(mode != CPaneLayout::kOnlyC, layout.ChooseLayout(mode));
         EXPECT_EQ(CPaneLayout::kAll, layout.GetMode());
-        EXPECT_EQ(main, layout.GetPane(CPaneLayout::kMain));
+        EXPECT_EQ(2, layout.GetPane(CPaneLayout::kMain));
+        EXPECT_EQ(0, layout.GetPane(CPaneLayout::kTopLeft));
+        EXPECT_EQ(1, layout.GetPane(CPaneLayout::kBottomLeft));
         EXPECT_TRUE(layout.IsShown(CPaneLayout::kBottomLeft));
     }
+}
+
+TEST(CPaneLayoutTest, LeavingSingleLayoutsRestoresTheUsersArrangement)
+{
+    // B made large by its button, then B only, A only, and the View ABC command.
+    CPaneLayout layout;
+    layout.PressButton(1);
+    layout.ChooseLayout(CPaneLayout::kOnlyB);
+    layout.ChooseLayout(CPaneLayout::kOnlyA);
+    EXPECT_TRUE(layout.ChooseLayout(CPaneLayout::kAll));
+    EXPECT_EQ(CPaneLayout::kAll, layout.GetMode());
+    EXPECT_EQ(1, layout.GetPane(CPaneLayout::kMain));
+    EXPECT_EQ(0, layout.GetPane(CPaneLayout::kTopLeft));
+    EXPECT_EQ(2, layout.GetPane(CPaneLayout::kBottomLeft));
+    EXPECT_FALSE(layout.ChooseLayout(CPaneLayout::kAll)) << "already all";
 }
 
 TEST(CPaneLayoutTest, ButtonSwapsItsPaneIntoTheMainSlotOnce)

@@ -16,7 +16,7 @@ using Cache = CSemiLandmarkCache;
 const std::string kTooFar = "\r\nThese primitives have points that project too far to the specimen surface:\r\n";
 const std::string kOpposite = "\r\nThese primitives have semi-landmark(s) that point in opposite directions:\r\n";
 const std::string kTooClose =
-    "\r\nThese primitives have semi-landmark(s) that are too close to other primitives:\r\n";
+    "\r\nThese primitives have points that are too close to other primitives:\r\n";
 
 // Appends an entry at surface, projected from reference, normal up unless given.
 void Add(Cache& cache, int kind, int index, const Point& surface, const Point& reference,

@@ -3,6 +3,7 @@
 #include "landmarks/CollectPairedPrimitiveLists.h"
 #include "landmarks/GetMeshDataScale.h"
 #include "landmarks/IntersectRaySphere.h"
+#include "landmarks/ReferencePlaneSheet.h"
 
 #include "toolbox/CMesh.h"
 
@@ -247,30 +248,39 @@ TEST(CLandmarkDataQueriesTest, IntersectRaySphereFromInsideAndBehind)
     EXPECT_FLOAT_EQ(2.0f, t) << "outputs unchanged on a miss";
 }
 
-TEST(CLandmarkDataQueriesTest, BasePlaneCornersAndAxesArePickedOnceStored)
+TEST(CLandmarkDataQueriesTest, BasePlaneStaffsArePickedWhereTheyAreDrawn)
 {
     CLandmarkData set;
     float distance = 0, position = 0;
     Toolbox::CPoint<float> hit;
     const Toolbox::CRay<float> down(Toolbox::CPoint<float>(1, 0.5f, 10), Toolbox::CVector<float>(0, 0, -1));
-    EXPECT_FALSE(set.PickBasePlaneAxis(down, 0.1f, distance, hit, position)) << "no axes before corners";
+    EXPECT_FALSE(set.PickBasePlaneAxis(down, 0.1f, distance, hit, position)) << "no staffs before drawing";
 
     // Corners (row, column): (0,0) at the origin, (0,1) at x = 2, (1,0) at y = 1, (1,1) at (2, 1).
-    set.SetBasePlaneCorners({Toolbox::CPoint<float>(0, 0, 0), Toolbox::CPoint<float>(2, 0, 0),
-                             Toolbox::CPoint<float>(0, 1, 0), Toolbox::CPoint<float>(2, 1, 0)});
-    ASSERT_TRUE(set.PickBasePlaneAxis(down, 0.1f, distance, hit, position));
-    EXPECT_FLOAT_EQ(10.0f, distance);
-    EXPECT_NEAR(1.0f, hit.x, 1e-6f);
-    EXPECT_NEAR(0.5f, hit.y, 1e-6f);
-    EXPECT_NEAR(0.0f, position, 1e-6f) << "the middle of the first axis";
+    const CBasePlane::CCorners corners = {Toolbox::CPoint<float>(0, 0, 0), Toolbox::CPoint<float>(2, 0, 0),
+                                          Toolbox::CPoint<float>(0, 1, 0), Toolbox::CPoint<float>(2, 1, 0)};
+    set.SetBasePlaneCorners(corners);
+    EXPECT_FALSE(set.PickBasePlaneAxis(down, 0.1f, distance, hit, position))
+        << "the midlines in the plane are not what the user sees";
 
-    const Toolbox::CRay<float> nearStart(Toolbox::CPoint<float>(0.05f, 0.5f, 10),
-                                         Toolbox::CVector<float>(0, 0, -1));
-    ASSERT_TRUE(set.PickBasePlaneAxis(nearStart, 0.1f, distance, hit, position));
-    EXPECT_NEAR(1.0f, position, 0.1f);
-    const Toolbox::CRay<float> offAxes(Toolbox::CPoint<float>(0.3f, 0.2f, 10),
-                                       Toolbox::CVector<float>(0, 0, -1));
-    EXPECT_FALSE(set.PickBasePlaneAxis(offAxes, 0.01f, distance, hit, position));
+    // The axial sheet's staffs stand across the plane at circle points 0 and 50; a ray across a staff a
+    // quarter of the way down picks the offset 1 - 2 x 0.25, wherever the sheet stands.
+    CReferencePlaneSheet sheet;
+    ASSERT_TRUE(ComputeReferencePlaneSheet(corners, 0, 0.3f, sheet));
+    set.SetBasePlaneAxes(sheet.staffs);
+    for (int k = 0; k < 2; ++k)
+    {
+        SCOPED_TRACE(k);
+        const CBasePlane::CSegment& staff = sheet.staffs[static_cast<std::size_t>(k)];
+        const Toolbox::CPoint<float> quarter = staff.start + (staff.end - staff.start) * 0.25f;
+        const Toolbox::CRay<float> across(quarter - sheet.v * 10.0f, sheet.v);
+        ASSERT_TRUE(set.PickBasePlaneAxis(across, 0.1f, distance, hit, position));
+        EXPECT_NEAR(10.0f, distance, 1e-4f);
+        EXPECT_NEAR(0.0f, hit.Distance(quarter), 1e-4f);
+        EXPECT_NEAR(0.5f, position, 1e-5f);
+    }
+    const Toolbox::CRay<float> beside(sheet.centre - sheet.v * 10.0f, sheet.v);
+    EXPECT_FALSE(set.PickBasePlaneAxis(beside, 0.01f, distance, hit, position));
 
     int corner = -1;
     const Toolbox::CRay<float> toCorner(Toolbox::CPoint<float>(2, 1, 10), Toolbox::CVector<float>(0, 0, -1));

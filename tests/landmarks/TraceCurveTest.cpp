@@ -236,3 +236,34 @@ TEST_F(TraceCurveTest, PatchTracesItsSixGridLines)
         EXPECT_NEAR(-0.02f, trace.front().origin.z, kTolerance) << "lifted against the face normal";
     }
 }
+
+TEST_F(TraceCurveTest, SurfaceTracesAreRebuiltOnlyWhenStale)
+{
+    CLandmarkData set = CurveSet(2.0f);
+    CPatch::CIndexGrid indices;
+    for (int k = 0; k < 9; ++k)
+        indices[static_cast<std::size_t>(k)] =
+            set.FindOrAddPoint(Above(2.0f * (k % 3), 10.0f + 2.0f * (k / 3)), -1.0f);
+    set.AddPatch(indices);
+    ASSERT_EQ(2, set.UpdateSurfaceTraces(*s_search, 0.5f)) << "the curve and the patch, never traced";
+    EXPECT_FALSE(set.GetCurve(0).NeedsProjection());
+    EXPECT_FALSE(set.GetPatch(0).NeedsProjection());
+    ASSERT_FALSE(set.GetCurve(0).GetProjection().empty());
+    for (const auto& trace : set.GetPatch(0).GetProjection())
+        ASSERT_FALSE(trace.empty());
+    EXPECT_NEAR(-0.01f, set.GetCurve(0).GetProjection().front().origin.z, kTolerance)
+        << "on the surface, lifted";
+
+    EXPECT_EQ(0, set.UpdateSurfaceTraces(*s_search, 0.5f)) << "fresh traces are reused";
+
+    // Moving the curve's end marks the curve changed: only its trace is rebuilt, and it follows the point.
+    CLandmarkPoint moved = Above(4.0f, 3.0f);
+    set.SetPoint(set.GetCurve(0).GetPointIndex(2), moved, false);
+    EXPECT_EQ(1, set.UpdateSurfaceTraces(*s_search, 0.5f));
+    EXPECT_NEAR(4.0f, set.GetCurve(0).GetProjection().back().origin.x, kTolerance);
+    EXPECT_NEAR(3.0f, set.GetCurve(0).GetProjection().back().origin.y, kTolerance);
+    // A patch point moved: the patch alone.
+    set.SetPoint(indices[4], Above(2.5f, 12.0f), false);
+    EXPECT_EQ(1, set.UpdateSurfaceTraces(*s_search, 0.5f));
+    EXPECT_EQ(0, set.UpdateSurfaceTraces(*s_search, 0.5f));
+}

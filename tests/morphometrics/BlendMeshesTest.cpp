@@ -164,7 +164,7 @@ TEST_F(BlendMeshesTest, WritesEveryWarpedMeshNamedByTitleAndWeight)
     EXPECT_TRUE(outcome.aligned);
     EXPECT_EQ(3, outcome.filesWritten);
     ASSERT_FALSE(messages.empty());
-    EXPECT_EQ("Made it through: 3 files were written.", messages.back());
+    EXPECT_EQ("Finished: 3 files were written.", messages.back());
     EXPECT_EQ((std::pair{4, 4}), steps.back());
     const CMesh atlas = Read("atlas 100.00.ply");
     const CMesh tall = Read("tall 0.00.ply");

@@ -47,6 +47,9 @@ public:
     // The surface, from the low-resolution mesh until the view has been still for 500 ms.
     void RenderSurface() override;
     void DrawKnots() override;
+    // One relaxation step of the specimen's flexible patches, run by every frame (shown or not); while the
+    // points still move the next frame follows shortly.
+    void RelaxFlexiblePatches();
     void RenderBasePlane() override;
     void RenderReferencePlane() override;
     // The semi-landmarks of the pane's cache (requests a new computation when the landmarks changed).
@@ -205,7 +208,7 @@ private:
     float GetLabelFactor() const;
     CTextureFont& GetLabelFont();
     bool ReadMatrices(double* modelView, double* projection, int* viewport);
-    // The specimen's landmark set with the pane's flags, glyph size, highlight record and edit mode.
+    // The specimen's landmark set with the pane's flags, glyph size, highlight record, edit mode and surface.
     CLandmarkSetDrawing LandmarkSetDrawing() const;
 
     // Copy, Cut, Paste of selected vertices and the previous or next colour set of the mesh.

@@ -125,14 +125,11 @@ bool CMeshDataRegistrationWindow::PickPlaneOffset(int x, int y, float& offset)
     if (!cast.hasRay)
         return false;
     float distance = 0.0f;
-    float s = 0.0f;
     Toolbox::CPoint<float> hit;
-    if (!m_meshData->GetLandmarks().PickBasePlaneAxis(
-            Toolbox::CRay<float>(cast.record.rayOrigin, cast.record.rayDirection), GetGlyphSize(), distance,
-            hit, s))
-        return false;
-    offset = 1.0f - 2.0f * s;
-    return true;
+    // The pick answers the offset itself: 1 - 2s along the staff.
+    return m_meshData->GetLandmarks().PickBasePlaneAxis(
+        Toolbox::CRay<float>(cast.record.rayOrigin, cast.record.rayDirection), GetGlyphSize(), distance, hit,
+        offset);
 }
 
 bool CMeshDataRegistrationWindow::ShiftClick(int x, int y, bool ctrl)

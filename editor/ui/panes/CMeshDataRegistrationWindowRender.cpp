@@ -59,6 +59,7 @@ void CMeshDataRegistrationWindow::Render()
 {
     if (GetTrackball().GetDragStartFlag() != 0 || m_loading)
         return;
+    RelaxFlexiblePatches();
     DrawMidlineSurface();
     if (ShowsLandmarks())
     {
@@ -132,8 +133,6 @@ void CMeshDataRegistrationWindow::DrawKnots()
     if (!HasSpecimen() || (flags & DisplayFlags::kKnots) == 0)
         return;
     CLandmarkData& data = m_meshData->GetLandmarks();
-    if (data.UpdateFlexiblePatches())
-        m_flexibleTimer.StartOnce(20);
     DrawLandmarkBoxes(LandmarkSetDrawing());
     // The mirror images of the points across a complete base plane.
     std::vector<Toolbox::CPoint<float>> unmirrored;
@@ -146,6 +145,13 @@ void CMeshDataRegistrationWindow::DrawKnots()
         for (const Toolbox::CPoint<float>& p : mirrored)
             DrawBox(p.x, p.y, p.z, 0.75f * s, 0.75f * s, 0.75f * s, -1.0f);
     }
+}
+
+void CMeshDataRegistrationWindow::RelaxFlexiblePatches()
+{
+    // One step per frame whatever is shown; the timer draws the next frame until the points settle.
+    if (HasSpecimen() && m_meshData->GetLandmarks().UpdateFlexiblePatches())
+        m_flexibleTimer.StartOnce(20);
 }
 
 void CMeshDataRegistrationWindow::DrawSinglePoints()
@@ -198,8 +204,13 @@ void CMeshDataRegistrationWindow::DrawDimensions(std::vector<CLabelledVector>& l
 
 CLandmarkSetDrawing CMeshDataRegistrationWindow::LandmarkSetDrawing() const
 {
-    return CLandmarkSetDrawing{m_meshData->GetLandmarks(), GetDisplayFlags(), GetGlyphSize(), &m_highlight,
-                               GetEditMode()};
+    return CLandmarkSetDrawing{m_meshData->GetLandmarks(),
+                               GetDisplayFlags(),
+                               GetGlyphSize(),
+                               &m_highlight,
+                               GetEditMode(),
+                               &m_meshData->GetMeshSearch(),
+                               m_meshData->GetMesh().GetSizeScale()};
 }
 
 void CMeshDataRegistrationWindow::RenderBasePlane()
@@ -234,8 +245,11 @@ void CMeshDataRegistrationWindow::RenderReferencePlane()
     glDisable(GL_LIGHTING);
     glEnable(GL_BLEND);
     std::array<CBasePlane::CSegment, 2> staffs;
-    const CLandmarkData& data = m_meshData->GetLandmarks();
-    DrawBasePlane(data.GetBasePlane(), kind - 1, GetGlyphSize(), data.GetPoints(), GetPlaneOffset(), staffs);
+    CLandmarkData& data = m_meshData->GetLandmarks();
+    // The staffs as drawn are what a Shift-drag of the plane grabs.
+    if (DrawBasePlane(data.GetBasePlane(), kind - 1, GetGlyphSize(), data.GetPoints(), GetPlaneOffset(),
+                      staffs))
+        data.SetBasePlaneAxes(staffs);
     glPopMatrix();
     glPopAttrib();
 }

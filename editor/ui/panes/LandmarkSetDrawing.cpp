@@ -199,7 +199,9 @@ void DrawLandmarkCurvesAndPatches(const CLandmarkSetDrawing& d)
     const CHighlightRecord& h = d.highlight != nullptr ? *d.highlight : none;
     CLandmarkDrawState state(d.flags);
     const float s = d.glyphSize;
-    const bool onto = d.highlight != nullptr && (d.flags & DisplayFlags::kOntoSurface) != 0;
+    const bool onto = d.search != nullptr && (d.flags & DisplayFlags::kOntoSurface) != 0;
+    if (onto)
+        d.data.UpdateSurfaceTraces(*d.search, d.sizeScale);
     const std::vector<CLandmarkPoint>& points = data.GetPoints();
     CPrimitiveMesh arrow;
     for (int i = 0; i < data.GetNumberOfCurves(); ++i)
@@ -222,7 +224,7 @@ void DrawLandmarkCurvesAndPatches(const CLandmarkSetDrawing& d)
             continue;
         const bool highlighted = h.IsPatchHighlighted(i);
         DrawPatch(data.GetPatch(i), s, points, highlighted, highlighted && h.highlightedPatchFlipped,
-                  highlighted ? std::max(h.highlightedPatchRotation, 0) : 0, selectedMissing, arrow);
+                  highlighted ? std::max(h.highlightedPatchRotation, 0) : 0, onto, selectedMissing, arrow);
     }
     for (int i = 0; i < data.GetNumberOfFlexiblePatches(); ++i)
     {

@@ -10,6 +10,7 @@
 #include <vector>
 
 class CLandmarkData;
+class CMeshSearch;
 struct CPrimitiveLabelRule;
 class CTextureFont;
 struct CHighlightRecord;
@@ -36,6 +37,10 @@ struct CLandmarkSetDrawing
     float glyphSize = 1.0f;
     const CHighlightRecord* highlight = nullptr;
     int editMode = 0;
+    // A mesh pane's surface and the size scale of its mesh box: with the onto-surface bit, curves and
+    // patches are drawn along their surface traces, rebuilt here when stale.
+    const CMeshSearch* search = nullptr;
+    float sizeScale = 0.0f;
 };
 
 // Each step draws nothing unless its display bit is set; each saves and restores the GL state.

@@ -5,6 +5,7 @@
 
 #include "common/WriteGridPly.h"
 #include "editor/CSemiLandmarkWorker.h"
+#include "editor/DisplayFlags.h"
 #include "editor/ui/CTransparencyDialog.h"
 
 #include <wx/slider.h>
@@ -199,6 +200,18 @@ TEST_F(LandmarkEditingGuiTest, EachToolBuildsItsPrimitive)
     EXPECT_GT(patchEntries, 9);
     PanePicture(pane, "primitives");
 
+    // Onto surface: the curve and the patch are drawn along their surface traces, which the drawing built.
+    SendCommand(2048);
+    ASSERT_NE(pane.GetDisplayFlags() & DisplayFlags::kOntoSurface, 0u);
+    PixelAt(pane, cx, cy);
+    EXPECT_FALSE(data.GetCurve(0).NeedsProjection());
+    EXPECT_GE(data.GetCurve(0).GetProjection().size(), 4u);
+    EXPECT_FALSE(data.GetPatch(0).NeedsProjection());
+    for (const auto& trace : data.GetPatch(0).GetProjection())
+        EXPECT_GE(trace.size(), 4u);
+    PanePicture(pane, "primitives-onto-surface");
+    SendCommand(2048);
+
     // An edit starts a new computation; closing the project while it runs waits for it.
     SendCommand(2054);
     Mouse(pane, wxEVT_LEFT_DOWN, cx + 3, cy + 9);
@@ -286,6 +299,65 @@ TEST_F(LandmarkEditingGuiTest, FlexiblePatchToolAndShiftDoubleClickUnsetsACell)
     data.GetFlexiblePatchPointFlags(point, set, control);
     EXPECT_FALSE(set);
     PanePicture(pane, "flexible-patch");
+}
+
+// The reference plane's staffs stand across the plane where the pane draws them: a Shift-press a quarter
+// of the way down a staff brings the plane there (offset 1 - 2 x 0.25).
+TEST_F(LandmarkEditingGuiTest, ShiftPressOnAStaffMovesTheReferencePlane)
+{
+    CRegistrationView* view = OpenAndLoad();
+    ASSERT_NE(view, nullptr);
+    CMeshDataRegistrationWindow& pane = *view->GetPaneA();
+    CLandmarkData& data = view->GetRegistrationDocument()->GetMeshDataA().GetLandmarks();
+    const int cx = pane.GetClientSize().GetWidth() / 2;
+    const int cy = pane.GetClientSize().GetHeight() / 2;
+    SendCommand(2051);
+    for (const auto& [dx, dy] : {std::pair{-8, -8}, std::pair{8, -8}, std::pair{-8, 8}, std::pair{8, 8}})
+        Click(pane, cx + dx, cy + dy);
+    ASSERT_EQ(data.GetNumberOfPoints(), 4);
+    for (int k = 0; k < 4; ++k)
+        ASSERT_TRUE(data.SetBasePlanePoint(k, k));
+    // Sagittal: the staffs lie across the screen, not along the line of sight.
+    pane.ShowReferencePlane(2);
+    PixelAt(pane, cx, cy);
+    const CBasePlane::CSegment staff = data.GetBasePlane().GetAxes()[0];
+    ASSERT_GT(staff.start.Distance(staff.end), 0.0f) << "the drawing stores the staffs";
+    const wxPoint at = PixelOf(pane, staff.start + (staff.end - staff.start) * 0.25f);
+    Mouse(pane, wxEVT_LEFT_DOWN, at.x, at.y);
+    Mouse(pane, wxEVT_LEFT_UP, at.x, at.y);
+    EXPECT_NEAR(pane.GetPlaneOffset(), 0.5f, 0.1f);
+    PanePicture(pane, "reference-plane-dragged");
+}
+
+// The flexible patch relaxes in every frame the pane draws, also with the knots hidden.
+TEST_F(LandmarkEditingGuiTest, FlexiblePatchRelaxesWithKnotsHidden)
+{
+    CRegistrationView* view = OpenAndLoad();
+    ASSERT_NE(view, nullptr);
+    CMeshDataRegistrationWindow& pane = *view->GetPaneA();
+    CLandmarkData& data = view->GetRegistrationDocument()->GetMeshDataA().GetLandmarks();
+    const int cx = pane.GetClientSize().GetWidth() / 2;
+    const int cy = pane.GetClientSize().GetHeight() / 2;
+    SendCommand(2152);
+    Click(pane, cx + 5, cy + 3);
+    ASSERT_EQ(data.GetNumberOfFlexiblePatches(), 1);
+    SendCommand(2026);
+    ASSERT_EQ(pane.GetDisplayFlags() & DisplayFlags::kKnots, 0u);
+    for (int frame = 0; frame < 200 && data.UpdateFlexiblePatches(); ++frame)
+        ;
+    // A control cell pulled off the plate: the unset points around it must follow.
+    const CFlexiblePatch& patch = data.GetFlexiblePatch(0);
+    const int moved = patch.GetPointIndex(patch.GetRows() / 2, patch.GetColumns() / 2);
+    const int follower = patch.GetPointIndex(patch.GetRows() / 2, patch.GetColumns() / 2 + 1);
+    bool set = false, control = false;
+    ASSERT_TRUE(data.GetFlexiblePatchPointFlags(follower, set, control));
+    ASSERT_FALSE(set);
+    CLandmarkPoint record = data.GetPoint(moved);
+    record.position = record.position + record.normal * 0.5f;
+    data.SetPoint(moved, record, false);
+    const Toolbox::CPoint<float> before = data.GetPoint(follower).position;
+    PixelAt(pane, cx, cy);
+    EXPECT_GT(data.GetPoint(follower).position.Distance(before), 0.0f) << "a frame relaxes the patch";
 }
 
 TEST_F(LandmarkEditingGuiTest, KeysMoveThePlaneOffsetOrTheColouringLevel)

@@ -288,12 +288,12 @@ TEST_F(ProjectWindowGuiTest, LayoutCommandsAndCaptionButtons)
     SendCommand(CRegistrationView::kViewA);
     EXPECT_TRUE(view->GetPaneB()->IsShown());
     EXPECT_EQ(0, view->GetLayout().GetMode());
-    EXPECT_EQ(0, view->GetLayout().GetPane(CPaneLayout::kMain));
+    EXPECT_EQ(2, view->GetLayout().GetPane(CPaneLayout::kMain)) << "C large again, as before A only";
     // Button B swaps pane B into the large slot; a second press only gives it the focus.
     wxCommandEvent press(wxEVT_BUTTON, CRegistrationView::kButtonB);
     view->GetButton(1)->GetEventHandler()->ProcessEvent(press);
     EXPECT_EQ(1, view->GetLayout().GetPane(CPaneLayout::kMain));
-    EXPECT_EQ(0, view->GetLayout().GetPane(CPaneLayout::kBottomLeft));
+    EXPECT_EQ(2, view->GetLayout().GetPane(CPaneLayout::kBottomLeft));
     EXPECT_GT(view->GetPaneB()->GetSize().GetWidth(), view->GetPaneA()->GetSize().GetWidth());
 }
 

@@ -329,7 +329,7 @@ TEST_F(RetrodeformationGuiTest, EachMethodRunFromTheDialogCorrectsPaneC)
         if (run.radio == CRetroDeformationPairsDialog::kSingleAxisId)
             PanePicture(paneC, "retrodeformation-pane-c");
     }
-    // Cancel hides the dialog and clears the highlights; the command shows the dialog and hides it again.
+    // Cancel hides the dialog and clears the highlights; so does the command that hides it.
     SendCommand(kRetrodeform);
     ASSERT_TRUE(retro.IsDialogShown());
     SelectItems(*retro.GetDialog(), {0, 1, 2, 3});
@@ -340,8 +340,11 @@ TEST_F(RetrodeformationGuiTest, EachMethodRunFromTheDialogCorrectsPaneC)
     EXPECT_FALSE(view->IsBusy());
     SendCommand(kRetrodeform);
     EXPECT_TRUE(retro.IsDialogShown());
+    SelectItems(*retro.GetDialog(), {0, 1, 2, 3});
+    EXPECT_EQ(4u, retro.GetChosenDimensions(true).size());
     SendCommand(kRetrodeform);
     EXPECT_FALSE(retro.IsDialogShown());
+    EXPECT_TRUE(retro.GetChosenDimensions(true).empty()) << "hiding by the command clears the highlight too";
 }
 
 // Fewer than four chosen dimensions (the view asked directly, as an edit could leave it) start nothing:

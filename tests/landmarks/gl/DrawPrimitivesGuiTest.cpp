@@ -107,7 +107,7 @@ TEST_F(DrawPrimitivesTest, CurvesAndPatchesDrawTheirLinesAndNothingWhenIncomplet
     DrawCurve(broken, 0.05f, points, true, false, false, false, arrow);
     CPatch::CIndexGrid badGrid{};
     badGrid.fill(99);
-    DrawPatch(CPatch(badGrid), 0.05f, points, true, false, 0, false, arrow);
+    DrawPatch(CPatch(badGrid), 0.05f, points, true, false, 0, false, false, arrow);
     EXPECT_EQ(kWhite, At(1.5f, -1.5f));
 
     // A highlighted flat patch over [-1.5, -0.5]^2: yellow boundary, the arrow inside.
@@ -115,7 +115,7 @@ TEST_F(DrawPrimitivesTest, CurvesAndPatchesDrawTheirLinesAndNothingWhenIncomplet
     for (int r = 0; r < 3; ++r)
         for (int c = 0; c < 3; ++c)
             grid[static_cast<std::size_t>(3 * r + c)] = Add(-1.5f + 0.5f * r, -1.5f + 0.5f * c);
-    DrawPatch(CPatch(grid), 0.05f, points, true, false, 0, false, arrow);
+    DrawPatch(CPatch(grid), 0.05f, points, true, false, 0, false, false, arrow);
     EXPECT_EQ(kYellow, At(-1.5f, -1.2f));
     EXPECT_EQ(kYellow, At(-0.5f, -0.8f));
     EXPECT_EQ(69, arrow.GetVertexCount()) << "the arrow was built on the patch";
