@@ -68,9 +68,8 @@ void Primitives(StreamBytes& b, const StreamSpec& s)
         b.I32(s.flexCount);
         Header(b, v);
         b.I32(s.flexColumns).I32(s.flexRows);
-        const int cells = s.flexColumns * s.flexRows > 0 && s.flexColumns * s.flexRows <= 10000
-                              ? s.flexColumns * s.flexRows
-                              : 9;
+        const long long stated = static_cast<long long>(s.flexColumns) * s.flexRows;
+        const int cells = stated > 0 && stated <= 10000 ? static_cast<int>(stated) : 9;
         for (int c = 0; c < cells; ++c)
             b.I32(c == 0 ? s.flexFirstCell : (c == 1 ? s.flexSecondCell : 1));
         for (int c = 0; c < cells; ++c)

@@ -144,7 +144,8 @@ TEST_F(MeshColorSetsTest, AFailedStoreKeepsTheOldSets)
 {
     ASSERT_TRUE(MeshColorSets::WriteColorSets(model, database, ColouredTriangle({"file", "Age"})));
     ASSERT_TRUE(database.Close());
-    ASSERT_TRUE(database.Open(path, Toolbox::CGenericFile::kAccessRead, *new std::string));
+    std::string message;
+    ASSERT_TRUE(database.Open(path, Toolbox::CGenericFile::kAccessRead, message));
     EXPECT_FALSE(MeshColorSets::WriteColorSets(model, database, ColouredTriangle({"file", "Other"})));
     CMesh mesh = ColouredTriangle({"file"});
     ASSERT_TRUE(MeshColorSets::ReadColorSets(model, database, mesh));

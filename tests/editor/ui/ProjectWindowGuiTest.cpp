@@ -8,7 +8,8 @@ namespace
 int StoredPointCount(const std::string& path, const std::string& model)
 {
     CModelDatabase database;
-    if (!database.Open(path, Toolbox::CGenericFile::kAccessRead, *new std::string))
+    std::string message;
+    if (!database.Open(path, Toolbox::CGenericFile::kAccessRead, message))
         return -1;
     const int id = database.FindItem(model, 0, false);
     std::unique_ptr<CMeshBlend::CMeshDatabase> storage(CMeshBlend::CMeshDatabase::Create(id, &database));
