@@ -9,6 +9,7 @@
 
 #include <benchmark/benchmark.h>
 #include <dlfcn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -54,6 +55,18 @@ inline void PrintLoad(const char* when)
     std::getline(file, load);
     std::printf("Load %s (1, 5, 15 min averages, of %u cores): %s\n", when,
                 std::thread::hardware_concurrency(), load.c_str());
+}
+
+// CPU seconds of this process so far, all its threads together: less affected by a loaded machine than the
+// real time.
+inline void PrintProcessCpu()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    const double seconds = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+                           1e-6 * static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec);
+    std::printf("%s run: %.2f CPU seconds, all threads\n",
+                IsReferenceRun() ? "Reference BLAS" : "Linked BLAS", seconds);
 }
 
 inline std::filesystem::path ResultFile(const std::string& name, bool reference)
@@ -143,6 +156,7 @@ inline int Main(int argc, char** argv, const char* referenceLibraries)
         return 1;
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    PrintProcessCpu();
     if (IsReferenceRun())
         return 0;
 
