@@ -1,5 +1,8 @@
 // Timings of the point-set fits: Horn's rigid fit, thin-plate-spline fits and evaluation, and one
-// semi-landmark sliding step on a large mesh. Run by hand: build/bench/FitBench.
+// semi-landmark sliding step on a large mesh, each on the linked BLAS and again on the reference BLAS
+// (see BlasComparison.h). Run by hand: build/bench/FitBench (--benchmark_filter=SplineFit3D/4000 for the
+// 4,000-landmark fit alone).
+#include "bench/BlasComparison.h"
 #include "toolbox/CHornAlignment.h"
 #include "toolbox/CMesh.h"
 #include "toolbox/CMeshSearch.h"
@@ -67,6 +70,22 @@ std::vector<Point> Flattened(std::vector<Point> points)
     return points;
 }
 
+// Saves the warp of the control points by the fitted spline, to compare the two BLAS runs.
+void SaveWarp(const std::string& name, const CThinPlateSpline& spline, const CSimplePointSet& source,
+              bool flat)
+{
+    CSimplePointSet warped;
+    if (flat)
+        spline.TransformLog(source, warped);
+    else
+        spline.Transform(source, warped);
+    std::vector<double> values;
+    for (int i = 0; i < warped.GetCount(); ++i)
+        for (int k = 0; k < 3; ++k)
+            values.push_back((*warped.GetPoint(i))[k]);
+    BlasComparison::SaveResult(name, values);
+}
+
 void BM_HornFit(benchmark::State& state)
 {
     const std::vector<Point> points = RandomPoints(static_cast<int>(state.range(0)), 1);
@@ -89,26 +108,30 @@ void BM_SplineFit3D(benchmark::State& state)
     const std::vector<Point> points = RandomPoints(static_cast<int>(state.range(0)), 2);
     const CSimplePointSet source = MakeSet(points);
     const CSimplePointSet target = Bent(points, false);
+    auto spline = std::make_unique<CThinPlateSpline>();
     for (auto _ : state)
     {
-        CThinPlateSpline spline;
-        if (!spline.Compute(source, target))
+        spline = std::make_unique<CThinPlateSpline>();
+        if (!spline->Compute(source, target))
             state.SkipWithError("fit failed");
     }
+    SaveWarp("SplineFit3D_" + std::to_string(state.range(0)), *spline, source, false);
 }
-BENCHMARK(BM_SplineFit3D)->Arg(100)->Arg(500)->Arg(2000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SplineFit3D)->Arg(100)->Arg(500)->Arg(2000)->Arg(4000)->Unit(benchmark::kMillisecond);
 
 void BM_SplineFit2D(benchmark::State& state)
 {
     const std::vector<Point> points = Flattened(RandomPoints(static_cast<int>(state.range(0)), 3));
     const CSimplePointSet source = MakeSet(points);
     const CSimplePointSet target = Bent(points, true);
+    auto spline = std::make_unique<CThinPlateSpline>();
     for (auto _ : state)
     {
-        CThinPlateSpline spline;
-        if (!spline.ComputeLog(source, target))
+        spline = std::make_unique<CThinPlateSpline>();
+        if (!spline->ComputeLog(source, target))
             state.SkipWithError("fit failed");
     }
+    SaveWarp("SplineFit2D_" + std::to_string(state.range(0)), *spline, source, true);
 }
 BENCHMARK(BM_SplineFit2D)->Arg(100)->Arg(500)->Arg(2000)->Unit(benchmark::kMillisecond);
 
@@ -268,10 +291,5 @@ int main(int argc, char** argv)
 {
     // As the program does at start: GSL reports errors by status instead of aborting.
     gsl_set_error_handler_off();
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return BlasComparison::Main(argc, argv, TESSOREL_REFERENCE_BLAS);
 }

@@ -1,7 +1,10 @@
 // The transfer plug-in's sparse least-squares solves: the anchored smoothing of one front of 2,000 to
 // 1,000,000 vertices (5 % anchored) phase by phase, with a dense GSL Cholesky of the same normal equations
-// at 2,000 unknowns beside it, and the textured fit and deform at 200,000 vertices.
+// at 2,000 unknowns beside it, and the textured fit and deform at 200,000 vertices; each on the linked BLAS
+// and again on the reference BLAS (see BlasComparison.h). The 200,000-unknown anchored solve alone:
+// --benchmark_filter=AnchoredTotal/200000.
 
+#include "bench/BlasComparison.h"
 #include "transfer/BlobLandmark.h"
 #include "transfer/CholeskyFactor.h"
 #include "transfer/SolveAnchoredLeastSquares.h"
@@ -15,6 +18,7 @@
 
 #include <cmath>
 #include <map>
+#include <string>
 #include <memory>
 
 namespace
@@ -149,6 +153,7 @@ void BM_AnchoredTotal(benchmark::State& state)
     for (auto _ : state)
         if (!SolveAnchoredLeastSquares(front.weights, front.blob, front.Vertices(), front.anchors, output))
             state.SkipWithError("solve failed");
+    BlasComparison::SaveResult("AnchoredTotal_" + std::to_string(state.range(0)), output);
 }
 
 // The same normal equations solved densely: copy, Cholesky, three solves.
@@ -254,7 +259,5 @@ BENCHMARK(BM_TexturedDeformToTargets)->Unit(benchmark::kMillisecond);
 int main(int argc, char** argv)
 {
     gsl_set_error_handler_off();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    return 0;
+    return BlasComparison::Main(argc, argv, TESSOREL_REFERENCE_BLAS);
 }

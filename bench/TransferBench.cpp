@@ -4,8 +4,10 @@
 // their true places, in mean target edge lengths. The floor, in the same run: the thin-plate-spline warp
 // of the template by the same 100 pairs and the closest-point projection of the other 400.
 // Args: the geodesic frequency n of the template (20 n^2 triangles; 71 gives about 100,000, 35 about
-// 25,000); the target has frequency n + 2.
+// 25,000); the target has frequency n + 2. Both run on the linked BLAS and again on the reference BLAS
+// (see BlasComparison.h); the transferred landmarks of the two runs are compared.
 
+#include "bench/BlasComparison.h"
 #include "transfer/AverageEdgeLength.h"
 #include "transfer/CDeformationEngine.h"
 #include "transfer/KdTree.h"
@@ -100,6 +102,10 @@ void BM_LandmarkTransfer(benchmark::State& state)
     state.counters["s_deform_solves"] = times.solves;
     state.counters["s_projection"] = times.projection;
     SetError(state, c, positions);
+    std::vector<double> values;
+    for (const auto& p : positions)
+        values.insert(values.end(), {p.x, p.y, p.z});
+    BlasComparison::SaveResult("LandmarkTransfer_" + std::to_string(state.range(0)), values);
 }
 
 void BM_SplineAndProjectionFloor(benchmark::State& state)
@@ -142,4 +148,7 @@ BENCHMARK(BM_SplineAndProjectionFloor)
     ->Iterations(1)
     ->Unit(benchmark::kSecond)
     ->UseRealTime();
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    return BlasComparison::Main(argc, argv, TESSOREL_REFERENCE_BLAS);
+}
