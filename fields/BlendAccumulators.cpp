@@ -31,6 +31,18 @@ Color WeightedColor(const SparseDistanceField::Color& byteColor, double w)
     return c;
 }
 
+// The weighted offset v turned to point out of the mesh (away from the closest point outside, towards it
+// inside), as the mesh's normal at the closest point says; where the field has no normal, turned to agree
+// with sum instead.
+Toolbox::CVector<float> OutwardOffset(const SparseDistanceField& field, const Toolbox::CVector<float>& v, int x,
+                                      int y, int z, const Toolbox::CVector<float>& sum)
+{
+    const auto& normals = field.GetClosestNormalGrid();
+    const bool known = normals.GetSizeX() == field.GetSquaredDistanceGrid().GetSizeX() && normals.IsSet(x, y, z);
+    const Toolbox::CVector<float> reference = known ? normals.Get(x, y, z) : sum;
+    return reference.Dot(v) >= 0 ? v : -v;
+}
+
 // Adds the node's contribution; the first one sets every sum.
 void AddNode(CBlendAccumulators& sums, const SparseDistanceField& field, float w, bool skipColor, int x,
              int y, int z)
@@ -46,7 +58,7 @@ void AddNode(CBlendAccumulators& sums, const SparseDistanceField& field, float w
         sums.weightedSquaredDistanceGrid.GetRef(x, y, z) = q;
         sums.weightedSeparationGrid.GetRef(x, y, z) = s;
         sums.weightedOffsetGrid.GetRef(x, y, z) = v;
-        sums.alignedOffsetGrid.GetRef(x, y, z) = v;
+        sums.alignedOffsetGrid.GetRef(x, y, z) = OutwardOffset(field, v, x, y, z, v);
         sums.weightedColorGrid.GetRef(x, y, z) = k;
         sums.coloredWeightSumGrid.GetRef(x, y, z) = skipColor ? 0.0f : w;
         return;
@@ -56,7 +68,7 @@ void AddNode(CBlendAccumulators& sums, const SparseDistanceField& field, float w
     sums.weightedSeparationGrid.GetRef(x, y, z) += s;
     sums.weightedOffsetGrid.GetRef(x, y, z) += v;
     Toolbox::CVector<float>& d = sums.alignedOffsetGrid.GetRef(x, y, z);
-    d += d.Dot(v) >= 0 ? v : -v;
+    d += OutwardOffset(field, v, x, y, z, d);
     if (!skipColor)
     {
         sums.weightedColorGrid.GetRef(x, y, z) += k;
@@ -124,7 +136,7 @@ bool NormalizeBlendFields(CBlendAccumulators& sums, float totalWeight)
                 sums.weightedSeparationGrid.GetRef(x, y, z) *= r;
                 Toolbox::CVector<float>& c = sums.weightedOffsetGrid.GetRef(x, y, z);
                 c *= r;
-                sums.alignedOffsetGrid.GetRef(x, y, z) = c * r;
+                sums.alignedOffsetGrid.GetRef(x, y, z) *= r;
                 // A node no coloured mesh reached carries no colour: left unset.
                 if (colored > 0)
                     sums.weightedColorGrid.GetRef(x, y, z) *= totalWeight / double(colored);

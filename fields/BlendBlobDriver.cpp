@@ -199,6 +199,7 @@ bool StepSurface(CBlobBase& input, int step, CMesh& surface, std::ostream* log,
     std::vector<Color> colors;
     std::vector<IsoTriangleIndices> triangles;
     PropagationSurface extraction(a, b, c, unit, &d);
+    extraction.SetOrientedInput(true); // D was turned out of each mesh by its normals when blended
     CMesh colored;
     if (!extraction.ExtractSurface(0.0, points, colors, triangles, log) || !reached(2) ||
         !BuildColoredMeshFromGrid(points, triangles, e, colored) || !reached(3))

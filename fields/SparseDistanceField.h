@@ -1,6 +1,7 @@
 #pragma once
 
 #include "fields/SparseGridHash.h"
+#include "toolbox/CVector.h"
 
 #include <ostream>
 #include <string>
@@ -67,6 +68,12 @@ public:
     const CPTSparseGrid<float>& GetSeparationGrid() const { return m_separationGrid; }
     const CPTSparseGrid<ads::FixedArray<3, float>>& GetClosestPointGrid() const { return m_closestPointGrid; }
     const CPTSparseGrid<Color>& GetColorGrid() const { return m_colorGrid; }
+    // The mesh's outward unit normal at each node's closest point (3-D only; see ComputeClosestNormals):
+    // the side of the mesh a node lies on is the sign of its closest-point vector against it.
+    const SparseGridHashWithDefault<Toolbox::CVector<float>>& GetClosestNormalGrid() const
+    {
+        return m_closestNormalGrid;
+    }
     // Blend grids.
     const SparseGridHashWithDefault<float>& GetSquaredDistanceGrid() const { return m_squaredDistanceGrid; }
     const SparseGridHashWithDefault<float>& GetBlendSeparationGrid() const { return m_blendSeparationGrid; }
@@ -94,6 +101,7 @@ private:
     CPTSparseGrid<float> m_separationGrid;
     CPTSparseGrid<ads::FixedArray<3, float>> m_closestPointGrid;
     CPTSparseGrid<Color> m_colorGrid;
+    SparseGridHashWithDefault<Toolbox::CVector<float>> m_closestNormalGrid;
     SparseGridHashWithDefault<float> m_squaredDistanceGrid;
     SparseGridHashWithDefault<float> m_blendSeparationGrid;
     SparseGridHashWithDefault<Toolbox::CVector<float>> m_closestOffsetGrid;
