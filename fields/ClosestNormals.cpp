@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <unordered_map>
 
 namespace
 {
@@ -56,6 +58,37 @@ void Barycentric(const Vector p[3], const Vector& q, double w[3])
     for (int k = 0; k < 3; ++k)
         w[k] = std::max(0.0, Cross(p[(k + 1) % 3] - q, p[(k + 2) % 3] - q).Dot(n) / area);
 }
+std::uint64_t EdgeKey(int a, int b)
+{
+    return (static_cast<std::uint64_t>(std::min(a, b)) << 32) | static_cast<std::uint32_t>(std::max(a, b));
+}
+
+// The pseudo-normal of the feature of the face that holds the closest point (weights w): the face's
+// normal inside it, the sum of both faces' normals on an edge, the angle-weighted normal at a corner. Its
+// side test is exact for a closed surface.
+Vector PseudoNormal(int face, const int c[3], const double w[3], const std::vector<Vector>& faceNormals,
+                    const std::unordered_map<std::uint64_t, Vector>& edgeNormals,
+                    const std::vector<Vector>& vertexNormals)
+{
+    constexpr double kOnFeature = 1e-4;
+    int zero = 0, other = -1;
+    for (int k = 0; k < 3; ++k)
+        if (w[k] < kOnFeature)
+            ++zero;
+        else
+            other = other < 0 ? k : other;
+    if (zero >= 2)
+        return Unit(vertexNormals[c[other]]);
+    if (zero == 1)
+        for (int k = 0; k < 3; ++k)
+            if (w[k] < kOnFeature)
+            {
+                const auto it = edgeNormals.find(EdgeKey(c[(k + 1) % 3], c[(k + 2) % 3]));
+                if (it != edgeNormals.end())
+                    return Unit(it->second);
+            }
+    return faceNormals[face];
+}
 } // namespace
 
 void ComputeClosestNormals(const std::vector<float>& vertices, const std::vector<int>& triangles,
@@ -64,6 +97,22 @@ void ComputeClosestNormals(const std::vector<float>& vertices, const std::vector
                            SparseGridHash<Toolbox::CVector<float>>& normals)
 {
     const std::vector<Vector> vertexNormals = AngleWeightedNormals(vertices, triangles);
+    std::vector<Vector> faceNormals(triangles.size() / 3);
+    std::unordered_map<std::uint64_t, Vector> edgeNormals;
+    for (std::size_t t = 0; t < faceNormals.size(); ++t)
+    {
+        const int* c = &triangles[3 * t];
+        faceNormals[t] = Unit(Cross(VertexAt(vertices, c[1]) - VertexAt(vertices, c[0]),
+                                    VertexAt(vertices, c[2]) - VertexAt(vertices, c[0])));
+        if (!std::isfinite(faceNormals[t].x + faceNormals[t].y + faceNormals[t].z))
+            faceNormals[t] = Vector(0, 0, 0);
+        for (int k = 0; k < 3; ++k)
+        {
+            const auto [it, added] = edgeNormals.try_emplace(EdgeKey(c[k], c[(k + 1) % 3]), faceNormals[t]);
+            if (!added)
+                it->second += faceNormals[t];
+        }
+    }
     normals.Allocate(closestFace.GetSizeX(), closestFace.GetSizeY(), closestFace.GetSizeZ());
     normals.SetCorners(closestFace.GetLower(), closestFace.GetUpper());
     const float* lower = closestFace.GetLower();
@@ -85,7 +134,7 @@ void ComputeClosestNormals(const std::vector<float>& vertices, const std::vector
             const Vector p[3] = {VertexAt(vertices, c[0]), VertexAt(vertices, c[1]), VertexAt(vertices, c[2])};
             double w[3];
             Barycentric(p, q, w);
-            const Vector n = Unit(vertexNormals[c[0]] * w[0] + vertexNormals[c[1]] * w[1] + vertexNormals[c[2]] * w[2]);
+            const Vector n = PseudoNormal(face, c, w, faceNormals, edgeNormals, vertexNormals);
             normals.GetRef(x, y, z) = Toolbox::CVector<float>(static_cast<float>(n.x), static_cast<float>(n.y),
                                                               static_cast<float>(n.z));
         });
