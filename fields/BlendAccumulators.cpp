@@ -31,15 +31,24 @@ Color WeightedColor(const SparseDistanceField::Color& byteColor, double w)
     return c;
 }
 
+// Whether the field knows the mesh's sides (a 3-D field does) on the lattice of its distances.
+bool HasSides(const SparseDistanceField& field)
+{
+    const auto& sides = field.GetClosestNormalGrid();
+    const auto& squared = field.GetSquaredDistanceGrid();
+    return sides.GetSizeX() == squared.GetSizeX() && sides.GetSizeY() == squared.GetSizeY() &&
+           sides.GetSizeZ() == squared.GetSizeZ() && sides.GetSizeX() > 0;
+}
+
 // The weighted offset v turned to point out of the mesh (away from the closest point outside, towards it
 // inside), as the mesh's normal at the closest point says; where the field has no normal, turned to agree
 // with sum instead.
-Toolbox::CVector<float> OutwardOffset(const SparseDistanceField& field, const Toolbox::CVector<float>& v, int x,
-                                      int y, int z, const Toolbox::CVector<float>& sum)
+Toolbox::CVector<float> OutwardOffset(const SparseDistanceField& field, const Toolbox::CVector<float>& v,
+                                      int x, int y, int z, const Toolbox::CVector<float>& sum)
 {
-    const auto& normals = field.GetClosestNormalGrid();
-    const bool known = normals.GetSizeX() == field.GetSquaredDistanceGrid().GetSizeX() && normals.IsSet(x, y, z);
-    const Toolbox::CVector<float> reference = known ? normals.Get(x, y, z) : sum;
+    const auto& sides = field.GetClosestNormalGrid();
+    const Toolbox::CVector<float> reference =
+        HasSides(field) && sides.IsSet(x, y, z) ? sides.Get(x, y, z) : sum;
     return reference.Dot(v) >= 0 ? v : -v;
 }
 
@@ -92,11 +101,13 @@ bool AccumulateBlendField(CBlendAccumulators& sums, const SparseDistanceField& f
             AllocateLike(sums, squared);
         }
         const auto& offsets = field.GetClosestOffsetGrid();
+        const auto& sides = field.GetClosestNormalGrid();
+        const bool sided = HasSides(field);
         const int nx = squared.GetSizeX(), ny = squared.GetSizeY(), nz = squared.GetSizeZ();
         for (int z = 0; z < nz; ++z)
             for (int y = 0; y < ny; ++y)
                 for (int x = 0; x < nx; ++x)
-                    if (squared.IsSet(x, y, z) && offsets.IsSet(x, y, z))
+                    if (squared.IsSet(x, y, z) && offsets.IsSet(x, y, z) && (!sided || sides.IsSet(x, y, z)))
                         AddNode(sums, field, w, skipColor, x, y, z);
     }
     catch (const std::bad_alloc&)

@@ -12,7 +12,9 @@
 // point against this normal, so a field is signed by the mesh's own normals, open meshes included.
 // vertices: x, y, z per vertex; triangles: three corners each (all in range); closestFace: the closest
 // triangle per node (-1 or unset for none). Out: normals - allocated like closestFace (its size and
-// corners), set at each node with a closest face.
+// corners), set at each node with a closest face, except where the closest point lies on an open
+// boundary (an edge of one triangle, or a corner on such an edge): a scan says nothing of which side of it
+// such a node lies on.
 void ComputeClosestNormals(const std::vector<float>& vertices, const std::vector<int>& triangles,
                            const SparseGridHash<int>& closestFace,
                            const SparseGridHash<ads::FixedArray<3, float>>& closestOffset,

@@ -231,6 +231,7 @@ bool SparseDistanceField::Compute3D(const CMesh& mesh, const std::vector<Color>&
     log << "Finished.\n"
         << "Closest point transform took " << SecondsSince(start) << " seconds.\n"
         << std::flush;
+    closestFace.SetCorners(m_distanceGrid.GetLower(), m_distanceGrid.GetUpper());
     ComputeClosestNormals(vertices, triangles, closestFace, m_closestPointGrid, m_closestNormalGrid);
 
     if (mesh.IsColored())

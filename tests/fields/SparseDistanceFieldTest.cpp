@@ -413,3 +413,49 @@ TEST(SparseDistanceFieldTest, OversizedLatticesAreClampedAndSaySo)
         EXPECT_NEAR(std::hypot(x - 0.5, 1.0), flat.GetDistanceGrid().Get(i, 2047, 0), 1e-4) << i;
     }
 }
+
+#include "toolbox/CPlyFile.h"
+TEST(SparseDistanceFieldExperiment, BunnySides)
+{
+    CMesh mesh;
+    std::string error;
+    ASSERT_TRUE(CPlyFile().Load(TESSOREL_TEST_DATA_DIR "/bunny.ply", mesh, CProgressManager(), error));
+    const float box[6] = {-6, 6, -1, 11, -5, 5};
+    const int size[3] = {120, 120, 100};
+    SparseDistanceField field;
+    ASSERT_TRUE(field.ComputeForBlending(mesh, box, size, 0.8f, 0.16f));
+    const auto& normals = field.GetClosestNormalGrid();
+    const auto& offsets = field.GetClosestOffsetGrid();
+    int bad = 0, total = 0;
+    offsets.ForEachSet([&](int x, int y, int z, const Toolbox::CVector<float>& v) {
+        if (!normals.IsSet(x, y, z)) { ++bad; return; }
+        const double p[3] = {box[0] + 12.0 * x / 119, box[2] + 12.0 * y / 119, box[4] + 10.0 * z / 99};
+        double w = 0;
+        for (int t = 0; t < mesh.GetTriangleCount(); ++t)
+        {
+            const TRI& tri = mesh.GetTriangle(t);
+            double a[3][3];
+            for (int k = 0; k < 3; ++k)
+                for (int c = 0; c < 3; ++c)
+                    a[k][c] = mesh.GetVertex(tri.GetVertex(k))[c] - p[c];
+            const double la = std::sqrt(a[0][0]*a[0][0]+a[0][1]*a[0][1]+a[0][2]*a[0][2]);
+            const double lb = std::sqrt(a[1][0]*a[1][0]+a[1][1]*a[1][1]+a[1][2]*a[1][2]);
+            const double lc = std::sqrt(a[2][0]*a[2][0]+a[2][1]*a[2][1]+a[2][2]*a[2][2]);
+            const double det = a[0][0]*(a[1][1]*a[2][2]-a[1][2]*a[2][1]) - a[0][1]*(a[1][0]*a[2][2]-a[1][2]*a[2][0]) + a[0][2]*(a[1][0]*a[2][1]-a[1][1]*a[2][0]);
+            const double ab = a[0][0]*a[1][0]+a[0][1]*a[1][1]+a[0][2]*a[1][2];
+            const double bc = a[1][0]*a[2][0]+a[1][1]*a[2][1]+a[1][2]*a[2][2];
+            const double ca = a[2][0]*a[0][0]+a[2][1]*a[0][1]+a[2][2]*a[0][2];
+            w += 2 * std::atan2(det, la*lb*lc + ab*lc + bc*la + ca*lb);
+        }
+        const bool inside = std::fabs(w) > 2 * M_PI;
+        const bool saysInside = v.Dot(normals.Get(x, y, z)) > 0;
+        const double d = std::sqrt(v.Dot(v));
+        ++total;
+        if (inside != saysInside && d > 0.05)
+        {
+            if (bad < 10) fprintf(stderr, "BAD %d %d %d d=%f face? inside=%d\n", x, y, z, d, inside);
+            ++bad;
+        }
+    });
+    EXPECT_EQ(0, bad) << total;
+}
