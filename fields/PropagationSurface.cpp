@@ -200,7 +200,7 @@ bool PropagationSurface::ExtractSurface(double iso, std::vector<Toolbox::CPoint<
     NormaliseFields();
     OrientVectorField(log);
     FillUnsetNodes();
-    const bool any = PolygonizeGrid(iso, m_signed, points, colors, triangles, log);
+    const bool any = PolygonizeGrid(iso, m_signed, points, colors, triangles, log, !m_orientedInput);
     ColourByOrder(points, colors);
     // Which side S is positive on depends on the orientation the propagation chose from its seed; turn the
     // triangles once so that the surface faces out of the volume it encloses.

@@ -24,7 +24,8 @@ public:
 
     // Says that d already has one orientation (each blended vector turned out of its mesh by the mesh's
     // normals): it is then taken as the oriented field as it stands, without propagation, which cannot
-    // tell a thin part's two sides or a concavity's facing walls from the two sides of one surface.
+    // tell a thin part's two sides or a concavity's facing walls from the two sides of one surface. With
+    // no seams to drop, every cube the surface crosses is then polygonized.
     void SetOrientedInput(bool oriented) { m_orientedInput = oriented; }
 
     // Fills the three lists with the surface at iso, coloured by the order in which the propagation reached

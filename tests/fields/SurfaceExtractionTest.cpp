@@ -296,32 +296,3 @@ TEST(SurfaceExtractionTest, ExcludedAndUnsetNodesGiveNoSurface)
     // A constant field has no crossing.
     EXPECT_FALSE(PolygonizeGrid(-10.0, grid, points, colors, triangles));
 }
-
-TEST(SurfaceExtractionTest, ExperimentRandomField)
-{
-    for (int seed = 1; seed < 20; ++seed)
-    {
-        std::srand(seed);
-        const int n = 12;
-        SparseGridHashWithDefault<float> grid;
-        grid.Allocate(n, n, n);
-        const float lower[3] = {0, 0, 0}, upper[3] = {1, 1, 1};
-        grid.SetCorners(lower, upper);
-        for (int z = 0; z < n; ++z)
-            for (int y = 0; y < n; ++y)
-                for (int x = 0; x < n; ++x)
-                {
-                    const bool border = x == 0 || y == 0 || z == 0 || x == n - 1 || y == n - 1 || z == n - 1;
-                    grid.GetRef(x, y, z) = border ? 0.01f : (std::rand() % 2 ? 0.01f : -0.01f);
-                }
-        Points points;
-        std::vector<Color> colors;
-        Triangles triangles;
-        PolygonizeGrid(0.0, grid, points, colors, triangles);
-        CMesh mesh;
-        ASSERT_TRUE(BuildColoredMesh(points, colors, triangles, mesh));
-        const MeshEdgeCounts counts = CountMeshEdges(mesh);
-        EXPECT_EQ(0, counts.boundary) << seed;
-        EXPECT_EQ(0, counts.nonManifold) << seed;
-    }
-}

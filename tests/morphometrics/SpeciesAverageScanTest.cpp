@@ -102,7 +102,6 @@ protected:
         }
         const CMesh second = Decimated(bunny, 2600);
         const CMesh third = Decimated(bunny, 2200);
-        fprintf(stderr, "MESHES [%s] [%s] [%s]\n", ClosedManifoldReport(bunny).c_str(), ClosedManifoldReport(second).c_str(), ClosedManifoldReport(third).c_str());
         std::vector<CMeshBlend::CMeshData> specimens(3);
         AtlasScene::MakeScanSpecimen(specimens[0], "atlas.ply", bunny, points,
                                      [](const Point& p) { return p; });
@@ -145,8 +144,8 @@ protected:
 
 } // namespace
 
-// Low and medium resolution of the species-average dialog.
-INSTANTIATE_TEST_SUITE_P(Resolutions, SpeciesAverageScanTest, testing::Values(50, 150));
+// Low, medium and high resolution of the species-average dialog.
+INSTANTIATE_TEST_SUITE_P(Resolutions, SpeciesAverageScanTest, testing::Values(50, 150, 300));
 
 TEST_P(SpeciesAverageScanTest, ClosedScansAverageIntoOneClosedManifoldSurface)
 {
@@ -156,13 +155,6 @@ TEST_P(SpeciesAverageScanTest, ClosedScansAverageIntoOneClosedManifoldSurface)
     EXPECT_EQ(0, counts.nonManifold);
     EXPECT_EQ(1, counts.components);
     EXPECT_EQ("", ClosedManifoldReport(average, 2));
-    for (const auto& [edge, use] : CountEdgeUses(average))
-        if (use.triangles == 1)
-        {
-            const auto& p = average.GetVertex(edge.first);
-            fprintf(stderr, "BND %f %f %f\n", p.x, p.y, p.z);
-        }
-    CPlyFile().Save("/tmp/avgx/avg.ply", average, CProgressManager(), *new std::string);
 }
 
 // The hole of the open copy lies within the band of the closed ones: their fields span it, and the
@@ -171,14 +163,6 @@ TEST_P(SpeciesAverageScanTest, AnOpenScanAmongClosedOnesStillAveragesIntoAClosed
 {
     const CMesh average = Average(true, GetParam());
     const MeshEdgeCounts counts = CountMeshEdges(average);
-    int shown = 0;
-    for (const auto& [edge, use] : CountEdgeUses(average))
-        if (use.triangles == 1 && shown++ % 10 == 0)
-        {
-            const auto& p = average.GetVertex(edge.first);
-            fprintf(stderr, "BND %f %f %f\n", p.x, p.y, p.z);
-        }
-    CPlyFile().Save("/tmp/avgx/open.ply", average, CProgressManager(), *new std::string);
     EXPECT_EQ(0, counts.boundary);
     EXPECT_EQ(0, counts.nonManifold);
     EXPECT_EQ(1, counts.components);
