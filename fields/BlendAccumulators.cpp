@@ -34,7 +34,7 @@ Color WeightedColor(const SparseDistanceField::Color& byteColor, double w)
 // Whether the field knows the mesh's sides (a 3-D field does) on the lattice of its distances.
 bool HasSides(const SparseDistanceField& field)
 {
-    const auto& sides = field.GetClosestNormalGrid();
+    const auto& sides = field.GetSideGrid();
     const auto& squared = field.GetSquaredDistanceGrid();
     return sides.GetSizeX() == squared.GetSizeX() && sides.GetSizeY() == squared.GetSizeY() &&
            sides.GetSizeZ() == squared.GetSizeZ() && sides.GetSizeX() > 0;
@@ -46,7 +46,7 @@ bool HasSides(const SparseDistanceField& field)
 Toolbox::CVector<float> OutwardOffset(const SparseDistanceField& field, const Toolbox::CVector<float>& v,
                                       int x, int y, int z, const Toolbox::CVector<float>& sum)
 {
-    const auto& sides = field.GetClosestNormalGrid();
+    const auto& sides = field.GetSideGrid();
     const Toolbox::CVector<float> reference =
         HasSides(field) && sides.IsSet(x, y, z) ? sides.Get(x, y, z) : sum;
     return reference.Dot(v) >= 0 ? v : -v;
@@ -101,7 +101,7 @@ bool AccumulateBlendField(CBlendAccumulators& sums, const SparseDistanceField& f
             AllocateLike(sums, squared);
         }
         const auto& offsets = field.GetClosestOffsetGrid();
-        const auto& sides = field.GetClosestNormalGrid();
+        const auto& sides = field.GetSideGrid();
         const bool sided = HasSides(field);
         const int nx = squared.GetSizeX(), ny = squared.GetSizeY(), nz = squared.GetSizeZ();
         for (int z = 0; z < nz; ++z)

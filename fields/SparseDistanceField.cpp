@@ -1,6 +1,6 @@
 #include "fields/SparseDistanceField.h"
 
-#include "fields/ClosestNormals.h"
+#include "fields/SideGrid.h"
 #include "fields/GridConversions.h"
 #include "fields/cpt/ClosestPointTransform2D.h"
 #include "fields/cpt/ClosestPointTransform3D.h"
@@ -90,7 +90,7 @@ bool SparseDistanceField::SetSize(int nx, int ny, int nz)
         Reallocate(m_closestPointGrid, m_size[0], m_size[1], m_size[2]);
         Reallocate(m_colorGrid, m_size[0], m_size[1], m_size[2]);
         m_colorGrid.SetDefault(Color{127, 127, 127});
-        m_closestNormalGrid.Free();
+        m_sideGrid.Free();
     }
     catch (const std::bad_alloc&)
     {
@@ -232,7 +232,7 @@ bool SparseDistanceField::Compute3D(const CMesh& mesh, const std::vector<Color>&
         << "Closest point transform took " << SecondsSince(start) << " seconds.\n"
         << std::flush;
     closestFace.SetCorners(m_distanceGrid.GetLower(), m_distanceGrid.GetUpper());
-    ComputeClosestNormals(vertices, triangles, closestFace, m_closestPointGrid, m_closestNormalGrid);
+    ComputeSideGrid(vertices, triangles, closestFace, m_closestPointGrid, m_sideGrid);
 
     if (mesh.IsColored())
     {

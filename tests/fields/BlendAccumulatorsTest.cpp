@@ -81,7 +81,7 @@ TEST(BlendAccumulatorsTest, OneMeshOrTwoCopiesAtHalfGiveItsOwnFields)
                     const auto expected = field->GetClosestOffsetGrid().Get(x, y, z);
                     EXPECT_NEAR((c - expected).Length(), 0, 1e-6);
                     // D: the offset turned out of the cube.
-                    const auto side = field->GetClosestNormalGrid().Get(x, y, z);
+                    const auto side = field->GetSideGrid().Get(x, y, z);
                     const auto outward = c.Dot(side) >= 0 ? c : -c;
                     EXPECT_NEAR((sums->alignedOffsetGrid.Get(x, y, z) - outward).Length(), 0, 1e-6);
                     const Color colour = sums->weightedColorGrid.Get(x, y, z);

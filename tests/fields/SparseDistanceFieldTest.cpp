@@ -456,7 +456,7 @@ TEST(SparseDistanceFieldTest, SidesFollowTheMeshNormalsAndAreUnknownBeyondOpenRi
     const int size[3] = {48, 48, 40};
     SparseDistanceField field;
     ASSERT_TRUE(field.ComputeForBlending(bunny, box, size, 0.8f, 0.16f));
-    const auto& sides = field.GetClosestNormalGrid();
+    const auto& sides = field.GetSideGrid();
     int wrongNear = 0, wrongFar = 0, count = 0;
     field.GetClosestOffsetGrid().ForEachSet(
         [&](int x, int y, int z, const Toolbox::CVector<float>& v)
@@ -479,7 +479,7 @@ TEST(SparseDistanceFieldTest, SidesFollowTheMeshNormalsAndAreUnknownBeyondOpenRi
     const int squareSize[3] = {13, 13, 9};
     SparseDistanceField square;
     ASSERT_TRUE(square.ComputeForBlending(FieldTestMeshes::Square(), squareBox, squareSize, 0.8f, 0.16f));
-    const auto& squareSides = square.GetClosestNormalGrid();
+    const auto& squareSides = square.GetSideGrid();
     const auto node = [](float x, float y, float z) {
         return std::array<int, 3>{int((x + 1) * 4 + 0.5f), int((y + 1) * 4 + 0.5f), int((z + 1) * 4 + 0.5f)};
     };

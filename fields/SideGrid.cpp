@@ -1,4 +1,4 @@
-#include "fields/ClosestNormals.h"
+#include "fields/SideGrid.h"
 
 #include <algorithm>
 #include <cmath>
@@ -154,14 +154,14 @@ struct MeshSides
 };
 } // namespace
 
-void ComputeClosestNormals(const std::vector<float>& vertices, const std::vector<int>& triangles,
-                           const SparseGridHash<int>& closestFace,
-                           const SparseGridHash<ads::FixedArray<3, float>>& closestOffset,
-                           SparseGridHash<Toolbox::CVector<float>>& normals)
+void ComputeSideGrid(const std::vector<float>& vertices, const std::vector<int>& triangles,
+                     const SparseGridHash<int>& closestFace,
+                     const SparseGridHash<ads::FixedArray<3, float>>& closestOffset,
+                     SparseGridHash<Toolbox::CVector<float>>& sides)
 {
-    const MeshSides sides(vertices, triangles);
-    normals.Allocate(closestFace.GetSizeX(), closestFace.GetSizeY(), closestFace.GetSizeZ());
-    normals.SetCorners(closestFace.GetLower(), closestFace.GetUpper());
+    const MeshSides mesh(vertices, triangles);
+    sides.Allocate(closestFace.GetSizeX(), closestFace.GetSizeY(), closestFace.GetSizeZ());
+    sides.SetCorners(closestFace.GetLower(), closestFace.GetUpper());
     const float* lower = closestFace.GetLower();
     const float* upper = closestFace.GetUpper();
     const auto coordinate = [&](int axis, int i)
@@ -191,13 +191,13 @@ void ComputeClosestNormals(const std::vector<float>& vertices, const std::vector
             if (!(miss.Dot(miss) <= tolerance * tolerance))
                 return;
             Vector n;
-            if (!sides.PseudoNormal(face, c, w, n))
+            if (!mesh.PseudoNormal(face, c, w, n))
                 return; // nearest to an open boundary: the scan did not capture this side
             // The node's side of the face's nearest feature, as a unit vector whose dot product with the
             // closest-point vector is negative outside and positive inside.
             const bool outside = (q - offset - onFace).Dot(n) >= 0;
             const Vector side = Unit(offset.Dot(offset) > 0 ? offset : n * -1.0) * (outside ? -1.0 : 1.0);
-            normals.GetRef(x, y, z) = Toolbox::CVector<float>(
+            sides.GetRef(x, y, z) = Toolbox::CVector<float>(
                 static_cast<float>(side.x), static_cast<float>(side.y), static_cast<float>(side.z));
         });
 }
