@@ -157,8 +157,9 @@ TEST_P(SpeciesAverageScanTest, ClosedScansAverageIntoOneClosedManifoldSurface)
     EXPECT_EQ("", ClosedManifoldReport(average, 2));
 }
 
-// The hole of the open copy lies within the band of the closed ones: their fields span it, and the
-// average is closed there too.
+// An open scan's field is signed by its normals where its nearest point lies inside the scan; nodes nearest
+// to its rim (below its missing base) have no side, and there the closed scans alone decide. So the
+// average is closed as theirs are.
 TEST_P(SpeciesAverageScanTest, AnOpenScanAmongClosedOnesStillAveragesIntoAClosedSurface)
 {
     const CMesh average = Average(true, GetParam());
