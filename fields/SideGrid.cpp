@@ -135,6 +135,8 @@ struct MeshSides
                 ++zero;
             else if (other < 0)
                 other = k;
+        if (other < 0)
+            return false;
         if (zero >= 2)
         {
             normal = Unit(vertices[c[other]]);
