@@ -40,7 +40,7 @@ struct CAverageRun
     std::shared_ptr<std::atomic<bool>> alive;
     CMesh average;
     std::string written;
-    std::string notes; // the alignment's reports, or the lattice's clamp notice; written by the worker
+    std::string notes; // the alignment's reports and the lattice's clamp notice; written by the worker
     CSpeciesAverageResult result = CSpeciesAverageResult::Failed;
 
     bool GoOn() const { return *alive && !view->IsCancelRequested(); }
@@ -127,8 +127,8 @@ void CDatabaseTreeView::OnSpeciesAverage()
             std::string clampNotice;
             run->result = ComputeSpeciesAverage(run->input, run->steps, run->work, run->average, run->written,
                                                 options, nullptr, &clampNotice);
-            if (run->result == CSpeciesAverageResult::Done)
-                run->notes = clampNotice;
+            if (!clampNotice.empty())
+                options.report(clampNotice);
             Platform::SendToUiThread(
                 [this, run]()
                 {
