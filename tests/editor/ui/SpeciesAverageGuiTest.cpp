@@ -241,7 +241,7 @@ TEST_F(SpeciesAverageDisjointGuiTest, InconsistentPairingsAreNamedInTheFailureMe
     PumpUiEvents([&] { return !view->IsBusy(); }, 100000);
     ASSERT_FALSE(view->IsBusy());
     ASSERT_EQ(1u, m_reporter.Texts().size());
-    const std::string& text = m_reporter.Texts().front();
+    const std::string text = m_reporter.Texts().front();
     EXPECT_EQ(0u, text.find("An error occurred during the averaging process.\r\n\r\nThe selected meshes have "
                             "inconsistent correspondences to the atlas."))
         << text;
