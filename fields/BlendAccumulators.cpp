@@ -31,6 +31,27 @@ Color WeightedColor(const SparseDistanceField::Color& byteColor, double w)
     return c;
 }
 
+// Whether the field knows the mesh's sides (a 3-D field does) on the lattice of its distances.
+bool HasSides(const SparseDistanceField& field)
+{
+    const auto& sides = field.GetSideGrid();
+    const auto& squared = field.GetSquaredDistanceGrid();
+    return sides.GetSizeX() == squared.GetSizeX() && sides.GetSizeY() == squared.GetSizeY() &&
+           sides.GetSizeZ() == squared.GetSizeZ() && sides.GetSizeX() > 0;
+}
+
+// The weighted offset v turned to point out of the mesh (away from the closest point outside, towards it
+// inside), as the mesh's normal at the closest point says; where the field has no normal, turned to agree
+// with sum instead.
+Toolbox::CVector<float> OutwardOffset(const SparseDistanceField& field, const Toolbox::CVector<float>& v,
+                                      int x, int y, int z, const Toolbox::CVector<float>& sum)
+{
+    const auto& sides = field.GetSideGrid();
+    const Toolbox::CVector<float> reference =
+        HasSides(field) && sides.IsSet(x, y, z) ? sides.Get(x, y, z) : sum;
+    return reference.Dot(v) >= 0 ? v : -v;
+}
+
 // Adds the node's contribution; the first one sets every sum.
 void AddNode(CBlendAccumulators& sums, const SparseDistanceField& field, float w, bool skipColor, int x,
              int y, int z)
@@ -46,7 +67,7 @@ void AddNode(CBlendAccumulators& sums, const SparseDistanceField& field, float w
         sums.weightedSquaredDistanceGrid.GetRef(x, y, z) = q;
         sums.weightedSeparationGrid.GetRef(x, y, z) = s;
         sums.weightedOffsetGrid.GetRef(x, y, z) = v;
-        sums.alignedOffsetGrid.GetRef(x, y, z) = v;
+        sums.alignedOffsetGrid.GetRef(x, y, z) = OutwardOffset(field, v, x, y, z, v);
         sums.weightedColorGrid.GetRef(x, y, z) = k;
         sums.coloredWeightSumGrid.GetRef(x, y, z) = skipColor ? 0.0f : w;
         return;
@@ -56,7 +77,7 @@ void AddNode(CBlendAccumulators& sums, const SparseDistanceField& field, float w
     sums.weightedSeparationGrid.GetRef(x, y, z) += s;
     sums.weightedOffsetGrid.GetRef(x, y, z) += v;
     Toolbox::CVector<float>& d = sums.alignedOffsetGrid.GetRef(x, y, z);
-    d += d.Dot(v) >= 0 ? v : -v;
+    d += OutwardOffset(field, v, x, y, z, d);
     if (!skipColor)
     {
         sums.weightedColorGrid.GetRef(x, y, z) += k;
@@ -80,11 +101,13 @@ bool AccumulateBlendField(CBlendAccumulators& sums, const SparseDistanceField& f
             AllocateLike(sums, squared);
         }
         const auto& offsets = field.GetClosestOffsetGrid();
+        const auto& sides = field.GetSideGrid();
+        const bool sided = HasSides(field);
         const int nx = squared.GetSizeX(), ny = squared.GetSizeY(), nz = squared.GetSizeZ();
         for (int z = 0; z < nz; ++z)
             for (int y = 0; y < ny; ++y)
                 for (int x = 0; x < nx; ++x)
-                    if (squared.IsSet(x, y, z) && offsets.IsSet(x, y, z))
+                    if (squared.IsSet(x, y, z) && offsets.IsSet(x, y, z) && (!sided || sides.IsSet(x, y, z)))
                         AddNode(sums, field, w, skipColor, x, y, z);
     }
     catch (const std::bad_alloc&)
@@ -124,7 +147,7 @@ bool NormalizeBlendFields(CBlendAccumulators& sums, float totalWeight)
                 sums.weightedSeparationGrid.GetRef(x, y, z) *= r;
                 Toolbox::CVector<float>& c = sums.weightedOffsetGrid.GetRef(x, y, z);
                 c *= r;
-                sums.alignedOffsetGrid.GetRef(x, y, z) = c * r;
+                sums.alignedOffsetGrid.GetRef(x, y, z) *= r;
                 // A node no coloured mesh reached carries no colour: left unset.
                 if (colored > 0)
                     sums.weightedColorGrid.GetRef(x, y, z) *= totalWeight / double(colored);

@@ -22,15 +22,17 @@ struct CBlendAccumulators
 };
 
 // Adds one mesh's blend fields (after SparseDistanceField::ComputeForBlending) with weight w at every node
-// the mesh reached (set in its squared-distance and closest-offset grids). The aligned offsets D add each
-// vector turned to agree with the running sum. skipColor (a mesh without colours) leaves the colour sums
-// alone. A lattice whose x size differs from the accumulators' first re-allocates them empty. A line on
-// the colour choice goes to log when given. Returns false only when memory ran out.
+// the mesh reached (set in its squared-distance and closest-offset grids and, for a field that knows the
+// mesh's sides, not nearest to an open boundary of it). The aligned offsets D add each vector turned to
+// point out of its mesh, as the field's side grid says (so D needs no orientation afterwards); a field
+// without sides (2-D) adds it turned to agree with the running sum. skipColor (a mesh without colours) leaves
+// the colour sums alone. A lattice whose x size differs from the accumulators' first re-allocates them empty.
+// A line on the colour choice goes to log when given. Returns false only when memory ran out.
 bool AccumulateBlendField(CBlendAccumulators& sums, const SparseDistanceField& field, float w, bool skipColor,
                           std::ostream* log = nullptr);
 
 // Rescales the sums by totalWeight / (the weight that reached the node): a node reached by every mesh keeps
 // the plain weighted sums. Colours are rescaled by totalWeight / (the weight of the coloured meshes that
-// reached it), and stay 0 where none did. D becomes the rescaled C. Nodes of weight <= 0 are unset in
+// reached it), and stay 0 where none did. D is rescaled like C. Nodes of weight <= 0 are unset in
 // every grid. Returns true.
 bool NormalizeBlendFields(CBlendAccumulators& sums, float totalWeight);

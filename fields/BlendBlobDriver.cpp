@@ -99,7 +99,8 @@ bool StepBox(CMeshBlob& input, int step, float box[6])
 // Blends the fields of one step's meshes into sums. False when a mesh or its field fails, or progress
 // asked to stop.
 bool BlendStep(CMeshBlob& input, int step, int n, float margin, float bandScale, CBlendAccumulators& sums,
-               int& done, int total, std::ostream* log, const CProgressManager* progress)
+               int& done, int total, std::ostream* log, const CProgressManager* progress,
+               std::string* clampNotice)
 {
     float box[6];
     if (!StepBox(input, step, box))
@@ -133,6 +134,8 @@ bool BlendStep(CMeshBlob& input, int step, int n, float margin, float bandScale,
             Say(log, field.GetError() + "\n");
             return false;
         }
+        if (clampNotice && clampNotice->empty())
+            *clampNotice = field.GetClampNotice();
         if (log)
             *log << "Mesh weight: " << weight << "\n";
         if (!AccumulateBlendField(sums, field, weight, !mesh.IsColored(), log))
@@ -144,7 +147,7 @@ bool BlendStep(CMeshBlob& input, int step, int n, float margin, float bandScale,
 }
 
 int CalculateFields(int n, float margin, float bandScale, CMeshBlob& input, std::ostream* log,
-                    const CProgressManager* progress)
+                    const CProgressManager* progress, std::string* clampNotice)
 {
     // Item size estimate in 64 bits, at most 2^31 so that a part holds at least one step.
     const std::uint64_t estimate = static_cast<std::uint64_t>(n) * n * n * 44;
@@ -169,7 +172,7 @@ int CalculateFields(int n, float margin, float bandScale, CMeshBlob& input, std:
         CBlendAccumulators sums;
         sums.weightedColorGrid.SetDefault(Color(0, 0, 0, Color::kRgb));
         StepInfo info;
-        if (!BlendStep(input, step, n, margin, bandScale, sums, done, total, log, progress) ||
+        if (!BlendStep(input, step, n, margin, bandScale, sums, done, total, log, progress, clampNotice) ||
             !CExtremalBlob::WriteFields(output, step, sums.weightedSquaredDistanceGrid,
                                         sums.weightedSeparationGrid, sums.weightedOffsetGrid,
                                         sums.alignedOffsetGrid, sums.weightedColorGrid) ||
@@ -199,6 +202,7 @@ bool StepSurface(CBlobBase& input, int step, CMesh& surface, std::ostream* log,
     std::vector<Color> colors;
     std::vector<IsoTriangleIndices> triangles;
     PropagationSurface extraction(a, b, c, unit, &d);
+    extraction.SetOrientedInput(true); // D was turned out of each mesh by its normals when blended
     CMesh colored;
     if (!extraction.ExtractSurface(0.0, points, colors, triangles, log) || !reached(2) ||
         !BuildColoredMeshFromGrid(points, triangles, e, colored) || !reached(3))
@@ -252,7 +256,7 @@ std::string BlendOutputPath(const std::string& path, const std::string& prefix)
 }
 
 int ProcessBlobFile(int resolution, float bandScale, const std::string& path, std::ostream* log,
-                    const CProgressManager* progress)
+                    const CProgressManager* progress, std::string* clampNotice)
 {
     if (resolution < kMinResolution || resolution > kMaxResolution)
     {
@@ -270,7 +274,7 @@ int ProcessBlobFile(int resolution, float bandScale, const std::string& path, st
         }
         const float margin = 2 * bandScale;
         if (auto* meshes = dynamic_cast<CMeshBlob*>(blob.get()))
-            return CalculateFields(resolution, margin, bandScale, *meshes, log, progress);
+            return CalculateFields(resolution, margin, bandScale, *meshes, log, progress, clampNotice);
         if (dynamic_cast<CExtremalBlob*>(blob.get()) || dynamic_cast<CExtremalSpanningBlob*>(blob.get()))
             return RunBlobIterations(*blob, log, progress);
         return 0;

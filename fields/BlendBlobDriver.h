@@ -18,9 +18,10 @@
 // (fields read, surface cut, coloured, largest component kept: four steps per to-do entry); a false answer
 // stops the pass. Texts go to log when given. Returns 0 on success; -1 when the input cannot be opened, an
 // output cannot be opened, created or written, a surface comes out empty, the resolution is out of range or
-// progress asked to stop.
+// progress asked to stop. clampNotice, when given, receives the first field's clamp notice
+// (SparseDistanceField::GetClampNotice) when a lattice was clamped, and is left alone otherwise.
 int ProcessBlobFile(int resolution, float bandScale, const std::string& path, std::ostream* log = nullptr,
-                    const CProgressManager* progress = nullptr);
+                    const CProgressManager* progress = nullptr, std::string* clampNotice = nullptr);
 
 // Reads the meshes of step of the mesh blob at path into meshes (resized to the step's item count).
 // Returns 0, or -1 with a message to log when the blob cannot be opened, holds no meshes or has no such

@@ -34,9 +34,10 @@ CSpeciesAverageResult Align(const CSpeciesAverageInput& input, const CProgressMa
 }
 
 CSpeciesAverageResult Pass(const std::string& path, const CSpeciesAverageInput& input,
-                           const CProgressManager& work, std::ostream* log)
+                           const CProgressManager& work, std::ostream* log,
+                           std::string* clampNotice = nullptr)
 {
-    if (ProcessBlobFile(input.resolution, kBandScale, path, log, &work) != -1)
+    if (ProcessBlobFile(input.resolution, kBandScale, path, log, &work, clampNotice) != -1)
         return CSpeciesAverageResult::Done;
     return work.SetProgress(0, 1) ? CSpeciesAverageResult::Failed : CSpeciesAverageResult::Cancelled;
 }
@@ -62,7 +63,8 @@ std::string FreeFilePath(const std::string& path)
 CSpeciesAverageResult ComputeSpeciesAverage(const CSpeciesAverageInput& input,
                                             const CProgressManager& progress, const CProgressManager& work,
                                             CMesh& average, std::string& writtenPath,
-                                            const CAlignmentOptions& options, std::ostream* log)
+                                            const CAlignmentOptions& options, std::ostream* log,
+                                            std::string* notice)
 {
     using Result = CSpeciesAverageResult;
     if (input.specimens == nullptr || input.specimens->GetCount() < 2)
@@ -76,7 +78,8 @@ CSpeciesAverageResult ComputeSpeciesAverage(const CSpeciesAverageInput& input,
         return result;
     if (!progress.SetProgress(2, 5))
         return Result::Cancelled;
-    if ((result = Pass(path, input, work, log)) != Result::Done)
+    std::string clampNotice;
+    if ((result = Pass(path, input, work, log, &clampNotice)) != Result::Done)
         return result;
     if (!progress.SetProgress(3, 5))
         return Result::Cancelled;
@@ -99,5 +102,7 @@ CSpeciesAverageResult ComputeSpeciesAverage(const CSpeciesAverageInput& input,
     meshes.front().SetUpdateFlags(CMesh::kUpdateBounds | CMesh::kUpdateVertexNormals);
     meshes.front().Update(CProgressManager());
     average = std::move(meshes.front());
+    if (notice)
+        *notice = clampNotice;
     return Result::Done;
 }

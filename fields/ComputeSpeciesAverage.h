@@ -36,14 +36,16 @@ struct CSpeciesAverageInput
 // binary PLY file.
 // progress: steps 1 to 5 of 5 (a false answer cancels); work: the inner work's reports (alignment, passes),
 // whose false answer also cancels. log receives the passes' texts when given.
-// Out: average - the surface on Done, else unchanged; writtenPath - the PLY file written on Done.
+// Out: average - the surface on Done, else unchanged; writtenPath - the PLY file written on Done; notice,
+// when given - the blending lattice's clamp notice when the lattice was clamped (empty otherwise).
 // Returns Failed (messages of the alignment to options.report) when a specimen cannot be loaded or
 // aligned, a pass or the extraction fails, the extraction gives other than one mesh, or the PLY file cannot
 // be written.
 CSpeciesAverageResult ComputeSpeciesAverage(const CSpeciesAverageInput& input,
                                             const CProgressManager& progress, const CProgressManager& work,
                                             CMesh& average, std::string& writtenPath,
-                                            const CAlignmentOptions& options, std::ostream* log = nullptr);
+                                            const CAlignmentOptions& options, std::ostream* log = nullptr,
+                                            std::string* notice = nullptr);
 
 // path when no file is there, else the first "<stem> (k)<extension>" beside it that is free (k from 2).
 std::string FreeFilePath(const std::string& path);

@@ -113,9 +113,22 @@ void PropagationSurface::OrientVectorField(std::ostream* log)
                     if (m_p.IsSet(x, y, z))
                         m_mask.GetRef(x, y, z) = true;
                 });
-    int counter = 0;
-    CreatePropagationMethod(4)->Propagate(m_a, m_c, m_p, m_d, m_b, m_oriented, m_mask, m_order, counter, true,
-                                          log);
+    if (m_orientedInput)
+    {
+        AllocateLike(m_order, m_c); // no propagation: every point has the same order
+        ForEachNode(m_d,
+                    [&](int x, int y, int z)
+                    {
+                        if (m_d.IsSet(x, y, z) && m_c.IsSet(x, y, z))
+                            m_oriented.GetRef(x, y, z) = m_d.Get(x, y, z);
+                    });
+    }
+    else
+    {
+        int counter = 0;
+        CreatePropagationMethod(4)->Propagate(m_a, m_c, m_p, m_d, m_b, m_oriented, m_mask, m_order, counter,
+                                              true, log);
+    }
     ForEachNode(m_oriented,
                 [&](int x, int y, int z)
                 {
@@ -187,7 +200,7 @@ bool PropagationSurface::ExtractSurface(double iso, std::vector<Toolbox::CPoint<
     NormaliseFields();
     OrientVectorField(log);
     FillUnsetNodes();
-    const bool any = PolygonizeGrid(iso, m_signed, points, colors, triangles, log);
+    const bool any = PolygonizeGrid(iso, m_signed, points, colors, triangles, log, !m_orientedInput);
     ColourByOrder(points, colors);
     // Which side S is positive on depends on the orientation the propagation chose from its seed; turn the
     // triangles once so that the surface faces out of the volume it encloses.

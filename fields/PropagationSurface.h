@@ -22,6 +22,12 @@ public:
     PropagationSurface(SparseGridHashWithDefault<float>& a, const SparseGridHashWithDefault<float>& b,
                        const VectorGrid& c, const VectorGrid& p, const VectorGrid* d);
 
+    // Says that d already has one orientation (each blended vector turned out of its mesh by the mesh's
+    // normals): it is then taken as the oriented field as it stands, without propagation, which cannot
+    // tell a thin part's two sides or a concavity's facing walls from the two sides of one surface. With
+    // no seams to drop, every cube the surface crosses is then polygonized.
+    void SetOrientedInput(bool oriented) { m_orientedInput = oriented; }
+
     // Fills the three lists with the surface at iso, coloured by the order in which the propagation reached
     // it (magenta earliest, red latest), its triangles turned so that the closed surface encloses positive
     // volume. Returns true when a triangle came out. Progress lines go to log when given.
@@ -46,4 +52,5 @@ private:
     SparseGridHashWithDefault<float> m_signed;
     SparseGridHashWithDefault<bool> m_mask;
     SparseGridHashWithDefault<unsigned> m_order;
+    bool m_orientedInput = false;
 };

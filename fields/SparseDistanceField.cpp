@@ -1,5 +1,6 @@
 #include "fields/SparseDistanceField.h"
 
+#include "fields/SideGrid.h"
 #include "fields/GridConversions.h"
 #include "fields/cpt/ClosestPointTransform2D.h"
 #include "fields/cpt/ClosestPointTransform3D.h"
@@ -89,6 +90,7 @@ bool SparseDistanceField::SetSize(int nx, int ny, int nz)
         Reallocate(m_closestPointGrid, m_size[0], m_size[1], m_size[2]);
         Reallocate(m_colorGrid, m_size[0], m_size[1], m_size[2]);
         m_colorGrid.SetDefault(Color{127, 127, 127});
+        m_sideGrid.Free();
     }
     catch (const std::bad_alloc&)
     {
@@ -200,8 +202,7 @@ bool SparseDistanceField::Compute3D(const CMesh& mesh, const std::vector<Color>&
     cpt::IntGrid closestFace(-1);
     Reallocate(secondDistance, nx, ny, nz);
     Reallocate(valid, nx, ny, nz);
-    if (mesh.IsColored())
-        Reallocate(closestFace, nx, ny, nz);
+    Reallocate(closestFace, nx, ny, nz);
     Reallocate(m_closestPointGrid, nx, ny, nz);
     m_closestPointGrid.SetDefault({{0, 0, 0}});
     log << "done\n" << std::flush;
@@ -230,6 +231,8 @@ bool SparseDistanceField::Compute3D(const CMesh& mesh, const std::vector<Color>&
     log << "Finished.\n"
         << "Closest point transform took " << SecondsSince(start) << " seconds.\n"
         << std::flush;
+    closestFace.SetCorners(m_distanceGrid.GetLower(), m_distanceGrid.GetUpper());
+    ComputeSideGrid(vertices, triangles, closestFace, m_closestPointGrid, m_sideGrid);
 
     if (mesh.IsColored())
     {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "fields/SparseGridHash.h"
+#include "toolbox/CVector.h"
 
 #include <ostream>
 #include <string>
@@ -67,6 +68,9 @@ public:
     const CPTSparseGrid<float>& GetSeparationGrid() const { return m_separationGrid; }
     const CPTSparseGrid<ads::FixedArray<3, float>>& GetClosestPointGrid() const { return m_closestPointGrid; }
     const CPTSparseGrid<Color>& GetColorGrid() const { return m_colorGrid; }
+    // Which side of the mesh each node lies on (3-D only; see ComputeSideGrid): the dot product of a set
+    // cell with the node's closest-point vector is negative outside and positive inside.
+    const SparseGridHashWithDefault<Toolbox::CVector<float>>& GetSideGrid() const { return m_sideGrid; }
     // Blend grids.
     const SparseGridHashWithDefault<float>& GetSquaredDistanceGrid() const { return m_squaredDistanceGrid; }
     const SparseGridHashWithDefault<float>& GetBlendSeparationGrid() const { return m_blendSeparationGrid; }
@@ -94,6 +98,7 @@ private:
     CPTSparseGrid<float> m_separationGrid;
     CPTSparseGrid<ads::FixedArray<3, float>> m_closestPointGrid;
     CPTSparseGrid<Color> m_colorGrid;
+    SparseGridHashWithDefault<Toolbox::CVector<float>> m_sideGrid;
     SparseGridHashWithDefault<float> m_squaredDistanceGrid;
     SparseGridHashWithDefault<float> m_blendSeparationGrid;
     SparseGridHashWithDefault<Toolbox::CVector<float>> m_closestOffsetGrid;

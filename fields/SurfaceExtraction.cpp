@@ -153,7 +153,7 @@ bool PolygonizeCube(IsoCube& cube, double iso, double diagonal)
 
 bool PolygonizeGrid(double iso, const SparseGridHash<float>& grid,
                     std::vector<Toolbox::CPoint<float>>& points, std::vector<Color>& colors,
-                    std::vector<IsoTriangleIndices>& triangles, std::ostream* log)
+                    std::vector<IsoTriangleIndices>& triangles, std::ostream* log, bool rejectFar)
 {
     points.clear();
     colors.clear();
@@ -166,7 +166,7 @@ bool PolygonizeGrid(double iso, const SparseGridHash<float>& grid,
         if (grid.GetSize(k) > 1)
             h = std::max(h, static_cast<double>(grid.GetUpper()[k] - grid.GetLower()[k]) /
                                 (grid.GetSize(k) - 1));
-    const double diagonal = 1.732 * h;
+    const double diagonal = rejectFar ? 1.732 * h : INFINITY;
     const auto coords = NodeCoordinates(grid);
     const Color white(1, 1, 1, Color::kRgb);
     // One point per cut lattice edge, keyed by the edge's lower node and axis: shared edges give one point

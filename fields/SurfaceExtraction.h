@@ -39,13 +39,17 @@ using IsoTriangleIndices = std::array<int, 3>;
 
 // The iso-surface of a scalar grid at iso as a welded triangle mesh. Cubes are taken where all eight nodes
 // are set and not excluded (flag bit 2); cubes far from the iso value (relative to the cube diagonal) are
-// skipped, unless every edge they cut is cut by kept cubes too (they would leave a hole). Each lattice edge's vertex is computed from the edge's lower node, so neighbouring cubes produce
-// the identical point and a surface inside the set region welds into a closed mesh. Every point gets the
-// colour white. Welding statistics go to log when given.
+// skipped, unless every edge they cut is cut by kept cubes too (they would leave a hole). Each lattice edge's
+// vertex is computed from the edge's lower node, so neighbouring cubes produce the identical point and a
+// surface inside the set region welds into a closed mesh. Every point gets the colour white. Welding
+// statistics go to log when given. rejectFar false keeps every cube the surface crosses: for a field whose
+// sign is known everywhere (no seams of a propagated orientation to drop), so that the surface is closed
+// wherever it stays inside the set region.
 // Out: points, colors (one per point), triangles. Returns true when at least one triangle came out.
 bool PolygonizeGrid(double iso, const SparseGridHash<float>& grid,
                     std::vector<Toolbox::CPoint<float>>& points, std::vector<Color>& colors,
-                    std::vector<IsoTriangleIndices>& triangles, std::ostream* log = nullptr);
+                    std::vector<IsoTriangleIndices>& triangles, std::ostream* log = nullptr,
+                    bool rejectFar = true);
 
 // Fills cube.triangles with the cube's part of the iso-surface; nothing when the cube is rejected as too
 // far from the surface for a cube of this diagonal. Returns true when a triangle came out.

@@ -42,8 +42,38 @@ std::string FormatUnpairedSpecimens(const std::string& atlas, const std::vector<
     for (const std::string& name : names)
         text += "\t" + name + "\r\n";
     return text +
-           "Pair each of them with the atlas in the correspondence dialog (the atlas in A, the specimen "
+           "Pair each of them with the atlas in Edit > Correspondences... (the atlas in A, the specimen "
            "in B), or leave them out of the selection.";
+}
+
+// Whether a pairs every atlas primitive that b pairs.
+bool PairsAll(const CPrimitiveSelection& a, const CPrimitiveSelection& b)
+{
+    const auto covers = [](std::vector<int> x, std::vector<int> y)
+    {
+        std::sort(x.begin(), x.end());
+        std::sort(y.begin(), y.end());
+        return std::includes(x.begin(), x.end(), y.begin(), y.end());
+    };
+    return covers(a.singlePoints, b.singlePoints) && covers(a.curves, b.curves) &&
+           covers(a.patches, b.patches) && covers(a.flexiblePatches, b.flexiblePatches);
+}
+
+// The remedy for specimens that pair no atlas primitive in common: the specimens that lack primitives
+// that another one pairs, and where to pair them.
+std::string FormatInconsistentSpecimens(const std::string& atlas, const std::vector<std::string>& names)
+{
+    std::string text;
+    if (!names.empty())
+    {
+        text += "\r\n\r\nThese specimens lack atlas primitives that other selected specimens pair:\r\n";
+        for (const std::string& name : names)
+            text += "\t" + name + "\r\n";
+    }
+    return text + (names.empty() ? "\r\n\r\n" : "") + "Open Edit > Correspondences... with the atlas \"" +
+           atlas +
+           "\" in A and each specimen in B, and pair the same atlas primitives in every specimen; or leave "
+           "the specimens that differ out of the selection.";
 }
 
 template <typename Pair> void SortByAtlasIndex(std::vector<Pair>& pairs)
@@ -115,6 +145,7 @@ bool CAtlasPointComputation::CheckCorrespondences(const CPrimitiveSelection* sel
     std::string text = "The selected meshes have inconsistent correspondences to the atlas. The following "
                        "landmark primitives were detected:\r\n";
     std::vector<std::string> unpaired;
+    std::vector<CPrimitiveSelection> pairedBy(static_cast<std::size_t>(std::max(m_count, 1)));
     for (int j = 1; j < m_count; ++j)
     {
         PairLandmarkSets(Atlas(), Specimen(j).GetLandmarks(), selection, nullptr);
@@ -124,6 +155,7 @@ bool CAtlasPointComputation::CheckCorrespondences(const CPrimitiveSelection* sel
         if (paired.singlePoints.empty() && paired.curves.empty() && paired.patches.empty() &&
             paired.flexiblePatches.empty())
             unpaired.push_back(Specimen(j).GetLandmarks().GetModelName());
+        pairedBy[static_cast<std::size_t>(j)] = paired;
         if (j == 1)
             m_common = paired;
         else
@@ -139,7 +171,15 @@ bool CAtlasPointComputation::CheckCorrespondences(const CPrimitiveSelection* sel
     if (m_common.singlePoints.empty() && m_common.curves.empty() && m_common.patches.empty() &&
         m_common.flexiblePatches.empty())
     {
-        ReportMessage(m_report, text);
+        std::vector<std::string> lacking;
+        for (int j = 1; j < m_count; ++j)
+            for (int k = 1; k < m_count; ++k)
+                if (!PairsAll(pairedBy[static_cast<std::size_t>(j)], pairedBy[static_cast<std::size_t>(k)]))
+                {
+                    lacking.push_back(Specimen(j).GetLandmarks().GetModelName());
+                    break;
+                }
+        ReportMessage(m_report, text + FormatInconsistentSpecimens(Atlas().GetModelName(), lacking));
         return false;
     }
     return true;

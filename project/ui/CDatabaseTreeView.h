@@ -96,10 +96,11 @@ public:
     void ImportFiles(const std::vector<std::string>& paths);
     // Asks for the resolution (CSpeciesAverageDialog) and averages the selected models on a worker.
     void OnSpeciesAverage();
-    // The end of a species average (on the UI thread): its message, then on success pane C shows the
+    // The end of a species average (on the UI thread): one message (on failure with the reasons given in
+    // notes, on success where the result went and what notes says), then on success pane C shows the
     // average and a mesh document opens on the written file. Clears the busy flag.
     void OnSpeciesAverageFinished(CSpeciesAverageResult result, const CMesh& average,
-                                  const std::string& written);
+                                  const std::string& written, const std::string& notes);
     // Asks for the export's formats and folder (CExportDialog) and writes the files on a worker.
     void OnExport();
     // "&Primitive grouping...": the grouping dialog on the selected item; its groups reach the project.

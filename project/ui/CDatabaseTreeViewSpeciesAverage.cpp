@@ -40,6 +40,7 @@ struct CAverageRun
     std::shared_ptr<std::atomic<bool>> alive;
     CMesh average;
     std::string written;
+    std::string notes; // the alignment's reports and the lattice's clamp notice; written by the worker
     CSpeciesAverageResult result = CSpeciesAverageResult::Failed;
 
     bool GoOn() const { return *alive && !view->IsCancelRequested(); }
@@ -64,6 +65,15 @@ std::string MakePrivateFolder()
     if (::mkdtemp(pattern.data()) == nullptr)
         return {};
     return pattern + "/";
+}
+
+// Where the average went: pane C, a new mesh tab, and the file beside the project.
+std::string SpeciesAverageDoneMessage(const std::string& written)
+{
+    const std::filesystem::path file(written);
+    return "Finished computing species average. The result will be placed in pane C and opened in a new mesh "
+           "tab. It was saved beside the project as \"" +
+           file.filename().string() + "\" in " + file.parent_path().string() + ".";
 }
 
 // "<project title> average.ply" in the project file's folder.
@@ -110,35 +120,42 @@ void CDatabaseTreeView::OnSpeciesAverage()
     m_workers.Start(
         [this, run]()
         {
+            // The alignment's reasons are shown with the result's message, in one box.
             CAlignmentOptions options;
-            options.report = [](const std::string& text) { Platform::ShowMessage(text); };
-            run->result =
-                ComputeSpeciesAverage(run->input, run->steps, run->work, run->average, run->written, options);
+            options.report = [run](const std::string& text)
+            { run->notes += (run->notes.empty() ? "" : "\r\n\r\n") + text; };
+            std::string clampNotice;
+            run->result = ComputeSpeciesAverage(run->input, run->steps, run->work, run->average, run->written,
+                                                options, nullptr, &clampNotice);
+            if (!clampNotice.empty())
+                options.report(clampNotice);
             Platform::SendToUiThread(
                 [this, run]()
                 {
                     if (*run->alive)
-                        OnSpeciesAverageFinished(run->result, run->average, run->written);
+                        OnSpeciesAverageFinished(run->result, run->average, run->written, run->notes);
                 });
         },
         [this, run]()
         {
             if (*run->alive)
-                OnSpeciesAverageFinished(CSpeciesAverageResult::Failed, run->average, run->written);
+                OnSpeciesAverageFinished(CSpeciesAverageResult::Failed, run->average, run->written,
+                                         run->notes);
         });
 }
 
 void CDatabaseTreeView::OnSpeciesAverageFinished(CSpeciesAverageResult result, const CMesh& average,
-                                                 const std::string& written)
+                                                 const std::string& written, const std::string& notes)
 {
     if (m_ownerView == nullptr || m_ownerView->IsClosing())
         return;
     m_ownerView->SetBusy(false);
+    const std::string more = notes.empty() ? "" : "\r\n\r\n" + notes;
     if (result == CSpeciesAverageResult::Failed)
-        Platform::ShowMessage("An error occurred during the averaging process.");
+        Platform::ShowMessage("An error occurred during the averaging process." + more);
     if (result != CSpeciesAverageResult::Done)
         return;
-    Platform::ShowMessage("Finished computing species average. The result will be placed in pane C.");
+    Platform::ShowMessage(SpeciesAverageDoneMessage(written) + more);
     m_ownerView->GetPaneC()->SetMesh(average, CLandmarkData(), true);
     if (wxDocManager* manager = m_document ? m_document->GetDocumentManager() : nullptr)
         manager->CreateDocument(wxString::FromUTF8(written), wxDOC_SILENT);

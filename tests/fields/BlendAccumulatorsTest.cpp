@@ -80,7 +80,10 @@ TEST(BlendAccumulatorsTest, OneMeshOrTwoCopiesAtHalfGiveItsOwnFields)
                     const auto c = sums->weightedOffsetGrid.Get(x, y, z);
                     const auto expected = field->GetClosestOffsetGrid().Get(x, y, z);
                     EXPECT_NEAR((c - expected).Length(), 0, 1e-6);
-                    EXPECT_NEAR((sums->alignedOffsetGrid.Get(x, y, z) - c).Length(), 0, 1e-6);
+                    // D: the offset turned out of the cube.
+                    const auto side = field->GetSideGrid().Get(x, y, z);
+                    const auto outward = c.Dot(side) >= 0 ? c : -c;
+                    EXPECT_NEAR((sums->alignedOffsetGrid.Get(x, y, z) - outward).Length(), 0, 1e-6);
                     const Color colour = sums->weightedColorGrid.Get(x, y, z);
                     EXPECT_NEAR(colour.r, field->GetColorGrid().Get(x, y, z).r, 1e-9);
                     EXPECT_NEAR(colour.b, 100, 1e-9);
@@ -90,7 +93,9 @@ TEST(BlendAccumulatorsTest, OneMeshOrTwoCopiesAtHalfGiveItsOwnFields)
     EXPECT_EQ(two.weightedSeparationGrid.GetDefault(), 0.5f * 0.3f);
 }
 
-TEST(BlendAccumulatorsTest, OppositeOffsetsCancelInCButNotInTheAlignedSum)
+// Between two planes facing up, the offsets to them are opposite and cancel in C; turned out of each
+// plane (up, by its normal) they add in D, which keeps its sum through the normalisation.
+TEST(BlendAccumulatorsTest, OppositeOffsetsCancelInCButNotInTheOutwardSum)
 {
     const CMesh above = PlaneAt(0.2f), below = PlaneAt(-0.2f);
     CBlendAccumulators sums;
@@ -102,9 +107,10 @@ TEST(BlendAccumulatorsTest, OppositeOffsetsCancelInCButNotInTheAlignedSum)
     // Node (4, 4, 4) lies at the origin, between the planes.
     ASSERT_TRUE(sums.weightSumGrid.IsSet(4, 4, 4));
     EXPECT_NEAR(sums.weightedOffsetGrid.Get(4, 4, 4).Length(), 0, 1e-6);
-    EXPECT_NEAR(sums.alignedOffsetGrid.Get(4, 4, 4).Length(), 0.2, 1e-6);
     ASSERT_TRUE(NormalizeBlendFields(sums, 1.0f));
-    EXPECT_NEAR(sums.alignedOffsetGrid.Get(4, 4, 4).Length(), 0, 1e-6);
+    EXPECT_NEAR(sums.weightedOffsetGrid.Get(4, 4, 4).Length(), 0, 1e-6);
+    EXPECT_NEAR(sums.alignedOffsetGrid.Get(4, 4, 4).z, 0.2, 1e-6);
+    EXPECT_NEAR(sums.alignedOffsetGrid.Get(4, 4, 4).Length(), 0.2, 1e-6);
 }
 
 TEST(BlendAccumulatorsTest, ColoursAverageOverTheColouredMeshesOnly)

@@ -169,7 +169,7 @@ TEST_F(BlendBlobDriverTest, BadInputsFailWithAMessage)
 }
 
 // A flat strip 200 times longer than wide asks a lattice of 64 x 12800 x 1 nodes: its rows are clamped to a
-// grid's 2048, said in the log, and the pass still ends (a flat step blends nothing). A step of one mesh
+// grid's 2048, said in the log and to the caller, and the pass still ends (a flat step blends nothing). A step of one mesh
 // also shows that the box holds all of the first mesh.
 TEST(BlendBlobDriverClampTest, AFlatInputLongerThanTheGridAllowsIsClampedAndSaid)
 {
@@ -187,8 +187,11 @@ TEST(BlendBlobDriverClampTest, AFlatInputLongerThanTheGridAllowsIsClampedAndSaid
         ASSERT_TRUE(blob.WriteInfo(0, points, {0, 0, 0}, 1.0f, {0, 0, 0, 0}));
     }
     std::ostringstream log;
-    EXPECT_EQ(0, ProcessBlobFile(64, 0.1f, path, &log)) << log.str();
+    std::string notice;
+    EXPECT_EQ(0, ProcessBlobFile(64, 0.1f, path, &log, nullptr, &notice)) << log.str();
     EXPECT_NE(std::string::npos,
               log.str().find("The lattice of 64 x 12800 x 1 nodes is clamped to 64 x 2048 x 1"))
         << log.str();
+    // The caller that shows no log gets the notice to tell the user.
+    EXPECT_EQ(0u, notice.find("The lattice of 64 x 12800 x 1 nodes is clamped to 64 x 2048 x 1")) << notice;
 }

@@ -1,6 +1,8 @@
 #include "fields/SparseDistanceField.h"
 #include "fields/cpt/ClosestPointTransform3D.h"
 #include "FieldTestMeshes.h"
+#include "toolbox/CPlyFile.h"
+#include "toolbox/CProgressManager.h"
 
 #include <gtest/gtest.h>
 
@@ -411,5 +413,88 @@ TEST(SparseDistanceFieldTest, OversizedLatticesAreClampedAndSaySo)
         ASSERT_TRUE(flat.GetDistanceGrid().IsSet(i, 2047, 0)) << i;
         const double x = i / 63.0;
         EXPECT_NEAR(std::hypot(x - 0.5, 1.0), flat.GetDistanceGrid().Get(i, 2047, 0), 1e-4) << i;
+    }
+}
+
+namespace
+{
+// Whether p lies inside the closed mesh: its winding number, summed from the solid angles of the triangles.
+bool Inside(const CMesh& mesh, const Point& p)
+{
+    double winding = 0;
+    for (int t = 0; t < mesh.GetTriangleCount(); ++t)
+    {
+        double a[3][3], length[3];
+        for (int k = 0; k < 3; ++k)
+        {
+            for (int c = 0; c < 3; ++c)
+                a[k][c] = mesh.GetVertex(mesh.GetTriangle(t).GetVertex(k))[c] - p[c];
+            length[k] = std::sqrt(a[k][0] * a[k][0] + a[k][1] * a[k][1] + a[k][2] * a[k][2]);
+        }
+        const auto dot = [&](int i, int j)
+        { return a[i][0] * a[j][0] + a[i][1] * a[j][1] + a[i][2] * a[j][2]; };
+        const double det = a[0][0] * (a[1][1] * a[2][2] - a[1][2] * a[2][1]) -
+                           a[0][1] * (a[1][0] * a[2][2] - a[1][2] * a[2][0]) +
+                           a[0][2] * (a[1][0] * a[2][1] - a[1][1] * a[2][0]);
+        winding += 2 * std::atan2(det, length[0] * length[1] * length[2] + dot(0, 1) * length[2] +
+                                           dot(1, 2) * length[0] + dot(2, 0) * length[1]);
+    }
+    return std::fabs(winding) > 2 * M_PI;
+}
+} // namespace
+
+// The side grid tells inside from outside at the nodes of a real scan (thin ears, a concave neck): the
+// closest-point vector points along it inside and against it outside. An open mesh gives no side where
+// the nearest point is on its rim.
+TEST(SparseDistanceFieldTest, SidesFollowTheMeshNormalsAndAreUnknownBeyondOpenRims)
+{
+    CMesh bunny;
+    std::string error;
+    ASSERT_TRUE(CPlyFile().Load(TESSOREL_TEST_DATA_DIR "/bunny.ply", bunny, CProgressManager(), error))
+        << error;
+    const float box[6] = {-6, 6, -1, 11, -5, 5};
+    const int size[3] = {48, 48, 40};
+    SparseDistanceField field;
+    ASSERT_TRUE(field.ComputeForBlending(bunny, box, size, 0.8f, 0.16f));
+    const auto& sides = field.GetSideGrid();
+    int wrongNear = 0, wrongFar = 0, count = 0;
+    field.GetClosestOffsetGrid().ForEachSet(
+        [&](int x, int y, int z, const Toolbox::CVector<float>& v)
+        {
+            ++count;
+            const Point p = {box[0] + 12.0f * x / 47, box[2] + 12.0f * y / 47, box[4] + 10.0f * z / 39};
+            const bool known = sides.IsSet(x, y, z);
+            if (v.Dot(v) > 1e-6f && (!known || (v.Dot(sides.Get(x, y, z)) > 0) != Inside(bunny, p)))
+                ++(v.Dot(v) < 0.4f * 0.4f ? wrongNear : wrongFar);
+        });
+    // Where the closest point transform's nearest feature is not the true one (a few nodes far out in the
+    // band, about a ridge), the side can be wrong; near the surface, where the blend's zero level lies,
+    // never.
+    EXPECT_GT(count, 1000);
+    EXPECT_EQ(0, wrongNear);
+    EXPECT_LT(wrongFar, count / 1000);
+
+    // The unit square in z = 0, normal up: above and below it the side is known, beyond its rim not.
+    const float squareBox[6] = {-1, 2, -1, 2, -1, 1};
+    const int squareSize[3] = {13, 13, 9};
+    SparseDistanceField square;
+    ASSERT_TRUE(square.ComputeForBlending(FieldTestMeshes::Square(), squareBox, squareSize, 0.8f, 0.16f));
+    const auto& squareSides = square.GetSideGrid();
+    const auto node = [](float x, float y, float z) {
+        return std::array<int, 3>{int((x + 1) * 4 + 0.5f), int((y + 1) * 4 + 0.5f), int((z + 1) * 4 + 0.5f)};
+    };
+    for (const auto& [at, expected] :
+         std::vector<std::pair<std::array<int, 3>, int>>{{node(0.5f, 0.5f, 0.5f), -1},
+                                                         {node(0.5f, 0.5f, -0.5f), 1},
+                                                         {node(-0.5f, 0.5f, 0.25f), 0},
+                                                         {node(0.5f, 1.5f, 0), 0}})
+    {
+        ASSERT_TRUE(square.GetClosestOffsetGrid().IsSet(at[0], at[1], at[2]));
+        const bool known = squareSides.IsSet(at[0], at[1], at[2]);
+        EXPECT_EQ(expected != 0, known) << at[0] << " " << at[1] << " " << at[2];
+        if (known)
+            EXPECT_EQ(expected > 0, square.GetClosestOffsetGrid()
+                                            .Get(at[0], at[1], at[2])
+                                            .Dot(squareSides.Get(at[0], at[1], at[2])) > 0);
     }
 }

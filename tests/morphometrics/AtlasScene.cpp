@@ -157,4 +157,43 @@ void MakeSphereSpecimen(CMeshBlend::CMeshData& specimen, const std::string& name
         data.GetActiveCorrespondence()->SetCurvePair(curveIndex, 0, false);
 }
 
+void MakeScanSpecimen(CMeshBlend::CMeshData& specimen, const std::string& name, const CMesh& mesh,
+                      const std::vector<Toolbox::CPoint<float>>& points, const Motion& motion)
+{
+    using Point = Toolbox::CPoint<float>;
+    CMesh moved = mesh;
+    moved.SetUpdateFlags(CMesh::kUpdateBounds | CMesh::kUpdateVertexNormals);
+    moved.Update(CProgressManager());
+    const CMesh source = moved;
+    for (int v = 0; v < moved.GetVertexCount(); ++v)
+        moved.GetVertex(v) = motion(moved.GetVertex(v));
+    moved.Update(CProgressManager());
+    specimen.GetMesh() = moved;
+    CLandmarkData& data = specimen.GetLandmarks();
+    data.SetModelName(name);
+    std::vector<int> singles;
+    for (const Point& p : points)
+    {
+        int nearest = 0;
+        float best = INFINITY;
+        for (int v = 0; v < source.GetVertexCount(); ++v)
+        {
+            const float d = (source.GetVertex(v) - p).SquaredLength();
+            if (d < best)
+                best = d, nearest = v;
+        }
+        const auto& n = source.GetVertexNormal(nearest);
+        const Point tip(p.x + n.x, p.y + n.y, p.z + n.z);
+        CLandmarkPoint point;
+        point.position = motion(p);
+        point.normal = motion(tip) - point.position;
+        singles.push_back(data.AddSinglePoint(data.FindOrAddPoint(point, -1)));
+    }
+    if (name == "atlas.ply")
+        return;
+    data.SelectCorrespondence("atlas.ply");
+    for (std::size_t i = 0; i < singles.size(); ++i)
+        data.GetActiveCorrespondence()->SetSinglePointPair(singles[i], static_cast<int>(i));
+}
+
 } // namespace AtlasScene

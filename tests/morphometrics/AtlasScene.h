@@ -60,4 +60,9 @@ using Motion = std::function<Toolbox::CPoint<float>(const Toolbox::CPoint<float>
 void MakeSphereSpecimen(CMeshBlend::CMeshData& specimen, const std::string& name, const Motion& motion,
                         bool curve = false, float middle = 0.5f);
 
+// A specimen on a copy of mesh moved by motion, with single points at the given positions of mesh (moved
+// too; normals from the nearest vertex of mesh). Not "atlas.ply": paired point i with point i.
+void MakeScanSpecimen(CMeshBlend::CMeshData& specimen, const std::string& name, const CMesh& mesh,
+                      const std::vector<Toolbox::CPoint<float>>& points, const Motion& motion);
+
 } // namespace AtlasScene

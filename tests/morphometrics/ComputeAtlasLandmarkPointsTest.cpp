@@ -152,10 +152,36 @@ TEST_F(AtlasPointsTest, CorrespondenceReportWhenNothingIsPairedWithEverySpecimen
     Make({});
     EXPECT_FALSE(Run(false));
     ASSERT_EQ(1u, messages.size());
-    EXPECT_EQ("The selected meshes have inconsistent correspondences to the atlas. The following landmark "
-              "primitives were detected:\r\n\r\nReview the above primitives to identify problem atlas "
-              "correspondences. Inconsistent primitive numbers can indicate possible problems.",
-              messages[0]);
+    EXPECT_EQ(
+        "The selected meshes have inconsistent correspondences to the atlas. The following landmark "
+        "primitives were detected:\r\n\r\nReview the above primitives to identify problem atlas "
+        "correspondences. Inconsistent primitive numbers can indicate possible problems.\r\n\r\n"
+        "Open Edit > Correspondences... with the atlas \"atlas.ply\" in A and each specimen in B, and "
+        "pair the same atlas primitives in every specimen; or leave the specimens that differ out of the "
+        "selection.",
+        messages[0]);
+
+    // Two specimens that pair no atlas primitive in common (s1 only single point 0, s2 all but it) are
+    // named, with where to pair them.
+    Make({AtlasScene::CVariant(), AtlasScene::CVariant(), AtlasScene::CVariant()});
+    messages.clear();
+    COneWayCurveCorrespondence* first = specimens[1].GetLandmarks().GetActiveCorrespondence();
+    first->RemoveSinglePointPair(1);
+    first->RemoveCurvePair(0);
+    first->RemovePatchPair(0);
+    specimens[2].GetLandmarks().GetActiveCorrespondence()->RemoveSinglePointPair(0);
+    for (int k = 1; k <= 3; ++k)
+        AtlasScene::MirrorPairs(specimens[k].GetLandmarks(), specimens[0].GetLandmarks());
+    EXPECT_FALSE(Run(false));
+    ASSERT_EQ(1u, messages.size());
+    const std::string& text = messages[0];
+    EXPECT_EQ(0u, text.find("The selected meshes have inconsistent correspondences to the atlas."));
+    EXPECT_NE(
+        std::string::npos,
+        text.find("These specimens lack atlas primitives that other selected specimens pair:\r\n"
+                  "\ts1.ply\r\n\ts2.ply\r\nOpen Edit > Correspondences... with the atlas \"atlas.ply\""))
+        << text;
+    EXPECT_EQ(std::string::npos, text.find("\ts3.ply\r\nOpen")) << text;
 
     // A specimen without a correspondence to the atlas is named, with what to do.
     Make({AtlasScene::CVariant()});
@@ -168,7 +194,7 @@ TEST_F(AtlasPointsTest, CorrespondenceReportWhenNothingIsPairedWithEverySpecimen
     ASSERT_EQ(1u, messages.size());
     EXPECT_EQ(
         "These specimens have no correspondence with the atlas \"atlas.ply\" for the exported "
-        "primitives:\r\n\tlone.ply\r\nPair each of them with the atlas in the correspondence dialog (the "
+        "primitives:\r\n\tlone.ply\r\nPair each of them with the atlas in Edit > Correspondences... (the "
         "atlas in A, the specimen in B), or leave them out of the selection.",
         messages[0]);
 }

@@ -220,7 +220,7 @@ TEST_F(ExportProjectSelectionTest, SpecimensWithoutACorrespondenceAreNamedAndNot
     EXPECT_EQ(
         (std::vector<std::string>{
             "These specimens have no correspondence with the atlas \"atlas.ply\" for the exported "
-            "primitives:\r\n\tlone\r\nPair each of them with the atlas in the correspondence dialog (the "
+            "primitives:\r\n\tlone\r\nPair each of them with the atlas in Edit > Correspondences... (the "
             "atlas in A, the specimen in B), or leave them out of the selection."}),
         messages);
 }

@@ -6,6 +6,7 @@
 #include <map>
 #include <string>
 #include <utility>
+#include <vector>
 
 // Counts, per undirected edge, the set triangles that use it and the orientations in which they use it.
 struct EdgeUse
@@ -52,4 +53,47 @@ inline std::string ClosedManifoldReport(const CMesh& mesh, int euler = 2)
     if (actual != euler)
         return "Euler characteristic " + std::to_string(actual);
     return "";
+}
+
+// Edges used by one triangle, edges used by more than two, and connected parts (triangles joined through
+// shared vertices) of the set triangles.
+struct MeshEdgeCounts
+{
+    int boundary = 0;
+    int nonManifold = 0;
+    int components = 0;
+};
+
+inline MeshEdgeCounts CountMeshEdges(const CMesh& mesh)
+{
+    MeshEdgeCounts counts;
+    for (const auto& [edge, use] : CountEdgeUses(mesh))
+    {
+        counts.boundary += use.triangles == 1 ? 1 : 0;
+        counts.nonManifold += use.triangles > 2 ? 1 : 0;
+    }
+    std::vector<int> parent(static_cast<std::size_t>(mesh.GetVertexCount()));
+    for (std::size_t i = 0; i < parent.size(); ++i)
+        parent[i] = static_cast<int>(i);
+    const auto root = [&](int v)
+    {
+        while (parent[v] != v)
+            v = parent[v] = parent[parent[v]];
+        return v;
+    };
+    std::vector<bool> used(parent.size(), false);
+    for (int t = 0; t < mesh.GetTriangleCount(); ++t)
+    {
+        if (!mesh.IsTriangleSet(t))
+            continue;
+        const TRI& triangle = mesh.GetTriangle(t);
+        for (int k = 0; k < 3; ++k)
+        {
+            used[triangle.GetVertex(k)] = true;
+            parent[root(triangle.GetVertex(k))] = root(triangle.GetVertex((k + 1) % 3));
+        }
+    }
+    for (std::size_t v = 0; v < parent.size(); ++v)
+        counts.components += used[v] && root(static_cast<int>(v)) == static_cast<int>(v) ? 1 : 0;
+    return counts;
 }

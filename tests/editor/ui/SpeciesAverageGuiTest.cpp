@@ -36,7 +36,8 @@ CMesh Sphere(float r, float shift)
     return mesh;
 }
 
-CLandmarkData Landmarks(const std::string& name, float r, float shift, const std::vector<std::string>& others)
+CLandmarkData Landmarks(const std::string& name, float r, float shift, const std::vector<std::string>& others,
+                        const std::vector<int>& paired = {0, 1, 2, 3, 4, 5})
 {
     static const float kDirections[][3] = {{1, 0, 0},        {-1, 0, 0},       {0, 0.8f, 0.6f},
                                            {0, -0.6f, 0.8f}, {0.6f, 0, -0.8f}, {0, 1, 0}};
@@ -52,7 +53,7 @@ CLandmarkData Landmarks(const std::string& name, float r, float shift, const std
     for (const std::string& other : others)
     {
         data.SelectCorrespondence(other);
-        for (int i = 0; i < 6; ++i)
+        for (const int i : paired)
             data.GetActiveCorrespondence()->SetSinglePointPair(i, i);
     }
     return data;
@@ -97,7 +98,11 @@ protected:
             ASSERT_TRUE(storage->SaveMesh(Sphere(r, shift)));
             const std::vector<std::string> others =
                 k == 0 ? std::vector<std::string>{"s1", "s2"} : std::vector<std::string>{"atlas"};
-            ASSERT_TRUE(storage->WriteLandmarks(Landmarks(names[k], r, shift, others)));
+            // With disjoint pairs, s1 pairs only point 0 with the atlas and s2 all the others.
+            const std::vector<int> paired = !m_disjointPairs || k == 0 ? std::vector<int>{0, 1, 2, 3, 4, 5}
+                                            : k == 1                   ? std::vector<int>{0}
+                                                                       : std::vector<int>{1, 2, 3, 4, 5};
+            ASSERT_TRUE(storage->WriteLandmarks(Landmarks(names[k], r, shift, others, paired)));
         }
         ASSERT_TRUE(database.UpdateFile());
     }
@@ -112,6 +117,15 @@ protected:
         simulator.MouseMove(button->GetScreenRect().GetPosition() + button->GetSize() / 2);
         simulator.MouseClick();
     }
+
+    bool m_disjointPairs = false;
+};
+
+// The same project whose specimens pair no atlas point in common.
+class SpeciesAverageDisjointGuiTest : public SpeciesAverageGuiTest
+{
+protected:
+    SpeciesAverageDisjointGuiTest() { m_disjointPairs = true; }
 };
 
 } // namespace
@@ -155,7 +169,10 @@ TEST_F(SpeciesAverageGuiTest, AverageOfThreeModelsShowsInPaneCAndAMeshDocument)
     PumpUiEvents([&] { return !view->IsBusy(); }, 100000);
     ASSERT_FALSE(view->IsBusy());
     ASSERT_EQ(
-        std::vector<std::string>{"Finished computing species average. The result will be placed in pane C."},
+        std::vector<std::string>{"Finished computing species average. The result will be placed in pane C "
+                                 "and opened in a new mesh tab. It was saved beside the project as "
+                                 "\"skulls average.ply\" in " +
+                                 m_folder.string() + "."},
         m_reporter.Texts());
 
     // The file beside the project, open as a mesh document of the same surface.
@@ -210,6 +227,28 @@ TEST_F(SpeciesAverageGuiTest, ClosingTheProjectStopsTheAverageAndRemovesItsFolde
     EXPECT_EQ(before, PrivateTemporaryFolders());
     EXPECT_FALSE(std::filesystem::exists(m_folder / "skulls average.ply"));
     EXPECT_TRUE(m_reporter.Texts().empty()) << m_reporter.Texts().front();
+}
+
+// Specimens without a common pairing: one message, the failure first, then the specimens and where to pair
+// them.
+TEST_F(SpeciesAverageDisjointGuiTest, InconsistentPairingsAreNamedInTheFailureMessage)
+{
+    CRegistrationView* view = Open();
+    ASSERT_NE(nullptr, view);
+    SelectItems(*view, {"atlas", "s1", "s2"});
+    CModalDialogActor low([](wxDialog& dialog) { AnswerResolution(dialog, 0, true); });
+    SendCommand(TreeCommandRules::kSpeciesAverage);
+    PumpUiEvents([&] { return !view->IsBusy(); }, 100000);
+    ASSERT_FALSE(view->IsBusy());
+    ASSERT_EQ(1u, m_reporter.Texts().size());
+    const std::string text = m_reporter.Texts().front();
+    EXPECT_EQ(0u, text.find("An error occurred during the averaging process.\r\n\r\nThe selected meshes have "
+                            "inconsistent correspondences to the atlas."))
+        << text;
+    EXPECT_NE(std::string::npos, text.find("\ts1\r\n\ts2\r\nOpen Edit > Correspondences... with the atlas "
+                                           "\"atlas\" in A and each specimen in B"))
+        << text;
+    EXPECT_EQ(0, view->GetPaneC()->GetBlueMesh().GetVertexCount());
 }
 
 TEST_F(SpeciesAverageGuiTest, BlendDialogFromScanToFiles)

@@ -1,0 +1,205 @@
+#include "fields/SideGrid.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <unordered_map>
+#include <utility>
+
+namespace
+{
+using Vector = Toolbox::CVector<double>;
+
+Vector VertexAt(const std::vector<float>& vertices, int v)
+{
+    return Vector(vertices[3 * v], vertices[3 * v + 1], vertices[3 * v + 2]);
+}
+
+Vector Cross(const Vector& a, const Vector& b)
+{
+    return Vector(a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x);
+}
+
+Vector Unit(const Vector& v)
+{
+    const double length = std::sqrt(v.Dot(v));
+    return length > 0 ? v * (1 / length) : v;
+}
+
+// Each vertex's normal: the sum of its triangles' unit normals weighted by their angles at it.
+std::vector<Vector> AngleWeightedNormals(const std::vector<float>& vertices,
+                                         const std::vector<int>& triangles)
+{
+    std::vector<Vector> normals(vertices.size() / 3, Vector(0, 0, 0));
+    for (std::size_t t = 0; t + 2 < triangles.size(); t += 3)
+    {
+        const int c[3] = {triangles[t], triangles[t + 1], triangles[t + 2]};
+        const Vector p[3] = {VertexAt(vertices, c[0]), VertexAt(vertices, c[1]), VertexAt(vertices, c[2])};
+        const Vector n = Unit(Cross(p[1] - p[0], p[2] - p[0]));
+        if (!std::isfinite(n.x + n.y + n.z))
+            continue; // a triangle with a non-finite corner has no side
+        for (int k = 0; k < 3; ++k)
+        {
+            const Vector a = Unit(p[(k + 1) % 3] - p[k]), b = Unit(p[(k + 2) % 3] - p[k]);
+            normals[c[k]] += n * std::acos(std::clamp(a.Dot(b), -1.0, 1.0));
+        }
+    }
+    return normals;
+}
+
+// The point of triangle p nearest to q, as barycentric weights w (a weight of 0: on the opposite side).
+void ClosestOnTriangle(const Vector p[3], const Vector& q, double w[3])
+{
+    const Vector ab = p[1] - p[0], ac = p[2] - p[0], ap = q - p[0];
+    const double d1 = ab.Dot(ap), d2 = ac.Dot(ap);
+    const auto set = [&](double u, double v, double t) { w[0] = u, w[1] = v, w[2] = t; };
+    if (d1 <= 0 && d2 <= 0)
+        return set(1, 0, 0);
+    const Vector bp = q - p[1];
+    const double d3 = ab.Dot(bp), d4 = ac.Dot(bp);
+    if (d3 >= 0 && d4 <= d3)
+        return set(0, 1, 0);
+    const double vc = d1 * d4 - d3 * d2;
+    if (vc <= 0 && d1 >= 0 && d3 <= 0)
+    {
+        const double v = d1 / (d1 - d3);
+        return set(1 - v, v, 0);
+    }
+    const Vector cp = q - p[2];
+    const double d5 = ab.Dot(cp), d6 = ac.Dot(cp);
+    if (d6 >= 0 && d5 <= d6)
+        return set(0, 0, 1);
+    const double vb = d5 * d2 - d1 * d6;
+    if (vb <= 0 && d2 >= 0 && d6 <= 0)
+    {
+        const double t = d2 / (d2 - d6);
+        return set(1 - t, 0, t);
+    }
+    const double va = d3 * d6 - d5 * d4;
+    if (va <= 0 && (d4 - d3) >= 0 && (d5 - d6) >= 0)
+    {
+        const double t = (d4 - d3) / ((d4 - d3) + (d5 - d6));
+        return set(0, 1 - t, t);
+    }
+    const double sum = va + vb + vc;
+    if (!(sum > 0))
+        return set(1.0 / 3, 1.0 / 3, 1.0 / 3);
+    return set(va / sum, vb / sum, vc / sum);
+}
+
+std::uint64_t EdgeKey(int a, int b)
+{
+    return (static_cast<std::uint64_t>(std::min(a, b)) << 32) | static_cast<std::uint32_t>(std::max(a, b));
+}
+
+// The sides of a mesh: face normals, per edge the sum of its faces' normals and their count, angle-weighted
+// vertex normals, and which vertices lie on an open boundary.
+struct MeshSides
+{
+    std::vector<Vector> faces;
+    std::unordered_map<std::uint64_t, std::pair<Vector, int>> edges;
+    std::vector<Vector> vertices;
+    std::vector<bool> boundary;
+
+    MeshSides(const std::vector<float>& points, const std::vector<int>& triangles)
+        : faces(triangles.size() / 3), vertices(AngleWeightedNormals(points, triangles)),
+          boundary(points.size() / 3, false)
+    {
+        for (std::size_t t = 0; t < faces.size(); ++t)
+        {
+            const int* c = &triangles[3 * t];
+            const Vector n = Unit(Cross(VertexAt(points, c[1]) - VertexAt(points, c[0]),
+                                        VertexAt(points, c[2]) - VertexAt(points, c[0])));
+            faces[t] = std::isfinite(n.x + n.y + n.z) ? n : Vector(0, 0, 0);
+            for (int k = 0; k < 3; ++k)
+            {
+                auto& edge = edges[EdgeKey(c[k], c[(k + 1) % 3])];
+                edge.first += faces[t];
+                ++edge.second;
+            }
+        }
+        for (const auto& [key, edge] : edges)
+            if (edge.second == 1)
+                boundary[key >> 32] = boundary[key & 0xffffffffu] = true;
+    }
+
+    // The pseudo-normal of the feature of face (corners c) that holds the weights w: the face's normal
+    // inside it, the sum of both faces' normals on an edge, the angle-weighted normal at a corner; its side
+    // test is exact for a closed surface. False on an open boundary's edge or corner, whose side is unknown.
+    bool PseudoNormal(int face, const int c[3], const double w[3], Vector& normal) const
+    {
+        constexpr double kOnFeature = 1e-6;
+        int zero = 0, other = -1;
+        for (int k = 0; k < 3; ++k)
+            if (w[k] < kOnFeature)
+                ++zero;
+            else if (other < 0)
+                other = k;
+        if (other < 0)
+            return false;
+        if (zero >= 2)
+        {
+            normal = Unit(vertices[c[other]]);
+            return !boundary[c[other]];
+        }
+        if (zero == 1)
+            for (int k = 0; k < 3; ++k)
+                if (w[k] < kOnFeature)
+                {
+                    const auto& edge = edges.at(EdgeKey(c[(k + 1) % 3], c[(k + 2) % 3]));
+                    normal = Unit(edge.first);
+                    return edge.second == 2;
+                }
+        normal = faces[face];
+        return true;
+    }
+};
+} // namespace
+
+void ComputeSideGrid(const std::vector<float>& vertices, const std::vector<int>& triangles,
+                     const SparseGridHash<int>& closestFace,
+                     const SparseGridHash<ads::FixedArray<3, float>>& closestOffset,
+                     SparseGridHash<Toolbox::CVector<float>>& sides)
+{
+    const MeshSides mesh(vertices, triangles);
+    sides.Allocate(closestFace.GetSizeX(), closestFace.GetSizeY(), closestFace.GetSizeZ());
+    sides.SetCorners(closestFace.GetLower(), closestFace.GetUpper());
+    const float* lower = closestFace.GetLower();
+    const float* upper = closestFace.GetUpper();
+    const auto coordinate = [&](int axis, int i)
+    {
+        const int n = closestFace.GetSize(axis);
+        return n > 1 ? lower[axis] + (upper[axis] - lower[axis]) * double(i) / (n - 1) : double(lower[axis]);
+    };
+    const int faceCount = static_cast<int>(triangles.size() / 3);
+    closestFace.ForEachSet(
+        [&](int x, int y, int z, int face)
+        {
+            if (face < 0 || face >= faceCount)
+                return;
+            const auto& v = closestOffset.Get(x, y, z);
+            const Vector q(coordinate(0, x) + v[0], coordinate(1, y) + v[1], coordinate(2, z) + v[2]);
+            const int* c = &triangles[3 * static_cast<std::size_t>(face)];
+            const Vector p[3] = {VertexAt(vertices, c[0]), VertexAt(vertices, c[1]),
+                                 VertexAt(vertices, c[2])};
+            double w[3];
+            ClosestOnTriangle(p, q, w);
+            const Vector onFace = p[0] * w[0] + p[1] * w[1] + p[2] * w[2];
+            const Vector offset(v[0], v[1], v[2]);
+            // A face that does not hold the closest point (the transform's record of a lone vertex) tells
+            // nothing of the side.
+            const Vector miss = onFace - q, edge = p[1] - p[0];
+            const double tolerance = 1e-3 * (std::sqrt(offset.Dot(offset)) + std::sqrt(edge.Dot(edge)));
+            if (!(miss.Dot(miss) <= tolerance * tolerance))
+                return;
+            Vector n;
+            if (!mesh.PseudoNormal(face, c, w, n))
+                return; // nearest to an open boundary: the scan did not capture this side
+            // The node's side of the face's nearest feature, as a unit vector whose dot product with the
+            // closest-point vector is negative outside and positive inside.
+            const bool outside = (q - offset - onFace).Dot(n) >= 0;
+            const Vector side = Unit(offset.Dot(offset) > 0 ? offset : n * -1.0) * (outside ? -1.0 : 1.0);
+            sides.GetRef(x, y, z) = Toolbox::CVector<float>(
+                static_cast<float>(side.x), static_cast<float>(side.y), static_cast<float>(side.z));
+        });
+}

@@ -1,0 +1,21 @@
+#pragma once
+
+#include "fields/SparseGridHash.h"
+#include "toolbox/CVector.h"
+
+#include <vector>
+
+// Which side of a triangle mesh each node of its distance field lies on, told by the mesh's own normals:
+// the nearest feature of the node's closest face (its inside, an edge, a corner) and that feature's
+// pseudo-normal (the face normal, the sum of both faces' normals, the angle-weighted corner normal), whose
+// side test is exact for a closed surface and follows the normals of an open one.
+// vertices: x, y, z per vertex; triangles: three corners each (all in range); closestFace: the closest
+// triangle per node (-1 or unset for none), with the field's corners; closestOffset: the vector from each
+// node to its closest point. Out: sides - allocated like closestFace, set to a unit vector whose dot
+// product with the node's closest-point vector is negative outside the mesh and positive inside; unset
+// where the closest point lies on an open boundary (an edge of one triangle or a corner on one), whose
+// side a scan does not tell, or where the closest face does not hold the closest point.
+void ComputeSideGrid(const std::vector<float>& vertices, const std::vector<int>& triangles,
+                     const SparseGridHash<int>& closestFace,
+                     const SparseGridHash<ads::FixedArray<3, float>>& closestOffset,
+                     SparseGridHash<Toolbox::CVector<float>>& sides);

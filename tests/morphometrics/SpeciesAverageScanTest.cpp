@@ -1,0 +1,170 @@
+// The species average of a real scan (the bunny of tests/data, with its thin ears and concave neck):
+// decimated, moved and turned copies, paired through five single points, average into one closed,
+// manifold surface; so do they when one copy has a hole.
+
+#include "AtlasScene.h"
+
+#include "fields/ComputeSpeciesAverage.h"
+
+#include "project/CMeshList.h"
+#include "project/CMeshName.h"
+
+#include "toolbox/CPlyFile.h"
+#include "toolbox/CProgressManager.h"
+#include "toolbox/MeshEdgeUses.h"
+#include "toolbox/StreamTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+
+using CMeshBlend::CMeshList;
+using CMeshBlend::CMeshName;
+using Point = Toolbox::CPoint<float>;
+
+namespace
+{
+
+CMesh LoadBunny()
+{
+    CMesh mesh;
+    std::string error;
+    EXPECT_TRUE(CPlyFile().Load(TESSOREL_TEST_DATA_DIR "/bunny.ply", mesh, CProgressManager(), error))
+        << error;
+    return mesh;
+}
+
+CMesh Decimated(const CMesh& mesh, int triangles)
+{
+    CMesh result;
+    result.DecimateFrom(mesh, triangles, CProgressManager());
+    return result;
+}
+
+// The mesh less its triangles whose corners all lie below height y: a scan open at its base.
+CMesh OpenBelow(const CMesh& mesh, float y)
+{
+    std::vector<std::array<int, 3>> kept;
+    for (int t = 0; t < mesh.GetTriangleCount(); ++t)
+    {
+        const TRI& tri = mesh.GetTriangle(t);
+        bool below = true;
+        for (int k = 0; k < 3; ++k)
+            below = below && mesh.GetVertex(tri.GetVertex(k)).y < y;
+        if (!below)
+            kept.push_back({tri.GetVertex(0), tri.GetVertex(1), tri.GetVertex(2)});
+    }
+    CMesh open;
+    open.Allocate(mesh.GetVertexCount(), static_cast<int>(kept.size()));
+    for (int v = 0; v < mesh.GetVertexCount(); ++v)
+        open.GetVertex(v) = mesh.GetVertex(v);
+    for (std::size_t t = 0; t < kept.size(); ++t)
+        for (int k = 0; k < 3; ++k)
+            open.GetTriangle(static_cast<int>(t)).SetCorner(k, &open.GetKnot(kept[t][k]));
+    return open;
+}
+
+// A turn by angle (radians) about the axis (unit), then a shift.
+AtlasScene::Motion Turn(float angle, Toolbox::CVector<float> axis, Toolbox::CVector<float> shift)
+{
+    return [=](const Point& p)
+    {
+        const float c = std::cos(angle), s = std::sin(angle);
+        const Toolbox::CVector<float> v(p.x, p.y, p.z);
+        const float d = axis.Dot(v);
+        const Toolbox::CVector<float> cross(axis.y * v.z - axis.z * v.y, axis.z * v.x - axis.x * v.z,
+                                            axis.x * v.y - axis.y * v.x);
+        return Point(v.x * c + cross.x * s + axis.x * d * (1 - c) + shift.x,
+                     v.y * c + cross.y * s + axis.y * d * (1 - c) + shift.y,
+                     v.z * c + cross.z * s + axis.z * d * (1 - c) + shift.z);
+    };
+}
+
+class SpeciesAverageScanTest : public testing::TestWithParam<int>
+{
+protected:
+    // The atlas is the scan itself; the two others are decimations of it (the second opened at its base
+    // when open is set), each moved and turned.
+    CMesh Average(bool open, int resolution)
+    {
+        const CMesh bunny = LoadBunny();
+        // The scan's extreme points along -x, +x, +y, -z and +z (nose, tail, ear tip, flanks).
+        std::vector<Point> points(5, bunny.GetVertex(0));
+        for (int v = 0; v < bunny.GetVertexCount(); ++v)
+        {
+            const Point& p = bunny.GetVertex(v);
+            const bool further[5] = {p.x<points[0].x, p.x> points[1].x, p.y > points[2].y,
+                                     p.z<points[3].z, p.z> points[4].z};
+            for (int k = 0; k < 5; ++k)
+                if (further[k])
+                    points[k] = p;
+        }
+        const CMesh second = Decimated(bunny, 2600);
+        const CMesh third = Decimated(bunny, 2200);
+        std::vector<CMeshBlend::CMeshData> specimens(3);
+        AtlasScene::MakeScanSpecimen(specimens[0], "atlas.ply", bunny, points,
+                                     [](const Point& p) { return p; });
+        AtlasScene::MakeScanSpecimen(specimens[1], "s1.ply", second, points,
+                                     Turn(0.5f, {0, 0.6f, 0.8f}, {3, -1, 2}));
+        AtlasScene::MakeScanSpecimen(specimens[2], "s2.ply", open ? OpenBelow(third, 0.6f) : third, points,
+                                     Turn(-0.8f, {1, 0, 0}, {-2, 4, 1}));
+        for (std::size_t k = 1; k < specimens.size(); ++k)
+            AtlasScene::MirrorPairs(specimens[k].GetLandmarks(), specimens[0].GetLandmarks());
+        CMeshList list;
+        for (CMeshBlend::CMeshData& specimen : specimens)
+        {
+            std::unique_ptr<CMeshName> file(
+                CMeshName::Create(folder, specimen.GetLandmarks().GetModelName()));
+            EXPECT_TRUE(file->SaveMesh(specimen.GetMesh()));
+            EXPECT_TRUE(file->WriteLandmarks(specimen.GetLandmarks()));
+            list.Add(CMeshName::Create(folder, specimen.GetLandmarks().GetModelName()));
+        }
+        std::filesystem::create_directories(folder + "work/");
+        CSpeciesAverageInput input;
+        input.specimens = &list;
+        input.folder = folder + "work/";
+        input.resolution = resolution;
+        input.plyPath = folder + "average.ply";
+        CAlignmentOptions options;
+        std::string messages;
+        options.report = [&](const std::string& text) { messages += text; };
+        CMesh average;
+        std::string written;
+        EXPECT_EQ(
+            CSpeciesAverageResult::Done,
+            ComputeSpeciesAverage(input, CProgressManager(), CProgressManager(), average, written, options))
+            << messages;
+        return average;
+    }
+
+    StreamTest::TempFolder temp;
+    std::string folder = temp.File("");
+};
+
+} // namespace
+
+// Low, medium and high resolution of the species-average dialog.
+INSTANTIATE_TEST_SUITE_P(Resolutions, SpeciesAverageScanTest, testing::Values(50, 150, 300));
+
+TEST_P(SpeciesAverageScanTest, ClosedScansAverageIntoOneClosedManifoldSurface)
+{
+    const CMesh average = Average(false, GetParam());
+    const MeshEdgeCounts counts = CountMeshEdges(average);
+    EXPECT_EQ(0, counts.boundary);
+    EXPECT_EQ(0, counts.nonManifold);
+    EXPECT_EQ(1, counts.components);
+    EXPECT_EQ("", ClosedManifoldReport(average, 2));
+}
+
+// An open scan's field is signed by its normals where its nearest point lies inside the scan; nodes nearest
+// to its rim (below its missing base) have no side, and there the closed scans alone decide. So the
+// average is closed as theirs are.
+TEST_P(SpeciesAverageScanTest, AnOpenScanAmongClosedOnesStillAveragesIntoAClosedSurface)
+{
+    const CMesh average = Average(true, GetParam());
+    const MeshEdgeCounts counts = CountMeshEdges(average);
+    EXPECT_EQ(0, counts.boundary);
+    EXPECT_EQ(0, counts.nonManifold);
+    EXPECT_EQ(1, counts.components);
+}
