@@ -1,6 +1,6 @@
 #pragma once
 
-// The real scan of the transfer tests: tests/data/transfer-bunny.ply (the Stanford bunny, 1,839 vertices,
+// The real scan of the transfer tests: tests/data/bunny.ply (the Stanford bunny, 1,839 vertices,
 // closed), a rigid motion of it, and landmarks on its vertices.
 
 #include "toolbox/CMesh.h"
@@ -23,7 +23,7 @@ inline CMesh Load()
     CMesh mesh;
     std::string error;
     CPlyFile file;
-    if (!file.Load(TESSOREL_TEST_DATA_DIR "/transfer-bunny.ply", mesh, CProgressManager(), error))
+    if (!file.Load(TESSOREL_TEST_DATA_DIR "/bunny.ply", mesh, CProgressManager(), error))
         return CMesh();
     mesh.ComputeVertexNormals();
     return mesh;

@@ -119,7 +119,7 @@ double Asymmetry(const CLandmarkData& data)
 // between vertices on either side of its middle plane (x = the middle of its extent).
 void MakeScans(const std::string& project)
 {
-    const std::string path = TESSOREL_TEST_DATA_DIR "/transfer-bunny.ply";
+    const std::string path = TESSOREL_TEST_DATA_DIR "/bunny.ply";
     std::ifstream in(path, std::ios::binary);
     const std::string ply{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     CMesh bunny;
