@@ -1,12 +1,13 @@
 // Turning a mesh of 4 million triangles in an 800 x 600 OpenGL window: frames per second drawn from the
 // mesh's client memory (every frame hands the whole mesh to OpenGL) against drawn from buffer objects kept
-// on the graphics card (CMeshBufferCache), in the same run, opaque (colour set) and transparent (the
-// depth-sorted batch, sorted anew each frame). Each frame turns the mesh by 3 degrees, draws it, waits for
-// the drawing (glFinish) and shows it (SwapBuffers); one untimed frame first makes the render buffers and,
-// for the buffers, uploads them. BM_FramePixels draws one frame both ways and reports the largest channel
-// difference and the number of differing pixels.
-// Run under Xvfb: xvfb-run -a -s "-screen 0 1280x1024x24" build/bench/MeshTurnBench
+// on the graphics card (CMeshBufferCache), frames of both alternating in the same run, opaque (colour set)
+// and transparent (the depth-sorted batch, sorted anew each frame). Each frame turns the mesh by 3 degrees,
+// draws it, waits for the drawing (glFinish) and shows it (SwapBuffers); one untimed frame of each first
+// makes the render buffers and, for the buffers, uploads them. BM_FramePixels draws one frame both ways and
+// reports the largest channel difference and the number of differing pixels. Run under Xvfb: xvfb-run -a -s
+// "-screen 0 1280x1024x24" build/bench/MeshTurnBench
 
+#include "platform/KeepFreedMemory.h"
 #include "toolbox/CMesh.h"
 #include "toolbox/gl/CMeshBufferCache.h"
 #include "toolbox/gl/InstallMeshRenderer.h"
@@ -169,11 +170,12 @@ private:
     bool m_ok = false;
 };
 
-// Arguments: 1 buffers / 0 client memory; 1 transparent / 0 opaque.
+// Argument: 1 transparent / 0 opaque. Each iteration draws one frame from client memory and one from the
+// buffers, each turned 3 degrees further, so that both paths see the same load on a shared machine; the
+// counters give the frames per second of each and their ratio.
 void BM_Turn(benchmark::State& state)
 {
-    const bool buffers = state.range(0) != 0;
-    const bool transparent = state.range(1) != 0;
+    const bool transparent = state.range(0) != 0;
     Mesh();
     CWindow window;
     if (!window.IsOk())
@@ -182,17 +184,29 @@ void BM_Turn(benchmark::State& state)
         return;
     }
     float angle = 0.0f;
-    window.Frame(angle, buffers, transparent);
-    window.Show();
-    int frames = 0;
-    for (auto _ : state)
+    for (const bool buffers : {false, true})
     {
-        angle += kDegreesPerFrame;
         window.Frame(angle, buffers, transparent);
         window.Show();
-        ++frames;
     }
-    state.counters["fps"] = benchmark::Counter(frames, benchmark::Counter::kIsRate);
+    std::array<double, 2> seconds = {0.0, 0.0};
+    int rounds = 0;
+    for (auto _ : state)
+    {
+        for (const bool buffers : {false, true})
+        {
+            angle += kDegreesPerFrame;
+            const auto start = std::chrono::steady_clock::now();
+            window.Frame(angle, buffers, transparent);
+            window.Show();
+            seconds[buffers ? 1 : 0] +=
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        }
+        ++rounds;
+    }
+    state.counters["client_fps"] = rounds / seconds[0];
+    state.counters["buffers_fps"] = rounds / seconds[1];
+    state.counters["speedup"] = seconds[0] / seconds[1];
 }
 
 void BM_FramePixels(benchmark::State& state)
@@ -226,10 +240,11 @@ void BM_FramePixels(benchmark::State& state)
 }
 
 BENCHMARK(BM_Turn)
-    ->ArgsProduct({{0, 1}, {0, 1}})
-    ->ArgNames({"buffers", "transparent"})
+    ->Arg(0)
+    ->Arg(1)
+    ->ArgName("transparent")
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(10)
+    ->Iterations(8)
     ->UseRealTime();
 BENCHMARK(BM_FramePixels)
     ->Arg(0)
@@ -248,6 +263,8 @@ public:
 
 int main(int argc, char** argv)
 {
+    // As the program does at start-up: the driver's per-frame buffers are not faulted in anew each frame.
+    Platform::KeepFreedMemory();
     benchmark::Initialize(&argc, argv);
     wxApp::SetInstance(new CBenchApp);
     int wxArgc = 1;
