@@ -69,6 +69,7 @@ void CMeshBufferCache::OnRelease(std::uint64_t serial)
 
 void CMeshBufferCache::DeleteReleased()
 {
+    // Taken on every bind: releases come from any thread.
     const std::lock_guard lock(g_registryMutex);
     for (const std::uint64_t serial : m_released)
     {
@@ -134,8 +135,7 @@ bool CMeshBufferCache::Upload(unsigned target, unsigned& name, std::size_t& size
 
 bool CMeshBufferCache::Bind(const CMesh& mesh, bool indices)
 {
-    if (!m_released.empty())
-        DeleteReleased();
+    DeleteReleased();
     const int vertexCount = mesh.GetVertexCount();
     if (!mesh.HasRenderBuffers() || vertexCount <= 0)
         return false;
