@@ -84,6 +84,10 @@ void COpenGLContext::Destroy()
         DestroyCg();
         OnTeardown();
     }
+    if (m_bound)
+        m_meshBuffers.Free();
+    else
+        m_meshBuffers.Abandon(); // the buffer objects go with the context
     ReleaseCurrent();
     m_morphProgram.Abandon(); // still set only when the context could not be bound: it goes with the context
     m_context.reset();
@@ -162,6 +166,7 @@ bool COpenGLContext::Bind()
     // A window that is not on the screen yet has no drawable to bind to.
     if (!m_context || !m_window || !m_window->IsShownOnScreen() || !m_window->SetCurrent(*m_context))
         return false;
+    m_meshBuffers.Activate();
     if (!m_initialised)
         InitialiseBoundContext();
     return true;

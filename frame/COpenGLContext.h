@@ -1,5 +1,6 @@
 #pragma once
 
+#include "toolbox/gl/CMeshBufferCache.h"
 #include "toolbox/gl/CMorphVertexProgram.h"
 
 #include <memory>
@@ -25,7 +26,8 @@ namespace OpenGL
 // The OpenGL rendering context of one window: the initial GL state, the 45-degree projection with the
 // camera distance in its element 15, the framing of a document's extent, nested binding, off-screen
 // rendering for printing, read-back into images, orientation files and the morphing vertex program (GLSL
-// 1.20). The owner (a view or a GL window) owns the context; the window and the extent are borrowed. All
+// 1.20), and the buffer objects of the meshes drawn with it (active whenever the context is bound, freed
+// with it). The owner (a view or a GL window) owns the context; the window and the extent are borrowed. All
 // GL calls run on the UI thread with the context bound (MakeCurrent / ReleaseCurrent).
 class COpenGLContext
 {
@@ -179,6 +181,7 @@ private:
     const float* m_extent = nullptr;
     wxGLCanvas* m_window = nullptr;
     std::unique_ptr<wxGLContext> m_context;
+    CMeshBufferCache m_meshBuffers;
     bool m_initialised = false;   // InitGL and SetupCg have run on the bound context
     bool m_hasProjection = false; // a Resize has set the projection
     int m_projectionWidth = 0;    // the viewport size of the last Resize

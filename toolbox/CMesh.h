@@ -4,6 +4,7 @@
 #include "toolbox/CKnot.h"
 #include "toolbox/CPoint.h"
 #include "toolbox/CProgressManager.h"
+#include "toolbox/CRenderSerial.h"
 #include "toolbox/CSortedTriangleBatch.h"
 #include "toolbox/CVector.h"
 #include "toolbox/DefaultInitAllocator.h"
@@ -188,7 +189,8 @@ public:
     // The randomised segmentation into near-planar patches: 15 label sets (angle tolerances 15, 18, 20
     // degrees, five passes each), one label per vertex and set in its knot, the patch records, and the
     // patch boundary measure (three values in [0, 1] per vertex). Vertices at one position count as one
-    // vertex and get one label per set. Nothing but sizing the patch sets for fewer than 10 vertices. Reproducible: uses a private generator with a fixed seed.
+    // vertex and get one label per set. Nothing but sizing the patch sets for fewer than 10 vertices.
+    // Reproducible: uses a private generator with a fixed seed.
     // progress: passes done of 15, reported after each pass; an answer of false stops after that pass,
     // before the boundary measure (a later run continues with the passes that are missing, from a fresh
     // generator). Returns false when stopped.
@@ -431,10 +433,19 @@ public:
     // True once UpdateRenderBuffers has allocated the interleaved buffer.
     bool HasRenderBuffers() const { return !m_renderBuffer.empty(); }
 
-    // kRenderRecordFloats per vertex, GetVertexCount() records; writable so that colour modes can fill the
-    // colour part.
-    float* GetRenderBuffer() { return m_renderBuffer.data(); }
+    // kRenderRecordFloats per vertex, GetVertexCount() records. Only the mesh writes them (updates and colour
+    // modes), so that every change is counted in the version below.
     const float* GetRenderBuffer() const { return m_renderBuffer.data(); }
+
+    // Names this mesh's render buffers to the OpenGL side, which keeps buffer objects under this number
+    // (see CRenderSerial: a copy has its own, a move takes it along).
+    std::uint64_t GetRenderSerial() const { return m_renderSerial.Get(); }
+
+    // Versions of the render records and of the index buffer: each changes whenever its buffer is rewritten
+    // or freed (an update of the render buffers, a colour mode or colour set that changes a colour), and
+    // only then, so that a copy of the buffers made at one version is current while the version stays.
+    std::uint64_t GetRenderRecordsVersion() const { return m_renderRecordsVersion; }
+    std::uint64_t GetRenderIndicesVersion() const { return m_renderIndicesVersion; }
 
     // Three vertex indices per drawn (set) triangle; GetRenderTriangleCount() triples.
     const std::uint32_t* GetRenderIndices() const { return m_renderIndices.data(); }
@@ -558,5 +569,8 @@ private:
     mutable RenderFloats m_normalArray;
     mutable RenderFloats m_colorArray;
     mutable bool m_separateArraysStale = false;
+    CRenderSerial m_renderSerial;
+    std::uint64_t m_renderRecordsVersion = CRenderSerial::Next();
+    std::uint64_t m_renderIndicesVersion = CRenderSerial::Next();
     int m_enabledFlags = 0;
 };

@@ -30,12 +30,17 @@ constexpr unsigned kPatchColorSeed = 1071;
 // Mode 7: a vertex whose 1 - mean boundary measure is above this is drawn white, else blue.
 constexpr float kBoundaryThreshold = 0.25f;
 
-void WriteColor(float* record, const std::array<float, 3>& rgb, float alpha)
+// Writes the colour part of a record; true when that changed it. Colour modes run before every frame, and
+// a mode that writes the colours already there must leave the records' version as it is.
+bool WriteColor(float* record, const std::array<float, 3>& rgb, float alpha)
 {
+    const bool changed =
+        record[0] != rgb[0] || record[1] != rgb[1] || record[2] != rgb[2] || record[3] != alpha;
     record[0] = rgb[0];
     record[1] = rgb[1];
     record[2] = rgb[2];
     record[3] = alpha;
+    return changed;
 }
 
 std::array<float, 3> ReadMaterialDiffuse()
@@ -79,6 +84,7 @@ void CMesh::SetColorMode(unsigned mode, int patchSet)
     const int vertexCount = std::min(GetVertexCount(), m_renderVertexCapacity);
     const auto record = [this](int i)
     { return &m_renderBuffer[static_cast<std::size_t>(i) * kRenderRecordFloats]; };
+    bool changed = false;
     switch (mode)
     {
     case 1:
@@ -87,7 +93,7 @@ void CMesh::SetColorMode(unsigned mode, int patchSet)
         const std::array<float, 3> diffuse = ReadMaterialDiffuse();
         const float alpha = mode == 1 ? 1.0f : m_alpha;
         for (int i = 0; i < vertexCount; ++i)
-            WriteColor(record(i), diffuse, alpha);
+            changed |= WriteColor(record(i), diffuse, alpha);
         break;
     }
     case 3:
@@ -103,7 +109,7 @@ void CMesh::SetColorMode(unsigned mode, int patchSet)
                 const Color& color = m_colorSets[m_currentColorSet][i];
                 rgb = {color[0] * kByteToUnit, color[1] * kByteToUnit, color[2] * kByteToUnit};
             }
-            WriteColor(record(i), rgb, alpha);
+            changed |= WriteColor(record(i), rgb, alpha);
         }
         break;
     }
@@ -113,7 +119,7 @@ void CMesh::SetColorMode(unsigned mode, int patchSet)
         for (int i = 0; i < count; ++i)
         {
             const float grey = m_curvature[i] >= 0.0f ? kConvexGrey : kConcaveGrey;
-            WriteColor(record(i), {grey, grey, grey}, m_alpha);
+            changed |= WriteColor(record(i), {grey, grey, grey}, m_alpha);
         }
         break;
     }
@@ -131,7 +137,7 @@ void CMesh::SetColorMode(unsigned mode, int patchSet)
                     continue;
                 const int label = labels[patchSet];
                 if (label >= 0 && label < static_cast<int>(colors.size()))
-                    WriteColor(record(i), colors[label], m_alpha);
+                    changed |= WriteColor(record(i), colors[label], m_alpha);
             }
         }
         m_currentPatchSet = patchSet;
@@ -146,7 +152,7 @@ void CMesh::SetColorMode(unsigned mode, int patchSet)
             const float e = 1.0f - (measure.x + measure.y + measure.z) / 3.0f;
             const std::array<float, 3> rgb = e > kBoundaryThreshold ? std::array<float, 3>{1.0f, 1.0f, 1.0f}
                                                                     : std::array<float, 3>{0.0f, 0.0f, 1.0f};
-            WriteColor(record(i), rgb, m_alpha);
+            changed |= WriteColor(record(i), rgb, m_alpha);
         }
         break;
     }
@@ -154,6 +160,8 @@ void CMesh::SetColorMode(unsigned mode, int patchSet)
         break;
     }
     m_colorMode = static_cast<int>(mode);
+    if (changed)
+        m_renderRecordsVersion = CRenderSerial::Next();
     CopyRenderColors();
     m_sortedBatchStale = true;
 }

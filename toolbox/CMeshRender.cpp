@@ -106,6 +106,8 @@ int CMesh::UpdateRenderBuffers()
         ++drawn;
     }
     m_renderTriangleCount = drawn;
+    m_renderRecordsVersion = CRenderSerial::Next();
+    m_renderIndicesVersion = CRenderSerial::Next();
     m_separateArraysStale = true;
     m_centroidsStale = true;
     m_sortedGeometryStale = true;
@@ -192,6 +194,7 @@ void CMesh::FillRenderColors()
         const Color* color = fromSets ? &m_colorSets[m_currentColorSet][i] : nullptr;
         WriteRecordColor(color, &m_renderBuffer[static_cast<std::size_t>(i) * kRenderRecordFloats]);
     }
+    m_renderRecordsVersion = CRenderSerial::Next();
 }
 
 void CMesh::CopyRenderColors()
@@ -245,4 +248,6 @@ void CMesh::FreeRenderBuffers()
     m_renderTriangleCount = 0;
     m_sortedBatch.Reset();
     m_sortedBatchStale = false;
+    m_renderRecordsVersion = CRenderSerial::Next();
+    m_renderIndicesVersion = CRenderSerial::Next();
 }

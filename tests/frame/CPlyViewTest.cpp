@@ -12,6 +12,7 @@
 #include "platform/wx/WxPlatform.h"
 #include "project/CNamedPointSet.h"
 #include "toolbox/CRGBImage.h"
+#include "toolbox/gl/CMeshBufferCache.h"
 
 #include "common/QueueingDispatcher.h"
 
@@ -146,6 +147,11 @@ TEST_F(CPlyViewTest, OpensAMeshFileAndDrawsItInItsColours)
     EXPECT_GT(centre[0], centre[1] + 60) << "the mesh's own red";
     EXPECT_GT(centre[0], centre[2] + 60);
     EXPECT_TRUE(IsWhite(At(image, 2, 2))) << "background in the corner";
+    // The frame came from the buffer objects of the view's context, so the colour change below must reach
+    // them to change the pixels.
+    const CMeshBufferCache* buffers = CMeshBufferCache::Current();
+    ASSERT_NE(nullptr, buffers) << "the view draws meshes from buffer objects";
+    EXPECT_EQ(1u, buffers->GetMeshCount());
 
     Command(view, RenderItemId(mesh, kColorItem));
     const Pixel material = At(Capture(view), 100, 75);

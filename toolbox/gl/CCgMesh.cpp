@@ -1,5 +1,6 @@
 #include "toolbox/gl/CCgMesh.h"
 
+#include "toolbox/gl/CMeshBufferCache.h"
 #include "toolbox/gl/CMorphVertexProgram.h"
 #include "toolbox/gl/EvaluateMorphVertex.h"
 
@@ -17,6 +18,12 @@ namespace
 {
 // Below this many vertices per core the CPU path evaluates on the calling thread alone.
 constexpr int kVerticesPerSlice = 16384;
+
+// A byte offset into the bound buffer object, in the pointer argument that GL takes it in.
+const void* BufferOffset(std::size_t bytes)
+{
+    return reinterpret_cast<const void*>(static_cast<std::uintptr_t>(bytes));
+}
 } // namespace
 
 CCgMesh::CCgMesh() : CMesh(kUpdateVertexNormals), m_targetMesh(kUpdateVertexNormals)
@@ -101,16 +108,34 @@ void CCgMesh::RenderWithProgram()
     glEnableClientState(GL_COLOR_ARRAY);
     glColorMaterial(GL_FRONT_AND_BACK, GL_AMBIENT_AND_DIFFUSE);
     glEnable(GL_COLOR_MATERIAL);
-    glVertexPointer(3, GL_FLOAT, 0, GetPositionArray());
-    glNormalPointer(GL_FLOAT, 0, GetNormalArray());
-    glColorPointer(4, GL_FLOAT, 0, GetColorArray());
+    // This shape's records and indices come from the context's buffer objects when it has some (uploaded
+    // again only after a change), else from client memory; the target shape always from client memory.
+    CMeshBufferCache* cache = CMeshBufferCache::Current();
+    const bool bound = cache != nullptr && cache->Bind(*this, true);
+    if (bound)
+    {
+        constexpr GLsizei stride = kRenderRecordFloats * sizeof(float);
+        glColorPointer(4, GL_FLOAT, stride, BufferOffset(0));
+        glNormalPointer(GL_FLOAT, stride, BufferOffset(4 * sizeof(float)));
+        glVertexPointer(3, GL_FLOAT, stride, BufferOffset(7 * sizeof(float)));
+        glBindBuffer(GL_ARRAY_BUFFER, 0);
+    }
+    else
+    {
+        glVertexPointer(3, GL_FLOAT, 0, GetPositionArray());
+        glNormalPointer(GL_FLOAT, 0, GetNormalArray());
+        glColorPointer(4, GL_FLOAT, 0, GetColorArray());
+    }
     glClientActiveTexture(GL_TEXTURE0);
     glEnableClientState(GL_TEXTURE_COORD_ARRAY);
     glTexCoordPointer(3, GL_FLOAT, 0, m_targetPositions.data());
     glClientActiveTexture(GL_TEXTURE1);
     glEnableClientState(GL_TEXTURE_COORD_ARRAY);
     glTexCoordPointer(3, GL_FLOAT, 0, m_targetNormals.data());
-    glDrawElements(GL_TRIANGLES, GetRenderTriangleCount() * 3, GL_UNSIGNED_INT, GetRenderIndices());
+    glDrawElements(GL_TRIANGLES, GetRenderTriangleCount() * 3, GL_UNSIGNED_INT,
+                   bound ? nullptr : GetRenderIndices());
+    if (bound)
+        CMeshBufferCache::Unbind();
     glDisableClientState(GL_TEXTURE_COORD_ARRAY);
     glClientActiveTexture(GL_TEXTURE0);
     glDisableClientState(GL_TEXTURE_COORD_ARRAY);

@@ -10,7 +10,9 @@ class CMorphVertexProgram;
 // the target shape: vertex v moves from its own position towards target vertex v by the blend factor. With
 // a valid morph vertex program the blend and the lighting run on the graphics card: the target positions
 // and normals travel as the texture coordinates of units 0 and 1. Without one (no program given, or one that
-// did not compile) the same arithmetic runs on the CPU and the result is drawn unlit with its colours.
+// did not compile) the same arithmetic runs on the CPU and the result is drawn unlit with its colours. With
+// the program, this shape's render records and indices come from the current CMeshBufferCache when there
+// is one.
 // Render does not run Update: the owner keeps the render buffers current (Update or UpdateRenderBuffers
 // after every change of either shape) and sets the blend before drawing.
 class CCgMesh : public CMesh

@@ -31,7 +31,7 @@ Toolbox::CPoint<float> CurrentEye()
 
 } // namespace
 
-void DrawSortedTriangleBatch(CSortedTriangleBatch& batch)
+void DrawSortedTriangleBatch(CSortedTriangleBatch& batch, bool recordsBound)
 {
     glMatrixMode(GL_MODELVIEW);
     glPushMatrix();
@@ -44,7 +44,7 @@ void DrawSortedTriangleBatch(CSortedTriangleBatch& batch)
     glEnableClientState(GL_COLOR_ARRAY);
     if (batch.GetSortedTriangleCount() > 0)
     {
-        glInterleavedArrays(GL_C4F_N3F_V3F, 0, batch.GetRecords());
+        glInterleavedArrays(GL_C4F_N3F_V3F, 0, recordsBound ? nullptr : batch.GetRecords());
         glDrawElements(GL_TRIANGLES, batch.GetSortedTriangleCount() * 3, GL_UNSIGNED_INT,
                        batch.GetSortedIndices());
     }

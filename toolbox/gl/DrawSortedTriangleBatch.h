@@ -7,4 +7,6 @@ class CSortedTriangleBatch;
 // the camera position of the model-view matrix), then draws its GL_C4F_N3F_V3F records in sorted order with
 // colour material for front and back faces (ambient and diffuse). Restores the matrix and every attribute
 // and leaves the vertex, normal and colour arrays disabled. Cost: T log T for T triangles.
-void DrawSortedTriangleBatch(CSortedTriangleBatch& batch);
+// recordsBound: the batch's records are in the buffer object bound to GL_ARRAY_BUFFER (from offset 0), and
+// are read from there instead of from client memory; the sorted indices always come from client memory.
+void DrawSortedTriangleBatch(CSortedTriangleBatch& batch, bool recordsBound = false);

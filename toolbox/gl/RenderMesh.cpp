@@ -1,6 +1,7 @@
 #include "toolbox/gl/RenderMesh.h"
 
 #include "toolbox/CMesh.h"
+#include "toolbox/gl/CMeshBufferCache.h"
 #include "toolbox/gl/DrawSortedTriangleBatch.h"
 #include "toolbox/gl/SetMaterial.h"
 
@@ -60,6 +61,35 @@ void EnableColorMaterial()
     glEnable(GL_COLOR_MATERIAL);
 }
 
+// The whole surface in index order, from the context's buffer objects when there are some, else from the
+// mesh's client memory. Leaves the client arrays enabled (glInterleavedArrays) and no buffer bound.
+void DrawIndexed(const CMesh& mesh)
+{
+    CMeshBufferCache* cache = CMeshBufferCache::Current();
+    if (cache != nullptr && cache->Bind(mesh, true))
+    {
+        glInterleavedArrays(GL_C4F_N3F_V3F, 0, nullptr);
+        glDrawElements(GL_TRIANGLES, mesh.GetRenderTriangleCount() * 3, GL_UNSIGNED_INT, nullptr);
+        CMeshBufferCache::Unbind();
+        return;
+    }
+    glInterleavedArrays(GL_C4F_N3F_V3F, 0, mesh.GetRenderBuffer());
+    glDrawElements(GL_TRIANGLES, mesh.GetRenderTriangleCount() * 3, GL_UNSIGNED_INT, mesh.GetRenderIndices());
+}
+
+// The depth-sorted batch of the mesh, its records from the context's buffer object when there is one and
+// the batch reads the mesh's own records.
+void DrawBatch(CMesh& mesh)
+{
+    CSortedTriangleBatch& batch = mesh.GetSortedBatch();
+    CMeshBufferCache* cache = CMeshBufferCache::Current();
+    const bool bound =
+        cache != nullptr && batch.IsViewing(mesh.GetRenderBuffer()) && cache->Bind(mesh, false);
+    DrawSortedTriangleBatch(batch, bound);
+    if (bound)
+        CMeshBufferCache::Unbind();
+}
+
 } // namespace
 
 void RenderMesh(CMesh& mesh, const std::set<int>& selection, bool transparent, bool useColors,
@@ -93,7 +123,7 @@ void RenderMesh(CMesh& mesh, const std::set<int>& selection, bool transparent, b
             mesh.SetColorMode(kModePatches, std::min(patchSet - 1, CMesh::kPatchSetCount - 1));
         else
             mesh.SetColorMode(kModeCurvature, 0);
-        DrawSortedTriangleBatch(mesh.GetSortedBatch());
+        DrawBatch(mesh);
         batchDrawn = true;
     }
     else
@@ -115,13 +145,11 @@ void RenderMesh(CMesh& mesh, const std::set<int>& selection, bool transparent, b
             mesh.SetColorMode(transparent ? kModeMaterialAlpha : kModeMaterial, 0);
         if (!transparent)
         {
-            glInterleavedArrays(GL_C4F_N3F_V3F, 0, mesh.GetRenderBuffer());
-            glDrawElements(GL_TRIANGLES, mesh.GetRenderTriangleCount() * 3, GL_UNSIGNED_INT,
-                           mesh.GetRenderIndices());
+            DrawIndexed(mesh);
         }
         else
         {
-            DrawSortedTriangleBatch(mesh.GetSortedBatch());
+            DrawBatch(mesh);
             batchDrawn = true;
         }
     }

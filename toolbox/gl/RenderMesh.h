@@ -11,7 +11,10 @@ class CMesh;
 // sign of the curvature (5; computed here when pending), else the colour sets (3, transparent 4) when
 // the mesh is coloured and colours are used, else the current material (1, transparent 2). Opaque material
 // and colour-set modes draw straight from the interleaved buffer with one indexed call; the others draw
-// the depth-sorted batch back to front. Unset triangles and selected indices out of range are skipped.
+// the depth-sorted batch back to front. The records (and for the indexed call the indices) come from the
+// buffer objects of the current CMeshBufferCache, uploaded again only when the mesh's versions of them
+// changed; without a current cache, from the mesh's client memory. Unset triangles and selected indices
+// out of range are skipped.
 // Leaves the vertex, normal and colour arrays and colour material disabled. Needs a current GL context.
 // The patch data is read only with patchSet > 0 and the curvature only with curvatureColoring, so a
 // worker may compute them into the mesh while it is drawn without them.

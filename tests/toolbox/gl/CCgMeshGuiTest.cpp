@@ -1,6 +1,7 @@
 #include "toolbox/gl/CCgMesh.h"
 
 #include "common/GuiGlTestWindow.h"
+#include "toolbox/gl/CMeshBufferCache.h"
 #include "toolbox/gl/CMorphVertexProgram.h"
 
 #include <gtest/gtest.h>
@@ -168,6 +169,29 @@ TEST_F(CCgMeshGuiTest, VertexProgramAndCpuPathDrawTheSamePixels)
         EXPECT_GT(covered, 100) << "the square is drawn";
         EXPECT_LE(differing, kEdgePixelAllowance);
     }
+}
+
+// With the context's buffer objects, the program path draws this shape from the card: the same pixels as
+// from client memory, and a new own shape reaches the next frame.
+TEST_F(CCgMeshGuiTest, ProgramDrawsFromBufferObjectsAndFollowsANewShape)
+{
+    ASSERT_TRUE(m_compiled);
+    CMeshBufferCache cache;
+    for (const float sourceX : {kSourceX, 0.0f})
+    {
+        SCOPED_TRACE(sourceX);
+        FillSquare(m_mesh, sourceX);
+        m_mesh.Update(CProgressManager());
+        CMeshBufferCache::Deactivate();
+        const Frame client = Draw(m_window, m_mesh, 0.0f, &m_program);
+        cache.Activate();
+        const Frame buffers = Draw(m_window, m_mesh, 0.0f, &m_program);
+        EXPECT_EQ(client, buffers);
+        EXPECT_TRUE(IsCovered(m_window, sourceX));
+        EXPECT_EQ(1u, cache.GetMeshCount());
+        EXPECT_EQ(GLenum(GL_NO_ERROR), glGetError());
+    }
+    cache.Free();
 }
 
 TEST_F(CCgMeshGuiTest, ProgramThatDoesNotCompileFallsBackToTheCpu)
