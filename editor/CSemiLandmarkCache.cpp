@@ -139,9 +139,10 @@ void CSemiLandmarkCache::AddEntry(const Point& surface, bool surfaceMissing, std
 void CSemiLandmarkCache::CopyEntries(const CSemiLandmarkCache& other, int first, int count)
 {
     for (int e = first; e < first + count; ++e)
-        AddEntry(*other.surfacePoints.GetPoint(e), other.surfacePoints.IsMissing(e), other.surfacePoints.GetFlag(e),
-                 *other.referencePoints.GetPoint(e), other.referencePoints.IsMissing(e),
-                 other.referencePoints.GetFlag(e), other.normals[e], other.owners[e]);
+        AddEntry(*other.surfacePoints.GetPoint(e), other.surfacePoints.IsMissing(e),
+                 other.surfacePoints.GetFlag(e), *other.referencePoints.GetPoint(e),
+                 other.referencePoints.IsMissing(e), other.referencePoints.GetFlag(e), other.normals[e],
+                 other.owners[e]);
 }
 
 void CSemiLandmarkCache::SetCount(int kind, int index, int count)
@@ -189,7 +190,8 @@ void CSemiLandmarkCache::CheckConsistency(float tolerance, const CLandmarkData& 
     auto sumOf = [&sums](const COwner& owner) -> Vector*
     {
         std::vector<Vector>& list = sums[KindSlot(owner.first)];
-        return owner.second >= 0 && owner.second < static_cast<int>(list.size()) ? &list[owner.second] : nullptr;
+        return owner.second >= 0 && owner.second < static_cast<int>(list.size()) ? &list[owner.second]
+                                                                                 : nullptr;
     };
     for (int e : present)
         if (Vector* sum = sumOf(owners[e]))
@@ -256,7 +258,8 @@ void CSemiLandmarkCache::CheckConsistency(float tolerance, const CLandmarkData& 
     }
 
     report.clear();
-    AppendSection(report, "\r\nThese primitives have points that project too far to the specimen surface:\r\n", tooFar);
+    AppendSection(
+        report, "\r\nThese primitives have points that project too far to the specimen surface:\r\n", tooFar);
     AppendSection(report, "\r\nThese primitives have semi-landmark(s) that point in opposite directions:\r\n",
                   opposite);
     AppendSection(report, "\r\nThese primitives have points that are too close to other primitives:\r\n",

@@ -49,10 +49,10 @@ int SpecimenItem(const CMeshBlend::CMeshInterface* specimen, const std::set<int>
 }
 
 // The kept specimens the plug-in receives, in the extraction's order (the atlas first): those a mesh job
-// registered when the type takes meshes, those a point job registered when it takes point sets, and with
-// both only those both registered, so that mesh i and set i belong to one specimen.
+// registered when the type takes meshes, those with extracted points when it takes point sets, and with
+// both only those that have both, so that mesh i and set i belong to one specimen.
 std::vector<int> ReceivingSpecimens(const CExportPluginOutput& output, int type,
-                                    const std::set<int>& meshItems, const std::set<int>& pointItems)
+                                    const std::set<int>& meshItems)
 {
     std::vector<int> kept;
     for (int i = 0; i < output.specimens.GetCount(); ++i)
@@ -156,7 +156,7 @@ bool FillPluginInputs(CPluginOperationHelperV3& host, const CPluginOperationRequ
         else if (IsPointFormat(code))
             pointItems.insert(id);
     }
-    const std::vector<int> kept = ReceivingSpecimens(output, type, meshItems, pointItems);
+    const std::vector<int> kept = ReceivingSpecimens(output, type, meshItems);
     if (!meshItems.empty() && !ConvertMeshes(output, kept, meshItems, meshes, report))
         return false;
     if (!pointItems.empty())

@@ -13,10 +13,11 @@ using Point = Toolbox::CPoint<float>;
 using Vector = Toolbox::CVector<float>;
 using Cache = CSemiLandmarkCache;
 
-const std::string kTooFar = "\r\nThese primitives have points that project too far to the specimen surface:\r\n";
-const std::string kOpposite = "\r\nThese primitives have semi-landmark(s) that point in opposite directions:\r\n";
-const std::string kTooClose =
-    "\r\nThese primitives have points that are too close to other primitives:\r\n";
+const std::string kTooFar =
+    "\r\nThese primitives have points that project too far to the specimen surface:\r\n";
+const std::string kOpposite =
+    "\r\nThese primitives have semi-landmark(s) that point in opposite directions:\r\n";
+const std::string kTooClose = "\r\nThese primitives have points that are too close to other primitives:\r\n";
 
 // Appends an entry at surface, projected from reference, normal up unless given.
 void Add(Cache& cache, int kind, int index, const Point& surface, const Point& reference,
@@ -86,19 +87,24 @@ TEST(CSemiLandmarkCacheTest, ReportsEachDefectAtItsBoundary)
         {"empty", [](Cache&) {}, "", {}},
         {"distance exactly the tolerance is too far",
          [](Cache& c) { Add(c, Cache::kCurve, 0, Point(0, 0, 0), Point(0, 0, 2)); },
-         kTooFar + "\tCurve: 1\r\n", {0}},
+         kTooFar + "\tCurve: 1\r\n",
+         {0}},
         {"just under the tolerance is fine",
-         [](Cache& c) { Add(c, Cache::kCurve, 0, Point(0, 0, 0), Point(0, 0, 1.99f)); }, "", {}},
+         [](Cache& c) { Add(c, Cache::kCurve, 0, Point(0, 0, 0), Point(0, 0, 1.99f)); },
+         "",
+         {}},
         {"a missing entry is never reported",
          [](Cache& c)
          {
              Add(c, Cache::kCurve, 0, Point(0, 0, 0), Point(0, 0, 50), Vector(0, 0, 1), true);
              Add(c, Cache::kCurve, 1, Point(0, 0, 0), Point(0, 0, 0), Vector(0, 0, 1), true);
          },
-         "", {}},
+         "",
+         {}},
         {"a NaN distance is too far",
          [](Cache& c) { Add(c, Cache::kSinglePoint, 2, Point(0, 0, 0), Point(NAN, 0, 0)); },
-         kTooFar + "\tSingle point: 3\r\n", {0}},
+         kTooFar + "\tSingle point: 3\r\n",
+         {0}},
         {"exactly a tenth of the tolerance apart is too close; only the earlier owner is named",
          [](Cache& c)
          {
@@ -106,14 +112,16 @@ TEST(CSemiLandmarkCacheTest, ReportsEachDefectAtItsBoundary)
              AddAt(c, Cache::kCurve, 4, Point(0.2f, 0, 0));
              AddAt(c, Cache::kCurve, 4, Point(5, 0, 0));
          },
-         kTooClose + "\tPatch: 2\r\n", {0, 1}},
+         kTooClose + "\tPatch: 2\r\n",
+         {0, 1}},
         {"entries of one primitive are never compared",
          [](Cache& c)
          {
              AddAt(c, Cache::kCurve, 0, Point(0, 0, 0));
              AddAt(c, Cache::kCurve, 0, Point(0, 0, 0));
          },
-         "", {}},
+         "",
+         {}},
         {"a normal at a right angle to its curve's sum points the opposite way",
          [](Cache& c)
          {
@@ -123,9 +131,12 @@ TEST(CSemiLandmarkCacheTest, ReportsEachDefectAtItsBoundary)
              AddAt(c, Cache::kCurve, 0, Point(3, 0, 0), Vector(0, 1, 0));
              AddAt(c, Cache::kCurve, 0, Point(4, 0, 0), Vector(0, -1, 0));
          },
-         kOpposite + "\tCurve: 1\r\n", {2, 3, 4}},
+         kOpposite + "\tCurve: 1\r\n",
+         {2, 3, 4}},
         {"a single point with no normal is not opposite",
-         [](Cache& c) { AddAt(c, Cache::kSinglePoint, 0, Point(0, 0, 0), Vector(0, 0, 0)); }, "", {}},
+         [](Cache& c) { AddAt(c, Cache::kSinglePoint, 0, Point(0, 0, 0), Vector(0, 0, 0)); },
+         "",
+         {}},
         {"sections in order, kinds in order, numbers ascending",
          [](Cache& c)
          {
@@ -135,7 +146,8 @@ TEST(CSemiLandmarkCacheTest, ReportsEachDefectAtItsBoundary)
              AddAt(c, Cache::kFlexiblePatch, 0, Point(30, 0, 0));
              AddAt(c, Cache::kSinglePoint, 6, Point(30, 0, 0.1f));
          },
-         kTooFar + "\tCurve: 1, 4\r\n\tPatch: 2\r\n" + kTooClose + "\tFlexible patch: 1\r\n", {0, 1, 2, 3, 4}},
+         kTooFar + "\tCurve: 1, 4\r\n\tPatch: 2\r\n" + kTooClose + "\tFlexible patch: 1\r\n",
+         {0, 1, 2, 3, 4}},
     };
     for (const Case& c : cases)
     {
@@ -154,7 +166,8 @@ TEST(CSemiLandmarkCacheTest, SixteenNumbersBreakTheLineAfterFifteen)
     for (int i = 0; i < 16; ++i)
         Add(cache, Cache::kCurve, i, Point(10.0f * i, 0, 0), Point(10.0f * i, 0, 5));
     cache.CheckConsistency(1.0f, CLandmarkData());
-    EXPECT_EQ(kTooFar + "\tCurve: 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, \r\n\t16\r\n", cache.report);
+    EXPECT_EQ(kTooFar + "\tCurve: 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, \r\n\t16\r\n",
+              cache.report);
 }
 
 TEST(CSemiLandmarkCacheTest, ACurveWithAMissingPointIsExemptFromTheDirectionCheck)

@@ -169,8 +169,8 @@ TEST_F(BlendBlobDriverTest, BadInputsFailWithAMessage)
 }
 
 // A flat strip 200 times longer than wide asks a lattice of 64 x 12800 x 1 nodes: its rows are clamped to a
-// grid's 2048, said in the log and to the caller, and the pass still ends (a flat step blends nothing). A step of one mesh
-// also shows that the box holds all of the first mesh.
+// grid's 2048, said in the log and to the caller, and the pass still ends (a flat step blends nothing). A
+// step of one mesh also shows that the box holds all of the first mesh.
 TEST(BlendBlobDriverClampTest, AFlatInputLongerThanTheGridAllowsIsClampedAndSaid)
 {
     RegisterExtremalBlobTypes();

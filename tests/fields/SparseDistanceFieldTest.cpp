@@ -493,8 +493,10 @@ TEST(SparseDistanceFieldTest, SidesFollowTheMeshNormalsAndAreUnknownBeyondOpenRi
         const bool known = squareSides.IsSet(at[0], at[1], at[2]);
         EXPECT_EQ(expected != 0, known) << at[0] << " " << at[1] << " " << at[2];
         if (known)
+        {
             EXPECT_EQ(expected > 0, square.GetClosestOffsetGrid()
                                             .Get(at[0], at[1], at[2])
                                             .Dot(squareSides.Get(at[0], at[1], at[2])) > 0);
+        }
     }
 }

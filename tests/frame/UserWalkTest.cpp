@@ -94,7 +94,9 @@ const CDocumentRow kDocuments[] = {
     {"mesh", CDocumentKind::Mesh,
      With(Union(Union(kViewCommands, kMeshRendering),
                 {CommandId::FileSaveAs, 2017, CPlyDocument::kRemoveMeshColorId,
-                 CPlyDocument::kLandmarkPointsId, CPlyView::kDecimateId, CPlyView::kDistanceFieldId, 2081}))},
+                 CPlyDocument::kLandmarkPointsId, CPlyView::kDecimateId, CPlyView::kDistanceFieldId, 2081,
+                 // View > Landmarks sizes of the loaded landmark points
+                 2153, 2154, 2155, 2156, 2157}))},
     {"image", CDocumentKind::Image,
      // An opened picture is not saved again and makes no new one; Copy has no handler. The main toolbar
      // keeps the application's two toggles.
@@ -109,12 +111,12 @@ const CDocumentRow kDocuments[] = {
      // C's surfaces waits for a surface there.
      With(Union(Union(kViewCommands,
                       {CommandId::FileSave, TreeCommandRules::kIntoProject, TreeCommandRules::kDelete,
-                       TreeCommandRules::kNewTree, TreeCommandRules::kRename, TreeCommandRules::kImport, TreeCommandRules::kLoadIntoA,
-                       TreeCommandRules::kLoadIntoB, TreeCommandRules::kOpenItem, TreeCommandRules::kExport,
-                       CRegistrationView::kViewA, CRegistrationView::kViewB, CRegistrationView::kViewC,
-                       CRegistrationView::kViewAll, CRegistrationView::kCorrespondences,
-                       CRegistrationView::kEditPrimitives, TreeCommandRules::kPrimitiveGrouping,
-                       CRegistrationView::kFrankfurtAlignment}),
+                       TreeCommandRules::kNewTree, TreeCommandRules::kRename, TreeCommandRules::kImport,
+                       TreeCommandRules::kLoadIntoA, TreeCommandRules::kLoadIntoB,
+                       TreeCommandRules::kOpenItem, TreeCommandRules::kExport, CRegistrationView::kViewA,
+                       CRegistrationView::kViewB, CRegistrationView::kViewC, CRegistrationView::kViewAll,
+                       CRegistrationView::kCorrespondences, CRegistrationView::kEditPrimitives,
+                       TreeCommandRules::kPrimitiveGrouping, CRegistrationView::kFrankfurtAlignment}),
                 kProjectDisplay))},
     // A specimen in pane A: Retrodeform and Reflect A as well; pane C shows it at the slider's place, so its
     // red surface can be written and imported.

@@ -124,7 +124,8 @@ TEST_F(SlideTest, ARejectedSlideKeepsTheLandmarksAndLowersTheStep)
     EXPECT_EQ(0u, first.find("0: ")) << first;
     EXPECT_NE(std::string::npos, first.find(" -> Couldn't jiggle for some reason")) << first;
     EXPECT_EQ(0u, second.find("1: ")) << second;
-    EXPECT_FALSE(std::filesystem::exists(folder.File("1_7_0_begin.comp"))) << "record sets of kept slides only";
+    EXPECT_FALSE(std::filesystem::exists(folder.File("1_7_0_begin.comp")))
+        << "record sets of kept slides only";
 }
 
 // A kept slide with a diagnostics folder writes three record sets: the aligned mesh, the landmarks before,
@@ -146,7 +147,8 @@ TEST_F(SlideTest, AKeptSlideWritesItsRecordSets)
         std::string error;
         ASSERT_TRUE(set.LoadFile(folder.File(std::string("1_7_2_") + stage + ".comp"), error)) << error;
         ASSERT_EQ(1u, set.meshes.size());
-        EXPECT_EQ(static_cast<std::size_t>(specimens[1].GetMesh().GetVertexCount()), set.meshes[0].vertices.size());
+        EXPECT_EQ(static_cast<std::size_t>(specimens[1].GetMesh().GetVertexCount()),
+                  set.meshes[0].vertices.size());
         EXPECT_EQ(static_cast<std::size_t>(specimens[1].GetMesh().GetTriangleCount()),
                   set.meshes[0].triangles.size());
         EXPECT_EQ(s.vertices.GetPoint(0)->x, set.meshes[0].vertices[0].x) << "the aligned vertices";
@@ -157,9 +159,13 @@ TEST_F(SlideTest, AKeptSlideWritesItsRecordSets)
             const CPointRecord& p = set.points[static_cast<std::size_t>(i)];
             EXPECT_EQ(6, p.c);
             if (std::string(stage) == "begin")
+            {
                 EXPECT_EQ(before.GetPoint(i)->x, p.x) << i;
+            }
             if (std::string(stage) == "end")
+            {
                 EXPECT_EQ(s.aligned.GetPoint(i)->x, p.x) << i;
+            }
             const CTwoPointRecord& plus = set.segments[2 * static_cast<std::size_t>(i)];
             const CTwoPointRecord& minus = set.segments[2 * static_cast<std::size_t>(i) + 1];
             EXPECT_EQ(0.5f, plus.header.alpha);

@@ -176,5 +176,6 @@ TEST_F(DrawPrimitivesTest, ReferencePlaneDrawsASheetFadingFromItsCentre)
     SaveScreenshot("reference-plane");
 
     plane.SetPointIndex(3, 40);
-    EXPECT_FALSE(DrawBasePlane(plane, 0, 0.02f, points, 0, staffs)) << "a corner outside the list draws nothing";
+    EXPECT_FALSE(DrawBasePlane(plane, 0, 0.02f, points, 0, staffs))
+        << "a corner outside the list draws nothing";
 }
