@@ -1,6 +1,11 @@
 #include "toolbox/CMesh.h"
 
+#include "toolbox/AdviseHugePages.h"
+#include "toolbox/PopulatePages.h"
+
 #include <algorithm>
+#include <limits>
+#include <numeric>
 
 namespace
 {
@@ -10,6 +15,29 @@ const char* const kOtherColorSetName = "unknown";
 
 // The flags that every mesh computes: bounds and render buffers.
 constexpr int kAlwaysEnabled = CMesh::kUpdateBounds | CMesh::kUpdateRenderBuffers;
+
+// Where each vertex's triangle list begins in one block of all lists: start[i] for vertex i, start[n] the
+// total (three per triangle). Returns false, with start unspecified, when a corner lies outside
+// 0 .. vertexCount - 1.
+bool ListStarts(std::span<const std::array<int, 3>> triangles, std::size_t vertexCount,
+                std::vector<int>& start)
+{
+    start.reserve(vertexCount + 1);
+    Toolbox::AdviseHugePages(start);
+    start.assign(vertexCount + 1, 0);
+    // Counted one place on, so that the running sum below turns counts into starts.
+    for (const std::array<int, 3>& corners : triangles)
+    {
+        for (const int corner : corners)
+        {
+            if (static_cast<std::size_t>(static_cast<unsigned>(corner)) >= vertexCount)
+                return false;
+            ++start[static_cast<std::size_t>(corner) + 1];
+        }
+    }
+    std::partial_sum(start.begin(), start.end(), start.begin());
+    return true;
+}
 
 } // namespace
 
@@ -105,6 +133,56 @@ bool CMesh::Allocate(int vertexCount, int triangleCount)
     MarkAllPending();
     m_colorMode = 0;
     return m_vertices.size() == vertices && m_knots.size() == vertices && m_triangles.size() == triangles;
+}
+
+bool CMesh::AssignGeometry(std::vector<Toolbox::CPoint<float>>&& vertices, ColorSet&& colors,
+                           std::span<const std::array<int, 3>> triangles)
+{
+    const std::size_t vertexCount = vertices.size();
+    const std::size_t triangleCount = triangles.size();
+    constexpr auto kIntLimit = static_cast<std::size_t>(std::numeric_limits<int>::max());
+    if (vertexCount > kIntLimit || triangleCount > kIntLimit / 3 ||
+        (!colors.empty() && colors.size() != vertexCount))
+        return false;
+    std::vector<int> start;
+    if (!ListStarts(triangles, vertexCount, start))
+        return false;
+    Clear();
+    m_colored = !colors.empty();
+    m_vertices = std::move(vertices);
+    m_colorSets.resize(1);
+    if (m_colored)
+        m_colorSets[0] = std::move(colors);
+    else
+        m_colorSets[0].assign(vertexCount, Color{0, 0, 0});
+    m_colorSetNames.assign(1, kDefaultColorSetName);
+    m_currentColorSet = 0;
+    // Sized here: measured faster than sizing it in the update.
+    // The large buffers get their memory in parallel before the serial fills below write them.
+    m_vertexNormals.reserve(vertexCount);
+    Toolbox::PopulatePages(m_vertexNormals);
+    m_vertexNormals.resize(vertexCount);
+    m_triangleBlock = std::make_unique_for_overwrite<int[]>(triangleCount * 3);
+    int* const block = m_triangleBlock.get();
+    Toolbox::PopulatePages(block, triangleCount * 3 * sizeof(int));
+    m_knots.reserve(vertexCount);
+    Toolbox::PopulatePages(m_knots);
+    for (std::size_t i = 0; i < vertexCount; ++i)
+        m_knots.push_back(CKnot(static_cast<int>(i), block + start[i], start[i + 1] - start[i]));
+    // start[i] now serves as vertex i's fill cursor: its list receives the triangles in ascending order.
+    m_triangles.reserve(triangleCount);
+    Toolbox::PopulatePages(m_triangles);
+    for (std::size_t j = 0; j < triangleCount; ++j)
+    {
+        const std::array<int, 3>& corners = triangles[j];
+        const int index = static_cast<int>(j);
+        m_triangles.emplace_back(index, corners[0], corners[1], corners[2]);
+        for (const int corner : corners)
+            block[start[static_cast<std::size_t>(corner)]++] = index;
+    }
+    MarkAllPending();
+    m_colorMode = 0;
+    return true;
 }
 
 bool CMesh::Reserve(int vertexCount, int triangleCount)

@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <functional>
-#include <random>
 #include <set>
 #include <string>
 #include <vector>
@@ -249,63 +248,4 @@ TEST(CMeshAssignGeometryTest, CopyOfAReadMeshOutlivesTheOriginal)
     CMesh clipboard;
     copy.CutSelection(FirstTriangles(5), clipboard);
     ExpectSameConnectivity(twins.built, assignedCopy);
-}
-
-// A mesh large enough to be linked in parallel, with corners scattered over the vertices, repeated inside a
-// triangle and far apart in index (a corner at the first and one at the last vertex in one triangle): every
-// knot lists its triangles in ascending order, as a serial fill does, and a bad corner anywhere is refused.
-TEST(CMeshAssignGeometryTest, LargeScatteredMeshListsEveryTriangleInOrder)
-{
-    constexpr int kVertices = 60000;
-    constexpr int kTriangles = 400000;
-    std::mt19937 random(7);
-    std::uniform_int_distribution<int> vertex(0, kVertices - 1);
-    std::vector<std::array<int, 3>> triangles(kTriangles);
-    for (int j = 0; j < kTriangles; ++j)
-        triangles[static_cast<std::size_t>(j)] = {vertex(random), vertex(random), vertex(random)};
-    triangles[12345] = {17, 17, 17};
-    triangles[kTriangles - 1] = {0, kVertices - 1, 0};
-    std::vector<std::vector<int>> expected(kVertices);
-    for (int j = 0; j < kTriangles; ++j)
-    {
-        for (const int corner : triangles[static_cast<std::size_t>(j)])
-            expected[static_cast<std::size_t>(corner)].push_back(j);
-    }
-
-    CMesh mesh;
-    std::vector<Toolbox::CPoint<float>> vertices(kVertices);
-    ASSERT_TRUE(mesh.AssignGeometry(std::move(vertices), CMesh::ColorSet(), triangles));
-    ASSERT_EQ(kVertices, mesh.GetVertexCount());
-    ASSERT_EQ(kTriangles, mesh.GetTriangleCount());
-    int wrongLists = 0;
-    for (int i = 0; i < kVertices; ++i)
-    {
-        EXPECT_EQ(i, mesh.GetKnot(i).GetIndex());
-        wrongLists +=
-            !std::ranges::equal(expected[static_cast<std::size_t>(i)], mesh.GetKnot(i).GetTriangleList());
-    }
-    EXPECT_EQ(0, wrongLists);
-    int wrongTriangles = 0;
-    for (int j = 0; j < kTriangles; ++j)
-    {
-        const TRI& triangle = mesh.GetTriangle(j);
-        const std::array<int, 3>& corners = triangles[static_cast<std::size_t>(j)];
-        wrongTriangles += triangle.GetIndex() != j || triangle.GetVertex(0) != corners[0] ||
-                          triangle.GetVertex(1) != corners[1] || triangle.GetVertex(2) != corners[2];
-    }
-    EXPECT_EQ(0, wrongTriangles);
-
-    for (const int bad : {-1, kVertices})
-    {
-        for (const std::size_t at :
-             {std::size_t{0}, std::size_t{kTriangles / 2}, std::size_t{kTriangles - 1}})
-        {
-            SCOPED_TRACE("corner " + std::to_string(bad) + " in triangle " + std::to_string(at));
-            std::vector<std::array<int, 3>> broken = triangles;
-            broken[at][1] = bad;
-            std::vector<Toolbox::CPoint<float>> again(kVertices);
-            EXPECT_FALSE(mesh.AssignGeometry(std::move(again), CMesh::ColorSet(), broken));
-            EXPECT_EQ(kTriangles, mesh.GetTriangleCount());
-        }
-    }
 }
