@@ -12,8 +12,10 @@ namespace
 
 constexpr int kUpdateSteps = 6;
 
-// Vertices per thread when the vertex normals are computed in parallel.
-constexpr std::size_t kNormalsPerSlice = 50000;
+// Vertices per thread when the vertex normals are computed in parallel: a vertex's normal costs about as
+// much as starting a slice costs for a few hundred vertices, so meshes of tens of thousands of vertices
+// gain already.
+constexpr std::size_t kNormalsPerSlice = 4096;
 
 bool IsValidPoint(const Toolbox::CPoint<float>& p)
 {
