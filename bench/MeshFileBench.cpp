@@ -193,8 +193,14 @@ void Sizes(benchmark::internal::Benchmark* benchmark)
 
 } // namespace
 
-BENCHMARK(ReadPlyOurs)->Apply(Sizes)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(ReadPlyOpenMesh)->Apply(Sizes)->Unit(benchmark::kMillisecond)->UseRealTime();
+// The CPU column of the reads is the whole process's (every thread's) time, which a busy machine
+// inflates less than the real time.
+BENCHMARK(ReadPlyOurs)->Apply(Sizes)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
+BENCHMARK(ReadPlyOpenMesh)
+    ->Apply(Sizes)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MeasureProcessCPUTime();
 BENCHMARK(WritePlyOurs)->Apply(Sizes)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(WritePlyOpenMesh)->Apply(Sizes)->Unit(benchmark::kMillisecond)->UseRealTime();
 

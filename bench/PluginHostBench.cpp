@@ -2,8 +2,8 @@
 // into a plug-in MESH and back (back into a CMesh, as pane C takes it, fresh or one that holds the last
 // result, without the mesh update so that the normals are set apart, the update timed alone; and back into
 // the decoded mesh data that storing a result writes) against copying the same bytes with memcpy both
-// ways, and AddResultToProject of that MESH against CModelDatabase::ImportModel of the same mesh as PLY
-// bytes.
+// ways and one way, and AddResultToProject of that MESH against CModelDatabase::ImportModel of the same mesh
+// as PLY bytes.
 
 #include "landmarks/CLandmarkData.h"
 #include "platform/KeepFreedMemory.h"
@@ -177,6 +177,20 @@ void BM_MemcpyReference(benchmark::State& state)
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes));
 }
 
+// The reference of a conversion one way: the record's bytes copied once.
+void BM_MemcpyOneWay(benchmark::State& state)
+{
+    const std::size_t bytes = RecordBytes(GridMesh());
+    std::vector<char> source(bytes, 1);
+    std::vector<char> target(bytes);
+    for (auto _ : state)
+    {
+        std::memcpy(target.data(), source.data(), bytes);
+        benchmark::DoNotOptimize(target.data());
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes));
+}
+
 struct CProject
 {
     fs::path folder;
@@ -231,10 +245,13 @@ void BM_ImportModelReference(benchmark::State& state)
 }
 } // namespace
 
-BENCHMARK(BM_MemcpyReference)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_MeshToRecord)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_RecordToMesh)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_RecordToExistingMesh)->Unit(benchmark::kMillisecond);
+// The CPU column of the conversions is the whole process's (every thread's) time, which a busy machine
+// inflates less than the real time.
+BENCHMARK(BM_MemcpyReference)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+BENCHMARK(BM_MemcpyOneWay)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+BENCHMARK(BM_MeshToRecord)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+BENCHMARK(BM_RecordToMesh)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+BENCHMARK(BM_RecordToExistingMesh)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 BENCHMARK(BM_RoundTrip)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RecordToData)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RoundTripToData)->Unit(benchmark::kMillisecond);

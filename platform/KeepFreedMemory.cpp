@@ -17,6 +17,10 @@ void KeepFreedMemory()
     constexpr int kTrimThreshold = 512 << 20;
     mallopt(M_MMAP_THRESHOLD, kMapThreshold);
     mallopt(M_TRIM_THRESHOLD, kTrimThreshold);
+    // Larger blocks too come from the heap instead of mappings of their own, which would be handed back
+    // when freed and faulted in and zeroed anew by the next load of a large mesh (the library still maps
+    // a block when the heap cannot grow).
+    mallopt(M_MMAP_MAX, 0);
 #endif
 }
 

@@ -12,8 +12,9 @@ namespace
 
 constexpr int kUpdateSteps = 6;
 
-// Vertices per thread when the vertex normals are computed in parallel.
-constexpr std::size_t kNormalsPerSlice = 50000;
+// Vertices per thread when the vertex normals are computed in parallel: starting a slice costs about as
+// much as the normals of a few hundred vertices, so meshes of tens of thousands of vertices gain already.
+constexpr std::size_t kNormalsPerSlice = 4096;
 
 bool IsValidPoint(const Toolbox::CPoint<float>& p)
 {

@@ -15,9 +15,8 @@ namespace
 // Slices are whole huge pages, so that no two threads fault in the same one.
 constexpr std::uintptr_t kChunk = std::uintptr_t{2} << 20;
 
-// Smaller blocks come from the C library's heap, which the program keeps (Platform::KeepFreedMemory maps
-// blocks from 32 MiB on afresh): they are mostly in memory already, and the call would cost more than it
-// saves.
+// Smaller blocks are mostly in memory already (the program keeps the heap's freed memory:
+// Platform::KeepFreedMemory), and the call would cost more than it saves.
 constexpr std::size_t kMinimumBytes = std::size_t{32} << 20;
 
 } // namespace

@@ -13,14 +13,19 @@ TEST(KeepFreedMemoryTest, LargeBlocksComeFromTheHeapAndStayWithTheProgramWhenFre
 {
 #if defined(__GLIBC__)
     Platform::KeepFreedMemory();
-    constexpr std::size_t kBytes = std::size_t{16} << 20; // a mesh array of about a million entries
-    const std::size_t mappedBefore = mallinfo2().hblkhd;
-    void* volatile block = std::malloc(kBytes);
-    ASSERT_NE(nullptr, block);
-    EXPECT_EQ(mappedBefore, mallinfo2().hblkhd) << "the block was mapped apart from the heap";
-    const std::size_t heapBefore = mallinfo2().arena;
-    std::free(block);
-    EXPECT_EQ(heapBefore, mallinfo2().arena) << "the freed block was handed back to the system";
+    // Mesh arrays of about a million entries, and of several million (above the library's own ceiling
+    // for mapping blocks apart).
+    for (const std::size_t bytes : {std::size_t{16} << 20, std::size_t{96} << 20})
+    {
+        SCOPED_TRACE(bytes);
+        const std::size_t mappedBefore = mallinfo2().hblkhd;
+        void* volatile block = std::malloc(bytes);
+        ASSERT_NE(nullptr, block);
+        EXPECT_EQ(mappedBefore, mallinfo2().hblkhd) << "the block was mapped apart from the heap";
+        const std::size_t heapBefore = mallinfo2().arena;
+        std::free(block);
+        EXPECT_EQ(heapBefore, mallinfo2().arena) << "the freed block was handed back to the system";
+    }
 #else
     GTEST_SKIP() << "no allocator setting on this C library";
 #endif
