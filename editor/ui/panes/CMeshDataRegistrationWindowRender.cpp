@@ -106,9 +106,13 @@ void CMeshDataRegistrationWindow::RenderSurface()
         CLandmarkDrawState state(flags);
         glEnable(GL_BLEND);
         SetMaterial(color[0], color[1], color[2], transparent ? 0.8f : 1.0f, 0.2f, 50.0f);
-        const float alpha = GetOpacity();
+        // The colourings paint with the mesh's alpha (the pane's opacity): without the transparent bit the
+        // surface is drawn opaque, so that it hides the principal axes and whatever else lies inside it.
+        const float alpha = mesh.GetAlpha();
         if (IsDefiningBasePlane())
             mesh.SetAlpha(0.2f);
+        else if (!transparent)
+            mesh.SetAlpha(1.0f);
         // The first curvature colouring of a specimen computes its curvature inside this draw.
         std::optional<wxBusyCursor> busy;
         if ((flags & DisplayFlags::kCurvatureColoring) != 0 &&
@@ -118,8 +122,7 @@ void CMeshDataRegistrationWindow::RenderSurface()
                     (flags & DisplayFlags::kCurvatureColoring) != 0,
                     (flags & DisplayFlags::kPatchColoring) != 0 ? m_colouringLevel : 0,
                     (flags & DisplayFlags::kSuggestiveContours) != 0 ? 1 : 0);
-        if (IsDefiningBasePlane())
-            mesh.SetAlpha(alpha);
+        mesh.SetAlpha(alpha);
     }
     m_refineTimer.Stop();
     if (lowRes)
