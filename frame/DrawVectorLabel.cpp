@@ -4,10 +4,12 @@
 #include "frame/CTextureFont.h"
 #include "toolbox/CMatrix4x4.h"
 #include "toolbox/ComputeViewFrame.h"
+#include "toolbox/PlaceLabelBesideArrow.h"
 #include "toolbox/gl/RotateGLToVector.h"
 
 #include <GL/gl.h>
 
+#include <array>
 #include <cmath>
 
 namespace
@@ -88,6 +90,78 @@ float LegibleHeight(const CTextureFont& font, float height, const Toolbox::CPoin
     return height * kMinimumLabelPixels / pixels;
 }
 
+// The point in window pixels (x right, y up from the bottom left of the viewport) and its eye-space
+// position, through the current matrices; false when it lies at or behind the eye.
+bool ProjectToWindow(const Toolbox::CPoint<float>& p, float window[2], float eye[3])
+{
+    double modelView[16];
+    double projection[16];
+    int viewport[4];
+    glGetDoublev(GL_MODELVIEW_MATRIX, modelView);
+    glGetDoublev(GL_PROJECTION_MATRIX, projection);
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    double e[4];
+    for (int r = 0; r < 4; ++r)
+        e[r] = modelView[r] * p.x + modelView[4 + r] * p.y + modelView[8 + r] * p.z + modelView[12 + r];
+    double clip[4];
+    for (int r = 0; r < 4; ++r)
+        clip[r] = projection[r] * e[0] + projection[4 + r] * e[1] + projection[8 + r] * e[2] +
+                  projection[12 + r] * e[3];
+    if (!(clip[3] > 0.0))
+        return false;
+    window[0] = static_cast<float>(viewport[0] + (clip[0] / clip[3] + 1.0) * viewport[2] / 2.0);
+    window[1] = static_cast<float>(viewport[1] + (clip[1] / clip[3] + 1.0) * viewport[3] / 2.0);
+    for (int k = 0; k < 3; ++k)
+        eye[k] = static_cast<float>(e[k] / e[3]);
+    return true;
+}
+
+// Pixels between the free end of an arrow and its label.
+constexpr float kArrowLabelGap = 3.0f;
+
+// The label of an arrow as text facing the eye, upright on the screen, beside the arrow's free end (the
+// anchor) on the side away from the arrow, at the given height in model units.
+void DrawLabelFacingEye(const CLabelledVector& label, const Toolbox::CPoint<float>& anchor, float height,
+                        const CTextureFont& font)
+{
+    float anchorWindow[2];
+    float anchorEye[3];
+    const float pixelsPerUnit = PixelsPerUnitAt(anchor);
+    if (!ProjectToWindow(anchor, anchorWindow, anchorEye) || !(pixelsPerUnit > 0.0f))
+        return;
+    float headWindow[2];
+    float headEye[3];
+    float arrow[2] = {0.0f, 0.0f};
+    if (ProjectToWindow(label.position + label.direction, headWindow, headEye))
+    {
+        arrow[0] = headWindow[0] - anchorWindow[0];
+        arrow[1] = headWindow[1] - anchorWindow[1];
+    }
+    int mWidth = 0, width = 0, ascent = 0, descent = 0;
+    font.MeasureText("M", mWidth, ascent, descent);
+    font.MeasureText(label.label, width, ascent, descent);
+    if (mWidth <= 0)
+        return;
+    // Model units per font unit (as DrawText scales), then pixels per font unit.
+    const float unitsPerFont = static_cast<float>(font.GetSize()) * height / static_cast<float>(mWidth);
+    const float pixels = unitsPerFont * pixelsPerUnit;
+    const CScreenTextBox box{static_cast<float>(width) * pixels, static_cast<float>(ascent) * pixels,
+                             static_cast<float>(descent) * pixels};
+    const std::array<float, 2> offset = PlaceLabelBesideArrow(arrow[0], arrow[1], box, kArrowLabelGap);
+    // The model-view's uniform scale keeps model units for the text in the eye's frame.
+    double modelView[16];
+    glGetDoublev(GL_MODELVIEW_MATRIX, modelView);
+    const auto scale = static_cast<float>(
+        std::sqrt(modelView[0] * modelView[0] + modelView[1] * modelView[1] + modelView[2] * modelView[2]));
+    glPushMatrix();
+    glLoadIdentity();
+    glTranslatef(anchorEye[0], anchorEye[1], anchorEye[2]);
+    glScalef(scale, scale, scale);
+    glTranslatef(offset[0] / pixelsPerUnit, offset[1] / pixelsPerUnit, 0.0f);
+    font.DrawText(label.label, height, false, false);
+    glPopMatrix();
+}
+
 } // namespace
 
 void DrawVectorLabel(const CLabelledVector& label, float sizeFactor, const CTextureFont& font)
@@ -96,10 +170,14 @@ void DrawVectorLabel(const CLabelledVector& label, float sizeFactor, const CText
     Toolbox::CPoint<float> anchor = label.position;
     if (label.drawArrow)
         anchor = anchor - 0.1f * label.direction;
-    // Labels on arrows run along the arrow and are seen edge-on where it points at the eye: only the free
-    // labels (dimensions) are raised to the legible size.
-    const float height =
-        label.drawArrow ? label.size * sizeFactor : LegibleHeight(font, label.size * sizeFactor, anchor);
+    const float height = LegibleHeight(font, label.size * sizeFactor, anchor);
+    // A label on an arrow faces the eye: turned about the arrow it would be seen edge-on wherever the arrow
+    // points at the eye, as the short labels standing off a surface seen from the front do.
+    if (label.drawArrow)
+    {
+        DrawLabelFacingEye(label, anchor, height, font);
+        return;
+    }
     glPushMatrix();
     glTranslatef(anchor.x, anchor.y, anchor.z);
     Toolbox::RotateGLToVector(-label.direction);

@@ -1,0 +1,106 @@
+// What a user reads in pane A on a real scan: the dimension label, the primitive labels on their arrows, and
+// the principal axes under the surface colourings. Set TESSOREL_SCREENSHOT_DIR to keep the pictures.
+#include "ProjectWindowFixture.h"
+
+#include "editor/DisplayFlags.h"
+#include "project/CMeshData.h"
+
+#include <algorithm>
+#include <iterator>
+
+namespace
+{
+using Point = Toolbox::CPoint<float>;
+
+// The project "Scans" with the model "bunny": the real scan of the test data, no landmarks yet.
+void MakeBunnyProject(const std::string& project)
+{
+    std::ifstream in(TESSOREL_TEST_DATA_DIR "/bunny.ply", std::ios::binary);
+    const std::string ply{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    ASSERT_FALSE(ply.empty());
+    ASSERT_TRUE(CModelDatabase::CreateNewFile("Scans", project));
+    CModelDatabase database;
+    ASSERT_TRUE(database.Open(project));
+    Toolbox::CMemoryFile meshFile;
+    Fill(meshFile, ply);
+    Toolbox::CMemoryFile landmarkFile;
+    CLandmarkData().Write(landmarkFile);
+    CImportQuestions questions;
+    int id = 0;
+    ASSERT_TRUE(database.ImportModel(meshFile, landmarkFile, "bunny", ".ply", 0, questions, id));
+    ASSERT_TRUE(database.UpdateFile());
+}
+
+class PaneLabelsGuiTest : public CProjectWindowFixture
+{
+protected:
+    void MakeProject() override
+    {
+        m_path = (m_folder / "scans.tess").string();
+        MakeBunnyProject(m_path);
+    }
+
+    // Opens the project, loads the bunny into pane A and gives it landmarks on its surface: three single
+    // points (the first named), a curve and a dimension of 12.5 cm. Null when the project did not open.
+    CMeshDataRegistrationWindow* OpenBunny()
+    {
+        CRegistrationView* view = Open();
+        if (view == nullptr)
+            return nullptr;
+        LoadInto(*view, "bunny", kLoadIntoA);
+        CMeshDataRegistrationWindow* pane = view->GetPaneA();
+        CMeshBlend::CMeshData* specimen = pane->GetMeshData();
+        if (specimen == nullptr || specimen->GetMesh().GetVertexCount() == 0)
+            return nullptr;
+        const CMesh& mesh = specimen->GetMesh();
+        CLandmarkData& data = specimen->GetLandmarks();
+        // Six vertices facing the eye (+z), spread from left to right.
+        std::vector<int> facing;
+        for (int v = 0; v < mesh.GetVertexCount(); ++v)
+            if (mesh.GetVertexNormal(v).z > 0.9f * mesh.GetVertexNormal(v).Length())
+                facing.push_back(v);
+        std::sort(facing.begin(), facing.end(),
+                  [&mesh](int a, int b) { return mesh.GetVertex(a).x < mesh.GetVertex(b).x; });
+        std::vector<int> points;
+        for (int k = 0; k < 6 && facing.size() >= 6; ++k)
+        {
+            const int v = facing[(2 * k + 1) * facing.size() / 12];
+            CLandmarkPoint point;
+            point.position = mesh.GetVertex(v);
+            point.normal = mesh.GetVertexNormal(v);
+            points.push_back(data.FindOrAddPoint(point, -1));
+        }
+        if (points.size() < 6)
+            return nullptr;
+        for (int k = 0; k < 3; ++k)
+            data.AddSinglePoint(points[k]);
+        data.SetSinglePointName(0, "tip");
+        data.AddCurve(points[3], points[4], points[5]);
+        data.SetDimensionMeasurement(data.AddDimension(points[0], points[3]), 12.5f, 1);
+        return pane;
+    }
+
+    // One frame of the pane with the display word given, saved as name.png when pictures are kept.
+    static std::vector<std::uint8_t> Frame(CMeshDataRegistrationWindow& pane, std::uint32_t flags,
+                                           const std::string& name, int& width, int& height)
+    {
+        pane.SetDisplayFlags(flags);
+        std::vector<std::uint8_t> pixels = RenderPane(pane, width, height);
+        SavePixels(pixels, width, height, name);
+        return pixels;
+    }
+};
+} // namespace
+
+TEST_F(PaneLabelsGuiTest, PictureOfTheLabelledScan)
+{
+    CMeshDataRegistrationWindow* pane = OpenBunny();
+    ASSERT_NE(nullptr, pane);
+    int width = 0;
+    int height = 0;
+    Frame(*pane, DisplayFlags::kViewDefault, "pane_labels_default", width, height);
+    Frame(*pane, DisplayFlags::kViewDefault | DisplayFlags::kCurvatureColoring, "pane_labels_curvature",
+          width, height);
+    Frame(*pane, (DisplayFlags::kViewDefault & ~DisplayFlags::kTransparent) | DisplayFlags::kPatchColoring,
+          "pane_labels_patches", width, height);
+}
