@@ -166,7 +166,9 @@ void DrawLabelFacingEye(const CLabelledVector& label, const Toolbox::CPoint<floa
 
 void DrawVectorLabel(const CLabelledVector& label, float sizeFactor, const CTextureFont& font)
 {
-    glColor4f(label.textColour[0], label.textColour[1], label.textColour[2], label.textAlpha);
+    // The opacity is the font's: its texture holds the ink at the opacity it was begun with. Taking the
+    // text alpha again here would show a translucent label at the square of its opacity.
+    glColor4f(label.textColour[0], label.textColour[1], label.textColour[2], 1.0f);
     Toolbox::CPoint<float> anchor = label.position;
     if (label.drawArrow)
         anchor = anchor - 0.1f * label.direction;

@@ -3,7 +3,8 @@
 struct CLabelledVector;
 class CTextureFont;
 
-// Draws the label of a labelled vector with the font, between the font's Begin and End, in the text colour,
+// Draws the label of a labelled vector with the font, between the font's Begin and End, in the text colour
+// at the opacity the font was begun with (RenderLabelledVectors begins it at the label's text alpha),
 // at a height of label.size x sizeFactor, raised where that would show it less than 12 pixels high.
 // With the arrow drawn: upright text facing the eye beside the arrow's free end (the position moved back by
 // a tenth of the direction), on the side away from the arrow (PlaceLabelBesideArrow), so that it reads

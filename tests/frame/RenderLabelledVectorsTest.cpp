@@ -64,6 +64,7 @@ protected:
         glEnable(GL_DEPTH_TEST);
         glEnable(GL_LIGHT0);
         glEnable(GL_NORMALIZE); // as the views' contexts do
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
         glMatrixMode(GL_PROJECTION);
         glLoadIdentity();
         gluPerspective(45.0, 1.0, 0.1, 1000.0);
@@ -153,6 +154,27 @@ TEST_F(RenderLabelledVectorsTest, ArrowIsDrawnWithoutItsLabelText)
     // The shaft crosses the middle of the window; the empty label adds nothing.
     EXPECT_GT(CountDarkPixels(200, 200, 60, 95, 140, 105), 100);
     EXPECT_EQ(0, CountDarkPixels(200, 200, 0, 150, 200, 200));
+}
+
+// A translucent label shows at its own opacity: black text at alpha 0.5 over white is mid grey where the
+// letters are solid, not the pale grey of that opacity taken twice.
+TEST_F(RenderLabelledVectorsTest, TranslucentLabelShowsAtItsOpacity)
+{
+    CLabelledVector label;
+    label.label = "MMM";
+    label.direction = Toolbox::CVector<float>(-1, 0, 0);
+    label.drawArrow = false;
+    label.size = 0.1f;
+    label.textAlpha = 0.5f;
+    std::vector<CLabelledVector> labels = {label};
+    RenderLabelledVectors(labels, 1.0f, m_font, false);
+    std::vector<unsigned char> pixels(200 * 200 * 3);
+    glReadBuffer(GL_BACK);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, 200, 200, GL_RGB, GL_UNSIGNED_BYTE, pixels.data());
+    const int darkest = *std::min_element(pixels.begin(), pixels.end());
+    EXPECT_GE(darkest, 100);
+    EXPECT_LE(darkest, 150);
 }
 
 // The bounding box of the pixels of the back buffer that are red (the labels' text colour below): left,

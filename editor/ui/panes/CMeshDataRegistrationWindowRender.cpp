@@ -15,6 +15,7 @@
 #include "project/ReflectLandmarkData.h"
 #include "toolbox/gl/DrawBitmapText.h"
 #include "toolbox/gl/DrawBox.h"
+#include "toolbox/gl/LegibleText.h"
 #include "toolbox/gl/SetMaterial.h"
 
 #include <GL/gl.h>
@@ -332,8 +333,9 @@ void CMeshDataRegistrationWindow::DrawOverlayText()
         m_worker->ReadCache([&report](const CSemiLandmarkCache& cache) { report = cache.report; });
         if (!report.empty())
         {
+            // Lighter than the specimen's name and the check report, yet legible over the white background.
             glEnable(GL_BLEND);
-            glColor4f(0.0f, 0.0f, 0.0f, 0.25f);
+            glColor4f(0.0f, 0.0f, 0.0f, kLegibleTextAlpha);
             DrawBitmapText(report, 10.0f, static_cast<float>(size.GetHeight() - 20 - 20 * lines), 0.0f);
         }
     }
