@@ -76,7 +76,7 @@ protected:
             data.AddSinglePoint(points[k]);
         data.SetSinglePointName(0, "tip");
         data.AddCurve(points[3], points[4], points[5]);
-        data.SetDimensionMeasurement(data.AddDimension(points[0], points[3]), 12.5f, 1);
+        data.SetDimensionMeasurement(data.AddDimension(points[2], points[3]), 12.5f, 1);
         return pane;
     }
 
@@ -92,13 +92,32 @@ protected:
 };
 } // namespace
 
-TEST_F(PaneLabelsGuiTest, PictureOfTheLabelledScan)
+// Pixels of a picture from RenderPane that are near black (the labels' text, the specimen's name).
+int NearBlack(const std::vector<std::uint8_t>& pixels)
+{
+    int count = 0;
+    for (std::size_t i = 0; i + 2 < pixels.size(); i += 3)
+        count += std::max({pixels[i], pixels[i + 1], pixels[i + 2]}) < 60 ? 1 : 0;
+    return count;
+}
+
+// With the view's default display, the short labels of the points facing the eye, the curve's and the name
+// arrow's labels and the dimension's length read in near-black text; the colourings show the same labels.
+TEST_F(PaneLabelsGuiTest, LabelsOfTheScanReadInDarkText)
 {
     CMeshDataRegistrationWindow* pane = OpenBunny();
     ASSERT_NE(nullptr, pane);
     int width = 0;
     int height = 0;
-    Frame(*pane, DisplayFlags::kViewDefault, "pane_labels_default", width, height);
+    pane->SetShowLandmarks(false);
+    const int without =
+        NearBlack(Frame(*pane, DisplayFlags::kViewDefault, "pane_no_landmarks", width, height));
+    pane->SetShowLandmarks(true);
+    const int labelled =
+        NearBlack(Frame(*pane, DisplayFlags::kViewDefault, "pane_labels_default", width, height));
+    // Six labels of two to seven letters, each at least 12 pixels high.
+    EXPECT_GT(labelled - without, 120)
+        << labelled << " near-black pixels with the landmarks, " << without << " without";
     Frame(*pane, DisplayFlags::kViewDefault | DisplayFlags::kCurvatureColoring, "pane_labels_curvature",
           width, height);
     Frame(*pane, (DisplayFlags::kViewDefault & ~DisplayFlags::kTransparent) | DisplayFlags::kPatchColoring,
