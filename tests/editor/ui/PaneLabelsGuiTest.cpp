@@ -123,3 +123,46 @@ TEST_F(PaneLabelsGuiTest, LabelsOfTheScanReadInDarkText)
     Frame(*pane, (DisplayFlags::kViewDefault & ~DisplayFlags::kTransparent) | DisplayFlags::kPatchColoring,
           "pane_labels_patches", width, height);
 }
+
+// Under curvature colouring without the transparent bit the surface hides the principal axes inside it:
+// within the outline of the surface (less a border and the middle, where the axis towards the eye ends in
+// front of it) the picture is the same with and without the axes.
+TEST_F(PaneLabelsGuiTest, CurvatureColouringHidesThePrincipalAxesInsideTheSurface)
+{
+    CMeshDataRegistrationWindow* pane = OpenBunny();
+    ASSERT_NE(nullptr, pane);
+    pane->SetShowLandmarks(false);
+    int width = 0;
+    int height = 0;
+    const std::uint32_t surface = DisplayFlags::kSurface | DisplayFlags::kCurvatureColoring;
+    Frame(*pane, surface, "pane_curvature_first", width, height); // computes the curvature
+    const std::vector<std::uint8_t> without = Frame(*pane, surface, "pane_curvature", width, height);
+    const std::vector<std::uint8_t> with =
+        Frame(*pane, surface | DisplayFlags::kPrincipalAxes, "pane_curvature_axes", width, height);
+    auto white = [&](int x, int y)
+    {
+        const std::array<int, 3> p = PixelAt(without, width, height, x, y);
+        return p[0] > 245 && p[1] > 245 && p[2] > 245;
+    };
+    auto inside = [&](int x, int y)
+    {
+        for (int dy = -3; dy <= 3; ++dy)
+            for (int dx = -3; dx <= 3; ++dx)
+                if (x + dx < 0 || y + dy < 0 || x + dx >= width || y + dy >= height || white(x + dx, y + dy))
+                    return false;
+        return std::hypot(x - width / 2.0, y - height / 2.0) > 12.0;
+    };
+    int covered = 0;
+    int showing = 0;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            if (inside(x, y))
+            {
+                ++covered;
+                const std::array<int, 3> a = PixelAt(with, width, height, x, y);
+                const std::array<int, 3> b = PixelAt(without, width, height, x, y);
+                showing += std::abs(a[0] - b[0]) + std::abs(a[1] - b[1]) + std::abs(a[2] - b[2]) > 12 ? 1 : 0;
+            }
+    EXPECT_GT(covered, 5000);
+    EXPECT_EQ(0, showing) << "pixels of the surface where the axes inside it show through";
+}
