@@ -4,11 +4,13 @@
 #include "frame/CTextureFont.h"
 #include "toolbox/CMatrix4x4.h"
 #include "toolbox/ComputeViewFrame.h"
+#include "toolbox/GeometryUtilities.h"
 #include "toolbox/PlaceLabelBesideArrow.h"
 #include "toolbox/gl/RotateGLToVector.h"
 
 #include <GL/gl.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 
@@ -90,9 +92,9 @@ float LegibleHeight(const CTextureFont& font, float height, const Toolbox::CPoin
     return height * kMinimumLabelPixels / pixels;
 }
 
-// The point in window pixels (x right, y up from the bottom left of the viewport) and its eye-space
-// position, through the current matrices; false when it lies at or behind the eye.
-bool ProjectToWindow(const Toolbox::CPoint<float>& p, float window[2], float eye[3])
+// The point in window pixels (x right, y up from the bottom left of the viewport) through the current
+// matrices; false when it lies at or behind the eye.
+bool ProjectToWindow(const Toolbox::CPoint<float>& p, float window[2])
 {
     double modelView[16];
     double projection[16];
@@ -111,9 +113,34 @@ bool ProjectToWindow(const Toolbox::CPoint<float>& p, float window[2], float eye
         return false;
     window[0] = static_cast<float>(viewport[0] + (clip[0] / clip[3] + 1.0) * viewport[2] / 2.0);
     window[1] = static_cast<float>(viewport[1] + (clip[1] / clip[3] + 1.0) * viewport[3] / 2.0);
-    for (int k = 0; k < 3; ++k)
-        eye[k] = static_cast<float>(e[k] / e[3]);
     return true;
+}
+
+// The point moved by reach towards the eye: under perspective along the line of sight (at most half way),
+// with shrink the factor that keeps a length at the new place its size on the screen; otherwise against the
+// view direction, with shrink 1.
+Toolbox::CPoint<float> TowardsEye(const Toolbox::CPoint<float>& p, float reach, float& shrink)
+{
+    CMatrix4x4 modelView;
+    CMatrix4x4 projection;
+    glGetDoublev(GL_MODELVIEW_MATRIX, modelView.GetData());
+    glGetDoublev(GL_PROJECTION_MATRIX, projection.GetData());
+    shrink = 1.0f;
+    Toolbox::CPoint<float> eye;
+    Toolbox::CVector<float> forward;
+    if (TransformPointByMatrices(modelView, projection, eye))
+    {
+        const Toolbox::CVector<float> towardsEye = eye - p;
+        const float distance = towardsEye.Length();
+        if (!(distance > 0.0f))
+            return p;
+        const float pull = std::min(reach, 0.5f * distance);
+        shrink = (distance - pull) / distance;
+        return p + towardsEye * (pull / distance);
+    }
+    if (ComputeViewForward(modelView, projection, forward) && forward.Length() > 0.0f)
+        return p - forward * (reach / forward.Length());
+    return p;
 }
 
 // Pixels between the free end of an arrow and its label.
@@ -125,14 +152,12 @@ void DrawLabelFacingEye(const CLabelledVector& label, const Toolbox::CPoint<floa
                         const CTextureFont& font)
 {
     float anchorWindow[2];
-    float anchorEye[3];
     const float pixelsPerUnit = PixelsPerUnitAt(anchor);
-    if (!ProjectToWindow(anchor, anchorWindow, anchorEye) || !(pixelsPerUnit > 0.0f))
+    if (!ProjectToWindow(anchor, anchorWindow) || !(pixelsPerUnit > 0.0f))
         return;
     float headWindow[2];
-    float headEye[3];
     float arrow[2] = {0.0f, 0.0f};
-    if (ProjectToWindow(label.position + label.direction, headWindow, headEye))
+    if (ProjectToWindow(label.position + label.direction, headWindow))
     {
         arrow[0] = headWindow[0] - anchorWindow[0];
         arrow[1] = headWindow[1] - anchorWindow[1];
@@ -148,14 +173,22 @@ void DrawLabelFacingEye(const CLabelledVector& label, const Toolbox::CPoint<floa
     const CScreenTextBox box{static_cast<float>(width) * pixels, static_cast<float>(ascent) * pixels,
                              static_cast<float>(descent) * pixels};
     const std::array<float, 2> offset = PlaceLabelBesideArrow(arrow[0], arrow[1], box, kArrowLabelGap);
+    // Brought towards the eye by the text's larger extent, so that the surface the arrow stands off does
+    // not cover the letters that reach sideways over it.
+    float shrink = 1.0f;
+    const Toolbox::CPoint<float> front =
+        TowardsEye(anchor, std::max(box.width, box.ascent + box.descent) / pixelsPerUnit, shrink);
+    CMatrix4x4 modelView;
+    glGetDoublev(GL_MODELVIEW_MATRIX, modelView.GetData());
+    float at[3];
+    const double* m = modelView.GetData();
+    for (int r = 0; r < 3; ++r)
+        at[r] = static_cast<float>(m[r] * front.x + m[4 + r] * front.y + m[8 + r] * front.z + m[12 + r]);
     // The model-view's uniform scale keeps model units for the text in the eye's frame.
-    double modelView[16];
-    glGetDoublev(GL_MODELVIEW_MATRIX, modelView);
-    const auto scale = static_cast<float>(
-        std::sqrt(modelView[0] * modelView[0] + modelView[1] * modelView[1] + modelView[2] * modelView[2]));
+    const auto scale = static_cast<float>(std::sqrt(m[0] * m[0] + m[1] * m[1] + m[2] * m[2])) * shrink;
     glPushMatrix();
     glLoadIdentity();
-    glTranslatef(anchorEye[0], anchorEye[1], anchorEye[2]);
+    glTranslatef(at[0], at[1], at[2]);
     glScalef(scale, scale, scale);
     glTranslatef(offset[0] / pixelsPerUnit, offset[1] / pixelsPerUnit, 0.0f);
     font.DrawText(label.label, height, false, false);

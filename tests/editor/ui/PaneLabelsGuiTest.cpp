@@ -118,6 +118,9 @@ TEST_F(PaneLabelsGuiTest, LabelsOfTheScanReadInDarkText)
     // Six labels of two to seven letters, each at least 12 pixels high.
     EXPECT_GT(labelled - without, 120)
         << labelled << " near-black pixels with the landmarks, " << without << " without";
+    // The curve's semi-landmarks, once the pane's worker has placed them, with their numbered labels.
+    PumpUiEvents([] { return false; }, 1500);
+    Frame(*pane, DisplayFlags::kViewDefault, "pane_labels_semi_landmarks", width, height);
     Frame(*pane, DisplayFlags::kViewDefault | DisplayFlags::kCurvatureColoring, "pane_labels_curvature",
           width, height);
     Frame(*pane, (DisplayFlags::kViewDefault & ~DisplayFlags::kTransparent) | DisplayFlags::kPatchColoring,
