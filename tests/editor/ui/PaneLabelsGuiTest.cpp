@@ -121,6 +121,12 @@ TEST_F(PaneLabelsGuiTest, LabelsOfTheScanReadInDarkText)
     // The curve's semi-landmarks, once the pane's worker has placed them, with their numbered labels.
     PumpUiEvents([] { return false; }, 1500);
     Frame(*pane, DisplayFlags::kViewDefault, "pane_labels_semi_landmarks", width, height);
+    // A single point on the curve's middle point: the semi-landmark report over the pane names both.
+    pane->GetMeshData()->GetLandmarks().AddSinglePoint(
+        pane->GetMeshData()->GetLandmarks().GetCurve(0).GetPointIndex(1));
+    Frame(*pane, DisplayFlags::kViewDefault, "pane_labels_semi_report_first", width, height);
+    PumpUiEvents([] { return false; }, 1500);
+    Frame(*pane, DisplayFlags::kViewDefault, "pane_labels_semi_report", width, height);
     Frame(*pane, DisplayFlags::kViewDefault | DisplayFlags::kCurvatureColoring, "pane_labels_curvature",
           width, height);
     Frame(*pane, (DisplayFlags::kViewDefault & ~DisplayFlags::kTransparent) | DisplayFlags::kPatchColoring,
