@@ -175,8 +175,15 @@ void CPlyView::RenderMesh(const std::set<int>& values)
         const bool patches = values.count(kPatchColoring) > 0 && document->HasPatches();
         if ((values.count(kCurvatureColoring) && !curvature) || (values.count(kPatchColoring) && !patches))
             CallAfter([this]() { StartMeshAnalysis(); });
-        document->GetMesh().Render(std::set<int>(), transparent, values.count(kColor) > 0, curvature,
-                                   patches ? m_patchSet : 0, values.count(kSuggestiveContours) ? 1 : 0);
+        // The colourings paint with the mesh's alpha: without Transparent the surface is drawn opaque, so
+        // that it hides what lies inside it, as the plain colours do.
+        CMesh& mesh = document->GetMesh();
+        const float alpha = mesh.GetAlpha();
+        if (!transparent)
+            mesh.SetAlpha(1.0f);
+        mesh.Render(std::set<int>(), transparent, values.count(kColor) > 0, curvature,
+                    patches ? m_patchSet : 0, values.count(kSuggestiveContours) ? 1 : 0);
+        mesh.SetAlpha(alpha);
     }
     if (landmarks)
         DrawLandmarks(false, true, wire);

@@ -4,10 +4,14 @@
 #include "frame/CTextureFont.h"
 #include "toolbox/CMatrix4x4.h"
 #include "toolbox/ComputeViewFrame.h"
+#include "toolbox/GeometryUtilities.h"
+#include "toolbox/PlaceLabelBesideArrow.h"
 #include "toolbox/gl/RotateGLToVector.h"
 
 #include <GL/gl.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace
@@ -88,18 +92,127 @@ float LegibleHeight(const CTextureFont& font, float height, const Toolbox::CPoin
     return height * kMinimumLabelPixels / pixels;
 }
 
+// The point in window pixels (x right, y up from the bottom left of the viewport) through the current
+// matrices; false when it lies at or behind the eye.
+bool ProjectToWindow(const Toolbox::CPoint<float>& p, float window[2])
+{
+    double modelView[16];
+    double projection[16];
+    int viewport[4];
+    glGetDoublev(GL_MODELVIEW_MATRIX, modelView);
+    glGetDoublev(GL_PROJECTION_MATRIX, projection);
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    double e[4];
+    for (int r = 0; r < 4; ++r)
+        e[r] = modelView[r] * p.x + modelView[4 + r] * p.y + modelView[8 + r] * p.z + modelView[12 + r];
+    double clip[4];
+    for (int r = 0; r < 4; ++r)
+        clip[r] = projection[r] * e[0] + projection[4 + r] * e[1] + projection[8 + r] * e[2] +
+                  projection[12 + r] * e[3];
+    if (!(clip[3] > 0.0))
+        return false;
+    window[0] = static_cast<float>(viewport[0] + (clip[0] / clip[3] + 1.0) * viewport[2] / 2.0);
+    window[1] = static_cast<float>(viewport[1] + (clip[1] / clip[3] + 1.0) * viewport[3] / 2.0);
+    return true;
+}
+
+// The point moved by reach towards the eye: under perspective along the line of sight (at most half way),
+// with shrink the factor that keeps a length at the new place its size on the screen; otherwise against the
+// view direction, with shrink 1.
+Toolbox::CPoint<float> TowardsEye(const Toolbox::CPoint<float>& p, float reach, float& shrink)
+{
+    CMatrix4x4 modelView;
+    CMatrix4x4 projection;
+    glGetDoublev(GL_MODELVIEW_MATRIX, modelView.GetData());
+    glGetDoublev(GL_PROJECTION_MATRIX, projection.GetData());
+    shrink = 1.0f;
+    Toolbox::CPoint<float> eye;
+    Toolbox::CVector<float> forward;
+    if (TransformPointByMatrices(modelView, projection, eye))
+    {
+        const Toolbox::CVector<float> towardsEye = eye - p;
+        const float distance = towardsEye.Length();
+        if (!(distance > 0.0f))
+            return p;
+        const float pull = std::min(reach, 0.5f * distance);
+        shrink = (distance - pull) / distance;
+        return p + towardsEye * (pull / distance);
+    }
+    if (ComputeViewForward(modelView, projection, forward) && forward.Length() > 0.0f)
+        return p - forward * (reach / forward.Length());
+    return p;
+}
+
+// Pixels between the free end of an arrow and its label.
+constexpr float kArrowLabelGap = 3.0f;
+
+// The label of an arrow as text facing the eye, upright on the screen, beside the arrow's free end (the
+// anchor) on the side away from the arrow, at the given height in model units.
+void DrawLabelFacingEye(const CLabelledVector& label, const Toolbox::CPoint<float>& anchor, float height,
+                        const CTextureFont& font)
+{
+    float anchorWindow[2];
+    const float pixelsPerUnit = PixelsPerUnitAt(anchor);
+    if (!ProjectToWindow(anchor, anchorWindow) || !(pixelsPerUnit > 0.0f))
+        return;
+    float headWindow[2];
+    float arrow[2] = {0.0f, 0.0f};
+    if (ProjectToWindow(label.position + label.direction, headWindow))
+    {
+        arrow[0] = headWindow[0] - anchorWindow[0];
+        arrow[1] = headWindow[1] - anchorWindow[1];
+    }
+    int mWidth = 0, width = 0, ascent = 0, descent = 0;
+    font.MeasureText("M", mWidth, ascent, descent);
+    font.MeasureText(label.label, width, ascent, descent);
+    if (mWidth <= 0)
+        return;
+    // Model units per font unit (as DrawText scales), then pixels per font unit.
+    const float unitsPerFont = static_cast<float>(font.GetSize()) * height / static_cast<float>(mWidth);
+    const float pixels = unitsPerFont * pixelsPerUnit;
+    const CScreenTextBox box{static_cast<float>(width) * pixels, static_cast<float>(ascent) * pixels,
+                             static_cast<float>(descent) * pixels};
+    const std::array<float, 2> offset = PlaceLabelBesideArrow(arrow[0], arrow[1], box, kArrowLabelGap);
+    // Brought towards the eye by the text's larger extent, so that the surface the arrow stands off does
+    // not cover the letters that reach sideways over it.
+    float shrink = 1.0f;
+    const Toolbox::CPoint<float> front =
+        TowardsEye(anchor, std::max(box.width, box.ascent + box.descent) / pixelsPerUnit, shrink);
+    CMatrix4x4 modelView;
+    glGetDoublev(GL_MODELVIEW_MATRIX, modelView.GetData());
+    float at[3];
+    const double* m = modelView.GetData();
+    for (int r = 0; r < 3; ++r)
+        at[r] = static_cast<float>(m[r] * front.x + m[4 + r] * front.y + m[8 + r] * front.z + m[12 + r]);
+    // The model-view's uniform scale keeps model units for the text in the eye's frame.
+    const auto scale = static_cast<float>(std::sqrt(m[0] * m[0] + m[1] * m[1] + m[2] * m[2])) * shrink;
+    glPushMatrix();
+    glLoadIdentity();
+    glTranslatef(at[0], at[1], at[2]);
+    glScalef(scale, scale, scale);
+    glTranslatef(offset[0] / pixelsPerUnit, offset[1] / pixelsPerUnit, 0.0f);
+    font.DrawText(label.label, height, false, false);
+    glPopMatrix();
+}
+
 } // namespace
 
 void DrawVectorLabel(const CLabelledVector& label, float sizeFactor, const CTextureFont& font)
 {
-    glColor4f(label.textColour[0], label.textColour[1], label.textColour[2], label.textAlpha);
+    // The opacity is the font's: its texture holds the ink at the opacity it was begun with. Taking the
+    // text alpha again here would show a translucent label at the square of its opacity.
+    glColor4f(label.textColour[0], label.textColour[1], label.textColour[2], 1.0f);
     Toolbox::CPoint<float> anchor = label.position;
     if (label.drawArrow)
         anchor = anchor - 0.1f * label.direction;
-    // Labels on arrows run along the arrow and are seen edge-on where it points at the eye: only the free
-    // labels (dimensions) are raised to the legible size.
-    const float height =
-        label.drawArrow ? label.size * sizeFactor : LegibleHeight(font, label.size * sizeFactor, anchor);
+    const float height = LegibleHeight(font, label.size * sizeFactor, anchor);
+    // A label on an arrow faces the eye: turned about the arrow it would be seen edge-on wherever the arrow
+    // points at the eye, as the short labels standing off a surface seen from the front do.
+    if (label.drawArrow)
+    {
+        DrawLabelFacingEye(label, anchor, height, font);
+        return;
+    }
     glPushMatrix();
     glTranslatef(anchor.x, anchor.y, anchor.z);
     Toolbox::RotateGLToVector(-label.direction);

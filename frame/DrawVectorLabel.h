@@ -3,9 +3,13 @@
 struct CLabelledVector;
 class CTextureFont;
 
-// Draws the label of a labelled vector with the font, between the font's Begin and End: in the text colour,
-// anchored at the position (moved back by a tenth of the direction when the arrow is drawn), running away
-// from the arrow, turned about its own line towards the eye and mirrored when seen from behind, at a height
-// of label.size x sizeFactor; a label without arrow is raised where that would show it less than 12 pixels
-// high. Needs a current GL context in model-view matrix mode; the matrix is restored.
+// Draws the label of a labelled vector with the font, between the font's Begin and End, in the text colour
+// at the opacity the font was begun with (RenderLabelledVectors begins it at the label's text alpha),
+// at a height of label.size x sizeFactor, raised where that would show it less than 12 pixels high.
+// With the arrow drawn: upright text facing the eye beside the arrow's free end (the position moved back by
+// a tenth of the direction), on the side away from the arrow (PlaceLabelBesideArrow), brought towards the
+// eye by the text's extent so that the surface beside the arrow does not cover it; it reads whichever way
+// the arrow points. Without: at the position, running along -direction, turned about its own
+// line towards the eye and mirrored when seen from behind. Needs a current GL context in model-view matrix
+// mode; the matrix is restored.
 void DrawVectorLabel(const CLabelledVector& label, float sizeFactor, const CTextureFont& font);

@@ -4,9 +4,12 @@
 #include "landmarks/DimensionLayout.h"
 #include "landmarks/gl/DrawArrowAt.h"
 
+#include "toolbox/gl/LegibleText.h"
 #include "toolbox/gl/SetMaterial.h"
 
 #include <GL/gl.h>
+
+#include <algorithm>
 
 namespace
 {
@@ -41,16 +44,17 @@ bool IsPointIndex(int index, const std::vector<CLandmarkPoint>& points)
 }
 } // namespace
 
-void DrawDimension(const CDimension& dimension, const std::vector<CLandmarkPoint>& points, const Point& centre,
-                   float g, bool highlighted, std::vector<CLabelledVector>& labels, bool viewDependent, float s,
-                   float calibration, int units)
+void DrawDimension(const CDimension& dimension, const std::vector<CLandmarkPoint>& points,
+                   const Point& centre, float g, bool highlighted, std::vector<CLabelledVector>& labels,
+                   bool viewDependent, float s, float calibration, int units)
 {
     if (!IsPointIndex(dimension.GetPointA(), points) || !IsPointIndex(dimension.GetPointB(), points))
         return;
-    const CDimensionLayout layout = ComputeDimensionLayout(points[dimension.GetPointA()],
-                                                           points[dimension.GetPointB()], centre, g, s, calibration,
-                                                           units);
-    const float alpha = highlighted ? 1.0f : viewDependent ? DimensionViewAlpha(layout, EyeFromModelView()) : 1.0f;
+    const CDimensionLayout layout = ComputeDimensionLayout(
+        points[dimension.GetPointA()], points[dimension.GetPointB()], centre, g, s, calibration, units);
+    const float alpha = highlighted     ? 1.0f
+                        : viewDependent ? DimensionViewAlpha(layout, EyeFromModelView())
+                                        : 1.0f;
     const float colour[3] = {highlighted ? 0.9f : 0.0f, highlighted ? 0.9f : 0.0f, 0.0f};
 
     glPushAttrib(GL_ALL_ATTRIB_BITS);
@@ -74,14 +78,23 @@ void DrawDimension(const CDimension& dimension, const std::vector<CLandmarkPoint
     glEnable(GL_LIGHTING);
 
     for (int k = 0; k < 2; ++k)
-        DrawArrowAt(Toolbox::CRay<float>(layout.arrowTail[k], layout.arrowHead[k] - layout.arrowTail[k]), g / 2);
+        DrawArrowAt(Toolbox::CRay<float>(layout.arrowTail[k], layout.arrowHead[k] - layout.arrowTail[k]),
+                    g / 2);
 
+    // The label keeps its contrast with the white background: dark yellow when highlighted (the lines'
+    // yellow is all but invisible on white), and at least the legible opacity when the view fades the
+    // drawing.
+    static constexpr float kHighlightedText[3] = {0.45f, 0.45f, 0.0f};
     CLabelledVector label;
     label.label = layout.text;
     label.size = s;
     for (int k = 0; k < 3; ++k)
-        label.textColour[k] = label.arrowColour[k] = colour[k];
-    label.textAlpha = label.arrowAlpha = alpha;
+    {
+        label.textColour[k] = highlighted ? kHighlightedText[k] : colour[k];
+        label.arrowColour[k] = colour[k];
+    }
+    label.textAlpha = std::max(alpha, kLegibleTextAlpha);
+    label.arrowAlpha = alpha;
     label.position = layout.labelPosition;
     label.direction = layout.labelDirection;
     label.drawArrow = false;

@@ -44,6 +44,7 @@ int RenderItemId(int option, int item)
 
 // Menu items of the "Mesh" option, in the order of its text.
 constexpr int kSurfaceItem = 1;
+constexpr int kPcaItem = 3;
 constexpr int kColorItem = 6;
 constexpr int kCurvatureItem = 7;
 constexpr int kPatchItem = 8;
@@ -81,14 +82,14 @@ protected:
     }
 
     // Opens path through the document manager as File Open and a dropped file do, with a canvas of
-    // 200 x 150 pixels.
+    // m_width x m_height pixels (200 x 150 unless a test sets them first).
     CPlyView* Open(const std::string& path)
     {
         wxDocument* document = m_manager->CreateDocument(path, wxDOC_SILENT);
         auto* view = document ? dynamic_cast<CPlyView*>(document->GetFirstView()) : nullptr;
         if (!view)
             return nullptr;
-        view->GetFrame()->SetClientSize(200, 150 + view->GetStripHeight());
+        view->GetFrame()->SetClientSize(m_width, m_height + view->GetStripHeight());
         PumpUiEvents([view]() { return view->GetViewWindow()->IsShownOnScreen(); }, 3000);
         PumpFor(150);
         return view;
@@ -107,6 +108,20 @@ protected:
         return rgb;
     }
 
+    // With TESSOREL_SCREENSHOT_DIR set, the image is saved there as name.png.
+    static void SaveImage(const CRGBImage& image, const std::string& name)
+    {
+        const char* folder = std::getenv("TESSOREL_SCREENSHOT_DIR");
+        if (folder == nullptr)
+            return;
+        if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG))
+            wxImage::AddHandler(new wxPNGHandler);
+        wxImage picture(image.GetWidth(), image.GetHeight());
+        std::copy(image.GetPixels().begin(), image.GetPixels().end(), picture.GetData());
+        picture = picture.Mirror(false); // rows are stored from the bottom up
+        picture.SaveFile(wxString::FromUTF8(std::string(folder) + "/" + name + ".png"), wxBITMAP_TYPE_PNG);
+    }
+
     static Pixel At(const CRGBImage& image, int x, int y)
     {
         const std::size_t at = (static_cast<std::size_t>(y) * image.GetWidth() + x) * 3;
@@ -122,6 +137,8 @@ protected:
         return sum;
     }
 
+    int m_width = 200;
+    int m_height = 150;
     wxDocManager* m_manager = nullptr;
     Platform::CRecordingReporter m_reporter;
     Platform::CScopedReporter m_scopedReporter{&m_reporter};
@@ -299,6 +316,69 @@ TEST_F(CPlyViewTest, ClosingDuringDecimationWaitsAndDropsTheResult)
     EXPECT_TRUE(view->GetDocument()->Close());
     view->GetDocument()->DeleteAllViews();
     PumpFor(100); // a result posted before the view went is dropped
+}
+
+// The principal axes of the scanned bunny run from its centre, inside it, out through its surface. Under
+// every colouring without Transparent the surface hides the parts inside: within its outline (less a
+// border and the end of the axis that points at the eye, over the middle) the picture is the same with and
+// without the axes.
+TEST_F(CPlyViewTest, PrincipalAxesInsideTheSurfaceStayHiddenUnderEveryColouring)
+{
+    m_width = m_height = 300;
+    CPlyView* view = Open(TESSOREL_TEST_DATA_DIR "/bunny.ply");
+    ASSERT_NE(nullptr, view);
+    const int mesh = view->GetMeshOptionIndex();
+    struct CColouring
+    {
+        const char* name;
+        int item; // 0: the plain colours
+        bool (CPlyDocument::*ready)() const;
+    };
+    const CColouring colourings[] = {{"plain", 0, nullptr},
+                                     {"curvature", kCurvatureItem, &CPlyDocument::HasCurvature},
+                                     {"patches", kPatchItem, &CPlyDocument::HasPatches}};
+    for (const CColouring& colouring : colourings)
+    {
+        SCOPED_TRACE(colouring.name);
+        if (colouring.item != 0)
+        {
+            Command(view, RenderItemId(mesh, colouring.item));
+            Capture(view);
+            PumpUiEvents([&]()
+                         { return (view->GetPlyDocument()->*colouring.ready)() && !view->IsAnalysing(); });
+        }
+        const CRGBImage with = Capture(view);
+        Command(view, RenderItemId(mesh, kPcaItem));
+        const CRGBImage without = Capture(view);
+        Command(view, RenderItemId(mesh, kPcaItem));
+        SaveImage(with, std::string("mesh_view_axes_") + colouring.name);
+        // The outline of the surface, shrunk by 3 pixels; the axis towards the eye ends over its middle.
+        const int w = without.GetWidth(), h = without.GetHeight();
+        auto inside = [&](int x, int y)
+        {
+            for (int dy = -3; dy <= 3; ++dy)
+                for (int dx = -3; dx <= 3; ++dx)
+                    if (x + dx < 0 || y + dy < 0 || x + dx >= w || y + dy >= h ||
+                        IsWhite(At(without, x + dx, y + dy)))
+                        return false;
+            return std::hypot(x - w / 2.0, y - h / 2.0) > 12.0;
+        };
+        int surface = 0, showing = 0;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+            {
+                if (!inside(x, y))
+                    continue;
+                ++surface;
+                const Pixel a = At(with, x, y), b = At(without, x, y);
+                if (std::abs(a[0] - b[0]) + std::abs(a[1] - b[1]) + std::abs(a[2] - b[2]) > 12)
+                    ++showing;
+            }
+        EXPECT_GT(surface, 2000);
+        EXPECT_EQ(0, showing) << "pixels of the surface where the axes behind it show through";
+        if (colouring.item != 0)
+            Command(view, RenderItemId(mesh, colouring.item));
+    }
 }
 
 TEST_F(CPlyViewTest, LandmarkPointsShowAsBoxesWithLabels)

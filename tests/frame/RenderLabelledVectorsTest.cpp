@@ -11,6 +11,7 @@
 #include <GL/glu.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <vector>
 
@@ -63,6 +64,7 @@ protected:
         glEnable(GL_DEPTH_TEST);
         glEnable(GL_LIGHT0);
         glEnable(GL_NORMALIZE); // as the views' contexts do
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
         glMatrixMode(GL_PROJECTION);
         glLoadIdentity();
         gluPerspective(45.0, 1.0, 0.1, 1000.0);
@@ -152,6 +154,87 @@ TEST_F(RenderLabelledVectorsTest, ArrowIsDrawnWithoutItsLabelText)
     // The shaft crosses the middle of the window; the empty label adds nothing.
     EXPECT_GT(CountDarkPixels(200, 200, 60, 95, 140, 105), 100);
     EXPECT_EQ(0, CountDarkPixels(200, 200, 0, 150, 200, 200));
+}
+
+// A translucent label shows at its own opacity: black text at alpha 0.5 over white is mid grey where the
+// letters are solid, not the pale grey of that opacity taken twice.
+TEST_F(RenderLabelledVectorsTest, TranslucentLabelShowsAtItsOpacity)
+{
+    CLabelledVector label;
+    label.label = "MMM";
+    label.direction = Toolbox::CVector<float>(-1, 0, 0);
+    label.drawArrow = false;
+    label.size = 0.1f;
+    label.textAlpha = 0.5f;
+    std::vector<CLabelledVector> labels = {label};
+    RenderLabelledVectors(labels, 1.0f, m_font, false);
+    std::vector<unsigned char> pixels(200 * 200 * 3);
+    glReadBuffer(GL_BACK);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, 200, 200, GL_RGB, GL_UNSIGNED_BYTE, pixels.data());
+    const int darkest = *std::min_element(pixels.begin(), pixels.end());
+    EXPECT_GE(darkest, 100);
+    EXPECT_LE(darkest, 150);
+}
+
+// The bounding box of the pixels of the back buffer that are red (the labels' text colour below): left,
+// bottom, right, top; left > right when there are none.
+std::array<int, 4> RedBox(int width, int height, int& count)
+{
+    std::vector<unsigned char> pixels(static_cast<std::size_t>(width) * height * 3);
+    glReadBuffer(GL_BACK);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, width, height, GL_RGB, GL_UNSIGNED_BYTE, pixels.data());
+    std::array<int, 4> box = {width, height, -1, -1};
+    count = 0;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+        {
+            const unsigned char* p = &pixels[(static_cast<std::size_t>(y) * width + x) * 3];
+            if (p[0] > 160 && p[1] < 110 && p[2] < 110)
+            {
+                ++count;
+                box = {std::min(box[0], x), std::min(box[1], y), std::max(box[2], x), std::max(box[3], y)};
+            }
+        }
+    return box;
+}
+
+// A short label on an arrow standing off a surface, whatever way the arrow points: towards the eye (the
+// surface seen from the front), across the view, or away from it. Its text faces the eye upright, at least
+// 12 pixels high, beside the arrow's free end and clear of the arrow.
+TEST_F(RenderLabelledVectorsTest, ArrowLabelsFaceTheEyeWhicheverWayTheArrowPoints)
+{
+    struct CCase
+    {
+        const char* name;
+        Toolbox::CVector<float> direction;
+    };
+    const CCase cases[] = {{"towards the eye", {0, 0, 0.3f}},
+                           {"to the right", {0.3f, 0, 0}},
+                           {"downwards and away", {0, -0.2f, -0.2f}}};
+    for (const CCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        CLabelledVector label;
+        label.label = "c12";
+        label.direction = c.direction;
+        label.position = Toolbox::CPoint<float>(0, 0, 0) - c.direction; // the head at the origin
+        label.size = 0.001f;                                            // far below 12 pixels
+        label.textColour[0] = 1.0f;
+        label.arrowColour[2] = 1.0f;
+        std::vector<CLabelledVector> labels = {label};
+        RenderLabelledVectors(labels, 1.0f, m_font, false);
+        int count = 0;
+        const std::array<int, 4> box = RedBox(200, 200, count);
+        EXPECT_GE(box[3] - box[1] + 1, 9) << "the letters' height on the screen (12 with the descent)";
+        EXPECT_GT(box[2] - box[0] + 1, 2 * (box[3] - box[1] + 1)) << "three letters side by side";
+        EXPECT_GT(count, 40);
+        // The free end projects to the middle of the window or left of it; the text does not cover the
+        // arrow's head at the middle.
+        EXPECT_FALSE(box[0] <= 100 && box[2] >= 100 && box[1] <= 100 && box[3] >= 100);
+    }
 }
 
 } // namespace

@@ -15,6 +15,7 @@
 #include "project/ReflectLandmarkData.h"
 #include "toolbox/gl/DrawBitmapText.h"
 #include "toolbox/gl/DrawBox.h"
+#include "toolbox/gl/LegibleText.h"
 #include "toolbox/gl/SetMaterial.h"
 
 #include <GL/gl.h>
@@ -106,9 +107,13 @@ void CMeshDataRegistrationWindow::RenderSurface()
         CLandmarkDrawState state(flags);
         glEnable(GL_BLEND);
         SetMaterial(color[0], color[1], color[2], transparent ? 0.8f : 1.0f, 0.2f, 50.0f);
-        const float alpha = GetOpacity();
+        // The colourings paint with the mesh's alpha (the pane's opacity): without the transparent bit the
+        // surface is drawn opaque, so that it hides the principal axes and whatever else lies inside it.
+        const float alpha = mesh.GetAlpha();
         if (IsDefiningBasePlane())
             mesh.SetAlpha(0.2f);
+        else if (!transparent)
+            mesh.SetAlpha(1.0f);
         // The first curvature colouring of a specimen computes its curvature inside this draw.
         std::optional<wxBusyCursor> busy;
         if ((flags & DisplayFlags::kCurvatureColoring) != 0 &&
@@ -118,8 +123,7 @@ void CMeshDataRegistrationWindow::RenderSurface()
                     (flags & DisplayFlags::kCurvatureColoring) != 0,
                     (flags & DisplayFlags::kPatchColoring) != 0 ? m_colouringLevel : 0,
                     (flags & DisplayFlags::kSuggestiveContours) != 0 ? 1 : 0);
-        if (IsDefiningBasePlane())
-            mesh.SetAlpha(alpha);
+        mesh.SetAlpha(alpha);
     }
     m_refineTimer.Stop();
     if (lowRes)
@@ -329,8 +333,9 @@ void CMeshDataRegistrationWindow::DrawOverlayText()
         m_worker->ReadCache([&report](const CSemiLandmarkCache& cache) { report = cache.report; });
         if (!report.empty())
         {
+            // Lighter than the specimen's name and the check report, yet legible over the white background.
             glEnable(GL_BLEND);
-            glColor4f(0.0f, 0.0f, 0.0f, 0.25f);
+            glColor4f(0.0f, 0.0f, 0.0f, kLegibleTextAlpha);
             DrawBitmapText(report, 10.0f, static_cast<float>(size.GetHeight() - 20 - 20 * lines), 0.0f);
         }
     }

@@ -21,6 +21,7 @@
 
 #include <wx/image.h>
 
+#include <cmath>
 #include <cstdlib>
 
 namespace
@@ -155,6 +156,44 @@ TEST_F(DrawPrimitivesTest, DimensionsAddTheirLabelOnlyWhenTheirPointsExist)
     EXPECT_EQ(highlight, At(1, 1)) << "extension line at B";
     EXPECT_EQ(kWhite, At(0, 1));
     SaveScreenshot("dimension");
+}
+
+// The contrast of a colour drawn at an opacity over white, as the ratio of the relative luminances (sRGB)
+// of white and of the blend, each plus 0.05.
+double ContrastWithWhite(const float colour[3], float alpha)
+{
+    double luminance = 0.0;
+    const double weights[3] = {0.2126, 0.7152, 0.0722};
+    for (int k = 0; k < 3; ++k)
+    {
+        const double c = alpha * colour[k] + (1.0 - alpha);
+        luminance += weights[k] * (c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4));
+    }
+    return 1.05 / (luminance + 0.05);
+}
+
+// A dimension's label keeps a contrast of at least 4.5 to 1 with the white background, highlighted or not,
+// however far the view fades a view-dependent dimension seen edge-on.
+TEST_F(DrawPrimitivesTest, DimensionLabelsStayLegibleOnWhite)
+{
+    const int a = Add(-1, 0, Toolbox::CVector<float>(0, 1, 0)),
+              b = Add(1, 0, Toolbox::CVector<float>(0, 1, 0));
+    bool faded = false;
+    for (const bool highlighted : {false, true})
+        for (const float turn : {0.0f, 60.0f, 85.0f, 90.0f})
+        {
+            glLoadIdentity();
+            glTranslatef(0, 0, -5);
+            glRotatef(turn, 1, 0, 0);
+            std::vector<CLabelledVector> labels;
+            DrawDimension(CDimension(a, b), points, Point(0, -5, 0), 0.02f, highlighted, labels, true, 1, 1,
+                          1);
+            ASSERT_EQ(1u, labels.size());
+            faded |= labels[0].arrowAlpha < 0.5f;
+            EXPECT_GE(ContrastWithWhite(labels[0].textColour, labels[0].textAlpha), 4.5)
+                << (highlighted ? "highlighted, " : "") << "turned " << turn << " degrees";
+        }
+    EXPECT_TRUE(faded) << "some views fade the dimension's lines";
 }
 
 TEST_F(DrawPrimitivesTest, ReferencePlaneDrawsASheetFadingFromItsCentre)

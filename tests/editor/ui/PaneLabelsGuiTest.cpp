@@ -1,0 +1,177 @@
+// What a user reads in pane A on a real scan: the dimension label, the primitive labels on their arrows, and
+// the principal axes under the surface colourings. Set TESSOREL_SCREENSHOT_DIR to keep the pictures.
+#include "ProjectWindowFixture.h"
+
+#include "editor/DisplayFlags.h"
+#include "project/CMeshData.h"
+
+#include <algorithm>
+#include <iterator>
+
+namespace
+{
+using Point = Toolbox::CPoint<float>;
+
+// The project "Scans" with the model "bunny": the real scan of the test data, no landmarks yet.
+void MakeBunnyProject(const std::string& project)
+{
+    std::ifstream in(TESSOREL_TEST_DATA_DIR "/bunny.ply", std::ios::binary);
+    const std::string ply{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    ASSERT_FALSE(ply.empty());
+    ASSERT_TRUE(CModelDatabase::CreateNewFile("Scans", project));
+    CModelDatabase database;
+    ASSERT_TRUE(database.Open(project));
+    Toolbox::CMemoryFile meshFile;
+    Fill(meshFile, ply);
+    Toolbox::CMemoryFile landmarkFile;
+    CLandmarkData().Write(landmarkFile);
+    CImportQuestions questions;
+    int id = 0;
+    ASSERT_TRUE(database.ImportModel(meshFile, landmarkFile, "bunny", ".ply", 0, questions, id));
+    ASSERT_TRUE(database.UpdateFile());
+}
+
+class PaneLabelsGuiTest : public CProjectWindowFixture
+{
+protected:
+    void MakeProject() override
+    {
+        m_path = (m_folder / "scans.tess").string();
+        MakeBunnyProject(m_path);
+    }
+
+    // Opens the project, loads the bunny into pane A and gives it landmarks on its surface: three single
+    // points (the first named), a curve and a dimension of 12.5 cm. Null when the project did not open.
+    CMeshDataRegistrationWindow* OpenBunny()
+    {
+        CRegistrationView* view = Open();
+        if (view == nullptr)
+            return nullptr;
+        LoadInto(*view, "bunny", kLoadIntoA);
+        CMeshDataRegistrationWindow* pane = view->GetPaneA();
+        CMeshBlend::CMeshData* specimen = pane->GetMeshData();
+        if (specimen == nullptr || specimen->GetMesh().GetVertexCount() == 0)
+            return nullptr;
+        const CMesh& mesh = specimen->GetMesh();
+        CLandmarkData& data = specimen->GetLandmarks();
+        // Six vertices facing the eye (+z), spread from left to right.
+        std::vector<int> facing;
+        for (int v = 0; v < mesh.GetVertexCount(); ++v)
+            if (mesh.GetVertexNormal(v).z > 0.9f * mesh.GetVertexNormal(v).Length())
+                facing.push_back(v);
+        std::sort(facing.begin(), facing.end(),
+                  [&mesh](int a, int b) { return mesh.GetVertex(a).x < mesh.GetVertex(b).x; });
+        std::vector<int> points;
+        for (int k = 0; k < 6 && facing.size() >= 6; ++k)
+        {
+            const int v = facing[(2 * k + 1) * facing.size() / 12];
+            CLandmarkPoint point;
+            point.position = mesh.GetVertex(v);
+            point.normal = mesh.GetVertexNormal(v);
+            points.push_back(data.FindOrAddPoint(point, -1));
+        }
+        if (points.size() < 6)
+            return nullptr;
+        for (int k = 0; k < 3; ++k)
+            data.AddSinglePoint(points[k]);
+        data.SetSinglePointName(0, "tip");
+        data.AddCurve(points[3], points[4], points[5]);
+        data.SetDimensionMeasurement(data.AddDimension(points[2], points[3]), 12.5f, 1);
+        return pane;
+    }
+
+    // One frame of the pane with the display word given, saved as name.png when pictures are kept.
+    static std::vector<std::uint8_t> Frame(CMeshDataRegistrationWindow& pane, std::uint32_t flags,
+                                           const std::string& name, int& width, int& height)
+    {
+        pane.SetDisplayFlags(flags);
+        std::vector<std::uint8_t> pixels = RenderPane(pane, width, height);
+        SavePixels(pixels, width, height, name);
+        return pixels;
+    }
+};
+} // namespace
+
+// Pixels of a picture from RenderPane that are near black (the labels' text, the specimen's name).
+int NearBlack(const std::vector<std::uint8_t>& pixels)
+{
+    int count = 0;
+    for (std::size_t i = 0; i + 2 < pixels.size(); i += 3)
+        count += std::max({pixels[i], pixels[i + 1], pixels[i + 2]}) < 60 ? 1 : 0;
+    return count;
+}
+
+// With the view's default display, the short labels of the points facing the eye, the curve's and the name
+// arrow's labels and the dimension's length read in near-black text; the colourings show the same labels.
+TEST_F(PaneLabelsGuiTest, LabelsOfTheScanReadInDarkText)
+{
+    CMeshDataRegistrationWindow* pane = OpenBunny();
+    ASSERT_NE(nullptr, pane);
+    int width = 0;
+    int height = 0;
+    pane->SetShowLandmarks(false);
+    const int without =
+        NearBlack(Frame(*pane, DisplayFlags::kViewDefault, "pane_no_landmarks", width, height));
+    pane->SetShowLandmarks(true);
+    const int labelled =
+        NearBlack(Frame(*pane, DisplayFlags::kViewDefault, "pane_labels_default", width, height));
+    // Six labels of two to seven letters, each at least 12 pixels high.
+    EXPECT_GT(labelled - without, 120)
+        << labelled << " near-black pixels with the landmarks, " << without << " without";
+    // The curve's semi-landmarks, once the pane's worker has placed them, with their numbered labels.
+    PumpUiEvents([] { return false; }, 1500);
+    Frame(*pane, DisplayFlags::kViewDefault, "pane_labels_semi_landmarks", width, height);
+    // A single point on the curve's middle point: the semi-landmark report over the pane names both.
+    pane->GetMeshData()->GetLandmarks().AddSinglePoint(
+        pane->GetMeshData()->GetLandmarks().GetCurve(0).GetPointIndex(1));
+    Frame(*pane, DisplayFlags::kViewDefault, "pane_labels_semi_report_first", width, height);
+    PumpUiEvents([] { return false; }, 1500);
+    Frame(*pane, DisplayFlags::kViewDefault, "pane_labels_semi_report", width, height);
+    Frame(*pane, DisplayFlags::kViewDefault | DisplayFlags::kCurvatureColoring, "pane_labels_curvature",
+          width, height);
+    Frame(*pane, (DisplayFlags::kViewDefault & ~DisplayFlags::kTransparent) | DisplayFlags::kPatchColoring,
+          "pane_labels_patches", width, height);
+}
+
+// Under curvature colouring without the transparent bit the surface hides the principal axes inside it:
+// within the outline of the surface (less a border and the middle, where the axis towards the eye ends in
+// front of it) the picture is the same with and without the axes.
+TEST_F(PaneLabelsGuiTest, CurvatureColouringHidesThePrincipalAxesInsideTheSurface)
+{
+    CMeshDataRegistrationWindow* pane = OpenBunny();
+    ASSERT_NE(nullptr, pane);
+    pane->SetShowLandmarks(false);
+    int width = 0;
+    int height = 0;
+    const std::uint32_t surface = DisplayFlags::kSurface | DisplayFlags::kCurvatureColoring;
+    Frame(*pane, surface, "pane_curvature_first", width, height); // computes the curvature
+    const std::vector<std::uint8_t> without = Frame(*pane, surface, "pane_curvature", width, height);
+    const std::vector<std::uint8_t> with =
+        Frame(*pane, surface | DisplayFlags::kPrincipalAxes, "pane_curvature_axes", width, height);
+    auto white = [&](int x, int y)
+    {
+        const std::array<int, 3> p = PixelAt(without, width, height, x, y);
+        return p[0] > 245 && p[1] > 245 && p[2] > 245;
+    };
+    auto inside = [&](int x, int y)
+    {
+        for (int dy = -3; dy <= 3; ++dy)
+            for (int dx = -3; dx <= 3; ++dx)
+                if (x + dx < 0 || y + dy < 0 || x + dx >= width || y + dy >= height || white(x + dx, y + dy))
+                    return false;
+        return std::hypot(x - width / 2.0, y - height / 2.0) > 12.0;
+    };
+    int covered = 0;
+    int showing = 0;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            if (inside(x, y))
+            {
+                ++covered;
+                const std::array<int, 3> a = PixelAt(with, width, height, x, y);
+                const std::array<int, 3> b = PixelAt(without, width, height, x, y);
+                showing += std::abs(a[0] - b[0]) + std::abs(a[1] - b[1]) + std::abs(a[2] - b[2]) > 12 ? 1 : 0;
+            }
+    EXPECT_GT(covered, 5000);
+    EXPECT_EQ(0, showing) << "pixels of the surface where the axes inside it show through";
+}
