@@ -329,6 +329,13 @@ public:
             dialog->Raise();
             return; // one round of idle updates first, as the user's first look would see it
         }
+        if (m_ticks == 2 && m_how == CClose::PressEscape)
+        {
+            // The keys go to the window under the pointer (the screen has no window manager).
+            wxUIActionSimulator().MouseMove(dialog->GetScreenRect().GetPosition() + wxPoint(4, 4));
+            dialog->SetFocus();
+            return;
+        }
         if (m_ticks == 3)
         {
             for (int id : {wxID_OK, wxID_CANCEL})
@@ -372,9 +379,6 @@ private:
             simulator.MouseClick();
             return;
         }
-        // The keys go to the window under the pointer (the screen has no window manager).
-        simulator.MouseMove(dialog.GetScreenRect().GetPosition() + wxPoint(4, 4));
-        dialog.SetFocus();
         simulator.Char(WXK_ESCAPE);
     }
 
@@ -656,6 +660,7 @@ protected:
             if (question != nullptr)
             {
                 EXPECT_EQ(row.question, question->GetTitle());
+                EXPECT_FALSE(question->TimedOut()) << "Escape left the question open";
             }
         }
         SettleIdle();
