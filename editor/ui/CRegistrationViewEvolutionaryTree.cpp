@@ -32,7 +32,8 @@ void CRegistrationView::CloseEvolutionaryTree()
     // No worker may fill the loader once it goes.
     if (m_evolutionaryTree->dialog)
         m_evolutionaryTree->dialog->GetTreeWindow().StopAndJoin();
-    if (m_paneC != nullptr)
+    // Pane C may be gone already when the program closes its windows before its documents.
+    if (m_paneC != nullptr && m_paneCAlive)
         m_paneC->BindTreeLoader(nullptr, nullptr, nullptr);
     if (m_evolutionaryTree->dialog)
         m_evolutionaryTree->dialog->Destroy();

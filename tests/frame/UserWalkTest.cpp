@@ -22,11 +22,17 @@
 #include "project/ui/CDatabaseTreeView.h"
 #include "toolbox/CMemoryFile.h"
 #include "toolbox/CRGBImage.h"
+#include "trees/ui/CEvolutionaryTreeDialog.h"
+#include "trees/ui/CEvolutionaryTreeWindow.h"
+#include "trees/ui/CTreeFileView.h"
 
+#include <wx/combobox.h>
 #include <wx/toolbar.h>
 #include <wx/uiaction.h>
 
 #include <algorithm>
+#include <fstream>
+#include <memory>
 #include <ostream>
 #include <set>
 
@@ -40,7 +46,8 @@ enum class CDocumentKind
     Mesh,
     Image,
     Project,
-    ProjectWithPaneA // the project with its model loaded into pane A
+    ProjectWithPaneA, // the project with its model loaded into pane A
+    Tree              // a ".tree" file in its tree view
 };
 
 struct CDocumentRow
@@ -144,6 +151,12 @@ const CDocumentRow kDocuments[] = {
                                       CRegistrationView::kExportSurfaces,
                                       TreeCommandRules::kImportRedSurface}),
                 kProjectDisplay))},
+    // A tree file: its view's Tree menu (the Procrustes tree waits for the tree's extent), its "Mesh"
+    // rendering options and spinning friction. Save writes nothing (the tree dialog stores the tree).
+    {"tree", CDocumentKind::Tree,
+     With(Union(Union(kViewCommands, kMeshRendering),
+                {CommandId::FileSave, CTreeFileView::kEvolutionaryTreeId, CTreeFileView::kScaleAllModelsId,
+                 CTreeFileView::kFrankfurtAlignmentId, 2081}))},
 };
 
 // Test names show the row's name.
@@ -172,18 +185,33 @@ const CDialogRow kDialogs[] = {
     {"Plugin Manager",
      CommandId::PluginManager,
      {CDocumentKind::None, CDocumentKind::Mesh, CDocumentKind::Image}},
-    {"Tree Processor", CommandId::TreeProcessor, {CDocumentKind::None, CDocumentKind::Mesh}},
+    {"Tree Processor",
+     CommandId::TreeProcessor,
+     {CDocumentKind::None, CDocumentKind::Mesh, CDocumentKind::Tree}},
 };
 
-// A modeless dialog that a command shows, hidden by the user once with a click on its close button and
-// once with Escape.
+// The "&Accurate" button of "Tree Viewing Options".
+constexpr int kAccurateButton = 1074;
+
+// A modeless dialog that a command shows, hidden by the user once with a click on its close button (the
+// title bar's close box when it has none) and once with Escape.
 struct CModelessRow
 {
     const char* title;
     int command;
-    int closeButton;
+    int closeButton;                   // wxID_NONE: none
     std::set<CDocumentKind> documents; // where the command shows it
+    // The project item the user selects first, made with New Tree when the project has none (null: the
+    // specimen).
+    const char* item = nullptr;
+    // The title of the modal question the command asks first, answered with Escape (null: none).
+    const char* question = nullptr;
+    // What the user checks while it is shown.
+    void (*look)(wxDialog&) = nullptr;
 };
+
+void LookAtTreeDialog(wxDialog& dialog);
+void CompareWithModel(wxDialog& dialog);
 
 const CModelessRow kModelessDialogs[] = {
     {"Capture to AVI",
@@ -198,7 +226,82 @@ const CModelessRow kModelessDialogs[] = {
      CRegistrationView::kEditPrimitives,
      wxID_OK,
      {CDocumentKind::Project, CDocumentKind::ProjectWithPaneA}},
+    // The tree windows: the tree dialog of a tree file and of a project's new tree (after "Tree Viewing
+    // Options"), with its tree window drawn, and the model comparison it runs.
+    {"Evolutionary Tree",
+     CTreeFileView::kEvolutionaryTreeId,
+     wxID_NONE,
+     {CDocumentKind::Tree},
+     nullptr,
+     nullptr,
+     LookAtTreeDialog},
+    {"Evolutionary Tree",
+     CTreeFileView::kEvolutionaryTreeId,
+     wxID_NONE,
+     {CDocumentKind::Tree},
+     nullptr,
+     nullptr,
+     CompareWithModel},
+    {"Evolutionary Tree",
+     TreeCommandRules::kOpenItem,
+     wxID_NONE,
+     {CDocumentKind::Project},
+     "Evolutionary Tree 1",
+     "Tree Viewing Options",
+     LookAtTreeDialog},
+    {"Evolutionary Tree",
+     TreeCommandRules::kOpenItem,
+     wxID_NONE,
+     {CDocumentKind::Project},
+     "Evolutionary Tree 1",
+     "Tree Viewing Options",
+     CompareWithModel},
 };
+
+// The tree dialog shows its tree: the tree window draws it (pixels other than its white ground).
+void LookAtTreeDialog(wxDialog& dialog)
+{
+    auto* tree = dynamic_cast<CEvolutionaryTreeDialog*>(&dialog);
+    ASSERT_NE(nullptr, tree);
+    tree->GetTreeWindow().Refresh();
+    tree->GetTreeWindow().Update();
+    CRGBImage image;
+    ASSERT_TRUE(tree->GetTreeWindow().RenderTreeImage(image, -1, 0));
+    const auto pixels = image.GetPixels();
+    const auto drawn = std::count_if(pixels.begin(), pixels.end(), [](std::uint8_t v) { return v != 255; });
+    EXPECT_GT(drawn, 100) << "the tree window draws nothing";
+}
+
+// A model chosen under "&Compare Model:" as the user picks it: the tree here has no shapes along its
+// edges, so the comparison colours no edge and says why.
+void CompareWithModel(wxDialog& dialog)
+{
+    auto* combo = dynamic_cast<wxComboBox*>(dialog.FindWindow(CEvolutionaryTreeDialog::kCompare));
+    ASSERT_NE(nullptr, combo);
+    auto* reporter = dynamic_cast<Platform::CRecordingReporter*>(Platform::GetReporter());
+    ASSERT_NE(nullptr, reporter);
+    auto* tree = dynamic_cast<CEvolutionaryTreeDialog*>(&dialog);
+    ASSERT_NE(nullptr, tree);
+    if (!combo->IsEnabled())
+    {
+        // The combo waits for a node: the user opens the modify panel and clicks the root.
+        wxCommandEvent modify(wxEVT_BUTTON, CEvolutionaryTreeDialog::kModify);
+        modify.SetEventObject(dialog.FindWindow(CEvolutionaryTreeDialog::kModify));
+        dialog.GetEventHandler()->ProcessEvent(modify);
+        tree->GetTreeWindow().SetCurrentNode(0);
+    }
+    ASSERT_TRUE(combo->IsEnabled());
+    const std::size_t before = reporter->Texts().size();
+    ASSERT_GT(combo->GetCount(), 0u);
+    combo->SetSelection(0);
+    wxCommandEvent event(wxEVT_COMBOBOX, combo->GetId());
+    event.SetEventObject(combo);
+    event.SetInt(0);
+    event.SetString(combo->GetString(0));
+    combo->GetEventHandler()->ProcessEvent(event);
+    EXPECT_TRUE(tree->GetTreeWindow().GetComparison().empty());
+    EXPECT_EQ(before + 1, reporter->Texts().size()) << "the comparison says why it shows nothing";
+}
 
 enum class CClose
 {
@@ -211,7 +314,8 @@ enum class CClose
 class CDialogCloser : public wxTimer
 {
 public:
-    explicit CDialogCloser(CClose how) : m_how(how) { Start(50); }
+    // button: the one ClickOk clicks.
+    explicit CDialogCloser(CClose how, int button = wxID_OK) : m_how(how), m_button(button) { Start(50); }
 
     void Notify() override
     {
@@ -224,6 +328,13 @@ public:
             m_title = dialog->GetTitle().utf8_string();
             dialog->Raise();
             return; // one round of idle updates first, as the user's first look would see it
+        }
+        if (m_ticks == 2 && m_how == CClose::PressEscape)
+        {
+            // The keys go to the window under the pointer (the screen has no window manager).
+            wxUIActionSimulator().MouseMove(dialog->GetScreenRect().GetPosition() + wxPoint(4, 4));
+            dialog->SetFocus();
+            return;
         }
         if (m_ticks == 3)
         {
@@ -261,18 +372,18 @@ private:
     void Act(wxDialog& dialog)
     {
         wxUIActionSimulator simulator;
-        wxWindow* ok = dialog.FindWindow(wxID_OK);
+        wxWindow* ok = dialog.FindWindow(m_button);
         if (m_how == CClose::ClickOk && ok != nullptr)
         {
             simulator.MouseMove(ok->GetScreenRect().GetPosition() + ok->GetSize() / 2);
             simulator.MouseClick();
             return;
         }
-        dialog.SetFocus();
         simulator.Char(WXK_ESCAPE);
     }
 
     CClose m_how;
+    int m_button;
     int m_ticks = 0;
     int m_disabledButtons = 0;
     bool m_timedOut = false;
@@ -337,10 +448,29 @@ protected:
             path = (m_folder / "study.tess").string();
             MakeProject(path);
         }
+        else if (kind == CDocumentKind::Tree)
+        {
+            // Root -> {A, B}, the leaves' models not stored.
+            path = (m_folder / "lineage.tree").string();
+            std::ofstream(path, std::ios::binary)
+                << "Version 1\r\n\"Root\" \"none.ply\" 2\r\n4.000000 \"A\"\r\n"
+                   "6.000000 \"B\"\r\n\"A\" \"a.ply\" 0\r\n\"B\" \"b.ply\" 0\r\n"
+                   "\"end\"\r\n";
+        }
         if (path.empty())
             return;
+        // A tree file asks "Tree Viewing Options" first; the user clicks "&Accurate".
+        std::unique_ptr<CDialogCloser> question;
+        if (kind == CDocumentKind::Tree)
+            question = std::make_unique<CDialogCloser>(CClose::ClickOk, kAccurateButton);
         wxDocument* document = m_app->GetDocManager()->CreateDocument(wxString::FromUTF8(path), wxDOC_SILENT);
         ASSERT_NE(nullptr, document);
+        if (question != nullptr)
+        {
+            EXPECT_EQ("Tree Viewing Options", question->GetTitle());
+            EXPECT_FALSE(question->TimedOut());
+            question.reset();
+        }
         if (auto* project = dynamic_cast<CRegistrationView*>(document->GetFirstView()))
             PumpUiEvents([project] { return project->GetPaneA()->IsShownOnScreen(); }, 3000);
         SettleIdle();
@@ -382,15 +512,36 @@ protected:
 
     // In an open project the tree's only model is selected, as the user clicks it before using the menus;
     // commands that change the tree rebuild it, so the walk selects it again before each step.
-    void SelectSpecimen()
+    void SelectSpecimen() { SelectItem("skull"); }
+
+    // Selects the project item of that name in an open project.
+    void SelectItem(const char* name)
     {
         auto* view = dynamic_cast<CRegistrationView*>(m_app->GetDocManager()->GetCurrentView());
         if (view == nullptr)
             return;
         CDatabaseTreeView& tree = *view->GetTreeView();
-        const wxTreeItemId item = tree.FindTreeItem(tree.GetDatabase()->FindItem("skull", 0, false));
-        ASSERT_TRUE(item.IsOk());
+        const wxTreeItemId item = tree.FindTreeItem(tree.GetDatabase()->FindItem(name, 0, false));
+        ASSERT_TRUE(item.IsOk()) << name;
         tree.SelectOnly(item);
+    }
+
+    // Selects the row's project item, first made with New Tree when the project has none of that name.
+    void SelectRowItem(const CModelessRow& row)
+    {
+        auto* view = dynamic_cast<CRegistrationView*>(m_app->GetDocManager()->GetCurrentView());
+        if (row.item == nullptr || view == nullptr)
+        {
+            SelectSpecimen();
+            return;
+        }
+        if (view->GetTreeView()->GetDatabase()->FindItem(row.item, 0, false) == 0)
+        {
+            SelectSpecimen();
+            SendCommand(TreeCommandRules::kNewTree);
+            SettleIdle();
+        }
+        SelectItem(row.item);
     }
 
     void SettleIdle()
@@ -500,8 +651,18 @@ protected:
     // Shows the modeless dialog through its command and hides it in the given way.
     void HideModeless(const CModelessRow& row, CClose how)
     {
-        SelectSpecimen();
-        SendCommand(row.command);
+        SelectRowItem(row);
+        {
+            std::unique_ptr<CDialogCloser> question;
+            if (row.question != nullptr)
+                question = std::make_unique<CDialogCloser>(CClose::PressEscape);
+            SendCommand(row.command);
+            if (question != nullptr)
+            {
+                EXPECT_EQ(row.question, question->GetTitle());
+                EXPECT_FALSE(question->TimedOut()) << "Escape left the question open";
+            }
+        }
         SettleIdle();
         wxDialog* dialog = nullptr;
         for (wxWindow* window : wxTopLevelWindows)
@@ -511,9 +672,22 @@ protected:
         ASSERT_NE(nullptr, dialog) << "the command showed no dialog";
         dialog->Raise();
         SettleIdle();
+        if (row.look != nullptr)
+        {
+            row.look(*dialog);
+            Screenshot(*dialog, "walk-tree-dialog-" + std::to_string(row.command));
+        }
         wxUIActionSimulator simulator;
-        wxWindow* button = dialog->FindWindow(row.closeButton);
-        if (how == CClose::ClickOk)
+        wxWindow* button = row.closeButton != wxID_NONE ? dialog->FindWindow(row.closeButton) : nullptr;
+        if (how == CClose::ClickOk && row.closeButton == wxID_NONE)
+        {
+            // The close box sends the window its close event.
+            wxCloseEvent close(wxEVT_CLOSE_WINDOW, dialog->GetId());
+            close.SetEventObject(dialog);
+            close.SetCanVeto(true);
+            dialog->GetEventHandler()->ProcessEvent(close);
+        }
+        else if (how == CClose::ClickOk)
         {
             ASSERT_NE(nullptr, button);
             ASSERT_TRUE(button->IsEnabled());
@@ -522,7 +696,10 @@ protected:
         }
         else
         {
+            // The keys go to the window under the pointer (the screen has no window manager).
+            simulator.MouseMove(dialog->GetScreenRect().GetPosition() + wxPoint(4, 4));
             dialog->SetFocus();
+            PumpUiEvents([] { return false; }, 50);
             simulator.Char(WXK_ESCAPE);
         }
         PumpUiEvents([dialog] { return !dialog->IsShown(); }, 3000);

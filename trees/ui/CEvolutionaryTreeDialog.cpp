@@ -55,6 +55,16 @@ CEvolutionaryTreeDialog::CEvolutionaryTreeDialog(wxWindow* parent)
     Bind(wxEVT_TEXT, &CEvolutionaryTreeDialog::OnTimeChanged, this, kTime);
     Bind(wxEVT_COMBOBOX, &CEvolutionaryTreeDialog::OnModelChosen, this, kModel);
     Bind(wxEVT_COMBOBOX, &CEvolutionaryTreeDialog::OnCompareChosen, this, kCompare);
+    // Escape closes the dialog as its close box does, wherever the focus is: it has no Cancel button for
+    // the default handling to press.
+    Bind(wxEVT_CHAR_HOOK,
+         [this](wxKeyEvent& event)
+         {
+             if (event.GetKeyCode() == WXK_ESCAPE)
+                 Close();
+             else
+                 event.Skip();
+         });
     ShowNode();
 }
 

@@ -36,7 +36,15 @@ bool ShowTreeOptionsDialog(wxWindow* parent)
     top->Add(buttons, 0, wxALIGN_RIGHT | wxALL, 10);
     dialog.SetSizerAndFit(top);
     accurate->SetDefault();
-    dialog.SetEscapeId(wxID_CANCEL);
+    // Escape ends it as closing it does (the default handling looks for a Cancel button it has not got).
+    dialog.Bind(wxEVT_CHAR_HOOK,
+                [&](wxKeyEvent& e)
+                {
+                    if (e.GetKeyCode() == WXK_ESCAPE)
+                        dialog.EndModal(wxID_CANCEL);
+                    else
+                        e.Skip();
+                });
     dialog.Bind(
         wxEVT_BUTTON, [&](wxCommandEvent& e) { dialog.EndModal(e.GetId()); }, kPreviewId);
     dialog.Bind(

@@ -137,12 +137,12 @@ void CTreeFileView::BindCommands()
             GetViewWindow()->Refresh();
         },
         kFrankfurtAlignmentId);
-    // Checked while the switch is on.
+    // Always offered (they switch the tree dialog's loader once it is made); checked while the switch is on.
     Bind(
         wxEVT_UPDATE_UI,
         [this](wxUpdateUIEvent& e)
         {
-            e.Enable(m_dialog != nullptr);
+            e.Enable(true);
             e.Check(m_dialog != nullptr && m_dialog->GetTreeWindow().IsScaleAllModels());
         },
         kScaleAllModelsId);
@@ -150,7 +150,7 @@ void CTreeFileView::BindCommands()
         wxEVT_UPDATE_UI,
         [this](wxUpdateUIEvent& e)
         {
-            e.Enable(m_dialog != nullptr);
+            e.Enable(true);
             e.Check(m_dialog != nullptr && m_dialog->GetTreeWindow().IsFrankfurtAlignment());
         },
         kFrankfurtAlignmentId);
@@ -214,7 +214,7 @@ void CTreeFileView::RegisterRenderOptions()
         {
             auto& self = static_cast<CTreeFileView&>(view);
             if (CTreeFileDocument* document = self.GetTreeDocument())
-                OnRenderMesh(document->GetMeshLoader(), self.m_dialog, values,
+                OnRenderMesh(document->GetMeshLoader(), self.m_dialog.get(), values,
                              &self.GetContext().GetMorphProgram());
         },
         false, true, 0);

@@ -1,10 +1,12 @@
 #pragma once
 
 #include "frame/COpenGLView.h"
+#include "trees/ui/CEvolutionaryTreeDialog.h"
+
+#include <wx/weakref.h>
 
 #include <set>
 
-class CEvolutionaryTreeDialog;
 class CMeshLoadingInterface;
 class CMorphVertexProgram;
 class CTreeFileDocument;
@@ -37,7 +39,7 @@ public:
     static void OnRenderMesh(CMeshLoadingInterface* loader, const CEvolutionaryTreeDialog* dialog,
                              const std::set<int>& values, const CMorphVertexProgram* program);
 
-    CEvolutionaryTreeDialog* GetTreeDialog() const { return m_dialog; }
+    CEvolutionaryTreeDialog* GetTreeDialog() const { return m_dialog.get(); }
     // Shows the tree dialog (made and started on first use) or hides it.
     void ToggleTreeDialog();
 
@@ -45,7 +47,8 @@ private:
     CTreeFileDocument* GetTreeDocument() const;
     void BindCommands();
 
-    CEvolutionaryTreeDialog* m_dialog = nullptr;
+    // Made on first use as a child of the view's window, which may take it along first.
+    wxWeakRef<CEvolutionaryTreeDialog> m_dialog;
 
     wxDECLARE_DYNAMIC_CLASS(CTreeFileView);
 };

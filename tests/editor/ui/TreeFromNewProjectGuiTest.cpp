@@ -1,22 +1,30 @@
 // An evolutionary tree made from nothing in a project of three specimens, as a user makes it: Tree > New
-// Tree, the tree dialog's Add Child and Model choices, ComputeBlob, the morph in pane C along an edge, a
-// comparison with a model, and the whole of it found again after the project is reopened.
+// Tree, the tree dialog's Add Child and Model choices, ComputeBlob, the morph in pane C along an edge and
+// played with the Space key, the animation saved with M, a comparison with a model, and the whole of it
+// found again after the project is reopened.
 
 #include "ProjectWindowFixture.h"
 
 #include "morphometrics/AtlasScene.h"
 
+#include "common/AnswerModal.h"
 #include "common/ModalDialogActor.h"
 #include "trees/ui/Screenshot.h"
+#include "project/CBlobInterface.h"
 #include "project/CMeshData.h"
 #include "project/CModelDatabaseItems.h"
 #include "project/CTreeInDatabase.h"
 #include "trees/CTreeLoadingInterface.h"
+#include "trees/blobs/CCompositionSpanningBlob.h"
 #include "trees/ui/CEvolutionaryTreeDialog.h"
 #include "trees/ui/CEvolutionaryTreeWindow.h"
 
 #include <wx/combobox.h>
+#include <wx/filedlg.h>
+#include <wx/uiaction.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <fstream>
 
@@ -30,7 +38,9 @@ const char* const kSpecimens[] = {"atlas.ply", "s1.ply", "s2.ply"};
 class TreeFromNewProjectGuiTest : public CProjectWindowFixture
 {
 protected:
-    // The project "Spheres": three sphere specimens of different shapes, paired with the atlas.
+    // The project "Spheres": three sphere specimens of different shapes, paired with the atlas (with
+    // m_curves, each with a curve of semi-landmarks whose middle sits at a different place along it, and
+    // the last with a vertex more).
     void MakeProject() override
     {
         m_path = (m_folder / "spheres.tess").string();
@@ -50,9 +60,13 @@ protected:
             turn(0, 0, Point(1, 1, 1)), turn(0.4f, 1, Point(1.8f, 1, 1)), turn(-0.7f, -2, Point(1, 1, 0.5f))};
         std::vector<CMeshBlend::CMeshData> specimens(3);
         for (std::size_t k = 0; k < 3; ++k)
-            AtlasScene::MakeSphereSpecimen(specimens[k], kSpecimens[k], motions[k]);
+            AtlasScene::MakeSphereSpecimen(specimens[k], kSpecimens[k], motions[k], m_curves,
+                                           k == 0 ? 0.5f : 0.3f);
         for (std::size_t k = 1; k < 3; ++k)
             AtlasScene::MirrorPairs(specimens[k].GetLandmarks(), specimens[0].GetLandmarks());
+        // A scan of its own: one vertex more than the others.
+        if (m_curves)
+            specimens[2].GetMesh().AddVertex();
         for (std::size_t k = 0; k < 3; ++k)
         {
             Toolbox::CMemoryFile mesh, landmarks;
@@ -71,6 +85,21 @@ protected:
         ASSERT_TRUE(database.UpdateFile());
     }
 
+    // Three children of the lone root take the three specimens in the open dialog; their ids.
+    std::vector<int> AddSpecimenLeaves(CEvolutionaryTreeDialog& dialog)
+    {
+        CEvolutionaryTreeWindow& window = dialog.GetTreeWindow();
+        std::vector<int> leaves;
+        for (const char* model : kSpecimens)
+        {
+            window.SetCurrentNode(0);
+            Click(dialog, CEvolutionaryTreeDialog::kAddChild);
+            leaves.push_back(window.GetCurrentNode());
+            Choose(dialog, CEvolutionaryTreeDialog::kModel, model);
+        }
+        return leaves;
+    }
+
     // Opens the tree item through the project tree's Open item, answering "Tree Viewing Options" with
     // Escape (the accurate loader); the tree dialog, or null.
     CEvolutionaryTreeDialog* OpenTree(CRegistrationView& view, int item)
@@ -80,10 +109,9 @@ protected:
         tree.SelectOnly(tree.FindTreeItem(item));
         wxCommandEvent open(wxEVT_MENU, TreeCommandRules::kOpenItem);
         tree.GetEventHandler()->ProcessEvent(open);
-        for (wxWindow* window : view.GetViewWindow()->GetChildren())
-            if (auto* found = dynamic_cast<CEvolutionaryTreeDialog*>(window))
-                return found;
-        return nullptr;
+        // The view's shown dialog: one it replaced may wait for its deletion still.
+        CEvolutionaryTreeWindow* window = view.GetShownTreeWindow(true);
+        return window != nullptr ? dynamic_cast<CEvolutionaryTreeDialog*>(window->GetParent()) : nullptr;
     }
 
     static void Click(CEvolutionaryTreeDialog& dialog, int id)
@@ -111,6 +139,29 @@ protected:
         combo->GetEventHandler()->ProcessEvent(event);
     }
 
+    bool m_curves = false;
+
+    // A key typed into the tree window through the toolkit, as a user with the pointer over the window does
+    // it; then the events it causes are handled.
+    static void PressInTreeWindow(CEvolutionaryTreeWindow& window, int key)
+    {
+        window.GetParent()->Raise();
+        window.SetFocus();
+        wxUIActionSimulator keys;
+        keys.MouseMove(window.GetScreenRect().GetTopLeft() + wxPoint(4, 4));
+        PumpUiEvents([&] { return window.HasFocus(); }, 1000);
+        keys.Char(key);
+        PumpUiEvents([] { return false; }, 150);
+    }
+
+    // Pane C's picture once the loader has finished the shape it is loading.
+    static std::vector<std::uint8_t> PaneCWhenLoaded(CRegistrationView& view, CTreeLoadingInterface& loader,
+                                                     int& width, int& height)
+    {
+        PumpUiEvents([&] { return !loader.IsLocked(); }, 5000);
+        return RenderPane(*view.GetPaneC(), width, height);
+    }
+
     // A left click in the tree window at fraction t along the first edge; pane C's picture once the
     // loader has the shape.
     std::vector<std::uint8_t> ShowAlongEdge(CRegistrationView& view, CEvolutionaryTreeWindow& window,
@@ -129,6 +180,12 @@ protected:
         PumpUiEvents([] { return false; }, 150);
         return RenderPane(*view.GetPaneC(), width, height);
     }
+};
+
+class TreeSlidingGuiTest : public TreeFromNewProjectGuiTest
+{
+protected:
+    TreeSlidingGuiTest() { m_curves = true; }
 };
 
 long CountDiffering(const std::vector<std::uint8_t>& a, const std::vector<std::uint8_t>& b)
@@ -165,14 +222,7 @@ TEST_F(TreeFromNewProjectGuiTest, ATreeMadeFromNothingIsBuiltComputedPlayedCompa
     ASSERT_NE(nullptr, dialog);
     ASSERT_TRUE(dialog->IsModifyMode());
     CEvolutionaryTreeWindow& window = dialog->GetTreeWindow();
-    std::vector<int> leaves;
-    for (const char* model : kSpecimens)
-    {
-        window.SetCurrentNode(0);
-        Click(*dialog, CEvolutionaryTreeDialog::kAddChild);
-        leaves.push_back(window.GetCurrentNode());
-        Choose(*dialog, CEvolutionaryTreeDialog::kModel, model);
-    }
+    const std::vector<int> leaves = AddSpecimenLeaves(*dialog);
     const CEvolutionaryTree& tree = window.GetTree();
     ASSERT_EQ(4, tree.GetNodeCount());
     for (std::size_t k = 0; k < 3; ++k)
@@ -205,6 +255,40 @@ TEST_F(TreeFromNewProjectGuiTest, ATreeMadeFromNothingIsBuiltComputedPlayedCompa
     SavePixels(near, width, height, "pane-c-new-tree-near");
     SavePixels(far, width, height, "pane-c-new-tree-far");
     EXPECT_GT(CountDiffering(near, far), 200) << "the shape in pane C changes along the edge";
+
+    // Space, typed into the tree window, plays the morph: pane C changes while it plays, and Space stops it.
+    CTreeLoadingInterface& loader = *window.GetLoader();
+    const float start = loader.GetPosition();
+    PressInTreeWindow(window, WXK_SPACE);
+    EXPECT_TRUE(window.IsAnimating()) << "Space starts playback";
+    // The edge's blob holds its two end shapes: playback shows the other past the middle.
+    PumpUiEvents([&] { return std::fabs(loader.GetPosition() - start) > 0.7f; }, 15000);
+    EXPECT_GT(std::fabs(loader.GetPosition() - start), 0.7f) << "playback moves along the edge";
+    const std::vector<std::uint8_t> playing = PaneCWhenLoaded(*view, loader, width, height);
+    SavePixels(playing, width, height, "pane-c-new-tree-playing");
+    EXPECT_GT(CountDiffering(far, playing), 200) << "pane C follows the playback";
+    PressInTreeWindow(window, WXK_SPACE);
+    EXPECT_FALSE(window.IsAnimating()) << "Space again stops playback";
+
+    // M saves the animation to the file the user chooses.
+    const std::filesystem::path animation = m_folder / "tree.blob";
+    {
+        CAnswerModal save(wxID_OK,
+                          [&](wxDialog& chooser)
+                          {
+                              auto* files = wxDynamicCast(&chooser, wxFileDialog);
+                              files->SetPath(wxString::FromUTF8(animation.string()));
+                              // The system's chooser takes the path in its own time.
+                              PumpUiEvents([files] { return !files->GetPath().empty(); }, 3000);
+                          });
+        PressInTreeWindow(window, 'M');
+        EXPECT_EQ(1, save.Seen()) << "M asks where to save the animation";
+    }
+    ASSERT_TRUE(m_reporter.Texts().empty()) << m_reporter.Texts().front();
+    CCompositionSpanningBlob saved;
+    ASSERT_TRUE(saved.Open(animation.string()));
+    EXPECT_GT(saved.GetStepCount(), 0);
+    saved.Close();
 
     // Compare Model: the edges take colours and the diagnostic file is written.
     Choose(*dialog, CEvolutionaryTreeDialog::kCompare, "s1.ply");
@@ -246,4 +330,51 @@ TEST_F(TreeFromNewProjectGuiTest, ATreeMadeFromNothingIsBuiltComputedPlayedCompa
     PumpUiEvents([] { return false; }, 50);
     wxSetWorkingDirectory(oldFolder);
     EXPECT_TRUE(m_reporter.Texts().empty()) << m_reporter.Texts().front();
+}
+
+// The "UseTPSSliding" setting reaches ComputeBlob. Sliding prepares the specimens for it, which moves their
+// meshes into the atlas frame; with unequal vertex counts an edge's blob keeps the first specimen's mesh, so
+// the blob's mesh shows whether the setting was honoured.
+TEST_F(TreeSlidingGuiTest, ComputeBlobPreparesTheSpecimensForSlidingAsTheSettingSays)
+{
+    CRegistrationView* view = Open();
+    ASSERT_NE(nullptr, view);
+    SendCommand(TreeCommandRules::kNewTree);
+    CModelDatabase& database = *Tree(*view).GetDatabase();
+    const int treeItem = database.FindItem("Evolutionary Tree 1", 0, false);
+    ASSERT_NE(0, treeItem);
+    std::vector<int> leaves;
+    std::vector<CMesh> meshes;
+    for (const bool slide : {false, true})
+    {
+        SCOPED_TRACE(slide ? "sliding" : "not sliding");
+        // The setting is read when the tree is opened.
+        m_app->GetSettings().SetUseTPSSliding(slide);
+        CEvolutionaryTreeDialog* dialog = OpenTree(*view, treeItem);
+        ASSERT_NE(nullptr, dialog);
+        if (leaves.empty())
+            leaves = AddSpecimenLeaves(*dialog);
+        ASSERT_EQ(3u, leaves.size());
+        Click(*dialog, CEvolutionaryTreeDialog::kComputeBlob);
+        auto storage = CMeshBlend::CTreeInDatabase::Create(treeItem, &database);
+        std::unique_ptr<CMeshBlend::CBlobInterface> blob =
+            storage->GetBlob("From0To" + std::to_string(leaves[1]) + ".blob");
+        ASSERT_TRUE(blob->Open());
+        CMesh mesh;
+        float weight = 0;
+        ASSERT_TRUE(blob->ReadMesh(0, 0, mesh, weight));
+        blob->Close();
+        meshes.push_back(mesh);
+    }
+    EXPECT_TRUE(m_reporter.Texts().empty()) << m_reporter.Texts().front();
+    ASSERT_EQ(meshes[0].GetVertexCount(), meshes[1].GetVertexCount());
+    float moved = 0;
+    for (int i = 0; i < meshes[0].GetVertexCount(); ++i)
+    {
+        const Toolbox::CVector<float> d = meshes[1].GetVertex(i) - meshes[0].GetVertex(i);
+        moved = std::max(moved, std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z));
+    }
+    EXPECT_GT(moved, 1e-3f) << "the blobs were computed alike with sliding on and off";
+    m_app->GetDocManager()->CloseDocuments(true);
+    PumpUiEvents([] { return false; }, 50);
 }
