@@ -221,8 +221,8 @@ private:
 };
 
 // Load into A: the project is open with its model selected and pane A empty, then the clock runs from the
-// command to the first frame pane A draws with the loaded mesh. Between runs the model leaves the pane
-// (untimed), as closing the project would.
+// command to the first frame pane A draws with the loaded mesh. Between runs pane C's morph, which follows
+// that frame, ends and the model leaves the pane (untimed), as closing the project would.
 void BM_LoadIntoAToFirstFrame(benchmark::State& state)
 {
     CFixture& f = Fixture();
@@ -251,6 +251,8 @@ void BM_LoadIntoAToFirstFrame(benchmark::State& state)
     for (auto _ : state)
     {
         state.PauseTiming();
+        // Pane C's morph of the last load follows its frame; it ends before the next load.
+        Pump([view]() { return !view->IsMorphRequested(); });
         tree.UnloadItemFromPanes(f.model);
         Pump([]() { return !wxTheApp->Pending(); });
         tree.SelectOnly(tree.FindTreeItem(f.model));
@@ -263,6 +265,7 @@ void BM_LoadIntoAToFirstFrame(benchmark::State& state)
             break;
         }
     }
+    Pump([view]() { return !view->IsMorphRequested(); });
     program.App().GetDocManager()->CloseDocuments(true);
     Pump([]() { return !wxTheApp->Pending(); });
 }
