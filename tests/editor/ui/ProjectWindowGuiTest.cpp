@@ -336,6 +336,8 @@ TEST_F(ProjectWindowGuiTest, LoadedPaneIsDrawnBeforePaneCMorphs)
         EXPECT_EQ(load.combined, paneC.GetCombinedMesh().GetVertexCount());
         EXPECT_EQ(0u, paneC.GetOverlayText().find(" 50% Red [")) << paneC.GetOverlayText();
     }
+    PanePicture(*view->GetPaneA(), "pane-a-after-load");
+    PanePicture(paneC, "pane-c-after-both-loads");
 }
 
 // The morph slider morphs pane C from A (red) into B (blue): at 0 the red surface is aligned A, at 100
