@@ -5,11 +5,12 @@
 //
 // The parts of the load are timed alone as well, to show where the time goes: the load's work on the
 // worker (payload uncompressed from the project, PLY parsed, principal frame, search structures of mesh
-// and low-resolution mesh), the payload, the parse, the search structure, and the curvature that a first
-// curvature colouring computes.
+// and low-resolution mesh), the payload, the parse, the search structure, the curvature that a first
+// curvature colouring computes, and pane C's surfaces that the morph after the frame builds.
 //
 // The project and the file are generated once into a temporary folder, which is removed at the end.
 
+#include "editor/FillMorphMeshes.h"
 #include "editor/ui/CRegistrationView.h"
 #include "editor/ui/panes/CMeshDataRegistrationWindow.h"
 #include "frame/CMainFrame.h"
@@ -33,6 +34,7 @@
 #include "toolbox/CMeshSearch.h"
 #include "toolbox/CPlyFile.h"
 #include "toolbox/CProgressManager.h"
+#include "toolbox/CSimplePointSet.h"
 #include "toolbox/ComputePrincipalAxes.h"
 
 #include <benchmark/benchmark.h>
@@ -221,8 +223,8 @@ private:
 };
 
 // Load into A: the project is open with its model selected and pane A empty, then the clock runs from the
-// command to the first frame pane A draws with the loaded mesh. Between runs the model leaves the pane
-// (untimed), as closing the project would.
+// command to the first frame pane A draws with the loaded mesh. Between runs pane C's morph, which follows
+// that frame, ends and the model leaves the pane (untimed), as closing the project would.
 void BM_LoadIntoAToFirstFrame(benchmark::State& state)
 {
     CFixture& f = Fixture();
@@ -251,6 +253,8 @@ void BM_LoadIntoAToFirstFrame(benchmark::State& state)
     for (auto _ : state)
     {
         state.PauseTiming();
+        // Pane C's morph of the last load follows its frame; it ends before the next load.
+        Pump([view]() { return !view->IsMorphRequested(); });
         tree.UnloadItemFromPanes(f.model);
         Pump([]() { return !wxTheApp->Pending(); });
         tree.SelectOnly(tree.FindTreeItem(f.model));
@@ -263,6 +267,7 @@ void BM_LoadIntoAToFirstFrame(benchmark::State& state)
             break;
         }
     }
+    Pump([view]() { return !view->IsMorphRequested(); });
     program.App().GetDocManager()->CloseDocuments(true);
     Pump([]() { return !wxTheApp->Pending(); });
 }
@@ -400,6 +405,31 @@ void BM_PartFirstCurvature(benchmark::State& state)
     }
 }
 
+// Pane C's surfaces after a load into A alone (FillMorphMeshes into emptied meshes, as the morph that
+// follows the load's frame builds them): A's mesh is the red and the combined surface.
+void BM_PartPaneCSurfaces(benchmark::State& state)
+{
+    CFixture& f = Fixture();
+    Toolbox::CMemoryFile payload;
+    f.database.GetFileData(f.model, payload);
+    CMeshBlend::CMeshData specimen;
+    std::string error;
+    CPlyFile::ReadMesh(payload, specimen.GetMesh(), false, CProgressManager(), error);
+    const CMesh none;
+    CMesh red;
+    CMesh blue;
+    CMesh combined;
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        for (CMesh* mesh : {&red, &blue, &combined})
+            mesh->Clear();
+        state.ResumeTiming();
+        FillMorphMeshes(specimen.GetMesh(), none, CSimplePointSet(), CSimplePointSet(), red, blue, combined);
+        benchmark::DoNotOptimize(combined.GetTriangleCount());
+    }
+}
+
 BENCHMARK(BM_LoadIntoAToFirstFrame)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_OpenMeshDocumentToFirstFrame)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_PartLoadOnWorker)->Unit(benchmark::kMillisecond)->Iterations(3);
@@ -408,6 +438,7 @@ BENCHMARK(BM_PartPayload)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_PartParseSpecimenMesh)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_PartSearch)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_PartFirstCurvature)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_PartPaneCSurfaces)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 class CBenchApp : public wxApp
 {

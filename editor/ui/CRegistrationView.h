@@ -96,8 +96,11 @@ public:
 
     // ---- Private messages ----
     // A load into pane A (isA) or B ended, or the pane's specimen was emptied: reads its landmarks, sets
-    // its caption, pairs A and B, reframes the panes and rebuilds the tree.
+    // its caption, pairs A and B, reframes the panes, rebuilds the tree and draws the pane; pane C's morph
+    // at the slider follows as a queued event (RequestMorphAtSlider).
     void OnMeshLoaded(bool isA);
+    // True from a load's end until pane C's morph that follows it has run (or was skipped).
+    bool IsMorphRequested() const { return m_morphRequested; }
     // Before a project task: both mesh panes write their landmarks. A failed write is reported with the
     // database's reason; answers whether every write worked.
     bool OnStoreLandmarks();
@@ -204,6 +207,10 @@ private:
     void PlaceSlider();
     // Pane C's morph at slider position (0..100) from panes A and B.
     void ComputeMorph(int position);
+    // ShowMorphAtSlider as a queued event, once however often it is asked for before it runs. Skipped
+    // while a load into A or B runs (the worker fills that specimen; the load's end asks again) and once
+    // the view is closing.
+    void RequestMorphAtSlider();
     void ReadLandmarksAfterLoad(bool isA, bool& failed);
     // Pairs the landmarks of A and B when allowed and both are named, else leaves both without an active
     // correspondence.
@@ -290,6 +297,7 @@ private:
     wxWeakRef<wxWindow> m_editPrimitivesDialog;
     bool m_busy = false;
     bool m_closing = false;
+    bool m_morphRequested = false;
     CEvolutionaryTreeState* m_evolutionaryTree = nullptr;
     wxWeakRef<wxFrame> m_splitterFrame; // the CSplitterChildFrame
     wxWeakRef<CTransparencyDialog> m_opacityDialog;

@@ -82,44 +82,6 @@ void CRegistrationView::PairPanes(bool allowed)
         ClearActiveCorrespondences(a.GetLandmarks(), b.GetLandmarks());
 }
 
-void CRegistrationView::OnMeshLoaded(bool isA)
-{
-    CMeshDataRegistrationWindow* pane = isA ? m_paneA : m_paneB;
-    if (m_closing || pane == nullptr || pane->GetMeshData() == nullptr)
-        return;
-    CMeshBlend::CMeshData& meshData = *pane->GetMeshData();
-    pane->SetLoading(false);
-    pane->ClearHighlight();
-    if (!isA && meshData.HasStorage())
-        ShowAllPanes();
-    pane->SetLandmarksWritable(true);
-    bool failed = false;
-    ReadLandmarksAfterLoad(isA, failed);
-    const std::string name = failed ? std::string() : meshData.GetName();
-    meshData.GetLandmarks().SetModelName(name);
-    const char* letter = isA ? "A" : "B";
-    m_buttons[isA ? 0 : 1]->SetLabel(
-        name.empty() ? wxString(letter) : wxString::Format("%s - %s", letter, wxString::FromUTF8(name)));
-    PairPanes(!failed);
-    pane->SetOpacity(m_opacity);
-    pane->SetBounds(pane->ComputeSpecimenBounds());
-    UpdateCombinedExtent(isA);
-    if (m_paneC != nullptr)
-    {
-        m_paneC->Reset();
-        m_paneC->SetBounds(m_combinedExtent);
-    }
-    ShowMorphAtSlider();
-    // Open dialogs list the new specimen's primitives: indices chosen from them act on the new landmarks.
-    UpdatePrimitiveDialogs();
-    pane->SetLoading(false);
-    if (wxDocument* document = GetDocument())
-    {
-        CProjectHint hint(CProjectHint::kProjectChanged);
-        document->UpdateAllViews(nullptr, &hint);
-    }
-}
-
 void CRegistrationView::ReportWriteFailure(const char* pane)
 {
     CRegistrationDocument* document = GetRegistrationDocument();

@@ -189,10 +189,15 @@ protected:
             tree.SelectItem(tree.FindTreeItem(tree.GetDatabase()->FindItem(name, 0, false)), true);
     }
 
-    // Until neither mesh pane is loading (at most 20 s).
+    // Until neither mesh pane is loading and pane C's morph after a load has run (at most 20 s).
     void WaitForLoads(CRegistrationView& view)
     {
-        PumpUiEvents([&] { return !view.GetPaneA()->IsLoading() && !view.GetPaneB()->IsLoading(); }, 20000);
+        PumpUiEvents(
+            [&] {
+                return !view.GetPaneA()->IsLoading() && !view.GetPaneB()->IsLoading() &&
+                       !view.IsMorphRequested();
+            },
+            20000);
     }
 
     // Loads the named item through the tree's command (kLoadIntoA or kLoadIntoB) and waits for the load.

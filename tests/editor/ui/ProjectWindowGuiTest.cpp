@@ -3,6 +3,8 @@
 // during a load, and a project that can only be read.
 #include "ProjectWindowFixture.h"
 
+#include <map>
+
 namespace
 {
 int StoredPointCount(const std::string& path, const std::string& model)
@@ -296,6 +298,46 @@ TEST_F(ProjectWindowGuiTest, LayoutCommandsAndCaptionButtons)
     EXPECT_EQ(1, view->GetLayout().GetPane(CPaneLayout::kMain));
     EXPECT_EQ(2, view->GetLayout().GetPane(CPaneLayout::kBottomLeft));
     EXPECT_GT(view->GetPaneB()->GetSize().GetWidth(), view->GetPaneA()->GetSize().GetWidth());
+}
+
+// A load draws the loaded pane with its specimen before pane C morphs the pair: pane C is still empty at
+// that frame, and shows the pair at the slider once the events that follow the load have run.
+TEST_F(ProjectWindowGuiTest, LoadedPaneIsDrawnBeforePaneCMorphs)
+{
+    AddTallOctahedron(m_path);
+    CRegistrationView* view = Open();
+    ASSERT_NE(nullptr, view);
+    CPointSetRegistrationWindow& paneC = *view->GetPaneC();
+    // Pane C's combined surface as each mesh pane's first frame with its new specimen finds it.
+    std::map<const wxWindow*, int> combinedAtFrame;
+    for (CMeshDataRegistrationWindow* pane : {view->GetPaneA(), view->GetPaneB()})
+        pane->Bind(wxEVT_PAINT,
+                   [&combinedAtFrame, &paneC, pane](wxPaintEvent& event)
+                   {
+                       event.Skip();
+                       if (!pane->IsLoading() && pane->GetMeshData()->HasStorage() &&
+                           combinedAtFrame.count(pane) == 0)
+                           combinedAtFrame[pane] = paneC.GetCombinedMesh().GetVertexCount();
+                   });
+    const struct
+    {
+        const char* name;
+        int command;
+        const wxWindow* pane;
+        int combined; // after the morph: A alone, then A and B
+    } loads[] = {{"skull", kLoadIntoA, view->GetPaneA(), 6}, {"tall", kLoadIntoB, view->GetPaneB(), 12}};
+    for (const auto& load : loads)
+    {
+        SCOPED_TRACE(load.name);
+        LoadInto(*view, load.name, load.command);
+        PumpUiEvents([&] { return combinedAtFrame.count(load.pane) == 1; });
+        ASSERT_EQ(1u, combinedAtFrame.count(load.pane)) << "the pane drew the specimen";
+        EXPECT_EQ(0, combinedAtFrame[load.pane]);
+        EXPECT_EQ(load.combined, paneC.GetCombinedMesh().GetVertexCount());
+        EXPECT_EQ(0u, paneC.GetOverlayText().find(" 50% Red [")) << paneC.GetOverlayText();
+    }
+    PanePicture(*view->GetPaneA(), "pane-a-after-load");
+    PanePicture(paneC, "pane-c-after-both-loads");
 }
 
 // The morph slider morphs pane C from A (red) into B (blue): at 0 the red surface is aligned A, at 100

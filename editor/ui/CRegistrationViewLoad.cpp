@@ -1,0 +1,67 @@
+// The end of a load into pane A or B: the specimen is shown first, pane C's morph of the pair after it.
+#include "editor/ui/CRegistrationView.h"
+
+#include "editor/ui/ProjectHints.h"
+#include "editor/ui/panes/CMeshDataRegistrationWindow.h"
+#include "editor/ui/panes/CPointSetRegistrationWindow.h"
+#include "project/CMeshData.h"
+
+void CRegistrationView::OnMeshLoaded(bool isA)
+{
+    CMeshDataRegistrationWindow* pane = isA ? m_paneA : m_paneB;
+    if (m_closing || pane == nullptr || pane->GetMeshData() == nullptr)
+        return;
+    CMeshBlend::CMeshData& meshData = *pane->GetMeshData();
+    pane->SetLoading(false);
+    pane->ClearHighlight();
+    if (!isA && meshData.HasStorage())
+        ShowAllPanes();
+    pane->SetLandmarksWritable(true);
+    bool failed = false;
+    ReadLandmarksAfterLoad(isA, failed);
+    const std::string name = failed ? std::string() : meshData.GetName();
+    meshData.GetLandmarks().SetModelName(name);
+    const char* letter = isA ? "A" : "B";
+    m_buttons[isA ? 0 : 1]->SetLabel(
+        name.empty() ? wxString(letter) : wxString::Format("%s - %s", letter, wxString::FromUTF8(name)));
+    PairPanes(!failed);
+    pane->SetOpacity(m_opacity);
+    pane->SetBounds(pane->ComputeSpecimenBounds());
+    UpdateCombinedExtent(isA);
+    if (m_paneC != nullptr)
+    {
+        m_paneC->Reset();
+        m_paneC->SetBounds(m_combinedExtent);
+    }
+    // Open dialogs list the new specimen's primitives: indices chosen from them act on the new landmarks.
+    UpdatePrimitiveDialogs();
+    pane->SetLoading(false);
+    if (wxDocument* document = GetDocument())
+    {
+        CProjectHint hint(CProjectHint::kProjectChanged);
+        document->UpdateAllViews(nullptr, &hint);
+    }
+    // The pane draws the specimen now. Pane C's morph (both specimens warped, its surfaces rebuilt and
+    // drawn depth-sorted) costs as much again for a large mesh, so it follows as an event of its own.
+    pane->Refresh(false);
+    pane->Update();
+    RequestMorphAtSlider();
+}
+
+void CRegistrationView::RequestMorphAtSlider()
+{
+    if (m_morphRequested)
+        return;
+    m_morphRequested = true;
+    // Queued on the view: a view that is destroyed first takes the call with it.
+    CallAfter(
+        [this]()
+        {
+            m_morphRequested = false;
+            // A load still running fills its specimen on a worker; its end asks for the morph again.
+            if (m_closing || (m_paneA != nullptr && m_paneA->IsLoading()) ||
+                (m_paneB != nullptr && m_paneB->IsLoading()))
+                return;
+            ShowMorphAtSlider();
+        });
+}
