@@ -97,27 +97,32 @@ void CMeshDecimationWrapper::ImportMesh(const CMesh& source)
     std::vector<int> slotOf;
     const int distinct = FindCoincidentVertices(source.GetVertices(), slotOf);
     const auto slots = static_cast<std::size_t>(distinct) + 1;
-    std::vector<int> copies(slots, 0);
     int nextSlot = 1;
     for (int v = 0; v < vertexCount; ++v)
-    {
         slotOf[v] = slotOf[v] == v ? nextSlot++ : slotOf[slotOf[v]];
-        ++copies[slotOf[v]];
-    }
     m_positions.assign(slots, Toolbox::CPoint<float>(0.0f, 0.0f, 0.0f));
     for (int v = 0; v < vertexCount; ++v)
         m_positions[slotOf[v]] = source.GetVertex(v);
-    ImportColors(source, slotOf, copies);
+    ImportColors(source, slotOf);
     ImportTriangles(source, slotOf);
 }
 
-void CMeshDecimationWrapper::ImportColors(const CMesh& source, const std::vector<int>& slotOf,
-                                          const std::vector<int>& copies)
+void CMeshDecimationWrapper::ImportColors(const CMesh& source, const std::vector<int>& slotOf)
 {
+    // The sets of a mesh that is not coloured hold no real colours: only their names are kept, and the
+    // result gets sets of zeros under the same names.
     m_colored = source.IsColored();
-    m_attributes.assign(static_cast<std::size_t>(source.GetColorSetCount()),
-                        std::vector<Toolbox::CVector<float>>(copies.size()));
+    m_attributes.clear();
     m_attributeNames.clear();
+    std::vector<int> copies;
+    if (m_colored && source.GetColorSetCount() > 0)
+    {
+        copies.assign(m_positions.size(), 0);
+        for (const int slot : slotOf)
+            ++copies[slot];
+        m_attributes.assign(static_cast<std::size_t>(source.GetColorSetCount()),
+                            std::vector<Toolbox::CVector<float>>(copies.size()));
+    }
     for (int k = 0; k < source.GetColorSetCount(); ++k)
     {
         CMesh::ColorSet set;
@@ -531,14 +536,14 @@ void CMeshDecimationWrapper::ExportMesh(CMesh& mesh) const
     }
     mesh.Clear();
     mesh.Allocate(vertexCount, static_cast<int>(kept.size()));
-    std::vector<CMesh::ColorSet> sets(m_attributes.size(),
+    std::vector<CMesh::ColorSet> sets(m_attributeNames.size(),
                                       CMesh::ColorSet(static_cast<std::size_t>(vertexCount)));
     for (std::size_t v = 1; v < m_positions.size(); ++v)
     {
         if (map[v] < 0)
             continue;
         mesh.GetVertex(map[v]) = m_positions[v];
-        for (std::size_t k = 0; k < m_attributes.size() && m_colored; ++k)
+        for (std::size_t k = 0; k < m_attributes.size(); ++k)
         {
             const Toolbox::CVector<float>& value = m_attributes[k][v];
             const float channels[3] = {value.x, value.y, value.z};

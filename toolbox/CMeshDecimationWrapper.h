@@ -79,8 +79,8 @@ private:
     // Copies positions, colours (as floats 0..255) and set triangles into the slots: one slot per distinct
     // position, numbered from 1 in the order of the position's first vertex.
     void ImportMesh(const CMesh& source);
-    // Colour of each slot: the mean of its vertices' colours (copies[s] vertices in slot s).
-    void ImportColors(const CMesh& source, const std::vector<int>& slotOf, const std::vector<int>& copies);
+    // Colour of each slot: the mean of its vertices' colours; names only when the source is not coloured.
+    void ImportColors(const CMesh& source, const std::vector<int>& slotOf);
     // Triangles in slot corners; triangles that are not set or lose a corner to a coincident one are left
     // out.
     void ImportTriangles(const CMesh& source, const std::vector<int>& slotOf);
@@ -119,6 +119,7 @@ private:
     std::vector<CQuadric> m_quadrics;
     CDecimationMetric<COptimalVertex> m_metric;
     std::vector<Toolbox::CPoint<float>> m_positions;
+    // Colours per set and slot, as floats 0..255; empty when the source is not coloured.
     std::vector<std::vector<Toolbox::CVector<float>>> m_attributes;
     std::vector<std::string> m_attributeNames;
     // Triangles by their slot corners; a removed triangle has corners 0.
