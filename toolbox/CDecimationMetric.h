@@ -6,22 +6,24 @@
 #include <vector>
 
 // The candidate edges of a decimation run and their priority queue. Each edge (i, j) has one entry in the
-// entry table, addressed by index, that holds the edge's replacement vertex (TOptimal, with a float member
-// `cost`); entries are never removed, they die when their edge disappears. The queue is an indexed binary
+// entry table, addressed by index, that holds the cost of collapsing the edge; entries are never removed,
+// they die when their edge disappears. The replacement vertex is not kept: the caller computes it again
+// for the entry it takes off the queue, which saves twelve bytes per edge. The queue is an indexed binary
 // heap of entry indices, cheapest first and, among equal costs, lowest entry first, so that a run is
-// deterministic; an entry whose vertex changes moves to its new place in the heap. Entries refused by the
+// deterministic; an entry whose cost changes moves to its new place in the heap. Entries refused by the
 // caller wait on a pending list until RequeuePending.
 // The edges at a vertex form a list threaded through the entries themselves (each entry links on to the
 // next edge at i and the next edge at j), so that the edge index costs one int per vertex and two per edge
 // and never reallocates while edges merge.
-template <typename TOptimal> class CDecimationMetric
+class CDecimationMetric
 {
 public:
     struct Entry
     {
         int i = -1;
         int j = -1;
-        TOptimal vertex;
+        // The cost of collapsing the edge.
+        float cost = 0.0f;
         // Place in the heap, or -1 when the entry is not queued.
         int heapPosition = -1;
         // The next entry in the edge list of i and of j, or -1 at the end.
@@ -90,24 +92,24 @@ public:
     }
 
     // Adds the entry of edge (i, j), i != j, not yet in the index, and queues it. Returns its index.
-    int Insert(int i, int j, const TOptimal& vertex)
+    int Insert(int i, int j, float cost)
     {
         const int needed = std::max(i, j) + 1;
         if (static_cast<int>(m_firstEntry.size()) < needed)
             m_firstEntry.resize(static_cast<std::size_t>(needed), -1);
         const int index = static_cast<int>(m_entries.size());
-        m_entries.push_back(Entry{i, j, vertex, -1, m_firstEntry[i], m_firstEntry[j]});
+        m_entries.push_back(Entry{i, j, cost, -1, m_firstEntry[i], m_firstEntry[j]});
         m_firstEntry[i] = index;
         m_firstEntry[j] = index;
         Push(index);
         return index;
     }
 
-    // Replaces the vertex of a live entry and moves it to its place in the queue (queueing it when it is
-    // not queued).
-    void Update(int entry, const TOptimal& vertex)
+    // Replaces the cost of a live entry and moves it to its place in the queue (queueing it when it is not
+    // queued).
+    void Update(int entry, float cost)
     {
-        m_entries[entry].vertex = vertex;
+        m_entries[entry].cost = cost;
         const int position = m_entries[entry].heapPosition;
         if (position < 0)
         {
@@ -231,8 +233,8 @@ private:
     // Heap order: entry a comes before b when it costs less, or the same at a lower index.
     bool Before(int a, int b) const
     {
-        const float costA = m_entries[a].vertex.cost;
-        const float costB = m_entries[b].vertex.cost;
+        const float costA = m_entries[a].cost;
+        const float costB = m_entries[b].cost;
         if (costA != costB)
             return costA < costB;
         return a < b;

@@ -70,7 +70,7 @@ void CMeshDecimationWrapper::BuildCandidates()
     {
         GetLowerNeighbours(i, neighbours);
         for (const int j : neighbours)
-            m_metric.Insert(i, j, ComputeOptimalVertex(i, j));
+            m_metric.Insert(i, j, ComputeOptimalVertex(i, j).cost);
     }
 }
 
@@ -454,7 +454,7 @@ void CMeshDecimationWrapper::RefreshCandidatesAround(int v)
     for (const int entry : entries)
     {
         const auto& e = m_metric.GetEntry(entry);
-        m_metric.Update(entry, ComputeOptimalVertex(e.i, e.j));
+        m_metric.Update(entry, ComputeOptimalVertex(e.i, e.j).cost);
     }
 }
 
@@ -500,15 +500,16 @@ bool CMeshDecimationWrapper::Decimate(CMesh& output, int target, const CProgress
             collapsesSinceRetry = 0;
             continue;
         }
-        const auto candidate = m_metric.GetEntry(entry);
-        const int i = candidate.i;
-        const int j = candidate.j;
-        if (!IsCollapseValid(i, j, candidate.vertex.position))
+        const int i = m_metric.GetEntry(entry).i;
+        const int j = m_metric.GetEntry(entry).j;
+        // Every change at i or j refreshed the entry's cost, so this is the vertex the cost was found at.
+        const Toolbox::CPoint<float> position = ComputeOptimalVertex(i, j).position;
+        if (!IsCollapseValid(i, j, position))
         {
             m_metric.Defer(entry);
             continue;
         }
-        removedSinceStep += ApplyCollapse(i, j, candidate.vertex.position);
+        removedSinceStep += ApplyCollapse(i, j, position);
         if (++collapsesSinceRetry >= retryPeriod && m_metric.HasPending())
         {
             m_metric.RequeuePending();

@@ -117,7 +117,7 @@ private:
 
     CMeshDecimationOptions m_options;
     std::vector<CQuadric> m_quadrics;
-    CDecimationMetric<COptimalVertex> m_metric;
+    CDecimationMetric m_metric;
     std::vector<Toolbox::CPoint<float>> m_positions;
     // Colours per set and slot, as floats 0..255; empty when the source is not coloured.
     std::vector<std::vector<Toolbox::CVector<float>>> m_attributes;
