@@ -21,6 +21,7 @@
 #include <OpenMesh/Tools/Subdivider/Uniform/LoopT.hh>
 #include <benchmark/benchmark.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -69,7 +70,7 @@ CMesh FromOpenMesh(const OpenMeshTriangles& mesh)
 
 // The input named key, made by make when it is not the last one made: only the last one is kept, so that a
 // run at one size holds one input.
-template <typename Make> const CMesh& Cached(const std::string& key, Make make)
+const CMesh& Cached(const std::string& key, const std::function<CMesh()>& make)
 {
     static std::unique_ptr<CMesh> mesh;
     static std::string made;
