@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <utility>
 
 namespace
 {
@@ -54,25 +55,38 @@ void CMeshDecimationWrapper::BuildCandidates()
     m_candidatesBuilt = true;
     InitialiseCaches();
     const int slots = static_cast<int>(m_positions.size());
-    m_metric.Reset();
-    m_metric.Reserve(static_cast<std::size_t>(m_liveTriangles) * 3 / 2 + 3, slots);
+    // The edges are counted first, so that the entry table is allocated once at its final size (an open
+    // boundary makes it larger than one and a half per triangle).
     std::vector<int> neighbours;
+    std::size_t edges = 0;
     for (int i = 1; i < slots; ++i)
     {
-        neighbours.clear();
-        for (const int t : m_vertexTriangles[i])
-        {
-            for (const int corner : m_triangles[t])
-            {
-                if (corner < i)
-                    neighbours.push_back(corner);
-            }
-        }
-        std::sort(neighbours.begin(), neighbours.end());
-        neighbours.erase(std::unique(neighbours.begin(), neighbours.end()), neighbours.end());
-        for (const int j : neighbours)
-            m_metric.Insert(i, j, ComputeOptimalVertex(i, j));
+        GetLowerNeighbours(i, neighbours);
+        edges += neighbours.size();
     }
+    m_metric.Reset();
+    m_metric.Reserve(edges, slots);
+    for (int i = 1; i < slots; ++i)
+    {
+        GetLowerNeighbours(i, neighbours);
+        for (const int j : neighbours)
+            m_metric.Insert(i, j, ComputeOptimalVertex(i, j).cost);
+    }
+}
+
+void CMeshDecimationWrapper::GetLowerNeighbours(int i, std::vector<int>& neighbours) const
+{
+    neighbours.clear();
+    for (int c = m_firstCorner[i]; c >= 0; c = m_nextCorner[c])
+    {
+        for (const int corner : m_triangles[c / 3])
+        {
+            if (corner < i)
+                neighbours.push_back(corner);
+        }
+    }
+    std::sort(neighbours.begin(), neighbours.end());
+    neighbours.erase(std::unique(neighbours.begin(), neighbours.end()), neighbours.end());
 }
 
 void CMeshDecimationWrapper::ImportMesh(const CMesh& source)
@@ -83,27 +97,32 @@ void CMeshDecimationWrapper::ImportMesh(const CMesh& source)
     std::vector<int> slotOf;
     const int distinct = FindCoincidentVertices(source.GetVertices(), slotOf);
     const auto slots = static_cast<std::size_t>(distinct) + 1;
-    std::vector<int> copies(slots, 0);
     int nextSlot = 1;
     for (int v = 0; v < vertexCount; ++v)
-    {
         slotOf[v] = slotOf[v] == v ? nextSlot++ : slotOf[slotOf[v]];
-        ++copies[slotOf[v]];
-    }
     m_positions.assign(slots, Toolbox::CPoint<float>(0.0f, 0.0f, 0.0f));
     for (int v = 0; v < vertexCount; ++v)
         m_positions[slotOf[v]] = source.GetVertex(v);
-    ImportColors(source, slotOf, copies);
+    ImportColors(source, slotOf);
     ImportTriangles(source, slotOf);
 }
 
-void CMeshDecimationWrapper::ImportColors(const CMesh& source, const std::vector<int>& slotOf,
-                                          const std::vector<int>& copies)
+void CMeshDecimationWrapper::ImportColors(const CMesh& source, const std::vector<int>& slotOf)
 {
+    // The sets of a mesh that is not coloured hold no real colours: only their names are kept, and the
+    // result gets sets of zeros under the same names.
     m_colored = source.IsColored();
-    m_attributes.assign(static_cast<std::size_t>(source.GetColorSetCount()),
-                        std::vector<Toolbox::CVector<float>>(copies.size()));
+    m_attributes.clear();
     m_attributeNames.clear();
+    std::vector<int> copies;
+    if (m_colored && source.GetColorSetCount() > 0)
+    {
+        copies.assign(m_positions.size(), 0);
+        for (const int slot : slotOf)
+            ++copies[slot];
+        m_attributes.assign(static_cast<std::size_t>(source.GetColorSetCount()),
+                            std::vector<Toolbox::CVector<float>>(copies.size()));
+    }
     for (int k = 0; k < source.GetColorSetCount(); ++k)
     {
         CMesh::ColorSet set;
@@ -122,10 +141,11 @@ void CMeshDecimationWrapper::ImportColors(const CMesh& source, const std::vector
 
 void CMeshDecimationWrapper::ImportTriangles(const CMesh& source, const std::vector<int>& slotOf)
 {
-    // Two passes: count each slot's triangles, then fill lists sized exactly (ascending by construction).
-    const std::size_t slots = m_positions.size();
-    m_triangles.assign(static_cast<std::size_t>(source.GetTriangleCount()), Triangle{0, 0, 0});
-    std::vector<int> counts(slots, 0);
+    // Each triangle's corners are put at the front of their vertices' lists.
+    const auto triangleCount = static_cast<std::size_t>(source.GetTriangleCount());
+    m_triangles.assign(triangleCount, Triangle{0, 0, 0});
+    m_nextCorner.assign(3 * triangleCount, -1);
+    m_firstCorner.assign(m_positions.size(), -1);
     m_liveTriangles = 0;
     for (int t = 0; t < source.GetTriangleCount(); ++t)
     {
@@ -138,19 +158,12 @@ void CMeshDecimationWrapper::ImportTriangles(const CMesh& source, const std::vec
         if (corners[0] == corners[1] || corners[1] == corners[2] || corners[0] == corners[2])
             continue;
         m_triangles[t] = corners;
-        for (const int corner : corners)
-            ++counts[corner];
+        for (int k = 0; k < 3; ++k)
+        {
+            m_nextCorner[3 * t + k] = m_firstCorner[corners[k]];
+            m_firstCorner[corners[k]] = 3 * t + k;
+        }
         ++m_liveTriangles;
-    }
-    m_vertexTriangles.assign(slots, {});
-    for (std::size_t v = 1; v < slots; ++v)
-        m_vertexTriangles[v].reserve(static_cast<std::size_t>(counts[v]));
-    for (std::size_t t = 0; t < m_triangles.size(); ++t)
-    {
-        if (m_triangles[t][0] == 0)
-            continue;
-        for (const int corner : m_triangles[t])
-            m_vertexTriangles[corner].push_back(static_cast<int>(t));
     }
 }
 
@@ -203,12 +216,12 @@ void CMeshDecimationWrapper::AddBoundaryPlanes(int v, CQuadric& sum)
     // An edge (v, w) used by one triangle of v is a boundary edge.
     std::vector<std::pair<int, int>>& uses = m_scratchPairs;
     uses.clear();
-    for (const int t : m_vertexTriangles[v])
+    for (int c = m_firstCorner[v]; c >= 0; c = m_nextCorner[c])
     {
-        for (const int w : m_triangles[t])
+        for (const int w : m_triangles[c / 3])
         {
             if (w != v)
-                uses.emplace_back(w, t);
+                uses.emplace_back(w, c / 3);
         }
     }
     std::sort(uses.begin(), uses.end());
@@ -277,19 +290,21 @@ CMeshDecimationWrapper::COptimalVertex CMeshDecimationWrapper::ComputeOptimalVer
 
 bool CMeshDecimationWrapper::IsCollapseValid(int i, int j, const Toolbox::CPoint<float>& position)
 {
-    const std::vector<int>& listI = m_vertexTriangles[i];
-    const std::vector<int>& listJ = m_vertexTriangles[j];
-    if (listI.empty() || listJ.empty())
+    if (m_firstCorner[i] < 0 || m_firstCorner[j] < 0)
         return false;
     std::vector<int>& shared = m_scratchShared;
     shared.clear();
-    std::set_intersection(listI.begin(), listI.end(), listJ.begin(), listJ.end(), std::back_inserter(shared));
+    for (int c = m_firstCorner[i]; c >= 0; c = m_nextCorner[c])
+    {
+        if (HasCorner(m_triangles[c / 3], j))
+            shared.push_back(c / 3);
+    }
     if (shared.empty() || shared.size() > 2)
         return false;
     return IsTopologyValid(i, j, shared) && AreNormalsValid(i, j, position);
 }
 
-bool CMeshDecimationWrapper::IsTopologyValid(int i, int j, const std::vector<int>& shared) const
+bool CMeshDecimationWrapper::IsTopologyValid(int i, int j, const std::vector<int>& shared)
 {
     // The link condition: the only common neighbours of i and j are the corners opposite the edge.
     std::vector<int> opposite;
@@ -297,10 +312,14 @@ bool CMeshDecimationWrapper::IsTopologyValid(int i, int j, const std::vector<int
         opposite.push_back(OppositeCorner(m_triangles[t], i, j));
     if (opposite.size() == 2 && opposite[0] == opposite[1])
         return false;
+    std::vector<int>& aroundJ = m_scratchNeighbours;
+    aroundJ.clear();
+    for (const auto [neighbour, entry] : m_metric.GetNeighbours(j))
+        aroundJ.push_back(neighbour);
     int common = 0;
-    for (const auto& [neighbour, entry] : m_metric.GetNeighbours(i))
+    for (const auto [neighbour, entry] : m_metric.GetNeighbours(i))
     {
-        if (neighbour != j && m_metric.Find(j, neighbour) >= 0)
+        if (neighbour != j && std::find(aroundJ.begin(), aroundJ.end(), neighbour) != aroundJ.end())
         {
             if (std::find(opposite.begin(), opposite.end(), neighbour) == opposite.end())
                 return false;
@@ -317,8 +336,9 @@ bool CMeshDecimationWrapper::IsTopologyValid(int i, int j, const std::vector<int
     // When both (i, k, l) and (j, k, l) exist, the collapse would lay two triangles onto each other.
     const auto hasFace = [this, &shared](int v, int k, int l)
     {
-        for (const int t : m_vertexTriangles[v])
+        for (int c = m_firstCorner[v]; c >= 0; c = m_nextCorner[c])
         {
+            const int t = c / 3;
             if (t != shared[0] && t != shared[1] && HasCorner(m_triangles[t], k) &&
                 HasCorner(m_triangles[t], l))
                 return true;
@@ -328,14 +348,25 @@ bool CMeshDecimationWrapper::IsTopologyValid(int i, int j, const std::vector<int
     return !(hasFace(i, opposite[0], opposite[1]) && hasFace(j, opposite[0], opposite[1]));
 }
 
-bool CMeshDecimationWrapper::IsBoundaryVertex(int v) const
+bool CMeshDecimationWrapper::IsBoundaryVertex(int v)
 {
-    for (const auto& [neighbour, entry] : m_metric.GetNeighbours(v))
+    // An edge at v that one triangle of v uses: its far end appears once among the triangles' corners.
+    // Every edge of a triangle is an edge of the index, so the corners stand for v's neighbours.
+    std::vector<int>& corners = m_scratchCorners;
+    corners.clear();
+    for (int c = m_firstCorner[v]; c >= 0; c = m_nextCorner[c])
     {
-        int count = 0;
-        for (const int t : m_vertexTriangles[v])
-            count += HasCorner(m_triangles[t], neighbour) ? 1 : 0;
-        if (count == 1)
+        for (const int w : m_triangles[c / 3])
+        {
+            if (w != v)
+                corners.push_back(w);
+        }
+    }
+    std::sort(corners.begin(), corners.end());
+    for (std::size_t k = 0; k < corners.size(); ++k)
+    {
+        if ((k == 0 || corners[k - 1] != corners[k]) &&
+            (k + 1 == corners.size() || corners[k + 1] != corners[k]))
             return true;
     }
     return false;
@@ -346,9 +377,10 @@ bool CMeshDecimationWrapper::AreNormalsValid(int i, int j, const Toolbox::CPoint
     for (const int moved : {i, j})
     {
         const int other = moved == i ? j : i;
-        for (const int t : m_vertexTriangles[moved])
+        for (int c = m_firstCorner[moved]; c >= 0; c = m_nextCorner[c])
         {
-            Triangle corners = m_triangles[t];
+            const int t = c / 3;
+            const Triangle& corners = m_triangles[t];
             if (HasCorner(corners, other))
                 continue;
             const Toolbox::CVector<float> before = GetTriangleNormal(t);
@@ -370,42 +402,45 @@ bool CMeshDecimationWrapper::AreNormalsValid(int i, int j, const Toolbox::CPoint
 
 int CMeshDecimationWrapper::CollapseEdge(int i, int j)
 {
-    std::vector<int>& listI = m_vertexTriangles[i];
-    std::vector<int>& listJ = m_vertexTriangles[j];
-    std::vector<int>& merged = m_scratchMerged;
-    merged.clear();
+    // The triangles on the edge leave the lists of i and of their third corner and are cleared.
     int removed = 0;
-    std::size_t a = 0;
-    std::size_t b = 0;
-    while (a < listI.size() || b < listJ.size())
+    for (int* link = &m_firstCorner[i]; *link >= 0;)
     {
-        if (b == listJ.size() || (a < listI.size() && listI[a] < listJ[b]))
+        const int t = *link / 3;
+        if (!HasCorner(m_triangles[t], j))
         {
-            merged.push_back(listI[a++]);
+            link = &m_nextCorner[*link];
+            continue;
         }
-        else if (a == listI.size() || listJ[b] < listI[a])
-        {
-            const int t = listJ[b++];
-            for (int& corner : m_triangles[t])
-                corner = corner == j ? i : corner;
-            merged.push_back(t);
-        }
-        else
-        {
-            const int t = listI[a++];
-            ++b;
-            std::vector<int>& third = m_vertexTriangles[OppositeCorner(m_triangles[t], i, j)];
-            third.erase(std::lower_bound(third.begin(), third.end(), t));
-            m_triangles[t] = Triangle{0, 0, 0};
-            ++removed;
-        }
+        *link = m_nextCorner[*link];
+        UnlinkTriangle(OppositeCorner(m_triangles[t], i, j), t);
+        m_triangles[t] = Triangle{0, 0, 0};
+        ++removed;
     }
-    listI.assign(merged.begin(), merged.end());
-    listJ.clear();
-    listJ.shrink_to_fit();
+    // The other triangles of j take i for j and join i's list.
+    for (int c = std::exchange(m_firstCorner[j], -1); c >= 0;)
+    {
+        const int next = m_nextCorner[c];
+        Triangle& corners = m_triangles[c / 3];
+        if (corners[0] != 0)
+        {
+            corners[c % 3] = i;
+            m_nextCorner[c] = m_firstCorner[i];
+            m_firstCorner[i] = c;
+        }
+        c = next;
+    }
     m_quadrics[i] += m_quadrics[j];
     m_liveTriangles -= removed;
     return removed;
+}
+
+void CMeshDecimationWrapper::UnlinkTriangle(int v, int t)
+{
+    int* link = &m_firstCorner[v];
+    while (*link / 3 != t)
+        link = &m_nextCorner[*link];
+    *link = m_nextCorner[*link];
 }
 
 void CMeshDecimationWrapper::RefreshCandidatesAround(int v)
@@ -413,13 +448,13 @@ void CMeshDecimationWrapper::RefreshCandidatesAround(int v)
     // Only the quadric and the position of v changed: the edges at v get new replacement vertices.
     std::vector<int>& entries = m_scratchEntries;
     entries.clear();
-    for (const auto& [neighbour, entry] : m_metric.GetNeighbours(v))
+    for (const auto [neighbour, entry] : m_metric.GetNeighbours(v))
         entries.push_back(entry);
     std::sort(entries.begin(), entries.end());
     for (const int entry : entries)
     {
         const auto& e = m_metric.GetEntry(entry);
-        m_metric.Update(entry, ComputeOptimalVertex(e.i, e.j));
+        m_metric.Update(entry, ComputeOptimalVertex(e.i, e.j).cost);
     }
 }
 
@@ -465,15 +500,16 @@ bool CMeshDecimationWrapper::Decimate(CMesh& output, int target, const CProgress
             collapsesSinceRetry = 0;
             continue;
         }
-        const auto candidate = m_metric.GetEntry(entry);
-        const int i = candidate.i;
-        const int j = candidate.j;
-        if (!IsCollapseValid(i, j, candidate.vertex.position))
+        const int i = m_metric.GetEntry(entry).i;
+        const int j = m_metric.GetEntry(entry).j;
+        // Every change at i or j refreshed the entry's cost, so this is the vertex the cost was found at.
+        const Toolbox::CPoint<float> position = ComputeOptimalVertex(i, j).position;
+        if (!IsCollapseValid(i, j, position))
         {
             m_metric.Defer(entry);
             continue;
         }
-        removedSinceStep += ApplyCollapse(i, j, candidate.vertex.position);
+        removedSinceStep += ApplyCollapse(i, j, position);
         if (++collapsesSinceRetry >= retryPeriod && m_metric.HasPending())
         {
             m_metric.RequeuePending();
@@ -490,7 +526,7 @@ void CMeshDecimationWrapper::ExportMesh(CMesh& mesh) const
     int vertexCount = 0;
     for (std::size_t v = 1; v < m_positions.size(); ++v)
     {
-        if (!m_vertexTriangles[v].empty())
+        if (m_firstCorner[v] >= 0)
             map[v] = vertexCount++;
     }
     std::vector<int> kept;
@@ -501,14 +537,14 @@ void CMeshDecimationWrapper::ExportMesh(CMesh& mesh) const
     }
     mesh.Clear();
     mesh.Allocate(vertexCount, static_cast<int>(kept.size()));
-    std::vector<CMesh::ColorSet> sets(m_attributes.size(),
+    std::vector<CMesh::ColorSet> sets(m_attributeNames.size(),
                                       CMesh::ColorSet(static_cast<std::size_t>(vertexCount)));
     for (std::size_t v = 1; v < m_positions.size(); ++v)
     {
         if (map[v] < 0)
             continue;
         mesh.GetVertex(map[v]) = m_positions[v];
-        for (std::size_t k = 0; k < m_attributes.size() && m_colored; ++k)
+        for (std::size_t k = 0; k < m_attributes.size(); ++k)
         {
             const Toolbox::CVector<float>& value = m_attributes[k][v];
             const float channels[3] = {value.x, value.y, value.z};

@@ -79,13 +79,15 @@ private:
     // Copies positions, colours (as floats 0..255) and set triangles into the slots: one slot per distinct
     // position, numbered from 1 in the order of the position's first vertex.
     void ImportMesh(const CMesh& source);
-    // Colour of each slot: the mean of its vertices' colours (copies[s] vertices in slot s).
-    void ImportColors(const CMesh& source, const std::vector<int>& slotOf, const std::vector<int>& copies);
+    // Colour of each slot: the mean of its vertices' colours; names only when the source is not coloured.
+    void ImportColors(const CMesh& source, const std::vector<int>& slotOf);
     // Triangles in slot corners; triangles that are not set or lose a corner to a coincident one are left
     // out.
     void ImportTriangles(const CMesh& source, const std::vector<int>& slotOf);
     // The quadric caches and one candidate per edge; run once, by the first Decimate.
     void BuildCandidates();
+    // Out: neighbours - the vertices below i that share a triangle with i, ascending.
+    void GetLowerNeighbours(int i, std::vector<int>& neighbours) const;
     // The starting quadric of every vertex.
     void InitialiseCaches();
     // weight times the quadric of the plane through point with the direction of normal (normalised here).
@@ -99,12 +101,14 @@ private:
     COptimalVertex ComputeOptimalVertex(int i, int j);
     // Whether collapsing (i, j) into position keeps the surface manifold and no normal turns too far.
     bool IsCollapseValid(int i, int j, const Toolbox::CPoint<float>& position);
-    bool IsTopologyValid(int i, int j, const std::vector<int>& shared) const;
-    bool IsBoundaryVertex(int v) const;
+    bool IsTopologyValid(int i, int j, const std::vector<int>& shared);
+    bool IsBoundaryVertex(int v);
     bool AreNormalsValid(int i, int j, const Toolbox::CPoint<float>& position) const;
     // Merges j's triangles into i's, removes the triangles on the edge and sums the quadrics into i.
     // Returns the number of triangles removed.
     int CollapseEdge(int i, int j);
+    // Takes triangle t out of the list of its corner v.
+    void UnlinkTriangle(int v, int t);
     // Moves i to position with the mean colours of i and j, collapses (i, j) and refreshes the candidates
     // at i. Returns the number of triangles removed.
     int ApplyCollapse(int i, int j, const Toolbox::CPoint<float>& position);
@@ -113,18 +117,24 @@ private:
 
     CMeshDecimationOptions m_options;
     std::vector<CQuadric> m_quadrics;
-    CDecimationMetric<COptimalVertex> m_metric;
-    std::vector<std::vector<int>> m_vertexTriangles;
+    CDecimationMetric m_metric;
     std::vector<Toolbox::CPoint<float>> m_positions;
+    // Colours per set and slot, as floats 0..255; empty when the source is not coloured.
     std::vector<std::vector<Toolbox::CVector<float>>> m_attributes;
     std::vector<std::string> m_attributeNames;
+    // Triangles by their slot corners; a removed triangle has corners 0.
     std::vector<Triangle> m_triangles;
+    // The triangles at each vertex as a list of corners (corner k of triangle t is 3 t + k): the first
+    // corner at each vertex, or -1 when it has no triangle, and the next corner at the same vertex, or -1.
+    std::vector<int> m_firstCorner;
+    std::vector<int> m_nextCorner;
     bool m_colored = false;
     bool m_candidatesBuilt = false;
     int m_liveTriangles = 0;
     // Reused working lists of the collapse loop.
     std::vector<int> m_scratchShared;
-    std::vector<int> m_scratchMerged;
+    std::vector<int> m_scratchNeighbours;
+    std::vector<int> m_scratchCorners;
     std::vector<int> m_scratchEntries;
     std::vector<std::pair<int, int>> m_scratchPairs;
 };

@@ -6,10 +6,12 @@
 #include "SampledHausdorff.h"
 #include "toolbox/CMemoryFile.h"
 #include "toolbox/CMesh.h"
+#include "toolbox/CPlyFile.h"
 #include "toolbox/CStlFile.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
 #include <map>
 #include <thread>
@@ -58,6 +60,36 @@ bool SameBytes(const CMesh& a, const CMesh& b)
             return false;
     }
     return true;
+}
+
+// FNV-1a over the bytes of the vertices, the corners of the triangles and the colour sets with their names:
+// equal for equal results, so that a stored value pins a result down exactly.
+std::uint64_t ResultHash(const CMesh& mesh)
+{
+    std::uint64_t hash = 14695981039346656037ull;
+    const auto add = [&hash](const void* data, std::size_t bytes)
+    {
+        for (std::size_t k = 0; k < bytes; ++k)
+            hash = (hash ^ static_cast<const unsigned char*>(data)[k]) * 1099511628211ull;
+    };
+    add(mesh.GetVertices().data(), sizeof(Toolbox::CPoint<float>) * mesh.GetVertices().size());
+    for (int t = 0; t < mesh.GetTriangleCount(); ++t)
+    {
+        for (int k = 0; k < 3; ++k)
+        {
+            const int corner = mesh.GetTriangle(t).GetVertex(k);
+            add(&corner, sizeof(corner));
+        }
+    }
+    for (int s = 0; s < mesh.GetColorSetCount(); ++s)
+    {
+        CMesh::ColorSet set;
+        std::string name;
+        mesh.GetColorSet(s, set, name);
+        add(set.data(), sizeof(CMesh::Color) * set.size());
+        add(name.data(), name.size());
+    }
+    return hash;
 }
 
 class CMeshDecimationTest : public testing::Test
@@ -148,6 +180,51 @@ TEST_F(CMeshDecimationTest, RunsAreByteIdenticalAlsoOnAWorkerThread)
     std::thread worker([&] { second.DecimateFrom(*s_sphere, target, CProgressManager()); });
     worker.join();
     EXPECT_TRUE(SameBytes(first, second));
+}
+
+// The results of a real scan, a folded open grid, a coloured grid and a sphere with holes, pinned down to the
+// byte: a change to the working structures must leave every collapse and every position as it was.
+TEST_F(CMeshDecimationTest, ResultsEqualStoredReferences)
+{
+    CMesh bunny;
+    std::string error;
+    ASSERT_TRUE(CPlyFile().Load(TESSOREL_TEST_DATA_DIR "/bunny.ply", bunny, CProgressManager(), error))
+        << error;
+    CMesh coloured = MeshFixtures::FlatGrid(6);
+    CMesh::ColorSet ramp(coloured.GetVertexCount()), stripes(coloured.GetVertexCount());
+    for (int v = 0; v < coloured.GetVertexCount(); ++v)
+    {
+        ramp[v] = {static_cast<std::uint8_t>(v * 7), static_cast<std::uint8_t>(v * 13), 200};
+        stripes[v] = {static_cast<std::uint8_t>(v % 2 * 255), 0, static_cast<std::uint8_t>(255 - v)};
+    }
+    ASSERT_TRUE(coloured.SetColorSets({ramp, stripes}, {"ramp", "stripes"}));
+    CMesh holed = *s_sphere;
+    std::set<int> selection;
+    for (int t = 0; t < holed.GetTriangleCount(); t += 9)
+        selection.insert(t);
+    CMesh clipboard;
+    holed.CutSelection(selection, clipboard);
+    struct Case
+    {
+        const char* name;
+        const CMesh* mesh;
+        int target;
+        int triangles;
+        std::uint64_t hash;
+    };
+    const CMesh folded = MeshFixtures::FoldedGrid(12);
+    const Case cases[] = {{"bunny", &bunny, 367, 366, 0x3a9a924c739655e2ull},
+                          {"folded grid", &folded, 30, 30, 0x70bb12dbc49a41e1ull},
+                          {"coloured grid", &coloured, 20, 20, 0xf788eb5fd5b25f0cull},
+                          {"sphere with holes", &holed, 400, 1226, 0x236099a56b3c1d05ull}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        CMesh result;
+        result.DecimateFrom(*c.mesh, c.target, CProgressManager());
+        EXPECT_EQ(c.triangles, result.GetTriangleCount());
+        EXPECT_EQ(c.hash, ResultHash(result)) << std::hex << ResultHash(result);
+    }
 }
 
 TEST(CMeshDecimation, FlatGridStaysFlatWithManifoldBoundary)
