@@ -158,6 +158,7 @@ struct CDialogRow
     const char* name;
     int command;
     std::set<CDocumentKind> documents; // where the command opens it
+    int button = wxID_OK;              // the button the user clicks; it and Cancel must be enabled
 };
 
 const CDialogRow kDialogs[] = {
@@ -173,6 +174,14 @@ const CDialogRow kDialogs[] = {
      CommandId::PluginManager,
      {CDocumentKind::None, CDocumentKind::Mesh, CDocumentKind::Image}},
     {"Tree Processor", CommandId::TreeProcessor, {CDocumentKind::None, CDocumentKind::Mesh}},
+    // The project window's dialogs. OK in "New Project" would write into the user's documents folder and
+    // "Export" offers OK once a format is chosen: those close with Cancel. (The import's file dialog is the
+    // toolkit's own window, which simulated keys and clicks do not reach.)
+    {"New Project", CommandId::FileNew, {CDocumentKind::None}, wxID_CANCEL},
+    {"Export",
+     TreeCommandRules::kExport,
+     {CDocumentKind::Project, CDocumentKind::ProjectWithPaneA},
+     wxID_CANCEL},
 };
 
 // A modeless dialog that a command shows, hidden by the user once with a click on its close button and
@@ -206,12 +215,13 @@ enum class CClose
     PressEscape
 };
 
-// Closes the next modal dialog as a user does: a mouse click on its OK button, or the Escape key. The
-// dialog's buttons must be enabled; a dialog that does not close in time is ended and reported.
+// Closes the next modal dialog as a user does: a mouse click on the row's button (OK unless the row says
+// otherwise), or the Escape key. That button and Cancel must be enabled; a dialog that does not close in
+// time is ended and reported.
 class CDialogCloser : public wxTimer
 {
 public:
-    explicit CDialogCloser(CClose how) : m_how(how) { Start(50); }
+    CDialogCloser(CClose how, int button) : m_how(how), m_button(button) { Start(50); }
 
     void Notify() override
     {
@@ -227,7 +237,7 @@ public:
         }
         if (m_ticks == 3)
         {
-            for (int id : {wxID_OK, wxID_CANCEL})
+            for (int id : std::set<int>{m_button, wxID_CANCEL})
             {
                 if (wxWindow* button = dialog->FindWindow(id))
                     m_disabledButtons += button->IsEnabled() ? 0 : 1;
@@ -261,7 +271,7 @@ private:
     void Act(wxDialog& dialog)
     {
         wxUIActionSimulator simulator;
-        wxWindow* ok = dialog.FindWindow(wxID_OK);
+        wxWindow* ok = dialog.FindWindow(m_button);
         if (m_how == CClose::ClickOk && ok != nullptr)
         {
             simulator.MouseMove(ok->GetScreenRect().GetPosition() + ok->GetSize() / 2);
@@ -273,6 +283,7 @@ private:
     }
 
     CClose m_how;
+    int m_button;
     int m_ticks = 0;
     int m_disabledButtons = 0;
     bool m_timedOut = false;
@@ -489,7 +500,7 @@ protected:
     void CloseDialog(const CDialogRow& dialog, CClose how)
     {
         SelectSpecimen();
-        CDialogCloser closer(how);
+        CDialogCloser closer(how, dialog.button);
         SendCommand(dialog.command);
         EXPECT_FALSE(closer.GetTitle().empty()) << "no dialog opened";
         EXPECT_FALSE(closer.TimedOut()) << closer.GetTitle() << " did not close";
