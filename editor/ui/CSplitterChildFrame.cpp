@@ -2,6 +2,8 @@
 
 #include "project/ui/CDatabaseTreeView.h"
 
+#include <algorithm>
+
 CSplitterChildFrame::CSplitterChildFrame(wxDocument* document, wxView* view, wxMDIParentFrame* parent,
                                          const wxString& title)
     : wxDocMDIChildFrame(document, view, parent, wxID_ANY, title)
@@ -9,7 +11,32 @@ CSplitterChildFrame::CSplitterChildFrame(wxDocument* document, wxView* view, wxM
     m_splitter =
         new wxSplitterWindow(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxSP_3D | wxSP_LIVE_UPDATE);
     m_splitter->SetMinimumPaneSize(kMinimumPaneWidth);
-    m_tree = new CDatabaseTreeView(m_splitter, document);
+    auto* tree = new CDatabaseTreeView(m_splitter, document);
+    m_tree = tree;
+    tree->SetOnRebuilt([this]() { FitTreeColumn(); });
+    // Only a drag by the user sends the changing event; the position where the drag ends is the user's.
+    m_splitter->Bind(wxEVT_SPLITTER_SASH_POS_CHANGING,
+                     [this](wxSplitterEvent& event)
+                     {
+                         m_dragging = true;
+                         event.Skip();
+                     });
+    m_splitter->Bind(wxEVT_SPLITTER_SASH_POS_CHANGED,
+                     [this](wxSplitterEvent& event)
+                     {
+                         event.Skip();
+                         if (m_dragging)
+                             m_userWidth = event.GetSashPosition();
+                         m_dragging = false;
+                     });
+    // A resize may push the sash aside (a window too narrow for the column) or come before the window has
+    // its final size: the column's width is set again after every resize.
+    m_splitter->Bind(wxEVT_SIZE,
+                     [this](wxSizeEvent& event)
+                     {
+                         event.Skip();
+                         CallAfter(&CSplitterChildFrame::FitTreeColumn);
+                     });
 }
 
 CDatabaseTreeView* CSplitterChildFrame::GetTreeView() const
@@ -22,6 +49,26 @@ void CSplitterChildFrame::Split(wxWindow* viewWindow)
     viewWindow->Reparent(m_splitter);
     m_splitter->SplitVertically(m_tree.get(), viewWindow, kTreeWidth);
     Maximize(true);
+    FitTreeColumn();
+}
+
+void CSplitterChildFrame::FitTreeColumn()
+{
+    CDatabaseTreeView* tree = GetTreeView();
+    if (tree == nullptr || !m_splitter->IsSplit() || m_dragging)
+        return;
+    int width = m_userWidth;
+    if (width <= 0)
+    {
+        width = std::max(kTreeWidth, tree->GetNeededWidth());
+        // A long name must not take the panes' room: the fitted column takes at most half the window.
+        const int half = m_splitter->GetClientSize().GetWidth() / 2;
+        if (half >= kTreeWidth)
+            width = std::min(width, half);
+    }
+    // The splitter keeps both panes at least their minimum width.
+    if (width != m_splitter->GetSashPosition())
+        m_splitter->SetSashPosition(width);
 }
 
 bool CSplitterChildFrame::TryBefore(wxEvent& event)

@@ -10,9 +10,12 @@
 
 class CDatabaseTreeView;
 
-// The window of a project: a splitter with the project tree on the left (200 pixels at first, at least 50)
-// and the project view on the right. Commands and their update requests go to the tree first, then to the
-// project view (the frame's normal routing), whichever of them has the focus. Always shown maximised.
+// The window of a project: a splitter with the project tree on the left and the project view on the right.
+// The tree's column is at least 200 pixels (and never under 50) and widens to show its items' names,
+// up to half the window, after every rebuild of the tree; once the user drags the sash, the column keeps
+// the width the user gave it, and returns to it when a window too narrow for it widens again. Commands and
+// their update requests go to the tree first, then to the project view (the frame's normal routing),
+// whichever of them has the focus. Always shown maximised.
 class CSplitterChildFrame : public wxDocMDIChildFrame
 {
 public:
@@ -32,7 +35,12 @@ protected:
     bool TryBefore(wxEvent& event) override;
 
 private:
+    // Sizes the tree's column to its items, or to the user's width once the user has dragged the sash.
+    void FitTreeColumn();
+
     wxSplitterWindow* m_splitter;
     wxWeakRef<wxWindow> m_tree; // the CDatabaseTreeView; cleared when it goes
     bool m_routing = false;
+    bool m_dragging = false; // the user is dragging the sash
+    int m_userWidth = 0;     // where the user last dropped the sash; 0 until then
 };

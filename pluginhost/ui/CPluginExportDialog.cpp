@@ -5,7 +5,9 @@
 #include <wx/listbox.h>
 #include <wx/sizer.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <vector>
 
 namespace
 {
@@ -20,6 +22,28 @@ constexpr int kHiddenIds[] = {1078,
                               1079,
                               CExportDialog::kFolderId,
                               CExportDialog::kBrowseId};
+
+// Hides the spacers of the grid's rows whose windows are all hidden. A row with a spacer still shown
+// counts as a row of no height, and its gap then takes the height of the rows that are shown.
+void HideEmptyRows(wxFlexGridSizer& grid)
+{
+    const int columns = grid.GetEffectiveColsCount();
+    const wxSizerItemList& items = grid.GetChildren();
+    std::vector<wxSizerItem*> row;
+    for (wxSizerItem* item : items)
+    {
+        row.push_back(item);
+        if (static_cast<int>(row.size()) < columns)
+            continue;
+        const bool empty =
+            std::none_of(row.begin(), row.end(),
+                         [](const wxSizerItem* cell) { return cell->IsWindow() && cell->IsShown(); });
+        if (empty)
+            for (wxSizerItem* cell : row)
+                cell->Show(false);
+        row.clear();
+    }
+}
 } // namespace
 
 CPluginExportDialog::CPluginExportDialog(wxWindow* parent) : CExportDialog(parent)
@@ -31,11 +55,17 @@ bool CPluginExportDialog::TransferDataToWindow()
 {
     if (!CExportDialog::TransferDataToWindow())
         return false;
+    wxFlexGridSizer* grid = nullptr;
     for (int id : kHiddenIds)
     {
         if (wxWindow* window = FindWindow(id))
+        {
             window->Hide();
+            grid = dynamic_cast<wxFlexGridSizer*>(window->GetContainingSizer());
+        }
     }
+    if (grid != nullptr)
+        HideEmptyRows(*grid);
     PreselectFormats();
     // Operations on meshes and landmark sets carry the atlas's landmarks onto the other models: the atlas
     // is their template.

@@ -8,6 +8,9 @@
 #include "project/CModelDatabase.h"
 #include "project/CModelDatabaseItems.h"
 
+#include <wx/settings.h>
+
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
@@ -134,6 +137,9 @@ int CDatabaseTreeView::ChooseImage(int id, int type) const
 
 void CDatabaseTreeView::RefreshTree()
 {
+    // The user's selection, caret and opened groups outlive the rebuild (a load or an export rebuilds
+    // the tree); items that are gone drop out.
+    const CViewState kept = SaveViewState();
     DeleteAllItems();
     m_root = wxTreeItemId();
     CModelDatabase* database = GetDatabase();
@@ -144,6 +150,82 @@ void CDatabaseTreeView::RefreshTree()
     SortChildren(m_root);
     Expand(m_root);
     ExpandTopLevelGroups();
+    RestoreViewState(kept);
+    if (m_onRebuilt)
+        m_onRebuilt();
+}
+
+int CDatabaseTreeView::GetNeededWidth() const
+{
+    // Each level indents by one step (the first for the lines at the root); the image and a gap stand
+    // before the text.
+    constexpr int kGap = 6;
+    int widest = 0;
+    std::function<void(const wxTreeItemId&, int)> measure = [&](const wxTreeItemId& item, int level)
+    {
+        const int textWidth = GetTextExtent(GetItemText(item)).GetWidth();
+        widest = std::max(widest, (level + 1) * static_cast<int>(GetIndent()) +
+                                      static_cast<int>(GetSpacing()) + kImageWidth + kGap + textWidth);
+        if (!IsExpanded(item))
+            return;
+        wxTreeItemIdValue cookie;
+        for (wxTreeItemId child = GetFirstChild(item, cookie); child.IsOk();
+             child = GetNextChild(item, cookie))
+            measure(child, level + 1);
+    };
+    if (m_root.IsOk())
+        measure(m_root, 0);
+    // Room for the border and a vertical scroll bar.
+    return widest + GetSize().GetWidth() - GetClientSize().GetWidth() +
+           wxSystemSettings::GetMetric(wxSYS_VSCROLL_X, this) + kGap;
+}
+
+CDatabaseTreeView::CViewState CDatabaseTreeView::SaveViewState() const
+{
+    CViewState state;
+    std::vector<wxTreeItemId> visible;
+    CollectVisible(m_root, visible);
+    for (const wxTreeItemId& item : visible)
+    {
+        const int id = GetItemIdOf(item);
+        if (IsSelected(item))
+            state.selected.insert(id);
+        if (id != 0 && ItemHasChildren(item))
+            state.groups[id] = {IsExpanded(item), GetItemImage(item)};
+    }
+    const wxTreeItemId caret = GetFocusedItem();
+    state.caret = caret.IsOk() ? GetItemIdOf(caret) : -1;
+    return state;
+}
+
+void CDatabaseTreeView::RestoreViewState(const CViewState& state)
+{
+    std::vector<wxTreeItemId> all;
+    CollectAll(m_root, all);
+    // Groups first: a selected item inside a group the user had open is visible, so it counts.
+    for (const wxTreeItemId& item : all)
+    {
+        const auto group = state.groups.find(GetItemIdOf(item));
+        if (group == state.groups.end() || !ItemHasChildren(item))
+            continue;
+        if (group->second.expanded)
+            Expand(item);
+        else
+            Collapse(item);
+        SetItemImage(item, group->second.image);
+        SetItemImage(item, group->second.image, wxTreeItemIcon_Selected);
+    }
+    wxTreeItemId caret;
+    for (const wxTreeItemId& item : all)
+    {
+        const int id = GetItemIdOf(item);
+        if (state.selected.count(id) != 0)
+            SelectItem(item, true);
+        if (id == state.caret)
+            caret = item;
+    }
+    if (caret.IsOk())
+        SetFocusedItem(caret);
 }
 
 void CDatabaseTreeView::InsertChildItems(int parentId, const wxTreeItemId& parent)
@@ -204,19 +286,20 @@ std::vector<wxTreeItemId> CDatabaseTreeView::GetSelectedItems() const
     return selected;
 }
 
+void CDatabaseTreeView::CollectAll(const wxTreeItemId& item, std::vector<wxTreeItemId>& out) const
+{
+    if (!item.IsOk())
+        return;
+    out.push_back(item);
+    wxTreeItemIdValue cookie;
+    for (wxTreeItemId child = GetFirstChild(item, cookie); child.IsOk(); child = GetNextChild(item, cookie))
+        CollectAll(child, out);
+}
+
 wxTreeItemId CDatabaseTreeView::FindTreeItem(int id) const
 {
     std::vector<wxTreeItemId> all;
-    std::function<void(const wxTreeItemId&)> walk = [&](const wxTreeItemId& item)
-    {
-        all.push_back(item);
-        wxTreeItemIdValue cookie;
-        for (wxTreeItemId child = GetFirstChild(item, cookie); child.IsOk();
-             child = GetNextChild(item, cookie))
-            walk(child);
-    };
-    if (m_root.IsOk())
-        walk(m_root);
+    CollectAll(m_root, all);
     for (const wxTreeItemId& item : all)
         if (GetItemIdOf(item) == id)
             return item;

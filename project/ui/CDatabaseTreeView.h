@@ -8,7 +8,10 @@
 #include <wx/treectrl.h>
 
 #include <atomic>
+#include <functional>
+#include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -61,7 +64,8 @@ public:
     CRegistrationView* GetOwnerView() const { return m_ownerView; }
     CModelDatabase* GetDatabase() const;
     // Rebuilds every item from the database: the root (the project's name) and its children, sorted by
-    // text; top-level groups expanded, nested groups collapsed.
+    // text; top-level groups expanded, nested groups collapsed, except that the items that were selected
+    // stay selected, the caret stays, and the groups the user opened or closed stay so.
     void RefreshTree();
 
     // The selected items in display order, counting only visible ones.
@@ -134,7 +138,27 @@ public:
                               const CPrimitiveSelection& selection,
                               const std::vector<std::pair<int, int>>& jobs);
 
+    // Called after every rebuild (the window holding the tree fits its column to the items).
+    void SetOnRebuilt(std::function<void()> onRebuilt) { m_onRebuilt = std::move(onRebuilt); }
+    // The width the widest visible item needs, in pixels, from the tree's left edge.
+    int GetNeededWidth() const;
+
 private:
+    // What the user made of the tree, by project item id, kept across a rebuild.
+    struct CGroupState
+    {
+        bool expanded = false;
+        int image = 0;
+    };
+    struct CViewState
+    {
+        std::set<int> selected;
+        std::map<int, CGroupState> groups;
+        int caret = -1;
+    };
+    CViewState SaveViewState() const;
+    void RestoreViewState(const CViewState& state);
+
     CRegistrationDocument* GetProjectDocument() const;
     int GetItemType(int id) const;
     int ChooseImage(int id, int type) const;
@@ -142,6 +166,8 @@ private:
     void ExpandTopLevelGroups();
     void NotifyProjectChanged();
     void CollectVisible(const wxTreeItemId& item, std::vector<wxTreeItemId>& out) const;
+    // The item and all its descendants, collapsed or not, in display order.
+    void CollectAll(const wxTreeItemId& item, std::vector<wxTreeItemId>& out) const;
 
     void BindCommands();
     // Retrodeform goes to the project view; Reflect A and B.
@@ -174,4 +200,5 @@ private:
     CWorkerThreads m_workers;
     // Calls the workers send check this; it is cleared when the window goes.
     std::shared_ptr<std::atomic<bool>> m_alive;
+    std::function<void()> m_onRebuilt;
 };

@@ -171,6 +171,7 @@ struct CDialogRow
     const char* name;
     int command;
     std::set<CDocumentKind> documents; // where the command opens it
+    int button = wxID_OK;              // the button the user clicks; it and Cancel must be enabled
 };
 
 const CDialogRow kDialogs[] = {
@@ -188,6 +189,14 @@ const CDialogRow kDialogs[] = {
     {"Tree Processor",
      CommandId::TreeProcessor,
      {CDocumentKind::None, CDocumentKind::Mesh, CDocumentKind::Tree}},
+    // The project window's dialogs. OK in "New Project" would write into the user's documents folder and
+    // "Export" offers OK once a format is chosen: those close with Cancel. (The import's file dialog is the
+    // toolkit's own window, which simulated keys and clicks do not reach.)
+    {"New Project", CommandId::FileNew, {CDocumentKind::None}, wxID_CANCEL},
+    {"Export",
+     TreeCommandRules::kExport,
+     {CDocumentKind::Project, CDocumentKind::ProjectWithPaneA},
+     wxID_CANCEL},
 };
 
 // The "&Accurate" button of "Tree Viewing Options".
@@ -309,8 +318,9 @@ enum class CClose
     PressEscape
 };
 
-// Closes the next modal dialog as a user does: a mouse click on its OK button, or the Escape key. The
-// dialog's buttons must be enabled; a dialog that does not close in time is ended and reported.
+// Closes the next modal dialog as a user does: a mouse click on the row's button (OK unless the row says
+// otherwise), or the Escape key. That button and Cancel must be enabled; a dialog that does not close in
+// time is ended and reported.
 class CDialogCloser : public wxTimer
 {
 public:
@@ -338,7 +348,7 @@ public:
         }
         if (m_ticks == 3)
         {
-            for (int id : {wxID_OK, wxID_CANCEL})
+            for (int id : std::set<int>{m_button, wxID_CANCEL})
             {
                 if (wxWindow* button = dialog->FindWindow(id))
                     m_disabledButtons += button->IsEnabled() ? 0 : 1;
@@ -640,7 +650,7 @@ protected:
     void CloseDialog(const CDialogRow& dialog, CClose how)
     {
         SelectSpecimen();
-        CDialogCloser closer(how);
+        CDialogCloser closer(how, dialog.button);
         SendCommand(dialog.command);
         EXPECT_FALSE(closer.GetTitle().empty()) << "no dialog opened";
         EXPECT_FALSE(closer.TimedOut()) << closer.GetTitle() << " did not close";

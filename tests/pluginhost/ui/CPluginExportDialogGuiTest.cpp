@@ -71,35 +71,43 @@ TEST(CPluginExportDialogGuiTest, TypeCodeChoosesTheFormats)
         dialog.selectedItems = {id};
         dialog.typeCode = c.type;
         bool shownAsExpected = false;
+        wxSize atlasSize;
+        wxSize atlasNaturalSize;
         // Acts once the dialog's modal loop runs: ending it any earlier would be lost and hang the test.
         const CModalDialogActor actor(
-                [&](wxDialog&)
+            [&](wxDialog&)
+            {
+                shownAsExpected = dialog.GetTitle() == "Select Atlas for Selected Models" &&
+                                  !dialog.FindWindow(CExportDialog::kFormatsId)->IsShown() &&
+                                  !dialog.FindWindow(CExportDialog::kFolderId)->IsShown() &&
+                                  !dialog.FindWindow(CExportDialog::kNtsysNameId)->IsShown() &&
+                                  dialog.FindWindow(CExportDialog::kAtlasId)->IsShown() &&
+                                  dialog.FindWindow(wxID_OK)->IsEnabled();
+                // Once the dialog has shrunk around what is left.
+                PumpUiEvents([] { return false; }, 300);
+                atlasSize = dialog.FindWindow(CExportDialog::kAtlasId)->GetSize();
+                atlasNaturalSize = dialog.FindWindow(CExportDialog::kAtlasId)->GetBestSize();
+                if (const char* shots = std::getenv("TESSOREL_SCREENSHOT_DIR"); shots && c.type == 2)
                 {
-                    shownAsExpected = dialog.GetTitle() == "Select Atlas for Selected Models" &&
-                                      !dialog.FindWindow(CExportDialog::kFormatsId)->IsShown() &&
-                                      !dialog.FindWindow(CExportDialog::kFolderId)->IsShown() &&
-                                      !dialog.FindWindow(CExportDialog::kNtsysNameId)->IsShown() &&
-                                      dialog.FindWindow(CExportDialog::kAtlasId)->IsShown() &&
-                                      dialog.FindWindow(wxID_OK)->IsEnabled();
-                    if (const char* shots = std::getenv("TESSOREL_SCREENSHOT_DIR"); shots && c.type == 2)
-                    {
-                        dialog.Raise();
-                        PumpUiEvents([] { return false; }, 300);
-                        const wxRect rect = dialog.GetScreenRect();
-                        wxBitmap bitmap(rect.width, rect.height);
-                        wxMemoryDC memory(bitmap);
-                        wxScreenDC screen;
-                        memory.Blit(0, 0, rect.width, rect.height, &screen, rect.x, rect.y);
-                        memory.SelectObject(wxNullBitmap);
-                        bitmap.SaveFile(wxString::FromUTF8(std::string(shots) + "/plugin-export-dialog.png"),
-                                        wxBITMAP_TYPE_PNG);
-                    }
-                    wxCommandEvent ok(wxEVT_BUTTON, wxID_OK);
-                    ok.SetEventObject(dialog.FindWindow(wxID_OK));
-                    dialog.ProcessWindowEvent(ok);
-                });
+                    dialog.Raise();
+                    PumpUiEvents([] { return false; }, 300);
+                    const wxRect rect = dialog.GetScreenRect();
+                    wxBitmap bitmap(rect.width, rect.height);
+                    wxMemoryDC memory(bitmap);
+                    wxScreenDC screen;
+                    memory.Blit(0, 0, rect.width, rect.height, &screen, rect.x, rect.y);
+                    memory.SelectObject(wxNullBitmap);
+                    bitmap.SaveFile(wxString::FromUTF8(std::string(shots) + "/plugin-export-dialog.png"),
+                                    wxBITMAP_TYPE_PNG);
+                }
+                wxCommandEvent ok(wxEVT_BUTTON, wxID_OK);
+                ok.SetEventObject(dialog.FindWindow(wxID_OK));
+                dialog.ProcessWindowEvent(ok);
+            });
         EXPECT_EQ(wxID_OK, dialog.ShowModal());
         EXPECT_TRUE(shownAsExpected);
+        EXPECT_GE(atlasSize.GetHeight(), atlasNaturalSize.GetHeight()) << "the atlas list is not squashed";
+        EXPECT_GE(atlasSize.GetWidth(), atlasNaturalSize.GetWidth());
         EXPECT_EQ(c.jobs, dialog.jobs);
         EXPECT_EQ(id, dialog.atlasId);
     }

@@ -1,0 +1,217 @@
+// What the user arranged in the project window stays as arranged: the tree's column fits the item names,
+// a sash the user dragged stays where it was dropped, and the tree's selection and opened groups survive
+// the rebuilds that loads and exports cause.
+#include "ProjectWindowFixture.h"
+
+#include "editor/ui/ProjectHints.h"
+
+#include <wx/splitter.h>
+#include <wx/uiaction.h>
+
+namespace
+{
+
+constexpr const char* kLongName = "Homo neanderthalensis La Ferrassie 1 cranium, surface scan";
+
+class ProjectWindowLayoutGuiTest : public CProjectWindowFixture
+{
+protected:
+    // "Skulls" with a model whose name is wider than the column's first 200 pixels.
+    void MakeProject() override
+    {
+        MakeSkulls(m_path);
+        AddModel(kLongName);
+    }
+
+    void AddModel(const std::string& name)
+    {
+        CModelDatabase database;
+        ASSERT_TRUE(database.Open(m_path));
+        Toolbox::CMemoryFile meshFile;
+        Toolbox::CMemoryFile landmarkFile;
+        Fill(meshFile, kOctahedron);
+        OnePoint(1).Write(landmarkFile);
+        CImportQuestions questions;
+        int id = 0;
+        ASSERT_TRUE(database.ImportModel(meshFile, landmarkFile, name, ".ply", 0, questions, id));
+        ASSERT_TRUE(database.UpdateFile());
+    }
+
+    // The main frame's picture once the tree has repainted (SaveScreen).
+    void Look(CRegistrationView& view, const std::string& name)
+    {
+        m_app->GetMainFrame()->Raise();
+        Tree(view).Refresh();
+        PumpUiEvents([] { return false; }, 500);
+        Screenshot(name);
+    }
+
+    static wxSplitterWindow& Splitter(CRegistrationView& view)
+    {
+        return *dynamic_cast<CSplitterChildFrame&>(*view.GetFrame()).GetSplitter();
+    }
+
+    // The names of the selected items in display order.
+    std::vector<std::string> SelectedNames(CRegistrationView& view)
+    {
+        std::vector<std::string> names;
+        for (const wxTreeItemId& item : Tree(view).GetSelectedItems())
+            names.push_back(Tree(view).GetItemText(item).utf8_string());
+        return names;
+    }
+
+    // The items whose text does not end inside the tree's client area.
+    std::vector<std::string> CutNames(CRegistrationView& view)
+    {
+        CDatabaseTreeView& tree = Tree(view);
+        PumpUiEvents([] { return false; }, 200);
+        std::vector<std::string> cut;
+        std::function<void(const wxTreeItemId&)> walk = [&](const wxTreeItemId& item)
+        {
+            wxRect text;
+            if (tree.GetBoundingRect(item, text, true) && text.GetRight() >= tree.GetClientSize().x)
+                cut.push_back(tree.GetItemText(item).utf8_string());
+            wxTreeItemIdValue cookie;
+            if (tree.IsExpanded(item))
+                for (wxTreeItemId child = tree.GetFirstChild(item, cookie); child.IsOk();
+                     child = tree.GetNextChild(item, cookie))
+                    walk(child);
+        };
+        walk(tree.GetRootItem());
+        return cut;
+    }
+
+    // Drags the sash by dx pixels with the mouse, as the user does.
+    void DragSash(CRegistrationView& view, int dx)
+    {
+        wxSplitterWindow& splitter = Splitter(view);
+        m_app->GetMainFrame()->Raise();
+        PumpUiEvents([] { return false; }, 200);
+        const wxPoint grip = splitter.ClientToScreen(
+            wxPoint(splitter.GetSashPosition() + splitter.GetSashSize() / 2, splitter.GetClientSize().y / 2));
+        wxUIActionSimulator mouse;
+        mouse.MouseMove(grip);
+        PumpUiEvents([] { return false; }, 100);
+        mouse.MouseDown();
+        PumpUiEvents([] { return false; }, 100);
+        for (int step = 1; step <= 4; ++step)
+        {
+            mouse.MouseMove(grip + wxPoint(dx * step / 4, 0));
+            PumpUiEvents([] { return false; }, 60);
+        }
+        mouse.MouseUp();
+        PumpUiEvents([] { return false; }, 300);
+    }
+};
+
+TEST_F(ProjectWindowLayoutGuiTest, TreeColumnFitsItemNamesAsTheyChange)
+{
+    CRegistrationView* view = Open();
+    ASSERT_NE(nullptr, view);
+    Look(*view, "tree-column-opened");
+    EXPECT_EQ(std::vector<std::string>{}, CutNames(*view)) << "when the project opens";
+
+    // A longer name arrives with a change of the project: the column follows.
+    const std::string longer = std::string(kLongName) + " (second scan)";
+    {
+        CModelDatabase& database = view->GetRegistrationDocument()->GetDatabase();
+        Toolbox::CMemoryFile meshFile;
+        Toolbox::CMemoryFile landmarkFile;
+        Fill(meshFile, kOctahedron);
+        OnePoint(1).Write(landmarkFile);
+        CImportQuestions questions;
+        int id = 0;
+        ASSERT_TRUE(database.ImportModel(meshFile, landmarkFile, longer, ".ply", 0, questions, id));
+    }
+    CProjectHint changed(CProjectHint::kProjectChanged);
+    view->GetDocument()->UpdateAllViews(nullptr, &changed);
+    EXPECT_EQ(std::vector<std::string>{}, CutNames(*view)) << "after an item was added";
+    Look(*view, "tree-column-grown");
+    EXPECT_LT(Splitter(*view).GetSashPosition(), Splitter(*view).GetClientSize().x / 2 + 1)
+        << "the panes keep at least half the window";
+}
+
+TEST_F(ProjectWindowLayoutGuiTest, DraggedSashStaysThroughLoadsLayoutsAndResizes)
+{
+    CRegistrationView* view = Open();
+    ASSERT_NE(nullptr, view);
+    wxSplitterWindow& splitter = Splitter(*view);
+    const int before = splitter.GetSashPosition();
+    DragSash(*view, 90);
+    const int dropped = splitter.GetSashPosition();
+    ASSERT_NEAR(before + 90, dropped, 3) << "the drag moved the sash";
+
+    const std::pair<const char*, std::function<void()>> steps[] = {
+        {"load into A", [&] { LoadInto(*view, "skull", kLoadIntoA); }},
+        {"load into B", [&] { LoadInto(*view, "cast", kLoadIntoB); }},
+        {"A Pane Only", [&] { SendCommand(CRegistrationView::kViewA); }},
+        {"A Pane Only off", [&] { SendCommand(CRegistrationView::kViewA); }},
+        {"B Pane Only", [&] { SendCommand(CRegistrationView::kViewB); }},
+        {"all panes", [&] { SendCommand(CRegistrationView::kViewAll); }},
+        {"caption button A",
+         [&]
+         {
+             wxCommandEvent press(wxEVT_BUTTON, view->GetButton(0)->GetId());
+             press.SetEventObject(view->GetButton(0));
+             view->GetButton(0)->ProcessWindowEvent(press);
+         }},
+        {"narrower window", [&] { m_app->GetMainFrame()->SetSize(1000, 800); }},
+        {"wider window", [&] { m_app->GetMainFrame()->SetSize(1200, 900); }},
+        {"window too narrow for the column, then wide again",
+         [&]
+         {
+             m_app->GetMainFrame()->SetSize(320, 700);
+             PumpUiEvents([] { return false; }, 300);
+             m_app->GetMainFrame()->SetSize(1200, 900);
+         }},
+    };
+    for (const auto& [name, step] : steps)
+    {
+        step();
+        PumpUiEvents([] { return false; }, 300);
+        EXPECT_EQ(dropped, splitter.GetSashPosition()) << "after " << name;
+    }
+    Look(*view, "sash-kept");
+}
+
+TEST_F(ProjectWindowLayoutGuiTest, SelectionAndOpenGroupsSurviveLoadsAndExports)
+{
+    CRegistrationView* view = Open();
+    ASSERT_NE(nullptr, view);
+    CDatabaseTreeView& tree = Tree(*view);
+    const wxTreeItemId casts = tree.FindTreeItem(tree.GetDatabase()->FindItem("Casts", 0, false));
+    tree.Collapse(casts);
+
+    Select(*view, "skull");
+    SendCommand(kLoadIntoA);
+    WaitForLoads(*view);
+    EXPECT_EQ(std::vector<std::string>{"skull"}, SelectedNames(*view)) << "after the load into A";
+    EXPECT_FALSE(tree.IsExpanded(tree.FindTreeItem(tree.GetDatabase()->FindItem("Casts", 0, false))))
+        << "the group the user closed stays closed";
+
+    SelectItems(*view, {"skull", kLongName});
+    m_app->CallAfter(
+        [&]()
+        {
+            CExportDialog* dialog = ModalExportDialog();
+            ASSERT_NE(nullptr, dialog);
+            auto* formats = static_cast<wxListBox*>(dialog->FindWindow(CExportDialog::kFormatsId));
+            formats->SetSelection(formats->FindString("(*.ply)   PLY Models"));
+            wxCommandEvent chosen(wxEVT_LISTBOX, CExportDialog::kFormatsId);
+            chosen.SetEventObject(formats);
+            dialog->ProcessWindowEvent(chosen);
+            static_cast<wxTextCtrl*>(dialog->FindWindow(CExportDialog::kFolderId))
+                ->SetValue(wxString::FromUTF8(m_folder.string()));
+            wxCommandEvent ok(wxEVT_BUTTON, wxID_OK);
+            ok.SetEventObject(dialog->FindWindow(wxID_OK));
+            dialog->ProcessWindowEvent(ok);
+        });
+    SendCommand(kExport);
+    PumpUiEvents([&] { return !view->IsBusy(); }, 20000);
+    PumpUiEvents([] { return false; }, 200);
+    ASSERT_TRUE(std::filesystem::exists(m_folder / "skull.ply")) << "the export ran";
+    EXPECT_EQ((std::vector<std::string>{kLongName, "skull"}), SelectedNames(*view)) << "after the export";
+    Look(*view, "selection-after-export");
+}
+
+} // namespace
