@@ -47,28 +47,45 @@ float TurnTowardsEye()
     return std::isfinite(degrees) ? degrees : 0.0f;
 }
 
-// The height in pixels that a length in the current model-view frame has at point p, as the perspective
-// projection shows it; 0 when the point lies at or behind the eye.
-float PixelsPerUnitAt(const Toolbox::CPoint<float>& p)
+// The current model-view and projection matrices and viewport, as OpenGL holds them.
+struct CCurrentTransform
 {
     double modelView[16];
     double projection[16];
     int viewport[4];
-    glGetDoublev(GL_MODELVIEW_MATRIX, modelView);
-    glGetDoublev(GL_PROJECTION_MATRIX, projection);
-    glGetIntegerv(GL_VIEWPORT, viewport);
+
+    CCurrentTransform()
+    {
+        glGetDoublev(GL_MODELVIEW_MATRIX, modelView);
+        glGetDoublev(GL_PROJECTION_MATRIX, projection);
+        glGetIntegerv(GL_VIEWPORT, viewport);
+    }
+
+    // The point in eye space (homogeneous).
+    std::array<double, 4> ToEye(const Toolbox::CPoint<float>& p) const
+    {
+        std::array<double, 4> eye{};
+        for (int r = 0; r < 4; ++r)
+            eye[r] = modelView[r] * p.x + modelView[4 + r] * p.y + modelView[8 + r] * p.z + modelView[12 + r];
+        return eye;
+    }
+};
+
+// The height in pixels that a length in the current model-view frame has at point p, as the perspective
+// projection shows it; 0 when the point lies at or behind the eye.
+float PixelsPerUnitAt(const Toolbox::CPoint<float>& p)
+{
+    const CCurrentTransform t;
     // The point in eye space, and the model-view's scale (the extent framing scales uniformly).
-    double eye[4];
-    for (int r = 0; r < 4; ++r)
-        eye[r] = modelView[r] * p.x + modelView[4 + r] * p.y + modelView[8 + r] * p.z + modelView[12 + r];
+    const std::array<double, 4> eye = t.ToEye(p);
     double w = 0.0;
     for (int k = 0; k < 4; ++k)
-        w += projection[4 * k + 3] * eye[k];
-    const double scale =
-        std::sqrt(modelView[0] * modelView[0] + modelView[1] * modelView[1] + modelView[2] * modelView[2]);
+        w += t.projection[4 * k + 3] * eye[k];
+    const double scale = std::sqrt(t.modelView[0] * t.modelView[0] + t.modelView[1] * t.modelView[1] +
+                                   t.modelView[2] * t.modelView[2]);
     if (!(w > 0.0))
         return 0.0f;
-    return static_cast<float>(scale * projection[5] * viewport[3] / (2.0 * w));
+    return static_cast<float>(scale * t.projection[5] * t.viewport[3] / (2.0 * w));
 }
 
 // Labels are never drawn smaller than this many pixels from the top of the tallest letter to the bottom
@@ -96,23 +113,16 @@ float LegibleHeight(const CTextureFont& font, float height, const Toolbox::CPoin
 // matrices; false when it lies at or behind the eye.
 bool ProjectToWindow(const Toolbox::CPoint<float>& p, float window[2])
 {
-    double modelView[16];
-    double projection[16];
-    int viewport[4];
-    glGetDoublev(GL_MODELVIEW_MATRIX, modelView);
-    glGetDoublev(GL_PROJECTION_MATRIX, projection);
-    glGetIntegerv(GL_VIEWPORT, viewport);
-    double e[4];
-    for (int r = 0; r < 4; ++r)
-        e[r] = modelView[r] * p.x + modelView[4 + r] * p.y + modelView[8 + r] * p.z + modelView[12 + r];
+    const CCurrentTransform t;
+    const std::array<double, 4> e = t.ToEye(p);
     double clip[4];
     for (int r = 0; r < 4; ++r)
-        clip[r] = projection[r] * e[0] + projection[4 + r] * e[1] + projection[8 + r] * e[2] +
-                  projection[12 + r] * e[3];
+        clip[r] = t.projection[r] * e[0] + t.projection[4 + r] * e[1] + t.projection[8 + r] * e[2] +
+                  t.projection[12 + r] * e[3];
     if (!(clip[3] > 0.0))
         return false;
-    window[0] = static_cast<float>(viewport[0] + (clip[0] / clip[3] + 1.0) * viewport[2] / 2.0);
-    window[1] = static_cast<float>(viewport[1] + (clip[1] / clip[3] + 1.0) * viewport[3] / 2.0);
+    window[0] = static_cast<float>(t.viewport[0] + (clip[0] / clip[3] + 1.0) * t.viewport[2] / 2.0);
+    window[1] = static_cast<float>(t.viewport[1] + (clip[1] / clip[3] + 1.0) * t.viewport[3] / 2.0);
     return true;
 }
 

@@ -21,13 +21,7 @@ void MakeBunnyProject(const std::string& project)
     ASSERT_TRUE(CModelDatabase::CreateNewFile("Scans", project));
     CModelDatabase database;
     ASSERT_TRUE(database.Open(project));
-    Toolbox::CMemoryFile meshFile;
-    Fill(meshFile, ply);
-    Toolbox::CMemoryFile landmarkFile;
-    CLandmarkData().Write(landmarkFile);
-    CImportQuestions questions;
-    int id = 0;
-    ASSERT_TRUE(database.ImportModel(meshFile, landmarkFile, "bunny", ".ply", 0, questions, id));
+    ImportSpecimen(database, "bunny", ply, CLandmarkData());
     ASSERT_TRUE(database.UpdateFile());
 }
 

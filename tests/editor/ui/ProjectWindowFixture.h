@@ -72,6 +72,19 @@ inline CLandmarkData OnePoint(float x)
     return data;
 }
 
+// Imports the model name (a PLY file's bytes and its landmarks) into the project's top group.
+inline void ImportSpecimen(CModelDatabase& database, const std::string& name, const std::string& ply,
+                           const CLandmarkData& landmarks)
+{
+    Toolbox::CMemoryFile meshFile;
+    Toolbox::CMemoryFile landmarkFile;
+    Fill(meshFile, ply);
+    ASSERT_TRUE(landmarks.Write(landmarkFile));
+    CImportQuestions questions;
+    int id = 0;
+    ASSERT_TRUE(database.ImportModel(meshFile, landmarkFile, name, ".ply", 0, questions, id));
+}
+
 // The project "Skulls": model "skull" (an octahedron with one landmark point), a broken model "broken"
 // (its payload is no PLY) and a point set "cast" of three points in group "Casts".
 inline void MakeSkulls(const std::string& path)
@@ -79,16 +92,9 @@ inline void MakeSkulls(const std::string& path)
     ASSERT_TRUE(CModelDatabase::CreateNewFile("Skulls", path));
     CModelDatabase database;
     ASSERT_TRUE(database.Open(path));
-    CImportQuestions questions;
     for (const auto& [name, mesh] : {std::pair{"skull", kOctahedron}, std::pair{"broken", "not a mesh"}})
-    {
-        Toolbox::CMemoryFile meshFile;
-        Toolbox::CMemoryFile landmarkFile;
-        Fill(meshFile, mesh);
-        OnePoint(1).Write(landmarkFile);
-        int id = 0;
-        ASSERT_TRUE(database.ImportModel(meshFile, landmarkFile, name, ".ply", 0, questions, id));
-    }
+        ImportSpecimen(database, name, mesh, OnePoint(1));
+    CImportQuestions questions;
     int group = 0;
     ASSERT_TRUE(database.AddGroup("Casts", 0, group));
     CSimplePointSet points;
@@ -105,13 +111,7 @@ inline void AddTallOctahedron(const std::string& path)
     tall.replace(tall.find("0 0 1\n"), 6, "0 0 2\n");
     CModelDatabase database;
     ASSERT_TRUE(database.Open(path));
-    CImportQuestions questions;
-    Toolbox::CMemoryFile meshFile;
-    Toolbox::CMemoryFile landmarkFile;
-    Fill(meshFile, tall);
-    OnePoint(1).Write(landmarkFile);
-    int id = 0;
-    ASSERT_TRUE(database.ImportModel(meshFile, landmarkFile, "tall", ".ply", 0, questions, id));
+    ImportSpecimen(database, "tall", tall, OnePoint(1));
     ASSERT_TRUE(database.UpdateFile());
 }
 

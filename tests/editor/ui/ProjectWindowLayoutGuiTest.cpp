@@ -27,13 +27,7 @@ protected:
     {
         CModelDatabase database;
         ASSERT_TRUE(database.Open(m_path));
-        Toolbox::CMemoryFile meshFile;
-        Toolbox::CMemoryFile landmarkFile;
-        Fill(meshFile, kOctahedron);
-        OnePoint(1).Write(landmarkFile);
-        CImportQuestions questions;
-        int id = 0;
-        ASSERT_TRUE(database.ImportModel(meshFile, landmarkFile, name, ".ply", 0, questions, id));
+        ImportSpecimen(database, name, kOctahedron, OnePoint(1));
         ASSERT_TRUE(database.UpdateFile());
     }
 
@@ -115,13 +109,7 @@ TEST_F(ProjectWindowLayoutGuiTest, TreeColumnFitsItemNamesAsTheyChange)
     const std::string longer = std::string(kLongName) + " (second scan)";
     {
         CModelDatabase& database = view->GetRegistrationDocument()->GetDatabase();
-        Toolbox::CMemoryFile meshFile;
-        Toolbox::CMemoryFile landmarkFile;
-        Fill(meshFile, kOctahedron);
-        OnePoint(1).Write(landmarkFile);
-        CImportQuestions questions;
-        int id = 0;
-        ASSERT_TRUE(database.ImportModel(meshFile, landmarkFile, longer, ".ply", 0, questions, id));
+        ImportSpecimen(database, longer, kOctahedron, OnePoint(1));
     }
     CProjectHint changed(CProjectHint::kProjectChanged);
     view->GetDocument()->UpdateAllViews(nullptr, &changed);

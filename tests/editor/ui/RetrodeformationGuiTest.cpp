@@ -155,13 +155,7 @@ void MakeScans(const std::string& project)
     ASSERT_TRUE(CModelDatabase::CreateNewFile("Scans", project));
     CModelDatabase database;
     ASSERT_TRUE(database.Open(project));
-    Toolbox::CMemoryFile meshFile;
-    Fill(meshFile, ply);
-    Toolbox::CMemoryFile landmarkFile;
-    data.Write(landmarkFile);
-    CImportQuestions questions;
-    int id = 0;
-    ASSERT_TRUE(database.ImportModel(meshFile, landmarkFile, "bunny", ".ply", 0, questions, id));
+    ImportSpecimen(database, "bunny", ply, data);
     ASSERT_TRUE(database.UpdateFile());
 }
 
