@@ -10,6 +10,7 @@
 //
 // The project and the file are generated once into a temporary folder, which is removed at the end.
 
+#include "bench/RunInWxApp.h"
 #include "editor/FillMorphMeshes.h"
 #include "editor/ui/CRegistrationView.h"
 #include "editor/ui/panes/CMeshDataRegistrationWindow.h"
@@ -440,12 +441,6 @@ BENCHMARK(BM_PartSearch)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_PartFirstCurvature)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_PartPaneCSurfaces)->Unit(benchmark::kMillisecond)->Iterations(5);
 
-class CBenchApp : public wxApp
-{
-public:
-    bool OnInit() override { return true; }
-};
-
 } // namespace
 
 // The program keeps freed memory for its next loads (Platform::KeepFreedMemory at start-up, in OnInit,
@@ -456,19 +451,5 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     Fixture();
     setenv("XDG_CONFIG_HOME", Fixture().folder.c_str(), 1); // the program's settings stay in the folder
-    wxApp::SetInstance(new CBenchApp);
-    int wxArgc = 1;
-    char* wxArgv[] = {argv[0], nullptr};
-    if (!wxEntryStart(wxArgc, wxArgv))
-        return 1;
-    wxTheApp->CallOnInit();
-    wxEventLoop loop;
-    wxEventLoopBase::SetActive(&loop);
-    Platform::InstallWxPlatform();
-    benchmark::RunSpecifiedBenchmarks();
-    Platform::UninstallWxPlatform();
-    wxEventLoopBase::SetActive(nullptr);
-    wxTheApp->OnExit();
-    wxEntryCleanup();
-    return 0;
+    return Bench::RunBenchmarksInWxApp(argv[0], Platform::InstallWxPlatform, Platform::UninstallWxPlatform);
 }

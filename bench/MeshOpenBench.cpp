@@ -5,6 +5,7 @@
 // first frame drawn). Closing the document is not timed.
 // Run under Xvfb: xvfb-run -a -s "-screen 0 1280x1024x24" build/bench/MeshOpenBench
 
+#include "bench/RunInWxApp.h"
 #include "tests/common/WriteGridPly.h"
 
 #include "frame/CPlyDocument.h"
@@ -36,12 +37,6 @@ using Clock = std::chrono::steady_clock;
 
 // 1415 x 1415 vertices: 2,002,225 vertices and 3,998,792 triangles.
 constexpr int kGridSide = 1415;
-
-class CBenchApp : public wxApp
-{
-public:
-    bool OnInit() override { return true; }
-};
 
 const std::string& LargeFile()
 {
@@ -140,20 +135,10 @@ BENCHMARK(BM_OpenDocumentToFirstFrame)->Unit(benchmark::kMillisecond)->Iteration
 int main(int argc, char** argv)
 {
     benchmark::Initialize(&argc, argv);
-    wxApp::SetInstance(new CBenchApp);
-    int wxArgc = 1;
-    char* wxArgv[] = {argv[0], nullptr};
-    if (!wxEntryStart(wxArgc, wxArgv))
-        return 1;
-    wxTheApp->CallOnInit();
-    wxEventLoop loop;
-    wxEventLoopBase::SetActive(&loop);
-    Platform::InstallWxPlatform();
-    benchmark::RunSpecifiedBenchmarks();
-    Platform::UninstallWxPlatform();
-    wxEventLoopBase::SetActive(nullptr);
-    std::filesystem::remove(LargeFile());
-    wxTheApp->OnExit();
-    wxEntryCleanup();
-    return 0;
+    return Bench::RunBenchmarksInWxApp(argv[0], Platform::InstallWxPlatform,
+                                       []
+                                       {
+                                           Platform::UninstallWxPlatform();
+                                           std::filesystem::remove(LargeFile());
+                                       });
 }

@@ -7,6 +7,7 @@
 // reports the largest channel difference and the number of differing pixels. Run under Xvfb: xvfb-run -a -s
 // "-screen 0 1280x1024x24" build/bench/MeshTurnBench
 
+#include "bench/RunInWxApp.h"
 #include "platform/KeepFreedMemory.h"
 #include "toolbox/CMesh.h"
 #include "toolbox/gl/CMeshBufferCache.h"
@@ -253,12 +254,6 @@ BENCHMARK(BM_FramePixels)
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
 
-class CBenchApp : public wxApp
-{
-public:
-    bool OnInit() override { return true; }
-};
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -266,17 +261,5 @@ int main(int argc, char** argv)
     // As the program does at start-up: the driver's per-frame buffers are not faulted in anew each frame.
     Platform::KeepFreedMemory();
     benchmark::Initialize(&argc, argv);
-    wxApp::SetInstance(new CBenchApp);
-    int wxArgc = 1;
-    char* wxArgv[] = {argv[0], nullptr};
-    if (!wxEntryStart(wxArgc, wxArgv))
-        return 1;
-    wxTheApp->CallOnInit();
-    wxEventLoop loop;
-    wxEventLoopBase::SetActive(&loop);
-    benchmark::RunSpecifiedBenchmarks();
-    wxEventLoopBase::SetActive(nullptr);
-    wxTheApp->OnExit();
-    wxEntryCleanup();
-    return 0;
+    return Bench::RunBenchmarksInWxApp(argv[0]);
 }

@@ -6,6 +6,7 @@
 //     meshes and the combined mesh merged).
 // Run: xvfb-run -a -s "-screen 0 1280x1024x24" build/bench/PaneCMorphBench
 
+#include "bench/RunInWxApp.h"
 #include "editor/CAToBMorph.h"
 #include "editor/DisplayFlags.h"
 #include "editor/FillMorphMeshes.h"
@@ -35,12 +36,6 @@ namespace
 {
 // 708 x 708 vertices: 501,264 vertices and 999,698 triangles.
 constexpr int kSide = 708;
-
-class CBenchApp : public wxApp
-{
-public:
-    bool OnInit() override { return true; }
-};
 
 void Pump(const std::function<bool()>& done)
 {
@@ -291,21 +286,16 @@ BENCHMARK(BM_AToBFirstStepWithFits)->Unit(benchmark::kMillisecond)->Iterations(2
 int main(int argc, char** argv)
 {
     benchmark::Initialize(&argc, argv);
-    wxApp::SetInstance(new CBenchApp);
-    int wxArgc = 1;
-    char* wxArgv[] = {argv[0], nullptr};
-    if (!wxEntryStart(wxArgc, wxArgv))
-        return 1;
-    wxTheApp->CallOnInit();
-    wxEventLoop loop;
-    wxEventLoopBase::SetActive(&loop);
-    Platform::InstallWxPlatform();
-    InstallMeshRenderer();
-    benchmark::RunSpecifiedBenchmarks();
-    delete &Scene();
-    Platform::UninstallWxPlatform();
-    wxEventLoopBase::SetActive(nullptr);
-    wxTheApp->OnExit();
-    wxEntryCleanup();
-    return 0;
+    return Bench::RunBenchmarksInWxApp(
+        argv[0],
+        []
+        {
+            Platform::InstallWxPlatform();
+            InstallMeshRenderer();
+        },
+        []
+        {
+            delete &Scene();
+            Platform::UninstallWxPlatform();
+        });
 }
