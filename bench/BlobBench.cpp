@@ -6,7 +6,7 @@
 //
 // The files go to a temporary folder, removed at the end.
 
-#include "trees/blobs/CMeshBlob.h"
+#include "blobs/CMeshBlob.h"
 
 #include "platform/KeepFreedMemory.h"
 #include "toolbox/CMemoryFile.h"

@@ -8,8 +8,8 @@
 #include "bench/RunInWxApp.h"
 #include "tests/common/WriteGridPly.h"
 
-#include "frame/CPlyDocument.h"
-#include "frame/CPlyView.h"
+#include "views/CPlyDocument.h"
+#include "views/CPlyView.h"
 #include "platform/wx/WxPlatform.h"
 #include "toolbox/CMesh.h"
 #include "toolbox/CPlyFile.h"

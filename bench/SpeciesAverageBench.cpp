@@ -20,7 +20,7 @@
 #include "tests/toolbox/NoisySphere.h"
 #include "toolbox/CMemoryFile.h"
 #include "toolbox/CPlyFile.h"
-#include "trees/blobs/CMeshBlob.h"
+#include "blobs/CMeshBlob.h"
 
 #include <benchmark/benchmark.h>
 #include <openvdb/openvdb.h>

@@ -16,7 +16,7 @@
 #include "trees/CTreeLoaderAccurate.h"
 #include "trees/CTreeLoaderOwner.h"
 #include "trees/CTreeLoaderPreview.h"
-#include "trees/blobs/CMeshBlob.h"
+#include "blobs/CMeshBlob.h"
 #include "trees/gl/CMeshLoader.h"
 
 #include "platform/KeepFreedMemory.h"

@@ -1,4 +1,4 @@
-#include "trees/blobs/CBlobBase.h"
+#include "blobs/CBlobBase.h"
 
 #include <filesystem>
 #include <limits>

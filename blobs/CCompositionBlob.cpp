@@ -1,6 +1,6 @@
-#include "trees/blobs/CCompositionBlob.h"
+#include "blobs/CCompositionBlob.h"
 
-#include "trees/blobs/CLandmarkRecordSet.h"
+#include "blobs/CLandmarkRecordSet.h"
 
 CCompositionBlob::CCompItem::CCompItem(CLandmarkRecordSet* target, const CLandmarkRecordSet* source)
     : m_target(target), m_source(source)

@@ -1,4 +1,4 @@
-#include "trees/blobs/CCompositionSpanningBlob.h"
+#include "blobs/CCompositionSpanningBlob.h"
 
 CCompositionSpanningBlob::~CCompositionSpanningBlob()
 {

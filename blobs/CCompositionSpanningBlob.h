@@ -1,7 +1,7 @@
 #pragma once
 
-#include "trees/blobs/CCompositionBlob.h"
-#include "trees/blobs/CSpanningBlob.h"
+#include "blobs/CCompositionBlob.h"
+#include "blobs/CSpanningBlob.h"
 
 class CLandmarkRecordSet;
 

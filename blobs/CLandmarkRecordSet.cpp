@@ -1,4 +1,4 @@
-#include "trees/blobs/CLandmarkRecordSet.h"
+#include "blobs/CLandmarkRecordSet.h"
 
 #include "toolbox/CMemoryFile.h"
 #include "toolbox/ReadWholeFile.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "trees/blobs/LandmarkRecords.h"
+#include "blobs/LandmarkRecords.h"
 
 #include "toolbox/CRGBImage.h"
 

@@ -1,4 +1,4 @@
-#include "trees/blobs/CMeshBlob.h"
+#include "blobs/CMeshBlob.h"
 
 #include "toolbox/CMesh.h"
 #include "toolbox/CSimplePointSet.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "trees/blobs/CBlobBase.h"
+#include "blobs/CBlobBase.h"
 
 #include <array>
 

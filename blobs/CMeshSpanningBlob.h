@@ -1,7 +1,7 @@
 #pragma once
 
-#include "trees/blobs/CMeshBlob.h"
-#include "trees/blobs/CSpanningBlob.h"
+#include "blobs/CMeshBlob.h"
+#include "blobs/CSpanningBlob.h"
 
 // A sequence of weighted meshes spread over mesh-blob part files.
 class CMeshSpanningBlob : public CSpanningBlob<CMeshBlob>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "trees/blobs/CBlobBase.h"
-#include "trees/blobs/SpanningPartPath.h"
+#include "blobs/CBlobBase.h"
+#include "blobs/SpanningPartPath.h"
 
 #include <filesystem>
 

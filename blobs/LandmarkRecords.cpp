@@ -1,4 +1,4 @@
-#include "trees/blobs/LandmarkRecords.h"
+#include "blobs/LandmarkRecords.h"
 
 #include "toolbox/CGenericFile.h"
 

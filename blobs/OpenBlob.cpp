@@ -1,6 +1,6 @@
-#include "trees/blobs/CBlobBase.h"
-#include "trees/blobs/CCompositionSpanningBlob.h"
-#include "trees/blobs/CMeshSpanningBlob.h"
+#include "blobs/CBlobBase.h"
+#include "blobs/CCompositionSpanningBlob.h"
+#include "blobs/CMeshSpanningBlob.h"
 
 namespace
 {

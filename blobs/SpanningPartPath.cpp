@@ -1,4 +1,4 @@
-#include "trees/blobs/SpanningPartPath.h"
+#include "blobs/SpanningPartPath.h"
 
 #include <cstdio>
 

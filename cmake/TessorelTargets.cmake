@@ -13,12 +13,23 @@ function(tessorel_model_library target folder)
         add_library(${target} INTERFACE)
         target_include_directories(${target} INTERFACE "${PROJECT_SOURCE_DIR}")
         target_link_libraries(${target} INTERFACE ${ARG_LIBS} Threads::Threads)
+        set_property(TARGET ${target} PROPERTY TESSOREL_FOLDER "${folder}")
         return()
     endif()
     add_library(${target} STATIC ${sources})
     target_include_directories(${target} PUBLIC "${PROJECT_SOURCE_DIR}")
     target_compile_options(${target} PRIVATE ${TESSOREL_WARNINGS})
     target_link_libraries(${target} PUBLIC ${ARG_LIBS} Threads::Threads)
+    # The folder's floor in layers.txt: the configure step refuses a link to a library above it.
+    set_property(TARGET ${target} PROPERTY TESSOREL_FOLDER "${folder}")
+endfunction()
+
+# tessorel_ui_library(<target> <folder> [LIBS ...])
+# A user-interface library of <folder>/*.cpp: a model library that also links wx through the platform's
+# wx stand-ins.
+function(tessorel_ui_library target folder)
+    cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
+    tessorel_model_library(${target} ${folder} LIBS ${ARG_LIBS} tessorel_platform_wx tessorel_gl)
 endfunction()
 
 # tessorel_test(<target> <folder> [LIBS ...] [GUI])

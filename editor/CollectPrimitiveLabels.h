@@ -1,6 +1,6 @@
 #pragma once
 
-#include "frame/CLabelledVector.h"
+#include "toolbox/CLabelledVector.h"
 
 #include <cstdint>
 #include <vector>

@@ -7,7 +7,7 @@
 #include "fields/PropagationSurface.h"
 #include "fields/SparseDistanceField.h"
 #include "toolbox/CSimplePointSet.h"
-#include "trees/blobs/CMeshBlob.h"
+#include "blobs/CMeshBlob.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -3,8 +3,8 @@
 #include "fields/Color.h"
 #include "fields/SparseGridHash.h"
 #include "toolbox/CVector.h"
-#include "trees/blobs/CBlobBase.h"
-#include "trees/blobs/CSpanningBlob.h"
+#include "blobs/CBlobBase.h"
+#include "blobs/CSpanningBlob.h"
 
 // A blob (kind 3) whose steps each hold the five blended fields of one blending step as item 0: squared
 // distance A, separation B, offsets C, aligned offsets D, colours E, stored as their grid streams one after

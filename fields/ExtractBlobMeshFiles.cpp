@@ -3,7 +3,7 @@
 #include "toolbox/CMesh.h"
 #include "toolbox/CPlyFile.h"
 #include "toolbox/CProgressManager.h"
-#include "trees/blobs/CMeshBlob.h"
+#include "blobs/CMeshBlob.h"
 
 #include <cstdio>
 

@@ -5,7 +5,7 @@
 
 #include "frame/BuildPluginMenu.h"
 
-#include "frame/CommandIds.h"
+#include "views/CommandIds.h"
 #include "pluginhost/CPluginLibrary.h"
 
 int PluginMenuBaseId(std::size_t pluginIndex)

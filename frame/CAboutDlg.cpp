@@ -7,7 +7,7 @@
 
 #include "frame/CAboutDlg.h"
 
-#include "frame/LoadResourceBitmap.h"
+#include "views/LoadResourceBitmap.h"
 #include "platform/Resources.h"
 
 #ifndef TESSOREL_VERSION_TEXT

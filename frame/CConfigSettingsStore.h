@@ -1,6 +1,6 @@
 #pragma once
 
-#include "frame/CSettingsStoreInterface.h"
+#include "views/CSettingsStoreInterface.h"
 
 #include <string>
 

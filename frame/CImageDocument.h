@@ -5,7 +5,7 @@
 #include <wx/wx.h>
 #endif
 
-#include "frame/CQuorlCommonDocument.h"
+#include "views/CQuorlCommonDocument.h"
 #include "toolbox/CRGBImage.h"
 #include "toolbox/CSimplePointSet.h"
 

@@ -6,7 +6,7 @@
 #endif
 #include <wx/docview.h>
 
-#include "frame/CQuorlCommonView.h"
+#include "views/CQuorlCommonView.h"
 
 class CImageDocument;
 class CRGBImage;

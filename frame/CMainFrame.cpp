@@ -7,18 +7,18 @@
 #include <wx/utils.h>
 
 #include "frame/CMainFrame.h"
-#include "frame/CQuorlCommonView.h"
-#include "frame/BuildMeshColorsMenu.h"
+#include "views/CQuorlCommonView.h"
+#include "views/BuildMeshColorsMenu.h"
 
-#include "frame/BuildRenderMenu.h"
+#include "views/BuildRenderMenu.h"
 #include "frame/CConfigSettingsStore.h"
 #include "frame/COptionsDialog.h"
 #include "frame/CMdiClientHook.h"
 #include "frame/CTessorelApp.h"
-#include "frame/CommandIds.h"
+#include "views/CommandIds.h"
 #include "frame/CreateMainMenuBar.h"
 #include "frame/CreateMainToolBar.h"
-#include "frame/LoadResourceBitmap.h"
+#include "views/LoadResourceBitmap.h"
 #include "frame/PinchGloveClient.h"
 #include "platform/Reporter.h"
 

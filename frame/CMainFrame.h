@@ -8,8 +8,8 @@
 #include <wx/weakref.h>
 
 #include "frame/CMainFrameSettings.h"
-#include "frame/ComputeHandPose.h"
-#include "frame/PinchGloveSample.h"
+#include "views/ComputeHandPose.h"
+#include "views/PinchGloveSample.h"
 
 #include <array>
 #include <functional>

@@ -1,6 +1,6 @@
 #include "frame/CMainFrameSettings.h"
 
-#include "frame/CSettingsStoreInterface.h"
+#include "views/CSettingsStoreInterface.h"
 
 #include <array>
 #include <charconv>

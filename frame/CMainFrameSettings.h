@@ -1,6 +1,6 @@
 #pragma once
 
-#include "frame/CGloveCalibration.h"
+#include "views/CGloveCalibration.h"
 
 #include <string>
 

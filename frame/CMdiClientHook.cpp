@@ -6,7 +6,7 @@
 
 #include "frame/CMdiClientHook.h"
 
-#include "frame/LoadResourceBitmap.h"
+#include "views/LoadResourceBitmap.h"
 #include "platform/Resources.h"
 
 namespace

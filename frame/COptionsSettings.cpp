@@ -1,6 +1,6 @@
 #include "frame/COptionsSettings.h"
 
-#include "frame/CApplicationSettings.h"
+#include "views/CApplicationSettings.h"
 
 COptionsSettings COptionsSettings::FromApplication(const CApplicationSettings& settings)
 {

@@ -10,17 +10,17 @@
 
 #include "frame/CTessorelApp.h"
 
-#include "frame/BuildMeshColorsMenu.h"
+#include "views/BuildMeshColorsMenu.h"
 #include "frame/BuildPluginMenu.h"
 #include "frame/CAboutDlg.h"
 #include "frame/CConfigSettingsStore.h"
-#include "frame/CHaptics.h"
+#include "views/CHaptics.h"
 #include "frame/CMainFrame.h"
 #include "frame/CNewTypeDlg.h"
 #include "frame/CTessorelDocManager.h"
-#include "frame/CTrackballHook.h"
-#include "frame/CommandIds.h"
-#include "frame/CreateHapticsDevice.h"
+#include "views/CTrackballHook.h"
+#include "views/CommandIds.h"
+#include "views/CreateHapticsDevice.h"
 #include "frame/GateCommand.h"
 #include "frame/RegisterDocTemplates.h"
 #include "fields/CExtremalBlob.h"
@@ -253,6 +253,11 @@ CHaptics& CTessorelApp::GetHaptics()
     if (!m_haptics)
         m_haptics = CreateHapticsDevice(0);
     return *m_haptics;
+}
+
+bool CTessorelApp::GetHandPose(int hand, const std::array<float, 6>& target, CHandPose& pose) const
+{
+    return m_mainFrame && m_mainFrame->GetHandPose(hand, target, pose);
 }
 
 wxDocument* CTessorelApp::OpenDocumentOfType(const std::string& name)

@@ -6,7 +6,8 @@
 #endif
 #include <wx/weakref.h>
 
-#include "frame/CApplicationSettings.h"
+#include "views/CApplicationServices.h"
+#include "views/CApplicationSettings.h"
 #include "frame/CMainFrame.h"
 #include "frame/CTessorelCommandLine.h"
 
@@ -28,7 +29,7 @@ class wxFileConfig;
 //
 // Start-up runs in StartUp, shut-down in ShutDown; OnInit and OnExit call them with the program's
 // command line. A test may construct the object on its own wx event loop and call the two itself.
-class CTessorelApp : public wxApp
+class CTessorelApp : public wxApp, public CApplicationServices
 {
 public:
     // The trackball's four cursor resources, handed to the trackball hook first at start-up.
@@ -53,11 +54,11 @@ public:
     void ShutDown();
 
     // Settings.
-    CApplicationSettings& GetSettings() { return m_settings; }
-    const CApplicationSettings& GetSettings() const { return m_settings; }
+    CApplicationSettings& GetSettings() override { return m_settings; }
+    const CApplicationSettings& GetSettings() const override { return m_settings; }
     void LoadSettings() { m_settings.Load(); }
     void SaveSettings() { m_settings.Save(); }
-    std::string GetMissingValue() const { return m_settings.GetMissingValue(); }
+    std::string GetMissingValue() const override { return m_settings.GetMissingValue(); }
 
     // The configuration file's path: $XDG_CONFIG_HOME (or ~/.config) + "/Osvo/Tessorel.conf".
     static std::string GetConfigPath();
@@ -76,7 +77,7 @@ public:
     // Frees every library and empties the list.
     void UnloadPlugins();
 
-    const std::vector<std::unique_ptr<CPluginLibrary>>& GetPlugins() const { return m_plugins; }
+    const std::vector<std::unique_ptr<CPluginLibrary>>& GetPlugins() const override { return m_plugins; }
 
     // The template bundle "pluginproject.bundle" beside the program.
     std::string GetPluginBundlePath() const;
@@ -85,15 +86,18 @@ public:
     bool UnpackPluginProject(const std::string& projectsFolder, const std::string& projectName, int projectType);
 
     // Menu builders of the main frame and the project tree (see BuildPluginMenu, BuildMeshColorsMenu).
-    void BuildPluginMenu(wxMenu& menu) const;
+    void BuildPluginMenu(wxMenu& menu) const override;
     void BuildMeshColorsMenu(wxMenu& menu, const CMeshColorSetList* colorSets) const;
 
     // The haptic device, made on the first call.
-    CHaptics& GetHaptics();
+    CHaptics& GetHaptics() override;
 
     // Opens a new empty document of the first template whose document name equals `name` (ignoring case);
     // null when there is none or the document could not be made.
-    wxDocument* OpenDocumentOfType(const std::string& name);
+    wxDocument* OpenDocumentOfType(const std::string& name) override;
+
+    // The main frame's glove pose (CMainFrame::GetHandPose); false without a main frame.
+    bool GetHandPose(int hand, const std::array<float, 6>& target, CHandPose& pose) const override;
 
     CMainFrame* GetMainFrame() const { return m_mainFrame.get(); }
     CTessorelDocManager* GetDocManager() const { return m_docManager.get(); }

@@ -5,7 +5,7 @@
 
 #include "frame/CTessorelDocManager.h"
 
-#include "frame/CommandIds.h"
+#include "views/CommandIds.h"
 
 // clang-format off
 wxBEGIN_EVENT_TABLE(CTessorelDocManager, wxDocManager)

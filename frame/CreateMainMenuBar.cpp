@@ -5,7 +5,7 @@
 
 #include "frame/CreateMainMenuBar.h"
 
-#include "frame/CommandIds.h"
+#include "views/CommandIds.h"
 
 #include <initializer_list>
 

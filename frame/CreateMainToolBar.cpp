@@ -5,9 +5,9 @@
 
 #include "frame/CreateMainToolBar.h"
 
-#include "frame/CommandIds.h"
+#include "views/CommandIds.h"
 #include "frame/CreateMainMenuBar.h"
-#include "frame/LoadResourceBitmap.h"
+#include "views/LoadResourceBitmap.h"
 
 #include <algorithm>
 

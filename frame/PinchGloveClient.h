@@ -1,6 +1,6 @@
 #pragma once
 
-#include "frame/PinchGloveSample.h"
+#include "views/PinchGloveSample.h"
 #include "platform/TcpSocket.h"
 
 #include <array>

@@ -11,8 +11,8 @@
 #include "frame/CImageDocument.h"
 #include "frame/CImageView.h"
 #include "frame/CMultipleFilesDocTemplate.h"
-#include "frame/CPlyDocument.h"
-#include "frame/CPlyView.h"
+#include "views/CPlyDocument.h"
+#include "views/CPlyView.h"
 #include "trees/ui/CTreeFileDocument.h"
 #include "trees/ui/CTreeFileView.h"
 

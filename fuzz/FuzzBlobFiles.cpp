@@ -3,10 +3,10 @@
 // into records holding a sentinel. A failed read must leave the sentinel; a mesh or record set that was
 // read must write and read back to identical bytes.
 
-#include "trees/blobs/CCompositionBlob.h"
-#include "trees/blobs/CLandmarkRecordSet.h"
-#include "trees/blobs/CMeshBlob.h"
-#include "trees/blobs/CSpanningBlob.h"
+#include "blobs/CCompositionBlob.h"
+#include "blobs/CLandmarkRecordSet.h"
+#include "blobs/CMeshBlob.h"
+#include "blobs/CSpanningBlob.h"
 
 #include "toolbox/CMemoryFile.h"
 #include "toolbox/CMesh.h"

@@ -1,6 +1,6 @@
 // Fuzzes the glove record decoder: any byte string must either be refused (wrong size) or decode into
 // a sample whose counts and masks stay in range, without reading outside the record.
-#include "frame/PinchGloveSample.h"
+#include "views/PinchGloveSample.h"
 
 #include <cstdint>
 #include <cstdlib>

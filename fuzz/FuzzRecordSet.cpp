@@ -2,7 +2,7 @@
 // load must leave the record set as it was; a loaded set must save, load and save again to identical
 // bytes.
 
-#include "trees/blobs/CLandmarkRecordSet.h"
+#include "blobs/CLandmarkRecordSet.h"
 
 #include "toolbox/CMemoryFile.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "toolbox/CSlidingSpec.h"
-#include "trees/blobs/CLandmarkRecordSet.h"
+#include "blobs/CLandmarkRecordSet.h"
 
 #include <vector>
 

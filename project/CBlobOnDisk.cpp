@@ -2,7 +2,7 @@
 
 #include "project/IsPlainFileName.h"
 
-#include "trees/blobs/CMeshBlob.h"
+#include "blobs/CMeshBlob.h"
 
 #include <filesystem>
 

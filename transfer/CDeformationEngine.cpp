@@ -6,7 +6,7 @@
 
 #include "toolbox/CPlyFile.h"
 #include "toolbox/DiagnosticsFile.h"
-#include "trees/blobs/CLandmarkRecordSet.h"
+#include "blobs/CLandmarkRecordSet.h"
 
 namespace
 {

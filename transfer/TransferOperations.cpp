@@ -8,7 +8,7 @@
 #include "transfer/TransferRecordSets.h"
 
 #include "toolbox/CPlyFile.h"
-#include "trees/blobs/CLandmarkRecordSet.h"
+#include "blobs/CLandmarkRecordSet.h"
 
 #include <algorithm>
 #include <functional>

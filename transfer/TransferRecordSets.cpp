@@ -1,6 +1,6 @@
 #include "transfer/TransferRecordSets.h"
 
-#include "trees/blobs/CLandmarkRecordSet.h"
+#include "blobs/CLandmarkRecordSet.h"
 
 #include "toolbox/CMesh.h"
 

@@ -1,9 +1,9 @@
 #include "trees/ExportTreeAnimation.h"
 
 #include "trees/MeshTransforms.h"
-#include "trees/blobs/CCompositionSpanningBlob.h"
-#include "trees/blobs/CLandmarkRecordSet.h"
-#include "trees/blobs/SpanningPartPath.h"
+#include "blobs/CCompositionSpanningBlob.h"
+#include "blobs/CLandmarkRecordSet.h"
+#include "blobs/SpanningPartPath.h"
 
 #include "toolbox/CMesh.h"
 #include "toolbox/CRGBImage.h"

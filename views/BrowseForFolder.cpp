@@ -4,7 +4,7 @@
 #endif
 #include <wx/dirdlg.h>
 
-#include "frame/BrowseForFolder.h"
+#include "views/BrowseForFolder.h"
 
 #include "platform/Reporter.h"
 

@@ -3,9 +3,9 @@
 #include <wx/wx.h>
 #endif
 
-#include "frame/BuildMeshColorsMenu.h"
+#include "views/BuildMeshColorsMenu.h"
 
-#include "frame/CommandIds.h"
+#include "views/CommandIds.h"
 
 namespace
 {

@@ -3,11 +3,11 @@
 #include <wx/wx.h>
 #endif
 
-#include "frame/BuildRenderMenu.h"
+#include "views/BuildRenderMenu.h"
 
-#include "frame/CQuorlCommonView.h"
+#include "views/CQuorlCommonView.h"
 
-#include "frame/ParseRenderOptionText.h"
+#include "views/ParseRenderOptionText.h"
 
 namespace
 {

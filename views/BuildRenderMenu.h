@@ -1,6 +1,6 @@
 #pragma once
 
-#include "frame/CRenderOption.h"
+#include "views/CRenderOption.h"
 
 #include <vector>
 

@@ -1,6 +1,6 @@
-#include "frame/CApplicationSettings.h"
+#include "views/CApplicationSettings.h"
 
-#include "frame/CSettingsStoreInterface.h"
+#include "views/CSettingsStoreInterface.h"
 
 void CApplicationSettings::Load()
 {

@@ -4,7 +4,7 @@
 #endif
 #include <wx/mstream.h>
 
-#include "frame/CAviRecorder.h"
+#include "views/CAviRecorder.h"
 
 #include "platform/CAviRecordingSettings.h"
 #include "platform/Reporter.h"

@@ -3,10 +3,10 @@
 #include <wx/wx.h>
 #endif
 
-#include "frame/CCaptureDialog.h"
+#include "views/CCaptureDialog.h"
 
-#include "frame/CAviRecorder.h"
-#include "frame/CQuorlCommonView.h"
+#include "views/CAviRecorder.h"
+#include "views/CQuorlCommonView.h"
 #include "platform/Reporter.h"
 
 namespace

@@ -3,7 +3,7 @@
 #include <wx/wx.h>
 #endif
 
-#include "frame/CChildFrame.h"
+#include "views/CChildFrame.h"
 
 CChildFrame::CChildFrame(wxDocument* document, wxView* view, wxMDIParentFrame* parent, const wxString& title)
     : wxDocMDIChildFrame(document, view, parent, wxID_ANY, title)

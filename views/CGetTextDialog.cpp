@@ -3,7 +3,7 @@
 #include <wx/wx.h>
 #endif
 
-#include "frame/CGetTextDialog.h"
+#include "views/CGetTextDialog.h"
 
 CGetTextDialog::CGetTextDialog(wxWindow* parent) : wxDialog(parent, wxID_ANY, "Get Text Dialog")
 {

@@ -1,4 +1,4 @@
-#include "frame/CGloveCalibration.h"
+#include "views/CGloveCalibration.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "frame/CHapticsNone.h"
+#include "views/CHapticsNone.h"
 
 void CHapticsNone::Update()
 {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "frame/CHaptics.h"
+#include "views/CHaptics.h"
 
 // The null haptic device: initialises, is available, and does nothing when polled.
 class CHapticsNone : public CHaptics

@@ -3,9 +3,9 @@
 #include <wx/wx.h>
 #endif
 
-#include "frame/CMsgHook.h"
+#include "views/CMsgHook.h"
 
-#include "frame/CMsgHookMap.h"
+#include "views/CMsgHookMap.h"
 
 namespace Toolbox
 {

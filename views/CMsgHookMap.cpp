@@ -1,4 +1,4 @@
-#include "frame/CMsgHookMap.h"
+#include "views/CMsgHookMap.h"
 
 namespace Toolbox
 {

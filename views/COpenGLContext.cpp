@@ -6,10 +6,10 @@
 #define GL_GLEXT_PROTOTYPES 1
 #include <wx/glcanvas.h>
 
-#include "frame/COpenGLContext.h"
+#include "views/COpenGLContext.h"
 
-#include "frame/CheckGLError.h"
-#include "frame/ComputePrintBitmapSize.h"
+#include "views/CheckGLError.h"
+#include "views/ComputePrintBitmapSize.h"
 #include "platform/Resources.h"
 #include "toolbox/CRGBImage.h"
 #include "toolbox/CSGIImage.h"

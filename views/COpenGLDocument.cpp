@@ -3,7 +3,7 @@
 #include <wx/wx.h>
 #endif
 
-#include "frame/COpenGLDocument.h"
+#include "views/COpenGLDocument.h"
 
 namespace OpenGL
 {

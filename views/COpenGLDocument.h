@@ -1,6 +1,6 @@
 #pragma once
 
-#include "frame/CQuorlCommonDocument.h"
+#include "views/CQuorlCommonDocument.h"
 
 namespace OpenGL
 {

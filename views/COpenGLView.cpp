@@ -3,14 +3,15 @@
 #include <wx/wx.h>
 #endif
 
-#include "frame/COpenGLView.h"
+#include "views/COpenGLView.h"
 
-#include "frame/CAviRecorder.h"
-#include "frame/CMainFrame.h"
-#include "frame/COpenGLViewCanvas.h"
-#include "frame/CheckGLError.h"
-#include "frame/CQuorlCommonDocument.h"
-#include "frame/ParseRenderOptionText.h"
+#include "views/CAviRecorder.h"
+#include "views/CApplicationServices.h"
+#include "views/ComputeHandPose.h"
+#include "views/COpenGLViewCanvas.h"
+#include "views/CheckGLError.h"
+#include "views/CQuorlCommonDocument.h"
+#include "views/ParseRenderOptionText.h"
 #include "toolbox/gl/DrawSimpleMesh.h"
 
 #include <GL/gl.h>
@@ -339,8 +340,8 @@ void COpenGLView::DrawAxes(const std::set<int>& values)
 
 void COpenGLView::DrawPinchGloveCursor(const std::set<int>& /*values*/)
 {
-    const auto* frame = dynamic_cast<const CMainFrame*>(wxTheApp ? wxTheApp->GetTopWindow() : nullptr);
-    if (!frame)
+    const CApplicationServices* app = CApplicationServices::Get();
+    if (!app)
         return;
     const CExtent extent = GetDocumentExtent();
     const float largest = std::max({extent[1] - extent[0], extent[3] - extent[2], extent[5] - extent[4]});
@@ -348,7 +349,7 @@ void COpenGLView::DrawPinchGloveCursor(const std::set<int>& /*values*/)
     {
         CHandPose pose;
         const Toolbox::CSimpleMesh& mesh = GetHandMesh(hand);
-        if (!frame->GetHandPose(hand, extent, pose) || mesh.GetVertexCount() == 0)
+        if (!app->GetHandPose(hand, extent, pose) || mesh.GetVertexCount() == 0)
             continue;
         const Toolbox::CBoundingBox& bounds = mesh.GetBounds();
         const float sx = bounds.GetMaxX() - bounds.GetMinX();

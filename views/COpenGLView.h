@@ -1,9 +1,9 @@
 #pragma once
 
-#include "frame/COpenGLContext.h"
-#include "frame/CQuorlCommonView.h"
-#include "frame/CTrackballOpenGLHook.h"
-#include "frame/DrawViewExtras.h"
+#include "views/COpenGLContext.h"
+#include "views/CQuorlCommonView.h"
+#include "views/CTrackballOpenGLHook.h"
+#include "views/DrawViewExtras.h"
 
 #include <mutex>
 #include <set>

@@ -3,10 +3,10 @@
 #include <wx/wx.h>
 #endif
 
-#include "frame/COpenGLViewCanvas.h"
+#include "views/COpenGLViewCanvas.h"
 
-#include "frame/COpenGLContext.h"
-#include "frame/COpenGLView.h"
+#include "views/COpenGLContext.h"
+#include "views/COpenGLView.h"
 
 namespace OpenGL
 {

@@ -3,9 +3,9 @@
 #include <wx/wx.h>
 #endif
 
-#include "frame/COpenGLWindow.h"
+#include "views/COpenGLWindow.h"
 
-#include "frame/CheckGLError.h"
+#include "views/CheckGLError.h"
 #include "toolbox/gl/DrawBox.h"
 
 #include <GL/gl.h>

@@ -6,7 +6,7 @@
 #endif
 #include <wx/glcanvas.h>
 
-#include "frame/COpenGLContext.h"
+#include "views/COpenGLContext.h"
 
 #include <cstdint>
 #include <mutex>

@@ -4,11 +4,11 @@
 #endif
 #include <wx/filedlg.h>
 
-#include "frame/CPlyDocument.h"
+#include "views/CPlyDocument.h"
 
-#include "frame/CQuorlCommonView.h"
-#include "frame/CTessorelApp.h"
-#include "frame/RunKeepingUiLive.h"
+#include "views/CQuorlCommonView.h"
+#include "views/CApplicationServices.h"
+#include "views/RunKeepingUiLive.h"
 #include "platform/Reporter.h"
 #include "project/CNamedPointSet.h"
 #include "project/SplitPath.h"
@@ -309,6 +309,6 @@ void CPlyDocument::OnLandmarkPoints(wxCommandEvent& /*event*/)
                         "Point files (*.pts)|*.pts|All files (*.*)|*.*", wxFD_OPEN | wxFD_FILE_MUST_EXIST);
     if (dialog.ShowModal() != wxID_OK)
         return;
-    const auto* app = dynamic_cast<const CTessorelApp*>(wxTheApp);
+    const auto* app = CApplicationServices::Get();
     LoadLandmarkPoints(dialog.GetPath().utf8_string(), app ? app->GetMissingValue() : std::string());
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "frame/COpenGLDocument.h"
+#include "views/COpenGLDocument.h"
 #include "toolbox/CMesh.h"
 #include "toolbox/CPoint.h"
 #include "toolbox/CSimplePointSet.h"

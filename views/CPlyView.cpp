@@ -3,12 +3,12 @@
 #include <wx/wx.h>
 #endif
 
-#include "frame/CPlyView.h"
+#include "views/CPlyView.h"
 
-#include "frame/CLabelledVector.h"
-#include "frame/CPlyDocument.h"
-#include "frame/CViewTaskProgress.h"
-#include "frame/RenderLabelledVectors.h"
+#include "toolbox/CLabelledVector.h"
+#include "views/CPlyDocument.h"
+#include "views/CViewTaskProgress.h"
+#include "views/RenderLabelledVectors.h"
 #include "platform/Reporter.h"
 #include "platform/UiThread.h"
 #include "platform/WorkerFailure.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "frame/COpenGLView.h"
-#include "frame/CTextureFont.h"
+#include "views/COpenGLView.h"
+#include "views/CTextureFont.h"
 
 #include <atomic>
 #include <memory>

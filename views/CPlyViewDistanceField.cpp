@@ -8,9 +8,9 @@
 #include <wx/filename.h>
 
 #include "fields/CHigherOrderDistanceField.h"
-#include "frame/CPlyDocument.h"
-#include "frame/CPlyView.h"
-#include "frame/CViewTaskProgress.h"
+#include "views/CPlyDocument.h"
+#include "views/CPlyView.h"
+#include "views/CViewTaskProgress.h"
 #include "platform/Reporter.h"
 #include "platform/UiThread.h"
 #include "platform/WorkerFailure.h"

@@ -4,7 +4,7 @@
 #endif
 #include <wx/filename.h>
 
-#include "frame/CQuorlCommonDocument.h"
+#include "views/CQuorlCommonDocument.h"
 
 #include "toolbox/CFile.h"
 

@@ -4,13 +4,13 @@
 #endif
 #include <wx/docmdi.h>
 
-#include "frame/CQuorlCommonView.h"
+#include "views/CQuorlCommonView.h"
 
-#include "frame/BuildRenderMenu.h"
-#include "frame/CCaptureDialog.h"
-#include "frame/CChildFrame.h"
-#include "frame/CommandIds.h"
-#include "frame/CQuorlViewPrintout.h"
+#include "views/BuildRenderMenu.h"
+#include "views/CCaptureDialog.h"
+#include "views/CChildFrame.h"
+#include "views/CommandIds.h"
+#include "views/CQuorlViewPrintout.h"
 #include "platform/Reporter.h"
 #include "platform/Resources.h"
 #include "platform/Ticks.h"

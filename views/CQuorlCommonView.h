@@ -8,8 +8,8 @@
 #include <wx/gauge.h>
 #include <wx/weakref.h>
 
-#include "frame/CProgressStripState.h"
-#include "frame/CRenderOption.h"
+#include "views/CProgressStripState.h"
+#include "views/CRenderOption.h"
 #include "toolbox/CSimpleMesh.h"
 
 #include <array>

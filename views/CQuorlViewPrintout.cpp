@@ -3,9 +3,9 @@
 #include <wx/wx.h>
 #endif
 
-#include "frame/CQuorlViewPrintout.h"
+#include "views/CQuorlViewPrintout.h"
 
-#include "frame/CQuorlCommonView.h"
+#include "views/CQuorlCommonView.h"
 
 CQuorlViewPrintout::CQuorlViewPrintout(CQuorlCommonView* view) : wxPrintout("Tessorel"), m_view(view)
 {

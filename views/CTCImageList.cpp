@@ -3,9 +3,9 @@
 #include <wx/wx.h>
 #endif
 
-#include "frame/CTCImageList.h"
+#include "views/CTCImageList.h"
 
-#include "frame/LoadResourceBitmap.h"
+#include "views/LoadResourceBitmap.h"
 
 namespace Toolbox
 {

@@ -1,6 +1,6 @@
-#include "frame/CTessorelSettings.h"
+#include "views/CTessorelSettings.h"
 
-#include "frame/CSettingsStoreInterface.h"
+#include "views/CSettingsStoreInterface.h"
 
 namespace
 {

@@ -3,7 +3,7 @@
 #include <wx/wx.h>
 #endif
 
-#include "frame/CTextureFont.h"
+#include "views/CTextureFont.h"
 
 #include "platform/Resources.h"
 #include "toolbox/CGenericFile.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "frame/CTextureFontData.h"
+#include "views/CTextureFontData.h"
 
 #include <memory>
 #include <string>

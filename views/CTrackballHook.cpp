@@ -3,9 +3,9 @@
 #include <wx/wx.h>
 #endif
 
-#include "frame/CTrackballHook.h"
+#include "views/CTrackballHook.h"
 
-#include "frame/LoadResourceCursor.h"
+#include "views/LoadResourceCursor.h"
 #include "platform/Ticks.h"
 
 #include <cmath>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "frame/CMsgHook.h"
+#include "views/CMsgHook.h"
 
 #include <cstdint>
 

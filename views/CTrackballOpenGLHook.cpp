@@ -4,9 +4,9 @@
 #endif
 #include <wx/glcanvas.h>
 
-#include "frame/CTrackballOpenGLHook.h"
+#include "views/CTrackballOpenGLHook.h"
 
-#include "frame/COpenGLContext.h"
+#include "views/COpenGLContext.h"
 
 #include <GL/gl.h>
 

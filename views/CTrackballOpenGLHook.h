@@ -1,6 +1,6 @@
 #pragma once
 
-#include "frame/CTrackballHook.h"
+#include "views/CTrackballHook.h"
 
 #include <array>
 

@@ -1,6 +1,6 @@
-#include "frame/CViewTaskProgress.h"
+#include "views/CViewTaskProgress.h"
 
-#include "frame/CQuorlCommonView.h"
+#include "views/CQuorlCommonView.h"
 #include "toolbox/CProgressManager.h"
 
 #include <utility>

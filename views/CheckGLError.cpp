@@ -3,7 +3,7 @@
 #include <wx/wx.h>
 #endif
 
-#include "frame/CheckGLError.h"
+#include "views/CheckGLError.h"
 
 #include <GL/gl.h>
 

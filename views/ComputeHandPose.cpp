@@ -1,6 +1,6 @@
-#include "frame/ComputeHandPose.h"
+#include "views/ComputeHandPose.h"
 
-#include "frame/CGloveCalibration.h"
+#include "views/CGloveCalibration.h"
 
 #include <algorithm>
 #include <cmath>

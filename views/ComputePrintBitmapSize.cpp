@@ -1,4 +1,4 @@
-#include "frame/ComputePrintBitmapSize.h"
+#include "views/ComputePrintBitmapSize.h"
 
 #include <cstdint>
 

@@ -1,6 +1,6 @@
-#include "frame/CreateHapticsDevice.h"
+#include "views/CreateHapticsDevice.h"
 
-#include "frame/CHapticsNone.h"
+#include "views/CHapticsNone.h"
 
 std::unique_ptr<CHaptics> CreateHapticsDevice(int /*kind*/)
 {

@@ -1,7 +1,7 @@
-#include "frame/DrawVectorLabel.h"
+#include "views/DrawVectorLabel.h"
 
-#include "frame/CLabelledVector.h"
-#include "frame/CTextureFont.h"
+#include "toolbox/CLabelledVector.h"
+#include "views/CTextureFont.h"
 #include "toolbox/CMatrix4x4.h"
 #include "toolbox/ComputeViewFrame.h"
 #include "toolbox/GeometryUtilities.h"

@@ -1,4 +1,4 @@
-#include "frame/DrawViewExtras.h"
+#include "views/DrawViewExtras.h"
 
 #include "toolbox/CSimpleMesh.h"
 #include "toolbox/gl/DrawArrow.h"

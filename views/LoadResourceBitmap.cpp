@@ -4,7 +4,7 @@
 #endif
 #include <wx/mstream.h>
 
-#include "frame/LoadResourceBitmap.h"
+#include "views/LoadResourceBitmap.h"
 
 #include "platform/Resources.h"
 

@@ -5,7 +5,7 @@
 #include <wx/mstream.h>
 #include <wx/xpmdecod.h>
 
-#include "frame/LoadResourceCursor.h"
+#include "views/LoadResourceCursor.h"
 
 #include "platform/Resources.h"
 

@@ -1,6 +1,6 @@
-#include "frame/OrderLabelledVectors.h"
+#include "views/OrderLabelledVectors.h"
 
-#include "frame/CLabelledVector.h"
+#include "toolbox/CLabelledVector.h"
 
 #include <algorithm>
 #include <cmath>

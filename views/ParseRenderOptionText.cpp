@@ -1,4 +1,4 @@
-#include "frame/ParseRenderOptionText.h"
+#include "views/ParseRenderOptionText.h"
 
 #include "toolbox/EqualNoCase.h"
 

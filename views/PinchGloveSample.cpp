@@ -1,4 +1,4 @@
-#include "frame/PinchGloveSample.h"
+#include "views/PinchGloveSample.h"
 
 #include <algorithm>
 #include <cstring>

@@ -4,7 +4,7 @@
 #endif
 #include <wx/evtloop.h>
 
-#include "frame/RunKeepingUiLive.h"
+#include "views/RunKeepingUiLive.h"
 
 #include "platform/UiThread.h"
 

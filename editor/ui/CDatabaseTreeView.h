@@ -1,6 +1,6 @@
 #pragma once
 
-#include "frame/CTCImageList.h"
+#include "views/CTCImageList.h"
 #include "project/TreeCommandRules.h"
 #include "project/ui/CWorkerThreads.h"
 

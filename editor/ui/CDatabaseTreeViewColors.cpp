@@ -1,13 +1,13 @@
 // Colour sets from the project tree: choosing the current set of the focused mesh pane and appending the
 // colours of pane C's blue surface to specimen A or B.
-#include "project/ui/CDatabaseTreeView.h"
+#include "editor/ui/CDatabaseTreeView.h"
 
 #include "editor/ui/CRegistrationDocument.h"
 #include "editor/ui/CRegistrationView.h"
 #include "editor/ui/panes/CMeshDataRegistrationWindow.h"
 #include "editor/ui/panes/CPointSetRegistrationWindow.h"
-#include "frame/CGetTextDialog.h"
-#include "frame/CommandIds.h"
+#include "views/CGetTextDialog.h"
+#include "views/CommandIds.h"
 #include "platform/Reporter.h"
 #include "project/CModelDatabase.h"
 #include "project/MeshColorSets.h"

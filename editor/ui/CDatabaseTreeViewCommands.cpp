@@ -1,14 +1,14 @@
 // The project tree's commands: enabling, Delete, Group, Ungroup, Rename, Open item, the context menu,
 // storing meshes of pane C and the colour-set commands.
-#include "project/ui/CDatabaseTreeView.h"
+#include "editor/ui/CDatabaseTreeView.h"
 
 #include "editor/ui/CRegistrationDocument.h"
 #include "editor/ui/CRegistrationView.h"
 #include "editor/ui/panes/CMeshDataRegistrationWindow.h"
 #include "editor/ui/panes/CPointSetRegistrationWindow.h"
-#include "frame/CGetTextDialog.h"
-#include "frame/CTessorelApp.h"
-#include "frame/CommandIds.h"
+#include "views/CGetTextDialog.h"
+#include "views/CApplicationServices.h"
+#include "views/CommandIds.h"
 #include "platform/Reporter.h"
 #include "project/CImportQuestions.h"
 #include "project/CModelDatabase.h"
@@ -19,7 +19,7 @@
 #include "toolbox/CPlyFile.h"
 #include "toolbox/CProgressManager.h"
 #include "trees/NewEvolutionaryTree.h"
-#include "frame/CPlyDocument.h"
+#include "views/CPlyDocument.h"
 
 #include <wx/filename.h>
 #include <wx/utils.h>
@@ -187,7 +187,7 @@ wxMenu* CDatabaseTreeView::CreateContextMenu() const
     add(menu, kPrimitiveGrouping, "&Primitive grouping...");
     add(menu, kSpeciesAverage, "Create species a&verage...");
     add(menu, kRetrodeform, "Re&trodeform...");
-    if (const auto* app = dynamic_cast<const CTessorelApp*>(wxTheApp))
+    if (const auto* app = CApplicationServices::Get())
         app->BuildPluginMenu(*menu);
     return menu;
 }
@@ -296,7 +296,7 @@ void CDatabaseTreeView::OpenSelectedItem()
     }
     if (database->GetItem(id).GetType() == CModelDatabase::kTypeModel)
     {
-        auto* app = dynamic_cast<CTessorelApp*>(wxTheApp);
+        auto* app = CApplicationServices::Get();
         auto* document = app ? dynamic_cast<CPlyDocument*>(app->OpenDocumentOfType("Ply")) : nullptr;
         std::string error;
         if (document != nullptr && !document->ReadMesh(payload, error))

@@ -1,10 +1,11 @@
 // The project tree's export: the export dialog, then RunExport on a worker with progress in the project
 // view's strip; Cancel there, or closing the project, stops it.
-#include "project/ui/CDatabaseTreeView.h"
+#include "editor/ui/CDatabaseTreeView.h"
 
 #include "editor/ui/CRegistrationDocument.h"
 #include "editor/ui/CRegistrationView.h"
-#include "frame/CTessorelApp.h"
+#include "views/CApplicationServices.h"
+#include "views/CApplicationSettings.h"
 #include "morphometrics/ExportPointExtraction.h"
 #include "platform/Reporter.h"
 #include "platform/UiThread.h"
@@ -81,7 +82,7 @@ void CDatabaseTreeView::OnExport()
     p.atlasId = dialog.atlasId;
     p.useCalibratedCoordinates = dialog.useCalibratedCoordinates;
     run->selection = dialog.primitiveSelection;
-    const auto* app = dynamic_cast<const CTessorelApp*>(wxTheApp);
+    const auto* app = CApplicationServices::Get();
     const bool allowDuplicates = app ? app->GetSettings().Get().allowDuplicates : true;
     if (app)
         p.missingValue = app->GetMissingValue();

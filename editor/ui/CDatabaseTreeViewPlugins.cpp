@@ -1,12 +1,12 @@
 // The project tree's plug-in commands: the information entry, and an operation run on the selected items
 // on a worker, with its progress in the project view's strip, its messages and results on the UI thread.
-#include "project/ui/CDatabaseTreeView.h"
+#include "editor/ui/CDatabaseTreeView.h"
 
 #include "editor/ui/CRegistrationDocument.h"
 #include "editor/ui/CRegistrationView.h"
 #include "editor/ui/panes/CPointSetRegistrationWindow.h"
-#include "frame/CTessorelApp.h"
-#include "frame/CommandIds.h"
+#include "views/CApplicationServices.h"
+#include "views/CommandIds.h"
 #include "landmarks/CLandmarkData.h"
 #include "platform/Reporter.h"
 #include "platform/UiThread.h"
@@ -27,7 +27,7 @@ constexpr const char* kMessageCaption = "Tessorel Plugin Message";
 
 const std::vector<std::unique_ptr<CPluginLibrary>>* GetPlugins()
 {
-    const auto* app = dynamic_cast<const CTessorelApp*>(wxTheApp);
+    const auto* app = CApplicationServices::Get();
     return app != nullptr ? &app->GetPlugins() : nullptr;
 }
 

@@ -1,5 +1,5 @@
 // The project tree's Reflect A and B, and Retrodeform handed to the project view.
-#include "project/ui/CDatabaseTreeView.h"
+#include "editor/ui/CDatabaseTreeView.h"
 
 #include "editor/ui/CRegistrationView.h"
 #include "editor/ui/panes/CMeshDataRegistrationWindow.h"

@@ -2,7 +2,7 @@
 // its five steps in the project view's strip. The blob files go into a private temporary folder, removed
 // with the tree; the average is written beside the project file, shown in pane C and opened as a mesh
 // document. Cancel in the strip, or closing the project, stops it at its next progress report.
-#include "project/ui/CDatabaseTreeView.h"
+#include "editor/ui/CDatabaseTreeView.h"
 
 #include "editor/ui/CRegistrationDocument.h"
 #include "editor/ui/CRegistrationView.h"

@@ -1,12 +1,12 @@
 // The project tree's workers: loading an item into pane A or B, and importing files into the project.
 // Workers report back with calls sent to the UI thread; a call that arrives after the tree window went
 // does nothing.
-#include "project/ui/CDatabaseTreeView.h"
+#include "editor/ui/CDatabaseTreeView.h"
 
 #include "editor/ui/CRegistrationDocument.h"
 #include "editor/ui/CRegistrationView.h"
 #include "editor/ui/panes/CMeshDataRegistrationWindow.h"
-#include "frame/CTessorelApp.h"
+#include "views/CApplicationServices.h"
 #include "landmarks/CLandmarkReadError.h"
 #include "platform/Reporter.h"
 #include "platform/UiThread.h"
@@ -157,7 +157,7 @@ void CDatabaseTreeView::ImportFiles(const std::vector<std::string>& paths)
     m_ownerView->InitProgressManager(progress);
     CModelDatabase* database = &document->GetDatabase();
     std::shared_ptr<std::atomic<bool>> alive = m_alive;
-    const auto* app = dynamic_cast<const CTessorelApp*>(wxTheApp);
+    const auto* app = CApplicationServices::Get();
     const std::string missingValue = app ? app->GetMissingValue() : std::string("9999");
     m_workers.Start(
         [this, database, paths, place, progress, alive, missingValue]()

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "frame/CQuorlCommonDocument.h"
+#include "views/CQuorlCommonDocument.h"
 #include "project/CMeshData.h"
 #include "project/CModelDatabase.h"
 

@@ -8,11 +8,11 @@
 #include "editor/ui/panes/CMeshDataRegistrationWindow.h"
 #include "editor/ui/panes/CMeshPaneLandmarks.h"
 #include "editor/ui/panes/CPointSetRegistrationWindow.h"
-#include "frame/BuildMeshColorsMenu.h"
-#include "frame/CHaptics.h"
-#include "frame/CTessorelApp.h"
-#include "frame/CreateHapticsDevice.h"
-#include "project/ui/CDatabaseTreeView.h"
+#include "views/BuildMeshColorsMenu.h"
+#include "views/CHaptics.h"
+#include "views/CApplicationServices.h"
+#include "views/CreateHapticsDevice.h"
+#include "editor/ui/CDatabaseTreeView.h"
 
 #include <filesystem>
 
@@ -258,7 +258,7 @@ void CRegistrationView::ResetPanes()
         if (pane == nullptr)
             continue;
         pane->GetTrackball().StopSpin();
-        auto* app = dynamic_cast<CTessorelApp*>(wxTheApp);
+        auto* app = CApplicationServices::Get();
         pane->SetHaptics(slot == CPaneLayout::kMain && app ? &app->GetHaptics() : m_haptics.get());
         pane->SetDefiningBasePlane(false);
         pane->ShowReferencePlane(0);

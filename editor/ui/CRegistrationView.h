@@ -1,7 +1,7 @@
 #pragma once
 
 #include "editor/CPaneLayout.h"
-#include "frame/CQuorlCommonView.h"
+#include "views/CQuorlCommonView.h"
 #include "toolbox/CMesh.h"
 
 #include <wx/slider.h>

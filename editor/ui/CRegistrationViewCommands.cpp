@@ -4,7 +4,7 @@
 #include "editor/ui/CRegistrationDocument.h"
 #include "editor/ui/panes/CMeshDataRegistrationWindow.h"
 #include "editor/ui/panes/CPointSetRegistrationWindow.h"
-#include "frame/CommandIds.h"
+#include "views/CommandIds.h"
 #include "platform/Reporter.h"
 #include "project/TreeCommandRules.h"
 

@@ -4,7 +4,8 @@
 
 #include "editor/ui/CRegistrationDocument.h"
 #include "editor/ui/ProjectHints.h"
-#include "frame/CTessorelApp.h"
+#include "views/CApplicationServices.h"
+#include "views/CApplicationSettings.h"
 #include "editor/ui/panes/CPointSetRegistrationWindow.h"
 #include "project/CTreeInDatabase.h"
 #include "trees/CMeshDoubler.h"
@@ -73,7 +74,7 @@ void CRegistrationView::BindTreeDialog(CEvolutionaryTreeDialog& dialog)
                     OnTreeNodeClicked();
                     event.Skip();
                 });
-    const auto* app = dynamic_cast<const CTessorelApp*>(wxTheApp);
+    const auto* app = CApplicationServices::Get();
     dialog.SetUseTpsSliding(app != nullptr && app->GetSettings().Get().useTpsSliding);
     // New blobs replace the tree's blob items: the project tree is rebuilt.
     dialog.SetBlobsComputedHandler(

@@ -9,7 +9,7 @@
 #include "landmarks/ClearActiveCorrespondences.h"
 #include "landmarks/PairLandmarkSets.h"
 #include "platform/Reporter.h"
-#include "project/ui/CDatabaseTreeView.h"
+#include "editor/ui/CDatabaseTreeView.h"
 
 #include <algorithm>
 

@@ -6,7 +6,8 @@
 #include "editor/ui/ProjectHints.h"
 #include "editor/ui/panes/CMeshDataRegistrationWindow.h"
 #include "editor/ui/panes/CPointSetRegistrationWindow.h"
-#include "frame/CTessorelApp.h"
+#include "views/CApplicationServices.h"
+#include "views/CApplicationSettings.h"
 #include "project/CMeshData.h"
 #include "toolbox/CProgressManager.h"
 
@@ -45,7 +46,7 @@ void CRegistrationView::OnPrecomputeTpsData(wxCommandEvent& /*event*/)
     const std::filesystem::path project =
         GetDocument() != nullptr ? std::filesystem::path(GetDocument()->GetFilename().utf8_string())
                                  : std::filesystem::path();
-    const auto* app = dynamic_cast<const CTessorelApp*>(wxTheApp);
+    const auto* app = CApplicationServices::Get();
     const bool slide = app != nullptr && app->GetSettings().Get().useTpsSliding;
     const bool allowDuplicates = app == nullptr || app->GetSettings().Get().allowDuplicates;
     CProgressManager progress;

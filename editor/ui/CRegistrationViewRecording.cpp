@@ -3,8 +3,8 @@
 #include "editor/ui/CRegistrationView.h"
 
 #include "editor/ui/panes/CPointSetRegistrationWindow.h"
-#include "frame/CAviRecorder.h"
-#include "frame/CCaptureDialog.h"
+#include "views/CAviRecorder.h"
+#include "views/CCaptureDialog.h"
 
 namespace
 {

@@ -1,6 +1,6 @@
 #include "editor/ui/CSplitterChildFrame.h"
 
-#include "project/ui/CDatabaseTreeView.h"
+#include "editor/ui/CDatabaseTreeView.h"
 
 #include <algorithm>
 

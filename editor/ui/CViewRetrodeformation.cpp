@@ -4,7 +4,8 @@
 #include "editor/ui/CRegistrationView.h"
 #include "editor/ui/panes/CMeshDataRegistrationWindow.h"
 #include "editor/ui/panes/CPointSetRegistrationWindow.h"
-#include "frame/CTessorelApp.h"
+#include "views/CApplicationServices.h"
+#include "views/CApplicationSettings.h"
 #include "morphometrics/CRetrodeformationRequest.h"
 #include "morphometrics/MakeRetrodeformationRequest.h"
 #include "morphometrics/RetrodeformBySimplexSearch.h"
@@ -59,7 +60,7 @@ CViewRetrodeformation::~CViewRetrodeformation()
 
 CApplicationSettings& CViewRetrodeformation::Settings() const
 {
-    if (auto* app = dynamic_cast<CTessorelApp*>(wxTheApp))
+    if (auto* app = CApplicationServices::Get())
         return app->GetSettings();
     // Without the application (a view made on its own) the bounds live as long as the program, unstored.
     static CApplicationSettings detached;

@@ -1,6 +1,6 @@
 #include "morphometrics/ui/CRetroAdvancedDialog.h"
 
-#include "frame/CApplicationSettings.h"
+#include "views/CApplicationSettings.h"
 #include "morphometrics/ui/CSelectionSliderCtrl.h"
 
 #include <wx/button.h>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "frame/CTessorelSettings.h"
+#include "views/CTessorelSettings.h"
 
 #include <wx/dialog.h>
 

@@ -1,6 +1,6 @@
 #include "pluginhost/ui/CPluginManagerDialog.h"
 
-#include "frame/BrowseForFolder.h"
+#include "views/BrowseForFolder.h"
 #include "pluginhost/CPluginLibrary.h"
 #include "pluginhost/PluginBundle.h"
 #include "pluginhost/PluginManagerTexts.h"

@@ -5,8 +5,9 @@
 
 #include "project/ui/CExportDialog.h"
 
-#include "frame/BrowseForFolder.h"
-#include "frame/CTessorelApp.h"
+#include "views/BrowseForFolder.h"
+#include "views/CApplicationServices.h"
+#include "views/CApplicationSettings.h"
 #include "landmarks/CLandmarkData.h"
 #include "platform/Reporter.h"
 #include "project/CMeshDatabase.h"
@@ -28,9 +29,9 @@ constexpr const char* kNoCommonAtlas =
     "into the A window\r\n\t2) Open each specimen in the B window\r\n\t3) Check or re-set the "
     "correspondences to the intended atlas.\r\n";
 
-CTessorelApp* GetApp()
+CApplicationServices* GetApp()
 {
-    return dynamic_cast<CTessorelApp*>(wxTheApp);
+    return CApplicationServices::Get();
 }
 
 // Reads an item's landmark data; false when it cannot be read.
@@ -124,7 +125,7 @@ bool CExportDialog::TransferDataToWindow()
     for (const CExportSelection::CFormatEntry& entry : m_selection.GetFormatEntries())
         m_formats->Append(wxString::FromUTF8(entry.text),
                           reinterpret_cast<void*>(static_cast<std::intptr_t>(entry.code)));
-    if (const CTessorelApp* app = GetApp())
+    if (const CApplicationServices* app = GetApp())
     {
         const CTessorelSettings& settings = app->GetSettings().Get();
         m_checks[0]->SetValue(settings.allowDuplicates);
@@ -247,7 +248,7 @@ void CExportDialog::OnOk(wxCommandEvent&)
             bits |= 1 << bit;
     CExportSelection::KeepPrimitiveKinds(bits, primitiveSelection);
     useCalibratedCoordinates = m_checks[5]->GetValue();
-    if (CTessorelApp* app = GetApp())
+    if (CApplicationServices* app = GetApp())
     {
         app->GetSettings().SetAllowDuplicates(m_checks[0]->GetValue());
         app->GetSettings().SetUseCalibratedCoordinates(m_checks[5]->GetValue());

@@ -2,7 +2,7 @@
 
 // Helpers of the blob tests: small meshes and a text record.
 
-#include "trees/blobs/CBlobBase.h"
+#include "blobs/CBlobBase.h"
 
 #include "toolbox/CGenericFile.h"
 #include "toolbox/CMemoryFile.h"

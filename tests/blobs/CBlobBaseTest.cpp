@@ -1,9 +1,9 @@
 // The blob container: table layout, missing entries, reopening, bounds and damaged files, and a writer
 // killed at a random moment.
 
-#include "BlobTestSupport.h"
+#include "blobs/BlobTestSupport.h"
 
-#include "trees/blobs/CSpanningBlob.h"
+#include "blobs/CSpanningBlob.h"
 
 #include <csignal>
 #include <random>

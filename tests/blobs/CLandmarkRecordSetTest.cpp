@@ -1,10 +1,10 @@
 // Landmark record sets: file sizes, full round trips, older stream versions, a big-endian file written
 // byte by byte, damaged streams that must leave the record set alone, and composition blobs.
 
-#include "BlobTestSupport.h"
+#include "blobs/BlobTestSupport.h"
 
-#include "trees/blobs/CCompositionSpanningBlob.h"
-#include "trees/blobs/CLandmarkRecordSet.h"
+#include "blobs/CCompositionSpanningBlob.h"
+#include "blobs/CLandmarkRecordSet.h"
 
 #include <filesystem>
 

@@ -1,9 +1,9 @@
 // Mesh blobs: item sizes, round trips of meshes and extra info, whole-step merging, older versions
 // written byte by byte, and damaged items that must leave the target mesh alone.
 
-#include "BlobTestSupport.h"
+#include "blobs/BlobTestSupport.h"
 
-#include "trees/blobs/CMeshBlob.h"
+#include "blobs/CMeshBlob.h"
 
 #include "toolbox/CSimplePointSet.h"
 

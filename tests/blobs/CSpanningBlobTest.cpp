@@ -1,8 +1,8 @@
 // Spanning blobs: part sizes and names, forwarding, recreating single parts, and damaged headers.
 
-#include "BlobTestSupport.h"
+#include "blobs/BlobTestSupport.h"
 
-#include "trees/blobs/CMeshSpanningBlob.h"
+#include "blobs/CMeshSpanningBlob.h"
 
 #include "toolbox/CSimplePointSet.h"
 

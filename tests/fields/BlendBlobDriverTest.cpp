@@ -5,7 +5,7 @@
 #include "toolbox/MeshEdgeUses.h"
 #include "toolbox/NoisySphere.h"
 #include "toolbox/StreamTestSupport.h"
-#include "trees/blobs/CMeshBlob.h"
+#include "blobs/CMeshBlob.h"
 
 #include <gtest/gtest.h>
 

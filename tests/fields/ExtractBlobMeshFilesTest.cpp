@@ -6,7 +6,7 @@
 #include "toolbox/CPlyFile.h"
 #include "toolbox/CProgressManager.h"
 #include "toolbox/StreamTestSupport.h"
-#include "trees/blobs/CMeshBlob.h"
+#include "blobs/CMeshBlob.h"
 
 #include <gtest/gtest.h>
 

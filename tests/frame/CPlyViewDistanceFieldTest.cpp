@@ -1,12 +1,12 @@
 // The mesh view's higher-order distance field through the real view: the save dialog (Cancel starts
 // nothing, OK starts the worker on the default path), the greyed command and the progress strip while the
 // worker runs, the range message naming the file it wrote; closing the view mid-way writes nothing.
-#include "frame/CPlyView.h"
-#include "CPlyDocumentTestSupport.h"
+#include "views/CPlyView.h"
+#include "views/CPlyDocumentTestSupport.h"
 #include "common/AnswerModal.h"
 #include "common/GuiTest.h"
 #include "common/ModalDialogActor.h"
-#include "frame/CPlyDocument.h"
+#include "views/CPlyDocument.h"
 #include "frame/RegisterDocTemplates.h"
 #include "platform/Reporter.h"
 #include "toolbox/NoisySphere.h"

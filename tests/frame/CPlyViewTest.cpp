@@ -1,11 +1,11 @@
 // The mesh view on the program's document templates: a mesh file opened through the document manager is
 // drawn in its colours with the rendering options, decimation halves it on a worker and hands the result to
 // the UI thread, landmark points show, and a saved mesh opens again.
-#include "frame/CPlyView.h"
+#include "views/CPlyView.h"
 
-#include "CPlyDocumentTestSupport.h"
+#include "views/CPlyDocumentTestSupport.h"
 #include "common/GuiTest.h"
-#include "frame/CPlyDocument.h"
+#include "views/CPlyDocument.h"
 #include "frame/RegisterDocTemplates.h"
 #include "platform/Reporter.h"
 #include "platform/UiThread.h"

@@ -2,13 +2,13 @@
 // frame, the strip's real Cancel button, glove samples posted to the main frame and the print commands of
 // the File menu.
 #include "AppTestFixture.h"
-#include "CPlyDocumentTestSupport.h"
+#include "views/CPlyDocumentTestSupport.h"
 
 #include "common/AnswerModal.h"
-#include "frame/CPlyDocument.h"
-#include "frame/CPlyView.h"
+#include "views/CPlyDocument.h"
+#include "views/CPlyView.h"
 #include "frame/CTessorelDocManager.h"
-#include "frame/CommandIds.h"
+#include "views/CommandIds.h"
 #include "platform/UiThread.h"
 #include "toolbox/NoisySphere.h"
 

@@ -1,11 +1,11 @@
 // The settings blocks: defaults, round trips through a configuration file, wrong-typed values, and
 // the rule that setters write only on change.
-#include "frame/CApplicationSettings.h"
+#include "views/CApplicationSettings.h"
 #include "frame/CConfigSettingsStore.h"
 #include "frame/CMainFrameSettings.h"
 #include "frame/COptionsSettings.h"
-#include "frame/CSettingsStoreInterface.h"
-#include "frame/CTessorelSettings.h"
+#include "views/CSettingsStoreInterface.h"
+#include "views/CTessorelSettings.h"
 
 #include <gtest/gtest.h>
 #include <wx/wxprec.h>

@@ -1,8 +1,8 @@
 // The image list, the select-view listing and the get-text caption.
-#include "frame/CGetTextDialog.h"
+#include "views/CGetTextDialog.h"
 #include "frame/CSelectViewDialog.h"
-#include "frame/CTCImageList.h"
-#include "frame/LoadResourceBitmap.h"
+#include "views/CTCImageList.h"
+#include "views/LoadResourceBitmap.h"
 
 #include <gtest/gtest.h>
 #include <wx/wxprec.h>

@@ -8,7 +8,7 @@
 #include "morphometrics/CSpecimenAlignment.h"
 #include "morphometrics/ComputeAtlasLandmarkPoints.h"
 #include "morphometrics/SlideSemiLandmarks.h"
-#include "trees/blobs/CLandmarkRecordSet.h"
+#include "blobs/CLandmarkRecordSet.h"
 
 #include "toolbox/CProgressManager.h"
 #include "platform/Random.h"

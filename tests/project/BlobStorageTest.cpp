@@ -9,7 +9,7 @@
 
 #include "toolbox/CSimplePointSet.h"
 
-#include "trees/BlobTestSupport.h"
+#include "blobs/BlobTestSupport.h"
 
 #include <atomic>
 #include <functional>

@@ -1,7 +1,7 @@
 #include "transfer/TransferOperations.h"
 
 #include "toolbox/CPlyFile.h"
-#include "trees/blobs/CLandmarkRecordSet.h"
+#include "blobs/CLandmarkRecordSet.h"
 
 #include "RecordingApp.h"
 #include "TransferTestBunny.h"

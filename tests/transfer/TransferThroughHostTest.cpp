@@ -13,7 +13,7 @@
 #include "project/CModelDatabaseItems.h"
 #include "toolbox/StreamTestSupport.h"
 #include "transfer/AverageEdgeLength.h"
-#include "trees/blobs/CLandmarkRecordSet.h"
+#include "blobs/CLandmarkRecordSet.h"
 
 #include <gtest/gtest.h>
 

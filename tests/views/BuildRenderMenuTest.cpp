@@ -1,7 +1,7 @@
-#include "frame/BuildRenderMenu.h"
+#include "views/BuildRenderMenu.h"
 
-#include "frame/CQuorlCommonView.h"
-#include "frame/ParseRenderOptionText.h"
+#include "views/CQuorlCommonView.h"
+#include "views/ParseRenderOptionText.h"
 
 #include <gtest/gtest.h>
 

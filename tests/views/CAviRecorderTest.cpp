@@ -1,6 +1,6 @@
-#include "frame/CAviRecorder.h"
+#include "views/CAviRecorder.h"
 
-#include "frame/OpenGLTestSupport.h"
+#include "views/OpenGLTestSupport.h"
 #include "platform/Reporter.h"
 
 #include <gtest/gtest.h>

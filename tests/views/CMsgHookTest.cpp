@@ -1,7 +1,7 @@
-#include "frame/CMsgHook.h"
+#include "views/CMsgHook.h"
 
-#include "frame/CMsgHookMap.h"
-#include "frame/OpenGLTestSupport.h"
+#include "views/CMsgHookMap.h"
+#include "views/OpenGLTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
 #define GL_GLEXT_PROTOTYPES 1
 
-#include "frame/COpenGLContext.h"
+#include "views/COpenGLContext.h"
 
-#include "frame/COpenGLWindow.h"
-#include "frame/ComputePrintBitmapSize.h"
-#include "frame/OpenGLTestSupport.h"
+#include "views/COpenGLWindow.h"
+#include "views/ComputePrintBitmapSize.h"
+#include "views/OpenGLTestSupport.h"
 #include "toolbox/CMemoryFile.h"
 #include "toolbox/CRGBImage.h"
 #include "toolbox/CSGIImage.h"

@@ -1,6 +1,6 @@
-#include "frame/COpenGLWindow.h"
+#include "views/COpenGLWindow.h"
 
-#include "frame/OpenGLTestSupport.h"
+#include "views/OpenGLTestSupport.h"
 
 #include <gtest/gtest.h>
 

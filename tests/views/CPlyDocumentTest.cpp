@@ -1,8 +1,8 @@
 // The mesh document without views: opening the three mesh formats, refusing bad files without losing the
 // mesh shown, saving through the writers, the landmark points file, and the commands that change the mesh.
-#include "frame/CPlyDocument.h"
+#include "views/CPlyDocument.h"
 
-#include "CPlyDocumentTestSupport.h"
+#include "views/CPlyDocumentTestSupport.h"
 
 #include "platform/Reporter.h"
 #include "project/CNamedPointSet.h"

@@ -1,4 +1,4 @@
-#include "frame/CProgressStripState.h"
+#include "views/CProgressStripState.h"
 
 #include <gtest/gtest.h>
 

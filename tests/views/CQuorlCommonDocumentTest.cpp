@@ -1,6 +1,6 @@
 // The common document's file: round trip, refused and damaged files, and saving that never loses the
 // file being replaced.
-#include "frame/CQuorlCommonDocument.h"
+#include "views/CQuorlCommonDocument.h"
 
 #include "toolbox/CGenericFile.h"
 #include "toolbox/CMemoryFile.h"

@@ -1,4 +1,4 @@
-#include "frame/CQuorlCommonView.h"
+#include "views/CQuorlCommonView.h"
 
 #include "toolbox/CRGBImage.h"
 #include "toolbox/CSGIImage.h"

@@ -1,4 +1,4 @@
-#include "frame/CTextureFont.h"
+#include "views/CTextureFont.h"
 
 #include "common/GuiGlTestWindow.h"
 #include "platform/Resources.h"

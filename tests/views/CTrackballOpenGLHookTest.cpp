@@ -1,8 +1,8 @@
-#include "frame/CTrackballOpenGLHook.h"
+#include "views/CTrackballOpenGLHook.h"
 
-#include "frame/COpenGLWindow.h"
-#include "frame/LoadResourceCursor.h"
-#include "frame/OpenGLTestSupport.h"
+#include "views/COpenGLWindow.h"
+#include "views/LoadResourceCursor.h"
+#include "views/OpenGLTestSupport.h"
 
 #include <gtest/gtest.h>
 

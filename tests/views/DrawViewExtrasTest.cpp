@@ -1,7 +1,7 @@
-#include "frame/DrawViewExtras.h"
+#include "views/DrawViewExtras.h"
 
 #include "common/GuiGlTestWindow.h"
-#include "frame/OpenGLTestSupport.h"
+#include "views/OpenGLTestSupport.h"
 #include "platform/Resources.h"
 #include "toolbox/CSimpleMesh.h"
 #include "toolbox/gl/DrawSimpleMesh.h"

@@ -1,5 +1,5 @@
-#include "frame/CGloveCalibration.h"
-#include "frame/ComputeHandPose.h"
+#include "views/CGloveCalibration.h"
+#include "views/ComputeHandPose.h"
 
 #include <gtest/gtest.h>
 

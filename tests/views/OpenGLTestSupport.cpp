@@ -1,4 +1,4 @@
-#include "frame/OpenGLTestSupport.h"
+#include "views/OpenGLTestSupport.h"
 
 #include "common/GuiTest.h"
 

@@ -1,9 +1,9 @@
-#include "frame/RenderLabelledVectors.h"
+#include "views/RenderLabelledVectors.h"
 
 #include "common/GuiGlTestWindow.h"
-#include "frame/CLabelledVector.h"
-#include "frame/CTextureFont.h"
-#include "frame/OrderLabelledVectors.h"
+#include "toolbox/CLabelledVector.h"
+#include "views/CTextureFont.h"
+#include "views/OrderLabelledVectors.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 
 #include "trees/ui/CBlendDialog.h"
 
-#include "frame/BrowseForFolder.h"
+#include "views/BrowseForFolder.h"
 #include "morphometrics/BlendMeshes.h"
 #include "platform/Reporter.h"
 #include "project/CMeshList.h"

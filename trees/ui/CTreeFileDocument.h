@@ -1,6 +1,6 @@
 #pragma once
 
-#include "frame/COpenGLDocument.h"
+#include "views/COpenGLDocument.h"
 
 #include <memory>
 

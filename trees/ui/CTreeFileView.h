@@ -1,6 +1,6 @@
 #pragma once
 
-#include "frame/COpenGLView.h"
+#include "views/COpenGLView.h"
 #include "trees/ui/CEvolutionaryTreeDialog.h"
 
 #include <wx/weakref.h>

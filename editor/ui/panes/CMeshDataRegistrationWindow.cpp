@@ -1,7 +1,7 @@
 #include "editor/ui/panes/CMeshDataRegistrationWindow.h"
 
 #include "editor/CSemiLandmarkWorker.h"
-#include "frame/CTextureFont.h"
+#include "views/CTextureFont.h"
 #include "landmarks/CLandmarkData.h"
 #include "project/CMeshData.h"
 

@@ -2,7 +2,8 @@
 // without it the mouse belongs to the trackball.
 #include "editor/ui/panes/CMeshDataRegistrationWindow.h"
 
-#include "frame/CTessorelApp.h"
+#include "views/CApplicationServices.h"
+#include "views/CApplicationSettings.h"
 #include "landmarks/CLandmarkData.h"
 #include "project/CMeshData.h"
 #include "toolbox/CMatrix4x4.h"
@@ -16,7 +17,7 @@ namespace
 {
 bool AutoApplyRefine()
 {
-    const auto* app = dynamic_cast<CTessorelApp*>(wxTheApp);
+    const auto* app = CApplicationServices::Get();
     return app != nullptr && app->GetSettings().Get().autoApplyRefine;
 }
 } // namespace

@@ -5,9 +5,10 @@
 #include "editor/CSemiLandmarkWorker.h"
 #include "editor/DisplayFlags.h"
 #include "editor/ui/panes/LandmarkSetDrawing.h"
-#include "frame/CLabelledVector.h"
-#include "frame/CTessorelApp.h"
-#include "frame/RenderLabelledVectors.h"
+#include "toolbox/CLabelledVector.h"
+#include "views/CApplicationServices.h"
+#include "views/CApplicationSettings.h"
+#include "views/RenderLabelledVectors.h"
 #include "landmarks/CLandmarkData.h"
 #include "landmarks/gl/DrawBasePlane.h"
 #include "landmarks/gl/DrawBasePlaneDisc.h"
@@ -38,7 +39,7 @@ void Material(float r, float g, float b)
 
 bool RedRotatingDiscs()
 {
-    const auto* app = dynamic_cast<CTessorelApp*>(wxTheApp);
+    const auto* app = CApplicationServices::Get();
     return app != nullptr && app->GetSettings().Get().redRotatingDiscs;
 }
 

@@ -2,7 +2,7 @@
 // and the primitive labels with pane C's units.
 #include "editor/ui/panes/CPointSetRegistrationWindow.h"
 
-#include "frame/CTextureFont.h"
+#include "views/CTextureFont.h"
 #include "editor/CollectPrimitiveLabels.h"
 #include "editor/ui/panes/LandmarkSetDrawing.h"
 

@@ -4,7 +4,7 @@
 
 #include "editor/DisplayFlags.h"
 #include "editor/ui/panes/CMeshDataRegistrationWindow.h"
-#include "frame/CTextureFont.h"
+#include "views/CTextureFont.h"
 #include "morphometrics/CAlignmentOptions.h"
 #include "morphometrics/PrecomputeMorphBlob.h"
 #include "platform/Reporter.h"

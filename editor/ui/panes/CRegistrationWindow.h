@@ -1,7 +1,7 @@
 #pragma once
 
-#include "frame/COpenGLWindow.h"
-#include "frame/CTrackballOpenGLHook.h"
+#include "views/COpenGLWindow.h"
+#include "views/CTrackballOpenGLHook.h"
 #include "toolbox/CPoint.h"
 #include "toolbox/CVector.h"
 

@@ -2,7 +2,7 @@
 #include "editor/ui/panes/CRegistrationWindow.h"
 
 #include "editor/DisplayFlags.h"
-#include "frame/DrawViewExtras.h"
+#include "views/DrawViewExtras.h"
 #include "toolbox/gl/DrawArrow.h"
 #include "toolbox/gl/DrawBitmapText.h"
 #include "toolbox/gl/DrawUnitCube.h"

@@ -2,7 +2,7 @@
 #include "editor/CollectPrimitiveLabels.h"
 #include "editor/DisplayFlags.h"
 #include "editor/ui/panes/LandmarkSetDrawing.h"
-#include "frame/RenderLabelledVectors.h"
+#include "views/RenderLabelledVectors.h"
 
 #include <GL/gl.h>
 

@@ -4,7 +4,7 @@
 #include "ProjectWindowFixture.h"
 
 #include "common/ModalDialogActor.h"
-#include "frame/CGetTextDialog.h"
+#include "views/CGetTextDialog.h"
 #include "project/MeshColorSets.h"
 
 #include <memory>

@@ -3,8 +3,8 @@
 #include "ProjectWindowFixture.h"
 
 #include "common/AnswerModal.h"
-#include "frame/CPlyDocument.h"
-#include "frame/CPlyView.h"
+#include "views/CPlyDocument.h"
+#include "views/CPlyView.h"
 
 #include <wx/filedlg.h>
 #include <wx/image.h>

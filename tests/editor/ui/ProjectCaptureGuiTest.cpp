@@ -5,8 +5,8 @@
 
 #include "common/AnswerModal.h"
 #include "common/ParseAvi.h"
-#include "frame/CAviRecorder.h"
-#include "frame/CCaptureDialog.h"
+#include "views/CAviRecorder.h"
+#include "views/CCaptureDialog.h"
 
 #include <GL/gl.h>
 

@@ -4,8 +4,8 @@
 #include "ProjectWindowFixture.h"
 
 #include "common/ModalDialogActor.h"
-#include "frame/COpenGLView.h"
-#include "frame/CPlyDocument.h"
+#include "views/COpenGLView.h"
+#include "views/CPlyDocument.h"
 #include "project/CMeshName.h"
 #include "project/ui/CSpeciesAverageDialog.h"
 #include "toolbox/CRGBImage.h"

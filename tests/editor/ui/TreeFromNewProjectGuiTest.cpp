@@ -15,7 +15,7 @@
 #include "project/CModelDatabaseItems.h"
 #include "project/CTreeInDatabase.h"
 #include "trees/CTreeLoadingInterface.h"
-#include "trees/blobs/CCompositionSpanningBlob.h"
+#include "blobs/CCompositionSpanningBlob.h"
 #include "trees/ui/CEvolutionaryTreeDialog.h"
 #include "trees/ui/CEvolutionaryTreeWindow.h"
 

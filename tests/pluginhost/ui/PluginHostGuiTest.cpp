@@ -4,7 +4,7 @@
 #include "editor/ui/ProjectWindowFixture.h"
 
 #include "common/ModalDialogActor.h"
-#include "frame/CQuorlCommonView.h"
+#include "views/CQuorlCommonView.h"
 #include "morphometrics/AtlasScene.h"
 #include "project/CMeshData.h"
 #include "project/CModelDatabaseItems.h"

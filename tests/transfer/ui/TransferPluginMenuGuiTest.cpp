@@ -1,7 +1,7 @@
 // The built TessorelTransfer module, loaded from a Plugins folder, fills the program's plug-in menu.
 
 #include "frame/BuildPluginMenu.h"
-#include "frame/CommandIds.h"
+#include "views/CommandIds.h"
 #include "pluginhost/CPluginLibrary.h"
 
 #include <gtest/gtest.h>

@@ -10,9 +10,9 @@
 
 #include "common/GuiTest.h"
 #include "platform/Reporter.h"
-#include "trees/blobs/CCompositionBlob.h"
-#include "trees/blobs/CCompositionSpanningBlob.h"
-#include "trees/blobs/CLandmarkRecordSet.h"
+#include "blobs/CCompositionBlob.h"
+#include "blobs/CCompositionSpanningBlob.h"
+#include "blobs/CLandmarkRecordSet.h"
 
 #include <wx/wxprec.h>
 #ifndef WX_PRECOMP
