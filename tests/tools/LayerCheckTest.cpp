@@ -174,6 +174,6 @@ TEST(LayerCheckTest, RepositoryIncludesRunDown)
     for (const CLayerViolation& v : report.violations)
         ADD_FAILURE() << v.file << ":" << v.line << ": includes " << v.target << " (" << v.fromFolder
                       << " -> " << v.toFolder << ", " << v.kind << ")";
-    EXPECT_TRUE(report.unplacedFolders.empty())
-        << "first unplaced folder: " << report.unplacedFolders.front();
+    for (const std::string& folder : report.unplacedFolders)
+        ADD_FAILURE() << folder << ": holds sources that layers.txt does not place";
 }
