@@ -14,11 +14,6 @@
 namespace
 {
 
-bool IsFinite(const Toolbox::CPoint<float>& p)
-{
-    return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z);
-}
-
 bool IsZeroFactor(float factor)
 {
     return std::fabs(factor) / 10000000.0f >= std::fabs(factor);

@@ -15,11 +15,6 @@ namespace MergeTransferredPoints
 namespace
 {
 
-bool IsFinite(const Toolbox::CPoint<float>& p)
-{
-    return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z);
-}
-
 bool IsUsable(const CLandmarkPoint& point)
 {
     return point.missing || (IsFinite(point.position) && std::isfinite(point.normal.x) &&

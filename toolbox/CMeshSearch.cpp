@@ -15,11 +15,6 @@ namespace
 // Depth-first traversal keeps at most one pending sibling per level, plus the node being expanded.
 constexpr int kTraversalStackSize = kMeshSearchMaxDepth + 4;
 
-bool IsFinite(const Toolbox::CPoint<float>& p)
-{
-    return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z);
-}
-
 // A copy of the mesh's triangle list, and the triangles that can be hit: all corners set and finite.
 void ListTriangles(const CMesh& mesh, std::vector<TRI>& triangles, std::vector<int32_t>& usable)
 {

@@ -67,6 +67,12 @@ template <typename T> CPoint<T> operator-(CPoint<T> p, const CVector<T>& v)
     return p -= v;
 }
 
+// No coordinate is infinite or NaN.
+template <typename T> bool IsFinite(const CPoint<T>& p)
+{
+    return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z);
+}
+
 static_assert(sizeof(CPoint<float>) == 3 * sizeof(float));
 static_assert(std::is_standard_layout_v<CPoint<float>>);
 static_assert(std::is_trivially_copyable_v<CPoint<float>>);
