@@ -26,6 +26,10 @@ bool BuildPatchGrid(const CMesh& mesh, const CMeshSearch& search, int seed, cons
     Vector a1, a2, a3;
     std::array<float, 6> e{};
     ComputePrincipalAxesOfSubset(mesh.GetVertices(), indices, centroid, a1, a2, a3, e);
+    // A region without extent across either axis (a single vertex, a row of vertices) would cast rays that
+    // land on one point: a patch through coincident points, whose cells share points.
+    if (!(e[1] > e[0]) || !(e[3] > e[2]))
+        return false;
     const Point& P = picked.position;
     const Vector d = -mesh.GetVertexNormal(seed);
     if (d.Length() == 0)

@@ -176,6 +176,27 @@ void AddGridLineOffsets(const CFlexiblePatch& patch, CRelaxation& work)
         AddLineCurveOffsets(line, work);
     }
 }
+
+// The number of cells of complete patches that hold each point: one for a point of a regular grid, more
+// where points were joined or a degenerate grid made cells coincide.
+std::vector<int> CountHoldingCells(const std::vector<CFlexiblePatch>& patches, const CRelaxation& work)
+{
+    std::vector<int> cells(work.points.size(), 0);
+    for (const CFlexiblePatch& patch : patches)
+    {
+        if (!patch.IsComplete())
+            continue;
+        for (int r = 0; r < patch.GetRows(); ++r)
+        {
+            for (int c = 0; c < patch.GetColumns(); ++c)
+            {
+                if (const int p = patch.GetPointIndex(r, c); work.IsPoint(p))
+                    ++cells[static_cast<std::size_t>(p)];
+            }
+        }
+    }
+    return cells;
+}
 } // namespace
 
 bool CLandmarkData::UpdateFlexiblePatches()
@@ -193,6 +214,10 @@ bool CLandmarkData::UpdateFlexiblePatches()
         AddWindowForces(patch, work);
         AddGridLineOffsets(patch, work);
     }
+    // A point held by k cells gets the pulls of all k, each meant to move it the whole way: summed they
+    // overshoot k-fold and the point flies off further at every step. It moves by their mean per cell
+    // instead, which for a point of one cell is the sum itself.
+    const std::vector<int> cells = CountHoldingCells(m_flexiblePatches, work);
     float largest = 0;
     for (std::size_t i = 0; i < n; ++i)
     {
@@ -201,9 +226,10 @@ bool CLandmarkData::UpdateFlexiblePatches()
         // The distance actually moved: far from the origin a sum below the spacing of floats moves nothing,
         // and must not keep the patch stale for ever.
         const Toolbox::CPoint<float> before = m_points[i].position;
-        const Toolbox::CPoint<float> after = before + work.displacement[i];
-        // A patch whose cells share points can sum its pulls past the range of floats: such a step is not
-        // taken, so no point ever gets a coordinate the stored landmarks could not hold.
+        const Toolbox::CPoint<float> after =
+            before + work.displacement[i] / static_cast<float>(std::max(1, cells[i]));
+        // Points stored far out can step past the range of floats: such a step is not taken, so no point
+        // ever gets a coordinate the stored landmarks could not hold.
         if (!std::isfinite(after.x) || !std::isfinite(after.y) || !std::isfinite(after.z))
             continue;
         m_points[i].position = after;

@@ -65,7 +65,8 @@ TEST_F(BuildPatchGridTest, FillsTheRegionsExtentsAroundTheClick)
     }
     for (int k : {0, 2, 6, 8})
     {
-        EXPECT_NEAR(0.72f, std::fabs(grid[k].position.x), 1e-4f) << "corner " << k << " at 0.9 of the extents";
+        EXPECT_NEAR(0.72f, std::fabs(grid[k].position.x), 1e-4f)
+            << "corner " << k << " at 0.9 of the extents";
         EXPECT_NEAR(0.36f, std::fabs(grid[k].position.y), 1e-4f) << "corner " << k;
     }
     // Rows follow the first axis and columns the second: g0 and g2 share x, g0 and g6 share y.
@@ -110,10 +111,26 @@ TEST_F(BuildPatchGridTest, PullsTheCornersInUntilTheyHit)
     click.position = Point(0, 0, 0);
     std::array<CLandmarkPoint, 9> grid{};
     ASSERT_TRUE(BuildPatchGrid(mesh, specimen.GetMeshSearch(), VertexAt(0, 0), click, region, grid));
-    const Toolbox::CVector<float> edges = (grid[1].position - click.position) + (grid[3].position - click.position);
+    const Toolbox::CVector<float> edges =
+        (grid[1].position - click.position) + (grid[3].position - click.position);
     const Toolbox::CVector<float> corner = grid[0].position - click.position;
     EXPECT_NEAR(0.7f, corner.Length() / edges.Length(), 1e-3f) << "the corners stand at 0.7 of the extents";
     EXPECT_NEAR(0.0f, (corner - edges * (corner.Length() / edges.Length())).Length(), 1e-3f);
     for (const CLandmarkPoint& record : grid)
         EXPECT_LE(std::max(std::fabs(record.position.x), std::fabs(record.position.y)), 1.0f + 1e-5f);
+}
+
+TEST_F(BuildPatchGridTest, FailsWhenTheRegionSpansNoArea)
+{
+    // A single vertex, or a row of vertices, has no extent across one axis: the nine rays (or each column
+    // of three) would land on one point, and a patch through coincident points is no patch.
+    CLandmarkPoint click;
+    click.position = Point(0, 0, 0);
+    for (const std::set<int>& region : {std::set<int>{VertexAt(0, 0)}, Region(-0.5f, 0.5f, 0, 0)})
+    {
+        std::array<CLandmarkPoint, 9> grid{};
+        EXPECT_FALSE(
+            BuildPatchGrid(specimen.GetMesh(), specimen.GetMeshSearch(), VertexAt(0, 0), click, region, grid))
+            << region.size() << " vertices";
+    }
 }

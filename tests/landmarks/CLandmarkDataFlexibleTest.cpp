@@ -1,5 +1,6 @@
 #include "LandmarkTestSupport.h"
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <iterator>
@@ -182,9 +183,39 @@ TEST(CLandmarkDataFlexibleTest, PatchWithEveryCellSetSettlesAtOnce)
     EXPECT_EQ(before, PointXs(set));
 }
 
+// Joined points: one unset point held by several cells gets the pull of each of them. Summed, the pulls
+// overshoot by more than they correct and the point flies off further at every step; it must instead
+// stay on the patch and settle like any other.
+TEST(CLandmarkDataFlexibleTest, PointHeldBySeveralCellsStaysOnThePatchAndSettles)
+{
+    const std::vector<std::vector<std::pair<int, int>>> joins = {
+        {{3, 7}, {4, 7}}, // neighbours on a control column
+        {{3, 7}, {7, 3}}, // one on a control column, one on a control row
+        {{1, 7}, {2, 7}, {3, 7}, {4, 7}, {5, 7}, {6, 7}, {8, 7}, {7, 1}, {7, 2}, {7, 3}}};
+    for (const auto& cells : joins)
+    {
+        CLandmarkData set = FlexibleSet([](float x, float y) { return x * x - y * y + 0.5f * x * y; });
+        std::vector<int> points;
+        for (const auto& [row, column] : cells)
+            points.push_back(CellPoint(set, row, column));
+        set.MergePoints(points);
+        int steps = 0;
+        while (set.UpdateFlexiblePatches() && steps < 1000)
+            ++steps;
+        EXPECT_LT(steps, 1000) << cells.size() << " cells joined";
+        for (const CLandmarkPoint& point : set.GetPoints())
+        {
+            const Point& p = point.position;
+            // The patch spans [0, 1] in x and y and about [-1, 1.1] in z.
+            ASSERT_LT(std::max({std::abs(p.x), std::abs(p.y), std::abs(p.z)}), 2.0f)
+                << cells.size() << " cells joined";
+        }
+    }
+}
+
 // A specimen's landmarks as a random session left them: a flexible patch whose cells share a handful of
-// points, where the summed pulls grow without bound. Relaxing it never makes a coordinate non-finite, so
-// the landmarks stay storable and readable.
+// points, carried far out of range by relaxation steps that summed their cells' pulls. Relaxing it never
+// makes a coordinate non-finite, so the landmarks stay storable and readable.
 TEST(CLandmarkDataFlexibleTest, PatchWithSharedCellPointsStaysFinite)
 {
     std::ifstream in(TESSOREL_TEST_DATA_DIR "/flexible-patch-shared-points.corr", std::ios::binary);
