@@ -347,6 +347,16 @@ void BM_PartMeshDocumentRead(benchmark::State& state)
     }
 }
 
+// The fixture's specimen mesh, parsed from its project payload.
+void ReadFixtureMesh(CMesh& mesh)
+{
+    CFixture& f = Fixture();
+    Toolbox::CMemoryFile payload;
+    f.database.GetFileData(f.model, payload);
+    std::string error;
+    CPlyFile::ReadMesh(payload, mesh, false, CProgressManager(), error);
+}
+
 void BM_PartPayload(benchmark::State& state)
 {
     CFixture& f = Fixture();
@@ -376,12 +386,8 @@ void BM_PartParseSpecimenMesh(benchmark::State& state)
 
 void BM_PartSearch(benchmark::State& state)
 {
-    CFixture& f = Fixture();
-    Toolbox::CMemoryFile payload;
-    f.database.GetFileData(f.model, payload);
     CMesh mesh;
-    std::string error;
-    CPlyFile::ReadMesh(payload, mesh, false, CProgressManager(), error);
+    ReadFixtureMesh(mesh);
     for (auto _ : state)
     {
         CMeshSearch search;
@@ -393,12 +399,8 @@ void BM_PartSearch(benchmark::State& state)
 // The curvature the first curvature colouring of the specimen computes (no longer part of the load).
 void BM_PartFirstCurvature(benchmark::State& state)
 {
-    CFixture& f = Fixture();
-    Toolbox::CMemoryFile payload;
-    f.database.GetFileData(f.model, payload);
     CMeshBlend::CMeshData specimen;
-    std::string error;
-    CPlyFile::ReadMesh(payload, specimen.GetMesh(), false, CProgressManager(), error);
+    ReadFixtureMesh(specimen.GetMesh());
     for (auto _ : state)
     {
         specimen.GetMesh().SetUpdateFlags(CMesh::kUpdateCurvature);
@@ -410,12 +412,8 @@ void BM_PartFirstCurvature(benchmark::State& state)
 // follows the load's frame builds them): A's mesh is the red and the combined surface.
 void BM_PartPaneCSurfaces(benchmark::State& state)
 {
-    CFixture& f = Fixture();
-    Toolbox::CMemoryFile payload;
-    f.database.GetFileData(f.model, payload);
     CMeshBlend::CMeshData specimen;
-    std::string error;
-    CPlyFile::ReadMesh(payload, specimen.GetMesh(), false, CProgressManager(), error);
+    ReadFixtureMesh(specimen.GetMesh());
     const CMesh none;
     CMesh red;
     CMesh blue;

@@ -327,29 +327,20 @@ bool COpenGLContext::LoadOrientation(const std::string& path, int& width, int& h
                                      Toolbox::CMemoryFile* extra, std::string& error)
 {
     CViewOrientation orientation;
-    if (!LoadOrientationFile(path, orientation, extra, error))
-        return false;
-    const bool bound = MakeCurrent();
-    if (bound)
-        ApplyMatrices(orientation.modelView.data(), orientation.projection.data());
-    ReleaseCurrent();
-    if (!bound)
-    {
-        error = "The view has no OpenGL context.";
-        return false;
-    }
-    if (m_window)
-        m_window->Refresh(false);
-    width = orientation.width;
-    height = orientation.height;
-    return true;
+    return LoadOrientationFile(path, orientation, extra, error) &&
+           ApplyOrientation(orientation, width, height, error);
 }
 
 bool COpenGLContext::ReadOrientation(Toolbox::CGenericFile& file, int& width, int& height, std::string& error)
 {
     CViewOrientation orientation;
-    if (!::ReadOrientation(file, orientation, nullptr, error))
-        return false;
+    return ::ReadOrientation(file, orientation, nullptr, error) &&
+           ApplyOrientation(orientation, width, height, error);
+}
+
+bool COpenGLContext::ApplyOrientation(const CViewOrientation& orientation, int& width, int& height,
+                                      std::string& error)
+{
     const bool bound = MakeCurrent();
     if (bound)
         ApplyMatrices(orientation.modelView.data(), orientation.projection.data());

@@ -8,6 +8,7 @@
 
 class CRGBImage;
 class CSGIImage;
+struct CViewOrientation;
 class wxDC;
 class wxGLAttributes;
 class wxGLCanvas;
@@ -173,6 +174,9 @@ private:
     bool Bind();
     void InitialiseBoundContext();
     void ApplyMatrices(const float* modelView, const float* projection);
+    // Makes the orientation's matrices current and repaints the window; answers its stored size. False,
+    // matrices unchanged, when there is no context to bind.
+    bool ApplyOrientation(const CViewOrientation& orientation, int& width, int& height, std::string& error);
     void FreePrintTarget();
 
     std::string m_cgSource;
