@@ -118,22 +118,27 @@ function(_tessorel_require_place target folder out_folder out_floor)
     set(${out_floor} "${floor}" PARENT_SCOPE)
 endfunction()
 
-# tessorel_check_link_layers(<target>...)
-# Configure-time check, called at the end of the top CMakeLists.txt: each given target that has the
-# property TESSOREL_FOLDER (the folder its sources come from) may link only targets whose TESSOREL_FOLDER
-# lies in its own table folder, on a lower floor, or on its own floor when that floor is mutual. Stops
-# configuring with FATAL_ERROR otherwise, or when a TESSOREL_FOLDER is not placed by the table. Targets
-# that do not exist (switched off by an option) and linked targets without the property are skipped.
+# tessorel_layer_folder(<target> <folder>)
+# Records that <target> is built from <folder> (its property TESSOREL_FOLDER), so that
+# tessorel_check_link_layers checks its links.
+function(tessorel_layer_folder target folder)
+    set_property(TARGET ${target} PROPERTY TESSOREL_FOLDER "${folder}")
+    set_property(GLOBAL APPEND PROPERTY TESSOREL_LAYERED_TARGETS ${target})
+endfunction()
+
+# tessorel_check_link_layers()
+# Configure-time check, called at the end of the top CMakeLists.txt: each target recorded with
+# tessorel_layer_folder may link only targets whose TESSOREL_FOLDER lies in its own table folder, on a
+# lower floor, or on its own floor when that floor is mutual. Stops configuring with FATAL_ERROR otherwise,
+# or when a TESSOREL_FOLDER is not placed by the table. Linked targets without the property are skipped.
 function(tessorel_check_link_layers)
     if(NOT EXISTS "${TESSOREL_LAYER_TABLE}")
         message(STATUS "Layer check: no layers.txt at the source root, links are not checked")
         return()
     endif()
     _tessorel_read_layer_table()
-    foreach(target IN LISTS ARGN)
-        if(NOT TARGET ${target})
-            continue()
-        endif()
+    get_property(targets GLOBAL PROPERTY TESSOREL_LAYERED_TARGETS)
+    foreach(target IN LISTS targets)
         get_target_property(folder ${target} TESSOREL_FOLDER)
         if(NOT folder)
             continue()
