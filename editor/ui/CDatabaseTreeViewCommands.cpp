@@ -305,8 +305,8 @@ void CDatabaseTreeView::OpenSelectedItem()
             Platform::ShowMessage(error, {}, Platform::MessageButtons::Ok, Platform::MessageIcon::Error);
         // The new document is named after the item it shows; its views retitle their frames from it.
         document->SetTitle(wxString::FromUTF8(database->GetItem(id).GetName()));
-        for (wxView* view : document->GetViews())
-            view->OnChangeFilename();
+        for (wxObject* view : document->GetViews())
+            static_cast<wxView*>(view)->OnChangeFilename();
         return;
     }
     const std::string extension = database->GetItemExtension(id);

@@ -120,12 +120,12 @@ TEST_F(TreeContextMenuGuiTest, OpenItemNamesItsWindowAfterTheItem)
     tree.Unbind(wxEVT_MENU_OPEN, onOpen);
     ASSERT_TRUE(opened) << "the right click opened no menu";
     ASSERT_EQ(documents + 1, m_app->GetDocManager()->GetDocuments().GetCount()) << "Open item made no window";
-    wxDocument* document = m_app->GetDocManager()->GetDocuments().GetLast()->GetData();
+    auto* document = static_cast<wxDocument*>(m_app->GetDocManager()->GetDocuments().GetLast()->GetData());
     EXPECT_EQ("skull", document->GetUserReadableName());
     wxView* meshView = document->GetFirstView();
     ASSERT_NE(nullptr, meshView);
     ASSERT_NE(nullptr, meshView->GetFrame());
-    EXPECT_EQ("skull", meshView->GetFrame()->GetTitle());
+    EXPECT_EQ("skull", meshView->GetFrame()->GetLabel());
     PumpUiEvents([] { return false; }, 300);
     Screenshot("open-item-tab");
 }
