@@ -9,10 +9,11 @@ namespace
 {
 // The extensions of a specimen's mesh and point files; any other dot is part of the specimen's name.
 constexpr std::array<std::string_view, 6> kSpecimenExtensions = {".ply", ".stl", ".obj",
-                                                                   ".dta", ".nts", ".pts"};
+                                                                 ".dta", ".nts", ".pts"};
 
 // Drops name's last extension when it is one of extensions (a name that is only an extension is kept).
-template <std::size_t N> void DropExtension(std::string& name, const std::array<std::string_view, N>& extensions)
+template <std::size_t N>
+void DropExtension(std::string& name, const std::array<std::string_view, N>& extensions)
 {
     const std::size_t dot = name.find_last_of('.');
     if (dot == std::string::npos || dot == 0)

@@ -73,7 +73,8 @@ bool CModelDatabase::ImportFile(const std::string& path, int target, CImportQues
         return ImportModelFile(path, parent, questions, id);
     // NTSys matrices come as ".dta", ".nts" or with any other extension: they are read by their content,
     // and one that cannot be read says why instead of being attached as a document.
-    if (extension == ".dta" || extension == ".nts" || extension == ".pts" || CSpecimenSet::LooksLikeNtsys(path))
+    if (extension == ".dta" || extension == ".nts" || extension == ".pts" ||
+        CSpecimenSet::LooksLikeNtsys(path))
         return ImportPoints(path, parent, questions, id, missingValue);
     return ImportDocumentFile(path, parent, questions, id);
 }

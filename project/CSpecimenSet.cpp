@@ -38,9 +38,9 @@ std::string TrimBlanks(const std::string& text)
     return text.substr(first, text.find_last_not_of(" \t") - first + 1);
 }
 
-// The next line that is neither empty nor a comment (beginning with an apostrophe or a double quote); the
-// first comment line with more than blanks after its first character gives the title (that text
-// without its first character and its outer blanks) while the title is still empty. Empty at the end of the data.
+// The next line that is neither empty nor a comment (beginning with an apostrophe or a double quote).
+// While the title is still empty, a comment line with more than blanks after its mark gives it: that text
+// without the mark and its outer blanks. Empty at the end of the data.
 std::string ReadHeaderLine(CTextScanner& scanner, std::string& title)
 {
     std::string line;
@@ -263,8 +263,7 @@ bool CSpecimenSet::ReadNtsys(Toolbox::CGenericFile& stream, std::string& error)
     std::vector<CSpecimen> specimens(static_cast<std::size_t>(header.rows));
     // Rows without labels are named by their row number, from 1, so that each stays a specimen of its own.
     for (std::size_t row = 0; row < specimens.size(); ++row)
-        specimens[row].name = header.labelled ? ReadHeaderLine(scanner, title)
-                                              : std::to_string(row + 1);
+        specimens[row].name = header.labelled ? ReadHeaderLine(scanner, title) : std::to_string(row + 1);
     for (CSpecimen& specimen : specimens)
     {
         if (!ReadPoints(scanner, header, perSpecimen, specimen.points, error))

@@ -220,10 +220,10 @@ std::string ReflectRelabelOutcome(int relabelled)
 {
     if (relabelled == 0)
         return "The specimen has no landmark primitives to relabel.";
-    return relabelled == 1
-               ? "The landmark primitive was relabelled: its mirror image lies on a primitive of the same kind."
-               : "All " + Primitives(relabelled) +
-                     " were relabelled: their mirror images lie on primitives of the same kind.";
+    return relabelled == 1 ? "The landmark primitive was relabelled: its mirror image lies on a primitive of "
+                             "the same kind."
+                           : "All " + Primitives(relabelled) +
+                                 " were relabelled: their mirror images lie on primitives of the same kind.";
 }
 
 void MirrorMesh(CMesh& mesh)

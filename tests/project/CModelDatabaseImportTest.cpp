@@ -275,8 +275,8 @@ TEST_F(CModelDatabaseImportTest, NtsysFilesAreReadWhateverTheirExtension)
 {
     CImportQuestions questions;
     int group = 0;
-    ASSERT_TRUE(Import(Write("apes.nts", "'Apes\n1 2L 3 0 Dim=3\nfirst\nsecond\n1 1 1\n2 2 2\n"), 0, questions,
-                       group));
+    ASSERT_TRUE(Import(Write("apes.nts", "'Apes\n1 2L 3 0 Dim=3\nfirst\nsecond\n1 1 1\n2 2 2\n"), 0,
+                       questions, group));
     EXPECT_EQ("Apes", database.GetItem(group).GetName());
     const int second = database.FindItem("second", 0, false);
     ASSERT_NE(0, second);

@@ -156,7 +156,8 @@ TEST(ReflectLandmarkDataTest, ABasePlaneThatIsNoPlaneOfSymmetryRefusesToRelabel)
     CLandmarkData coronal = Head(0);
     const int corners[4][2] = {{-1, -1}, {1, -1}, {-1, 1}, {1, 1}};
     for (int k = 0; k < 4; ++k)
-        ASSERT_TRUE(coronal.SetBasePlanePoint(k, Add(coronal, 1.5f * corners[k][0], 1.5f * corners[k][1] + 1, 0)));
+        ASSERT_TRUE(
+            coronal.SetBasePlanePoint(k, Add(coronal, 1.5f * corners[k][0], 1.5f * corners[k][1] + 1, 0)));
     const std::string refused =
         "The base plane cannot be a plane of symmetry of this specimen: 9 of its 10 landmark primitives have "
         "mirror images that lie on no primitive of the same kind, so their labels would end up on the wrong "
@@ -210,7 +211,8 @@ TEST(ReflectLandmarkDataTest, OnePrimitiveWithoutAClearCounterpartRefusesTheRela
         const CLandmarkData original = data;
         std::vector<Point> positions, reflected;
         ASSERT_TRUE(ReflectAcrossBasePlane(data, positions, reflected));
-        const CMirrorRelabelling relabelling = MatchMirroredPrimitives(data, positions, reflected, kTolerance);
+        const CMirrorRelabelling relabelling =
+            MatchMirroredPrimitives(data, positions, reflected, kTolerance);
         EXPECT_EQ(c.kept, relabelling.kept);
         CScript script;
         EXPECT_TRUE(ReflectSpecimenLandmarks(data, kTolerance, script.Questions()));
@@ -246,11 +248,12 @@ TEST(ReflectLandmarkDataTest, APointSharedWithAKeptPatchIsNotRelabelled)
         EXPECT_EQ(i, relabelling.source[static_cast<std::size_t>(i)]);
     CScript script;
     EXPECT_TRUE(ReflectSpecimenLandmarks(data, kTolerance, script.Questions()));
-    EXPECT_EQ(std::vector<std::string>{"The base plane cannot be a plane of symmetry of this specimen: none of "
-                                       "its 3 landmark primitives has a mirror image that lies on a primitive "
-                                       "of the same kind. No landmark is relabelled.\r\n\r\nSelect OK to "
-                                       "reflect the specimen without relabelling, or Cancel to stop."},
-              script.askedAgain);
+    EXPECT_EQ(
+        std::vector<std::string>{"The base plane cannot be a plane of symmetry of this specimen: none of "
+                                 "its 3 landmark primitives has a mirror image that lies on a primitive "
+                                 "of the same kind. No landmark is relabelled.\r\n\r\nSelect OK to "
+                                 "reflect the specimen without relabelling, or Cancel to stop."},
+        script.askedAgain);
     for (int i = 0; i < data.GetNumberOfPoints(); ++i)
         ExpectAt(data, i, Mirrored(original.GetPoint(i).position));
 }
@@ -369,12 +372,14 @@ TEST(ReflectLandmarkDataTest, RealScansRelabelOverTheMidlineAndRefuseOverACorona
             if (plane == Plane::Midline)
             {
                 EXPECT_TRUE(script.askedAgain.empty());
-                EXPECT_EQ(std::vector<std::string>{"All " + std::to_string(singles) +
-                                                   " landmark primitives were relabelled: their mirror images "
-                                                   "lie on primitives of the same kind."},
-                          script.told);
+                EXPECT_EQ(
+                    std::vector<std::string>{"All " + std::to_string(singles) +
+                                             " landmark primitives were relabelled: their mirror images "
+                                             "lie on primitives of the same kind."},
+                    script.told);
                 for (int i = 0; i < data.GetNumberOfPoints(); ++i)
-                    EXPECT_LT(original.GetPoint(i).position.Distance(data.GetPoint(i).position), 2 * slip) << i;
+                    EXPECT_LT(original.GetPoint(i).position.Distance(data.GetPoint(i).position), 2 * slip)
+                        << i;
                 // A left point now holds the mirror image of its right counterpart.
                 const Point& right = original.GetPoint(5).position;
                 ExpectAt(data, 4, Mirrored(right));

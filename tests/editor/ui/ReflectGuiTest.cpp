@@ -65,10 +65,13 @@ void MakeFaces(const std::string& path)
     }
     CMesh wuson;
     std::string error;
-    ASSERT_TRUE(CStlFile().Load(TESSOREL_TEST_DATA_DIR "/wuson.stl", wuson, CProgressManager(), error)) << error;
-    const float slip = 0.01f * (BilateralLandmarks::BoundsOf(wuson).high.y - BilateralLandmarks::BoundsOf(wuson).low.y);
+    ASSERT_TRUE(CStlFile().Load(TESSOREL_TEST_DATA_DIR "/wuson.stl", wuson, CProgressManager(), error))
+        << error;
+    const float slip =
+        0.01f * (BilateralLandmarks::BoundsOf(wuson).high.y - BilateralLandmarks::BoundsOf(wuson).low.y);
     using BilateralLandmarks::Plane;
-    for (const auto& [name, plane] : {std::pair{"wuson", Plane::Midline}, std::pair{"wuson-coronal", Plane::Coronal}})
+    for (const auto& [name, plane] :
+         {std::pair{"wuson", Plane::Midline}, std::pair{"wuson-coronal", Plane::Coronal}})
     {
         Toolbox::CMemoryFile meshFile;
         Toolbox::CMemoryFile landmarkFile;
@@ -194,14 +197,16 @@ TEST_F(ReflectGuiTest, WusonRelabelsOverItsMidlineAndRefusesOverACoronalPlane)
 
     m_reporter.ScriptAnswer(MessageAnswer::Yes);
     SendCommand(kReflectA);
-    ExpectMessages({{kReflectRelabelQuestion, MessageButtons::YesNo},
-                    {"All 8 landmark primitives were relabelled: their mirror images lie on primitives of the "
-                     "same kind.",
-                     MessageButtons::Ok}});
+    ExpectMessages(
+        {{kReflectRelabelQuestion, MessageButtons::YesNo},
+         {"All 8 landmark primitives were relabelled: their mirror images lie on primitives of the "
+          "same kind.",
+          MessageButtons::Ok}});
     const CLandmarkData& midline = view->GetPaneA()->GetMeshData()->GetLandmarks();
     ASSERT_EQ(midline.GetNumberOfPoints(), paneC.GetLandmarks().GetNumberOfPoints());
     for (int i = 0; i < midline.GetNumberOfPoints(); ++i)
-        EXPECT_LT(Distance(midline.GetPoint(i).position, paneC.GetLandmarks().GetPoint(i).position), 0.05f) << i;
+        EXPECT_LT(Distance(midline.GetPoint(i).position, paneC.GetLandmarks().GetPoint(i).position), 0.05f)
+            << i;
     PumpUiEvents([] { return false; }, 300);
     PanePicture(*view->GetPaneA(), "reflect-wuson-pane-a");
     PanePicture(paneC, "reflect-wuson-midline-pane-c");

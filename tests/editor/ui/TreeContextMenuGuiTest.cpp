@@ -111,7 +111,8 @@ TEST_F(TreeContextMenuGuiTest, OpenItemNamesItsWindowAfterTheItem)
     PumpUiEvents([] { return false; }, 100);
     const std::size_t documents = m_app->GetDocManager()->GetDocuments().GetCount();
     {
-        CMenuChooser chooser(opened, [] {}, 3); // Load into A, Load into B, Open item
+        CMenuChooser chooser(
+            opened, [] {}, 3); // Load into A, Load into B, Open item
         wxUIActionSimulator mouse;
         mouse.MouseMove(tree.ClientToScreen(label.GetPosition() + label.GetSize() / 2));
         mouse.MouseClick(wxMOUSE_BTN_RIGHT);
