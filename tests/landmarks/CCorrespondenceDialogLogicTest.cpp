@@ -373,9 +373,10 @@ TEST_F(CorrespondenceDialogLogicTest, HandlersDoNothingWithoutPanes)
     EXPECT_FALSE(lone.IsAutoApplyEnabled());
 }
 
-// Specimens named by catalogue numbers with a dot: once "AMNH.1001" and "AMNH.1002" are paired, Reset
-// empties their pairing only; A's pairing with "AMNH.1003" keeps its name and pairs.
-TEST(CCorrespondenceDialogLogicNamesTest, ResetOfADottedPairLeavesTheOtherPairingAlone)
+// Specimens named by catalogue numbers with a dot: once "AMNH.1001" and "AMNH.1002" are paired, Auto
+// Apply carries A's paired points over to B, and Reset empties their pairing only; A's pairing with
+// "AMNH.1003" keeps its name and pairs.
+TEST(CCorrespondenceDialogLogicNamesTest, AutoApplyAndResetOfADottedPairLeaveTheOtherPairingAlone)
 {
     CLandmarkData a, b;
     AddPrimitives(a, 2, 0, 0);
@@ -396,6 +397,10 @@ TEST(CCorrespondenceDialogLogicNamesTest, ResetOfADottedPairLeavesTheOtherPairin
     Logic logic;
     logic.Attach(&paneA, &paneB);
     logic.Initialize();
+    b.GetActiveCorrespondence()->SetSinglePointPair(0, 1);
+    logic.AutoApply();
+    ASSERT_NE(nullptr, b.GetAtlas());
+    EXPECT_EQ(1u, b.GetAtlasLink().GetPlacedPairs().size()) << "the pair (1, 0) was carried over";
     logic.Reset();
     EXPECT_FALSE(a.GetActiveCorrespondence()->HasPairs());
     const COneWayCurveCorrespondence* other = a.GetCorrespondence(a.FindCorrespondence("AMNH.1003"));
