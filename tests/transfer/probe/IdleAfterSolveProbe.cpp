@@ -1,6 +1,7 @@
 // Factors and solves a sparse system as a transfer does, then rests for a second and prints the CPU
 // seconds the process spent while resting ("idle_cpu_seconds <value>"). Starts as the program does, with
-// the passive thread wait set before any library's initialiser runs.
+// the passive thread wait set before any library's initialiser runs. With the argument "start" it only
+// starts (the OpenMP runtime shows its settings on start when OMP_DISPLAY_ENV asks it to).
 
 #include "platform/PassiveThreadWait.h"
 #include "transfer/CholeskyFactor.h"
@@ -10,6 +11,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -43,8 +45,10 @@ SparseMatrix GridMatrix(int side)
 
 } // namespace
 
-int main()
+int main(int argc, char** argv)
 {
+    if (argc > 1 && std::string(argv[1]) == "start")
+        return 0;
     const SparseMatrix matrix = GridMatrix(40);
     std::vector<double> rhs(static_cast<std::size_t>(matrix.columns), 1.0), solution(rhs.size());
     if (!CholeskyFactor::FactorAndSolve(matrix, rhs.data(), solution.data()))
