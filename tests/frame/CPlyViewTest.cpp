@@ -301,6 +301,9 @@ TEST_F(CPlyViewTest, DecimationHalvesTheMeshAndAssignsItOnTheUiThread)
     ASSERT_FALSE(view->IsDecimating());
 
     EXPECT_NEAR(200, document->GetMesh().GetTriangleCount(), 1);
+    EXPECT_EQ("Decimated from 400 to " + std::to_string(document->GetMesh().GetTriangleCount()) + " triangles.",
+              view->GetStatusText())
+        << "the end says what was done";
     EXPECT_EQ(mask, document->GetMesh().GetEnabledUpdateFlags()) << "the document keeps its update mask";
     EXPECT_TRUE(document->IsModified());
     std::string why;

@@ -117,7 +117,20 @@ TEST_F(MeshViewCommandsAppTest, CancelDuringDecimateLeavesTheMeshAsItWas)
 
     SendCommand(CPlyView::kDecimateId);
     ASSERT_TRUE(view->IsDecimating()) << "the menu command reached the view";
-    PumpUiEvents([view] { return view->GetProgressDisplay().position > 0; }, 60000);
+    EXPECT_TRUE(view->GetProgressDisplay().cancelEnabled) << "Cancel is there from the start";
+    EXPECT_TRUE(CancelButton(view)->IsEnabled());
+    std::set<std::string> phases;
+    PumpUiEvents(
+        [&]
+        {
+            phases.insert(view->GetStatusText());
+            return view->GetProgressDisplay().position > 0;
+        },
+        60000);
+    EXPECT_TRUE(phases.count("Copying the mesh...") + phases.count("Measuring the edges...") +
+                    phases.count("Collapsing edges...") >
+                0)
+        << "the strip names the phase";
     Screenshot("mesh_view_decimating");
     ASSERT_TRUE(ClickCancelWhileRunning(view, [view] { return view->IsDecimating(); }));
     PumpUiEvents([view] { return !view->IsDecimating(); }, 60000);
@@ -135,6 +148,8 @@ TEST_F(MeshViewCommandsAppTest, CancelDuringDecimateLeavesTheMeshAsItWas)
     EXPECT_EQ(0, bar->GetValue()) << "the bar shows it";
     EXPECT_FALSE(CancelButton(view)->IsEnabled());
     EXPECT_TRUE(m_reporter.Texts().empty());
+    EXPECT_EQ("Decimation cancelled: the mesh is as it was.", view->GetStatusText());
+    PumpUiEvents([] { return false; }, 300); // the toolkit draws the new texts on its frame clock
     Screenshot("mesh_view_decimate_cancelled");
 }
 
@@ -158,6 +173,7 @@ TEST_F(MeshViewCommandsAppTest, CancelDuringDistanceFieldWritesNothingAndAComple
         ASSERT_EQ(1, ok.Seen());
     }
     ASSERT_TRUE(view->IsComputingDistanceField());
+    EXPECT_TRUE(CancelButton(view)->IsEnabled()) << "Cancel is there from the start";
     ASSERT_TRUE(ClickCancelWhileRunning(view, [view] { return view->IsComputingDistanceField(); }));
     PumpUiEvents([view] { return !view->IsComputingDistanceField(); }, 120000);
     ASSERT_FALSE(view->IsComputingDistanceField());
@@ -169,14 +185,25 @@ TEST_F(MeshViewCommandsAppTest, CancelDuringDistanceFieldWritesNothingAndAComple
     EXPECT_FALSE(document->IsModified());
     EXPECT_FALSE(view->GetProgressDisplay().cancelEnabled) << "the strip is at rest";
     EXPECT_TRUE(IsMenuEnabled(CPlyView::kDistanceFieldId));
+    EXPECT_EQ("Higher-order distance field cancelled: nothing was written.", view->GetStatusText());
+    PumpUiEvents([] { return false; }, 300); // the toolkit draws the new texts on its frame clock
+    Screenshot("mesh_view_distance_field_cancelled");
 
     {
         CAnswerModal ok(wxID_OK, choosePath);
         SendCommand(CPlyView::kDistanceFieldId);
         ASSERT_EQ(1, ok.Seen());
     }
-    PumpUiEvents([view] { return !view->IsComputingDistanceField(); }, 120000);
+    std::set<std::string> phases;
+    PumpUiEvents(
+        [&]
+        {
+            phases.insert(view->GetStatusText());
+            return !view->IsComputingDistanceField();
+        },
+        120000);
     ASSERT_FALSE(view->IsComputingDistanceField());
+    EXPECT_EQ(1u, phases.count("Computing polynomials...")) << "the strip names the phase";
     EXPECT_EQ(4000032u, std::filesystem::file_size(path));
     ASSERT_EQ(1u, m_reporter.Texts().size());
     EXPECT_NE(std::string::npos, m_reporter.Texts()[0].find("Min: ")) << m_reporter.Texts()[0];
