@@ -53,6 +53,11 @@ std::string NothingToDraw(const CMesh& mesh, const CMeshDrawingReport& report, c
     if (set == 0)
         return name + ": the mesh has " + Count(vertices, "vertex", "vertices") +
                " but no triangles, so there is no surface to draw.";
+    if (set == 1)
+        return name + ": the mesh's one triangle cannot be drawn: it " +
+               (report.degenerateTriangles == 1 ? "has no area (corners that meet or lie on a line)"
+                                                : "uses a vertex that is not finite") +
+               ". There is no surface to draw.";
     std::string why;
     if (report.degenerateTriangles > 0)
         why = Count(report.degenerateTriangles, "has", "have") + " no area (corners that meet or lie on a line)";
