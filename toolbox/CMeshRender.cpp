@@ -108,7 +108,8 @@ int CMesh::UpdateRenderBuffers()
         if (!IsTriangleSet(j))
             continue;
         const TRI& triangle = m_triangles[j];
-        if (!finite(triangle.GetVertex(0)) || !finite(triangle.GetVertex(1)) || !finite(triangle.GetVertex(2)))
+        if (!finite(triangle.GetVertex(0)) || !finite(triangle.GetVertex(1)) ||
+            !finite(triangle.GetVertex(2)))
             continue;
         std::uint32_t* corners = &m_renderIndices[static_cast<std::size_t>(drawn) * 3];
         for (int k = 0; k < 3; ++k)

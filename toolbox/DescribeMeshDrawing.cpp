@@ -60,7 +60,8 @@ std::string NothingToDraw(const CMesh& mesh, const CMeshDrawingReport& report, c
                ". There is no surface to draw.";
     std::string why;
     if (report.degenerateTriangles > 0)
-        why = Count(report.degenerateTriangles, "has", "have") + " no area (corners that meet or lie on a line)";
+        why = Count(report.degenerateTriangles, "has", "have") +
+              " no area (corners that meet or lie on a line)";
     if (report.trianglesOnNonFinite > 0)
         why += (why.empty() ? "" : " and ") + Count(report.trianglesOnNonFinite, "uses", "use") +
                " a vertex that is not finite";
@@ -90,7 +91,8 @@ CMeshDrawingReport DescribeMeshDrawing(const CMesh& mesh, const std::string& nam
                       Count(mesh.GetVertexCount(), "vertex", "vertices") +
                       (report.nonFiniteVertices == 1 ? " has" : " have") +
                       " a coordinate that is not a number or is infinite. " +
-                      (report.nonFiniteVertices == 1 ? "It is" : "They are") + " left out of the picture and its frame, with " +
+                      (report.nonFiniteVertices == 1 ? "It is" : "They are") +
+                      " left out of the picture and its frame, with " +
                       Count(report.trianglesOnNonFinite, "triangle", "triangles") + " that use" +
                       (report.trianglesOnNonFinite == 1 ? "s" : "") + " " +
                       (report.nonFiniteVertices == 1 ? "it" : "them") + ".";

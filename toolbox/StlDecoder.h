@@ -32,8 +32,8 @@ inline constexpr char kStlCommonLayoutText[] = "Created by Pembrick's STL Interf
 // at header position 0 .. 70 gives the default colour in the three bytes after it, otherwise the default
 // is kStlDefaultColor; a facet colour word with bit 15 set holds three 5-bit channels (bits 0-4, 5-9,
 // 10-14) that are red, green, blue when the header holds the colour key or kStlWriterText, and blue,
-// green, red otherwise; each 5-bit value v becomes the byte trunc(v * 255 / 31); a vertex gets the mean of the colours of
-// the facet corners welded into it. ASCII facets take the default colour.
+// green, red otherwise; each 5-bit value v becomes the byte trunc(v * 255 / 31); a vertex gets the mean of
+// the colours of the facet corners welded into it. ASCII facets take the default colour.
 // In:  bytes, size - the file; littleEndian - the byte order of the binary numbers; name - for messages.
 // Out: data - vertices, one colour per vertex, triangles; unchanged on failure. error - "<name>: ..." on
 //      failure.

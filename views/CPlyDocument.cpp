@@ -207,9 +207,9 @@ bool CPlyDocument::DoSaveDocument(const wxString& path)
         for (wxView* view : GetViewsVector())
         {
             if (auto* commonView = dynamic_cast<CQuorlCommonView*>(view))
-                commonView->ShowStatusText("Saved " + std::to_string(m_mesh->GetVertexCount()) + " vertices and " +
-                                           std::to_string(m_mesh->GetTriangleCount()) + " triangles as " +
-                                           fileName + ".");
+                commonView->ShowStatusText("Saved " + std::to_string(m_mesh->GetVertexCount()) +
+                                           " vertices and " + std::to_string(m_mesh->GetTriangleCount()) +
+                                           " triangles as " + fileName + ".");
         }
         return true;
     }

@@ -348,8 +348,8 @@ bool CPlyView::StartDecimation()
     return true;
 }
 
-void CPlyView::OnDecimationDone(const std::shared_ptr<CMesh>& result, const CPlyDocument::CPrincipalAxes& axes,
-                                int before)
+void CPlyView::OnDecimationDone(const std::shared_ptr<CMesh>& result,
+                                const CPlyDocument::CPrincipalAxes& axes, int before)
 {
     if (!m_decimating)
         return;

@@ -302,7 +302,8 @@ TEST_F(CPlyViewTest, DecimationHalvesTheMeshAndAssignsItOnTheUiThread)
     ASSERT_FALSE(view->IsDecimating());
 
     EXPECT_NEAR(200, document->GetMesh().GetTriangleCount(), 1);
-    EXPECT_EQ("Decimated from 400 to " + std::to_string(document->GetMesh().GetTriangleCount()) + " triangles.",
+    EXPECT_EQ("Decimated from 400 to " + std::to_string(document->GetMesh().GetTriangleCount()) +
+                  " triangles.",
               view->GetStatusText())
         << "the end says what was done";
     EXPECT_EQ(mask, document->GetMesh().GetEnabledUpdateFlags()) << "the document keeps its update mask";
@@ -418,7 +419,8 @@ TEST_F(CPlyViewTest, SavedMeshOpensAgainAndCommandsAnswer)
     ASSERT_NE(nullptr, view);
     wxDocument* document = view->GetDocument();
     ASSERT_TRUE(document->OnSaveDocument(PathOf("copy.obj")));
-    EXPECT_EQ("Saved 45 vertices and 64 triangles as copy.obj.", view->GetStatusText()) << "the save says what it did";
+    EXPECT_EQ("Saved 45 vertices and 64 triangles as copy.obj.", view->GetStatusText())
+        << "the save says what it did";
 
     Command(document, CPlyDocument::kPropertiesId);
     ASSERT_EQ(1u, m_reporter.Texts().size());
@@ -456,9 +458,10 @@ TEST_F(CPlyViewTest, AnInfiniteVertexIsLeftOutAndAMeshWithNothingToDrawSaysSo)
     EXPECT_FALSE(IsWhite(At(image, 100, 75))) << "the mesh is drawn";
     // Less than two levels per channel on average: only the corner cell with the spike is missing.
     EXPECT_LT(Difference(before, image), 200L * 150L * 3L * 2L) << "framed as the mesh without the spike";
-    EXPECT_EQ("spiked.ply: 1 of the mesh's 231 vertices has a coordinate that is not a number or is infinite. "
-              "It is left out of the picture and its frame, with 2 triangles that use it.",
-              view->GetStatusText());
+    EXPECT_EQ(
+        "spiked.ply: 1 of the mesh's 231 vertices has a coordinate that is not a number or is infinite. "
+        "It is left out of the picture and its frame, with 2 triangles that use it.",
+        view->GetStatusText());
     EXPECT_TRUE(m_reporter.Texts().empty());
 
     CMesh flat(CMesh::kUpdateVertexNormals);
@@ -470,8 +473,9 @@ TEST_F(CPlyViewTest, AnInfiniteVertexIsLeftOutAndAMeshWithNothingToDrawSaysSo)
     CPlyView* empty = Open(WritePly(flat, "line.ply"));
     ASSERT_NE(nullptr, empty) << "the file is sound, so the window opens";
     ASSERT_EQ(1u, m_reporter.Texts().size());
-    EXPECT_EQ("line.ply: the mesh's one triangle cannot be drawn: it has no area (corners that meet or lie on "
-              "a line). There is no surface to draw.",
-              m_reporter.Texts()[0]);
+    EXPECT_EQ(
+        "line.ply: the mesh's one triangle cannot be drawn: it has no area (corners that meet or lie on "
+        "a line). There is no surface to draw.",
+        m_reporter.Texts()[0]);
     EXPECT_EQ(m_reporter.Texts()[0], empty->GetStatusText()) << "the view says it too";
 }

@@ -29,7 +29,8 @@ const char* const kStl = "solid t\nfacet normal 0 0 1\nouter loop\nvertex 0 0 0\
 // Two facets sharing an edge: six corners at four positions.
 const char* const kSquareStl =
     "solid q\nfacet normal 0 0 1\nouter loop\nvertex 0 0 0\nvertex 1 0 0\nvertex 1 1 0\nendloop\nendfacet\n"
-    "facet normal 0 0 1\nouter loop\nvertex 0 0 0\nvertex 1 1 0\nvertex 0 1 0\nendloop\nendfacet\nendsolid q\n";
+    "facet normal 0 0 1\nouter loop\nvertex 0 0 0\nvertex 1 1 0\nvertex 0 1 0\nendloop\nendfacet\nendsolid "
+    "q\n";
 
 class CModelDatabaseImportTest : public testing::Test
 {
@@ -94,7 +95,8 @@ TEST_F(CModelDatabaseImportTest, MeshFilesBecomeModelsWithALandmarkChild)
     EXPECT_EQ(1, Landmarks(id).GetNumberOfPoints());
 
     for (const auto& [name, text, vertices] :
-         {std::tuple{"jaw.OBJ", kObj, 4}, std::tuple{"tooth.stl", kStl, 3}, std::tuple{"plate.stl", kSquareStl, 4}})
+         {std::tuple{"jaw.OBJ", kObj, 4}, std::tuple{"tooth.stl", kStl, 3},
+          std::tuple{"plate.stl", kSquareStl, 4}})
     {
         SCOPED_TRACE(name);
         ASSERT_TRUE(Import(Write(name, text), 0, questions, id));

@@ -343,9 +343,9 @@ TEST(CStlFileTest, CornersAtOnePositionAreOneVertex)
         // Numbered in the order of their first facet: origin, (0, 1, 0), (1, 0, 0), (0, 0, 1).
         EXPECT_EQ(Toolbox::CPoint<float>(0, 1, 0), mesh.GetVertex(1));
         EXPECT_EQ(Toolbox::CPoint<float>(0, 0, 1), mesh.GetVertex(3));
-        EXPECT_EQ((std::array<int, 3>{3, 2, 1}), (std::array<int, 3>{mesh.GetTriangle(3).GetVertex(0),
-                                                                    mesh.GetTriangle(3).GetVertex(1),
-                                                                    mesh.GetTriangle(3).GetVertex(2)}));
+        EXPECT_EQ((std::array<int, 3>{3, 2, 1}),
+                  (std::array<int, 3>{mesh.GetTriangle(3).GetVertex(0), mesh.GetTriangle(3).GetVertex(1),
+                                      mesh.GetTriangle(3).GetVertex(2)}));
         // Closed: every vertex is used by three facets, every edge by two.
         for (int v = 0; v < 4; ++v)
             EXPECT_EQ(3u, mesh.GetKnot(v).GetTriangleList().size()) << "vertex " << v;
@@ -368,9 +368,9 @@ TEST(CStlFileTest, CornersAtOnePositionAreOneVertex)
 TEST(CStlFileTest, CornersThatAreNotNumbersAreNeverJoined)
 {
     const float nan = std::numeric_limits<float>::quiet_NaN();
-    const std::string bytes = BinaryStl("exported part", 2,
-                                        {Facet({nan, 0, 0, 1, 0, 0, 0, 1, 0}, 0),
-                                         Facet({nan, 0, 0, 1, 0, 0, 0, 0, 1}, 0)});
+    const std::string bytes =
+        BinaryStl("exported part", 2,
+                  {Facet({nan, 0, 0, 1, 0, 0, 0, 1, 0}, 0), Facet({nan, 0, 0, 1, 0, 0, 0, 0, 1}, 0)});
     CMesh mesh;
     std::string error;
     ASSERT_TRUE(ReadStl(bytes, mesh, error)) << error;

@@ -21,7 +21,8 @@ namespace
 {
 
 // A mesh of the given positions and triangles, updated.
-CMesh MakeMesh(const std::vector<Toolbox::CPoint<float>>& points, const std::vector<MeshFixtures::Corners>& triangles)
+CMesh MakeMesh(const std::vector<Toolbox::CPoint<float>>& points,
+               const std::vector<MeshFixtures::Corners>& triangles)
 {
     CMesh mesh = MeshFixtures::MakeMesh(points, triangles);
     mesh.Update(CProgressManager());
@@ -55,7 +56,8 @@ TEST(DescribeMeshDrawingTest, MeshesThatDrawNothingSayWhy)
         {"flat", MakeMesh({P(0, 0, 0), P(1, 1, 1), P(2, 2, 2), P(5, 0, 0)}, {{0, 1, 2}, {3, 3, 0}}),
          "flat: none of the mesh's 2 triangles can be drawn: 2 have no area"},
         {"flatAndInfinite", MakeMesh({P(0, 0, 0), P(1, 0, 0), P(inf, 0, 0)}, {{0, 1, 1}, {0, 1, 2}}),
-         "flatAndInfinite: none of the mesh's 2 triangles can be drawn: 1 has no area (corners that meet or lie "
+         "flatAndInfinite: none of the mesh's 2 triangles can be drawn: 1 has no area (corners that meet or "
+         "lie "
          "on a line) and 1 uses a vertex that is not finite."},
     };
     for (const Case& c : cases)
@@ -78,7 +80,8 @@ TEST(DescribeMeshDrawingTest, AnInfiniteVertexOfAScanIsLeftOutAndCounted)
 {
     CMesh bunny;
     std::string error;
-    ASSERT_TRUE(CPlyFile().Load(TESSOREL_TEST_DATA_DIR "/bunny.ply", bunny, CProgressManager(), error)) << error;
+    ASSERT_TRUE(CPlyFile().Load(TESSOREL_TEST_DATA_DIR "/bunny.ply", bunny, CProgressManager(), error))
+        << error;
     const int triangles = bunny.GetTriangleCount();
     EXPECT_EQ("", DescribeMeshDrawing(bunny, "bunny.ply").text);
 
