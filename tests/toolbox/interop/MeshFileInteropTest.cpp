@@ -172,7 +172,11 @@ TEST(MeshFileInteropTest, StlFilesWrittenByOpenMeshReadTheSame)
             CMesh mesh;
             std::string error;
             ASSERT_TRUE(CStlFile().Load(path, mesh, CProgressManager(), error)) << error;
-            ASSERT_EQ(3 * mesh.GetTriangleCount(), mesh.GetVertexCount());
+            // The facets' corners are joined as the other library joins them when it reads the file.
+            OpenMeshTriangles theirs;
+            ASSERT_TRUE(OpenMesh::IO::read_mesh(theirs, path));
+            EXPECT_EQ(static_cast<int>(theirs.n_vertices()), mesh.GetVertexCount());
+            EXPECT_EQ(static_cast<int>(generated.vertices.size()), mesh.GetVertexCount());
             ExpectSameFacets(generated, mesh.GetTriangleCount(),
                              [&](int j, int k) { return mesh.GetVertex(mesh.GetTriangle(j).GetVertex(k)); });
         }
