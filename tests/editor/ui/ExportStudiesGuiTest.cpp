@@ -5,7 +5,8 @@
 
 #include "project/CNamedPointSet.h"
 
-#include <wx/generic/msgdlgg.h>
+#include <iostream>
+
 
 namespace
 {
@@ -90,18 +91,6 @@ protected:
         static_cast<wxTextCtrl*>(dialog.FindWindow(id))->SetValue(wxString::FromUTF8(text));
     }
 
-    // A message as the program shows it, saved next to the screenshots (with TESSOREL_SCREENSHOT_DIR set).
-    void ScreenshotMessage(const std::string& text, const std::string& name)
-    {
-        if (std::getenv("TESSOREL_SCREENSHOT_DIR") == nullptr)
-            return;
-        auto* box = new wxGenericMessageDialog(m_app->GetMainFrame(), wxString::FromUTF8(text), "Tessorel");
-        box->Show();
-        PumpUiEvents([] { return false; }, 300);
-        Screenshot(*box, name);
-        box->Destroy();
-    }
-
     std::string ReadText(const std::string& path)
     {
         std::ifstream file(path, std::ios::binary);
@@ -148,7 +137,7 @@ TEST_F(ExportStudiesGuiTest, LandmarkOnlyStudyExportsPointFormatsThroughTheDialo
     EXPECT_NE(std::string::npos, texts[0].find("7 files were written")) << texts[0];
     EXPECT_NE(std::string::npos, texts[0].find("Raw landmark points (.pts): atlas.pts, s1.pts, s2.pts"))
         << texts[0];
-    ScreenshotMessage(texts[0], "export-summary-point-sets");
+    std::cout << texts[0] << "\n";
     for (const char* name : {"atlas.pts", "s1.pts", "s2.pts", "atlas.dims", "s1.dims", "s2.dims", "Study.dta"})
         EXPECT_TRUE(std::filesystem::exists(out + "/" + name)) << name;
     CNamedPointSet s2;
@@ -183,6 +172,7 @@ TEST_F(ExportStudiesGuiTest, ProjectCopyOverTheOpenProjectIsRefused)
             }
             refusals = m_reporter.Texts();
             stillOpen = dialog->IsModal();
+            PumpUiEvents([] { return false; }, 500);
             Screenshot(*dialog, "export-dialog-refused-copy");
             Click(*dialog, wxID_CANCEL);
         });
@@ -192,7 +182,7 @@ TEST_F(ExportStudiesGuiTest, ProjectCopyOverTheOpenProjectIsRefused)
     ASSERT_EQ(2u, refusals.size()) << testing::PrintToString(refusals);
     for (const std::string& text : refusals)
         EXPECT_NE(std::string::npos, text.find("is the open project " + m_path)) << text;
-    ScreenshotMessage(refusals[0], "export-refused-open-project");
+    std::cout << refusals[0] << "\n";
     EXPECT_FALSE(view->IsBusy()) << "nothing was started";
     EXPECT_EQ(original, ReadText(m_path));
 }
