@@ -186,3 +186,27 @@ TEST_F(ExportStudiesGuiTest, ProjectCopyOverTheOpenProjectIsRefused)
     EXPECT_FALSE(view->IsBusy()) << "nothing was started";
     EXPECT_EQ(original, ReadText(m_path));
 }
+
+TEST_F(ExportStudiesGuiTest, MeshTakingOverAPointSetOpenInAPaneReadsNoStaleLandmarks)
+{
+    CRegistrationView* view = Open();
+    ASSERT_NE(nullptr, view);
+    LoadInto(*view, "s1", kLoadIntoA);
+    ASSERT_NE(nullptr, view->GetPaneA()->GetMeshData());
+    const std::string file = (m_folder / "s1.ply").string();
+    std::ofstream(file, std::ios::binary) << kOctahedron;
+    Tree(*view).ImportFiles({file});
+    PumpUiEvents([&] { return !view->IsBusy(); }, 20000);
+    PumpUiEvents([] { return false; }, 200);
+    EXPECT_FALSE(view->IsBusy());
+    for (const std::string& text : m_reporter.Texts())
+        EXPECT_EQ(std::string::npos, text.find("An error occurred while reading the landmark data")) << text;
+    CModelDatabase& database = *Tree(*view).GetDatabase();
+    const int model = database.FindItem("s1", 0, false);
+    ASSERT_EQ(CModelDatabase::kTypeModel, database.GetItem(model).GetType());
+    std::unique_ptr<CMeshBlend::CMeshDatabase> storage(CMeshBlend::CMeshDatabase::Create(model, &database));
+    CLandmarkData data;
+    bool newer = false;
+    ASSERT_TRUE(storage->ReadLandmarks(data, newer));
+    EXPECT_EQ(3, data.GetNumberOfSinglePoints()) << "the point set's landmarks are the model's";
+}
