@@ -218,8 +218,9 @@ bool CModelDatabase::ImportModel(Toolbox::CMemoryFile& mesh, Toolbox::CMemoryFil
     const bool ok =
         CreateFileItem(kTypeModel, modelName, modelName + extension, modelParent, mesh, 0, false, model) &&
         (points == 0 || ReplacePointsItem(points, model)) &&
-        (adoptsLandmarks || CreateFileItem(kTypeDocument, kCorrespondenceName, modelName + extension + ".corr",
-                                           model, landmarks, reserve, false, child)) &&
+        (adoptsLandmarks ||
+         CreateFileItem(kTypeDocument, kCorrespondenceName, modelName + extension + ".corr", model, landmarks,
+                        reserve, false, child)) &&
         UpdateFileUnlocked();
     landmarks.Close();
     if (!ok)

@@ -58,10 +58,11 @@ bool LeaveOutUnpaired(CExportParameters& p, std::vector<int>& items, bool ntsys,
     for (const int item : unpaired)
         names += "\r\n\t" + p.database->GetItem(item).GetName();
     const std::string text = "These specimens have no correspondence with the atlas \"" +
-                             p.database->GetItem(p.atlasId).GetName() + "\" for the exported primitives:" +
-                             names;
-    const std::string remedy = "\r\n\nPair each of them with the atlas in Edit > Correspondences... (the atlas "
-                               "in A, the specimen in B).";
+                             p.database->GetItem(p.atlasId).GetName() +
+                             "\" for the exported primitives:" + names;
+    const std::string remedy =
+        "\r\n\nPair each of them with the atlas in Edit > Correspondences... (the atlas "
+        "in A, the specimen in B).";
     if (kept.empty())
     {
         p.questions.Report(text + "\r\n\nNo landmark point file was written." + remedy);

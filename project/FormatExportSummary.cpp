@@ -42,10 +42,14 @@ std::string FormatName(int code)
 // The place of a format in the export dialog's list.
 int Rank(int code)
 {
-    static const int kOrder[] = {CExportParameters::kProjectCopy, CExportParameters::kPly,
-                                 CExportParameters::kStl,         CExportParameters::kObj,
-                                 CExportParameters::kCorrespondences, CExportParameters::kNtsys,
-                                 CExportParameters::kPoints,      CExportParameters::kDimensions,
+    static const int kOrder[] = {CExportParameters::kProjectCopy,
+                                 CExportParameters::kPly,
+                                 CExportParameters::kStl,
+                                 CExportParameters::kObj,
+                                 CExportParameters::kCorrespondences,
+                                 CExportParameters::kNtsys,
+                                 CExportParameters::kPoints,
+                                 CExportParameters::kDimensions,
                                  CExportParameters::kDataFile};
     const auto found = std::find(std::begin(kOrder), std::end(kOrder), code);
     return static_cast<int>(found - std::begin(kOrder));

@@ -121,9 +121,9 @@ bool CExportDialog::TransferDataToWindow()
         folder.empty() ? wxStandardPaths::Get().GetDocumentsDir().utf8_string() : folder;
     m_folder->SetValue(wxString::FromUTF8(startFolder));
     // The offered copy is never the open project itself.
-    m_projectCopyName->SetValue(wxString::FromUTF8(CExportProjectCopy::DefaultName(
-        CExportSelection::NormaliseFolder(startFolder),
-        projectFileName.empty() ? "database.tess" : projectFileName)));
+    m_projectCopyName->SetValue(wxString::FromUTF8(
+        CExportProjectCopy::DefaultName(CExportSelection::NormaliseFolder(startFolder),
+                                        projectFileName.empty() ? "database.tess" : projectFileName)));
     m_ntsysName->SetValue(wxString::FromUTF8(ntsysFileName.empty() ? "landmarks.dta" : ntsysFileName));
     m_selection.Initialize(database, selectedItems);
     FillAtlasList();
@@ -261,7 +261,8 @@ void CExportDialog::OnOk(wxCommandEvent&)
     const std::string copyName = m_projectCopyName->GetValue().utf8_string();
     if (std::find(codes.begin(), codes.end(), CExportSelection::kFlagProjectCopy) != codes.end())
     {
-        const std::string refusal = CheckNotOpenProject(CExportProjectCopy::TargetPath(chosenFolder, copyName));
+        const std::string refusal =
+            CheckNotOpenProject(CExportProjectCopy::TargetPath(chosenFolder, copyName));
         if (!refusal.empty())
         {
             Platform::ShowMessage(refusal, {}, Platform::MessageButtons::Ok, Platform::MessageIcon::Warning);

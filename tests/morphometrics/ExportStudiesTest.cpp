@@ -37,9 +37,10 @@ namespace
 using Files = std::map<std::string, std::string>;
 using Points = std::vector<Toolbox::CPoint<float>>;
 
-const std::string kTrianglePly = "ply\nformat ascii 1.0\nelement vertex 3\nproperty float x\nproperty float y\n"
-                                 "property float z\nelement face 1\nproperty list uchar int vertex_indices\n"
-                                 "end_header\n0 0 0\n1 0 0\n0 1 0\n3 0 1 2\n";
+const std::string kTrianglePly =
+    "ply\nformat ascii 1.0\nelement vertex 3\nproperty float x\nproperty float y\n"
+    "property float z\nelement face 1\nproperty list uchar int vertex_indices\n"
+    "end_header\n0 0 0\n1 0 0\n0 1 0\n3 0 1 2\n";
 
 // A study of point sets as an NTSys or ".pts" import leaves it: "atlas", "s1" and "s2", three landmarks
 // each, every specimen paired point for point with the atlas (both ways). No item has a mesh.
@@ -112,8 +113,8 @@ protected:
         p->atlasId = atlas;
         p->jobs = jobs;
         p->questions.report = [this](const std::string& text) { messages.push_back(text); };
-        p->questions.overwriteQuestion = [this](const std::string&, const std::string& middle,
-                                                const std::string&, bool*, bool*, bool*)
+        p->questions.overwriteQuestion =
+            [this](const std::string&, const std::string& middle, const std::string&, bool*, bool*, bool*)
         {
             asked.push_back(middle);
             return true;
@@ -151,7 +152,8 @@ protected:
     {
         CNamedPointSet set;
         std::string error;
-        EXPECT_TRUE(set.ReadFile(folder.File("out" + std::to_string(runs) + "/" + name), "9999", error)) << error;
+        EXPECT_TRUE(set.ReadFile(folder.File("out" + std::to_string(runs) + "/" + name), "9999", error))
+            << error;
         Points points;
         for (int i = 0; i < set.points.GetCount(); ++i)
             points.push_back(*set.points.GetPoint(i));
@@ -268,7 +270,8 @@ TEST_F(ExportStudiesTest, SpecimenWithoutCorrespondenceIsLeftOutOnlyWhenTheUserA
     EXPECT_EQ(0u, files.count("s3.pts"));
     const std::string summary = FormatExportSummary(*p);
     EXPECT_TRUE(Contains(summary, "Raw landmark points (.pts): atlas.pts, s1.pts, s2.pts")) << summary;
-    EXPECT_TRUE(Contains(summary, "Left out:\r\nNTsys landmark points (.dta): s3\r\nRaw landmark points (.pts): s3"))
+    EXPECT_TRUE(
+        Contains(summary, "Left out:\r\nNTsys landmark points (.dta): s3\r\nRaw landmark points (.pts): s3"))
         << summary;
 }
 
@@ -330,13 +333,11 @@ TEST_F(ExportStudiesTest, TargetThatIsTheOpenProjectIsRefused)
         std::string folder, name;
         bool same;
     };
-    const std::vector<Case> cases{{projectFolder + "/", "study.tess", true},
-                                  {projectFolder + "/", "study", true},
-                                  {projectFolder + "/./", "study.tess", true},
-                                  {folder.File("linked") + "/", "study.tess", true},
-                                  {projectFolder + "/", "alias.tess", true},
-                                  {projectFolder + "/", "hard.tess", true},
-                                  {projectFolder + "/", "other.tess", false}};
+    const std::vector<Case> cases{
+        {projectFolder + "/", "study.tess", true},   {projectFolder + "/", "study", true},
+        {projectFolder + "/./", "study.tess", true}, {folder.File("linked") + "/", "study.tess", true},
+        {projectFolder + "/", "alias.tess", true},   {projectFolder + "/", "hard.tess", true},
+        {projectFolder + "/", "other.tess", false}};
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.folder + c.name);

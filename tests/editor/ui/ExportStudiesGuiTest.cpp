@@ -7,7 +7,6 @@
 
 #include <iostream>
 
-
 namespace
 {
 
@@ -138,7 +137,8 @@ TEST_F(ExportStudiesGuiTest, LandmarkOnlyStudyExportsPointFormatsThroughTheDialo
     EXPECT_NE(std::string::npos, texts[0].find("Raw landmark points (.pts): atlas.pts, s1.pts, s2.pts"))
         << texts[0];
     std::cout << texts[0] << "\n";
-    for (const char* name : {"atlas.pts", "s1.pts", "s2.pts", "atlas.dims", "s1.dims", "s2.dims", "Study.dta"})
+    for (const char* name :
+         {"atlas.pts", "s1.pts", "s2.pts", "atlas.dims", "s1.dims", "s2.dims", "Study.dta"})
         EXPECT_TRUE(std::filesystem::exists(out + "/" + name)) << name;
     CNamedPointSet s2;
     std::string error;

@@ -461,8 +461,7 @@ TEST_F(PrimitiveDialogsProjectGuiTest, ExportingChangesNeitherTheProjectNorWhatT
         ASSERT_FALSE(view->IsBusy());
         // One message per run, naming the one correspondence file per specimen it wrote.
         ASSERT_EQ(1u, m_reporter.Texts().size()) << testing::PrintToString(m_reporter.Texts());
-        EXPECT_NE(std::string::npos, m_reporter.Texts()[0].find("jaw.ply.corr"))
-            << m_reporter.Texts()[0];
+        EXPECT_NE(std::string::npos, m_reporter.Texts()[0].find("jaw.ply.corr")) << m_reporter.Texts()[0];
         m_reporter.Clear();
         stored.push_back(Stored(m_path, "jaw"));
         std::error_code error;
