@@ -68,6 +68,17 @@ protected:
         return database.FindItem(name, 0, false);
     }
 
+    // A triangle mesh imported as model name, without a landmark file; its id, 0 on failure.
+    int ImportTriangle(const std::string& name)
+    {
+        Toolbox::CMemoryFile mesh, landmarks;
+        mesh.Assign(kTrianglePly.data(), kTrianglePly.size());
+        mesh.Seek(0, Toolbox::CGenericFile::kSeekEnd);
+        CImportQuestions questions;
+        int id = 0;
+        return database.ImportModel(mesh, landmarks, name, ".ply", 0, questions, id) ? id : 0;
+    }
+
     CLandmarkData Read(int id)
     {
         std::unique_ptr<CMeshDatabase> storage(CMeshDatabase::Create(id, &database));
@@ -219,15 +230,10 @@ TEST_F(ExportStudiesTest, LandmarkOnlyStudyExportsEveryPointFormat)
 
 TEST_F(ExportStudiesTest, MeshFormatLeavesOutPointSetsWithOneMessage)
 {
-    const int model = database.FindItem("s2", 0, false);
-    Toolbox::CMemoryFile mesh, landmarks;
-    mesh.Assign(kTrianglePly.data(), kTrianglePly.size());
-    mesh.Seek(0, Toolbox::CGenericFile::kSeekEnd);
-    CImportQuestions questions;
-    int jaw = 0;
-    ASSERT_TRUE(database.ImportModel(mesh, landmarks, "jaw", ".ply", 0, questions, jaw));
-    std::vector<std::pair<int, int>> jobs = JobsFor(CExportParameters::kPly, {atlas, s1, model, jaw});
-    for (const auto& job : JobsFor(CExportParameters::kStl, {atlas, s1, model, jaw}))
+    const int jaw = ImportTriangle("jaw");
+    ASSERT_NE(0, jaw);
+    std::vector<std::pair<int, int>> jobs = JobsFor(CExportParameters::kPly, {atlas, s1, s2, jaw});
+    for (const auto& job : JobsFor(CExportParameters::kStl, {atlas, s1, s2, jaw}))
         jobs.push_back(job);
     for (const auto& job : JobsFor(CExportParameters::kPoints, {atlas, s1}))
         jobs.push_back(job);
@@ -284,12 +290,9 @@ TEST_F(ExportStudiesTest, ModelTakingOverAPointSetKeepsOneCorrespondenceFileWith
         return std::string(reinterpret_cast<const char*>(stored.GetBuffer()), stored.GetSize());
     }();
     // A mesh imported under the point set's name, without a landmark file of its own.
-    Toolbox::CMemoryFile mesh, landmarks;
-    mesh.Assign(kTrianglePly.data(), kTrianglePly.size());
-    mesh.Seek(0, Toolbox::CGenericFile::kSeekEnd);
+    const int model = ImportTriangle("s1");
+    ASSERT_NE(0, model);
     CImportQuestions questions;
-    int model = 0;
-    ASSERT_TRUE(database.ImportModel(mesh, landmarks, "s1", ".ply", 0, questions, model));
     int children = 0;
     for (const int child : database.GetChildren(model))
         children += database.GetItemExtension(child) == ".corr" ? 1 : 0;
