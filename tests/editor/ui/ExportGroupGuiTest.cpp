@@ -124,6 +124,10 @@ TEST_F(ExportGroupGuiTest, GroupExportsWithItsAtlasAndCalibratedCoordinates)
     PumpUiEvents([&] { return !view->IsBusy(); }, 20000);
     EXPECT_FALSE(view->IsBusy());
     EXPECT_TRUE(m_reporter.Texts().empty()) << testing::PrintToString(m_reporter.Texts());
+    // The strip ends at rest: no bar, no time left, Cancel disabled.
+    PumpUiEvents([] { return false; }, 100);
+    EXPECT_EQ(CProgressStripState::CDisplay{}, view->GetProgressDisplay());
+    EXPECT_FALSE(view->GetViewPanel()->FindWindow(CQuorlCommonView::kCancelButtonId)->IsEnabled());
 
     EXPECT_EQ("template", atlas) << "the atlas both specimens are paired with, not s1 (first by name)";
     EXPECT_EQ((std::vector<std::string>{"s1", "s2", "template"}), atlases);
