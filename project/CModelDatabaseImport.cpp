@@ -6,6 +6,7 @@
 
 #include "project/CDatabaseLock.h"
 #include "project/CImportQuestions.h"
+#include "project/CSpecimenSet.h"
 #include "project/SplitPath.h"
 
 #include "landmarks/CLandmarkData.h"
@@ -70,7 +71,10 @@ bool CModelDatabase::ImportFile(const std::string& path, int target, CImportQues
     const std::string extension = ToLower(GetFileExtension(path));
     if (extension == ".ply" || extension == ".stl" || extension == ".obj")
         return ImportModelFile(path, parent, questions, id);
-    if (extension == ".dta" || extension == ".pts")
+    // NTSys matrices come as ".dta", ".nts" or with any other extension: they are read by their content,
+    // and one that cannot be read says why instead of being attached as a document.
+    if (extension == ".dta" || extension == ".nts" || extension == ".pts" ||
+        CSpecimenSet::LooksLikeNtsys(path))
         return ImportPoints(path, parent, questions, id, missingValue);
     return ImportDocumentFile(path, parent, questions, id);
 }

@@ -267,6 +267,49 @@ TEST_F(CModelDatabaseImportTest, PointFilesImportEachSpecimen)
     EXPECT_EQ(1u, questions.messages.size());
 }
 
+// NTSys matrices are read by their content: as ".nts" (the format's usual extension) and as ".txt". A
+// matrix without labels gives one specimen per row; the group takes the comment's text without the blank
+// after the comment mark. A ".nts" file that is no matrix is reported and nothing is attached; a text
+// that only begins with "1" stays a document.
+TEST_F(CModelDatabaseImportTest, NtsysFilesAreReadWhateverTheirExtension)
+{
+    CImportQuestions questions;
+    int group = 0;
+    ASSERT_TRUE(Import(Write("apes.nts", "'Apes\n1 2L 3 0 Dim=3\nfirst\nsecond\n1 1 1\n2 2 2\n"), 0,
+                       questions, group));
+    EXPECT_EQ("Apes", database.GetItem(group).GetName());
+    const int second = database.FindItem("second", 0, false);
+    ASSERT_NE(0, second);
+    EXPECT_EQ(CModelDatabase::kTypePoints, database.GetItem(second).GetType());
+    EXPECT_EQ(2, Landmarks(second).GetPoint(0).position.x);
+
+    const std::string unlabelled = "\" Skulls from R\n1 3 6 0 dim=3\n1 2 3 4 5 6\n7 8 9 10 11 12\n"
+                                   "13 14 15 16 17 18\n";
+    ASSERT_TRUE(Import(Write("skulls.txt", unlabelled), 0, questions, group));
+    EXPECT_EQ("Skulls from R", database.GetItem(group).GetName());
+    for (int row = 1; row <= 3; ++row)
+    {
+        const int specimen = database.FindItem(std::to_string(row), group, true);
+        ASSERT_NE(0, specimen) << row;
+        const CLandmarkData landmarks = Landmarks(specimen);
+        ASSERT_EQ(2, landmarks.GetNumberOfSinglePoints()) << row;
+        EXPECT_EQ(1 + 6 * (row - 1), landmarks.GetPoint(0).position.x) << row;
+    }
+    EXPECT_TRUE(questions.messages.empty());
+
+    const std::size_t items = database.GetItems().size();
+    int id = 0;
+    EXPECT_FALSE(Import(Write("broken.nts", "these are not landmarks\n"), 0, questions, id));
+    EXPECT_EQ(items, database.GetItems().size()) << "nothing is attached";
+    ASSERT_EQ(1u, questions.messages.size());
+    EXPECT_NE(std::string::npos, questions.messages[0].find("broken.nts")) << questions.messages[0];
+    EXPECT_NE(std::string::npos, questions.messages[0].find("header line")) << questions.messages[0];
+
+    ASSERT_TRUE(Import(Write("chapter.txt", "1 Introduction\nSkulls were measured.\n"), 0, questions, id));
+    EXPECT_EQ(CModelDatabase::kTypeDocument, database.GetItem(id).GetType());
+    EXPECT_EQ("chapter", database.GetItem(id).GetName());
+}
+
 TEST_F(CModelDatabaseImportTest, ReplaceAndCancelAnswersOfTheMergeQuestion)
 {
     CImportQuestions questions;
