@@ -80,9 +80,14 @@ std::string ClosingMessage(const CBlendOutcome& outcome, const std::string& fold
         std::snprintf(text, sizeof text, "Only %d of %d files were written.", outcome.filesWritten,
                       outcome.meshCount);
     else
-        // The files go where the sources are: the message says where.
+    {
+        // The files go where the sources are: the message says where (without a closing separator).
+        std::filesystem::path where = folder.empty() ? std::filesystem::current_path() : std::filesystem::path(folder);
+        if (!where.has_filename())
+            where = where.parent_path();
         return "Finished: " + std::to_string(outcome.filesWritten) + " files were written to " +
-               (folder.empty() ? std::filesystem::current_path().string() : folder) + ".";
+               where.string() + ".";
+    }
     return text;
 }
 

@@ -172,7 +172,8 @@ TEST_F(BlendMeshesTest, WritesEveryWarpedMeshNamedByTitleAndWeight)
     EXPECT_TRUE(outcome.aligned);
     EXPECT_EQ(3, outcome.filesWritten);
     ASSERT_FALSE(messages.empty());
-    EXPECT_EQ("Finished: 3 files were written to " + folder + ".", messages.back());
+    EXPECT_EQ("Finished: 3 files were written to " + std::filesystem::path(folder).parent_path().string() + ".",
+              messages.back());
     EXPECT_EQ(messages.back(), lastText) << "the status ends with the closing words";
     EXPECT_EQ((std::pair{4, 4}), steps.back());
     const CMesh atlas = Read("atlas 100.00.ply");
