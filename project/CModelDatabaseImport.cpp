@@ -61,6 +61,23 @@ bool ConvertToPly(const std::string& path, const std::string& extension, Toolbox
     return loaded && CPlyFile::Write(stream, mesh, true, progress, error);
 }
 
+// A PLY file's bytes as they are, once its reader has read them whole: a file the panes could not load
+// (empty, not PLY, cut short, a face with a vertex index outside the vertices) or that holds no vertex is
+// refused here, with the reader's message, as STL and OBJ files are.
+bool ReadCheckedPly(const std::string& path, Toolbox::CMemoryFile& stream, std::string& error)
+{
+    CMesh mesh(0);
+    if (!CPlyFile().Load(path, mesh, CProgressManager(), error))
+        return false;
+    if (mesh.GetVertexCount() == 0)
+    {
+        error = path + ": the file holds no mesh (its vertex element is empty).";
+        return false;
+    }
+    error.clear();
+    return ReadIntoMemory(path, stream, error);
+}
+
 } // namespace
 
 bool CModelDatabase::ImportFile(const std::string& path, int target, CImportQuestions& questions, int& id,
@@ -95,7 +112,7 @@ bool CModelDatabase::ImportModelFile(const std::string& path, int parent, CImpor
     std::string error;
     bool ok = false;
     if (lower == ".ply")
-        ok = ReadIntoMemory(path, mesh, error);
+        ok = ReadCheckedPly(path, mesh, error);
     else if (lower == ".stl" || lower == ".obj")
         ok = ConvertToPly(path, lower, mesh, error);
     else
