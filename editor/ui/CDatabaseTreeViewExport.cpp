@@ -8,6 +8,7 @@
 #include "editor/ui/panes/CMeshDataRegistrationWindow.h"
 #include "views/CApplicationServices.h"
 #include "views/CApplicationSettings.h"
+#include "views/CViewTaskProgress.h"
 #include "morphometrics/ExportPointExtraction.h"
 #include "platform/Reporter.h"
 #include "platform/UiThread.h"
@@ -29,16 +30,15 @@ struct CExportRun
 {
     CExportParameters parameters;
     CPrimitiveSelection selection;
-    CProgressManager viewProgress; // the project view's strip
-    CRegistrationView* view = nullptr;
+    std::unique_ptr<CViewTaskProgress> strip; // the project view's strip and its Cancel
     std::shared_ptr<std::atomic<bool>> alive;
 
-    // Shows the step in the strip; answers false once Cancel was pressed or the project is closing.
+    // Shows the step in the strip; answers false once Cancel was pressed since the start (whatever phase
+    // began after the press) or the project is closing.
     static bool OnProgress(int step, int total, void* userData)
     {
         auto* run = static_cast<CExportRun*>(userData);
-        run->viewProgress.SetProgress(step, total);
-        return *run->alive && !run->view->IsCancelRequested();
+        return run->strip->Report(step, total) && *run->alive;
     }
 };
 
@@ -96,9 +96,8 @@ void CDatabaseTreeView::OnExport()
 
     m_ownerView->SetBusy(true);
     auto run = std::make_shared<CExportRun>();
-    run->view = m_ownerView;
+    run->strip = std::make_unique<CViewTaskProgress>(*m_ownerView, nullptr);
     run->alive = m_alive;
-    m_ownerView->InitProgressManager(run->viewProgress);
     CExportParameters& p = run->parameters;
     p.progress.SetProgressCallback(&CExportRun::OnProgress, run.get());
     p.database = database;
@@ -139,5 +138,7 @@ void CDatabaseTreeView::OnProjectTaskFinished()
         ReleaseRemovedItems(*document, *m_ownerView);
     m_ownerView->OnReloadLandmarks();
     m_ownerView->SetBusy(false);
+    // The strip rests: no bar, no time left, Cancel disabled (a stopped task leaves it mid-way).
+    CViewTaskProgress(*m_ownerView, nullptr).Rest();
     NotifyProjectChanged();
 }

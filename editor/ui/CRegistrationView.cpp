@@ -50,9 +50,12 @@ void CRegistrationView::OnPaneDestroyed(wxWindowDestroyEvent& event)
         m_paneA = nullptr;
     if (event.GetEventObject() == m_paneB)
         m_paneB = nullptr;
-    // The record thread uses pane C: it ends first.
+    // The record thread uses pane C: it ends first. Then the view forgets pane C as it does A and B.
     if (event.GetEventObject() == m_paneC)
+    {
         StopRecording();
+        m_paneC = nullptr;
+    }
 }
 
 CRegistrationDocument* CRegistrationView::GetRegistrationDocument() const
@@ -142,6 +145,14 @@ bool CRegistrationView::OnCreate(wxDocument* document, long flags)
     ResetPanes();
     ApplyDisplayFlags();
     static_cast<CSplitterChildFrame*>(m_splitterFrame.get())->Split(GetViewPanel());
+    // The strip is laid out again when its status text changes: the slider follows the bar then too.
+    if (wxWindow* bar = GetViewPanel()->FindWindow(kProgressBarId))
+        bar->Bind(wxEVT_SIZE,
+                  [this](wxSizeEvent& event)
+                  {
+                      event.Skip();
+                      CallAfter(&CRegistrationView::PlaceSlider);
+                  });
     if (CDatabaseTreeView* tree = GetTreeView())
         tree->SetOwnerView(this);
     RecalcLayout();
@@ -312,10 +323,13 @@ void CRegistrationView::PlaceSlider()
     wxWindow* bar = panel ? panel->FindWindow(kProgressBarId) : nullptr;
     if (bar == nullptr || !m_morphSlider)
         return;
+    // The bar's room reaches Cancel whatever an earlier placing left of it: placing twice gives the same.
+    wxWindow* cancel = panel->FindWindow(kCancelButtonId);
     const wxRect rect = bar->GetRect();
-    const int half = rect.width / 2;
+    const int room = cancel != nullptr ? std::max(cancel->GetRect().x - rect.x, 0) : rect.width;
+    const int half = room / 2;
     bar->SetSize(rect.x, rect.y, std::max(half - 1, 0), rect.height);
-    m_morphSlider->SetSize(rect.x + half, rect.y, rect.width - half, rect.height);
+    m_morphSlider->SetSize(rect.x + half, rect.y, room - half, rect.height);
 }
 
 void CRegistrationView::OnMorphSlider(wxCommandEvent& event)

@@ -377,11 +377,23 @@ TEST_F(RetrodeformationGuiTest, CancelAndClosingStopARunningSearch)
         ASSERT_TRUE(retro.IsRunning()) << "the search ended before it could be cancelled";
     };
     startSearch();
-    view->CancelTasksCommand();
+    // The strip's Cancel, clicked with the mouse.
+    auto* cancel = dynamic_cast<wxButton*>(view->GetViewPanel()->FindWindow(CQuorlCommonView::kCancelButtonId));
+    ASSERT_NE(nullptr, cancel);
+    m_app->GetMainFrame()->Raise();
+    {
+        wxUIActionSimulator mouse;
+        mouse.MouseMove(cancel->GetScreenRect().GetPosition() + cancel->GetSize() / 2);
+        PumpUiEvents([] { return false; }, 100);
+        mouse.MouseClick();
+    }
     PumpUiEvents([&] { return !retro.IsRunning(); }, 10000);
     ASSERT_FALSE(retro.IsRunning());
     EXPECT_TRUE(retro.GetLastOutcome().cancelled);
     EXPECT_FALSE(view->IsBusy());
+    // The strip is at rest: no bar, no time left, Cancel disabled.
+    EXPECT_EQ(CProgressStripState::CDisplay{}, view->GetProgressDisplay());
+    EXPECT_FALSE(cancel->IsEnabled());
     EXPECT_EQ(0, view->GetPaneC()->GetBlueMesh().GetVertexCount()) << "pane C keeps its picture";
     ASSERT_EQ(1u, m_reporter.Texts().size());
     EXPECT_EQ(0u, m_reporter.Texts()[0].find("Motani:"));
