@@ -5,7 +5,6 @@
 // in the strip and, while a recording runs, only aligns.
 #include "ProjectWindowFixture.h"
 
-#include "common/AnswerModal.h"
 #include "editor/DisplayFlags.h"
 #include "landmarks/ui/CCorrespondenceDialog.h"
 #include "toolbox/CFile.h"
@@ -105,16 +104,6 @@ protected:
         list->ProcessWindowEvent(event);
     }
 
-    static void MoveSlider(CRegistrationView& view, int position)
-    {
-        wxSlider* slider = view.GetMorphSlider();
-        slider->SetValue(position);
-        wxCommandEvent event(wxEVT_SLIDER, slider->GetId());
-        event.SetInt(position);
-        event.SetEventObject(slider);
-        slider->GetEventHandler()->ProcessEvent(event);
-    }
-
     CCorrespondenceDialog* ShowDialog(CRegistrationView& view)
     {
         SendCommand(CRegistrationView::kCorrespondences);
@@ -179,21 +168,7 @@ TEST_F(PaneCFollowsPairingGuiTest, PaneCShowsTheMorphOfThePairsMadeInTheDialog)
 
     // What the surfaces export writes now is that morph: the red surface with the six paired landmarks.
     const std::string redPath = ScratchFile("red.ply");
-    {
-        const std::vector<std::string> paths{redPath, ScratchFile("blue.ply")};
-        std::size_t next = 0;
-        CAnswerModal files(wxID_OK,
-                           [&](wxDialog& shown)
-                           {
-                               auto* chooser = wxDynamicCast(&shown, wxFileDialog);
-                               ASSERT_NE(nullptr, chooser);
-                               ASSERT_LT(next, paths.size());
-                               chooser->SetPath(wxString::FromUTF8(paths[next++]));
-                           });
-        m_reporter.ScriptAnswer(Platform::MessageAnswer::No);
-        SendCommand(CRegistrationView::kExportSurfaces);
-        EXPECT_EQ(2, files.Seen());
-    }
+    EXPECT_EQ(2, ExportRedAndBlueSurfaces({redPath, ScratchFile("blue.ply")}));
     ASSERT_TRUE(std::filesystem::exists(redPath + ".corr"));
     {
         Toolbox::CFile file;
