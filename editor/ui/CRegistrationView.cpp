@@ -8,6 +8,7 @@
 #include "editor/ui/panes/CMeshDataRegistrationWindow.h"
 #include "editor/ui/panes/CMeshPaneLandmarks.h"
 #include "editor/ui/panes/CPointSetRegistrationWindow.h"
+#include "toolbox/CProgressManager.h"
 #include "views/BuildMeshColorsMenu.h"
 #include "views/CHaptics.h"
 #include "views/CApplicationServices.h"
@@ -354,11 +355,36 @@ void CRegistrationView::ShowMorphAtSlider()
     ComputeMorph(m_morphSlider->GetValue());
 }
 
-void CRegistrationView::ComputeMorph(int position)
+void CRegistrationView::ComputeMorph(int position, bool quiet, bool catchUp)
 {
     const std::filesystem::path project =
         GetDocument() != nullptr ? std::filesystem::path(GetDocument()->GetFilename().utf8_string())
                                  : std::filesystem::path();
-    m_paneC->ComputeMorph(*m_paneA, *m_paneB, static_cast<float>(position) / 100.0f, false,
-                          project.parent_path().string(), GetProjectDatabase());
+    CProgressManager progress;
+    InitProgressManager(progress);
+    CPointSetRegistrationWindow::CMorphRequest request;
+    request.t = static_cast<float>(position) / 100.0f;
+    // A recording takes frames while the slider moves: the pair is only aligned, never warped.
+    request.noWarp = m_recording;
+    request.quiet = quiet;
+    request.catchUp = catchUp;
+    request.projectFolder = project.parent_path().string();
+    request.database = GetProjectDatabase();
+    request.progress = &progress;
+    m_paneC->ComputeMorph(*m_paneA, *m_paneB, request);
+}
+
+void CRegistrationView::FollowPairInPaneC()
+{
+    if (m_paneC == nullptr || m_closing)
+        return;
+    m_paneC->MarkPairChanged();
+    RequestMorphAtSlider(EMorphFollow::PairChanged);
+}
+
+void CRegistrationView::SetBusy(bool busy)
+{
+    m_busy = busy;
+    if (!busy && m_paneC != nullptr && !m_closing)
+        RequestMorphAtSlider(EMorphFollow::CatchUp);
 }

@@ -2,6 +2,7 @@
 // pane C drawing the loader's shape.
 #include "editor/ui/CRegistrationView.h"
 
+#include "editor/CPaneCContent.h"
 #include "editor/ui/CRegistrationDocument.h"
 #include "editor/ui/ProjectHints.h"
 #include "views/CApplicationServices.h"
@@ -35,7 +36,11 @@ void CRegistrationView::CloseEvolutionaryTree()
         m_evolutionaryTree->dialog->GetTreeWindow().StopAndJoin();
     // Pane C may be gone already when the program closes its windows before its documents.
     if (m_paneC != nullptr && m_paneCAlive)
+    {
         m_paneC->BindTreeLoader(nullptr, nullptr, nullptr);
+        // Pane C goes back to the pair's morph at the slider.
+        RequestMorphAtSlider(EMorphFollow::PairChanged);
+    }
     if (m_evolutionaryTree->dialog)
         m_evolutionaryTree->dialog->Destroy();
     delete m_evolutionaryTree;
@@ -133,4 +138,20 @@ void CRegistrationView::ShowEvolutionaryTree(int itemId)
     dialog->Show();
     m_paneC->BindTreeLoader(&dialog->GetTreeWindow(), m_evolutionaryTree->storage.get(),
                             m_evolutionaryTree->meshLoader.get());
+}
+
+std::string CRegistrationView::GetTreePlace() const
+{
+    const CEvolutionaryTreeWindow* window = GetShownTreeWindow(false);
+    const CTreeLoadingInterface* loader = window != nullptr ? window->GetLoader() : nullptr;
+    if (loader == nullptr)
+        return {};
+    const int edge = loader->GetCurrentEdge();
+    const int from = loader->GetEdgeFrom(edge);
+    const int to = loader->GetEdgeTo(edge);
+    const CEvolutionaryTree& tree = window->GetDisplayedTree();
+    if (from < 0 || to < 0)
+        return {};
+    return FormatTreePlace(tree.GetName(from), tree.GetName(to), loader->GetPosition(), tree.GetTime(from),
+                           tree.GetTime(to));
 }

@@ -150,8 +150,9 @@ void CRegistrationView::OnPrimitivesChanged()
 
 void CRegistrationView::OnTreeRedraw()
 {
+    // A shape of the tree was loaded: pane C shows it, captioned with its place on the tree.
     if (m_paneC != nullptr)
-        m_paneC->Refresh(false);
+        m_paneC->ShowTreePlace(GetTreePlace());
 }
 
 void CRegistrationView::OnTreeExtent(const float* extent)
@@ -181,12 +182,16 @@ void CRegistrationView::OnUpdate(wxView* sender, wxObject* hint)
     case CProjectHint::kSetEditMode:
         SelectTool(static_cast<const CProjectHint*>(hint)->GetValue());
         break;
+    case CProjectHint::kLandmarksChanged:
+        FollowPairInPaneC();
+        break;
     case CProjectHint::kPrimitivesChanged:
     {
         CMeshBlend::CMeshData* a = m_paneA ? m_paneA->GetMeshData() : nullptr;
         CMeshBlend::CMeshData* b = m_paneB ? m_paneB->GetMeshData() : nullptr;
         if (a != nullptr && b != nullptr && BothNamed(*a, *b))
             PairLandmarkSets(a->GetLandmarks(), b->GetLandmarks(), nullptr, nullptr);
+        FollowPairInPaneC();
         break;
     }
     case CProjectHint::kProjectChanged:

@@ -273,14 +273,14 @@ TEST_F(RetrodeformationGuiTest, EachMethodRunFromTheDialogCorrectsPaneC)
         PumpUiEvents([] { return false; }, 200);
         EXPECT_EQ("A - fossil", dialog->FindWindow(CRetroDeformationPairsDialog::kPaneAId)->GetLabel());
         EXPECT_FALSE(dialog->FindWindow(CRetroDeformationPairsDialog::kPaneBId)->IsEnabled());
-        // Every complete dimension, by its own index; the incomplete one is left out.
+        // Every complete dimension, numbered from 1 as the panes number them; the incomplete one is left out.
         const CLandmarkData& data = view->GetPaneA()->GetMeshData()->GetLandmarks();
         wxArrayString complete;
         std::vector<int> indices;
         for (int d = 0; d < data.GetNumberOfDimensions(); ++d)
             if (data.GetDimension(d).IsComplete())
             {
-                complete.Add(wxString::Format("Dim %d", d));
+                complete.Add(wxString::Format("Dim %d", d + 1));
                 indices.push_back(d);
             }
         ASSERT_EQ(5u, indices.size());

@@ -255,6 +255,10 @@ TEST_F(TreeFromNewProjectGuiTest, ATreeMadeFromNothingIsBuiltComputedPlayedCompa
     const std::vector<std::uint8_t> far = ShowAlongEdge(*view, window, 0, 0.9f, width, height);
     SavePixels(near, width, height, "pane-c-new-tree-near");
     SavePixels(far, width, height, "pane-c-new-tree-far");
+    // Pane C's caption tells where on the tree its shape is, not a morph of panes A and B.
+    const std::string caption = view->GetPaneC()->GetOverlayText();
+    EXPECT_EQ(0u, caption.find("Tree: ")) << caption;
+    EXPECT_NE(std::string::npos, caption.find(" Mya)")) << caption;
     EXPECT_GT(CountDiffering(near, far), 200) << "the shape in pane C changes along the edge";
 
     // Space, typed into the tree window, plays the morph: pane C changes while it plays, and Space stops it.
