@@ -1,6 +1,7 @@
 #include "project/CModelDatabase.h"
 
 #include "project/CDatabaseLock.h"
+#include "project/OpenProjectFiles.h"
 #include "project/SplitPath.h"
 
 #include "toolbox/EqualNoCase.h"
@@ -24,6 +25,7 @@ CModelDatabase::CModelDatabase() = default;
 
 CModelDatabase::~CModelDatabase()
 {
+    SetOpenProjectFile(this, {});
     ClearRecords();
     Toolbox::CFile::Close();
 }
@@ -61,6 +63,7 @@ bool CModelDatabase::Open(const std::string& path, int access, std::string& mess
     m_countOnDisk = 0;
     Toolbox::CFile::Close();
     message.clear();
+    SetOpenProjectFile(this, {});
     bool opened = false;
     m_reopening = true;
     if (access == kAccessReadWrite)
@@ -82,6 +85,7 @@ bool CModelDatabase::Open(const std::string& path, int access, std::string& mess
         m_lastError = message;
         return false;
     }
+    SetOpenProjectFile(this, path);
     return true;
 }
 
@@ -96,6 +100,7 @@ bool CModelDatabase::Close()
     if (m_reopening)
         return Toolbox::CFile::Close();
     CDatabaseLock lock(*this, "CModelDatabase::Close");
+    SetOpenProjectFile(this, {});
     ClearRecords();
     m_highestId = 0;
     m_end = kFileHeaderSize;
