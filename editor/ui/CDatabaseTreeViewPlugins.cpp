@@ -98,8 +98,10 @@ void CDatabaseTreeView::OnPluginCommand(wxCommandEvent& event)
         return;
     }
     const CPluginOperation& operation = *plugin.GetOperation(static_cast<std::size_t>(command.operation));
-    // The panes' unsaved landmark edits reach the project before the operation reads it.
-    m_ownerView->OnStoreLandmarks();
+    // The panes' unsaved landmark edits reach the project before the operation reads it; when they
+    // cannot, the operation does not start.
+    if (!m_ownerView->OnStoreLandmarks())
+        return;
     CModelDatabase* database = &document->GetDatabase();
     CPluginExportDialog dialog(this);
     dialog.database = database;
