@@ -6,6 +6,7 @@
 
 #include "project/CDatabaseLock.h"
 #include "project/CImportQuestions.h"
+#include "project/CSpecimenSet.h"
 #include "project/SplitPath.h"
 
 #include "landmarks/CLandmarkData.h"
@@ -60,6 +61,23 @@ bool ConvertToPly(const std::string& path, const std::string& extension, Toolbox
     return loaded && CPlyFile::Write(stream, mesh, true, progress, error);
 }
 
+// A PLY file's bytes as they are, once its reader has read them whole: a file the panes could not load
+// (empty, not PLY, cut short, a face with a vertex index outside the vertices) or that holds no vertex is
+// refused here, with the reader's message, as STL and OBJ files are.
+bool ReadCheckedPly(const std::string& path, Toolbox::CMemoryFile& stream, std::string& error)
+{
+    CMesh mesh(0);
+    if (!CPlyFile().Load(path, mesh, CProgressManager(), error))
+        return false;
+    if (mesh.GetVertexCount() == 0)
+    {
+        error = path + ": the file holds no mesh (its vertex element is empty).";
+        return false;
+    }
+    error.clear();
+    return ReadIntoMemory(path, stream, error);
+}
+
 } // namespace
 
 bool CModelDatabase::ImportFile(const std::string& path, int target, CImportQuestions& questions, int& id,
@@ -70,7 +88,10 @@ bool CModelDatabase::ImportFile(const std::string& path, int target, CImportQues
     const std::string extension = ToLower(GetFileExtension(path));
     if (extension == ".ply" || extension == ".stl" || extension == ".obj")
         return ImportModelFile(path, parent, questions, id);
-    if (extension == ".dta" || extension == ".pts")
+    // NTSys matrices come as ".dta", ".nts" or with any other extension: they are read by their content,
+    // and one that cannot be read says why instead of being attached as a document.
+    if (extension == ".dta" || extension == ".nts" || extension == ".pts" ||
+        CSpecimenSet::LooksLikeNtsys(path))
         return ImportPoints(path, parent, questions, id, missingValue);
     return ImportDocumentFile(path, parent, questions, id);
 }
@@ -91,7 +112,7 @@ bool CModelDatabase::ImportModelFile(const std::string& path, int parent, CImpor
     std::string error;
     bool ok = false;
     if (lower == ".ply")
-        ok = ReadIntoMemory(path, mesh, error);
+        ok = ReadCheckedPly(path, mesh, error);
     else if (lower == ".stl" || lower == ".obj")
         ok = ConvertToPly(path, lower, mesh, error);
     else

@@ -13,6 +13,7 @@
 
 #include <cctype>
 #include <cstdint>
+#include <fstream>
 
 namespace
 {
@@ -28,9 +29,18 @@ struct CNtsysHeader
     std::string missing = "9999";
 };
 
-// The next line that is neither empty nor a comment (beginning with an apostrophe or a double quote); the
-// first comment line of two characters or more gives the title (without its first character) while the
-// title is still empty. Empty at the end of the data.
+// text without its leading and trailing blanks and tabs.
+std::string TrimBlanks(const std::string& text)
+{
+    const std::size_t first = text.find_first_not_of(" \t");
+    if (first == std::string::npos)
+        return {};
+    return text.substr(first, text.find_last_not_of(" \t") - first + 1);
+}
+
+// The next line that is neither empty nor a comment (beginning with an apostrophe or a double quote).
+// While the title is still empty, a comment line with more than blanks after its mark gives it: that text
+// without the mark and its outer blanks. Empty at the end of the data.
 std::string ReadHeaderLine(CTextScanner& scanner, std::string& title)
 {
     std::string line;
@@ -42,8 +52,8 @@ std::string ReadHeaderLine(CTextScanner& scanner, std::string& title)
             continue;
         if (line[0] == '\'' || line[0] == '"')
         {
-            if (title.empty() && line.size() >= 2)
-                title = line.substr(1);
+            if (title.empty())
+                title = TrimBlanks(line.substr(1));
             continue;
         }
         return line;
@@ -251,11 +261,9 @@ bool CSpecimenSet::ReadNtsys(Toolbox::CGenericFile& stream, std::string& error)
         return false;
     }
     std::vector<CSpecimen> specimens(static_cast<std::size_t>(header.rows));
-    if (header.labelled)
-    {
-        for (CSpecimen& specimen : specimens)
-            specimen.name = ReadHeaderLine(scanner, title);
-    }
+    // Rows without labels are named by their row number, from 1, so that each stays a specimen of its own.
+    for (std::size_t row = 0; row < specimens.size(); ++row)
+        specimens[row].name = header.labelled ? ReadHeaderLine(scanner, title) : std::to_string(row + 1);
     for (CSpecimen& specimen : specimens)
     {
         if (!ReadPoints(scanner, header, perSpecimen, specimen.points, error))
@@ -264,6 +272,29 @@ bool CSpecimenSet::ReadNtsys(Toolbox::CGenericFile& stream, std::string& error)
     m_title = title;
     m_specimens = std::move(specimens);
     return true;
+}
+
+bool CSpecimenSet::LooksLikeNtsys(const std::string& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    std::string start(kNtsysSniffBytes, '\0');
+    file.read(start.data(), static_cast<std::streamsize>(start.size()));
+    start.resize(static_cast<std::size_t>(file.gcount()));
+    CTextScanner scanner;
+    scanner.Assign(start);
+    std::string title;
+    std::vector<std::string> words;
+    CTextScanner::SplitWords(ReadHeaderLine(scanner, title), words);
+    if (words.size() < 3 || words[0] != "1")
+        return false;
+    std::string rows = words[1];
+    if (!rows.empty() && (rows.back() == 'L' || rows.back() == 'l'))
+        rows.pop_back();
+    std::string columns = words[2];
+    if (!columns.empty() && (columns.back() == 'L' || columns.back() == 'l'))
+        columns.pop_back();
+    int count = 0;
+    return ParseNumber(rows, count) && ParseNumber(columns, count);
 }
 
 bool CSpecimenSet::ReadFile(const std::string& path, const std::string& missingValue, std::string& error)

@@ -49,13 +49,20 @@ public:
     // Writes the matrix to path as a whole (a temporary file renamed over path). Out: error.
     bool WriteNtsysFile(const std::string& path, const std::string& missingValue, std::string& error) const;
 
-    // Reads an NTSys matrix from the stream's position: the header line (comment lines before it give
-    // the title), the labels when the row count ends in L, then rows x (columns / dimension) points.
+    // Reads an NTSys matrix from the stream's position: the header line (the first comment line before it
+    // gives the title, without outer blanks), the labels when the row count ends in L (rows without labels
+    // are named "1", "2", ... by their row number), then rows x (columns / dimension) points.
     // A value equal to the declared missing-data text (ignoring case) marks its point missing.
     // Out: the set - replaced on success, unchanged on failure; error - the line and what was expected.
     // Returns false for a header that does not begin with "1", a dimension outside 1..3, counts that are
     // not integers or exceed what the data can hold, a value that is not a number, or data that ends early.
     bool ReadNtsys(Toolbox::CGenericFile& stream, std::string& error);
+
+    // True when path begins like an NTSys matrix whatever its extension: within its first
+    // kNtsysSniffBytes, after empty and comment lines, a line whose words begin with the matrix type 1 and
+    // two counts (the rows' or columns' "L" allowed). False for a file that cannot be read.
+    static bool LooksLikeNtsys(const std::string& path);
+    static constexpr std::size_t kNtsysSniffBytes = 65536;
 
     // Reads path by its extension: ".pts" (ignoring case) as a named point list (one specimen named after
     // the file title, point names dropped, no title), anything else as an NTSys matrix.

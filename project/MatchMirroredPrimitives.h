@@ -18,8 +18,9 @@ struct CMirrorRelabelling
     int matched = 0;
     int kept = 0;
 
-    // False when most primitives found no counterpart: the base plane cannot then be a plane of symmetry.
-    bool CanBeSymmetryPlane() const { return kept <= matched; }
+    // False when a primitive found no counterpart: the base plane cannot then be a plane of symmetry, and
+    // relabelling only the others would leave that one's label on the wrong side.
+    bool CanBeSymmetryPlane() const { return kept == 0; }
 };
 
 // Matches each primitive's mirror image with a counterpart of the same kind. A primitive's distance to a
@@ -31,8 +32,8 @@ struct CMirrorRelabelling
 // primitive, or two points taking one record) are dropped until every point has one source, so a
 // primitive is relabelled whole or not at all.
 // In:  data - the primitives and base plane (its points are not read); unmirrored, mirrored - each
-//      point's coordinates in the base-plane frames (ReflectLandmarkData), one per point; tolerance - the
-//      largest distance of a match, in the units of the coordinates.
+//      point's position and its mirror image in the same frame (ReflectAcrossBasePlane), one per point;
+//      tolerance - the largest distance of a match, in the units of the coordinates.
 CMirrorRelabelling MatchMirroredPrimitives(const CLandmarkData& data,
                                            const std::vector<Toolbox::CPoint<float>>& unmirrored,
                                            const std::vector<Toolbox::CPoint<float>>& mirrored,

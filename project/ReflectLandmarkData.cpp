@@ -1,11 +1,13 @@
 #include "project/ReflectLandmarkData.h"
 
 #include "landmarks/CLandmarkData.h"
-#include "landmarks/GetMeshDataScale.h"
 #include "project/MatchMirroredPrimitives.h"
 
 #include "toolbox/CMesh.h"
 
+#include <algorithm>
+#include <cmath>
+#include <limits>
 #include <string>
 
 const char* const kReflectRelabelQuestion =
@@ -119,82 +121,109 @@ bool ReflectLandmarkData(CLandmarkData& data, std::vector<Point>& unmirrored, st
     return true;
 }
 
+bool ReflectAcrossBasePlane(const CLandmarkData& data, std::vector<Point>& positions,
+                            std::vector<Point>& reflected)
+{
+    if (!HasCompleteBasePlane(data))
+        return false;
+    const int n = data.GetNumberOfPoints();
+    positions.resize(static_cast<std::size_t>(n));
+    for (int i = 0; i < n; ++i)
+        positions[static_cast<std::size_t>(i)] = data.GetPoint(i).position;
+    const CReflectionFrame frame = ComputeReflectionFrame(data.GetBasePlane().GetPointIndices(), positions);
+    if (!std::isfinite(frame.N.SquaredLength()) || std::abs(frame.N.SquaredLength() - 1.0f) > 1e-3f)
+        return false;
+    reflected.resize(positions.size());
+    for (std::size_t i = 0; i < positions.size(); ++i)
+        reflected[i] = positions[i] - frame.N * (2.0f * (positions[i] - frame.centre).Dot(frame.N));
+    return true;
+}
+
 bool ReflectSpecimenLandmarks(CLandmarkData& data, float tolerance, const CReflectQuestions& questions)
 {
-    std::vector<Point> unmirrored;
-    std::vector<Point> mirrored;
-    if (!ReflectLandmarkData(data, unmirrored, mirrored, true, false))
+    std::vector<Point> positions;
+    std::vector<Point> reflected;
+    const bool hasPlane = ReflectAcrossBasePlane(data, positions, reflected);
+    const bool hasCorners = HasCompleteBasePlane(data);
+    for (int i = 0; i < data.GetNumberOfPoints(); ++i)
+        data.SetPoint(i, Mirror(data.GetPoint(i)), false);
+    // Without a base plane there is no plane of symmetry to relabel by: the points are only mirrored.
+    if (!hasCorners || !questions.askRelabel || !questions.askRelabel())
+        return true;
+    if (!hasPlane)
     {
-        // Without a base plane there is no frame to relabel in: the points are only mirrored.
-        for (int i = 0; i < data.GetNumberOfPoints(); ++i)
-            data.SetPoint(i, Mirror(data.GetPoint(i)), false);
-        return true;
+        // Corners on one line or at one point span no plane: no primitive can meet a counterpart.
+        positions.assign(static_cast<std::size_t>(data.GetNumberOfPoints()), Point());
+        reflected.assign(positions.size(), Point(std::numeric_limits<float>::infinity(), 0, 0));
     }
-    if (!questions.askRelabel || !questions.askRelabel())
-        return true;
-    const CMirrorRelabelling relabelling = MatchMirroredPrimitives(data, unmirrored, mirrored, tolerance);
+    const CMirrorRelabelling relabelling = MatchMirroredPrimitives(data, positions, reflected, tolerance);
     if (!relabelling.CanBeSymmetryPlane())
     {
+        // Relabelling some primitives and not others would put labels on the wrong side: none is.
         const ReflectRelabelChoice choice =
             questions.askAgain
-                ? questions.askAgain(ReflectNoSymmetryQuestion(relabelling.matched, relabelling.kept),
-                                     relabelling.matched > 0)
+                ? questions.askAgain(ReflectNoSymmetryQuestion(relabelling.matched, relabelling.kept))
                 : ReflectRelabelChoice::Keep;
-        if (choice == ReflectRelabelChoice::Cancel)
-            return false;
-        if (choice == ReflectRelabelChoice::Keep || relabelling.matched == 0)
-            return true;
+        return choice != ReflectRelabelChoice::Cancel;
     }
     const std::vector<CLandmarkPoint> copy = data.GetPoints();
     for (std::size_t i = 0; i < relabelling.source.size(); ++i)
         if (relabelling.source[i] != static_cast<int>(i))
             data.SetPoint(static_cast<int>(i), copy[static_cast<std::size_t>(relabelling.source[i])], false);
     if (questions.tell)
-        questions.tell(ReflectRelabelOutcome(relabelling.matched, relabelling.kept));
+        questions.tell(ReflectRelabelOutcome(relabelling.matched));
     return true;
 }
 
-float ReflectMatchTolerance(const CMesh& mesh, const CLandmarkData& landmarks)
+float ReflectMatchTolerance(const CLandmarkData& landmarks)
 {
-    return 10.0f * GetMeshDataScale(mesh, landmarks);
+    // Each point's distance to its nearest other point (points at one place count once).
+    const int n = landmarks.GetNumberOfPoints();
+    std::vector<float> nearest;
+    for (int i = 0; i < n; ++i)
+    {
+        float best = std::numeric_limits<float>::infinity();
+        for (int j = 0; j < n; ++j)
+        {
+            const float d = (landmarks.GetPoint(i).position - landmarks.GetPoint(j).position).Length();
+            if (d > 0 && d < best)
+                best = d;
+        }
+        if (std::isfinite(best))
+            nearest.push_back(best);
+    }
+    if (nearest.empty())
+        return 0;
+    const auto middle = nearest.begin() + static_cast<std::ptrdiff_t>(nearest.size() / 2);
+    std::nth_element(nearest.begin(), middle, nearest.end());
+    return kReflectToleranceFraction * *middle;
 }
 
 std::string ReflectNoSymmetryQuestion(int matched, int kept)
 {
     const int total = matched + kept;
     std::string text = "The base plane cannot be a plane of symmetry of this specimen: ";
-    if (matched == 0)
-    {
-        text += total == 1
-                    ? "the mirror image of its one landmark primitive lies on no primitive of the same kind."
-                    : "none of its " + Primitives(total) +
-                          " has a mirror image that lies on a primitive of the same kind.";
-        return text + "\r\n\r\nSelect OK to reflect the specimen without relabelling, or Cancel to stop.";
-    }
-    text += "only " + std::to_string(matched) + " of its " + Primitives(total) +
-            (matched == 1 ? " has a mirror image that lies" : " have mirror images that lie") +
-            " on a primitive of the same kind.\r\n\r\nSelect Yes to relabel " +
-            (matched == 1 ? std::string("that one") : "those " + std::to_string(matched)) +
-            " and keep the other " +
-            (kept == 1 ? std::string("one as it is") : std::to_string(kept) + " as they are") +
-            ", No to reflect the specimen without relabelling, or Cancel to stop.";
-    return text;
+    if (total == 1 && matched == 0)
+        text += "the mirror image of its one landmark primitive lies on no primitive of the same kind.";
+    else if (matched == 0)
+        text += "none of its " + Primitives(total) +
+                " has a mirror image that lies on a primitive of the same kind.";
+    else
+        text += std::to_string(kept) + " of its " + Primitives(total) +
+                (kept == 1 ? " has a mirror image that lies" : " have mirror images that lie") +
+                " on no primitive of the same kind, so their labels would end up on the wrong side.";
+    return text + " No landmark is relabelled.\r\n\r\nSelect OK to reflect the specimen without "
+                  "relabelling, or Cancel to stop.";
 }
 
-std::string ReflectRelabelOutcome(int matched, int kept)
+std::string ReflectRelabelOutcome(int relabelled)
 {
-    if (matched + kept == 0)
+    if (relabelled == 0)
         return "The specimen has no landmark primitives to relabel.";
-    const std::string relabelled =
-        matched == 1 ? " was relabelled: its mirror image lies on a primitive of the same kind."
-                     : " were relabelled: their mirror images lie on primitives of the same kind.";
-    if (kept == 0)
-        return (matched == 1 ? "The landmark primitive" : "All " + Primitives(matched)) + relabelled;
-    return Primitives(matched) + relabelled + " " + std::to_string(kept) +
-           (kept == 1 ? " was kept as it was because its mirror image has no clear counterpart; check it"
-                      : " were kept as they were because their mirror images have no clear counterpart; "
-                        "check them") +
-           " in pane C.";
+    return relabelled == 1 ? "The landmark primitive was relabelled: its mirror image lies on a primitive of "
+                             "the same kind."
+                           : "All " + Primitives(relabelled) +
+                                 " were relabelled: their mirror images lie on primitives of the same kind.";
 }
 
 void MirrorMesh(CMesh& mesh)

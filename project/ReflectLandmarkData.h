@@ -39,12 +39,11 @@ CReflectionFrame ComputeReflectionFrame(const std::array<int, 4>& indices,
 bool ReflectLandmarkData(CLandmarkData& data, std::vector<Toolbox::CPoint<float>>& unmirrored,
                          std::vector<Toolbox::CPoint<float>>& mirrored, bool write, bool rebuild);
 
-// What the user chose when asked again because the base plane cannot be a plane of symmetry.
+// What the user chose when asked because the base plane cannot be a plane of symmetry.
 enum class ReflectRelabelChoice
 {
-    Relabel, // relabel the primitives that found a counterpart anyway
-    Keep,    // reflect without relabelling
-    Cancel   // do not reflect
+    Keep,  // reflect without relabelling
+    Cancel // do not reflect
 };
 
 // The questions of ReflectSpecimenLandmarks; an empty function counts as No, Keep and silence.
@@ -52,30 +51,42 @@ struct CReflectQuestions
 {
     // kReflectRelabelQuestion: true to relabel.
     std::function<bool()> askRelabel;
-    // Asked when most primitives found no counterpart; text says so and what each answer does. With
-    // canRelabel false no primitive found one, and only Keep and Cancel are offered.
-    std::function<ReflectRelabelChoice(const std::string& text, bool canRelabel)> askAgain;
-    // Told after relabelling how many primitives were relabelled and how many kept.
+    // Asked when some primitive found no counterpart, so that relabelling is refused; text says so and
+    // offers OK (Keep) and Cancel.
+    std::function<ReflectRelabelChoice(const std::string& text)> askAgain;
+    // Told after relabelling how many primitives were relabelled.
     std::function<void(const std::string& text)> tell;
 };
 
+// The reflection of every landmark point across the specimen's base plane, taken as its plane of
+// symmetry: the plane through the centre of the four corners with their mean normal (ComputeReflectionFrame).
+// Out: positions - the points' positions; reflected - their mirror images, one per point.
+// Returns false when the base plane is not complete or its corners span no plane.
+bool ReflectAcrossBasePlane(const CLandmarkData& data, std::vector<Toolbox::CPoint<float>>& positions,
+                            std::vector<Toolbox::CPoint<float>>& reflected);
+
 // Mirrors data's points in x. With a complete base plane, questions.askRelabel is asked whether to
-// relabel; on yes each primitive whose mirror image lies on a clear counterpart of its kind within
-// tolerance (MatchMirroredPrimitives) takes the counterpart's mirrored points, so that it names the same
-// anatomical place again, and every other primitive keeps its mirrored points. When most primitives found
-// no counterpart, questions.askAgain decides; after relabelling questions.tell gets the counts. Without a
+// relabel; on yes every primitive's reflection across the base plane must land on a clear counterpart of
+// its kind among the specimen's own primitives (MatchMirroredPrimitives within tolerance): a left one on
+// its right one, a midline one on itself. Then each takes its counterpart's mirrored points, so that
+// every index names the same anatomical place again, and questions.tell gets the count. When any
+// primitive finds no counterpart the base plane is no plane of symmetry and nothing is relabelled:
+// questions.askAgain decides between keeping the mirrored points as they are and cancelling. Without a
 // complete base plane the points are only mirrored and nothing is asked.
 // Returns false when the user cancelled: data then holds the mirrored points and is to be discarded.
 bool ReflectSpecimenLandmarks(CLandmarkData& data, float tolerance, const CReflectQuestions& questions);
 
-// The largest distance at which a mirrored primitive still meets its counterpart on this specimen: ten
-// times its size measure (GetMeshDataScale), about 4 % of a cube's diagonal.
-float ReflectMatchTolerance(const CMesh& mesh, const CLandmarkData& landmarks);
+// The largest distance at which a reflected primitive still meets its counterpart: a fraction
+// (kReflectToleranceFraction) of the median distance from each landmark point to its nearest other one,
+// so that a counterpart is told from the landmarks beside it whatever the glyph size. 0 for fewer than two
+// distinct points.
+float ReflectMatchTolerance(const CLandmarkData& landmarks);
+constexpr float kReflectToleranceFraction = 1.0f / 3.0f;
 
-// The messages of ReflectSpecimenLandmarks for matched and kept primitive counts: the question asked
-// again when the base plane cannot be a plane of symmetry, and the outcome of relabelling.
+// The messages of ReflectSpecimenLandmarks: the refusal when the base plane cannot be a plane of symmetry
+// (matched and kept primitive counts), and the outcome of relabelling every primitive.
 std::string ReflectNoSymmetryQuestion(int matched, int kept);
-std::string ReflectRelabelOutcome(int matched, int kept);
+std::string ReflectRelabelOutcome(int relabelled);
 
 // Mirrors mesh in x and reverses every triangle's corner order so that it keeps facing outwards; the
 // caller updates the mesh's derived data.

@@ -472,7 +472,11 @@ int CMeshDecimationWrapper::ApplyCollapse(int i, int j, const Toolbox::CPoint<fl
 bool CMeshDecimationWrapper::Decimate(CMesh& output, int target, const CProgressManager& progress)
 {
     if (!m_candidatesBuilt)
+    {
+        progress.SetText("Measuring the edges...");
         BuildCandidates();
+    }
+    progress.SetText("Collapsing edges...");
     const int steps = std::max(m_options.progressSteps, 2);
     const int stepSize = std::max(m_liveTriangles - target, 0) / steps;
     // Refused candidates are retried after this many collapses, when their neighbourhood may have changed.
@@ -516,6 +520,7 @@ bool CMeshDecimationWrapper::Decimate(CMesh& output, int target, const CProgress
             collapsesSinceRetry = 0;
         }
     }
+    progress.SetText("Writing the decimated mesh...");
     ExportMesh(output);
     return progress.SetProgress(steps, steps);
 }

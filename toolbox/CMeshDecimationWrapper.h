@@ -61,7 +61,8 @@ public:
     // Builds the quadric caches and one candidate per edge (O(n log n) for n triangles), then collapses
     // edges until at most target triangles remain (one fewer is possible), no valid candidate is
     // left, or the progress callback answers false at a step boundary; then writes the result.
-    // In:  target - triangle count to reach; progress - steps 1..progressSteps.
+    // In:  target - triangle count to reach; progress - steps 1..progressSteps, and a text naming each
+    //      phase ("Measuring the edges...", "Collapsing edges...", "Writing the decimated mesh...").
     // Out: output - cleared and filled with the result (ExportMesh).
     // Returns the answer of the last progress call.
     bool Decimate(CMesh& output, int target, const CProgressManager& progress);

@@ -5,6 +5,7 @@
 #include "toolbox/ForEachSlice.h"
 
 #include <algorithm>
+#include <cmath>
 #include <atomic>
 
 namespace
@@ -94,12 +95,22 @@ int CMesh::UpdateRenderBuffers()
                          record[9] = position.z;
                      }
                  });
+    // A triangle with a corner at an infinite or not-a-number position cannot be drawn (it would cover
+    // the picture): it is left out like an unset one.
+    const auto finite = [this](int v)
+    {
+        const Toolbox::CPoint<float>& p = m_vertices[static_cast<std::size_t>(v)];
+        return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z);
+    };
     int drawn = 0;
     for (int j = 0; j < triangleCount; ++j)
     {
         if (!IsTriangleSet(j))
             continue;
         const TRI& triangle = m_triangles[j];
+        if (!finite(triangle.GetVertex(0)) || !finite(triangle.GetVertex(1)) ||
+            !finite(triangle.GetVertex(2)))
+            continue;
         std::uint32_t* corners = &m_renderIndices[static_cast<std::size_t>(drawn) * 3];
         for (int k = 0; k < 3; ++k)
             corners[k] = static_cast<std::uint32_t>(triangle.GetVertex(k));

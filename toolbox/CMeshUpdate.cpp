@@ -18,7 +18,7 @@ constexpr std::size_t kNormalsPerSlice = 4096;
 
 bool IsValidPoint(const Toolbox::CPoint<float>& p)
 {
-    return !std::isnan(p.x) && !std::isnan(p.y) && !std::isnan(p.z);
+    return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z);
 }
 
 } // namespace
@@ -83,7 +83,9 @@ void CMesh::ComputeBounds()
     if (m_vertices.empty())
         return;
     const auto firstValid = std::find_if(m_vertices.begin(), m_vertices.end(), IsValidPoint);
-    const Toolbox::CPoint<float>& start = firstValid != m_vertices.end() ? *firstValid : m_vertices.front();
+    // Without a finite vertex the bounds are the origin: an infinite box would leave nothing to frame.
+    const Toolbox::CPoint<float> start =
+        firstValid != m_vertices.end() ? *firstValid : Toolbox::CPoint<float>(0.0f, 0.0f, 0.0f);
     float low[3] = {start.x, start.y, start.z};
     float high[3] = {start.x, start.y, start.z};
     for (const Toolbox::CPoint<float>& p : m_vertices)

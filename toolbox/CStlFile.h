@@ -8,8 +8,9 @@
 class CMesh;
 
 // Stereolithography mesh files: read in ASCII and binary form, written in binary form with a colour in
-// the 16-bit attribute word of each facet. STL stores every facet with its own corners, so a mesh read
-// from STL has three vertices per triangle. Reader and writer work on any stream.
+// the 16-bit attribute word of each facet. STL stores every facet with its own corners; the reader welds
+// corners at exactly one position into one vertex, so a mesh read from STL is joined as its surface is.
+// Reader and writer work on any stream.
 //
 // Written file, numbers in the stream's byte order: an 80-byte header holding kStlCommonLayoutText padded
 // with blanks; the triangle count (int32); per triangle the normal (b - a) x (c - a) (not normalised), the

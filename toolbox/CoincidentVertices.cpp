@@ -1,8 +1,12 @@
 #include "toolbox/CoincidentVertices.h"
 
+#include "toolbox/CMeshFileData.h"
+
+#include <array>
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <utility>
 
 namespace
 {
@@ -70,4 +74,59 @@ int FindCoincidentVertices(const std::vector<Toolbox::CPoint<float>>& points,
         }
     }
     return distinct;
+}
+
+std::size_t WeldCoincidentVertices(CMeshFileData& data)
+{
+    std::vector<int> representative;
+    const int distinct = FindCoincidentVertices(data.vertices, representative);
+    const std::size_t count = data.vertices.size();
+    if (static_cast<std::size_t>(distinct) == count)
+        return 0;
+    const bool colored = data.colors.size() == count;
+    std::vector<int> slot(count, -1);
+    std::vector<Toolbox::CPoint<float>> vertices;
+    vertices.reserve(static_cast<std::size_t>(distinct));
+    std::vector<std::array<std::uint64_t, 4>> sums; // red, green, blue, vertices merged
+    if (colored)
+        sums.reserve(static_cast<std::size_t>(distinct));
+    for (std::size_t i = 0; i < count; ++i)
+    {
+        // The representative is the smallest index at the position, so its slot is already known.
+        const auto first = static_cast<std::size_t>(representative[i]);
+        if (first == i)
+        {
+            slot[i] = static_cast<int>(vertices.size());
+            vertices.push_back(data.vertices[i]);
+            if (colored)
+                sums.push_back({0, 0, 0, 0});
+        }
+        else
+        {
+            slot[i] = slot[first];
+        }
+        if (colored)
+        {
+            std::array<std::uint64_t, 4>& sum = sums[static_cast<std::size_t>(slot[i])];
+            for (int c = 0; c < 3; ++c)
+                sum[c] += data.colors[i][c];
+            ++sum[3];
+        }
+    }
+    if (colored)
+    {
+        data.colors.resize(sums.size());
+        for (std::size_t v = 0; v < sums.size(); ++v)
+        {
+            for (int c = 0; c < 3; ++c)
+                data.colors[v][c] = static_cast<unsigned char>(sums[v][c] / sums[v][3]);
+        }
+    }
+    for (std::array<int, 3>& triangle : data.triangles)
+    {
+        for (int& corner : triangle)
+            corner = slot[static_cast<std::size_t>(corner)];
+    }
+    data.vertices = std::move(vertices);
+    return count - data.vertices.size();
 }

@@ -2,6 +2,7 @@
 
 #include "toolbox/CPoint.h"
 
+#include <cstddef>
 #include <vector>
 
 // Numbers the distinct positions of a point list, so that vertices at one position count as one vertex of
@@ -14,3 +15,14 @@
 // twice the point count).
 int FindCoincidentVertices(const std::vector<Toolbox::CPoint<float>>& points,
                            std::vector<int>& representative);
+
+struct CMeshFileData;
+
+// Merges the vertices of decoded mesh data that lie at exactly one position (as FindCoincidentVertices
+// compares them): the welded vertices keep the order of their first vertex, the triangles are renumbered
+// onto them (a facet whose corners meet keeps its place, with a repeated corner), and a welded vertex with
+// colours gets the mean of the merged vertices' colours (each channel truncated). Vertices with a
+// coordinate that is not a number are never merged.
+// In/out: data - welded in place.
+// Returns the number of vertices merged away (0 when data already had no shared position).
+std::size_t WeldCoincidentVertices(CMeshFileData& data);

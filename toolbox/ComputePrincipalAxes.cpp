@@ -19,9 +19,10 @@ struct Frame
     std::array<float, 6> extents = {0, 0, 0, 0, 0, 0};
 };
 
-bool HasNaN(const Point& p)
+// Not a number or infinite: such a point has no place in a frame.
+bool HasNoPlace(const Point& p)
 {
-    return std::isnan(p.x) || std::isnan(p.y) || std::isnan(p.z);
+    return !std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z);
 }
 
 // visit(f) calls f(point) for every point that counts, in order.
@@ -33,7 +34,7 @@ template <typename Visit> Point Mean(Visit visit, bool skipNaN, int& count)
     visit(
         [&](const Point& p)
         {
-            if (skipNaN && HasNaN(p))
+            if (skipNaN && HasNoPlace(p))
                 return;
             sum += Vector(p);
             ++count;
@@ -49,7 +50,7 @@ template <typename Visit> void ComputeAxes(Visit visit, bool skipNaN, int count,
     visit(
         [&](const Point& p)
         {
-            if (skipNaN && HasNaN(p))
+            if (skipNaN && HasNoPlace(p))
                 return;
             const double dx = p.x - frame.centroid.x;
             const double dy = p.y - frame.centroid.y;
@@ -85,7 +86,7 @@ template <typename Visit> void ComputeExtents(Visit visit, bool skipNaN, Frame& 
     visit(
         [&](const Point& p)
         {
-            if (skipNaN && HasNaN(p))
+            if (skipNaN && HasNoPlace(p))
                 return;
             const Vector offset = p - frame.centroid;
             for (int k = 0; k < 3; ++k)

@@ -18,8 +18,8 @@
 // (see each variant), or a failed eigen-decomposition, keep the world axes; the extents are then taken along
 // them. Cost: three passes over the points.
 
-// Frame of points; points with a coordinate that is not a number are skipped everywhere. The axes need more
-// than 3 points and at least 2 valid ones.
+// Frame of points; points with a coordinate that is not finite (not a number or infinite) are skipped
+// everywhere. The axes need more than 3 points and at least 2 valid ones.
 // Out: centroid, axis1, axis2, axis3, extents - always written.
 void ComputePrincipalAxes(const std::vector<Toolbox::CPoint<float>>& points, Toolbox::CPoint<float>& centroid,
                           Toolbox::CVector<float>& axis1, Toolbox::CVector<float>& axis2,

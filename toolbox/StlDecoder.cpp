@@ -3,6 +3,7 @@
 #include "toolbox/ByteOrder.h"
 #include "toolbox/CMeshFileData.h"
 #include "toolbox/CTextScanner.h"
+#include "toolbox/CoincidentVertices.h"
 
 #include <array>
 #include <cstdint>
@@ -272,6 +273,8 @@ bool DecodeStl(const unsigned char* bytes, std::size_t size, bool littleEndian, 
         error = name + ": the file holds no facet, so there is no mesh to read";
         return false;
     }
+    // Every facet carries its own corners; the surface shares them.
+    WeldCoincidentVertices(decoded);
     data = std::move(decoded);
     return true;
 }

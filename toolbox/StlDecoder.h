@@ -26,12 +26,14 @@ inline constexpr char kStlCommonLayoutText[] = "Created by Pembrick's STL Interf
 // that begins with "solid" is read as ASCII (falling back to binary when it is no valid ASCII STL and
 // holds a zero byte, which text does not); anything else is binary.
 //
-// Every facet gives three new vertices and one triangle. Binary colours: a colour key "COLOR=" (any case)
+// Every facet gives one triangle. Its corners are welded: corners at exactly one position (as
+// WeldCoincidentVertices compares them) are one vertex, numbered in the order of their first facet, so
+// the surface is joined as the scan is. Binary colours: a colour key "COLOR=" (any case)
 // at header position 0 .. 70 gives the default colour in the three bytes after it, otherwise the default
 // is kStlDefaultColor; a facet colour word with bit 15 set holds three 5-bit channels (bits 0-4, 5-9,
 // 10-14) that are red, green, blue when the header holds the colour key or kStlWriterText, and blue,
-// green, red otherwise; each 5-bit value v becomes the byte trunc(v * 255 / 31). ASCII facets take the
-// default colour.
+// green, red otherwise; each 5-bit value v becomes the byte trunc(v * 255 / 31); a vertex gets the mean of
+// the colours of the facet corners welded into it. ASCII facets take the default colour.
 // In:  bytes, size - the file; littleEndian - the byte order of the binary numbers; name - for messages.
 // Out: data - vertices, one colour per vertex, triangles; unchanged on failure. error - "<name>: ..." on
 //      failure.

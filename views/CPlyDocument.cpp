@@ -16,6 +16,7 @@
 #include "toolbox/CPlyFile.h"
 #include "toolbox/CStlFile.h"
 #include "toolbox/ComputePrincipalAxes.h"
+#include "toolbox/MeshFileSupport.h"
 
 #include <algorithm>
 #include <cctype>
@@ -109,16 +110,19 @@ bool CPlyDocument::DoOpenDocument(const wxString& path)
     const std::string file = path.utf8_string();
     const MeshFormat format = FormatOfPath(file);
     std::string error;
+    std::string fileName, folder;
+    SplitMeshFilePath(file, fileName, folder);
     const bool read = ReadOnWorker([&](CMesh& mesh, const CProgressManager& progress, std::string& why)
                                    { return LoadMeshFile(file, format, mesh, progress, why); },
-                                   error);
+                                   fileName, error);
     if (!read)
         ShowError(error.empty() ? file + ": the mesh could not be read." : error);
     return read;
 }
 
 bool CPlyDocument::ReadOnWorker(
-    const std::function<bool(CMesh&, const CProgressManager&, std::string&)>& read, std::string& error)
+    const std::function<bool(CMesh&, const CProgressManager&, std::string&)>& read, const std::string& name,
+    std::string& error)
 {
     wxBusyCursor wait;
     CProgressManager progress;
@@ -132,6 +136,7 @@ bool CPlyDocument::ReadOnWorker(
     }
     auto loaded = std::make_unique<CMesh>(kMeshUpdateMask);
     CPrincipalAxes axes;
+    CMeshDrawingReport drawing;
     bool ok = false;
     m_loading = true;
     try
@@ -143,7 +148,10 @@ bool CPlyDocument::ReadOnWorker(
             {
                 ok = read(*loaded, progress, error);
                 if (ok)
+                {
                     axes = ComputeAxes(*loaded);
+                    drawing = DescribeMeshDrawing(*loaded, name);
+                }
                 progress.SetProgress(1, 1); // the strip goes back to rest
             });
     }
@@ -154,8 +162,24 @@ bool CPlyDocument::ReadOnWorker(
     }
     m_loading = false;
     if (ok)
+    {
+        m_drawing = std::move(drawing);
         AdoptMesh(std::move(loaded), axes);
+        ReportDrawing();
+    }
     return ok;
+}
+
+void CPlyDocument::ReportDrawing() const
+{
+    for (wxView* view : GetViewsVector())
+    {
+        if (auto* commonView = dynamic_cast<CQuorlCommonView*>(view))
+            commonView->ShowStatusText(m_drawing.text);
+    }
+    if (m_drawing.drawsNothing)
+        Platform::ShowMessage(m_drawing.text, std::string(), Platform::MessageButtons::Ok,
+                              Platform::MessageIcon::Warning);
 }
 
 bool CPlyDocument::Close()
@@ -177,7 +201,18 @@ bool CPlyDocument::DoSaveDocument(const wxString& path)
     wxBusyCursor wait;
     std::string error;
     if (SaveMeshFile(file, format, *m_mesh, error))
+    {
+        std::string fileName, folder;
+        SplitMeshFilePath(file, fileName, folder);
+        for (wxView* view : GetViewsVector())
+        {
+            if (auto* commonView = dynamic_cast<CQuorlCommonView*>(view))
+                commonView->ShowStatusText("Saved " + std::to_string(m_mesh->GetVertexCount()) +
+                                           " vertices and " + std::to_string(m_mesh->GetTriangleCount()) +
+                                           " triangles as " + fileName + ".");
+        }
         return true;
+    }
     ShowError(error.empty() ? file + ": the mesh could not be written." : error);
     return false;
 }
@@ -186,7 +221,7 @@ bool CPlyDocument::ReadMesh(Toolbox::CGenericFile& stream, std::string& error)
 {
     return ReadOnWorker([&](CMesh& mesh, const CProgressManager& progress, std::string& why)
                         { return CPlyFile::ReadMesh(stream, mesh, false, progress, why); },
-                        error);
+                        GetUserReadableName().utf8_string(), error);
 }
 
 bool CPlyDocument::LoadLandmarkPoints(const std::string& path, const std::string& missingValue)
@@ -221,6 +256,19 @@ void CPlyDocument::ReplaceMesh(const CMesh& mesh)
     m_hasCurvature = false;
     m_hasPatches = false;
     UpdateFrame();
+    MeshChanged();
+}
+
+void CPlyDocument::AdoptDecimatedMesh(std::unique_ptr<CMesh> mesh, const CPrincipalAxes& axes)
+{
+    wxASSERT_MSG(mesh->GetEnabledUpdateFlags() == m_mesh->GetEnabledUpdateFlags(),
+                 "a replacement mesh is built with the document's update mask");
+    UpdateAllViews(nullptr, GetMeshReplacingHint());
+    m_mesh = std::move(mesh);
+    m_hasCurvature = false;
+    m_hasPatches = false;
+    SetExtentFromMesh();
+    m_axes = axes;
     MeshChanged();
 }
 

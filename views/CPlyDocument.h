@@ -4,6 +4,7 @@
 #include "toolbox/CMesh.h"
 #include "toolbox/CPoint.h"
 #include "toolbox/CSimplePointSet.h"
+#include "toolbox/DescribeMeshDrawing.h"
 #include "toolbox/CVector.h"
 
 #include <array>
@@ -51,7 +52,10 @@ public:
     // repainting (RunKeepingUiLive) and the views' progress strips show the read; the new mesh replaces the
     // document's only on success; then extent = mesh bounds and the views are updated with
     // GetMeshLoadedHint(). On failure a message names the file and the reason, and the document is
-    // unchanged. Returns false for another extension or a failed read.
+    // unchanged. A mesh that draws nothing (no vertices, no triangles, no finite vertex, no triangle with
+    // area) opens with a message saying why; one with vertices that are not finite says how many were left
+    // out, in the views' status field (see DescribeMeshDrawing).
+    // Returns false for another extension or a failed read.
     bool DoOpenDocument(const wxString& path) override;
 
     // Writes the mesh to path by its lower-cased extension (".ply", ".stl", ".obj") through a temporary
@@ -62,6 +66,7 @@ public:
     // Reads a PLY mesh from the stream's position (as a project model is handed over), on a worker as
     // DoOpenDocument does. On success the mesh is replaced, the extent and axes recomputed and every view
     // updated with GetMeshLoadedHint().
+    // A mesh that cannot be drawn is reported as DoOpenDocument reports it.
     // Out: error - the reader's sentence on failure. Returns false, changing nothing, on failure.
     bool ReadMesh(Toolbox::CGenericFile& stream, std::string& error);
 
@@ -77,6 +82,14 @@ public:
     // update mask; views update. UI thread only. In: mesh - built with kMeshUpdateMask (see
     // CMesh::operator=, which copies the enabled flags).
     void ReplaceMesh(const CMesh& mesh);
+
+    // Takes a decimated mesh, already updated for drawing, with its principal axes: it replaces the
+    // document's mesh without a copy, the extent follows it, the document is modified and views update
+    // (keeping their framing). UI thread only. In: mesh - built with kMeshUpdateMask.
+    void AdoptDecimatedMesh(std::unique_ptr<CMesh> mesh, const CPrincipalAxes& axes);
+
+    // The principal axes of a mesh's vertices (those with finite coordinates).
+    static CPrincipalAxes ComputeAxes(const CMesh& mesh);
 
     // The hint of UpdateAllViews after ReadMesh replaced the mesh: views reframe the new extent.
     static wxObject* GetMeshLoadedHint();
@@ -105,11 +118,17 @@ public:
     const CSimplePointSet& GetLandmarkPoints() const { return m_landmarkPoints; }
     const std::vector<std::string>& GetLandmarkNames() const { return m_landmarkNames; }
     const CPrincipalAxes& GetPrincipalAxes() const { return m_axes; }
+    // What of the mesh last read can be drawn (see DescribeMeshDrawing).
+    const CMeshDrawingReport& GetDrawingReport() const { return m_drawing; }
 
 private:
     // Reads on a worker with the views' progress (see DoOpenDocument); read fills mesh and error.
+    // name: how messages name the mesh.
     bool ReadOnWorker(const std::function<bool(CMesh&, const CProgressManager&, std::string&)>& read,
-                      std::string& error);
+                      const std::string& name, std::string& error);
+    // Tells the user what of the mesh just read cannot be drawn: the views' status fields, and a message
+    // when nothing can be drawn.
+    void ReportDrawing() const;
     // Takes a mesh read from a file with its principal axes: it replaces the document's, the extent follows
     // it, and the views are updated with GetMeshLoadedHint().
     void AdoptMesh(std::unique_ptr<CMesh> mesh, const CPrincipalAxes& axes);
@@ -117,8 +136,6 @@ private:
     void UpdateFrame();
     // Sets the document extent from the mesh bounds, computing them first when they are stale.
     void SetExtentFromMesh();
-    // The principal axes of a mesh's vertices.
-    static CPrincipalAxes ComputeAxes(const CMesh& mesh);
     // Ends every change of the mesh: marks the document modified and updates the views.
     void MeshChanged();
 
@@ -134,6 +151,7 @@ private:
     CSimplePointSet m_landmarkPoints;
     std::vector<std::string> m_landmarkNames;
     CPrincipalAxes m_axes;
+    CMeshDrawingReport m_drawing;
 
     wxDECLARE_DYNAMIC_CLASS(CPlyDocument);
     wxDECLARE_EVENT_TABLE();

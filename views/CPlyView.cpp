@@ -48,6 +48,15 @@ wxBEGIN_EVENT_TABLE(CPlyView, OpenGL::COpenGLView) EVT_MENU(CPlyView::kDecimateI
         "Suggestive Contours|off|10";
     const char* const kMeshMenuTitle = "&Mesh";
 
+    // A count with thousands separators: 4500000 as "4,500,000".
+    std::string FormatCount(int count)
+    {
+        std::string digits = std::to_string(count);
+        for (int at = static_cast<int>(digits.size()) - 3; at > (count < 0 ? 1 : 0); at -= 3)
+            digits.insert(static_cast<std::size_t>(at), ",");
+        return digits;
+    }
+
     // The mesh commands appear in the menu bar while a mesh view is the active view.
     void SyncMeshMenu()
     {
@@ -119,7 +128,9 @@ void CPlyView::OnUpdate(wxView* sender, wxObject* hint)
 {
     if (hint != nullptr && hint == CPlyDocument::GetMeshReplacingHint())
     {
+        // Workers that read the mesh end first; a decimation of the old mesh is dropped.
         FinishAnalysisThread(true);
+        FinishDecimationThread(true);
         return;
     }
     if (hint != nullptr && hint == CPlyDocument::GetMeshLoadedHint())
@@ -276,65 +287,88 @@ bool CPlyView::StartDecimation()
     if (!document || m_decimating || m_analysing)
         return false;
     FinishDecimationThread(false); // a worker whose result was posted ends on its own
-    const CMesh& mesh = document->GetMesh();
-    // The working copy is taken here, where the document's mesh cannot change; it holds only what the
-    // decimation needs, not a second full mesh.
-    auto wrapper = std::make_shared<CMeshDecimationWrapper>(mesh);
-    const int target = std::clamp(mesh.GetTriangleCount() / 2, 0, wrapper->GetLiveTriangleCount());
-    const int mask = mesh.GetEnabledUpdateFlags();
+    const CMesh* source = &document->GetMesh();
+    const int before = source->GetTriangleCount();
+    const int mask = source->GetEnabledUpdateFlags();
     m_stopDecimation = std::make_shared<std::atomic<bool>>(false);
     CProgressManager progress;
     auto relay = CViewTaskProgress::Start(*this, m_stopDecimation, progress);
+    auto phases = RelayPhaseTexts(relay, progress);
+    // The strip and its Cancel show at once; the worker's first step comes after its working copy.
+    progress.SetText("Copying the mesh...");
+    progress.SetProgress(0, 1);
     m_decimating = true;
     wxBeginBusyCursor();
     std::weak_ptr<CPlyView*> alive = m_alive;
     m_decimationThread = std::thread(
-        [wrapper, target, mask, progress, relay, alive]() mutable
+        [source, before, mask, progress, relay, phases, alive]() mutable
         {
             try
             {
-                // Built with the document's mask: the assignment copies the enabled update flags.
+                // The working copy holds only what the decimation needs; the document's mesh is read
+                // until it is made (replacing that mesh waits for this thread first).
+                auto wrapper = std::make_unique<CMeshDecimationWrapper>(*source);
+                const int target = std::clamp(before / 2, 0, wrapper->GetLiveTriangleCount());
+                // Built with the document's mask: the document keeps its update mask.
                 auto result = std::make_shared<CMesh>(mask);
                 wrapper->Decimate(*result, target, progress);
                 wrapper.reset(); // the working set goes before the result is handed over
+                CPlyDocument::CPrincipalAxes axes;
+                if (!relay->IsStopped())
+                {
+                    // What the first picture of the result needs is computed here, not on the UI thread.
+                    progress.SetText("Preparing the decimated mesh for drawing...");
+                    result->Update(CProgressManager());
+                    axes = CPlyDocument::ComputeAxes(*result);
+                }
                 // Cancel pressed at any time before the hand-over drops the result: the mesh stays as it was.
                 if (relay->IsStopped())
-                {
                     result.reset();
-                    relay->Rest();
-                }
+                relay->Rest();
                 Platform::PostToUiThread(
-                    [alive, result]()
+                    [alive, result, axes, before]()
                     {
                         if (const std::shared_ptr<CPlyView*> view = alive.lock())
-                            (*view)->OnDecimationDone(result.get());
+                            (*view)->OnDecimationDone(result, axes, before);
                     });
             }
             catch (...)
             {
                 // The mesh stays as it was; the view leaves its decimating state and the user is told.
-                wrapper.reset();
                 relay->Rest();
                 Platform::ReportWorkerFailure("Decimation", std::current_exception());
                 Platform::PostToUiThread(
                     [alive]()
                     {
                         if (const std::shared_ptr<CPlyView*> view = alive.lock())
-                            (*view)->OnDecimationDone(nullptr);
+                            (*view)->OnDecimationDone(nullptr, CPlyDocument::CPrincipalAxes(), -1);
                     });
             }
         });
     return true;
 }
 
-void CPlyView::OnDecimationDone(const CMesh* result)
+void CPlyView::OnDecimationDone(const std::shared_ptr<CMesh>& result,
+                                const CPlyDocument::CPrincipalAxes& axes, int before)
 {
     if (!m_decimating)
         return;
     FinishDecimationThread(false);
     CPlyDocument* document = GetPlyDocument();
     if (document && result)
-        document->ReplaceMesh(*result);
+    {
+        const int after = result->GetTriangleCount();
+        document->AdoptDecimatedMesh(std::make_unique<CMesh>(std::move(*result)), axes);
+        ShowStatusText("Decimated from " + FormatCount(before) + " to " + FormatCount(after) + " triangles.");
+    }
+    else if (before >= 0)
+    {
+        ShowStatusText("Decimation cancelled: the mesh is as it was.");
+    }
+    else
+    {
+        ShowStatusText("Decimation failed: the mesh is as it was.");
+    }
     RefreshViewWindow();
 }
 
@@ -349,6 +383,36 @@ void CPlyView::FinishDecimationThread(bool stop)
         m_decimating = false;
         wxEndBusyCursor();
     }
+}
+
+std::shared_ptr<void> CPlyView::RelayPhaseTexts(const std::shared_ptr<CViewTaskProgress>& relay,
+                                                CProgressManager& progress)
+{
+    struct CPhases
+    {
+        std::shared_ptr<CViewTaskProgress> relay;
+        std::weak_ptr<CPlyView*> alive;
+
+        static bool Text(const char* text, void* data)
+        {
+            const auto* self = static_cast<const CPhases*>(data);
+            std::string shown = text != nullptr ? text : "";
+            std::weak_ptr<CPlyView*> alive = self->alive;
+            const auto show = [alive, shown]()
+            {
+                if (const std::shared_ptr<CPlyView*> view = alive.lock())
+                    (*view)->ShowStatusText(shown);
+            };
+            if (Platform::IsUiThread())
+                show();
+            else
+                Platform::PostToUiThread(show);
+            return !self->relay->IsStopped();
+        }
+    };
+    auto phases = std::make_shared<CPhases>(CPhases{relay, m_alive});
+    progress.SetMessageCallback(&CPhases::Text, phases.get());
+    return phases;
 }
 
 bool CPlyView::WantsColoring(int value) const

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "views/COpenGLView.h"
+#include "views/CPlyDocument.h"
 #include "views/CTextureFont.h"
 
 #include <atomic>
@@ -10,7 +11,8 @@
 #include <thread>
 
 class CMesh;
-class CPlyDocument;
+class CProgressManager;
+class CViewTaskProgress;
 class wxKeyEvent;
 
 // The view of the mesh document: the mesh in an OpenGL view with the "Mesh" rendering option (surface,
@@ -67,9 +69,11 @@ public:
     // context current.
     void RenderMesh(const std::set<int>& values);
 
-    // Starts decimating a copy of the document's mesh towards half its triangle count on a worker, with
-    // progress in the view's strip; Cancel stops it and the document keeps its mesh. Returns false when
-    // one is running already or there is no document.
+    // Starts decimating the document's mesh towards half its triangle count on a worker, which first makes
+    // its working copy and at the end prepares the result for drawing, with progress and the phase in the
+    // view's strip from the start; Cancel stops it and the document keeps its mesh. The status field then
+    // says what was done ("Decimated from 4,500,000 to 2,250,000 triangles.") or that it was cancelled.
+    // Returns false when one is running already or there is no document.
     bool StartDecimation();
     // True from StartDecimation until the result has replaced the document's mesh.
     bool IsDecimating() const { return m_decimating; }
@@ -97,9 +101,15 @@ public:
     CPlyDocument* GetPlyDocument() const;
 
 private:
-    // The worker's end, on the UI thread: the result replaces the document's mesh; null (cancelled)
-    // leaves the document as it was.
-    void OnDecimationDone(const CMesh* result);
+    // The worker's end, on the UI thread: the result (with its principal axes) replaces the document's
+    // mesh; null leaves the document as it was, cancelled (before >= 0) or failed (before < 0). The status
+    // field says which.
+    void OnDecimationDone(const std::shared_ptr<CMesh>& result, const CPlyDocument::CPrincipalAxes& axes,
+                          int before);
+    // Makes the phase texts a worker reports through progress (set up by CViewTaskProgress::Start with
+    // relay) show in the view's status field. The answer must outlive every copy of progress in use.
+    std::shared_ptr<void> RelayPhaseTexts(const std::shared_ptr<CViewTaskProgress>& relay,
+                                          CProgressManager& progress);
     // Joins the worker; with stop set, asks it to end at its next progress step first.
     void FinishDecimationThread(bool stop);
     // The distance-field worker's end, on the UI thread: joins it and shows the range with the file

@@ -25,6 +25,18 @@ constexpr int kCells = 30;
 constexpr float kMarginDivisor = 100.0f;
 constexpr int kSamples = 100;
 
+// The file the save dialog chose. A full path typed into the name field is taken as it stands (joined to
+// the folder shown it would name no file); otherwise the dialog's path, or its folder and name.
+wxString ChosenPath(const wxFileDialog& dialog)
+{
+    const wxFileName typed(dialog.GetFilename());
+    if (typed.IsAbsolute())
+        return typed.GetFullPath();
+    if (!dialog.GetPath().empty())
+        return dialog.GetPath();
+    return wxFileName(dialog.GetDirectory(), dialog.GetFilename()).GetFullPath();
+}
+
 } // namespace
 
 void CPlyView::OnDistanceField(wxCommandEvent& /*event*/)
@@ -41,7 +53,7 @@ void CPlyView::OnDistanceField(wxCommandEvent& /*event*/)
                         wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
     if (dialog.ShowModal() != wxID_OK)
         return;
-    StartDistanceField(wxFileName(dialog.GetDirectory(), dialog.GetFilename()).GetFullPath().ToStdString());
+    StartDistanceField(ChosenPath(dialog).utf8_string());
 }
 
 void CPlyView::OnUpdateDistanceField(wxUpdateUIEvent& event)
@@ -59,10 +71,14 @@ bool CPlyView::StartDistanceField(const std::string& path)
     m_stopDistanceField = std::make_shared<std::atomic<bool>>(false);
     CProgressManager progress;
     auto relay = CViewTaskProgress::Start(*this, m_stopDistanceField, progress);
+    auto phases = RelayPhaseTexts(relay, progress);
+    // The strip and its Cancel show at once: the field's first step comes after its vertices are binned.
+    progress.SetText("Binning the vertices...");
+    progress.SetProgress(0, 1);
     m_distanceFieldBusy = true;
     std::weak_ptr<CPlyView*> alive = m_alive;
     m_distanceFieldThread = std::thread(
-        [source, path, progress, relay, alive]()
+        [source, path, progress, relay, phases, alive]()
         {
             CHigherOrderDistanceField::CScalarFieldResult result;
             try
@@ -105,7 +121,12 @@ void CPlyView::OnDistanceFieldDone(bool cancelled, const std::string& message, c
         return;
     FinishDistanceFieldThread(false);
     if (cancelled)
+    {
+        ShowStatusText("Higher-order distance field cancelled: nothing was written.");
         return;
+    }
+    ShowStatusText(message.empty() ? "The higher-order distance field failed."
+                                   : "Higher-order distance field written.");
     if (!message.empty())
         Platform::ShowMessage(message, std::string(), Platform::MessageButtons::Ok,
                               Platform::MessageIcon::Information);

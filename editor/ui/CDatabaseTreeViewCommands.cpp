@@ -300,8 +300,14 @@ void CDatabaseTreeView::OpenSelectedItem()
         auto* app = CApplicationServices::Get();
         auto* document = app ? dynamic_cast<CPlyDocument*>(app->OpenDocumentOfType("Ply")) : nullptr;
         std::string error;
-        if (document != nullptr && !document->ReadMesh(payload, error))
+        if (document == nullptr)
+            return;
+        if (!document->ReadMesh(payload, error))
             Platform::ShowMessage(error, {}, Platform::MessageButtons::Ok, Platform::MessageIcon::Error);
+        // The new document is named after the item it shows; its views retitle their frames from it.
+        document->SetTitle(wxString::FromUTF8(database->GetItem(id).GetName()));
+        for (wxObject* view : document->GetViews())
+            static_cast<wxView*>(view)->OnChangeFilename();
         return;
     }
     const std::string extension = database->GetItemExtension(id);

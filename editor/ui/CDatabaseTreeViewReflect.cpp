@@ -61,14 +61,11 @@ CReflectQuestions ReflectQuestions()
         return Platform::ShowMessage(kReflectRelabelQuestion, {}, MessageButtons::YesNo,
                                      MessageIcon::Question) == MessageAnswer::Yes;
     };
-    questions.askAgain = [](const std::string& text, bool canRelabel)
+    questions.askAgain = [](const std::string& text)
     {
-        const MessageAnswer answer = Platform::ShowMessage(
-            text, {}, canRelabel ? MessageButtons::YesNoCancel : MessageButtons::OkCancel,
-            MessageIcon::Warning);
-        if (answer == MessageAnswer::Cancel)
-            return ReflectRelabelChoice::Cancel;
-        return answer == MessageAnswer::Yes ? ReflectRelabelChoice::Relabel : ReflectRelabelChoice::Keep;
+        const MessageAnswer answer =
+            Platform::ShowMessage(text, {}, MessageButtons::OkCancel, MessageIcon::Warning);
+        return answer == MessageAnswer::Cancel ? ReflectRelabelChoice::Cancel : ReflectRelabelChoice::Keep;
     };
     questions.tell = [](const std::string& text) { Platform::ShowMessage(text); };
     return questions;
@@ -90,7 +87,7 @@ void CDatabaseTreeView::ReflectSpecimen(bool paneA)
     mesh.Update(CProgressManager());
     CLandmarkData landmarks;
     landmarks.AssignFrom(specimen.GetLandmarks());
-    if (!ReflectSpecimenLandmarks(landmarks, ReflectMatchTolerance(mesh, landmarks), ReflectQuestions()))
+    if (!ReflectSpecimenLandmarks(landmarks, ReflectMatchTolerance(landmarks), ReflectQuestions()))
         return;
     m_ownerView->GetPaneC()->SetMesh(mesh, landmarks, true);
 }

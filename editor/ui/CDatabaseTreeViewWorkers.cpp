@@ -27,8 +27,9 @@
 namespace
 {
 constexpr const char* kImportFilter =
-    "Relevant Files (*.ply;*.stl;*.obj;*.dta;*.pts)|*.ply;*.stl;*.obj;*.dta;*.pts|PLY Files (*.ply)|*.ply|"
-    "STL Files (*.stl)|*.stl|NTSys Files (*.dta)|*.dta|Point Files (*.pts)|*.pts|Text Files (*.txt)|*.txt|"
+    "Relevant Files (*.ply;*.stl;*.obj;*.dta;*.nts;*.pts)|*.ply;*.stl;*.obj;*.dta;*.nts;*.pts|"
+    "PLY Files (*.ply)|*.ply|STL Files (*.stl)|*.stl|NTSys Files (*.dta;*.nts)|*.dta;*.nts|"
+    "Point Files (*.pts)|*.pts|Text Files (*.txt)|*.txt|"
     "All Files (*.*)|*.*";
 
 void ReportLoadFailure(const CLoadResult& result)

@@ -26,6 +26,7 @@
 #include <deque>
 #include <fstream>
 #include <functional>
+#include <limits>
 #include <mutex>
 #include <thread>
 
@@ -301,6 +302,10 @@ TEST_F(CPlyViewTest, DecimationHalvesTheMeshAndAssignsItOnTheUiThread)
     ASSERT_FALSE(view->IsDecimating());
 
     EXPECT_NEAR(200, document->GetMesh().GetTriangleCount(), 1);
+    EXPECT_EQ("Decimated from 400 to " + std::to_string(document->GetMesh().GetTriangleCount()) +
+                  " triangles.",
+              view->GetStatusText())
+        << "the end says what was done";
     EXPECT_EQ(mask, document->GetMesh().GetEnabledUpdateFlags()) << "the document keeps its update mask";
     EXPECT_TRUE(document->IsModified());
     std::string why;
@@ -414,6 +419,8 @@ TEST_F(CPlyViewTest, SavedMeshOpensAgainAndCommandsAnswer)
     ASSERT_NE(nullptr, view);
     wxDocument* document = view->GetDocument();
     ASSERT_TRUE(document->OnSaveDocument(PathOf("copy.obj")));
+    EXPECT_EQ("Saved 45 vertices and 64 triangles as copy.obj.", view->GetStatusText())
+        << "the save says what it did";
 
     Command(document, CPlyDocument::kPropertiesId);
     ASSERT_EQ(1u, m_reporter.Texts().size());
@@ -433,4 +440,42 @@ TEST_F(CPlyViewTest, ABadFileOpensNoWindow)
     EXPECT_TRUE(m_manager->GetDocuments().empty());
     ASSERT_EQ(1u, m_reporter.Texts().size());
     EXPECT_NE(std::string::npos, m_reporter.Texts()[0].find("broken.ply"));
+}
+
+// One infinite coordinate no longer blanks the view: the rest of the mesh is framed and drawn as before,
+// and the strip says what was left out. A mesh with nothing to draw opens with a message saying why.
+TEST_F(CPlyViewTest, AnInfiniteVertexIsLeftOutAndAMeshWithNothingToDrawSaysSo)
+{
+    CMesh grid = MakeGridMesh(21, 11);
+    CPlyView* plain = Open(WritePly(grid, "plain.ply"));
+    ASSERT_NE(nullptr, plain);
+    const CRGBImage before = Capture(plain);
+    grid.GetVertex(230).z = std::numeric_limits<float>::infinity(); // the last vertex of the last row
+    CPlyView* view = Open(WritePly(grid, "spiked.ply"));
+    ASSERT_NE(nullptr, view);
+    const CRGBImage image = Capture(view);
+    SaveImage(image, "mesh_view_infinite_vertex");
+    EXPECT_FALSE(IsWhite(At(image, 100, 75))) << "the mesh is drawn";
+    // Less than two levels per channel on average: only the corner cell with the spike is missing.
+    EXPECT_LT(Difference(before, image), 200L * 150L * 3L * 2L) << "framed as the mesh without the spike";
+    EXPECT_EQ(
+        "spiked.ply: 1 of the mesh's 231 vertices has a coordinate that is not a number or is infinite. "
+        "It is left out of the picture and its frame, with 2 triangles that use it.",
+        view->GetStatusText());
+    EXPECT_TRUE(m_reporter.Texts().empty());
+
+    CMesh flat(CMesh::kUpdateVertexNormals);
+    flat.Allocate(3, 1);
+    flat.GetVertex(1) = Toolbox::CPoint<float>(1, 1, 1);
+    flat.GetVertex(2) = Toolbox::CPoint<float>(2, 2, 2);
+    for (int k = 0; k < 3; ++k)
+        flat.GetTriangle(0).SetCorner(k, &flat.GetKnot(k));
+    CPlyView* empty = Open(WritePly(flat, "line.ply"));
+    ASSERT_NE(nullptr, empty) << "the file is sound, so the window opens";
+    ASSERT_EQ(1u, m_reporter.Texts().size());
+    EXPECT_EQ(
+        "line.ply: the mesh's one triangle cannot be drawn: it has no area (corners that meet or lie on "
+        "a line). There is no surface to draw.",
+        m_reporter.Texts()[0]);
+    EXPECT_EQ(m_reporter.Texts()[0], empty->GetStatusText()) << "the view says it too";
 }

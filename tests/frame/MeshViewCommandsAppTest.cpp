@@ -13,6 +13,8 @@
 #include "toolbox/NoisySphere.h"
 
 #include <wx/button.h>
+#include <wx/dcclient.h>
+#include <wx/dcmemory.h>
 #include <wx/filedlg.h>
 #include <wx/print.h>
 
@@ -43,6 +45,23 @@ protected:
         PumpUiEvents([view] { return view->GetViewWindow()->IsShownOnScreen(); }, 3000);
         DrainEvents();
         return view;
+    }
+
+    // With TESSOREL_SCREENSHOT_DIR set, the view's window with its strip as the toolkit drew it, as name.png.
+    static void ViewPicture(CPlyView* view, const std::string& name)
+    {
+        const char* folder = std::getenv("TESSOREL_SCREENSHOT_DIR");
+        if (folder == nullptr)
+            return;
+        PumpUiEvents([] { return false; }, 300);
+        wxWindow* panel = view->GetViewPanel();
+        const wxSize size = panel->GetSize();
+        wxBitmap bitmap(size);
+        wxMemoryDC memory(bitmap);
+        wxWindowDC source(panel);
+        memory.Blit(0, 0, size.GetWidth(), size.GetHeight(), &source, 0, 0);
+        memory.SelectObject(wxNullBitmap);
+        bitmap.SaveFile(wxString::FromUTF8(std::string(folder) + "/" + name + ".png"), wxBITMAP_TYPE_PNG);
     }
 
     // The strip's Cancel button of the view.
@@ -117,7 +136,20 @@ TEST_F(MeshViewCommandsAppTest, CancelDuringDecimateLeavesTheMeshAsItWas)
 
     SendCommand(CPlyView::kDecimateId);
     ASSERT_TRUE(view->IsDecimating()) << "the menu command reached the view";
-    PumpUiEvents([view] { return view->GetProgressDisplay().position > 0; }, 60000);
+    EXPECT_TRUE(view->GetProgressDisplay().cancelEnabled) << "Cancel is there from the start";
+    EXPECT_TRUE(CancelButton(view)->IsEnabled());
+    std::set<std::string> phases;
+    PumpUiEvents(
+        [&]
+        {
+            phases.insert(view->GetStatusText());
+            return view->GetProgressDisplay().position > 0;
+        },
+        60000);
+    EXPECT_TRUE(phases.count("Copying the mesh...") + phases.count("Measuring the edges...") +
+                    phases.count("Collapsing edges...") >
+                0)
+        << "the strip names the phase";
     Screenshot("mesh_view_decimating");
     ASSERT_TRUE(ClickCancelWhileRunning(view, [view] { return view->IsDecimating(); }));
     PumpUiEvents([view] { return !view->IsDecimating(); }, 60000);
@@ -135,7 +167,8 @@ TEST_F(MeshViewCommandsAppTest, CancelDuringDecimateLeavesTheMeshAsItWas)
     EXPECT_EQ(0, bar->GetValue()) << "the bar shows it";
     EXPECT_FALSE(CancelButton(view)->IsEnabled());
     EXPECT_TRUE(m_reporter.Texts().empty());
-    Screenshot("mesh_view_decimate_cancelled");
+    EXPECT_EQ("Decimation cancelled: the mesh is as it was.", view->GetStatusText());
+    ViewPicture(view, "mesh_view_decimate_cancelled");
 }
 
 // Cancel during the higher-order distance field: nothing is written (an earlier file of that name stays as
@@ -158,6 +191,7 @@ TEST_F(MeshViewCommandsAppTest, CancelDuringDistanceFieldWritesNothingAndAComple
         ASSERT_EQ(1, ok.Seen());
     }
     ASSERT_TRUE(view->IsComputingDistanceField());
+    EXPECT_TRUE(CancelButton(view)->IsEnabled()) << "Cancel is there from the start";
     ASSERT_TRUE(ClickCancelWhileRunning(view, [view] { return view->IsComputingDistanceField(); }));
     PumpUiEvents([view] { return !view->IsComputingDistanceField(); }, 120000);
     ASSERT_FALSE(view->IsComputingDistanceField());
@@ -169,14 +203,27 @@ TEST_F(MeshViewCommandsAppTest, CancelDuringDistanceFieldWritesNothingAndAComple
     EXPECT_FALSE(document->IsModified());
     EXPECT_FALSE(view->GetProgressDisplay().cancelEnabled) << "the strip is at rest";
     EXPECT_TRUE(IsMenuEnabled(CPlyView::kDistanceFieldId));
+    EXPECT_EQ("Higher-order distance field cancelled: nothing was written.", view->GetStatusText());
+    ViewPicture(view, "mesh_view_distance_field_cancelled");
 
     {
         CAnswerModal ok(wxID_OK, choosePath);
         SendCommand(CPlyView::kDistanceFieldId);
         ASSERT_EQ(1, ok.Seen());
     }
-    PumpUiEvents([view] { return !view->IsComputingDistanceField(); }, 120000);
+    std::set<std::string> phases;
+    PumpUiEvents(
+        [&]
+        {
+            phases.insert(view->GetStatusText());
+            return !view->IsComputingDistanceField();
+        },
+        120000);
     ASSERT_FALSE(view->IsComputingDistanceField());
+    EXPECT_GT(phases.count("Computing polynomials...") + phases.count("Propogating Field (1 of 2)") +
+                  phases.count("Converting to scalar field"),
+              0u)
+        << "the strip names the phase";
     EXPECT_EQ(4000032u, std::filesystem::file_size(path));
     ASSERT_EQ(1u, m_reporter.Texts().size());
     EXPECT_NE(std::string::npos, m_reporter.Texts()[0].find("Min: ")) << m_reporter.Texts()[0];

@@ -5,6 +5,7 @@
 
 #include "landmarks/CCorrespondenceDialogLogic.h"
 #include "landmarks/CPrimitiveLabel.h"
+#include "landmarks/PairLandmarkSets.h"
 
 using namespace LandmarkTest;
 using Logic = CCorrespondenceDialogLogic;
@@ -370,4 +371,41 @@ TEST_F(CorrespondenceDialogLogicTest, HandlersDoNothingWithoutPanes)
     lone.ClearHighlights();
     EXPECT_TRUE(lone.GetListA().rows.empty());
     EXPECT_FALSE(lone.IsAutoApplyEnabled());
+}
+
+// Specimens named by catalogue numbers with a dot: once "AMNH.1001" and "AMNH.1002" are paired, Auto
+// Apply carries A's paired points over to B, and Reset empties their pairing only; A's pairing with
+// "AMNH.1003" keeps its name and pairs.
+TEST(CCorrespondenceDialogLogicNamesTest, AutoApplyAndResetOfADottedPairLeaveTheOtherPairingAlone)
+{
+    CLandmarkData a, b;
+    AddPrimitives(a, 2, 0, 0);
+    AddPrimitives(b, 2, 0, 0);
+    a.SetModelName("AMNH.1001");
+    b.SetModelName("AMNH.1002");
+    a.SelectCorrespondence("AMNH.1003");
+    a.GetActiveCorrespondence()->SetSinglePointPair(0, 1);
+    PairLandmarkSets(a, b, nullptr, nullptr);
+    ASSERT_EQ(2, a.GetNumberOfCorrespondences());
+    EXPECT_EQ("AMNH.1002", a.GetActiveCorrespondence()->GetNameB());
+    a.GetActiveCorrespondence()->SetSinglePointPair(1, 0);
+    FakeLandmarkPane paneA, paneB;
+    paneA.landmarks = &a;
+    paneB.landmarks = &b;
+    paneA.modelName = "AMNH.1001";
+    paneB.modelName = "AMNH.1002";
+    Logic logic;
+    logic.Attach(&paneA, &paneB);
+    logic.Initialize();
+    b.GetActiveCorrespondence()->SetSinglePointPair(0, 1);
+    logic.AutoApply();
+    ASSERT_NE(nullptr, b.GetAtlas());
+    EXPECT_EQ(1u, b.GetAtlasLink().GetPlacedPairs().size()) << "the pair (1, 0) was carried over";
+    logic.Reset();
+    EXPECT_FALSE(a.GetActiveCorrespondence()->HasPairs());
+    const COneWayCurveCorrespondence* other = a.GetCorrespondence(a.FindCorrespondence("AMNH.1003"));
+    ASSERT_NE(nullptr, other);
+    EXPECT_EQ("AMNH.1003", other->GetNameB());
+    ASSERT_EQ(1, other->GetNumberOfSinglePointPairs());
+    EXPECT_EQ(1, other->GetSinglePointPair(0).b);
 }

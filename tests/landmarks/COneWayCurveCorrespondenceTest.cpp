@@ -90,13 +90,21 @@ TEST(COneWayCurveCorrespondenceTest, ReconcileKeepsOnlyPairsMappedBack)
     EXPECT_EQ(1, p.GetNumberOfSinglePointPairs());
 }
 
-TEST(COneWayCurveCorrespondenceTest, FileTitlesIgnoreFolderExtensionAndCase)
+TEST(COneWayCurveCorrespondenceTest, FileTitlesIgnoreFolderSpecimenExtensionAndCase)
 {
     EXPECT_TRUE(SameFileTitle("/data/scans/Skull.ply", "skull.stl"));
     EXPECT_TRUE(SameFileTitle("C:\\scans\\SKULL_01.PLY", "skull_01.stl"));
     EXPECT_TRUE(SameFileTitle("C:skull", "SKULL"));
+    EXPECT_TRUE(SameFileTitle("AMNH.1001", "scans/amnh.1001.obj"));
+    EXPECT_TRUE(SameFileTitle("AMNH.1001.ply.corr", "AMNH.1001"));
+    EXPECT_TRUE(SameFileTitle("AMNH.1001.nts", "AMNH.1001.pts"));
     EXPECT_FALSE(SameFileTitle("skull.ply", "skull2.ply"));
     EXPECT_FALSE(SameFileTitle("a/skull.ply", "skull/a.ply"));
+    // Dots that are not a mesh or landmark extension belong to the name.
+    EXPECT_FALSE(SameFileTitle("AMNH.1001", "AMNH.1002"));
+    EXPECT_FALSE(SameFileTitle("AMNH.1001.ply", "AMNH.1002.ply"));
+    EXPECT_FALSE(SameFileTitle("AMNH.1001", "AMNH"));
+    EXPECT_FALSE(SameFileTitle("skull.v2", "skull.v3"));
 }
 
 TEST(COneWayCurveCorrespondenceTest, OlderStreamsCarryNoSinglePointPairs)

@@ -239,3 +239,36 @@ TEST(PairLandmarkSetsTest, CommonAtlasIsTheSetPairedWithMost)
     EXPECT_FALSE(CheckCommonAtlas({}, none));
     EXPECT_TRUE(none.empty());
 }
+
+// Catalogue numbers hold dots: "AMNH.1001" and "AMNH.1002" are two specimens, each with its own
+// correspondence, paired directly and through a third, and both offered as atlases. A stored name with the
+// mesh's extension or in a folder still names the same specimen.
+TEST(PairLandmarkSetsTest, NamesWithDotsAreDistinctSpecimens)
+{
+    CLandmarkData a = Named("AMNH.1001"), b = Named("AMNH.1002");
+    Pair(a, "AMNH.1002", {{{0, 1}, {1, 0}}, {}, {}});
+    Pair(b, "scans/AMNH.1001.ply", {{{1, 0}, {0, 1}}, {}, {}});
+    Pair(a, "AMNH.1003", {{{0, 7}}, {}, {}});
+    EXPECT_EQ(2, a.GetNumberOfCorrespondences()) << "a's pairing with 1003 is not its pairing with 1002";
+    std::vector<std::string> names;
+    PairLandmarkSets(a, b, nullptr, &names);
+    EXPECT_EQ((std::vector<std::string>{"AMNH.1001", "AMNH.1002"}), names);
+    EXPECT_EQ("AMNH.1002", a.GetActiveCorrespondence()->GetNameB());
+    ExpectPairs(*a.GetActiveCorrespondence(), {{{0, 1}, {1, 0}}, {}, {}});
+    ExpectPairs(*b.GetActiveCorrespondence(), {{{1, 0}, {0, 1}}, {}, {}});
+
+    CLandmarkData c = Named("AMNH.1001"), d = Named("AMNH.1002");
+    Pair(c, "AMNH.1003", {{{0, 2}, {1, 3}}, {}, {}});
+    Pair(d, "AMNH.1003.stl", {{{5, 2}}, {}, {}});
+    names.clear();
+    PairLandmarkSets(c, d, nullptr, &names);
+    EXPECT_EQ(std::vector<std::string>{"AMNH.1003"}, names) << "composed through the third specimen";
+    ExpectPairs(*c.GetActiveCorrespondence(), {{{0, 5}}, {}, {}});
+
+    std::vector<std::string> atlases;
+    CLandmarkData e = Named("AMNH.1001"), f = Named("AMNH.1002");
+    Pair(e, "AMNH.1002", {{{0, 0}}, {}, {}});
+    Pair(f, "AMNH.1001", {{{0, 0}}, {}, {}});
+    EXPECT_TRUE(CheckCommonAtlas({&e, &f}, atlases));
+    EXPECT_EQ((std::vector<std::string>{"AMNH.1001", "AMNH.1002"}), atlases);
+}

@@ -60,6 +60,17 @@ std::string Noise(std::size_t n, unsigned seed)
     return text;
 }
 
+// A binary PLY file of about n bytes whose vertices are noise and that has no faces: a mesh file the
+// import accepts, whose payload does not compress.
+std::string NoisyPly(std::size_t n, unsigned seed)
+{
+    const std::size_t vertices = n / 12;
+    return "ply\nformat binary_little_endian 1.0\nelement vertex " + std::to_string(vertices) +
+           "\nproperty float x\nproperty float y\nproperty float z\nelement face 0\n"
+           "property list uchar int vertex_indices\nend_header\n" +
+           Noise(12 * vertices, seed);
+}
+
 // Everything of the item list that an operation may change, in list order.
 std::string ItemTable(const CModelDatabase& database)
 {
@@ -188,7 +199,7 @@ TEST_F(CModelDatabaseFullDiskTest, FailedImportReportsAndLeavesTheProjectAsItWas
          },
          500, "skull"},
     };
-    Write("skull.ply", "ply\n" + Noise(70000, 1));
+    Write("skull.ply", NoisyPly(70000, 1));
     Write("notes.txt", Noise(50000, 3));
     Write("skull.pts", PointsFile(300));
     Write("study.dta", kNtsys);
@@ -225,8 +236,9 @@ TEST_F(CModelDatabaseFullDiskTest, FailedImportReportsAndLeavesTheProjectAsItWas
 // Several files: the run stops at the first that does not fit; those before it stay complete.
 TEST_F(CModelDatabaseFullDiskTest, MultiFileImportStopsAtTheFirstFailure)
 {
-    const std::vector<std::string> files = {Write("small.ply", "ply\nsmall"),
-                                            Write("big.ply", Noise(90000, 5)), Write("after.txt", "after")};
+    const std::string small = NoisyPly(24, 4);
+    const std::vector<std::string> files = {Write("small.ply", small), Write("big.ply", NoisyPly(90000, 5)),
+                                            Write("after.txt", "after")};
     CFullDiskDatabase database;
     ASSERT_TRUE(database.Open(path));
     database.SetLimit(FileSize() + 3000);
@@ -235,10 +247,10 @@ TEST_F(CModelDatabaseFullDiskTest, MultiFileImportStopsAtTheFirstFailure)
     EXPECT_TRUE(questions.failed);
     ASSERT_EQ(1u, questions.messages.size());
     EXPECT_NE(std::string::npos, questions.messages[0].find("big")) << questions.messages[0];
-    const int small = database.FindItem("small", 0, false);
-    ASSERT_NE(0, small);
-    EXPECT_EQ("ply\nsmall", ReadPayload(database, small));
-    EXPECT_EQ(EmptyLandmarkStream(), ReadPayload(database, database.GetCorrespondenceItem(small, false)));
+    const int smallId = database.FindItem("small", 0, false);
+    ASSERT_NE(0, smallId);
+    EXPECT_EQ(small, ReadPayload(database, smallId));
+    EXPECT_EQ(EmptyLandmarkStream(), ReadPayload(database, database.GetCorrespondenceItem(smallId, false)));
     EXPECT_EQ(0, database.FindItem("big", 0, false));
     EXPECT_EQ(0, database.FindItem("after", 0, false));
     database.Close();
@@ -334,7 +346,7 @@ TEST_F(CModelDatabaseFullDiskTest, OtherWritersLeaveTheFileWhole)
 // run-time library, and what it had buffered or written must not stay in the file.
 TEST_F(CModelDatabaseFullDiskTest, SystemFileSizeLimit)
 {
-    Write("skull.ply", "ply\n" + Noise(70000, 1));
+    Write("skull.ply", NoisyPly(70000, 1));
     CModelDatabase database;
     ASSERT_TRUE(database.Open(path));
     ASSERT_NE(0, AddModel(database, "first", "mesh"));

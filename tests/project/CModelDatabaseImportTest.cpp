@@ -28,6 +28,12 @@ const char* const kObj = "v 0 0 0\nv 2 0 0\nv 0 2 0\nv 0 0 2\nf 1 2 3\nf 1 3 4\n
 const char* const kStl = "solid t\nfacet normal 0 0 1\nouter loop\nvertex 0 0 0\nvertex 1 0 0\nvertex 0 1 0\n"
                          "endloop\nendfacet\nendsolid t\n";
 
+// Two facets sharing an edge: six corners at four positions.
+const char* const kSquareStl =
+    "solid q\nfacet normal 0 0 1\nouter loop\nvertex 0 0 0\nvertex 1 0 0\nvertex 1 1 0\nendloop\nendfacet\n"
+    "facet normal 0 0 1\nouter loop\nvertex 0 0 0\nvertex 1 1 0\nvertex 0 1 0\nendloop\nendfacet\nendsolid "
+    "q\n";
+
 class CModelDatabaseImportTest : public testing::Test
 {
 protected:
@@ -99,7 +105,8 @@ TEST_F(CModelDatabaseImportTest, MeshFilesBecomeModelsWithALandmarkChild)
     EXPECT_EQ(1, Landmarks(id).GetNumberOfPoints());
 
     for (const auto& [name, text, vertices] :
-         {std::tuple{"jaw.OBJ", kObj, 4}, std::tuple{"tooth.stl", kStl, 3}})
+         {std::tuple{"jaw.OBJ", kObj, 4}, std::tuple{"tooth.stl", kStl, 3},
+          std::tuple{"plate.stl", kSquareStl, 4}})
     {
         SCOPED_TRACE(name);
         ASSERT_TRUE(Import(Write(name, text), 0, questions, id));
@@ -120,6 +127,56 @@ TEST_F(CModelDatabaseImportTest, MeshFilesBecomeModelsWithALandmarkChild)
     EXPECT_FALSE(database.ImportModelFile(Write("notes.txt", "x"), 0, questions, id));
     EXPECT_EQ(before, database.GetItems().size());
     EXPECT_NE("", database.GetLastError());
+}
+
+// A PLY file is checked at import as STL and OBJ files are: what its reader refuses, or a file without
+// vertices, is reported with the reader's message and stores nothing.
+TEST_F(CModelDatabaseImportTest, BrokenPlyFilesAreRefusedWithTheReadersMessage)
+{
+    const std::string header = "ply\nformat ascii 1.0\nelement vertex 3\nproperty float x\nproperty float y\n"
+                               "property float z\nelement face 1\nproperty list uchar int vertex_indices\n"
+                               "end_header\n";
+    const std::string noVertices = "ply\nformat ascii 1.0\nelement vertex 0\nproperty float x\n"
+                                   "property float y\nproperty float z\nelement face 0\n"
+                                   "property list uchar int vertex_indices\nend_header\n";
+    std::string binary = "ply\nformat binary_little_endian 1.0\nelement vertex 3\nproperty float x\n"
+                         "property float y\nproperty float z\nelement face 1\n"
+                         "property list uchar int vertex_indices\nend_header\n";
+    binary += std::string(3 * 12, '\0') + '\3' + std::string(4, '\0'); // the face ends after its first index
+    struct Case
+    {
+        const char* file;
+        std::string text;
+        const char* reason; // a piece of the message
+    };
+    const Case cases[] = {
+        {"empty.ply", "", "empty.ply"},
+        {"garbage.ply", "this is no mesh at all\n", "garbage.ply"},
+        {"cut.ply", header + "0 0 0\n1 0 0\n0 1 0\n", "cut.ply"},
+        {"cutbinary.ply", binary, "cutbinary.ply"},
+        {"badindex.ply", header + "0 0 0\n1 0 0\n0 1 0\n3 0 1 7\n", "7"},
+        {"novertices.ply", noVertices, "holds no mesh"},
+    };
+    std::vector<std::string> reports;
+    CImportQuestions questions;
+    questions.report = [&](const std::string& text) { reports.push_back(text); };
+    const std::size_t before = database.GetItems().size();
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.file);
+        reports.clear();
+        int id = 1;
+        EXPECT_FALSE(Import(Write(c.file, c.text), 0, questions, id));
+        EXPECT_EQ(0, id);
+        ASSERT_EQ(1u, reports.size());
+        EXPECT_NE(std::string::npos, reports[0].find(c.reason)) << reports[0];
+        EXPECT_EQ(reports[0], database.GetLastError());
+    }
+    EXPECT_EQ(before, database.GetItems().size());
+    reports.clear();
+    int id = 0;
+    EXPECT_TRUE(Import(Write("good.ply", header + "0 0 0\n1 0 0\n0 1 0\n3 0 1 2\n"), 0, questions, id));
+    EXPECT_TRUE(reports.empty());
 }
 
 TEST_F(CModelDatabaseImportTest, ModelQuestionAnswers)
@@ -275,6 +332,49 @@ TEST_F(CModelDatabaseImportTest, PointFilesImportEachSpecimen)
     EXPECT_EQ(0, script.askedWhileLocked);
     EXPECT_FALSE(Import(Write("broken.pts", "Version 1.0\n1\na 1 x 3\n"), target, questions, group));
     EXPECT_EQ(1u, questions.messages.size());
+}
+
+// NTSys matrices are read by their content: as ".nts" (the format's usual extension) and as ".txt". A
+// matrix without labels gives one specimen per row; the group takes the comment's text without the blank
+// after the comment mark. A ".nts" file that is no matrix is reported and nothing is attached; a text
+// that only begins with "1" stays a document.
+TEST_F(CModelDatabaseImportTest, NtsysFilesAreReadWhateverTheirExtension)
+{
+    CImportQuestions questions;
+    int group = 0;
+    ASSERT_TRUE(Import(Write("apes.nts", "'Apes\n1 2L 3 0 Dim=3\nfirst\nsecond\n1 1 1\n2 2 2\n"), 0,
+                       questions, group));
+    EXPECT_EQ("Apes", database.GetItem(group).GetName());
+    const int second = database.FindItem("second", 0, false);
+    ASSERT_NE(0, second);
+    EXPECT_EQ(CModelDatabase::kTypePoints, database.GetItem(second).GetType());
+    EXPECT_EQ(2, Landmarks(second).GetPoint(0).position.x);
+
+    const std::string unlabelled = "\" Skulls from R\n1 3 6 0 dim=3\n1 2 3 4 5 6\n7 8 9 10 11 12\n"
+                                   "13 14 15 16 17 18\n";
+    ASSERT_TRUE(Import(Write("skulls.txt", unlabelled), 0, questions, group));
+    EXPECT_EQ("Skulls from R", database.GetItem(group).GetName());
+    for (int row = 1; row <= 3; ++row)
+    {
+        const int specimen = database.FindItem(std::to_string(row), group, true);
+        ASSERT_NE(0, specimen) << row;
+        const CLandmarkData landmarks = Landmarks(specimen);
+        ASSERT_EQ(2, landmarks.GetNumberOfSinglePoints()) << row;
+        EXPECT_EQ(1 + 6 * (row - 1), landmarks.GetPoint(0).position.x) << row;
+    }
+    EXPECT_TRUE(questions.messages.empty());
+
+    const std::size_t items = database.GetItems().size();
+    int id = 0;
+    EXPECT_FALSE(Import(Write("broken.nts", "these are not landmarks\n"), 0, questions, id));
+    EXPECT_EQ(items, database.GetItems().size()) << "nothing is attached";
+    ASSERT_EQ(1u, questions.messages.size());
+    EXPECT_NE(std::string::npos, questions.messages[0].find("broken.nts")) << questions.messages[0];
+    EXPECT_NE(std::string::npos, questions.messages[0].find("header line")) << questions.messages[0];
+
+    ASSERT_TRUE(Import(Write("chapter.txt", "1 Introduction\nSkulls were measured.\n"), 0, questions, id));
+    EXPECT_EQ(CModelDatabase::kTypeDocument, database.GetItem(id).GetType());
+    EXPECT_EQ("chapter", database.GetItem(id).GetName());
 }
 
 TEST_F(CModelDatabaseImportTest, ReplaceAndCancelAnswersOfTheMergeQuestion)

@@ -170,6 +170,26 @@ TEST(CSpecimenSetTest, ReadsLabelledMatrixWithMissingValues)
     ExpectPoint(set.GetSpecimen(2).points, 1, 1, 1, 1);
 }
 
+// A matrix without row labels, as R writes it: one specimen per row named by its row number, each with
+// its own points; the title loses the blank after the comment mark.
+TEST(CSpecimenSetTest, RowsWithoutLabelsAreSpecimensNamedByTheirNumber)
+{
+    const std::string text = "\" Skulls from the field\r\n1 3 6 0 dim=3\r\n1 2 3 4 5 6\r\n7 8 9 10 11 12\r\n"
+                             "13 14 15 16 17 18\r\n";
+    CSpecimenSet set;
+    std::string error;
+    ASSERT_TRUE(ReadDta(text, set, error)) << error;
+    EXPECT_EQ("Skulls from the field", set.GetTitle());
+    ASSERT_EQ(3, set.GetSpecimenCount());
+    for (int i = 0; i < 3; ++i)
+    {
+        EXPECT_EQ(std::to_string(i + 1), set.GetSpecimen(i).name);
+        ASSERT_EQ(2, set.GetSpecimen(i).points.GetCount());
+        const float first = 1 + 6.0f * static_cast<float>(i);
+        ExpectPoint(set.GetSpecimen(i).points, 0, first, first + 1, first + 2);
+    }
+}
+
 TEST(CSpecimenSetTest, HeaderCases)
 {
     struct Case
@@ -214,7 +234,7 @@ TEST(CSpecimenSetTest, HeaderCases)
         }
         ASSERT_EQ(c.specimens, set.GetSpecimenCount());
         EXPECT_EQ(c.points, set.GetSpecimen(0).points.GetCount());
-        EXPECT_EQ("", set.GetSpecimen(0).name);
+        EXPECT_EQ("1", set.GetSpecimen(0).name) << "a row without a label is named by its number";
     }
 }
 

@@ -1,14 +1,18 @@
 // Mirroring a specimen's landmarks: relabelling after Yes and No on a symmetric specimen with every kind
-// of primitive, a base plane off the midline (asked again, nothing scrambled), primitives without a clear
-// counterpart kept and counted, the messages, a specimen without a complete base plane, and the mirrored
-// mesh's orientation.
+// of primitive, base planes that are no plane of symmetry (refused, nothing scrambled), a primitive
+// without a clear counterpart refusing the whole relabelling, the tolerance, a specimen without a
+// complete base plane, and the mirrored mesh's orientation; on real scans, a midline and a coronal plane.
 
 #include "project/MatchMirroredPrimitives.h"
 #include "project/ReflectLandmarkData.h"
 
+#include "common/BilateralLandmarks.h"
 #include "landmarks/CLandmarkData.h"
 
 #include "toolbox/CMesh.h"
+#include "toolbox/CPlyFile.h"
+#include "toolbox/CProgressManager.h"
+#include "toolbox/CStlFile.h"
 
 #include <gtest/gtest.h>
 
@@ -27,15 +31,15 @@ int Add(CLandmarkData& data, float x, float y, float z)
     return data.FindOrAddPoint(point, -1);
 }
 
-// Base-plane corners 0 to 3 in the plane y = 0 at x = left and right, z = -1 and 1: the plane of
-// symmetry it stands for is x = (left + right) / 2.
-CLandmarkData WithBasePlane(float left, float right)
+// Base-plane corners 0 to 3 on the plane x = planeX (y = -1 and 0.5, z = -1 and 1), the plane of
+// symmetry it stands for.
+CLandmarkData WithBasePlane(float planeX)
 {
     CLandmarkData data;
-    const float corners[4][2] = {{left, -1}, {right, -1}, {left, 1}, {right, 1}};
+    const float corners[4][2] = {{-1, -1}, {0.5f, -1}, {-1, 1}, {0.5f, 1}};
     for (int k = 0; k < 4; ++k)
     {
-        EXPECT_TRUE(data.SetBasePlanePoint(k, Add(data, corners[k][0], 0, corners[k][1])));
+        EXPECT_TRUE(data.SetBasePlanePoint(k, Add(data, planeX, corners[k][0], corners[k][1])));
     }
     return data;
 }
@@ -55,9 +59,9 @@ template <typename Cell> int AddPatch(CLandmarkData& data, Cell cell)
 // A head symmetric about x = 0 with every kind of primitive: eyes (single points 0 and 1) and a nose
 // (2); curves along the left and right cheek and one across the forehead; patches on the left and right
 // and one across the chin; a dimension between the eyes. Ten primitives.
-CLandmarkData Head(float left, float right)
+CLandmarkData Head(float planeX)
 {
-    CLandmarkData data = WithBasePlane(left, right);
+    CLandmarkData data = WithBasePlane(planeX);
     const int leftEye = Add(data, -2, 1, 0.5f);
     const int rightEye = Add(data, 2, 1, 0.5f);
     data.AddSinglePoint(leftEye);
@@ -93,15 +97,14 @@ struct CScript
     bool relabel = true;
     ReflectRelabelChoice again = ReflectRelabelChoice::Keep;
     int asked = 0;
-    std::vector<std::pair<std::string, bool>> askedAgain;
+    std::vector<std::string> askedAgain;
     std::vector<std::string> told;
 
     CReflectQuestions Questions()
     {
         CReflectQuestions questions;
         questions.askRelabel = [this] { return ++asked, relabel; };
-        questions.askAgain = [this](const std::string& text, bool canRelabel)
-        { return askedAgain.emplace_back(text, canRelabel), again; };
+        questions.askAgain = [this](const std::string& text) { return askedAgain.push_back(text), again; };
         questions.tell = [this](const std::string& text) { told.push_back(text); };
         return questions;
     }
@@ -117,7 +120,7 @@ TEST(ReflectLandmarkDataTest, YesOnAMidlineBasePlaneRelabelsEveryPrimitiveAndNoR
 {
     for (const bool yes : {true, false})
     {
-        const CLandmarkData original = Head(-1, 1);
+        const CLandmarkData original = Head(0);
         CLandmarkData data = original;
         CScript script;
         script.relabel = yes;
@@ -144,108 +147,81 @@ TEST(ReflectLandmarkDataTest, YesOnAMidlineBasePlaneRelabelsEveryPrimitiveAndNoR
     }
 }
 
-// A base plane off the midline (it stands for the plane x = 2) cannot be a plane of symmetry: only the
-// right eye, on that plane, meets a counterpart (itself). The user is asked again; whatever the answer,
-// no landmark is moved onto another's place and no patch is pulled across the body: every point of a
-// primitive keeps its own mirrored position.
-TEST(ReflectLandmarkDataTest, ABasePlaneOffTheMidlineIsAskedAgainAndScramblesNothing)
+// A base plane that is no plane of symmetry refuses to relabel: off the midline (the plane x = 2, on
+// which only the right eye meets a counterpart, itself) and across the head (the plane z = 0, on which
+// only the forehead curve does). The user chooses between the plain mirror image and nothing; either way
+// no landmark is moved onto another's place and no patch is pulled across the body.
+TEST(ReflectLandmarkDataTest, ABasePlaneThatIsNoPlaneOfSymmetryRefusesToRelabel)
 {
-    const CLandmarkData original = Head(1, 3);
-    for (const ReflectRelabelChoice again :
-         {ReflectRelabelChoice::Relabel, ReflectRelabelChoice::Keep, ReflectRelabelChoice::Cancel})
+    CLandmarkData coronal = Head(0);
+    const int corners[4][2] = {{-1, -1}, {1, -1}, {-1, 1}, {1, 1}};
+    for (int k = 0; k < 4; ++k)
+        ASSERT_TRUE(
+            coronal.SetBasePlanePoint(k, Add(coronal, 1.5f * corners[k][0], 1.5f * corners[k][1] + 1, 0)));
+    const std::string refused =
+        "The base plane cannot be a plane of symmetry of this specimen: 9 of its 10 landmark primitives have "
+        "mirror images that lie on no primitive of the same kind, so their labels would end up on the wrong "
+        "side. No landmark is relabelled.\r\n\r\nSelect OK to reflect the specimen without relabelling, or "
+        "Cancel to stop.";
+    for (const CLandmarkData& original : {Head(2), coronal})
     {
-        CLandmarkData data = original;
-        CScript script;
-        script.again = again;
-        EXPECT_EQ(again != ReflectRelabelChoice::Cancel,
-                  ReflectSpecimenLandmarks(data, kTolerance, script.Questions()));
-        ASSERT_EQ(1u, script.askedAgain.size());
-        EXPECT_EQ(
-            "The base plane cannot be a plane of symmetry of this specimen: only 1 of its 10 landmark "
-            "primitives has a mirror image that lies on a primitive of the same kind.\r\n\r\nSelect Yes to "
-            "relabel that one and keep the other 9 as they are, No to reflect the specimen without "
-            "relabelling, or Cancel to stop.",
-            script.askedAgain[0].first);
-        EXPECT_TRUE(script.askedAgain[0].second);
-        for (int i = 4; i < data.GetNumberOfPoints(); ++i)
-            ExpectAt(data, i, Mirrored(original.GetPoint(i).position));
-        if (again == ReflectRelabelChoice::Relabel)
+        for (const ReflectRelabelChoice again : {ReflectRelabelChoice::Keep, ReflectRelabelChoice::Cancel})
         {
-            EXPECT_EQ(
-                std::vector<std::string>{
-                    "1 landmark primitive was relabelled: its mirror image lies on a "
-                    "primitive of the same kind. 9 were kept as they were because "
-                    "their mirror images have no clear counterpart; check them in pane C."},
-                script.told);
-            // The base plane is its own counterpart with its columns exchanged.
-            ExpectAt(data, 0, Mirrored(original.GetPoint(1).position));
-        }
-        else
-        {
+            CLandmarkData data = original;
+            CScript script;
+            script.again = again;
+            EXPECT_EQ(again != ReflectRelabelChoice::Cancel,
+                      ReflectSpecimenLandmarks(data, kTolerance, script.Questions()));
+            EXPECT_EQ(std::vector<std::string>{refused}, script.askedAgain);
             EXPECT_TRUE(script.told.empty());
-            ExpectAt(data, 0, Mirrored(original.GetPoint(0).position));
+            for (int i = 0; i < data.GetNumberOfPoints(); ++i)
+                ExpectAt(data, i, Mirrored(original.GetPoint(i).position));
         }
     }
 }
 
-// With a midline base plane, primitives without a clear counterpart are kept (mirrored under their own
-// index) and counted, the others relabelled: a lone point, a pair whose mirror image falls between two
-// candidates, and a pair beyond the tolerance.
-TEST(ReflectLandmarkDataTest, PrimitivesWithoutAClearCounterpartAreKeptAndCounted)
+// With a midline base plane, one primitive without a clear counterpart refuses the relabelling of all:
+// a lone point, a pair whose mirror image falls between two candidates, and a pair beyond the tolerance.
+// A pair with a clearly nearer candidate is relabelled with the others.
+TEST(ReflectLandmarkDataTest, OnePrimitiveWithoutAClearCounterpartRefusesTheRelabelling)
 {
     struct Case
     {
         const char* name;
         std::vector<Point> extra; // single points besides the eyes and the nose
-        std::vector<bool> relabelled;
-        const char* told;
+        int kept;                 // primitives without a counterpart; 0 when relabelled
     };
     const Case cases[] = {
-        {"a lone point",
-         {Point(-2.5f, -3, 0)},
-         {false},
-         "3 landmark primitives were relabelled: their mirror images lie on primitives of the same kind. 1 "
-         "was "
-         "kept as it was because its mirror image has no clear counterpart; check it in pane C."},
+        {"a lone point", {Point(-2.5f, -3, 0)}, 1},
         // The right point's mirror image falls between the two left points, so the pair is not mutual.
-        {"two candidates almost as near",
-         {Point(-2, -3, 0), Point(-2, -2.9f, 0), Point(2, -2.96f, 0)},
-         {false, false, false},
-         "3 landmark primitives were relabelled: their mirror images lie on primitives of the same kind. 3 "
-         "were "
-         "kept as they were because their mirror images have no clear counterpart; check them in pane C."},
+        {"two candidates almost as near", {Point(-2, -3, 0), Point(-2, -2.9f, 0), Point(2, -2.96f, 0)}, 3},
         {"a clearly nearer candidate",
          {Point(-2, -3, 0), Point(-2, -2.5f, 0), Point(2, -2.95f, 0), Point(2, -2.5f, 0)},
-         {true, true, true, true},
-         "All 7 landmark primitives were relabelled: their mirror images lie on primitives of the same "
-         "kind."},
-        {"beyond the tolerance",
-         {Point(-2, -3, 0), Point(2.3f, -3, 0)},
-         {false, false},
-         "3 landmark primitives were relabelled: their mirror images lie on primitives of the same kind. 2 "
-         "were "
-         "kept as they were because their mirror images have no clear counterpart; check them in pane C."},
+         0},
+        {"beyond the tolerance", {Point(-2, -3, 0), Point(2.3f, -3, 0)}, 2},
     };
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
-        CLandmarkData data = WithBasePlane(-1, 1);
+        CLandmarkData data = WithBasePlane(0);
         for (const Point& p : {Point(-2, 1, 0.5f), Point(2, 1, 0.5f), Point(0, 2, 0.25f)})
             data.AddSinglePoint(Add(data, p.x, p.y, p.z));
         for (const Point& p : c.extra)
             data.AddSinglePoint(Add(data, p.x, p.y, p.z));
         const CLandmarkData original = data;
+        std::vector<Point> positions, reflected;
+        ASSERT_TRUE(ReflectAcrossBasePlane(data, positions, reflected));
+        const CMirrorRelabelling relabelling =
+            MatchMirroredPrimitives(data, positions, reflected, kTolerance);
+        EXPECT_EQ(c.kept, relabelling.kept);
         CScript script;
         EXPECT_TRUE(ReflectSpecimenLandmarks(data, kTolerance, script.Questions()));
-        EXPECT_TRUE(script.askedAgain.empty());
-        EXPECT_EQ(std::vector<std::string>{c.told}, script.told);
-        ExpectAt(data, 4, original.GetPoint(4).position);
-        ExpectAt(data, 5, original.GetPoint(5).position);
-        for (std::size_t k = 0; k < c.extra.size(); ++k)
+        EXPECT_EQ(c.kept == 0 ? 0u : 1u, script.askedAgain.size());
+        EXPECT_EQ(c.kept == 0 ? 1u : 0u, script.told.size());
+        for (int i = 4; i < data.GetNumberOfPoints(); ++i)
         {
-            const int i = 7 + static_cast<int>(k);
             const Point& p = original.GetPoint(i).position;
-            if (c.relabelled[k])
+            if (c.kept == 0)
                 EXPECT_NEAR(p.x, data.GetPoint(i).position.x, 0.1f) << i; // near its own place
             else
                 ExpectAt(data, i, Mirrored(p));
@@ -254,17 +230,17 @@ TEST(ReflectLandmarkDataTest, PrimitivesWithoutAClearCounterpartAreKeptAndCounte
 }
 
 // A kept patch shares a corner with a single point whose mirror image alone would meet a counterpart:
-// relabelling that point would tear the patch, so both are kept.
+// relabelling that point would tear the patch, so both are kept, and nothing is relabelled.
 TEST(ReflectLandmarkDataTest, APointSharedWithAKeptPatchIsNotRelabelled)
 {
-    CLandmarkData data = WithBasePlane(-1, 1);
+    CLandmarkData data = WithBasePlane(0);
     AddPatch(data, [](int r, int c) { return Point(-3 - 0.5f * c, 0.5f * r, 2 + 0.1f * r * c); });
     data.AddSinglePoint(4); // the patch's first cell, at (-3, 0, 2)
     data.AddSinglePoint(Add(data, 3, 0, 2));
     const CLandmarkData original = data;
-    std::vector<Point> unmirrored, mirrored;
-    ASSERT_TRUE(ReflectLandmarkData(data, unmirrored, mirrored, false, false));
-    const CMirrorRelabelling relabelling = MatchMirroredPrimitives(data, unmirrored, mirrored, kTolerance);
+    std::vector<Point> positions, reflected;
+    ASSERT_TRUE(ReflectAcrossBasePlane(data, positions, reflected));
+    const CMirrorRelabelling relabelling = MatchMirroredPrimitives(data, positions, reflected, kTolerance);
     EXPECT_EQ(0, relabelling.matched);
     EXPECT_EQ(3, relabelling.kept);
     EXPECT_FALSE(relabelling.CanBeSymmetryPlane());
@@ -272,20 +248,40 @@ TEST(ReflectLandmarkDataTest, APointSharedWithAKeptPatchIsNotRelabelled)
         EXPECT_EQ(i, relabelling.source[static_cast<std::size_t>(i)]);
     CScript script;
     EXPECT_TRUE(ReflectSpecimenLandmarks(data, kTolerance, script.Questions()));
-    ASSERT_EQ(1u, script.askedAgain.size());
-    EXPECT_FALSE(script.askedAgain[0].second) << "nothing to relabel: only OK and Cancel";
     EXPECT_EQ(
-        "The base plane cannot be a plane of symmetry of this specimen: none of its 3 landmark primitives "
-        "has a mirror image that lies on a primitive of the same kind.\r\n\r\nSelect OK to reflect the "
-        "specimen without relabelling, or Cancel to stop.",
-        script.askedAgain[0].first);
+        std::vector<std::string>{"The base plane cannot be a plane of symmetry of this specimen: none of "
+                                 "its 3 landmark primitives has a mirror image that lies on a primitive "
+                                 "of the same kind. No landmark is relabelled.\r\n\r\nSelect OK to "
+                                 "reflect the specimen without relabelling, or Cancel to stop."},
+        script.askedAgain);
     for (int i = 0; i < data.GetNumberOfPoints(); ++i)
         ExpectAt(data, i, Mirrored(original.GetPoint(i).position));
 }
 
+// The tolerance is a third of the median distance from a landmark to its nearest other one, whatever the
+// specimen's size; points at one place count once.
+TEST(ReflectLandmarkDataTest, ToleranceFollowsTheDistancesBetweenTheLandmarks)
+{
+    CLandmarkData data;
+    for (const float x : {0.0f, 1.0f, 3.0f, 6.0f, 6.0f})
+    {
+        CLandmarkPoint point;
+        point.position = Point(100 * x, 0, 0);
+        data.FindOrAddPoint(point, -1);
+    }
+    // Nearest distances 100, 100, 200, 300, 300: the median is 200.
+    EXPECT_FLOAT_EQ(200.0f / 3, ReflectMatchTolerance(data));
+    EXPECT_EQ(0, ReflectMatchTolerance(CLandmarkData()));
+}
+
+// The base-plane frames of the mirrored and unmirrored points, for a plane y = 0 whose columns run across
+// the midline x = 0.
 TEST(ReflectLandmarkDataTest, FrameCoordinatesBringMirroredPointsOntoTheirCounterparts)
 {
-    CLandmarkData data = Head(-1, 1);
+    CLandmarkData data = Head(0);
+    const float corners[4][2] = {{-1, -1}, {1, -1}, {-1, 1}, {1, 1}};
+    for (int k = 0; k < 4; ++k)
+        ASSERT_TRUE(data.SetBasePlanePoint(k, Add(data, corners[k][0], 0, corners[k][1])));
     const CLandmarkData before = data;
     std::vector<Point> unmirrored, mirrored;
     ASSERT_TRUE(ReflectLandmarkData(data, unmirrored, mirrored, false, true));
@@ -329,4 +325,73 @@ TEST(ReflectLandmarkDataTest, MirroredMeshKeepsItsTrianglesFacingOutwards)
                              mesh.GetVertex(t.GetVertex(2)));
     // Before mirroring the triangle faced +z; mirrored in x with reversed corners it still does.
     EXPECT_GT(normal.z, 0);
+}
+
+namespace
+{
+
+CMesh LoadScan(const char* name)
+{
+    CMesh mesh;
+    std::string error;
+    const std::string path = std::string(TESSOREL_TEST_DATA_DIR "/") + name;
+    const bool loaded = path.ends_with(".stl") ? CStlFile().Load(path, mesh, CProgressManager(), error)
+                                               : CPlyFile().Load(path, mesh, CProgressManager(), error);
+    EXPECT_TRUE(loaded) << error;
+    return mesh;
+}
+
+} // namespace
+
+// Real scans symmetric about x = 0 with landmarks placed a little off the exact mirror places: the Wuson
+// figure, and the bunny joined with its mirror image. With the base plane through the midline, Yes swaps
+// every left/right pair and keeps the midline points, so each index names its own structure again (the
+// mirrored right point lands within the placing error of the left one). With a coronal base plane, which
+// is no plane of symmetry, the relabelling is refused and every point keeps its own index.
+TEST(ReflectLandmarkDataTest, RealScansRelabelOverTheMidlineAndRefuseOverACoronalPlane)
+{
+    using namespace BilateralLandmarks;
+    for (const bool wuson : {true, false})
+    {
+        SCOPED_TRACE(wuson ? "wuson" : "bunny and its mirror image");
+        const CMesh mesh = wuson ? LoadScan("wuson.stl") : WithMirrorImage(LoadScan("bunny.ply"));
+        ASSERT_GT(mesh.GetVertexCount(), 0);
+        const CBounds bounds = BoundsOf(mesh);
+        const float slip = 0.01f * (bounds.high.y - bounds.low.y);
+        for (const Plane plane : {Plane::Midline, Plane::Coronal})
+        {
+            SCOPED_TRACE(plane == Plane::Midline ? "midline" : "coronal");
+            const CLandmarkData original = Place(mesh, plane, slip);
+            const int singles = original.GetNumberOfSinglePoints();
+            ASSERT_GE(singles, 7);
+            const float tolerance = ReflectMatchTolerance(original);
+            EXPECT_GT(tolerance, 3 * slip) << "the placing error is well within the tolerance";
+            CLandmarkData data = original;
+            CScript script;
+            EXPECT_TRUE(ReflectSpecimenLandmarks(data, tolerance, script.Questions()));
+            if (plane == Plane::Midline)
+            {
+                EXPECT_TRUE(script.askedAgain.empty());
+                EXPECT_EQ(
+                    std::vector<std::string>{"All " + std::to_string(singles) +
+                                             " landmark primitives were relabelled: their mirror images "
+                                             "lie on primitives of the same kind."},
+                    script.told);
+                for (int i = 0; i < data.GetNumberOfPoints(); ++i)
+                    EXPECT_LT(original.GetPoint(i).position.Distance(data.GetPoint(i).position), 2 * slip)
+                        << i;
+                // A left point now holds the mirror image of its right counterpart.
+                const Point& right = original.GetPoint(5).position;
+                ExpectAt(data, 4, Mirrored(right));
+                ExpectAt(data, 5, Mirrored(original.GetPoint(4).position));
+            }
+            else
+            {
+                EXPECT_EQ(1u, script.askedAgain.size());
+                EXPECT_TRUE(script.told.empty());
+                for (int i = 0; i < data.GetNumberOfPoints(); ++i)
+                    ExpectAt(data, i, Mirrored(original.GetPoint(i).position));
+            }
+        }
+    }
 }

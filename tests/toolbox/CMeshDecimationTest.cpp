@@ -138,16 +138,13 @@ TEST_F(CMeshDecimationTest, SphereReachesTargetAsCloseManifoldNearTheInput)
     }
 }
 
-// STL stores every facet's corners on their own: the same closed surface read from STL must decimate as
-// it does with shared vertices, whole and closed, and stay one component before and after.
+// A mesh whose facets keep their own corners (an STL mesh read by earlier versions, as projects still hold
+// it) must decimate as the same surface with shared vertices does, whole and closed, and stay one
+// component before and after.
 TEST_F(CMeshDecimationTest, StlSurfaceDecimatesAsTheSharedVertexSurface)
 {
-    Toolbox::CMemoryFile file;
-    std::string error;
-    ASSERT_TRUE(CStlFile::Write(file, *s_sphere, true, CProgressManager(), error)) << error;
-    file.Seek(0, Toolbox::CGenericFile::kSeekSet);
-    CMesh stl;
-    ASSERT_TRUE(CStlFile::Read(file, stl, true, CProgressManager(), error)) << error;
+    CMesh stl = MeshFixtures::SeparateFacets(*s_sphere);
+    stl.Update(CProgressManager());
     ASSERT_EQ(3 * stl.GetTriangleCount(), stl.GetVertexCount());
     std::vector<std::vector<int>> components;
     stl.FindConnectedComponents(components);

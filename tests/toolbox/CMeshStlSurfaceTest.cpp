@@ -1,5 +1,7 @@
-// Curvature, region growing and the patch segmentation of an STL mesh, whose facets keep their corners
-// apart, must see the same surface as the shared-vertex mesh it was written from.
+// Curvature, region growing and the patch segmentation of a mesh whose facets keep their corners apart (an
+// STL mesh read by earlier versions, as projects still hold it) must see the same surface as the
+// shared-vertex mesh it was made from.
+#include "MeshFixtures.h"
 #include "NoisySphere.h"
 #include "toolbox/CMemoryFile.h"
 #include "toolbox/CMesh.h"
@@ -30,11 +32,7 @@ protected:
     void SetUp() override
     {
         m_shared = NoisySphere::Make(8, 0.08f);
-        Toolbox::CMemoryFile file;
-        std::string error;
-        ASSERT_TRUE(CStlFile::Write(file, m_shared, false, CProgressManager(), error)) << error;
-        file.Seek(0, Toolbox::CGenericFile::kSeekSet);
-        ASSERT_TRUE(CStlFile::Read(file, m_stl, false, CProgressManager(), error)) << error;
+        m_stl = MeshFixtures::SeparateFacets(m_shared);
         ASSERT_EQ(3 * m_stl.GetTriangleCount(), m_stl.GetVertexCount());
         for (CMesh* mesh : {&m_shared, &m_stl})
         {

@@ -8,6 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
+#include <limits>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -67,31 +71,47 @@ std::array<int, 3> FirstColor(const CMesh& mesh)
     return {c[0], c[1], c[2]};
 }
 
-// The STL form of a generated mesh: three vertices per triangle, colours quantised to 5 bits per channel
-// (the mean of the corners' colours).
-CGeneratedMesh Unshared(const CGeneratedMesh& mesh)
+// The STL form of a generated mesh (whose vertices lie at distinct positions) as read back: each facet
+// carries the mean of its corners' colours quantised to 5 bits per channel, and the reader welds the
+// corners again, numbering the vertices in the order of their first facet and giving each the truncated
+// mean of its facets' colours.
+CGeneratedMesh AsReadBack(const CGeneratedMesh& mesh)
 {
-    CGeneratedMesh facets;
-    facets.name = mesh.name + " as facets";
+    CGeneratedMesh welded;
+    welded.name = mesh.name + " read back";
+    std::map<int, int> slot;
+    std::vector<std::array<unsigned, 4>> sums;
     for (const MeshGenerator::Triangle& t : mesh.triangles)
     {
-        MeshGenerator::Color color;
+        std::array<unsigned, 3> color{};
         for (int c = 0; c < 3; ++c)
         {
             const float mean = (mesh.colors[t[0]][c] + mesh.colors[t[1]][c] + mesh.colors[t[2]][c]) / 3.0f;
             const unsigned bits =
                 static_cast<unsigned>(std::clamp(mean / 255.0f * 31.0f + 0.5f, 0.0f, 31.0f));
-            color[c] = static_cast<std::uint8_t>(bits * 255 / 31);
+            color[c] = bits * 255 / 31;
         }
-        const int first = static_cast<int>(facets.vertices.size());
+        MeshGenerator::Triangle corners{};
         for (int k = 0; k < 3; ++k)
         {
-            facets.vertices.push_back(mesh.vertices[t[k]]);
-            facets.colors.push_back(color);
+            const auto [it, added] = slot.emplace(t[k], static_cast<int>(welded.vertices.size()));
+            if (added)
+            {
+                welded.vertices.push_back(mesh.vertices[t[k]]);
+                sums.push_back({0, 0, 0, 0});
+            }
+            corners[k] = it->second;
+            for (int c = 0; c < 3; ++c)
+                sums[it->second][c] += color[c];
+            ++sums[it->second][3];
         }
-        facets.triangles.push_back({first, first + 1, first + 2});
+        welded.triangles.push_back(corners);
     }
-    return facets;
+    for (const std::array<unsigned, 4>& sum : sums)
+        welded.colors.push_back({static_cast<std::uint8_t>(sum[0] / sum[3]),
+                                 static_cast<std::uint8_t>(sum[1] / sum[3]),
+                                 static_cast<std::uint8_t>(sum[2] / sum[3])});
+    return welded;
 }
 
 } // namespace
@@ -107,7 +127,7 @@ TEST(CStlFileTest, WriteThenReadKeepsPositionsAndQuantisedColoursInTheirChannels
         std::string error = "stale";
         ASSERT_TRUE(ReadStl(WriteStl(original), read, error)) << error;
         EXPECT_EQ("", error);
-        MeshFileTest::ExpectMeshMatches(Unshared(generated), read, true);
+        MeshFileTest::ExpectMeshMatches(AsReadBack(generated), read, true);
     }
 }
 
@@ -283,7 +303,76 @@ TEST(CStlFileTest, SaveAndLoadThroughDisk)
     EXPECT_EQ(84u + 12 * 50, StreamTest::ReadRawFile(path).size());
     CMesh read;
     ASSERT_TRUE(file.Load(path, read, CProgressManager(), error)) << error;
-    MeshFileTest::ExpectMeshMatches(Unshared(generated), read, true);
+    MeshFileTest::ExpectMeshMatches(AsReadBack(generated), read, true);
     EXPECT_EQ("cube.stl", file.GetFileName());
     EXPECT_EQ(folder.File(""), file.GetDirectory());
+}
+
+// A scan's facets share their corners: the reader joins them, as the surface is, whatever the form.
+TEST(CStlFileTest, CornersAtOnePositionAreOneVertex)
+{
+    // A closed tetrahedron: four facets, twelve corners, four positions. The first corner of the last facet
+    // is written as -0, which is the same position as 0.
+    const std::vector<std::vector<float>> facets = {{0, 0, 0, 0, 1, 0, 1, 0, 0},
+                                                    {0, 0, 0, 1, 0, 0, 0, 0, 1},
+                                                    {0, 0, 0, 0, 0, 1, 0, 1, 0},
+                                                    {-0.0f, 0, 1, 1, 0, 0, 0, 1, 0}};
+    std::string ascii = "solid tetra\n";
+    for (const std::vector<float>& f : facets)
+    {
+        ascii += " facet normal 0 0 0\n  outer loop\n";
+        for (int k = 0; k < 3; ++k)
+            ascii += "   vertex " + std::to_string(f[3 * k]) + " " + std::to_string(f[3 * k + 1]) + " " +
+                     std::to_string(f[3 * k + 2]) + "\n";
+        ascii += "  endloop\n endfacet\n";
+    }
+    ascii += "endsolid tetra\n";
+    // Red facets first, blue ones last: the shared corners take the mean of their facets' colours.
+    const std::vector<std::string> binaryFacets = {Facet(facets[0], 0xFC00), Facet(facets[1], 0xFC00),
+                                                   Facet(facets[2], 0x801F), Facet(facets[3], 0x801F)};
+    const std::string binary = BinaryStl("exported part", 4, binaryFacets);
+    for (const auto& [form, bytes] : {std::pair{"ASCII", ascii}, std::pair{"binary", binary}})
+    {
+        SCOPED_TRACE(form);
+        CMesh mesh;
+        std::string error;
+        ASSERT_TRUE(ReadStl(bytes, mesh, error)) << error;
+        ASSERT_EQ(4, mesh.GetVertexCount());
+        ASSERT_EQ(4, mesh.GetTriangleCount());
+        EXPECT_TRUE(mesh.IsValid(&error)) << error;
+        // Numbered in the order of their first facet: origin, (0, 1, 0), (1, 0, 0), (0, 0, 1).
+        EXPECT_EQ(Toolbox::CPoint<float>(0, 1, 0), mesh.GetVertex(1));
+        EXPECT_EQ(Toolbox::CPoint<float>(0, 0, 1), mesh.GetVertex(3));
+        EXPECT_EQ((std::array<int, 3>{3, 2, 1}),
+                  (std::array<int, 3>{mesh.GetTriangle(3).GetVertex(0), mesh.GetTriangle(3).GetVertex(1),
+                                      mesh.GetTriangle(3).GetVertex(2)}));
+        // Closed: every vertex is used by three facets, every edge by two.
+        for (int v = 0; v < 4; ++v)
+            EXPECT_EQ(3u, mesh.GetKnot(v).GetTriangleList().size()) << "vertex " << v;
+        std::vector<std::vector<int>> components;
+        mesh.FindConnectedComponents(components);
+        EXPECT_EQ(1u, components.size());
+    }
+    CMesh colored;
+    std::string error;
+    ASSERT_TRUE(ReadStl(binary, colored, error)) << error;
+    const auto color = [&](int v)
+    {
+        const std::uint8_t* c = colored.GetVertexColor(v);
+        return std::array<int, 3>{c[0], c[1], c[2]};
+    };
+    EXPECT_EQ((std::array<int, 3>{170, 0, 85}), color(0)) << "two red facets and one blue";
+    EXPECT_EQ((std::array<int, 3>{85, 0, 170}), color(1)) << "(0, 1, 0): one red facet and two blue";
+}
+
+TEST(CStlFileTest, CornersThatAreNotNumbersAreNeverJoined)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const std::string bytes =
+        BinaryStl("exported part", 2,
+                  {Facet({nan, 0, 0, 1, 0, 0, 0, 1, 0}, 0), Facet({nan, 0, 0, 1, 0, 0, 0, 0, 1}, 0)});
+    CMesh mesh;
+    std::string error;
+    ASSERT_TRUE(ReadStl(bytes, mesh, error)) << error;
+    EXPECT_EQ(5, mesh.GetVertexCount()) << "(1, 0, 0) is shared; the two corners with NaN stay apart";
 }

@@ -22,6 +22,22 @@ CMesh MakeMesh(const std::vector<Toolbox::CPoint<float>>& positions, const std::
     return mesh;
 }
 
+CMesh SeparateFacets(const CMesh& mesh, int updateMask)
+{
+    std::vector<Toolbox::CPoint<float>> positions;
+    std::vector<Corners> triangles;
+    for (int j = 0; j < mesh.GetTriangleCount(); ++j)
+    {
+        if (!mesh.IsTriangleSet(j))
+            continue;
+        const int first = static_cast<int>(positions.size());
+        for (int k = 0; k < 3; ++k)
+            positions.push_back(mesh.GetVertex(mesh.GetTriangle(j).GetVertex(k)));
+        triangles.push_back({first, first + 1, first + 2});
+    }
+    return MakeMesh(positions, triangles, updateMask);
+}
+
 CMesh SingleTriangle(int updateMask)
 {
     return MakeMesh({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}, {{0, 1, 2}}, updateMask);

@@ -17,6 +17,11 @@ using Corners = std::array<int, 3>;
 CMesh MakeMesh(const std::vector<Toolbox::CPoint<float>>& positions, const std::vector<Corners>& triangles,
                int updateMask = CMesh::kUpdateVertexNormals);
 
+// The set triangles of mesh, each with three vertices of its own at its corners' positions (as STL meshes
+// were read before their corners were joined, and as projects keep them): a mesh whose facets meet only
+// at coincident vertices.
+CMesh SeparateFacets(const CMesh& mesh, int updateMask = CMesh::kUpdateVertexNormals);
+
 // One triangle in the plane z = 0: (0, 0, 0), (1, 0, 0), (0, 1, 0).
 CMesh SingleTriangle(int updateMask = CMesh::kUpdateVertexNormals);
 

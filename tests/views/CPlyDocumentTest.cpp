@@ -15,6 +15,7 @@
 #include <cmath>
 #include <fstream>
 #include <iterator>
+#include <limits>
 
 using PlyDocumentTest::MakeGridMesh;
 
@@ -58,9 +59,9 @@ TEST_F(CPlyDocumentTest, OpensEachFormatByItsExtensionInAnyCase)
     struct Case
     {
         const char* name;
-        int vertices; // STL stores three corners per facet
+        int vertices; // STL stores three corners per facet; the reader joins them again
     };
-    const Case cases[] = {{"GRID.PLY", 45}, {"grid.stl", 3 * 64}, {"grid.obj", 45}};
+    const Case cases[] = {{"GRID.PLY", 45}, {"grid.stl", 45}, {"grid.obj", 45}};
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
@@ -180,7 +181,11 @@ TEST_F(CPlyDocumentTest, APointCloudSavesAsPlyAndObjAndIsRefusedAsStl)
         for (int k = 0; k < 6; ++k)
             EXPECT_NEAR(document.GetExtent()[k], reread.GetExtent()[k], kTolerance) << "extent value " << k;
     }
-    EXPECT_TRUE(m_reporter.Texts().empty());
+    // Each opening says that there is no surface to draw, and nothing else is reported.
+    ASSERT_EQ(3u, m_reporter.Texts().size());
+    for (const std::string& text : m_reporter.Texts())
+        EXPECT_NE(std::string::npos, text.find("3 vertices but no triangles")) << text;
+    m_reporter.Clear();
 
     EXPECT_FALSE(document.OnSaveDocument(PathOf("copy.stl")));
     EXPECT_FALSE(std::filesystem::exists(PathOf("copy.stl")));
@@ -279,4 +284,71 @@ TEST_F(CPlyDocumentTest, ReplacingTheMeshKeepsTheDocumentsUpdateMask)
     EXPECT_NEAR(49, document.GetMesh().GetTriangleCount(), 1);
     EXPECT_TRUE(document.IsModified());
     ExpectExtentIsBounds(document);
+}
+
+// A mesh that cannot be drawn opens with a message that says why; vertices that are not finite are left
+// out of the extent and the principal frame, and the report says how many.
+TEST_F(CPlyDocumentTest, UndrawableMeshesSayWhy)
+{
+    const std::string head = "ply\nformat ascii 1.0\nelement vertex ";
+    const std::string properties = "\nproperty float x\nproperty float y\nproperty float z\nelement face ";
+    const std::string faces = "\nproperty list uchar int vertex_indices\nend_header\n";
+    const auto ply = [&](int v, int f, const std::string& body)
+    { return head + std::to_string(v) + properties + std::to_string(f) + faces + body; };
+    struct Case
+    {
+        const char* name;
+        std::string text;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"novertices.ply", ply(0, 0, ""), "no vertices"},
+        {"nofaces.ply", ply(3, 0, "0 0 0\n1 0 0\n0 1 0\n"), "no triangles"},
+        {"nan.ply", "", "none of the mesh's 3 vertices"}, // written below
+        {"flat.ply", ply(4, 2, "0 0 0\n1 0 0\n2 0 0\n3 3 3\n3 0 1 2\n3 3 3 0\n"), "2 have no area"},
+    };
+    CMesh notNumbers;
+    notNumbers.Allocate(3, 1);
+    for (int v = 0; v < 3; ++v)
+    {
+        notNumbers.GetVertex(v) = Toolbox::CPoint<float>(0, 0, 0);
+        notNumbers.GetVertex(v)[v] = std::numeric_limits<float>::quiet_NaN();
+        notNumbers.GetTriangle(0).SetCorner(v, &notNumbers.GetKnot(v));
+    }
+    WritePly(notNumbers, "nan.ply");
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        if (!c.text.empty())
+            std::ofstream(PathOf(c.name), std::ios::binary) << c.text;
+        m_reporter.Clear();
+        CPlyDocument document;
+        ASSERT_TRUE(document.OnOpenDocument(PathOf(c.name))) << "the file itself is sound";
+        EXPECT_TRUE(document.GetDrawingReport().drawsNothing);
+        ASSERT_EQ(1u, m_reporter.Texts().size());
+        EXPECT_NE(std::string::npos, m_reporter.Texts()[0].find(c.reason)) << m_reporter.Texts()[0];
+        EXPECT_NE(std::string::npos, m_reporter.Texts()[0].find(c.name)) << m_reporter.Texts()[0];
+        for (float value : document.GetExtent())
+            EXPECT_TRUE(std::isfinite(value));
+    }
+
+    // One infinite coordinate: the rest is framed and drawn as before, and the report counts it.
+    CMesh grid = MakeGridMesh(9, 5);
+    grid.GetVertex(40).y = std::numeric_limits<float>::infinity();
+    const std::string spiked = WritePly(grid, "spiked.ply");
+    m_reporter.Clear();
+    CPlyDocument document;
+    ASSERT_TRUE(document.OnOpenDocument(spiked));
+    EXPECT_TRUE(m_reporter.Texts().empty()) << "a mesh that draws is opened without a message box";
+    const CMeshDrawingReport& report = document.GetDrawingReport();
+    EXPECT_FALSE(report.drawsNothing);
+    EXPECT_EQ(1, report.nonFiniteVertices);
+    EXPECT_EQ(3, report.trianglesOnNonFinite) << "vertex 40 lies on the last row, in three triangles";
+    EXPECT_NE(std::string::npos, report.text.find("1 of the mesh's 45 vertices")) << report.text;
+    EXPECT_NEAR(-1.0f, document.GetExtent()[2], kTolerance);
+    EXPECT_NEAR(1.0f, document.GetExtent()[3], kTolerance);
+    const CPlyDocument::CPrincipalAxes& axes = document.GetPrincipalAxes();
+    EXPECT_TRUE(std::isfinite(axes.centre.x) && std::isfinite(axes.centre.y) && std::isfinite(axes.centre.z));
+    EXPECT_NEAR(1.0f, std::fabs(axes.axes[0].x), 1e-3f);
+    EXPECT_EQ(64 - 3, document.GetMesh().GetRenderTriangleCount()) << "its triangles are not drawn";
 }

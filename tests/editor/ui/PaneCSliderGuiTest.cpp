@@ -200,7 +200,7 @@ TEST_F(PaneCSliderGuiTest, SurfacesWrittenThroughTheMenuOpenWithTheirColours)
         PumpUiEvents([] { return false; }, 150);
 
         const CMesh& surface = mesh->GetMesh();
-        ASSERT_EQ(isBlue ? 24 : 6, surface.GetVertexCount()) << "STL holds three corners per facet";
+        ASSERT_EQ(6, surface.GetVertexCount()) << "the STL reader joins the facets' corners again";
         EXPECT_EQ(isBlue, surface.IsColored());
         for (int i = 0; isBlue && i < surface.GetVertexCount(); ++i)
         {

@@ -119,6 +119,34 @@ TEST_F(ProjectWindowLayoutGuiTest, TreeColumnFitsItemNamesAsTheyChange)
         << "the panes keep at least half the window";
 }
 
+// An NTSys file whose comment line, as R writes it, has a blank after the mark and runs long: its group's
+// name starts with the text, and the column still leaves the panes half the window.
+TEST_F(ProjectWindowLayoutGuiTest, AGroupNamedFromAnNtsysCommentKeepsTheColumnAtHalfTheWindow)
+{
+    CRegistrationView* view = Open();
+    ASSERT_NE(nullptr, view);
+    const std::string title = "Landmark coordinates of 24 crania from the 2019 field season, written by R "
+                              "for the shape analysis of the whole collection";
+    const std::filesystem::path file = m_folder / "crania.nts";
+    std::ofstream(file) << "\" " << title << "\n1 2 6 0 dim=3\n1 2 3 4 5 6\n7 8 9 10 11 12\n";
+    {
+        CModelDatabase& database = view->GetRegistrationDocument()->GetDatabase();
+        CImportQuestions questions;
+        int group = 0;
+        ASSERT_TRUE(database.ImportFile(file.string(), 0, questions, group, "9999"));
+        EXPECT_EQ(title, database.GetItem(group).GetName());
+    }
+    CProjectHint changed(CProjectHint::kProjectChanged);
+    view->GetDocument()->UpdateAllViews(nullptr, &changed);
+    Look(*view, "tree-column-ntsys-group");
+    EXPECT_LT(Splitter(*view).GetSashPosition(), Splitter(*view).GetClientSize().x / 2 + 1)
+        << "the panes keep at least half the window";
+    CDatabaseTreeView& tree = Tree(*view);
+    const wxTreeItemId item = tree.FindTreeItem(tree.GetDatabase()->FindItem(title, 0, false));
+    ASSERT_TRUE(item.IsOk());
+    EXPECT_EQ(title, tree.GetItemText(item).utf8_string());
+}
+
 TEST_F(ProjectWindowLayoutGuiTest, DraggedSashStaysThroughLoadsLayoutsAndResizes)
 {
     CRegistrationView* view = Open();

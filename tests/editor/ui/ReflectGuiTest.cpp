@@ -1,10 +1,15 @@
 // Reflect A and B in the real program with scripted answers: a specimen whose base plane is its midline
-// relabelled whole and told so; one whose base plane is off the midline asked again, with Cancel leaving
-// pane C alone and OK reflecting without relabelling.
+// relabelled whole and told so; one whose base plane is off the midline refused, with Cancel leaving
+// pane C alone and OK reflecting without relabelling; the Wuson scan over its midline and over a coronal
+// plane.
 #include "ProjectWindowFixture.h"
 
+#include "common/BilateralLandmarks.h"
 #include "project/CMeshData.h"
 #include "project/ReflectLandmarkData.h"
+#include "toolbox/CPlyFile.h"
+#include "toolbox/CProgressManager.h"
+#include "toolbox/CStlFile.h"
 
 namespace
 {
@@ -35,13 +40,14 @@ CLandmarkData Face(const std::array<Point, 4>& corners)
     return data;
 }
 
-const std::array<Point, 4> kMidline = {Point(-0.3f, 0, -0.7f), Point(0.3f, 0, -0.7f), Point(-0.3f, 0, 0.7f),
-                                       Point(0.3f, 0, 0.7f)};
-// A base plane on the right half: it stands for the plane x = 0.4.
-const std::array<Point, 4> kOffMidline = {Point(0.1f, 0, -0.9f), Point(0.7f, 0, -0.3f), Point(0.1f, 0, 0.9f),
-                                          Point(0.7f, 0, 0.3f)};
+const std::array<Point, 4> kMidline = {Point(0, -0.3f, -0.7f), Point(0, 0.3f, -0.7f), Point(0, -0.3f, 0.7f),
+                                       Point(0, 0.3f, 0.7f)};
+// A base plane on the right half: the plane x = 0.4.
+const std::array<Point, 4> kOffMidline = {Point(0.4f, -0.3f, -0.7f), Point(0.4f, 0.3f, -0.7f),
+                                          Point(0.4f, -0.3f, 0.7f), Point(0.4f, 0.3f, 0.7f)};
 
-// The project "Faces": models "face" (midline base plane) and "lopsided" (base plane off the midline).
+// The project "Faces": models "face" (midline base plane) and "lopsided" (base plane off the midline),
+// and the Wuson scan as "wuson" (midline base plane) and "wuson-coronal" (coronal base plane).
 void MakeFaces(const std::string& path)
 {
     ASSERT_TRUE(CModelDatabase::CreateNewFile("Faces", path));
@@ -54,6 +60,23 @@ void MakeFaces(const std::string& path)
         Toolbox::CMemoryFile landmarkFile;
         Fill(meshFile, kOctahedron);
         ASSERT_TRUE(Face(corners).Write(landmarkFile));
+        int id = 0;
+        ASSERT_TRUE(database.ImportModel(meshFile, landmarkFile, name, ".ply", 0, questions, id));
+    }
+    CMesh wuson;
+    std::string error;
+    ASSERT_TRUE(CStlFile().Load(TESSOREL_TEST_DATA_DIR "/wuson.stl", wuson, CProgressManager(), error))
+        << error;
+    const float slip =
+        0.01f * (BilateralLandmarks::BoundsOf(wuson).high.y - BilateralLandmarks::BoundsOf(wuson).low.y);
+    using BilateralLandmarks::Plane;
+    for (const auto& [name, plane] :
+         {std::pair{"wuson", Plane::Midline}, std::pair{"wuson-coronal", Plane::Coronal}})
+    {
+        Toolbox::CMemoryFile meshFile;
+        Toolbox::CMemoryFile landmarkFile;
+        ASSERT_TRUE(CPlyFile::Write(meshFile, wuson, true, CProgressManager(), error)) << error;
+        ASSERT_TRUE(BilateralLandmarks::Place(wuson, plane, slip).Write(landmarkFile));
         int id = 0;
         ASSERT_TRUE(database.ImportModel(meshFile, landmarkFile, name, ".ply", 0, questions, id));
     }
@@ -105,8 +128,8 @@ TEST_F(ReflectGuiTest, ReflectRelabelsAMidlineSpecimenAndAsksAgainForAnOffMidlin
     const std::string noSymmetry =
         "The base plane cannot be a plane of symmetry of this specimen: none of its 5 "
         "landmark primitives has a mirror image that lies on a primitive of the same "
-        "kind.\r\n\r\nSelect OK to reflect the specimen without relabelling, or Cancel "
-        "to stop.";
+        "kind. No landmark is relabelled.\r\n\r\nSelect OK to reflect the specimen without "
+        "relabelling, or Cancel to stop.";
     m_reporter.Clear();
 
     // Off the midline, Yes then Cancel: pane C keeps what it showed.
@@ -156,6 +179,55 @@ TEST_F(ReflectGuiTest, ReflectRelabelsAMidlineSpecimenAndAsksAgainForAnOffMidlin
     PumpUiEvents([] { return false; }, 300);
     PanePicture(paneC, "reflect-relabelled-pane-c");
     Screenshot("reflect-relabelled-window");
+}
+
+// The Wuson scan with three left/right pairs and two midline points. Over its midline, Yes gives every
+// landmark its own structure back on the mirrored scan; over a coronal plane the relabelling is refused
+// and OK shows the plain mirror image.
+TEST_F(ReflectGuiTest, WusonRelabelsOverItsMidlineAndRefusesOverACoronalPlane)
+{
+    using Platform::MessageAnswer;
+    using Platform::MessageButtons;
+    CRegistrationView* view = Open();
+    ASSERT_NE(nullptr, view);
+    LoadInto(*view, "wuson", kLoadIntoA);
+    LoadInto(*view, "wuson-coronal", kLoadIntoB);
+    CPointSetRegistrationWindow& paneC = *view->GetPaneC();
+    m_reporter.Clear();
+
+    m_reporter.ScriptAnswer(MessageAnswer::Yes);
+    SendCommand(kReflectA);
+    ExpectMessages(
+        {{kReflectRelabelQuestion, MessageButtons::YesNo},
+         {"All 8 landmark primitives were relabelled: their mirror images lie on primitives of the "
+          "same kind.",
+          MessageButtons::Ok}});
+    const CLandmarkData& midline = view->GetPaneA()->GetMeshData()->GetLandmarks();
+    ASSERT_EQ(midline.GetNumberOfPoints(), paneC.GetLandmarks().GetNumberOfPoints());
+    for (int i = 0; i < midline.GetNumberOfPoints(); ++i)
+        EXPECT_LT(Distance(midline.GetPoint(i).position, paneC.GetLandmarks().GetPoint(i).position), 0.05f)
+            << i;
+    PumpUiEvents([] { return false; }, 300);
+    PanePicture(*view->GetPaneA(), "reflect-wuson-pane-a");
+    PanePicture(paneC, "reflect-wuson-midline-pane-c");
+
+    m_reporter.ScriptAnswer(MessageAnswer::Yes);
+    m_reporter.ScriptAnswer(MessageAnswer::Ok);
+    SendCommand(kReflectB);
+    const std::vector<Platform::CMessage> shown = m_reporter.Messages();
+    ASSERT_EQ(2u, shown.size());
+    EXPECT_EQ(MessageButtons::OkCancel, shown[1].buttons);
+    EXPECT_NE(std::string::npos, shown[1].text.find("cannot be a plane of symmetry")) << shown[1].text;
+    m_reporter.Clear();
+    const CLandmarkData& coronal = view->GetPaneB()->GetMeshData()->GetLandmarks();
+    for (int i = 0; i < coronal.GetNumberOfPoints(); ++i)
+    {
+        const Point& p = coronal.GetPoint(i).position;
+        EXPECT_EQ(Point(-p.x, p.y, p.z), paneC.GetLandmarks().GetPoint(i).position) << i;
+    }
+    PumpUiEvents([] { return false; }, 300);
+    PanePicture(paneC, "reflect-wuson-coronal-pane-c");
+    Screenshot("reflect-wuson-coronal-window");
 }
 
 } // namespace

@@ -11,11 +11,12 @@ namespace
 using TreeContextMenuGuiTest = CProjectWindowFixture;
 
 // Inside the popup menu's own loop: once the menu has opened, runs look (a screenshot) and presses the
-// keys that choose its first enabled entry.
+// keys that choose its entry number `entry` (1 for the first enabled one).
 class CMenuChooser : public wxTimer
 {
 public:
-    CMenuChooser(const bool& opened, std::function<void()> look) : m_opened(opened), m_look(std::move(look))
+    CMenuChooser(const bool& opened, std::function<void()> look, int entry = 1)
+        : m_opened(opened), m_look(std::move(look)), m_entry(entry)
     {
         Start(50);
     }
@@ -27,13 +28,15 @@ public:
         Stop();
         m_look();
         wxUIActionSimulator keys;
-        keys.Char(WXK_DOWN);
+        for (int i = 0; i < m_entry; ++i)
+            keys.Char(WXK_DOWN);
         keys.Char(WXK_RETURN);
     }
 
 private:
     const bool& m_opened;
     std::function<void()> m_look;
+    int m_entry;
     int m_ticks = 0;
 };
 
@@ -85,6 +88,47 @@ TEST_F(TreeContextMenuGuiTest, RightClickOnAnItemOpensItsMenuAndItsCommandRuns)
     EXPECT_TRUE(hasTreeSurface);
     EXPECT_EQ("A - skull", view->GetButton(0)->GetLabel()) << "Load into A, the menu's first entry, ran";
     EXPECT_EQ(std::vector<std::string>{"skull"}, selectedAtOpen) << "the item under the click alone";
+}
+
+// Open item on a model, chosen in the context menu: the mesh window's tab carries the item's name.
+TEST_F(TreeContextMenuGuiTest, OpenItemNamesItsWindowAfterTheItem)
+{
+    CRegistrationView* view = Open();
+    ASSERT_NE(nullptr, view);
+    CDatabaseTreeView& tree = Tree(*view);
+    const wxTreeItemId skull = tree.FindTreeItem(tree.GetDatabase()->FindItem("skull", 0, false));
+    ASSERT_TRUE(skull.IsOk());
+    wxRect label;
+    ASSERT_TRUE(tree.GetBoundingRect(skull, label, true));
+    bool opened = false;
+    const auto onOpen = [&](wxMenuEvent& event)
+    {
+        event.Skip();
+        opened = opened || event.GetMenu() != nullptr;
+    };
+    tree.Bind(wxEVT_MENU_OPEN, onOpen);
+    m_app->GetMainFrame()->Raise();
+    PumpUiEvents([] { return false; }, 100);
+    const std::size_t documents = m_app->GetDocManager()->GetDocuments().GetCount();
+    {
+        CMenuChooser chooser(
+            opened, [] {}, 3); // Load into A, Load into B, Open item
+        wxUIActionSimulator mouse;
+        mouse.MouseMove(tree.ClientToScreen(label.GetPosition() + label.GetSize() / 2));
+        mouse.MouseClick(wxMOUSE_BTN_RIGHT);
+        PumpUiEvents([&] { return m_app->GetDocManager()->GetDocuments().GetCount() > documents; }, 5000);
+    }
+    tree.Unbind(wxEVT_MENU_OPEN, onOpen);
+    ASSERT_TRUE(opened) << "the right click opened no menu";
+    ASSERT_EQ(documents + 1, m_app->GetDocManager()->GetDocuments().GetCount()) << "Open item made no window";
+    auto* document = static_cast<wxDocument*>(m_app->GetDocManager()->GetDocuments().GetLast()->GetData());
+    EXPECT_EQ("skull", document->GetUserReadableName());
+    wxView* meshView = document->GetFirstView();
+    ASSERT_NE(nullptr, meshView);
+    ASSERT_NE(nullptr, meshView->GetFrame());
+    EXPECT_EQ("skull", meshView->GetFrame()->GetLabel());
+    PumpUiEvents([] { return false; }, 300);
+    Screenshot("open-item-tab");
 }
 
 } // namespace

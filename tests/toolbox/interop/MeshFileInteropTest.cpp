@@ -17,6 +17,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <array>
+#include <set>
+
 #include <cstring>
 #include <fstream>
 #include <functional>
@@ -172,11 +176,44 @@ TEST(MeshFileInteropTest, StlFilesWrittenByOpenMeshReadTheSame)
             CMesh mesh;
             std::string error;
             ASSERT_TRUE(CStlFile().Load(path, mesh, CProgressManager(), error)) << error;
-            ASSERT_EQ(3 * mesh.GetTriangleCount(), mesh.GetVertexCount());
+            // The facets' corners are joined as the other library joins them when it reads the file.
+            OpenMeshTriangles theirs;
+            ASSERT_TRUE(OpenMesh::IO::read_mesh(theirs, path));
+            EXPECT_EQ(static_cast<int>(theirs.n_vertices()), mesh.GetVertexCount());
+            EXPECT_EQ(static_cast<int>(generated.vertices.size()), mesh.GetVertexCount());
             ExpectSameFacets(generated, mesh.GetTriangleCount(),
                              [&](int j, int k) { return mesh.GetVertex(mesh.GetTriangle(j).GetVertex(k)); });
         }
     }
+}
+
+// A real scan's STL file: its facets' corners are joined into the same vertices as the other library makes
+// of them, and the figure comes out as a connected surface instead of loose facets.
+TEST(MeshFileInteropTest, ARealStlScanIsJoinedAsTheOtherLibraryJoinsIt)
+{
+    const std::string path = TESSOREL_TEST_DATA_DIR "/wuson.stl";
+    CMesh mesh;
+    std::string error;
+    ASSERT_TRUE(CStlFile().Load(path, mesh, CProgressManager(), error)) << error;
+    OpenMeshTriangles theirs;
+    ASSERT_TRUE(OpenMesh::IO::read_mesh(theirs, path));
+    EXPECT_EQ(3732, mesh.GetTriangleCount());
+    // The other library splits a vertex where its surface is not a manifold, so it may hold one position
+    // twice; the positions it holds are the ones joined here.
+    std::set<std::array<float, 3>> positions;
+    for (const auto vertex : theirs.vertices())
+    {
+        const auto p = theirs.point(vertex);
+        positions.insert({p[0], p[1], p[2]});
+    }
+    EXPECT_EQ(static_cast<int>(positions.size()), mesh.GetVertexCount());
+    EXPECT_LT(mesh.GetVertexCount(), mesh.GetTriangleCount()) << "about half as many vertices as facets";
+    std::vector<std::vector<int>> components;
+    mesh.FindConnectedComponents(components);
+    EXPECT_LT(components.size(), 100u) << "the figure's parts, not thousands of loose facets";
+    std::printf("wuson.stl: %d facets, %d vertices (the other library: %d), %zu components\n",
+                mesh.GetTriangleCount(), mesh.GetVertexCount(), static_cast<int>(theirs.n_vertices()),
+                components.size());
 }
 
 TEST(MeshFileInteropTest, PlyAndObjFilesWeWriteReadTheSameInOpenMesh)
