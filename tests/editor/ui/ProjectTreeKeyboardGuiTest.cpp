@@ -13,19 +13,22 @@ namespace
 class ProjectTreeKeyboardGuiTest : public CProjectWindowFixture
 {
 protected:
-    // Skulls and 60 more groups at the top level: far more rows than the tree shows.
+    // Skulls and 60 more point sets at the top level: far more rows than the tree shows.
     void MakeProject() override
     {
         MakeSkulls(m_path);
         CModelDatabase database;
         ASSERT_TRUE(database.Open(m_path));
+        CImportQuestions questions;
+        CSimplePointSet points;
+        points.AddPoint(Toolbox::CPoint<float>(0, 0, 0), false, 0);
         for (int i = 0; i < 60; ++i)
         {
             char name[32];
-            std::snprintf(name, sizeof name, "group %02d", i);
-            int id = 0;
-            ASSERT_TRUE(database.AddGroup(name, 0, id));
+            std::snprintf(name, sizeof name, "set %02d", i);
+            ASSERT_TRUE(database.ImportPoints2(points, name, 0, questions));
         }
+        ASSERT_TRUE(database.UpdateFile());
     }
 
     // The one selected row, which must lie wholly inside the tree's window.
@@ -49,13 +52,15 @@ TEST_F(ProjectTreeKeyboardGuiTest, KeyboardSelectionIsAlwaysOnTheScreen)
     CRegistrationView* view = Open();
     ASSERT_NE(nullptr, view);
     CDatabaseTreeView& tree = Tree(*view);
+    tree.ExpandAll();
+    PumpUiEvents([] { return false; }, 100);
     wxTreeItemIdValue cookie;
     const wxTreeItemId first = tree.GetFirstChild(tree.GetRootItem(), cookie);
     ASSERT_TRUE(first.IsOk());
     wxRect firstRow;
     ASSERT_TRUE(tree.GetBoundingRect(first, firstRow, true));
     const int rowsShown = tree.GetClientSize().GetHeight() / firstRow.GetHeight();
-    ASSERT_LT(rowsShown, 50) << "the tree must not show every row";
+    ASSERT_GT(static_cast<int>(tree.GetCount()), rowsShown + 20) << "the tree must not show every row";
 
     // A real click on the first row gives the tree the focus and selects it.
     m_app->GetMainFrame()->Raise();
