@@ -7,6 +7,8 @@
 // and after. Use BlasComparison::Main as the program's main.
 #pragma once
 
+#include "platform/PassiveThreadWait.h"
+
 #include <benchmark/benchmark.h>
 #include <dlfcn.h>
 #include <sys/resource.h>
@@ -22,6 +24,9 @@
 #include <string>
 #include <thread>
 #include <vector>
+
+// The benchmark starts as the program does: the sparse solver's idle threads sleep instead of spinning.
+TESSOREL_PASSIVE_THREAD_WAIT;
 
 namespace BlasComparison
 {

@@ -5,9 +5,12 @@
 // of the template by the same 100 pairs and the closest-point projection of the other 400.
 // Args: the geodesic frequency n of the template (20 n^2 triangles; 71 gives about 100,000, 35 about
 // 25,000); the target has frequency n + 2. Both run on the linked BLAS and again on the reference BLAS
-// (see BlasComparison.h); the transferred landmarks of the two runs are compared.
+// (see BlasComparison.h); the transferred landmarks of the two runs are compared, and each run's with the
+// values stored under bench/reference (the 1,200 coordinates the solver gave before its assembly was
+// rewritten).
 
 #include "bench/BlasComparison.h"
+#include "platform/KeepFreedMemory.h"
 #include "transfer/AverageEdgeLength.h"
 #include "transfer/CDeformationEngine.h"
 #include "transfer/KdTree.h"
@@ -70,6 +73,32 @@ void SetError(benchmark::State& state, const Case& c, const Points& found)
     state.counters["triangles"] = c.templateMesh.GetTriangleCount();
 }
 
+// Compares the transferred landmarks with the values the earlier solver gave for the same case (stored
+// under bench/reference): how many differ, and the largest difference relative to the largest value.
+void CompareWithStored(benchmark::State& state, const std::vector<double>& values)
+{
+    const std::filesystem::path stored = std::filesystem::path(TESSOREL_BENCH_REFERENCE_DIR) /
+                                         ("LandmarkTransfer_" + std::to_string(state.range(0)) + ".values");
+    if (!std::filesystem::exists(stored))
+        return;
+    const std::vector<double> reference = BlasComparison::LoadResult(stored);
+    if (reference.size() != values.size())
+    {
+        state.counters["stored_size_mismatch"] = 1;
+        return;
+    }
+    double largest = 0, difference = 0, differing = 0;
+    for (std::size_t i = 0; i < values.size(); ++i)
+    {
+        largest = std::max(largest, std::fabs(reference[i]));
+        difference = std::max(difference, std::fabs(values[i] - reference[i]));
+        differing += values[i] != reference[i] ? 1 : 0;
+    }
+    state.counters["stored_values"] = static_cast<double>(values.size());
+    state.counters["stored_differing"] = differing;
+    state.counters["stored_largest_relative_difference"] = largest > 0 ? difference / largest : difference;
+}
+
 void BM_LandmarkTransfer(benchmark::State& state)
 {
     const Case c = MakeCase(static_cast<int>(state.range(0)));
@@ -106,6 +135,7 @@ void BM_LandmarkTransfer(benchmark::State& state)
     for (const auto& p : positions)
         values.insert(values.end(), {p.x, p.y, p.z});
     BlasComparison::SaveResult("LandmarkTransfer_" + std::to_string(state.range(0)), values);
+    CompareWithStored(state, values);
 }
 
 void BM_SplineAndProjectionFloor(benchmark::State& state)
@@ -150,5 +180,7 @@ BENCHMARK(BM_SplineAndProjectionFloor)
     ->UseRealTime();
 int main(int argc, char** argv)
 {
+    // The transfer runs inside the program, which keeps the memory it frees for its next allocations.
+    Platform::KeepFreedMemory();
     return BlasComparison::Main(argc, argv, TESSOREL_REFERENCE_BLAS);
 }

@@ -10,6 +10,7 @@
 #include "blobs/CMeshBlob.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -96,6 +97,25 @@ bool StepBox(CMeshBlob& input, int step, float box[6])
     return any;
 }
 
+// The lattice over padded extents: n nodes along x, y and z in proportion, at least 1. The counts are
+// worked out in double and bounded before they become integers, so that a flat or needle-like step cannot
+// overflow them (the field then clamps and says so). False when the x extent is not positive or an extent
+// is not finite.
+bool LatticeSize(int n, const float extent[3], int size[3])
+{
+    if (!(extent[0] > 0) || !std::isfinite(extent[0]) || !std::isfinite(extent[1]) || !std::isfinite(extent[2]))
+        return false;
+    // Far above any lattice a field accepts, far below the largest int.
+    constexpr double kLargestCount = 1e9;
+    size[0] = n;
+    for (int k = 1; k < 3; ++k)
+    {
+        const double count = static_cast<double>(n) * extent[k] / extent[0] + 0.5;
+        size[k] = static_cast<int>(std::clamp(count, 1.0, kLargestCount));
+    }
+    return true;
+}
+
 // Blends the fields of one step's meshes into sums. False when a mesh or its field fails, or progress
 // asked to stop.
 bool BlendStep(CMeshBlob& input, int step, int n, float margin, float bandScale, CBlendAccumulators& sums,
@@ -112,10 +132,12 @@ bool BlendStep(CMeshBlob& input, int step, int n, float margin, float bandScale,
         box[2 * k] -= pad, box[2 * k + 1] += pad;
         extent[k] = box[2 * k + 1] - box[2 * k];
     }
-    if (!(extent[0] > 0))
+    int size[3] = {n, 1, 1};
+    if (!LatticeSize(n, extent, size))
+    {
+        Say(log, "The meshes of step " + std::to_string(step) + " have no usable extent: no lattice fits them.\n");
         return false;
-    const int size[3] = {n, std::max(1, static_cast<int>(n * extent[1] / extent[0] + 0.5f)),
-                         std::max(1, static_cast<int>(n * extent[2] / extent[0] + 0.5f))};
+    }
     const float maximumDistance = (extent[0] + extent[1] + extent[2]) * 0.25f * bandScale;
     float totalWeight = 0;
     for (int i = 0; i < input.GetItemCount(); ++i)

@@ -2,10 +2,12 @@
 
 #include "fields/BlendBlobDriver.h"
 #include "fields/CExtremalBlob.h"
+#include "fields/PlaceInAtlasFrame.h"
 
 #include "morphometrics/MultiMeshLoaders.h"
 
 #include "project/CBlobOnDisk.h"
+#include "project/CMeshInterface.h"
 #include "project/CMeshList.h"
 
 #include "toolbox/CMesh.h"
@@ -40,6 +42,24 @@ CSpeciesAverageResult Pass(const std::string& path, const CSpeciesAverageInput& 
     if (ProcessBlobFile(input.resolution, kBandScale, path, log, &work, clampNotice) != -1)
         return CSpeciesAverageResult::Done;
     return work.SetProgress(0, 1) ? CSpeciesAverageResult::Failed : CSpeciesAverageResult::Cancelled;
+}
+
+// Moves the average from the blended space into the atlas's frame: the similarity that carries the
+// atlas's aligned copy (item 0 of the sequence blob) onto the atlas as stored. False with a message when
+// either cannot be read or the fit fails.
+bool ToAtlasFrame(const CSpeciesAverageInput& input, CMesh& average, const CAlignmentOptions& options)
+{
+    std::vector<CMesh> aligned;
+    CMesh atlas;
+    CMeshBlend::CMeshInterface* storage = input.specimens->Get(0);
+    if (ExtractBlobMeshes(0, input.folder + input.fileName, aligned) == -1 || aligned.empty() ||
+        storage == nullptr || !storage->LoadMesh(atlas) || !PlaceInAtlasFrame(average, aligned.front(), atlas))
+    {
+        ReportMessage(options.report, "The average could not be placed in the frame of the atlas" +
+                                          (storage ? " [" + storage->GetName() + "]" : std::string()) + ".");
+        return false;
+    }
+    return true;
 }
 
 } // namespace
@@ -90,6 +110,8 @@ CSpeciesAverageResult ComputeSpeciesAverage(const CSpeciesAverageInput& input,
     std::vector<CMesh> meshes;
     if (ExtractBlobMeshes(0, BlendOutputPath(path, "b.e."), meshes, log) == -1 || meshes.size() != 1 ||
         meshes.front().GetVertexCount() == 0)
+        return Result::Failed;
+    if (!ToAtlasFrame(input, meshes.front(), options))
         return Result::Failed;
     if (!progress.SetProgress(5, 5))
         return Result::Cancelled;

@@ -1,5 +1,6 @@
 #include "fields/PropagationSurface.h"
 
+#include "fields/CloseAtBandEdge.h"
 #include "fields/PropagationMethod.h"
 
 #include <algorithm>
@@ -200,6 +201,10 @@ bool PropagationSurface::ExtractSurface(double iso, std::vector<Toolbox::CPoint<
     NormaliseFields();
     OrientVectorField(log);
     FillUnsetNodes();
+    // With one given orientation the sides are known everywhere: a surface that runs into the band's edge
+    // (where a scan's open rim leaves a region sideless) is capped there instead of left open.
+    if (m_orientedInput)
+        CloseAtBandEdge(m_signed, log);
     const bool any = PolygonizeGrid(iso, m_signed, points, colors, triangles, log, !m_orientedInput);
     ColourByOrder(points, colors);
     // Which side S is positive on depends on the orientation the propagation chose from its seed; turn the

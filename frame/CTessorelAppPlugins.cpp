@@ -5,6 +5,7 @@
 #include "frame/CMainFrame.h"
 #include "platform/Reporter.h"
 #include "pluginhost/PluginBundle.h"
+#include "pluginhost/PluginManagerTexts.h"
 #include "pluginhost/ui/CPluginManagerDialog.h"
 
 #include <wx/filename.h>
@@ -20,17 +21,33 @@ std::string CTessorelApp::GetPluginBundlePath() const
 bool CTessorelApp::UnpackPluginProject(const std::string& projectsFolder, const std::string& projectName,
                                        int projectType)
 {
-    wxBusyCursor wait;
     std::string error;
-    if (UnpackPluginBundle(GetPluginBundlePath(), projectsFolder, projectName, projectType, error))
-        return true;
-    Platform::ShowMessage(error);
-    return false;
+    bool created = false;
+    {
+        wxBusyCursor wait;
+        created = UnpackPluginBundle(GetPluginBundlePath(), projectsFolder, projectName, projectType, error);
+    }
+    if (!created)
+    {
+        Platform::ShowMessage(error);
+        return false;
+    }
+    // Where it went, in the status bar and in a box the user confirms.
+    const std::string folder = PluginManagerTexts::TargetFolder(projectsFolder, projectName);
+    if (m_mainFrame)
+        m_mainFrame->SetStatusText(wxString::FromUTF8("Plugin project created in " + folder), 0);
+    std::string text = "The plugin project \"" + projectName + "\" was created in " + folder;
+    if (projectType == kPluginProjectAllFiles)
+        text += "\r\n\r\nIts CMakeLists.txt builds it: see the lines at its top.";
+    Platform::ShowMessage(text);
+    return true;
 }
 
 void CTessorelApp::OnPluginManager(wxCommandEvent&)
 {
+    // New projects go among the user's documents, not into the program's own plug-in folder.
     CPluginManagerDialog dialog(m_mainFrame.get(), m_plugins, GetPluginFolder(),
+                                wxStandardPaths::Get().GetDocumentsDir().utf8_string(),
                                 [this](const std::string& folder, const std::string& name, int type)
                                 { UnpackPluginProject(folder, name, type); });
     dialog.ShowModal();

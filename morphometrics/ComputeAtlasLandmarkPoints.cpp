@@ -281,7 +281,14 @@ bool CAtlasPointComputation::EmitSpecimen(int j)
     Pair(j);
     bool loaded = false;
     bool built = false;
-    if (!specimen.GetMeshSearch().GetMesh() && !specimen.GetOverrideSearch())
+    // Single points are read from the landmarks; only curve and patch samples are found on the surface.
+    // A specimen without them (a point set has no mesh) is exported without loading a mesh.
+    std::vector<CurvePair> curves;
+    std::vector<PatchPair> patches;
+    specimen.GetLandmarks().GetCurvePairList(curves);
+    specimen.GetLandmarks().GetPatchPairList(patches);
+    const bool needsSurface = !curves.empty() || !patches.empty();
+    if (needsSurface && !specimen.GetMeshSearch().GetMesh() && !specimen.GetOverrideSearch())
     {
         if (specimen.GetMesh().GetVertexCount() == 0)
         {

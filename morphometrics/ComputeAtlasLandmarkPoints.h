@@ -19,8 +19,10 @@ class CMeshData;
 // earlier primitive already emits are left out unless allowDuplicates, and the atlas decides which.
 // A primitive incomplete on one specimen still gives its rows there, flagged missing.
 // In:  meshes - the atlas first, each with its landmark data read and its model name set; pairs are
-//      activated and restricted in their landmark data. Meshes are loaded when needed (and released again
-//      in points-only mode); without pointsOnly every mesh must be loaded already.
+//      activated and restricted in their landmark data. Meshes are loaded when needed, and released again
+//      in points-only mode: only for a specimen that pairs curves or patches, whose samples lie on its
+//      surface; single points need none, so a point set without a mesh takes part. Without pointsOnly
+//      every mesh must be loaded already.
 //      pointsOnly - true for the export: no search structures up front, no normalisation.
 //      extra, extraSets - an optional further specimen (both or neither); its outputs go to entry 0 of
 //      extraSets.

@@ -188,10 +188,22 @@ bool CPluginOperationHelperImplementation::AddResultToProject(const TessorelPlug
             }
             stored = database->ImportPoints2(set, itemName, group, questions);
         }
+        if (!stored)
+            NoteStoreFailure("the result \"" + (TextOf(name).empty() ? kResultGroupName : TextOf(name)) +
+                             "\"");
     }
     if (callbacks.projectChanged)
         callbacks.projectChanged();
     return stored;
+}
+
+void CPluginOperationHelperImplementation::NoteStoreFailure(const std::string& what)
+{
+    m_storeFailures += "Could not add " + what + " to the project.";
+    const std::string reason = database != nullptr ? database->GetLastError() : std::string();
+    if (!reason.empty())
+        m_storeFailures += " " + reason;
+    m_storeFailures += "\r\n";
 }
 
 bool CPluginOperationHelperImplementation::ImportFileToProject(const TessorelPlugin::String* path)
@@ -207,6 +219,8 @@ bool CPluginOperationHelperImplementation::ImportFileToProject(const TessorelPlu
         int id = 0;
         stored = database->ImportDocumentFile(file, group, questions, id);
     }
+    if (!stored)
+        NoteStoreFailure("the file " + file);
     if (callbacks.projectChanged)
         callbacks.projectChanged();
     return stored;

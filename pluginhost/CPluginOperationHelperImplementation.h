@@ -88,6 +88,11 @@ public:
 
     const std::map<int, TessorelPlugin::LANDMARKPOINTS>& GetStoredPointSets() const { return m_stored; }
 
+    // One line per result that AddResultToProject or ImportFileToProject could not store in the project,
+    // with the project's reason; empty when every store succeeded. The run reports them after the
+    // operation, whatever the plug-in made of the refusal.
+    const std::string& GetStoreFailures() const { return m_storeFailures; }
+
     // ---- Filled by the caller before the operation ----
     void* mainWindow = nullptr;
     CProgressManager progress;
@@ -105,5 +110,9 @@ private:
     // name, or "name (n)" when an item of that name exists outside the result group; "" when none is free.
     std::string ResultItemName(const std::string& name, int group);
 
+    // Adds a line to m_storeFailures about what, with the project's last error.
+    void NoteStoreFailure(const std::string& what);
+
     std::map<int, TessorelPlugin::LANDMARKPOINTS> m_stored;
+    std::string m_storeFailures;
 };

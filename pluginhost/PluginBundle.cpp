@@ -263,7 +263,7 @@ PluginReplacementList MakePluginReplacementList(const std::string& projectName, 
     const std::string safe = SafePluginProjectName(projectName);
     PluginReplacementList list = {{"MyPlugin", projectName}};
     for (const char* suffix :
-         {".h", ".cpp", ".def", ".dll", "D.dll", ".lib", ".rc", ".rc2", ".vcproj", "_2008.vcproj", ".pch"})
+         {".h", ".cpp", ".def", ".dll", "D.dll", ".so", ".lib", ".rc", ".rc2", ".vcproj", "_2008.vcproj", ".pch"})
         list.emplace_back(std::string("TessorelPlugin") + suffix, safe + suffix);
     list.emplace_back("\"TessorelPlugin\"", "\"" + safe + "\"");
     list.emplace_back("\"TessorelPlugin_2008\"", "\"" + safe + "_2008\"");

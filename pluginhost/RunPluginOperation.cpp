@@ -182,7 +182,10 @@ bool RunPluginOperation(CPluginOperationHelperV3& host, const CPluginOperationRe
         report += error;
         return false;
     }
+    // Results the project refused are said, whatever the plug-in made of the refusal.
+    report += host.GetStoreFailures();
+    const bool allStored = host.GetStoreFailures().empty();
     if (request.operation.type == 3)
-        return host.ApplyStoredPointSets(report, request.selection);
-    return true;
+        return host.ApplyStoredPointSets(report, request.selection) && allStored;
+    return allStored;
 }

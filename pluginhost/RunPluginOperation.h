@@ -45,7 +45,7 @@ bool FillPluginInputs(CPluginOperationHelperV3& host, const CPluginOperationRequ
 // Runs one plug-in operation on the calling thread: fills the inputs, calls the plug-in through
 // host.plugin's invoke of the operation's type with operation number host.operationIndex, and after a
 // true answer of type code 3 writes the kept point sets back (ApplyStoredPointSets). Nothing is written
-// back after a false answer, an exception or a refused input. Out: report - why it failed (empty on
-// success). Returns the outcome.
+// back after a false answer, an exception or a refused input. A result the project refused to store
+// (GetStoreFailures) fails the run. Out: report - why it failed (empty on success). Returns the outcome.
 bool RunPluginOperation(CPluginOperationHelperV3& host, const CPluginOperationRequest& request,
                         std::string& report);

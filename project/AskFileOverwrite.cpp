@@ -1,11 +1,17 @@
 #include "project/AskFileOverwrite.h"
 
 #include "project/CImportQuestions.h"
+#include "project/OpenProjectFiles.h"
 
 #include <filesystem>
 
 FileOverwrite AskFileOverwrite(const std::string& path, CImportQuestions& questions)
 {
+    if (const std::string refusal = CheckNotOpenProject(path); !refusal.empty())
+    {
+        questions.Report(refusal);
+        return FileOverwrite::kRefused;
+    }
     std::error_code ignored;
     if (!std::filesystem::exists(path, ignored))
         return FileOverwrite::kWrite;

@@ -8,10 +8,12 @@ enum class FileOverwrite
 {
     kWrite,
     kSkip,
-    kCancel
+    kCancel,
+    kRefused
 };
 
-// Whether a file may be written at path: kWrite when nothing is there; else the overwrite question
+// Whether a file may be written at path: kRefused (reported, CheckNotOpenProject) when path is a project
+// file the program has open; kWrite when nothing is there; else the overwrite question
 // ("The file", path, "already exists. Do you want to overwrite the file?"), whose "to all" answers are
 // kept in questions and answer later calls without asking. Cancel also sets questions.cancelled. Without
 // a question function an existing file is kept.

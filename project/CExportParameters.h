@@ -12,6 +12,7 @@
 #include <vector>
 
 class CModelDatabase;
+class CPrimitiveSelection;
 
 // What an export in plug-in mode hands its caller instead of writing mesh and point files.
 struct CExportPluginOutput
@@ -66,6 +67,18 @@ struct CExportParameters
     std::vector<std::pair<int, int>> jobs;
     // The overwrite question ("to all" answers carry over within the run) and the reporter.
     CImportQuestions questions;
+    // The atlas primitives the point formats export (borrowed); null for every primitive.
+    const CPrimitiveSelection* selection = nullptr;
+    // Asked (when set) before the point formats are written, when some of their specimens share no
+    // paired primitive with the atlas; the text names them. True: export the others and leave these
+    // out; false: write no point file. Unset: no such check (the extraction reports what it cannot do).
+    std::function<bool(const std::string& text)> askLeaveOut;
+
+    // Filled by RunExport: every file written, as (format code, path) in the order written, and the
+    // specimens left out of a format, as (format code, name).
+    std::vector<std::pair<int, std::string>> written;
+    std::vector<std::pair<int, std::string>> leftOut;
+
     // Plug-in mode when set (borrowed): mesh-format jobs (PLY, STL, OBJ) and point-format jobs (NTSys,
     // ".pts") write no files; their specimens and points go here.
     CExportPluginOutput* pluginOutput = nullptr;

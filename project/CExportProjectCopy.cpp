@@ -4,6 +4,7 @@
 #include "project/CImportQuestions.h"
 #include "project/CModelDatabaseItems.h"
 #include "project/IsPlainFileName.h"
+#include "project/OpenProjectFiles.h"
 
 #include <algorithm>
 #include <cctype>
@@ -30,6 +31,24 @@ void RemoveFile(const std::string& path)
 
 } // namespace
 
+std::string CExportProjectCopy::TargetPath(const std::string& folder, const std::string& name)
+{
+    return folder + (EndsWithTess(name) ? name : name + ".tess");
+}
+
+std::string CExportProjectCopy::DefaultName(const std::string& folder, const std::string& name)
+{
+    if (FindOpenProjectFile(TargetPath(folder, name)).empty())
+        return name;
+    const std::string title = EndsWithTess(name) ? name.substr(0, name.size() - 5) : name;
+    for (int k = 1;; ++k)
+    {
+        const std::string candidate = title + " copy" + (k == 1 ? "" : " " + std::to_string(k)) + ".tess";
+        if (FindOpenProjectFile(TargetPath(folder, candidate)).empty())
+            return candidate;
+    }
+}
+
 CExportProjectCopy::~CExportProjectCopy()
 {
     if (m_copy)
@@ -43,7 +62,7 @@ bool CExportProjectCopy::Create(const std::string& folder, const std::string& na
                                 CImportQuestions& questions)
 {
     const std::string fileName = EndsWithTess(name) ? name : name + ".tess";
-    m_path = folder + fileName;
+    m_path = TargetPath(folder, name);
     if (!IsPlainFileName(fileName))
     {
         questions.Report("Could not create database file: " + m_path);
@@ -51,6 +70,7 @@ bool CExportProjectCopy::Create(const std::string& folder, const std::string& na
         return false;
     }
     const FileOverwrite answer = AskFileOverwrite(m_path, questions);
+    m_failed = answer == FileOverwrite::kRefused;
     if (answer != FileOverwrite::kWrite)
         return false;
     m_temporary = m_path + ".partial";
@@ -116,5 +136,6 @@ bool CExportProjectCopy::Finish(CImportQuestions& questions)
         questions.Report("Could not create database file: " + m_path);
         return false;
     }
+    m_written = m_path;
     return true;
 }

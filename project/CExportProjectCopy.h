@@ -15,11 +15,18 @@ class CImportQuestions;
 class CExportProjectCopy
 {
 public:
+    // The copy's file: folder + name, with ".tess" appended unless the name ends in it (any letter case).
+    static std::string TargetPath(const std::string& folder, const std::string& name);
+    // The name to offer for a copy into folder: name itself, unless the copy would then be a project file
+    // the program has open; then the first of "<title> copy.tess", "<title> copy 2.tess", ... that is not.
+    static std::string DefaultName(const std::string& folder, const std::string& name);
+
     // Removes the temporary file when Finish was not reached.
     ~CExportProjectCopy();
 
     // Copies item of source into the copy, creating the copy on the first call: the path is folder + name,
-    // with ".tess" appended unless the name ends in it (any letter case). An existing target is replaced
+    // with ".tess" appended unless the name ends in it (any letter case). A target that is a project file
+    // the program has open is refused (reported, nothing is copied). An existing target is replaced
     // only after the overwrite question (No: this item is not copied, a later call asks again; Cancel
     // sets questions.cancelled). Creation failures are reported once ("Could not create database file: %s",
     // "Could not open database file: %s") and later calls do nothing.
@@ -33,6 +40,9 @@ public:
     // Returns false (reported "Could not create database file: %s", nothing left) on failure.
     bool Finish(CImportQuestions& questions);
 
+    // The copy's file once Finish wrote it; else empty.
+    const std::string& GetWrittenPath() const { return m_written; }
+
 private:
     // False with m_copy still null when the user kept the existing file (not a failure) or on failure
     // (m_failed set).
@@ -42,6 +52,7 @@ private:
     bool m_failed = false;
     std::string m_path;
     std::string m_temporary;
+    std::string m_written;
     std::map<int, int> m_newIds;
     // (source parent, copy id) in copy order.
     std::vector<std::pair<int, int>> m_copies;

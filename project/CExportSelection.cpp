@@ -118,8 +118,7 @@ CExportSelection::CEnabling CExportSelection::GetEnabling(const std::vector<int>
 bool CExportSelection::Qualifies(int code, int id) const
 {
     const int type = m_database->GetItem(id).GetType();
-    const bool model = type == CModelDatabase::kTypeModel;
-    const bool specimen = model || type == CModelDatabase::kTypePoints;
+    const bool specimen = type == CModelDatabase::kTypeModel || type == CModelDatabase::kTypePoints;
     const bool document = type == CModelDatabase::kTypeDocument;
     switch (code)
     {
@@ -128,8 +127,8 @@ bool CExportSelection::Qualifies(int code, int id) const
     case kFlagPly:
     case kFlagStl:
     case kFlagObj:
+        // Point sets get a job too: the export leaves them out and names them, as they have no mesh.
     case kFlagDimensions:
-        return model;
     case kFlagNtsys:
     case kFlagPoints:
         return specimen;

@@ -58,7 +58,8 @@ public:
 
     static CEnabling GetEnabling(const std::vector<int>& selectedCodes);
     // Pairs (job code, item id): for each selected code in the given order, each qualifying export item
-    // in ascending id order.
+    // in ascending id order. The mesh formats, dimensions and point formats qualify models and point sets
+    // (RunExport names the point sets a mesh format leaves out).
     std::vector<std::pair<int, int>> BuildJobs(const std::vector<int>& selectedCodes) const;
 
     // Every primitive of the atlas, by kind (the selection of the group list that holds only -1).

@@ -252,7 +252,8 @@ public:
                       const std::string& missingValue = "9999");
     // Stores a mesh (PLY bytes of mesh before its position) as model name under parent, with a landmark
     // child holding the bytes of landmarks before its position. A points item of that name is replaced
-    // by the model (its children move to the model); another item of that name raises the overwrite
+    // by the model (its children move to the model; its landmark child, when it has one, stays the
+    // model's only one and landmarks is not stored); another item of that name raises the overwrite
     // question: Yes stores the mesh into it, No imports the model under a unique name "name (n)", Cancel
     // stops. Out: id - the model. Returns false when read-only, cancelled or a store failed.
     bool ImportModel(Toolbox::CMemoryFile& mesh, Toolbox::CMemoryFile& landmarks, const std::string& name,

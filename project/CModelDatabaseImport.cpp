@@ -229,11 +229,15 @@ bool CModelDatabase::ImportModel(Toolbox::CMemoryFile& mesh, Toolbox::CMemoryFil
     int model = 0;
     int child = 0;
     const unsigned reserve = std::max(2u * static_cast<unsigned>(std::max(landmarks.Tell(), 0L)), 1000u);
+    // A model that takes over a point set keeps the point set's landmarks as its only landmark child: a
+    // second one would never be read, and an export would write it over the first.
+    const bool adoptsLandmarks = points != 0 && FindChildByExtension(points, ".corr") != 0;
     const bool ok =
         CreateFileItem(kTypeModel, modelName, modelName + extension, modelParent, mesh, 0, false, model) &&
         (points == 0 || ReplacePointsItem(points, model)) &&
-        CreateFileItem(kTypeDocument, kCorrespondenceName, modelName + extension + ".corr", model, landmarks,
-                       reserve, false, child) &&
+        (adoptsLandmarks ||
+         CreateFileItem(kTypeDocument, kCorrespondenceName, modelName + extension + ".corr", model, landmarks,
+                        reserve, false, child)) &&
         UpdateFileUnlocked();
     landmarks.Close();
     if (!ok)

@@ -23,7 +23,9 @@ std::map<const void*, COpenFile> g_files;
 
 bool Identify(const std::string& path, dev_t& device, ino_t& inode)
 {
-    struct stat status{};
+    struct stat status
+    {
+    };
     if (::stat(path.c_str(), &status) != 0)
         return false;
     device = status.st_dev;

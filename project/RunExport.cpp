@@ -19,6 +19,7 @@
 #include "toolbox/CStlFile.h"
 #include "toolbox/WriteWholeFile.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <set>
@@ -45,6 +46,8 @@ void CopyBytes(const Toolbox::CMemoryFile& file, std::size_t size, std::vector<s
 Outcome WriteFile(const std::string& path, std::span<const std::uint8_t> bytes, CImportQuestions& questions)
 {
     const FileOverwrite answer = AskFileOverwrite(path, questions);
+    if (answer == FileOverwrite::kRefused)
+        return Outcome::kFailed;
     if (answer != FileOverwrite::kWrite)
         return answer == FileOverwrite::kCancel ? Outcome::kCancelled : Outcome::kSkipped;
     std::string error;
@@ -132,21 +135,47 @@ Outcome ExportDimensions(CModelDatabase& database, int item, const std::string& 
     return WriteFile(path, {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()}, questions);
 }
 
+// Notes a written file in the run's list; answers outcome.
+Outcome Record(CExportParameters& p, int code, const std::string& path, Outcome outcome)
+{
+    if (outcome == Outcome::kWritten)
+        p.written.emplace_back(code, path);
+    return outcome;
+}
+
 bool IsFileItem(const CModelDatabase& database, int item, int code)
 {
     const int type = database.GetItem(item).GetType();
-    if (code <= CExportParameters::kObj || code == CExportParameters::kDimensions)
+    if (code == CExportParameters::kDimensions)
+        return type == CModelDatabase::kTypeModel || type == CModelDatabase::kTypePoints;
+    if (code <= CExportParameters::kObj)
         return type == CModelDatabase::kTypeModel;
     return type == CModelDatabase::kTypeDocument;
 }
 
-Outcome RunJob(CExportParameters& p, int code, int item)
+// The landmark document a correspondence job writes: the one its owner's landmarks are read from (an
+// owner can hold a second, unread one), else the item itself.
+int ReadLandmarkDocument(CModelDatabase& database, int item)
+{
+    const int owner = database.GetItem(item).GetParent();
+    const int read = owner != 0 ? database.GetCorrespondenceItem(owner, false) : 0;
+    return read != 0 ? read : item;
+}
+
+Outcome RunJob(CExportParameters& p, int code, int item, std::set<int>& correspondences)
 {
     CModelDatabase& database = *p.database;
     if (item == 0 || !IsFileItem(database, item, code))
     {
         p.questions.Report("Item " + std::to_string(item) + " cannot be exported in this format.");
         return Outcome::kFailed;
+    }
+    // One correspondence file per owner, holding the landmarks the owner uses.
+    if (code == CExportParameters::kCorrespondences)
+    {
+        item = ReadLandmarkDocument(database, item);
+        if (!correspondences.insert(item).second)
+            return Outcome::kSkipped;
     }
     const CModelDatabase::CDataItem& record = database.GetItem(item);
     const int ownerId = record.GetParent() != 0 ? record.GetParent() : item;
@@ -183,7 +212,8 @@ Outcome RunJob(CExportParameters& p, int code, int item)
     }
     const std::string path = p.folder + name + suffix;
     if (code == CExportParameters::kDimensions)
-        return ExportDimensions(database, item, path, p.useCalibratedCoordinates, p.questions);
+        return Record(p, code, path,
+                      ExportDimensions(database, item, path, p.useCalibratedCoordinates, p.questions));
     float scale = 1.0f;
     if (p.useCalibratedCoordinates && database.GetItem(item).GetType() == CModelDatabase::kTypeModel)
     {
@@ -194,7 +224,7 @@ Outcome RunJob(CExportParameters& p, int code, int item)
     std::vector<std::uint8_t> bytes;
     if (!MakeFileBytes(database, item, code, scale, bytes, p.questions))
         return Outcome::kFailed;
-    return WriteFile(path, bytes, p.questions);
+    return Record(p, code, path, WriteFile(path, bytes, p.questions));
 }
 
 bool IsMeshFormat(int code)
@@ -214,6 +244,21 @@ bool FillPluginOutput(CExportParameters& p, const std::set<int>& pointItems, con
     return true;
 }
 
+// One message for the specimens a mesh format left out because they have no mesh.
+void ReportWithoutMesh(CExportParameters& p)
+{
+    std::vector<std::string> names;
+    for (const auto& [code, name] : p.leftOut)
+        if (IsMeshFormat(code) && std::find(names.begin(), names.end(), name) == names.end())
+            names.push_back(name);
+    if (names.empty())
+        return;
+    std::string text = "These specimens have no mesh and were left out of the mesh formats (PLY, STL, OBJ):";
+    for (const std::string& name : names)
+        text += "\r\n\t" + name;
+    p.questions.Report(text);
+}
+
 } // namespace
 
 bool RunExport(CExportParameters& p)
@@ -226,6 +271,9 @@ bool RunExport(CExportParameters& p)
     const int n = static_cast<int>(p.jobs.size());
     CExportProjectCopy copy;
     std::set<int> pointItems;
+    std::set<int> correspondences;
+    p.written.clear();
+    p.leftOut.clear();
     bool ntsys = false;
     bool pointFiles = false;
     bool ok = true;
@@ -254,17 +302,26 @@ bool RunExport(CExportParameters& p)
                 ok = false;
             }
         }
+        else if (IsMeshFormat(code) && type == CModelDatabase::kTypePoints)
+            p.leftOut.emplace_back(code, p.database->GetItem(item).GetName());
         else if (code >= CExportParameters::kPly && code <= CExportParameters::kDimensions)
-            ok = RunJob(p, code, item) != Outcome::kFailed && ok;
+            ok = RunJob(p, code, item, correspondences) != Outcome::kFailed && ok;
         else
         {
             p.questions.Report("This export format is not available.");
             ok = false;
         }
     }
+    ReportWithoutMesh(p);
     p.progress.SetProgress(n, n + 1);
     // What was copied is finished even after a Cancel, so the copy is a whole project file.
-    ok = copy.Finish(p.questions) && ok;
+    if (copy.Finish(p.questions))
+    {
+        if (!copy.GetWrittenPath().empty())
+            p.written.emplace_back(CExportParameters::kProjectCopy, copy.GetWrittenPath());
+    }
+    else
+        ok = false;
     p.progress.SetProgress(n + 1, n + 1);
     if (p.pluginOutput)
     {

@@ -108,6 +108,39 @@ std::unique_ptr<SparseMatrix> SparseFromTriplets(std::vector<SparseTriplet>& tri
     }
 }
 
+std::unique_ptr<SparseMatrix> TransposeFromRows(const SparseRows& rows, int columns)
+{
+    try
+    {
+        const int count = rows.GetRowCount();
+        auto t = MakeMatrix(columns, count, static_cast<int>(rows.columnIndices.size()), kSparseGeneral);
+        t->columnStarts = rows.rowStarts;
+        for (int r = 0; r < count; ++r)
+        {
+            // Rows hold a handful of entries: an insertion sort puts them in ascending order.
+            for (int p = rows.rowStarts[r]; p < rows.rowStarts[r + 1]; ++p)
+            {
+                const int column = rows.columnIndices[p];
+                if (column < 0 || column >= columns)
+                    return nullptr;
+                int q = p;
+                for (; q > rows.rowStarts[r] && t->rowIndices[q - 1] > column; --q)
+                {
+                    t->rowIndices[q] = t->rowIndices[q - 1];
+                    t->values[q] = t->values[q - 1];
+                }
+                t->rowIndices[q] = column;
+                t->values[q] = rows.values[p];
+            }
+        }
+        return t;
+    }
+    catch (const std::bad_alloc&)
+    {
+        return nullptr;
+    }
+}
+
 std::unique_ptr<SparseMatrix> TransposeSparse(const SparseMatrix& a)
 {
     if (a.flags & kSparseSymmetric)

@@ -55,6 +55,28 @@ struct SparseTriplet
 std::unique_ptr<SparseMatrix> SparseFromTriplets(std::vector<SparseTriplet>& triplets, int rows, int columns,
                                                  int flags);
 
+// A matrix given row by row, as a least-squares system is written down: row r's entries are positions
+// [rowStarts[r], rowStarts[r + 1]) of columnIndices and values. A column may appear once in a row.
+struct SparseRows
+{
+    std::vector<int> rowStarts{0};
+    std::vector<int> columnIndices;
+    std::vector<double> values;
+
+    void Add(int column, double value)
+    {
+        columnIndices.push_back(column);
+        values.push_back(value);
+    }
+    void EndRow() { rowStarts.push_back(static_cast<int>(columnIndices.size())); }
+    int GetRowCount() const { return static_cast<int>(rowStarts.size()) - 1; }
+};
+
+// The transpose of the rows' matrix (columns columns) in compressed-column form, general flags: the
+// matrix's rows become its columns, entries by ascending row, as TransposeSparse gives. Costs a copy,
+// no sort. Null when memory runs out or an entry names a column outside 0..columns-1.
+std::unique_ptr<SparseMatrix> TransposeFromRows(const SparseRows& rows, int columns);
+
 // The transpose of A with the same flags and ascending rows; a symmetric A is returned as a copy. Null
 // when memory runs out. Cost: O(entries + rows + columns).
 std::unique_ptr<SparseMatrix> TransposeSparse(const SparseMatrix& a);

@@ -268,8 +268,8 @@ bool TexturedMesh::BuildFrameSystem(const TexturedMesh& sub)
     try
     {
         const int c = static_cast<int>(sub.vertices.size());
-        std::vector<SparseTriplet> entries;
-        int row = 0;
+        // The equations are written row by row straight into the transpose's compressed columns.
+        SparseRows rows;
         for (int i = 0; i < c; ++i)
         {
             for (int j : sub.vertexNeighbours[i])
@@ -280,7 +280,7 @@ bool TexturedMesh::BuildFrameSystem(const TexturedMesh& sub)
                 if (!(length > 0))
                     return false;
                 const double w = fitScale / length;
-                for (int k = 0; k < 3; ++k, ++row)
+                for (int k = 0; k < 3; ++k)
                 {
                     for (int l = 0; l < 3; ++l)
                     {
@@ -288,22 +288,28 @@ bool TexturedMesh::BuildFrameSystem(const TexturedMesh& sub)
                         for (int r = 0; r < 3; ++r)
                             ckl += (frames[9 * j + 3 * k + r] - frames[9 * i + 3 * k + r]) *
                                    frames[9 * i + 3 * l + r];
-                        entries.push_back({row, l * c + i, ((k == l ? 1.0 : 0.0) + ckl) * w});
+                        rows.Add(l * c + i, ((k == l ? 1.0 : 0.0) + ckl) * w);
                     }
-                    entries.push_back({row, k * c + j, -w});
+                    rows.Add(k * c + j, -w);
+                    rows.EndRow();
                 }
             }
         }
         for (int k : m_pinnedConstraints)
-            for (int l = 0; l < 3; ++l, ++row)
-                entries.push_back({row, l * c + k, kPinWeight});
+            for (int l = 0; l < 3; ++l)
+            {
+                rows.Add(l * c + k, kPinWeight);
+                rows.EndRow();
+            }
         for (std::size_t i = 0; i < m_targetConstraints.size(); ++i)
-            for (int l = 0; l < 3; ++l, ++row)
-                entries.push_back(
-                    {row, l * c + m_targetConstraints[i], m_orientationWeights[m_targetWeightIndex[i]]});
-        std::unique_ptr<SparseMatrix> a = SparseFromTriplets(entries, row, 3 * c, kSparseGeneral);
-        std::unique_ptr<SparseMatrix> at = a ? TransposeSparse(*a) : nullptr;
-        m_frameNormal = at ? MultiplySparse(*at, *a) : nullptr;
+            for (int l = 0; l < 3; ++l)
+            {
+                rows.Add(l * c + m_targetConstraints[i], m_orientationWeights[m_targetWeightIndex[i]]);
+                rows.EndRow();
+            }
+        std::unique_ptr<SparseMatrix> at = TransposeFromRows(rows, 3 * c);
+        std::unique_ptr<SparseMatrix> a = at ? TransposeSparse(*at) : nullptr;
+        m_frameNormal = a ? MultiplySparse(*at, *a) : nullptr;
         return m_frameNormal != nullptr;
     }
     catch (const std::bad_alloc&)
@@ -317,9 +323,8 @@ bool TexturedMesh::BuildPositionSystem(const TexturedMesh& sub)
     try
     {
         const int c = static_cast<int>(sub.vertices.size());
-        std::vector<SparseTriplet> entries;
+        SparseRows rows;
         std::vector<EdgeRecord> edges;
-        int row = 0;
         for (int i = 0; i < c; ++i)
         {
             for (int j : sub.vertexNeighbours[i])
@@ -331,8 +336,9 @@ bool TexturedMesh::BuildPositionSystem(const TexturedMesh& sub)
                 if (!(length > 0))
                     return false;
                 const float w = fitScale / length;
-                entries.push_back({row, i, w});
-                entries.push_back({row, j, -w});
+                rows.Add(i, w);
+                rows.Add(j, -w);
+                rows.EndRow();
                 EdgeRecord edge{i, j, {0, 0, 0}};
                 for (int l = 0; l < 3; ++l)
                 {
@@ -341,18 +347,23 @@ bool TexturedMesh::BuildPositionSystem(const TexturedMesh& sub)
                     edge.a[l] = w * d.Dot(axis);
                 }
                 edges.push_back(edge);
-                ++row;
             }
         }
         for (int k : m_pinnedConstraints)
-            entries.push_back({row++, k, kPinWeight});
+        {
+            rows.Add(k, kPinWeight);
+            rows.EndRow();
+        }
         for (std::size_t i = 0; i < m_targetConstraints.size(); ++i)
-            entries.push_back({row++, m_targetConstraints[i], m_positionWeights[m_targetWeightIndex[i]]});
-        std::unique_ptr<SparseMatrix> a = SparseFromTriplets(entries, row, c, kSparseGeneral);
-        m_positionTransposed = a ? TransposeSparse(*a) : nullptr;
-        m_positionNormal = m_positionTransposed ? MultiplySparse(*m_positionTransposed, *a) : nullptr;
+        {
+            rows.Add(m_targetConstraints[i], m_positionWeights[m_targetWeightIndex[i]]);
+            rows.EndRow();
+        }
+        m_positionTransposed = TransposeFromRows(rows, c);
+        std::unique_ptr<SparseMatrix> a = m_positionTransposed ? TransposeSparse(*m_positionTransposed) : nullptr;
+        m_positionNormal = a ? MultiplySparse(*m_positionTransposed, *a) : nullptr;
         m_edges.swap(edges);
-        m_positionRows = row;
+        m_positionRows = rows.GetRowCount();
         return m_positionNormal != nullptr;
     }
     catch (const std::bad_alloc&)

@@ -293,9 +293,28 @@ void TransferEngineData::SmoothRotationSweeps(bool movePoints)
         }
         totals[static_cast<std::size_t>(vertex)] = total;
     }
+    // What the sweeps read of each neighbour, its current offset from its committed place and orientation,
+    // is mirrored in one small array that follows every update: the records are large and the rings wide.
+    struct Current
+    {
+        Toolbox::CVector<float> offset;
+        Quaternion orientation;
+    };
+    std::vector<Current> current(vertexMatches.size());
+    const auto mirror = [&](std::size_t k)
+    {
+        const MatchRecord& record = vertexMatches[k];
+        if (!record.matched || k >= static_cast<std::size_t>(committedMesh->GetVertexCount()))
+            return;
+        current[k].offset = Difference(record.CurrentPosition(), committedMesh->GetVertex(static_cast<int>(k)));
+        current[k].orientation = record.useSecondCandidate ? record.secondOrientation : record.firstOrientation;
+    };
+    for (std::size_t k = 0; k < vertexMatches.size(); ++k)
+        mirror(k);
     for (int sweep = 0; sweep < kRotationSweeps; ++sweep)
-        for (MatchRecord& record : vertexMatches)
+        for (std::size_t index = 0; index < vertexMatches.size(); ++index)
         {
+            MatchRecord& record = vertexMatches[index];
             if (!record.matched)
             {
                 record.useSecondCandidate = false;
@@ -315,13 +334,11 @@ void TransferEngineData::SmoothRotationSweeps(bool movePoints)
             {
                 if (weight[j] == 0)
                     continue;
-                const MatchRecord& other = vertexMatches[first[j]];
-                s = s + Difference(other.CurrentPosition(), committedMesh->GetVertex(first[j])) *
-                            (weight[j] / total);
+                const Current& other = current[static_cast<std::size_t>(first[j])];
+                s = s + other.offset * (weight[j] / total);
                 // The orientation average scales by w / W through the normalising Scale and Divide, which
                 // leaves each unit rotation as it is: every matched neighbour adds its rotation.
-                const Quaternion& o =
-                    other.useSecondCandidate ? other.secondOrientation : other.firstOrientation;
+                const Quaternion& o = other.orientation;
                 q.Add(o.w, o.x, o.y, o.z);
             }
             const Toolbox::CPoint<float> current = record.CurrentPosition();
@@ -330,6 +347,7 @@ void TransferEngineData::SmoothRotationSweeps(bool movePoints)
                            : current;
             record.secondOrientation = q.Normalised();
             record.useSecondCandidate = true;
+            mirror(index);
         }
 }
 

@@ -153,6 +153,13 @@ public:
     }
 
     void Done() { ++m_done; }
+    // A target done whose result went into a file: the summary names the file and its folder.
+    void Wrote(const std::string& folder, const std::string& fileName)
+    {
+        ++m_done;
+        m_folder = folder;
+        m_files.push_back(fileName);
+    }
     // A line for the summary about a target that was done with reservations.
     void Note(const std::string& name, const std::string& notes)
     {
@@ -163,7 +170,6 @@ public:
     void Failed(const std::string& name, const std::string& why) { Add(m_failed, name, why); }
     void Cancel() { m_cancelled = true; }
     bool Cancelled() const { return m_cancelled; }
-    bool AnyDone() const { return m_done > 0; }
 
     void ShowSummary() const
     {
@@ -171,6 +177,12 @@ public:
                            std::to_string(m_targets) + " targets done\r\n";
         if (m_cancelled)
             text += "Cancelled; nothing is stored.\r\n";
+        if (!m_files.empty())
+        {
+            text += "Written to the folder " + m_folder + ":\r\n";
+            for (const std::string& file : m_files)
+                text += "    " + file + "\r\n";
+        }
         for (const auto& [label, lines] :
              {std::pair{"Refused", &m_refused}, std::pair{"Failed", &m_failed}, std::pair{"Note", &m_notes}})
             for (const std::string& line : *lines)
@@ -189,7 +201,8 @@ private:
     std::string m_title;
     std::int32_t m_targets;
     std::int32_t m_done = 0;
-    std::vector<std::string> m_refused, m_failed, m_notes;
+    std::vector<std::string> m_refused, m_failed, m_notes, m_files;
+    std::string m_folder;
     bool m_cancelled = false;
 };
 
@@ -296,8 +309,10 @@ bool RunLandmarkTransfer(std::int32_t operation, const Vector<MESH>* meshes,
                       else
                           run.Failed(name, "the program did not accept its landmark set");
                   });
+    // The summary says what became of every target, refusals and failures included: the operation answers
+    // true unless it was cancelled, so that no second message follows it.
     run.ShowSummary();
-    return !run.Cancelled() && run.AnyDone();
+    return !run.Cancelled();
 }
 
 bool RunTemplateProjection(std::int32_t operation, const Vector<MESH>* meshes,
@@ -305,9 +320,8 @@ bool RunTemplateProjection(std::int32_t operation, const Vector<MESH>* meshes,
 {
     if (app == nullptr)
         return false;
-    // Without a target 6 and 7 make nothing: the counts of what was passed are the summary. 8 still shows
-    // the average landmark set in pane C after its summary.
-    if (RecordCount(meshes) == 0 || (RecordCount(meshes) == 1 && operation != 8))
+    // Without a target nothing is made: the counts of what was passed are the summary.
+    if (RecordCount(meshes) <= 1)
         return ShowTestMessage(meshes, sets, app);
     if (!CheckInputs(meshes, sets, app))
         return false;
@@ -370,7 +384,7 @@ bool RunTemplateProjection(std::int32_t operation, const Vector<MESH>* meshes,
                           CPlyFile file;
                           if (!file.Save(folder + fileName, warped, CProgressManager(), error))
                               return run.Failed(name, folder + fileName + ": " + error);
-                          return run.Done();
+                          return run.Wrote(folder, fileName);
                       }
                       if (!NormaliseMesh(templateMesh) || !NormaliseMesh(target))
                           return run.Refused(name, "all points of a mesh lie in one place");
@@ -380,12 +394,12 @@ bool RunTemplateProjection(std::int32_t operation, const Vector<MESH>* meshes,
                       BuildBothMeshesRecordSet(set, templateMesh, target);
                       if (!set.SaveFile(folder + fileName, error))
                           return run.Failed(name, error);
-                      run.Done();
+                      run.Wrote(folder, fileName);
                   });
     run.ShowSummary();
     if (run.Cancelled())
         return false;
     if (operation == 8)
         return TestLoadIntoPaneC(meshes, sets, app);
-    return run.AnyDone();
+    return true;
 }

@@ -13,9 +13,11 @@
 // (template and target normalised and aligned vertex by vertex) into the plug-in's folder, 8 then
 // shows the average landmark set in pane C; 9 and 10 store a complete landmark set for each target.
 // Status and progress are reported per target and pass; a cancel stops after the current pass and
-// answers false. A summary lists the targets done, refused and failed with their reasons. 7 warps the
-// whole template; the others use the largest connected parts of the meshes. Without a target (at most the
-// template passed) 6, 7, 9 and 10 show only how many meshes and sets were passed and answer true.
+// answers false. A summary lists the targets done, refused and failed with their reasons, and the files
+// written with their folder; it is the operation's only answer, so a run whose every target was refused
+// or failed still answers true. 7 warps the whole template; the others use the largest connected parts
+// of the meshes. Without a target (at most the template passed) every operation shows only how many
+// meshes and sets were passed and answers true.
 // Returns false with a message when there are fewer landmark sets than meshes, and false on a cancel.
 bool RunTemplateProjection(std::int32_t operation, const TessorelPlugin::Vector<TessorelPlugin::MESH>* meshes,
                            const TessorelPlugin::Vector<TessorelPlugin::LANDMARKPOINTS>* sets,

@@ -1,16 +1,21 @@
 // The project tree's export: the export dialog, then RunExport on a worker with progress in the project
-// view's strip; Cancel there, or closing the project, stops it.
+// view's strip; Cancel there, or closing the project, stops it. The run ends with a message of what it
+// wrote.
 #include "editor/ui/CDatabaseTreeView.h"
 
 #include "editor/ui/CRegistrationDocument.h"
 #include "editor/ui/CRegistrationView.h"
+#include "editor/ui/panes/CMeshDataRegistrationWindow.h"
 #include "views/CApplicationServices.h"
 #include "views/CApplicationSettings.h"
 #include "morphometrics/ExportPointExtraction.h"
 #include "platform/Reporter.h"
 #include "platform/UiThread.h"
 #include "project/CExportParameters.h"
+#include "project/CMeshDatabase.h"
 #include "project/CModelDatabase.h"
+#include "project/CModelDatabaseItems.h"
+#include "project/FormatExportSummary.h"
 #include "project/RunExport.h"
 #include "project/ui/CExportDialog.h"
 
@@ -44,8 +49,30 @@ std::string g_lastExportFolder;
 void ExportWorkerThread(CExportRun& run, const std::function<void()>& finished)
 {
     RunExport(run.parameters);
+    // The end of the run says what it wrote, unless the user stopped it before anything was written.
+    if (*run.alive && (!run.parameters.questions.cancelled || !run.parameters.written.empty()))
+        Platform::ShowMessage(FormatExportSummary(run.parameters));
     Platform::SendToUiThread(finished);
 }
+// Empties a pane whose item the task removed (a point set a model took over on import): its landmarks
+// were stored before the task and now belong to the model, and there is nothing left to read back.
+void ReleaseRemovedItems(CRegistrationDocument& document, CRegistrationView& view)
+{
+    for (bool isA : {true, false})
+    {
+        CMeshBlend::CMeshData& meshData = isA ? document.GetMeshDataA() : document.GetMeshDataB();
+        CMeshDataRegistrationWindow* pane = isA ? view.GetPaneA() : view.GetPaneB();
+        const auto* storage = dynamic_cast<const CMeshBlend::CMeshDatabase*>(meshData.GetStorage());
+        if (pane == nullptr || pane->IsLoading() || storage == nullptr)
+            continue;
+        const CModelDatabase::CDataItem& item = document.GetDatabase().GetItem(storage->GetItemId());
+        if (item.GetId() != 0 && item.GetType() != CModelDatabase::kTypeHole)
+            continue;
+        meshData.Clear();
+        view.OnMeshLoaded(isA);
+    }
+}
+
 } // namespace
 
 void CDatabaseTreeView::OnExport()
@@ -84,6 +111,12 @@ void CDatabaseTreeView::OnExport()
     p.atlasId = dialog.atlasId;
     p.useCalibratedCoordinates = dialog.useCalibratedCoordinates;
     run->selection = dialog.primitiveSelection;
+    p.selection = &run->selection;
+    p.askLeaveOut = [](const std::string& text)
+    {
+        return Platform::ShowMessage(text, {}, Platform::MessageButtons::YesNo,
+                                     Platform::MessageIcon::Question) == Platform::MessageAnswer::Yes;
+    };
     const auto* app = CApplicationServices::Get();
     const bool allowDuplicates = app ? app->GetSettings().Get().allowDuplicates : true;
     if (app)
@@ -104,6 +137,8 @@ void CDatabaseTreeView::OnProjectTaskFinished()
 {
     if (m_ownerView == nullptr || m_ownerView->IsClosing())
         return;
+    if (CRegistrationDocument* document = GetProjectDocument())
+        ReleaseRemovedItems(*document, *m_ownerView);
     m_ownerView->OnReloadLandmarks();
     m_ownerView->SetBusy(false);
     NotifyProjectChanged();

@@ -14,6 +14,7 @@
 #include "project/CMeshDatabase.h"
 #include "project/CMeshList.h"
 #include "project/CModelDatabase.h"
+#include "project/FindExportAtlases.h"
 #include "project/ui/CSpeciesAverageDialog.h"
 #include "toolbox/CMesh.h"
 #include "toolbox/CProgressManager.h"
@@ -21,6 +22,7 @@
 #include <wx/docview.h>
 #include <wx/utils.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <filesystem>
@@ -76,6 +78,27 @@ std::string SpeciesAverageDoneMessage(const std::string& written)
            file.filename().string() + "\" in " + file.parent_path().string() + ".";
 }
 
+// The row of ids to offer as the atlas at first: of the selected specimens, the one most of them are
+// paired with (the export's atlas list chooses so), else the first.
+int PairedAtlasIndex(CModelDatabase& database, const std::vector<int>& ids)
+{
+    std::vector<CExportAtlasCandidate> candidates;
+    std::vector<int> unreadable;
+    FindExportAtlases(database, ids, candidates, unreadable);
+    int row = 0;
+    int paired = -1;
+    for (const CExportAtlasCandidate& candidate : candidates)
+    {
+        const auto found = std::find(ids.begin(), ids.end(), candidate.id);
+        if (found != ids.end() && candidate.paired > paired)
+        {
+            row = static_cast<int>(found - ids.begin());
+            paired = candidate.paired;
+        }
+    }
+    return row;
+}
+
 // "<project title> average.ply" in the project file's folder.
 std::string AveragePlyPath(const wxDocument& document)
 {
@@ -89,17 +112,29 @@ void CDatabaseTreeView::OnSpeciesAverage()
     CRegistrationDocument* document = GetProjectDocument();
     if (document == nullptr || m_ownerView == nullptr)
         return;
-    CSpeciesAverageDialog dialog(nullptr);
-    if (dialog.ShowModal() != wxID_OK)
+    // The panes' unsaved landmarks and pairs reach the project before the average reads it.
+    if (!m_ownerView->OnStoreLandmarks())
         return;
-    auto run = std::make_shared<CAverageRun>();
     CModelDatabase* database = &document->GetDatabase();
+    std::vector<int> ids;
     for (const wxTreeItemId& item : GetSelectedItems())
     {
         const int id = GetItemIdOf(item);
         if (id != 0 && GetItemType(id) == CModelDatabase::kTypeModel)
-            run->specimens.Add(CMeshBlend::CMeshDatabase::Create(id, database));
+            ids.push_back(id);
     }
+    std::vector<std::string> names;
+    for (const int id : ids)
+        names.push_back(database->GetItem(id).GetName());
+    CSpeciesAverageDialog dialog(nullptr, names, PairedAtlasIndex(*database, ids));
+    if (dialog.ShowModal() != wxID_OK)
+        return;
+    // The chosen atlas goes first: the alignment pairs the others through it and the average takes its frame.
+    if (dialog.atlas > 0 && dialog.atlas < static_cast<int>(ids.size()))
+        std::rotate(ids.begin(), ids.begin() + dialog.atlas, ids.begin() + dialog.atlas + 1);
+    auto run = std::make_shared<CAverageRun>();
+    for (const int id : ids)
+        run->specimens.Add(CMeshBlend::CMeshDatabase::Create(id, database));
     run->input.folder = MakePrivateFolder();
     if (run->input.folder.empty())
     {

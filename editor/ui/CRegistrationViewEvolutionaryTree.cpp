@@ -74,6 +74,16 @@ void CRegistrationView::BindTreeDialog(CEvolutionaryTreeDialog& dialog)
                     OnTreeNodeClicked();
                     event.Skip();
                 });
+    // ComputeBlob reads the specimens from the project: the panes' unsaved landmarks go there first, and a
+    // failed store stops it. Bound after the dialog's own handler, so it runs first.
+    dialog.Bind(
+        wxEVT_BUTTON,
+        [this](wxCommandEvent& event)
+        {
+            if (OnStoreLandmarks())
+                event.Skip();
+        },
+        CEvolutionaryTreeDialog::kComputeBlob);
     const auto* app = CApplicationServices::Get();
     dialog.SetUseTpsSliding(app != nullptr && app->GetSettings().Get().useTpsSliding);
     // New blobs replace the tree's blob items: the project tree is rebuilt.
@@ -93,6 +103,9 @@ void CRegistrationView::ShowEvolutionaryTree(int itemId)
     CRegistrationDocument* document = GetRegistrationDocument();
     wxWindow* window = GetViewWindow();
     if (document == nullptr || window == nullptr || m_paneC == nullptr)
+        return;
+    // The tree's specimens are read from the project: the panes' unsaved landmarks go there first.
+    if (!OnStoreLandmarks())
         return;
     CloseEvolutionaryTree();
     auto state = std::make_unique<CEvolutionaryTreeState>();

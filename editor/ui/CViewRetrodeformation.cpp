@@ -140,6 +140,10 @@ bool CViewRetrodeformation::Start(int method)
 {
     if (m_running || m_view.IsBlocked() || m_view.IsClosing())
         return false;
+    // The project holds what the panes show before the run, as for every project task; a failed store
+    // stops it (the panes keep their edits).
+    if (!m_view.OnStoreLandmarks())
+        return false;
     wxBusyCursor wait;
     // What each pane offers: its landmarks, its chosen dimensions and the middle vertex of the midline
     // surface they span, taken before the choice is cleared.

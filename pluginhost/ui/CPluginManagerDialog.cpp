@@ -17,7 +17,8 @@
 
 CPluginManagerDialog::CPluginManagerDialog(wxWindow* parent,
                                            const std::vector<std::unique_ptr<CPluginLibrary>>& plugins,
-                                           const std::string& pluginFolder, CreateFunction create)
+                                           const std::string& pluginFolder, const std::string& projectsFolder,
+                                           CreateFunction create)
     : wxDialog(parent, wxID_ANY, "Plugin Manager", wxDefaultPosition, wxDefaultSize,
                wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER),
       m_plugins(plugins), m_create(std::move(create))
@@ -50,7 +51,7 @@ CPluginManagerDialog::CPluginManagerDialog(wxWindow* parent,
     grid->Add(new wxStaticText(box, wxID_ANY, "Plugin n&ame:"), 0, wxALIGN_CENTER_VERTICAL);
     grid->Add(m_name, 1, wxEXPAND);
     grid->AddSpacer(0);
-    m_projectsFolder = new wxTextCtrl(box, kProjectsFolderId, wxString::FromUTF8(pluginFolder));
+    m_projectsFolder = new wxTextCtrl(box, kProjectsFolderId, wxString::FromUTF8(projectsFolder));
     grid->Add(new wxStaticText(box, wxID_ANY, "P&lugin projects folder:"), 0, wxALIGN_CENTER_VERTICAL);
     grid->Add(m_projectsFolder, 1, wxEXPAND);
     grid->Add(new wxButton(box, kBrowseId, "Browse"));

@@ -32,8 +32,11 @@ public:
     // Creates a project: (projects folder, project name as typed, project type 0 or 2).
     using CreateFunction = std::function<void(const std::string&, const std::string&, int)>;
 
+    // pluginFolder - the folder the plug-ins are loaded from (shown only); projectsFolder - the projects
+    // folder offered at first (the program passes the user's documents folder).
     CPluginManagerDialog(wxWindow* parent, const std::vector<std::unique_ptr<CPluginLibrary>>& plugins,
-                         const std::string& pluginFolder, CreateFunction create);
+                         const std::string& pluginFolder, const std::string& projectsFolder,
+                         CreateFunction create);
 
 private:
     void OnSelchangePlugins(wxCommandEvent& event);

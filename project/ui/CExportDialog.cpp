@@ -11,14 +11,17 @@
 #include "landmarks/CLandmarkData.h"
 #include "platform/Reporter.h"
 #include "project/CMeshDatabase.h"
+#include "project/CExportProjectCopy.h"
 #include "project/CollectGroupPrimitivesFromDatabase.h"
 #include "project/CModelDatabase.h"
 #include "project/CModelDatabaseItems.h"
 #include "project/CreateFolderPath.h"
 #include "project/FindExportAtlases.h"
+#include "project/OpenProjectFiles.h"
 
 #include <wx/stdpaths.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 
@@ -57,8 +60,8 @@ CExportDialog::CExportDialog(wxWindow* parent) : wxDialog(parent, wxID_ANY, "Exp
             grid->AddSpacer(0);
     };
     m_formats =
-        new wxListBox(this, kFormatsId, wxDefaultPosition, wxSize(360, 140), 0, nullptr, wxLB_MULTIPLE);
-    addRow(new wxStaticText(this, 1078, "&Export as:"), m_formats, nullptr);
+        new wxListBox(this, kFormatsId, wxDefaultPosition, wxSize(360, -1), 0, nullptr, wxLB_MULTIPLE);
+    addRow(new wxStaticText(this, 1078, "&Export as\n(one or more):"), m_formats, nullptr);
     m_projectCopyLabel = new wxStaticText(this, 1056, "&Database filename:");
     m_projectCopyName = new wxTextCtrl(this, kProjectCopyNameId, "");
     addRow(m_projectCopyLabel, m_projectCopyName, nullptr);
@@ -114,10 +117,13 @@ CExportDialog::CExportDialog(wxWindow* parent) : wxDialog(parent, wxID_ANY, "Exp
 
 bool CExportDialog::TransferDataToWindow()
 {
-    m_folder->SetValue(
-        wxString::FromUTF8(folder.empty() ? wxStandardPaths::Get().GetDocumentsDir().utf8_string() : folder));
-    m_projectCopyName->SetValue(
-        wxString::FromUTF8(projectFileName.empty() ? "database.tess" : projectFileName));
+    const std::string startFolder =
+        folder.empty() ? wxStandardPaths::Get().GetDocumentsDir().utf8_string() : folder;
+    m_folder->SetValue(wxString::FromUTF8(startFolder));
+    // The offered copy is never the open project itself.
+    m_projectCopyName->SetValue(wxString::FromUTF8(
+        CExportProjectCopy::DefaultName(CExportSelection::NormaliseFolder(startFolder),
+                                        projectFileName.empty() ? "database.tess" : projectFileName)));
     m_ntsysName->SetValue(wxString::FromUTF8(ntsysFileName.empty() ? "landmarks.dta" : ntsysFileName));
     m_selection.Initialize(database, selectedItems);
     FillAtlasList();
@@ -125,6 +131,7 @@ bool CExportDialog::TransferDataToWindow()
     for (const CExportSelection::CFormatEntry& entry : m_selection.GetFormatEntries())
         m_formats->Append(wxString::FromUTF8(entry.text),
                           reinterpret_cast<void*>(static_cast<std::intptr_t>(entry.code)));
+    ShowAllFormats();
     if (const CApplicationServices* app = GetApp())
     {
         const CTessorelSettings& settings = app->GetSettings().Get();
@@ -135,6 +142,16 @@ bool CExportDialog::TransferDataToWindow()
     }
     UpdateEnabling();
     return true;
+}
+
+void CExportDialog::ShowAllFormats()
+{
+    // Every entry in view: a row is the text's height and the spacing the toolkit draws around it.
+    const int rows = std::max<int>(static_cast<int>(m_formats->GetCount()), 4);
+    const int rowHeight = m_formats->GetCharHeight() + FromDIP(12);
+    m_formats->SetMinClientSize(wxSize(FromDIP(360), rows * rowHeight + FromDIP(4)));
+    GetSizer()->SetSizeHints(this);
+    Layout();
 }
 
 void CExportDialog::FillAtlasList()
@@ -240,7 +257,19 @@ void CExportDialog::OnOk(wxCommandEvent&)
     const std::vector<int> codes = GetSelectedCodes();
     if (codes.empty())
         return;
-    projectFileName = m_projectCopyName->GetValue().utf8_string();
+    const std::string chosenFolder = CExportSelection::NormaliseFolder(m_folder->GetValue().utf8_string());
+    const std::string copyName = m_projectCopyName->GetValue().utf8_string();
+    if (std::find(codes.begin(), codes.end(), CExportSelection::kFlagProjectCopy) != codes.end())
+    {
+        const std::string refusal =
+            CheckNotOpenProject(CExportProjectCopy::TargetPath(chosenFolder, copyName));
+        if (!refusal.empty())
+        {
+            Platform::ShowMessage(refusal, {}, Platform::MessageButtons::Ok, Platform::MessageIcon::Warning);
+            return;
+        }
+    }
+    projectFileName = copyName;
     ntsysFileName = m_ntsysName->GetValue().utf8_string();
     int bits = 0;
     for (int bit = 0; bit < 4; ++bit)
@@ -254,7 +283,7 @@ void CExportDialog::OnOk(wxCommandEvent&)
         app->GetSettings().SetUseCalibratedCoordinates(m_checks[5]->GetValue());
         app->GetSettings().SetExportPrimitives(bits);
     }
-    folder = CExportSelection::NormaliseFolder(m_folder->GetValue().utf8_string());
+    folder = chosenFolder;
     if (!folder.empty())
         CreateFolderPath(folder, false);
     m_folder->SetValue(wxString::FromUTF8(folder));

@@ -41,7 +41,8 @@ public:
     explicit CExportDialog(wxWindow* parent);
 
     // Fills the controls from the members and the application settings. Ends the dialog with Cancel when
-    // the specimens share no atlas.
+    // the specimens share no atlas. The offered project-copy name is never a project file the program has
+    // open; OK refuses such a target (with a message naming the open project) and keeps the dialog open.
     bool TransferDataToWindow() override;
 
     // In: set before ShowModal.
@@ -63,6 +64,8 @@ public:
 
 private:
     void FillAtlasList();
+    // Sizes the format list so that every entry shows without scrolling.
+    void ShowAllFormats();
     std::vector<int> GetSelectedCodes() const;
     void OnSelchangeFormats(wxCommandEvent& event);
     void OnSelchangeAtlas(wxCommandEvent& event);

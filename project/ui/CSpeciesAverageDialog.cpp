@@ -5,6 +5,9 @@
 
 #include "project/ui/CSpeciesAverageDialog.h"
 
+#include <wx/choice.h>
+
+#include <algorithm>
 #include <array>
 #include <utility>
 
@@ -16,9 +19,24 @@ const std::array<std::pair<const char*, int>, 4> kRows = {{{"Low Resolution", 50
                                                            {"Very High Resolution", 400}}};
 }
 
-CSpeciesAverageDialog::CSpeciesAverageDialog(wxWindow* parent) : wxDialog(parent, wxID_ANY, "Species Average")
+CSpeciesAverageDialog::CSpeciesAverageDialog(wxWindow* parent, const std::vector<std::string>& specimens,
+                                             int chosen)
+    : wxDialog(parent, wxID_ANY, "Species Average")
 {
     auto* top = new wxBoxSizer(wxVERTICAL);
+    if (!specimens.empty())
+    {
+        top->Add(new wxStaticText(this, wxID_ANY,
+                                  "&Atlas (the specimens are paired through it; the average takes its pose "
+                                  "and size):"),
+                 0, wxLEFT | wxRIGHT | wxTOP, 10);
+        m_atlas = new wxChoice(this, kAtlasId);
+        for (const std::string& name : specimens)
+            m_atlas->Append(wxString::FromUTF8(name));
+        atlas = std::clamp(chosen, 0, static_cast<int>(specimens.size()) - 1);
+        m_atlas->SetSelection(atlas);
+        top->Add(m_atlas, 0, wxEXPAND | wxLEFT | wxRIGHT | wxTOP, 10);
+    }
     top->Add(
         new wxStaticText(this, wxID_ANY,
                          "This computation may take a while.\n\nSelect an output resolution to continue."),
@@ -46,5 +64,7 @@ void CSpeciesAverageDialog::OnOk(wxCommandEvent& event)
     const int row = m_list->GetSelection();
     if (row != wxNOT_FOUND)
         resolution = static_cast<int>(reinterpret_cast<std::intptr_t>(m_list->GetClientData(row)));
+    if (m_atlas != nullptr && m_atlas->GetSelection() != wxNOT_FOUND)
+        atlas = m_atlas->GetSelection();
     event.Skip();
 }

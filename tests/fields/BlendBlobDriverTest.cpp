@@ -168,30 +168,38 @@ TEST_F(BlendBlobDriverTest, BadInputsFailWithAMessage)
     EXPECT_EQ(ProcessBlobFile(16, 0.1f, BlendOutputPath(m_path, "e."), nullptr, &stop), -1);
 }
 
-// A flat strip 200 times longer than wide asks a lattice of 64 x 12800 x 1 nodes: its rows are clamped to a
+// A flat strip much longer than wide asks more lattice rows than a grid allows: they are clamped to a
 // grid's 2048, said in the log and to the caller, and the pass still ends (a flat step blends nothing). A
-// step of one mesh also shows that the box holds all of the first mesh.
+// step of one mesh also shows that the box holds all of the first mesh. A strip 1e40 times longer than
+// wide asks more rows than an integer holds: the count is bounded before it becomes one.
 TEST(BlendBlobDriverClampTest, AFlatInputLongerThanTheGridAllowsIsClampedAndSaid)
 {
     RegisterExtremalBlobTypes();
-    StreamTest::TempFolder folder;
-    const std::string path = folder.File("strip.blob");
+    struct Case
     {
-        CMeshBlob blob;
-        CBlobBase::MissingList missing;
-        ASSERT_TRUE(blob.OpenOrCreate(path, 1, 1, &missing));
-        const CMesh strip = FieldTestMeshes::MakeMesh({{0, 0, 0}, {1, 0, 0}, {1, 200, 0}, {0, 200, 0}},
-                                                      {{0, 1, 2}, {0, 2, 3}});
-        ASSERT_TRUE(blob.WriteMesh(0, 0, strip, 1.0f));
-        CSimplePointSet points;
-        ASSERT_TRUE(blob.WriteInfo(0, points, {0, 0, 0}, 1.0f, {0, 0, 0, 0}));
+        float width, length;
+        std::string asked;
+    };
+    for (const Case& c : {Case{1, 200, "64 x 12800 x 1"}, Case{1e-20f, 1e20f, "64 x 1000000000 x 1"}})
+    {
+        StreamTest::TempFolder folder;
+        const std::string path = folder.File("strip.blob");
+        {
+            CMeshBlob blob;
+            CBlobBase::MissingList missing;
+            ASSERT_TRUE(blob.OpenOrCreate(path, 1, 1, &missing));
+            const CMesh strip = FieldTestMeshes::MakeMesh(
+                {{0, 0, 0}, {c.width, 0, 0}, {c.width, c.length, 0}, {0, c.length, 0}}, {{0, 1, 2}, {0, 2, 3}});
+            ASSERT_TRUE(blob.WriteMesh(0, 0, strip, 1.0f));
+            CSimplePointSet points;
+            ASSERT_TRUE(blob.WriteInfo(0, points, {0, 0, 0}, 1.0f, {0, 0, 0, 0}));
+        }
+        std::ostringstream log;
+        std::string notice;
+        EXPECT_EQ(0, ProcessBlobFile(64, 0.1f, path, &log, nullptr, &notice)) << log.str();
+        const std::string said = "The lattice of " + c.asked + " nodes is clamped to 64 x 2048 x 1";
+        EXPECT_NE(std::string::npos, log.str().find(said)) << log.str();
+        // The caller that shows no log gets the notice to tell the user.
+        EXPECT_EQ(0u, notice.find(said)) << notice;
     }
-    std::ostringstream log;
-    std::string notice;
-    EXPECT_EQ(0, ProcessBlobFile(64, 0.1f, path, &log, nullptr, &notice)) << log.str();
-    EXPECT_NE(std::string::npos,
-              log.str().find("The lattice of 64 x 12800 x 1 nodes is clamped to 64 x 2048 x 1"))
-        << log.str();
-    // The caller that shows no log gets the notice to tell the user.
-    EXPECT_EQ(0u, notice.find("The lattice of 64 x 12800 x 1 nodes is clamped to 64 x 2048 x 1")) << notice;
 }

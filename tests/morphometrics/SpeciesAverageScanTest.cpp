@@ -3,6 +3,7 @@
 // manifold surface; so do they when one copy has a hole.
 
 #include "AtlasScene.h"
+#include "ScanAverage.h"
 
 #include "fields/ComputeSpeciesAverage.h"
 
@@ -19,21 +20,13 @@
 #include <cmath>
 #include <filesystem>
 
-using CMeshBlend::CMeshList;
-using CMeshBlend::CMeshName;
+using ScanAverage::LoadBunny;
+using ScanAverage::OpenBelow;
 using Point = Toolbox::CPoint<float>;
 
 namespace
 {
 
-CMesh LoadBunny()
-{
-    CMesh mesh;
-    std::string error;
-    EXPECT_TRUE(CPlyFile().Load(TESSOREL_TEST_DATA_DIR "/bunny.ply", mesh, CProgressManager(), error))
-        << error;
-    return mesh;
-}
 
 CMesh Decimated(const CMesh& mesh, int triangles)
 {
@@ -42,28 +35,6 @@ CMesh Decimated(const CMesh& mesh, int triangles)
     return result;
 }
 
-// The mesh less its triangles whose corners all lie below height y: a scan open at its base.
-CMesh OpenBelow(const CMesh& mesh, float y)
-{
-    std::vector<std::array<int, 3>> kept;
-    for (int t = 0; t < mesh.GetTriangleCount(); ++t)
-    {
-        const TRI& tri = mesh.GetTriangle(t);
-        bool below = true;
-        for (int k = 0; k < 3; ++k)
-            below = below && mesh.GetVertex(tri.GetVertex(k)).y < y;
-        if (!below)
-            kept.push_back({tri.GetVertex(0), tri.GetVertex(1), tri.GetVertex(2)});
-    }
-    CMesh open;
-    open.Allocate(mesh.GetVertexCount(), static_cast<int>(kept.size()));
-    for (int v = 0; v < mesh.GetVertexCount(); ++v)
-        open.GetVertex(v) = mesh.GetVertex(v);
-    for (std::size_t t = 0; t < kept.size(); ++t)
-        for (int k = 0; k < 3; ++k)
-            open.GetTriangle(static_cast<int>(t)).SetCorner(k, &open.GetKnot(kept[t][k]));
-    return open;
-}
 
 // A turn by angle (radians) about the axis (unit), then a shift.
 AtlasScene::Motion Turn(float angle, Toolbox::CVector<float> axis, Toolbox::CVector<float> shift)
@@ -111,31 +82,7 @@ protected:
                                      Turn(-0.8f, {1, 0, 0}, {-2, 4, 1}));
         for (std::size_t k = 1; k < specimens.size(); ++k)
             AtlasScene::MirrorPairs(specimens[k].GetLandmarks(), specimens[0].GetLandmarks());
-        CMeshList list;
-        for (CMeshBlend::CMeshData& specimen : specimens)
-        {
-            std::unique_ptr<CMeshName> file(
-                CMeshName::Create(folder, specimen.GetLandmarks().GetModelName()));
-            EXPECT_TRUE(file->SaveMesh(specimen.GetMesh()));
-            EXPECT_TRUE(file->WriteLandmarks(specimen.GetLandmarks()));
-            list.Add(CMeshName::Create(folder, specimen.GetLandmarks().GetModelName()));
-        }
-        std::filesystem::create_directories(folder + "work/");
-        CSpeciesAverageInput input;
-        input.specimens = &list;
-        input.folder = folder + "work/";
-        input.resolution = resolution;
-        input.plyPath = folder + "average.ply";
-        CAlignmentOptions options;
-        std::string messages;
-        options.report = [&](const std::string& text) { messages += text; };
-        CMesh average;
-        std::string written;
-        EXPECT_EQ(
-            CSpeciesAverageResult::Done,
-            ComputeSpeciesAverage(input, CProgressManager(), CProgressManager(), average, written, options))
-            << messages;
-        return average;
+        return ScanAverage::Average(specimens, folder, resolution);
     }
 
     StreamTest::TempFolder temp;

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 
 namespace
@@ -50,6 +51,11 @@ TEST(PluginTemplateTest, UnpackedProjectBuildsIntoAPluginThatLoadsCleanly)
     ASSERT_TRUE(fs::exists(project / "MyPlugin2.cpp"));
     ASSERT_TRUE(fs::exists(project / "MyPlugin2.h"));
     ASSERT_TRUE(fs::exists(project / "CMakeLists.txt"));
+    // The build file names the library it builds after the project, with no placeholder left.
+    std::ifstream cmakeFile(project / "CMakeLists.txt");
+    const std::string cmakeText((std::istreambuf_iterator<char>(cmakeFile)), std::istreambuf_iterator<char>());
+    EXPECT_NE(std::string::npos, cmakeText.find("\"MyPlugin2.so\"")) << cmakeText;
+    EXPECT_EQ(std::string::npos, cmakeText.find("<project name>")) << cmakeText;
     const std::string build = (project / "build").string();
     const std::string configure = "cmake -S '" + project.string() + "' -B '" + build +
                                   "' -DTESSOREL_SDK_DIR='" + TESSOREL_SOURCE_DIR + "' > '" +

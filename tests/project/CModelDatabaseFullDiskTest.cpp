@@ -162,12 +162,12 @@ TEST_F(CModelDatabaseFullDiskTest, FailedImportReportsAndLeavesTheProjectAsItWas
     const auto nothing = [](CModelDatabaseFullDiskTest&, CModelDatabase&) {};
     const ImportCase cases[] = {
         {"ModelAppended", nothing, importFile("skull.ply"), 4096, "skull"},
-        // The mesh goes into a hole; the landmark child no longer fits on the disk, and the points item of
-        // the same name that the model replaces must come back with its landmarks.
-        {"ModelIntoHoleReplacingPoints",
+        // The mesh is too big for the hole a deleted item left and no longer fits on the disk; the points
+        // item of the same name that the model replaces must come back with its landmarks.
+        {"ModelReplacingPoints",
          [](CModelDatabaseFullDiskTest& t, CModelDatabase& d)
          {
-             const int spare = AddStoredDocument(d, "spare.bin", Noise(70300, 2));
+             const int spare = AddStoredDocument(d, "spare.bin", Noise(30000, 2));
              int id = 0;
              CImportQuestions q;
              ASSERT_TRUE(d.ImportFile(t.folder.File("skull.pts"), 0, q, id));

@@ -258,8 +258,9 @@ TEST_F(CModelDatabaseImportTest, MeshReplacesAPointsItemOfItsName)
     ASSERT_TRUE(database.ImportModelFile(Write("skull.ply", kPly), 0, questions, model));
     EXPECT_EQ(0, database.GetItem(points).GetId());
     EXPECT_EQ(group, database.GetItem(model).GetParent());
+    // The point set's landmarks are the model's only landmark child.
     const std::vector<int> children = database.GetChildren(model);
-    ASSERT_EQ(2u, children.size());
+    ASSERT_EQ(1u, children.size());
     EXPECT_EQ(pointsChild, children[0]);
     EXPECT_EQ(pointsChild, database.GetCorrespondenceItem(model, false));
     EXPECT_EQ(1, Landmarks(model).GetNumberOfPoints());

@@ -141,7 +141,8 @@ TEST_F(TransferOperationsTest, TargetsThatCannotBeUsedAreRefusedWithASummaryLine
     Specimen coarse = Deformed("coarse", 4, 0, 0);
     Load({Atlas(), noTriangles, flat, coarse, Deformed("bad index", 6, 0, 0)});
     meshes.data[4].triangles.data[5].index[1] = 100000;
-    EXPECT_FALSE(RunLandmarkTransfer(10, &meshes, &sets, &app));
+    // The summary is the whole answer: no second message follows it.
+    EXPECT_TRUE(RunLandmarkTransfer(10, &meshes, &sets, &app));
     EXPECT_TRUE(app.storedSets.empty());
     ASSERT_EQ(app.messages.size(), 1u);
     const std::string& summary = app.messages[0];
@@ -260,6 +261,10 @@ TEST_F(TransferOperationsTest, SplineAndComparisonWriteOneFilePerTargetInsideThe
     Load({Atlas(), same});
     ASSERT_TRUE(RunTemplateProjection(7, &meshes, &sets, &app)) << app.messages.at(0);
     EXPECT_TRUE(fs::exists(folder / "TPS_same.ply"));
+    // The summary says where the file went.
+    EXPECT_NE(app.messages.at(0).find("Written to the folder " + folder.string()), std::string::npos)
+        << app.messages.at(0);
+    EXPECT_NE(app.messages.at(0).find("    TPS_same.ply\r\n"), std::string::npos) << app.messages.at(0);
     EXPECT_TRUE(app.addedNames.empty());
     EXPECT_TRUE(app.storedSets.empty());
 
@@ -331,7 +336,8 @@ TEST_F(TransferOperationsTest, ABadSpinImageFileFailsTheTargetNamingFileAndReaso
         file << "3 10 10 1 2 3";
     }
     Load({Atlas(), Deformed("t", 7, 0.2, 6)});
-    EXPECT_FALSE(RunLandmarkTransfer(9, &meshes, &sets, &app));
+    // The failure is in the summary, the operation's only answer.
+    EXPECT_TRUE(RunLandmarkTransfer(9, &meshes, &sets, &app));
     const std::string& summary = app.messages.at(0);
     EXPECT_NE(summary.find("Failed \"t\": " + (folder / "TemplateMeshSI_atlas.txt").string() + ": "),
               std::string::npos)

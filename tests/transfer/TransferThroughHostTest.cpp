@@ -362,7 +362,7 @@ TEST_F(TransferThroughHostTest, WithOnlyTheTemplateSelectedEachOperationShowsWha
 {
     MakeProject({"atlas.ply", Surface::Build(8, 0, false), Surface::Landmarks(12, 3)}, {});
     const auto before = ProjectBytes();
-    for (const int operation : {kProjectTemplate, kSpline, kTransfer, kTransferSameStructure})
+    for (const int operation : {kProjectTemplate, kSpline, kCompare, kTransfer, kTransferSameStructure})
     {
         SCOPED_TRACE(operation);
         messages.clear();

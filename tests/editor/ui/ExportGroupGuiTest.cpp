@@ -123,7 +123,11 @@ TEST_F(ExportGroupGuiTest, GroupExportsWithItsAtlasAndCalibratedCoordinates)
     SendCommand(kExport);
     PumpUiEvents([&] { return !view->IsBusy(); }, 20000);
     EXPECT_FALSE(view->IsBusy());
-    EXPECT_TRUE(m_reporter.Texts().empty()) << testing::PrintToString(m_reporter.Texts());
+    // One message: per format, what was written.
+    ASSERT_EQ(1u, m_reporter.Texts().size()) << testing::PrintToString(m_reporter.Texts());
+    EXPECT_NE(std::string::npos,
+              m_reporter.Texts()[0].find("PLY models: s1.ply, s2.ply\r\nRaw landmark points (.pts): "))
+        << m_reporter.Texts()[0];
 
     EXPECT_EQ("template", atlas) << "the atlas both specimens are paired with, not s1 (first by name)";
     EXPECT_EQ((std::vector<std::string>{"s1", "s2", "template"}), atlases);

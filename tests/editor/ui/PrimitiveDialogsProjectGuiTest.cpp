@@ -459,7 +459,10 @@ TEST_F(PrimitiveDialogsProjectGuiTest, ExportingChangesNeitherTheProjectNorWhatT
         SendCommand(kExport);
         PumpUiEvents([&] { return !view->IsBusy(); }, 10000);
         ASSERT_FALSE(view->IsBusy());
-        EXPECT_TRUE(m_reporter.Texts().empty()) << testing::PrintToString(m_reporter.Texts());
+        // One message per run, naming the one correspondence file per specimen it wrote.
+        ASSERT_EQ(1u, m_reporter.Texts().size()) << testing::PrintToString(m_reporter.Texts());
+        EXPECT_NE(std::string::npos, m_reporter.Texts()[0].find("jaw.ply.corr")) << m_reporter.Texts()[0];
+        m_reporter.Clear();
         stored.push_back(Stored(m_path, "jaw"));
         std::error_code error;
         exported.push_back(std::filesystem::file_size(out / "jaw.ply.corr", error));

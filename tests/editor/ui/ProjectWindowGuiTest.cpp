@@ -208,7 +208,9 @@ TEST_F(ProjectWindowGuiTest, ExportDialogWritesTheChosenFormats)
     EXPECT_FALSE(IsMenuEnabled(kExport));
     PumpUiEvents([&] { return !view->IsBusy(); }, 10000);
     EXPECT_FALSE(view->IsBusy());
-    EXPECT_TRUE(m_reporter.Texts().empty()) << testing::PrintToString(m_reporter.Texts());
+    // One message: what the export wrote.
+    ASSERT_EQ(1u, m_reporter.Texts().size()) << testing::PrintToString(m_reporter.Texts());
+    EXPECT_NE(std::string::npos, m_reporter.Texts()[0].find("written into")) << m_reporter.Texts()[0];
 
     ASSERT_GE(offered.size(), 3u);
     EXPECT_EQ("(*.tess) Tessorel database", offered[0]);

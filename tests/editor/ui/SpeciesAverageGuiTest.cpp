@@ -12,6 +12,7 @@
 #include "toolbox/NoisySphere.h"
 #include "trees/ui/CBlendDialog.h"
 
+#include <wx/choice.h>
 #include <wx/gauge.h>
 #include <wx/uiaction.h>
 
@@ -80,7 +81,7 @@ protected:
         ASSERT_TRUE(CModelDatabase::CreateNewFile("Skulls", m_path));
         CModelDatabase database;
         ASSERT_TRUE(database.Open(m_path));
-        const std::vector<std::string> names = {"atlas", "s1", "s2"};
+        const std::vector<std::string> names = {m_atlasName, "s1", "s2"};
         for (std::size_t k = 0; k < names.size(); ++k)
         {
             const float r = 1.0f + 0.2f * static_cast<float>(k);
@@ -96,8 +97,11 @@ protected:
             std::unique_ptr<CMeshBlend::CMeshDatabase> storage(
                 CMeshBlend::CMeshDatabase::Create(id, &database));
             ASSERT_TRUE(storage->SaveMesh(Sphere(r, shift)));
-            const std::vector<std::string> others =
-                k == 0 ? std::vector<std::string>{"s1", "s2"} : std::vector<std::string>{"atlas"};
+            // Unsaved pairs: s1 and the atlas are not paired in the project.
+            std::vector<std::string> others =
+                k == 0 ? std::vector<std::string>{"s1", "s2"} : std::vector<std::string>{m_atlasName};
+            if (m_s1Unpaired && k < 2)
+                others.erase(others.begin());
             // With disjoint pairs, s1 pairs only point 0 with the atlas and s2 all the others.
             const std::vector<int> paired = !m_disjointPairs || k == 0 ? std::vector<int>{0, 1, 2, 3, 4, 5}
                                             : k == 1                   ? std::vector<int>{0}
@@ -119,6 +123,20 @@ protected:
     }
 
     bool m_disjointPairs = false;
+    bool m_s1Unpaired = false;
+    std::string m_atlasName = "atlas";
+};
+
+// The atlas, named last in the alphabet, and s1 have no pairs in the project: the user pairs them in the
+// panes and does not save.
+class SpeciesAverageUnsavedGuiTest : public SpeciesAverageGuiTest
+{
+protected:
+    SpeciesAverageUnsavedGuiTest()
+    {
+        m_s1Unpaired = true;
+        m_atlasName = "zatlas";
+    }
 };
 
 // The same project whose specimens pair no atlas point in common.
@@ -324,4 +342,70 @@ TEST_F(SpeciesAverageGuiTest, BlendDialogFromScanToFiles)
     Screenshot(dialog, "blend-dialog-done");
     click(wxID_OK);
     EXPECT_FALSE(dialog.IsShown());
+}
+
+// Pairs placed in the panes and not saved are what the average uses; the dialog offers the specimen the
+// others are paired with as the atlas, and the average lies over it (the atlas's place and size).
+TEST_F(SpeciesAverageUnsavedGuiTest, PairsLeftUnsavedInThePanesAreUsedAndTheAverageLiesOverTheAtlas)
+{
+    CRegistrationView* view = Open();
+    ASSERT_NE(nullptr, view);
+    LoadInto(*view, "zatlas", kLoadIntoA);
+    LoadInto(*view, "s1", kLoadIntoB);
+    auto* document = dynamic_cast<CRegistrationDocument*>(view->GetDocument());
+    ASSERT_NE(nullptr, document);
+    CLandmarkData& atlas = document->GetMeshDataA().GetLandmarks();
+    CLandmarkData& s1 = document->GetMeshDataB().GetLandmarks();
+    atlas.SelectCorrespondence("s1");
+    s1.SelectCorrespondence("zatlas");
+    for (int i = 0; i < 6; ++i)
+    {
+        atlas.GetActiveCorrespondence()->SetSinglePointPair(i, i);
+        s1.GetActiveCorrespondence()->SetSinglePointPair(i, i);
+    }
+    SelectItems(*view, {"zatlas", "s1", "s2"});
+    std::vector<std::string> offered;
+    std::string chosen;
+    CModalDialogActor low(
+        [&, this](wxDialog& dialog)
+        {
+            auto& average = dynamic_cast<CSpeciesAverageDialog&>(dialog);
+            wxChoice* atlasList = average.GetAtlasList();
+            ASSERT_NE(nullptr, atlasList);
+            for (unsigned i = 0; i < atlasList->GetCount(); ++i)
+                offered.push_back(atlasList->GetString(i).utf8_string());
+            chosen = atlasList->GetStringSelection().utf8_string();
+            PumpUiEvents([] { return false; }, 300);
+            Screenshot(dialog, "species-average-dialog-atlas");
+            AnswerResolution(dialog, 0, true);
+        });
+    SendCommand(TreeCommandRules::kSpeciesAverage);
+    EXPECT_EQ("zatlas", chosen);
+    EXPECT_EQ(3u, offered.size());
+    PumpUiEvents([&] { return !view->IsBusy(); }, 100000);
+    ASSERT_FALSE(view->IsBusy());
+    ASSERT_EQ(1u, m_reporter.Texts().size());
+    EXPECT_EQ(0u, m_reporter.Texts()[0].find("Finished computing species average.")) << m_reporter.Texts()[0];
+
+    // The atlas is the unit sphere at the origin; s1 and s2 are larger and lie at x = 3 and 6.
+    const CMesh& average = view->GetPaneC()->GetBlueMesh();
+    ASSERT_GT(average.GetVertexCount(), 100);
+    Point centre(0, 0, 0);
+    for (int v = 0; v < average.GetVertexCount(); ++v)
+        centre = centre + Toolbox::CVector<float>(average.GetVertex(v).x, average.GetVertex(v).y,
+                                                  average.GetVertex(v).z) *
+                              (1.0f / static_cast<float>(average.GetVertexCount()));
+    EXPECT_LT(Distance(centre, Point(0, 0, 0)), 0.1f);
+    float radius = 0;
+    for (int v = 0; v < average.GetVertexCount(); ++v)
+        radius += Distance(average.GetVertex(v), centre) / static_cast<float>(average.GetVertexCount());
+    EXPECT_NEAR(1.0f, radius, 0.1f);
+
+    // Pane C with the average over the atlas in pane A's place.
+    view->GetFrame()->Raise();
+    PumpUiEvents([] { return false; }, 300);
+    int width = 0;
+    int height = 0;
+    const std::vector<std::uint8_t> pixels = RenderPane(*view->GetPaneC(), width, height);
+    SavePixels(pixels, width, height, "species-average-over-atlas-pane-c");
 }

@@ -11,6 +11,8 @@
 #include "pluginhost/ui/CPluginExportDialog.h"
 #include "pluginhost/ui/CPluginManagerDialog.h"
 
+#include <wx/stdpaths.h>
+
 #include <dlfcn.h>
 
 #include <memory>
@@ -310,6 +312,7 @@ TEST_F(PluginHostGuiTest, PluginManagerListsEveryPluginAndCreatesOnlyWithAName)
     bool createBefore = true;
     bool createAfter = false;
     std::string target;
+    std::string offeredFolder;
     CModalDialogActor act(
         [&](wxDialog& dialog)
         {
@@ -325,6 +328,9 @@ TEST_F(PluginHostGuiTest, PluginManagerListsEveryPluginAndCreatesOnlyWithAName)
                     ->GetValue()
                     .utf8_string();
             createBefore = dialog.FindWindow(CPluginManagerDialog::kCreateId)->IsEnabled();
+            offeredFolder = static_cast<wxTextCtrl*>(dialog.FindWindow(CPluginManagerDialog::kProjectsFolderId))
+                                ->GetValue()
+                                .utf8_string();
             static_cast<wxTextCtrl*>(dialog.FindWindow(CPluginManagerDialog::kProjectsFolderId))
                 ->SetValue(wxString::FromUTF8(m_folder.string()));
             static_cast<wxTextCtrl*>(dialog.FindWindow(CPluginManagerDialog::kNameId))
@@ -348,6 +354,8 @@ TEST_F(PluginHostGuiTest, PluginManagerListsEveryPluginAndCreatesOnlyWithAName)
     EXPECT_EQ("(Error with this plugin) (broken.so with errors)", lines[2]);
     EXPECT_NE(std::string::npos, brokenInformation.find("Loading errors:\r\nCould not load DLL: "));
     EXPECT_FALSE(createBefore);
+    // New projects go among the user's documents, not into the program's plug-in folder.
+    EXPECT_EQ(wxStandardPaths::Get().GetDocumentsDir().utf8_string(), offeredFolder);
     EXPECT_TRUE(createAfter);
     EXPECT_EQ(m_folder.string() + "/MyPlugin2/", target);
     ASSERT_EQ(1u, m_reporter.Texts().size());

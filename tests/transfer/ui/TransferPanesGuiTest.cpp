@@ -4,9 +4,12 @@
 #include "editor/ui/ProjectWindowFixture.h"
 
 #include "common/ModalDialogActor.h"
+#include "project/ui/CExportDialog.h"
 #include "transfer/TransferTestBunny.h"
 #include "transfer/TransferTestProject.h"
 #include "transfer/TransferTestSurface.h"
+
+#include <wx/choice.h>
 
 #include <tuple>
 
@@ -187,4 +190,66 @@ TEST_F(TransferScanGuiTest, ProjectedTemplateAndTransferredLandmarksOnAScan)
     EXPECT_EQ(static_cast<int>(TransferTestBunny::LandmarkVertices(TransferTestBunny::Load()).size()),
               paneB.GetLandmarkData()->GetNumberOfPoints());
     Picture(paneB, CRegistrationView::kViewB, "transfer-scan-transferred-pane-b");
+}
+
+namespace
+{
+constexpr int kSpline = 20008; // the debug plug-in's operation 7
+
+// The project "Splines": the template "zatlas.ply", last in the alphabet, and the targets "a.ply" and
+// "b.ply", each paired with it.
+class TransferSplineGuiTest : public TransferPanesGuiTest
+{
+protected:
+    void MakeProject() override
+    {
+        fs::create_directories(m_folder / "transfer");
+        SetEnvironment("TESSOREL_TRANSFER_DIR", (m_folder / "transfer").string());
+        m_path = (m_folder / "splines.tess").string();
+        ASSERT_TRUE(CModelDatabase::CreateNewFile("Splines", m_path));
+        CModelDatabase database;
+        ASSERT_TRUE(database.Open(m_path));
+        std::vector<Toolbox::CPoint<float>> shared;
+        for (const auto& p : Surface::Landmarks(8, 7))
+            shared.push_back(Surface::Deform(p));
+        ASSERT_EQ(3u, TransferTestProject::FillProject(
+                          database, {"zatlas.ply", Surface::Build(12, 0, false), Surface::Landmarks(8, 7)},
+                          {{"a.ply", Surface::Build(12, 0.3, true), shared},
+                           {"b.ply", Surface::Build(10, 0.2, true), shared}})
+                          .size());
+    }
+};
+} // namespace
+
+// The template offered before the operation is the specimen the others are paired with, not the first
+// name; the final message names the files written and their folder.
+TEST_F(TransferSplineGuiTest, TheAtlasIsPreselectedAndTheSummaryNamesTheFilesAndTheirFolder)
+{
+    SelectItems(*m_view, {"a.ply", "b.ply", "zatlas.ply"});
+    std::string offered;
+    CModalDialogActor confirm(
+        [&, this](wxDialog& dialog)
+        {
+            if (auto* atlas = dynamic_cast<wxChoice*>(dialog.FindWindow(CExportDialog::kAtlasId)))
+                offered = atlas->GetStringSelection().utf8_string();
+            PumpUiEvents([] { return false; }, 300);
+            Screenshot(dialog, "transfer-spline-atlas-choice");
+            wxCommandEvent click(wxEVT_BUTTON, wxID_OK);
+            click.SetEventObject(dialog.FindWindow(wxID_OK));
+            dialog.ProcessWindowEvent(click);
+        });
+    SendCommand(kSpline);
+    PumpUiEvents([this] { return !m_view->IsBusy(); }, 120000);
+    ASSERT_FALSE(m_view->IsBusy());
+    EXPECT_EQ("zatlas.ply", offered);
+    ASSERT_EQ(2u, m_reporter.Texts().size());
+    const std::string summary = m_reporter.Texts()[0];
+    const std::string folder = (m_folder / "transfer").string();
+    EXPECT_NE(std::string::npos, summary.find("2 of 2 targets done")) << summary;
+    EXPECT_NE(std::string::npos, summary.find("Written to the folder " + folder)) << summary;
+    EXPECT_NE(std::string::npos, summary.find("    TPS_a.ply.ply\r\n")) << summary;
+    EXPECT_NE(std::string::npos, summary.find("    TPS_b.ply.ply\r\n")) << summary;
+    // The file is named after the target item, extension included.
+    EXPECT_TRUE(fs::exists(m_folder / "transfer" / "TPS_a.ply.ply")) << summary;
+    EXPECT_EQ("Finished plugin operation.", m_reporter.Texts()[1]);
 }

@@ -1,0 +1,144 @@
+#include "fields/CloseAtBandEdge.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <deque>
+#include <vector>
+
+namespace
+{
+
+constexpr std::uint64_t kMaxNodes = std::uint64_t{1} << 31;
+
+// The lattice as bit maps: set nodes, and unset nodes joined to the border through unset nodes.
+class NodeMap
+{
+public:
+    NodeMap(int nx, int ny, int nz) : m_n{nx, ny, nz}, m_set(Count()), m_outside(Count()) {}
+
+    std::uint64_t Count() const
+    {
+        return static_cast<std::uint64_t>(m_n[0]) * static_cast<std::uint64_t>(m_n[1]) *
+               static_cast<std::uint64_t>(m_n[2]);
+    }
+    std::uint64_t Index(int x, int y, int z) const
+    {
+        return (static_cast<std::uint64_t>(z) * static_cast<std::uint64_t>(m_n[1]) +
+                static_cast<std::uint64_t>(y)) *
+                   static_cast<std::uint64_t>(m_n[0]) +
+               static_cast<std::uint64_t>(x);
+    }
+    bool Inside(int x, int y, int z) const
+    {
+        return x >= 0 && y >= 0 && z >= 0 && x < m_n[0] && y < m_n[1] && z < m_n[2];
+    }
+    void MarkSet(int x, int y, int z) { m_set[Index(x, y, z)] = true; }
+    bool IsSet(int x, int y, int z) const { return m_set[Index(x, y, z)]; }
+    bool IsOutside(int x, int y, int z) const { return m_outside[Index(x, y, z)]; }
+
+    // Breadth-first from every unset border node through unset nodes across faces.
+    void FloodOutside()
+    {
+        std::deque<std::array<int, 3>> queue;
+        const auto visit = [&](int x, int y, int z)
+        {
+            const std::uint64_t i = Index(x, y, z);
+            if (m_set[i] || m_outside[i])
+                return;
+            m_outside[i] = true;
+            queue.push_back({x, y, z});
+        };
+        for (int z = 0; z < m_n[2]; ++z)
+            for (int y = 0; y < m_n[1]; ++y)
+            {
+                const bool wholeRow = z == 0 || y == 0 || z == m_n[2] - 1 || y == m_n[1] - 1;
+                for (int x = 0; x < m_n[0]; x += wholeRow ? 1 : std::max(1, m_n[0] - 1))
+                    visit(x, y, z);
+            }
+        constexpr int kFaces[6][3] = {{1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}, {0, 0, 1}, {0, 0, -1}};
+        while (!queue.empty())
+        {
+            const auto [x, y, z] = queue.front();
+            queue.pop_front();
+            for (const auto& f : kFaces)
+                if (Inside(x + f[0], y + f[1], z + f[2]))
+                    visit(x + f[0], y + f[1], z + f[2]);
+        }
+    }
+
+private:
+    int m_n[3];
+    std::vector<bool> m_set;
+    std::vector<bool> m_outside;
+};
+
+void Say(std::ostream* log, const char* text)
+{
+    if (log)
+        *log << text << "\n";
+}
+
+} // namespace
+
+bool CloseAtBandEdge(SparseGridHashWithDefault<float>& field, std::ostream* log)
+{
+    const int nx = field.GetSizeX(), ny = field.GetSizeY(), nz = field.GetSizeZ();
+    if (nx <= 0 || ny <= 0 || nz <= 0 ||
+        static_cast<std::uint64_t>(nx) * static_cast<std::uint64_t>(ny) * static_cast<std::uint64_t>(nz) >
+            kMaxNodes)
+    {
+        Say(log, "The band's edge is left open: the lattice is empty or too large to map.");
+        return false;
+    }
+    NodeMap map(nx, ny, nz);
+    float largest = 0;
+    bool any = false;
+    field.ForEachSet(
+        [&](int x, int y, int z, float value)
+        {
+            map.MarkSet(x, y, z);
+            largest = std::max(largest, std::fabs(value));
+            any = true;
+        });
+    if (!any || !(largest > 0))
+        return false;
+    map.FloodOutside();
+    // The outer edge of the band: the sign its nodes carry is the outside's.
+    long long positive = 0, negative = 0;
+    constexpr int kFaces[6][3] = {{1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}, {0, 0, 1}, {0, 0, -1}};
+    field.ForEachSet(
+        [&](int x, int y, int z, float value)
+        {
+            for (const auto& f : kFaces)
+                if (map.Inside(x + f[0], y + f[1], z + f[2]) && map.IsOutside(x + f[0], y + f[1], z + f[2]))
+                {
+                    positive += value > 0 ? 1 : 0;
+                    negative += value < 0 ? 1 : 0;
+                    return;
+                }
+        });
+    if (positive == 0 && negative == 0)
+    {
+        Say(log, "The band's edge is left open: no set node borders the outside.");
+        return false;
+    }
+    const float outside = positive >= negative ? largest : -largest;
+    std::vector<std::array<int, 3>> rim;
+    field.ForEachSet(
+        [&](int x, int y, int z, float)
+        {
+            for (int dz = -1; dz <= 1; ++dz)
+                for (int dy = -1; dy <= 1; ++dy)
+                    for (int dx = -1; dx <= 1; ++dx)
+                        if (map.Inside(x + dx, y + dy, z + dz) && !map.IsSet(x + dx, y + dy, z + dz))
+                        {
+                            rim.push_back({x + dx, y + dy, z + dz});
+                            map.MarkSet(x + dx, y + dy, z + dz); // listed once
+                        }
+        });
+    for (const auto& [x, y, z] : rim)
+        field.GetRef(x, y, z) = map.IsOutside(x, y, z) ? outside : -outside;
+    return true;
+}

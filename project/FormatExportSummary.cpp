@@ -1,0 +1,105 @@
+#include "project/FormatExportSummary.h"
+
+#include "project/CExportParameters.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <iterator>
+#include <map>
+#include <utility>
+#include <vector>
+
+namespace
+{
+
+std::string FormatName(int code)
+{
+    switch (code)
+    {
+    case CExportParameters::kPly:
+        return "PLY models";
+    case CExportParameters::kStl:
+        return "STL models";
+    case CExportParameters::kObj:
+        return "OBJ models";
+    case CExportParameters::kCorrespondences:
+        return "Correspondences (.corr)";
+    case CExportParameters::kNtsys:
+        return "NTsys landmark points (.dta)";
+    case CExportParameters::kPoints:
+        return "Raw landmark points (.pts)";
+    case CExportParameters::kDataFile:
+        return "Data files";
+    case CExportParameters::kProjectCopy:
+        return "Project copy (.tess)";
+    case CExportParameters::kDimensions:
+        return "Dimension points (.dims)";
+    default:
+        return "Other files";
+    }
+}
+
+// The place of a format in the export dialog's list.
+int Rank(int code)
+{
+    static const int kOrder[] = {CExportParameters::kProjectCopy,
+                                 CExportParameters::kPly,
+                                 CExportParameters::kStl,
+                                 CExportParameters::kObj,
+                                 CExportParameters::kCorrespondences,
+                                 CExportParameters::kNtsys,
+                                 CExportParameters::kPoints,
+                                 CExportParameters::kDimensions,
+                                 CExportParameters::kDataFile};
+    const auto found = std::find(std::begin(kOrder), std::end(kOrder), code);
+    return static_cast<int>(found - std::begin(kOrder));
+}
+
+// The entries grouped by format, in the order of the export dialog's list; within a format as given.
+std::vector<std::pair<int, std::vector<std::string>>>
+Group(const std::vector<std::pair<int, std::string>>& entries, bool fileNames)
+{
+    std::map<int, std::pair<int, std::vector<std::string>>> groups;
+    for (const auto& [code, text] : entries)
+    {
+        auto& group = groups[Rank(code)];
+        group.first = code;
+        group.second.push_back(fileNames ? std::filesystem::path(text).filename().string() : text);
+    }
+    std::vector<std::pair<int, std::vector<std::string>>> ordered;
+    for (auto& [rank, group] : groups)
+        ordered.push_back(std::move(group));
+    return ordered;
+}
+
+std::string Join(const std::vector<std::string>& names)
+{
+    std::string text;
+    for (const std::string& name : names)
+        text += (text.empty() ? "" : ", ") + name;
+    return text;
+}
+
+} // namespace
+
+std::string FormatExportSummary(const CExportParameters& p)
+{
+    std::string text;
+    if (p.written.empty())
+        text = "No file was written.";
+    else
+    {
+        text = std::to_string(p.written.size()) + (p.written.size() == 1 ? " file was" : " files were") +
+               " written into " + (p.folder.empty() ? std::string("the current folder") : p.folder) + ":";
+        for (const auto& [code, names] : Group(p.written, true))
+            text += "\r\n" + FormatName(code) + ": " + Join(names);
+    }
+    const auto leftOut = Group(p.leftOut, false);
+    if (!leftOut.empty())
+    {
+        text += "\r\n\r\nLeft out:";
+        for (const auto& [code, names] : leftOut)
+            text += "\r\n" + FormatName(code) + ": " + Join(names);
+    }
+    return text;
+}

@@ -1,0 +1,385 @@
+// Exports of studies as scientists bring them: point sets without meshes paired with an atlas, a model
+// that took over a point set, a specimen without a correspondence, and targets that are the open project.
+
+#include "morphometrics/ExportPointExtraction.h"
+
+#include "project/CExportParameters.h"
+#include "project/CExportProjectCopy.h"
+#include "project/CImportQuestions.h"
+#include "project/CMeshDatabase.h"
+#include "project/CModelDatabase.h"
+#include "project/CModelDatabaseItems.h"
+#include "project/CNamedPointSet.h"
+#include "project/CSpecimenSet.h"
+#include "project/FormatExportSummary.h"
+#include "project/RunExport.h"
+
+#include "landmarks/CLandmarkData.h"
+#include "landmarks/CPrimitiveSelection.h"
+
+#include "toolbox/CMemoryFile.h"
+#include "toolbox/CSimplePointSet.h"
+#include "toolbox/StreamTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <map>
+#include <memory>
+
+using CMeshBlend::CMeshDatabase;
+
+namespace
+{
+
+using Files = std::map<std::string, std::string>;
+using Points = std::vector<Toolbox::CPoint<float>>;
+
+const std::string kTrianglePly =
+    "ply\nformat ascii 1.0\nelement vertex 3\nproperty float x\nproperty float y\n"
+    "property float z\nelement face 1\nproperty list uchar int vertex_indices\n"
+    "end_header\n0 0 0\n1 0 0\n0 1 0\n3 0 1 2\n";
+
+// A study of point sets as an NTSys or ".pts" import leaves it: "atlas", "s1" and "s2", three landmarks
+// each, every specimen paired point for point with the atlas (both ways). No item has a mesh.
+class ExportStudiesTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(CModelDatabase::CreateNewFile("study", path));
+        ASSERT_TRUE(database.Open(path));
+        atlas = AddPointSet("atlas", {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}});
+        s1 = AddPointSet("s1", {{10, 0, 0}, {11, 0, 0}, {10, 1, 0}});
+        s2 = AddPointSet("s2", {{0, 0, 5}, {2, 0, 5}, {0, 2, 5}});
+        Pair(s1);
+        Pair(s2);
+    }
+
+    int AddPointSet(const std::string& name, const Points& points)
+    {
+        CSimplePointSet set;
+        for (const auto& point : points)
+            set.AddPoint(point, false, 0);
+        CImportQuestions questions;
+        EXPECT_TRUE(database.ImportPoints2(set, name, 0, questions));
+        return database.FindItem(name, 0, false);
+    }
+
+    // A triangle mesh imported as model name, without a landmark file; its id, 0 on failure.
+    int ImportTriangle(const std::string& name)
+    {
+        Toolbox::CMemoryFile mesh, landmarks;
+        mesh.Assign(kTrianglePly.data(), kTrianglePly.size());
+        mesh.Seek(0, Toolbox::CGenericFile::kSeekEnd);
+        CImportQuestions questions;
+        int id = 0;
+        return database.ImportModel(mesh, landmarks, name, ".ply", 0, questions, id) ? id : 0;
+    }
+
+    CLandmarkData Read(int id)
+    {
+        std::unique_ptr<CMeshDatabase> storage(CMeshDatabase::Create(id, &database));
+        CLandmarkData data;
+        bool newer = false;
+        EXPECT_TRUE(storage->ReadLandmarks(data, newer));
+        data.SetModelName(database.GetItem(id).GetName());
+        return data;
+    }
+
+    void Write(int id, const CLandmarkData& data)
+    {
+        std::unique_ptr<CMeshDatabase> storage(CMeshDatabase::Create(id, &database));
+        ASSERT_TRUE(storage->WriteLandmarks(data));
+    }
+
+    // Pairs every single point of the specimen with the atlas's of the same index, on both sides.
+    void Pair(int specimen)
+    {
+        CLandmarkData own = Read(specimen);
+        CLandmarkData template_ = Read(atlas);
+        own.SelectCorrespondence("atlas");
+        template_.SelectCorrespondence(own.GetModelName());
+        for (int i = 0; i < own.GetNumberOfSinglePoints(); ++i)
+        {
+            own.GetActiveCorrespondence()->SetSinglePointPair(i, i);
+            template_.GetActiveCorrespondence()->SetSinglePointPair(i, i);
+        }
+        Write(specimen, own);
+        Write(atlas, template_);
+    }
+
+    // Runs an export of jobs into a fresh folder, the atlas "atlas" with every primitive; the files
+    // written, by name.
+    Files Export(const std::vector<std::pair<int, int>>& jobs)
+    {
+        const std::string out = folder.File("out" + std::to_string(++runs));
+        std::filesystem::create_directories(out);
+        p = std::make_unique<CExportParameters>();
+        p->database = &database;
+        p->folder = out + "/";
+        p->ntsysFileName = "landmarks.dta";
+        p->atlasId = atlas;
+        p->jobs = jobs;
+        p->questions.report = [this](const std::string& text) { messages.push_back(text); };
+        p->questions.overwriteQuestion =
+            [this](const std::string&, const std::string& middle, const std::string&, bool*, bool*, bool*)
+        {
+            asked.push_back(middle);
+            return true;
+        };
+        if (leaveOutAnswer >= 0)
+            p->askLeaveOut = [this](const std::string& text)
+            {
+                questions.push_back(text);
+                return leaveOutAnswer == 1;
+            };
+        primitives = CPrimitiveSelection();
+        primitives.singlePoints = {0, 1, 2};
+        p->selection = &primitives;
+        p->extractPoints = MakeExportPointExtraction(&primitives, true, progress, false, p->questions.report);
+        succeeded = RunExport(*p);
+        Files files;
+        for (const auto& entry : std::filesystem::directory_iterator(out))
+        {
+            const std::vector<unsigned char> bytes = StreamTest::ReadRawFile(entry.path().string());
+            files[entry.path().filename().string()] = std::string(bytes.begin(), bytes.end());
+        }
+        return files;
+    }
+
+    std::vector<std::pair<int, int>> JobsFor(int code, const std::vector<int>& items) const
+    {
+        std::vector<std::pair<int, int>> jobs;
+        for (const int item : items)
+            jobs.emplace_back(code, item);
+        return jobs;
+    }
+
+    // The points of a ".pts" file the last export wrote.
+    Points ReadPts(const std::string& name) const
+    {
+        CNamedPointSet set;
+        std::string error;
+        EXPECT_TRUE(set.ReadFile(folder.File("out" + std::to_string(runs) + "/" + name), "9999", error))
+            << error;
+        Points points;
+        for (int i = 0; i < set.points.GetCount(); ++i)
+            points.push_back(*set.points.GetPoint(i));
+        return points;
+    }
+
+    StreamTest::TempFolder folder;
+    std::string path = folder.File("study.tess");
+    CModelDatabase database;
+    int atlas = 0, s1 = 0, s2 = 0;
+    int runs = 0;
+    int leaveOutAnswer = -1; // -1: no question function, 0: No, 1: Yes
+    CProgressManager progress;
+    CPrimitiveSelection primitives;
+    std::unique_ptr<CExportParameters> p;
+    bool succeeded = false;
+    std::vector<std::string> messages;
+    std::vector<std::string> asked;
+    std::vector<std::string> questions;
+};
+
+bool Contains(const std::string& text, const std::string& part)
+{
+    return text.find(part) != std::string::npos;
+}
+
+} // namespace
+
+TEST_F(ExportStudiesTest, LandmarkOnlyStudyExportsEveryPointFormat)
+{
+    const std::vector<int> specimens{atlas, s1, s2};
+    std::vector<std::pair<int, int>> jobs = JobsFor(CExportParameters::kNtsys, specimens);
+    for (const int code : {CExportParameters::kPoints, CExportParameters::kDimensions})
+        for (const auto& job : JobsFor(code, specimens))
+            jobs.push_back(job);
+    const Files files = Export(jobs);
+    EXPECT_TRUE(succeeded) << testing::PrintToString(messages);
+    EXPECT_TRUE(messages.empty()) << testing::PrintToString(messages);
+    std::vector<std::string> names;
+    for (const auto& [name, bytes] : files)
+        names.push_back(name);
+    EXPECT_EQ((std::vector<std::string>{"atlas.dims", "atlas.pts", "landmarks.dta", "s1.dims", "s1.pts",
+                                        "s2.dims", "s2.pts"}),
+              names);
+    // The points are the imported ones, row for row.
+    EXPECT_EQ((Points{{10, 0, 0}, {11, 0, 0}, {10, 1, 0}}), ReadPts("s1.pts"));
+    EXPECT_EQ((Points{{0, 0, 5}, {2, 0, 5}, {0, 2, 5}}), ReadPts("s2.pts"));
+    EXPECT_EQ("0\r\n", files.at("s1.dims"));
+    CSpecimenSet ntsys;
+    std::string error;
+    ASSERT_TRUE(ntsys.ReadFile(folder.File("out1/landmarks.dta"), "9999", error)) << error;
+    ASSERT_EQ(3, ntsys.GetSpecimenCount());
+    EXPECT_EQ("s2", ntsys.GetSpecimen(2).name);
+    EXPECT_EQ(3, ntsys.GetSpecimen(2).points.GetCount());
+    EXPECT_EQ(Toolbox::CPoint<float>(2, 0, 5), *ntsys.GetSpecimen(2).points.GetPoint(1));
+    // The end message lists each format's files.
+    const std::string summary = FormatExportSummary(*p);
+    EXPECT_TRUE(Contains(summary, "7 files were written")) << summary;
+    EXPECT_TRUE(Contains(summary, "NTsys landmark points (.dta): landmarks.dta")) << summary;
+    EXPECT_TRUE(Contains(summary, "Raw landmark points (.pts): atlas.pts, s1.pts, s2.pts")) << summary;
+    EXPECT_TRUE(Contains(summary, "Dimension points (.dims): atlas.dims, s1.dims, s2.dims")) << summary;
+}
+
+TEST_F(ExportStudiesTest, MeshFormatLeavesOutPointSetsWithOneMessage)
+{
+    const int jaw = ImportTriangle("jaw");
+    ASSERT_NE(0, jaw);
+    std::vector<std::pair<int, int>> jobs = JobsFor(CExportParameters::kPly, {atlas, s1, s2, jaw});
+    for (const auto& job : JobsFor(CExportParameters::kStl, {atlas, s1, s2, jaw}))
+        jobs.push_back(job);
+    for (const auto& job : JobsFor(CExportParameters::kPoints, {atlas, s1}))
+        jobs.push_back(job);
+    const Files files = Export(jobs);
+    EXPECT_TRUE(succeeded) << testing::PrintToString(messages);
+    EXPECT_EQ(4u, files.size()) << "jaw.ply, jaw.stl, atlas.pts, s1.pts";
+    EXPECT_EQ(kTrianglePly, files.at("jaw.ply"));
+    ASSERT_EQ(1u, messages.size()) << testing::PrintToString(messages);
+    EXPECT_TRUE(Contains(messages[0], "no mesh")) << messages[0];
+    for (const char* name : {"\tatlas", "\ts1", "\ts2"})
+        EXPECT_TRUE(Contains(messages[0], name)) << messages[0];
+    const std::string summary = FormatExportSummary(*p);
+    EXPECT_TRUE(Contains(summary, "PLY models: jaw.ply\r\nSTL models: jaw.stl\r\nRaw landmark points (.pts): "
+                                  "atlas.pts, s1.pts"))
+        << summary;
+    EXPECT_TRUE(Contains(summary, "Left out:\r\nPLY models: atlas, s1, s2\r\nSTL models: atlas, s1, s2"))
+        << summary;
+}
+
+TEST_F(ExportStudiesTest, SpecimenWithoutCorrespondenceIsLeftOutOnlyWhenTheUserAgrees)
+{
+    const int s3 = AddPointSet("s3", {{7, 7, 7}, {8, 7, 7}, {7, 8, 7}});
+    std::vector<std::pair<int, int>> jobs = JobsFor(CExportParameters::kNtsys, {atlas, s1, s2, s3});
+    for (const auto& job : JobsFor(CExportParameters::kPoints, {atlas, s1, s2, s3}))
+        jobs.push_back(job);
+
+    leaveOutAnswer = 0;
+    Files files = Export(jobs);
+    EXPECT_FALSE(succeeded);
+    EXPECT_TRUE(files.empty()) << "No: nothing is written";
+    ASSERT_EQ(1u, questions.size());
+    EXPECT_TRUE(Contains(questions[0], "\ts3")) << questions[0];
+    EXPECT_FALSE(Contains(questions[0], "\ts1")) << questions[0];
+    EXPECT_EQ("No file was written.", FormatExportSummary(*p));
+
+    leaveOutAnswer = 1;
+    files = Export(jobs);
+    EXPECT_TRUE(succeeded) << testing::PrintToString(messages);
+    EXPECT_EQ(4u, files.size()) << "landmarks.dta and the .pts of atlas, s1, s2";
+    EXPECT_EQ(0u, files.count("s3.pts"));
+    const std::string summary = FormatExportSummary(*p);
+    EXPECT_TRUE(Contains(summary, "Raw landmark points (.pts): atlas.pts, s1.pts, s2.pts")) << summary;
+    EXPECT_TRUE(
+        Contains(summary, "Left out:\r\nNTsys landmark points (.dta): s3\r\nRaw landmark points (.pts): s3"))
+        << summary;
+}
+
+TEST_F(ExportStudiesTest, ModelTakingOverAPointSetKeepsOneCorrespondenceFileWithItsLandmarks)
+{
+    const std::string before = [&]
+    {
+        Toolbox::CMemoryFile stored;
+        EXPECT_TRUE(database.GetFileData(database.GetCorrespondenceItem(s1, false), stored));
+        return std::string(reinterpret_cast<const char*>(stored.GetBuffer()), stored.GetSize());
+    }();
+    // A mesh imported under the point set's name, without a landmark file of its own.
+    const int model = ImportTriangle("s1");
+    ASSERT_NE(0, model);
+    CImportQuestions questions;
+    int children = 0;
+    for (const int child : database.GetChildren(model))
+        children += database.GetItemExtension(child) == ".corr" ? 1 : 0;
+    EXPECT_EQ(1, children);
+    EXPECT_EQ(3, Read(model).GetNumberOfSinglePoints());
+
+    // A project saved before: the model holds a second, empty landmark child after the first.
+    int group = 0;
+    int second = 0;
+    ASSERT_TRUE(database.AddGroup("attachments", 0, group));
+    Toolbox::CMemoryFile emptyData;
+    CLandmarkData().Write(emptyData);
+    ASSERT_TRUE(database.ImportDocument(emptyData, "s1.ply", ".corr", group, questions, second));
+    ASSERT_TRUE(database.SetParent(second, model));
+    ASSERT_TRUE(database.RenameItem(second, CModelDatabase::kCorrespondenceName));
+    ASSERT_NE(second, database.GetCorrespondenceItem(model, false));
+    std::vector<std::pair<int, int>> jobs;
+    for (const int child : database.GetChildren(model))
+        if (database.GetItemExtension(child) == ".corr")
+            jobs.emplace_back(CExportParameters::kCorrespondences, child);
+    const Files files = Export(jobs);
+    EXPECT_TRUE(succeeded) << testing::PrintToString(messages);
+    EXPECT_TRUE(asked.empty()) << "the export never meets its own file";
+    ASSERT_EQ(1u, files.size());
+    EXPECT_EQ(before, files.at("s1.ply.corr"));
+}
+
+TEST_F(ExportStudiesTest, TargetThatIsTheOpenProjectIsRefused)
+{
+    const std::string projectFolder = std::filesystem::path(path).parent_path().string();
+    const std::string original = [&]
+    {
+        const auto bytes = StreamTest::ReadRawFile(path);
+        return std::string(bytes.begin(), bytes.end());
+    }();
+    std::filesystem::create_directory_symlink(projectFolder, folder.File("linked"));
+    std::filesystem::create_symlink(path, folder.File("alias.tess"));
+    ASSERT_EQ(0, ::link(path.c_str(), folder.File("hard.tess").c_str()));
+    struct Case
+    {
+        std::string folder, name;
+        bool same;
+    };
+    const std::vector<Case> cases{
+        {projectFolder + "/", "study.tess", true},   {projectFolder + "/", "study", true},
+        {projectFolder + "/./", "study.tess", true}, {folder.File("linked") + "/", "study.tess", true},
+        {projectFolder + "/", "alias.tess", true},   {projectFolder + "/", "hard.tess", true},
+        {projectFolder + "/", "other.tess", false}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.folder + c.name);
+        CExportParameters copy;
+        copy.database = &database;
+        copy.folder = c.folder;
+        copy.projectFileName = c.name;
+        copy.jobs = {{CExportParameters::kProjectCopy, s1}};
+        std::vector<std::string> reported;
+        copy.questions.report = [&](const std::string& text) { reported.push_back(text); };
+        copy.questions.overwriteQuestion = [](const std::string&, const std::string&, const std::string&,
+                                              bool*, bool*, bool*) { return true; };
+        EXPECT_EQ(!c.same, RunExport(copy));
+        const auto bytes = StreamTest::ReadRawFile(path);
+        EXPECT_EQ(original, std::string(bytes.begin(), bytes.end()));
+        EXPECT_EQ(c.same ? 1u : 0u, reported.size()) << testing::PrintToString(reported);
+        EXPECT_EQ(c.same, copy.written.empty());
+        if (c.same && !reported.empty())
+        {
+            EXPECT_TRUE(Contains(reported[0], "is the open project " + path)) << reported[0];
+        }
+    }
+    // The name offered for a copy into the project's folder is another one.
+    EXPECT_EQ("study copy.tess", CExportProjectCopy::DefaultName(projectFolder + "/", "study.tess"));
+    EXPECT_EQ("study.tess", CExportProjectCopy::DefaultName(folder.File("elsewhere") + "/", "study.tess"));
+    // A points file named like the open project is refused as well, and the project still opens.
+    CExportParameters points;
+    points.database = &database;
+    points.folder = projectFolder + "/";
+    points.ntsysFileName = "study.tess";
+    points.atlasId = atlas;
+    points.jobs = JobsFor(CExportParameters::kNtsys, {atlas, s1});
+    points.extractPoints = MakeExportPointExtraction(nullptr, true, progress, false, nullptr);
+    std::vector<std::string> reported;
+    points.questions.report = [&](const std::string& text) { reported.push_back(text); };
+    EXPECT_FALSE(RunExport(points));
+    ASSERT_EQ(1u, reported.size());
+    EXPECT_TRUE(Contains(reported[0], "open project")) << reported[0];
+    database.Close();
+    EXPECT_TRUE(database.Open(path));
+    EXPECT_EQ(s1, database.FindItem("s1", 0, false));
+}

@@ -1,0 +1,89 @@
+#pragma once
+
+// The bunny scan of the test data, copies of it open at the base, and the species average of specimens
+// written as files into a folder, for the tests of averages of real scans.
+
+#include "fields/ComputeSpeciesAverage.h"
+
+#include "project/CMeshData.h"
+#include "project/CMeshList.h"
+#include "project/CMeshName.h"
+
+#include "toolbox/CPlyFile.h"
+#include "toolbox/CProgressManager.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace ScanAverage
+{
+
+inline CMesh LoadBunny()
+{
+    CMesh mesh;
+    std::string error;
+    EXPECT_TRUE(CPlyFile().Load(TESSOREL_TEST_DATA_DIR "/bunny.ply", mesh, CProgressManager(), error))
+        << error;
+    return mesh;
+}
+
+// The mesh less its triangles whose corners all lie below height y: a scan open at its base.
+inline CMesh OpenBelow(const CMesh& mesh, float y)
+{
+    std::vector<std::array<int, 3>> kept;
+    for (int t = 0; t < mesh.GetTriangleCount(); ++t)
+    {
+        const TRI& tri = mesh.GetTriangle(t);
+        bool below = true;
+        for (int k = 0; k < 3; ++k)
+            below = below && mesh.GetVertex(tri.GetVertex(k)).y < y;
+        if (!below)
+            kept.push_back({tri.GetVertex(0), tri.GetVertex(1), tri.GetVertex(2)});
+    }
+    CMesh open;
+    open.Allocate(mesh.GetVertexCount(), static_cast<int>(kept.size()));
+    for (int v = 0; v < mesh.GetVertexCount(); ++v)
+        open.GetVertex(v) = mesh.GetVertex(v);
+    for (std::size_t t = 0; t < kept.size(); ++t)
+        for (int k = 0; k < 3; ++k)
+            open.GetTriangle(static_cast<int>(t)).SetCorner(k, &open.GetKnot(kept[t][k]));
+    return open;
+}
+
+// Writes the specimens (the atlas first) as files into folder and averages them at the resolution,
+// expecting success; the work files go to folder + "work/".
+inline CMesh Average(std::vector<CMeshBlend::CMeshData>& specimens, const std::string& folder, int resolution)
+{
+    CMeshBlend::CMeshList list;
+    for (CMeshBlend::CMeshData& specimen : specimens)
+    {
+        std::unique_ptr<CMeshBlend::CMeshName> file(
+            CMeshBlend::CMeshName::Create(folder, specimen.GetLandmarks().GetModelName()));
+        EXPECT_TRUE(file->SaveMesh(specimen.GetMesh()));
+        EXPECT_TRUE(file->WriteLandmarks(specimen.GetLandmarks()));
+        list.Add(CMeshBlend::CMeshName::Create(folder, specimen.GetLandmarks().GetModelName()));
+    }
+    std::filesystem::remove_all(folder + "work/");
+    std::filesystem::create_directories(folder + "work/");
+    CSpeciesAverageInput input;
+    input.specimens = &list;
+    input.folder = folder + "work/";
+    input.resolution = resolution;
+    input.plyPath = folder + "average.ply";
+    CAlignmentOptions options;
+    std::string messages;
+    options.report = [&](const std::string& text) { messages += text; };
+    CMesh average;
+    std::string written;
+    EXPECT_EQ(CSpeciesAverageResult::Done,
+              ComputeSpeciesAverage(input, CProgressManager(), CProgressManager(), average, written, options))
+        << messages;
+    return average;
+}
+
+} // namespace ScanAverage
