@@ -80,8 +80,10 @@ void CDatabaseTreeView::OnExport()
     CRegistrationDocument* document = GetProjectDocument();
     if (document == nullptr || m_ownerView == nullptr)
         return;
-    // The panes' unsaved landmark edits reach the project before the dialog reads it.
-    m_ownerView->OnStoreLandmarks();
+    // The panes' unsaved landmark edits reach the project before the dialog reads it. When they cannot,
+    // the export stops and the panes keep them (nothing reads the project's older landmarks back).
+    if (!m_ownerView->OnStoreLandmarks())
+        return;
     CModelDatabase* database = &document->GetDatabase();
     CExportDialog dialog(this);
     dialog.database = database;

@@ -101,8 +101,9 @@ public:
     void OnMeshLoaded(bool isA);
     // True from a load's end until pane C's morph that follows it has run (or was skipped).
     bool IsMorphRequested() const { return m_morphRequested; }
-    // Before a project task: both mesh panes write their landmarks. A failed write is reported with the
-    // database's reason; answers whether every write worked.
+    // Before a project task: both mesh panes write their landmarks (nothing on a read-only project). A
+    // failed write is reported with the database's reason; answers whether every write worked. On false
+    // the caller stops its task: the panes keep their unsaved landmarks, and nothing reads them back.
     bool OnStoreLandmarks();
     // Reports that pane A or B ("A", "B") could not write its landmarks, with the database's reason.
     void ReportWriteFailure(const char* pane);
@@ -255,6 +256,9 @@ private:
     void OnUpdateLayoutCommand(wxUpdateUIEvent& event);
     void OnFileSave(wxCommandEvent& event);
     void OnUpdateFileSave(wxUpdateUIEvent& event);
+    // Save As: the whole project into a new file, which the window then works on (read-only projects too).
+    void OnFileSaveAs(wxCommandEvent& event);
+    void OnUpdateFileSaveAs(wxUpdateUIEvent& event);
     void OnUpdateDisabled(wxUpdateUIEvent& event);
     void OnNoCommand(wxCommandEvent& event);
     void OnMorphSlider(wxCommandEvent& event);
