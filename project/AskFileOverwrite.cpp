@@ -1,7 +1,7 @@
 #include "project/AskFileOverwrite.h"
 
 #include "project/CImportQuestions.h"
-#include "project/OpenProjectFiles.h"
+#include "toolbox/OpenProjectFiles.h"
 
 #include <filesystem>
 

@@ -4,7 +4,7 @@
 #include "project/CImportQuestions.h"
 #include "project/CModelDatabaseItems.h"
 #include "project/IsPlainFileName.h"
-#include "project/OpenProjectFiles.h"
+#include "toolbox/OpenProjectFiles.h"
 
 #include <algorithm>
 #include <cctype>

@@ -1,7 +1,7 @@
 #include "project/CModelDatabase.h"
 
 #include "project/CDatabaseLock.h"
-#include "project/OpenProjectFiles.h"
+#include "toolbox/OpenProjectFiles.h"
 #include "project/SplitPath.h"
 
 #include "toolbox/EqualNoCase.h"

@@ -3,7 +3,7 @@
 #include "project/CModelDatabase.h"
 
 #include "project/CDatabaseLock.h"
-#include "project/OpenProjectFiles.h"
+#include "toolbox/OpenProjectFiles.h"
 
 #include "toolbox/CMemoryFile.h"
 #include "toolbox/WriteWholeFile.h"

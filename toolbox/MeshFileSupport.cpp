@@ -1,6 +1,7 @@
 #include "toolbox/MeshFileSupport.h"
 
 #include "toolbox/CFile.h"
+#include "toolbox/OpenProjectFiles.h"
 #include "toolbox/CMemoryFile.h"
 #include "toolbox/CMesh.h"
 #include "toolbox/CMeshFileData.h"
@@ -107,6 +108,11 @@ bool SaveWholeFile(Toolbox::CFile& file, const std::string& path,
 {
     std::string fileName, directory;
     SplitMeshFilePath(path, fileName, directory);
+    if (std::string refusal = CheckNotOpenProject(path); !refusal.empty())
+    {
+        error = std::move(refusal);
+        return false;
+    }
     const std::string temporary = path + ".partial~";
     if (!file.Open(temporary, Toolbox::CGenericFile::kAccessWrite))
     {

@@ -58,7 +58,8 @@ std::vector<int> GetWritableTriangles(const CMesh& mesh);
 std::string GetDroppedFacesNote(const std::string& name, std::size_t droppedFaces);
 
 // Writes a whole file: opens path + ".partial~" with file, runs write on it, closes it and renames it onto
-// path; on any failure removes the temporary file and leaves path as it was.
+// path; on any failure removes the temporary file and leaves path as it was. A path that resolves to an
+// open project file is refused before anything is written.
 // Out: error - "<file name>: ..." on failure (write may set its own message and return false).
 bool SaveWholeFile(Toolbox::CFile& file, const std::string& path,
                    const std::function<bool(Toolbox::CFile&, std::string&)>& write, std::string& error);

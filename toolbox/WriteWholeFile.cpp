@@ -1,5 +1,7 @@
 #include "toolbox/WriteWholeFile.h"
 
+#include "toolbox/OpenProjectFiles.h"
+
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -110,6 +112,11 @@ bool WriteWholeFile(const std::string& path, const std::function<bool(std::FILE*
     if (path.empty())
     {
         error = "No file name was given to write.";
+        return false;
+    }
+    if (std::string refusal = CheckNotOpenProject(path); !refusal.empty())
+    {
+        error = std::move(refusal);
         return false;
     }
     Attempt attempt = WriteThroughTemporary(path, true, write, error);

@@ -13,8 +13,9 @@
 // free N) only for the rename.
 // In:  path - the target file; bytes - its new content.
 // Out: error - on failure, one sentence naming the file and what went wrong.
-// Returns false when the path is empty, the temporary file cannot be created or written, or the rename
-// fails; the temporary file is then removed.
+// Returns false when the path is empty or resolves to an open project file (CheckNotOpenProject's
+// refusal is the error), the temporary file cannot be created or written, or the rename fails; the
+// temporary file is then removed.
 bool WriteWholeFile(const std::string& path, std::span<const std::uint8_t> bytes, std::string& error);
 
 // The same for content written by write into the temporary file (from its start; write may be called a

@@ -17,7 +17,7 @@
 #include "project/CModelDatabaseItems.h"
 #include "project/CreateFolderPath.h"
 #include "project/FindExportAtlases.h"
-#include "project/OpenProjectFiles.h"
+#include "toolbox/OpenProjectFiles.h"
 
 #include <wx/stdpaths.h>
 

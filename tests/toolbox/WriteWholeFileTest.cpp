@@ -1,6 +1,9 @@
 #include "toolbox/WriteWholeFile.h"
 
+#include "toolbox/CPlyFile.h"
 #include "toolbox/ImageTestFiles.h"
+#include "toolbox/MeshFixtures.h"
+#include "toolbox/OpenProjectFiles.h"
 #include "toolbox/ReadWholeFile.h"
 
 #include <gtest/gtest.h>
@@ -89,4 +92,36 @@ TEST(WriteWholeFileTest, KilledWriterLeavesNoTemporaryFile)
     ASSERT_TRUE(WriteWholeFile(target, BytesOf("new"), error)) << error;
     EXPECT_EQ(BytesOf("new"), ReadFileForTest(target));
     EXPECT_EQ(std::vector<std::string>{"points.txt"}, folder.List());
+}
+
+// Nothing that writes whole files may replace an open project file, whatever name reaches it: the open
+// project would go on writing into the replaced file and lose every later save.
+TEST(WriteWholeFileTest, OpenProjectFileIsNeverReplaced)
+{
+    CScratchFolder folder;
+    const std::string project = folder.File("study.tess");
+    WriteFileForTest(project, BytesOf("project bytes"));
+    std::filesystem::create_symlink(project, folder.File("link.ply"));
+    std::filesystem::create_hard_link(project, folder.File("hard.obj"));
+    const int owner = 0;
+    SetOpenProjectFile(&owner, project);
+
+    const CMesh mesh = MeshFixtures::SingleTriangle();
+    for (const char* name : {"study.tess", "link.ply", "hard.obj", "./study.tess"})
+    {
+        SCOPED_TRACE(name);
+        const std::string target = folder.File(name);
+        std::string error;
+        EXPECT_FALSE(WriteWholeFile(target, BytesOf("new"), error));
+        EXPECT_NE(std::string::npos, error.find("is the open project " + project)) << error;
+        error.clear();
+        CPlyFile ply;
+        EXPECT_FALSE(ply.Save(target, mesh, CProgressManager(), error));
+        EXPECT_NE(std::string::npos, error.find("is the open project")) << error;
+    }
+    EXPECT_EQ(BytesOf("project bytes"), ReadFileForTest(project));
+
+    SetOpenProjectFile(&owner, "");
+    std::string error;
+    EXPECT_TRUE(WriteWholeFile(project, BytesOf("closed"), error)) << error;
 }

@@ -1,4 +1,4 @@
-#include "project/OpenProjectFiles.h"
+#include "toolbox/OpenProjectFiles.h"
 
 #include <sys/stat.h>
 
