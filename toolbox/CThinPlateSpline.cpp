@@ -1,5 +1,6 @@
 #include "toolbox/CThinPlateSpline.h"
 
+#include "toolbox/CHugePageMatrix.h"
 #include "toolbox/CSimplePointSet.h"
 #include "toolbox/FindUniquePointPairs.h"
 #include "toolbox/HasFullAffineRank.h"
@@ -225,10 +226,11 @@ bool CThinPlateSpline::FitKernel(const std::vector<Point>& control, const std::v
     if (!HasFullAffineRank(control, dimensions))
         return false;
 
-    GslMatrixPtr system = MakeGslMatrix(rows, rows);
+    CHugePageMatrix systemMemory(rows, rows);
     GslMatrixPtr rhs = MakeGslMatrix(rows, dimensions);
-    if (!system || !rhs)
+    if (!systemMemory.IsValid() || !rhs)
         return false;
+    gsl_matrix* system = &systemMemory.Get();
     const auto kernel = dimensions == 3 ? KernelLinearOfSquared : KernelLogOfSquared;
     const auto fill = [&] {
         FillSystem(
