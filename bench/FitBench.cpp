@@ -130,7 +130,8 @@ void BM_SplineFit3D(benchmark::State& state)
 BENCHMARK(BM_SplineFit3D)->Arg(100)->Arg(500)->Arg(2000)->Arg(4000)->Unit(benchmark::kMillisecond);
 
 // The reference for BM_SplineFit3D: the same (n+4)-square system built as the fit builds it and solved by
-// LAPACK's general LU solver (dgesv) with the BLAS on all cores. Counter largest_difference: the largest
+// LAPACK's general LU solver (dgesv) with the BLAS on all cores (second argument 1), and for comparison on
+// the calling thread alone (0), which a loaded machine may favour. Counter largest_difference: the largest
 // difference between its coefficients and our fit's, relative to the largest coefficient.
 void BM_SplineFit3DDgesv(benchmark::State& state)
 {
@@ -142,7 +143,7 @@ void BM_SplineFit3DDgesv(benchmark::State& state)
         targets.push_back(*target.GetPoint(i));
     std::vector<double> solution;
     std::vector<int> pivots(rows);
-    std::optional<CBlasUse> allCores(std::in_place, true);
+    std::optional<CBlasUse> allCores(std::in_place, state.range(1) != 0);
     state.counters["blas_threads"] = allCores->IsWide() ? std::thread::hardware_concurrency() : 1;
     for (auto _ : state)
     {
@@ -174,7 +175,11 @@ void BM_SplineFit3DDgesv(benchmark::State& state)
         }
     state.counters["largest_difference"] = largest > 0 ? difference / largest : difference;
 }
-BENCHMARK(BM_SplineFit3DDgesv)->Arg(2000)->Arg(4000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SplineFit3DDgesv)
+    ->Args({2000, 1})
+    ->Args({4000, 1})
+    ->Args({4000, 0})
+    ->Unit(benchmark::kMillisecond);
 
 void BM_SplineFit2D(benchmark::State& state)
 {

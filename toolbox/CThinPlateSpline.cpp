@@ -99,15 +99,12 @@ GslMatrixPtr SolveColumns(gsl_matrix& system, const gsl_matrix& rhs)
     return solution;
 }
 
-// From this many control points on, a fit that runs alone splits its BLAS calls over all cores.
-constexpr int kWideBlasPoints = 1000;
-
 // Solves the system filled by fill (n control points, m affine rows) for rhs: first by the projected
 // Cholesky solve, else (system refilled) through the LU of the whole system. sign as the projected solve's.
 template <typename Fill>
 GslMatrixPtr SolveSpline(int n, gsl_matrix& system, const gsl_matrix& rhs, double sign, Fill fill)
 {
-    const CBlasUse blas(n >= kWideBlasPoints);
+    const CBlasUse blas(n >= kWideBlasUnknowns);
     const std::size_t m = system.size1 - n;
     gsl_matrix_view kernel = gsl_matrix_submatrix(&system, 0, 0, n, n);
     gsl_matrix_const_view affine = gsl_matrix_const_submatrix(&system, 0, n, n, m);

@@ -13,6 +13,7 @@ void dormqr_(const char* side, const char* trans, const int* m, const int* n, co
              const int* lda, const double* tau, double* c, const int* ldc, double* work, const int* lwork,
              int* info);
 void dpotrf_(const char* uplo, const int* n, double* a, const int* lda, int* info);
+void dpotri_(const char* uplo, const int* n, double* a, const int* lda, int* info);
 void dpotrs_(const char* uplo, const int* n, const int* nrhs, const double* a, const int* lda, double* b,
              const int* ldb, int* info);
 void dtrtrs_(const char* uplo, const char* trans, const char* diag, const int* n, const int* nrhs,
@@ -83,31 +84,42 @@ private:
     bool m_ok = false;
 };
 
+// kernel := Q' K Q, then the lower triangle of its trailing (n - m)-square block := the Cholesky factor of
+// sign times that block. False when a LAPACK call fails or the block is not definite.
+bool ProjectAndFactorise(const CAffineQr& qr, gsl_matrix& kernel, int m, double sign)
+{
+    const int n = int(kernel.size1), s = n - m, lda = int(kernel.tda);
+    double* k = kernel.data; // symmetric: its row-major storage is also its column-major storage
+    if (!qr.IsOk() || !qr.Apply('L', 'T', n, n, k, lda) || !qr.Apply('R', 'N', n, n, k, lda))
+        return false;
+    double* block = k + std::size_t(m) * lda + m;
+    for (int c = 0; c < s; ++c)
+        for (int r = c; r < s; ++r)
+            block[std::size_t(c) * lda + r] *= sign;
+    int info = 0;
+    dpotrf_("L", &s, block, &lda, &info);
+    return info == 0;
+}
+
 GslMatrixPtr Solve(gsl_matrix& kernel, const gsl_matrix& affine, const gsl_matrix& targets, double sign)
 {
     const int n = int(kernel.size1), m = int(affine.size2), d = int(targets.size2), s = n - m;
     const int lda = int(kernel.tda);
-    double* k = kernel.data; // symmetric: its row-major storage is also its column-major storage
+    const double* k = kernel.data;
     const CAffineQr qr(affine);
-    if (!qr.IsOk() || !qr.Apply('L', 'T', n, n, k, lda) || !qr.Apply('R', 'N', n, n, k, lda))
+    if (!ProjectAndFactorise(qr, kernel, m, sign))
         return nullptr;
     std::vector<double> z = ColumnMajor(targets); // Q' Y
     if (!qr.Apply('L', 'T', n, d, z.data(), n))
         return nullptr;
 
-    // sign * Q2' K Q2 c = sign * Q2' Y, by Cholesky of the lower triangle of the trailing block.
-    double* block = k + std::size_t(m) * lda + m;
-    for (int c = 0; c < s; ++c)
-        for (int r = c; r < s; ++r)
-            block[std::size_t(c) * lda + r] *= sign;
+    // sign * Q2' K Q2 c = sign * Q2' Y through the factor.
+    const double* block = k + std::size_t(m) * lda + m;
     std::vector<double> w(std::size_t(n) * d, 0.0);
     for (int c = 0; c < d; ++c)
         for (int r = 0; r < s; ++r)
             w[std::size_t(c) * n + m + r] = sign * z[std::size_t(c) * n + m + r];
     int info = 0;
-    dpotrf_("L", &s, block, &lda, &info);
-    if (info != 0)
-        return nullptr;
     dpotrs_("L", &s, &d, block, &lda, w.data() + m, &n, &info);
     if (info != 0)
         return nullptr;
@@ -135,7 +147,52 @@ GslMatrixPtr Solve(gsl_matrix& kernel, const gsl_matrix& affine, const gsl_matri
     return coefficients;
 }
 
+GslMatrixPtr Bending(gsl_matrix& kernel, const gsl_matrix& affine, double sign)
+{
+    const int n = int(kernel.size1), m = int(affine.size2), s = n - m, lda = int(kernel.tda);
+    const CAffineQr qr(affine);
+    if (!ProjectAndFactorise(qr, kernel, m, sign))
+        return nullptr;
+    double* block = kernel.data + std::size_t(m) * lda + m;
+    int info = 0;
+    dpotri_("L", &s, block, &lda, &info);
+    if (info != 0)
+        return nullptr;
+    // Q [0 0; 0 (Q2' K Q2)^-1] Q', the inverse's lower triangle mirrored.
+    GslMatrixPtr bending = MakeGslMatrix(std::size_t(n), std::size_t(n));
+    if (!bending)
+        return nullptr;
+    double* b = bending->data;
+    for (int c = 0; c < s; ++c)
+        for (int r = c; r < s; ++r)
+        {
+            const double value = sign * block[std::size_t(c) * lda + r];
+            b[std::size_t(m + c) * n + m + r] = value;
+            b[std::size_t(m + r) * n + m + c] = value;
+        }
+    if (!qr.Apply('L', 'N', n, n, b, n) || !qr.Apply('R', 'T', n, n, b, n))
+        return nullptr;
+    for (std::size_t i = 0; i < std::size_t(n) * n; ++i)
+        if (!std::isfinite(b[i]))
+            return nullptr;
+    return bending;
+}
+
 } // namespace
+
+GslMatrixPtr ProjectedBendingMatrix(gsl_matrix& kernel, const gsl_matrix& affine, double sign)
+{
+    if (kernel.size1 != kernel.size2 || affine.size1 != kernel.size1 || affine.size2 >= affine.size1)
+        return nullptr;
+    try
+    {
+        return Bending(kernel, affine, sign);
+    }
+    catch (const std::bad_alloc&)
+    {
+        return nullptr;
+    }
+}
 
 GslMatrixPtr SolveProjectedSplineSystem(gsl_matrix& kernel, const gsl_matrix& affine, const gsl_matrix& targets,
                                         double sign)

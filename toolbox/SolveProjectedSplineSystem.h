@@ -15,3 +15,8 @@
 // whole system another way. Cost: n^3 / 3 for the factorisation, O(n^2 (m + d)) besides.
 GslMatrixPtr SolveProjectedSplineSystem(gsl_matrix& kernel, const gsl_matrix& affine, const gsl_matrix& targets,
                                         double sign);
+
+// The bending energy matrix of the same system, the top-left n x n block of its inverse:
+// Q2 (Q2' K Q2)^-1 Q2', through the Cholesky factor of sign * Q2' K Q2 (n^3 in all, against 2 n^3 for the
+// LU and inverse of the whole system). Arguments and failures as SolveProjectedSplineSystem.
+GslMatrixPtr ProjectedBendingMatrix(gsl_matrix& kernel, const gsl_matrix& affine, double sign);

@@ -126,6 +126,29 @@ TEST(SolveProjectedSplineSystemTest, EqualsTheLuOfTheWholeSystemForBothKernels)
     }
 }
 
+TEST(SolveProjectedSplineSystemTest, BendingMatrixIsTheTopLeftBlockOfTheInverse)
+{
+    const int n = 200;
+    const std::vector<Point> control = RandomPoints(n, 14, false);
+    GslMatrixPtr system = MakeGslMatrix(n + 4, n + 4), rhs = MakeGslMatrix(n + 4, 3);
+    FillSystem(control, Bent(control), 3, *system, *rhs);
+    GslMatrixPtr lu = MakeGslMatrix(n + 4, n + 4), inverse = MakeGslMatrix(n + 4, n + 4);
+    gsl_matrix_memcpy(lu.get(), system.get());
+    GslPermutationPtr permutation = MakeGslPermutation(n + 4);
+    int signum = 0;
+    ASSERT_EQ(gsl_linalg_LU_decomp(lu.get(), permutation.get(), &signum), GSL_SUCCESS);
+    ASSERT_EQ(gsl_linalg_LU_invert(lu.get(), permutation.get(), inverse.get()), GSL_SUCCESS);
+    GslMatrixPtr expected = MakeGslMatrix(n, n);
+    gsl_matrix_const_view block = gsl_matrix_const_submatrix(inverse.get(), 0, 0, n, n);
+    gsl_matrix_memcpy(expected.get(), &block.matrix);
+
+    gsl_matrix_view kernel = gsl_matrix_submatrix(system.get(), 0, 0, n, n);
+    gsl_matrix_const_view affine = gsl_matrix_const_submatrix(system.get(), 0, n, n, 4);
+    const GslMatrixPtr bending = ProjectedBendingMatrix(kernel.matrix, affine.matrix, -1.0);
+    ASSERT_TRUE(bending);
+    ExpectClose(*bending, *expected);
+}
+
 TEST(SolveProjectedSplineSystemTest, IndefiniteBlockIsRefusedForTheFallback)
 {
     // The 3-D kernel's projected block is negative definite: asked for a positive definite one, it fails.
@@ -137,6 +160,8 @@ TEST(SolveProjectedSplineSystemTest, IndefiniteBlockIsRefusedForTheFallback)
     gsl_matrix_const_view affine = gsl_matrix_const_submatrix(system.get(), 0, n, n, 4);
     gsl_matrix_const_view targets = gsl_matrix_const_submatrix(rhs.get(), 0, 0, n, 3);
     EXPECT_FALSE(SolveProjectedSplineSystem(kernel.matrix, affine.matrix, targets.matrix, 1.0));
+    FillSystem(control, Bent(control), 3, *system, *rhs);
+    EXPECT_FALSE(ProjectedBendingMatrix(kernel.matrix, affine.matrix, 1.0));
 }
 
 TEST(SolveProjectedSplineSystemTest, LargeFitOnAllCoresEqualsTheLuOfTheWholeSystem)

@@ -12,6 +12,9 @@
 
 extern "C" void openblas_set_num_threads(int threads);
 
+// From this many unknowns on, a dense solve is worth spreading over all cores.
+constexpr int kWideBlasUnknowns = 1000;
+
 class CBlasUse
 {
 public:
