@@ -69,11 +69,13 @@ void AppendWindow(std::vector<wxEvtHandler*>& chain, wxWindow* window)
 }
 
 // A command of a menu or a toolbar; the entries that open submenus are not commands and stay as they are.
+// A toolbar also receives the update event of its own window id: that is no command, and greying it would
+// make the whole bar insensitive.
 bool IsCommandUpdate(const wxUpdateUIEvent& event)
 {
     wxObject* source = event.GetEventObject();
-    if (wxDynamicCast(source, wxToolBar) != nullptr)
-        return true;
+    if (const wxToolBar* bar = wxDynamicCast(source, wxToolBar))
+        return event.GetId() != bar->GetId() && bar->FindById(event.GetId()) != nullptr;
     wxMenu* menu = wxDynamicCast(source, wxMenu);
     if (menu == nullptr)
         return false;

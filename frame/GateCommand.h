@@ -15,8 +15,8 @@ class wxUpdateUIEvent;
 //    enough to have it enabled while the window is in the chain;
 //  - an EVT_UPDATE_UI handler overrides the rule for its ids: it decides alone (Enable / Check);
 //  - handlers bound for every id (wxID_ANY) do not count: they claim no particular command.
-// Dialog controls are never touched: the rule applies to update events of menus and toolbars only, and
-// not to the menu entries that open submenus.
+// Dialog controls are never touched: the rule applies to update events of menu items and toolbar tools
+// only, not to the menu entries that open submenus nor to a toolbar's own window.
 
 // The handlers a menu command passes through while the program runs, in routing order; each window or
 // handler is followed by the handlers pushed onto it. Null entries are left out.

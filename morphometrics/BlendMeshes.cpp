@@ -68,7 +68,7 @@ void SaveMeshes(const CMeshBlend::CMeshList& list, const std::vector<float>& wei
         progress.SetProgress(n + 1, n + 1);
 }
 
-std::string ClosingMessage(const CBlendOutcome& outcome)
+std::string ClosingMessage(const CBlendOutcome& outcome, const std::string& folder)
 {
     char text[160];
     if (!outcome.aligned)
@@ -80,7 +80,14 @@ std::string ClosingMessage(const CBlendOutcome& outcome)
         std::snprintf(text, sizeof text, "Only %d of %d files were written.", outcome.filesWritten,
                       outcome.meshCount);
     else
-        std::snprintf(text, sizeof text, "Finished: %d files were written.", outcome.filesWritten);
+    {
+        // The files go where the sources are: the message says where (without a closing separator).
+        std::filesystem::path where = folder.empty() ? std::filesystem::current_path() : std::filesystem::path(folder);
+        if (!where.has_filename())
+            where = where.parent_path();
+        return "Finished: " + std::to_string(outcome.filesWritten) + " files were written to " +
+               where.string() + ".";
+    }
     return text;
 }
 
@@ -121,6 +128,9 @@ CBlendOutcome BlendMeshes(CMeshBlend::CMeshList list, const CProgressManager& pr
         outcome.meshCount = static_cast<int>(meshes.size());
         SaveMeshes(list, weights, meshes, folder, progress, outcome, options.report);
     }
-    ReportMessage(options.report, ClosingMessage(outcome));
+    const std::string closing = ClosingMessage(outcome, folder);
+    // The status of the run ends with its closing words, not with the last phase.
+    progress.SetText(closing.c_str());
+    ReportMessage(options.report, closing);
     return outcome;
 }

@@ -31,8 +31,8 @@ struct CBlendOutcome
 // Messages go to options.report: "The weights do not sum to one. Please fix the weights before
 // continuing." when the single-precision sum differs from 1 by more than 0.1 (nothing is loaded), the
 // loading's, the point computation's and the alignment's own, "Could not write <path>." per failed file,
-// and a closing line: "Finished: <n> files were written." after a full run, else the failure or
-// the cancel with the number of files written.
+// and a closing line: "Finished: <n> files were written to <folder>." after a full run, else the failure
+// or the cancel with the number of files written. The closing line is also progress's last text.
 CBlendOutcome BlendMeshes(CMeshBlend::CMeshList list, const CProgressManager& progress, bool allowDuplicates,
                           const std::string& folder, const CAlignmentOptions& options);
 

@@ -73,7 +73,7 @@ void CRetroPairsDialogState::ListDimensions()
         return;
     for (int i = 0; i < landmarks->GetNumberOfDimensions(); ++i)
         if (landmarks->GetDimension(i).IsComplete())
-            m_items.push_back({"Dim " + std::to_string(i), i});
+            m_items.push_back({"Dim " + std::to_string(i + 1), i});
 }
 
 void CRetroPairsDialogState::ClearHighlights()

@@ -20,7 +20,8 @@ public:
         std::string name;
     };
 
-    // One list item: its text "Dim %d" and the dimension index it carries.
+    // One list item: its text "Dim %d" (the dimension numbered from 1, as the primitives dialog numbers
+    // it) and the dimension index it carries.
     struct CItem
     {
         std::string text;

@@ -40,7 +40,7 @@ bool MakeRetrodeformationRequest(const CRetrodeformationPane& paneA, const CRetr
         Toolbox::CPoint<float> b;
         if (!pane.landmarks->GetDimensionEndPoints(d, a, b))
         {
-            error = "Dimension " + std::to_string(d) + " is no longer complete: choose the dimensions again.";
+            error = "Dimension " + std::to_string(d + 1) + " is no longer complete: choose the dimensions again.";
             return false;
         }
         if (pane.hasMiddleVertex)

@@ -33,8 +33,11 @@ std::atomic<CReporterInterface*> g_reporter{nullptr};
 std::mutex g_titleMutex;
 std::string g_applicationTitle = "Tessorel";
 
-MessageAnswer DefaultAnswer(MessageButtons buttons)
+MessageAnswer DefaultAnswer(const CMessage& message)
 {
+    const MessageButtons buttons = message.buttons;
+    if (message.defaultNo && (buttons == MessageButtons::YesNo || buttons == MessageButtons::YesNoCancel))
+        return MessageAnswer::No;
     return (buttons == MessageButtons::Ok || buttons == MessageButtons::OkCancel) ? MessageAnswer::Ok
                                                                                   : MessageAnswer::Yes;
 }
@@ -89,7 +92,7 @@ MessageAnswer CRecordingReporter::Show(const CMessage& message)
     m_messages.push_back(message);
     m_threads.push_back(std::this_thread::get_id());
     if (m_script.empty())
-        return DefaultAnswer(message.buttons);
+        return DefaultAnswer(message);
     MessageAnswer answer = m_script.front();
     m_script.pop_front();
     return answer;

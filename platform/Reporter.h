@@ -43,6 +43,8 @@ struct CMessage
     std::string caption; // empty: the application title
     MessageButtons buttons = MessageButtons::Ok;
     MessageIcon icon = MessageIcon::Information;
+    // For Yes/No questions whose Yes destroys data: No is the default button, so Return answers No.
+    bool defaultNo = false;
 };
 
 class CReporterInterface
@@ -73,7 +75,8 @@ MessageAnswer ShowMessage(const std::string& text, const std::string& caption = 
                           MessageIcon icon = MessageIcon::Information);
 
 // The test reporter: logs every message with the thread it was shown on, and answers from a script
-// (first in, first out); when the script is empty it answers the default answer of the buttons (Ok, Yes).
+// (first in, first out); when the script is empty it answers the default button (Ok, Yes; No when the
+// message makes No the default).
 class CRecordingReporter : public CReporterInterface
 {
 public:

@@ -98,6 +98,14 @@ public:
     // Frees the item list, resets the highest id and closes the stream. Writes nothing.
     bool Close() override;
 
+    // Writes the project as it was read into a new file at path (Save As), byte for byte: every item
+    // read - of a damaged file the items before the damage, the item count set to them - without an
+    // unfinished end. The copy goes to a temporary file beside path that replaces path only when
+    // complete. Works read-only; a writable project calls UpdateFile first. Writes nothing into this
+    // project. Out: error - why it failed. Returns false when closed, when path is a project file the
+    // program has open (this one included), or reading or writing failed.
+    bool SaveCopyAs(const std::string& path, std::string& error);
+
     // The stream's writes, which keep what they overwrite while an operation can still be undone
     // (CUndoScope). Every write of the database to its file goes through these.
     bool WriteInt(const int* value) override;
@@ -175,10 +183,11 @@ public:
     bool GetFileData(int id, Toolbox::CMemoryFile& target);
 
     // Stores the bytes of source before its position, compressed, as the payload of a model, document or
-    // tree item: in place when it fits the reserved room, else in new room of twice its length (the new
-    // copy is complete on disk before the old room becomes a hole). Ends with the header write-back.
-    // A store in place that is cut short (the process killed in the middle of the write) can leave this
-    // one payload unreadable - zlib's checksum then fails it - and no other item.
+    // tree item: in other room of the item's reserved size when it fits (a hole, else the end of the
+    // file), else in new room of twice its length; in place only while the room holds no data yet. The new copy is complete on disk before the header
+    // that reaches it is written, and the old room becomes a hole only after that, so a store cut short
+    // at any write leaves the old payload or the new one, never a torn one. Ends with the header
+    // write-back.
     // Returns false when read-only (nothing is written), for unknown ids and other types, when
     // compressing or a write fails (GetLastError says which).
     bool SetFileData(int id, Toolbox::CMemoryFile& source);

@@ -15,6 +15,18 @@ namespace
 // Payloads are compressed at the fastest level: landmark data is stored at every save.
 constexpr int kCompressionLevel = 1;
 
+// Whether the record in the item's room holds no data (a compressed length of 0), as the room of an item
+// made without data does: writing over it loses nothing.
+bool HoldsNoData(Toolbox::CGenericFile& stream, const CModelDatabase::CDataItem& item)
+{
+    unsigned nameLength = 0;
+    int compressedLength = -1;
+    return item.GetReservedSize() >= 12 && stream.Seek(item.GetPayloadOffset(), Toolbox::CGenericFile::kSeekSet) &&
+           stream.ReadUInt(&nameLength) && nameLength <= item.GetReservedSize() - 12 &&
+           stream.Seek(static_cast<long>(nameLength), Toolbox::CGenericFile::kSeekCur) &&
+           stream.ReadInt(&compressedLength) && compressedLength == 0;
+}
+
 } // namespace
 
 bool CModelDatabase::GetFileData(int id, Toolbox::CMemoryFile& target)
@@ -91,11 +103,16 @@ bool CModelDatabase::SetFileDataUnlocked(int id, Toolbox::CMemoryFile& source)
         return false;
     const unsigned length = static_cast<unsigned>(payload.Tell());
     const long position = Tell();
+    // The new record never overwrites stored data: it goes into other room of the same size (or of twice
+    // its length when it outgrew its room), and the old room becomes a hole only once the new one is
+    // reachable. A store cut short at any byte leaves the old record or the new one, both readable. Only
+    // a room that holds no data yet (an item just made) is written in place.
     bool ok = true;
-    if (length <= file.GetReservedSize())
+    if (length <= file.GetReservedSize() && HoldsNoData(*this, file))
         ok = WritePayloadRegion(file.GetPayloadOffset(), file.GetReservedSize(), payload.GetBuffer(), length);
     else
-        ok = MoveItem(file, payload.GetBuffer(), length, 2 * length);
+        ok = MoveItem(file, payload.GetBuffer(), length,
+                      length <= file.GetReservedSize() ? file.GetReservedSize() : 2 * length);
     Seek(position, kSeekSet);
     return ok;
 }

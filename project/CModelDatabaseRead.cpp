@@ -23,6 +23,16 @@ std::string NameFromField(const std::array<char, CModelDatabase::kNameFieldSize>
     return std::string(field.data(), length);
 }
 
+// What of a damaged file was opened, for the message.
+std::string DescribeItemsBefore(std::size_t count)
+{
+    if (count == 0)
+        return "No item comes before it, and the project was opened read-only";
+    if (count == 1)
+        return "The 1 item before it was opened read-only";
+    return "The " + std::to_string(count) + " items before it were opened read-only";
+}
+
 } // namespace
 
 bool CModelDatabase::ReadHeader(std::string& message)
@@ -91,6 +101,10 @@ bool CModelDatabase::ReadItems(unsigned count, long fileSize, std::string& messa
         AppendRecord(std::move(item));
     }
     m_end = position;
+    // No writer leaves a header that counts items with nothing behind it: the file was cut after its header.
+    if (why.empty() && count > 0 && m_items.empty())
+        why = "its header announces " + std::to_string(count) + (count == 1 ? " item" : " items") +
+              ", but the file ends after the header";
     const bool damaged = !why.empty();
     if (!damaged)
         ReadTail(fileSize);
@@ -108,8 +122,8 @@ bool CModelDatabase::ReadItems(unsigned count, long fileSize, std::string& messa
     RelinkParents();
     if (damaged)
     {
-        message = GetPath() + " is damaged: " + why + ". The " + std::to_string(m_items.size()) +
-                  " items before it were opened read-only; changes to this project will not be saved.";
+        message = GetPath() + " is damaged: " + why + ". " + DescribeItemsBefore(m_items.size()) +
+                  "; changes to this project will not be saved.";
         const std::string path = GetPath();
         const bool littleEndian = IsLittleEndian();
         const unsigned version = GetVersion();
@@ -148,7 +162,7 @@ bool CModelDatabase::RepairOnOpen(long fileSize, std::string& message)
         if (!message.empty())
             message += " ";
         message += "The last " + std::to_string(fileSize - m_end) + " bytes of " + GetPath() +
-                   " belonged to no item (an interrupted save) and were removed.";
+                   " belonged to no item (left by an import or save that was interrupted) and were removed.";
     }
     bool changed = m_countOnDisk != m_items.size();
     for (const auto& item : m_items)

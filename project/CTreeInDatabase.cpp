@@ -1,5 +1,7 @@
 #include "project/CTreeInDatabase.h"
 
+#include <algorithm>
+
 #include "project/CBlobInDatabase.h"
 #include "project/CImportQuestions.h"
 #include "project/CMeshDatabase.h"
@@ -126,22 +128,24 @@ void CTreeInDatabase::ClearBlobs()
         m_database->DeleteItem(group);
 }
 
-bool CTreeInDatabase::CommitStagedBlobs()
+bool CTreeInDatabase::CommitStagedBlobs(const std::vector<std::string>& staged)
 {
     const int group = FindBlobGroup();
     if (group == 0)
         return true;
     const std::vector<CModelDatabase::CItemInfo> children = m_database->GetChildrenLocked(group);
+    const auto named = [&](const std::string& name)
+    { return std::find(staged.begin(), staged.end(), name) != staged.end(); };
     for (const auto& child : children)
     {
-        if (!HasPrefix(child.name, kStagedPrefix))
+        if (!HasPrefix(child.name, kStagedPrefix) || !named(child.name))
             m_database->DeleteItem(child.id);
     }
     const std::size_t length = std::string(kStagedPrefix).size();
     bool renamed = true;
     for (const auto& child : children)
     {
-        if (HasPrefix(child.name, kStagedPrefix))
+        if (HasPrefix(child.name, kStagedPrefix) && named(child.name))
             renamed = m_database->RenameItem(child.id, child.name.substr(length)) && renamed;
     }
     return renamed;

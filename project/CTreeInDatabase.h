@@ -23,8 +23,9 @@ public:
     bool WriteStructure(Toolbox::CGenericFile& stream) override;
     bool LoadRootMesh(CMesh& mesh) override;
     void ClearBlobs() override;
-    // Deletes the children of the tree's blob group that lack the "Staged." prefix, then renames the others.
-    bool CommitStagedBlobs() override;
+    // Deletes the children of the tree's blob group that lack the "Staged." prefix or are staged but not
+    // named, then renames the named ones.
+    bool CommitStagedBlobs(const std::vector<std::string>& staged) override;
     void DeleteBlob(const std::string& name) override;
     bool HasBlob(const std::string& name) override;
     std::unique_ptr<CBlobInterface> GetBlob(const std::string& name) override;

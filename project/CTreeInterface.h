@@ -46,10 +46,12 @@ public:
     virtual void ClearBlobs() = 0;
     // Staged blobs are written beside the tree's blobs under kStagedPrefix + their final name, so that a
     // computation that fails leaves the old blobs alone. CommitStagedBlobs replaces the tree's blobs by the
-    // staged ones: every blob of the tree without the prefix is deleted, then each staged blob loses the
-    // prefix. False when a staged blob could not be renamed (it keeps the prefix).
+    // staged ones named in `staged` (full staged names): every blob of the tree without the prefix is
+    // deleted, each named staged blob loses the prefix, and every other staged blob (left by an interrupted
+    // run, perhaps for nodes numbered otherwise) is deleted. False when a staged blob could not be renamed
+    // (it keeps the prefix).
     static constexpr const char* kStagedPrefix = "Staged.";
-    virtual bool CommitStagedBlobs() = 0;
+    virtual bool CommitStagedBlobs(const std::vector<std::string>& staged) = 0;
     // Deletes the named blob; nothing when there is none.
     virtual void DeleteBlob(const std::string& name) = 0;
     virtual bool HasBlob(const std::string& name) = 0;

@@ -114,7 +114,7 @@ void CTreeOnDisk::ClearBlobs()
     }
 }
 
-bool CTreeOnDisk::CommitStagedBlobs()
+bool CTreeOnDisk::CommitStagedBlobs(const std::vector<std::string>& staged)
 {
     ClearBlobs();
     const std::string prefix = kStagedPrefix;
@@ -123,6 +123,11 @@ bool CTreeOnDisk::CommitStagedBlobs()
     {
         if (!Matches(name, prefix, ".blob") || !IsPlainFileName(name))
             continue;
+        if (std::find(staged.begin(), staged.end(), name) == staged.end())
+        {
+            RemoveFile(name);
+            continue;
+        }
         std::error_code code;
         std::filesystem::rename(m_folder + name, m_folder + name.substr(prefix.size()), code);
         renamed = renamed && !code;

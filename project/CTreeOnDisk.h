@@ -24,8 +24,9 @@ public:
     // Deletes this tree's blob files: "From*.blob", "e.From*.blob", "b.e.From*.blob" and "FullTree.blob";
     // other files of the folder stay.
     void ClearBlobs() override;
-    // Deletes the blob files ClearBlobs deletes, then renames the "Staged." blob files over them.
-    bool CommitStagedBlobs() override;
+    // Deletes the blob files ClearBlobs deletes, then renames the named "Staged." blob files over them and
+    // removes the other "Staged." blob files.
+    bool CommitStagedBlobs(const std::vector<std::string>& staged) override;
     void DeleteBlob(const std::string& name) override;
     bool HasBlob(const std::string& name) override;
     std::unique_ptr<CBlobInterface> GetBlob(const std::string& name) override;

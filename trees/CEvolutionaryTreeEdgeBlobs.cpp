@@ -78,7 +78,7 @@ bool CEvolutionaryTree::ComputeEdgeBlobs(const CEdgeBlobOptions& options, std::s
     std::vector<std::string> staged;
     if (ComputeEdges(options, meshes, leaves, ancestors, rootWeights, ancestorWeights, staged, error))
     {
-        if (m_storage->CommitStagedBlobs())
+        if (m_storage->CommitStagedBlobs(staged))
             return true;
         error = "The new blobs of the tree could not replace the old ones.";
         return false;

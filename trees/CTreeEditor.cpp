@@ -73,6 +73,7 @@ bool CTreeEditor::Delete(int id)
     if (m_tree.GetNodeCount() == before)
         return false;
     Save();
+    DropBlobs();
     return true;
 }
 
@@ -119,7 +120,18 @@ bool CTreeEditor::SetModel(int id, const std::string& model)
     if (!HasNode(id) || model == m_tree.GetModel(id) || !m_tree.SetModel(id, model))
         return false;
     Save();
+    DropBlobs();
     return true;
+}
+
+void CTreeEditor::DropBlobs()
+{
+    // A blob named for an edge would now show another edge's morph, or old shapes.
+    CMeshBlend::CTreeInterface* storage = m_tree.GetStorage();
+    if (storage == nullptr)
+        return;
+    m_droppedBlobs = m_droppedBlobs || storage->HasBlob("FullTree.blob");
+    storage->ClearBlobs();
 }
 
 bool CTreeEditor::Save()

@@ -33,7 +33,8 @@ public:
     // A child of parent two million years younger; its id, or -1 when parent names no node. When that
     // time would lie below 0, every node's time grows by the difference (the child at 0).
     int AddChild(int parent);
-    // Deletes the node and its subtree (not the root). True when something was deleted.
+    // Deletes the node and its subtree (not the root). True when something was deleted. The edge blobs
+    // are named by node ids, which the deletion renumbers: they are dropped (see DroppedBlobs).
     bool Delete(int id);
     bool MoveUp(int id);
     bool MoveDown(int id);
@@ -41,8 +42,12 @@ public:
     bool Rename(int id, const std::string& name);
     // Sets the node's time from text; false (nothing changed) unless the whole text reads as a number.
     bool SetTimeText(int id, const std::string& text);
-    // Sets the node's model when it differs; false when refused or unchanged.
+    // Sets the node's model when it differs; false when refused or unchanged. The edge blobs no longer
+    // show the tree's shapes: they are dropped (see DroppedBlobs).
     bool SetModel(int id, const std::string& model);
+    // True when an edit of this editor dropped the tree's edge blobs: ComputeBlob is needed again before
+    // an edge shows a shape.
+    bool DroppedBlobs() const { return m_droppedBlobs; }
 
     // Writes the tree through its storage, its ids first renumbered as reading it back gives them
     // (CEvolutionaryTree::RenumberIds). False without storage or when the write fails.
@@ -50,6 +55,8 @@ public:
 
 private:
     bool HasNode(int id) const;
+    void DropBlobs();
 
     CEvolutionaryTree& m_tree;
+    bool m_droppedBlobs = false;
 };

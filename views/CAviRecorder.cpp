@@ -87,6 +87,8 @@ bool CAviRecorder::EncodeJpeg(const std::uint8_t* pixels, std::string& jpeg) con
 bool CAviRecorder::AddFrame(const std::uint8_t* pixels)
 {
     ++m_frameCounter;
+    if (m_failed)
+        return false;
     std::string error;
     bool written = false;
     if (m_codec == Platform::CAviWriter::Codec::MotionJpeg)
@@ -99,7 +101,11 @@ bool CAviRecorder::AddFrame(const std::uint8_t* pixels)
         written = m_writer.AddFrame(pixels, GetImageSize(), error);
     }
     if (!written)
-        ShowAviMessage("Unable to write data to stream.");
+    {
+        m_failed = true;
+        ShowAviMessage("Unable to write data to stream." + (error.empty() ? "" : " " + error) +
+                       " The recording stopped.");
+    }
     return written;
 }
 
@@ -111,14 +117,17 @@ bool CAviRecorder::Close()
     if (m_writer.GetFrameCount() == 0)
     {
         m_writer.Abort();
-        ShowAviMessage("No frames were recorded, so " + m_fileName + " was not written.");
+        // After a failed frame the user was told already.
+        if (!m_failed)
+            ShowAviMessage("No frames were recorded, so " + m_fileName + " was not written.");
         return false;
     }
     std::string error;
     if (!m_writer.Close(error))
     {
-        ShowAviMessage("Unable to write data to stream.");
+        if (!m_failed)
+            ShowAviMessage("Unable to write data to stream.");
         return false;
     }
-    return true;
+    return !m_failed;
 }

@@ -38,11 +38,16 @@ public:
     // below 1) and answers false.
     bool Open();
 
-    // Appends one frame of GetImageSize bytes: rows from the bottom up, blue, green, red per pixel. A failed
-    // write shows "Unable to write data to stream." and answers false; the frame counter rises either way.
+    // Appends one frame of GetImageSize bytes: rows from the bottom up, blue, green, red per pixel. The
+    // first failed write (a full disk, the largest size the file can hold) shows "Unable to write data to
+    // stream." with the reason and answers false; from then on HasFailed holds and frames are refused
+    // without a word. The frame counter rises either way.
     bool AddFrame(const std::uint8_t* pixels);
+    // True once a frame could not be written: the recording should stop.
+    bool HasFailed() const { return m_failed; }
 
-    // Finishes the file; a failure shows "Unable to write data to stream." and answers false. A movie
+    // Finishes the file; a failure shows "Unable to write data to stream." and answers false (after a
+    // failed frame the file keeps the frames written before it, and nothing more is said). A movie
     // without a frame is not written: "No frames were recorded, so <file> was not written." and false.
     bool Close();
 
@@ -57,5 +62,6 @@ private:
     int m_width = 0;
     int m_height = 0;
     int m_frameCounter = 0;
+    bool m_failed = false;
     Platform::CAviWriter m_writer;
 };

@@ -27,6 +27,19 @@ CCaptureDialog::CCaptureDialog(wxWindow* parent, CQuorlCommonView* view)
     Bind(wxEVT_BUTTON, &CCaptureDialog::OnBrowse, this, kBrowseId);
     Bind(wxEVT_BUTTON, &CCaptureDialog::OnCloseButton, this, kCloseId);
     Bind(wxEVT_CLOSE_WINDOW, &CCaptureDialog::OnCloseWindow, this);
+    // Escape stops a recording and closes, as Stop then Close do (the disabled Close button would not
+    // take it).
+    Bind(wxEVT_CHAR_HOOK,
+         [this](wxKeyEvent& event)
+         {
+             if (event.GetKeyCode() != WXK_ESCAPE || !m_recording)
+             {
+                 event.Skip();
+                 return;
+             }
+             StopRecording();
+             Hide();
+         });
     TransferDataToWindow();
     UpdateControls();
 }
@@ -176,14 +189,9 @@ void CCaptureDialog::OnCloseButton(wxCommandEvent& /*event*/)
         Hide();
 }
 
-void CCaptureDialog::OnCloseWindow(wxCloseEvent& event)
+void CCaptureDialog::OnCloseWindow(wxCloseEvent& /*event*/)
 {
-    if (m_recording && event.CanVeto())
-    {
-        event.Veto();
-        return;
-    }
-    if (m_recording)
-        StopRecording();
+    // The close box stops a recording first, as Stop then Close do.
+    StopRecording();
     Hide();
 }

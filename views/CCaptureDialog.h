@@ -15,8 +15,9 @@ class CAviRecorder;
 class CQuorlCommonView;
 
 // The modeless "Capture to AVI" dialog of a view: frame rate, file name and codec, Start and Stop. While it
-// records, the source view hands it one frame per tick of its movie timer. Closing it while recording does
-// nothing; destroying it stops a recording first.
+// records, the source view hands it one frame per tick of its movie timer. Escape or the close box while
+// recording stops the recording and closes the dialog, as Stop then Close do; destroying it stops a
+// recording first.
 class CCaptureDialog : public wxDialog
 {
 public:

@@ -7,6 +7,7 @@
 #include "views/CQuorlCommonView.h"
 
 #include "views/BuildRenderMenu.h"
+#include "views/CAviRecorder.h"
 #include "views/CCaptureDialog.h"
 #include "views/CChildFrame.h"
 #include "views/CommandIds.h"
@@ -264,6 +265,14 @@ void CQuorlCommonView::OnMovieTimer(wxTimerEvent& /*event*/)
 {
     if (m_movieWriter)
         OnMovieFrame();
+    // A frame that could not be written stops the recording once (its message was shown).
+    if (m_movieWriter && m_movieWriter->HasFailed())
+    {
+        if (m_captureDialog && m_captureDialog->IsRecording())
+            m_captureDialog->StopRecording();
+        else
+            StopMovieCapture();
+    }
 }
 
 void CQuorlCommonView::OnMovieFrame()

@@ -20,8 +20,11 @@ public:
 
     CViewTaskProgress(CQuorlCommonView& view, std::shared_ptr<std::atomic<bool>> stop);
 
-    // True once the stop flag is set or Cancel was pressed after the start (any thread).
+    // True once the stop flag (may be null) is set or Cancel was pressed after the start (any thread).
     bool IsStopped() const;
+    // Shows step of total in the view's strip; answers whether the worker goes on (!IsStopped()). For a
+    // worker whose own progress callback does more than relay (any thread).
+    bool Report(int step, int total) const { return Step(step, total, const_cast<CViewTaskProgress*>(this)); }
     // Puts the view's strip back at rest (a stopped worker leaves it mid-way).
     void Rest() const;
     CQuorlCommonView& GetView() const { return m_view; }

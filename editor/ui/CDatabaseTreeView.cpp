@@ -362,22 +362,31 @@ void CDatabaseTreeView::NotifyProjectChanged()
     m_document->UpdateAllViews(nullptr, &hint);
 }
 
-void CDatabaseTreeView::UnloadItemFromPanes(int id)
+bool CDatabaseTreeView::UnloadItemFromPanes(int id, bool deleting)
 {
     CRegistrationDocument* document = GetProjectDocument();
     if (document == nullptr || m_ownerView == nullptr)
-        return;
+        return true;
+    bool unloaded = true;
     for (bool isA : {true, false})
     {
         CMeshBlend::CMeshData& meshData = isA ? document->GetMeshDataA() : document->GetMeshDataB();
         CMeshDataRegistrationWindow* pane = isA ? m_ownerView->GetPaneA() : m_ownerView->GetPaneB();
         if (pane == nullptr || pane->IsLoading() || !meshData.RefersToItem(id))
             continue;
-        if (!pane->WritePaneLandmarks())
+        if (!document->IsReadOnly() && !pane->WritePaneLandmarks())
+        {
             m_ownerView->ReportWriteFailure(isA ? "A" : "B");
+            if (!deleting)
+            {
+                unloaded = false;
+                continue;
+            }
+        }
         meshData.Clear();
         m_ownerView->OnMeshLoaded(isA);
     }
+    return unloaded;
 }
 
 void CDatabaseTreeView::WaitForWorkers()
@@ -442,6 +451,8 @@ void CDatabaseTreeView::OnKeyDown(wxTreeEvent& event)
         DeleteSelectedItems();
         return;
     }
+    if (OnNavigationKey(key.GetKeyCode()))
+        return;
     event.Skip();
 }
 

@@ -80,8 +80,10 @@ public:
     TreeCommandRules::CState GetCommandState() const;
 
     // Takes an item out of panes A and B before it is loaded, renamed or deleted: a pane that shows it
-    // writes its landmarks, empties its specimen and redraws.
-    void UnloadItemFromPanes(int id);
+    // writes its landmarks, empties its specimen and redraws. A pane whose landmarks cannot be written
+    // reports it and keeps its specimen and edits, unless deleting (the item goes anyway).
+    // Returns false when a pane kept its specimen that way: the caller then stops.
+    bool UnloadItemFromPanes(int id, bool deleting = false);
     // Before the project closes: cancels what the workers would still do (an import stops after its
     // current file, their closing calls change nothing) and processes their calls until every worker
     // has finished.
@@ -186,6 +188,11 @@ private:
     void OnItemExpanded(wxTreeEvent& event);
     void OnEndLabelEdit(wxTreeEvent& event);
     void OnKeyDown(wxTreeEvent& event);
+    // Keyboard selection (CDatabaseTreeViewKeys.cpp): the focused row is scrolled into view after the
+    // control has moved it; Page Down / Page Up select the row a window's height further on.
+    bool OnNavigationKey(int keyCode);
+    void ShowFocusedItem();
+    void MoveByPage(bool down);
     void OnContextMenu(wxContextMenuEvent& event);
     void OnRightDown(wxMouseEvent& event);
     void OnDestroy(wxWindowDestroyEvent& event);

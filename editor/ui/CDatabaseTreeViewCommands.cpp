@@ -208,7 +208,7 @@ void CDatabaseTreeView::DeleteSelectedItems()
         ids.push_back(GetItemIdOf(item));
     for (int id : ids)
     {
-        UnloadItemFromPanes(id);
+        UnloadItemFromPanes(id, true);
         if (id != 0)
             database->DeleteItem(id);
     }
@@ -249,7 +249,8 @@ void CDatabaseTreeView::RenameSelectedItem()
     if (selected.empty() || database == nullptr)
         return;
     const int id = GetItemIdOf(selected.front());
-    UnloadItemFromPanes(id);
+    if (!UnloadItemFromPanes(id))
+        return;
     CGetTextDialog dialog(this);
     dialog.SetText(wxString::FromUTF8(database->GetItem(id).GetName()));
     dialog.SetPrompt("&Name:");

@@ -8,6 +8,7 @@
 #include "editor/ui/panes/CMeshDataRegistrationWindow.h"
 #include "views/CApplicationServices.h"
 #include "views/CApplicationSettings.h"
+#include "views/CViewTaskProgress.h"
 #include "morphometrics/ExportPointExtraction.h"
 #include "platform/Reporter.h"
 #include "platform/UiThread.h"
@@ -29,16 +30,15 @@ struct CExportRun
 {
     CExportParameters parameters;
     CPrimitiveSelection selection;
-    CProgressManager viewProgress; // the project view's strip
-    CRegistrationView* view = nullptr;
+    std::unique_ptr<CViewTaskProgress> strip; // the project view's strip and its Cancel
     std::shared_ptr<std::atomic<bool>> alive;
 
-    // Shows the step in the strip; answers false once Cancel was pressed or the project is closing.
+    // Shows the step in the strip; answers false once Cancel was pressed since the start (whatever phase
+    // began after the press) or the project is closing.
     static bool OnProgress(int step, int total, void* userData)
     {
         auto* run = static_cast<CExportRun*>(userData);
-        run->viewProgress.SetProgress(step, total);
-        return *run->alive && !run->view->IsCancelRequested();
+        return run->strip->Report(step, total) && *run->alive;
     }
 };
 
@@ -80,8 +80,10 @@ void CDatabaseTreeView::OnExport()
     CRegistrationDocument* document = GetProjectDocument();
     if (document == nullptr || m_ownerView == nullptr)
         return;
-    // The panes' unsaved landmark edits reach the project before the dialog reads it.
-    m_ownerView->OnStoreLandmarks();
+    // The panes' unsaved landmark edits reach the project before the dialog reads it. When they cannot,
+    // the export stops and the panes keep them (nothing reads the project's older landmarks back).
+    if (!m_ownerView->OnStoreLandmarks())
+        return;
     CModelDatabase* database = &document->GetDatabase();
     CExportDialog dialog(this);
     dialog.database = database;
@@ -96,9 +98,8 @@ void CDatabaseTreeView::OnExport()
 
     m_ownerView->SetBusy(true);
     auto run = std::make_shared<CExportRun>();
-    run->view = m_ownerView;
+    run->strip = std::make_unique<CViewTaskProgress>(*m_ownerView, nullptr);
     run->alive = m_alive;
-    m_ownerView->InitProgressManager(run->viewProgress);
     CExportParameters& p = run->parameters;
     p.progress.SetProgressCallback(&CExportRun::OnProgress, run.get());
     p.database = database;
@@ -139,5 +140,7 @@ void CDatabaseTreeView::OnProjectTaskFinished()
         ReleaseRemovedItems(*document, *m_ownerView);
     m_ownerView->OnReloadLandmarks();
     m_ownerView->SetBusy(false);
+    // The strip rests: no bar, no time left, Cancel disabled (a stopped task leaves it mid-way).
+    CViewTaskProgress(*m_ownerView, nullptr).Rest();
     NotifyProjectChanged();
 }

@@ -49,7 +49,8 @@ void CDatabaseTreeView::RunPrimitiveGrouping()
         GetItemIdOf(selected.front()) == 0)
         return;
     const int id = GetItemIdOf(selected.front());
-    m_ownerView->OnStoreLandmarks();
+    if (!m_ownerView->OnStoreLandmarks())
+        return;
     CModelDatabase& database = document->GetDatabase();
     {
         CLandmarkGroupingDialog dialog(wxGetTopLevelParent(this));

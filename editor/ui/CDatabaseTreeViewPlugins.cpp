@@ -7,6 +7,7 @@
 #include "editor/ui/panes/CPointSetRegistrationWindow.h"
 #include "views/CApplicationServices.h"
 #include "views/CommandIds.h"
+#include "views/CViewTaskProgress.h"
 #include "landmarks/CLandmarkData.h"
 #include "platform/Reporter.h"
 #include "platform/UiThread.h"
@@ -37,17 +38,17 @@ struct CPluginRun
     CPluginOperationHelperV3 host;
     CPluginOperationRequest request;
     CPrimitiveSelection selection;
-    CProgressManager viewProgress; // the project view's strip
+    std::unique_ptr<CViewTaskProgress> strip; // the project view's strip and its Cancel
     CRegistrationView* view = nullptr;
     std::shared_ptr<std::atomic<bool>> alive;
 
-    bool GoOn() const { return *alive && !view->IsCancelRequested(); }
+    // Cancel counts from the start: a press just before a new phase is not lost.
+    bool GoOn() const { return *alive && !strip->IsStopped(); }
 
     static bool OnProgress(int step, int total, void* userData)
     {
         auto* run = static_cast<CPluginRun*>(userData);
-        run->viewProgress.SetProgress(step, total);
-        return run->GoOn();
+        return run->strip->Report(step, total) && *run->alive;
     }
 
     // The plug-in's status text goes to the strip's status field, sent so that the text outlives the call.
@@ -124,11 +125,11 @@ void CDatabaseTreeView::StartPluginOperation(const CPluginLibrary& plugin, int i
     auto run = std::make_shared<CPluginRun>();
     run->view = m_ownerView;
     run->alive = m_alive;
+    run->strip = std::make_unique<CViewTaskProgress>(*m_ownerView, nullptr);
     run->selection = selection;
     run->request.operation = operation;
     run->request.selection = &run->selection;
     run->request.jobs = jobs;
-    m_ownerView->InitProgressManager(run->viewProgress);
     CPluginOperationHelperV3& host = run->host;
     host.mainWindow = wxTheApp->GetTopWindow();
     host.progress.SetProgressCallback(&CPluginRun::OnProgress, run.get());

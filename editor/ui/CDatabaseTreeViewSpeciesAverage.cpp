@@ -18,6 +18,7 @@
 #include "project/ui/CSpeciesAverageDialog.h"
 #include "toolbox/CMesh.h"
 #include "toolbox/CProgressManager.h"
+#include "views/CViewTaskProgress.h"
 
 #include <wx/docview.h>
 #include <wx/utils.h>
@@ -35,7 +36,7 @@ struct CAverageRun
 {
     CMeshBlend::CMeshList specimens;
     CSpeciesAverageInput input;
-    CProgressManager viewProgress; // the project view's strip
+    std::unique_ptr<CViewTaskProgress> strip; // the project view's strip and its Cancel
     CProgressManager steps;        // the five steps, shown in the strip
     CProgressManager work;         // the inner work, not shown
     CRegistrationView* view = nullptr;
@@ -45,13 +46,13 @@ struct CAverageRun
     std::string notes; // the alignment's reports and the lattice's clamp notice; written by the worker
     CSpeciesAverageResult result = CSpeciesAverageResult::Failed;
 
-    bool GoOn() const { return *alive && !view->IsCancelRequested(); }
+    // Cancel counts from the start: a press just before a new step is not lost.
+    bool GoOn() const { return *alive && !strip->IsStopped(); }
 
     static bool OnStep(int step, int total, void* userData)
     {
         auto* run = static_cast<CAverageRun*>(userData);
-        run->viewProgress.SetProgress(step, total);
-        return run->GoOn();
+        return run->strip->Report(step, total) && *run->alive;
     }
     static bool OnWork(int, int, void* userData) { return static_cast<CAverageRun*>(userData)->GoOn(); }
     static bool OnWorkText(const char*, void* userData)
@@ -147,7 +148,7 @@ void CDatabaseTreeView::OnSpeciesAverage()
     run->input.plyPath = AveragePlyPath(*document);
     run->view = m_ownerView;
     run->alive = m_alive;
-    m_ownerView->InitProgressManager(run->viewProgress);
+    run->strip = std::make_unique<CViewTaskProgress>(*m_ownerView, nullptr);
     run->steps.SetProgressCallback(&CAverageRun::OnStep, run.get());
     run->work.SetProgressCallback(&CAverageRun::OnWork, run.get());
     run->work.SetMessageCallback(&CAverageRun::OnWorkText, run.get());
@@ -185,6 +186,8 @@ void CDatabaseTreeView::OnSpeciesAverageFinished(CSpeciesAverageResult result, c
     if (m_ownerView == nullptr || m_ownerView->IsClosing())
         return;
     m_ownerView->SetBusy(false);
+    // The strip rests: no bar, no time left, Cancel disabled (a stopped run leaves it mid-way).
+    CViewTaskProgress(*m_ownerView, nullptr).Rest();
     const std::string more = notes.empty() ? "" : "\r\n\r\n" + notes;
     if (result == CSpeciesAverageResult::Failed)
         Platform::ShowMessage("An error occurred during the averaging process." + more);

@@ -96,10 +96,14 @@ void CDatabaseTreeView::LoadIntoPane(bool isA)
         return;
     CMeshBlend::CMeshData& target = isA ? document->GetMeshDataA() : document->GetMeshDataB();
     // Unsaved edits of the specimen now in the pane reach the project first; a pane showing the item
-    // gives it up.
-    if (!pane->WritePaneLandmarks())
+    // gives it up. When they cannot be written, nothing is loaded and the panes keep their edits.
+    if (!document->IsReadOnly() && !pane->WritePaneLandmarks())
+    {
         m_ownerView->ReportWriteFailure(isA ? "A" : "B");
-    UnloadItemFromPanes(id);
+        return;
+    }
+    if (!UnloadItemFromPanes(id))
+        return;
     pane->SetLoading(true);
     CProgressManager progress;
     m_ownerView->InitProgressManager(progress);
@@ -150,8 +154,10 @@ void CDatabaseTreeView::ImportFiles(const std::vector<std::string>& paths)
     CRegistrationDocument* document = GetProjectDocument();
     if (document == nullptr || m_ownerView == nullptr || paths.empty())
         return;
+    // The panes' unsaved edits reach the project first; when they cannot, nothing is imported.
+    if (!m_ownerView->OnStoreLandmarks())
+        return;
     m_ownerView->SetBusy(true);
-    m_ownerView->OnStoreLandmarks();
     const std::vector<wxTreeItemId> selected = GetSelectedItems();
     const int place = selected.size() == 1 ? GetItemIdOf(selected.front()) : 0;
     CProgressManager progress;

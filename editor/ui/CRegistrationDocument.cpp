@@ -1,5 +1,6 @@
 #include "editor/ui/CRegistrationDocument.h"
 
+#include "editor/ui/ProjectHints.h"
 #include "platform/Reporter.h"
 #include "project/RepairDuplicateCorrespondences.h"
 
@@ -25,15 +26,45 @@ bool CRegistrationDocument::DoOpenDocument(const wxString& path)
                               Platform::MessageButtons::Ok, Platform::MessageIcon::Error);
         return false;
     }
-    // A damaged or repaired file says what was found and done.
+    // A damaged or repaired file says what was found and done (a damaged one also that it opened
+    // read-only); a file that only cannot be written says that.
     if (!message.empty())
         Platform::ShowMessage(message, {}, Platform::MessageButtons::Ok, Platform::MessageIcon::Warning);
-    if (m_database.IsReadOnly())
+    else if (m_database.IsReadOnly())
         Platform::ShowMessage(kReadOnlyMessage);
     // Earlier versions could repeat a correspondence on every export: such projects are mended here, once.
     const std::string repaired = DescribeCorrespondenceRepair(RepairDuplicateCorrespondences(m_database));
     if (!repaired.empty())
         Platform::ShowMessage(repaired, {}, Platform::MessageButtons::Ok, Platform::MessageIcon::Warning);
+    return true;
+}
+
+bool CRegistrationDocument::SaveProjectAs(const std::string& path)
+{
+    std::string error;
+    if ((!m_database.IsReadOnly() && !m_database.UpdateFile(error)) || !m_database.SaveCopyAs(path, error))
+    {
+        Platform::ShowMessage("The project could not be saved as " + path + ".\r\n\r\n" + error, {},
+                              Platform::MessageButtons::Ok, Platform::MessageIcon::Error);
+        return false;
+    }
+    const std::string oldPath = m_database.GetPath();
+    std::string message;
+    if (!m_database.Open(path, Toolbox::CGenericFile::kAccessReadWrite, message))
+    {
+        std::string ignored;
+        m_database.Open(oldPath, Toolbox::CGenericFile::kAccessReadWrite, ignored);
+        Platform::ShowMessage(message, {}, Platform::MessageButtons::Ok, Platform::MessageIcon::Error);
+        return false;
+    }
+    if (!message.empty())
+        Platform::ShowMessage(message, {}, Platform::MessageButtons::Ok, Platform::MessageIcon::Warning);
+    else if (m_database.IsReadOnly())
+        Platform::ShowMessage(kReadOnlyMessage);
+    SetFilename(wxString::FromUTF8(path), true);
+    Modify(false);
+    CProjectHint hint(CProjectHint::kProjectChanged);
+    UpdateAllViews(nullptr, &hint);
     return true;
 }
 

@@ -5,8 +5,9 @@
 #include "project/CModelDatabase.h"
 
 // One open project file (".tess"): owns the project database and the two specimens that panes A and B of
-// the project view edit. The views borrow them. A project is always saved into the file it came from, so
-// Save As is not offered; a file that can only be read opens with a message and with saving disabled.
+// the project view edit. The views borrow them. Save writes into the file the project came from; a file
+// that can only be read opens with a message and with saving disabled, and Save As (SaveProjectAs) copies
+// the whole project into a new file that the window then works on.
 class CRegistrationDocument : public CQuorlCommonDocument
 {
 public:
@@ -22,8 +23,13 @@ public:
     bool DoOpenDocument(const wxString& path) override;
     // Writes the database headers into the file it was opened from; false when read-only or the write fails.
     bool DoSaveDocument(const wxString& path) override;
-    // Never: a project keeps its file.
+    // Not through the document manager: the project view asks for the file and calls SaveProjectAs.
     bool SaveAs() override { return false; }
+    // Writes the headers (when writable), copies the whole project into path (CModelDatabase::SaveCopyAs)
+    // and reopens the database on the copy, whose items keep their ids, so the panes keep their specimens;
+    // the views are told the project changed. A failure is reported and leaves the project open as it was.
+    // Returns whether the project now is the copy.
+    bool SaveProjectAs(const std::string& path);
 
     CModelDatabase& GetDatabase() { return m_database; }
     CMeshBlend::CMeshData& GetMeshDataA() { return m_meshDataA; }

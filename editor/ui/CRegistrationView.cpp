@@ -8,6 +8,7 @@
 #include "editor/ui/panes/CMeshDataRegistrationWindow.h"
 #include "editor/ui/panes/CMeshPaneLandmarks.h"
 #include "editor/ui/panes/CPointSetRegistrationWindow.h"
+#include "toolbox/CProgressManager.h"
 #include "views/BuildMeshColorsMenu.h"
 #include "views/CHaptics.h"
 #include "views/CApplicationServices.h"
@@ -50,9 +51,12 @@ void CRegistrationView::OnPaneDestroyed(wxWindowDestroyEvent& event)
         m_paneA = nullptr;
     if (event.GetEventObject() == m_paneB)
         m_paneB = nullptr;
-    // The record thread uses pane C: it ends first.
+    // The record thread uses pane C: it ends first. Then the view forgets pane C as it does A and B.
     if (event.GetEventObject() == m_paneC)
+    {
         StopRecording();
+        m_paneC = nullptr;
+    }
 }
 
 CRegistrationDocument* CRegistrationView::GetRegistrationDocument() const
@@ -142,6 +146,14 @@ bool CRegistrationView::OnCreate(wxDocument* document, long flags)
     ResetPanes();
     ApplyDisplayFlags();
     static_cast<CSplitterChildFrame*>(m_splitterFrame.get())->Split(GetViewPanel());
+    // The strip is laid out again when its status text changes: the slider follows the bar then too.
+    if (wxWindow* bar = GetViewPanel()->FindWindow(kProgressBarId))
+        bar->Bind(wxEVT_SIZE,
+                  [this](wxSizeEvent& event)
+                  {
+                      event.Skip();
+                      CallAfter(&CRegistrationView::PlaceSlider);
+                  });
     if (CDatabaseTreeView* tree = GetTreeView())
         tree->SetOwnerView(this);
     RecalcLayout();
@@ -312,10 +324,13 @@ void CRegistrationView::PlaceSlider()
     wxWindow* bar = panel ? panel->FindWindow(kProgressBarId) : nullptr;
     if (bar == nullptr || !m_morphSlider)
         return;
+    // The bar's room reaches Cancel whatever an earlier placing left of it: placing twice gives the same.
+    wxWindow* cancel = panel->FindWindow(kCancelButtonId);
     const wxRect rect = bar->GetRect();
-    const int half = rect.width / 2;
+    const int room = cancel != nullptr ? std::max(cancel->GetRect().x - rect.x, 0) : rect.width;
+    const int half = room / 2;
     bar->SetSize(rect.x, rect.y, std::max(half - 1, 0), rect.height);
-    m_morphSlider->SetSize(rect.x + half, rect.y, rect.width - half, rect.height);
+    m_morphSlider->SetSize(rect.x + half, rect.y, room - half, rect.height);
 }
 
 void CRegistrationView::OnMorphSlider(wxCommandEvent& event)
@@ -340,11 +355,36 @@ void CRegistrationView::ShowMorphAtSlider()
     ComputeMorph(m_morphSlider->GetValue());
 }
 
-void CRegistrationView::ComputeMorph(int position)
+void CRegistrationView::ComputeMorph(int position, bool quiet, bool catchUp)
 {
     const std::filesystem::path project =
         GetDocument() != nullptr ? std::filesystem::path(GetDocument()->GetFilename().utf8_string())
                                  : std::filesystem::path();
-    m_paneC->ComputeMorph(*m_paneA, *m_paneB, static_cast<float>(position) / 100.0f, false,
-                          project.parent_path().string(), GetProjectDatabase());
+    CProgressManager progress;
+    InitProgressManager(progress);
+    CPointSetRegistrationWindow::CMorphRequest request;
+    request.t = static_cast<float>(position) / 100.0f;
+    // A recording takes frames while the slider moves: the pair is only aligned, never warped.
+    request.noWarp = m_recording;
+    request.quiet = quiet;
+    request.catchUp = catchUp;
+    request.projectFolder = project.parent_path().string();
+    request.database = GetProjectDatabase();
+    request.progress = &progress;
+    m_paneC->ComputeMorph(*m_paneA, *m_paneB, request);
+}
+
+void CRegistrationView::FollowPairInPaneC()
+{
+    if (m_paneC == nullptr || m_closing)
+        return;
+    m_paneC->MarkPairChanged();
+    RequestMorphAtSlider(EMorphFollow::PairChanged);
+}
+
+void CRegistrationView::SetBusy(bool busy)
+{
+    m_busy = busy;
+    if (!busy && m_paneC != nullptr && !m_closing)
+        RequestMorphAtSlider(EMorphFollow::CatchUp);
 }

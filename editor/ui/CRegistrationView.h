@@ -101,8 +101,9 @@ public:
     void OnMeshLoaded(bool isA);
     // True from a load's end until pane C's morph that follows it has run (or was skipped).
     bool IsMorphRequested() const { return m_morphRequested; }
-    // Before a project task: both mesh panes write their landmarks. A failed write is reported with the
-    // database's reason; answers whether every write worked.
+    // Before a project task: both mesh panes write their landmarks (nothing on a read-only project). A
+    // failed write is reported with the database's reason; answers whether every write worked. On false
+    // the caller stops its task: the panes keep their unsaved landmarks, and nothing reads them back.
     bool OnStoreLandmarks();
     // Reports that pane A or B ("A", "B") could not write its landmarks, with the database's reason.
     void ReportWriteFailure(const char* pane);
@@ -114,6 +115,8 @@ public:
     void OnPrimitivesChanged();
     // Evolutionary-tree messages for pane C.
     void OnTreeRedraw();
+    // Where the shown tree's cursor stands, as pane C's caption ("" without a tree or an edge).
+    std::string GetTreePlace() const;
     void OnTreeExtent(const float* extent);
     void OnTreeNodeClicked();
     // Routes the tree dialog's messages to pane C and hands the dialog the sliding setting and the
@@ -124,7 +127,9 @@ public:
     bool IsBusy() const { return m_busy; }
     // True once the project window is closing: late calls of workers change nothing.
     bool IsClosing() const { return m_closing; }
-    void SetBusy(bool busy) { m_busy = busy; }
+    // Clearing it lets pane C catch up with the slider moved meanwhile (a morph shown is brought to the
+    // slider's place; a result shown stays).
+    void SetBusy(bool busy);
     // Busy, or a load into pane A or B runs.
     bool IsBlocked() const;
     CMeshDataRegistrationWindow* GetPaneA() const { return m_paneA; }
@@ -145,6 +150,9 @@ public:
     // Morphs pane C from panes A and B to where the slider stands, as a move of the slider there does,
     // without changing the layout: pane C never shows another position than the slider's.
     void ShowMorphAtSlider();
+    // The pairing or landmarks of A and B changed (the correspondence dialog, an edit, a project task):
+    // pane C shows their morph at the slider's place, as a queued event. Its refusals are not shown.
+    void FollowPairInPaneC();
     // Back to all three panes (keeping the slots).
     void ShowAllPanes();
     std::uint32_t GetDisplayFlags() const { return m_displayFlags; }
@@ -205,12 +213,23 @@ private:
     void CreatePanes(wxWindow* client);
     void ResetPanes();
     void PlaceSlider();
-    // Pane C's morph at slider position (0..100) from panes A and B.
-    void ComputeMorph(int position);
-    // ShowMorphAtSlider as a queued event, once however often it is asked for before it runs. Skipped
-    // while a load into A or B runs (the worker fills that specimen; the load's end asks again) and once
-    // the view is closing.
-    void RequestMorphAtSlider();
+    // Pane C's morph at slider position (0..100) from panes A and B, its steps reported in the strip and
+    // the recording flag as its no-warp switch. quiet: refusals are not shown; catchUp: only a morph shown
+    // is moved (see CPointSetRegistrationWindow::CMorphRequest).
+    void ComputeMorph(int position, bool quiet = false, bool catchUp = false);
+    // Why a queued morph runs: a load ended (refusals shown), the pair changed (quiet), or a task ended
+    // (quiet, only a morph shown follows the slider).
+    enum class EMorphFollow
+    {
+        Load,
+        PairChanged,
+        CatchUp
+    };
+    // Pane C's morph at the slider as a queued event, once however often it is asked for before it runs
+    // (the strongest reason counts). Skipped while a load into A or B runs (the worker fills that
+    // specimen; the load's end asks again), while the view is busy (its end asks again) and once the view
+    // is closing.
+    void RequestMorphAtSlider(EMorphFollow why = EMorphFollow::Load);
     void ReadLandmarksAfterLoad(bool isA, bool& failed);
     // Pairs the landmarks of A and B when allowed and both are named, else leaves both without an active
     // correspondence.
@@ -237,6 +256,9 @@ private:
     void OnUpdateLayoutCommand(wxUpdateUIEvent& event);
     void OnFileSave(wxCommandEvent& event);
     void OnUpdateFileSave(wxUpdateUIEvent& event);
+    // Save As: the whole project into a new file, which the window then works on (read-only projects too).
+    void OnFileSaveAs(wxCommandEvent& event);
+    void OnUpdateFileSaveAs(wxUpdateUIEvent& event);
     void OnUpdateDisabled(wxUpdateUIEvent& event);
     void OnNoCommand(wxCommandEvent& event);
     void OnMorphSlider(wxCommandEvent& event);
@@ -298,6 +320,10 @@ private:
     bool m_busy = false;
     bool m_closing = false;
     bool m_morphRequested = false;
+    // What the queued morph does: refusals unshown unless a load asked; only a morph moved unless a load or
+    // a change of the pair asked.
+    bool m_morphRequestQuiet = true;
+    bool m_morphRequestCatchUp = true;
     CEvolutionaryTreeState* m_evolutionaryTree = nullptr;
     wxWeakRef<wxFrame> m_splitterFrame; // the CSplitterChildFrame
     wxWeakRef<CTransparencyDialog> m_opacityDialog;

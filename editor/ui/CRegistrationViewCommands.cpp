@@ -23,9 +23,8 @@ wxBEGIN_EVENT_TABLE(CRegistrationView, CQuorlCommonView)
     EVT_UPDATE_UI(CRegistrationView::kViewAll, CRegistrationView::OnUpdateLayoutCommand)
     EVT_MENU(CommandId::FileSave, CRegistrationView::OnFileSave)
     EVT_UPDATE_UI(CommandId::FileSave, CRegistrationView::OnUpdateFileSave)
-    // A project is always saved into its own file.
-    EVT_UPDATE_UI(CommandId::FileSaveAs, CRegistrationView::OnUpdateDisabled)
-    EVT_MENU(CommandId::FileSaveAs, CRegistrationView::OnNoCommand)
+    EVT_UPDATE_UI(CommandId::FileSaveAs, CRegistrationView::OnUpdateFileSaveAs)
+    EVT_MENU(CommandId::FileSaveAs, CRegistrationView::OnFileSaveAs)
     EVT_MENU(CRegistrationView::kExportSurfaces, CRegistrationView::OnExportSurfaces)
     EVT_UPDATE_UI(CRegistrationView::kExportSurfaces, CRegistrationView::OnUpdateExportSurfaces)
     EVT_MENU(CRegistrationView::kCorrespondences, CRegistrationView::OnCorrespondences)
@@ -116,6 +115,30 @@ void CRegistrationView::OnUpdateFileSave(wxUpdateUIEvent& event)
 {
     const CRegistrationDocument* document = GetRegistrationDocument();
     event.Enable(document != nullptr && !document->IsReadOnly());
+}
+
+void CRegistrationView::OnFileSaveAs(wxCommandEvent& /*event*/)
+{
+    CRegistrationDocument* document = GetRegistrationDocument();
+    if (document == nullptr || IsBusy() || (m_paneA && m_paneA->IsLoading()) || (m_paneB && m_paneB->IsLoading()))
+        return;
+    // The panes' unsaved edits go with the project; when they cannot be written, nothing is saved.
+    if (!OnStoreLandmarks())
+        return;
+    const wxFileName current(wxString::FromUTF8(document->GetDatabase().GetPath()));
+    wxFileDialog dialog(GetFrame(), "Save Project As", current.GetPath(), current.GetName() + " copy.tess",
+                        "Project files (*.tess)|*.tess|All files (*)|*", wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
+    if (dialog.ShowModal() != wxID_OK)
+        return;
+    wxFileName target(dialog.GetPath());
+    if (!target.HasExt())
+        target.SetExt("tess");
+    document->SaveProjectAs(target.GetFullPath().utf8_string());
+}
+
+void CRegistrationView::OnUpdateFileSaveAs(wxUpdateUIEvent& event)
+{
+    event.Enable(GetRegistrationDocument() != nullptr && !IsBusy());
 }
 
 void CRegistrationView::OnUpdateDisabled(wxUpdateUIEvent& event)

@@ -2,6 +2,7 @@
 // pane C drawing the loader's shape.
 #include "editor/ui/CRegistrationView.h"
 
+#include "editor/CPaneCContent.h"
 #include "editor/ui/CRegistrationDocument.h"
 #include "editor/ui/ProjectHints.h"
 #include "views/CApplicationServices.h"
@@ -35,7 +36,11 @@ void CRegistrationView::CloseEvolutionaryTree()
         m_evolutionaryTree->dialog->GetTreeWindow().StopAndJoin();
     // Pane C may be gone already when the program closes its windows before its documents.
     if (m_paneC != nullptr && m_paneCAlive)
+    {
         m_paneC->BindTreeLoader(nullptr, nullptr, nullptr);
+        // Pane C goes back to the pair's morph at the slider.
+        RequestMorphAtSlider(EMorphFollow::PairChanged);
+    }
     if (m_evolutionaryTree->dialog)
         m_evolutionaryTree->dialog->Destroy();
     delete m_evolutionaryTree;
@@ -56,41 +61,49 @@ void CRegistrationView::BindTreeDialog(CEvolutionaryTreeDialog& dialog)
 {
     // Bound on the dialog, which is made anew for every tree shown: each message has one handler. The
     // events then go on to the view's window (the dialog's owner).
+    // The dialog's deletion is deferred: it may still receive events after this view went, or after it
+    // was replaced. Its handlers hold a weak reference and act only for the view's current dialog.
+    wxWeakRef<CRegistrationView> self(this);
+    const auto current = [self, &dialog]
+    {
+        return self && self->m_evolutionaryTree != nullptr && self->m_evolutionaryTree->dialog.get() == &dialog;
+    };
     dialog.Bind(EVT_TREE_REDRAW,
-                [this](wxCommandEvent& event)
+                [self, current](wxCommandEvent& event)
                 {
-                    OnTreeRedraw();
                     event.Skip();
+                    if (current())
+                        self->OnTreeRedraw();
                 });
     dialog.Bind(EVT_TREE_EXTENT,
-                [this, &dialog](wxCommandEvent& event)
+                [self, current, &dialog](wxCommandEvent& event)
                 {
-                    OnTreeExtent(dialog.GetTreeWindow().GetTreeExtent().data());
                     event.Skip();
+                    if (current())
+                        self->OnTreeExtent(dialog.GetTreeWindow().GetTreeExtent().data());
                 });
     dialog.Bind(EVT_TREE_NODE_CLICKED,
-                [this](wxCommandEvent& event)
+                [self, current](wxCommandEvent& event)
                 {
-                    OnTreeNodeClicked();
                     event.Skip();
+                    if (current())
+                        self->OnTreeNodeClicked();
                 });
     // ComputeBlob reads the specimens from the project: the panes' unsaved landmarks go there first, and a
     // failed store stops it. Bound after the dialog's own handler, so it runs first.
     dialog.Bind(
         wxEVT_BUTTON,
-        [this](wxCommandEvent& event)
+        [self, current](wxCommandEvent& event)
         {
-            if (OnStoreLandmarks())
+            if (!current() || self->OnStoreLandmarks())
                 event.Skip();
         },
         CEvolutionaryTreeDialog::kComputeBlob);
-    const auto* app = CApplicationServices::Get();
-    dialog.SetUseTpsSliding(app != nullptr && app->GetSettings().Get().useTpsSliding);
     // New blobs replace the tree's blob items: the project tree is rebuilt.
     dialog.SetBlobsComputedHandler(
-        [this]
+        [self]
         {
-            if (wxDocument* document = GetDocument())
+            if (wxDocument* document = self ? self->GetDocument() : nullptr)
             {
                 CProjectHint hint(CProjectHint::kProjectChanged);
                 document->UpdateAllViews(nullptr, &hint);
@@ -107,6 +120,9 @@ void CRegistrationView::ShowEvolutionaryTree(int itemId)
     // The tree's specimens are read from the project: the panes' unsaved landmarks go there first.
     if (!OnStoreLandmarks())
         return;
+    for (int pane = 0; pane < 3; ++pane)
+        if (CRegistrationWindow* shown = GetPane(pane))
+            shown->GetTrackball().StopSpin();
     CloseEvolutionaryTree();
     auto state = std::make_unique<CEvolutionaryTreeState>();
     if (ShowTreeOptionsDialog(window))
@@ -116,9 +132,26 @@ void CRegistrationView::ShowEvolutionaryTree(int itemId)
     state->storage = CMeshBlend::CTreeInDatabase::Create(itemId, &document->GetDatabase());
     auto* dialog = new CEvolutionaryTreeDialog(window);
     state->dialog = dialog;
-    BindTreeDialog(*dialog);
-    dialog->StartLoading(window, state->storage.get(), state->meshLoader.get());
-    dialog->Show();
-    m_paneC->BindTreeLoader(&dialog->GetTreeWindow(), state->storage.get(), state->meshLoader.get());
     m_evolutionaryTree = state.release();
+    BindTreeDialog(*dialog);
+    dialog->StartLoading(window, m_evolutionaryTree->storage.get(), m_evolutionaryTree->meshLoader.get());
+    dialog->Show();
+    m_paneC->BindTreeLoader(&dialog->GetTreeWindow(), m_evolutionaryTree->storage.get(),
+                            m_evolutionaryTree->meshLoader.get());
+}
+
+std::string CRegistrationView::GetTreePlace() const
+{
+    const CEvolutionaryTreeWindow* window = GetShownTreeWindow(false);
+    const CTreeLoadingInterface* loader = window != nullptr ? window->GetLoader() : nullptr;
+    if (loader == nullptr)
+        return {};
+    const int edge = loader->GetCurrentEdge();
+    const int from = loader->GetEdgeFrom(edge);
+    const int to = loader->GetEdgeTo(edge);
+    const CEvolutionaryTree& tree = window->GetDisplayedTree();
+    if (from < 0 || to < 0)
+        return {};
+    return FormatTreePlace(tree.GetName(from), tree.GetName(to), loader->GetPosition(), tree.GetTime(from),
+                           tree.GetTime(to));
 }

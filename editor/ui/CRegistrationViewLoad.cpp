@@ -48,8 +48,10 @@ void CRegistrationView::OnMeshLoaded(bool isA)
     RequestMorphAtSlider();
 }
 
-void CRegistrationView::RequestMorphAtSlider()
+void CRegistrationView::RequestMorphAtSlider(EMorphFollow why)
 {
+    m_morphRequestQuiet = m_morphRequestQuiet && why != EMorphFollow::Load;
+    m_morphRequestCatchUp = m_morphRequestCatchUp && why == EMorphFollow::CatchUp;
     if (m_morphRequested)
         return;
     m_morphRequested = true;
@@ -58,10 +60,16 @@ void CRegistrationView::RequestMorphAtSlider()
         [this]()
         {
             m_morphRequested = false;
+            const bool quiet = m_morphRequestQuiet;
+            const bool catchUp = m_morphRequestCatchUp;
+            m_morphRequestQuiet = true;
+            m_morphRequestCatchUp = true;
             // A load still running fills its specimen on a worker; its end asks for the morph again.
             if (m_closing || (m_paneA != nullptr && m_paneA->IsLoading()) ||
                 (m_paneB != nullptr && m_paneB->IsLoading()))
                 return;
-            ShowMorphAtSlider();
+            if (m_paneA == nullptr || m_paneB == nullptr || m_paneC == nullptr || m_busy || !m_morphSlider)
+                return;
+            ComputeMorph(m_morphSlider->GetValue(), quiet, catchUp);
         });
 }

@@ -20,10 +20,13 @@ namespace
 bool ReportLandmarkReadError(bool newerVersion, bool askToDelete)
 {
     const bool ask = askToDelete && CLandmarkReadError::CanOfferDeletion(newerVersion);
-    const Platform::MessageAnswer answer =
-        Platform::ShowMessage(CLandmarkReadError::GetText(newerVersion, ask), {},
-                              ask ? Platform::MessageButtons::YesNoCancel : Platform::MessageButtons::Ok,
-                              Platform::MessageIcon::Error);
+    Platform::CMessage message;
+    message.text = CLandmarkReadError::GetText(newerVersion, ask);
+    message.buttons = ask ? Platform::MessageButtons::YesNoCancel : Platform::MessageButtons::Ok;
+    message.icon = Platform::MessageIcon::Error;
+    // Yes wipes the stored landmarks at the next save: Return must not.
+    message.defaultNo = ask;
+    const Platform::MessageAnswer answer = Platform::ShowMessage(message);
     return ask && answer == Platform::MessageAnswer::Yes;
 }
 
@@ -95,6 +98,10 @@ void CRegistrationView::ReportWriteFailure(const char* pane)
 
 bool CRegistrationView::OnStoreLandmarks()
 {
+    // A read-only project takes no edits and no writes: there is nothing to store.
+    const CRegistrationDocument* document = GetRegistrationDocument();
+    if (document != nullptr && document->IsReadOnly())
+        return true;
     bool stored = true;
     if (m_paneA && !m_paneA->WritePaneLandmarks())
     {
@@ -150,8 +157,9 @@ void CRegistrationView::OnPrimitivesChanged()
 
 void CRegistrationView::OnTreeRedraw()
 {
+    // A shape of the tree was loaded: pane C shows it, captioned with its place on the tree.
     if (m_paneC != nullptr)
-        m_paneC->Refresh(false);
+        m_paneC->ShowTreePlace(GetTreePlace());
 }
 
 void CRegistrationView::OnTreeExtent(const float* extent)
@@ -181,12 +189,16 @@ void CRegistrationView::OnUpdate(wxView* sender, wxObject* hint)
     case CProjectHint::kSetEditMode:
         SelectTool(static_cast<const CProjectHint*>(hint)->GetValue());
         break;
+    case CProjectHint::kLandmarksChanged:
+        FollowPairInPaneC();
+        break;
     case CProjectHint::kPrimitivesChanged:
     {
         CMeshBlend::CMeshData* a = m_paneA ? m_paneA->GetMeshData() : nullptr;
         CMeshBlend::CMeshData* b = m_paneB ? m_paneB->GetMeshData() : nullptr;
         if (a != nullptr && b != nullptr && BothNamed(*a, *b))
             PairLandmarkSets(a->GetLandmarks(), b->GetLandmarks(), nullptr, nullptr);
+        FollowPairInPaneC();
         break;
     }
     case CProjectHint::kProjectChanged:

@@ -58,6 +58,8 @@ void CRegistrationView::OnCorrespondences(wxCommandEvent&)
     {
         dialog = new CCorrespondenceDialog(GetFrame());
         m_correspondenceDialog = dialog;
+        // Pane C follows what the dialog pairs.
+        dialog->Bind(EVT_CORRESPONDENCES_CHANGED, [this](wxCommandEvent&) { FollowPairInPaneC(); });
         dialog->Attach(m_landmarksA.get(), m_landmarksB.get());
         dialog->Show();
         return;

@@ -6,6 +6,7 @@
 #include "editor/ui/panes/CPointSetRegistrationWindow.h"
 #include "views/CApplicationServices.h"
 #include "views/CApplicationSettings.h"
+#include "views/CViewTaskProgress.h"
 #include "morphometrics/CRetrodeformationRequest.h"
 #include "morphometrics/MakeRetrodeformationRequest.h"
 #include "morphometrics/RetrodeformBySimplexSearch.h"
@@ -22,8 +23,7 @@ namespace
 // the project is closing.
 struct CRunProgress
 {
-    CProgressManager viewProgress;
-    CRegistrationView* view = nullptr;
+    std::unique_ptr<CViewTaskProgress> strip; // counts Cancel from the start: no press is lost
     std::shared_ptr<std::atomic<bool>> alive;
 
     static bool OnProgress(int step, int total, void* userData)
@@ -31,8 +31,7 @@ struct CRunProgress
         auto* run = static_cast<CRunProgress*>(userData);
         if (!*run->alive)
             return false;
-        run->viewProgress.SetProgress(step, total);
-        return !run->view->IsCancelRequested();
+        return run->strip->Report(step, total);
     }
 };
 
@@ -175,10 +174,8 @@ bool CViewRetrodeformation::Start(int method)
     m_view.SetBusy(true);
     m_running = true;
     auto progress = std::make_shared<CRunProgress>();
-    progress->view = &m_view;
+    progress->strip = std::make_unique<CViewTaskProgress>(m_view, nullptr);
     progress->alive = m_alive;
-    m_view.InitProgressManager(progress->viewProgress);
-    progress->viewProgress.SetText("Performing retrodeformation...");
     request->progress.SetProgressCallback(&CRunProgress::OnProgress, progress.get());
     const std::array<float, 3> centre = {request->centre.GetValue(0, 0), request->centre.GetValue(1, 0),
                                          request->centre.GetValue(2, 0)};
@@ -210,6 +207,7 @@ void CViewRetrodeformation::OnFinished(const CRetrodeformationOutcome& outcome, 
         m_view.GetPaneC()->ShowRetrodeformation(*source, outcome.matrix,
                                                 Toolbox::CPoint<float>(centre[0], centre[1], centre[2]));
     m_view.SetBusy(false);
+    CViewTaskProgress(m_view, nullptr).Rest();
     if (outcome.failed)
         Platform::ShowMessage(outcome.message);
     else if (method == kRetroSimplexSearch)

@@ -11,6 +11,8 @@
 
 #include <algorithm>
 
+wxDEFINE_EVENT(EVT_CORRESPONDENCES_CHANGED, wxCommandEvent);
+
 namespace
 {
 void ShowList(wxListBox* list, const CCorrespondenceDialogLogic::CList& state)
@@ -182,6 +184,9 @@ void CCorrespondenceDialog::OnButton(wxCommandEvent& event)
         return;
     }
     ShowState();
+    wxCommandEvent changed(EVT_CORRESPONDENCES_CHANGED, GetId());
+    changed.SetEventObject(this);
+    ProcessWindowEvent(changed);
 }
 
 void CCorrespondenceDialog::OnCharHook(wxKeyEvent& event)

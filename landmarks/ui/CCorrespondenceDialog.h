@@ -10,6 +10,10 @@ class wxSpinButton;
 class wxSpinEvent;
 class wxStaticText;
 
+// Sent to the dialog itself after a button that may have changed the pairs of A and B (Pair, Unpair,
+// Pair All, Reset, Auto Apply, Delete): whoever shows the pair's morph binds it there.
+wxDECLARE_EVENT(EVT_CORRESPONDENCES_CHANGED, wxCommandEvent);
+
 // The modeless dialog "Primitive Correspondences" (dialog 154): the unpaired primitives of panes A and
 // B and the pairs of A's active correspondence, with the buttons that pair, unpair, reset, auto-apply
 // and delete. Every notification goes to CCorrespondenceDialogLogic; the controls then show its state.

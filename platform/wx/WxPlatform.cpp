@@ -45,6 +45,9 @@ public:
         case MessageButtons::YesNo: style = wxYES_NO; break;
         case MessageButtons::YesNoCancel: style = wxYES_NO | wxCANCEL; break;
         }
+        if (message.defaultNo && (message.buttons == MessageButtons::YesNo ||
+                                  message.buttons == MessageButtons::YesNoCancel))
+            style |= wxNO_DEFAULT;
         switch (message.icon)
         {
         case MessageIcon::None: style |= wxICON_NONE; break;

@@ -114,10 +114,11 @@ const CDocumentRow kDocuments[] = {
             CImageView::kIntegrateIntensityId, CImageView::kWarpId})},
     {"project", CDocumentKind::Project,
      // One model selected in the tree: the item commands that need a single model and no load running,
-     // the export, and the layouts. A project is saved in place and never as another file; the export of pane
+     // the export, and the layouts. A project is saved in place or as another file; the export of pane
      // C's surfaces waits for a surface there.
      With(Union(Union(kViewCommands,
-                      {CommandId::FileSave, TreeCommandRules::kIntoProject, TreeCommandRules::kDelete,
+                      {CommandId::FileSave, CommandId::FileSaveAs, TreeCommandRules::kIntoProject,
+                       TreeCommandRules::kDelete,
                        TreeCommandRules::kNewTree, TreeCommandRules::kRename, TreeCommandRules::kImport,
                        TreeCommandRules::kLoadIntoA, TreeCommandRules::kLoadIntoB,
                        TreeCommandRules::kOpenItem, TreeCommandRules::kExport, CRegistrationView::kViewA,
@@ -129,6 +130,7 @@ const CDocumentRow kDocuments[] = {
     // red surface can be written and imported.
     {"projectWithPaneA", CDocumentKind::ProjectWithPaneA,
      With(Union(Union(kViewCommands, {CommandId::FileSave,
+                                      CommandId::FileSaveAs,
                                       TreeCommandRules::kIntoProject,
                                       TreeCommandRules::kDelete,
                                       TreeCommandRules::kNewTree,

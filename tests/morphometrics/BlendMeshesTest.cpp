@@ -159,12 +159,22 @@ TEST_F(BlendMeshesTest, WritesEveryWarpedMeshNamedByTitleAndWeight)
             return true;
         },
         &steps);
+    std::string lastText;
+    progress.SetMessageCallback(
+        [](const char* text, void* out)
+        {
+            *static_cast<std::string*>(out) = text;
+            return true;
+        },
+        &lastText);
     const CBlendOutcome outcome =
         Blend({{"atlas.ply", 1.0f}, {"tall.ply", 0.0f}, {"turned.ply", 0.0f}}, progress);
     EXPECT_TRUE(outcome.aligned);
     EXPECT_EQ(3, outcome.filesWritten);
     ASSERT_FALSE(messages.empty());
-    EXPECT_EQ("Finished: 3 files were written.", messages.back());
+    EXPECT_EQ("Finished: 3 files were written to " + std::filesystem::path(folder).parent_path().string() + ".",
+              messages.back());
+    EXPECT_EQ(messages.back(), lastText) << "the status ends with the closing words";
     EXPECT_EQ((std::pair{4, 4}), steps.back());
     const CMesh atlas = Read("atlas 100.00.ply");
     const CMesh tall = Read("tall 0.00.ply");

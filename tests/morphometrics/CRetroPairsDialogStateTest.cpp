@@ -50,7 +50,7 @@ TEST(CRetroPairsDialogStateTest, ListsTheCheckedPanesCompleteDimensions)
     EXPECT_EQ("A - skull.ply", state.GetRadioText(true));
     EXPECT_EQ("B - jaw.ply", state.GetRadioText(false));
     EXPECT_EQ((std::vector<int>{0, 2}), DimensionsOf(state)) << "incomplete dimension 1 is left out";
-    EXPECT_EQ("Dim 2", state.GetItems()[1].text);
+    EXPECT_EQ("Dim 3", state.GetItems()[1].text) << "numbered from 1, as the primitives dialog numbers them";
     EXPECT_EQ(State::kSingleAxis, state.GetMethodCode());
     EXPECT_FALSE(state.IsAdvancedEnabled());
 

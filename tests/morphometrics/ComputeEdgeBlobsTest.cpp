@@ -247,6 +247,31 @@ TEST_F(ComputeEdgeBlobsTest, EveryEdgeGetsItsBlobInAFolderAndInAProject)
     }
 }
 
+// A run interrupted earlier (the program ended mid-way) left staged blobs, one of them for an edge the
+// tree no longer has under that name: the next run commits only its own blobs and removes the rest.
+TEST_F(ComputeEdgeBlobsTest, StagedBlobsOfAnInterruptedRunAreRemovedNotCommitted)
+{
+    for (auto& [where, storage] : BackEnds())
+    {
+        SCOPED_TRACE(where);
+        CEvolutionaryTree tree = Load(*storage, TreeText("s2.ply"));
+        const std::string stale = std::string(CTreeInterface::kStagedPrefix) + "From4To9.blob";
+        {
+            auto blob = storage->GetBlob(stale);
+            CMeshBlend::CBlobInterface::MissingList missing;
+            ASSERT_TRUE(blob->Create(2, 1, missing, true));
+            blob->Close();
+        }
+        ASSERT_TRUE(storage->HasBlob(stale));
+        CEdgeBlobOptions options;
+        std::string error;
+        ASSERT_TRUE(tree.ComputeEdgeBlobs(options, error)) << error;
+        EXPECT_TRUE(storage->HasBlob("From0To4.blob"));
+        EXPECT_FALSE(storage->HasBlob("From4To9.blob")) << "never committed under a real name";
+        EXPECT_FALSE(storage->HasBlob(stale)) << "removed";
+    }
+}
+
 TEST_F(ComputeEdgeBlobsTest, RefusalsDeleteNothing)
 {
     struct Case

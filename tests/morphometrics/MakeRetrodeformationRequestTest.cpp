@@ -84,8 +84,8 @@ TEST(MakeRetrodeformationRequestTest, RefusesWhatCannotBeRetrodeformed)
     const Case cases[] = {
         {"NoneChosen", {}, "at least 4 complete dimensions; 0 are chosen"},
         {"ThreeChosen", {0, 1, 3}, "3 are chosen"},
-        {"EditedAway", {0, 1, 2, 3}, "Dimension 2 is no longer complete"},
-        {"OutOfRange", {0, 1, 3, 7}, "Dimension 7 is no longer complete"},
+        {"EditedAway", {0, 1, 2, 3}, "Dimension 3 is no longer complete"},
+        {"OutOfRange", {0, 1, 3, 7}, "Dimension 8 is no longer complete"},
     };
     for (const Case& c : cases)
     {

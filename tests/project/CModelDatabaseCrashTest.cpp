@@ -1,7 +1,7 @@
 // A child process saves into a project without pause and is killed at a random moment; the project must
 // then open, and every item the child reported saved must hold what it reported. Only the operation
-// that was running when the child died may have left its item in the old or the new state (a store in
-// place that was cut short may leave that one payload unreadable, never with other bytes).
+// that was running when the child died may have left its item in the old or the new state, both
+// readable: no store, however it is cut short, leaves a payload that cannot be read.
 
 #include "ProjectTestSupport.h"
 
@@ -173,7 +173,7 @@ void Verify(const std::string& path, std::map<int, std::string>& expected, const
         if (actual[id] == content)
             continue;
         ASSERT_TRUE(touched && running.kind == 'S') << "a saved item changed";
-        EXPECT_TRUE(actual[id] == Content(running.version) || actual[id] == "<unreadable>");
+        EXPECT_EQ(Content(running.version), actual[id]);
     }
     for (const auto& [id, content] : actual)
     {

@@ -67,7 +67,8 @@ void ExpectIntactItems(CModelDatabase& database, const SampleProject& sample, st
 } // namespace
 
 // Cut after every byte: before a whole header the open fails; at an item's end the items before it open
-// for update; anywhere else the items before the cut open read-only and the file is left as it was.
+// for update; anywhere else - the header alone included, as it announces items - the items before the
+// cut open read-only and the file is left as it was.
 TEST(CModelDatabaseDamageTest, TruncatedAtEveryByte)
 {
     const SampleProject sample = MakeSample();
@@ -90,7 +91,7 @@ TEST(CModelDatabaseDamageTest, TruncatedAtEveryByte)
         std::size_t whole = 0;
         while (whole < sample.itemEnds.size() && sample.itemEnds[whole] <= cut)
             ++whole;
-        const bool atBoundary = cut == 112 || (whole > 0 && sample.itemEnds[whole - 1] == cut);
+        const bool atBoundary = whole > 0 && sample.itemEnds[whole - 1] == cut;
         ExpectIntactItems(database, sample, whole);
         EXPECT_EQ(!atBoundary, database.IsReadOnly());
         EXPECT_EQ(atBoundary, message.empty()) << message;
@@ -130,6 +131,13 @@ TEST(CModelDatabaseDamageTest, HeadersThatLie)
          "is damaged"},
         {"IdZero", [&](Bytes& b) { PutU32(b, item3, 0); }, true, true, 2, "has the id 0"},
         {"NegativeId", [&](Bytes& b) { PutU32(b, item2, 0xFFFFFFFFu); }, true, true, 1, "has the id -1"},
+        {"OneItemBeforeTheDamage", [&](Bytes& b) { PutU32(b, item2, 0); }, true, true, 1,
+         "The 1 item before it was opened read-only;"},
+        // The header alone: never rewritten to 0 items.
+        {"HeaderOnly", [](Bytes& b) { b.resize(112); }, true, true, 0,
+         "its header announces 4 items, but the file ends after the header. No item"},
+        {"HeaderOnlyOfOneItem", [](Bytes& b) { b.resize(112), PutU32(b, 108, 1); }, true, true, 0,
+         "announces 1 item,"},
         {"NotAProject", [](Bytes& b) { PutU32(b, 0, 0x12345678u); }, false, false, 0, "not a project file"},
         {"Empty", [](Bytes& b) { b.clear(); }, false, false, 0, "not a project file"},
     };
@@ -201,7 +209,7 @@ TEST(CModelDatabaseDamageTest, UnfinishedTailIsCutOffOnlyWhenOpenedForUpdate)
     CModelDatabase database;
     std::string message;
     ASSERT_TRUE(database.Open(path, Toolbox::CGenericFile::kAccessReadWrite, message));
-    EXPECT_NE(std::string::npos, message.find("interrupted save")) << message;
+    EXPECT_NE(std::string::npos, message.find("left by an import or save that was interrupted")) << message;
     EXPECT_FALSE(database.IsReadOnly());
     ExpectIntactItems(database, sample, 4);
     EXPECT_EQ(sample.bytes, ReadRawFile(path));

@@ -262,7 +262,8 @@ TEST_F(CModelDatabaseFullDiskTest, MultiFileImportStopsAtTheFirstFailure)
 }
 
 // The other writers on a full disk: a store that must grow the file fails with the reason and leaves
-// the file as it was; what fits in the file's room still works.
+// the file as it was; what fits in the file's room still works. Stored data always goes to new room
+// (the old copy stays whole until the new one is), so without a hole to take it a store cannot be made.
 TEST_F(CModelDatabaseFullDiskTest, OtherWritersLeaveTheFileWhole)
 {
     struct Case
@@ -287,7 +288,7 @@ TEST_F(CModelDatabaseFullDiskTest, OtherWritersLeaveTheFileWhole)
              FillStream(source, "few");
              return d.SetFileData(d.GetCorrespondenceItem(d.FindItem("skull", 0, false), false), source);
          },
-         true},
+         false},
         {"AddGroup",
          [](CModelDatabase& d)
          {

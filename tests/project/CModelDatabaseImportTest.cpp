@@ -3,6 +3,8 @@
 
 #include "ProjectTestSupport.h"
 
+#include <algorithm>
+
 #include "project/AddPointSetToLandmarkData.h"
 #include "project/CNamedPointSet.h"
 
@@ -71,6 +73,14 @@ CSimplePointSet Points(std::initializer_list<std::array<float, 3>> coordinates)
     for (const auto& c : coordinates)
         points.AddPoint(Toolbox::CPoint<float>(c[0], c[1], c[2]), false, 0);
     return points;
+}
+
+// Items that are not free room (a store leaves the old room of its data as a hole).
+std::size_t CountItems(const CModelDatabase& database)
+{
+    return static_cast<std::size_t>(std::count_if(database.GetItems().begin(), database.GetItems().end(),
+                                                   [](const auto& item)
+                                                   { return item->GetType() != CModelDatabase::kTypeHole; }));
 }
 
 } // namespace
@@ -194,7 +204,7 @@ TEST_F(CModelDatabaseImportTest, ModelQuestionAnswers)
         script.overwriteAnswers = {c.answer};
         script.asked.clear();
         CImportQuestions questions = script.Make();
-        const std::size_t before = database.GetItems().size();
+        const std::size_t before = CountItems(database);
         FillStream(mesh, std::string("mesh for ") + c.answer);
         FillStream(landmarks, EmptyLandmarkStream());
         int id = 0;
@@ -216,13 +226,13 @@ TEST_F(CModelDatabaseImportTest, ModelQuestionAnswers)
         else if (c.ok)
         {
             EXPECT_NE(original, id);
-            EXPECT_EQ(before + 2, database.GetItems().size());
+            EXPECT_EQ(before + 2, CountItems(database));
             EXPECT_EQ("skull (" + std::to_string(++copies) + ")", database.GetItem(id).GetName());
             EXPECT_EQ(database.GetItem(id).GetName() + ".ply", database.GetItem(id).GetFileName());
         }
         else
         {
-            EXPECT_EQ(before, database.GetItems().size());
+            EXPECT_EQ(before, CountItems(database));
         }
     }
     EXPECT_EQ(0, script.askedWhileLocked);

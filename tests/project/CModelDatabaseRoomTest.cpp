@@ -1,4 +1,4 @@
-// Placement of payloads: in place, moved to twice the room, holes taken whole, split and merged.
+// Placement of payloads: moved to other room of their size or of twice their length, holes taken whole, split and merged.
 
 #include "ProjectTestSupport.h"
 
@@ -33,7 +33,9 @@ protected:
 
 } // namespace
 
-TEST_F(CModelDatabaseRoomTest, PayloadThatFitsIsWrittenInPlaceAndPadded)
+// A payload that fits is never written over the old one: it goes to other room of the same size, and
+// the old room becomes a hole, which the next store of that size takes again (the file stops growing).
+TEST_F(CModelDatabaseRoomTest, PayloadThatFitsGoesToOtherRoomOfItsSizeAndIsPadded)
 {
     const std::string data(300, 'a');
     FileBytes file;
@@ -44,10 +46,23 @@ TEST_F(CModelDatabaseRoomTest, PayloadThatFitsIsWrittenInPlaceAndPadded)
     Toolbox::CMemoryFile source;
     FillStream(source, "short");
     ASSERT_TRUE(database.SetFileData(1, source));
+    const std::string holeName = "[deleted] " + std::to_string(room) + " bytes";
     FileBytes expected;
-    expected.Header("p", 1).Item(1, CModelDatabase::kTypeDocument, "d.bin", 0, static_cast<int>(room));
+    expected.Header("p", 2).Item(2, CModelDatabase::kTypeHole, holeName, 0, static_cast<int>(room));
+    expected.Zeros(room).Item(1, CModelDatabase::kTypeDocument, "d.bin", 0, static_cast<int>(room));
     expected.FilePayload("d.bin", "short", room);
     EXPECT_EQ(expected.Get(), ReadRawFile(path));
+    const std::size_t grown = ReadRawFile(path).size();
+    for (const char* text : {"second", "third"})
+    {
+        Toolbox::CMemoryFile again;
+        FillStream(again, text);
+        ASSERT_TRUE(database.SetFileData(1, again));
+        EXPECT_EQ(grown, ReadRawFile(path).size());
+        EXPECT_EQ(room, Item(1).GetReservedSize());
+    }
+    Reopen();
+    EXPECT_EQ("third", ReadPayload(database, 1));
 }
 
 TEST_F(CModelDatabaseRoomTest, PayloadOneByteTooLargeMovesToTwiceItsLength)

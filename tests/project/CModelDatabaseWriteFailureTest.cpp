@@ -5,6 +5,7 @@
 #include "ProjectSnapshot.h"
 #include "ProjectTestSupport.h"
 
+#include <filesystem>
 #include <functional>
 
 #include <signal.h>
@@ -223,4 +224,134 @@ TEST(CModelDatabaseWriteFailureTest, FileSizeLimitFailsTheStoreAndKeepsTheOldDat
     std::string message;
     ASSERT_TRUE(reopened.Open(path, Toolbox::CGenericFile::kAccessReadWrite, message));
     EXPECT_EQ(before, TakeSnapshot(reopened));
+}
+
+namespace
+{
+
+// A database whose process is "killed" after a budget of bytes: the write that crosses the budget puts
+// its first bytes into the file, the file as it is then on disk is copied aside, and every later write
+// fails (what the operation does afterwards no longer reaches a killed process's file). A write of at
+// most one header reaches the system in one call, which a kill does not split: it is written whole or
+// not at all; longer writes (payloads) may stop at any byte.
+class CKilledDatabase : public CModelDatabase
+{
+public:
+    CKilledDatabase(long budget, std::string copyPath) : m_budget(budget), m_copyPath(std::move(copyPath)) {}
+    bool WasKilled() const { return m_killed; }
+
+    bool WriteInt(const int* value) override
+    {
+        return WriteUCharArray(reinterpret_cast<const unsigned char*>(value), sizeof *value);
+    }
+    bool WriteUInt(const unsigned* value) override
+    {
+        return WriteUCharArray(reinterpret_cast<const unsigned char*>(value), sizeof *value);
+    }
+    bool WriteCharArray(const char* values, unsigned count) override
+    {
+        return WriteUCharArray(reinterpret_cast<const unsigned char*>(values), count);
+    }
+    bool WriteUCharArray(const unsigned char* values, unsigned count) override
+    {
+        if (m_killed)
+            return false;
+        if (static_cast<long>(count) <= m_budget)
+        {
+            m_budget -= count;
+            return CModelDatabase::WriteUCharArray(values, count);
+        }
+        if (m_budget > 0 && count > static_cast<unsigned>(kItemHeaderSize))
+            CModelDatabase::WriteUCharArray(values, static_cast<unsigned>(m_budget));
+        Flush();
+        std::filesystem::copy_file(GetPath(), m_copyPath, std::filesystem::copy_options::overwrite_existing);
+        m_killed = true;
+        return false;
+    }
+
+private:
+    long m_budget;
+    std::string m_copyPath;
+    bool m_killed = false;
+};
+
+std::string Incompressible(std::size_t n, unsigned seed)
+{
+    std::string text;
+    for (std::size_t i = 0; i < n; ++i)
+    {
+        seed = seed * 1664525u + 1013904223u;
+        text.push_back(static_cast<char>(seed >> 24));
+    }
+    return text;
+}
+
+} // namespace
+
+// A landmark record stored again into the room it fits is cut after every few bytes, as a kill in the
+// middle of its writes leaves it: the project then opens for update with the old record or the new one,
+// both readable, and every other item as it was.
+TEST(CModelDatabaseWriteFailureTest, LandmarkStoreCutAtAnyByteKeepsARecord)
+{
+    TempFolder folder;
+    const std::string basePath = folder.File("base.tess");
+    ASSERT_TRUE(CModelDatabase::CreateNewFile("base", basePath));
+    int landmarks = 0;
+    {
+        CModelDatabase database;
+        ASSERT_TRUE(database.Open(basePath));
+        const int model = AddModel(database, "skull", "ply skull", 0, Incompressible(1200, 1));
+        ASSERT_NE(0, model);
+        landmarks = database.GetCorrespondenceItem(model, false);
+        ASSERT_NE(0, landmarks);
+        // The room is twice the record: the new one below fits it.
+        Toolbox::CMemoryFile grown;
+        FillStream(grown, Incompressible(1400, 2));
+        ASSERT_TRUE(database.SetFileData(landmarks, grown));
+        ASSERT_NE(0, AddStoredDocument(database, "after.txt", "after"));
+    }
+    const Bytes base = ReadRawFile(basePath);
+    const Snapshot before = SnapshotOf(basePath);
+    const std::string newRecord = Incompressible(1000, 3);
+    const std::string path = folder.File("work.tess");
+    const std::string killedPath = folder.File("killed.tess");
+    auto store = [&](CModelDatabase& database)
+    {
+        Toolbox::CMemoryFile source;
+        FillStream(source, newRecord);
+        return database.SetFileData(landmarks, source);
+    };
+    WriteRawFile(path, base);
+    {
+        CModelDatabase database;
+        ASSERT_TRUE(database.Open(path));
+        ASSERT_TRUE(store(database));
+    }
+    const Snapshot after = SnapshotOf(path);
+    ASSERT_NE(before.at(landmarks), after.at(landmarks));
+    int cuts = 0;
+    for (long budget = 0;; budget += 5)
+    {
+        SCOPED_TRACE("bytes written before the kill: " + std::to_string(budget));
+        WriteRawFile(path, base);
+        bool done = false;
+        {
+            CKilledDatabase database(budget, killedPath);
+            ASSERT_TRUE(database.Open(path));
+            done = store(database) && !database.WasKilled();
+        }
+        if (done)
+            break;
+        ++cuts;
+        CModelDatabase reopened;
+        std::string message;
+        ASSERT_TRUE(reopened.Open(killedPath, Toolbox::CGenericFile::kAccessReadWrite, message));
+        EXPECT_FALSE(reopened.IsReadOnly()) << message;
+        const Snapshot actual = TakeSnapshot(reopened);
+        std::string why;
+        EXPECT_TRUE(IsBeforeOrAfter(before, after, actual, why)) << why;
+        ASSERT_TRUE(actual.count(landmarks)) << "the landmark record is lost";
+        ASSERT_LT(budget, 100000) << "the store never ends";
+    }
+    EXPECT_GT(cuts, 300);
 }

@@ -6,6 +6,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <csignal>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 TEST(WriteWholeFileTest, ReplacesTheTargetAndSkipsTemporaryNamesInUse)
 {
@@ -39,4 +43,50 @@ TEST(WriteWholeFileTest, FailedRenameKeepsTheTargetAndRemovesTheTemporaryFile)
     std::vector<std::uint8_t> unchanged = BytesOf("kept");
     EXPECT_FALSE(ReadWholeFile(folder.File("taken"), unchanged, error)) << "a folder is not a file";
     EXPECT_EQ(BytesOf("kept"), unchanged);
+}
+
+// A writer killed in the middle of its write (as a killed export is) leaves the old target and nothing
+// else: no temporary file is found beside it afterwards.
+TEST(WriteWholeFileTest, KilledWriterLeavesNoTemporaryFile)
+{
+    CScratchFolder folder;
+    const std::string target = folder.File("points.txt");
+    WriteFileForTest(target, BytesOf("old"));
+    int fds[2];
+    ASSERT_EQ(0, pipe(fds));
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0)
+    {
+        close(fds[0]);
+        std::string error;
+        WriteWholeFile(
+            target,
+            [&](std::FILE* file, std::string&)
+            {
+                std::fputs("half of the new content", file);
+                std::fflush(file);
+                if (write(fds[1], "w", 1) != 1)
+                    _exit(2);
+                pause();
+                return true;
+            },
+            error);
+        _exit(1);
+    }
+    close(fds[1]);
+    char ready = 0;
+    ASSERT_EQ(1, read(fds[0], &ready, 1));
+    close(fds[0]);
+    kill(child, SIGKILL);
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    EXPECT_EQ(std::vector<std::string>{"points.txt"}, folder.List());
+    EXPECT_EQ(BytesOf("old"), ReadFileForTest(target));
+    // The next write replaces the target as ever.
+    std::string error;
+    ASSERT_TRUE(WriteWholeFile(target, BytesOf("new"), error)) << error;
+    EXPECT_EQ(BytesOf("new"), ReadFileForTest(target));
+    EXPECT_EQ(std::vector<std::string>{"points.txt"}, folder.List());
 }

@@ -57,6 +57,43 @@ TEST_F(TreeEditorTest, EveryAppliedEditIsStored)
         EXPECT_EQ(node.name, stored.GetName(node.id)) << node.id;
 }
 
+// The edge blobs are named by node ids: an edit that renumbers the nodes (Delete) or changes a leaf's
+// shape (Model) drops them and says so, so that no edge shows another edge's morph; other edits keep them.
+TEST_F(TreeEditorTest, EditsThatOrphanTheBlobsDropThem)
+{
+    const auto withBlobs = [&]
+    {
+        WriteAllBlobs(2);
+        WriteBlob("FullTree.blob", 2, 0, 1);
+    };
+    struct Case
+    {
+        const char* what;
+        std::function<bool(CTreeEditor&)> edit;
+        bool drops;
+    };
+    const Case cases[] = {
+        {"rename", [](CTreeEditor& e) { return e.Rename(3, "D"); }, false},
+        {"move", [](CTreeEditor& e) { return e.MoveDown(2); }, false},
+        {"model", [](CTreeEditor& e) { return e.SetModel(3, "b.ply"); }, true},
+        {"delete", [](CTreeEditor& e) { return e.Delete(2); }, true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        withBlobs();
+        CTreeEditor editor(tree);
+        ASSERT_TRUE(c.edit(editor));
+        EXPECT_EQ(c.drops, editor.DroppedBlobs());
+        for (const char* name : {"From0To1.blob", "From1To2.blob", "From1To3.blob", "FullTree.blob"})
+            EXPECT_EQ(!c.drops, storage->HasBlob(name)) << name;
+    }
+    // Without blobs, nothing is said.
+    CTreeEditor editor(tree);
+    ASSERT_TRUE(editor.SetModel(1, "b.ply"));
+    EXPECT_FALSE(editor.DroppedBlobs());
+}
+
 TEST_F(TreeEditorTest, AChildLiesAfterItsParentAndApartFromIt)
 {
     CTreeEditor editor(tree);

@@ -319,9 +319,7 @@ TEST_F(COpenGLViewTest, MovieRecordsFramesOfTheViewIntoAnAviFile)
     wxCloseEvent close(wxEVT_CLOSE_WINDOW);
     close.SetCanVeto(true);
     dialog->ProcessWindowEvent(close);
-    EXPECT_TRUE(dialog->IsShown()) << "the close box does nothing while recording";
-    wxCommandEvent stop(wxEVT_BUTTON, CCaptureDialog::kStopId);
-    dialog->ProcessWindowEvent(stop);
+    EXPECT_FALSE(dialog->IsShown()) << "the close box stops the recording and closes, as Stop and Close do";
     EXPECT_FALSE(dialog->IsRecording());
     EXPECT_FALSE(m_view->IsCapturingMovie());
 

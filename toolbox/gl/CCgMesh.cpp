@@ -11,6 +11,7 @@
 #include <GL/glext.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <thread>
 
@@ -24,6 +25,20 @@ const void* BufferOffset(std::size_t bytes)
 {
     return reinterpret_cast<const void*>(static_cast<std::uintptr_t>(bytes));
 }
+// The normalised blend (1 - factor) x from + factor x to of two normals.
+void BlendNormal(const float* from, const float* to, float factor, float* normal)
+{
+    float length = 0;
+    for (int k = 0; k < 3; ++k)
+    {
+        normal[k] = from[k] * (1.0f - factor) + to[k] * factor;
+        length += normal[k] * normal[k];
+    }
+    if (length > 0)
+        for (int k = 0; k < 3; ++k)
+            normal[k] /= std::sqrt(length);
+}
+
 } // namespace
 
 CCgMesh::CCgMesh() : CMesh(kUpdateVertexNormals), m_targetMesh(kUpdateVertexNormals)
@@ -89,15 +104,16 @@ bool CCgMesh::CanRender() const
            m_targetPositions.size() >= static_cast<std::size_t>(GetVertexCount()) * 3;
 }
 
-void CCgMesh::Render(const std::set<int>& /*selection*/, bool /*transparent*/, bool /*useColors*/,
+void CCgMesh::Render(const std::set<int>& /*selection*/, bool transparent, bool useColors,
                      bool /*curvatureColoring*/, int /*patchSet*/, int /*unused*/)
 {
     if (!CanRender())
         return;
-    if (m_program != nullptr && m_program->IsValid())
+    // The program draws the opaque morph shading; anything else is blended on the CPU.
+    if (useColors && !transparent && m_program != nullptr && m_program->IsValid())
         RenderWithProgram();
     else
-        RenderOnCpu();
+        RenderOnCpu(transparent, useColors);
 }
 
 void CCgMesh::RenderWithProgram()
@@ -146,7 +162,7 @@ void CCgMesh::RenderWithProgram()
     m_program->Unbind();
 }
 
-void CCgMesh::RenderOnCpu()
+void CCgMesh::RenderOnCpu(bool transparent, bool useColors)
 {
     CMorphVertexProgram defaults;
     const CMorphUniforms uniforms =
@@ -157,6 +173,8 @@ void CCgMesh::RenderOnCpu()
     std::vector<float>& colors = m_cpuColors;
     positions.resize(static_cast<std::size_t>(vertexCount) * 3);
     colors.resize(static_cast<std::size_t>(vertexCount) * 4);
+    if (!useColors)
+        m_cpuNormals.resize(static_cast<std::size_t>(vertexCount) * 3);
     const float* ownPositions = GetPositionArray();
     const float* ownNormals = GetNormalArray();
     const float* ownColors = GetColorArray();
@@ -170,7 +188,12 @@ void CCgMesh::RenderOnCpu()
             EvaluateMorphVertex(ownPositions + k, &m_targetPositions[k], ownNormals + k, &m_targetNormals[k],
                                 ownColors[static_cast<std::size_t>(v) * 4 + 3], uniforms, position, color);
             std::copy(position.begin(), position.end(), positions.begin() + static_cast<std::ptrdiff_t>(k));
+            if (transparent)
+                color[3] *= kTransparentAlpha;
             std::copy(color.begin(), color.end(), colors.begin() + static_cast<std::ptrdiff_t>(v) * 4);
+            if (!useColors)
+                BlendNormal(ownNormals + k, &m_targetNormals[k], uniforms.factor,
+                            &m_cpuNormals[k]);
         }
     };
     // Each vertex is independent: large meshes are evaluated in one slice per core.
@@ -186,15 +209,41 @@ void CCgMesh::RenderOnCpu()
                                            evaluate(static_cast<int>(vertexCount * s / slices),
                                                     static_cast<int>(vertexCount * (s + 1) / slices));
                                        });
-    glPushAttrib(GL_ENABLE_BIT);
-    glDisable(GL_LIGHTING);
+    glPushAttrib(GL_ENABLE_BIT | GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_LIGHTING_BIT);
     glDisable(GL_COLOR_MATERIAL);
     glEnableClientState(GL_VERTEX_ARRAY);
-    glEnableClientState(GL_COLOR_ARRAY);
     glVertexPointer(3, GL_FLOAT, 0, positions.data());
-    glColorPointer(4, GL_FLOAT, 0, colors.data());
+    if (useColors)
+    {
+        // The morph shading's own colours, unlit.
+        glDisable(GL_LIGHTING);
+        glEnableClientState(GL_COLOR_ARRAY);
+        glColorPointer(4, GL_FLOAT, 0, colors.data());
+    }
+    else
+    {
+        // The current material, lit; a transparent drawing takes the material's alpha down as well.
+        glEnable(GL_LIGHTING);
+        glEnableClientState(GL_NORMAL_ARRAY);
+        glNormalPointer(GL_FLOAT, 0, m_cpuNormals.data());
+        if (transparent)
+        {
+            float diffuse[4] = {};
+            glGetMaterialfv(GL_FRONT, GL_DIFFUSE, diffuse);
+            diffuse[3] = std::min(diffuse[3], kTransparentAlpha);
+            glMaterialfv(GL_FRONT_AND_BACK, GL_DIFFUSE, diffuse);
+        }
+    }
+    if (transparent)
+    {
+        // What lies behind shows through; the surface leaves the depth buffer alone.
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        glDepthMask(GL_FALSE);
+    }
     glDrawElements(GL_TRIANGLES, GetRenderTriangleCount() * 3, GL_UNSIGNED_INT, GetRenderIndices());
     glDisableClientState(GL_COLOR_ARRAY);
+    glDisableClientState(GL_NORMAL_ARRAY);
     glDisableClientState(GL_VERTEX_ARRAY);
     glPopAttrib();
 }

@@ -26,8 +26,11 @@ public:
     CCgMesh& operator=(const CCgMesh&) = delete;
 
     // Draws the blended shape; nothing when the target arrays are not filled yet or the target's vertex or
-    // triangle count differs from this mesh's. The arguments of CMesh::Render have no effect. Restores the
-    // client arrays, colour material and the client's active texture unit (0). Needs a current GL context.
+    // triangle count differs from this mesh's. useColors: the morph shading (by the program when there is
+    // one); off, the blended shape is lit with the current material instead. transparent: drawn with
+    // kTransparentAlpha blended over what is behind it (on the CPU). The other arguments have no effect.
+    // Restores the client arrays, colour material, blending and the client's active texture unit (0).
+    // Needs a current GL context.
     void Render(const std::set<int>& selection, bool transparent, bool useColors, bool curvatureColoring,
                 int patchSet, int unused) override;
 
@@ -55,15 +58,19 @@ public:
     // True when Render would draw: target arrays filled and counts equal.
     bool CanRender() const;
 
+    // The opacity of a transparent drawing.
+    static constexpr float kTransparentAlpha = 0.7f;
+
 private:
     void RenderWithProgram();
-    void RenderOnCpu();
+    void RenderOnCpu(bool transparent, bool useColors);
 
     std::vector<float> m_targetPositions;
     std::vector<float> m_targetNormals;
     // The CPU path's blended positions and colours of the last frame.
     std::vector<float> m_cpuPositions;
     std::vector<float> m_cpuColors;
+    std::vector<float> m_cpuNormals; // the blended normals of the material path
     CMesh m_targetMesh;
     float m_blend = 0.0f;
     const CMorphVertexProgram* m_program = nullptr;

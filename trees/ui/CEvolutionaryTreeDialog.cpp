@@ -6,7 +6,10 @@
 #include "trees/MeasureModelAlongTree.h"
 #include "trees/MinValsText.h"
 #include "trees/ui/CEvolutionaryTreeWindow.h"
+#include "trees/ui/ShowStatusWord.h"
 #include "trees/ui/TreeWindowEvents.h"
+#include "views/CApplicationServices.h"
+#include "views/CApplicationSettings.h"
 
 #include "platform/CWorkerRegistry.h"
 #include "platform/Reporter.h"
@@ -187,7 +190,7 @@ void CEvolutionaryTreeDialog::SetModifyMode(bool on)
 
 void CEvolutionaryTreeDialog::Forward(wxCommandEvent& event)
 {
-    if (m_owner != nullptr)
+    if (m_owner)
         m_owner->GetEventHandler()->ProcessEvent(event);
 }
 
@@ -216,7 +219,7 @@ void CEvolutionaryTreeDialog::OnButton(wxCommandEvent& event)
             m_window->SetCurrentNode(child);
         break;
     case kDelete:
-        if (editor.Delete(m_currentNode))
+        if (EditBlobs([&] { return editor.Delete(m_currentNode); }, editor))
             m_window->SetCurrentNode(-1);
         break;
     case kMoveUp:
@@ -255,9 +258,31 @@ void CEvolutionaryTreeDialog::OnTimeChanged(wxCommandEvent&)
 
 void CEvolutionaryTreeDialog::OnModelChosen(wxCommandEvent&)
 {
-    if (m_currentNode >= 0 &&
-        CTreeEditor(m_window->GetTree()).SetModel(m_currentNode, m_model->GetValue().utf8_string()))
+    if (m_currentNode < 0)
+        return;
+    CTreeEditor editor(m_window->GetTree());
+    if (EditBlobs([&] { return editor.SetModel(m_currentNode, m_model->GetValue().utf8_string()); }, editor))
         m_window->Refresh();
+}
+
+bool CEvolutionaryTreeDialog::EditBlobs(const std::function<bool()>& edit, const CTreeEditor& editor)
+{
+    // The loader lets go of the blobs the edit may drop; its edges are found anew.
+    m_window->StopAndJoin();
+    m_window->AttachLoader(false, m_meshLoader);
+    if (CTreeLoadingInterface* loader = m_window->GetLoader())
+        loader->ClearEdges();
+    const bool edited = edit();
+    m_window->AttachLoader(true, m_meshLoader);
+    if (CTreeLoadingInterface* loader = m_window->GetLoader())
+        loader->SetBoundsDirty();
+    if (editor.DroppedBlobs())
+    {
+        if (m_blobsComputed)
+            m_blobsComputed();
+        ShowStatusWord("The tree changed: press ComputeBlob before its edges show shapes.");
+    }
+    return edited;
 }
 
 void CEvolutionaryTreeDialog::OnCompareChosen(wxCommandEvent&)
@@ -314,7 +339,9 @@ bool CEvolutionaryTreeDialog::ComputeBlobs()
         loader->ClearEdges();
     CBlobProgress progress;
     CEdgeBlobOptions options;
-    options.useTpsSliding = m_useTpsSliding;
+    // Read at the press: the setting may have changed since the tree was shown.
+    const auto* app = CApplicationServices::Get();
+    options.useTpsSliding = app != nullptr && app->GetSettings().Get().useTpsSliding;
     options.overall.SetProgressCallback(
         [](int step, int total, void* data)
         {
@@ -357,6 +384,9 @@ bool CEvolutionaryTreeDialog::ComputeBlobs()
     m_window->Refresh();
     if (m_blobsComputed)
         m_blobsComputed();
+    ShowStatusWord(done                        ? "Edge blobs computed."
+                   : progress.cancelled.load() ? "Computing edge blobs was cancelled."
+                                               : "Computing edge blobs failed.");
     if (!done)
         Platform::ShowMessage(error);
     return done;

@@ -1,12 +1,14 @@
 #pragma once
 
 #include <wx/dialog.h>
+#include <wx/weakref.h>
 
 #include <functional>
 #include <memory>
 
 class CEvolutionaryTreeWindow;
 class CMeshLoadingInterface;
+class CTreeEditor;
 class wxButton;
 class wxCheckBox;
 class wxComboBox;
@@ -54,12 +56,12 @@ public:
                       CMeshLoadingInterface* meshLoader);
     // Runs after the edge blobs were computed (the views update).
     void SetBlobsComputedHandler(std::function<void()> handler) { m_blobsComputed = std::move(handler); }
-    void SetUseTpsSliding(bool on) { m_useTpsSliding = on; }
 
     CEvolutionaryTreeWindow& GetTreeWindow() { return *m_window; }
     bool IsModifyMode() const { return m_modifyMode; }
-    // Computes the edge blobs on a worker behind a progress dialog with Cancel. False with a message when
-    // refused, stopped or failed.
+    // Computes the edge blobs on a worker behind a progress dialog with Cancel, sliding the semi-landmarks
+    // as the "UseTPSSliding" setting says at the press. False with a message when refused, stopped or
+    // failed; done, the status bar says so.
     bool ComputeBlobs();
 
 private:
@@ -76,15 +78,18 @@ private:
     void OnCompareChosen(wxCommandEvent& event);
     void OnRateOfChange(wxCommandEvent& event);
     void Compare(const std::string& model, bool rate);
+    // Runs an edit that may drop the edge blobs (CTreeEditor::DroppedBlobs) with the loader detached;
+    // when it dropped them, the views update and the status bar asks for ComputeBlob. The edit's answer.
+    bool EditBlobs(const std::function<bool()>& edit, const CTreeEditor& editor);
     void TreeChanged();
 
     CEvolutionaryTreeWindow* m_window = nullptr;
-    wxWindow* m_owner = nullptr;
+    // The owner may go while this dialog waits for its deferred deletion.
+    wxWeakRef<wxWindow> m_owner;
     CMeshLoadingInterface* m_meshLoader = nullptr;
     int m_currentNode = -1;
     bool m_modifyMode = false;
     int m_panelWidth = 0;
-    bool m_useTpsSliding = false;
     std::function<void()> m_blobsComputed;
     wxSizer* m_panel = nullptr;
     wxCheckBox* m_procrustes = nullptr;

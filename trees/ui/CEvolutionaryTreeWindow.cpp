@@ -3,6 +3,7 @@
 #include "trees/CTreeLoaderAccurate.h"
 #include "trees/CTreeLoaderPreview.h"
 #include "trees/ExportTreeAnimation.h"
+#include "trees/ui/ShowStatusWord.h"
 #include "trees/ui/CWxTreePainter.h"
 #include "trees/ui/TreeWindowEvents.h"
 
@@ -381,8 +382,13 @@ bool CEvolutionaryTreeWindow::ExportCompositionBlob(const std::string& path)
         [this](const CTreeLoadingInterface::CFrame& frame, CRGBImage& image)
         { return RenderTreeImage(image, frame.edge, frame.t); },
         error);
-    if (!done)
+    if (done)
+        ShowStatusWord("Animation saved to " + path + ".");
+    else
+    {
+        ShowStatusWord("The animation was not saved.");
         Platform::ShowMessage(error);
+    }
     Refresh();
     return done;
 }

@@ -247,7 +247,7 @@ void CTreeFileView::OnRenderMesh(CMeshLoadingInterface* loader, const CEvolution
             // Source and target shape blended by the morph program, or by the same arithmetic on the CPU.
             CCgMesh& cgMesh = preview->GetCgMesh();
             cgMesh.SetVertexProgram(program != nullptr && program->IsValid() ? program : nullptr);
-            cgMesh.Render(std::set<int>(), transparent, true, false, 0, 0);
+            cgMesh.Render(std::set<int>(), transparent, values.count(kColor) > 0, false, 0, 0);
             cgMesh.SetVertexProgram(nullptr);
         }
         else

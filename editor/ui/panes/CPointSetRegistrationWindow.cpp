@@ -20,7 +20,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <filesystem>
 #include <set>
 
@@ -33,6 +32,13 @@ constexpr std::uint32_t kCurvatureColours = 0x4000;
 bool HoldsSpecimen(const CMeshDataRegistrationWindow& pane)
 {
     return pane.GetMeshData() != nullptr && pane.GetMeshData()->HasStorage();
+}
+
+// Reports step of the morph's five steps where the request says.
+void ReportStep(const CPointSetRegistrationWindow::CMorphRequest& request, int step)
+{
+    if (request.progress != nullptr)
+        request.progress->SetProgress(step, 5);
 }
 
 // Half of the mesh's bounding-box size per axis.
@@ -60,13 +66,18 @@ void CPointSetRegistrationWindow::Render()
     if (GetTrackball().GetDragStartFlag() != 0)
         return;
     CRegistrationWindow::Render();
+    // One thing at a time: a tree shape shown hides the pane's own surfaces and landmarks (its landmark
+    // drawing is then of an empty set, LandmarkSetDrawing), and the tree shape is drawn only while shown.
+    const bool tree = m_content.GetKind() == CPaneCContent::EKind::Tree;
     DrawKnots();
     DrawSinglePoints();
     DrawCurvesAndPatches();
     DrawNormals();
-    RenderSurfaces();
+    if (!tree)
+        RenderSurfaces();
     std::vector<CLabelledVector> labels;
-    DrawTreeMesh(labels);
+    if (tree)
+        DrawTreeMesh(labels);
     DrawDimensions(labels);
     DrawPrimitiveLabels(labels);
     DrawOverlayText();
@@ -109,13 +120,7 @@ void CPointSetRegistrationWindow::RenderSurfaces()
 
 std::string CPointSetRegistrationWindow::GetOverlayText() const
 {
-    if ((GetDisplayFlags() & kNoAlignment) != 0)
-        return "Overlay";
-    const double t = std::max(0.0f, m_morphParameter);
-    char text[96];
-    std::snprintf(text, sizeof text, "%3d%% Red [%1.2f] + %3d%% Blue [%1.2f]", int((1.0 - t) * 100.0),
-                  double(m_redEnergy), int(t * 100.0), double(m_blueEnergy));
-    return text;
+    return m_content.GetCaption((GetDisplayFlags() & kNoAlignment) != 0, m_redEnergy, m_blueEnergy);
 }
 
 void CPointSetRegistrationWindow::DrawOverlayText()
@@ -146,7 +151,7 @@ void CPointSetRegistrationWindow::Reset()
     m_aligned = false;
     m_pointsA.Clear();
     m_pointsB.Clear();
-    m_morphParameter = -1.0f;
+    m_content.Clear();
     m_redEnergy = m_blueEnergy = 0.0f;
     m_reframePending = true;
     m_fitFailureShown = false;
@@ -166,6 +171,7 @@ void CPointSetRegistrationWindow::SetMesh(const CMesh& mesh, const CLandmarkData
     m_combinedMesh.SetColored(mesh.IsColored());
     m_redMesh.Clear();
     m_landmarks = landmarks;
+    m_content.ShowResult();
     if (reframe)
     {
         m_reframePending = true;
@@ -177,8 +183,9 @@ void CPointSetRegistrationWindow::SetMesh(const CMesh& mesh, const CLandmarkData
 }
 
 bool CPointSetRegistrationWindow::WarpPair(CMeshDataRegistrationWindow& paneA,
-                                           CMeshDataRegistrationWindow& paneB, float t, bool noWarp)
+                                           CMeshDataRegistrationWindow& paneB, const CMorphRequest& request)
 {
+    const float t = request.t;
     CMeshBlend::CMeshData& a = *paneA.GetMeshData();
     CMeshBlend::CMeshData& b = *paneB.GetMeshData();
     // The pair is aligned (and its end warps fitted) once per change of the corresponding points; each
@@ -193,14 +200,16 @@ bool CPointSetRegistrationWindow::WarpPair(CMeshDataRegistrationWindow& paneA,
                           HalfSize(a.GetMesh()), HalfSize(b.GetMesh()));
         if (aligned != CAToBMorph::Status::Ok)
         {
-            Platform::ShowMessage(CAToBMorph::GetMessage(aligned));
+            if (!request.quiet)
+                Platform::ShowMessage(CAToBMorph::GetMessage(aligned));
             return false;
         }
         m_aligned = true;
     }
+    ReportStep(request, 1);
     const CAToBMorph::Status status =
-        m_morph.Warp(t, noWarp || (GetDisplayFlags() & kNoAlignment) != 0, m_pointsA, m_pointsB);
-    if (status == CAToBMorph::Status::FitFailed && !m_fitFailureShown)
+        m_morph.Warp(t, request.noWarp || (GetDisplayFlags() & kNoAlignment) != 0, m_pointsA, m_pointsB);
+    if (status == CAToBMorph::Status::FitFailed && !m_fitFailureShown && !request.quiet)
     {
         m_fitFailureShown = true;
         Platform::ShowMessage(CAToBMorph::GetMessage(status));
@@ -212,13 +221,13 @@ bool CPointSetRegistrationWindow::WarpPair(CMeshDataRegistrationWindow& paneA,
 }
 
 void CPointSetRegistrationWindow::ComputeMorph(CMeshDataRegistrationWindow& paneA,
-                                               CMeshDataRegistrationWindow& paneB, float t, bool noWarp,
-                                               const std::string& projectFolder, CModelDatabase* database)
+                                               CMeshDataRegistrationWindow& paneB, const CMorphRequest& request)
 {
-    if (t == m_morphParameter)
+    const float t = request.t;
+    if (!m_content.NeedsMorph(t, request.catchUp))
         return;
     // The position is taken first, so that the caption shows it even when there is nothing to morph.
-    m_morphParameter = t;
+    m_content.TakeMorphPlace(t);
     if (paneA.GetMeshData() == nullptr || paneB.GetMeshData() == nullptr ||
         (!HoldsSpecimen(paneA) && !HoldsSpecimen(paneB)))
     {
@@ -227,21 +236,12 @@ void CPointSetRegistrationWindow::ComputeMorph(CMeshDataRegistrationWindow& pane
     }
     wxBusyCursor wait;
     if (!HasMorphData())
-        OpenMorphData(paneA, paneB, projectFolder, database);
+        OpenMorphData(paneA, paneB, request.projectFolder, request.database);
     if (!m_sequence.IsPresent() && HasMorphData())
     {
-        // A blob blends pane C's meshes itself; its points stay empty.
-        const int k = std::clamp(int(100.0f * t + 0.5f), 0, CMorphSequence::kStepCount - 1);
-        float weight = 0.0f;
-        m_pointsA.Clear();
-        m_pointsB.Clear();
-        FetchMorphStep(k, 0, m_pointsA, m_redEnergy, weight);
-        FetchMorphStep(k, 1, m_pointsB, m_blueEnergy, weight);
-        m_landmarks.Clear();
-        if (m_reframePending)
-            Reframe(m_combinedMesh);
-        Refresh(false);
-        Update();
+        ShowBlobStep(t);
+        ReportStep(request, 2);
+        ReportStep(request, 5);
         return;
     }
     if (HasMorphData())
@@ -253,14 +253,43 @@ void CPointSetRegistrationWindow::ComputeMorph(CMeshDataRegistrationWindow& pane
         m_blueEnergy = m_sequence.GetFrame(1, k).value;
         m_landmarks.Clear();
     }
-    else if (!WarpPair(paneA, paneB, t, noWarp))
-        return;
+    else
+    {
+        ReportStep(request, 0);
+        // A refusal keeps the picture; the strip is still brought to its end.
+        if (!WarpPair(paneA, paneB, request))
+        {
+            Refresh(false);
+            ReportStep(request, 5);
+            return;
+        }
+    }
+    ReportStep(request, 2);
     ShowMorphMeshes(paneA.GetMeshData()->GetMesh(), paneB.GetMeshData()->GetMesh());
+    ReportStep(request, 5);
+}
+
+void CPointSetRegistrationWindow::ShowBlobStep(float t)
+{
+    // A blob blends pane C's meshes itself; its points stay empty.
+    const int k = std::clamp(int(100.0f * t + 0.5f), 0, CMorphSequence::kStepCount - 1);
+    float weight = 0.0f;
+    m_pointsA.Clear();
+    m_pointsB.Clear();
+    FetchMorphStep(k, 0, m_pointsA, m_redEnergy, weight);
+    FetchMorphStep(k, 1, m_pointsB, m_blueEnergy, weight);
+    m_landmarks.Clear();
+    m_content.ShowMorph();
+    if (m_reframePending)
+        Reframe(m_combinedMesh);
+    Refresh(false);
+    Update();
 }
 
 void CPointSetRegistrationWindow::ShowMorphMeshes(const CMesh& meshA, const CMesh& meshB)
 {
     FillMorphMeshes(meshA, meshB, m_pointsA, m_pointsB, m_redMesh, m_blueMesh, m_combinedMesh);
+    m_content.ShowMorph();
     if (m_reframePending)
         Reframe(m_combinedMesh);
     Refresh(false);
@@ -292,7 +321,7 @@ void CPointSetRegistrationWindow::ShowRetrodeformation(const CMeshDataRegistrati
     // The turned specimen shows as the blue and combined surface; the red one is emptied.
     const CMesh empty;
     FillMorphMeshes(empty, mesh, CSimplePointSet(), moved, m_redMesh, m_blueMesh, m_combinedMesh);
-    m_morphParameter = -1.0f;
+    m_content.ShowResult();
     Reframe(m_combinedMesh);
     Refresh(false);
 }

@@ -3,6 +3,7 @@
 #include "editor/CAToBMorph.h"
 #include "editor/CCorrespondingPoints.h"
 #include "editor/CMorphSequence.h"
+#include "editor/CPaneCContent.h"
 #include "editor/ui/panes/CRegistrationWindow.h"
 #include "landmarks/CLandmarkData.h"
 #include "toolbox/CMesh.h"
@@ -52,16 +53,39 @@ public:
     // otherwise extent and view stay.
     void SetMesh(const CMesh& mesh, const CLandmarkData& landmarks, bool reframe);
 
-    // The morph at position t in 0..1 from the specimens of paneA and paneB. Nothing happens when t is the
-    // last position; t is kept (and shown in the caption) even while neither pane holds a specimen. Refusals
-    // (too few or unmatched landmarks) are shown as messages and keep the picture; a failed warp is shown
-    // once per pair and the aligned surfaces are drawn unwarped. In:  noWarp - align only; projectFolder -
-    // where the ".tpsseq" file is looked for first (then the
-    //      current folder).
-    //      database - the project whose "Morphing Data" may hold the pair's pre-computed morph (null: a
-    //      blob file in the current folder).
-    void ComputeMorph(CMeshDataRegistrationWindow& paneA, CMeshDataRegistrationWindow& paneB, float t,
-                      bool noWarp, const std::string& projectFolder, CModelDatabase* database);
+    // One morph request of the project view.
+    struct CMorphRequest
+    {
+        // The place, 0 (A) to 1 (B).
+        float t = 0.0f;
+        // Align only, never warp (the view passes its recording flag).
+        bool noWarp = false;
+        // The request follows a change, not a move of the slider: refusals are not shown.
+        bool quiet = false;
+        // Only a morph shown is brought to t; a result or a tree shape stays (CPaneCContent::NeedsMorph).
+        bool catchUp = false;
+        // Where the ".tpsseq" file is looked for first (then the current folder).
+        std::string projectFolder;
+        // The project whose "Morphing Data" may hold the pair's pre-computed morph (null: a blob file in
+        // the current folder).
+        CModelDatabase* database = nullptr;
+        // Where the steps 0, 1, 2 and 5 of 5 are reported (null: nowhere).
+        const CProgressManager* progress = nullptr;
+    };
+    // The morph at request.t from the specimens of paneA and paneB. Nothing happens when that morph is
+    // shown already and the pair has not changed since (MarkPairChanged); t is kept (and shown in the
+    // caption) even while neither pane holds a specimen. Refusals (too few or unmatched landmarks) are
+    // shown as messages unless quiet, and keep the picture; a failed warp is shown once per pair and the
+    // aligned surfaces are drawn unwarped.
+    void ComputeMorph(CMeshDataRegistrationWindow& paneA, CMeshDataRegistrationWindow& paneB,
+                      const CMorphRequest& request);
+    // The pair's landmarks or pairs changed: the next morph request computes even at the same place.
+    void MarkPairChanged() { m_content.MarkPairChanged(); }
+    // What the pane shows now.
+    const CPaneCContent& GetContent() const { return m_content; }
+    // A tree shape was loaded: the pane shows the bound tree's shape (not its own surfaces) with place as
+    // its caption.
+    void ShowTreePlace(const std::string& place);
     // Pre-computes the pair's morph into the project ("&Pre-compute TPS data..."): unless morph data of the
     // pair exist already, the pair's landmarks are checked and written, the user confirms, and the
     // species average of the pair is stored as its morph blob; the display stays. With morph data it
@@ -87,7 +111,7 @@ public:
     // last step at k / 100, and points and value stay. Nothing without morph data or for other lists.
     void FetchMorphStep(int k, int list, CSimplePointSet& points, float& value, float& weight);
     // The last morph position (-1 before any).
-    float GetMorphParameter() const { return m_morphParameter; }
+    float GetMorphParameter() const { return m_content.GetMorphPlace(); }
     float GetRedEnergy() const { return m_redEnergy; }
     float GetBlueEnergy() const { return m_blueEnergy; }
     // The overlay text of the morph.
@@ -97,7 +121,8 @@ public:
     CMesh& GetBlueMesh() { return m_blueMesh; }
     CMesh& GetCombinedMesh() { return m_combinedMesh; }
     // Shows the meshes of an evolutionary tree being played: the three pointers are borrowed and stay until
-    // bound again. DrawTreeMesh draws once storage and loader are bound.
+    // bound again. DrawTreeMesh draws once storage and loader are bound; from then on the tree's shape is
+    // what the pane shows until another result or morph replaces it. Unbinding ends the tree's showing.
     void BindTreeLoader(CEvolutionaryTreeWindow* treeWindow, CMeshBlend::CTreeInterface* treeStorage,
                         CMeshLoadingInterface* meshLoader);
     CMeshLoadingInterface* GetMeshLoader() const { return m_meshLoader; }
@@ -140,8 +165,10 @@ private:
     // Clears the blob meshes and closes the blob.
     void CloseMorphBlob();
     // Aligns and warps the pair at t into m_pointsA and m_pointsB; false when refused (message shown).
-    bool WarpPair(CMeshDataRegistrationWindow& paneA, CMeshDataRegistrationWindow& paneB, float t,
-                  bool noWarp);
+    bool WarpPair(CMeshDataRegistrationWindow& paneA, CMeshDataRegistrationWindow& paneB,
+                  const CMorphRequest& request);
+    // The blend of a pre-computed morph blob at t into the pane's meshes.
+    void ShowBlobStep(float t);
     void ShowMorphMeshes(const CMesh& meshA, const CMesh& meshB);
     void Reframe(const CMesh& mesh);
     bool SaveSurface(const std::string& path, const CMesh& mesh);
@@ -150,6 +177,8 @@ private:
     CMesh m_blueMesh;
     CMesh m_combinedMesh;
     CLandmarkData m_landmarks;
+    // Drawn in place of m_landmarks while a tree shape is shown; always empty.
+    CLandmarkData m_noLandmarks;
     CCorrespondingPoints m_corresponding;
     CAToBMorph m_morph;
     CMorphSequence m_sequence;
@@ -162,7 +191,7 @@ private:
     bool m_blobUsable = false;
     CSimplePointSet m_pointsA;
     CSimplePointSet m_pointsB;
-    float m_morphParameter = -1.0f;
+    CPaneCContent m_content;
     float m_redEnergy = 0.0f;
     float m_blueEnergy = 0.0f;
     bool m_reframePending = true;

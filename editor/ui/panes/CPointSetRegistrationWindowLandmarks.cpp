@@ -8,7 +8,9 @@
 
 CLandmarkSetDrawing CPointSetRegistrationWindow::LandmarkSetDrawing()
 {
-    return CLandmarkSetDrawing{m_landmarks, GetDisplayFlags(), GetGlyphSize()};
+    // A tree shape shown has its own points: the pane's landmark set is not drawn beside it.
+    CLandmarkData& shown = m_content.GetKind() == CPaneCContent::EKind::Tree ? m_noLandmarks : m_landmarks;
+    return CLandmarkSetDrawing{shown, GetDisplayFlags(), GetGlyphSize()};
 }
 
 void CPointSetRegistrationWindow::DrawKnots()

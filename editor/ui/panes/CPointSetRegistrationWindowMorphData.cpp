@@ -138,7 +138,12 @@ void CPointSetRegistrationWindow::PrecomputeMorph(CMeshDataRegistrationWindow& p
         OpenMorphData(paneA, paneB, projectFolder, database);
     if (HasMorphData())
     {
-        ComputeMorph(paneA, paneB, t, false, projectFolder, database);
+        CMorphRequest request;
+        request.t = t;
+        request.projectFolder = projectFolder;
+        request.database = database;
+        request.progress = &progress;
+        ComputeMorph(paneA, paneB, request);
         return;
     }
     CMeshBlend::CMeshData& a = *paneA.GetMeshData();

@@ -66,6 +66,18 @@ void CPointSetRegistrationWindow::BindTreeLoader(CEvolutionaryTreeWindow* treeWi
     m_treeWindow = treeWindow;
     m_treeStorage = treeStorage;
     m_meshLoader = meshLoader;
+    if (treeStorage != nullptr && meshLoader != nullptr)
+        m_content.ShowTree("");
+    else
+        m_content.EndTree();
+    Refresh(false);
+}
+
+void CPointSetRegistrationWindow::ShowTreePlace(const std::string& place)
+{
+    if (m_treeStorage == nullptr || m_meshLoader == nullptr)
+        return;
+    m_content.ShowTree(place);
     Refresh(false);
 }
 

@@ -16,8 +16,12 @@ void CRegistrationWindow::RenderScene()
 {
     if ((GetDisplayFlags() & DisplayFlags::kBoundingBox) == 0)
         return;
-    // The far walls of the box with their grids, as the mesh view draws its bounding box.
+    // The far walls of the box with their grids, as the mesh view draws its bounding box. They are a
+    // backdrop and write no depth: landmark labels and shapes reaching past them are drawn whole over
+    // them, not cut at the walls.
+    glDepthMask(GL_FALSE);
     OpenGL::DrawDocumentExtent(GetBounds());
+    glDepthMask(GL_TRUE);
 }
 
 void CRegistrationWindow::DrawAxes()

@@ -128,6 +128,10 @@ TEST_F(ExportGroupGuiTest, GroupExportsWithItsAtlasAndCalibratedCoordinates)
     EXPECT_NE(std::string::npos,
               m_reporter.Texts()[0].find("PLY models: s1.ply, s2.ply\r\nRaw landmark points (.pts): "))
         << m_reporter.Texts()[0];
+    // The strip ends at rest: no bar, no time left, Cancel disabled.
+    PumpUiEvents([] { return false; }, 100);
+    EXPECT_EQ(CProgressStripState::CDisplay{}, view->GetProgressDisplay());
+    EXPECT_FALSE(view->GetViewPanel()->FindWindow(CQuorlCommonView::kCancelButtonId)->IsEnabled());
 
     EXPECT_EQ("template", atlas) << "the atlas both specimens are paired with, not s1 (first by name)";
     EXPECT_EQ((std::vector<std::string>{"s1", "s2", "template"}), atlases);

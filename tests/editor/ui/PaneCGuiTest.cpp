@@ -7,6 +7,7 @@
 #include "editor/ui/panes/CPointSetRegistrationWindow.h"
 #include "landmarks/CLandmarkData.h"
 #include "project/CTreeOnDisk.h"
+#include "toolbox/gl/InstallMeshRenderer.h"
 #include "toolbox/CCrossMutex.h"
 #include "trees/CMeshDoubler.h"
 #include "trees/gl/CMeshLoader.h"
@@ -199,10 +200,16 @@ TEST_F(PaneCGuiTest, FrameWhileTheLoaderIsFilledDrawsNoTreeMesh)
     // Without a tree storage nothing is drawn; with it the shape appears.
     m_pane->BindTreeLoader(nullptr, nullptr, &loader);
     EXPECT_EQ(CountDiffering(Render(), empty), 0);
+    EXPECT_NE(CPaneCContent::EKind::Tree, m_pane->GetContent().GetKind());
+    // A bound tree without a shape yet: the pane and its caption "Tree", nothing else.
+    CMeshLoader unfilled;
+    m_pane->BindTreeLoader(nullptr, m_storage.get(), &unfilled);
+    EXPECT_EQ("Tree", m_pane->GetOverlayText());
+    const Frame emptyTree = Render();
     m_pane->BindTreeLoader(nullptr, m_storage.get(), &loader);
     EXPECT_GT(CountDiffering(Render(), empty), 200);
     ASSERT_TRUE(loader.GetLock().Lock("CTreeLoaderPreview::WorkerThread", true));
-    EXPECT_EQ(CountDiffering(Render(), empty), 0);
+    EXPECT_EQ(CountDiffering(Render(), emptyTree), 0);
     EXPECT_EQ(m_pane->GetCurrentMesh().GetVertexCount(), 0);
     EXPECT_FALSE(m_pane->HasCurrentMesh());
     loader.GetLock().Unlock();
@@ -250,6 +257,44 @@ TEST_F(PaneCGuiTest, CurrentMeshAndLandmarksFollowTheLoader)
     doubler.NextBuffer();
     FillTent(*doubler.GetMesh(), 3, 1);
     EXPECT_FLOAT_EQ(m_pane->GetCurrentMesh().GetVertex(4).x, 3.0f);
+}
+
+// One thing at a time: a result shown before a tree (a retrodeformation, an average) is not drawn beside
+// the tree's shape, and the caption tells the tree's place; a result shown later replaces the tree's
+// shape, and a tree unbound leaves nothing of it.
+TEST_F(PaneCGuiTest, ResultAndTreeShapeAreNeverDrawnTogether)
+{
+    InstallMeshRenderer();
+    const Frame empty = Render();
+    const std::string place = "Tree: Root to skull, 40% (3.00 Mya)";
+    CMeshLoader loader;
+    FillLoader(loader, 0.4f, 0.8f, 0.4f, 0.8f);
+    m_pane->BindTreeLoader(nullptr, m_storage.get(), &loader);
+    m_pane->ShowTreePlace(place);
+    EXPECT_EQ(place, m_pane->GetOverlayText());
+    const Frame treeAlone = Render();
+    m_pane->BindTreeLoader(nullptr, nullptr, nullptr);
+    CMesh result;
+    FillTent(result, -0.5f, 0.6f);
+    m_pane->SetMesh(result, CLandmarkData(), false);
+    m_pane->SetOpacity(1.0f);
+    const Frame resultAlone = Render();
+    ASSERT_GT(CountDiffering(resultAlone, empty), 200);
+
+    // The tree bound after the result: only its shape, under the tree's place.
+    m_pane->BindTreeLoader(nullptr, m_storage.get(), &loader);
+    m_pane->ShowTreePlace(place);
+    EXPECT_EQ(std::string::npos, m_pane->GetOverlayText().find("Red"));
+    EXPECT_LE(CountDiffering(Render(), treeAlone), kEdgePixelAllowance) << "the result is not drawn beside it";
+
+    m_pane->SetMesh(result, CLandmarkData(), false);
+    EXPECT_LE(CountDiffering(Render(), resultAlone), kEdgePixelAllowance) << "the later result replaces it";
+    m_pane->ShowTreePlace(place);
+    EXPECT_LE(CountDiffering(Render(), treeAlone), kEdgePixelAllowance) << "a new tree shape replaces it";
+    m_pane->BindTreeLoader(nullptr, nullptr, nullptr);
+    EXPECT_NE(CPaneCContent::EKind::Tree, m_pane->GetContent().GetKind());
+    m_pane->ShowTreePlace("Tree: unbound");
+    EXPECT_NE(CPaneCContent::EKind::Tree, m_pane->GetContent().GetKind()) << "no tree bound";
 }
 
 TEST_F(PaneCGuiTest, SetMeshShowsBlueAndCombinedSurfaceWithThePanesOwnUpdates)
@@ -417,7 +462,9 @@ TEST_F(PaneCLandmarksGuiTest, LandmarksStayVisibleAroundTheMorphProgramsTreeMesh
     loader.SetBlend(0.5f);
     m_pane->BindTreeLoader(nullptr, m_storage.get(), &loader);
     m_pane->SetDisplayFlags(DisplayFlags::kLandmarkBits[0] | DisplayFlags::kKnots | DisplayFlags::kSurface);
-    // The second frame starts with whatever the first left behind after the tree mesh.
-    Render();
+    // One thing at a time: the tree shape hides the pane's own landmarks.
+    EXPECT_LT(CountColour(Render(), EColour::Blue, true), alone / 10);
+    // The result shown again: its frame starts with whatever the tree's frame left behind.
+    m_pane->SetMesh(none, PaneLandmarks(false), false);
     EXPECT_NEAR(CountColour(Render(), EColour::Blue, true), alone, alone / 10);
 }

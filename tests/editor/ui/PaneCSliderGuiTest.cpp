@@ -70,17 +70,6 @@ protected:
         AddPaintedOctahedron(m_path);
     }
 
-    // Moves the morph slider as a drag of its thumb does: the control's position, then its event.
-    static void MoveSlider(CRegistrationView& view, int position)
-    {
-        wxSlider* slider = view.GetMorphSlider();
-        slider->SetValue(position);
-        wxCommandEvent event(wxEVT_SLIDER, slider->GetId());
-        event.SetInt(position);
-        event.SetEventObject(slider);
-        slider->GetEventHandler()->ProcessEvent(event);
-    }
-
     // File Save, then the project window closed; the program keeps running.
     void SaveAndClose(CRegistrationView& view)
     {
@@ -168,20 +157,7 @@ TEST_F(PaneCSliderGuiTest, SurfacesWrittenThroughTheMenuOpenWithTheirColours)
     ASSERT_TRUE(IsMenuEnabled(CRegistrationView::kExportSurfaces));
 
     const std::vector<std::string> paths{ScratchFile("red.ply"), ScratchFile("blue.stl")};
-    {
-        std::size_t next = 0;
-        CAnswerModal files(wxID_OK,
-                           [&](wxDialog& dialog)
-                           {
-                               auto* chooser = wxDynamicCast(&dialog, wxFileDialog);
-                               ASSERT_NE(nullptr, chooser);
-                               ASSERT_LT(next, paths.size());
-                               chooser->SetPath(wxString::FromUTF8(paths[next++]));
-                           });
-        m_reporter.ScriptAnswer(Platform::MessageAnswer::No);
-        SendCommand(CRegistrationView::kExportSurfaces);
-        EXPECT_EQ(2, files.Seen());
-    }
+    EXPECT_EQ(2, ExportRedAndBlueSurfaces(paths));
     ASSERT_FALSE(m_reporter.Texts().empty());
     EXPECT_EQ("Put both surfaces in one file?", m_reporter.Texts().back());
 

@@ -8,6 +8,10 @@
 #include "views/CAviRecorder.h"
 #include "views/CCaptureDialog.h"
 
+#include <wx/uiaction.h>
+
+#include <filesystem>
+
 #include <GL/gl.h>
 
 #include <thread>
@@ -191,6 +195,65 @@ TEST_F(ProjectCaptureGuiTest, ClosingTheProjectWhileRecordingFinishesTheMovie)
     const CParsedAvi avi = ParseAvi(ReadBytes(path));
     ASSERT_TRUE(avi.ok) << avi.why;
     EXPECT_GE(avi.frames.size(), 1u);
+}
+
+// A recording that cannot write (here a disk that is full) stops at the first failed frame with one
+// message, however many ticks follow; the dialog can start again.
+TEST_F(ProjectCaptureGuiTest, ARecordingThatCannotWriteStopsOnceWithOneMessage)
+{
+    CRegistrationView* view = OpenWithSkullInMainSlot();
+    ASSERT_NE(nullptr, view);
+    SendCommand(kCaptureMovie);
+    CCaptureDialog* dialog = view->GetCaptureDialog();
+    ASSERT_NE(nullptr, dialog);
+    // The movie is written into "<name>.partial" first: that name leads to a full disk.
+    const std::string path = ScratchFile("full.avi");
+    std::filesystem::create_symlink("/dev/full", path + ".partial");
+    dialog->GetSettings().frameRateText = "50";
+    dialog->GetSettings().fileName = path;
+    dialog->TransferDataToWindow();
+    ASSERT_TRUE(dialog->StartRecording());
+    PumpUiEvents([&] { return !dialog->IsRecording(); }, 5000);
+    PumpUiEvents([] { return false; }, 300);
+    EXPECT_FALSE(dialog->IsRecording()) << "the recording stopped";
+    EXPECT_FALSE(view->IsCapturingMovie());
+    ASSERT_EQ(1u, m_reporter.Texts().size()) << testing::PrintToString(m_reporter.Texts());
+    EXPECT_EQ(0u, m_reporter.Texts()[0].find("Unable to write data to stream.")) << m_reporter.Texts()[0];
+    EXPECT_TRUE(dialog->FindWindow(CCaptureDialog::kStartId)->IsEnabled());
+}
+
+// While recording, Escape and the close box stop the recording and close the dialog, as Stop and Close do.
+TEST_F(ProjectCaptureGuiTest, EscapeAndTheCloseBoxStopAndCloseARecording)
+{
+    CRegistrationView* view = OpenWithSkullInMainSlot();
+    ASSERT_NE(nullptr, view);
+    for (const bool escape : {true, false})
+    {
+        SCOPED_TRACE(escape ? "Escape" : "close box");
+        SendCommand(kCaptureMovie);
+        CCaptureDialog* dialog = view->GetCaptureDialog();
+        ASSERT_NE(nullptr, dialog);
+        const std::string path = ScratchFile(escape ? "escape.avi" : "closed-box.avi");
+        dialog->GetSettings().fileName = path;
+        dialog->TransferDataToWindow();
+        ASSERT_TRUE(dialog->StartRecording());
+        PumpUiEvents([dialog] { return dialog->GetRecorder()->GetFrameCounter() >= 1; }, 5000);
+        if (escape)
+        {
+            dialog->Raise();
+            dialog->FindWindow(CCaptureDialog::kStopId)->SetFocus();
+            PumpUiEvents([dialog] { return dialog->IsActive(); }, 1000);
+            wxUIActionSimulator().Char(WXK_ESCAPE);
+        }
+        else
+            dialog->Close(); // what the window manager's close box sends
+        PumpUiEvents([dialog] { return !dialog->IsShown(); }, 3000);
+        EXPECT_FALSE(dialog->IsRecording());
+        EXPECT_FALSE(dialog->IsShown());
+        EXPECT_FALSE(view->IsCapturingMovie());
+        EXPECT_TRUE(ParseAvi(ReadBytes(path)).ok) << "the movie was finished";
+    }
+    EXPECT_TRUE(m_reporter.Texts().empty()) << testing::PrintToString(m_reporter.Texts());
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 // The project window in the real program for GUI tests: a generated project opened through the document
 // manager, items loaded into the panes, and the panes' pictures (PanePicture.h).
+#include "common/AnswerModal.h"
 #include "common/GuiTest.h"
 #include "common/PanePicture.h"
 #include "frame/AppTestFixture.h"
@@ -34,6 +35,7 @@
 #endif
 #include <wx/docview.h>
 #include <wx/evtloop.h>
+#include <wx/filedlg.h>
 #include <wx/listbox.h>
 
 #include <GL/gl.h>
@@ -220,6 +222,36 @@ protected:
             LoadInto(*view, "tall", kLoadIntoB);
         }
         return view;
+    }
+
+    // Moves the morph slider as a drag of its thumb does: the control's position, then its event.
+    static void MoveSlider(CRegistrationView& view, int position)
+    {
+        wxSlider* slider = view.GetMorphSlider();
+        slider->SetValue(position);
+        wxCommandEvent event(wxEVT_SLIDER, slider->GetId());
+        event.SetInt(position);
+        event.SetEventObject(slider);
+        slider->GetEventHandler()->ProcessEvent(event);
+    }
+
+    // File > Export > "Red and Blue Surfaces..." answered No (one file per surface), the red and then the
+    // blue surface written to the two paths as their file dialogs are filled in. The number of file
+    // dialogs shown.
+    int ExportRedAndBlueSurfaces(const std::vector<std::string>& paths)
+    {
+        std::size_t next = 0;
+        CAnswerModal files(wxID_OK,
+                           [&](wxDialog& dialog)
+                           {
+                               auto* chooser = wxDynamicCast(&dialog, wxFileDialog);
+                               ASSERT_NE(nullptr, chooser);
+                               ASSERT_LT(next, paths.size());
+                               chooser->SetPath(wxString::FromUTF8(paths[next++]));
+                           });
+        m_reporter.ScriptAnswer(Platform::MessageAnswer::No);
+        SendCommand(CRegistrationView::kExportSurfaces);
+        return files.Seen();
     }
 
     std::string m_path;

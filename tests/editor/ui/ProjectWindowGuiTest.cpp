@@ -96,7 +96,7 @@ TEST_F(ProjectWindowGuiTest, OpenLoadIntoASaveAndReopen)
     document.GetMeshDataA().GetLandmarks().AddSinglePoint(
         document.GetMeshDataA().GetLandmarks().FindOrAddPoint(point, -1));
     EXPECT_TRUE(IsMenuEnabled(CommandId::FileSave));
-    EXPECT_FALSE(IsMenuEnabled(CommandId::FileSaveAs));
+    EXPECT_TRUE(IsMenuEnabled(CommandId::FileSaveAs));
     SendCommand(CommandId::FileSave);
     const int items = static_cast<int>(tree.GetDatabase()->GetItems().size());
     EXPECT_TRUE(document.Close());
@@ -267,8 +267,9 @@ TEST_F(ProjectWindowGuiTest, ReadOnlyProjectSaysSoAndOffersNoChanges)
     ASSERT_NE(nullptr, view);
     const std::vector<std::string> texts = m_reporter.Texts();
     ASSERT_FALSE(texts.empty());
-    EXPECT_EQ(CRegistrationDocument::kReadOnlyMessage, texts.back());
-    EXPECT_EQ(1, std::count(texts.begin(), texts.end(), CRegistrationDocument::kReadOnlyMessage));
+    // One message: the damage found, which says the project opened read-only.
+    EXPECT_NE(std::string::npos, texts.back().find("opened read-only")) << texts.back();
+    EXPECT_EQ(0, std::count(texts.begin(), texts.end(), CRegistrationDocument::kReadOnlyMessage));
     Select(*view, "skull");
     EXPECT_FALSE(IsMenuEnabled(CommandId::FileSave));
     EXPECT_FALSE(IsMenuEnabled(kDelete));

@@ -273,14 +273,14 @@ TEST_F(RetrodeformationGuiTest, EachMethodRunFromTheDialogCorrectsPaneC)
         PumpUiEvents([] { return false; }, 200);
         EXPECT_EQ("A - fossil", dialog->FindWindow(CRetroDeformationPairsDialog::kPaneAId)->GetLabel());
         EXPECT_FALSE(dialog->FindWindow(CRetroDeformationPairsDialog::kPaneBId)->IsEnabled());
-        // Every complete dimension, by its own index; the incomplete one is left out.
+        // Every complete dimension, numbered from 1 as the panes number them; the incomplete one is left out.
         const CLandmarkData& data = view->GetPaneA()->GetMeshData()->GetLandmarks();
         wxArrayString complete;
         std::vector<int> indices;
         for (int d = 0; d < data.GetNumberOfDimensions(); ++d)
             if (data.GetDimension(d).IsComplete())
             {
-                complete.Add(wxString::Format("Dim %d", d));
+                complete.Add(wxString::Format("Dim %d", d + 1));
                 indices.push_back(d);
             }
         ASSERT_EQ(5u, indices.size());
@@ -377,11 +377,23 @@ TEST_F(RetrodeformationGuiTest, CancelAndClosingStopARunningSearch)
         ASSERT_TRUE(retro.IsRunning()) << "the search ended before it could be cancelled";
     };
     startSearch();
-    view->CancelTasksCommand();
+    // The strip's Cancel, clicked with the mouse.
+    auto* cancel = dynamic_cast<wxButton*>(view->GetViewPanel()->FindWindow(CQuorlCommonView::kCancelButtonId));
+    ASSERT_NE(nullptr, cancel);
+    m_app->GetMainFrame()->Raise();
+    {
+        wxUIActionSimulator mouse;
+        mouse.MouseMove(cancel->GetScreenRect().GetPosition() + cancel->GetSize() / 2);
+        PumpUiEvents([] { return false; }, 100);
+        mouse.MouseClick();
+    }
     PumpUiEvents([&] { return !retro.IsRunning(); }, 10000);
     ASSERT_FALSE(retro.IsRunning());
     EXPECT_TRUE(retro.GetLastOutcome().cancelled);
     EXPECT_FALSE(view->IsBusy());
+    // The strip is at rest: no bar, no time left, Cancel disabled.
+    EXPECT_EQ(CProgressStripState::CDisplay{}, view->GetProgressDisplay());
+    EXPECT_FALSE(cancel->IsEnabled());
     EXPECT_EQ(0, view->GetPaneC()->GetBlueMesh().GetVertexCount()) << "pane C keeps its picture";
     ASSERT_EQ(1u, m_reporter.Texts().size());
     EXPECT_EQ(0u, m_reporter.Texts()[0].find("Motani:"));

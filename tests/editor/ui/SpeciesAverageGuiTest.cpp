@@ -335,7 +335,9 @@ TEST_F(SpeciesAverageGuiTest, BlendDialogFromScanToFiles)
     EXPECT_FALSE(dialog.FindWindow(CBlendDialog::kGoId)->IsEnabled());
     PumpUiEvents([&] { return !dialog.IsBlending() && dialog.FindWindow(CBlendDialog::kGoId)->IsEnabled(); },
                  60000);
-    EXPECT_EQ(std::vector<std::string>{"Finished: 2 files were written."}, m_reporter.Texts());
+    // The message says where the files went, and the status ends with it.
+    const std::string finished = "Finished: 2 files were written to " + meshes + ".";
+    EXPECT_EQ(std::vector<std::string>{finished}, m_reporter.Texts());
     EXPECT_TRUE(std::filesystem::exists(meshes + "/a 50.00.ply"));
     EXPECT_TRUE(std::filesystem::exists(meshes + "/b 50.00.ply"));
     EXPECT_EQ(100, static_cast<wxGauge*>(dialog.FindWindow(CBlendDialog::kProgressId))->GetValue());

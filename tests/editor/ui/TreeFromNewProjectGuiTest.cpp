@@ -18,6 +18,7 @@
 #include "blobs/CCompositionSpanningBlob.h"
 #include "trees/ui/CEvolutionaryTreeDialog.h"
 #include "trees/ui/CEvolutionaryTreeWindow.h"
+#include "trees/ui/ShowStatusWord.h"
 
 #include <wx/combobox.h>
 #include <wx/filedlg.h>
@@ -254,6 +255,10 @@ TEST_F(TreeFromNewProjectGuiTest, ATreeMadeFromNothingIsBuiltComputedPlayedCompa
     const std::vector<std::uint8_t> far = ShowAlongEdge(*view, window, 0, 0.9f, width, height);
     SavePixels(near, width, height, "pane-c-new-tree-near");
     SavePixels(far, width, height, "pane-c-new-tree-far");
+    // Pane C's caption tells where on the tree its shape is, not a morph of panes A and B.
+    const std::string caption = view->GetPaneC()->GetOverlayText();
+    EXPECT_EQ(0u, caption.find("Tree: ")) << caption;
+    EXPECT_NE(std::string::npos, caption.find(" Mya)")) << caption;
     EXPECT_GT(CountDiffering(near, far), 200) << "the shape in pane C changes along the edge";
 
     // Space, typed into the tree window, plays the morph: pane C changes while it plays, and Space stops it.
@@ -284,6 +289,7 @@ TEST_F(TreeFromNewProjectGuiTest, ATreeMadeFromNothingIsBuiltComputedPlayedCompa
         PressInTreeWindow(window, 'M');
         EXPECT_EQ(1, save.Seen()) << "M asks where to save the animation";
     }
+    EXPECT_EQ("Animation saved to " + animation.string() + ".", GetStatusWord());
     ASSERT_TRUE(m_reporter.Texts().empty()) << m_reporter.Texts().front();
     CCompositionSpanningBlob saved;
     ASSERT_TRUE(saved.Open(animation.string()));
@@ -345,13 +351,13 @@ TEST_F(TreeSlidingGuiTest, ComputeBlobPreparesTheSpecimensForSlidingAsTheSetting
     ASSERT_NE(0, treeItem);
     std::vector<int> leaves;
     std::vector<CMesh> meshes;
+    // The setting is read when ComputeBlob is pressed: it changes while the tree stays open.
+    CEvolutionaryTreeDialog* dialog = OpenTree(*view, treeItem);
+    ASSERT_NE(nullptr, dialog);
     for (const bool slide : {false, true})
     {
         SCOPED_TRACE(slide ? "sliding" : "not sliding");
-        // The setting is read when the tree is opened.
         m_app->GetSettings().SetUseTPSSliding(slide);
-        CEvolutionaryTreeDialog* dialog = OpenTree(*view, treeItem);
-        ASSERT_NE(nullptr, dialog);
         if (leaves.empty())
             leaves = AddSpecimenLeaves(*dialog);
         ASSERT_EQ(3u, leaves.size());
@@ -375,6 +381,73 @@ TEST_F(TreeSlidingGuiTest, ComputeBlobPreparesTheSpecimensForSlidingAsTheSetting
         moved = std::max(moved, std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z));
     }
     EXPECT_GT(moved, 1e-3f) << "the blobs were computed alike with sliding on and off";
+    m_app->GetDocManager()->CloseDocuments(true);
+    PumpUiEvents([] { return false; }, 50);
+}
+
+// Closing the project while its tree is loading, and while its morph plays, leaves nothing that points at
+// the gone view: the dialog's later events find no handler of it. ComputeBlob ends with a word in the
+// status bar.
+TEST_F(TreeFromNewProjectGuiTest, ClosingTheProjectDuringALoadOrPlaybackIsSafe)
+{
+    CRegistrationView* view = Open();
+    ASSERT_NE(nullptr, view);
+    SendCommand(TreeCommandRules::kNewTree);
+    const int treeItem = Tree(*view).GetDatabase()->FindItem("Evolutionary Tree 1", 0, false);
+    ASSERT_NE(0, treeItem);
+    CEvolutionaryTreeDialog* dialog = OpenTree(*view, treeItem);
+    ASSERT_NE(nullptr, dialog);
+    AddSpecimenLeaves(*dialog);
+    Click(*dialog, CEvolutionaryTreeDialog::kComputeBlob);
+    EXPECT_EQ("Edge blobs computed.", GetStatusWord());
+
+    // Closed while the tree loads: the project closes at once after the tree was opened.
+    dialog = OpenTree(*view, treeItem);
+    ASSERT_NE(nullptr, dialog);
+    m_app->GetDocManager()->CloseDocuments(true);
+    PumpUiEvents([] { return false; }, 500);
+    EXPECT_TRUE(m_reporter.Texts().empty()) << testing::PrintToString(m_reporter.Texts());
+
+    // Closed while the morph plays.
+    view = Open();
+    ASSERT_NE(nullptr, view);
+    dialog = OpenTree(*view, treeItem);
+    ASSERT_NE(nullptr, dialog);
+    CEvolutionaryTreeWindow& window = dialog->GetTreeWindow();
+    if (dialog->IsModifyMode())
+        Click(*dialog, CEvolutionaryTreeDialog::kModify);
+    PumpUiEvents([&] { return window.HasTreeExtent() && !window.GetLoader()->GetEdges().empty(); }, 5000);
+    ASSERT_FALSE(window.GetLoader()->GetEdges().empty());
+    int width = 0, height = 0;
+    ShowAlongEdge(*view, window, 0, 0.5f, width, height);
+    PressInTreeWindow(window, WXK_SPACE);
+    ASSERT_TRUE(window.IsAnimating());
+    m_app->GetDocManager()->CloseDocuments(true);
+    PumpUiEvents([] { return false; }, 500);
+    EXPECT_TRUE(m_reporter.Texts().empty()) << testing::PrintToString(m_reporter.Texts());
+}
+
+// Delete drops the blobs, whose names the renumbered nodes no longer fit, and asks for ComputeBlob.
+TEST_F(TreeFromNewProjectGuiTest, DeleteDropsTheBlobsAndAsksForComputeBlob)
+{
+    CRegistrationView* view = Open();
+    ASSERT_NE(nullptr, view);
+    SendCommand(TreeCommandRules::kNewTree);
+    CModelDatabase& database = *Tree(*view).GetDatabase();
+    const int treeItem = database.FindItem("Evolutionary Tree 1", 0, false);
+    CEvolutionaryTreeDialog* dialog = OpenTree(*view, treeItem);
+    ASSERT_NE(nullptr, dialog);
+    const std::vector<int> leaves = AddSpecimenLeaves(*dialog);
+    Click(*dialog, CEvolutionaryTreeDialog::kComputeBlob);
+    auto storage = CMeshBlend::CTreeInDatabase::Create(treeItem, &database);
+    ASSERT_TRUE(storage->HasBlob("From0To" + std::to_string(leaves[2]) + ".blob"));
+    dialog->GetTreeWindow().SetCurrentNode(leaves[0]);
+    Click(*dialog, CEvolutionaryTreeDialog::kDelete);
+    EXPECT_EQ(3, dialog->GetTreeWindow().GetTree().GetNodeCount());
+    for (const int leaf : leaves)
+        EXPECT_FALSE(storage->HasBlob("From0To" + std::to_string(leaf) + ".blob")) << leaf;
+    EXPECT_NE(std::string::npos, GetStatusWord().find("ComputeBlob")) << GetStatusWord();
+    EXPECT_TRUE(m_reporter.Texts().empty()) << testing::PrintToString(m_reporter.Texts());
     m_app->GetDocManager()->CloseDocuments(true);
     PumpUiEvents([] { return false; }, 50);
 }

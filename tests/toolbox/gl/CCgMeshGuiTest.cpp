@@ -80,13 +80,15 @@ bool IsCovered(const CGuiGlTestWindow& window, float x)
     return pixel[0] + pixel[1] + pixel[2] > 0;
 }
 
-// Draws the blended squares with the given program (null: the CPU path) and reads the frame.
-Frame Draw(CGuiGlTestWindow& window, CCgMesh& mesh, float blend, const CMorphVertexProgram* program)
+// Draws the blended squares with the given program (null: the CPU path) and reads the frame: the morph
+// shading unless useColors is off, opaque unless transparent.
+Frame Draw(CGuiGlTestWindow& window, CCgMesh& mesh, float blend, const CMorphVertexProgram* program,
+           bool transparent = false, bool useColors = true)
 {
     PrepareView(window);
     mesh.SetBlend(blend);
     mesh.SetVertexProgram(program);
-    mesh.Render({}, false, false, false, 0, 0);
+    mesh.Render({}, transparent, useColors, false, 0, 0);
     glFinish();
     return ReadFrame();
 }
@@ -301,4 +303,53 @@ TEST_F(CCgMeshGuiTest, LargeMeshOnTheCpuMatchesTheProgram)
     }
     EXPECT_GT(covered, 100);
     EXPECT_LE(differing, kEdgePixelAllowance);
+}
+
+// The switches of the mesh's Render reach the drawing: without colours the blended shape takes the current
+// material (lit), and a transparent one lets the background through, on both paths.
+TEST_F(CCgMeshGuiTest, ColorAndTransparentSwitchesChangeTheDrawing)
+{
+    ASSERT_TRUE(m_compiled);
+    const auto centre = [](const Frame& frame)
+    {
+        const std::size_t p = (static_cast<std::size_t>(kSize / 2) * kSize + kSize / 2) * 3;
+        return std::array<int, 3>{frame[p], frame[p + 1], frame[p + 2]};
+    };
+    const float green[4] = {0.0f, 1.0f, 0.0f, 1.0f};
+    for (const CMorphVertexProgram* program : {static_cast<const CMorphVertexProgram*>(&m_program),
+                                               static_cast<const CMorphVertexProgram*>(nullptr)})
+    {
+        SCOPED_TRACE(program != nullptr ? "vertex program" : "CPU");
+        const std::array<int, 3> shaded = centre(Draw(m_window, m_mesh, 0.5f, program));
+        PrepareView(m_window);
+        glMaterialfv(GL_FRONT_AND_BACK, GL_DIFFUSE, green);
+        glMaterialfv(GL_FRONT_AND_BACK, GL_AMBIENT, green);
+        m_mesh.SetVertexProgram(program);
+        m_mesh.Render({}, false, false, false, 0, 0);
+        glFinish();
+        const std::array<int, 3> material = centre(ReadFrame());
+        EXPECT_GT(material[1], 40) << "lit with the green material";
+        EXPECT_LT(material[0], 10);
+        EXPECT_GT(shaded[0], 40) << "the morph shading is not green";
+
+        // Over a red square behind it, the transparent surface lets the red through.
+        PrepareView(m_window);
+        glDisable(GL_LIGHTING);
+        glColor3f(1, 0, 0);
+        glBegin(GL_QUADS);
+        glVertex3f(-0.2f, -0.2f, -0.5f);
+        glVertex3f(0.2f, -0.2f, -0.5f);
+        glVertex3f(0.2f, 0.2f, -0.5f);
+        glVertex3f(-0.2f, 0.2f, -0.5f);
+        glEnd();
+        glEnable(GL_LIGHTING);
+        glMaterialfv(GL_FRONT_AND_BACK, GL_DIFFUSE, green);
+        m_mesh.Render({}, true, false, false, 0, 0);
+        glFinish();
+        const std::array<int, 3> seeThrough = centre(ReadFrame());
+        EXPECT_GT(seeThrough[0], 40) << "the red behind shows through";
+        EXPECT_GT(seeThrough[1], 20) << "the surface is still drawn";
+        EXPECT_FALSE(glIsEnabled(GL_BLEND)) << "blending is restored";
+        EXPECT_EQ(GLenum(GL_NO_ERROR), glGetError());
+    }
 }

@@ -3,6 +3,7 @@
 // the tree dialog loads.
 
 #include "Screenshot.h"
+#include "views/CRenderOption.h"
 #include "trees/TreeFolderFixture.h"
 
 #include "trees/CMeshLoadingInterface.h"
@@ -237,6 +238,25 @@ TEST_F(TreeFileViewTest, ThePreviewMorphDrawsAlikeWithTheVertexProgramAndOnTheCp
     CRGBImage gpu;
     view->CaptureImage(nullptr, nullptr, &gpu);
     SaveScreenshot(gpu, "tree-view-preview.png");
+    // The Mesh menu's Color off and Transparent on act on the preview mesh.
+    {
+        CRenderOption* mesh = nullptr;
+        for (CRenderOption& option : view->GetRenderOptions())
+            if (option.text.rfind("Mesh\n", 0) == 0)
+                mesh = &option;
+        ASSERT_NE(nullptr, mesh);
+        const std::set<int> values = mesh->selectedValues;
+        mesh->selectedValues.erase(7);
+        mesh->selectedValues.insert(6);
+        mesh->listValid = false;
+        CRGBImage plain;
+        view->CaptureImage(nullptr, nullptr, &plain);
+        SaveScreenshot(plain, "tree-view-preview-color-off-transparent.png");
+        EXPECT_GT(Drawn(plain, gpu), 50) << "the switches change the drawing";
+        EXPECT_GT(Drawn(plain, empty), 50) << "the shape is still drawn";
+        mesh->selectedValues = values;
+        mesh->listValid = false;
+    }
     view->GetContext().MakeCurrent();
     view->GetContext().DestroyCg();
     view->GetContext().ReleaseCurrent();

@@ -1,0 +1,64 @@
+#pragma once
+
+#include <string>
+
+// What pane C shows, one thing at a time: the morph of the pair in panes A and B at a slider place, a
+// single result handed to it (a reflected specimen, a species average, a plug-in result, a
+// retrodeformation), or the shape of an evolutionary tree being played. Each showing replaces the one
+// before. It decides when a morph request has to compute and writes the pane's caption.
+class CPaneCContent
+{
+public:
+    enum class EKind
+    {
+        Nothing,
+        Morph,
+        Result,
+        Tree
+    };
+
+    // True when a morph at t has to be computed: unless the morph at t is shown and the pair has not
+    // changed since (MarkPairChanged). With catchUp, only a shown morph is brought to t: a result or a
+    // tree shape stays.
+    bool NeedsMorph(float t, bool catchUp) const;
+    // The place t is taken (even without a morph: neither pane holds a specimen, or the morph was
+    // refused); the pair counts as seen. The kind stays.
+    void TakeMorphPlace(float t);
+    // The morph at the place taken is shown.
+    void ShowMorph() { m_kind = EKind::Morph; }
+    // A result is shown; the next morph request at any place computes.
+    void ShowResult() { m_kind = EKind::Result; }
+    // The tree's shape is shown; place names where on the tree it is ("" before the first shape).
+    void ShowTree(const std::string& place);
+    // The tree is gone: nothing of it is shown any more.
+    void EndTree();
+    // The pair's landmarks or pairs changed: the next morph request computes, even at the same place.
+    void MarkPairChanged() { m_pairChanged = true; }
+    // Nothing shown, no place (-1) and the pair unseen.
+    void Clear();
+
+    EKind GetKind() const { return m_kind; }
+    // The last place taken (-1 before any).
+    float GetMorphPlace() const { return m_place; }
+    bool IsPairChanged() const { return m_pairChanged; }
+    // The caption: the tree's place while a tree shape is shown; "Overlay" when the pair is shown
+    // unaligned (noAlignment); otherwise the morph's share of A and B with their bending energies.
+    std::string GetCaption(bool noAlignment, float redEnergy, float blueEnergy) const;
+
+private:
+    EKind m_kind = EKind::Nothing;
+    float m_place = -1.0f;
+    bool m_pairChanged = false;
+    std::string m_treePlace;
+};
+
+// "%3d% Red [%1.2f] + %3d% Blue [%1.2f]" for the morph at t (below 0 counts as 0, above 1 as 1): the
+// two shares are whole percentages that add up to 100, and an energy that rounds to zero shows as 0.00,
+// never -0.00.
+std::string FormatMorphCaption(float t, float redEnergy, float blueEnergy);
+
+// Where an evolutionary tree's shape is: "Tree: <from> to <to>, <p>% (<time> Mya)" for the place at
+// position (0 at from, 1 at to) on the edge between the named nodes, time interpolated between their
+// times (millions of years ago).
+std::string FormatTreePlace(const std::string& from, const std::string& to, float position, float fromTime,
+                            float toTime);

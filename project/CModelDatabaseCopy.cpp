@@ -1,0 +1,71 @@
+// Save As: the project file as it was read, copied into a new file.
+
+#include "project/CModelDatabase.h"
+
+#include "project/CDatabaseLock.h"
+#include "project/OpenProjectFiles.h"
+
+#include "toolbox/CMemoryFile.h"
+#include "toolbox/WriteWholeFile.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <vector>
+
+bool CModelDatabase::SaveCopyAs(const std::string& path, std::string& error)
+{
+    if (GetAccess() == kAccessClosed)
+    {
+        error = "No project is open to be saved.";
+        return false;
+    }
+    if (const std::string refusal = CheckNotOpenProject(path); !refusal.empty())
+    {
+        error = refusal;
+        return false;
+    }
+    CDatabaseLock lock(*this, "CModelDatabase::SaveCopyAs");
+    if (IsOpenForUpdate() && !FlushFile())
+    {
+        error = m_lastError;
+        return false;
+    }
+    const long position = Tell();
+    // The header counts exactly the item headers copied; the items follow as they are in this file.
+    Toolbox::CMemoryFile header;
+    header.SetLittleEndian(IsLittleEndian());
+    if (!WriteFileHeader(header, m_name, static_cast<unsigned>(m_items.size())))
+    {
+        error = "The header of " + path + " could not be made.";
+        return false;
+    }
+    const auto copy = [&](std::FILE* file, std::string& copyError)
+    {
+        if (std::fwrite(header.GetBuffer(), kFileHeaderSize, 1, file) != 1)
+        {
+            copyError = "Writing " + path + " failed: " + std::strerror(errno) + ".";
+            return false;
+        }
+        std::vector<unsigned char> chunk(1 << 20);
+        for (long offset = kFileHeaderSize; offset < m_end;)
+        {
+            const auto n = static_cast<unsigned>(std::min<long>(m_end - offset, static_cast<long>(chunk.size())));
+            if (!Seek(offset, kSeekSet) || !ReadUCharArray(chunk.data(), n))
+            {
+                copyError = "The project file " + GetPath() + " could not be read.";
+                return false;
+            }
+            if (std::fwrite(chunk.data(), n, 1, file) != 1)
+            {
+                copyError = "Writing " + path + " failed: " + std::strerror(errno) + ".";
+                return false;
+            }
+            offset += n;
+        }
+        return true;
+    };
+    const bool written = WriteWholeFile(path, copy, error);
+    Seek(position, kSeekSet);
+    return written;
+}
