@@ -171,7 +171,8 @@ void BM_SplineFit3DDgesv(benchmark::State& state)
         {
             const double reference = solution[std::size_t(k) * rows + i];
             largest = std::max(largest, std::fabs(reference));
-            difference = std::max(difference, std::fabs(gsl_matrix_get(ours.GetCoefficients(), i, k) - reference));
+            difference =
+                std::max(difference, std::fabs(gsl_matrix_get(ours.GetCoefficients(), i, k) - reference));
         }
     state.counters["largest_difference"] = largest > 0 ? difference / largest : difference;
 }

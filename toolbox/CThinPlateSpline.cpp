@@ -109,7 +109,8 @@ GslMatrixPtr SolveSpline(int n, gsl_matrix& system, const gsl_matrix& rhs, doubl
     gsl_matrix_view kernel = gsl_matrix_submatrix(&system, 0, 0, n, n);
     gsl_matrix_const_view affine = gsl_matrix_const_submatrix(&system, 0, n, n, m);
     gsl_matrix_const_view targets = gsl_matrix_const_submatrix(&rhs, 0, 0, n, rhs.size2);
-    if (GslMatrixPtr solution = SolveProjectedSplineSystem(kernel.matrix, affine.matrix, targets.matrix, sign))
+    if (GslMatrixPtr solution =
+            SolveProjectedSplineSystem(kernel.matrix, affine.matrix, targets.matrix, sign))
         return solution;
     fill();
     return SolveColumns(system, rhs);
@@ -229,7 +230,8 @@ bool CThinPlateSpline::FitKernel(const std::vector<Point>& control, const std::v
         return false;
     gsl_matrix* system = &systemMemory.Get();
     const auto kernel = dimensions == 3 ? KernelLinearOfSquared : KernelLogOfSquared;
-    const auto fill = [&] {
+    const auto fill = [&]
+    {
         FillSystem(
             n, dimensions, kernel, m_regularisation, [&control](int i) { return control[i]; }, *system);
     };

@@ -7,20 +7,20 @@
 
 extern "C"
 {
-void dgeqrf_(const int* m, const int* n, double* a, const int* lda, double* tau, double* work,
-             const int* lwork, int* info);
-void dormqr_(const char* side, const char* trans, const int* m, const int* n, const int* k, const double* a,
-             const int* lda, const double* tau, double* c, const int* ldc, double* work, const int* lwork,
-             int* info);
-void dpotrf_(const char* uplo, const int* n, double* a, const int* lda, int* info);
-void dpotri_(const char* uplo, const int* n, double* a, const int* lda, int* info);
-void dpotrs_(const char* uplo, const int* n, const int* nrhs, const double* a, const int* lda, double* b,
-             const int* ldb, int* info);
-void dtrtrs_(const char* uplo, const char* trans, const char* diag, const int* n, const int* nrhs,
-             const double* a, const int* lda, double* b, const int* ldb, int* info);
-void dgemm_(const char* transa, const char* transb, const int* m, const int* n, const int* k,
-            const double* alpha, const double* a, const int* lda, const double* b, const int* ldb,
-            const double* beta, double* c, const int* ldc);
+    void dgeqrf_(const int* m, const int* n, double* a, const int* lda, double* tau, double* work,
+                 const int* lwork, int* info);
+    void dormqr_(const char* side, const char* trans, const int* m, const int* n, const int* k,
+                 const double* a, const int* lda, const double* tau, double* c, const int* ldc, double* work,
+                 const int* lwork, int* info);
+    void dpotrf_(const char* uplo, const int* n, double* a, const int* lda, int* info);
+    void dpotri_(const char* uplo, const int* n, double* a, const int* lda, int* info);
+    void dpotrs_(const char* uplo, const int* n, const int* nrhs, const double* a, const int* lda, double* b,
+                 const int* ldb, int* info);
+    void dtrtrs_(const char* uplo, const char* trans, const char* diag, const int* n, const int* nrhs,
+                 const double* a, const int* lda, double* b, const int* ldb, int* info);
+    void dgemm_(const char* transa, const char* transb, const int* m, const int* n, const int* k,
+                const double* alpha, const double* a, const int* lda, const double* b, const int* ldb,
+                const double* beta, double* c, const int* ldc);
 }
 
 namespace
@@ -194,8 +194,8 @@ GslMatrixPtr ProjectedBendingMatrix(gsl_matrix& kernel, const gsl_matrix& affine
     }
 }
 
-GslMatrixPtr SolveProjectedSplineSystem(gsl_matrix& kernel, const gsl_matrix& affine, const gsl_matrix& targets,
-                                        double sign)
+GslMatrixPtr SolveProjectedSplineSystem(gsl_matrix& kernel, const gsl_matrix& affine,
+                                        const gsl_matrix& targets, double sign)
 {
     if (kernel.size1 != kernel.size2 || affine.size1 != kernel.size1 || targets.size1 != kernel.size1 ||
         affine.size2 >= affine.size1)

@@ -13,8 +13,8 @@
 // Returns the (n + m) x d coefficients [W; A], or null when sign * Q2' K Q2 is not numerically definite
 // (e.g. coincident points), the result is not finite, or memory runs out; the caller then solves the
 // whole system another way. Cost: n^3 / 3 for the factorisation, O(n^2 (m + d)) besides.
-GslMatrixPtr SolveProjectedSplineSystem(gsl_matrix& kernel, const gsl_matrix& affine, const gsl_matrix& targets,
-                                        double sign);
+GslMatrixPtr SolveProjectedSplineSystem(gsl_matrix& kernel, const gsl_matrix& affine,
+                                        const gsl_matrix& targets, double sign);
 
 // The bending energy matrix of the same system, the top-left n x n block of its inverse:
 // Q2 (Q2' K Q2)^-1 Q2', through the Cholesky factor of sign * Q2' K Q2 (n^3 in all, against 2 n^3 for the

@@ -61,7 +61,8 @@ void FillSystem(const std::vector<Point>& control, const std::vector<Point>& tar
             const double dx = double(control[i].x) - control[j].x, dy = double(control[i].y) - control[j].y,
                          dz = double(control[i].z) - control[j].z;
             const double s = dx * dx + dy * dy + dz * dz;
-            gsl_matrix_set(&system, i, j, dimensions == 3 ? std::sqrt(s) : (s > 0 ? 0.5 * s * std::log(s) : 0));
+            gsl_matrix_set(&system, i, j,
+                           dimensions == 3 ? std::sqrt(s) : (s > 0 ? 0.5 * s * std::log(s) : 0));
         }
         gsl_matrix_set(&system, i, n, 1);
         gsl_matrix_set(&system, n, i, 1);
@@ -74,6 +75,26 @@ void FillSystem(const std::vector<Point>& control, const std::vector<Point>& tar
     }
 }
 
+// A filled system of n random control points and its blocks as the projected solve takes them.
+struct SplineSystem
+{
+    SplineSystem(int n, unsigned seed, int dimensions)
+        : control(RandomPoints(n, seed, dimensions == 2)),
+          system(MakeGslMatrix(n + dimensions + 1, n + dimensions + 1)),
+          rhs(MakeGslMatrix(n + dimensions + 1, dimensions)),
+          kernel(gsl_matrix_submatrix(system.get(), 0, 0, n, n)),
+          affine(gsl_matrix_const_submatrix(system.get(), 0, n, n, dimensions + 1)),
+          targets(gsl_matrix_const_submatrix(rhs.get(), 0, 0, n, dimensions))
+    {
+        FillSystem(control, Bent(control), dimensions, *system, *rhs);
+    }
+
+    std::vector<Point> control;
+    GslMatrixPtr system, rhs;
+    gsl_matrix_view kernel;
+    gsl_matrix_const_view affine, targets;
+};
+
 GslMatrixPtr SolveByLu(gsl_matrix& system, const gsl_matrix& rhs)
 {
     GslPermutationPtr permutation = MakeGslPermutation(system.size1);
@@ -84,7 +105,8 @@ GslMatrixPtr SolveByLu(gsl_matrix& system, const gsl_matrix& rhs)
     {
         gsl_vector_const_view column = gsl_matrix_const_column(&rhs, k);
         gsl_vector_view result = gsl_matrix_column(solution.get(), k);
-        EXPECT_EQ(gsl_linalg_LU_solve(&system, permutation.get(), &column.vector, &result.vector), GSL_SUCCESS);
+        EXPECT_EQ(gsl_linalg_LU_solve(&system, permutation.get(), &column.vector, &result.vector),
+                  GSL_SUCCESS);
     }
     return solution;
 }
@@ -108,19 +130,12 @@ TEST(SolveProjectedSplineSystemTest, EqualsTheLuOfTheWholeSystemForBothKernels)
     for (const int dimensions : {3, 2})
     {
         SCOPED_TRACE(dimensions);
-        const int n = 300, m = dimensions + 1;
-        const std::vector<Point> control = RandomPoints(n, 11, dimensions == 2);
-        GslMatrixPtr system = MakeGslMatrix(n + m, n + m), rhs = MakeGslMatrix(n + m, dimensions);
-        FillSystem(control, Bent(control), dimensions, *system, *rhs);
-        GslMatrixPtr copy = MakeGslMatrix(n + m, n + m);
-        gsl_matrix_memcpy(copy.get(), system.get());
-        const GslMatrixPtr expected = SolveByLu(*copy, *rhs);
-
-        gsl_matrix_view kernel = gsl_matrix_submatrix(system.get(), 0, 0, n, n);
-        gsl_matrix_const_view affine = gsl_matrix_const_submatrix(system.get(), 0, n, n, m);
-        gsl_matrix_const_view targets = gsl_matrix_const_submatrix(rhs.get(), 0, 0, n, dimensions);
-        const GslMatrixPtr projected = SolveProjectedSplineSystem(kernel.matrix, affine.matrix, targets.matrix,
-                                                                  dimensions == 3 ? -1.0 : 1.0);
+        SplineSystem spline(300, 11, dimensions);
+        GslMatrixPtr copy = MakeGslMatrix(spline.system->size1, spline.system->size2);
+        gsl_matrix_memcpy(copy.get(), spline.system.get());
+        const GslMatrixPtr expected = SolveByLu(*copy, *spline.rhs);
+        const GslMatrixPtr projected = SolveProjectedSplineSystem(
+            spline.kernel.matrix, spline.affine.matrix, spline.targets.matrix, dimensions == 3 ? -1.0 : 1.0);
         ASSERT_TRUE(projected);
         ExpectClose(*projected, *expected);
     }
@@ -129,11 +144,9 @@ TEST(SolveProjectedSplineSystemTest, EqualsTheLuOfTheWholeSystemForBothKernels)
 TEST(SolveProjectedSplineSystemTest, BendingMatrixIsTheTopLeftBlockOfTheInverse)
 {
     const int n = 200;
-    const std::vector<Point> control = RandomPoints(n, 14, false);
-    GslMatrixPtr system = MakeGslMatrix(n + 4, n + 4), rhs = MakeGslMatrix(n + 4, 3);
-    FillSystem(control, Bent(control), 3, *system, *rhs);
+    SplineSystem spline(n, 14, 3);
     GslMatrixPtr lu = MakeGslMatrix(n + 4, n + 4), inverse = MakeGslMatrix(n + 4, n + 4);
-    gsl_matrix_memcpy(lu.get(), system.get());
+    gsl_matrix_memcpy(lu.get(), spline.system.get());
     GslPermutationPtr permutation = MakeGslPermutation(n + 4);
     int signum = 0;
     ASSERT_EQ(gsl_linalg_LU_decomp(lu.get(), permutation.get(), &signum), GSL_SUCCESS);
@@ -142,26 +155,19 @@ TEST(SolveProjectedSplineSystemTest, BendingMatrixIsTheTopLeftBlockOfTheInverse)
     gsl_matrix_const_view block = gsl_matrix_const_submatrix(inverse.get(), 0, 0, n, n);
     gsl_matrix_memcpy(expected.get(), &block.matrix);
 
-    gsl_matrix_view kernel = gsl_matrix_submatrix(system.get(), 0, 0, n, n);
-    gsl_matrix_const_view affine = gsl_matrix_const_submatrix(system.get(), 0, n, n, 4);
-    const GslMatrixPtr bending = ProjectedBendingMatrix(kernel.matrix, affine.matrix, -1.0);
+    const GslMatrixPtr bending = ProjectedBendingMatrix(spline.kernel.matrix, spline.affine.matrix, -1.0);
     ASSERT_TRUE(bending);
     ExpectClose(*bending, *expected);
 }
 
 TEST(SolveProjectedSplineSystemTest, IndefiniteBlockIsRefusedForTheFallback)
 {
-    // The 3-D kernel's projected block is negative definite: asked for a positive definite one, it fails.
-    const int n = 50;
-    const std::vector<Point> control = RandomPoints(n, 12, false);
-    GslMatrixPtr system = MakeGslMatrix(n + 4, n + 4), rhs = MakeGslMatrix(n + 4, 3);
-    FillSystem(control, Bent(control), 3, *system, *rhs);
-    gsl_matrix_view kernel = gsl_matrix_submatrix(system.get(), 0, 0, n, n);
-    gsl_matrix_const_view affine = gsl_matrix_const_submatrix(system.get(), 0, n, n, 4);
-    gsl_matrix_const_view targets = gsl_matrix_const_submatrix(rhs.get(), 0, 0, n, 3);
-    EXPECT_FALSE(SolveProjectedSplineSystem(kernel.matrix, affine.matrix, targets.matrix, 1.0));
-    FillSystem(control, Bent(control), 3, *system, *rhs);
-    EXPECT_FALSE(ProjectedBendingMatrix(kernel.matrix, affine.matrix, 1.0));
+    // The 3-D kernel's projected block is negative definite: asked for a positive definite one, both fail.
+    SplineSystem spline(50, 12, 3);
+    EXPECT_FALSE(
+        SolveProjectedSplineSystem(spline.kernel.matrix, spline.affine.matrix, spline.targets.matrix, 1.0));
+    FillSystem(spline.control, Bent(spline.control), 3, *spline.system, *spline.rhs);
+    EXPECT_FALSE(ProjectedBendingMatrix(spline.kernel.matrix, spline.affine.matrix, 1.0));
 }
 
 TEST(SolveProjectedSplineSystemTest, LargeFitOnAllCoresEqualsTheLuOfTheWholeSystem)
@@ -187,7 +193,12 @@ TEST(SolveProjectedSplineSystemTest, NarrowUseWaitsForAWideOne)
     if (!wide->IsWide())
         GTEST_SKIP() << "one core";
     std::atomic<bool> started = false;
-    std::thread other([&] { const CBlasUse narrow(false); started = true; });
+    std::thread other(
+        [&]
+        {
+            const CBlasUse narrow(false);
+            started = true;
+        });
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
     EXPECT_FALSE(started);
     wide.reset();
