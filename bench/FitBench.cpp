@@ -1,25 +1,35 @@
 // Timings of the point-set fits: Horn's rigid fit, thin-plate-spline fits and evaluation, and one
 // semi-landmark sliding step on a large mesh, each on the linked BLAS and again on the reference BLAS
-// (see BlasComparison.h). Run by hand: build/bench/FitBench (--benchmark_filter=SplineFit3D/4000 for the
-// 4,000-landmark fit alone).
+// (see BlasComparison.h). The 3-D fit is compared with the general dense solve of the same system
+// (LAPACK's dgesv on all cores, BM_SplineFit3DDgesv). Run by hand: build/bench/FitBench
+// (--benchmark_filter='SplineFit3D.*/4000' for the 4,000-landmark fit and its reference alone).
 #include "bench/BlasComparison.h"
 #include "toolbox/CHornAlignment.h"
+#include "toolbox/CHugePageMatrix.h"
 #include "toolbox/CMesh.h"
 #include "toolbox/CMeshSearch.h"
 #include "toolbox/CSimplePointSet.h"
 #include "toolbox/CSlidingSpec.h"
 #include "toolbox/CThinPlateSpline.h"
+#include "toolbox/blas/BlasThreads.h"
 
 #include <benchmark/benchmark.h>
 #include <gsl/gsl_errno.h>
+
+#include <algorithm>
 
 #include <array>
 #include <cmath>
 #include <memory>
 #include <numbers>
+#include <optional>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
+
+extern "C" void dgesv_(const int* n, const int* nrhs, double* a, const int* lda, int* ipiv, double* b,
+                       const int* ldb, int* info);
 
 namespace
 {
@@ -118,6 +128,59 @@ void BM_SplineFit3D(benchmark::State& state)
     SaveWarp("SplineFit3D_" + std::to_string(state.range(0)), *spline, source, false);
 }
 BENCHMARK(BM_SplineFit3D)->Arg(100)->Arg(500)->Arg(2000)->Arg(4000)->Unit(benchmark::kMillisecond);
+
+// The reference for BM_SplineFit3D: the same (n+4)-square system built as the fit builds it and solved by
+// LAPACK's general LU solver (dgesv) with the BLAS on all cores (second argument 1), and for comparison on
+// the calling thread alone (0), which a loaded machine may favour. Counter largest_difference: the largest
+// difference between its coefficients and our fit's, relative to the largest coefficient.
+void BM_SplineFit3DDgesv(benchmark::State& state)
+{
+    const int n = static_cast<int>(state.range(0)), rows = n + 4, columns = 3;
+    const std::vector<Point> points = RandomPoints(n, 2);
+    const CSimplePointSet target = Bent(points, false);
+    std::vector<Point> targets;
+    for (int i = 0; i < n; ++i)
+        targets.push_back(*target.GetPoint(i));
+    std::vector<double> solution;
+    std::vector<int> pivots(rows);
+    std::optional<CBlasUse> allCores(std::in_place, state.range(1) != 0);
+    state.counters["blas_threads"] = allCores->IsWide() ? std::thread::hardware_concurrency() : 1;
+    for (auto _ : state)
+    {
+        // Fresh memory each time, as our fit takes; the same huge-page memory, so allocation costs alike.
+        CHugePageMatrix system(rows, rows);
+        CThinPlateSpline builder;
+        builder.BuildSystem(points, system.Get());
+        solution.assign(std::size_t(rows) * columns, 0.0);
+        for (int i = 0; i < n; ++i)
+            for (int k = 0; k < columns; ++k)
+                solution[std::size_t(k) * rows + i] = targets[i][k];
+        int info = 0;
+        // The system is symmetric, so its row-major storage serves as column-major.
+        dgesv_(&rows, &columns, system.Get().data, &rows, pivots.data(), solution.data(), &rows, &info);
+        if (info != 0)
+            state.SkipWithError("dgesv failed");
+    }
+    allCores.reset(); // our fit takes its own
+    CThinPlateSpline ours;
+    if (!ours.Fit(points, targets))
+        return;
+    double largest = 0, difference = 0;
+    for (int i = 0; i < rows; ++i)
+        for (int k = 0; k < columns; ++k)
+        {
+            const double reference = solution[std::size_t(k) * rows + i];
+            largest = std::max(largest, std::fabs(reference));
+            difference =
+                std::max(difference, std::fabs(gsl_matrix_get(ours.GetCoefficients(), i, k) - reference));
+        }
+    state.counters["largest_difference"] = largest > 0 ? difference / largest : difference;
+}
+BENCHMARK(BM_SplineFit3DDgesv)
+    ->Args({2000, 1})
+    ->Args({4000, 1})
+    ->Args({4000, 0})
+    ->Unit(benchmark::kMillisecond);
 
 void BM_SplineFit2D(benchmark::State& state)
 {

@@ -1,8 +1,11 @@
 #include "toolbox/CThinPlateSpline.h"
 
+#include "toolbox/CHugePageMatrix.h"
 #include "toolbox/CSimplePointSet.h"
 #include "toolbox/FindUniquePointPairs.h"
 #include "toolbox/HasFullAffineRank.h"
+#include "toolbox/SolveProjectedSplineSystem.h"
+#include "toolbox/blas/BlasThreads.h"
 
 #include <gsl/gsl_errno.h>
 #include <gsl/gsl_linalg.h>
@@ -94,6 +97,23 @@ GslMatrixPtr SolveColumns(gsl_matrix& system, const gsl_matrix& rhs)
     if (!IsFinite(*solution))
         return nullptr;
     return solution;
+}
+
+// Solves the system filled by fill (n control points, m affine rows) for rhs: first by the projected
+// Cholesky solve, else (system refilled) through the LU of the whole system. sign as the projected solve's.
+template <typename Fill>
+GslMatrixPtr SolveSpline(int n, gsl_matrix& system, const gsl_matrix& rhs, double sign, Fill fill)
+{
+    const CBlasUse blas(n >= kWideBlasUnknowns);
+    const std::size_t m = system.size1 - n;
+    gsl_matrix_view kernel = gsl_matrix_submatrix(&system, 0, 0, n, n);
+    gsl_matrix_const_view affine = gsl_matrix_const_submatrix(&system, 0, n, n, m);
+    gsl_matrix_const_view targets = gsl_matrix_const_submatrix(&rhs, 0, 0, n, rhs.size2);
+    if (GslMatrixPtr solution =
+            SolveProjectedSplineSystem(kernel.matrix, affine.matrix, targets.matrix, sign))
+        return solution;
+    fill();
+    return SolveColumns(system, rhs);
 }
 
 // The coefficients laid out for evaluation: control coordinates and kernel weights in contiguous arrays.
@@ -204,21 +224,28 @@ bool CThinPlateSpline::FitKernel(const std::vector<Point>& control, const std::v
     if (!HasFullAffineRank(control, dimensions))
         return false;
 
-    GslMatrixPtr system = MakeGslMatrix(rows, rows);
+    CHugePageMatrix systemMemory(rows, rows);
     GslMatrixPtr rhs = MakeGslMatrix(rows, dimensions);
-    if (!system || !rhs)
+    if (!systemMemory.IsValid() || !rhs)
         return false;
+    gsl_matrix* system = &systemMemory.Get();
     const auto kernel = dimensions == 3 ? KernelLinearOfSquared : KernelLogOfSquared;
-    FillSystem(
-        n, dimensions, kernel, m_regularisation, [&control](int i) { return control[i]; }, *system);
+    const auto fill = [&]
+    {
+        FillSystem(
+            n, dimensions, kernel, m_regularisation, [&control](int i) { return control[i]; }, *system);
+    };
+    fill();
     for (int i = 0; i < n; ++i)
         for (int k = 0; k < dimensions; ++k)
             gsl_matrix_set(rhs.get(), i, k, targets[i][k]);
 
-    GslMatrixPtr weights = SolveColumns(*system, *rhs);
+    // U(r) = r is conditionally negative definite, r^2 ln r conditionally positive definite.
+    const double sign = dimensions == 3 ? -1.0 : 1.0;
+    GslMatrixPtr weights = SolveSpline(n, *system, *rhs, sign, fill);
     if (!weights)
         return false;
-    m_bendingEnergy = ComputeBendingEnergy(n, *weights, *rhs, dimensions == 3 ? -1.0 : 1.0);
+    m_bendingEnergy = ComputeBendingEnergy(n, *weights, *rhs, sign);
     m_coefficients = std::move(weights);
     return true;
 }

@@ -16,8 +16,10 @@ class CSlidingSpec;
 //  - 2-D with kernel U(r) = r^2 ln r (ComputeLog, TransformLog): warps images and planar point sets; r is
 //    still the 3-D distance, the affine part uses x and y only.
 // Every fit first drops duplicated point pairs, then solves the spline's linear system in double precision
-// with GSL (LU decomposition; every status is checked) and keeps the coefficients, which the transforms
-// apply to any point set.
+// (the affine part projected out and the definite remainder solved by Cholesky; when that block is not
+// definite, GSL's LU decomposition of the whole system; every status is checked) and keeps the
+// coefficients, which the transforms apply to any point set. A fit of 1,000 or more points that no other
+// dense solve runs beside uses all cores for its BLAS calls (CBlasUse).
 //
 // Coefficients: an (n+4) x 3 matrix after Compute, (n+3) x 2 after ComputeLog. Rows 0..n-1 hold the kernel
 // weight of control point i per output coordinate, then the constant row and the rows multiplying x, y
@@ -73,7 +75,7 @@ public:
     // In:  control, targets - n points each, no duplicates.
     // Returns false, spline unchanged, when the counts differ or n < 4. Returns false with the control
     // points copied and no coefficients when the system is singular or GSL fails.
-    // Cost: O(n^3) for the LU decomposition of the (n+4) x (n+4) system, O(n^2) memory.
+    // Cost: n^3 / 3 for the Cholesky factorisation (2 n^3 / 3 for the LU fallback), O(n^2) memory.
     bool Fit(const std::vector<Toolbox::CPoint<float>>& control,
              const std::vector<Toolbox::CPoint<float>>& targets);
 

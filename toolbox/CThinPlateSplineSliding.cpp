@@ -6,7 +6,9 @@
 #include "toolbox/CheckSlidingInput.h"
 #include "toolbox/HasFullAffineRank.h"
 #include "toolbox/ReprojectSemiLandmarks.h"
+#include "toolbox/SolveProjectedSplineSystem.h"
 #include "toolbox/SolveSemidefiniteSystem.h"
+#include "toolbox/blas/BlasThreads.h"
 
 #include <gsl/gsl_blas.h>
 #include <gsl/gsl_errno.h>
@@ -115,9 +117,10 @@ GslVectorPtr SolveSlide(const gsl_matrix& bending, const gsl_matrix& bendingTime
     return tau;
 }
 
-// The inverse of the 3-D system of the stationary set; null when the configuration is degenerate or GSL
-// fails.
-GslMatrixPtr InvertSystemOf(const CThinPlateSpline& spline, const CSimplePointSet& stationary)
+// The bending energy matrix of the stationary set (the top-left n x n block of the inverse of its 3-D
+// system): by the projected Cholesky solve, else through the LU inverse of the whole system. Null when the
+// configuration is degenerate or GSL fails.
+GslMatrixPtr BendingMatrixOf(const CThinPlateSpline& spline, const CSimplePointSet& stationary)
 {
     const int n = stationary.GetCount();
     std::vector<Point> points;
@@ -126,16 +129,29 @@ GslMatrixPtr InvertSystemOf(const CThinPlateSpline& spline, const CSimplePointSe
     if (!HasFullAffineRank(points, 3))
         return nullptr;
     GslMatrixPtr system = MakeGslMatrix(n + 4, n + 4);
-    GslMatrixPtr inverse = MakeGslMatrix(n + 4, n + 4);
-    GslPermutationPtr permutation = MakeGslPermutation(n + 4);
-    if (!system || !inverse || !permutation)
+    if (!system)
         return nullptr;
+    const CBlasUse blas(n >= kWideBlasUnknowns);
     spline.BuildSystemFromSet(stationary, *system, n);
+    gsl_matrix_view kernel = gsl_matrix_submatrix(system.get(), 0, 0, n, n);
+    gsl_matrix_const_view affine = gsl_matrix_const_submatrix(system.get(), 0, n, n, 4);
+    // U(r) = r: the projected block is negative definite.
+    if (GslMatrixPtr bending = ProjectedBendingMatrix(kernel.matrix, affine.matrix, -1.0))
+        return bending;
+
+    spline.BuildSystemFromSet(stationary, *system, n);
+    GslMatrixPtr inverse = MakeGslMatrix(n + 4, n + 4);
+    GslMatrixPtr bending = MakeGslMatrix(n, n);
+    GslPermutationPtr permutation = MakeGslPermutation(n + 4);
+    if (!inverse || !bending || !permutation)
+        return nullptr;
     int signum = 0;
     if (gsl_linalg_LU_decomp(system.get(), permutation.get(), &signum) != GSL_SUCCESS ||
         gsl_linalg_LU_invert(system.get(), permutation.get(), inverse.get()) != GSL_SUCCESS)
         return nullptr;
-    return inverse;
+    gsl_matrix_const_view block = gsl_matrix_const_submatrix(inverse.get(), 0, 0, n, n);
+    gsl_matrix_memcpy(bending.get(), &block.matrix);
+    return bending;
 }
 
 } // namespace
@@ -158,12 +174,10 @@ bool CThinPlateSpline::ComputeSliding(const CSimplePointSet& stationary, CSimple
         message = text;
         return false;
     }
-    const GslMatrixPtr inverse = InvertSystemOf(*this, stationary);
-    if (!inverse)
+    const GslMatrixPtr bending = BendingMatrixOf(*this, stationary);
+    if (!bending)
         return false;
-    const std::size_t n = static_cast<std::size_t>(stationary.GetCount());
-    const gsl_matrix_const_view bending = gsl_matrix_const_submatrix(inverse.get(), 0, 0, n, n);
-    const GslMatrixPtr bendingTimesPositions = BendingTimesPositions(bending.matrix, slid);
+    const GslMatrixPtr bendingTimesPositions = BendingTimesPositions(*bending, slid);
     if (!bendingTimesPositions)
         return false;
 
@@ -171,7 +185,7 @@ bool CThinPlateSpline::ComputeSliding(const CSimplePointSet& stationary, CSimple
     const std::vector<SlideColumn> columns = ActiveColumns(spec, spec.BuildTangentMatrix());
     if (!columns.empty())
     {
-        const GslVectorPtr tau = SolveSlide(bending.matrix, *bendingTimesPositions, columns);
+        const GslVectorPtr tau = SolveSlide(*bending, *bendingTimesPositions, columns);
         if (!tau)
             return false;
         for (std::size_t a = 0; a < columns.size(); ++a)
