@@ -133,6 +133,7 @@ CMorphUniforms CMorphVertexProgram::GetCurrentUniforms(float factor) const
     CMatrix4x4 product;
     CMatrix4x4::Multiply(projection, modelView, product);
     uniforms.modelViewProj = ToFloats(product);
+    uniforms.modelView = ToFloats(modelView);
     CMatrix4x4 inverse = modelView;
     if (inverse.Invert())
     {
@@ -152,14 +153,12 @@ bool CMorphVertexProgram::Bind(float factor) const
     if (m_program == 0)
         return false;
     const CMorphUniforms uniforms = GetCurrentUniforms(factor);
-    GLfloat modelView[16];
-    glGetFloatv(GL_MODELVIEW_MATRIX, modelView);
     glUseProgram(m_program);
     const auto location = [this](const char* name) { return glGetUniformLocation(m_program, name); };
     glUniform1f(location("factor"), uniforms.factor);
     glUniformMatrix4fv(location("ModelViewProj"), 1, GL_FALSE, uniforms.modelViewProj.data());
     glUniformMatrix4fv(location("ModelViewIT"), 1, GL_FALSE, uniforms.modelViewIT.data());
-    glUniformMatrix4fv(location("ModelView"), 1, GL_FALSE, modelView);
+    glUniformMatrix4fv(location("ModelView"), 1, GL_FALSE, uniforms.modelView.data());
     glUniform4fv(location("LightVec"), 1, uniforms.lightVec.data());
     glUniform3fv(location("eyeVec"), 1, uniforms.eyeVec.data());
     return true;

@@ -44,8 +44,8 @@ public:
     // Light placement of the program: LightVec and eyeVec (see CMorphUniforms); kept for every Bind.
     void SetLight(const std::array<float, 4>& lightVec, const std::array<float, 3>& eyeVec);
 
-    // The uniforms Bind would set now: factor, ModelViewProj and ModelViewIT from the current matrices, and
-    // the light placement.
+    // The uniforms Bind would set now: factor, ModelViewProj, ModelView and ModelViewIT from the current
+    // matrices, and the light placement.
     CMorphUniforms GetCurrentUniforms(float factor) const;
 
     // Makes the program current and sets its uniforms for the current matrices. False when invalid.

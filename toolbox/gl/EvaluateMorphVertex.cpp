@@ -20,14 +20,6 @@ Vec4 Multiply(const std::array<float, 16>& m, const Vec4& v)
     return out;
 }
 
-Vec4 Normalize4(Vec4 v)
-{
-    const float length = std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2] + v[3] * v[3]);
-    for (float& x : v)
-        x /= length;
-    return v;
-}
-
 // A zero vector stays zero (as in the program): the halfway vector vanishes where the light lies straight
 // behind a vertex, and dividing by its length would colour the vertex NaN.
 Vec3 Normalize3(Vec3 v)
@@ -56,28 +48,33 @@ void EvaluateMorphVertex(const float* fromPos, const float* toPos, const float* 
     for (int k = 0; k < 3; ++k)
         blended[k] = toPos[k] * f + fromPos[k] * (1.0f - f);
 
-    const Vec4 from = Normalize4({fromNormal[0], fromNormal[1], fromNormal[2], 1.0f});
-    const Vec4 to = Normalize4({toNormal[0], toNormal[1], toNormal[2], 1.0f});
-    Vec4 normal = from;
+    const Vec3 from = Normalize3({fromNormal[0], fromNormal[1], fromNormal[2]});
+    const Vec3 to = Normalize3({toNormal[0], toNormal[1], toNormal[2]});
+    Vec4 normal = {0, 0, 0, 0};
     for (int k = 0; k < 3; ++k)
-        normal[k] = -(to[k] * f + from[k] * (1.0f - f));
+        normal[k] = to[k] * f + from[k] * (1.0f - f);
 
+    // Eye space throughout: the position through the model-view, the normal through its inverse transpose.
     const Vec3 diffuse = {0.92f, 0.88f, 0.77f};
     const Vec3 specular = {1.0f, 1.0f, 1.0f};
-    const Vec4 lightVector = {uniforms.lightVec[0] + uniforms.eyeVec[0],
-                              uniforms.lightVec[1] + uniforms.eyeVec[1],
-                              uniforms.lightVec[2] + uniforms.eyeVec[2], uniforms.lightVec[3] + 1.0f};
-    const Vec4 p = Multiply(uniforms.modelViewProj, blended);
-    const Vec4 light = Multiply(uniforms.modelViewProj, lightVector);
+    const Vec4 p = Multiply(uniforms.modelView, blended);
+    const Vec3 light = {uniforms.lightVec[0] + uniforms.eyeVec[0], uniforms.lightVec[1] + uniforms.eyeVec[1],
+                        uniforms.lightVec[2] + uniforms.eyeVec[2]};
     const Vec3 l = Normalize3({light[0] - p[0], light[1] - p[1], light[2] - p[2]});
     const Vec3 h =
         Normalize3({l[0] + uniforms.eyeVec[0], l[1] + uniforms.eyeVec[1], l[2] + uniforms.eyeVec[2]});
     const Vec4 eyeNormal = Multiply(uniforms.modelViewIT, normal);
-    const Vec3 n = Normalize3({eyeNormal[0], eyeNormal[1], eyeNormal[2]});
-    const float nDotL = Dot3(n, l);
+    Vec3 n = Normalize3({eyeNormal[0], eyeNormal[1], eyeNormal[2]});
+    float nDotL = Dot3(n, l);
+    // Seen from behind, the surface is lit as its other side.
+    if (nDotL < 0.0f)
+    {
+        n = {-n[0], -n[1], -n[2]};
+        nDotL = -nDotL;
+    }
     const float nDotH = Dot3(n, h);
     const float d = std::max(nDotL, 0.0f);
-    const float s = (nDotL < 0.0f || nDotH < 0.0f) ? 0.0f : std::pow(nDotH, 1.05f);
+    const float s = nDotH < 0.0f ? 0.0f : std::pow(nDotH, 1.05f);
     for (int k = 0; k < 3; ++k)
         color[k] = 0.1f * diffuse[k] + 0.6f * d * diffuse[k] + 0.3f * s * specular[k];
     color[3] = alpha;

@@ -12,7 +12,9 @@
 #include <GL/glu.h>
 
 #include <array>
+#include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 namespace
@@ -351,5 +353,89 @@ TEST_F(CCgMeshGuiTest, ColorAndTransparentSwitchesChangeTheDrawing)
         EXPECT_GT(seeThrough[1], 20) << "the surface is still drawn";
         EXPECT_FALSE(glIsEnabled(GL_BLEND)) << "blending is restored";
         EXPECT_EQ(GLenum(GL_NO_ERROR), glGetError());
+    }
+}
+
+// A small flat square far from the model origin, seen face on from close by, is lit by the morph shading
+// on both paths about as brightly as by the material path (a mix of coordinate spaces in the light model
+// drew it nearly black), seen from its front and from its back.
+TEST_F(CCgMeshGuiTest, SmallFlatMeshFacingTheViewerIsLitOnBothPaths)
+{
+    ASSERT_TRUE(m_compiled);
+    constexpr float kCentre[3] = {2.0f, 1.0f, 5.0f};
+    constexpr float kHalf = 0.02f;
+    CCgMesh mesh;
+    mesh.Allocate(4, 2);
+    mesh.GetVertex(0) = {kCentre[0] - kHalf, kCentre[1] - kHalf, kCentre[2]};
+    mesh.GetVertex(1) = {kCentre[0] + kHalf, kCentre[1] - kHalf, kCentre[2]};
+    mesh.GetVertex(2) = {kCentre[0] + kHalf, kCentre[1] + kHalf, kCentre[2]};
+    mesh.GetVertex(3) = {kCentre[0] - kHalf, kCentre[1] + kHalf, kCentre[2]};
+    const int corners[2][3] = {{0, 1, 2}, {0, 2, 3}};
+    for (int t = 0; t < 2; ++t)
+    {
+        for (int c = 0; c < 3; ++c)
+            mesh.GetTriangle(t).SetCorner(c, &mesh.GetKnot(corners[t][c]));
+    }
+    CMesh target;
+    target = mesh;
+    mesh.SetTargetMesh(target);
+    mesh.Update(CProgressManager());
+    // The mean of the three channels over the pixels the square covers, and how many it covers.
+    const auto brightness = [](const Frame& frame, int& covered)
+    {
+        double sum = 0;
+        covered = 0;
+        for (std::size_t p = 0; p < frame.size(); p += 3)
+        {
+            const int value = frame[p] + frame[p + 1] + frame[p + 2];
+            if (value > 0)
+            {
+                ++covered;
+                sum += value / 3.0;
+            }
+        }
+        return covered > 0 ? sum / covered : 0.0;
+    };
+    for (const float side : {1.0f, -1.0f})
+    {
+        SCOPED_TRACE(side > 0 ? "front" : "back");
+        const auto view = [&](bool useColors, const CMorphVertexProgram* program)
+        {
+            PrepareView(m_window);
+            glLightModeli(GL_LIGHT_MODEL_TWO_SIDE, GL_TRUE);
+            glLoadIdentity();
+            gluLookAt(kCentre[0], kCentre[1], kCentre[2] + side * 0.15f, kCentre[0], kCentre[1], kCentre[2], 0, 1,
+                      0);
+            const float white[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+            glMaterialfv(GL_FRONT_AND_BACK, GL_DIFFUSE, white);
+            mesh.SetVertexProgram(program);
+            mesh.Render({}, false, useColors, false, 0, 0);
+            glFinish();
+            return ReadFrame();
+        };
+        int covered = 0;
+        const double material = brightness(view(false, nullptr), covered);
+        EXPECT_GT(covered, 200) << "the square fills much of the view";
+        EXPECT_GT(material, 150.0);
+        for (const CMorphVertexProgram* program : {static_cast<const CMorphVertexProgram*>(&m_program),
+                                                   static_cast<const CMorphVertexProgram*>(nullptr)})
+        {
+            SCOPED_TRACE(program != nullptr ? "vertex program" : "CPU");
+            const Frame shaded = view(true, program);
+            EXPECT_GT(brightness(shaded, covered), 150.0) << "not drawn nearly black";
+            EXPECT_GT(covered, 200);
+            if (const char* folder = std::getenv("TESSOREL_SCREENSHOT_DIR"); folder != nullptr)
+            {
+                // A binary PPM, bottom row first as read.
+                const std::string name = std::string(folder) + "/small-flat-mesh-" + (side > 0 ? "front" : "back") +
+                                         (program != nullptr ? "-gpu" : "-cpu") + ".ppm";
+                if (std::FILE* file = std::fopen(name.c_str(), "wb"))
+                {
+                    std::fprintf(file, "P6\n%d %d\n255\n", kSize, kSize);
+                    std::fwrite(shaded.data(), 1, shaded.size(), file);
+                    std::fclose(file);
+                }
+            }
+        }
     }
 }

@@ -7,8 +7,8 @@
 
 TEST(EvaluateMorphVertexTest, VertexStraightBeyondTheLightIsLitWithoutSpecular)
 {
-    // The light sits at (0, 0, 1) on the eye axis; a vertex at (0, 0, 2) facing it sees it straight
-    // behind along the eye direction, so the halfway vector vanishes: full diffuse, no specular, no NaN.
+    // The light sits at (0, 0, 1) on the eye axis; a vertex at (0, 0, 2) sees it straight ahead against the
+    // eye direction (lit as its other side), so the halfway vector vanishes: full diffuse, no specular, no NaN.
     const float position[3] = {0.0f, 0.0f, 2.0f};
     const float normal[3] = {0.0f, 0.0f, 1.0f};
     std::array<float, 3> blended;
