@@ -94,6 +94,14 @@ void DrawMarker(CTreePainter& painter, int x, int y, float size)
                         CTreeRgb{196, 0, 0});
 }
 
+// The font (tenths of a point) of an internal node's time: three quarters of the leaves' font and never
+// below 9 points, so that the digits stay readable beside the edges (half the leaves' font came out a few
+// pixels high in a window of ordinary size).
+int InternalTimeFont(float s)
+{
+    return std::max(static_cast<int>(45 * s), 90);
+}
+
 std::string FormatNumber(const char* format, double value)
 {
     char text[64];
@@ -164,7 +172,7 @@ void CTreeLoadingInterface::DrawTree(CTreePainter& painter, CTreeDrawRequest& re
     {
         CTreeLayoutState layout(painter, request, *tree);
         layout.largeFont = static_cast<int>(60 * s);
-        layout.smallFont = static_cast<int>(30 * s);
+        layout.smallFont = InternalTimeFont(s);
         const int m = tree->GetRootTimeCeiling();
         painter.SetFont(layout.largeFont);
         int widest = 0;

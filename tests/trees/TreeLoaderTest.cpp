@@ -214,6 +214,30 @@ TEST_F(TreeLoaderTest, LayoutPutsTheRootAtItsAgeAndTheLeavesAtZero)
     EXPECT_EQ(8u, hitBoxes.size());
 }
 
+// An internal node's time is drawn in a readable font at every window size: not below 9 points and not
+// below three quarters of the leaf names' font.
+TEST_F(TreeLoaderTest, InternalNodeTimesStayReadableAtEveryScale)
+{
+    for (const float scale : {0.25f, 1.0f, 2.4f, 10.0f})
+    {
+        SCOPED_TRACE(scale);
+        CTestLoader loader;
+        loader.Attach(nullptr, nullptr, storage.get());
+        CRecordingPainter painter;
+        CTreeDrawRequest request;
+        request.bounds = {0, 0, 400, 300};
+        request.tree = &tree;
+        request.scale = scale;
+        loader.DrawTree(painter, request);
+        const CRecordingPainter::CText* time = painter.LastText("6.0");
+        const CRecordingPainter::CText* leaf = painter.LastText("B");
+        ASSERT_NE(nullptr, time);
+        ASSERT_NE(nullptr, leaf);
+        EXPECT_GE(time->font, 90);
+        EXPECT_GE(4 * time->font, 3 * leaf->font);
+    }
+}
+
 TEST_F(TreeLoaderTest, TopDownLayoutSharesEachNodesWidthAmongItsChildren)
 {
     CTestLoader loader;
