@@ -41,10 +41,11 @@ class TreeLoaderTest : public TreeFolder::CTreeFolderTest
 {
 protected:
     void Draw(CTreeLoadingInterface& loader, CRecordingPainter& painter, const CEvolutionaryTree& shown,
-              bool addBlobs = true)
+              bool addBlobs = true, float scale = 1)
     {
         CTreeDrawRequest request;
         request.bounds = {0, 0, 400, 300};
+        request.scale = scale;
         request.tree = &shown;
         request.addBlobs = addBlobs;
         request.hitBoxes = &hitBoxes;
@@ -224,11 +225,7 @@ TEST_F(TreeLoaderTest, InternalNodeTimesStayReadableAtEveryScale)
         CTestLoader loader;
         loader.Attach(nullptr, nullptr, storage.get());
         CRecordingPainter painter;
-        CTreeDrawRequest request;
-        request.bounds = {0, 0, 400, 300};
-        request.tree = &tree;
-        request.scale = scale;
-        loader.DrawTree(painter, request);
+        Draw(loader, painter, tree, true, scale);
         const CRecordingPainter::CText* time = painter.LastText("6.0");
         const CRecordingPainter::CText* leaf = painter.LastText("B");
         ASSERT_NE(nullptr, time);
