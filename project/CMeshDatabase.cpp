@@ -8,6 +8,8 @@
 #include "toolbox/CMesh.h"
 #include "toolbox/CPlyFile.h"
 
+#include <algorithm>
+
 namespace CMeshBlend
 {
 
@@ -82,7 +84,16 @@ bool CMeshDatabase::WriteLandmarks(const CLandmarkData& data)
     if (!data.Write(stream))
         return false;
     const int child = m_database->GetCorrespondenceItem(m_itemId, true);
-    return child != 0 && m_database->SetFileData(child, stream);
+    if (child == 0)
+        return false;
+    // Landmarks equal to the stored ones are not written again: every store goes to new room in the file,
+    // and a task that stores the panes first (an export, say) must leave an unchanged project as it was.
+    Toolbox::CMemoryFile stored;
+    const auto length = static_cast<unsigned>(stream.Tell());
+    if (m_database->GetFileData(child, stored) && stored.GetSize() == length &&
+        std::equal(stream.GetBuffer(), stream.GetBuffer() + length, stored.GetBuffer()))
+        return true;
+    return m_database->SetFileData(child, stream);
 }
 
 std::string CMeshDatabase::GetName() const

@@ -8,6 +8,7 @@
 #include "project/CMeshNameWeight.h"
 
 #include "toolbox/CPlyFile.h"
+#include "toolbox/ReadWholeFile.h"
 
 using namespace ProjectTest;
 using CMeshBlend::CMeshData;
@@ -24,6 +25,14 @@ std::string SquarePly(float half = 1, float height = 0)
            "element face 2\nproperty list uchar int vertex_indices\nend_header\n-" +
            h + " -" + h + " " + z + "\n" + h + " -" + h + " " + z + "\n" + h + " " + h + " " + z + "\n-" + h +
            " " + h + " " + z + "\n3 0 1 2\n3 0 2 3\n";
+}
+
+std::vector<std::uint8_t> FileContent(const std::string& path)
+{
+    std::vector<std::uint8_t> bytes;
+    std::string error;
+    EXPECT_TRUE(ReadWholeFile(path, bytes, error)) << error;
+    return bytes;
 }
 
 CLandmarkData OnePoint(float x)
@@ -122,6 +131,30 @@ TEST_F(CMeshDataProjectTest, LandmarkChildIsMadeOnTheFirstWrite)
     EXPECT_FALSE(missing.LoadMeshes());
     EXPECT_EQ(0, missing.GetMesh().GetVertexCount());
     EXPECT_FALSE(missing.WriteLandmarks());
+}
+
+// A task stores the panes' landmarks before it runs: landmarks equal to the stored ones leave the project file
+// exactly as it was (a store always goes to new room), changed ones are stored.
+TEST_F(CMeshDataProjectTest, UnchangedLandmarksLeaveTheFileAsItWas)
+{
+    CMeshData specimen;
+    specimen.SetStorage(CMeshBlend::CMeshDatabase::Create(model, &database));
+    specimen.GetLandmarks() = OnePoint(3);
+    ASSERT_TRUE(specimen.WriteLandmarks());
+    const std::vector<std::uint8_t> before = FileContent(path);
+    ASSERT_TRUE(specimen.WriteLandmarks());
+    ASSERT_TRUE(specimen.WriteLandmarks());
+    EXPECT_EQ(before, FileContent(path));
+
+    specimen.GetLandmarks() = OnePoint(4);
+    ASSERT_TRUE(specimen.WriteLandmarks());
+    EXPECT_NE(before, FileContent(path));
+    CMeshData again;
+    again.SetStorage(CMeshBlend::CMeshDatabase::Create(model, &database));
+    bool newer = false;
+    ASSERT_TRUE(again.ReadLandmarks(newer));
+    ASSERT_EQ(1, again.GetLandmarks().GetNumberOfPoints());
+    EXPECT_FLOAT_EQ(4, again.GetLandmarks().GetPoint(0).position.x);
 }
 
 TEST(CMeshNameTest, FilesOnDiskByExtension)
