@@ -3,7 +3,6 @@
 #include "project/CModelDatabase.h"
 
 #include "project/CDatabaseLock.h"
-#include "toolbox/OpenProjectFiles.h"
 
 #include "toolbox/CMemoryFile.h"
 #include "toolbox/WriteWholeFile.h"
@@ -20,11 +19,7 @@ bool CModelDatabase::SaveCopyAs(const std::string& path, std::string& error)
         error = "No project is open to be saved.";
         return false;
     }
-    if (const std::string refusal = CheckNotOpenProject(path); !refusal.empty())
-    {
-        error = refusal;
-        return false;
-    }
+    // WriteWholeFile refuses a path that is an open project file, this one included.
     CDatabaseLock lock(*this, "CModelDatabase::SaveCopyAs");
     if (IsOpenForUpdate() && !FlushFile())
     {
