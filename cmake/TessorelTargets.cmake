@@ -2,6 +2,9 @@
 
 set(TESSOREL_WARNINGS -Wall -Wextra)
 
+# Sanitizer builds run several times slower: they scale the per-test time limits by this factor.
+set(TESSOREL_TEST_TIMEOUT_FACTOR 1 CACHE STRING "Factor on the per-test time limits")
+
 # tessorel_model_library(<target> <folder> [LIBS ...])
 # A static library of <folder>/*.cpp (not its ui/ or gl/ subfolders); its headers are reached as
 # "<folder>/Name.h" from the source root.
@@ -60,11 +63,15 @@ function(tessorel_test target folder)
     # The sparse solver's OpenMP threads wait passively, so that idle ones do not spin on the cores that
     # parallel tests need.
     set(environment "OMP_WAIT_POLICY=passive")
+    math(EXPR gui_timeout "120 * ${TESSOREL_TEST_TIMEOUT_FACTOR}")
+    math(EXPR model_timeout "300 * ${TESSOREL_TEST_TIMEOUT_FACTOR}")
+    math(EXPR discovery_timeout "5 * ${TESSOREL_TEST_TIMEOUT_FACTOR}")
     if(ARG_GUI)
-        gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST
-                             PROPERTIES LABELS gui TIMEOUT 120 RESOURCE_LOCK display ENVIRONMENT ${environment})
+        gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT ${discovery_timeout}
+                             PROPERTIES LABELS gui TIMEOUT ${gui_timeout} RESOURCE_LOCK display
+                                        ENVIRONMENT ${environment})
     else()
-        gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST
-                             PROPERTIES LABELS model TIMEOUT 300 ENVIRONMENT ${environment})
+        gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT ${discovery_timeout}
+                             PROPERTIES LABELS model TIMEOUT ${model_timeout} ENVIRONMENT ${environment})
     endif()
 endfunction()
