@@ -69,7 +69,7 @@ run() { # name, folder, label, shards, extra ctest arguments...
 if [ "$which" = asan ] || [ "$which" = all ]; then
     configure build-asan "-fsanitize=address,undefined" 3
     reports="$root/build-asan/sanitizer-reports"
-    ASAN_OPTIONS="detect_leaks=1:log_path=$reports/asan:suppressions=$root/scripts/sanitize/lsan.supp:print_suppressions=0" \
+    ASAN_OPTIONS="detect_leaks=1:log_path=$reports/asan" \
     LSAN_OPTIONS="suppressions=$root/scripts/sanitize/lsan.supp:print_suppressions=0" \
     UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=0:log_path=$reports/ubsan" \
         run "ASan+UBSan (model tests)" build-asan model 1 "$@"
