@@ -7,6 +7,7 @@
 # script prints, for each build, how many tests ran, how many failed, and how many reports were written.
 # Usage: scripts/sanitize.sh [asan|tsan|all] [ctest arguments...]   (default: all)
 # Environment: JOBS (default 2) - build and test jobs; the builds are heavy, keep this low on a shared machine.
+#              TARGETS (default: everything) - the targets to build, e.g. only the test programs of a label.
 # ThreadSanitizer needs the kernel's mmap randomisation at 28 bits or less; if its programs stop with
 # "unexpected memory mapping", run (as root) `sysctl vm.mmap_rnd_bits=28`.
 set -euo pipefail
@@ -28,7 +29,8 @@ configure() { # folder, flags, time-limit factor
         -DCMAKE_CXX_FLAGS="$2 -fno-omit-frame-pointer" -DCMAKE_C_FLAGS="$2 -fno-omit-frame-pointer" \
         -DCMAKE_EXE_LINKER_FLAGS="$2" -DCMAKE_SHARED_LINKER_FLAGS="$2" -DTESSOREL_TEST_TIMEOUT_FACTOR="$3" \
         >/dev/null
-    cmake --build "$1" -j "$jobs"
+    # shellcheck disable=SC2086 # TARGETS is a list
+    cmake --build "$1" -j "$jobs" ${TARGETS:+--target $TARGETS}
 }
 
 # ctest in <folder> on label <label>, split over <shards> runs, each under an Xvfb server of its own (the
