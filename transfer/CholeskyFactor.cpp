@@ -3,6 +3,7 @@
 #include "transfer/SparseMatrix.h"
 
 #include <cholmod.h>
+#include <omp.h>
 
 #include <cmath>
 #include <cstring>
@@ -40,6 +41,22 @@ cholmod_sparse ViewOf(const SparseMatrix& matrix)
     view.packed = 1;
     return view;
 }
+
+// The solver opens OpenMP teams of a fixed four threads, only to clear and scatter into the factor's
+// columns; its arithmetic runs in the BLAS on the calling thread. Every team waits for threads that a busy
+// machine has not scheduled yet, which made a factorisation several times slower; on one thread the
+// results are the same. While it lives, the calling thread's parallel regions run on that thread alone.
+class SerialTeams
+{
+public:
+    SerialTeams() : m_levels(omp_get_max_active_levels()) { omp_set_max_active_levels(0); }
+    ~SerialTeams() { omp_set_max_active_levels(m_levels); }
+    SerialTeams(const SerialTeams&) = delete;
+    SerialTeams& operator=(const SerialTeams&) = delete;
+
+private:
+    int m_levels;
+};
 
 bool IsSymmetricLower(const SparseMatrix& matrix)
 {
@@ -92,6 +109,7 @@ bool CholeskyFactor::HasAnalysisFor(const SparseMatrix& matrix) const
 
 bool CholeskyFactor::Analyse(const SparseMatrix& matrix)
 {
+    const SerialTeams serial;
     Release();
     if (!IsSymmetricLower(matrix) || matrix.columns == 0)
         return false;
@@ -110,6 +128,7 @@ bool CholeskyFactor::Analyse(const SparseMatrix& matrix)
 
 bool CholeskyFactor::Factorise(const SparseMatrix& matrix)
 {
+    const SerialTeams serial;
     m_factored = false;
     if (m_impl->factor == nullptr || !IsSymmetricLower(matrix) || matrix.columns != m_impl->size)
         return false;
@@ -149,6 +168,7 @@ bool CholeskyFactor::Factor(const SparseMatrix& matrix)
 
 bool CholeskyFactor::Solve(const double* rhs, int count, double* solution) const
 {
+    const SerialTeams serial;
     if (!m_factored || count <= 0)
         return false;
     cholmod_common& common = m_impl->common;
