@@ -1,6 +1,7 @@
 #pragma once
 
 #include "transfer/CholeskyFactor.h"
+#include "transfer/NormalAssembler.h"
 #include "transfer/SparseMatrix.h"
 #include "transfer/TargetOrientation.h"
 #include "transfer/TargetPoint.h"
@@ -137,8 +138,11 @@ private:
     std::vector<EdgeRecord> m_edges;
     int m_positionRows = 0;
 
-    std::unique_ptr<SparseMatrix> m_frameNormal;
-    std::unique_ptr<SparseMatrix> m_positionNormal;
+    // The normal matrices are assembled in place; the assemblers keep their patterns for the next fit.
+    NormalAssembler m_frameAssembler;
+    NormalAssembler m_positionAssembler;
+    const SparseMatrix* m_frameNormal = nullptr;
+    const SparseMatrix* m_positionNormal = nullptr;
     std::unique_ptr<SparseMatrix> m_orientationOnlyNormal;
     std::unique_ptr<SparseMatrix> m_positionTransposed;
     CholeskyFactor m_frameFactor;

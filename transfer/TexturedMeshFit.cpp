@@ -72,8 +72,8 @@ void TexturedMesh::ReleaseFit()
     m_frameFactor.Invalidate();
     m_positionFactor.Invalidate();
     m_orientationOnlyFactor.Release();
-    m_frameNormal.reset();
-    m_positionNormal.reset();
+    m_frameNormal = nullptr;
+    m_positionNormal = nullptr;
     m_orientationOnlyNormal.reset();
     m_positionTransposed.reset();
     m_fitted = false;
@@ -268,7 +268,7 @@ bool TexturedMesh::BuildFrameSystem(const TexturedMesh& sub)
     try
     {
         const int c = static_cast<int>(sub.vertices.size());
-        // The equations are written row by row straight into the transpose's compressed columns.
+        // The equations are written row by row; their normal matrix is assembled from the rows.
         SparseRows rows;
         for (int i = 0; i < c; ++i)
         {
@@ -307,9 +307,7 @@ bool TexturedMesh::BuildFrameSystem(const TexturedMesh& sub)
                 rows.Add(l * c + m_targetConstraints[i], m_orientationWeights[m_targetWeightIndex[i]]);
                 rows.EndRow();
             }
-        std::unique_ptr<SparseMatrix> at = TransposeFromRows(rows, 3 * c);
-        std::unique_ptr<SparseMatrix> a = at ? TransposeSparse(*at) : nullptr;
-        m_frameNormal = a ? MultiplySparse(*at, *a) : nullptr;
+        m_frameNormal = m_frameAssembler.Assemble(rows, 3 * c);
         return m_frameNormal != nullptr;
     }
     catch (const std::bad_alloc&)
@@ -360,8 +358,7 @@ bool TexturedMesh::BuildPositionSystem(const TexturedMesh& sub)
             rows.EndRow();
         }
         m_positionTransposed = TransposeFromRows(rows, c);
-        std::unique_ptr<SparseMatrix> a = m_positionTransposed ? TransposeSparse(*m_positionTransposed) : nullptr;
-        m_positionNormal = a ? MultiplySparse(*m_positionTransposed, *a) : nullptr;
+        m_positionNormal = m_positionTransposed ? m_positionAssembler.Assemble(rows, c) : nullptr;
         m_edges.swap(edges);
         m_positionRows = rows.GetRowCount();
         return m_positionNormal != nullptr;
