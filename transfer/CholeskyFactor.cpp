@@ -17,6 +17,8 @@ struct CholeskyFactor::Impl
     // The pattern the ordering and symbolic factor were made for.
     std::vector<int> columnStarts;
     std::vector<int> rowIndices;
+    // The order the analysis was given; empty when it found its own.
+    std::vector<int> order;
 };
 
 namespace
@@ -64,6 +66,23 @@ bool IsSymmetricLower(const SparseMatrix& matrix)
            matrix.columnStarts.size() == static_cast<std::size_t>(matrix.columns) + 1;
 }
 
+// Whether order is empty or a permutation of 0..n-1.
+bool IsOrderOf(const std::vector<int>& order, int n)
+{
+    if (order.empty())
+        return true;
+    if (order.size() != static_cast<std::size_t>(n))
+        return false;
+    std::vector<char> seen(order.size(), 0);
+    for (const int k : order)
+    {
+        if (k < 0 || k >= n || seen[k])
+            return false;
+        seen[k] = 1;
+    }
+    return true;
+}
+
 } // namespace
 
 CholeskyFactor::CholeskyFactor() : m_impl(new Impl)
@@ -93,6 +112,7 @@ void CholeskyFactor::Release()
     m_impl->factor = nullptr;
     m_impl->columnStarts.clear();
     m_impl->rowIndices.clear();
+    m_impl->order.clear();
     m_factored = false;
 }
 
@@ -101,21 +121,34 @@ void CholeskyFactor::Invalidate()
     m_factored = false;
 }
 
-bool CholeskyFactor::HasAnalysisFor(const SparseMatrix& matrix) const
+bool CholeskyFactor::HasAnalysisFor(const SparseMatrix& matrix, const std::vector<int>& order) const
 {
     return m_impl->factor != nullptr && matrix.columnStarts == m_impl->columnStarts &&
-           matrix.rowIndices == m_impl->rowIndices;
+           matrix.rowIndices == m_impl->rowIndices && order == m_impl->order;
 }
 
 bool CholeskyFactor::Analyse(const SparseMatrix& matrix)
 {
-    const SerialTeams serial;
+    return Analyse(matrix, {});
+}
+
+bool CholeskyFactor::Analyse(const SparseMatrix& matrix, const std::vector<int>& order)
+{
     Release();
-    if (!IsSymmetricLower(matrix) || matrix.columns == 0)
+    if (!IsSymmetricLower(matrix) || matrix.columns == 0 || !IsOrderOf(order, matrix.columns))
         return false;
+    const SerialTeams serial;
     cholmod_sparse view = ViewOf(matrix);
-    m_impl->factor = cholmod_analyze(&view, &m_impl->common);
-    if (m_impl->factor == nullptr || m_impl->common.status < CHOLMOD_OK)
+    cholmod_common& common = m_impl->common;
+    if (order.empty())
+        m_impl->factor = cholmod_analyze(&view, &common);
+    else
+    {
+        common.method[0].ordering = CHOLMOD_GIVEN;
+        m_impl->factor = cholmod_analyze_p(&view, const_cast<int*>(order.data()), nullptr, 0, &common);
+        common.method[0].ordering = CHOLMOD_METIS;
+    }
+    if (m_impl->factor == nullptr || common.status < CHOLMOD_OK)
     {
         Release();
         return false;
@@ -123,6 +156,25 @@ bool CholeskyFactor::Analyse(const SparseMatrix& matrix)
     m_impl->size = matrix.columns;
     m_impl->columnStarts = matrix.columnStarts;
     m_impl->rowIndices = matrix.rowIndices;
+    m_impl->order = order;
+    return true;
+}
+
+bool CholeskyFactor::FindOrder(const SparseMatrix& pattern, std::vector<int>& order)
+{
+    order.clear();
+    if (!IsSymmetricLower(pattern) || pattern.columns == 0)
+        return false;
+    CholeskyFactor solver;
+    const SerialTeams serial;
+    cholmod_sparse view = ViewOf(pattern);
+    order.resize(static_cast<std::size_t>(pattern.columns));
+    if (!cholmod_metis(&view, nullptr, 0, 1, order.data(), &solver.m_impl->common) ||
+        solver.m_impl->common.status < CHOLMOD_OK || !IsOrderOf(order, pattern.columns))
+    {
+        order.clear();
+        return false;
+    }
     return true;
 }
 
@@ -156,14 +208,20 @@ bool CholeskyFactor::CopyAnalysis(const CholeskyFactor& other)
     m_impl->size = other.m_impl->size;
     m_impl->columnStarts = other.m_impl->columnStarts;
     m_impl->rowIndices = other.m_impl->rowIndices;
+    m_impl->order = other.m_impl->order;
     return true;
 }
 
 bool CholeskyFactor::Factor(const SparseMatrix& matrix)
 {
-    if (IsSymmetricLower(matrix) && HasAnalysisFor(matrix))
+    return Factor(matrix, {});
+}
+
+bool CholeskyFactor::Factor(const SparseMatrix& matrix, const std::vector<int>& order)
+{
+    if (IsSymmetricLower(matrix) && HasAnalysisFor(matrix, order))
         return Factorise(matrix);
-    return Analyse(matrix) && Factorise(matrix);
+    return Analyse(matrix, order) && Factorise(matrix);
 }
 
 bool CholeskyFactor::Solve(const double* rhs, int count, double* solution) const

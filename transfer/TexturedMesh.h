@@ -107,13 +107,17 @@ public:
 private:
     void ReleaseFit();
     bool SetUpSystems();
+    // The elimination orders of this fit's systems, taken from one order of the whole mesh's vertex
+    // graph (found at the first fit after Clear): both empty when none can be had.
+    void FindFitOrders(std::vector<int>& positionOrder, std::vector<int>& frameOrder);
     void BuildSubMesh(TexturedMesh& sub) const;
     void ComputeVertexFrames(const TexturedMesh& sub);
     bool BuildFrameSystem(const TexturedMesh& sub);
     bool BuildPositionSystem(const TexturedMesh& sub);
     // Builds and factors the position system and its orientation-only form (label and components: the
     // sub-mesh's connected parts). Touches nothing the frame system uses.
-    bool SetUpPositionSystems(const TexturedMesh& sub, const std::vector<int>& label, int components);
+    bool SetUpPositionSystems(const TexturedMesh& sub, const std::vector<int>& label, int components,
+                              const std::vector<int>& order);
     void SetOrientationTargets(const std::vector<TargetOrientation>& orientations);
     bool SolveFrames();
     void BuildPositionRhs();
@@ -133,6 +137,10 @@ private:
     std::vector<int> m_targetWeightIndex;   // per kind-0 constraint: its entry in the weight lists
     std::vector<float> m_orientationWeights;
     std::vector<float> m_positionWeights;
+
+    // One fill-reducing order of all vertices (empty until a fit needs it), so that the fits of a
+    // transfer, whose constrained vertices differ, share it instead of each ordering its own systems.
+    std::vector<int> m_vertexOrder;
 
     std::vector<int> m_subMeshFaces;
     std::vector<EdgeRecord> m_edges;

@@ -14,9 +14,9 @@ namespace
 struct ProbeRun
 {
     bool ran = false;
-    bool passive = false;         // the runtime reported that its threads do not spin
-    double idleCpuSeconds = -1;   // CPU seconds spent in the second after the solve
-    int threadsStarted = -1;      // threads the solve started
+    bool passive = false;       // the runtime reported that its threads do not spin
+    double idleCpuSeconds = -1; // CPU seconds spent in the second after the solve
+    int threadsStarted = -1;    // threads the solve started
 };
 
 ProbeRun RunProbe(const std::string& environment, const std::string& argument = {})
