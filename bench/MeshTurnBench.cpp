@@ -208,6 +208,8 @@ void BM_Turn(benchmark::State& state)
     float angle = 0.0f;
     for (const Path path : kPaths)
         DrawPath(window, angle, path, transparent);
+    CMeshDetailLevels::WaitForBuilds(std::chrono::minutes(5));
+    DrawPath(window, angle, Path::coarse, transparent); // the copy step
     if (!CMeshDetailLevels::WaitForBuilds(std::chrono::minutes(5)))
     {
         state.SkipWithError("the level of detail was not built");
@@ -235,8 +237,10 @@ void BM_Turn(benchmark::State& state)
     state.counters["coarse_speedup"] = seconds[1] / seconds[2];
 }
 
-// The level's build as the program runs it: a request from a frame, the worker's copy, decimation and
-// update. A copy of the mesh is a new mesh to the levels, so every iteration builds anew.
+// The level's build as the program runs it: a request from a frame (the worker allocates), the copy step
+// at the next request, decimation and update on the worker. The counters give the time each request
+// takes on the calling thread. A copy of the mesh is a new mesh to the levels, so every iteration builds
+// anew.
 void BM_BuildLevel(benchmark::State& state)
 {
     CMesh mesh = Mesh();
@@ -246,13 +250,18 @@ void BM_BuildLevel(benchmark::State& state)
     {
         CMesh copy = mesh;
         copy.Update(CProgressManager());
-        const auto start = std::chrono::steady_clock::now();
+        auto start = std::chrono::steady_clock::now();
         CMeshDetailLevels::Find(copy);
         const double request = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        CMeshDetailLevels::WaitForBuilds(std::chrono::minutes(5));
+        start = std::chrono::steady_clock::now();
+        CMeshDetailLevels::Find(copy);
+        const double copying = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         CMeshDetailLevels::WaitForBuilds(std::chrono::minutes(5));
         const std::shared_ptr<CMesh> level = CMeshDetailLevels::Find(copy);
         triangles = level ? level->GetTriangleCount() : 0;
         state.counters["request_ms"] = request * 1000.0;
+        state.counters["copy_step_ms"] = copying * 1000.0;
     }
     state.counters["level_triangles"] = triangles;
 }

@@ -3,9 +3,11 @@
 #include "toolbox/CMesh.h"
 #include "toolbox/gl/CMeshBufferCache.h"
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <condition_variable>
+#include <cstring>
 #include <mutex>
 #include <thread>
 #include <unordered_map>
@@ -29,13 +31,44 @@ CVersion VersionOf(const CMesh& mesh)
     return {mesh.GetRenderIndicesVersion(), mesh.GetCurrentColorSet(), mesh.IsColored()};
 }
 
+// What the decimation needs of a mesh: its positions, current colours (none when not coloured) and drawn
+// triangles.
+struct CSnapshot
+{
+    std::vector<Toolbox::CPoint<float>> vertices;
+    CMesh::ColorSet colors;
+    std::vector<std::array<int, 3>> triangles;
+
+    bool Fits(const CMesh& mesh) const
+    {
+        const bool colored = mesh.IsColored() && mesh.GetColorSetCount() > 0;
+        return vertices.size() == static_cast<std::size_t>(mesh.GetVertexCount()) &&
+               colors.size() == (colored ? vertices.size() : 0) &&
+               triangles.size() == static_cast<std::size_t>(mesh.GetRenderTriangleCount());
+    }
+};
+
+// A level's way: a worker allocates the snapshot's memory and touches every page of it (first touches of
+// a hundred megabytes cost the UI thread half a second on a loaded machine), the next request of the mesh
+// copies the mesh into it on the mesh's thread (about ten milliseconds for 4 million triangles), and a
+// worker decimates the copy.
+enum class Phase
+{
+    idle,
+    allocating,
+    copying,
+    building
+};
+
 struct CEntry
 {
     std::shared_ptr<CMesh> level;
     CVersion levelVersion;
-    bool building = false;
+    Phase phase = Phase::idle;
+    std::unique_ptr<CSnapshot> snapshot; // allocated, waiting for the copy
     // The version of the last build started: a build that failed is not tried again for it.
     CVersion attempted;
+    bool tried = false;
     std::shared_ptr<std::atomic<bool>> stop;
 };
 
@@ -45,7 +78,7 @@ struct CState
     std::mutex mutex;
     std::condition_variable idle;
     std::unordered_map<std::uint64_t, CEntry> entries;
-    int running = 0;
+    int running = 0; // workers running
     std::atomic<bool> enabled{true};
     CMeshDetailLevels::CSizes sizes; // guarded by the mutex
 };
@@ -56,33 +89,32 @@ CState& State()
     return state;
 }
 
-// What the decimation needs of a mesh, copied on the mesh's thread.
-struct CSnapshot
+struct CSizing
 {
-    std::vector<Toolbox::CPoint<float>> vertices;
-    CMesh::ColorSet colors;
-    std::vector<std::array<int, 3>> triangles;
+    std::size_t vertices = 0;
+    std::size_t colors = 0;
+    std::size_t triangles = 0;
 };
 
-CSnapshot TakeSnapshot(const CMesh& mesh)
+CSizing SizingOf(const CMesh& mesh)
 {
-    CSnapshot snapshot;
-    snapshot.vertices = mesh.GetVertices();
-    if (mesh.IsColored() && mesh.GetColorSetCount() > 0)
+    const auto vertices = static_cast<std::size_t>(mesh.GetVertexCount());
+    return {vertices, mesh.IsColored() && mesh.GetColorSetCount() > 0 ? vertices : 0,
+            static_cast<std::size_t>(mesh.GetRenderTriangleCount())};
+}
+
+// Copies the mesh into the allocated snapshot (which Fits it).
+void CopyInto(const CMesh& mesh, CSnapshot& snapshot)
+{
+    std::copy(mesh.GetVertices().begin(), mesh.GetVertices().end(), snapshot.vertices.begin());
+    for (std::size_t v = 0; v < snapshot.colors.size(); ++v)
     {
-        std::string name;
-        mesh.GetColorSet(mesh.GetCurrentColorSet(), snapshot.colors, name);
+        const std::uint8_t* color = mesh.GetVertexColor(static_cast<int>(v));
+        snapshot.colors[v] = {color[0], color[1], color[2]};
     }
-    snapshot.triangles.reserve(static_cast<std::size_t>(mesh.GetRenderTriangleCount()));
-    const int triangleCount = mesh.GetTriangleCount();
-    for (int t = 0; t < triangleCount; ++t)
-    {
-        if (!mesh.IsTriangleSet(t))
-            continue;
-        const TRI& triangle = mesh.GetTriangle(t);
-        snapshot.triangles.push_back({triangle.GetVertex(0), triangle.GetVertex(1), triangle.GetVertex(2)});
-    }
-    return snapshot;
+    // The index buffer holds the drawn triangles' corners, each below the vertex count (an int): one copy.
+    static_assert(sizeof(std::array<int, 3>) == 3 * sizeof(std::uint32_t));
+    std::memcpy(snapshot.triangles.data(), mesh.GetRenderIndices(), snapshot.triangles.size() * 3 * sizeof(int));
 }
 
 bool Continue(int /*step*/, int /*total*/, void* stop)
@@ -108,48 +140,83 @@ std::shared_ptr<CMesh> BuildLevel(CSnapshot& snapshot, int target, const std::sh
     return level;
 }
 
-void Publish(std::uint64_t serial, const CVersion& version, std::shared_ptr<CMesh> level,
-             const std::shared_ptr<std::atomic<bool>>& stop)
+// Runs work on a worker; its result reaches the entry of serial (when it is still that build's) through
+// finish, under the lock. A worker that fails leaves the entry idle: the full mesh goes on being drawn.
+template <typename Work, typename Finish>
+void RunWorker(std::uint64_t serial, const std::shared_ptr<std::atomic<bool>>& stop, Work work, Finish finish)
 {
     CState& state = State();
-    std::shared_ptr<CMesh> replaced; // destroyed outside the lock: its release comes back here
-    {
-        const std::lock_guard lock(state.mutex);
-        const auto found = state.entries.find(serial);
-        if (found != state.entries.end() && found->second.stop == stop)
-        {
-            found->second.building = false;
-            if (level && !stop->load())
-            {
-                replaced = std::move(found->second.level);
-                found->second.level = std::move(level);
-                found->second.levelVersion = version;
-            }
-        }
-        --state.running;
-    }
-    state.idle.notify_all();
-}
-
-void StartBuild(std::uint64_t serial, const CVersion& version, CSnapshot&& snapshot, int target,
-                std::shared_ptr<std::atomic<bool>> stop)
-{
+    ++state.running; // under the lock, taken by the caller
     std::thread(
-        [serial, version, target, stop, snapshot = std::move(snapshot)]() mutable
+        [serial, stop, work = std::move(work), finish = std::move(finish)]() mutable
         {
-            std::shared_ptr<CMesh> level;
+            decltype(work()) result{};
+            bool ok = true;
             try
             {
-                level = BuildLevel(snapshot, target, stop);
+                result = work();
             }
             catch (...)
             {
-                // Out of memory or the like: the full mesh goes on being drawn.
-                level.reset();
+                ok = false;
             }
-            Publish(serial, version, std::move(level), stop);
+            CState& state = State();
+            // Whatever the entry lets go of is destroyed outside the lock: a mesh's release comes back here.
+            decltype(work()) dropped{};
+            {
+                const std::lock_guard lock(state.mutex);
+                const auto found = state.entries.find(serial);
+                if (found != state.entries.end() && found->second.stop == stop)
+                {
+                    if (ok && !stop->load())
+                        finish(found->second, std::move(result), dropped);
+                    else
+                        found->second.phase = Phase::idle;
+                }
+                --state.running;
+            }
+            state.idle.notify_all();
         })
         .detach();
+}
+
+void StartAllocation(std::uint64_t serial, CEntry& entry, const CSizing& sizing)
+{
+    entry.phase = Phase::allocating;
+    RunWorker(
+        serial, entry.stop,
+        [sizing]()
+        {
+            auto snapshot = std::make_unique<CSnapshot>();
+            snapshot->vertices.resize(sizing.vertices);
+            snapshot->colors.resize(sizing.colors);
+            snapshot->triangles.resize(sizing.triangles);
+            return snapshot;
+        },
+        [](CEntry& entry, std::unique_ptr<CSnapshot> snapshot, std::unique_ptr<CSnapshot>& /*dropped*/)
+        {
+            entry.snapshot = std::move(snapshot);
+            entry.phase = Phase::copying;
+        });
+}
+
+void StartBuild(std::uint64_t serial, CEntry& entry, std::unique_ptr<CSnapshot> snapshot, int target)
+{
+    entry.phase = Phase::building;
+    const CVersion version = entry.attempted;
+    RunWorker(
+        serial, entry.stop,
+        [snapshot = std::shared_ptr<CSnapshot>(std::move(snapshot)), target, stop = entry.stop]()
+        { return BuildLevel(*snapshot, target, stop); },
+        [version](CEntry& entry, std::shared_ptr<CMesh> level, std::shared_ptr<CMesh>& dropped)
+        {
+            entry.phase = Phase::idle;
+            if (!level)
+                return;
+            dropped = std::move(entry.level);
+            entry.level = std::move(level);
+            entry.levelVersion = version;
+        });
 }
 
 } // namespace
@@ -199,31 +266,32 @@ std::shared_ptr<CMesh> CMeshDetailLevels::Find(const CMesh& mesh)
         return nullptr;
     CMeshBufferCache::InstallReleaseFunction();
     const CVersion version = VersionOf(mesh);
-    std::unique_lock lock(state.mutex);
+    const std::lock_guard lock(state.mutex);
     if (mesh.GetRenderTriangleCount() < state.sizes.minTriangles)
         return nullptr;
-    const int target = state.sizes.targetTriangles;
     CEntry& entry = state.entries[mesh.GetRenderSerial()];
     if (entry.level && entry.levelVersion == version)
         return entry.level;
-    if (entry.building || (entry.stop && entry.attempted == version))
+    if (entry.phase == Phase::allocating || entry.phase == Phase::building)
         return nullptr;
-    entry.building = true;
-    entry.attempted = version;
+    if (entry.phase == Phase::copying)
+    {
+        std::unique_ptr<CSnapshot> snapshot = std::move(entry.snapshot);
+        if (!snapshot->Fits(mesh))
+        {
+            StartAllocation(mesh.GetRenderSerial(), entry, SizingOf(mesh)); // the mesh changed its size
+            return nullptr;
+        }
+        entry.attempted = version;
+        entry.tried = true;
+        CopyInto(mesh, *snapshot);
+        StartBuild(mesh.GetRenderSerial(), entry, std::move(snapshot), state.sizes.targetTriangles);
+        return nullptr;
+    }
+    if (entry.tried && entry.attempted == version)
+        return nullptr; // that version's build failed
     entry.stop = std::make_shared<std::atomic<bool>>(false);
-    ++state.running;
-    const std::shared_ptr<std::atomic<bool>> stop = entry.stop;
-    lock.unlock();
-    CSnapshot snapshot;
-    try
-    {
-        snapshot = TakeSnapshot(mesh);
-        StartBuild(mesh.GetRenderSerial(), version, std::move(snapshot), target, stop);
-    }
-    catch (...)
-    {
-        Publish(mesh.GetRenderSerial(), version, nullptr, stop);
-    }
+    StartAllocation(mesh.GetRenderSerial(), entry, SizingOf(mesh));
     return nullptr;
 }
 

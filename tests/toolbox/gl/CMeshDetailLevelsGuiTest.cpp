@@ -118,9 +118,12 @@ protected:
             m_cache.Free();
     }
 
-    // Waits for the level that the last frame asked for.
+    // Takes the level that the last frame asked for through its copy step (a second request), and waits
+    // for it.
     std::shared_ptr<CMesh> Level()
     {
+        EXPECT_TRUE(CMeshDetailLevels::WaitForBuilds(std::chrono::seconds(60)));
+        CMeshDetailLevels::Find(m_mesh);
         EXPECT_TRUE(CMeshDetailLevels::WaitForBuilds(std::chrono::seconds(60)));
         return CMeshDetailLevels::Find(m_mesh);
     }
