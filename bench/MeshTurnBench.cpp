@@ -125,7 +125,7 @@ public:
 
     // Draws the mesh turned by angle degrees about y, from buffer objects or from client memory, and
     // shows it; moving (with buffers) draws the coarse level once it is ready.
-    void Frame(float angle, bool buffers, bool transparent, bool moving = false)
+    void Frame(float angle, bool buffers, bool transparent, bool moving = false, CMesh* mesh = nullptr)
     {
         m_canvas->SetCurrent(*m_context);
         if (buffers)
@@ -153,7 +153,7 @@ public:
         glEnable(GL_BLEND);
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
         SetMaterial(0.75f, 0.6f, 0.2f, 1.0f, 0.2f, 50.0f);
-        Mesh().Render({}, transparent, true, false, 0, 0);
+        (mesh != nullptr ? *mesh : Mesh()).Render({}, transparent, true, false, 0, 0);
         glFinish();
     }
 
@@ -302,6 +302,57 @@ BENCHMARK(BM_Turn)
     ->ArgName("transparent")
     ->Unit(benchmark::kMillisecond)
     ->Iterations(8)
+    ->UseRealTime();
+// Argument: the level's target size. Frames per second of the coarse level alone, opaque and transparent
+// frames alternating, for choosing the target: each level is built from its own copy of the mesh.
+void BM_CoarseSize(benchmark::State& state)
+{
+    const CMeshDetailLevels::CSizes sizes = CMeshDetailLevels::GetSizes();
+    CMeshDetailLevels::SetSizes({sizes.minTriangles, static_cast<int>(state.range(0))});
+    CMesh mesh = Mesh();
+    mesh.Update(CProgressManager());
+    CWindow window;
+    if (!window.IsOk())
+    {
+        state.SkipWithError("no GL context");
+        return;
+    }
+    for (int step = 0; step < 2; ++step)
+    {
+        window.Frame(0.0f, true, false, true, &mesh); // asks for the level, then takes its copy
+        CMeshDetailLevels::WaitForBuilds(std::chrono::minutes(5));
+    }
+    const std::shared_ptr<CMesh> level = CMeshDetailLevels::Find(mesh);
+    float angle = 0.0f;
+    std::array<double, 2> seconds = {0.0, 0.0};
+    int rounds = 0;
+    for (const bool transparent : {false, true})
+        window.Frame(angle, true, transparent, true, &mesh);
+    for (auto _ : state)
+    {
+        for (const bool transparent : {false, true})
+        {
+            angle += kDegreesPerFrame;
+            const auto start = std::chrono::steady_clock::now();
+            window.Frame(angle, true, transparent, true, &mesh);
+            window.Show();
+            seconds[transparent ? 1 : 0] +=
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        }
+        ++rounds;
+    }
+    state.counters["level_triangles"] = level ? level->GetTriangleCount() : 0;
+    state.counters["opaque_fps"] = rounds / seconds[0];
+    state.counters["transparent_fps"] = rounds / seconds[1];
+    CMeshDetailLevels::SetSizes(sizes);
+}
+
+BENCHMARK(BM_CoarseSize)
+    ->Arg(100'000)
+    ->Arg(250'000)
+    ->Arg(500'000)
+    ->Iterations(8)
+    ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 BENCHMARK(BM_BuildLevel)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_FramePixels)
