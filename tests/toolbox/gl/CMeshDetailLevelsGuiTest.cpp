@@ -4,6 +4,7 @@
 // triangles) counts as large. With TESSOREL_SCREENSHOT_DIR set, the frames are written there as PPM files.
 #include "toolbox/gl/CMeshDetailLevels.h"
 
+#include "GlPicture.h"
 #include "common/GuiGlTestWindow.h"
 #include "toolbox/CMesh.h"
 #include "toolbox/CPlyFile.h"
@@ -26,8 +27,6 @@ namespace
 {
 
 constexpr int kSize = 160;
-
-using Picture = std::vector<std::uint8_t>;
 
 struct CFrameOptions
 {
@@ -76,24 +75,6 @@ Picture Draw(CGuiGlTestWindow& window, CMeshBufferCache& cache, CMesh& mesh, con
     return pixels;
 }
 
-int DifferentPixels(const Picture& a, const Picture& b)
-{
-    int count = 0;
-    for (std::size_t p = 0; p < a.size(); p += 3)
-        count += (a[p] != b[p] || a[p + 1] != b[p + 1] || a[p + 2] != b[p + 2]) ? 1 : 0;
-    return count;
-}
-
-void WriteScreenshot(const Picture& picture, const std::string& name)
-{
-    const char* folder = std::getenv("TESSOREL_SCREENSHOT_DIR");
-    if (folder == nullptr)
-        return;
-    CRGBImage image;
-    ASSERT_TRUE(image.Create(kSize, kSize, name.c_str(), picture.data()));
-    std::string error;
-    EXPECT_TRUE(image.WritePPM(std::string(folder) + "/" + name + ".ppm", error)) << error;
-}
 
 // The sizes that make the scan large, restored (and the levels switched on) afterwards.
 class CMeshDetailLevelsGuiTest : public ::testing::Test
@@ -158,8 +139,8 @@ TEST_F(CMeshDetailLevelsGuiTest, MovingViewsDrawTheCoarseLevelAndRestingViewsThe
         const int changed = DifferentPixels(today, moving);
         EXPECT_GT(changed, 0) << "the coarse level was drawn";
         EXPECT_LT(changed, kSize * kSize / 4) << "the coarse level keeps the shape";
-        WriteScreenshot(today, transparent ? "lod_transparent_rest" : "lod_opaque_rest");
-        WriteScreenshot(moving, transparent ? "lod_transparent_moving" : "lod_opaque_moving");
+        WriteScreenshot(today, kSize, transparent ? "lod_transparent_rest" : "lod_opaque_rest");
+        WriteScreenshot(moving, kSize, transparent ? "lod_transparent_moving" : "lod_opaque_moving");
     }
 }
 
