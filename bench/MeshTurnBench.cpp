@@ -252,11 +252,13 @@ void BM_BuildLevel(benchmark::State& state)
         copy.Update(CProgressManager());
         auto start = std::chrono::steady_clock::now();
         CMeshDetailLevels::Find(copy);
-        const double request = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        const double request =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         CMeshDetailLevels::WaitForBuilds(std::chrono::minutes(5));
         start = std::chrono::steady_clock::now();
         CMeshDetailLevels::Find(copy);
-        const double copying = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        const double copying =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         CMeshDetailLevels::WaitForBuilds(std::chrono::minutes(5));
         const std::shared_ptr<CMesh> level = CMeshDetailLevels::Find(copy);
         triangles = level ? level->GetTriangleCount() : 0;

@@ -6,7 +6,8 @@
 class CApplicationSettings;
 
 // What the options dialog edits: the units, the missing-data text, semi-landmark sliding with the
-// thin-plate spline, and whether large meshes are drawn simplified while a view moves. The units are offered in the order Millimeters, Centimeters, Meters, Inches, Feet.
+// thin-plate spline, and whether large meshes are drawn simplified while a view moves. The units are offered
+// in the order Millimeters, Centimeters, Meters, Inches, Feet.
 struct COptionsSettings
 {
     struct CUnitChoice
@@ -34,7 +35,7 @@ struct COptionsSettings
     // True when the values can be applied; otherwise `error` receives one sentence.
     bool Validate(std::string& error) const;
 
-    // Hands the values to the application's setters (missing value, units, sliding, coarse drawing), each of which writes
-    // the settings only when its value changed.
+    // Hands the values to the application's setters (missing value, units, sliding, coarse drawing), each of
+    // which writes the settings only when its value changed.
     void Apply(CApplicationSettings& settings) const;
 };

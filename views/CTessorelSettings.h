@@ -42,8 +42,8 @@ struct CTessorelSettings
 
     // Reads every value from `store`, in the order bounds (each as minimum then maximum, names "RetroMin%c"
     // and "RetroMax%c"), AutoApplyRefine, RedRotatingDiscs, UseTPSSliding, Units, MissingValue,
-    // AllowDuplicates, ExportPrimitives, UseCalibratedCoordinates, CoarseWhileMoving. A missing value or one of the wrong type
-    // gives the default; a boolean is true for any nonzero integer.
+    // AllowDuplicates, ExportPrimitives, UseCalibratedCoordinates, CoarseWhileMoving. A missing value or one
+    // of the wrong type gives the default; a boolean is true for any nonzero integer.
     void Load(const CSettingsStoreInterface& store);
 
     // Writes every value to `store` in the same order; booleans as 0 or 1.

@@ -284,7 +284,8 @@ TEST(COptionsSettingsTest, ApplyWithoutChangesWritesNothing)
     options.Apply(settings);
     EXPECT_EQ(19, store.writes);
     EXPECT_EQ(1, store.ints.at("UseTPSSliding"));
-    EXPECT_EQ(1, store.ints.at("CoarseWhileMoving")) << "large meshes are drawn coarse while moving by default";
+    EXPECT_EQ(1, store.ints.at("CoarseWhileMoving"))
+        << "large meshes are drawn coarse while moving by default";
 }
 
 // The switch for coarse drawing while a view moves is stored and takes effect at once, and a stored "off"

@@ -9,6 +9,7 @@
 #include <condition_variable>
 #include <cstring>
 #include <mutex>
+#include <system_error>
 #include <thread>
 #include <unordered_map>
 #include <vector>
@@ -114,7 +115,8 @@ void CopyInto(const CMesh& mesh, CSnapshot& snapshot)
     }
     // The index buffer holds the drawn triangles' corners, each below the vertex count (an int): one copy.
     static_assert(sizeof(std::array<int, 3>) == 3 * sizeof(std::uint32_t));
-    std::memcpy(snapshot.triangles.data(), mesh.GetRenderIndices(), snapshot.triangles.size() * 3 * sizeof(int));
+    std::memcpy(snapshot.triangles.data(), mesh.GetRenderIndices(),
+                snapshot.triangles.size() * 3 * sizeof(int));
 }
 
 bool Continue(int /*step*/, int /*total*/, void* stop)
@@ -123,7 +125,8 @@ bool Continue(int /*step*/, int /*total*/, void* stop)
 }
 
 // The worker's part: the decimated, updated level; null when stopped or the copy was refused.
-std::shared_ptr<CMesh> BuildLevel(CSnapshot& snapshot, int target, const std::shared_ptr<std::atomic<bool>>& stop)
+std::shared_ptr<CMesh> BuildLevel(CSnapshot& snapshot, int target,
+                                  const std::shared_ptr<std::atomic<bool>>& stop)
 {
     auto source = std::make_unique<CMesh>(CMesh::kUpdateVertexNormals);
     if (!source->AssignGeometry(std::move(snapshot.vertices), std::move(snapshot.colors), snapshot.triangles))
@@ -140,50 +143,66 @@ std::shared_ptr<CMesh> BuildLevel(CSnapshot& snapshot, int target, const std::sh
     return level;
 }
 
-// Runs work on a worker; its result reaches the entry of serial (when it is still that build's) through
-// finish, under the lock. A worker that fails leaves the entry idle: the full mesh goes on being drawn.
+// A worker's body: runs work and hands its result to the entry of serial (when it is still that build's)
+// through finish, under the lock. A work that fails or is stopped leaves the entry idle: the full mesh goes
+// on being drawn.
 template <typename Work, typename Finish>
-void RunWorker(std::uint64_t serial, const std::shared_ptr<std::atomic<bool>>& stop, Work work, Finish finish)
+void RunAndHandOver(std::uint64_t serial, const std::shared_ptr<std::atomic<bool>>& stop, Work& work,
+                    Finish& finish)
+{
+    decltype(work()) result{};
+    bool ok = true;
+    try
+    {
+        result = work();
+    }
+    catch (...)
+    {
+        ok = false;
+    }
+    CState& state = State();
+    // Whatever the entry lets go of is destroyed outside the lock: a mesh's release comes back here.
+    decltype(work()) dropped{};
+    {
+        const std::lock_guard lock(state.mutex);
+        const auto found = state.entries.find(serial);
+        if (found != state.entries.end() && found->second.stop == stop)
+        {
+            if (ok && !stop->load())
+                finish(found->second, std::move(result), dropped);
+            else
+                found->second.phase = Phase::idle;
+        }
+        --state.running;
+    }
+    state.idle.notify_all();
+}
+
+// Starts RunAndHandOver on a thread of its own. Called under the lock. Returns false when no thread could
+// be started.
+template <typename Work, typename Finish>
+bool RunWorker(std::uint64_t serial, const std::shared_ptr<std::atomic<bool>>& stop, Work work, Finish finish)
 {
     CState& state = State();
-    ++state.running; // under the lock, taken by the caller
-    std::thread(
-        [serial, stop, work = std::move(work), finish = std::move(finish)]() mutable
-        {
-            decltype(work()) result{};
-            bool ok = true;
-            try
-            {
-                result = work();
-            }
-            catch (...)
-            {
-                ok = false;
-            }
-            CState& state = State();
-            // Whatever the entry lets go of is destroyed outside the lock: a mesh's release comes back here.
-            decltype(work()) dropped{};
-            {
-                const std::lock_guard lock(state.mutex);
-                const auto found = state.entries.find(serial);
-                if (found != state.entries.end() && found->second.stop == stop)
-                {
-                    if (ok && !stop->load())
-                        finish(found->second, std::move(result), dropped);
-                    else
-                        found->second.phase = Phase::idle;
-                }
-                --state.running;
-            }
-            state.idle.notify_all();
-        })
-        .detach();
+    ++state.running;
+    try
+    {
+        std::thread([serial, stop, work = std::move(work), finish = std::move(finish)]() mutable
+                    { RunAndHandOver(serial, stop, work, finish); })
+            .detach();
+    }
+    catch (const std::system_error&)
+    {
+        --state.running;
+        return false;
+    }
+    return true;
 }
 
 void StartAllocation(std::uint64_t serial, CEntry& entry, const CSizing& sizing)
 {
     entry.phase = Phase::allocating;
-    RunWorker(
+    const bool started = RunWorker(
         serial, entry.stop,
         [sizing]()
         {
@@ -198,13 +217,15 @@ void StartAllocation(std::uint64_t serial, CEntry& entry, const CSizing& sizing)
             entry.snapshot = std::move(snapshot);
             entry.phase = Phase::copying;
         });
+    if (!started)
+        entry.phase = Phase::idle;
 }
 
 void StartBuild(std::uint64_t serial, CEntry& entry, std::unique_ptr<CSnapshot> snapshot, int target)
 {
     entry.phase = Phase::building;
     const CVersion version = entry.attempted;
-    RunWorker(
+    const bool started = RunWorker(
         serial, entry.stop,
         [snapshot = std::shared_ptr<CSnapshot>(std::move(snapshot)), target, stop = entry.stop]()
         { return BuildLevel(*snapshot, target, stop); },
@@ -217,6 +238,8 @@ void StartBuild(std::uint64_t serial, CEntry& entry, std::unique_ptr<CSnapshot> 
             entry.level = std::move(level);
             entry.levelVersion = version;
         });
+    if (!started)
+        entry.phase = Phase::idle;
 }
 
 } // namespace

@@ -6,15 +6,15 @@
 
 class CMesh;
 
-// The coarse levels of detail of large meshes: a decimated copy of each mesh of at least kMinTriangles
-// drawn triangles (see CSizes), which a view draws in the mesh's place while the user turns, zooms or pans it (see
+// The coarse levels of detail of large meshes (at least CSizes::minTriangles drawn triangles): a decimated
+// copy of each, which a view draws in the mesh's place while the user turns, zooms or pans it (see
 // CMeshBufferCache::SetMoving), so that the frames of a moving view are cheap. One level per mesh (by its
 // render serial) and version (its render indices, current colour set and coloured flag), built in three
 // steps: the first request has a worker allocate room for a copy of the mesh, a later request (the next
 // frame of the mesh) copies the mesh into it, and a worker decimates the copy towards the target size.
-// Until the level is ready the caller draws the full mesh. A mesh that goes away
-// drops its level (Release). Picking, landmarks and every other use of the mesh never see the level.
-// Process-wide; Find runs on the thread that owns the meshes (the UI thread).
+// Until the level is ready the caller draws the full mesh. A mesh that goes away drops its level
+// (Release). Picking, landmarks and every other use of the mesh never see the level. Process-wide; Find
+// runs on the thread that owns the meshes (the UI thread).
 class CMeshDetailLevels
 {
 public:

@@ -75,7 +75,6 @@ Picture Draw(CGuiGlTestWindow& window, CMeshBufferCache& cache, CMesh& mesh, con
     return pixels;
 }
 
-
 // The sizes that make the scan large, restored (and the levels switched on) afterwards.
 class CMeshDetailLevelsGuiTest : public ::testing::Test
 {
