@@ -449,7 +449,7 @@ TEST_F(CTessorelAppTest, ShutsDownCleanlyAndWritesEverySetting)
     for (const char* line :
          {"RetroMinI=0", "RetroMaxI=180", "RetroMinJ=-90", "RetroMaxA=121", "RetroMaxB=100",
           "AutoApplyRefine=1", "RedRotatingDiscs=0", "UseTPSSliding=0", "Units=1", "MissingValue=9999",
-          "AllowDuplicates=1", "ExportPrimitives=15", "UseCalibratedCoordinates=1"})
+          "AllowDuplicates=1", "ExportPrimitives=15", "UseCalibratedCoordinates=1", "CoarseWhileMoving=1"})
         EXPECT_NE(std::string::npos, config.find(line)) << line << " in\n" << config;
     EXPECT_EQ(std::string::npos, config.find("Pinch Port")) << "main-frame values wait for a calibration";
 
