@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <exception>
+#include <new>
 #include <system_error>
 
 #if __has_include(<pthread.h>)
@@ -48,10 +49,13 @@ CWorkerPool::~CWorkerPool()
 CWorkerPool& CWorkerPool::Shared()
 {
     // Never destroyed, only stopped at exit, so that a call made during static destruction still finds it.
+    // It lives in static storage and a stopped pool owns no memory: in a plug-in, whose exit handlers run
+    // when it is unloaded, it then leaves nothing behind on the heap.
+    alignas(CWorkerPool) static unsigned char storage[sizeof(CWorkerPool)];
     static CWorkerPool* const pool = []
     {
         const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
-        auto* created = new CWorkerPool(cores - 1);
+        auto* created = new (storage) CWorkerPool(cores - 1);
         std::atexit([] { Shared().Stop(); });
 #if __has_include(<pthread.h>)
         // The mutex is held across fork, so that the child finds it free and the pool in a known state.
@@ -103,6 +107,8 @@ void CWorkerPool::Stop()
         std::lock_guard<std::mutex> lock(m_mutex);
         m_stopping = true;
         threads.swap(m_threads);
+        if (m_queue.empty()) // a job still queued is dequeued by its caller
+            std::vector<CJob*>().swap(m_queue);
     }
     if (threads.empty())
         return;

@@ -2,7 +2,6 @@
 
 #include <condition_variable>
 #include <cstddef>
-#include <deque>
 #include <functional>
 #include <mutex>
 #include <thread>
@@ -56,7 +55,9 @@ private:
 
     std::mutex m_mutex;
     std::condition_variable m_wake;
-    std::deque<CJob*> m_queue; // jobs with slices not yet claimed, oldest first
+    // Jobs with slices not yet claimed, oldest first (a few at most). A vector, which holds no memory once
+    // emptied and released, so that a stopped pool owns nothing.
+    std::vector<CJob*> m_queue;
     bool m_stopping = false;
     std::vector<std::thread> m_threads;
 };
