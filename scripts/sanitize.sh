@@ -59,7 +59,7 @@ run() { # name, folder, label, shards, extra ctest arguments...
     set -e
     local total failed count distinct
     total=$(grep -cE "^ *[0-9]+/[0-9]+ Test +#" "$log" || true)
-    failed=$(grep -cE "^ *[0-9]+/[0-9]+ Test +#.*(Failed|Exception|Timeout|Not Run)" "$log" || true)
+    failed=$(grep -cE "^ *[0-9]+/[0-9]+ Test +#.*\*\*\*(Failed|Exception|Timeout|Not Run)" "$log" || true)
     count=$(cat "$reports"/* 2>/dev/null |
         grep -cE "ERROR: (AddressSanitizer|LeakSanitizer)|runtime error:|WARNING: ThreadSanitizer" || true)
     # The same fault reported by many tests counts once here: by its summary line or its source position.
