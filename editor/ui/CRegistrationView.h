@@ -201,6 +201,8 @@ protected:
     // The pane in the main slot.
     wxWindow* GetMovieSourceWindow() const override;
     wxWindow* CreateViewWindow(wxWindow* parent) override;
+    // A changed project tree alone redraws no pane.
+    bool RedrawsOnUpdate(wxObject* hint) const override;
     wxFrame* CreateViewFrame(wxDocument* document) override;
     // Commands go to the focused pane first.
     bool TryBefore(wxEvent& event) override;
