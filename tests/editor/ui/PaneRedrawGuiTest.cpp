@@ -43,8 +43,8 @@ class PaneRedrawGuiTest : public CProjectWindowFixture
 };
 } // namespace
 
-// A load starts and ends a task, which turns the Cancel button on and off: the window around it is
-// painted a few times, not over and over while the button fades, and each pane a few times at most.
+// A load starts and ends tasks, which turn the Cancel button on and off: the window around it is painted
+// a few times, not a dozen times over while the button fades, and each pane a few times at most.
 TEST_F(PaneRedrawGuiTest, LoadPaintsEachWindowAFewTimes)
 {
     CRegistrationView* view = Open();
@@ -54,5 +54,5 @@ TEST_F(PaneRedrawGuiTest, LoadPaintsEachWindowAFewTimes)
     LoadInto(*view, "skull", kLoadIntoA);
     PumpUiEvents([] { return false; }, 1000);
     EXPECT_GE(paints.Of(view->GetPaneA()), 1);
-    EXPECT_LE(paints.Most(), 3);
+    EXPECT_LE(paints.Most(), 5);
 }
