@@ -111,6 +111,8 @@ TEST_F(PaneLargeLoadGuiTest, PaneCMorphsOnAWorkerWhileTheEventLoopRuns)
     CPaneClick click;
     ASSERT_TRUE(pane.PickAt(size.x / 2, size.y / 2, click, false, false, false));
     EXPECT_TRUE(click.surface);
+    PanePicture(pane, "pane-a-after-large-load");
+    PanePicture(*view->GetPaneC(), "pane-c-after-large-load");
 }
 
 // A load into A while pane C's morph of the grid runs: the morph is given up and pane C shows the new pair.
