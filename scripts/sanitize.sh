@@ -63,7 +63,7 @@ run() { # name, folder, label, shards, extra ctest arguments...
     count=$(cat "$reports"/* 2>/dev/null |
         grep -cE "ERROR: (AddressSanitizer|LeakSanitizer)|runtime error:|WARNING: ThreadSanitizer" || true)
     # The same fault reported by many tests counts once here: by its summary line or its source position.
-    distinct=$(cat "$reports"/* 2>/dev/null | grep -E "^SUMMARY: |runtime error:" | sort -u | wc -l)
+    distinct=$( (cat "$reports"/* 2>/dev/null || true) | { grep -E "^SUMMARY: |runtime error:" || true; } | sort -u | wc -l)
     summary+=("$name: $total tests, $failed failed, $count sanitizer reports ($distinct distinct), $((SECONDS - started)) s
     (log: $log, reports: $reports)")
 }
