@@ -29,27 +29,39 @@ struct CNormalSlice
     std::vector<Toolbox::CVector<float>> sums;
 };
 
-// Adds the face normal of every set triangle from first to last - 1 into sums at its corners, offset by
-// offset. A triangle is set when its corners are all vertices (as CMesh::IsTriangleSet).
-template <class Sums>
-void AddFaceNormals(const std::vector<Toolbox::CPoint<float>>& vertices, const std::vector<TRI>& triangles,
-                    std::size_t first, std::size_t last, std::size_t offset, Sums& sums)
+// Calls visit(a, b, c) with the corners of every set triangle from first to last - 1; a triangle is set when
+// its corners are all vertices (as CMesh::IsTriangleSet).
+template <class Visit>
+void ForEachSetTriangle(const std::vector<TRI>& triangles, std::size_t vertexCount, std::size_t first,
+                        std::size_t last, Visit&& visit)
 {
-    const auto limit = static_cast<unsigned>(vertices.size());
+    const auto limit = static_cast<unsigned>(vertexCount);
     for (std::size_t t = first; t < last; ++t)
     {
         const TRI& triangle = triangles[t];
         const auto a = static_cast<unsigned>(triangle.GetVertex(0));
         const auto b = static_cast<unsigned>(triangle.GetVertex(1));
         const auto c = static_cast<unsigned>(triangle.GetVertex(2));
-        if (a >= limit || b >= limit || c >= limit)
-            continue;
-        Toolbox::CVector<float> faceNormal;
-        faceNormal.SetTriangleNormal(vertices[a], vertices[b], vertices[c]);
-        sums[a - offset] += faceNormal;
-        sums[b - offset] += faceNormal;
-        sums[c - offset] += faceNormal;
+        if (a < limit && b < limit && c < limit)
+            visit(a, b, c);
     }
+}
+
+// Adds the face normal of every set triangle from first to last - 1 into sums at its corners, offset by
+// offset.
+template <class Sums>
+void AddFaceNormals(const std::vector<Toolbox::CPoint<float>>& vertices, const std::vector<TRI>& triangles,
+                    std::size_t first, std::size_t last, std::size_t offset, Sums& sums)
+{
+    ForEachSetTriangle(triangles, vertices.size(), first, last,
+                       [&](unsigned a, unsigned b, unsigned c)
+                       {
+                           Toolbox::CVector<float> faceNormal;
+                           faceNormal.SetTriangleNormal(vertices[a], vertices[b], vertices[c]);
+                           sums[a - offset] += faceNormal;
+                           sums[b - offset] += faceNormal;
+                           sums[c - offset] += faceNormal;
+                       });
 }
 
 // One slice of the vertex normals: finds the range of vertices that its set triangles use and, unless it is
@@ -57,20 +69,14 @@ void AddFaceNormals(const std::vector<Toolbox::CPoint<float>>& vertices, const s
 void SumSliceNormals(const std::vector<Toolbox::CPoint<float>>& vertices, const std::vector<TRI>& triangles,
                      std::size_t first, std::size_t last, CNormalSlice& slice)
 {
-    const auto limit = static_cast<unsigned>(vertices.size());
-    unsigned low = limit;
+    auto low = static_cast<unsigned>(vertices.size());
     unsigned high = 0;
-    for (std::size_t t = first; t < last; ++t)
-    {
-        const TRI& triangle = triangles[t];
-        const auto a = static_cast<unsigned>(triangle.GetVertex(0));
-        const auto b = static_cast<unsigned>(triangle.GetVertex(1));
-        const auto c = static_cast<unsigned>(triangle.GetVertex(2));
-        if (a >= limit || b >= limit || c >= limit)
-            continue;
-        low = std::min({low, a, b, c});
-        high = std::max({high, a, b, c});
-    }
+    ForEachSetTriangle(triangles, vertices.size(), first, last,
+                       [&](unsigned a, unsigned b, unsigned c)
+                       {
+                           low = std::min({low, a, b, c});
+                           high = std::max({high, a, b, c});
+                       });
     if (low > high)
         return; // no set triangle: an empty range
     if (high - low + 1 > 3 * (last - first))
