@@ -1,16 +1,20 @@
-// Turning a mesh of 4 million triangles in an 800 x 600 OpenGL window: frames per second drawn from the
-// mesh's client memory (every frame hands the whole mesh to OpenGL) against drawn from buffer objects kept
-// on the graphics card (CMeshBufferCache), frames of both alternating in the same run, opaque (colour set)
-// and transparent (the depth-sorted batch, sorted anew each frame). Each frame turns the mesh by 3 degrees,
-// draws it, waits for the drawing (glFinish) and shows it (SwapBuffers); one untimed frame of each first
-// makes the render buffers and, for the buffers, uploads them. BM_FramePixels draws one frame both ways and
-// reports the largest channel difference and the number of differing pixels. Run under Xvfb: xvfb-run -a -s
-// "-screen 0 1280x1024x24" build/bench/MeshTurnBench
+// Turning a mesh of 4 million triangles in an 800 x 600 OpenGL window, frames of three paths alternating in
+// the same run, opaque (colour set) and transparent (the depth-sorted batch, sorted anew each frame):
+// drawn from the mesh's client memory (every frame hands the whole mesh to OpenGL), drawn from buffer
+// objects kept on the graphics card (CMeshBufferCache; the program's path at rest), and drawn as the
+// program draws while the view moves: the coarse level of detail (CMeshDetailLevels) from buffer objects.
+// Each frame turns the mesh by 3 degrees, draws it, waits for the drawing (glFinish) and shows it
+// (SwapBuffers); untimed frames first make the render buffers, upload them and wait for the level's build.
+// BM_BuildLevel times that build (on its worker) and gives the level's triangle count. BM_FramePixels draws
+// one frame from client memory and from the buffers and reports the largest channel difference and the
+// number of differing pixels. Run under Xvfb: xvfb-run -a -s "-screen 0 1280x1024x24"
+// build/bench/MeshTurnBench
 
 #include "bench/RunInWxApp.h"
 #include "platform/KeepFreedMemory.h"
 #include "toolbox/CMesh.h"
 #include "toolbox/gl/CMeshBufferCache.h"
+#include "toolbox/gl/CMeshDetailLevels.h"
 #include "toolbox/gl/InstallMeshRenderer.h"
 #include "toolbox/gl/SetMaterial.h"
 
@@ -120,14 +124,15 @@ public:
     bool IsOk() const { return m_ok; }
 
     // Draws the mesh turned by angle degrees about y, from buffer objects or from client memory, and
-    // shows it.
-    void Frame(float angle, bool buffers, bool transparent)
+    // shows it; moving (with buffers) draws the coarse level once it is ready.
+    void Frame(float angle, bool buffers, bool transparent, bool moving = false, CMesh* mesh = nullptr)
     {
         m_canvas->SetCurrent(*m_context);
         if (buffers)
             m_buffers.Activate();
         else
             CMeshBufferCache::Deactivate();
+        m_buffers.SetMoving(moving);
         glViewport(0, 0, kWidth, kHeight);
         glClearColor(1, 1, 1, 1);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -148,7 +153,7 @@ public:
         glEnable(GL_BLEND);
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
         SetMaterial(0.75f, 0.6f, 0.2f, 1.0f, 0.2f, 50.0f);
-        Mesh().Render({}, transparent, true, false, 0, 0);
+        (mesh != nullptr ? *mesh : Mesh()).Render({}, transparent, true, false, 0, 0);
         glFinish();
     }
 
@@ -171,9 +176,25 @@ private:
     bool m_ok = false;
 };
 
-// Argument: 1 transparent / 0 opaque. Each iteration draws one frame from client memory and one from the
-// buffers, each turned 3 degrees further, so that both paths see the same load on a shared machine; the
-// counters give the frames per second of each and their ratio.
+// The frame paths of BM_Turn.
+enum class Path
+{
+    client,  // whole mesh from client memory
+    buffers, // whole mesh from buffer objects: the program's frame at rest
+    coarse   // coarse level from buffer objects: the program's frame while the view moves
+};
+constexpr std::array<Path, 3> kPaths = {Path::client, Path::buffers, Path::coarse};
+
+void DrawPath(CWindow& window, float angle, Path path, bool transparent)
+{
+    window.Frame(angle, path != Path::client, transparent, path == Path::coarse);
+    window.Show();
+}
+
+// Argument: 1 transparent / 0 opaque. Each iteration draws one frame of each path, each turned 3 degrees
+// further, so that all paths see the same load on a shared machine; the counters give the frames per
+// second of each, the buffers' gain over client memory and the coarse level's over the full mesh drawn
+// from the buffers (today's frame while turning).
 void BM_Turn(benchmark::State& state)
 {
     const bool transparent = state.range(0) != 0;
@@ -185,29 +206,66 @@ void BM_Turn(benchmark::State& state)
         return;
     }
     float angle = 0.0f;
-    for (const bool buffers : {false, true})
+    for (const Path path : kPaths)
+        DrawPath(window, angle, path, transparent);
+    CMeshDetailLevels::WaitForBuilds(std::chrono::minutes(5));
+    DrawPath(window, angle, Path::coarse, transparent); // the copy step
+    if (!CMeshDetailLevels::WaitForBuilds(std::chrono::minutes(5)))
     {
-        window.Frame(angle, buffers, transparent);
-        window.Show();
+        state.SkipWithError("the level of detail was not built");
+        return;
     }
-    std::array<double, 2> seconds = {0.0, 0.0};
+    DrawPath(window, angle, Path::coarse, transparent); // uploads the level
+    std::array<double, 3> seconds = {0.0, 0.0, 0.0};
     int rounds = 0;
     for (auto _ : state)
     {
-        for (const bool buffers : {false, true})
+        for (const Path path : kPaths)
         {
             angle += kDegreesPerFrame;
             const auto start = std::chrono::steady_clock::now();
-            window.Frame(angle, buffers, transparent);
-            window.Show();
-            seconds[buffers ? 1 : 0] +=
+            DrawPath(window, angle, path, transparent);
+            seconds[static_cast<std::size_t>(path)] +=
                 std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         }
         ++rounds;
     }
     state.counters["client_fps"] = rounds / seconds[0];
     state.counters["buffers_fps"] = rounds / seconds[1];
-    state.counters["speedup"] = seconds[0] / seconds[1];
+    state.counters["coarse_fps"] = rounds / seconds[2];
+    state.counters["buffers_speedup"] = seconds[0] / seconds[1];
+    state.counters["coarse_speedup"] = seconds[1] / seconds[2];
+}
+
+// The level's build as the program runs it: a request from a frame (the worker allocates), the copy step
+// at the next request, decimation and update on the worker. The counters give the time each request
+// takes on the calling thread. A copy of the mesh is a new mesh to the levels, so every iteration builds
+// anew.
+void BM_BuildLevel(benchmark::State& state)
+{
+    CMesh mesh = Mesh();
+    mesh.Update(CProgressManager());
+    double triangles = 0;
+    for (auto _ : state)
+    {
+        CMesh copy = mesh;
+        copy.Update(CProgressManager());
+        auto start = std::chrono::steady_clock::now();
+        CMeshDetailLevels::Find(copy);
+        const double request =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        CMeshDetailLevels::WaitForBuilds(std::chrono::minutes(5));
+        start = std::chrono::steady_clock::now();
+        CMeshDetailLevels::Find(copy);
+        const double copying =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        CMeshDetailLevels::WaitForBuilds(std::chrono::minutes(5));
+        const std::shared_ptr<CMesh> level = CMeshDetailLevels::Find(copy);
+        triangles = level ? level->GetTriangleCount() : 0;
+        state.counters["request_ms"] = request * 1000.0;
+        state.counters["copy_step_ms"] = copying * 1000.0;
+    }
+    state.counters["level_triangles"] = triangles;
 }
 
 void BM_FramePixels(benchmark::State& state)
@@ -247,6 +305,58 @@ BENCHMARK(BM_Turn)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(8)
     ->UseRealTime();
+// Argument: the level's target size. Frames per second of the coarse level alone, opaque and transparent
+// frames alternating, for choosing the target: each level is built from its own copy of the mesh.
+void BM_CoarseSize(benchmark::State& state)
+{
+    const CMeshDetailLevels::CSizes sizes = CMeshDetailLevels::GetSizes();
+    CMeshDetailLevels::SetSizes({sizes.minTriangles, static_cast<int>(state.range(0))});
+    CMesh mesh = Mesh();
+    mesh.Update(CProgressManager());
+    CWindow window;
+    if (!window.IsOk())
+    {
+        state.SkipWithError("no GL context");
+        return;
+    }
+    for (int step = 0; step < 2; ++step)
+    {
+        window.Frame(0.0f, true, false, true, &mesh); // asks for the level, then takes its copy
+        CMeshDetailLevels::WaitForBuilds(std::chrono::minutes(5));
+    }
+    const std::shared_ptr<CMesh> level = CMeshDetailLevels::Find(mesh);
+    float angle = 0.0f;
+    std::array<double, 2> seconds = {0.0, 0.0};
+    int rounds = 0;
+    for (const bool transparent : {false, true})
+        window.Frame(angle, true, transparent, true, &mesh);
+    for (auto _ : state)
+    {
+        for (const bool transparent : {false, true})
+        {
+            angle += kDegreesPerFrame;
+            const auto start = std::chrono::steady_clock::now();
+            window.Frame(angle, true, transparent, true, &mesh);
+            window.Show();
+            seconds[transparent ? 1 : 0] +=
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        }
+        ++rounds;
+    }
+    state.counters["level_triangles"] = level ? level->GetTriangleCount() : 0;
+    state.counters["opaque_fps"] = rounds / seconds[0];
+    state.counters["transparent_fps"] = rounds / seconds[1];
+    CMeshDetailLevels::SetSizes(sizes);
+}
+
+BENCHMARK(BM_CoarseSize)
+    ->Arg(100'000)
+    ->Arg(250'000)
+    ->Arg(500'000)
+    ->Iterations(8)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK(BM_BuildLevel)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_FramePixels)
     ->Arg(0)
     ->Arg(1)

@@ -25,10 +25,13 @@ COptionsDialog::COptionsDialog(wxWindow* parent, CTessorelApp& app)
     m_tpsSliding = new wxCheckBox(
         this, kTpsSlidingId,
         "(in development, use with caution) Use thin-plate spline (TPS) semi-landmark sliding");
+    m_coarseWhileMoving = new wxCheckBox(this, kCoarseWhileMovingId,
+                                         "Draw large meshes &simplified while turning, zooming or panning");
 
     wxBoxSizer* column = new wxBoxSizer(wxVERTICAL);
     column->Add(grid, 0, wxEXPAND | wxALL, 10);
     column->Add(m_tpsSliding, 0, wxLEFT | wxRIGHT | wxBOTTOM, 10);
+    column->Add(m_coarseWhileMoving, 0, wxLEFT | wxRIGHT | wxBOTTOM, 10);
     column->Add(CreateStdDialogButtonSizer(wxOK | wxCANCEL), 0, wxEXPAND | wxALL, 10);
     SetSizerAndFit(column);
     Bind(wxEVT_BUTTON, &COptionsDialog::OnOk, this, wxID_OK);
@@ -40,6 +43,7 @@ bool COptionsDialog::TransferDataToWindow()
     m_units->SetSelection(m_options.GetUnitChoiceIndex());
     m_missingValue->ChangeValue(wxString::FromUTF8(m_options.missingValue));
     m_tpsSliding->SetValue(m_options.useTpsSliding);
+    m_coarseWhileMoving->SetValue(m_options.coarseWhileMoving);
     return true;
 }
 
@@ -48,6 +52,7 @@ bool COptionsDialog::TransferDataFromWindow()
     m_options.SetUnitChoiceIndex(m_units->GetSelection());
     m_options.missingValue = m_missingValue->GetValue().utf8_string();
     m_options.useTpsSliding = m_tpsSliding->GetValue();
+    m_options.coarseWhileMoving = m_coarseWhileMoving->GetValue();
     return true;
 }
 

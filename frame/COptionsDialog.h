@@ -9,7 +9,8 @@
 
 class CTessorelApp;
 
-// The "Options" dialog: units, missing-data text and thin-plate-spline sliding. OK hands the values to
+// The "Options" dialog: units, missing-data text, thin-plate-spline sliding and simplified drawing of
+// large meshes while a view moves. OK hands the values to
 // the application's setters, which write the settings only when something changed; Cancel changes nothing.
 class COptionsDialog : public wxDialog
 {
@@ -18,6 +19,7 @@ public:
     static constexpr int kUnitsId = 1105;
     static constexpr int kMissingValueId = 1042;
     static constexpr int kTpsSlidingId = 1106;
+    static constexpr int kCoarseWhileMovingId = 1107;
 
     // In: parent - the owner window; app - the application whose settings are edited.
     COptionsDialog(wxWindow* parent, CTessorelApp& app);
@@ -36,4 +38,5 @@ private:
     wxChoice* m_units = nullptr;
     wxTextCtrl* m_missingValue = nullptr;
     wxCheckBox* m_tpsSliding = nullptr;
+    wxCheckBox* m_coarseWhileMoving = nullptr;
 };

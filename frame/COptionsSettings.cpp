@@ -8,6 +8,7 @@ COptionsSettings COptionsSettings::FromApplication(const CApplicationSettings& s
     options.units = settings.Get().units;
     options.missingValue = settings.Get().missingValue;
     options.useTpsSliding = settings.Get().useTpsSliding;
+    options.coarseWhileMoving = settings.Get().coarseWhileMoving;
     return options;
 }
 
@@ -42,4 +43,5 @@ void COptionsSettings::Apply(CApplicationSettings& settings) const
     settings.SetMissingValue(missingValue);
     settings.SetUnits(units);
     settings.SetUseTPSSliding(useTpsSliding);
+    settings.SetCoarseWhileMoving(coarseWhileMoving);
 }

@@ -5,8 +5,9 @@
 
 class CApplicationSettings;
 
-// What the options dialog edits: the units, the missing-data text and semi-landmark sliding with the
-// thin-plate spline. The units are offered in the order Millimeters, Centimeters, Meters, Inches, Feet.
+// What the options dialog edits: the units, the missing-data text, semi-landmark sliding with the
+// thin-plate spline, and whether large meshes are drawn simplified while a view moves. The units are offered
+// in the order Millimeters, Centimeters, Meters, Inches, Feet.
 struct COptionsSettings
 {
     struct CUnitChoice
@@ -20,6 +21,7 @@ struct COptionsSettings
     int units = 1;
     std::string missingValue = "9999";
     bool useTpsSliding = false;
+    bool coarseWhileMoving = true;
 
     // The dialog's starting values: the application's current ones.
     static COptionsSettings FromApplication(const CApplicationSettings& settings);
@@ -33,7 +35,7 @@ struct COptionsSettings
     // True when the values can be applied; otherwise `error` receives one sentence.
     bool Validate(std::string& error) const;
 
-    // Hands the values to the application's setters (missing value, units, sliding), each of which writes
-    // the settings only when its value changed.
+    // Hands the values to the application's setters (missing value, units, sliding, coarse drawing), each of
+    // which writes the settings only when its value changed.
     void Apply(CApplicationSettings& settings) const;
 };

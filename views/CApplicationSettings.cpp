@@ -1,11 +1,13 @@
 #include "views/CApplicationSettings.h"
 
+#include "toolbox/gl/CMeshDetailLevels.h"
 #include "views/CSettingsStoreInterface.h"
 
 void CApplicationSettings::Load()
 {
     if (m_store != nullptr)
         m_settings.Load(*m_store);
+    CMeshDetailLevels::SetEnabled(m_settings.coarseWhileMoving);
 }
 
 void CApplicationSettings::Save() const
@@ -56,4 +58,10 @@ void CApplicationSettings::SetUseCalibratedCoordinates(bool use)
 void CApplicationSettings::SetMissingValue(const std::string& text)
 {
     SetAndSave(m_settings.missingValue, text);
+}
+
+void CApplicationSettings::SetCoarseWhileMoving(bool coarse)
+{
+    SetAndSave(m_settings.coarseWhileMoving, coarse);
+    CMeshDetailLevels::SetEnabled(coarse);
 }

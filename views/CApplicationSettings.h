@@ -15,7 +15,8 @@ public:
     // In: store - borrowed, must outlive this object or be detached with null; null detaches.
     void AttachStore(CSettingsStoreInterface* store) { m_store = store; }
 
-    // Reads every value from the store (defaults for missing or unreadable ones).
+    // Reads every value from the store (defaults for missing or unreadable ones), and switches the meshes'
+    // levels of detail as the settings say.
     void Load();
 
     // Writes every value to the store.
@@ -38,6 +39,8 @@ public:
     void SetExportPrimitives(int mask);
     void SetUseCalibratedCoordinates(bool use);
     void SetMissingValue(const std::string& text);
+    // Also switches the meshes' levels of detail on or off at once (CMeshDetailLevels).
+    void SetCoarseWhileMoving(bool coarse);
 
     const std::string& GetMissingValue() const { return m_settings.missingValue; }
 

@@ -134,6 +134,35 @@ public:
     void SetExtent(const float* extent) { m_extent = extent; }
     const float* GetExtent() const { return m_extent; }
 
+    // The view is being turned, zoomed or panned: large meshes drawn with this context may be drawn
+    // coarse (CMeshBufferCache::SetMoving). EndMoving answers whether a frame drew a coarse level since
+    // the last EndMoving, that is, whether the window wants a full redraw now.
+    void SetMoving(bool moving) { m_meshBuffers.SetMoving(moving); }
+    bool IsMoving() const { return m_meshBuffers.IsMoving(); }
+    bool EndMoving()
+    {
+        m_meshBuffers.SetMoving(false);
+        return m_meshBuffers.TakeCoarseFrame();
+    }
+
+    // For its lifetime the context does not count as moving, so that pictures that leave the window (movie
+    // frames, captured images, printed pages) show every mesh in full; then the state is as before.
+    class CFullDetail
+    {
+    public:
+        explicit CFullDetail(COpenGLContext& context) : m_context(context), m_moving(context.IsMoving())
+        {
+            m_context.SetMoving(false);
+        }
+        ~CFullDetail() { m_context.SetMoving(m_moving); }
+        CFullDetail(const CFullDetail&) = delete;
+        CFullDetail& operator=(const CFullDetail&) = delete;
+
+    private:
+        COpenGLContext& m_context;
+        bool m_moving;
+    };
+
     bool IsCreated() const { return m_context != nullptr; }
     // True once a Resize or a loaded orientation has set the projection.
     bool HasProjection() const { return m_hasProjection; }

@@ -164,6 +164,7 @@ void COpenGLView::OnMovieFrame()
     bool read = false;
     {
         std::lock_guard<std::mutex> lock(m_contextMutex);
+        const COpenGLContext::CFullDetail full(m_context);
         m_context.MakeCurrent();
         if (RenderFrame())
         {
@@ -182,6 +183,7 @@ void COpenGLView::OnMovieFrame()
 void COpenGLView::CaptureImage(wxImage* image, CSGIImage* sgi, CRGBImage* rgb)
 {
     std::lock_guard<std::mutex> lock(m_contextMutex);
+    const COpenGLContext::CFullDetail full(m_context);
     m_context.MakeCurrent();
     if (RenderFrame())
         m_context.ReadFramebuffer(image, sgi, rgb);
@@ -191,6 +193,7 @@ void COpenGLView::CaptureImage(wxImage* image, CSGIImage* sgi, CRGBImage* rgb)
 void COpenGLView::PrintPage(wxDC& dc, int pageWidth, int pageHeight, bool preview)
 {
     std::lock_guard<std::mutex> lock(m_contextMutex);
+    const COpenGLContext::CFullDetail full(m_context);
     if (m_context.BeginPrint(pageWidth, pageHeight, preview))
         RenderOptions();
     m_context.EndPrint(dc);

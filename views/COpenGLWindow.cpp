@@ -119,6 +119,7 @@ void COpenGLWindow::OnPaint(wxPaintEvent& /*event*/)
 bool COpenGLWindow::CaptureImage(wxImage* image, CSGIImage* sgi, CRGBImage* rgb)
 {
     std::lock_guard<std::mutex> lock(m_contextMutex);
+    const COpenGLContext::CFullDetail full(m_context);
     const bool bound = m_context.MakeCurrent();
     if (bound)
     {
@@ -135,6 +136,7 @@ bool COpenGLWindow::CaptureMovieFrame(std::uint8_t* pixels, int width, int heigh
     if (pixels == nullptr || width < 1 || height < 1)
         return false;
     std::lock_guard<std::mutex> lock(m_contextMutex);
+    const COpenGLContext::CFullDetail full(m_context);
     const bool bound = m_context.MakeCurrent();
     if (bound)
     {

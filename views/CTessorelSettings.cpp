@@ -37,6 +37,7 @@ void CTessorelSettings::Load(const CSettingsStoreInterface& store)
     exportPrimitives = store.ReadInt("ExportPrimitives", defaults.exportPrimitives);
     useCalibratedCoordinates =
         store.ReadInt("UseCalibratedCoordinates", defaults.useCalibratedCoordinates) != 0;
+    coarseWhileMoving = store.ReadInt("CoarseWhileMoving", defaults.coarseWhileMoving) != 0;
 }
 
 void CTessorelSettings::Save(CSettingsStoreInterface& store) const
@@ -54,4 +55,5 @@ void CTessorelSettings::Save(CSettingsStoreInterface& store) const
     store.WriteInt("AllowDuplicates", allowDuplicates ? 1 : 0);
     store.WriteInt("ExportPrimitives", exportPrimitives);
     store.WriteInt("UseCalibratedCoordinates", useCalibratedCoordinates ? 1 : 0);
+    store.WriteInt("CoarseWhileMoving", coarseWhileMoving ? 1 : 0);
 }

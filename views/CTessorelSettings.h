@@ -30,6 +30,7 @@ struct CTessorelSettings
     int units = 1;                        // "Units": 0 metres, 1 centimetres, 2 millimetres, 3 inches, 4 feet
     std::string missingValue = "9999";    // "MissingValue": text written for a missing point
     int exportPrimitives = 15; // "ExportPrimitives": 1 single points, 2 curves, 4 patches, 8 flexible patches
+    bool coarseWhileMoving = true; // "CoarseWhileMoving": large meshes drawn simplified while a view moves
 
     bool operator==(const CTessorelSettings&) const = default;
 
@@ -41,8 +42,8 @@ struct CTessorelSettings
 
     // Reads every value from `store`, in the order bounds (each as minimum then maximum, names "RetroMin%c"
     // and "RetroMax%c"), AutoApplyRefine, RedRotatingDiscs, UseTPSSliding, Units, MissingValue,
-    // AllowDuplicates, ExportPrimitives, UseCalibratedCoordinates. A missing value or one of the wrong type
-    // gives the default; a boolean is true for any nonzero integer.
+    // AllowDuplicates, ExportPrimitives, UseCalibratedCoordinates, CoarseWhileMoving. A missing value or one
+    // of the wrong type gives the default; a boolean is true for any nonzero integer.
     void Load(const CSettingsStoreInterface& store);
 
     // Writes every value to `store` in the same order; booleans as 0 or 1.

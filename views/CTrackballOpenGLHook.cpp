@@ -6,6 +6,7 @@
 
 #include "views/CTrackballOpenGLHook.h"
 
+#include "toolbox/gl/CMeshDetailLevels.h"
 #include "views/COpenGLContext.h"
 
 #include <GL/gl.h>
@@ -15,17 +16,21 @@
 namespace OpenGL
 {
 
-CTrackballOpenGLHook::CTrackballOpenGLHook() : m_timer(this, kSpinTimerId)
+CTrackballOpenGLHook::CTrackballOpenGLHook() : m_timer(this, kSpinTimerId), m_restTimer(this, kRestTimerId)
 {
 }
 
 CTrackballOpenGLHook::~CTrackballOpenGLHook()
 {
     m_timer.Stop();
+    m_restTimer.Stop();
 }
 
 void CTrackballOpenGLHook::Attach(COpenGLContext* context)
 {
+    m_restTimer.Stop();
+    if (m_context)
+        m_context->SetMoving(false);
     m_context = context;
     Install(context ? context->GetWindow() : nullptr);
 }
@@ -40,8 +45,33 @@ bool CTrackballOpenGLHook::CanDraw() const
     return m_context && m_context->IsBound();
 }
 
+bool CTrackballOpenGLHook::WindowProc(wxEvent& event)
+{
+    if (event.GetEventType() == wxEVT_TIMER && event.GetId() == kRestTimerId)
+    {
+        OnRest();
+        return true;
+    }
+    return CTrackballHook::WindowProc(event);
+}
+
+void CTrackballOpenGLHook::NoteMotion()
+{
+    if (!m_context || !CMeshDetailLevels::IsEnabled())
+        return;
+    m_context->SetMoving(true);
+    m_restTimer.Start(kRestMs, wxTIMER_ONE_SHOT);
+}
+
+void CTrackballOpenGLHook::OnRest()
+{
+    if (m_context && m_context->EndMoving())
+        Redraw();
+}
+
 void CTrackballOpenGLHook::BeginUpdate()
 {
+    NoteMotion();
     if (m_context)
         m_context->MakeCurrent();
 }

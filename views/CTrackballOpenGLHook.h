@@ -10,10 +10,17 @@ namespace OpenGL
 class COpenGLContext;
 
 // The trackball of an OpenGL window: carries the trackball's matrix operations out on the matrices of the
-// context it is attached to, and runs its spin timer. The context is borrowed.
+// context it is attached to, and runs its spin timer. Every press, drag, wheel step and spin step marks the
+// context moving (large meshes are then drawn coarse, when the levels of detail are on); kRestMs after the
+// last one the context rests again and the window is redrawn in full when a coarse frame was shown. The
+// context is borrowed.
 class CTrackballOpenGLHook : public Toolbox::CTrackballHook
 {
 public:
+    // The rest timer's id, and the time without input after which the view counts as resting.
+    static constexpr int kRestTimerId = 10001;
+    static constexpr int kRestMs = 300;
+
     // A user callback of two ints answering an int; nothing in the program sets one.
     using UserCallback = int (*)(int, int);
 
@@ -28,6 +35,7 @@ public:
     int CallUserCallback(int a, int b);
 
 protected:
+    bool WindowProc(wxEvent& event) override;
     void BeginUpdate() override;
     void EndUpdate() override;
     void Redraw() override;
@@ -45,10 +53,15 @@ protected:
 private:
     // True when GL calls may run: the context is bound by BeginUpdate.
     bool CanDraw() const;
+    // Marks the context moving and (re)starts the rest timer.
+    void NoteMotion();
+    // The rest timer ran out: the context rests, and a coarse last frame is replaced by a full one.
+    void OnRest();
 
     UserCallback m_userCallback = nullptr;
     COpenGLContext* m_context = nullptr;
     wxTimer m_timer;
+    wxTimer m_restTimer;
     std::array<float, 16> m_savedProjection{};
     std::array<float, 16> m_savedModelView{};
 };

@@ -13,10 +13,13 @@
 #include "project/CNamedPointSet.h"
 #include "toolbox/CRGBImage.h"
 #include "toolbox/gl/CMeshBufferCache.h"
+#include "toolbox/gl/CMeshDetailLevels.h"
 
 #include "common/QueueingDispatcher.h"
 
 #include <gtest/gtest.h>
+
+#include <wx/uiaction.h>
 
 #include <GL/gl.h>
 
@@ -478,4 +481,58 @@ TEST_F(CPlyViewTest, AnInfiniteVertexIsLeftOutAndAMeshWithNothingToDrawSaysSo)
         "a line). There is no surface to draw.",
         m_reporter.Texts()[0]);
     EXPECT_EQ(m_reporter.Texts()[0], empty->GetStatusText()) << "the view says it too";
+}
+
+// Turning the scanned bunny with a real drag draws its coarse level (the sizes are lowered so that its
+// 3,674 triangles count as large); a captured image shows the full mesh meanwhile, and once the view rests
+// (0.3 s after the last input) its frame is the full mesh's again, pixel for pixel.
+TEST_F(CPlyViewTest, TurningDrawsTheCoarseLevelUntilTheViewRests)
+{
+    const CMeshDetailLevels::CSizes sizes = CMeshDetailLevels::GetSizes();
+    CMeshDetailLevels::SetSizes({2000, 900});
+    m_width = 240;
+    m_height = 200;
+    CPlyView* view = Open(TESSOREL_TEST_DATA_DIR "/bunny.ply");
+    ASSERT_NE(nullptr, view);
+    OpenGL::COpenGLContext& context = view->GetContext();
+    // The first frame asked for the level; the next takes its copy.
+    ASSERT_TRUE(CMeshDetailLevels::WaitForBuilds(std::chrono::seconds(30)));
+    view->GetViewWindow()->Refresh(false);
+    view->GetViewWindow()->Update();
+    ASSERT_TRUE(CMeshDetailLevels::WaitForBuilds(std::chrono::seconds(30)));
+    const auto frame = [view, &context]()
+    {
+        CRGBImage rgb;
+        context.MakeCurrent();
+        if (view->RenderFrame())
+            context.ReadFramebuffer(nullptr, nullptr, &rgb);
+        context.ReleaseCurrent();
+        return rgb;
+    };
+
+    wxWindow* canvas = view->GetViewWindow();
+    const wxPoint centre(canvas->GetClientSize().GetWidth() / 2, canvas->GetClientSize().GetHeight() / 2);
+    wxUIActionSimulator mouse;
+    mouse.MouseMove(canvas->ClientToScreen(centre));
+    PumpFor(50);
+    mouse.MouseDown();
+    mouse.MouseMove(canvas->ClientToScreen(centre + wxPoint(10, 4)));
+    mouse.MouseMove(canvas->ClientToScreen(centre + wxPoint(20, 8)));
+    PumpUiEvents([&] { return context.IsMoving(); }, 3000);
+    ASSERT_TRUE(context.IsMoving()) << "the drag did not reach the view's trackball";
+    const CRGBImage moving = frame();
+    const CRGBImage captured = Capture(view);
+    // Held still, the view rests 0.3 s after the last input; released then, it does not spin on.
+    PumpUiEvents([&] { return !context.IsMoving(); }, 3000);
+    EXPECT_FALSE(context.IsMoving());
+    mouse.MouseUp();
+    PumpFor(50);
+    const CRGBImage resting = frame();
+    SaveImage(moving, "ply-view-turning-coarse");
+    SaveImage(resting, "ply-view-resting-full");
+
+    EXPECT_GT(Difference(moving, captured), 0) << "while turning the coarse level is drawn";
+    EXPECT_EQ(0, Difference(captured, frame())) << "the capture during the turn shows the full mesh";
+    EXPECT_EQ(0, Difference(resting, Capture(view))) << "at rest the frame is the full mesh's";
+    CMeshDetailLevels::SetSizes(sizes);
 }

@@ -16,6 +16,8 @@
 #include "pluginhost/CPluginLibrary.h"
 #include "pluginhost/PluginBundle.h"
 #include "project/ui/CNewProjectDialog.h"
+#include "toolbox/gl/CMeshDetailLevels.h"
+#include "trees/ui/Screenshot.h"
 
 #include <gtest/gtest.h>
 #include <wx/wxprec.h>
@@ -306,15 +308,21 @@ TEST_F(CTessorelAppTest, AboutAndOptionsDialogsOpenAndClose)
 
     wxString shownUnits;
     wxString shownMissing;
+    bool shownCoarse = false;
     CModalDialogActor chooseFeet(
         [&](wxDialog& dialog)
         {
             wxChoice* units = wxDynamicCast(dialog.FindWindow(COptionsDialog::kUnitsId), wxChoice);
             wxTextCtrl* missing =
                 wxDynamicCast(dialog.FindWindow(COptionsDialog::kMissingValueId), wxTextCtrl);
+            wxCheckBox* coarse =
+                wxDynamicCast(dialog.FindWindow(COptionsDialog::kCoarseWhileMovingId), wxCheckBox);
+            SaveScreenshot(&dialog, "options-dialog.png");
             shownUnits = units->GetStringSelection();
             shownMissing = missing->GetValue();
+            shownCoarse = coarse->GetValue();
             units->SetSelection(units->FindString("Feet"));
+            coarse->SetValue(false);
             wxCommandEvent ok(wxEVT_BUTTON, wxID_OK);
             ok.SetEventObject(&dialog);
             dialog.ProcessWindowEvent(ok);
@@ -325,6 +333,10 @@ TEST_F(CTessorelAppTest, AboutAndOptionsDialogsOpenAndClose)
     EXPECT_EQ("-1", shownMissing);
     EXPECT_EQ(4, m_app->GetSettings().Get().units);
     EXPECT_EQ(4, wxConfigBase::Get()->ReadLong("/Settings/Units", -1)) << "a changed unit is written at once";
+    EXPECT_TRUE(shownCoarse) << "large meshes are drawn coarse while moving unless switched off";
+    EXPECT_EQ(0, wxConfigBase::Get()->ReadLong("/Settings/CoarseWhileMoving", -1));
+    EXPECT_FALSE(CMeshDetailLevels::IsEnabled()) << "switched off at once";
+    CMeshDetailLevels::SetEnabled(true);
 
     CModalDialogActor cancel([](wxDialog& dialog) { dialog.EndModal(wxID_CANCEL); });
     SendCommand(CommandId::Options);
@@ -437,7 +449,7 @@ TEST_F(CTessorelAppTest, ShutsDownCleanlyAndWritesEverySetting)
     for (const char* line :
          {"RetroMinI=0", "RetroMaxI=180", "RetroMinJ=-90", "RetroMaxA=121", "RetroMaxB=100",
           "AutoApplyRefine=1", "RedRotatingDiscs=0", "UseTPSSliding=0", "Units=1", "MissingValue=9999",
-          "AllowDuplicates=1", "ExportPrimitives=15", "UseCalibratedCoordinates=1"})
+          "AllowDuplicates=1", "ExportPrimitives=15", "UseCalibratedCoordinates=1", "CoarseWhileMoving=1"})
         EXPECT_NE(std::string::npos, config.find(line)) << line << " in\n" << config;
     EXPECT_EQ(std::string::npos, config.find("Pinch Port")) << "main-frame values wait for a calibration";
 

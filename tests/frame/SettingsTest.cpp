@@ -6,6 +6,7 @@
 #include "frame/COptionsSettings.h"
 #include "views/CSettingsStoreInterface.h"
 #include "views/CTessorelSettings.h"
+#include "toolbox/gl/CMeshDetailLevels.h"
 
 #include <gtest/gtest.h>
 #include <wx/wxprec.h>
@@ -125,7 +126,8 @@ TEST(CTessorelSettingsTest, SavesEveryValueUnderItsName)
     EXPECT_EQ(1, store.ints.at("AllowDuplicates"));
     EXPECT_EQ(15, store.ints.at("ExportPrimitives"));
     EXPECT_EQ(1, store.ints.at("UseCalibratedCoordinates"));
-    EXPECT_EQ(18, store.writes);
+    EXPECT_EQ(1, store.ints.at("CoarseWhileMoving"));
+    EXPECT_EQ(19, store.writes);
 }
 
 TEST_F(ConfigFileTest, ApplicationSettingsRoundTripThroughTheFile)
@@ -140,6 +142,7 @@ TEST_F(ConfigFileTest, ApplicationSettingsRoundTripThroughTheFile)
     written.units = 3;
     written.missingValue = "NA $HOME %d";
     written.exportPrimitives = 5;
+    written.coarseWhileMoving = false;
     {
         auto config = OpenConfig();
         CConfigSettingsStore store(*config, "Settings");
@@ -222,22 +225,23 @@ TEST(CApplicationSettingsTest, SettersWriteOnlyWhenTheValueChanges)
     settings.SetAllowDuplicates(true);
     settings.SetExportPrimitives(15);
     settings.SetUseCalibratedCoordinates(true);
+    settings.SetCoarseWhileMoving(true);
     EXPECT_EQ(0, store.writes) << "values equal to the held ones write nothing";
 
     settings.SetUnits(2);
-    EXPECT_EQ(18, store.writes) << "a change writes every application value";
+    EXPECT_EQ(19, store.writes) << "a change writes every application value";
     EXPECT_EQ(2, store.ints.at("Units"));
 
     settings.ToggleAutoApplyRefine();
-    EXPECT_EQ(18, store.writes) << "menu toggles change only the held value";
+    EXPECT_EQ(19, store.writes) << "menu toggles change only the held value";
     EXPECT_TRUE(settings.Get().autoApplyRefine);
 
     settings.SetRetroBounds(settings.GetRetroBounds());
-    EXPECT_EQ(36, store.writes) << "the bounds are written even when unchanged";
+    EXPECT_EQ(38, store.writes) << "the bounds are written even when unchanged";
     EXPECT_EQ(1, store.ints.at("AutoApplyRefine"));
 
     settings.SetMissingValue("9999 ");
-    EXPECT_EQ(54, store.writes) << "texts are compared exactly";
+    EXPECT_EQ(57, store.writes) << "texts are compared exactly";
 }
 
 TEST(COptionsSettingsTest, UnitsMapToTheirListRows)
@@ -278,6 +282,33 @@ TEST(COptionsSettingsTest, ApplyWithoutChangesWritesNothing)
 
     options.useTpsSliding = true;
     options.Apply(settings);
-    EXPECT_EQ(18, store.writes);
+    EXPECT_EQ(19, store.writes);
     EXPECT_EQ(1, store.ints.at("UseTPSSliding"));
+    EXPECT_EQ(1, store.ints.at("CoarseWhileMoving"))
+        << "large meshes are drawn coarse while moving by default";
+}
+
+// The switch for coarse drawing while a view moves is stored and takes effect at once, and a stored "off"
+// holds from the start.
+TEST(COptionsSettingsTest, CoarseDrawingWhileMovingIsStoredAndSwitchedAtOnce)
+{
+    CMemoryStore store;
+    CApplicationSettings settings;
+    settings.AttachStore(&store);
+    settings.Load();
+    ASSERT_TRUE(CMeshDetailLevels::IsEnabled());
+    COptionsSettings options = COptionsSettings::FromApplication(settings);
+    options.coarseWhileMoving = false;
+    options.Apply(settings);
+    EXPECT_EQ(0, store.ints.at("CoarseWhileMoving"));
+    EXPECT_FALSE(CMeshDetailLevels::IsEnabled());
+
+    CMeshDetailLevels::SetEnabled(true);
+    CApplicationSettings restarted;
+    restarted.AttachStore(&store);
+    restarted.Load();
+    EXPECT_FALSE(CMeshDetailLevels::IsEnabled());
+    EXPECT_FALSE(COptionsSettings::FromApplication(restarted).coarseWhileMoving);
+    restarted.SetCoarseWhileMoving(true);
+    EXPECT_TRUE(CMeshDetailLevels::IsEnabled());
 }

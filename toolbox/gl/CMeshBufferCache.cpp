@@ -2,6 +2,7 @@
 
 #include "toolbox/CMesh.h"
 #include "toolbox/CRenderSerial.h"
+#include "toolbox/gl/CMeshDetailLevels.h"
 
 #define GL_GLEXT_PROTOTYPES
 #include <GL/gl.h>
@@ -25,9 +26,8 @@ CMeshBufferCache* g_active = nullptr;
 
 CMeshBufferCache::CMeshBufferCache()
 {
+    InstallReleaseFunction();
     const std::lock_guard lock(g_registryMutex);
-    if (g_caches.empty())
-        CRenderSerial::SetReleaseFunction(&CMeshBufferCache::OnRelease);
     g_caches.push_back(this);
 }
 
@@ -57,14 +57,23 @@ CMeshBufferCache* CMeshBufferCache::Current()
     return g_active;
 }
 
+void CMeshBufferCache::InstallReleaseFunction()
+{
+    static std::once_flag installed;
+    std::call_once(installed, [] { CRenderSerial::SetReleaseFunction(&CMeshBufferCache::OnRelease); });
+}
+
 void CMeshBufferCache::OnRelease(std::uint64_t serial)
 {
-    const std::lock_guard lock(g_registryMutex);
-    for (CMeshBufferCache* cache : g_caches)
     {
-        if (cache->m_entries.count(serial) != 0)
-            cache->m_released.push_back(serial);
+        const std::lock_guard lock(g_registryMutex);
+        for (CMeshBufferCache* cache : g_caches)
+        {
+            if (cache->m_entries.count(serial) != 0)
+                cache->m_released.push_back(serial);
+        }
     }
+    CMeshDetailLevels::Release(serial);
 }
 
 void CMeshBufferCache::DeleteReleased()

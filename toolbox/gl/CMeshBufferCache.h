@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 class CMesh;
@@ -51,6 +52,19 @@ public:
     // Unbinds both targets.
     static void Unbind();
 
+    // While set, the context's view is being turned, zoomed or panned: large meshes are drawn from their
+    // coarse level of detail when it is ready (see CMeshDetailLevels). Off at construction.
+    void SetMoving(bool moving) { m_moving = moving; }
+    bool IsMoving() const { return m_moving; }
+    // Drawing notes each frame that drew a coarse level; the view asks once it rests whether one did since
+    // it last asked (that frame then wants a full redraw).
+    void NoteCoarseFrame() { m_coarseFrame = true; }
+    bool TakeCoarseFrame() { return std::exchange(m_coarseFrame, false); }
+
+    // Makes every released render serial reach the caches and the levels of detail. Called by the first
+    // cache and by the levels of detail; later calls change nothing.
+    static void InstallReleaseFunction();
+
     // Number of meshes that have buffers here, and uploads done so far (records and indices counted apart).
     std::size_t GetMeshCount() const { return m_entries.size(); }
     std::size_t GetUploadCount() const { return m_uploads; }
@@ -75,4 +89,6 @@ private:
     std::vector<std::uint64_t> m_released; // guarded by the registry's mutex
     const void* m_glContext = nullptr;     // the context of the last Activate
     std::size_t m_uploads = 0;
+    bool m_moving = false;
+    bool m_coarseFrame = false;
 };

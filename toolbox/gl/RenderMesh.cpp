@@ -2,6 +2,7 @@
 
 #include "toolbox/CMesh.h"
 #include "toolbox/gl/CMeshBufferCache.h"
+#include "toolbox/gl/CMeshDetailLevels.h"
 #include "toolbox/gl/DrawSortedTriangleBatch.h"
 #include "toolbox/gl/SetMaterial.h"
 
@@ -90,13 +91,9 @@ void DrawBatch(CMesh& mesh)
         CMeshBufferCache::Unbind();
 }
 
-} // namespace
-
-void RenderMesh(CMesh& mesh, const std::set<int>& selection, bool transparent, bool useColors,
-                bool curvatureColoring, int patchSet)
+// The surface of mesh (not its selection) in the colour mode the arguments choose.
+void DrawSurface(CMesh& mesh, bool transparent, bool useColors, bool curvatureColoring, int patchSet)
 {
-    if (!selection.empty())
-        DrawSelection(mesh, selection);
     if (!transparent)
     {
         glEnableClientState(GL_VERTEX_ARRAY);
@@ -162,4 +159,36 @@ void RenderMesh(CMesh& mesh, const std::set<int>& selection, bool transparent, b
         glDisableClientState(GL_VERTEX_ARRAY);
         glDisableClientState(GL_NORMAL_ARRAY);
     }
+}
+
+// The coarse level to draw in mesh's place: only in a context with buffers (a view's), and only for the
+// material and colour-set modes (the curvature and patch colourings read data of the full mesh). Asking
+// also starts the level's build, so that it is ready by the time the view moves.
+std::shared_ptr<CMesh> CoarseLevel(const CMesh& mesh, bool curvatureColoring, int patchSet)
+{
+    CMeshBufferCache* cache = CMeshBufferCache::Current();
+    if (cache == nullptr || curvatureColoring || patchSet > 0)
+        return nullptr;
+    std::shared_ptr<CMesh> level = CMeshDetailLevels::Find(mesh);
+    if (!level || !cache->IsMoving())
+        return nullptr;
+    cache->NoteCoarseFrame();
+    return level;
+}
+
+} // namespace
+
+void RenderMesh(CMesh& mesh, const std::set<int>& selection, bool transparent, bool useColors,
+                bool curvatureColoring, int patchSet)
+{
+    if (!selection.empty())
+        DrawSelection(mesh, selection);
+    if (const std::shared_ptr<CMesh> level = CoarseLevel(mesh, curvatureColoring, patchSet))
+    {
+        level->SetAlpha(mesh.GetAlpha());
+        level->Update(CProgressManager());
+        DrawSurface(*level, transparent, useColors, false, 0);
+        return;
+    }
+    DrawSurface(mesh, transparent, useColors, curvatureColoring, patchSet);
 }

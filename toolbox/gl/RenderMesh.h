@@ -15,6 +15,10 @@ class CMesh;
 // buffer objects of the current CMeshBufferCache, uploaded again only when the mesh's versions of them
 // changed; without a current cache, from the mesh's client memory. Unset triangles and selected indices
 // out of range are skipped.
+// While the current cache's view moves (CMeshBufferCache::SetMoving), the surface of a large mesh in the
+// material or colour-set modes is drawn from its coarse level of detail once that is ready
+// (CMeshDetailLevels); the selection is always drawn from the mesh itself. A drawing with a current cache
+// also starts the build of that level. At rest the mesh itself is drawn.
 // Leaves the vertex, normal and colour arrays and colour material disabled. Needs a current GL context.
 // The patch data is read only with patchSet > 0 and the curvature only with curvatureColoring, so a
 // worker may compute them into the mesh while it is drawn without them.

@@ -7,12 +7,15 @@
 #include "editor/CSemiLandmarkWorker.h"
 #include "editor/DisplayFlags.h"
 #include "editor/ui/CTransparencyDialog.h"
+#include "toolbox/gl/CMeshDetailLevels.h"
 
 #include <wx/slider.h>
+#include <wx/uiaction.h>
 
 #include <GL/glu.h>
 
 #include <array>
+#include <chrono>
 #include <functional>
 
 namespace
@@ -482,4 +485,71 @@ TEST_F(LandmarkEditingGuiTest, DisplayCommandsAndOpacityDialog)
     // Turning Transparent off hides the dialog.
     SendCommand(2029);
     EXPECT_FALSE(dialog->IsShown());
+}
+
+// While the user turns pane A, a large mesh is drawn from its coarse level; a landmark placed then still
+// lands on the full mesh, and 0.3 s after the last input the pane rests and draws the full mesh again.
+// The sizes are lowered so that the plate (1,600 triangles) counts as large.
+TEST_F(LandmarkEditingGuiTest, TurningDrawsTheCoarseLevelAndPlacingHitsTheFullMesh)
+{
+    const CMeshDetailLevels::CSizes sizes = CMeshDetailLevels::GetSizes();
+    CMeshDetailLevels::SetSizes({1000, 200});
+    CRegistrationView* view = OpenAndLoad();
+    ASSERT_NE(view, nullptr);
+    CMeshDataRegistrationWindow& pane = *view->GetPaneA();
+    OpenGL::COpenGLContext& context = pane.GetContext();
+    for (int frame = 0; frame < 2; ++frame)
+    {
+        // The first frame asks for the level, the second takes its copy.
+        pane.Refresh(false);
+        pane.Update();
+        ASSERT_TRUE(CMeshDetailLevels::WaitForBuilds(std::chrono::seconds(30)));
+    }
+    const wxSize size = pane.GetClientSize();
+    const wxPoint centre(size.GetWidth() / 2, size.GetHeight() / 2);
+
+    // A real drag of the left button turns the pane; the frame drawn while it moves is the coarse level.
+    wxUIActionSimulator mouse;
+    mouse.MouseMove(pane.ClientToScreen(centre));
+    PumpUiEvents([] { return false; }, 50);
+    mouse.MouseDown();
+    mouse.MouseMove(pane.ClientToScreen(centre + wxPoint(8, 1)));
+    mouse.MouseMove(pane.ClientToScreen(centre + wxPoint(16, 2)));
+    PumpUiEvents([&] { return context.IsMoving(); }, 3000);
+    ASSERT_TRUE(context.IsMoving()) << "the drag did not reach the pane's trackball";
+    int width = 0;
+    int height = 0;
+    const std::vector<std::uint8_t> moving = RenderPane(pane, width, height);
+    // Held still, the pane rests 0.3 s after the last input; released then, it does not spin on.
+    PumpUiEvents([&] { return !context.IsMoving(); }, 3000);
+    EXPECT_FALSE(context.IsMoving()) << "the pane rests 0.3 s after the last input";
+    mouse.MouseUp();
+    PumpUiEvents([] { return false; }, 50);
+    const std::vector<std::uint8_t> resting = RenderPane(pane, width, height);
+    int differing = 0;
+    for (std::size_t i = 0; i < moving.size(); i += 3)
+        differing += std::memcmp(&moving[i], &resting[i], 3) != 0 ? 1 : 0;
+    EXPECT_GT(differing, 0) << "while turning the coarse level was drawn";
+    SavePixels(moving, width, height, "pane-turning-coarse");
+    SavePixels(resting, width, height, "pane-resting-full");
+
+    // Placing a landmark while the pane moves (a wheel step, as the user zooms, just before): on the full
+    // plate, within the full grid's own deviation from z = 0.3 - 0.05 (x^2 + y^2) (the coarse level's
+    // triangles deviate about ten times as much).
+    SendCommand(2051);
+    wxMouseEvent wheel(wxEVT_MOUSEWHEEL);
+    wheel.SetEventObject(&pane);
+    wheel.SetPosition(centre);
+    wheel.m_wheelRotation = 120;
+    wheel.m_wheelDelta = 120;
+    pane.GetEventHandler()->ProcessEvent(wheel);
+    pane.Update(); // the pane on the screen shows the coarse level
+    ASSERT_TRUE(context.IsMoving());
+    const CLandmarkData& data = view->GetRegistrationDocument()->GetMeshDataA().GetLandmarks();
+    Click(pane, centre.x + 7, centre.y + 5);
+    ASSERT_EQ(data.GetNumberOfPoints(), 1);
+    const Toolbox::CPoint<float> placed = data.GetPoint(0).position;
+    EXPECT_NEAR(placed.z, 0.3f - 0.05f * (placed.x * placed.x + placed.y * placed.y), 2e-4f);
+    PumpUiEvents([&] { return !context.IsMoving(); }, 3000);
+    CMeshDetailLevels::SetSizes(sizes);
 }

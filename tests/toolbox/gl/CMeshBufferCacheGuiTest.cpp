@@ -4,6 +4,7 @@
 #include "toolbox/gl/CMeshBufferCache.h"
 
 #include "../NoisySphere.h"
+#include "GlPicture.h"
 #include "common/GuiGlTestWindow.h"
 #include "toolbox/CMesh.h"
 #include "toolbox/CRGBImage.h"
@@ -29,8 +30,6 @@ constexpr int kSize = 128;
 // Largest difference of one colour channel between the two paths: the rasterizer gets the same vertices
 // either way, so only rounding may differ.
 constexpr int kChannelTolerance = 2;
-
-using Picture = std::vector<std::uint8_t>;
 
 // One lit frame of the mesh seen from (0, 0, 3.2) after a turn of `turn` degrees about y, read back.
 Picture Draw(CGuiGlTestWindow& window, CMesh& mesh, bool transparent, bool useColors, float turn = 30.0f)
@@ -92,24 +91,6 @@ int LargestDifference(const Picture& a, const Picture& b)
     return largest;
 }
 
-int DifferentPixels(const Picture& a, const Picture& b)
-{
-    int count = 0;
-    for (std::size_t p = 0; p < a.size(); p += 3)
-        count += (a[p] != b[p] || a[p + 1] != b[p + 1] || a[p + 2] != b[p + 2]) ? 1 : 0;
-    return count;
-}
-
-void WriteScreenshot(const Picture& picture, const std::string& name)
-{
-    const char* folder = std::getenv("TESSOREL_SCREENSHOT_DIR");
-    if (folder == nullptr)
-        return;
-    CRGBImage image;
-    ASSERT_TRUE(image.Create(kSize, kSize, name.c_str(), picture.data()));
-    std::string error;
-    EXPECT_TRUE(image.WritePPM(std::string(folder) + "/" + name + ".ppm", error)) << error;
-}
 
 // A bumpy sphere with two colour sets: red to blue along x, and green.
 CMesh ColouredSphere()
@@ -155,8 +136,8 @@ TEST(CMeshBufferCacheGuiTest, BuffersDrawTheSamePixelsAsClientMemory)
         EXPECT_GT(DifferentPixels(both.client, Picture(both.client.size(), 255)), kSize * kSize / 10)
             << "the sphere is drawn";
         EXPECT_EQ(1u, cache.GetMeshCount());
-        WriteScreenshot(both.client, std::string("client-") + c.name);
-        WriteScreenshot(both.buffers, std::string("buffers-") + c.name);
+        WriteScreenshot(both.client, kSize, std::string("client-") + c.name);
+        WriteScreenshot(both.buffers, kSize, std::string("buffers-") + c.name);
     }
     cache.Free();
 }
