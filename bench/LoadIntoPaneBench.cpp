@@ -6,11 +6,13 @@
 // The parts of the load are timed alone as well, to show where the time goes: the load's work on the
 // worker (payload uncompressed from the project, PLY parsed, principal frame, search structures of mesh
 // and low-resolution mesh), the payload, the parse, the search structure, the curvature that a first
-// curvature colouring computes, and pane C's surfaces that the morph after the frame builds.
+// curvature colouring computes, pane C's surfaces that the morph after the frame builds (on a worker), and
+// the copies of the specimens that this morph takes on the user-interface thread.
 //
 // The project and the file are generated once into a temporary folder, which is removed at the end.
 
 #include "bench/RunInWxApp.h"
+#include "editor/CMorphJob.h"
 #include "editor/FillMorphMeshes.h"
 #include "editor/ui/CRegistrationView.h"
 #include "editor/ui/panes/CMeshDataRegistrationWindow.h"
@@ -54,6 +56,7 @@
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -429,6 +432,23 @@ void BM_PartPaneCSurfaces(benchmark::State& state)
     }
 }
 
+// What stays on the user-interface thread of pane C's morph after a load into A alone, now that the morph
+// runs on a worker: the copies of both specimens the worker reads (B empty).
+void BM_PartPaneCMorphCopies(benchmark::State& state)
+{
+    CMeshBlend::CMeshData specimen;
+    ReadFixtureMesh(specimen.GetMesh());
+    specimen.GetMesh().Update(CProgressManager());
+    const CMesh none;
+    for (auto _ : state)
+    {
+        std::optional<CMorphJob::CSpecimen> a = CMorphJob::Snapshot(specimen.GetMesh());
+        std::optional<CMorphJob::CSpecimen> b = CMorphJob::Snapshot(none);
+        benchmark::DoNotOptimize(a->corners.data());
+        benchmark::DoNotOptimize(b->corners.data());
+    }
+}
+
 BENCHMARK(BM_LoadIntoAToFirstFrame)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_OpenMeshDocumentToFirstFrame)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_PartLoadOnWorker)->Unit(benchmark::kMillisecond)->Iterations(3);
@@ -438,6 +458,7 @@ BENCHMARK(BM_PartParseSpecimenMesh)->Unit(benchmark::kMillisecond)->Iterations(3
 BENCHMARK(BM_PartSearch)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_PartFirstCurvature)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_PartPaneCSurfaces)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_PartPaneCMorphCopies)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 } // namespace
 

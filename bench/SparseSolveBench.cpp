@@ -2,11 +2,15 @@
 // 1,000,000 vertices (5 % anchored) phase by phase, with a dense GSL Cholesky of the same normal equations
 // at 2,000 unknowns beside it, and the textured fit and deform at 200,000 vertices; each on the linked BLAS
 // and again on the reference BLAS (see BlasComparison.h). The 200,000-unknown anchored solve alone:
-// --benchmark_filter=AnchoredTotal/200000.
+// --benchmark_filter=AnchoredTotal/200000. The normal matrix of the same equations, written row by row, both
+// ways in one run: by the transpose-times-matrix product (the earlier fit's path) and assembled in place
+// from the rows, first with its pattern and then with the pattern kept; the counter entries_differing
+// compares the two matrices bit for bit.
 
 #include "bench/BlasComparison.h"
 #include "transfer/BlobLandmark.h"
 #include "transfer/CholeskyFactor.h"
+#include "transfer/NormalAssembler.h"
 #include "transfer/SolveAnchoredLeastSquares.h"
 #include "transfer/TexturedFitter.h"
 
@@ -100,6 +104,63 @@ void BM_AnchoredNormalMatrix(benchmark::State& state)
         const auto mt = TransposeSparse(*m);
         benchmark::DoNotOptimize(MultiplySparse(*mt, *m));
     }
+}
+
+// The anchored equations as the rows a fit writes.
+SparseRows AnchoredRows(Front& front)
+{
+    const auto m = BuildAnchoredSystem(front.weights, front.blob, front.Vertices(), front.anchors);
+    const auto t = TransposeSparse(*m); // its columns are the equations
+    SparseRows rows;
+    for (int r = 0; r < t->columns; ++r)
+    {
+        for (int p = t->columnStarts[r]; p < t->columnStarts[r + 1]; ++p)
+            rows.Add(t->rowIndices[p], t->values[p]);
+        rows.EndRow();
+    }
+    return rows;
+}
+
+std::unique_ptr<SparseMatrix> NormalByProduct(const SparseRows& rows, int columns)
+{
+    const auto at = TransposeFromRows(rows, columns);
+    const auto a = TransposeSparse(*at);
+    return MultiplySparse(*at, *a);
+}
+
+void BM_NormalByProduct(benchmark::State& state)
+{
+    Front& front = GetFront(static_cast<int>(state.range(0)));
+    const SparseRows rows = AnchoredRows(front);
+    const int columns = static_cast<int>(front.Vertices().size());
+    for (auto _ : state)
+        benchmark::DoNotOptimize(NormalByProduct(rows, columns));
+}
+
+// Arg 1: a new assembler for every matrix (pattern and values); arg 2: one kept (values only).
+void BM_NormalAssembled(benchmark::State& state)
+{
+    Front& front = GetFront(static_cast<int>(state.range(0)));
+    const SparseRows rows = AnchoredRows(front);
+    const int columns = static_cast<int>(front.Vertices().size());
+    const bool kept = state.range(1) == 2;
+    NormalAssembler assembler;
+    const SparseMatrix* normal = assembler.Assemble(rows, columns);
+    for (auto _ : state)
+    {
+        if (!kept)
+            assembler.Release();
+        normal = assembler.Assemble(rows, columns);
+        benchmark::DoNotOptimize(normal);
+    }
+    const auto product = NormalByProduct(rows, columns);
+    double differing = 0;
+    if (normal == nullptr || normal->rowIndices != product->rowIndices)
+        differing = static_cast<double>(product->GetEntryCount());
+    else
+        for (std::size_t k = 0; k < product->values.size(); ++k)
+            differing += normal->values[k] != product->values[k] ? 1 : 0;
+    state.counters["entries_differing"] = differing;
 }
 
 std::unique_ptr<SparseMatrix> NormalMatrix(Front& front)
@@ -246,6 +307,10 @@ void Fronts(benchmark::internal::Benchmark* b)
 
 BENCHMARK(BM_AnchoredAssembly)->Apply(Fronts);
 BENCHMARK(BM_AnchoredNormalMatrix)->Apply(Fronts);
+BENCHMARK(BM_NormalByProduct)->Apply(Fronts);
+BENCHMARK(BM_NormalAssembled)
+    ->ArgsProduct({{2000, 20000, 200000, 1000000}, {1, 2}})
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AnchoredAnalysis)->Apply(Fronts);
 BENCHMARK(BM_AnchoredFactorisation)->Apply(Fronts);
 BENCHMARK(BM_AnchoredSolves)->Apply(Fronts);

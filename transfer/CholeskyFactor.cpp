@@ -3,6 +3,7 @@
 #include "transfer/SparseMatrix.h"
 
 #include <cholmod.h>
+#include <omp.h>
 
 #include <cmath>
 #include <cstring>
@@ -16,6 +17,8 @@ struct CholeskyFactor::Impl
     // The pattern the ordering and symbolic factor were made for.
     std::vector<int> columnStarts;
     std::vector<int> rowIndices;
+    // The order the analysis was given; empty when it found its own.
+    std::vector<int> order;
 };
 
 namespace
@@ -41,10 +44,43 @@ cholmod_sparse ViewOf(const SparseMatrix& matrix)
     return view;
 }
 
+// The solver opens OpenMP teams of a fixed four threads, only to clear and scatter into the factor's
+// columns; its arithmetic runs in the BLAS on the calling thread. Every team waits for threads that a busy
+// machine has not scheduled yet, which made a factorisation several times slower; on one thread the
+// results are the same. While it lives, the calling thread's parallel regions run on that thread alone.
+class SerialTeams
+{
+public:
+    SerialTeams() : m_levels(omp_get_max_active_levels()) { omp_set_max_active_levels(0); }
+    ~SerialTeams() { omp_set_max_active_levels(m_levels); }
+    SerialTeams(const SerialTeams&) = delete;
+    SerialTeams& operator=(const SerialTeams&) = delete;
+
+private:
+    int m_levels;
+};
+
 bool IsSymmetricLower(const SparseMatrix& matrix)
 {
     return matrix.rows == matrix.columns && matrix.flags == kSparseSymmetricLower &&
            matrix.columnStarts.size() == static_cast<std::size_t>(matrix.columns) + 1;
+}
+
+// Whether order is empty or a permutation of 0..n-1.
+bool IsOrderOf(const std::vector<int>& order, int n)
+{
+    if (order.empty())
+        return true;
+    if (order.size() != static_cast<std::size_t>(n))
+        return false;
+    std::vector<char> seen(order.size(), 0);
+    for (const int k : order)
+    {
+        if (k < 0 || k >= n || seen[k])
+            return false;
+        seen[k] = 1;
+    }
+    return true;
 }
 
 } // namespace
@@ -76,6 +112,7 @@ void CholeskyFactor::Release()
     m_impl->factor = nullptr;
     m_impl->columnStarts.clear();
     m_impl->rowIndices.clear();
+    m_impl->order.clear();
     m_factored = false;
 }
 
@@ -84,20 +121,34 @@ void CholeskyFactor::Invalidate()
     m_factored = false;
 }
 
-bool CholeskyFactor::HasAnalysisFor(const SparseMatrix& matrix) const
+bool CholeskyFactor::HasAnalysisFor(const SparseMatrix& matrix, const std::vector<int>& order) const
 {
     return m_impl->factor != nullptr && matrix.columnStarts == m_impl->columnStarts &&
-           matrix.rowIndices == m_impl->rowIndices;
+           matrix.rowIndices == m_impl->rowIndices && order == m_impl->order;
 }
 
 bool CholeskyFactor::Analyse(const SparseMatrix& matrix)
 {
+    return Analyse(matrix, {});
+}
+
+bool CholeskyFactor::Analyse(const SparseMatrix& matrix, const std::vector<int>& order)
+{
     Release();
-    if (!IsSymmetricLower(matrix) || matrix.columns == 0)
+    if (!IsSymmetricLower(matrix) || matrix.columns == 0 || !IsOrderOf(order, matrix.columns))
         return false;
+    const SerialTeams serial;
     cholmod_sparse view = ViewOf(matrix);
-    m_impl->factor = cholmod_analyze(&view, &m_impl->common);
-    if (m_impl->factor == nullptr || m_impl->common.status < CHOLMOD_OK)
+    cholmod_common& common = m_impl->common;
+    if (order.empty())
+        m_impl->factor = cholmod_analyze(&view, &common);
+    else
+    {
+        common.method[0].ordering = CHOLMOD_GIVEN;
+        m_impl->factor = cholmod_analyze_p(&view, const_cast<int*>(order.data()), nullptr, 0, &common);
+        common.method[0].ordering = CHOLMOD_METIS;
+    }
+    if (m_impl->factor == nullptr || common.status < CHOLMOD_OK)
     {
         Release();
         return false;
@@ -105,11 +156,31 @@ bool CholeskyFactor::Analyse(const SparseMatrix& matrix)
     m_impl->size = matrix.columns;
     m_impl->columnStarts = matrix.columnStarts;
     m_impl->rowIndices = matrix.rowIndices;
+    m_impl->order = order;
+    return true;
+}
+
+bool CholeskyFactor::FindOrder(const SparseMatrix& pattern, std::vector<int>& order)
+{
+    order.clear();
+    if (!IsSymmetricLower(pattern) || pattern.columns == 0)
+        return false;
+    CholeskyFactor solver;
+    const SerialTeams serial;
+    cholmod_sparse view = ViewOf(pattern);
+    order.resize(static_cast<std::size_t>(pattern.columns));
+    if (!cholmod_metis(&view, nullptr, 0, 1, order.data(), &solver.m_impl->common) ||
+        solver.m_impl->common.status < CHOLMOD_OK || !IsOrderOf(order, pattern.columns))
+    {
+        order.clear();
+        return false;
+    }
     return true;
 }
 
 bool CholeskyFactor::Factorise(const SparseMatrix& matrix)
 {
+    const SerialTeams serial;
     m_factored = false;
     if (m_impl->factor == nullptr || !IsSymmetricLower(matrix) || matrix.columns != m_impl->size)
         return false;
@@ -137,18 +208,25 @@ bool CholeskyFactor::CopyAnalysis(const CholeskyFactor& other)
     m_impl->size = other.m_impl->size;
     m_impl->columnStarts = other.m_impl->columnStarts;
     m_impl->rowIndices = other.m_impl->rowIndices;
+    m_impl->order = other.m_impl->order;
     return true;
 }
 
 bool CholeskyFactor::Factor(const SparseMatrix& matrix)
 {
-    if (IsSymmetricLower(matrix) && HasAnalysisFor(matrix))
+    return Factor(matrix, {});
+}
+
+bool CholeskyFactor::Factor(const SparseMatrix& matrix, const std::vector<int>& order)
+{
+    if (IsSymmetricLower(matrix) && HasAnalysisFor(matrix, order))
         return Factorise(matrix);
-    return Analyse(matrix) && Factorise(matrix);
+    return Analyse(matrix, order) && Factorise(matrix);
 }
 
 bool CholeskyFactor::Solve(const double* rhs, int count, double* solution) const
 {
+    const SerialTeams serial;
     if (!m_factored || count <= 0)
         return false;
     cholmod_common& common = m_impl->common;

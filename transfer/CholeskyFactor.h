@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <vector>
 
 struct SparseMatrix;
 
@@ -19,6 +20,10 @@ public:
     // Returns false, holding no factor, for a matrix of another form or when the analysis fails.
     bool Analyse(const SparseMatrix& matrix);
 
+    // As Analyse, with the given elimination order (a permutation of 0..n-1: order[k] is the unknown
+    // eliminated k-th) instead of one found for this matrix. False also when order is no permutation.
+    bool Analyse(const SparseMatrix& matrix, const std::vector<int>& order);
+
     // Computes the numeric factor of the analysed matrix (same pattern as given to Analyse).
     // Returns false, releasing the factor, when the matrix is not positive definite (the factor stopped
     // before its last column) or the factorisation fails.
@@ -32,6 +37,16 @@ public:
     // very pattern (the ordering is deterministic, so the factor is the same).
     bool Factor(const SparseMatrix& matrix);
 
+    // As Factor, with the given elimination order (see Analyse); the analysis is skipped when the one
+    // held was made for this pattern with this order.
+    bool Factor(const SparseMatrix& matrix, const std::vector<int>& order);
+
+    // A fill-reducing elimination order (nested dissection) of a symmetric pattern given as its lower
+    // triangle, such as a mesh's vertex graph; it may serve several systems on parts of that graph.
+    // Out: order - pattern.columns entries, order[k] the k-th unknown. False, order empty, for a matrix
+    // of another form or when no order can be found.
+    static bool FindOrder(const SparseMatrix& pattern, std::vector<int>& order);
+
     // Solves A X = B for `count` right-hand sides stored one after another (n values each).
     // Out: solution - n * count values; not meaningful on failure.
     // Returns false without a factor, or when the solve fails or gives a value that is not finite.
@@ -44,8 +59,9 @@ public:
     // storage, so that a later Factor of a matrix of the same pattern only refactors in place.
     void Invalidate();
 
-    // Whether the ordering and symbolic factor held were made for a matrix of exactly this pattern.
-    bool HasAnalysisFor(const SparseMatrix& matrix) const;
+    // Whether the ordering and symbolic factor held were made for a matrix of exactly this pattern (by
+    // the given order; an empty order asks for an analysis that found its own).
+    bool HasAnalysisFor(const SparseMatrix& matrix, const std::vector<int>& order = {}) const;
 
     bool HasFactor() const { return m_factored; }
 

@@ -27,6 +27,7 @@ void TexturedMesh::Clear()
     edgeFaces.clear();
     faceNeighbours.clear();
     frames.clear();
+    m_vertexOrder.clear();
 }
 
 void TexturedMesh::GetTriangle(int face, Point& p0, Point& p1, Point& p2) const

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "transfer/CholeskyFactor.h"
+#include "transfer/NormalAssembler.h"
 #include "transfer/SparseMatrix.h"
 #include "transfer/TargetOrientation.h"
 #include "transfer/TargetPoint.h"
@@ -106,13 +107,17 @@ public:
 private:
     void ReleaseFit();
     bool SetUpSystems();
+    // The elimination orders of this fit's systems, taken from one order of the whole mesh's vertex
+    // graph (found at the first fit after Clear): both empty when none can be had.
+    void FindFitOrders(std::vector<int>& positionOrder, std::vector<int>& frameOrder);
     void BuildSubMesh(TexturedMesh& sub) const;
     void ComputeVertexFrames(const TexturedMesh& sub);
     bool BuildFrameSystem(const TexturedMesh& sub);
     bool BuildPositionSystem(const TexturedMesh& sub);
     // Builds and factors the position system and its orientation-only form (label and components: the
     // sub-mesh's connected parts). Touches nothing the frame system uses.
-    bool SetUpPositionSystems(const TexturedMesh& sub, const std::vector<int>& label, int components);
+    bool SetUpPositionSystems(const TexturedMesh& sub, const std::vector<int>& label, int components,
+                              const std::vector<int>& order);
     void SetOrientationTargets(const std::vector<TargetOrientation>& orientations);
     bool SolveFrames();
     void BuildPositionRhs();
@@ -133,12 +138,19 @@ private:
     std::vector<float> m_orientationWeights;
     std::vector<float> m_positionWeights;
 
+    // One fill-reducing order of all vertices (empty until a fit needs it), so that the fits of a
+    // transfer, whose constrained vertices differ, share it instead of each ordering its own systems.
+    std::vector<int> m_vertexOrder;
+
     std::vector<int> m_subMeshFaces;
     std::vector<EdgeRecord> m_edges;
     int m_positionRows = 0;
 
-    std::unique_ptr<SparseMatrix> m_frameNormal;
-    std::unique_ptr<SparseMatrix> m_positionNormal;
+    // The normal matrices are assembled in place; the assemblers keep their patterns for the next fit.
+    NormalAssembler m_frameAssembler;
+    NormalAssembler m_positionAssembler;
+    const SparseMatrix* m_frameNormal = nullptr;
+    const SparseMatrix* m_positionNormal = nullptr;
     std::unique_ptr<SparseMatrix> m_orientationOnlyNormal;
     std::unique_ptr<SparseMatrix> m_positionTransposed;
     CholeskyFactor m_frameFactor;

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <future>
 #include <new>
+#include <numeric>
 
 namespace
 {
@@ -72,8 +73,8 @@ void TexturedMesh::ReleaseFit()
     m_frameFactor.Invalidate();
     m_positionFactor.Invalidate();
     m_orientationOnlyFactor.Release();
-    m_frameNormal.reset();
-    m_positionNormal.reset();
+    m_frameNormal = nullptr;
+    m_positionNormal = nullptr;
     m_orientationOnlyNormal.reset();
     m_positionTransposed.reset();
     m_fitted = false;
@@ -191,7 +192,7 @@ void TexturedMesh::ComputeVertexFrames(const TexturedMesh& sub)
 }
 
 bool TexturedMesh::SetUpPositionSystems(const TexturedMesh& sub, const std::vector<int>& label,
-                                        int components)
+                                        int components, const std::vector<int>& order)
 {
     if (!BuildPositionSystem(sub))
         return false;
@@ -207,7 +208,7 @@ bool TexturedMesh::SetUpPositionSystems(const TexturedMesh& sub, const std::vect
         if (first < only.columnStarts[k + 1] && only.rowIndices[first] == k)
             only.values[first] -= static_cast<double>(w) * w;
     }
-    if (!m_positionFactor.Factor(*m_positionNormal))
+    if (!m_positionFactor.Factor(*m_positionNormal, order))
         return false;
     // Without position targets a part that holds no pinned vertex floats free; its deform call then
     // has no factor and keeps the positions.
@@ -239,12 +240,14 @@ bool TexturedMesh::SetUpSystems()
         if (inside)
             m_subMeshFaces.push_back(f);
     }
+    std::vector<int> positionOrder, frameOrder;
+    FindFitOrders(positionOrder, frameOrder);
     // The frame system and the position systems share nothing: the frame system is built and factored
     // on a second thread meanwhile (on this one, later, when no thread can be had).
     std::future<bool> frameReady =
-        std::async(std::launch::async | std::launch::deferred,
-                   [this, &sub] { return BuildFrameSystem(sub) && m_frameFactor.Factor(*m_frameNormal); });
-    const bool positionsReady = SetUpPositionSystems(sub, label, components);
+        std::async(std::launch::async | std::launch::deferred, [this, &sub, &frameOrder]
+                   { return BuildFrameSystem(sub) && m_frameFactor.Factor(*m_frameNormal, frameOrder); });
+    const bool positionsReady = SetUpPositionSystems(sub, label, components, positionOrder);
     const bool framesReady = frameReady.get();
     if (!framesReady || !positionsReady)
         return false;
@@ -263,12 +266,56 @@ bool TexturedMesh::SetUpSystems()
     return true;
 }
 
+void TexturedMesh::FindFitOrders(std::vector<int>& positionOrder, std::vector<int>& frameOrder)
+{
+    const int n = static_cast<int>(vertices.size());
+    if (m_vertexOrder.size() != static_cast<std::size_t>(n) && vertexNeighbours.size() == vertices.size())
+    {
+        // The vertex graph as the lower triangle of a symmetric pattern.
+        SparseMatrix graph;
+        graph.rows = graph.columns = n;
+        graph.flags = kSparseSymmetricLower;
+        graph.columnStarts.assign(1, 0);
+        for (int j = 0; j < n; ++j)
+        {
+            graph.rowIndices.push_back(j);
+            std::vector<int> below;
+            for (const int i : vertexNeighbours[j])
+                if (i > j)
+                    below.push_back(i);
+            std::sort(below.begin(), below.end());
+            graph.rowIndices.insert(graph.rowIndices.end(), below.begin(),
+                                    std::unique(below.begin(), below.end()));
+            graph.columnStarts.push_back(static_cast<int>(graph.rowIndices.size()));
+        }
+        graph.values.assign(graph.rowIndices.size(), 1.0);
+        CholeskyFactor::FindOrder(graph, m_vertexOrder);
+    }
+    positionOrder.clear();
+    frameOrder.clear();
+    if (m_vertexOrder.size() != static_cast<std::size_t>(n))
+        return;
+    // The constrained vertices in the order of the whole mesh; a frame vertex's three unknowns together.
+    const int c = static_cast<int>(m_constrainedVertices.size());
+    std::vector<int> rank(static_cast<std::size_t>(n));
+    for (int k = 0; k < n; ++k)
+        rank[m_vertexOrder[k]] = k;
+    positionOrder.resize(static_cast<std::size_t>(c));
+    std::iota(positionOrder.begin(), positionOrder.end(), 0);
+    std::sort(positionOrder.begin(), positionOrder.end(),
+              [&](int a, int b) { return rank[m_constrainedVertices[a]] < rank[m_constrainedVertices[b]]; });
+    frameOrder.reserve(3 * static_cast<std::size_t>(c));
+    for (const int k : positionOrder)
+        for (int l = 0; l < 3; ++l)
+            frameOrder.push_back(l * c + k);
+}
+
 bool TexturedMesh::BuildFrameSystem(const TexturedMesh& sub)
 {
     try
     {
         const int c = static_cast<int>(sub.vertices.size());
-        // The equations are written row by row straight into the transpose's compressed columns.
+        // The equations are written row by row; their normal matrix is assembled from the rows.
         SparseRows rows;
         for (int i = 0; i < c; ++i)
         {
@@ -307,9 +354,7 @@ bool TexturedMesh::BuildFrameSystem(const TexturedMesh& sub)
                 rows.Add(l * c + m_targetConstraints[i], m_orientationWeights[m_targetWeightIndex[i]]);
                 rows.EndRow();
             }
-        std::unique_ptr<SparseMatrix> at = TransposeFromRows(rows, 3 * c);
-        std::unique_ptr<SparseMatrix> a = at ? TransposeSparse(*at) : nullptr;
-        m_frameNormal = a ? MultiplySparse(*at, *a) : nullptr;
+        m_frameNormal = m_frameAssembler.Assemble(rows, 3 * c);
         return m_frameNormal != nullptr;
     }
     catch (const std::bad_alloc&)
@@ -360,8 +405,7 @@ bool TexturedMesh::BuildPositionSystem(const TexturedMesh& sub)
             rows.EndRow();
         }
         m_positionTransposed = TransposeFromRows(rows, c);
-        std::unique_ptr<SparseMatrix> a = m_positionTransposed ? TransposeSparse(*m_positionTransposed) : nullptr;
-        m_positionNormal = a ? MultiplySparse(*m_positionTransposed, *a) : nullptr;
+        m_positionNormal = m_positionTransposed ? m_positionAssembler.Assemble(rows, c) : nullptr;
         m_edges.swap(edges);
         m_positionRows = rows.GetRowCount();
         return m_positionNormal != nullptr;

@@ -12,6 +12,7 @@
 #include "views/CChildFrame.h"
 #include "views/CommandIds.h"
 #include "views/CQuorlViewPrintout.h"
+#include "views/CStillButton.h"
 #include "platform/Reporter.h"
 #include "platform/Resources.h"
 #include "platform/Ticks.h"
@@ -142,7 +143,8 @@ bool CQuorlCommonView::CreateProgressStrip()
                                        wxST_NO_AUTORESIZE);
     m_statusText = new wxStaticText(m_panel, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize,
                                     wxST_NO_AUTORESIZE | wxST_ELLIPSIZE_END);
-    m_cancelButton = new wxButton(m_panel, kCancelButtonId, "Cancel");
+    // A button without fades: the strip turns it on and off with every task.
+    m_cancelButton = new CStillButton(m_panel, kCancelButtonId, "Cancel");
     m_cancelButton->Disable();
     const wxFont font(wxFontInfo(7).Family(wxFONTFAMILY_SWISS).FaceName("Arial"));
     m_remainingText->SetFont(font);
@@ -219,7 +221,8 @@ void CQuorlCommonView::OnUpdate(wxView* sender, wxObject* hint)
     wxView::OnUpdate(sender, hint);
     if (!m_initialUpdateDone)
         OnInitialUpdate();
-    RefreshViewWindow();
+    if (RedrawsOnUpdate(hint))
+        RefreshViewWindow();
 }
 
 void CQuorlCommonView::OnInitialUpdate()
@@ -438,7 +441,10 @@ void CQuorlCommonView::ApplyProgressDisplay()
     const CProgressStripState::CDisplay& display = m_progress.GetDisplay();
     if (m_progressBar->GetValue() != display.position)
         m_progressBar->SetValue(display.position);
-    m_remainingText->SetLabel(wxString::FromUTF8(display.text));
+    // A label set anew lays out the whole window again, which redraws every pane in it.
+    const wxString text = wxString::FromUTF8(display.text);
+    if (m_remainingText->GetLabel() != text)
+        m_remainingText->SetLabel(text);
     m_cancelButton->Enable(display.cancelEnabled);
 }
 

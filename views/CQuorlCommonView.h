@@ -154,6 +154,9 @@ protected:
     // The window whose client size sets the movie's frame size, handed to the capture dialog each time
     // "Capture movie" shows it; null (the base): the view's drawing window.
     virtual wxWindow* GetMovieSourceWindow() const { return nullptr; }
+    // Whether an update with hint redraws the whole drawing window (the base: always). A view whose
+    // parts redraw themselves when they change answers false for the hints that change none of them.
+    virtual bool RedrawsOnUpdate(wxObject* /*hint*/) const { return true; }
     // Reads SIMPLEMESH 148, 149 and 153 into the hand and arrow meshes; stops at the first missing one.
     void LoadSimpleMeshes();
     // Resizes the frame to width x height, keeping its top-left corner.

@@ -355,7 +355,12 @@ void CRegistrationView::ShowMorphAtSlider()
     ComputeMorph(m_morphSlider->GetValue());
 }
 
-void CRegistrationView::ComputeMorph(int position, bool quiet, bool catchUp)
+bool CRegistrationView::IsMorphRequested() const
+{
+    return m_morphRequested || (m_paneC != nullptr && m_paneC->IsMorphRunning());
+}
+
+void CRegistrationView::ComputeMorph(int position, bool quiet, bool catchUp, bool background)
 {
     const std::filesystem::path project =
         GetDocument() != nullptr ? std::filesystem::path(GetDocument()->GetFilename().utf8_string())
@@ -368,6 +373,7 @@ void CRegistrationView::ComputeMorph(int position, bool quiet, bool catchUp)
     request.noWarp = m_recording;
     request.quiet = quiet;
     request.catchUp = catchUp;
+    request.background = background;
     request.projectFolder = project.parent_path().string();
     request.database = GetProjectDatabase();
     request.progress = &progress;

@@ -99,8 +99,9 @@ public:
     // its caption, pairs A and B, reframes the panes, rebuilds the tree and draws the pane; pane C's morph
     // at the slider follows as a queued event (RequestMorphAtSlider).
     void OnMeshLoaded(bool isA);
-    // True from a load's end until pane C's morph that follows it has run (or was skipped).
-    bool IsMorphRequested() const { return m_morphRequested; }
+    // True from a load's end until pane C's morph that follows it has run (or was skipped) and, when it
+    // runs on a worker, is shown.
+    bool IsMorphRequested() const;
     // Before a project task: both mesh panes write their landmarks (nothing on a read-only project). A
     // failed write is reported with the database's reason; answers whether every write worked. On false
     // the caller stops its task: the panes keep their unsaved landmarks, and nothing reads them back.
@@ -201,6 +202,8 @@ protected:
     // The pane in the main slot.
     wxWindow* GetMovieSourceWindow() const override;
     wxWindow* CreateViewWindow(wxWindow* parent) override;
+    // A changed project tree alone redraws no pane.
+    bool RedrawsOnUpdate(wxObject* hint) const override;
     wxFrame* CreateViewFrame(wxDocument* document) override;
     // Commands go to the focused pane first.
     bool TryBefore(wxEvent& event) override;
@@ -215,8 +218,8 @@ private:
     void PlaceSlider();
     // Pane C's morph at slider position (0..100) from panes A and B, its steps reported in the strip and
     // the recording flag as its no-warp switch. quiet: refusals are not shown; catchUp: only a morph shown
-    // is moved (see CPointSetRegistrationWindow::CMorphRequest).
-    void ComputeMorph(int position, bool quiet = false, bool catchUp = false);
+    // is moved; background: the warp runs on a worker (see CPointSetRegistrationWindow::CMorphRequest).
+    void ComputeMorph(int position, bool quiet = false, bool catchUp = false, bool background = false);
     // Why a queued morph runs: a load ended (refusals shown), the pair changed (quiet), or a task ended
     // (quiet, only a morph shown follows the slider).
     enum class EMorphFollow

@@ -22,8 +22,11 @@ void CRegistrationView::OnMeshLoaded(bool isA)
     const std::string name = failed ? std::string() : meshData.GetName();
     meshData.GetLandmarks().SetModelName(name);
     const char* letter = isA ? "A" : "B";
-    m_buttons[isA ? 0 : 1]->SetLabel(
-        name.empty() ? wxString(letter) : wxString::Format("%s - %s", letter, wxString::FromUTF8(name)));
+    // A caption set anew lays the window out again, which redraws every pane: only a new one is set.
+    const wxString caption =
+        name.empty() ? wxString(letter) : wxString::Format("%s - %s", letter, wxString::FromUTF8(name));
+    if (m_buttons[isA ? 0 : 1]->GetLabel() != caption)
+        m_buttons[isA ? 0 : 1]->SetLabel(caption);
     PairPanes(!failed);
     pane->SetOpacity(m_opacity);
     pane->SetBounds(pane->ComputeSpecimenBounds());
@@ -41,8 +44,8 @@ void CRegistrationView::OnMeshLoaded(bool isA)
         CProjectHint hint(CProjectHint::kProjectChanged);
         document->UpdateAllViews(nullptr, &hint);
     }
-    // The pane draws the specimen now. Pane C's morph (both specimens warped, its surfaces rebuilt and
-    // drawn depth-sorted) costs as much again for a large mesh, so it follows as an event of its own.
+    // The pane draws the specimen now. Pane C's morph (both specimens warped, its surfaces rebuilt) follows
+    // as an event of its own and runs on a worker.
     pane->Refresh(false);
     pane->Update();
     RequestMorphAtSlider();
@@ -70,6 +73,7 @@ void CRegistrationView::RequestMorphAtSlider(EMorphFollow why)
                 return;
             if (m_paneA == nullptr || m_paneB == nullptr || m_paneC == nullptr || m_busy || !m_morphSlider)
                 return;
-            ComputeMorph(m_morphSlider->GetValue(), quiet, catchUp);
+            // A large pair takes seconds to warp: the worker does it while the panes stay live.
+            ComputeMorph(m_morphSlider->GetValue(), quiet, catchUp, true);
         });
 }

@@ -212,9 +212,19 @@ void CRegistrationView::OnUpdate(wxView* sender, wxObject* hint)
     // A project that cannot be written offers no landmark editing.
     const CRegistrationDocument* document = GetRegistrationDocument();
     const bool readOnly = document != nullptr && document->IsReadOnly();
+    const bool redraw = RedrawsOnUpdate(hint);
     for (CRegistrationWindow* pane : GetLivePanes())
     {
+        if (!redraw && pane->IsReadOnly() == readOnly)
+            continue;
         pane->SetReadOnly(readOnly);
         pane->Refresh(false);
     }
+}
+
+bool CRegistrationView::RedrawsOnUpdate(wxObject* hint) const
+{
+    // A changed project tree changes nothing the panes draw; whatever else changed with it (a specimen
+    // loaded, a pane emptied) redraws its own pane.
+    return CProjectHint::KindOf(hint) != CProjectHint::kProjectChanged;
 }

@@ -1,6 +1,7 @@
 // The sparse solver's OpenMP threads sleep once a solve is done: a program started as Tessorel starts
 // hands the passive policy to the OpenMP runtime (which then spins not at all before it sleeps) even when
-// its environment sets none, and spends no CPU time while it rests for a second after a solve.
+// its environment sets none, and spends no CPU time while it rests for a second after a solve. The solver
+// starts no threads at all: its teams run on the calling thread.
 
 #include <gtest/gtest.h>
 
@@ -13,8 +14,9 @@ namespace
 struct ProbeRun
 {
     bool ran = false;
-    bool passive = false;         // the runtime reported that its threads do not spin
-    double idleCpuSeconds = -1;   // CPU seconds spent in the second after the solve
+    bool passive = false;       // the runtime reported that its threads do not spin
+    double idleCpuSeconds = -1; // CPU seconds spent in the second after the solve
+    int threadsStarted = -1;    // threads the solve started
 };
 
 ProbeRun RunProbe(const std::string& environment, const std::string& argument = {})
@@ -32,6 +34,7 @@ ProbeRun RunProbe(const std::string& environment, const std::string& argument = 
         if (text.find("GOMP_SPINCOUNT = '0'") != std::string::npos)
             run.passive = true;
         std::sscanf(line, "idle_cpu_seconds %lf", &run.idleCpuSeconds);
+        std::sscanf(line, "threads_started %d", &run.threadsStarted);
     }
     run.ran = pclose(pipe) == 0;
     return run;
@@ -44,6 +47,7 @@ TEST(PassiveThreadWaitTest, ProgramSetsThePassivePolicyAndRestsAfterASolve)
     EXPECT_TRUE(unset.passive);
     ASSERT_GE(unset.idleCpuSeconds, 0);
     EXPECT_LT(unset.idleCpuSeconds, 0.05);
+    EXPECT_EQ(unset.threadsStarted, 0);
     // A policy the user chose is kept (the probe only starts: spinning threads make a solve on a loaded
     // machine take minutes).
     const ProbeRun active = RunProbe("env OMP_WAIT_POLICY=active", " start");

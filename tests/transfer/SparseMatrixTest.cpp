@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <numeric>
+
 namespace
 {
 
@@ -206,6 +208,64 @@ TEST(SparseMatrixTest, KeptOrderingRefactorsNewValuesOfTheSamePatternOnly)
     factor.Invalidate();
     EXPECT_FALSE(factor.Factor(indefinite));
     EXPECT_FALSE(factor.HasFactor());
+}
+
+// An arrow: a dense first row and column on a definite diagonal. Eliminated first, the dense unknown fills
+// the whole factor; eliminated last, it fills nothing.
+std::unique_ptr<SparseMatrix> ArrowMatrix(int n)
+{
+    SparseColumnMaps maps(n);
+    for (int i = 0; i < n; ++i)
+        maps[0][i] = i == 0 ? 4.0 * n : 1.0;
+    for (int j = 1; j < n; ++j)
+        maps[j][j] = 3.0 + j;
+    return SparseFromColumnMaps(maps, n, kSparseSymmetricLower);
+}
+
+TEST(SparseMatrixTest, GivenOrdersAreFollowedKeptAndChecked)
+{
+    const int n = 30;
+    const auto arrow = ArrowMatrix(n);
+    std::vector<double> rhs(n), own(n), given(n);
+    for (int i = 0; i < n; ++i)
+        rhs[i] = std::sin(0.3 * i);
+    ASSERT_TRUE(CholeskyFactor::FactorAndSolve(*arrow, rhs.data(), own.data()));
+
+    std::vector<int> denseFirst(n), denseLast(n);
+    std::iota(denseFirst.begin(), denseFirst.end(), 0);
+    std::iota(denseLast.begin(), denseLast.end() - 1, 1);
+    denseLast.back() = 0;
+    CholeskyFactor factor;
+    ASSERT_TRUE(factor.Factor(*arrow, denseFirst));
+    EXPECT_EQ(factor.GetFactorEntries(), n * (n + 1) / 2);
+    ASSERT_TRUE(factor.Factor(*arrow, denseLast));
+    EXPECT_EQ(factor.GetFactorEntries(), 2 * n - 1);
+    ASSERT_TRUE(factor.Solve(rhs.data(), 1, given.data()));
+    for (int i = 0; i < n; ++i)
+        EXPECT_NEAR(own[i], given[i], 1e-13 * (1 + std::fabs(own[i])));
+    // The analysis is kept for this pattern with this order only.
+    EXPECT_TRUE(factor.HasAnalysisFor(*arrow, denseLast));
+    EXPECT_FALSE(factor.HasAnalysisFor(*arrow, denseFirst));
+    EXPECT_FALSE(factor.HasAnalysisFor(*arrow));
+
+    // Orders that are no permutation of the unknowns are refused.
+    std::vector<int> repeated = denseLast;
+    repeated[3] = repeated[4];
+    EXPECT_FALSE(factor.Factor(*arrow, repeated));
+    EXPECT_FALSE(factor.Factor(*arrow, std::vector<int>(denseLast.begin(), denseLast.end() - 1)));
+    std::vector<int> outside = denseLast;
+    outside[0] = n;
+    EXPECT_FALSE(factor.Factor(*arrow, outside));
+    EXPECT_FALSE(factor.HasFactor());
+
+    // A found order of the arrow's pattern puts the dense unknown last.
+    std::vector<int> found;
+    ASSERT_TRUE(CholeskyFactor::FindOrder(*arrow, found));
+    ASSERT_TRUE(factor.Factor(*arrow, found));
+    EXPECT_EQ(factor.GetFactorEntries(), 2 * n - 1);
+    EXPECT_FALSE(
+        CholeskyFactor::FindOrder(*SparseFromColumnMaps(SparseColumnMaps(2), 3, kSparseGeneral), found));
+    EXPECT_TRUE(found.empty());
 }
 
 TEST(SparseMatrixTest, FactorRefusesMatricesThatAreNotPositiveDefinite)

@@ -141,6 +141,7 @@ void CPointSetRegistrationWindow::SetOpacity(float opacity)
 
 void CPointSetRegistrationWindow::Reset()
 {
+    AbandonMorphJob();
     m_redMesh.Clear();
     m_blueMesh.Clear();
     m_combinedMesh.Clear();
@@ -160,6 +161,7 @@ void CPointSetRegistrationWindow::Reset()
 
 void CPointSetRegistrationWindow::SetMesh(const CMesh& mesh, const CLandmarkData& landmarks, bool reframe)
 {
+    AbandonMorphJob();
     // Interpolate at 0 copies the shape but keeps the pane's own update masks (a specimen's mesh would
     // bring curvature updates along).
     m_blueMesh.Interpolate(0.0f, mesh, mesh);
@@ -196,7 +198,7 @@ bool CPointSetRegistrationWindow::WarpPair(CMeshDataRegistrationWindow& paneA,
         const CMeshPointSet verticesA(a.GetMesh());
         const CMeshPointSet verticesB(b.GetMesh());
         const CAToBMorph::Status aligned =
-            m_morph.Align(verticesA, verticesB, m_corresponding.GetA(), m_corresponding.GetB(),
+            m_morph->Align(verticesA, verticesB, m_corresponding.GetA(), m_corresponding.GetB(),
                           HalfSize(a.GetMesh()), HalfSize(b.GetMesh()));
         if (aligned != CAToBMorph::Status::Ok)
         {
@@ -208,15 +210,15 @@ bool CPointSetRegistrationWindow::WarpPair(CMeshDataRegistrationWindow& paneA,
     }
     ReportStep(request, 1);
     const CAToBMorph::Status status =
-        m_morph.Warp(t, request.noWarp || (GetDisplayFlags() & kNoAlignment) != 0, m_pointsA, m_pointsB);
+        m_morph->Warp(t, request.noWarp || (GetDisplayFlags() & kNoAlignment) != 0, m_pointsA, m_pointsB);
     if (status == CAToBMorph::Status::FitFailed && !m_fitFailureShown && !request.quiet)
     {
         m_fitFailureShown = true;
         Platform::ShowMessage(CAToBMorph::GetMessage(status));
     }
-    m_redEnergy = m_morph.GetRedEnergy();
-    m_blueEnergy = m_morph.GetBlueEnergy();
-    m_landmarks.CombineFrom(m_morph.GetCombineInput(a.GetLandmarks(), b.GetLandmarks(), t));
+    m_redEnergy = m_morph->GetRedEnergy();
+    m_blueEnergy = m_morph->GetBlueEnergy();
+    m_landmarks.CombineFrom(m_morph->GetCombineInput(a.GetLandmarks(), b.GetLandmarks(), t));
     return true;
 }
 
@@ -226,6 +228,8 @@ void CPointSetRegistrationWindow::ComputeMorph(CMeshDataRegistrationWindow& pane
     const float t = request.t;
     if (!m_content.NeedsMorph(t, request.catchUp))
         return;
+    // A worker's morph of another place or pair is not wanted any more.
+    AbandonMorphJob();
     // The position is taken first, so that the caption shows it even when there is nothing to morph.
     m_content.TakeMorphPlace(t);
     if (paneA.GetMeshData() == nullptr || paneB.GetMeshData() == nullptr ||
@@ -256,6 +260,8 @@ void CPointSetRegistrationWindow::ComputeMorph(CMeshDataRegistrationWindow& pane
     else
     {
         ReportStep(request, 0);
+        if (request.background && StartMorphJob(paneA, paneB, request))
+            return;
         // A refusal keeps the picture; the strip is still brought to its end.
         if (!WarpPair(paneA, paneB, request))
         {
@@ -271,6 +277,7 @@ void CPointSetRegistrationWindow::ComputeMorph(CMeshDataRegistrationWindow& pane
 
 void CPointSetRegistrationWindow::ShowBlobStep(float t)
 {
+    AbandonMorphJob();
     // A blob blends pane C's meshes itself; its points stay empty.
     const int k = std::clamp(int(100.0f * t + 0.5f), 0, CMorphSequence::kStepCount - 1);
     float weight = 0.0f;
@@ -310,6 +317,7 @@ void CPointSetRegistrationWindow::ShowRetrodeformation(const CMeshDataRegistrati
 {
     if (source.GetMeshData() == nullptr)
         return;
+    AbandonMorphJob();
     const CMeshBlend::CMeshData& specimen = *source.GetMeshData();
     const CMesh& mesh = specimen.GetMesh();
     CSimplePointSet vertices;

@@ -8,6 +8,7 @@
 #include "landmarks/CLandmarkData.h"
 #include "toolbox/CMesh.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -71,7 +72,12 @@ public:
         CModelDatabase* database = nullptr;
         // Where the steps 0, 1, 2 and 5 of 5 are reported (null: nowhere).
         const CProgressManager* progress = nullptr;
+        // The warp and the surfaces are computed on a worker when the pair has no pre-computed morph: the
+        // pane goes on drawing what it shows and shows the morph when it is ready (IsMorphRunning).
+        bool background = false;
     };
+    // True while a morph computed on a worker is not shown yet.
+    bool IsMorphRunning() const { return m_job != nullptr; }
     // The morph at request.t from the specimens of paneA and paneB. Nothing happens when that morph is
     // shown already and the pair has not changed since (MarkPairChanged); t is kept (and shown in the
     // caption) even while neither pane holds a specimen. Refusals (too few or unmatched landmarks) are
@@ -170,6 +176,14 @@ private:
     // The blend of a pre-computed morph blob at t into the pane's meshes.
     void ShowBlobStep(float t);
     void ShowMorphMeshes(const CMesh& meshA, const CMesh& meshB);
+    // Starts the warp of the pair on a worker (request.background); false, starting nothing, when a
+    // specimen cannot be copied for it (the caller then morphs in place).
+    bool StartMorphJob(CMeshDataRegistrationWindow& paneA, CMeshDataRegistrationWindow& paneB,
+                       const CMorphRequest& request);
+    // The worker of job id has ended: its morph is shown unless it was given up.
+    void OnMorphJobDone(std::uint64_t id);
+    // Gives up the running worker's morph (it ends on its own and is joined later).
+    void AbandonMorphJob();
     void Reframe(const CMesh& mesh);
     bool SaveSurface(const std::string& path, const CMesh& mesh);
 
@@ -180,7 +194,8 @@ private:
     // Drawn in place of m_landmarks while a tree shape is shown; always empty.
     CLandmarkData m_noLandmarks;
     CCorrespondingPoints m_corresponding;
-    CAToBMorph m_morph;
+    // Held by pointer: a worker takes it and hands it back without copying its vertex sets.
+    std::unique_ptr<CAToBMorph> m_morph = std::make_unique<CAToBMorph>();
     CMorphSequence m_sequence;
     std::unique_ptr<CMeshBlend::CBlobInterface> m_morphBlob;
     CMesh m_blobStartA;
@@ -202,4 +217,9 @@ private:
     CMeshBlend::CTreeInterface* m_treeStorage = nullptr;
     CMeshLoadingInterface* m_meshLoader = nullptr;
     std::unique_ptr<CTextureFont> m_labelFont;
+    struct CMorphWorker;
+    // The worker whose morph the pane waits for, and workers given up that have not ended yet.
+    std::shared_ptr<CMorphWorker> m_job;
+    std::vector<std::shared_ptr<CMorphWorker>> m_abandonedJobs;
+    std::uint64_t m_nextJobId = 1;
 };

@@ -30,10 +30,6 @@ std::string GetMorphFileName(const CMeshDataRegistrationWindow& paneA,
 }
 } // namespace
 
-CPointSetRegistrationWindow::~CPointSetRegistrationWindow()
-{
-    CloseMorphBlob();
-}
 
 bool CPointSetRegistrationWindow::HasMorphData() const
 {

@@ -77,6 +77,7 @@ void CPointSetRegistrationWindow::ShowTreePlace(const std::string& place)
 {
     if (m_treeStorage == nullptr || m_meshLoader == nullptr)
         return;
+    AbandonMorphJob();
     m_content.ShowTree(place);
     Refresh(false);
 }

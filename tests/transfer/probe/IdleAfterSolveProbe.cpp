@@ -1,5 +1,6 @@
 // Factors and solves a sparse system as a transfer does, then rests for a second and prints the CPU
-// seconds the process spent while resting ("idle_cpu_seconds <value>"). Starts as the program does, with
+// seconds the process spent while resting ("idle_cpu_seconds <value>") and how many threads the solve
+// started ("threads_started <count>"). Starts as the program does, with
 // the passive thread wait set before any library's initialiser runs. With the argument "start" it only
 // starts (the OpenMP runtime shows its settings on start when OMP_DISPLAY_ENV asks it to).
 
@@ -11,6 +12,8 @@
 
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
+#include <iterator>
 #include <string>
 #include <thread>
 #include <vector>
@@ -43,6 +46,12 @@ SparseMatrix GridMatrix(int side)
     return *SparseFromTriplets(entries, n, n, kSparseSymmetricLower);
 }
 
+std::ptrdiff_t ThreadCount()
+{
+    const auto tasks = std::filesystem::directory_iterator("/proc/self/task");
+    return std::distance(begin(tasks), end(tasks));
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -50,11 +59,13 @@ int main(int argc, char** argv)
     if (argc > 1 && std::string(argv[1]) == "start")
         return 0;
     const SparseMatrix matrix = GridMatrix(40);
+    const std::ptrdiff_t threadsBefore = ThreadCount();
     std::vector<double> rhs(static_cast<std::size_t>(matrix.columns), 1.0), solution(rhs.size());
     if (!CholeskyFactor::FactorAndSolve(matrix, rhs.data(), solution.data()))
         return 1;
     const double before = ProcessCpuSeconds();
     std::this_thread::sleep_for(std::chrono::seconds(1));
     std::printf("idle_cpu_seconds %.3f\n", ProcessCpuSeconds() - before);
+    std::printf("threads_started %td\n", ThreadCount() - threadsBefore);
     return 0;
 }

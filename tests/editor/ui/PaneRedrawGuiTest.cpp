@@ -1,0 +1,58 @@
+// A load into a pane redraws only what changed: the window around the panes is painted a few times, not
+// over and over while a button fades between its states, and each pane a few times at most.
+#include "ProjectWindowFixture.h"
+
+#include <wx/eventfilter.h>
+
+#include <algorithm>
+#include <map>
+
+namespace
+{
+// Counts the paint events of every window while it lives.
+class CPaintCounter : public wxEventFilter
+{
+public:
+    CPaintCounter() { wxEvtHandler::AddFilter(this); }
+    ~CPaintCounter() override { wxEvtHandler::RemoveFilter(this); }
+    int FilterEvent(wxEvent& event) override
+    {
+        if (event.GetEventType() == wxEVT_PAINT)
+            ++m_paints[event.GetEventObject()];
+        return Event_Skip;
+    }
+    int Of(const wxObject* window) const
+    {
+        const auto found = m_paints.find(window);
+        return found == m_paints.end() ? 0 : found->second;
+    }
+    int Most() const
+    {
+        int most = 0;
+        for (const auto& [window, paints] : m_paints)
+            most = std::max(most, paints);
+        return most;
+    }
+
+private:
+    std::map<const wxObject*, int> m_paints;
+};
+
+class PaneRedrawGuiTest : public CProjectWindowFixture
+{
+};
+} // namespace
+
+// A load starts and ends tasks, which turn the Cancel button on and off: the window around it is painted
+// a few times, not a dozen times over while the button fades, and each pane a few times at most.
+TEST_F(PaneRedrawGuiTest, LoadPaintsEachWindowAFewTimes)
+{
+    CRegistrationView* view = Open();
+    ASSERT_NE(nullptr, view);
+    PumpUiEvents([] { return false; }, 300);
+    CPaintCounter paints;
+    LoadInto(*view, "skull", kLoadIntoA);
+    PumpUiEvents([] { return false; }, 1000);
+    EXPECT_GE(paints.Of(view->GetPaneA()), 1);
+    EXPECT_LE(paints.Most(), 5);
+}
