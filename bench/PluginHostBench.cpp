@@ -3,7 +3,8 @@
 // result, without the mesh update so that the normals are set apart, the update timed alone; and back into
 // the decoded mesh data that storing a result writes) against copying the same bytes with memcpy both
 // ways and one way, and AddResultToProject of that MESH against CModelDatabase::ImportModel of the same mesh
-// as PLY bytes.
+// as PLY bytes. The vertex normals of the update, by slices of triangles, beside the former way through each
+// vertex's triangle list, and the first build of those lists that a reader of the knots pays.
 
 #include "landmarks/CLandmarkData.h"
 #include "platform/KeepFreedMemory.h"
@@ -15,6 +16,7 @@
 #include "toolbox/CMesh.h"
 #include "toolbox/CMeshFileData.h"
 #include "toolbox/CPlyFile.h"
+#include "toolbox/ForEachSlice.h"
 
 #include <benchmark/benchmark.h>
 
@@ -162,6 +164,49 @@ void BM_MeshUpdateAlone(benchmark::State& state)
     }
 }
 
+// The vertex normals alone, as the update computes them (by slices of triangles, no lists).
+void BM_VertexNormals(benchmark::State& state)
+{
+    CMesh mesh = GridMesh();
+    for (auto _ : state)
+        mesh.ComputeVertexNormals();
+    benchmark::DoNotOptimize(mesh.GetVertexNormal(0));
+}
+
+// The former way, the reference of the one above: each vertex sums the face normals of its triangle list,
+// vertices split over the cores (the lists already built, as they were by every mesh).
+void BM_VertexNormalsThroughLists(benchmark::State& state)
+{
+    CMesh mesh = GridMesh();
+    mesh.GetKnot(0);
+    for (auto _ : state)
+        ForEachSlice(static_cast<std::size_t>(mesh.GetVertexCount()), 4096,
+                     [&mesh](std::size_t first, std::size_t last)
+                     {
+                         for (std::size_t i = first; i < last; ++i)
+                         {
+                             const int v = static_cast<int>(i);
+                             mesh.ComputeVertexNormal(v, mesh.GetVertexNormal(v));
+                         }
+                     });
+    benchmark::DoNotOptimize(mesh.GetVertexNormal(0));
+}
+
+// What the first reader of the knots of a converted mesh pays: the lists built from the triangles.
+void BM_KnotListsFirstBuild(benchmark::State& state)
+{
+    TessorelPlugin::MESH record;
+    PluginHostRecords::FillPluginMesh(GridMesh(), "grid", 1, record);
+    CMesh mesh(0);
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        PluginHostRecords::ConvertPluginMesh(record, mesh, false);
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(mesh.GetKnot(0).GetTriangleCount());
+    }
+}
+
 // The reference: the record's bytes copied once each way.
 void BM_MemcpyReference(benchmark::State& state)
 {
@@ -256,6 +301,9 @@ BENCHMARK(BM_RoundTrip)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RecordToData)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RoundTripToData)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MeshUpdateAlone)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_VertexNormals)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+BENCHMARK(BM_VertexNormalsThroughLists)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+BENCHMARK(BM_KnotListsFirstBuild)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ImportModelReference)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_AddResultToProject)->Unit(benchmark::kMillisecond)->Iterations(5);
 

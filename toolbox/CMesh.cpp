@@ -1,6 +1,5 @@
 #include "toolbox/CMesh.h"
 
-#include "toolbox/AdviseHugePages.h"
 #include "toolbox/PopulatePages.h"
 
 #include <algorithm>
@@ -16,27 +15,15 @@ const char* const kOtherColorSetName = "unknown";
 // The flags that every mesh computes: bounds and render buffers.
 constexpr int kAlwaysEnabled = CMesh::kUpdateBounds | CMesh::kUpdateRenderBuffers;
 
-// Where each vertex's triangle list begins in one block of all lists: start[i] for vertex i, start[n] the
-// total (three per triangle). Returns false, with start unspecified, when a corner lies outside
-// 0 .. vertexCount - 1.
-bool ListStarts(std::span<const std::array<int, 3>> triangles, std::size_t vertexCount,
-                std::vector<int>& start)
+// True when every corner lies in 0 .. vertexCount - 1 (checked without a branch per corner).
+bool CornersInside(std::span<const std::array<int, 3>> triangles, std::size_t vertexCount)
 {
-    start.reserve(vertexCount + 1);
-    Toolbox::AdviseHugePages(start);
-    start.assign(vertexCount + 1, 0);
-    // Counted one place on, so that the running sum below turns counts into starts.
+    const auto limit = static_cast<unsigned>(vertexCount);
+    bool outside = false;
     for (const std::array<int, 3>& corners : triangles)
-    {
-        for (const int corner : corners)
-        {
-            if (static_cast<std::size_t>(static_cast<unsigned>(corner)) >= vertexCount)
-                return false;
-            ++start[static_cast<std::size_t>(corner) + 1];
-        }
-    }
-    std::partial_sum(start.begin(), start.end(), start.begin());
-    return true;
+        outside |= (static_cast<unsigned>(corners[0]) >= limit) | (static_cast<unsigned>(corners[1]) >= limit) |
+                   (static_cast<unsigned>(corners[2]) >= limit);
+    return !outside;
 }
 
 } // namespace
@@ -61,7 +48,7 @@ CMesh& CMesh::operator=(const CMesh& other)
     m_smoothNormals = other.m_smoothNormals;
     m_curvature = other.m_curvature;
     m_patchBoundary = other.m_patchBoundary;
-    m_knots = other.m_knots;
+    CopyKnots(other);
     m_colorSets = other.m_colorSets;
     m_colorSetNames = other.m_colorSetNames;
     m_triangles = other.m_triangles;
@@ -82,6 +69,7 @@ CMesh& CMesh::operator=(const CMesh& other)
 
 CKnot* CMesh::AddVertex()
 {
+    EnsureKnotLists();
     const int index = GetVertexCount();
     if (m_colorSets.empty())
     {
@@ -125,6 +113,7 @@ bool CMesh::Allocate(int vertexCount, int triangleCount)
         m_knots[i].ClearTriangles();
     }
     m_triangleBlock.reset(); // no knot refers to it any more
+    m_knotLists.Set(true);   // every triangle is unset, every list empty
     for (std::size_t j = 0; j < triangles; ++j)
     {
         m_triangles[j].SetIndex(static_cast<int>(j));
@@ -144,8 +133,7 @@ bool CMesh::AssignGeometry(std::vector<Toolbox::CPoint<float>>&& vertices, Color
     if (vertexCount > kIntLimit || triangleCount > kIntLimit / 3 ||
         (!colors.empty() && colors.size() != vertexCount))
         return false;
-    std::vector<int> start;
-    if (!ListStarts(triangles, vertexCount, start))
+    if (!CornersInside(triangles, vertexCount))
         return false;
     Clear();
     m_colored = !colors.empty();
@@ -162,27 +150,76 @@ bool CMesh::AssignGeometry(std::vector<Toolbox::CPoint<float>>&& vertices, Color
     m_vertexNormals.reserve(vertexCount);
     Toolbox::PopulatePages(m_vertexNormals);
     m_vertexNormals.resize(vertexCount);
-    m_triangleBlock = std::make_unique_for_overwrite<int[]>(triangleCount * 3);
-    int* const block = m_triangleBlock.get();
-    Toolbox::PopulatePages(block, triangleCount * 3 * sizeof(int));
-    m_knots.reserve(vertexCount);
-    Toolbox::PopulatePages(m_knots);
-    for (std::size_t i = 0; i < vertexCount; ++i)
-        m_knots.push_back(CKnot(static_cast<int>(i), block + start[i], start[i + 1] - start[i]));
-    // start[i] now serves as vertex i's fill cursor: its list receives the triangles in ascending order.
+    // The knots and their triangle lists are left for their first reader (BuildKnotLists).
+    m_knotLists.Set(false);
     m_triangles.reserve(triangleCount);
     Toolbox::PopulatePages(m_triangles);
     for (std::size_t j = 0; j < triangleCount; ++j)
     {
         const std::array<int, 3>& corners = triangles[j];
-        const int index = static_cast<int>(j);
-        m_triangles.emplace_back(index, corners[0], corners[1], corners[2]);
-        for (const int corner : corners)
-            block[start[static_cast<std::size_t>(corner)]++] = index;
+        m_triangles.emplace_back(static_cast<int>(j), corners[0], corners[1], corners[2]);
     }
     MarkAllPending();
     m_colorMode = 0;
     return true;
+}
+
+void CMesh::BuildKnotLists() const
+{
+    m_knotLists.BuildOnce(
+        [this]
+        {
+            const std::size_t vertexCount = m_vertices.size();
+            const auto limit = static_cast<unsigned>(vertexCount);
+            // start[i] is where vertex i's list begins in the block, start[n] the number of listed corners;
+            // counted one place on, so that the running sum turns counts into starts.
+            std::vector<int> start(vertexCount + 1, 0);
+            for (const TRI& triangle : m_triangles)
+            {
+                for (int c = 0; c < 3; ++c)
+                {
+                    const int vertex = triangle.GetVertex(c);
+                    if (static_cast<unsigned>(vertex) < limit)
+                        ++start[static_cast<std::size_t>(vertex) + 1];
+                }
+            }
+            std::partial_sum(start.begin(), start.end(), start.begin());
+            auto block = std::make_unique_for_overwrite<int[]>(static_cast<std::size_t>(start[vertexCount]));
+            if (m_knots.size() != vertexCount)
+            {
+                m_knots.clear();
+                m_knots.reserve(vertexCount);
+                for (std::size_t i = 0; i < vertexCount; ++i)
+                    m_knots.push_back(CKnot(static_cast<int>(i), block.get() + start[i], start[i + 1] - start[i]));
+            }
+            else
+            {
+                for (std::size_t i = 0; i < vertexCount; ++i)
+                    m_knots[i].ViewTriangles(block.get() + start[i], start[i + 1] - start[i]);
+            }
+            // start[i] now serves as vertex i's fill cursor: its list receives the triangles in ascending order.
+            const int triangleCount = GetTriangleCount();
+            for (int j = 0; j < triangleCount; ++j)
+            {
+                for (int c = 0; c < 3; ++c)
+                {
+                    const int vertex = m_triangles[j].GetVertex(c);
+                    if (static_cast<unsigned>(vertex) < limit)
+                        block[start[static_cast<std::size_t>(vertex)]++] = j;
+                }
+            }
+            m_triangleBlock = std::move(block); // no knot views the former block any more
+        });
+}
+
+void CMesh::CopyKnots(const CMesh& other)
+{
+    other.m_knotLists.ReadSettled(
+        [&](bool built)
+        {
+            m_knots = other.m_knots;
+            m_knotLists.Set(built);
+        });
 }
 
 bool CMesh::Reserve(int vertexCount, int triangleCount)
@@ -211,6 +248,7 @@ void CMesh::Clear()
     m_curvature.clear();
     m_knots.clear();
     m_triangleBlock.reset();
+    m_knotLists.Set(true);
     m_triangles.clear();
     m_triangleCentroids.clear();
     m_patchSets.clear();
@@ -239,7 +277,7 @@ void CMesh::SetColorSetCount(int count)
     const auto sets = static_cast<std::size_t>(std::max(count, 0));
     m_colorSets.resize(sets);
     for (ColorSet& set : m_colorSets)
-        set.resize(m_knots.size());
+        set.resize(m_vertices.size());
     m_colorSetNames.assign(sets, kOtherColorSetName);
     if (sets > 0)
         m_colorSetNames[0] = kDefaultColorSetName;
@@ -253,7 +291,7 @@ bool CMesh::SetColorSets(const std::vector<ColorSet>& sets, const std::vector<st
         return false;
     for (const ColorSet& set : sets)
     {
-        if (set.size() != m_knots.size())
+        if (set.size() != m_vertices.size())
             return false;
     }
     m_colorSets = sets;

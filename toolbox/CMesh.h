@@ -1,6 +1,7 @@
 #pragma once
 
 #include "toolbox/CBoundingBox.h"
+#include "toolbox/CBuildLatch.h"
 #include "toolbox/CKnot.h"
 #include "toolbox/CPoint.h"
 #include "toolbox/CProgressManager.h"
@@ -30,6 +31,11 @@ class CRandom15;
 // performs at all. Copies are deep. Pointers and references returned by the accessors point into the
 // arrays and are invalidated by any operation that grows or clears them. The mesh has no lock: a change from
 // a worker thread must not overlap a draw of the same mesh.
+//
+// The knots and their triangle lists are built when something first reads a knot (GetKnot, or a
+// connectivity operation), so that a mesh that is only drawn or stored never pays for them; concurrent
+// readers may trigger that build (one builds, the others wait). Once built, changes through
+// TRI::SetCorner and TRI::ClearCorner keep the lists current; AssignGeometry drops the knots.
 //
 // Triangles with an unset corner (-1) may remain in a mesh (a cut without compaction, a file face with a
 // bad index). Every computation skips them (see IsTriangleSet).
@@ -113,8 +119,8 @@ public:
     // The mesh becomes what a file reader decoded: Clear (through the virtual slot), then the vertices
     // (moved in), one colour set named "default" (colors moved in, coloured; or black and not coloured when
     // colors is empty), the triangles (triangle j has index j) and knots listing their triangles in
-    // ascending order, all lists in one block owned by the mesh; vertex normals zero. Pending flags set,
-    // colour mode 0.
+    // ascending order (built when first read, see above); vertex normals zero. Pending flags set, colour
+    // mode 0.
     // Returns false, changing nothing, when colors is neither empty nor one per vertex, a corner lies
     // outside 0 .. vertex count - 1, the vertex count exceeds the int range or the triangle count a third
     // of it (the corners of all triangles are counted in an int). The triangles are only read: a caller may
@@ -169,7 +175,9 @@ public:
     void ComputeBounds();
 
     // One unit normal per vertex (area-weighted sum of its set triangles' normals); (0, 0, 0) for a vertex
-    // used by no set triangle. Sizes the normal array to the vertex count. Cost: linear in the corners.
+    // used by no set triangle. Sizes the normal array to the vertex count. Adds each face normal into its
+    // corners, slice by slice of the triangles, without the knots' triangle lists. The sums do not depend
+    // on the number of cores. Cost: linear in the corners.
     void ComputeVertexNormals();
 
     // Out: normal - the normalised area-weighted normal of vertex index ((0, 0, 0) when index is out of
@@ -314,7 +322,7 @@ public:
 
     // ---- Accessors (no range checks: indices must be valid) ----
 
-    int GetVertexCount() const { return static_cast<int>(m_knots.size()); }
+    int GetVertexCount() const { return static_cast<int>(m_vertices.size()); }
     int GetTriangleCount() const { return static_cast<int>(m_triangles.size()); }
 
     Toolbox::CPoint<float>& GetVertex(int i) { return m_vertices[i]; }
@@ -326,8 +334,21 @@ public:
     const Toolbox::CVector<float>& GetVertexNormal(int i) const { return m_vertexNormals[i]; }
     int GetVertexNormalCount() const { return static_cast<int>(m_vertexNormals.size()); }
 
-    CKnot& GetKnot(int i) { return m_knots[i]; }
-    const CKnot& GetKnot(int i) const { return m_knots[i]; }
+    // The knot of vertex i, its triangle list built first when it is not (see the class comment).
+    CKnot& GetKnot(int i)
+    {
+        EnsureKnotLists();
+        return m_knots[i];
+    }
+    const CKnot& GetKnot(int i) const
+    {
+        EnsureKnotLists();
+        return m_knots[i];
+    }
+
+    // True once the knots and their triangle lists are built (a mesh read from a file or a plug-in's record
+    // has none until they are first needed).
+    bool HasKnotLists() const { return m_knotLists.IsBuilt(); }
 
     TRI& GetTriangle(int i) { return m_triangles[i]; }
     const TRI& GetTriangle(int i) const { return m_triangles[i]; }
@@ -495,6 +516,20 @@ private:
     bool ComputePatchCurvatureWelded(CMesh& welded, const std::vector<int>& slot,
                                      const CProgressManager& progress);
 
+    // Builds the knots and their triangle lists unless they are built; safe for concurrent readers. Every
+    // reader of the knots goes through it (GetKnot, or a call at the start of an operation that reads
+    // m_knots).
+    void EnsureKnotLists() const
+    {
+        if (!m_knotLists.IsBuilt())
+            BuildKnotLists();
+    }
+    // Makes one knot per vertex (index i, kept patch labels) when the knots are missing; each knot's list
+    // becomes the triangles whose corners hold its vertex, in ascending triangle order, all in one block.
+    void BuildKnotLists() const;
+    // Copies other's knots with the state of their lists.
+    void CopyKnots(const CMesh& other);
+
     // Pending flags = every enabled computation; called by every structural change.
     void MarkAllPending() { m_pendingFlags = m_enabledFlags & kUpdateAll; }
 
@@ -536,10 +571,14 @@ private:
     std::vector<Toolbox::CVector<float>> m_smoothNormals;
     std::vector<float> m_curvature;
     std::vector<Toolbox::CVector<float>> m_patchBoundary;
-    std::vector<CKnot> m_knots;
-    // The triangle lists of knots built by AssignGeometry (each knot views its range); freed only when no
-    // knot refers to it any more (Clear, Allocate, Interpolate).
-    std::unique_ptr<int[]> m_triangleBlock;
+    // Empty, or one per vertex once built. Mutable: a const reader builds them on first use
+    // (EnsureKnotLists).
+    mutable std::vector<CKnot> m_knots;
+    // The triangle lists built in one go (each knot views its range); freed only when no knot refers to it
+    // any more (Clear, Allocate, Interpolate, a new build).
+    mutable std::unique_ptr<int[]> m_triangleBlock;
+    // Whether the knots and their triangle lists are built; an empty mesh's are.
+    CBuildLatch m_knotLists{true};
     std::vector<ColorSet> m_colorSets;
     std::vector<TRI> m_triangles;
     Toolbox::CBoundingBox m_bounds;

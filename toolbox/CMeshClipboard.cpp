@@ -140,7 +140,7 @@ void CMesh::CopySelection(const std::set<int>& selection, CMesh& clipboard) cons
     clipboard.Clear();
     clipboard.Allocate(static_cast<int>(vertices.size()), static_cast<int>(triangles.size()));
     clipboard.SetColorSetCount(GetColorSetCount());
-    std::vector<int> map(m_knots.size(), -1);
+    std::vector<int> map(m_vertices.size(), -1);
     int next = 0;
     for (const int v : vertices)
     {
@@ -165,6 +165,7 @@ void CMesh::CutSelection(const std::set<int>& selection, CMesh& clipboard)
     if (&clipboard == this)
         return;
     CopySelection(selection, clipboard);
+    EnsureKnotLists(); // the cut edits the lists, and the compaction reads them
     for (int s = 0; s < clipboard.GetColorSetCount() && s < static_cast<int>(m_colorSetNames.size()); ++s)
         clipboard.m_colorSetNames[s] = m_colorSetNames[s];
     for (const int t : selection)
@@ -186,7 +187,7 @@ void CMesh::CutSelection(const std::set<int>& selection, CMesh& clipboard)
 void CMesh::CompactAfterCut()
 {
     const bool colored = m_colored;
-    std::vector<int> map(m_knots.size(), -1);
+    std::vector<int> map(m_vertices.size(), -1);
     std::vector<Toolbox::CPoint<float>> positions;
     std::vector<ColorSet> sets(m_colorSets.size());
     for (int v = 0; v < GetVertexCount(); ++v)
@@ -232,8 +233,9 @@ void CMesh::PasteSelection(const CMesh& clipboard, std::set<int>& pasted)
     pasted.clear();
     if (&clipboard == this)
         return;
+    EnsureKnotLists(); // the paste reads and edits the lists
     CPasteIndex index(*this);
-    std::vector<int> map(clipboard.m_knots.size(), -1);
+    std::vector<int> map(clipboard.m_vertices.size(), -1);
     for (int v = 0; v < clipboard.GetVertexCount(); ++v)
     {
         const Toolbox::CPoint<float>& position = clipboard.m_vertices[v];

@@ -130,6 +130,7 @@ void CMesh::SetColorMode(unsigned mode, int patchSet)
             MakePatchColors(hasSet ? m_patchSets[patchSet].size() : 0);
         if (!colors.empty())
         {
+            EnsureKnotLists(); // the labels are kept in the knots
             for (int i = 0; i < vertexCount; ++i)
             {
                 const std::vector<int>& labels = m_knots[i].GetPatchLabels();

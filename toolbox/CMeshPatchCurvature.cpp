@@ -44,6 +44,7 @@ bool CMesh::ComputePatchCurvature(const CProgressManager& progress)
     std::vector<int> slot;
     if (BuildWeldedSurface(welded, slot))
         return ComputePatchCurvatureWelded(welded, slot, progress);
+    EnsureKnotLists(); // the labels are kept in the knots, and the patches grow through the lists
     const int vertexCount = GetVertexCount();
     const int maxAbsorbed = std::clamp(vertexCount / 100, 1, kMaxPatchVertices);
     const int expectedPatches = std::max(vertexCount / maxAbsorbed, 1);

@@ -143,8 +143,9 @@ void CMesh::FindConnectedComponents(std::vector<std::vector<int>>& components) c
     // Vertices at one position join their triangles too: an STL mesh keeps every facet's corners apart.
     std::vector<int> representative;
     FindCoincidentVertices(m_vertices, representative);
-    std::vector<int> firstAtPosition(m_knots.size(), -1);
-    for (std::size_t v = 0; v < m_knots.size(); ++v)
+    EnsureKnotLists();
+    std::vector<int> firstAtPosition(m_vertices.size(), -1);
+    for (std::size_t v = 0; v < m_vertices.size(); ++v)
     {
         int first = -1;
         for (const int t : m_knots[v].GetTriangleList())

@@ -5,16 +5,90 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <utility>
+#include <vector>
 
 namespace
 {
 
 constexpr int kUpdateSteps = 6;
 
-// Vertices per thread when the vertex normals are computed in parallel: starting a slice costs about as
-// much as the normals of a few hundred vertices, so meshes of tens of thousands of vertices gain already.
-constexpr std::size_t kNormalsPerSlice = 4096;
+// Triangles per slice of the vertex normals. The slices are fixed by the triangle count alone, so that the
+// sums (and their rounding) do not depend on the number of cores; starting a slice costs about as much as
+// the normals of a few hundred triangles.
+constexpr std::size_t kTrianglesPerSlice = 16384;
+
+// The face normals of one slice of set triangles added into their corners: sums[v - first] for the
+// vertices first .. last - 1 that the slice uses. A scattered slice (vertices far apart) keeps no sums.
+struct CNormalSlice
+{
+    std::size_t first = 0;
+    std::size_t last = 0;
+    bool scattered = false;
+    std::vector<Toolbox::CVector<float>> sums;
+};
+
+// Calls visit(a, b, c) with the corners of every set triangle from first to last - 1; a triangle is set when
+// its corners are all vertices (as CMesh::IsTriangleSet).
+template <class Visit>
+void ForEachSetTriangle(const std::vector<TRI>& triangles, std::size_t vertexCount, std::size_t first,
+                        std::size_t last, Visit&& visit)
+{
+    const auto limit = static_cast<unsigned>(vertexCount);
+    for (std::size_t t = first; t < last; ++t)
+    {
+        const TRI& triangle = triangles[t];
+        const auto a = static_cast<unsigned>(triangle.GetVertex(0));
+        const auto b = static_cast<unsigned>(triangle.GetVertex(1));
+        const auto c = static_cast<unsigned>(triangle.GetVertex(2));
+        if (a < limit && b < limit && c < limit)
+            visit(a, b, c);
+    }
+}
+
+// Adds the face normal of every set triangle from first to last - 1 into sums at its corners, offset by
+// offset.
+template <class Sums>
+void AddFaceNormals(const std::vector<Toolbox::CPoint<float>>& vertices, const std::vector<TRI>& triangles,
+                    std::size_t first, std::size_t last, std::size_t offset, Sums& sums)
+{
+    ForEachSetTriangle(triangles, vertices.size(), first, last,
+                       [&](unsigned a, unsigned b, unsigned c)
+                       {
+                           Toolbox::CVector<float> faceNormal;
+                           faceNormal.SetTriangleNormal(vertices[a], vertices[b], vertices[c]);
+                           sums[a - offset] += faceNormal;
+                           sums[b - offset] += faceNormal;
+                           sums[c - offset] += faceNormal;
+                       });
+}
+
+// One slice of the vertex normals: finds the range of vertices that its set triangles use and, unless it is
+// scattered (longer than the slice's corners), adds their face normals into sums over that range.
+void SumSliceNormals(const std::vector<Toolbox::CPoint<float>>& vertices, const std::vector<TRI>& triangles,
+                     std::size_t first, std::size_t last, CNormalSlice& slice)
+{
+    auto low = static_cast<unsigned>(vertices.size());
+    unsigned high = 0;
+    ForEachSetTriangle(triangles, vertices.size(), first, last,
+                       [&](unsigned a, unsigned b, unsigned c)
+                       {
+                           low = std::min({low, a, b, c});
+                           high = std::max({high, a, b, c});
+                       });
+    if (low > high)
+        return; // no set triangle: an empty range
+    if (high - low + 1 > 3 * (last - first))
+    {
+        slice.scattered = true;
+        return;
+    }
+    slice.first = low;
+    slice.last = static_cast<std::size_t>(high) + 1;
+    slice.sums.assign(slice.last - slice.first, Toolbox::CVector<float>());
+    AddFaceNormals(vertices, triangles, first, last, slice.first, slice.sums);
+}
 
 bool IsValidPoint(const Toolbox::CPoint<float>& p)
 {
@@ -106,6 +180,7 @@ void CMesh::ComputeVertexNormal(int index, Toolbox::CVector<float>& normal) cons
     Toolbox::CVector<float> sum;
     if (index >= 0 && index < GetVertexCount())
     {
+        EnsureKnotLists();
         const int triangleCount = GetTriangleCount();
         for (const int t : m_knots[index].GetTriangleList())
         {
@@ -124,18 +199,52 @@ void CMesh::ComputeVertexNormal(int index, Toolbox::CVector<float>& normal) cons
 
 void CMesh::ComputeVertexNormals()
 {
-    const int vertexCount = GetVertexCount();
-    if (m_vertexNormals.size() != static_cast<std::size_t>(vertexCount))
-        m_vertexNormals.resize(static_cast<std::size_t>(vertexCount));
-    // Each normal reads only the geometry, so the vertices are split over threads.
-    ForEachSlice(static_cast<std::size_t>(vertexCount), kNormalsPerSlice,
+    const std::size_t vertexCount = m_vertices.size();
+    const std::size_t triangleCount = m_triangles.size();
+    if (m_vertexNormals.size() != vertexCount)
+        m_vertexNormals.resize(vertexCount);
+    // Each slice of triangles adds its face normals into sums of its own over the range of vertices it
+    // uses (neighbouring triangles of a mesh mostly use neighbouring vertices, so the ranges are short);
+    // then each vertex adds its slices' sums in slice order. No vertex-to-triangle lists are needed.
+    const std::size_t sliceCount = (triangleCount + kTrianglesPerSlice - 1) / kTrianglesPerSlice;
+    std::vector<CNormalSlice> slices(sliceCount);
+    ForEachSlice(sliceCount, 1,
+                 [&](std::size_t firstSlice, std::size_t lastSlice)
+                 {
+                     for (std::size_t s = firstSlice; s < lastSlice; ++s)
+                         SumSliceNormals(m_vertices, m_triangles, s * kTrianglesPerSlice,
+                                         std::min(triangleCount, (s + 1) * kTrianglesPerSlice), slices[s]);
+                 });
+    const bool anyScattered =
+        std::any_of(slices.begin(), slices.end(), [](const CNormalSlice& slice) { return slice.scattered; });
+    ForEachSlice(vertexCount, kTrianglesPerSlice,
+                 [&](std::size_t first, std::size_t last)
+                 {
+                     for (std::size_t v = first; v < last; ++v)
+                         m_vertexNormals[v] = Toolbox::CVector<float>();
+                     for (const CNormalSlice& slice : slices)
+                     {
+                         const std::size_t to = std::min(last, slice.last);
+                         for (std::size_t v = std::max(first, slice.first); v < to; ++v)
+                             m_vertexNormals[v] += slice.sums[v - slice.first];
+                     }
+                     if (!anyScattered)
+                         for (std::size_t v = first; v < last; ++v)
+                             m_vertexNormals[v].Normalize();
+                 });
+    if (!anyScattered)
+        return;
+    // Scattered slices (vertices in no order near their triangles') add into the normals directly, one after
+    // the other: sums over their long ranges would cost more than the normals themselves.
+    for (std::size_t s = 0; s < sliceCount; ++s)
+        if (slices[s].scattered)
+            AddFaceNormals(m_vertices, m_triangles, s * kTrianglesPerSlice,
+                           std::min(triangleCount, (s + 1) * kTrianglesPerSlice), 0, m_vertexNormals);
+    ForEachSlice(vertexCount, kTrianglesPerSlice,
                  [this](std::size_t first, std::size_t last)
                  {
-                     for (std::size_t i = first; i < last; ++i)
-                     {
-                         ComputeVertexNormal(static_cast<int>(i), m_vertexNormals[i]);
-                         m_vertexNormals[i].Normalize();
-                     }
+                     for (std::size_t v = first; v < last; ++v)
+                         m_vertexNormals[v].Normalize();
                  });
 }
 
@@ -145,6 +254,7 @@ bool CMesh::GetOneRing(int index, std::set<int>* neighbours, bool accumulate) co
         return false;
     if (!accumulate)
         neighbours->clear();
+    EnsureKnotLists();
     const CKnot& knot = m_knots[index];
     if (knot.GetTriangleCount() == 0)
         return false;
@@ -168,6 +278,7 @@ bool CMesh::GetOneRing(int index, std::vector<int>& neighbours) const
     neighbours.clear();
     if (index < 0 || index >= GetVertexCount())
         return false;
+    EnsureKnotLists();
     const int triangleCount = GetTriangleCount();
     for (const int t : m_knots[index].GetTriangleList())
     {
@@ -192,6 +303,7 @@ void CMesh::GetEdgeAngles(int i, int j, float& angle0, float& angle1) const
     const int vertexCount = GetVertexCount();
     if (i < 0 || i >= vertexCount || j < 0 || j >= vertexCount)
         return;
+    EnsureKnotLists();
     const CKnot::TriangleList others = m_knots[j].GetTriangleList();
     const int triangleCount = GetTriangleCount();
     float angles[2] = {0.0f, 0.0f};
@@ -267,12 +379,20 @@ bool CMesh::Interpolate(float t, const CMesh& a, const CMesh& b)
             }
         }
     }
-    std::vector<CKnot> knots = a.m_knots;
+    std::vector<CKnot> knots;
+    bool listsBuilt = false;
+    a.m_knotLists.ReadSettled(
+        [&](bool built)
+        {
+            knots = a.m_knots;
+            listsBuilt = built;
+        });
     std::vector<TRI> triangles = a.m_triangles;
     std::vector<std::string> names = a.m_colorSetNames;
     const bool colored = a.m_colored || m_colored;
     m_knots = std::move(knots);
     m_triangleBlock.reset(); // the knots own their copied lists
+    m_knotLists.Set(listsBuilt);
     m_triangles = std::move(triangles);
     m_vertices = std::move(vertices);
     m_vertexNormals = std::move(normals);

@@ -20,6 +20,7 @@ bool CMesh::IsValid(std::string* why) const
 {
     const int vertexCount = GetVertexCount();
     const int triangleCount = GetTriangleCount();
+    EnsureKnotLists();
     if (m_vertices.size() != m_knots.size())
         return Fail(why, "The mesh has " + std::to_string(m_vertices.size()) + " vertices but " +
                              std::to_string(m_knots.size()) + " knots.");

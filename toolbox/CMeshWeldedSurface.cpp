@@ -81,6 +81,8 @@ bool CMesh::ComputePatchCurvatureWelded(CMesh& welded, const std::vector<int>& s
     welded.ComputeVertexNormals();
     // Labels and records of an earlier, stopped run go along, so that the run continues where it stopped.
     welded.m_patchSets = m_patchSets;
+    EnsureKnotLists(); // the labels are kept in the knots
+    welded.EnsureKnotLists();
     std::vector<bool> carried(static_cast<std::size_t>(welded.GetVertexCount()), false);
     for (std::size_t i = 0; i < slot.size(); ++i)
     {

@@ -11,6 +11,7 @@
 #include "platform/Reporter.h"
 #include "platform/UiThread.h"
 #include "project/CImportQuestions.h"
+#include "project/CMeshData.h"
 #include "project/CMergeOrReplaceSettings.h"
 #include "project/CModelDatabase.h"
 #include "project/COverwriteSettings.h"
@@ -18,11 +19,13 @@
 #include "project/LoadIntoMeshData.h"
 #include "project/ui/CMergeOrReplaceDialog.h"
 #include "project/ui/COverwriteDialog.h"
+#include "toolbox/CMesh.h"
 #include "toolbox/CProgressManager.h"
 
 #include <wx/filedlg.h>
 
 #include <atomic>
+#include <optional>
 
 namespace
 {
@@ -40,6 +43,26 @@ void ReportLoadFailure(const CLoadResult& result)
     else
         Platform::ShowMessage("The item could not be loaded.\r\n\r\n" + result.error, {},
                               Platform::MessageButtons::Ok, Platform::MessageIcon::Error);
+}
+
+// Sorts the loaded specimen's triangles for the eye its pane will frame it with (asked of the pane on the UI
+// thread), so that the pane's first paint of a transparent surface finds the order made and does not sort.
+// A pane that draws the surface opaque answers no eye and nothing is sorted; an eye that changed by the
+// paint sorts anew there.
+void SortForFirstFrame(CMesh& mesh, CRegistrationView* view, const std::atomic<bool>& alive, bool isA)
+{
+    if (mesh.GetTriangleCount() == 0)
+        return;
+    std::optional<Toolbox::CPoint<float>> eye;
+    Platform::SendToUiThread(
+        [&]()
+        {
+            CMeshDataRegistrationWindow* pane = alive ? (isA ? view->GetPaneA() : view->GetPaneB()) : nullptr;
+            if (pane != nullptr)
+                eye = pane->ComputeFramedSortEye();
+        });
+    if (eye)
+        mesh.GetSortedBatch().Sort(*eye);
 }
 } // namespace
 
@@ -116,6 +139,8 @@ void CDatabaseTreeView::LoadIntoPane(bool isA)
             const CLoadResult result = LoadIntoMeshData(*database, id, target, progress);
             if (!result.loaded)
                 ReportLoadFailure(result);
+            else
+                SortForFirstFrame(target.GetMesh(), view, *alive, isA);
             Platform::SendToUiThread(
                 [&]()
                 {

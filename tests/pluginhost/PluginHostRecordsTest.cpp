@@ -36,6 +36,8 @@ TEST(PluginHostRecordsTest, MeshConvertsWithClampedColoursAndComesBack)
     ASSERT_TRUE(PluginHostRecords::ConvertPluginMesh(Triangle(), mesh));
     ASSERT_EQ(3, mesh.GetVertexCount());
     ASSERT_EQ(1, mesh.GetTriangleCount());
+    EXPECT_FALSE(mesh.HasKnotLists()) << "a result that is only shown needs no triangle lists";
+    EXPECT_FLOAT_EQ(1.0f, mesh.GetVertexNormal(0).z) << "normals without them";
     const std::uint8_t* colour = mesh.GetVertexColor(0);
     EXPECT_EQ(255, colour[0]);
     EXPECT_EQ(0, colour[1]);

@@ -6,11 +6,8 @@
 
 #include <GL/gl.h>
 
-namespace
-{
-
-// The eye in model coordinates; for a projection without an eye point, the camera's own position.
-Toolbox::CPoint<float> CurrentEye()
+// For a projection without an eye point, the camera's own position.
+Toolbox::CPoint<float> CurrentSortEye()
 {
     CMatrix4x4 modelView;
     CMatrix4x4 projection;
@@ -29,14 +26,12 @@ Toolbox::CPoint<float> CurrentEye()
     return eye;
 }
 
-} // namespace
-
 void DrawSortedTriangleBatch(CSortedTriangleBatch& batch, bool recordsBound)
 {
     glMatrixMode(GL_MODELVIEW);
     glPushMatrix();
     glPushAttrib(GL_ALL_ATTRIB_BITS);
-    batch.Sort(CurrentEye());
+    batch.Sort(CurrentSortEye());
     glEnableClientState(GL_VERTEX_ARRAY);
     glEnableClientState(GL_NORMAL_ARRAY);
     glColorMaterial(GL_FRONT_AND_BACK, GL_AMBIENT_AND_DIFFUSE);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "toolbox/CPoint.h"
+
 class CSortedTriangleBatch;
 
 // Draws a sorted triangle batch back to front with the current OpenGL context: sorts it for the eye of the
@@ -10,3 +12,7 @@ class CSortedTriangleBatch;
 // recordsBound: the batch's records are in the buffer object bound to GL_ARRAY_BUFFER (from offset 0), and
 // are read from there instead of from client memory; the sorted indices always come from client memory.
 void DrawSortedTriangleBatch(CSortedTriangleBatch& batch, bool recordsBound = false);
+
+// The eye DrawSortedTriangleBatch sorts for under the current model-view and projection matrices, in model
+// coordinates. Needs a current context.
+Toolbox::CPoint<float> CurrentSortEye();

@@ -8,6 +8,7 @@
 #include <wx/timer.h>
 
 #include <memory>
+#include <optional>
 #include <set>
 #include <vector>
 
@@ -81,6 +82,12 @@ public:
 
     // The bounds of the specimen: the mesh's bounding box when it has vertices, else the landmarks'.
     CExtent ComputeSpecimenBounds() const;
+
+    // The eye the pane's first frame of its specimen will sort the surface's triangles for, once the
+    // specimen is framed (its bounds at the current client size, as after a load); nothing when that frame
+    // draws the surface opaque or has no context. Reads the specimen's bounds and the pane's context and
+    // changes neither. UI thread only.
+    std::optional<Toolbox::CPoint<float>> ComputeFramedSortEye();
 
     // ---- Highlight record (each operation repaints) ----
     // Empties the selection and the highlight lists, sets every highlight index and the grabbed point to

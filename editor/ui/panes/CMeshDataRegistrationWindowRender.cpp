@@ -16,6 +16,7 @@
 #include "project/ReflectLandmarkData.h"
 #include "toolbox/gl/DrawBitmapText.h"
 #include "toolbox/gl/DrawBox.h"
+#include "toolbox/gl/DrawSortedTriangleBatch.h"
 #include "toolbox/gl/LegibleText.h"
 #include "toolbox/gl/SetMaterial.h"
 
@@ -130,6 +131,44 @@ void CMeshDataRegistrationWindow::RenderSurface()
     if (lowRes)
         m_refineTimer.StartOnce(500);
     m_drawFullResolution = false;
+}
+
+std::optional<Toolbox::CPoint<float>> CMeshDataRegistrationWindow::ComputeFramedSortEye()
+{
+    const std::uint32_t flags = GetDisplayFlags();
+    if (m_meshData == nullptr || !m_meshData->HasStorage() || (flags & DisplayFlags::kSurface) == 0 ||
+        (flags & DisplayFlags::kTransparent) == 0 || IsDefiningBasePlane())
+        return std::nullopt;
+    const CExtent extent = ComputeSpecimenBounds();
+    const wxSize size = GetClientSize();
+    std::optional<Toolbox::CPoint<float>> eye;
+    if (!LockContext())
+        return eye;
+    OpenGL::COpenGLContext& context = GetContext();
+    if (context.MakeCurrent())
+    {
+        // The matrices SetBounds frames the extent with (the context's Resize), on pushed matrices.
+        const float* framed = context.GetExtent();
+        context.SetExtent(extent.data());
+        glMatrixMode(GL_PROJECTION);
+        glPushMatrix();
+        glLoadIdentity();
+        context.SetProjection(static_cast<double>(std::max(size.GetWidth(), 1)) /
+                              static_cast<double>(std::max(size.GetHeight(), 1)));
+        glMatrixMode(GL_MODELVIEW);
+        glPushMatrix();
+        glLoadIdentity();
+        context.ResetModelView();
+        eye = CurrentSortEye();
+        glPopMatrix();
+        glMatrixMode(GL_PROJECTION);
+        glPopMatrix();
+        glMatrixMode(GL_MODELVIEW);
+        context.SetExtent(framed);
+    }
+    context.ReleaseCurrent();
+    UnlockContext();
+    return eye;
 }
 
 void CMeshDataRegistrationWindow::DrawKnots()

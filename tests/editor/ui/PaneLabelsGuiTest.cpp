@@ -1,12 +1,18 @@
-// What a user reads in pane A on a real scan: the dimension label, the primitive labels on their arrows, and
-// the principal axes under the surface colourings. Set TESSOREL_SCREENSHOT_DIR to keep the pictures.
+// What a user reads in pane A on a real scan: the dimension label, the primitive labels on their arrows,
+// the principal axes under the surface colourings; and the depth order its first frame finds made by the
+// load. Set TESSOREL_SCREENSHOT_DIR to keep the pictures.
 #include "ProjectWindowFixture.h"
 
 #include "editor/DisplayFlags.h"
 #include "project/CMeshData.h"
+#include "toolbox/CSortedTriangleBatch.h"
+#include "toolbox/gl/DrawSortedTriangleBatch.h"
+
+#include <wx/eventfilter.h>
 
 #include <algorithm>
 #include <iterator>
+#include <utility>
 
 namespace
 {
@@ -168,4 +174,70 @@ TEST_F(PaneLabelsGuiTest, CurvatureColouringHidesThePrincipalAxesInsideTheSurfac
             }
     EXPECT_GT(covered, 5000);
     EXPECT_EQ(0, showing) << "pixels of the surface where the axes inside it show through";
+}
+
+namespace
+{
+// At the first paint of the pane that shows a loaded specimen (before the paint runs): the triangles the
+// specimen's depth-sorted batch holds in order.
+class CFirstPaintProbe : public wxEventFilter
+{
+public:
+    explicit CFirstPaintProbe(CMeshDataRegistrationWindow& pane) : m_pane(pane)
+    {
+        wxEvtHandler::AddFilter(this);
+    }
+    ~CFirstPaintProbe() override { wxEvtHandler::RemoveFilter(this); }
+    int FilterEvent(wxEvent& event) override
+    {
+        if (m_sortedBeforePaint < 0 && event.GetEventType() == wxEVT_PAINT &&
+            event.GetEventObject() == &m_pane && !m_pane.IsLoading() && m_pane.GetMeshData() != nullptr &&
+            m_pane.GetMeshData()->GetMesh().GetTriangleCount() > 0)
+            m_sortedBeforePaint =
+                std::as_const(m_pane.GetMeshData()->GetMesh()).GetSortedBatch().GetSortedTriangleCount();
+        return Event_Skip;
+    }
+    int SortedBeforePaint() const { return m_sortedBeforePaint; }
+
+private:
+    CMeshDataRegistrationWindow& m_pane;
+    int m_sortedBeforePaint = -1;
+};
+
+std::vector<std::uint32_t> OrderOf(const CSortedTriangleBatch& batch)
+{
+    return {batch.GetSortedIndices(), batch.GetSortedIndices() + 3 * batch.GetSortedTriangleCount()};
+}
+} // namespace
+
+// The scan loaded into pane A (transparent at the default opacity) is depth-sorted on the load's worker for
+// the eye the pane frames it with: the first paint finds the order made, the eye it draws from is the one
+// sorted for (so it keeps the order), and the order is the one the paint computes for that eye.
+TEST_F(PaneLabelsGuiTest, LoadSortsTheSurfaceForTheFirstFrame)
+{
+    CRegistrationView* view = Open();
+    ASSERT_NE(view, nullptr);
+    CMeshDataRegistrationWindow* pane = view->GetPaneA();
+    CFirstPaintProbe probe(*pane);
+    LoadInto(*view, "bunny", kLoadIntoA);
+    PumpUiEvents([] { return false; }, 200);
+    const CMesh& mesh = pane->GetMeshData()->GetMesh();
+    ASSERT_GT(mesh.GetRenderTriangleCount(), 0);
+    EXPECT_EQ(mesh.GetRenderTriangleCount(), probe.SortedBeforePaint());
+
+    std::optional<Toolbox::CPoint<float>> painted;
+    ASSERT_TRUE(pane->LockContext());
+    if (pane->GetContext().MakeCurrent())
+        painted = CurrentSortEye();
+    pane->GetContext().ReleaseCurrent();
+    pane->UnlockContext();
+    const std::optional<Toolbox::CPoint<float>> framed = pane->ComputeFramedSortEye();
+    ASSERT_TRUE(painted && framed);
+    EXPECT_EQ(*painted, *framed);
+
+    CSortedTriangleBatch fresh;
+    fresh.View(mesh.GetRenderBuffer(), mesh.GetVertexCount(), mesh.GetRenderIndices(),
+               mesh.GetRenderTriangleCount());
+    fresh.Sort(*painted);
+    EXPECT_EQ(OrderOf(fresh), OrderOf(mesh.GetSortedBatch()));
 }

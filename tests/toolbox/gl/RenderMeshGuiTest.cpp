@@ -2,6 +2,10 @@
 
 #include "common/GuiGlTestWindow.h"
 #include "toolbox/CMesh.h"
+#include "toolbox/CPlyFile.h"
+#include "toolbox/CProgressManager.h"
+#include "toolbox/CSortedTriangleBatch.h"
+#include "toolbox/gl/DrawSortedTriangleBatch.h"
 #include "toolbox/gl/InstallMeshRenderer.h"
 #include "toolbox/gl/SetMaterial.h"
 
@@ -10,6 +14,7 @@
 #include <GL/gl.h>
 #include <GL/glu.h>
 
+#include <algorithm>
 #include <array>
 #include <set>
 #include <vector>
@@ -252,4 +257,56 @@ TEST(RenderMeshGuiTest, EmptyMeshDrawsNothingAndRunsNoUpdate)
     mesh.Render({}, false, true, false, 0, 0);
     EXPECT_NE(0, mesh.GetUpdateFlags());
     EXPECT_FALSE(mesh.HasRenderBuffers());
+}
+
+namespace
+{
+std::vector<std::uint32_t> HeldOrder(const CMesh& mesh)
+{
+    const CSortedTriangleBatch& batch = mesh.GetSortedBatch();
+    return {batch.GetSortedIndices(), batch.GetSortedIndices() + 3 * batch.GetSortedTriangleCount()};
+}
+
+// The order a batch of its own computes for the mesh's render buffers and eye.
+std::vector<std::uint32_t> FreshOrder(const CMesh& mesh, const Toolbox::CPoint<float>& eye)
+{
+    CSortedTriangleBatch batch;
+    batch.View(mesh.GetRenderBuffer(), mesh.GetVertexCount(), mesh.GetRenderIndices(),
+               mesh.GetRenderTriangleCount());
+    batch.Sort(eye);
+    return {batch.GetSortedIndices(), batch.GetSortedIndices() + 3 * batch.GetSortedTriangleCount()};
+}
+} // namespace
+
+// A load sorts a transparent mesh ahead of its first draw, for the eye that draw will have (read from the
+// matrices with CurrentSortEye). Drawn from that eye, the mesh keeps the order; drawn from another eye, it
+// is sorted again for that one. On the real scan.
+TEST(RenderMeshGuiTest, OrderSortedAheadServesOnlyTheDrawFromItsEye)
+{
+    CMesh mesh;
+    std::string error;
+    ASSERT_TRUE(CPlyFile().Load(TESSOREL_TEST_DATA_DIR "/bunny.ply", mesh, CProgressManager(), error))
+        << error;
+    CGuiGlTestWindow window(kSize, kSize);
+    PrepareView(window);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    mesh.SetAlpha(0.5f);
+    const Toolbox::CPoint<float> eye = CurrentSortEye();
+    mesh.GetSortedBatch().Sort(eye);
+    const std::vector<std::uint32_t> ahead = HeldOrder(mesh);
+    ASSERT_EQ(3u * mesh.GetRenderTriangleCount(), ahead.size());
+    ASSERT_EQ(FreshOrder(mesh, eye), ahead);
+
+    mesh.Render({}, true, true, false, 0, 0);
+    EXPECT_EQ(ahead, HeldOrder(mesh));
+
+    glRotatef(120.0f, 0.0f, 1.0f, 0.0f);
+    const Toolbox::CPoint<float> turned = CurrentSortEye();
+    mesh.Render({}, true, true, false, 0, 0);
+    glFinish();
+    const std::vector<std::uint32_t> resorted = HeldOrder(mesh);
+    EXPECT_NE(ahead, resorted);
+    EXPECT_EQ(FreshOrder(mesh, turned), resorted);
+    EXPECT_EQ(GLenum(GL_NO_ERROR), glGetError());
 }
