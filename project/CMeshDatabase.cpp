@@ -20,11 +20,16 @@ CMeshDatabase* CMeshDatabase::Create(int itemId, CModelDatabase* database)
 
 CMeshDatabase::CMeshDatabase(int itemId, CModelDatabase* database) : m_itemId(itemId), m_database(database)
 {
+    if (m_database != nullptr)
+        m_database->TryGetItemName(m_itemId, m_lastName);
 }
 
 CMeshInterface* CMeshDatabase::Clone() const
 {
-    return new CMeshDatabase(*this);
+    auto* copy = new CMeshDatabase(m_itemId, m_database);
+    std::lock_guard<std::mutex> guard(m_nameGuard);
+    copy->m_lastName = m_lastName;
+    return copy;
 }
 
 bool CMeshDatabase::ReadPly(int itemId, CMesh& mesh)
@@ -98,7 +103,11 @@ bool CMeshDatabase::WriteLandmarks(const CLandmarkData& data)
 
 std::string CMeshDatabase::GetName() const
 {
-    return m_database ? m_database->GetItem(m_itemId).GetName() : std::string();
+    std::lock_guard<std::mutex> guard(m_nameGuard);
+    std::string name;
+    if (m_database != nullptr && m_database->TryGetItemName(m_itemId, name))
+        m_lastName = name;
+    return m_lastName;
 }
 
 } // namespace CMeshBlend

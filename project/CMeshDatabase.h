@@ -2,6 +2,9 @@
 
 #include "project/CMeshInterface.h"
 
+#include <mutex>
+#include <string>
+
 class CModelDatabase;
 
 namespace CMeshBlend
@@ -28,7 +31,9 @@ public:
     // Stores the landmark stream into the ".corr" child, made on demand (1024 bytes reserved).
     bool WriteLandmarks(const CLandmarkData& data) override;
     bool RefersToItem(int itemId) const override { return itemId == m_itemId; }
-    // The item's name in the project.
+    // The item's name in the project, read under the project's lock. While another operation holds the
+    // lock (a worker writing the project), the name read last is answered, so a paint never reads the item
+    // list while a worker changes it.
     std::string GetName() const override;
 
     int GetItemId() const { return m_itemId; }
@@ -40,6 +45,8 @@ private:
 
     int m_itemId;
     CModelDatabase* m_database;
+    mutable std::mutex m_nameGuard;
+    mutable std::string m_lastName;
 };
 
 } // namespace CMeshBlend

@@ -174,6 +174,9 @@ public:
     // that read while another may change the project.
     int FindItemLocked(const std::string& name, int parent, bool onlyUnderParent);
     std::vector<CItemInfo> GetChildrenLocked(int id);
+    // The name of item id (empty for an unknown id) read under the stream's lock, taken in try mode: false,
+    // name unchanged, when another operation holds the lock (or the calling thread does).
+    bool TryGetItemName(int id, std::string& name);
 
     // ---- Payloads ---------------------------------------------------------------------------------------
 

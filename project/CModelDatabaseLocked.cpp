@@ -19,3 +19,12 @@ std::vector<CModelDatabase::CItemInfo> CModelDatabase::GetChildrenLocked(int id)
     }
     return children;
 }
+
+bool CModelDatabase::TryGetItemName(int id, std::string& name)
+{
+    if (!Lock("CModelDatabase::TryGetItemName", true))
+        return false;
+    name = static_cast<const CModelDatabase&>(*this).GetItem(id).GetName();
+    Unlock();
+    return true;
+}

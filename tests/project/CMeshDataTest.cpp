@@ -157,6 +157,18 @@ TEST_F(CMeshDataProjectTest, UnchangedLandmarksLeaveTheFileAsItWas)
     EXPECT_FLOAT_EQ(4, again.GetLandmarks().GetPoint(0).position.x);
 }
 
+TEST_F(CMeshDataProjectTest, NameIsReadUnderTheProjectLockAndKeptWhileAnotherOperationHoldsIt)
+{
+    CMeshData specimen;
+    specimen.SetStorage(CMeshBlend::CMeshDatabase::Create(model, &database));
+    EXPECT_EQ("skull", specimen.GetName());
+    ASSERT_TRUE(database.RenameItem(model, "skull 2"));
+    ASSERT_TRUE(database.Lock("a worker's write", false));
+    EXPECT_EQ("skull", specimen.GetName()) << "the item list must not be read while the lock is held";
+    database.Unlock();
+    EXPECT_EQ("skull 2", specimen.GetName());
+}
+
 TEST(CMeshNameTest, FilesOnDiskByExtension)
 {
     TempFolder folder;
