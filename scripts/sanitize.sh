@@ -61,7 +61,7 @@ run() { # name, folder, label, shards, extra ctest arguments...
     total=$(grep -cE "^ *[0-9]+/[0-9]+ Test +#" "$log" || true)
     failed=$(grep -cE "^ *[0-9]+/[0-9]+ Test +#.*\*\*\*(Failed|Exception|Timeout|Not Run)" "$log" || true)
     count=$(cat "$reports"/* 2>/dev/null |
-        grep -cE "ERROR: (AddressSanitizer|LeakSanitizer)|runtime error:|WARNING: ThreadSanitizer" || true)
+        grep -cE "ERROR: (AddressSanitizer|LeakSanitizer|ThreadSanitizer)|runtime error:|WARNING: ThreadSanitizer" || true)
     # The same fault reported by many tests counts once here: by its summary line or its source position.
     distinct=$( (cat "$reports"/* 2>/dev/null || true) | { grep -E "^SUMMARY: |runtime error:" || true; } | sort -u | wc -l)
     summary+=("$name: $total tests, $failed failed, $count sanitizer reports ($distinct distinct), $((SECONDS - started)) s

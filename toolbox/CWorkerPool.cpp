@@ -1,7 +1,6 @@
 #include "toolbox/CWorkerPool.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <exception>
 #include <new>
 #include <system_error>
@@ -56,7 +55,6 @@ CWorkerPool& CWorkerPool::Shared()
     {
         const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
         auto* created = new (storage) CWorkerPool(cores - 1);
-        std::atexit([] { Shared().Stop(); });
 #if __has_include(<pthread.h>)
         // The mutex is held across fork, so that the child finds it free and the pool in a known state.
         pthread_atfork([] { Shared().m_mutex.lock(); }, [] { Shared().m_mutex.unlock(); },
@@ -68,6 +66,14 @@ CWorkerPool& CWorkerPool::Shared()
 #endif
         return created;
     }();
+    // Stops the pool at exit, or when the library holding this copy of the pool is unloaded. A static
+    // object's destructor is registered with the library's own handle; a handler given to std::atexit
+    // can outlive an unloaded plug-in under a runtime that intercepts atexit, and then be called into
+    // unmapped code at exit.
+    static const struct CStopAtExit
+    {
+        ~CStopAtExit() { Shared().Stop(); }
+    } stopAtExit{};
     return *pool;
 }
 
