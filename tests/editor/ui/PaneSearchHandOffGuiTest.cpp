@@ -4,15 +4,11 @@
 // built drops the search safely.
 #include "ProjectWindowFixture.h"
 
-#include "common/WriteGridPly.h"
 #include "landmarks/CLandmarkData.h"
 
-#include <wx/dcmemory.h>
-#include <wx/dcscreen.h>
 #include <wx/uiaction.h>
 
 #include <functional>
-#include <iterator>
 
 namespace
 {
@@ -55,21 +51,6 @@ private:
     bool m_pressedWhilePending = false;
 };
 
-// With TESSOREL_SCREENSHOT_DIR set, the screen under the window is saved there as name.png.
-void ScreenPicture(wxWindow& window, const std::string& name)
-{
-    const char* shots = std::getenv("TESSOREL_SCREENSHOT_DIR");
-    if (shots == nullptr)
-        return;
-    const wxRect rect = window.GetScreenRect();
-    wxBitmap bitmap(rect.width, rect.height);
-    wxMemoryDC memory(bitmap);
-    wxScreenDC screen;
-    memory.Blit(0, 0, rect.width, rect.height, &screen, rect.x, rect.y);
-    memory.SelectObject(wxNullBitmap);
-    bitmap.SaveFile(wxString::FromUTF8(std::string(shots) + "/" + name + ".png"), wxBITMAP_TYPE_PNG);
-}
-
 // A Shift-click of the real mouse where the pointer is.
 void ShiftClick()
 {
@@ -86,15 +67,7 @@ protected:
     void MakeProject() override
     {
         MakeSkulls(m_path);
-        const std::string ply = (m_folder / "grid.ply").string();
-        ASSERT_TRUE(WriteGridPly(ply, 1001, 1001));
-        std::ifstream in(ply, std::ios::binary);
-        const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-        CModelDatabase database;
-        ASSERT_TRUE(database.Open(m_path));
-        ImportSpecimen(database, "grid", bytes, OnePoint(0));
-        ASSERT_TRUE(database.UpdateFile());
-        std::filesystem::remove(ply);
+        AddGridPlate(m_path, m_folder, 1001);
     }
 
     // Loads "grid" into pane A through the tree's command and pumps until the pane shows it.
@@ -139,9 +112,8 @@ TEST_F(PaneSearchHandOffGuiTest, PaneDrawsAtOnceAndPicksOnceTheSearchIsThere)
                                         ShiftClick();
                                         PumpUiEvents([&] { return watching->Presses() > 0; }, 5000);
                                         shownText = view->GetStatusText();
-                                        PumpUiEvents([] { return false; }, 200);
-                                        ScreenPicture(*wxGetTopLevelParent(view->GetPaneA()),
-                                                      "project-window-search-pending");
+                                        SaveScreen(wxGetTopLevelParent(view->GetPaneA())->GetScreenRect(),
+                                                   "project-window-search-pending");
                                         wxTheApp->ResumeProcessingOfPendingEvents();
                                     });
                             });
