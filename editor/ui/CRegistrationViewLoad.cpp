@@ -41,6 +41,8 @@ void CRegistrationView::OnMeshLoaded(bool isA)
     // Open dialogs list the new specimen's primitives: indices chosen from them act on the new landmarks.
     UpdatePrimitiveDialogs();
     pane->SetLoading(false);
+    // A load that gave up another's search wait may bring none of its own.
+    ShowSearchWait();
     if (wxDocument* document = GetDocument())
     {
         CProjectHint hint(CProjectHint::kProjectChanged);

@@ -148,42 +148,50 @@ TEST_F(PaneSearchHandOffGuiTest, PaneDrawsAtOnceAndPicksOnceTheSearchIsThere)
     PanePicture(pane, "pane-a-search-ready-landmark");
 }
 
-// Another load into pane A while the grid's search is built: the grid's search is dropped when it ends,
-// and the new specimen picks with its own.
+// Another load into pane A while the grid's search is built: the grid's search is dropped when it ends, the
+// strip's text goes, and a model picks with its own search (a point set has none to wait for).
 TEST_F(PaneSearchHandOffGuiTest, AnotherLoadWhileTheSearchIsBuiltDropsIt)
 {
     CRegistrationView* view = Open();
     ASSERT_NE(nullptr, view);
     CMeshDataRegistrationWindow& pane = *view->GetPaneA();
-    bool loadedWhilePending = false;
+    for (const char* next : {"skull", "cast"})
     {
-        CPendingProbe probe(pane,
-                            [&]()
-                            {
-                                wxTheApp->CallAfter(
-                                    [&]()
-                                    {
-                                        loadedWhilePending = pane.IsSearchPending();
-                                        Select(*view, "skull");
-                                        SendCommand(kLoadIntoA);
-                                    });
-                            });
-        LoadGridUntilShown(*view);
-        PumpUiEvents([&] { return loadedWhilePending; }, 10000);
+        SCOPED_TRACE(next);
+        bool loadedWhilePending = false;
+        {
+            CPendingProbe probe(pane,
+                                [&]()
+                                {
+                                    wxTheApp->CallAfter(
+                                        [&]()
+                                        {
+                                            loadedWhilePending = pane.IsSearchPending();
+                                            Select(*view, next);
+                                            SendCommand(kLoadIntoA);
+                                        });
+                                });
+            LoadGridUntilShown(*view);
+            PumpUiEvents([&] { return loadedWhilePending; }, 10000);
+        }
+        ASSERT_TRUE(loadedWhilePending);
+        WaitForLoads(*view);
+        // The grid's worker has ended too (its search was built and dropped).
+        PumpUiEvents([&] { return !Tree(*view).AreWorkersRunning(); }, 60000);
+        ASSERT_FALSE(pane.IsSearchPending());
+        EXPECT_EQ("", view->GetStatusText());
+        const CMeshBlend::CMeshData& specimen = view->GetRegistrationDocument()->GetMeshDataA();
+        EXPECT_EQ(next, specimen.GetName());
+        if (specimen.GetMesh().GetTriangleCount() == 0)
+            continue;
+        EXPECT_EQ(8, specimen.GetMesh().GetTriangleCount());
+        EXPECT_EQ(&specimen.GetMesh(), specimen.GetMeshSearch().GetMesh());
+        const wxSize size = pane.GetClientSize();
+        CPaneClick click;
+        ASSERT_TRUE(pane.PickAt(size.x / 2, size.y / 2, click, false, false, false));
+        EXPECT_TRUE(click.surface);
+        EXPECT_LT(click.triangle, 8);
     }
-    ASSERT_TRUE(loadedWhilePending);
-    WaitForLoads(*view);
-    // The grid's worker has ended too (its search was built and dropped).
-    PumpUiEvents([&] { return !Tree(*view).AreWorkersRunning(); }, 60000);
-    ASSERT_FALSE(pane.IsSearchPending());
-    const CMeshBlend::CMeshData& specimen = view->GetRegistrationDocument()->GetMeshDataA();
-    EXPECT_EQ(8, specimen.GetMesh().GetTriangleCount());
-    EXPECT_EQ(&specimen.GetMesh(), specimen.GetMeshSearch().GetMesh());
-    const wxSize size = pane.GetClientSize();
-    CPaneClick click;
-    ASSERT_TRUE(pane.PickAt(size.x / 2, size.y / 2, click, false, false, false));
-    EXPECT_TRUE(click.surface);
-    EXPECT_LT(click.triangle, 8);
 }
 
 // The project closed while the search is built: it closes, and the worker's late search meets nothing.
