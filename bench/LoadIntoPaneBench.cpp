@@ -5,7 +5,7 @@
 //
 // The parts of the load are timed alone as well, to show where the time goes: the load's work on the
 // worker (payload uncompressed from the project, PLY parsed, principal frame, search structures of mesh
-// and low-resolution mesh), the payload, the parse, the search structure, the curvature that a first
+// and low-resolution mesh), the part of it before the pane is handed the specimen, the payload, the parse, the search structure, the curvature that a first
 // curvature colouring computes, pane C's surfaces that the morph after the frame builds (on a worker), and
 // the copies of the specimens that this morph takes on the user-interface thread.
 //
@@ -24,6 +24,7 @@
 #include "platform/KeepFreedMemory.h"
 #include "platform/Reporter.h"
 #include "platform/wx/WxPlatform.h"
+#include "project/CDeferredMeshSearch.h"
 #include "project/CImportQuestions.h"
 #include "project/CMeshData.h"
 #include "project/CModelDatabase.h"
@@ -327,6 +328,22 @@ void BM_PartLoadOnWorker(benchmark::State& state)
     }
 }
 
+// What Load into A does on its worker before the pane can show the specimen: the load without the search
+// over the full mesh, and the copy of the mesh's positions and triangles that search is then built over
+// (alongside the pane's first frame).
+void BM_PartLoadBeforeHandOff(benchmark::State& state)
+{
+    CFixture& f = Fixture();
+    for (auto _ : state)
+    {
+        CMeshBlend::CMeshData target;
+        const CLoadResult result = LoadIntoMeshData(f.database, f.model, target, CProgressManager(), false);
+        if (!result.loaded)
+            state.SkipWithError(result.error.c_str());
+        benchmark::DoNotOptimize(CDeferredMeshSearch::Copy(target.GetMesh()));
+    }
+}
+
 // What the mesh document's read does on its worker: file read, PLY parse, principal frame.
 void BM_PartMeshDocumentRead(benchmark::State& state)
 {
@@ -452,6 +469,7 @@ void BM_PartPaneCMorphCopies(benchmark::State& state)
 BENCHMARK(BM_LoadIntoAToFirstFrame)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_OpenMeshDocumentToFirstFrame)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_PartLoadOnWorker)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_PartLoadBeforeHandOff)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_PartMeshDocumentRead)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_PartPayload)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_PartParseSpecimenMesh)->Unit(benchmark::kMillisecond)->Iterations(3);

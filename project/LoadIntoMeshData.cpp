@@ -33,16 +33,21 @@ bool ReadPly(CModelDatabase& database, int itemId, CMesh& mesh, std::string& err
     return CPlyFile::ReadMesh(payload, mesh, false, CProgressManager(), error);
 }
 
-// Reads the model and its low-resolution model and builds both search structures. The search over the
-// mesh reads only its positions and triangles, so it is built on a second thread while this one reads
-// the low-resolution model and the colour sets (which change neither) and computes the principal frame.
-bool LoadModel(CModelDatabase& database, int itemId, CMeshBlend::CMeshData& target, std::string& error)
+// Reads the model and its low-resolution model and builds both search structures (the mesh's only when
+// buildSearch). The search over the mesh reads only its positions and triangles, so it is built on a
+// second thread while this one reads the low-resolution model and the colour sets (which change neither)
+// and computes the principal frame.
+bool LoadModel(CModelDatabase& database, int itemId, CMeshBlend::CMeshData& target, bool buildSearch,
+               std::string& error)
 {
+    // The previous specimen's tree must not answer for the new mesh.
+    target.GetMeshSearch().Clear();
     if (!ReadPly(database, itemId, target.GetMesh(), error))
         return false;
     const CMesh& mesh = target.GetMesh();
-    std::future<void> search =
-        std::async(std::launch::async, [&target, &mesh]() { target.GetMeshSearch().Build(mesh); });
+    std::future<void> search;
+    if (buildSearch)
+        search = std::async(std::launch::async, [&target, &mesh]() { target.GetMeshSearch().Build(mesh); });
     target.SetStorage(CMeshBlend::CMeshDatabase::Create(itemId, &database));
     target.GetLowResMesh().Clear();
     if (const int lowRes = database.FindLowResModel(itemId); lowRes != 0)
@@ -58,7 +63,8 @@ bool LoadModel(CModelDatabase& database, int itemId, CMeshBlend::CMeshData& targ
     for (int i = 0; i < mesh.GetVertexCount(); ++i)
         points.push_back(mesh.GetVertex(i));
     ComputeFrame(points, target);
-    search.get();
+    if (search.valid())
+        search.get();
     return true;
 }
 
@@ -82,7 +88,7 @@ bool LoadPointSet(CModelDatabase& database, int itemId, CMeshBlend::CMeshData& t
 } // namespace
 
 CLoadResult LoadIntoMeshData(CModelDatabase& database, int itemId, CMeshBlend::CMeshData& target,
-                             const CProgressManager& progress)
+                             const CProgressManager& progress, bool buildMeshSearch)
 {
     CLoadResult result;
     const int type = database.GetItem(itemId).GetType();
@@ -94,7 +100,7 @@ CLoadResult LoadIntoMeshData(CModelDatabase& database, int itemId, CMeshBlend::C
     if (type == CModelDatabase::kTypePoints)
         loaded = LoadPointSet(database, itemId, target, result);
     else if (type == CModelDatabase::kTypeModel)
-        loaded = LoadModel(database, itemId, target, result.error);
+        loaded = LoadModel(database, itemId, target, buildMeshSearch, result.error);
     else
         result.error = "Only models and point sets can be loaded into a pane.";
     if (loaded)

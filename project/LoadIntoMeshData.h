@@ -25,5 +25,7 @@ struct CLoadResult
 // The model's landmarks are not read here (the pane reads them when it shows the specimen). On any
 // failure the target is cleared completely (mesh, landmarks, back end), so nothing of the item or of a
 // previous specimen stays behind to be saved under the wrong item.
+// With buildMeshSearch false, a model's search over its full mesh is emptied and left for the caller to
+// build (the low-resolution search is built as always).
 CLoadResult LoadIntoMeshData(CModelDatabase& database, int itemId, CMeshBlend::CMeshData& target,
-                             const CProgressManager& progress);
+                             const CProgressManager& progress, bool buildMeshSearch = true);

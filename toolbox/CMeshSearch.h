@@ -39,6 +39,10 @@ public:
     // The mesh of the last Build; null before the first. Owners test it to learn whether the tree is built.
     const CMesh* GetMesh() const { return m_mesh; }
 
+    // Links mesh in place of the mesh of the last Build, so that a tree built over a copy answers for the
+    // original. mesh must hold the same vertices and triangles as that copy.
+    void Relink(const CMesh& mesh) { m_mesh = &mesh; }
+
     // Lists the triangles of every leaf whose box contains the point. A triangle stored in several such
     // leaves appears several times. Every triangle whose surface holds the point is listed.
     // Out: triangles - emptied, then the indices, leaves in depth-first order.

@@ -17,6 +17,8 @@ namespace Toolbox
 // once no slice is running, so the job outlives every use.
 struct CWorkerPool::CJob
 {
+    CJob(const Work& work, std::size_t sliceCount) : work(work), sliceCount(sliceCount) {}
+
     const Work& work;
     std::size_t sliceCount;
     std::size_t next = 0;    // the first slice not claimed yet

@@ -10,6 +10,7 @@
 #include "landmarks/CLandmarkReadError.h"
 #include "platform/Reporter.h"
 #include "platform/UiThread.h"
+#include "project/CDeferredMeshSearch.h"
 #include "project/CImportQuestions.h"
 #include "project/CMeshData.h"
 #include "project/CMergeOrReplaceSettings.h"
@@ -25,6 +26,7 @@
 #include <wx/filedlg.h>
 
 #include <atomic>
+#include <memory>
 #include <optional>
 
 namespace
@@ -136,16 +138,48 @@ void CDatabaseTreeView::LoadIntoPane(bool isA)
     m_workers.Start(
         [database, id, &target, progress, view, alive, isA]()
         {
-            const CLoadResult result = LoadIntoMeshData(*database, id, target, progress);
+            // The pane shows the specimen first; the search over its mesh follows, built over a copy so
+            // that nothing here touches the specimen once the pane has it.
+            const CLoadResult result = LoadIntoMeshData(*database, id, target, progress, false);
+            std::unique_ptr<CDeferredMeshSearch> search;
             if (!result.loaded)
                 ReportLoadFailure(result);
             else
+            {
+                search = CDeferredMeshSearch::Copy(target.GetMesh());
+                if (!search) // no triangle, or one with a corner not set: built in place, now
+                    target.GetMeshSearch().Build(target.GetMesh());
                 SortForFirstFrame(target.GetMesh(), view, *alive, isA);
+            }
+            if (!search)
+            {
+                Platform::SendToUiThread(
+                    [&]()
+                    {
+                        if (*alive)
+                            view->OnMeshLoaded(isA);
+                    });
+                return;
+            }
+            // The hand-off is posted, not waited for: the search is built while the pane draws its first
+            // frame. The ticket is the UI thread's alone (the second call runs after the first).
+            std::shared_ptr<CDeferredMeshSearch> building = std::move(search);
+            auto ticket = std::make_shared<int>(0);
+            Platform::PostToUiThread(
+                [view, alive, isA, ticket]()
+                {
+                    if (!*alive)
+                        return;
+                    *ticket = view->BeginSearchWait(isA);
+                    view->OnMeshLoaded(isA);
+                });
+            building->Build();
+            // Published on the UI thread only: a pane that has moved on (another load, closed) drops it.
             Platform::SendToUiThread(
                 [&]()
                 {
-                    if (*alive)
-                        view->OnMeshLoaded(isA);
+                    if (*alive && *ticket != 0)
+                        view->OnSearchReady(isA, *ticket, *building);
                 });
         },
         // A load cut short leaves the pane empty, as a failed load does.
@@ -153,6 +187,7 @@ void CDatabaseTreeView::LoadIntoPane(bool isA)
         {
             if (!*alive)
                 return;
+            view->EndSearchWait(isA);
             target.Clear();
             view->OnMeshLoaded(isA);
         });

@@ -120,6 +120,7 @@ void CRegistrationView::CreatePanes(wxWindow* client)
     m_paneC->Bind(wxEVT_DESTROY, &CRegistrationView::OnPaneDestroyed, this);
     m_paneCAlive = m_paneC;
     client->Bind(EVT_PANE_LANDMARKS_CHANGED, [this](wxCommandEvent&) { OnLandmarksChanged(); });
+    client->Bind(EVT_PANE_SEARCH_PENDING, [this](wxCommandEvent&) { ShowSearchWait(); });
     client->Bind(EVT_PANE_SET_EDIT_MODE, [this](wxCommandEvent& event) { OnSetEditMode(event.GetInt()); });
     client->Bind(EVT_PANE_TOGGLE_DISPLAY_FLAG, [this](wxCommandEvent& event)
                  { ToggleDisplayFlag(static_cast<std::uint32_t>(event.GetInt())); });
@@ -214,7 +215,8 @@ std::vector<CRegistrationWindow*> CRegistrationView::GetLivePanes() const
 
 bool CRegistrationView::IsBlocked() const
 {
-    return m_busy || (m_paneA && m_paneA->IsLoading()) || (m_paneB && m_paneB->IsLoading());
+    return m_busy || (m_paneA && (m_paneA->IsLoading() || m_paneA->IsSearchPending())) ||
+           (m_paneB && (m_paneB->IsLoading() || m_paneB->IsSearchPending()));
 }
 
 CMeshDataRegistrationWindow* CRegistrationView::GetFocusedMeshPane() const
@@ -357,7 +359,8 @@ void CRegistrationView::ShowMorphAtSlider()
 
 bool CRegistrationView::IsMorphRequested() const
 {
-    return m_morphRequested || (m_paneC != nullptr && m_paneC->IsMorphRunning());
+    return m_morphRequested || (m_paneA != nullptr && m_paneA->IsSearchPending()) ||
+           (m_paneB != nullptr && m_paneB->IsSearchPending()) || (m_paneC != nullptr && m_paneC->IsMorphRunning());
 }
 
 void CRegistrationView::ComputeMorph(int position, bool quiet, bool catchUp, bool background)

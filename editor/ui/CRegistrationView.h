@@ -16,6 +16,7 @@
 #include <vector>
 
 class CCorrespondenceDialog;
+class CDeferredMeshSearch;
 class CDatabaseTreeView;
 class CEditPrimitivesDialog;
 class CMeshPaneLandmarks;
@@ -99,8 +100,16 @@ public:
     // its caption, pairs A and B, reframes the panes, rebuilds the tree and draws the pane; pane C's morph
     // at the slider follows as a queued event (RequestMorphAtSlider).
     void OnMeshLoaded(bool isA);
+    // The load worker shows the specimen before its search is built: pane A (isA) or B waits for it and
+    // the progress strip says so. Answers the pane's ticket (0 without the pane).
+    int BeginSearchWait(bool isA);
+    // The load worker's search for pane A (isA) or B is built: the pane takes it when the ticket is still
+    // awaited, the strip's text goes, and pane C's morph, which waited for the search, follows.
+    void OnSearchReady(bool isA, int ticket, CDeferredMeshSearch& search);
+    // Ends pane A's (isA) or B's wait without a search (its load failed).
+    void EndSearchWait(bool isA);
     // True from a load's end until pane C's morph that follows it has run (or was skipped) and, when it
-    // runs on a worker, is shown.
+    // runs on a worker, is shown; the morph follows the specimens' searches, so also while one is built.
     bool IsMorphRequested() const;
     // Before a project task: both mesh panes write their landmarks (nothing on a read-only project). A
     // failed write is reported with the database's reason; answers whether every write worked. On false
@@ -131,7 +140,7 @@ public:
     // Clearing it lets pane C catch up with the slider moved meanwhile (a morph shown is brought to the
     // slider's place; a result shown stays).
     void SetBusy(bool busy);
-    // Busy, or a load into pane A or B runs.
+    // Busy, or a load into pane A or B runs or its search is still being built.
     bool IsBlocked() const;
     CMeshDataRegistrationWindow* GetPaneA() const { return m_paneA; }
     CMeshDataRegistrationWindow* GetPaneB() const { return m_paneB; }
@@ -233,6 +242,9 @@ private:
     // specimen; the load's end asks again), while the view is busy (its end asks again) and once the view
     // is closing.
     void RequestMorphAtSlider(EMorphFollow why = EMorphFollow::Load);
+    // Shows in the strip which mesh panes wait for their search; takes the text away once none waits
+    // (unless another text replaced it meanwhile).
+    void ShowSearchWait();
     void ReadLandmarksAfterLoad(bool isA, bool& failed);
     // Pairs the landmarks of A and B when allowed and both are named, else leaves both without an active
     // correspondence.
@@ -322,6 +334,8 @@ private:
     wxWeakRef<wxWindow> m_editPrimitivesDialog;
     bool m_busy = false;
     bool m_closing = false;
+    // The strip's text while a pane waits for its search (empty when none waits).
+    std::string m_searchWaitText;
     bool m_morphRequested = false;
     // What the queued morph does: refusals unshown unless a load asked; only a morph moved unless a load or
     // a change of the pair asked.

@@ -6,6 +6,8 @@
 #include "editor/ui/panes/CPointSetRegistrationWindow.h"
 #include "project/CMeshData.h"
 
+#include <string>
+
 void CRegistrationView::OnMeshLoaded(bool isA)
 {
     CMeshDataRegistrationWindow* pane = isA ? m_paneA : m_paneB;
@@ -39,6 +41,8 @@ void CRegistrationView::OnMeshLoaded(bool isA)
     // Open dialogs list the new specimen's primitives: indices chosen from them act on the new landmarks.
     UpdatePrimitiveDialogs();
     pane->SetLoading(false);
+    // A load that gave up another's search wait may bring none of its own.
+    ShowSearchWait();
     if (wxDocument* document = GetDocument())
     {
         CProjectHint hint(CProjectHint::kProjectChanged);
@@ -68,12 +72,58 @@ void CRegistrationView::RequestMorphAtSlider(EMorphFollow why)
             m_morphRequestQuiet = true;
             m_morphRequestCatchUp = true;
             // A load still running fills its specimen on a worker; its end asks for the morph again.
-            if (m_closing || (m_paneA != nullptr && m_paneA->IsLoading()) ||
-                (m_paneB != nullptr && m_paneB->IsLoading()))
+            // A specimen whose search is still built has its end ask again: the morph samples the
+            // paired curves and patches on the surfaces.
+            if (m_closing || (m_paneA != nullptr && (m_paneA->IsLoading() || m_paneA->IsSearchPending())) ||
+                (m_paneB != nullptr && (m_paneB->IsLoading() || m_paneB->IsSearchPending())))
                 return;
             if (m_paneA == nullptr || m_paneB == nullptr || m_paneC == nullptr || m_busy || !m_morphSlider)
                 return;
             // A large pair takes seconds to warp: the worker does it while the panes stay live.
             ComputeMorph(m_morphSlider->GetValue(), quiet, catchUp, true);
         });
+}
+
+int CRegistrationView::BeginSearchWait(bool isA)
+{
+    CMeshDataRegistrationWindow* pane = isA ? m_paneA : m_paneB;
+    if (m_closing || pane == nullptr)
+        return 0;
+    const int ticket = pane->BeginSearchWait();
+    ShowSearchWait();
+    return ticket;
+}
+
+void CRegistrationView::OnSearchReady(bool isA, int ticket, CDeferredMeshSearch& search)
+{
+    CMeshDataRegistrationWindow* pane = isA ? m_paneA : m_paneB;
+    if (m_closing || pane == nullptr || !pane->TakeSearch(ticket, search))
+        return;
+    ShowSearchWait();
+    RequestMorphAtSlider();
+}
+
+void CRegistrationView::EndSearchWait(bool isA)
+{
+    CMeshDataRegistrationWindow* pane = isA ? m_paneA : m_paneB;
+    if (pane != nullptr)
+        pane->EndSearchWait();
+    ShowSearchWait();
+}
+
+void CRegistrationView::ShowSearchWait()
+{
+    const bool a = m_paneA != nullptr && m_paneA->IsSearchPending();
+    const bool b = m_paneB != nullptr && m_paneB->IsSearchPending();
+    const std::string text = a && b ? "Preparing picking in panes A and B..."
+                             : a     ? "Preparing picking in pane A..."
+                             : b     ? "Preparing picking in pane B..."
+                                     : std::string();
+    // A text set anew lays the strip out again: only a change is shown.
+    const std::string shown = GetStatusText();
+    if (!text.empty() && shown != text)
+        ShowStatusText(text);
+    else if (text.empty() && !m_searchWaitText.empty() && shown == m_searchWaitText)
+        ShowStatusText("");
+    m_searchWaitText = text;
 }

@@ -1,6 +1,8 @@
 #include "editor/ui/panes/CMeshDataRegistrationWindow.h"
 
 #include "editor/CSemiLandmarkWorker.h"
+#include "editor/DisplayFlags.h"
+#include "project/CDeferredMeshSearch.h"
 #include "views/CTextureFont.h"
 #include "landmarks/CLandmarkData.h"
 #include "project/CMeshData.h"
@@ -66,8 +68,42 @@ void CMeshDataRegistrationWindow::SetLoading(bool loading)
 {
     // A load replaces the specimen's mesh and search under the worker: stop it and forget its cache.
     if (loading)
+    {
         m_worker->Bind(m_meshData);
+        EndSearchWait();
+    }
     m_loading = loading;
+}
+
+int CMeshDataRegistrationWindow::BeginSearchWait()
+{
+    m_searchPending = true;
+    return ++m_searchTicket;
+}
+
+void CMeshDataRegistrationWindow::EndSearchWait()
+{
+    m_searchPending = false;
+    ++m_searchTicket;
+}
+
+bool CMeshDataRegistrationWindow::TakeSearch(int ticket, CDeferredMeshSearch& search)
+{
+    if (!m_searchPending || ticket != m_searchTicket || m_meshData == nullptr)
+        return false;
+    // Nothing may read the specimen's search while it is replaced.
+    m_worker->Bind(m_meshData);
+    if (!search.PublishInto(*m_meshData))
+        m_meshData->GetMeshSearch().Build(m_meshData->GetMesh());
+    EndSearchWait();
+    // Curves traced onto the surface and the semi-landmarks were drawn without the search: draw them now
+    // (a repaint asks for the semi-landmarks). Anything else looks the same.
+    const CLandmarkData& landmarks = m_meshData->GetLandmarks();
+    const bool primitives = landmarks.GetNumberOfCurves() > 0 || landmarks.GetNumberOfPatches() > 0 ||
+                            landmarks.GetNumberOfFlexiblePatches() > 0;
+    if (primitives && (GetDisplayFlags() & (DisplayFlags::kOntoSurface | DisplayFlags::kSemiPoints)) != 0)
+        Refresh(false);
+    return true;
 }
 
 void CMeshDataRegistrationWindow::SetOpacity(float opacity)

@@ -16,6 +16,7 @@ namespace CMeshBlend
 {
 class CMeshData;
 }
+class CDeferredMeshSearch;
 class CLandmarkData;
 class CPrimitiveSelection;
 class CSemiLandmarkWorker;
@@ -29,11 +30,15 @@ wxDECLARE_EVENT(EVT_PANE_LANDMARKS_CHANGED, wxCommandEvent);
 wxDECLARE_EVENT(EVT_PANE_SET_EDIT_MODE, wxCommandEvent);
 // Sent to the pane's parent with the display bit (GetInt) the view should switch.
 wxDECLARE_EVENT(EVT_PANE_TOGGLE_DISPLAY_FLAG, wxCommandEvent);
+// Sent to the pane's parent when an edit was refused because the specimen's search is still being built.
+wxDECLARE_EVENT(EVT_PANE_SEARCH_PENDING, wxCommandEvent);
 
 // Pane A or B: shows one specimen of the project document (its mesh and principal axes) and reads and
 // writes the specimen's landmarks through its storage back end. The specimen is the document's; the pane
 // borrows it. While the pane's loading flag is set a worker fills the specimen and the pane draws nothing
-// of it. The pane keeps a highlight record (selection, highlighted primitives, grabbed point) that the
+// of it. After the load the pane may show the specimen before its search is built: until the search is
+// handed over (TakeSearch) the pane draws, turns and zooms, but picks nothing, edits no landmark, cuts
+// and pastes nothing and computes no semi-landmark. The pane keeps a highlight record (selection, highlighted primitives, grabbed point) that the
 // dialogs drive, and pairs, unpairs and deletes primitives of its landmark set for them.
 class CMeshDataRegistrationWindow : public CRegistrationWindow
 {
@@ -76,9 +81,23 @@ public:
     // The specimen's landmark set; null without a specimen.
     CLandmarkData* GetLandmarkData() const;
 
-    // Set while a worker loads a mesh into the specimen: the semi-landmark worker is stopped first.
+    // Set while a worker loads a mesh into the specimen: the semi-landmark worker is stopped first, and a
+    // search still awaited for the previous specimen is given up (EndSearchWait).
     void SetLoading(bool loading);
     bool IsLoading() const { return m_loading; }
+
+    // ---- The specimen shown before its search is built (UI thread) ----
+    // The specimen's search is being built elsewhere: picking, landmark editing, cut and paste and the
+    // semi-landmarks wait. Answers the ticket that TakeSearch must bring.
+    int BeginSearchWait();
+    // Stops waiting without a search (the ticket becomes stale; the specimen's search stays as it is).
+    void EndSearchWait();
+    bool IsSearchPending() const { return m_searchPending; }
+    // Publishes search into the specimen when ticket is the one awaited, and ends the wait; a specimen
+    // that changed meanwhile has its search built here instead. The semi-landmark worker is stopped first
+    // and its cache emptied, and the pane repaints when what it draws depends on the search. False, with
+    // nothing changed, for a stale ticket.
+    bool TakeSearch(int ticket, CDeferredMeshSearch& search);
 
     // The bounds of the specimen: the mesh's bounding box when it has vertices, else the landmarks'.
     CExtent ComputeSpecimenBounds() const;
@@ -195,6 +214,8 @@ protected:
     void NotifyLandmarksChanged();
     void RequestEditMode(int mode);
     void RequestToggleDisplayFlag(std::uint32_t bit);
+    // Tells the parent window that an edit waits for the specimen's search.
+    void NotifySearchPending();
 
 private:
     void OnLeftButtonDown(wxMouseEvent& event);
@@ -233,6 +254,8 @@ private:
     int m_grabbedCorner = -1;
     CPatchConstruction m_construction;
     bool m_loading = false;
+    bool m_searchPending = false;
+    int m_searchTicket = 0;
     bool m_drawFullResolution = false;
     bool m_landmarksWritable = true;
     bool m_basePlaneHighlighted = false;

@@ -28,13 +28,13 @@ wxEND_EVENT_TABLE()
 
     void CMeshDataRegistrationWindow::OnUpdateCopyCut(wxUpdateUIEvent& event)
 {
-    event.Enable(!m_highlight.selectedVertices.empty());
+    event.Enable(!m_searchPending && !m_highlight.selectedVertices.empty());
 }
 
 void CMeshDataRegistrationWindow::OnUpdatePaste(wxUpdateUIEvent& event)
 {
     const CMesh* clipboard = GetClipboardMesh();
-    event.Enable(clipboard != nullptr && clipboard->GetVertexCount() > 0);
+    event.Enable(!m_searchPending && clipboard != nullptr && clipboard->GetVertexCount() > 0);
 }
 
 void CMeshDataRegistrationWindow::OnCopy(wxCommandEvent& /*event*/)
@@ -50,7 +50,8 @@ void CMeshDataRegistrationWindow::OnCopy(wxCommandEvent& /*event*/)
 void CMeshDataRegistrationWindow::OnCut(wxCommandEvent& /*event*/)
 {
     CMesh* clipboard = GetClipboardMesh();
-    if (clipboard == nullptr || m_meshData == nullptr || m_loading || m_highlight.selectedVertices.empty())
+    if (clipboard == nullptr || m_meshData == nullptr || m_loading || m_searchPending ||
+        m_highlight.selectedVertices.empty())
         return;
     m_meshData->GetMesh().CutSelection(m_highlight.selectedVertices, *clipboard);
     m_highlight.selectedVertices.clear();
@@ -60,7 +61,8 @@ void CMeshDataRegistrationWindow::OnCut(wxCommandEvent& /*event*/)
 void CMeshDataRegistrationWindow::OnPaste(wxCommandEvent& /*event*/)
 {
     CMesh* clipboard = GetClipboardMesh();
-    if (clipboard == nullptr || clipboard->GetVertexCount() == 0 || m_meshData == nullptr || m_loading)
+    if (clipboard == nullptr || clipboard->GetVertexCount() == 0 || m_meshData == nullptr || m_loading ||
+        m_searchPending)
         return;
     m_meshData->GetMesh().PasteSelection(*clipboard, m_highlight.selectedVertices);
     Refresh(false);

@@ -11,6 +11,7 @@
 wxDEFINE_EVENT(EVT_PANE_LANDMARKS_CHANGED, wxCommandEvent);
 wxDEFINE_EVENT(EVT_PANE_SET_EDIT_MODE, wxCommandEvent);
 wxDEFINE_EVENT(EVT_PANE_TOGGLE_DISPLAY_FLAG, wxCommandEvent);
+wxDEFINE_EVENT(EVT_PANE_SEARCH_PENDING, wxCommandEvent);
 
 namespace
 {
@@ -34,6 +35,11 @@ CLandmarkData* CMeshDataRegistrationWindow::GetLandmarkData() const
 void CMeshDataRegistrationWindow::NotifyLandmarksChanged()
 {
     SendToParent(*this, EVT_PANE_LANDMARKS_CHANGED, 0);
+}
+
+void CMeshDataRegistrationWindow::NotifySearchPending()
+{
+    SendToParent(*this, EVT_PANE_SEARCH_PENDING, 0);
 }
 
 void CMeshDataRegistrationWindow::RequestEditMode(int mode)

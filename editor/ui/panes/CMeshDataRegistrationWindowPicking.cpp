@@ -70,7 +70,7 @@ bool CMeshDataRegistrationWindow::PickAt(int x, int y, CPaneClick& click, bool p
                                          bool lowRes)
 {
     GetTrackball().Suspend();
-    if (m_meshData == nullptr || m_loading)
+    if (m_meshData == nullptr || m_loading || m_searchPending)
         return false;
     std::array<double, 16> modelView{};
     std::array<double, 16> projection{};
@@ -114,7 +114,7 @@ bool CMeshDataRegistrationWindow::PickAt(int x, int y, CPaneClick& click, bool p
 bool CMeshDataRegistrationWindow::PickPlaneOffset(int x, int y, float& offset)
 {
     GetTrackball().Suspend();
-    if (m_meshData == nullptr || m_loading || IsReferencePlaneShown(0))
+    if (m_meshData == nullptr || m_loading || m_searchPending || IsReferencePlaneShown(0))
         return false;
     std::array<double, 16> modelView{};
     std::array<double, 16> projection{};
@@ -168,6 +168,14 @@ void CMeshDataRegistrationWindow::OnLeftButtonDown(wxMouseEvent& event)
     SetFocus();
     m_highlight.grabbedPoint = -1;
     const bool editing = event.ShiftDown() && !IsReadOnly() && HasSpecimen();
+    if (editing && m_searchPending)
+    {
+        // Nothing can be picked yet: the click changes nothing, and the view says why.
+        GetTrackball().Suspend();
+        NotifySearchPending();
+        event.Skip();
+        return;
+    }
     float offset = 0.0f;
     if (editing && !IsReferencePlaneShown(0) && PickPlaneOffset(event.GetX(), event.GetY(), offset))
     {
@@ -187,6 +195,9 @@ bool CMeshDataRegistrationWindow::ShiftDrag(const wxMouseEvent& event)
 {
     const bool left = event.LeftIsDown();
     const bool shift = event.ShiftDown();
+    // Without the search there is nothing to drag onto; the drag is the edit's, not the trackball's.
+    if (m_searchPending)
+        return shift;
     float offset = 0.0f;
     if (left && shift && !IsReferencePlaneShown(0) && PickPlaneOffset(event.GetX(), event.GetY(), offset))
     {
@@ -270,6 +281,11 @@ void CMeshDataRegistrationWindow::OnLeftDoubleClick(wxMouseEvent& event)
     if (!event.ShiftDown() || IsReadOnly() || !HasSpecimen())
     {
         event.Skip();
+        return;
+    }
+    if (m_searchPending)
+    {
+        NotifySearchPending();
         return;
     }
     if (!PickAt(event.GetX(), event.GetY(), click, true, false, false))

@@ -253,7 +253,7 @@ CLandmarkSetDrawing CMeshDataRegistrationWindow::LandmarkSetDrawing() const
                                GetGlyphSize(),
                                &m_highlight,
                                GetEditMode(),
-                               &m_meshData->GetMeshSearch(),
+                               m_searchPending ? nullptr : &m_meshData->GetMeshSearch(),
                                m_meshData->GetMesh().GetSizeScale()};
 }
 
@@ -304,7 +304,9 @@ void CMeshDataRegistrationWindow::RenderLandmarkPoints()
     if ((flags & DisplayFlags::kSemiPoints) == 0 || !HasSpecimen())
         return;
     const float g = GetGlyphSize();
-    m_worker->Request(false);
+    // The semi-landmarks lie on the surface: they are computed once the search is there.
+    if (!m_searchPending)
+        m_worker->Request(false);
     CSemiLandmarkCache cache;
     m_worker->ReadCache(
         [&cache](const CSemiLandmarkCache& published)

@@ -4,7 +4,6 @@
 // printed (TESSOREL_PANE_LOAD_SIDE sets the grid's side: 1501 gives 4.5M triangles).
 #include "ProjectWindowFixture.h"
 
-#include "common/WriteGridPly.h"
 #include "editor/EditLandmarksByClick.h"
 #include "editor/ui/panes/CPointSetRegistrationWindow.h"
 
@@ -12,7 +11,6 @@
 
 #include <chrono>
 #include <cstdio>
-#include <iterator>
 
 namespace
 {
@@ -62,15 +60,7 @@ protected:
     void MakeProject() override
     {
         MakeSkulls(m_path);
-        const std::string ply = (m_folder / "grid.ply").string();
-        ASSERT_TRUE(WriteGridPly(ply, GridSide(), GridSide()));
-        std::ifstream in(ply, std::ios::binary);
-        const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-        CModelDatabase database;
-        ASSERT_TRUE(database.Open(m_path));
-        ImportSpecimen(database, "grid", bytes, OnePoint(0));
-        ASSERT_TRUE(database.UpdateFile());
-        std::filesystem::remove(ply);
+        AddGridPlate(m_path, m_folder, GridSide());
     }
 
     // Loads "grid" into pane A through the tree's command and pumps until pane C's morph runs on its worker.

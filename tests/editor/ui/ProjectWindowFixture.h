@@ -5,6 +5,7 @@
 #include "common/AnswerModal.h"
 #include "common/GuiTest.h"
 #include "common/PanePicture.h"
+#include "common/WriteGridPly.h"
 #include "frame/AppTestFixture.h"
 
 #include "editor/ui/CRegistrationDocument.h"
@@ -46,6 +47,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -115,6 +117,21 @@ inline void AddTallOctahedron(const std::string& path)
     ASSERT_TRUE(database.Open(path));
     ImportSpecimen(database, "tall", tall, OnePoint(1));
     ASSERT_TRUE(database.UpdateFile());
+}
+
+// Adds the model "grid": the plate z = 0.3 - 0.05 (x^2 + y^2) sampled on side x side vertices
+// (2 (side - 1)^2 triangles, see WriteGridPly), with one landmark; the PLY is written in folder first.
+inline void AddGridPlate(const std::string& path, const std::filesystem::path& folder, int side)
+{
+    const std::string ply = (folder / "grid.ply").string();
+    ASSERT_TRUE(WriteGridPly(ply, side, side));
+    std::ifstream in(ply, std::ios::binary);
+    const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    CModelDatabase database;
+    ASSERT_TRUE(database.Open(path));
+    ImportSpecimen(database, "grid", bytes, OnePoint(0));
+    ASSERT_TRUE(database.UpdateFile());
+    std::filesystem::remove(ply);
 }
 
 // The export dialog running its modal loop, or null.
