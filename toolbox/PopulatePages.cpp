@@ -43,3 +43,16 @@ void Toolbox::PopulatePages(void* data, std::size_t bytes)
                  });
 #endif
 }
+
+void Toolbox::PopulatePagesHere(void* data, std::size_t bytes)
+{
+    AdviseHugePages(data, bytes);
+#ifdef MADV_POPULATE_WRITE
+    if (!data || bytes == 0)
+        return;
+    const std::uintptr_t page = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
+    const auto begin = reinterpret_cast<std::uintptr_t>(data) & ~(page - 1);
+    const auto end = reinterpret_cast<std::uintptr_t>(data) + bytes;
+    ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_POPULATE_WRITE);
+#endif
+}

@@ -12,6 +12,10 @@ namespace Toolbox
 // data. A hint only: the buffer is usable either way.
 void PopulatePages(void* data, std::size_t bytes);
 
+// As PopulatePages from any size on, in one call on the calling thread: for a caller that must start no
+// threads. One call backs the whole buffer without a page fault per page.
+void PopulatePagesHere(void* data, std::size_t bytes);
+
 // The same for the whole reserved storage of a vector (its capacity, constructed or not).
 template <typename Vector> void PopulatePages(Vector& vector)
 {

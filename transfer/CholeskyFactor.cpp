@@ -2,6 +2,8 @@
 
 #include "transfer/SparseMatrix.h"
 
+#include "toolbox/PopulatePages.h"
+
 #include <cholmod.h>
 #include <omp.h>
 
@@ -19,6 +21,7 @@ struct CholeskyFactor::Impl
     std::vector<int> rowIndices;
     // The order the analysis was given; empty when it found its own.
     std::vector<int> order;
+    bool populateOverCores = false;
 };
 
 namespace
@@ -60,6 +63,23 @@ private:
     int m_levels;
 };
 
+// Gives a supernodal factor that holds only its analysis the storage of its values, backed by (huge) pages
+// at once, over the cores or by this thread alone, instead of page by page on the factorisation's first
+// writes: those page faults cost a fresh factor of a large surface more than its arithmetic. A factor that
+// has values is left as it is.
+void MakeNumericStorage(cholmod_factor& factor, cholmod_common& common, bool overCores)
+{
+    if (factor.xtype != CHOLMOD_PATTERN || !factor.is_super)
+        return;
+    if (cholmod_change_factor(CHOLMOD_REAL, 1, 1, 1, 1, &factor, &common) && factor.x != nullptr)
+    {
+        if (overCores)
+            Toolbox::PopulatePages(factor.x, factor.xsize * sizeof(double));
+        else
+            Toolbox::PopulatePagesHere(factor.x, factor.xsize * sizeof(double));
+    }
+}
+
 bool IsSymmetricLower(const SparseMatrix& matrix)
 {
     return matrix.rows == matrix.columns && matrix.flags == kSparseSymmetricLower &&
@@ -96,6 +116,16 @@ CholeskyFactor::CholeskyFactor() : m_impl(new Impl)
     common.postorder = 1;
     common.supernodal = CHOLMOD_SUPERNODAL;
     common.final_ll = 1;
+    // Supernodes of up to 16 columns are always merged with their parent, and larger ones while the
+    // explicit zeros stay few: with the default (4, 16, 48 columns) the factors of surface systems break
+    // into thousands of small supernodes, each paying the solver's per-supernode costs (a parallel region,
+    // small BLAS calls) that outweigh its arithmetic.
+    common.nrelax[0] = 16;
+    common.nrelax[1] = 48;
+    common.nrelax[2] = 128;
+    common.zrelax[0] = 0.8;
+    common.zrelax[1] = 0.2;
+    common.zrelax[2] = 0.1;
 }
 
 CholeskyFactor::~CholeskyFactor()
@@ -114,6 +144,11 @@ void CholeskyFactor::Release()
     m_impl->rowIndices.clear();
     m_impl->order.clear();
     m_factored = false;
+}
+
+void CholeskyFactor::PopulateOverCores(bool overCores)
+{
+    m_impl->populateOverCores = overCores;
 }
 
 void CholeskyFactor::Invalidate()
@@ -185,6 +220,7 @@ bool CholeskyFactor::Factorise(const SparseMatrix& matrix)
     if (m_impl->factor == nullptr || !IsSymmetricLower(matrix) || matrix.columns != m_impl->size)
         return false;
     cholmod_sparse view = ViewOf(matrix);
+    MakeNumericStorage(*m_impl->factor, m_impl->common, m_impl->populateOverCores);
     const int ok = cholmod_factorize(&view, m_impl->factor, &m_impl->common);
     // CHOLMOD only warns on a matrix that is not positive definite: the factor then stops at `minor`.
     if (!ok || m_impl->common.status < CHOLMOD_OK || m_impl->common.status == CHOLMOD_NOT_POSDEF ||

@@ -52,6 +52,12 @@ public:
     // Returns false without a factor, or when the solve fails or gives a value that is not finite.
     bool Solve(const double* rhs, int count, double* solution) const;
 
+    // Whether the memory of a new factor's values is made ready (Toolbox::PopulatePages) by the shared worker
+    // pool's threads as well as the calling one (the pool starts on first use), or by the calling thread
+    // alone (the default). Over the cores is faster for a large factor on fresh memory; the results are the
+    // same either way.
+    void PopulateOverCores(bool overCores);
+
     // Frees the factor; a later Solve answers false.
     void Release();
 

@@ -69,6 +69,13 @@ struct SparseRows
         values.push_back(value);
     }
     void EndRow() { rowStarts.push_back(static_cast<int>(columnIndices.size())); }
+    // Makes room for this many more rows and entries, so that a large system is written without regrowth.
+    void Reserve(std::size_t moreRows, std::size_t moreEntries)
+    {
+        rowStarts.reserve(rowStarts.size() + moreRows);
+        columnIndices.reserve(columnIndices.size() + moreEntries);
+        values.reserve(values.size() + moreEntries);
+    }
     int GetRowCount() const { return static_cast<int>(rowStarts.size()) - 1; }
 };
 

@@ -15,6 +15,13 @@ void AddOnce(std::vector<int>& list, int value)
 
 } // namespace
 
+TexturedMesh::TexturedMesh()
+{
+    // A fit's first factors take hundreds of megabytes of fresh memory for a large mesh.
+    m_frameFactor.PopulateOverCores(true);
+    m_positionFactor.PopulateOverCores(true);
+}
+
 void TexturedMesh::Clear()
 {
     ReleaseFit();

@@ -50,7 +50,7 @@ public:
     std::vector<float> frames;
     float fitScale = 1;
 
-    TexturedMesh() = default;
+    TexturedMesh();
     TexturedMesh(const TexturedMesh&) = delete;
     TexturedMesh& operator=(const TexturedMesh&) = delete;
 

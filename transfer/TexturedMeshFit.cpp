@@ -65,6 +65,16 @@ bool EveryComponentHolds(const std::vector<int>& label, int components, const st
     return std::find(held.begin(), held.end(), 0) == held.end();
 }
 
+// The edges of the sub-mesh: the neighbour pairs (i, j) with j > i.
+std::size_t CountSubMeshEdges(const TexturedMesh& sub)
+{
+    std::size_t edges = 0;
+    for (std::size_t i = 0; i < sub.vertexNeighbours.size(); ++i)
+        for (const int j : sub.vertexNeighbours[i])
+            edges += j > static_cast<int>(i) ? 1 : 0;
+    return edges;
+}
+
 } // namespace
 
 void TexturedMesh::ReleaseFit()
@@ -241,12 +251,17 @@ bool TexturedMesh::SetUpSystems()
             m_subMeshFaces.push_back(f);
     }
     std::vector<int> positionOrder, frameOrder;
+    // The frame system and the position systems share nothing but the orders: the frame system is written
+    // on a second thread while this one finds the orders, then factored there while this one sets up the
+    // position systems (all on this thread, later, when no thread can be had).
+    std::promise<void> ordersFound;
+    std::future<bool> frameReady = std::async(
+        std::launch::async | std::launch::deferred,
+        [this, &sub, &frameOrder, orders = ordersFound.get_future()] {
+            return BuildFrameSystem(sub) && (orders.wait(), m_frameFactor.Factor(*m_frameNormal, frameOrder));
+        });
     FindFitOrders(positionOrder, frameOrder);
-    // The frame system and the position systems share nothing: the frame system is built and factored
-    // on a second thread meanwhile (on this one, later, when no thread can be had).
-    std::future<bool> frameReady =
-        std::async(std::launch::async | std::launch::deferred, [this, &sub, &frameOrder]
-                   { return BuildFrameSystem(sub) && m_frameFactor.Factor(*m_frameNormal, frameOrder); });
+    ordersFound.set_value();
     const bool positionsReady = SetUpPositionSystems(sub, label, components, positionOrder);
     const bool framesReady = frameReady.get();
     if (!framesReady || !positionsReady)
@@ -317,6 +332,9 @@ bool TexturedMesh::BuildFrameSystem(const TexturedMesh& sub)
         const int c = static_cast<int>(sub.vertices.size());
         // The equations are written row by row; their normal matrix is assembled from the rows.
         SparseRows rows;
+        const std::size_t edges = CountSubMeshEdges(sub);
+        const std::size_t held = m_pinnedConstraints.size() + m_targetConstraints.size();
+        rows.Reserve(3 * (edges + held), 12 * edges + 3 * held);
         for (int i = 0; i < c; ++i)
         {
             for (int j : sub.vertexNeighbours[i])
@@ -370,6 +388,10 @@ bool TexturedMesh::BuildPositionSystem(const TexturedMesh& sub)
         const int c = static_cast<int>(sub.vertices.size());
         SparseRows rows;
         std::vector<EdgeRecord> edges;
+        const std::size_t edgeCount = CountSubMeshEdges(sub);
+        const std::size_t held = m_pinnedConstraints.size() + m_targetConstraints.size();
+        rows.Reserve(edgeCount + held, 2 * edgeCount + held);
+        edges.reserve(edgeCount);
         for (int i = 0; i < c; ++i)
         {
             for (int j : sub.vertexNeighbours[i])

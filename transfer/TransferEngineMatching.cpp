@@ -8,6 +8,8 @@
 
 #include "platform/RunPerSpecimen.h"
 
+#include "toolbox/ForEachSlice.h"
+
 #include <algorithm>
 #include <atomic>
 #include <cmath>
@@ -29,6 +31,8 @@ constexpr int kRotationRings = 5;
 constexpr float kMatchAnchorWeight = 5.0f;
 // Template vertices per slice of the parallel matching pass.
 constexpr int kVerticesPerSlice = 512;
+// Template vertices per slice of the passes over the ring tables.
+constexpr std::size_t kRecordsPerSlice = 2048;
 
 Toolbox::CVector<float> Difference(const Toolbox::CPoint<float>& a, const Toolbox::CPoint<float>& b)
 {
@@ -77,17 +81,35 @@ const TransferEngineData::RingTable& TransferEngineData::Rings(int rings)
         if (size == rings &&
             table.offsets.size() == static_cast<std::size_t>(workingMesh.GetVertexCount()) + 1)
             return table;
+    // Slices of vertices are walked at once, each into its own table; the tables are joined in order.
+    const std::size_t n = static_cast<std::size_t>(workingMesh.GetVertexCount());
+    const std::size_t sliceCount = std::clamp<std::size_t>(n / kRecordsPerSlice, 1, 256);
+    std::vector<RingTable> slices(sliceCount);
+    ForEachSlice(sliceCount, 1,
+                 [&](std::size_t firstSlice, std::size_t lastSlice)
+                 {
+                     RingNeighbourCollector collector(workingMesh);
+                     std::vector<int> ring;
+                     for (std::size_t slice = firstSlice; slice < lastSlice; ++slice)
+                     {
+                         RingTable& part = slices[slice];
+                         for (std::size_t v = n * slice / sliceCount; v < n * (slice + 1) / sliceCount; ++v)
+                         {
+                             collector.Collect(rings, static_cast<int>(v), ring);
+                             part.vertices.insert(part.vertices.end(), ring.begin(), ring.end());
+                             part.offsets.push_back(part.vertices.size());
+                         }
+                     }
+                 });
     RingTable table;
-    const int n = workingMesh.GetVertexCount();
-    RingNeighbourCollector collector(workingMesh);
-    std::vector<int> ring;
-    table.offsets.reserve(static_cast<std::size_t>(n) + 1);
+    table.offsets.reserve(n + 1);
     table.offsets.push_back(0);
-    for (int v = 0; v < n; ++v)
+    for (const RingTable& part : slices)
     {
-        collector.Collect(rings, v, ring);
-        table.vertices.insert(table.vertices.end(), ring.begin(), ring.end());
-        table.offsets.push_back(table.vertices.size());
+        const std::size_t base = table.vertices.size();
+        table.vertices.insert(table.vertices.end(), part.vertices.begin(), part.vertices.end());
+        for (const std::size_t end : part.offsets)
+            table.offsets.push_back(base + end);
     }
     m_ringTables.emplace_back(rings, std::move(table));
     return m_ringTables.back().second;
@@ -103,13 +125,19 @@ void TransferEngineData::SmoothTemplateNormals(int iterations, std::vector<Toolb
     std::vector<Toolbox::CVector<float>> next(normals.size());
     for (int k = 0; k < iterations; ++k)
     {
-        for (int i = 0; i < n; ++i)
-        {
-            Toolbox::CVector<float> sum = normals[i];
-            for (std::size_t r = rings.offsets[i]; r < rings.offsets[i + 1]; ++r)
-                sum = sum + normals[rings.vertices[r]];
-            next[i] = sum * (1.0f / static_cast<float>(rings.offsets[i + 1] - rings.offsets[i] + 1));
-        }
+        // Each vertex's new normal reads only the last iteration's: slices of vertices run at once.
+        ForEachSlice(
+            static_cast<std::size_t>(n), kRecordsPerSlice,
+            [&](std::size_t first, std::size_t last)
+            {
+                for (std::size_t i = first; i < last; ++i)
+                {
+                    Toolbox::CVector<float> sum = normals[i];
+                    for (std::size_t r = rings.offsets[i]; r < rings.offsets[i + 1]; ++r)
+                        sum = sum + normals[rings.vertices[r]];
+                    next[i] = sum * (1.0f / static_cast<float>(rings.offsets[i + 1] - rings.offsets[i] + 1));
+                }
+            });
         normals.swap(next);
     }
 }

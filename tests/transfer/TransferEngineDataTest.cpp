@@ -1,5 +1,7 @@
 #include "transfer/TransferEngineData.h"
 
+#include "transfer/CollectRingNeighbours.h"
+
 #include "toolbox/CMeshPointSet.h"
 
 #include "TransferTestMeshes.h"
@@ -148,3 +150,42 @@ TEST(TransferEngineDataTest, SamplesCorrespondingVerticesRepeatably)
 }
 
 } // namespace
+
+// The smoothed normals are worked out in slices of vertices at once, from ring tables walked in slices (a
+// grid of 10,000 vertices takes several); they equal, bit for bit, the averages taken vertex by vertex over
+// each vertex's neighbours within 4 edges.
+TEST(TransferEngineDataTest, SmoothedNormalsEqualTheVertexByVertexAverages)
+{
+    const CMesh source = MakeGridMesh(
+        100, 0.1f, [](float x, float y) { return 0.3f * std::sin(1.7f * x) * std::cos(1.3f * y); });
+    CMesh target = Moved(source);
+    TransferEngineData data(source, target, {}, {}, {}, {"a", "b"});
+    const int n = data.workingMesh.GetVertexCount();
+    ASSERT_GE(n, 10000);
+    std::vector<Toolbox::CVector<float>> smoothed;
+    data.SmoothTemplateNormals(2, smoothed);
+
+    std::vector<Toolbox::CVector<float>> expected(static_cast<std::size_t>(n)), next(expected.size());
+    for (int i = 0; i < n; ++i)
+        expected[i] = data.workingMesh.GetVertexNormal(i);
+    std::vector<int> ring;
+    for (int k = 0; k < 2; ++k)
+    {
+        for (int i = 0; i < n; ++i)
+        {
+            CollectRingNeighbours(3, i, data.workingMesh, ring);
+            Toolbox::CVector<float> sum = expected[i];
+            for (const int r : ring)
+                sum = sum + expected[r];
+            next[i] = sum * (1.0f / static_cast<float>(ring.size() + 1));
+        }
+        expected.swap(next);
+    }
+    ASSERT_EQ(smoothed.size(), expected.size());
+    for (int i = 0; i < n; ++i)
+    {
+        ASSERT_EQ(smoothed[i].x, expected[i].x) << i;
+        ASSERT_EQ(smoothed[i].y, expected[i].y) << i;
+        ASSERT_EQ(smoothed[i].z, expected[i].z) << i;
+    }
+}
