@@ -247,6 +247,23 @@ private:
         std::vector<int> vertices;
     };
     const RingTable& Rings(int rings);
+    // Per vertex of the rotation sweeps, its matched neighbours of non-zero weight w (in ring order) with
+    // w / W, W the sum of its ring's weights: vertex v's are shares[starts[v] .. ends[v]).
+    struct RotationWeights
+    {
+        struct Share
+        {
+            int vertex;
+            float share;
+        };
+        std::vector<Share> shares;
+        std::vector<std::size_t> starts;
+        std::vector<std::size_t> ends;
+    };
+    // The weights 1 / d^2 (d the committed distance) of the rings of vertices, over the cores; unmatched
+    // and coincident neighbours weigh 0.
+    RotationWeights WeighRings(const RingTable& rings, const std::vector<int>& vertices,
+                               const std::vector<char>& matched) const;
     std::vector<std::pair<int, RingTable>> m_ringTables;
     // Whether vertex is one of templateLandmarkVertices (flags made on first use; they never change).
     bool IsTemplateLandmarkVertex(int vertex);
