@@ -260,10 +260,12 @@ private:
         std::vector<std::size_t> starts;
         std::vector<std::size_t> ends;
     };
-    // The weights 1 / d^2 (d the committed distance) of the rings of vertices, over the cores; unmatched
-    // and coincident neighbours weigh 0.
-    RotationWeights WeighRings(const RingTable& rings, const std::vector<int>& vertices,
-                               const std::vector<char>& matched) const;
+    // Sets m_rotationWeights to the weights 1 / d^2 (d the committed distance) of the rings of vertices,
+    // over the cores; unmatched and coincident neighbours weigh 0.
+    void WeighRings(const RingTable& rings, const std::vector<int>& vertices,
+                    const std::vector<char>& matched);
+    // Kept from sweep to sweep: its storage is reused, where fresh memory would cost more than the pass.
+    RotationWeights m_rotationWeights;
     std::vector<std::pair<int, RingTable>> m_ringTables;
     // Whether vertex is one of templateLandmarkVertices (flags made on first use; they never change).
     bool IsTemplateLandmarkVertex(int vertex);

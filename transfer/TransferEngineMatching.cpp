@@ -294,9 +294,8 @@ void TransferEngineData::MatchToTarget()
 // The pass runs in two rounds over slices of the vertices: the first finds each vertex's total and
 // number of weighted neighbours, which place its shares; the second works the same weights out again and
 // writes the shares. Every value is formed as on one thread, so the results do not depend on the slicing.
-TransferEngineData::RotationWeights TransferEngineData::WeighRings(const RingTable& rings,
-                                                                   const std::vector<int>& vertices,
-                                                                   const std::vector<char>& matched) const
+void TransferEngineData::WeighRings(const RingTable& rings, const std::vector<int>& vertices,
+                                    const std::vector<char>& matched)
 {
     const auto weight = [&](const Toolbox::CPoint<float>& v, std::size_t r)
     {
@@ -329,7 +328,8 @@ TransferEngineData::RotationWeights TransferEngineData::WeighRings(const RingTab
                      }
                  });
     std::partial_sum(counts.begin(), counts.end(), counts.begin());
-    RotationWeights result;
+    // Every share is written below: a kept array of the same size is not cleared first.
+    RotationWeights& result = m_rotationWeights;
     result.starts.assign(rings.offsets.size(), 0);
     result.ends.assign(rings.offsets.size(), 0);
     result.shares.resize(counts.back());
@@ -352,7 +352,6 @@ TransferEngineData::RotationWeights TransferEngineData::WeighRings(const RingTab
                          }
                      }
                  });
-    return result;
 }
 
 void TransferEngineData::SmoothRotationSweeps(bool movePoints)
@@ -381,7 +380,8 @@ void TransferEngineData::SmoothRotationSweeps(bool movePoints)
             vertices.push_back(vertex);
         }
     }
-    const RotationWeights weights = WeighRings(rings, vertices, matched);
+    WeighRings(rings, vertices, matched);
+    const RotationWeights& weights = m_rotationWeights;
     // What the sweeps read of each neighbour, its current offset from its committed place and orientation,
     // is mirrored in one small array that follows every update: the records are large and the rings wide.
     struct Current
