@@ -20,7 +20,6 @@ TexturedMesh::TexturedMesh()
     // A fit's first factors take hundreds of megabytes of fresh memory for a large mesh.
     m_frameFactor.PopulateOverCores(true);
     m_positionFactor.PopulateOverCores(true);
-    m_orientationOnlyFactor.PopulateOverCores(true);
 }
 
 void TexturedMesh::Clear()

@@ -82,7 +82,7 @@ void TexturedMesh::ReleaseFit()
     // The next fit often has the same sub-mesh: the orderings and the factors' storage are kept for it.
     m_frameFactor.Invalidate();
     m_positionFactor.Invalidate();
-    m_orientationOnlyFactor.Invalidate();
+    m_orientationOnlyFactor.Release();
     m_frameNormal = nullptr;
     m_positionNormal = nullptr;
     m_orientationOnlyNormal.reset();
@@ -218,19 +218,12 @@ bool TexturedMesh::SetUpPositionSystems(const TexturedMesh& sub, const std::vect
         if (first < only.columnStarts[k + 1] && only.rowIndices[first] == k)
             only.values[first] -= static_cast<double>(w) * w;
     }
-    if (!m_positionFactor.HasAnalysisFor(*m_positionNormal, order) &&
-        !m_positionFactor.Analyse(*m_positionNormal, order))
+    if (!m_positionFactor.Factor(*m_positionNormal, order))
         return false;
     // Without position targets a part that holds no pinned vertex floats free; its deform call then
-    // has no factor and keeps the positions. Both matrices have one pattern: the analysis is shared,
-    // taken over before the values exist so that only the symbolic factor is copied, and a factor kept
-    // from the last fit for this pattern only refactors in its own storage.
-    const bool orientationOnly = EveryComponentHolds(label, components, m_pinnedConstraints) &&
-                                 (m_orientationOnlyFactor.HasAnalysisFor(only, order) ||
-                                  m_orientationOnlyFactor.CopyAnalysis(m_positionFactor));
-    if (!m_positionFactor.Factorise(*m_positionNormal))
-        return false;
-    if (orientationOnly)
+    // has no factor and keeps the positions.
+    if (EveryComponentHolds(label, components, m_pinnedConstraints) &&
+        m_orientationOnlyFactor.CopyAnalysis(m_positionFactor))
         m_orientationOnlyFactor.Factorise(only);
 
     return true;
