@@ -247,6 +247,25 @@ private:
         std::vector<int> vertices;
     };
     const RingTable& Rings(int rings);
+    // Per vertex of the rotation sweeps, its matched neighbours of non-zero weight w (in ring order) with
+    // w / W, W the sum of its ring's weights: vertex v's are shares[starts[v] .. ends[v]).
+    struct RotationWeights
+    {
+        struct Share
+        {
+            int vertex;
+            float share;
+        };
+        std::vector<Share> shares;
+        std::vector<std::size_t> starts;
+        std::vector<std::size_t> ends;
+    };
+    // Sets m_rotationWeights to the weights 1 / d^2 (d the committed distance) of the rings of vertices,
+    // over the cores; unmatched and coincident neighbours weigh 0.
+    void WeighRings(const RingTable& rings, const std::vector<int>& vertices,
+                    const std::vector<char>& matched);
+    // Kept from sweep to sweep: its storage is reused, where fresh memory would cost more than the pass.
+    RotationWeights m_rotationWeights;
     std::vector<std::pair<int, RingTable>> m_ringTables;
     // Whether vertex is one of templateLandmarkVertices (flags made on first use; they never change).
     bool IsTemplateLandmarkVertex(int vertex);

@@ -291,6 +291,69 @@ void TransferEngineData::MatchToTarget()
     }
 }
 
+// The pass runs in two rounds over slices of the vertices: the first finds each vertex's total and
+// number of weighted neighbours, which place its shares; the second works the same weights out again and
+// writes the shares. Every value is formed as on one thread, so the results do not depend on the slicing.
+void TransferEngineData::WeighRings(const RingTable& rings, const std::vector<int>& vertices,
+                                    const std::vector<char>& matched)
+{
+    const auto weight = [&](const Toolbox::CPoint<float>& v, std::size_t r)
+    {
+        const int u = rings.vertices[r];
+        const float d2 = u < static_cast<int>(matched.size()) && matched[static_cast<std::size_t>(u)]
+                             ? Difference(committedMesh->GetVertex(u), v).SquaredLength()
+                             : 0.0f;
+        // Coincident neighbours (d2 = 0) would weigh infinitely; they are left out.
+        return d2 > 0 ? 1.0f / d2 : 0.0f;
+    };
+    std::vector<float> totals(vertices.size(), 0.0f);
+    std::vector<std::size_t> counts(vertices.size() + 1, 0);
+    ForEachSlice(vertices.size(), kRecordsPerSlice,
+                 [&](std::size_t firstVertex, std::size_t lastVertex)
+                 {
+                     for (std::size_t i = firstVertex; i < lastVertex; ++i)
+                     {
+                         const int vertex = vertices[i];
+                         const Toolbox::CPoint<float>& v = committedMesh->GetVertex(vertex);
+                         float total = 0;
+                         std::size_t count = 0;
+                         for (std::size_t r = rings.offsets[vertex]; r < rings.offsets[vertex + 1]; ++r)
+                         {
+                             const float w = weight(v, r);
+                             total += w;
+                             count += w != 0 ? 1 : 0;
+                         }
+                         totals[i] = total;
+                         counts[i + 1] = total > 0 ? count : 0;
+                     }
+                 });
+    std::partial_sum(counts.begin(), counts.end(), counts.begin());
+    // Every share is written below: a kept array of the same size is not cleared first.
+    RotationWeights& result = m_rotationWeights;
+    result.starts.assign(rings.offsets.size(), 0);
+    result.ends.assign(rings.offsets.size(), 0);
+    result.shares.resize(counts.back());
+    ForEachSlice(vertices.size(), kRecordsPerSlice,
+                 [&](std::size_t firstVertex, std::size_t lastVertex)
+                 {
+                     for (std::size_t i = firstVertex; i < lastVertex; ++i)
+                     {
+                         const int vertex = vertices[i];
+                         const Toolbox::CPoint<float>& v = committedMesh->GetVertex(vertex);
+                         result.starts[static_cast<std::size_t>(vertex)] = counts[i];
+                         result.ends[static_cast<std::size_t>(vertex)] = counts[i + 1];
+                         std::size_t place = counts[i];
+                         for (std::size_t r = rings.offsets[vertex];
+                              r < rings.offsets[vertex + 1] && place < counts[i + 1]; ++r)
+                         {
+                             const float w = weight(v, r);
+                             if (w != 0)
+                                 result.shares[place++] = {rings.vertices[r], w / totals[i]};
+                         }
+                     }
+                 });
+}
+
 void TransferEngineData::SmoothRotationSweeps(bool movePoints)
 {
     if (!committedMesh || static_cast<int>(vertexMatches.size()) > committedMesh->GetVertexCount() ||
@@ -299,28 +362,26 @@ void TransferEngineData::SmoothRotationSweeps(bool movePoints)
     PhaseTimer timer(timings.matching);
     const RingTable& rings = Rings(kRotationRings);
     // The neighbour weights 1 / d^2 and their sums depend only on the committed positions and the match
-    // flags, which the sweeps leave alone: they are worked out once for all sweeps.
-    std::vector<float> weights(rings.vertices.size(), 0.0f);
-    std::vector<float> totals(rings.offsets.size() - 1, 0.0f);
+    // flags, which the sweeps leave alone: they are worked out once for all sweeps. Each vertex keeps only
+    // its neighbours of non-zero weight, in ring order, with the weight already divided by the vertex's
+    // total (the same quotient the sweep would form), so a sweep neither visits unmatched neighbours nor
+    // divides.
+    std::vector<char> matched(vertexMatches.size());
+    std::vector<char> weighed(rings.offsets.size(), 0);
+    std::vector<int> vertices; // the vertices to weigh, each once
+    for (std::size_t k = 0; k < vertexMatches.size(); ++k)
+        matched[k] = vertexMatches[k].matched ? 1 : 0;
     for (const MatchRecord& record : vertexMatches)
     {
         const int vertex = record.templateVertex;
-        if (!record.matched || IsTemplateLandmarkVertex(vertex))
-            continue;
-        const Toolbox::CPoint<float>& v = committedMesh->GetVertex(vertex);
-        float total = 0;
-        for (std::size_t r = rings.offsets[vertex]; r < rings.offsets[vertex + 1]; ++r)
+        if (record.matched && !IsTemplateLandmarkVertex(vertex) && !weighed[static_cast<std::size_t>(vertex)])
         {
-            const int u = rings.vertices[r];
-            const float d2 = u < static_cast<int>(vertexMatches.size()) && vertexMatches[u].matched
-                                 ? Difference(committedMesh->GetVertex(u), v).SquaredLength()
-                                 : 0.0f;
-            // Coincident neighbours (d2 = 0) would weigh infinitely; they are left out.
-            weights[r] = d2 > 0 ? 1.0f / d2 : 0.0f;
-            total += weights[r];
+            weighed[static_cast<std::size_t>(vertex)] = 1;
+            vertices.push_back(vertex);
         }
-        totals[static_cast<std::size_t>(vertex)] = total;
     }
+    WeighRings(rings, vertices, matched);
+    const RotationWeights& weights = m_rotationWeights;
     // What the sweeps read of each neighbour, its current offset from its committed place and orientation,
     // is mirrored in one small array that follows every update: the records are large and the rings wide.
     struct Current
@@ -334,8 +395,10 @@ void TransferEngineData::SmoothRotationSweeps(bool movePoints)
         const MatchRecord& record = vertexMatches[k];
         if (!record.matched || k >= static_cast<std::size_t>(committedMesh->GetVertexCount()))
             return;
-        current[k].offset = Difference(record.CurrentPosition(), committedMesh->GetVertex(static_cast<int>(k)));
-        current[k].orientation = record.useSecondCandidate ? record.secondOrientation : record.firstOrientation;
+        current[k].offset =
+            Difference(record.CurrentPosition(), committedMesh->GetVertex(static_cast<int>(k)));
+        current[k].orientation =
+            record.useSecondCandidate ? record.secondOrientation : record.firstOrientation;
     };
     for (std::size_t k = 0; k < vertexMatches.size(); ++k)
         mirror(k);
@@ -354,16 +417,14 @@ void TransferEngineData::SmoothRotationSweeps(bool movePoints)
             const Toolbox::CPoint<float>& v = committedMesh->GetVertex(vertex);
             Toolbox::CVector<float> s = Difference(record.CurrentPosition(), v);
             Quaternion q = record.useSecondCandidate ? record.secondOrientation : record.firstOrientation;
-            const int* first = rings.vertices.data() + rings.offsets[vertex];
-            const int* last = rings.vertices.data() + rings.offsets[vertex + 1];
-            const float* weight = weights.data() + rings.offsets[vertex];
-            const float total = totals[static_cast<std::size_t>(vertex)];
-            for (std::size_t j = 0; first + j != last && total > 0; ++j)
+            const RotationWeights::Share* first =
+                weights.shares.data() + weights.starts[static_cast<std::size_t>(vertex)];
+            const RotationWeights::Share* last =
+                weights.shares.data() + weights.ends[static_cast<std::size_t>(vertex)];
+            for (const RotationWeights::Share* neighbour = first; neighbour != last; ++neighbour)
             {
-                if (weight[j] == 0)
-                    continue;
-                const Current& other = current[static_cast<std::size_t>(first[j])];
-                s = s + other.offset * (weight[j] / total);
+                const Current& other = current[static_cast<std::size_t>(neighbour->vertex)];
+                s = s + other.offset * neighbour->share;
                 // The orientation average scales by w / W through the normalising Scale and Divide, which
                 // leaves each unit rotation as it is: every matched neighbour adds its rotation.
                 const Quaternion& o = other.orientation;

@@ -189,3 +189,85 @@ TEST(TransferEngineDataTest, SmoothedNormalsEqualTheVertexByVertexAverages)
         ASSERT_EQ(smoothed[i].z, expected[i].z) << i;
     }
 }
+
+// The rotation sweeps weigh the rings in slices of vertices at once (10,000 vertices, two in three matched,
+// take several); the results equal, bit for bit, Gauss-Seidel sweeps taken vertex by vertex with the
+// weights 1 / d^2 of each vertex's matched neighbours within 5 edges.
+TEST(TransferEngineDataTest, RotationSweepsEqualTheVertexByVertexSweeps)
+{
+    const CMesh source = MakeGridMesh(
+        100, 0.1f, [](float x, float y) { return 0.3f * std::sin(1.7f * x) * std::cos(1.3f * y); });
+    CMesh target = Moved(source);
+    TransferEngineData data(source, target, {}, {}, {}, {"a", "b"});
+    data.ComputeInitialMatchings(false);
+    ASSERT_TRUE(data.committedMesh);
+    const CMesh& committed = *data.committedMesh;
+    const int n = committed.GetVertexCount();
+    ASSERT_GE(n, 10000);
+    data.vertexMatches.assign(static_cast<std::size_t>(n), MatchRecord());
+    for (int i = 0; i < n; ++i)
+    {
+        data.vertexMatches[i].Reset(i, false);
+        if (i % 3 == 0)
+            continue;
+        const CPoint<float>& v = committed.GetVertex(i);
+        const float a = 0.01f * static_cast<float>(i % 97);
+        data.vertexMatches[i].Set(i, -1, CPoint<float>(v.x + a, v.y - 0.5f * a, v.z + 0.2f), {0, 0, 1},
+                                  {std::sin(a), 0, std::cos(a)}, 1, 1, 0);
+    }
+    std::vector<MatchRecord> expected = data.vertexMatches;
+    data.SmoothRotations();
+
+    std::vector<std::vector<int>> rings(static_cast<std::size_t>(n));
+    for (int i = 0; i < n; ++i)
+        CollectRingNeighbours(5, i, data.workingMesh, rings[i]);
+    const auto offset = [&](int u)
+    {
+        const CPoint<float>& p = expected[u].CurrentPosition();
+        const CPoint<float>& c = committed.GetVertex(u);
+        return Toolbox::CVector<float>(p.x - c.x, p.y - c.y, p.z - c.z);
+    };
+    const auto orientation = [&](int u)
+    { return expected[u].useSecondCandidate ? expected[u].secondOrientation : expected[u].firstOrientation; };
+    for (int sweep = 0; sweep < 5; ++sweep)
+        for (int i = 0; i < n; ++i)
+        {
+            MatchRecord& record = expected[i];
+            if (!record.matched)
+                continue;
+            const CPoint<float>& v = committed.GetVertex(i);
+            std::vector<float> weights;
+            float total = 0;
+            for (const int u : rings[i])
+            {
+                const Toolbox::CVector<float> d(committed.GetVertex(u).x - v.x,
+                                                committed.GetVertex(u).y - v.y,
+                                                committed.GetVertex(u).z - v.z);
+                const float d2 = expected[u].matched ? d.SquaredLength() : 0.0f;
+                weights.push_back(d2 > 0 ? 1.0f / d2 : 0.0f);
+                total += weights.back();
+            }
+            Toolbox::CVector<float> s = offset(i);
+            Quaternion q = orientation(i);
+            for (std::size_t j = 0; j < rings[i].size() && total > 0; ++j)
+                if (weights[j] != 0)
+                {
+                    s = s + offset(rings[i][j]) * (weights[j] / total);
+                    const Quaternion& o = orientation(rings[i][j]);
+                    q.Add(o.w, o.x, o.y, o.z);
+                }
+            record.secondPosition = CPoint<float>(v.x + 0.5f * s.x, v.y + 0.5f * s.y, v.z + 0.5f * s.z);
+            record.secondOrientation = q.Normalised();
+            record.useSecondCandidate = true;
+        }
+    for (int i = 0; i < n; ++i)
+    {
+        const MatchRecord& got = data.vertexMatches[i];
+        ASSERT_EQ(got.useSecondCandidate, expected[i].useSecondCandidate) << i;
+        ASSERT_EQ(got.secondPosition, expected[i].secondPosition) << i;
+        ASSERT_EQ(got.secondOrientation.w, expected[i].secondOrientation.w) << i;
+        ASSERT_EQ(got.secondOrientation.x, expected[i].secondOrientation.x) << i;
+        ASSERT_EQ(got.secondOrientation.y, expected[i].secondOrientation.y) << i;
+        ASSERT_EQ(got.secondOrientation.z, expected[i].secondOrientation.z) << i;
+    }
+}
