@@ -208,7 +208,8 @@ protected:
             tree.SelectItem(tree.FindTreeItem(tree.GetDatabase()->FindItem(name, 0, false)), true);
     }
 
-    // Until neither mesh pane is loading and pane C's morph after a load has run (at most 20 s).
+    // Until neither mesh pane is loading and pane C's morph after a load has run (at most 60 s: a morph of
+    // millions of triangles under a sanitizer takes tens of seconds).
     void WaitForLoads(CRegistrationView& view)
     {
         PumpUiEvents(
@@ -216,7 +217,7 @@ protected:
                 return !view.GetPaneA()->IsLoading() && !view.GetPaneB()->IsLoading() &&
                        !view.IsMorphRequested();
             },
-            20000);
+            60000);
     }
 
     // Loads the named item through the tree's command (kLoadIntoA or kLoadIntoB) and waits for the load.
