@@ -11,12 +11,10 @@
 #include "toolbox/CRGBImage.h"
 #include "toolbox/gl/CMeshBufferCache.h"
 #include "toolbox/gl/InstallMeshRenderer.h"
-#include "toolbox/gl/SetMaterial.h"
 
 #include <gtest/gtest.h>
 
 #include <GL/gl.h>
-#include <GL/glu.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -43,34 +41,14 @@ Picture Draw(CGuiGlTestWindow& window, CMeshBufferCache& cache, CMesh& mesh, con
     cache.Activate();
     cache.SetMoving(options.moving);
     glViewport(0, 0, kSize, kSize);
-    glClearColor(1, 1, 1, 1);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    gluPerspective(45.0, 1.0, 0.1, 100.0);
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
-    const GLfloat light[4] = {-7, 7, 25, 1};
-    glLightfv(GL_LIGHT0, GL_POSITION, light);
     const Toolbox::CBoundingBox& box = mesh.GetBounds();
     const double x = 0.5 * (box.GetMinX() + box.GetMaxX());
     const double y = 0.5 * (box.GetMinY() + box.GetMaxY());
     const double z = 0.5 * (box.GetMinZ() + box.GetMaxZ());
-    gluLookAt(x, y, z + 2.5 * (box.GetMaxY() - box.GetMinY()), x, y, z, 0, 1, 0);
-    glEnable(GL_DEPTH_TEST);
-    glEnable(GL_LIGHTING);
-    glEnable(GL_LIGHT0);
-    glEnable(GL_NORMALIZE);
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    SetMaterial(1.0f, 128.0f / 255.0f, 64.0f / 255.0f, 1.0f, 0.2f, 50.0f);
+    SetUpLitMeshScene(100.0, x, y, z + 2.5 * (box.GetMaxY() - box.GetMinY()), x, y, z);
     mesh.Render({}, options.transparent, true, options.curvature, 0, 0);
-    glFinish();
+    Picture pixels = ReadBackPicture(kSize);
     EXPECT_EQ(GLenum(GL_NO_ERROR), glGetError());
-    Picture pixels(static_cast<std::size_t>(kSize) * kSize * 3);
-    glReadBuffer(GL_BACK);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, kSize, kSize, GL_RGB, GL_UNSIGNED_BYTE, pixels.data());
     cache.SetMoving(false);
     return pixels;
 }

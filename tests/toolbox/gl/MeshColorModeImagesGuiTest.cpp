@@ -2,16 +2,15 @@
 // look different from the others. With TESSOREL_SCREENSHOT_DIR set, every picture is also written there as
 // a PPM file named after its mode, for a person to look at.
 #include "../NoisySphere.h"
+#include "GlPicture.h"
 #include "common/GuiGlTestWindow.h"
 #include "toolbox/CMesh.h"
 #include "toolbox/CRGBImage.h"
 #include "toolbox/gl/InstallMeshRenderer.h"
-#include "toolbox/gl/SetMaterial.h"
 
 #include <gtest/gtest.h>
 
 #include <GL/gl.h>
-#include <GL/glu.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -45,29 +44,9 @@ std::vector<std::uint8_t> Draw(CGuiGlTestWindow& window, CMesh& mesh, bool trans
 {
     EXPECT_TRUE(window.MakeCurrent());
     InstallMeshRenderer();
-    glClearColor(1, 1, 1, 1);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    gluPerspective(45.0, 1.0, 0.1, 10.0);
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
-    const GLfloat light[4] = {-7, 7, 25, 1};
-    glLightfv(GL_LIGHT0, GL_POSITION, light);
-    gluLookAt(0, 0, 3.2, 0, 0, 0, 0, 1, 0);
-    glEnable(GL_DEPTH_TEST);
-    glEnable(GL_LIGHTING);
-    glEnable(GL_LIGHT0);
-    glEnable(GL_NORMALIZE);
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    SetMaterial(1.0f, 128.0f / 255.0f, 64.0f / 255.0f, 1.0f, 0.2f, 50.0f);
+    SetUpLitMeshScene(10.0, 0, 0, 3.2);
     mesh.Render({}, transparent, useColors, curvature, patchSet, 0);
-    glFinish();
-    std::vector<std::uint8_t> pixels(static_cast<std::size_t>(kSize) * kSize * 3);
-    glReadBuffer(GL_BACK);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, kSize, kSize, GL_RGB, GL_UNSIGNED_BYTE, pixels.data());
+    std::vector<std::uint8_t> pixels = ReadBackPicture(kSize);
     return pixels;
 }
 
