@@ -295,7 +295,7 @@ TEST_F(MeshViewCommandsAppTest, PrintCommandsStopTheSpinFirst)
     for (const int command : {CommandId::FilePrint, CommandId::FilePrintPreview})
     {
         StartSpin(view);
-        ASSERT_NE(0.0f, view->GetTrackball().GetVelocityX()) << "the view spins";
+        ASSERT_NE(0.0f, view->GetTrackball().GetVelocityX()) << command << ": the view spins";
         float velocityWhenAsked = -1.0f;
         {
             // The print dialog, or any message the preview shows, is answered at once.
