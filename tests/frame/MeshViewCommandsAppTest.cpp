@@ -294,7 +294,10 @@ TEST_F(MeshViewCommandsAppTest, PrintCommandsStopTheSpinFirst)
 
     for (const int command : {CommandId::FilePrint, CommandId::FilePrintPreview})
     {
-        StartSpin(view);
+        // The synthetic drag spins the view only if its two moves come close enough in time; on a busy
+        // machine it is repeated (the test is about the print commands, not the drag).
+        for (int attempt = 0; attempt < 3 && view->GetTrackball().GetVelocityX() == 0.0f; ++attempt)
+            StartSpin(view);
         ASSERT_NE(0.0f, view->GetTrackball().GetVelocityX()) << command << ": the view spins";
         float velocityWhenAsked = -1.0f;
         {
