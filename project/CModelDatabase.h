@@ -248,9 +248,13 @@ public:
     bool ImportModelFile(const std::string& path, int parent, CImportQuestions& questions, int& id);
     // Any other file, attached as a document (ImportDocument). Out: id - the document.
     bool ImportDocumentFile(const std::string& path, int parent, CImportQuestions& questions, int& id);
-    // A ".pts" or NTSys file: each specimen is imported with ImportPoints2; a titled NTSys file goes into
-    // the item of its title (a new group when there is none). Out: groupId - that item, else 0.
-    // Returns whether the file was read.
+    // A ".pts" or NTSys file: each specimen is stored as ImportPoints2 stores it, after one merge question
+    // that names the specimens meeting landmarks and the file; a titled NTSys file (an unlabelled one is
+    // titled after the file) goes into the item of its title (a new group when there is none). Names
+    // longer than the name field are cut at a character boundary; a file in which two names become one by
+    // the cut is refused. One message tells what the import left out or cut and which landmarks look like
+    // placeholders (DescribePointSetImport). Out: groupId - that item, else 0.
+    // Returns whether the file was read and stored.
     bool ImportPoints(const std::string& path, int parent, CImportQuestions& questions, int& groupId,
                       const std::string& missingValue = "9999");
     // Stores a mesh (PLY bytes of mesh before its position) as model name under parent, with a landmark
@@ -268,7 +272,9 @@ public:
                         int parent, CImportQuestions& questions, int& id);
     // Adds one specimen's points to the landmark data of the item named name (a new points item under
     // parent when there is none): merged into or replacing existing landmark data after the merge
-    // question, or as a new landmark child. Returns false when read-only, cancelled or a store failed.
+    // question, or as a new landmark child. Every point of the set becomes a landmark of its own, in order;
+    // only a merge reuses landmark points already stored at the same position (AddPointSetToLandmarkData).
+    // Returns false when read-only, cancelled or a store failed.
     bool ImportPoints2(const CSimplePointSet& points, const std::string& name, int parent,
                        CImportQuestions& questions);
 
@@ -410,8 +416,8 @@ private:
     // Ask the overwrite questions (without the lock) and keep "to all" answers in questions.
     int AskModelQuestion(const std::string& name, CImportQuestions& questions);
     int AskDocumentQuestion(int parent, const std::string& extension, CImportQuestions& questions);
-    // Asks the merge question (kMerge without a question function).
-    void AskMergeQuestion(CImportQuestions& questions);
+    // Asks the merge question with text (kMerge without a question function).
+    void AskMergeQuestion(const std::string& text, CImportQuestions& questions);
     // Stores one specimen's points as landmark data of the item named name (a new points item under
     // parent when there is none), merged or replacing by the answer already given. Asks nothing and
     // takes no lock. Out: readError - the message when existing landmark data could not be read (nothing
