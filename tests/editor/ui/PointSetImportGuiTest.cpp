@@ -3,10 +3,8 @@
 // written, and importing it again asks a merge question that names the specimens and the file.
 #include "ProjectWindowFixture.h"
 
-#include "common/ModalDialogActor.h"
 #include "project/ui/CMergeOrReplaceDialog.h"
 
-#include <wx/generic/msgdlgg.h>
 #include <wx/modalhook.h>
 #include <wx/stattext.h>
 
@@ -24,6 +22,15 @@ public:
         if (auto* chooser = wxDynamicCast(dialog, wxFileDialog))
         {
             chooser->SetPath(wxString::FromUTF8(m_path));
+            // The system's chooser selects the file in its own time.
+            PumpUiEvents(
+                [chooser]
+                {
+                    wxArrayString paths;
+                    chooser->GetPaths(paths);
+                    return !paths.empty();
+                },
+                3000);
             return wxID_OK;
         }
         if (dynamic_cast<CMergeOrReplaceDialog*>(dialog) != nullptr)
@@ -106,29 +113,4 @@ TEST_F(PointSetImportGuiTest, ALabellessFileIsToldAndListedByRowNumber)
     EXPECT_NE(std::string::npos,
               mergeTexts[0].find("\"crania 1\", \"crania 2\", \"crania 3\" and 8 more from crania.dta"))
         << mergeTexts[0];
-
-    if (std::getenv("TESSOREL_SCREENSHOT_DIR"))
-    {
-        wxGenericMessageDialog box(m_app->GetMainFrame(), wxString::FromUTF8(texts[0]), "Tessorel",
-                                   wxOK | wxICON_INFORMATION);
-        CModalDialogActor picture(
-            [](wxDialog& dialog)
-            {
-                wxYield();
-                Screenshot(dialog, "point-set-import-message");
-                dialog.EndModal(wxID_OK);
-            });
-        box.ShowModal();
-        CMergeOrReplaceSettings settings;
-        settings.text = mergeTexts[0];
-        CMergeOrReplaceDialog merge(m_app->GetMainFrame(), settings);
-        CModalDialogActor mergePicture(
-            [](wxDialog& dialog)
-            {
-                wxYield();
-                Screenshot(dialog, "point-set-import-merge");
-                dialog.EndModal(CMergeOrReplaceSettings::kCancel);
-            });
-        merge.ShowModal();
-    }
 }
