@@ -453,17 +453,22 @@ TEST_F(CModelDatabaseImportTest, UnreadableLandmarksAreReportedAndLeftAlone)
     EXPECT_EQ(cut, ReadPayload(database, database.GetCorrespondenceItem(model, false)));
 }
 
-// Points of the set never share a landmark point among themselves (the fourth lies on the first); points
-// that were there before are reused.
-TEST(AddPointSetToLandmarkDataTest, OnlyExistingPointsAreReused)
+// Coincident points share one landmark point; taken as written, points of the set never share one among
+// themselves (the fourth lies on the first), and only points that were there before are reused.
+TEST(AddPointSetToLandmarkDataTest, CoincidentPointsAreReusedUnlessTakenAsWritten)
 {
-    CLandmarkData data;
     CSimplePointSet points;
     points.AddPoint(Toolbox::CPoint<float>(0, 0, 0), false, 0);
     points.AddPoint(Toolbox::CPoint<float>(2, 0, 0), false, 1);
     points.AddPoint(Toolbox::CPoint<float>(9, 9, 9), true, 0);
     points.AddPoint(Toolbox::CPoint<float>(0, 0, 0), false, 0);
-    AddPointSetToLandmarkData(points, data);
+    CLandmarkData shared;
+    AddPointSetToLandmarkData(points, shared);
+    EXPECT_EQ(3, shared.GetNumberOfPoints());
+    EXPECT_EQ(3, shared.GetNumberOfSinglePoints());
+
+    CLandmarkData data;
+    AddPointSetToLandmarkData(points, data, true);
     ASSERT_EQ(4, data.GetNumberOfPoints());
     for (int i = 0; i < 4; ++i)
         EXPECT_EQ(i, data.GetSinglePoint(i).GetPointIndex());
@@ -475,7 +480,7 @@ TEST(AddPointSetToLandmarkDataTest, OnlyExistingPointsAreReused)
     EXPECT_TRUE(second.missingSymmetry);
     EXPECT_TRUE(data.GetPoint(2).missing);
     EXPECT_EQ(4, data.GetNumberOfSinglePoints());
-    AddPointSetToLandmarkData(points, data);
+    AddPointSetToLandmarkData(points, data, true);
     EXPECT_EQ(5, data.GetNumberOfPoints()); // the missing point is never found again
     EXPECT_EQ(5, data.GetNumberOfSinglePoints());
 }
