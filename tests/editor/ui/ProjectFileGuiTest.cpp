@@ -1,7 +1,7 @@
 // The project file in the real program: a project that another copy of the program has open comes up
 // read-only with a message saying so (and the other copy keeps writing it); and closing a project through
 // File > Close when the panes' landmarks cannot be written asks first - Return keeps the project open with
-// its edits, Yes closes it and discards them.
+// its edits, leaving the program asks the same, and Yes closes it and discards them.
 #include "ProjectWindowFixture.h"
 
 #include "common/ProjectHolder.h"
@@ -183,6 +183,16 @@ TEST_F(ProjectFileGuiTest, CloseWithLandmarksThatCannotBeWrittenAsksAndReturnKee
     ASSERT_EQ(1u, OpenDocuments()) << "the project closed";
     EXPECT_EQ(points, landmarks.GetNumberOfPoints()) << "the pane lost its edits";
     EXPECT_TRUE(before == ReadFile(m_path)) << "the project file changed";
+
+    // Leaving the program asks the same; its default answer keeps the program and the project open.
+    m_reporter.Clear();
+    m_app->GetMainFrame()->Close();
+    PumpUiEvents([] { return false; }, 200);
+    ASSERT_EQ(1u, m_reporter.Texts().size());
+    EXPECT_NE(std::string::npos, m_reporter.Texts()[0].find("Close the project anyway")) << m_reporter.Texts()[0];
+    ASSERT_NE(nullptr, m_app->GetMainFrame());
+    EXPECT_EQ(1u, OpenDocuments());
+    EXPECT_EQ(points, landmarks.GetNumberOfPoints()) << "the pane lost its edits";
 
     // Closing again, answered Yes: the project closes and the edits are discarded, the file as it was.
     m_reporter.Clear();
