@@ -114,7 +114,7 @@ void CDatabaseTreeView::OnSpeciesAverage()
     if (document == nullptr || m_ownerView == nullptr)
         return;
     // The panes' unsaved landmarks and pairs reach the project before the average reads it.
-    if (!m_ownerView->OnStoreLandmarks())
+    if (!m_ownerView->OnStoreLandmarks("The species average"))
         return;
     CModelDatabase* database = &document->GetDatabase();
     std::vector<int> ids;
