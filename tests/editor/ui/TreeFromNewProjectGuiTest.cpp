@@ -599,7 +599,8 @@ TEST_F(TreeOnScansGuiTest, TreeLandmarksLieOnTheSurfaceShown)
             }
         }
     int width = 0, height = 0;
-    SavePixels(RenderPane(paneC, width, height), width, height, "pane-c-tree-of-scans");
+    const std::vector<std::uint8_t> picture = RenderPane(paneC, width, height);
+    SavePixels(picture, width, height, "pane-c-tree-of-scans");
     EXPECT_TRUE(m_reporter.Texts().empty()) << testing::PrintToString(m_reporter.Texts());
     m_app->GetDocManager()->CloseDocuments(true);
     PumpUiEvents([] { return false; }, 50);
