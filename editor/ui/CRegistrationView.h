@@ -68,6 +68,7 @@ public:
     static constexpr int kScaleAllModels = 2084;
     static constexpr int kFrankfurtAlignment = 2083;
     static constexpr int kProcrustesTree = 2118;
+    static constexpr int kEvolutionaryTreeDialog = 2071;
     // Tools > Deprecated > "Record": never offered, marked while a recording runs.
     static constexpr int kRecord = 2044;
 
@@ -138,8 +139,9 @@ public:
     void OnPrimitivesChanged();
     // Evolutionary-tree messages for pane C.
     void OnTreeRedraw();
-    // Where the shown tree's cursor stands, as pane C's caption ("" without a tree or an edge).
-    std::string GetTreePlace() const;
+    // The place of a tree shape (its edge's nodes and the position along it) named with the shown tree's
+    // node names and times, as pane C's caption ("" without a tree or an edge).
+    std::string GetTreePlace(int from, int to, float position) const;
     void OnTreeExtent(const float* extent);
     void OnTreeNodeClicked();
     // Routes the tree dialog's messages to pane C and hands the dialog the sliding setting and the
@@ -319,6 +321,12 @@ private:
     void OnTreeSwitch(wxCommandEvent& event);
     void OnUpdateTreeSwitch(wxUpdateUIEvent& event);
     void OnUpdateProcrustesTree(wxUpdateUIEvent& event);
+    // Tree > Evolutionary Tree...: brings the shown tree's dialog back to the front, or opens the tree
+    // item chosen in the project tree.
+    void OnShowTreeDialog(wxCommandEvent& event);
+    void OnUpdateShowTreeDialog(wxUpdateUIEvent& event);
+    // The project tree's single chosen item when it is an evolutionary tree; 0 otherwise.
+    int GetChosenTreeItem() const;
     void OnUpdatePrecomputeTpsData(wxUpdateUIEvent& event);
     // The document's project database; null without a document.
     CModelDatabase* GetProjectDatabase() const;

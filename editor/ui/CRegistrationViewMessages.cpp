@@ -128,7 +128,7 @@ void CRegistrationView::OnTreeRedraw()
 {
     // A shape of the tree was loaded: pane C shows it, captioned with its place on the tree.
     if (m_paneC != nullptr)
-        m_paneC->ShowTreePlace(GetTreePlace());
+        m_paneC->ShowTreeShape();
 }
 
 void CRegistrationView::OnTreeExtent(const float* extent)

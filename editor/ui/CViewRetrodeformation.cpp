@@ -1,6 +1,7 @@
 #include "editor/ui/CViewRetrodeformation.h"
 
 #include "editor/MidlineMiddleVertex.h"
+#include "editor/RetrodeformationWords.h"
 #include "editor/ui/CRegistrationView.h"
 #include "editor/ui/panes/CMeshDataRegistrationWindow.h"
 #include "editor/ui/panes/CPointSetRegistrationWindow.h"
@@ -203,11 +204,19 @@ void CViewRetrodeformation::OnFinished(const CRetrodeformationOutcome& outcome, 
     m_lastOutcome = outcome;
     m_view.ShowAllPanes();
     CMeshDataRegistrationWindow* source = fromPaneA ? m_view.GetPaneA() : m_view.GetPaneB();
-    if (!outcome.failed && !outcome.cancelled && source != nullptr && m_view.GetPaneC() != nullptr)
+    const std::string specimen = source != nullptr && source->GetMeshData() != nullptr
+                                     ? source->GetMeshData()->GetLandmarks().GetModelName()
+                                     : std::string("the specimen");
+    const bool shown =
+        !outcome.failed && !outcome.cancelled && source != nullptr && m_view.GetPaneC() != nullptr;
+    if (shown)
         m_view.GetPaneC()->ShowRetrodeformation(*source, outcome.matrix,
-                                                Toolbox::CPoint<float>(centre[0], centre[1], centre[2]));
+                                                Toolbox::CPoint<float>(centre[0], centre[1], centre[2]),
+                                                FormatRetrodeformedCaption(specimen, method));
     m_view.SetBusy(false);
     CViewTaskProgress(m_view, nullptr).Rest();
+    m_view.ShowStatusText(FormatRetrodeformationEnd(specimen, method, !shown && !outcome.cancelled,
+                                                    outcome.cancelled));
     if (outcome.failed)
         Platform::ShowMessage(outcome.message);
     else if (method == kRetroSimplexSearch)
