@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <sstream>
 
 using CMeshBlend::CMeshList;
 using CMeshBlend::CMeshName;
@@ -54,7 +55,8 @@ protected:
     }
 
     CSpeciesAverageResult Run(const std::vector<std::string>& names, const CProgressManager& progress,
-                              CMesh& average, std::string& written)
+                              CMesh& average, std::string& written,
+                              const CProgressManager& work = CProgressManager(), std::ostream* log = nullptr)
     {
         CMeshList list;
         for (const std::string& name : names)
@@ -66,7 +68,7 @@ protected:
         input.plyPath = folder + "project average.ply";
         CAlignmentOptions options;
         options.report = [this](const std::string& text) { messages.push_back(text); };
-        return ComputeSpeciesAverage(input, progress, CProgressManager(), average, written, options);
+        return ComputeSpeciesAverage(input, progress, work, average, written, options, log);
     }
 
     StreamTest::TempFolder temp;
@@ -148,6 +150,52 @@ TEST_F(SpeciesAverageTest, MissingSpecimenFailsAndCancelStops)
     CProgressManager progress;
     progress.SetProgressCallback([](int step, int, void*) { return step < 3; }, nullptr);
     EXPECT_EQ(CSpeciesAverageResult::Cancelled, Run({"atlas.ply", "s1.ply"}, progress, average, written));
+    EXPECT_EQ(0, average.GetVertexCount());
+    EXPECT_TRUE(written.empty());
+    EXPECT_FALSE(std::filesystem::exists(folder + "project average.ply"));
+}
+
+// Cancel while the first specimen's distance field is computed: the work's first question after the
+// blending began, asked after the field's first triangle, answers stop, and the average ends there,
+// cancelled, asking nothing more: the transform does not finish, no other specimen's field is begun and
+// nothing is written.
+TEST_F(SpeciesAverageTest, CancelInsideAFieldStopsTheAverageThere)
+{
+    struct Answers
+    {
+        int step = 0;          // the last of the five steps reported
+        int blendingAsks = 0;  // the work's questions since step 2
+        int asksAfterStop = 0; // questions after the stop answer
+    } answers;
+    CProgressManager steps, work;
+    steps.SetProgressCallback(
+        [](int step, int, void* data)
+        {
+            static_cast<Answers*>(data)->step = step;
+            return true;
+        },
+        &answers);
+    work.SetProgressCallback(
+        [](int, int, void* data)
+        {
+            auto& a = *static_cast<Answers*>(data);
+            if (a.step < 2)
+                return true;
+            if (++a.blendingAsks > 1)
+                ++a.asksAfterStop;
+            return a.blendingAsks < 1;
+        },
+        &answers);
+    std::ostringstream log;
+    CMesh average;
+    std::string written;
+    EXPECT_EQ(CSpeciesAverageResult::Cancelled,
+              Run({"atlas.ply", "s1.ply", "s2.ply"}, steps, average, written, work, &log));
+    EXPECT_EQ(2, answers.step);
+    EXPECT_EQ(1, answers.asksAfterStop) << "only the driver's own check that the stop was asked for";
+    EXPECT_NE(std::string::npos, log.str().find("CALCULATING FIELDS FOR MESH #0"));
+    EXPECT_EQ(std::string::npos, log.str().find("Closest point transform took")) << log.str();
+    EXPECT_EQ(std::string::npos, log.str().find("MESH #1"));
     EXPECT_EQ(0, average.GetVertexCount());
     EXPECT_TRUE(written.empty());
     EXPECT_FALSE(std::filesystem::exists(folder + "project average.ply"));
