@@ -27,6 +27,27 @@ using Point = Toolbox::CPoint<float>;
 namespace
 {
 
+// A specimen's file as the alignment's copies read it, whose own entry in the list cannot load the mesh:
+// what the average's last step, placing it in the atlas's frame, meets when the atlas became unreadable.
+class CUnreadableAtTheEnd : public CMeshBlend::CMeshInterface
+{
+public:
+    explicit CUnreadableAtTheEnd(CMeshName* file) : m_file(file) {}
+    CMeshInterface* Clone() const override { return m_file->Clone(); }
+    bool LoadMesh(CMesh&) override { return false; }
+    bool SaveMesh(const CMesh& mesh) override { return m_file->SaveMesh(mesh); }
+    bool LoadLowResMesh(CMesh& mesh) override { return m_file->LoadLowResMesh(mesh); }
+    bool ReadLandmarks(CLandmarkData& data, bool& newer) override
+    {
+        return m_file->ReadLandmarks(data, newer);
+    }
+    bool WriteLandmarks(const CLandmarkData& data) override { return m_file->WriteLandmarks(data); }
+    std::string GetName() const override { return m_file->GetName(); }
+
+private:
+    std::unique_ptr<CMeshName> m_file;
+};
+
 // Three sphere specimens "atlas.ply", "s1.ply", "s2.ply" of one shape under rigid motions, as files with
 // their landmark files.
 class SpeciesAverageTest : public testing::Test
@@ -56,11 +77,15 @@ protected:
 
     CSpeciesAverageResult Run(const std::vector<std::string>& names, const CProgressManager& progress,
                               CMesh& average, std::string& written,
-                              const CProgressManager& work = CProgressManager(), std::ostream* log = nullptr)
+                              const CProgressManager& work = CProgressManager(), std::ostream* log = nullptr,
+                              bool atlasUnreadableAtTheEnd = false)
     {
         CMeshList list;
         for (const std::string& name : names)
-            list.Add(CMeshName::Create(folder, name));
+            if (atlasUnreadableAtTheEnd && list.GetCount() == 0)
+                list.Add(new CUnreadableAtTheEnd(CMeshName::Create(folder, name)));
+            else
+                list.Add(CMeshName::Create(folder, name));
         CSpeciesAverageInput input;
         input.specimens = &list;
         input.folder = folder + "work/";
@@ -199,4 +224,21 @@ TEST_F(SpeciesAverageTest, CancelInsideAFieldStopsTheAverageThere)
     EXPECT_EQ(0, average.GetVertexCount());
     EXPECT_TRUE(written.empty());
     EXPECT_FALSE(std::filesystem::exists(folder + "project average.ply"));
+}
+
+// When the finished average cannot be placed in the atlas's frame (the atlas became unreadable), it is
+// kept as blended, written and shown, and a message says so.
+TEST_F(SpeciesAverageTest, AnAverageThatCannotTakeTheAtlasFrameIsKeptInTheBlendedFrame)
+{
+    CMesh average;
+    std::string written;
+    ASSERT_EQ(CSpeciesAverageResult::Done, Run({"atlas.ply", "s1.ply"}, CProgressManager(), average, written,
+                                               CProgressManager(), nullptr, true));
+    EXPECT_EQ(
+        std::vector<std::string>{
+            "The average could not be placed in the frame of the atlas [atlas.ply]: it is "
+            "kept in the frame of the blended specimens."},
+        messages);
+    EXPECT_EQ("", ClosedManifoldReport(average, 2));
+    EXPECT_TRUE(std::filesystem::exists(written));
 }
