@@ -36,6 +36,10 @@ namespace OpenGL
 {
 class COpenGLWindow;
 }
+namespace CMeshBlend
+{
+class CMeshData;
+}
 
 // The right-hand view of a project window: caption buttons "A", "B", "C" over pane A and pane B (the two
 // specimens of the document) and pane C, the morph slider in the right half of the progress strip, the
@@ -260,6 +264,10 @@ private:
     // Shows in the strip which mesh panes wait for their search; takes the text away once none waits
     // (unless another text replaced it meanwhile).
     void ShowSearchWait();
+    // Says in the strip what of the specimen loaded into pane A or B cannot be drawn (DescribeMeshDrawing),
+    // and in a warning when nothing can; takes that pane's earlier such text away when the new specimen
+    // draws whole.
+    void ReportMeshDrawing(bool isA, const CMeshBlend::CMeshData& meshData);
     void ReadLandmarksAfterLoad(bool isA, bool& failed);
     // Pairs the landmarks of A and B when allowed and both are named, else leaves both without an active
     // correspondence.
@@ -357,6 +365,8 @@ private:
     bool m_closing = false;
     // The strip's text while a pane waits for its search (empty when none waits).
     std::string m_searchWaitText;
+    // The strip's texts about the meshes of panes A and B that do not draw whole (empty when none).
+    std::array<std::string, 2> m_meshDrawingTexts;
     bool m_morphRequested = false;
     // What the queued morph does: refusals unshown unless a load asked; only a morph moved unless a load or
     // a change of the pair asked.

@@ -11,7 +11,9 @@
 #include "landmarks/CLandmarkData.h"
 
 #include "toolbox/CCrossMutex.h"
+#include "toolbox/CMemoryFile.h"
 #include "toolbox/CMesh.h"
+#include "toolbox/CObjFile.h"
 #include "toolbox/CPlyFile.h"
 #include "toolbox/CSimplePointSet.h"
 
@@ -58,6 +60,23 @@ protected:
     {
         int id = 0;
         return database.ImportFile(Write(name, text), 0, questions, id, missing);
+    }
+    // Imports the file of that name and text and expects it refused, reported once with a message that
+    // holds the piece (also the database's last error), storing nothing.
+    void ExpectRefused(const std::string& name, const std::string& text, const std::string& piece)
+    {
+        SCOPED_TRACE(name);
+        std::vector<std::string> reports;
+        CImportQuestions questions;
+        questions.report = [&](const std::string& report) { reports.push_back(report); };
+        const std::size_t before = database.GetItems().size();
+        int id = 1;
+        EXPECT_FALSE(Import(Write(name, text), 0, questions, id));
+        EXPECT_EQ(0, id);
+        ASSERT_EQ(1u, reports.size());
+        EXPECT_NE(std::string::npos, reports[0].find(piece)) << reports[0];
+        EXPECT_EQ(reports[0], database.GetLastError());
+        EXPECT_EQ(before, database.GetItems().size());
     }
     CLandmarkData Landmarks(int item)
     {
@@ -192,26 +211,49 @@ TEST_F(CModelDatabaseImportTest, BrokenPlyFilesAreRefusedWithTheReadersMessage)
         {"badindex.ply", header + "0 0 0\n1 0 0\n0 1 0\n3 0 1 7\n", "7"},
         {"novertices.ply", noVertices, "holds no mesh"},
     };
+    for (const Case& c : cases)
+        ExpectRefused(c.file, c.text, c.reason);
     std::vector<std::string> reports;
     CImportQuestions questions;
     questions.report = [&](const std::string& text) { reports.push_back(text); };
-    const std::size_t before = database.GetItems().size();
-    for (const Case& c : cases)
-    {
-        SCOPED_TRACE(c.file);
-        reports.clear();
-        int id = 1;
-        EXPECT_FALSE(Import(Write(c.file, c.text), 0, questions, id));
-        EXPECT_EQ(0, id);
-        ASSERT_EQ(1u, reports.size());
-        EXPECT_NE(std::string::npos, reports[0].find(c.reason)) << reports[0];
-        EXPECT_EQ(reports[0], database.GetLastError());
-    }
-    EXPECT_EQ(before, database.GetItems().size());
-    reports.clear();
     int id = 0;
     EXPECT_TRUE(Import(Write("good.ply", header + "0 0 0\n1 0 0\n0 1 0\n3 0 1 2\n"), 0, questions, id));
     EXPECT_TRUE(reports.empty());
+}
+
+// A file of vertices without faces - an OBJ scan cut short after its vertices, a PLY whose face element is
+// empty - is no specimen: it is refused with a message saying so and stores nothing.
+TEST_F(CModelDatabaseImportTest, FilesWithVerticesButNoFacesAreRefused)
+{
+    CMesh bunny;
+    std::string error;
+    ASSERT_TRUE(CPlyFile().Load(TESSOREL_TEST_DATA_DIR "/bunny.ply", bunny, CProgressManager(), error))
+        << error;
+    Toolbox::CMemoryFile objBytes;
+    ASSERT_TRUE(CObjFile::Write(objBytes, bunny, false, CProgressManager(), error)) << error;
+    const std::string obj(reinterpret_cast<const char*>(objBytes.GetBuffer()), objBytes.Tell());
+    const std::size_t faces = obj.find("\nf ");
+    ASSERT_NE(std::string::npos, faces);
+    const std::string pointsPly = "ply\nformat ascii 1.0\nelement vertex 2\nproperty float x\n"
+                                  "property float y\nproperty float z\nelement face 0\n"
+                                  "property list uchar int vertex_indices\nend_header\n0 0 0\n1 0 0\n";
+    struct Case
+    {
+        const char* file;
+        std::string text;
+        std::string reason;
+    };
+    const Case cases[] = {
+        {"cutbunny.obj", obj.substr(0, faces + 1),
+         std::to_string(bunny.GetVertexCount()) + " vertices but no faces"},
+        {"cutmid.obj", obj.substr(0, obj.find("\nv ", faces / 2)), ""},
+        {"points.ply", pointsPly, "2 vertices but no faces"},
+    };
+    for (const Case& c : cases)
+        ExpectRefused(c.file, c.text, std::string(c.file) + ": the file has " + c.reason);
+    CImportQuestions questions;
+    int id = 0;
+    EXPECT_TRUE(Import(Write("bunny.obj", obj), 0, questions, id)) << "the whole file is a specimen";
 }
 
 TEST_F(CModelDatabaseImportTest, ModelQuestionAnswers)
