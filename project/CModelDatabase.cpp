@@ -320,13 +320,17 @@ int CModelDatabase::FindLowResModel(int modelId) const
 
 int CModelDatabase::FindChildByExtension(int id, const std::string& extension) const
 {
+    // The lowest id, not the first in the list: a store moves its item to the end of the file and the list
+    // follows the file, so the first would change from one store to the next.
+    int found = 0;
     for (int child : GetChildren(id))
     {
         const CDataItem& item = GetItem(child);
-        if (item.GetType() == kTypeDocument && EqualNoCase(GetFileExtension(item.GetFileName()), extension))
-            return child;
+        if (item.GetType() == kTypeDocument && (found == 0 || child < found) &&
+            EqualNoCase(GetFileExtension(item.GetFileName()), extension))
+            found = child;
     }
-    return 0;
+    return found;
 }
 
 std::string CModelDatabase::GetItemExtension(int id) const

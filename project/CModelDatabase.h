@@ -163,7 +163,8 @@ public:
     // The first model child whose file title (file name without folder and extension) begins with
     // "lowres", ignoring case; 0 when none.
     int FindLowResModel(int modelId) const;
-    // The first document child whose file-name extension (dot included) equals extension, ignoring case.
+    // The document child with the lowest id whose file-name extension (dot included) equals extension,
+    // ignoring case; the same child whatever order the file holds the children in. 0 when none.
     int FindChildByExtension(int id, const std::string& extension) const;
     // The file-name extension (dot included) of a model, points or document item; empty otherwise.
     std::string GetItemExtension(int id) const;
@@ -215,9 +216,10 @@ public:
     bool AddDocument(const std::string& fileName, int parent, unsigned reservedSize, int& id);
     bool AddTree(const std::string& fileName, int parent, unsigned reservedSize, int& id);
 
-    // The model's landmark child: its first document child whose file name ends in ".corr" (whatever its
-    // item name). When there is none and create is set, makes one named "Correspondences" with the file
-    // name ".corr" and 1024 reserved bytes. 0 when there is none (or it could not be made).
+    // The model's landmark child: its document child of lowest id whose file name ends in ".corr"
+    // (FindChildByExtension; whatever its item name). When there is none and create is set, makes one named
+    // "Correspondences" with the file name ".corr" and 1024 reserved bytes. 0 when there is none (or it
+    // could not be made).
     int GetCorrespondenceItem(int modelId, bool create);
 
     // Copies a model, points, document or group item of another open project into this one, with the
@@ -271,9 +273,11 @@ public:
     // Stores a mesh (PLY bytes of mesh before its position) as model name under parent, with a landmark
     // child holding the bytes of landmarks before its position. A points item of that name is replaced
     // by the model (its children move to the model; its landmark child, when it has one, stays the
-    // model's only one and landmarks is not stored); another item of that name raises the overwrite
-    // question: Yes stores the mesh into it, No imports the model under a unique name "name (n)", Cancel
-    // stops. Out: id - the model. Returns false when read-only, cancelled or a store failed.
+    // model's only one and landmarks is not stored - which questions reports when landmarks holds any
+    // point or correspondence - else landmarks becomes the model's landmark child); another item of that
+    // name raises the overwrite question: Yes stores the mesh into it, No imports the model under a
+    // unique name "name (n)", Cancel stops. Out: id - the model. Returns false when read-only, cancelled
+    // or a store failed.
     bool ImportModel(Toolbox::CMemoryFile& mesh, Toolbox::CMemoryFile& landmarks, const std::string& name,
                      const std::string& extension, int parent, CImportQuestions& questions, int& id);
     // Attaches the bytes of source before its position as document name + extension: under the item named

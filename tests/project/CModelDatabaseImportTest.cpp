@@ -323,24 +323,65 @@ TEST_F(CModelDatabaseImportTest, ModelQuestionAnswers)
     EXPECT_EQ("skull", database.GetItem(id).GetName());
 }
 
+// A mesh imported under the name of a point set replaces it. The point set's landmark child stays the
+// model's only one; a landmark file that came with the mesh is then not stored, and the user is told so.
+// A point set without landmarks takes the landmark file's.
 TEST_F(CModelDatabaseImportTest, MeshReplacesAPointsItemOfItsName)
 {
-    int group = 0;
-    ASSERT_TRUE(database.AddGroup("g", 0, group));
-    CImportQuestions questions;
-    ASSERT_TRUE(database.ImportPoints2(Points({{1, 2, 3}}), "skull", group, questions));
-    const int points = database.FindItem("skull", 0, false);
-    const int pointsChild = database.GetCorrespondenceItem(points, false);
-    int model = 0;
-    ASSERT_TRUE(database.ImportModelFile(Write("skull.ply", kPly), 0, questions, model));
-    EXPECT_EQ(0, database.GetItem(points).GetId());
-    EXPECT_EQ(group, database.GetItem(model).GetParent());
-    // The point set's landmarks are the model's only landmark child.
-    const std::vector<int> children = database.GetChildren(model);
-    ASSERT_EQ(1u, children.size());
-    EXPECT_EQ(pointsChild, children[0]);
-    EXPECT_EQ(pointsChild, database.GetCorrespondenceItem(model, false));
-    EXPECT_EQ(1, Landmarks(model).GetNumberOfPoints());
+    CLandmarkData beside;
+    CLandmarkPoint far;
+    far.position = Toolbox::CPoint<float>(7, 7, 7);
+    beside.AddSinglePoint(beside.FindOrAddPoint(far, -1));
+    beside.AddSinglePoint(beside.FindOrAddPoint(CLandmarkPoint(), -1));
+    Toolbox::CMemoryFile besideBytes;
+    ASSERT_TRUE(beside.Write(besideBytes));
+    const struct
+    {
+        const char* name;
+        bool pointSetLandmarks;
+        bool landmarkFile;
+        int points;
+        bool told;
+    } cases[] = {{"PointSetAndFile", true, true, 1, true},
+                 {"PointSetOnly", true, false, 1, false},
+                 {"FileOnly", false, true, 2, false}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        int group = 0;
+        ASSERT_TRUE(database.AddGroup(std::string("g") + c.name, 0, group));
+        CImportQuestions questions;
+        ASSERT_TRUE(database.ImportPoints2(Points({{1, 2, 3}}), c.name, group, questions));
+        const int points = database.FindItem(c.name, 0, false);
+        int pointsChild = database.GetCorrespondenceItem(points, false);
+        if (!c.pointSetLandmarks)
+        {
+            ASSERT_TRUE(database.DeleteItem(pointsChild));
+            pointsChild = 0;
+        }
+        const std::string ply = Write(std::string(c.name) + ".ply", kPly);
+        if (c.landmarkFile)
+            WriteRawFile(ply + ".corr", Bytes(besideBytes.GetBuffer(), besideBytes.GetBuffer() + besideBytes.Tell()));
+        int model = 0;
+        ASSERT_TRUE(database.ImportModelFile(ply, 0, questions, model));
+        EXPECT_EQ(0, database.GetItem(points).GetId());
+        EXPECT_EQ(group, database.GetItem(model).GetParent());
+        const std::vector<int> children = database.GetChildren(model);
+        ASSERT_EQ(1u, children.size()) << "one landmark child";
+        if (pointsChild != 0)
+        {
+            EXPECT_EQ(pointsChild, children[0]);
+        }
+        EXPECT_EQ(children[0], database.GetCorrespondenceItem(model, false));
+        EXPECT_EQ(c.points, Landmarks(model).GetNumberOfPoints());
+        ASSERT_EQ(c.told ? 1u : 0u, questions.messages.size());
+        if (c.told)
+        {
+            EXPECT_NE(std::string::npos, questions.messages[0].find(std::string(c.name) + ".ply were not stored"))
+                << questions.messages[0];
+            EXPECT_NE(std::string::npos, questions.messages[0].find("took over the point set"));
+        }
+    }
 }
 
 TEST_F(CModelDatabaseImportTest, DocumentsAttachToTheItemOfTheirName)
