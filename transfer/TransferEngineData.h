@@ -204,7 +204,8 @@ public:
     {
         double setUp = 0;         // construction
         double alignAndWarp = 0;  // normalisation, rigid fit and warp
-        double spinImages = 0;    // images, distinctive vertices and the spin-image matching
+        double spinImages = 0;    // the template's images and distinctive vertices
+        double spinImageMatching = 0; // the spin-image matching (with the target's images it needs)
         double matching = 0;      // surface matching passes
         double factorisation = 0; // correspondences and the textured fit's factorisations
         double solves = 0;        // deformation solves and smoothing
