@@ -120,6 +120,28 @@ void CompareWithStored(benchmark::State& state, const std::vector<double>& value
     state.counters["stored_largest_relative_difference"] = largest > 0 ? difference / largest : difference;
 }
 
+// Operation 9's engine on a copy of target: the landmarks transferred, in the target's frame.
+// Out: times - the engine's seconds per phase; error - why the engine failed, "" when it did not.
+Points RunEngine(const CMesh& templateMesh, const CMesh& target, const Points& templateControl,
+                 const Points& targetControl, const Points& transfer, TransferEngineData::PhaseTimes& times,
+                 std::string& error)
+{
+    CMesh scaled = target;
+    TransferEngineData data(templateMesh, scaled, templateControl, targetControl, transfer, {"bench", "target"});
+    const CDeformationEngine engine(data, 9, std::filesystem::temp_directory_path().string() + "/");
+    Points positions;
+    std::vector<Toolbox::CVector<float>> normals;
+    data.ProjectLandmarksOntoTarget(positions, normals);
+    const float s = std::sqrt(data.targetSpread);
+    for (auto& p : positions)
+        p = Toolbox::CPoint<float>(data.targetCentroid.x + s * (p.x - data.targetCentroid.x),
+                                   data.targetCentroid.y + s * (p.y - data.targetCentroid.y),
+                                   data.targetCentroid.z + s * (p.z - data.targetCentroid.z));
+    times = data.timings;
+    error = engine.Succeeded() ? std::string() : engine.GetError();
+    return positions;
+}
+
 void SetPhaseCounters(benchmark::State& state, const TransferEngineData::PhaseTimes& times)
 {
     state.counters["s_setup"] = times.setUp;
@@ -135,26 +157,15 @@ void SetPhaseCounters(benchmark::State& state, const TransferEngineData::PhaseTi
 void BM_LandmarkTransfer(benchmark::State& state)
 {
     const Case c = MakeCase(static_cast<int>(state.range(0)));
-    const std::string folder = std::filesystem::temp_directory_path().string() + "/";
     Points positions;
     TransferEngineData::PhaseTimes times;
+    const Points templateControl(c.truth.begin(), c.truth.begin() + kShared);
     for (auto _ : state)
     {
-        CMesh target = c.target;
-        Points templateControl(c.truth.begin(), c.truth.begin() + kShared);
-        TransferEngineData data(c.templateMesh, target, templateControl, c.shared, c.others,
-                                {"bench", "target"});
-        const CDeformationEngine engine(data, 9, folder);
-        std::vector<Toolbox::CVector<float>> normals;
-        data.ProjectLandmarksOntoTarget(positions, normals);
-        const float s = std::sqrt(data.targetSpread);
-        for (auto& p : positions)
-            p = Toolbox::CPoint<float>(data.targetCentroid.x + s * (p.x - data.targetCentroid.x),
-                                       data.targetCentroid.y + s * (p.y - data.targetCentroid.y),
-                                       data.targetCentroid.z + s * (p.z - data.targetCentroid.z));
-        times = data.timings;
-        if (!engine.Succeeded())
-            state.SkipWithError(engine.GetError().c_str());
+        std::string error;
+        positions = RunEngine(c.templateMesh, c.target, templateControl, c.shared, c.others, times, error);
+        if (!error.empty())
+            state.SkipWithError(error.c_str());
     }
     SetPhaseCounters(state, times);
     SetError(state, c, positions);
@@ -279,27 +290,15 @@ void BM_ScanTransfer(benchmark::State& state)
         if (!paired)
             transferred.push_back({std::to_string(k + 1), 0, 0, {}, {0, 0, 0}});
     }
-    const std::string folder = std::filesystem::temp_directory_path().string() + "/";
     TransferEngineData::PhaseTimes times;
     for (auto _ : state)
     {
-        CMesh target = c.target;
-        TransferEngineData data(c.templateMesh, target, templateControl, c.paired, others, {"bunny", "copy"});
-        const CDeformationEngine engine(data, 9, folder);
-        Points positions;
-        std::vector<Toolbox::CVector<float>> normals;
-        data.ProjectLandmarksOntoTarget(positions, normals);
-        const float s = std::sqrt(data.targetSpread);
+        std::string error;
+        const Points positions = RunEngine(c.templateMesh, c.target, templateControl, c.paired, others, times, error);
         for (std::size_t i = 0; i < positions.size() && i < transferred.size(); ++i)
-        {
-            const Toolbox::CPoint<float>& p = positions[i];
-            transferred[i].position = Toolbox::CPoint<float>(data.targetCentroid.x + s * (p.x - data.targetCentroid.x),
-                                                             data.targetCentroid.y + s * (p.y - data.targetCentroid.y),
-                                                             data.targetCentroid.z + s * (p.z - data.targetCentroid.z));
-        }
-        times = data.timings;
-        if (!engine.Succeeded())
-            state.SkipWithError(engine.GetError().c_str());
+            transferred[i].position = positions[i];
+        if (!error.empty())
+            state.SkipWithError(error.c_str());
     }
     SetPhaseCounters(state, times);
     state.counters["triangles"] = c.templateMesh.GetTriangleCount();
