@@ -84,7 +84,10 @@ public:
     static bool CreateNewFile(const std::string& name, const std::string& path);
 
     // Opens path for update, or read-only when it cannot be written, and reads the file header and every
-    // item header (payloads stay on disk). A damaged file - a header that cannot be read, an id below 1,
+    // item header (payloads stay on disk). A file opened for update holds an advisory lock as long as it is
+    // open (released by Close and by the system when the process ends); a file that another open database -
+    // another copy of the program, or another window of this one - holds that way opens read-only, and
+    // message says so (IsOpenElsewhere). A damaged file - a header that cannot be read, an id below 1,
     // a reserved size that leaves the file - opens read-only with the items before the damage. Whole
     // items past the item count are read too; bytes after the last item that form none (a save cut
     // short before it was counted) are cut off when the file opens for update. Repairs found on opening
@@ -107,7 +110,8 @@ public:
     bool SaveCopyAs(const std::string& path, std::string& error);
 
     // The stream's writes, which keep what they overwrite while an operation can still be undone
-    // (CUndoScope). Every write of the database to its file goes through these.
+    // (CUndoScope). Every write of the database to its file goes through these. Each first checks that the
+    // file is still the one at its path (IsFileInPlace) and fails without writing when it is not.
     bool WriteInt(const int* value) override;
     bool WriteUInt(const unsigned* value) override;
     bool WriteCharArray(const char* values, unsigned count) override;
@@ -117,6 +121,13 @@ public:
     // closed or read-only. Out: error - on failure which write failed. A failed header stays dirty.
     bool UpdateFile(std::string& error);
     bool UpdateFile();
+
+    // Whether the file opened is still the file at its path (same device and inode). When it was deleted,
+    // its folder removed, or another file put in its place, nothing written into it would be found again.
+    // Out: why - when not, one sentence that says so and names the path. Closed: true.
+    bool IsFileInPlace(std::string& why) const;
+    // Whether the last Open fell back to read-only because another open database holds the file's lock.
+    bool IsOpenElsewhere() const { return m_openElsewhere; }
 
     bool IsReadOnly() const { return GetAccess() == kAccessRead; }
     bool IsOpenForUpdate() const { return GetAccess() == kAccessReadWrite; }
@@ -152,7 +163,8 @@ public:
     // The first model child whose file title (file name without folder and extension) begins with
     // "lowres", ignoring case; 0 when none.
     int FindLowResModel(int modelId) const;
-    // The first document child whose file-name extension (dot included) equals extension, ignoring case.
+    // The document child with the lowest id whose file-name extension (dot included) equals extension,
+    // ignoring case; the same child whatever order the file holds the children in. 0 when none.
     int FindChildByExtension(int id, const std::string& extension) const;
     // The file-name extension (dot included) of a model, points or document item; empty otherwise.
     std::string GetItemExtension(int id) const;
@@ -204,9 +216,10 @@ public:
     bool AddDocument(const std::string& fileName, int parent, unsigned reservedSize, int& id);
     bool AddTree(const std::string& fileName, int parent, unsigned reservedSize, int& id);
 
-    // The model's landmark child: its first document child whose file name ends in ".corr" (whatever its
-    // item name). When there is none and create is set, makes one named "Correspondences" with the file
-    // name ".corr" and 1024 reserved bytes. 0 when there is none (or it could not be made).
+    // The model's landmark child: its document child of lowest id whose file name ends in ".corr"
+    // (FindChildByExtension; whatever its item name). When there is none and create is set, makes one named
+    // "Correspondences" with the file name ".corr" and 1024 reserved bytes. 0 when there is none (or it
+    // could not be made).
     int GetCorrespondenceItem(int modelId, bool create);
 
     // Copies a model, points, document or group item of another open project into this one, with the
@@ -260,9 +273,11 @@ public:
     // Stores a mesh (PLY bytes of mesh before its position) as model name under parent, with a landmark
     // child holding the bytes of landmarks before its position. A points item of that name is replaced
     // by the model (its children move to the model; its landmark child, when it has one, stays the
-    // model's only one and landmarks is not stored); another item of that name raises the overwrite
-    // question: Yes stores the mesh into it, No imports the model under a unique name "name (n)", Cancel
-    // stops. Out: id - the model. Returns false when read-only, cancelled or a store failed.
+    // model's only one and landmarks is not stored - which questions reports when landmarks holds any
+    // point or correspondence - else landmarks becomes the model's landmark child); another item of that
+    // name raises the overwrite question: Yes stores the mesh into it, No imports the model under a
+    // unique name "name (n)", Cancel stops. Out: id - the model. Returns false when read-only, cancelled
+    // or a store failed.
     bool ImportModel(Toolbox::CMemoryFile& mesh, Toolbox::CMemoryFile& landmarks, const std::string& name,
                      const std::string& extension, int parent, CImportQuestions& questions, int& id);
     // Attaches the bytes of source before its position as document name + extension: under the item named
@@ -399,6 +414,10 @@ private:
     // recorded file length. False when they cannot be read (the write must not happen then).
     bool KeepForUndo(unsigned length);
     std::unique_ptr<CDataItem> CopyRecord(const CDataItem& item) const;
+    // False (and the reason kept for WriteFailureReason) when the file open is no longer the file at its path.
+    bool CheckFileInPlace();
+    // Takes the lock of a file just opened for update; when another holds it, reopens the file read-only.
+    void LockOrReopenReadOnly(const std::string& path);
     // Why the last failed write failed, from the system's error ("there is not enough space on the
     // disk", ...); empty when the system gave no reason.
     std::string WriteFailureReason() const;
@@ -441,6 +460,9 @@ private:
     std::string m_lastError;
     // The system's error number of the last write that failed; 0 when it gave none.
     int m_writeErrno = 0;
+    // Why the last write was refused because the file is no longer at its path; empty when it is.
+    std::string m_notInPlace;
+    bool m_openElsewhere = false;
     std::unique_ptr<CUndoLog> m_undo;
 };
 

@@ -11,7 +11,9 @@
 #include "landmarks/CLandmarkData.h"
 
 #include "toolbox/CCrossMutex.h"
+#include "toolbox/CMemoryFile.h"
 #include "toolbox/CMesh.h"
+#include "toolbox/CObjFile.h"
 #include "toolbox/CPlyFile.h"
 #include "toolbox/CSimplePointSet.h"
 
@@ -58,6 +60,23 @@ protected:
     {
         int id = 0;
         return database.ImportFile(Write(name, text), 0, questions, id, missing);
+    }
+    // Imports the file of that name and text and expects it refused, reported once with a message that
+    // holds the piece (also the database's last error), storing nothing.
+    void ExpectRefused(const std::string& name, const std::string& text, const std::string& piece)
+    {
+        SCOPED_TRACE(name);
+        std::vector<std::string> reports;
+        CImportQuestions questions;
+        questions.report = [&](const std::string& report) { reports.push_back(report); };
+        const std::size_t before = database.GetItems().size();
+        int id = 1;
+        EXPECT_FALSE(Import(Write(name, text), 0, questions, id));
+        EXPECT_EQ(0, id);
+        ASSERT_EQ(1u, reports.size());
+        EXPECT_NE(std::string::npos, reports[0].find(piece)) << reports[0];
+        EXPECT_EQ(reports[0], database.GetLastError());
+        EXPECT_EQ(before, database.GetItems().size());
     }
     CLandmarkData Landmarks(int item)
     {
@@ -192,26 +211,49 @@ TEST_F(CModelDatabaseImportTest, BrokenPlyFilesAreRefusedWithTheReadersMessage)
         {"badindex.ply", header + "0 0 0\n1 0 0\n0 1 0\n3 0 1 7\n", "7"},
         {"novertices.ply", noVertices, "holds no mesh"},
     };
+    for (const Case& c : cases)
+        ExpectRefused(c.file, c.text, c.reason);
     std::vector<std::string> reports;
     CImportQuestions questions;
     questions.report = [&](const std::string& text) { reports.push_back(text); };
-    const std::size_t before = database.GetItems().size();
-    for (const Case& c : cases)
-    {
-        SCOPED_TRACE(c.file);
-        reports.clear();
-        int id = 1;
-        EXPECT_FALSE(Import(Write(c.file, c.text), 0, questions, id));
-        EXPECT_EQ(0, id);
-        ASSERT_EQ(1u, reports.size());
-        EXPECT_NE(std::string::npos, reports[0].find(c.reason)) << reports[0];
-        EXPECT_EQ(reports[0], database.GetLastError());
-    }
-    EXPECT_EQ(before, database.GetItems().size());
-    reports.clear();
     int id = 0;
     EXPECT_TRUE(Import(Write("good.ply", header + "0 0 0\n1 0 0\n0 1 0\n3 0 1 2\n"), 0, questions, id));
     EXPECT_TRUE(reports.empty());
+}
+
+// A file of vertices without faces - an OBJ scan cut short after its vertices, a PLY whose face element is
+// empty - is no specimen: it is refused with a message saying so and stores nothing.
+TEST_F(CModelDatabaseImportTest, FilesWithVerticesButNoFacesAreRefused)
+{
+    CMesh bunny;
+    std::string error;
+    ASSERT_TRUE(CPlyFile().Load(TESSOREL_TEST_DATA_DIR "/bunny.ply", bunny, CProgressManager(), error))
+        << error;
+    Toolbox::CMemoryFile objBytes;
+    ASSERT_TRUE(CObjFile::Write(objBytes, bunny, false, CProgressManager(), error)) << error;
+    const std::string obj(reinterpret_cast<const char*>(objBytes.GetBuffer()), objBytes.Tell());
+    const std::size_t faces = obj.find("\nf ");
+    ASSERT_NE(std::string::npos, faces);
+    const std::string pointsPly = "ply\nformat ascii 1.0\nelement vertex 2\nproperty float x\n"
+                                  "property float y\nproperty float z\nelement face 0\n"
+                                  "property list uchar int vertex_indices\nend_header\n0 0 0\n1 0 0\n";
+    struct Case
+    {
+        const char* file;
+        std::string text;
+        std::string reason;
+    };
+    const Case cases[] = {
+        {"cutbunny.obj", obj.substr(0, faces + 1),
+         std::to_string(bunny.GetVertexCount()) + " vertices but no faces"},
+        {"cutmid.obj", obj.substr(0, obj.find("\nv ", faces / 2)), ""},
+        {"points.ply", pointsPly, "2 vertices but no faces"},
+    };
+    for (const Case& c : cases)
+        ExpectRefused(c.file, c.text, std::string(c.file) + ": the file has " + c.reason);
+    CImportQuestions questions;
+    int id = 0;
+    EXPECT_TRUE(Import(Write("bunny.obj", obj), 0, questions, id)) << "the whole file is a specimen";
 }
 
 TEST_F(CModelDatabaseImportTest, ModelQuestionAnswers)
@@ -281,24 +323,65 @@ TEST_F(CModelDatabaseImportTest, ModelQuestionAnswers)
     EXPECT_EQ("skull", database.GetItem(id).GetName());
 }
 
+// A mesh imported under the name of a point set replaces it. The point set's landmark child stays the
+// model's only one; a landmark file that came with the mesh is then not stored, and the user is told so.
+// A point set without landmarks takes the landmark file's.
 TEST_F(CModelDatabaseImportTest, MeshReplacesAPointsItemOfItsName)
 {
-    int group = 0;
-    ASSERT_TRUE(database.AddGroup("g", 0, group));
-    CImportQuestions questions;
-    ASSERT_TRUE(database.ImportPoints2(Points({{1, 2, 3}}), "skull", group, questions));
-    const int points = database.FindItem("skull", 0, false);
-    const int pointsChild = database.GetCorrespondenceItem(points, false);
-    int model = 0;
-    ASSERT_TRUE(database.ImportModelFile(Write("skull.ply", kPly), 0, questions, model));
-    EXPECT_EQ(0, database.GetItem(points).GetId());
-    EXPECT_EQ(group, database.GetItem(model).GetParent());
-    // The point set's landmarks are the model's only landmark child.
-    const std::vector<int> children = database.GetChildren(model);
-    ASSERT_EQ(1u, children.size());
-    EXPECT_EQ(pointsChild, children[0]);
-    EXPECT_EQ(pointsChild, database.GetCorrespondenceItem(model, false));
-    EXPECT_EQ(1, Landmarks(model).GetNumberOfPoints());
+    CLandmarkData beside;
+    CLandmarkPoint far;
+    far.position = Toolbox::CPoint<float>(7, 7, 7);
+    beside.AddSinglePoint(beside.FindOrAddPoint(far, -1));
+    beside.AddSinglePoint(beside.FindOrAddPoint(CLandmarkPoint(), -1));
+    Toolbox::CMemoryFile besideBytes;
+    ASSERT_TRUE(beside.Write(besideBytes));
+    const struct
+    {
+        const char* name;
+        bool pointSetLandmarks;
+        bool landmarkFile;
+        int points;
+        bool told;
+    } cases[] = {{"PointSetAndFile", true, true, 1, true},
+                 {"PointSetOnly", true, false, 1, false},
+                 {"FileOnly", false, true, 2, false}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        int group = 0;
+        ASSERT_TRUE(database.AddGroup(std::string("g") + c.name, 0, group));
+        CImportQuestions questions;
+        ASSERT_TRUE(database.ImportPoints2(Points({{1, 2, 3}}), c.name, group, questions));
+        const int points = database.FindItem(c.name, 0, false);
+        int pointsChild = database.GetCorrespondenceItem(points, false);
+        if (!c.pointSetLandmarks)
+        {
+            ASSERT_TRUE(database.DeleteItem(pointsChild));
+            pointsChild = 0;
+        }
+        const std::string ply = Write(std::string(c.name) + ".ply", kPly);
+        if (c.landmarkFile)
+            WriteRawFile(ply + ".corr", Bytes(besideBytes.GetBuffer(), besideBytes.GetBuffer() + besideBytes.Tell()));
+        int model = 0;
+        ASSERT_TRUE(database.ImportModelFile(ply, 0, questions, model));
+        EXPECT_EQ(0, database.GetItem(points).GetId());
+        EXPECT_EQ(group, database.GetItem(model).GetParent());
+        const std::vector<int> children = database.GetChildren(model);
+        ASSERT_EQ(1u, children.size()) << "one landmark child";
+        if (pointsChild != 0)
+        {
+            EXPECT_EQ(pointsChild, children[0]);
+        }
+        EXPECT_EQ(children[0], database.GetCorrespondenceItem(model, false));
+        EXPECT_EQ(c.points, Landmarks(model).GetNumberOfPoints());
+        ASSERT_EQ(c.told ? 1u : 0u, questions.messages.size());
+        if (c.told)
+        {
+            EXPECT_NE(std::string::npos, questions.messages[0].find(std::string(c.name) + ".ply were not stored"))
+                << questions.messages[0];
+            EXPECT_NE(std::string::npos, questions.messages[0].find("took over the point set"));
+        }
+    }
 }
 
 TEST_F(CModelDatabaseImportTest, DocumentsAttachToTheItemOfTheirName)
