@@ -64,8 +64,9 @@ public:
     CRegistrationView* GetOwnerView() const { return m_ownerView; }
     CModelDatabase* GetDatabase() const;
     // Rebuilds every item from the database: the root (the project's name) and its children, sorted by
-    // text; top-level groups expanded, nested groups collapsed, except that the items that were selected
-    // stay selected, the caret stays, and the groups the user opened or closed stay so.
+    // name (CompareNames: numbers by value); top-level groups expanded, nested groups collapsed, except that
+    // the items that were selected stay selected, the caret stays, and the groups the user opened or closed
+    // stay so.
     void RefreshTree();
 
     // The selected items in display order, counting only visible ones.
