@@ -26,8 +26,13 @@ public:
     void TakeMorphPlace(float t);
     // The morph at the place taken is shown.
     void ShowMorph() { m_kind = EKind::Morph; }
-    // A result is shown; the next morph request at any place computes.
-    void ShowResult() { m_kind = EKind::Result; }
+    // A result is shown; the next morph request at any place computes. caption names it ("" keeps the
+    // morph's caption).
+    void ShowResult(const std::string& caption = "")
+    {
+        m_kind = EKind::Result;
+        m_resultCaption = caption;
+    }
     // The tree's shape is shown; place names where on the tree it is ("" before the first shape).
     void ShowTree(const std::string& place);
     // The tree is gone: nothing of it is shown any more.
@@ -41,8 +46,9 @@ public:
     // The last place taken (-1 before any).
     float GetMorphPlace() const { return m_place; }
     bool IsPairChanged() const { return m_pairChanged; }
-    // The caption: the tree's place while a tree shape is shown; "Overlay" when the pair is shown
-    // unaligned (noAlignment); otherwise the morph's share of A and B with their bending energies.
+    // The caption: the tree's place while a tree shape is shown; a named result's name while it is shown;
+    // "Overlay" when the pair is shown unaligned (noAlignment); otherwise the morph's share of A and B with
+    // their bending energies.
     std::string GetCaption(bool noAlignment, float redEnergy, float blueEnergy) const;
 
 private:
@@ -50,6 +56,7 @@ private:
     float m_place = -1.0f;
     bool m_pairChanged = false;
     std::string m_treePlace;
+    std::string m_resultCaption;
 };
 
 // "%3d% Red [%1.2f] + %3d% Blue [%1.2f]" for the morph at t (below 0 counts as 0, above 1 as 1): the

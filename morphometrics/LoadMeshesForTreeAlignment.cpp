@@ -12,16 +12,20 @@
 namespace
 {
 
-// The weighted average of the record's vertex copies written into mesh. With unequal vertex counts (scans
-// of different specimens) the mesh keeps its vertices.
+// The weighted average of the record's vertex copies written into mesh, which is the first specimen's. With
+// unequal vertex counts (scans of different specimens) the mesh takes the first specimen's own vertex copy:
+// it has been aligned with the landmark points, so the surface and the averaged landmarks share one frame.
 void AverageVertices(const CLandmarkPointSets& sets, const std::vector<float>& weights, CMesh& mesh)
 {
     CSimplePointSet average;
+    const CSimplePointSet* vertices = &average;
     if (!average.SetWeightedAverageOf(sets.MeshVertices, weights) ||
         average.GetCount() != mesh.GetVertexCount())
+        vertices = sets.MeshVertices.empty() ? nullptr : &sets.MeshVertices.front();
+    if (vertices == nullptr || vertices->GetCount() != mesh.GetVertexCount())
         return;
-    for (int v = 0; v < average.GetCount(); ++v)
-        mesh.GetVertex(v) = *average.GetPoint(v);
+    for (int v = 0; v < vertices->GetCount(); ++v)
+        mesh.GetVertex(v) = *vertices->GetPoint(v);
 }
 
 bool WriteAveragedStep(const std::vector<CMeshBlend::CMeshData>& specimens, CLandmarkPointSets& sets,

@@ -93,6 +93,21 @@ bool ReadCheckedPly(const std::string& path, Toolbox::CMemoryFile& stream, std::
     return ReadIntoMemory(path, stream, error);
 }
 
+// True when the landmark stream before the stream's position holds anything (a point or a
+// correspondence), or cannot be read: an empty set is what a mesh without a landmark file brings.
+bool HoldsLandmarks(Toolbox::CMemoryFile& stream)
+{
+    const long length = stream.Tell();
+    Toolbox::CMemoryFile copy;
+    copy.SetLittleEndian(stream.IsLittleEndian());
+    CLandmarkData data;
+    bool newer = false;
+    if (length <= 0 || !copy.Assign(stream.GetBuffer(), static_cast<std::size_t>(length)) ||
+        !data.Read(copy, newer))
+        return length > 0;
+    return data.GetNumberOfPoints() > 0 || data.GetNumberOfCorrespondences() > 0;
+}
+
 } // namespace
 
 bool CModelDatabase::ImportFile(const std::string& path, int target, CImportQuestions& questions, int& id,
@@ -254,10 +269,19 @@ bool CModelDatabase::ImportModel(Toolbox::CMemoryFile& mesh, Toolbox::CMemoryFil
          CreateFileItem(kTypeDocument, kCorrespondenceName, modelName + extension + ".corr", model, landmarks,
                         reserve, false, child)) &&
         UpdateFileUnlocked();
+    const bool landmarksLeftOut = adoptsLandmarks && HoldsLandmarks(landmarks);
     landmarks.Close();
     if (!ok)
         return StoreFailed(lock, undo, "The model " + modelName, questions);
     id = model;
+    if (landmarksLeftOut)
+    {
+        lock.Release();
+        questions.Report("The landmarks that came with " + modelName + extension +
+                         " were not stored: the model " + modelName +
+                         " took over the point set of the same name and keeps that point set's landmarks (a "
+                         "model holds one set of landmarks).");
+    }
     return true;
 }
 

@@ -66,6 +66,19 @@ public:
     // True for the preview loader (one mesh morphed between two shapes).
     virtual bool IsPreview() const = 0;
 
+    // Where on the tree the current shape lies: the edge index of the tree loader's last drawing, the edge's
+    // nodes and the position along it (0 at from, 1 at to). Written by the loader threads with the shape,
+    // under the lock; edge -1 before the first shape.
+    struct CPlace
+    {
+        int edge = -1;
+        int from = -1;
+        int to = -1;
+        float position = 0;
+    };
+    void SetPlace(const CPlace& place) { m_place = place; }
+    const CPlace& GetPlace() const { return m_place; }
+
     // The lock the loader threads hold while filling the loader; never null.
     CCrossMutex& GetLock() const { return *m_lock; }
 
@@ -80,4 +93,5 @@ protected:
 private:
     std::unique_ptr<CCrossMutex> m_lock;
     int m_requestCount = 0;
+    CPlace m_place;
 };

@@ -34,28 +34,20 @@ void CTreeLoaderAccurate::Load(const CRequest& request, const std::atomic<bool>&
     CMeshLoadingInterface* target = request.meshLoader;
     if (target == nullptr || request.blob == nullptr || stop.load())
         return;
-    // Read first, so that a step that is missing or damaged changes nothing that is shown.
-    // Built as the ring's meshes are (vertex normals only): curvature, patches and render buffers are not
-    // needed to show a step and cost far more than the read.
-    CMesh mesh(CMesh::kUpdateVertexNormals);
-    float weight = 0;
-    CSimplePointSet points;
-    std::array<float, 3> centre{};
-    float scale = 1;
-    std::array<int, 4> corners{};
-    if (!request.blob->ReadMesh(request.step, -1, mesh, weight) || mesh.GetVertexCount() == 0 ||
-        !request.blob->ReadInfo(request.step, points, centre, scale, corners))
+    // Read first, so that a blob that is missing or damaged changes nothing that is shown.
+    CEdgeShapeReader::CShape shape;
+    if (!m_shapeReader.Read(request.blobName, *request.blob, request.steps, request.position, shape))
         return;
     if (!target->GetLock().Lock("CTreeLoaderAccurate::WorkerThread", true))
         return;
     target->NextBuffer();
     CMesh& shown = *target->GetMesh();
-    // The read mesh (normals, bounds and render buffers already derived) moves into the ring.
-    std::swap(shown, mesh);
-    target->GetLandmarkPoints() = points;
-    target->GetCentre() = centre;
-    target->GetScale() = scale;
-    target->GetBaseCorners() = corners;
+    // The read mesh (normals and bounds already derived) moves into the ring.
+    std::swap(shown, shape.mesh);
+    target->GetLandmarkPoints() = std::move(shape.points);
+    target->GetCentre() = shape.centre;
+    target->GetScale() = shape.scale;
+    target->GetBaseCorners() = shape.corners;
     if (request.scaleAllModels)
         target->ScaleAboutCentre();
     if (request.frankfurtAlignment)
@@ -65,6 +57,7 @@ void CTreeLoaderAccurate::Load(const CRequest& request, const std::atomic<bool>&
         shown.SetUpdateFlags(CMesh::kUpdateAll);
         shown.Update(CProgressManager());
     }
+    PublishPlace(request);
     target->ReleaseBuffers();
     target->GetLock().Unlock();
 }

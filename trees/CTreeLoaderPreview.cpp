@@ -136,6 +136,7 @@ void CTreeLoaderPreview::Load(const CRequest& request, const std::atomic<bool>& 
     LerpVec3(t, m_stateA->centre, m_stateB->centre, target->GetCentre());
     LerpFloat(t, m_stateA->scale, m_stateB->scale, target->GetScale());
     LerpInt4(t, m_stateA->basePlane, m_stateB->basePlane, target->GetBaseCorners());
+    PublishPlace(request);
     target->ReleaseBuffers();
     target->GetLock().Unlock();
 }

@@ -75,6 +75,7 @@ bool CTreeLoadingInterface::FreeBlobData()
     if (!m_lock->Lock("CTreeLoadingInterface::FreeBlobData", true))
         return false;
     m_blobs.clear();
+    m_shapeReader.Clear();
     m_lock->Unlock();
     return true;
 }
@@ -94,6 +95,7 @@ void CTreeLoadingInterface::JoinWorkers(const Platform::CWorkerRegistry::Pump& p
     // A stopped load may have shown nothing: the next request loads again.
     m_lastStep = -1;
     m_lastEdge = -1;
+    m_lastPosition = -1;
 }
 
 bool CTreeLoadingInterface::StartWorker(Platform::CWorkerRegistry::Task task)
@@ -158,7 +160,7 @@ void CTreeLoadingInterface::SetCursor(int edge, float position)
     m_position = position;
 }
 
-int CTreeLoadingInterface::PrepareRequest(bool alreadyLocked, const char* owner, bool skipSameStep,
+int CTreeLoadingInterface::PrepareRequest(bool alreadyLocked, const char* owner, bool skipSamePlace,
                                           CRequest& request)
 {
     const CBlobEntry* entry = m_busy ? nullptr : GetCurrentBlob();
@@ -170,7 +172,7 @@ int CTreeLoadingInterface::PrepareRequest(bool alreadyLocked, const char* owner,
     }
     const int steps = entry->GetStepCount();
     const int step = GetStepAtPosition(steps, m_position);
-    if (skipSameStep && step == m_lastStep && m_currentEdge == m_lastEdge)
+    if (skipSamePlace && m_position == m_lastPosition && m_currentEdge == m_lastEdge)
     {
         if (alreadyLocked)
             m_lock->Unlock();
@@ -182,6 +184,9 @@ int CTreeLoadingInterface::PrepareRequest(bool alreadyLocked, const char* owner,
     request.step = step;
     request.steps = steps;
     request.position = m_position;
+    request.edge = m_currentEdge;
+    request.from = GetEdgeFrom(m_currentEdge);
+    request.to = GetEdgeTo(m_currentEdge);
     request.blob = entry->blob->Clone();
     request.meshLoader = m_meshLoader;
     request.owner = m_owner;
@@ -195,7 +200,14 @@ int CTreeLoadingInterface::PrepareRequest(bool alreadyLocked, const char* owner,
     }
     m_lastStep = step;
     m_lastEdge = m_currentEdge;
+    m_lastPosition = m_position;
     return 1;
+}
+
+void CTreeLoadingInterface::PublishPlace(const CRequest& request)
+{
+    if (request.meshLoader != nullptr)
+        request.meshLoader->SetPlace({request.edge, request.from, request.to, request.position});
 }
 
 void CTreeLoadingInterface::Dispatch(bool inBackground, std::function<void(const std::atomic<bool>&)> work)
@@ -208,10 +220,12 @@ void CTreeLoadingInterface::Dispatch(bool inBackground, std::function<void(const
 
 void CTreeLoadingInterface::FinishRequest(const CRequest& request)
 {
-    if (request.owner != nullptr)
-        request.owner->NotifyRedraw();
+    // Released before the owner hears of it, so that the owner's answer (a cursor move kept while this
+    // load ran) finds the lock free.
     if (m_lock->IsLocked())
         m_lock->Unlock();
+    if (request.owner != nullptr)
+        request.owner->NotifyRedraw();
 }
 
 const CTreeLoadingInterface::CBlobEntry* CTreeLoadingInterface::GetCurrentBlob() const

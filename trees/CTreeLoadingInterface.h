@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/CWorkerRegistry.h"
+#include "trees/CEdgeShapeReader.h"
 #include "project/CBlobInterface.h"
 #include "project/CTreeInterface.h"
 #include "toolbox/CCrossMutex.h"
@@ -94,7 +95,7 @@ public:
     // True for the loader that morphs one mesh on the graphics card (fast playback).
     virtual bool IsPreview() const { return false; }
 
-    // Deletes every blob entry. False when the lock cannot be had.
+    // Deletes every blob entry and forgets the steps read. False when the lock cannot be had.
     bool FreeBlobData();
     // Try-locks and releases at once: false while a handler or a load holds the lock.
     bool OnDestroy();
@@ -166,6 +167,10 @@ protected:
         int step = 0;
         int steps = 0;
         float position = 0;
+        // The edge and its nodes, for the mesh loader's place.
+        int edge = -1;
+        int from = -1;
+        int to = -1;
         std::unique_ptr<CMeshBlend::CBlobInterface> blob;
         CMeshLoadingInterface* meshLoader = nullptr;
         CTreeLoaderOwner* owner = nullptr;
@@ -176,10 +181,13 @@ protected:
     };
 
     // The common part of LoadMesh: refuses while busy or without a blob of at least one step under the
-    // cursor, takes the lock unless the caller holds it, and fills the request. With skipSameStep, a step
-    // and edge equal to the last request's answer true without a request (the lock is released).
+    // cursor, takes the lock unless the caller holds it, and fills the request. With skipSamePlace, an edge
+    // and position equal to the last request's answer true without a request (the lock is released).
     // Returns 0: refused (lock released when the caller had handed it over); 1: request filled; 2: done.
-    int PrepareRequest(bool alreadyLocked, const char* owner, bool skipSameStep, CRequest& request);
+    int PrepareRequest(bool alreadyLocked, const char* owner, bool skipSamePlace, CRequest& request);
+    // The end of a load that filled the mesh loader (the caller holds the mesh loader's lock): the mesh
+    // loader's place becomes the request's.
+    static void PublishPlace(const CRequest& request);
     // Runs work on a worker (inBackground) or at once on the calling thread (also once workers are being
     // stopped, so the request still ends and releases the lock).
     void Dispatch(bool inBackground, std::function<void(const std::atomic<bool>&)> work);
@@ -196,9 +204,12 @@ protected:
     float m_position = 0;
     int m_lastStep = -1;
     int m_lastEdge = -1;
+    float m_lastPosition = -1;
     bool m_busy = false;
     bool m_scaleAllModels = false;
     bool m_frankfurtAlignment = false;
+    // The steps the accurate loads read last; forgotten with the blob data.
+    CEdgeShapeReader m_shapeReader;
 
 private:
     // The time axis along r's bottom; its label ends left of rightLimit.

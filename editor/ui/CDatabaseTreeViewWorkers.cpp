@@ -8,6 +8,7 @@
 #include "editor/ui/panes/CMeshDataRegistrationWindow.h"
 #include "views/CApplicationServices.h"
 #include "landmarks/CLandmarkReadError.h"
+#include "platform/wx/FileDialogFolder.h"
 #include "platform/Reporter.h"
 #include "platform/UiThread.h"
 #include "project/CDeferredMeshSearch.h"
@@ -197,12 +198,14 @@ void CDatabaseTreeView::OnImportCommand(wxCommandEvent& event)
 {
     if (!TreeCommandRules::IsEnabled(event.GetId(), GetCommandState()))
         return;
-    wxFileDialog dialog(nullptr, "Open", wxEmptyString, wxEmptyString, kImportFilter,
-                        wxFD_OPEN | wxFD_MULTIPLE | wxFD_FILE_MUST_EXIST);
+    wxFileDialog dialog(nullptr, "Open", wxString::FromUTF8(Platform::GetFileDialogFolder()), wxEmptyString,
+                        kImportFilter, wxFD_OPEN | wxFD_MULTIPLE | wxFD_FILE_MUST_EXIST);
     if (dialog.ShowModal() != wxID_OK)
         return;
     wxArrayString paths;
     dialog.GetPaths(paths);
+    if (!paths.empty())
+        Platform::RememberFileDialogFolder(paths[0].utf8_string());
     std::vector<std::string> files;
     for (const wxString& path : paths)
         files.push_back(path.utf8_string());
@@ -215,7 +218,7 @@ void CDatabaseTreeView::ImportFiles(const std::vector<std::string>& paths)
     if (document == nullptr || m_ownerView == nullptr || paths.empty())
         return;
     // The panes' unsaved edits reach the project first; when they cannot, nothing is imported.
-    if (!m_ownerView->OnStoreLandmarks())
+    if (!m_ownerView->OnStoreLandmarks("The import"))
         return;
     m_ownerView->SetBusy(true);
     const std::vector<wxTreeItemId> selected = GetSelectedItems();

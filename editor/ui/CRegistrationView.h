@@ -72,6 +72,7 @@ public:
     static constexpr int kScaleAllModels = 2084;
     static constexpr int kFrankfurtAlignment = 2083;
     static constexpr int kProcrustesTree = 2118;
+    static constexpr int kEvolutionaryTreeDialog = 2071;
     // Tools > Deprecated > "Record": never offered, marked while a recording runs.
     static constexpr int kRecord = 2044;
 
@@ -116,11 +117,24 @@ public:
     // runs on a worker, is shown; the morph follows the specimens' searches, so also while one is built.
     bool IsMorphRequested() const;
     // Before a project task: both mesh panes write their landmarks (nothing on a read-only project). A
-    // failed write is reported with the database's reason; answers whether every write worked. On false
-    // the caller stops its task: the panes keep their unsaved landmarks, and nothing reads them back.
-    bool OnStoreLandmarks();
-    // Reports that pane A or B ("A", "B") could not write its landmarks, with the database's reason.
+    // failed write is reported with the database's reason and, for a task ("The export"), that the task
+    // did not run, also in the status line; answers whether every write worked. On false the caller stops
+    // its task: the panes keep their unsaved landmarks, and nothing reads them back. When the project file
+    // is no longer at its path, nothing is written and Save As is offered; after it the stores go into the
+    // new file.
+    bool OnStoreLandmarks(const std::string& task = {});
+    // Reports that pane A or B ("A", "B") could not write its landmarks, with the database's reason (and
+    // the offer of Save As when the project file is gone).
     void ReportWriteFailure(const char* pane);
+    // Before the project closes (its window, File Close, or leaving the program): both panes' landmarks and
+    // the file's headers are written. When something could not be, the user is told which panes and why
+    // and chooses to keep the project open (the default) or close it and discard those edits; when the
+    // file is gone, Save As is offered first. Answers whether the project may close.
+    bool ApproveClose();
+    // File Save As: asks for a file and saves the project there (CRegistrationDocument::SaveProjectAs),
+    // with the panes' edits, which go into the new file after it when the old one is gone. Answers whether
+    // the project now is the new file.
+    bool SaveProjectAsChosen();
     // After a project task: both mesh panes read their landmarks again and take them only where the store
     // changed; then A and B are paired again and the dialogs and panes follow. A failure is reported.
     void OnReloadLandmarks();
@@ -129,8 +143,9 @@ public:
     void OnPrimitivesChanged();
     // Evolutionary-tree messages for pane C.
     void OnTreeRedraw();
-    // Where the shown tree's cursor stands, as pane C's caption ("" without a tree or an edge).
-    std::string GetTreePlace() const;
+    // The place of a tree shape (its edge's nodes and the position along it) named with the shown tree's
+    // node names and times, as pane C's caption ("" without a tree or an edge).
+    std::string GetTreePlace(int from, int to, float position) const;
     void OnTreeExtent(const float* extent);
     void OnTreeNodeClicked();
     // Routes the tree dialog's messages to pane C and hands the dialog the sliding setting and the
@@ -314,6 +329,12 @@ private:
     void OnTreeSwitch(wxCommandEvent& event);
     void OnUpdateTreeSwitch(wxUpdateUIEvent& event);
     void OnUpdateProcrustesTree(wxUpdateUIEvent& event);
+    // Tree > Evolutionary Tree...: brings the shown tree's dialog back to the front, or opens the tree
+    // item chosen in the project tree.
+    void OnShowTreeDialog(wxCommandEvent& event);
+    void OnUpdateShowTreeDialog(wxUpdateUIEvent& event);
+    // The project tree's single chosen item when it is an evolutionary tree; 0 otherwise.
+    int GetChosenTreeItem() const;
     void OnUpdatePrecomputeTpsData(wxUpdateUIEvent& event);
     // The document's project database; null without a document.
     CModelDatabase* GetProjectDatabase() const;

@@ -5,6 +5,7 @@
 #include "editor/ui/panes/CMeshDataRegistrationWindow.h"
 #include "editor/ui/panes/CPointSetRegistrationWindow.h"
 #include "views/CommandIds.h"
+#include "platform/wx/FileDialogFolder.h"
 #include "platform/Reporter.h"
 #include "project/TreeCommandRules.h"
 
@@ -41,6 +42,8 @@ wxBEGIN_EVENT_TABLE(CRegistrationView, CQuorlCommonView)
     EVT_UPDATE_UI(CRegistrationView::kFrankfurtAlignment, CRegistrationView::OnUpdateTreeSwitch)
     EVT_MENU(CRegistrationView::kProcrustesTree, CRegistrationView::OnNoCommand)
     EVT_UPDATE_UI(CRegistrationView::kProcrustesTree, CRegistrationView::OnUpdateProcrustesTree)
+    EVT_MENU(CRegistrationView::kEvolutionaryTreeDialog, CRegistrationView::OnShowTreeDialog)
+    EVT_UPDATE_UI(CRegistrationView::kEvolutionaryTreeDialog, CRegistrationView::OnUpdateShowTreeDialog)
 wxEND_EVENT_TABLE()
     // clang-format on
 
@@ -107,8 +110,13 @@ void CRegistrationView::OnFileSave(wxCommandEvent& /*event*/)
     CRegistrationDocument* document = GetRegistrationDocument();
     if (document == nullptr || document->IsReadOnly())
         return;
-    OnStoreLandmarks();
-    document->GetDatabase().UpdateFile();
+    if (OnStoreLandmarks())
+    {
+        std::string error;
+        if (!document->GetDatabase().UpdateFile(error))
+            Platform::ShowMessage("The project could not be saved.\r\n\r\n" + error, {},
+                                  Platform::MessageButtons::Ok, Platform::MessageIcon::Error);
+    }
 }
 
 void CRegistrationView::OnUpdateFileSave(wxUpdateUIEvent& event)
@@ -119,21 +127,9 @@ void CRegistrationView::OnUpdateFileSave(wxUpdateUIEvent& event)
 
 void CRegistrationView::OnFileSaveAs(wxCommandEvent& /*event*/)
 {
-    CRegistrationDocument* document = GetRegistrationDocument();
-    if (document == nullptr || IsBusy() || (m_paneA && m_paneA->IsLoading()) || (m_paneB && m_paneB->IsLoading()))
+    if (IsBusy() || (m_paneA && m_paneA->IsLoading()) || (m_paneB && m_paneB->IsLoading()))
         return;
-    // The panes' unsaved edits go with the project; when they cannot be written, nothing is saved.
-    if (!OnStoreLandmarks())
-        return;
-    const wxFileName current(wxString::FromUTF8(document->GetDatabase().GetPath()));
-    wxFileDialog dialog(GetFrame(), "Save Project As", current.GetPath(), current.GetName() + " copy.tess",
-                        "Project files (*.tess)|*.tess|All files (*)|*", wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
-    if (dialog.ShowModal() != wxID_OK)
-        return;
-    wxFileName target(dialog.GetPath());
-    if (!target.HasExt())
-        target.SetExt("tess");
-    document->SaveProjectAs(target.GetFullPath().utf8_string());
+    SaveProjectAsChosen();
 }
 
 void CRegistrationView::OnUpdateFileSaveAs(wxUpdateUIEvent& event)
@@ -158,7 +154,8 @@ void CRegistrationView::OnUpdateExportSurfaces(wxUpdateUIEvent& event)
 
 bool CRegistrationView::HasPaneCSurface() const
 {
-    return m_paneC != nullptr &&
+    // While a tree shape is shown, the red and blue surfaces are hidden: they are not what pane C shows.
+    return m_paneC != nullptr && m_paneC->GetContent().GetKind() != CPaneCContent::EKind::Tree &&
            (m_paneC->GetRedMesh().GetVertexCount() > 0 || m_paneC->GetBlueMesh().GetVertexCount() > 0);
 }
 
@@ -175,7 +172,8 @@ void CRegistrationView::OnExportSurfaces(wxCommandEvent& /*event*/)
     auto exportOne =
         [this](const char* initialName, bool (CPointSetRegistrationWindow::*save)(const std::string&))
     {
-        wxFileDialog dialog(GetFrame(), wxFileSelectorPromptStr, wxEmptyString, initialName,
+        wxFileDialog dialog(GetFrame(), wxFileSelectorPromptStr,
+                            wxString::FromUTF8(Platform::GetFileDialogFolder()), initialName,
                             "Relevant Files (*.ply; *.stl; *.obj)|*.ply;*.stl;*.obj|PLY Files (*.ply)|*.ply|"
                             "STL Files (*.stl)|*.stl|OBJ Files (*.obj)|*.obj|All Files (*.*)|*.*",
                             wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
@@ -183,6 +181,7 @@ void CRegistrationView::OnExportSurfaces(wxCommandEvent& /*event*/)
             return;
         // Folder and name, as the dialog keeps them whether or not the system's chooser was shown.
         const wxString path = wxFileName(dialog.GetDirectory(), dialog.GetFilename()).GetFullPath();
+        Platform::RememberFileDialogFolder(path.utf8_string());
         if (!(m_paneC->*save)(path.utf8_string()))
             Platform::ShowMessage("Could not write file");
     };

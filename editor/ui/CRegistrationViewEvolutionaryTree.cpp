@@ -89,13 +89,27 @@ void CRegistrationView::BindTreeDialog(CEvolutionaryTreeDialog& dialog)
                     if (current())
                         self->OnTreeNodeClicked();
                 });
+    // Closing the dialog closes the tree: pane C goes back to the pair's morph. Done once the close event
+    // has been handled, since closing destroys the dialog.
+    dialog.Bind(wxEVT_CLOSE_WINDOW,
+                [self, current](wxCloseEvent& event)
+                {
+                    event.Skip();
+                    if (current())
+                        self->CallAfter(
+                            [self]
+                            {
+                                if (self)
+                                    self->CloseEvolutionaryTree();
+                            });
+                });
     // ComputeBlob reads the specimens from the project: the panes' unsaved landmarks go there first, and a
     // failed store stops it. Bound after the dialog's own handler, so it runs first.
     dialog.Bind(
         wxEVT_BUTTON,
         [self, current](wxCommandEvent& event)
         {
-            if (!current() || self->OnStoreLandmarks())
+            if (!current() || self->OnStoreLandmarks("Computing the blobs"))
                 event.Skip();
         },
         CEvolutionaryTreeDialog::kComputeBlob);
@@ -118,7 +132,7 @@ void CRegistrationView::ShowEvolutionaryTree(int itemId)
     if (document == nullptr || window == nullptr || m_paneC == nullptr)
         return;
     // The tree's specimens are read from the project: the panes' unsaved landmarks go there first.
-    if (!OnStoreLandmarks())
+    if (!OnStoreLandmarks("Showing the evolutionary tree"))
         return;
     for (int pane = 0; pane < 3; ++pane)
         if (CRegistrationWindow* shown = GetPane(pane))
@@ -136,22 +150,19 @@ void CRegistrationView::ShowEvolutionaryTree(int itemId)
     BindTreeDialog(*dialog);
     dialog->StartLoading(window, m_evolutionaryTree->storage.get(), m_evolutionaryTree->meshLoader.get());
     dialog->Show();
+    wxWeakRef<CRegistrationView> self(this);
     m_paneC->BindTreeLoader(&dialog->GetTreeWindow(), m_evolutionaryTree->storage.get(),
-                            m_evolutionaryTree->meshLoader.get());
+                            m_evolutionaryTree->meshLoader.get(),
+                            [self](const CMeshLoadingInterface::CPlace& place)
+                            { return self ? self->GetTreePlace(place.from, place.to, place.position) : ""; });
 }
 
-std::string CRegistrationView::GetTreePlace() const
+std::string CRegistrationView::GetTreePlace(int from, int to, float position) const
 {
     const CEvolutionaryTreeWindow* window = GetShownTreeWindow(false);
-    const CTreeLoadingInterface* loader = window != nullptr ? window->GetLoader() : nullptr;
-    if (loader == nullptr)
+    if (window == nullptr || from < 0 || to < 0)
         return {};
-    const int edge = loader->GetCurrentEdge();
-    const int from = loader->GetEdgeFrom(edge);
-    const int to = loader->GetEdgeTo(edge);
     const CEvolutionaryTree& tree = window->GetDisplayedTree();
-    if (from < 0 || to < 0)
-        return {};
-    return FormatTreePlace(tree.GetName(from), tree.GetName(to), loader->GetPosition(), tree.GetTime(from),
+    return FormatTreePlace(tree.GetName(from), tree.GetName(to), position, tree.GetTime(from),
                            tree.GetTime(to));
 }

@@ -1,6 +1,7 @@
 #include "editor/ui/CViewRetrodeformation.h"
 
 #include "editor/MidlineMiddleVertex.h"
+#include "editor/RetrodeformationWords.h"
 #include "editor/ui/CRegistrationView.h"
 #include "editor/ui/panes/CMeshDataRegistrationWindow.h"
 #include "editor/ui/panes/CPointSetRegistrationWindow.h"
@@ -141,7 +142,7 @@ bool CViewRetrodeformation::Start(int method)
         return false;
     // The project holds what the panes show before the run, as for every project task; a failed store
     // stops it (the panes keep their edits).
-    if (!m_view.OnStoreLandmarks())
+    if (!m_view.OnStoreLandmarks("The retrodeformation"))
         return false;
     wxBusyCursor wait;
     // What each pane offers: its landmarks, its chosen dimensions and the middle vertex of the midline
@@ -203,11 +204,19 @@ void CViewRetrodeformation::OnFinished(const CRetrodeformationOutcome& outcome, 
     m_lastOutcome = outcome;
     m_view.ShowAllPanes();
     CMeshDataRegistrationWindow* source = fromPaneA ? m_view.GetPaneA() : m_view.GetPaneB();
-    if (!outcome.failed && !outcome.cancelled && source != nullptr && m_view.GetPaneC() != nullptr)
+    const std::string specimen = source != nullptr && source->GetMeshData() != nullptr
+                                     ? source->GetMeshData()->GetLandmarks().GetModelName()
+                                     : std::string("the specimen");
+    const bool shown =
+        !outcome.failed && !outcome.cancelled && source != nullptr && m_view.GetPaneC() != nullptr;
+    if (shown)
         m_view.GetPaneC()->ShowRetrodeformation(*source, outcome.matrix,
-                                                Toolbox::CPoint<float>(centre[0], centre[1], centre[2]));
+                                                Toolbox::CPoint<float>(centre[0], centre[1], centre[2]),
+                                                FormatRetrodeformedCaption(specimen, method));
     m_view.SetBusy(false);
     CViewTaskProgress(m_view, nullptr).Rest();
+    m_view.ShowStatusText(FormatRetrodeformationEnd(specimen, method, !shown && !outcome.cancelled,
+                                                    outcome.cancelled));
     if (outcome.failed)
         Platform::ShowMessage(outcome.message);
     else if (method == kRetroSimplexSearch)

@@ -29,6 +29,7 @@
 #include <wx/combobox.h>
 #include <wx/toolbar.h>
 #include <wx/uiaction.h>
+#include <wx/weakref.h>
 
 #include <algorithm>
 #include <fstream>
@@ -714,8 +715,10 @@ protected:
             PumpUiEvents([] { return false; }, 50);
             simulator.Char(WXK_ESCAPE);
         }
-        PumpUiEvents([dialog] { return !dialog->IsShown(); }, 3000);
-        EXPECT_FALSE(dialog->IsShown()) << (how == CClose::ClickOk ? "the close button" : "Escape");
+        // A dialog may go with what it shows (closing a project's tree dialog closes the tree).
+        const wxWeakRef<wxDialog> open(dialog);
+        PumpUiEvents([&open] { return !open || !open->IsShown(); }, 3000);
+        EXPECT_TRUE(!open || !open->IsShown()) << (how == CClose::ClickOk ? "the close button" : "Escape");
         SettleIdle();
     }
 };

@@ -1,6 +1,6 @@
-// The accurate tree loader on real blob files into a real ring mesh loader: the exact step under the
-// cursor, no second read of the same step, a step that cannot be read keeping the shown shape, and loads
-// on workers joined before the loader goes.
+// The accurate tree loader on real blob files into a real ring mesh loader: the shape at the cursor (a
+// stored step, or the blend of the stored steps either side), with the cursor's place, no second load of
+// the same place, empty steps bridged, and loads on workers joined before the loader goes.
 
 #include "RecordingPainter.h"
 #include "TreeFolderFixture.h"
@@ -69,43 +69,52 @@ protected:
 
 } // namespace
 
-TEST_F(TreeLoaderAccurateTest, ShowsTheExactStepUnderTheCursorOnce)
+TEST_F(TreeLoaderAccurateTest, ShowsTheShapeAtTheCursorWithItsPlaceOnce)
 {
     EXPECT_EQ(&owner.settings, doubler.GetLoaderSettings());
     struct Case
     {
         int edge;
         float position;
-        float x; // the shown step's first vertex
+        float x; // the shown shape's first vertex
         float landmark;
     };
-    for (const Case& c :
-         {Case{1, 1.0f, 12, 2}, Case{1, 0.5f, 11, 1}, Case{1, 0.0f, 10, 0}, Case{0, 0.7f, 2, 2}})
+    // Edge 1's steps 0, 1, 2 stand at 0, 0.5 and 1; between them the shape is their blend.
+    for (const Case& c : {Case{1, 1.0f, 12, 2}, Case{1, 0.5f, 11, 1}, Case{1, 0.0f, 10, 0},
+                          Case{0, 0.7f, 1.4f, 1.4f}, Case{0, 0.9f, 1.8f, 1.8f}, Case{0, 1.0f, 2, 2}})
     {
+        SCOPED_TRACE(std::to_string(c.edge) + " at " + std::to_string(c.position));
         loader.SetCursor(c.edge, c.position);
         ASSERT_TRUE(loader.LoadMesh(false, false));
-        EXPECT_FLOAT_EQ(c.x, ShownX()) << c.edge << " " << c.position;
-        EXPECT_FLOAT_EQ(c.landmark, doubler.GetLandmarkPoints().GetPoint(0)->x);
+        EXPECT_NEAR(c.x, ShownX(), 1e-5f);
+        EXPECT_NEAR(c.landmark, doubler.GetLandmarkPoints().GetPoint(0)->x, 1e-5f);
+        const CMeshLoadingInterface::CPlace& place = doubler.GetPlace();
+        EXPECT_EQ(c.edge, place.edge);
+        EXPECT_EQ(loader.GetEdgeFrom(c.edge), place.from);
+        EXPECT_EQ(loader.GetEdgeTo(c.edge), place.to);
+        EXPECT_FLOAT_EQ(c.position, place.position);
         EXPECT_FALSE(loader.IsLocked());
     }
-    // The same step again asks for nothing.
+    // The same place again asks for nothing.
     const int ring = doubler.GetCurrentIndex();
-    loader.SetCursor(0, 0.8f);
     EXPECT_TRUE(loader.LoadMesh(false, false));
     EXPECT_EQ(ring, doubler.GetCurrentIndex());
-    EXPECT_EQ(4, owner.redraws.load());
+    EXPECT_EQ(6, owner.redraws.load());
 }
 
-TEST_F(TreeLoaderAccurateTest, AStepThatCannotBeReadKeepsTheShownShape)
+// The tree alignment stores only an edge's two end steps: every place between shows their blend.
+TEST_F(TreeLoaderAccurateTest, EmptyStepsAreBridgedByTheStoredStepsAround)
 {
     loader.SetCursor(2, 1.0f);
     ASSERT_TRUE(loader.LoadMesh(false, false));
     EXPECT_FLOAT_EQ(22, ShownX());
-    const int ring = doubler.GetCurrentIndex();
-    loader.SetCursor(2, 0.5f);
-    EXPECT_TRUE(loader.LoadMesh(false, false));
-    EXPECT_FLOAT_EQ(22, ShownX());
-    EXPECT_EQ(ring, doubler.GetCurrentIndex());
+    for (const float position : {0.5f, 0.25f, 0.0f})
+    {
+        loader.SetCursor(2, position);
+        EXPECT_TRUE(loader.LoadMesh(false, false));
+        EXPECT_NEAR(20.0f + 2 * position, ShownX(), 1e-5f) << position;
+        EXPECT_FLOAT_EQ(position, doubler.GetPlace().position);
+    }
     EXPECT_FALSE(loader.IsLocked());
 
     // No edge under the cursor: refused, and a lock handed over is given back.

@@ -2,11 +2,13 @@
 
 #include "trees/CTreeLoaderAccurate.h"
 #include "trees/CTreeLoaderPreview.h"
+#include "trees/DescribeSavedAnimation.h"
 #include "trees/ExportTreeAnimation.h"
 #include "trees/ui/ShowStatusWord.h"
 #include "trees/ui/CWxTreePainter.h"
 #include "trees/ui/TreeWindowEvents.h"
 
+#include "platform/wx/FileDialogFolder.h"
 #include "platform/Reporter.h"
 #include "platform/UiThread.h"
 #include "toolbox/CRGBImage.h"
@@ -89,6 +91,7 @@ CEvolutionaryTreeWindow::~CEvolutionaryTreeWindow()
 void CEvolutionaryTreeWindow::StopAndJoin()
 {
     StopAnimation();
+    m_hasPendingMove = false;
     if (m_loader != nullptr)
         m_loader->JoinWorkers();
 }
@@ -203,6 +206,7 @@ void CEvolutionaryTreeWindow::NotifyRedraw()
                 return;
             (*window)->Refresh();
             (*window)->SendToParent(EVT_TREE_REDRAW, 0);
+            (*window)->MakePendingMove();
         });
 }
 
@@ -273,6 +277,26 @@ void CEvolutionaryTreeWindow::MoveCursor(CTreeHandlerLock& lock, int edge, float
         m_loader->SetCursor(oldEdge, oldPosition);
 }
 
+void CEvolutionaryTreeWindow::KeepPendingMove(int edge, float position)
+{
+    m_hasPendingMove = true;
+    m_pendingEdge = edge;
+    m_pendingPosition = position;
+}
+
+void CEvolutionaryTreeWindow::MakePendingMove()
+{
+    if (!m_hasPendingMove || m_loader == nullptr || !m_loaderAttached)
+        return;
+    CTreeHandlerLock lock(*m_loader, "CEvolutionaryTreeWindow::OnMouseMove");
+    if (!lock.IsHeld())
+        return;
+    m_hasPendingMove = false;
+    if (m_pendingEdge >= 0 && m_pendingEdge < m_loader->GetEdgeCount())
+        MoveCursor(lock, m_pendingEdge, m_pendingPosition, true);
+    Refresh();
+}
+
 void CEvolutionaryTreeWindow::OnLeftDown(wxMouseEvent& event)
 {
     if (m_loader == nullptr)
@@ -289,15 +313,20 @@ void CEvolutionaryTreeWindow::OnLeftDown(wxMouseEvent& event)
     else if (m_loaderAttached)
     {
         CTreeHandlerLock lock(*m_loader, "CEvolutionaryTreeWindow::OnLButtonDown");
+        int edge = -1;
+        float position = 0;
+        const bool hit = HitTestEdge(p.x, p.y, edge, position);
+        position = position < 0.1f ? 0.0f : (position > 0.9f ? 1.0f : position);
         if (lock.IsHeld())
         {
             SendToParent(EVT_TREE_NODE_CLICKED, 0);
-            int edge = -1;
-            float position = 0;
-            if (HitTestEdge(p.x, p.y, edge, position))
-                MoveCursor(lock, edge, position < 0.1f ? 0.0f : (position > 0.9f ? 1.0f : position), true);
+            m_hasPendingMove = false;
+            if (hit)
+                MoveCursor(lock, edge, position, true);
             Refresh();
         }
+        else if (hit)
+            KeepPendingMove(edge, position);
     }
     event.Skip();
 }
@@ -319,10 +348,16 @@ void CEvolutionaryTreeWindow::OnMotion(wxMouseEvent& event)
         CTreeHandlerLock lock(*m_loader, "CEvolutionaryTreeWindow::OnMouseMove");
         int edge = -1;
         float position = 0;
-        if (lock.IsHeld() && HitTestEdge(p.x, p.y, edge, position))
+        if (HitTestEdge(p.x, p.y, edge, position))
         {
-            MoveCursor(lock, edge, position, false);
-            Refresh();
+            if (lock.IsHeld())
+            {
+                m_hasPendingMove = false;
+                MoveCursor(lock, edge, position, false);
+                Refresh();
+            }
+            else
+                KeepPendingMove(edge, position);
         }
     }
     event.Skip();
@@ -340,10 +375,13 @@ void CEvolutionaryTreeWindow::OnKeyDown(wxKeyEvent& event)
     else if (event.GetKeyCode() == 'M' && m_loader != nullptr)
     {
         // The file is the user's choice: nothing is written to a fixed place.
-        wxFileDialog dialog(this, "Save animation", "", "tree.blob", "Blob files (*.blob)|*.blob",
-                            wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
+        wxFileDialog dialog(this, "Save animation", wxString::FromUTF8(Platform::GetFileDialogFolder()),
+                            "tree.blob", "Blob files (*.blob)|*.blob", wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
         if (dialog.ShowModal() == wxID_OK)
+        {
+            Platform::RememberFileDialogFolder(dialog.GetPath().utf8_string());
             ExportCompositionBlob(dialog.GetPath().utf8_string());
+        }
     }
     event.Skip();
 }
@@ -383,7 +421,7 @@ bool CEvolutionaryTreeWindow::ExportCompositionBlob(const std::string& path)
         { return RenderTreeImage(image, frame.edge, frame.t); },
         error);
     if (done)
-        ShowStatusWord("Animation saved to " + path + ".");
+        ShowStatusWord(DescribeSavedAnimation(path));
     else
     {
         ShowStatusWord("The animation was not saved.");

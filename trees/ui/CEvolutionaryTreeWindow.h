@@ -115,6 +115,10 @@ private:
     // Moves the cursor to (edge, position) under the held lock and loads; the old cursor comes back when
     // nothing can be loaded.
     void MoveCursor(class CTreeHandlerLock& lock, int edge, float position, bool restoreOnFailure);
+    // A cursor move that came while a load held the lock: kept (the latest only) and made when that load
+    // has ended, so the shape shown ends where the user left the cursor.
+    void KeepPendingMove(int edge, float position);
+    void MakePendingMove();
 
     std::unique_ptr<CMeshBlend::CTreeInterface> m_storage;
     CEvolutionaryTree m_tree;
@@ -130,6 +134,9 @@ private:
     std::array<float, 6> m_extent{};
     bool m_animating = false;
     bool m_forward = false;
+    bool m_hasPendingMove = false;
+    int m_pendingEdge = -1;
+    float m_pendingPosition = 0;
     CComparisonEntries m_comparison;
     CLoaderSettings m_settings;
     wxTimer m_timer;

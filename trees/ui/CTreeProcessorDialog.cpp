@@ -4,7 +4,9 @@
 #include "trees/TicksPerYear.h"
 #include "trees/ui/CEvolutionaryTreeWindow.h"
 
+#include "platform/wx/FileDialogFolder.h"
 #include "platform/Reporter.h"
+#include "trees/SummariseMessages.h"
 #include "project/CTreeOnDisk.h"
 
 #include <wx/wxprec.h>
@@ -95,10 +97,13 @@ void CTreeProcessorDialog::OnPathChanged(wxCommandEvent&)
 
 void CTreeProcessorDialog::OnBrowse(wxCommandEvent&)
 {
-    wxFileDialog dialog(this, "Open", "", "", "Tree files (*.tree)|*.tree|All Files (*.*)|*.*",
-                        wxFD_OPEN | wxFD_FILE_MUST_EXIST);
+    wxFileDialog dialog(this, "Open", wxString::FromUTF8(Platform::GetFileDialogFolder()), "",
+                        "Tree files (*.tree)|*.tree|All Files (*.*)|*.*", wxFD_OPEN | wxFD_FILE_MUST_EXIST);
     if (dialog.ShowModal() == wxID_OK)
+    {
+        Platform::RememberFileDialogFolder(dialog.GetPath().utf8_string());
         m_path->SetValue(dialog.GetPath());
+    }
 }
 
 void CTreeProcessorDialog::EnableControls(bool idle)
@@ -120,8 +125,13 @@ void CTreeProcessorDialog::Go()
         return;
     }
     options.warp = true;
-    // The loaders' messages ("Could not open file: ...") reach the user from the worker.
-    options.alignment.report = [](const std::string& text) { Platform::ShowMessage(text); };
+    // The loaders' messages ("Could not open file: ...") are gathered and shown once when the run ends:
+    // they come per specimen and again for every edge.
+    options.alignment.report = [this](const std::string& text)
+    {
+        std::lock_guard<std::mutex> lock(m_shared.guard);
+        m_shared.messages.push_back(text);
+    };
     options.detail.SetProgressCallback(
         [](int step, int total, void* data)
         {
@@ -167,6 +177,7 @@ void CTreeProcessorDialog::Go()
     m_finished = false;
     m_running = true;
     m_error.clear();
+    m_shared.messages.clear();
     EnableControls(false);
     CEvolutionaryTree& tree = m_window->GetTree();
     m_worker.ResetStop();
@@ -202,6 +213,13 @@ void CTreeProcessorDialog::OnTimer(wxTimerEvent&)
         m_overallText->SetLabel(wxString::FromUTF8(m_error));
     EnableControls(true);
     m_window->Refresh();
+    std::vector<std::string> messages;
+    {
+        std::lock_guard<std::mutex> lock(m_shared.guard);
+        messages.swap(m_shared.messages);
+    }
+    if (!messages.empty())
+        Platform::ShowMessage(SummariseMessages(messages));
 }
 
 void CTreeProcessorDialog::OnClose(wxCloseEvent& event)

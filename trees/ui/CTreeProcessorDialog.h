@@ -9,6 +9,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <vector>
 
 class CEvolutionaryTreeWindow;
 class wxButton;
@@ -59,6 +60,8 @@ private:
         int detailStep = 0, detailTotal = 1, overallStep = 0, overallTotal = 1;
         std::string detailText, overallText;
         bool textsChanged = false;
+        // The loaders' messages, shown together at the end.
+        std::vector<std::string> messages;
     };
 
     void BuildControls();

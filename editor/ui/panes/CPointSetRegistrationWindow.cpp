@@ -313,7 +313,8 @@ void CPointSetRegistrationWindow::Reframe(const CMesh& mesh)
 
 void CPointSetRegistrationWindow::ShowRetrodeformation(const CMeshDataRegistrationWindow& source,
                                                        const MathMatrixBase<float>& m,
-                                                       const Toolbox::CPoint<float>& centre)
+                                                       const Toolbox::CPoint<float>& centre,
+                                                       const std::string& caption)
 {
     if (source.GetMeshData() == nullptr)
         return;
@@ -329,7 +330,7 @@ void CPointSetRegistrationWindow::ShowRetrodeformation(const CMeshDataRegistrati
     // The turned specimen shows as the blue and combined surface; the red one is emptied.
     const CMesh empty;
     FillMorphMeshes(empty, mesh, CSimplePointSet(), moved, m_redMesh, m_blueMesh, m_combinedMesh);
-    m_content.ShowResult();
+    m_content.ShowResult(caption);
     Reframe(m_combinedMesh);
     Refresh(false);
 }

@@ -7,8 +7,10 @@
 #include "editor/ui/panes/CRegistrationWindow.h"
 #include "landmarks/CLandmarkData.h"
 #include "toolbox/CMesh.h"
+#include "trees/CMeshLoadingInterface.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -89,9 +91,9 @@ public:
     void MarkPairChanged() { m_content.MarkPairChanged(); }
     // What the pane shows now.
     const CPaneCContent& GetContent() const { return m_content; }
-    // A tree shape was loaded: the pane shows the bound tree's shape (not its own surfaces) with place as
-    // its caption.
-    void ShowTreePlace(const std::string& place);
+    // A tree shape was loaded: the pane shows the bound tree's shape (not its own surfaces), captioned
+    // with the place of the shape it draws.
+    void ShowTreeShape();
     // Pre-computes the pair's morph into the project ("&Pre-compute TPS data..."): unless morph data of the
     // pair exist already, the pair's landmarks are checked and written, the user confirms, and the
     // species average of the pair is stored as its morph blob; the display stays. With morph data it
@@ -102,9 +104,9 @@ public:
                          const CProgressManager& progress, bool slide, bool allowDuplicates);
     // Shows source's specimen turned by the retrodeformation matrix m about centre (its midline middle
     // vertex; the origin without one), centred on the origin, as the blue and combined surface with its
-    // landmarks moved alike; the red surface is emptied and the pane reframes.
+    // landmarks moved alike; the red surface is emptied and the pane reframes. caption becomes the pane's.
     void ShowRetrodeformation(const CMeshDataRegistrationWindow& source, const MathMatrixBase<float>& m,
-                              const Toolbox::CPoint<float>& centre);
+                              const Toolbox::CPoint<float>& centre, const std::string& caption = "");
     // Write the red, the blue or the combined mesh and the pane's landmarks (SaveSurfaceFiles). False when
     // nothing was written; a landmark file that failed after the mesh is reported here and answers true.
     bool SaveRedSurface(const std::string& path) { return SaveSurface(path, m_redMesh); }
@@ -129,8 +131,13 @@ public:
     // Shows the meshes of an evolutionary tree being played: the three pointers are borrowed and stay until
     // bound again. DrawTreeMesh draws once storage and loader are bound; from then on the tree's shape is
     // what the pane shows until another result or morph replaces it. Unbinding ends the tree's showing.
+    // caption names a place on the tree for the pane's caption; each drawing takes the place of the shape
+    // it draws from the loader, under the loader's lock, so shape and caption always agree.
+    using TreePlaceCaption = std::function<std::string(const CMeshLoadingInterface::CPlace&)>;
     void BindTreeLoader(CEvolutionaryTreeWindow* treeWindow, CMeshBlend::CTreeInterface* treeStorage,
-                        CMeshLoadingInterface* meshLoader);
+                        CMeshLoadingInterface* meshLoader, TreePlaceCaption caption = {});
+    // The place on the tree of the shape drawn last (edge -1 before the first drawn shape).
+    const CMeshLoadingInterface::CPlace& GetDrawnTreePlace() const { return m_drawnTreePlace; }
     CMeshLoadingInterface* GetMeshLoader() const { return m_meshLoader; }
     // True when the bound loader holds a mesh to hand out now.
     bool HasCurrentMesh();
@@ -216,6 +223,8 @@ private:
     CEvolutionaryTreeWindow* m_treeWindow = nullptr;
     CMeshBlend::CTreeInterface* m_treeStorage = nullptr;
     CMeshLoadingInterface* m_meshLoader = nullptr;
+    TreePlaceCaption m_treePlaceCaption;
+    CMeshLoadingInterface::CPlace m_drawnTreePlace;
     std::unique_ptr<CTextureFont> m_labelFont;
     struct CMorphWorker;
     // The worker whose morph the pane waits for, and workers given up that have not ended yet.

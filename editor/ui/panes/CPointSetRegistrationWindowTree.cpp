@@ -61,24 +61,30 @@ template <typename Blend> std::string BlendUnderLock(CMeshLoadingInterface* load
 
 void CPointSetRegistrationWindow::BindTreeLoader(CEvolutionaryTreeWindow* treeWindow,
                                                  CMeshBlend::CTreeInterface* treeStorage,
-                                                 CMeshLoadingInterface* meshLoader)
+                                                 CMeshLoadingInterface* meshLoader, TreePlaceCaption caption)
 {
     m_treeWindow = treeWindow;
     m_treeStorage = treeStorage;
     m_meshLoader = meshLoader;
+    m_treePlaceCaption = std::move(caption);
+    m_drawnTreePlace = CMeshLoadingInterface::CPlace();
     if (treeStorage != nullptr && meshLoader != nullptr)
+    {
+        AbandonMorphJob();
         m_content.ShowTree("");
+    }
     else
         m_content.EndTree();
     Refresh(false);
 }
 
-void CPointSetRegistrationWindow::ShowTreePlace(const std::string& place)
+void CPointSetRegistrationWindow::ShowTreeShape()
 {
     if (m_treeStorage == nullptr || m_meshLoader == nullptr)
         return;
     AbandonMorphJob();
-    m_content.ShowTree(place);
+    if (m_content.GetKind() != CPaneCContent::EKind::Tree)
+        m_content.ShowTree("");
     Refresh(false);
 }
 
@@ -132,13 +138,17 @@ void CPointSetRegistrationWindow::DrawTreeMesh(std::vector<CLabelledVector>& lab
 {
     if (m_treeStorage == nullptr || m_meshLoader == nullptr)
         return;
+    CLoaderTryLock lock(*m_meshLoader, kDrawOwner);
+    if (!lock.IsHeld() || !m_meshLoader->IsReady())
+        return;
+    // The caption drawn after the shape names the place of this very shape.
+    m_drawnTreePlace = m_meshLoader->GetPlace();
+    if (m_drawnTreePlace.edge >= 0 && m_treePlaceCaption)
+        m_content.ShowTree(m_treePlaceCaption(m_drawnTreePlace));
     const std::uint32_t flags = GetDisplayFlags();
     const bool surface = (flags & DisplayFlags::kSurface) != 0;
     const bool points = (flags & DisplayFlags::kKnots) != 0;
     if (!surface && !points)
-        return;
-    CLoaderTryLock lock(*m_meshLoader, kDrawOwner);
-    if (!lock.IsHeld() || !m_meshLoader->IsReady())
         return;
     glPushAttrib(GL_ALL_ATTRIB_BITS);
     glLightModeli(GL_LIGHT_MODEL_TWO_SIDE, GL_TRUE);

@@ -269,10 +269,14 @@ TEST_F(PaneCGuiTest, ResultAndTreeShapeAreNeverDrawnTogether)
     const std::string place = "Tree: Root to skull, 40% (3.00 Mya)";
     CMeshLoader loader;
     FillLoader(loader, 0.4f, 0.8f, 0.4f, 0.8f);
-    m_pane->BindTreeLoader(nullptr, m_storage.get(), &loader);
-    m_pane->ShowTreePlace(place);
-    EXPECT_EQ(place, m_pane->GetOverlayText());
+    loader.SetPlace({0, 0, 1, 0.4f});
+    // The caption is taken with the shape each drawing draws.
+    const auto caption = [place](const CMeshLoadingInterface::CPlace& at)
+    { return at.position == 0.4f ? place : std::string("elsewhere"); };
+    m_pane->BindTreeLoader(nullptr, m_storage.get(), &loader, caption);
+    m_pane->ShowTreeShape();
     const Frame treeAlone = Render();
+    EXPECT_EQ(place, m_pane->GetOverlayText());
     m_pane->BindTreeLoader(nullptr, nullptr, nullptr);
     CMesh result;
     FillTent(result, -0.5f, 0.6f);
@@ -282,18 +286,18 @@ TEST_F(PaneCGuiTest, ResultAndTreeShapeAreNeverDrawnTogether)
     ASSERT_GT(CountDiffering(resultAlone, empty), 200);
 
     // The tree bound after the result: only its shape, under the tree's place.
-    m_pane->BindTreeLoader(nullptr, m_storage.get(), &loader);
-    m_pane->ShowTreePlace(place);
+    m_pane->BindTreeLoader(nullptr, m_storage.get(), &loader, caption);
+    m_pane->ShowTreeShape();
     EXPECT_EQ(std::string::npos, m_pane->GetOverlayText().find("Red"));
     EXPECT_LE(CountDiffering(Render(), treeAlone), kEdgePixelAllowance) << "the result is not drawn beside it";
 
     m_pane->SetMesh(result, CLandmarkData(), false);
     EXPECT_LE(CountDiffering(Render(), resultAlone), kEdgePixelAllowance) << "the later result replaces it";
-    m_pane->ShowTreePlace(place);
+    m_pane->ShowTreeShape();
     EXPECT_LE(CountDiffering(Render(), treeAlone), kEdgePixelAllowance) << "a new tree shape replaces it";
     m_pane->BindTreeLoader(nullptr, nullptr, nullptr);
     EXPECT_NE(CPaneCContent::EKind::Tree, m_pane->GetContent().GetKind());
-    m_pane->ShowTreePlace("Tree: unbound");
+    m_pane->ShowTreeShape();
     EXPECT_NE(CPaneCContent::EKind::Tree, m_pane->GetContent().GetKind()) << "no tree bound";
 }
 

@@ -258,11 +258,12 @@ TEST_F(RetrodeformationGuiTest, EachMethodRunFromTheDialogCorrectsPaneC)
     struct CRun
     {
         int radio;
-        double tolerance; // of the corrected specimen's asymmetry
+        double tolerance;   // of the corrected specimen's asymmetry
+        const char* method; // as pane C's caption and the status name it
     };
-    const CRun runs[] = {{CRetroDeformationPairsDialog::kSingleAxisId, 1e-3},
-                         {CRetroDeformationPairsDialog::kClosedFormId, 1e-3},
-                         {CRetroDeformationPairsDialog::kMotaniId, 1e9}};
+    const CRun runs[] = {{CRetroDeformationPairsDialog::kSingleAxisId, 1e-3, "single axis"},
+                         {CRetroDeformationPairsDialog::kClosedFormId, 1e-3, "closed form"},
+                         {CRetroDeformationPairsDialog::kMotaniId, 1e9, "Motani method"}};
     for (const CRun& run : runs)
     {
         SCOPED_TRACE(run.radio);
@@ -312,6 +313,11 @@ TEST_F(RetrodeformationGuiTest, EachMethodRunFromTheDialogCorrectsPaneC)
         ASSERT_FALSE(outcome.failed) << outcome.message;
         CPointSetRegistrationWindow& paneC = *view->GetPaneC();
         EXPECT_EQ(6, paneC.GetBlueMesh().GetVertexCount());
+        // The run ends with a word, and pane C's caption names what it shows.
+        const std::string method = run.method;
+        EXPECT_EQ("Retrodeformation (" + method + ") done: pane C shows fossil retrodeformed.",
+                  view->GetStatusText());
+        EXPECT_EQ("fossil retrodeformed (" + method + ")", paneC.GetOverlayText());
         EXPECT_LT(Asymmetry(paneC.GetLandmarks()), run.tolerance);
         if (run.radio == CRetroDeformationPairsDialog::kMotaniId)
         {

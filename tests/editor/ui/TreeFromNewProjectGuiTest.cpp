@@ -6,6 +6,7 @@
 #include "ProjectWindowFixture.h"
 
 #include "morphometrics/AtlasScene.h"
+#include "morphometrics/TreeScans.h"
 
 #include "common/AnswerModal.h"
 #include "common/ModalDialogActor.h"
@@ -19,6 +20,7 @@
 #include "trees/ui/CEvolutionaryTreeDialog.h"
 #include "trees/ui/CEvolutionaryTreeWindow.h"
 #include "trees/ui/ShowStatusWord.h"
+#include "toolbox/CProgressManager.h"
 
 #include <wx/combobox.h>
 #include <wx/filedlg.h>
@@ -28,6 +30,7 @@
 #include <array>
 #include <cmath>
 #include <fstream>
+#include <set>
 
 namespace
 {
@@ -41,13 +44,41 @@ class TreeFromNewProjectGuiTest : public CProjectWindowFixture
 protected:
     // The project "Spheres": three sphere specimens of different shapes, paired with the atlas (with
     // m_curves, each with a curve of semi-landmarks whose middle sits at a different place along it, and
-    // the last with a vertex more).
+    // the last with a vertex more). With m_scans, the bunny scans of TreeScans.h instead.
     void MakeProject() override
     {
         m_path = (m_folder / "spheres.tess").string();
         ASSERT_TRUE(CModelDatabase::CreateNewFile("Spheres", m_path));
         CModelDatabase database;
         ASSERT_TRUE(database.Open(m_path));
+        std::vector<CMeshBlend::CMeshData> specimens;
+        if (m_scans)
+        {
+            specimens = TreeScans::MakeSpecimens();
+            m_names.assign(std::begin(TreeScans::kNames), std::end(TreeScans::kNames));
+        }
+        else
+            specimens = MakeSpheres();
+        for (std::size_t k = 0; k < 3; ++k)
+        {
+            Toolbox::CMemoryFile mesh, landmarks;
+            const std::string empty = "ply\nformat ascii 1.0\nelement vertex 0\nend_header\n";
+            mesh.Assign(empty.data(), empty.size());
+            mesh.Seek(0, Toolbox::CGenericFile::kSeekEnd);
+            CLandmarkData().Write(landmarks);
+            CImportQuestions questions;
+            int id = 0;
+            ASSERT_TRUE(database.ImportModel(mesh, landmarks, m_names[k], ".ply", 0, questions, id));
+            std::unique_ptr<CMeshBlend::CMeshDatabase> storage(
+                CMeshBlend::CMeshDatabase::Create(id, &database));
+            ASSERT_TRUE(storage->SaveMesh(specimens[k].GetMesh()));
+            ASSERT_TRUE(storage->WriteLandmarks(specimens[k].GetLandmarks()));
+        }
+        ASSERT_TRUE(database.UpdateFile());
+    }
+
+    std::vector<CMeshBlend::CMeshData> MakeSpheres() const
+    {
         const auto turn = [](float angle, float shift, Point scale)
         {
             return [=](const Point& p)
@@ -68,22 +99,7 @@ protected:
         // A scan of its own: one vertex more than the others.
         if (m_curves)
             specimens[2].GetMesh().AddVertex();
-        for (std::size_t k = 0; k < 3; ++k)
-        {
-            Toolbox::CMemoryFile mesh, landmarks;
-            const std::string empty = "ply\nformat ascii 1.0\nelement vertex 0\nend_header\n";
-            mesh.Assign(empty.data(), empty.size());
-            mesh.Seek(0, Toolbox::CGenericFile::kSeekEnd);
-            CLandmarkData().Write(landmarks);
-            CImportQuestions questions;
-            int id = 0;
-            ASSERT_TRUE(database.ImportModel(mesh, landmarks, kSpecimens[k], ".ply", 0, questions, id));
-            std::unique_ptr<CMeshBlend::CMeshDatabase> storage(
-                CMeshBlend::CMeshDatabase::Create(id, &database));
-            ASSERT_TRUE(storage->SaveMesh(specimens[k].GetMesh()));
-            ASSERT_TRUE(storage->WriteLandmarks(specimens[k].GetLandmarks()));
-        }
-        ASSERT_TRUE(database.UpdateFile());
+        return specimens;
     }
 
     // Three children of the lone root take the three specimens in the open dialog; their ids.
@@ -91,7 +107,7 @@ protected:
     {
         CEvolutionaryTreeWindow& window = dialog.GetTreeWindow();
         std::vector<int> leaves;
-        for (const char* model : kSpecimens)
+        for (const char* model : m_names)
         {
             window.SetCurrentNode(0);
             Click(dialog, CEvolutionaryTreeDialog::kAddChild);
@@ -141,6 +157,9 @@ protected:
     }
 
     bool m_curves = false;
+    bool m_scans = false;
+    // The specimens' names, in the order the leaves take them.
+    std::vector<const char*> m_names{std::begin(kSpecimens), std::end(kSpecimens)};
 
     // A key typed into the tree window through the toolkit, as a user with the pointer over the window does
     // it; then the events it causes are handled.
@@ -289,7 +308,10 @@ TEST_F(TreeFromNewProjectGuiTest, ATreeMadeFromNothingIsBuiltComputedPlayedCompa
         PressInTreeWindow(window, 'M');
         EXPECT_EQ(1, save.Seen()) << "M asks where to save the animation";
     }
-    EXPECT_EQ("Animation saved to " + animation.string() + ".", GetStatusWord());
+    // The word names the part file that holds the frames, beside the small header file.
+    EXPECT_EQ(0u, GetStatusWord().find("Animation saved to " + animation.string() +
+                                       "; its frames are in 00.tree.blob ("))
+        << GetStatusWord();
     ASSERT_TRUE(m_reporter.Texts().empty()) << m_reporter.Texts().front();
     CCompositionSpanningBlob saved;
     ASSERT_TRUE(saved.Open(animation.string()));
@@ -338,10 +360,10 @@ TEST_F(TreeFromNewProjectGuiTest, ATreeMadeFromNothingIsBuiltComputedPlayedCompa
     EXPECT_TRUE(m_reporter.Texts().empty()) << m_reporter.Texts().front();
 }
 
-// The "UseTPSSliding" setting reaches ComputeBlob. Sliding prepares the specimens for it, which moves their
-// meshes into the atlas frame; with unequal vertex counts an edge's blob keeps the first specimen's mesh, so
-// the blob's mesh shows whether the setting was honoured.
-TEST_F(TreeSlidingGuiTest, ComputeBlobPreparesTheSpecimensForSlidingAsTheSettingSays)
+// With the "UseTPSSliding" setting off and on (read when ComputeBlob is pressed), an edge's blob keeps the
+// first specimen's surface in the frame of the landmarks: sliding prepares the specimens, but the surface
+// and the landmarks the tree alignment writes are the same either way.
+TEST_F(TreeSlidingGuiTest, ComputeBlobKeepsTheSurfaceWithTheLandmarksWhateverTheSlidingSetting)
 {
     CRegistrationView* view = Open();
     ASSERT_NE(nullptr, view);
@@ -351,7 +373,6 @@ TEST_F(TreeSlidingGuiTest, ComputeBlobPreparesTheSpecimensForSlidingAsTheSetting
     ASSERT_NE(0, treeItem);
     std::vector<int> leaves;
     std::vector<CMesh> meshes;
-    // The setting is read when ComputeBlob is pressed: it changes while the tree stays open.
     CEvolutionaryTreeDialog* dialog = OpenTree(*view, treeItem);
     ASSERT_NE(nullptr, dialog);
     for (const bool slide : {false, true})
@@ -364,23 +385,31 @@ TEST_F(TreeSlidingGuiTest, ComputeBlobPreparesTheSpecimensForSlidingAsTheSetting
         Click(*dialog, CEvolutionaryTreeDialog::kComputeBlob);
         auto storage = CMeshBlend::CTreeInDatabase::Create(treeItem, &database);
         std::unique_ptr<CMeshBlend::CBlobInterface> blob =
-            storage->GetBlob("From0To" + std::to_string(leaves[1]) + ".blob");
+            storage->GetBlob("From0To" + std::to_string(leaves[0]) + ".blob");
         ASSERT_TRUE(blob->Open());
         CMesh mesh;
         float weight = 0;
-        ASSERT_TRUE(blob->ReadMesh(0, 0, mesh, weight));
+        CSimplePointSet points;
+        std::array<float, 3> centre{};
+        float scale = 0;
+        std::array<int, 4> corners{};
+        // The edge's child end is the first specimen alone: its landmarks lie on its surface.
+        const int last = blob->GetStepCount() - 1;
+        ASSERT_TRUE(blob->ReadMesh(last, 0, mesh, weight));
+        ASSERT_TRUE(blob->ReadInfo(last, points, centre, scale, corners));
         blob->Close();
+        mesh.SetUpdateFlags(CMesh::kUpdateBounds);
+        mesh.Update(CProgressManager());
+        const Toolbox::CBoundingBox& box = mesh.GetBounds();
+        const float size = box.GetMaxX() - box.GetMinX();
+        for (int i = 0; i < points.GetCount(); ++i)
+            EXPECT_LT(TreeScans::NearestVertexDistance(mesh, *points.GetPoint(i)), 0.1f * size) << i;
         meshes.push_back(mesh);
     }
     EXPECT_TRUE(m_reporter.Texts().empty()) << m_reporter.Texts().front();
     ASSERT_EQ(meshes[0].GetVertexCount(), meshes[1].GetVertexCount());
-    float moved = 0;
     for (int i = 0; i < meshes[0].GetVertexCount(); ++i)
-    {
-        const Toolbox::CVector<float> d = meshes[1].GetVertex(i) - meshes[0].GetVertex(i);
-        moved = std::max(moved, std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z));
-    }
-    EXPECT_GT(moved, 1e-3f) << "the blobs were computed alike with sliding on and off";
+        ASSERT_LT((meshes[1].GetVertex(i) - meshes[0].GetVertex(i)).Length(), 1e-3f) << i;
     m_app->GetDocManager()->CloseDocuments(true);
     PumpUiEvents([] { return false; }, 50);
 }
@@ -447,6 +476,257 @@ TEST_F(TreeFromNewProjectGuiTest, DeleteDropsTheBlobsAndAsksForComputeBlob)
     for (const int leaf : leaves)
         EXPECT_FALSE(storage->HasBlob("From0To" + std::to_string(leaf) + ".blob")) << leaf;
     EXPECT_NE(std::string::npos, GetStatusWord().find("ComputeBlob")) << GetStatusWord();
+    EXPECT_TRUE(m_reporter.Texts().empty()) << testing::PrintToString(m_reporter.Texts());
+    m_app->GetDocManager()->CloseDocuments(true);
+    PumpUiEvents([] { return false; }, 50);
+}
+
+namespace
+{
+
+// A tree of the bunny scans (closed, open, stretched) in a project whose panes A and B hold two of them;
+// the tree window driven by the real mouse and keyboard, pane C read back.
+class TreeOnScansGuiTest : public TreeFromNewProjectGuiTest
+{
+protected:
+    TreeOnScansGuiTest() { m_scans = true; }
+
+    // The tree made, its blobs computed and navigation on; the dialog, or null.
+    CEvolutionaryTreeDialog* MakeTree(CRegistrationView& view)
+    {
+        SendCommand(TreeCommandRules::kNewTree);
+        m_treeItem = Tree(view).GetDatabase()->FindItem("Evolutionary Tree 1", 0, false);
+        CEvolutionaryTreeDialog* dialog = OpenTree(view, m_treeItem);
+        if (dialog == nullptr)
+            return nullptr;
+        m_leaves = AddSpecimenLeaves(*dialog);
+        Click(*dialog, CEvolutionaryTreeDialog::kComputeBlob);
+        Click(*dialog, CEvolutionaryTreeDialog::kModify);
+        CEvolutionaryTreeWindow& window = dialog->GetTreeWindow();
+        window.Refresh();
+        PumpUiEvents([&] { return window.HasTreeExtent() && window.GetLoader()->GetEdgeCount() == 3; }, 5000);
+        dialog->Raise();
+        return dialog;
+    }
+
+    // The client point at fraction t of the straight line between the edge's ends.
+    static wxPoint EdgePoint(CEvolutionaryTreeWindow& window, int edge, float t)
+    {
+        const auto& e = window.GetLoader()->GetEdges()[std::size_t(edge)];
+        return wxPoint(int(e.fromPoint[0] + t * (e.toPoint[0] - e.fromPoint[0])),
+                       int(e.fromPoint[1] + t * (e.toPoint[1] - e.fromPoint[1])));
+    }
+
+    // Until the loads have ended (the last kept move made too), then pane C drawn once.
+    static void Settle(CRegistrationView& view, CEvolutionaryTreeWindow& window)
+    {
+        for (int round = 0; round < 3; ++round)
+        {
+            PumpUiEvents([&] { return !window.GetLoader()->IsLocked(); }, 5000);
+            PumpUiEvents([] { return false; }, 100);
+        }
+        int width = 0, height = 0;
+        RenderPane(*view.GetPaneC(), width, height);
+    }
+
+    // A real left click at a client point of the tree window.
+    static void RealClick(CEvolutionaryTreeWindow& window, const wxPoint& point)
+    {
+        wxUIActionSimulator mouse;
+        mouse.MouseMove(window.ClientToScreen(point));
+        PumpUiEvents([] { return false; }, 50);
+        mouse.MouseClick();
+        PumpUiEvents([] { return false; }, 50);
+    }
+
+    // The caption pane C must show for a place on the tree.
+    static std::string CaptionOf(CEvolutionaryTreeWindow& window, int edge, float position)
+    {
+        const CTreeLoadingInterface& loader = *window.GetLoader();
+        const CEvolutionaryTree& tree = window.GetDisplayedTree();
+        const int from = loader.GetEdgeFrom(edge), to = loader.GetEdgeTo(edge);
+        return FormatTreePlace(tree.GetName(from), tree.GetName(to), position, tree.GetTime(from),
+                               tree.GetTime(to));
+    }
+
+    // Pane C draws the place the tree window's cursor stands at, captioned with it.
+    static void ExpectPaneCAtTheCursor(CRegistrationView& view, CEvolutionaryTreeWindow& window)
+    {
+        const CTreeLoadingInterface& loader = *window.GetLoader();
+        const CMeshLoadingInterface::CPlace& drawn = view.GetPaneC()->GetDrawnTreePlace();
+        EXPECT_EQ(loader.GetCurrentEdge(), drawn.edge);
+        EXPECT_FLOAT_EQ(loader.GetPosition(), drawn.position);
+        EXPECT_EQ(CaptionOf(window, drawn.edge, drawn.position), view.GetPaneC()->GetOverlayText());
+    }
+
+    int m_treeItem = 0;
+    std::vector<int> m_leaves;
+};
+
+} // namespace
+
+// After ComputeBlob, a click on any edge shows landmarks that lie on the surface drawn with them, inside
+// pane C's grid box.
+TEST_F(TreeOnScansGuiTest, TreeLandmarksLieOnTheSurfaceShown)
+{
+    CRegistrationView* view = Open();
+    ASSERT_NE(nullptr, view);
+    CEvolutionaryTreeDialog* dialog = MakeTree(*view);
+    ASSERT_NE(nullptr, dialog);
+    ASSERT_TRUE(m_reporter.Texts().empty()) << testing::PrintToString(m_reporter.Texts());
+    CEvolutionaryTreeWindow& window = dialog->GetTreeWindow();
+    CPointSetRegistrationWindow& paneC = *view->GetPaneC();
+    for (int edge = 0; edge < 3; ++edge)
+        for (const float t : {0.5f, 0.95f})
+        {
+            SCOPED_TRACE("edge " + std::to_string(edge) + " at " + std::to_string(t));
+            RealClick(window, EdgePoint(window, edge, t));
+            Settle(*view, window);
+            ASSERT_EQ(edge, paneC.GetDrawnTreePlace().edge);
+            const CMesh mesh = paneC.GetCurrentMesh();
+            const CLandmarkData landmarks = paneC.GetCurrentLandmarks();
+            ASSERT_GT(mesh.GetVertexCount(), 0);
+            ASSERT_EQ(6, landmarks.GetNumberOfPoints());
+            const auto& box = paneC.GetBounds();
+            const float diagonal = std::hypot(box[1] - box[0], box[3] - box[2], box[5] - box[4]);
+            for (int i = 0; i < landmarks.GetNumberOfPoints(); ++i)
+            {
+                const Point& p = landmarks.GetPoint(i).position;
+                for (int k = 0; k < 3; ++k)
+                    EXPECT_TRUE(p[k] > box[2 * k] - 0.1f * diagonal && p[k] < box[2 * k + 1] + 0.1f * diagonal)
+                        << "landmark " << i + 1 << " outside the grid box along axis " << k;
+                EXPECT_LT(TreeScans::NearestVertexDistance(mesh, p), 0.2f * diagonal) << "landmark " << i + 1;
+            }
+        }
+    int width = 0, height = 0;
+    const std::vector<std::uint8_t> picture = RenderPane(paneC, width, height);
+    SavePixels(picture, width, height, "pane-c-tree-of-scans");
+    EXPECT_TRUE(m_reporter.Texts().empty()) << testing::PrintToString(m_reporter.Texts());
+    m_app->GetDocManager()->CloseDocuments(true);
+    PumpUiEvents([] { return false; }, 50);
+}
+
+// Dragging along an edge, clicking its end and playing the morph: pane C ends at the place the tree window
+// shows, captioned with it; while playing, every drawn shape carries its own place's caption.
+TEST_F(TreeOnScansGuiTest, PaneCFollowsTheTreeWindow)
+{
+    CRegistrationView* view = Open();
+    ASSERT_NE(nullptr, view);
+    CEvolutionaryTreeDialog* dialog = MakeTree(*view);
+    ASSERT_NE(nullptr, dialog);
+    CEvolutionaryTreeWindow& window = dialog->GetTreeWindow();
+    CTreeLoadingInterface& loader = *window.GetLoader();
+    CPointSetRegistrationWindow& paneC = *view->GetPaneC();
+
+    // A drag from 20% to 80% of the edge to the stretched scan, released there.
+    const int edge = loader.FindEdge(0, m_leaves[2]);
+    ASSERT_GE(edge, 0);
+    wxUIActionSimulator mouse;
+    mouse.MouseMove(window.ClientToScreen(EdgePoint(window, edge, 0.2f)));
+    PumpUiEvents([] { return false; }, 50);
+    mouse.MouseDown();
+    for (int k = 0; k <= 24; ++k)
+    {
+        mouse.MouseMove(window.ClientToScreen(EdgePoint(window, edge, 0.2f + 0.6f * float(k) / 24)));
+        PumpUiEvents([] { return false; }, 10);
+    }
+    mouse.MouseUp();
+    Settle(*view, window);
+    int hitEdge = -1;
+    float released = 0;
+    const wxPoint end = EdgePoint(window, edge, 0.8f);
+    ASSERT_TRUE(window.HitTestEdge(end.x, end.y, hitEdge, released));
+    EXPECT_EQ(edge, loader.GetCurrentEdge());
+    EXPECT_FLOAT_EQ(released, loader.GetPosition()) << "the cursor stands where the drag was released";
+    ExpectPaneCAtTheCursor(*view, window);
+
+    // The landmarks drawn are those of the caption's place: the blend of the edge's ends there.
+    auto storage = CMeshBlend::CTreeInDatabase::Create(m_treeItem, Tree(*view).GetDatabase());
+    auto blob = storage->GetBlob(loader.GetEdges()[std::size_t(edge)].blobName);
+    ASSERT_TRUE(blob->Open());
+    CSimplePointSet first, last;
+    std::array<float, 3> centre{};
+    float scale = 0;
+    std::array<int, 4> corners{};
+    ASSERT_TRUE(blob->ReadInfo(0, first, centre, scale, corners));
+    ASSERT_TRUE(blob->ReadInfo(blob->GetStepCount() - 1, last, centre, scale, corners));
+    const CLandmarkData shown = paneC.GetCurrentLandmarks();
+    ASSERT_EQ(first.GetCount(), shown.GetNumberOfPoints());
+    const float t = paneC.GetDrawnTreePlace().position;
+    for (int i = 0; i < first.GetCount(); ++i)
+        for (int k = 0; k < 3; ++k)
+            EXPECT_NEAR((1 - t) * (*first.GetPoint(i))[k] + t * (*last.GetPoint(i))[k],
+                        shown.GetPoint(i).position[k], 1e-3f)
+                << "landmark " << i + 1;
+
+    // A click near the child's end shows the end itself.
+    RealClick(window, EdgePoint(window, edge, 0.95f));
+    Settle(*view, window);
+    EXPECT_FLOAT_EQ(1.0f, loader.GetPosition());
+    ExpectPaneCAtTheCursor(*view, window);
+    EXPECT_NE(std::string::npos, paneC.GetOverlayText().find(", 100% ")) << paneC.GetOverlayText();
+
+    // Playback: every drawn shape is captioned with its own place, and the places move on.
+    PressInTreeWindow(window, WXK_SPACE);
+    ASSERT_TRUE(window.IsAnimating());
+    std::set<float> places;
+    for (int sample = 0; sample < 8; ++sample)
+    {
+        PumpUiEvents([] { return false; }, 300);
+        int width = 0, height = 0;
+        RenderPane(paneC, width, height);
+        const CMeshLoadingInterface::CPlace& drawn = paneC.GetDrawnTreePlace();
+        EXPECT_EQ(CaptionOf(window, drawn.edge, drawn.position), paneC.GetOverlayText());
+        places.insert(drawn.position);
+    }
+    EXPECT_GE(places.size(), 5u) << "pane C follows the playback";
+    PressInTreeWindow(window, WXK_SPACE);
+    ASSERT_FALSE(window.IsAnimating());
+    Settle(*view, window);
+    ExpectPaneCAtTheCursor(*view, window);
+    EXPECT_TRUE(m_reporter.Texts().empty()) << testing::PrintToString(m_reporter.Texts());
+    m_app->GetDocManager()->CloseDocuments(true);
+    PumpUiEvents([] { return false; }, 50);
+}
+
+// While the tree is shown, "Red and Blue Surfaces..." is disabled; the dialog cannot be lost (Tree >
+// Evolutionary Tree... brings it back after View > C Pane Only); closing it brings back the pair's morph.
+TEST_F(TreeOnScansGuiTest, ClosingTheTreeBringsBackTheMorphOfThePair)
+{
+    CRegistrationView* view = Open();
+    ASSERT_NE(nullptr, view);
+    LoadInto(*view, "atlas.ply", kLoadIntoA);
+    LoadInto(*view, "stretched.ply", kLoadIntoB);
+    CPointSetRegistrationWindow& paneC = *view->GetPaneC();
+    const std::string pairCaption = paneC.GetOverlayText();
+    ASSERT_NE(std::string::npos, pairCaption.find("Red [")) << pairCaption;
+    EXPECT_TRUE(IsMenuEnabled(CRegistrationView::kExportSurfaces));
+    EXPECT_FALSE(IsMenuEnabled(CRegistrationView::kEvolutionaryTreeDialog)) << "no tree chosen or shown";
+
+    CEvolutionaryTreeDialog* dialog = MakeTree(*view);
+    ASSERT_NE(nullptr, dialog);
+    CEvolutionaryTreeWindow& window = dialog->GetTreeWindow();
+    RealClick(window, EdgePoint(window, 0, 0.5f));
+    Settle(*view, window);
+    EXPECT_EQ(0u, paneC.GetOverlayText().find("Tree: ")) << paneC.GetOverlayText();
+    EXPECT_FALSE(IsMenuEnabled(CRegistrationView::kExportSurfaces)) << "the red and blue surfaces are hidden";
+
+    SendCommand(CRegistrationView::kViewC);
+    ASSERT_TRUE(IsMenuEnabled(CRegistrationView::kEvolutionaryTreeDialog));
+    dialog->Hide();
+    SendCommand(CRegistrationView::kEvolutionaryTreeDialog);
+    EXPECT_TRUE(dialog->IsShown()) << "Tree > Evolutionary Tree... brings the dialog back";
+    SendCommand(CRegistrationView::kViewAll);
+
+    // The close box: the tree goes, pane C shows the pair's morph again with its caption.
+    dialog->Close();
+    PumpUiEvents([&] { return view->GetShownTreeWindow(false) == nullptr; }, 3000);
+    EXPECT_EQ(nullptr, view->GetShownTreeWindow(false));
+    WaitForLoads(*view);
+    PumpUiEvents([] { return false; }, 200);
+    EXPECT_NE(CPaneCContent::EKind::Tree, paneC.GetContent().GetKind());
+    EXPECT_EQ(pairCaption, paneC.GetOverlayText());
+    EXPECT_TRUE(IsMenuEnabled(CRegistrationView::kExportSurfaces));
     EXPECT_TRUE(m_reporter.Texts().empty()) << testing::PrintToString(m_reporter.Texts());
     m_app->GetDocManager()->CloseDocuments(true);
     PumpUiEvents([] { return false; }, 50);

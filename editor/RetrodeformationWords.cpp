@@ -1,0 +1,36 @@
+#include "editor/RetrodeformationWords.h"
+
+#include "morphometrics/CRetrodeformationRequest.h"
+
+namespace
+{
+std::string MethodName(int method)
+{
+    switch (method)
+    {
+    case kRetroSimplexSearch:
+        return "Motani method";
+    case kRetroClosedForm:
+        return "closed form";
+    case kRetroSingleAxis:
+        return "single axis";
+    default:
+        return "unknown method";
+    }
+}
+} // namespace
+
+std::string FormatRetrodeformedCaption(const std::string& specimen, int method)
+{
+    return specimen + " retrodeformed (" + MethodName(method) + ")";
+}
+
+std::string FormatRetrodeformationEnd(const std::string& specimen, int method, bool failed, bool cancelled)
+{
+    const std::string run = "Retrodeformation (" + MethodName(method) + ")";
+    if (cancelled)
+        return run + " cancelled: pane C is as it was.";
+    if (failed)
+        return run + " failed: pane C is as it was.";
+    return run + " done: pane C shows " + specimen + " retrodeformed.";
+}

@@ -1,0 +1,13 @@
+#pragma once
+
+#include <string>
+
+// The words that end a retrodeformation: pane C's caption for the corrected specimen and the status line
+// of the project view. method is one of kRetroSimplexSearch, kRetroClosedForm, kRetroSingleAxis.
+
+// "<specimen> retrodeformed (<method>)", the method named "Motani method", "closed form" or "single axis".
+std::string FormatRetrodeformedCaption(const std::string& specimen, int method);
+
+// How the run ended: "Retrodeformation (<method>) done: pane C shows <specimen> retrodeformed.", or that it
+// failed or was cancelled and pane C is as it was.
+std::string FormatRetrodeformationEnd(const std::string& specimen, int method, bool failed, bool cancelled);

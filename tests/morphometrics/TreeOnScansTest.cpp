@@ -1,0 +1,116 @@
+// The blobs of a tree whose leaves are real scans of different vertex counts (the bunny of tests/data:
+// closed, decimated and open at its base, stretched): the surface an edge shows and the landmark points of
+// the morph lie in one frame, so the points sit on or near the surface and inside its box.
+
+#include "TreeScans.h"
+
+#include "trees/CEdgeBlobOptions.h"
+#include "trees/CEvolutionaryTree.h"
+
+#include "project/CBlobInterface.h"
+#include "project/CMeshData.h"
+#include "project/CMeshName.h"
+#include "project/CTreeOnDisk.h"
+
+#include "toolbox/CMemoryFile.h"
+#include "toolbox/CMesh.h"
+#include "toolbox/CProgressManager.h"
+#include "toolbox/CSimplePointSet.h"
+#include "toolbox/StreamTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+
+using Point = Toolbox::CPoint<float>;
+
+namespace
+{
+
+// Root -> {atlas.ply (the closed scan), open.ply, stretched.ply}; ids 0 Root, 1 to 3 the leaves.
+const char kTree[] = "Version 1\r\n\"Root\" \"none.ply\" 3\r\n1.000000 \"A\"\r\n1.000000 \"B\"\r\n"
+                     "2.000000 \"C\"\r\n\"A\" \"atlas.ply\" 0\r\n\"B\" \"open.ply\" 0\r\n"
+                     "\"C\" \"stretched.ply\" 0\r\n\"end\"\r\n";
+
+class TreeOnScansTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        std::vector<CMeshBlend::CMeshData> specimens = TreeScans::MakeSpecimens();
+        for (CMeshBlend::CMeshData& specimen : specimens)
+        {
+            std::unique_ptr<CMeshBlend::CMeshName> file(
+                CMeshBlend::CMeshName::Create(folder.File(""), specimen.GetLandmarks().GetModelName()));
+            ASSERT_TRUE(file->SaveMesh(specimen.GetMesh()));
+            ASSERT_TRUE(file->WriteLandmarks(specimen.GetLandmarks()));
+        }
+        storage = CMeshBlend::CTreeOnDisk::Create(folder.File(""), "scans.tree");
+        Toolbox::CMemoryFile text;
+        text.Assign(kTree, sizeof kTree - 1);
+        ASSERT_TRUE(storage->WriteStructure(text));
+        Toolbox::CMemoryFile stored;
+        ASSERT_TRUE(storage->ReadStructure(stored));
+        stored.Seek(0, Toolbox::CGenericFile::kSeekSet);
+        ASSERT_TRUE(tree.ReadFile(stored));
+        tree.SetStorage(storage.get());
+    }
+
+    StreamTest::TempFolder folder;
+    std::unique_ptr<CMeshBlend::CTreeInterface> storage;
+    CEvolutionaryTree tree;
+};
+
+} // namespace
+
+// Every edge's two ends: each landmark point lies inside the box of the surface stored with it (widened by
+// a tenth of its diagonal), and near that surface: on it at the end of the first leaf's own edge, where the
+// shape is that scan alone, and within a fifth of the diagonal at the blends.
+TEST_F(TreeOnScansTest, TheLandmarksOfEveryEdgeLieOnTheSurfaceShownWithThem)
+{
+    std::string error, messages;
+    CEdgeBlobOptions options;
+    options.alignment.report = [&](const std::string& text) { messages += text + "\n"; };
+    ASSERT_TRUE(tree.ComputeEdgeBlobs(options, error)) << error << "\n" << messages;
+    for (int leaf = 1; leaf <= 3; ++leaf)
+    {
+        auto blob = storage->GetBlob("From0To" + std::to_string(leaf) + ".blob");
+        ASSERT_TRUE(blob->Open()) << leaf;
+        const int steps = blob->GetStepCount();
+        for (const int step : {0, steps - 1})
+        {
+            SCOPED_TRACE("edge to " + std::to_string(leaf) + ", step " + std::to_string(step));
+            CMesh mesh;
+            float weight = 0;
+            CSimplePointSet points;
+            std::array<float, 3> centre{};
+            float scale = 0;
+            std::array<int, 4> corners{};
+            ASSERT_TRUE(blob->ReadMesh(step, 0, mesh, weight));
+            ASSERT_TRUE(blob->ReadInfo(step, points, centre, scale, corners));
+            mesh.SetUpdateFlags(CMesh::kUpdateBounds);
+            mesh.Update(CProgressManager());
+            const Toolbox::CBoundingBox& box = mesh.GetBounds();
+            const float diagonal =
+                Toolbox::CVector<float>(box.GetMaxX() - box.GetMinX(), box.GetMaxY() - box.GetMinY(),
+                                        box.GetMaxZ() - box.GetMinZ())
+                    .Length();
+            const float margin = 0.1f * diagonal;
+            const bool ownScan = leaf == 1 && step == steps - 1;
+            const float tolerance = ownScan ? 0.01f * diagonal : 0.2f * diagonal;
+            ASSERT_EQ(6, points.GetCount());
+            for (int i = 0; i < points.GetCount(); ++i)
+            {
+                const Point& p = *points.GetPoint(i);
+                EXPECT_TRUE(p.x > box.GetMinX() - margin && p.x < box.GetMaxX() + margin &&
+                            p.y > box.GetMinY() - margin && p.y < box.GetMaxY() + margin &&
+                            p.z > box.GetMinZ() - margin && p.z < box.GetMaxZ() + margin)
+                    << "landmark " << i + 1 << " at (" << p.x << ", " << p.y << ", " << p.z
+                    << ") lies outside the surface's box";
+                EXPECT_LT(TreeScans::NearestVertexDistance(mesh, p), tolerance) << "landmark " << i + 1;
+            }
+        }
+    }
+}
