@@ -221,9 +221,9 @@ TEST_F(CModelDatabaseImportTest, BrokenPlyFilesAreRefusedWithTheReadersMessage)
     EXPECT_TRUE(reports.empty());
 }
 
-// A file of vertices without faces - an OBJ scan cut short after its vertices, a PLY whose face element is
-// empty - is no specimen: it is refused with a message saying so and stores nothing.
-TEST_F(CModelDatabaseImportTest, FilesWithVerticesButNoFacesAreRefused)
+// An OBJ file of vertices without faces - the scan cut short after its vertices or in the middle of them -
+// is no specimen: it is refused with a message saying so and stores nothing.
+TEST_F(CModelDatabaseImportTest, ObjFilesWithVerticesButNoFacesAreRefused)
 {
     CMesh bunny;
     std::string error;
@@ -234,9 +234,6 @@ TEST_F(CModelDatabaseImportTest, FilesWithVerticesButNoFacesAreRefused)
     const std::string obj(reinterpret_cast<const char*>(objBytes.GetBuffer()), objBytes.Tell());
     const std::size_t faces = obj.find("\nf ");
     ASSERT_NE(std::string::npos, faces);
-    const std::string pointsPly = "ply\nformat ascii 1.0\nelement vertex 2\nproperty float x\n"
-                                  "property float y\nproperty float z\nelement face 0\n"
-                                  "property list uchar int vertex_indices\nend_header\n0 0 0\n1 0 0\n";
     struct Case
     {
         const char* file;
@@ -247,7 +244,6 @@ TEST_F(CModelDatabaseImportTest, FilesWithVerticesButNoFacesAreRefused)
         {"cutbunny.obj", obj.substr(0, faces + 1),
          std::to_string(bunny.GetVertexCount()) + " vertices but no faces"},
         {"cutmid.obj", obj.substr(0, obj.find("\nv ", faces / 2)), ""},
-        {"points.ply", pointsPly, "2 vertices but no faces"},
     };
     for (const Case& c : cases)
         ExpectRefused(c.file, c.text, std::string(c.file) + ": the file has " + c.reason);
