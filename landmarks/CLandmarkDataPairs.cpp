@@ -37,8 +37,10 @@ template <typename T> void InsertComplete(const std::vector<T>& list, std::set<i
 
 bool CLandmarkData::IsOwnCorrespondence(int i) const
 {
+    // A set read without its model's name cannot tell whose a record is: every record counts, as it did
+    // before records were told apart by name A.
     const CCorrespondence* c = GetCorrespondence(i);
-    return c != nullptr && SameFileTitle(c->GetNameA(), m_modelName);
+    return c != nullptr && (m_modelName.empty() || SameFileTitle(c->GetNameA(), m_modelName));
 }
 
 int CLandmarkData::FindCorrespondence(const std::string& name) const
