@@ -4,7 +4,7 @@
 
 #include "toolbox/CSimplePointSet.h"
 
-void AddPointSetToLandmarkData(const CSimplePointSet& points, CLandmarkData& data)
+void AddPointSetToLandmarkData(const CSimplePointSet& points, CLandmarkData& data, bool asWritten)
 {
     Toolbox::CPoint<float> centroid;
     points.GetCentroid(centroid);
@@ -21,10 +21,14 @@ void AddPointSetToLandmarkData(const CSimplePointSet& points, CLandmarkData& dat
         point.normal = outward;
         point.missing = points.IsMissing(i);
         point.missingSymmetry = points.GetFlag(i) != 0;
-        // Only points that were there before are reused (FindPoint answers the lowest index, so an earlier
-        // point wins over one of this set); tolerance -1 always appends.
-        const int found = point.missing ? -1 : data.FindPoint(position, 0.0f);
-        const float tolerance = found >= 0 && found < existing ? 0.0f : -1.0f;
+        float tolerance = 0.0f;
+        if (asWritten)
+        {
+            // FindPoint answers the lowest index, so a point held before wins over one of this set;
+            // tolerance -1 always appends.
+            const int found = point.missing ? -1 : data.FindPoint(position, 0.0f);
+            tolerance = found >= 0 && found < existing ? 0.0f : -1.0f;
+        }
         data.AddSinglePoint(data.FindOrAddPoint(point, tolerance));
     }
 }

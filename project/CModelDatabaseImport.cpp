@@ -47,8 +47,9 @@ bool ReadIntoMemory(const std::string& path, Toolbox::CMemoryFile& stream, std::
     return true;
 }
 
-// A specimen is a surface: vertices without a face (a point cloud, or a file cut short after its
-// vertices) are refused with a message instead of becoming a model on which no landmark can be placed.
+// An OBJ file has no counts to check its end against: vertices without a face (a file cut short after its
+// vertices, or a point cloud) are refused with a message instead of becoming a model on which no landmark
+// can be placed. (A PLY file announces its faces, so a cut one fails in its reader.)
 bool HasSurface(const CMesh& mesh, const std::string& path, std::string& error)
 {
     if (mesh.GetTriangleCount() > 0)
@@ -71,12 +72,13 @@ bool ConvertToPly(const std::string& path, const std::string& extension, Toolbox
         loaded = CStlFile().Load(path, mesh, progress, error);
     else
         loaded = CObjFile().Load(path, mesh, progress, error);
-    return loaded && HasSurface(mesh, path, error) && CPlyFile::Write(stream, mesh, true, progress, error);
+    return loaded && (extension != ".obj" || HasSurface(mesh, path, error)) &&
+           CPlyFile::Write(stream, mesh, true, progress, error);
 }
 
 // A PLY file's bytes as they are, once its reader has read them whole: a file the panes could not load
-// (empty, not PLY, cut short, a face with a vertex index outside the vertices) or that holds no vertex or
-// no face is refused here, with the reader's message, as STL and OBJ files are.
+// (empty, not PLY, cut short, a face with a vertex index outside the vertices) or that holds no vertex is
+// refused here, with the reader's message, as STL and OBJ files are.
 bool ReadCheckedPly(const std::string& path, Toolbox::CMemoryFile& stream, std::string& error)
 {
     CMesh mesh(0);
@@ -87,8 +89,6 @@ bool ReadCheckedPly(const std::string& path, Toolbox::CMemoryFile& stream, std::
         error = path + ": the file holds no mesh (its vertex element is empty).";
         return false;
     }
-    if (!HasSurface(mesh, path, error))
-        return false;
     error.clear();
     return ReadIntoMemory(path, stream, error);
 }

@@ -199,7 +199,8 @@ bool CModelDatabase::StorePoints(const CSimplePointSet& points, const std::strin
             return false;
         }
     }
-    AddPointSetToLandmarkData(points, data);
+    // A landmark file is taken as written: each of its landmarks keeps its own point and index.
+    AddPointSetToLandmarkData(points, data, true);
     Toolbox::CMemoryFile stream;
     stream.SetLittleEndian(IsLittleEndian());
     if (!data.Write(stream))

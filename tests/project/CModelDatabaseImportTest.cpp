@@ -221,9 +221,9 @@ TEST_F(CModelDatabaseImportTest, BrokenPlyFilesAreRefusedWithTheReadersMessage)
     EXPECT_TRUE(reports.empty());
 }
 
-// A file of vertices without faces - an OBJ scan cut short after its vertices, a PLY whose face element is
-// empty - is no specimen: it is refused with a message saying so and stores nothing.
-TEST_F(CModelDatabaseImportTest, FilesWithVerticesButNoFacesAreRefused)
+// An OBJ file of vertices without faces - the scan cut short after its vertices or in the middle of them -
+// is no specimen: it is refused with a message saying so and stores nothing.
+TEST_F(CModelDatabaseImportTest, ObjFilesWithVerticesButNoFacesAreRefused)
 {
     CMesh bunny;
     std::string error;
@@ -234,9 +234,6 @@ TEST_F(CModelDatabaseImportTest, FilesWithVerticesButNoFacesAreRefused)
     const std::string obj(reinterpret_cast<const char*>(objBytes.GetBuffer()), objBytes.Tell());
     const std::size_t faces = obj.find("\nf ");
     ASSERT_NE(std::string::npos, faces);
-    const std::string pointsPly = "ply\nformat ascii 1.0\nelement vertex 2\nproperty float x\n"
-                                  "property float y\nproperty float z\nelement face 0\n"
-                                  "property list uchar int vertex_indices\nend_header\n0 0 0\n1 0 0\n";
     struct Case
     {
         const char* file;
@@ -247,7 +244,6 @@ TEST_F(CModelDatabaseImportTest, FilesWithVerticesButNoFacesAreRefused)
         {"cutbunny.obj", obj.substr(0, faces + 1),
          std::to_string(bunny.GetVertexCount()) + " vertices but no faces"},
         {"cutmid.obj", obj.substr(0, obj.find("\nv ", faces / 2)), ""},
-        {"points.ply", pointsPly, "2 vertices but no faces"},
     };
     for (const Case& c : cases)
         ExpectRefused(c.file, c.text, std::string(c.file) + ": the file has " + c.reason);
@@ -536,17 +532,22 @@ TEST_F(CModelDatabaseImportTest, UnreadableLandmarksAreReportedAndLeftAlone)
     EXPECT_EQ(cut, ReadPayload(database, database.GetCorrespondenceItem(model, false)));
 }
 
-// Points of the set never share a landmark point among themselves (the fourth lies on the first); points
-// that were there before are reused.
-TEST(AddPointSetToLandmarkDataTest, OnlyExistingPointsAreReused)
+// Coincident points share one landmark point; taken as written, points of the set never share one among
+// themselves (the fourth lies on the first), and only points that were there before are reused.
+TEST(AddPointSetToLandmarkDataTest, CoincidentPointsAreReusedUnlessTakenAsWritten)
 {
-    CLandmarkData data;
     CSimplePointSet points;
     points.AddPoint(Toolbox::CPoint<float>(0, 0, 0), false, 0);
     points.AddPoint(Toolbox::CPoint<float>(2, 0, 0), false, 1);
     points.AddPoint(Toolbox::CPoint<float>(9, 9, 9), true, 0);
     points.AddPoint(Toolbox::CPoint<float>(0, 0, 0), false, 0);
-    AddPointSetToLandmarkData(points, data);
+    CLandmarkData shared;
+    AddPointSetToLandmarkData(points, shared);
+    EXPECT_EQ(3, shared.GetNumberOfPoints());
+    EXPECT_EQ(3, shared.GetNumberOfSinglePoints());
+
+    CLandmarkData data;
+    AddPointSetToLandmarkData(points, data, true);
     ASSERT_EQ(4, data.GetNumberOfPoints());
     for (int i = 0; i < 4; ++i)
         EXPECT_EQ(i, data.GetSinglePoint(i).GetPointIndex());
@@ -558,7 +559,7 @@ TEST(AddPointSetToLandmarkDataTest, OnlyExistingPointsAreReused)
     EXPECT_TRUE(second.missingSymmetry);
     EXPECT_TRUE(data.GetPoint(2).missing);
     EXPECT_EQ(4, data.GetNumberOfSinglePoints());
-    AddPointSetToLandmarkData(points, data);
+    AddPointSetToLandmarkData(points, data, true);
     EXPECT_EQ(5, data.GetNumberOfPoints()); // the missing point is never found again
     EXPECT_EQ(5, data.GetNumberOfSinglePoints());
 }

@@ -4,6 +4,7 @@
 #include "ProjectWindowFixture.h"
 
 #include "common/ModalDialogActor.h"
+#include "editor/DisplayFlags.h"
 #include "views/CGetTextDialog.h"
 #include "project/MeshColorSets.h"
 
@@ -140,11 +141,9 @@ TEST_F(PaneCImportGuiTest, AppendMeshColorToAStoresANamedColorSet)
     ASSERT_EQ(setsBefore + 1, meshA.GetColorSetCount());
     EXPECT_EQ(stain, FindColorSet(meshA, "Stain"));
     EXPECT_EQ(setsBefore, meshA.GetCurrentColorSet()) << "the appended set is the current one";
-    // Pane A draws the appended set once colours are shown.
-    constexpr int kShowColors = 2031;
-    SendCommand(kShowColors);
+    // Pane A draws the appended set at once.
+    EXPECT_NE(0u, view->GetDisplayFlags() & DisplayFlags::kColor);
     PanePicture(*view->GetPaneA(), "pane-a-appended-color-set");
-    SendCommand(kShowColors);
 
     // The same name (in other letter case) asks; No keeps the set and the project as they were.
     ASSERT_TRUE(blue.SetColorSets({Shades(6, 10)}, {"scan"}));
