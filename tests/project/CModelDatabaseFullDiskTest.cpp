@@ -60,15 +60,16 @@ std::string Noise(std::size_t n, unsigned seed)
     return text;
 }
 
-// A binary PLY file of about n bytes whose vertices are noise and that has no faces: a mesh file the
+// A binary PLY file of about n bytes whose vertices are noise and that has one face: a mesh file the
 // import accepts, whose payload does not compress.
 std::string NoisyPly(std::size_t n, unsigned seed)
 {
-    const std::size_t vertices = n / 12;
+    const std::size_t vertices = std::max<std::size_t>(3, n / 12);
+    const std::string face("\x03\x00\x00\x00\x00\x01\x00\x00\x00\x02\x00\x00\x00", 13);
     return "ply\nformat binary_little_endian 1.0\nelement vertex " + std::to_string(vertices) +
-           "\nproperty float x\nproperty float y\nproperty float z\nelement face 0\n"
+           "\nproperty float x\nproperty float y\nproperty float z\nelement face 1\n"
            "property list uchar int vertex_indices\nend_header\n" +
-           Noise(12 * vertices, seed);
+           Noise(12 * vertices, seed) + face;
 }
 
 // Everything of the item list that an operation may change, in list order.

@@ -23,14 +23,15 @@ TEST_F(ImportFullDiskGuiTest, ImportOntoAFullDiskIsReportedAndChangesNothing)
     CRegistrationView* view = Open();
     ASSERT_NE(nullptr, view);
     CDatabaseTreeView& tree = Tree(*view);
-    // A mesh file whose bytes do not compress: 70 KB of vertices (noise, no faces) that the project file
+    // A mesh file whose bytes do not compress: 70 KB of vertices (noise, one face) that the project file
     // may not take.
     std::mt19937 random(11);
     std::string mesh = "ply\nformat binary_little_endian 1.0\nelement vertex 5833\nproperty float x\n"
-                       "property float y\nproperty float z\nelement face 0\n"
+                       "property float y\nproperty float z\nelement face 1\n"
                        "property list uchar int vertex_indices\nend_header\n";
     for (int k = 0; k < 12 * 5833; ++k)
         mesh.push_back(static_cast<char>(random()));
+    mesh += std::string("\x03\x00\x00\x00\x00\x01\x00\x00\x00\x02\x00\x00\x00", 13);
     const std::string file = (m_folder / "jaw.ply").string();
     std::ofstream(file, std::ios::binary) << mesh;
     const std::size_t items = tree.GetDatabase()->GetItems().size();
