@@ -9,16 +9,15 @@
 // Building the input and the conversions back are not timed.
 // Run: build/bench/DecimationBench [--benchmark_filter=/100000] (the 4.5-million runs need several GB)
 //      build/bench/DecimationBench --benchmark_filter=Bunny
+#include "bench/OpenMeshConversion.h"
 #include "bench/ProcessMemory.h"
 #include "tests/toolbox/NoisySphere.h"
 #include "tests/toolbox/SampledHausdorff.h"
 #include "toolbox/CMesh.h"
 #include "toolbox/CPlyFile.h"
 
-#include <OpenMesh/Core/Mesh/TriMesh_ArrayKernelT.hh>
 #include <OpenMesh/Tools/Decimater/DecimaterT.hh>
 #include <OpenMesh/Tools/Decimater/ModQuadricT.hh>
-#include <OpenMesh/Tools/Subdivider/Uniform/LoopT.hh>
 #include <benchmark/benchmark.h>
 
 #include <functional>
@@ -29,44 +28,9 @@
 namespace
 {
 
-using OpenMeshTriangles = OpenMesh::TriMesh_ArrayKernelT<>;
-
 constexpr float kBumpAmplitude = 0.05f;
 constexpr int kTargetDivisor = 10;
 
-void ToOpenMesh(const CMesh& mesh, OpenMeshTriangles& out)
-{
-    std::vector<OpenMeshTriangles::VertexHandle> handles;
-    handles.reserve(static_cast<std::size_t>(mesh.GetVertexCount()));
-    for (const Toolbox::CPoint<float>& p : mesh.GetVertices())
-        handles.push_back(out.add_vertex(OpenMeshTriangles::Point(p.x, p.y, p.z)));
-    for (int t = 0; t < mesh.GetTriangleCount(); ++t)
-    {
-        const TRI& triangle = mesh.GetTriangle(t);
-        out.add_face(handles[triangle.GetVertex(0)], handles[triangle.GetVertex(1)],
-                     handles[triangle.GetVertex(2)]);
-    }
-}
-
-CMesh FromOpenMesh(const OpenMeshTriangles& mesh)
-{
-    CMesh out;
-    out.Allocate(static_cast<int>(mesh.n_vertices()), static_cast<int>(mesh.n_faces()));
-    for (const auto vertex : mesh.vertices())
-    {
-        const auto& p = mesh.point(vertex);
-        out.GetVertex(vertex.idx()) = Toolbox::CPoint<float>(p[0], p[1], p[2]);
-    }
-    int t = 0;
-    for (const auto face : mesh.faces())
-    {
-        int c = 0;
-        for (const auto vertex : mesh.fv_range(face))
-            out.GetTriangle(t).SetCorner(c++, &out.GetKnot(vertex.idx()));
-        ++t;
-    }
-    return out;
-}
 
 // The input named key, made by make when it is not the last one made: only the last one is kept, so that a
 // run at one size holds one input.
@@ -110,13 +74,7 @@ const CMesh& Bunny(benchmark::State& state)
             std::string error;
             if (!CPlyFile().Load(TESSOREL_TEST_DATA_DIR "/bunny.ply", scan, CProgressManager(), error))
                 return CMesh();
-            OpenMeshTriangles refined;
-            ToOpenMesh(scan, refined);
-            OpenMesh::Subdivider::Uniform::LoopT<OpenMeshTriangles> loop;
-            loop.attach(refined);
-            loop(steps);
-            loop.detach();
-            return FromOpenMesh(refined);
+            return LoopSubdivided(scan, static_cast<int>(steps));
         });
 }
 

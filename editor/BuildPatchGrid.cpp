@@ -17,10 +17,13 @@ constexpr int kTries = 9;
 } // namespace
 
 bool BuildPatchGrid(const CMesh& mesh, const CMeshSearch& search, int seed, const CLandmarkPoint& picked,
-                    const std::set<int>& region, std::array<CLandmarkPoint, 9>& grid)
+                    const std::set<int>& region, std::array<CLandmarkPoint, 9>& grid, std::string& why)
 {
     if (seed < 0 || seed >= mesh.GetVertexCount() || seed >= mesh.GetVertexNormalCount())
+    {
+        why = "No patch was placed: the click is on no vertex of the mesh.";
         return false;
+    }
     const std::vector<int> indices(region.begin(), region.end());
     Point centroid;
     Vector a1, a2, a3;
@@ -29,11 +32,22 @@ bool BuildPatchGrid(const CMesh& mesh, const CMeshSearch& search, int seed, cons
     // A region without extent across either axis (a single vertex, a row of vertices) would cast rays that
     // land on one point: a patch through coincident points, whose cells share points.
     if (!(e[1] > e[0]) || !(e[3] > e[2]))
+    {
+        why = "No patch was placed: the surface around the click is not flat enough. A patch covers the "
+              "connected vertices whose normals lie within 5 degrees of the clicked one's, and here " +
+              std::string(region.size() == 1
+                              ? "only the clicked vertex does"
+                              : "they lie in a row (" + std::to_string(region.size()) + " vertices)") +
+              ". Click a flatter part of the surface.";
         return false;
+    }
     const Point& P = picked.position;
     const Vector d = -mesh.GetVertexNormal(seed);
-    if (d.Length() == 0)
+    if (!(d.Length() > 0))
+    {
+        why = "No patch was placed: the clicked vertex has no normal (its triangles have no area).";
         return false;
+    }
     for (CLandmarkPoint& record : grid)
     {
         record.rayOrigin = P;
@@ -69,5 +83,7 @@ bool BuildPatchGrid(const CMesh& mesh, const CMeshSearch& search, int seed, cons
         if (allHit)
             return true;
     }
+    why = "No patch was placed: its grid of nine points reaches past the edge of the surface around the "
+          "click. Click further from the edge.";
     return false;
 }

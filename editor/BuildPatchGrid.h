@@ -4,6 +4,7 @@
 
 #include <array>
 #include <set>
+#include <string>
 
 class CMesh;
 class CMeshSearch;
@@ -18,7 +19,8 @@ class CMeshSearch;
 //      lie within a small angle of the seed's (CMesh::GrowSelectionByAngle).
 // Out: grid - position, hit normal (sum of the hit triangle's vertex normals) and the picking ray (origin
 //      P, direction minus the seed normal) of each record; only meaningful on true.
-// Returns false when some ray misses at every factor, seed is no vertex of the mesh, or the region has no
-// extent along a1 or along a2 (a single vertex or a row of vertices).
+//      why - on false, one sentence for the user saying why no grid could be laid; untouched on true.
+// Returns false when some ray misses at every factor, seed is no vertex of the mesh or has no normal, or
+// the region has no extent along a1 or along a2 (a single vertex or a row of vertices).
 bool BuildPatchGrid(const CMesh& mesh, const CMeshSearch& search, int seed, const CLandmarkPoint& picked,
-                    const std::set<int>& region, std::array<CLandmarkPoint, 9>& grid);
+                    const std::set<int>& region, std::array<CLandmarkPoint, 9>& grid, std::string& why);

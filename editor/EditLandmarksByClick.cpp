@@ -97,10 +97,15 @@ void ClickSelect(CHighlightRecord& highlight, const CPaneClick& click)
 
 bool BuildPatchAtClick(CLandmarkData& data, CHighlightRecord& highlight, int editMode,
                        const CPaneClick& click, const CMesh& mesh, const CMeshSearch& search,
-                       CPatchConstruction& construction)
+                       CPatchConstruction& construction, std::string& why)
 {
     if (!click.surface || click.triangle < 0 || click.triangle >= mesh.GetTriangleCount())
+    {
+        why = click.surface ? "No patch was placed: the click is on no triangle of the mesh."
+                            : "No patch was placed: the click is on a landmark point. A patch is placed by "
+                              "Shift-clicking the surface beside the points.";
         return false;
+    }
     construction = CPatchConstruction();
     highlight.selectedPoints.clear();
     highlight.grabbedPoint = -1;
@@ -108,7 +113,7 @@ bool BuildPatchAtClick(CLandmarkData& data, CHighlightRecord& highlight, int edi
     std::set<int> region;
     mesh.GrowSelectionByAngle(seed, region, 5.0f);
     std::array<CLandmarkPoint, 9> grid;
-    bool built = BuildPatchGrid(mesh, search, seed, click.record, region, grid);
+    const bool built = BuildPatchGrid(mesh, search, seed, click.record, region, grid, why);
     if (built)
     {
         CPatch::CIndexGrid indices{};
@@ -126,7 +131,7 @@ bool BuildPatchAtClick(CLandmarkData& data, CHighlightRecord& highlight, int edi
 
 void ApplyClick(CLandmarkData& data, CHighlightRecord& highlight, int editMode, const CPaneClick& click,
                 float tolerance, bool ctrl, const CMesh& mesh, const CMeshSearch& search,
-                CPatchConstruction& construction)
+                CPatchConstruction& construction, std::string& why)
 {
     if (editMode != EditMode::kSelectPoints)
     {
@@ -150,7 +155,7 @@ void ApplyClick(CLandmarkData& data, CHighlightRecord& highlight, int editMode, 
         break;
     case EditMode::kPatch:
     case EditMode::kFlexiblePatch:
-        BuildPatchAtClick(data, highlight, editMode, click, mesh, search, construction);
+        BuildPatchAtClick(data, highlight, editMode, click, mesh, search, construction, why);
         break;
     default:
         break;

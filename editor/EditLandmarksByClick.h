@@ -2,6 +2,8 @@
 
 #include "landmarks/CLandmarkPoint.h"
 
+#include <string>
+
 struct CHighlightRecord;
 class CLandmarkData;
 class CMesh;
@@ -40,13 +42,15 @@ struct CPatchConstruction
 // hit, else added; single points, curves after three points, dimensions after two, point selection,
 // patches through the automatic patch grid). A Ctrl-click or a click on a pending point restarts the
 // curve or dimension under way. The mesh and its search are used only by the patch modes.
+// Out: why - set (see BuildPatchAtClick) when a click of a patch mode builds nothing; untouched otherwise.
 void ApplyClick(CLandmarkData& data, CHighlightRecord& highlight, int editMode, const CPaneClick& click,
                 float tolerance, bool ctrl, const CMesh& mesh, const CMeshSearch& search,
-                CPatchConstruction& construction);
+                CPatchConstruction& construction, std::string& why);
 
 // Builds a patch (edit mode 2) or flexible patch (3) on the nearly flat region around a surface click
 // (BuildPatchGrid over the vertices within 5 degrees of the clicked triangle's first corner) and
-// highlights it. Answers false, building nothing, when the click is not on a triangle or the grid fails.
+// highlights it. Answers false, building nothing, when the click is not on a triangle or the grid fails;
+// why then holds one sentence for the user ("No patch was placed: ..."), and is untouched on true.
 bool BuildPatchAtClick(CLandmarkData& data, CHighlightRecord& highlight, int editMode,
                        const CPaneClick& click, const CMesh& mesh, const CMeshSearch& search,
-                       CPatchConstruction& construction);
+                       CPatchConstruction& construction, std::string& why);

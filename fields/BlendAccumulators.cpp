@@ -1,6 +1,7 @@
 #include "fields/BlendAccumulators.h"
 
 #include "fields/SparseDistanceField.h"
+#include "toolbox/CProgressPoll.h"
 
 #include <algorithm>
 #include <new>
@@ -87,7 +88,7 @@ void AddNode(CBlendAccumulators& sums, const SparseDistanceField& field, float w
 } // namespace
 
 bool AccumulateBlendField(CBlendAccumulators& sums, const SparseDistanceField& field, float w, bool skipColor,
-                          std::ostream* log)
+                          std::ostream* log, CProgressPoll* poll)
 {
     if (log)
         *log << (skipColor ? "Skipping color on this mesh\r\n" : "Using color from this mesh\r\n");
@@ -106,9 +107,13 @@ bool AccumulateBlendField(CBlendAccumulators& sums, const SparseDistanceField& f
         const int nx = squared.GetSizeX(), ny = squared.GetSizeY(), nz = squared.GetSizeZ();
         for (int z = 0; z < nz; ++z)
             for (int y = 0; y < ny; ++y)
+            {
+                if (!CProgressPoll::GoOn(poll))
+                    return false;
                 for (int x = 0; x < nx; ++x)
                     if (squared.IsSet(x, y, z) && offsets.IsSet(x, y, z) && (!sided || sides.IsSet(x, y, z)))
                         AddNode(sums, field, w, skipColor, x, y, z);
+            }
     }
     catch (const std::bad_alloc&)
     {
@@ -119,12 +124,15 @@ bool AccumulateBlendField(CBlendAccumulators& sums, const SparseDistanceField& f
     return true;
 }
 
-bool NormalizeBlendFields(CBlendAccumulators& sums, float totalWeight)
+bool NormalizeBlendFields(CBlendAccumulators& sums, float totalWeight, CProgressPoll* poll)
 {
     auto& weights = sums.weightSumGrid;
     const int nx = weights.GetSizeX(), ny = weights.GetSizeY(), nz = weights.GetSizeZ();
     for (int z = 0; z < nz; ++z)
         for (int y = 0; y < ny; ++y)
+        {
+            if (!CProgressPoll::GoOn(poll))
+                return false;
             for (int x = 0; x < nx; ++x)
             {
                 if (!weights.IsSet(x, y, z))
@@ -154,5 +162,6 @@ bool NormalizeBlendFields(CBlendAccumulators& sums, float totalWeight)
                 else
                     sums.weightedColorGrid.ClearSet(x, y, z);
             }
+        }
     return true;
 }

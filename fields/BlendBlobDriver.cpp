@@ -6,7 +6,9 @@
 #include "fields/GridConversions.h"
 #include "fields/PropagationSurface.h"
 #include "fields/SparseDistanceField.h"
+#include "toolbox/CProgressPoll.h"
 #include "toolbox/CSimplePointSet.h"
+#include "toolbox/SurfaceColor.h"
 #include "blobs/CMeshBlob.h"
 
 #include <algorithm>
@@ -72,17 +74,19 @@ void Banner(int step, int steps, std::ostream* log)
     *log << stars << "\n";
 }
 
-// The union of the bounding boxes of the step's meshes (xmin, xmax, ymin, ymax, zmin, zmax). False when
-// a mesh cannot be read or the step has no vertex.
-bool StepBox(CMeshBlob& input, int step, float box[6])
+// The union of the bounding boxes of the step's meshes (xmin, xmax, ymin, ymax, zmin, zmax), and whether
+// any of them is coloured. False when a mesh cannot be read or the step has no vertex.
+bool StepBox(CMeshBlob& input, int step, float box[6], bool& anyColored)
 {
     bool any = false;
+    anyColored = false;
     for (int i = 0; i < input.GetItemCount(); ++i)
     {
         CMesh mesh;
         float weight = 0;
         if (!input.ReadMesh(step, i, mesh, weight))
             return false;
+        anyColored = anyColored || (mesh.IsColored() && mesh.GetColorSetCount() > 0);
         for (int v = 0; v < mesh.GetVertexCount(); ++v)
         {
             for (int k = 0; k < 3; ++k)
@@ -103,7 +107,8 @@ bool StepBox(CMeshBlob& input, int step, float box[6])
 // is not finite.
 bool LatticeSize(int n, const float extent[3], int size[3])
 {
-    if (!(extent[0] > 0) || !std::isfinite(extent[0]) || !std::isfinite(extent[1]) || !std::isfinite(extent[2]))
+    if (!(extent[0] > 0) || !std::isfinite(extent[0]) || !std::isfinite(extent[1]) ||
+        !std::isfinite(extent[2]))
         return false;
     // Far above any lattice a field accepts, far below the largest int.
     constexpr double kLargestCount = 1e9;
@@ -116,6 +121,14 @@ bool LatticeSize(int n, const float extent[3], int size[3])
     return true;
 }
 
+// A mesh without colours among coloured ones takes the colour it is drawn in, so that it adds that colour
+// to the blend, not none (which the blend's colour sums would read as black where it alone reaches).
+void PaintUncolored(CMesh& mesh)
+{
+    mesh.SetColorSets({CMesh::ColorSet(static_cast<std::size_t>(mesh.GetVertexCount()), kSurfaceColor)},
+                      {"default"});
+}
+
 // Blends the fields of one step's meshes into sums. False when a mesh or its field fails, or progress
 // asked to stop.
 bool BlendStep(CMeshBlob& input, int step, int n, float margin, float bandScale, CBlendAccumulators& sums,
@@ -123,7 +136,8 @@ bool BlendStep(CMeshBlob& input, int step, int n, float margin, float bandScale,
                std::string* clampNotice)
 {
     float box[6];
-    if (!StepBox(input, step, box))
+    bool anyColored = false;
+    if (!StepBox(input, step, box, anyColored))
         return false;
     float extent[3];
     for (int k = 0; k < 3; ++k)
@@ -135,23 +149,28 @@ bool BlendStep(CMeshBlob& input, int step, int n, float margin, float bandScale,
     int size[3] = {n, 1, 1};
     if (!LatticeSize(n, extent, size))
     {
-        Say(log, "The meshes of step " + std::to_string(step) + " have no usable extent: no lattice fits them.\n");
+        Say(log,
+            "The meshes of step " + std::to_string(step) + " have no usable extent: no lattice fits them.\n");
         return false;
     }
     const float maximumDistance = (extent[0] + extent[1] + extent[2]) * 0.25f * bandScale;
     float totalWeight = 0;
     for (int i = 0; i < input.GetItemCount(); ++i)
     {
-        if (progress && !progress->SetProgress(done, total))
-            return false;
+        // Asked all along the mesh's field (first after its first triangle) and its accumulation,
+        // repeating the mesh's progress.
+        CProgressPoll poll(progress, done, total);
         Say(log, "\n-------------------------------\nCALCULATING FIELDS FOR MESH #" + std::to_string(i) +
                      "\n-------------------------------\n");
         CMesh mesh;
         float weight = 0;
         SparseDistanceField field;
         field.SetLog(log);
-        if (!input.ReadMesh(step, i, mesh, weight) ||
-            !field.ComputeForBlending(mesh, box, size, maximumDistance, maximumDistance / 5))
+        field.SetPoll(&poll);
+        const bool read = input.ReadMesh(step, i, mesh, weight);
+        if (read && anyColored && !(mesh.IsColored() && mesh.GetColorSetCount() > 0))
+            PaintUncolored(mesh);
+        if (!read || !field.ComputeForBlending(mesh, box, size, maximumDistance, maximumDistance / 5))
         {
             Say(log, field.GetError() + "\n");
             return false;
@@ -160,12 +179,13 @@ bool BlendStep(CMeshBlob& input, int step, int n, float margin, float bandScale,
             *clampNotice = field.GetClampNotice();
         if (log)
             *log << "Mesh weight: " << weight << "\n";
-        if (!AccumulateBlendField(sums, field, weight, !mesh.IsColored(), log))
+        if (!AccumulateBlendField(sums, field, weight, !mesh.IsColored(), log, &poll))
             return false;
         totalWeight += weight;
         ++done;
     }
-    return NormalizeBlendFields(sums, totalWeight);
+    CProgressPoll poll(progress, done, total);
+    return NormalizeBlendFields(sums, totalWeight, &poll);
 }
 
 int CalculateFields(int n, float margin, float bandScale, CMeshBlob& input, std::ostream* log,
@@ -212,7 +232,7 @@ int CalculateFields(int n, float margin, float bandScale, CMeshBlob& input, std:
 constexpr int kSurfacePhases = 4;
 
 bool StepSurface(CBlobBase& input, int step, CMesh& surface, std::ostream* log,
-                 const std::function<bool(int)>& reached)
+                 const std::function<bool(int)>& reached, CProgressPoll& cutting)
 {
     SparseGridHashWithDefault<float> a, b;
     SparseGridHashWithDefault<Toolbox::CVector<float>> c, d, unit;
@@ -225,6 +245,7 @@ bool StepSurface(CBlobBase& input, int step, CMesh& surface, std::ostream* log,
     std::vector<IsoTriangleIndices> triangles;
     PropagationSurface extraction(a, b, c, unit, &d);
     extraction.SetOrientedInput(true); // D was turned out of each mesh by its normals when blended
+    extraction.SetPoll(&cutting);
     CMesh colored;
     if (!extraction.ExtractSurface(0.0, points, colors, triangles, log) || !reached(2) ||
         !BuildColoredMeshFromGrid(points, triangles, e, colored) || !reached(3))
@@ -261,7 +282,9 @@ int RunBlobIterations(CBlobBase& input, std::ostream* log, const CProgressManage
         if (first)
             Banner(step, input.GetStepCount(), log);
         CMesh surface;
-        if (!StepSurface(input, step, surface, log, reached) || !output.WriteMesh(step, item, surface, 1.0f))
+        CProgressPoll cutting(progress, base + 1, total); // asked while the surface is cut
+        if (!StepSurface(input, step, surface, log, reached, cutting) ||
+            !output.WriteMesh(step, item, surface, 1.0f))
             return -1;
         StepInfo info;
         if (first && (!info.Read(input, step) || !info.Write(output, step)))

@@ -14,7 +14,8 @@ bool BuildColoredMesh(const std::vector<Toolbox::CPoint<float>>& points, const s
                       const std::vector<IsoTriangleIndices>& triangles, CMesh& mesh);
 
 // The same, with each vertex coloured by the colour grid sampled at its point (values on the 0..255 scale,
-// clamped and truncated, not scaled).
+// clamped and truncated, not scaled): interpolated over the set nodes of the point's cell, else the nearest
+// set node within three nodes, else the surface colour (kSurfaceColor) - never the grid's default.
 bool BuildColoredMeshFromGrid(const std::vector<Toolbox::CPoint<float>>& points,
                               const std::vector<IsoTriangleIndices>& triangles,
                               const SparseGridHash<Color>& colorGrid, CMesh& mesh);

@@ -1,5 +1,7 @@
 #include "fields/CloseAtBandEdge.h"
 
+#include "toolbox/CProgressPoll.h"
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -38,8 +40,9 @@ public:
     bool IsSet(int x, int y, int z) const { return m_set[Index(x, y, z)]; }
     bool IsOutside(int x, int y, int z) const { return m_outside[Index(x, y, z)]; }
 
-    // Breadth-first from every unset border node through unset nodes across faces.
-    void FloodOutside()
+    // Breadth-first from every unset border node through unset nodes across faces. False when the poll
+    // asked to stop.
+    bool FloodOutside(CProgressPoll* poll)
     {
         std::deque<std::array<int, 3>> queue;
         const auto visit = [&](int x, int y, int z)
@@ -58,14 +61,17 @@ public:
                     visit(x, y, z);
             }
         constexpr int kFaces[6][3] = {{1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}, {0, 0, 1}, {0, 0, -1}};
-        while (!queue.empty())
+        for (std::uint64_t visited = 0; !queue.empty(); ++visited)
         {
+            if ((visited & 0xffff) == 0 && !CProgressPoll::GoOn(poll))
+                return false;
             const auto [x, y, z] = queue.front();
             queue.pop_front();
             for (const auto& f : kFaces)
                 if (Inside(x + f[0], y + f[1], z + f[2]))
                     visit(x + f[0], y + f[1], z + f[2]);
         }
+        return true;
     }
 
 private:
@@ -82,7 +88,7 @@ void Say(std::ostream* log, const char* text)
 
 } // namespace
 
-bool CloseAtBandEdge(SparseGridHashWithDefault<float>& field, std::ostream* log)
+bool CloseAtBandEdge(SparseGridHashWithDefault<float>& field, std::ostream* log, CProgressPoll* poll)
 {
     const int nx = field.GetSizeX(), ny = field.GetSizeY(), nz = field.GetSizeZ();
     if (nx <= 0 || ny <= 0 || nz <= 0 ||
@@ -104,7 +110,8 @@ bool CloseAtBandEdge(SparseGridHashWithDefault<float>& field, std::ostream* log)
         });
     if (!any || !(largest > 0))
         return false;
-    map.FloodOutside();
+    if (!map.FloodOutside(poll))
+        return false;
     // The outer edge of the band: the sign its nodes carry is the outside's.
     long long positive = 0, negative = 0;
     constexpr int kFaces[6][3] = {{1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}, {0, 0, 1}, {0, 0, -1}};

@@ -4,6 +4,8 @@
 
 #include <ostream>
 
+class CProgressPoll;
+
 // Closes a signed field's zero set where it runs into the edge of the field's band, so that the
 // polygonizer, which skips every cube with an unset corner, leaves no hole there: each unset node next to a
 // set one (among its 26 neighbours) gets the value of its side, +-(largest |value| of the field).
@@ -13,4 +15,6 @@
 // unchanged, and a surface that reaches the band's edge is capped along it.
 // Returns false, the field unchanged, when nothing is set, no set node borders the outside, or the
 // lattice has more than 2^31 nodes (the map of the outside takes a bit per node). Says so to log.
-bool CloseAtBandEdge(SparseGridHashWithDefault<float>& field, std::ostream* log = nullptr);
+// poll (null: never) is asked along the way; a stop answer returns false with the field unchanged.
+bool CloseAtBandEdge(SparseGridHashWithDefault<float>& field, std::ostream* log = nullptr,
+                     CProgressPoll* poll = nullptr);

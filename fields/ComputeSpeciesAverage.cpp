@@ -45,21 +45,19 @@ CSpeciesAverageResult Pass(const std::string& path, const CSpeciesAverageInput& 
 }
 
 // Moves the average from the blended space into the atlas's frame: the similarity that carries the
-// atlas's aligned copy (item 0 of the sequence blob) onto the atlas as stored. False with a message when
-// either cannot be read or the fit fails.
-bool ToAtlasFrame(const CSpeciesAverageInput& input, CMesh& average, const CAlignmentOptions& options)
+// atlas's aligned copy (item 0 of the sequence blob) onto the atlas as stored. When either cannot be read
+// or the fit fails, the average stays in the blended frame and a message says so.
+void ToAtlasFrame(const CSpeciesAverageInput& input, CMesh& average, const CAlignmentOptions& options)
 {
     std::vector<CMesh> aligned;
     CMesh atlas;
     CMeshBlend::CMeshInterface* storage = input.specimens->Get(0);
     if (ExtractBlobMeshes(0, input.folder + input.fileName, aligned) == -1 || aligned.empty() ||
-        storage == nullptr || !storage->LoadMesh(atlas) || !PlaceInAtlasFrame(average, aligned.front(), atlas))
-    {
+        storage == nullptr || !storage->LoadMesh(atlas) ||
+        !PlaceInAtlasFrame(average, aligned.front(), atlas))
         ReportMessage(options.report, "The average could not be placed in the frame of the atlas" +
-                                          (storage ? " [" + storage->GetName() + "]" : std::string()) + ".");
-        return false;
-    }
-    return true;
+                                          (storage ? " [" + storage->GetName() + "]" : std::string()) +
+                                          ": it is kept in the frame of the blended specimens.");
 }
 
 } // namespace
@@ -111,8 +109,7 @@ CSpeciesAverageResult ComputeSpeciesAverage(const CSpeciesAverageInput& input,
     if (ExtractBlobMeshes(0, BlendOutputPath(path, "b.e."), meshes, log) == -1 || meshes.size() != 1 ||
         meshes.front().GetVertexCount() == 0)
         return Result::Failed;
-    if (!ToAtlasFrame(input, meshes.front(), options))
-        return Result::Failed;
+    ToAtlasFrame(input, meshes.front(), options);
     if (!progress.SetProgress(5, 5))
         return Result::Cancelled;
     const std::string plyPath = FreeFilePath(input.plyPath);

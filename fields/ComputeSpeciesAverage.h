@@ -34,14 +34,16 @@ struct CSpeciesAverageInput
 // blob (LoadMeshesForSpeciesAverage, one step, no sliding), blends their distance fields (ProcessBlobFile on
 // the blob, then on its "e." output, band 0.1), extracts step 0 of the "b.e." output, moves it into the
 // atlas's frame (PlaceInAtlasFrame: the first specimen's pose and size, so that it lies over the atlas)
-// and writes it as a binary PLY file.
+// and writes it as a binary PLY file. When it cannot be placed there, it stays in the blended frame and a
+// message to options.report says so.
 // progress: steps 1 to 5 of 5 (a false answer cancels); work: the inner work's reports (alignment, passes),
 // whose false answer also cancels. log receives the passes' texts when given.
 // Out: average - the surface on Done, else unchanged; writtenPath - the PLY file written on Done; notice,
 // when given - the blending lattice's clamp notice when the lattice was clamped (empty otherwise).
 // Returns Failed (messages of the alignment to options.report) when a specimen cannot be loaded or
-// aligned, a pass or the extraction fails, the extraction gives other than one mesh, the average cannot be
-// placed in the atlas's frame, or the PLY file cannot be written.
+// aligned, a pass or the extraction fails, the extraction gives other than one mesh, or the PLY file cannot
+// be written. Cancelled when progress or work answered stop; the inner work asks work all along (at least
+// every few hundredths of a second of computing), so a stop takes effect at once.
 CSpeciesAverageResult ComputeSpeciesAverage(const CSpeciesAverageInput& input,
                                             const CProgressManager& progress, const CProgressManager& work,
                                             CMesh& average, std::string& writtenPath,

@@ -2,6 +2,7 @@
 
 #include "fields/CloseAtBandEdge.h"
 #include "fields/PropagationMethod.h"
+#include "toolbox/CProgressPoll.h"
 
 #include <algorithm>
 #include <cmath>
@@ -10,12 +11,18 @@
 
 namespace
 {
-template <typename Grid, typename F> void ForEachNode(const Grid& grid, F f)
+// Calls f for every node, z outermost; asks poll (may be null) once per row and passes over the rest
+// once it asked to stop.
+template <typename Grid, typename F> void ForEachNode(const Grid& grid, CProgressPoll* poll, F f)
 {
     for (int z = 0; z < grid.GetSizeZ(); ++z)
         for (int y = 0; y < grid.GetSizeY(); ++y)
+        {
+            if (!CProgressPoll::GoOn(poll))
+                return;
             for (int x = 0; x < grid.GetSizeX(); ++x)
                 f(x, y, z);
+        }
 }
 
 template <typename Grid> void AllocateLike(Grid& grid, const SparseGridHash<Toolbox::CVector<float>>& like)
@@ -69,14 +76,14 @@ void PropagationSurface::NormaliseFields()
 {
     float largest = 0;
     bool any = false;
-    ForEachNode(m_a,
+    ForEachNode(m_a, m_poll,
                 [&](int x, int y, int z)
                 {
                     if (m_a.IsSet(x, y, z))
                         largest = any ? std::max(largest, m_a.Get(x, y, z)) : m_a.Get(x, y, z), any = true;
                 });
     if (any && largest > 0)
-        ForEachNode(m_a,
+        ForEachNode(m_a, m_poll,
                     [&](int x, int y, int z)
                     {
                         if (m_a.IsSet(x, y, z))
@@ -84,7 +91,7 @@ void PropagationSurface::NormaliseFields()
                     });
     float lo = 0, hi = 0;
     any = false;
-    ForEachNode(m_b,
+    ForEachNode(m_b, m_poll,
                 [&](int x, int y, int z)
                 {
                     if (!m_b.IsSet(x, y, z))
@@ -94,7 +101,7 @@ void PropagationSurface::NormaliseFields()
                 });
     hi = std::max(hi, m_b.GetDefault());
     const auto rescale = [&](float v) { return hi > lo ? 1 - (v - lo) / (hi - lo) : 1.0f; };
-    ForEachNode(m_b,
+    ForEachNode(m_b, m_poll,
                 [&](int x, int y, int z)
                 {
                     if (m_b.IsSet(x, y, z))
@@ -108,7 +115,7 @@ void PropagationSurface::OrientVectorField(std::ostream* log)
     AllocateLike(m_signed, m_c);
     AllocateLike(m_mask, m_c);
     AllocateLike(m_oriented, m_c);
-    ForEachNode(m_p,
+    ForEachNode(m_p, m_poll,
                 [&](int x, int y, int z)
                 {
                     if (m_p.IsSet(x, y, z))
@@ -117,7 +124,7 @@ void PropagationSurface::OrientVectorField(std::ostream* log)
     if (m_orientedInput)
     {
         AllocateLike(m_order, m_c); // no propagation: every point has the same order
-        ForEachNode(m_d,
+        ForEachNode(m_d, m_poll,
                     [&](int x, int y, int z)
                     {
                         if (m_d.IsSet(x, y, z) && m_c.IsSet(x, y, z))
@@ -130,7 +137,7 @@ void PropagationSurface::OrientVectorField(std::ostream* log)
         CreatePropagationMethod(4)->Propagate(m_a, m_c, m_p, m_d, m_b, m_oriented, m_mask, m_order, counter,
                                               true, log);
     }
-    ForEachNode(m_oriented,
+    ForEachNode(m_oriented, m_poll,
                 [&](int x, int y, int z)
                 {
                     if (!m_oriented.IsSet(x, y, z))
@@ -150,7 +157,7 @@ void PropagationSurface::FillUnsetNodes()
     using Candidate = std::pair<int, std::array<int, 3>>;
     std::priority_queue<Candidate> queue;
     std::vector<float> values;
-    ForEachNode(m_c,
+    ForEachNode(m_c, m_poll,
                 [&](int x, int y, int z)
                 {
                     if (!m_c.IsSet(x, y, z) || m_signed.IsSet(x, y, z))
@@ -158,7 +165,7 @@ void PropagationSurface::FillUnsetNodes()
                     GatherSetNeighbours(m_signed, x, y, z, values);
                     queue.push({static_cast<int>(values.size()), {-z, -y, -x}});
                 });
-    while (!queue.empty())
+    while (!queue.empty() && CProgressPoll::GoOn(m_poll))
     {
         const auto [count, key] = queue.top();
         queue.pop();
@@ -198,14 +205,17 @@ bool PropagationSurface::ExtractSurface(double iso, std::vector<Toolbox::CPoint<
                                         std::vector<Color>& colors,
                                         std::vector<IsoTriangleIndices>& triangles, std::ostream* log)
 {
+    points.clear(), colors.clear(), triangles.clear();
     NormaliseFields();
     OrientVectorField(log);
     FillUnsetNodes();
     // With one given orientation the sides are known everywhere: a surface that runs into the band's edge
     // (where a scan's open rim leaves a region sideless) is capped there instead of left open.
-    if (m_orientedInput)
-        CloseAtBandEdge(m_signed, log);
-    const bool any = PolygonizeGrid(iso, m_signed, points, colors, triangles, log, !m_orientedInput);
+    if (m_orientedInput && CProgressPoll::GoOn(m_poll))
+        CloseAtBandEdge(m_signed, log, m_poll);
+    if (!CProgressPoll::GoOn(m_poll))
+        return false;
+    const bool any = PolygonizeGrid(iso, m_signed, points, colors, triangles, log, !m_orientedInput, m_poll);
     ColourByOrder(points, colors);
     // Which side S is positive on depends on the orientation the propagation chose from its seed; turn the
     // triangles once so that the surface faces out of the volume it encloses.

@@ -8,6 +8,8 @@
 #include <ostream>
 #include <vector>
 
+class CProgressPoll;
+
 // The surface of one blending step's fields: A and B are normalised, the vector field D is given one
 // orientation by propagation, a signed field S = 0.5 * (oriented unit vector . C) is formed and extended
 // over C's band, and the zero level of S is polygonized. One object serves one ExtractSurface call.
@@ -27,10 +29,14 @@ public:
     // tell a thin part's two sides or a concavity's facing walls from the two sides of one surface. With
     // no seams to drop, every cube the surface crosses is then polygonized.
     void SetOrientedInput(bool oriented) { m_orientedInput = oriented; }
+    // Asked once per lattice row all along ExtractSurface (null, the default: never); a stop answer ends it
+    // with false and empty lists. The poll must outlive the call.
+    void SetPoll(CProgressPoll* poll) { m_poll = poll; }
 
     // Fills the three lists with the surface at iso, coloured by the order in which the propagation reached
     // it (magenta earliest, red latest), its triangles turned so that the closed surface encloses positive
-    // volume. Returns true when a triangle came out. Progress lines go to log when given.
+    // volume. Returns true when a triangle came out (false when the poll asked to stop). Progress lines go
+    // to log when given.
     bool ExtractSurface(double iso, std::vector<Toolbox::CPoint<float>>& points, std::vector<Color>& colors,
                         std::vector<IsoTriangleIndices>& triangles, std::ostream* log = nullptr);
 
@@ -53,4 +59,5 @@ private:
     SparseGridHashWithDefault<bool> m_mask;
     SparseGridHashWithDefault<unsigned> m_order;
     bool m_orientedInput = false;
+    CProgressPoll* m_poll = nullptr;
 };

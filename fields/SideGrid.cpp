@@ -1,5 +1,7 @@
 #include "fields/SideGrid.h"
 
+#include "toolbox/CProgressPoll.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -156,10 +158,10 @@ struct MeshSides
 };
 } // namespace
 
-void ComputeSideGrid(const std::vector<float>& vertices, const std::vector<int>& triangles,
+bool ComputeSideGrid(const std::vector<float>& vertices, const std::vector<int>& triangles,
                      const SparseGridHash<int>& closestFace,
                      const SparseGridHash<ads::FixedArray<3, float>>& closestOffset,
-                     SparseGridHash<Toolbox::CVector<float>>& sides)
+                     SparseGridHash<Toolbox::CVector<float>>& sides, CProgressPoll* poll)
 {
     const MeshSides mesh(vertices, triangles);
     sides.Allocate(closestFace.GetSizeX(), closestFace.GetSizeY(), closestFace.GetSizeZ());
@@ -172,9 +174,14 @@ void ComputeSideGrid(const std::vector<float>& vertices, const std::vector<int>&
         return n > 1 ? lower[axis] + (upper[axis] - lower[axis]) * double(i) / (n - 1) : double(lower[axis]);
     };
     const int faceCount = static_cast<int>(triangles.size() / 3);
+    bool going = true;
+    unsigned cells = 0;
     closestFace.ForEachSet(
         [&](int x, int y, int z, int face)
         {
+            // Asked every 256 cells; once stopped, the remaining cells are passed over.
+            if (!going || ((++cells & 255) == 0 && !(going = CProgressPoll::GoOn(poll))))
+                return;
             if (face < 0 || face >= faceCount)
                 return;
             const auto& v = closestOffset.Get(x, y, z);
@@ -202,4 +209,5 @@ void ComputeSideGrid(const std::vector<float>& vertices, const std::vector<int>&
             sides.GetRef(x, y, z) = Toolbox::CVector<float>(
                 static_cast<float>(side.x), static_cast<float>(side.y), static_cast<float>(side.z));
         });
+    return going;
 }

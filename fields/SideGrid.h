@@ -5,6 +5,8 @@
 
 #include <vector>
 
+class CProgressPoll;
+
 // Which side of a triangle mesh each node of its distance field lies on, told by the mesh's own normals:
 // the nearest feature of the node's closest face (its inside, an edge, a corner) and that feature's
 // pseudo-normal (the face normal, the sum of both faces' normals, the angle-weighted corner normal), whose
@@ -15,7 +17,8 @@
 // product with the node's closest-point vector is negative outside the mesh and positive inside; unset
 // where the closest point lies on an open boundary (an edge of one triangle or a corner on one), whose
 // side a scan does not tell, or where the closest face does not hold the closest point.
-void ComputeSideGrid(const std::vector<float>& vertices, const std::vector<int>& triangles,
+// poll (null: never) is asked along the way; false when it asked to stop, sides then partly filled.
+bool ComputeSideGrid(const std::vector<float>& vertices, const std::vector<int>& triangles,
                      const SparseGridHash<int>& closestFace,
                      const SparseGridHash<ads::FixedArray<3, float>>& closestOffset,
-                     SparseGridHash<Toolbox::CVector<float>>& sides);
+                     SparseGridHash<Toolbox::CVector<float>>& sides, CProgressPoll* poll = nullptr);

@@ -5,6 +5,7 @@
 #include "fields/cpt/ClosestPointTransform2D.h"
 #include "fields/cpt/ClosestPointTransform3D.h"
 #include "toolbox/CMesh.h"
+#include "toolbox/CProgressPoll.h"
 
 #include <algorithm>
 #include <chrono>
@@ -127,6 +128,18 @@ bool SparseDistanceField::Compute(const CMesh& mesh, const float box[6], const i
     }
 }
 
+// Asks the poll whether to go on; says "Stopped." as the error when it answers no.
+bool SparseDistanceField::Stopped()
+{
+    return !CProgressPoll::GoOn(m_poll) && !StopAnswered();
+}
+
+bool SparseDistanceField::StopAnswered()
+{
+    m_error = "Stopped.";
+    return false;
+}
+
 bool SparseDistanceField::ComputeUnchecked(const CMesh& mesh, const float box[6], const int size[3],
                                            float maximumDistance, float wallHalfHeight)
 {
@@ -219,6 +232,7 @@ bool SparseDistanceField::Compute3D(const CMesh& mesh, const std::vector<Color>&
         return false;
     }
     log << "done.\n";
+    transform.setPoll(m_poll);
     transform.CptPrintInfo3D(log);
     log << std::flush;
 
@@ -226,13 +240,15 @@ bool SparseDistanceField::Compute3D(const CMesh& mesh, const std::vector<Color>&
     std::vector<int> boundaryVertices;
     log << "Starting the closest point transform...\n" << std::flush;
     const Clock::time_point start = Clock::now();
-    transform.CptCompute3D(1, boundaryEdges, boundaryVertices);
-    transform.CptBoundaryUnsigned3D(boundaryEdges, boundaryVertices);
+    if (!transform.CptCompute3D(1, boundaryEdges, boundaryVertices) ||
+        !transform.CptBoundaryUnsigned3D(boundaryEdges, boundaryVertices))
+        return StopAnswered(); // the transform stops only when the poll says so
     log << "Finished.\n"
         << "Closest point transform took " << SecondsSince(start) << " seconds.\n"
         << std::flush;
     closestFace.SetCorners(m_distanceGrid.GetLower(), m_distanceGrid.GetUpper());
-    ComputeSideGrid(vertices, triangles, closestFace, m_closestPointGrid, m_sideGrid);
+    if (!ComputeSideGrid(vertices, triangles, closestFace, m_closestPointGrid, m_sideGrid, m_poll))
+        return StopAnswered(); // the side grid stops only when the poll says so
 
     if (mesh.IsColored())
     {
@@ -312,11 +328,12 @@ bool SparseDistanceField::PrepareBlendFields()
 {
     try
     {
-        if (!MapFloatGrid(m_squaredDistanceGrid, m_distanceGrid, [](float d) { return d * d; }) ||
-            !ConvertFixedArrayGrid(m_closestOffsetGrid, m_closestPointGrid))
+        if (Stopped() ||
+            !MapFloatGrid(m_squaredDistanceGrid, m_distanceGrid, [](float d) { return d * d; }) ||
+            Stopped() || !ConvertFixedArrayGrid(m_closestOffsetGrid, m_closestPointGrid) || Stopped())
             return false;
         m_blendSeparationGrid = static_cast<const SparseGridHashWithDefault<float>&>(m_separationGrid);
-        return NormalizeVectorGrid(m_closestOffsetGrid, m_closestDirectionGrid);
+        return !Stopped() && NormalizeVectorGrid(m_closestOffsetGrid, m_closestDirectionGrid);
     }
     catch (const std::bad_alloc&)
     {

@@ -8,6 +8,7 @@
 #include <vector>
 
 class CMesh;
+class CProgressPoll;
 
 // The distance fields of one triangle mesh on a regular lattice over a box: for every lattice node within
 // a band around the surface, the unsigned distance, the vector to the closest surface point, the separation
@@ -30,6 +31,9 @@ public:
     SparseDistanceField& operator=(const SparseDistanceField&) = delete;
 
     void SetLog(std::ostream* log) { m_log = log; }
+    // Asked all along Compute and PrepareBlendFields whether to go on (null, the default: always); a stop
+    // answer ends them with false and the error "Stopped.". The poll must outlive those calls.
+    void SetPoll(CProgressPoll* poll) { m_poll = poll; }
 
     // Most lattice nodes along an axis; a larger count is clamped to it.
     static constexpr int kMaxNodes = CPTSparseGrid<float>::kMaxSize;
@@ -44,10 +48,12 @@ public:
     // Fills the transform grids with unsigned distances, closest-point vectors, separations (default
     // wallHalfHeight) and, for a coloured mesh, nearest-face colours. maximumDistance <= 0 uses a tenth of
     // the box diagonal. Triangles with a non-finite corner, a repeated corner or zero area are left out.
-    // False, with GetError(), for a triangle naming a missing vertex or when memory runs out.
+    // False, with GetError(), for a triangle naming a missing vertex, when memory runs out or when the poll
+    // asked to stop.
     bool Compute(const CMesh& mesh, const float box[6], const int size[3], float maximumDistance,
                  float wallHalfHeight);
-    // Derives the four blend grids from the transform grids; false when memory runs out.
+    // Derives the four blend grids from the transform grids; false when memory runs out or the poll asked to
+    // stop.
     bool PrepareBlendFields();
     // Compute, then PrepareBlendFields.
     bool ComputeForBlending(const CMesh& mesh, const float box[6], const int size[3], float maximumDistance,
@@ -103,7 +109,12 @@ private:
     SparseGridHashWithDefault<float> m_blendSeparationGrid;
     SparseGridHashWithDefault<Toolbox::CVector<float>> m_closestOffsetGrid;
     SparseGridHashWithDefault<Toolbox::CVector<float>> m_closestDirectionGrid;
+    bool Stopped();
+    // Says "Stopped." as the error; false.
+    bool StopAnswered();
+
     std::ostream* m_log = nullptr;
+    CProgressPoll* m_poll = nullptr;
     std::string m_error;
     std::string m_clampNotice;
 };

@@ -207,6 +207,9 @@ public:
     // face count as absent). T must be float, unsigned int or a vector of floats. Callers keep at least two
     // nodes and distinct corners on every axis.
     T Interpolate(float x, float y, float z) const;
+    // The same over the set corners only, their weights rescaled to sum to one: unset corners do not pull
+    // the value towards the grid's default. False (value untouched) when no corner of weight above 0 is set.
+    bool InterpolateSet(float x, float y, float z, T& value) const;
 
 protected:
     static constexpr int kPageShift = 12;
@@ -254,6 +257,8 @@ protected:
         m_pages.swap(other.m_pages);
         std::swap(m_blockCount, other.m_blockCount);
     }
+
+    void LocateCell(const float p[3], int i0[3], float f[3]) const;
 
     // The stream without the default; the grid must be empty and unshared (a temporary) when reading.
     bool ReadStream(Toolbox::CGenericFile& file);
@@ -434,12 +439,9 @@ template <> struct Lerp<unsigned int>
 };
 } // namespace SparseGridDetail
 
-template <typename T> T SparseGridHash<T>::Interpolate(float px, float py, float pz) const
+// The lower corner i0 of the lattice cell around a world position and the position's fractions f in it.
+template <typename T> void SparseGridHash<T>::LocateCell(const float p[3], int i0[3], float f[3]) const
 {
-    using L = SparseGridDetail::Lerp<T>;
-    const float p[3] = {px, py, pz};
-    int i0[3];
-    float f[3];
     for (int k = 0; k < 3; ++k)
     {
         float u = (p[k] - m_lower[k]) / (m_upper[k] - m_lower[k]) * static_cast<float>(m_size[k] - 1);
@@ -449,6 +451,15 @@ template <typename T> T SparseGridHash<T>::Interpolate(float px, float py, float
                            m_size[k] - 1);
         f[k] = u - static_cast<float>(i0[k]);
     }
+}
+
+template <typename T> T SparseGridHash<T>::Interpolate(float px, float py, float pz) const
+{
+    using L = SparseGridDetail::Lerp<T>;
+    const float p[3] = {px, py, pz};
+    int i0[3];
+    float f[3];
+    LocateCell(p, i0, f);
     const auto corner = [&](int a, int b, int c) -> typename L::Value
     {
         const int x = i0[0] + a, y = i0[1] + b, z = i0[2] + c;
@@ -462,4 +473,31 @@ template <typename T> T SparseGridHash<T>::Interpolate(float px, float py, float
     const auto line = [&](int b, int c) { return (1.0f - f[0]) * corner(0, b, c) + f[0] * corner(1, b, c); };
     const auto plane = [&](int c) { return (1.0f - f[1]) * line(0, c) + f[1] * line(1, c); };
     return L::To((1.0f - f[2]) * plane(0) + f[2] * plane(1));
+}
+
+template <typename T> bool SparseGridHash<T>::InterpolateSet(float px, float py, float pz, T& value) const
+{
+    using L = SparseGridDetail::Lerp<T>;
+    const float p[3] = {px, py, pz};
+    int i0[3];
+    float f[3];
+    LocateCell(p, i0, f);
+    typename L::Value sum{};
+    float weights = 0;
+    for (int c = 0; c < 2; ++c)
+        for (int b = 0; b < 2; ++b)
+            for (int a = 0; a < 2; ++a)
+            {
+                const int x = i0[0] + a, y = i0[1] + b, z = i0[2] + c;
+                const float w = (a ? f[0] : 1 - f[0]) * (b ? f[1] : 1 - f[1]) * (c ? f[2] : 1 - f[2]);
+                if (w > 0 && x < m_size[0] && y < m_size[1] && z < m_size[2] && IsSet(x, y, z))
+                {
+                    sum = sum + w * L::From(Get(x, y, z));
+                    weights += w;
+                }
+            }
+    if (!(weights > 0))
+        return false;
+    value = L::To((1.0f / weights) * sum);
+    return true;
 }

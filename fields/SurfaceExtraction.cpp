@@ -1,6 +1,7 @@
 #include "fields/SurfaceExtraction.h"
 
 #include "fields/MarchingCubesTables.h"
+#include "toolbox/CProgressPoll.h"
 
 #include <algorithm>
 #include <array>
@@ -153,7 +154,8 @@ bool PolygonizeCube(IsoCube& cube, double iso, double diagonal)
 
 bool PolygonizeGrid(double iso, const SparseGridHash<float>& grid,
                     std::vector<Toolbox::CPoint<float>>& points, std::vector<Color>& colors,
-                    std::vector<IsoTriangleIndices>& triangles, std::ostream* log, bool rejectFar)
+                    std::vector<IsoTriangleIndices>& triangles, std::ostream* log, bool rejectFar,
+                    CProgressPoll* poll)
 {
     points.clear();
     colors.clear();
@@ -218,8 +220,9 @@ bool PolygonizeGrid(double iso, const SparseGridHash<float>& grid,
     std::vector<std::array<int, 3>> rejected;
     try
     {
-        for (int z = 0; z + 1 < nz; ++z)
-            for (int y = 0; y + 1 < ny; ++y)
+        bool stopped = false;
+        for (int z = 0; z + 1 < nz && !stopped; ++z)
+            for (int y = 0; y + 1 < ny && !(stopped = !CProgressPoll::GoOn(poll)); ++y)
                 for (int x = 0; x + 1 < nx; ++x)
                 {
                     if (!(grid.GetFlags(x, y, z) & kUsable))
@@ -235,6 +238,13 @@ bool PolygonizeGrid(double iso, const SparseGridHash<float>& grid,
                     else if (MarchingCubes::kEdgeTable[CubeCaseIndex(cube, iso)] != 0)
                         rejected.push_back({x, y, z});
                 }
+        if (stopped)
+        {
+            points.clear();
+            colors.clear();
+            triangles.clear();
+            return false;
+        }
         // A rejected cube whose every cut edge is also cut by accepted cubes lies inside the surface they
         // form: leaving it out would leave a hole there, so it is filled. Rejected cubes that cut edges of
         // their own (sign flips away from the surface) stay out.

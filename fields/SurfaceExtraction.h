@@ -8,6 +8,8 @@
 #include <ostream>
 #include <vector>
 
+class CProgressPoll;
+
 // One cube corner or one surface vertex: position and field value.
 struct IsoVertex
 {
@@ -44,12 +46,13 @@ using IsoTriangleIndices = std::array<int, 3>;
 // surface inside the set region welds into a closed mesh. Every point gets the colour white. Welding
 // statistics go to log when given. rejectFar false keeps every cube the surface crosses: for a field whose
 // sign is known everywhere (no seams of a propagated orientation to drop), so that the surface is closed
-// wherever it stays inside the set region.
+// wherever it stays inside the set region. poll (null: never) is asked once per row of cubes; a stop
+// answer empties the lists.
 // Out: points, colors (one per point), triangles. Returns true when at least one triangle came out.
 bool PolygonizeGrid(double iso, const SparseGridHash<float>& grid,
                     std::vector<Toolbox::CPoint<float>>& points, std::vector<Color>& colors,
                     std::vector<IsoTriangleIndices>& triangles, std::ostream* log = nullptr,
-                    bool rejectFar = true);
+                    bool rejectFar = true, CProgressPoll* poll = nullptr);
 
 // Fills cube.triangles with the cube's part of the iso-surface; nothing when the cube is rejected as too
 // far from the surface for a cube of this diagonal. Returns true when a triangle came out.

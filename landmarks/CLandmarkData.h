@@ -356,15 +356,21 @@ public:
     const COneWayCurveCorrespondence* GetActiveCorrespondence() const { return GetCorrespondence(m_active); }
     COneWayCurveCorrespondence* GetActiveCorrespondence() { return GetCorrespondence(m_active); }
     int GetActiveCorrespondenceIndex() const { return m_active; }
-    // Index of the first correspondence whose name B has the file title of name; -1 when none has.
+    // Whether correspondence i is this set's own: its name A has the file title of the model name. A
+    // record kept from before the specimen was renamed names the old name and pairs nothing until the
+    // specimen takes that name again.
+    bool IsOwnCorrespondence(int i) const;
+    // Index of the first own correspondence (IsOwnCorrespondence) whose name B has the file title of name;
+    // -1 when none has.
     int FindCorrespondence(const std::string& name) const;
     // Makes the correspondence to name active (FindCorrespondence). When there is none and name is not
     // empty, appends a new one (name A the model name, name B name) and makes it active; when the two names
     // have the same file title it pairs every complete single point, curve and patch with itself.
     void SelectCorrespondence(const std::string& name);
-    // Folds every correspondence whose name B has the file title of an earlier one's into that earlier
-    // one (COneWayCurveCorrespondence::MergeFrom) and removes it; the nested atlas set likewise. The active
-    // correspondence stays the one to the same specimen. Returns the number of correspondences removed.
+    // Folds every correspondence whose names A and B have the file titles of an earlier one's into that
+    // earlier one (COneWayCurveCorrespondence::MergeFrom) and removes it; the nested atlas set likewise.
+    // Records of one specimen under different names of this set stay apart. The active correspondence
+    // stays the one to the same specimen. Returns the number of correspondences removed.
     int MergeDuplicateCorrespondences();
     // How many repeated correspondences the last successful Read merged (nested atlas set included).
     int GetDuplicatesMergedOnRead() const { return m_duplicatesMergedOnRead; }

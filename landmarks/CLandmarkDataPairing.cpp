@@ -94,9 +94,10 @@ void CLandmarkData::CompleteCorrespondence(CLandmarkData& other, std::vector<std
     // Both are set here: a null correspondence always reconciles. The third specimen is the first that
     // both sets were paired with and through which at least one pair composes: a specimen both were
     // only shown beside (an empty correspondence) must not hide the atlas they share.
-    for (const CCorrespondence& s : m_correspondences)
+    for (int i = 0; i < GetNumberOfCorrespondences(); ++i)
     {
-        if (SameFileTitle(s.GetNameB(), ca->GetNameB()))
+        const CCorrespondence& s = m_correspondences[static_cast<std::size_t>(i)];
+        if (!IsOwnCorrespondence(i) || SameFileTitle(s.GetNameB(), ca->GetNameB()))
             continue;
         const CCorrespondence* t = other.GetCorrespondence(other.FindCorrespondence(s.GetNameB()));
         if (!t)

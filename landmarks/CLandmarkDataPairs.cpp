@@ -35,12 +35,19 @@ template <typename T> void InsertComplete(const std::vector<T>& list, std::set<i
 }
 } // namespace
 
+bool CLandmarkData::IsOwnCorrespondence(int i) const
+{
+    const CCorrespondence* c = GetCorrespondence(i);
+    return c != nullptr && SameFileTitle(c->GetNameA(), m_modelName);
+}
+
 int CLandmarkData::FindCorrespondence(const std::string& name) const
 {
-    for (std::size_t i = 0; i < m_correspondences.size(); ++i)
+    for (int i = 0; i < GetNumberOfCorrespondences(); ++i)
     {
-        if (SameFileTitle(m_correspondences[i].GetNameB(), name))
-            return static_cast<int>(i);
+        if (IsOwnCorrespondence(i) &&
+            SameFileTitle(m_correspondences[static_cast<std::size_t>(i)].GetNameB(), name))
+            return i;
     }
     return -1;
 }
@@ -84,7 +91,8 @@ int CLandmarkData::MergeDuplicateCorrespondences()
     {
         for (std::size_t j = i + 1; j < m_correspondences.size();)
         {
-            if (!SameFileTitle(m_correspondences[i].GetNameB(), m_correspondences[j].GetNameB()))
+            if (!SameFileTitle(m_correspondences[i].GetNameA(), m_correspondences[j].GetNameA()) ||
+                !SameFileTitle(m_correspondences[i].GetNameB(), m_correspondences[j].GetNameB()))
             {
                 ++j;
                 continue;

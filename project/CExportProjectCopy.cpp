@@ -5,6 +5,7 @@
 #include "project/CModelDatabaseItems.h"
 #include "project/IsPlainFileName.h"
 #include "toolbox/OpenProjectFiles.h"
+#include "toolbox/TemporaryFileBeside.h"
 
 #include <algorithm>
 #include <cctype>
@@ -52,10 +53,41 @@ std::string CExportProjectCopy::DefaultName(const std::string& folder, const std
 CExportProjectCopy::~CExportProjectCopy()
 {
     if (m_copy)
-    {
         m_copy->Close();
-        RemoveFile(m_temporary);
+    DropTemporary();
+}
+
+void CExportProjectCopy::DropTemporary()
+{
+    if (m_temporaryFile != nullptr)
+        std::fclose(m_temporaryFile);
+    m_temporaryFile = nullptr;
+    if (!m_temporaryName.empty())
+        RemoveFile(m_temporaryName);
+    m_temporaryName.clear();
+    m_temporary.clear();
+}
+
+bool CExportProjectCopy::CreateTemporary(const std::string& title, bool unnamed)
+{
+    std::string error;
+    m_temporaryFile = CreateTemporaryBeside(m_path, unnamed, true, m_temporaryName, error);
+    if (m_temporaryFile == nullptr)
+        return false;
+    // The database opens the file by a path of its own: an unnamed file through its descriptor's link.
+    m_temporary = m_temporaryName.empty() ? "/proc/self/fd/" + std::to_string(fileno(m_temporaryFile))
+                                          : m_temporaryName;
+    auto copy = std::make_unique<CModelDatabase>();
+    std::string message;
+    if (!CModelDatabase::CreateNewFile(title, m_temporary) ||
+        !copy->Open(m_temporary, CModelDatabase::kAccessReadWrite, message) || copy->IsReadOnly())
+    {
+        copy->Close();
+        DropTemporary();
+        return false;
     }
+    m_copy = std::move(copy);
+    return true;
 }
 
 bool CExportProjectCopy::Create(const std::string& folder, const std::string& name,
@@ -73,26 +105,13 @@ bool CExportProjectCopy::Create(const std::string& folder, const std::string& na
     m_failed = answer == FileOverwrite::kRefused;
     if (answer != FileOverwrite::kWrite)
         return false;
-    m_temporary = m_path + ".partial";
     const std::string title = std::filesystem::path(fileName).stem().string();
-    if (!CModelDatabase::CreateNewFile(title, m_temporary))
+    if (!CreateTemporary(title, true) && !CreateTemporary(title, false))
     {
         questions.Report("Could not create database file: " + m_path);
-        RemoveFile(m_temporary);
         m_failed = true;
         return false;
     }
-    auto copy = std::make_unique<CModelDatabase>();
-    std::string message;
-    if (!copy->Open(m_temporary, CModelDatabase::kAccessReadWrite, message) || copy->IsReadOnly())
-    {
-        questions.Report("Could not open database file: " + m_path);
-        copy->Close();
-        RemoveFile(m_temporary);
-        m_failed = true;
-        return false;
-    }
-    m_copy = std::move(copy);
     return true;
 }
 
@@ -125,14 +144,19 @@ bool CExportProjectCopy::Finish(CImportQuestions& questions)
         ok = m_copy->SetParent(id, found == m_newIds.end() ? 0 : found->second) && ok;
     }
     ok = m_copy->UpdateFile() && ok;
-    m_copy->Close();
+    ok = m_copy->Close() && ok;
     m_copy.reset();
+    ok = std::fflush(m_temporaryFile) == 0 && ok;
+    if (ok && m_temporaryName.empty())
+        ok = NameUnnamedFile(fileno(m_temporaryFile), m_path, m_temporaryName);
     std::error_code error;
     if (ok)
-        std::filesystem::rename(m_temporary, m_path, error);
+        std::filesystem::rename(m_temporaryName, m_path, error);
+    if (ok && !error)
+        m_temporaryName.clear(); // it is the target now
+    DropTemporary();
     if (!ok || error)
     {
-        RemoveFile(m_temporary);
         questions.Report("Could not create database file: " + m_path);
         return false;
     }

@@ -3,15 +3,18 @@
 #include "project/CModelDatabase.h"
 
 #include <map>
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
 
 class CImportQuestions;
 
-// The project copy of an export: a new project file that receives copies of chosen items. It is built
-// under a temporary name beside the target and renamed over it only once every header is written, so a
-// failed or cut-short copy never leaves a half-written project under the target's name.
+// The project copy of an export: a new project file that receives copies of chosen items. It is built in a
+// temporary file beside the target (TemporaryFileBeside: without a name where the file system allows it, so
+// that an export killed meanwhile leaves nothing behind) and renamed over the target only once every
+// header is written, so a failed or cut-short copy never leaves a half-written project under the target's
+// name.
 class CExportProjectCopy
 {
 public:
@@ -47,11 +50,19 @@ private:
     // False with m_copy still null when the user kept the existing file (not a failure) or on failure
     // (m_failed set).
     bool Create(const std::string& folder, const std::string& name, CImportQuestions& questions);
+    // Makes the empty project in a temporary file (unnamed when asked and possible) and opens it.
+    bool CreateTemporary(const std::string& title, bool unnamed);
+    // Closes and forgets the temporary file, removing it when it has a name.
+    void DropTemporary();
 
     std::unique_ptr<CModelDatabase> m_copy;
     bool m_failed = false;
     std::string m_path;
+    // The temporary file, kept open so that an unnamed one lives until it is named; the path the copy
+    // opened it by; its name on disk (empty while it has none).
+    std::FILE* m_temporaryFile = nullptr;
     std::string m_temporary;
+    std::string m_temporaryName;
     std::string m_written;
     std::map<int, int> m_newIds;
     // (source parent, copy id) in copy order.

@@ -68,10 +68,16 @@ bool CModelDatabase::Open(const std::string& path, int access, std::string& mess
     m_reopening = true;
     if (access == kAccessReadWrite)
         opened = Toolbox::CFile::Open(path, kAccessReadWrite);
+    // The lock is taken before anything is read: a repair on opening writes, and must not write into a
+    // file that another copy of the program is working on.
+    if (opened)
+        LockOrReopenReadOnly(path);
+    else
+        m_openElsewhere = false;
     if (!opened)
         opened = Toolbox::CFile::Open(path, kAccessRead);
     m_reopening = false;
-    if (!opened)
+    if (!opened || !IsOpen())
     {
         message = "The project file " + path + " could not be opened.";
         m_lastError = message;
@@ -85,6 +91,10 @@ bool CModelDatabase::Open(const std::string& path, int access, std::string& mess
         m_lastError = message;
         return false;
     }
+    if (m_openElsewhere)
+        message = "The project " + path +
+                  " is open in another window of Tessorel. It is opened here read-only: changes will not be "
+                  "saved." + (message.empty() ? std::string() : "\r\n\r\n" + message);
     SetOpenProjectFile(this, path);
     return true;
 }
@@ -310,13 +320,17 @@ int CModelDatabase::FindLowResModel(int modelId) const
 
 int CModelDatabase::FindChildByExtension(int id, const std::string& extension) const
 {
+    // The lowest id, not the first in the list: a store moves its item to the end of the file and the list
+    // follows the file, so the first would change from one store to the next.
+    int found = 0;
     for (int child : GetChildren(id))
     {
         const CDataItem& item = GetItem(child);
-        if (item.GetType() == kTypeDocument && EqualNoCase(GetFileExtension(item.GetFileName()), extension))
-            return child;
+        if (item.GetType() == kTypeDocument && (found == 0 || child < found) &&
+            EqualNoCase(GetFileExtension(item.GetFileName()), extension))
+            found = child;
     }
-    return 0;
+    return found;
 }
 
 std::string CModelDatabase::GetItemExtension(int id) const

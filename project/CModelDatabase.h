@@ -84,7 +84,10 @@ public:
     static bool CreateNewFile(const std::string& name, const std::string& path);
 
     // Opens path for update, or read-only when it cannot be written, and reads the file header and every
-    // item header (payloads stay on disk). A damaged file - a header that cannot be read, an id below 1,
+    // item header (payloads stay on disk). A file opened for update holds an advisory lock as long as it is
+    // open (released by Close and by the system when the process ends); a file that another open database -
+    // another copy of the program, or another window of this one - holds that way opens read-only, and
+    // message says so (IsOpenElsewhere). A damaged file - a header that cannot be read, an id below 1,
     // a reserved size that leaves the file - opens read-only with the items before the damage. Whole
     // items past the item count are read too; bytes after the last item that form none (a save cut
     // short before it was counted) are cut off when the file opens for update. Repairs found on opening
@@ -107,7 +110,8 @@ public:
     bool SaveCopyAs(const std::string& path, std::string& error);
 
     // The stream's writes, which keep what they overwrite while an operation can still be undone
-    // (CUndoScope). Every write of the database to its file goes through these.
+    // (CUndoScope). Every write of the database to its file goes through these. Each first checks that the
+    // file is still the one at its path (IsFileInPlace) and fails without writing when it is not.
     bool WriteInt(const int* value) override;
     bool WriteUInt(const unsigned* value) override;
     bool WriteCharArray(const char* values, unsigned count) override;
@@ -117,6 +121,13 @@ public:
     // closed or read-only. Out: error - on failure which write failed. A failed header stays dirty.
     bool UpdateFile(std::string& error);
     bool UpdateFile();
+
+    // Whether the file opened is still the file at its path (same device and inode). When it was deleted,
+    // its folder removed, or another file put in its place, nothing written into it would be found again.
+    // Out: why - when not, one sentence that says so and names the path. Closed: true.
+    bool IsFileInPlace(std::string& why) const;
+    // Whether the last Open fell back to read-only because another open database holds the file's lock.
+    bool IsOpenElsewhere() const { return m_openElsewhere; }
 
     bool IsReadOnly() const { return GetAccess() == kAccessRead; }
     bool IsOpenForUpdate() const { return GetAccess() == kAccessReadWrite; }
@@ -152,7 +163,8 @@ public:
     // The first model child whose file title (file name without folder and extension) begins with
     // "lowres", ignoring case; 0 when none.
     int FindLowResModel(int modelId) const;
-    // The first document child whose file-name extension (dot included) equals extension, ignoring case.
+    // The document child with the lowest id whose file-name extension (dot included) equals extension,
+    // ignoring case; the same child whatever order the file holds the children in. 0 when none.
     int FindChildByExtension(int id, const std::string& extension) const;
     // The file-name extension (dot included) of a model, points or document item; empty otherwise.
     std::string GetItemExtension(int id) const;
@@ -204,9 +216,10 @@ public:
     bool AddDocument(const std::string& fileName, int parent, unsigned reservedSize, int& id);
     bool AddTree(const std::string& fileName, int parent, unsigned reservedSize, int& id);
 
-    // The model's landmark child: its first document child whose file name ends in ".corr" (whatever its
-    // item name). When there is none and create is set, makes one named "Correspondences" with the file
-    // name ".corr" and 1024 reserved bytes. 0 when there is none (or it could not be made).
+    // The model's landmark child: its document child of lowest id whose file name ends in ".corr"
+    // (FindChildByExtension; whatever its item name). When there is none and create is set, makes one named
+    // "Correspondences" with the file name ".corr" and 1024 reserved bytes. 0 when there is none (or it
+    // could not be made).
     int GetCorrespondenceItem(int modelId, bool create);
 
     // Copies a model, points, document or group item of another open project into this one, with the
@@ -248,17 +261,23 @@ public:
     bool ImportModelFile(const std::string& path, int parent, CImportQuestions& questions, int& id);
     // Any other file, attached as a document (ImportDocument). Out: id - the document.
     bool ImportDocumentFile(const std::string& path, int parent, CImportQuestions& questions, int& id);
-    // A ".pts" or NTSys file: each specimen is imported with ImportPoints2; a titled NTSys file goes into
-    // the item of its title (a new group when there is none). Out: groupId - that item, else 0.
-    // Returns whether the file was read.
+    // A ".pts" or NTSys file: each specimen is stored as ImportPoints2 stores it, after one merge question
+    // that names the specimens meeting landmarks and the file; a titled NTSys file (an unlabelled one is
+    // titled after the file) goes into the item of its title (a new group when there is none). Names
+    // longer than the name field are cut at a character boundary; a file in which two names become one by
+    // the cut is refused. One message tells what the import left out or cut and which landmarks look like
+    // placeholders (DescribePointSetImport). Out: groupId - that item, else 0.
+    // Returns whether the file was read and stored.
     bool ImportPoints(const std::string& path, int parent, CImportQuestions& questions, int& groupId,
                       const std::string& missingValue = "9999");
     // Stores a mesh (PLY bytes of mesh before its position) as model name under parent, with a landmark
     // child holding the bytes of landmarks before its position. A points item of that name is replaced
     // by the model (its children move to the model; its landmark child, when it has one, stays the
-    // model's only one and landmarks is not stored); another item of that name raises the overwrite
-    // question: Yes stores the mesh into it, No imports the model under a unique name "name (n)", Cancel
-    // stops. Out: id - the model. Returns false when read-only, cancelled or a store failed.
+    // model's only one and landmarks is not stored - which questions reports when landmarks holds any
+    // point or correspondence - else landmarks becomes the model's landmark child); another item of that
+    // name raises the overwrite question: Yes stores the mesh into it, No imports the model under a
+    // unique name "name (n)", Cancel stops. Out: id - the model. Returns false when read-only, cancelled
+    // or a store failed.
     bool ImportModel(Toolbox::CMemoryFile& mesh, Toolbox::CMemoryFile& landmarks, const std::string& name,
                      const std::string& extension, int parent, CImportQuestions& questions, int& id);
     // Attaches the bytes of source before its position as document name + extension: under the item named
@@ -268,7 +287,9 @@ public:
                         int parent, CImportQuestions& questions, int& id);
     // Adds one specimen's points to the landmark data of the item named name (a new points item under
     // parent when there is none): merged into or replacing existing landmark data after the merge
-    // question, or as a new landmark child. Returns false when read-only, cancelled or a store failed.
+    // question, or as a new landmark child. Every point of the set becomes a landmark of its own, in order;
+    // only a merge reuses landmark points already stored at the same position (AddPointSetToLandmarkData).
+    // Returns false when read-only, cancelled or a store failed.
     bool ImportPoints2(const CSimplePointSet& points, const std::string& name, int parent,
                        CImportQuestions& questions);
 
@@ -393,6 +414,10 @@ private:
     // recorded file length. False when they cannot be read (the write must not happen then).
     bool KeepForUndo(unsigned length);
     std::unique_ptr<CDataItem> CopyRecord(const CDataItem& item) const;
+    // False (and the reason kept for WriteFailureReason) when the file open is no longer the file at its path.
+    bool CheckFileInPlace();
+    // Takes the lock of a file just opened for update; when another holds it, reopens the file read-only.
+    void LockOrReopenReadOnly(const std::string& path);
     // Why the last failed write failed, from the system's error ("there is not enough space on the
     // disk", ...); empty when the system gave no reason.
     std::string WriteFailureReason() const;
@@ -410,8 +435,8 @@ private:
     // Ask the overwrite questions (without the lock) and keep "to all" answers in questions.
     int AskModelQuestion(const std::string& name, CImportQuestions& questions);
     int AskDocumentQuestion(int parent, const std::string& extension, CImportQuestions& questions);
-    // Asks the merge question (kMerge without a question function).
-    void AskMergeQuestion(CImportQuestions& questions);
+    // Asks the merge question with text (kMerge without a question function).
+    void AskMergeQuestion(const std::string& text, CImportQuestions& questions);
     // Stores one specimen's points as landmark data of the item named name (a new points item under
     // parent when there is none), merged or replacing by the answer already given. Asks nothing and
     // takes no lock. Out: readError - the message when existing landmark data could not be read (nothing
@@ -435,6 +460,9 @@ private:
     std::string m_lastError;
     // The system's error number of the last write that failed; 0 when it gave none.
     int m_writeErrno = 0;
+    // Why the last write was refused because the file is no longer at its path; empty when it is.
+    std::string m_notInPlace;
+    bool m_openElsewhere = false;
     std::unique_ptr<CUndoLog> m_undo;
 };
 

@@ -47,6 +47,19 @@ bool ReadIntoMemory(const std::string& path, Toolbox::CMemoryFile& stream, std::
     return true;
 }
 
+// A specimen is a surface: vertices without a face (a point cloud, or a file cut short after its
+// vertices) are refused with a message instead of becoming a model on which no landmark can be placed.
+bool HasSurface(const CMesh& mesh, const std::string& path, std::string& error)
+{
+    if (mesh.GetTriangleCount() > 0)
+        return true;
+    const int vertices = mesh.GetVertexCount();
+    error = path + ": the file has " + std::to_string(vertices) + (vertices == 1 ? " vertex" : " vertices") +
+            " but no faces, so it holds no surface to import as a model. A file cut short after its "
+            "vertices reads this way.";
+    return false;
+}
+
 // The mesh of an STL or OBJ file as binary PLY bytes in the stream's byte order.
 bool ConvertToPly(const std::string& path, const std::string& extension, Toolbox::CMemoryFile& stream,
                   std::string& error)
@@ -58,12 +71,12 @@ bool ConvertToPly(const std::string& path, const std::string& extension, Toolbox
         loaded = CStlFile().Load(path, mesh, progress, error);
     else
         loaded = CObjFile().Load(path, mesh, progress, error);
-    return loaded && CPlyFile::Write(stream, mesh, true, progress, error);
+    return loaded && HasSurface(mesh, path, error) && CPlyFile::Write(stream, mesh, true, progress, error);
 }
 
 // A PLY file's bytes as they are, once its reader has read them whole: a file the panes could not load
-// (empty, not PLY, cut short, a face with a vertex index outside the vertices) or that holds no vertex is
-// refused here, with the reader's message, as STL and OBJ files are.
+// (empty, not PLY, cut short, a face with a vertex index outside the vertices) or that holds no vertex or
+// no face is refused here, with the reader's message, as STL and OBJ files are.
 bool ReadCheckedPly(const std::string& path, Toolbox::CMemoryFile& stream, std::string& error)
 {
     CMesh mesh(0);
@@ -74,8 +87,25 @@ bool ReadCheckedPly(const std::string& path, Toolbox::CMemoryFile& stream, std::
         error = path + ": the file holds no mesh (its vertex element is empty).";
         return false;
     }
+    if (!HasSurface(mesh, path, error))
+        return false;
     error.clear();
     return ReadIntoMemory(path, stream, error);
+}
+
+// True when the landmark stream before the stream's position holds anything (a point or a
+// correspondence), or cannot be read: an empty set is what a mesh without a landmark file brings.
+bool HoldsLandmarks(Toolbox::CMemoryFile& stream)
+{
+    const long length = stream.Tell();
+    Toolbox::CMemoryFile copy;
+    copy.SetLittleEndian(stream.IsLittleEndian());
+    CLandmarkData data;
+    bool newer = false;
+    if (length <= 0 || !copy.Assign(stream.GetBuffer(), static_cast<std::size_t>(length)) ||
+        !data.Read(copy, newer))
+        return length > 0;
+    return data.GetNumberOfPoints() > 0 || data.GetNumberOfCorrespondences() > 0;
 }
 
 } // namespace
@@ -239,10 +269,19 @@ bool CModelDatabase::ImportModel(Toolbox::CMemoryFile& mesh, Toolbox::CMemoryFil
          CreateFileItem(kTypeDocument, kCorrespondenceName, modelName + extension + ".corr", model, landmarks,
                         reserve, false, child)) &&
         UpdateFileUnlocked();
+    const bool landmarksLeftOut = adoptsLandmarks && HoldsLandmarks(landmarks);
     landmarks.Close();
     if (!ok)
         return StoreFailed(lock, undo, "The model " + modelName, questions);
     id = model;
+    if (landmarksLeftOut)
+    {
+        lock.Release();
+        questions.Report("The landmarks that came with " + modelName + extension +
+                         " were not stored: the model " + modelName +
+                         " took over the point set of the same name and keeps that point set's landmarks (a "
+                         "model holds one set of landmarks).");
+    }
     return true;
 }
 

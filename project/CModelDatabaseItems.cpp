@@ -3,6 +3,7 @@
 #include "toolbox/CCompressedBuffer.h"
 #include "toolbox/CGenericFile.h"
 #include "toolbox/CMemoryFile.h"
+#include "toolbox/CutUtf8.h"
 
 #include <array>
 #include <cstring>
@@ -35,7 +36,9 @@ bool CModelDatabase::CDataItem::WriteHeader(CModelDatabase& database)
     Toolbox::CMemoryFile image;
     image.SetLittleEndian(database.IsLittleEndian());
     std::array<char, kNameFieldSize> field{};
-    std::memcpy(field.data(), m_name.data(), std::min<std::size_t>(m_name.size(), kNameFieldSize - 1));
+    // At most 99 bytes, cut at a character boundary so that the field holds valid UTF-8.
+    const std::string kept = CutUtf8(m_name, kNameFieldSize - 1);
+    std::memcpy(field.data(), kept.data(), kept.size());
     const unsigned type = static_cast<unsigned>(m_type);
     const int size = static_cast<int>(m_reservedSize);
     const bool ok = image.WriteInt(&m_id) && image.WriteUInt(&type) &&

@@ -6,6 +6,8 @@
 #include "project/CDatabaseLock.h"
 #include "project/CImportQuestions.h"
 #include "project/CSpecimenSet.h"
+#include "project/DescribePointSetImport.h"
+#include "project/FitSpecimenNames.h"
 #include "project/SplitPath.h"
 
 #include "landmarks/CLandmarkData.h"
@@ -17,7 +19,29 @@
 
 namespace
 {
+
 constexpr const char* kMergeText = "Do you want to merge new points into existing correspondences?";
+
+// "The specimen "a" from f.dta already has ..." for the specimens that meet landmarks of the project
+// (at most three by name); source is the file, or empty when the points come from no file.
+std::string MergeQuestionText(const std::vector<std::string>& names, const std::string& source)
+{
+    std::string text = names.size() == 1 ? "The specimen " : "The specimens ";
+    const std::size_t named = std::min<std::size_t>(names.size(), 3);
+    for (std::size_t i = 0; i < named; ++i)
+    {
+        if (i > 0)
+            text += i + 1 == named && named == names.size() ? " and " : ", ";
+        text += "\"" + names[i] + "\"";
+    }
+    if (names.size() > named)
+        text += " and " + std::to_string(names.size() - named) + " more";
+    if (!source.empty())
+        text += " from " + source;
+    text += names.size() == 1 ? " already has" : " already have";
+    return text + " landmarks in the project.\n\n" + kMergeText;
+}
+
 } // namespace
 
 bool CModelDatabase::ImportPoints(const std::string& path, int parent, CImportQuestions& questions,
@@ -37,31 +61,42 @@ bool CModelDatabase::ImportPoints(const std::string& path, int parent, CImportQu
         questions.Report(error);
         return false;
     }
+    std::string fileName, folder, extension;
+    SplitPath(path, folder, fileName, extension);
+    std::vector<std::string> notes;
+    if (!FitSpecimenNames(set, kNameFieldSize - 1, notes, error))
+    {
+        m_lastError = fileName + extension + ": " + error;
+        UpdateFileUnlocked();
+        lock.Release();
+        questions.Report(m_lastError);
+        return false;
+    }
     const std::string& title = set.GetTitle();
     int target = title.empty() ? parent : FindNamedItem(title, parent, false);
     // The merge question is asked once, before anything of the file is stored, so that the file is
     // stored under one lock and a failure can take all of it back.
-    bool meetsLandmarks = false;
-    for (int i = 0; i < set.GetSpecimenCount() && !meetsLandmarks; ++i)
+    std::vector<std::string> meeting;
+    for (int i = 0; i < set.GetSpecimenCount(); ++i)
     {
-        const int specimen = FindNamedItem(set.GetSpecimen(i).name, target != 0 ? target : parent, false);
-        meetsLandmarks = specimen != 0 && FindChildByExtension(specimen, ".corr") != 0;
+        const std::string& name = set.GetSpecimen(i).name;
+        const int specimen = FindNamedItem(name, target != 0 ? target : parent, false);
+        if (specimen != 0 && FindChildByExtension(specimen, ".corr") != 0)
+            meeting.push_back(name);
     }
-    if (meetsLandmarks && questions.mergeAnswer == CImportQuestions::kMergeAsk)
+    if (!meeting.empty() && questions.mergeAnswer == CImportQuestions::kMergeAsk)
     {
         lock.Release();
-        AskMergeQuestion(questions);
+        AskMergeQuestion(MergeQuestionText(meeting, fileName + extension), questions);
         lock.Take("CModelDatabase::ImportPoints (merge)");
         target = title.empty() ? parent : FindNamedItem(title, parent, false);
     }
-    if (meetsLandmarks && questions.mergeAnswer == CImportQuestions::kMergeCancel)
+    if (!meeting.empty() && questions.mergeAnswer == CImportQuestions::kMergeCancel)
     {
         questions.cancelled = true;
         UpdateFileUnlocked();
         return false;
     }
-    std::string fileName, folder, extension;
-    SplitPath(path, folder, fileName, extension);
     const std::string what = "The points of " + fileName + extension;
     CUndoScope undo(*this, true);
     if (!title.empty() && target == 0)
@@ -93,13 +128,16 @@ bool CModelDatabase::ImportPoints(const std::string& path, int parent, CImportQu
     lock.Release();
     for (const std::string& text : unreadable)
         questions.Report(text);
+    if (const std::string remarks = DescribePointSetImport(fileName + extension, set, notes);
+        !remarks.empty())
+        questions.Report(remarks);
     return true;
 }
 
-void CModelDatabase::AskMergeQuestion(CImportQuestions& questions)
+void CModelDatabase::AskMergeQuestion(const std::string& text, CImportQuestions& questions)
 {
     if (questions.mergeQuestion)
-        questions.mergeQuestion(kMergeText, &questions.mergeAnswer);
+        questions.mergeQuestion(text, &questions.mergeAnswer);
     else
         questions.mergeAnswer = CImportQuestions::kMerge;
 }
@@ -115,7 +153,7 @@ bool CModelDatabase::ImportPoints2(const CSimplePointSet& points, const std::str
         questions.mergeAnswer == CImportQuestions::kMergeAsk)
     {
         lock.Release();
-        AskMergeQuestion(questions);
+        AskMergeQuestion(MergeQuestionText({name}, {}), questions);
         lock.Take("CModelDatabase::ImportPoints2 (loop1)");
     }
     CUndoScope undo(*this, true);

@@ -5,6 +5,8 @@
 
 #include "project/CModelDatabase.h"
 
+#include "platform/OpenFileCalls.h"
+
 #include "toolbox/ByteOrder.h"
 
 #include <array>
@@ -150,11 +152,9 @@ bool CModelDatabase::RepairOnOpen(long fileSize, std::string& message)
     // off so that appended items follow the last one directly.
     if (m_end < fileSize)
     {
-        std::error_code error;
         if (!FlushFile())
             return false;
-        std::filesystem::resize_file(GetPath(), static_cast<std::uintmax_t>(m_end), error);
-        if (error)
+        if (!Platform::TruncateOpenFile(fileno(m_file), m_end))
         {
             message = "The unfinished end of " + GetPath() + " could not be removed.";
             return false;

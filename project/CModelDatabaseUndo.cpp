@@ -5,6 +5,8 @@
 
 #include "project/CModelDatabase.h"
 
+#include "platform/OpenFileCalls.h"
+
 #include "project/CDatabaseLock.h"
 #include "project/CImportQuestions.h"
 
@@ -64,9 +66,8 @@ bool CModelDatabase::CUndoScope::RollBack()
     // here, before the file is cut, so that it cannot reach the file afterwards.
     std::fflush(d.m_file);
     std::clearerr(d.m_file);
-    std::error_code error;
-    std::filesystem::resize_file(d.GetPath(), static_cast<std::uintmax_t>(log->length), error);
-    bool ok = !error;
+    // The open file is cut, not the one at its path: that may be another file by now.
+    bool ok = Platform::TruncateOpenFile(fileno(d.m_file), log->length);
     for (auto saved = log->saved.rbegin(); saved != log->saved.rend(); ++saved)
     {
         ok = d.Toolbox::CFile::Seek(saved->first, kSeekSet) &&
@@ -123,6 +124,8 @@ std::unique_ptr<CModelDatabase::CDataItem> CModelDatabase::CopyRecord(const CDat
 
 std::string CModelDatabase::WriteFailureReason() const
 {
+    if (!m_notInPlace.empty())
+        return m_notInPlace;
     switch (m_writeErrno)
     {
     case 0:
@@ -163,23 +166,23 @@ bool CModelDatabase::StoreFailed(CDatabaseLock& lock, CUndoScope& undo, const st
 bool CModelDatabase::WriteInt(const int* value)
 {
     errno = 0;
-    return KeepForUndo(sizeof(int)) && Toolbox::CFile::WriteInt(value);
+    return CheckFileInPlace() && KeepForUndo(sizeof(int)) && Toolbox::CFile::WriteInt(value);
 }
 
 bool CModelDatabase::WriteUInt(const unsigned* value)
 {
     errno = 0;
-    return KeepForUndo(sizeof(unsigned)) && Toolbox::CFile::WriteUInt(value);
+    return CheckFileInPlace() && KeepForUndo(sizeof(unsigned)) && Toolbox::CFile::WriteUInt(value);
 }
 
 bool CModelDatabase::WriteCharArray(const char* values, unsigned count)
 {
     errno = 0;
-    return KeepForUndo(count) && Toolbox::CFile::WriteCharArray(values, count);
+    return CheckFileInPlace() && KeepForUndo(count) && Toolbox::CFile::WriteCharArray(values, count);
 }
 
 bool CModelDatabase::WriteUCharArray(const unsigned char* values, unsigned count)
 {
     errno = 0;
-    return KeepForUndo(count) && Toolbox::CFile::WriteUCharArray(values, count);
+    return CheckFileInPlace() && KeepForUndo(count) && Toolbox::CFile::WriteUCharArray(values, count);
 }

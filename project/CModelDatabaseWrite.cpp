@@ -4,6 +4,7 @@
 
 #include "toolbox/ByteOrder.h"
 #include "toolbox/CMemoryFile.h"
+#include "toolbox/CutUtf8.h"
 
 #include <array>
 #include <cerrno>
@@ -31,7 +32,9 @@ bool CModelDatabase::WriteFileHeader(Toolbox::CGenericFile& stream, const std::s
     const unsigned mark = Toolbox::kByteOrderMark;
     const unsigned version = kVersion;
     std::array<char, kNameFieldSize> field{};
-    std::memcpy(field.data(), name.data(), std::min<std::size_t>(name.size(), kNameFieldSize - 1));
+    // At most 99 bytes, cut at a character boundary so that the field holds valid UTF-8.
+    const std::string kept = CutUtf8(name, kNameFieldSize - 1);
+    std::memcpy(field.data(), kept.data(), kept.size());
     stream.SetVersion(kVersion);
     return image.WriteUInt(&mark) && image.WriteUInt(&version) &&
            image.WriteCharArray(field.data(), kNameFieldSize) && image.WriteUInt(&count) &&

@@ -149,8 +149,10 @@ bool CNamedPointSet::Read(Toolbox::CGenericFile& stream, const std::string& miss
         readPoints.AddPoint(isMissing ? Toolbox::CPoint<float>() : point, isMissing, 0);
         readNames.push_back(std::move(name));
     }
+    const std::size_t after = scanner.SkipRemainingWords();
     points = readPoints;
     names = std::move(readNames);
+    wordsAfterPoints = after;
     return true;
 }
 

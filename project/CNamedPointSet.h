@@ -36,9 +36,9 @@ public:
 
     // Reads a list from the stream's position. A coordinate equal to missingValue (ignoring case) marks
     // its point missing; every other coordinate must be a number.
-    // Out: points, names - replaced on success, unchanged on failure; error - on failure the line and
-    //      what was expected. Returns false for a version line without a count, a count that is not a
-    //      non-negative integer or exceeds what the data can hold, a word that is not a number, or data
+    // Out: points, names, wordsAfterPoints - replaced on success, unchanged on failure; error - on failure
+    //      the line and what was expected. Returns false for a version line without a count, a count that is
+    //      not a non-negative integer or exceeds what the data can hold, a word that is not a number, or data
     //      that ends before the last point.
     bool Read(Toolbox::CGenericFile& stream, const std::string& missingValue, std::string& error);
     // Reads path (Read). Out: error - names the file.
@@ -49,4 +49,6 @@ public:
     // The surface normal of each point as the point extraction gives it (entry i for point i); empty when
     // none was given. Not part of the file: Read leaves it empty, Write ignores it.
     CSimplePointSet normals;
+    // The number of words after the declared points that the last successful Read left unread.
+    std::size_t wordsAfterPoints = 0;
 };

@@ -233,7 +233,7 @@ bool CSpecimenSet::WriteNtsysFile(const std::string& path, const std::string& mi
     return WriteWholeFile(path, {text.GetBuffer(), static_cast<std::size_t>(text.Tell())}, error);
 }
 
-bool CSpecimenSet::ReadNtsys(Toolbox::CGenericFile& stream, std::string& error)
+bool CSpecimenSet::ReadNtsys(Toolbox::CGenericFile& stream, std::string& error, const std::string& source)
 {
     CTextScanner scanner;
     if (!scanner.Load(stream))
@@ -261,16 +261,28 @@ bool CSpecimenSet::ReadNtsys(Toolbox::CGenericFile& stream, std::string& error)
         return false;
     }
     std::vector<CSpecimen> specimens(static_cast<std::size_t>(header.rows));
-    // Rows without labels are named by their row number, from 1, so that each stays a specimen of its own.
+    // Rows without labels are named after the file and their row number, from 1, so that each stays a
+    // specimen of its own and rows of two files never meet; they go into a group named after the file.
+    const std::string prefix = source.empty() ? std::string() : source + " ";
     for (std::size_t row = 0; row < specimens.size(); ++row)
-        specimens[row].name = header.labelled ? ReadHeaderLine(scanner, title) : std::to_string(row + 1);
+        specimens[row].name =
+            header.labelled ? ReadHeaderLine(scanner, title) : prefix + std::to_string(row + 1);
+    if (!header.labelled && title.empty())
+        title = source;
     for (CSpecimen& specimen : specimens)
     {
         if (!ReadPoints(scanner, header, perSpecimen, specimen.points, error))
             return false;
     }
+    std::vector<std::string> notes;
+    if (const std::size_t after = scanner.SkipRemainingWords(); after > 0)
+        notes.push_back("The header declares " + std::to_string(header.rows) + " specimens of " +
+                        std::to_string(header.columns) + " values, but " + std::to_string(after) +
+                        " more values follow them. They were not imported: is the header up to date?");
     m_title = title;
     m_specimens = std::move(specimens);
+    m_missingText = header.declaresMissing ? header.missing : std::string();
+    m_notes = std::move(notes);
     return true;
 }
 
@@ -309,6 +321,12 @@ bool CSpecimenSet::ReadFile(const std::string& path, const std::string& missingV
         specimens[0].points = named.points;
         m_title.clear();
         m_specimens = std::move(specimens);
+        m_missingText = missingValue.empty() ? CNamedPointSet::kDefaultMissingValue : missingValue;
+        m_notes.clear();
+        if (named.wordsAfterPoints > 0)
+            m_notes.push_back("The file declares " + std::to_string(named.points.GetCount()) +
+                              " points, but " + std::to_string(named.wordsAfterPoints) +
+                              " more words follow them. They were not imported: is the count up to date?");
         return true;
     }
     Toolbox::CFile file;
@@ -318,7 +336,7 @@ bool CSpecimenSet::ReadFile(const std::string& path, const std::string& missingV
         return false;
     }
     std::string why;
-    if (!ReadNtsys(file, why))
+    if (!ReadNtsys(file, why, GetFileTitle(path)))
     {
         error = path + ": " + why + ".";
         return false;

@@ -50,13 +50,16 @@ public:
     bool WriteNtsysFile(const std::string& path, const std::string& missingValue, std::string& error) const;
 
     // Reads an NTSys matrix from the stream's position: the header line (the first comment line before it
-    // gives the title, without outer blanks), the labels when the row count ends in L (rows without labels
-    // are named "1", "2", ... by their row number), then rows x (columns / dimension) points.
-    // A value equal to the declared missing-data text (ignoring case) marks its point missing.
+    // gives the title, without outer blanks), the labels when the row count ends in L, then rows x
+    // (columns / dimension) points. Rows without labels are named "<source> 1", "<source> 2", ... by their
+    // row number ("1", "2", ... for an empty source), and the title is source when no comment line gives
+    // one. A value equal to the declared missing-data text (ignoring case) marks its point missing.
+    // In:  source - the title of the file read (name without folder and extension), or empty.
     // Out: the set - replaced on success, unchanged on failure; error - the line and what was expected.
     // Returns false for a header that does not begin with "1", a dimension outside 1..3, counts that are
     // not integers or exceed what the data can hold, a value that is not a number, or data that ends early.
-    bool ReadNtsys(Toolbox::CGenericFile& stream, std::string& error);
+    // Values after the declared matrix are not read; GetReadNotes says how many there were.
+    bool ReadNtsys(Toolbox::CGenericFile& stream, std::string& error, const std::string& source = {});
 
     // True when path begins like an NTSys matrix whatever its extension: within its first
     // kNtsysSniffBytes, after empty and comment lines, a line whose words begin with the matrix type 1 and
@@ -69,7 +72,16 @@ public:
     // Out: error - names the file. Returns false when the file cannot be opened or read.
     bool ReadFile(const std::string& path, const std::string& missingValue, std::string& error);
 
+    // What the last successful read left out, one sentence each for the user (values after the declared
+    // matrix or points); empty when it read everything.
+    const std::vector<std::string>& GetReadNotes() const { return m_notes; }
+    // The missing-data text that marked points missing in the last successful read; empty when the
+    // matrix declared none.
+    const std::string& GetMissingText() const { return m_missingText; }
+
 private:
     std::string m_title;
     std::vector<CSpecimen> m_specimens;
+    std::vector<std::string> m_notes;
+    std::string m_missingText;
 };

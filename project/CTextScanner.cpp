@@ -2,6 +2,18 @@
 
 #include "toolbox/CGenericFile.h"
 
+namespace
+{
+// The UTF-8 byte-order mark that some editors put before a text.
+constexpr char kUtf8Mark[] = "\xEF\xBB\xBF";
+} // namespace
+
+void CTextScanner::SkipByteOrderMark()
+{
+    if (m_text.compare(0, 3, kUtf8Mark) == 0)
+        m_position = 3;
+}
+
 bool CTextScanner::Load(Toolbox::CGenericFile& stream, std::size_t maxBytes)
 {
     m_text.clear();
@@ -16,6 +28,7 @@ bool CTextScanner::Load(Toolbox::CGenericFile& stream, std::size_t maxBytes)
         m_text.clear();
         return false;
     }
+    SkipByteOrderMark();
     return true;
 }
 
@@ -24,6 +37,7 @@ void CTextScanner::Assign(const std::string& text)
     m_text = text;
     m_position = 0;
     m_line = 1;
+    SkipByteOrderMark();
 }
 
 void CTextScanner::Advance()
@@ -59,6 +73,14 @@ bool CTextScanner::NextLine(std::string& line)
     if (m_position < m_text.size())
         Advance();
     return true;
+}
+
+std::size_t CTextScanner::SkipRemainingWords()
+{
+    std::size_t count = 0;
+    for (std::string word; NextWord(word);)
+        ++count;
+    return count;
 }
 
 bool CTextScanner::AtEnd()

@@ -11,7 +11,7 @@ class CGenericFile;
 
 // Reads the words and lines of a point-set text file held in memory. Words are separated by blanks, tabs
 // and line ends; lines end at LF, and CR is dropped. The scanner counts lines so that messages can name
-// the place of a problem.
+// the place of a problem. A UTF-8 byte-order mark at the start of the text is skipped.
 class CTextScanner
 {
 public:
@@ -25,6 +25,8 @@ public:
     bool NextWord(std::string& word);
     // The rest of the current line (CR dropped); false at the end of the data.
     bool NextLine(std::string& line);
+    // Reads the words that are left; answers how many there were.
+    std::size_t SkipRemainingWords();
     // True when only separators are left.
     bool AtEnd();
 
@@ -41,6 +43,7 @@ public:
 private:
     static bool IsSeparator(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
     void Advance();
+    void SkipByteOrderMark();
 
     std::string m_text;
     std::size_t m_position = 0;

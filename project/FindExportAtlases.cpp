@@ -64,7 +64,7 @@ int FindExportAtlases(CModelDatabase& database, const std::vector<int>& specimen
         AddName(names, name);
     for (const CLandmarkData& set : sets)
         for (int c = 0; c < set.GetNumberOfCorrespondences(); ++c)
-            if (set.GetCorrespondence(c)->HasPairs())
+            if (set.IsOwnCorrespondence(c) && set.GetCorrespondence(c)->HasPairs())
                 AddName(names, set.GetCorrespondence(c)->GetNameB());
 
     int best = -1;

@@ -26,6 +26,8 @@ struct Grid
     int rows = 1;
     int columns = 1;
     std::vector<int> cells;
+    // Whether a point of the grid is not marked missing, so that the grid has a place to be matched by.
+    bool located = false;
 };
 
 // A primitive's counterpart (-1 for none) and the orientation in which its cells meet the counterpart's.
@@ -42,14 +44,16 @@ std::vector<Grid> CollectGrids(const CLandmarkData& data)
     const auto add = [&](int kind, int rows, int columns, std::vector<int> cells)
     {
         bool any = false;
+        bool located = false;
         for (const int p : cells)
         {
             if (p >= data.GetNumberOfPoints())
                 return;
             any = any || p >= 0;
+            located = located || (p >= 0 && !data.GetPoint(p).missing);
         }
         if (any)
-            grids.push_back(Grid{kind, rows, columns, std::move(cells)});
+            grids.push_back(Grid{kind, rows, columns, std::move(cells), located});
     };
     for (int i = 0; i < data.GetNumberOfSinglePoints(); ++i)
         add(CLandmarkData::kKindSinglePoint, 1, 1, {data.GetSinglePoint(i).GetPointIndex()});
@@ -101,10 +105,17 @@ int OrientedCell(const Grid& g, int k, int o)
     return r * g.columns + c;
 }
 
+bool SameShape(const Grid& p, const Grid& q)
+{
+    return q.kind == p.kind && q.rows == p.rows && q.columns == p.columns;
+}
+
 // The largest distance between p's mirrored points and q's unmirrored points, cell by cell in orientation
-// o; kFar where a cell with a point meets one without, or a distance is not finite.
+// o, leaving out cells where either point is marked missing (its position is a placeholder): 0 when no
+// cell is left, since nothing then says that p does not lie there; kFar where a cell with a point meets
+// one without, or a distance is not finite.
 float GridDistance(const Grid& p, const Grid& q, int o, const std::vector<Point>& unmirrored,
-                   const std::vector<Point>& mirrored)
+                   const std::vector<Point>& mirrored, const std::vector<bool>& missing)
 {
     float largest = 0;
     for (std::size_t k = 0; k < p.cells.size(); ++k)
@@ -115,6 +126,8 @@ float GridDistance(const Grid& p, const Grid& q, int o, const std::vector<Point>
             continue;
         if (a < 0 || b < 0)
             return kFar;
+        if (missing[static_cast<std::size_t>(a)] || missing[static_cast<std::size_t>(b)])
+            continue;
         const float d =
             (mirrored[static_cast<std::size_t>(a)] - unmirrored[static_cast<std::size_t>(b)]).Length();
         if (!std::isfinite(d))
@@ -124,9 +137,9 @@ float GridDistance(const Grid& p, const Grid& q, int o, const std::vector<Point>
     return largest;
 }
 
-// Primitive i's clear nearest counterpart, or no partner.
+// Located primitive i's clear nearest counterpart among the located ones, or no partner.
 Match ClearNearest(const std::vector<Grid>& grids, std::size_t i, const std::vector<Point>& unmirrored,
-                   const std::vector<Point>& mirrored, float tolerance)
+                   const std::vector<Point>& mirrored, const std::vector<bool>& missing, float tolerance)
 {
     const Grid& p = grids[i];
     Match nearest;
@@ -135,13 +148,13 @@ Match ClearNearest(const std::vector<Grid>& grids, std::size_t i, const std::vec
     for (std::size_t j = 0; j < grids.size(); ++j)
     {
         const Grid& q = grids[j];
-        if (q.kind != p.kind || q.rows != p.rows || q.columns != p.columns)
+        if (!q.located || !SameShape(p, q))
             continue;
         float best = kFar;
         int bestOrientation = 0;
         for (int o = 0; o < OrientationCount(p); ++o)
         {
-            const float d = GridDistance(p, q, o, unmirrored, mirrored);
+            const float d = GridDistance(p, q, o, unmirrored, mirrored, missing);
             if (d < best)
                 best = d, bestOrientation = o;
         }
@@ -156,6 +169,34 @@ Match ClearNearest(const std::vector<Grid>& grids, std::size_t i, const std::vec
     }
     const bool clear = first <= tolerance && (second == kFar || second > kClearRatio * first);
     return clear ? nearest : Match{};
+}
+
+// Matches the primitives whose points are all marked missing, which have no place to match by, through
+// their kind: such a primitive pairs with the one located primitive of its shape left without a
+// counterpart, or with itself when every located one of its shape has one. Where several are left,
+// nothing tells them apart and they stay unmatched.
+void MatchUnlocated(const std::vector<Grid>& grids, std::vector<Match>& matches)
+{
+    for (std::size_t i = 0; i < grids.size(); ++i)
+    {
+        if (grids[i].located || matches[i].partner >= 0)
+            continue;
+        std::vector<std::size_t> left;
+        std::vector<std::size_t> unlocated;
+        for (std::size_t j = 0; j < grids.size(); ++j)
+            if (SameShape(grids[i], grids[j]) && matches[j].partner < 0)
+                (grids[j].located ? left : unlocated).push_back(j);
+        if (left.empty())
+        {
+            for (const std::size_t u : unlocated)
+                matches[u] = Match{static_cast<int>(u), 0};
+        }
+        else if (left.size() == 1 && unlocated.size() == 1)
+        {
+            matches[i] = Match{static_cast<int>(left.front()), 0};
+            matches[left.front()] = Match{static_cast<int>(i), 0};
+        }
+    }
 }
 
 // Fills source from the grids and their matches (a kept grid's points keep their own records).
@@ -243,9 +284,13 @@ CMirrorRelabelling MatchMirroredPrimitives(const CLandmarkData& data, const std:
     if (unmirrored.size() != static_cast<std::size_t>(points) || mirrored.size() != unmirrored.size())
         return result;
     const std::vector<Grid> grids = CollectGrids(data);
+    std::vector<bool> missing(static_cast<std::size_t>(points));
+    for (int p = 0; p < points; ++p)
+        missing[static_cast<std::size_t>(p)] = data.GetPoint(p).missing;
     std::vector<Match> nearest(grids.size());
     for (std::size_t i = 0; i < grids.size(); ++i)
-        nearest[i] = ClearNearest(grids, i, unmirrored, mirrored, tolerance);
+        if (grids[i].located)
+            nearest[i] = ClearNearest(grids, i, unmirrored, mirrored, missing, tolerance);
     // Only mutual matches: a pair relabels both its members or neither.
     std::vector<Match> matches(grids.size());
     for (std::size_t i = 0; i < grids.size(); ++i)
@@ -254,6 +299,7 @@ CMirrorRelabelling MatchMirroredPrimitives(const CLandmarkData& data, const std:
         if (partner >= 0 && nearest[static_cast<std::size_t>(partner)].partner == static_cast<int>(i))
             matches[i] = nearest[i];
     }
+    MatchUnlocated(grids, matches);
     // Each round drops at least one match, and without matches every point is its own source, so this ends.
     std::vector<bool> conflict;
     while (!BuildSources(grids, matches, points, result.source, conflict))

@@ -28,11 +28,13 @@ struct CMirrorRelabelling
 // cell by cell, in the candidate's best orientation (a curve or dimension either way round, a grid
 // flipped or turned). A primitive is matched when its nearest candidate lies within tolerance, the second
 // nearest is more than twice as far, and the candidate's own nearest is the primitive (a midline
-// primitive may be its own counterpart). Matches whose points disagree (a point shared with a kept
-// primitive, or two points taking one record) are dropped until every point has one source, so a
-// primitive is relabelled whole or not at all.
-// In:  data - the primitives and base plane (its points are not read); unmirrored, mirrored - each
-//      point's position and its mirror image in the same frame (ReflectAcrossBasePlane), one per point;
+// primitive may be its own counterpart). Points marked missing are left out of the distances, so a
+// primitive is matched by its other points; a primitive whose points are all missing is matched through
+// its kind (the one primitive of its shape left without a counterpart, else itself). Matches whose points
+// disagree (a point shared with a kept primitive, or two points taking one record) are dropped until every
+// point has one source, so a primitive is relabelled whole or not at all.
+// In:  data - the primitives, base plane and missing marks (positions are not read); unmirrored, mirrored -
+//      each point's position and its mirror image in the same frame (ReflectAcrossPlane), one per point;
 //      tolerance - the largest distance of a match, in the units of the coordinates.
 CMirrorRelabelling MatchMirroredPrimitives(const CLandmarkData& data,
                                            const std::vector<Toolbox::CPoint<float>>& unmirrored,

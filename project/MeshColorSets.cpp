@@ -4,6 +4,9 @@
 #include "project/CModelDatabaseItems.h"
 #include "toolbox/CMemoryFile.h"
 
+#include <algorithm>
+#include <vector>
+
 namespace MeshColorSets
 {
 namespace
@@ -24,6 +27,27 @@ bool DecodeSet(Toolbox::CGenericFile& stream, CNamedColorSet& set)
     set.colors.resize(static_cast<std::size_t>(count));
     return count == 0 || stream.ReadUCharArray(set.colors.front().data(), static_cast<unsigned>(count) * 3);
 }
+bool EncodeSet(const CNamedColorSet& set, Toolbox::CGenericFile& stream)
+{
+    const int colors = static_cast<int>(set.colors.size());
+    if (!stream.WriteString(set.name) || !stream.WriteInt(&colors))
+        return false;
+    return colors == 0 || stream.WriteUCharArray(set.colors.front().data(), static_cast<unsigned>(colors) * 3);
+}
+
+// The sets of the stored payload that ReadColorSets leaves out of a mesh of vertexCount vertices (their
+// colour count differs); none when there is no payload or it cannot be read.
+std::vector<CNamedColorSet> StoredSetsThatDoNotFit(int item, CModelDatabase& database, int vertexCount)
+{
+    Toolbox::CMemoryFile payload;
+    std::vector<CNamedColorSet> stored;
+    if (item == 0 || !database.GetFileData(item, payload) || !Decode(payload, stored))
+        return {};
+    std::erase_if(stored, [vertexCount](const CNamedColorSet& set)
+                  { return static_cast<int>(set.colors.size()) == vertexCount; });
+    return stored;
+}
+
 } // namespace
 
 bool Decode(Toolbox::CGenericFile& stream, std::vector<CNamedColorSet>& sets)
@@ -44,20 +68,23 @@ bool Decode(Toolbox::CGenericFile& stream, std::vector<CNamedColorSet>& sets)
 
 bool Encode(const CMesh& mesh, Toolbox::CGenericFile& stream)
 {
-    const int count = std::max(mesh.GetColorSetCount() - 1, 0);
+    return Encode(mesh, {}, stream);
+}
+
+bool Encode(const CMesh& mesh, const std::vector<CNamedColorSet>& more, Toolbox::CGenericFile& stream)
+{
+    const int count = std::max(mesh.GetColorSetCount() - 1, 0) + static_cast<int>(more.size());
     if (!stream.WriteInt(&count))
         return false;
-    for (int k = 1; k < mesh.GetColorSetCount(); ++k)
-    {
-        CMesh::ColorSet set;
-        std::string name;
-        mesh.GetColorSet(k, set, name);
-        const int colors = static_cast<int>(set.size());
-        if (!stream.WriteString(name) || !stream.WriteInt(&colors))
+    std::vector<CNamedColorSet> sets(static_cast<std::size_t>(std::max(mesh.GetColorSetCount() - 1, 0)));
+    for (std::size_t k = 0; k < sets.size(); ++k)
+        mesh.GetColorSet(static_cast<int>(k) + 1, sets[k].colors, sets[k].name);
+    for (const CNamedColorSet& set : sets)
+        if (!EncodeSet(set, stream))
             return false;
-        if (colors > 0 && !stream.WriteUCharArray(set.front().data(), static_cast<unsigned>(colors) * 3))
+    for (const CNamedColorSet& set : more)
+        if (!EncodeSet(set, stream))
             return false;
-    }
     return true;
 }
 
@@ -99,10 +126,12 @@ bool ReadColorSets(int modelId, CModelDatabase& database, CMesh& mesh)
 
 bool WriteColorSets(int modelId, CModelDatabase& database, const CMesh& mesh)
 {
-    Toolbox::CMemoryFile payload;
-    if (!Encode(mesh, payload))
-        return false;
     const int old = database.FindChildByExtension(modelId, kExtension);
+    // Sets that no longer fit the mesh (its model was imported again with another vertex count) were
+    // never loaded into it: they are kept, after the mesh's own, for a mesh that they fit.
+    Toolbox::CMemoryFile payload;
+    if (!Encode(mesh, StoredSetsThatDoNotFit(old, database, mesh.GetVertexCount()), payload))
+        return false;
     int id = 0;
     if (!database.AddDocument(kExtension, modelId, 0, id))
         return false;

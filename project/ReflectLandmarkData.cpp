@@ -9,6 +9,7 @@
 #include <cmath>
 #include <limits>
 #include <string>
+#include <utility>
 
 const char* const kReflectRelabelQuestion =
     "Reflecting the landmark primitives will change the relative positions of the primitives with respect to "
@@ -121,8 +122,8 @@ bool ReflectLandmarkData(CLandmarkData& data, std::vector<Point>& unmirrored, st
     return true;
 }
 
-bool ReflectAcrossBasePlane(const CLandmarkData& data, std::vector<Point>& positions,
-                            std::vector<Point>& reflected)
+bool ReflectAcrossPlane(const CLandmarkData& data, ESymmetryPlane plane, std::vector<Point>& positions,
+                        std::vector<Point>& reflected)
 {
     if (!HasCompleteBasePlane(data))
         return false;
@@ -131,32 +132,55 @@ bool ReflectAcrossBasePlane(const CLandmarkData& data, std::vector<Point>& posit
     for (int i = 0; i < n; ++i)
         positions[static_cast<std::size_t>(i)] = data.GetPoint(i).position;
     const CReflectionFrame frame = ComputeReflectionFrame(data.GetBasePlane().GetPointIndices(), positions);
-    if (!std::isfinite(frame.N.SquaredLength()) || std::abs(frame.N.SquaredLength() - 1.0f) > 1e-3f)
+    const Vector normal = plane == ESymmetryPlane::Sagittal ? frame.A : frame.N;
+    if (!std::isfinite(normal.SquaredLength()) || std::abs(normal.SquaredLength() - 1.0f) > 1e-3f)
         return false;
     reflected.resize(positions.size());
     for (std::size_t i = 0; i < positions.size(); ++i)
-        reflected[i] = positions[i] - frame.N * (2.0f * (positions[i] - frame.centre).Dot(frame.N));
+        reflected[i] = positions[i] - normal * (2.0f * (positions[i] - frame.centre).Dot(normal));
     return true;
 }
 
-bool ReflectSpecimenLandmarks(CLandmarkData& data, float tolerance, const CReflectQuestions& questions)
+namespace
+{
+
+// The relabelling across plane; none matched when the plane cannot be built.
+CMirrorRelabelling RelabellingAcross(const CLandmarkData& data, ESymmetryPlane plane, float tolerance)
 {
     std::vector<Point> positions;
     std::vector<Point> reflected;
-    const bool hasPlane = ReflectAcrossBasePlane(data, positions, reflected);
-    const bool hasCorners = HasCompleteBasePlane(data);
-    for (int i = 0; i < data.GetNumberOfPoints(); ++i)
-        data.SetPoint(i, Mirror(data.GetPoint(i)), false);
-    // Without a base plane there is no plane of symmetry to relabel by: the points are only mirrored.
-    if (!hasCorners || !questions.askRelabel || !questions.askRelabel())
-        return true;
-    if (!hasPlane)
+    if (!ReflectAcrossPlane(data, plane, positions, reflected))
     {
         // Corners on one line or at one point span no plane: no primitive can meet a counterpart.
         positions.assign(static_cast<std::size_t>(data.GetNumberOfPoints()), Point());
         reflected.assign(positions.size(), Point(std::numeric_limits<float>::infinity(), 0, 0));
     }
-    const CMirrorRelabelling relabelling = MatchMirroredPrimitives(data, positions, reflected, tolerance);
+    return MatchMirroredPrimitives(data, positions, reflected, tolerance);
+}
+
+} // namespace
+
+bool ReflectSpecimenLandmarks(CLandmarkData& data, float tolerance, const CReflectQuestions& questions)
+{
+    const bool hasCorners = HasCompleteBasePlane(data);
+    // Matching reads the unmirrored specimen; the mirrored points are written after it.
+    const CLandmarkData unmirrored = data;
+    for (int i = 0; i < data.GetNumberOfPoints(); ++i)
+        data.SetPoint(i, Mirror(data.GetPoint(i)), false);
+    // Without a base plane there is no plane of symmetry to relabel by: the points are only mirrored.
+    if (!hasCorners || !questions.askRelabel || !questions.askRelabel())
+        return true;
+    ESymmetryPlane plane = ESymmetryPlane::Sagittal;
+    CMirrorRelabelling relabelling = RelabellingAcross(unmirrored, plane, tolerance);
+    if (!relabelling.CanBeSymmetryPlane())
+    {
+        CMirrorRelabelling across = RelabellingAcross(unmirrored, ESymmetryPlane::BasePlane, tolerance);
+        if (across.CanBeSymmetryPlane() || across.matched > relabelling.matched)
+        {
+            relabelling = std::move(across);
+            plane = ESymmetryPlane::BasePlane;
+        }
+    }
     if (!relabelling.CanBeSymmetryPlane())
     {
         // Relabelling some primitives and not others would put labels on the wrong side: none is.
@@ -171,7 +195,7 @@ bool ReflectSpecimenLandmarks(CLandmarkData& data, float tolerance, const CRefle
         if (relabelling.source[i] != static_cast<int>(i))
             data.SetPoint(static_cast<int>(i), copy[static_cast<std::size_t>(relabelling.source[i])], false);
     if (questions.tell)
-        questions.tell(ReflectRelabelOutcome(relabelling.matched));
+        questions.tell(ReflectRelabelOutcome(relabelling.matched, plane));
     return true;
 }
 
@@ -182,9 +206,13 @@ float ReflectMatchTolerance(const CLandmarkData& landmarks)
     std::vector<float> nearest;
     for (int i = 0; i < n; ++i)
     {
+        if (landmarks.GetPoint(i).missing)
+            continue;
         float best = std::numeric_limits<float>::infinity();
         for (int j = 0; j < n; ++j)
         {
+            if (landmarks.GetPoint(j).missing)
+                continue;
             const float d = (landmarks.GetPoint(i).position - landmarks.GetPoint(j).position).Length();
             if (d > 0 && d < best)
                 best = d;
@@ -202,7 +230,8 @@ float ReflectMatchTolerance(const CLandmarkData& landmarks)
 std::string ReflectNoSymmetryQuestion(int matched, int kept)
 {
     const int total = matched + kept;
-    std::string text = "The base plane cannot be a plane of symmetry of this specimen: ";
+    std::string text = "Neither the sagittal plane nor the base plane can be a plane of symmetry of this "
+                       "specimen: ";
     if (total == 1 && matched == 0)
         text += "the mirror image of its one landmark primitive lies on no primitive of the same kind.";
     else if (matched == 0)
@@ -216,14 +245,16 @@ std::string ReflectNoSymmetryQuestion(int matched, int kept)
                   "relabelling, or Cancel to stop.";
 }
 
-std::string ReflectRelabelOutcome(int relabelled)
+std::string ReflectRelabelOutcome(int relabelled, ESymmetryPlane plane)
 {
     if (relabelled == 0)
         return "The specimen has no landmark primitives to relabel.";
-    return relabelled == 1 ? "The landmark primitive was relabelled: its mirror image lies on a primitive of "
-                             "the same kind."
-                           : "All " + Primitives(relabelled) +
-                                 " were relabelled: their mirror images lie on primitives of the same kind.";
+    const std::string across =
+        plane == ESymmetryPlane::Sagittal ? " across the sagittal plane" : " across the base plane";
+    return relabelled == 1 ? "The landmark primitive was relabelled" + across +
+                                 ": its mirror image lies on a primitive of the same kind."
+                           : "All " + Primitives(relabelled) + " were relabelled" + across +
+                                 ": their mirror images lie on primitives of the same kind.";
 }
 
 void MirrorMesh(CMesh& mesh)

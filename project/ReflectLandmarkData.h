@@ -39,7 +39,7 @@ CReflectionFrame ComputeReflectionFrame(const std::array<int, 4>& indices,
 bool ReflectLandmarkData(CLandmarkData& data, std::vector<Toolbox::CPoint<float>>& unmirrored,
                          std::vector<Toolbox::CPoint<float>>& mirrored, bool write, bool rebuild);
 
-// What the user chose when asked because the base plane cannot be a plane of symmetry.
+// What the user chose when asked because no plane of symmetry was found.
 enum class ReflectRelabelChoice
 {
     Keep,  // reflect without relabelling
@@ -51,42 +51,56 @@ struct CReflectQuestions
 {
     // kReflectRelabelQuestion: true to relabel.
     std::function<bool()> askRelabel;
-    // Asked when some primitive found no counterpart, so that relabelling is refused; text says so and
-    // offers OK (Keep) and Cancel.
+    // Asked when some primitive found no counterpart across either plane, so that relabelling is refused;
+    // text says so and offers OK (Keep) and Cancel.
     std::function<ReflectRelabelChoice(const std::string& text)> askAgain;
-    // Told after relabelling how many primitives were relabelled.
+    // Told after relabelling how many primitives were relabelled and across which plane.
     std::function<void(const std::string& text)> tell;
 };
 
-// The reflection of every landmark point across the specimen's base plane, taken as its plane of
-// symmetry: the plane through the centre of the four corners with their mean normal (ComputeReflectionFrame).
+// The planes through the centre of the base plane's corners that Reflect tries as the specimen's plane of
+// symmetry, in this order: the sagittal plane, perpendicular to the base plane's first axis A (the base
+// plane laid across the body, as a transverse plane), and the base plane itself, with its mean normal N
+// (a base plane laid through the midline).
+enum class ESymmetryPlane
+{
+    Sagittal,
+    BasePlane
+};
+
+// The reflection of every landmark point across one of the planes of ESymmetryPlane, built from the base
+// plane's frame (ComputeReflectionFrame).
 // Out: positions - the points' positions; reflected - their mirror images, one per point.
-// Returns false when the base plane is not complete or its corners span no plane.
-bool ReflectAcrossBasePlane(const CLandmarkData& data, std::vector<Toolbox::CPoint<float>>& positions,
-                            std::vector<Toolbox::CPoint<float>>& reflected);
+// Returns false when the base plane is not complete or its corners give no direction for the plane's
+// normal.
+bool ReflectAcrossPlane(const CLandmarkData& data, ESymmetryPlane plane,
+                        std::vector<Toolbox::CPoint<float>>& positions,
+                        std::vector<Toolbox::CPoint<float>>& reflected);
 
 // Mirrors data's points in x. With a complete base plane, questions.askRelabel is asked whether to
-// relabel; on yes every primitive's reflection across the base plane must land on a clear counterpart of
-// its kind among the specimen's own primitives (MatchMirroredPrimitives within tolerance): a left one on
-// its right one, a midline one on itself. Then each takes its counterpart's mirrored points, so that
-// every index names the same anatomical place again, and questions.tell gets the count. When any
-// primitive finds no counterpart the base plane is no plane of symmetry and nothing is relabelled:
-// questions.askAgain decides between keeping the mirrored points as they are and cancelling. Without a
-// complete base plane the points are only mirrored and nothing is asked.
+// relabel; on yes every primitive's reflection must land on a clear counterpart of its kind among the
+// specimen's own primitives (MatchMirroredPrimitives within tolerance): a left one on its right one, a
+// midline one on itself. The sagittal plane is tried first, then the base plane itself. Across the first
+// that gives every primitive a counterpart, each takes its counterpart's mirrored points, so that every
+// index names the same anatomical place again, and questions.tell gets the count and the plane. When
+// neither does, nothing is relabelled: questions.askAgain decides between keeping the mirrored points as
+// they are and cancelling. Without a complete base plane the points are only mirrored and nothing is
+// asked.
 // Returns false when the user cancelled: data then holds the mirrored points and is to be discarded.
 bool ReflectSpecimenLandmarks(CLandmarkData& data, float tolerance, const CReflectQuestions& questions);
 
 // The largest distance at which a reflected primitive still meets its counterpart: a fraction
 // (kReflectToleranceFraction) of the median distance from each landmark point to its nearest other one,
-// so that a counterpart is told from the landmarks beside it whatever the glyph size. 0 for fewer than two
-// distinct points.
+// so that a counterpart is told from the landmarks beside it whatever the glyph size. Points marked
+// missing are left out (their positions are placeholders). 0 for fewer than two distinct points.
 float ReflectMatchTolerance(const CLandmarkData& landmarks);
 constexpr float kReflectToleranceFraction = 1.0f / 3.0f;
 
-// The messages of ReflectSpecimenLandmarks: the refusal when the base plane cannot be a plane of symmetry
-// (matched and kept primitive counts), and the outcome of relabelling every primitive.
+// The messages of ReflectSpecimenLandmarks: the refusal when neither plane can be a plane of symmetry
+// (matched and kept primitive counts of the plane that matched more), and the outcome of relabelling every
+// primitive across plane.
 std::string ReflectNoSymmetryQuestion(int matched, int kept);
-std::string ReflectRelabelOutcome(int relabelled);
+std::string ReflectRelabelOutcome(int relabelled, ESymmetryPlane plane);
 
 // Mirrors mesh in x and reverses every triangle's corner order so that it keeps facing outwards; the
 // caller updates the mesh's derived data.

@@ -3,15 +3,13 @@
 
 #include "toolbox/Hash.h"
 #include "toolbox/PointKey.h"
+#include "toolbox/SurfaceColor.h"
 #include "toolbox/TriKey.h"
 
 #include <algorithm>
 
 namespace
 {
-
-// Colour of pasted vertices when the clipboard is not coloured.
-constexpr CMesh::Color kPasteOrange = {255, 128, 64};
 
 // What a paste looks up in the target mesh. The hashes number distinct values in order of insertion; the
 // tables beside them turn a hash index into the index of the first vertex or triangle with that value, so
@@ -112,11 +110,11 @@ private:
 };
 
 // The colour a pasted vertex gets in colour set s of the target: the clipboard's colour in the same set
-// when it has it, else in its first set; orange when the clipboard is not coloured.
+// when it has it, else in its first set; the surface colour when the clipboard is not coloured.
 CMesh::Color PastedColor(const CMesh& clipboard, int v, int s)
 {
     if (!clipboard.IsColored() || clipboard.GetColorSetCount() == 0)
-        return kPasteOrange;
+        return kSurfaceColor;
     const std::uint8_t* color = clipboard.GetVertexColorInSet(v, s < clipboard.GetColorSetCount() ? s : 0);
     return {color[0], color[1], color[2]};
 }

@@ -42,15 +42,25 @@ std::string Resolved(const std::string& path)
 
 bool IsSameFile(const COpenFile& open, const std::string& path)
 {
+    // A project file known by device and inode is that file wherever it is: once deleted or replaced, its
+    // path names no open project, and a new file may be written there (a Save As of the lost project). A
+    // path to no file is compared by its spelling, resolved, while the open file is still at its path.
     dev_t device = 0;
     ino_t inode = 0;
     if (Identify(path, device, inode))
     {
-        if (open.known && open.device == device && open.inode == inode)
-            return true;
+        if (open.known)
+            return open.device == device && open.inode == inode;
         dev_t nowDevice = 0;
         ino_t nowInode = 0;
         return Identify(open.path, nowDevice, nowInode) && nowDevice == device && nowInode == inode;
+    }
+    if (open.known)
+    {
+        dev_t nowDevice = 0;
+        ino_t nowInode = 0;
+        if (!Identify(open.path, nowDevice, nowInode) || nowDevice != open.device || nowInode != open.inode)
+            return false;
     }
     return Resolved(open.path) == Resolved(path);
 }

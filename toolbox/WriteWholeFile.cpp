@@ -1,66 +1,13 @@
 #include "toolbox/WriteWholeFile.h"
 
 #include "toolbox/OpenProjectFiles.h"
+#include "toolbox/TemporaryFileBeside.h"
 
-#include <cerrno>
-#include <cstring>
 #include <filesystem>
 #include <system_error>
 
-#include <fcntl.h>
-#include <unistd.h>
-
 namespace
 {
-
-// A temporary file beside path: unnamed (named stays empty) where the file system can make one, else
-// a new file "path.tmpN" that did not exist before ("x": exclusive creation).
-std::FILE* CreateTemporaryBeside(const std::string& path, bool unnamed, std::string& named, std::string& error)
-{
-    named.clear();
-#ifdef O_TMPFILE
-    if (unnamed)
-    {
-        std::filesystem::path folder = std::filesystem::path(path).parent_path();
-        if (folder.empty())
-            folder = ".";
-        const int fd = ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
-        if (fd >= 0)
-        {
-            if (std::FILE* file = ::fdopen(fd, "wb"))
-                return file;
-            ::close(fd);
-        }
-    }
-#endif
-    for (int attempt = 0; attempt < 100; ++attempt)
-    {
-        named = path + ".tmp" + std::to_string(attempt);
-        if (std::FILE* file = std::fopen(named.c_str(), "wbx"))
-            return file;
-        if (errno != EEXIST)
-            break;
-    }
-    error = path + ": cannot create a temporary file beside it (" + std::strerror(errno) + ").";
-    named.clear();
-    return nullptr;
-}
-
-// Gives the unnamed file of fd the first free name "path.tmpN". False when it cannot be named.
-bool NameUnnamedFile(int fd, const std::string& path, std::string& named)
-{
-    const std::string self = "/proc/self/fd/" + std::to_string(fd);
-    for (int attempt = 0; attempt < 100; ++attempt)
-    {
-        named = path + ".tmp" + std::to_string(attempt);
-        if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, named.c_str(), AT_SYMLINK_FOLLOW) == 0)
-            return true;
-        if (errno != EEXIST)
-            break;
-    }
-    named.clear();
-    return false;
-}
 
 enum class Attempt
 {
@@ -73,7 +20,7 @@ Attempt WriteThroughTemporary(const std::string& path, bool unnamed,
                               const std::function<bool(std::FILE*, std::string&)>& write, std::string& error)
 {
     std::string named;
-    std::FILE* file = CreateTemporaryBeside(path, unnamed, named, error);
+    std::FILE* file = CreateTemporaryBeside(path, unnamed, false, named, error);
     if (!file)
         return Attempt::kFailed;
     std::string writeError;

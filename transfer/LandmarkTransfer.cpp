@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 namespace
 {
@@ -44,6 +45,36 @@ bool EngineStopped(const CDeformationEngine& engine, TransferOutcome& outcome)
     outcome = engine.WasCancelled() ? Outcome(TransferOutcome::Status::Cancelled, "cancelled")
                                     : Outcome(TransferOutcome::Status::Failed, engine.GetError());
     return true;
+}
+
+// The last translation pass drops matches farther than this many template edge lengths from the fitted
+// template (its sifting factor grows from 1 by 0.05 a pass over 16 passes).
+constexpr float kLargestMatchGap = 1.75f;
+
+std::string Figure(float value)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%.2f", value);
+    return text;
+}
+
+// The figures of a projected landmark that fall short of what the passes accept of a match, joined by
+// ", "; "" when none does: a spin-image correlation below the threshold (or none, on a flat
+// neighbourhood), more than kLargestMatchGap edge lengths between the fitted template and the target, or a
+// target that faces away.
+std::string DescribePoorMatch(const TransferEngineData::LandmarkMatch& match, float correlationThreshold)
+{
+    std::string text;
+    const auto add = [&text](const std::string& part) { text += (text.empty() ? "" : ", ") + part; };
+    if (!(match.correlation >= correlationThreshold))
+        add("spin-image correlation " + (std::isnan(match.correlation) ? std::string("undefined")
+                                                                        : Figure(match.correlation)) +
+            ", below " + Figure(correlationThreshold));
+    if (match.gap > kLargestMatchGap)
+        add(Figure(match.gap) + " template edge lengths off the target, more than " + Figure(kLargestMatchGap));
+    if (!match.facing)
+        add("no target point nearby faces the same way");
+    return text;
 }
 
 } // namespace
@@ -144,10 +175,18 @@ TransferOutcome TransferLandmarks(int operation, const CMesh& templateMesh,
         return outcome;
     Points projected, control;
     std::vector<Toolbox::CVector<float>> normals;
-    data.ProjectLandmarksOntoTarget(projected, normals);
+    std::vector<TransferEngineData::LandmarkMatch> matches;
+    data.ProjectLandmarksOntoTarget(projected, normals, &matches);
     data.GetLandmarkPositions(control);
     outcome.status = TransferOutcome::Status::Done;
     outcome.notes = data.report.Describe();
+    for (std::size_t u = 0; u < unmatched.size() && u < matches.size(); ++u)
+    {
+        const std::string poor = DescribePoorMatch(matches[u], data.correlationThreshold);
+        if (!poor.empty())
+            outcome.notes += (outcome.notes.empty() ? "" : "; ") + std::string("landmark \"") +
+                             templateLandmarks[unmatched[u]].name + "\" matched poorly (" + poor + ")";
+    }
     for (std::size_t k = 0; k < matched.size() && k < control.size(); ++k)
         outcome.landmarks.push_back(Relabelled(templateLandmarks[matched[k].first], MapBack(data, control[k]),
                                                targetLandmarks[matched[k].second].normal));

@@ -4,6 +4,7 @@
 
 #include "transfer/AverageEdgeLength.h"
 #include "transfer/FindNearestVertices.h"
+#include "transfer/MeanNearestDistance.h"
 
 #include "platform/Random.h"
 #include "toolbox/CHornAlignment.h"
@@ -156,14 +157,39 @@ bool TransferEngineData::AlignRigidlyAndWarp()
     }
     if (warped)
     {
-        for (int i = 0; i < workingMesh.GetVertexCount(); ++i)
-            workingMesh.GetVertex(i) = *warpedMesh.GetPoint(i);
+        Points warpedPoints(static_cast<std::size_t>(warpedMesh.GetCount()));
+        for (int i = 0; i < warpedMesh.GetCount(); ++i)
+            warpedPoints[static_cast<std::size_t>(i)] = *warpedMesh.GetPoint(i);
+        warped = WarpBringsCloser(warpedPoints);
+        if (warped)
+            for (int i = 0; i < workingMesh.GetVertexCount(); ++i)
+                workingMesh.GetVertex(i) = warpedPoints[static_cast<std::size_t>(i)];
+    }
+    if (warped)
+    {
         templateLandmarks = warpedLandmarks;
         SetAnchorPositions(warpedAnchors);
     }
     targetEdgeLength = AverageEdgeLength(targetMesh);
     templateEdgeLength = AverageEdgeLength(workingMesh);
     return warped;
+}
+
+// A spline through few pairs extrapolates its affine part from them: pairs that lie nearly in a plane, or
+// that were placed a little apart on the two meshes, make it squash or shear the template far from the
+// target (an ear folded onto the back), and no later pass brings the template back. The warp is taken only
+// when it leaves the template closer to the target's surface than the rigid alignment does, measured as
+// the symmetric mean distance between the two meshes' vertices.
+bool TransferEngineData::WarpBringsCloser(const Points& warped) const
+{
+    const Points rigid(workingMesh.GetVertices().begin(), workingMesh.GetVertices().end());
+    const Points target(targetMesh.GetVertices().begin(), targetMesh.GetVertices().end());
+    KdTree rigidTree, warpedTree, targetTree;
+    rigidTree.Build(rigid);
+    warpedTree.Build(warped);
+    targetTree.Build(target);
+    return MeanNearestGap(warped, warpedTree, target, targetTree) <=
+           MeanNearestGap(rigid, rigidTree, target, targetTree);
 }
 
 void TransferEngineData::CommitPositions()

@@ -12,6 +12,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 // The working state of one template-to-target transfer: a copy of the template (workingMesh) that the
@@ -21,6 +22,10 @@ class TransferEngineData
 {
 public:
     using Points = std::vector<Toolbox::CPoint<float>>;
+
+    // The spin images of the descriptor-guided transfer: width x width bins over a support of 90 degrees.
+    static constexpr int kSpinImageWidth = 10;
+    static constexpr float kSpinImageSupportAngle = 90.0f;
 
     // Copies the template, refers to the target (which must outlive the record), pairs the control points
     // by index (target points beyond the template's count are not paired) and anchors the transfer points
@@ -43,8 +48,10 @@ public:
     void AlignRigidly();
 
     // AlignRigidly that moves the anchors too, then a thin-plate-spline warp from templateLandmarks to
-    // targetLandmarks applied to workingMesh, templateLandmarks and the anchors. With fewer than four
-    // usable pairs the warp is skipped: mesh, landmarks and anchors keep their rigidly aligned positions.
+    // targetLandmarks applied to workingMesh, templateLandmarks and the anchors. The warp is skipped, and
+    // mesh, landmarks and anchors keep their rigidly aligned positions, with fewer than four usable pairs
+    // and when the warped template lies farther from the target (symmetric mean distance between the
+    // meshes' vertices) than the rigidly aligned one.
     // Measures both edge lengths (the template's on workingMesh). Returns whether the warp was applied.
     bool AlignRigidlyAndWarp();
 
@@ -157,10 +164,23 @@ public:
     void GetWorkingMesh(CMesh& mesh) const { mesh = workingMesh; }
     void GetLandmarkPositions(Points& positions) const;
 
+    // How well one projected landmark found its place, in the figures the passes judge matches by: the
+    // correlation of the spin image of the landmark's template vertex (on alignedTemplateMesh) with that of
+    // the target vertex it was projected beside, its distance from the fitted template in template edge
+    // lengths, and whether that target vertex faces the same way as the fitted template there.
+    struct LandmarkMatch
+    {
+        float correlation = 0;
+        float gap = 0;
+        bool facing = true;
+    };
+
     // Every anchor evaluated on the deformed template, then projected onto the target: the closest point
     // on the triangles around the nearest target vertex facing the same way as the interpolated normal
-    // (the nearest vertex when none does). Out: one position and normal per anchor.
-    void ProjectLandmarksOntoTarget(Points& positions, std::vector<Toolbox::CVector<float>>& normals);
+    // (the nearest vertex when none does). Out: one position and normal per anchor; with matches, one
+    // LandmarkMatch per anchor (images computed for the landmarks' vertices only).
+    void ProjectLandmarksOntoTarget(Points& positions, std::vector<Toolbox::CVector<float>>& normals,
+                                    std::vector<LandmarkMatch>* matches = nullptr);
 
     // Every anchor's weights evaluated on the target triangle of the same index.
     // Returns false, with empty outputs, when an anchor's triangle is not a triangle of the target.
@@ -184,7 +204,8 @@ public:
     {
         double setUp = 0;         // construction
         double alignAndWarp = 0;  // normalisation, rigid fit and warp
-        double spinImages = 0;    // images, distinctive vertices and the spin-image matching
+        double spinImages = 0;    // the template's images and distinctive vertices
+        double spinImageMatching = 0; // the spin-image matching (with the target's images it needs)
         double matching = 0;      // surface matching passes
         double factorisation = 0; // correspondences and the textured fit's factorisations
         double solves = 0;        // deformation solves and smoothing
@@ -230,6 +251,7 @@ public:
 
 private:
     void CommonSetUp(bool plainWrapper);
+    bool WarpBringsCloser(const Points& warped) const;
     int FindPassingCandidate(const Toolbox::CPoint<float>& p, const Toolbox::CVector<float>& normal,
                              std::vector<KdPoint>& found, std::vector<int>& indices, bool nearInPlane) const;
     void ProjectOntoTarget(int t, const Toolbox::CPoint<float>& p, const Toolbox::CVector<float>& q,
@@ -271,6 +293,10 @@ private:
     bool IsTemplateLandmarkVertex(int vertex);
     std::vector<bool> m_landmarkVertexFlags;
     void SampleCorrespondingVertices(unsigned randomSeed);
+    LandmarkMatch RateLandmarkMatch(const LandmarkAnchor& anchor, const Toolbox::CPoint<float>& fitted,
+                                    int targetVertex, const Toolbox::CPoint<float>& projected, bool facing);
+    // The spin images of the template and the target that rate projected landmarks, made on first use.
+    std::pair<std::unique_ptr<SpinImageSet>, std::unique_ptr<SpinImageSet>> m_landmarkImages;
     Points AnchorPositions() const;
     void SetAnchorPositions(const CSimplePointSet& positions);
 };

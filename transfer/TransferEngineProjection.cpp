@@ -113,7 +113,7 @@ bool TransferEngineData::FindSpinImageCandidates(int count, const Toolbox::CPoin
 
 void TransferEngineData::MatchBySpinImages()
 {
-    PhaseTimer timer(timings.spinImages);
+    PhaseTimer timer(timings.spinImageMatching);
     if (!surfaceWrapper || !templateSpinImages || !targetSpinImages || !committedMesh)
         return;
     const int n = surfaceWrapper->GetCount();

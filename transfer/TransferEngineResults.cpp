@@ -5,6 +5,7 @@
 #include "transfer/VertexOneRing.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace
 {
@@ -92,11 +93,14 @@ void TransferEngineData::GetLandmarkPositions(Points& positions) const
 }
 
 void TransferEngineData::ProjectLandmarksOntoTarget(Points& positions,
-                                                    std::vector<Toolbox::CVector<float>>& normals)
+                                                    std::vector<Toolbox::CVector<float>>& normals,
+                                                    std::vector<LandmarkMatch>* matches)
 {
     PhaseTimer timer(timings.projection);
     positions.clear();
     normals.clear();
+    if (matches != nullptr)
+        matches->clear();
     const CMesh& deformed = committedMesh ? *committedMesh : workingMesh;
     if (targetMesh.GetVertexCount() == 0)
         return;
@@ -133,6 +137,7 @@ void TransferEngineData::ProjectLandmarksOntoTarget(Points& positions,
             if (chosen >= 0 || k >= n)
                 break;
         }
+        const bool facing = chosen >= 0;
         if (chosen < 0)
             chosen = found.empty() ? 0 : found.front().index;
         VertexOneRing ring(targetMesh, chosen, p);
@@ -143,7 +148,38 @@ void TransferEngineData::ProjectLandmarksOntoTarget(Points& positions,
             closest = targetMesh.GetVertex(chosen);
         positions.push_back(closest);
         normals.push_back(targetMesh.GetVertexNormal(chosen));
+        if (matches != nullptr)
+            matches->push_back(RateLandmarkMatch(anchor, p, chosen, closest, facing));
     }
+}
+
+// The spin images are those of the descriptor-guided set-up (the larger edge length as bin size), made
+// again for the few vertices asked for: the set-up's sets are freed before the passes.
+TransferEngineData::LandmarkMatch TransferEngineData::RateLandmarkMatch(const LandmarkAnchor& anchor,
+                                                                        const Toolbox::CPoint<float>& fitted,
+                                                                        int targetVertex,
+                                                                        const Toolbox::CPoint<float>& projected,
+                                                                        bool facing)
+{
+    LandmarkMatch match;
+    match.facing = facing;
+    match.gap = templateEdgeLength > 0 ? (projected - fitted).Length() / templateEdgeLength : 0;
+    match.correlation = std::numeric_limits<float>::quiet_NaN();
+    const float binSize = std::max(templateEdgeLength, targetEdgeLength);
+    if (!(binSize > 0) || anchor.nearestVertex < 0 ||
+        anchor.nearestVertex >= alignedTemplateMesh.GetVertexCount() ||
+        alignedTemplateMesh.GetVertexNormalCount() != alignedTemplateMesh.GetVertexCount())
+        return match;
+    if (!m_landmarkImages.first)
+    {
+        m_landmarkImages.first = std::make_unique<SpinImageSet>(alignedTemplateMesh, kSpinImageWidth, binSize,
+                                                                kSpinImageSupportAngle, 1.0f);
+        m_landmarkImages.second = std::make_unique<SpinImageSet>(targetMesh, kSpinImageWidth, binSize,
+                                                                 kSpinImageSupportAngle, 1.0f);
+    }
+    match.correlation =
+        m_landmarkImages.second->Correlate(targetVertex, m_landmarkImages.first->GetImage(anchor.nearestVertex));
+    return match;
 }
 
 bool TransferEngineData::TransferLandmarksBijective(Points& positions,

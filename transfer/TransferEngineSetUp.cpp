@@ -8,8 +8,6 @@
 namespace
 {
 
-constexpr int kSpinImageWidth = 10;
-constexpr float kSpinImageSupportAngle = 90.0f;
 constexpr float kPlainLaplacianWeight = 20.5f;
 
 } // namespace

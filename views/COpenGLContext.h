@@ -166,6 +166,9 @@ public:
     bool IsCreated() const { return m_context != nullptr; }
     // True once a Resize or a loaded orientation has set the projection.
     bool HasProjection() const { return m_hasProjection; }
+    // Forgets the projection without a bound context (a window off the screen cannot resize): the next
+    // draw or resize frames the extent anew (Resize) instead of keeping the old orientation and zoom.
+    void ForgetProjection() { m_hasProjection = false; }
     // Whether the last Resize was for this viewport size.
     bool IsProjectedFor(int width, int height) const
     {

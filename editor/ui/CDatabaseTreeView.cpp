@@ -8,6 +8,8 @@
 #include "project/CModelDatabase.h"
 #include "project/CModelDatabaseItems.h"
 
+#include "toolbox/CompareNames.h"
+
 #include <wx/settings.h>
 
 #include <algorithm>
@@ -147,7 +149,6 @@ void CDatabaseTreeView::RefreshTree()
         return;
     m_root = AddRoot(wxString::FromUTF8(database->GetName()), kImageGroup, kImageGroup, new CItemData(0));
     InsertChildItems(0, m_root);
-    SortChildren(m_root);
     Expand(m_root);
     ExpandTopLevelGroups();
     RestoreViewState(kept);
@@ -231,7 +232,14 @@ void CDatabaseTreeView::RestoreViewState(const CViewState& state)
 void CDatabaseTreeView::InsertChildItems(int parentId, const wxTreeItemId& parent)
 {
     CModelDatabase& database = *GetDatabase();
-    for (int id : database.GetChildren(parentId))
+    // Children are listed by name, numbers by their value ("skull 2" before "skull 10"); items of one
+    // name keep the project's order.
+    std::vector<int> children = database.GetChildren(parentId);
+    std::stable_sort(
+        children.begin(), children.end(),
+        [&](int a, int b)
+        { return CompareNames(database.GetItem(a).GetName(), database.GetItem(b).GetName()) < 0; });
+    for (int id : children)
     {
         if (database.IsHiddenItem(id))
             continue;
@@ -240,7 +248,6 @@ void CDatabaseTreeView::InsertChildItems(int parentId, const wxTreeItemId& paren
         const wxTreeItemId item =
             AppendItem(parent, wxString::FromUTF8(record.GetName()), image, image, new CItemData(id));
         InsertChildItems(id, item);
-        SortChildren(item);
     }
 }
 

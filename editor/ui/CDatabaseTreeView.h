@@ -64,8 +64,9 @@ public:
     CRegistrationView* GetOwnerView() const { return m_ownerView; }
     CModelDatabase* GetDatabase() const;
     // Rebuilds every item from the database: the root (the project's name) and its children, sorted by
-    // text; top-level groups expanded, nested groups collapsed, except that the items that were selected
-    // stay selected, the caret stays, and the groups the user opened or closed stay so.
+    // name (CompareNames: numbers by value); top-level groups expanded, nested groups collapsed, except that
+    // the items that were selected stay selected, the caret stays, and the groups the user opened or closed
+    // stay so.
     void RefreshTree();
 
     // The selected items in display order, counting only visible ones.
@@ -121,8 +122,9 @@ public:
     // Stores a mesh and landmarks as a new model "Model%d" in the group of the first selected item and
     // selects it.
     void ImportMeshAsModel(const CMesh& mesh, const CLandmarkData& landmarks);
-    // Names and adds a colour set to the specimen's mesh and stores the model's colour sets.
-    void AppendColorSet(CMeshBlend::CMeshData& meshData, const std::vector<unsigned char>& colors);
+    // Names and adds a colour set to the specimen's mesh (or overwrites the set of that name) and stores
+    // the model's colour sets. Returns whether the mesh got the colours (false when the user cancelled).
+    bool AppendColorSet(CMeshBlend::CMeshData& meshData, const std::vector<unsigned char>& colors);
     // The model a specimen stands for, searched from start through its descendants; 0 when none.
     int FindModelItemOf(const CMeshBlend::CMeshData& meshData, int start) const;
     // Shows the context menu at a screen point ((-1, -1): near the top-left corner).

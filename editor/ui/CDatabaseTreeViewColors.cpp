@@ -2,6 +2,7 @@
 // colours of pane C's blue surface to specimen A or B.
 #include "editor/ui/CDatabaseTreeView.h"
 
+#include "editor/DisplayFlags.h"
 #include "editor/ui/CRegistrationDocument.h"
 #include "editor/ui/CRegistrationView.h"
 #include "editor/ui/panes/CMeshDataRegistrationWindow.h"
@@ -44,15 +45,25 @@ void CDatabaseTreeView::OnAppendMeshColor(wxCommandEvent& event)
     colors.reserve(static_cast<std::size_t>(blue.GetVertexCount()) * 3);
     for (int i = 0; i < blue.GetVertexCount(); ++i)
     {
-        const std::uint8_t* color = blue.GetColorSetCount() > 0 ? blue.GetVertexColor(i) : nullptr;
+        // An uncoloured mesh's colour set holds no colours (zeros): it gives white, as a mesh without sets.
+        const std::uint8_t* color =
+            blue.GetColorSetCount() > 0 && blue.IsColored() ? blue.GetVertexColor(i) : nullptr;
         for (int c = 0; c < 3; ++c)
             colors.push_back(color ? color[c] : 255);
     }
-    AppendColorSet(toA ? document->GetMeshDataA() : document->GetMeshDataB(), colors);
-    (toA ? m_ownerView->GetPaneA() : m_ownerView->GetPaneB())->Refresh(true);
+    CMeshDataRegistrationWindow* pane = toA ? m_ownerView->GetPaneA() : m_ownerView->GetPaneB();
+    if (AppendColorSet(toA ? document->GetMeshDataA() : document->GetMeshDataB(), colors))
+    {
+        // The new set is shown at once, and the pane takes the focus: the "Mesh colors" menu and the
+        // colour-set buttons offer the sets of the focused pane.
+        if ((m_ownerView->GetDisplayFlags() & DisplayFlags::kColor) == 0)
+            m_ownerView->ToggleDisplayFlag(DisplayFlags::kColor);
+        pane->SetFocus();
+    }
+    pane->Refresh(true);
 }
 
-void CDatabaseTreeView::AppendColorSet(CMeshBlend::CMeshData& meshData,
+bool CDatabaseTreeView::AppendColorSet(CMeshBlend::CMeshData& meshData,
                                        const std::vector<unsigned char>& colors)
 {
     CGetTextDialog dialog(this);
@@ -60,7 +71,7 @@ void CDatabaseTreeView::AppendColorSet(CMeshBlend::CMeshData& meshData,
     dialog.SetCaption("Name Dialog");
     dialog.SetText(wxString::FromUTF8(m_lastColorSetName.empty() ? "unknown" : m_lastColorSetName));
     if (dialog.ShowModal() != wxID_OK)
-        return;
+        return false;
     const std::string name = dialog.GetText().utf8_string();
     m_lastColorSetName = name;
     CMesh& mesh = meshData.GetMesh();
@@ -78,7 +89,7 @@ void CDatabaseTreeView::AppendColorSet(CMeshBlend::CMeshData& meshData,
                           "existing color set?",
                           "Already Exists", Platform::MessageButtons::YesNoCancel,
                           Platform::MessageIcon::Question) != Platform::MessageAnswer::Yes)
-        return;
+        return false;
     if (found < 0)
     {
         sets.emplace_back(static_cast<std::size_t>(mesh.GetVertexCount()), CMesh::Color{255, 255, 255});
@@ -89,7 +100,7 @@ void CDatabaseTreeView::AppendColorSet(CMeshBlend::CMeshData& meshData,
     for (std::size_t i = 0; i < target.size() && 3 * i + 2 < colors.size(); ++i)
         target[i] = {colors[3 * i], colors[3 * i + 1], colors[3 * i + 2]};
     if (!mesh.SetColorSets(sets, names))
-        return;
+        return false;
     mesh.SetCurrentColorSet(found);
     if (m_ownerView != nullptr)
         m_ownerView->GetViewWindow()->Refresh(true);
@@ -100,6 +111,7 @@ void CDatabaseTreeView::AppendColorSet(CMeshBlend::CMeshData& meshData,
         Platform::ShowMessage("The color sets could not be stored in the project.\r\n\r\n" +
                                   database->GetLastError(),
                               {}, Platform::MessageButtons::Ok, Platform::MessageIcon::Error);
+    return true;
 }
 
 int CDatabaseTreeView::FindModelItemOf(const CMeshBlend::CMeshData& meshData, int start) const

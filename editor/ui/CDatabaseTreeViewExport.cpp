@@ -82,7 +82,7 @@ void CDatabaseTreeView::OnExport()
         return;
     // The panes' unsaved landmark edits reach the project before the dialog reads it. When they cannot,
     // the export stops and the panes keep them (nothing reads the project's older landmarks back).
-    if (!m_ownerView->OnStoreLandmarks())
+    if (!m_ownerView->OnStoreLandmarks("The export"))
         return;
     CModelDatabase* database = &document->GetDatabase();
     CExportDialog dialog(this);

@@ -49,7 +49,7 @@ void CDatabaseTreeView::RunPrimitiveGrouping()
         GetItemIdOf(selected.front()) == 0)
         return;
     const int id = GetItemIdOf(selected.front());
-    if (!m_ownerView->OnStoreLandmarks())
+    if (!m_ownerView->OnStoreLandmarks("The grouping of primitives"))
         return;
     CModelDatabase& database = document->GetDatabase();
     {

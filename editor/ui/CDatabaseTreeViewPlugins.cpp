@@ -101,7 +101,7 @@ void CDatabaseTreeView::OnPluginCommand(wxCommandEvent& event)
     const CPluginOperation& operation = *plugin.GetOperation(static_cast<std::size_t>(command.operation));
     // The panes' unsaved landmark edits reach the project before the operation reads it; a failed store
     // stops the operation (the panes keep their edits).
-    if (!m_ownerView->OnStoreLandmarks())
+    if (!m_ownerView->OnStoreLandmarks("The plug-in operation"))
         return;
     CModelDatabase* database = &document->GetDatabase();
     CPluginExportDialog dialog(this);

@@ -1,7 +1,8 @@
 // The project tree's species average: the resolution dialog, then ComputeSpeciesAverage on a worker with
 // its five steps in the project view's strip. The blob files go into a private temporary folder, removed
 // with the tree; the average is written beside the project file, shown in pane C and opened as a mesh
-// document. Cancel in the strip, or closing the project, stops it at its next progress report.
+// document. Cancel in the strip, or closing the project, stops it at once (its work asks all along), and a
+// cancelled average says so in the status line.
 #include "editor/ui/CDatabaseTreeView.h"
 
 #include "editor/ui/CRegistrationDocument.h"
@@ -37,8 +38,8 @@ struct CAverageRun
     CMeshBlend::CMeshList specimens;
     CSpeciesAverageInput input;
     std::unique_ptr<CViewTaskProgress> strip; // the project view's strip and its Cancel
-    CProgressManager steps;        // the five steps, shown in the strip
-    CProgressManager work;         // the inner work, not shown
+    CProgressManager steps;                   // the five steps, shown in the strip
+    CProgressManager work;                    // the inner work, not shown
     CRegistrationView* view = nullptr;
     std::shared_ptr<std::atomic<bool>> alive;
     CMesh average;
@@ -114,7 +115,7 @@ void CDatabaseTreeView::OnSpeciesAverage()
     if (document == nullptr || m_ownerView == nullptr)
         return;
     // The panes' unsaved landmarks and pairs reach the project before the average reads it.
-    if (!m_ownerView->OnStoreLandmarks())
+    if (!m_ownerView->OnStoreLandmarks("The species average"))
         return;
     CModelDatabase* database = &document->GetDatabase();
     std::vector<int> ids;
@@ -153,6 +154,7 @@ void CDatabaseTreeView::OnSpeciesAverage()
     run->work.SetProgressCallback(&CAverageRun::OnWork, run.get());
     run->work.SetMessageCallback(&CAverageRun::OnWorkText, run.get());
     m_ownerView->SetBusy(true);
+    m_ownerView->ShowStatusText("");
     m_workers.Start(
         [this, run]()
         {
@@ -189,6 +191,8 @@ void CDatabaseTreeView::OnSpeciesAverageFinished(CSpeciesAverageResult result, c
     // The strip rests: no bar, no time left, Cancel disabled (a stopped run leaves it mid-way).
     CViewTaskProgress(*m_ownerView, nullptr).Rest();
     const std::string more = notes.empty() ? "" : "\r\n\r\n" + notes;
+    if (result == CSpeciesAverageResult::Cancelled)
+        m_ownerView->ShowStatusText("Species average cancelled.");
     if (result == CSpeciesAverageResult::Failed)
         Platform::ShowMessage("An error occurred during the averaging process." + more);
     if (result != CSpeciesAverageResult::Done)

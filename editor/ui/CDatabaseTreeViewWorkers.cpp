@@ -218,7 +218,7 @@ void CDatabaseTreeView::ImportFiles(const std::vector<std::string>& paths)
     if (document == nullptr || m_ownerView == nullptr || paths.empty())
         return;
     // The panes' unsaved edits reach the project first; when they cannot, nothing is imported.
-    if (!m_ownerView->OnStoreLandmarks())
+    if (!m_ownerView->OnStoreLandmarks("The import"))
         return;
     m_ownerView->SetBusy(true);
     const std::vector<wxTreeItemId> selected = GetSelectedItems();

@@ -1,5 +1,6 @@
 #include "editor/ui/CRegistrationDocument.h"
 
+#include "editor/ui/CRegistrationView.h"
 #include "editor/ui/ProjectHints.h"
 #include "platform/Reporter.h"
 #include "project/RepairDuplicateCorrespondences.h"
@@ -42,7 +43,11 @@ bool CRegistrationDocument::DoOpenDocument(const wxString& path)
 bool CRegistrationDocument::SaveProjectAs(const std::string& path)
 {
     std::string error;
-    if ((!m_database.IsReadOnly() && !m_database.UpdateFile(error)) || !m_database.SaveCopyAs(path, error))
+    // A project whose file is gone is copied from the file still open: nothing can be written into it.
+    const bool inPlace = m_database.IsFileInPlace(error);
+    error.clear();
+    if ((!m_database.IsReadOnly() && inPlace && !m_database.UpdateFile(error)) ||
+        !m_database.SaveCopyAs(path, error))
     {
         Platform::ShowMessage("The project could not be saved as " + path + ".\r\n\r\n" + error, {},
                               Platform::MessageButtons::Ok, Platform::MessageIcon::Error);
@@ -73,4 +78,19 @@ bool CRegistrationDocument::DoSaveDocument(const wxString& /*path*/)
     if (m_database.IsReadOnly())
         return false;
     return m_database.UpdateFile();
+}
+
+bool CRegistrationDocument::Close()
+{
+    if (!m_closeApproved)
+    {
+        auto* view = dynamic_cast<CRegistrationView*>(GetFirstView());
+        if (view != nullptr && !view->ApproveClose())
+            return false;
+        m_closeApproved = true;
+    }
+    if (CQuorlCommonDocument::Close())
+        return true;
+    m_closeApproved = false;
+    return false;
 }

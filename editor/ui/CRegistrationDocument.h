@@ -25,7 +25,12 @@ public:
     bool DoSaveDocument(const wxString& path) override;
     // Not through the document manager: the project view asks for the file and calls SaveProjectAs.
     bool SaveAs() override { return false; }
-    // Writes the headers (when writable), copies the whole project into path (CModelDatabase::SaveCopyAs)
+    // Closing (the window, File Close, leaving the program): the project view first writes the panes'
+    // landmarks and the headers and asks what to do when it cannot (CRegistrationView::ApproveClose);
+    // false keeps the project open. The framework asks again as the views close: the answer given holds.
+    bool Close() override;
+    // Writes the headers (when writable and the file is still at its path), copies the whole project into
+    // path (CModelDatabase::SaveCopyAs; also when the file was deleted or replaced meanwhile)
     // and reopens the database on the copy, whose items keep their ids, so the panes keep their specimens;
     // the views are told the project changed. A failure is reported and leaves the project open as it was.
     // Returns whether the project now is the copy.
@@ -40,6 +45,8 @@ private:
     CMeshBlend::CMeshData m_meshDataA;
     CMeshBlend::CMeshData m_meshDataB;
     CModelDatabase m_database;
+    // Set once the view approved closing, so that the framework's second request does not ask again.
+    bool m_closeApproved = false;
 
     wxDECLARE_DYNAMIC_CLASS(CRegistrationDocument);
 };

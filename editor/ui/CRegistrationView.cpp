@@ -121,6 +121,8 @@ void CRegistrationView::CreatePanes(wxWindow* client)
     m_paneCAlive = m_paneC;
     client->Bind(EVT_PANE_LANDMARKS_CHANGED, [this](wxCommandEvent&) { OnLandmarksChanged(); });
     client->Bind(EVT_PANE_SEARCH_PENDING, [this](wxCommandEvent&) { ShowSearchWait(); });
+    client->Bind(EVT_PANE_STATUS_TEXT,
+                 [this](wxCommandEvent& event) { ShowStatusText(event.GetString().utf8_string()); });
     client->Bind(EVT_PANE_SET_EDIT_MODE, [this](wxCommandEvent& event) { OnSetEditMode(event.GetInt()); });
     client->Bind(EVT_PANE_TOGGLE_DISPLAY_FLAG, [this](wxCommandEvent& event)
                  { ToggleDisplayFlag(static_cast<std::uint32_t>(event.GetInt())); });

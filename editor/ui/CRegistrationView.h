@@ -36,6 +36,10 @@ namespace OpenGL
 {
 class COpenGLWindow;
 }
+namespace CMeshBlend
+{
+class CMeshData;
+}
 
 // The right-hand view of a project window: caption buttons "A", "B", "C" over pane A and pane B (the two
 // specimens of the document) and pane C, the morph slider in the right half of the progress strip, the
@@ -113,11 +117,24 @@ public:
     // runs on a worker, is shown; the morph follows the specimens' searches, so also while one is built.
     bool IsMorphRequested() const;
     // Before a project task: both mesh panes write their landmarks (nothing on a read-only project). A
-    // failed write is reported with the database's reason; answers whether every write worked. On false
-    // the caller stops its task: the panes keep their unsaved landmarks, and nothing reads them back.
-    bool OnStoreLandmarks();
-    // Reports that pane A or B ("A", "B") could not write its landmarks, with the database's reason.
+    // failed write is reported with the database's reason and, for a task ("The export"), that the task
+    // did not run, also in the status line; answers whether every write worked. On false the caller stops
+    // its task: the panes keep their unsaved landmarks, and nothing reads them back. When the project file
+    // is no longer at its path, nothing is written and Save As is offered; after it the stores go into the
+    // new file.
+    bool OnStoreLandmarks(const std::string& task = {});
+    // Reports that pane A or B ("A", "B") could not write its landmarks, with the database's reason (and
+    // the offer of Save As when the project file is gone).
     void ReportWriteFailure(const char* pane);
+    // Before the project closes (its window, File Close, or leaving the program): both panes' landmarks and
+    // the file's headers are written. When something could not be, the user is told which panes and why
+    // and chooses to keep the project open (the default) or close it and discard those edits; when the
+    // file is gone, Save As is offered first. Answers whether the project may close.
+    bool ApproveClose();
+    // File Save As: asks for a file and saves the project there (CRegistrationDocument::SaveProjectAs),
+    // with the panes' edits, which go into the new file after it when the old one is gone. Answers whether
+    // the project now is the new file.
+    bool SaveProjectAsChosen();
     // After a project task: both mesh panes read their landmarks again and take them only where the store
     // changed; then A and B are paired again and the dialogs and panes follow. A failure is reported.
     void OnReloadLandmarks();
@@ -247,6 +264,10 @@ private:
     // Shows in the strip which mesh panes wait for their search; takes the text away once none waits
     // (unless another text replaced it meanwhile).
     void ShowSearchWait();
+    // Says in the strip what of the specimen loaded into pane A or B cannot be drawn (DescribeMeshDrawing),
+    // and in a warning when nothing can; takes that pane's earlier such text away when the new specimen
+    // draws whole.
+    void ReportMeshDrawing(bool isA, const CMeshBlend::CMeshData& meshData);
     void ReadLandmarksAfterLoad(bool isA, bool& failed);
     // Pairs the landmarks of A and B when allowed and both are named, else leaves both without an active
     // correspondence.
@@ -344,6 +365,8 @@ private:
     bool m_closing = false;
     // The strip's text while a pane waits for its search (empty when none waits).
     std::string m_searchWaitText;
+    // The strip's texts about the meshes of panes A and B that do not draw whole (empty when none).
+    std::array<std::string, 2> m_meshDrawingTexts;
     bool m_morphRequested = false;
     // What the queued morph does: refusals unshown unless a load asked; only a morph moved unless a load or
     // a change of the pair asked.

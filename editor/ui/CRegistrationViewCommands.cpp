@@ -110,8 +110,13 @@ void CRegistrationView::OnFileSave(wxCommandEvent& /*event*/)
     CRegistrationDocument* document = GetRegistrationDocument();
     if (document == nullptr || document->IsReadOnly())
         return;
-    OnStoreLandmarks();
-    document->GetDatabase().UpdateFile();
+    if (OnStoreLandmarks())
+    {
+        std::string error;
+        if (!document->GetDatabase().UpdateFile(error))
+            Platform::ShowMessage("The project could not be saved.\r\n\r\n" + error, {},
+                                  Platform::MessageButtons::Ok, Platform::MessageIcon::Error);
+    }
 }
 
 void CRegistrationView::OnUpdateFileSave(wxUpdateUIEvent& event)
@@ -122,21 +127,9 @@ void CRegistrationView::OnUpdateFileSave(wxUpdateUIEvent& event)
 
 void CRegistrationView::OnFileSaveAs(wxCommandEvent& /*event*/)
 {
-    CRegistrationDocument* document = GetRegistrationDocument();
-    if (document == nullptr || IsBusy() || (m_paneA && m_paneA->IsLoading()) || (m_paneB && m_paneB->IsLoading()))
+    if (IsBusy() || (m_paneA && m_paneA->IsLoading()) || (m_paneB && m_paneB->IsLoading()))
         return;
-    // The panes' unsaved edits go with the project; when they cannot be written, nothing is saved.
-    if (!OnStoreLandmarks())
-        return;
-    const wxFileName current(wxString::FromUTF8(document->GetDatabase().GetPath()));
-    wxFileDialog dialog(GetFrame(), "Save Project As", current.GetPath(), current.GetName() + " copy.tess",
-                        "Project files (*.tess)|*.tess|All files (*)|*", wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
-    if (dialog.ShowModal() != wxID_OK)
-        return;
-    wxFileName target(dialog.GetPath());
-    if (!target.HasExt())
-        target.SetExt("tess");
-    document->SaveProjectAs(target.GetFullPath().utf8_string());
+    SaveProjectAsChosen();
 }
 
 void CRegistrationView::OnUpdateFileSaveAs(wxUpdateUIEvent& event)

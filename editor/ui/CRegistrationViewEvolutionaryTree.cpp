@@ -109,7 +109,7 @@ void CRegistrationView::BindTreeDialog(CEvolutionaryTreeDialog& dialog)
         wxEVT_BUTTON,
         [self, current](wxCommandEvent& event)
         {
-            if (!current() || self->OnStoreLandmarks())
+            if (!current() || self->OnStoreLandmarks("Computing the blobs"))
                 event.Skip();
         },
         CEvolutionaryTreeDialog::kComputeBlob);
@@ -132,7 +132,7 @@ void CRegistrationView::ShowEvolutionaryTree(int itemId)
     if (document == nullptr || window == nullptr || m_paneC == nullptr)
         return;
     // The tree's specimens are read from the project: the panes' unsaved landmarks go there first.
-    if (!OnStoreLandmarks())
+    if (!OnStoreLandmarks("Showing the evolutionary tree"))
         return;
     for (int pane = 0; pane < 3; ++pane)
         if (CRegistrationWindow* shown = GetPane(pane))

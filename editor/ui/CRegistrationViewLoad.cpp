@@ -4,7 +4,9 @@
 #include "editor/ui/ProjectHints.h"
 #include "editor/ui/panes/CMeshDataRegistrationWindow.h"
 #include "editor/ui/panes/CPointSetRegistrationWindow.h"
+#include "platform/Reporter.h"
 #include "project/CMeshData.h"
+#include "toolbox/DescribeMeshDrawing.h"
 
 #include <string>
 
@@ -53,6 +55,26 @@ void CRegistrationView::OnMeshLoaded(bool isA)
     pane->Refresh(false);
     pane->Update();
     RequestMorphAtSlider();
+    // Last: the warning about a mesh that draws nothing waits for its answer over the panes drawn.
+    ReportMeshDrawing(isA, meshData);
+}
+
+void CRegistrationView::ReportMeshDrawing(bool isA, const CMeshBlend::CMeshData& meshData)
+{
+    // A point set has no mesh by design, and a model that could not be read has said so already.
+    const CMesh& mesh = meshData.GetMesh();
+    const CMeshDrawingReport report = meshData.HasStorage() && mesh.GetVertexCount() > 0
+                                          ? DescribeMeshDrawing(mesh, meshData.GetName())
+                                          : CMeshDrawingReport();
+    std::string& shown = m_meshDrawingTexts[isA ? 0 : 1];
+    if (!report.text.empty())
+        ShowStatusText(report.text);
+    else if (!shown.empty() && GetStatusText() == shown)
+        ShowStatusText("");
+    shown = report.text;
+    if (report.drawsNothing)
+        Platform::ShowMessage(report.text, std::string(), Platform::MessageButtons::Ok,
+                              Platform::MessageIcon::Warning);
 }
 
 void CRegistrationView::RequestMorphAtSlider(EMorphFollow why)

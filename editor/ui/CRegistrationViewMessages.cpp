@@ -85,37 +85,6 @@ void CRegistrationView::PairPanes(bool allowed)
         ClearActiveCorrespondences(a.GetLandmarks(), b.GetLandmarks());
 }
 
-void CRegistrationView::ReportWriteFailure(const char* pane)
-{
-    CRegistrationDocument* document = GetRegistrationDocument();
-    std::string reason = document ? document->GetDatabase().GetLastError() : std::string();
-    std::string text =
-        std::string("The landmarks of pane ") + pane + " could not be written into the project.";
-    if (!reason.empty())
-        text += "\r\n\r\n" + reason;
-    Platform::ShowMessage(text, {}, Platform::MessageButtons::Ok, Platform::MessageIcon::Error);
-}
-
-bool CRegistrationView::OnStoreLandmarks()
-{
-    // A read-only project takes no edits and no writes: there is nothing to store.
-    const CRegistrationDocument* document = GetRegistrationDocument();
-    if (document != nullptr && document->IsReadOnly())
-        return true;
-    bool stored = true;
-    if (m_paneA && !m_paneA->WritePaneLandmarks())
-    {
-        ReportWriteFailure("A");
-        stored = false;
-    }
-    if (m_paneB && !m_paneB->WritePaneLandmarks())
-    {
-        ReportWriteFailure("B");
-        stored = false;
-    }
-    return stored;
-}
-
 void CRegistrationView::OnReloadLandmarks()
 {
     bool changed = false;

@@ -142,7 +142,7 @@ bool CViewRetrodeformation::Start(int method)
         return false;
     // The project holds what the panes show before the run, as for every project task; a failed store
     // stops it (the panes keep their edits).
-    if (!m_view.OnStoreLandmarks())
+    if (!m_view.OnStoreLandmarks("The retrodeformation"))
         return false;
     wxBusyCursor wait;
     // What each pane offers: its landmarks, its chosen dimensions and the middle vertex of the midline

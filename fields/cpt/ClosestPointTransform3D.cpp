@@ -1,6 +1,7 @@
 #include "fields/cpt/ClosestPointTransform3D.h"
 
 #include "fields/cpt/PassProgress.h"
+#include "toolbox/CProgressPoll.h"
 
 #include <new>
 
@@ -71,21 +72,21 @@ void ClosestPointTransform3D::CptPrintInfo3D(std::ostream& out) const
         << std::endl;
 }
 
-void ClosestPointTransform3D::CptCompute3D(int unsignedFlag, std::vector<Edge>& boundaryEdges,
+bool ClosestPointTransform3D::CptCompute3D(int unsignedFlag, std::vector<Edge>& boundaryEdges,
                                            std::vector<int>& boundaryVertices)
 {
     if (!m_grid.isSet())
-        return;
+        return true;
     if (!m_grid.reset())
         throw std::bad_alloc();
     const int mode = (unsignedFlag & 0xff) ? 1 : 0;
-    scanFaces(mode);
-    scanEdges(mode, boundaryEdges);
-    scanVertices(mode, boundaryVertices);
+    if (!scanFaces(mode) || !scanEdges(mode, boundaryEdges) || !scanVertices(mode, boundaryVertices))
+        return false;
     m_computed = true;
+    return true;
 }
 
-void ClosestPointTransform3D::scanFaces(int mode)
+bool ClosestPointTransform3D::scanFaces(int mode)
 {
     const int count = m_brep.getFaceCount();
     PassProgress progress(*m_log, "\tCalculating cpt for faces... ", count, "\t\t");
@@ -95,11 +96,14 @@ void ClosestPointTransform3D::scanFaces(int mode)
         face.buildPolyhedron(m_polyhedron, m_maximumDistance, m_grid.lattice());
         scanInto(face, mode);
         progress.step(j);
+        if (!CProgressPoll::GoOn(m_poll))
+            return false;
     }
     progress.finish();
+    return true;
 }
 
-void ClosestPointTransform3D::scanEdges(int mode, std::vector<Edge>& boundaryEdges)
+bool ClosestPointTransform3D::scanEdges(int mode, std::vector<Edge>& boundaryEdges)
 {
     const int count = m_brep.getEdgeCount();
     PassProgress progress(*m_log, "\n\tCalculating cpt for edges... ", count, "\t\t");
@@ -118,11 +122,14 @@ void ClosestPointTransform3D::scanEdges(int mode, std::vector<Edge>& boundaryEdg
             scanInto(first, mode);
         }
         progress.step(k);
+        if (!CProgressPoll::GoOn(m_poll))
+            return false;
     }
     progress.finish();
+    return true;
 }
 
-void ClosestPointTransform3D::scanVertices(int mode, std::vector<int>& boundaryVertices)
+bool ClosestPointTransform3D::scanVertices(int mode, std::vector<int>& boundaryVertices)
 {
     const int count = m_brep.getVertexCount();
     PassProgress progress(*m_log, "\n\tCalculating cpt for vertices... ", count, "\t");
@@ -146,15 +153,18 @@ void ClosestPointTransform3D::scanVertices(int mode, std::vector<int>& boundaryV
         else
             boundaryVertices.push_back(i);
         progress.step(i);
+        if (!CProgressPoll::GoOn(m_poll))
+            return false;
     }
     progress.finish();
+    return true;
 }
 
-void ClosestPointTransform3D::CptBoundaryUnsigned3D(const std::vector<Edge>& boundaryEdges,
+bool ClosestPointTransform3D::CptBoundaryUnsigned3D(const std::vector<Edge>& boundaryEdges,
                                                     const std::vector<int>& boundaryVertices)
 {
     if (!m_grid.isSet())
-        return;
+        return true;
     *m_log << "\n\n\tBoundary actions: "
            << "Computing unsigned distances... "
            << "\n";
@@ -169,6 +179,8 @@ void ClosestPointTransform3D::CptBoundaryUnsigned3D(const std::vector<Edge>& bou
             scanInto(edge, 1);
         }
         edges.step(k);
+        if (!CProgressPoll::GoOn(m_poll))
+            return false;
     }
     edges.finish();
     const int vertexCount = static_cast<int>(boundaryVertices.size());
@@ -179,8 +191,11 @@ void ClosestPointTransform3D::CptBoundaryUnsigned3D(const std::vector<Edge>& bou
         vertex.buildCube(m_polyhedron, m_maximumDistance, m_grid.lattice());
         scanInto(vertex, 1);
         vertices.step(k);
+        if (!CProgressPoll::GoOn(m_poll))
+            return false;
     }
     vertices.finish();
+    return true;
 }
 
 } // namespace cpt

@@ -7,6 +7,8 @@
 #include <ostream>
 #include <vector>
 
+class CProgressPoll;
+
 namespace cpt
 {
 
@@ -24,6 +26,8 @@ public:
 
     // Where the passes report their progress; null for nowhere. The stream must outlive the calls.
     void setLog(std::ostream* log);
+    // Asked after every element scanned whether to go on; null for always. It must outlive the calls.
+    void setPoll(CProgressPoll* poll) { m_poll = poll; }
 
     // Nothing beyond the maximum distance is computed.
     void CptSetParameters3D(float maximumDistance);
@@ -38,11 +42,12 @@ public:
     // The state report.
     void CptPrintInfo3D(std::ostream& out) const;
     // Resets the grids and scans faces, interior edges and vertices; open boundary edges (two records each)
-    // and boundary vertices are appended to the lists. Unsigned flag: only its low byte counts.
-    void CptCompute3D(int unsignedFlag, std::vector<Edge>& boundaryEdges, std::vector<int>& boundaryVertices);
+    // and boundary vertices are appended to the lists. Unsigned flag: only its low byte counts. False when
+    // the poll asked to stop (the grids then hold part of the transform).
+    bool CptCompute3D(int unsignedFlag, std::vector<Edge>& boundaryEdges, std::vector<int>& boundaryVertices);
     // Gives the grid points around the listed boundary elements unsigned distances where they are strictly
-    // nearer than what is stored.
-    void CptBoundaryUnsigned3D(const std::vector<Edge>& boundaryEdges,
+    // nearer than what is stored. False when the poll asked to stop.
+    bool CptBoundaryUnsigned3D(const std::vector<Edge>& boundaryEdges,
                                const std::vector<int>& boundaryVertices);
 
     const BRep& brep() const { return m_brep; }
@@ -55,12 +60,13 @@ private:
         m_scan.scan(m_polyhedron, extents[0], extents[1], extents[2],
                     [&](int i, int j, int k) { m_grid.update(i, j, k, element, m_maximumDistance, mode); });
     }
-    void scanFaces(int mode);
-    void scanEdges(int mode, std::vector<Edge>& boundaryEdges);
-    void scanVertices(int mode, std::vector<int>& boundaryVertices);
+    bool scanFaces(int mode);
+    bool scanEdges(int mode, std::vector<Edge>& boundaryEdges);
+    bool scanVertices(int mode, std::vector<int>& boundaryVertices);
 
     std::ostream m_null{nullptr};
     std::ostream* m_log;
+    CProgressPoll* m_poll = nullptr;
     float m_maximumDistance = 0;
     float m_domain[6] = {0, 0, 0, 0, 0, 0};
     Grid m_grid;

@@ -2,7 +2,9 @@
 
 // Landmarks placed on a scan that is symmetric about the plane x = 0 (y up), as a user places them: three
 // left structures and their right counterparts a little off the exact mirror place, the midline
-// structures, and a base plane either through the midline or across the body (coronal, z constant).
+// structures, and a base plane through the midline, across the body at half its height (transverse, its
+// first axis running from left to right, as the program's menu asks) or across the body from front to
+// back (coronal, z constant, its first axis running up).
 
 #include "landmarks/CLandmarkData.h"
 
@@ -21,8 +23,9 @@ using Point = Toolbox::CPoint<float>;
 
 enum class Plane
 {
-    Midline, // the base plane's corners lie on x = 0
-    Coronal  // the base plane's corners lie on z = the middle of the scan's depth
+    Midline,    // the base plane's corners lie on x = 0
+    Transverse, // on y = the middle of the scan's height, the first axis along x
+    Coronal     // on z = the middle of the scan's depth, the first axis along y
 };
 
 struct CBounds
@@ -90,17 +93,19 @@ inline CLandmarkData Place(const CMesh& mesh, Plane plane, float slip)
     const auto midline = [slip](float x) { return std::abs(x) < 0.5f * slip; };
     const float y0 = b.low.y + 0.25f * (b.high.y - b.low.y);
     const float y1 = b.low.y + 0.75f * (b.high.y - b.low.y);
+    const float yc = 0.5f * (b.low.y + b.high.y);
+    const float z0 = b.low.z + 0.25f * (b.high.z - b.low.z);
+    const float z1 = b.low.z + 0.75f * (b.high.z - b.low.z);
     const float zc = 0.5f * (b.low.z + b.high.z);
+    const float xl = -0.5f * half;
+    const float xr = 0.5f * half;
     std::array<Point, 4> corners;
     if (plane == Plane::Midline)
-    {
-        const float z0 = b.low.z + 0.25f * (b.high.z - b.low.z);
-        const float z1 = b.low.z + 0.75f * (b.high.z - b.low.z);
         corners = {Point(0, y0, z0), Point(0, y0, z1), Point(0, y1, z0), Point(0, y1, z1)};
-    }
+    else if (plane == Plane::Transverse)
+        corners = {Point(xl, yc, z0), Point(xr, yc, z0), Point(xl, yc, z1), Point(xr, yc, z1)};
     else
-        corners = {Point(-0.5f * half, y0, zc), Point(0.5f * half, y0, zc), Point(-0.5f * half, y1, zc),
-                   Point(0.5f * half, y1, zc)};
+        corners = {Point(xl, y0, zc), Point(xl, y1, zc), Point(xr, y0, zc), Point(xr, y1, zc)};
     CLandmarkData data;
     for (int k = 0; k < 4; ++k)
         data.SetBasePlanePoint(k, AddPoint(data, corners[static_cast<std::size_t>(k)]));

@@ -40,6 +40,7 @@ protected:
         return static_cast<int>(std::lround((y + 1) * 10)) * n + static_cast<int>(std::lround((x + 1) * 10));
     }
     CMeshBlend::CMeshData specimen;
+    std::string why;
 };
 
 } // namespace
@@ -50,7 +51,7 @@ TEST_F(BuildPatchGridTest, FillsTheRegionsExtentsAroundTheClick)
     click.position = Point(0, 0, 0);
     std::array<CLandmarkPoint, 9> grid{};
     ASSERT_TRUE(BuildPatchGrid(specimen.GetMesh(), specimen.GetMeshSearch(), VertexAt(0, 0), click,
-                               Region(-0.8f, 0.8f, -0.4f, 0.4f), grid));
+                               Region(-0.8f, 0.8f, -0.4f, 0.4f), grid, why));
     // The first axis runs along x (the longer side), the second along y; the axes' signs are free.
     EXPECT_NEAR(0, grid[4].position.Distance(click.position), 1e-5f) << "the centre is the click";
     for (int k : {1, 7})
@@ -88,10 +89,12 @@ TEST_F(BuildPatchGridTest, FailsWhenAnEdgeMiddleLeavesTheSurface)
     click.position = Point(0.8f, 0, 0);
     std::array<CLandmarkPoint, 9> grid{};
     EXPECT_FALSE(BuildPatchGrid(specimen.GetMesh(), specimen.GetMeshSearch(), VertexAt(0.8f, 0), click,
-                                Region(-0.2f, 1.0f, -0.3f, 0.3f), grid));
+                                Region(-0.2f, 1.0f, -0.3f, 0.3f), grid, why));
+    EXPECT_NE(std::string::npos, why.find("past the edge")) << why;
     EXPECT_FALSE(BuildPatchGrid(specimen.GetMesh(), specimen.GetMeshSearch(), -1, click,
-                                Region(-0.2f, 1.0f, -0.3f, 0.3f), grid))
+                                Region(-0.2f, 1.0f, -0.3f, 0.3f), grid, why))
         << "no seed vertex";
+    EXPECT_NE(std::string::npos, why.find("no vertex")) << why;
 }
 
 TEST_F(BuildPatchGridTest, PullsTheCornersInUntilTheyHit)
@@ -110,7 +113,7 @@ TEST_F(BuildPatchGridTest, PullsTheCornersInUntilTheyHit)
     CLandmarkPoint click;
     click.position = Point(0, 0, 0);
     std::array<CLandmarkPoint, 9> grid{};
-    ASSERT_TRUE(BuildPatchGrid(mesh, specimen.GetMeshSearch(), VertexAt(0, 0), click, region, grid));
+    ASSERT_TRUE(BuildPatchGrid(mesh, specimen.GetMeshSearch(), VertexAt(0, 0), click, region, grid, why));
     const Toolbox::CVector<float> edges =
         (grid[1].position - click.position) + (grid[3].position - click.position);
     const Toolbox::CVector<float> corner = grid[0].position - click.position;
@@ -129,8 +132,8 @@ TEST_F(BuildPatchGridTest, FailsWhenTheRegionSpansNoArea)
     for (const std::set<int>& region : {std::set<int>{VertexAt(0, 0)}, Region(-0.5f, 0.5f, 0, 0)})
     {
         std::array<CLandmarkPoint, 9> grid{};
-        EXPECT_FALSE(
-            BuildPatchGrid(specimen.GetMesh(), specimen.GetMeshSearch(), VertexAt(0, 0), click, region, grid))
+        EXPECT_FALSE(BuildPatchGrid(specimen.GetMesh(), specimen.GetMeshSearch(), VertexAt(0, 0), click,
+                                    region, grid, why))
             << region.size() << " vertices";
     }
 }

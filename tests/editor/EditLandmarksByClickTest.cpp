@@ -2,12 +2,18 @@
 // curves and dimensions, selection toggling.
 #include "editor/EditLandmarksByClick.h"
 
+#include "editor/BumpyPlate.h"
 #include "editor/CHighlightRecord.h"
 #include "landmarks/CLandmarkData.h"
 #include "toolbox/CMesh.h"
 #include "toolbox/CMeshSearch.h"
+#include "toolbox/CPlyFile.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <utility>
 
 namespace
 {
@@ -34,9 +40,11 @@ struct Editor
     CMesh mesh;
     CMeshSearch search;
     CPatchConstruction construction;
+    std::string why;
     void Click(int mode, const CPaneClick& click, bool ctrl = false)
     {
-        ApplyClick(data, highlight, mode, click, 0.1f, ctrl, mesh, search, construction);
+        why.clear();
+        ApplyClick(data, highlight, mode, click, 0.1f, ctrl, mesh, search, construction, why);
     }
 };
 } // namespace
@@ -119,7 +127,75 @@ TEST(EditLandmarksByClickTest, PatchNeedsASurfaceTriangle)
 {
     Editor e;
     e.Click(EditMode::kPatch, Surface(0));
+    EXPECT_NE(std::string::npos, e.why.find("no triangle")) << e.why;
     e.Click(EditMode::kPatch, Point(0));
+    EXPECT_NE(std::string::npos, e.why.find("on a landmark point")) << e.why;
     EXPECT_EQ(e.data.GetNumberOfPatches(), 0);
     EXPECT_EQ(e.construction.patch, -1);
+    e.Click(EditMode::kSinglePoint, Surface(0));
+    EXPECT_EQ("", e.why) << "only the patch tools explain a click";
+}
+
+namespace
+{
+// A patch-tool click on the middle of triangle t of the specimen: the surface hit as the pane picks it.
+CPaneClick TriangleClick(const CMesh& mesh, int t)
+{
+    const TRI& triangle = mesh.GetTriangle(t);
+    float centre[3] = {0, 0, 0};
+    for (int c = 0; c < 3; ++c)
+        for (int k = 0; k < 3; ++k)
+            centre[k] += mesh.GetVertex(triangle.GetVertex(c))[k] / 3.0f;
+    CPaneClick click;
+    click.surface = true;
+    click.triangle = t;
+    click.record.position = Toolbox::CPoint<float>(centre[0], centre[1], centre[2]);
+    return click;
+}
+} // namespace
+
+// Every patch-tool click on the surface either builds a patch or says why not, on a bumpy plate and on the
+// real scan, where most places are too curved for the 5-degree region (two Shift-clicks making nothing
+// and saying nothing was the fault).
+TEST(EditLandmarksByClickTest, APatchClickThatBuildsNothingSaysWhy)
+{
+    CMeshBlend::CMeshData plate;
+    EditorTestSupport::MakeBumpyPlate(plate, 41, 4.0f, 3.0f);
+    CMeshBlend::CMeshData bunny;
+    std::string error;
+    ASSERT_TRUE(
+        CPlyFile().Load(TESSOREL_TEST_DATA_DIR "/bunny.ply", bunny.GetMesh(), CProgressManager(), error))
+        << error;
+    bunny.GetMesh().Update(CProgressManager());
+    bunny.GetMeshSearch().Build(bunny.GetMesh());
+    for (auto [name, specimen] : {std::pair{"bumpy plate", &plate}, std::pair{"bunny", &bunny}})
+    {
+        SCOPED_TRACE(name);
+        const CMesh& mesh = specimen->GetMesh();
+        int built = 0;
+        int refused = 0;
+        for (int mode : {EditMode::kPatch, EditMode::kFlexiblePatch})
+            for (int t = 0; t < mesh.GetTriangleCount(); t += std::max(1, mesh.GetTriangleCount() / 40))
+            {
+                CLandmarkData data;
+                CHighlightRecord highlight;
+                CPatchConstruction construction;
+                std::string why;
+                ApplyClick(data, highlight, mode, TriangleClick(mesh, t), 0.01f, false, mesh,
+                           specimen->GetMeshSearch(), construction, why);
+                const int made = data.GetNumberOfPatches() + data.GetNumberOfFlexiblePatches();
+                if (made == 0)
+                {
+                    ++refused;
+                    EXPECT_EQ(0u, why.find("No patch was placed: ")) << "triangle " << t << ": " << why;
+                }
+                else
+                {
+                    ++built;
+                    EXPECT_EQ("", why) << "triangle " << t;
+                }
+            }
+        EXPECT_GT(refused, 0) << "the fixture shows the silent case";
+        RecordProperty(std::string(name) + " built", built);
+    }
 }

@@ -140,14 +140,17 @@ TEST_F(BlendBlobDriverTest, BadInputsFailWithAMessage)
     EXPECT_NE(extract.str().find("Can only extract items from a BLOB containing meshes.\n"),
               std::string::npos);
 
-    // Pass 2 reports the phases of its one step; an answer of false in any phase ends the pass with -1.
+    // Pass 2 reports the phases of its one step (a phase is asked again while its work runs); an answer of
+    // false in any phase ends the pass with -1.
     std::vector<int> steps;
     CProgressManager phases;
     phases.SetProgressCallback(
         [](int step, int total, void* out)
         {
             EXPECT_EQ(4, total);
-            static_cast<std::vector<int>*>(out)->push_back(step);
+            auto& seen = *static_cast<std::vector<int>*>(out);
+            if (seen.empty() || seen.back() != step)
+                seen.push_back(step);
             return true;
         },
         &steps);
@@ -189,7 +192,8 @@ TEST(BlendBlobDriverClampTest, AFlatInputLongerThanTheGridAllowsIsClampedAndSaid
             CBlobBase::MissingList missing;
             ASSERT_TRUE(blob.OpenOrCreate(path, 1, 1, &missing));
             const CMesh strip = FieldTestMeshes::MakeMesh(
-                {{0, 0, 0}, {c.width, 0, 0}, {c.width, c.length, 0}, {0, c.length, 0}}, {{0, 1, 2}, {0, 2, 3}});
+                {{0, 0, 0}, {c.width, 0, 0}, {c.width, c.length, 0}, {0, c.length, 0}},
+                {{0, 1, 2}, {0, 2, 3}});
             ASSERT_TRUE(blob.WriteMesh(0, 0, strip, 1.0f));
             CSimplePointSet points;
             ASSERT_TRUE(blob.WriteInfo(0, points, {0, 0, 0}, 1.0f, {0, 0, 0, 0}));

@@ -3,6 +3,7 @@
 #include "FieldTestMeshes.h"
 #include "toolbox/CPlyFile.h"
 #include "toolbox/CProgressManager.h"
+#include "toolbox/CProgressPoll.h"
 
 #include <gtest/gtest.h>
 
@@ -418,6 +419,16 @@ TEST(SparseDistanceFieldTest, OversizedLatticesAreClampedAndSaySo)
 
 namespace
 {
+// The bunny scan of the test data.
+CMesh LoadBunny()
+{
+    CMesh bunny;
+    std::string error;
+    EXPECT_TRUE(CPlyFile().Load(TESSOREL_TEST_DATA_DIR "/bunny.ply", bunny, CProgressManager(), error))
+        << error;
+    return bunny;
+}
+
 // Whether p lies inside the closed mesh: its winding number, summed from the solid angles of the triangles.
 bool Inside(const CMesh& mesh, const Point& p)
 {
@@ -448,10 +459,8 @@ bool Inside(const CMesh& mesh, const Point& p)
 // the nearest point is on its rim.
 TEST(SparseDistanceFieldTest, SidesFollowTheMeshNormalsAndAreUnknownBeyondOpenRims)
 {
-    CMesh bunny;
-    std::string error;
-    ASSERT_TRUE(CPlyFile().Load(TESSOREL_TEST_DATA_DIR "/bunny.ply", bunny, CProgressManager(), error))
-        << error;
+    const CMesh bunny = LoadBunny();
+    ASSERT_GT(bunny.GetVertexCount(), 0);
     const float box[6] = {-6, 6, -1, 11, -5, 5};
     const int size[3] = {48, 48, 40};
     SparseDistanceField field;
@@ -498,5 +507,52 @@ TEST(SparseDistanceFieldTest, SidesFollowTheMeshNormalsAndAreUnknownBeyondOpenRi
                                             .Get(at[0], at[1], at[2])
                                             .Dot(squareSides.Get(at[0], at[1], at[2])) > 0);
         }
+    }
+}
+
+// A stop answer ends the field of a real scan inside the closest point transform, after its first face,
+// with "Stopped.": the grids then hold a sliver of the band. The same poll, given the go-ahead, lets the
+// whole field be computed.
+TEST(SparseDistanceFieldTest, AStopAnswerEndsTheFieldInsideTheTransform)
+{
+    const CMesh bunny = LoadBunny();
+    ASSERT_GT(bunny.GetVertexCount(), 0);
+    const float box[6] = {-6, 6, -1, 11, -5, 5};
+    const int size[3] = {96, 96, 80};
+    const auto setNodes = [](const SparseDistanceField& field)
+    {
+        int count = 0;
+        field.GetDistanceGrid().ForEachSet([&](int, int, int, float) { ++count; });
+        return count;
+    };
+    for (const bool goOn : {true, false})
+    {
+        int asked = 0;
+        std::pair<int*, bool> state{&asked, goOn};
+        CProgressManager progress;
+        progress.SetProgressCallback(
+            [](int step, int total, void* data)
+            {
+                auto* s = static_cast<std::pair<int*, bool>*>(data);
+                ++*s->first;
+                EXPECT_EQ(std::make_pair(2, 3), std::make_pair(step, total)); // the step it was made with
+                return s->second;
+            },
+            &state);
+        CProgressPoll poll(&progress, 2, 3);
+        SparseDistanceField field;
+        field.SetPoll(&poll);
+        const bool done = field.ComputeForBlending(bunny, box, size, 0.8f, 0.16f);
+        EXPECT_EQ(goOn, done);
+        if (goOn)
+        {
+            EXPECT_GT(setNodes(field), 100000);
+            continue;
+        }
+        EXPECT_EQ("Stopped.", field.GetError());
+        EXPECT_EQ(1, asked) << "a stop answer is final: the poll asks no more";
+        EXPECT_LT(setNodes(field), 2000);
+        EXPECT_TRUE(poll.IsStopped());
+        EXPECT_FALSE(poll.GoOn());
     }
 }

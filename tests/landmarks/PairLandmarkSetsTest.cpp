@@ -272,3 +272,45 @@ TEST(PairLandmarkSetsTest, NamesWithDotsAreDistinctSpecimens)
     EXPECT_TRUE(CheckCommonAtlas({&e, &f}, atlases));
     EXPECT_EQ((std::vector<std::string>{"AMNH.1001", "AMNH.1002"}), atlases);
 }
+
+// A specimen renamed after it was paired with the atlas: its record names its old name, and the atlas's
+// record names that old name too. Neither counts for the new name, so pairing finds no pair on either
+// side, and pairing afresh writes new records on both sides beside the old ones, which are kept (also
+// through a stored stream) and count again once the specimen takes its old name back.
+TEST(PairLandmarkSetsTest, ARenamedSpecimenIsUnpairedUntilItTakesItsOldNameAgain)
+{
+    CLandmarkData atlas = Named("atlas"), specimen = Named("spec");
+    Pair(atlas, "spec", {{{0, 0}, {1, 1}, {2, 2}}, {}, {}});
+    Pair(specimen, "atlas", {{{0, 0}, {1, 1}, {2, 2}}, {}, {}});
+
+    specimen.SetModelName("spec renamed");
+    PairLandmarkSets(atlas, specimen, nullptr, nullptr);
+    for (const CLandmarkData* set : {&atlas, &specimen})
+    {
+        CPrimitiveSelection paired;
+        set->GetPairedPrimitives(&paired);
+        EXPECT_TRUE(paired.singlePoints.empty()) << set->GetModelName();
+        EXPECT_EQ(2, set->GetNumberOfCorrespondences()) << set->GetModelName();
+    }
+    EXPECT_EQ("spec renamed", specimen.GetActiveCorrespondence()->GetNameA());
+    EXPECT_EQ("spec renamed", atlas.GetActiveCorrespondence()->GetNameB());
+
+    // Paired afresh under the new name.
+    atlas.GetActiveCorrespondence()->SetSinglePointPair(0, 1);
+    specimen.GetActiveCorrespondence()->SetSinglePointPair(1, 0);
+    PairLandmarkSets(atlas, specimen, nullptr, nullptr);
+    ExpectPairs(*atlas.GetActiveCorrespondence(), {{{0, 1}}, {}, {}});
+    ExpectPairs(*specimen.GetActiveCorrespondence(), {{{1, 0}}, {}, {}});
+
+    // Stored and read back, both of the specimen's records stay apart.
+    CLandmarkData stored;
+    bool newer = false;
+    ASSERT_TRUE(ReadBytes(StreamOf(specimen), stored, newer));
+    EXPECT_EQ(0, stored.GetDuplicatesMergedOnRead());
+    EXPECT_EQ(2, stored.GetNumberOfCorrespondences());
+
+    stored.SetModelName("spec");
+    PairLandmarkSets(atlas, stored, nullptr, nullptr);
+    ExpectPairs(*atlas.GetActiveCorrespondence(), {{{0, 0}, {1, 1}, {2, 2}}, {}, {}});
+    ExpectPairs(*stored.GetActiveCorrespondence(), {{{0, 0}, {1, 1}, {2, 2}}, {}, {}});
+}

@@ -225,6 +225,25 @@ TEST_F(ExportProjectSelectionTest, SpecimensWithoutACorrespondenceAreNamedAndNot
         messages);
 }
 
+// A specimen renamed after it was paired is unpaired under its new name (the atlas's record names the
+// old one): the export names it and writes nothing. Renamed back, its kept records pair it again and the
+// export writes what it wrote before.
+TEST_F(ExportProjectSelectionTest, ARenamedSpecimenIsUnpairedUntilItTakesItsOldNameAgain)
+{
+    const Files before = Export({group}, kPointFormats);
+    ASSERT_TRUE(succeeded) << testing::PrintToString(messages);
+    database.GetItem(a2).SetName("a2 renamed");
+    const Files renamed = Export({group}, kPointFormats);
+    EXPECT_FALSE(succeeded);
+    EXPECT_TRUE(renamed.empty()) << testing::PrintToString(Names(renamed));
+    ASSERT_EQ(1u, messages.size());
+    EXPECT_NE(std::string::npos, messages[0].find("\r\n\ta2 renamed\r\n")) << messages[0];
+    messages.clear();
+    database.GetItem(a2).SetName("a2");
+    EXPECT_EQ(before, Export({group}, kPointFormats));
+    EXPECT_TRUE(succeeded) << testing::PrintToString(messages);
+}
+
 TEST_F(ExportProjectSelectionTest, CalibratedCoordinatesAreScaledByTheMeasuredFactor)
 {
     const std::vector<int> formats = {CExportSelection::kFlagPoints, CExportSelection::kFlagPly,

@@ -383,3 +383,37 @@ TEST_F(ExportStudiesTest, TargetThatIsTheOpenProjectIsRefused)
     EXPECT_TRUE(database.Open(path));
     EXPECT_EQ(s1, database.FindItem("s1", 0, false));
 }
+
+// A landmark file is taken as written: two landmarks at one position and a coordinate 9999 under the
+// missing-data text NA stay three landmarks, and every export lines them up with the atlas's three.
+TEST_F(ExportStudiesTest, ALandmarkFileExportsAsItWasWritten)
+{
+    const std::string file = folder.File("placeholders.dta");
+    const std::string text = "1 1L 9 1 NA Dim=3\ns3\n10 0 0  10 0 0  9999 0 0\n";
+    StreamTest::WriteRawFile(file, std::vector<unsigned char>(text.begin(), text.end()));
+    CImportQuestions import;
+    int id = 0;
+    ASSERT_TRUE(database.ImportFile(file, 0, import, id, "NA"));
+    const int s3 = database.FindItem("s3", 0, false);
+    ASSERT_NE(0, s3);
+    EXPECT_EQ(3, Read(s3).GetNumberOfPoints());
+    EXPECT_EQ(3, Read(s3).GetNumberOfSinglePoints());
+    Pair(s3);
+    std::vector<std::pair<int, int>> jobs = JobsFor(CExportParameters::kNtsys, {atlas, s1, s3});
+    jobs.emplace_back(CExportParameters::kPoints, s3);
+    Export(jobs);
+    EXPECT_TRUE(succeeded) << testing::PrintToString(messages);
+    const Points written{{10, 0, 0}, {10, 0, 0}, {9999, 0, 0}};
+    EXPECT_EQ(written, ReadPts("s3.pts"));
+    CSpecimenSet ntsys;
+    std::string error;
+    ASSERT_TRUE(ntsys.ReadFile(folder.File("out1/landmarks.dta"), "9999", error)) << error;
+    ASSERT_EQ(3, ntsys.GetSpecimenCount());
+    EXPECT_EQ("s3", ntsys.GetSpecimen(2).name);
+    ASSERT_EQ(3, ntsys.GetSpecimen(2).points.GetCount());
+    for (int i = 0; i < 3; ++i)
+    {
+        EXPECT_FALSE(ntsys.GetSpecimen(2).points.IsMissing(i)) << i;
+        EXPECT_EQ(written[static_cast<std::size_t>(i)], *ntsys.GetSpecimen(2).points.GetPoint(i)) << i;
+    }
+}

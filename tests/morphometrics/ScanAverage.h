@@ -47,6 +47,7 @@ inline CMesh OpenBelow(const CMesh& mesh, float y)
     }
     CMesh open;
     open.Allocate(mesh.GetVertexCount(), static_cast<int>(kept.size()));
+    open.SetColored(false); // a scan without colours, as the source
     for (int v = 0; v < mesh.GetVertexCount(); ++v)
         open.GetVertex(v) = mesh.GetVertex(v);
     for (std::size_t t = 0; t < kept.size(); ++t)
@@ -56,8 +57,9 @@ inline CMesh OpenBelow(const CMesh& mesh, float y)
 }
 
 // Writes the specimens (the atlas first) as files into folder and averages them at the resolution,
-// expecting success; the work files go to folder + "work/".
-inline CMesh Average(std::vector<CMeshBlend::CMeshData>& specimens, const std::string& folder, int resolution)
+// expecting success; the work files go to folder + "work/". messages, when given, receives the reports.
+inline CMesh Average(std::vector<CMeshBlend::CMeshData>& specimens, const std::string& folder, int resolution,
+                     std::string* reports = nullptr)
 {
     CMeshBlend::CMeshList list;
     for (CMeshBlend::CMeshData& specimen : specimens)
@@ -83,6 +85,8 @@ inline CMesh Average(std::vector<CMeshBlend::CMeshData>& specimens, const std::s
     EXPECT_EQ(CSpeciesAverageResult::Done,
               ComputeSpeciesAverage(input, CProgressManager(), CProgressManager(), average, written, options))
         << messages;
+    if (reports)
+        *reports = messages;
     return average;
 }
 

@@ -14,6 +14,7 @@
 #include "toolbox/CProgressManager.h"
 #include "toolbox/MeshEdgeUses.h"
 #include "toolbox/StreamTestSupport.h"
+#include "toolbox/SurfaceColor.h"
 
 #include <gtest/gtest.h>
 
@@ -27,14 +28,12 @@ using Point = Toolbox::CPoint<float>;
 namespace
 {
 
-
 CMesh Decimated(const CMesh& mesh, int triangles)
 {
     CMesh result;
     result.DecimateFrom(mesh, triangles, CProgressManager());
     return result;
 }
-
 
 // A turn by angle (radians) about the axis (unit), then a shift.
 AtlasScene::Motion Turn(float angle, Toolbox::CVector<float> axis, Toolbox::CVector<float> shift)
@@ -114,4 +113,44 @@ TEST_P(SpeciesAverageScanTest, AnOpenScanAmongClosedOnesStillAveragesIntoAClosed
     EXPECT_EQ(0, counts.boundary);
     EXPECT_EQ(0, counts.nonManifold);
     EXPECT_EQ(1, counts.components);
+}
+
+// A painted scan and an unpainted copy (decimated, moved and turned): the copy counts with the colour it is
+// drawn in, so every vertex of the average takes the mean of the paint and the surface colour, none black.
+TEST(SpeciesAverageColourTest, AnUncolouredScanBlendsWithTheColourItIsDrawnIn)
+{
+    const CMesh bunny = LoadBunny();
+    CMesh painted = bunny;
+    const CMesh::Color paint = {40, 200, 40};
+    painted.SetColorSets({CMesh::ColorSet(static_cast<std::size_t>(bunny.GetVertexCount()), paint)},
+                         {"default"});
+    CMesh plain = Decimated(bunny, 2600);
+    plain.SetColored(false);
+    std::vector<Point> points;
+    for (int v = 0; v < bunny.GetVertexCount(); v += bunny.GetVertexCount() / 6)
+        points.push_back(bunny.GetVertex(v));
+    std::vector<CMeshBlend::CMeshData> specimens(2);
+    AtlasScene::MakeScanSpecimen(specimens[0], "atlas.ply", painted, points,
+                                 [](const Point& p) { return p; });
+    AtlasScene::MakeScanSpecimen(specimens[1], "s1.ply", plain, points,
+                                 Turn(0.5f, {0, 0.6f, 0.8f}, {3, -1, 2}));
+    AtlasScene::MirrorPairs(specimens[1].GetLandmarks(), specimens[0].GetLandmarks());
+    StreamTest::TempFolder temp;
+    const CMesh average = ScanAverage::Average(specimens, temp.File(""), 100);
+    ASSERT_TRUE(average.IsColored());
+    ASSERT_GT(average.GetVertexCount(), 1000);
+    int black = 0, off = 0;
+    for (int v = 0; v < average.GetVertexCount(); ++v)
+    {
+        const std::uint8_t* c = average.GetVertexColor(v);
+        black += c[0] < 30 && c[1] < 30 && c[2] < 30 ? 1 : 0;
+        for (int k = 0; k < 3; ++k)
+            if (std::abs(c[k] - (paint[k] + kSurfaceColor[k]) / 2) > 12)
+            {
+                ++off;
+                break;
+            }
+    }
+    EXPECT_EQ(0, black);
+    EXPECT_LT(off, average.GetVertexCount() / 100) << "of " << average.GetVertexCount();
 }

@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <sstream>
 
 using CMeshBlend::CMeshList;
 using CMeshBlend::CMeshName;
@@ -25,6 +26,27 @@ using Point = Toolbox::CPoint<float>;
 
 namespace
 {
+
+// A specimen's file as the alignment's copies read it, whose own entry in the list cannot load the mesh:
+// what the average's last step, placing it in the atlas's frame, meets when the atlas became unreadable.
+class CUnreadableAtTheEnd : public CMeshBlend::CMeshInterface
+{
+public:
+    explicit CUnreadableAtTheEnd(CMeshName* file) : m_file(file) {}
+    CMeshInterface* Clone() const override { return m_file->Clone(); }
+    bool LoadMesh(CMesh&) override { return false; }
+    bool SaveMesh(const CMesh& mesh) override { return m_file->SaveMesh(mesh); }
+    bool LoadLowResMesh(CMesh& mesh) override { return m_file->LoadLowResMesh(mesh); }
+    bool ReadLandmarks(CLandmarkData& data, bool& newer) override
+    {
+        return m_file->ReadLandmarks(data, newer);
+    }
+    bool WriteLandmarks(const CLandmarkData& data) override { return m_file->WriteLandmarks(data); }
+    std::string GetName() const override { return m_file->GetName(); }
+
+private:
+    std::unique_ptr<CMeshName> m_file;
+};
 
 // Three sphere specimens "atlas.ply", "s1.ply", "s2.ply" of one shape under rigid motions, as files with
 // their landmark files.
@@ -54,11 +76,16 @@ protected:
     }
 
     CSpeciesAverageResult Run(const std::vector<std::string>& names, const CProgressManager& progress,
-                              CMesh& average, std::string& written)
+                              CMesh& average, std::string& written,
+                              const CProgressManager& work = CProgressManager(), std::ostream* log = nullptr,
+                              bool atlasUnreadableAtTheEnd = false)
     {
         CMeshList list;
         for (const std::string& name : names)
-            list.Add(CMeshName::Create(folder, name));
+            if (atlasUnreadableAtTheEnd && list.GetCount() == 0)
+                list.Add(new CUnreadableAtTheEnd(CMeshName::Create(folder, name)));
+            else
+                list.Add(CMeshName::Create(folder, name));
         CSpeciesAverageInput input;
         input.specimens = &list;
         input.folder = folder + "work/";
@@ -66,7 +93,7 @@ protected:
         input.plyPath = folder + "project average.ply";
         CAlignmentOptions options;
         options.report = [this](const std::string& text) { messages.push_back(text); };
-        return ComputeSpeciesAverage(input, progress, CProgressManager(), average, written, options);
+        return ComputeSpeciesAverage(input, progress, work, average, written, options, log);
     }
 
     StreamTest::TempFolder temp;
@@ -151,4 +178,67 @@ TEST_F(SpeciesAverageTest, MissingSpecimenFailsAndCancelStops)
     EXPECT_EQ(0, average.GetVertexCount());
     EXPECT_TRUE(written.empty());
     EXPECT_FALSE(std::filesystem::exists(folder + "project average.ply"));
+}
+
+// Cancel while the first specimen's distance field is computed: the work's first question after the
+// blending began, asked after the field's first triangle, answers stop, and the average ends there,
+// cancelled, asking nothing more: the transform does not finish, no other specimen's field is begun and
+// nothing is written.
+TEST_F(SpeciesAverageTest, CancelInsideAFieldStopsTheAverageThere)
+{
+    struct Answers
+    {
+        int step = 0;          // the last of the five steps reported
+        int blendingAsks = 0;  // the work's questions since step 2
+        int asksAfterStop = 0; // questions after the stop answer
+    } answers;
+    CProgressManager steps, work;
+    steps.SetProgressCallback(
+        [](int step, int, void* data)
+        {
+            static_cast<Answers*>(data)->step = step;
+            return true;
+        },
+        &answers);
+    work.SetProgressCallback(
+        [](int, int, void* data)
+        {
+            auto& a = *static_cast<Answers*>(data);
+            if (a.step < 2)
+                return true;
+            if (++a.blendingAsks > 1)
+                ++a.asksAfterStop;
+            return a.blendingAsks < 1;
+        },
+        &answers);
+    std::ostringstream log;
+    CMesh average;
+    std::string written;
+    EXPECT_EQ(CSpeciesAverageResult::Cancelled,
+              Run({"atlas.ply", "s1.ply", "s2.ply"}, steps, average, written, work, &log));
+    EXPECT_EQ(2, answers.step);
+    EXPECT_EQ(1, answers.asksAfterStop) << "only the driver's own check that the stop was asked for";
+    EXPECT_NE(std::string::npos, log.str().find("CALCULATING FIELDS FOR MESH #0"));
+    EXPECT_EQ(std::string::npos, log.str().find("Closest point transform took")) << log.str();
+    EXPECT_EQ(std::string::npos, log.str().find("MESH #1"));
+    EXPECT_EQ(0, average.GetVertexCount());
+    EXPECT_TRUE(written.empty());
+    EXPECT_FALSE(std::filesystem::exists(folder + "project average.ply"));
+}
+
+// When the finished average cannot be placed in the atlas's frame (the atlas became unreadable), it is
+// kept as blended, written and shown, and a message says so.
+TEST_F(SpeciesAverageTest, AnAverageThatCannotTakeTheAtlasFrameIsKeptInTheBlendedFrame)
+{
+    CMesh average;
+    std::string written;
+    ASSERT_EQ(CSpeciesAverageResult::Done, Run({"atlas.ply", "s1.ply"}, CProgressManager(), average, written,
+                                               CProgressManager(), nullptr, true));
+    EXPECT_EQ(
+        std::vector<std::string>{
+            "The average could not be placed in the frame of the atlas [atlas.ply]: it is "
+            "kept in the frame of the blended specimens."},
+        messages);
+    EXPECT_EQ("", ClosedManifoldReport(average, 2));
+    EXPECT_TRUE(std::filesystem::exists(written));
 }

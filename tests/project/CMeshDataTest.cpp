@@ -281,3 +281,49 @@ TEST_F(CMeshDataProjectTest, ReloadTakesTheStoredLandmarksOnlyWhenTheyChanged)
     EXPECT_FLOAT_EQ(7, specimen.GetLandmarks().GetPoint(0).position.x);
     EXPECT_EQ(0, specimen.GetLandmarks().GetNumberOfCorrespondences());
 }
+
+// A model with two landmark children (left by earlier programs, or by other programs): every store moves
+// the stored child to the end of the file, and the file is read in its own order, yet each reopen reads
+// and stores the same child - the one of lowest id - so the edits of every session add up in it.
+TEST_F(CMeshDataProjectTest, OfTwoLandmarkChildrenTheSameOneIsReadAfterEveryStore)
+{
+    const int first = database.GetCorrespondenceItem(model, false);
+    ASSERT_NE(0, first);
+    std::unique_ptr<CMeshBlend::CMeshDatabase> storage(CMeshBlend::CMeshDatabase::Create(model, &database));
+    ASSERT_TRUE(storage->WriteLandmarks(OnePoint(0)));
+    Toolbox::CMemoryFile otherBytes;
+    ASSERT_TRUE(OnePoint(100).Write(otherBytes));
+    const int second = AddStoredDocument(
+        database, "skull.ply.corr",
+        std::string(reinterpret_cast<const char*>(otherBytes.GetBuffer()), otherBytes.Tell()), model);
+    ASSERT_GT(second, first);
+
+    for (int session = 1; session <= 5; ++session)
+    {
+        SCOPED_TRACE(session);
+        ASSERT_TRUE(database.Close());
+        ASSERT_TRUE(database.Open(path));
+        ASSERT_EQ(first, database.GetCorrespondenceItem(model, false));
+        storage.reset(CMeshBlend::CMeshDatabase::Create(model, &database));
+        CLandmarkData data;
+        bool newer = false;
+        ASSERT_TRUE(storage->ReadLandmarks(data, newer));
+        ASSERT_EQ(1, data.GetNumberOfPoints());
+        EXPECT_FLOAT_EQ(static_cast<float>(session - 1), data.GetPoint(0).position.x);
+        CLandmarkPoint moved = data.GetPoint(0);
+        moved.position.x += 1;
+        data.SetPointRecord(0, moved);
+        ASSERT_TRUE(storage->WriteLandmarks(data));
+    }
+    ASSERT_TRUE(database.Close());
+    ASSERT_TRUE(database.Open(path));
+    storage.reset(CMeshBlend::CMeshDatabase::Create(model, &database));
+    CLandmarkData data;
+    bool newer = false;
+    ASSERT_TRUE(storage->ReadLandmarks(data, newer));
+    EXPECT_FLOAT_EQ(5, data.GetPoint(0).position.x);
+    Toolbox::CMemoryFile untouched;
+    ASSERT_TRUE(database.GetFileData(second, untouched));
+    ASSERT_TRUE(data.Read(untouched, newer));
+    EXPECT_FLOAT_EQ(100, data.GetPoint(0).position.x) << "the other child is left as it was";
+}

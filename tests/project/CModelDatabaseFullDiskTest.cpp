@@ -118,12 +118,15 @@ public:
         EXPECT_TRUE(opened.Open(path, Toolbox::CGenericFile::kAccessRead, message));
         return ItemTable(opened);
     }
-    // Reopens the project and checks that it opens cleanly (nothing to trim or repair) with this table.
+    // Reopens the project and checks that it opens cleanly (nothing to trim or repair) with this table. The
+    // project is still open for update here, so a copy of its bytes is opened as the next start would.
     void ExpectReopensAs(const std::string& table)
     {
+        const std::string copy = folder.File("reopened.tess");
+        std::filesystem::copy_file(path, copy, std::filesystem::copy_options::overwrite_existing);
         CModelDatabase reopened;
         std::string message;
-        ASSERT_TRUE(reopened.Open(path, Toolbox::CGenericFile::kAccessReadWrite, message));
+        ASSERT_TRUE(reopened.Open(copy, Toolbox::CGenericFile::kAccessReadWrite, message));
         EXPECT_EQ("", message);
         EXPECT_FALSE(reopened.IsReadOnly());
         EXPECT_EQ(table, ItemTable(reopened));

@@ -11,7 +11,9 @@
 #include "landmarks/CLandmarkData.h"
 
 #include "toolbox/CCrossMutex.h"
+#include "toolbox/CMemoryFile.h"
 #include "toolbox/CMesh.h"
+#include "toolbox/CObjFile.h"
 #include "toolbox/CPlyFile.h"
 #include "toolbox/CSimplePointSet.h"
 
@@ -52,6 +54,30 @@ protected:
     {
         return database.ImportFile(file, parent, questions, id);
     }
+    // Imports a file of that name and text into the top, with the missing-data setting missing.
+    bool ImportText(const std::string& name, const std::string& text, CImportQuestions& questions,
+                    const std::string& missing = "9999")
+    {
+        int id = 0;
+        return database.ImportFile(Write(name, text), 0, questions, id, missing);
+    }
+    // Imports the file of that name and text and expects it refused, reported once with a message that
+    // holds the piece (also the database's last error), storing nothing.
+    void ExpectRefused(const std::string& name, const std::string& text, const std::string& piece)
+    {
+        SCOPED_TRACE(name);
+        std::vector<std::string> reports;
+        CImportQuestions questions;
+        questions.report = [&](const std::string& report) { reports.push_back(report); };
+        const std::size_t before = database.GetItems().size();
+        int id = 1;
+        EXPECT_FALSE(Import(Write(name, text), 0, questions, id));
+        EXPECT_EQ(0, id);
+        ASSERT_EQ(1u, reports.size());
+        EXPECT_NE(std::string::npos, reports[0].find(piece)) << reports[0];
+        EXPECT_EQ(reports[0], database.GetLastError());
+        EXPECT_EQ(before, database.GetItems().size());
+    }
     CLandmarkData Landmarks(int item)
     {
         Toolbox::CMemoryFile stored;
@@ -81,6 +107,34 @@ std::size_t CountItems(const CModelDatabase& database)
     return static_cast<std::size_t>(std::count_if(database.GetItems().begin(), database.GetItems().end(),
                                                    [](const auto& item)
                                                    { return item->GetType() != CModelDatabase::kTypeHole; }));
+}
+
+// The single points' positions in order; a missing landmark reads as (-1, -1, -1).
+std::vector<std::array<float, 3>> SinglePoints(const CLandmarkData& data)
+{
+    std::vector<std::array<float, 3>> positions;
+    for (int i = 0; i < data.GetNumberOfSinglePoints(); ++i)
+    {
+        const CLandmarkPoint& point = data.GetPoint(data.GetSinglePoint(i).GetPointIndex());
+        positions.push_back(point.missing
+                                ? std::array<float, 3>{-1, -1, -1}
+                                : std::array<float, 3>{point.position.x, point.position.y, point.position.z});
+    }
+    return positions;
+}
+
+bool Contains(const std::string& text, const std::string& part)
+{
+    return text.find(part) != std::string::npos;
+}
+
+// n two-byte characters: 60 make a 120-byte name.
+std::string Accents(int count)
+{
+    std::string text;
+    for (int i = 0; i < count; ++i)
+        text += "\xC3\xA9";
+    return text;
 }
 
 } // namespace
@@ -157,26 +211,49 @@ TEST_F(CModelDatabaseImportTest, BrokenPlyFilesAreRefusedWithTheReadersMessage)
         {"badindex.ply", header + "0 0 0\n1 0 0\n0 1 0\n3 0 1 7\n", "7"},
         {"novertices.ply", noVertices, "holds no mesh"},
     };
+    for (const Case& c : cases)
+        ExpectRefused(c.file, c.text, c.reason);
     std::vector<std::string> reports;
     CImportQuestions questions;
     questions.report = [&](const std::string& text) { reports.push_back(text); };
-    const std::size_t before = database.GetItems().size();
-    for (const Case& c : cases)
-    {
-        SCOPED_TRACE(c.file);
-        reports.clear();
-        int id = 1;
-        EXPECT_FALSE(Import(Write(c.file, c.text), 0, questions, id));
-        EXPECT_EQ(0, id);
-        ASSERT_EQ(1u, reports.size());
-        EXPECT_NE(std::string::npos, reports[0].find(c.reason)) << reports[0];
-        EXPECT_EQ(reports[0], database.GetLastError());
-    }
-    EXPECT_EQ(before, database.GetItems().size());
-    reports.clear();
     int id = 0;
     EXPECT_TRUE(Import(Write("good.ply", header + "0 0 0\n1 0 0\n0 1 0\n3 0 1 2\n"), 0, questions, id));
     EXPECT_TRUE(reports.empty());
+}
+
+// A file of vertices without faces - an OBJ scan cut short after its vertices, a PLY whose face element is
+// empty - is no specimen: it is refused with a message saying so and stores nothing.
+TEST_F(CModelDatabaseImportTest, FilesWithVerticesButNoFacesAreRefused)
+{
+    CMesh bunny;
+    std::string error;
+    ASSERT_TRUE(CPlyFile().Load(TESSOREL_TEST_DATA_DIR "/bunny.ply", bunny, CProgressManager(), error))
+        << error;
+    Toolbox::CMemoryFile objBytes;
+    ASSERT_TRUE(CObjFile::Write(objBytes, bunny, false, CProgressManager(), error)) << error;
+    const std::string obj(reinterpret_cast<const char*>(objBytes.GetBuffer()), objBytes.Tell());
+    const std::size_t faces = obj.find("\nf ");
+    ASSERT_NE(std::string::npos, faces);
+    const std::string pointsPly = "ply\nformat ascii 1.0\nelement vertex 2\nproperty float x\n"
+                                  "property float y\nproperty float z\nelement face 0\n"
+                                  "property list uchar int vertex_indices\nend_header\n0 0 0\n1 0 0\n";
+    struct Case
+    {
+        const char* file;
+        std::string text;
+        std::string reason;
+    };
+    const Case cases[] = {
+        {"cutbunny.obj", obj.substr(0, faces + 1),
+         std::to_string(bunny.GetVertexCount()) + " vertices but no faces"},
+        {"cutmid.obj", obj.substr(0, obj.find("\nv ", faces / 2)), ""},
+        {"points.ply", pointsPly, "2 vertices but no faces"},
+    };
+    for (const Case& c : cases)
+        ExpectRefused(c.file, c.text, std::string(c.file) + ": the file has " + c.reason);
+    CImportQuestions questions;
+    int id = 0;
+    EXPECT_TRUE(Import(Write("bunny.obj", obj), 0, questions, id)) << "the whole file is a specimen";
 }
 
 TEST_F(CModelDatabaseImportTest, ModelQuestionAnswers)
@@ -246,24 +323,65 @@ TEST_F(CModelDatabaseImportTest, ModelQuestionAnswers)
     EXPECT_EQ("skull", database.GetItem(id).GetName());
 }
 
+// A mesh imported under the name of a point set replaces it. The point set's landmark child stays the
+// model's only one; a landmark file that came with the mesh is then not stored, and the user is told so.
+// A point set without landmarks takes the landmark file's.
 TEST_F(CModelDatabaseImportTest, MeshReplacesAPointsItemOfItsName)
 {
-    int group = 0;
-    ASSERT_TRUE(database.AddGroup("g", 0, group));
-    CImportQuestions questions;
-    ASSERT_TRUE(database.ImportPoints2(Points({{1, 2, 3}}), "skull", group, questions));
-    const int points = database.FindItem("skull", 0, false);
-    const int pointsChild = database.GetCorrespondenceItem(points, false);
-    int model = 0;
-    ASSERT_TRUE(database.ImportModelFile(Write("skull.ply", kPly), 0, questions, model));
-    EXPECT_EQ(0, database.GetItem(points).GetId());
-    EXPECT_EQ(group, database.GetItem(model).GetParent());
-    // The point set's landmarks are the model's only landmark child.
-    const std::vector<int> children = database.GetChildren(model);
-    ASSERT_EQ(1u, children.size());
-    EXPECT_EQ(pointsChild, children[0]);
-    EXPECT_EQ(pointsChild, database.GetCorrespondenceItem(model, false));
-    EXPECT_EQ(1, Landmarks(model).GetNumberOfPoints());
+    CLandmarkData beside;
+    CLandmarkPoint far;
+    far.position = Toolbox::CPoint<float>(7, 7, 7);
+    beside.AddSinglePoint(beside.FindOrAddPoint(far, -1));
+    beside.AddSinglePoint(beside.FindOrAddPoint(CLandmarkPoint(), -1));
+    Toolbox::CMemoryFile besideBytes;
+    ASSERT_TRUE(beside.Write(besideBytes));
+    const struct
+    {
+        const char* name;
+        bool pointSetLandmarks;
+        bool landmarkFile;
+        int points;
+        bool told;
+    } cases[] = {{"PointSetAndFile", true, true, 1, true},
+                 {"PointSetOnly", true, false, 1, false},
+                 {"FileOnly", false, true, 2, false}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        int group = 0;
+        ASSERT_TRUE(database.AddGroup(std::string("g") + c.name, 0, group));
+        CImportQuestions questions;
+        ASSERT_TRUE(database.ImportPoints2(Points({{1, 2, 3}}), c.name, group, questions));
+        const int points = database.FindItem(c.name, 0, false);
+        int pointsChild = database.GetCorrespondenceItem(points, false);
+        if (!c.pointSetLandmarks)
+        {
+            ASSERT_TRUE(database.DeleteItem(pointsChild));
+            pointsChild = 0;
+        }
+        const std::string ply = Write(std::string(c.name) + ".ply", kPly);
+        if (c.landmarkFile)
+            WriteRawFile(ply + ".corr", Bytes(besideBytes.GetBuffer(), besideBytes.GetBuffer() + besideBytes.Tell()));
+        int model = 0;
+        ASSERT_TRUE(database.ImportModelFile(ply, 0, questions, model));
+        EXPECT_EQ(0, database.GetItem(points).GetId());
+        EXPECT_EQ(group, database.GetItem(model).GetParent());
+        const std::vector<int> children = database.GetChildren(model);
+        ASSERT_EQ(1u, children.size()) << "one landmark child";
+        if (pointsChild != 0)
+        {
+            EXPECT_EQ(pointsChild, children[0]);
+        }
+        EXPECT_EQ(children[0], database.GetCorrespondenceItem(model, false));
+        EXPECT_EQ(c.points, Landmarks(model).GetNumberOfPoints());
+        ASSERT_EQ(c.told ? 1u : 0u, questions.messages.size());
+        if (c.told)
+        {
+            EXPECT_NE(std::string::npos, questions.messages[0].find(std::string(c.name) + ".ply were not stored"))
+                << questions.messages[0];
+            EXPECT_NE(std::string::npos, questions.messages[0].find("took over the point set"));
+        }
+    }
 }
 
 TEST_F(CModelDatabaseImportTest, DocumentsAttachToTheItemOfTheirName)
@@ -327,7 +445,10 @@ TEST_F(CModelDatabaseImportTest, PointFilesImportEachSpecimen)
     ASSERT_TRUE(Import(Write("apes.dta", dta), target, again, reused));
     EXPECT_EQ(group, reused);
     EXPECT_EQ(1u, script.asked.size());
-    EXPECT_EQ("Do you want to merge new points into existing correspondences?", script.asked.at(0));
+    EXPECT_EQ(
+        "The specimens \"first\" and \"second\" from apes.dta already have landmarks in the project.\n\n"
+        "Do you want to merge new points into existing correspondences?",
+        script.asked.at(0));
     // Merged points coincide with the existing ones: nothing is doubled.
     EXPECT_EQ(1, Landmarks(database.FindItem("first", 0, false)).GetNumberOfPoints());
     EXPECT_EQ(0, script.askedWhileLocked);
@@ -357,7 +478,7 @@ TEST_F(CModelDatabaseImportTest, NtsysFilesAreReadWhateverTheirExtension)
     EXPECT_EQ("Skulls from R", database.GetItem(group).GetName());
     for (int row = 1; row <= 3; ++row)
     {
-        const int specimen = database.FindItem(std::to_string(row), group, true);
+        const int specimen = database.FindItem("skulls " + std::to_string(row), group, true);
         ASSERT_NE(0, specimen) << row;
         const CLandmarkData landmarks = Landmarks(specimen);
         ASSERT_EQ(2, landmarks.GetNumberOfSinglePoints()) << row;
@@ -415,26 +536,31 @@ TEST_F(CModelDatabaseImportTest, UnreadableLandmarksAreReportedAndLeftAlone)
     EXPECT_EQ(cut, ReadPayload(database, database.GetCorrespondenceItem(model, false)));
 }
 
-TEST(AddPointSetToLandmarkDataTest, CoincidentPointsAreReused)
+// Points of the set never share a landmark point among themselves (the fourth lies on the first); points
+// that were there before are reused.
+TEST(AddPointSetToLandmarkDataTest, OnlyExistingPointsAreReused)
 {
     CLandmarkData data;
     CSimplePointSet points;
     points.AddPoint(Toolbox::CPoint<float>(0, 0, 0), false, 0);
     points.AddPoint(Toolbox::CPoint<float>(2, 0, 0), false, 1);
     points.AddPoint(Toolbox::CPoint<float>(9, 9, 9), true, 0);
+    points.AddPoint(Toolbox::CPoint<float>(0, 0, 0), false, 0);
     AddPointSetToLandmarkData(points, data);
-    ASSERT_EQ(3, data.GetNumberOfPoints());
+    ASSERT_EQ(4, data.GetNumberOfPoints());
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(i, data.GetSinglePoint(i).GetPointIndex());
     const CLandmarkPoint& second = data.GetPoint(1);
-    // The centroid of the present points is (1, 0, 0): directions point away from it, not normalised.
-    EXPECT_FLOAT_EQ(1, second.rayDirection.x);
-    EXPECT_FLOAT_EQ(1, second.normal.x);
+    // The centroid of the present points is (2/3, 0, 0): directions point away from it, not normalised.
+    EXPECT_FLOAT_EQ(4.0f / 3, second.rayDirection.x);
+    EXPECT_FLOAT_EQ(4.0f / 3, second.normal.x);
     EXPECT_FLOAT_EQ(2, second.rayOrigin.x);
     EXPECT_TRUE(second.missingSymmetry);
     EXPECT_TRUE(data.GetPoint(2).missing);
-    EXPECT_EQ(3, data.GetNumberOfSinglePoints());
-    AddPointSetToLandmarkData(points, data);
-    EXPECT_EQ(4, data.GetNumberOfPoints()); // the missing point is never found again
     EXPECT_EQ(4, data.GetNumberOfSinglePoints());
+    AddPointSetToLandmarkData(points, data);
+    EXPECT_EQ(5, data.GetNumberOfPoints()); // the missing point is never found again
+    EXPECT_EQ(5, data.GetNumberOfSinglePoints());
 }
 
 TEST(CModelDatabaseImportReadOnlyTest, ImportsChangeNothing)
@@ -453,4 +579,142 @@ TEST(CModelDatabaseImportReadOnlyTest, ImportsChangeNothing)
     EXPECT_FALSE(database.ImportPoints2(Points({{1, 2, 3}}), "p", 0, questions));
     EXPECT_EQ(0, AddModel(database, "m", "ply"));
     EXPECT_TRUE(database.GetItems().empty());
+}
+
+// Two landmarks of one specimen at one position stay two landmarks, as do a coordinate 9999 that the file
+// does not mark as missing; a new import, a replace and a merge all keep the file's count and order, and
+// one message names the specimens and landmarks.
+TEST_F(CModelDatabaseImportTest, LandmarksAreTakenExactlyAsWritten)
+{
+    const std::string text = "'Study\n1 2L 9 1 NA Dim=3\n\nA\nB\n"
+                             "1 2 3  1 2 3  4 5 6\n"
+                             "1 2 3  9999 0 0  NA NA NA\n";
+    const std::vector<std::array<float, 3>> a = {{1, 2, 3}, {1, 2, 3}, {4, 5, 6}};
+    const std::vector<std::array<float, 3>> b = {{1, 2, 3}, {9999, 0, 0}, {-1, -1, -1}};
+    CImportQuestions questions;
+    ASSERT_TRUE(ImportText("placeholders.dta", text, questions));
+    const int specimenA = database.FindItem("A", 0, false);
+    const int specimenB = database.FindItem("B", 0, false);
+    EXPECT_EQ(3, Landmarks(specimenA).GetNumberOfPoints());
+    EXPECT_EQ(a, SinglePoints(Landmarks(specimenA)));
+    EXPECT_EQ(b, SinglePoints(Landmarks(specimenB)));
+    ASSERT_EQ(1u, questions.messages.size());
+    const std::string& message = questions.messages[0];
+    EXPECT_TRUE(Contains(message, "placeholders.dta")) << message;
+    EXPECT_TRUE(Contains(message, "A: landmarks 1 and 2 lie at one position")) << message;
+    EXPECT_TRUE(Contains(message, "B: landmark 2 holds 9999")) << message;
+    EXPECT_TRUE(Contains(message, "\"NA\"")) << message;
+
+    // Replace keeps the file's landmarks; a merge reuses the stored points of present landmarks (a missing
+    // one has no position to be found by, and is added again).
+    for (int answer : {CImportQuestions::kReplace, CImportQuestions::kMerge})
+    {
+        SCOPED_TRACE(answer);
+        CImportQuestions again;
+        again.mergeAnswer = answer;
+        ASSERT_TRUE(ImportText("placeholders.dta", text, again));
+        EXPECT_EQ(a, SinglePoints(Landmarks(specimenA)));
+        EXPECT_EQ(3, Landmarks(specimenA).GetNumberOfPoints());
+    }
+    EXPECT_EQ(4, Landmarks(specimenB).GetNumberOfPoints());
+
+    // A file whose landmarks are all apart and whose missing landmarks carry its own text says nothing;
+    // a ".pts" file is judged by the missing-data setting.
+    CImportQuestions clean;
+    ASSERT_TRUE(ImportText("clean.dta", "1 1L 6 1 -999 Dim=3\nC\n1 1 1 -999 -999 -999\n", clean));
+    EXPECT_TRUE(Landmarks(database.FindItem("C", 0, false)).GetPoint(1).missing);
+    ASSERT_TRUE(ImportText("cast.pts", "Version 1.0\n2\na 5 1 1\nb -999 -999 -999\n", clean, "-999"));
+    EXPECT_TRUE(clean.messages.empty()) << clean.messages.at(0);
+    CImportQuestions underNa;
+    ASSERT_TRUE(ImportText("cast2.pts", "Version 1.0\n2\na 9999 1 1\nb NA NA NA\n", underNa, "NA"));
+    ASSERT_EQ(1u, underNa.messages.size());
+    EXPECT_TRUE(Contains(underNa.messages[0], "cast2: landmark 1 holds 9999")) << underNa.messages[0];
+}
+
+// Two label-less NTSys files give rows of their own, "<file title> <row>", in a group named after the file
+// (or its comment line): importing both asks nothing and mixes nothing. Importing one again asks the
+// merge question, which names the specimens and the file.
+TEST_F(CModelDatabaseImportTest, LabellessRowsAreNamedAfterTheirFile)
+{
+    ScriptedQuestions script(&database);
+    CImportQuestions questions = script.Make();
+    const std::string north = "1 2 6 0 Dim=3\n1 1 1 2 2 2\n3 3 3 4 4 4\n";
+    const std::string south = "'Southern crania\n1 2 9 0 Dim=3\n5 5 5 6 6 6 7 7 7\n8 8 8 9 9 9 1 1 1\n";
+    ASSERT_TRUE(ImportText("north.dta", north, questions));
+    ASSERT_TRUE(ImportText("south.nts", south, questions));
+    EXPECT_TRUE(script.asked.empty()) << script.asked.at(0);
+    const int northGroup = database.FindItem("north", 0, false);
+    const int southGroup = database.FindItem("Southern crania", 0, false);
+    ASSERT_NE(0, northGroup);
+    ASSERT_NE(0, southGroup);
+    const std::pair<int, std::string> rows[] = {
+        {northGroup, "north 1"}, {northGroup, "north 2"}, {southGroup, "south 1"}, {southGroup, "south 2"}};
+    for (const auto& [group, name] : rows)
+    {
+        SCOPED_TRACE(name);
+        const int specimen = database.FindItem(name, group, true);
+        ASSERT_NE(0, specimen);
+        EXPECT_EQ(name.rfind("north", 0) == 0 ? 2 : 3, Landmarks(specimen).GetNumberOfPoints());
+    }
+    EXPECT_EQ(0, database.FindItem("1", 0, false));
+    EXPECT_EQ(8, SinglePoints(Landmarks(database.FindItem("south 2", 0, false))).at(0)[0]);
+
+    script.mergeAnswers = {CImportQuestions::kMergeCancel};
+    CImportQuestions again = script.Make();
+    EXPECT_FALSE(ImportText("north.dta", north, again));
+    ASSERT_EQ(1u, script.asked.size());
+    EXPECT_TRUE(Contains(script.asked[0], "\"north 1\" and \"north 2\" from north.dta")) << script.asked[0];
+    EXPECT_TRUE(Contains(script.asked[0], "Do you want to merge new points into existing correspondences?"));
+}
+
+// A 120-byte UTF-8 name is cut to whole characters within the name field and the user is told; the name
+// stays the same after reopening. Two names that become one by the cut refuse the file.
+TEST_F(CModelDatabaseImportTest, LongNamesAreCutAtCharactersAndNeverMerged)
+{
+    const std::string name = Accents(60);
+    ASSERT_EQ(120u, name.size());
+    CImportQuestions questions;
+    ASSERT_TRUE(ImportText("long.dta", "1 1L 3 0 Dim=3\n" + name + "\n1 2 3\n", questions));
+    const std::string cut = Accents(49);
+    const int specimen = database.FindItem(cut, 0, false);
+    ASSERT_NE(0, specimen);
+    EXPECT_EQ(cut, database.GetItem(specimen).GetName());
+    ASSERT_EQ(1u, questions.messages.size());
+    EXPECT_TRUE(Contains(questions.messages[0], "was cut to \"" + cut + "\"")) << questions.messages[0];
+    // Any item's name field holds whole characters.
+    int group = 0;
+    ASSERT_TRUE(database.AddGroup(name, 0, group));
+    database.Close();
+    std::string message;
+    ASSERT_TRUE(database.Open(path, Toolbox::CGenericFile::kAccessReadWrite, message)) << message;
+    EXPECT_EQ(cut, database.GetItem(database.FindItem(cut, 0, false)).GetName());
+    EXPECT_EQ(cut, database.GetItem(group).GetName());
+
+    const std::size_t items = database.GetItems().size();
+    CImportQuestions twins;
+    EXPECT_FALSE(
+        ImportText("twins.dta", "1 2L 3 0 Dim=3\n" + name + "x\n" + name + "y\n1 2 3\n4 5 6\n", twins));
+    EXPECT_EQ(items, database.GetItems().size()) << "nothing of the file is stored";
+    ASSERT_EQ(1u, twins.messages.size());
+    EXPECT_TRUE(Contains(twins.messages[0], name + "x\" and \"" + name + "y")) << twins.messages[0];
+}
+
+// Values after the declared matrix are reported (a specimen added without updating the header), and a
+// file that begins with a UTF-8 byte-order mark reads as any other, under any extension.
+TEST_F(CModelDatabaseImportTest, LeftOverValuesAreToldAndAByteOrderMarkIsSkipped)
+{
+    CImportQuestions questions;
+    ASSERT_TRUE(ImportText("grown.dta", "1 1 3 0 Dim=3\n1 2 3\n4 5 6\n", questions));
+    EXPECT_NE(0, database.FindItem("grown 1", 0, false));
+    EXPECT_EQ(0, database.FindItem("grown 2", 0, false));
+    ASSERT_EQ(1u, questions.messages.size());
+    EXPECT_TRUE(Contains(questions.messages[0], "grown.dta")) << questions.messages[0];
+    EXPECT_TRUE(Contains(questions.messages[0], "more values follow")) << questions.messages[0];
+
+    CImportQuestions marked;
+    ASSERT_TRUE(ImportText("marked.txt", "\xEF\xBB\xBF'Marked\n1 1L 3 0 Dim=3\nm1\n1 2 3\n", marked));
+    EXPECT_NE(0, database.FindItem("m1", database.FindItem("Marked", 0, false), true));
+    ASSERT_TRUE(ImportText("marked.pts", "\xEF\xBB\xBFVersion 1.0\n1\na 1 2 3\n", marked));
+    EXPECT_EQ(1, Landmarks(database.FindItem("marked", 0, false)).GetNumberOfPoints());
+    EXPECT_TRUE(marked.messages.empty()) << marked.messages.at(0);
 }

@@ -128,7 +128,9 @@ TEST_F(MeshColorSetsTest, DamagedPayloadChangesNothing)
     }
 }
 
-TEST_F(MeshColorSetsTest, SetsOfAnotherVertexCountAreLeftOut)
+// Sets of another vertex count (the model was imported again, welded) are left out of the mesh, and
+// kept in the project when a set is appended to it: a mesh of their vertex count shows them again.
+TEST_F(MeshColorSetsTest, SetsOfAnotherVertexCountAreHiddenAndKept)
 {
     CMesh bigger = ColouredTriangle({"file", "Age"});
     bigger.AddVertex();
@@ -138,6 +140,19 @@ TEST_F(MeshColorSetsTest, SetsOfAnotherVertexCountAreLeftOut)
     CMesh mesh = ColouredTriangle({"file"});
     EXPECT_TRUE(MeshColorSets::ReadColorSets(model, database, mesh));
     EXPECT_EQ(1, mesh.GetColorSetCount());
+
+    std::vector<CMesh::ColorSet> sets(2, CMesh::ColorSet(3, CMesh::Color{9, 8, 7}));
+    ASSERT_TRUE(mesh.SetColorSets(sets, {"file", "Stain"}));
+    ASSERT_TRUE(MeshColorSets::WriteColorSets(model, database, mesh));
+    ASSERT_TRUE(MeshColorSets::WriteColorSets(model, database, mesh)) << "written twice, kept once";
+    CMesh again = ColouredTriangle({"file"});
+    ASSERT_TRUE(MeshColorSets::ReadColorSets(model, database, again));
+    EXPECT_EQ((std::vector<std::string>{"file", "Stain"}), Names(again));
+    EXPECT_EQ(9, again.GetVertexColorInSet(2, 1)[0]);
+    ASSERT_TRUE(bigger.SetColorSets({four}, {"file"}));
+    ASSERT_TRUE(MeshColorSets::ReadColorSets(model, database, bigger));
+    EXPECT_EQ((std::vector<std::string>{"file", "Age"}), Names(bigger));
+    EXPECT_EQ(3, bigger.GetVertexColorInSet(3, 1)[2]);
 }
 
 TEST_F(MeshColorSetsTest, AFailedStoreKeepsTheOldSets)

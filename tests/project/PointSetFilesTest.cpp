@@ -120,6 +120,14 @@ TEST(CNamedPointSetTest, ReadingCases)
         {"CountBeyondTheData", "Version 1.0\n2000000000\na 1 2 3\n", false, {}, {}, "point count"},
         {"VersionWithoutCount", "Version 1.0", false, {}, {}, "count"},
         {"Empty", "", false, {}, {}, ""},
+        {"ByteOrderMark", "\xEF\xBB\xBFVersion 1.0\n1\na 1 2 3\n", true, {"a"}, {false}, ""},
+        {"ByteOrderMarkWithoutVersion",
+         "\xEF\xBB\xBF"
+         "1\n1 2 3\n",
+         true,
+         {"0"},
+         {false},
+         ""},
     };
     for (const Case& c : cases)
     {
@@ -170,20 +178,29 @@ TEST(CSpecimenSetTest, ReadsLabelledMatrixWithMissingValues)
     ExpectPoint(set.GetSpecimen(2).points, 1, 1, 1, 1);
 }
 
-// A matrix without row labels, as R writes it: one specimen per row named by its row number, each with
-// its own points; the title loses the blank after the comment mark.
-TEST(CSpecimenSetTest, RowsWithoutLabelsAreSpecimensNamedByTheirNumber)
+// A matrix without row labels, as R writes it: one specimen per row named after the file and its row
+// number, each with its own points; the title loses the blank after the comment mark, and without a
+// comment line the title is the file's.
+TEST(CSpecimenSetTest, RowsWithoutLabelsAreSpecimensNamedByFileAndNumber)
 {
-    const std::string text = "\" Skulls from the field\r\n1 3 6 0 dim=3\r\n1 2 3 4 5 6\r\n7 8 9 10 11 12\r\n"
-                             "13 14 15 16 17 18\r\n";
-    CSpecimenSet set;
+    const std::string rows = "1 3 6 0 dim=3\r\n1 2 3 4 5 6\r\n7 8 9 10 11 12\r\n13 14 15 16 17 18\r\n";
+    CSpecimenSet untitled;
+    Toolbox::CMemoryFile file;
+    file.Assign(rows.data(), rows.size());
     std::string error;
-    ASSERT_TRUE(ReadDta(text, set, error)) << error;
+    ASSERT_TRUE(untitled.ReadNtsys(file, error, "crania")) << error;
+    EXPECT_EQ("crania", untitled.GetTitle());
+    EXPECT_EQ("crania 3", untitled.GetSpecimen(2).name);
+
+    const std::string text = "\" Skulls from the field\r\n" + rows;
+    CSpecimenSet set;
+    file.Assign(text.data(), text.size());
+    ASSERT_TRUE(set.ReadNtsys(file, error, "crania")) << error;
     EXPECT_EQ("Skulls from the field", set.GetTitle());
     ASSERT_EQ(3, set.GetSpecimenCount());
     for (int i = 0; i < 3; ++i)
     {
-        EXPECT_EQ(std::to_string(i + 1), set.GetSpecimen(i).name);
+        EXPECT_EQ("crania " + std::to_string(i + 1), set.GetSpecimen(i).name);
         ASSERT_EQ(2, set.GetSpecimen(i).points.GetCount());
         const float first = 1 + 6.0f * static_cast<float>(i);
         ExpectPoint(set.GetSpecimen(i).points, 0, first, first + 1, first + 2);
@@ -218,6 +235,10 @@ TEST(CSpecimenSetTest, HeaderCases)
         {"DataEndsEarly", "1 2 3 0 Dim=3\n1 2 3\n4 5            \n", false, 0, 0, "ends"},
         {"UnreadableValue", "1 1 3 0 Dim=3\n1 two 3\n", false, 0, 0, "\"two\""},
         {"MissingNotDeclared", "1 1 3 0 Dim=3\n9999 2 3\n", true, 1, 1, ""},
+        {"ByteOrderMark",
+         "\xEF\xBB\xBF"
+         "1 1 3 0 Dim=3\n1 2 3\n",
+         true, 1, 1, ""},
     };
     for (const Case& c : cases)
     {
@@ -302,4 +323,41 @@ TEST(CSpecimenSetTest, ReadFileChoosesTheFormatByExtension)
     EXPECT_EQ("titled", set.GetTitle());
     EXPECT_FALSE(set.ReadFile(folder.File("absent.dta"), "9999", error));
     EXPECT_NE(std::string::npos, error.find("absent.dta")) << error;
+}
+
+// Values after what the header or the count declares are not read, and the read says how many there were:
+// a header not updated after a specimen was added leaves that specimen out.
+TEST(CSpecimenSetTest, ValuesAfterTheDeclaredDataAreNoted)
+{
+    TempFolder folder;
+    const struct
+    {
+        const char* file;
+        std::string text;
+        int specimens;
+        const char* note;
+    } cases[] = {
+        {"three.dta", "1 2L 3 0 Dim=3\na\nb\n1 1 1\n2 2 2\n3 3 3\n", 2, "3 more values follow"},
+        {"labels.dta", "1 2 6 1 NA Dim=3\n1 1 1 2 2 2\n3 3 3 4 4 4\n5 5 5 NA NA NA\n", 2,
+         "6 more values follow"},
+        {"cast.pts", "Version 1.0\n1\na 1 2 3\nb 4 5 6\n", 1, "4 more words follow"},
+        {"whole.dta", "1 1 3 0 Dim=3\n1 2 3\n\n", 1, nullptr},
+        {"whole.pts", "2\n1 2 3\n4 5 6\n", 1, nullptr},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.file);
+        WriteRawFile(folder.File(c.file), Bytes(c.text.begin(), c.text.end()));
+        CSpecimenSet set;
+        std::string error;
+        ASSERT_TRUE(set.ReadFile(folder.File(c.file), "9999", error)) << error;
+        EXPECT_EQ(c.specimens, set.GetSpecimenCount());
+        if (c.note == nullptr)
+        {
+            EXPECT_TRUE(set.GetReadNotes().empty());
+            continue;
+        }
+        ASSERT_EQ(1u, set.GetReadNotes().size());
+        EXPECT_NE(std::string::npos, set.GetReadNotes()[0].find(c.note)) << set.GetReadNotes()[0];
+    }
 }

@@ -1,7 +1,8 @@
 // Mirroring a specimen's landmarks: relabelling after Yes and No on a symmetric specimen with every kind
-// of primitive, base planes that are no plane of symmetry (refused, nothing scrambled), a primitive
-// without a clear counterpart refusing the whole relabelling, the tolerance, a specimen without a
-// complete base plane, and the mirrored mesh's orientation; on real scans, a midline and a coronal plane.
+// of primitive, base planes whose sagittal plane and own plane are no plane of symmetry (refused, nothing
+// scrambled), a primitive without a clear counterpart refusing the whole relabelling, landmarks marked
+// missing, the tolerance, a specimen without a complete base plane, and the mirrored mesh's orientation;
+// on real scans, a transverse, a midline and a coronal base plane.
 
 #include "project/MatchMirroredPrimitives.h"
 #include "project/ReflectLandmarkData.h"
@@ -15,6 +16,10 @@
 #include "toolbox/CStlFile.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <utility>
 
 using Point = Toolbox::CPoint<float>;
 
@@ -32,7 +37,7 @@ int Add(CLandmarkData& data, float x, float y, float z)
 }
 
 // Base-plane corners 0 to 3 on the plane x = planeX (y = -1 and 0.5, z = -1 and 1), the plane of
-// symmetry it stands for.
+// symmetry it stands for; its first axis runs along y, so its sagittal plane is no plane of symmetry.
 CLandmarkData WithBasePlane(float planeX)
 {
     CLandmarkData data;
@@ -112,59 +117,94 @@ struct CScript
 
 } // namespace
 
+// Head(0) with its base plane laid on four new corners, in the base plane's order.
+CLandmarkData HeadWithBasePlane(const std::array<Point, 4>& corners)
+{
+    CLandmarkData data = Head(0);
+    for (int k = 0; k < 4; ++k)
+    {
+        const Point& c = corners[static_cast<std::size_t>(k)];
+        EXPECT_TRUE(data.SetBasePlanePoint(k, Add(data, c.x, c.y, c.z)));
+    }
+    return data;
+}
+
+// The head's base plane through the midline; across it (transverse, y = 0) and from front to back
+// (coronal, z = 0), each with its first axis from left to right; and the coronal plane with its first axis
+// running up, whose sagittal plane is transverse.
+const std::array<Point, 4> kTransverse = {Point(-1, 0, -1), Point(1, 0, -1), Point(-1, 0, 1), Point(1, 0, 1)};
+const std::array<Point, 4> kCoronalAcross = {Point(-1.5f, -0.5f, 0), Point(1.5f, -0.5f, 0),
+                                             Point(-1.5f, 2.5f, 0), Point(1.5f, 2.5f, 0)};
+const std::array<Point, 4> kCoronalUp = {Point(-1.5f, -0.5f, 0), Point(-1.5f, 2.5f, 0), Point(1.5f, -0.5f, 0),
+                                         Point(1.5f, 2.5f, 0)};
+
 // A symmetric specimen reflected and relabelled is the specimen itself: every index names its own place
 // again, whatever the primitive's kind, orientation (a curve or patch across the midline is its own
-// counterpart turned round) or shared points (the dimension's ends are the eyes). No leaves every
-// mirrored point under its old index.
-TEST(ReflectLandmarkDataTest, YesOnAMidlineBasePlaneRelabelsEveryPrimitiveAndNoRelabelsNone)
+// counterpart turned round) or shared points (the dimension's ends are the eyes). The plane of symmetry
+// is the sagittal plane, perpendicular to the base plane's first axis, wherever that runs from left to
+// right; the base plane itself when it lies on the midline. No leaves every mirrored point under its old
+// index.
+TEST(ReflectLandmarkDataTest, YesRelabelsEveryPrimitiveAcrossThePlaneOfSymmetryAndNoRelabelsNone)
 {
-    for (const bool yes : {true, false})
+    struct Case
     {
-        const CLandmarkData original = Head(0);
-        CLandmarkData data = original;
-        CScript script;
-        script.relabel = yes;
-        EXPECT_TRUE(ReflectSpecimenLandmarks(data, kTolerance, script.Questions()));
-        EXPECT_EQ(1, script.asked);
-        EXPECT_TRUE(script.askedAgain.empty());
-        for (int i = 0; i < data.GetNumberOfPoints(); ++i)
+        const char* name;
+        CLandmarkData original;
+        const char* across;
+    };
+    const Case cases[] = {
+        {"midline", Head(0), "the base plane"},
+        {"transverse", HeadWithBasePlane(kTransverse), "the sagittal plane"},
+        {"coronal, first axis across", HeadWithBasePlane(kCoronalAcross), "the sagittal plane"}};
+    for (const Case& c : cases)
+    {
+        for (const bool yes : {true, false})
         {
-            const Point& p = original.GetPoint(i).position;
-            ExpectAt(data, i, yes ? p : Mirrored(p));
-            EXPECT_FLOAT_EQ(yes ? p.x : -p.x, data.GetPoint(i).normal.x) << i;
-        }
-        if (yes)
-        {
-            EXPECT_EQ(
-                std::vector<std::string>{"All 10 landmark primitives were relabelled: their mirror images "
-                                         "lie on primitives of the same kind."},
-                script.told);
-        }
-        else
-        {
-            EXPECT_TRUE(script.told.empty());
+            SCOPED_TRACE(std::string(c.name) + (yes ? ", yes" : ", no"));
+            CLandmarkData data = c.original;
+            CScript script;
+            script.relabel = yes;
+            EXPECT_TRUE(ReflectSpecimenLandmarks(data, kTolerance, script.Questions()));
+            EXPECT_EQ(1, script.asked);
+            EXPECT_TRUE(script.askedAgain.empty());
+            for (int i = 0; i < data.GetNumberOfPoints(); ++i)
+            {
+                const Point& p = c.original.GetPoint(i).position;
+                ExpectAt(data, i, yes ? p : Mirrored(p));
+                EXPECT_FLOAT_EQ(yes ? p.x : -p.x, data.GetPoint(i).normal.x) << i;
+            }
+            if (yes)
+            {
+                EXPECT_EQ(
+                    std::vector<std::string>{"All 10 landmark primitives were relabelled across " +
+                                             std::string(c.across) +
+                                             ": their mirror images lie on primitives of the same kind."},
+                    script.told);
+            }
+            else
+            {
+                EXPECT_TRUE(script.told.empty());
+            }
         }
     }
 }
 
-// A base plane that is no plane of symmetry refuses to relabel: off the midline (the plane x = 2, on
-// which only the right eye meets a counterpart, itself) and across the head (the plane z = 0, on which
-// only the forehead curve does). The user chooses between the plain mirror image and nothing; either way
-// no landmark is moved onto another's place and no patch is pulled across the body.
-TEST(ReflectLandmarkDataTest, ABasePlaneThatIsNoPlaneOfSymmetryRefusesToRelabel)
+// A base plane whose sagittal plane and own plane are both no plane of symmetry refuses to relabel: off
+// the midline (the plane x = 2, on which only the right eye meets a counterpart, itself) and across the
+// head with its first axis running up (its sagittal plane y = 1 holds the eyes and the dimension between
+// them, the best of the two planes). The user chooses between the plain mirror image and nothing; either
+// way no landmark is moved onto another's place and no patch is pulled across the body.
+TEST(ReflectLandmarkDataTest, ABasePlaneThatGivesNoPlaneOfSymmetryRefusesToRelabel)
 {
-    CLandmarkData coronal = Head(0);
-    const int corners[4][2] = {{-1, -1}, {1, -1}, {-1, 1}, {1, 1}};
-    for (int k = 0; k < 4; ++k)
-        ASSERT_TRUE(
-            coronal.SetBasePlanePoint(k, Add(coronal, 1.5f * corners[k][0], 1.5f * corners[k][1] + 1, 0)));
-    const std::string refused =
-        "The base plane cannot be a plane of symmetry of this specimen: 9 of its 10 landmark primitives have "
-        "mirror images that lie on no primitive of the same kind, so their labels would end up on the wrong "
-        "side. No landmark is relabelled.\r\n\r\nSelect OK to reflect the specimen without relabelling, or "
-        "Cancel to stop.";
-    for (const CLandmarkData& original : {Head(2), coronal})
+    const std::pair<CLandmarkData, int> cases[] = {{Head(2), 9}, {HeadWithBasePlane(kCoronalUp), 7}};
+    for (const auto& [original, kept] : cases)
     {
+        const std::string refused =
+            "Neither the sagittal plane nor the base plane can be a plane of symmetry of this specimen: " +
+            std::to_string(kept) +
+            " of its 10 landmark primitives have mirror images that lie on no primitive of the same kind, so "
+            "their labels would end up on the wrong side. No landmark is relabelled.\r\n\r\nSelect OK to "
+            "reflect the specimen without relabelling, or Cancel to stop.";
         for (const ReflectRelabelChoice again : {ReflectRelabelChoice::Keep, ReflectRelabelChoice::Cancel})
         {
             CLandmarkData data = original;
@@ -210,7 +250,7 @@ TEST(ReflectLandmarkDataTest, OnePrimitiveWithoutAClearCounterpartRefusesTheRela
             data.AddSinglePoint(Add(data, p.x, p.y, p.z));
         const CLandmarkData original = data;
         std::vector<Point> positions, reflected;
-        ASSERT_TRUE(ReflectAcrossBasePlane(data, positions, reflected));
+        ASSERT_TRUE(ReflectAcrossPlane(data, ESymmetryPlane::BasePlane, positions, reflected));
         const CMirrorRelabelling relabelling =
             MatchMirroredPrimitives(data, positions, reflected, kTolerance);
         EXPECT_EQ(c.kept, relabelling.kept);
@@ -239,7 +279,7 @@ TEST(ReflectLandmarkDataTest, APointSharedWithAKeptPatchIsNotRelabelled)
     data.AddSinglePoint(Add(data, 3, 0, 2));
     const CLandmarkData original = data;
     std::vector<Point> positions, reflected;
-    ASSERT_TRUE(ReflectAcrossBasePlane(data, positions, reflected));
+    ASSERT_TRUE(ReflectAcrossPlane(data, ESymmetryPlane::BasePlane, positions, reflected));
     const CMirrorRelabelling relabelling = MatchMirroredPrimitives(data, positions, reflected, kTolerance);
     EXPECT_EQ(0, relabelling.matched);
     EXPECT_EQ(3, relabelling.kept);
@@ -249,13 +289,67 @@ TEST(ReflectLandmarkDataTest, APointSharedWithAKeptPatchIsNotRelabelled)
     CScript script;
     EXPECT_TRUE(ReflectSpecimenLandmarks(data, kTolerance, script.Questions()));
     EXPECT_EQ(
-        std::vector<std::string>{"The base plane cannot be a plane of symmetry of this specimen: none of "
-                                 "its 3 landmark primitives has a mirror image that lies on a primitive "
-                                 "of the same kind. No landmark is relabelled.\r\n\r\nSelect OK to "
-                                 "reflect the specimen without relabelling, or Cancel to stop."},
+        std::vector<std::string>{
+            "Neither the sagittal plane nor the base plane can be a plane of symmetry of "
+            "this specimen: none of its 3 landmark primitives has a mirror image that "
+            "lies on a primitive of the same kind. No landmark is relabelled.\r\n\r\n"
+            "Select OK to reflect the specimen without relabelling, or Cancel to stop."},
         script.askedAgain);
     for (int i = 0; i < data.GetNumberOfPoints(); ++i)
         ExpectAt(data, i, Mirrored(original.GetPoint(i).position));
+}
+
+// Marks the points missing with a placeholder position at the origin, as carried and imported missing
+// landmarks hold.
+void MarkMissing(CLandmarkData& data, const std::vector<int>& points)
+{
+    for (const int i : points)
+    {
+        CLandmarkPoint record = data.GetPoint(i);
+        record.missing = true;
+        record.position = Point(0, 0, 0);
+        data.SetPoint(i, record, false);
+    }
+}
+
+// A landmark marked missing has no position to match by; it is matched through its primitive: a curve
+// by its other points, a dimension by its other end, a wholly missing single point as the one left
+// without a counterpart (the left eye, whose right one finds no other) or as itself (the nose; both eyes).
+// The relabelling is never refused for it, and each index receives its counterpart's record, the missing
+// mark and placeholder included.
+TEST(ReflectLandmarkDataTest, MissingLandmarksAreMatchedThroughTheirPrimitives)
+{
+    const CLandmarkData full = Head(0);
+    std::vector<Point> positions, reflected;
+    ASSERT_TRUE(ReflectAcrossPlane(full, ESymmetryPlane::BasePlane, positions, reflected));
+    const std::vector<int> counterpart =
+        MatchMirroredPrimitives(full, positions, reflected, kTolerance).source;
+    // Points: 4 left eye, 5 right eye, 6 nose, 7 to 9 the left cheek curve, 10 to 12 the right one.
+    const std::pair<const char*, std::vector<int>> cases[] = {{"left eye", {4}},
+                                                              {"both eyes", {4, 5}},
+                                                              {"nose", {6}},
+                                                              {"middle of the left cheek", {8}},
+                                                              {"left eye and right cheek's end", {4, 12}}};
+    for (const auto& [name, missing] : cases)
+    {
+        SCOPED_TRACE(name);
+        CLandmarkData data = full;
+        MarkMissing(data, missing);
+        CScript script;
+        EXPECT_TRUE(ReflectSpecimenLandmarks(data, kTolerance, script.Questions()));
+        EXPECT_TRUE(script.askedAgain.empty());
+        EXPECT_EQ(
+            std::vector<std::string>{"All 10 landmark primitives were relabelled across the base plane: "
+                                     "their mirror images lie on primitives of the same kind."},
+            script.told);
+        for (int i = 0; i < data.GetNumberOfPoints(); ++i)
+        {
+            const int from = counterpart[static_cast<std::size_t>(i)];
+            const bool placeholder = std::find(missing.begin(), missing.end(), from) != missing.end();
+            EXPECT_EQ(placeholder, data.GetPoint(i).missing) << i;
+            ExpectAt(data, i, placeholder ? Point(0, 0, 0) : full.GetPoint(i).position);
+        }
+    }
 }
 
 // The tolerance is a third of the median distance from a landmark to its nearest other one, whatever the
@@ -270,6 +364,12 @@ TEST(ReflectLandmarkDataTest, ToleranceFollowsTheDistancesBetweenTheLandmarks)
         data.FindOrAddPoint(point, -1);
     }
     // Nearest distances 100, 100, 200, 300, 300: the median is 200.
+    EXPECT_FLOAT_EQ(200.0f / 3, ReflectMatchTolerance(data));
+    // A missing point's placeholder position is no landmark.
+    CLandmarkPoint placeholder;
+    placeholder.position = Point(610, 0, 0);
+    placeholder.missing = true;
+    data.FindOrAddPoint(placeholder, -1);
     EXPECT_FLOAT_EQ(200.0f / 3, ReflectMatchTolerance(data));
     EXPECT_EQ(0, ReflectMatchTolerance(CLandmarkData()));
 }
@@ -344,13 +444,27 @@ CMesh LoadScan(const char* name)
 } // namespace
 
 // Real scans symmetric about x = 0 with landmarks placed a little off the exact mirror places: the Wuson
-// figure, and the bunny joined with its mirror image. With the base plane through the midline, Yes swaps
-// every left/right pair and keeps the midline points, so each index names its own structure again (the
-// mirrored right point lands within the placing error of the left one). With a coronal base plane, which
-// is no plane of symmetry, the relabelling is refused and every point keeps its own index.
-TEST(ReflectLandmarkDataTest, RealScansRelabelOverTheMidlineAndRefuseOverACoronalPlane)
+// figure, and the bunny joined with its mirror image. With the base plane laid across the body as the
+// menu asks (transverse, its first axis from left to right), Yes relabels across its sagittal plane; with
+// the base plane through the midline, across the base plane itself. Either swaps every left/right pair and
+// keeps the midline points, so each index names its own structure again (the mirrored right point lands
+// within the placing error of the left one); a left point marked missing takes its right one's place all
+// the same. With a coronal base plane whose first axis runs up, neither plane is a plane of symmetry: the
+// relabelling is refused and every point keeps its own index.
+TEST(ReflectLandmarkDataTest, RealScansRelabelAcrossTheirPlaneOfSymmetryAndRefuseACoronalPlane)
 {
     using namespace BilateralLandmarks;
+    struct Case
+    {
+        const char* name;
+        Plane plane;
+        const char* across; // null: refused
+        bool leftMissing;   // the first left point marked missing
+    };
+    const Case cases[] = {{"transverse", Plane::Transverse, "the sagittal plane", false},
+                          {"transverse, a left point missing", Plane::Transverse, "the sagittal plane", true},
+                          {"midline", Plane::Midline, "the base plane", false},
+                          {"coronal", Plane::Coronal, nullptr, false}};
     for (const bool wuson : {true, false})
     {
         SCOPED_TRACE(wuson ? "wuson" : "bunny and its mirror image");
@@ -358,40 +472,46 @@ TEST(ReflectLandmarkDataTest, RealScansRelabelOverTheMidlineAndRefuseOverACorona
         ASSERT_GT(mesh.GetVertexCount(), 0);
         const CBounds bounds = BoundsOf(mesh);
         const float slip = 0.01f * (bounds.high.y - bounds.low.y);
-        for (const Plane plane : {Plane::Midline, Plane::Coronal})
+        for (const Case& c : cases)
         {
-            SCOPED_TRACE(plane == Plane::Midline ? "midline" : "coronal");
-            const CLandmarkData original = Place(mesh, plane, slip);
+            SCOPED_TRACE(c.name);
+            const CLandmarkData original = Place(mesh, c.plane, slip);
             const int singles = original.GetNumberOfSinglePoints();
             ASSERT_GE(singles, 7);
             const float tolerance = ReflectMatchTolerance(original);
             EXPECT_GT(tolerance, 3 * slip) << "the placing error is well within the tolerance";
+            // Points 4 and 5 are the first left point and its right counterpart.
             CLandmarkData data = original;
+            if (c.leftMissing)
+                MarkMissing(data, {4});
             CScript script;
             EXPECT_TRUE(ReflectSpecimenLandmarks(data, tolerance, script.Questions()));
-            if (plane == Plane::Midline)
-            {
-                EXPECT_TRUE(script.askedAgain.empty());
-                EXPECT_EQ(
-                    std::vector<std::string>{"All " + std::to_string(singles) +
-                                             " landmark primitives were relabelled: their mirror images "
-                                             "lie on primitives of the same kind."},
-                    script.told);
-                for (int i = 0; i < data.GetNumberOfPoints(); ++i)
-                    EXPECT_LT(original.GetPoint(i).position.Distance(data.GetPoint(i).position), 2 * slip)
-                        << i;
-                // A left point now holds the mirror image of its right counterpart.
-                const Point& right = original.GetPoint(5).position;
-                ExpectAt(data, 4, Mirrored(right));
-                ExpectAt(data, 5, Mirrored(original.GetPoint(4).position));
-            }
-            else
+            if (c.across == nullptr)
             {
                 EXPECT_EQ(1u, script.askedAgain.size());
                 EXPECT_TRUE(script.told.empty());
                 for (int i = 0; i < data.GetNumberOfPoints(); ++i)
                     ExpectAt(data, i, Mirrored(original.GetPoint(i).position));
+                continue;
             }
+            EXPECT_TRUE(script.askedAgain.empty());
+            EXPECT_EQ(std::vector<std::string>{"All " + std::to_string(singles) +
+                                               " landmark primitives were relabelled across " + c.across +
+                                               ": their mirror images lie on primitives of the same kind."},
+                      script.told);
+            for (int i = 0; i < data.GetNumberOfPoints(); ++i)
+            {
+                const bool placeholder = c.leftMissing && i == 5;
+                EXPECT_EQ(placeholder, data.GetPoint(i).missing) << i;
+                if (!placeholder)
+                {
+                    EXPECT_LT(original.GetPoint(i).position.Distance(data.GetPoint(i).position), 2 * slip)
+                        << i;
+                }
+            }
+            // A left point now holds the mirror image of its right counterpart.
+            ExpectAt(data, 4, Mirrored(original.GetPoint(5).position));
+            ExpectAt(data, 5, c.leftMissing ? Point(0, 0, 0) : Mirrored(original.GetPoint(4).position));
         }
     }
 }

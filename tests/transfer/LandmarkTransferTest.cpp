@@ -3,13 +3,17 @@
 
 #include "transfer/AverageEdgeLength.h"
 
+#include "TransferTestBunny.h"
 #include "TransferTestMeshes.h"
 #include "TransferTestSurface.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <filesystem>
+#include <set>
 
 namespace
 {
@@ -135,6 +139,152 @@ TEST(LandmarkProjectionTest, ALandmarkSkipsANearerTargetVertexThatFacesAway)
     EXPECT_NEAR(positions[0].y, 1.6f, 1e-5f);
     EXPECT_NEAR(positions[0].z, -0.1f, 1e-6f);
     EXPECT_GT(normals[0].z, 0);
+}
+
+} // namespace
+
+namespace
+{
+
+namespace Bunny = TransferTestBunny;
+using Shape = CPoint<float> (*)(const CPoint<float>&);
+
+CPoint<float> Same(const CPoint<float>& p)
+{
+    return p;
+}
+
+// Stretched by 1.3 along the body (x), then turned and moved.
+CPoint<float> Stretched(const CPoint<float>& p)
+{
+    return Bunny::Move(CPoint<float>(1.3f * p.x, p.y, p.z));
+}
+
+CMesh Reshaped(const CMesh& mesh, Shape shape)
+{
+    CMesh reshaped = mesh;
+    for (int i = 0; i < reshaped.GetVertexCount(); ++i)
+        reshaped.GetVertex(i) = shape(mesh.GetVertex(i));
+    reshaped.ComputeVertexNormals();
+    return reshaped;
+}
+
+// Seven landmarks on the scan, each on a triangle of an extreme vertex (a quarter of the way from the
+// vertex to the triangle's other corners), as a click puts them; the third and the sixth are on the ears.
+// Out: beside - per landmark, the vertex it lies beside.
+std::vector<CPoint<float>> ScanLandmarks(const CMesh& scan, std::vector<int>& beside)
+{
+    beside = Bunny::LandmarkVertices(scan);
+    beside.resize(7);
+    std::vector<CPoint<float>> points;
+    for (const int v : beside)
+        for (int t = 0; t < scan.GetTriangleCount(); ++t)
+        {
+            const TRI& tri = scan.GetTriangle(t);
+            const int c = tri.GetVertex(0) == v ? 0 : tri.GetVertex(1) == v ? 1 : tri.GetVertex(2) == v ? 2 : -1;
+            if (c < 0)
+                continue;
+            const CPoint<float>& a = scan.GetVertex(tri.GetVertex((c + 1) % 3));
+            const CPoint<float>& b = scan.GetVertex(tri.GetVertex((c + 2) % 3));
+            const CPoint<float>& p = scan.GetVertex(v);
+            points.emplace_back(0.5f * p.x + 0.25f * (a.x + b.x), 0.5f * p.y + 0.25f * (a.y + b.y),
+                                0.5f * p.z + 0.25f * (a.z + b.z));
+            break;
+        }
+    return points;
+}
+
+// The template is the scan with seven landmarks, the target the scan reshaped with four of them: at the
+// places the shape puts the template's, or clicked a vertex away from them (offset).
+struct ScanCase
+{
+    const char* name;
+    Shape shape;
+    std::array<int, 4> paired; // landmark numbers, 1-based
+    bool offset;
+    float tolerance; // in mean edge lengths of the target
+};
+
+class ScanTransferTest : public LandmarkTransferTest, public ::testing::WithParamInterface<ScanCase>
+{
+};
+
+TEST_P(ScanTransferTest, EveryTransferredLandmarkLandsWhereTheShapePutsIt)
+{
+    const ScanCase& test = GetParam();
+    const CMesh scan = Bunny::Load();
+    ASSERT_GT(scan.GetVertexCount(), 0);
+    CMesh target = Reshaped(scan, test.shape);
+    const float edge = AverageEdgeLength(target);
+    std::vector<int> beside;
+    const std::vector<CPoint<float>> points = ScanLandmarks(scan, beside);
+    ASSERT_EQ(points.size(), 7u);
+    std::vector<TransferLandmark> targetSet;
+    for (const int k : test.paired)
+    {
+        std::set<int> ring;
+        CMesh(scan).GetNeighbourSet(beside[k - 1], ring, false);
+        const CPoint<float> clicked = test.offset ? scan.GetVertex(*ring.begin()) : points[k - 1];
+        targetSet.push_back(Named({test.shape(clicked)}, k)[0]);
+    }
+
+    const TransferOutcome outcome =
+        TransferLandmarks(9, scan, Named(points), target, targetSet, {"bunny", "copy"}, folder.string());
+
+    ASSERT_EQ(outcome.status, TransferOutcome::Status::Done) << outcome.why;
+    ASSERT_EQ(outcome.landmarks.size(), 7u);
+    for (std::size_t i = 4; i < outcome.landmarks.size(); ++i)
+    {
+        const int k = std::stoi(outcome.landmarks[i].name);
+        EXPECT_LT(Distance(outcome.landmarks[i].position, test.shape(points[k - 1])), test.tolerance * edge)
+            << "landmark " << k;
+    }
+    EXPECT_EQ(outcome.notes, "");
+}
+
+// The sets of four that a plain warp through them sent the template's ear onto its back (1, 2, 4, 7) or
+// left landmark 4 seven edges off (2, 5, 6, 7) when clicked a vertex away; the ear's tip is never shared.
+INSTANTIATE_TEST_SUITE_P(
+    Scans, ScanTransferTest,
+    ::testing::Values(ScanCase{"Identical", &Same, {1, 2, 4, 5}, false, 0.05f},
+                      ScanCase{"IdenticalClickedBeside", &Same, {1, 2, 4, 7}, true, 1.5f},
+                      ScanCase{"IdenticalClickedBesideOthers", &Same, {2, 5, 6, 7}, true, 1.5f},
+                      ScanCase{"Stretched", &Stretched, {1, 2, 4, 5}, false, 0.5f},
+                      ScanCase{"StretchedClickedBeside", &Stretched, {1, 2, 4, 7}, true, 1.5f},
+                      ScanCase{"StretchedClickedBesideOthers", &Stretched, {2, 5, 6, 7}, true, 1.5f}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(LandmarkTransferTest, ALandmarkOnAPartTheTargetLacksIsReportedAsPoorlyMatched)
+{
+    const CMesh scan = Bunny::Load();
+    ASSERT_GT(scan.GetVertexCount(), 0);
+    // The target: the scan without its ears (every triangle with a corner above y = 7.5).
+    std::vector<CPoint<float>> vertices(scan.GetVertices().begin(), scan.GetVertices().end());
+    std::vector<std::array<int, 3>> triangles;
+    for (int t = 0; t < scan.GetTriangleCount(); ++t)
+    {
+        const TRI& tri = scan.GetTriangle(t);
+        const std::array<int, 3> corners = {tri.GetVertex(0), tri.GetVertex(1), tri.GetVertex(2)};
+        if (std::all_of(corners.begin(), corners.end(), [&](int v) { return vertices[v].y <= 7.5f; }))
+            triangles.push_back(corners);
+    }
+    CMesh target;
+    MakeMesh(vertices, triangles).ExtractLargestComponent(target);
+    target.ComputeVertexNormals();
+    std::vector<int> beside;
+    const std::vector<CPoint<float>> points = ScanLandmarks(scan, beside);
+    std::vector<TransferLandmark> targetSet;
+    for (const int k : {1, 2, 4, 5})
+        targetSet.push_back(Named({points[k - 1]}, k)[0]);
+
+    const TransferOutcome outcome =
+        TransferLandmarks(9, scan, Named(points), target, targetSet, {"bunny", "earless"}, folder.string());
+
+    ASSERT_EQ(outcome.status, TransferOutcome::Status::Done) << outcome.why;
+    // Landmarks 3 and 6 lie on the ears (the highest point and the one farthest back); 7 on the body.
+    for (const char* onEar : {"landmark \"3\" matched poorly", "landmark \"6\" matched poorly"})
+        EXPECT_NE(outcome.notes.find(onEar), std::string::npos) << outcome.notes;
+    EXPECT_EQ(outcome.notes.find("\"7\""), std::string::npos) << outcome.notes;
 }
 
 } // namespace

@@ -132,7 +132,12 @@ CRegistrationWindow::CExtent CMeshDataRegistrationWindow::ComputeSpecimenBounds(
     if (mesh.GetVertexCount() > 0)
     {
         const Toolbox::CBoundingBox& box = mesh.GetBounds();
-        return {box.GetMinX(), box.GetMaxX(), box.GetMinY(), box.GetMaxY(), box.GetMinZ(), box.GetMaxZ()};
+        const CExtent extent = {box.GetMinX(), box.GetMaxX(), box.GetMinY(),
+                                box.GetMaxY(), box.GetMinZ(), box.GetMaxZ()};
+        // A mesh without a finite vertex (its bounds are the origin) or with one place only has no box
+        // to frame: the landmarks' box (or the unit box) stands in, so the pane still shows its grid.
+        if (extent[1] > extent[0] || extent[3] > extent[2] || extent[5] > extent[4])
+            return extent;
     }
     return m_meshData->GetLandmarks().GetBounds();
 }

@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 #include <set>
+#include <string>
 #include <vector>
 
 namespace CMeshBlend
@@ -32,6 +33,9 @@ wxDECLARE_EVENT(EVT_PANE_SET_EDIT_MODE, wxCommandEvent);
 wxDECLARE_EVENT(EVT_PANE_TOGGLE_DISPLAY_FLAG, wxCommandEvent);
 // Sent to the pane's parent when an edit was refused because the specimen's search is still being built.
 wxDECLARE_EVENT(EVT_PANE_SEARCH_PENDING, wxCommandEvent);
+// Sent to the pane's parent with a text for the view's status strip (GetString): why a click made nothing,
+// or empty to take such a text away once a click succeeds.
+wxDECLARE_EVENT(EVT_PANE_STATUS_TEXT, wxCommandEvent);
 
 // Pane A or B: shows one specimen of the project document (its mesh and principal axes) and reads and
 // writes the specimen's landmarks through its storage back end. The specimen is the document's; the pane
@@ -99,7 +103,8 @@ public:
     // nothing changed, for a stale ticket.
     bool TakeSearch(int ticket, CDeferredMeshSearch& search);
 
-    // The bounds of the specimen: the mesh's bounding box when it has vertices, else the landmarks'.
+    // The bounds of the specimen: the mesh's bounding box (finite vertices only) when it has some extent,
+    // else the landmarks' (the unit box when there are none).
     CExtent ComputeSpecimenBounds() const;
 
     // The eye the pane's first frame of its specimen will sort the surface's triangles for, once the
@@ -216,6 +221,9 @@ protected:
     void RequestToggleDisplayFlag(std::uint32_t bit);
     // Tells the parent window that an edit waits for the specimen's search.
     void NotifySearchPending();
+    // Tells the parent window why a patch tool's click or drag built nothing (why not empty), or that one
+    // built its patch (why empty: an earlier reason is taken away).
+    void NotifyPatchOutcome(const std::string& why);
 
 private:
     void OnLeftButtonDown(wxMouseEvent& event);
@@ -253,6 +261,8 @@ private:
     int m_colouringLevel = 1;
     int m_grabbedCorner = -1;
     CPatchConstruction m_construction;
+    // Whether the status strip was last told why a patch tool built nothing.
+    bool m_patchRefusalShown = false;
     bool m_loading = false;
     bool m_searchPending = false;
     int m_searchTicket = 0;

@@ -12,6 +12,7 @@ wxDEFINE_EVENT(EVT_PANE_LANDMARKS_CHANGED, wxCommandEvent);
 wxDEFINE_EVENT(EVT_PANE_SET_EDIT_MODE, wxCommandEvent);
 wxDEFINE_EVENT(EVT_PANE_TOGGLE_DISPLAY_FLAG, wxCommandEvent);
 wxDEFINE_EVENT(EVT_PANE_SEARCH_PENDING, wxCommandEvent);
+wxDEFINE_EVENT(EVT_PANE_STATUS_TEXT, wxCommandEvent);
 
 namespace
 {
@@ -40,6 +41,20 @@ void CMeshDataRegistrationWindow::NotifyLandmarksChanged()
 void CMeshDataRegistrationWindow::NotifySearchPending()
 {
     SendToParent(*this, EVT_PANE_SEARCH_PENDING, 0);
+}
+
+void CMeshDataRegistrationWindow::NotifyPatchOutcome(const std::string& why)
+{
+    if (why.empty() && !m_patchRefusalShown)
+        return;
+    m_patchRefusalShown = !why.empty();
+    wxWindow* parent = GetParent();
+    if (parent == nullptr)
+        return;
+    wxCommandEvent event(EVT_PANE_STATUS_TEXT, GetId());
+    event.SetEventObject(this);
+    event.SetString(wxString::FromUTF8(why));
+    parent->GetEventHandler()->ProcessEvent(event);
 }
 
 void CMeshDataRegistrationWindow::RequestEditMode(int mode)

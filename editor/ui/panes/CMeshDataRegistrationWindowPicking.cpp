@@ -12,6 +12,7 @@
 #include <GL/gl.h>
 
 #include <algorithm>
+#include <string>
 
 namespace
 {
@@ -158,8 +159,11 @@ bool CMeshDataRegistrationWindow::ShiftClick(int x, int y, bool ctrl)
             m_grabbedCorner = corner;
         return true;
     }
+    std::string why;
     ApplyClick(data, m_highlight, mode, click, GetGlyphSize(), ctrl, m_meshData->GetMesh(),
-               m_meshData->GetMeshSearch(), m_construction);
+               m_meshData->GetMeshSearch(), m_construction, why);
+    if (mode == EditMode::kPatch || mode == EditMode::kFlexiblePatch)
+        NotifyPatchOutcome(why);
     return true;
 }
 
@@ -226,8 +230,10 @@ bool CMeshDataRegistrationWindow::ShiftDrag(const wxMouseEvent& event)
             if (m_construction.flexiblePatch >= 0)
                 data.DeleteFlexiblePatch(m_construction.flexiblePatch);
             m_construction = CPatchConstruction();
+            std::string why;
             BuildPatchAtClick(data, m_highlight, mode, click, m_meshData->GetMesh(),
-                              m_meshData->GetMeshSearch(), m_construction);
+                              m_meshData->GetMeshSearch(), m_construction, why);
+            NotifyPatchOutcome(why);
         }
         Refresh(false);
         return true;

@@ -83,8 +83,11 @@ void CRegistrationWindow::Reframe()
     const wxSize size = GetClientSize();
     if (LockContext())
     {
+        // A hidden pane has no drawable: it frames the extent when it is next drawn on the screen.
         if (m_context.MakeCurrent())
             m_context.Resize(std::max(size.GetWidth(), 1), std::max(size.GetHeight(), 1));
+        else
+            m_context.ForgetProjection();
         m_context.ReleaseCurrent();
         UnlockContext();
     }

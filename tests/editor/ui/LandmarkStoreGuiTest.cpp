@@ -5,6 +5,7 @@
 #include "ProjectWindowFixture.h"
 
 #include "common/ModalDialogActor.h"
+#include "common/WatchingReporter.h"
 #include "platform/wx/WxPlatform.h"
 
 #include <wx/timer.h>
@@ -56,61 +57,6 @@ public:
 private:
     const bool& m_opened;
     int m_key;
-    int m_ticks = 0;
-};
-
-// Forwards messages to the program's own message boxes, noting each text and answer.
-class CWatchingReporter : public Platform::CReporterInterface
-{
-public:
-    explicit CWatchingReporter(Platform::CReporterInterface& boxes) : m_boxes(boxes) {}
-    Platform::MessageAnswer Show(const Platform::CMessage& message) override
-    {
-        texts.push_back(message.text);
-        showing = true;
-        const Platform::MessageAnswer answer = m_boxes.Show(message);
-        showing = false;
-        answers.push_back(answer);
-        return answer;
-    }
-    bool NeedsUiThread() const override { return true; }
-
-    std::vector<std::string> texts;
-    std::vector<Platform::MessageAnswer> answers;
-    bool showing = false;
-
-private:
-    Platform::CReporterInterface& m_boxes;
-};
-
-// While a message box is up, points at it and presses Return once (without a window manager the key goes
-// to the window under the pointer, over which the box is centred).
-class CReturnPresser : public wxTimer
-{
-public:
-    CReturnPresser(const CWatchingReporter& reporter, wxWindow& over, std::function<void()> look)
-        : m_reporter(reporter), m_over(over), m_look(std::move(look))
-    {
-        Start(100);
-    }
-
-    void Notify() override
-    {
-        if (!m_reporter.showing || ++m_ticks < 5)
-            return;
-        Stop();
-        m_look();
-        wxUIActionSimulator input;
-        const wxRect frame = m_over.GetScreenRect();
-        input.MouseMove(frame.GetPosition() + frame.GetSize() / 2);
-        wxYield();
-        input.Char(WXK_RETURN);
-    }
-
-private:
-    const CWatchingReporter& m_reporter;
-    wxWindow& m_over;
-    std::function<void()> m_look;
     int m_ticks = 0;
 };
 
@@ -208,6 +154,9 @@ TEST_F(LandmarkStoreGuiTest, FailedStoreStopsTheExportAndThePaneKeepsItsPoints)
     ASSERT_EQ(1u, texts.size());
     EXPECT_EQ(0u, texts[0].find("The landmarks of pane A could not be written into the project.")) << texts[0];
     EXPECT_NE(std::string::npos, texts[0].find("failed")) << "the reason: " << texts[0];
+    EXPECT_NE(std::string::npos, texts[0].find("The export did not run. The panes keep their edits."))
+        << texts[0];
+    EXPECT_EQ("The export did not run: the landmarks of pane A could not be written.", view->GetStatusText());
     EXPECT_FALSE(dialogShown) << "the export went on without the new landmarks";
     EXPECT_FALSE(view->IsBusy());
     EXPECT_EQ(points, landmarks.GetNumberOfPoints()) << "the pane lost its new points";

@@ -11,7 +11,6 @@
 #include "toolbox/CProgressManager.h"
 
 #include <wx/filedlg.h>
-#include <wx/uiaction.h>
 
 #include <cstdio>
 #include <sstream>
@@ -44,7 +43,8 @@ void MakeUnpairedOctahedra(const std::string& path)
     ASSERT_TRUE(database.Open(path));
     std::string tall = kOctahedron;
     tall.replace(tall.find("0 0 1\n"), 6, "0 0 2\n");
-    for (const auto& [name, ply] : {std::pair<std::string, std::string>{"skull", kOctahedron}, {"tall", tall}})
+    for (const auto& [name, ply] :
+         {std::pair<std::string, std::string>{"skull", kOctahedron}, {"tall", tall}})
         ImportSpecimen(database, name, ply, Corners(ply));
     ASSERT_TRUE(database.UpdateFile());
 }
@@ -61,7 +61,8 @@ std::vector<Toolbox::CPoint<float>> Vertices(const CMesh& mesh)
 bool Shares(const std::string& caption, int& red, int& blue)
 {
     float energyA = 0, energyB = 0;
-    return std::sscanf(caption.c_str(), "%d%% Red [%f] + %d%% Blue [%f]", &red, &energyA, &blue, &energyB) == 4;
+    return std::sscanf(caption.c_str(), "%d%% Red [%f] + %d%% Blue [%f]", &red, &energyA, &blue, &energyB) ==
+           4;
 }
 
 // The pixels of the pane's picture dark enough to be label text.
@@ -80,19 +81,6 @@ class PaneCFollowsPairingGuiTest : public CProjectWindowFixture
 protected:
     void MakeProject() override { MakeUnpairedOctahedra(m_path); }
 
-    // A click on the dialog's button as the user makes it, then the queued morph.
-    static void ClickButton(wxWindow& dialog, int id)
-    {
-        wxWindow* button = dialog.FindWindow(id);
-        ASSERT_NE(nullptr, button) << id;
-        ASSERT_TRUE(button->IsEnabled()) << "button " << id;
-        wxUIActionSimulator simulator;
-        simulator.MouseMove(button->GetScreenRect().GetPosition() + button->GetSize() / 2);
-        PumpUiEvents([] { return false; }, 50);
-        simulator.MouseClick();
-        PumpUiEvents([] { return false; }, 200);
-    }
-
     static void SelectPair(wxWindow& dialog, int row)
     {
         auto* list = wxDynamicCast(dialog.FindWindow(Corr::kPairList), wxListBox);
@@ -102,24 +90,6 @@ protected:
         event.SetEventObject(list);
         event.SetInt(row);
         list->ProcessWindowEvent(event);
-    }
-
-    CCorrespondenceDialog* ShowDialog(CRegistrationView& view)
-    {
-        SendCommand(CRegistrationView::kCorrespondences);
-        CCorrespondenceDialog* dialog = nullptr;
-        for (wxWindow* window : wxTopLevelWindows)
-            if (auto* found = dynamic_cast<CCorrespondenceDialog*>(window))
-                dialog = found;
-        if (dialog != nullptr)
-        {
-            // Beside the project window, so that clicks land on the dialog.
-            dialog->Move(view.GetFrame()->GetScreenRect().GetRight() - dialog->GetSize().x, 0);
-            dialog->Raise();
-            PumpUiEvents([dialog] { return dialog->IsShownOnScreen(); }, 2000);
-            PumpUiEvents([] { return false; }, 200);
-        }
-        return dialog;
     }
 };
 } // namespace
@@ -138,7 +108,7 @@ TEST_F(PaneCFollowsPairingGuiTest, PaneCShowsTheMorphOfThePairsMadeInTheDialog)
     const std::vector<Toolbox::CPoint<float>> unpaired = Vertices(paneC.GetRedMesh());
     ASSERT_EQ(6u, unpaired.size());
 
-    CCorrespondenceDialog* dialog = ShowDialog(*view);
+    CCorrespondenceDialog* dialog = ShowCorrespondenceDialog(*view);
     ASSERT_NE(nullptr, dialog);
     ClickButton(*dialog, Corr::kPairAll);
     WaitForLoads(*view);

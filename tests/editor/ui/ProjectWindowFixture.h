@@ -24,6 +24,7 @@
 #include "project/CModelDatabase.h"
 #include "project/TreeCommandRules.h"
 #include "editor/ui/CDatabaseTreeView.h"
+#include "landmarks/ui/CCorrespondenceDialog.h"
 #include "project/ui/CExportDialog.h"
 #include "toolbox/CMemoryFile.h"
 #include "toolbox/CSimplePointSet.h"
@@ -38,6 +39,7 @@
 #include <wx/evtloop.h>
 #include <wx/filedlg.h>
 #include <wx/listbox.h>
+#include <wx/uiaction.h>
 
 #include <GL/gl.h>
 
@@ -270,6 +272,38 @@ protected:
         m_reporter.ScriptAnswer(Platform::MessageAnswer::No);
         SendCommand(CRegistrationView::kExportSurfaces);
         return files.Seen();
+    }
+
+    // Edit > Correspondences... shown beside the project window, so that clicks land on it; the dialog, or
+    // null.
+    CCorrespondenceDialog* ShowCorrespondenceDialog(CRegistrationView& view)
+    {
+        SendCommand(CRegistrationView::kCorrespondences);
+        CCorrespondenceDialog* dialog = nullptr;
+        for (wxWindow* window : wxTopLevelWindows)
+            if (auto* found = dynamic_cast<CCorrespondenceDialog*>(window))
+                dialog = found;
+        if (dialog != nullptr)
+        {
+            dialog->Move(view.GetFrame()->GetScreenRect().GetRight() - dialog->GetSize().x, 0);
+            dialog->Raise();
+            PumpUiEvents([dialog] { return dialog->IsShownOnScreen(); }, 2000);
+            PumpUiEvents([] { return false; }, 200);
+        }
+        return dialog;
+    }
+
+    // A click on the dialog's button as the user makes it, then what it queued (pane C's morph).
+    static void ClickButton(wxWindow& dialog, int id)
+    {
+        wxWindow* button = dialog.FindWindow(id);
+        ASSERT_NE(nullptr, button) << id;
+        ASSERT_TRUE(button->IsEnabled()) << "button " << id;
+        wxUIActionSimulator simulator;
+        simulator.MouseMove(button->GetScreenRect().GetPosition() + button->GetSize() / 2);
+        PumpUiEvents([] { return false; }, 50);
+        simulator.MouseClick();
+        PumpUiEvents([] { return false; }, 200);
     }
 
     std::string m_path;

@@ -127,6 +127,8 @@ TEST_F(ProjectWindowLayoutGuiTest, AGroupNamedFromAnNtsysCommentKeepsTheColumnAt
     ASSERT_NE(nullptr, view);
     const std::string title = "Landmark coordinates of 24 crania from the 2019 field season, written by R "
                               "for the shape analysis of the whole collection";
+    // The project keeps the first 99 bytes of a name.
+    const std::string stored = title.substr(0, 99);
     const std::filesystem::path file = m_folder / "crania.nts";
     std::ofstream(file) << "\" " << title << "\n1 2 6 0 dim=3\n1 2 3 4 5 6\n7 8 9 10 11 12\n";
     {
@@ -134,7 +136,7 @@ TEST_F(ProjectWindowLayoutGuiTest, AGroupNamedFromAnNtsysCommentKeepsTheColumnAt
         CImportQuestions questions;
         int group = 0;
         ASSERT_TRUE(database.ImportFile(file.string(), 0, questions, group, "9999"));
-        EXPECT_EQ(title, database.GetItem(group).GetName());
+        EXPECT_EQ(stored, database.GetItem(group).GetName());
     }
     CProjectHint changed(CProjectHint::kProjectChanged);
     view->GetDocument()->UpdateAllViews(nullptr, &changed);
@@ -142,9 +144,9 @@ TEST_F(ProjectWindowLayoutGuiTest, AGroupNamedFromAnNtsysCommentKeepsTheColumnAt
     EXPECT_LT(Splitter(*view).GetSashPosition(), Splitter(*view).GetClientSize().x / 2 + 1)
         << "the panes keep at least half the window";
     CDatabaseTreeView& tree = Tree(*view);
-    const wxTreeItemId item = tree.FindTreeItem(tree.GetDatabase()->FindItem(title, 0, false));
+    const wxTreeItemId item = tree.FindTreeItem(tree.GetDatabase()->FindItem(stored, 0, false));
     ASSERT_TRUE(item.IsOk());
-    EXPECT_EQ(title, tree.GetItemText(item).utf8_string());
+    EXPECT_EQ(stored, tree.GetItemText(item).utf8_string());
 }
 
 TEST_F(ProjectWindowLayoutGuiTest, DraggedSashStaysThroughLoadsLayoutsAndResizes)

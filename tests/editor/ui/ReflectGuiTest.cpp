@@ -1,7 +1,7 @@
 // Reflect A and B in the real program with scripted answers: a specimen whose base plane is its midline
 // relabelled whole and told so; one whose base plane is off the midline refused, with Cancel leaving
-// pane C alone and OK reflecting without relabelling; the Wuson scan over its midline and over a coronal
-// plane.
+// pane C alone and OK reflecting without relabelling; the Wuson scan with a transverse base plane (across
+// its sagittal plane), a midline one (across the base plane) and a coronal one (refused).
 #include "ProjectWindowFixture.h"
 
 #include "common/BilateralLandmarks.h"
@@ -47,7 +47,7 @@ const std::array<Point, 4> kOffMidline = {Point(0.4f, -0.3f, -0.7f), Point(0.4f,
                                           Point(0.4f, -0.3f, 0.7f), Point(0.4f, 0.3f, 0.7f)};
 
 // The project "Faces": models "face" (midline base plane) and "lopsided" (base plane off the midline),
-// and the Wuson scan as "wuson" (midline base plane) and "wuson-coronal" (coronal base plane).
+// and the Wuson scan as "wuson" (midline base plane), "wuson-transverse" and "wuson-coronal".
 void MakeFaces(const std::string& path)
 {
     ASSERT_TRUE(CModelDatabase::CreateNewFile("Faces", path));
@@ -71,7 +71,8 @@ void MakeFaces(const std::string& path)
         0.01f * (BilateralLandmarks::BoundsOf(wuson).high.y - BilateralLandmarks::BoundsOf(wuson).low.y);
     using BilateralLandmarks::Plane;
     for (const auto& [name, plane] :
-         {std::pair{"wuson", Plane::Midline}, std::pair{"wuson-coronal", Plane::Coronal}})
+         {std::pair{"wuson", Plane::Midline}, std::pair{"wuson-transverse", Plane::Transverse},
+          std::pair{"wuson-coronal", Plane::Coronal}})
     {
         Toolbox::CMemoryFile meshFile;
         Toolbox::CMemoryFile landmarkFile;
@@ -126,10 +127,10 @@ TEST_F(ReflectGuiTest, ReflectRelabelsAMidlineSpecimenAndAsksAgainForAnOffMidlin
     CPointSetRegistrationWindow& paneC = *view->GetPaneC();
     const CLandmarkData lopsided = view->GetPaneB()->GetMeshData()->GetLandmarks();
     const std::string noSymmetry =
-        "The base plane cannot be a plane of symmetry of this specimen: none of its 5 "
-        "landmark primitives has a mirror image that lies on a primitive of the same "
-        "kind. No landmark is relabelled.\r\n\r\nSelect OK to reflect the specimen without "
-        "relabelling, or Cancel to stop.";
+        "Neither the sagittal plane nor the base plane can be a plane of symmetry of this specimen: none of "
+        "its "
+        "5 landmark primitives has a mirror image that lies on a primitive of the same kind. No landmark is "
+        "relabelled.\r\n\r\nSelect OK to reflect the specimen without relabelling, or Cancel to stop.";
     m_reporter.Clear();
 
     // Off the midline, Yes then Cancel: pane C keeps what it showed.
@@ -162,8 +163,8 @@ TEST_F(ReflectGuiTest, ReflectRelabelsAMidlineSpecimenAndAsksAgainForAnOffMidlin
     SendCommand(kReflectA);
     ExpectMessages(
         {{kReflectRelabelQuestion, MessageButtons::YesNo},
-         {"All 5 landmark primitives were relabelled: their mirror images lie on primitives of the same "
-          "kind.",
+         {"All 5 landmark primitives were relabelled across the base plane: their mirror images lie on "
+          "primitives of the same kind.",
           MessageButtons::Ok}});
     const CLandmarkData& face = view->GetPaneA()->GetMeshData()->GetLandmarks();
     ASSERT_EQ(face.GetNumberOfPoints(), paneC.GetLandmarks().GetNumberOfPoints());
@@ -181,52 +182,74 @@ TEST_F(ReflectGuiTest, ReflectRelabelsAMidlineSpecimenAndAsksAgainForAnOffMidlin
     Screenshot("reflect-relabelled-window");
 }
 
-// The Wuson scan with three left/right pairs and two midline points. Over its midline, Yes gives every
-// landmark its own structure back on the mirrored scan; over a coronal plane the relabelling is refused
-// and OK shows the plain mirror image.
-TEST_F(ReflectGuiTest, WusonRelabelsOverItsMidlineAndRefusesOverACoronalPlane)
+// The Wuson scan with three left/right pairs and two midline points, reflected through the Project
+// menu's Reflect entries. With the base plane laid across the body (transverse), Yes relabels across its
+// sagittal plane; through the midline, across the base plane; either gives every landmark its own
+// structure back on the mirrored scan. Over a coronal plane the relabelling is refused and OK shows the
+// plain mirror image.
+TEST_F(ReflectGuiTest, WusonRelabelsAcrossItsPlaneOfSymmetryAndRefusesACoronalPlane)
 {
     using Platform::MessageAnswer;
     using Platform::MessageButtons;
     CRegistrationView* view = Open();
     ASSERT_NE(nullptr, view);
-    LoadInto(*view, "wuson", kLoadIntoA);
-    LoadInto(*view, "wuson-coronal", kLoadIntoB);
+    LoadInto(*view, "wuson-transverse", kLoadIntoA);
+    LoadInto(*view, "wuson", kLoadIntoB);
     CPointSetRegistrationWindow& paneC = *view->GetPaneC();
     m_reporter.Clear();
 
-    m_reporter.ScriptAnswer(MessageAnswer::Yes);
-    SendCommand(kReflectA);
-    ExpectMessages(
-        {{kReflectRelabelQuestion, MessageButtons::YesNo},
-         {"All 8 landmark primitives were relabelled: their mirror images lie on primitives of the "
-          "same kind.",
-          MessageButtons::Ok}});
-    const CLandmarkData& midline = view->GetPaneA()->GetMeshData()->GetLandmarks();
-    ASSERT_EQ(midline.GetNumberOfPoints(), paneC.GetLandmarks().GetNumberOfPoints());
-    for (int i = 0; i < midline.GetNumberOfPoints(); ++i)
-        EXPECT_LT(Distance(midline.GetPoint(i).position, paneC.GetLandmarks().GetPoint(i).position), 0.05f)
-            << i;
-    PumpUiEvents([] { return false; }, 300);
-    PanePicture(*view->GetPaneA(), "reflect-wuson-pane-a");
-    PanePicture(paneC, "reflect-wuson-midline-pane-c");
-
-    m_reporter.ScriptAnswer(MessageAnswer::Yes);
-    m_reporter.ScriptAnswer(MessageAnswer::Ok);
-    SendCommand(kReflectB);
-    const std::vector<Platform::CMessage> shown = m_reporter.Messages();
-    ASSERT_EQ(2u, shown.size());
-    EXPECT_EQ(MessageButtons::OkCancel, shown[1].buttons);
-    EXPECT_NE(std::string::npos, shown[1].text.find("cannot be a plane of symmetry")) << shown[1].text;
-    m_reporter.Clear();
-    const CLandmarkData& coronal = view->GetPaneB()->GetMeshData()->GetLandmarks();
-    for (int i = 0; i < coronal.GetNumberOfPoints(); ++i)
+    // Reflect A or B through the menu, answered Yes (and OK when asked again); what pane C shows then
+    // against the specimen, each landmark within the placing error of its own structure when relabelled.
+    const auto reflect = [&](int command, CMeshDataRegistrationWindow& pane, const std::string& told,
+                             const std::string& picture)
     {
-        const Point& p = coronal.GetPoint(i).position;
-        EXPECT_EQ(Point(-p.x, p.y, p.z), paneC.GetLandmarks().GetPoint(i).position) << i;
-    }
-    PumpUiEvents([] { return false; }, 300);
-    PanePicture(paneC, "reflect-wuson-coronal-pane-c");
+        ASSERT_TRUE(IsMenuEnabled(command));
+        m_reporter.ScriptAnswer(MessageAnswer::Yes);
+        m_reporter.ScriptAnswer(MessageAnswer::Ok);
+        SendCommand(command);
+        const std::vector<Platform::CMessage> shown = m_reporter.Messages();
+        m_reporter.Clear();
+        ASSERT_EQ(2u, shown.size());
+        EXPECT_EQ(kReflectRelabelQuestion, shown[0].text);
+        const CLandmarkData& specimen = pane.GetMeshData()->GetLandmarks();
+        const CLandmarkData& shownC = paneC.GetLandmarks();
+        ASSERT_EQ(specimen.GetNumberOfPoints(), shownC.GetNumberOfPoints());
+        if (told.empty())
+        {
+            EXPECT_EQ(MessageButtons::OkCancel, shown[1].buttons);
+            EXPECT_NE(std::string::npos, shown[1].text.find("Neither the sagittal plane nor the base plane"))
+                << shown[1].text;
+            for (int i = 0; i < specimen.GetNumberOfPoints(); ++i)
+            {
+                const Point& p = specimen.GetPoint(i).position;
+                EXPECT_EQ(Point(-p.x, p.y, p.z), shownC.GetPoint(i).position) << i;
+            }
+        }
+        else
+        {
+            EXPECT_EQ(told, shown[1].text);
+            EXPECT_EQ(MessageButtons::Ok, shown[1].buttons);
+            for (int i = 0; i < specimen.GetNumberOfPoints(); ++i)
+                EXPECT_LT(Distance(specimen.GetPoint(i).position, shownC.GetPoint(i).position), 0.05f) << i;
+            // The first left point (4) now holds the mirror image of its right counterpart (5).
+            const Point& right = specimen.GetPoint(5).position;
+            EXPECT_NEAR(0, Distance(Point(-right.x, right.y, right.z), shownC.GetPoint(4).position), 1e-5f);
+        }
+        PumpUiEvents([] { return false; }, 300);
+        PanePicture(pane, picture + "-pane");
+        PanePicture(paneC, picture + "-pane-c");
+    };
+    reflect(kReflectA, *view->GetPaneA(),
+            "All 8 landmark primitives were relabelled across the sagittal plane: their mirror images lie on "
+            "primitives of the same kind.",
+            "reflect-wuson-transverse");
+    reflect(kReflectB, *view->GetPaneB(),
+            "All 8 landmark primitives were relabelled across the base plane: their mirror images lie on "
+            "primitives of the same kind.",
+            "reflect-wuson-midline");
+    LoadInto(*view, "wuson-coronal", kLoadIntoB);
+    m_reporter.Clear();
+    reflect(kReflectB, *view->GetPaneB(), "", "reflect-wuson-coronal");
     Screenshot("reflect-wuson-coronal-window");
 }
 

@@ -12,10 +12,13 @@
 #include "toolbox/NoisySphere.h"
 #include "trees/ui/CBlendDialog.h"
 
+#include <wx/button.h>
 #include <wx/choice.h>
 #include <wx/gauge.h>
 #include <wx/uiaction.h>
 
+#include <chrono>
+#include <iostream>
 #include <set>
 #include <tuple>
 
@@ -245,6 +248,44 @@ TEST_F(SpeciesAverageGuiTest, ClosingTheProjectStopsTheAverageAndRemovesItsFolde
     EXPECT_EQ(before, PrivateTemporaryFolders());
     EXPECT_FALSE(std::filesystem::exists(m_folder / "skulls average.ply"));
     EXPECT_TRUE(m_reporter.Texts().empty()) << m_reporter.Texts().front();
+}
+
+// The strip's Cancel, clicked while the fields of the finest average are computed, stops it at once: the
+// status line says so, no box comes, no file is written and the strip rests.
+TEST_F(SpeciesAverageGuiTest, CancelInTheStripStopsTheAverageAtOnce)
+{
+    CRegistrationView* view = Open();
+    ASSERT_NE(nullptr, view);
+    SelectItems(*view, {"atlas", "s1", "s2"});
+    CModalDialogActor finest([](wxDialog& dialog) { AnswerResolution(dialog, 3, true); });
+    SendCommand(TreeCommandRules::kSpeciesAverage);
+    ASSERT_TRUE(view->IsBusy());
+    // Step 2 of 5: the blending passes.
+    PumpUiEvents([&] { return !view->IsBusy() || view->GetProgressDisplay().position >= 40; }, 60000);
+    ASSERT_TRUE(view->IsBusy()) << "the average ended before it could be cancelled";
+    auto* cancel =
+        dynamic_cast<wxButton*>(view->GetViewPanel()->FindWindow(CQuorlCommonView::kCancelButtonId));
+    ASSERT_NE(nullptr, cancel);
+    ASSERT_TRUE(cancel->IsEnabled());
+    m_app->GetMainFrame()->Raise();
+    wxUIActionSimulator mouse;
+    mouse.MouseMove(cancel->GetScreenRect().GetPosition() + cancel->GetSize() / 2);
+    PumpUiEvents([] { return false; }, 100);
+    ASSERT_TRUE(view->IsBusy());
+    const auto clicked = std::chrono::steady_clock::now();
+    mouse.MouseClick();
+    PumpUiEvents([&] { return !view->IsBusy(); }, 60000);
+    ASSERT_FALSE(view->IsBusy());
+    std::cout << "[ figures  ] from Cancel to rest: "
+              << std::chrono::duration<double>(std::chrono::steady_clock::now() - clicked).count() << " s\n";
+    EXPECT_EQ("Species average cancelled.", view->GetStatusText());
+    EXPECT_TRUE(m_reporter.Texts().empty()) << m_reporter.Texts().front();
+    EXPECT_EQ(CProgressStripState::CDisplay{}, view->GetProgressDisplay());
+    EXPECT_FALSE(cancel->IsEnabled());
+    EXPECT_FALSE(std::filesystem::exists(m_folder / "skulls average.ply"));
+    EXPECT_EQ(0, view->GetPaneC()->GetBlueMesh().GetVertexCount());
+    PumpUiEvents([] { return false; }, 200);
+    Screenshot("species-average-cancelled");
 }
 
 // Specimens without a common pairing: one message, the failure first, then the specimens and where to pair

@@ -1,0 +1,139 @@
+// The project view's stores of the panes' landmarks into the project file: before a project task, on
+// Save and Save As, and before the project closes. What cannot be written is said, and nothing is dropped
+// without the user's word.
+#include "editor/ui/CRegistrationView.h"
+
+#include "editor/CPaneStoreReport.h"
+#include "editor/ui/CRegistrationDocument.h"
+#include "editor/ui/panes/CMeshDataRegistrationWindow.h"
+#include "platform/Reporter.h"
+
+#include <wx/filedlg.h>
+#include <wx/filename.h>
+
+namespace
+{
+
+std::vector<CPaneStoreReport::CPaneStore> PaneStores(CMeshDataRegistrationWindow* paneA,
+                                                     CMeshDataRegistrationWindow* paneB)
+{
+    std::vector<CPaneStoreReport::CPaneStore> stores;
+    if (paneA != nullptr)
+        stores.push_back({"A", [paneA] { return paneA->WritePaneLandmarks(); }});
+    if (paneB != nullptr)
+        stores.push_back({"B", [paneB] { return paneB->WritePaneLandmarks(); }});
+    return stores;
+}
+
+Platform::MessageAnswer Ask(const std::string& text, Platform::MessageButtons buttons, bool defaultNo)
+{
+    Platform::CMessage message;
+    message.text = text;
+    message.buttons = buttons;
+    message.icon = Platform::MessageIcon::Warning;
+    message.defaultNo = defaultNo;
+    return Platform::ShowMessage(message);
+}
+
+void ShowError(const std::string& text)
+{
+    Platform::ShowMessage(text, {}, Platform::MessageButtons::Ok, Platform::MessageIcon::Error);
+}
+
+} // namespace
+
+bool CRegistrationView::OnStoreLandmarks(const std::string& task)
+{
+    CRegistrationDocument* document = GetRegistrationDocument();
+    // A read-only project takes no edits and no writes: there is nothing to store.
+    if (document == nullptr || document->IsReadOnly())
+        return true;
+    CPaneStoreReport report;
+    report.Run(document->GetDatabase(), PaneStores(m_paneA, m_paneB), false);
+    if (report.IsFileGone() &&
+        Ask(report.DescribeSaveAsOffer(task), Platform::MessageButtons::YesNo, false) ==
+            Platform::MessageAnswer::Yes &&
+        SaveProjectAsChosen())
+        return true;
+    if (report.IsComplete())
+        return true;
+    if (!report.IsFileGone())
+        ShowError(task.empty() ? report.Describe() : report.DescribeTaskStopped(task));
+    if (!task.empty())
+        ShowStatusText(report.DescribeTaskStatus(task));
+    return false;
+}
+
+void CRegistrationView::ReportWriteFailure(const char* pane)
+{
+    CRegistrationDocument* document = GetRegistrationDocument();
+    if (document == nullptr)
+        return;
+    CPaneStoreReport report;
+    report.Run(document->GetDatabase(), {{pane, [] { return false; }}}, false);
+    if (report.IsFileGone())
+    {
+        if (Ask(report.DescribeSaveAsOffer({}), Platform::MessageButtons::YesNo, false) ==
+            Platform::MessageAnswer::Yes)
+            SaveProjectAsChosen();
+        return;
+    }
+    ShowError(report.Describe());
+}
+
+bool CRegistrationView::ApproveClose()
+{
+    CRegistrationDocument* document = GetRegistrationDocument();
+    if (document == nullptr || document->IsReadOnly())
+        return true;
+    CPaneStoreReport report;
+    report.Run(document->GetDatabase(), PaneStores(m_paneA, m_paneB), true);
+    if (report.IsComplete())
+        return true;
+    if (report.IsFileGone())
+    {
+        const Platform::MessageAnswer answer =
+            Ask(report.DescribeCloseSaveAsQuestion(), Platform::MessageButtons::YesNoCancel, false);
+        if (answer == Platform::MessageAnswer::No)
+            return true;
+        // Saved elsewhere, the project is asked about again: the stores now go into the new file.
+        return answer == Platform::MessageAnswer::Yes && SaveProjectAsChosen() && ApproveClose();
+    }
+    return Ask(report.DescribeCloseQuestion(), Platform::MessageButtons::YesNo, true) ==
+           Platform::MessageAnswer::Yes;
+}
+
+bool CRegistrationView::SaveProjectAsChosen()
+{
+    CRegistrationDocument* document = GetRegistrationDocument();
+    if (document == nullptr)
+        return false;
+    CModelDatabase& database = document->GetDatabase();
+    std::string why;
+    const bool fileGone = !database.IsFileInPlace(why);
+    // The panes' unsaved edits go with the project. While its file is in place they are stored first, and
+    // when they cannot be, nothing is saved; a project whose file is gone takes them after the copy.
+    if (!fileGone && !database.IsReadOnly())
+    {
+        CPaneStoreReport report;
+        report.Run(database, PaneStores(m_paneA, m_paneB), false);
+        if (!report.IsComplete())
+        {
+            ShowError(report.Describe() + "\r\n\r\nThe project was not saved under another name.");
+            return false;
+        }
+    }
+    const wxFileName current(wxString::FromUTF8(database.GetPath()));
+    wxFileDialog dialog(GetFrame(), "Save Project As", current.GetPath(), current.GetName() + " copy.tess",
+                        "Project files (*.tess)|*.tess|All files (*)|*", wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
+    if (dialog.ShowModal() != wxID_OK)
+        return false;
+    wxFileName target(dialog.GetPath());
+    if (!target.HasExt())
+        target.SetExt("tess");
+    if (!document->SaveProjectAs(target.GetFullPath().utf8_string()))
+        return false;
+    if (fileGone)
+        OnStoreLandmarks();
+    return true;
+}

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <string>
+
+// System calls on an open file, by its descriptor: its advisory lock, whether it is still the file at a
+// path, and cutting it to a length.
+namespace Platform
+{
+
+enum class FileLockResult
+{
+    kLocked,        // this open file now holds the exclusive lock
+    kHeldElsewhere, // another open file (another process, or another window of this one) holds it
+    kUnsupported    // the file system keeps no such locks: the file is used without one
+};
+
+// Takes the exclusive advisory lock of the open file descriptor fd without waiting. The lock belongs to the
+// open file: closing it releases the lock, and so does the system when the process ends in any way. Other
+// programs are not kept out (the lock is advisory); two copies of this program that both ask for it are.
+// The descriptor is also marked to be closed when the process starts another program, so that no child
+// keeps the lock alive.
+FileLockResult TryLockFileExclusive(int fd);
+
+// Empty while the file open as fd is the file at path (same device and inode). Otherwise why not: "the file
+// was deleted, or its folder removed, while the project was open", or "another file was put in its place
+// while the project was open". Empty too when fd cannot be looked at.
+std::string DescribeFileNotAtPath(int fd, const std::string& path);
+
+// Cuts (or extends with zero bytes) the open file to length bytes. False when the system refuses.
+bool TruncateOpenFile(int fd, long length);
+
+} // namespace Platform

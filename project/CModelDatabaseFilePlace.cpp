@@ -1,0 +1,38 @@
+// The project file's lock against a second writer, and the check that the file open is still the one at
+// its path.
+
+#include "project/CModelDatabase.h"
+
+#include "platform/OpenFileCalls.h"
+
+bool CModelDatabase::IsFileInPlace(std::string& why) const
+{
+    if (m_file == nullptr)
+        return true;
+    const std::string reason = Platform::DescribeFileNotAtPath(fileno(m_file), GetPath());
+    if (reason.empty())
+        return true;
+    why = "The project file " + GetPath() + " cannot be written any more: " + reason +
+          ". Save the project under another name to keep your changes.";
+    return false;
+}
+
+bool CModelDatabase::CheckFileInPlace()
+{
+    m_notInPlace.clear();
+    if (m_file == nullptr || !IsOpenForUpdate())
+        return true;
+    m_notInPlace = Platform::DescribeFileNotAtPath(fileno(m_file), GetPath());
+    return m_notInPlace.empty();
+}
+
+void CModelDatabase::LockOrReopenReadOnly(const std::string& path)
+{
+    m_openElsewhere = false;
+    if (!IsOpenForUpdate() ||
+        Platform::TryLockFileExclusive(fileno(m_file)) != Platform::FileLockResult::kHeldElsewhere)
+        return;
+    m_openElsewhere = true;
+    Toolbox::CFile::Close();
+    Toolbox::CFile::Open(path, kAccessRead);
+}

@@ -1,0 +1,45 @@
+#include "project/DescribePointSetImport.h"
+
+#include "project/CSpecimenSet.h"
+#include "project/FindSuspectLandmarks.h"
+
+namespace
+{
+// The paragraph on landmarks kept as written, or empty.
+std::string DescribeSuspects(const CSpecimenSet& set)
+{
+    const CSuspectLandmarks found = FindSuspectLandmarks(set);
+    if (found.lines.empty())
+        return {};
+    std::string text = "These landmarks were imported as written.";
+    if (found.coincide)
+        text += " Landmarks at one position stay landmarks of their own.";
+    if (found.holdCodes)
+    {
+        const std::string& missing = set.GetMissingText();
+        text += " 9999 and -999 were read as coordinates, not as missing landmarks: " +
+                (missing.empty() ? std::string("the file declares no missing-data value.")
+                                 : "the file marks missing landmarks with \"" + missing + "\".");
+    }
+    for (std::size_t i = 0; i < found.lines.size() && i < kMaxSpecimenLines; ++i)
+        text += "\n" + found.lines[i];
+    if (found.lines.size() > kMaxSpecimenLines)
+        text += "\n... and " + std::to_string(found.lines.size() - kMaxSpecimenLines) + " more specimens.";
+    return text;
+}
+} // namespace
+
+std::string DescribePointSetImport(const std::string& fileName, const CSpecimenSet& set,
+                                   const std::vector<std::string>& notes)
+{
+    std::vector<std::string> paragraphs = set.GetReadNotes();
+    paragraphs.insert(paragraphs.end(), notes.begin(), notes.end());
+    if (std::string suspects = DescribeSuspects(set); !suspects.empty())
+        paragraphs.push_back(std::move(suspects));
+    if (paragraphs.empty())
+        return {};
+    std::string text = fileName + " was imported. Please note:";
+    for (const std::string& paragraph : paragraphs)
+        text += "\n\n" + paragraph;
+    return text;
+}
