@@ -627,10 +627,17 @@ TEST_F(TreeOnScansGuiTest, PaneCFollowsTheTreeWindow)
     mouse.MouseDown();
     for (int k = 0; k <= 24; ++k)
     {
+        // The last moves come while a slow load holds the loader (a big scan): they are kept, not lost.
+        if (k == 18)
+            ASSERT_TRUE(loader.GetLock().Lock("a slow load", true));
         mouse.MouseMove(window.ClientToScreen(EdgePoint(window, edge, 0.2f + 0.6f * float(k) / 24)));
         PumpUiEvents([] { return false; }, 10);
     }
     mouse.MouseUp();
+    PumpUiEvents([] { return false; }, 50);
+    // The slow load ends as a worker ends it: the lock released, then the window told.
+    loader.GetLock().Unlock();
+    window.NotifyRedraw();
     Settle(*view, window);
     int hitEdge = -1;
     float released = 0;
