@@ -260,12 +260,15 @@ TEST_F(SpeciesAverageGuiTest, CancelInTheStripStopsTheAverageAtOnce)
     CModalDialogActor finest([](wxDialog& dialog) { AnswerResolution(dialog, 3, true); });
     SendCommand(TreeCommandRules::kSpeciesAverage);
     ASSERT_TRUE(view->IsBusy());
-    // Step 2 of 5: the blending passes.
-    PumpUiEvents([&] { return !view->IsBusy() || view->GetProgressDisplay().position >= 40; }, 60000);
-    ASSERT_TRUE(view->IsBusy()) << "the average ended before it could be cancelled";
     auto* cancel =
         dynamic_cast<wxButton*>(view->GetViewPanel()->FindWindow(CQuorlCommonView::kCancelButtonId));
     ASSERT_NE(nullptr, cancel);
+    // Step 2 of 5: the blending passes, once the strip has shown the task (it enables Cancel when it
+    // next shows the progress, which may come a little after the progress itself).
+    PumpUiEvents(
+        [&] { return !view->IsBusy() || (view->GetProgressDisplay().position >= 40 && cancel->IsEnabled()); },
+        60000);
+    ASSERT_TRUE(view->IsBusy()) << "the average ended before it could be cancelled";
     ASSERT_TRUE(cancel->IsEnabled());
     m_app->GetMainFrame()->Raise();
     wxUIActionSimulator mouse;
