@@ -8,12 +8,12 @@
 #include "project/CMeshData.h"
 #include "project/CMeshDatabase.h"
 #include "project/CModelDatabase.h"
+#include "common/ScatteredLandmarks.h"
 #include "toolbox/CMemoryFile.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <random>
 
 #include <signal.h>
 #include <sys/resource.h>
@@ -84,19 +84,6 @@ protected:
     CMeshBlend::CMeshData m_b;
     int m_storesRun = 0;
 };
-
-// 300 points in no order: far more than the landmark record's room, so the store needs the file to grow.
-void AddScatteredPoints(CLandmarkData& landmarks)
-{
-    std::mt19937 random(5);
-    std::uniform_real_distribution<float> coordinate(-1, 1);
-    for (int i = 0; i < 300; ++i)
-    {
-        CLandmarkPoint point;
-        point.position = Toolbox::CPoint<float>(coordinate(random), coordinate(random), coordinate(random));
-        landmarks.AddSinglePoint(landmarks.FindOrAddPoint(point, -1));
-    }
-}
 
 } // namespace
 

@@ -5,13 +5,13 @@
 #include "ProjectWindowFixture.h"
 
 #include "common/ModalDialogActor.h"
+#include "common/ScatteredLandmarks.h"
 #include "common/WatchingReporter.h"
 #include "platform/wx/WxPlatform.h"
 
 #include <wx/timer.h>
 #include <wx/uiaction.h>
 
-#include <random>
 
 #include <signal.h>
 #include <sys/resource.h>
@@ -96,14 +96,7 @@ TEST_F(LandmarkStoreGuiTest, FailedStoreStopsTheExportAndThePaneKeepsItsPoints)
     CLandmarkData& landmarks = view->GetRegistrationDocument()->GetMeshDataA().GetLandmarks();
     ASSERT_EQ(1, landmarks.GetNumberOfPoints());
     // 300 new points in no order: far more than the landmark record's room.
-    std::mt19937 random(5);
-    std::uniform_real_distribution<float> coordinate(-1, 1);
-    for (int i = 0; i < 300; ++i)
-    {
-        CLandmarkPoint point;
-        point.position = Toolbox::CPoint<float>(coordinate(random), coordinate(random), coordinate(random));
-        landmarks.AddSinglePoint(landmarks.FindOrAddPoint(point, -1));
-    }
+    AddScatteredPoints(landmarks);
     const int points = landmarks.GetNumberOfPoints();
     ASSERT_EQ(301, points);
     const std::string before = ReadFile(m_path);

@@ -5,12 +5,12 @@
 #include "ProjectWindowFixture.h"
 
 #include "common/ProjectHolder.h"
+#include "common/ScatteredLandmarks.h"
 #include "common/WatchingReporter.h"
 #include "platform/wx/WxPlatform.h"
 
 #include <wx/uiaction.h>
 
-#include <random>
 
 #include <signal.h>
 #include <sys/resource.h>
@@ -143,14 +143,7 @@ TEST_F(ProjectFileGuiTest, CloseWithLandmarksThatCannotBeWrittenAsksAndReturnKee
     LoadInto(*view, "skull", kLoadIntoA);
     CLandmarkData& landmarks = view->GetRegistrationDocument()->GetMeshDataA().GetLandmarks();
     // 300 new points in no order: far more than the landmark record's room.
-    std::mt19937 random(5);
-    std::uniform_real_distribution<float> coordinate(-1, 1);
-    for (int i = 0; i < 300; ++i)
-    {
-        CLandmarkPoint point;
-        point.position = Toolbox::CPoint<float>(coordinate(random), coordinate(random), coordinate(random));
-        landmarks.AddSinglePoint(landmarks.FindOrAddPoint(point, -1));
-    }
+    AddScatteredPoints(landmarks);
     const int points = landmarks.GetNumberOfPoints();
     const std::string before = ReadFile(m_path);
     CNoRoomToGrow full(m_path);
