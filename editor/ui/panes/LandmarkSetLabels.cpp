@@ -13,18 +13,16 @@ namespace
 // the axes' arrows crossing in front of it are as thin: the point is in sight past them within this
 // many glyph sizes.
 constexpr float kSightReach = 2.0f;
+} // namespace
 
-// Whole where the landmark point is in sight, hidden where the picture covers it; entries for the labels
-// before first (those the list held already) are depth-tested.
-std::vector<ELabelSight> SightOf(const std::vector<Toolbox::CPoint<float>>& anchors, float reach,
-                                 std::size_t first)
+std::vector<ELabelSight> LabelSightOf(const std::vector<Toolbox::CPoint<float>>& anchors, float glyphSize,
+                                      std::size_t first)
 {
     std::vector<ELabelSight> sight(first, ELabelSight::DepthTested);
-    for (const bool inSight : FindPointsInSight(anchors, reach))
+    for (const bool inSight : FindPointsInSight(anchors, kSightReach * glyphSize))
         sight.push_back(inSight ? ELabelSight::Whole : ELabelSight::Hidden);
     return sight;
 }
-} // namespace
 
 void DrawPrimitiveLabelSet(const CLandmarkSetDrawing& drawing, const CPrimitiveLabelRule& rule,
                            CTextureFont& font, std::vector<CLabelledVector>& labels)
@@ -36,9 +34,8 @@ void DrawPrimitiveLabelSet(const CLandmarkSetDrawing& drawing, const CPrimitiveL
     // A label shows whole exactly when its landmark point is in sight: the surface, the box and the axes
     // around the point do not cut its letters, and the label of a point behind the surface stays hidden.
     // Decided before any label arrow is drawn, so that no arrow hides a point.
-    const float reach = kSightReach * drawing.glyphSize;
-    const std::vector<ELabelSight> shortSight = SightOf(anchors.shortLabels, reach, 0);
-    const std::vector<ELabelSight> namedSight = SightOf(anchors.named, reach, earlier);
+    const std::vector<ELabelSight> shortSight = LabelSightOf(anchors.shortLabels, drawing.glyphSize);
+    const std::vector<ELabelSight> namedSight = LabelSightOf(anchors.named, drawing.glyphSize, earlier);
     glPushAttrib(GL_ALL_ATTRIB_BITS);
     const bool wire = (drawing.flags & DisplayFlags::kWire) != 0;
     if (!shortLabels.empty())
