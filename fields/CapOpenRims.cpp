@@ -147,6 +147,25 @@ double Area(const std::vector<float>& vertices, const std::vector<int>& triangle
 }
 } // namespace
 
+bool CapPlane::Beyond(const Toolbox::CVector<double>& p) const
+{
+    return p.x * normal.x + p.y * normal.y + p.z * normal.z >= offset;
+}
+
+bool CapPlane::Over(const Toolbox::CVector<double>& p) const
+{
+    if (!outline)
+        return false;
+    const double x = p.Dot(outline->u), y = p.Dot(outline->v);
+    const auto& c = outline->corners;
+    bool inside = false;
+    for (std::size_t i = 0, j = c.size() - 1; i < c.size(); j = i++)
+        if ((c[i].second > y) != (c[j].second > y) &&
+            x < (c[j].first - c[i].first) * (y - c[i].second) / (c[j].second - c[i].second) + c[i].first)
+            inside = !inside;
+    return inside;
+}
+
 int CapOpenRims(const std::vector<float>& vertices, std::vector<int>& triangles, std::vector<CapPlane>& planes)
 {
     const std::size_t before = triangles.size();
@@ -170,7 +189,15 @@ int CapOpenRims(const std::vector<float>& vertices, std::vector<int>& triangles,
         for (const int v : loop)
             mean += At(vertices, v);
         mean = mean * (1.0 / static_cast<double>(loop.size()));
+        auto outline = std::make_shared<CapPlane::Outline>();
+        outline->u = std::fabs(unit.x) < 0.9 ? Vector(1, 0, 0) : Vector(0, 1, 0);
+        outline->u = Cross(unit, outline->u);
+        outline->u = outline->u * (1 / std::sqrt(outline->u.Dot(outline->u)));
+        outline->v = Cross(unit, outline->u);
+        for (const int i : loop)
+            outline->corners.emplace_back(At(vertices, i).Dot(outline->u), At(vertices, i).Dot(outline->v));
         CapPlane plane;
+        plane.outline = std::move(outline);
         plane.normal = Toolbox::CVector<float>(static_cast<float>(unit.x), static_cast<float>(unit.y),
                                                static_cast<float>(unit.z));
         plane.offset = static_cast<float>(unit.Dot(mean));

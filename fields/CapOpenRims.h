@@ -2,6 +2,7 @@
 
 #include "toolbox/CVector.h"
 
+#include <memory>
 #include <vector>
 
 // Closes the open rims of a triangle mesh that is a closed surface with holes (a scan open at its base):
@@ -17,5 +18,17 @@ struct CapPlane
 {
     Toolbox::CVector<float> normal; // unit, the way the cap faces (out of the mesh)
     float offset = 0;               // the plane: normal . p = offset, through the rim's mean vertex
+    // The rim projected onto the plane: axes u, v across it and the rim's corners in them.
+    struct Outline
+    {
+        Toolbox::CVector<double> u, v;
+        std::vector<std::pair<double, double>> corners;
+    };
+    std::shared_ptr<const Outline> outline;
+
+    // Whether p lies beyond the plane (on the side the cap faces).
+    bool Beyond(const Toolbox::CVector<double>& p) const;
+    // Whether p projects onto the plane inside the rim's outline (even-odd rule).
+    bool Over(const Toolbox::CVector<double>& p) const;
 };
 int CapOpenRims(const std::vector<float>& vertices, std::vector<int>& triangles, std::vector<CapPlane>& planes);

@@ -126,6 +126,7 @@ struct MeshSides
     std::unordered_set<std::uint64_t> scanEdges; // edges of a face that is not a cap
     std::unordered_set<std::uint64_t> capEdges;  // edges of a cap
     std::vector<int> rimCap;                     // per vertex: a cap triangle on it (its rim), or -1
+    std::vector<const CapPlane*> rims;           // one cap plane per capped rim
 
     MeshSides(const std::vector<float>& points, const std::vector<int>& triangles,
               const std::vector<CapPlane>& capPlanes)
@@ -137,6 +138,8 @@ struct MeshSides
         for (std::size_t t = 0; t < faces.size(); ++t)
         {
             const int* c = &triangles[3 * t];
+            if (t >= firstCap && (rims.empty() || rims.back()->outline != caps[t - firstCap].outline))
+                rims.push_back(&caps[t - firstCap]);
             for (int k = 0; t >= firstCap && k < 3; ++k)
             {
                 rimCap[c[k]] = static_cast<int>(t - firstCap);
@@ -206,11 +209,7 @@ struct MeshSides
             }
             else
                 rimVertex = rimVertex == -1 ? c[k] : -2;
-        const auto beyond = [&](int cap)
-        {
-            const CapPlane& plane = caps[static_cast<std::size_t>(cap)];
-            return node.Dot(Vector(plane.normal.x, plane.normal.y, plane.normal.z)) >= plane.offset;
-        };
+        const auto beyond = [&](int cap) { return caps[static_cast<std::size_t>(cap)].Beyond(node); };
         if (zero >= 2 && rimVertex >= 0 && rimCap[rimVertex] >= 0)
             return (outside = beyond(rimCap[rimVertex]));
         if (zero == 1 && rimEdge)
@@ -221,8 +220,20 @@ struct MeshSides
         }
         if (static_cast<std::size_t>(face) < firstCap || zero >= 2 || rimEdge)
             return false;
-        outside = beyond(static_cast<int>(static_cast<std::size_t>(face) - firstCap));
+        // The cap reaches from the rim to the plane: inside lies behind the plane and over the rim's outline.
+        const CapPlane& cap = caps[static_cast<std::size_t>(face) - firstCap];
+        outside = cap.Beyond(node) || !cap.Over(node);
         return true;
+    }
+
+    // Whether node lies beyond a capped rim's plane and over its outline: outside, wherever the scan's own
+    // surface (a wall that dips below the plane near a zigzagging rim) would put it.
+    bool BeyondACap(const Vector& node) const
+    {
+        for (const CapPlane* rim : rims)
+            if (rim->Beyond(node) && rim->Over(node))
+                return true;
+        return false;
     }
 
     // Whether edge (a, b) lies on a capped rim: a cap's edge and a scan face's.
@@ -248,9 +259,11 @@ float Length(const ads::FixedArray<3, float>& v)
 // out in the band (about a ridge, a thin part, a sliver face) it may have found another, whose side can be
 // wrong. The side of space changes only across the surface, so the nodes farther than a couple of node
 // spacings from it take, nearest first, the side most of their known face neighbours nearer to the surface
-// have. Nodes without a side stay without one.
+// have. Nodes without a side stay without one, and nodes whose side a cap's plane decided (capped, may be
+// null) keep it: that side changes across the plane, not across the cap's triangles.
 bool CarrySidesOutward(const SparseGridHash<ads::FixedArray<3, float>>& closestOffset,
-                       SparseGridHash<Toolbox::CVector<float>>& sides, CProgressPoll* poll)
+                       SparseGridHash<Toolbox::CVector<float>>& sides, const SparseGridHash<bool>* capped,
+                       CProgressPoll* poll)
 {
     float spacing = 0;
     for (int axis = 0; axis < 3; ++axis)
@@ -267,7 +280,7 @@ bool CarrySidesOutward(const SparseGridHash<ads::FixedArray<3, float>>& closestO
         [&](int x, int y, int z, const Toolbox::CVector<float>&)
         {
             const float d = Length(closestOffset.Get(x, y, z));
-            if (d > 2 * spacing)
+            if (d > 2 * spacing && !(capped && capped->IsSet(x, y, z)))
                 far.push_back({d, x, y, z});
         });
     std::sort(far.begin(), far.end(), [](const Node& a, const Node& b) { return a.distance < b.distance; });
@@ -301,11 +314,18 @@ bool ComputeSideGrid(const std::vector<float>& vertices, const std::vector<int>&
                      const SparseGridHash<int>& closestFace,
                      const SparseGridHash<ads::FixedArray<3, float>>& closestOffset,
                      SparseGridHash<Toolbox::CVector<float>>& sides, CProgressPoll* poll,
-                     const std::vector<CapPlane>& caps)
+                     const std::vector<CapPlane>& caps, SparseGridHash<bool>* capped)
 {
     const MeshSides mesh(vertices, triangles, caps);
     sides.Allocate(closestFace.GetSizeX(), closestFace.GetSizeY(), closestFace.GetSizeZ());
     sides.SetCorners(closestFace.GetLower(), closestFace.GetUpper());
+    if (caps.empty())
+        capped = nullptr;
+    if (capped)
+    {
+        capped->Allocate(closestFace.GetSizeX(), closestFace.GetSizeY(), closestFace.GetSizeZ());
+        capped->SetCorners(closestFace.GetLower(), closestFace.GetUpper());
+    }
     const float* lower = closestFace.GetLower();
     const float* upper = closestFace.GetUpper();
     const auto coordinate = [&](int axis, int i)
@@ -340,18 +360,22 @@ bool ComputeSideGrid(const std::vector<float>& vertices, const std::vector<int>&
             if (!(miss.Dot(miss) <= tolerance * tolerance))
                 return;
             Vector n;
-            bool outside = false;
-            if (mesh.CapSide(face, c, w, q - offset, outside))
+            bool outside = false, byCap = false;
+            if ((byCap = mesh.CapSide(face, c, w, q - offset, outside)))
                 n = mesh.faces[static_cast<std::size_t>(face)];
             else if (mesh.PseudoNormal(face, c, w, n))
                 outside = (q - offset - onFace).Dot(n) >= 0;
             else
                 return; // nearest to an open boundary: the scan did not capture this side
+            if (!outside && mesh.BeyondACap(q - offset))
+                outside = byCap = true;
+            if (byCap && capped)
+                capped->GetRef(x, y, z) = true;
             // The node's side, as a unit vector whose dot product with the closest-point vector is negative
             // outside and positive inside.
             const Vector side = Unit(offset.Dot(offset) > 0 ? offset : n * -1.0) * (outside ? -1.0 : 1.0);
             sides.GetRef(x, y, z) = Toolbox::CVector<float>(
                 static_cast<float>(side.x), static_cast<float>(side.y), static_cast<float>(side.z));
         });
-    return going && CarrySidesOutward(closestOffset, sides, poll);
+    return going && CarrySidesOutward(closestOffset, sides, capped, poll);
 }

@@ -248,20 +248,9 @@ bool SparseDistanceField::Compute3D(const CMesh& mesh, std::ostream& log)
         << "Closest point transform took " << SecondsSince(start) << " seconds.\n"
         << std::flush;
     closestFace.SetCorners(m_distanceGrid.GetLower(), m_distanceGrid.GetUpper());
-    if (!ComputeSideGrid(vertices, triangles, closestFace, m_closestPointGrid, m_sideGrid, m_poll, capPlanes))
+    if (!ComputeSideGrid(vertices, triangles, closestFace, m_closestPointGrid, m_sideGrid, m_poll, capPlanes,
+                         &m_capGrid))
         return StopAnswered(); // the side grid stops only when the poll says so
-
-    if (capCount > 0)
-    {
-        m_capGrid.Allocate(nx, ny, nz);
-        m_capGrid.SetCorners(m_distanceGrid.GetLower(), m_distanceGrid.GetUpper());
-        closestFace.ForEachSet(
-            [&](int x, int y, int z, int face)
-            {
-                if (face >= triangleCount)
-                    m_capGrid.GetRef(x, y, z) = true;
-            });
-    }
 
     if (mesh.IsColored())
     {

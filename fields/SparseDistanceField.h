@@ -56,7 +56,8 @@ public:
     // stop.
     bool PrepareBlendFields();
     // Compute of the mesh with its open rims capped (CapOpenRims: a scan open at its base is read as closed
-    // across the opening), then PrepareBlendFields. GetCapGrid marks the nodes nearest to a cap.
+    // across the opening, in the plane of its rim), then PrepareBlendFields. GetCapGrid marks the nodes whose
+    // side the cap decided.
     bool ComputeForBlending(const CMesh& mesh, const float box[6], const int size[3], float maximumDistance,
                             float wallHalfHeight);
 
@@ -78,8 +79,9 @@ public:
     // Which side of the mesh each node lies on (3-D only; see ComputeSideGrid): the dot product of a set
     // cell with the node's closest-point vector is negative outside and positive inside.
     const SparseGridHashWithDefault<Toolbox::CVector<float>>& GetSideGrid() const { return m_sideGrid; }
-    // The nodes whose closest point lies on a cap across an open rim (ComputeForBlending; empty otherwise):
-    // the mesh's own surface does not reach there.
+    // The nodes whose side a cap across an open rim decided (ComputeForBlending of a mesh with open rims;
+    // empty otherwise): nearest to the cap, or beyond the rim's plane. The mesh's own surface does not tell
+    // there.
     const SparseGridHashWithDefault<bool>& GetCapGrid() const { return m_capGrid; }
     // Blend grids.
     const SparseGridHashWithDefault<float>& GetSquaredDistanceGrid() const { return m_squaredDistanceGrid; }

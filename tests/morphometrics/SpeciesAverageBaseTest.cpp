@@ -10,7 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <map>
 #include <cmath>
 #include <iostream>
 
@@ -19,11 +21,13 @@ using Point = Toolbox::CPoint<float>;
 namespace
 {
 
+// The height of the mesh's lowest triangle corner (the cut scan keeps its unused vertices).
 float LowestY(const CMesh& mesh)
 {
     float lowest = INFINITY;
-    for (int v = 0; v < mesh.GetVertexCount(); ++v)
-        lowest = std::min(lowest, mesh.GetVertex(v).y);
+    for (int t = 0; t < mesh.GetTriangleCount(); ++t)
+        for (int k = 0; k < 3; ++k)
+            lowest = std::min(lowest, mesh.GetVertex(mesh.GetTriangle(t).GetVertex(k)).y);
     return lowest;
 }
 
@@ -41,6 +45,49 @@ double Volume(const CMesh& mesh)
     return volume / 6;
 }
 
+// The open rim of a mesh: its edges with one face, as (x, z) segments, and its corners' mean height.
+struct Rim
+{
+    std::vector<std::array<float, 4>> segments;
+    float plane = 0;
+
+    explicit Rim(const CMesh& mesh)
+    {
+        std::map<std::pair<int, int>, int> uses;
+        for (int t = 0; t < mesh.GetTriangleCount(); ++t)
+            for (int k = 0; k < 3; ++k)
+            {
+                const int a = mesh.GetTriangle(t).GetVertex(k), b = mesh.GetTriangle(t).GetVertex((k + 1) % 3);
+                ++uses[{std::min(a, b), std::max(a, b)}];
+            }
+        double sum = 0;
+        for (const auto& [edge, count] : uses)
+            if (count == 1)
+            {
+                const Point &a = mesh.GetVertex(edge.first), &b = mesh.GetVertex(edge.second);
+                segments.push_back({a.x, a.z, b.x, b.z});
+                sum += a.y + b.y;
+            }
+        plane = static_cast<float>(sum / (2.0 * static_cast<double>(segments.size())));
+    }
+
+    // Whether (x, z) lies inside the outline, farther than margin from it.
+    bool Encloses(float x, float z, float margin) const
+    {
+        bool inside = false;
+        for (const auto& s : segments)
+        {
+            if ((s[1] > z) != (s[3] > z) && x < (s[2] - s[0]) * (z - s[1]) / (s[3] - s[1]) + s[0])
+                inside = !inside;
+            const float dx = s[2] - s[0], dz = s[3] - s[1];
+            const float t = std::clamp(((x - s[0]) * dx + (z - s[1]) * dz) / (dx * dx + dz * dz), 0.0f, 1.0f);
+            if (std::hypot(x - s[0] - t * dx, z - s[1] - t * dz) < margin)
+                return false;
+        }
+        return inside;
+    }
+};
+
 class SpeciesAverageBaseTest : public testing::TestWithParam<int>
 {
 protected:
@@ -56,8 +103,7 @@ protected:
         // The blending lattice's node spacing: the box padded by 40% along x, over resolution - 1 gaps.
         voxel = 1.4f * (hi[0] - lo[0]) / static_cast<float>(GetParam() - 1);
         open = ScanAverage::OpenBelow(bunny, lo[1] + 0.05f * height);
-        // The lowest corner of the rim: the open scan's lowest point.
-        rimBottom = LowestY(open.GetTriangleCount() ? Referenced(open) : open);
+        rimBottom = LowestY(open); // the rim's lowest corner
         const std::array<std::array<float, 3>, 8> directions = {
             {{-1, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, -1}, {0, 0, 1}, {1, 1, 0}, {-1, 1, 0}, {0, 1, 1}}};
         for (const auto& d : directions)
@@ -73,17 +119,6 @@ protected:
             }
             points.push_back(best);
         }
-    }
-
-    // The corners of the mesh's triangles only (the cut scan keeps its unused vertices).
-    static CMesh Referenced(const CMesh& mesh)
-    {
-        CMesh corners;
-        corners.Allocate(mesh.GetTriangleCount() * 3, 0);
-        for (int t = 0; t < mesh.GetTriangleCount(); ++t)
-            for (int k = 0; k < 3; ++k)
-                corners.GetVertex(3 * t + k) = mesh.GetVertex(mesh.GetTriangle(t).GetVertex(k));
-        return corners;
     }
 
     // The average of the atlas and one copy in its pose; each is the closed or the open scan.
@@ -126,15 +161,27 @@ TEST_P(SpeciesAverageBaseTest, AnOpenCopyDoesNotReachBelowTheAtlasBase)
     EXPECT_LT(below, 1.5f) << (bottom - LowestY(average)) / height * 100 << "% of the height";
 }
 
-// Both open: the average is closed by a cap at the rim (no lower than the rim's lowest corner) and holds the
-// body, not an inner wall where the band around the rim ends.
-TEST_P(SpeciesAverageBaseTest, TwoOpenScansAreCappedAtTheirRim)
+// Both open: the average is closed by a cap in the rim's plane (within the rim's outline its base lies in
+// that plane, and nothing lies lower than the rim's lowest corner) and holds the body, not an inner wall
+// where the band around the rim ends.
+TEST_P(SpeciesAverageBaseTest, TwoOpenScansAreCappedInTheirRimsPlane)
 {
     const CMesh average = Average(true, true);
     ExpectOneClosedSurface(average);
     const float below = (rimBottom - LowestY(average)) / voxel;
-    std::cout << "[ figures  ] lowest point " << below << " voxels below the rim's lowest corner\n";
-    EXPECT_LT(below, 2.0f) << (rimBottom - LowestY(average)) / height * 100 << "% of the height";
+    const Rim rim(open);
+    float capLowest = INFINITY;
+    for (int v = 0; v < average.GetVertexCount(); ++v)
+    {
+        const Point& p = average.GetVertex(v);
+        if (rim.Encloses(p.x, p.z, 0.05f * height))
+            capLowest = std::min(capLowest, p.y);
+    }
+    const float offPlane = (capLowest - rim.plane) / voxel;
+    std::cout << "[ figures  ] lowest point " << below << " voxels below the rim's lowest corner; the cap "
+              << offPlane << " voxels off the rim's plane\n";
+    EXPECT_LT(below, 1.0f) << (rimBottom - LowestY(average)) / height * 100 << "% of the height";
+    EXPECT_LT(std::fabs(offPlane), 2.0f);
     const double closed = Volume(Average(false, false));
     EXPECT_NEAR(Volume(average), closed, 0.05 * closed);
 }
