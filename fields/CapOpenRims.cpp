@@ -2,6 +2,7 @@
 
 #include "toolbox/CVector.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <map>
@@ -152,6 +153,12 @@ bool CapPlane::Beyond(const Toolbox::CVector<double>& p) const
     return p.x * normal.x + p.y * normal.y + p.z * normal.z >= offset;
 }
 
+bool CapPlane::JustBeyond(const Toolbox::CVector<double>& p) const
+{
+    const double beyond = p.x * normal.x + p.y * normal.y + p.z * normal.z - offset;
+    return beyond >= 0 && outline && beyond <= 2 * outline->depth;
+}
+
 bool CapPlane::Over(const Toolbox::CVector<double>& p) const
 {
     if (!outline)
@@ -195,7 +202,10 @@ int CapOpenRims(const std::vector<float>& vertices, std::vector<int>& triangles,
         outline->u = outline->u * (1 / std::sqrt(outline->u.Dot(outline->u)));
         outline->v = Cross(unit, outline->u);
         for (const int i : loop)
+        {
             outline->corners.emplace_back(At(vertices, i).Dot(outline->u), At(vertices, i).Dot(outline->v));
+            outline->depth = std::max(outline->depth, std::fabs(unit.Dot(At(vertices, i) - mean)));
+        }
         CapPlane plane;
         plane.outline = std::move(outline);
         plane.normal = Toolbox::CVector<float>(static_cast<float>(unit.x), static_cast<float>(unit.y),

@@ -18,16 +18,20 @@ struct CapPlane
 {
     Toolbox::CVector<float> normal; // unit, the way the cap faces (out of the mesh)
     float offset = 0;               // the plane: normal . p = offset, through the rim's mean vertex
-    // The rim projected onto the plane: axes u, v across it and the rim's corners in them.
+    // The rim projected onto the plane: axes u, v across it and the rim's corners in them, and how far the
+    // corners lie off the plane at most.
     struct Outline
     {
         Toolbox::CVector<double> u, v;
         std::vector<std::pair<double, double>> corners;
+        double depth = 0;
     };
     std::shared_ptr<const Outline> outline;
 
     // Whether p lies beyond the plane (on the side the cap faces).
     bool Beyond(const Toolbox::CVector<double>& p) const;
+    // Whether p lies beyond the plane by at most twice the rim's depth: among the rim's own walls.
+    bool JustBeyond(const Toolbox::CVector<double>& p) const;
     // Whether p projects onto the plane inside the rim's outline (even-odd rule).
     bool Over(const Toolbox::CVector<double>& p) const;
 };

@@ -226,12 +226,13 @@ struct MeshSides
         return true;
     }
 
-    // Whether node lies beyond a capped rim's plane and over its outline: outside, wherever the scan's own
-    // surface (a wall that dips below the plane near a zigzagging rim) would put it.
+    // Whether node lies just beyond a capped rim's plane (among the rim's own corners) and over its outline:
+    // outside, wherever the scan's own surface (a wall that dips below the plane near a zigzagging rim)
+    // would put it. Farther out, other parts of the scan may lie there.
     bool BeyondACap(const Vector& node) const
     {
         for (const CapPlane* rim : rims)
-            if (rim->Beyond(node) && rim->Over(node))
+            if (rim->JustBeyond(node) && rim->Over(node))
                 return true;
         return false;
     }

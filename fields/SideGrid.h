@@ -21,8 +21,9 @@ class CProgressPoll;
 // caps: the last caps.size() triangles are caps across open rims (CapOpenRims), with their rims' planes. A
 // node nearest to a cap (not to its rim) lies on the side of its rim's plane: the cap is read as lying in
 // that plane, whatever way the cap's triangles over a rim that zigzags about the plane are tilted, and a
-// node beyond a rim's plane and over its outline lies outside. capped, when given (and caps are): allocated
-// like sides, set at the nodes whose side a cap decided, where the scan's own surface does not tell it.
+// node just beyond a rim's plane (among its corners) and over its outline lies outside. capped, when given
+// (and caps are): allocated like sides, set at the nodes whose side a cap decided, where the scan's own
+// surface does not tell it.
 // poll (null: never) is asked along the way; false when it asked to stop, sides then partly filled.
 bool ComputeSideGrid(const std::vector<float>& vertices, const std::vector<int>& triangles,
                      const SparseGridHash<int>& closestFace,
