@@ -270,8 +270,10 @@ void CModelDatabase::GetDescendants(int id, std::vector<int>& out) const
     }
 }
 
-int CModelDatabase::FindItem(const std::string& name, int parent, bool onlyUnderParent) const
+int CModelDatabase::FindItem(const std::string& givenName, int parent, bool onlyUnderParent) const
 {
+    // Items carry what the name field holds: a longer name is looked for as it would be stored.
+    const std::string name = CDataItem::FitName(givenName);
     if (parent != 0)
     {
         std::vector<int> descendants;

@@ -156,7 +156,8 @@ public:
     void GetDescendants(int id, std::vector<int>& out) const;
     // The first item named name (ignoring case): among the descendants of parent (in GetDescendants
     // order) when parent is not 0; when none matches there and onlyUnderParent is false, or when parent
-    // is 0, the first in the whole list, holes included. 0 when nothing matches.
+    // is 0, the first in the whole list, holes included. A name longer than the name field is looked for
+    // as an item would carry it (CDataItem::FitName). 0 when nothing matches.
     int FindItem(const std::string& name, int parent, bool onlyUnderParent) const;
     // The item itself when it is a group, else its nearest group ancestor, else 0.
     int FindEnclosingGroup(int id) const;

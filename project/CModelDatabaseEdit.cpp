@@ -68,7 +68,7 @@ CModelDatabase::CDataItem* CModelDatabase::NewItem(int type, const std::string& 
         return nullptr;
     if (type == kTypeGroup)
         reservedSize = 0;
-    item->m_name = name;
+    item->m_name = CDataItem::FitName(name);
     item->m_reservedSize = reservedSize;
     // A file item's room starts with its file name (and empty compressed data) when that fits, so that
     // the item is found by its file name even before its data is stored.

@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstring>
+#include <utility>
 
 CModelDatabase::CDataItem::CDataItem(int id, int type, int parent) : m_id(id), m_type(type), m_parent(parent)
 {
@@ -36,8 +37,7 @@ bool CModelDatabase::CDataItem::WriteHeader(CModelDatabase& database)
     Toolbox::CMemoryFile image;
     image.SetLittleEndian(database.IsLittleEndian());
     std::array<char, kNameFieldSize> field{};
-    // At most 99 bytes, cut at a character boundary so that the field holds valid UTF-8.
-    const std::string kept = CutUtf8(m_name, kNameFieldSize - 1);
+    const std::string kept = FitName(m_name);
     std::memcpy(field.data(), kept.data(), kept.size());
     const unsigned type = static_cast<unsigned>(m_type);
     const int size = static_cast<int>(m_reservedSize);
@@ -50,11 +50,17 @@ bool CModelDatabase::CDataItem::WriteHeader(CModelDatabase& database)
     return ok;
 }
 
+std::string CModelDatabase::CDataItem::FitName(const std::string& name)
+{
+    return CutUtf8(name, kNameFieldSize - 1);
+}
+
 void CModelDatabase::CDataItem::SetName(const std::string& name)
 {
-    if (name != m_name)
+    std::string kept = FitName(name);
+    if (kept != m_name)
     {
-        m_name = name;
+        m_name = std::move(kept);
         m_dirty = true;
     }
 }

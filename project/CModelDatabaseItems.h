@@ -36,6 +36,9 @@ public:
     // Writes id, type, the name field (first 99 characters, zero-filled to 100), parent and reserved size
     // at the database's current position. Clears the dirty flag only when every write succeeded.
     bool WriteHeader(CModelDatabase& database);
+    // The part of name that the 100-byte name field holds: at most 99 bytes, cut at a UTF-8 character
+    // boundary.
+    static std::string FitName(const std::string& name);
 
     int GetId() const { return m_id; }
     int GetType() const { return m_type; }
@@ -47,6 +50,8 @@ public:
     bool IsDirty() const { return m_dirty; }
 
     // The setters mark the record dirty when the value changes.
+    // The name kept is what the name field holds (FitName), so that the item is called in this session
+    // what it is called once the file is opened again.
     void SetName(const std::string& name);
     void SetParent(int parent);
     void SetReservedSize(unsigned size);

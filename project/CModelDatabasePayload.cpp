@@ -132,7 +132,7 @@ bool CModelDatabase::CreateFileItem(int type, const std::string& name, const std
         item = std::make_unique<CTreeData>(newId, parent);
     else
         item = std::make_unique<CDocumentData>(newId, parent);
-    item->m_name = name;
+    item->m_name = CDataItem::FitName(name);
     item->SetFileName(fileName);
     Toolbox::CMemoryFile payload;
     if (!SerialisePayload(*item, source, payload))
