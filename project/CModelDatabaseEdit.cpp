@@ -5,6 +5,7 @@
 #include "project/CDatabaseLock.h"
 
 #include "toolbox/CMemoryFile.h"
+#include "toolbox/CutUtf8.h"
 #include "toolbox/EqualNoCase.h"
 
 #include <algorithm>
@@ -313,10 +314,12 @@ bool CModelDatabase::CopyUnlocked(const CDataItem& source, CModelDatabase& sourc
 
 std::string CModelDatabase::MakeUniqueName(const std::string& name) const
 {
-    // "name (n)" with the smallest n from 2 that no item carries; one of the first count + 2 is free.
+    // "name (n)" with the smallest n from 2 that no item carries; one of the first count + 2 is free. A
+    // long name gives way to the number, which must survive the cut to the name field.
     for (std::size_t number = 2; number <= m_items.size() + 2; ++number)
     {
-        const std::string candidate = name + " (" + std::to_string(number) + ")";
+        const std::string suffix = " (" + std::to_string(number) + ")";
+        const std::string candidate = CutUtf8(name, kNameFieldSize - 1 - suffix.size()) + suffix;
         if (FindItem(candidate, 0, false) == 0)
             return candidate;
     }

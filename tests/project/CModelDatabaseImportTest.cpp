@@ -691,6 +691,24 @@ TEST_F(CModelDatabaseImportTest, LongNamesAreCutAtCharactersAndNeverMerged)
     EXPECT_EQ(cut, database.GetItem(database.FindItem(cut, 0, false)).GetName());
     EXPECT_EQ(cut, database.GetItem(group).GetName());
 
+    // A mesh of a long name imported again is found by that name; kept apart, it gets a number that fits.
+    ScriptedQuestions script(&database);
+    script.overwriteAnswers = {"no"};
+    CImportQuestions keepApart = script.Make();
+    std::vector<int> meshes;
+    for (int i = 0; i < 2; ++i)
+    {
+        Toolbox::CMemoryFile mesh, landmarks;
+        FillStream(mesh, kPly);
+        FillStream(landmarks, EmptyLandmarkStream());
+        int id = 0;
+        ASSERT_TRUE(database.ImportModel(mesh, landmarks, "x" + name, ".ply", 0, keepApart, id));
+        meshes.push_back(id);
+    }
+    EXPECT_EQ(1u, script.asked.size());
+    EXPECT_EQ("x" + Accents(49), database.GetItem(meshes[0]).GetName());
+    EXPECT_EQ("x" + Accents(47) + " (2)", database.GetItem(meshes[1]).GetName());
+
     const std::size_t items = database.GetItems().size();
     CImportQuestions twins;
     EXPECT_FALSE(
