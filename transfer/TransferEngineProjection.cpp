@@ -197,12 +197,9 @@ void TransferEngineData::PushCommittedPositions()
     if (!committedMesh || !surfaceWrapper)
         return;
     for (int i = 0; i < workingMesh.GetVertexCount(); ++i)
-    {
         workingMesh.GetVertex(i) = committedMesh->GetVertex(i);
-        surfaceWrapper->SetPoint(i, workingMesh.GetVertex(i));
-    }
     workingMesh.ComputeVertexNormals();
-    surfaceWrapper->SyncTexturedMesh();
+    surfaceWrapper->SetPointsAndSync(workingMesh);
 }
 
 void TransferEngineData::Correspond()
