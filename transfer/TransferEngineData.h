@@ -266,7 +266,7 @@ private:
     struct RingTable
     {
         std::vector<std::size_t> offsets; // vertex v's ring is [offsets[v], offsets[v + 1])
-        std::vector<int> vertices;
+        std::unique_ptr<int[]> vertices;
     };
     const RingTable& Rings(int rings);
     // Per vertex of the rotation sweeps, its matched neighbours of non-zero weight w (in ring order) with
@@ -283,11 +283,23 @@ private:
         std::vector<std::size_t> ends;
     };
     // Sets m_rotationWeights to the weights 1 / d^2 (d the committed distance) of the rings of vertices,
-    // over the cores; unmatched and coincident neighbours weigh 0.
+    // over the cores; unmatched and coincident neighbours weigh 0. Weights worked out from the same rings,
+    // vertices, match flags and committed positions are kept as they are.
     void WeighRings(const RingTable& rings, const std::vector<int>& vertices,
                     const std::vector<char>& matched);
     // Kept from sweep to sweep: its storage is reused, where fresh memory would cost more than the pass.
     RotationWeights m_rotationWeights;
+    // What m_rotationWeights were worked out from: when a later pass asks for the same, they are kept.
+    struct WeighedInputs
+    {
+        const int* rings = nullptr; // the ring table's storage (it never moves)
+        std::vector<int> vertices;
+        std::vector<char> matched;
+        Points positions;
+    };
+    WeighedInputs m_weighed;
+    bool SameWeighedInputs(const RingTable& rings, const std::vector<int>& vertices,
+                           const std::vector<char>& matched) const;
     std::vector<std::pair<int, RingTable>> m_ringTables;
     // Whether vertex is one of templateLandmarkVertices (flags made on first use; they never change).
     bool IsTemplateLandmarkVertex(int vertex);

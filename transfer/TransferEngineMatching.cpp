@@ -81,36 +81,52 @@ const TransferEngineData::RingTable& TransferEngineData::Rings(int rings)
         if (size == rings &&
             table.offsets.size() == static_cast<std::size_t>(workingMesh.GetVertexCount()) + 1)
             return table;
-    // Slices of vertices are walked at once, each into its own table; the tables are joined in order.
+    // Slices of vertices are walked at once, each into its own part; the parts are then copied into one
+    // table at once too (a table of a large mesh takes tens of megabytes of fresh memory).
     const std::size_t n = static_cast<std::size_t>(workingMesh.GetVertexCount());
     const std::size_t sliceCount = std::clamp<std::size_t>(n / kRecordsPerSlice, 1, 256);
-    std::vector<RingTable> slices(sliceCount);
+    struct Part
+    {
+        std::vector<std::size_t> ends;
+        std::vector<int> vertices;
+    };
+    std::vector<Part> parts(sliceCount);
+    const RingNeighbourCollector walker(workingMesh);
     ForEachSlice(sliceCount, 1,
                  [&](std::size_t firstSlice, std::size_t lastSlice)
                  {
-                     RingNeighbourCollector collector(workingMesh);
+                     RingNeighbourCollector collector(walker);
                      std::vector<int> ring;
                      for (std::size_t slice = firstSlice; slice < lastSlice; ++slice)
                      {
-                         RingTable& part = slices[slice];
+                         Part& part = parts[slice];
                          for (std::size_t v = n * slice / sliceCount; v < n * (slice + 1) / sliceCount; ++v)
                          {
                              collector.Collect(rings, static_cast<int>(v), ring);
                              part.vertices.insert(part.vertices.end(), ring.begin(), ring.end());
-                             part.offsets.push_back(part.vertices.size());
+                             part.ends.push_back(part.vertices.size());
                          }
                      }
                  });
     RingTable table;
     table.offsets.reserve(n + 1);
     table.offsets.push_back(0);
-    for (const RingTable& part : slices)
+    std::vector<std::size_t> bases;
+    for (const Part& part : parts)
     {
-        const std::size_t base = table.vertices.size();
-        table.vertices.insert(table.vertices.end(), part.vertices.begin(), part.vertices.end());
-        for (const std::size_t end : part.offsets)
+        const std::size_t base = table.offsets.back();
+        bases.push_back(base);
+        for (const std::size_t end : part.ends)
             table.offsets.push_back(base + end);
     }
+    table.vertices.reset(new int[table.offsets.back()]);
+    ForEachSlice(sliceCount, 1,
+                 [&](std::size_t firstSlice, std::size_t lastSlice)
+                 {
+                     for (std::size_t slice = firstSlice; slice < lastSlice; ++slice)
+                         std::copy(parts[slice].vertices.begin(), parts[slice].vertices.end(),
+                                   table.vertices.get() + bases[slice]);
+                 });
     m_ringTables.emplace_back(rings, std::move(table));
     return m_ringTables.back().second;
 }
@@ -291,12 +307,29 @@ void TransferEngineData::MatchToTarget()
     }
 }
 
+bool TransferEngineData::SameWeighedInputs(const RingTable& rings, const std::vector<int>& vertices,
+                                           const std::vector<char>& matched) const
+{
+    if (m_weighed.rings != rings.vertices.get() || m_weighed.vertices != vertices ||
+        m_weighed.matched != matched ||
+        m_weighed.positions.size() != static_cast<std::size_t>(committedMesh->GetVertexCount()))
+        return false;
+    for (int i = 0; i < committedMesh->GetVertexCount(); ++i)
+        if (!(m_weighed.positions[static_cast<std::size_t>(i)] == committedMesh->GetVertex(i)))
+            return false;
+    return true;
+}
+
 // The pass runs in two rounds over slices of the vertices: the first finds each vertex's total and
 // number of weighted neighbours, which place its shares; the second works the same weights out again and
 // writes the shares. Every value is formed as on one thread, so the results do not depend on the slicing.
 void TransferEngineData::WeighRings(const RingTable& rings, const std::vector<int>& vertices,
                                     const std::vector<char>& matched)
 {
+    // The rotation smoothing runs twice per pass, often on the same matches and committed positions.
+    if (SameWeighedInputs(rings, vertices, matched))
+        return;
+    m_weighed.rings = nullptr; // until the weights below are complete
     const auto weight = [&](const Toolbox::CPoint<float>& v, std::size_t r)
     {
         const int u = rings.vertices[r];
@@ -352,6 +385,12 @@ void TransferEngineData::WeighRings(const RingTable& rings, const std::vector<in
                          }
                      }
                  });
+    m_weighed.vertices = vertices;
+    m_weighed.matched = matched;
+    m_weighed.positions.resize(static_cast<std::size_t>(committedMesh->GetVertexCount()));
+    for (int i = 0; i < committedMesh->GetVertexCount(); ++i)
+        m_weighed.positions[static_cast<std::size_t>(i)] = committedMesh->GetVertex(i);
+    m_weighed.rings = rings.vertices.get();
 }
 
 void TransferEngineData::SmoothRotationSweeps(bool movePoints)
