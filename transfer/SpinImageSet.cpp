@@ -214,9 +214,9 @@ void SpinImageSet::CorrelateWithImageOf(int v, const std::vector<int>& others,
     correlations.resize(others.size());
     const std::vector<float>& image = GetImage(v);
     const Sums own = m_sums[static_cast<std::size_t>(v)];
-    // Four images at once: each sum still adds its products in bin order, in a chain of its own, so the
+    // Eight images at once: each sum still adds its products in bin order, in a chain of its own, so the
     // chains overlap instead of each waiting for the one before.
-    constexpr std::size_t kAtOnce = 4;
+    constexpr std::size_t kAtOnce = 8;
     std::size_t k = 0;
     for (; k + kAtOnce <= others.size(); k += kAtOnce)
     {
@@ -234,7 +234,7 @@ void SpinImageSet::CorrelateWithImageOf(int v, const std::vector<int>& others,
                 correlations[k + j] = Correlate(others[k + j], image);
             continue;
         }
-        float s0 = 0, s1 = 0, s2 = 0, s3 = 0;
+        float s0 = 0, s1 = 0, s2 = 0, s3 = 0, s4 = 0, s5 = 0, s6 = 0, s7 = 0;
         const float* p = image.data();
         for (std::size_t i = 0; i < image.size(); ++i)
         {
@@ -242,8 +242,12 @@ void SpinImageSet::CorrelateWithImageOf(int v, const std::vector<int>& others,
             s1 += p[i] * q[1][i];
             s2 += p[i] * q[2][i];
             s3 += p[i] * q[3][i];
+            s4 += p[i] * q[4][i];
+            s5 += p[i] * q[5][i];
+            s6 += p[i] * q[6][i];
+            s7 += p[i] * q[7][i];
         }
-        const float sumPQ[kAtOnce] = {s0, s1, s2, s3};
+        const float sumPQ[kAtOnce] = {s0, s1, s2, s3, s4, s5, s6, s7};
         for (std::size_t j = 0; j < kAtOnce; ++j)
         {
             const Sums& sums = m_sums[static_cast<std::size_t>(others[k + j])];
