@@ -149,6 +149,12 @@ public:
     // PushCommittedPositions, Correspond and the textured fit. False when the fit cannot be set up.
     bool CorrespondAndFit();
 
+    // SmoothRotationsOnly then CorrespondAndFit, with the same results: the fit's systems depend only on
+    // the committed positions and the records' kinds and weights, which the smoothing leaves alone, so the
+    // fit is set up on a second thread while this one smooths; the correspondences are then taken again
+    // for the smoothed orientations.
+    bool SmoothRotationsOnlyAndFit();
+
     // The fitted deformation towards the targets (or by the orientations only), copied into workingMesh.
     void DeformToTargetsStep();
     void DeformByOrientationsStep();

@@ -336,3 +336,47 @@ TEST(TransferEngineDataTest, RotationSweepsFollowMovedAndUnmatchedVertices)
         }
     }
 }
+
+// Smoothing the rotations while the fit is set up beside it gives what smoothing, then fitting gives: the
+// same records, correspondences and deformed template, bit for bit.
+TEST(TransferEngineDataTest, FittingBesideTheSmoothingChangesNothing)
+{
+    const CMesh source = MakeGridMesh(
+        40, 0.1f, [](float x, float y) { return 0.3f * std::sin(1.7f * x) * std::cos(1.3f * y); });
+    CMesh targetA = Moved(source), targetB = Moved(source);
+    TransferEngineData beside(source, targetA, {}, {}, {}, {"a", "b"});
+    TransferEngineData after(source, targetB, {}, {}, {}, {"a", "b"});
+    for (TransferEngineData* data : {&beside, &after})
+    {
+        data->ComputeInitialMatchings(false);
+        data->parameters.smoothingScale = 0.75f;
+        const CMesh& committed = *data->committedMesh;
+        data->vertexMatches.assign(static_cast<std::size_t>(committed.GetVertexCount()), MatchRecord());
+        for (int i = 0; i < committed.GetVertexCount(); ++i)
+        {
+            data->vertexMatches[i].Reset(i, false);
+            if (i % 5 == 0)
+                continue;
+            const CPoint<float>& v = committed.GetVertex(i);
+            const float a = 0.01f * static_cast<float>(i % 37);
+            data->vertexMatches[i].Set(i, -1, CPoint<float>(v.x + a, v.y, v.z + 0.1f), {0, 0, 1},
+                                       {std::sin(a), 0, std::cos(a)}, 0.5f, 2.0f, i % 7 == 0 ? -1 : 0);
+        }
+    }
+    ASSERT_TRUE(beside.SmoothRotationsOnlyAndFit());
+    after.SmoothRotationsOnly();
+    ASSERT_TRUE(after.CorrespondAndFit());
+    EXPECT_EQ(beside.correspondenceEnds, after.correspondenceEnds);
+    EXPECT_EQ(beside.smoothingPointsB, after.smoothingPointsB);
+    beside.DeformToTargetsStep();
+    after.DeformToTargetsStep();
+    int moved = 0;
+    for (int i = 0; i < source.GetVertexCount(); ++i)
+    {
+        ASSERT_EQ(beside.workingMesh.GetVertex(i), after.workingMesh.GetVertex(i)) << i;
+        moved += beside.workingMesh.GetVertex(i) != beside.committedMesh->GetVertex(i) ? 1 : 0;
+        ASSERT_EQ(beside.vertexMatches[i].secondOrientation.w, after.vertexMatches[i].secondOrientation.w)
+            << i;
+    }
+    EXPECT_GT(moved, source.GetVertexCount() / 2);
+}
