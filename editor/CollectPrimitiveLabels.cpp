@@ -12,7 +12,8 @@ namespace
 // Appends the short label of anchor point p (and the name arrow when name is set).
 void AddLabels(const CLandmarkData& data, int p, float k, const char* format, int number,
                const std::string& name, const CPrimitiveLabelRule& rule,
-               std::vector<CLabelledVector>& shortLabels, std::vector<CLabelledVector>& shared)
+               std::vector<CLabelledVector>& shortLabels, std::vector<CLabelledVector>& shared,
+               CPrimitiveLabelAnchors* anchors)
 {
     if (p < 0 || p >= data.GetNumberOfPoints())
         return;
@@ -29,6 +30,8 @@ void AddLabels(const CLandmarkData& data, int p, float k, const char* format, in
     label.direction = d * -9.0f;
     label.label = text;
     shortLabels.push_back(label);
+    if (anchors != nullptr)
+        anchors->shortLabels.push_back(point.position);
     if (name.empty())
         return;
     const Toolbox::CVector<float> D = n * (80.0f * rule.shortUnit);
@@ -37,6 +40,8 @@ void AddLabels(const CLandmarkData& data, int p, float k, const char* format, in
     named.direction = D * -1.0f;
     named.label = name;
     shared.push_back(named);
+    if (anchors != nullptr)
+        anchors->named.push_back(point.position);
 }
 } // namespace
 
@@ -63,7 +68,8 @@ CPrimitiveLabelRule CPrimitiveLabelRule::ForPaneC(float g)
 }
 
 void CollectPrimitiveLabels(const CLandmarkData& data, const CPrimitiveLabelRule& rule,
-                            std::vector<CLabelledVector>& shortLabels, std::vector<CLabelledVector>& named)
+                            std::vector<CLabelledVector>& shortLabels, std::vector<CLabelledVector>& named,
+                            CPrimitiveLabelAnchors* anchors)
 {
     // Pane C labels a complete primitive whatever its missing points (flexible patches excepted).
     const bool all = !rule.meshPane;
@@ -73,7 +79,7 @@ void CollectPrimitiveLabels(const CLandmarkData& data, const CPrimitiveLabelRule
         if (single.IsComplete() &&
             (all || !data.IsSinglePointMissing(i) || data.IsSinglePointSelectedMissing(i)))
             AddLabels(data, single.GetPointIndex(), rule.singleFactor, "s%d", i + 1, single.GetName(), rule,
-                      shortLabels, named);
+                      shortLabels, named, anchors);
     }
     for (int i = 0; i < data.GetNumberOfCurves(); ++i)
     {
@@ -81,7 +87,7 @@ void CollectPrimitiveLabels(const CLandmarkData& data, const CPrimitiveLabelRule
         if (curve.IsComplete() &&
             (all || !data.CurveHasMissingPoint(i) || data.CurveHasSelectedMissingPoint(i)))
             AddLabels(data, curve.GetPointIndex(1), rule.curveFactor, "c%d", i + 1, curve.GetName(), rule,
-                      shortLabels, named);
+                      shortLabels, named, anchors);
     }
     for (int i = 0; i < data.GetNumberOfPatches(); ++i)
     {
@@ -89,7 +95,7 @@ void CollectPrimitiveLabels(const CLandmarkData& data, const CPrimitiveLabelRule
         if (patch.IsComplete() &&
             (all || !data.PatchHasMissingPoint(i) || data.PatchHasSelectedMissingPoint(i)))
             AddLabels(data, patch.GetOrientedPointIndices(false, 0)[4], rule.patchFactor, "p%d", i + 1,
-                      patch.GetName(), rule, shortLabels, named);
+                      patch.GetName(), rule, shortLabels, named, anchors);
     }
     for (int i = 0; i < data.GetNumberOfFlexiblePatches(); ++i)
     {
@@ -97,6 +103,6 @@ void CollectPrimitiveLabels(const CLandmarkData& data, const CPrimitiveLabelRule
         const bool missingShown = rule.meshPane && data.FlexiblePatchHasSelectedMissingPoint(i);
         if (patch.IsComplete() && (!data.FlexiblePatchHasMissingPoint(i) || missingShown))
             AddLabels(data, patch.GetPointIndex(patch.GetRows() / 2, patch.GetColumns() / 2),
-                      rule.flexibleFactor, "f%d", i + 1, patch.GetName(), rule, shortLabels, named);
+                      rule.flexibleFactor, "f%d", i + 1, patch.GetName(), rule, shortLabels, named, anchors);
     }
 }

@@ -27,9 +27,18 @@ struct CPrimitiveLabelRule
     static CPrimitiveLabelRule ForPaneC(float g);
 };
 
+// The landmark points that labels stand off, one per label in the order of the label lists.
+struct CPrimitiveLabelAnchors
+{
+    std::vector<Toolbox::CPoint<float>> shortLabels;
+    std::vector<Toolbox::CPoint<float>> named;
+};
+
 // The labels of the primitives of data, kinds in the order single points, curves, patches, flexible
 // patches: a short label ("s1", "c2", "p3", "f4", numbered by slot from 1) on an arrow ending one
 // distance factor times the short unit off the anchor point along its normal, appended to shortLabels;
 // for a named primitive an arrow with the name, appended to named. Incomplete primitives get none.
+// anchors, when given, receives the anchor point of each label appended.
 void CollectPrimitiveLabels(const CLandmarkData& data, const CPrimitiveLabelRule& rule,
-                            std::vector<CLabelledVector>& shortLabels, std::vector<CLabelledVector>& named);
+                            std::vector<CLabelledVector>& shortLabels, std::vector<CLabelledVector>& named,
+                            CPrimitiveLabelAnchors* anchors = nullptr);

@@ -3,6 +3,7 @@
 #include "toolbox/CMatrix4x4.h"
 #include "toolbox/GeometryUtilities.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace
@@ -64,4 +65,25 @@ bool ComputeViewFrame(const CMatrix4x4& modelView, const CMatrix4x4& projection,
     up = u;
     forward = f;
     return true;
+}
+
+Toolbox::CPoint<float> MoveTowardsEye(const CMatrix4x4& modelView, const CMatrix4x4& projection,
+                                      const Toolbox::CPoint<float>& p, float reach, float& shrink)
+{
+    shrink = 1.0f;
+    Toolbox::CPoint<float> eye;
+    Toolbox::CVector<float> forward;
+    if (TransformPointByMatrices(modelView, projection, eye))
+    {
+        const Toolbox::CVector<float> towardsEye = eye - p;
+        const float distance = towardsEye.Length();
+        if (!(distance > 0.0f))
+            return p;
+        const float pull = std::min(reach, 0.5f * distance);
+        shrink = (distance - pull) / distance;
+        return p + towardsEye * (pull / distance);
+    }
+    if (ComputeViewForward(modelView, projection, forward) && forward.Length() > 0.0f)
+        return p - forward * (reach / forward.Length());
+    return p;
 }

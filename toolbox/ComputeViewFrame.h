@@ -28,3 +28,9 @@ bool ComputeViewForward(const CMatrix4x4& modelView, const CMatrix4x4& projectio
 bool ComputeViewFrame(const CMatrix4x4& modelView, const CMatrix4x4& projection, Toolbox::CPoint<float>& eye,
                       Toolbox::CVector<float>& right, Toolbox::CVector<float>& up,
                       Toolbox::CVector<float>& forward);
+
+// The point p moved by reach towards the eye: under perspective along the line from p to E (at most half
+// way), with shrink the factor that keeps a length at the new place its size on the screen; without
+// perspective against the forward vector, with shrink 1; p itself, shrink 1, when neither can be formed.
+Toolbox::CPoint<float> MoveTowardsEye(const CMatrix4x4& modelView, const CMatrix4x4& projection,
+                                      const Toolbox::CPoint<float>& p, float reach, float& shrink);

@@ -4,7 +4,6 @@
 #include "views/CTextureFont.h"
 #include "toolbox/CMatrix4x4.h"
 #include "toolbox/ComputeViewFrame.h"
-#include "toolbox/GeometryUtilities.h"
 #include "toolbox/PlaceLabelBesideArrow.h"
 #include "toolbox/gl/RotateGLToVector.h"
 
@@ -126,31 +125,14 @@ bool ProjectToWindow(const Toolbox::CPoint<float>& p, float window[2])
     return true;
 }
 
-// The point moved by reach towards the eye: under perspective along the line of sight (at most half way),
-// with shrink the factor that keeps a length at the new place its size on the screen; otherwise against the
-// view direction, with shrink 1.
+// The point moved by reach towards the eye of the current matrices (MoveTowardsEye).
 Toolbox::CPoint<float> TowardsEye(const Toolbox::CPoint<float>& p, float reach, float& shrink)
 {
     CMatrix4x4 modelView;
     CMatrix4x4 projection;
     glGetDoublev(GL_MODELVIEW_MATRIX, modelView.GetData());
     glGetDoublev(GL_PROJECTION_MATRIX, projection.GetData());
-    shrink = 1.0f;
-    Toolbox::CPoint<float> eye;
-    Toolbox::CVector<float> forward;
-    if (TransformPointByMatrices(modelView, projection, eye))
-    {
-        const Toolbox::CVector<float> towardsEye = eye - p;
-        const float distance = towardsEye.Length();
-        if (!(distance > 0.0f))
-            return p;
-        const float pull = std::min(reach, 0.5f * distance);
-        shrink = (distance - pull) / distance;
-        return p + towardsEye * (pull / distance);
-    }
-    if (ComputeViewForward(modelView, projection, forward) && forward.Length() > 0.0f)
-        return p - forward * (reach / forward.Length());
-    return p;
+    return MoveTowardsEye(modelView, projection, p, reach, shrink);
 }
 
 // Pixels between the free end of an arrow and its label.

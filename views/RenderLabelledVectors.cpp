@@ -45,22 +45,39 @@ Toolbox::CPoint<float> CurrentEye()
     return eye;
 }
 
+// The label's text as its sight asks, between the font's Begin and End.
+void DrawLabelText(const CLabelledVector& label, ELabelSight sight, float sizeFactor,
+                   const CTextureFont& font)
+{
+    if (sight == ELabelSight::Hidden)
+        return;
+    glPushAttrib(GL_ENABLE_BIT);
+    if (sight == ELabelSight::Whole)
+        glDisable(GL_DEPTH_TEST);
+    DrawVectorLabel(label, sizeFactor, font);
+    glPopAttrib();
+}
+
 } // namespace
 
 void RenderLabelledVectors(const std::vector<CLabelledVector>& labels, float sizeFactor, CTextureFont& font,
-                           bool wireframe)
+                           bool wireframe, const std::vector<ELabelSight>& sight)
 {
     DrawArrows(labels, sizeFactor, wireframe);
 
+    auto sightOf = [&sight](int index)
+    { return index < static_cast<int>(sight.size()) ? sight[index] : ELabelSight::DepthTested; };
     const CLabelDrawingOrder order = OrderLabelledVectors(labels, CurrentEye());
     font.Begin(1.0f);
     for (int index : order.opaque)
-        DrawVectorLabel(labels[index], sizeFactor, font);
+        DrawLabelText(labels[index], sightOf(index), sizeFactor, font);
     font.End();
     for (int index : order.translucent)
     {
+        if (sightOf(index) == ELabelSight::Hidden)
+            continue;
         font.Begin(labels[index].textAlpha);
-        DrawVectorLabel(labels[index], sizeFactor, font);
+        DrawLabelText(labels[index], sightOf(index), sizeFactor, font);
         font.End();
     }
 }

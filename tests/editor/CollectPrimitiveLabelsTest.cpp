@@ -66,7 +66,8 @@ TEST(CollectPrimitiveLabelsTest, NumbersBySlotNamesAndArrowLengthsPerPane)
             meshPane ? CPrimitiveLabelRule::ForMeshPane(0, g) : CPrimitiveLabelRule::ForPaneC(g);
         std::vector<CLabelledVector> shortLabels;
         std::vector<CLabelledVector> named(1); // a dimension label already in the shared list stays
-        CollectPrimitiveLabels(data, rule, shortLabels, named);
+        CPrimitiveLabelAnchors anchors;
+        CollectPrimitiveLabels(data, rule, shortLabels, named, &anchors);
         // The deleted first curve leaves no label and the others keep their numbers.
         EXPECT_EQ(Texts(shortLabels), (std::vector<std::string>{"s1", "s2", "c2", "c3", "p1", "f1"}));
         ASSERT_EQ(Texts(named), (std::vector<std::string>{"", "tip"}));
@@ -81,6 +82,11 @@ TEST(CollectPrimitiveLabelsTest, NumbersBySlotNamesAndArrowLengthsPerPane)
         // The name arrow stands 80 short units off and ends half way.
         EXPECT_FLOAT_EQ(named[1].position.z, 2 * 80 * rule.shortUnit);
         EXPECT_FLOAT_EQ(named[1].direction.z, -80 * rule.shortUnit);
+        // Each label's anchor is the landmark point it stands off: c2's is its middle point, the name's s1's.
+        ASSERT_EQ(shortLabels.size(), anchors.shortLabels.size());
+        ASSERT_EQ(1u, anchors.named.size());
+        EXPECT_EQ(data.GetPoint(4).position, anchors.shortLabels[2]);
+        EXPECT_EQ(anchors.shortLabels[0], anchors.named[0]);
     }
     // Pane C's labels do not follow the font bits; the mesh panes' do.
     EXPECT_FLOAT_EQ(CPrimitiveLabelRule::ForPaneC(2.0f).shortUnit, 0.2f);

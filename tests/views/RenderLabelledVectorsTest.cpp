@@ -77,14 +77,20 @@ protected:
     CTextureFont m_font;
 };
 
-TEST_F(RenderLabelledVectorsTest, LabelFacingTheEyeIsDrawnAtItsPosition)
+// "MMM" at the origin without an arrow, its text running along +x (away from the arrow's direction).
+CLabelledVector TextAtOrigin()
 {
     CLabelledVector label;
     label.label = "MMM";
-    label.direction = Toolbox::CVector<float>(-1, 0, 0); // text runs away from the arrow: along +x
+    label.direction = Toolbox::CVector<float>(-1, 0, 0);
     label.drawArrow = false;
     label.size = 0.05f;
-    std::vector<CLabelledVector> labels = {label};
+    return label;
+}
+
+TEST_F(RenderLabelledVectorsTest, LabelFacingTheEyeIsDrawnAtItsPosition)
+{
+    std::vector<CLabelledVector> labels = {TextAtOrigin()};
     RenderLabelledVectors(labels, 1.0f, m_font, false);
     // The text starts at the centre of the window and runs to the right.
     EXPECT_GT(CountDarkPixels(200, 200, 100, 95, 200, 140), 100);
@@ -238,3 +244,37 @@ TEST_F(RenderLabelledVectorsTest, ArrowLabelsFaceTheEyeWhicheverWayTheArrowPoint
 }
 
 } // namespace
+
+// A label behind a white wall: depth-tested it is covered, whole it is drawn over the wall, hidden it is not
+// drawn even with nothing in front of it.
+TEST_F(RenderLabelledVectorsTest, SightDecidesWhetherTheWallInFrontCoversTheText)
+{
+    const std::vector<CLabelledVector> labels = {TextAtOrigin()};
+    const struct
+    {
+        ELabelSight sight;
+        bool wall;
+        bool drawn;
+    } cases[] = {{ELabelSight::DepthTested, true, false},
+                 {ELabelSight::Whole, true, true},
+                 {ELabelSight::Hidden, false, false},
+                 {ELabelSight::DepthTested, false, true}};
+    for (const auto& c : cases)
+    {
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        if (c.wall)
+        {
+            glColor3f(1, 1, 1);
+            glBegin(GL_QUADS);
+            glVertex3f(-1, -1, 0.5f);
+            glVertex3f(1, -1, 0.5f);
+            glVertex3f(1, 1, 0.5f);
+            glVertex3f(-1, 1, 0.5f);
+            glEnd();
+        }
+        RenderLabelledVectors(labels, 1.0f, m_font, false, {c.sight});
+        EXPECT_EQ(c.drawn, CountDarkPixels(200, 200, 100, 95, 200, 140) > 100)
+            << static_cast<int>(c.sight) << (c.wall ? " behind the wall" : "");
+        EXPECT_TRUE(glIsEnabled(GL_DEPTH_TEST));
+    }
+}

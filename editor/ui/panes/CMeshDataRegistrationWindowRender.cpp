@@ -318,6 +318,7 @@ void CMeshDataRegistrationWindow::RenderLandmarkPoints()
         });
     CLandmarkDrawState state(flags);
     std::vector<CLabelledVector> markers;
+    std::vector<Toolbox::CPoint<float>> anchors;
     const int count = std::min<int>(cache.surfacePoints.GetCount(), static_cast<int>(cache.owners.size()));
     for (int e = 0; e < count && e < static_cast<int>(cache.normals.size()); ++e)
     {
@@ -337,6 +338,7 @@ void CMeshDataRegistrationWindow::RenderLandmarkPoints()
             const char* format = kind == 1 ? "c%d:%d" : kind == 2 ? "p%d:%d" : "f%d:%d";
             marker.label = wxString::Format(format, index + 1, e + 1).ToStdString();
             markers.push_back(marker);
+            anchors.push_back(p);
             highlighted = kind == 1   ? m_highlight.IsCurveHighlighted(index)
                           : kind == 2 ? m_highlight.IsPatchHighlighted(index)
                                       : index == m_highlight.highlightedFlexiblePatch;
@@ -348,8 +350,10 @@ void CMeshDataRegistrationWindow::RenderLandmarkPoints()
         const float size = highlighted ? 0.6f * g : 0.5f * g;
         DrawBox(p.x, p.y, p.z, size, size, size, -1.0f);
     }
+    // As the primitive labels: whole where the semi-landmark is in sight, else hidden.
     if (!markers.empty())
-        RenderLabelledVectors(markers, g / 20, GetLabelFont(), (flags & DisplayFlags::kWire) != 0);
+        RenderLabelledVectors(markers, g / 20, GetLabelFont(), (flags & DisplayFlags::kWire) != 0,
+                              LabelSightOf(anchors, g));
     Material(200.0f, 200.0f, 0.0f);
     for (const int e : cache.flaggedEntries)
         if (e >= 0 && e < count && e < static_cast<int>(cache.normals.size()))

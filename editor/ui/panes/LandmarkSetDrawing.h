@@ -6,6 +6,7 @@
 
 #include "toolbox/CPoint.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -15,6 +16,7 @@ struct CPrimitiveLabelRule;
 class CTextureFont;
 struct CHighlightRecord;
 struct CLabelledVector;
+enum class ELabelSight : std::uint8_t;
 
 // Saves all attributes and the model-view matrix; two-sided lighting, polygons as lines when wire,
 // lighting on. Restores on destruction.
@@ -58,6 +60,12 @@ void DrawLandmarkNormals(const CLandmarkSetDrawing& drawing);
 // Every dimension of the set about centre (dimensions bit); appends the dimension labels to labels.
 void DrawLandmarkDimensions(const CLandmarkSetDrawing& drawing, const Toolbox::CPoint<float>& centre,
                             std::vector<CLabelledVector>& labels);
+
+// How the labels standing off the anchor points show (RenderLabelledVectors): whole where the point is in
+// sight in the picture drawn so far (FindPointsInSight, past the glyphs of glyphSize drawn at it), hidden
+// where it is not; preceded by first depth-tested entries for the labels a list held already.
+std::vector<ELabelSight> LabelSightOf(const std::vector<Toolbox::CPoint<float>>& anchors, float glyphSize,
+                                      std::size_t first = 0);
 
 // A short label ("s1", "c2", ...) on a small arrow off the surface at every labelled primitive, and the
 // name arrow of every named one appended to labels; then both lists are drawn with font.

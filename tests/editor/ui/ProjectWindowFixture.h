@@ -20,6 +20,7 @@
 #include "landmarks/CLandmarkData.h"
 #include "platform/Reporter.h"
 #include "project/CImportQuestions.h"
+#include "project/CMeshData.h"
 #include "project/CMeshDatabase.h"
 #include "project/CModelDatabase.h"
 #include "project/TreeCommandRules.h"
@@ -50,6 +51,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -89,6 +91,27 @@ inline void ImportSpecimen(CModelDatabase& database, const std::string& name, co
     CImportQuestions questions;
     int id = 0;
     ASSERT_TRUE(database.ImportModel(meshFile, landmarkFile, name, ".ply", 0, questions, id));
+}
+
+// Imports each specimen (its mesh and landmarks) into the project's top group as the model of its name.
+inline void ImportSpecimens(CModelDatabase& database, const std::vector<CMeshBlend::CMeshData>& specimens,
+                            const std::vector<const char*>& names)
+{
+    ASSERT_EQ(specimens.size(), names.size());
+    for (std::size_t k = 0; k < specimens.size(); ++k)
+    {
+        Toolbox::CMemoryFile mesh, landmarks;
+        const std::string empty = "ply\nformat ascii 1.0\nelement vertex 0\nend_header\n";
+        mesh.Assign(empty.data(), empty.size());
+        mesh.Seek(0, Toolbox::CGenericFile::kSeekEnd);
+        CLandmarkData().Write(landmarks);
+        CImportQuestions questions;
+        int id = 0;
+        ASSERT_TRUE(database.ImportModel(mesh, landmarks, names[k], ".ply", 0, questions, id));
+        std::unique_ptr<CMeshBlend::CMeshDatabase> storage(CMeshBlend::CMeshDatabase::Create(id, &database));
+        ASSERT_TRUE(storage->SaveMesh(specimens[k].GetMesh()));
+        ASSERT_TRUE(storage->WriteLandmarks(specimens[k].GetLandmarks()));
+    }
 }
 
 // The project "Skulls": model "skull" (an octahedron with one landmark point), a broken model "broken"

@@ -59,21 +59,9 @@ protected:
         }
         else
             specimens = MakeSpheres();
-        for (std::size_t k = 0; k < 3; ++k)
-        {
-            Toolbox::CMemoryFile mesh, landmarks;
-            const std::string empty = "ply\nformat ascii 1.0\nelement vertex 0\nend_header\n";
-            mesh.Assign(empty.data(), empty.size());
-            mesh.Seek(0, Toolbox::CGenericFile::kSeekEnd);
-            CLandmarkData().Write(landmarks);
-            CImportQuestions questions;
-            int id = 0;
-            ASSERT_TRUE(database.ImportModel(mesh, landmarks, m_names[k], ".ply", 0, questions, id));
-            std::unique_ptr<CMeshBlend::CMeshDatabase> storage(
-                CMeshBlend::CMeshDatabase::Create(id, &database));
-            ASSERT_TRUE(storage->SaveMesh(specimens[k].GetMesh()));
-            ASSERT_TRUE(storage->WriteLandmarks(specimens[k].GetLandmarks()));
-        }
+        ImportSpecimens(database, specimens, m_names);
+        if (HasFatalFailure())
+            return;
         ASSERT_TRUE(database.UpdateFile());
     }
 
