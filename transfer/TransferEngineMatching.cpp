@@ -34,6 +34,9 @@ constexpr int kVerticesPerSlice = 512;
 // Template vertices per slice of the passes over the ring tables.
 constexpr std::size_t kRecordsPerSlice = 2048;
 
+// Four floats added and multiplied lane by lane (one instruction each where the processor has them).
+using Lanes = float __attribute__((vector_size(16)));
+
 Toolbox::CVector<float> Difference(const Toolbox::CPoint<float>& a, const Toolbox::CPoint<float>& b)
 {
     return Toolbox::CVector<float>(a.x - b.x, a.y - b.y, a.z - b.z);
@@ -421,12 +424,13 @@ void TransferEngineData::SmoothRotationSweeps(bool movePoints)
     }
     WeighRings(rings, vertices, matched);
     const RotationWeights& weights = m_rotationWeights;
-    // What the sweeps read of each neighbour, its current offset from its committed place and orientation,
-    // is mirrored in one small array that follows every update: the records are large and the rings wide.
+    // What the sweeps read of each neighbour, its current offset from its committed place (x, y, z, 0) and
+    // orientation (w, x, y, z), is mirrored in one small array that follows every update: the records are
+    // large and the rings wide. Both are added lane by lane, each lane as the scalar sums would.
     struct Current
     {
-        Toolbox::CVector<float> offset;
-        Quaternion orientation;
+        Lanes offset;
+        Lanes orientation;
     };
     std::vector<Current> current(vertexMatches.size());
     const auto mirror = [&](std::size_t k)
@@ -434,10 +438,11 @@ void TransferEngineData::SmoothRotationSweeps(bool movePoints)
         const MatchRecord& record = vertexMatches[k];
         if (!record.matched || k >= static_cast<std::size_t>(committedMesh->GetVertexCount()))
             return;
-        current[k].offset =
+        const Toolbox::CVector<float> d =
             Difference(record.CurrentPosition(), committedMesh->GetVertex(static_cast<int>(k)));
-        current[k].orientation =
-            record.useSecondCandidate ? record.secondOrientation : record.firstOrientation;
+        const Quaternion& o = record.useSecondCandidate ? record.secondOrientation : record.firstOrientation;
+        current[k].offset = Lanes{d.x, d.y, d.z, 0};
+        current[k].orientation = Lanes{o.w, o.x, o.y, o.z};
     };
     for (std::size_t k = 0; k < vertexMatches.size(); ++k)
         mirror(k);
@@ -460,15 +465,20 @@ void TransferEngineData::SmoothRotationSweeps(bool movePoints)
                 weights.shares.data() + weights.starts[static_cast<std::size_t>(vertex)];
             const RotationWeights::Share* last =
                 weights.shares.data() + weights.ends[static_cast<std::size_t>(vertex)];
+            Lanes sum{s.x, s.y, s.z, 0}, turn{q.w, q.x, q.y, q.z};
             for (const RotationWeights::Share* neighbour = first; neighbour != last; ++neighbour)
             {
                 const Current& other = current[static_cast<std::size_t>(neighbour->vertex)];
-                s = s + other.offset * neighbour->share;
+                sum = sum + other.offset * neighbour->share;
                 // The orientation average scales by w / W through the normalising Scale and Divide, which
                 // leaves each unit rotation as it is: every matched neighbour adds its rotation.
-                const Quaternion& o = other.orientation;
-                q.Add(o.w, o.x, o.y, o.z);
+                turn = turn + other.orientation;
             }
+            s = Toolbox::CVector<float>(sum[0], sum[1], sum[2]);
+            q.w = turn[0];
+            q.x = turn[1];
+            q.y = turn[2];
+            q.z = turn[3];
             const Toolbox::CPoint<float> current = record.CurrentPosition();
             record.secondPosition =
                 movePoints ? Toolbox::CPoint<float>(v.x + 0.5f * s.x, v.y + 0.5f * s.y, v.z + 0.5f * s.z)
