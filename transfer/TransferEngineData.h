@@ -212,8 +212,9 @@ public:
         double alignAndWarp = 0;  // normalisation, rigid fit and warp
         double spinImages = 0;    // the template's images and distinctive vertices
         double spinImageMatching = 0; // the spin-image matching (with the target's images it needs)
-        double matching = 0;      // surface matching passes
-        double factorisation = 0; // correspondences and the textured fit's factorisations
+        double matching = 0;      // surface matching passes and rotation smoothing
+        double factorisation = 0; // correspondences and the textured fit's factorisations (beyond the
+                                  // rotation smoothing that runs beside them)
         double solves = 0;        // deformation solves and smoothing
         double projection = 0;    // landmarks onto the target
     };
