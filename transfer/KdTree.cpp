@@ -242,6 +242,22 @@ void KdTree::FindWithinRadius(const Toolbox::CPoint<float>& point, float squared
     }
 }
 
+void KdTree::FindWithinRadiusUnordered(const Toolbox::CPoint<float>& point, float squaredRadius,
+                                       std::vector<Found>& found) const
+{
+    found.clear();
+    if (m_points.empty())
+        return;
+    const float query[3] = {point.x, point.y, point.z};
+    float offset[3] = {0, 0, 0};
+    thread_local std::vector<Candidate> candidates;
+    candidates.clear();
+    SearchRadius(query, squaredRadius, 0, GetCount() - 1, candidates, offset);
+    found.reserve(candidates.size());
+    for (const Candidate& entry : candidates)
+        found.push_back({entry.distance, entry.index});
+}
+
 int KdTree::FindNearestIndex(const Toolbox::CPoint<float>& point) const
 {
     if (m_points.empty())

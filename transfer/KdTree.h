@@ -42,6 +42,19 @@ public:
     void FindWithinRadius(const Toolbox::CPoint<float>& point, float squaredRadius,
                           std::vector<KdPoint>& points, std::vector<int>& indices) const;
 
+    // A point of a radius query: its vertex index and squared distance from the query point.
+    struct Found
+    {
+        float squaredDistance;
+        std::int32_t index;
+    };
+
+    // The points of FindWithinRadius in no particular order, for a caller that keeps only some of them
+    // and orders those (nearest first, equal distances by index, gives FindWithinRadius's order).
+    // Out: found - emptied first.
+    void FindWithinRadiusUnordered(const Toolbox::CPoint<float>& point, float squaredRadius,
+                                   std::vector<Found>& found) const;
+
     // The index of the point nearest to point; -1 for an empty tree.
     int FindNearestIndex(const Toolbox::CPoint<float>& point) const;
 

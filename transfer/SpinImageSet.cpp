@@ -98,12 +98,12 @@ void SpinImageSet::ComputeAll()
         slices, static_cast<int>(std::thread::hardware_concurrency()),
         [&](int slice)
         {
-            std::vector<KdPoint> found;
-            std::vector<int> indices;
+            std::vector<KdTree::Found> found;
+            std::vector<Contribution> kept;
             const int end = static_cast<int>(static_cast<long long>(count) * (slice + 1) / slices);
             for (int v = static_cast<int>(static_cast<long long>(count) * slice / slices); v < end; ++v)
                 if (!m_computed[static_cast<std::size_t>(v)])
-                    ComputeImage(v, found, indices);
+                    ComputeImage(v, found, kept);
         },
         [](int) { return true; });
 }
@@ -119,20 +119,24 @@ void SpinImageSet::BuildKdTree()
 void SpinImageSet::ComputeImage(int v)
 {
     BuildKdTree();
-    ComputeImage(v, m_found, m_foundIndices);
+    ComputeImage(v, m_found, m_kept);
 }
 
-void SpinImageSet::ComputeImage(int v, std::vector<KdPoint>& found, std::vector<int>& foundIndices)
+void SpinImageSet::ComputeImage(int v, std::vector<KdTree::Found>& found, std::vector<Contribution>& kept)
 {
     std::vector<float>& image = m_images[static_cast<std::size_t>(v)];
     image.assign(static_cast<std::size_t>(m_rows) * static_cast<std::size_t>(m_columns), 0.0f);
     const Toolbox::CPoint<float>& p = m_mesh.GetVertex(v);
     const Toolbox::CVector<float>& n = m_mesh.GetVertexNormal(v);
     const float radius = m_binSize * static_cast<float>(m_rows + 2);
-    m_kdTree->FindWithinRadius(p, radius * radius, found, foundIndices);
+    m_kdTree->FindWithinRadiusUnordered(p, radius * radius, found);
     const float half = static_cast<float>(m_rows) / 2.0f;
-    for (const int x : foundIndices)
+    // The neighbours that add to the image, added nearest first (equal distances by index) as the stored
+    // template files were computed: only those are ordered.
+    kept.clear();
+    for (const KdTree::Found& neighbour : found)
     {
+        const int x = neighbour.index;
         const Toolbox::CVector<float>& m = m_mesh.GetVertexNormal(x);
         if (n.x * m.x + n.y * m.y + n.z * m.z < m_supportCosine)
             continue;
@@ -146,16 +150,25 @@ void SpinImageSet::ComputeImage(int v, std::vector<KdPoint>& found, std::vector<
         if (!(bFloor >= 0 && bFloor <= static_cast<float>(m_columns - 2) && aFloor >= 0 &&
               aFloor <= static_cast<float>(m_rows - 2)))
             continue;
-        const int a = static_cast<int>(aFloor), b = static_cast<int>(bFloor);
-        const float fq = aPosition - aFloor, fr = bPosition - bFloor;
-        auto at = [&](int row, int column) -> float&
-        { return image[static_cast<std::size_t>(row * m_columns + column)]; };
+        kept.push_back({neighbour.squaredDistance, x, static_cast<int>(aFloor), static_cast<int>(bFloor),
+                        aPosition - aFloor, bPosition - bFloor});
+    }
+    std::sort(kept.begin(), kept.end(),
+              [](const Contribution& a, const Contribution& b)
+              {
+                  return a.squaredDistance < b.squaredDistance ||
+                         (a.squaredDistance == b.squaredDistance && a.index < b.index);
+              });
+    auto at = [&](int row, int column) -> float&
+    { return image[static_cast<std::size_t>(row * m_columns + column)]; };
+    for (const Contribution& c : kept)
+    {
         // The alpha fraction moves weight along the columns and the beta fraction along the rows, as the
         // stored template files were computed.
-        at(a, b) += (1 - fq) * (1 - fr);
-        at(a + 1, b) += (1 - fq) * fr;
-        at(a, b + 1) += fq * (1 - fr);
-        at(a + 1, b + 1) += fq * fr;
+        at(c.a, c.b) += (1 - c.fq) * (1 - c.fr);
+        at(c.a + 1, c.b) += (1 - c.fq) * c.fr;
+        at(c.a, c.b + 1) += c.fq * (1 - c.fr);
+        at(c.a + 1, c.b + 1) += c.fq * c.fr;
     }
     StoreSums(v);
     m_computed[static_cast<std::size_t>(v)] = 1;

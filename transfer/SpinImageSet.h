@@ -63,8 +63,17 @@ public:
 
 private:
     void Initialise(int width, float edgeLength, float supportAngle, float edgeRatio);
+    // A neighbour's share of an image: its squared distance and index (which order the shares are added
+    // in) and the bins it spreads over, with the fractions that place it between them.
+    struct Contribution
+    {
+        float squaredDistance;
+        int index;
+        int a, b;
+        float fq, fr;
+    };
     void ComputeImage(int v);
-    void ComputeImage(int v, std::vector<KdPoint>& found, std::vector<int>& foundIndices);
+    void ComputeImage(int v, std::vector<KdTree::Found>& found, std::vector<Contribution>& kept);
     void BuildKdTree();
     void StoreSums(int v);
     float Coefficient(float sumPQ, float sumQ, float sumQQ, float sumP, float sumPP);
@@ -87,6 +96,6 @@ private:
     float m_edgeRatio = 0;
     std::unique_ptr<KdTree> m_kdTree; // built on the first computed image
     std::atomic<int> m_outOfRange{0};
-    std::vector<KdPoint> m_found; // radius query buffers, reused
-    std::vector<int> m_foundIndices;
+    std::vector<KdTree::Found> m_found; // radius query buffers, reused
+    std::vector<Contribution> m_kept;
 };
