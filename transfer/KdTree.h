@@ -75,6 +75,9 @@ private:
     void SearchNearest(const float* point, int lo, int hi, NearestList& list, float* offset) const;
     void SearchRadius(const float* point, float squaredRadius, int lo, int hi, std::vector<Candidate>& found,
                       float* offset) const;
+    // The points within the radius in search order, in a buffer of the calling thread that the next radius
+    // query on this thread replaces.
+    std::vector<Candidate>& RadiusCandidates(const Toolbox::CPoint<float>& point, float squaredRadius) const;
 
     std::vector<KdPoint> m_points;
     std::vector<std::uint8_t> m_axes; // the splitting axis of the node at each position
