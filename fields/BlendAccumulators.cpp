@@ -53,10 +53,17 @@ Toolbox::CVector<float> OutwardOffset(const SparseDistanceField& field, const To
     return reference.Dot(v) >= 0 ? v : -v;
 }
 
+// The share of a mesh's weight at the nodes nearest to a cap across its open rim: there the meshes whose
+// surface reaches the node decide, and the cap only where no such mesh does.
+constexpr float kCapShare = 1e-3f;
+
 // Adds the node's contribution; the first one sets every sum.
-void AddNode(CBlendAccumulators& sums, const SparseDistanceField& field, float w, bool skipColor, int x,
-             int y, int z)
+void AddNode(CBlendAccumulators& sums, const SparseDistanceField& field, float meshWeight, bool skipColor,
+             int x, int y, int z)
 {
+    const auto& caps = field.GetCapGrid();
+    const bool capped = caps.GetSizeX() > 0 && caps.IsSet(x, y, z);
+    const float w = capped ? meshWeight * kCapShare : meshWeight;
     const float q = w * field.GetSquaredDistanceGrid().Get(x, y, z);
     const float s = w * field.GetBlendSeparationGrid().Get(x, y, z);
     const Toolbox::CVector<float> v = w * field.GetClosestOffsetGrid().Get(x, y, z);

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdint>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 
 namespace
@@ -28,18 +29,36 @@ Vector Unit(const Vector& v)
     return length > 0 ? v * (1 / length) : v;
 }
 
-// Each vertex's normal: the sum of its triangles' unit normals weighted by their angles at it.
-std::vector<Vector> AngleWeightedNormals(const std::vector<float>& vertices,
-                                         const std::vector<int>& triangles)
+// Each triangle's unit normal; a cap's is its rim plane's (the last caps.size() triangles).
+std::vector<Vector> FaceNormals(const std::vector<float>& vertices, const std::vector<int>& triangles,
+                                const std::vector<CapPlane>& caps)
+{
+    std::vector<Vector> normals(triangles.size() / 3);
+    const std::size_t firstCap = normals.size() - std::min(caps.size(), normals.size());
+    for (std::size_t t = 0; t < normals.size(); ++t)
+    {
+        const int* c = &triangles[3 * t];
+        const Toolbox::CVector<float>* cap = t >= firstCap ? &caps[t - firstCap].normal : nullptr;
+        const Vector n = cap ? Vector(cap->x, cap->y, cap->z)
+                                       : Unit(Cross(VertexAt(vertices, c[1]) - VertexAt(vertices, c[0]),
+                                                    VertexAt(vertices, c[2]) - VertexAt(vertices, c[0])));
+        normals[t] = std::isfinite(n.x + n.y + n.z) ? n : Vector(0, 0, 0);
+    }
+    return normals;
+}
+
+// Each vertex's normal: the sum of its triangles' unit normals (faces) weighted by their angles at it.
+std::vector<Vector> AngleWeightedNormals(const std::vector<float>& vertices, const std::vector<int>& triangles,
+                                         const std::vector<Vector>& faces)
 {
     std::vector<Vector> normals(vertices.size() / 3, Vector(0, 0, 0));
     for (std::size_t t = 0; t + 2 < triangles.size(); t += 3)
     {
         const int c[3] = {triangles[t], triangles[t + 1], triangles[t + 2]};
         const Vector p[3] = {VertexAt(vertices, c[0]), VertexAt(vertices, c[1]), VertexAt(vertices, c[2])};
-        const Vector n = Unit(Cross(p[1] - p[0], p[2] - p[0]));
-        if (!std::isfinite(n.x + n.y + n.z))
-            continue; // a triangle with a non-finite corner has no side
+        const Vector n = faces[t / 3];
+        if (!(n.Dot(n) > 0))
+            continue;
         for (int k = 0; k < 3; ++k)
         {
             const Vector a = Unit(p[(k + 1) % 3] - p[k]), b = Unit(p[(k + 2) % 3] - p[k]);
@@ -102,17 +121,32 @@ struct MeshSides
     std::unordered_map<std::uint64_t, std::pair<Vector, int>> edges;
     std::vector<Vector> vertices;
     std::vector<bool> boundary;
+    std::size_t firstCap;
+    const std::vector<CapPlane>& caps;
+    std::unordered_set<std::uint64_t> scanEdges; // edges of a face that is not a cap
+    std::unordered_set<std::uint64_t> capEdges;  // edges of a cap
+    std::vector<int> rimCap;                     // per vertex: a cap triangle on it (its rim), or -1
+    std::vector<const CapPlane*> rims;           // one cap plane per capped rim
 
-    MeshSides(const std::vector<float>& points, const std::vector<int>& triangles)
-        : faces(triangles.size() / 3), vertices(AngleWeightedNormals(points, triangles)),
-          boundary(points.size() / 3, false)
+    MeshSides(const std::vector<float>& points, const std::vector<int>& triangles,
+              const std::vector<CapPlane>& capPlanes)
+        : faces(FaceNormals(points, triangles, capPlanes)),
+          vertices(AngleWeightedNormals(points, triangles, faces)), boundary(points.size() / 3, false),
+          firstCap(faces.size() - std::min(capPlanes.size(), faces.size())), caps(capPlanes),
+          rimCap(caps.empty() ? 0 : points.size() / 3, -1)
     {
         for (std::size_t t = 0; t < faces.size(); ++t)
         {
             const int* c = &triangles[3 * t];
-            const Vector n = Unit(Cross(VertexAt(points, c[1]) - VertexAt(points, c[0]),
-                                        VertexAt(points, c[2]) - VertexAt(points, c[0])));
-            faces[t] = std::isfinite(n.x + n.y + n.z) ? n : Vector(0, 0, 0);
+            if (t >= firstCap && (rims.empty() || rims.back()->outline != caps[t - firstCap].outline))
+                rims.push_back(&caps[t - firstCap]);
+            for (int k = 0; t >= firstCap && k < 3; ++k)
+            {
+                rimCap[c[k]] = static_cast<int>(t - firstCap);
+                capEdges.insert(EdgeKey(c[k], c[(k + 1) % 3]));
+            }
+            for (int k = 0; t < firstCap && !caps.empty() && k < 3; ++k)
+                scanEdges.insert(EdgeKey(c[k], c[(k + 1) % 3]));
             for (int k = 0; k < 3; ++k)
             {
                 auto& edge = edges[EdgeKey(c[k], c[(k + 1) % 3])];
@@ -155,17 +189,144 @@ struct MeshSides
         normal = faces[face];
         return true;
     }
+
+    // The side of node when its plane decides it: when its nearest feature (of face, corners c, weights w)
+    // lies on a cap away from the rim (the inside of a cap triangle or an edge between two), or on a capped
+    // rim with the node beyond the rim's plane. outside: whether node lies outside the plane. False when
+    // the feature's own normal decides.
+    bool CapSide(int face, const int c[3], const double w[3], const Vector& node, bool& outside) const
+    {
+        if (caps.empty())
+            return false;
+        constexpr double kOnFeature = 1e-6;
+        int zero = 0, rimVertex = -1;
+        bool rimEdge = false;
+        for (int k = 0; k < 3; ++k)
+            if (w[k] < kOnFeature)
+            {
+                ++zero;
+                rimEdge = IsRimEdge(c[(k + 1) % 3], c[(k + 2) % 3]);
+            }
+            else
+                rimVertex = rimVertex == -1 ? c[k] : -2;
+        const auto beyond = [&](int cap) { return caps[static_cast<std::size_t>(cap)].Beyond(node); };
+        if (zero >= 2 && rimVertex >= 0 && rimCap[rimVertex] >= 0)
+            return (outside = beyond(rimCap[rimVertex]));
+        if (zero == 1 && rimEdge)
+        {
+            for (int k = 0; k < 3; ++k)
+                if (w[k] >= kOnFeature)
+                    return (outside = beyond(rimCap[c[k]]));
+        }
+        if (static_cast<std::size_t>(face) < firstCap || zero >= 2 || rimEdge)
+            return false;
+        // The cap reaches from the rim to the plane: inside lies behind the plane and over the rim's outline.
+        const CapPlane& cap = caps[static_cast<std::size_t>(face) - firstCap];
+        outside = cap.Beyond(node) || !cap.Over(node);
+        return true;
+    }
+
+    // Whether node lies just beyond a capped rim's plane (among the rim's own corners) and over its outline:
+    // outside, wherever the scan's own surface (a wall that dips below the plane near a zigzagging rim)
+    // would put it. Farther out, other parts of the scan may lie there.
+    bool BeyondACap(const Vector& node) const
+    {
+        for (const CapPlane* rim : rims)
+            if (rim->JustBeyond(node) && rim->Over(node))
+                return true;
+        return false;
+    }
+
+    // Whether edge (a, b) lies on a capped rim: a cap's edge and a scan face's.
+    bool IsRimEdge(int a, int b) const
+    {
+        return !caps.empty() && rimCap[a] >= 0 && rimCap[b] >= 0 && scanEdges.count(EdgeKey(a, b)) &&
+               capEdges.count(EdgeKey(a, b));
+    }
 };
+
+// Whether a node with side s and closest-point vector v lies inside.
+bool InsideAt(const Toolbox::CVector<float>& s, const ads::FixedArray<3, float>& v)
+{
+    return s.x * v[0] + s.y * v[1] + s.z * v[2] > 0;
+}
+
+float Length(const ads::FixedArray<3, float>& v)
+{
+    return std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
+}
+
+// The side of a node is told exactly by its closest feature when the transform found the true one; farther
+// out in the band (about a ridge, a thin part, a sliver face) it may have found another, whose side can be
+// wrong. The side of space changes only across the surface, so the nodes farther than a couple of node
+// spacings from it take, nearest first, the side most of their known face neighbours nearer to the surface
+// have. Nodes without a side stay without one, and nodes whose side a cap's plane decided (capped, may be
+// null) keep it: that side changes across the plane, not across the cap's triangles.
+bool CarrySidesOutward(const SparseGridHash<ads::FixedArray<3, float>>& closestOffset,
+                       SparseGridHash<Toolbox::CVector<float>>& sides, const SparseGridHash<bool>* capped,
+                       CProgressPoll* poll)
+{
+    float spacing = 0;
+    for (int axis = 0; axis < 3; ++axis)
+        if (sides.GetSize(axis) > 1)
+            spacing = std::max(spacing, (sides.GetUpper()[axis] - sides.GetLower()[axis]) /
+                                            static_cast<float>(sides.GetSize(axis) - 1));
+    struct Node
+    {
+        float distance;
+        int x, y, z;
+    };
+    std::vector<Node> far;
+    sides.ForEachSet(
+        [&](int x, int y, int z, const Toolbox::CVector<float>&)
+        {
+            const float d = Length(closestOffset.Get(x, y, z));
+            if (d > 2 * spacing && !(capped && capped->IsSet(x, y, z)))
+                far.push_back({d, x, y, z});
+        });
+    std::sort(far.begin(), far.end(), [](const Node& a, const Node& b) { return a.distance < b.distance; });
+    constexpr int kFaces[6][3] = {{1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}, {0, 0, 1}, {0, 0, -1}};
+    for (std::size_t i = 0; i < far.size(); ++i)
+    {
+        if ((i & 0xffff) == 0 && !CProgressPoll::GoOn(poll))
+            return false;
+        const Node& node = far[i];
+        int inside = 0, outside = 0;
+        for (const auto& f : kFaces)
+        {
+            const int x = node.x + f[0], y = node.y + f[1], z = node.z + f[2];
+            if (x < 0 || y < 0 || z < 0 || x >= sides.GetSizeX() || y >= sides.GetSizeY() ||
+                z >= sides.GetSizeZ() || !sides.IsSet(x, y, z))
+                continue;
+            const auto& v = closestOffset.Get(x, y, z);
+            if (Length(v) < node.distance)
+                ++(InsideAt(sides.Get(x, y, z), v) ? inside : outside);
+        }
+        Toolbox::CVector<float>& side = sides.GetRef(node.x, node.y, node.z);
+        const bool wasInside = InsideAt(side, closestOffset.Get(node.x, node.y, node.z));
+        if ((wasInside && outside > inside) || (!wasInside && inside > outside))
+            side = -side;
+    }
+    return true;
+}
 } // namespace
 
 bool ComputeSideGrid(const std::vector<float>& vertices, const std::vector<int>& triangles,
                      const SparseGridHash<int>& closestFace,
                      const SparseGridHash<ads::FixedArray<3, float>>& closestOffset,
-                     SparseGridHash<Toolbox::CVector<float>>& sides, CProgressPoll* poll)
+                     SparseGridHash<Toolbox::CVector<float>>& sides, CProgressPoll* poll,
+                     const std::vector<CapPlane>& caps, SparseGridHash<bool>* capped)
 {
-    const MeshSides mesh(vertices, triangles);
+    const MeshSides mesh(vertices, triangles, caps);
     sides.Allocate(closestFace.GetSizeX(), closestFace.GetSizeY(), closestFace.GetSizeZ());
     sides.SetCorners(closestFace.GetLower(), closestFace.GetUpper());
+    if (caps.empty())
+        capped = nullptr;
+    if (capped)
+    {
+        capped->Allocate(closestFace.GetSizeX(), closestFace.GetSizeY(), closestFace.GetSizeZ());
+        capped->SetCorners(closestFace.GetLower(), closestFace.GetUpper());
+    }
     const float* lower = closestFace.GetLower();
     const float* upper = closestFace.GetUpper();
     const auto coordinate = [&](int axis, int i)
@@ -200,14 +361,22 @@ bool ComputeSideGrid(const std::vector<float>& vertices, const std::vector<int>&
             if (!(miss.Dot(miss) <= tolerance * tolerance))
                 return;
             Vector n;
-            if (!mesh.PseudoNormal(face, c, w, n))
+            bool outside = false, byCap = false;
+            if ((byCap = mesh.CapSide(face, c, w, q - offset, outside)))
+                n = mesh.faces[static_cast<std::size_t>(face)];
+            else if (mesh.PseudoNormal(face, c, w, n))
+                outside = (q - offset - onFace).Dot(n) >= 0;
+            else
                 return; // nearest to an open boundary: the scan did not capture this side
-            // The node's side of the face's nearest feature, as a unit vector whose dot product with the
-            // closest-point vector is negative outside and positive inside.
-            const bool outside = (q - offset - onFace).Dot(n) >= 0;
+            if (!outside && mesh.BeyondACap(q - offset))
+                outside = byCap = true;
+            if (byCap && capped)
+                capped->GetRef(x, y, z) = true;
+            // The node's side, as a unit vector whose dot product with the closest-point vector is negative
+            // outside and positive inside.
             const Vector side = Unit(offset.Dot(offset) > 0 ? offset : n * -1.0) * (outside ? -1.0 : 1.0);
             sides.GetRef(x, y, z) = Toolbox::CVector<float>(
                 static_cast<float>(side.x), static_cast<float>(side.y), static_cast<float>(side.z));
         });
-    return going;
+    return going && CarrySidesOutward(closestOffset, sides, capped, poll);
 }

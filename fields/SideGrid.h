@@ -1,5 +1,6 @@
 #pragma once
 
+#include "fields/CapOpenRims.h"
 #include "fields/SparseGridHash.h"
 #include "toolbox/CVector.h"
 
@@ -17,8 +18,15 @@ class CProgressPoll;
 // product with the node's closest-point vector is negative outside the mesh and positive inside; unset
 // where the closest point lies on an open boundary (an edge of one triangle or a corner on one), whose
 // side a scan does not tell, or where the closest face does not hold the closest point.
+// caps: the last caps.size() triangles are caps across open rims (CapOpenRims), with their rims' planes. A
+// node nearest to a cap (not to its rim) lies on the side of its rim's plane: the cap is read as lying in
+// that plane, whatever way the cap's triangles over a rim that zigzags about the plane are tilted, and a
+// node just beyond a rim's plane (among its corners) and over its outline lies outside. capped, when given
+// (and caps are): allocated like sides, set at the nodes whose side a cap decided, where the scan's own
+// surface does not tell it.
 // poll (null: never) is asked along the way; false when it asked to stop, sides then partly filled.
 bool ComputeSideGrid(const std::vector<float>& vertices, const std::vector<int>& triangles,
                      const SparseGridHash<int>& closestFace,
                      const SparseGridHash<ads::FixedArray<3, float>>& closestOffset,
-                     SparseGridHash<Toolbox::CVector<float>>& sides, CProgressPoll* poll = nullptr);
+                     SparseGridHash<Toolbox::CVector<float>>& sides, CProgressPoll* poll = nullptr,
+                     const std::vector<CapPlane>& caps = {}, SparseGridHash<bool>* capped = nullptr);

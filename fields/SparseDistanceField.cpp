@@ -1,5 +1,6 @@
 #include "fields/SparseDistanceField.h"
 
+#include "fields/CapOpenRims.h"
 #include "fields/SideGrid.h"
 #include "fields/GridConversions.h"
 #include "fields/cpt/ClosestPointTransform2D.h"
@@ -24,18 +25,18 @@ double SecondsSince(Clock::time_point start)
     return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
-// The colour of each triangle: the integer mean of its corners' colours per channel.
-std::vector<CByteColor> FaceColors(const CMesh& mesh)
+// The colour of each triangle (corners: three per triangle, cap triangles included): the integer mean of
+// its corners' colours per channel.
+std::vector<CByteColor> FaceColors(const CMesh& mesh, const std::vector<int>& corners)
 {
-    std::vector<CByteColor> colors(static_cast<std::size_t>(mesh.GetTriangleCount()));
+    std::vector<CByteColor> colors(corners.size() / 3);
     const int vertexCount = mesh.GetVertexCount();
-    for (int t = 0; t < mesh.GetTriangleCount(); ++t)
+    for (std::size_t t = 0; t < colors.size(); ++t)
     {
-        const TRI& tri = mesh.GetTriangle(t);
         int sum[3] = {0, 0, 0};
         for (int corner = 0; corner < 3; ++corner)
         {
-            const int v = tri.GetVertex(corner);
+            const int v = corners[3 * t + corner];
             if (v < 0 || v >= vertexCount)
                 continue;
             const std::uint8_t* c = mesh.GetVertexColor(v);
@@ -92,6 +93,7 @@ bool SparseDistanceField::SetSize(int nx, int ny, int nz)
         Reallocate(m_colorGrid, m_size[0], m_size[1], m_size[2]);
         m_colorGrid.SetDefault(Color{127, 127, 127});
         m_sideGrid.Free();
+        m_capGrid.Free();
     }
     catch (const std::bad_alloc&)
     {
@@ -155,12 +157,8 @@ bool SparseDistanceField::ComputeUnchecked(const CMesh& mesh, const float box[6]
         }
     }
     const Clock::time_point start = Clock::now();
-    std::vector<Color> faceColors;
     if (mesh.IsColored())
-    {
         log << "Preparing colors.\n" << std::flush;
-        faceColors = FaceColors(mesh);
-    }
     if (!SetSize(size[0], size[1], size[2]))
         throw std::bad_alloc();
     if (!m_clampNotice.empty())
@@ -184,14 +182,13 @@ bool SparseDistanceField::ComputeUnchecked(const CMesh& mesh, const float box[6]
         log << ", " << m_errorTolerances[2];
     log << "\n" << std::flush;
     log << "\n\n\n----- Beginning partition #" << 0 << ".\n\n\n" << std::flush;
-    const bool done = nz < 2 ? Compute2D(mesh, log) : Compute3D(mesh, faceColors, log);
+    const bool done = nz < 2 ? Compute2D(mesh, log) : Compute3D(mesh, log);
     if (done)
         log << "Total time used for calculation: " << SecondsSince(start) << "\n" << std::flush;
     return done;
 }
 
-bool SparseDistanceField::Compute3D(const CMesh& mesh, const std::vector<Color>& faceColors,
-                                    std::ostream& log)
+bool SparseDistanceField::Compute3D(const CMesh& mesh, std::ostream& log)
 {
     log << "Running 3d code\n" << std::flush;
     const int vertexCount = mesh.GetVertexCount(), triangleCount = mesh.GetTriangleCount();
@@ -203,6 +200,10 @@ bool SparseDistanceField::Compute3D(const CMesh& mesh, const std::vector<Color>&
     for (int t = 0; t < triangleCount; ++t)
         for (int k = 0; k < 3; ++k)
             triangles[3 * t + k] = mesh.GetTriangle(t).GetVertex(k);
+    std::vector<CapPlane> capPlanes;
+    const int capCount = m_capOpenRims ? CapOpenRims(vertices, triangles, capPlanes) : 0;
+    if (capCount > 0)
+        log << "Capped the open rims with " << capCount << " triangles.\n";
     // The transform's lattice is the field's own: node (i, j, k) at lower + (i, j, k) * spacing.
     const float domain[6] = {m_bounds[0], m_bounds[2], m_bounds[4], m_bounds[1], m_bounds[3], m_bounds[5]};
     const int nx = m_size[0], ny = m_size[1], nz = m_size[2];
@@ -226,7 +227,7 @@ bool SparseDistanceField::Compute3D(const CMesh& mesh, const std::vector<Color>&
     transform.CptSetParameters3D(static_cast<float>(m_maximumDistance));
     transform.CptSetGrid3D(domain, m_distanceGrid, secondDistance, m_separationGrid, valid, gradient,
                            m_closestPointGrid, closestFace);
-    if (!transform.CptSetBRep3D(vertices.data(), vertexCount, triangles.data(), triangleCount))
+    if (!transform.CptSetBRep3D(vertices.data(), vertexCount, triangles.data(), triangleCount + capCount))
     {
         m_error = transform.error();
         return false;
@@ -247,12 +248,14 @@ bool SparseDistanceField::Compute3D(const CMesh& mesh, const std::vector<Color>&
         << "Closest point transform took " << SecondsSince(start) << " seconds.\n"
         << std::flush;
     closestFace.SetCorners(m_distanceGrid.GetLower(), m_distanceGrid.GetUpper());
-    if (!ComputeSideGrid(vertices, triangles, closestFace, m_closestPointGrid, m_sideGrid, m_poll))
+    if (!ComputeSideGrid(vertices, triangles, closestFace, m_closestPointGrid, m_sideGrid, m_poll, capPlanes,
+                         &m_capGrid))
         return StopAnswered(); // the side grid stops only when the poll says so
 
     if (mesh.IsColored())
     {
         log << "Setting colors... " << std::flush;
+        const std::vector<Color> faceColors = FaceColors(mesh, triangles);
         Reallocate(m_colorGrid, nx, ny, nz);
         closestFace.ForEachSet(
             [&](int x, int y, int z, int face)
@@ -345,5 +348,8 @@ bool SparseDistanceField::PrepareBlendFields()
 bool SparseDistanceField::ComputeForBlending(const CMesh& mesh, const float box[6], const int size[3],
                                              float maximumDistance, float wallHalfHeight)
 {
-    return Compute(mesh, box, size, maximumDistance, wallHalfHeight) && PrepareBlendFields();
+    m_capOpenRims = true;
+    const bool computed = Compute(mesh, box, size, maximumDistance, wallHalfHeight);
+    m_capOpenRims = false;
+    return computed && PrepareBlendFields();
 }

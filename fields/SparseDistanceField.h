@@ -55,7 +55,9 @@ public:
     // Derives the four blend grids from the transform grids; false when memory runs out or the poll asked to
     // stop.
     bool PrepareBlendFields();
-    // Compute, then PrepareBlendFields.
+    // Compute of the mesh with its open rims capped (CapOpenRims: a scan open at its base is read as closed
+    // across the opening, in the plane of its rim), then PrepareBlendFields. GetCapGrid marks the nodes whose
+    // side the cap decided.
     bool ComputeForBlending(const CMesh& mesh, const float box[6], const int size[3], float maximumDistance,
                             float wallHalfHeight);
 
@@ -77,6 +79,10 @@ public:
     // Which side of the mesh each node lies on (3-D only; see ComputeSideGrid): the dot product of a set
     // cell with the node's closest-point vector is negative outside and positive inside.
     const SparseGridHashWithDefault<Toolbox::CVector<float>>& GetSideGrid() const { return m_sideGrid; }
+    // The nodes whose side a cap across an open rim decided (ComputeForBlending of a mesh with open rims;
+    // empty otherwise): nearest to the cap, or beyond the rim's plane. The mesh's own surface does not tell
+    // there.
+    const SparseGridHashWithDefault<bool>& GetCapGrid() const { return m_capGrid; }
     // Blend grids.
     const SparseGridHashWithDefault<float>& GetSquaredDistanceGrid() const { return m_squaredDistanceGrid; }
     const SparseGridHashWithDefault<float>& GetBlendSeparationGrid() const { return m_blendSeparationGrid; }
@@ -90,7 +96,7 @@ public:
     }
 
 private:
-    bool Compute3D(const CMesh& mesh, const std::vector<Color>& faceColors, std::ostream& log);
+    bool Compute3D(const CMesh& mesh, std::ostream& log);
     bool Compute2D(const CMesh& mesh, std::ostream& log);
     bool ComputeUnchecked(const CMesh& mesh, const float box[6], const int size[3], float maximumDistance,
                           float wallHalfHeight);
@@ -105,6 +111,8 @@ private:
     CPTSparseGrid<ads::FixedArray<3, float>> m_closestPointGrid;
     CPTSparseGrid<Color> m_colorGrid;
     SparseGridHashWithDefault<Toolbox::CVector<float>> m_sideGrid;
+    SparseGridHashWithDefault<bool> m_capGrid;
+    bool m_capOpenRims = false;
     SparseGridHashWithDefault<float> m_squaredDistanceGrid;
     SparseGridHashWithDefault<float> m_blendSeparationGrid;
     SparseGridHashWithDefault<Toolbox::CVector<float>> m_closestOffsetGrid;

@@ -26,6 +26,7 @@
 #include "fields/CExtremalBlob.h"
 #include "platform/KeepFreedMemory.h"
 #include "platform/Reporter.h"
+#include "platform/wx/FileDialogFolder.h"
 #include "platform/wx/WxPlatform.h"
 #include "pluginhost/CPluginLibrary.h"
 #include "pluginhost/PluginBundle.h"
@@ -310,7 +311,9 @@ void CTessorelApp::OnFileNew(wxCommandEvent& /*event*/)
 void CTessorelApp::NewProject()
 {
     CNewProjectDialog dialog(m_mainFrame.get());
-    dialog.settings.Initialize(wxStandardPaths::Get().GetDocumentsDir().utf8_string());
+    // The project goes where the file dialogs open, else into the documents folder.
+    dialog.settings.Initialize(
+        Platform::GetFileDialogFolder(wxStandardPaths::Get().GetDocumentsDir().utf8_string()));
     if (dialog.ShowModal() != wxID_OK)
         return;
     std::string error;

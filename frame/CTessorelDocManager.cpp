@@ -6,6 +6,7 @@
 #include "frame/CTessorelDocManager.h"
 
 #include "views/CommandIds.h"
+#include "platform/wx/FileDialogFolder.h"
 
 // clang-format off
 wxBEGIN_EVENT_TABLE(CTessorelDocManager, wxDocManager)
@@ -23,6 +24,18 @@ wxEND_EVENT_TABLE()
 wxFileHistory* CTessorelDocManager::OnCreateFileHistory()
 {
     return new wxFileHistory(CommandId::FileMruCount, CommandId::FileMruFirst);
+}
+
+wxDocTemplate* CTessorelDocManager::SelectDocumentPath(wxDocTemplate** templates, int noTemplates,
+                                                       wxString& path, long flags, bool save)
+{
+    const std::string folder = Platform::GetFileDialogFolder();
+    if (!folder.empty())
+        SetLastDirectory(wxString::FromUTF8(folder));
+    wxDocTemplate* chosen = wxDocManager::SelectDocumentPath(templates, noTemplates, path, flags, save);
+    if (chosen != nullptr)
+        Platform::RememberFileDialogFolder(path.utf8_string());
+    return chosen;
 }
 
 void CTessorelDocManager::OnPrintSetup(wxCommandEvent& event)

@@ -48,8 +48,15 @@ bool LoadSpecimen(const CMeshBlend::CMeshInterface* source, CMeshBlend::CMeshDat
     bool newerVersion = false;
     if (!specimen.ReadLandmarks(newerVersion))
     {
-        ReportMessage(report, "There are no landmarks on: " + specimen.GetName());
-        ReportMessage(report, CLandmarkReadError::GetText(newerVersion, false));
+        // A landmark file that is not there is named; one that is there could not be read.
+        const std::string missing = source->DescribeMissingLandmarks();
+        if (!missing.empty())
+            ReportMessage(report, missing);
+        else
+        {
+            ReportMessage(report, "There are no landmarks on: " + specimen.GetName());
+            ReportMessage(report, CLandmarkReadError::GetText(newerVersion, false));
+        }
         return false;
     }
     specimen.GetLandmarks().SetModelName(specimen.GetName());

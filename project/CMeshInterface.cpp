@@ -10,6 +10,11 @@ bool CMeshInterface::RefersToItem(int) const
     return false;
 }
 
+std::string CMeshInterface::DescribeMissingLandmarks() const
+{
+    return {};
+}
+
 float CMeshInterface::GetWeight() const
 {
     return 1.0f;

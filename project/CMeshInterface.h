@@ -30,6 +30,9 @@ public:
     virtual bool ReadLandmarks(CLandmarkData& data, bool& newerVersion) = 0;
     // Stores the landmark data. False when it cannot be written.
     virtual bool WriteLandmarks(const CLandmarkData& data) = 0;
+    // For messages after ReadLandmarks answered false: a text naming the landmark data that does not exist
+    // at all, "" when it exists (the read then failed on damaged data). The base answers "".
+    virtual std::string DescribeMissingLandmarks() const;
     // True when this back end is the given project item. The base answers false.
     virtual bool RefersToItem(int itemId) const;
     // The specimen's name.

@@ -13,6 +13,8 @@
 #include "toolbox/EqualNoCase.h"
 #include "toolbox/WriteWholeFile.h"
 
+#include <filesystem>
+
 namespace CMeshBlend
 {
 
@@ -90,6 +92,15 @@ bool CMeshName::ReadLandmarks(CLandmarkData& data, bool& newerVersion)
     if (!file.Open(GetLandmarkPath(), Toolbox::CGenericFile::kAccessRead))
         return false;
     return data.Read(file, newerVersion);
+}
+
+std::string CMeshName::DescribeMissingLandmarks() const
+{
+    std::error_code error;
+    if (std::filesystem::exists(GetLandmarkPath(), error) || error)
+        return {};
+    const std::string file = m_fileName + ".corr";
+    return m_folder.empty() ? "No landmark file: " + file : "No landmark file in " + m_folder + ": " + file;
 }
 
 bool CMeshName::WriteLandmarks(const CLandmarkData& data)

@@ -25,6 +25,8 @@ public:
     bool ReadLandmarks(CLandmarkData& data, bool& newerVersion) override;
     // Writes the ".corr" file as a whole. False for an empty path or a failed write.
     bool WriteLandmarks(const CLandmarkData& data) override;
+    // "No landmark file in <folder>: <file name>.corr" when that file does not exist, else "".
+    std::string DescribeMissingLandmarks() const override;
     // The file name.
     std::string GetName() const override { return m_fileName; }
 

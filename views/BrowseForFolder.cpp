@@ -7,10 +7,12 @@
 #include "views/BrowseForFolder.h"
 
 #include "platform/Reporter.h"
+#include "platform/wx/FileDialogFolder.h"
 
 std::string BrowseForFolder(wxWindow* owner, const std::string& title, const std::string& initialFolder)
 {
-    wxDirDialog dialog(owner, wxString::FromUTF8(title), wxString::FromUTF8(initialFolder),
+    const std::string start = initialFolder.empty() ? Platform::GetFileDialogFolder() : initialFolder;
+    wxDirDialog dialog(owner, wxString::FromUTF8(title), wxString::FromUTF8(start),
                        wxDD_DEFAULT_STYLE | wxDD_NEW_DIR_BUTTON);
     if (dialog.ShowModal() != wxID_OK)
         return {};
@@ -18,5 +20,6 @@ std::string BrowseForFolder(wxWindow* owner, const std::string& title, const std
     if (path.empty())
         Platform::ShowMessage("Could not load the selected folder", std::string(),
                               Platform::MessageButtons::Ok, Platform::MessageIcon::Error);
+    Platform::RememberChosenFolder(path);
     return path;
 }

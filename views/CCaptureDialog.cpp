@@ -2,12 +2,14 @@
 #ifndef WX_PRECOMP
 #include <wx/wx.h>
 #endif
+#include <wx/filename.h>
 
 #include "views/CCaptureDialog.h"
 
 #include "views/CAviRecorder.h"
 #include "views/CQuorlCommonView.h"
 #include "platform/Reporter.h"
+#include "platform/wx/FileDialogFolder.h"
 
 namespace
 {
@@ -177,10 +179,16 @@ void CCaptureDialog::OnStop(wxCommandEvent& /*event*/)
 
 void CCaptureDialog::OnBrowse(wxCommandEvent& /*event*/)
 {
-    wxFileDialog dialog(this, wxFileSelectorPromptStr, wxEmptyString, m_fileName->GetValue(),
-                        "Avi files (*.avi)|*.avi|All files (*.*)|*.*", wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
-    if (dialog.ShowModal() == wxID_OK)
-        m_fileName->ChangeValue(dialog.GetPath());
+    // The file's name stays; the dialog opens where the file dialogs open, else in the file's own folder.
+    const wxFileName current(m_fileName->GetValue());
+    wxFileDialog dialog(this, wxFileSelectorPromptStr,
+                        wxString::FromUTF8(Platform::GetFileDialogFolder(current.GetPath().utf8_string())),
+                        current.GetFullName(), "Avi files (*.avi)|*.avi|All files (*.*)|*.*",
+                        wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
+    if (dialog.ShowModal() != wxID_OK)
+        return;
+    Platform::RememberFileDialogFolder(dialog.GetPath().utf8_string());
+    m_fileName->ChangeValue(dialog.GetPath());
 }
 
 void CCaptureDialog::OnCloseButton(wxCommandEvent& /*event*/)

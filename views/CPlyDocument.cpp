@@ -10,6 +10,7 @@
 #include "views/CApplicationServices.h"
 #include "views/RunKeepingUiLive.h"
 #include "platform/Reporter.h"
+#include "platform/wx/FileDialogFolder.h"
 #include "project/CNamedPointSet.h"
 #include "project/SplitPath.h"
 #include "toolbox/CObjFile.h"
@@ -353,10 +354,12 @@ void CPlyDocument::OnUpdateRemoveMeshColor(wxUpdateUIEvent& event)
 
 void CPlyDocument::OnLandmarkPoints(wxCommandEvent& /*event*/)
 {
-    wxFileDialog dialog(wxTheApp ? wxTheApp->GetTopWindow() : nullptr, "Open", wxEmptyString, wxEmptyString,
+    wxFileDialog dialog(wxTheApp ? wxTheApp->GetTopWindow() : nullptr, "Open",
+                        wxString::FromUTF8(Platform::GetFileDialogFolder()), wxEmptyString,
                         "Point files (*.pts)|*.pts|All files (*.*)|*.*", wxFD_OPEN | wxFD_FILE_MUST_EXIST);
     if (dialog.ShowModal() != wxID_OK)
         return;
+    Platform::RememberFileDialogFolder(dialog.GetPath().utf8_string());
     const auto* app = CApplicationServices::Get();
     LoadLandmarkPoints(dialog.GetPath().utf8_string(), app ? app->GetMissingValue() : std::string());
 }

@@ -13,6 +13,7 @@
 #include "views/CViewTaskProgress.h"
 #include "platform/Reporter.h"
 #include "platform/UiThread.h"
+#include "platform/wx/FileDialogFolder.h"
 #include "platform/WorkerFailure.h"
 #include "toolbox/CMesh.h"
 #include "toolbox/CProgressManager.h"
@@ -48,12 +49,15 @@ void CPlyView::OnDistanceField(wxCommandEvent& /*event*/)
     if (!name.IsOk() || name.GetName().empty())
         name = wxFileName(wxEmptyString, document->GetUserReadableName());
     name.SetExt("bds");
-    wxFileDialog dialog(GetFrame(), "Save Higher-Order Distance Field", name.GetPath(), name.GetFullName(),
-                        "Scalar field files (*.bds)|*.bds|All files (*.*)|*.*",
+    wxFileDialog dialog(GetFrame(), "Save Higher-Order Distance Field",
+                        wxString::FromUTF8(Platform::GetFileDialogFolder(name.GetPath().utf8_string())),
+                        name.GetFullName(), "Scalar field files (*.bds)|*.bds|All files (*.*)|*.*",
                         wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
     if (dialog.ShowModal() != wxID_OK)
         return;
-    StartDistanceField(ChosenPath(dialog).utf8_string());
+    const std::string path = ChosenPath(dialog).utf8_string();
+    Platform::RememberFileDialogFolder(path);
+    StartDistanceField(path);
 }
 
 void CPlyView::OnUpdateDistanceField(wxUpdateUIEvent& event)

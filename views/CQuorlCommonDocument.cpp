@@ -6,6 +6,7 @@
 
 #include "views/CQuorlCommonDocument.h"
 
+#include "platform/wx/FileDialogFolder.h"
 #include "toolbox/CFile.h"
 
 #include <filesystem>
@@ -106,10 +107,12 @@ bool CQuorlCommonDocument::SaveAs()
     }
     const wxString filter = docTemplate->GetDescription() + " (" + docTemplate->GetFileFilter() + ")|" +
                             docTemplate->GetFileFilter();
-    const wxString path = wxFileSelector("Save As", folder, name, docTemplate->GetDefaultExtension(), filter,
-                                         wxFD_SAVE | wxFD_OVERWRITE_PROMPT, GetDocumentWindow());
+    const wxString path = wxFileSelector(
+        "Save As", wxString::FromUTF8(Platform::GetFileDialogFolder(folder.utf8_string())), name,
+        docTemplate->GetDefaultExtension(), filter, wxFD_SAVE | wxFD_OVERWRITE_PROMPT, GetDocumentWindow());
     if (path.empty())
         return false;
+    Platform::RememberFileDialogFolder(path.utf8_string());
     wxBusyCursor wait;
     if (!OnSaveDocument(path))
         return false;

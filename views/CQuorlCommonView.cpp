@@ -3,6 +3,7 @@
 #include <wx/wx.h>
 #endif
 #include <wx/docmdi.h>
+#include <wx/filename.h>
 
 #include "views/CQuorlCommonView.h"
 
@@ -14,6 +15,7 @@
 #include "views/CQuorlViewPrintout.h"
 #include "views/CStillButton.h"
 #include "platform/Reporter.h"
+#include "platform/wx/FileDialogFolder.h"
 #include "platform/Resources.h"
 #include "platform/Ticks.h"
 #include "platform/UiThread.h"
@@ -553,20 +555,27 @@ bool CQuorlCommonView::SaveOrientationFile(const std::string& path)
 void CQuorlCommonView::OnOpenOrientation(wxCommandEvent& /*event*/)
 {
     StopSpin();
-    wxFileDialog dialog(GetFrame(), wxFileSelectorPromptStr, wxEmptyString,
-                        wxString::FromUTF8(m_orientationFileName), kOrientationFilter, wxFD_OPEN);
-    if (dialog.ShowModal() == wxID_OK)
-        OpenOrientationFile(dialog.GetPath().utf8_string());
+    const wxFileName current(wxString::FromUTF8(m_orientationFileName));
+    wxFileDialog dialog(GetFrame(), wxFileSelectorPromptStr,
+                        wxString::FromUTF8(Platform::GetFileDialogFolder(current.GetPath().utf8_string())),
+                        current.GetFullName(), kOrientationFilter, wxFD_OPEN);
+    if (dialog.ShowModal() != wxID_OK)
+        return;
+    Platform::RememberFileDialogFolder(dialog.GetPath().utf8_string());
+    OpenOrientationFile(dialog.GetPath().utf8_string());
 }
 
 void CQuorlCommonView::OnSaveOrientation(wxCommandEvent& /*event*/)
 {
     StopSpin();
-    wxFileDialog dialog(GetFrame(), wxFileSelectorPromptStr, wxEmptyString,
-                        wxString::FromUTF8(m_orientationFileName), kOrientationFilter,
-                        wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
-    if (dialog.ShowModal() == wxID_OK)
-        SaveOrientationFile(dialog.GetPath().utf8_string());
+    const wxFileName current(wxString::FromUTF8(m_orientationFileName));
+    wxFileDialog dialog(GetFrame(), wxFileSelectorPromptStr,
+                        wxString::FromUTF8(Platform::GetFileDialogFolder(current.GetPath().utf8_string())),
+                        current.GetFullName(), kOrientationFilter, wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
+    if (dialog.ShowModal() != wxID_OK)
+        return;
+    Platform::RememberFileDialogFolder(dialog.GetPath().utf8_string());
+    SaveOrientationFile(dialog.GetPath().utf8_string());
 }
 
 bool CQuorlCommonView::WriteCaptureFile(const std::string& path, const CRGBImage& rgb, const CSGIImage& sgi)
@@ -588,10 +597,12 @@ void CQuorlCommonView::OnCaptureImage(wxCommandEvent& /*event*/)
     CSGIImage sgi;
     CRGBImage rgb;
     CaptureImage(&image, &sgi, &rgb);
-    wxFileDialog dialog(GetFrame(), wxFileSelectorPromptStr, wxEmptyString, wxEmptyString, kCaptureFilter,
+    wxFileDialog dialog(GetFrame(), wxFileSelectorPromptStr,
+                        wxString::FromUTF8(Platform::GetFileDialogFolder()), wxEmptyString, kCaptureFilter,
                         wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
     if (dialog.ShowModal() != wxID_OK)
         return;
+    Platform::RememberFileDialogFolder(dialog.GetPath().utf8_string());
     if (!WriteCaptureFile(dialog.GetPath().utf8_string(), rgb, sgi))
         ShowText("Unknown file type or error writing image", "Capture image");
 }

@@ -12,6 +12,7 @@
 #include "morphometrics/ExportPointExtraction.h"
 #include "platform/Reporter.h"
 #include "platform/UiThread.h"
+#include "platform/wx/FileDialogFolder.h"
 #include "project/CExportParameters.h"
 #include "project/CMeshDatabase.h"
 #include "project/CModelDatabase.h"
@@ -89,7 +90,8 @@ void CDatabaseTreeView::OnExport()
     dialog.database = database;
     dialog.projectFileName = database->GetName() + ".tess";
     dialog.ntsysFileName = database->GetName() + ".dta";
-    dialog.folder = g_lastExportFolder;
+    // The last export's folder, else where the file dialogs open (the project's folder).
+    dialog.folder = g_lastExportFolder.empty() ? Platform::GetFileDialogFolder() : g_lastExportFolder;
     for (const wxTreeItemId& item : GetSelectedItems())
         dialog.selectedItems.push_back(GetItemIdOf(item));
     if (dialog.ShowModal() != wxID_OK)

@@ -7,6 +7,7 @@
 #include "editor/ui/CRegistrationDocument.h"
 #include "editor/ui/panes/CMeshDataRegistrationWindow.h"
 #include "platform/Reporter.h"
+#include "platform/wx/FileDialogFolder.h"
 
 #include <wx/filedlg.h>
 #include <wx/filename.h>
@@ -124,10 +125,13 @@ bool CRegistrationView::SaveProjectAsChosen()
         }
     }
     const wxFileName current(wxString::FromUTF8(database.GetPath()));
-    wxFileDialog dialog(GetFrame(), "Save Project As", current.GetPath(), current.GetName() + " copy.tess",
-                        "Project files (*.tess)|*.tess|All files (*)|*", wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
+    wxFileDialog dialog(GetFrame(), "Save Project As",
+                        wxString::FromUTF8(Platform::GetFileDialogFolder(current.GetPath().utf8_string())),
+                        current.GetName() + " copy.tess", "Project files (*.tess)|*.tess|All files (*)|*",
+                        wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
     if (dialog.ShowModal() != wxID_OK)
         return false;
+    Platform::RememberFileDialogFolder(dialog.GetPath().utf8_string());
     wxFileName target(dialog.GetPath());
     if (!target.HasExt())
         target.SetExt("tess");

@@ -19,24 +19,32 @@ std::string& LastFolder()
 namespace Platform
 {
 
-std::string GetFileDialogFolder()
+std::string GetFileDialogFolder(const std::string& fallback)
 {
     if (!LastFolder().empty())
         return LastFolder();
     const wxDocManager* manager = wxDocManager::GetDocumentManager();
     const wxDocument* document = manager != nullptr ? manager->GetCurrentDocument() : nullptr;
     if (document == nullptr || document->GetFilename().empty())
-        return {};
+        return fallback;
     return wxFileName(document->GetFilename()).GetPath().utf8_string();
 }
 
 void RememberFileDialogFolder(const std::string& chosenPath)
 {
-    if (chosenPath.empty())
-        return;
-    const wxString folder = wxFileName(wxString::FromUTF8(chosenPath)).GetPath();
+    if (!chosenPath.empty())
+        RememberChosenFolder(wxFileName(wxString::FromUTF8(chosenPath)).GetPath().utf8_string());
+}
+
+void RememberChosenFolder(const std::string& folder)
+{
     if (!folder.empty())
-        LastFolder() = folder.utf8_string();
+        LastFolder() = folder;
+}
+
+void ForgetFileDialogFolder()
+{
+    LastFolder().clear();
 }
 
 } // namespace Platform

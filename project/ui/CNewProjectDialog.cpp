@@ -5,7 +5,8 @@
 
 #include "project/ui/CNewProjectDialog.h"
 
-#include <wx/dirdlg.h>
+#include "views/BrowseForFolder.h"
+
 #include <wx/stdpaths.h>
 
 CNewProjectDialog::CNewProjectDialog(wxWindow* parent) : wxDialog(parent, wxID_ANY, "New Project")
@@ -51,9 +52,9 @@ bool CNewProjectDialog::TransferDataFromWindow()
 
 void CNewProjectDialog::OnBrowse(wxCommandEvent&)
 {
-    wxDirDialog picker(this, "Select folder", m_folder->GetValue());
-    if (picker.ShowModal() == wxID_OK && !picker.GetPath().empty())
-        m_folder->SetValue(picker.GetPath());
+    const std::string picked = BrowseForFolder(this, "Select folder", m_folder->GetValue().utf8_string());
+    if (!picked.empty())
+        m_folder->SetValue(wxString::FromUTF8(picked));
 }
 
 void CNewProjectDialog::OnOk(wxCommandEvent&)

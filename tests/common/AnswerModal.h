@@ -4,9 +4,13 @@
 #ifndef WX_PRECOMP
 #include <wx/wx.h>
 #endif
+#include <wx/filedlg.h>
 #include <wx/modalhook.h>
 
+#include "common/GuiTest.h"
+
 #include <functional>
+#include <string>
 
 // Answers every modal dialog shown while it lives without showing it (the system's file chooser runs a
 // loop of its own), after letting a call look at it and fill it in.
@@ -32,3 +36,14 @@ private:
     std::function<void(wxDialog&)> m_look;
     int m_seen = 0;
 };
+
+// Fills a file dialog in as the user's choice of path (for a CAnswerModal's look), waiting until the
+// toolkit's chooser, which changes its folder in the background, has taken it.
+inline void ChooseInFileDialog(wxDialog& dialog, const std::string& path)
+{
+    auto* files = wxDynamicCast(&dialog, wxFileDialog);
+    if (files == nullptr)
+        return;
+    files->SetPath(wxString::FromUTF8(path));
+    PumpUiEvents([files] { return !files->GetPath().empty(); }, 3000);
+}

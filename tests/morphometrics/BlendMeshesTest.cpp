@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <fstream>
 
 using CMeshBlend::CMeshList;
 using CMeshBlend::CMeshNameWeight;
@@ -220,13 +221,20 @@ TEST_F(BlendMeshesTest, FailuresNameWhatWasWritten)
     EXPECT_FALSE(outcome.aligned);
     EXPECT_EQ(std::vector<std::string>{"Could not open file: missing.ply"}, messages);
 
-    // A mesh without landmarks stops there too.
-    messages.clear();
+    // A mesh without landmarks stops there too: a missing landmark file is named, a damaged one is not
+    // taken for a missing one.
     std::filesystem::copy_file(folder + "turned.ply", folder + "bare.ply");
+    messages.clear();
     outcome = Blend({{"atlas.ply", 0.5f}, {"bare.ply", 0.5f}});
     EXPECT_FALSE(outcome.aligned);
-    ASSERT_FALSE(messages.empty());
-    EXPECT_EQ("There are no landmarks on: bare.ply", messages.front());
+    EXPECT_EQ(std::vector<std::string>{"No landmark file in " + folder + ": bare.ply.corr"}, messages);
+    std::ofstream(folder + "bare.ply.corr", std::ios::binary) << "damaged";
+    messages.clear();
+    outcome = Blend({{"atlas.ply", 0.5f}, {"bare.ply", 0.5f}});
+    EXPECT_FALSE(outcome.aligned);
+    EXPECT_EQ((std::vector<std::string>{"There are no landmarks on: bare.ply",
+                                        "An error occurred while reading the landmark data."}),
+              messages);
     EXPECT_FALSE(Exists("atlas 50.00.ply"));
 
     // An output folder that does not exist: every write fails and the count says so.

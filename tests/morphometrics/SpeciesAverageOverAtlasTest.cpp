@@ -193,12 +193,11 @@ protected:
 // The four resolutions of the species-average dialog.
 INSTANTIATE_TEST_SUITE_P(Resolutions, SpeciesAverageOverAtlasTest, testing::Values(50, 150, 300, 400));
 
-// Two specimens in one pose, one of them open at its base: the average is closed and where they are. (Where
-// the open scan's missing base leaves the band's edge, the surface is capped there, which moves the centroid
-// and axis a little at high resolutions.)
+// Two specimens in one pose, one of them open at its base: the average is closed and where they are (the
+// open scan's rim is capped, and the closed scan alone decides below it).
 TEST_P(SpeciesAverageOverAtlasTest, TheClosedAndTheOpenScanAverageIntoAClosedSurfaceOverTheAtlas)
 {
-    ExpectClosedOverTheAtlas(Average({Copy::Open}, GetParam()), 0.04f, 10);
+    ExpectClosedOverTheAtlas(Average({Copy::Open}, GetParam()), 0.01f, 3);
 }
 
 // The three scans of a species: the stretched, turned and moved copy does not move the average off the

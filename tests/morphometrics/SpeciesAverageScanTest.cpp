@@ -103,9 +103,8 @@ TEST_P(SpeciesAverageScanTest, ClosedScansAverageIntoOneClosedManifoldSurface)
     EXPECT_EQ("", ClosedManifoldReport(average, 2));
 }
 
-// An open scan's field is signed by its normals where its nearest point lies inside the scan; nodes nearest
-// to its rim (below its missing base) have no side, and there the closed scans alone decide. So the
-// average is closed as theirs are.
+// An open scan's rim is capped in its plane; where only the cap reaches (below its missing base), the
+// closed scans decide. So the average is closed as theirs are.
 TEST_P(SpeciesAverageScanTest, AnOpenScanAmongClosedOnesStillAveragesIntoAClosedSurface)
 {
     const CMesh average = Average(true, GetParam());

@@ -3,6 +3,7 @@
 // The project window in the real program for GUI tests: a generated project opened through the document
 // manager, items loaded into the panes, and the panes' pictures (PanePicture.h).
 #include "common/AnswerModal.h"
+#include "common/ClickWindow.h"
 #include "common/GuiTest.h"
 #include "common/PanePicture.h"
 #include "common/WriteGridPly.h"
@@ -322,11 +323,7 @@ protected:
         wxWindow* button = dialog.FindWindow(id);
         ASSERT_NE(nullptr, button) << id;
         ASSERT_TRUE(button->IsEnabled()) << "button " << id;
-        wxUIActionSimulator simulator;
-        simulator.MouseMove(button->GetScreenRect().GetPosition() + button->GetSize() / 2);
-        PumpUiEvents([] { return false; }, 50);
-        simulator.MouseClick();
-        PumpUiEvents([] { return false; }, 200);
+        ClickWindow(*button);
     }
 
     std::string m_path;

@@ -617,7 +617,9 @@ TEST_F(TreeOnScansGuiTest, PaneCFollowsTheTreeWindow)
     {
         // The last moves come while a slow load holds the loader (a big scan): they are kept, not lost.
         if (k == 18)
+        {
             ASSERT_TRUE(loader.GetLock().Lock("a slow load", true));
+        }
         mouse.MouseMove(window.ClientToScreen(EdgePoint(window, edge, 0.2f + 0.6f * float(k) / 24)));
         PumpUiEvents([] { return false; }, 10);
     }

@@ -1,5 +1,6 @@
 // The tree processor under Xvfb on a real tree folder: its fresh state, a tree file loaded through the
-// path, and a run that cannot be closed while it goes and reports its outcome on the status line.
+// path, a run that cannot be closed while it goes and reports its outcome on the status line, and the
+// loaders' messages of a whole run shown in one box.
 
 #include "trees/TreeFolderFixture.h"
 
@@ -7,6 +8,8 @@
 #include "trees/ui/CTreeProcessorDialog.h"
 
 #include "Screenshot.h"
+#include "common/AnswerModal.h"
+#include "common/ClickWindow.h"
 #include "common/GuiTest.h"
 #include "platform/Reporter.h"
 
@@ -15,6 +18,10 @@
 #include <wx/wx.h>
 #endif
 #include <wx/gauge.h>
+#include <wx/msgdlg.h>
+
+#include <filesystem>
+#include <fstream>
 
 namespace
 {
@@ -86,4 +93,39 @@ TEST_F(TreeProcessorDialogTest, ARunCannotBeClosedAndTellsItsOutcome)
               Control<wxStaticText>(CTreeProcessorDialog::kOverallText)->GetLabel());
     EXPECT_TRUE(Control<wxButton>(CTreeProcessorDialog::kGo)->IsEnabled());
     EXPECT_FALSE(Control<wxButton>(CTreeProcessorDialog::kStop)->IsEnabled());
+}
+
+TEST_F(TreeProcessorDialogTest, MeshesWithoutLandmarkFilesAreNamedInOneMessage)
+{
+    // A folder of scans without landmark files: the root mesh and three leaves.
+    for (const char* name : {"RootMesh.ply", "a.ply", "b.ply", "c.ply"})
+        std::filesystem::copy_file(TESSOREL_TEST_DATA_DIR "/bunny.ply", folder.File(name),
+                                   std::filesystem::copy_options::overwrite_existing);
+    std::ofstream(folder.File("bunnies.tree"), std::ios::binary)
+        << "Version 1\r\n\"Root\" \"none.ply\" 3\r\n4.000000 \"A\"\r\n4.000000 \"B\"\r\n4.000000 \"C\"\r\n"
+           "\"A\" \"a.ply\" 0\r\n\"B\" \"b.ply\" 0\r\n\"C\" \"c.ply\" 0\r\n\"end\"\r\n";
+    PumpUiEvents([&] { return dialog->IsShownOnScreen(); }, 2000);
+
+    // The tree file chosen with "&Browse", the run started with "&Go"; the file dialog and the message boxes
+    // are answered as they open.
+    std::vector<std::string> boxes;
+    CAnswerModal answer(wxID_OK,
+                        [&](wxDialog& shown)
+                        {
+                            ChooseInFileDialog(shown, folder.File("bunnies.tree"));
+                            if (auto* box = wxDynamicCast(&shown, wxMessageDialog))
+                                boxes.push_back(box->GetMessage().utf8_string());
+                        });
+    ClickWindow(*dialog->FindWindow(CTreeProcessorDialog::kBrowse));
+    ASSERT_EQ(1, answer.Seen());
+    ASSERT_EQ(4, dialog->GetTreeWindow().GetTree().GetNodeCount());
+    ClickWindow(*dialog->FindWindow(CTreeProcessorDialog::kGo));
+    PumpUiEvents([&] { return !dialog->IsRunning(); }, 60000);
+    ASSERT_FALSE(dialog->IsRunning());
+
+    EXPECT_EQ(std::vector<std::string>{"No landmark file in " + folder.File("") +
+                                       ": RootMesh.ply.corr, a.ply.corr, b.ply.corr, c.ply.corr"},
+              boxes);
+    EXPECT_EQ("The blob of the edge from \"Root\" to \"A\" could not be computed.",
+              Control<wxStaticText>(CTreeProcessorDialog::kOverallText)->GetLabel());
 }

@@ -1,0 +1,217 @@
+#include "fields/CapOpenRims.h"
+
+#include "toolbox/CVector.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <map>
+#include <unordered_map>
+#include <unordered_set>
+
+namespace
+{
+using Vector = Toolbox::CVector<double>;
+
+// A cap spanning this share of the mesh's area or more is not a missing part but a sheet's opening.
+constexpr double kLargestCapShare = 0.6;
+
+Vector At(const std::vector<float>& vertices, int v)
+{
+    return Vector(vertices[3 * v], vertices[3 * v + 1], vertices[3 * v + 2]);
+}
+
+Vector Cross(const Vector& a, const Vector& b)
+{
+    return Vector(a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x);
+}
+
+std::uint64_t Key(int a, int b)
+{
+    return (static_cast<std::uint64_t>(static_cast<std::uint32_t>(a)) << 32) | static_cast<std::uint32_t>(b);
+}
+
+// The rim loops as the cap runs them (against the mesh's boundary edges), each passing a vertex once.
+std::vector<std::vector<int>> CapLoops(const std::vector<int>& triangles)
+{
+    std::unordered_set<std::uint64_t> halfEdges;
+    for (std::size_t t = 0; t + 2 < triangles.size(); t += 3)
+        for (int k = 0; k < 3; ++k)
+            halfEdges.insert(Key(triangles[t + k], triangles[t + (k + 1) % 3]));
+    // Open half-edges reversed: the cap's edges, from each vertex to the next ones.
+    std::multimap<int, int> next;
+    for (const std::uint64_t key : halfEdges)
+    {
+        const int a = static_cast<int>(key >> 32), b = static_cast<int>(key & 0xffffffffu);
+        if (a != b && !halfEdges.count(Key(b, a)))
+            next.emplace(b, a);
+    }
+    std::vector<std::vector<int>> loops;
+    while (!next.empty())
+    {
+        // Walks from any cap edge until the walk comes back to a vertex it passed; that stretch is a loop.
+        std::vector<int> path{next.begin()->first};
+        std::unordered_map<int, std::size_t> position{{path[0], 0}};
+        while (true)
+        {
+            const auto step = next.find(path.back());
+            if (step == next.end())
+                break; // an open chain (a mesh that is not oriented): not a loop
+            const int to = step->second;
+            next.erase(step);
+            const auto seen = position.find(to);
+            if (seen == position.end())
+            {
+                position.emplace(to, path.size());
+                path.push_back(to);
+                continue;
+            }
+            std::vector<int> loop(path.begin() + static_cast<std::ptrdiff_t>(seen->second), path.end());
+            for (const int v : loop)
+                position.erase(v);
+            path.resize(seen->second + 1);
+            position.emplace(to, seen->second);
+            if (loop.size() >= 3)
+                loops.push_back(std::move(loop));
+            if (path.size() == 1 && next.find(path[0]) == next.end())
+                break;
+        }
+    }
+    return loops;
+}
+
+// Ear clipping of a loop projected onto the plane across normal: triangles of the loop's vertices that
+// face along normal. An ear is a convex corner whose triangle holds no other corner; when none is left
+// (a loop whose projection crosses itself), the most convex corner is cut.
+void Triangulate(const std::vector<float>& vertices, const std::vector<int>& loop, const Vector& normal,
+                 std::vector<int>& triangles)
+{
+    Vector u = std::fabs(normal.x) < 0.9 ? Vector(1, 0, 0) : Vector(0, 1, 0);
+    u = Cross(normal, u);
+    u = u * (1 / std::sqrt(u.Dot(u)));
+    const Vector v = Cross(normal, u);
+    struct Corner
+    {
+        double x, y;
+        int vertex;
+    };
+    std::vector<Corner> polygon;
+    for (const int i : loop)
+    {
+        const Vector p = At(vertices, i);
+        polygon.push_back({p.Dot(u), p.Dot(v), i});
+    }
+    const auto turn = [](const Corner& a, const Corner& b, const Corner& c)
+    { return (b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x); };
+    const auto holds = [&](const Corner& a, const Corner& b, const Corner& c, const Corner& p)
+    { return turn(a, b, p) >= 0 && turn(b, c, p) >= 0 && turn(c, a, p) >= 0; };
+    while (polygon.size() > 3)
+    {
+        const std::size_t n = polygon.size();
+        std::size_t cut = n, best = 0;
+        double bestTurn = -INFINITY;
+        for (std::size_t i = 0; i < n && cut == n; ++i)
+        {
+            const Corner &a = polygon[(i + n - 1) % n], &b = polygon[i], &c = polygon[(i + 1) % n];
+            const double t = turn(a, b, c);
+            if (t > bestTurn)
+                bestTurn = t, best = i;
+            if (!(t > 0))
+                continue;
+            bool ear = true;
+            for (std::size_t j = 0; j < n && ear; ++j)
+                if (j != i && j != (i + 1) % n && j != (i + n - 1) % n &&
+                    polygon[j].vertex != a.vertex && polygon[j].vertex != c.vertex)
+                    ear = !holds(a, b, c, polygon[j]);
+            if (ear)
+                cut = i;
+        }
+        if (cut == n)
+            cut = best;
+        triangles.insert(triangles.end(), {polygon[(cut + n - 1) % n].vertex, polygon[cut].vertex,
+                                           polygon[(cut + 1) % n].vertex});
+        polygon.erase(polygon.begin() + static_cast<std::ptrdiff_t>(cut));
+    }
+    triangles.insert(triangles.end(), {polygon[0].vertex, polygon[1].vertex, polygon[2].vertex});
+}
+
+double Area(const std::vector<float>& vertices, const std::vector<int>& triangles)
+{
+    double area = 0;
+    for (std::size_t t = 0; t + 2 < triangles.size(); t += 3)
+    {
+        const Vector a = At(vertices, triangles[t]);
+        const Vector n = Cross(At(vertices, triangles[t + 1]) - a, At(vertices, triangles[t + 2]) - a);
+        area += 0.5 * std::sqrt(n.Dot(n));
+    }
+    return area;
+}
+} // namespace
+
+bool CapPlane::Beyond(const Toolbox::CVector<double>& p) const
+{
+    return p.x * normal.x + p.y * normal.y + p.z * normal.z >= offset;
+}
+
+bool CapPlane::JustBeyond(const Toolbox::CVector<double>& p) const
+{
+    const double beyond = p.x * normal.x + p.y * normal.y + p.z * normal.z - offset;
+    return beyond >= 0 && outline && beyond <= 2 * outline->depth;
+}
+
+bool CapPlane::Over(const Toolbox::CVector<double>& p) const
+{
+    if (!outline)
+        return false;
+    const double x = p.Dot(outline->u), y = p.Dot(outline->v);
+    const auto& c = outline->corners;
+    bool inside = false;
+    for (std::size_t i = 0, j = c.size() - 1; i < c.size(); j = i++)
+        if ((c[i].second > y) != (c[j].second > y) &&
+            x < (c[j].first - c[i].first) * (y - c[i].second) / (c[j].second - c[i].second) + c[i].first)
+            inside = !inside;
+    return inside;
+}
+
+int CapOpenRims(const std::vector<float>& vertices, std::vector<int>& triangles, std::vector<CapPlane>& planes)
+{
+    const std::size_t before = triangles.size();
+    const std::vector<std::vector<int>> loops = CapLoops(triangles);
+    if (loops.empty())
+        return 0;
+    const double area = Area(vertices, triangles);
+    for (const std::vector<int>& loop : loops)
+    {
+        // Newell's normal: twice the loop's area along the direction the cap faces.
+        Vector normal(0, 0, 0);
+        for (std::size_t i = 0; i < loop.size(); ++i)
+            normal += Cross(At(vertices, loop[i]), At(vertices, loop[(i + 1) % loop.size()]));
+        const double length = std::sqrt(normal.Dot(normal));
+        if (!(length > 0) || !std::isfinite(length) || 0.5 * length >= kLargestCapShare * area)
+            continue;
+        const Vector unit = normal * (1 / length);
+        const std::size_t first = triangles.size();
+        Triangulate(vertices, loop, unit, triangles);
+        Vector mean(0, 0, 0);
+        for (const int v : loop)
+            mean += At(vertices, v);
+        mean = mean * (1.0 / static_cast<double>(loop.size()));
+        auto outline = std::make_shared<CapPlane::Outline>();
+        outline->u = std::fabs(unit.x) < 0.9 ? Vector(1, 0, 0) : Vector(0, 1, 0);
+        outline->u = Cross(unit, outline->u);
+        outline->u = outline->u * (1 / std::sqrt(outline->u.Dot(outline->u)));
+        outline->v = Cross(unit, outline->u);
+        for (const int i : loop)
+        {
+            outline->corners.emplace_back(At(vertices, i).Dot(outline->u), At(vertices, i).Dot(outline->v));
+            outline->depth = std::max(outline->depth, std::fabs(unit.Dot(At(vertices, i) - mean)));
+        }
+        CapPlane plane;
+        plane.outline = std::move(outline);
+        plane.normal = Toolbox::CVector<float>(static_cast<float>(unit.x), static_cast<float>(unit.y),
+                                               static_cast<float>(unit.z));
+        plane.offset = static_cast<float>(unit.Dot(mean));
+        planes.insert(planes.end(), (triangles.size() - first) / 3, plane);
+    }
+    return static_cast<int>((triangles.size() - before) / 3);
+}
