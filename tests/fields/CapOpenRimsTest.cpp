@@ -115,7 +115,9 @@ TEST(CapOpenRimsTest, RimsOfHolesAreCappedFacingOutAndSheetsAreNot)
             EXPECT_NEAR(c.normal[1], plane.normal.y, 1e-5) << c.name;
             EXPECT_NEAR(c.normal[2], plane.normal.z, 1e-5) << c.name;
             if (!std::isnan(c.offset))
+            {
                 EXPECT_NEAR(c.offset, plane.offset, 1e-5) << c.name;
+            }
         }
     }
 }
