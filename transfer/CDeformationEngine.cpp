@@ -137,8 +137,7 @@ bool CDeformationEngine::PrepareBijectiveTransfer()
 void CDeformationEngine::SaveSIMatchings(int k)
 {
     data.MatchBySpinImages();
-    data.SmoothRotationsOnly();
-    data.CorrespondAndFit();
+    data.SmoothRotationsOnlyAndFit();
     data.parameters.matchOrientationWeight = 0.05f;
     data.SmoothRotations();
     data.Correspond();
@@ -161,9 +160,8 @@ void CDeformationEngine::RunTranslationErrorPasses()
         data.ClassifyAnchors();
         data.SiftMatches(factor);
         factor += 0.05f;
-        data.SmoothRotationsOnly();
         SetPairWeights(0.5f, 2.0f, 0.05f, 10.0f);
-        data.CorrespondAndFit();
+        data.SmoothRotationsOnlyAndFit();
         data.DeformByOrientationsStep();
         data.ProjectionMatching(true);
         data.SmoothRotations();

@@ -86,6 +86,19 @@ bool COpenMeshWrapper::CopyToMesh(CMesh& mesh) const
     return m_blob->CopyToMesh(mesh, m_indexMap);
 }
 
+void COpenMeshWrapper::SetPointsAndSync(const CMesh& mesh)
+{
+    if (!m_fitter)
+        return;
+    for (const auto& [i, h] : m_indexMap)
+        if (i >= 0 && i < mesh.GetVertexCount())
+        {
+            const Toolbox::CPoint<float>& p = mesh.GetVertex(i);
+            m_blob->set_point(m_blob->vertex_handle(static_cast<unsigned>(h)), BlobMesh::Point(p.x, p.y, p.z));
+        }
+    SyncTexturedMesh();
+}
+
 void COpenMeshWrapper::SyncTexturedMesh()
 {
     if (!m_fitter)

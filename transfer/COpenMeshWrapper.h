@@ -69,6 +69,11 @@ public:
     // Fresh blob normals, then the blob's positions copied into the fitter's mesh.
     void SyncTexturedMesh();
 
+    // Moves every template vertex to its position in mesh (template vertex order) on the blob surface,
+    // then SyncTexturedMesh: the same result as SetPoint for each vertex followed by SyncTexturedMesh,
+    // without refreshing the fitter's normals vertex by vertex. Second form only.
+    void SetPointsAndSync(const CMesh& mesh);
+
     // Builds the fit's targets from one record per template vertex (record k is vertex k): kinds -2 and 1
     // are targets without a position (identity orientation), the others take their current candidate and
     // weights. Out: modelPoints/matchedPoints - fitter position and candidate of each kind-0 record;

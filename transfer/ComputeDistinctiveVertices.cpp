@@ -27,22 +27,24 @@ void ComputeDistinctiveVertices(const CMesh& mesh, SpinImageSet& images, float c
     // slices of vertices run at once, each with its own ring walker.
     images.ComputeAll();
     const int slices = std::max(1, std::min(count / kVerticesPerSlice, 256));
+    const RingNeighbourCollector walker(mesh);
     RunPerSpecimen(
         slices, static_cast<int>(std::thread::hardware_concurrency()),
         [&](int slice)
         {
-            RingNeighbourCollector collector(mesh);
+            RingNeighbourCollector collector(walker);
             std::vector<int> neighbours;
+            std::vector<float> correlations;
             const int end = static_cast<int>(static_cast<long long>(count) * (slice + 1) / slices);
             for (int i = static_cast<int>(static_cast<long long>(count) * slice / slices); i < end; ++i)
             {
                 collector.Collect(10, i, neighbours);
                 if (neighbours.empty())
                     continue;
-                const std::vector<float>& own = images.GetImage(i);
+                images.CorrelateWithImageOf(i, neighbours, correlations);
                 int unlike = 0;
-                for (const int j : neighbours)
-                    if (images.Correlate(j, own) < correlationThreshold)
+                for (const float r : correlations)
+                    if (r < correlationThreshold)
                         ++unlike;
                 distinctiveness[static_cast<std::size_t>(i)] =
                     static_cast<float>(unlike) / static_cast<float>(neighbours.size());

@@ -218,18 +218,25 @@ void KdTree::FindNearest(const Toolbox::CPoint<float>& point, int k, std::vector
     }
 }
 
+std::vector<KdTree::Candidate>& KdTree::RadiusCandidates(const Toolbox::CPoint<float>& point,
+                                                         float squaredRadius) const
+{
+    thread_local std::vector<Candidate> found;
+    found.clear();
+    if (m_points.empty())
+        return found;
+    const float query[3] = {point.x, point.y, point.z};
+    float offset[3] = {0, 0, 0};
+    SearchRadius(query, squaredRadius, 0, GetCount() - 1, found, offset);
+    return found;
+}
+
 void KdTree::FindWithinRadius(const Toolbox::CPoint<float>& point, float squaredRadius,
                               std::vector<KdPoint>& points, std::vector<int>& indices) const
 {
     points.clear();
     indices.clear();
-    if (m_points.empty())
-        return;
-    const float query[3] = {point.x, point.y, point.z};
-    float offset[3] = {0, 0, 0};
-    thread_local std::vector<Candidate> found;
-    found.clear();
-    SearchRadius(query, squaredRadius, 0, GetCount() - 1, found, offset);
+    std::vector<Candidate>& found = RadiusCandidates(point, squaredRadius);
     std::sort(found.begin(), found.end(),
               [](const Candidate& a, const Candidate& b)
               { return a.distance < b.distance || (a.distance == b.distance && a.index < b.index); });
@@ -240,6 +247,16 @@ void KdTree::FindWithinRadius(const Toolbox::CPoint<float>& point, float squared
         points.push_back(m_points[entry.position]);
         indices.push_back(entry.index);
     }
+}
+
+void KdTree::FindWithinRadiusUnordered(const Toolbox::CPoint<float>& point, float squaredRadius,
+                                       std::vector<Found>& found) const
+{
+    found.clear();
+    const std::vector<Candidate>& candidates = RadiusCandidates(point, squaredRadius);
+    found.reserve(candidates.size());
+    for (const Candidate& entry : candidates)
+        found.push_back({entry.distance, entry.index});
 }
 
 int KdTree::FindNearestIndex(const Toolbox::CPoint<float>& point) const

@@ -42,6 +42,19 @@ public:
     void FindWithinRadius(const Toolbox::CPoint<float>& point, float squaredRadius,
                           std::vector<KdPoint>& points, std::vector<int>& indices) const;
 
+    // A point of a radius query: its vertex index and squared distance from the query point.
+    struct Found
+    {
+        float squaredDistance;
+        std::int32_t index;
+    };
+
+    // The points of FindWithinRadius in no particular order, for a caller that keeps only some of them
+    // and orders those (nearest first, equal distances by index, gives FindWithinRadius's order).
+    // Out: found - emptied first.
+    void FindWithinRadiusUnordered(const Toolbox::CPoint<float>& point, float squaredRadius,
+                                   std::vector<Found>& found) const;
+
     // The index of the point nearest to point; -1 for an empty tree.
     int FindNearestIndex(const Toolbox::CPoint<float>& point) const;
 
@@ -62,6 +75,9 @@ private:
     void SearchNearest(const float* point, int lo, int hi, NearestList& list, float* offset) const;
     void SearchRadius(const float* point, float squaredRadius, int lo, int hi, std::vector<Candidate>& found,
                       float* offset) const;
+    // The points within the radius in search order, in a buffer of the calling thread that the next radius
+    // query on this thread replaces.
+    std::vector<Candidate>& RadiusCandidates(const Toolbox::CPoint<float>& point, float squaredRadius) const;
 
     std::vector<KdPoint> m_points;
     std::vector<std::uint8_t> m_axes; // the splitting axis of the node at each position

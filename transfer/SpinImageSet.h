@@ -50,6 +50,11 @@ public:
     // returned as they are and counted (GetOutOfRangeCount). An image whose bins are all equal gives NaN.
     float Correlate(int v, const std::vector<float>& image);
 
+    // Correlate(others[k], GetImage(v)) for every k: the same values, counted the same way, several
+    // images at a time. Images not yet computed are computed first (on this thread).
+    // Out: correlations - replaced, one per entry of others.
+    void CorrelateWithImageOf(int v, const std::vector<int>& others, std::vector<float>& correlations);
+
     int GetCount() const { return static_cast<int>(m_images.size()); }
     int GetRows() const { return m_rows; }
     int GetColumns() const { return m_columns; }
@@ -58,13 +63,31 @@ public:
 
 private:
     void Initialise(int width, float edgeLength, float supportAngle, float edgeRatio);
+    // A neighbour's share of an image: its squared distance and index (which order the shares are added
+    // in) and the bins it spreads over, with the fractions that place it between them.
+    struct Contribution
+    {
+        float squaredDistance;
+        int index;
+        int a, b;
+        float fq, fr;
+    };
     void ComputeImage(int v);
-    void ComputeImage(int v, std::vector<KdPoint>& found, std::vector<int>& foundIndices);
+    void ComputeImage(int v, std::vector<KdTree::Found>& found, std::vector<Contribution>& kept);
     void BuildKdTree();
+    void StoreSums(int v);
+    float Coefficient(float sumPQ, float sumQ, float sumQQ, float sumP, float sumPP);
 
     const CMesh& m_mesh;
     std::vector<std::vector<float>> m_images; // empty until computed or read
     std::vector<char> m_computed;             // one byte per flag, so threads may set different flags at once
+    // Per image the sum of its bins and of their squares, added in bin order (as a correlation adds them).
+    struct Sums
+    {
+        float values = 0;
+        float squares = 0;
+    };
+    std::vector<Sums> m_sums;
     int m_rows = 0;
     int m_columns = 0;
     float m_supportCosine = 0;
@@ -73,6 +96,6 @@ private:
     float m_edgeRatio = 0;
     std::unique_ptr<KdTree> m_kdTree; // built on the first computed image
     std::atomic<int> m_outOfRange{0};
-    std::vector<KdPoint> m_found; // radius query buffers, reused
-    std::vector<int> m_foundIndices;
+    std::vector<KdTree::Found> m_found; // radius query buffers, reused
+    std::vector<Contribution> m_kept;
 };

@@ -119,7 +119,14 @@ void TexturedMesh::BuildVertexFaces()
 
 bool TexturedMesh::BuildEdgeFaces()
 {
-    std::map<std::pair<int, int>, std::vector<int>> edges;
+    // Every face's edges in face order, sorted by edge: a stable sort keeps each edge's faces in face
+    // order, and the map is then filled in its own order, each entry placed at its end.
+    struct EdgeUse
+    {
+        int a, b, face;
+    };
+    std::vector<EdgeUse> uses;
+    uses.reserve(3 * faces.size());
     static const int kEdges[3][2] = {{0, 1}, {0, 2}, {1, 2}};
     for (int f = 0; f < static_cast<int>(faces.size()); ++f)
     {
@@ -129,8 +136,25 @@ bool TexturedMesh::BuildEdgeFaces()
             const int b = faces[f].v[e[1]];
             if (a == b)
                 return false;
-            AddOnce(edges[{std::min(a, b), std::max(a, b)}], f);
+            uses.push_back({std::min(a, b), std::max(a, b), f});
         }
+    }
+    std::stable_sort(uses.begin(), uses.end(),
+                     [](const EdgeUse& x, const EdgeUse& y)
+                     { return x.a < y.a || (x.a == y.a && x.b < y.b); });
+    std::map<std::pair<int, int>, std::vector<int>> edges;
+    for (std::size_t first = 0; first < uses.size();)
+    {
+        std::size_t last = first + 1;
+        while (last < uses.size() && uses[last].a == uses[first].a && uses[last].b == uses[first].b)
+            ++last;
+        std::vector<int>& list =
+            edges.emplace_hint(edges.end(), std::make_pair(uses[first].a, uses[first].b), std::vector<int>())
+                ->second;
+        list.reserve(last - first);
+        for (std::size_t k = first; k < last; ++k)
+            AddOnce(list, uses[k].face);
+        first = last;
     }
     edgeFaces.swap(edges);
     return true;
@@ -139,6 +163,8 @@ bool TexturedMesh::BuildEdgeFaces()
 void TexturedMesh::BuildFaceNeighbours()
 {
     std::vector<std::vector<int>> neighbours(faces.size());
+    for (std::vector<int>& list : neighbours)
+        list.reserve(3);
     for (const auto& [edge, list] : edgeFaces)
     {
         if (list.size() >= 2)

@@ -82,7 +82,7 @@ void TexturedMesh::ReleaseFit()
     // The next fit often has the same sub-mesh: the orderings and the factors' storage are kept for it.
     m_frameFactor.Invalidate();
     m_positionFactor.Invalidate();
-    m_orientationOnlyFactor.Release();
+    m_orientationOnlyFactor.Invalidate();
     m_frameNormal = nullptr;
     m_positionNormal = nullptr;
     m_orientationOnlyNormal.reset();
@@ -222,8 +222,11 @@ bool TexturedMesh::SetUpPositionSystems(const TexturedMesh& sub, const std::vect
         return false;
     // Without position targets a part that holds no pinned vertex floats free; its deform call then
     // has no factor and keeps the positions.
+    // Its pattern is the position system's: the analysis is taken over from that factor unless the one
+    // held already serves it.
     if (EveryComponentHolds(label, components, m_pinnedConstraints) &&
-        m_orientationOnlyFactor.CopyAnalysis(m_positionFactor))
+        (m_orientationOnlyFactor.HasAnalysisFor(only, order) ||
+         m_orientationOnlyFactor.CopyAnalysis(m_positionFactor)))
         m_orientationOnlyFactor.Factorise(only);
 
     return true;

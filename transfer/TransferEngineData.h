@@ -149,6 +149,12 @@ public:
     // PushCommittedPositions, Correspond and the textured fit. False when the fit cannot be set up.
     bool CorrespondAndFit();
 
+    // SmoothRotationsOnly then CorrespondAndFit, with the same results: the fit's systems depend only on
+    // the committed positions and the records' kinds and weights, which the smoothing leaves alone, so the
+    // fit is set up on a second thread while this one smooths; the correspondences are then taken again
+    // for the smoothed orientations.
+    bool SmoothRotationsOnlyAndFit();
+
     // The fitted deformation towards the targets (or by the orientations only), copied into workingMesh.
     void DeformToTargetsStep();
     void DeformByOrientationsStep();
@@ -206,8 +212,9 @@ public:
         double alignAndWarp = 0;  // normalisation, rigid fit and warp
         double spinImages = 0;    // the template's images and distinctive vertices
         double spinImageMatching = 0; // the spin-image matching (with the target's images it needs)
-        double matching = 0;      // surface matching passes
-        double factorisation = 0; // correspondences and the textured fit's factorisations
+        double matching = 0;      // surface matching passes and rotation smoothing
+        double factorisation = 0; // correspondences and the textured fit's factorisations (beyond the
+                                  // rotation smoothing that runs beside them)
         double solves = 0;        // deformation solves and smoothing
         double projection = 0;    // landmarks onto the target
     };
@@ -266,7 +273,7 @@ private:
     struct RingTable
     {
         std::vector<std::size_t> offsets; // vertex v's ring is [offsets[v], offsets[v + 1])
-        std::vector<int> vertices;
+        std::unique_ptr<int[]> vertices;
     };
     const RingTable& Rings(int rings);
     // Per vertex of the rotation sweeps, its matched neighbours of non-zero weight w (in ring order) with
@@ -283,11 +290,23 @@ private:
         std::vector<std::size_t> ends;
     };
     // Sets m_rotationWeights to the weights 1 / d^2 (d the committed distance) of the rings of vertices,
-    // over the cores; unmatched and coincident neighbours weigh 0.
+    // over the cores; unmatched and coincident neighbours weigh 0. Weights worked out from the same rings,
+    // vertices, match flags and committed positions are kept as they are.
     void WeighRings(const RingTable& rings, const std::vector<int>& vertices,
                     const std::vector<char>& matched);
     // Kept from sweep to sweep: its storage is reused, where fresh memory would cost more than the pass.
     RotationWeights m_rotationWeights;
+    // What m_rotationWeights were worked out from: when a later pass asks for the same, they are kept.
+    struct WeighedInputs
+    {
+        const int* rings = nullptr; // the ring table's storage (it never moves)
+        std::vector<int> vertices;
+        std::vector<char> matched;
+        Points positions;
+    };
+    WeighedInputs m_weighed;
+    bool SameWeighedInputs(const RingTable& rings, const std::vector<int>& vertices,
+                           const std::vector<char>& matched) const;
     std::vector<std::pair<int, RingTable>> m_ringTables;
     // Whether vertex is one of templateLandmarkVertices (flags made on first use; they never change).
     bool IsTemplateLandmarkVertex(int vertex);

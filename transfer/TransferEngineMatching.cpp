@@ -34,6 +34,9 @@ constexpr int kVerticesPerSlice = 512;
 // Template vertices per slice of the passes over the ring tables.
 constexpr std::size_t kRecordsPerSlice = 2048;
 
+// Four floats added and multiplied lane by lane (one instruction each where the processor has them).
+using Lanes = float __attribute__((vector_size(16)));
+
 Toolbox::CVector<float> Difference(const Toolbox::CPoint<float>& a, const Toolbox::CPoint<float>& b)
 {
     return Toolbox::CVector<float>(a.x - b.x, a.y - b.y, a.z - b.z);
@@ -81,36 +84,52 @@ const TransferEngineData::RingTable& TransferEngineData::Rings(int rings)
         if (size == rings &&
             table.offsets.size() == static_cast<std::size_t>(workingMesh.GetVertexCount()) + 1)
             return table;
-    // Slices of vertices are walked at once, each into its own table; the tables are joined in order.
+    // Slices of vertices are walked at once, each into its own part; the parts are then copied into one
+    // table at once too (a table of a large mesh takes tens of megabytes of fresh memory).
     const std::size_t n = static_cast<std::size_t>(workingMesh.GetVertexCount());
     const std::size_t sliceCount = std::clamp<std::size_t>(n / kRecordsPerSlice, 1, 256);
-    std::vector<RingTable> slices(sliceCount);
+    struct Part
+    {
+        std::vector<std::size_t> ends;
+        std::vector<int> vertices;
+    };
+    std::vector<Part> parts(sliceCount);
+    const RingNeighbourCollector walker(workingMesh);
     ForEachSlice(sliceCount, 1,
                  [&](std::size_t firstSlice, std::size_t lastSlice)
                  {
-                     RingNeighbourCollector collector(workingMesh);
+                     RingNeighbourCollector collector(walker);
                      std::vector<int> ring;
                      for (std::size_t slice = firstSlice; slice < lastSlice; ++slice)
                      {
-                         RingTable& part = slices[slice];
+                         Part& part = parts[slice];
                          for (std::size_t v = n * slice / sliceCount; v < n * (slice + 1) / sliceCount; ++v)
                          {
                              collector.Collect(rings, static_cast<int>(v), ring);
                              part.vertices.insert(part.vertices.end(), ring.begin(), ring.end());
-                             part.offsets.push_back(part.vertices.size());
+                             part.ends.push_back(part.vertices.size());
                          }
                      }
                  });
     RingTable table;
     table.offsets.reserve(n + 1);
     table.offsets.push_back(0);
-    for (const RingTable& part : slices)
+    std::vector<std::size_t> bases;
+    for (const Part& part : parts)
     {
-        const std::size_t base = table.vertices.size();
-        table.vertices.insert(table.vertices.end(), part.vertices.begin(), part.vertices.end());
-        for (const std::size_t end : part.offsets)
+        const std::size_t base = table.offsets.back();
+        bases.push_back(base);
+        for (const std::size_t end : part.ends)
             table.offsets.push_back(base + end);
     }
+    table.vertices.reset(new int[table.offsets.back()]);
+    ForEachSlice(sliceCount, 1,
+                 [&](std::size_t firstSlice, std::size_t lastSlice)
+                 {
+                     for (std::size_t slice = firstSlice; slice < lastSlice; ++slice)
+                         std::copy(parts[slice].vertices.begin(), parts[slice].vertices.end(),
+                                   table.vertices.get() + bases[slice]);
+                 });
     m_ringTables.emplace_back(rings, std::move(table));
     return m_ringTables.back().second;
 }
@@ -291,12 +310,29 @@ void TransferEngineData::MatchToTarget()
     }
 }
 
+bool TransferEngineData::SameWeighedInputs(const RingTable& rings, const std::vector<int>& vertices,
+                                           const std::vector<char>& matched) const
+{
+    if (m_weighed.rings != rings.vertices.get() || m_weighed.vertices != vertices ||
+        m_weighed.matched != matched ||
+        m_weighed.positions.size() != static_cast<std::size_t>(committedMesh->GetVertexCount()))
+        return false;
+    for (int i = 0; i < committedMesh->GetVertexCount(); ++i)
+        if (!(m_weighed.positions[static_cast<std::size_t>(i)] == committedMesh->GetVertex(i)))
+            return false;
+    return true;
+}
+
 // The pass runs in two rounds over slices of the vertices: the first finds each vertex's total and
 // number of weighted neighbours, which place its shares; the second works the same weights out again and
 // writes the shares. Every value is formed as on one thread, so the results do not depend on the slicing.
 void TransferEngineData::WeighRings(const RingTable& rings, const std::vector<int>& vertices,
                                     const std::vector<char>& matched)
 {
+    // The rotation smoothing runs twice per pass, often on the same matches and committed positions.
+    if (SameWeighedInputs(rings, vertices, matched))
+        return;
+    m_weighed.rings = nullptr; // until the weights below are complete
     const auto weight = [&](const Toolbox::CPoint<float>& v, std::size_t r)
     {
         const int u = rings.vertices[r];
@@ -352,6 +388,12 @@ void TransferEngineData::WeighRings(const RingTable& rings, const std::vector<in
                          }
                      }
                  });
+    m_weighed.vertices = vertices;
+    m_weighed.matched = matched;
+    m_weighed.positions.resize(static_cast<std::size_t>(committedMesh->GetVertexCount()));
+    for (int i = 0; i < committedMesh->GetVertexCount(); ++i)
+        m_weighed.positions[static_cast<std::size_t>(i)] = committedMesh->GetVertex(i);
+    m_weighed.rings = rings.vertices.get();
 }
 
 void TransferEngineData::SmoothRotationSweeps(bool movePoints)
@@ -382,12 +424,13 @@ void TransferEngineData::SmoothRotationSweeps(bool movePoints)
     }
     WeighRings(rings, vertices, matched);
     const RotationWeights& weights = m_rotationWeights;
-    // What the sweeps read of each neighbour, its current offset from its committed place and orientation,
-    // is mirrored in one small array that follows every update: the records are large and the rings wide.
+    // What the sweeps read of each neighbour, its current offset from its committed place (x, y, z, 0) and
+    // orientation (w, x, y, z), is mirrored in one small array that follows every update: the records are
+    // large and the rings wide. Both are added lane by lane, each lane as the scalar sums would.
     struct Current
     {
-        Toolbox::CVector<float> offset;
-        Quaternion orientation;
+        Lanes offset;
+        Lanes orientation;
     };
     std::vector<Current> current(vertexMatches.size());
     const auto mirror = [&](std::size_t k)
@@ -395,10 +438,11 @@ void TransferEngineData::SmoothRotationSweeps(bool movePoints)
         const MatchRecord& record = vertexMatches[k];
         if (!record.matched || k >= static_cast<std::size_t>(committedMesh->GetVertexCount()))
             return;
-        current[k].offset =
+        const Toolbox::CVector<float> d =
             Difference(record.CurrentPosition(), committedMesh->GetVertex(static_cast<int>(k)));
-        current[k].orientation =
-            record.useSecondCandidate ? record.secondOrientation : record.firstOrientation;
+        const Quaternion& o = record.useSecondCandidate ? record.secondOrientation : record.firstOrientation;
+        current[k].offset = Lanes{d.x, d.y, d.z, 0};
+        current[k].orientation = Lanes{o.w, o.x, o.y, o.z};
     };
     for (std::size_t k = 0; k < vertexMatches.size(); ++k)
         mirror(k);
@@ -421,15 +465,20 @@ void TransferEngineData::SmoothRotationSweeps(bool movePoints)
                 weights.shares.data() + weights.starts[static_cast<std::size_t>(vertex)];
             const RotationWeights::Share* last =
                 weights.shares.data() + weights.ends[static_cast<std::size_t>(vertex)];
+            Lanes sum{s.x, s.y, s.z, 0}, turn{q.w, q.x, q.y, q.z};
             for (const RotationWeights::Share* neighbour = first; neighbour != last; ++neighbour)
             {
                 const Current& other = current[static_cast<std::size_t>(neighbour->vertex)];
-                s = s + other.offset * neighbour->share;
+                sum = sum + other.offset * neighbour->share;
                 // The orientation average scales by w / W through the normalising Scale and Divide, which
                 // leaves each unit rotation as it is: every matched neighbour adds its rotation.
-                const Quaternion& o = other.orientation;
-                q.Add(o.w, o.x, o.y, o.z);
+                turn = turn + other.orientation;
             }
+            s = Toolbox::CVector<float>(sum[0], sum[1], sum[2]);
+            q.w = turn[0];
+            q.x = turn[1];
+            q.y = turn[2];
+            q.z = turn[3];
             const Toolbox::CPoint<float> current = record.CurrentPosition();
             record.secondPosition =
                 movePoints ? Toolbox::CPoint<float>(v.x + 0.5f * s.x, v.y + 0.5f * s.y, v.z + 0.5f * s.z)

@@ -5,6 +5,7 @@
 #include "transfer/ClassifyMatches.h"
 
 #include <algorithm>
+#include <future>
 #include <map>
 
 namespace
@@ -197,12 +198,9 @@ void TransferEngineData::PushCommittedPositions()
     if (!committedMesh || !surfaceWrapper)
         return;
     for (int i = 0; i < workingMesh.GetVertexCount(); ++i)
-    {
         workingMesh.GetVertex(i) = committedMesh->GetVertex(i);
-        surfaceWrapper->SetPoint(i, workingMesh.GetVertex(i));
-    }
     workingMesh.ComputeVertexNormals();
-    surfaceWrapper->SyncTexturedMesh();
+    surfaceWrapper->SetPointsAndSync(workingMesh);
 }
 
 void TransferEngineData::Correspond()
@@ -222,6 +220,24 @@ bool TransferEngineData::CorrespondAndFit()
     PushCommittedPositions();
     Correspond();
     return surfaceWrapper && surfaceWrapper->RunTexturedFit();
+}
+
+bool TransferEngineData::SmoothRotationsOnlyAndFit()
+{
+    std::future<bool> fit;
+    {
+        PhaseTimer timer(timings.factorisation);
+        PushCommittedPositions();
+        Correspond();
+        if (surfaceWrapper)
+            fit = std::async(std::launch::async | std::launch::deferred,
+                             [this] { return surfaceWrapper->RunTexturedFit(); });
+    }
+    SmoothRotationsOnly();
+    PhaseTimer timer(timings.factorisation);
+    const bool fitted = fit.valid() && fit.get();
+    Correspond();
+    return fitted;
 }
 
 void TransferEngineData::DeformToTargetsStep()

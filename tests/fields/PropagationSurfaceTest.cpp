@@ -1,3 +1,4 @@
+#include "common/MeshVolume.h"
 #include "fields/BlendAccumulators.h"
 #include "fields/BuildColoredMesh.h"
 #include "fields/GridConversions.h"
@@ -25,21 +26,6 @@ CMesh PaintedSphere(float radius, std::uint8_t r, std::uint8_t g, std::uint8_t b
         c[0] = r, c[1] = g, c[2] = b;
     }
     return mesh;
-}
-
-double SignedVolume(const CMesh& mesh)
-{
-    double volume = 0;
-    for (int t = 0; t < mesh.GetTriangleCount(); ++t)
-    {
-        const TRI& tri = mesh.GetTriangle(t);
-        const auto &a = mesh.GetVertex(tri.GetVertex(0)), &b = mesh.GetVertex(tri.GetVertex(1)),
-                   &c = mesh.GetVertex(tri.GetVertex(2));
-        volume += a.x * (double(b.y) * c.z - double(b.z) * c.y) -
-                  a.y * (double(b.x) * c.z - double(b.z) * c.x) +
-                  a.z * (double(b.x) * c.y - double(b.y) * c.x);
-    }
-    return volume / 6;
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 // after the first edge; and a specimen compared along the computed tree.
 
 #include "AtlasScene.h"
+#include "common/StoreSpecimen.h"
 
 #include "trees/CEdgeBlobOptions.h"
 #include "trees/CEvolutionaryTree.h"
@@ -121,17 +122,7 @@ protected:
 
     void Store(CMeshBlend::CMeshData& specimen, const std::string& name)
     {
-        Toolbox::CMemoryFile mesh, landmarks;
-        const std::string empty = "ply\nformat ascii 1.0\nelement vertex 0\nend_header\n";
-        mesh.Assign(empty.data(), empty.size());
-        mesh.Seek(0, Toolbox::CGenericFile::kSeekEnd);
-        CLandmarkData().Write(landmarks);
-        CImportQuestions questions;
-        int id = 0;
-        ASSERT_TRUE(database.ImportModel(mesh, landmarks, name, ".ply", 0, questions, id));
-        std::unique_ptr<CMeshBlend::CMeshDatabase> storage(CMeshBlend::CMeshDatabase::Create(id, &database));
-        ASSERT_TRUE(storage->SaveMesh(specimen.GetMesh()));
-        ASSERT_TRUE(storage->WriteLandmarks(specimen.GetLandmarks()));
+        StoreSpecimen(database, name, specimen.GetMesh(), specimen.GetLandmarks());
     }
 
     std::vector<std::pair<std::string, std::unique_ptr<CTreeInterface>>> BackEnds()

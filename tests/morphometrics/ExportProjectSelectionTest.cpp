@@ -4,6 +4,7 @@
 // coordinates scaled by the measured dimension's factor.
 
 #include "AtlasScene.h"
+#include "common/StoreSpecimen.h"
 
 #include "morphometrics/ExportPointExtraction.h"
 
@@ -71,21 +72,9 @@ protected:
 
     int Store(const CLandmarkData& data, int parent)
     {
-        Toolbox::CMemoryFile mesh, landmarks;
-        const std::string empty = "ply\nformat ascii 1.0\nelement vertex 0\nend_header\n";
-        mesh.Assign(empty.data(), empty.size());
-        mesh.Seek(0, Toolbox::CGenericFile::kSeekEnd);
-        CLandmarkData().Write(landmarks);
-        CImportQuestions questions;
-        int id = 0;
-        EXPECT_TRUE(
-            database.ImportModel(mesh, landmarks, data.GetModelName(), ".ply", parent, questions, id));
-        std::unique_ptr<CMeshDatabase> storage(CMeshDatabase::Create(id, &database));
         CMesh plane;
         AtlasScene::MakePlane(plane);
-        EXPECT_TRUE(storage->SaveMesh(plane));
-        EXPECT_TRUE(storage->WriteLandmarks(data));
-        return id;
+        return StoreSpecimen(database, data.GetModelName(), plane, data, parent);
     }
 
     // The export of the selected items in the given formats (CExportSelection flags) into a fresh folder,

@@ -5,6 +5,8 @@
 #include "AtlasScene.h"
 #include "ScanAverage.h"
 
+#include "common/MeshVolume.h"
+
 #include "toolbox/MeshEdgeUses.h"
 #include "toolbox/StreamTestSupport.h"
 
@@ -29,20 +31,6 @@ float LowestY(const CMesh& mesh)
         for (int k = 0; k < 3; ++k)
             lowest = std::min(lowest, mesh.GetVertex(mesh.GetTriangle(t).GetVertex(k)).y);
     return lowest;
-}
-
-double Volume(const CMesh& mesh)
-{
-    double volume = 0;
-    for (int t = 0; t < mesh.GetTriangleCount(); ++t)
-    {
-        const TRI& tri = mesh.GetTriangle(t);
-        const Point &a = mesh.GetVertex(tri.GetVertex(0)), &b = mesh.GetVertex(tri.GetVertex(1)),
-                    &c = mesh.GetVertex(tri.GetVertex(2));
-        volume += a.x * (double(b.y) * c.z - double(b.z) * c.y) - a.y * (double(b.x) * c.z - double(b.z) * c.x) +
-                  a.z * (double(b.x) * c.y - double(b.y) * c.x);
-    }
-    return volume / 6;
 }
 
 // The open rim of a mesh: its edges with one face, as (x, z) segments, and its corners' mean height.
@@ -182,6 +170,6 @@ TEST_P(SpeciesAverageBaseTest, TwoOpenScansAreCappedInTheirRimsPlane)
               << offPlane << " voxels off the rim's plane\n";
     EXPECT_LT(below, 1.0f) << (rimBottom - LowestY(average)) / height * 100 << "% of the height";
     EXPECT_LT(std::fabs(offPlane), 2.0f);
-    const double closed = Volume(Average(false, false));
-    EXPECT_NEAR(Volume(average), closed, 0.05 * closed);
+    const double closed = SignedVolume(Average(false, false));
+    EXPECT_NEAR(SignedVolume(average), closed, 0.05 * closed);
 }

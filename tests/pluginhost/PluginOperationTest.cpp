@@ -1,5 +1,6 @@
 // Plug-in operations run against a real project: the test plug-ins are loaded with CPluginLibrary from a
 // temporary Plugins folder and call the host services of a CPluginOperationHelperV3.
+#include "common/StoreSpecimen.h"
 #include "morphometrics/AtlasScene.h"
 #include "pluginhost/CPluginLibrary.h"
 #include "pluginhost/CPluginOperationHelperV3.h"
@@ -71,20 +72,8 @@ protected:
 
     int Store(CMeshData& specimen)
     {
-        const std::string name = specimen.GetLandmarks().GetModelName();
-        Toolbox::CMemoryFile mesh;
-        Toolbox::CMemoryFile landmarks;
-        const std::string empty = "ply\nformat ascii 1.0\nelement vertex 0\nend_header\n";
-        mesh.Assign(empty.data(), empty.size());
-        mesh.Seek(0, Toolbox::CGenericFile::kSeekEnd);
-        CLandmarkData().Write(landmarks);
-        CImportQuestions questions;
-        int id = 0;
-        EXPECT_TRUE(database.ImportModel(mesh, landmarks, name, ".ply", 0, questions, id));
-        std::unique_ptr<CMeshDatabase> storage(CMeshDatabase::Create(id, &database));
-        EXPECT_TRUE(storage->SaveMesh(specimen.GetMesh()));
-        EXPECT_TRUE(storage->WriteLandmarks(specimen.GetLandmarks()));
-        return id;
+        return StoreSpecimen(database, specimen.GetLandmarks().GetModelName(), specimen.GetMesh(),
+                             specimen.GetLandmarks());
     }
 
     CPluginLibrary& Load(const std::string& name)

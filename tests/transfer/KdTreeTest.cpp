@@ -71,6 +71,7 @@ TEST(KdTreeTest, MatchesBruteForceOnDegenerateClouds)
         ASSERT_EQ(static_cast<int>(cloud.points.size()), tree.Build(cloud.points));
         std::vector<KdPoint> found;
         std::vector<int> indices;
+        std::vector<KdTree::Found> unordered;
         for (int q = 0; q < 60; ++q)
         {
             const CPoint<float> query =
@@ -90,6 +91,22 @@ TEST(KdTreeTest, MatchesBruteForceOnDegenerateClouds)
                 tree.FindWithinRadius(query, radius2, found, indices);
                 ASSERT_EQ(BruteNearest(cloud.points, query, 1 << 30, radius2), indices)
                     << "query " << q << " r2 " << radius2;
+                // The unordered form finds the same points at the same distances; ordered by distance,
+                // then index, they come in the same order.
+                tree.FindWithinRadiusUnordered(query, radius2, unordered);
+                std::sort(unordered.begin(), unordered.end(),
+                          [](const KdTree::Found& a, const KdTree::Found& b)
+                          {
+                              return a.squaredDistance < b.squaredDistance ||
+                                     (a.squaredDistance == b.squaredDistance && a.index < b.index);
+                          });
+                ASSERT_EQ(unordered.size(), indices.size());
+                const float at[3] = {query.x, query.y, query.z};
+                for (std::size_t i = 0; i < indices.size(); ++i)
+                {
+                    EXPECT_EQ(unordered[i].index, indices[i]);
+                    EXPECT_EQ(unordered[i].squaredDistance, KdSquaredDistance(found[i], at));
+                }
             }
         }
     }

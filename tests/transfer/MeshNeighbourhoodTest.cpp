@@ -4,6 +4,7 @@
 #include "transfer/LandmarkAnchor.h"
 #include "transfer/VertexArrays.h"
 
+#include "TransferTestBunny.h"
 #include "TransferTestMeshes.h"
 
 #include <gtest/gtest.h>
@@ -90,6 +91,48 @@ TEST(CollectRingNeighboursTest, MatchesBreadthFirstDepth)
     std::vector<int> none{1};
     collector.Collect(2, mesh.GetVertexCount(), none);
     EXPECT_TRUE(none.empty());
+}
+
+// The walk's order is what the passes sum in: the corners of each incident triangle in turn, on a real
+// scan's triangle order, for a collector and for a copy walking beside it.
+TEST(CollectRingNeighboursTest, WalksTheTrianglesCornersInOrder)
+{
+    const CMesh bunny = TransferTestBunny::Load();
+    ASSERT_GT(bunny.GetVertexCount(), 1000);
+    const auto walk = [&](int rings, int start)
+    {
+        std::vector<int> found, depth(static_cast<std::size_t>(bunny.GetVertexCount()), -1);
+        std::deque<int> queue{start};
+        depth[static_cast<std::size_t>(start)] = 0;
+        while (!queue.empty() && depth[static_cast<std::size_t>(queue.front())] <= rings)
+        {
+            const int u = queue.front();
+            queue.pop_front();
+            for (const int t : bunny.GetKnot(u).GetTriangleList())
+                for (int c = 0; c < 3; ++c)
+                {
+                    const int w = bunny.GetTriangle(t).GetVertex(c);
+                    if (depth[static_cast<std::size_t>(w)] < 0)
+                    {
+                        depth[static_cast<std::size_t>(w)] = depth[static_cast<std::size_t>(u)] + 1;
+                        queue.push_back(w);
+                        found.push_back(w);
+                    }
+                }
+        }
+        return found;
+    };
+    RingNeighbourCollector collector(bunny);
+    RingNeighbourCollector beside(collector);
+    std::vector<int> found, other;
+    for (const int start : {0, 911, 1838})
+        for (const int rings : {0, 5, 10})
+        {
+            collector.Collect(rings, start, found);
+            beside.Collect(rings, start, other);
+            EXPECT_EQ(found, walk(rings, start)) << start << ' ' << rings;
+            EXPECT_EQ(other, found);
+        }
 }
 
 TEST(AverageEdgeLengthTest, MeanOverEdges)

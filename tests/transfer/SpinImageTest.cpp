@@ -1,7 +1,10 @@
+#include "transfer/AverageEdgeLength.h"
+#include "transfer/CollectRingNeighbours.h"
 #include "transfer/ComputeDistinctiveVertices.h"
 #include "transfer/SpinImageFile.h"
 #include "transfer/SpinImageSet.h"
 
+#include "TransferTestBunny.h"
 #include "TransferTestMeshes.h"
 
 #include <gtest/gtest.h>
@@ -183,6 +186,49 @@ TEST(SpinImageSetTest, NeighboursFacingAwayAddNothing)
     const std::vector<float> image = set.GetImage(centre);
     EXPECT_FLOAT_EQ(std::accumulate(image.begin(), image.end(), 0.0f), 1.0f);
     EXPECT_FLOAT_EQ(image[5], 1.0f);
+}
+
+// The images of one vertex's neighbours correlated at once give the values and out-of-range count that
+// one Correlate per neighbour gives, bit for bit, whatever the count of neighbours; also for images read
+// from a file.
+TEST(SpinImageSetTest, CorrelatingManyImagesEqualsCorrelatingEachOne)
+{
+    const CMesh bunny = TransferTestBunny::Load();
+    ASSERT_GT(bunny.GetVertexCount(), 1000);
+    const float edge = AverageEdgeLength(bunny);
+    SpinImageSet many(bunny, kWidth, edge, 90, 1), single(bunny, kWidth, edge, 90, 1);
+    RingNeighbourCollector collector(bunny);
+    std::vector<int> ring;
+    std::vector<float> correlations;
+    for (const int v : {0, 17, 400, 1234, 1838})
+        for (const int rings : {0, 1, 4})
+        {
+            collector.Collect(rings, v, ring);
+            ring.push_back(v); // its own image too
+            many.CorrelateWithImageOf(v, ring, correlations);
+            ASSERT_EQ(correlations.size(), ring.size());
+            for (std::size_t k = 0; k < ring.size(); ++k)
+            {
+                const float expected = single.Correlate(ring[k], single.GetImage(v));
+                EXPECT_TRUE(correlations[k] == expected ||
+                            (std::isnan(expected) && std::isnan(correlations[k])))
+                    << v << ' ' << ring[k] << ": " << correlations[k] << " against " << expected;
+            }
+        }
+    EXPECT_EQ(many.GetOutOfRangeCount(), single.GetOutOfRangeCount());
+
+    const CMesh grid = MakeGridMesh(3, 1.0f);
+    const std::string path = WriteTemporary("mixed.txt", ImageFileText(9, {2, 5}));
+    std::string why;
+    auto read = SpinImageSet::FromFile(grid, kWidth, 1, 90, 1, path, why);
+    ASSERT_NE(read, nullptr) << why;
+    read->CorrelateWithImageOf(1, {0, 2, 3, 4, 5, 6, 7, 8}, correlations);
+    for (int k = 0; k < 8; ++k)
+        EXPECT_EQ(correlations[static_cast<std::size_t>(k)],
+                  read->Correlate(k == 0 ? 0 : k + 1, read->GetImage(1)))
+            << k;
+    EXPECT_NEAR(correlations[1], -1.0f, 1e-5f);
+    std::filesystem::remove(path);
 }
 
 TEST(ComputeDistinctiveVerticesTest, OnlyTheUnlikeVertexIsDistinctive)

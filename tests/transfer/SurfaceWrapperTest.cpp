@@ -34,6 +34,44 @@ TEST(SurfaceWrapperTest, HoldsEveryTemplateVertexAndMovesThemInBothSurfaces)
     EXPECT_EQ(copy.GetVertex(5), CPoint<float>(0.25f, 0.5f, 0.75f));
 }
 
+TEST(SurfaceWrapperTest, MovingAllVerticesAtOnceEqualsMovingThemOneByOne)
+{
+    const CMesh grid = MakeGridMesh(5, 1.0f);
+    CMesh bent = MakeGridMesh(5, 1.0f, [](float x, float y) { return 0.1f * x * x - 0.05f * x * y; });
+    TransferParameters parameters;
+    parameters.smoothingScale = 0.75f;
+    COpenMeshWrapper single(grid, grid, {}, 1.0f, &parameters), whole(grid, grid, {}, 1.0f, &parameters);
+    for (int i = 0; i < bent.GetVertexCount(); ++i)
+        single.SetPoint(i, bent.GetVertex(i));
+    single.SyncTexturedMesh();
+    whole.SetPointsAndSync(bent);
+    // Match every vertex to a point above it; both wrappers must fit and deform identically.
+    std::vector<MatchRecord> records(25);
+    for (int k = 0; k < 25; ++k)
+    {
+        const CPoint<float>& v = bent.GetVertex(k);
+        records[k].Set(k, k, CPoint<float>(v.x, v.y, v.z + 0.2f), {0, 0, 1}, {0, 0, 1}, 0.5f, 2.0f,
+                       k % 6 == 0 ? -1 : 0);
+    }
+    CMesh a = grid, b = grid;
+    for (COpenMeshWrapper* wrapper : {&single, &whole})
+    {
+        COpenMeshWrapper::Points model, matched, inner, anchors;
+        wrapper->BuildCorrespondences(records, model, matched, inner, anchors);
+        ASSERT_TRUE(wrapper->RunTexturedFit());
+        wrapper->DeformToTargets();
+        wrapper->CopyToMesh(wrapper == &single ? a : b);
+    }
+    for (int i = 0; i < 25; ++i)
+    {
+        EXPECT_EQ(a.GetVertex(i), b.GetVertex(i)) << i;
+        EXPECT_NE(a.GetVertex(i), bent.GetVertex(i)) << i;
+        CVector<float> n, m;
+        ASSERT_TRUE(single.GetVertexNormal(n, i) && whole.GetVertexNormal(m, i));
+        EXPECT_EQ(n, m) << i;
+    }
+}
+
 TEST(SurfaceWrapperTest, CorrespondencesTakeOneEntryPerRecordByKind)
 {
     const CMesh grid = MakeGridMesh(3, 1.0f);

@@ -1,11 +1,14 @@
 #include "transfer/BlobLandmark.h"
 #include "transfer/TexturedFitter.h"
 
+#include "TransferTestBunny.h"
 #include "TransferTestMeshes.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <map>
 
 namespace
 {
@@ -67,6 +70,55 @@ TEST_F(TexturedFitterTest, BuildsFromTheBlob)
     EXPECT_GT(mesh.vertexNormals[14].z, 0);
     const auto perpendicular = TexturedMesh::PerpendicularVector({3, -1, 2});
     EXPECT_EQ(Toolbox::CVector<float>(-2, 0, 3), perpendicular) << "smallest component y";
+}
+
+// On a real scan and on a fan whose edges are shared by up to three faces: every edge lists its faces in
+// face order, and the first two faces of an edge are each other's neighbours; a face that repeats a corner
+// is refused.
+TEST(TexturedMeshTest, EdgeFacesAndFaceNeighboursFollowTheFaceOrder)
+{
+    const CMesh bunny = TransferTestBunny::Load();
+    ASSERT_GT(bunny.GetTriangleCount(), 3000);
+    const std::vector<std::vector<Tripplet>> cases = {
+        [&]
+        {
+            std::vector<Tripplet> list;
+            for (int t = 0; t < bunny.GetTriangleCount(); ++t)
+                list.push_back({{bunny.GetTriangle(t).GetVertex(0), bunny.GetTriangle(t).GetVertex(1),
+                                 bunny.GetTriangle(t).GetVertex(2)}});
+            return list;
+        }(),
+        {{{0, 1, 2}}, {{1, 0, 3}}, {{0, 4, 1}}, {{2, 1, 3}}},
+    };
+    for (const std::vector<Tripplet>& faces : cases)
+    {
+        TexturedMesh mesh;
+        mesh.faces = faces;
+        int n = 0;
+        for (const Tripplet& f : faces)
+            n = std::max({n, f.v[0] + 1, f.v[1] + 1, f.v[2] + 1});
+        mesh.vertices.assign(static_cast<std::size_t>(n), TexturedMesh::Point(0, 0, 0));
+        ASSERT_TRUE(mesh.BuildEdgeFaces());
+        std::map<std::pair<int, int>, std::vector<int>> expected;
+        for (int f = 0; f < static_cast<int>(faces.size()); ++f)
+            for (const auto& [c, d] : {std::pair{0, 1}, std::pair{0, 2}, std::pair{1, 2}})
+                expected[{std::min(faces[f].v[c], faces[f].v[d]), std::max(faces[f].v[c], faces[f].v[d])}]
+                    .push_back(f);
+        EXPECT_EQ(mesh.edgeFaces, expected);
+        mesh.BuildFaceNeighbours();
+        std::vector<std::vector<int>> neighbours(faces.size());
+        for (const auto& [edge, list] : expected)
+            if (list.size() >= 2)
+            {
+                neighbours[list[0]].push_back(list[1]);
+                neighbours[list[1]].push_back(list[0]);
+            }
+        EXPECT_EQ(mesh.faceNeighbours, neighbours);
+    }
+    TexturedMesh repeated;
+    repeated.vertices.assign(3, TexturedMesh::Point(0, 0, 0));
+    repeated.faces = {{{0, 1, 2}}, {{1, 2, 1}}};
+    EXPECT_FALSE(repeated.BuildEdgeFaces());
 }
 
 TEST_F(TexturedFitterTest, AllPinnedKeepsFramesAndPositions)

@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
+#include <string>
 
 namespace
 {
@@ -270,4 +272,111 @@ TEST(TransferEngineDataTest, RotationSweepsEqualTheVertexByVertexSweeps)
         ASSERT_EQ(got.secondOrientation.y, expected[i].secondOrientation.y) << i;
         ASSERT_EQ(got.secondOrientation.z, expected[i].secondOrientation.z) << i;
     }
+}
+
+// A second rotation smoothing after the committed positions moved, or after matches were dropped, gives
+// what a first smoothing of the same state gives: nothing of the earlier weights is kept.
+TEST(TransferEngineDataTest, RotationSweepsFollowMovedAndUnmatchedVertices)
+{
+    const CMesh source = MakeGridMesh(
+        30, 0.1f, [](float x, float y) { return 0.3f * std::sin(1.7f * x) * std::cos(1.3f * y); });
+    const auto match = [](TransferEngineData& data)
+    {
+        const CMesh& committed = *data.committedMesh;
+        data.vertexMatches.assign(static_cast<std::size_t>(committed.GetVertexCount()), MatchRecord());
+        for (int i = 0; i < committed.GetVertexCount(); ++i)
+        {
+            data.vertexMatches[i].Reset(i, false);
+            const CPoint<float>& v = committed.GetVertex(i);
+            const float a = 0.01f * static_cast<float>(i % 37);
+            data.vertexMatches[i].Set(i, -1, CPoint<float>(v.x + a, v.y, v.z + 0.1f), {0, 0, 1},
+                                      {std::sin(a), 0, std::cos(a)}, 1, 1, 0);
+        }
+    };
+    const std::vector<std::pair<const char*, std::function<void(TransferEngineData&)>>> changes = {
+        {"moved",
+         [](TransferEngineData& data)
+         {
+             for (int i = 0; i < data.workingMesh.GetVertexCount(); ++i)
+                 data.workingMesh.GetVertex(i).x *= 1.5f;
+             data.CommitPositions();
+         }},
+        {"unmatched",
+         [](TransferEngineData& data)
+         {
+             for (std::size_t i = 0; i < data.vertexMatches.size(); i += 4)
+                 data.vertexMatches[i].Reset(static_cast<int>(i), false);
+         }},
+    };
+    for (const auto& [name, change] : changes)
+    {
+        CMesh targetA = Moved(source), targetB = Moved(source);
+        TransferEngineData again(source, targetA, {}, {}, {}, {"a", "b"});
+        TransferEngineData fresh(source, targetB, {}, {}, {}, {"a", "b"});
+        again.ComputeInitialMatchings(false);
+        fresh.ComputeInitialMatchings(false);
+        match(again);
+        again.SmoothRotations();
+        for (TransferEngineData* data : {&again, &fresh})
+        {
+            if (name == std::string("moved"))
+                change(*data), match(*data);
+            else
+                match(*data), change(*data);
+        }
+        again.SmoothRotations();
+        fresh.SmoothRotations();
+        for (std::size_t i = 0; i < fresh.vertexMatches.size(); ++i)
+        {
+            const MatchRecord &got = again.vertexMatches[i], &expected = fresh.vertexMatches[i];
+            ASSERT_EQ(got.useSecondCandidate, expected.useSecondCandidate) << name << ' ' << i;
+            ASSERT_EQ(got.secondPosition, expected.secondPosition) << name << ' ' << i;
+            ASSERT_EQ(got.secondOrientation.w, expected.secondOrientation.w) << name << ' ' << i;
+            ASSERT_EQ(got.secondOrientation.x, expected.secondOrientation.x) << name << ' ' << i;
+        }
+    }
+}
+
+// Smoothing the rotations while the fit is set up beside it gives what smoothing, then fitting gives: the
+// same records, correspondences and deformed template, bit for bit.
+TEST(TransferEngineDataTest, FittingBesideTheSmoothingChangesNothing)
+{
+    const CMesh source = MakeGridMesh(
+        40, 0.1f, [](float x, float y) { return 0.3f * std::sin(1.7f * x) * std::cos(1.3f * y); });
+    CMesh targetA = Moved(source), targetB = Moved(source);
+    TransferEngineData beside(source, targetA, {}, {}, {}, {"a", "b"});
+    TransferEngineData after(source, targetB, {}, {}, {}, {"a", "b"});
+    for (TransferEngineData* data : {&beside, &after})
+    {
+        data->ComputeInitialMatchings(false);
+        data->parameters.smoothingScale = 0.75f;
+        const CMesh& committed = *data->committedMesh;
+        data->vertexMatches.assign(static_cast<std::size_t>(committed.GetVertexCount()), MatchRecord());
+        for (int i = 0; i < committed.GetVertexCount(); ++i)
+        {
+            data->vertexMatches[i].Reset(i, false);
+            if (i % 5 == 0)
+                continue;
+            const CPoint<float>& v = committed.GetVertex(i);
+            const float a = 0.01f * static_cast<float>(i % 37);
+            data->vertexMatches[i].Set(i, -1, CPoint<float>(v.x + a, v.y, v.z + 0.1f), {0, 0, 1},
+                                       {std::sin(a), 0, std::cos(a)}, 0.5f, 2.0f, i % 7 == 0 ? -1 : 0);
+        }
+    }
+    ASSERT_TRUE(beside.SmoothRotationsOnlyAndFit());
+    after.SmoothRotationsOnly();
+    ASSERT_TRUE(after.CorrespondAndFit());
+    EXPECT_EQ(beside.correspondenceEnds, after.correspondenceEnds);
+    EXPECT_EQ(beside.smoothingPointsB, after.smoothingPointsB);
+    beside.DeformToTargetsStep();
+    after.DeformToTargetsStep();
+    int moved = 0;
+    for (int i = 0; i < source.GetVertexCount(); ++i)
+    {
+        ASSERT_EQ(beside.workingMesh.GetVertex(i), after.workingMesh.GetVertex(i)) << i;
+        moved += beside.workingMesh.GetVertex(i) != beside.committedMesh->GetVertex(i) ? 1 : 0;
+        ASSERT_EQ(beside.vertexMatches[i].secondOrientation.w, after.vertexMatches[i].secondOrientation.w)
+            << i;
+    }
+    EXPECT_GT(moved, source.GetVertexCount() / 2);
 }

@@ -6,6 +6,7 @@
 #include "common/ClickWindow.h"
 #include "common/GuiTest.h"
 #include "common/PanePicture.h"
+#include "common/StoreSpecimen.h"
 #include "common/WriteGridPly.h"
 #include "frame/AppTestFixture.h"
 
@@ -100,19 +101,7 @@ inline void ImportSpecimens(CModelDatabase& database, const std::vector<CMeshBle
 {
     ASSERT_EQ(specimens.size(), names.size());
     for (std::size_t k = 0; k < specimens.size(); ++k)
-    {
-        Toolbox::CMemoryFile mesh, landmarks;
-        const std::string empty = "ply\nformat ascii 1.0\nelement vertex 0\nend_header\n";
-        mesh.Assign(empty.data(), empty.size());
-        mesh.Seek(0, Toolbox::CGenericFile::kSeekEnd);
-        CLandmarkData().Write(landmarks);
-        CImportQuestions questions;
-        int id = 0;
-        ASSERT_TRUE(database.ImportModel(mesh, landmarks, names[k], ".ply", 0, questions, id));
-        std::unique_ptr<CMeshBlend::CMeshDatabase> storage(CMeshBlend::CMeshDatabase::Create(id, &database));
-        ASSERT_TRUE(storage->SaveMesh(specimens[k].GetMesh()));
-        ASSERT_TRUE(storage->WriteLandmarks(specimens[k].GetLandmarks()));
-    }
+        StoreSpecimen(database, names[k], specimens[k].GetMesh(), specimens[k].GetLandmarks());
 }
 
 // The project "Skulls": model "skull" (an octahedron with one landmark point), a broken model "broken"
