@@ -75,7 +75,8 @@ std::vector<std::string> Records(const CLandmarkData& data)
         const COneWayCurveCorrespondence& c = *data.GetCorrespondence(i);
         std::string text = c.GetNameA() + ">" + c.GetNameB() + ":";
         for (int k = 0; k < c.GetNumberOfSinglePointPairs(); ++k)
-            text += std::to_string(c.GetSinglePointPair(k).a) + "-" + std::to_string(c.GetSinglePointPair(k).b) + " ";
+            text += std::to_string(c.GetSinglePointPair(k).a) + "-" +
+                    std::to_string(c.GetSinglePointPair(k).b) + " ";
         records.push_back(text);
     }
     return records;
@@ -121,10 +122,12 @@ TEST(ProjectRoundTripTest, EveryRecordSurvivesSaveCopyExportAndReopen)
     int bunny = 0, wuson = 0, ignored = 0;
     ASSERT_TRUE(database.ImportFile(TESSOREL_TEST_DATA_DIR "/bunny.ply", 0, questions, bunny));
     ASSERT_TRUE(database.ImportFile(TESSOREL_TEST_DATA_DIR "/wuson.stl", 0, questions, wuson));
+    ASSERT_TRUE(
+        database.ImportFile(write("atlas.pts", "Version 1.0\n4\na 1 2 3\nb 1 2 3\nc 4 5 6\nd NA NA NA\n"), 0,
+                            questions, ignored, "NA"));
     ASSERT_TRUE(database.ImportFile(
-        write("atlas.pts", "Version 1.0\n4\na 1 2 3\nb 1 2 3\nc 4 5 6\nd NA NA NA\n"), 0, questions, ignored, "NA"));
-    ASSERT_TRUE(database.ImportFile(
-        write("bunny.pts", "Version 1.0\n4\na 0 0 0\nb 0.01 0 0\nc 0 0.01 0\nd 0 0 0.01\n"), 0, questions, ignored));
+        write("bunny.pts", "Version 1.0\n4\na 0 0 0\nb 0.01 0 0\nc 0 0.01 0\nd 0 0 0.01\n"), 0, questions,
+        ignored));
     ASSERT_TRUE(database.ImportFile(
         write("wuson.pts", "Version 1.0\n4\na 0 0 0\nb 1 0 0\nc 0 1 0\nd 0 0 1\n"), 0, questions, ignored));
     const int atlasId = database.FindItem("atlas", 0, false);
@@ -156,16 +159,15 @@ TEST(ProjectRoundTripTest, EveryRecordSurvivesSaveCopyExportAndReopen)
 
     // A further colour set of the bunny.
     CMesh& mesh = first.GetMesh();
-    std::vector<CMesh::ColorSet> sets(2, CMesh::ColorSet(static_cast<std::size_t>(mesh.GetVertexCount()),
-                                                         CMesh::Color{200, 10, 20}));
+    std::vector<CMesh::ColorSet> sets(
+        2, CMesh::ColorSet(static_cast<std::size_t>(mesh.GetVertexCount()), CMesh::Color{200, 10, 20}));
     ASSERT_TRUE(mesh.SetColorSets(sets, {"file", "Thickness"}));
     ASSERT_TRUE(MeshColorSets::WriteColorSets(bunny, database, mesh));
 
     const Snapshot before = TakeSnapshot(database);
-    const std::map<int, std::vector<std::string>> records = {
-        {atlasId, Records(atlas.GetLandmarks())},
-        {bunny, Records(first.GetLandmarks())},
-        {wuson, Records(second.GetLandmarks())}};
+    const std::map<int, std::vector<std::string>> records = {{atlasId, Records(atlas.GetLandmarks())},
+                                                             {bunny, Records(first.GetLandmarks())},
+                                                             {wuson, Records(second.GetLandmarks())}};
 
     // Saved, saved as a copy, and exported as a project copy, landmark files and meshes.
     ASSERT_TRUE(database.UpdateFile());
@@ -177,8 +179,9 @@ TEST(ProjectRoundTripTest, EveryRecordSurvivesSaveCopyExportAndReopen)
     parameters.database = &database;
     parameters.folder = out + "/";
     parameters.projectFileName = "exported";
-    parameters.jobs = selection.BuildJobs(
-        {CExportSelection::kFlagProjectCopy, CExportSelection::kFlagCorrespondences, CExportSelection::kFlagPly});
+    parameters.jobs =
+        selection.BuildJobs({CExportSelection::kFlagProjectCopy, CExportSelection::kFlagCorrespondences,
+                             CExportSelection::kFlagPly});
     std::vector<std::string> reports;
     parameters.questions.report = [&](const std::string& text) { reports.push_back(text); };
     ASSERT_TRUE(RunExport(parameters)) << testing::PrintToString(reports);
