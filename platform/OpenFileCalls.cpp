@@ -26,6 +26,23 @@ FileLockResult TryLockFileExclusive(int fd)
     return errno == EWOULDBLOCK ? FileLockResult::kHeldElsewhere : FileLockResult::kUnsupported;
 }
 
+bool IsFileLockedElsewhere(const std::string& path)
+{
+    int fd = -1;
+    do
+        fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    while (fd < 0 && errno == EINTR);
+    if (fd < 0)
+        return false;
+    int result = 0;
+    do
+        result = ::flock(fd, LOCK_SH | LOCK_NB);
+    while (result != 0 && errno == EINTR);
+    const bool held = result != 0 && errno == EWOULDBLOCK;
+    ::close(fd); // releases the shared lock when it was taken
+    return held;
+}
+
 std::string DescribeFileNotAtPath(int fd, const std::string& path)
 {
     struct stat open

@@ -3,7 +3,7 @@
 #include <string>
 
 // System calls on an open file, by its descriptor: its advisory lock, whether it is still the file at a
-// path, and cutting it to a length.
+// path, and cutting it to a length; and whether a file at a path is locked by another.
 namespace Platform
 {
 
@@ -20,6 +20,11 @@ enum class FileLockResult
 // The descriptor is also marked to be closed when the process starts another program, so that no child
 // keeps the lock alive.
 FileLockResult TryLockFileExclusive(int fd);
+
+// Whether the file at path is locked by another open file (another copy of the program with it open as its
+// project): the file is opened read-only and asked for a shared lock without waiting, then closed. False
+// when the file is missing, cannot be opened or its file system keeps no locks.
+bool IsFileLockedElsewhere(const std::string& path);
 
 // Empty while the file open as fd is the file at path (same device and inode). Otherwise why not: "the file
 // was deleted, or its folder removed, while the project was open", or "another file was put in its place

@@ -1,5 +1,7 @@
 #include "toolbox/OpenProjectFiles.h"
 
+#include "platform/OpenFileCalls.h"
+
 #include <sys/stat.h>
 
 #include <filesystem>
@@ -95,8 +97,12 @@ std::string FindOpenProjectFile(const std::string& path)
 std::string CheckNotOpenProject(const std::string& path)
 {
     const std::string project = FindOpenProjectFile(path);
-    if (project.empty())
-        return {};
-    return "The file " + path + " is the open project " + project +
-           ". It was not written: the open project is never overwritten. Choose another name or folder.";
+    if (!project.empty())
+        return "The file " + path + " is the open project " + project +
+               ". It was not written: the open project is never overwritten. Choose another name or folder.";
+    // Another copy of the program holds its project file locked for as long as it has it open.
+    if (!path.empty() && Platform::IsFileLockedElsewhere(path))
+        return "The file " + path + " is a project open in another window of Tessorel. It was not written: "
+               "a project open elsewhere is never overwritten. Choose another name or folder.";
+    return {};
 }

@@ -6,6 +6,7 @@
 
 #include "common/ProjectHolder.h"
 #include "project/CMeshDatabase.h"
+#include "toolbox/WriteWholeFile.h"
 
 #include "landmarks/CLandmarkData.h"
 
@@ -120,6 +121,40 @@ TEST(CModelDatabaseOpenFileTest, LockEndsWhenTheHolderClosesOrIsKilled)
         EXPECT_FALSE(database.IsOpenElsewhere());
         EXPECT_EQ("", message);
     }
+}
+
+// A project another copy has open is never replaced by this one: Save As onto it and any other whole-file
+// write to its path are refused, naming why, and leave it as it was; once that copy closes it, Save As
+// replaces it.
+TEST(CModelDatabaseOpenFileTest, AProjectOpenInAnotherCopyIsNotReplaced)
+{
+    TempFolder folder;
+    const std::string held = folder.File("held.tess"), mine = folder.File("mine.tess");
+    MakeSkull(held);
+    MakeSkull(mine);
+    const Bytes before = ReadRawFile(held);
+    CModelDatabase database;
+    std::string message;
+    ASSERT_TRUE(database.Open(mine, Toolbox::CGenericFile::kAccessReadWrite, message));
+    ASSERT_TRUE(StoreX(database, "skull", 5));
+    {
+        CProjectHolder holder(held);
+        ASSERT_TRUE(holder.HasUpdateAccess()) << holder.Opened();
+        std::string error;
+        EXPECT_FALSE(database.SaveCopyAs(held, error));
+        EXPECT_NE(std::string::npos, error.find("is a project open in another window of Tessorel")) << error;
+        const std::uint8_t bytes[] = {1, 2, 3};
+        error.clear();
+        EXPECT_FALSE(WriteWholeFile(held, bytes, error));
+        EXPECT_NE(std::string::npos, error.find("It was not written")) << error;
+        EXPECT_EQ(before, ReadRawFile(held));
+        EXPECT_EQ(0, holder.End());
+    }
+    std::string error;
+    ASSERT_TRUE(database.SaveCopyAs(held, error)) << error;
+    CModelDatabase copy;
+    ASSERT_TRUE(copy.Open(held, Toolbox::CGenericFile::kAccessReadWrite, message));
+    EXPECT_EQ(5.0f, StoredX(copy, "skull"));
 }
 
 // The open file deleted, its folder removed, or another file put in its place: every store fails and says
