@@ -5,6 +5,7 @@
 #include "ProjectTestSupport.h"
 
 #include "common/ProjectHolder.h"
+#include "helpers/StoreOnePoint.h"
 #include "project/CMeshDatabase.h"
 #include "toolbox/WriteWholeFile.h"
 
@@ -43,17 +44,6 @@ float StoredX(CModelDatabase& database, const std::string& model)
     return data.GetPoint(0).position.x;
 }
 
-bool StoreX(CModelDatabase& database, const std::string& model, float x)
-{
-    CLandmarkData data;
-    CLandmarkPoint point;
-    point.position = Toolbox::CPoint<float>(x, 0, 0);
-    data.AddSinglePoint(data.FindOrAddPoint(point, -1));
-    std::unique_ptr<CMeshBlend::CMeshDatabase> storage(
-        CMeshBlend::CMeshDatabase::Create(database.FindItem(model, 0, false), &database));
-    return storage->WriteLandmarks(data);
-}
-
 } // namespace
 
 // Two copies that both open and save one project: the second has it read-only and writes nothing, so the
@@ -79,7 +69,7 @@ TEST(CModelDatabaseOpenFileTest, SecondProcessOpensReadOnlyAndTheFirstOnesSaveIs
         EXPECT_EQ(0u, second.Store("skull", 7).find("failed")) << "the read-only copy stored landmarks";
         EXPECT_EQ(before, ReadRawFile(path)) << "the read-only copy wrote into the file";
 
-        ASSERT_TRUE(StoreX(first, "skull", 3));
+        ASSERT_TRUE(StoreOnePoint(first, "skull", 3));
         EXPECT_EQ(0, second.End());
     }
     CModelDatabase reopened;
@@ -136,7 +126,7 @@ TEST(CModelDatabaseOpenFileTest, AProjectOpenInAnotherCopyIsNotReplaced)
     CModelDatabase database;
     std::string message;
     ASSERT_TRUE(database.Open(mine, Toolbox::CGenericFile::kAccessReadWrite, message));
-    ASSERT_TRUE(StoreX(database, "skull", 5));
+    ASSERT_TRUE(StoreOnePoint(database, "skull", 5));
     {
         CProjectHolder holder(held);
         ASSERT_TRUE(holder.HasUpdateAccess()) << holder.Opened();
@@ -190,7 +180,7 @@ TEST(CModelDatabaseOpenFileTest, FileGoneWhileOpenRefusesStoresAndSavesElsewhere
         MakeSkull(path);
         CModelDatabase database;
         ASSERT_TRUE(database.Open(path));
-        ASSERT_TRUE(StoreX(database, "skull", 1));
+        ASSERT_TRUE(StoreOnePoint(database, "skull", 1));
         std::string why;
         ASSERT_TRUE(database.IsFileInPlace(why));
 
@@ -200,7 +190,7 @@ TEST(CModelDatabaseOpenFileTest, FileGoneWhileOpenRefusesStoresAndSavesElsewhere
         EXPECT_NE(std::string::npos, why.find(path)) << why;
         EXPECT_NE(std::string::npos, why.find(c.reason)) << why;
 
-        EXPECT_FALSE(StoreX(database, "skull", 5)) << "a store into a file that is gone succeeded";
+        EXPECT_FALSE(StoreOnePoint(database, "skull", 5)) << "a store into a file that is gone succeeded";
         EXPECT_NE(std::string::npos, database.GetLastError().find(c.reason)) << database.GetLastError();
         std::string error;
         EXPECT_FALSE(database.UpdateFile(error));
@@ -221,6 +211,6 @@ TEST(CModelDatabaseOpenFileTest, FileGoneWhileOpenRefusesStoresAndSavesElsewhere
         ASSERT_TRUE(saved.Open(target, Toolbox::CGenericFile::kAccessReadWrite, message)) << message;
         EXPECT_TRUE(saved.IsOpenForUpdate());
         EXPECT_EQ(1.0f, StoredX(saved, "skull")) << "the stored landmarks came along";
-        EXPECT_TRUE(StoreX(saved, "skull", 5));
+        EXPECT_TRUE(StoreOnePoint(saved, "skull", 5));
     }
 }

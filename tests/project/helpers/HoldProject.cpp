@@ -5,8 +5,8 @@
 //   store <model> <x>  - stores landmark data of one point at (x, 0, 0) for the model: "stored", or
 //                        "failed" and the database's reason;
 // and closes the project and ends when its input ends.
-#include "landmarks/CLandmarkData.h"
-#include "project/CMeshDatabase.h"
+#include "StoreOnePoint.h"
+
 #include "project/CModelDatabase.h"
 
 #include <iostream>
@@ -41,13 +41,7 @@ int main(int argc, char** argv)
             std::cout << "unknown" << std::endl;
             continue;
         }
-        CLandmarkData data;
-        CLandmarkPoint point;
-        point.position = Toolbox::CPoint<float>(x, 0, 0);
-        data.AddSinglePoint(data.FindOrAddPoint(point, -1));
-        std::unique_ptr<CMeshBlend::CMeshDatabase> storage(
-            CMeshBlend::CMeshDatabase::Create(database.FindItem(model, 0, false), &database));
-        if (storage->WriteLandmarks(data))
+        if (StoreOnePoint(database, model, x))
             std::cout << "stored" << std::endl;
         else
             std::cout << "failed " << database.GetLastError() << std::endl;
