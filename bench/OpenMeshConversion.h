@@ -1,7 +1,7 @@
 #pragma once
 
 // Conversions between CMesh and OpenMesh's triangle mesh for benchmarks that compare with OpenMesh or
-// use its tools, and Loop subdivision of a CMesh through them.
+// use its tools, and Loop subdivision of a CMesh through them (also used by tests that need a finer scan).
 
 #include "toolbox/CMesh.h"
 

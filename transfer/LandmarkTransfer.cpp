@@ -67,13 +67,16 @@ std::string DescribePoorMatch(const TransferEngineData::LandmarkMatch& match, fl
     std::string text;
     const auto add = [&text](const std::string& part) { text += (text.empty() ? "" : ", ") + part; };
     if (!(match.correlation >= correlationThreshold))
-        add("spin-image correlation " + (std::isnan(match.correlation) ? std::string("undefined")
-                                                                        : Figure(match.correlation)) +
+        add("spin-image correlation " +
+            (std::isnan(match.correlation) ? std::string("undefined") : Figure(match.correlation)) +
             ", below " + Figure(correlationThreshold));
     if (match.gap > kLargestMatchGap)
-        add(Figure(match.gap) + " template edge lengths off the target, more than " + Figure(kLargestMatchGap));
+        add(Figure(match.gap) + " template edge lengths off the target, more than " +
+            Figure(kLargestMatchGap));
     if (!match.facing)
         add("no target point nearby faces the same way");
+    if (match.overMissingSurface)
+        add("it lies over surface the target lacks, beyond an open rim");
     return text;
 }
 
@@ -180,6 +183,11 @@ TransferOutcome TransferLandmarks(int operation, const CMesh& templateMesh,
     data.GetLandmarkPositions(control);
     outcome.status = TransferOutcome::Status::Done;
     outcome.notes = data.report.Describe();
+    if (const int uncovered = data.CountUncoveredVertices(); uncovered > 0)
+        outcome.notes += (outcome.notes.empty() ? "" : "; ") + std::string("the target lacks part of the ") +
+                         "template's surface (" + std::to_string(uncovered) + " of " +
+                         std::to_string(data.workingMesh.GetVertexCount()) +
+                         " template points lie over no target surface)";
     for (std::size_t u = 0; u < unmatched.size() && u < matches.size(); ++u)
     {
         const std::string poor = DescribePoorMatch(matches[u], data.correlationThreshold);

@@ -174,11 +174,14 @@ public:
     // correlation of the spin image of the landmark's template vertex (on alignedTemplateMesh) with that of
     // the target vertex it was projected beside, its distance from the fitted template in template edge
     // lengths, and whether that target vertex faces the same way as the fitted template there.
+    // overMissingSurface: it lies over surface the target lacks (as CountUncoveredVertices judges a
+    // vertex, or its nearest target vertex facing the same way ends in a rim).
     struct LandmarkMatch
     {
         float correlation = 0;
         float gap = 0;
         bool facing = true;
+        bool overMissingSurface = false;
     };
 
     // Every anchor evaluated on the deformed template, then projected onto the target: the closest point
@@ -187,6 +190,11 @@ public:
     // LandmarkMatch per anchor (images computed for the landmarks' vertices only).
     void ProjectLandmarksOntoTarget(Points& positions, std::vector<Toolbox::CVector<float>>& normals,
                                     std::vector<LandmarkMatch>* matches = nullptr);
+
+    // The vertices of the deformed template over surface the target lacks: their nearest target vertex
+    // lies on an open rim and the target's surface around it lies more than half a template edge length
+    // aside of the vertex's normal. 0 for a target without rims.
+    int CountUncoveredVertices();
 
     // Every anchor's weights evaluated on the target triangle of the same index.
     // Returns false, with empty outputs, when an anchor's triangle is not a triangle of the target.
@@ -208,15 +216,15 @@ public:
     // Seconds spent per phase, summed over the transfer (read by the benchmark).
     struct PhaseTimes
     {
-        double setUp = 0;         // construction
-        double alignAndWarp = 0;  // normalisation, rigid fit and warp
-        double spinImages = 0;    // the template's images and distinctive vertices
+        double setUp = 0;             // construction
+        double alignAndWarp = 0;      // normalisation, rigid fit and warp
+        double spinImages = 0;        // the template's images and distinctive vertices
         double spinImageMatching = 0; // the spin-image matching (with the target's images it needs)
-        double matching = 0;      // surface matching passes and rotation smoothing
-        double factorisation = 0; // correspondences and the textured fit's factorisations (beyond the
-                                  // rotation smoothing that runs beside them)
-        double solves = 0;        // deformation solves and smoothing
-        double projection = 0;    // landmarks onto the target
+        double matching = 0;          // surface matching passes and rotation smoothing
+        double factorisation = 0;     // correspondences and the textured fit's factorisations (beyond the
+                                      // rotation smoothing that runs beside them)
+        double solves = 0;            // deformation solves and smoothing
+        double projection = 0;        // landmarks onto the target
     };
     PhaseTimes timings;
 
@@ -224,6 +232,11 @@ public:
     std::unique_ptr<CMesh> committedMesh;
     CMesh alignedTemplateMesh;
     CMesh& targetMesh;
+    // Per target vertex, 1 on an open rim of the target (MarkRimVertices), refreshed with the kd-tree. A
+    // template vertex whose nearest target vertex facing it lies on a rim, aside of its normal, is over
+    // surface the target lacks (a partial scan): it is left unmatched, so that it does not pull the
+    // template onto the rim.
+    std::vector<char> targetRim;
     CSimplePointSet templateLandmarks;
     CSimplePointSet targetLandmarks;
     std::vector<int> templateLandmarkVertices;
@@ -266,6 +279,14 @@ private:
     bool Passes(const KdPoint& c, const Toolbox::CPoint<float>& p, const Toolbox::CVector<float>& normal,
                 bool nearInPlane) const;
     void RefreshCommittedAndTarget();
+    void RefreshTargetSearch();
+    bool OnTargetRim(int targetVertex) const;
+    // Whether p (with normal) lies over surface the target lacks: targetVertex (its nearest target vertex,
+    // or the nearest facing it) is on a rim and the surface around it lies more than half an edge length
+    // aside of p's normal.
+    bool BeyondRim(const Toolbox::CPoint<float>& p, const Toolbox::CVector<float>& normal,
+                   int targetVertex) const;
+    bool OverMissingSurface(const Toolbox::CPoint<float>& p, const Toolbox::CVector<float>& normal) const;
     void SmoothRotationSweeps(bool movePoints);
 
     // The vertices within rings + 1 edges of each template vertex (CollectRingNeighbours order), walked

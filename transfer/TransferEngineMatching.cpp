@@ -215,6 +215,8 @@ void TransferEngineData::MatchingPass(bool all, const std::vector<int>& vertices
                     continue;
                 }
                 match.target = FindPassingCandidate(p, normal, found, indices, nearInPlane);
+                if (BeyondRim(p, normal, match.target))
+                    match.target = -1;
                 if (match.target >= 0)
                     ProjectOntoTarget(match.target, p, smoothed[v], match.point, match.normal);
             }

@@ -98,6 +98,14 @@ bool TransferEngineData::FindSpinImageCandidates(int count, const Toolbox::CPoin
             const KdPoint& c = found[j];
             if (!(Dot(targetMesh.GetVertexNormal(c.index), normal) > leastCosine))
                 continue;
+            // The nearest facing vertex on a rim aside of the normal: the point lies over surface the
+            // target lacks. Such a rim vertex farther away is no candidate either.
+            if (BeyondRim(point, normal, c.index))
+            {
+                if (indices.empty())
+                    return false;
+                continue;
+            }
             const Toolbox::CPoint<float> p(c.x, c.y, c.z);
             if ((p - point).SquaredLength() > limit)
                 return false;

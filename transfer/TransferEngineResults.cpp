@@ -5,10 +5,16 @@
 #include "transfer/VertexOneRing.h"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
 namespace
 {
+
+// A point whose offset to the surface around its nearest target vertex, when that vertex lies on a rim,
+// runs more than this many template edge lengths across the point's normal lies beyond the rim: over
+// surface the target lacks. A point straight below or above the rim faces the target's edge.
+constexpr float kBeyondRim = 0.5f;
 
 float Dot(const Toolbox::CVector<float>& a, const Toolbox::CVector<float>& b)
 {
@@ -105,10 +111,7 @@ void TransferEngineData::ProjectLandmarksOntoTarget(Points& positions,
     if (targetMesh.GetVertexCount() == 0)
         return;
     if (!targetKdTree)
-    {
-        targetKdTree = std::make_unique<KdTree>();
-        targetKdTree->Build(targetMesh);
-    }
+        RefreshTargetSearch();
     const int n = targetMesh.GetVertexCount();
     std::vector<KdPoint> found;
     std::vector<int> indices;
@@ -149,17 +152,56 @@ void TransferEngineData::ProjectLandmarksOntoTarget(Points& positions,
         positions.push_back(closest);
         normals.push_back(targetMesh.GetVertexNormal(chosen));
         if (matches != nullptr)
+        {
             matches->push_back(RateLandmarkMatch(anchor, p, chosen, closest, facing));
+            // Over a wide opening the nearest vertex may lie across it; the nearest facing one then ends in
+            // the rim.
+            matches->back().overMissingSurface =
+                OverMissingSurface(p, normal) || BeyondRim(p, normal, chosen);
+        }
     }
+}
+
+bool TransferEngineData::BeyondRim(const Toolbox::CPoint<float>& p, const Toolbox::CVector<float>& normal,
+                                   int targetVertex) const
+{
+    if (!OnTargetRim(targetVertex))
+        return false;
+    Toolbox::CPoint<float> closest = targetMesh.GetVertex(targetVertex);
+    int triangle = -1;
+    VertexOneRing(targetMesh, targetVertex, p).FindClosestPoint(closest, triangle);
+    Toolbox::CVector<float> offset = closest - p;
+    const float length = std::sqrt(Dot(normal, normal));
+    if (length > 0)
+        offset = offset - normal * (Dot(offset, normal) / (length * length));
+    return offset.Length() > kBeyondRim * templateEdgeLength;
+}
+
+bool TransferEngineData::OverMissingSurface(const Toolbox::CPoint<float>& p,
+                                            const Toolbox::CVector<float>& normal) const
+{
+    return targetKdTree && targetMesh.GetVertexCount() > 0 &&
+           BeyondRim(p, normal, targetKdTree->FindNearestIndex(p));
+}
+
+int TransferEngineData::CountUncoveredVertices()
+{
+    if (!targetKdTree)
+        RefreshTargetSearch();
+    if (std::find(targetRim.begin(), targetRim.end(), 1) == targetRim.end())
+        return 0;
+    const CMesh& deformed = committedMesh ? *committedMesh : workingMesh;
+    int count = 0;
+    for (int v = 0; v < deformed.GetVertexCount(); ++v)
+        count += OverMissingSurface(deformed.GetVertex(v), deformed.GetVertexNormal(v)) ? 1 : 0;
+    return count;
 }
 
 // The spin images are those of the descriptor-guided set-up (the larger edge length as bin size), made
 // again for the few vertices asked for: the set-up's sets are freed before the passes.
-TransferEngineData::LandmarkMatch TransferEngineData::RateLandmarkMatch(const LandmarkAnchor& anchor,
-                                                                        const Toolbox::CPoint<float>& fitted,
-                                                                        int targetVertex,
-                                                                        const Toolbox::CPoint<float>& projected,
-                                                                        bool facing)
+TransferEngineData::LandmarkMatch
+TransferEngineData::RateLandmarkMatch(const LandmarkAnchor& anchor, const Toolbox::CPoint<float>& fitted,
+                                      int targetVertex, const Toolbox::CPoint<float>& projected, bool facing)
 {
     LandmarkMatch match;
     match.facing = facing;
@@ -177,8 +219,8 @@ TransferEngineData::LandmarkMatch TransferEngineData::RateLandmarkMatch(const La
         m_landmarkImages.second = std::make_unique<SpinImageSet>(targetMesh, kSpinImageWidth, binSize,
                                                                  kSpinImageSupportAngle, 1.0f);
     }
-    match.correlation =
-        m_landmarkImages.second->Correlate(targetVertex, m_landmarkImages.first->GetImage(anchor.nearestVertex));
+    match.correlation = m_landmarkImages.second->Correlate(
+        targetVertex, m_landmarkImages.first->GetImage(anchor.nearestVertex));
     return match;
 }
 

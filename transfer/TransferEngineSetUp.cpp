@@ -4,6 +4,7 @@
 
 #include "transfer/AverageEdgeLength.h"
 #include "transfer/ComputeDistinctiveVertices.h"
+#include "transfer/MarkRimVertices.h"
 
 namespace
 {
@@ -18,8 +19,20 @@ void TransferEngineData::RefreshCommittedAndTarget()
     committedMesh = std::make_unique<CMesh>(workingMesh);
     committedMesh->ComputeVertexNormals();
     targetMesh.ComputeVertexNormals();
+    RefreshTargetSearch();
+}
+
+void TransferEngineData::RefreshTargetSearch()
+{
     targetKdTree = std::make_unique<KdTree>();
     targetKdTree->Build(targetMesh);
+    MarkRimVertices(targetMesh, targetRim);
+}
+
+bool TransferEngineData::OnTargetRim(int targetVertex) const
+{
+    return targetVertex >= 0 && static_cast<std::size_t>(targetVertex) < targetRim.size() &&
+           targetRim[static_cast<std::size_t>(targetVertex)] != 0;
 }
 
 void TransferEngineData::CommonSetUp(bool plainWrapper)

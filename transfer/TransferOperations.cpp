@@ -1,5 +1,6 @@
 #include "transfer/TransferOperations.h"
 
+#include "transfer/ExtractLargestPiece.h"
 #include "transfer/LandmarkTransfer.h"
 #include "transfer/RecordCount.h"
 #include "transfer/TemplateProjection.h"
@@ -58,15 +59,13 @@ bool ConvertPluginMesh(const MESH& source, CMesh& mesh, std::string& why, bool w
     for (std::int32_t t = 0; t < triangles; ++t)
         for (int c = 0; c < 3; ++c)
             all.GetTriangle(t).SetCorner(c, &all.GetKnot(source.triangles.data[t].index[c]));
-    // A mesh of one piece is kept as it is: extracting renumbers the vertices, and results built on the
-    // template (operation 6's model) must keep the template's numbering.
-    std::vector<std::vector<int>> components;
-    if (!whole)
-        all.FindConnectedComponents(components);
-    if (whole || components.size() <= 1)
+    // The largest piece keeps the file's order of triangles and vertices: a mesh of one piece keeps its
+    // numbering (results built on the template, operation 6's model, rely on it), and vertices no triangle
+    // uses are dropped, so they neither anchor a landmark nor draw the matching off the surface.
+    if (whole)
         mesh = std::move(all);
     else
-        all.ExtractLargestComponent(mesh);
+        ExtractLargestPiece(all, mesh);
     mesh.ComputeVertexNormals();
     why = CheckTransferMesh(mesh);
     return why.empty();

@@ -1,6 +1,7 @@
 #include "transfer/TransferOperations.h"
 
 #include "toolbox/CPlyFile.h"
+#include "toolbox/CStlFile.h"
 #include "blobs/CLandmarkRecordSet.h"
 
 #include "RecordingApp.h"
@@ -129,6 +130,185 @@ TEST_F(TransferOperationsTest, BijectiveTransferPutsEveryLandmarkOnTheDeformedTr
         const CPoint<float> truth = Surface::Deform(atlas.landmarks[k]);
         EXPECT_LT((CPoint<float>(stored[k].x, stored[k].y, stored[k].z) - truth).Length(), 1e-3f * diagonal)
             << k;
+    }
+}
+
+// The Wuson figure as read from the test data (several pieces, binary STL).
+CMesh LoadWuson()
+{
+    CMesh mesh;
+    std::string error;
+    EXPECT_TRUE(CStlFile().Load(TESSOREL_TEST_DATA_DIR "/wuson.stl", mesh, CProgressManager(), error))
+        << error;
+    return mesh;
+}
+
+// Scaled by 0.8, turned 40 degrees about x and then 40 degrees about y, moved by (3, -2, 1).
+CPoint<float> ScaledAndTurned(const CPoint<float>& p)
+{
+    const double c = std::cos(40 * M_PI / 180), s = std::sin(40 * M_PI / 180);
+    const double x = 0.8 * p.x, y0 = 0.8 * p.y, z0 = 0.8 * p.z;
+    const double y = c * y0 - s * z0, z1 = s * y0 + c * z0;
+    return CPoint<float>(static_cast<float>(c * x + s * z1 + 3), static_cast<float>(y - 2),
+                         static_cast<float>(-s * x + c * z1 + 1));
+}
+
+CMesh Transformed(const CMesh& mesh, CPoint<float> (*move)(const CPoint<float>&))
+{
+    CMesh moved = mesh;
+    for (int i = 0; i < moved.GetVertexCount(); ++i)
+        moved.GetVertex(i) = move(mesh.GetVertex(i));
+    return moved;
+}
+
+float LargestExtent(const CMesh& mesh)
+{
+    CPoint<float> low = mesh.GetVertex(0), high = low;
+    for (const auto& p : mesh.GetVertices())
+    {
+        low = CPoint<float>(std::min(low.x, p.x), std::min(low.y, p.y), std::min(low.z, p.z));
+        high = CPoint<float>(std::max(high.x, p.x), std::max(high.y, p.y), std::max(high.z, p.z));
+    }
+    return std::max({high.x - low.x, high.y - low.y, high.z - low.z});
+}
+
+// The triangles of the largest piece of mesh, in mesh's order.
+std::vector<int> LargestPieceTriangles(const CMesh& mesh)
+{
+    std::vector<std::vector<int>> components;
+    mesh.FindConnectedComponents(components);
+    std::vector<int> largest =
+        *std::max_element(components.begin(), components.end(),
+                          [](const auto& a, const auto& b) { return a.size() < b.size(); });
+    std::sort(largest.begin(), largest.end());
+    return largest;
+}
+
+// Landmarks on the given triangles of mesh at the barycentric place (0.2, 0.3, 0.5), as a click puts
+// them: on the surface, inside a triangle.
+std::vector<CPoint<float>> OnTriangles(const CMesh& mesh, const std::vector<int>& triangles)
+{
+    std::vector<CPoint<float>> points;
+    for (const int t : triangles)
+    {
+        const TRI& tri = mesh.GetTriangle(t);
+        const CPoint<float>&a = mesh.GetVertex(tri.GetVertex(0)), &b = mesh.GetVertex(tri.GetVertex(1)),
+              &c = mesh.GetVertex(tri.GetVertex(2));
+        points.emplace_back(0.2f * a.x + 0.3f * b.x + 0.5f * c.x, 0.2f * a.y + 0.3f * b.y + 0.5f * c.y,
+                            0.2f * a.z + 0.3f * b.z + 0.5f * c.z);
+    }
+    return points;
+}
+
+// Seven triangles spread over the piece: those of its extreme vertices along the axes and one diagonal.
+std::vector<int> SpreadTriangles(const CMesh& mesh, const std::vector<int>& piece)
+{
+    const float directions[7][3] = {{1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0},
+                                    {0, 0, 1}, {0, 0, -1}, {1, 1, 1}};
+    std::vector<int> chosen;
+    for (const auto& d : directions)
+    {
+        int best = piece.front();
+        float bestValue = -INFINITY;
+        for (const int t : piece)
+        {
+            const CPoint<float>& p = mesh.GetVertex(mesh.GetTriangle(t).GetVertex(0));
+            const float value = d[0] * p.x + d[1] * p.y + d[2] * p.z;
+            if (value > bestValue)
+                bestValue = value, best = t;
+        }
+        chosen.push_back(best);
+    }
+    return chosen;
+}
+
+float Gap(const TessorelPlugin::POINT& stored, const CPoint<float>& expected)
+{
+    return (CPoint<float>(stored.x, stored.y, stored.z) - expected).Length();
+}
+
+// A scaled, turned copy with the same triangles: every landmark lands where the transform puts it.
+TEST_F(TransferOperationsTest, BijectiveTransferPutsEveryLandmarkWhereTheTransformPutsItOnAScan)
+{
+    const CMesh wuson = LoadWuson();
+    ASSERT_GT(wuson.GetTriangleCount(), 0);
+    const std::vector<CPoint<float>> landmarks =
+        OnTriangles(wuson, SpreadTriangles(wuson, LargestPieceTriangles(wuson)));
+    const CMesh copy = Transformed(wuson, ScaledAndTurned);
+    Load({{wuson, "wuson", landmarks}, {copy, "copy", {}}});
+
+    ASSERT_TRUE(RunLandmarkTransfer(10, &meshes, &sets, &app)) << app.messages.at(0);
+    ASSERT_EQ(app.storedSets.size(), 1u);
+    const auto& stored = app.storedSets[0];
+    ASSERT_EQ(stored.size(), landmarks.size());
+    const float body = LargestExtent(copy);
+    for (std::size_t k = 0; k < landmarks.size(); ++k)
+    {
+        EXPECT_EQ(stored[k].name.GetText(), std::to_string(k + 1));
+        EXPECT_LT(Gap(stored[k], ScaledAndTurned(landmarks[k])), 1e-5f * body) << k;
+    }
+}
+
+// Wuson cut down to its largest piece with every other piece's vertices left in the file: both transfers
+// give the landmarks they give on the same meshes without those vertices.
+TEST_F(TransferOperationsTest, VerticesNoTriangleUsesChangeNoTransferredLandmark)
+{
+    const CMesh wuson = LoadWuson();
+    ASSERT_GT(wuson.GetTriangleCount(), 0);
+    const std::vector<int> piece = LargestPieceTriangles(wuson);
+    ASSERT_LT(static_cast<int>(piece.size()), wuson.GetTriangleCount()) << "Wuson has several pieces";
+    std::vector<std::array<int, 3>> triangles, compactTriangles;
+    std::vector<int> newIndex(static_cast<std::size_t>(wuson.GetVertexCount()), -1);
+    std::vector<CPoint<float>> compactPoints;
+    for (const int t : piece)
+        for (int c = 0; c < 3; ++c)
+            newIndex[static_cast<std::size_t>(wuson.GetTriangle(t).GetVertex(c))] = 0;
+    for (int v = 0; v < wuson.GetVertexCount(); ++v)
+        if (newIndex[static_cast<std::size_t>(v)] == 0)
+        {
+            newIndex[static_cast<std::size_t>(v)] = static_cast<int>(compactPoints.size());
+            compactPoints.push_back(wuson.GetVertex(v));
+        }
+    for (const int t : piece)
+    {
+        const TRI& tri = wuson.GetTriangle(t);
+        triangles.push_back({tri.GetVertex(0), tri.GetVertex(1), tri.GetVertex(2)});
+        compactTriangles.push_back({newIndex[static_cast<std::size_t>(tri.GetVertex(0))],
+                                    newIndex[static_cast<std::size_t>(tri.GetVertex(1))],
+                                    newIndex[static_cast<std::size_t>(tri.GetVertex(2))]});
+    }
+    const CMesh withUnused = MakeMesh(wuson.GetVertices(), triangles);
+    const CMesh compact = MakeMesh(compactPoints, compactTriangles);
+    ASSERT_GT(withUnused.GetVertexCount(), compact.GetVertexCount());
+    const std::vector<CPoint<float>> landmarks =
+        OnTriangles(withUnused, SpreadTriangles(withUnused, LargestPieceTriangles(withUnused)));
+    std::vector<CPoint<float>> paired;
+    for (const int k : {0, 2, 4, 6})
+        paired.push_back(ScaledAndTurned(landmarks[static_cast<std::size_t>(k)]));
+
+    for (const int operation : {9, 10})
+    {
+        SCOPED_TRACE(operation);
+        std::vector<std::vector<TessorelPlugin::POINT>> results;
+        for (const CMesh* mesh : {&withUnused, &compact})
+        {
+            RecordingApp host;
+            Load({{*mesh, "wuson", landmarks},
+                  {Transformed(*mesh, ScaledAndTurned), "copy",
+                   operation == 9 ? paired : std::vector<CPoint<float>>{}}});
+            ASSERT_TRUE(RunLandmarkTransfer(operation, &meshes, &sets, &host)) << host.messages.at(0);
+            ASSERT_EQ(host.storedSets.size(), 1u) << host.messages.at(0);
+            results.push_back(host.storedSets[0]);
+        }
+        ASSERT_EQ(results[0].size(), landmarks.size());
+        ASSERT_EQ(results[1].size(), landmarks.size());
+        for (std::size_t k = 0; k < landmarks.size(); ++k)
+        {
+            EXPECT_EQ(std::string(results[0][k].name.GetText()), results[1][k].name.GetText());
+            EXPECT_EQ(Gap(results[0][k], CPoint<float>(results[1][k].x, results[1][k].y, results[1][k].z)),
+                      0.0f)
+                << k;
+        }
     }
 }
 
