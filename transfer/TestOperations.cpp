@@ -65,6 +65,16 @@ std::string WriteTestFile(const std::string& folder, const char* name, std::stri
     return path;
 }
 
+// Tells the user where the test files went: the folder, then each file's name on its own line.
+void ShowWrittenFiles(ITessorelApp* app, const std::string& folder, const char* const (&names)[2])
+{
+    std::string text = "Plugin Result:\r\nWritten to the folder " + folder + ":\r\n";
+    for (const char* name : names)
+        text += std::string("    ") + name + "\r\n";
+    const String message(text.c_str());
+    app->ShowMessage(&message);
+}
+
 } // namespace
 
 bool ShowTestMessage(const Vector<MESH>* meshes, const Vector<LANDMARKPOINTS>* sets, ITessorelApp* app)
@@ -127,6 +137,8 @@ bool TestLoadIntoDatabase(const Vector<MESH>* meshes, const Vector<LANDMARKPOINT
             flag = app->ImportFileToProject(&text);
         }
     }
+    if (!paths[0].empty() && !paths[1].empty())
+        ShowWrittenFiles(app, folder, names);
     if (!ReportStep(app, "Done.", 3))
         return false;
     return flag;

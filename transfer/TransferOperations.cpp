@@ -165,6 +165,15 @@ public:
         if (!notes.empty())
             Add(m_notes, name, notes);
     }
+    // A target that already holds every landmark stored for it: nothing new reaches it, and its own
+    // landmarks move only if the user lets the program replace them.
+    void NothingNew(const std::string& name, std::size_t held)
+    {
+        Add(m_nothingNew, name,
+            "it already holds all " + std::to_string(held) +
+                " landmarks; where the transferred places differ, the program asks whether to move them, and "
+                "if you keep them, nothing is transferred to it");
+    }
     void Refused(const std::string& name, const std::string& why) { Add(m_refused, name, why); }
     void Failed(const std::string& name, const std::string& why) { Add(m_failed, name, why); }
     void Cancel() { m_cancelled = true; }
@@ -183,7 +192,8 @@ public:
                 text += "    " + file + "\r\n";
         }
         for (const auto& [label, lines] :
-             {std::pair{"Refused", &m_refused}, std::pair{"Failed", &m_failed}, std::pair{"Note", &m_notes}})
+             {std::pair{"Nothing new for", &m_nothingNew}, std::pair{"Refused", &m_refused},
+              std::pair{"Failed", &m_failed}, std::pair{"Note", &m_notes}})
             for (const std::string& line : *lines)
                 text += std::string(label) + " " + line + "\r\n";
         const String message(text.c_str());
@@ -200,7 +210,7 @@ private:
     std::string m_title;
     std::int32_t m_targets;
     std::int32_t m_done = 0;
-    std::vector<std::string> m_refused, m_failed, m_notes, m_files;
+    std::vector<std::string> m_nothingNew, m_refused, m_failed, m_notes, m_files;
     std::string m_folder;
     bool m_cancelled = false;
 };
@@ -295,18 +305,24 @@ bool RunLandmarkTransfer(std::int32_t operation, const Vector<MESH>* meshes,
     ForEachTarget(meshes, run, templateMesh, false,
                   [&](std::int32_t g, const std::string& name, CMesh& target)
                   {
+                      const std::vector<TransferLandmark> targetLandmarks = ToLandmarks(sets->data[g]);
                       const TransferOutcome outcome = TransferLandmarks(
-                          operation, templateMesh, templateLandmarks, target, ToLandmarks(sets->data[g]),
+                          operation, templateMesh, templateLandmarks, target, targetLandmarks,
                           {meshes->data[0].name.GetText(), name}, folder, run.ProgressFor(g, name));
                       if (outcome.status != TransferOutcome::Status::Done)
                           return Record(run, name, outcome.status, outcome.why);
                       run.Note(name, outcome.notes);
                       LANDMARKPOINTS result;
                       ToPluginPoints(outcome.landmarks, result);
-                      if (app->StoreNamedPointSet(sets->data[g].itemId, &result))
-                          run.Done();
-                      else
+                      std::vector<std::pair<int, int>> held;
+                      std::vector<int> lacking;
+                      MatchLandmarksByName(templateLandmarks, targetLandmarks, held, lacking);
+                      if (!app->StoreNamedPointSet(sets->data[g].itemId, &result))
                           run.Failed(name, "the program did not accept its landmark set");
+                      else if (lacking.empty())
+                          run.NothingNew(name, held.size());
+                      else
+                          run.Done();
                   });
     // The summary says what became of every target, refusals and failures included: the operation answers
     // true unless it was cancelled, so that no second message follows it.

@@ -328,6 +328,7 @@ TEST_F(TessorelTransferPluginTest, LoadIntoDatabaseWritesAndImportsBothFilesByFu
                                                "AddResultToProject Plugin Result",
                                                "ImportFileToProject",
                                                "ImportFileToProject",
+                                               "ShowMessage",
                                                "SetStatusText Done.",
                                                "SetProgress 3/3"};
     EXPECT_EQ(expected, app.calls);
@@ -336,6 +337,11 @@ TEST_F(TessorelTransferPluginTest, LoadIntoDatabaseWritesAndImportsBothFilesByFu
     EXPECT_EQ(paths, app.importedPaths);
     for (const std::string& path : paths)
         EXPECT_EQ("This is a test file\n", ReadFile(path)) << path;
+    // The user is told which files were written and where.
+    ASSERT_EQ(1u, app.messages.size());
+    EXPECT_EQ("Plugin Result:\r\nWritten to the folder " + (m_output / "").string() +
+                  ":\r\n    Plugin Result.txt\r\n    test.txt\r\n",
+              app.messages[0]);
 }
 
 TEST_F(TessorelTransferPluginTest, LoadIntoDatabaseStillWritesFilesWhenTheProjectRefuses)
@@ -348,6 +354,8 @@ TEST_F(TessorelTransferPluginTest, LoadIntoDatabaseStillWritesFilesWhenTheProjec
     EXPECT_TRUE(app.importedPaths.empty());
     EXPECT_TRUE(fs::exists(m_output / "Plugin Result.txt"));
     EXPECT_TRUE(fs::exists(m_output / "test.txt"));
+    ASSERT_EQ(1u, app.messages.size());
+    EXPECT_NE(std::string::npos, app.messages[0].find("    Plugin Result.txt\r\n    test.txt\r\n"));
     EXPECT_EQ("SetProgress 3/3", app.calls.back());
 }
 

@@ -312,6 +312,31 @@ TEST_F(TransferOperationsTest, VerticesNoTriangleUsesChangeNoTransferredLandmark
     }
 }
 
+// A target that already holds every landmark gets nothing new: the summary says so instead of counting it
+// done, and it is the operation's only message.
+TEST_F(TransferOperationsTest, ATargetHoldingEveryLandmarkIsToldNothingNewReachesIt)
+{
+    Specimen held = Deformed("held", 6, 0, 12);
+    for (CPoint<float>& p : held.landmarks)
+        p = CPoint<float>(p.x + 0.01f, p.y, p.z);
+    for (const int operation : {9, 10})
+    {
+        SCOPED_TRACE(operation);
+        RecordingApp host;
+        Load({Atlas(), held});
+        ASSERT_TRUE(RunLandmarkTransfer(operation, &meshes, &sets, &host));
+        EXPECT_EQ(host.storedSets.size(), 1u);
+        ASSERT_EQ(host.messages.size(), 1u);
+        const std::string& summary = host.messages[0];
+        EXPECT_NE(summary.find("0 of 1 targets done"), std::string::npos) << summary;
+        EXPECT_NE(summary.find("Nothing new for \"held\": it already holds all 12 landmarks"),
+                  std::string::npos)
+            << summary;
+        EXPECT_NE(summary.find("if you keep them, nothing is transferred to it"), std::string::npos)
+            << summary;
+    }
+}
+
 TEST_F(TransferOperationsTest, TargetsThatCannotBeUsedAreRefusedWithASummaryLine)
 {
     Specimen noTriangles{CMesh(), "empty", {}};
