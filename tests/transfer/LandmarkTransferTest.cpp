@@ -169,31 +169,6 @@ CMesh Reshaped(const CMesh& mesh, Shape shape)
     return reshaped;
 }
 
-// Seven landmarks on the scan, each on a triangle of an extreme vertex (a quarter of the way from the
-// vertex to the triangle's other corners), as a click puts them; the third and the sixth are on the ears.
-// Out: beside - per landmark, the vertex it lies beside.
-std::vector<CPoint<float>> ScanLandmarks(const CMesh& scan, std::vector<int>& beside)
-{
-    beside = Bunny::LandmarkVertices(scan);
-    beside.resize(7);
-    std::vector<CPoint<float>> points;
-    for (const int v : beside)
-        for (int t = 0; t < scan.GetTriangleCount(); ++t)
-        {
-            const TRI& tri = scan.GetTriangle(t);
-            const int c = tri.GetVertex(0) == v ? 0 : tri.GetVertex(1) == v ? 1 : tri.GetVertex(2) == v ? 2 : -1;
-            if (c < 0)
-                continue;
-            const CPoint<float>& a = scan.GetVertex(tri.GetVertex((c + 1) % 3));
-            const CPoint<float>& b = scan.GetVertex(tri.GetVertex((c + 2) % 3));
-            const CPoint<float>& p = scan.GetVertex(v);
-            points.emplace_back(0.5f * p.x + 0.25f * (a.x + b.x), 0.5f * p.y + 0.25f * (a.y + b.y),
-                                0.5f * p.z + 0.25f * (a.z + b.z));
-            break;
-        }
-    return points;
-}
-
 // The template is the scan with seven landmarks, the target the scan reshaped with four of them: at the
 // places the shape puts the template's, or clicked a vertex away from them (offset).
 struct ScanCase
@@ -217,7 +192,7 @@ TEST_P(ScanTransferTest, EveryTransferredLandmarkLandsWhereTheShapePutsIt)
     CMesh target = Reshaped(scan, test.shape);
     const float edge = AverageEdgeLength(target);
     std::vector<int> beside;
-    const std::vector<CPoint<float>> points = ScanLandmarks(scan, beside);
+    const std::vector<CPoint<float>> points = Bunny::ScanLandmarks(scan, beside);
     ASSERT_EQ(points.size(), 7u);
     std::vector<TransferLandmark> targetSet;
     for (const int k : test.paired)
@@ -272,7 +247,7 @@ TEST_F(LandmarkTransferTest, ALandmarkOnAPartTheTargetLacksIsReportedAsPoorlyMat
     MakeMesh(vertices, triangles).ExtractLargestComponent(target);
     target.ComputeVertexNormals();
     std::vector<int> beside;
-    const std::vector<CPoint<float>> points = ScanLandmarks(scan, beside);
+    const std::vector<CPoint<float>> points = Bunny::ScanLandmarks(scan, beside);
     std::vector<TransferLandmark> targetSet;
     for (const int k : {1, 2, 4, 5})
         targetSet.push_back(Named({points[k - 1]}, k)[0]);

@@ -53,31 +53,13 @@ CMesh CutAndReshaped(const CMesh& scan, float cutHeight, Shape shape)
     return cut;
 }
 
-// Seven landmarks beside extreme vertices of the scan, each a quarter of the way from the vertex towards
-// the far edge of a triangle around it, as a click puts them. The fourth is the lowest.
+// Seven landmarks clicked beside extreme vertices of the scan; the fourth is the lowest.
 std::vector<TransferLandmark> ScanLandmarks(const CMesh& scan)
 {
-    std::vector<int> beside = Bunny::LandmarkVertices(scan);
-    beside.resize(7);
+    std::vector<int> beside;
     std::vector<TransferLandmark> landmarks;
-    for (const int v : beside)
-        for (int t = 0; t < scan.GetTriangleCount(); ++t)
-        {
-            const TRI& tri = scan.GetTriangle(t);
-            const int c = tri.GetVertex(0) == v   ? 0
-                          : tri.GetVertex(1) == v ? 1
-                          : tri.GetVertex(2) == v ? 2
-                                                  : -1;
-            if (c < 0)
-                continue;
-            const CPoint<float>& a = scan.GetVertex(tri.GetVertex((c + 1) % 3));
-            const CPoint<float>& b = scan.GetVertex(tri.GetVertex((c + 2) % 3));
-            const CPoint<float>& p = scan.GetVertex(v);
-            const CPoint<float> point(0.5f * p.x + 0.25f * (a.x + b.x), 0.5f * p.y + 0.25f * (a.y + b.y),
-                                      0.5f * p.z + 0.25f * (a.z + b.z));
-            landmarks.push_back({std::to_string(landmarks.size() + 1), 0, 0, point, {0, 0, 1}});
-            break;
-        }
+    for (const CPoint<float>& point : Bunny::ScanLandmarks(scan, beside))
+        landmarks.push_back({std::to_string(landmarks.size() + 1), 0, 0, point, {0, 0, 1}});
     return landmarks;
 }
 

@@ -111,4 +111,32 @@ inline CMesh Resplit(const CMesh& mesh)
     return split;
 }
 
+// Seven landmarks on the scan, each on a triangle of an extreme vertex (a quarter of the way from the
+// vertex to the triangle's other corners), as a click puts them; the third and the sixth are on the ears.
+// Out: beside - per landmark, the vertex it lies beside.
+inline std::vector<Point> ScanLandmarks(const CMesh& scan, std::vector<int>& beside)
+{
+    beside = LandmarkVertices(scan);
+    beside.resize(7);
+    std::vector<Point> points;
+    for (const int v : beside)
+        for (int t = 0; t < scan.GetTriangleCount(); ++t)
+        {
+            const TRI& tri = scan.GetTriangle(t);
+            const int c = tri.GetVertex(0) == v   ? 0
+                          : tri.GetVertex(1) == v ? 1
+                          : tri.GetVertex(2) == v ? 2
+                                                  : -1;
+            if (c < 0)
+                continue;
+            const Point& a = scan.GetVertex(tri.GetVertex((c + 1) % 3));
+            const Point& b = scan.GetVertex(tri.GetVertex((c + 2) % 3));
+            const Point& p = scan.GetVertex(v);
+            points.emplace_back(0.5f * p.x + 0.25f * (a.x + b.x), 0.5f * p.y + 0.25f * (a.y + b.y),
+                                0.5f * p.z + 0.25f * (a.z + b.z));
+            break;
+        }
+    return points;
+}
+
 } // namespace TransferTestBunny
