@@ -19,6 +19,7 @@
 #include "project/ui/CSpeciesAverageDialog.h"
 #include "toolbox/CMesh.h"
 #include "toolbox/CProgressManager.h"
+#include "trees/ui/ShowStatusWord.h"
 #include "views/CViewTaskProgress.h"
 
 #include <wx/docview.h>
@@ -32,6 +33,13 @@
 
 namespace
 {
+// Shows text beside the project view's strip and in the main window's status bar.
+void ShowAverageStatus(CRegistrationView& view, const std::string& text)
+{
+    view.ShowStatusText(text);
+    ShowStatusWord(text);
+}
+
 // One species-average run: its input and what its progress reports consult to learn whether to go on.
 struct CAverageRun
 {
@@ -60,7 +68,7 @@ struct CAverageRun
                 [view = run->view, alive = run->alive, phase]()
                 {
                     if (*alive && !view->IsClosing())
-                        view->ShowStatusText(phase);
+                        ShowAverageStatus(*view, phase);
                 });
         return run->strip->Report(step, total) && *run->alive;
     }
@@ -189,16 +197,16 @@ void CDatabaseTreeView::OnSpeciesAverageFinished(CSpeciesAverageResult result, c
     CViewTaskProgress(*m_ownerView, nullptr).Rest();
     const std::string more = notes.empty() ? "" : "\r\n\r\n" + notes;
     if (result == CSpeciesAverageResult::Cancelled)
-        m_ownerView->ShowStatusText("Species average cancelled.");
+        ShowAverageStatus(*m_ownerView, "Species average cancelled.");
     if (result == CSpeciesAverageResult::Failed)
     {
-        m_ownerView->ShowStatusText("Species average failed.");
+        ShowAverageStatus(*m_ownerView, "Species average failed.");
         Platform::ShowMessage("An error occurred during the averaging process." + more);
     }
     if (result != CSpeciesAverageResult::Done)
         return;
-    m_ownerView->ShowStatusText("Species average written to \"" +
-                                std::filesystem::path(written).filename().string() + "\".");
+    ShowAverageStatus(*m_ownerView, "Species average written to \"" +
+                                        std::filesystem::path(written).filename().string() + "\".");
     Platform::ShowMessage(SpeciesAverageDoneMessage(written) + more);
     m_ownerView->GetPaneC()->SetMesh(average, CLandmarkData(), true);
     if (wxDocManager* manager = m_document ? m_document->GetDocumentManager() : nullptr)
