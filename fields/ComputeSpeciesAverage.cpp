@@ -26,7 +26,10 @@ CSpeciesAverageResult Align(const CSpeciesAverageInput& input, const CProgressMa
                             const CAlignmentOptions& options)
 {
     const int n = input.specimens->GetCount();
-    const std::vector<float> weights(static_cast<std::size_t>(n), 1.0f / static_cast<float>(n));
+    const int averaged = input.atlasAveraged ? n : n - 1;
+    std::vector<float> weights(static_cast<std::size_t>(n), 1.0f / static_cast<float>(averaged));
+    if (!input.atlasAveraged)
+        weights.front() = 0; // aligns the others and frames the average; adds nothing to it
     std::unique_ptr<CMeshBlend::CBlobOnDisk> blob =
         CMeshBlend::CBlobOnDisk::Create(input.folder, input.fileName);
     if (LoadMeshesForSpeciesAverage(*input.specimens, weights, weights, 1, work, *blob, false, false,
@@ -62,6 +65,16 @@ void ToAtlasFrame(const CSpeciesAverageInput& input, CMesh& average, const CAlig
 
 } // namespace
 
+std::string SpeciesAveragePhase(int step)
+{
+    static const char* const kPhases[] = {"aligning the specimens by their landmarks",
+                                          "computing the distance fields", "extracting the blended surface",
+                                          "placing the average over the atlas", "writing the average"};
+    if (step < 1 || step > 5)
+        return {};
+    return "Species average, step " + std::to_string(step) + " of 5: " + kPhases[step - 1] + "...";
+}
+
 std::string FreeFilePath(const std::string& path)
 {
     namespace fs = std::filesystem;
@@ -85,7 +98,7 @@ CSpeciesAverageResult ComputeSpeciesAverage(const CSpeciesAverageInput& input,
                                             std::string* notice)
 {
     using Result = CSpeciesAverageResult;
-    if (input.specimens == nullptr || input.specimens->GetCount() < 2)
+    if (input.specimens == nullptr || input.specimens->GetCount() < (input.atlasAveraged ? 2 : 3))
         return Result::Failed;
     RegisterExtremalBlobTypes();
     const std::string path = input.folder + input.fileName;

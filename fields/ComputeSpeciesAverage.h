@@ -24,31 +24,37 @@ enum class CSpeciesAverageResult
 struct CSpeciesAverageInput
 {
     const CMeshBlend::CMeshList* specimens = nullptr; // the models, the first one the atlas (two or more)
-    std::string folder;                               // working folder of the blob files, ending in "/"
+    // false: the atlas (the first specimen) is not averaged, only aligned through and framed by: its
+    // weight is 0 and the others share the whole (then three or more specimens).
+    bool atlasAveraged = true;
+    std::string folder;                    // working folder of the blob files, ending in "/"
     std::string fileName = "average.blob"; // the aligned sequence blob; the passes add "e.", "b.e."
     int resolution = 150;                  // lattice nodes along x (2..2048)
     std::string plyPath; // where the average is written as PLY; a free name "<stem> (n).ply" when taken
 };
 
-// Averages the specimens' surfaces, each of weight 1/n: aligns them by their landmarks into the sequence
-// blob (LoadMeshesForSpeciesAverage, one step, no sliding), blends their distance fields (ProcessBlobFile on
-// the blob, then on its "e." output, band 0.1), extracts step 0 of the "b.e." output, moves it into the
-// atlas's frame (PlaceInAtlasFrame: the first specimen's pose and size, so that it lies over the atlas)
-// and writes it as a binary PLY file. When it cannot be placed there, it stays in the blended frame and a
-// message to options.report says so.
-// progress: steps 1 to 5 of 5 (a false answer cancels); work: the inner work's reports (alignment, passes),
-// whose false answer also cancels. log receives the passes' texts when given.
-// Out: average - the surface on Done, else unchanged; writtenPath - the PLY file written on Done; notice,
-// when given - the blending lattice's clamp notice when the lattice was clamped (empty otherwise).
-// Returns Failed (messages of the alignment to options.report) when a specimen cannot be loaded or
-// aligned, a pass or the extraction fails, the extraction gives other than one mesh, or the PLY file cannot
-// be written. Cancelled when progress or work answered stop; the inner work asks work all along (at least
-// every few hundredths of a second of computing), so a stop takes effect at once.
+// Averages the specimens' surfaces, each of weight 1/n (the atlas 0 when it is not averaged): aligns them
+// by their landmarks into the sequence blob (LoadMeshesForSpeciesAverage, one step, no sliding), blends their
+// distance fields (ProcessBlobFile on the blob, then on its "e." output, band 0.1), extracts step 0 of the
+// "b.e." output, moves it into the atlas's frame (PlaceInAtlasFrame: the first specimen's pose and size, so
+// that it lies over the atlas) and writes it as a binary PLY file. When it cannot be placed there, it stays
+// in the blended frame and a message to options.report says so. progress: steps 1 to 5 of 5 (a false answer
+// cancels); work: the inner work's reports (alignment, passes), whose false answer also cancels. log receives
+// the passes' texts when given. Out: average - the surface on Done, else unchanged; writtenPath - the PLY
+// file written on Done; notice, when given - the blending lattice's clamp notice when the lattice was clamped
+// (empty otherwise). Returns Failed (messages of the alignment to options.report) when a specimen cannot be
+// loaded or aligned, a pass or the extraction fails, the extraction gives other than one mesh, or the PLY
+// file cannot be written. Cancelled when progress or work answered stop; the inner work asks work all along
+// (at least every few hundredths of a second of computing), so a stop takes effect at once.
 CSpeciesAverageResult ComputeSpeciesAverage(const CSpeciesAverageInput& input,
                                             const CProgressManager& progress, const CProgressManager& work,
                                             CMesh& average, std::string& writtenPath,
                                             const CAlignmentOptions& options, std::ostream* log = nullptr,
                                             std::string* notice = nullptr);
+
+// What a species average does in step (1 to 5 of ComputeSpeciesAverage's progress), for the status line:
+// "Species average, step 2 of 5: computing the distance fields...". Empty for any other step.
+std::string SpeciesAveragePhase(int step);
 
 // path when no file is there, else the first "<stem> (k)<extension>" beside it that is free (k from 2).
 std::string FreeFilePath(const std::string& path);

@@ -11,6 +11,9 @@ namespace
 {
 using Label = CPrimitiveLabel;
 
+// Auto Apply fits pane A's landmarks onto pane B through the pairs: it needs this many.
+constexpr int kAutoApplyPairs = 4;
+
 void AppendLabels(const std::set<int>& indices, int kind, std::vector<std::string>& rows)
 {
     for (int index : indices)
@@ -123,14 +126,25 @@ void CCorrespondenceDialogLogic::UpdateLists()
     SelectHighlightedRows();
     m_pairs = CList{};
     m_autoApplyEnabled = false;
+    m_pairCount = -1;
     if (BothAttached() && a != nullptr)
     {
-        int total = 0;
-        m_pairs.rows = FormatPairRows(*a, total);
-        m_autoApplyEnabled = total >= 4;
+        m_pairs.rows = FormatPairRows(*a, m_pairCount);
+        m_autoApplyEnabled = m_pairCount >= kAutoApplyPairs;
     }
     m_pairEnabled = m_listA.selection >= 0 && m_listB.selection >= 0;
     m_unpairEnabled = false;
+}
+
+std::string CCorrespondenceDialogLogic::GetAutoApplyHint() const
+{
+    if (m_autoApplyEnabled)
+        return "Carries pane A's landmarks onto pane B's specimen through the pairs";
+    const std::string pairs = "at least " + std::to_string(kAutoApplyPairs) + " pairs";
+    if (m_pairCount < 0)
+        return "Auto Apply needs a specimen in each of panes A and B, and " + pairs;
+    return "Auto Apply needs " + pairs + " (" + std::to_string(m_pairCount) +
+           (m_pairCount == 1 ? " pair" : " pairs") + " now)";
 }
 
 void CCorrespondenceDialogLogic::SelectHighlightedRows()

@@ -89,6 +89,9 @@ public:
     bool IsPairEnabled() const { return m_pairEnabled; }
     bool IsUnpairEnabled() const { return m_unpairEnabled; }
     bool IsAutoApplyEnabled() const { return m_autoApplyEnabled; }
+    // What "&Auto Apply" does, and while it is disabled what it needs: a specimen in both panes and at
+    // least four pairs (with how many there are).
+    std::string GetAutoApplyHint() const;
     bool IsDeleteEnabled() const { return m_deleteEnabled; }
 
 private:
@@ -116,5 +119,6 @@ private:
     bool m_pairEnabled = false;
     bool m_unpairEnabled = false;
     bool m_autoApplyEnabled = false;
+    int m_pairCount = -1; // the pairs of the panes' specimens; -1 without a specimen in both panes
     bool m_deleteEnabled = true;
 };

@@ -436,6 +436,9 @@ bool CPlyView::StartMeshAnalysis()
     m_stopAnalysis = std::make_shared<std::atomic<bool>>(false);
     CProgressManager progress;
     auto relay = CViewTaskProgress::Start(*this, m_stopAnalysis, progress);
+    auto phases = RelayPhaseTexts(relay, progress);
+    // The last task's words go as this one starts.
+    progress.SetText(patches ? "Computing patch curvature..." : "Computing curvature...");
     m_analysing = true;
     const int run = ++m_analysisRun;
     // The worker writes only the curvature and patch data of the document's mesh, which draws leave alone
@@ -443,7 +446,7 @@ bool CPlyView::StartMeshAnalysis()
     CMesh* mesh = &document->GetMesh();
     std::weak_ptr<CPlyView*> alive = m_alive;
     m_analysisThread = std::thread(
-        [mesh, patches, curvature, progress, relay, alive, run]()
+        [mesh, patches, curvature, progress, relay, phases, alive, run]()
         {
             bool cancelled = false;
             try
@@ -451,7 +454,10 @@ bool CPlyView::StartMeshAnalysis()
                 if (patches)
                     cancelled = !mesh->ComputePatchCurvature(progress);
                 if (curvature && !cancelled)
+                {
+                    progress.SetText("Computing curvature...");
                     cancelled = !mesh->ComputeCurvature(progress);
+                }
             }
             catch (...)
             {
@@ -482,8 +488,11 @@ void CPlyView::OnAnalysisDone(int run, bool curvature, bool patches, bool cancel
             document->SetPatchesComputed();
         if (curvature)
             document->SetCurvatureComputed();
+        ShowStatusText("Curvature computed.");
     }
-    else if (m_meshOption >= 0)
+    else
+        ShowStatusText("Curvature cancelled.");
+    if ((document == nullptr || cancelled) && m_meshOption >= 0)
     {
         // The user cancelled: the colourings that are still missing go off instead of starting again.
         CRenderOption& option = m_renderOptions[static_cast<std::size_t>(m_meshOption)];

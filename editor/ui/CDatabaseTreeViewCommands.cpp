@@ -11,6 +11,7 @@
 #include "views/CommandIds.h"
 #include "platform/Reporter.h"
 #include "project/CImportQuestions.h"
+#include "project/DeleteItemsQuestion.h"
 #include "project/CModelDatabase.h"
 #include "project/CModelDatabaseItems.h"
 #include "project/FirstFreeName.h"
@@ -198,14 +199,25 @@ void CDatabaseTreeView::DeleteSelectedItems()
     CModelDatabase* database = GetDatabase();
     if (selected.empty() || database == nullptr)
         return;
-    if (Platform::ShowMessage("Are you sure you want to delete these items?", "Deleting...",
+    std::vector<int> ids;
+    std::vector<std::string> names;
+    bool group = false;
+    for (const wxTreeItemId& item : selected)
+    {
+        const int id = GetItemIdOf(item);
+        ids.push_back(id);
+        if (id == 0)
+            continue; // the project's root stays
+        names.push_back(database->GetItem(id).GetName());
+        group = group || database->GetItem(id).GetType() == CModelDatabase::kTypeGroup;
+    }
+    if (names.empty())
+        return;
+    if (Platform::ShowMessage(DeleteItemsQuestion(names, group), "Deleting...",
                               Platform::MessageButtons::YesNo,
                               Platform::MessageIcon::Warning) != Platform::MessageAnswer::Yes)
         return;
     wxBusyCursor wait;
-    std::vector<int> ids;
-    for (const wxTreeItemId& item : selected)
-        ids.push_back(GetItemIdOf(item));
     for (int id : ids)
     {
         UnloadItemFromPanes(id, true);

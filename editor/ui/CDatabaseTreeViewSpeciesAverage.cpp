@@ -15,10 +15,11 @@
 #include "project/CMeshDatabase.h"
 #include "project/CMeshList.h"
 #include "project/CModelDatabase.h"
-#include "project/FindExportAtlases.h"
+#include "project/FindSpeciesAverageAtlases.h"
 #include "project/ui/CSpeciesAverageDialog.h"
 #include "toolbox/CMesh.h"
 #include "toolbox/CProgressManager.h"
+#include "trees/ui/ShowStatusWord.h"
 #include "views/CViewTaskProgress.h"
 
 #include <wx/docview.h>
@@ -32,6 +33,13 @@
 
 namespace
 {
+// Shows text beside the project view's strip and in the main window's status bar.
+void ShowAverageStatus(CRegistrationView& view, const std::string& text)
+{
+    view.ShowStatusText(text);
+    ShowStatusWord(text);
+}
+
 // One species-average run: its input and what its progress reports consult to learn whether to go on.
 struct CAverageRun
 {
@@ -50,9 +58,18 @@ struct CAverageRun
     // Cancel counts from the start: a press just before a new step is not lost.
     bool GoOn() const { return *alive && !strip->IsStopped(); }
 
+    // Shows the step in the strip and names its phase beside it.
     static bool OnStep(int step, int total, void* userData)
     {
         auto* run = static_cast<CAverageRun*>(userData);
+        const std::string phase = SpeciesAveragePhase(step);
+        if (!phase.empty())
+            Platform::PostToUiThread(
+                [view = run->view, alive = run->alive, phase]()
+                {
+                    if (*alive && !view->IsClosing())
+                        ShowAverageStatus(*view, phase);
+                });
         return run->strip->Report(step, total) && *run->alive;
     }
     static bool OnWork(int, int, void* userData) { return static_cast<CAverageRun*>(userData)->GoOn(); }
@@ -80,27 +97,6 @@ std::string SpeciesAverageDoneMessage(const std::string& written)
            file.filename().string() + "\" in " + file.parent_path().string() + ".";
 }
 
-// The row of ids to offer as the atlas at first: of the selected specimens, the one most of them are
-// paired with (the export's atlas list chooses so), else the first.
-int PairedAtlasIndex(CModelDatabase& database, const std::vector<int>& ids)
-{
-    std::vector<CExportAtlasCandidate> candidates;
-    std::vector<int> unreadable;
-    FindExportAtlases(database, ids, candidates, unreadable);
-    int row = 0;
-    int paired = -1;
-    for (const CExportAtlasCandidate& candidate : candidates)
-    {
-        const auto found = std::find(ids.begin(), ids.end(), candidate.id);
-        if (found != ids.end() && candidate.paired > paired)
-        {
-            row = static_cast<int>(found - ids.begin());
-            paired = candidate.paired;
-        }
-    }
-    return row;
-}
-
 // "<project title> average.ply" in the project file's folder.
 std::string AveragePlyPath(const wxDocument& document)
 {
@@ -125,14 +121,22 @@ void CDatabaseTreeView::OnSpeciesAverage()
         if (id != 0 && GetItemType(id) == CModelDatabase::kTypeModel)
             ids.push_back(id);
     }
+    // The selected models, then the models outside the selection that they are paired with: the project's
+    // atlas is offered (and chosen at first) whether or not it is averaged.
+    std::vector<int> atlases;
+    const int paired = FindSpeciesAverageAtlases(*database, ids, atlases);
     std::vector<std::string> names;
-    for (const int id : ids)
-        names.push_back(database->GetItem(id).GetName());
-    CSpeciesAverageDialog dialog(nullptr, names, PairedAtlasIndex(*database, ids));
+    for (const int id : atlases)
+        names.push_back(database->GetItem(id).GetName() +
+                        (names.size() < ids.size() ? "" : " (aligns the others, not averaged)"));
+    CSpeciesAverageDialog dialog(nullptr, names, paired);
     if (dialog.ShowModal() != wxID_OK)
         return;
     // The chosen atlas goes first: the alignment pairs the others through it and the average takes its frame.
-    if (dialog.atlas > 0 && dialog.atlas < static_cast<int>(ids.size()))
+    const bool atlasAveraged = dialog.atlas < static_cast<int>(ids.size());
+    if (!atlasAveraged)
+        ids.insert(ids.begin(), atlases.at(static_cast<std::size_t>(dialog.atlas)));
+    else if (dialog.atlas > 0)
         std::rotate(ids.begin(), ids.begin() + dialog.atlas, ids.begin() + dialog.atlas + 1);
     auto run = std::make_shared<CAverageRun>();
     for (const int id : ids)
@@ -145,6 +149,7 @@ void CDatabaseTreeView::OnSpeciesAverage()
     }
     m_temporaryFiles.push_back(run->input.folder);
     run->input.specimens = &run->specimens;
+    run->input.atlasAveraged = atlasAveraged;
     run->input.resolution = dialog.resolution;
     run->input.plyPath = AveragePlyPath(*document);
     run->view = m_ownerView;
@@ -192,11 +197,16 @@ void CDatabaseTreeView::OnSpeciesAverageFinished(CSpeciesAverageResult result, c
     CViewTaskProgress(*m_ownerView, nullptr).Rest();
     const std::string more = notes.empty() ? "" : "\r\n\r\n" + notes;
     if (result == CSpeciesAverageResult::Cancelled)
-        m_ownerView->ShowStatusText("Species average cancelled.");
+        ShowAverageStatus(*m_ownerView, "Species average cancelled.");
     if (result == CSpeciesAverageResult::Failed)
+    {
+        ShowAverageStatus(*m_ownerView, "Species average failed.");
         Platform::ShowMessage("An error occurred during the averaging process." + more);
+    }
     if (result != CSpeciesAverageResult::Done)
         return;
+    ShowAverageStatus(*m_ownerView, "Species average written to \"" +
+                                        std::filesystem::path(written).filename().string() + "\".");
     Platform::ShowMessage(SpeciesAverageDoneMessage(written) + more);
     m_ownerView->GetPaneC()->SetMesh(average, CLandmarkData(), true);
     if (wxDocManager* manager = m_document ? m_document->GetDocumentManager() : nullptr)

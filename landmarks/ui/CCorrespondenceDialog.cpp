@@ -120,6 +120,7 @@ void CCorrespondenceDialog::ShowState()
     FindWindow(kPair)->Enable(m_logic.IsPairEnabled());
     FindWindow(kUnpair)->Enable(m_logic.IsUnpairEnabled());
     FindWindow(kAutoApply)->Enable(m_logic.IsAutoApplyEnabled());
+    FindWindow(kAutoApply)->SetToolTip(wxString::FromUTF8(m_logic.GetAutoApplyHint()));
     FindWindow(kDelete)->Enable(m_logic.IsDeleteEnabled());
 }
 

@@ -197,10 +197,20 @@ TEST_F(CPlyViewTest, CurvatureAndPatchColouringsDrawAndArrowKeysChooseThePatchSe
     const CRGBImage plain = Capture(view);
 
     // The first draw with a colouring starts its computation on a worker; the colouring shows once done.
+    // The status line drops a former task's words as it starts and says how it ended.
+    const std::string former = "Decimated from 1,800 to 900 triangles.";
+    view->ShowStatusText(former);
     Command(view, RenderItemId(mesh, kCurvatureItem));
     Capture(view);
+    PumpUiEvents([view]() { return view->IsAnalysing() || view->GetPlyDocument()->HasCurvature(); });
+    if (view->IsAnalysing())
+    {
+        EXPECT_EQ("Computing curvature...", view->GetStatusText());
+    }
+    EXPECT_NE(former, view->GetStatusText());
     PumpUiEvents([view]() { return view->GetPlyDocument()->HasCurvature() && !view->IsAnalysing(); });
     ASSERT_TRUE(view->GetPlyDocument()->HasCurvature());
+    EXPECT_EQ("Curvature computed.", view->GetStatusText());
     const CRGBImage curvature = Capture(view);
     EXPECT_GT(Difference(plain, curvature), 100000) << "curvature colouring replaces the colours";
     Command(view, RenderItemId(mesh, kCurvatureItem));

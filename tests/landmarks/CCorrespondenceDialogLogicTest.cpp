@@ -277,8 +277,11 @@ TEST_F(CorrespondenceDialogLogicTest, AutoApplyIsEnabledFromFourPairs)
     PairRows("s2", "s2");
     PairRows("c1", "c1");
     EXPECT_FALSE(logic.IsAutoApplyEnabled());
+    EXPECT_EQ("Auto Apply needs at least 4 pairs (3 pairs now)", logic.GetAutoApplyHint());
     PairRows("p1", "p1");
     EXPECT_TRUE(logic.IsAutoApplyEnabled());
+    EXPECT_EQ("Carries pane A's landmarks onto pane B's specimen through the pairs",
+              logic.GetAutoApplyHint());
     logic.AutoApply();
     ASSERT_NE(nullptr, b.GetAtlas());
     EXPECT_EQ(a.GetNumberOfPoints(), b.GetAtlas()->GetNumberOfPoints());
@@ -371,6 +374,8 @@ TEST_F(CorrespondenceDialogLogicTest, HandlersDoNothingWithoutPanes)
     lone.ClearHighlights();
     EXPECT_TRUE(lone.GetListA().rows.empty());
     EXPECT_FALSE(lone.IsAutoApplyEnabled());
+    EXPECT_EQ("Auto Apply needs a specimen in each of panes A and B, and at least 4 pairs",
+              lone.GetAutoApplyHint());
 }
 
 // Specimens named by catalogue numbers with a dot: once "AMNH.1001" and "AMNH.1002" are paired, Auto

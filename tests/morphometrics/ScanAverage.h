@@ -58,8 +58,9 @@ inline CMesh OpenBelow(const CMesh& mesh, float y)
 
 // Writes the specimens (the atlas first) as files into folder and averages them at the resolution,
 // expecting success; the work files go to folder + "work/". messages, when given, receives the reports.
+// atlasAveraged false: the atlas only aligns and frames the others' average.
 inline CMesh Average(std::vector<CMeshBlend::CMeshData>& specimens, const std::string& folder, int resolution,
-                     std::string* reports = nullptr)
+                     std::string* reports = nullptr, bool atlasAveraged = true)
 {
     CMeshBlend::CMeshList list;
     for (CMeshBlend::CMeshData& specimen : specimens)
@@ -76,6 +77,7 @@ inline CMesh Average(std::vector<CMeshBlend::CMeshData>& specimens, const std::s
     input.specimens = &list;
     input.folder = folder + "work/";
     input.resolution = resolution;
+    input.atlasAveraged = atlasAveraged;
     input.plyPath = folder + "average.ply";
     CAlignmentOptions options;
     std::string messages;

@@ -8,6 +8,7 @@
 #include "views/CPlyDocument.h"
 #include "project/CMeshName.h"
 #include "project/ui/CSpeciesAverageDialog.h"
+#include "trees/ui/ShowStatusWord.h"
 #include "toolbox/CRGBImage.h"
 #include "toolbox/NoisySphere.h"
 #include "trees/ui/CBlendDialog.h"
@@ -195,6 +196,7 @@ TEST_F(SpeciesAverageGuiTest, AverageOfThreeModelsShowsInPaneCAndAMeshDocument)
                                  "\"skulls average.ply\" in " +
                                  m_folder.string() + "."},
         m_reporter.Texts());
+    EXPECT_EQ("Species average written to \"skulls average.ply\".", view->GetStatusText());
 
     // The file beside the project, open as a mesh document of the same surface.
     CMesh& average = view->GetPaneC()->GetBlueMesh();
@@ -265,11 +267,20 @@ TEST_F(SpeciesAverageGuiTest, CancelInTheStripStopsTheAverageAtOnce)
     ASSERT_NE(nullptr, cancel);
     // Step 2 of 5: the blending passes, once the strip has shown the task (it enables Cancel when it
     // next shows the progress, which may come a little after the progress itself).
+    const std::string blending = "Species average, step 2 of 5: computing the distance fields...";
     PumpUiEvents(
-        [&] { return !view->IsBusy() || (view->GetProgressDisplay().position >= 40 && cancel->IsEnabled()); },
+        [&]
+        {
+            return !view->IsBusy() || (view->GetProgressDisplay().position >= 40 && cancel->IsEnabled() &&
+                                       view->GetStatusText() == blending);
+        },
         60000);
     ASSERT_TRUE(view->IsBusy()) << "the average ended before it could be cancelled";
     ASSERT_TRUE(cancel->IsEnabled());
+    // The status line beside the strip and the main window's status bar name the phase.
+    EXPECT_EQ(blending, view->GetStatusText());
+    EXPECT_EQ(blending, GetStatusWord());
+    Screenshot("species-average-phase");
     m_app->GetMainFrame()->Raise();
     wxUIActionSimulator mouse;
     mouse.MouseMove(cancel->GetScreenRect().GetPosition() + cancel->GetSize() / 2);
@@ -454,4 +465,25 @@ TEST_F(SpeciesAverageUnsavedGuiTest, PairsLeftUnsavedInThePanesAreUsedAndTheAver
     int height = 0;
     const std::vector<std::uint8_t> pixels = RenderPane(*view->GetPaneC(), width, height);
     SavePixels(pixels, width, height, "species-average-over-atlas-pane-c");
+
+    // Without the atlas in the selection it is offered after the specimens, and chosen, as the atlas that
+    // aligns them and is not averaged.
+    SelectItems(*view, {"s1", "s2"});
+    offered.clear();
+    CModalDialogActor outside(
+        [&, this](wxDialog& dialog)
+        {
+            wxChoice* atlasList = dynamic_cast<CSpeciesAverageDialog&>(dialog).GetAtlasList();
+            ASSERT_NE(nullptr, atlasList);
+            for (unsigned i = 0; i < atlasList->GetCount(); ++i)
+                offered.push_back(atlasList->GetString(i).utf8_string());
+            chosen = atlasList->GetStringSelection().utf8_string();
+            PumpUiEvents([] { return false; }, 300);
+            Screenshot(dialog, "species-average-dialog-atlas-outside");
+            AnswerResolution(dialog, 0, false);
+        });
+    SendCommand(TreeCommandRules::kSpeciesAverage);
+    EXPECT_EQ((std::vector<std::string>{"s1", "s2", "zatlas (aligns the others, not averaged)"}), offered);
+    EXPECT_EQ(offered.back(), chosen);
+    EXPECT_FALSE(view->IsBusy());
 }

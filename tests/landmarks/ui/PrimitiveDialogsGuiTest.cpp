@@ -148,6 +148,10 @@ TEST_F(PrimitiveDialogsGuiTest, CorrespondenceDialogPairsAndUnpairsThroughItsCon
     Click(dialog, D::kPair);
     EXPECT_EQ((std::vector<std::string>{"Ap1 <--> Bp1 0"}), Rows(dialog, D::kPairList));
     EXPECT_EQ(1, a.GetActiveCorrespondence()->GetNumberOfPatchPairs());
+    // Greyed, Auto Apply says what it needs.
+    EXPECT_FALSE(dialog->FindWindow(D::kAutoApply)->IsEnabled());
+    EXPECT_EQ("Auto Apply needs at least 4 pairs (1 pair now)",
+              dialog->FindWindow(D::kAutoApply)->GetToolTipText().utf8_string());
 
     Click(dialog, D::kPairAll);
     EXPECT_EQ(6u, Rows(dialog, D::kPairList).size());

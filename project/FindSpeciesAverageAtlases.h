@@ -1,0 +1,16 @@
+#pragma once
+
+#include <vector>
+
+class CModelDatabase;
+
+// The atlases a species average of the selected models can be aligned through: the models themselves and
+// the models outside the selection that they are paired with (FindExportAtlases, as the export and the
+// plug-in operations offer them), so that the project's atlas is offered even when it is not averaged.
+// In:  database; models - the selected models' ids, in display order.
+// Out: offered - the models, then the paired models outside them (point sets left out: an average needs
+//      a mesh).
+// Returns the index into offered of the model most of the selected models are paired with (the first of
+// equals); 0 when none is paired.
+int FindSpeciesAverageAtlases(CModelDatabase& database, const std::vector<int>& models,
+                              std::vector<int>& offered);
