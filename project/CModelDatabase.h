@@ -78,10 +78,10 @@ public:
 
     // ---- Lifecycle --------------------------------------------------------------------------------------
 
-    // Creates the file at path, or replaces the file there as a whole, with an empty project: the header
-    // with the first 99 characters of name and item count 0 (112 bytes). Refuses (writing nothing) a path
-    // that is a project this program or another copy of it has open (CheckNotOpenProject's words).
-    // Out: error - why it failed. Returns false when refused or the file cannot be written.
+    // Creates (or truncates) the file at path and writes an empty project: the header with the first 99
+    // characters of name and item count 0 (112 bytes). Refuses, writing nothing, a path that is a project
+    // this program or another copy of it has open (CheckNotOpenProject's words).
+    // Out: error - why it failed. Returns false when refused or the file cannot be created or written.
     static bool CreateNewFile(const std::string& name, const std::string& path, std::string& error);
     static bool CreateNewFile(const std::string& name, const std::string& path);
 
