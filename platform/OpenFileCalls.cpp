@@ -1,11 +1,36 @@
 #include "platform/OpenFileCalls.h"
 
+#include <array>
 #include <cerrno>
+#include <string>
 
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+namespace
+{
+
+// Where the open file fd (described by open) is now, as the system tells it; empty when it cannot say or
+// the name it gives is not that file.
+std::string FindOpenFilePath(int fd, const struct stat& open)
+{
+    std::array<char, 4096> buffer{};
+    const std::string link = "/proc/self/fd/" + std::to_string(fd);
+    const ssize_t length = ::readlink(link.c_str(), buffer.data(), buffer.size() - 1);
+    if (length <= 0)
+        return {};
+    const std::string now(buffer.data(), static_cast<std::size_t>(length));
+    struct stat found
+    {
+    };
+    if (::stat(now.c_str(), &found) != 0 || found.st_dev != open.st_dev || found.st_ino != open.st_ino)
+        return {};
+    return now;
+}
+
+} // namespace
 
 namespace Platform
 {
@@ -43,6 +68,23 @@ bool IsFileLockedElsewhere(const std::string& path)
     return held;
 }
 
+bool GetFileStamp(int fd, FileStamp& stamp)
+{
+    struct stat status
+    {
+    };
+    if (::fstat(fd, &status) != 0)
+        return false;
+    stamp.device = status.st_dev;
+    stamp.inode = status.st_ino;
+    stamp.size = status.st_size;
+    stamp.modifiedSeconds = status.st_mtim.tv_sec;
+    stamp.modifiedNanoseconds = status.st_mtim.tv_nsec;
+    stamp.changedSeconds = status.st_ctim.tv_sec;
+    stamp.changedNanoseconds = status.st_ctim.tv_nsec;
+    return true;
+}
+
 std::string DescribeFileNotAtPath(int fd, const std::string& path)
 {
     struct stat open
@@ -54,7 +96,16 @@ std::string DescribeFileNotAtPath(int fd, const std::string& path)
     {
     };
     if (::stat(path.c_str(), &named) != 0)
-        return "the file was deleted, or its folder removed, while the project was open";
+    {
+        if (open.st_nlink == 0)
+            return "the file was deleted, or its folder removed, while the project was open";
+        const std::string now = FindOpenFilePath(fd, open);
+        if (!now.empty())
+            return "the file or its folder was moved while the project was open: the project file is now "
+                   "at " +
+                   now;
+        return "the file was moved or deleted while the project was open";
+    }
     if (named.st_dev != open.st_dev || named.st_ino != open.st_ino)
         return "another file was put in its place while the project was open";
     return {};

@@ -27,9 +27,25 @@ FileLockResult TryLockFileExclusive(int fd);
 bool IsFileLockedElsewhere(const std::string& path);
 
 // Empty while the file open as fd is the file at path (same device and inode). Otherwise why not: "the file
-// was deleted, or its folder removed, while the project was open", or "another file was put in its place
-// while the project was open". Empty too when fd cannot be looked at.
+// was deleted, or its folder removed, while the project was open"; "the file or its folder was moved while
+// the project was open: the project file is now at <path>" when the system names where the open file is
+// now; "the file was moved or deleted while the project was open" when it is still somewhere but cannot be
+// found; or "another file was put in its place while the project was open". Empty too when fd cannot be
+// looked at.
 std::string DescribeFileNotAtPath(int fd, const std::string& path);
+
+// What changes whenever a file is written: its size and the times of its last change, with its identity.
+struct FileStamp
+{
+    unsigned long long device = 0, inode = 0;
+    long long size = 0;
+    long long modifiedSeconds = 0, modifiedNanoseconds = 0;
+    long long changedSeconds = 0, changedNanoseconds = 0;
+    bool operator==(const FileStamp&) const = default;
+};
+
+// The stamp of the open file fd. False when it cannot be looked at.
+bool GetFileStamp(int fd, FileStamp& stamp);
 
 // Cuts (or extends with zero bytes) the open file to length bytes. False when the system refuses.
 bool TruncateOpenFile(int fd, long length);

@@ -32,6 +32,13 @@ CModelDatabase::~CModelDatabase()
 
 bool CModelDatabase::CreateNewFile(const std::string& name, const std::string& path, std::string& error)
 {
+    // Never a project this program or another copy of it has open: that copy would go on writing into a
+    // file cut to its header.
+    if (std::string refusal = CheckNotOpenProject(path); !refusal.empty())
+    {
+        error = std::move(refusal);
+        return false;
+    }
     Toolbox::CFile file;
     if (!file.Open(path, kAccessWrite))
     {
@@ -77,6 +84,8 @@ bool CModelDatabase::Open(const std::string& path, int access, std::string& mess
     if (!opened)
         opened = Toolbox::CFile::Open(path, kAccessRead);
     m_reopening = false;
+    // Before anything is read: a write by another copy while the items are read shows as a change.
+    StampOpenFile();
     if (!opened || !IsOpen())
     {
         message = "The project file " + path + " could not be opened.";
@@ -94,7 +103,8 @@ bool CModelDatabase::Open(const std::string& path, int access, std::string& mess
     if (m_openElsewhere)
         message = "The project " + path +
                   " is open in another window of Tessorel. It is opened here read-only: changes will not be "
-                  "saved." + (message.empty() ? std::string() : "\r\n\r\n" + message);
+                  "saved." +
+                  (message.empty() ? std::string() : "\r\n\r\n" + message);
     SetOpenProjectFile(this, path);
     return true;
 }

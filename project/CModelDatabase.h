@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/OpenFileCalls.h"
 #include "toolbox/CFile.h"
 
 #include <memory>
@@ -78,8 +79,9 @@ public:
     // ---- Lifecycle --------------------------------------------------------------------------------------
 
     // Creates (or truncates) the file at path and writes an empty project: the header with the first 99
-    // characters of name and item count 0 (112 bytes). Out: error - why it failed. Returns false when the
-    // file cannot be created or written.
+    // characters of name and item count 0 (112 bytes). Refuses, writing nothing, a path that is a project
+    // this program or another copy of it has open (CheckNotOpenProject's words).
+    // Out: error - why it failed. Returns false when refused or the file cannot be created or written.
     static bool CreateNewFile(const std::string& name, const std::string& path, std::string& error);
     static bool CreateNewFile(const std::string& name, const std::string& path);
 
@@ -101,12 +103,13 @@ public:
     // Frees the item list, resets the highest id and closes the stream. Writes nothing.
     bool Close() override;
 
-    // Writes the project as it was read into a new file at path (Save As), byte for byte: every item
-    // read - of a damaged file the items before the damage, the item count set to them - without an
-    // unfinished end. The copy goes to a temporary file beside path that replaces path only when
-    // complete. Works read-only; a writable project calls UpdateFile first. Writes nothing into this
-    // project. Out: error - why it failed. Returns false when closed, when path is a project file the
-    // program has open (this one included), or reading or writing failed.
+    // Writes the project into a new file at path (Save As), byte for byte: every item read - of a damaged
+    // file the items before the damage, the item count set to them - without an unfinished end, with the
+    // file header and every item header as this project holds them (also those whose write-back failed). The
+    // copy goes to a temporary file beside path that replaces path only when complete. Works read-only; a
+    // writable project calls UpdateFile first. Writes nothing into this project. Out: error - why it failed.
+    // Returns false when closed, when path is a project file the program has open (this one included), or
+    // reading or writing failed.
     bool SaveCopyAs(const std::string& path, std::string& error);
 
     // The stream's writes, which keep what they overwrite while an operation can still be undone
@@ -128,6 +131,14 @@ public:
     bool IsFileInPlace(std::string& why) const;
     // Whether the last Open fell back to read-only because another open database holds the file's lock.
     bool IsOpenElsewhere() const { return m_openElsewhere; }
+
+    // Whether the file of a read-only project was written since this database read it (by the copy of the
+    // program that has it open for update): its size or change times are not those it had when opened.
+    // The item list read then no longer tells where anything is: GetFileData refuses to read, and the
+    // project must be opened again. False while open for update (only this database writes then) or
+    // closed. Out: why - when changed, one sentence that says so and names the path.
+    bool HasChangedSinceRead(std::string& why) const;
+    bool HasChangedSinceRead() const;
 
     bool IsReadOnly() const { return GetAccess() == kAccessRead; }
     bool IsOpenForUpdate() const { return GetAccess() == kAccessReadWrite; }
@@ -194,18 +205,18 @@ public:
     // ---- Payloads ---------------------------------------------------------------------------------------
 
     // Uncompresses the stored file of a model, document or tree item into target (its content replaced,
-    // rewound). Works read-only. Returns false for id 0, unknown ids, other types, or a payload that is
-    // damaged (it never passes beyond the item's room); target is then unchanged.
+    // rewound). Works read-only. Returns false for id 0, unknown ids, other types, a payload that is
+    // damaged (it never passes beyond the item's room), or a read-only file that was written before or
+    // while the payload was read (HasChangedSinceRead; GetLastError says so); target is then unchanged.
     bool GetFileData(int id, Toolbox::CMemoryFile& target);
 
     // Stores the bytes of source before its position, compressed, as the payload of a model, document or
     // tree item: in other room of the item's reserved size when it fits (a hole, else the end of the
-    // file), else in new room of twice its length; in place only while the room holds no data yet. The new copy is complete on disk before the header
-    // that reaches it is written, and the old room becomes a hole only after that, so a store cut short
-    // at any write leaves the old payload or the new one, never a torn one. Ends with the header
-    // write-back.
-    // Returns false when read-only (nothing is written), for unknown ids and other types, when
-    // compressing or a write fails (GetLastError says which).
+    // file), else in new room of twice its length; in place only while the room holds no data yet. The new
+    // copy is complete on disk before the header that reaches it is written, and the old room becomes a hole
+    // only after that, so a store cut short at any write leaves the old payload or the new one, never a torn
+    // one. Ends with the header write-back. Returns false when read-only (nothing is written), for unknown
+    // ids and other types, when compressing or a write fails (GetLastError says which).
     bool SetFileData(int id, Toolbox::CMemoryFile& source);
 
     // ---- Items ------------------------------------------------------------------------------------------
@@ -415,10 +426,13 @@ private:
     // recorded file length. False when they cannot be read (the write must not happen then).
     bool KeepForUndo(unsigned length);
     std::unique_ptr<CDataItem> CopyRecord(const CDataItem& item) const;
-    // False (and the reason kept for WriteFailureReason) when the file open is no longer the file at its path.
+    // False (and the reason kept for WriteFailureReason) when the file open is no longer the file at its
+    // path.
     bool CheckFileInPlace();
     // Takes the lock of a file just opened for update; when another holds it, reopens the file read-only.
     void LockOrReopenReadOnly(const std::string& path);
+    // Keeps the stamp of the file just opened (HasChangedSinceRead compares with it).
+    void StampOpenFile();
     // Why the last failed write failed, from the system's error ("there is not enough space on the
     // disk", ...); empty when the system gave no reason.
     std::string WriteFailureReason() const;
@@ -464,6 +478,9 @@ private:
     // Why the last write was refused because the file is no longer at its path; empty when it is.
     std::string m_notInPlace;
     bool m_openElsewhere = false;
+    // The open file's size and change times when it was opened, before anything was read.
+    Platform::FileStamp m_readStamp;
+    bool m_stamped = false;
     std::unique_ptr<CUndoLog> m_undo;
 };
 

@@ -1,4 +1,4 @@
-// Save As: the project file as it was read, copied into a new file.
+// Save As: the project file copied into a new file, with the item headers as the project holds them.
 
 #include "project/CModelDatabase.h"
 
@@ -45,7 +45,8 @@ bool CModelDatabase::SaveCopyAs(const std::string& path, std::string& error)
         std::vector<unsigned char> chunk(1 << 20);
         for (long offset = kFileHeaderSize; offset < m_end;)
         {
-            const auto n = static_cast<unsigned>(std::min<long>(m_end - offset, static_cast<long>(chunk.size())));
+            const auto n =
+                static_cast<unsigned>(std::min<long>(m_end - offset, static_cast<long>(chunk.size())));
             if (!Seek(offset, kSeekSet) || !ReadUCharArray(chunk.data(), n))
             {
                 copyError = "The project file " + GetPath() + " could not be read.";
@@ -57,6 +58,19 @@ bool CModelDatabase::SaveCopyAs(const std::string& path, std::string& error)
                 return false;
             }
             offset += n;
+        }
+        // The item headers as this project holds them: a rename, a move or a delete whose write-back
+        // failed (above all when the file was deleted while open) is kept in the copy.
+        for (const auto& item : m_items)
+        {
+            Toolbox::CMemoryFile image;
+            if (!item->MakeHeaderImage(image, IsLittleEndian()) ||
+                std::fseek(file, item->GetHeaderOffset(), SEEK_SET) != 0 ||
+                std::fwrite(image.GetBuffer(), kItemHeaderSize, 1, file) != 1)
+            {
+                copyError = "Writing " + path + " failed: " + std::strerror(errno) + ".";
+                return false;
+            }
         }
         return true;
     };

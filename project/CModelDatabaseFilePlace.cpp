@@ -1,5 +1,5 @@
-// The project file's lock against a second writer, and the check that the file open is still the one at
-// its path.
+// The project file's lock against a second writer, the check that the file open is still the one at its
+// path, and the check that a read-only project's file was not written since it was read.
 
 #include "project/CModelDatabase.h"
 
@@ -35,4 +35,28 @@ void CModelDatabase::LockOrReopenReadOnly(const std::string& path)
     m_openElsewhere = true;
     Toolbox::CFile::Close();
     Toolbox::CFile::Open(path, kAccessRead);
+}
+
+void CModelDatabase::StampOpenFile()
+{
+    m_stamped = m_file != nullptr && Platform::GetFileStamp(fileno(m_file), m_readStamp);
+}
+
+bool CModelDatabase::HasChangedSinceRead(std::string& why) const
+{
+    if (m_file == nullptr || !IsReadOnly() || !m_stamped)
+        return false;
+    Platform::FileStamp now;
+    if (!Platform::GetFileStamp(fileno(m_file), now) || now == m_readStamp)
+        return false;
+    why = "The project " + GetPath() +
+          " was changed in another window of Tessorel after it was read here: its items must be read again "
+          "before any of them can be shown.";
+    return true;
+}
+
+bool CModelDatabase::HasChangedSinceRead() const
+{
+    std::string ignored;
+    return HasChangedSinceRead(ignored);
 }

@@ -31,19 +31,24 @@ const std::string& CModelDatabase::CDataItem::GetFileName() const
     return kEmpty;
 }
 
-bool CModelDatabase::CDataItem::WriteHeader(CModelDatabase& database)
+bool CModelDatabase::CDataItem::MakeHeaderImage(Toolbox::CMemoryFile& image, bool littleEndian) const
 {
-    // The header goes to the file in one transfer, so that a failed write never leaves half a header.
-    Toolbox::CMemoryFile image;
-    image.SetLittleEndian(database.IsLittleEndian());
+    image.SetLittleEndian(littleEndian);
     std::array<char, kNameFieldSize> field{};
     const std::string kept = FitName(m_name);
     std::memcpy(field.data(), kept.data(), kept.size());
     const unsigned type = static_cast<unsigned>(m_type);
     const int size = static_cast<int>(m_reservedSize);
-    const bool ok = image.WriteInt(&m_id) && image.WriteUInt(&type) &&
-                    image.WriteCharArray(field.data(), kNameFieldSize) && image.WriteInt(&m_parent) &&
-                    image.WriteInt(&size) &&
+    return image.WriteInt(&m_id) && image.WriteUInt(&type) &&
+           image.WriteCharArray(field.data(), kNameFieldSize) && image.WriteInt(&m_parent) &&
+           image.WriteInt(&size);
+}
+
+bool CModelDatabase::CDataItem::WriteHeader(CModelDatabase& database)
+{
+    // The header goes to the file in one transfer, so that a failed write never leaves half a header.
+    Toolbox::CMemoryFile image;
+    const bool ok = MakeHeaderImage(image, database.IsLittleEndian()) &&
                     database.WriteUCharArray(image.GetBuffer(), static_cast<unsigned>(kItemHeaderSize));
     if (ok)
         m_dirty = false;

@@ -36,6 +36,8 @@ public:
     // Writes id, type, the name field (first 99 characters, zero-filled to 100), parent and reserved size
     // at the database's current position. Clears the dirty flag only when every write succeeded.
     bool WriteHeader(CModelDatabase& database);
+    // The 116 bytes that WriteHeader writes, in the given byte order, appended to image.
+    bool MakeHeaderImage(Toolbox::CMemoryFile& image, bool littleEndian) const;
     // The part of name that the 100-byte name field holds: at most 99 bytes, cut at a UTF-8 character
     // boundary.
     static std::string FitName(const std::string& name);

@@ -21,7 +21,8 @@ bool HoldsNoData(Toolbox::CGenericFile& stream, const CModelDatabase::CDataItem&
 {
     unsigned nameLength = 0;
     int compressedLength = -1;
-    return item.GetReservedSize() >= 12 && stream.Seek(item.GetPayloadOffset(), Toolbox::CGenericFile::kSeekSet) &&
+    return item.GetReservedSize() >= 12 &&
+           stream.Seek(item.GetPayloadOffset(), Toolbox::CGenericFile::kSeekSet) &&
            stream.ReadUInt(&nameLength) && nameLength <= item.GetReservedSize() - 12 &&
            stream.Seek(static_cast<long>(nameLength), Toolbox::CGenericFile::kSeekCur) &&
            stream.ReadInt(&compressedLength) && compressedLength == 0;
@@ -45,6 +46,10 @@ bool CModelDatabase::GetFileDataUnlocked(int id, Toolbox::CMemoryFile& target)
     if (item.GetId() == 0 || !IsFileType(item.GetType()))
         return false;
     auto& file = static_cast<CFileData&>(item);
+    // A read-only file that another copy wrote since it was read holds other items at the offsets read:
+    // nothing is read from it, and what was read while it was written is dropped.
+    if (HasChangedSinceRead(m_lastError))
+        return false;
     const long position = Tell();
     bool ok = Seek(file.GetPayloadOffset(), kSeekSet) && file.ReadData(*this, false);
     Toolbox::CMemoryFile data;
@@ -52,6 +57,8 @@ bool CModelDatabase::GetFileDataUnlocked(int id, Toolbox::CMemoryFile& target)
     const unsigned length = ok ? static_cast<unsigned>(file.GetBuffer().GetRawSize()) : 0;
     file.FreeBuffer();
     Seek(position, kSeekSet);
+    if (HasChangedSinceRead(m_lastError))
+        return false;
     if (!ok)
     {
         m_lastError = "The stored data of " + file.GetName() + " is damaged.";

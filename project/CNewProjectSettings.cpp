@@ -5,6 +5,7 @@
 
 #include "platform/Reporter.h"
 #include "toolbox/EqualNoCase.h"
+#include "toolbox/OpenProjectFiles.h"
 
 #include <filesystem>
 
@@ -32,9 +33,15 @@ bool CNewProjectSettings::Validate()
     std::error_code ignored;
     if (!std::filesystem::exists(path, ignored))
         return true;
+    // An open project is not offered for overwriting: the create call would refuse it anyway.
+    if (const std::string refusal = CheckNotOpenProject(path); !refusal.empty())
+    {
+        Platform::ShowMessage(refusal, {}, Platform::MessageButtons::Ok, Platform::MessageIcon::Error);
+        return false;
+    }
     const Platform::MessageAnswer answer =
         Platform::ShowMessage("Overwrite existing file?\r\n\r\n" + path, "File Exists",
-                              Platform::MessageButtons::YesNo, Platform::MessageIcon::Error);
+                              Platform::MessageButtons::YesNo, Platform::MessageIcon::Question);
     return answer == Platform::MessageAnswer::Yes;
 }
 

@@ -16,8 +16,9 @@ public:
 
     // The OK step: a folder that is not empty gets a trailing '/' and its folders are created; the name
     // gets ".tess" unless it ends in it (ignoring case). When a file exists at the resulting path, asks
-    // "Overwrite existing file?" (caption "File Exists", Yes and No, stop icon) through the platform
-    // reporter. Returns false (the dialog stays open) when the answer is No.
+    // "Overwrite existing file?" (caption "File Exists", Yes and No, question icon) through the platform
+    // reporter; a project open in this program or another copy of it is refused instead, with
+    // CheckNotOpenProject's words. Returns false (the dialog stays open) when refused or the answer is No.
     bool Validate();
 
     // Folder followed by name.

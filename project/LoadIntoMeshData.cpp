@@ -28,6 +28,8 @@ bool ReadPly(CModelDatabase& database, int itemId, CMesh& mesh, std::string& err
     if (!database.GetFileData(itemId, payload))
     {
         error = "The model's data could not be read from the project.";
+        if (std::string changed; database.HasChangedSinceRead(changed))
+            error += "\r\n\r\n" + changed;
         return false;
     }
     return CPlyFile::ReadMesh(payload, mesh, false, CProgressManager(), error);

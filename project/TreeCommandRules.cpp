@@ -29,9 +29,11 @@ int CountModels(const CState& state)
     return models;
 }
 
+// The commands that change the project. A read-only project leaves them enabled: each answers with why
+// nothing can be stored, rather than doing nothing without a word.
 bool CanChange(const CState& state)
 {
-    return !state.IsBlocked() && !state.readOnly;
+    return !state.IsBlocked();
 }
 } // namespace
 

@@ -28,29 +28,47 @@ class ObjDecoder
 public:
     ObjDecoder(const char* text, std::size_t size, const std::string& name, CMeshFileData& data,
                std::string& error)
-        : m_scanner(text, size), m_name(name), m_data(data), m_error(error)
+        : m_scanner(text, size), m_name(name), m_data(data), m_error(error),
+          m_endsInsideALine(size > 0 && text[size - 1] != '\n' && text[size - 1] != '\r')
     {
     }
 
     bool Decode()
     {
+        // A file that ends inside a face line of fewer than three vertices was cut in the middle of that
+        // line (a whole line of two vertices, as some programs write, is only left out).
+        std::size_t cutReferences = 0;
+        std::size_t cutLine = 0;
         while (m_scanner.NextLine())
         {
             const std::vector<std::string_view>& tokens = m_scanner.GetTokens();
             if (tokens.empty())
                 continue;
+            cutLine = 0;
             if (tokens[0] == "v" && !DecodeVertex(tokens))
                 return false;
+            const std::size_t dropped = m_data.droppedFaces;
             if (tokens[0] == "f" && !DecodeFace(tokens))
                 return false;
+            if (m_data.droppedFaces > dropped)
+            {
+                cutLine = m_scanner.GetLineNumber();
+                cutReferences = tokens.size() - 1;
+            }
         }
-        return true;
+        if (cutLine == 0 || !m_endsInsideALine)
+            return true;
+        return FailAt(cutLine, "the file ends in a face of only " + std::to_string(cutReferences) +
+                                   (cutReferences == 1 ? " vertex reference" : " vertex references") +
+                                   ": it was cut off in the middle of a face line");
     }
 
 private:
-    bool Fail(const std::string& what)
+    bool Fail(const std::string& what) { return FailAt(m_scanner.GetLineNumber(), what); }
+
+    bool FailAt(std::size_t line, const std::string& what)
     {
-        m_error = m_name + ": line " + std::to_string(m_scanner.GetLineNumber()) + ": " + what;
+        m_error = m_name + ": line " + std::to_string(line) + ": " + what;
         return false;
     }
 
@@ -71,6 +89,8 @@ private:
     CMeshFileData& m_data;
     std::string& m_error;
     std::vector<int> m_face;
+    // The text's last line has no line end.
+    bool m_endsInsideALine;
 };
 
 bool ObjDecoder::DecodeVertex(const std::vector<std::string_view>& tokens)

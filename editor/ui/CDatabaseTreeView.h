@@ -97,8 +97,12 @@ public:
     void UngroupSelectedItem();
     void RenameSelectedItem();
     void OpenSelectedItem();
-    // Starts a load of the single selected model or point set into pane A or B on a worker.
+    // Starts a load of the single selected model or point set into pane A or B on a worker. A read-only
+    // project that another window changed since it was read loads nothing: OfferToReadAgain.
     void LoadIntoPane(bool isA);
+    // Says that the read-only project was changed in another window (changed: why) and asks whether to
+    // read it again; Yes empties panes A and B, opens the project again and rebuilds the tree.
+    void OfferToReadAgain(const std::string& changed);
     // Imports the files on a worker into the project, at the single selected item (else the top level).
     void ImportFiles(const std::vector<std::string>& paths);
     // Asks for the resolution (CSpeciesAverageDialog) and averages the selected models on a worker.
@@ -148,6 +152,9 @@ public:
     int GetNeededWidth() const;
 
 private:
+    // On a read-only project: says once, in a box, that edit (e.g. "The item cannot be renamed") cannot be
+    // stored and why, and answers true (the command then stops). False on a project that can be written.
+    bool RefuseIfReadOnly(const std::string& edit) const;
     // What the user made of the tree, by project item id, kept across a rebuild.
     struct CGroupState
     {

@@ -14,6 +14,7 @@
 #include "project/DeleteItemsQuestion.h"
 #include "project/CModelDatabase.h"
 #include "project/CModelDatabaseItems.h"
+#include "project/DescribeReadOnlyRefusal.h"
 #include "project/FirstFreeName.h"
 #include "project/MeshColorSets.h"
 #include "toolbox/CMemoryFile.h"
@@ -193,8 +194,20 @@ wxMenu* CDatabaseTreeView::CreateContextMenu() const
     return menu;
 }
 
+bool CDatabaseTreeView::RefuseIfReadOnly(const std::string& edit) const
+{
+    CRegistrationDocument* document = GetProjectDocument();
+    if (document == nullptr || !document->IsReadOnly())
+        return false;
+    Platform::ShowMessage(DescribeReadOnlyRefusal(document->GetDatabase(), edit), {},
+                          Platform::MessageButtons::Ok, Platform::MessageIcon::Warning);
+    return true;
+}
+
 void CDatabaseTreeView::DeleteSelectedItems()
 {
+    if (RefuseIfReadOnly("The items cannot be deleted"))
+        return;
     const std::vector<wxTreeItemId> selected = GetSelectedItems();
     CModelDatabase* database = GetDatabase();
     if (selected.empty() || database == nullptr)
@@ -229,6 +242,8 @@ void CDatabaseTreeView::DeleteSelectedItems()
 
 void CDatabaseTreeView::GroupSelectedItems()
 {
+    if (RefuseIfReadOnly("The items cannot be grouped"))
+        return;
     CModelDatabase* database = GetDatabase();
     std::vector<int> ids;
     for (const wxTreeItemId& item : GetSelectedItems())
@@ -248,6 +263,8 @@ void CDatabaseTreeView::GroupSelectedItems()
 
 void CDatabaseTreeView::UngroupSelectedItem()
 {
+    if (RefuseIfReadOnly("The group cannot be ungrouped"))
+        return;
     const std::vector<wxTreeItemId> selected = GetSelectedItems();
     if (CModelDatabase* database = GetDatabase(); database != nullptr && !selected.empty())
         database->Ungroup(GetItemIdOf(selected.front()));
@@ -256,6 +273,8 @@ void CDatabaseTreeView::UngroupSelectedItem()
 
 void CDatabaseTreeView::RenameSelectedItem()
 {
+    if (RefuseIfReadOnly("The item cannot be renamed"))
+        return;
     const std::vector<wxTreeItemId> selected = GetSelectedItems();
     CModelDatabase* database = GetDatabase();
     if (selected.empty() || database == nullptr)
@@ -349,6 +368,8 @@ void CDatabaseTreeView::OpenSelectedItem()
 
 void CDatabaseTreeView::ImportMeshAsModel(const CMesh& mesh, const CLandmarkData& landmarks)
 {
+    if (RefuseIfReadOnly("Nothing can be imported"))
+        return;
     CModelDatabase* database = GetDatabase();
     if (database == nullptr)
         return;

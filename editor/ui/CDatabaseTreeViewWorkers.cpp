@@ -110,12 +110,35 @@ void CDatabaseTreeView::SetUpQuestions(CImportQuestions& questions)
     { Platform::ShowMessage(text, {}, Platform::MessageButtons::Ok, Platform::MessageIcon::Error); };
 }
 
+void CDatabaseTreeView::OfferToReadAgain(const std::string& changed)
+{
+    CRegistrationDocument* document = GetProjectDocument();
+    if (document == nullptr || m_ownerView == nullptr)
+        return;
+    const std::string question = changed +
+                                 "\r\n\r\nRead the project again now? The tree then shows the project as it "
+                                 "is now, and panes A and B are emptied.";
+    if (Platform::ShowMessage(question, {}, Platform::MessageButtons::YesNo,
+                              Platform::MessageIcon::Question) != Platform::MessageAnswer::Yes)
+        return;
+    document->ReadAgain();
+    for (const bool isA : {true, false})
+        m_ownerView->OnMeshLoaded(isA);
+}
+
 void CDatabaseTreeView::LoadIntoPane(bool isA)
 {
     CRegistrationDocument* document = GetProjectDocument();
     const std::vector<wxTreeItemId> selected = GetSelectedItems();
     if (document == nullptr || m_ownerView == nullptr || selected.size() != 1)
         return;
+    // A read-only project that another window changed holds other items where this one read them: it is
+    // read again first (the user picks the item anew from the tree as it is now), or nothing is loaded.
+    if (std::string changed; document->GetDatabase().HasChangedSinceRead(changed))
+    {
+        OfferToReadAgain(changed);
+        return;
+    }
     const int id = GetItemIdOf(selected.front());
     CMeshDataRegistrationWindow* pane = isA ? m_ownerView->GetPaneA() : m_ownerView->GetPaneB();
     if (pane == nullptr)
@@ -196,7 +219,8 @@ void CDatabaseTreeView::LoadIntoPane(bool isA)
 
 void CDatabaseTreeView::OnImportCommand(wxCommandEvent& event)
 {
-    if (!TreeCommandRules::IsEnabled(event.GetId(), GetCommandState()))
+    if (!TreeCommandRules::IsEnabled(event.GetId(), GetCommandState()) ||
+        RefuseIfReadOnly("Nothing can be imported"))
         return;
     wxFileDialog dialog(nullptr, "Open", wxString::FromUTF8(Platform::GetFileDialogFolder()), wxEmptyString,
                         kImportFilter, wxFD_OPEN | wxFD_MULTIPLE | wxFD_FILE_MUST_EXIST);
@@ -215,7 +239,8 @@ void CDatabaseTreeView::OnImportCommand(wxCommandEvent& event)
 void CDatabaseTreeView::ImportFiles(const std::vector<std::string>& paths)
 {
     CRegistrationDocument* document = GetProjectDocument();
-    if (document == nullptr || m_ownerView == nullptr || paths.empty())
+    if (document == nullptr || m_ownerView == nullptr || paths.empty() ||
+        RefuseIfReadOnly("Nothing can be imported"))
         return;
     // The panes' unsaved edits reach the project first; when they cannot, nothing is imported.
     if (!m_ownerView->OnStoreLandmarks("The import"))

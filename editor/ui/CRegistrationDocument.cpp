@@ -53,13 +53,36 @@ bool CRegistrationDocument::SaveProjectAs(const std::string& path)
                               Platform::MessageButtons::Ok, Platform::MessageIcon::Error);
         return false;
     }
-    const std::string oldPath = m_database.GetPath();
+    // The copy is opened once on its own before the project lets go of its file: a copy that cannot be
+    // opened leaves the project open as it was (its file may be gone, and could not be opened again).
     std::string message;
+    {
+        CModelDatabase probe;
+        if (!probe.Open(path, Toolbox::CGenericFile::kAccessRead, message))
+        {
+            Platform::ShowMessage("The project was copied to " + path +
+                                      ", but the copy could not be opened: " + message +
+                                      "\r\n\r\nThe project stays open as it was.",
+                                  {}, Platform::MessageButtons::Ok, Platform::MessageIcon::Error);
+            return false;
+        }
+    }
+    const std::string oldPath = m_database.GetPath();
     if (!m_database.Open(path, Toolbox::CGenericFile::kAccessReadWrite, message))
     {
-        std::string ignored;
-        m_database.Open(oldPath, Toolbox::CGenericFile::kAccessReadWrite, ignored);
-        Platform::ShowMessage(message, {}, Platform::MessageButtons::Ok, Platform::MessageIcon::Error);
+        std::string reopened;
+        const bool kept = m_database.Open(oldPath, Toolbox::CGenericFile::kAccessReadWrite, reopened);
+        if (!kept)
+        {
+            // Nothing is open any more: the panes let go of their specimens and the tree empties.
+            m_meshDataA.Clear();
+            m_meshDataB.Clear();
+            CProjectHint hint(CProjectHint::kProjectChanged);
+            UpdateAllViews(nullptr, &hint);
+        }
+        Platform::ShowMessage(message + (kept ? "\r\n\r\nThe project stays open as it was."
+                                              : "\r\n\r\nThe project could not be opened again: " + reopened),
+                              {}, Platform::MessageButtons::Ok, Platform::MessageIcon::Error);
         return false;
     }
     if (!message.empty())
@@ -71,6 +94,32 @@ bool CRegistrationDocument::SaveProjectAs(const std::string& path)
     CProjectHint hint(CProjectHint::kProjectChanged);
     UpdateAllViews(nullptr, &hint);
     return true;
+}
+
+wxString CRegistrationDocument::GetUserReadableName() const
+{
+    const wxString name = CQuorlCommonDocument::GetUserReadableName();
+    return m_database.IsReadOnly() ? name + " (read-only)" : name;
+}
+
+bool CRegistrationDocument::ReadAgain()
+{
+    m_meshDataA.Clear();
+    m_meshDataB.Clear();
+    const std::string path = m_database.GetPath();
+    std::string message;
+    const bool opened = m_database.Open(path, Toolbox::CGenericFile::kAccessReadWrite, message);
+    // Still held by the other window: its read-only message was given when the project was opened.
+    if (!opened || (!message.empty() && !m_database.IsOpenElsewhere()))
+        Platform::ShowMessage(message.empty() ? "The project " + path + " could not be opened again."
+                                              : message,
+                              {}, Platform::MessageButtons::Ok,
+                              opened ? Platform::MessageIcon::Warning : Platform::MessageIcon::Error);
+    CProjectHint hint(CProjectHint::kProjectChanged);
+    UpdateAllViews(nullptr, &hint);
+    // The title follows the access the project has now.
+    SetFilename(GetFilename(), true);
+    return opened;
 }
 
 bool CRegistrationDocument::DoSaveDocument(const wxString& /*path*/)
@@ -88,6 +137,9 @@ bool CRegistrationDocument::Close()
         if (view != nullptr && !view->ApproveClose())
             return false;
         m_closeApproved = true;
+        // The approval holds for this close only: when a later question of the same close keeps the
+        // project open, the next close asks again.
+        CallAfter([this] { m_closeApproved = false; });
     }
     if (CQuorlCommonDocument::Close())
         return true;

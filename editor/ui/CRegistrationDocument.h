@@ -36,6 +36,13 @@ public:
     // Returns whether the project now is the copy.
     bool SaveProjectAs(const std::string& path);
 
+    // The file's name, marked " (read-only)" while the project cannot be written (the title bars show it).
+    wxString GetUserReadableName() const override;
+    // A read-only project that another window changed since it was read: the panes let go of their
+    // specimens (read from the old item list), the project is opened again and the views follow.
+    // A failure is reported. Returns whether the project is open again.
+    bool ReadAgain();
+
     CModelDatabase& GetDatabase() { return m_database; }
     CMeshBlend::CMeshData& GetMeshDataA() { return m_meshDataA; }
     CMeshBlend::CMeshData& GetMeshDataB() { return m_meshDataB; }

@@ -121,6 +121,7 @@ void CRegistrationView::CreatePanes(wxWindow* client)
     m_paneCAlive = m_paneC;
     client->Bind(EVT_PANE_LANDMARKS_CHANGED, [this](wxCommandEvent&) { OnLandmarksChanged(); });
     client->Bind(EVT_PANE_SEARCH_PENDING, [this](wxCommandEvent&) { ShowSearchWait(); });
+    client->Bind(EVT_PANE_READ_ONLY_EDIT, [this](wxCommandEvent&) { OnReadOnlyEdit(); });
     client->Bind(EVT_PANE_STATUS_TEXT,
                  [this](wxCommandEvent& event) { ShowStatusText(event.GetString().utf8_string()); });
     client->Bind(EVT_PANE_SET_EDIT_MODE, [this](wxCommandEvent& event) { OnSetEditMode(event.GetInt()); });
@@ -362,7 +363,8 @@ void CRegistrationView::ShowMorphAtSlider()
 bool CRegistrationView::IsMorphRequested() const
 {
     return m_morphRequested || (m_paneA != nullptr && m_paneA->IsSearchPending()) ||
-           (m_paneB != nullptr && m_paneB->IsSearchPending()) || (m_paneC != nullptr && m_paneC->IsMorphRunning());
+           (m_paneB != nullptr && m_paneB->IsSearchPending()) ||
+           (m_paneC != nullptr && m_paneC->IsMorphRunning());
 }
 
 void CRegistrationView::ComputeMorph(int position, bool quiet, bool catchUp, bool background)

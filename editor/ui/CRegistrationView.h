@@ -126,6 +126,9 @@ public:
     // Reports that pane A or B ("A", "B") could not write its landmarks, with the database's reason (and
     // the offer of Save As when the project file is gone).
     void ReportWriteFailure(const char* pane);
+    // A Shift+click asked a pane of a read-only project for a landmark edit: the status line says why it
+    // cannot be stored, and the first time in this window a box says it too.
+    void OnReadOnlyEdit();
     // Before the project closes (its window, File Close, or leaving the program): both panes' landmarks and
     // the file's headers are written. When something could not be, the user is told which panes and why
     // and chooses to keep the project open (the default) or close it and discard those edits; when the
@@ -363,6 +366,8 @@ private:
     wxWeakRef<wxWindow> m_editPrimitivesDialog;
     bool m_busy = false;
     bool m_closing = false;
+    // Set once a box told that the read-only project's landmarks cannot be edited.
+    bool m_readOnlyEditTold = false;
     // The strip's text while a pane waits for its search (empty when none waits).
     std::string m_searchWaitText;
     // The strip's texts about the meshes of panes A and B that do not draw whole (empty when none).

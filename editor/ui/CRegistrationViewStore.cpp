@@ -8,6 +8,7 @@
 #include "editor/ui/panes/CMeshDataRegistrationWindow.h"
 #include "platform/Reporter.h"
 #include "platform/wx/FileDialogFolder.h"
+#include "project/DescribeReadOnlyRefusal.h"
 
 #include <wx/filedlg.h>
 #include <wx/filename.h>
@@ -80,6 +81,23 @@ void CRegistrationView::ReportWriteFailure(const char* pane)
         return;
     }
     ShowError(report.Describe());
+}
+
+void CRegistrationView::OnReadOnlyEdit()
+{
+    CRegistrationDocument* document = GetRegistrationDocument();
+    if (document == nullptr || !document->IsReadOnly())
+        return;
+    const std::string text =
+        DescribeReadOnlyRefusal(document->GetDatabase(), "The landmarks cannot be placed or changed");
+    ShowStatusText(text);
+    if (m_readOnlyEditTold)
+        return;
+    m_readOnlyEditTold = true;
+    // After the click's own handling: the pane lets go of the mouse before the box takes it.
+    CallAfter(
+        [text]
+        { Platform::ShowMessage(text, {}, Platform::MessageButtons::Ok, Platform::MessageIcon::Warning); });
 }
 
 bool CRegistrationView::ApproveClose()

@@ -66,6 +66,16 @@ public:
         return ReadLine();
     }
 
+    // Sends one command line ("import <file>", "delete <name>", "rename <old> <new>"); the helper's answer
+    // ("done", "failed ...").
+    std::string Command(const std::string& line)
+    {
+        if (m_input == nullptr)
+            return "no helper";
+        std::fprintf(m_input, "%s\n", line.c_str());
+        std::fflush(m_input);
+        return ReadLine();
+    }
     // Ends the helper's input: it closes the project and ends; waits for it. Answers its exit status.
     int End()
     {

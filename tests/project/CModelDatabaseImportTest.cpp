@@ -16,6 +16,7 @@
 #include "toolbox/CObjFile.h"
 #include "toolbox/CPlyFile.h"
 #include "toolbox/CSimplePointSet.h"
+#include "toolbox/CStlFile.h"
 
 using namespace ProjectTest;
 
@@ -105,8 +106,8 @@ CSimplePointSet Points(std::initializer_list<std::array<float, 3>> coordinates)
 std::size_t CountItems(const CModelDatabase& database)
 {
     return static_cast<std::size_t>(std::count_if(database.GetItems().begin(), database.GetItems().end(),
-                                                   [](const auto& item)
-                                                   { return item->GetType() != CModelDatabase::kTypeHole; }));
+                                                  [](const auto& item)
+                                                  { return item->GetType() != CModelDatabase::kTypeHole; }));
 }
 
 // The single points' positions in order; a missing landmark reads as (-1, -1, -1).
@@ -252,6 +253,46 @@ TEST_F(CModelDatabaseImportTest, ObjFilesWithVerticesButNoFacesAreRefused)
     EXPECT_TRUE(Import(Write("bunny.obj", obj), 0, questions, id)) << "the whole file is a specimen";
 }
 
+// A scan cut in the middle of a face line is refused with the reader's message, like one cut after its
+// vertices: the last face left with fewer than three references, or a reference cut to no number. Cut at
+// a line's end it is a whole, shorter mesh.
+TEST_F(CModelDatabaseImportTest, ObjFilesCutInAFaceLineAreRefused)
+{
+    CMesh wuson;
+    std::string error;
+    ASSERT_TRUE(CStlFile().Load(TESSOREL_TEST_DATA_DIR "/wuson.stl", wuson, CProgressManager(), error))
+        << error;
+    Toolbox::CMemoryFile objBytes;
+    ASSERT_TRUE(CObjFile::Write(objBytes, wuson, false, CProgressManager(), error)) << error;
+    const std::string obj(reinterpret_cast<const char*>(objBytes.GetBuffer()), objBytes.Tell());
+    // A face line in the middle of the faces, and where its references begin.
+    const std::size_t firstFace = obj.find("\nf ");
+    ASSERT_NE(std::string::npos, firstFace);
+    const std::size_t line = obj.find("\nf ", firstFace + (obj.size() - firstFace) / 2) + 1;
+    const std::size_t second = obj.find(' ', line + 2) + 1;
+    const std::size_t third = obj.find(' ', second) + 1;
+    struct Case
+    {
+        const char* file;
+        std::string text;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"two.obj", obj.substr(0, third), "the file ends in a face of only 2 vertex references"},
+        {"twoblank.obj", obj.substr(0, third - 1), "the file ends in a face of only 2 vertex references"},
+        {"twocut.obj", obj.substr(0, second + 1), "the file ends in a face of only 2 vertex references"},
+        {"one.obj", obj.substr(0, second), "the file ends in a face of only 1 vertex reference"},
+        {"bare.obj", obj.substr(0, line + 1), "the file ends in a face of only 0 vertex references"},
+        {"sign.obj", obj.substr(0, third) + "-", "is not a vertex reference"},
+    };
+    for (const Case& c : cases)
+        ExpectRefused(c.file, c.text, c.reason);
+    CImportQuestions questions;
+    int id = 0;
+    EXPECT_TRUE(Import(Write("wholelines.obj", obj.substr(0, line)), 0, questions, id))
+        << "a file cut at a line's end is a mesh";
+}
+
 TEST_F(CModelDatabaseImportTest, ModelQuestionAnswers)
 {
     ScriptedQuestions script(&database);
@@ -357,7 +398,8 @@ TEST_F(CModelDatabaseImportTest, MeshReplacesAPointsItemOfItsName)
         }
         const std::string ply = Write(std::string(c.name) + ".ply", kPly);
         if (c.landmarkFile)
-            WriteRawFile(ply + ".corr", Bytes(besideBytes.GetBuffer(), besideBytes.GetBuffer() + besideBytes.Tell()));
+            WriteRawFile(ply + ".corr",
+                         Bytes(besideBytes.GetBuffer(), besideBytes.GetBuffer() + besideBytes.Tell()));
         int model = 0;
         ASSERT_TRUE(database.ImportModelFile(ply, 0, questions, model));
         EXPECT_EQ(0, database.GetItem(points).GetId());
@@ -373,7 +415,8 @@ TEST_F(CModelDatabaseImportTest, MeshReplacesAPointsItemOfItsName)
         ASSERT_EQ(c.told ? 1u : 0u, questions.messages.size());
         if (c.told)
         {
-            EXPECT_NE(std::string::npos, questions.messages[0].find(std::string(c.name) + ".ply were not stored"))
+            EXPECT_NE(std::string::npos,
+                      questions.messages[0].find(std::string(c.name) + ".ply were not stored"))
                 << questions.messages[0];
             EXPECT_NE(std::string::npos, questions.messages[0].find("took over the point set"));
         }

@@ -74,7 +74,7 @@ TEST(CNewProjectSettingsTest, ExistingFileIsOverwrittenOnlyAfterYes)
     EXPECT_EQ("Overwrite existing file?\r\n\r\n" + path, messages[0].text);
     EXPECT_EQ("File Exists", messages[0].caption);
     EXPECT_EQ(Platform::MessageButtons::YesNo, messages[0].buttons);
-    EXPECT_EQ(Platform::MessageIcon::Error, messages[0].icon);
+    EXPECT_EQ(Platform::MessageIcon::Question, messages[0].icon);
     settings.name = "new";
     EXPECT_TRUE(settings.Validate());
     EXPECT_EQ(2u, reporter.Messages().size());

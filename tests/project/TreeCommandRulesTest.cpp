@@ -75,7 +75,7 @@ TEST(TreeCommandRulesTest, SelectionRules)
             << c.command << " with " << c.selection.size() << " selected";
 }
 
-TEST(TreeCommandRulesTest, BusyLoadingAndReadOnlyBlockWhatChangesTheProject)
+TEST(TreeCommandRulesTest, BusyAndLoadingBlockWhatChangesTheProject)
 {
     for (const auto blocked : {&CState::busy, &CState::loadingA, &CState::loadingB})
     {
@@ -91,9 +91,10 @@ TEST(TreeCommandRulesTest, BusyLoadingAndReadOnlyBlockWhatChangesTheProject)
     }
     CState readOnly = Selecting({aModel});
     readOnly.readOnly = true;
-    EXPECT_FALSE(IsEnabled(kDelete, readOnly));
-    EXPECT_FALSE(IsEnabled(kRename, readOnly));
-    EXPECT_FALSE(IsEnabled(kImport, readOnly));
+    // The edits stay offered on a read-only project: each says why it cannot be stored.
+    EXPECT_TRUE(IsEnabled(kDelete, readOnly));
+    EXPECT_TRUE(IsEnabled(kRename, readOnly));
+    EXPECT_TRUE(IsEnabled(kImport, readOnly));
     EXPECT_TRUE(IsEnabled(kLoadIntoA, readOnly));
     EXPECT_TRUE(IsEnabled(kExport, readOnly));
 }

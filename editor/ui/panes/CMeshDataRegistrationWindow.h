@@ -33,6 +33,9 @@ wxDECLARE_EVENT(EVT_PANE_SET_EDIT_MODE, wxCommandEvent);
 wxDECLARE_EVENT(EVT_PANE_TOGGLE_DISPLAY_FLAG, wxCommandEvent);
 // Sent to the pane's parent when an edit was refused because the specimen's search is still being built.
 wxDECLARE_EVENT(EVT_PANE_SEARCH_PENDING, wxCommandEvent);
+// Sent to the pane's parent when a Shift+click asked for a landmark edit that the read-only project cannot
+// store.
+wxDECLARE_EVENT(EVT_PANE_READ_ONLY_EDIT, wxCommandEvent);
 // Sent to the pane's parent with a text for the view's status strip (GetString): why a click made nothing,
 // or empty to take such a text away once a click succeeds.
 wxDECLARE_EVENT(EVT_PANE_STATUS_TEXT, wxCommandEvent);
@@ -42,8 +45,9 @@ wxDECLARE_EVENT(EVT_PANE_STATUS_TEXT, wxCommandEvent);
 // borrows it. While the pane's loading flag is set a worker fills the specimen and the pane draws nothing
 // of it. After the load the pane may show the specimen before its search is built: until the search is
 // handed over (TakeSearch) the pane draws, turns and zooms, but picks nothing, edits no landmark, cuts
-// and pastes nothing and computes no semi-landmark. The pane keeps a highlight record (selection, highlighted primitives, grabbed point) that the
-// dialogs drive, and pairs, unpairs and deletes primitives of its landmark set for them.
+// and pastes nothing and computes no semi-landmark. The pane keeps a highlight record (selection, highlighted
+// primitives, grabbed point) that the dialogs drive, and pairs, unpairs and deletes primitives of its
+// landmark set for them.
 class CMeshDataRegistrationWindow : public CRegistrationWindow
 {
 public:
@@ -221,6 +225,8 @@ protected:
     void RequestToggleDisplayFlag(std::uint32_t bit);
     // Tells the parent window that an edit waits for the specimen's search.
     void NotifySearchPending();
+    // Tells the parent window that an edit was asked of a read-only pane.
+    void NotifyReadOnlyEdit();
     // Tells the parent window why a patch tool's click or drag built nothing (why not empty), or that one
     // built its patch (why empty: an earlier reason is taken away).
     void NotifyPatchOutcome(const std::string& why);

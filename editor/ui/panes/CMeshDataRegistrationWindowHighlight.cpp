@@ -12,6 +12,7 @@ wxDEFINE_EVENT(EVT_PANE_LANDMARKS_CHANGED, wxCommandEvent);
 wxDEFINE_EVENT(EVT_PANE_SET_EDIT_MODE, wxCommandEvent);
 wxDEFINE_EVENT(EVT_PANE_TOGGLE_DISPLAY_FLAG, wxCommandEvent);
 wxDEFINE_EVENT(EVT_PANE_SEARCH_PENDING, wxCommandEvent);
+wxDEFINE_EVENT(EVT_PANE_READ_ONLY_EDIT, wxCommandEvent);
 wxDEFINE_EVENT(EVT_PANE_STATUS_TEXT, wxCommandEvent);
 
 namespace
@@ -41,6 +42,11 @@ void CMeshDataRegistrationWindow::NotifyLandmarksChanged()
 void CMeshDataRegistrationWindow::NotifySearchPending()
 {
     SendToParent(*this, EVT_PANE_SEARCH_PENDING, 0);
+}
+
+void CMeshDataRegistrationWindow::NotifyReadOnlyEdit()
+{
+    SendToParent(*this, EVT_PANE_READ_ONLY_EDIT, 0);
 }
 
 void CMeshDataRegistrationWindow::NotifyPatchOutcome(const std::string& why)

@@ -172,6 +172,8 @@ void CMeshDataRegistrationWindow::OnLeftButtonDown(wxMouseEvent& event)
     SetFocus();
     m_highlight.grabbedPoint = -1;
     const bool editing = event.ShiftDown() && !IsReadOnly() && HasSpecimen();
+    if (event.ShiftDown() && IsReadOnly() && HasSpecimen())
+        NotifyReadOnlyEdit();
     if (editing && m_searchPending)
     {
         // Nothing can be picked yet: the click changes nothing, and the view says why.

@@ -238,7 +238,7 @@ TEST_F(ProjectWindowGuiTest, ClosingDuringALoadWaitsForIt)
     EXPECT_NE(nullptr, Open());
 }
 
-TEST_F(ProjectWindowGuiTest, ReadOnlyProjectSaysSoAndOffersNoChanges)
+TEST_F(ProjectWindowGuiTest, ReadOnlyProjectSaysSoAndStoresNoChanges)
 {
     // A project that cannot be written: write-protected, and (also for a user who may write anything) with
     // one more counted item whose room runs past the end of the file, which opens it read-only.
@@ -272,8 +272,18 @@ TEST_F(ProjectWindowGuiTest, ReadOnlyProjectSaysSoAndOffersNoChanges)
     EXPECT_EQ(0, std::count(texts.begin(), texts.end(), CRegistrationDocument::kReadOnlyMessage));
     Select(*view, "skull");
     EXPECT_FALSE(IsMenuEnabled(CommandId::FileSave));
-    EXPECT_FALSE(IsMenuEnabled(kDelete));
-    EXPECT_FALSE(IsMenuEnabled(kImport));
+    // The edits are offered and say why nothing can be stored.
+    EXPECT_TRUE(IsMenuEnabled(kImport));
+    m_reporter.Clear();
+    SendCommand(kDelete);
+    ASSERT_EQ(1u, m_reporter.Texts().size());
+    EXPECT_EQ("The items cannot be deleted: the project " + m_path +
+                  " is open read-only here because its file cannot be written or was found damaged. Nothing "
+                  "is stored "
+                  "into it; File > "
+                  "Save As makes a copy that can be changed.",
+              m_reporter.Texts()[0]);
+    EXPECT_NE(0, Tree(*view).GetDatabase()->FindItem("skull", 0, false));
     EXPECT_TRUE(IsMenuEnabled(kLoadIntoA));
     SendCommand(kLoadIntoA);
     WaitForLoads(*view);
