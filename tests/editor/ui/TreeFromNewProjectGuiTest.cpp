@@ -147,10 +147,10 @@ TEST_F(TreeFromNewProjectGuiTest, ATreeMadeFromNothingIsBuiltComputedPlayedCompa
     EXPECT_TRUE(m_reporter.Texts().empty()) << m_reporter.Texts().front();
 }
 
-// With the "UseTPSSliding" setting off and on (read when ComputeBlob is pressed), an edge's blob keeps the
-// first specimen's surface in the frame of the landmarks: sliding prepares the specimens, but the surface
-// and the landmarks the tree alignment writes are the same either way.
-TEST_F(TreeSlidingGuiTest, ComputeBlobKeepsTheSurfaceWithTheLandmarksWhateverTheSlidingSetting)
+// With the "UseTPSSliding" setting off and on (read when ComputeBlob is pressed) the specimens' curves are
+// slid or not: the blobs' landmarks differ between the two, while each edge's blob keeps the first
+// specimen's surface in the frame of the landmarks, the same either way.
+TEST_F(TreeSlidingGuiTest, ComputeBlobSlidesTheCurvesOnlyWithTheSlidingSetting)
 {
     CRegistrationView* view = Open();
     ASSERT_NE(nullptr, view);
@@ -160,6 +160,8 @@ TEST_F(TreeSlidingGuiTest, ComputeBlobKeepsTheSurfaceWithTheLandmarksWhateverThe
     ASSERT_NE(0, treeItem);
     std::vector<int> leaves;
     std::vector<CMesh> meshes;
+    // Per setting, the landmarks of every step of every edge from the root.
+    std::vector<std::vector<CSimplePointSet>> landmarks;
     CEvolutionaryTreeDialog* dialog = OpenTree(*view, treeItem);
     ASSERT_NE(nullptr, dialog);
     for (const bool slide : {false, true})
@@ -171,32 +173,56 @@ TEST_F(TreeSlidingGuiTest, ComputeBlobKeepsTheSurfaceWithTheLandmarksWhateverThe
         ASSERT_EQ(3u, leaves.size());
         Click(*dialog, CEvolutionaryTreeDialog::kComputeBlob);
         auto storage = CMeshBlend::CTreeInDatabase::Create(treeItem, &database);
-        std::unique_ptr<CMeshBlend::CBlobInterface> blob =
-            storage->GetBlob("From0To" + std::to_string(leaves[0]) + ".blob");
-        ASSERT_TRUE(blob->Open());
-        CMesh mesh;
-        float weight = 0;
-        CSimplePointSet points;
-        std::array<float, 3> centre{};
-        float scale = 0;
-        std::array<int, 4> corners{};
-        // The edge's child end is the first specimen alone: its landmarks lie on its surface.
-        const int last = blob->GetStepCount() - 1;
-        ASSERT_TRUE(blob->ReadMesh(last, 0, mesh, weight));
-        ASSERT_TRUE(blob->ReadInfo(last, points, centre, scale, corners));
-        blob->Close();
-        mesh.SetUpdateFlags(CMesh::kUpdateBounds);
-        mesh.Update(CProgressManager());
-        const Toolbox::CBoundingBox& box = mesh.GetBounds();
-        const float size = box.GetMaxX() - box.GetMinX();
-        for (int i = 0; i < points.GetCount(); ++i)
-            EXPECT_LT(TreeScans::NearestVertexDistance(mesh, *points.GetPoint(i)), 0.1f * size) << i;
-        meshes.push_back(mesh);
+        landmarks.emplace_back();
+        for (const int leaf : leaves)
+        {
+            std::unique_ptr<CMeshBlend::CBlobInterface> blob =
+                storage->GetBlob("From0To" + std::to_string(leaf) + ".blob");
+            ASSERT_TRUE(blob->Open());
+            CMesh mesh;
+            float weight = 0;
+            std::array<float, 3> centre{};
+            float scale = 0;
+            std::array<int, 4> corners{};
+            for (int step = 0; step < blob->GetStepCount(); ++step)
+            {
+                CSimplePointSet points;
+                ASSERT_TRUE(blob->ReadInfo(step, points, centre, scale, corners));
+                landmarks.back().push_back(points);
+            }
+            if (leaf != leaves[0])
+            {
+                blob->Close();
+                continue;
+            }
+            // The edge's child end is the first specimen alone: its landmarks lie on its surface.
+            const int last = blob->GetStepCount() - 1;
+            ASSERT_TRUE(blob->ReadMesh(last, 0, mesh, weight));
+            blob->Close();
+            const CSimplePointSet& points = landmarks.back().back();
+            mesh.SetUpdateFlags(CMesh::kUpdateBounds);
+            mesh.Update(CProgressManager());
+            const Toolbox::CBoundingBox& box = mesh.GetBounds();
+            const float size = box.GetMaxX() - box.GetMinX();
+            for (int i = 0; i < points.GetCount(); ++i)
+                EXPECT_LT(TreeScans::NearestVertexDistance(mesh, *points.GetPoint(i)), 0.1f * size) << i;
+            meshes.push_back(mesh);
+        }
     }
     EXPECT_TRUE(m_reporter.Texts().empty()) << m_reporter.Texts().front();
     ASSERT_EQ(meshes[0].GetVertexCount(), meshes[1].GetVertexCount());
     for (int i = 0; i < meshes[0].GetVertexCount(); ++i)
         ASSERT_LT((meshes[1].GetVertex(i) - meshes[0].GetVertex(i)).Length(), 1e-3f) << i;
+    // The setting reached the blobs: the slid semi-landmarks stand elsewhere.
+    ASSERT_EQ(landmarks[0].size(), landmarks[1].size());
+    float moved = 0;
+    for (std::size_t k = 0; k < landmarks[0].size(); ++k)
+    {
+        ASSERT_EQ(landmarks[0][k].GetCount(), landmarks[1][k].GetCount()) << k;
+        for (int i = 0; i < landmarks[0][k].GetCount(); ++i)
+            moved = std::max(moved, (*landmarks[1][k].GetPoint(i) - *landmarks[0][k].GetPoint(i)).Length());
+    }
+    EXPECT_GT(moved, 0.01f) << "the blobs with sliding on equal those with it off";
     m_app->GetDocManager()->CloseDocuments(true);
     PumpUiEvents([] { return false; }, 50);
 }
