@@ -255,3 +255,38 @@ TEST_F(TreeEditingGuiTest, LayoutChangesKeepTheTreeAndModifyChoosesTheRoot)
     m_app->GetDocManager()->CloseDocuments(true);
     PumpUiEvents([] { return false; }, 50);
 }
+
+// The preview loader's tree stays through View > C Pane Only and the other layouts too.
+TEST_F(TreeEditingGuiTest, LayoutChangesKeepAPreviewTree)
+{
+    CRegistrationView* view = Open();
+    ASSERT_NE(nullptr, view);
+    SendCommand(TreeCommandRules::kNewTree);
+    const int treeItem = Tree(*view).GetDatabase()->FindItem("Evolutionary Tree 1", 0, false);
+    CEvolutionaryTreeDialog* dialog = OpenTree(*view, treeItem);
+    ASSERT_NE(nullptr, dialog);
+    AddSpecimenLeaves(*dialog);
+    Click(*dialog, CEvolutionaryTreeDialog::kComputeBlob);
+    constexpr int kPreview = 1035;
+    dialog = OpenTree(*view, treeItem, kPreview);
+    ASSERT_NE(nullptr, dialog);
+    CEvolutionaryTreeWindow& window = dialog->GetTreeWindow();
+    if (dialog->IsModifyMode())
+        Click(*dialog, CEvolutionaryTreeDialog::kModify);
+    PumpUiEvents([&] { return window.HasTreeExtent() && window.GetLoader()->GetEdgeCount() == 3; }, 5000);
+    int width = 0, height = 0;
+    ShowAlongEdge(*view, window, 0, 0.5f, width, height);
+    CPointSetRegistrationWindow& paneC = *view->GetPaneC();
+    ASSERT_EQ(0u, paneC.GetOverlayText().find("Tree: ")) << paneC.GetOverlayText();
+    for (const int layout : {CRegistrationView::kViewC, CRegistrationView::kViewA})
+    {
+        ChooseFromMenu('V', layout);
+        PumpUiEvents([] { return false; }, 200);
+        EXPECT_EQ(&window, view->GetShownTreeWindow(true)) << layout;
+        EXPECT_EQ(CPaneCContent::EKind::Tree, paneC.GetContent().GetKind()) << layout;
+    }
+    SendCommand(CRegistrationView::kViewAll);
+    EXPECT_TRUE(m_reporter.Texts().empty()) << testing::PrintToString(m_reporter.Texts());
+    m_app->GetDocManager()->CloseDocuments(true);
+    PumpUiEvents([] { return false; }, 50);
+}

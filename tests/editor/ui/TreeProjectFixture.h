@@ -114,10 +114,11 @@ protected:
     }
 
     // Opens the tree item through the project tree's Open item, answering "Tree Viewing Options" with
-    // Escape (the accurate loader); the tree dialog, or null.
-    CEvolutionaryTreeDialog* OpenTree(CRegistrationView& view, int item)
+    // Escape (the accurate loader) unless told otherwise; the tree dialog, or null.
+    // answer: the end of "Tree Viewing Options" (the id of "&Preview", 1035, chooses the preview loader).
+    CEvolutionaryTreeDialog* OpenTree(CRegistrationView& view, int item, int answer = wxID_CANCEL)
     {
-        CModalDialogActor actor([](wxDialog& dialog) { dialog.EndModal(wxID_CANCEL); });
+        CModalDialogActor actor([answer](wxDialog& dialog) { dialog.EndModal(answer); });
         CDatabaseTreeView& tree = Tree(view);
         tree.SelectOnly(tree.FindTreeItem(item));
         wxCommandEvent open(wxEVT_MENU, TreeCommandRules::kOpenItem);
