@@ -41,7 +41,8 @@ void CollectTreePointLabels(const CSimplePointSet& points, const Toolbox::CPoint
         CLabelledVector label;
         label.position = Toolbox::CPoint<float>(p.x + 5 * d.x, p.y + 5 * d.y, p.z + 5 * d.z);
         label.direction = Toolbox::CVector<float>(-4 * d.x, -4 * d.y, -4 * d.z);
-        label.label = std::to_string(i);
+        // Named as the mesh panes name single points: s1 for the first.
+        label.label = "s" + std::to_string(i + 1);
         labels.push_back(label);
     }
 }

@@ -18,8 +18,6 @@ namespace
 
 using CMeshBlend::CMeshData;
 
-constexpr int kSlidingPasses = 3;
-
 std::string Format(const char* pattern, int a, int b = 0, int c = 0)
 {
     char text[160];

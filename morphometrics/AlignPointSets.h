@@ -30,6 +30,9 @@ class CMeshData;
 // fails ("Horns setmapping failed: ..."), a spline fit fails, counts do not match the optimum, or the run
 // is cancelled before the conversion. Messages go to options.report. Cost: O(landmarks^3) per spline fit,
 // vertices x landmarks per warp.
+// The Procrustes passes of a sliding alignment; the semi-landmarks slide between them.
+inline constexpr int kSlidingPasses = 3;
+
 bool AlignPointSets(const std::vector<CMeshBlend::CMeshData>& specimens, const std::vector<float>& weights,
                     const CLandmarkPointSets& sets, std::vector<CMesh>& meshes, CSimplePointSet& reference,
                     const CProgressManager& progress, const CMeshBlend::CMeshData* extra,

@@ -10,8 +10,10 @@ namespace CMeshBlend
 class CMeshData;
 }
 
-// The rigid part of AlignPointSets alone: one Procrustes pass of the specimens' landmark points towards
-// their weighted average, without sliding, spline or meshes, reporting nothing but failures.
+// The Procrustes part of AlignPointSets alone: the specimens' landmark points aligned towards their
+// weighted average, without spline or meshes, reporting nothing but failures. Without slide one rigid pass;
+// with slide the passes of AlignPointSets, the semi-landmarks slid between them (SlideSemiLandmarks; the
+// specimens then need their use points and search structures).
 // In:  specimens, weights - as AlignPointSets.
 // In/out: sets - on success each entry's Points and MeshVertices are replaced by their positions fitted
 //      onto the optimum (a later call with other weights starts from them); unchanged on failure.
@@ -19,4 +21,4 @@ class CMeshData;
 // fit fails or a count changes.
 bool AlignToWeightedAverage(const std::vector<CMeshBlend::CMeshData>& specimens,
                             const std::vector<float>& weights, CLandmarkPointSets& sets,
-                            const ReportFunction& report);
+                            const ReportFunction& report, bool slide = false);

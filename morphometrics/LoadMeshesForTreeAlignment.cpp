@@ -30,7 +30,7 @@ void AverageVertices(const CLandmarkPointSets& sets, const std::vector<float>& w
 
 bool WriteAveragedStep(const std::vector<CMeshBlend::CMeshData>& specimens, CLandmarkPointSets& sets,
                        const std::vector<float>& weights, int step, CMesh& mesh,
-                       CMeshBlend::CBlobInterface& blob, const ReportFunction& report)
+                       CMeshBlend::CBlobInterface& blob, bool slide, const ReportFunction& report)
 {
     std::array<float, 3> centroid{0, 0, 0};
     float scale = 0;
@@ -42,7 +42,7 @@ bool WriteAveragedStep(const std::vector<CMeshBlend::CMeshData>& specimens, CLan
         scale += sets.InverseScales[k] * weights[k];
     }
     // A failed alignment leaves the record as it was; the step is still written from it.
-    if (!AlignToWeightedAverage(specimens, weights, sets, report))
+    if (!AlignToWeightedAverage(specimens, weights, sets, report, slide))
         ReportMessage(report, "GPA didn't work");
     std::vector<CSimplePointSet> points;
     for (const CSpecimenPoints& set : sets.PointSets)
@@ -93,7 +93,7 @@ bool LoadMeshesForTreeAlignment(const CMeshBlend::CMeshList& list, const std::ve
     for (const int step : {0, steps - 1})
     {
         const std::vector<float> weights = InterpolateStepWeights(startWeights, endWeights, step, steps);
-        ok = WriteAveragedStep(specimens, sets, weights, step, mesh, blob, options.report);
+        ok = WriteAveragedStep(specimens, sets, weights, step, mesh, blob, slide, options.report);
         if (!ok)
             break;
     }

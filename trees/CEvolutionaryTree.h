@@ -130,7 +130,9 @@ public:
     // old blobs only when every edge succeeded; a refusal, a stop or a failure deletes the staged blobs and
     // leaves the old ones as they were. Refused without storage, when a leaf's mesh is not stored or when
     // the branch lengths give no weights. The loaders' messages go to options.alignment.report. Runs on
-    // the calling thread. Out: error - one sentence when the answer is false (refused, stopped or failed).
+    // the calling thread. The detail reporter's last text is "Finished." only when every edge succeeded.
+    // Out: error - when the answer is false, why (refused, stopped or failed); a stop or failure adds how
+    // many edges were and were not computed, and that the old blobs stay.
     bool ComputeEdgeBlobs(const CEdgeBlobOptions& options, std::string& error);
     // The steps of an edge: stepsPerUnit x branch length rounded, from 2 to kMaxEdgeSteps (2 when the
     // product is not a number).

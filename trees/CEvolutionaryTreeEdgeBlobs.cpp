@@ -31,6 +31,15 @@ std::string Format(const char* format, const std::string& a, const std::string& 
     return text;
 }
 
+// "Edges computed: 2 of 5; not computed: 3."
+std::string DescribeComputedEdges(int computed, int edges)
+{
+    char text[128];
+    std::snprintf(text, sizeof text, "Edges computed: %d of %d; not computed: %d.", computed, edges,
+                  edges - computed);
+    return text;
+}
+
 } // namespace
 
 int CEvolutionaryTree::GetEdgeSteps(float stepsPerUnit, float branchLength)
@@ -100,7 +109,7 @@ bool CEvolutionaryTree::ComputeEdges(const CEdgeBlobOptions& options, const CMes
         return m_storage->GetBlob(staged.back());
     };
     bool go = options.overall.SetText("Computing blobs for each tree edge...");
-    int total = 1, count = 0;
+    int total = 1, count = 0, computed = 0;
     for (const CNode& node : m_nodes)
         total += static_cast<int>(node.childIds.size());
     std::unique_ptr<CMeshBlend::CBlobInterface> full = stage("FullTree.blob");
@@ -145,7 +154,9 @@ bool CEvolutionaryTree::ComputeEdges(const CEdgeBlobOptions& options, const CMes
                 done = LoadMeshesForTreeAlignment(meshes, ToFloats(from), ToFloats(to), steps, options.detail,
                                                   *edge, options.allowDuplicates, specimens, sets,
                                                   options.useTpsSliding, options.alignment);
-            if (!done)
+            if (done)
+                ++computed;
+            else
             {
                 error = Format("The blob of the edge from \"%s\" to \"%s\" could not be computed.",
                                parent.name, GetName(child));
@@ -156,8 +167,12 @@ bool CEvolutionaryTree::ComputeEdges(const CEdgeBlobOptions& options, const CMes
     full->Close();
     options.overall.SetProgress(total, total);
     options.overall.SetText("Ready.");
-    options.detail.SetText("Finished.");
     if (!failed && !go)
         error = "The computation of the tree's blobs was stopped.";
+    // An unfinished run says how far it came; no blob of it replaces the tree's.
+    const std::string reached = DescribeComputedEdges(computed, total - 1);
+    options.detail.SetText(error.empty() ? "Finished." : reached.c_str());
+    if (!error.empty())
+        error += " " + reached + " The tree's blobs were left as they were.";
     return error.empty();
 }

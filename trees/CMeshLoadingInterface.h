@@ -78,6 +78,11 @@ public:
     };
     void SetPlace(const CPlace& place) { m_place = place; }
     const CPlace& GetPlace() const { return m_place; }
+    // Whether a shape was published since the last ForgetShape: readers show the current entry only then.
+    bool HasShape() const { return m_place.edge >= 0; }
+    // Drops the current shape for its readers (the blobs it came from are gone) until the loader threads
+    // publish the next one. The caller holds the lock.
+    void ForgetShape() { m_place = CPlace(); }
 
     // The lock the loader threads hold while filling the loader; never null.
     CCrossMutex& GetLock() const { return *m_lock; }

@@ -52,14 +52,13 @@ int CTreeEditor::AddChild(int parent)
     const int id = m_tree.AddNode(parent);
     if (id < 0)
         return id;
-    // A child of a node younger than two million years would lie in the future: the whole tree moves
-    // back in time instead, so the child sits at the present and apart from its parent (the stored text
-    // keeps branch lengths only, so this is what reading it back gives).
-    const float below = m_tree.GetTime(id);
-    if (below < 0)
+    // A child of a node younger than two million years would lie in the future: it sits at the present
+    // instead, for the user to set its age. No other node's time moves.
+    CEvolutionaryTree::CNode& child = m_tree.GetNode(id);
+    if (child.time < 0)
     {
-        for (const CEvolutionaryTree::CNode& node : m_tree.GetNodes())
-            m_tree.GetNode(node.id).time -= below;
+        child.depth += child.time;
+        child.time = 0;
     }
     // The new node is the last; storing gives it the id it will have when the tree is read again.
     Save();

@@ -31,7 +31,7 @@ public:
     CFields Describe(int id, const std::vector<std::string>& models) const;
 
     // A child of parent two million years younger; its id, or -1 when parent names no node. When that
-    // time would lie below 0, every node's time grows by the difference (the child at 0).
+    // time would lie below 0, the child is at 0. No other node's time changes.
     int AddChild(int parent);
     // Deletes the node and its subtree (not the root). True when something was deleted. The edge blobs
     // are named by node ids, which the deletion renumbers: they are dropped (see DroppedBlobs).

@@ -110,7 +110,10 @@ void CTreeLoadingInterface::AddBlob(const std::string& name)
         return;
     auto entry = std::make_unique<CBlobEntry>();
     entry->name = name;
-    entry->blob = m_storage->GetBlob(name);
+    // Only a stored blob is opened: asking the storage for a missing one would create it, and an empty
+    // blob would then stand in the project for morphs a tree edit dropped.
+    if (m_storage->HasBlob(name))
+        entry->blob = m_storage->GetBlob(name);
     if (entry->blob != nullptr)
         entry->blob->Open();
     m_blobs.emplace(name, std::move(entry));

@@ -106,7 +106,8 @@ public:
     void JoinWorkers(const Platform::CWorkerRegistry::Pump& pump = {});
 
     // ---- Edges and blobs ----
-    // Adds an entry (opened) for the named blob of the storage unless there is one.
+    // Adds an entry for the named blob unless there is one: the stored blob opened, or no blob when the
+    // storage holds none of that name (the storage is never written).
     void AddBlob(const std::string& name);
     const CBlobEntry* FindBlob(const std::string& name) const;
     void ClearEdges() { m_edges.clear(); }

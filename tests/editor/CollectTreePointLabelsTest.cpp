@@ -1,5 +1,5 @@
-// The numbered arrows of a tree shape's landmark points: nearest to the eye first, pointing at each point
-// from outside the shape, none for missing points.
+// The labelled arrows of a tree shape's landmark points: named s1, s2, ... as the mesh panes name single
+// points, nearest to the eye first, pointing at each point from outside the shape, none for missing points.
 
 #include "editor/CollectTreePointLabels.h"
 
@@ -26,9 +26,9 @@ TEST(CollectTreePointLabelsTest, ArrowsPointInFromOutsideNearestToTheEyeFirst)
         Toolbox::CVector<float> direction;
     };
     // d = unit(p - centre) * 2.5: starts at p + 5 d, runs along -4 d; a point at the centre takes +z.
-    const Expected expected[] = {{"1", Point(0, 0, 15.5f), {0, 0, -10}},
-                                 {"3", Point(0, 0, 12.5f), {0, 0, -10}},
-                                 {"0", Point(14.5f, 0, 0), {-10, 0, 0}}};
+    const Expected expected[] = {{"s2", Point(0, 0, 15.5f), {0, 0, -10}},
+                                 {"s4", Point(0, 0, 12.5f), {0, 0, -10}},
+                                 {"s1", Point(14.5f, 0, 0), {-10, 0, 0}}};
     for (int k = 0; k < 3; ++k)
     {
         const CLabelledVector& v = labels[std::size_t(k + 1)];

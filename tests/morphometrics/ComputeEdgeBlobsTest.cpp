@@ -309,10 +309,16 @@ TEST_F(ComputeEdgeBlobsTest, StopEndsTheRunAfterTheCurrentEdgeAndKeepsTheOldBlob
     CEdgeBlobOptions options;
     options.overall = overall.Manager();
     std::string error;
+    CProgressLog detail;
+    options.detail = detail.Manager();
     EXPECT_FALSE(tree.ComputeEdgeBlobs(options, error));
-    EXPECT_EQ("The computation of the tree's blobs was stopped.", error);
+    // The edge under way when the stop came was finished; the message says how far the run came.
+    EXPECT_EQ("The computation of the tree's blobs was stopped. Edges computed: 1 of 4; not computed: 3. "
+              "The tree's blobs were left as they were.",
+              error);
     ExpectOldBlobOnly(*storage, "a stop");
     EXPECT_EQ("Ready.", overall.texts.back());
+    EXPECT_EQ("Edges computed: 1 of 4; not computed: 3.", detail.texts.back());
 }
 
 TEST_F(ComputeEdgeBlobsTest, AFailedComputationKeepsTheOldBlobsReadable)
@@ -343,9 +349,16 @@ TEST_F(ComputeEdgeBlobsTest, AFailedComputationKeepsTheOldBlobsReadable)
             CEdgeBlobOptions options;
             options.warp = c.warp;
             options.alignment.report = [&](const std::string& text) { messages.push_back(text); };
+            CProgressLog detail;
+            options.detail = detail.Manager();
             std::string error;
             EXPECT_FALSE(tree.ComputeEdgeBlobs(options, error));
-            EXPECT_EQ(0u, error.find("The blob of the edge from")) << error;
+            EXPECT_EQ(0u, error.find("The blob of the edge from \"Root\" to \"X\" could not be computed. "
+                                     "Edges computed: 0 of 4; not computed: 4. "
+                                     "The tree's blobs were left as they were."))
+                << error;
+            // Never "Finished." after a failure.
+            EXPECT_EQ("Edges computed: 0 of 4; not computed: 4.", detail.texts.back());
             ASSERT_FALSE(messages.empty());
             EXPECT_EQ(0u, messages[0].find(c.message)) << messages[0];
             ExpectOldBlobOnly(*storage, c.what);

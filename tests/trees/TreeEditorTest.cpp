@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <map>
 
 namespace
 {
@@ -44,9 +45,9 @@ TEST_F(TreeEditorTest, EveryAppliedEditIsStored)
     EXPECT_EQ("b.ply", Reread().GetModel(Reread().FindNodeByName("D")));
     ASSERT_TRUE(editor.MoveDown(2));
     EXPECT_EQ("C", Reread().GetName(Reread().GetChild(1, 0)));
-    // The child of B (at the present) moved the whole tree two million years back: the root is at 12.
+    // The root stays at 10.
     ASSERT_TRUE(editor.SetTimeText(1, "7.5"));
-    EXPECT_FLOAT_EQ(4.5f, Reread().GetBranchLength(0, 0));
+    EXPECT_FLOAT_EQ(2.5f, Reread().GetBranchLength(0, 0));
     ASSERT_TRUE(editor.Delete(3));
     EXPECT_EQ(-1, Reread().FindNodeByName("C"));
     EXPECT_FALSE(editor.Delete(0));
@@ -94,23 +95,38 @@ TEST_F(TreeEditorTest, EditsThatOrphanTheBlobsDropThem)
     EXPECT_FALSE(editor.DroppedBlobs());
 }
 
-TEST_F(TreeEditorTest, AChildLiesAfterItsParentAndApartFromIt)
+// Add Child keeps every age the user entered: the child is two million years younger than its parent, or
+// at the present when that would lie in the future; no other node moves, in memory or once read again.
+TEST_F(TreeEditorTest, AddChildKeepsTheAgesTheUserEntered)
 {
     CTreeEditor editor(tree);
-    // A child of the present-day leaf B: the tree moves back so that the child is at the present.
-    const int child = editor.AddChild(2);
-    ASSERT_GE(child, 0);
-    EXPECT_FLOAT_EQ(0, tree.GetTime(child));
-    EXPECT_FLOAT_EQ(2, tree.GetTime(2));
-    EXPECT_FLOAT_EQ(12, tree.GetTime(0));
-    EXPECT_FLOAT_EQ(2, tree.GetTime(3)) << "C keeps its branch";
-    EXPECT_FLOAT_EQ(2, tree.GetBranchLengthTo(2, child));
-    const CEvolutionaryTree stored = Reread();
-    EXPECT_FLOAT_EQ(2, stored.GetBranchLengthTo(2, stored.FindNodeByName(tree.GetName(child))));
-    // A child of an older node keeps the times as they are.
-    const int second = editor.AddChild(0);
-    EXPECT_FLOAT_EQ(10, tree.GetTime(second));
-    EXPECT_FLOAT_EQ(12, tree.GetTime(0));
+    // The leaves at 0, and one leaf typed to 1.5.
+    ASSERT_TRUE(editor.SetTimeText(3, "1.5"));
+    const auto times = [](const CEvolutionaryTree& t)
+    {
+        std::map<std::string, float> byName;
+        for (const auto& node : t.GetNodes())
+            byName[node.name] = node.time;
+        return byName;
+    };
+    std::map<std::string, float> expected = times(tree);
+    ASSERT_EQ((std::map<std::string, float>{{"Root", 10}, {"A", 6}, {"B", 0}, {"C", 1.5f}}), expected);
+    struct Case
+    {
+        int parent;
+        float childTime;
+    };
+    // Under C (1.5): at the present. Under B (0): at the present too. Under A (6): 4.
+    for (const Case& c : {Case{3, 0}, Case{2, 0}, Case{1, 4}})
+    {
+        SCOPED_TRACE(c.parent);
+        const int child = editor.AddChild(c.parent);
+        ASSERT_GE(child, 0);
+        expected[tree.GetName(child)] = c.childTime;
+        EXPECT_EQ(expected, times(tree));
+        EXPECT_EQ(expected, times(Reread()));
+        EXPECT_FLOAT_EQ(tree.GetTime(c.parent) - c.childTime, tree.GetBranchLengthTo(c.parent, child));
+    }
 }
 
 TEST_F(TreeEditorTest, RefusedEditsStoreNothing)

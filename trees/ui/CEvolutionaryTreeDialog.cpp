@@ -12,6 +12,7 @@
 #include "views/CApplicationSettings.h"
 
 #include "platform/CWorkerRegistry.h"
+#include "toolbox/CCrossMutex.h"
 #include "platform/Reporter.h"
 #include "toolbox/WriteWholeFile.h"
 
@@ -184,8 +185,8 @@ void CEvolutionaryTreeDialog::SetModifyMode(bool on)
     const wxSize size = GetSize();
     SetSize(size.GetWidth() + (on ? m_panelWidth : -m_panelWidth), size.GetHeight());
     Layout();
-    if (!on)
-        m_window->SetCurrentNode(-1);
+    // Modify mode starts at the root, so that its fields can be edited at once.
+    m_window->SetCurrentNode(on && m_window->GetTree().GetNodeCount() > 0 ? 0 : -1);
 }
 
 void CEvolutionaryTreeDialog::Forward(wxCommandEvent& event)
@@ -278,11 +279,24 @@ bool CEvolutionaryTreeDialog::EditBlobs(const std::function<bool()>& edit, const
         loader->SetBoundsDirty();
     if (editor.DroppedBlobs())
     {
+        ForgetShownShape();
         if (m_blobsComputed)
             m_blobsComputed();
         ShowStatusWord("The tree changed: press ComputeBlob before its edges show shapes.");
     }
     return edited;
+}
+
+void CEvolutionaryTreeDialog::ForgetShownShape()
+{
+    // The workers are joined (EditBlobs): the lock is free unless a reader on this thread holds it.
+    if (m_meshLoader == nullptr ||
+        !m_meshLoader->GetLock().Lock("CEvolutionaryTreeDialog::ForgetShownShape", true))
+        return;
+    m_meshLoader->ForgetShape();
+    m_meshLoader->GetLock().Unlock();
+    // The views draw again without the shape.
+    m_window->NotifyRedraw();
 }
 
 void CEvolutionaryTreeDialog::OnCompareChosen(wxCommandEvent&)

@@ -81,6 +81,8 @@ private:
     // Runs an edit that may drop the edge blobs (CTreeEditor::DroppedBlobs) with the loader detached;
     // when it dropped them, the views update and the status bar asks for ComputeBlob. The edit's answer.
     bool EditBlobs(const std::function<bool()>& edit, const CTreeEditor& editor);
+    // Pane C and the other readers of the mesh loader stop showing the shape of blobs that were dropped.
+    void ForgetShownShape();
     void TreeChanged();
 
     CEvolutionaryTreeWindow* m_window = nullptr;

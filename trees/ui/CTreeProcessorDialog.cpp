@@ -22,6 +22,13 @@ namespace
 
 constexpr int kRefreshTimer = 1;
 
+// What went wrong in a run or its input, in a box captioned as an error.
+void ShowError(const std::string& text)
+{
+    Platform::ShowMessage(text, "Tree Processor Error", Platform::MessageButtons::Ok,
+                          Platform::MessageIcon::Error);
+}
+
 int Percent(int step, int total)
 {
     return total > 0 ? std::clamp(step * 100 / total, 0, 100) : 0;
@@ -121,7 +128,7 @@ void CTreeProcessorDialog::Go()
     std::string error;
     if (!ParseTicksPerYear(m_ticks->GetValue().utf8_string(), options.stepsPerUnit, error))
     {
-        Platform::ShowMessage(error);
+        ShowError(error);
         return;
     }
     options.warp = true;
@@ -210,7 +217,7 @@ void CTreeProcessorDialog::OnTimer(wxTimerEvent&)
     m_running = false;
     // No message box: a refusal, a stop or a failure is told on the overall status line.
     if (!m_error.empty())
-        m_overallText->SetLabel(wxString::FromUTF8(m_error));
+        ShowWholeLine(*m_overallText, m_error);
     EnableControls(true);
     m_window->Refresh();
     std::vector<std::string> messages;
@@ -219,7 +226,18 @@ void CTreeProcessorDialog::OnTimer(wxTimerEvent&)
         messages.swap(m_shared.messages);
     }
     if (!messages.empty())
-        Platform::ShowMessage(SummariseMessages(messages));
+        ShowError(SummariseMessages(messages));
+}
+
+void CTreeProcessorDialog::ShowWholeLine(wxStaticText& line, const std::string& text)
+{
+    // Wrapped to the line's width, the dialog growing to show every line of it.
+    line.SetLabel(wxString::FromUTF8(text));
+    line.Wrap(GetClientSize().GetWidth() - 12);
+    const wxSize size = GetSize();
+    const wxSize best = GetBestSize();
+    SetSize(std::max(size.GetWidth(), best.GetWidth()), std::max(size.GetHeight(), best.GetHeight()));
+    Layout();
 }
 
 void CTreeProcessorDialog::OnClose(wxCloseEvent& event)

@@ -68,6 +68,8 @@ private:
     void OnPathChanged(wxCommandEvent& event);
     void OnBrowse(wxCommandEvent& event);
     void OnTimer(wxTimerEvent& event);
+    // Shows text on a status line whole, however long.
+    void ShowWholeLine(wxStaticText& line, const std::string& text);
     void OnClose(wxCloseEvent& event);
     void OnEndButton(wxCommandEvent& event);
     void EnableControls(bool idle);

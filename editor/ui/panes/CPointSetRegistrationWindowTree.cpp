@@ -53,6 +53,8 @@ template <typename Blend> std::string BlendUnderLock(CMeshLoadingInterface* load
     CLoaderTryLock lock(*loader, kCopyOwner);
     if (!lock.IsHeld())
         return kTreeShapeBusy;
+    if (!loader->HasShape())
+        return kNoTreeShape;
     std::string problem;
     blend(loader, &problem);
     return problem;
@@ -93,7 +95,8 @@ bool CPointSetRegistrationWindow::HasCurrentMesh()
     if (m_meshLoader == nullptr)
         return false;
     CLoaderTryLock lock(*m_meshLoader, kCopyOwner);
-    return lock.IsHeld() && m_meshLoader->IsReady() && m_meshLoader->GetMesh()->GetVertexCount() > 0;
+    return lock.IsHeld() && m_meshLoader->IsReady() && m_meshLoader->HasShape() &&
+           m_meshLoader->GetMesh()->GetVertexCount() > 0;
 }
 
 CMesh CPointSetRegistrationWindow::GetCurrentMesh(std::string* why)
@@ -141,9 +144,15 @@ void CPointSetRegistrationWindow::DrawTreeMesh(std::vector<CLabelledVector>& lab
     CLoaderTryLock lock(*m_meshLoader, kDrawOwner);
     if (!lock.IsHeld() || !m_meshLoader->IsReady())
         return;
-    // The caption drawn after the shape names the place of this very shape.
+    // The caption drawn after the shape names the place of this very shape; a forgotten shape (its blobs
+    // were dropped) is neither drawn nor named.
     m_drawnTreePlace = m_meshLoader->GetPlace();
-    if (m_drawnTreePlace.edge >= 0 && m_treePlaceCaption)
+    if (!m_meshLoader->HasShape())
+    {
+        m_content.ShowTree("");
+        return;
+    }
+    if (m_treePlaceCaption)
         m_content.ShowTree(m_treePlaceCaption(m_drawnTreePlace));
     const std::uint32_t flags = GetDisplayFlags();
     const bool surface = (flags & DisplayFlags::kSurface) != 0;

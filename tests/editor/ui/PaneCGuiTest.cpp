@@ -56,6 +56,8 @@ void FillLoader(CMeshLoader& loader, float sourceX, float sourceApex, float targ
     CMesh target;
     FillTent(target, targetX, targetApex);
     loader.SetTargetMesh(target);
+    // Published with its place on the tree, as the tree loader publishes every shape.
+    loader.SetPlace({0, 0, 1, 0.5f});
 }
 
 int CountDiffering(const Frame& a, const Frame& b)
@@ -256,6 +258,7 @@ TEST_F(PaneCGuiTest, CurrentMeshAndLandmarksFollowTheLoader)
     EXPECT_EQ(m_pane->GetCurrentMesh().GetVertexCount(), 0);
     doubler.NextBuffer();
     FillTent(*doubler.GetMesh(), 3, 1);
+    doubler.SetPlace({0, 0, 1, 0.5f});
     EXPECT_FLOAT_EQ(m_pane->GetCurrentMesh().GetVertex(4).x, 3.0f);
 }
 

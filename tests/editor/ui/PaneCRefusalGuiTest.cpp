@@ -89,6 +89,7 @@ TEST_F(PaneCRefusalGuiTest, InterpolatedTreeSurfaceOfShapesThatDoNotBlendSaysSoA
     *loader.GetMesh() = Tent(0, 1);
     loader.SetTargetMesh(Tent(0, 2, true));
     loader.SetBlend(0.5f);
+    loader.SetPlace({0, 0, 1, 0.5f});
     CPointSetRegistrationWindow& paneC = *view->GetPaneC();
     paneC.BindTreeLoader(nullptr, nullptr, &loader);
     // The pane lets go of the loader on every way out of the test.

@@ -3,208 +3,7 @@
 // played with the Space key, the animation saved with M, a comparison with a model, and the whole of it
 // found again after the project is reopened.
 
-#include "ProjectWindowFixture.h"
-
-#include "morphometrics/AtlasScene.h"
-#include "morphometrics/TreeScans.h"
-
-#include "common/AnswerModal.h"
-#include "common/ModalDialogActor.h"
-#include "trees/ui/Screenshot.h"
-#include "project/CBlobInterface.h"
-#include "project/CMeshData.h"
-#include "project/CModelDatabaseItems.h"
-#include "project/CTreeInDatabase.h"
-#include "trees/CTreeLoadingInterface.h"
-#include "blobs/CCompositionSpanningBlob.h"
-#include "trees/ui/CEvolutionaryTreeDialog.h"
-#include "trees/ui/CEvolutionaryTreeWindow.h"
-#include "trees/ui/ShowStatusWord.h"
-#include "toolbox/CProgressManager.h"
-
-#include <wx/combobox.h>
-#include <wx/filedlg.h>
-#include <wx/uiaction.h>
-
-#include <algorithm>
-#include <array>
-#include <cmath>
-#include <fstream>
-#include <set>
-
-namespace
-{
-
-using Point = Toolbox::CPoint<float>;
-
-const char* const kSpecimens[] = {"atlas.ply", "s1.ply", "s2.ply"};
-
-class TreeFromNewProjectGuiTest : public CProjectWindowFixture
-{
-protected:
-    // The project "Spheres": three sphere specimens of different shapes, paired with the atlas (with
-    // m_curves, each with a curve of semi-landmarks whose middle sits at a different place along it, and
-    // the last with a vertex more). With m_scans, the bunny scans of TreeScans.h instead.
-    void MakeProject() override
-    {
-        m_path = (m_folder / "spheres.tess").string();
-        ASSERT_TRUE(CModelDatabase::CreateNewFile("Spheres", m_path));
-        CModelDatabase database;
-        ASSERT_TRUE(database.Open(m_path));
-        std::vector<CMeshBlend::CMeshData> specimens;
-        if (m_scans)
-        {
-            specimens = TreeScans::MakeSpecimens();
-            m_names.assign(std::begin(TreeScans::kNames), std::end(TreeScans::kNames));
-        }
-        else
-            specimens = MakeSpheres();
-        ImportSpecimens(database, specimens, m_names);
-        if (HasFatalFailure())
-            return;
-        ASSERT_TRUE(database.UpdateFile());
-    }
-
-    std::vector<CMeshBlend::CMeshData> MakeSpheres() const
-    {
-        const auto turn = [](float angle, float shift, Point scale)
-        {
-            return [=](const Point& p)
-            {
-                const float c = std::cos(angle), s = std::sin(angle);
-                const Point q(scale.x * p.x, scale.y * p.y, scale.z * p.z);
-                return Point(c * q.x - s * q.y + shift, s * q.x + c * q.y, q.z);
-            };
-        };
-        const std::vector<AtlasScene::Motion> motions = {
-            turn(0, 0, Point(1, 1, 1)), turn(0.4f, 1, Point(1.8f, 1, 1)), turn(-0.7f, -2, Point(1, 1, 0.5f))};
-        std::vector<CMeshBlend::CMeshData> specimens(3);
-        for (std::size_t k = 0; k < 3; ++k)
-            AtlasScene::MakeSphereSpecimen(specimens[k], kSpecimens[k], motions[k], m_curves,
-                                           k == 0 ? 0.5f : 0.3f);
-        for (std::size_t k = 1; k < 3; ++k)
-            AtlasScene::MirrorPairs(specimens[k].GetLandmarks(), specimens[0].GetLandmarks());
-        // A scan of its own: one vertex more than the others.
-        if (m_curves)
-            specimens[2].GetMesh().AddVertex();
-        return specimens;
-    }
-
-    // Three children of the lone root take the three specimens in the open dialog; their ids.
-    std::vector<int> AddSpecimenLeaves(CEvolutionaryTreeDialog& dialog)
-    {
-        CEvolutionaryTreeWindow& window = dialog.GetTreeWindow();
-        std::vector<int> leaves;
-        for (const char* model : m_names)
-        {
-            window.SetCurrentNode(0);
-            Click(dialog, CEvolutionaryTreeDialog::kAddChild);
-            leaves.push_back(window.GetCurrentNode());
-            Choose(dialog, CEvolutionaryTreeDialog::kModel, model);
-        }
-        return leaves;
-    }
-
-    // Opens the tree item through the project tree's Open item, answering "Tree Viewing Options" with
-    // Escape (the accurate loader); the tree dialog, or null.
-    CEvolutionaryTreeDialog* OpenTree(CRegistrationView& view, int item)
-    {
-        CModalDialogActor actor([](wxDialog& dialog) { dialog.EndModal(wxID_CANCEL); });
-        CDatabaseTreeView& tree = Tree(view);
-        tree.SelectOnly(tree.FindTreeItem(item));
-        wxCommandEvent open(wxEVT_MENU, TreeCommandRules::kOpenItem);
-        tree.GetEventHandler()->ProcessEvent(open);
-        // The view's shown dialog: one it replaced may wait for its deletion still.
-        CEvolutionaryTreeWindow* window = view.GetShownTreeWindow(true);
-        return window != nullptr ? dynamic_cast<CEvolutionaryTreeDialog*>(window->GetParent()) : nullptr;
-    }
-
-    static void Click(CEvolutionaryTreeDialog& dialog, int id)
-    {
-        wxWindow* button = dialog.FindWindow(id);
-        ASSERT_NE(nullptr, button);
-        ASSERT_TRUE(button->IsEnabled()) << id;
-        wxCommandEvent event(wxEVT_BUTTON, id);
-        event.SetEventObject(button);
-        button->GetEventHandler()->ProcessEvent(event);
-    }
-
-    // Chooses text in the dialog's combo box id as a user picks it from the list.
-    static void Choose(CEvolutionaryTreeDialog& dialog, int id, const std::string& text)
-    {
-        auto* combo = dynamic_cast<wxComboBox*>(dialog.FindWindow(id));
-        ASSERT_NE(nullptr, combo);
-        const int index = combo->FindString(wxString::FromUTF8(text));
-        ASSERT_NE(wxNOT_FOUND, index) << text;
-        combo->SetSelection(index);
-        wxCommandEvent event(wxEVT_COMBOBOX, id);
-        event.SetEventObject(combo);
-        event.SetInt(index);
-        event.SetString(combo->GetString(index));
-        combo->GetEventHandler()->ProcessEvent(event);
-    }
-
-    bool m_curves = false;
-    bool m_scans = false;
-    // The specimens' names, in the order the leaves take them.
-    std::vector<const char*> m_names{std::begin(kSpecimens), std::end(kSpecimens)};
-
-    // A key typed into the tree window through the toolkit, as a user with the pointer over the window does
-    // it; then the events it causes are handled.
-    static void PressInTreeWindow(CEvolutionaryTreeWindow& window, int key)
-    {
-        window.GetParent()->Raise();
-        window.SetFocus();
-        wxUIActionSimulator keys;
-        keys.MouseMove(window.GetScreenRect().GetTopLeft() + wxPoint(4, 4));
-        PumpUiEvents([&] { return window.HasFocus(); }, 1000);
-        keys.Char(key);
-        PumpUiEvents([] { return false; }, 150);
-    }
-
-    // Pane C's picture once the loader has finished the shape it is loading.
-    static std::vector<std::uint8_t> PaneCWhenLoaded(CRegistrationView& view, CTreeLoadingInterface& loader,
-                                                     int& width, int& height)
-    {
-        PumpUiEvents([&] { return !loader.IsLocked(); }, 5000);
-        return RenderPane(*view.GetPaneC(), width, height);
-    }
-
-    // A left click in the tree window at fraction t along the first edge; pane C's picture once the
-    // loader has the shape.
-    std::vector<std::uint8_t> ShowAlongEdge(CRegistrationView& view, CEvolutionaryTreeWindow& window,
-                                            int edge, float t, int& width, int& height)
-    {
-        const auto& e = window.GetLoader()->GetEdges()[std::size_t(edge)];
-        wxMouseEvent click(wxEVT_LEFT_DOWN);
-        click.SetPosition(wxPoint(int(e.fromPoint[0] + t * (e.toPoint[0] - e.fromPoint[0])),
-                                  int(e.fromPoint[1] + t * (e.toPoint[1] - e.fromPoint[1]))));
-        click.m_leftDown = true;
-        window.GetEventHandler()->ProcessEvent(click);
-        wxMouseEvent release(wxEVT_LEFT_UP);
-        release.SetPosition(click.GetPosition());
-        window.GetEventHandler()->ProcessEvent(release);
-        PumpUiEvents([&] { return !window.GetLoader()->IsLocked(); }, 5000);
-        PumpUiEvents([] { return false; }, 150);
-        return RenderPane(*view.GetPaneC(), width, height);
-    }
-};
-
-class TreeSlidingGuiTest : public TreeFromNewProjectGuiTest
-{
-protected:
-    TreeSlidingGuiTest() { m_curves = true; }
-};
-
-long CountDiffering(const std::vector<std::uint8_t>& a, const std::vector<std::uint8_t>& b)
-{
-    long changed = 0;
-    for (std::size_t i = 0; i < a.size() && i < b.size(); ++i)
-        changed += a[i] != b[i];
-    return changed;
-}
-
-} // namespace
+#include "TreeProjectFixture.h"
 
 TEST_F(TreeFromNewProjectGuiTest, ATreeMadeFromNothingIsBuiltComputedPlayedComparedAndFoundAgain)
 {
@@ -348,10 +147,10 @@ TEST_F(TreeFromNewProjectGuiTest, ATreeMadeFromNothingIsBuiltComputedPlayedCompa
     EXPECT_TRUE(m_reporter.Texts().empty()) << m_reporter.Texts().front();
 }
 
-// With the "UseTPSSliding" setting off and on (read when ComputeBlob is pressed), an edge's blob keeps the
-// first specimen's surface in the frame of the landmarks: sliding prepares the specimens, but the surface
-// and the landmarks the tree alignment writes are the same either way.
-TEST_F(TreeSlidingGuiTest, ComputeBlobKeepsTheSurfaceWithTheLandmarksWhateverTheSlidingSetting)
+// With the "UseTPSSliding" setting off and on (read when ComputeBlob is pressed) the specimens' curves are
+// slid or not: the blobs' landmarks differ between the two, while each edge's blob keeps the first
+// specimen's surface in the frame of the landmarks, the same either way.
+TEST_F(TreeSlidingGuiTest, ComputeBlobSlidesTheCurvesOnlyWithTheSlidingSetting)
 {
     CRegistrationView* view = Open();
     ASSERT_NE(nullptr, view);
@@ -361,6 +160,8 @@ TEST_F(TreeSlidingGuiTest, ComputeBlobKeepsTheSurfaceWithTheLandmarksWhateverThe
     ASSERT_NE(0, treeItem);
     std::vector<int> leaves;
     std::vector<CMesh> meshes;
+    // Per setting, the landmarks of every step of every edge from the root.
+    std::vector<std::vector<CSimplePointSet>> landmarks;
     CEvolutionaryTreeDialog* dialog = OpenTree(*view, treeItem);
     ASSERT_NE(nullptr, dialog);
     for (const bool slide : {false, true})
@@ -372,32 +173,56 @@ TEST_F(TreeSlidingGuiTest, ComputeBlobKeepsTheSurfaceWithTheLandmarksWhateverThe
         ASSERT_EQ(3u, leaves.size());
         Click(*dialog, CEvolutionaryTreeDialog::kComputeBlob);
         auto storage = CMeshBlend::CTreeInDatabase::Create(treeItem, &database);
-        std::unique_ptr<CMeshBlend::CBlobInterface> blob =
-            storage->GetBlob("From0To" + std::to_string(leaves[0]) + ".blob");
-        ASSERT_TRUE(blob->Open());
-        CMesh mesh;
-        float weight = 0;
-        CSimplePointSet points;
-        std::array<float, 3> centre{};
-        float scale = 0;
-        std::array<int, 4> corners{};
-        // The edge's child end is the first specimen alone: its landmarks lie on its surface.
-        const int last = blob->GetStepCount() - 1;
-        ASSERT_TRUE(blob->ReadMesh(last, 0, mesh, weight));
-        ASSERT_TRUE(blob->ReadInfo(last, points, centre, scale, corners));
-        blob->Close();
-        mesh.SetUpdateFlags(CMesh::kUpdateBounds);
-        mesh.Update(CProgressManager());
-        const Toolbox::CBoundingBox& box = mesh.GetBounds();
-        const float size = box.GetMaxX() - box.GetMinX();
-        for (int i = 0; i < points.GetCount(); ++i)
-            EXPECT_LT(TreeScans::NearestVertexDistance(mesh, *points.GetPoint(i)), 0.1f * size) << i;
-        meshes.push_back(mesh);
+        landmarks.emplace_back();
+        for (const int leaf : leaves)
+        {
+            std::unique_ptr<CMeshBlend::CBlobInterface> blob =
+                storage->GetBlob("From0To" + std::to_string(leaf) + ".blob");
+            ASSERT_TRUE(blob->Open());
+            CMesh mesh;
+            float weight = 0;
+            std::array<float, 3> centre{};
+            float scale = 0;
+            std::array<int, 4> corners{};
+            for (int step = 0; step < blob->GetStepCount(); ++step)
+            {
+                CSimplePointSet points;
+                ASSERT_TRUE(blob->ReadInfo(step, points, centre, scale, corners));
+                landmarks.back().push_back(points);
+            }
+            if (leaf != leaves[0])
+            {
+                blob->Close();
+                continue;
+            }
+            // The edge's child end is the first specimen alone: its landmarks lie on its surface.
+            const int last = blob->GetStepCount() - 1;
+            ASSERT_TRUE(blob->ReadMesh(last, 0, mesh, weight));
+            blob->Close();
+            const CSimplePointSet& points = landmarks.back().back();
+            mesh.SetUpdateFlags(CMesh::kUpdateBounds);
+            mesh.Update(CProgressManager());
+            const Toolbox::CBoundingBox& box = mesh.GetBounds();
+            const float size = box.GetMaxX() - box.GetMinX();
+            for (int i = 0; i < points.GetCount(); ++i)
+                EXPECT_LT(TreeScans::NearestVertexDistance(mesh, *points.GetPoint(i)), 0.1f * size) << i;
+            meshes.push_back(mesh);
+        }
     }
     EXPECT_TRUE(m_reporter.Texts().empty()) << m_reporter.Texts().front();
     ASSERT_EQ(meshes[0].GetVertexCount(), meshes[1].GetVertexCount());
     for (int i = 0; i < meshes[0].GetVertexCount(); ++i)
         ASSERT_LT((meshes[1].GetVertex(i) - meshes[0].GetVertex(i)).Length(), 1e-3f) << i;
+    // The setting reached the blobs: the slid semi-landmarks stand elsewhere.
+    ASSERT_EQ(landmarks[0].size(), landmarks[1].size());
+    float moved = 0;
+    for (std::size_t k = 0; k < landmarks[0].size(); ++k)
+    {
+        ASSERT_EQ(landmarks[0][k].GetCount(), landmarks[1][k].GetCount()) << k;
+        for (int i = 0; i < landmarks[0][k].GetCount(); ++i)
+            moved = std::max(moved, (*landmarks[1][k].GetPoint(i) - *landmarks[0][k].GetPoint(i)).Length());
+    }
+    EXPECT_GT(moved, 0.01f) << "the blobs with sliding on equal those with it off";
     m_app->GetDocManager()->CloseDocuments(true);
     PumpUiEvents([] { return false; }, 50);
 }
@@ -442,31 +267,6 @@ TEST_F(TreeFromNewProjectGuiTest, ClosingTheProjectDuringALoadOrPlaybackIsSafe)
     m_app->GetDocManager()->CloseDocuments(true);
     PumpUiEvents([] { return false; }, 500);
     EXPECT_TRUE(m_reporter.Texts().empty()) << testing::PrintToString(m_reporter.Texts());
-}
-
-// Delete drops the blobs, whose names the renumbered nodes no longer fit, and asks for ComputeBlob.
-TEST_F(TreeFromNewProjectGuiTest, DeleteDropsTheBlobsAndAsksForComputeBlob)
-{
-    CRegistrationView* view = Open();
-    ASSERT_NE(nullptr, view);
-    SendCommand(TreeCommandRules::kNewTree);
-    CModelDatabase& database = *Tree(*view).GetDatabase();
-    const int treeItem = database.FindItem("Evolutionary Tree 1", 0, false);
-    CEvolutionaryTreeDialog* dialog = OpenTree(*view, treeItem);
-    ASSERT_NE(nullptr, dialog);
-    const std::vector<int> leaves = AddSpecimenLeaves(*dialog);
-    Click(*dialog, CEvolutionaryTreeDialog::kComputeBlob);
-    auto storage = CMeshBlend::CTreeInDatabase::Create(treeItem, &database);
-    ASSERT_TRUE(storage->HasBlob("From0To" + std::to_string(leaves[2]) + ".blob"));
-    dialog->GetTreeWindow().SetCurrentNode(leaves[0]);
-    Click(*dialog, CEvolutionaryTreeDialog::kDelete);
-    EXPECT_EQ(3, dialog->GetTreeWindow().GetTree().GetNodeCount());
-    for (const int leaf : leaves)
-        EXPECT_FALSE(storage->HasBlob("From0To" + std::to_string(leaf) + ".blob")) << leaf;
-    EXPECT_NE(std::string::npos, GetStatusWord().find("ComputeBlob")) << GetStatusWord();
-    EXPECT_TRUE(m_reporter.Texts().empty()) << testing::PrintToString(m_reporter.Texts());
-    m_app->GetDocManager()->CloseDocuments(true);
-    PumpUiEvents([] { return false; }, 50);
 }
 
 namespace
@@ -515,16 +315,6 @@ protected:
         }
         int width = 0, height = 0;
         RenderPane(*view.GetPaneC(), width, height);
-    }
-
-    // A real left click at a client point of the tree window.
-    static void RealClick(CEvolutionaryTreeWindow& window, const wxPoint& point)
-    {
-        wxUIActionSimulator mouse;
-        mouse.MouseMove(window.ClientToScreen(point));
-        PumpUiEvents([] { return false; }, 50);
-        mouse.MouseClick();
-        PumpUiEvents([] { return false; }, 50);
     }
 
     // The caption pane C must show for a place on the tree.
@@ -581,7 +371,8 @@ TEST_F(TreeOnScansGuiTest, TreeLandmarksLieOnTheSurfaceShown)
             {
                 const Point& p = landmarks.GetPoint(i).position;
                 for (int k = 0; k < 3; ++k)
-                    EXPECT_TRUE(p[k] > box[2 * k] - 0.1f * diagonal && p[k] < box[2 * k + 1] + 0.1f * diagonal)
+                    EXPECT_TRUE(p[k] > box[2 * k] - 0.1f * diagonal &&
+                                p[k] < box[2 * k + 1] + 0.1f * diagonal)
                         << "landmark " << i + 1 << " outside the grid box along axis " << k;
                 EXPECT_LT(TreeScans::NearestVertexDistance(mesh, p), 0.2f * diagonal) << "landmark " << i + 1;
             }

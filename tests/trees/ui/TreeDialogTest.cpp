@@ -75,7 +75,11 @@ TEST_F(TreeDialogTest, ModifyModeWidensTheDialogAndShowsNodesWithoutStoringThem)
     EXPECT_TRUE(dialog->IsModifyMode());
     EXPECT_GT(dialog->GetSize().GetWidth(), narrow);
     EXPECT_EQ("&Navigate <<", Control<wxButton>(CEvolutionaryTreeDialog::kModify)->GetLabel());
-    EXPECT_FALSE(Control<wxTextCtrl>(CEvolutionaryTreeDialog::kName)->IsEnabled());
+    // Modify mode starts at the root, its fields ready to edit.
+    EXPECT_EQ(0, dialog->GetTreeWindow().GetCurrentNode());
+    EXPECT_TRUE(Control<wxTextCtrl>(CEvolutionaryTreeDialog::kName)->IsEnabled());
+    EXPECT_EQ("Root", Control<wxTextCtrl>(CEvolutionaryTreeDialog::kName)->GetValue());
+    EXPECT_EQ("10.00", Control<wxTextCtrl>(CEvolutionaryTreeDialog::kTime)->GetValue());
 
     const std::string before = StoredText();
     dialog->GetTreeWindow().SetCurrentNode(2);

@@ -114,7 +114,12 @@ TEST_F(TreeProcessorDialogTest, MeshesWithoutLandmarkFilesAreNamedInOneMessage)
                         {
                             ChooseInFileDialog(shown, folder.File("bunnies.tree"));
                             if (auto* box = wxDynamicCast(&shown, wxMessageDialog))
+                            {
                                 boxes.push_back(box->GetMessage().utf8_string());
+                                // Captioned as an error, with the error icon.
+                                EXPECT_EQ("Tree Processor Error", box->GetTitle());
+                                EXPECT_NE(0, box->GetMessageDialogStyle() & wxICON_ERROR);
+                            }
                         });
     ClickWindow(*dialog->FindWindow(CTreeProcessorDialog::kBrowse));
     ASSERT_EQ(1, answer.Seen());
@@ -126,6 +131,15 @@ TEST_F(TreeProcessorDialogTest, MeshesWithoutLandmarkFilesAreNamedInOneMessage)
     EXPECT_EQ(std::vector<std::string>{"No landmark file in " + folder.File("") +
                                        ": RootMesh.ply.corr, a.ply.corr, b.ply.corr, c.ply.corr"},
               boxes);
-    EXPECT_EQ("The blob of the edge from \"Root\" to \"A\" could not be computed.",
-              Control<wxStaticText>(CTreeProcessorDialog::kOverallText)->GetLabel());
+    // The failed run says what was and was not computed, and never "Finished."; the long line is shown
+    // whole, wrapped.
+    wxString overall = Control<wxStaticText>(CTreeProcessorDialog::kOverallText)->GetLabel();
+    EXPECT_NE(wxNOT_FOUND, overall.Find('\n'));
+    overall.Replace("\n", " ");
+    EXPECT_EQ("The blob of the edge from \"Root\" to \"A\" could not be computed. Edges computed: 0 of 3; "
+              "not computed: 3. The tree's blobs were left as they were.",
+              overall);
+    EXPECT_EQ("Edges computed: 0 of 3; not computed: 3.",
+              Control<wxStaticText>(CTreeProcessorDialog::kDetailText)->GetLabel());
+    SaveScreenshot(dialog, "tree-processor-failed.png");
 }

@@ -1,0 +1,292 @@
+// Edits of an evolutionary tree in a project, made as a user makes them: blobs a Delete dropped stay
+// dropped through Save, Close and Open; Add Child keeps the ages typed; layout changes keep the open tree,
+// and Modify >> on a reopened tree chooses the root.
+
+#include "TreeProjectFixture.h"
+
+namespace
+{
+
+class TreeEditingGuiTest : public TreeFromNewProjectGuiTest
+{
+};
+
+} // namespace
+
+// Delete drops the blobs, whose names the renumbered nodes no longer fit, and asks for ComputeBlob. Pane C
+// leaves the shape it showed, an edge clicked then shows nothing and writes nothing, and after Save, Close
+// and Open the project holds no blobs of the tree and its edges show no shape until ComputeBlob.
+TEST_F(TreeEditingGuiTest, BlobsADeleteDroppedStayDropped)
+{
+    CRegistrationView* view = Open();
+    ASSERT_NE(nullptr, view);
+    SendCommand(TreeCommandRules::kNewTree);
+    CModelDatabase& database = *Tree(*view).GetDatabase();
+    const int treeItem = database.FindItem("Evolutionary Tree 1", 0, false);
+    CEvolutionaryTreeDialog* dialog = OpenTree(*view, treeItem);
+    ASSERT_NE(nullptr, dialog);
+    CEvolutionaryTreeWindow& window = dialog->GetTreeWindow();
+    CPointSetRegistrationWindow& paneC = *view->GetPaneC();
+    const std::vector<int> leaves = AddSpecimenLeaves(*dialog);
+    int width = 0, height = 0;
+    Click(*dialog, CEvolutionaryTreeDialog::kComputeBlob);
+    auto storage = CMeshBlend::CTreeInDatabase::Create(treeItem, &database);
+    ASSERT_TRUE(storage->HasBlob("From0To" + std::to_string(leaves[2]) + ".blob"));
+
+    // Navigate <<, then a real click on an edge: pane C shows its shape.
+    RaiseDialog(*dialog);
+    ClickButton(*dialog, CEvolutionaryTreeDialog::kModify);
+    PumpUiEvents([&] { return window.HasTreeExtent() && window.GetLoader()->GetEdgeCount() == 3; }, 5000);
+    PumpUiEvents([] { return false; }, 150);
+    // Pane C framed for the tree, before any edge is clicked.
+    const std::vector<std::uint8_t> empty = RenderPane(paneC, width, height);
+    const auto clickEdge = [&]
+    {
+        const auto& e = window.GetLoader()->GetEdges()[0];
+        RealClick(window, wxPoint(int((e.fromPoint[0] + e.toPoint[0]) / 2),
+                                  int((e.fromPoint[1] + e.toPoint[1]) / 2)));
+        PumpUiEvents([&] { return !window.GetLoader()->IsLocked(); }, 5000);
+        PumpUiEvents([] { return false; }, 150);
+        return RenderPane(paneC, width, height);
+    };
+    const std::vector<std::uint8_t> shape = clickEdge();
+    ASSERT_EQ(0, paneC.GetDrawnTreePlace().edge);
+    ASSERT_EQ(0u, paneC.GetOverlayText().find("Tree: ")) << paneC.GetOverlayText();
+    ASSERT_GT(CountDiffering(empty, shape), 200) << "pane C shows the edge's shape";
+
+    // Modify >>, the first leaf clicked and deleted.
+    ClickButton(*dialog, CEvolutionaryTreeDialog::kModify);
+    ClickNode(window, leaves[0]);
+    ClickButton(*dialog, CEvolutionaryTreeDialog::kDelete);
+    EXPECT_EQ(3, window.GetTree().GetNodeCount());
+    EXPECT_NE(std::string::npos, GetStatusWord().find("ComputeBlob")) << GetStatusWord();
+    for (const int leaf : leaves)
+        EXPECT_FALSE(storage->HasBlob("From0To" + std::to_string(leaf) + ".blob")) << leaf;
+    EXPECT_EQ(0, database.FindItem("TreeBlobs", treeItem, true));
+    // Pane C left the shape of the dropped blobs.
+    PumpUiEvents([] { return false; }, 150);
+    const std::vector<std::uint8_t> afterDelete = RenderPane(paneC, width, height);
+    EXPECT_EQ(-1, paneC.GetDrawnTreePlace().edge);
+    EXPECT_EQ("Tree", paneC.GetOverlayText()) << "no place is named";
+    EXPECT_LT(CountDiffering(empty, afterDelete), 50) << "pane C shows no tree shape";
+    SavePixels(afterDelete, width, height, "pane-c-after-delete");
+
+    // An edge clicked now shows nothing, and asks the project for no blob.
+    ClickButton(*dialog, CEvolutionaryTreeDialog::kModify);
+    PumpUiEvents([&] { return window.GetLoader()->GetEdgeCount() == 2; }, 5000);
+    ASSERT_EQ(2, window.GetLoader()->GetEdgeCount());
+    clickEdge();
+    EXPECT_EQ(-1, paneC.GetDrawnTreePlace().edge);
+    EXPECT_EQ(0, database.FindItem("TreeBlobs", treeItem, true)) << "nothing wrote the blobs again";
+
+    // Save, Close and Open: still no blobs, and no shape until ComputeBlob.
+    SendCommand(wxID_SAVE);
+    m_app->GetDocManager()->CloseDocuments(true);
+    PumpUiEvents([] { return false; }, 50);
+    view = Open();
+    ASSERT_NE(nullptr, view);
+    CModelDatabase& reopened = *Tree(*view).GetDatabase();
+    ASSERT_EQ(treeItem, reopened.FindItem("Evolutionary Tree 1", 0, false));
+    EXPECT_EQ(0, reopened.FindItem("TreeBlobs", treeItem, true));
+    dialog = OpenTree(*view, treeItem);
+    ASSERT_NE(nullptr, dialog);
+    EXPECT_FALSE(dialog->IsModifyMode());
+    CEvolutionaryTreeWindow& again = dialog->GetTreeWindow();
+    PumpUiEvents([&] { return again.GetLoader()->GetEdgeCount() == 2; }, 5000);
+    RaiseDialog(*dialog);
+    const auto& e = again.GetLoader()->GetEdges()[0];
+    RealClick(again,
+              wxPoint(int((e.fromPoint[0] + e.toPoint[0]) / 2), int((e.fromPoint[1] + e.toPoint[1]) / 2)));
+    PumpUiEvents([&] { return !again.GetLoader()->IsLocked(); }, 5000);
+    RenderPane(*view->GetPaneC(), width, height);
+    EXPECT_EQ(-1, view->GetPaneC()->GetDrawnTreePlace().edge);
+    EXPECT_EQ(0, reopened.FindItem("TreeBlobs", treeItem, true));
+
+    // ComputeBlob brings the shapes back.
+    ClickButton(*dialog, CEvolutionaryTreeDialog::kComputeBlob);
+    PumpUiEvents([&] { return again.HasTreeExtent() && again.GetLoader()->GetEdgeCount() == 2; }, 5000);
+    const auto& f = again.GetLoader()->GetEdges()[0];
+    RealClick(again,
+              wxPoint(int((f.fromPoint[0] + f.toPoint[0]) / 2), int((f.fromPoint[1] + f.toPoint[1]) / 2)));
+    PumpUiEvents([&] { return !again.GetLoader()->IsLocked(); }, 5000);
+    PumpUiEvents([] { return false; }, 150);
+    RenderPane(*view->GetPaneC(), width, height);
+    EXPECT_EQ(0, view->GetPaneC()->GetDrawnTreePlace().edge);
+    EXPECT_TRUE(m_reporter.Texts().empty()) << testing::PrintToString(m_reporter.Texts());
+    m_app->GetDocManager()->CloseDocuments(true);
+    PumpUiEvents([] { return false; }, 50);
+}
+
+// Add Child, clicked after ages were typed, keeps every age the user entered: the child lies two million
+// years after its parent, or at the present when that would lie in the future; no other node moves, in the
+// dialog or in the project.
+TEST_F(TreeEditingGuiTest, AddChildKeepsTheTypedAges)
+{
+    CRegistrationView* view = Open();
+    ASSERT_NE(nullptr, view);
+    SendCommand(TreeCommandRules::kNewTree);
+    CModelDatabase& database = *Tree(*view).GetDatabase();
+    const int treeItem = database.FindItem("Evolutionary Tree 1", 0, false);
+    CEvolutionaryTreeDialog* dialog = OpenTree(*view, treeItem);
+    ASSERT_NE(nullptr, dialog);
+    ASSERT_TRUE(dialog->IsModifyMode());
+    CEvolutionaryTreeWindow& window = dialog->GetTreeWindow();
+    const CEvolutionaryTree& tree = window.GetTree();
+    RaiseDialog(*dialog);
+
+    // The root typed to 5; two children of it (at 3); one typed to 1.5, the other to 0.
+    ClickNode(window, 0);
+    TypeTime(*dialog, "5");
+    std::vector<int> leaves;
+    for (int k = 0; k < 2; ++k)
+    {
+        ClickNode(window, 0);
+        ClickButton(*dialog, CEvolutionaryTreeDialog::kAddChild);
+        leaves.push_back(window.GetCurrentNode());
+        EXPECT_FLOAT_EQ(3, tree.GetTime(leaves.back()));
+    }
+    ClickNode(window, leaves[0]);
+    TypeTime(*dialog, "1.5");
+    ClickNode(window, leaves[1]);
+    TypeTime(*dialog, "0");
+
+    // Add Child under the leaf at 1.5: the child at the present, every other age as typed.
+    ClickNode(window, leaves[0]);
+    ClickButton(*dialog, CEvolutionaryTreeDialog::kAddChild);
+    const int child = window.GetCurrentNode();
+    ASSERT_GT(child, leaves[1]);
+    EXPECT_EQ("0.00",
+              dynamic_cast<wxTextCtrl*>(dialog->FindWindow(CEvolutionaryTreeDialog::kTime))->GetValue());
+    const auto ages = [](const CEvolutionaryTree& t)
+    {
+        std::map<std::string, float> byName;
+        for (const auto& node : t.GetNodes())
+            byName[node.name] = node.time;
+        return byName;
+    };
+    const std::map<std::string, float> expected = {
+        {"Root", 5}, {tree.GetName(leaves[0]), 1.5f}, {tree.GetName(leaves[1]), 0}, {tree.GetName(child), 0}};
+    EXPECT_EQ(expected, ages(tree));
+    // The project holds the same ages.
+    Toolbox::CMemoryFile text;
+    ASSERT_TRUE(CMeshBlend::CTreeInDatabase::Create(treeItem, &database)->ReadStructure(text));
+    text.Seek(0, Toolbox::CGenericFile::kSeekSet);
+    CEvolutionaryTree stored;
+    ASSERT_TRUE(stored.ReadFile(text));
+    EXPECT_EQ(expected, ages(stored));
+    SaveScreenshot(dialog, "tree-dialog-add-child-keeps-ages.png");
+    EXPECT_TRUE(m_reporter.Texts().empty()) << testing::PrintToString(m_reporter.Texts());
+    m_app->GetDocManager()->CloseDocuments(true);
+    PumpUiEvents([] { return false; }, 50);
+}
+
+// View > C Pane Only, chosen from the menu, and every other layout keep the open tree, its dialog and
+// pane C's shape; Tree > Evolutionary Tree... brings the hidden dialog back without asking for the loader
+// again. Reopened, the tree opens in navigation, and Modify >> chooses the root.
+TEST_F(TreeEditingGuiTest, LayoutChangesKeepTheTreeAndModifyChoosesTheRoot)
+{
+    CRegistrationView* view = Open();
+    ASSERT_NE(nullptr, view);
+    SendCommand(TreeCommandRules::kNewTree);
+    const int treeItem = Tree(*view).GetDatabase()->FindItem("Evolutionary Tree 1", 0, false);
+    CEvolutionaryTreeDialog* dialog = OpenTree(*view, treeItem);
+    ASSERT_NE(nullptr, dialog);
+    CEvolutionaryTreeWindow& window = dialog->GetTreeWindow();
+    AddSpecimenLeaves(*dialog);
+    Click(*dialog, CEvolutionaryTreeDialog::kComputeBlob);
+    Click(*dialog, CEvolutionaryTreeDialog::kModify);
+    PumpUiEvents([&] { return window.HasTreeExtent() && window.GetLoader()->GetEdgeCount() == 3; }, 5000);
+    int width = 0, height = 0;
+    ShowAlongEdge(*view, window, 0, 0.5f, width, height);
+    CPointSetRegistrationWindow& paneC = *view->GetPaneC();
+    const std::string caption = paneC.GetOverlayText();
+    ASSERT_EQ(0u, caption.find("Tree: ")) << caption;
+
+    const auto expectTreeKept = [&](const char* what)
+    {
+        SCOPED_TRACE(what);
+        PumpUiEvents([] { return false; }, 200);
+        EXPECT_EQ(&window, view->GetShownTreeWindow(true)) << "the tree and its dialog stay";
+        EXPECT_EQ(CPaneCContent::EKind::Tree, paneC.GetContent().GetKind());
+        RenderPane(paneC, width, height);
+        EXPECT_EQ(caption, paneC.GetOverlayText());
+    };
+    ChooseFromMenu('V', CRegistrationView::kViewC);
+    EXPECT_FALSE(view->GetPaneA()->IsShown()) << "C Pane Only was chosen";
+    expectTreeKept("View > C Pane Only");
+    for (const int layout :
+         {CRegistrationView::kViewA, CRegistrationView::kViewB, CRegistrationView::kViewAll})
+    {
+        SendCommand(layout);
+        expectTreeKept("a layout command");
+    }
+    // The panes' caption buttons change the layout too.
+    ClickWindow(*view->GetViewWindow()->FindWindow(CRegistrationView::kButtonA + 2));
+    expectTreeKept("pane C's caption button");
+    SendCommand(CRegistrationView::kViewAll);
+
+    // Hidden, the dialog comes back with the same tree: no loader question.
+    dialog->Hide();
+    {
+        CModalDialogActor asked([](wxDialog& shown) { shown.EndModal(wxID_CANCEL); });
+        ChooseFromMenu('T', CRegistrationView::kEvolutionaryTreeDialog);
+        EXPECT_FALSE(asked.HasActed()) << "Tree Viewing Options asked again";
+    }
+    EXPECT_TRUE(dialog->IsShown());
+    expectTreeKept("Tree > Evolutionary Tree...");
+
+    // Reopened: the tree opens in navigation; Modify >> chooses the root, its fields ready.
+    m_app->GetDocManager()->CloseDocuments(true);
+    PumpUiEvents([] { return false; }, 50);
+    view = Open();
+    ASSERT_NE(nullptr, view);
+    dialog = OpenTree(*view, treeItem);
+    ASSERT_NE(nullptr, dialog);
+    ASSERT_FALSE(dialog->IsModifyMode());
+    RaiseDialog(*dialog);
+    ClickButton(*dialog, CEvolutionaryTreeDialog::kModify);
+    EXPECT_TRUE(dialog->IsModifyMode());
+    EXPECT_EQ(0, dialog->GetTreeWindow().GetCurrentNode());
+    auto* name = dynamic_cast<wxTextCtrl*>(dialog->FindWindow(CEvolutionaryTreeDialog::kName));
+    EXPECT_TRUE(name->IsEnabled());
+    EXPECT_EQ("Root", name->GetValue());
+    SaveScreenshot(dialog, "tree-dialog-reopened-modify.png");
+    EXPECT_TRUE(m_reporter.Texts().empty()) << testing::PrintToString(m_reporter.Texts());
+    m_app->GetDocManager()->CloseDocuments(true);
+    PumpUiEvents([] { return false; }, 50);
+}
+
+// The preview loader's tree stays through View > C Pane Only and the other layouts too.
+TEST_F(TreeEditingGuiTest, LayoutChangesKeepAPreviewTree)
+{
+    CRegistrationView* view = Open();
+    ASSERT_NE(nullptr, view);
+    SendCommand(TreeCommandRules::kNewTree);
+    const int treeItem = Tree(*view).GetDatabase()->FindItem("Evolutionary Tree 1", 0, false);
+    CEvolutionaryTreeDialog* dialog = OpenTree(*view, treeItem);
+    ASSERT_NE(nullptr, dialog);
+    AddSpecimenLeaves(*dialog);
+    Click(*dialog, CEvolutionaryTreeDialog::kComputeBlob);
+    constexpr int kPreview = 1035;
+    dialog = OpenTree(*view, treeItem, kPreview);
+    ASSERT_NE(nullptr, dialog);
+    CEvolutionaryTreeWindow& window = dialog->GetTreeWindow();
+    if (dialog->IsModifyMode())
+        Click(*dialog, CEvolutionaryTreeDialog::kModify);
+    PumpUiEvents([&] { return window.HasTreeExtent() && window.GetLoader()->GetEdgeCount() == 3; }, 5000);
+    int width = 0, height = 0;
+    ShowAlongEdge(*view, window, 0, 0.5f, width, height);
+    CPointSetRegistrationWindow& paneC = *view->GetPaneC();
+    ASSERT_EQ(0u, paneC.GetOverlayText().find("Tree: ")) << paneC.GetOverlayText();
+    for (const int layout : {CRegistrationView::kViewC, CRegistrationView::kViewA})
+    {
+        ChooseFromMenu('V', layout);
+        PumpUiEvents([] { return false; }, 200);
+        EXPECT_EQ(&window, view->GetShownTreeWindow(true)) << layout;
+        EXPECT_EQ(CPaneCContent::EKind::Tree, paneC.GetContent().GetKind()) << layout;
+    }
+    SendCommand(CRegistrationView::kViewAll);
+    EXPECT_TRUE(m_reporter.Texts().empty()) << testing::PrintToString(m_reporter.Texts());
+    m_app->GetDocManager()->CloseDocuments(true);
+    PumpUiEvents([] { return false; }, 50);
+}
