@@ -42,8 +42,9 @@ wxDECLARE_EVENT(EVT_PANE_STATUS_TEXT, wxCommandEvent);
 // borrows it. While the pane's loading flag is set a worker fills the specimen and the pane draws nothing
 // of it. After the load the pane may show the specimen before its search is built: until the search is
 // handed over (TakeSearch) the pane draws, turns and zooms, but picks nothing, edits no landmark, cuts
-// and pastes nothing and computes no semi-landmark. The pane keeps a highlight record (selection, highlighted primitives, grabbed point) that the
-// dialogs drive, and pairs, unpairs and deletes primitives of its landmark set for them.
+// and pastes nothing and computes no semi-landmark. The pane keeps a highlight record (selection, highlighted
+// primitives, grabbed point) that the dialogs drive, and pairs, unpairs and deletes primitives of its
+// landmark set for them.
 class CMeshDataRegistrationWindow : public CRegistrationWindow
 {
 public:
@@ -221,9 +222,9 @@ protected:
     void RequestToggleDisplayFlag(std::uint32_t bit);
     // Tells the parent window that an edit waits for the specimen's search.
     void NotifySearchPending();
-    // Tells the parent window why a patch tool's click or drag built nothing (why not empty), or that one
-    // built its patch (why empty: an earlier reason is taken away).
-    void NotifyPatchOutcome(const std::string& why);
+    // Tells the parent window why a Shift-click or a patch drag placed nothing (why not empty), or that
+    // one did its edit (why empty: an earlier reason is taken away).
+    void NotifyClickOutcome(const std::string& why);
 
 private:
     void OnLeftButtonDown(wxMouseEvent& event);
@@ -261,8 +262,8 @@ private:
     int m_colouringLevel = 1;
     int m_grabbedCorner = -1;
     CPatchConstruction m_construction;
-    // Whether the status strip was last told why a patch tool built nothing.
-    bool m_patchRefusalShown = false;
+    // Whether the status strip was last told why a click placed nothing.
+    bool m_clickRefusalShown = false;
     bool m_loading = false;
     bool m_searchPending = false;
     int m_searchTicket = 0;
