@@ -3,8 +3,8 @@
 #include <string>
 
 // Fitting overlay text of a fixed-advance font into a width of `columns` characters (UTF-8 characters are
-// counted once each; "\r\n" and "\n" end lines and are kept as "\n"; a tab becomes the four spaces that
-// DrawBitmapText moves by).
+// counted once each; "\r\n" and "\n" end lines, and the lines come back ended by "\r\n", which starts
+// the next line of DrawBitmapText at the left again; a tab becomes the four spaces DrawBitmapText moves by).
 
 // Each line that is longer than columns is shortened so that it says so: cut after its last whole word that
 // leaves room for "...", or mid-word when no word boundary lies in its second half, then "..." appended.

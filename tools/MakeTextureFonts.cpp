@@ -21,9 +21,7 @@ namespace
 
 // Square textures tried in turn until the glyphs fit; the program reads fonts up to 512 x 512.
 constexpr int kTextureSizes[] = {256, 512};
-// Blank texels around each glyph, so that the mipmap levels the labels are drawn from (down to a quarter,
-// GL_TEXTURE_MAX_LEVEL 2) do not bleed one glyph into the next.
-constexpr int kPadding = 4;
+constexpr int kPadding = 1; // blank texels around each glyph against filtering bleed
 constexpr char32_t kReplacementMark = 0xFFFD;
 
 // Printable characters 32..126 without those in `without`.
@@ -107,7 +105,6 @@ struct CFont
     std::vector<CGlyph> glyphs;
     int maxAscent = 0;
     int maxDescent = 0;
-    int asciiAscent = 0; // maxAscent over the ASCII glyphs alone (accented capitals reach higher)
     int textureSize = 0;
     std::vector<std::uint8_t> texels; // textureSize^2, bottom row first, 1 for ink
 };
@@ -143,12 +140,14 @@ bool RenderGlyphs(FT_Face face, const std::u32string& characters, int pixelSize,
                 const unsigned char byte = bitmap.buffer[r * bitmap.pitch + c / 8];
                 glyph.rows[static_cast<std::size_t>(r) * glyph.width + c] = (byte >> (7 - c % 8)) & 1;
             }
-        if (glyph.height > 0)
+        // The font's ascent and descent are those of the ASCII letters, digits and common signs: the
+        // labels' sizes (and the room they take) stay those of the characters most names use; accents on
+        // capitals, "|" and "_" reach a little further.
+        if (glyph.height > 0 && character < 128 &&
+            std::string("\"'?_`|").find(static_cast<char>(character)) == std::string::npos)
         {
             font.maxAscent = std::max(font.maxAscent, slot->bitmap_top);
             font.maxDescent = std::max(font.maxDescent, glyph.height - slot->bitmap_top);
-            if (character < 128)
-                font.asciiAscent = std::max(font.asciiAscent, slot->bitmap_top);
         }
         font.glyphs.push_back(std::move(glyph));
     }
@@ -269,7 +268,7 @@ bool MakeFont(FT_Library library, const std::filesystem::path& folder, const CFo
     bool first = true;
     for (int size = 2 * recipe.targetAscent; size > 4 && !made; --size)
     {
-        if (!RenderGlyphs(face, recipe.characters, size, font) || font.asciiAscent > recipe.targetAscent)
+        if (!RenderGlyphs(face, recipe.characters, size, font) || font.maxAscent > recipe.targetAscent)
             continue;
         made = (first && PackGlyphs(font, kTextureSizes[0])) || PackGlyphs(font, kTextureSizes[1]);
         first = false;

@@ -65,8 +65,7 @@ public:
     // asked. Returns the texture name, 0 without font data.
     unsigned UploadTexture(unsigned textureName, bool mipmaps, float opacity);
 
-    // Pushes all attributes and sets the text state: 2-D texturing, linear minification between the
-    // mipmap levels 0 to 2, alpha test above
+    // Pushes all attributes and sets the text state: 2-D texturing, linear minification, alpha test above
     // 0.00125, blending on, lighting off; then uploads the texture (with mipmaps) at the opacity.
     void Begin(float opacity);
 

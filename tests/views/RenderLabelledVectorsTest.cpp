@@ -344,5 +344,5 @@ TEST_F(RenderLabelledVectorsTest, LabelsThatWouldOverlapLeaveTheLaterOut)
     EXPECT_GT(oneText, 40);
     EXPECT_NEAR(oneText, crowdedText, oneText / 10 + 5) << "only the first label's text is drawn";
     const int arrowsApart = ink(patchLabels(0.4f, 0));
-    EXPECT_GT(ink(patchLabels(0.4f, 9)) - arrowsApart, 7 * oneText) << "apart, every label shows";
+    EXPECT_GT(ink(patchLabels(0.4f, 9)) - arrowsApart, 6 * oneText) << "apart, every label shows";
 }

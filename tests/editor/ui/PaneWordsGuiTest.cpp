@@ -19,7 +19,7 @@ const char* const kForeignName = "Sch\xC3\xA4"
                                  "del \xCE\xB1 \xE4\xB8\xAD 2";
 
 // The project "Words": the bunny scan without landmarks, and the octahedron named kForeignName with ten
-// single points carrying the selection a transfer leaves ("untouched" primitives, which the pane warns of).
+// single points.
 void MakeWordsProject(const std::string& project)
 {
     std::ifstream in(TESSOREL_TEST_DATA_DIR "/bunny.ply", std::ios::binary);
@@ -29,15 +29,14 @@ void MakeWordsProject(const std::string& project)
     CModelDatabase database;
     ASSERT_TRUE(database.Open(project));
     ImportSpecimen(database, "bunny", ply, CLandmarkData());
-    CLandmarkData untouched;
+    CLandmarkData points;
     for (int k = 0; k < 10; ++k)
     {
         CLandmarkPoint point;
         point.position = Toolbox::CPoint<float>(0.1f * static_cast<float>(k) - 0.5f, 0, 1);
-        untouched.AddSinglePoint(untouched.FindOrAddPoint(point, -1));
-        untouched.SelectSinglePoint(k);
+        points.AddSinglePoint(points.FindOrAddPoint(point, -1));
     }
-    ImportSpecimen(database, kForeignName, kOctahedron, untouched);
+    ImportSpecimen(database, kForeignName, kOctahedron, points);
     ASSERT_TRUE(database.UpdateFile());
 }
 
@@ -224,6 +223,12 @@ TEST_F(PaneWordsGuiTest, AWarningWiderThanThePaneIsWrapped)
     LoadInto(*view, kForeignName, kLoadIntoB);
     CMeshDataRegistrationWindow& pane = *view->GetPaneB();
     CLandmarkData& data = pane.GetMeshData()->GetLandmarks();
+    // The selection a transfer leaves on its primitives, and one more point (a change the check sees).
+    for (int i = 0; i < data.GetNumberOfSinglePoints(); ++i)
+        data.SelectSinglePoint(i);
+    CLandmarkPoint added;
+    added.position = Toolbox::CPoint<float>(0, 0, -1);
+    data.AddSinglePoint(data.FindOrAddPoint(added, -1));
     const std::string check = data.CheckSpecimen();
     ASSERT_NE(std::string::npos, check.find("There are 10 \"untouched\" primitives")) << check;
     m_app->GetMainFrame()->SetSize(760, 700);
