@@ -215,7 +215,8 @@ TEST_F(PaneWordsGuiTest, APatchsLabelsStayApartAtTheDefaultZoom)
     EXPECT_GT(InkIn(pixels, width, height, wxRect(0, 0, width, height - 30)), 30) << "the labels are drawn";
 }
 
-// In a narrow pane the warning about untouched primitives is wrapped at words, not cut off at the edge.
+// In a narrow pane the warning about untouched primitives is wrapped at words and the name ends in "...",
+// neither cut off at the edge.
 TEST_F(PaneWordsGuiTest, AWarningWiderThanThePaneIsWrapped)
 {
     CRegistrationView* view = Open();
@@ -247,6 +248,19 @@ TEST_F(PaneWordsGuiTest, AWarningWiderThanThePaneIsWrapped)
             red += c[0] > 200 && c[1] < 60 && c[2] < 60 ? 1 : 0;
         }
     EXPECT_EQ(0, red);
+    // The name does not fit either: it ends in three dots (cells of a few pixels of ink), not cut at the
+    // edge.
+    EXPECT_EQ(0, InkIn(pixels, width, height, wxRect(width - 9, height - 22, 9, 15)));
+    int last = -1;
+    for (int k = 0; 10 + 10 * k + 8 <= width; ++k)
+        if (InkIn(pixels, width, height, CaptionCell(k, height)) > 0)
+            last = k;
+    ASSERT_GE(last, 3);
+    for (int k = last - 2; k <= last; ++k)
+    {
+        const int ink = InkIn(pixels, width, height, CaptionCell(k, height));
+        EXPECT_TRUE(ink > 0 && ink <= 6) << "cell " << k << " holds " << ink << " pixels, not a dot";
+    }
 }
 
 } // namespace
