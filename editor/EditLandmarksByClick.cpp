@@ -9,6 +9,20 @@
 
 namespace
 {
+// The flexible-patch tool's messages name what it places: "patch" in a message of the patch grid becomes
+// "flexible patch".
+void NamePatchKind(int editMode, std::string& why)
+{
+    if (editMode != EditMode::kFlexiblePatch)
+        return;
+    for (const std::string phrase : {"No patch ", "A patch "})
+    {
+        const std::size_t at = why.find(phrase);
+        if (at != std::string::npos)
+            why.insert(at + phrase.find("patch"), "flexible ");
+    }
+}
+
 // The clicked point, or the surface hit found within tolerance or added.
 int PointOf(CLandmarkData& data, const CPaneClick& click, float tolerance)
 {
@@ -95,6 +109,30 @@ void ClickSelect(CHighlightRecord& highlight, const CPaneClick& click)
 }
 } // namespace
 
+std::string DescribeMissedClick(int editMode)
+{
+    switch (editMode)
+    {
+    case EditMode::kSinglePoint:
+    case EditMode::kCurve:
+    case EditMode::kDimension:
+        return "No point was placed: the click is not on the mesh. A point is placed by Shift-clicking the "
+               "specimen's surface.";
+    case EditMode::kPatch:
+    case EditMode::kFlexiblePatch:
+    {
+        std::string why = "No patch was placed: the click is not on the mesh. A patch is placed by "
+                          "Shift-clicking the specimen's surface.";
+        NamePatchKind(editMode, why);
+        return why;
+    }
+    case EditMode::kSelectPoints:
+        return "No point was selected: the click is on no landmark point.";
+    default:
+        return {};
+    }
+}
+
 bool BuildPatchAtClick(CLandmarkData& data, CHighlightRecord& highlight, int editMode,
                        const CPaneClick& click, const CMesh& mesh, const CMeshSearch& search,
                        CPatchConstruction& construction, std::string& why)
@@ -104,6 +142,7 @@ bool BuildPatchAtClick(CLandmarkData& data, CHighlightRecord& highlight, int edi
         why = click.surface ? "No patch was placed: the click is on no triangle of the mesh."
                             : "No patch was placed: the click is on a landmark point. A patch is placed by "
                               "Shift-clicking the surface beside the points.";
+        NamePatchKind(editMode, why);
         return false;
     }
     construction = CPatchConstruction();
@@ -126,6 +165,8 @@ bool BuildPatchAtClick(CLandmarkData& data, CHighlightRecord& highlight, int edi
     }
     highlight.highlightedPatch = construction.patch;
     highlight.highlightedFlexiblePatch = construction.flexiblePatch;
+    if (!built)
+        NamePatchKind(editMode, why);
     return built;
 }
 

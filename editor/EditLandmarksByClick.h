@@ -47,10 +47,16 @@ void ApplyClick(CLandmarkData& data, CHighlightRecord& highlight, int editMode, 
                 float tolerance, bool ctrl, const CMesh& mesh, const CMeshSearch& search,
                 CPatchConstruction& construction, std::string& why);
 
+// What a Shift-click of the edit mode says when it meets neither the mesh nor a landmark point: one
+// sentence naming what was not placed ("No point was placed: ...", "No patch ...", "No flexible patch ...",
+// "No point was selected: ..."); empty for a mode that places nothing.
+std::string DescribeMissedClick(int editMode);
+
 // Builds a patch (edit mode 2) or flexible patch (3) on the nearly flat region around a surface click
 // (BuildPatchGrid over the vertices within 5 degrees of the clicked triangle's first corner) and
 // highlights it. Answers false, building nothing, when the click is not on a triangle or the grid fails;
-// why then holds one sentence for the user ("No patch was placed: ..."), and is untouched on true.
+// why then holds one sentence for the user ("No patch was placed: ...", for a flexible patch "No flexible
+// patch was placed: ..."), and is untouched on true.
 bool BuildPatchAtClick(CLandmarkData& data, CHighlightRecord& highlight, int editMode,
                        const CPaneClick& click, const CMesh& mesh, const CMeshSearch& search,
                        CPatchConstruction& construction, std::string& why);

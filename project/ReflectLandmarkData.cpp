@@ -227,6 +227,12 @@ float ReflectMatchTolerance(const CLandmarkData& landmarks)
     return kReflectToleranceFraction * *middle;
 }
 
+const char* const kReflectFirstAxisAdvice =
+    "Reflect takes the base plane's first axis for the specimen's left-right axis: it runs from corner 1 to "
+    "corner 2 of the base plane (and from corner 3 to corner 4), as the base-plane tool numbers the corners "
+    "in the panes, and the sagittal plane tried stands across it. If the specimen's left and right lie along "
+    "the other side of the base plane, turn the base plane with Edit Primitives > Rotate and reflect again.";
+
 std::string ReflectNoSymmetryQuestion(int matched, int kept)
 {
     const int total = matched + kept;
@@ -241,8 +247,8 @@ std::string ReflectNoSymmetryQuestion(int matched, int kept)
         text += std::to_string(kept) + " of its " + Primitives(total) +
                 (kept == 1 ? " has a mirror image that lies" : " have mirror images that lie") +
                 " on no primitive of the same kind, so their labels would end up on the wrong side.";
-    return text + " No landmark is relabelled.\r\n\r\nSelect OK to reflect the specimen without "
-                  "relabelling, or Cancel to stop.";
+    return text + " No landmark is relabelled.\r\n\r\n" + kReflectFirstAxisAdvice +
+           "\r\n\r\nSelect OK to reflect the specimen without relabelling, or Cancel to stop.";
 }
 
 std::string ReflectRelabelOutcome(int relabelled, ESymmetryPlane plane)

@@ -97,14 +97,18 @@ float ReflectMatchTolerance(const CLandmarkData& landmarks);
 constexpr float kReflectToleranceFraction = 1.0f / 3.0f;
 
 // The messages of ReflectSpecimenLandmarks: the refusal when neither plane can be a plane of symmetry
-// (matched and kept primitive counts of the plane that matched more), and the outcome of relabelling every
-// primitive across plane.
+// (matched and kept primitive counts of the plane that matched more; it ends with kReflectFirstAxisAdvice
+// before the choice), and the outcome of relabelling every primitive across plane.
 std::string ReflectNoSymmetryQuestion(int matched, int kept);
 std::string ReflectRelabelOutcome(int relabelled, ESymmetryPlane plane);
 
 // Mirrors mesh in x and reverses every triangle's corner order so that it keeps facing outwards; the
 // caller updates the mesh's derived data.
 void MirrorMesh(CMesh& mesh);
+
+// The refusal's paragraph that leads to the plane: between which corners the base plane's first axis runs
+// (the base-plane tool shows their numbers) and that Edit Primitives > Rotate turns it.
+extern const char* const kReflectFirstAxisAdvice;
 
 // The question of ReflectSpecimenLandmarks, for the user interface.
 extern const char* const kReflectRelabelQuestion;

@@ -8,6 +8,7 @@
 #include "platform/Resources.h"
 #include "toolbox/CGenericFile.h"
 #include "toolbox/CMemoryFile.h"
+#include "toolbox/DecodeUtf8.h"
 
 #include <GL/gl.h>
 #include <GL/glu.h>
@@ -231,6 +232,15 @@ const TXFGlyphQuad* CTextureFont::FindGlyph(int code) const
     return other >= 0 && inRange(other) ? d.lookup[other - d.lowestCode] : nullptr;
 }
 
+const TXFGlyphQuad* CTextureFont::FindDrawnGlyph(int code) const
+{
+    if (const TXFGlyphQuad* quad = FindGlyph(code))
+        return quad;
+    if (const TXFGlyphQuad* mark = FindGlyph(static_cast<int>(kReplacementCharacter)))
+        return mark;
+    return FindGlyph('?');
+}
+
 void CTextureFont::SetOpacity(float opacity)
 {
     float scaled = opacity * 255.0f;
@@ -294,8 +304,8 @@ void CTextureFont::MeasureText(std::string_view text, int& width, int& ascent, i
     width = ascent = descent = 0;
     if (!m_data)
         return;
-    for (char c : text)
-        if (const TXFGlyphQuad* quad = FindGlyph(static_cast<unsigned char>(c)))
+    for (char32_t c : DecodeUtf8(text))
+        if (const TXFGlyphQuad* quad = FindDrawnGlyph(static_cast<int>(c)))
             width += static_cast<int>(quad->advance);
     ascent = m_data->maxAscent;
     descent = m_data->maxDescent;
@@ -326,14 +336,14 @@ void CTextureFont::DrawText(std::string_view text, float height, bool mirrored, 
         glTranslatef(-s * static_cast<float>(width / 2), 0.0f, 0.0f);
     }
     glScalef(s, s, s);
-    for (char c : text)
-        DrawGlyph(static_cast<unsigned char>(c));
+    for (char32_t c : DecodeUtf8(text))
+        DrawGlyph(static_cast<int>(c));
     glPopMatrix();
 }
 
 void CTextureFont::DrawGlyph(int code) const
 {
-    const TXFGlyphQuad* quad = FindGlyph(code);
+    const TXFGlyphQuad* quad = FindDrawnGlyph(code);
     if (!quad)
         return;
     glBegin(GL_QUADS);

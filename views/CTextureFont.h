@@ -52,6 +52,11 @@ public:
     // otherwise for a letter the glyph of its other case when that code lies inside the range.
     const TXFGlyphQuad* FindGlyph(int code) const;
 
+    // The quad drawn for a character code: FindGlyph's, else the font's replacement mark (U+FFFD, or "?"
+    // in a font without it), so that a character the font lacks shows as a mark instead of vanishing.
+    // None only for a font that has neither.
+    const TXFGlyphQuad* FindDrawnGlyph(int code) const;
+
     // Sets the opacity level to opacity x 255, clamped to 0..255 and truncated.
     void SetOpacity(float opacity);
 
@@ -67,16 +72,18 @@ public:
     // Deletes the texture (the next Begin makes a new one) and pops the attributes of Begin.
     void End();
 
-    // Width (sum of the truncated advances of the characters that have glyphs), and the font's maximum
-    // ascent and descent; all 0 without font data.
+    // Width (sum of the truncated advances of the glyphs FindDrawnGlyph gives for the characters of the
+    // UTF-8 text), and the font's maximum ascent and descent; all 0 without font data.
     void MeasureText(std::string_view text, int& width, int& ascent, int& descent) const;
 
-    // Draws the text from the current origin along x, scaled so that an "M" is size x height units wide.
+    // Draws the UTF-8 text from the current origin along x (a character the font lacks as its replacement
+    // mark), scaled so that an "M" is size x height units wide.
     // mirrored: laid out from its right end and turned about y, so that it reads correctly from behind.
     // centred: centred on the origin. Nothing without font data or when the font has no "M".
     void DrawText(std::string_view text, float height, bool mirrored, bool centred) const;
 
-    // Draws one glyph as a quad and moves the origin by its advance; nothing when FindGlyph finds none.
+    // Draws the glyph FindDrawnGlyph gives for a character code as a quad and moves the origin by its
+    // advance; nothing when it gives none.
     void DrawGlyph(int code) const;
 
     int GetKind() const { return m_kind; }

@@ -3,6 +3,7 @@
 #include "toolbox/CLabelledVector.h"
 #include "views/CTextureFont.h"
 #include "toolbox/CMatrix4x4.h"
+#include "toolbox/FindOverlappingLabels.h"
 #include "toolbox/ComputeViewFrame.h"
 #include "toolbox/PlaceLabelBesideArrow.h"
 #include "toolbox/gl/RotateGLToVector.h"
@@ -138,15 +139,25 @@ Toolbox::CPoint<float> TowardsEye(const Toolbox::CPoint<float>& p, float reach, 
 // Pixels between the free end of an arrow and its label.
 constexpr float kArrowLabelGap = 3.0f;
 
-// The label of an arrow as text facing the eye, upright on the screen, beside the arrow's free end (the
-// anchor) on the side away from the arrow, at the given height in model units.
-void DrawLabelFacingEye(const CLabelledVector& label, const Toolbox::CPoint<float>& anchor, float height,
-                        const CTextureFont& font)
+// Where the text of an arrow's label lies on the screen.
+struct CPlacedText
 {
-    float anchorWindow[2];
-    const float pixelsPerUnit = PixelsPerUnitAt(anchor);
-    if (!ProjectToWindow(anchor, anchorWindow) || !(pixelsPerUnit > 0.0f))
-        return;
+    float anchorWindow[2] = {0.0f, 0.0f}; // the anchor in window pixels
+    float pixelsPerUnit = 0.0f;           // at the anchor
+    CScreenTextBox box;                   // the text's size in pixels
+    std::array<float, 2> offset{};        // from the anchor to the left end of the text's baseline
+};
+
+// Places the label of an arrow beside the arrow's free end (the anchor) on the side away from the arrow,
+// at the given height in model units; false when the anchor lies at or behind the eye or the font has no
+// "M".
+bool PlaceTextFacingEye(const CLabelledVector& label, const Toolbox::CPoint<float>& anchor, float height,
+                        const CTextureFont& font, CPlacedText& placed)
+{
+    float* anchorWindow = placed.anchorWindow;
+    placed.pixelsPerUnit = PixelsPerUnitAt(anchor);
+    if (!ProjectToWindow(anchor, anchorWindow) || !(placed.pixelsPerUnit > 0.0f))
+        return false;
     float headWindow[2];
     float arrow[2] = {0.0f, 0.0f};
     if (ProjectToWindow(label.position + label.direction, headWindow))
@@ -158,13 +169,26 @@ void DrawLabelFacingEye(const CLabelledVector& label, const Toolbox::CPoint<floa
     font.MeasureText("M", mWidth, ascent, descent);
     font.MeasureText(label.label, width, ascent, descent);
     if (mWidth <= 0)
-        return;
+        return false;
     // Model units per font unit (as DrawText scales), then pixels per font unit.
     const float unitsPerFont = static_cast<float>(font.GetSize()) * height / static_cast<float>(mWidth);
-    const float pixels = unitsPerFont * pixelsPerUnit;
-    const CScreenTextBox box{static_cast<float>(width) * pixels, static_cast<float>(ascent) * pixels,
-                             static_cast<float>(descent) * pixels};
-    const std::array<float, 2> offset = PlaceLabelBesideArrow(arrow[0], arrow[1], box, kArrowLabelGap);
+    const float pixels = unitsPerFont * placed.pixelsPerUnit;
+    placed.box = CScreenTextBox{static_cast<float>(width) * pixels, static_cast<float>(ascent) * pixels,
+                                static_cast<float>(descent) * pixels};
+    placed.offset = PlaceLabelBesideArrow(arrow[0], arrow[1], placed.box, kArrowLabelGap);
+    return true;
+}
+
+// The label of an arrow as text facing the eye, upright on the screen, placed by PlaceTextFacingEye.
+void DrawLabelFacingEye(const CLabelledVector& label, const Toolbox::CPoint<float>& anchor, float height,
+                        const CTextureFont& font)
+{
+    CPlacedText placed;
+    if (!PlaceTextFacingEye(label, anchor, height, font, placed))
+        return;
+    const CScreenTextBox& box = placed.box;
+    const std::array<float, 2>& offset = placed.offset;
+    const float pixelsPerUnit = placed.pixelsPerUnit;
     // Brought towards the eye by the text's larger extent, so that the surface the arrow stands off does
     // not cover the letters that reach sideways over it.
     float shrink = 1.0f;
@@ -188,6 +212,23 @@ void DrawLabelFacingEye(const CLabelledVector& label, const Toolbox::CPoint<floa
 }
 
 } // namespace
+
+bool FindVectorLabelBox(const CLabelledVector& label, float sizeFactor, const CTextureFont& font,
+                        CScreenRect& rect)
+{
+    if (!label.drawArrow)
+        return false;
+    const Toolbox::CPoint<float> anchor = label.position - 0.1f * label.direction;
+    CPlacedText placed;
+    if (!PlaceTextFacingEye(label, anchor, LegibleHeight(font, label.size * sizeFactor, anchor), font,
+                            placed))
+        return false;
+    rect.left = placed.anchorWindow[0] + placed.offset[0];
+    rect.right = rect.left + placed.box.width;
+    rect.bottom = placed.anchorWindow[1] + placed.offset[1] - placed.box.descent;
+    rect.top = placed.anchorWindow[1] + placed.offset[1] + placed.box.ascent;
+    return true;
+}
 
 void DrawVectorLabel(const CLabelledVector& label, float sizeFactor, const CTextureFont& font)
 {

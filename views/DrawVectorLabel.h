@@ -1,6 +1,7 @@
 #pragma once
 
 struct CLabelledVector;
+struct CScreenRect;
 class CTextureFont;
 
 // Draws the label of a labelled vector with the font, between the font's Begin and End, in the text colour
@@ -13,3 +14,10 @@ class CTextureFont;
 // line towards the eye and mirrored when seen from behind. Needs a current GL context in model-view matrix
 // mode; the matrix is restored.
 void DrawVectorLabel(const CLabelledVector& label, float sizeFactor, const CTextureFont& font);
+
+// The rectangle in window pixels that DrawVectorLabel fills with the text of a label drawn with its arrow
+// (text facing the eye), under the current matrices and viewport.
+// Returns false, rect untouched, for a label without an arrow, one whose anchor lies at or behind the eye,
+// or a font without an "M".
+bool FindVectorLabelBox(const CLabelledVector& label, float sizeFactor, const CTextureFont& font,
+                        CScreenRect& rect);

@@ -5,11 +5,15 @@
 #include "views/DrawVectorLabel.h"
 #include "views/OrderLabelledVectors.h"
 #include "toolbox/CMatrix4x4.h"
+#include "toolbox/FindOverlappingLabels.h"
 #include "toolbox/GeometryUtilities.h"
 #include "toolbox/gl/DrawArrow.h"
 #include "toolbox/gl/SetMaterial.h"
 
 #include <GL/gl.h>
+
+#include <algorithm>
+#include <optional>
 
 namespace
 {
@@ -58,6 +62,29 @@ void DrawLabelText(const CLabelledVector& label, ELabelSight sight, float sizeFa
     glPopAttrib();
 }
 
+// The sight of every label, with the text of each label that would overlap the text of an earlier shown
+// one Hidden: labels crowded on the screen (the points of a patch seen from afar) are not drawn over each
+// other into one blot; they show once the view is close enough to read them apart.
+std::vector<ELabelSight> SightWithoutOverlaps(const std::vector<CLabelledVector>& labels,
+                                              const std::vector<ELabelSight>& sight, float sizeFactor,
+                                              const CTextureFont& font)
+{
+    std::vector<ELabelSight> result(labels.size(), ELabelSight::DepthTested);
+    std::copy_n(sight.begin(), std::min(sight.size(), labels.size()), result.begin());
+    std::vector<std::optional<CScreenRect>> boxes(labels.size());
+    for (std::size_t i = 0; i < labels.size(); ++i)
+    {
+        CScreenRect rect;
+        if (result[i] != ELabelSight::Hidden && FindVectorLabelBox(labels[i], sizeFactor, font, rect))
+            boxes[i] = rect;
+    }
+    const std::vector<bool> leftOut = FindOverlappingLabels(boxes);
+    for (std::size_t i = 0; i < labels.size(); ++i)
+        if (leftOut[i])
+            result[i] = ELabelSight::Hidden;
+    return result;
+}
+
 } // namespace
 
 void RenderLabelledVectors(const std::vector<CLabelledVector>& labels, float sizeFactor, CTextureFont& font,
@@ -65,8 +92,8 @@ void RenderLabelledVectors(const std::vector<CLabelledVector>& labels, float siz
 {
     DrawArrows(labels, sizeFactor, wireframe);
 
-    auto sightOf = [&sight](int index)
-    { return index < static_cast<int>(sight.size()) ? sight[index] : ELabelSight::DepthTested; };
+    const std::vector<ELabelSight> shown = SightWithoutOverlaps(labels, sight, sizeFactor, font);
+    auto sightOf = [&shown](int index) { return shown[static_cast<std::size_t>(index)]; };
     const CLabelDrawingOrder order = OrderLabelledVectors(labels, CurrentEye());
     font.Begin(1.0f);
     for (int index : order.opaque)

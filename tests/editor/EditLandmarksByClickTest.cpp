@@ -187,7 +187,15 @@ TEST(EditLandmarksByClickTest, APatchClickThatBuildsNothingSaysWhy)
                 if (made == 0)
                 {
                     ++refused;
-                    EXPECT_EQ(0u, why.find("No patch was placed: ")) << "triangle " << t << ": " << why;
+                    // The flexible-patch tool names what it places.
+                    const std::string start = mode == EditMode::kFlexiblePatch
+                                                  ? "No flexible patch was placed: "
+                                                  : "No patch was placed: ";
+                    EXPECT_EQ(0u, why.find(start)) << "triangle " << t << ": " << why;
+                    if (mode == EditMode::kFlexiblePatch)
+                    {
+                        EXPECT_EQ(std::string::npos, why.find("A patch")) << why;
+                    }
                 }
                 else
                 {
@@ -198,4 +206,27 @@ TEST(EditLandmarksByClickTest, APatchClickThatBuildsNothingSaysWhy)
         EXPECT_GT(refused, 0) << "the fixture shows the silent case";
         RecordProperty(std::string(name) + " built", built);
     }
+}
+
+TEST(EditLandmarksByClickTest, AClickOffTheMeshSaysWhatWasNotPlaced)
+{
+    const struct
+    {
+        int mode;
+        const char* start;
+    } cases[] = {
+        {EditMode::kSinglePoint, "No point was placed: the click is not on the mesh."},
+        {EditMode::kCurve, "No point was placed: the click is not on the mesh."},
+        {EditMode::kDimension, "No point was placed: the click is not on the mesh."},
+        {EditMode::kPatch, "No patch was placed: the click is not on the mesh."},
+        {EditMode::kFlexiblePatch, "No flexible patch was placed: the click is not on the mesh."},
+        {EditMode::kSelectPoints, "No point was selected: the click is on no landmark point."},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.mode);
+        EXPECT_EQ(0u, DescribeMissedClick(c.mode).find(c.start)) << DescribeMissedClick(c.mode);
+    }
+    EXPECT_EQ(std::string::npos, DescribeMissedClick(EditMode::kFlexiblePatch).find("A patch"));
+    EXPECT_EQ("", DescribeMissedClick(42));
 }

@@ -203,8 +203,9 @@ TEST(ReflectLandmarkDataTest, ABasePlaneThatGivesNoPlaneOfSymmetryRefusesToRelab
             "Neither the sagittal plane nor the base plane can be a plane of symmetry of this specimen: " +
             std::to_string(kept) +
             " of its 10 landmark primitives have mirror images that lie on no primitive of the same kind, so "
-            "their labels would end up on the wrong side. No landmark is relabelled.\r\n\r\nSelect OK to "
-            "reflect the specimen without relabelling, or Cancel to stop.";
+            "their labels would end up on the wrong side. No landmark is relabelled.\r\n\r\n" +
+            kReflectFirstAxisAdvice +
+            "\r\n\r\nSelect OK to reflect the specimen without relabelling, or Cancel to stop.";
         for (const ReflectRelabelChoice again : {ReflectRelabelChoice::Keep, ReflectRelabelChoice::Cancel})
         {
             CLandmarkData data = original;
@@ -292,8 +293,9 @@ TEST(ReflectLandmarkDataTest, APointSharedWithAKeptPatchIsNotRelabelled)
         std::vector<std::string>{
             "Neither the sagittal plane nor the base plane can be a plane of symmetry of "
             "this specimen: none of its 3 landmark primitives has a mirror image that "
-            "lies on a primitive of the same kind. No landmark is relabelled.\r\n\r\n"
-            "Select OK to reflect the specimen without relabelling, or Cancel to stop."},
+            "lies on a primitive of the same kind. No landmark is relabelled.\r\n\r\n" +
+            std::string(kReflectFirstAxisAdvice) +
+            "\r\n\r\nSelect OK to reflect the specimen without relabelling, or Cancel to stop."},
         script.askedAgain);
     for (int i = 0; i < data.GetNumberOfPoints(); ++i)
         ExpectAt(data, i, Mirrored(original.GetPoint(i).position));

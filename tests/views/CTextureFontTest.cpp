@@ -83,61 +83,81 @@ TEST(CTextureFontTest, KindsMapToTheirResources)
     EXPECT_EQ(168, CTextureFont::GetResourceId(-1));
 }
 
-TEST(CTextureFontTest, EveryFontResourceLoadsWithItsReach)
+// The letters names are written in: printable ASCII, Latin-1, Latin Extended-A and Greek.
+std::vector<int> LettersOfNames()
 {
-    struct CCase
+    std::vector<int> codes;
+    for (int code = 32; code <= 126; ++code)
+        codes.push_back(code);
+    for (int code = 0xA0; code <= 0x17F; ++code)
+        if (code != 0xAD) // the soft hyphen has no ink and no glyph
+            codes.push_back(code);
+    for (int code = 0x391; code <= 0x3C9; ++code)
+        if (code != 0x3A2) // unassigned
+            codes.push_back(code);
+    return codes;
+}
+
+TEST(CTextureFontTest, EveryFontResourceCoversTheLettersOfNames)
+{
+    const std::vector<int> letters = LettersOfNames();
+    for (int id : {160, 161, 162, 163, 165, 166, 167, 168, 169, 170, 171, 172, 173, 174, 175, 176, 177, 178})
     {
-        int id;
-        int glyphs;
-        bool bigEndian;
-    };
-    std::vector<CCase> cases = {
-        {160, 16, true}, {161, 62, true}, {162, 81, true}, {163, 62, true}, {165, 90, true}};
-    for (int id = 166; id <= 178; ++id)
-        cases.push_back({id, 89, false});
-    for (const CCase& c : cases)
-    {
-        SCOPED_TRACE(c.id);
-        const Platform::CResource resource = Platform::FindResource("TXFFONT", c.id);
+        SCOPED_TRACE(id);
+        const Platform::CResource resource = Platform::FindResource("TXFFONT", id);
         ASSERT_TRUE(resource.IsValid());
-        // The endianness word is stored in the writer's byte order.
-        EXPECT_EQ(c.bigEndian ? 0x12 : 0x78, resource.data[4]);
+        // The endianness word is stored in the writer's byte order: 160 to 165 big-endian.
+        EXPECT_EQ(id <= 165 ? 0x12 : 0x78, resource.data[4]);
         CTextureFont font;
         ASSERT_TRUE(Load(font, std::vector<std::uint8_t>(resource.data, resource.data + resource.size)))
             << font.GetLastError();
         const CTextureFontData& data = *font.GetFontData();
-        EXPECT_EQ(c.glyphs, data.glyphCount);
-        EXPECT_EQ(256, data.textureWidth);
-        EXPECT_EQ(256, data.textureHeight);
+        EXPECT_LE(data.textureWidth * data.textureHeight, 512 * 512);
         EXPECT_GT(data.maxAscent, 20);
+        if (id == 160) // never selected: hexadecimal digits only
+        {
+            EXPECT_EQ(16, data.glyphCount);
+            continue;
+        }
+        int missing = 0;
+        for (const int code : letters)
+            if (font.FindGlyph(code) == nullptr && ++missing <= 5)
+                ADD_FAILURE() << "no glyph for U+" << std::hex << code;
+        EXPECT_NE(nullptr, font.FindGlyph(0xFFFD)) << "the replacement mark";
     }
     EXPECT_FALSE(Platform::FindResource("TXFFONT", 164).IsValid());
 }
 
-TEST(CTextureFontTest, GlyphLookupFallsBackToTheOtherCaseOnly)
+TEST(CTextureFontTest, GlyphLookupFallsBackToTheOtherCaseAndDrawsMissingLettersAsAMark)
 {
+    CTextureFont font; // kind 7, resource 175
+    ASSERT_TRUE(font.HasFont());
+    EXPECT_NE(nullptr, font.FindGlyph('?'));
+    EXPECT_NE(font.FindGlyph('a'), font.FindGlyph('A'));
+    EXPECT_EQ(nullptr, font.FindGlyph(0x4E2D)) << "no CJK glyphs";
+    EXPECT_EQ(nullptr, font.FindGlyph(-5));
+    EXPECT_EQ(font.FindGlyph(0xFFFD), font.FindDrawnGlyph(0x4E2D));
+    EXPECT_EQ(font.FindGlyph(0xE4), font.FindDrawnGlyph(0xE4));
+
+    // Widths count every character of the UTF-8 text: "Schädel α 中" is as wide as its glyphs.
+    auto width = [&font](const std::string& text)
+    {
+        int w = 0, ascent = 0, descent = 0;
+        font.MeasureText(text, w, ascent, descent);
+        return w;
+    };
+    auto advance = [&font](int code) { return static_cast<int>(font.FindDrawnGlyph(code)->advance); };
+    const std::string name = "Sch\xC3\xA4"
+                             "del \xCE\xB1 \xE4\xB8\xAD";
+    EXPECT_EQ(width("Schdel  ") + advance(0xE4) + advance(0x3B1) + advance(0xFFFD), width(name));
+    EXPECT_GT(advance(0xFFFD), 0);
+
+    // A font without lower-case letters (but with codes past them) draws them with its capitals.
     CTextureFont capitals;
-    capitals.SelectFont(12, 3); // resource 161: no lower-case letters
-    ASSERT_TRUE(capitals.HasFont());
-    EXPECT_EQ(3, capitals.GetKind());
+    ASSERT_TRUE(Load(capitals, CTxfBuilder(false).Font(1, 16, 4, "AMz")));
     EXPECT_NE(nullptr, capitals.FindGlyph('A'));
     EXPECT_EQ(capitals.FindGlyph('A'), capitals.FindGlyph('a'));
-    EXPECT_EQ(nullptr, capitals.FindGlyph(0x7F)) << "outside the code range";
-    EXPECT_EQ(nullptr, capitals.FindGlyph(-5));
-
-    CTextureFont common; // kind 7, resource 175: no '?' or '_'
-    ASSERT_TRUE(common.HasFont());
-    EXPECT_EQ(nullptr, common.FindGlyph('?'));
-    EXPECT_NE(common.FindGlyph('a'), common.FindGlyph('A'));
-
-    int width = 0;
-    int ascent = 0;
-    int descent = 0;
-    capitals.MeasureText("a", width, ascent, descent);
-    int upper = 0;
-    capitals.MeasureText("A", upper, ascent, descent);
-    EXPECT_EQ(upper, width);
-    EXPECT_GT(width, 0);
+    EXPECT_EQ(nullptr, capitals.FindGlyph('b'));
 }
 
 TEST(CTextureFontTest, LoadsBothByteOrdersAndBothFormats)
@@ -319,3 +339,57 @@ TEST(CTextureFontTest, FontOfAnUnknownFormatLoadsWithoutAnImage)
 }
 
 } // namespace
+
+namespace
+{
+// The grey levels (0 ink .. 255 paper) of a w x h patch of the back buffer from (x0, y0).
+std::vector<int> GreyPatch(const CGuiGlTestWindow& window, int x0, int y0, int w, int h)
+{
+    std::vector<std::uint8_t> pixels(static_cast<std::size_t>(window.GetWidth()) * window.GetHeight() * 3);
+    glReadBuffer(GL_BACK);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, window.GetWidth(), window.GetHeight(), GL_RGB, GL_UNSIGNED_BYTE, pixels.data());
+    std::vector<int> grey;
+    for (int y = y0; y < y0 + h; ++y)
+        for (int x = x0; x < x0 + w; ++x)
+            grey.push_back(pixels[(static_cast<std::size_t>(y) * window.GetWidth() + x) * 3]);
+    return grey;
+}
+} // namespace
+
+// Labels as small as the panes draw them (12 pixels from the top of the tallest letter to the bottom of
+// the lowest): "4" keeps its bar and reads apart from "1", and each shows enough ink to be seen.
+TEST(CTextureFontTest, SmallDigitsAreToldApart)
+{
+    CGuiGlTestWindow window(120, 60);
+    ASSERT_TRUE(window.MakeCurrent());
+    CTextureFont font;
+    int mWidth = 0, ascent = 0, descent = 0;
+    font.MeasureText("M", mWidth, ascent, descent);
+    ASSERT_GT(mWidth, 0);
+    // Height h scales a font pixel to 12 h / mWidth screen pixels: ascent + descent of them make 12.
+    const float h = 12.0f * static_cast<float>(mWidth) / (12.0f * static_cast<float>(ascent + descent));
+    std::vector<std::vector<int>> digits;
+    for (const char* text : {"4", "1"})
+    {
+        SetPixelProjection(120, 60);
+        glTranslatef(20.25f, 20.25f, 0);
+        glColor4f(0, 0, 0, 1);
+        font.Begin(1.0f);
+        font.DrawText(text, h, false, false);
+        font.End();
+        digits.push_back(GreyPatch(window, 18, 16, 14, 16));
+    }
+    int difference = 0;
+    int ink4 = 0;
+    int ink1 = 0;
+    for (std::size_t i = 0; i < digits[0].size(); ++i)
+    {
+        difference += std::abs(digits[0][i] - digits[1][i]);
+        ink4 += 255 - digits[0][i];
+        ink1 += 255 - digits[1][i];
+    }
+    EXPECT_GT(ink4, 255 * 12) << "the 4 shows";
+    EXPECT_GT(ink1, 255 * 8) << "the 1 shows";
+    EXPECT_GT(difference, ink4 / 3) << "the 4 does not look like the 1";
+}

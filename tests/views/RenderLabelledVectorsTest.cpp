@@ -245,6 +245,39 @@ TEST_F(RenderLabelledVectorsTest, ArrowLabelsFaceTheEyeWhicheverWayTheArrowPoint
 
 } // namespace
 
+// A label without an arrow (a dimension's length) seen straight on from each side of its line shows its
+// letters, not their edge: its line along x seen from the front, the back, above and below, and its line
+// along y seen from the front, the left and the right.
+TEST_F(RenderLabelledVectorsTest, ALabelWithoutArrowFacesTheEyeFromEverySideOfItsLine)
+{
+    struct CCase
+    {
+        const char* name;
+        Toolbox::CVector<float> direction; // the text runs along -direction
+        float angle;                       // the world turned by it about axis before drawing
+        Toolbox::CVector<float> axis;
+    };
+    const CCase cases[] = {
+        {"x from the front", {-1, 0, 0}, 0, {1, 0, 0}},  {"x from behind", {-1, 0, 0}, 180, {0, 1, 0}},
+        {"x from above", {-1, 0, 0}, 90, {1, 0, 0}},     {"x from below", {-1, 0, 0}, -90, {1, 0, 0}},
+        {"y from the front", {0, -1, 0}, 0, {0, 1, 0}},  {"y from the right", {0, -1, 0}, 90, {0, 1, 0}},
+        {"y from the left", {0, -1, 0}, -90, {0, 1, 0}},
+    };
+    for (const CCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        glPushMatrix();
+        glRotatef(c.angle, c.axis.x, c.axis.y, c.axis.z);
+        CLabelledVector label = TextAtOrigin();
+        label.direction = c.direction;
+        label.centred = true;
+        RenderLabelledVectors({label}, 1.0f, m_font, false);
+        glPopMatrix();
+        EXPECT_GT(CountDarkPixels(200, 200, 0, 0, 200, 200), 100);
+    }
+}
+
 // A label behind a white wall: depth-tested it is covered, whole it is drawn over the wall, hidden it is not
 // drawn even with nothing in front of it.
 TEST_F(RenderLabelledVectorsTest, SightDecidesWhetherTheWallInFrontCoversTheText)
@@ -277,4 +310,39 @@ TEST_F(RenderLabelledVectorsTest, SightDecidesWhetherTheWallInFrontCoversTheText
             << static_cast<int>(c.sight) << (c.wall ? " behind the wall" : "");
         EXPECT_TRUE(glIsEnabled(GL_DEPTH_TEST));
     }
+}
+
+// Nine labels on arrows standing off one spot (the points of a patch seen from afar) would be drawn over
+// each other into a blot: the first is drawn, the others are left out. Spread apart, all nine show.
+TEST_F(RenderLabelledVectorsTest, LabelsThatWouldOverlapLeaveTheLaterOut)
+{
+    // Nine arrows on a 3 x 3 grid of the spacing, the first `texts` of them labelled.
+    auto patchLabels = [](float spacing, int texts)
+    {
+        std::vector<CLabelledVector> labels;
+        for (int k = 0; k < 9; ++k)
+        {
+            CLabelledVector label;
+            label.position = Toolbox::CPoint<float>(spacing * static_cast<float>(k % 3 - 1),
+                                                    spacing * static_cast<float>(k / 3 - 1), 0.2f);
+            label.direction = Toolbox::CVector<float>(0, 0, -0.1f);
+            label.label = k < texts ? "p1:" + std::to_string(k + 1) : "";
+            label.size = 0.02f;
+            labels.push_back(label);
+        }
+        return labels;
+    };
+    auto ink = [this](const std::vector<CLabelledVector>& labels)
+    {
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        RenderLabelledVectors(labels, 1.0f, m_font, false);
+        return CountDarkPixels(200, 200, 0, 0, 200, 200);
+    };
+    const int arrowsClose = ink(patchLabels(0.002f, 0));
+    const int oneText = ink(patchLabels(0.002f, 1)) - arrowsClose;
+    const int crowdedText = ink(patchLabels(0.002f, 9)) - arrowsClose;
+    EXPECT_GT(oneText, 40);
+    EXPECT_NEAR(oneText, crowdedText, oneText / 10 + 5) << "only the first label's text is drawn";
+    const int arrowsApart = ink(patchLabels(0.4f, 0));
+    EXPECT_GT(ink(patchLabels(0.4f, 9)) - arrowsApart, 6 * oneText) << "apart, every label shows";
 }

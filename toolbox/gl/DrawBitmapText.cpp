@@ -1,5 +1,6 @@
 #include "toolbox/gl/DrawBitmapText.h"
 
+#include "toolbox/DecodeUtf8.h"
 #include "toolbox/gl/GetBitmapFontGlyph.h"
 
 #include <GL/gl.h>
@@ -9,6 +10,7 @@ namespace
 
 constexpr float kLineFeedPixels = 20.0f;
 constexpr float kTabPixels = 40.0f;
+constexpr float kAdvancePixels = 10.0f;
 
 void MoveRasterBy(float dx, float dy)
 {
@@ -29,7 +31,7 @@ void DrawBitmapText(std::string_view text, float x, float y, float z)
     glPixelStorei(GL_UNPACK_SKIP_PIXELS, 0);
     glPixelStorei(GL_UNPACK_LSB_FIRST, GL_FALSE);
     glRasterPos3f(x, y, z);
-    for (char c : text)
+    for (const char32_t c : DecodeUtf8(text))
     {
         if (c == '\r')
         {
@@ -41,10 +43,21 @@ void DrawBitmapText(std::string_view text, float x, float y, float z)
             MoveRasterBy(0.0f, -kLineFeedPixels);
         else if (c == '\t')
             MoveRasterBy(kTabPixels, 0.0f);
-        else if (const std::uint8_t* glyph = GetBitmapFontGlyph(static_cast<unsigned char>(c)))
-            glBitmap(8, 13, 0.0f, 2.0f, 10.0f, 0.0f, glyph);
+        else if (c < 32 || c == 127)
+            continue;
+        else if (const std::uint8_t* glyph = GetBitmapFontGlyph(static_cast<int>(c)))
+            glBitmap(8, 13, 0.0f, 2.0f, kAdvancePixels, 0.0f, glyph);
+        else if (const std::uint8_t* mark = GetBitmapFontGlyph(static_cast<int>(kReplacementCharacter)))
+            glBitmap(8, 13, 0.0f, 2.0f, kAdvancePixels, 0.0f, mark);
     }
     glPopClientAttrib();
+}
+
+int BitmapTextColumns(int widthPixels, int left)
+{
+    // Every glyph advances kAdvancePixels; the last needs only its 8 pixels of ink.
+    const int room = widthPixels - 2 * left;
+    return room < 8 ? 0 : (room - 8) / static_cast<int>(kAdvancePixels) + 1;
 }
 
 void DrawBitmapTextAt(std::string_view text, const Toolbox::CVector<float>& at)

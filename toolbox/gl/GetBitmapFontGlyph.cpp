@@ -1,8 +1,11 @@
 #include "toolbox/gl/GetBitmapFontGlyph.h"
 
+#include "platform/Resources.h"
+
 #include <array>
 #include <cstddef>
 #include <iterator>
+#include <unordered_map>
 
 namespace
 {
@@ -293,11 +296,35 @@ constexpr std::array<Glyph, kGlyphCount> BuildGlyphs()
 
 constexpr std::array<Glyph, kGlyphCount> kGlyphs = BuildGlyphs();
 
+// The glyphs beyond ASCII of the BITMAPFONT 1 resource, generated at build time: records of a code (16
+// bits, little-endian) and its 13 rows.
+class CGeneratedGlyphs
+{
+public:
+    CGeneratedGlyphs()
+    {
+        constexpr std::size_t kRecord = 2 + kRows;
+        const Platform::CResource resource = Platform::FindResource("BITMAPFONT", 1);
+        for (std::size_t at = 0; resource.IsValid() && at + kRecord <= resource.size; at += kRecord)
+            m_glyphs[resource.data[at] | (resource.data[at + 1] << 8)] = resource.data + at + 2;
+    }
+
+    const std::uint8_t* Find(int code) const
+    {
+        const auto found = m_glyphs.find(code);
+        return found != m_glyphs.end() ? found->second : nullptr;
+    }
+
+private:
+    std::unordered_map<int, const std::uint8_t*> m_glyphs;
+};
+
 } // namespace
 
 const std::uint8_t* GetBitmapFontGlyph(int code)
 {
-    if (code < kFirstCode || code >= kFirstCode + kGlyphCount)
-        return nullptr;
-    return kGlyphs[code - kFirstCode].data();
+    if (code >= kFirstCode && code < kFirstCode + kGlyphCount)
+        return kGlyphs[code - kFirstCode].data();
+    static const CGeneratedGlyphs generated;
+    return code >= 0xA0 ? generated.Find(code) : nullptr;
 }

@@ -1,6 +1,7 @@
 #include "editor/ui/panes/CMeshDataRegistrationWindow.h"
 
 #include "editor/CSemiLandmarkWorker.h"
+#include "editor/ComputeFramingExtent.h"
 #include "editor/DisplayFlags.h"
 #include "project/CDeferredMeshSearch.h"
 #include "views/CTextureFont.h"
@@ -128,18 +129,13 @@ CRegistrationWindow::CExtent CMeshDataRegistrationWindow::ComputeSpecimenBounds(
 {
     if (m_meshData == nullptr)
         return {-1.0f, 1.0f, -1.0f, 1.0f, -1.0f, 1.0f};
-    const CMesh& mesh = m_meshData->GetMesh();
-    if (mesh.GetVertexCount() > 0)
-    {
-        const Toolbox::CBoundingBox& box = mesh.GetBounds();
-        const CExtent extent = {box.GetMinX(), box.GetMaxX(), box.GetMinY(),
-                                box.GetMaxY(), box.GetMinZ(), box.GetMaxZ()};
-        // A mesh without a finite vertex (its bounds are the origin) or with one place only has no box
-        // to frame: the landmarks' box (or the unit box) stands in, so the pane still shows its grid.
-        if (extent[1] > extent[0] || extent[3] > extent[2] || extent[5] > extent[4])
-            return extent;
-    }
-    return m_meshData->GetLandmarks().GetBounds();
+    // A mesh without a finite vertex or with one place only has no box to frame: the landmarks' box (or
+    // the unit box) stands in, so the pane still shows its grid; a flat or straight one keeps depth.
+    std::vector<Toolbox::CPoint<float>> landmarks;
+    for (const CLandmarkPoint& point : m_meshData->GetLandmarks().GetPoints())
+        if (!point.missing)
+            landmarks.push_back(point.position);
+    return ComputeFramingExtent(m_meshData->GetMesh(), landmarks);
 }
 
 bool CMeshDataRegistrationWindow::ReadPaneLandmarks(bool& newerVersion)

@@ -227,9 +227,9 @@ protected:
     void NotifySearchPending();
     // Tells the parent window that an edit was asked of a read-only pane.
     void NotifyReadOnlyEdit();
-    // Tells the parent window why a patch tool's click or drag built nothing (why not empty), or that one
-    // built its patch (why empty: an earlier reason is taken away).
-    void NotifyPatchOutcome(const std::string& why);
+    // Tells the parent window why a Shift-click or a patch drag placed nothing (why not empty), or that
+    // one did its edit (why empty: an earlier reason is taken away).
+    void NotifyClickOutcome(const std::string& why);
 
 private:
     void OnLeftButtonDown(wxMouseEvent& event);
@@ -267,8 +267,8 @@ private:
     int m_colouringLevel = 1;
     int m_grabbedCorner = -1;
     CPatchConstruction m_construction;
-    // Whether the status strip was last told why a patch tool built nothing.
-    bool m_patchRefusalShown = false;
+    // Whether the status strip was last told why a click placed nothing.
+    bool m_clickRefusalShown = false;
     bool m_loading = false;
     bool m_searchPending = false;
     int m_searchTicket = 0;

@@ -49,11 +49,11 @@ void CMeshDataRegistrationWindow::NotifyReadOnlyEdit()
     SendToParent(*this, EVT_PANE_READ_ONLY_EDIT, 0);
 }
 
-void CMeshDataRegistrationWindow::NotifyPatchOutcome(const std::string& why)
+void CMeshDataRegistrationWindow::NotifyClickOutcome(const std::string& why)
 {
-    if (why.empty() && !m_patchRefusalShown)
+    if (why.empty() && !m_clickRefusalShown)
         return;
-    m_patchRefusalShown = !why.empty();
+    m_clickRefusalShown = !why.empty();
     wxWindow* parent = GetParent();
     if (parent == nullptr)
         return;

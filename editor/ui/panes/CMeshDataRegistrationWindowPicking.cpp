@@ -140,7 +140,12 @@ bool CMeshDataRegistrationWindow::ShiftClick(int x, int y, bool ctrl)
     const bool defining = IsDefiningBasePlane();
     CPaneClick click;
     if (!PickAt(x, y, click, defining || mode == EditMode::kSelectPoints, defining, false))
+    {
+        // A click that finds nothing to act on says so, instead of leaving an older message standing.
+        if (!defining && HasSpecimen() && !m_loading)
+            NotifyClickOutcome(DescribeMissedClick(mode));
         return false;
+    }
     CLandmarkData& data = m_meshData->GetLandmarks();
     if (defining)
     {
@@ -162,8 +167,7 @@ bool CMeshDataRegistrationWindow::ShiftClick(int x, int y, bool ctrl)
     std::string why;
     ApplyClick(data, m_highlight, mode, click, GetGlyphSize(), ctrl, m_meshData->GetMesh(),
                m_meshData->GetMeshSearch(), m_construction, why);
-    if (mode == EditMode::kPatch || mode == EditMode::kFlexiblePatch)
-        NotifyPatchOutcome(why);
+    NotifyClickOutcome(why);
     return true;
 }
 
@@ -235,7 +239,7 @@ bool CMeshDataRegistrationWindow::ShiftDrag(const wxMouseEvent& event)
             std::string why;
             BuildPatchAtClick(data, m_highlight, mode, click, m_meshData->GetMesh(),
                               m_meshData->GetMeshSearch(), m_construction, why);
-            NotifyPatchOutcome(why);
+            NotifyClickOutcome(why);
         }
         Refresh(false);
         return true;

@@ -14,6 +14,7 @@
 #include "landmarks/gl/DrawBasePlaneDisc.h"
 #include "project/CMeshData.h"
 #include "project/ReflectLandmarkData.h"
+#include "toolbox/FitTextToColumns.h"
 #include "toolbox/gl/DrawBitmapText.h"
 #include "toolbox/gl/DrawBox.h"
 #include "toolbox/gl/DrawSortedTriangleBatch.h"
@@ -366,9 +367,11 @@ void CMeshDataRegistrationWindow::DrawOverlayText()
     const wxSize size = GetClientSize();
     if (m_meshData != nullptr && !m_loading)
     {
+        // Texts wider than the pane are wrapped (the reports) or end in "..." (the name), never cut.
+        const int columns = BitmapTextColumns(size.GetWidth(), 10);
         glColor3f(0.0f, 0.0f, 0.0f);
-        DrawBitmapText(m_meshData->GetName(), 10.0f, 10.0f, 0.0f);
-        const std::string check = m_meshData->GetLandmarks().CheckSpecimen();
+        DrawBitmapText(ShortenToColumns(m_meshData->GetName(), columns), 10.0f, 10.0f, 0.0f);
+        const std::string check = WrapToColumns(m_meshData->GetLandmarks().CheckSpecimen(), columns);
         const int lines = static_cast<int>(std::count(check.begin(), check.end(), '\n'));
         if (!check.empty())
         {
@@ -377,6 +380,7 @@ void CMeshDataRegistrationWindow::DrawOverlayText()
         }
         std::string report;
         m_worker->ReadCache([&report](const CSemiLandmarkCache& cache) { report = cache.report; });
+        report = WrapToColumns(report, columns);
         if (!report.empty())
         {
             // Lighter than the specimen's name and the check report, yet legible over the white background.

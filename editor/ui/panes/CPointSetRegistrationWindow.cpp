@@ -1,5 +1,6 @@
 #include "editor/ui/panes/CPointSetRegistrationWindow.h"
 
+#include "editor/ComputeFramingExtent.h"
 #include "editor/DisplayFlags.h"
 #include "editor/FillMorphMeshes.h"
 #include "editor/RetrodeformSpecimen.h"
@@ -11,6 +12,7 @@
 #include "project/CBlobInterface.h"
 #include "project/CMeshData.h"
 #include "toolbox/CMeshPointSet.h"
+#include "toolbox/FitTextToColumns.h"
 #include "toolbox/gl/DrawBitmapText.h"
 #include "toolbox/gl/SetMaterial.h"
 
@@ -127,7 +129,9 @@ void CPointSetRegistrationWindow::DrawOverlayText()
 {
     BeginOverlay();
     glColor3f(0, 0, 0);
-    DrawBitmapText(GetOverlayText(), 10, 10, 0);
+    // A caption wider than the pane ends in "..." instead of being cut mid-word.
+    DrawBitmapText(ShortenToColumns(GetOverlayText(), BitmapTextColumns(GetClientSize().GetWidth(), 10)), 10,
+                   10, 0);
     EndOverlay();
     DrawFocusFrameIfFocused();
 }
@@ -178,8 +182,7 @@ void CPointSetRegistrationWindow::SetMesh(const CMesh& mesh, const CLandmarkData
     {
         m_reframePending = true;
         m_combinedMesh.Update(CProgressManager());
-        const Toolbox::CBoundingBox& box = m_combinedMesh.GetBounds();
-        SetBounds({box.GetMinX(), box.GetMaxX(), box.GetMinY(), box.GetMaxY(), box.GetMinZ(), box.GetMaxZ()});
+        SetBounds(ComputeFramingExtent(m_combinedMesh, ShownPoints()));
     }
     Refresh(true);
 }
@@ -307,8 +310,21 @@ void CPointSetRegistrationWindow::Reframe(const CMesh& mesh)
 {
     m_reframePending = false;
     m_combinedMesh.Update(CProgressManager());
-    const Toolbox::CBoundingBox& box = mesh.GetBounds();
-    SetBounds({box.GetMinX(), box.GetMaxX(), box.GetMinY(), box.GetMaxY(), box.GetMinZ(), box.GetMaxZ()});
+    // Point sets without a mesh (or a mesh with nothing finite) are framed by the points shown.
+    SetBounds(ComputeFramingExtent(mesh, ShownPoints()));
+}
+
+std::vector<Toolbox::CPoint<float>> CPointSetRegistrationWindow::ShownPoints() const
+{
+    std::vector<Toolbox::CPoint<float>> points;
+    for (const CLandmarkPoint& point : m_landmarks.GetPoints())
+        if (!point.missing)
+            points.push_back(point.position);
+    for (const CSimplePointSet* set : {&m_pointsA, &m_pointsB})
+        for (int i = 0; i < set->GetCount(); ++i)
+            if (!set->IsMissing(i))
+                points.push_back(*set->GetPoint(i));
+    return points;
 }
 
 void CPointSetRegistrationWindow::ShowRetrodeformation(const CMeshDataRegistrationWindow& source,

@@ -192,6 +192,8 @@ private:
     // Gives up the running worker's morph (it ends on its own and is joined later).
     void AbandonMorphJob();
     void Reframe(const CMesh& mesh);
+    // The landmark points the pane shows: its landmark set's and the morph's points, none missing.
+    std::vector<Toolbox::CPoint<float>> ShownPoints() const;
     bool SaveSurface(const std::string& path, const CMesh& mesh);
 
     CMesh m_redMesh;

@@ -70,13 +70,19 @@ void CPointSetRegistrationWindow::BindTreeLoader(CEvolutionaryTreeWindow* treeWi
     m_meshLoader = meshLoader;
     m_treePlaceCaption = std::move(caption);
     m_drawnTreePlace = CMeshLoadingInterface::CPlace();
+    const bool showedTree = m_content.GetKind() == CPaneCContent::EKind::Tree;
     if (treeStorage != nullptr && meshLoader != nullptr)
     {
         AbandonMorphJob();
         m_content.ShowTree("");
     }
     else
+    {
         m_content.EndTree();
+        // The tree's extent framed its shapes: what the pane shows again (the morph) is framed anew.
+        if (showedTree)
+            Reframe(m_combinedMesh);
+    }
     Refresh(false);
 }
 

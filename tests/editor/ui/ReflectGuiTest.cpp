@@ -130,7 +130,9 @@ TEST_F(ReflectGuiTest, ReflectRelabelsAMidlineSpecimenAndAsksAgainForAnOffMidlin
         "Neither the sagittal plane nor the base plane can be a plane of symmetry of this specimen: none of "
         "its "
         "5 landmark primitives has a mirror image that lies on a primitive of the same kind. No landmark is "
-        "relabelled.\r\n\r\nSelect OK to reflect the specimen without relabelling, or Cancel to stop.";
+        "relabelled.\r\n\r\n" +
+        std::string(kReflectFirstAxisAdvice) +
+        "\r\n\r\nSelect OK to reflect the specimen without relabelling, or Cancel to stop.";
     m_reporter.Clear();
 
     // Off the midline, Yes then Cancel: pane C keeps what it showed.

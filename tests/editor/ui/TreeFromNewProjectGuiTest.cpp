@@ -488,6 +488,7 @@ TEST_F(TreeOnScansGuiTest, ClosingTheTreeBringsBackTheMorphOfThePair)
     CPointSetRegistrationWindow& paneC = *view->GetPaneC();
     const std::string pairCaption = paneC.GetOverlayText();
     ASSERT_NE(std::string::npos, pairCaption.find("Red [")) << pairCaption;
+    const CRegistrationWindow::CExtent pairBox = paneC.GetBounds();
     EXPECT_TRUE(IsMenuEnabled(CRegistrationView::kExportSurfaces));
     EXPECT_FALSE(IsMenuEnabled(CRegistrationView::kEvolutionaryTreeDialog)) << "no tree chosen or shown";
 
@@ -514,6 +515,10 @@ TEST_F(TreeOnScansGuiTest, ClosingTheTreeBringsBackTheMorphOfThePair)
     PumpUiEvents([] { return false; }, 200);
     EXPECT_NE(CPaneCContent::EKind::Tree, paneC.GetContent().GetKind());
     EXPECT_EQ(pairCaption, paneC.GetOverlayText());
+    // The morph is framed again, inside its grid box, not in the tree's.
+    for (int k = 0; k < 6; ++k)
+        EXPECT_NEAR(pairBox[k], paneC.GetBounds()[k], 1e-4f * (pairBox[1] - pairBox[0])) << "extent " << k;
+    PanePicture(paneC, "morph_after_tree_closed");
     EXPECT_TRUE(IsMenuEnabled(CRegistrationView::kExportSurfaces));
     EXPECT_TRUE(m_reporter.Texts().empty()) << testing::PrintToString(m_reporter.Texts());
     m_app->GetDocManager()->CloseDocuments(true);

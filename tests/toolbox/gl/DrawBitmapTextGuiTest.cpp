@@ -44,7 +44,7 @@ std::vector<bool> LitPixels()
 
 struct CPlacedGlyph
 {
-    char c;
+    int c; // code point
     int x; // raster position in window pixels
     int y;
 };
@@ -80,10 +80,17 @@ TEST(DrawBitmapTextTest, GlyphsLandAtTheRasterPositionAndControlsMoveIt)
         {"Tab", "\tg", {{'g', 60, 40}}},
         {"LineFeedKeepsTheColumn", "a\nb", {{'a', 20, 40}, {'b', 30, 20}}},
         {"CarriageReturnToTheStart", "ab\r\nc", {{'a', 20, 40}, {'b', 30, 40}, {'c', 20, 20}}},
-        {"CodesWithoutGlyphDrawNothing",
-         "a\x01\x7f\x80"
+        {"ControlCodesDrawNothing",
+         "a\x01\x7f"
          "b",
          {{'a', 20, 40}, {'b', 30, 40}}},
+        {"NamesDrawnAsWritten",
+         "\xC3\xA4\xCE\xB1\xC5\x81",
+         {{0xE4, 20, 40}, {0x3B1, 30, 40}, {0x141, 40, 40}}},
+        {"MissingLettersAndBadBytesShowTheMark",
+         "\xE4\xB8\xAD\x80"
+         "b",
+         {{0xFFFD, 20, 40}, {0xFFFD, 30, 40}, {'b', 40, 40}}},
         {"BlankOnlyAdvances", "a b", {{'a', 20, 40}, {'b', 40, 40}}},
     };
     CGuiGlTestWindow window(kSize, kSize);
@@ -121,6 +128,33 @@ TEST(DrawBitmapTextTest, DrawBitmapTextAtUsesTheVector)
     EXPECT_EQ(ExpectedPixels({{'H', 50, 60}}), LitPixels());
 }
 
+TEST(GetBitmapFontGlyphTest, LettersBeyondAsciiHaveGlyphsAndOthersNone)
+{
+    // Latin-1 letters, Latin Extended-A, Greek: each its own inked glyph, none the replacement mark.
+    const std::uint8_t* mark = GetBitmapFontGlyph(0xFFFD);
+    ASSERT_NE(nullptr, mark);
+    std::set<std::vector<std::uint8_t>> seen;
+    std::vector<int> codes;
+    for (int code = 0xC0; code <= 0x17F; ++code)
+        if (code != 0xD7 && code != 0xF7)
+            codes.push_back(code);
+    for (int code = 0x391; code <= 0x3C9; ++code)
+        if (code != 0x3A2)
+            codes.push_back(code);
+    for (const int code : codes)
+    {
+        const std::uint8_t* glyph = GetBitmapFontGlyph(code);
+        ASSERT_NE(nullptr, glyph) << std::hex << code;
+        const std::vector<std::uint8_t> rows(glyph, glyph + 13);
+        EXPECT_NE(std::vector<std::uint8_t>(13, 0), rows) << std::hex << code << " is blank";
+        EXPECT_NE(std::vector<std::uint8_t>(mark, mark + 13), rows) << std::hex << code;
+        seen.insert(rows);
+    }
+    EXPECT_GT(seen.size(), codes.size() * 9 / 10) << "letters are told apart";
+    EXPECT_EQ(nullptr, GetBitmapFontGlyph(0x4E2D)) << "no CJK glyphs: drawn as the mark";
+    EXPECT_EQ(nullptr, GetBitmapFontGlyph(0x9F));
+}
+
 TEST(GetBitmapFontGlyphTest, EveryPrintableCodeHasItsOwnGlyph)
 {
     EXPECT_EQ(nullptr, GetBitmapFontGlyph(31));
@@ -142,4 +176,12 @@ TEST(GetBitmapFontGlyphTest, EveryPrintableCodeHasItsOwnGlyph)
     EXPECT_NE(0, GetBitmapFontGlyph('E')[2]);
     EXPECT_EQ(0, GetBitmapFontGlyph('E')[1]);
     EXPECT_NE(0, GetBitmapFontGlyph('g')[0]);
+}
+
+TEST(DrawBitmapTextTest, ColumnsThatFitKeepTheMarginOnBothSides)
+{
+    // n characters take 10 (n - 1) + 8 pixels.
+    const std::pair<int, int> cases[] = {{100, 8}, {97, 7}, {28, 1}, {27, 0}, {0, 0}, {-5, 0}};
+    for (const auto& [width, columns] : cases)
+        EXPECT_EQ(columns, BitmapTextColumns(width, 10)) << width;
 }
