@@ -198,7 +198,9 @@ void CDatabaseTreeView::OnSpeciesAverageFinished(CSpeciesAverageResult result, c
     if (result != CSpeciesAverageResult::Done)
         return;
     Platform::ShowMessage(SpeciesAverageDoneMessage(written) + more);
-    m_ownerView->GetPaneC()->SetMesh(average, CLandmarkData(), true);
+    // Pane C names the average as its file does.
+    m_ownerView->GetPaneC()->SetMesh(average, CLandmarkData(), true,
+                                     std::filesystem::path(written).stem().string());
     if (wxDocManager* manager = m_document ? m_document->GetDocumentManager() : nullptr)
         manager->CreateDocument(wxString::FromUTF8(written), wxDOC_SILENT);
 }
