@@ -295,12 +295,19 @@ protected:
     CRegistrationView* m_view = nullptr;
 };
 
-// The row's middle on the screen.
+// The middle of the row on the screen, found by the list's own hit test down its client area.
 wxPoint RowOnScreen(wxListBox& list, int row)
 {
-    wxRect rect;
-    EXPECT_TRUE(list.GetItemRect(static_cast<size_t>(row), rect));
-    return list.ClientToScreen(rect.GetPosition() + wxSize(rect.width / 2, rect.height / 2));
+    const int x = list.GetClientSize().x / 2;
+    int top = -1, bottom = -1;
+    for (int y = 0; y < list.GetClientSize().y; ++y)
+        if (list.HitTest(wxPoint(x, y)) == row)
+        {
+            top = top < 0 ? y : top;
+            bottom = y;
+        }
+    EXPECT_GE(top, 0) << "row " << row << " is in view";
+    return list.ClientToScreen(wxPoint(x, (top + bottom) / 2));
 }
 
 } // namespace

@@ -480,7 +480,10 @@ TEST_F(SpeciesAverageGuiTest, PaneCNamesTheAverageAndWritesOnlyTheSurfaceItHolds
     view->Activate(true);
     PumpUiEvents([&] { return paneC.IsShownOnScreen(); }, 3000);
     PumpUiEvents([] { return false; }, 200);
-    Screenshot(*view->GetFrame(), "pane-c-species-average-caption");
+    int width = 0;
+    int height = 0;
+    const std::vector<std::uint8_t> pixels = RenderPane(paneC, width, height);
+    SavePixels(pixels, width, height, "pane-c-species-average-caption");
     m_reporter.Clear();
     const std::string path = (m_folder / "rb.ply").string();
     int seen = 0;
