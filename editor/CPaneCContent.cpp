@@ -52,8 +52,8 @@ std::string CPaneCContent::GetCaption(bool noAlignment, float redEnergy, float b
 {
     if (m_kind == EKind::Tree)
         return m_treePlace.empty() ? std::string("Tree") : m_treePlace;
-    if (m_kind == EKind::Result && !m_resultCaption.empty())
-        return m_resultCaption;
+    if (m_kind == EKind::Result)
+        return m_resultCaption.empty() ? std::string("Result") : m_resultCaption;
     if (noAlignment)
         return "Overlay";
     return FormatMorphCaption(m_place, redEnergy, blueEnergy);

@@ -26,8 +26,8 @@ public:
     void TakeMorphPlace(float t);
     // The morph at the place taken is shown.
     void ShowMorph() { m_kind = EKind::Morph; }
-    // A result is shown; the next morph request at any place computes. caption names it ("" keeps the
-    // morph's caption).
+    // A result is shown; the next morph request at any place computes. caption names it ("" gives
+    // "Result": a result is never captioned as the morph of A and B).
     void ShowResult(const std::string& caption = "")
     {
         m_kind = EKind::Result;
@@ -46,9 +46,9 @@ public:
     // The last place taken (-1 before any).
     float GetMorphPlace() const { return m_place; }
     bool IsPairChanged() const { return m_pairChanged; }
-    // The caption: the tree's place while a tree shape is shown; a named result's name while it is shown;
-    // "Overlay" when the pair is shown unaligned (noAlignment); otherwise the morph's share of A and B with
-    // their bending energies.
+    // The caption: the tree's place while a tree shape is shown; a result's name (or "Result") while it is
+    // shown; "Overlay" when the pair is shown unaligned (noAlignment); otherwise the morph's share of A and B
+    // with their bending energies.
     std::string GetCaption(bool noAlignment, float redEnergy, float blueEnergy) const;
 
 private:

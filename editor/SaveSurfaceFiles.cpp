@@ -1,6 +1,7 @@
 #include "editor/SaveSurfaceFiles.h"
 
 #include "landmarks/CLandmarkData.h"
+#include "toolbox/CMesh.h"
 #include "toolbox/CMemoryFile.h"
 #include "toolbox/CObjFile.h"
 #include "toolbox/CPlyFile.h"
@@ -40,6 +41,11 @@ ESurfaceSave SaveSurfaceFiles(const std::string& path, const CMesh& mesh, const 
     {
         error = path + ": only .ply, .stl and .obj surfaces can be written.";
         return ESurfaceSave::UnknownExtension;
+    }
+    if (mesh.GetVertexCount() == 0)
+    {
+        error = path + ": there is no surface to write.";
+        return ESurfaceSave::EmptyMesh;
     }
     if (!SaveMesh(extension, path, mesh, error))
         return ESurfaceSave::MeshFailed;

@@ -56,7 +56,7 @@ bool CBlobInDatabase::Open()
 {
     m_opened = 1;
     m_valid = false;
-    const int info = FindChild(m_group, "b.info");
+    const int info = FindChild(m_group, kCountsName);
     Toolbox::CMemoryFile file;
     file.SetLittleEndian(m_database ? m_database->IsLittleEndian() : true);
     m_valid = info != 0 && m_database->GetFileData(info, file) && ReadBlobCounts(file, m_steps, m_items);
@@ -91,7 +91,7 @@ bool CBlobInDatabase::Create(int steps, int items, MissingList& missing, bool)
     Toolbox::CMemoryFile file;
     file.SetLittleEndian(m_database->IsLittleEndian());
     int id = 0;
-    m_valid = WriteBlobCounts(file, steps, items) && Store(m_group, "b.info", file, id);
+    m_valid = WriteBlobCounts(file, steps, items) && Store(m_group, kCountsName, file, id);
     return ok && m_valid;
 }
 

@@ -23,6 +23,9 @@ namespace CMeshBlend
 class CBlobInDatabase : public CBlobInterface
 {
 public:
+    // The name of the document that holds a blob's counts: a group with a child of this name is a blob.
+    static constexpr const char* kCountsName = "b.info";
+
     // group: the blob's group item; database: borrowed.
     static std::unique_ptr<CBlobInDatabase> Create(int group, CModelDatabase* database);
 

@@ -69,15 +69,25 @@ struct CExportParameters
     CImportQuestions questions;
     // The atlas primitives the point formats export (borrowed); null for every primitive.
     const CPrimitiveSelection* selection = nullptr;
-    // Asked (when set) before the point formats are written, when some of their specimens share no
-    // paired primitive with the atlas; the text names them. True: export the others and leave these
-    // out; false: write no point file. Unset: no such check (the extraction reports what it cannot do).
-    std::function<bool(const std::string& text)> askLeaveOut;
+    // Asks the user a Yes/No question before anything is written (set by the export's starter): Yes goes
+    // on as the text says, No cancels the export. Unset: no question; the checks go on as after Yes
+    // (AskBeforeExport.h), but specimens without a correspondence are not looked for (the extraction
+    // reports what it cannot do).
+    std::function<bool(const std::string& text)> ask;
+    // Counts the landmark points lying off their specimen's surface (set by the export's starter):
+    // (item id, count) for each model of the given ids that has any. Unset: no such check.
+    std::function<std::vector<std::pair<int, int>>(const std::vector<int>& items)> findOffSurface;
 
     // Filled by RunExport: every file written, as (format code, path) in the order written, and the
     // specimens left out of a format, as (format code, name).
     std::vector<std::pair<int, std::string>> written;
     std::vector<std::pair<int, std::string>> leftOut;
+    // Filled by the checks before writing: the atlas landmarks left out of the point files, each with the
+    // names of the specimens that do not pair it; the specimens with landmarks off their surface and how
+    // many; and why calibrated coordinates were not written (empty when they were, or were not asked).
+    std::vector<std::pair<std::string, std::vector<std::string>>> leftOutLandmarks;
+    std::vector<std::pair<std::string, int>> offSurface;
+    std::string uncalibrated;
 
     // Plug-in mode when set (borrowed): mesh-format jobs (PLY, STL, OBJ) and point-format jobs (NTSys,
     // ".pts") write no files; their specimens and points go here.

@@ -1,5 +1,6 @@
 #include "project/CExportSelection.h"
 
+#include "project/CBlobInDatabase.h"
 #include "project/CExportParameters.h"
 #include "project/CModelDatabase.h"
 #include "project/CModelDatabaseItems.h"
@@ -17,6 +18,18 @@ bool EqualIgnoringCase(const std::string& a, const std::string& b)
     return a.size() == b.size() &&
            std::equal(a.begin(), a.end(), b.begin(),
                       [](unsigned char x, unsigned char y) { return std::tolower(x) == std::tolower(y); });
+}
+
+// Whether the item is part of a blob kept in the project (a tree's or a pair's morph): one of its
+// ancestors is a blob group. Its documents are the blob's storage, not files of the user's.
+bool IsBlobPart(const CModelDatabase& database, int id)
+{
+    for (int group = database.GetItem(id).GetParent(); group != 0;
+         group = database.GetItem(group).GetParent())
+        for (const int child : database.GetChildren(group))
+            if (database.GetItem(child).GetName() == CMeshBlend::CBlobInDatabase::kCountsName)
+                return true;
+    return false;
 }
 } // namespace
 
@@ -58,7 +71,7 @@ void CExportSelection::Initialize(const CModelDatabase* database, const std::vec
         const std::string extension = database->GetItemExtension(id);
         if (EqualIgnoringCase(extension, ".corr"))
             m_flags |= kFlagCorrespondences | kFlagNtsys | kFlagPoints | kFlagDimensions;
-        else if (extension.size() > 1)
+        else if (extension.size() > 1 && !IsBlobPart(*database, id))
         {
             m_flags |= kFlagDataFile;
             m_extensions.push_back(extension);
@@ -139,7 +152,8 @@ bool CExportSelection::Qualifies(int code, int id) const
     }
     const std::size_t index = static_cast<std::size_t>(code - kDataFileBase);
     return code >= kDataFileBase && index < m_extensions.size() && document &&
-           EqualIgnoringCase(m_database->GetItemExtension(id), m_extensions[index]);
+           EqualIgnoringCase(m_database->GetItemExtension(id), m_extensions[index]) &&
+           !IsBlobPart(*m_database, id);
 }
 
 std::vector<std::pair<int, int>> CExportSelection::BuildJobs(const std::vector<int>& selectedCodes) const

@@ -7,10 +7,8 @@
 #include "project/CModelDatabase.h"
 #include "project/CModelDatabaseItems.h"
 #include "project/CSpecimenSet.h"
-#include "project/FindUnpairedSpecimens.h"
 #include "project/IsPlainFileName.h"
 
-#include <algorithm>
 #include <memory>
 
 namespace
@@ -38,51 +36,6 @@ bool ExtractNamed(CExportParameters& p, const std::vector<int>& items, std::vect
         return false;
     for (int k = 0; k < kept.GetCount(); ++k)
         names.push_back(kept.Get(k) ? kept.Get(k)->GetName() : std::string());
-    return true;
-}
-
-// The specimens without a paired primitive, after the question: Yes leaves them out of items (and notes
-// them in leftOut), No stops. False when the point files are not to be written.
-bool LeaveOutUnpaired(CExportParameters& p, std::vector<int>& items, bool ntsys, bool pointFiles)
-{
-    if (!p.askLeaveOut)
-        return true;
-    const std::vector<int> unpaired = FindUnpairedSpecimens(*p.database, p.atlasId, items, p.selection);
-    if (unpaired.empty())
-        return true;
-    std::string names;
-    std::vector<int> kept;
-    for (const int item : items)
-        if (std::find(unpaired.begin(), unpaired.end(), item) == unpaired.end() && item != p.atlasId)
-            kept.push_back(item);
-    for (const int item : unpaired)
-        names += "\r\n\t" + p.database->GetItem(item).GetName();
-    const std::string text = "These specimens have no correspondence with the atlas \"" +
-                             p.database->GetItem(p.atlasId).GetName() +
-                             "\" for the exported primitives:" + names;
-    const std::string remedy =
-        "\r\n\nPair each of them with the atlas in Edit > Correspondences... (the atlas "
-        "in A, the specimen in B).";
-    if (kept.empty())
-    {
-        p.questions.Report(text + "\r\n\nNo landmark point file was written." + remedy);
-        return false;
-    }
-    if (!p.askLeaveOut(text + "\r\n\nExport the other specimens and leave these out?\r\n"
-                              "Yes: export the others.   No: write no landmark point file."))
-        return false;
-    for (const int item : unpaired)
-    {
-        if (ntsys)
-            p.leftOut.emplace_back(CExportParameters::kNtsys, p.database->GetItem(item).GetName());
-        if (pointFiles)
-            p.leftOut.emplace_back(CExportParameters::kPoints, p.database->GetItem(item).GetName());
-    }
-    std::vector<int> remaining;
-    for (const int item : items)
-        if (std::find(unpaired.begin(), unpaired.end(), item) == unpaired.end())
-            remaining.push_back(item);
-    items = remaining;
     return true;
 }
 
@@ -117,12 +70,9 @@ bool ExtractExportPoints(CExportParameters& p, const std::vector<int>& items,
 
 bool ExportPointFiles(CExportParameters& p, const std::vector<int>& specimens, bool ntsys, bool pointFiles)
 {
-    std::vector<int> items = specimens;
-    if (!LeaveOutUnpaired(p, items, ntsys, pointFiles))
-        return false;
     std::vector<CNamedPointSet> points;
     std::vector<std::string> names;
-    if (!ExtractNamed(p, items, points, names))
+    if (!ExtractNamed(p, specimens, points, names))
         return false;
     bool failed = false;
     std::string error;

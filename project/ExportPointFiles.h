@@ -20,9 +20,7 @@ bool ExtractExportPoints(CExportParameters& parameters, const std::vector<int>& 
 // file (folder + ntsysFileName, ntsys) and/or one ".pts" file per kept specimen (folder + its name +
 // ".pts", points). Each specimen is named by its own kept back end, so names and points stay paired when
 // the extraction drops one. Files go through the overwrite question and a temporary file; a failed file
-// is reported ("Could not create file: %s") and the others are still written. With
-// parameters.askLeaveOut set, specimens that share no paired primitive with the atlas are named in its
-// question first: Yes leaves them out (noted in parameters.leftOut), No writes no point file. Every file
-// written is noted in parameters.written.
+// is reported ("Could not create file: %s") and the others are still written. The questions about the
+// specimens came before (AskBeforeExport). Every file written is noted in parameters.written.
 // Returns false when the extraction or a file failed.
 bool ExportPointFiles(CExportParameters& parameters, const std::vector<int>& items, bool ntsys, bool points);

@@ -1,36 +1,20 @@
 #include "project/FindUnpairedSpecimens.h"
 
-#include "project/CMeshDatabase.h"
 #include "project/CModelDatabase.h"
 #include "project/CModelDatabaseItems.h"
+#include "project/ReadItemLandmarks.h"
 
 #include "landmarks/CLandmarkData.h"
 #include "landmarks/CPrimitiveSelection.h"
 #include "landmarks/PairLandmarkSets.h"
 #include "landmarks/SameFileTitle.h"
 
-#include <memory>
-
-namespace
-{
-
-bool ReadNamed(CModelDatabase& database, int id, CLandmarkData& data)
-{
-    std::unique_ptr<CMeshBlend::CMeshDatabase> storage(CMeshBlend::CMeshDatabase::Create(id, &database));
-    bool newerVersion = false;
-    const bool read = storage->ReadLandmarks(data, newerVersion);
-    data.SetModelName(database.GetItem(id).GetName());
-    return read;
-}
-
-} // namespace
-
 std::vector<int> FindUnpairedSpecimens(CModelDatabase& database, int atlasId, const std::vector<int>& items,
                                        const CPrimitiveSelection* selection)
 {
     std::vector<int> unpaired;
     CLandmarkData stored;
-    if (atlasId == 0 || !ReadNamed(database, atlasId, stored))
+    if (atlasId == 0 || !ReadItemLandmarks(database, atlasId, stored))
         return unpaired;
     for (const int item : items)
     {
@@ -40,7 +24,7 @@ std::vector<int> FindUnpairedSpecimens(CModelDatabase& database, int atlasId, co
         // Pairing changes both sets: each specimen meets a fresh copy of the atlas.
         CLandmarkData atlas = stored;
         CPrimitiveSelection paired;
-        if (ReadNamed(database, item, own))
+        if (ReadItemLandmarks(database, item, own))
         {
             PairLandmarkSets(atlas, own, selection, nullptr);
             atlas.GetPairedPrimitives(&paired);

@@ -101,5 +101,19 @@ std::string FormatExportSummary(const CExportParameters& p)
         for (const auto& [code, names] : leftOut)
             text += "\r\n" + FormatName(code) + ": " + Join(names);
     }
+    if (!p.leftOutLandmarks.empty())
+    {
+        text += "\r\n\r\nLandmarks left out of every specimen's points (not paired in every specimen):";
+        for (const auto& [label, names] : p.leftOutLandmarks)
+            text += "\r\n\t" + label + ": not paired in " + Join(names);
+    }
+    if (!p.offSurface.empty())
+    {
+        text += "\r\n\r\nLandmarks too far from their surface, written as they are:";
+        for (const auto& [name, count] : p.offSurface)
+            text += "\r\n\t" + name + ": " + std::to_string(count) + (count == 1 ? " point" : " points");
+    }
+    if (!p.uncalibrated.empty())
+        text += "\r\n\r\nCoordinates were written uncalibrated (in model units): " + p.uncalibrated + ".";
     return text;
 }

@@ -1,5 +1,6 @@
 #include "project/RunExport.h"
 
+#include "project/AskBeforeExport.h"
 #include "project/AskFileOverwrite.h"
 #include "project/CExportParameters.h"
 #include "project/CExportProjectCopy.h"
@@ -259,6 +260,41 @@ void ReportWithoutMesh(CExportParameters& p)
     p.questions.Report(text);
 }
 
+// The items the checks before writing look at, from the job list.
+CExportCheckItems CollectCheckItems(const CExportParameters& p)
+{
+    CExportCheckItems items;
+    std::set<int> pointItems;
+    std::set<int> coordinateItems;
+    for (const auto& [code, item] : p.jobs)
+    {
+        const int type = item != 0 ? p.database->GetItem(item).GetType() : 0;
+        const bool specimen = type == CModelDatabase::kTypeModel || type == CModelDatabase::kTypePoints;
+        if (code == CExportParameters::kNtsys || code == CExportParameters::kPoints)
+        {
+            if (specimen)
+                pointItems.insert(item);
+            items.ntsys = items.ntsys || code == CExportParameters::kNtsys;
+            items.pointFiles = items.pointFiles || code == CExportParameters::kPoints;
+        }
+        if ((IsMeshFormat(code) && type == CModelDatabase::kTypeModel) ||
+            (code == CExportParameters::kDimensions && specimen))
+            coordinateItems.insert(item);
+    }
+    items.pointItems.assign(pointItems.begin(), pointItems.end());
+    // The point formats write the atlas first, then their items.
+    const bool withAtlas = (items.ntsys || items.pointFiles) && p.atlasId != 0;
+    if (withAtlas)
+    {
+        items.coordinateItems.push_back(p.atlasId);
+        coordinateItems.insert(pointItems.begin(), pointItems.end());
+    }
+    for (const int item : coordinateItems)
+        if (!withAtlas || item != p.atlasId)
+            items.coordinateItems.push_back(item);
+    return items;
+}
+
 } // namespace
 
 bool RunExport(CExportParameters& p)
@@ -267,16 +303,29 @@ bool RunExport(CExportParameters& p)
         return false;
     if (p.pluginOutput)
         *p.pluginOutput = CExportPluginOutput();
+    p.written.clear();
+    p.leftOut.clear();
+    p.leftOutLandmarks.clear();
+    p.offSurface.clear();
+    p.uncalibrated.clear();
+    CExportCheckItems items = CollectCheckItems(p);
+    const bool pointFormats = items.ntsys || items.pointFiles;
+    // Every question is asked before anything is written: No leaves the folder as it was.
+    if (!p.pluginOutput && !AskBeforeExport(p, items))
+    {
+        // The findings describe files written: none are.
+        p.leftOut.clear();
+        p.leftOutLandmarks.clear();
+        p.offSurface.clear();
+        p.uncalibrated.clear();
+        p.questions.cancelled = true;
+        return false;
+    }
+    bool ok = !pointFormats || items.ntsys || items.pointFiles;
     std::set<int> meshItems;
     const int n = static_cast<int>(p.jobs.size());
     CExportProjectCopy copy;
-    std::set<int> pointItems;
     std::set<int> correspondences;
-    p.written.clear();
-    p.leftOut.clear();
-    bool ntsys = false;
-    bool pointFiles = false;
-    bool ok = true;
     for (int k = 0; k < n && !p.questions.cancelled; ++k)
     {
         if (!p.progress.SetProgress(k, n + 1))
@@ -286,12 +335,7 @@ bool RunExport(CExportParameters& p)
         if (code == CExportParameters::kProjectCopy)
             ok = copy.Add(*p.database, item, p.folder, p.projectFileName, p.questions) && ok;
         else if (code == CExportParameters::kNtsys || code == CExportParameters::kPoints)
-        {
-            if (item != 0 && (type == CModelDatabase::kTypeModel || type == CModelDatabase::kTypePoints))
-                pointItems.insert(item);
-            ntsys = ntsys || code == CExportParameters::kNtsys;
-            pointFiles = pointFiles || code == CExportParameters::kPoints;
-        }
+            continue; // written after the loop, for the items the checks kept
         else if (p.pluginOutput && IsMeshFormat(code))
         {
             if (type == CModelDatabase::kTypeModel)
@@ -326,10 +370,12 @@ bool RunExport(CExportParameters& p)
     if (p.pluginOutput)
     {
         if (!p.questions.cancelled)
+        {
+            const std::set<int> pointItems(items.pointItems.begin(), items.pointItems.end());
             ok = FillPluginOutput(p, pointItems, meshItems) && ok;
+        }
     }
-    else if ((ntsys || pointFiles) && !p.questions.cancelled)
-        ok = ExportPointFiles(p, std::vector<int>(pointItems.begin(), pointItems.end()), ntsys, pointFiles) &&
-             ok;
+    else if ((items.ntsys || items.pointFiles) && !p.questions.cancelled)
+        ok = ExportPointFiles(p, items.pointItems, items.ntsys, items.pointFiles) && ok;
     return ok && !p.questions.cancelled;
 }

@@ -2,7 +2,9 @@
 
 struct CExportParameters;
 
-// Writes the export's files, job by job: PLY models as stored, STL and OBJ converted from the stored PLY,
+// Asks the checks' questions first (AskBeforeExport: specimens without a correspondence, landmarks left
+// out of the point files, landmarks off their surface, mixed calibrations); No there cancels the export
+// before anything is written. Then writes the export's files, job by job: PLY models as stored, STL and OBJ converted from the stored PLY,
 // landmark (".corr") and data documents as stored (named after their owner: the parent, or the item at the
 // top level), and ".dims" texts of a model's dimension end points. Every file is written to a temporary
 // file beside the target and renamed on success; an existing file is overwritten only after the overwrite

@@ -1,6 +1,6 @@
 #include "transfer/VertexOneRing.h"
 
-#include "transfer/ClosestPointOnTriangle.h"
+#include "toolbox/ClosestPointOnTriangle.h"
 
 #include "toolbox/CMesh.h"
 

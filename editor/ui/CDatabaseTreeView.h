@@ -211,6 +211,8 @@ private:
     Toolbox::CTCImageList m_images;
     wxTreeItemId m_root;
     std::string m_lastColorSetName;
+    // The folder of this project's last confirmed export: its next export dialog starts there.
+    std::string m_lastExportFolder;
     CRegistrationView* m_ownerView = nullptr;
     std::vector<std::string> m_temporaryFiles; // files, and folders removed whole
     CWorkerThreads m_workers;

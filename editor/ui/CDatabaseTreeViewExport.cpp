@@ -6,13 +6,13 @@
 #include "editor/ui/CRegistrationDocument.h"
 #include "editor/ui/CRegistrationView.h"
 #include "editor/ui/panes/CMeshDataRegistrationWindow.h"
+#include "editor/FindOffSurfaceLandmarks.h"
 #include "views/CApplicationServices.h"
 #include "views/CApplicationSettings.h"
 #include "views/CViewTaskProgress.h"
 #include "morphometrics/ExportPointExtraction.h"
 #include "platform/Reporter.h"
 #include "platform/UiThread.h"
-#include "platform/wx/FileDialogFolder.h"
 #include "project/CExportParameters.h"
 #include "project/CMeshDatabase.h"
 #include "project/CModelDatabase.h"
@@ -22,6 +22,7 @@
 #include "project/ui/CExportDialog.h"
 
 #include <atomic>
+#include <filesystem>
 #include <memory>
 
 namespace
@@ -44,9 +45,6 @@ struct CExportRun
 };
 
 // The worker: writes the export's files, then reports the end on the UI thread.
-// The folder of the last confirmed export: the next export dialog of the session starts there.
-std::string g_lastExportFolder;
-
 void ExportWorkerThread(CExportRun& run, const std::function<void()>& finished)
 {
     RunExport(run.parameters);
@@ -90,13 +88,16 @@ void CDatabaseTreeView::OnExport()
     dialog.database = database;
     dialog.projectFileName = database->GetName() + ".tess";
     dialog.ntsysFileName = database->GetName() + ".dta";
-    // The last export's folder, else where the file dialogs open (the project's folder).
-    dialog.folder = g_lastExportFolder.empty() ? Platform::GetFileDialogFolder() : g_lastExportFolder;
+    // This project's last export folder, else the project's own folder (a new project's too, whatever
+    // folder the file dialogs last opened).
+    dialog.folder = m_lastExportFolder;
+    if (dialog.folder.empty() && !document->GetFilename().empty())
+        dialog.folder = std::filesystem::path(document->GetFilename().utf8_string()).parent_path().string();
     for (const wxTreeItemId& item : GetSelectedItems())
         dialog.selectedItems.push_back(GetItemIdOf(item));
     if (dialog.ShowModal() != wxID_OK)
         return;
-    g_lastExportFolder = dialog.folder;
+    m_lastExportFolder = dialog.folder;
 
     m_ownerView->SetBusy(true);
     auto run = std::make_shared<CExportRun>();
@@ -113,11 +114,13 @@ void CDatabaseTreeView::OnExport()
     p.useCalibratedCoordinates = dialog.useCalibratedCoordinates;
     run->selection = dialog.primitiveSelection;
     p.selection = &run->selection;
-    p.askLeaveOut = [](const std::string& text)
+    p.ask = [](const std::string& text)
     {
         return Platform::ShowMessage(text, {}, Platform::MessageButtons::YesNo,
                                      Platform::MessageIcon::Question) == Platform::MessageAnswer::Yes;
     };
+    p.findOffSurface = [database](const std::vector<int>& items)
+    { return FindOffSurfaceSpecimens(*database, items); };
     const auto* app = CApplicationServices::Get();
     const bool allowDuplicates = app ? app->GetSettings().Get().allowDuplicates : true;
     if (app)

@@ -154,7 +154,8 @@ void CDatabaseTreeView::StartPluginOperation(const CPluginLibrary& plugin, int i
             {
                 if (*alive && m_ownerView != nullptr && !m_ownerView->IsClosing())
                     m_ownerView->GetPaneC()->SetMesh(mesh ? *mesh : CMesh(),
-                                                     landmarks ? *landmarks : CLandmarkData(), reset);
+                                                     landmarks ? *landmarks : CLandmarkData(), reset,
+                                                     "Plugin Result");
             });
     };
     host.callbacks.projectChanged = [this, alive]()

@@ -89,5 +89,5 @@ void CDatabaseTreeView::ReflectSpecimen(bool paneA)
     landmarks.AssignFrom(specimen.GetLandmarks());
     if (!ReflectSpecimenLandmarks(landmarks, ReflectMatchTolerance(landmarks), ReflectQuestions()))
         return;
-    m_ownerView->GetPaneC()->SetMesh(mesh, landmarks, true);
+    m_ownerView->GetPaneC()->SetMesh(mesh, landmarks, true, "Reflected " + specimen.GetName());
 }

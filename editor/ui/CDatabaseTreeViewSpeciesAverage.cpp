@@ -208,7 +208,9 @@ void CDatabaseTreeView::OnSpeciesAverageFinished(CSpeciesAverageResult result, c
     ShowAverageStatus(*m_ownerView, "Species average written to \"" +
                                         std::filesystem::path(written).filename().string() + "\".");
     Platform::ShowMessage(SpeciesAverageDoneMessage(written) + more);
-    m_ownerView->GetPaneC()->SetMesh(average, CLandmarkData(), true);
+    // Pane C names the average as its file does.
+    m_ownerView->GetPaneC()->SetMesh(average, CLandmarkData(), true,
+                                     std::filesystem::path(written).stem().string());
     if (wxDocManager* manager = m_document ? m_document->GetDocumentManager() : nullptr)
         manager->CreateDocument(wxString::FromUTF8(written), wxDOC_SILENT);
 }

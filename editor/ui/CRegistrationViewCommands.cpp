@@ -163,9 +163,15 @@ void CRegistrationView::OnExportSurfaces(wxCommandEvent& /*event*/)
 {
     if (!HasPaneCSurface())
         return;
+    // A result (a species average, a reflected specimen, a plug-in result) is one surface: only it is
+    // offered, so no file of an empty surface is written.
+    const bool red = m_paneC->GetRedMesh().GetVertexCount() > 0;
+    const bool blue = m_paneC->GetBlueMesh().GetVertexCount() > 0;
     const Platform::MessageAnswer answer =
-        Platform::ShowMessage("Put both surfaces in one file?", {}, Platform::MessageButtons::YesNoCancel,
-                              Platform::MessageIcon::Question);
+        red && blue
+            ? Platform::ShowMessage("Put both surfaces in one file?", {},
+                                    Platform::MessageButtons::YesNoCancel, Platform::MessageIcon::Question)
+            : Platform::MessageAnswer::No;
     if (answer == Platform::MessageAnswer::Cancel)
         return;
     // Each file is chosen in its own dialog; Cancel there skips that file only.
@@ -190,6 +196,10 @@ void CRegistrationView::OnExportSurfaces(wxCommandEvent& /*event*/)
         exportOne("both.ply", &CPointSetRegistrationWindow::SaveBothSurfaces);
         return;
     }
-    exportOne("red.ply", &CPointSetRegistrationWindow::SaveRedSurface);
-    exportOne("blue.ply", &CPointSetRegistrationWindow::SaveBlueSurface);
+    if (!red || !blue)
+        ShowStatusText("Pane C holds one surface (" + m_paneC->GetOverlayText() + "): it is written alone.");
+    if (red)
+        exportOne("red.ply", &CPointSetRegistrationWindow::SaveRedSurface);
+    if (blue)
+        exportOne("blue.ply", &CPointSetRegistrationWindow::SaveBlueSurface);
 }

@@ -109,6 +109,7 @@ CExportDialog::CExportDialog(wxWindow* parent) : wxDialog(parent, wxID_ANY, "Exp
     SetSizerAndFit(top);
 
     Bind(wxEVT_LISTBOX, &CExportDialog::OnSelchangeFormats, this, kFormatsId);
+    m_formats->Bind(wxEVT_LEFT_DOWN, &CExportDialog::OnFormatsClick, this);
     Bind(wxEVT_CHOICE, &CExportDialog::OnSelchangeAtlas, this, kAtlasId);
     Bind(wxEVT_BUTTON, &CExportDialog::OnBrowse, this, kBrowseId);
     Bind(wxEVT_BUTTON, &CExportDialog::OnGroups, this, kGroupsId);
@@ -237,6 +238,24 @@ void CExportDialog::UpdateEnabling()
 
 void CExportDialog::OnSelchangeFormats(wxCommandEvent&)
 {
+    UpdateEnabling();
+}
+
+void CExportDialog::OnFormatsClick(wxMouseEvent& event)
+{
+    // The toolkit's list of several selections replaces the selection on a plain click (only Ctrl adds):
+    // a click toggles its row here, so that several formats are chosen by clicking them.
+    const int row = m_formats->HitTest(event.GetPosition());
+    if (row == wxNOT_FOUND)
+    {
+        event.Skip();
+        return;
+    }
+    m_formats->SetFocus();
+    if (m_formats->IsSelected(row))
+        m_formats->Deselect(row);
+    else
+        m_formats->SetSelection(row);
     UpdateEnabling();
 }
 

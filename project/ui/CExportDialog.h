@@ -15,6 +15,7 @@ class wxButton;
 class wxCheckBox;
 class wxChoice;
 class wxListBox;
+class wxMouseEvent;
 class wxStaticText;
 class wxTextCtrl;
 
@@ -68,6 +69,8 @@ private:
     void ShowAllFormats();
     std::vector<int> GetSelectedCodes() const;
     void OnSelchangeFormats(wxCommandEvent& event);
+    // A click on a format toggles it, whatever else is chosen.
+    void OnFormatsClick(wxMouseEvent& event);
     void OnSelchangeAtlas(wxCommandEvent& event);
     void OnBrowse(wxCommandEvent& event);
     // "&Groups": the select-group dialog on the chosen atlas; OK takes its groups and primitives.

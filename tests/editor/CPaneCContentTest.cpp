@@ -14,7 +14,8 @@ void Shares(const std::string& caption, int& red, int& blue)
 {
     red = blue = -1;
     float energyA = 0, energyB = 0;
-    ASSERT_EQ(4, std::sscanf(caption.c_str(), "%d%% Red [%f] + %d%% Blue [%f]", &red, &energyA, &blue, &energyB))
+    ASSERT_EQ(4,
+              std::sscanf(caption.c_str(), "%d%% Red [%f] + %d%% Blue [%f]", &red, &energyA, &blue, &energyB))
         << caption;
 }
 } // namespace
@@ -36,8 +37,8 @@ TEST(CPaneCContentTest, MorphCaptionSharesAddUpAndZeroHasNoSign)
     EXPECT_EQ("  0% Red [1.25] + 100% Blue [-0.50]", FormatMorphCaption(1.5f, 1.25f, -0.5f));
 }
 
-// The caption names what is shown: the tree's place while a tree shape is shown, "Overlay" for the
-// unaligned pair, otherwise the morph at the last place taken.
+// The caption names what is shown: the tree's place while a tree shape is shown, a result's name while a
+// result is shown, "Overlay" for the unaligned pair, otherwise the morph at the last place taken.
 TEST(CPaneCContentTest, CaptionFollowsWhatIsShown)
 {
     CPaneCContent content;
@@ -55,6 +56,12 @@ TEST(CPaneCContentTest, CaptionFollowsWhatIsShown)
     content.EndTree();
     EXPECT_EQ(Kind::Nothing, content.GetKind());
     EXPECT_EQ(" 50% Red [0.00] +  50% Blue [0.00]", content.GetCaption(false, 0, 0));
+    // A result is never captioned as the morph of A and B: by its name, else as a result.
+    content.ShowResult("skulls average");
+    EXPECT_EQ("skulls average", content.GetCaption(false, 0, 0));
+    EXPECT_EQ("skulls average", content.GetCaption(true, 0, 0));
+    content.ShowResult();
+    EXPECT_EQ("Result", content.GetCaption(false, 0, 0));
 }
 
 // When a morph request has to compute: a slider request unless the morph at that place is shown and the

@@ -110,6 +110,16 @@ TEST_F(SaveSurfaceFilesTest, FailuresWriteNothingAndSayWhichFile)
             EXPECT_NE(error.find("taken.ply.corr"), std::string::npos) << error;
         }
     }
+    // A surface pane C does not hold (a result empties the red one) gives no file, and leaves one written
+    // before as it was.
+    const auto taken = fs::file_size(folder / "taken.ply");
+    for (const char* name : {"taken.ply", "empty.ply"})
+    {
+        std::string error;
+        EXPECT_EQ(ESurfaceSave::EmptyMesh, SaveSurfaceFiles(Path(name), CMesh(), landmarks, error)) << name;
+        EXPECT_NE(std::string::npos, error.find("there is no surface to write")) << error;
+    }
+    EXPECT_EQ(taken, fs::file_size(folder / "taken.ply"));
     std::vector<std::string> left;
     for (const auto& entry : fs::directory_iterator(folder))
         left.push_back(entry.path().filename().string());

@@ -1,7 +1,7 @@
 // Exporting landmark points and meshes of the specimens under the project's root or a group, as the export
 // dialog sets it up (export items, the preselected atlas, the job list): the same files as the specimens
 // selected one by one, a specimen without a correspondence named in the message, and calibrated
-// coordinates scaled by the measured dimension's factor.
+// coordinates scaled by each specimen's measured factor when every specimen is calibrated.
 
 #include "AtlasScene.h"
 #include "common/StoreSpecimen.h"
@@ -239,6 +239,20 @@ TEST_F(ExportProjectSelectionTest, CalibratedCoordinatesAreScaledByTheMeasuredFa
                                       CExportSelection::kFlagDimensions};
     const Files plain = Export({group}, formats, false);
     ASSERT_TRUE(succeeded) << testing::PrintToString(messages);
+    // Only a1 calibrated: scales would mix, so every specimen is written uncalibrated.
+    EXPECT_EQ(plain.at("a1.pts"), Export({group}, formats, true).at("a1.pts"));
+    // The atlas and a2 calibrated at their own scale (the measured length is the model distance): every
+    // specimen is calibrated in centimetres, each scaled by its own factor.
+    for (const int id : {atlas, a2})
+    {
+        std::unique_ptr<CMeshDatabase> storage(CMeshDatabase::Create(id, &database));
+        CLandmarkData data;
+        bool newer = false;
+        ASSERT_TRUE(storage->ReadLandmarks(data, newer));
+        const float distance = data.GetPoint(0).position.Distance(data.GetPoint(1).position);
+        data.SetDimensionMeasurement(data.AddDimension(0, 1), distance, 1);
+        ASSERT_TRUE(storage->WriteLandmarks(data));
+    }
     const Files calibrated = Export({group}, formats, true);
     ASSERT_TRUE(succeeded) << testing::PrintToString(messages);
     ASSERT_EQ(Names(plain), Names(calibrated));
@@ -252,7 +266,7 @@ TEST_F(ExportProjectSelectionTest, CalibratedCoordinatesAreScaledByTheMeasuredFa
     for (std::size_t i = 0; i < before.size(); ++i)
         EXPECT_NEAR(before[i] * factor, after[i], 1e-6f * (1 + std::abs(before[i]))) << i;
     EXPECT_NEAR(-6.25f, after[0], 1e-5f) << "the first single point at x = -6 in model units";
-    // Without a measured dimension nothing changes.
+    // A factor of 1 changes nothing.
     EXPECT_EQ(plain.at("a2.pts"), calibrated.at("a2.pts"));
     EXPECT_EQ(plain.at("atlas.ply.pts"), calibrated.at("atlas.ply.pts"));
     EXPECT_EQ(plain.at("a2.ply"), calibrated.at("a2.ply"));

@@ -14,6 +14,7 @@
 #include "project/FormatExportSummary.h"
 #include "project/RunExport.h"
 
+#include "landmarks/CDimension.h"
 #include "landmarks/CLandmarkData.h"
 #include "landmarks/CPrimitiveSelection.h"
 
@@ -25,7 +26,9 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <iostream>
 #include <map>
 #include <memory>
 
@@ -95,8 +98,9 @@ protected:
         ASSERT_TRUE(storage->WriteLandmarks(data));
     }
 
-    // Pairs every single point of the specimen with the atlas's of the same index, on both sides.
-    void Pair(int specimen)
+    // Pairs every single point of the specimen (or those listed) with the atlas's of the same index, on
+    // both sides.
+    void Pair(int specimen, const std::vector<int>& only = {})
     {
         CLandmarkData own = Read(specimen);
         CLandmarkData template_ = Read(atlas);
@@ -104,6 +108,8 @@ protected:
         template_.SelectCorrespondence(own.GetModelName());
         for (int i = 0; i < own.GetNumberOfSinglePoints(); ++i)
         {
+            if (!only.empty() && std::find(only.begin(), only.end(), i) == only.end())
+                continue;
             own.GetActiveCorrespondence()->SetSinglePointPair(i, i);
             template_.GetActiveCorrespondence()->SetSinglePointPair(i, i);
         }
@@ -123,6 +129,7 @@ protected:
         p->ntsysFileName = "landmarks.dta";
         p->atlasId = atlas;
         p->jobs = jobs;
+        p->useCalibratedCoordinates = calibrated;
         p->questions.report = [this](const std::string& text) { messages.push_back(text); };
         p->questions.overwriteQuestion =
             [this](const std::string&, const std::string& middle, const std::string&, bool*, bool*, bool*)
@@ -131,7 +138,7 @@ protected:
             return true;
         };
         if (leaveOutAnswer >= 0)
-            p->askLeaveOut = [this](const std::string& text)
+            p->ask = [this](const std::string& text)
             {
                 questions.push_back(text);
                 return leaveOutAnswer == 1;
@@ -177,6 +184,7 @@ protected:
     int atlas = 0, s1 = 0, s2 = 0;
     int runs = 0;
     int leaveOutAnswer = -1; // -1: no question function, 0: No, 1: Yes
+    bool calibrated = false;
     CProgressManager progress;
     CPrimitiveSelection primitives;
     std::unique_ptr<CExportParameters> p;
@@ -416,4 +424,113 @@ TEST_F(ExportStudiesTest, ALandmarkFileExportsAsItWasWritten)
         EXPECT_FALSE(ntsys.GetSpecimen(2).points.IsMissing(i)) << i;
         EXPECT_EQ(written[static_cast<std::size_t>(i)], *ntsys.GetSpecimen(2).points.GetPoint(i)) << i;
     }
+}
+
+// "jaw" pairs only the atlas's first two landmarks: the point files keep the landmarks every specimen
+// pairs, so the third is left out of every specimen. The export names it and the specimen lacking it
+// before it writes (No writes nothing) and in its summary.
+TEST_F(ExportStudiesTest, LandmarkOneSpecimenDoesNotPairIsNamedBeforeWritingAndInTheSummary)
+{
+    const int jaw = AddPointSet("jaw", {{5, 0, 0}, {6, 0, 0}, {5, 1, 0}});
+    Pair(jaw, {0, 1});
+    const auto jobs = JobsFor(CExportParameters::kNtsys, {atlas, s1, s2, jaw});
+
+    leaveOutAnswer = 0;
+    Files files = Export(jobs);
+    EXPECT_FALSE(succeeded);
+    EXPECT_TRUE(files.empty());
+    ASSERT_EQ(1u, questions.size()) << testing::PrintToString(questions);
+    EXPECT_TRUE(Contains(questions[0], "are left out of every specimen:\r\n\ts3: not paired in jaw\r\n"))
+        << questions[0];
+
+    leaveOutAnswer = 1;
+    files = Export(jobs);
+    EXPECT_TRUE(succeeded) << testing::PrintToString(messages);
+    CSpecimenSet ntsys;
+    std::string error;
+    ASSERT_TRUE(ntsys.ReadFile(folder.File("out2/landmarks.dta"), "9999", error)) << error;
+    ASSERT_EQ(4, ntsys.GetSpecimenCount());
+    for (int k = 0; k < 4; ++k)
+        EXPECT_EQ(2, ntsys.GetSpecimen(k).points.GetCount()) << ntsys.GetSpecimen(k).name;
+    const std::string summary = FormatExportSummary(*p);
+    EXPECT_TRUE(Contains(summary, "Landmarks left out of every specimen's points (not paired in every "
+                                  "specimen):\r\n\ts3: not paired in jaw"))
+        << summary;
+
+    // Every specimen pairing every landmark: no question, nothing named.
+    questions.clear();
+    files = Export(JobsFor(CExportParameters::kNtsys, {atlas, s1, s2}));
+    EXPECT_TRUE(succeeded);
+    EXPECT_TRUE(questions.empty()) << testing::PrintToString(questions);
+    EXPECT_FALSE(Contains(FormatExportSummary(*p), "Landmarks left out")) << FormatExportSummary(*p);
+}
+
+// Calibrated coordinates of specimens calibrated differently: the export asks before it writes, naming
+// the specimens without a calibration or with other units; Yes writes every specimen uncalibrated, No
+// writes nothing. A study calibrated throughout in one unit, or not at all, is written without a question.
+TEST_F(ExportStudiesTest, CalibratedCoordinatesNeverMixScales)
+{
+    auto calibrate = [&](int id, float length, int units)
+    {
+        CLandmarkData data = Read(id);
+        const int dimension = data.GetNumberOfDimensions() > 0 ? 0 : data.AddDimension(0, 1);
+        data.SetDimensionMeasurement(dimension, length, units);
+        Write(id, data);
+    };
+    std::vector<std::pair<int, int>> jobs = JobsFor(CExportParameters::kPoints, {atlas, s1, s2});
+    for (const auto& job : JobsFor(CExportParameters::kDimensions, {atlas, s1, s2}))
+        jobs.push_back(job);
+    calibrated = true;
+    leaveOutAnswer = 1;
+
+    // None calibrated: as before, no question.
+    Export(jobs);
+    EXPECT_TRUE(succeeded) << testing::PrintToString(messages);
+    EXPECT_TRUE(questions.empty()) << testing::PrintToString(questions);
+
+    // Only the atlas, 12.5 cm between points 1 apart.
+    calibrate(atlas, 12.5f, CDimension::kUnitsCentimetres);
+    leaveOutAnswer = 0;
+    Files files = Export(jobs);
+    EXPECT_FALSE(succeeded);
+    EXPECT_TRUE(files.empty()) << "No: nothing is written";
+    ASSERT_EQ(1u, questions.size()) << testing::PrintToString(questions);
+    const std::string question = questions[0];
+    EXPECT_TRUE(Contains(question, "Calibrated in cm:\r\n\tatlas\r\nWithout a calibration:\r\n\ts1\r\n\ts2"))
+        << question;
+    EXPECT_TRUE(Contains(question, "Yes: write every specimen uncalibrated")) << question;
+    std::cout << question << "\n";
+
+    leaveOutAnswer = 1;
+    questions.clear();
+    files = Export(jobs);
+    EXPECT_TRUE(succeeded) << testing::PrintToString(messages);
+    EXPECT_EQ(1u, questions.size());
+    EXPECT_EQ((Points{{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}), ReadPts("atlas.pts")) << "the atlas as it is";
+    EXPECT_EQ((Points{{10, 0, 0}, {11, 0, 0}, {10, 1, 0}}), ReadPts("s1.pts"));
+    EXPECT_TRUE(Contains(files.at("atlas.dims"), "0 0.000000 0.000000 0.000000 1.000000 0.000000"))
+        << files.at("atlas.dims");
+    EXPECT_TRUE(Contains(FormatExportSummary(*p),
+                         "Coordinates were written uncalibrated (in model units): not "
+                         "every specimen is calibrated (without: s1, s2)."))
+        << FormatExportSummary(*p);
+
+    // Another unit: s1 in inches, s2 in centimetres.
+    calibrate(s1, 2.0f, CDimension::kUnitsInches);
+    calibrate(s2, 5.0f, CDimension::kUnitsCentimetres);
+    questions.clear();
+    Export(jobs);
+    ASSERT_EQ(1u, questions.size());
+    EXPECT_TRUE(Contains(questions[0], "Calibrated in other units:\r\n\ts1")) << questions[0];
+    EXPECT_FALSE(Contains(questions[0], "Without a calibration")) << questions[0];
+
+    // All in centimetres: each specimen scaled by its own factor, no question.
+    calibrate(s1, 3.0f, CDimension::kUnitsCentimetres);
+    questions.clear();
+    Export(jobs);
+    EXPECT_TRUE(succeeded) << testing::PrintToString(messages);
+    EXPECT_TRUE(questions.empty()) << testing::PrintToString(questions);
+    EXPECT_EQ((Points{{0, 0, 0}, {12.5f, 0, 0}, {0, 12.5f, 0}}), ReadPts("atlas.pts"));
+    EXPECT_EQ((Points{{30, 0, 0}, {33, 0, 0}, {30, 3, 0}}), ReadPts("s1.pts"));
+    EXPECT_EQ((Points{{0, 0, 12.5f}, {5, 0, 12.5f}, {0, 5, 12.5f}}), ReadPts("s2.pts"));
 }

@@ -1,5 +1,5 @@
 #include "transfer/BarycentricWeights.h"
-#include "transfer/ClosestPointOnTriangle.h"
+#include "toolbox/ClosestPointOnTriangle.h"
 #include "transfer/ColourRamp.h"
 #include "transfer/ComparePairs.h"
 #include "transfer/Quaternion.h"

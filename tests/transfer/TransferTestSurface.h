@@ -6,7 +6,7 @@
 // rotation, translation) to check transferred landmarks against.
 
 #include "toolbox/CMesh.h"
-#include "transfer/ClosestPointOnTriangle.h"
+#include "toolbox/ClosestPointOnTriangle.h"
 
 #include <algorithm>
 #include <array>

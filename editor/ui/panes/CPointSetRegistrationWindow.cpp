@@ -163,7 +163,8 @@ void CPointSetRegistrationWindow::Reset()
     Refresh(false);
 }
 
-void CPointSetRegistrationWindow::SetMesh(const CMesh& mesh, const CLandmarkData& landmarks, bool reframe)
+void CPointSetRegistrationWindow::SetMesh(const CMesh& mesh, const CLandmarkData& landmarks, bool reframe,
+                                          const std::string& caption)
 {
     AbandonMorphJob();
     // Interpolate at 0 copies the shape but keeps the pane's own update masks (a specimen's mesh would
@@ -177,7 +178,7 @@ void CPointSetRegistrationWindow::SetMesh(const CMesh& mesh, const CLandmarkData
     m_combinedMesh.SetColored(mesh.IsColored());
     m_redMesh.Clear();
     m_landmarks = landmarks;
-    m_content.ShowResult();
+    m_content.ShowResult(caption);
     if (reframe)
     {
         m_reframePending = true;
@@ -202,7 +203,7 @@ bool CPointSetRegistrationWindow::WarpPair(CMeshDataRegistrationWindow& paneA,
         const CMeshPointSet verticesB(b.GetMesh());
         const CAToBMorph::Status aligned =
             m_morph->Align(verticesA, verticesB, m_corresponding.GetA(), m_corresponding.GetB(),
-                          HalfSize(a.GetMesh()), HalfSize(b.GetMesh()));
+                           HalfSize(a.GetMesh()), HalfSize(b.GetMesh()));
         if (aligned != CAToBMorph::Status::Ok)
         {
             if (!request.quiet)
@@ -226,7 +227,8 @@ bool CPointSetRegistrationWindow::WarpPair(CMeshDataRegistrationWindow& paneA,
 }
 
 void CPointSetRegistrationWindow::ComputeMorph(CMeshDataRegistrationWindow& paneA,
-                                               CMeshDataRegistrationWindow& paneB, const CMorphRequest& request)
+                                               CMeshDataRegistrationWindow& paneB,
+                                               const CMorphRequest& request)
 {
     const float t = request.t;
     if (!m_content.NeedsMorph(t, request.catchUp))

@@ -53,8 +53,10 @@ public:
     void Reset();
     // Shows mesh and landmarks as the pane's blue and combined surface (updated with every enabled flag);
     // the red surface is emptied. reframe: frames the pane to the mesh and lets the next morph frame again;
-    // otherwise extent and view stay.
-    void SetMesh(const CMesh& mesh, const CLandmarkData& landmarks, bool reframe);
+    // otherwise extent and view stay. caption names the result in the pane's caption ("" names it
+    // "Result").
+    void SetMesh(const CMesh& mesh, const CLandmarkData& landmarks, bool reframe,
+                 const std::string& caption = "");
 
     // One morph request of the project view.
     struct CMorphRequest

@@ -35,7 +35,8 @@ void PairCorners(CLandmarkData& set, const std::string& other)
 }
 
 // The project "Study": the atlas "template" at the top level and the group "Specimens" holding "s1" and
-// "s2", both paired with it. s1's corners, 2 apart, are measured as 12.5 cm.
+// "s2", both paired with it. s1's corners, 2 apart, are measured as 12.5 cm; those of s2 and the atlas
+// as 2 cm.
 class ExportGroupGuiTest : public CProjectWindowFixture
 {
 protected:
@@ -56,8 +57,10 @@ protected:
             PairCorners(atlas, name);
             specimens.emplace_back(name, data);
         }
-        specimens[0].second.SetDimensionMeasurement(specimens[0].second.AddDimension(0, 1), 12.5f, 1);
         specimens.emplace_back("template", atlas);
+        // Every specimen is calibrated in centimetres: s1 at 12.5 / 2, s2 and the atlas at their own scale.
+        for (auto& [name, data] : specimens)
+            data.SetDimensionMeasurement(data.AddDimension(0, 1), name == "s1" ? 12.5f : 2.0f, 1);
         for (const auto& [name, data] : specimens)
         {
             Toolbox::CMemoryFile meshFile;
@@ -135,10 +138,11 @@ TEST_F(ExportGroupGuiTest, GroupExportsWithItsAtlasAndCalibratedCoordinates)
 
     EXPECT_EQ("template", atlas) << "the atlas both specimens are paired with, not s1 (first by name)";
     EXPECT_EQ((std::vector<std::string>{"s1", "s2", "template"}), atlases);
-    // s1's model units times 12.5 / 2; s2 has no measured dimension and keeps its numbers.
+    // s1's model units times 12.5 / 2; s2, measured at its own scale, keeps its numbers.
     EXPECT_EQ("1\r\n0 6.250000 0.000000 0.000000 -6.250000 0.000000 0.000000\r\n",
               ReadText(out + "/s1.dims"));
-    EXPECT_EQ("0\r\n", ReadText(out + "/s2.dims"));
+    EXPECT_EQ("1\r\n0 1.000000 0.000000 0.000000 -1.000000 0.000000 0.000000\r\n",
+              ReadText(out + "/s2.dims"));
     EXPECT_EQ(kOctahedron, ReadText(out + "/s2.ply"));
     CNamedPointSet s1;
     std::string error;

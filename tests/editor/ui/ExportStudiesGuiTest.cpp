@@ -1,9 +1,17 @@
 // Project > Export... in the real program on studies as scientists bring them: a study of point sets
-// without meshes exports its landmarks, and a project copy aimed at the open project (also through a
-// symbolic link) is refused with a message naming it while the dialog stays open.
+// without meshes exports its landmarks, a project copy aimed at the open project (also through a
+// symbolic link) is refused with a message naming it while the dialog stays open, the checks before
+// writing ask in one sequence, and the format list takes several formats by clicks.
 #include "ProjectWindowFixture.h"
 
+#include "landmarks/CDimension.h"
+#include "platform/wx/FileDialogFolder.h"
+#include "project/CBlobInterface.h"
 #include "project/CNamedPointSet.h"
+#include "project/CSpecimenSet.h"
+#include "project/MorphBlobStorage.h"
+
+#include <wx/checkbox.h>
 
 #include <iostream>
 
@@ -209,4 +217,200 @@ TEST_F(ExportStudiesGuiTest, MeshTakingOverAPointSetOpenInAPaneReadsNoStaleLandm
     bool newer = false;
     ASSERT_TRUE(storage->ReadLandmarks(data, newer));
     EXPECT_EQ(3, data.GetNumberOfSinglePoints()) << "the point set's landmarks are the model's";
+}
+
+namespace
+{
+
+// Three octahedra paired with the atlas "atlas" on five corners each: "atlas" is calibrated (12.5 cm
+// between its first two corners), "s1" is not, and "lifted" pairs only four of the five and holds three
+// of its corners pulled three times as far out, off its surface. A pair's morph is kept in the project
+// ("Morphing Data", a blob whose documents end in ".info").
+class ExportChecksGuiTest : public ExportStudiesGuiTest
+{
+protected:
+    void MakeProject() override
+    {
+        ASSERT_TRUE(CModelDatabase::CreateNewFile("Checks", m_path));
+        CModelDatabase database;
+        ASSERT_TRUE(database.Open(m_path));
+        CLandmarkData atlas = Corners("atlas", 1);
+        atlas.SetDimensionMeasurement(atlas.AddDimension(0, 1), 12.5f, CDimension::kUnitsCentimetres);
+        CLandmarkData s1 = Corners("s1", 1);
+        CLandmarkData lifted = Corners("lifted", 3);
+        for (const auto& [specimen, pairs] : {std::pair{&s1, 5}, std::pair{&lifted, 4}})
+        {
+            atlas.SelectCorrespondence(specimen->GetModelName());
+            specimen->SelectCorrespondence("atlas");
+            for (int i = 0; i < pairs; ++i)
+            {
+                atlas.GetActiveCorrespondence()->SetSinglePointPair(i, i);
+                specimen->GetActiveCorrespondence()->SetSinglePointPair(i, i);
+            }
+        }
+        for (const CLandmarkData* data : {&atlas, &s1, &lifted})
+            ImportSpecimen(database, data->GetModelName(), kOctahedron, *data);
+        std::string error;
+        std::unique_ptr<CMeshBlend::CBlobInterface> blob = MakeMorphBlob(&database, "atlas-s1", error);
+        ASSERT_NE(nullptr, blob) << error;
+        CMeshBlend::CBlobInterface::MissingList missing;
+        ASSERT_TRUE(blob->Create(2, 1, missing, true));
+        ASSERT_TRUE(database.UpdateFile());
+    }
+
+    // The octahedron's first five corners as single points, the last three pulled out by factor.
+    static CLandmarkData Corners(const std::string& name, float factor)
+    {
+        const Toolbox::CPoint<float> corners[5] = {{1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}, {0, 0, 1}};
+        CLandmarkData data;
+        data.SetModelName(name);
+        for (int i = 0; i < 5; ++i)
+        {
+            CLandmarkPoint point;
+            const float scale = i >= 2 ? factor : 1.0f;
+            point.position =
+                Toolbox::CPoint<float>(corners[i].x * scale, corners[i].y * scale, corners[i].z * scale);
+            data.AddSinglePoint(data.FindOrAddPoint(point, -1));
+        }
+        return data;
+    }
+
+    // Export... of the three specimens as NTSys into out, the calibrated check box ticked.
+    void ExportNtsys(const std::string& out)
+    {
+        m_app->CallAfter(
+            [&]()
+            {
+                CExportDialog* dialog = ModalExportDialog();
+                ASSERT_NE(nullptr, dialog);
+                ChooseFormats(*dialog, {"(*.dta)  NTsys landmark points"});
+                SetText(*dialog, CExportDialog::kFolderId, out);
+                static_cast<wxCheckBox*>(dialog->FindWindow(CExportDialog::kCalibratedId))->SetValue(true);
+                Click(*dialog, wxID_OK);
+            });
+        SendCommand(kExport);
+        PumpUiEvents([&] { return !m_view->IsBusy(); }, 20000);
+    }
+
+    CRegistrationView* m_view = nullptr;
+};
+
+// The middle of the row on the screen, found by the list's own hit test down its client area.
+wxPoint RowOnScreen(wxListBox& list, int row)
+{
+    const int x = list.GetClientSize().x / 2;
+    int top = -1, bottom = -1;
+    for (int y = 0; y < list.GetClientSize().y; ++y)
+        if (list.HitTest(wxPoint(x, y)) == row)
+        {
+            top = top < 0 ? y : top;
+            bottom = y;
+        }
+    EXPECT_GE(top, 0) << "row " << row << " is in view";
+    return list.ClientToScreen(wxPoint(x, (top + bottom) / 2));
+}
+
+} // namespace
+
+// One export meets every check, asked in one sequence before anything is written: the atlas landmark
+// "lifted" does not pair, the points off its surface, and one calibrated specimen among uncalibrated
+// ones. No to the first question writes nothing; Yes to all writes every specimen uncalibrated without
+// that landmark, and the summary says each.
+TEST_F(ExportChecksGuiTest, ExportAsksEachCheckInTurnAndItsSummaryNamesThem)
+{
+    m_view = Open();
+    ASSERT_NE(nullptr, m_view);
+    SelectItems(*m_view, {"atlas", "s1", "lifted"});
+    const std::string out = (m_folder / "out").string();
+
+    m_reporter.ScriptAnswer(Platform::MessageAnswer::No);
+    ExportNtsys(out);
+    std::vector<std::string> texts = m_reporter.Texts();
+    ASSERT_EQ(1u, texts.size()) << testing::PrintToString(texts);
+    EXPECT_NE(std::string::npos, texts[0].find("\ts5: not paired in lifted")) << texts[0];
+    EXPECT_FALSE(std::filesystem::exists(out + "/Checks.dta")) << "No: nothing is written";
+
+    m_reporter.Clear();
+    for (int k = 0; k < 3; ++k)
+        m_reporter.ScriptAnswer(Platform::MessageAnswer::Yes);
+    ExportNtsys(out);
+    PumpUiEvents([&] { return m_reporter.Texts().size() >= 4; }, 20000);
+    texts = m_reporter.Texts();
+    ASSERT_EQ(4u, texts.size()) << testing::PrintToString(texts);
+    const std::vector<Platform::CMessage> messages = m_reporter.Messages();
+    for (int k = 0; k < 3; ++k)
+        EXPECT_EQ(Platform::MessageButtons::YesNo, messages[static_cast<std::size_t>(k)].buttons) << texts[k];
+    EXPECT_NE(std::string::npos, texts[0].find("\ts5: not paired in lifted")) << texts[0];
+    EXPECT_NE(std::string::npos, texts[1].find("\tlifted: 3 points")) << texts[1];
+    EXPECT_NE(std::string::npos,
+              texts[2].find("Calibrated in cm:\r\n\tatlas\r\nWithout a calibration:\r\n\ts1\r\n\tlifted"))
+        << texts[2];
+    for (const std::string& text : texts)
+        std::cout << text << "\n\n";
+    const std::string& summary = texts[3];
+    EXPECT_NE(std::string::npos, summary.find("1 file was written")) << summary;
+    EXPECT_NE(std::string::npos, summary.find("\ts5: not paired in lifted")) << summary;
+    EXPECT_NE(std::string::npos, summary.find("\tlifted: 3 points")) << summary;
+    EXPECT_NE(std::string::npos, summary.find("Coordinates were written uncalibrated")) << summary;
+    CSpecimenSet ntsys;
+    std::string error;
+    ASSERT_TRUE(ntsys.ReadFile(out + "/Checks.dta", "9999", error)) << error;
+    ASSERT_EQ(3, ntsys.GetSpecimenCount());
+    ASSERT_EQ(4, ntsys.GetSpecimen(0).points.GetCount()) << "s5 left out";
+    EXPECT_EQ(Toolbox::CPoint<float>(-1, 0, 0), *ntsys.GetSpecimen(0).points.GetPoint(1)) << "uncalibrated";
+}
+
+// The format list of a project that keeps a morph: clicks on two rows choose both (a plain click adds to
+// the choice), no row offers the morph's ".info" storage, and "Into folder" proposes the project's folder
+// even after a file dialog opened elsewhere.
+TEST_F(ExportChecksGuiTest, FormatsAreChosenByClicksAndTheFolderIsTheProjects)
+{
+    m_view = Open();
+    ASSERT_NE(nullptr, m_view);
+    Platform::RememberChosenFolder((m_folder / "meshes").string());
+    SelectItems(*m_view, {"atlas", "s1", "lifted", "Morphing Data"});
+    std::vector<std::string> rows;
+    std::vector<std::string> chosen;
+    std::string folder;
+    m_app->CallAfter(
+        [&]()
+        {
+            CExportDialog* dialog = ModalExportDialog();
+            ASSERT_NE(nullptr, dialog);
+            PumpUiEvents([&] { return dialog->IsShownOnScreen(); }, 3000);
+            PumpUiEvents([] { return false; }, 300);
+            auto* formats = static_cast<wxListBox*>(dialog->FindWindow(CExportDialog::kFormatsId));
+            for (unsigned i = 0; i < formats->GetCount(); ++i)
+                rows.push_back(formats->GetString(i).utf8_string());
+            folder = static_cast<wxTextCtrl*>(dialog->FindWindow(CExportDialog::kFolderId))
+                         ->GetValue()
+                         .utf8_string();
+            wxUIActionSimulator simulator;
+            for (const char* entry :
+                 {"(*.dta)  NTsys landmark points", "(*.pts)  Raw landmark points", "(*.ply)   PLY Models"})
+            {
+                simulator.MouseMove(RowOnScreen(*formats, formats->FindString(entry)));
+                PumpUiEvents([] { return false; }, 50);
+                simulator.MouseClick();
+                PumpUiEvents([] { return false; }, 200);
+            }
+            // A second click on a chosen row takes it back.
+            simulator.MouseMove(RowOnScreen(*formats, formats->FindString("(*.ply)   PLY Models")));
+            PumpUiEvents([] { return false; }, 50);
+            simulator.MouseClick();
+            PumpUiEvents([] { return false; }, 200);
+            wxArrayInt selections;
+            formats->GetSelections(selections);
+            for (int index : selections)
+                chosen.push_back(formats->GetString(static_cast<unsigned>(index)).utf8_string());
+            Screenshot(*dialog, "export-dialog-formats-clicked");
+            Click(*dialog, wxID_CANCEL);
+        });
+    SendCommand(kExport);
+    PumpUiEvents([&] { return ModalExportDialog() == nullptr && !rows.empty(); }, 20000);
+    for (const std::string& row : rows)
+        EXPECT_EQ(std::string::npos, row.find(".info")) << row;
+    EXPECT_EQ((std::vector<std::string>{"(*.dta)  NTsys landmark points", "(*.pts)  Raw landmark points"}),
+              chosen);
+    EXPECT_EQ(m_folder.string(), folder);
 }

@@ -8,6 +8,7 @@
 #include "views/CPlyDocument.h"
 #include "project/CMeshName.h"
 #include "project/ui/CSpeciesAverageDialog.h"
+#include "toolbox/CPlyFile.h"
 #include "trees/ui/ShowStatusWord.h"
 #include "toolbox/CRGBImage.h"
 #include "toolbox/NoisySphere.h"
@@ -486,4 +487,49 @@ TEST_F(SpeciesAverageUnsavedGuiTest, PairsLeftUnsavedInThePanesAreUsedAndTheAver
     EXPECT_EQ((std::vector<std::string>{"s1", "s2", "zatlas (aligns the others, not averaged)"}), offered);
     EXPECT_EQ(offered.back(), chosen);
     EXPECT_FALSE(view->IsBusy());
+}
+
+// After a species average pane C is captioned with the average's name, not as the morph of A and B, and
+// "Red and Blue Surfaces..." offers only the surface pane C holds: no question about two surfaces, one
+// file with the average's vertices, never an empty one.
+TEST_F(SpeciesAverageGuiTest, PaneCNamesTheAverageAndWritesOnlyTheSurfaceItHolds)
+{
+    CRegistrationView* view = Open();
+    ASSERT_NE(nullptr, view);
+    SelectItems(*view, {"atlas", "s1", "s2"});
+    {
+        CModalDialogActor low([](wxDialog& dialog) { AnswerResolution(dialog, 0, true); });
+        SendCommand(TreeCommandRules::kSpeciesAverage);
+    }
+    PumpUiEvents([&] { return !view->IsBusy(); }, 100000);
+    ASSERT_FALSE(view->IsBusy());
+    CPointSetRegistrationWindow& paneC = *view->GetPaneC();
+    ASSERT_GT(paneC.GetBlueMesh().GetVertexCount(), 0);
+    EXPECT_EQ(0, paneC.GetRedMesh().GetVertexCount());
+    EXPECT_EQ("skulls average", paneC.GetOverlayText());
+
+    view->GetFrame()->Raise();
+    view->Activate(true);
+    PumpUiEvents([&] { return paneC.IsShownOnScreen(); }, 3000);
+    PumpUiEvents([] { return false; }, 200);
+    int width = 0;
+    int height = 0;
+    const std::vector<std::uint8_t> pixels = RenderPane(paneC, width, height);
+    SavePixels(pixels, width, height, "pane-c-species-average-caption");
+    m_reporter.Clear();
+    const std::string path = (m_folder / "rb.ply").string();
+    int seen = 0;
+    {
+        CAnswerModal files(wxID_OK, [&](wxDialog& dialog) { ChooseInFileDialog(dialog, path); });
+        SendCommand(CRegistrationView::kExportSurfaces);
+        seen = files.Seen();
+    }
+    EXPECT_EQ(1, seen) << "one file dialog, for the surface pane C holds";
+    EXPECT_TRUE(m_reporter.Texts().empty()) << testing::PrintToString(m_reporter.Texts());
+    CMesh written;
+    std::string error;
+    ASSERT_TRUE(CPlyFile().Load(path, written, CProgressManager(), error)) << error;
+    EXPECT_EQ(paneC.GetBlueMesh().GetVertexCount(), written.GetVertexCount());
+    EXPECT_NE(std::string::npos, view->GetStatusText().find("Pane C holds one surface (skulls average)"))
+        << view->GetStatusText();
 }

@@ -1,4 +1,4 @@
-#include "transfer/ClosestPointOnTriangle.h"
+#include "toolbox/ClosestPointOnTriangle.h"
 
 #include <algorithm>
 

@@ -1,0 +1,191 @@
+#include "project/AskBeforeExport.h"
+
+#include "project/CExportParameters.h"
+#include "project/CModelDatabase.h"
+#include "project/CModelDatabaseItems.h"
+#include "project/FindCalibrationMismatch.h"
+#include "project/FindLeftOutLandmarks.h"
+#include "project/FindUnpairedSpecimens.h"
+
+#include "landmarks/CDimension.h"
+
+#include <algorithm>
+
+namespace
+{
+
+const char* const kPairRemedy = "Pair them with the atlas in Edit > Correspondences... (the atlas in A, the "
+                                "specimen in B).";
+
+std::string NameOf(const CExportParameters& p, int item)
+{
+    return p.database->GetItem(item).GetName();
+}
+
+std::string NameList(const CExportParameters& p, const std::vector<int>& items)
+{
+    std::string text;
+    for (const int item : items)
+        text += (text.empty() ? "" : ", ") + NameOf(p, item);
+    return text;
+}
+
+// Asks text (when there is an asker); true to go on.
+bool Ask(CExportParameters& p, const std::string& text)
+{
+    return !p.ask || p.ask(text);
+}
+
+void Remove(std::vector<int>& items, const std::vector<int>& removed)
+{
+    items.erase(std::remove_if(items.begin(), items.end(),
+                               [&](int item)
+                               { return std::find(removed.begin(), removed.end(), item) != removed.end(); }),
+                items.end());
+}
+
+bool AskUnpairedSpecimens(CExportParameters& p, CExportCheckItems& items)
+{
+    if (!p.ask)
+        return true;
+    const std::vector<int> unpaired =
+        FindUnpairedSpecimens(*p.database, p.atlasId, items.pointItems, p.selection);
+    if (unpaired.empty())
+        return true;
+    std::string text = "These specimens have no correspondence with the atlas \"" + NameOf(p, p.atlasId) +
+                       "\" for the exported primitives:";
+    for (const int item : unpaired)
+        text += "\r\n\t" + NameOf(p, item);
+    std::vector<int> kept = items.pointItems;
+    Remove(kept, unpaired);
+    Remove(kept, {p.atlasId});
+    if (kept.empty())
+    {
+        p.questions.Report(text + "\r\n\nNo landmark point file is written. " + kPairRemedy);
+        items.pointItems.clear();
+        items.ntsys = items.pointFiles = false;
+        return true;
+    }
+    if (!p.ask(text +
+               "\r\n\nExport the other specimens and leave these out?\r\nYes: export the others.   No: "
+               "cancel the export."))
+        return false;
+    for (const int item : unpaired)
+    {
+        if (items.ntsys)
+            p.leftOut.emplace_back(CExportParameters::kNtsys, NameOf(p, item));
+        if (items.pointFiles)
+            p.leftOut.emplace_back(CExportParameters::kPoints, NameOf(p, item));
+    }
+    Remove(items.pointItems, unpaired);
+    return true;
+}
+
+bool AskLeftOutLandmarks(CExportParameters& p, const CExportCheckItems& items)
+{
+    const std::vector<CLeftOutLandmark> leftOut =
+        FindLeftOutLandmarks(*p.database, p.atlasId, items.pointItems, p.selection);
+    if (leftOut.empty())
+        return true;
+    std::string list;
+    for (const CLeftOutLandmark& landmark : leftOut)
+    {
+        p.leftOutLandmarks.emplace_back(landmark.label, std::vector<std::string>());
+        for (const int item : landmark.lacking)
+            p.leftOutLandmarks.back().second.push_back(NameOf(p, item));
+        list += "\r\n\t" + landmark.label + ": not paired in " + NameList(p, landmark.lacking);
+    }
+    return Ask(p, "Landmark points are written only for the atlas landmarks every exported specimen pairs. "
+                  "These landmarks of the atlas \"" +
+                      NameOf(p, p.atlasId) + "\" are left out of every specimen:" + list + "\r\n\r\n" +
+                      kPairRemedy +
+                      "\r\n\r\nExport without these landmarks?\r\nYes: export without them.   No: cancel the "
+                      "export.");
+}
+
+bool AskOffSurface(CExportParameters& p, const CExportCheckItems& items)
+{
+    if (!p.findOffSurface)
+        return true;
+    std::vector<int> checked = items.pointItems;
+    if (std::find(checked.begin(), checked.end(), p.atlasId) == checked.end())
+        checked.insert(checked.begin(), p.atlasId);
+    const std::vector<std::pair<int, int>> found = p.findOffSurface(checked);
+    if (found.empty())
+        return true;
+    std::string list;
+    for (const auto& [item, count] : found)
+    {
+        p.offSurface.emplace_back(NameOf(p, item), count);
+        list +=
+            "\r\n\t" + NameOf(p, item) + ": " + std::to_string(count) + (count == 1 ? " point" : " points");
+    }
+    return Ask(
+        p, "These specimens have landmarks too far from their surface (the panes report them as points "
+           "that project too far to the specimen surface):" +
+               list +
+               "\r\n\r\nExport their landmarks as they are?\r\nYes: export them.   No: cancel the export, "
+               "so that you can place them on the surface.");
+}
+
+std::string UnitsName(int units)
+{
+    switch (units)
+    {
+    case CDimension::kUnitsMetres:
+        return "m";
+    case CDimension::kUnitsInches:
+        return "in";
+    case CDimension::kUnitsFeet:
+        return "ft";
+    default:
+        return "cm";
+    }
+}
+
+bool AskMixedCalibration(CExportParameters& p, const CExportCheckItems& items)
+{
+    if (!p.useCalibratedCoordinates)
+        return true;
+    const CCalibrationMismatch found = FindCalibrationMismatch(*p.database, items.coordinateItems);
+    if (!found.Mixed())
+        return true;
+    auto lines = [&](const std::vector<int>& list)
+    {
+        std::string text;
+        for (const int item : list)
+            text += "\r\n\t" + NameOf(p, item);
+        return text;
+    };
+    std::string text = "Calibrated coordinates would mix scales: the exported specimens are not all "
+                       "calibrated by a measured dimension in the same units.\r\n\r\nCalibrated in " +
+                       UnitsName(found.units) + ":" + lines(found.calibrated);
+    if (!found.otherUnits.empty())
+        text += "\r\nCalibrated in other units:" + lines(found.otherUnits);
+    if (!found.uncalibrated.empty())
+        text += "\r\nWithout a calibration:" + lines(found.uncalibrated);
+    if (!Ask(p, text +
+                    "\r\n\r\nYes: write every specimen uncalibrated (in its model units).   No: cancel the "
+                    "export."))
+        return false;
+    p.useCalibratedCoordinates = false;
+    p.uncalibrated =
+        found.uncalibrated.empty()
+            ? "the specimens are calibrated in different units"
+            : "not every specimen is calibrated (without: " + NameList(p, found.uncalibrated) + ")";
+    return true;
+}
+
+} // namespace
+
+bool AskBeforeExport(CExportParameters& p, CExportCheckItems& items)
+{
+    if (!items.pointItems.empty() && p.atlasId != 0)
+    {
+        if (!AskUnpairedSpecimens(p, items))
+            return false;
+        if (!items.pointItems.empty() && (!AskLeftOutLandmarks(p, items) || !AskOffSurface(p, items)))
+            return false;
+    }
+    return AskMixedCalibration(p, items);
+}

@@ -1,0 +1,79 @@
+#include "project/FindLeftOutLandmarks.h"
+
+#include "project/CModelDatabase.h"
+#include "project/CModelDatabaseItems.h"
+#include "project/ReadItemLandmarks.h"
+
+#include "landmarks/CLandmarkData.h"
+#include "landmarks/CPrimitiveLabel.h"
+#include "landmarks/CPrimitiveSelection.h"
+#include "landmarks/PairLandmarkSets.h"
+#include "landmarks/SameFileTitle.h"
+
+#include <array>
+#include <map>
+#include <set>
+
+namespace
+{
+
+constexpr std::array<int, 3> kKinds{CPrimitiveLabel::kSinglePoint, CPrimitiveLabel::kCurve,
+                                    CPrimitiveLabel::kPatch};
+
+// The atlas-side primitives of the active pairing, per kind of kKinds.
+std::array<std::set<int>, 3> PairedSets(const CLandmarkData& atlas)
+{
+    CPrimitiveSelection paired;
+    atlas.GetPairedPrimitives(&paired);
+    return {std::set<int>(paired.singlePoints.begin(), paired.singlePoints.end()),
+            std::set<int>(paired.curves.begin(), paired.curves.end()),
+            std::set<int>(paired.patches.begin(), paired.patches.end())};
+}
+
+bool PairsNothing(const CLandmarkData& atlas)
+{
+    CPrimitiveSelection paired;
+    atlas.GetPairedPrimitives(&paired);
+    return paired.singlePoints.empty() && paired.curves.empty() && paired.patches.empty() &&
+           paired.flexiblePatches.empty();
+}
+
+} // namespace
+
+std::vector<CLeftOutLandmark> FindLeftOutLandmarks(CModelDatabase& database, int atlasId,
+                                                   const std::vector<int>& items,
+                                                   const CPrimitiveSelection* selection)
+{
+    CLandmarkData stored;
+    if (atlasId == 0 || !ReadItemLandmarks(database, atlasId, stored))
+        return {};
+    // The atlas paired with itself pairs every complete primitive of the selection.
+    CLandmarkData self = stored;
+    PairLandmarkSets(self, self, selection, nullptr);
+    const std::array<std::set<int>, 3> candidates = PairedSets(self);
+    std::array<std::map<int, std::vector<int>>, 3> lacking;
+    for (const int item : items)
+    {
+        if (item == atlasId || SameFileTitle(database.GetItem(item).GetName(), stored.GetModelName()))
+            continue;
+        CLandmarkData own;
+        CLandmarkData atlas = stored;
+        std::array<std::set<int>, 3> paired;
+        if (ReadItemLandmarks(database, item, own))
+        {
+            PairLandmarkSets(atlas, own, selection, nullptr);
+            if (PairsNothing(atlas))
+                continue;
+            paired = PairedSets(atlas);
+        }
+        for (std::size_t k = 0; k < kKinds.size(); ++k)
+            for (const int index : candidates[k])
+                if (paired[k].count(index) == 0)
+                    lacking[k][index].push_back(item);
+    }
+    std::vector<CLeftOutLandmark> leftOut;
+    for (std::size_t k = 0; k < kKinds.size(); ++k)
+        for (auto& [index, specimens] : lacking[k])
+            leftOut.push_back({CPrimitiveLabel::Format(kKinds[k], index), std::move(specimens)});
+    return leftOut;
+}

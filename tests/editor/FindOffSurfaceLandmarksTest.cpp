@@ -1,0 +1,195 @@
+// The export's check for landmarks off their specimen's surface: a plate 0.2 units wide with three points
+// 1.5 units off it, the bunny scan with landmarks on its vertices and three pulled away from it, and the
+// question and summary of an export of such a specimen through the program's export run.
+#include "editor/FindOffSurfaceLandmarks.h"
+
+#include "morphometrics/ExportPointExtraction.h"
+#include "project/CExportParameters.h"
+#include "project/CImportQuestions.h"
+#include "project/CMeshData.h"
+#include "project/CModelDatabase.h"
+#include "project/FormatExportSummary.h"
+#include "project/RunExport.h"
+#include "landmarks/CLandmarkData.h"
+#include "toolbox/CMemoryFile.h"
+#include "toolbox/CPlyFile.h"
+#include "toolbox/ComputePrincipalAxes.h"
+#include "toolbox/StreamTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+
+namespace
+{
+
+using Point = Toolbox::CPoint<float>;
+
+// A flat square 0.2 units wide in the plane z = 0, two triangles.
+const std::string kPlatePly = "ply\nformat ascii 1.0\nelement vertex 4\nproperty float x\nproperty float y\n"
+                              "property float z\nelement face 2\nproperty list uchar int vertex_indices\n"
+                              "end_header\n0 0 0\n0.2 0 0\n0.2 0.2 0\n0 0.2 0\n3 0 1 2\n3 0 2 3\n";
+
+// The plate's landmarks: two on it, three 1.5 units above it.
+const std::vector<Point> kPlatePoints{
+    {0.05f, 0.05f, 0}, {0.15f, 0.1f, 0}, {0.1f, 0.1f, 1.5f}, {0.05f, 0.15f, 1.5f}, {0.15f, 0.05f, 1.5f}};
+
+CMesh ReadPly(const std::string& text)
+{
+    Toolbox::CMemoryFile file;
+    file.Assign(text.data(), text.size());
+    CMesh mesh;
+    std::string error;
+    EXPECT_TRUE(CPlyFile::ReadMesh(file, mesh, false, CProgressManager(), error)) << error;
+    return mesh;
+}
+
+// One single point per position.
+CLandmarkData SinglePoints(const std::vector<Point>& positions)
+{
+    CLandmarkData data;
+    for (const Point& position : positions)
+    {
+        CLandmarkPoint point;
+        point.position = position;
+        data.AddSinglePoint(data.FindOrAddPoint(point, -1));
+    }
+    return data;
+}
+
+// A curve through each three positions.
+CLandmarkData Curves(const std::vector<Point>& positions)
+{
+    CLandmarkData data;
+    std::vector<int> points;
+    for (const Point& position : positions)
+    {
+        CLandmarkPoint point;
+        point.position = position;
+        points.push_back(data.FindOrAddPoint(point, -1));
+    }
+    for (std::size_t k = 0; k + 2 < points.size(); k += 3)
+        data.AddCurve(points[k], points[k + 1], points[k + 2]);
+    return data;
+}
+
+// The specimen as the loaders leave it (its principal frame computed), counted.
+int Count(const CMesh& mesh, const CLandmarkData& landmarks)
+{
+    CMeshBlend::CMeshData specimen;
+    specimen.GetMesh() = mesh;
+    specimen.GetLandmarks() = landmarks;
+    ComputePrincipalAxes(mesh.GetVertices(), specimen.centre, specimen.axes[0], specimen.axes[1],
+                         specimen.axes[2], specimen.extents);
+    return CountOffSurfacePoints(specimen);
+}
+
+} // namespace
+
+TEST(FindOffSurfaceLandmarksTest, PointsOffAPlateAndOffTheBunnyScanAreCounted)
+{
+    const CMesh plate = ReadPly(kPlatePly);
+    EXPECT_EQ(3, Count(plate, SinglePoints(kPlatePoints)));
+    EXPECT_EQ(0, Count(plate, SinglePoints({{0.1f, 0.1f, 0.001f}}))) << "within a fortieth of the extents";
+    EXPECT_EQ(0, Count(CMesh(), SinglePoints(kPlatePoints))) << "no surface, nothing to measure";
+
+    // Landmarks on five vertices of the scan lie on it; three pulled a quarter of its width beyond its
+    // side lie off it, as single points and as a curve's control points alike.
+    CMesh bunny;
+    std::string error;
+    ASSERT_TRUE(CPlyFile().Load(TESSOREL_TEST_DATA_DIR "/bunny.ply", bunny, CProgressManager(), error))
+        << error;
+    float minX = bunny.GetVertex(0).x, maxX = minX;
+    for (const Point& v : bunny.GetVertices())
+    {
+        minX = std::min(minX, v.x);
+        maxX = std::max(maxX, v.x);
+    }
+    std::vector<Point> points;
+    for (int v : {0, 300, 700, 1100, 1500, 1800})
+        points.push_back(bunny.GetVertex(v));
+    EXPECT_EQ(0, Count(bunny, SinglePoints(points)));
+    EXPECT_EQ(0, Count(bunny, Curves(points)));
+    for (int k : {1, 2, 4})
+        points[static_cast<std::size_t>(k)].x = maxX + (maxX - minX) / 4;
+    EXPECT_EQ(3, Count(bunny, SinglePoints(points)));
+    EXPECT_EQ(3, Count(bunny, Curves(points)));
+}
+
+// A project of the atlas "atlas" (the plate, its landmarks on it) and "lifted" (the plate with three of
+// its five landmarks 1.5 units off), paired point for point: the export asks before it writes, naming the
+// specimen and how many points; No writes nothing, Yes writes and the summary lists them.
+TEST(FindOffSurfaceLandmarksTest, ExportAsksAboutPointsOffTheSurfaceAndListsThem)
+{
+    StreamTest::TempFolder folder;
+    const std::string path = folder.File("plates.tess");
+    ASSERT_TRUE(CModelDatabase::CreateNewFile("plates", path));
+    CModelDatabase database;
+    ASSERT_TRUE(database.Open(path));
+    std::vector<Point> onPlate = kPlatePoints;
+    for (Point& point : onPlate)
+        point.z = 0;
+    CLandmarkData atlas = SinglePoints(onPlate);
+    CLandmarkData lifted = SinglePoints(kPlatePoints);
+    atlas.SetModelName("atlas");
+    lifted.SetModelName("lifted");
+    atlas.SelectCorrespondence("lifted");
+    lifted.SelectCorrespondence("atlas");
+    for (int i = 0; i < 5; ++i)
+    {
+        atlas.GetActiveCorrespondence()->SetSinglePointPair(i, i);
+        lifted.GetActiveCorrespondence()->SetSinglePointPair(i, i);
+    }
+    std::map<std::string, int> ids;
+    for (const auto& [name, landmarks] : {std::pair{"atlas", &atlas}, std::pair{"lifted", &lifted}})
+    {
+        Toolbox::CMemoryFile mesh, stream;
+        mesh.WriteCharArray(kPlatePly.data(), static_cast<unsigned>(kPlatePly.size()));
+        ASSERT_TRUE(landmarks->Write(stream));
+        CImportQuestions questions;
+        ASSERT_TRUE(database.ImportModel(mesh, stream, name, ".ply", 0, questions, ids[name]));
+    }
+    EXPECT_EQ((std::vector<std::pair<int, int>>{{ids["lifted"], 3}}),
+              FindOffSurfaceSpecimens(database, {ids["atlas"], ids["lifted"]}));
+
+    CProgressManager progress;
+    for (const bool yes : {false, true})
+    {
+        SCOPED_TRACE(yes ? "Yes" : "No");
+        const std::string out = folder.File(yes ? "yes" : "no");
+        std::filesystem::create_directories(out);
+        CExportParameters p;
+        p.database = &database;
+        p.folder = out + "/";
+        p.ntsysFileName = "plates.dta";
+        p.atlasId = ids["atlas"];
+        p.jobs = {{CExportParameters::kNtsys, ids["atlas"]}, {CExportParameters::kNtsys, ids["lifted"]}};
+        std::vector<std::string> messages, questions;
+        p.questions.report = [&](const std::string& text) { messages.push_back(text); };
+        p.ask = [&](const std::string& text)
+        {
+            questions.push_back(text);
+            return yes;
+        };
+        p.findOffSurface = [&](const std::vector<int>& items)
+        { return FindOffSurfaceSpecimens(database, items); };
+        p.extractPoints = MakeExportPointExtraction(nullptr, true, progress, false, p.questions.report);
+        EXPECT_EQ(yes, RunExport(p)) << testing::PrintToString(messages);
+        ASSERT_EQ(1u, questions.size()) << testing::PrintToString(questions);
+        EXPECT_NE(std::string::npos, questions[0].find("\tlifted: 3 points")) << questions[0];
+        EXPECT_EQ(std::string::npos, questions[0].find("atlas:")) << questions[0];
+        EXPECT_EQ(yes, std::filesystem::exists(out + "/plates.dta"));
+        const std::string summary = FormatExportSummary(p);
+        if (yes)
+        {
+            EXPECT_NE(std::string::npos, summary.find("Landmarks too far from their surface, written as they "
+                                                      "are:\r\n\tlifted: 3 points"))
+                << summary;
+        }
+        else
+        {
+            EXPECT_EQ("No file was written.", summary);
+        }
+    }
+}
