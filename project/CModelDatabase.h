@@ -15,6 +15,7 @@ class CMemoryFile;
 class CDatabaseLock;
 class CImportQuestions;
 class CSimplePointSet;
+class CSpecimenSet;
 
 // The project database: one binary ".tess" file holding a study's meshes, point sets, attached files,
 // groups and trees as a flat list of typed items whose parent ids form a tree.
@@ -200,12 +201,11 @@ public:
 
     // Stores the bytes of source before its position, compressed, as the payload of a model, document or
     // tree item: in other room of the item's reserved size when it fits (a hole, else the end of the
-    // file), else in new room of twice its length; in place only while the room holds no data yet. The new copy is complete on disk before the header
-    // that reaches it is written, and the old room becomes a hole only after that, so a store cut short
-    // at any write leaves the old payload or the new one, never a torn one. Ends with the header
-    // write-back.
-    // Returns false when read-only (nothing is written), for unknown ids and other types, when
-    // compressing or a write fails (GetLastError says which).
+    // file), else in new room of twice its length; in place only while the room holds no data yet. The new
+    // copy is complete on disk before the header that reaches it is written, and the old room becomes a hole
+    // only after that, so a store cut short at any write leaves the old payload or the new one, never a torn
+    // one. Ends with the header write-back. Returns false when read-only (nothing is written), for unknown
+    // ids and other types, when compressing or a write fails (GetLastError says which).
     bool SetFileData(int id, Toolbox::CMemoryFile& source);
 
     // ---- Items ------------------------------------------------------------------------------------------
@@ -415,7 +415,8 @@ private:
     // recorded file length. False when they cannot be read (the write must not happen then).
     bool KeepForUndo(unsigned length);
     std::unique_ptr<CDataItem> CopyRecord(const CDataItem& item) const;
-    // False (and the reason kept for WriteFailureReason) when the file open is no longer the file at its path.
+    // False (and the reason kept for WriteFailureReason) when the file open is no longer the file at its
+    // path.
     bool CheckFileInPlace();
     // Takes the lock of a file just opened for update; when another holds it, reopens the file read-only.
     void LockOrReopenReadOnly(const std::string& path);
@@ -444,6 +445,20 @@ private:
     // is written then). Returns false then, when cancelled (questions.cancelled) and when a store failed.
     bool StorePoints(const CSimplePointSet& points, const std::string& name, int parent,
                      CImportQuestions& questions, std::string& readError);
+    // Where the specimens of a point-set file go (PlacePointSet).
+    struct CPointSetPlace
+    {
+        int target = 0;        // the group (or parent) that takes new specimens; 0 with groupName: to make
+        std::string groupName; // the group to make under the parent; empty when target is found
+        std::vector<std::string> notes; // a title or name that had to give way, and where it went
+    };
+    // Finds the group of a file's title (a group of that name, or a new one; a title that names another
+    // kind of item gives way to "title (n)") and gives every specimen a name that is free or names a
+    // model or point set, a name held by another kind of item giving way to "name (n)" (KeptApartName).
+    // In:  fileName - as the user knows it, for the notes. Out: set - names changed.
+    CPointSetPlace PlacePointSet(CSpecimenSet& set, int parent, const std::string& fileName) const;
+    // True when the landmark child holds a point or a correspondence, or cannot be read.
+    bool HoldsLandmarksUnlocked(int child);
     // Moves the points item's children under the model and deletes the points item.
     bool ReplacePointsItem(int pointsId, int modelId);
 
