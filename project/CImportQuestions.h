@@ -39,10 +39,16 @@ public:
     int overwriteAnswer = kOverwriteAsk;
     MergeQuestion mergeQuestion;
     OverwriteQuestion overwriteQuestion;
+    // Shows a failure: what could not be done, and why.
     Reporter report;
-    // Every message reported during the run, in order.
+    // Shows a note: what was done that the user should know (a name given way, values left over), not a
+    // failure.
+    Reporter note;
+    // Every message reported or noted during the run, in order.
     std::vector<std::string> messages;
 
     // Keeps text in messages and shows it through report when there is one.
     void Report(const std::string& text);
+    // Keeps text in messages and shows it through note (through report when there is no note function).
+    void Note(const std::string& text);
 };

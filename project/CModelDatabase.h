@@ -16,6 +16,7 @@ class CMemoryFile;
 class CDatabaseLock;
 class CImportQuestions;
 class CSimplePointSet;
+class CSpecimenSet;
 
 // The project database: one binary ".tess" file holding a study's meshes, point sets, attached files,
 // groups and trees as a flat list of typed items whose parent ids form a tree.
@@ -458,6 +459,20 @@ private:
     // is written then). Returns false then, when cancelled (questions.cancelled) and when a store failed.
     bool StorePoints(const CSimplePointSet& points, const std::string& name, int parent,
                      CImportQuestions& questions, std::string& readError);
+    // Where the specimens of a point-set file go (PlacePointSet).
+    struct CPointSetPlace
+    {
+        int target = 0;        // the group (or parent) that takes new specimens; 0 with groupName: to make
+        std::string groupName; // the group to make under the parent; empty when target is found
+        std::vector<std::string> notes; // a title or name that had to give way, and where it went
+    };
+    // Finds the group of a file's title (a group of that name, or a new one; a title that names another
+    // kind of item gives way to "title (n)") and gives every specimen a name that is free or names a
+    // model or point set, a name held by another kind of item giving way to "name (n)" (KeptApartName).
+    // In:  fileName - as the user knows it, for the notes. Out: set - names changed.
+    CPointSetPlace PlacePointSet(CSpecimenSet& set, int parent, const std::string& fileName) const;
+    // True when the landmark child holds a point or a correspondence, or cannot be read.
+    bool HoldsLandmarksUnlocked(int child);
     // Moves the points item's children under the model and deletes the points item.
     bool ReplacePointsItem(int pointsId, int modelId);
 

@@ -3,9 +3,9 @@
 #include "project/CModelDatabase.h"
 
 #include "project/CDatabaseLock.h"
+#include "project/KeptApartName.h"
 
 #include "toolbox/CMemoryFile.h"
-#include "toolbox/CutUtf8.h"
 #include "toolbox/EqualNoCase.h"
 
 #include <algorithm>
@@ -314,14 +314,7 @@ bool CModelDatabase::CopyUnlocked(const CDataItem& source, CModelDatabase& sourc
 
 std::string CModelDatabase::MakeUniqueName(const std::string& name) const
 {
-    // "name (n)" with the smallest n from 2 that no item carries; one of the first count + 2 is free. A
-    // long name gives way to the number, which must survive the cut to the name field.
-    for (std::size_t number = 2; number <= m_items.size() + 2; ++number)
-    {
-        const std::string suffix = " (" + std::to_string(number) + ")";
-        const std::string candidate = CutUtf8(name, kNameFieldSize - 1 - suffix.size()) + suffix;
-        if (FindItem(candidate, 0, false) == 0)
-            return candidate;
-    }
-    return name;
+    // One of the first count + 2 numbers is free.
+    return KeptApartName(name, kNameFieldSize - 1, m_items.size(),
+                         [this](const std::string& candidate) { return FindItem(candidate, 0, false) == 0; });
 }

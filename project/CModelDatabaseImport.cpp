@@ -26,13 +26,6 @@
 namespace
 {
 
-std::string ToLower(std::string text)
-{
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return text;
-}
-
 // The bytes of a file in a memory file standing at its end. Out: error when it cannot be read.
 bool ReadIntoMemory(const std::string& path, Toolbox::CMemoryFile& stream, std::string& error)
 {
@@ -115,7 +108,7 @@ bool CModelDatabase::ImportFile(const std::string& path, int target, CImportQues
 {
     id = 0;
     const int parent = FindEnclosingGroup(target);
-    const std::string extension = ToLower(GetFileExtension(path));
+    const std::string extension = ToLowerCase(GetFileExtension(path));
     if (extension == ".ply" || extension == ".stl" || extension == ".obj")
         return ImportModelFile(path, parent, questions, id);
     // NTSys matrices come as ".dta", ".nts" or with any other extension: they are read by their content,
@@ -138,7 +131,7 @@ bool CModelDatabase::ImportModelFile(const std::string& path, int parent, CImpor
     Toolbox::CMemoryFile landmarks;
     mesh.SetLittleEndian(IsLittleEndian());
     landmarks.SetLittleEndian(IsLittleEndian());
-    const std::string lower = ToLower(extension);
+    const std::string lower = ToLowerCase(extension);
     std::string error;
     bool ok = false;
     if (lower == ".ply")
@@ -277,10 +270,10 @@ bool CModelDatabase::ImportModel(Toolbox::CMemoryFile& mesh, Toolbox::CMemoryFil
     if (landmarksLeftOut)
     {
         lock.Release();
-        questions.Report("The landmarks that came with " + modelName + extension +
-                         " were not stored: the model " + modelName +
-                         " took over the point set of the same name and keeps that point set's landmarks (a "
-                         "model holds one set of landmarks).");
+        questions.Note("The landmarks that came with " + modelName + extension +
+                       " were not stored: the model " + modelName +
+                       " took over the point set of the same name and keeps that point set's landmarks (a "
+                       "model holds one set of landmarks).");
     }
     return true;
 }

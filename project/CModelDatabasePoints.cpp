@@ -8,6 +8,8 @@
 #include "project/CSpecimenSet.h"
 #include "project/DescribePointSetImport.h"
 #include "project/FitSpecimenNames.h"
+#include "project/KeepRepeatedLabelsApart.h"
+#include "project/ListNames.h"
 #include "project/SplitPath.h"
 
 #include "landmarks/CLandmarkData.h"
@@ -26,16 +28,7 @@ constexpr const char* kMergeText = "Do you want to merge new points into existin
 // (at most three by name); source is the file, or empty when the points come from no file.
 std::string MergeQuestionText(const std::vector<std::string>& names, const std::string& source)
 {
-    std::string text = names.size() == 1 ? "The specimen " : "The specimens ";
-    const std::size_t named = std::min<std::size_t>(names.size(), 3);
-    for (std::size_t i = 0; i < named; ++i)
-    {
-        if (i > 0)
-            text += i + 1 == named && named == names.size() ? " and " : ", ";
-        text += "\"" + names[i] + "\"";
-    }
-    if (names.size() > named)
-        text += " and " + std::to_string(names.size() - named) + " more";
+    std::string text = (names.size() == 1 ? "The specimen " : "The specimens ") + ListNames(names, 3);
     if (!source.empty())
         text += " from " + source;
     text += names.size() == 1 ? " already has" : " already have";
@@ -72,24 +65,34 @@ bool CModelDatabase::ImportPoints(const std::string& path, int parent, CImportQu
         questions.Report(m_lastError);
         return false;
     }
-    const std::string& title = set.GetTitle();
-    int target = title.empty() ? parent : FindNamedItem(title, parent, false);
+    KeepRepeatedLabelsApart(set, kNameFieldSize - 1, notes);
+    const CSpecimenSet named = set;
+    // The specimens whose items already hold landmarks (an empty landmark set, as a mesh imported without
+    // a landmark file brings, takes the points without a question).
+    const auto findMeeting = [this](const CSpecimenSet& specimens, int under)
+    {
+        std::vector<std::string> names;
+        for (int i = 0; i < specimens.GetSpecimenCount(); ++i)
+        {
+            const std::string& name = specimens.GetSpecimen(i).name;
+            const int specimen = FindNamedItem(name, under, false);
+            const int child = specimen != 0 ? FindChildByExtension(specimen, ".corr") : 0;
+            if (child != 0 && HoldsLandmarksUnlocked(child))
+                names.push_back(name);
+        }
+        return names;
+    };
+    CPointSetPlace place = PlacePointSet(set, parent, fileName + extension);
     // The merge question is asked once, before anything of the file is stored, so that the file is
     // stored under one lock and a failure can take all of it back.
-    std::vector<std::string> meeting;
-    for (int i = 0; i < set.GetSpecimenCount(); ++i)
-    {
-        const std::string& name = set.GetSpecimen(i).name;
-        const int specimen = FindNamedItem(name, target != 0 ? target : parent, false);
-        if (specimen != 0 && FindChildByExtension(specimen, ".corr") != 0)
-            meeting.push_back(name);
-    }
+    const std::vector<std::string> meeting = findMeeting(set, place.target != 0 ? place.target : parent);
     if (!meeting.empty() && questions.mergeAnswer == CImportQuestions::kMergeAsk)
     {
         lock.Release();
         AskMergeQuestion(MergeQuestionText(meeting, fileName + extension), questions);
         lock.Take("CModelDatabase::ImportPoints (merge)");
-        target = title.empty() ? parent : FindNamedItem(title, parent, false);
+        set = named;
+        place = PlacePointSet(set, parent, fileName + extension);
     }
     if (!meeting.empty() && questions.mergeAnswer == CImportQuestions::kMergeCancel)
     {
@@ -97,16 +100,18 @@ bool CModelDatabase::ImportPoints(const std::string& path, int parent, CImportQu
         UpdateFileUnlocked();
         return false;
     }
+    notes.insert(notes.end(), place.notes.begin(), place.notes.end());
     const std::string what = "The points of " + fileName + extension;
     CUndoScope undo(*this, true);
-    if (!title.empty() && target == 0)
+    int target = place.target;
+    if (!place.groupName.empty())
     {
-        CDataItem* group = NewItem(kTypeGroup, title, {}, parent, 0);
+        CDataItem* group = NewItem(kTypeGroup, place.groupName, {}, parent, 0);
         if (!group)
             return StoreFailed(lock, undo, what, questions);
         target = group->GetId();
     }
-    groupId = title.empty() ? 0 : target;
+    groupId = set.GetTitle().empty() ? 0 : target;
     std::vector<std::string> unreadable;
     for (int i = 0; i < set.GetSpecimenCount(); ++i)
     {
@@ -130,7 +135,7 @@ bool CModelDatabase::ImportPoints(const std::string& path, int parent, CImportQu
         questions.Report(text);
     if (const std::string remarks = DescribePointSetImport(fileName + extension, set, notes);
         !remarks.empty())
-        questions.Report(remarks);
+        questions.Note(remarks);
     return true;
 }
 
@@ -149,8 +154,8 @@ bool CModelDatabase::ImportPoints2(const CSimplePointSet& points, const std::str
         return false;
     CDatabaseLock lock(*this, "CModelDatabase::ImportPoints2");
     const int specimen = FindNamedItem(name, parent, false);
-    if (specimen != 0 && FindChildByExtension(specimen, ".corr") != 0 &&
-        questions.mergeAnswer == CImportQuestions::kMergeAsk)
+    const int child = specimen != 0 ? FindChildByExtension(specimen, ".corr") : 0;
+    if (child != 0 && questions.mergeAnswer == CImportQuestions::kMergeAsk && HoldsLandmarksUnlocked(child))
     {
         lock.Release();
         AskMergeQuestion(MergeQuestionText({name}, {}), questions);
@@ -181,15 +186,18 @@ bool CModelDatabase::StorePoints(const CSimplePointSet& points, const std::strin
 {
     int specimen = FindNamedItem(name, parent, false);
     int child = specimen != 0 ? FindChildByExtension(specimen, ".corr") : 0;
-    if (child != 0 && questions.mergeAnswer == CImportQuestions::kMergeAsk)
+    // Landmark data without a point or correspondence (a mesh imported without a landmark file) takes the
+    // points as a merge, whatever the answer: there is nothing to merge with or replace.
+    const bool holds = child != 0 && HoldsLandmarksUnlocked(child);
+    if (holds && questions.mergeAnswer == CImportQuestions::kMergeAsk)
         questions.mergeAnswer = CImportQuestions::kMerge;
-    if (child != 0 && questions.mergeAnswer == CImportQuestions::kMergeCancel)
+    if (holds && questions.mergeAnswer == CImportQuestions::kMergeCancel)
     {
         questions.cancelled = true;
         return false;
     }
     CLandmarkData data;
-    if (child != 0 && questions.mergeAnswer == CImportQuestions::kMerge)
+    if (child != 0 && (!holds || questions.mergeAnswer == CImportQuestions::kMerge))
     {
         Toolbox::CMemoryFile stored;
         bool newerVersion = false;
@@ -220,4 +228,14 @@ bool CModelDatabase::StorePoints(const CSimplePointSet& points, const std::strin
     const unsigned reserve = std::max(2u * static_cast<unsigned>(stream.Tell()), 1000u);
     return CreateFileItem(kTypeDocument, kCorrespondenceName, name + ".corr", specimen, stream, reserve,
                           false, child);
+}
+
+bool CModelDatabase::HoldsLandmarksUnlocked(int child)
+{
+    Toolbox::CMemoryFile stored;
+    CLandmarkData data;
+    bool newerVersion = false;
+    if (!GetFileDataUnlocked(child, stored) || !data.Read(stored, newerVersion))
+        return true;
+    return data.GetNumberOfPoints() > 0 || data.GetNumberOfCorrespondences() > 0;
 }

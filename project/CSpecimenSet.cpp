@@ -41,11 +41,13 @@ std::string TrimBlanks(const std::string& text)
 // The next line that is neither empty nor a comment (beginning with an apostrophe or a double quote).
 // While the title is still empty, a comment line with more than blanks after its mark gives it: that text
 // without the mark and its outer blanks. Empty at the end of the data.
-std::string ReadHeaderLine(CTextScanner& scanner, std::string& title)
+std::string ReadHeaderLine(CTextScanner& scanner, std::string& title, int* lineNumber = nullptr)
 {
     std::string line;
-    while (scanner.NextLine(line))
+    for (int number = scanner.GetLine(); scanner.NextLine(line); number = scanner.GetLine())
     {
+        if (lineNumber != nullptr)
+            *lineNumber = number;
         std::vector<std::string> words;
         CTextScanner::SplitWords(line, words);
         if (words.empty())
@@ -163,6 +165,48 @@ bool ReadPoints(CTextScanner& scanner, const CNtsysHeader& header, int count, CS
     return true;
 }
 
+// Says why the values of a labelled matrix could not be read, when the labels show it: one-word lines
+// that are no numbers after the labels are labels the header's row count leaves out (said after error); a
+// label line of several words is several labels on one line, while labels are read one per line (said
+// instead of error, which only follows from it).
+void ExplainLabelFailure(CTextScanner& scanner, const CNtsysHeader& header, std::string& error)
+{
+    scanner.Rewind();
+    std::string title;
+    int headerLine = 0;
+    ReadHeaderLine(scanner, title, &headerLine);
+    int wideLine = 0;
+    std::size_t wideWords = 0;
+    std::vector<std::string> words;
+    for (int row = 0; row < header.rows; ++row)
+    {
+        int line = 0;
+        CTextScanner::SplitWords(ReadHeaderLine(scanner, title, &line), words);
+        if (words.size() > 1 && wideLine == 0)
+        {
+            wideLine = line;
+            wideWords = words.size();
+        }
+    }
+    int more = 0;
+    for (float value = 0;; ++more)
+    {
+        CTextScanner::SplitWords(ReadHeaderLine(scanner, title), words);
+        if (words.size() != 1 || ParseNumber(words[0], value))
+            break;
+    }
+    const std::string rows = std::to_string(header.rows);
+    if (more > 0)
+        error += ": the header (line " + std::to_string(headerLine) + ") announces " + rows +
+                 " labelled rows (" + rows + "L), but " + std::to_string(header.rows + more) +
+                 " labels follow it. Was a row added without raising the header's row count to " +
+                 std::to_string(header.rows + more) + "L?";
+    else if (wideLine > 0)
+        error = rows + " labels were expected before the values; line " + std::to_string(wideLine) +
+                " holds " + std::to_string(wideWords) +
+                " words. Labels are read one per line: put each label on a line of its own";
+}
+
 } // namespace
 
 CSpecimenSet::CSpecimenSet() = default;
@@ -271,8 +315,11 @@ bool CSpecimenSet::ReadNtsys(Toolbox::CGenericFile& stream, std::string& error, 
         title = source;
     for (CSpecimen& specimen : specimens)
     {
-        if (!ReadPoints(scanner, header, perSpecimen, specimen.points, error))
-            return false;
+        if (ReadPoints(scanner, header, perSpecimen, specimen.points, error))
+            continue;
+        if (header.labelled)
+            ExplainLabelFailure(scanner, header, error);
+        return false;
     }
     std::vector<std::string> notes;
     if (const std::size_t after = scanner.SkipRemainingWords(); after > 0)
@@ -282,6 +329,7 @@ bool CSpecimenSet::ReadNtsys(Toolbox::CGenericFile& stream, std::string& error, 
     m_title = title;
     m_specimens = std::move(specimens);
     m_missingText = header.declaresMissing ? header.missing : std::string();
+    m_missingFromSetting = false;
     m_notes = std::move(notes);
     return true;
 }
@@ -322,6 +370,7 @@ bool CSpecimenSet::ReadFile(const std::string& path, const std::string& missingV
         m_title.clear();
         m_specimens = std::move(specimens);
         m_missingText = missingValue.empty() ? CNamedPointSet::kDefaultMissingValue : missingValue;
+        m_missingFromSetting = true;
         m_notes.clear();
         if (named.wordsAfterPoints > 0)
             m_notes.push_back("The file declares " + std::to_string(named.points.GetCount()) +

@@ -78,10 +78,13 @@ public:
     // The missing-data text that marked points missing in the last successful read; empty when the
     // matrix declared none.
     const std::string& GetMissingText() const { return m_missingText; }
+    // True when the missing-data text came from the caller's setting (a ".pts" file declares none).
+    bool IsMissingTextFromSetting() const { return m_missingFromSetting; }
 
 private:
     std::string m_title;
     std::vector<CSpecimen> m_specimens;
     std::vector<std::string> m_notes;
     std::string m_missingText;
+    bool m_missingFromSetting = false;
 };

@@ -28,21 +28,33 @@ bool CTextScanner::Load(Toolbox::CGenericFile& stream, std::size_t maxBytes)
         m_text.clear();
         return false;
     }
-    SkipByteOrderMark();
+    Rewind();
     return true;
 }
 
 void CTextScanner::Assign(const std::string& text)
 {
     m_text = text;
+    Rewind();
+}
+
+void CTextScanner::Rewind()
+{
     m_position = 0;
     m_line = 1;
     SkipByteOrderMark();
 }
 
+bool CTextScanner::IsLineEnd(std::size_t position) const
+{
+    // A CR ends a line unless the LF after it does.
+    return m_text[position] == '\n' ||
+           (m_text[position] == '\r' && (position + 1 == m_text.size() || m_text[position + 1] != '\n'));
+}
+
 void CTextScanner::Advance()
 {
-    if (m_text[m_position] == '\n')
+    if (IsLineEnd(m_position))
         ++m_line;
     ++m_position;
 }
@@ -64,7 +76,7 @@ bool CTextScanner::NextLine(std::string& line)
     line.clear();
     if (m_position >= m_text.size())
         return false;
-    while (m_position < m_text.size() && m_text[m_position] != '\n')
+    while (m_position < m_text.size() && !IsLineEnd(m_position))
     {
         if (m_text[m_position] != '\r')
             line.push_back(m_text[m_position]);

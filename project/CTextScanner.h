@@ -10,8 +10,9 @@ class CGenericFile;
 }
 
 // Reads the words and lines of a point-set text file held in memory. Words are separated by blanks, tabs
-// and line ends; lines end at LF, and CR is dropped. The scanner counts lines so that messages can name
-// the place of a problem. A UTF-8 byte-order mark at the start of the text is skipped.
+// and line ends; lines end at LF, CR LF or a CR alone (as old Macintosh programs write them). The scanner
+// counts lines so that messages can name the place of a problem. A UTF-8 byte-order mark at the start of the
+// text is skipped.
 class CTextScanner
 {
 public:
@@ -20,10 +21,12 @@ public:
     bool Load(Toolbox::CGenericFile& stream, std::size_t maxBytes = kDefaultMaxBytes);
     // Scans a copy of text.
     void Assign(const std::string& text);
+    // Starts the scan again at the text's beginning (after a byte-order mark).
+    void Rewind();
 
     // The next word; false (word empty) at the end of the data.
     bool NextWord(std::string& word);
-    // The rest of the current line (CR dropped); false at the end of the data.
+    // The rest of the current line (without its line end); false at the end of the data.
     bool NextLine(std::string& line);
     // Reads the words that are left; answers how many there were.
     std::size_t SkipRemainingWords();
@@ -42,6 +45,7 @@ public:
 
 private:
     static bool IsSeparator(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+    bool IsLineEnd(std::size_t position) const;
     void Advance();
     void SkipByteOrderMark();
 

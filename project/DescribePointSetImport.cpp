@@ -17,9 +17,11 @@ std::string DescribeSuspects(const CSpecimenSet& set)
     if (found.holdCodes)
     {
         const std::string& missing = set.GetMissingText();
+        const std::string marker =
+            set.IsMissingTextFromSetting() ? "the setting \"Missing value\"" : "the file";
         text += " 9999 and -999 were read as coordinates, not as missing landmarks: " +
                 (missing.empty() ? std::string("the file declares no missing-data value.")
-                                 : "the file marks missing landmarks with \"" + missing + "\".");
+                                 : marker + " marks missing landmarks with \"" + missing + "\".");
     }
     for (std::size_t i = 0; i < found.lines.size() && i < kMaxSpecimenLines; ++i)
         text += "\n" + found.lines[i];

@@ -6,18 +6,10 @@
 #include "toolbox/EqualNoCase.h"
 
 #include <algorithm>
-#include <cctype>
 #include <map>
 
 namespace
 {
-std::string ToLower(std::string text)
-{
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return text;
-}
-
 std::string CutNote(const std::string& what, const std::string& name, const std::string& cut,
                     std::size_t maxBytes)
 {
@@ -39,7 +31,7 @@ bool FitSpecimenNames(CSpecimenSet& set, std::size_t maxBytes, std::vector<std::
         specimens.push_back(set.GetSpecimen(i));
         const std::string& name = set.GetSpecimen(i).name;
         const std::string cut = CutUtf8(name, maxBytes);
-        const auto [seen, added] = fullNames.emplace(ToLower(cut), name);
+        const auto [seen, added] = fullNames.emplace(ToLowerCase(cut), name);
         if (!added && !EqualNoCase(seen->second, name))
         {
             error = "The specimens \"" + seen->second + "\" and \"" + name + "\" are longer than the " +

@@ -1,5 +1,7 @@
 #include "toolbox/CompareNames.h"
 
+#include <cctype>
+
 namespace
 {
 
@@ -50,8 +52,9 @@ int CompareNames(std::string_view a, std::string_view b)
             j = endB;
             continue;
         }
-        const unsigned char x = static_cast<unsigned char>(a[i]);
-        const unsigned char y = static_cast<unsigned char>(b[j]);
+        // Letters compare without regard to case ("bunnyc" before "Model1").
+        const int x = std::tolower(static_cast<unsigned char>(a[i]));
+        const int y = std::tolower(static_cast<unsigned char>(b[j]));
         if (x != y)
             return x < y ? -1 : 1;
         ++i;
@@ -61,7 +64,8 @@ int CompareNames(std::string_view a, std::string_view b)
     const bool restB = j < b.size();
     if (restA != restB)
         return restA ? 1 : -1;
-    // Equal by value: the bytes decide, so that only the same name compares equal.
+    // Equal by value and letters: the bytes decide (upper case first), so that only the same name compares
+    // equal.
     const int bytes = a.compare(b);
     return bytes < 0 ? -1 : (bytes > 0 ? 1 : 0);
 }

@@ -13,3 +13,11 @@ bool EqualNoCase(std::string_view a, std::string_view b)
     }
     return true;
 }
+
+std::string ToLowerCase(std::string_view text)
+{
+    std::string lower(text);
+    for (char& c : lower)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return lower;
+}

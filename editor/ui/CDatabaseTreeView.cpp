@@ -30,8 +30,6 @@ private:
     int m_id;
 };
 
-constexpr int kImageWidth = 15;
-
 // A pane that is gone (its window destroyed before the view) counts as loading: nothing may use it.
 bool IsPaneLoading(const CMeshDataRegistrationWindow* pane)
 {
@@ -49,7 +47,15 @@ CDatabaseTreeView::CDatabaseTreeView(wxWindow* parent, wxDocument* document)
         SetImageList(&m_images);
     Bind(wxEVT_TREE_ITEM_EXPANDED, &CDatabaseTreeView::OnItemExpanded, this);
     Bind(wxEVT_TREE_ITEM_COLLAPSED, &CDatabaseTreeView::OnItemExpanded, this);
+    Bind(wxEVT_TREE_BEGIN_LABEL_EDIT, &CDatabaseTreeView::OnBeginLabelEdit, this);
     Bind(wxEVT_TREE_END_LABEL_EDIT, &CDatabaseTreeView::OnEndLabelEdit, this);
+    Bind(wxEVT_TREE_ITEM_GETTOOLTIP, &CDatabaseTreeView::OnItemToolTip, this);
+    Bind(wxEVT_SIZE,
+         [this](wxSizeEvent& event)
+         {
+             event.Skip();
+             FitItemTexts();
+         });
     Bind(wxEVT_TREE_KEY_DOWN, &CDatabaseTreeView::OnKeyDown, this);
     Bind(wxEVT_CONTEXT_MENU, &CDatabaseTreeView::OnContextMenu, this);
     Bind(wxEVT_RIGHT_DOWN, &CDatabaseTreeView::OnRightDown, this);
@@ -152,21 +158,18 @@ void CDatabaseTreeView::RefreshTree()
     Expand(m_root);
     ExpandTopLevelGroups();
     RestoreViewState(kept);
+    FitItemTexts();
     if (m_onRebuilt)
         m_onRebuilt();
 }
 
 int CDatabaseTreeView::GetNeededWidth() const
 {
-    // Each level indents by one step (the first for the lines at the root); the image and a gap stand
-    // before the text.
-    constexpr int kGap = 6;
     int widest = 0;
     std::function<void(const wxTreeItemId&, int)> measure = [&](const wxTreeItemId& item, int level)
     {
-        const int textWidth = GetTextExtent(GetItemText(item)).GetWidth();
-        widest = std::max(widest, (level + 1) * static_cast<int>(GetIndent()) +
-                                      static_cast<int>(GetSpacing()) + kImageWidth + kGap + textWidth);
+        const int textWidth = GetTextExtent(wxString::FromUTF8(GetFullName(item))).GetWidth();
+        widest = std::max(widest, GetTextOffset(level) + textWidth);
         if (!IsExpanded(item))
             return;
         wxTreeItemIdValue cookie;
@@ -178,7 +181,7 @@ int CDatabaseTreeView::GetNeededWidth() const
         measure(m_root, 0);
     // Room for the border and a vertical scroll bar.
     return widest + GetSize().GetWidth() - GetClientSize().GetWidth() +
-           wxSystemSettings::GetMetric(wxSYS_VSCROLL_X, this) + kGap;
+           wxSystemSettings::GetMetric(wxSYS_VSCROLL_X, this) + kTextGap;
 }
 
 CDatabaseTreeView::CViewState CDatabaseTreeView::SaveViewState() const
@@ -422,7 +425,11 @@ void CDatabaseTreeView::OnEndLabelEdit(wxTreeEvent& event)
     event.Veto();
     CModelDatabase* database = GetDatabase();
     if (event.IsEditCancelled() || database == nullptr || database->IsReadOnly())
+    {
+        // The editor showed the whole name; the column shows it cut again.
+        CallAfter(&CDatabaseTreeView::FitItemTexts);
         return;
+    }
     const int id = GetItemIdOf(event.GetItem());
     const std::string text = event.GetLabel().utf8_string();
     const int type = GetItemType(id);

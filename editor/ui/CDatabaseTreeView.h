@@ -148,8 +148,10 @@ public:
 
     // Called after every rebuild (the window holding the tree fits its column to the items).
     void SetOnRebuilt(std::function<void()> onRebuilt) { m_onRebuilt = std::move(onRebuilt); }
-    // The width the widest visible item needs, in pixels, from the tree's left edge.
+    // The width the widest visible item's whole name needs, in pixels, from the tree's left edge.
     int GetNeededWidth() const;
+    // The name an item stands for (the project's name at the root), whole, whatever the column shows.
+    std::string GetFullName(const wxTreeItemId& item) const;
 
 private:
     // On a read-only project: says once, in a box, that edit (e.g. "The item cannot be renamed") cannot be
@@ -174,6 +176,14 @@ private:
     int GetItemType(int id) const;
     int ChooseImage(int id, int type) const;
     void InsertChildItems(int parentId, const wxTreeItemId& parent);
+    // Item names (CDatabaseTreeViewNames.cpp): each text cut with an ellipsis to the column's width, the
+    // whole name in the tool tip and the label editor.
+    static constexpr int kImageWidth = 15;
+    static constexpr int kTextGap = 6;
+    int GetTextOffset(int level) const;
+    void FitItemTexts();
+    void OnItemToolTip(wxTreeEvent& event);
+    void OnBeginLabelEdit(wxTreeEvent& event);
     void ExpandTopLevelGroups();
     void NotifyProjectChanged();
     void CollectVisible(const wxTreeItemId& item, std::vector<wxTreeItemId>& out) const;

@@ -105,9 +105,13 @@ void CDatabaseTreeView::SetUpQuestions(CImportQuestions& questions)
             });
         return yes;
     };
-    // What the imports and exports report are failures.
+    // Failures come marked as errors, notes on what was imported as information.
     questions.report = [](const std::string& text)
     { Platform::ShowMessage(text, {}, Platform::MessageButtons::Ok, Platform::MessageIcon::Error); };
+    questions.note = [](const std::string& text) {
+        Platform::ShowMessage(text, "Import", Platform::MessageButtons::Ok,
+                              Platform::MessageIcon::Information);
+    };
 }
 
 void CDatabaseTreeView::OfferToReadAgain(const std::string& changed)

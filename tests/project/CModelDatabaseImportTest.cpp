@@ -1,7 +1,7 @@
 // Imports into a project: meshes with their landmark files, point-set files and other files, with the
 // questions they ask.
 
-#include "ProjectTestSupport.h"
+#include "ImportTestFixture.h"
 
 #include <algorithm>
 
@@ -36,107 +36,6 @@ const char* const kSquareStl =
     "solid q\nfacet normal 0 0 1\nouter loop\nvertex 0 0 0\nvertex 1 0 0\nvertex 1 1 0\nendloop\nendfacet\n"
     "facet normal 0 0 1\nouter loop\nvertex 0 0 0\nvertex 1 1 0\nvertex 0 1 0\nendloop\nendfacet\nendsolid "
     "q\n";
-
-class CModelDatabaseImportTest : public testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(CModelDatabase::CreateNewFile("imports", path));
-        ASSERT_TRUE(database.Open(path));
-    }
-    std::string Write(const std::string& name, const std::string& text)
-    {
-        const std::string file = folder.File(name);
-        WriteRawFile(file, Bytes(text.begin(), text.end()));
-        return file;
-    }
-    bool Import(const std::string& file, int parent, CImportQuestions& questions, int& id)
-    {
-        return database.ImportFile(file, parent, questions, id);
-    }
-    // Imports a file of that name and text into the top, with the missing-data setting missing.
-    bool ImportText(const std::string& name, const std::string& text, CImportQuestions& questions,
-                    const std::string& missing = "9999")
-    {
-        int id = 0;
-        return database.ImportFile(Write(name, text), 0, questions, id, missing);
-    }
-    // Imports the file of that name and text and expects it refused, reported once with a message that
-    // holds the piece (also the database's last error), storing nothing.
-    void ExpectRefused(const std::string& name, const std::string& text, const std::string& piece)
-    {
-        SCOPED_TRACE(name);
-        std::vector<std::string> reports;
-        CImportQuestions questions;
-        questions.report = [&](const std::string& report) { reports.push_back(report); };
-        const std::size_t before = database.GetItems().size();
-        int id = 1;
-        EXPECT_FALSE(Import(Write(name, text), 0, questions, id));
-        EXPECT_EQ(0, id);
-        ASSERT_EQ(1u, reports.size());
-        EXPECT_NE(std::string::npos, reports[0].find(piece)) << reports[0];
-        EXPECT_EQ(reports[0], database.GetLastError());
-        EXPECT_EQ(before, database.GetItems().size());
-    }
-    CLandmarkData Landmarks(int item)
-    {
-        Toolbox::CMemoryFile stored;
-        CLandmarkData data;
-        bool newer = false;
-        EXPECT_TRUE(database.GetFileData(database.GetCorrespondenceItem(item, false), stored));
-        EXPECT_TRUE(data.Read(stored, newer));
-        return data;
-    }
-
-    TempFolder folder;
-    std::string path = folder.File("imports.tess");
-    CModelDatabase database;
-};
-
-CSimplePointSet Points(std::initializer_list<std::array<float, 3>> coordinates)
-{
-    CSimplePointSet points;
-    for (const auto& c : coordinates)
-        points.AddPoint(Toolbox::CPoint<float>(c[0], c[1], c[2]), false, 0);
-    return points;
-}
-
-// Items that are not free room (a store leaves the old room of its data as a hole).
-std::size_t CountItems(const CModelDatabase& database)
-{
-    return static_cast<std::size_t>(std::count_if(database.GetItems().begin(), database.GetItems().end(),
-                                                  [](const auto& item)
-                                                  { return item->GetType() != CModelDatabase::kTypeHole; }));
-}
-
-// The single points' positions in order; a missing landmark reads as (-1, -1, -1).
-std::vector<std::array<float, 3>> SinglePoints(const CLandmarkData& data)
-{
-    std::vector<std::array<float, 3>> positions;
-    for (int i = 0; i < data.GetNumberOfSinglePoints(); ++i)
-    {
-        const CLandmarkPoint& point = data.GetPoint(data.GetSinglePoint(i).GetPointIndex());
-        positions.push_back(point.missing
-                                ? std::array<float, 3>{-1, -1, -1}
-                                : std::array<float, 3>{point.position.x, point.position.y, point.position.z});
-    }
-    return positions;
-}
-
-bool Contains(const std::string& text, const std::string& part)
-{
-    return text.find(part) != std::string::npos;
-}
-
-// n two-byte characters: 60 make a 120-byte name.
-std::string Accents(int count)
-{
-    std::string text;
-    for (int i = 0; i < count; ++i)
-        text += "\xC3\xA9";
-    return text;
-}
 
 } // namespace
 
@@ -602,9 +501,16 @@ TEST(AddPointSetToLandmarkDataTest, CoincidentPointsAreReusedUnlessTakenAsWritte
     EXPECT_TRUE(second.missingSymmetry);
     EXPECT_TRUE(data.GetPoint(2).missing);
     EXPECT_EQ(4, data.GetNumberOfSinglePoints());
+    // The same set again adds nothing: the missing point is the held missing landmark of its place.
     AddPointSetToLandmarkData(points, data, true);
-    EXPECT_EQ(5, data.GetNumberOfPoints()); // the missing point is never found again
-    EXPECT_EQ(5, data.GetNumberOfSinglePoints());
+    EXPECT_EQ(4, data.GetNumberOfPoints());
+    EXPECT_EQ(4, data.GetNumberOfSinglePoints());
+    // A missing point whose place holds a present landmark is a landmark of its own.
+    CSimplePointSet gap;
+    gap.AddPoint(Toolbox::CPoint<float>(), true, 0);
+    AddPointSetToLandmarkData(gap, data, true);
+    EXPECT_EQ(5, data.GetNumberOfPoints());
+    EXPECT_TRUE(data.GetPoint(data.GetSinglePoint(4).GetPointIndex()).missing);
 }
 
 TEST(CModelDatabaseImportReadOnlyTest, ImportsChangeNothing)
@@ -649,8 +555,8 @@ TEST_F(CModelDatabaseImportTest, LandmarksAreTakenExactlyAsWritten)
     EXPECT_TRUE(Contains(message, "B: landmark 2 holds 9999")) << message;
     EXPECT_TRUE(Contains(message, "\"NA\"")) << message;
 
-    // Replace keeps the file's landmarks; a merge reuses the stored points of present landmarks (a missing
-    // one has no position to be found by, and is added again).
+    // Replace keeps the file's landmarks; a merge reuses the stored points of present landmarks, and a
+    // missing one is the stored missing landmark of its place: nothing grows.
     for (int answer : {CImportQuestions::kReplace, CImportQuestions::kMerge})
     {
         SCOPED_TRACE(answer);
@@ -660,7 +566,7 @@ TEST_F(CModelDatabaseImportTest, LandmarksAreTakenExactlyAsWritten)
         EXPECT_EQ(a, SinglePoints(Landmarks(specimenA)));
         EXPECT_EQ(3, Landmarks(specimenA).GetNumberOfPoints());
     }
-    EXPECT_EQ(4, Landmarks(specimenB).GetNumberOfPoints());
+    EXPECT_EQ(3, Landmarks(specimenB).GetNumberOfPoints());
 
     // A file whose landmarks are all apart and whose missing landmarks carry its own text says nothing;
     // a ".pts" file is judged by the missing-data setting.
@@ -776,7 +682,7 @@ TEST_F(CModelDatabaseImportTest, LeftOverValuesAreToldAndAByteOrderMarkIsSkipped
     CImportQuestions marked;
     ASSERT_TRUE(ImportText("marked.txt", "\xEF\xBB\xBF'Marked\n1 1L 3 0 Dim=3\nm1\n1 2 3\n", marked));
     EXPECT_NE(0, database.FindItem("m1", database.FindItem("Marked", 0, false), true));
-    ASSERT_TRUE(ImportText("marked.pts", "\xEF\xBB\xBFVersion 1.0\n1\na 1 2 3\n", marked));
-    EXPECT_EQ(1, Landmarks(database.FindItem("marked", 0, false)).GetNumberOfPoints());
+    ASSERT_TRUE(ImportText("bom.pts", "\xEF\xBB\xBFVersion 1.0\n1\na 1 2 3\n", marked));
+    EXPECT_EQ(1, Landmarks(database.FindItem("bom", 0, false)).GetNumberOfPoints());
     EXPECT_TRUE(marked.messages.empty()) << marked.messages.at(0);
 }

@@ -102,6 +102,7 @@ TEST(CNamedPointSetTest, ReadingCases)
     const Case cases[] = {
         {"Named", "Version 1.0\r\n2\r\na 1 2 3\r\nb 4 5 6\r\n", true, {"a", "b"}, {false, false}, ""},
         {"LowerCaseVersion", "version 1.0\n1\nx 1 2 3\n", true, {"x"}, {false}, ""},
+        {"CarriageReturnsAlone", "Version 1.0\r2\ra 1 2 3\rb 4 5 6\r", true, {"a", "b"}, {false, false}, ""},
         {"NoVersionLine", "2\n1 2 3\n4 5 6\n", true, {"0", "1"}, {false, false}, ""},
         // Another version: the points are read without names, so the names are not numbers.
         {"OtherVersion", "Version 2.0\n1\nx 1 2 3\n", false, {}, {}, "where a number is expected"},
@@ -239,6 +240,7 @@ TEST(CSpecimenSetTest, HeaderCases)
          "\xEF\xBB\xBF"
          "1 1 3 0 Dim=3\n1 2 3\n",
          true, 1, 1, ""},
+        {"CarriageReturnsAlone", "'T\r1 2 3 0 Dim=3\r1 2 3\r4 5 6\r", true, 2, 1, ""},
     };
     for (const Case& c : cases)
     {
@@ -359,5 +361,38 @@ TEST(CSpecimenSetTest, ValuesAfterTheDeclaredDataAreNoted)
         }
         ASSERT_EQ(1u, set.GetReadNotes().size());
         EXPECT_NE(std::string::npos, set.GetReadNotes()[0].find(c.note)) << set.GetReadNotes()[0];
+    }
+}
+
+// Labels are read one per line. Labels written several to a line, and a label added below the others
+// without raising the header's row count, are named as such; the line numbers count lone CRs as line ends.
+TEST(CSpecimenSetTest, LabelMistakesAreNamed)
+{
+    struct Case
+    {
+        const char* name;
+        const char* text;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"LabelsOnOneLine", "'Apes\n1 3L 3 0 Dim=3\nA B C\n1 2 3\n4 5 6\n7 8 9\n",
+         "3 labels were expected before the values; line 3 holds 3 words. Labels are read one per line: put "
+         "each label on a line of its own"},
+        {"RowCountBehindTheLabels", "1 2L 3 0 Dim=3\r\nT1\r\nT2\r\nT3\r\n1 2 3\r\n4 5 6\r\n7 8 9\r\n",
+         "line 4: \"T3\" is not a number: the header (line 1) announces 2 labelled rows (2L), but 3 labels "
+         "follow it. Was a row added without raising the header's row count to 3L?"},
+        {"LabelsWithBlanksAndTooFewValues", "1 2L 3 0 Dim=3\rHomo sapiens\rPan\r1 2 3\r",
+         "2 labels were expected before the values; line 2 holds 2 words. Labels are read one per line: put "
+         "each label on a line of its own"},
+        {"TooFewValuesOnly", "1 2L 3 0 Dim=3\nA\nB\n1.5 2.5 3.5\n", "the data ends before the last value"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        CSpecimenSet set;
+        std::string error;
+        EXPECT_FALSE(ReadDta(c.text, set, error));
+        EXPECT_EQ(c.error, error);
+        EXPECT_EQ(0, set.GetSpecimenCount());
     }
 }

@@ -83,6 +83,9 @@ TEST_F(PointSetImportGuiTest, ALabellessFileIsToldAndListedByRowNumber)
         ImportThroughTheMenu(*view);
         texts = m_reporter.Texts();
         ASSERT_EQ(1u, texts.size());
+        // A note on what was imported comes as information, captioned for the import, not as an error.
+        EXPECT_EQ(Platform::MessageIcon::Information, m_reporter.Messages().at(0).icon);
+        EXPECT_EQ("Import", m_reporter.Messages().at(0).caption);
         EXPECT_NE(std::string::npos, texts[0].find("crania.dta")) << texts[0];
         EXPECT_NE(std::string::npos, texts[0].find("crania 3: landmarks 1 and 2 lie at one position"))
             << texts[0];

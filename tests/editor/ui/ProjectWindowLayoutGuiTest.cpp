@@ -50,7 +50,7 @@ protected:
     {
         std::vector<std::string> names;
         for (const wxTreeItemId& item : Tree(view).GetSelectedItems())
-            names.push_back(Tree(view).GetItemText(item).utf8_string());
+            names.push_back(Tree(view).GetFullName(item));
         return names;
     }
 
@@ -146,7 +146,61 @@ TEST_F(ProjectWindowLayoutGuiTest, AGroupNamedFromAnNtsysCommentKeepsTheColumnAt
     CDatabaseTreeView& tree = Tree(*view);
     const wxTreeItemId item = tree.FindTreeItem(tree.GetDatabase()->FindItem(stored, 0, false));
     ASSERT_TRUE(item.IsOk());
-    EXPECT_EQ(stored, tree.GetItemText(item).utf8_string());
+    EXPECT_EQ(stored, tree.GetFullName(item));
+}
+
+// A name longer than half the window does not widen the column past it: the column shows the name cut
+// with an ellipsis, the tool tip of the row under the mouse shows it whole, and so does the label editor.
+TEST_F(ProjectWindowLayoutGuiTest, ALongNameIsCutWithAnEllipsisAndWholeInItsToolTip)
+{
+    CRegistrationView* view = Open();
+    ASSERT_NE(nullptr, view);
+    std::string name = "Pan troglodytes verus, Tai Forest, adult female, cranium and mandible, CT ";
+    name += "scan 0.1 mm, Wm";
+    ASSERT_LT(name.size(), 100u);
+    {
+        CModelDatabase& database = view->GetRegistrationDocument()->GetDatabase();
+        int group = 0;
+        ASSERT_TRUE(database.AddGroup(name, 0, group));
+        ASSERT_TRUE(database.UpdateFile());
+    }
+    CProjectHint changed(CProjectHint::kProjectChanged);
+    view->GetDocument()->UpdateAllViews(nullptr, &changed);
+    m_app->GetMainFrame()->SetSize(900, 700);
+    PumpUiEvents([] { return false; }, 400);
+    wxSplitterWindow& splitter = Splitter(*view);
+    EXPECT_LE(splitter.GetSashPosition(), splitter.GetClientSize().x / 2) << "the panes keep half the window";
+
+    CDatabaseTreeView& tree = Tree(*view);
+    const wxTreeItemId item = tree.FindTreeItem(tree.GetDatabase()->FindItem(name, 0, false));
+    ASSERT_TRUE(item.IsOk());
+    const std::string shown = tree.GetItemText(item).utf8_string();
+    // The toolkit's ellipsis: three dots, or the one character.
+    const std::string ellipsis =
+        shown.size() >= 3 && shown.substr(shown.size() - 3) == "..." ? "..." : "\xE2\x80\xA6";
+    ASSERT_GT(shown.size(), ellipsis.size());
+    EXPECT_EQ(ellipsis, shown.substr(shown.size() - ellipsis.size())) << shown;
+    EXPECT_EQ(0u, name.find(shown.substr(0, shown.size() - ellipsis.size()))) << shown;
+    EXPECT_EQ(std::vector<std::string>{}, CutNames(*view));
+    Look(*view, "tree-long-name-cut");
+
+    // The mouse over the row asks the tree for the tool tip.
+    wxRect row;
+    ASSERT_TRUE(tree.GetBoundingRect(item, row, true));
+    m_app->GetMainFrame()->Raise();
+    wxUIActionSimulator mouse;
+    mouse.MouseMove(tree.ClientToScreen(wxPoint(row.GetLeft() + 20, row.GetTop() + row.GetHeight() / 2)));
+    PumpUiEvents([&] { return tree.GetToolTipText() == wxString::FromUTF8(name); }, 2000);
+    EXPECT_EQ(name, tree.GetToolTipText().utf8_string());
+
+    tree.EditLabel(item);
+    PumpUiEvents([] { return false; }, 200);
+    ASSERT_NE(nullptr, tree.GetEditControl());
+    EXPECT_EQ(name, tree.GetEditControl()->GetValue().utf8_string())
+        << "the editor starts from the whole name";
+    tree.EndEditLabel(item, true);
+    PumpUiEvents([] { return false; }, 200);
+    EXPECT_EQ(shown, tree.GetItemText(item).utf8_string()) << "cut again after a cancelled edit";
 }
 
 TEST_F(ProjectWindowLayoutGuiTest, DraggedSashStaysThroughLoadsLayoutsAndResizes)
