@@ -88,6 +88,23 @@ int ReceivedItems(const CPluginOperationHelperV3& host, int type,
     return static_cast<int>(received.size());
 }
 
+// Whether at least the operation's minimum of selected items reaches the plug-in: the menu counts the
+// selected items, but fewer may be received (a point set for an operation that takes meshes, a specimen
+// whose points were not extracted). Out: report - why not.
+bool ReachesMinimum(const CPluginOperationHelperV3& host, const CPluginOperation& operation,
+                    const TessorelPlugin::Vector<TessorelPlugin::MESH>& meshes,
+                    const TessorelPlugin::Vector<TessorelPlugin::LANDMARKPOINTS>& sets, std::string& report)
+{
+    const int minimum = operation.minItems;
+    const int received = ReceivedItems(host, operation.type, meshes, sets);
+    if (received >= minimum)
+        return true;
+    report += host.DescribeOperation() + " needs at least " + std::to_string(minimum) + " selected item" +
+              (minimum == 1 ? "" : "s") + " that it can take, and got " + std::to_string(received) +
+              "; it was not run.\r\n";
+    return false;
+}
+
 // One MESH per receiving specimen, loaded with its vertex normals.
 bool ConvertMeshes(const CExportPluginOutput& output, const std::vector<int>& kept,
                    const std::set<int>& meshItems, TessorelPlugin::Vector<TessorelPlugin::MESH>& meshes,
@@ -211,27 +228,17 @@ bool RunPluginOperation(CPluginOperationHelperV3& host, const CPluginOperationRe
     TessorelPlugin::Vector<TessorelPlugin::MESH> meshes;
     if (!FillPluginInputs(host, request, meshes, sets, report))
         return false;
-    // The menu counts the selected items; what the plug-in receives may be fewer (a point set for an
-    // operation that takes meshes, a specimen whose points were not extracted).
-    const int minimum = request.operation.minItems;
-    if (const int received = ReceivedItems(host, request.operation.type, meshes, sets); received < minimum)
-    {
-        report += host.DescribeOperation() + " needs at least " + std::to_string(minimum) + " selected item" +
-                  (minimum == 1 ? "" : "s") + " that it can take, and got " + std::to_string(received) +
-                  "; it was not run.\r\n";
+    if (!ReachesMinimum(host, request.operation, meshes, sets, report))
         return false;
-    }
     host.progress.SetText(CPluginRunWatch::DescribeRunning(host.DescribeOperation()).c_str());
     std::string error;
     const bool succeeded = host.plugin->InvokeOperation(request.operation.type, host.operationIndex, &meshes,
                                                         &sets, &host, &error);
-    if (!succeeded)
-    {
-        report += error;
-        return false;
-    }
-    // Results the project refused are said, whatever the plug-in made of the refusal.
+    report += error;
+    // What the host refused or the project could not store is said, whatever the plug-in made of it.
     report += host.GetStoreFailures();
+    if (!succeeded)
+        return false;
     const bool allStored = host.GetStoreFailures().empty();
     if (request.operation.type == 3)
         return host.ApplyStoredPointSets(report, request.selection) && allStored;

@@ -3,6 +3,9 @@
 // answers a stop leaves the program answering, its close and its exit saying what they wait for.
 #include "editor/ui/ProjectWindowFixture.h"
 
+#include "common/ModalDialogActor.h"
+#include "pluginhost/ui/CPluginManagerDialog.h"
+
 #include "pluginhost/CPluginLibrary.h"
 #include "views/CQuorlCommonView.h"
 
@@ -236,6 +239,29 @@ TEST_F(PluginMenuGuiTest, APluginWithMoreOperationsThanItsIdsKeepsToItsOwn)
     EXPECT_EQ("Report sets", next->GetItemLabelText());
     EXPECT_NE(std::string::npos,
               m_app->GetPlugins()[1]->GetErrorText().find("Operations (99) to (149) are not offered"));
+
+    // The Plugin Manager says why the rest are missing.
+    std::string information;
+    CModalDialogActor act(
+        [&](wxDialog& dialog)
+        {
+            auto* list = static_cast<wxListBox*>(dialog.FindWindow(CPluginManagerDialog::kPluginsId));
+            list->SetSelection(1);
+            wxCommandEvent selected(wxEVT_LISTBOX, CPluginManagerDialog::kPluginsId);
+            selected.SetEventObject(list);
+            dialog.ProcessWindowEvent(selected);
+            information = static_cast<wxTextCtrl*>(dialog.FindWindow(CPluginManagerDialog::kInformationId))
+                              ->GetValue()
+                              .utf8_string();
+            Screenshot(dialog, "plugin-manager-operations-not-offered");
+            dialog.EndModal(wxID_OK);
+        });
+    SendCommand(CommandId::PluginManager);
+    EXPECT_TRUE(act.HasActed());
+    EXPECT_NE(std::string::npos,
+              information.find("Loading errors:\r\nOperations (99) to (149) are not offered: the "
+                               "menu holds at most 99 operations of one plug-in"))
+        << information;
 
     Select(*m_view, "skull");
     SendCommand(20199);
