@@ -12,6 +12,7 @@
 #include "frame/CTessorelCommandLine.h"
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -85,6 +86,11 @@ public:
     // a failure (no bundle, a damaged one, an unsafe name, a write error) is reported. Returns success.
     bool UnpackPluginProject(const std::string& projectsFolder, const std::string& projectName, int projectType);
 
+    // See CApplicationServices (CTessorelAppPlugins.cpp).
+    bool LeaveWithRunningWorkers() override;
+    // What ends the process at the end of LeaveWithRunningWorkers; unset: std::_Exit(0). A test replaces it.
+    void SetProcessEnd(std::function<void()> end) { m_processEnd = std::move(end); }
+
     // Menu builders of the main frame and the project tree (see BuildPluginMenu, BuildMeshColorsMenu).
     void BuildPluginMenu(wxMenu& menu) const override;
     void BuildMeshColorsMenu(wxMenu& menu, const CMeshColorSetList* colorSets) const;
@@ -130,6 +136,7 @@ private:
     CApplicationSettings m_settings;
     std::vector<std::unique_ptr<CPluginLibrary>> m_plugins;
     std::unique_ptr<wxFileConfig> m_config;
+    std::function<void()> m_processEnd;
     std::unique_ptr<CConfigSettingsStore> m_store;
     std::unique_ptr<CTessorelDocManager> m_docManager;
     wxWeakRef<CMainFrame> m_mainFrame;

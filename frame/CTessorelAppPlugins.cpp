@@ -1,16 +1,22 @@
-// The application's plug-in manager command and the creation of a new plug-in project from the bundle
-// beside the program.
+// The application's plug-in manager command, the creation of a new plug-in project from the bundle
+// beside the program, and leaving the program around a plug-in operation that does not end.
 #include "frame/CTessorelApp.h"
 
 #include "frame/CMainFrame.h"
+#include "frame/CTessorelDocManager.h"
+#include "editor/ui/CRegistrationDocument.h"
 #include "platform/Reporter.h"
 #include "pluginhost/PluginBundle.h"
 #include "pluginhost/PluginManagerTexts.h"
 #include "pluginhost/ui/CPluginManagerDialog.h"
 
+#include <wx/fileconf.h>
 #include <wx/filename.h>
 #include <wx/stdpaths.h>
 #include <wx/utils.h>
+
+#include <cstdio>
+#include <cstdlib>
 
 std::string CTessorelApp::GetPluginBundlePath() const
 {
@@ -51,4 +57,28 @@ void CTessorelApp::OnPluginManager(wxCommandEvent&)
                                 [this](const std::string& folder, const std::string& name, int type)
                                 { UnpackPluginProject(folder, name, type); });
     dialog.ShowModal();
+}
+
+bool CTessorelApp::LeaveWithRunningWorkers()
+{
+    // What closing writes, without closing: a document destroyed or a plug-in unloaded under the worker
+    // is not safe, and the worker cannot be stopped.
+    for (wxDocument* document : m_docManager->GetDocumentsVector())
+    {
+        auto* project = dynamic_cast<CRegistrationDocument*>(document);
+        if (project != nullptr ? !project->StoreForLeaving() : !document->OnSaveModified())
+            return false;
+    }
+    SaveSettings();
+    m_config->SetPath("/Recent File List");
+    m_docManager->FileHistorySave(*m_config);
+    m_config->SetPath("/");
+    m_config->Flush();
+    if (m_processEnd)
+    {
+        m_processEnd();
+        return false;
+    }
+    std::fflush(nullptr);
+    std::_Exit(0);
 }

@@ -1,5 +1,6 @@
 #include "pluginhost/CPluginLibrary.h"
 
+#include "pluginhost/PluginRecordBounds.h"
 #include "pluginhost/PluginRecordConversion.h"
 
 #include <dlfcn.h>
@@ -9,6 +10,12 @@ namespace
 
 const char kErrorWithPlugin[] = "(Error with this plugin)";
 const char kLineEnd[] = "\r\n";
+
+bool IsKnownVersion(std::int32_t version)
+{
+    return version == TessorelPlugin::kInterfaceVersion || version == TessorelPlugin::kInterfaceVersion2 ||
+           version == TessorelPlugin::kInterfaceVersion2Revised;
+}
 
 // The text an export answered, or the error text when it is not bound or answered null.
 std::string TextOrError(const char* (*function)())
@@ -36,12 +43,16 @@ bool CPluginLibrary::Load(const std::string& path, const std::string& fileLabel,
     m_version = 0;
     ReleaseLibrary();
 
+    dlerror();
     m_module = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
     m_fileLabel = fileLabel;
     if (m_module == nullptr)
     {
-        dlerror();
+        // The system loader's own reason follows on a line of its own.
+        const char* reason = dlerror();
         m_loadErrors = "Could not load DLL: " + path + kLineEnd;
+        if (reason != nullptr && *reason != '\0')
+            m_loadErrors += std::string(reason) + kLineEnd;
         return false;
     }
 
@@ -56,16 +67,33 @@ bool CPluginLibrary::Load(const std::string& path, const std::string& fileLabel,
     {
         BindCurrentExports();
     }
+    else
+    {
+        // Nothing of its operations can be bound: said once, instead of a missing export per operation.
+        m_loadErrors += "The plug-in reports interface version " + std::to_string(m_version) +
+                        "; this program supports versions 256, 257 and 258." + kLineEnd;
+    }
 
+    ReadTexts(debug);
+    if (IsKnownVersion(m_version))
+        ReadOperations();
+    m_loaded = true;
+    return true;
+}
+
+void CPluginLibrary::ReadTexts(bool debug)
+{
+    // A bound export that answers no text marks the plug-in with errors, as a missing one does.
     m_displayName = GetPluginName();
+    if (m_getPluginName != nullptr && m_getPluginName() == nullptr)
+        m_loadErrors += std::string("GetPluginName() answered no name") + kLineEnd;
     if (debug)
     {
         m_displayName += " (debug)";
     }
     m_information = GetPluginInformation();
-    ReadOperations();
-    m_loaded = true;
-    return true;
+    if (m_getPluginInformation != nullptr && m_getPluginInformation() == nullptr)
+        m_loadErrors += std::string("GetPluginInformation() answered no information") + kLineEnd;
 }
 
 void CPluginLibrary::Unload()
@@ -82,6 +110,24 @@ const std::string& CPluginLibrary::GetOperationName(std::size_t index) const
 const CPluginOperation* CPluginLibrary::GetOperation(std::size_t index) const
 {
     return index < m_operations.size() ? &m_operations[index].record : nullptr;
+}
+
+std::string CPluginLibrary::DescribeOperation(std::int32_t number) const
+{
+    return "\"" + GetOperationNameByNumber(number) + "\" of the plug-in \"" + m_displayName + "\"";
+}
+
+std::int32_t CPluginLibrary::GetOperationNumber(std::size_t index) const
+{
+    return index < m_operations.size() ? m_operations[index].number : -1;
+}
+
+std::string CPluginLibrary::GetOperationNameByNumber(std::int32_t number) const
+{
+    for (const SOperation& operation : m_operations)
+        if (operation.number == number)
+            return operation.name;
+    return {};
 }
 
 std::int32_t CPluginLibrary::GetPluginVersion() const
@@ -183,26 +229,39 @@ void CPluginLibrary::ReadOperations()
     // from state that describing an operation changes.
     for (std::int32_t i = 0; i < GetNumberOfOperations(); ++i)
     {
+        if (m_operations.size() >= kMaxOperations)
+        {
+            // The menu has no room for more: the rest are said in one line and not read.
+            m_loadErrors += "Operations (" + std::to_string(i) + ") to (" +
+                            std::to_string(GetNumberOfOperations() - 1) +
+                            ") are not offered: the menu holds at most " + std::to_string(kMaxOperations) +
+                            " operations of one plug-in" + kLineEnd;
+            break;
+        }
         CPluginOperation operation;
         GetOperationInformation(i, &operation);
-        if (static_cast<std::uint32_t>(operation.type) > 3)
-        {
-            m_loadErrors += "Invalid operation type (" + std::to_string(operation.type) +
-                            ") for operation (" + std::to_string(i) +
-                            ") obtained using GetOperationInformation()" + kLineEnd;
-        }
-        else if (!HasInvokeExport(operation.type))
-        {
-            m_loadErrors += "Operation (" + std::to_string(i) + ") uses InvokeOperationType" +
-                            std::to_string(operation.type + 1) +
-                            "() interface, but the method was not found in the plugin DLL" + kLineEnd;
-        }
-        else
-        {
+        if (IsOffered(i, operation))
             m_operations.push_back(
-                SOperation{operation, PluginRecordConversion::ToStdString(operation.name)});
-        }
+                SOperation{operation, PluginRecordConversion::ToStdString(operation.name), i});
     }
+}
+
+bool CPluginLibrary::IsOffered(std::int32_t i, const CPluginOperation& operation)
+{
+    std::string why;
+    if (!PluginRecordBounds::HoldsCount(operation.name, why))
+        m_loadErrors +=
+            "Operation (" + std::to_string(i) + ") has a name that cannot be read (" + why + ")" + kLineEnd;
+    else if (static_cast<std::uint32_t>(operation.type) > 3)
+        m_loadErrors += "Invalid operation type (" + std::to_string(operation.type) + ") for operation (" +
+                        std::to_string(i) + ") obtained using GetOperationInformation()" + kLineEnd;
+    else if (!HasInvokeExport(operation.type))
+        m_loadErrors += "Operation (" + std::to_string(i) + ") uses InvokeOperationType" +
+                        std::to_string(operation.type + 1) +
+                        "() interface, but the method was not found in the plugin DLL" + kLineEnd;
+    else
+        return true;
+    return false;
 }
 
 bool CPluginLibrary::HasInvokeExport(std::int32_t type) const

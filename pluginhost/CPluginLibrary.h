@@ -63,8 +63,24 @@ public:
     std::int32_t GetCommandBase() const { return m_commandBase; }
     void SetCommandBase(std::int32_t commandBase) { m_commandBase = commandBase; }
 
+    // Most operations one plug-in may offer: its menu entries share the room of 100 command ids with its
+    // information entry. Further operations are left out with a load error.
+    static constexpr std::size_t kMaxOperations = 99;
+
     // Number of valid operations found at load.
     std::size_t GetOperationCount() const { return m_operations.size(); }
+
+    // The operation number the plug-in gave the operation at position index of the list (the index
+    // GetOperationInformation was called with, and the number its invoke export takes); -1 when index is
+    // out of range. Operations the loader left out make the two differ.
+    std::int32_t GetOperationNumber(std::size_t index) const;
+
+    // Menu text of the operation the plug-in numbers `number`; "" when no listed operation has it.
+    std::string GetOperationNameByNumber(std::int32_t number) const;
+
+    // The operation the plug-in numbers `number` in words for messages: "\"<operation>\" of the plug-in
+    // \"<display name>\"".
+    std::string DescribeOperation(std::int32_t number) const;
 
     // Menu text of operation index (0-based, in the plug-in's order); "" when index is out of range.
     const std::string& GetOperationName(std::size_t index) const;
@@ -95,10 +111,11 @@ public:
     // plug-in's invoke export of that type. A version-258 export gets the given vectors and host object
     // as they are; a version-2 export gets converted copies (discarded afterwards) and a TempApp around
     // app. On the calling thread.
-    // Out: error - set when the export let an exception out ("The plugin operation failed: ..."); may be
-    //      null.
+    // Out: error - set when the export let an exception out ("<DescribeOperation> let an exception out:
+    //      <its text>"); may be null.
     // Returns the export's answer; false when no export of the type is bound or the export threw.
-    bool InvokeOperationType1(std::int32_t operation, TessorelPlugin::Vector<TessorelPlugin::LANDMARKPOINTS>* sets,
+    bool InvokeOperationType1(std::int32_t operation,
+                              TessorelPlugin::Vector<TessorelPlugin::LANDMARKPOINTS>* sets,
                               TessorelPlugin::ITessorelApp* app, std::string* error = nullptr) const;
     bool InvokeOperationType2(std::int32_t operation, TessorelPlugin::Vector<TessorelPlugin::MESH>* meshes,
                               TessorelPlugin::ITessorelApp* app, std::string* error = nullptr) const;
@@ -139,11 +156,13 @@ private:
         TessorelPluginVersion2::InvokeOperationType4Function invokeOperationType4 = nullptr;
     };
 
-    // One valid operation: the record as the plug-in described it and its name as text.
+    // One valid operation: the record as the plug-in described it, its name as text and the plug-in's
+    // own number for it.
     struct SOperation
     {
         CPluginOperation record;
         std::string name;
+        std::int32_t number = 0;
     };
 
     void ReleaseLibrary();
@@ -151,6 +170,9 @@ private:
     void BindCurrentExports();
     void BindVersion2Exports();
     void ReadOperations();
+    void ReadTexts(bool debug);
+    // Whether operation i can be offered; when not, its reason joins the load errors.
+    bool IsOffered(std::int32_t i, const CPluginOperation& operation);
     bool HasInvokeExport(std::int32_t type) const;
 
     // Resolves name in the loaded library into entry; appends "Missing <name>() method" when absent.

@@ -14,8 +14,10 @@ using TessorelPlugin::LANDMARKPOINTS;
 using TessorelPlugin::MESH;
 using TessorelPlugin::Vector;
 
-// Runs call and answers its result; an exception becomes false and the reason in error.
-template <typename Call> bool Guarded(Call&& call, std::string* error)
+// Runs call and answers its result; an exception becomes false and, naming the operation, its text in
+// error.
+template <typename Call>
+bool Guarded(Call&& call, const CPluginLibrary& plugin, std::int32_t operation, std::string* error)
 {
     std::string reason;
     try
@@ -31,7 +33,7 @@ template <typename Call> bool Guarded(Call&& call, std::string* error)
         reason = "unknown exception";
     }
     if (error != nullptr)
-        *error = "The plugin operation failed: " + reason;
+        *error = plugin.DescribeOperation(operation) + " let an exception out: " + reason;
     return false;
 }
 
@@ -51,7 +53,8 @@ bool CPluginLibrary::InvokeOperationType1(std::int32_t operation, Vector<LANDMAR
                                           TessorelPlugin::ITessorelApp* app, std::string* error) const
 {
     if (m_current.invokeOperationType1 != nullptr)
-        return Guarded([&] { return m_current.invokeOperationType1(operation, sets, app); }, error);
+        return Guarded([&] { return m_current.invokeOperationType1(operation, sets, app); }, *this, operation,
+                       error);
     if (m_version2.invokeOperationType1 == nullptr)
         return false;
     return Guarded(
@@ -61,14 +64,15 @@ bool CPluginLibrary::InvokeOperationType1(std::int32_t operation, Vector<LANDMAR
             TempApp adapter(app);
             return m_version2.invokeOperationType1(operation, &convertedSets, &adapter);
         },
-        error);
+        *this, operation, error);
 }
 
 bool CPluginLibrary::InvokeOperationType2(std::int32_t operation, Vector<MESH>* meshes,
                                           TessorelPlugin::ITessorelApp* app, std::string* error) const
 {
     if (m_current.invokeOperationType2 != nullptr)
-        return Guarded([&] { return m_current.invokeOperationType2(operation, meshes, app); }, error);
+        return Guarded([&] { return m_current.invokeOperationType2(operation, meshes, app); }, *this,
+                       operation, error);
     if (m_version2.invokeOperationType2 == nullptr)
         return false;
     return Guarded(
@@ -78,18 +82,19 @@ bool CPluginLibrary::InvokeOperationType2(std::int32_t operation, Vector<MESH>* 
             TempApp adapter(app);
             return m_version2.invokeOperationType2(operation, &convertedMeshes, &adapter);
         },
-        error);
+        *this, operation, error);
 }
 
 namespace
 {
 // The two-vector call of type codes 2 and 3 in either form; the sets are converted before the meshes.
 template <typename Current, typename Version2>
-bool InvokeTwoVectors(Current current, Version2 version2, std::int32_t operation, Vector<MESH>* meshes,
-                      Vector<LANDMARKPOINTS>* sets, TessorelPlugin::ITessorelApp* app, std::string* error)
+bool InvokeTwoVectors(const CPluginLibrary& plugin, Current current, Version2 version2,
+                      std::int32_t operation, Vector<MESH>* meshes, Vector<LANDMARKPOINTS>* sets,
+                      TessorelPlugin::ITessorelApp* app, std::string* error)
 {
     if (current != nullptr)
-        return Guarded([&] { return current(operation, meshes, sets, app); }, error);
+        return Guarded([&] { return current(operation, meshes, sets, app); }, plugin, operation, error);
     if (version2 == nullptr)
         return false;
     return Guarded(
@@ -100,7 +105,7 @@ bool InvokeTwoVectors(Current current, Version2 version2, std::int32_t operation
             TempApp adapter(app);
             return version2(operation, &convertedMeshes, &convertedSets, &adapter);
         },
-        error);
+        plugin, operation, error);
 }
 } // namespace
 
@@ -108,7 +113,7 @@ bool CPluginLibrary::InvokeOperationType3(std::int32_t operation, Vector<MESH>* 
                                           Vector<LANDMARKPOINTS>* sets, TessorelPlugin::ITessorelApp* app,
                                           std::string* error) const
 {
-    return InvokeTwoVectors(m_current.invokeOperationType3, m_version2.invokeOperationType3, operation,
+    return InvokeTwoVectors(*this, m_current.invokeOperationType3, m_version2.invokeOperationType3, operation,
                             meshes, sets, app, error);
 }
 
@@ -116,7 +121,7 @@ bool CPluginLibrary::InvokeOperationType4(std::int32_t operation, Vector<MESH>* 
                                           Vector<LANDMARKPOINTS>* sets, TessorelPlugin::ITessorelApp* app,
                                           std::string* error) const
 {
-    return InvokeTwoVectors(m_current.invokeOperationType4, m_version2.invokeOperationType4, operation,
+    return InvokeTwoVectors(*this, m_current.invokeOperationType4, m_version2.invokeOperationType4, operation,
                             meshes, sets, app, error);
 }
 

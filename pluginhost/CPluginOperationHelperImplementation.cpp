@@ -1,7 +1,9 @@
 #include "pluginhost/CPluginOperationHelperImplementation.h"
 
 #include "landmarks/CLandmarkData.h"
+#include "pluginhost/CPluginLibrary.h"
 #include "pluginhost/MergeTransferredPoints.h"
+#include "pluginhost/PluginRecordBounds.h"
 #include "pluginhost/PluginHostRecords.h"
 #include "pluginhost/PluginRecordConversion.h"
 #include "project/CImportQuestions.h"
@@ -16,6 +18,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <cerrno>
 #include <cstdlib>
 #include <fstream>
@@ -70,6 +73,22 @@ MergeTransferredPoints::CPlacedPoints PlacedPoints(const TessorelPlugin::LANDMAR
     return placed;
 }
 
+// The first present point of the set with a coordinate or normal that is not a finite number, as "point 3
+// (named "12")"; "" when there is none. The write-back could not place such a point.
+std::string FirstNonFinitePoint(const TessorelPlugin::Vector<TessorelPlugin::POINT>& points)
+{
+    for (std::int32_t i = 0; points.data != nullptr && i < points.count; ++i)
+    {
+        const TessorelPlugin::POINT& p = points.data[i];
+        const float values[] = {p.x, p.y, p.z, p.nx, p.ny, p.nz};
+        if (p.missing == 0 &&
+            !std::all_of(std::begin(values), std::end(values), [](float v) { return std::isfinite(v); }))
+            return "point " + std::to_string(i + 1) + " (named \"" +
+                   PluginRecordConversion::ToStdString(p.name) + "\")";
+    }
+    return {};
+}
+
 std::string ReplaceQuestion(const std::string& name, int count)
 {
     return "The transfer placed " + std::to_string(count) + " landmark point" + (count == 1 ? "" : "s") +
@@ -91,12 +110,12 @@ bool CPluginOperationHelperImplementation::SetProgress(std::int32_t step, std::i
 
 bool CPluginOperationHelperImplementation::SetStatusText(const TessorelPlugin::String* text)
 {
-    return progress.SetText(TextOf(text).c_str());
+    return progress.SetText(IsReadable(text, "A status text") ? TextOf(text).c_str() : "");
 }
 
 void CPluginOperationHelperImplementation::ShowMessage(const TessorelPlugin::String* text)
 {
-    if (callbacks.showMessage)
+    if (callbacks.showMessage && IsReadable(text, "A message"))
         callbacks.showMessage(TextOf(text));
 }
 
@@ -106,9 +125,10 @@ bool CPluginOperationHelperImplementation::ShowResult(const TessorelPlugin::MESH
 {
     CMesh convertedMesh;
     CLandmarkData convertedPoints;
-    const bool hasMesh = mesh != nullptr && PluginHostRecords::ConvertPluginMesh(*mesh, convertedMesh);
-    const bool hasPoints =
-        points != nullptr && PluginHostRecords::ConvertPluginPoints(points->points, convertedPoints);
+    const bool hasMesh = mesh != nullptr && IsReadable(*mesh, "The mesh of a result to show") &&
+                         PluginHostRecords::ConvertPluginMesh(*mesh, convertedMesh);
+    const bool hasPoints = points != nullptr && IsReadable(*points, "The points of a result to show") &&
+                           PluginHostRecords::ConvertPluginPoints(points->points, convertedPoints);
     if (callbacks.showResult)
         callbacks.showResult(hasMesh ? &convertedMesh : nullptr, hasPoints ? &convertedPoints : nullptr,
                              resetView);
@@ -150,6 +170,11 @@ bool CPluginOperationHelperImplementation::AddResultToProject(const TessorelPlug
                                                               const TessorelPlugin::LANDMARKPOINTS* points,
                                                               const TessorelPlugin::String* name)
 {
+    // A record that claims more than it holds refuses the whole result: nothing of it is read.
+    if ((mesh != nullptr && !IsReadable(*mesh, "The mesh of a result")) ||
+        (points != nullptr && !IsReadable(*points, "The points of a result")) ||
+        (name != nullptr && !IsReadable(name, "The name of a result")))
+        return false;
     // The mesh is only written as PLY: it goes from the record to the file without a mesh in between.
     CMeshFileData convertedMesh;
     CLandmarkData landmarks;
@@ -197,6 +222,35 @@ bool CPluginOperationHelperImplementation::AddResultToProject(const TessorelPlug
     return stored;
 }
 
+std::string CPluginOperationHelperImplementation::DescribeOperation() const
+{
+    return plugin != nullptr ? plugin->DescribeOperation(operationIndex) : "the plug-in operation";
+}
+
+void CPluginOperationHelperImplementation::NoteRefused(const std::string& what, const std::string& why)
+{
+    m_storeFailures += what + " from " + DescribeOperation() + " was not taken: " + why + ".\r\n";
+}
+
+template <typename Record>
+bool CPluginOperationHelperImplementation::IsReadable(const Record& record, const char* what)
+{
+    std::string why;
+    if (PluginRecordBounds::HoldsCounts(record, why))
+        return true;
+    NoteRefused(what, why);
+    return false;
+}
+
+bool CPluginOperationHelperImplementation::IsReadable(const TessorelPlugin::String* text, const char* what)
+{
+    std::string why;
+    if (text == nullptr || PluginRecordBounds::HoldsCount(*text, why))
+        return true;
+    NoteRefused(what, why);
+    return false;
+}
+
 void CPluginOperationHelperImplementation::NoteStoreFailure(const std::string& what)
 {
     m_storeFailures += "Could not add " + what + " to the project.";
@@ -208,6 +262,8 @@ void CPluginOperationHelperImplementation::NoteStoreFailure(const std::string& w
 
 bool CPluginOperationHelperImplementation::ImportFileToProject(const TessorelPlugin::String* path)
 {
+    if (path != nullptr && !IsReadable(path, "The path of a file to import"))
+        return false;
     const std::string file = TextOf(path);
     if (database == nullptr || file.empty() || !std::ifstream(file, std::ios::binary).is_open())
         return false;
@@ -232,6 +288,18 @@ bool CPluginOperationHelperImplementation::StoreNamedPointSet(std::int32_t itemI
     if (points == nullptr || itemId == atlasId ||
         std::find(itemIds.begin(), itemIds.end(), itemId) == itemIds.end())
         return false;
+    std::string itemName;
+    if (database == nullptr || !database->TryGetItemName(itemId, itemName))
+        itemName = "item " + std::to_string(itemId);
+    const std::string what = "The point set for \"" + itemName + "\"";
+    if (!IsReadable(*points, what.c_str()))
+        return false;
+    // A point the write-back could not place refuses the set: none of its points are written back.
+    if (const std::string bad = FirstNonFinitePoint(points->points); !bad.empty())
+    {
+        NoteRefused(what, bad + " has a coordinate that is not a finite number");
+        return false;
+    }
     TessorelPlugin::LANDMARKPOINTS& kept = m_stored[itemId];
     // Read within the count: null data or a negative count keeps no points.
     kept.points.Assign(points->points.data, points->points.count);

@@ -67,7 +67,8 @@ public:
     // that extension there is replaced); then callbacks.projectChanged. False when unreadable or not stored.
     virtual bool ImportFileToProject(const TessorelPlugin::String* path);
     // Keeps a copy of the points for itemId (a later call replaces it). Refused (false): the atlas, an id
-    // that is not one of itemIds, or null points.
+    // that is not one of itemIds, or null points; and, said in GetStoreFailures, a set whose counts exceed
+    // its arrays or with a present point whose coordinates or normal are not finite.
     virtual bool StoreNamedPointSet(std::int32_t itemId, const TessorelPlugin::LANDMARKPOINTS* points);
     // Answers 0.
     virtual std::int32_t Reserved(std::int32_t first, std::int32_t second);
@@ -86,11 +87,16 @@ public:
     // (n)", n up to 9999. 0 when no free name is left or the group cannot be made.
     int GetResultGroup();
 
+    // The running operation in words: "\"<operation>\" of the plug-in \"<display name>\"".
+    std::string DescribeOperation() const;
+
     const std::map<int, TessorelPlugin::LANDMARKPOINTS>& GetStoredPointSets() const { return m_stored; }
 
     // One line per result that AddResultToProject or ImportFileToProject could not store in the project,
-    // with the project's reason; empty when every store succeeded. The run reports them after the
-    // operation, whatever the plug-in made of the refusal.
+    // with the project's reason, and per record the host refused to read (a count beyond its array) or
+    // point set StoreNamedPointSet refused for a point it could not place, naming the operation and the
+    // plug-in; empty when every store succeeded. The run reports them after the operation, whatever the
+    // plug-in made of the refusal.
     const std::string& GetStoreFailures() const { return m_storeFailures; }
 
     // ---- Filled by the caller before the operation ----
@@ -112,6 +118,11 @@ private:
 
     // Adds a line to m_storeFailures about what, with the project's last error.
     void NoteStoreFailure(const std::string& what);
+    // Adds a line to m_storeFailures: what the plug-in handed over was not taken, and why.
+    void NoteRefused(const std::string& what, const std::string& why);
+    // Whether the record (a null text passes) holds its counts; when not, the refusal is noted.
+    template <typename Record> bool IsReadable(const Record& record, const char* what);
+    bool IsReadable(const TessorelPlugin::String* text, const char* what);
 
     std::map<int, TessorelPlugin::LANDMARKPOINTS> m_stored;
     std::string m_storeFailures;

@@ -3,6 +3,7 @@
 #include "morphometrics/ExportPointExtraction.h"
 #include "pluginhost/CPluginLibrary.h"
 #include "pluginhost/CPluginOperationHelperV3.h"
+#include "pluginhost/CPluginRunWatch.h"
 #include "pluginhost/PluginHostRecords.h"
 #include "project/CExportParameters.h"
 #include "project/CMeshDatabase.h"
@@ -64,6 +65,44 @@ std::vector<int> ReceivingSpecimens(const CExportPluginOutput& output, int type,
             kept.push_back(i);
     }
     return kept;
+}
+
+// The operation's items that reach the plug-in: those of the records of the vector its type takes (the
+// meshes for type codes 1 to 3, the point sets for 0), counted when they are among the selected items.
+int ReceivedItems(const CPluginOperationHelperV3& host, int type,
+                  const TessorelPlugin::Vector<TessorelPlugin::MESH>& meshes,
+                  const TessorelPlugin::Vector<TessorelPlugin::LANDMARKPOINTS>& sets)
+{
+    std::set<int> received;
+    auto count = [&](int itemId)
+    {
+        if (std::find(host.itemIds.begin(), host.itemIds.end(), itemId) != host.itemIds.end())
+            received.insert(itemId);
+    };
+    if (NeedsMeshes(type))
+        for (std::int32_t i = 0; meshes.data != nullptr && i < meshes.count; ++i)
+            count(meshes.data[i].itemId);
+    else
+        for (std::int32_t i = 0; sets.data != nullptr && i < sets.count; ++i)
+            count(sets.data[i].itemId);
+    return static_cast<int>(received.size());
+}
+
+// Whether at least the operation's minimum of selected items reaches the plug-in: the menu counts the
+// selected items, but fewer may be received (a point set for an operation that takes meshes, a specimen
+// whose points were not extracted). Out: report - why not.
+bool ReachesMinimum(const CPluginOperationHelperV3& host, const CPluginOperation& operation,
+                    const TessorelPlugin::Vector<TessorelPlugin::MESH>& meshes,
+                    const TessorelPlugin::Vector<TessorelPlugin::LANDMARKPOINTS>& sets, std::string& report)
+{
+    const int minimum = operation.minItems;
+    const int received = ReceivedItems(host, operation.type, meshes, sets);
+    if (received >= minimum)
+        return true;
+    report += host.DescribeOperation() + " needs at least " + std::to_string(minimum) + " selected item" +
+              (minimum == 1 ? "" : "s") + " that it can take, and got " + std::to_string(received) +
+              "; it was not run.\r\n";
+    return false;
 }
 
 // One MESH per receiving specimen, loaded with its vertex normals.
@@ -164,6 +203,21 @@ bool FillPluginInputs(CPluginOperationHelperV3& host, const CPluginOperationRequ
     return true;
 }
 
+std::string DescribePluginRunEnd(bool succeeded, bool cancelled, const std::string& operation,
+                                 const std::string& report)
+{
+    std::string text;
+    if (succeeded)
+        text = "Finished plugin operation.";
+    else if (cancelled)
+        text = "The plugin operation " + operation + " was cancelled.";
+    else
+        text = "An error occurred during the plugin operation.";
+    if (!succeeded && !report.empty())
+        text += "\r\n\r\n" + report;
+    return text;
+}
+
 bool RunPluginOperation(CPluginOperationHelperV3& host, const CPluginOperationRequest& request,
                         std::string& report)
 {
@@ -174,16 +228,17 @@ bool RunPluginOperation(CPluginOperationHelperV3& host, const CPluginOperationRe
     TessorelPlugin::Vector<TessorelPlugin::MESH> meshes;
     if (!FillPluginInputs(host, request, meshes, sets, report))
         return false;
+    if (!ReachesMinimum(host, request.operation, meshes, sets, report))
+        return false;
+    host.progress.SetText(CPluginRunWatch::DescribeRunning(host.DescribeOperation()).c_str());
     std::string error;
     const bool succeeded = host.plugin->InvokeOperation(request.operation.type, host.operationIndex, &meshes,
                                                         &sets, &host, &error);
-    if (!succeeded)
-    {
-        report += error;
-        return false;
-    }
-    // Results the project refused are said, whatever the plug-in made of the refusal.
+    report += error;
+    // What the host refused or the project could not store is said, whatever the plug-in made of it.
     report += host.GetStoreFailures();
+    if (!succeeded)
+        return false;
     const bool allStored = host.GetStoreFailures().empty();
     if (request.operation.type == 3)
         return host.ApplyStoredPointSets(report, request.selection) && allStored;

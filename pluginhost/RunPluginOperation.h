@@ -42,10 +42,18 @@ bool FillPluginInputs(CPluginOperationHelperV3& host, const CPluginOperationRequ
                       TessorelPlugin::Vector<TessorelPlugin::MESH>& meshes,
                       TessorelPlugin::Vector<TessorelPlugin::LANDMARKPOINTS>& sets, std::string& report);
 
-// Runs one plug-in operation on the calling thread: fills the inputs, calls the plug-in through
+// Runs one plug-in operation on the calling thread: fills the inputs, refuses to run when fewer of the
+// selected items reach the plug-in than the operation's minimum, shows the progress words that name the
+// operation (host.progress), calls the plug-in through
 // host.plugin's invoke of the operation's type with operation number host.operationIndex, and after a
 // true answer of type code 3 writes the kept point sets back (ApplyStoredPointSets). Nothing is written
 // back after a false answer, an exception or a refused input. A result the project refused to store
 // (GetStoreFailures) fails the run. Out: report - why it failed (empty on success). Returns the outcome.
 bool RunPluginOperation(CPluginOperationHelperV3& host, const CPluginOperationRequest& request,
                         std::string& report);
+
+// The words the user sees when an operation ended: "Finished plugin operation." after a true answer, "The
+// plugin operation <operation> was cancelled." after the user's Cancel, else "An error occurred during
+// the plugin operation."; after a failure or cancel the run's report follows after a blank line.
+std::string DescribePluginRunEnd(bool succeeded, bool cancelled, const std::string& operation,
+                                 const std::string& report);

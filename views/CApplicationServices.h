@@ -39,6 +39,12 @@ public:
     // null when there is none or the document could not be made.
     virtual wxDocument* OpenDocumentOfType(const std::string& name) = 0;
 
+    // Leaves the program while a plug-in operation still has a worker that cannot be stopped: stores every
+    // project's own edits and asks about every other changed document as closing would, writes the
+    // settings, and ends the process without destroying a document or unloading a plug-in under the
+    // worker. False when the user kept a document open (or the process end returned, in a test).
+    virtual bool LeaveWithRunningWorkers() = 0;
+
     // The glove's pose of hand (0 left, 1 right) mapped into the box target (x0, x1, y0, y1, z0, z1);
     // false when no glove reports it.
     virtual bool GetHandPose(int hand, const std::array<float, 6>& target, CHandPose& pose) const = 0;

@@ -21,6 +21,7 @@ class CLandmarkData;
 class CMesh;
 class CModelDatabase;
 class CPluginLibrary;
+class CPluginRunWatch;
 class CPrimitiveSelection;
 struct CPluginOperation;
 class CRegistrationDocument;
@@ -90,6 +91,10 @@ public:
     // has finished.
     void WaitForWorkers();
     bool AreWorkersRunning() const { return m_workers.IsRunning(); }
+    // Before the project closes: while a plug-in operation runs, asks whether to wait for it (false: the
+    // project stays open) or to leave the program without its result, the project's own edits stored
+    // first (the program ends; false when it could not). True when no plug-in operation runs.
+    bool ApproveCloseWhilePluginRuns();
 
     // ---- Commands (also reached through the menus) ----
     void DeleteSelectedItems();
@@ -139,9 +144,10 @@ public:
     // The question record of the imports: merge and overwrite questions shown as dialogs on the UI thread.
     static void SetUpQuestions(CImportQuestions& questions);
 
-    // Runs plug-in operation index of plugin on items with the atlas, primitive kinds and export jobs
-    // chosen, on a worker; the project is busy until it ends (CDatabaseTreeViewPlugins.cpp).
-    void StartPluginOperation(const CPluginLibrary& plugin, int index, const CPluginOperation& operation,
+    // Runs plug-in operation `number` (the plug-in's own number) of plugin on items with the atlas, primitive
+    // kinds and export jobs chosen, on a worker; the project is busy until it ends
+    // (CDatabaseTreeViewPlugins.cpp).
+    void StartPluginOperation(const CPluginLibrary& plugin, int number, const CPluginOperation& operation,
                               const std::vector<int>& items, int atlasId,
                               const CPrimitiveSelection& selection,
                               const std::vector<std::pair<int, int>>& jobs);
@@ -203,7 +209,10 @@ private:
     void BindPluginCommands();
     void OnPluginCommand(wxCommandEvent& event);
     void OnUpdatePluginCommand(wxUpdateUIEvent& event);
-    void OnPluginOperationFinished(bool succeeded, const std::string& report);
+    // The operation ended: the strip rests, the project is free, and text says how it ended.
+    void OnPluginOperationFinished(const std::string& text);
+    // Cancel pressed while a plug-in operation runs (the view's strip button; skipped on to the view).
+    void OnPluginCancel(wxCommandEvent& event);
     void OnItemExpanded(wxTreeEvent& event);
     void OnEndLabelEdit(wxTreeEvent& event);
     void OnKeyDown(wxTreeEvent& event);
@@ -229,4 +238,6 @@ private:
     // Calls the workers send check this; it is cleared when the window goes.
     std::shared_ptr<std::atomic<bool>> m_alive;
     std::function<void()> m_onRebuilt;
+    // The running plug-in operation; null when none runs.
+    std::shared_ptr<CPluginRunWatch> m_pluginRun;
 };

@@ -6,6 +6,7 @@
 #include "editor/ui/CRegistrationView.h"
 #include "editor/ui/panes/CPointSetRegistrationWindow.h"
 #include "views/CApplicationServices.h"
+#include "views/CQuorlCommonView.h"
 #include "views/CommandIds.h"
 #include "views/CViewTaskProgress.h"
 #include "landmarks/CLandmarkData.h"
@@ -13,6 +14,7 @@
 #include "platform/UiThread.h"
 #include "pluginhost/CPluginLibrary.h"
 #include "pluginhost/CPluginOperationHelperV3.h"
+#include "pluginhost/CPluginRunWatch.h"
 #include "pluginhost/PluginCommandRules.h"
 #include "pluginhost/RunPluginOperation.h"
 #include "pluginhost/ui/CPluginExportDialog.h"
@@ -113,11 +115,12 @@ void CDatabaseTreeView::OnPluginCommand(wxCommandEvent& event)
         return;
     const auto jobs =
         operation.type == 1 ? MakePluginJobs(*database, operation.type, dialog.selectedItems) : dialog.jobs;
-    StartPluginOperation(plugin, command.operation, operation, dialog.selectedItems, dialog.atlasId,
-                         dialog.primitiveSelection, jobs);
+    // The menu lists only the operations the loader offered: the plug-in's own number runs.
+    StartPluginOperation(plugin, plugin.GetOperationNumber(static_cast<std::size_t>(command.operation)),
+                         operation, dialog.selectedItems, dialog.atlasId, dialog.primitiveSelection, jobs);
 }
 
-void CDatabaseTreeView::StartPluginOperation(const CPluginLibrary& plugin, int index,
+void CDatabaseTreeView::StartPluginOperation(const CPluginLibrary& plugin, int number,
                                              const CPluginOperation& operation, const std::vector<int>& items,
                                              int atlasId, const CPrimitiveSelection& selection,
                                              const std::vector<std::pair<int, int>>& jobs)
@@ -135,7 +138,7 @@ void CDatabaseTreeView::StartPluginOperation(const CPluginLibrary& plugin, int i
     host.progress.SetProgressCallback(&CPluginRun::OnProgress, run.get());
     host.progress.SetMessageCallback(&CPluginRun::OnText, run.get());
     host.plugin = &plugin;
-    host.operationIndex = index;
+    host.operationIndex = number;
     host.database = &GetProjectDocument()->GetDatabase();
     host.itemIds = items;
     host.atlasId = atlasId;
@@ -168,36 +171,75 @@ void CDatabaseTreeView::StartPluginOperation(const CPluginLibrary& plugin, int i
             });
     };
 
+    auto watch = std::make_shared<CPluginRunWatch>(host.DescribeOperation());
+    m_pluginRun = watch;
+    if (wxWindow* cancel = m_ownerView->GetViewPanel()->FindWindow(CQuorlCommonView::kCancelButtonId))
+        cancel->Bind(wxEVT_BUTTON, &CDatabaseTreeView::OnPluginCancel, this);
     m_ownerView->SetBusy(true);
+    m_ownerView->ShowStatusText(CPluginRunWatch::DescribeRunning(host.DescribeOperation()));
     m_workers.Start(
-        [this, run, alive]()
+        [this, run, alive, watch]()
         {
             std::string report;
             const bool succeeded = RunPluginOperation(run->host, run->request, report);
+            watch->SetFinished();
+            const std::string text = DescribePluginRunEnd(succeeded, run->strip->IsStopped(),
+                                                          run->host.DescribeOperation(), report);
             Platform::SendToUiThread(
                 [&]()
                 {
                     if (*alive)
-                        OnPluginOperationFinished(succeeded, report);
+                        OnPluginOperationFinished(text);
                 });
         },
-        [this, alive]()
+        [this, alive, watch]()
         {
+            watch->SetFinished();
             if (*alive)
-                OnPluginOperationFinished(false, "");
+                OnPluginOperationFinished(DescribePluginRunEnd(false, false, {}, {}));
         });
 }
 
-void CDatabaseTreeView::OnPluginOperationFinished(bool succeeded, const std::string& report)
+void CDatabaseTreeView::OnPluginCancel(wxCommandEvent& event)
 {
+    // The view's own handler counts the press after this one: the plug-in learns of it at its next report.
+    event.Skip();
+    if (m_pluginRun == nullptr || m_pluginRun->IsFinished() || m_ownerView == nullptr)
+        return;
+    m_pluginRun->AskStop();
+    // A plug-in that never reports does not end at once: the strip says so instead of an estimate.
+    CQuorlCommonView::OnProgressStep(1, 1, m_ownerView);
+    m_ownerView->ShowStatusText(m_pluginRun->DescribeStopNotAnswered());
+}
+
+void CDatabaseTreeView::OnPluginOperationFinished(const std::string& text)
+{
+    if (m_ownerView != nullptr)
+        if (wxWindow* cancel = m_ownerView->GetViewPanel()->FindWindow(CQuorlCommonView::kCancelButtonId))
+            cancel->Unbind(wxEVT_BUTTON, &CDatabaseTreeView::OnPluginCancel, this);
+    m_pluginRun.reset();
     if (m_ownerView == nullptr || m_ownerView->IsClosing())
         return;
-    std::string text =
-        succeeded ? "Finished plugin operation." : "An error occurred during the plugin operation.";
-    if (!succeeded && !report.empty())
-        text += "\r\n\r\n" + report;
     // The project is free again before the box waits for the user.
     m_ownerView->ShowStatusText("");
     OnProjectTaskFinished();
     Platform::ShowMessage(text);
+}
+
+bool CDatabaseTreeView::ApproveCloseWhilePluginRuns()
+{
+    // Kept here: the operation may end while the question waits.
+    const std::shared_ptr<CPluginRunWatch> run = m_pluginRun;
+    if (run == nullptr || run->IsFinished())
+        return true;
+    const Platform::MessageAnswer answer = Platform::ShowMessage(
+        run->DescribeCloseQuestion(), {}, Platform::MessageButtons::YesNo, Platform::MessageIcon::Question);
+    if (answer == Platform::MessageAnswer::Yes)
+        return false; // the user closes again once it has ended
+    if (run->IsFinished())
+        return true; // ended meanwhile: the project closes as usual
+    // The plug-in has the worker and cannot be stopped from here: the program ends around it.
+    if (CApplicationServices* app = CApplicationServices::Get())
+        app->LeaveWithRunningWorkers();
+    return false;
 }

@@ -1,5 +1,6 @@
 #include "editor/ui/CRegistrationDocument.h"
 
+#include "editor/ui/CDatabaseTreeView.h"
 #include "editor/ui/CRegistrationView.h"
 #include "editor/ui/ProjectHints.h"
 #include "platform/Reporter.h"
@@ -129,8 +130,21 @@ bool CRegistrationDocument::DoSaveDocument(const wxString& /*path*/)
     return m_database.UpdateFile();
 }
 
+bool CRegistrationDocument::StoreForLeaving()
+{
+    auto* view = dynamic_cast<CRegistrationView*>(GetFirstView());
+    if (view != nullptr && !view->ApproveClose())
+        return false;
+    return m_database.IsReadOnly() || m_database.UpdateFile();
+}
+
 bool CRegistrationDocument::Close()
 {
+    // A plug-in operation that still runs on the project cannot be waited for unseen.
+    if (auto* view = dynamic_cast<CRegistrationView*>(GetFirstView()))
+        if (CDatabaseTreeView* tree = view->GetTreeView();
+            tree != nullptr && !tree->ApproveCloseWhilePluginRuns())
+            return false;
     if (!m_closeApproved)
     {
         auto* view = dynamic_cast<CRegistrationView*>(GetFirstView());

@@ -29,6 +29,10 @@ public:
     // landmarks and the headers and asks what to do when it cannot (CRegistrationView::ApproveClose);
     // false keeps the project open. The framework asks again as the views close: the answer given holds.
     bool Close() override;
+    // Leaving the program while a plug-in operation still runs on the project: the panes' landmarks and
+    // the headers are written as closing writes them, and nothing closes. False when the user chose to
+    // stay after a write failed.
+    bool StoreForLeaving();
     // Writes the headers (when writable and the file is still at its path), copies the whole project into
     // path (CModelDatabase::SaveCopyAs; also when the file was deleted or replaced meanwhile)
     // and reopens the database on the copy, whose items keep their ids, so the panes keep their specimens;

@@ -188,7 +188,10 @@ TEST_F(CTessorelAppTest, DebugPluginThatFailsToLoadIsReportedAndKept)
     const CPluginLibrary& plugin = *m_app->GetPlugins()[0];
     EXPECT_FALSE(plugin.IsLoaded());
     EXPECT_EQ("/nonexistent/broken.so (Debugging)", plugin.GetFileLabel());
-    EXPECT_EQ("Could not load DLL: /nonexistent/broken.so\r\n", plugin.GetErrorText());
+    EXPECT_EQ("Could not load DLL: /nonexistent/broken.so\r\n"
+              "/nonexistent/broken.so: cannot open shared object file: No such file or directory\r\n",
+              plugin.GetErrorText())
+        << "the system loader's reason follows";
     wxMenuItem* information = ProjectMenu().FindItem(CommandId::PluginCommandFirst);
     ASSERT_NE(nullptr, information) << "the plug-in's submenu is there for its information";
     wxMenuItem* entry = nullptr;

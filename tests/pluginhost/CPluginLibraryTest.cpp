@@ -149,6 +149,7 @@ TEST_F(CPluginLibraryTest, MissingExportsAndInvalidOperationsAreReportedAndLeftO
     EXPECT_EQ(
         "Missing CanOpenItem() method\r\n"
         "Missing InvokeOperationType3() method\r\n"
+        "GetPluginInformation() answered no information\r\n"
         "Operation (0) uses InvokeOperationType3() interface, but the method was not found in the plugin "
         "DLL\r\n"
         "Invalid operation type (7) for operation (1) obtained using GetOperationInformation()\r\n",
@@ -166,6 +167,7 @@ TEST_F(CPluginLibraryTest, PluginWithoutVersionIsBoundThroughTheVersion2Forms)
         "Missing GetPluginVersion() method\r\n"
         "Missing InvokeOperationType3() method\r\n"
         "Missing InvokeOperationType4() method\r\n"
+        "GetPluginName() answered no name\r\n"
         "Operation (1) uses InvokeOperationType4() interface, but the method was not found in the plugin "
         "DLL\r\n",
         plugin.GetErrorText());
@@ -182,15 +184,31 @@ TEST_F(CPluginLibraryTest, PluginWithoutVersionIsBoundThroughTheVersion2Forms)
     EXPECT_EQ(0, untouched.name.count);
 }
 
-TEST_F(CPluginLibraryTest, PathsThatAreNoLibraryFailCleanly)
+// The first line names the file, the second gives the system loader's own reason.
+TEST_F(CPluginLibraryTest, PathsThatAreNoLibraryFailCleanlyWithTheLoadersReason)
 {
-    const std::string paths[] = {PathOf("NotAPlugin.so"), PathOf("Missing.so"), s_folder.string()};
-    for (const std::string& path : paths)
+    std::ofstream(s_root / "Empty.so").close();
+    std::ofstream(s_root / "Text.so") << std::string(200, 'x');
+    const struct
+    {
+        std::string path;
+        const char* reason;
+    } cases[] = {
+        {PathOf("NotAPlugin.so"), "file too short"}, // a line of text
+        {(s_root / "Text.so").string(), "invalid ELF header"},
+        {PathOf("Missing.so"), "No such file or directory"},
+        {s_folder.string(), "Is a directory"},
+        {(s_root / "Empty.so").string(), "file too short"},
+    };
+    for (const auto& [path, reason] : cases)
     {
         SCOPED_TRACE(path);
         CPluginLibrary plugin;
         EXPECT_FALSE(plugin.Load(path, "label", false));
-        EXPECT_EQ("Could not load DLL: " + path + "\r\n", plugin.GetErrorText());
+        const std::string& errors = plugin.GetErrorText();
+        EXPECT_EQ(0u, errors.find("Could not load DLL: " + path + "\r\n")) << errors;
+        EXPECT_NE(std::string::npos, errors.find(reason, 1)) << errors;
+        EXPECT_EQ(2, std::count(errors.begin(), errors.end(), '\n')) << errors;
         EXPECT_FALSE(plugin.IsLoaded());
         EXPECT_EQ("label", plugin.GetFileLabel());
         EXPECT_EQ("", plugin.GetDisplayName());
@@ -244,6 +262,35 @@ TEST_F(CPluginLibraryTest, UnloadForgetsTheExportsButKeepsTheListing)
     EXPECT_EQ("Complete Test Plugin", plugin.GetDisplayName());
     EXPECT_EQ(4u, plugin.GetOperationCount());
     EXPECT_EQ("Project primitives", plugin.GetOperationName(3));
+}
+
+TEST(CPluginLibraryLimitsTest, AnUnknownInterfaceVersionIsSaidOnceAndOffersNothing)
+{
+    CPluginLibrary plugin;
+    ASSERT_TRUE(
+        plugin.Load((fs::path(TESSOREL_TEST_PLUGIN_DIR) / "Version999Plugin.so").string(), "v", false));
+    EXPECT_EQ(
+        "The plug-in reports interface version 999; this program supports versions 256, 257 and 258.\r\n",
+        plugin.GetErrorText());
+    EXPECT_EQ(999, plugin.GetVersion());
+    EXPECT_EQ("Future Plugin", plugin.GetDisplayName());
+    EXPECT_EQ(0u, plugin.GetOperationCount());
+}
+
+// 150 operations: the first 99 are offered under their own numbers, the rest are said in one line, so
+// that no operation takes the next plug-in's menu ids.
+TEST(CPluginLibraryLimitsTest, OperationsBeyondTheMenusRoomAreListedWithTheReason)
+{
+    CPluginLibrary plugin;
+    ASSERT_TRUE(plugin.Load((fs::path(TESSOREL_TEST_PLUGIN_DIR) / "ManyOperationsPlugin.so").string(), "many",
+                            false));
+    ASSERT_EQ(CPluginLibrary::kMaxOperations, plugin.GetOperationCount());
+    EXPECT_EQ(99u, CPluginLibrary::kMaxOperations);
+    EXPECT_EQ("Op 98", plugin.GetOperationName(98));
+    EXPECT_EQ(98, plugin.GetOperationNumber(98));
+    EXPECT_EQ(
+        "Operations (99) to (149) are not offered: the menu holds at most 99 operations of one plug-in\r\n",
+        plugin.GetErrorText());
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "morphometrics/AtlasScene.h"
 #include "pluginhost/CPluginLibrary.h"
 #include "pluginhost/CPluginOperationHelperV3.h"
+#include "pluginhost/CPluginRunWatch.h"
 #include "pluginhost/RunPluginOperation.h"
 #include "project/CImportQuestions.h"
 #include "project/CMeshData.h"
@@ -11,6 +12,7 @@
 #include "project/CModelDatabase.h"
 #include "project/CModelDatabaseItems.h"
 #include "toolbox/CMemoryFile.h"
+#include "toolbox/CSimplePointSet.h"
 #include "toolbox/StreamTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -23,6 +25,7 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace
@@ -55,7 +58,8 @@ protected:
     void SetUp() override
     {
         fs::create_directory(folder.File("Plugins"));
-        for (const char* name : {"HostServicesPlugin.so", "HostServicesV2Plugin.so", "Version2Plugin.so"})
+        for (const char* name : {"HostServicesPlugin.so", "HostServicesV2Plugin.so", "Version2Plugin.so",
+                                 "MisbehavingPlugin.so"})
             fs::copy_file(fs::path(TESSOREL_TEST_PLUGIN_DIR) / name, fs::path(folder.File("Plugins")) / name);
         ASSERT_TRUE(CModelDatabase::CreateNewFile("specimens", path));
         ASSERT_TRUE(database.Open(path));
@@ -140,11 +144,16 @@ protected:
         return host;
     }
 
+    // Runs the operation the plug-in numbers `operation` as the project tree runs it.
     bool Run(const CPluginLibrary& plugin, int operation, std::vector<int> items, std::string& report)
     {
         auto host = Host(plugin, operation, std::move(items));
         CPluginOperationRequest request;
-        request.operation = *plugin.GetOperation(static_cast<std::size_t>(operation));
+        std::size_t position = 0;
+        while (position < plugin.GetOperationCount() && plugin.GetOperationNumber(position) != operation)
+            ++position;
+        EXPECT_LT(position, plugin.GetOperationCount()) << "operation " << operation << " is not offered";
+        request.operation = *plugin.GetOperation(position);
         request.jobs = MakePluginJobs(database, request.operation.type, host->itemIds);
         return RunPluginOperation(*host, request, report);
     }
@@ -303,7 +312,8 @@ TEST_F(PluginOperationTest, ThrowingPluginFailsWithAMessageAndLeavesTheProjectAl
     const auto untouched = ProjectBytes();
     std::string report;
     EXPECT_FALSE(Run(plugin, 4, {ids[1]}, report));
-    EXPECT_EQ("The plugin operation failed: the plug-in gave up", report);
+    EXPECT_EQ("\"Throw\" of the plug-in \"Host Services Test\" let an exception out: the plug-in gave up",
+              report);
     EXPECT_EQ(untouched, ProjectBytes());
 }
 
@@ -425,6 +435,185 @@ TEST_F(PluginOperationTest, StoredPointSetsAreKeptOnlyForTheOperationsItems)
     ASSERT_EQ(1u, host.GetStoredPointSets().size());
     EXPECT_EQ(3, host.GetStoredPointSets().at(ids[1]).points.count) << "the second set replaces the first";
     EXPECT_EQ(0, host.Reserved(-5, 12));
+}
+
+// The misbehaving plug-in leaves out its operation 3 (an unknown type): each offered operation still runs
+// under its own number, the one GetOperationInformation was asked with.
+TEST_F(PluginOperationTest, EveryOfferedOperationRunsUnderItsOwnNumber)
+{
+    CPluginLibrary& plugin = Load("MisbehavingPlugin.so");
+    ASSERT_EQ(10u, plugin.GetOperationCount());
+    EXPECT_NE(std::string::npos, plugin.GetErrorText().find("Invalid operation type (9) for operation (3)"));
+    TessorelPlugin::Vector<TessorelPlugin::MESH> meshes;
+    TessorelPlugin::Vector<TessorelPlugin::LANDMARKPOINTS> sets;
+    for (const auto& [position, number] : std::vector<std::pair<std::size_t, int>>{{2, 2}, {3, 4}, {4, 5}})
+    {
+        const std::int32_t listed = plugin.GetOperationNumber(position);
+        EXPECT_EQ(number, listed) << position;
+        EXPECT_EQ("Op " + std::to_string(number), plugin.GetOperationName(position));
+        auto host = Host(plugin, listed, {});
+        EXPECT_TRUE(plugin.InvokeOperation(1, listed, &meshes, &sets, host.get()));
+        EXPECT_EQ("ran " + std::to_string(number) + " meshes 0\n", TakeLog("MisbehavingPlugin.so"));
+    }
+    EXPECT_EQ(-1, plugin.GetOperationNumber(10));
+}
+
+// Counts beyond the arrays: the mesh's points claim 3,000,000 over 3, the point list likewise. Nothing is
+// read, stored or shown, and the run fails naming the plug-in and the operation.
+TEST_F(PluginOperationTest, ResultsThatClaimMoreThanTheyHoldAreRefusedByName)
+{
+    CPluginLibrary& plugin = Load("MisbehavingPlugin.so");
+    const auto untouched = ProjectBytes();
+    std::string report;
+    EXPECT_FALSE(Run(plugin, 7, {ids[1]}, report));
+    EXPECT_NE(std::string::npos, TakeLog("MisbehavingPlugin.so").find("overclaimed added no no"));
+    const std::string from =
+        " from \"Overclaiming result\" of the plug-in \"Misbehaving Test\" was not taken: ";
+    const std::string points = "the points: the count 3000000 exceeds the 3 elements of the array.\r\n";
+    EXPECT_NE(std::string::npos, report.find("The mesh of a result" + from + points)) << report;
+    EXPECT_NE(std::string::npos, report.find("The points of a result" + from + points)) << report;
+    EXPECT_NE(std::string::npos, report.find("The mesh of a result to show" + from + points)) << report;
+    EXPECT_EQ(1, recorder.shown);
+    EXPECT_FALSE(recorder.shownMesh);
+    EXPECT_FALSE(recorder.shownLandmarks);
+    EXPECT_EQ(0, ItemNamed("Plugin Result"));
+    EXPECT_EQ(untouched, ProjectBytes());
+}
+
+// Records made the way a careless plug-in makes them, each count beyond its array: every host service
+// that reads one refuses it and says which, naming the operation.
+TEST_F(PluginOperationTest, EveryRecordAHostServiceReadsIsCheckedAgainstItsArray)
+{
+    CPluginLibrary& plugin = Load("MisbehavingPlugin.so");
+    auto host = Host(plugin, 5, {ids[1]});
+    TessorelPlugin::String text("ab");
+    text.count = 1000;
+    EXPECT_TRUE(host->SetStatusText(&text));
+    EXPECT_EQ("", recorder.texts.back());
+    host->ShowMessage(&text);
+    EXPECT_TRUE(recorder.messages.empty());
+    EXPECT_FALSE(host->ImportFileToProject(&text));
+    TessorelPlugin::LANDMARKPOINTS set;
+    set.points.Resize(2);
+    set.points.data[1].name = "2";
+    set.points.data[1].name.count = 5000;
+    EXPECT_FALSE(host->StoreNamedPointSet(ids[1], &set));
+    EXPECT_TRUE(host->GetStoredPointSets().empty());
+    const std::string& said = host->GetStoreFailures();
+    for (const std::string& line :
+         {std::string(
+              "A status text from \"Op 5\" of the plug-in \"Misbehaving Test\" was not taken: the text: the "
+              "count 1000 exceeds"),
+          std::string("A message from \"Op 5\""), std::string("The path of a file to import from \"Op 5\""),
+          std::string(
+              "The point set for \"s1.ply\" from \"Op 5\" of the plug-in \"Misbehaving Test\" was not "
+              "taken: a point's name: the count 5000 exceeds")})
+        EXPECT_NE(std::string::npos, said.find(line)) << said;
+    // The arrays go back with the counts they were made with.
+    text.count = 3;
+    set.points.data[1].name.count = 2;
+}
+
+// A stored set with a point that is not a number is refused (false) and the run's report names the set
+// and the point; the specimen's landmarks stay as they were.
+TEST_F(PluginOperationTest, StoredSetsWithPointsThatAreNoNumbersAreRefusedAndSaid)
+{
+    CPluginLibrary& plugin = Load("MisbehavingPlugin.so");
+    const CLandmarkData before = ReadLandmarks(ids[1]);
+    std::string report;
+    EXPECT_FALSE(Run(plugin, 8, {ids[0], ids[1]}, report));
+    EXPECT_EQ("ran 8\nstored false\nstored false\n", TakeLog("MisbehavingPlugin.so")) << "atlas, then s1";
+    EXPECT_EQ(0u, report.find("The point set for \"s1.ply\" from \"Store NaN points\" of the plug-in "
+                              "\"Misbehaving Test\" was not taken: point 1 (named \""))
+        << report;
+    EXPECT_NE(std::string::npos, report.find("\") has a coordinate that is not a finite number.\r\n"));
+    EXPECT_EQ(0u, DescribePluginRunEnd(false, false, "", report).find("An error occurred"));
+    const CLandmarkData after = ReadLandmarks(ids[1]);
+    ASSERT_EQ(before.GetNumberOfPoints(), after.GetNumberOfPoints());
+    EXPECT_EQ(before.GetPoint(0).position, after.GetPoint(0).position);
+}
+
+// Minimum 1 of a type-1 operation that also counts point sets: with only a point set selected, the menu
+// enables it, but no mesh would reach the plug-in.
+TEST_F(PluginOperationTest, TheMinimumOfItemsIsEnforcedOnWhatReachesThePlugin)
+{
+    CPluginLibrary& plugin = Load("MisbehavingPlugin.so");
+    CSimplePointSet cast;
+    cast.AddPoint(Toolbox::CPoint<float>(1, 2, 3), false, 0);
+    CImportQuestions questions;
+    ASSERT_TRUE(database.ImportPoints2(cast, "cast", 0, questions));
+    std::string report;
+    EXPECT_FALSE(Run(plugin, 10, {ItemNamed("cast")}, report));
+    EXPECT_EQ("\"Needs one mesh\" of the plug-in \"Misbehaving Test\" needs at least 1 selected item that it "
+              "can take, and got 0; it was not run.\r\n",
+              report);
+    EXPECT_EQ("", TakeLog("MisbehavingPlugin.so")) << "not called";
+    EXPECT_TRUE(Run(plugin, 10, {ids[1]}, report)) << report;
+    EXPECT_EQ("ran 10 meshes 1\n", TakeLog("MisbehavingPlugin.so"));
+    EXPECT_EQ("Running \"Needs one mesh\" of the plug-in \"Misbehaving Test\"...", recorder.texts.back())
+        << "the progress words name the plug-in and its operation";
+}
+
+TEST_F(PluginOperationTest, ThrownExceptionsAndCancelsEndWithTheirOwnWords)
+{
+    CPluginLibrary& plugin = Load("MisbehavingPlugin.so");
+    std::string report;
+    EXPECT_FALSE(Run(plugin, 9, {ids[1]}, report));
+    EXPECT_EQ("\"Throws\" of the plug-in \"Misbehaving Test\" let an exception out: out of cheese", report);
+    const std::string operation = plugin.DescribeOperation(9);
+    const struct
+    {
+        bool succeeded;
+        bool cancelled;
+        const char* report;
+        std::string text;
+    } cases[] = {
+        {true, false, "", "Finished plugin operation."},
+        {true, true, "", "Finished plugin operation."},
+        {false, true, "",
+         "The plugin operation \"Throws\" of the plug-in \"Misbehaving Test\" was cancelled."},
+        {false, false, "why", "An error occurred during the plugin operation.\r\n\r\nwhy"},
+        {true, false, "Could not read s2.", "Finished plugin operation."},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.text, DescribePluginRunEnd(c.succeeded, c.cancelled, operation, c.report));
+}
+
+// An operation that never reports holds the worker after Cancel: while it runs, the close question names
+// it and says it has not answered the stop; released, it sees the stop at its first report.
+TEST_F(PluginOperationTest, AnOperationThatNeverReportsIsNamedWhileItHoldsTheWorker)
+{
+    CPluginLibrary& plugin = Load("MisbehavingPlugin.so");
+    TakeLog("MisbehavingPlugin.so");
+    CPluginRunWatch watch(plugin.DescribeOperation(6));
+    std::string report;
+    bool succeeded = true;
+    std::thread worker(
+        [&]
+        {
+            succeeded = Run(plugin, 6, {ids[1]}, report);
+            watch.SetFinished();
+        });
+    void* handle = dlopen(folder.File("Plugins/MisbehavingPlugin.so").c_str(), RTLD_NOW | RTLD_NOLOAD);
+    ASSERT_NE(nullptr, handle);
+    auto log = reinterpret_cast<const char* (*)()>(dlsym(handle, "TestLog"));
+    while (std::string(log()).find("looping") == std::string::npos)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    recorder.goOn = false; // Cancel
+    watch.AskStop();
+    EXPECT_FALSE(watch.IsFinished());
+    EXPECT_EQ(0u, watch.DescribeCloseQuestion().find(
+                      "The plug-in operation \"Never polls\" of the plug-in \"Misbehaving Test\" is still "
+                      "running; the plug-in has not answered the stop."))
+        << watch.DescribeCloseQuestion();
+    EXPECT_EQ(
+        "The plug-in has not answered the stop yet: \"Never polls\" of the plug-in \"Misbehaving Test\".",
+        watch.DescribeStopNotAnswered());
+    reinterpret_cast<void (*)()>(dlsym(handle, "TestRelease"))();
+    worker.join();
+    dlclose(handle);
+    EXPECT_TRUE(watch.IsFinished());
+    EXPECT_FALSE(succeeded) << "its one report answered the stop";
 }
 
 } // namespace

@@ -265,7 +265,7 @@ TEST_F(PluginHostGuiTest, CancelStopsTheOperationAtItsNextReport)
     m_app->GetMainFrame()->ProcessWindowEvent(event);
     EXPECT_TRUE(m_view->IsBusy());
     EXPECT_FALSE(Enabled(kHostServices + 8)) << "no second operation while one runs";
-    PumpUiEvents([&] { return !m_view->GetStatusText().empty(); }, 5000);
+    PumpUiEvents([&] { return m_view->GetStatusText() == "Waiting for Cancel"; }, 5000);
     EXPECT_EQ("Waiting for Cancel", m_view->GetStatusText()) << "the plug-in's status text in the strip";
     Screenshot(*m_view->GetFrame(), "plugin-status-text");
     wxWindow* cancel = m_view->GetViewPanel()->FindWindow(CQuorlCommonView::kCancelButtonId);
@@ -279,7 +279,9 @@ TEST_F(PluginHostGuiTest, CancelStopsTheOperationAtItsNextReport)
     EXPECT_FALSE(m_view->IsBusy());
     EXPECT_EQ("", m_view->GetStatusText()) << "cleared when the operation ends";
     EXPECT_NE(std::string::npos, TakeHostServicesLog().find("cancelled at"));
-    EXPECT_EQ(std::vector<std::string>{"An error occurred during the plugin operation."}, m_reporter.Texts());
+    EXPECT_EQ(std::vector<std::string>{"The plugin operation \"Wait for cancel\" of the plug-in \"Host Services "
+                                       "Test\" was cancelled."},
+              m_reporter.Texts());
 }
 
 // The stored point "3" stands for a point s1 has: the user is asked, and Yes moves it; s1 keeps its other
