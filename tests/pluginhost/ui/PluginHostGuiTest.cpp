@@ -26,6 +26,16 @@ using CMeshBlend::CMeshDatabase;
 constexpr int kTransfer = 20000;     // the debug plug-in comes first
 constexpr int kHostServices = 20100; // the test plug-in added after start-up
 
+// The plug-in's load-into-database operations name the files they wrote and their folder, then the host
+// says the operation finished.
+void ExpectFilesNamedThenFinished(const std::vector<std::string>& texts)
+{
+    ASSERT_EQ(2u, texts.size()) << testing::PrintToString(texts);
+    EXPECT_EQ(0u, texts[0].rfind("Plugin Result:\r\nWritten to the folder ", 0)) << texts[0];
+    EXPECT_NE(std::string::npos, texts[0].find("    Plugin Result.txt\r\n    test.txt\r\n")) << texts[0];
+    EXPECT_EQ("Finished plugin operation.", texts[1]);
+}
+
 // "Spheres": atlas.ply, s1.ply and s2.ply paired with the atlas, and the point set "cast".
 void MakeSpheres(const std::string& path)
 {
@@ -223,7 +233,10 @@ TEST_F(PluginHostGuiTest, TransferTestOperationsShowTextsPaneCAndAResultGroup)
         Select({"atlas.ply", "s1.ply", "s2.ply"});
         CModalDialogActor confirmAgain([](wxDialog& dialog) { Click(dialog, wxID_OK); });
         Run(id);
-        EXPECT_EQ(std::vector<std::string>{"Finished plugin operation."}, m_reporter.Texts()) << id;
+        if (id == kTransfer + 3)
+            ExpectFilesNamedThenFinished(m_reporter.Texts());
+        else
+            EXPECT_EQ(std::vector<std::string>{"Finished plugin operation."}, m_reporter.Texts()) << id;
         m_reporter.Clear();
     }
     // Named apart from the group "Plugin Result" that holds it.
@@ -239,7 +252,7 @@ TEST_F(PluginHostGuiTest, TransferTestOperationsShowTextsPaneCAndAResultGroup)
 
     Select({"s1.ply"});
     Run(kTransfer + 6);
-    EXPECT_EQ(std::vector<std::string>{"Finished plugin operation."}, m_reporter.Texts());
+    ExpectFilesNamedThenFinished(m_reporter.Texts());
     const int group = Id("Plugin Result (2)");
     ASSERT_NE(0, group) << "the next operation's results get a group of their own";
     EXPECT_EQ(CModelDatabase::kTypeGroup, Database().GetItem(group).GetType());
