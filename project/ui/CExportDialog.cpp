@@ -17,6 +17,7 @@
 #include "project/CModelDatabaseItems.h"
 #include "project/CreateFolderPath.h"
 #include "project/FindExportAtlases.h"
+#include "project/ReadItemLandmarks.h"
 #include "toolbox/OpenProjectFiles.h"
 
 #include <wx/stdpaths.h>
@@ -35,14 +36,6 @@ constexpr const char* kNoCommonAtlas =
 CApplicationServices* GetApp()
 {
     return CApplicationServices::Get();
-}
-
-// Reads an item's landmark data; false when it cannot be read.
-bool ReadItemLandmarks(CModelDatabase* database, int id, CLandmarkData& data)
-{
-    std::unique_ptr<CMeshBlend::CMeshDatabase> storage(CMeshBlend::CMeshDatabase::Create(id, database));
-    bool newer = false;
-    return storage->ReadLandmarks(data, newer);
 }
 } // namespace
 
@@ -202,7 +195,7 @@ void CExportDialog::SelectAtlas()
     if (groupList == std::vector<int>{-1})
     {
         CLandmarkData atlas;
-        if (ReadItemLandmarks(database, atlasId, atlas))
+        if (database != nullptr && ReadItemLandmarks(*database, atlasId, atlas))
             CExportSelection::SelectAllPrimitives(atlas, primitiveSelection);
         return;
     }
