@@ -96,6 +96,33 @@ std::string ReplaceQuestion(const std::string& name, int count)
            " with the transferred position" + (count == 1 ? "" : "s") +
            "?\r\n\r\nNo keeps the specimen's own points; the landmarks it lacks are added either way.";
 }
+
+std::string Points(int count)
+{
+    return std::to_string(count) + " landmark point" + (count == 1 ? "" : "s");
+}
+
+// What the write-back did to one item, as the closing words say it.
+std::string DescribeWrittenBack(const std::string& name, const MergeTransferredPoints::CCounts& counts)
+{
+    const int kept = counts.differing - counts.replaced;
+    if (counts.added == 0 && counts.replaced == 0)
+        return "Nothing was transferred to \"" + name + "\": " +
+               (kept > 0
+                    ? "it keeps its own places of the " + Points(kept) + " the transfer placed elsewhere."
+                    : "it already held every transferred landmark point at its place.");
+    std::vector<std::string> parts;
+    if (counts.added > 0)
+        parts.push_back(Points(counts.added) + " added");
+    if (counts.replaced > 0)
+        parts.push_back(Points(counts.replaced) + " moved to the transferred places");
+    if (kept > 0)
+        parts.push_back(Points(kept) + " kept at its own places");
+    std::string text = "\"" + name + "\": ";
+    for (std::size_t i = 0; i < parts.size(); ++i)
+        text += (i == 0 ? "" : i + 1 == parts.size() ? " and " : ", ") + parts[i];
+    return text + ".";
+}
 } // namespace
 
 void* CPluginOperationHelperImplementation::GetMainWindow()
@@ -115,7 +142,14 @@ bool CPluginOperationHelperImplementation::SetStatusText(const TessorelPlugin::S
 
 void CPluginOperationHelperImplementation::ShowMessage(const TessorelPlugin::String* text)
 {
-    if (callbacks.showMessage && IsReadable(text, "A message"))
+    if (!IsReadable(text, "A message"))
+        return;
+    if (m_holdMessages)
+    {
+        if (const std::string held = TextOf(text); !held.empty())
+            m_heldMessages.push_back(held);
+    }
+    else if (callbacks.showMessage)
         callbacks.showMessage(TextOf(text));
 }
 
@@ -361,6 +395,8 @@ bool CPluginOperationHelperImplementation::ApplyStoredPointSets(std::string& rep
             report += "Could not write the landmarks of " + item->GetName() + ".\r\n";
             allWritten = false;
         }
+        else
+            m_writtenBack += DescribeWrittenBack(item->GetName(), counts) + "\r\n";
     }
     atlas.SetModelName(atlasModelName);
     if (atlasPaired && !atlasItem->WriteLandmarks(atlas))
@@ -369,4 +405,19 @@ bool CPluginOperationHelperImplementation::ApplyStoredPointSets(std::string& rep
         allWritten = false;
     }
     return allWritten;
+}
+
+std::string CPluginOperationHelperImplementation::GetClosingWords() const
+{
+    std::string text;
+    for (std::string message : m_heldMessages)
+    {
+        // Paragraphs are set apart here: a message's own line ends at its end would widen the gap.
+        message.erase(message.find_last_not_of("\r\n") + 1);
+        text += (text.empty() ? "" : "\r\n\r\n") + message;
+    }
+    if (!m_writtenBack.empty())
+        text += (text.empty() ? "" : "\r\n\r\n") + std::string("Written back into the project:\r\n") +
+                m_writtenBack.substr(0, m_writtenBack.size() - 2);
+    return text;
 }

@@ -51,7 +51,7 @@ public:
     virtual bool SetProgress(std::int32_t step, std::int32_t total);
     // The text callback of `progress` (an empty or null String passes ""); its answer (true without one).
     virtual bool SetStatusText(const TessorelPlugin::String* text);
-    // Shows the text through callbacks.showMessage.
+    // Shows the text through callbacks.showMessage, or keeps it for GetClosingWords after HoldMessages.
     virtual void ShowMessage(const TessorelPlugin::String* text);
     // Converts what converts (PluginHostRecords) and hands it to callbacks.showResult. Always true.
     virtual bool ShowResult(const TessorelPlugin::MESH* mesh, const TessorelPlugin::LANDMARKPOINTS* points,
@@ -79,9 +79,17 @@ public:
     // atlas's primitives over them paired with the atlas on both sides (MergeTransferredPoints). Points the
     // item has that the plug-in placed elsewhere are replaced only when callbacks.askYesNo answers Yes.
     // selection: the primitives the operation's points were taken from (null: all). Nothing is written
-    // when the atlas's landmarks cannot be read. Out: report - one line per item that failed.
+    // when the atlas's landmarks cannot be read. What each item received (points added, moved, kept, or
+    // nothing) is said in GetClosingWords. Out: report - one line per item that failed.
     // Returns false when anything failed.
     bool ApplyStoredPointSets(std::string& report, const CPrimitiveSelection* selection = nullptr);
+
+    // From now on ShowMessage keeps the plug-in's texts instead of showing them: an operation whose point
+    // sets are written back after it returned closes with one box that holds its words and what the
+    // write-back did (GetClosingWords), not a box before the write-back's question and one after it.
+    void HoldMessages() { m_holdMessages = true; }
+    // The held messages, then what ApplyStoredPointSets did per item, as paragraphs; "" when neither.
+    std::string GetClosingWords() const;
 
     // The group results go into, made on first use: "Plugin Result", else the first free "Plugin Result
     // (n)", n up to 9999. 0 when no free name is left or the group cannot be made.
@@ -126,4 +134,8 @@ private:
 
     std::map<int, TessorelPlugin::LANDMARKPOINTS> m_stored;
     std::string m_storeFailures;
+    bool m_holdMessages = false;
+    std::vector<std::string> m_heldMessages;
+    // One line per item ApplyStoredPointSets wrote or left as it was.
+    std::string m_writtenBack;
 };

@@ -204,15 +204,15 @@ bool FillPluginInputs(CPluginOperationHelperV3& host, const CPluginOperationRequ
 }
 
 std::string DescribePluginRunEnd(bool succeeded, bool cancelled, const std::string& operation,
-                                 const std::string& report)
+                                 const std::string& report, const std::string& closingWords)
 {
-    std::string text;
+    std::string text = closingWords.empty() ? "" : closingWords + "\r\n\r\n";
     if (succeeded)
-        text = "Finished plugin operation.";
+        text += "Finished plugin operation.";
     else if (cancelled)
-        text = "The plugin operation " + operation + " was cancelled.";
+        text += "The plugin operation " + operation + " was cancelled.";
     else
-        text = "An error occurred during the plugin operation.";
+        text += "An error occurred during the plugin operation.";
     if (!succeeded && !report.empty())
         text += "\r\n\r\n" + report;
     return text;
@@ -231,6 +231,8 @@ bool RunPluginOperation(CPluginOperationHelperV3& host, const CPluginOperationRe
     if (!ReachesMinimum(host, request.operation, meshes, sets, report))
         return false;
     host.progress.SetText(CPluginRunWatch::DescribeRunning(host.DescribeOperation()).c_str());
+    if (request.operation.type == 3)
+        host.HoldMessages();
     std::string error;
     const bool succeeded = host.plugin->InvokeOperation(request.operation.type, host.operationIndex, &meshes,
                                                         &sets, &host, &error);

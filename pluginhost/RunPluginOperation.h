@@ -46,7 +46,8 @@ bool FillPluginInputs(CPluginOperationHelperV3& host, const CPluginOperationRequ
 // selected items reach the plug-in than the operation's minimum, shows the progress words that name the
 // operation (host.progress), calls the plug-in through
 // host.plugin's invoke of the operation's type with operation number host.operationIndex, and after a
-// true answer of type code 3 writes the kept point sets back (ApplyStoredPointSets). Nothing is written
+// true answer of type code 3 writes the kept point sets back (ApplyStoredPointSets); the messages of such
+// an operation are held for the closing words (host.GetClosingWords). Nothing is written
 // back after a false answer, an exception or a refused input. A result the project refused to store
 // (GetStoreFailures) fails the run. Out: report - why it failed (empty on success). Returns the outcome.
 bool RunPluginOperation(CPluginOperationHelperV3& host, const CPluginOperationRequest& request,
@@ -55,5 +56,6 @@ bool RunPluginOperation(CPluginOperationHelperV3& host, const CPluginOperationRe
 // The words the user sees when an operation ended: "Finished plugin operation." after a true answer, "The
 // plugin operation <operation> was cancelled." after the user's Cancel, else "An error occurred during
 // the plugin operation."; after a failure or cancel the run's report follows after a blank line.
+// closingWords (the host's GetClosingWords) come first, so that one box says everything.
 std::string DescribePluginRunEnd(bool succeeded, bool cancelled, const std::string& operation,
-                                 const std::string& report);
+                                 const std::string& report, const std::string& closingWords = {});

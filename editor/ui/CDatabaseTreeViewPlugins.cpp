@@ -183,8 +183,9 @@ void CDatabaseTreeView::StartPluginOperation(const CPluginLibrary& plugin, int n
             std::string report;
             const bool succeeded = RunPluginOperation(run->host, run->request, report);
             watch->SetFinished();
-            const std::string text = DescribePluginRunEnd(succeeded, run->strip->IsStopped(),
-                                                          run->host.DescribeOperation(), report);
+            const std::string text =
+                DescribePluginRunEnd(succeeded, run->strip->IsStopped(), run->host.DescribeOperation(),
+                                     report, run->host.GetClosingWords());
             Platform::SendToUiThread(
                 [&]()
                 {

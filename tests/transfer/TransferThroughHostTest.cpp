@@ -88,12 +88,21 @@ protected:
         host.atlasId = ids[0];
         host.callbacks.showMessage = [this](const std::string& text) { messages.push_back(text); };
         host.callbacks.showResult = [this](const CMesh*, const CLandmarkData*, bool) { ++shown; };
+        host.callbacks.askYesNo = [this](const std::string& text)
+        {
+            asked.push_back(text);
+            return answerYes;
+        };
         CPluginOperationRequest request;
         request.operation = *plugin.GetOperation(static_cast<std::size_t>(operation));
         request.jobs = MakePluginJobs(database, request.operation.type, items);
         bool succeeded = false;
         std::thread worker([&] { succeeded = RunPluginOperation(host, request, report); });
         worker.join();
+        boxesDuringRun = messages.size();
+        // The words of the one box the project tree shows at the end.
+        if (const std::string words = host.GetClosingWords(); !words.empty())
+            messages.push_back(words);
         return succeeded;
     }
 
@@ -137,6 +146,9 @@ protected:
     CModelDatabase database;
     std::vector<int> ids;
     std::vector<std::string> messages;
+    std::size_t boxesDuringRun = 0;
+    std::vector<std::string> asked;
+    bool answerYes = false;
     int shown = 0;
 };
 
@@ -192,6 +204,51 @@ TEST_F(TransferThroughHostTest, SameStructureTransferPlacesEveryLandmarkAndRefus
         EXPECT_LT((stored.GetPoint(k).position - truth[k]).Length(), 1e-3f * diagonal) << k;
     EXPECT_EQ(otherBefore.GetNumberOfPoints(), ReadLandmarks(ids[2]).GetNumberOfPoints())
         << "a refused target keeps its landmarks";
+}
+
+// A target that already holds every landmark (placed by the deforming transfer, then transferred exactly
+// by triangle): the operation's summary and what the write-back did come in
+// one closing box after the question, and a No leaves the target's landmarks and says nothing reached it.
+TEST_F(TransferThroughHostTest, KeptLandmarksAreToldAsNothingTransferredInOneClosingBox)
+{
+    const CMesh twin = Surface::Build(32, 0, true);
+    MakeProject({"atlas.ply", Surface::Build(32, 0, false), Truth()}, {{"twin.ply", twin, {}}});
+    std::string report;
+    ASSERT_TRUE(Run(kTransfer, ids, report)) << report << Summary();
+    EXPECT_EQ(0u, boxesDuringRun) << "no box while the operation runs";
+    ASSERT_EQ(1u, messages.size());
+    EXPECT_NE(std::string::npos, messages[0].find("1 of 1 targets done")) << messages[0];
+    EXPECT_NE(std::string::npos,
+              messages[0].find("Written back into the project:\r\n\"twin.ply\": 40 landmark "
+                               "points added."))
+        << messages[0];
+
+    for (const bool yes : {false, true})
+    {
+        SCOPED_TRACE(yes);
+        const CLandmarkData before = ReadLandmarks(ids[1]);
+        messages.clear();
+        asked.clear();
+        answerYes = yes;
+        ASSERT_TRUE(Run(kTransferSameStructure, ids, report)) << report << Summary();
+        ASSERT_EQ(1u, asked.size()) << "the exact transfer places them a little elsewhere";
+        EXPECT_EQ(0u, boxesDuringRun);
+        ASSERT_EQ(1u, messages.size());
+        const std::string& words = messages[0];
+        EXPECT_NE(std::string::npos, words.find("0 of 1 targets done")) << words;
+        EXPECT_EQ(yes,
+                  words.find("Nothing was transferred to \"twin.ply\": it keeps its own places of the") ==
+                      std::string::npos)
+            << words;
+        EXPECT_EQ(yes, words.find("moved to the transferred places.") != std::string::npos) << words;
+        const std::string box = DescribePluginRunEnd(true, false, "", report, words);
+        EXPECT_EQ(0u, box.find(words));
+        EXPECT_TRUE(box.ends_with("\r\n\r\nFinished plugin operation."))
+            << "one box, ending as every run ends";
+        const CLandmarkData after = ReadLandmarks(ids[1]);
+        ASSERT_EQ(40, after.GetNumberOfPoints());
+        EXPECT_EQ(!yes, before.GetPoint(20).position == after.GetPoint(20).position);
+    }
 }
 
 TEST_F(TransferThroughHostTest, ProjectionSplineAndComparisonReachTheProjectAndThePluginsFolder)
@@ -369,9 +426,11 @@ TEST_F(TransferThroughHostTest, WithOnlyTheTemplateSelectedEachOperationShowsWha
         std::string report;
         EXPECT_TRUE(Run(operation, {ids[0]}, report)) << report << Summary();
         EXPECT_EQ("", report);
-        EXPECT_EQ(std::vector<std::string>{"Plugin Result:\r\nNumber of landmark sets passed: 1\r\n"
-                                           "Number of meshes passed: 1\r\n"},
-                  messages);
+        ASSERT_EQ(1u, messages.size());
+        // The write-back operations' closing words end without the message's last line end.
+        EXPECT_EQ(0u, messages[0].find("Plugin Result:\r\nNumber of landmark sets passed: 1\r\n"
+                                       "Number of meshes passed: 1"))
+            << messages[0];
     }
     EXPECT_TRUE(FilesStartingWith("TPS_").empty());
     EXPECT_EQ(before, ProjectBytes());

@@ -292,9 +292,10 @@ TEST_F(PluginHostGuiTest, CancelStopsTheOperationAtItsNextReport)
     EXPECT_FALSE(m_view->IsBusy());
     EXPECT_EQ("", m_view->GetStatusText()) << "cleared when the operation ends";
     EXPECT_NE(std::string::npos, TakeHostServicesLog().find("cancelled at"));
-    EXPECT_EQ(std::vector<std::string>{"The plugin operation \"Wait for cancel\" of the plug-in \"Host Services "
-                                       "Test\" was cancelled."},
-              m_reporter.Texts());
+    EXPECT_EQ(
+        std::vector<std::string>{"The plugin operation \"Wait for cancel\" of the plug-in \"Host Services "
+                                 "Test\" was cancelled."},
+        m_reporter.Texts());
 }
 
 // The stored point "3" stands for a point s1 has: the user is asked, and Yes moves it; s1 keeps its other
@@ -310,7 +311,10 @@ TEST_F(PluginHostGuiTest, StoredPointThreeIsWrittenBackAndOthersIgnored)
     EXPECT_EQ(0u,
               m_reporter.Texts()[0].find("The transfer placed 1 landmark point that \"s1.ply\" already has"))
         << m_reporter.Texts()[0];
-    EXPECT_EQ("Finished plugin operation.", m_reporter.Texts()[1]);
+    EXPECT_EQ("Written back into the project:\r\n\"s1.ply\": 1 landmark point moved to the transferred "
+              "places.\r\n\r\nFinished plugin operation.",
+              m_reporter.Texts()[1])
+        << "one closing box says what the write-back did";
     const CLandmarkData after = Landmarks("s1.ply");
     ASSERT_EQ(before.GetNumberOfPoints(), after.GetNumberOfPoints());
     EXPECT_FLOAT_EQ(before.GetPoint(2).position.x + 10.0f, after.GetPoint(2).position.x);
@@ -343,9 +347,10 @@ TEST_F(PluginHostGuiTest, PluginManagerListsEveryPluginAndCreatesOnlyWithAName)
                     ->GetValue()
                     .utf8_string();
             createBefore = dialog.FindWindow(CPluginManagerDialog::kCreateId)->IsEnabled();
-            offeredFolder = static_cast<wxTextCtrl*>(dialog.FindWindow(CPluginManagerDialog::kProjectsFolderId))
-                                ->GetValue()
-                                .utf8_string();
+            offeredFolder =
+                static_cast<wxTextCtrl*>(dialog.FindWindow(CPluginManagerDialog::kProjectsFolderId))
+                    ->GetValue()
+                    .utf8_string();
             static_cast<wxTextCtrl*>(dialog.FindWindow(CPluginManagerDialog::kProjectsFolderId))
                 ->SetValue(wxString::FromUTF8(m_folder.string()));
             static_cast<wxTextCtrl*>(dialog.FindWindow(CPluginManagerDialog::kNameId))

@@ -80,9 +80,12 @@ TEST_F(TransferPanesGuiTest, TransferredLandmarksShowOnTheTargetInPaneB)
     PumpUiEvents([this] { return !m_view->IsBusy(); }, 120000);
     ASSERT_FALSE(m_view->IsBusy());
     EXPECT_TRUE(confirm.HasActed());
-    ASSERT_EQ(2u, m_reporter.Texts().size());
-    EXPECT_NE(std::string::npos, m_reporter.Texts()[0].find("1 of 1 targets done")) << m_reporter.Texts()[0];
-    EXPECT_EQ("Finished plugin operation.", m_reporter.Texts()[1]);
+    // One closing box: the plug-in's summary, what reached the target, the end.
+    ASSERT_EQ(1u, m_reporter.Texts().size());
+    const std::string box = m_reporter.Texts()[0];
+    EXPECT_NE(std::string::npos, box.find("1 of 1 targets done")) << box;
+    EXPECT_NE(std::string::npos, box.find("\"target.ply\": 25 landmark points added")) << box;
+    EXPECT_TRUE(box.ends_with("\r\n\r\nFinished plugin operation.")) << box;
 
     CMeshDataRegistrationWindow& paneA = *m_view->GetPaneA();
     CMeshDataRegistrationWindow& paneB = *m_view->GetPaneB();
@@ -153,7 +156,7 @@ protected:
         ASSERT_FALSE(m_view->IsBusy());
         ASSERT_TRUE(confirm.HasActed());
         ASSERT_FALSE(m_reporter.Texts().empty());
-        EXPECT_EQ("Finished plugin operation.", m_reporter.Texts().back());
+        EXPECT_TRUE(m_reporter.Texts().back().ends_with("Finished plugin operation."));
     }
 
     void Picture(CMeshDataRegistrationWindow& pane, int view, const char* name)
