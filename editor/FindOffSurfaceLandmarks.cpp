@@ -14,6 +14,7 @@
 #include "toolbox/CMesh.h"
 #include "toolbox/ClosestPointOnTriangle.h"
 
+#include <algorithm>
 #include <memory>
 #include <set>
 
@@ -40,21 +41,43 @@ std::set<int> SurfacePointIndices(const CLandmarkData& data)
     return points;
 }
 
-// Whether some triangle of mesh comes nearer to p than tolerance.
-bool IsNearSurface(const CMesh& mesh, const Toolbox::CPoint<float>& p, float tolerance)
+// How many of points no triangle of mesh comes nearer to than tolerance. One pass over the triangles:
+// a point is measured against a triangle only when it lies within tolerance of the triangle's box, and is
+// set aside once near, so a large mesh costs little more than one read of its corners.
+int CountFarFromSurface(const CMesh& mesh, std::vector<Toolbox::CPoint<float>> points, float tolerance)
 {
-    for (int t = 0; t < mesh.GetTriangleCount(); ++t)
+    for (int t = 0; t < mesh.GetTriangleCount() && !points.empty(); ++t)
     {
         const TRI& triangle = mesh.GetTriangle(t);
         if (!triangle.IsSet())
             continue;
-        const Toolbox::CPoint<float> nearest = ClosestPointOnTriangle(
-            p, mesh.GetVertex(triangle.GetVertex(0)), mesh.GetVertex(triangle.GetVertex(1)),
-            mesh.GetVertex(triangle.GetVertex(2)));
-        if (nearest.Distance(p) < tolerance)
-            return true;
+        const Toolbox::CPoint<float>& a = mesh.GetVertex(triangle.GetVertex(0));
+        const Toolbox::CPoint<float>& b = mesh.GetVertex(triangle.GetVertex(1));
+        const Toolbox::CPoint<float>& c = mesh.GetVertex(triangle.GetVertex(2));
+        Toolbox::CPoint<float> low;
+        Toolbox::CPoint<float> high;
+        for (int k = 0; k < 3; ++k)
+        {
+            low[k] = std::min({a[k], b[k], c[k]}) - tolerance;
+            high[k] = std::max({a[k], b[k], c[k]}) + tolerance;
+        }
+        for (std::size_t i = 0; i < points.size();)
+        {
+            const Toolbox::CPoint<float>& p = points[i];
+            // Outside the widened box the triangle is farther than tolerance (a NaN compares false and is
+            // measured, which keeps it far).
+            const bool outside = p[0] < low[0] || p[0] > high[0] || p[1] < low[1] || p[1] > high[1] ||
+                                 p[2] < low[2] || p[2] > high[2];
+            if (!outside && ClosestPointOnTriangle(p, a, b, c).Distance(p) < tolerance)
+            {
+                points[i] = points.back();
+                points.pop_back();
+            }
+            else
+                ++i;
+        }
     }
-    return false;
+    return static_cast<int>(points.size());
 }
 
 } // namespace
@@ -66,14 +89,11 @@ int CountOffSurfacePoints(const CMeshBlend::CMeshData& specimen)
         return 0;
     const float tolerance = SemiLandmarkTolerance(specimen);
     const CLandmarkData& data = specimen.GetLandmarks();
-    int count = 0;
+    std::vector<Toolbox::CPoint<float>> present;
     for (const int index : SurfacePointIndices(data))
-    {
-        const CLandmarkPoint& point = data.GetPoint(index);
-        if (!point.missing && !IsNearSurface(mesh, point.position, tolerance))
-            ++count;
-    }
-    return count;
+        if (!data.GetPoint(index).missing)
+            present.push_back(data.GetPoint(index).position);
+    return CountFarFromSurface(mesh, std::move(present), tolerance);
 }
 
 std::vector<std::pair<int, int>> FindOffSurfaceSpecimens(CModelDatabase& database,

@@ -14,7 +14,7 @@ class CMeshData;
 // the mesh is the panes' consistency tolerance (SemiLandmarkTolerance, from the specimen's principal
 // extents) or more, or is not a number. Dimensions, the base plane and flexible patches may stand off
 // the surface and are not counted. A specimen without triangles has no surface: 0.
-// Cost: every counted point against every triangle.
+// Cost: one pass over the triangles, each compared with the counted points not yet found near.
 int CountOffSurfacePoints(const CMeshBlend::CMeshData& specimen);
 
 // For an export: the models among items (project item ids) with points off their surface
