@@ -2,6 +2,7 @@
 
 #include "landmarks/CLandmarkReadError.h"
 #include "project/LoadIntoMeshData.h"
+#include "toolbox/CMesh.h"
 #include "toolbox/DescribeMeshDrawing.h"
 
 namespace
@@ -23,4 +24,13 @@ std::string DescribePaneAfterLoad(const std::string& name, const CLoadResult& re
     if (why.empty())
         why = "its data could not be read.";
     return (name.empty() ? std::string("The item") : name) + " could not be loaded: " + why;
+}
+
+std::string DescribeResultInPane(const std::string& name, const CMesh& mesh, int landmarkPoints)
+{
+    // Landmarks alone are a result that draws (a point set has no mesh by design).
+    if (mesh.GetVertexCount() == 0 && landmarkPoints > 0)
+        return {};
+    const CMeshDrawingReport drawing = DescribeMeshDrawing(mesh, name);
+    return drawing.drawsNothing ? drawing.text : std::string();
 }

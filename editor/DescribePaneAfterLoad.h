@@ -2,6 +2,7 @@
 
 #include <string>
 
+class CMesh;
 struct CLoadResult;
 struct CMeshDrawingReport;
 
@@ -13,3 +14,9 @@ struct CMeshDrawingReport;
 // drawing report (ignored after a failed load).
 std::string DescribePaneAfterLoad(const std::string& name, const CLoadResult& result,
                                   const CMeshDrawingReport& drawing);
+
+// The word pane C shows over its grid box with a result handed to it: the result's drawing report (its mesh
+// named name, DescribeMeshDrawing) when its mesh has vertices and draws nothing, or when it brings neither
+// a vertex nor a landmark point; empty when something of it is drawn.
+// Cost: linear in the mesh's corners.
+std::string DescribeResultInPane(const std::string& name, const CMesh& mesh, int landmarkPoints);

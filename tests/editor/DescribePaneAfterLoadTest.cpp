@@ -1,6 +1,6 @@
 // What a mesh pane says over its grid box after a load into it, from real loads of a project: a scan whose
 // bytes are cut short, a payload that is no mesh, a point set whose landmarks are damaged, a mesh that
-// draws nothing, and the whole scan.
+// draws nothing, and the whole scan; and what pane C says of a result handed to it.
 #include "editor/DescribePaneAfterLoad.h"
 
 #include "project/CImportQuestions.h"
@@ -9,12 +9,15 @@
 #include "project/LoadIntoMeshData.h"
 #include "landmarks/CLandmarkData.h"
 #include "toolbox/CMemoryFile.h"
+#include "toolbox/CMesh.h"
+#include "toolbox/CPlyFile.h"
 #include "toolbox/CProgressManager.h"
 #include "toolbox/CSimplePointSet.h"
 #include "toolbox/DescribeMeshDrawing.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -154,4 +157,45 @@ TEST_F(DescribePaneAfterLoadTest, TheWordTakesTheReasonsFirstLineAndStandsInForW
     };
     for (const auto& c : cases)
         EXPECT_EQ(c.said, DescribePaneAfterLoad(c.name, c.result, none)) << c.name;
+}
+
+// A result handed to pane C says why it draws nothing: a mesh of vertices only or of points not finite,
+// nothing at all; the scan and landmarks without a mesh draw and say nothing.
+TEST(DescribeResultInPaneTest, AResultThatDrawsNothingSaysWhy)
+{
+    CMesh bunny;
+    std::string error;
+    ASSERT_TRUE(CPlyFile().Load(TESSOREL_TEST_DATA_DIR "/bunny.ply", bunny, CProgressManager(), error))
+        << error;
+    CMesh points;
+    ASSERT_TRUE(points.Allocate(bunny.GetVertexCount(), 0));
+    for (int i = 0; i < bunny.GetVertexCount(); ++i)
+        points.GetVertex(i) = bunny.GetVertex(i);
+    CMesh notFinite = bunny;
+    for (int i = 0; i < notFinite.GetVertexCount(); ++i)
+        notFinite.GetVertex(i) = Toolbox::CPoint<float>(std::nanf(""), 0, 0);
+    const std::string vertices = std::to_string(bunny.GetVertexCount());
+    const struct
+    {
+        const char* what;
+        const CMesh& mesh;
+        int landmarks;
+        std::string said;
+    } cases[] = {
+        {"the scan", bunny, 0, ""},
+        {"landmarks alone", CMesh(), 12, ""},
+        {"nothing", CMesh(), 0, "average: the mesh has no vertices, so there is nothing to draw."},
+        {"vertices only", points, 12,
+         "average: the mesh has " + vertices + " vertices but no triangles, so there is no surface to draw."},
+        {"no finite vertex", notFinite, 0,
+         "average: none of the mesh's " + vertices + " vertices has finite"},
+    };
+    for (const auto& c : cases)
+    {
+        const std::string said = DescribeResultInPane("average", c.mesh, c.landmarks);
+        if (c.said.empty())
+            EXPECT_EQ("", said) << c.what;
+        else
+            EXPECT_EQ(0u, said.find(c.said)) << c.what << ": " << said;
+    }
 }
