@@ -1,10 +1,10 @@
 #include "editor/ui/panes/CPointSetRegistrationWindow.h"
 
+#include "editor/BuildRetrodeformedResult.h"
 #include "editor/ComputeFramingExtent.h"
 #include "editor/DescribePaneAfterLoad.h"
 #include "editor/DisplayFlags.h"
 #include "editor/FillMorphMeshes.h"
-#include "editor/RetrodeformSpecimen.h"
 #include "editor/SaveSurfaceFiles.h"
 #include "editor/ui/panes/CMeshDataRegistrationWindow.h"
 #include "toolbox/CLabelledVector.h"
@@ -347,19 +347,12 @@ void CPointSetRegistrationWindow::ShowRetrodeformation(const CMeshDataRegistrati
         return;
     AbandonMorphJob();
     const CMeshBlend::CMeshData& specimen = *source.GetMeshData();
-    const CMesh& mesh = specimen.GetMesh();
-    CSimplePointSet vertices;
-    vertices.Reserve(mesh.GetVertexCount());
-    for (int i = 0; i < mesh.GetVertexCount(); ++i)
-        vertices.AddPoint(mesh.GetVertex(i), false, 0);
-    CSimplePointSet moved;
-    RetrodeformSpecimen(m, centre, vertices, specimen.GetLandmarks(), moved, m_landmarks);
-    // The turned specimen shows as the blue and combined surface; the red one is emptied.
-    const CMesh empty;
-    FillMorphMeshes(empty, mesh, CSimplePointSet(), moved, m_redMesh, m_blueMesh, m_combinedMesh);
+    const CExtent extent = BuildRetrodeformedResult(m, centre, specimen.GetMesh(), specimen.GetLandmarks(),
+                                                    m_redMesh, m_blueMesh, m_combinedMesh, m_landmarks);
     m_content.ShowResult(caption);
-    Reframe(m_combinedMesh);
-    Refresh(false);
+    // The grid box frames the turned specimen, not the specimen where it stood.
+    m_reframePending = false;
+    SetBounds(extent);
 }
 
 bool CPointSetRegistrationWindow::SaveSurface(const std::string& path, const CMesh& mesh)

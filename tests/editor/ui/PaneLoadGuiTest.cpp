@@ -114,37 +114,7 @@ protected:
 // fraction of them in front of the eye and inside the viewport.
 double CornersInView(CRegistrationWindow& pane)
 {
-    double modelView[16];
-    double projection[16];
-    int viewport[4];
-    pane.LockContext();
-    const bool bound = pane.GetContext().MakeCurrent();
-    if (bound)
-    {
-        glGetDoublev(GL_MODELVIEW_MATRIX, modelView);
-        glGetDoublev(GL_PROJECTION_MATRIX, projection);
-        glGetIntegerv(GL_VIEWPORT, viewport);
-    }
-    pane.GetContext().ReleaseCurrent();
-    pane.UnlockContext();
-    if (!bound)
-        return 0.0;
-    const CRegistrationWindow::CExtent& e = pane.GetBounds();
-    int inside = 0;
-    for (int corner = 0; corner < 8; ++corner)
-    {
-        const double p[4] = {e[corner & 1], e[2 + ((corner >> 1) & 1)], e[4 + ((corner >> 2) & 1)], 1.0};
-        double eye[4] = {0, 0, 0, 0};
-        double clip[4] = {0, 0, 0, 0};
-        for (int r = 0; r < 4; ++r)
-            for (int k = 0; k < 4; ++k)
-                eye[r] += modelView[4 * k + r] * p[k];
-        for (int r = 0; r < 4; ++r)
-            for (int k = 0; k < 4; ++k)
-                clip[r] += projection[4 * k + r] * eye[k];
-        inside += clip[3] > 0 && std::fabs(clip[0]) <= clip[3] && std::fabs(clip[1]) <= clip[3] ? 1 : 0;
-    }
-    return inside / 8.0;
+    return FractionInView(pane, BoxCorners(pane.GetBounds()));
 }
 
 // Red pixels (the pane's warnings) in the top rows of a picture from RenderPane.
