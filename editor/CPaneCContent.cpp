@@ -59,6 +59,12 @@ std::string CPaneCContent::GetCaption(bool noAlignment, float redEnergy, float b
     return FormatMorphCaption(m_place, redEnergy, blueEnergy);
 }
 
+const std::string& CPaneCContent::GetNote() const
+{
+    static const std::string none;
+    return m_kind == EKind::Result ? m_resultNote : none;
+}
+
 std::string FormatMorphCaption(float t, float redEnergy, float blueEnergy)
 {
     const int blue = int(std::lround(std::clamp(double(t), 0.0, 1.0) * 100.0));

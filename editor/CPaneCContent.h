@@ -27,11 +27,13 @@ public:
     // The morph at the place taken is shown.
     void ShowMorph() { m_kind = EKind::Morph; }
     // A result is shown; the next morph request at any place computes. caption names it ("" gives
-    // "Result": a result is never captioned as the morph of A and B).
-    void ShowResult(const std::string& caption = "")
+    // "Result": a result is never captioned as the morph of A and B); note says why it draws nothing
+    // (DescribeResultInPane), "" when it draws.
+    void ShowResult(const std::string& caption = "", const std::string& note = "")
     {
         m_kind = EKind::Result;
         m_resultCaption = caption;
+        m_resultNote = note;
     }
     // The tree's shape is shown; place names where on the tree it is ("" before the first shape).
     void ShowTree(const std::string& place);
@@ -50,6 +52,8 @@ public:
     // shown; "Overlay" when the pair is shown unaligned (noAlignment); otherwise the morph's share of A and B
     // with their bending energies.
     std::string GetCaption(bool noAlignment, float redEnergy, float blueEnergy) const;
+    // Why the result shown draws nothing, while it is shown; "" otherwise.
+    const std::string& GetNote() const;
 
 private:
     EKind m_kind = EKind::Nothing;
@@ -57,6 +61,7 @@ private:
     bool m_pairChanged = false;
     std::string m_treePlace;
     std::string m_resultCaption;
+    std::string m_resultNote;
 };
 
 // "%3d% Red [%1.2f] + %3d% Blue [%1.2f]" for the morph at t (below 0 counts as 0, above 1 as 1): the

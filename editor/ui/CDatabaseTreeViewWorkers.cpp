@@ -3,6 +3,7 @@
 // does nothing.
 #include "editor/ui/CDatabaseTreeView.h"
 
+#include "editor/DescribePaneAfterLoad.h"
 #include "editor/ui/CRegistrationDocument.h"
 #include "editor/ui/CRegistrationView.h"
 #include "editor/ui/panes/CMeshDataRegistrationWindow.h"
@@ -23,6 +24,7 @@
 #include "project/ui/COverwriteDialog.h"
 #include "toolbox/CMesh.h"
 #include "toolbox/CProgressManager.h"
+#include "toolbox/DescribeMeshDrawing.h"
 
 #include <wx/filedlg.h>
 
@@ -169,16 +171,24 @@ void CDatabaseTreeView::LoadIntoPane(bool isA)
             // The pane shows the specimen first; the search over its mesh follows, built over a copy so
             // that nothing here touches the specimen once the pane has it.
             const CLoadResult result = LoadIntoMeshData(*database, id, target, progress, false);
-            std::unique_ptr<CDeferredMeshSearch> search;
             if (!result.loaded)
-                ReportLoadFailure(result);
-            else
             {
-                search = CDeferredMeshSearch::Copy(target.GetMesh());
-                if (!search) // no triangle, or one with a corner not set: built in place, now
-                    target.GetMeshSearch().Build(target.GetMesh());
-                SortForFirstFrame(target.GetMesh(), view, *alive, isA);
+                // The pane draws its empty box with the word first; the message box waits over it.
+                const std::string said = DescribePaneAfterLoad(database->GetItem(id).GetName(), result, {});
+                Platform::SendToUiThread(
+                    [&]()
+                    {
+                        if (!*alive)
+                            return;
+                        view->OnMeshLoaded(isA, said);
+                        ReportLoadFailure(result);
+                    });
+                return;
             }
+            std::unique_ptr<CDeferredMeshSearch> search = CDeferredMeshSearch::Copy(target.GetMesh());
+            if (!search) // no triangle, or one with a corner not set: built in place, now
+                target.GetMeshSearch().Build(target.GetMesh());
+            SortForFirstFrame(target.GetMesh(), view, *alive, isA);
             if (!search)
             {
                 Platform::SendToUiThread(

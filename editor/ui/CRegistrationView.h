@@ -21,6 +21,7 @@ class CDatabaseTreeView;
 class CEditPrimitivesDialog;
 class CMeshPaneLandmarks;
 class CModelDatabase;
+struct CMeshDrawingReport;
 struct CEvolutionaryTreeState;
 class CEvolutionaryTreeDialog;
 class CEvolutionaryTreeWindow;
@@ -103,8 +104,9 @@ public:
     // ---- Private messages ----
     // A load into pane A (isA) or B ended, or the pane's specimen was emptied: reads its landmarks, sets
     // its caption, pairs A and B, reframes the panes, rebuilds the tree and draws the pane; pane C's morph
-    // at the slider follows as a queued event (RequestMorphAtSlider).
-    void OnMeshLoaded(bool isA);
+    // at the slider follows as a queued event (RequestMorphAtSlider). failure: the pane's word after a load
+    // that failed (DescribePaneAfterLoad), drawn over its grid box until the next load or emptying.
+    void OnMeshLoaded(bool isA, const std::string& failure = {});
     // The load worker shows the specimen before its search is built: pane A (isA) or B waits for it and
     // the progress strip says so. Answers the pane's ticket (0 without the pane).
     int BeginSearchWait(bool isA);
@@ -269,9 +271,13 @@ private:
     void ShowSearchWait();
     // Says in the strip what of the specimen loaded into pane A or B cannot be drawn (DescribeMeshDrawing),
     // and in a warning when nothing can; takes that pane's earlier such text away when the new specimen
-    // draws whole.
-    void ReportMeshDrawing(bool isA, const CMeshBlend::CMeshData& meshData);
-    void ReadLandmarksAfterLoad(bool isA, bool& failed);
+    // draws whole. report: the specimen's drawing report (DescribeMeshDrawing; empty for none).
+    void ReportMeshDrawing(bool isA, const CMeshDrawingReport& report);
+    // The drawing report of the specimen in a mesh pane: empty for a point set and an emptied pane.
+    static CMeshDrawingReport DescribeSpecimenDrawing(const CMeshBlend::CMeshData& meshData);
+    // Reads the loaded specimen's landmarks; a read that fails is reported and may empty pane B (failed),
+    // newerVersion telling why.
+    void ReadLandmarksAfterLoad(bool isA, bool& failed, bool& newerVersion);
     // Pairs the landmarks of A and B when allowed and both are named, else leaves both without an active
     // correspondence.
     void PairPanes(bool allowed);

@@ -1,16 +1,18 @@
 // The end of a load into pane A or B: the specimen is shown first, pane C's morph of the pair after it.
 #include "editor/ui/CRegistrationView.h"
 
+#include "editor/DescribePaneAfterLoad.h"
 #include "editor/ui/ProjectHints.h"
 #include "editor/ui/panes/CMeshDataRegistrationWindow.h"
 #include "editor/ui/panes/CPointSetRegistrationWindow.h"
 #include "platform/Reporter.h"
 #include "project/CMeshData.h"
+#include "project/LoadIntoMeshData.h"
 #include "toolbox/DescribeMeshDrawing.h"
 
 #include <string>
 
-void CRegistrationView::OnMeshLoaded(bool isA)
+void CRegistrationView::OnMeshLoaded(bool isA, const std::string& failure)
 {
     CMeshDataRegistrationWindow* pane = isA ? m_paneA : m_paneB;
     if (m_closing || pane == nullptr || pane->GetMeshData() == nullptr)
@@ -21,9 +23,18 @@ void CRegistrationView::OnMeshLoaded(bool isA)
     if (!isA && meshData.HasStorage())
         ShowAllPanes();
     pane->SetLandmarksWritable(true);
+    const std::string loadedName = meshData.GetName();
     bool failed = false;
-    ReadLandmarksAfterLoad(isA, failed);
-    const std::string name = failed ? std::string() : meshData.GetName();
+    bool newerVersion = false;
+    ReadLandmarksAfterLoad(isA, failed, newerVersion);
+    const std::string name = failed ? std::string() : loadedName;
+    // The pane says why it shows no picture: a failed load (here its landmarks), a mesh that draws nothing.
+    const CMeshDrawingReport drawing = DescribeSpecimenDrawing(meshData);
+    CLoadResult result;
+    result.loaded = failure.empty() && !failed;
+    result.landmarkFailure = failed;
+    result.newerVersion = newerVersion;
+    pane->SetLoadNote(failure.empty() ? DescribePaneAfterLoad(loadedName, result, drawing) : failure);
     meshData.GetLandmarks().SetModelName(name);
     const char* letter = isA ? "A" : "B";
     // A caption set anew lays the window out again, which redraws every pane: only a new one is set.
@@ -56,16 +67,19 @@ void CRegistrationView::OnMeshLoaded(bool isA)
     pane->Update();
     RequestMorphAtSlider();
     // Last: the warning about a mesh that draws nothing waits for its answer over the panes drawn.
-    ReportMeshDrawing(isA, meshData);
+    ReportMeshDrawing(isA, drawing);
 }
 
-void CRegistrationView::ReportMeshDrawing(bool isA, const CMeshBlend::CMeshData& meshData)
+CMeshDrawingReport CRegistrationView::DescribeSpecimenDrawing(const CMeshBlend::CMeshData& meshData)
 {
     // A point set has no mesh by design, and a model that could not be read has said so already.
     const CMesh& mesh = meshData.GetMesh();
-    const CMeshDrawingReport report = meshData.HasStorage() && mesh.GetVertexCount() > 0
-                                          ? DescribeMeshDrawing(mesh, meshData.GetName())
-                                          : CMeshDrawingReport();
+    return meshData.HasStorage() && mesh.GetVertexCount() > 0 ? DescribeMeshDrawing(mesh, meshData.GetName())
+                                                              : CMeshDrawingReport();
+}
+
+void CRegistrationView::ReportMeshDrawing(bool isA, const CMeshDrawingReport& report)
+{
     std::string& shown = m_meshDrawingTexts[isA ? 0 : 1];
     if (!report.text.empty())
         ShowStatusText(report.text);
@@ -138,9 +152,9 @@ void CRegistrationView::ShowSearchWait()
     const bool a = m_paneA != nullptr && m_paneA->IsSearchPending();
     const bool b = m_paneB != nullptr && m_paneB->IsSearchPending();
     const std::string text = a && b ? "Preparing picking in panes A and B..."
-                             : a     ? "Preparing picking in pane A..."
-                             : b     ? "Preparing picking in pane B..."
-                                     : std::string();
+                             : a    ? "Preparing picking in pane A..."
+                             : b    ? "Preparing picking in pane B..."
+                                    : std::string();
     // A text set anew lays the strip out again: only a change is shown.
     const std::string shown = GetStatusText();
     if (!text.empty() && shown != text)

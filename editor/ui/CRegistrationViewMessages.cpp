@@ -36,14 +36,14 @@ bool BothNamed(CMeshBlend::CMeshData& a, CMeshBlend::CMeshData& b)
 }
 } // namespace
 
-void CRegistrationView::ReadLandmarksAfterLoad(bool isA, bool& failed)
+void CRegistrationView::ReadLandmarksAfterLoad(bool isA, bool& failed, bool& newerVersion)
 {
     CMeshDataRegistrationWindow* pane = isA ? m_paneA : m_paneB;
     CMeshBlend::CMeshData& meshData = *pane->GetMeshData();
     failed = false;
+    newerVersion = false;
     if (!meshData.HasStorage())
         return;
-    bool newerVersion = false;
     if (pane->ReadPaneLandmarks(newerVersion))
         return;
     const bool deleteAgreed = ReportLandmarkReadError(newerVersion, true);

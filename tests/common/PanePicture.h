@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -49,7 +50,8 @@ inline std::vector<std::uint8_t> RenderPane(CRegistrationWindow& pane, int& widt
 
 // The colour at pixel (x, y) of a picture from RenderPane, counted from the top left as client
 // coordinates are.
-inline std::array<int, 3> PixelAt(const std::vector<std::uint8_t>& pixels, int width, int height, int x, int y)
+inline std::array<int, 3> PixelAt(const std::vector<std::uint8_t>& pixels, int width, int height, int x,
+                                  int y)
 {
     const std::size_t i = (static_cast<std::size_t>(height - 1 - y) * width + x) * 3;
     return {pixels[i], pixels[i + 1], pixels[i + 2]};
@@ -65,7 +67,8 @@ inline int DrawnPixels(const std::vector<std::uint8_t>& pixels)
 }
 
 // With TESSOREL_SCREENSHOT_DIR set, RGB rows (bottom row first) are saved there as name.png.
-inline void SavePixels(const std::vector<std::uint8_t>& pixels, int width, int height, const std::string& name)
+inline void SavePixels(const std::vector<std::uint8_t>& pixels, int width, int height,
+                       const std::string& name)
 {
     const char* folder = std::getenv("TESSOREL_SCREENSHOT_DIR");
     if (folder == nullptr || pixels.size() != static_cast<std::size_t>(width) * height * 3)
@@ -87,4 +90,47 @@ inline void PanePicture(CRegistrationWindow& pane, const std::string& name)
     int height = 0;
     const std::vector<std::uint8_t> pixels = RenderPane(pane, width, height);
     SavePixels(pixels, width, height, name);
+}
+
+// The fraction of points that fall inside the pane's viewport and in front of the eye, with the matrices of
+// its last frame (draw one first, RenderPane); 0 when the context cannot be bound or there are no points.
+inline double FractionInView(CRegistrationWindow& pane, const std::vector<Toolbox::CPoint<float>>& points)
+{
+    double modelView[16];
+    double projection[16];
+    pane.LockContext();
+    const bool bound = pane.GetContext().MakeCurrent();
+    if (bound)
+    {
+        glGetDoublev(GL_MODELVIEW_MATRIX, modelView);
+        glGetDoublev(GL_PROJECTION_MATRIX, projection);
+    }
+    pane.GetContext().ReleaseCurrent();
+    pane.UnlockContext();
+    if (!bound || points.empty())
+        return 0.0;
+    int inside = 0;
+    for (const Toolbox::CPoint<float>& point : points)
+    {
+        const double p[4] = {point.x, point.y, point.z, 1.0};
+        double eye[4] = {0, 0, 0, 0};
+        double clip[4] = {0, 0, 0, 0};
+        for (int r = 0; r < 4; ++r)
+            for (int k = 0; k < 4; ++k)
+                eye[r] += modelView[4 * k + r] * p[k];
+        for (int r = 0; r < 4; ++r)
+            for (int k = 0; k < 4; ++k)
+                clip[r] += projection[4 * k + r] * eye[k];
+        inside += clip[3] > 0 && std::fabs(clip[0]) <= clip[3] && std::fabs(clip[1]) <= clip[3] ? 1 : 0;
+    }
+    return static_cast<double>(inside) / static_cast<double>(points.size());
+}
+
+// The eight corners of an extent (min x, max x, min y, max y, min z, max z).
+inline std::vector<Toolbox::CPoint<float>> BoxCorners(const CRegistrationWindow::CExtent& e)
+{
+    std::vector<Toolbox::CPoint<float>> corners;
+    for (int corner = 0; corner < 8; ++corner)
+        corners.emplace_back(e[corner & 1], e[2 + ((corner >> 1) & 1)], e[4 + ((corner >> 2) & 1)]);
+    return corners;
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <functional>
 #include <string>
 
 namespace
@@ -104,4 +105,32 @@ TEST(CPaneCContentTest, MorphIsComputedWhenThePairOrPlaceChangedOrSomethingElseI
     EXPECT_EQ(Kind::Nothing, content.GetKind());
     EXPECT_EQ(-1.0f, content.GetMorphPlace());
     EXPECT_TRUE(content.NeedsMorph(-1.0f, false));
+}
+
+// A result's note (why it draws nothing) is there while the result is shown; a morph, a tree shape, an
+// emptied pane or a result that draws take it away.
+TEST(CPaneCContentTest, AResultsNoteLastsAsLongAsTheResultIsShown)
+{
+    const std::string note = "average: the mesh has no vertices, so there is nothing to draw.";
+    const struct
+    {
+        const char* step;
+        std::function<void(CPaneCContent&)> then;
+    } cases[] = {
+        {"a morph", [](CPaneCContent& c) { c.ShowMorph(); }},
+        {"a tree shape", [](CPaneCContent& c) { c.ShowTree(""); }},
+        {"emptied", [](CPaneCContent& c) { c.Clear(); }},
+        {"a result that draws", [](CPaneCContent& c) { c.ShowResult("Reflected skull"); }},
+    };
+    for (const auto& c : cases)
+    {
+        CPaneCContent content;
+        EXPECT_EQ("", content.GetNote());
+        content.ShowResult("average", note);
+        EXPECT_EQ(note, content.GetNote());
+        content.TakeMorphPlace(0.5f);
+        EXPECT_EQ(note, content.GetNote()) << "a place taken leaves the result shown";
+        c.then(content);
+        EXPECT_EQ("", content.GetNote()) << c.step;
+    }
 }

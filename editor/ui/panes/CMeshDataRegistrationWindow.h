@@ -93,6 +93,10 @@ public:
     // search still awaited for the previous specimen is given up (EndSearchWait).
     void SetLoading(bool loading);
     bool IsLoading() const { return m_loading; }
+    // The word drawn over the grid box when the last load left nothing to draw (DescribePaneAfterLoad);
+    // empty otherwise. Every load and every emptying of the pane sets it anew.
+    void SetLoadNote(const std::string& note) { m_loadNote = note; }
+    const std::string& GetLoadNote() const { return m_loadNote; }
 
     // ---- The specimen shown before its search is built (UI thread) ----
     // The specimen's search is being built elsewhere: picking, landmark editing, cut and paste and the
@@ -270,6 +274,7 @@ private:
     // Whether the status strip was last told why a click placed nothing.
     bool m_clickRefusalShown = false;
     bool m_loading = false;
+    std::string m_loadNote;
     bool m_searchPending = false;
     int m_searchTicket = 0;
     bool m_drawFullResolution = false;

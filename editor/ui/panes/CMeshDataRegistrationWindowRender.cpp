@@ -371,7 +371,9 @@ void CMeshDataRegistrationWindow::DrawOverlayText()
         const int columns = BitmapTextColumns(size.GetWidth(), 10);
         glColor3f(0.0f, 0.0f, 0.0f);
         DrawBitmapText(ShortenToColumns(m_meshData->GetName(), columns), 10.0f, 10.0f, 0.0f);
-        const std::string check = WrapToColumns(m_meshData->GetLandmarks().CheckSpecimen(), columns);
+        // Why the pane shows no picture comes first, the specimen check below it.
+        const std::string note = m_loadNote.empty() ? std::string() : m_loadNote + "\r\n";
+        const std::string check = WrapToColumns(note + m_meshData->GetLandmarks().CheckSpecimen(), columns);
         const int lines = static_cast<int>(std::count(check.begin(), check.end(), '\n'));
         if (!check.empty())
         {

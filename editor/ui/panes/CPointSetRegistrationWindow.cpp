@@ -1,9 +1,10 @@
 #include "editor/ui/panes/CPointSetRegistrationWindow.h"
 
+#include "editor/BuildRetrodeformedResult.h"
 #include "editor/ComputeFramingExtent.h"
+#include "editor/DescribePaneAfterLoad.h"
 #include "editor/DisplayFlags.h"
 #include "editor/FillMorphMeshes.h"
-#include "editor/RetrodeformSpecimen.h"
 #include "editor/SaveSurfaceFiles.h"
 #include "editor/ui/panes/CMeshDataRegistrationWindow.h"
 #include "toolbox/CLabelledVector.h"
@@ -129,9 +130,16 @@ void CPointSetRegistrationWindow::DrawOverlayText()
 {
     BeginOverlay();
     glColor3f(0, 0, 0);
-    // A caption wider than the pane ends in "..." instead of being cut mid-word.
-    DrawBitmapText(ShortenToColumns(GetOverlayText(), BitmapTextColumns(GetClientSize().GetWidth(), 10)), 10,
-                   10, 0);
+    // A caption wider than the pane ends in "..." instead of being cut mid-word; the word on a result that
+    // draws nothing is wrapped at the top, red as the mesh panes' warnings.
+    const wxSize size = GetClientSize();
+    const int columns = BitmapTextColumns(size.GetWidth(), 10);
+    DrawBitmapText(ShortenToColumns(GetOverlayText(), columns), 10, 10, 0);
+    if (const std::string& note = m_content.GetNote(); !note.empty())
+    {
+        glColor3f(1.0f, 0.0f, 0.0f);
+        DrawBitmapText(WrapToColumns(note, columns), 10.0f, static_cast<float>(size.GetHeight() - 20), 0.0f);
+    }
     EndOverlay();
     DrawFocusFrameIfFocused();
 }
@@ -178,7 +186,8 @@ void CPointSetRegistrationWindow::SetMesh(const CMesh& mesh, const CLandmarkData
     m_combinedMesh.SetColored(mesh.IsColored());
     m_redMesh.Clear();
     m_landmarks = landmarks;
-    m_content.ShowResult(caption);
+    m_content.ShowResult(caption, DescribeResultInPane(caption.empty() ? "Result" : caption, mesh,
+                                                       landmarks.GetNumberOfPoints()));
     if (reframe)
     {
         m_reframePending = true;
@@ -338,19 +347,12 @@ void CPointSetRegistrationWindow::ShowRetrodeformation(const CMeshDataRegistrati
         return;
     AbandonMorphJob();
     const CMeshBlend::CMeshData& specimen = *source.GetMeshData();
-    const CMesh& mesh = specimen.GetMesh();
-    CSimplePointSet vertices;
-    vertices.Reserve(mesh.GetVertexCount());
-    for (int i = 0; i < mesh.GetVertexCount(); ++i)
-        vertices.AddPoint(mesh.GetVertex(i), false, 0);
-    CSimplePointSet moved;
-    RetrodeformSpecimen(m, centre, vertices, specimen.GetLandmarks(), moved, m_landmarks);
-    // The turned specimen shows as the blue and combined surface; the red one is emptied.
-    const CMesh empty;
-    FillMorphMeshes(empty, mesh, CSimplePointSet(), moved, m_redMesh, m_blueMesh, m_combinedMesh);
+    const CExtent extent = BuildRetrodeformedResult(m, centre, specimen.GetMesh(), specimen.GetLandmarks(),
+                                                    m_redMesh, m_blueMesh, m_combinedMesh, m_landmarks);
     m_content.ShowResult(caption);
-    Reframe(m_combinedMesh);
-    Refresh(false);
+    // The grid box frames the turned specimen, not the specimen where it stood.
+    m_reframePending = false;
+    SetBounds(extent);
 }
 
 bool CPointSetRegistrationWindow::SaveSurface(const std::string& path, const CMesh& mesh)

@@ -292,7 +292,8 @@ TEST_F(PaneCGuiTest, ResultAndTreeShapeAreNeverDrawnTogether)
     m_pane->BindTreeLoader(nullptr, m_storage.get(), &loader, caption);
     m_pane->ShowTreeShape();
     EXPECT_EQ(std::string::npos, m_pane->GetOverlayText().find("Red"));
-    EXPECT_LE(CountDiffering(Render(), treeAlone), kEdgePixelAllowance) << "the result is not drawn beside it";
+    EXPECT_LE(CountDiffering(Render(), treeAlone), kEdgePixelAllowance)
+        << "the result is not drawn beside it";
 
     m_pane->SetMesh(result, CLandmarkData(), false);
     EXPECT_LE(CountDiffering(Render(), resultAlone), kEdgePixelAllowance) << "the later result replaces it";
@@ -474,4 +475,43 @@ TEST_F(PaneCLandmarksGuiTest, LandmarksStayVisibleAroundTheMorphProgramsTreeMesh
     // The result shown again: its frame starts with whatever the tree's frame left behind.
     m_pane->SetMesh(none, PaneLandmarks(false), false);
     EXPECT_NEAR(CountColour(Render(), EColour::Blue, true), alone, alone / 10);
+}
+
+// A result that draws nothing (a mesh of vertices without triangles, as a plug-in may hand back) keeps
+// pane C's grid box and says why in red at the top; a result that draws takes the word away.
+TEST_F(PaneCGuiTest, AResultThatDrawsNothingKeepsTheGridBoxAndSaysWhy)
+{
+    InstallMeshRenderer();
+    m_frame->SetClientSize(300, 300);
+    PumpUiEvents([] { return false; }, 100);
+    m_pane->SetDisplayFlags(DisplayFlags::kSurface | DisplayFlags::kBoundingBox);
+    const auto redAtTheTop = [this](const Frame& frame)
+    {
+        const wxSize size = m_pane->GetClientSize();
+        int red = 0;
+        for (int y = size.GetHeight() - 50; y < size.GetHeight(); ++y)
+            for (int x = 0; x < size.GetWidth(); ++x)
+            {
+                const std::uint8_t* p = &frame[(static_cast<std::size_t>(y) * size.GetWidth() + x) * 3];
+                red += p[0] > 200 && p[1] < 80 && p[2] < 80 ? 1 : 0;
+            }
+        return red;
+    };
+    CMesh tent;
+    FillTent(tent, 0, 1);
+    CMesh points;
+    ASSERT_TRUE(points.Allocate(tent.GetVertexCount(), 0));
+    for (int i = 0; i < tent.GetVertexCount(); ++i)
+        points.GetVertex(i) = tent.GetVertex(i);
+    m_pane->SetMesh(points, CLandmarkData(), true, "Plugin Result");
+    EXPECT_EQ("Plugin Result: the mesh has 5 vertices but no triangles, so there is no surface to draw.",
+              m_pane->GetContent().GetNote());
+    const Frame nothing = Render();
+    Picture("pane_c_result_draws_nothing");
+    const wxSize size = m_pane->GetClientSize();
+    EXPECT_GT(DrawnPixels(nothing), size.GetWidth() * size.GetHeight() / 20) << "the grid box is drawn";
+    EXPECT_GT(redAtTheTop(nothing), 50) << "the word is drawn";
+    m_pane->SetMesh(tent, CLandmarkData(), true, "Plugin Result");
+    EXPECT_EQ("", m_pane->GetContent().GetNote());
+    EXPECT_EQ(0, redAtTheTop(Render()));
 }

@@ -1,7 +1,8 @@
 // What a specimen loaded into a mesh pane shows: a mesh that draws nothing (no finite vertex, no faces,
-// only faces without area) says why and keeps its grid box; one vertex that is not finite leaves the scan,
-// its grid box and pane C whole; a pane loaded while hidden frames its specimen once it is shown; a patch
-// click on the scan that builds nothing says why. Set TESSOREL_SCREENSHOT_DIR to keep the pictures.
+// only faces without area) and a load that fails say why in the pane and keep its grid box; one vertex that
+// is not finite leaves the scan, its grid box and pane C whole; a pane loaded while hidden frames its
+// specimen once it is shown; a patch click on the scan that builds nothing says why. Set
+// TESSOREL_SCREENSHOT_DIR to keep the pictures.
 #include "ProjectWindowFixture.h"
 
 #include "toolbox/CPlyFile.h"
@@ -41,8 +42,8 @@ std::string BunnyPly(int nan)
 }
 
 // The project "Scans": the bunny, the bunny with one vertex not a number, meshes that draw nothing (no
-// finite vertex; vertices without faces; faces whose corners meet), and "far", the octahedron 100 times
-// as large, far from the origin.
+// finite vertex; vertices without faces; faces whose corners meet), "far", the octahedron 100 times
+// as large, far from the origin, and "broken", whose payload is no mesh.
 void MakeScans(const std::string& path)
 {
     ASSERT_TRUE(CModelDatabase::CreateNewFile("Scans", path));
@@ -69,6 +70,7 @@ void MakeScans(const std::string& path)
         {"flat", OctahedronWith("1 0 0\n-1 0 0\n0 1 0\n0 -1 0\n0 0 1\n0 0 -1\n",
                                 "3 0 0 2\n3 1 1 2\n3 2 2 4\n3 3 3 5\n3 4 4 0\n3 5 5 1\n3 0 0 3\n3 1 1 4\n")},
         {"far", OctahedronWith(far)},
+        {"broken", "not a mesh"},
     };
     for (const auto& [name, ply] : models)
         ImportSpecimen(database, name, ply, CLandmarkData());
@@ -112,39 +114,21 @@ protected:
 // fraction of them in front of the eye and inside the viewport.
 double CornersInView(CRegistrationWindow& pane)
 {
-    double modelView[16];
-    double projection[16];
-    int viewport[4];
-    pane.LockContext();
-    const bool bound = pane.GetContext().MakeCurrent();
-    if (bound)
-    {
-        glGetDoublev(GL_MODELVIEW_MATRIX, modelView);
-        glGetDoublev(GL_PROJECTION_MATRIX, projection);
-        glGetIntegerv(GL_VIEWPORT, viewport);
-    }
-    pane.GetContext().ReleaseCurrent();
-    pane.UnlockContext();
-    if (!bound)
-        return 0.0;
-    const CRegistrationWindow::CExtent& e = pane.GetBounds();
-    int inside = 0;
-    for (int corner = 0; corner < 8; ++corner)
-    {
-        const double p[4] = {e[corner & 1], e[2 + ((corner >> 1) & 1)], e[4 + ((corner >> 2) & 1)], 1.0};
-        double eye[4] = {0, 0, 0, 0};
-        double clip[4] = {0, 0, 0, 0};
-        for (int r = 0; r < 4; ++r)
-            for (int k = 0; k < 4; ++k)
-                eye[r] += modelView[4 * k + r] * p[k];
-        for (int r = 0; r < 4; ++r)
-            for (int k = 0; k < 4; ++k)
-                clip[r] += projection[4 * k + r] * eye[k];
-        inside += clip[3] > 0 && std::fabs(clip[0]) <= clip[3] && std::fabs(clip[1]) <= clip[3] ? 1 : 0;
-    }
-    return inside / 8.0;
+    return FractionInView(pane, BoxCorners(pane.GetBounds()));
 }
 
+// Red pixels (the pane's warnings) in the top rows of a picture from RenderPane.
+int RedInkAtTheTop(const std::vector<std::uint8_t>& pixels, int width, int height, int rows)
+{
+    int ink = 0;
+    for (int y = 0; y < std::min(rows, height); ++y)
+        for (int x = 0; x < width; ++x)
+        {
+            const auto c = PixelAt(pixels, width, height, x, y);
+            ink += c[0] > 200 && c[1] < 80 && c[2] < 80 ? 1 : 0;
+        }
+    return ink;
+}
 } // namespace
 
 // Loaded into pane A, a mesh that draws nothing says why in a warning and in the strip, and the pane still
@@ -175,16 +159,76 @@ TEST_F(PaneLoadGuiTest, AMeshThatDrawsNothingSaysWhyAndKeepsItsGridBox)
         EXPECT_NE(std::string::npos, texts.back().find(c.reason)) << texts.back();
         EXPECT_EQ(texts.back(), view->GetStatusText());
         EXPECT_TRUE(IsFiniteBox(pane.GetBounds()));
+        EXPECT_EQ(texts.back(), pane.GetLoadNote()) << "the pane says it too";
         int width = 0;
         int height = 0;
         const std::vector<std::uint8_t> picture =
             Picture(pane, std::string("pane_undrawable_") + c.model, width, height);
         EXPECT_GT(DrawnPixels(picture), width * height / 50) << "the grid box is drawn";
+        EXPECT_GT(RedInkAtTheTop(picture, width, height, 40), 50) << "the word is drawn";
     }
     const std::size_t before = m_reporter.Texts().size();
     LoadInto(*view, "bunny", kLoadIntoA);
     EXPECT_EQ(before, m_reporter.Texts().size());
     EXPECT_EQ("", view->GetStatusText());
+    EXPECT_EQ("", pane.GetLoadNote());
+}
+
+// A model whose payload is no mesh, loaded into pane A and into pane B over the scan they show: while the
+// error waits for its answer and after it, the pane frames and draws its empty grid box and says in red
+// which item could not be loaded and why, its caption the pane's letter alone. The next load that works
+// takes the word away.
+TEST_F(PaneLoadGuiTest, AFailedLoadLeavesTheGridBoxAndSaysWhy)
+{
+    CRegistrationView* view = Open();
+    ASSERT_NE(nullptr, view);
+    const std::string said =
+        "broken could not be loaded: PLY data: not a PLY file (the first line is not \"ply\")";
+    for (const bool isA : {true, false})
+    {
+        SCOPED_TRACE(isA ? "pane A" : "pane B");
+        CMeshDataRegistrationWindow& pane = isA ? *view->GetPaneA() : *view->GetPaneB();
+        const int command = isA ? kLoadIntoA : kLoadIntoB;
+        LoadInto(*view, "bunny", command);
+        ASSERT_EQ("", pane.GetLoadNote());
+        // What the pane draws while the message box is up.
+        bool loadingMeanwhile = true;
+        std::string noteMeanwhile;
+        int width = 0;
+        int height = 0;
+        std::vector<std::uint8_t> meanwhile;
+        m_reporter.whileShown = [&]()
+        {
+            loadingMeanwhile = pane.IsLoading();
+            noteMeanwhile = pane.GetLoadNote();
+            meanwhile =
+                Picture(pane, std::string("pane_failed_load_meanwhile_") + (isA ? "a" : "b"), width, height);
+            Screenshot(std::string("window_failed_load_") + (isA ? "a" : "b"));
+        };
+        const std::size_t before = m_reporter.Texts().size();
+        LoadInto(*view, "broken", command);
+        m_reporter.whileShown = nullptr;
+        ASSERT_EQ(before + 1, m_reporter.Texts().size());
+        EXPECT_EQ(0u, m_reporter.Texts().back().find("The item could not be loaded."))
+            << m_reporter.Texts().back();
+        EXPECT_FALSE(loadingMeanwhile) << "the pane is drawn, not blank, behind the message";
+        EXPECT_EQ(said, noteMeanwhile);
+        ASSERT_FALSE(meanwhile.empty());
+        EXPECT_GT(DrawnPixels(meanwhile), width * height / 50) << "the grid box is drawn";
+        EXPECT_GT(RedInkAtTheTop(meanwhile, width, height, 60), 50) << "the word is drawn";
+        // After the answer.
+        EXPECT_EQ(said, pane.GetLoadNote());
+        EXPECT_TRUE(IsFiniteBox(pane.GetBounds()));
+        EXPECT_EQ(isA ? "A" : "B", view->GetButton(isA ? 0 : 1)->GetLabel());
+        const std::vector<std::uint8_t> after =
+            Picture(pane, std::string("pane_failed_load_") + (isA ? "a" : "b"), width, height);
+        EXPECT_GT(DrawnPixels(after), width * height / 50) << "the grid box is drawn";
+        EXPECT_GT(RedInkAtTheTop(after, width, height, 60), 50) << "the word is drawn";
+        EXPECT_EQ(1.0, CornersInView(pane)) << "the box is framed whole";
+        LoadInto(*view, "bunny", command);
+        EXPECT_EQ("", pane.GetLoadNote());
+        EXPECT_EQ(0, RedInkAtTheTop(Picture(pane, "pane_loaded_again", width, height), width, height, 60));
+    }
 }
 
 // The scan with one vertex that is not a number, in pane A beside the scan in pane B: the strip counts what

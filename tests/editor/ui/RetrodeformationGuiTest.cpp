@@ -3,6 +3,7 @@
 // advanced dialog's sliders stored through the settings; Reflect A shown in pane C.
 #include "ProjectWindowFixture.h"
 
+#include "common/DimensionsAcrossTheMiddle.h"
 #include "common/ModalDialogActor.h"
 #include "editor/ui/CViewRetrodeformation.h"
 #include "morphometrics/CRetrodeformationRequest.h"
@@ -116,7 +117,7 @@ double Asymmetry(const CLandmarkData& data)
 }
 
 // The project "Scans" with the model "bunny": the real scan of the test data with six dimensions placed
-// between vertices on either side of its middle plane (x = the middle of its extent).
+// between vertices on either side of its middle plane (DimensionsAcrossTheMiddle).
 void MakeScans(const std::string& project)
 {
     const std::string path = TESSOREL_TEST_DATA_DIR "/bunny.ply";
@@ -125,33 +126,7 @@ void MakeScans(const std::string& project)
     CMesh bunny;
     std::string error;
     ASSERT_TRUE(CPlyFile().Load(path, bunny, CProgressManager(), error)) << error;
-    float lo = INFINITY, hi = -INFINITY;
-    for (const Point& p : bunny.GetVertices())
-        lo = std::min(lo, p.x), hi = std::max(hi, p.x);
-    const float middle = (lo + hi) / 2;
-    // Vertices at heights and depths spread over the scan, on the +x side; each paired with the vertex
-    // nearest its mirror image.
-    CLandmarkData data;
-    for (int k = 0; k < 6; ++k)
-    {
-        const int v = (k * 293 + 17) % bunny.GetVertexCount();
-        Point p = bunny.GetVertex(v);
-        if (p.x < middle)
-            p.x = 2 * middle - p.x;
-        int indices[2] = {};
-        for (int side = 0; side < 2; ++side)
-        {
-            const Point want(side == 0 ? p.x : 2 * middle - p.x, p.y, p.z);
-            int best = 0;
-            for (int i = 1; i < bunny.GetVertexCount(); ++i)
-                if ((bunny.GetVertex(i) - want).Length() < (bunny.GetVertex(best) - want).Length())
-                    best = i;
-            CLandmarkPoint point;
-            point.position = bunny.GetVertex(best);
-            indices[side] = data.FindOrAddPoint(point, -1.0f);
-        }
-        data.AddDimension(indices[0], indices[1]);
-    }
+    const CLandmarkData data = DimensionsAcrossTheMiddle(bunny);
     ASSERT_TRUE(CModelDatabase::CreateNewFile("Scans", project));
     CModelDatabase database;
     ASSERT_TRUE(database.Open(project));
@@ -204,7 +179,8 @@ protected:
     CRetroBound m_dragged;
 };
 
-// The pairs dialog over a real scan with placed dimensions.
+// The pairs dialog over a real scan with placed dimensions; each method's result drawn whole inside pane
+// C's grid box.
 class RetrodeformationScanGuiTest : public RetrodeformationGuiTest
 {
 protected:
@@ -384,7 +360,8 @@ TEST_F(RetrodeformationGuiTest, CancelAndClosingStopARunningSearch)
     };
     startSearch();
     // The strip's Cancel, clicked with the mouse.
-    auto* cancel = dynamic_cast<wxButton*>(view->GetViewPanel()->FindWindow(CQuorlCommonView::kCancelButtonId));
+    auto* cancel =
+        dynamic_cast<wxButton*>(view->GetViewPanel()->FindWindow(CQuorlCommonView::kCancelButtonId));
     ASSERT_NE(nullptr, cancel);
     m_app->GetMainFrame()->Raise();
     {
@@ -567,9 +544,29 @@ TEST_F(RetrodeformationScanGuiTest, FourDimensionsClickedOnAScanStartEveryMethod
         const CRetrodeformationOutcome& outcome = retro.GetLastOutcome();
         ASSERT_FALSE(outcome.failed) << outcome.message;
         EXPECT_FALSE(outcome.cancelled);
-        EXPECT_EQ(1839, view->GetPaneC()->GetBlueMesh().GetVertexCount());
-        if (radio == CRetroDeformationPairsDialog::kSingleAxisId)
-            PanePicture(*view->GetPaneC(), "retrodeformation-scan-pane-c");
+        CPointSetRegistrationWindow& paneC = *view->GetPaneC();
+        EXPECT_EQ(1839, paneC.GetBlueMesh().GetVertexCount());
+        // The turned scan is drawn inside pane C's grid box, and the box inside the picture.
+        int width = 0;
+        int height = 0;
+        const std::vector<std::uint8_t> picture = RenderPane(paneC, width, height);
+        SavePixels(picture, width, height, "retrodeformation-scan-pane-c-" + std::to_string(radio));
+        const CRegistrationWindow::CExtent& box = paneC.GetBounds();
+        std::vector<Point> shown(paneC.GetBlueMesh().GetVertices().begin(),
+                                 paneC.GetBlueMesh().GetVertices().end());
+        for (const CLandmarkPoint& point : paneC.GetLandmarks().GetPoints())
+            shown.push_back(point.position);
+        const float slack = 1e-5f * std::max({box[1] - box[0], box[3] - box[2], box[5] - box[4]});
+        int outside = 0;
+        for (const Point& p : shown)
+            outside += p.x < box[0] - slack || p.x > box[1] + slack || p.y < box[2] - slack ||
+                               p.y > box[3] + slack || p.z < box[4] - slack || p.z > box[5] + slack
+                           ? 1
+                           : 0;
+        EXPECT_EQ(0, outside) << "of " << shown.size()
+                              << " vertices and landmark points outside the grid box";
+        EXPECT_EQ(1.0, FractionInView(paneC, BoxCorners(box))) << "the grid box whole in the picture";
+        EXPECT_EQ(1.0, FractionInView(paneC, shown)) << "the result whole in the picture";
     }
 }
 
