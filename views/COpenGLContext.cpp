@@ -14,6 +14,7 @@
 #include "toolbox/CRGBImage.h"
 #include "toolbox/CSGIImage.h"
 #include "toolbox/CViewOrientation.h"
+#include "toolbox/ComputeWholeBoxDistance.h"
 #include "toolbox/LoadOrientationFile.h"
 #include "toolbox/ReadOrientation.h"
 #include "toolbox/SaveOrientationFile.h"
@@ -264,13 +265,26 @@ void COpenGLContext::ResizeKeepingOrientation(int width, int height)
     GLfloat projection[16];
     glGetFloatv(GL_MODELVIEW_MATRIX, modelView);
     glGetFloatv(GL_PROJECTION_MATRIX, projection);
+    // Whether the framed box is whole in the picture now (a box the user zoomed into is left as it is).
+    const bool keepWhole =
+        m_keepBoxWhole && m_extent != nullptr && !IsProjectedFor(width, height) &&
+        projection[15] >= ComputeWholeBoxDistance(modelView, m_extent, projection[0], projection[5]) - 1e-4;
     Resize(width, height);
     glMatrixMode(GL_MODELVIEW);
     UndoExtentTransform();
     glMultMatrixf(modelView);
     glMatrixMode(GL_PROJECTION);
     RemoveCameraDistance();
-    glTranslatef(0.0f, 0.0f, -projection[15]);
+    float distance = projection[15];
+    if (keepWhole)
+    {
+        GLfloat resized[16];
+        glGetFloatv(GL_PROJECTION_MATRIX, resized);
+        const double whole = ComputeWholeBoxDistance(modelView, m_extent, resized[0], resized[5]);
+        if (std::isfinite(whole) && whole > distance)
+            distance = static_cast<float>(whole);
+    }
+    glTranslatef(0.0f, 0.0f, -distance);
     glMatrixMode(GL_MODELVIEW);
 }
 

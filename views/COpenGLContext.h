@@ -113,8 +113,11 @@ public:
     void RemoveCameraDistance();
 
     // Resize that keeps the rotation (model-view) and the zoom (element 15 of the projection); only the
-    // viewport and the aspect follow the new size. The first resize of a context frames the extent.
+    // viewport and the aspect follow the new size. The first resize of a context frames the extent. With
+    // SetKeepBoxWhole, a framed box that was whole in the picture before a change of size stays whole:
+    // when the new size would cut it (a turned box in a pane become narrow), the eye moves back just enough.
     void ResizeKeepingOrientation(int width, int height);
+    void SetKeepBoxWhole(bool keep) { m_keepBoxWhole = keep; }
 
     // Makes the CGSOURCE resource `id` the vertex program source (id 0 empties it); a missing resource
     // leaves the source as it was. Call before Create.
@@ -220,7 +223,8 @@ private:
     CMeshBufferCache m_meshBuffers;
     bool m_initialised = false;   // InitGL and SetupCg have run on the bound context
     bool m_hasProjection = false; // a Resize has set the projection
-    int m_projectionWidth = 0;    // the viewport size of the last Resize
+    bool m_keepBoxWhole = false;
+    int m_projectionWidth = 0; // the viewport size of the last Resize
     int m_projectionHeight = 0;
     int m_currentDepth = 0;
     bool m_bound = false; // the outermost MakeCurrent bound the context

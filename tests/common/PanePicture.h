@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/IsInPicture.h"
 #include "editor/ui/panes/CRegistrationWindow.h"
 
 #include <wx/image.h>
@@ -111,18 +112,7 @@ inline double FractionInView(CRegistrationWindow& pane, const std::vector<Toolbo
         return 0.0;
     int inside = 0;
     for (const Toolbox::CPoint<float>& point : points)
-    {
-        const double p[4] = {point.x, point.y, point.z, 1.0};
-        double eye[4] = {0, 0, 0, 0};
-        double clip[4] = {0, 0, 0, 0};
-        for (int r = 0; r < 4; ++r)
-            for (int k = 0; k < 4; ++k)
-                eye[r] += modelView[4 * k + r] * p[k];
-        for (int r = 0; r < 4; ++r)
-            for (int k = 0; k < 4; ++k)
-                clip[r] += projection[4 * k + r] * eye[k];
-        inside += clip[3] > 0 && std::fabs(clip[0]) <= clip[3] && std::fabs(clip[1]) <= clip[3] ? 1 : 0;
-    }
+        inside += IsInPicture(modelView, projection, point) ? 1 : 0;
     return static_cast<double>(inside) / static_cast<double>(points.size());
 }
 

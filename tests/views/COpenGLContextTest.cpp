@@ -2,6 +2,8 @@
 
 #include "views/COpenGLContext.h"
 
+#include "common/IsInPicture.h"
+
 #include "views/COpenGLWindow.h"
 #include "views/ComputePrintBitmapSize.h"
 #include "views/OpenGLTestSupport.h"
@@ -138,6 +140,63 @@ TEST_F(COpenGLContextTest, ResizeKeepsRotationAndZoomAndFollowsTheAspect)
     glGetIntegerv(GL_VIEWPORT, viewport);
     EXPECT_EQ(300, viewport[2]);
     EXPECT_EQ(100, viewport[3]);
+}
+
+// With the box kept whole, a resize to a narrower picture moves the eye back just enough for a turned box
+// that was whole (rotation kept); a box the user zoomed into, a resize to the same size and a context
+// without the setting keep their zoom.
+TEST_F(COpenGLContextTest, ResizeKeepsATurnedBoxWholeThatWasWhole)
+{
+    const float extent[6] = {-1.0f, 1.0f, -1.0f, 1.0f, -1.0f, 1.0f};
+    m_context->SetExtent(extent);
+    ASSERT_TRUE(Bind());
+    const struct
+    {
+        const char* what;
+        bool keep;
+        float zoom; // a translation of the projection along z after the framing
+        int width, height;
+        bool movesBack;
+    } cases[] = {
+        {"narrower", true, 0.0f, 80, 150, true},
+        {"zoomed into", true, 1.5f, 80, 150, false},
+        {"same size", true, 0.0f, 200, 150, false},
+        {"wider", true, 0.0f, 300, 150, false},
+        {"without the setting", false, 0.0f, 80, 150, false},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        m_context->SetKeepBoxWhole(c.keep);
+        m_context->Resize(200, 150);
+        glMatrixMode(GL_MODELVIEW);
+        glRotatef(40.0f, 0.3f, 1.0f, 0.0f);
+        glMatrixMode(GL_PROJECTION);
+        glTranslatef(0.0f, 0.0f, c.zoom);
+        glMatrixMode(GL_MODELVIEW);
+        const std::array<float, 16> modelView = CurrentMatrix(GL_MODELVIEW_MATRIX);
+        const float distance = CurrentMatrix(GL_PROJECTION_MATRIX)[15];
+        m_context->ResizeKeepingOrientation(c.width, c.height);
+        ExpectMatrixNear(modelView, CurrentMatrix(GL_MODELVIEW_MATRIX), "model-view");
+        const std::array<float, 16> projection = CurrentMatrix(GL_PROJECTION_MATRIX);
+        EXPECT_EQ(c.movesBack, projection[15] > distance + 1e-4f) << projection[15] << " from " << distance;
+        if (!c.movesBack)
+            EXPECT_NEAR(distance, projection[15], 1e-5f);
+        // The corners in the picture now: all of them where the box was kept whole.
+        int inside = 0;
+        for (int corner = 0; corner < 8; ++corner)
+            inside += IsInPicture(modelView.data(), projection.data(),
+                                  Toolbox::CPoint<float>(extent[corner & 1], extent[2 + ((corner >> 1) & 1)],
+                                                         extent[4 + ((corner >> 2) & 1)]),
+                                  1e-4)
+                          ? 1
+                          : 0;
+        if (c.keep && c.zoom == 0.0f)
+            EXPECT_EQ(8, inside);
+        if (c.what == std::string("without the setting"))
+            EXPECT_LT(inside, 8) << "the narrower picture cuts the turned box";
+    }
+    m_context->SetExtent(nullptr);
 }
 
 TEST_F(COpenGLContextTest, ReadFramebufferFillsAllThreeImagesWithTheSameRows)

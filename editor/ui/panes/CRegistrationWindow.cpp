@@ -19,6 +19,8 @@ CRegistrationWindow::CRegistrationWindow(wxWindow* parent, wxWindowID id, const 
     SetName(name);
     SetLabel(name);
     m_context.SetExtent(m_extent.data());
+    // A turned specimen whole in a wide pane stays whole when the pane becomes narrow (a layout change).
+    m_context.SetKeepBoxWhole(true);
     m_trackball.Attach(&m_context);
     Bind(wxEVT_LEFT_DOWN, &CRegistrationWindow::OnLeftDown, this);
     Bind(wxEVT_KILL_FOCUS, &CRegistrationWindow::OnKillFocus, this);

@@ -15,7 +15,8 @@ class CMesh;
 // alike (display flags, mesh colour, opacity, edit mode, reference-plane state), the glyph size used for
 // drawing and picking, the scene furniture (bounding-box backdrop with its grid, axes, principal axes,
 // focus frame) and the virtual drawing and editing operations that the mesh panes and pane C fill in.
-// The pane keeps its own copy of the extent it frames.
+// The pane keeps its own copy of the extent it frames; a box whole in the pane stays whole when the pane's
+// size changes (COpenGLContext::SetKeepBoxWhole).
 class CRegistrationWindow : public OpenGL::COpenGLWindow
 {
 public:

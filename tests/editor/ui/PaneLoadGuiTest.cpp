@@ -1,12 +1,13 @@
 // What a specimen loaded into a mesh pane shows: a mesh that draws nothing (no finite vertex, no faces,
 // only faces without area) and a load that fails say why in the pane and keep its grid box; one vertex that
 // is not finite leaves the scan, its grid box and pane C whole; a pane loaded while hidden frames its
-// specimen once it is shown; a patch click on the scan that builds nothing says why. Set
-// TESSOREL_SCREENSHOT_DIR to keep the pictures.
+// specimen once it is shown; a patch click on the scan that builds nothing says why; a scan turned where its
+// pane is wide stays whole when the pane becomes narrow. Set TESSOREL_SCREENSHOT_DIR to keep the pictures.
 #include "ProjectWindowFixture.h"
 
 #include "toolbox/CPlyFile.h"
 
+#include <functional>
 #include <limits>
 
 namespace
@@ -322,4 +323,92 @@ TEST_F(PaneLoadGuiTest, APatchClickThatBuildsNothingSaysWhy)
         SendCommand(2053); // the end of a patch drag chose point selection
     }
     EXPECT_GT(refused, 0) << "some click on the scan builds no patch";
+}
+
+// The scan in pane A turned by real drags of the mouse where the pane is wide ("A Pane Only", or pane A in
+// the large slot after a press of its caption button), then the pane narrow again (leaving the layout,
+// the caption button of pane C, a narrower window): as the pane shows itself, every vertex of the scan and
+// every corner of its grid box lie inside the pane's picture, none cut at the left or right edge.
+TEST_F(PaneLoadGuiTest, ATurnedScanStaysWholeWhenItsPaneBecomesNarrow)
+{
+    CRegistrationView* view = Open();
+    ASSERT_NE(nullptr, view);
+    LoadInto(*view, "bunny", kLoadIntoA);
+    CMeshDataRegistrationWindow& pane = *view->GetPaneA();
+    PumpUiEvents([&] { return !pane.IsSearchPending(); }, 10000);
+    const CMesh& mesh = view->GetRegistrationDocument()->GetMeshDataA().GetMesh();
+    const std::vector<Point> vertices(mesh.GetVertices().begin(), mesh.GetVertices().end());
+    const int onlyA = ViewMenuItem("A Pane Only");
+    ASSERT_EQ(CRegistrationView::kViewA, onlyA);
+    const auto press = [&](int button)
+    {
+        ClickWindow(*view->GetButton(button));
+        PumpUiEvents([] { return false; }, 300);
+    };
+    const auto command = [&](int id)
+    {
+        SendCommand(id);
+        PumpUiEvents([] { return false; }, 300);
+    };
+    // A drag of the left button from the pane's centre, released still (no spin).
+    const auto turn = [&](const wxPoint& by)
+    {
+        const wxSize size = pane.GetClientSize();
+        const wxPoint centre(size.GetWidth() / 2, size.GetHeight() / 2);
+        wxUIActionSimulator mouse;
+        mouse.MouseMove(pane.ClientToScreen(centre));
+        PumpUiEvents([] { return false; }, 50);
+        mouse.MouseDown();
+        for (int k = 1; k <= 10; ++k)
+        {
+            mouse.MouseMove(pane.ClientToScreen(centre + wxPoint(by.x * k / 10, by.y * k / 10)));
+            PumpUiEvents([] { return false; }, 20);
+        }
+        PumpUiEvents([] { return false; }, 400);
+        mouse.MouseUp();
+        PumpUiEvents([] { return false; }, 200);
+        pane.GetTrackball().StopSpin();
+    };
+    const struct
+    {
+        const char* name;
+        std::function<void()> widen;
+        wxPoint turn;
+        std::function<void()> narrow;
+    } cases[] = {
+        {"A Pane Only and back", [&] { command(onlyA); }, wxPoint(-150, 20), [&] { command(onlyA); }},
+        {"A Pane Only, turned the other way, back", [&] { command(onlyA); }, wxPoint(200, -40),
+         [&] { command(onlyA); }},
+        {"A Pane Only, then all panes from the toolbar", [&] { command(onlyA); }, wxPoint(-90, 90),
+         [&] { command(CRegistrationView::kViewAll); }},
+        {"caption button A, then C", [&] { press(0); }, wxPoint(160, 60), [&] { press(2); }},
+        {"A Pane Only, then a narrower window", [&] { command(onlyA); }, wxPoint(-120, -50),
+         [&]
+         {
+             command(onlyA);
+             m_app->GetMainFrame()->SetSize(900, 900);
+             PumpUiEvents([] { return false; }, 300);
+         }},
+    };
+    int step = 0;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        ++step;
+        c.widen();
+        ASSERT_GT(pane.GetClientSize().GetWidth(), pane.GetClientSize().GetHeight()) << "the pane is wide";
+        turn(c.turn);
+        c.narrow();
+        ASSERT_LT(pane.GetClientSize().GetWidth(), pane.GetClientSize().GetHeight()) << "the pane is narrow";
+        // The frame as the pane paints it.
+        wxImage frame;
+        ASSERT_TRUE(pane.CaptureImage(&frame, nullptr, nullptr));
+        if (const char* folder = std::getenv("TESSOREL_SCREENSHOT_DIR"))
+            frame.SaveFile(wxString::FromUTF8(std::string(folder) + "/pane_a_turned_narrow_" +
+                                              std::to_string(step) + ".png"),
+                           wxBITMAP_TYPE_PNG);
+        EXPECT_EQ(1.0, FractionInView(pane, vertices)) << "the scan whole in the picture";
+        EXPECT_EQ(1.0, FractionInView(pane, BoxCorners(pane.GetBounds()))) << "the grid box whole";
+    }
+    m_app->GetMainFrame()->SetSize(1200, 900);
 }
