@@ -187,15 +187,11 @@ TEST_F(TreeEditingGuiTest, LayoutChangesKeepTheTreeAndModifyChoosesTheRoot)
 {
     CRegistrationView* view = Open();
     ASSERT_NE(nullptr, view);
-    SendCommand(TreeCommandRules::kNewTree);
-    const int treeItem = Tree(*view).GetDatabase()->FindItem("Evolutionary Tree 1", 0, false);
-    CEvolutionaryTreeDialog* dialog = OpenTree(*view, treeItem);
+    int treeItem = 0;
+    CEvolutionaryTreeDialog* dialog = MakeTreeWithBlobs(*view, treeItem);
     ASSERT_NE(nullptr, dialog);
     CEvolutionaryTreeWindow& window = dialog->GetTreeWindow();
-    AddSpecimenLeaves(*dialog);
-    Click(*dialog, CEvolutionaryTreeDialog::kComputeBlob);
-    Click(*dialog, CEvolutionaryTreeDialog::kModify);
-    PumpUiEvents([&] { return window.HasTreeExtent() && window.GetLoader()->GetEdgeCount() == 3; }, 5000);
+    NavigateThreeEdges(*dialog);
     int width = 0, height = 0;
     ShowAlongEdge(*view, window, 0, 0.5f, width, height);
     CPointSetRegistrationWindow& paneC = *view->GetPaneC();
@@ -261,12 +257,9 @@ TEST_F(TreeEditingGuiTest, LayoutChangesKeepAPreviewTree)
 {
     CRegistrationView* view = Open();
     ASSERT_NE(nullptr, view);
-    SendCommand(TreeCommandRules::kNewTree);
-    const int treeItem = Tree(*view).GetDatabase()->FindItem("Evolutionary Tree 1", 0, false);
-    CEvolutionaryTreeDialog* dialog = OpenTree(*view, treeItem);
+    int treeItem = 0;
+    CEvolutionaryTreeDialog* dialog = MakeTreeWithBlobs(*view, treeItem);
     ASSERT_NE(nullptr, dialog);
-    AddSpecimenLeaves(*dialog);
-    Click(*dialog, CEvolutionaryTreeDialog::kComputeBlob);
     constexpr int kPreview = 1035;
     dialog = OpenTree(*view, treeItem, kPreview);
     ASSERT_NE(nullptr, dialog);

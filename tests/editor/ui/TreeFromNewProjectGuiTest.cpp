@@ -234,13 +234,9 @@ TEST_F(TreeFromNewProjectGuiTest, ClosingTheProjectDuringALoadOrPlaybackIsSafe)
 {
     CRegistrationView* view = Open();
     ASSERT_NE(nullptr, view);
-    SendCommand(TreeCommandRules::kNewTree);
-    const int treeItem = Tree(*view).GetDatabase()->FindItem("Evolutionary Tree 1", 0, false);
-    ASSERT_NE(0, treeItem);
-    CEvolutionaryTreeDialog* dialog = OpenTree(*view, treeItem);
+    int treeItem = 0;
+    CEvolutionaryTreeDialog* dialog = MakeTreeWithBlobs(*view, treeItem);
     ASSERT_NE(nullptr, dialog);
-    AddSpecimenLeaves(*dialog);
-    Click(*dialog, CEvolutionaryTreeDialog::kComputeBlob);
     EXPECT_EQ("Edge blobs computed.", GetStatusWord());
 
     // Closed while the tree loads: the project closes at once after the tree was opened.
@@ -282,17 +278,10 @@ protected:
     // The tree made, its blobs computed and navigation on; the dialog, or null.
     CEvolutionaryTreeDialog* MakeTree(CRegistrationView& view)
     {
-        SendCommand(TreeCommandRules::kNewTree);
-        m_treeItem = Tree(view).GetDatabase()->FindItem("Evolutionary Tree 1", 0, false);
-        CEvolutionaryTreeDialog* dialog = OpenTree(view, m_treeItem);
+        CEvolutionaryTreeDialog* dialog = MakeTreeWithBlobs(view, m_treeItem, &m_leaves);
         if (dialog == nullptr)
             return nullptr;
-        m_leaves = AddSpecimenLeaves(*dialog);
-        Click(*dialog, CEvolutionaryTreeDialog::kComputeBlob);
-        Click(*dialog, CEvolutionaryTreeDialog::kModify);
-        CEvolutionaryTreeWindow& window = dialog->GetTreeWindow();
-        window.Refresh();
-        PumpUiEvents([&] { return window.HasTreeExtent() && window.GetLoader()->GetEdgeCount() == 3; }, 5000);
+        NavigateThreeEdges(*dialog);
         dialog->Raise();
         return dialog;
     }

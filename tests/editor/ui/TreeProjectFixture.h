@@ -113,6 +113,33 @@ protected:
         return leaves;
     }
 
+    // Makes "Evolutionary Tree 1" with the project tree's New Tree, opens it (OpenTree, the accurate loader),
+    // gives its root one leaf per specimen (AddSpecimenLeaves) and computes the edge blobs.
+    // Out: treeItem - the tree's item; leaves (optional) - the leaves' node ids. The tree dialog, or null.
+    CEvolutionaryTreeDialog* MakeTreeWithBlobs(CRegistrationView& view, int& treeItem,
+                                               std::vector<int>* leaves = nullptr)
+    {
+        SendCommand(TreeCommandRules::kNewTree);
+        treeItem = Tree(view).GetDatabase()->FindItem("Evolutionary Tree 1", 0, false);
+        CEvolutionaryTreeDialog* dialog = treeItem != 0 ? OpenTree(view, treeItem) : nullptr;
+        if (dialog == nullptr)
+            return nullptr;
+        const std::vector<int> added = AddSpecimenLeaves(*dialog);
+        if (leaves != nullptr)
+            *leaves = added;
+        Click(*dialog, CEvolutionaryTreeDialog::kComputeBlob);
+        return dialog;
+    }
+
+    // Leaves modify mode for navigation and waits until the tree window shows the three edges.
+    static void NavigateThreeEdges(CEvolutionaryTreeDialog& dialog)
+    {
+        Click(dialog, CEvolutionaryTreeDialog::kModify);
+        CEvolutionaryTreeWindow& window = dialog.GetTreeWindow();
+        window.Refresh();
+        PumpUiEvents([&] { return window.HasTreeExtent() && window.GetLoader()->GetEdgeCount() == 3; }, 5000);
+    }
+
     // Opens the tree item through the project tree's Open item, answering "Tree Viewing Options" with
     // Escape (the accurate loader) unless told otherwise; the tree dialog, or null.
     // answer: the end of "Tree Viewing Options" (the id of "&Preview", 1035, chooses the preview loader).
