@@ -229,28 +229,6 @@ float Gap(const TessorelPlugin::POINT& stored, const CPoint<float>& expected)
     return (CPoint<float>(stored.x, stored.y, stored.z) - expected).Length();
 }
 
-// A scaled, turned copy with the same triangles: every landmark lands where the transform puts it.
-TEST_F(TransferOperationsTest, BijectiveTransferPutsEveryLandmarkWhereTheTransformPutsItOnAScan)
-{
-    const CMesh wuson = LoadWuson();
-    ASSERT_GT(wuson.GetTriangleCount(), 0);
-    const std::vector<CPoint<float>> landmarks =
-        OnTriangles(wuson, SpreadTriangles(wuson, LargestPieceTriangles(wuson)));
-    const CMesh copy = Transformed(wuson, ScaledAndTurned);
-    Load({{wuson, "wuson", landmarks}, {copy, "copy", {}}});
-
-    ASSERT_TRUE(RunLandmarkTransfer(10, &meshes, &sets, &app)) << app.messages.at(0);
-    ASSERT_EQ(app.storedSets.size(), 1u);
-    const auto& stored = app.storedSets[0];
-    ASSERT_EQ(stored.size(), landmarks.size());
-    const float body = LargestExtent(copy);
-    for (std::size_t k = 0; k < landmarks.size(); ++k)
-    {
-        EXPECT_EQ(stored[k].name.GetText(), std::to_string(k + 1));
-        EXPECT_LT(Gap(stored[k], ScaledAndTurned(landmarks[k])), 1e-5f * body) << k;
-    }
-}
-
 // Triangles of the piece (up to count, spread over it) whose landmark at (0.2, 0.3, 0.5) lies nearer to a
 // vertex that is no corner of the triangle: long, thin triangles whose nearest vertex's ring misses them.
 std::vector<int> TrianglesAwayFromTheirNearestVertex(const CMesh& mesh, const std::vector<int>& piece,
@@ -272,25 +250,34 @@ std::vector<int> TrianglesAwayFromTheirNearestVertex(const CMesh& mesh, const st
     return chosen;
 }
 
-// Landmarks inside triangles that do not touch their nearest vertex are anchored on their own triangle,
-// so the bijective transfer puts each exactly where the transform does.
-TEST_F(TransferOperationsTest, BijectiveTransferIsExactForLandmarksAwayFromTheirNearestVertex)
+// A scaled, turned copy with the same triangles: every landmark lands where the transform puts it, those
+// spread over the piece and those inside triangles that do not touch their nearest vertex (anchored on
+// their own triangle, not on one around that vertex).
+TEST_F(TransferOperationsTest, BijectiveTransferPutsEveryLandmarkWhereTheTransformPutsItOnAScan)
 {
     const CMesh wuson = LoadWuson();
     ASSERT_GT(wuson.GetTriangleCount(), 0);
-    const std::vector<int> chosen = TrianglesAwayFromTheirNearestVertex(wuson, LargestPieceTriangles(wuson), 8);
-    ASSERT_EQ(chosen.size(), 8u) << "Wuson has long, thin triangles";
-    const std::vector<CPoint<float>> landmarks = OnTriangles(wuson, chosen);
+    const std::vector<int> piece = LargestPieceTriangles(wuson);
+    const std::vector<int> away = TrianglesAwayFromTheirNearestVertex(wuson, piece, 8);
+    ASSERT_EQ(away.size(), 8u) << "Wuson has long, thin triangles";
     const CMesh copy = Transformed(wuson, ScaledAndTurned);
-    Load({{wuson, "wuson", landmarks}, {copy, "copy", {}}});
-
-    ASSERT_TRUE(RunLandmarkTransfer(10, &meshes, &sets, &app)) << app.messages.at(0);
-    ASSERT_EQ(app.storedSets.size(), 1u);
-    const auto& stored = app.storedSets[0];
-    ASSERT_EQ(stored.size(), landmarks.size());
     const float body = LargestExtent(copy);
-    for (std::size_t k = 0; k < landmarks.size(); ++k)
-        EXPECT_LT(Gap(stored[k], ScaledAndTurned(landmarks[k])), 1e-6f * body) << k;
+    for (const auto& [what, triangles] : {std::pair{"spread", SpreadTriangles(wuson, piece)}, {"away", away}})
+    {
+        SCOPED_TRACE(what);
+        RecordingApp host;
+        const std::vector<CPoint<float>> landmarks = OnTriangles(wuson, triangles);
+        Load({{wuson, "wuson", landmarks}, {copy, "copy", {}}});
+        ASSERT_TRUE(RunLandmarkTransfer(10, &meshes, &sets, &host)) << host.messages.at(0);
+        ASSERT_EQ(host.storedSets.size(), 1u);
+        const auto& stored = host.storedSets[0];
+        ASSERT_EQ(stored.size(), landmarks.size());
+        for (std::size_t k = 0; k < landmarks.size(); ++k)
+        {
+            EXPECT_EQ(stored[k].name.GetText(), std::to_string(k + 1));
+            EXPECT_LT(Gap(stored[k], ScaledAndTurned(landmarks[k])), 1e-6f * body) << k;
+        }
+    }
 }
 
 // Wuson cut down to its largest piece with every other piece's vertices left in the file: both transfers
