@@ -32,16 +32,27 @@ const char* const kTetrahedron =
     "element face 4\nproperty list uchar int vertex_indices\nend_header\n0 0 0\n1 0 0\n0 1 0\n0 0 1\n"
     "3 0 2 1\n3 0 1 3\n3 0 3 2\n3 1 2 3\n";
 
-TEST(CPluginExportDialogGuiTest, TypeCodeChoosesTheFormats)
+// An empty folder named prefix + the process id in the temporary folder.
+std::filesystem::path FreshFolder(const std::string& prefix)
 {
-    const std::filesystem::path folder =
-        std::filesystem::temp_directory_path() / ("tessorel-plugin-export-" + std::to_string(::getpid()));
+    const std::filesystem::path folder = std::filesystem::temp_directory_path() / (prefix + std::to_string(::getpid()));
     std::filesystem::remove_all(folder);
     std::filesystem::create_directories(folder);
+    return folder;
+}
+
+// The new project "study.tess" in folder, opened.
+bool OpenNewProject(const std::filesystem::path& folder, CModelDatabase& database)
+{
     const std::string path = (folder / "study.tess").string();
-    ASSERT_TRUE(CModelDatabase::CreateNewFile("study", path));
+    return CModelDatabase::CreateNewFile("study", path) && database.Open(path);
+}
+
+TEST(CPluginExportDialogGuiTest, TypeCodeChoosesTheFormats)
+{
+    const std::filesystem::path folder = FreshFolder("tessorel-plugin-export-");
     CModelDatabase database;
-    ASSERT_TRUE(database.Open(path));
+    ASSERT_TRUE(OpenNewProject(folder, database));
     Toolbox::CMemoryFile mesh;
     mesh.WriteCharArray(kTetrahedron, static_cast<unsigned>(std::strlen(kTetrahedron)));
     CLandmarkData landmarks;
@@ -144,14 +155,9 @@ std::pair<std::string, std::vector<std::string>> ShownAtlases(CExportDialog& dia
 // specimens, not the first of them by name.
 TEST(CPluginExportDialogGuiTest, DialogsStartWithTheAtlasTheSelectionIsPairedWith)
 {
-    const std::filesystem::path folder =
-        std::filesystem::temp_directory_path() / ("tessorel-atlas-default-" + std::to_string(::getpid()));
-    std::filesystem::remove_all(folder);
-    std::filesystem::create_directories(folder);
-    const std::string path = (folder / "study.tess").string();
-    ASSERT_TRUE(CModelDatabase::CreateNewFile("study", path));
+    const std::filesystem::path folder = FreshFolder("tessorel-atlas-default-");
     CModelDatabase database;
-    ASSERT_TRUE(database.Open(path));
+    ASSERT_TRUE(OpenNewProject(folder, database));
     CMesh plane;
     AtlasScene::MakePlane(plane);
     CLandmarkData atlasData, unpaired;
