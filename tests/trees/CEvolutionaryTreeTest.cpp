@@ -203,6 +203,10 @@ TEST(CEvolutionaryTree, TypedAgesSurviveTheFileWhenTheYoungestLeafIsNotAtZero)
     EXPECT_FLOAT_EQ(9.0f, old.GetTime(0));
     EXPECT_FLOAT_EQ(0.0f, old.GetTime(1));
     EXPECT_FLOAT_EQ(1.0f, old.GetTime(2));
+    // A lone root has no branch to date: it is written in the plain form and reads as age 0.
+    CEvolutionaryTree lone;
+    lone.DeleteSubtree(2);
+    EXPECT_EQ("Version 1\r\n\"Root\" \"none.ply\" 0\r\n\"end\"\r\n", Written(lone));
     // A line after the end line that keeps no age changes nothing.
     for (const char* after : {"Youngest age nan\r\n", "Youngest age -4\r\n", "\"D\" \"d.ply\" 0\r\n"})
         EXPECT_FLOAT_EQ(9.0f, ReadOrFail(plain + after).GetTime(0)) << after;
