@@ -1,6 +1,7 @@
 #include "morphometrics/SlideSemiLandmarks.h"
 
 #include "morphometrics/CSpecimenAlignment.h"
+#include "morphometrics/CSpecimenPoints.h"
 #include "morphometrics/SlidingRecordSets.h"
 
 #include "project/CMeshData.h"
@@ -8,6 +9,7 @@
 #include "toolbox/CSlidingSpec.h"
 #include "toolbox/CThinPlateSpline.h"
 #include "toolbox/DiagnosticsFile.h"
+#include "toolbox/FindDuplicatePoints.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -74,14 +76,19 @@ void SetCurveTangents(CSpecimenAlignment& s)
     }
 }
 
-// The reason a slide is rejected, empty when it is kept.
-std::string JudgeSlide(bool slid, const CSlidingSpec& spec, float before, float after)
+// The reason a slide is rejected, empty when it is kept. A slide that puts two landmarks in one place (a
+// semi-landmark snapped onto the end of its curve, where a fixed landmark lies) is rejected: the spline of
+// every later step would have no solution.
+std::string JudgeSlide(bool slid, const CSlidingSpec& spec, const CSimplePointSet& landmarks, float before,
+                       float after)
 {
     if (!slid)
         return "Couldn't jiggle for some reason\n";
     for (int i : spec.slidIndices)
         if (spec.projectionFailed[static_cast<std::size_t>(i)] == 1)
             return "Bad reprojection\n";
+    if (!FindDuplicatePoints(landmarks).empty())
+        return "Two landmarks in one place\n";
     if (!(after <= before))
         return "Bending energy increase (" + ToText(after) + ")\n";
     return "";
@@ -122,6 +129,35 @@ std::vector<CSlidingPointRecord> Records(const std::vector<Toolbox::CVector<floa
     return records;
 }
 
+// "S001 and C001-001" for the rows of the first repeat of repeats, "" for none.
+std::string NameRepeat(const CSpecimenAlignment& s, const std::vector<std::pair<int, int>>& repeats)
+{
+    if (repeats.empty())
+        return "";
+    const auto name = [&](int row)
+    {
+        const auto& names = s.points->Names;
+        return row < static_cast<int>(names.size()) ? names[static_cast<std::size_t>(row)]
+                                                    : "row " + std::to_string(row + 1);
+    };
+    return name(repeats.front().first) + " and " + name(repeats.front().second);
+}
+
+// Whether the reference lets the specimen's semi-landmarks slide: with two of its landmarks in one place
+// its spline has no solution. The specimen is named when its own landmarks lie so.
+bool CheckReference(const CSpecimenAlignment& s, const CSimplePointSet& optimum, const ReportFunction& report)
+{
+    if (FindDuplicatePoints(optimum).empty())
+        return true;
+    if (const std::string own = NameRepeat(s, FindDuplicatePoints(s.aligned)); !own.empty())
+    {
+        const std::string name = s.specimen->GetName();
+        ReportMessage(report, "Semi-landmarks were not slid: the landmarks " + own + " lie in one place: " +
+                                  (name.empty() ? s.specimen->GetLandmarks().GetModelName() : name));
+    }
+    return false;
+}
+
 } // namespace
 
 float SlidingEnergy(const CSimplePointSet& optimum, const CSimplePointSet& configuration)
@@ -141,6 +177,11 @@ bool IsSlideEnergyAccepted(const CSimplePointSet& optimum, const CSimplePointSet
 bool SlideSemiLandmarks(CSpecimenAlignment& s, const CSimplePointSet& optimum, int k, int step, int pass,
                         const ReportFunction& report)
 {
+    if (!CheckReference(s, optimum, report))
+    {
+        AppendDiagnostic(k, step, std::to_string(pass) + ": two landmarks of the reference in one place\n");
+        return false;
+    }
     SetCurveTangents(s);
     const CMeshBlend::CMeshData& specimen = *s.specimen;
     CSlidingSpec spec(optimum, s.aligned, s.normals, specimen.GetPointSets().UsePoints, s.alignedCurves,
@@ -162,7 +203,7 @@ bool SlideSemiLandmarks(CSpecimenAlignment& s, const CSimplePointSet& optimum, i
     if (!message.empty())
         ReportMessage(report, message);
     const float after = SlidingEnergy(optimum, s.aligned);
-    const std::string rejection = JudgeSlide(slid, spec, before, after);
+    const std::string rejection = JudgeSlide(slid, spec, s.aligned, before, after);
     if (!rejection.empty())
     {
         AppendDiagnostic(k, step, rejection);

@@ -4,6 +4,7 @@
 #include "toolbox/CSimplePointSet.h"
 #include "toolbox/CSlidingSpec.h"
 #include "toolbox/CheckSlidingInput.h"
+#include "toolbox/FindDuplicatePoints.h"
 #include "toolbox/HasFullAffineRank.h"
 #include "toolbox/ReprojectSemiLandmarks.h"
 #include "toolbox/SolveProjectedSplineSystem.h"
@@ -18,33 +19,12 @@
 #include <cmath>
 #include <algorithm>
 #include <cstdio>
-#include <set>
 
 namespace
 {
 
 using Point = Toolbox::CPoint<float>;
 using VectorD = Toolbox::CVector<double>;
-
-// Point order of the duplicate test: x, then y, each compared with a tolerance of 10^-7 relative to a's
-// coordinate; z exactly once x and y agree.
-bool LessWithTolerance(const Point& a, const Point& b)
-{
-    if (std::abs(a.x - b.x) > std::abs(a.x) * 1e-7f)
-        return a.x < b.x;
-    if (std::abs(a.y - b.y) > std::abs(a.y) * 1e-7f)
-        return a.y < b.y;
-    return a.z < b.z;
-}
-
-// The number of points of set that repeat an earlier one under LessWithTolerance.
-int CountDuplicatePoints(const CSimplePointSet& set)
-{
-    std::set<Point, bool (*)(const Point&, const Point&)> distinct(LessWithTolerance);
-    for (int i = 0; i < set.GetCount(); ++i)
-        distinct.insert(*set.GetPoint(i));
-    return set.GetCount() - static_cast<int>(distinct.size());
-}
 
 // One column of the tangent matrix that can move its point: the point's index and the direction.
 struct SlideColumn
@@ -166,7 +146,7 @@ bool CThinPlateSpline::ComputeSliding(const CSimplePointSet& stationary, CSimple
     Free();
     m_bendingEnergy = 0.0f;
 
-    if (const int duplicates = CountDuplicatePoints(stationary); duplicates > 0)
+    if (const auto duplicates = static_cast<int>(FindDuplicatePoints(stationary).size()); duplicates > 0)
     {
         char text[64];
         std::snprintf(text, sizeof text, "There were %d duplicated points.", duplicates);

@@ -80,7 +80,51 @@ std::string DescribePoorMatch(const TransferEngineData::LandmarkMatch& match, fl
     return text;
 }
 
+void AddNote(std::string& notes, const std::string& note)
+{
+    if (!note.empty())
+        notes += (notes.empty() ? "" : "; ") + note;
+}
+
+// "\"a\", \"b\"" for the names of the given landmarks.
+std::string QuotedNames(const std::vector<TransferLandmark>& landmarks, const std::vector<int>& indices)
+{
+    std::string text;
+    for (const int i : indices)
+        text += (text.empty() ? "\"" : ", \"") + landmarks[i].name + "\"";
+    return text;
+}
+
 } // namespace
+
+std::string DescribeUnusedTargetLandmarks(const std::vector<TransferLandmark>& targetLandmarks,
+                                          const std::vector<std::pair<int, int>>& matched)
+{
+    std::vector<bool> used(targetLandmarks.size(), false);
+    for (const auto& pair : matched)
+        used[pair.second] = true;
+    std::vector<int> unpaired, missing;
+    for (std::size_t j = 0; j < targetLandmarks.size(); ++j)
+        if (!used[j])
+            (targetLandmarks[j].missing ? missing : unpaired).push_back(static_cast<int>(j));
+    std::string text;
+    if (!unpaired.empty())
+        AddNote(text, "the target's landmarks " + QuotedNames(targetLandmarks, unpaired) +
+                          " took no part (not paired with the template: pair them in Edit > Correspondences "
+                          "to use them as control points)");
+    if (!missing.empty())
+        AddNote(text, "the target's landmarks " + QuotedNames(targetLandmarks, missing) +
+                          " took no part (marked missing: the template's landmarks are transferred in their place)");
+    return text;
+}
+
+std::string CheckBijectivePair(const CMesh& templateMesh, const CMesh& targetMesh)
+{
+    if (targetMesh.GetVertexCount() != templateMesh.GetVertexCount() ||
+        targetMesh.GetTriangleCount() != templateMesh.GetTriangleCount())
+        return "its point and triangle counts differ from the template's";
+    return "";
+}
 
 std::string CheckTransferMesh(const CMesh& mesh)
 {
@@ -135,13 +179,14 @@ TransferOutcome TransferLandmarks(int operation, const CMesh& templateMesh,
     if (!targetProblem.empty())
         return Outcome(TransferOutcome::Status::Refused, targetProblem);
 
+    if (templateLandmarks.empty())
+        return Outcome(TransferOutcome::Status::Refused, "the template has no landmarks to transfer");
+
     TransferOutcome outcome;
     if (operation == 10)
     {
-        if (targetMesh.GetVertexCount() != templateMesh.GetVertexCount() ||
-            targetMesh.GetTriangleCount() != templateMesh.GetTriangleCount())
-            return Outcome(TransferOutcome::Status::Refused,
-                           "its point and triangle counts differ from the template's");
+        if (const std::string unpaired = CheckBijectivePair(templateMesh, targetMesh); !unpaired.empty())
+            return Outcome(TransferOutcome::Status::Refused, unpaired);
         Points all;
         for (const TransferLandmark& landmark : templateLandmarks)
             all.push_back(landmark.position);
@@ -182,19 +227,29 @@ TransferOutcome TransferLandmarks(int operation, const CMesh& templateMesh,
     data.ProjectLandmarksOntoTarget(projected, normals, &matches);
     data.GetLandmarkPositions(control);
     outcome.status = TransferOutcome::Status::Done;
-    outcome.notes = data.report.Describe();
-    if (const int uncovered = data.CountUncoveredVertices(); uncovered > 0)
-        outcome.notes += (outcome.notes.empty() ? "" : "; ") + std::string("the target lacks part of the ") +
-                         "template's surface (" + std::to_string(uncovered) + " of " +
-                         std::to_string(data.workingMesh.GetVertexCount()) +
-                         " template points lie over no target surface)";
+    outcome.notes = DescribeUnusedTargetLandmarks(targetLandmarks, matched);
+    AddNote(outcome.notes, data.report.Describe());
+    const int uncovered = data.CountUncoveredVertices();
+    if (uncovered > 0)
+        AddNote(outcome.notes, "the target lacks part of the template's surface (" + std::to_string(uncovered) +
+                                   " of " + std::to_string(data.workingMesh.GetVertexCount()) +
+                                   " template points lie over no target surface)");
+    std::vector<int> shapeAlone;
     for (std::size_t u = 0; u < unmatched.size() && u < matches.size(); ++u)
     {
         const std::string poor = DescribePoorMatch(matches[u], data.correlationThreshold);
         if (!poor.empty())
-            outcome.notes += (outcome.notes.empty() ? "" : "; ") + std::string("landmark \"") +
-                             templateLandmarks[unmatched[u]].name + "\" matched poorly (" + poor + ")";
+            AddNote(outcome.notes, "landmark \"" + templateLandmarks[unmatched[u]].name + "\" matched poorly (" +
+                                       poor + ")");
+        else if (matched.empty() && uncovered > 0)
+            shapeAlone.push_back(unmatched[u]);
     }
+    // Without control points nothing holds the fit where the target's surface is missing: its pull may
+    // shift the landmarks on intact surface too, by more than any figure of the match shows.
+    if (!shapeAlone.empty())
+        AddNote(outcome.notes, "the places of landmarks " + QuotedNames(templateLandmarks, shapeAlone) +
+                                   " are in doubt (no control points held the fit on a target that lacks part "
+                                   "of the template's surface): check them");
     for (std::size_t k = 0; k < matched.size() && k < control.size(); ++k)
         outcome.landmarks.push_back(Relabelled(templateLandmarks[matched[k].first], MapBack(data, control[k]),
                                                targetLandmarks[matched[k].second].normal));

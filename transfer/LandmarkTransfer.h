@@ -41,6 +41,10 @@ struct TransferOutcome
 // outside its points, or all points in one place.
 std::string CheckTransferMesh(const CMesh& mesh);
 
+// Why a target cannot be paired with the template vertex by vertex and triangle by triangle ("" when it
+// can): their point or triangle counts differ.
+std::string CheckBijectivePair(const CMesh& templateMesh, const CMesh& targetMesh);
+
 // Carries the template's landmarks onto one target (both meshes as converted, largest component).
 // - operation 9: the template landmarks the target lacks, placed on the target surface, steered by the
 //   shared ones (a target landmark pairs with the template landmark its name finds); the result lists the
@@ -61,3 +65,9 @@ TransferOutcome TransferLandmarks(int operation, const CMesh& templateMesh,
 void MatchLandmarksByName(const std::vector<TransferLandmark>& templateLandmarks,
                           const std::vector<TransferLandmark>& targetLandmarks,
                           std::vector<std::pair<int, int>>& matched, std::vector<int>& unmatched);
+
+// The target landmarks that take no part in a transfer (matched holds those that do, as
+// MatchLandmarksByName gives them), named with the reason, for a target's summary line; "" when every
+// target landmark pairs with a template landmark.
+std::string DescribeUnusedTargetLandmarks(const std::vector<TransferLandmark>& targetLandmarks,
+                                          const std::vector<std::pair<int, int>>& matched);

@@ -115,7 +115,9 @@ ProjectionOutcome ProjectTemplate(const CMesh& templateMesh,
         return outcome;
     }
     data.GetTemplateMeshAndLandmarks(outcome.mesh, outcome.landmarks);
-    outcome.notes = data.report.Describe();
+    outcome.notes = DescribeUnusedTargetLandmarks(targetLandmarks, matched);
+    const std::string passes = data.report.Describe();
+    outcome.notes += (outcome.notes.empty() || passes.empty() ? "" : "; ") + passes;
     // Back from the normalised frame into the target's, so the model lies over its target.
     const float s = std::sqrt(data.targetSpread);
     const Toolbox::CPoint<float>& c = data.targetCentroid;

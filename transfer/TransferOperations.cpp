@@ -165,14 +165,15 @@ public:
         if (!notes.empty())
             Add(m_notes, name, notes);
     }
-    // A target that already holds every landmark stored for it: nothing new reaches it, and its own
-    // landmarks move only if the user lets the program replace them.
+    // A target done that already holds every landmark stored for it: nothing new reaches it, and the
+    // transfer can only offer other places for its own landmarks (the program asks before moving them and
+    // says what it did).
     void NothingNew(const std::string& name, std::size_t held)
     {
+        ++m_done;
         Add(m_nothingNew, name,
             "it already holds all " + std::to_string(held) +
-                " landmarks; where the transferred places differ, the program asks whether to move them, and "
-                "if you keep them, nothing is transferred to it");
+                " landmarks, so the transfer can only move them to the transferred places");
     }
     void Refused(const std::string& name, const std::string& why) { Add(m_refused, name, why); }
     void Failed(const std::string& name, const std::string& why) { Add(m_failed, name, why); }
@@ -396,11 +397,14 @@ bool RunTemplateProjection(std::int32_t operation, const Vector<MESH>* meshes,
                               destination.push_back(targetLandmarks[j].position);
                           }
                           WarpMeshByThinPlateSpline(warped, source, destination);
+                          run.Note(name, DescribeUnusedTargetLandmarks(targetLandmarks, matched));
                           CPlyFile file;
                           if (!file.Save(folder + fileName, warped, CProgressManager(), error))
                               return run.Failed(name, folder + fileName + ": " + error);
                           return run.Wrote(folder, fileName);
                       }
+                      if (const std::string unpaired = CheckBijectivePair(templateMesh, target); !unpaired.empty())
+                          return run.Refused(name, unpaired);
                       if (!NormaliseMesh(templateMesh) || !NormaliseMesh(target))
                           return run.Refused(name, "all points of a mesh lie in one place");
                       if (!AlignMeshRigidly(templateMesh, target))

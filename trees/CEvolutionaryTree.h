@@ -25,12 +25,16 @@ class CGenericFile;
 // it change nothing. The tree owns its storage back end.
 //
 // The ".tree" text (CR LF line ends): "Version 1", then per node "\"name\" \"model\" count" followed by
-// one line "%f \"child name\"" per child (the branch length), then "\"end\"". Times are not stored: the
-// reader sets the deepest node's time to 0.
+// one line "%f \"child name\"" per child (the branch length), then "\"end\"". The branch lengths give the
+// times up to the youngest node's: when that is not 0 in a tree of more than one node, a line "Youngest age
+// %f" follows the end line (past where readers of the plain form stop), and the reader gives it back;
+// without it the youngest node's time is 0.
 class CEvolutionaryTree
 {
 public:
     static constexpr const char* kNoModel = "none.ply";
+    // The line after "\"end\"" that keeps the youngest node's time.
+    static constexpr const char* kYoungestAgeKey = "Youngest age";
 
     class CNode
     {
@@ -102,6 +106,8 @@ public:
     int GetParent(int id) const;
     float GetTime(int id) const;
     float GetRootTime() const;
+    // The smallest time of any node (0 without nodes).
+    float GetYoungestTime() const;
     // The smallest integer not below the root time (positive times).
     int GetRootTimeCeiling() const;
     std::string GetName(int id) const;
@@ -130,7 +136,8 @@ public:
     // old blobs only when every edge succeeded; a refusal, a stop or a failure deletes the staged blobs and
     // leaves the old ones as they were. Refused without storage, when a leaf's mesh is not stored or when
     // the branch lengths give no weights. The loaders' messages go to options.alignment.report. Runs on
-    // the calling thread. The detail reporter's last text is "Finished." only when every edge succeeded.
+    // the calling thread. The detail reporter's last text is "Finished." only when every edge succeeded, and
+    // "No blob was written." after a refusal (whose error says so too).
     // Out: error - when the answer is false, why (refused, stopped or failed); a stop or failure adds how
     // many edges were and were not computed, and that the old blobs stay.
     bool ComputeEdgeBlobs(const CEdgeBlobOptions& options, std::string& error);

@@ -40,6 +40,15 @@ std::string DescribeComputedEdges(int computed, int edges)
     return text;
 }
 
+// A run refused before any edge: the reason, then that nothing was written, on the error and the detail
+// line (which may still show the end of an earlier run).
+bool RefuseRun(const CEdgeBlobOptions& options, std::string& error, const std::string& reason)
+{
+    error = reason + " No blob was written; the tree's blobs were left as they were.";
+    options.detail.SetText("No blob was written.");
+    return false;
+}
+
 } // namespace
 
 int CEvolutionaryTree::GetEdgeSteps(float stepsPerUnit, float branchLength)
@@ -55,32 +64,24 @@ bool CEvolutionaryTree::ComputeEdgeBlobs(const CEdgeBlobOptions& options, std::s
 {
     error.clear();
     if (m_storage == nullptr)
-    {
-        error = "The tree is not stored, so its blobs cannot be computed.";
-        return false;
-    }
+        return RefuseRun(options, error, "The tree is not stored, so its blobs cannot be computed.");
     std::vector<int> leaves, ancestors;
     CollectLeavesWithModels(leaves);
     CollectAncestorsWithoutModels(ancestors);
     std::vector<double> rootWeights;
     MathMatrixBase<double> ancestorWeights;
     if (!ComputeTreeWeights(*this, leaves, ancestors, rootWeights, ancestorWeights))
-    {
-        error =
-            "The tree gives no blend weights: it needs a leaf with a mesh, no leaf at the root's time and "
-            "no two leaves joined by branches of length 0.";
-        return false;
-    }
+        return RefuseRun(options, error,
+                         "The tree gives no blend weights: it needs a leaf with a mesh, no leaf at the root's "
+                         "time and no two leaves joined by branches of length 0.");
     CMeshBlend::CMeshList meshes;
     for (const int leaf : leaves)
     {
         std::unique_ptr<CMeshBlend::CMeshInterface> mesh = m_storage->GetMesh(GetModel(leaf));
         if (mesh == nullptr)
-        {
-            error =
-                Format("The mesh \"%s\" of the leaf \"%s\" is not stored.", GetModel(leaf), GetName(leaf));
-            return false;
-        }
+            return RefuseRun(options, error,
+                             Format("The mesh \"%s\" of the leaf \"%s\" is not stored.", GetModel(leaf),
+                                    GetName(leaf)));
         meshes.Add(mesh.release());
     }
     // The new blobs are written beside the old ones, which are replaced only when every edge succeeded.

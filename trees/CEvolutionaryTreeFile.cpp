@@ -3,7 +3,9 @@
 #include "toolbox/CGenericFile.h"
 #include "toolbox/EqualNoCase.h"
 
+#include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <unordered_map>
@@ -108,6 +110,20 @@ std::string LineError(int number, const std::string& what)
     return "Line " + std::to_string(number) + " of the tree file " + what + ".";
 }
 
+// The youngest node's age from the line after the end line ("Youngest age 1.000000"); 0 when there is no
+// such line or its number is no finite age.
+float ReadYoungestAge(const std::vector<CLine>& lines, std::size_t at)
+{
+    const std::string key = CEvolutionaryTree::kYoungestAgeKey;
+    if (at >= lines.size() || lines[at].text.size() < key.size() ||
+        !EqualNoCase(lines[at].text.substr(0, key.size()), key))
+        return 0;
+    const std::string rest = lines[at].text.substr(key.size());
+    CTokenReader reader(rest);
+    const double age = reader.ReadNumber();
+    return std::isfinite(age) && age > 0 && age < 1e30 ? float(age) : 0.0f;
+}
+
 } // namespace
 
 bool CEvolutionaryTree::WriteFile(Toolbox::CGenericFile& file) const
@@ -125,7 +141,28 @@ bool CEvolutionaryTree::WriteFile(Toolbox::CGenericFile& file) const
             ok = WriteLine(file, std::string(length) + " \"" + node.childNames[i] + "\"");
         }
     }
-    return ok && WriteLine(file, "\"end\"");
+    ok = ok && WriteLine(file, "\"end\"");
+    // The branch lengths fix the ages only up to the youngest node's: a youngest age other than 0 follows
+    // the end line, which readers of the plain form never look past. A lone root has no branch to date, and
+    // reads as age 0 as it always did.
+    const float youngest = GetYoungestTime();
+    if (ok && youngest > 0 && m_nodes.size() > 1)
+    {
+        char line[64];
+        std::snprintf(line, sizeof(line), "%s %f", kYoungestAgeKey, double(youngest));
+        ok = WriteLine(file, line);
+    }
+    return ok;
+}
+
+float CEvolutionaryTree::GetYoungestTime() const
+{
+    if (m_nodes.empty())
+        return 0;
+    float youngest = m_nodes.front().time;
+    for (const CNode& node : m_nodes)
+        youngest = std::min(youngest, node.time);
+    return youngest;
 }
 
 bool CEvolutionaryTree::ReadFile(Toolbox::CGenericFile& file)
@@ -163,6 +200,7 @@ bool CEvolutionaryTree::ReadFile(Toolbox::CGenericFile& file, std::string& error
         at = 1;
 
     std::vector<CNode> nodes;
+    float youngest = 0;
     std::vector<std::vector<float>> lengths;
     std::vector<int> nodeLines;
     while (at < lines.size())
@@ -176,7 +214,10 @@ bool CEvolutionaryTree::ReadFile(Toolbox::CGenericFile& file, std::string& error
             return false;
         }
         if (EqualNoCase(node.name, "end"))
+        {
+            youngest = ReadYoungestAge(lines, at);
             break;
+        }
         if (!reader.ReadQuoted(node.model))
         {
             error = LineError(line.number, "has a model file name without its quotes");
@@ -241,6 +282,6 @@ bool CEvolutionaryTree::ReadFile(Toolbox::CGenericFile& file, std::string& error
     }
     Clear();
     m_nodes = std::move(nodes);
-    SetTimesFromDepth(0, greatest);
+    SetTimesFromDepth(0, greatest + youngest);
     return true;
 }

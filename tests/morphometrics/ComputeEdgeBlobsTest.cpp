@@ -292,8 +292,15 @@ TEST_F(ComputeEdgeBlobsTest, RefusalsDeleteNothing)
             if (!c.storage)
                 tree.SetStorage(nullptr);
             std::string error;
-            EXPECT_FALSE(tree.ComputeEdgeBlobs(CEdgeBlobOptions(), error)) << where << ", " << c.what;
+            CEdgeBlobOptions options;
+            CProgressLog detail;
+            options.detail = detail.Manager();
+            EXPECT_FALSE(tree.ComputeEdgeBlobs(options, error)) << where << ", " << c.what;
             EXPECT_EQ(0u, error.find(c.error)) << where << ", " << c.what << ": " << error;
+            // What was written, on the error and as the detail line's last word.
+            EXPECT_TRUE(error.ends_with(" No blob was written; the tree's blobs were left as they were."))
+                << error;
+            EXPECT_EQ(std::vector<std::string>{"No blob was written."}, detail.texts) << where << ", " << c.what;
             EXPECT_EQ(7, Steps(*storage, "From0To1.blob")) << where << ", " << c.what;
             EXPECT_FALSE(storage->HasBlob("FullTree.blob")) << where << ", " << c.what;
         }

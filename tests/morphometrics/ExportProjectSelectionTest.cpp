@@ -180,20 +180,47 @@ TEST_F(ExportProjectSelectionTest, RootAndGroupExportTheSpecimensUnderThemLikeAS
     EXPECT_TRUE(messages.empty()) << testing::PrintToString(messages);
 }
 
-TEST_F(ExportProjectSelectionTest, TheAtlasListHoldsOnlyModelsTheSpecimensArePairedWith)
+// The atlases offered for the selected items, each with the count of specimens paired with it, and the
+// id of the one preselected (0 for none).
+std::pair<std::map<std::string, int>, int> OfferedAtlases(CModelDatabase& database, const std::vector<int>& items)
 {
     CExportSelection selection;
-    selection.Initialize(&database, {group});
+    selection.Initialize(&database, items);
     std::vector<CExportAtlasCandidate> candidates;
     std::vector<int> unreadable;
     const int best = FindExportAtlases(database, selection.GetSpecimens(), candidates, unreadable);
     std::map<std::string, int> paired;
     for (const CExportAtlasCandidate& candidate : candidates)
         paired[candidate.name] = candidate.paired;
+    return {paired, best < 0 ? 0 : candidates[static_cast<std::size_t>(best)].id};
+}
+
+TEST_F(ExportProjectSelectionTest, TheAtlasListHoldsOnlyModelsTheSpecimensArePairedWith)
+{
+    const auto [paired, chosen] = OfferedAtlases(database, {group});
     EXPECT_EQ((std::map<std::string, int>{{"a1", 1}, {"a2", 1}, {"atlas.ply", 2}}), paired)
         << "b0, only shown beside them, is no atlas";
-    ASSERT_GE(best, 0);
-    EXPECT_EQ(atlas, candidates[static_cast<std::size_t>(best)].id);
+    EXPECT_EQ(atlas, chosen);
+}
+
+// The atlas beside a specimen not paired with it (named to sort first) is preselected, and the specimens
+// the atlas is paired with are not offered; renamed after the pairing, the atlas is still found and
+// preselected for its specimens (not the first of them by name).
+TEST_F(ExportProjectSelectionTest, TheAtlasTheSelectionIsPairedWithIsPreselected)
+{
+    CLandmarkData unpaired;
+    unpaired.SetModelName("aardvark");
+    unpaired.AddSinglePoint(AtlasScene::AddPoint(unpaired, 0, 0));
+    const int aardvark = Store(unpaired, 0);
+    {
+        const auto [paired, chosen] = OfferedAtlases(database, {aardvark, atlas});
+        EXPECT_EQ((std::map<std::string, int>{{"aardvark", 1}, {"atlas.ply", 1}}), paired);
+        EXPECT_EQ(atlas, chosen);
+    }
+    database.GetItem(atlas).SetName("zeta.ply");
+    const auto [paired, chosen] = OfferedAtlases(database, {group});
+    EXPECT_EQ((std::map<std::string, int>{{"a1", 1}, {"a2", 1}, {"zeta.ply", 2}}), paired);
+    EXPECT_EQ(atlas, chosen);
 }
 
 TEST_F(ExportProjectSelectionTest, SpecimensWithoutACorrespondenceAreNamedAndNothingIsWritten)

@@ -223,3 +223,48 @@ TEST_F(SlideTest, AlignmentWithSlidingGivesFiniteMeshes)
             ASSERT_TRUE(std::isfinite(mesh.GetVertex(v).x) && std::isfinite(mesh.GetVertex(v).z)) << v;
     EXPECT_TRUE(messages.empty()) << messages.front();
 }
+
+
+// A slide that snaps semi-landmarks onto a fixed landmark (here every point of the curve list is one of
+// the curve's ends) is rejected and leaves no two landmarks in one place.
+TEST_F(SlideTest, ASlideThatPutsTwoLandmarksInOnePlaceIsRejected)
+{
+    CSpecimenAlignment& s = work[1];
+    const auto& names = sets.PointSets[1].Names;
+    const auto row = [&](const std::string& name)
+    { return static_cast<int>(std::find(names.begin(), names.end(), name) - names.begin()); };
+    ASSERT_LT(row("C001-010"), s.aligned.GetCount());
+    ASSERT_EQ(1u, s.alignedCurves.size());
+    s.alignedCurves[0] = {*s.aligned.GetPoint(row("C001-001")), *s.aligned.GetPoint(row("C001-010"))};
+    const CSimplePointSet aligned = s.aligned;
+    StreamTest::TempFolder folder;
+    setenv("TESSOREL_DIAGNOSTICS", folder.File("").c_str(), 1);
+    EXPECT_FALSE(SlideSemiLandmarks(s, optimum, 1, 7, 0, Recorder()));
+    unsetenv("TESSOREL_DIAGNOSTICS");
+    std::ifstream file(folder.File("1_7_bending_energy.txt"));
+    std::string line;
+    std::getline(file, line);
+    EXPECT_NE(std::string::npos, line.find("Two landmarks in one place")) << line;
+    for (int i = 0; i < aligned.GetCount(); ++i)
+        EXPECT_EQ(*aligned.GetPoint(i), *s.aligned.GetPoint(i)) << i;
+    EXPECT_TRUE(messages.empty()) << messages.front();
+}
+
+// Two landmarks in one place in the reference and the specimen: nothing slides, and the one message names
+// both landmarks and the specimen (the same words every step, so a run shows it once).
+TEST_F(SlideTest, TwoLandmarksInOnePlaceAreNamedWithTheSpecimen)
+{
+    CSpecimenAlignment& s = work[1];
+    optimum.SetPoint(5, *optimum.GetPoint(4));
+    s.aligned.SetPoint(5, *s.aligned.GetPoint(4));
+    EXPECT_FALSE(SlideSemiLandmarks(s, optimum, 1, 7, 0, Recorder()));
+    EXPECT_FALSE(SlideSemiLandmarks(s, optimum, 1, 7, 1, Recorder()));
+    const std::string expected = "Semi-landmarks were not slid: the landmarks " + sets.PointSets[1].Names[4] +
+                                 " and " + sets.PointSets[1].Names[5] + " lie in one place: s1.ply";
+    EXPECT_EQ((std::vector<std::string>{expected, expected}), messages);
+    // Only the reference's repeat: the specimen is not named.
+    messages.clear();
+    CSpecimenAlignment& atlas = work[0];
+    EXPECT_FALSE(SlideSemiLandmarks(atlas, optimum, 0, 7, 0, Recorder()));
+    EXPECT_TRUE(messages.empty()) << messages.front();
+}

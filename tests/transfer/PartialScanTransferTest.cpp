@@ -78,37 +78,46 @@ protected:
         std::filesystem::create_directories(folder);
     }
     void TearDown() override { std::filesystem::remove_all(folder); }
+
+    // The template scan (the bunny refined once by Loop subdivision, 7,350 vertices) with its seven
+    // landmarks, and the target: its copy without the triangles below 12% of the height, reshaped, with the
+    // landmarks 2, 5, 6 and 7 (all on the surface both have) moved by the shape.
+    void MakeCutTarget(Shape shape)
+    {
+        const CMesh bunny = Bunny::Load();
+        ASSERT_GT(bunny.GetVertexCount(), 0);
+        scan = LoopSubdivided(bunny, 1);
+        scan.ComputeVertexNormals();
+        for (const auto& p : scan.GetVertices())
+            low = std::min(low, p.y), high = std::max(high, p.y);
+        cutHeight = low + 0.12f * (high - low);
+        target = CutAndReshaped(scan, cutHeight, shape);
+        edge = AverageEdgeLength(target);
+        landmarks = ScanLandmarks(scan);
+        ASSERT_EQ(landmarks.size(), 7u);
+        ASSERT_LT(landmarks[3].position.y, cutHeight);
+        for (const int k : {2, 5, 6, 7})
+        {
+            paired.push_back(landmarks[static_cast<std::size_t>(k - 1)]);
+            ASSERT_GT(paired.back().position.y, cutHeight + 0.05f * (high - low)) << k;
+            paired.back().position = shape(paired.back().position);
+        }
+    }
+
     std::filesystem::path folder;
+    CMesh scan, target;
+    std::vector<TransferLandmark> landmarks, paired;
+    float low = INFINITY, high = -INFINITY, cutHeight = 0, edge = 0;
 };
 
-// The template is the scan refined once by Loop subdivision (7,350 vertices); the target its copy without
-// the triangles below 12% of the height, reshaped, with the landmarks 2, 5, 6 and 7 (all on the surface
-// both have). Template vertices over the missing base must not pull the rest: landmarks 1 (20% of the
-// height), 3 (the ear tip) land within 1.5 target edge lengths of where the shape puts them, as on the
-// whole copy; landmark 4, the lowest, lies over the missing base and is named.
+// With the target's landmarks paired, template vertices over the missing base must not pull the rest:
+// landmarks 1 (20% of the height), 3 (the ear tip) land within 1.5 target edge lengths of where the shape
+// puts them, as on the whole copy; landmark 4, the lowest, lies over the missing base and is named.
 TEST_P(PartialScanTransferTest, LandmarksOnTheSurfaceBothHaveLandRightAndTheOneOverTheCutIsNamed)
 {
     const PartialCase& test = GetParam();
-    const CMesh bunny = Bunny::Load();
-    ASSERT_GT(bunny.GetVertexCount(), 0);
-    CMesh scan = LoopSubdivided(bunny, 1);
-    scan.ComputeVertexNormals();
-    float low = INFINITY, high = -INFINITY;
-    for (const auto& p : scan.GetVertices())
-        low = std::min(low, p.y), high = std::max(high, p.y);
-    const float cutHeight = low + 0.12f * (high - low);
-    CMesh target = CutAndReshaped(scan, cutHeight, test.shape);
-    const float edge = AverageEdgeLength(target);
-    const std::vector<TransferLandmark> landmarks = ScanLandmarks(scan);
-    ASSERT_EQ(landmarks.size(), 7u);
-    ASSERT_LT(landmarks[3].position.y, cutHeight);
-    std::vector<TransferLandmark> paired;
-    for (const int k : {2, 5, 6, 7})
-    {
-        paired.push_back(landmarks[static_cast<std::size_t>(k - 1)]);
-        ASSERT_GT(paired.back().position.y, cutHeight + 0.05f * (high - low)) << k;
-        paired.back().position = test.shape(paired.back().position);
-    }
+    MakeCutTarget(test.shape);
+    ASSERT_FALSE(HasFatalFailure());
 
     const TransferOutcome outcome =
         TransferLandmarks(9, scan, landmarks, target, paired, {"bunny", "cut"}, folder.string());
@@ -134,6 +143,32 @@ TEST_P(PartialScanTransferTest, LandmarksOnTheSurfaceBothHaveLandRightAndTheOneO
     EXPECT_NE(outcome.notes.find("over surface the target lacks", named), std::string::npos) << outcome.notes;
     for (const char* intact : {"\"1\"", "\"3\""})
         EXPECT_EQ(outcome.notes.find(intact), std::string::npos) << outcome.notes;
+}
+
+// The target's four landmarks placed but not paired with the template (their names are the target's own):
+// they take no part and are named with the way to use them, and without control points the place of every
+// transferred landmark is in doubt on the cut target, so each is named.
+TEST_P(PartialScanTransferTest, UnpairedLandmarksOnACutTargetAreNamedAndEveryPlaceInDoubtToo)
+{
+    MakeCutTarget(GetParam().shape);
+    ASSERT_FALSE(HasFatalFailure());
+    for (TransferLandmark& landmark : paired)
+        landmark.name = "own " + landmark.name;
+
+    const TransferOutcome outcome =
+        TransferLandmarks(9, scan, landmarks, target, paired, {"bunny", "cut"}, folder.string());
+
+    ASSERT_EQ(outcome.status, TransferOutcome::Status::Done) << outcome.why;
+    ASSERT_EQ(outcome.landmarks.size(), 7u);
+    std::printf("%s\n", outcome.notes.c_str());
+    EXPECT_NE(outcome.notes.find("the target's landmarks \"own 2\", \"own 5\", \"own 6\", \"own 7\" took no part "
+                                 "(not paired with the template: pair them in Edit > Correspondences to use them as "
+                                 "control points)"),
+              std::string::npos)
+        << outcome.notes;
+    for (const TransferLandmark& landmark : outcome.landmarks)
+        EXPECT_NE(outcome.notes.find("\"" + landmark.name + "\""), std::string::npos)
+            << "landmark " << landmark.name << ": " << outcome.notes;
 }
 
 INSTANTIATE_TEST_SUITE_P(Copies, PartialScanTransferTest,

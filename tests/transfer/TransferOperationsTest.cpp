@@ -1,5 +1,7 @@
 #include "transfer/TransferOperations.h"
 
+#include "transfer/KdTree.h"
+
 #include "toolbox/CPlyFile.h"
 #include "toolbox/CStlFile.h"
 #include "blobs/CLandmarkRecordSet.h"
@@ -227,25 +229,54 @@ float Gap(const TessorelPlugin::POINT& stored, const CPoint<float>& expected)
     return (CPoint<float>(stored.x, stored.y, stored.z) - expected).Length();
 }
 
-// A scaled, turned copy with the same triangles: every landmark lands where the transform puts it.
+// Triangles of the piece (up to count, spread over it) whose landmark at (0.2, 0.3, 0.5) lies nearer to a
+// vertex that is no corner of the triangle: long, thin triangles whose nearest vertex's ring misses them.
+std::vector<int> TrianglesAwayFromTheirNearestVertex(const CMesh& mesh, const std::vector<int>& piece,
+                                                     std::size_t count)
+{
+    KdTree tree;
+    tree.Build(mesh);
+    std::vector<int> away;
+    for (const int t : piece)
+    {
+        const int nearest = tree.FindNearestIndex(OnTriangles(mesh, {t}).front());
+        const TRI& tri = mesh.GetTriangle(t);
+        if (nearest != tri.GetVertex(0) && nearest != tri.GetVertex(1) && nearest != tri.GetVertex(2))
+            away.push_back(t);
+    }
+    std::vector<int> chosen;
+    for (std::size_t k = 0; k < count && !away.empty(); ++k)
+        chosen.push_back(away[k * away.size() / count]);
+    return chosen;
+}
+
+// A scaled, turned copy with the same triangles: every landmark lands where the transform puts it, those
+// spread over the piece and those inside triangles that do not touch their nearest vertex (anchored on
+// their own triangle, not on one around that vertex).
 TEST_F(TransferOperationsTest, BijectiveTransferPutsEveryLandmarkWhereTheTransformPutsItOnAScan)
 {
     const CMesh wuson = LoadWuson();
     ASSERT_GT(wuson.GetTriangleCount(), 0);
-    const std::vector<CPoint<float>> landmarks =
-        OnTriangles(wuson, SpreadTriangles(wuson, LargestPieceTriangles(wuson)));
+    const std::vector<int> piece = LargestPieceTriangles(wuson);
+    const std::vector<int> away = TrianglesAwayFromTheirNearestVertex(wuson, piece, 8);
+    ASSERT_EQ(away.size(), 8u) << "Wuson has long, thin triangles";
     const CMesh copy = Transformed(wuson, ScaledAndTurned);
-    Load({{wuson, "wuson", landmarks}, {copy, "copy", {}}});
-
-    ASSERT_TRUE(RunLandmarkTransfer(10, &meshes, &sets, &app)) << app.messages.at(0);
-    ASSERT_EQ(app.storedSets.size(), 1u);
-    const auto& stored = app.storedSets[0];
-    ASSERT_EQ(stored.size(), landmarks.size());
     const float body = LargestExtent(copy);
-    for (std::size_t k = 0; k < landmarks.size(); ++k)
+    for (const auto& [what, triangles] : {std::pair{"spread", SpreadTriangles(wuson, piece)}, {"away", away}})
     {
-        EXPECT_EQ(stored[k].name.GetText(), std::to_string(k + 1));
-        EXPECT_LT(Gap(stored[k], ScaledAndTurned(landmarks[k])), 1e-5f * body) << k;
+        SCOPED_TRACE(what);
+        RecordingApp host;
+        const std::vector<CPoint<float>> landmarks = OnTriangles(wuson, triangles);
+        Load({{wuson, "wuson", landmarks}, {copy, "copy", {}}});
+        ASSERT_TRUE(RunLandmarkTransfer(10, &meshes, &sets, &host)) << host.messages.at(0);
+        ASSERT_EQ(host.storedSets.size(), 1u);
+        const auto& stored = host.storedSets[0];
+        ASSERT_EQ(stored.size(), landmarks.size());
+        for (std::size_t k = 0; k < landmarks.size(); ++k)
+        {
+            EXPECT_EQ(stored[k].name.GetText(), std::to_string(k + 1));
+            EXPECT_LT(Gap(stored[k], ScaledAndTurned(landmarks[k])), 1e-6f * body) << k;
+        }
     }
 }
 
@@ -312,8 +343,8 @@ TEST_F(TransferOperationsTest, VerticesNoTriangleUsesChangeNoTransferredLandmark
     }
 }
 
-// A target that already holds every landmark gets nothing new: the summary says so instead of counting it
-// done, and it is the operation's only message.
+// A target that already holds every landmark gets nothing new: the summary says so without claiming what
+// became of its landmarks (the write-back says that), and it is the operation's only message.
 TEST_F(TransferOperationsTest, ATargetHoldingEveryLandmarkIsToldNothingNewReachesIt)
 {
     Specimen held = Deformed("held", 6, 0, 12);
@@ -328,13 +359,92 @@ TEST_F(TransferOperationsTest, ATargetHoldingEveryLandmarkIsToldNothingNewReache
         EXPECT_EQ(host.storedSets.size(), 1u);
         ASSERT_EQ(host.messages.size(), 1u);
         const std::string& summary = host.messages[0];
-        EXPECT_NE(summary.find("0 of 1 targets done"), std::string::npos) << summary;
-        EXPECT_NE(summary.find("Nothing new for \"held\": it already holds all 12 landmarks"),
+        EXPECT_NE(summary.find("1 of 1 targets done"), std::string::npos) << summary;
+        EXPECT_NE(summary.find("Nothing new for \"held\": it already holds all 12 landmarks, so the transfer "
+                               "can only move them to the transferred places"),
                   std::string::npos)
             << summary;
-        EXPECT_NE(summary.find("if you keep them, nothing is transferred to it"), std::string::npos)
+        EXPECT_EQ(summary.find("nothing is transferred"), std::string::npos) << summary;
+    }
+}
+
+// Target landmarks placed but not paired with the template carry names the template's lack: they take no
+// part, and the summary names them with the way to use them; paired ones are not named.
+TEST_F(TransferOperationsTest, UnpairedTargetLandmarksAreNamedInTheSummary)
+{
+    Specimen target = Deformed("bcut", 6, 0, 5);
+    Load({Atlas(), target});
+    for (const int k : {1, 3})
+        sets.data[1].points.data[k].name = String(("own " + std::to_string(k)).c_str());
+    sets.data[1].points.data[4].missing = 1;
+    ASSERT_TRUE(RunLandmarkTransfer(9, &meshes, &sets, &app));
+    ASSERT_EQ(app.messages.size(), 1u);
+    const std::string& summary = app.messages[0];
+    EXPECT_NE(summary.find("1 of 1 targets done"), std::string::npos) << summary;
+    EXPECT_NE(summary.find("Note \"bcut\": the target's landmarks \"own 1\", \"own 3\" took no part (not "
+                           "paired with the template: pair them in Edit > Correspondences to use them as "
+                           "control points)"),
+              std::string::npos)
+        << summary;
+    EXPECT_NE(summary.find("the target's landmarks \"5\" took no part (marked missing"), std::string::npos)
+        << summary;
+    EXPECT_EQ(summary.find("\"1\", "), std::string::npos) << "paired landmarks are not named: " << summary;
+
+    // Every target landmark paired: no such line.
+    RecordingApp paired;
+    Load({Atlas(), Deformed("paired", 6, 0, 5)});
+    ASSERT_TRUE(RunLandmarkTransfer(9, &meshes, &sets, &paired));
+    EXPECT_EQ(paired.messages.at(0).find("took no part"), std::string::npos) << paired.messages.at(0);
+}
+
+// A template without landmarks has nothing to give: both transfers refuse every target with that reason.
+TEST_F(TransferOperationsTest, ATemplateWithoutLandmarksIsRefusedForThatReason)
+{
+    for (const int operation : {9, 10})
+    {
+        SCOPED_TRACE(operation);
+        RecordingApp host;
+        Specimen bare = Atlas();
+        bare.landmarks.clear();
+        Load({bare, Deformed("t", 6, 0, 3)});
+        ASSERT_TRUE(RunLandmarkTransfer(operation, &meshes, &sets, &host));
+        EXPECT_TRUE(host.storedSets.empty());
+        const std::string& summary = host.messages.at(0);
+        EXPECT_NE(summary.find("0 of 1 targets done"), std::string::npos) << summary;
+        EXPECT_NE(summary.find("Refused \"t\": the template has no landmarks to transfer"), std::string::npos)
+            << summary;
+        EXPECT_EQ(summary.find("already holds"), std::string::npos) << summary;
+    }
+}
+
+// The comparison pairs the meshes vertex by vertex: a target whose triangle count differs is refused in the
+// words of the bijective transfer, and no file is written.
+TEST_F(TransferOperationsTest, ComparisonRefusesMeshesWhoseCountsDiffer)
+{
+    Load({Atlas(), Atlas()});
+    meshes.data[1].name = String("more");
+    MESH& more = meshes.data[1];
+    Vector<TessorelPlugin::TRIANGLE> triangles;
+    triangles.Resize(more.triangles.count + 1);
+    for (std::int32_t t = 0; t < more.triangles.count; ++t)
+        triangles.data[t] = more.triangles.data[t];
+    triangles.data[more.triangles.count] = more.triangles.data[0];
+    more.triangles = triangles;
+    for (const int operation : {8, 10})
+    {
+        SCOPED_TRACE(operation);
+        RecordingApp host;
+        if (operation == 8)
+            RunTemplateProjection(8, &meshes, &sets, &host);
+        else
+            RunLandmarkTransfer(10, &meshes, &sets, &host);
+        const std::string& summary = host.messages.at(0);
+        EXPECT_NE(summary.find("0 of 1 targets done"), std::string::npos) << summary;
+        EXPECT_NE(summary.find("Refused \"more\": its point and triangle counts differ from the template's"),
+                  std::string::npos)
             << summary;
     }
+    EXPECT_FALSE(fs::exists(folder / "zBothMeshes_more.comp"));
 }
 
 TEST_F(TransferOperationsTest, TargetsThatCannotBeUsedAreRefusedWithASummaryLine)

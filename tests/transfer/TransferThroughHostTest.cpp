@@ -235,7 +235,8 @@ TEST_F(TransferThroughHostTest, KeptLandmarksAreToldAsNothingTransferredInOneClo
         EXPECT_EQ(0u, boxesDuringRun);
         ASSERT_EQ(1u, messages.size());
         const std::string& words = messages[0];
-        EXPECT_NE(std::string::npos, words.find("0 of 1 targets done")) << words;
+        EXPECT_NE(std::string::npos, words.find("1 of 1 targets done")) << words;
+        EXPECT_EQ(std::string::npos, words.find("nothing is transferred")) << "no contradiction: " << words;
         EXPECT_EQ(yes,
                   words.find("Nothing was transferred to \"twin.ply\": it keeps its own places of the") ==
                       std::string::npos)

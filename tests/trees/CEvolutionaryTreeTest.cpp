@@ -17,6 +17,8 @@ const char* const kNewTreeText = "Version 1\r\n"
                                  "2.000000 \"Node 2\"\r\n"
                                  "\"Node 2\" \"none.ply\" 0\r\n"
                                  "\"end\"\r\n";
+// What a new tree writes: the five lines, then the age of its youngest node (14), which they do not give.
+const std::string kNewTreeWritten = std::string(kNewTreeText) + "Youngest age 14.000000\r\n";
 
 std::string Written(const CEvolutionaryTree& tree)
 {
@@ -42,14 +44,14 @@ CEvolutionaryTree ReadOrFail(const std::string& text)
 
 } // namespace
 
-TEST(CEvolutionaryTree, NewTreeWritesFiveLinesAndReadsBack)
+TEST(CEvolutionaryTree, NewTreeWritesTheFiveLinesWithItsYoungestAgeAndReadsBack)
 {
     const CEvolutionaryTree tree;
     EXPECT_EQ(2, tree.GetNodeCount());
     EXPECT_EQ(2, tree.GetChild(0, 0));
     EXPECT_EQ(14.0f, tree.GetTime(2));
     EXPECT_EQ(2.0f, tree.GetDepth(2));
-    EXPECT_EQ(kNewTreeText, Written(tree));
+    EXPECT_EQ(kNewTreeWritten, Written(tree));
 
     const CEvolutionaryTree read = ReadOrFail(kNewTreeText);
     ASSERT_EQ(2, read.GetNodeCount());
@@ -59,6 +61,7 @@ TEST(CEvolutionaryTree, NewTreeWritesFiveLinesAndReadsBack)
     EXPECT_EQ(2.0f, read.GetDepth(1));
     EXPECT_EQ(0.0f, read.GetTime(1));
     EXPECT_EQ(1, read.GetChild(0, 0));
+    EXPECT_EQ(16.0f, ReadOrFail(kNewTreeWritten).GetTime(0));
 }
 
 TEST(CEvolutionaryTree, EditingKeepsIdsNamesAndTimes)
@@ -173,6 +176,42 @@ TEST(CEvolutionaryTree, WrittenTreeReadsBackWithTheSameShape)
     EXPECT_EQ(Written(read), Written(ReadOrFail(Written(read))));
 }
 
+// A tree of extinct taxa (root 10, leaves at 1 and 2) keeps the ages as typed through its file: the plain
+// form up to the end line, then the youngest age, which a file of the plain form lacks (its deepest node
+// reads as age 0, as before).
+TEST(CEvolutionaryTree, TypedAgesSurviveTheFileWhenTheYoungestLeafIsNotAtZero)
+{
+    CEvolutionaryTree tree;
+    tree.SetTime(0, 10);
+    tree.SetTime(2, 1);
+    const int older = tree.AddNode(0);
+    tree.SetTime(older, 2);
+    const std::string text = Written(tree);
+    const std::string plain = "Version 1\r\n\"Root\" \"none.ply\" 2\r\n9.000000 \"Node 2\"\r\n"
+                              "8.000000 \"Node 3\"\r\n\"Node 2\" \"none.ply\" 0\r\n"
+                              "\"Node 3\" \"none.ply\" 0\r\n\"end\"\r\n";
+    EXPECT_EQ(plain + "Youngest age 1.000000\r\n", text);
+
+    const CEvolutionaryTree read = ReadOrFail(text);
+    ASSERT_EQ(3, read.GetNodeCount());
+    EXPECT_FLOAT_EQ(10.0f, read.GetTime(0));
+    EXPECT_FLOAT_EQ(1.0f, read.GetTime(1));
+    EXPECT_FLOAT_EQ(2.0f, read.GetTime(2));
+    EXPECT_EQ(text, Written(read));
+
+    const CEvolutionaryTree old = ReadOrFail(plain);
+    EXPECT_FLOAT_EQ(9.0f, old.GetTime(0));
+    EXPECT_FLOAT_EQ(0.0f, old.GetTime(1));
+    EXPECT_FLOAT_EQ(1.0f, old.GetTime(2));
+    // A lone root has no branch to date: it is written in the plain form and reads as age 0.
+    CEvolutionaryTree lone;
+    lone.DeleteSubtree(2);
+    EXPECT_EQ("Version 1\r\n\"Root\" \"none.ply\" 0\r\n\"end\"\r\n", Written(lone));
+    // A line after the end line that keeps no age changes nothing.
+    for (const char* after : {"Youngest age nan\r\n", "Youngest age -4\r\n", "\"D\" \"d.ply\" 0\r\n"})
+        EXPECT_FLOAT_EQ(9.0f, ReadOrFail(plain + after).GetTime(0)) << after;
+}
+
 // Malformed files are refused with a sentence naming the line, and the tree stays as it was.
 TEST(CEvolutionaryTree, MalformedFilesAreRefused)
 {
@@ -203,7 +242,7 @@ TEST(CEvolutionaryTree, MalformedFilesAreRefused)
         std::string error;
         EXPECT_FALSE(Read(tree, c.text, error));
         EXPECT_NE(std::string::npos, error.find(c.line)) << error;
-        EXPECT_EQ(kNewTreeText, Written(tree));
+        EXPECT_EQ(kNewTreeWritten, Written(tree));
     }
 }
 

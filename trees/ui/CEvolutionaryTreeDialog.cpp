@@ -5,6 +5,7 @@
 #include "trees/CTreeEditor.h"
 #include "trees/MeasureModelAlongTree.h"
 #include "trees/MinValsText.h"
+#include "trees/SummariseMessages.h"
 #include "trees/ui/CEvolutionaryTreeWindow.h"
 #include "trees/ui/ShowStatusWord.h"
 #include "trees/ui/TreeWindowEvents.h"
@@ -24,6 +25,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <mutex>
 #include <thread>
 
 namespace
@@ -367,7 +369,14 @@ bool CEvolutionaryTreeDialog::ComputeBlobs()
         &progress);
     options.detail.SetProgressCallback(
         [](int, int, void* data) { return !static_cast<CBlobProgress*>(data)->cancelled.load(); }, &progress);
-    options.alignment.report = [](const std::string& text) { Platform::ShowMessage(text); };
+    // The loaders' messages come per specimen, step and edge: they are gathered and shown once at the end.
+    std::mutex guard;
+    std::vector<std::string> messages;
+    options.alignment.report = [&](const std::string& text)
+    {
+        std::lock_guard<std::mutex> lock(guard);
+        messages.push_back(text);
+    };
     std::string error;
     bool done = false;
     std::atomic<bool> finished{false};
@@ -401,7 +410,10 @@ bool CEvolutionaryTreeDialog::ComputeBlobs()
     ShowStatusWord(done                        ? "Edge blobs computed."
                    : progress.cancelled.load() ? "Computing edge blobs was cancelled."
                                                : "Computing edge blobs failed.");
+    std::string text = SummariseMessages(messages);
     if (!done)
-        Platform::ShowMessage(error);
+        text = error + (text.empty() ? "" : "\n\n" + text);
+    if (!text.empty())
+        Platform::ShowMessage(text);
     return done;
 }

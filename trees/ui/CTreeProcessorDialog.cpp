@@ -185,6 +185,9 @@ void CTreeProcessorDialog::Go()
     m_running = true;
     m_error.clear();
     m_shared.messages.clear();
+    // Nothing of an earlier run stays on the status lines.
+    m_overallText->SetLabel("");
+    m_detailText->SetLabel("");
     EnableControls(false);
     CEvolutionaryTree& tree = m_window->GetTree();
     m_worker.ResetStop();
@@ -215,7 +218,8 @@ void CTreeProcessorDialog::OnTimer(wxTimerEvent&)
     m_timer.Stop();
     m_worker.JoinAll();
     m_running = false;
-    // No message box: a refusal, a stop or a failure is told on the overall status line.
+    // The outcome stays on the overall status line. A refusal or a failure is also told in one error box
+    // with the loaders' messages; a stop the user asked for is not.
     if (!m_error.empty())
         ShowWholeLine(*m_overallText, m_error);
     EnableControls(true);
@@ -225,8 +229,11 @@ void CTreeProcessorDialog::OnTimer(wxTimerEvent&)
         std::lock_guard<std::mutex> lock(m_shared.guard);
         messages.swap(m_shared.messages);
     }
-    if (!messages.empty())
-        ShowError(SummariseMessages(messages));
+    std::string box = SummariseMessages(messages);
+    if (!m_error.empty() && m_continue.load())
+        box = m_error + (box.empty() ? "" : "\n\n" + box);
+    if (!box.empty())
+        ShowError(box);
 }
 
 void CTreeProcessorDialog::ShowWholeLine(wxStaticText& line, const std::string& text)

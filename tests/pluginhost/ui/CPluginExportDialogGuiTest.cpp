@@ -3,6 +3,8 @@
 #include "pluginhost/ui/CPluginExportDialog.h"
 
 #include "common/GuiTest.h"
+#include "common/StoreSpecimen.h"
+#include "morphometrics/AtlasScene.h"
 #include "common/ModalDialogActor.h"
 #include "landmarks/CLandmarkData.h"
 #include "platform/Reporter.h"
@@ -13,6 +15,7 @@
 
 #include <gtest/gtest.h>
 #include <wx/button.h>
+#include <wx/choice.h>
 #include <wx/dcmemory.h>
 #include <wx/dcscreen.h>
 
@@ -29,16 +32,27 @@ const char* const kTetrahedron =
     "element face 4\nproperty list uchar int vertex_indices\nend_header\n0 0 0\n1 0 0\n0 1 0\n0 0 1\n"
     "3 0 2 1\n3 0 1 3\n3 0 3 2\n3 1 2 3\n";
 
-TEST(CPluginExportDialogGuiTest, TypeCodeChoosesTheFormats)
+// An empty folder named prefix + the process id in the temporary folder.
+std::filesystem::path FreshFolder(const std::string& prefix)
 {
-    const std::filesystem::path folder =
-        std::filesystem::temp_directory_path() / ("tessorel-plugin-export-" + std::to_string(::getpid()));
+    const std::filesystem::path folder = std::filesystem::temp_directory_path() / (prefix + std::to_string(::getpid()));
     std::filesystem::remove_all(folder);
     std::filesystem::create_directories(folder);
+    return folder;
+}
+
+// The new project "study.tess" in folder, opened.
+bool OpenNewProject(const std::filesystem::path& folder, CModelDatabase& database)
+{
     const std::string path = (folder / "study.tess").string();
-    ASSERT_TRUE(CModelDatabase::CreateNewFile("study", path));
+    return CModelDatabase::CreateNewFile("study", path) && database.Open(path);
+}
+
+TEST(CPluginExportDialogGuiTest, TypeCodeChoosesTheFormats)
+{
+    const std::filesystem::path folder = FreshFolder("tessorel-plugin-export-");
     CModelDatabase database;
-    ASSERT_TRUE(database.Open(path));
+    ASSERT_TRUE(OpenNewProject(folder, database));
     Toolbox::CMemoryFile mesh;
     mesh.WriteCharArray(kTetrahedron, static_cast<unsigned>(std::strlen(kTetrahedron)));
     CLandmarkData landmarks;
@@ -111,6 +125,71 @@ TEST(CPluginExportDialogGuiTest, TypeCodeChoosesTheFormats)
         EXPECT_EQ(c.jobs, dialog.jobs);
         EXPECT_EQ(id, dialog.atlasId);
     }
+    EXPECT_TRUE(recorder.Texts().empty()) << testing::PrintToString(recorder.Texts());
+    std::filesystem::remove_all(folder);
+}
+
+// The atlas each dialog starts with and the names it offers, as the dialog shows them once its modal loop
+// runs.
+std::pair<std::string, std::vector<std::string>> ShownAtlases(CExportDialog& dialog)
+{
+    std::pair<std::string, std::vector<std::string>> shown;
+    const CModalDialogActor actor(
+        [&](wxDialog&)
+        {
+            auto* atlas = dynamic_cast<wxChoice*>(dialog.FindWindow(CExportDialog::kAtlasId));
+            if (atlas == nullptr)
+                return dialog.EndModal(wxID_CANCEL);
+            shown.first = atlas->GetStringSelection().utf8_string();
+            for (unsigned i = 0; i < atlas->GetCount(); ++i)
+                shown.second.push_back(atlas->GetString(i).utf8_string());
+            dialog.EndModal(wxID_CANCEL);
+        });
+    dialog.ShowModal();
+    return shown;
+}
+
+// A project whose atlas is paired with three specimens, and "aardvark", whose landmarks were placed but
+// not paired. The plug-in's "Template (atlas)" starts with the atlas, beside aardvark, and offers no
+// specimen outside the selection; renamed after the pairing, the atlas is what Export starts with for its
+// specimens, not the first of them by name.
+TEST(CPluginExportDialogGuiTest, DialogsStartWithTheAtlasTheSelectionIsPairedWith)
+{
+    const std::filesystem::path folder = FreshFolder("tessorel-atlas-default-");
+    CModelDatabase database;
+    ASSERT_TRUE(OpenNewProject(folder, database));
+    CMesh plane;
+    AtlasScene::MakePlane(plane);
+    CLandmarkData atlasData, unpaired;
+    AtlasScene::BuildAtlas(atlasData);
+    unpaired.SetModelName("aardvark");
+    unpaired.AddSinglePoint(AtlasScene::AddPoint(unpaired, 0, 0));
+    std::vector<CLandmarkData> specimens(3);
+    for (std::size_t k = 0; k < specimens.size(); ++k)
+    {
+        AtlasScene::BuildSpecimen(specimens[k], "s" + std::to_string(k + 1), {});
+        AtlasScene::MirrorPairs(specimens[k], atlasData);
+    }
+    const int aardvark = StoreSpecimen(database, "aardvark", plane, unpaired);
+    const int atlas = StoreSpecimen(database, "atlas.ply", plane, atlasData);
+    std::vector<int> ids;
+    for (const CLandmarkData& specimen : specimens)
+        ids.push_back(StoreSpecimen(database, specimen.GetModelName(), plane, specimen));
+    Platform::CRecordingReporter recorder;
+    Platform::CScopedReporter scope(&recorder);
+
+    CPluginExportDialog plugin(nullptr);
+    plugin.database = &database;
+    plugin.selectedItems = {aardvark, atlas};
+    plugin.typeCode = 3;
+    EXPECT_EQ((std::pair<std::string, std::vector<std::string>>{"atlas.ply", {"aardvark", "atlas.ply"}}),
+              ShownAtlases(plugin));
+
+    database.GetItem(atlas).SetName("zeta.ply");
+    CExportDialog exporting(nullptr);
+    exporting.database = &database;
+    exporting.selectedItems = ids;
+    EXPECT_EQ("zeta.ply", ShownAtlases(exporting).first);
     EXPECT_TRUE(recorder.Texts().empty()) << testing::PrintToString(recorder.Texts());
     std::filesystem::remove_all(folder);
 }

@@ -131,6 +131,35 @@ TEST_F(TreeDialogTest, EditsAreStoredAndARefusedNameShowsTheStoredOne)
     EXPECT_EQ(std::string::npos, StoredText().find("Node " + std::to_string(child)));
 }
 
+// Ages typed with the youngest leaf at 1 (an extinct taxon) come back as typed when the tree is opened
+// again from its file in a new dialog.
+TEST_F(TreeDialogTest, TypedAgesComeBackWhenTheTreeIsOpenedAgain)
+{
+    Click(CEvolutionaryTreeDialog::kModify);
+    for (const auto& [node, age] : {std::pair{2, "1"}, std::pair{3, "2.5"}})
+    {
+        dialog->GetTreeWindow().SetCurrentNode(node);
+        Control<wxTextCtrl>(CEvolutionaryTreeDialog::kTime)->SetValue(age);
+    }
+    dialog->Destroy();
+    PumpUiEvents([] { return false; }, 20);
+
+    const std::unique_ptr<CMeshBlend::CTreeOnDisk> reopened =
+        CMeshBlend::CTreeOnDisk::Create(folder.File(""), "tree.tree");
+    dialog = new CEvolutionaryTreeDialog(nullptr);
+    dialog->StartLoading(nullptr, reopened.get(), &doubler);
+    dialog->Show();
+    PumpUiEvents([] { return false; }, 30);
+    Click(CEvolutionaryTreeDialog::kModify);
+    for (const auto& [node, shown] :
+         {std::pair{0, "10.00"}, std::pair{1, "6.00"}, std::pair{2, "1.00"}, std::pair{3, "2.50"}})
+    {
+        dialog->GetTreeWindow().SetCurrentNode(node);
+        EXPECT_EQ(shown, Control<wxTextCtrl>(CEvolutionaryTreeDialog::kTime)->GetValue()) << node;
+    }
+    SaveScreenshot(dialog, "tree-dialog-typed-ages.png");
+}
+
 TEST_F(TreeDialogTest, ALoneRootOpensModifyModeWithTheRootChosen)
 {
     std::ofstream(folder.File("lone.tree"), std::ios::binary)
@@ -152,7 +181,8 @@ TEST_F(TreeDialogTest, RefusedComparisonsAndComputationsAreReported)
     dialog->GetEventHandler()->ProcessEvent(chosen);
     EXPECT_FALSE(dialog->ComputeBlobs());
     EXPECT_EQ((std::vector<std::string>{"Choose a file to compare",
-                                        "The mesh \"c.ply\" of the leaf \"C\" is not stored."}),
+                                        "The mesh \"c.ply\" of the leaf \"C\" is not stored. No blob was "
+                                        "written; the tree's blobs were left as they were."}),
               reporter.Texts());
     // Nothing was deleted.
     EXPECT_TRUE(std::filesystem::exists(folder.File("From0To1.blob")));

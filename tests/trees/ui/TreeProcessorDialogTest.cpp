@@ -78,6 +78,18 @@ TEST_F(TreeProcessorDialogTest, ARunCannotBeClosedAndTellsItsOutcome)
             << ticks;
     }
     Control<wxTextCtrl>(CTreeProcessorDialog::kTicks)->SetValue("2");
+    // What an earlier run left on the detail line goes when the next run starts.
+    Control<wxStaticText>(CTreeProcessorDialog::kDetailText)->SetLabel("Finished.");
+    std::vector<std::string> boxes;
+    CAnswerModal answer(wxID_OK,
+                        [&](wxDialog& shown)
+                        {
+                            if (auto* box = wxDynamicCast(&shown, wxMessageDialog))
+                            {
+                                boxes.push_back(box->GetMessage().utf8_string());
+                                EXPECT_EQ("Tree Processor Error", box->GetTitle());
+                            }
+                        });
     dialog->Go();
     EXPECT_TRUE(dialog->IsRunning());
     EXPECT_TRUE(Control<wxButton>(CTreeProcessorDialog::kStop)->IsEnabled());
@@ -88,9 +100,15 @@ TEST_F(TreeProcessorDialogTest, ARunCannotBeClosedAndTellsItsOutcome)
 
     PumpUiEvents([&] { return !dialog->IsRunning(); });
     ASSERT_FALSE(dialog->IsRunning());
-    // C's model is not stored: the run is refused before anything is deleted, and says so.
-    EXPECT_EQ("The mesh \"c.ply\" of the leaf \"C\" is not stored.",
-              Control<wxStaticText>(CTreeProcessorDialog::kOverallText)->GetLabel());
+    // C's model is not stored: the run is refused before anything is deleted, and says so in an error box
+    // that tells what was written; never "Finished.".
+    const std::string refused = "The mesh \"c.ply\" of the leaf \"C\" is not stored. No blob was written; "
+                                "the tree's blobs were left as they were.";
+    wxString overall = Control<wxStaticText>(CTreeProcessorDialog::kOverallText)->GetLabel();
+    overall.Replace("\n", " ");
+    EXPECT_EQ(refused, overall.utf8_string());
+    EXPECT_EQ("No blob was written.", Control<wxStaticText>(CTreeProcessorDialog::kDetailText)->GetLabel());
+    EXPECT_EQ(std::vector<std::string>{refused}, boxes);
     EXPECT_TRUE(Control<wxButton>(CTreeProcessorDialog::kGo)->IsEnabled());
     EXPECT_FALSE(Control<wxButton>(CTreeProcessorDialog::kStop)->IsEnabled());
 }
@@ -128,7 +146,11 @@ TEST_F(TreeProcessorDialogTest, MeshesWithoutLandmarkFilesAreNamedInOneMessage)
     PumpUiEvents([&] { return !dialog->IsRunning(); }, 60000);
     ASSERT_FALSE(dialog->IsRunning());
 
-    EXPECT_EQ(std::vector<std::string>{"No landmark file in " + folder.File("") +
+    // One box: the failure with what was and was not computed, then the loaders' messages.
+    EXPECT_EQ(std::vector<std::string>{"The blob of the edge from \"Root\" to \"A\" could not be computed. Edges "
+                                       "computed: 0 of 3; not computed: 3. The tree's blobs were left as they "
+                                       "were.\n\nNo landmark file in " +
+                                       folder.File("") +
                                        ": RootMesh.ply.corr, a.ply.corr, b.ply.corr, c.ply.corr"},
               boxes);
     // The failed run says what was and was not computed, and never "Finished."; the long line is shown
