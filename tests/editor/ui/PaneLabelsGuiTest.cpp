@@ -256,9 +256,12 @@ TEST_F(PaneLabelsGuiTest, TheReportNamesASinglePointFloatingOffTheScan)
     floating.position = floating.position + Toolbox::CVector<float>(0, 0, width / 10);
     data.AddSinglePoint(data.FindOrAddPoint(floating, -1));
     pane->Refresh();
-    PumpUiEvents([pane] { return pane->GetSemiLandmarkWorker().CopyCache().report.find("Single point: 4") !=
-                                 std::string::npos; },
-                 5000);
+    PumpUiEvents(
+        [pane] {
+            return pane->GetSemiLandmarkWorker().CopyCache().report.find("Single point: 4") !=
+                   std::string::npos;
+        },
+        5000);
     const std::string report = pane->GetSemiLandmarkWorker().CopyCache().report;
     EXPECT_NE(std::string::npos, report.find("These primitives have points that project too far to the "
                                              "specimen surface:\r\n\tSingle point: 4\r\n"))
