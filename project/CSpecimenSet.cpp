@@ -211,7 +211,8 @@ std::string FindQuotedLabel(CTextScanner& scanner)
 // Says why the values of a labelled matrix could not be read, when the labels show it: one-word lines
 // that are no numbers after the labels are labels the header's row count leaves out (said after error); a
 // label line of several words is several labels on one line, while labels are read one per line (said
-// instead of error, which only follows from it).
+// instead of error, which only follows from it); labels in double quotes were read as comments (said
+// instead of error, before the other causes).
 void ExplainLabelFailure(CTextScanner& scanner, const CNtsysHeader& header, std::string& error)
 {
     scanner.Rewind();
