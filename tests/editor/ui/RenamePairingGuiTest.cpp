@@ -190,5 +190,23 @@ TEST_F(RenamePairingGuiTest, NamesTheTreeCannotShowAreRefusedWithTheReason)
         ASSERT_NE(0, spec);
         EXPECT_EQ("spec", tree.GetItemText(tree.FindTreeItem(spec)).utf8_string());
     }
+
+    // The tree's own label editor, on the root row (the project's name).
+    m_reporter.Clear();
+    CDatabaseTreeView& tree = Tree(*view);
+    const std::string project = tree.GetDatabase()->GetName();
+    tree.EditLabel(tree.GetRootItem());
+    PumpUiEvents([] { return false; }, 200);
+    ASSERT_NE(nullptr, tree.GetEditControl());
+    tree.GetEditControl()->SetValue("Octahedra\tpaired");
+    tree.EndEditLabel(tree.GetRootItem(), false);
+    PumpUiEvents([&] { return !m_reporter.Texts().empty(); }, 2000);
+    const std::vector<std::string> texts = m_reporter.Texts();
+    ASSERT_EQ(1u, texts.size());
+    EXPECT_EQ("The name was not changed: the name \"Octahedra[tab]paired\" holds a tab, which the project tree "
+              "and the panes cannot show.",
+              texts[0]);
+    EXPECT_EQ(project, tree.GetDatabase()->GetName());
+    EXPECT_EQ(project, tree.GetItemText(tree.GetRootItem()).utf8_string());
     m_reporter.Clear();
 }
