@@ -203,9 +203,10 @@ TEST_F(RenamePairingGuiTest, NamesTheTreeCannotShowAreRefusedWithTheReason)
     PumpUiEvents([&] { return !m_reporter.Texts().empty(); }, 2000);
     const std::vector<std::string> texts = m_reporter.Texts();
     ASSERT_EQ(1u, texts.size());
-    EXPECT_EQ("The name was not changed: the name \"Octahedra[tab]paired\" holds a tab, which the project tree "
-              "and the panes cannot show.",
-              texts[0]);
+    EXPECT_EQ(
+        "The name was not changed: the name \"Octahedra[tab]paired\" holds a tab, which the project tree "
+        "and the panes cannot show.",
+        texts[0]);
     EXPECT_EQ(project, tree.GetDatabase()->GetName());
     EXPECT_EQ(project, tree.GetItemText(tree.GetRootItem()).utf8_string());
     m_reporter.Clear();
