@@ -64,6 +64,7 @@ bool CSemiLandmarkWorker::Request(bool noSharedFlags)
     job->noSharedFlags = noSharedFlags;
     job->tolerance = SemiLandmarkTolerance(*m_specimen);
     job->shell.GetLandmarks() = m_specimen->GetLandmarks();
+    job->shell.extents = m_specimen->extents;
     const CMeshSearch* search = m_specimen->GetOverrideSearch();
     job->shell.SetOverrideSearch(search ? search : &m_specimen->GetMeshSearch());
     job->mailbox = m_mailbox;

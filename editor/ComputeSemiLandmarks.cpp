@@ -1,8 +1,13 @@
 #include "editor/ComputeSemiLandmarks.h"
 
 #include "editor/CSemiLandmarkCache.h"
+#include "editor/FindOffSurfaceLandmarks.h"
 
 #include "project/CMeshData.h"
+
+#include "toolbox/CMesh.h"
+
+#include <vector>
 
 namespace
 {
@@ -39,7 +44,8 @@ void AppendSamples(const CPrimitivePoints& surface, const CPrimitivePoints& refe
         if (j < surface.sharedFlags.size() && surface.sharedFlags[j])
             continue;
         const Toolbox::CRay<float>& s = surface.samples[j];
-        const Toolbox::CPoint<float> from = j < reference.samples.size() ? reference.samples[j].origin : s.origin;
+        const Toolbox::CPoint<float> from =
+            j < reference.samples.size() ? reference.samples[j].origin : s.origin;
         cache.AddEntry(s.origin, surface.zero, surface.missingSymmetry, from, reference.zero,
                        reference.missingSymmetry, negate ? -s.direction : s.direction, {kind, index});
         ++added;
@@ -56,9 +62,35 @@ void AddSinglePoint(const CLandmarkData& set, int i, Cache& cache)
         return;
     }
     const CLandmarkPoint& p = set.GetPoint(k);
-    cache.AddEntry(p.position, p.missing, p.missingSymmetry, p.position, p.missing, p.missingSymmetry, p.normal,
-                   {Cache::kSinglePoint, i});
+    cache.AddEntry(p.position, p.missing, p.missingSymmetry, p.position, p.missing, p.missingSymmetry,
+                   p.normal, {Cache::kSinglePoint, i});
     cache.SetCount(Cache::kSinglePoint, i, 1);
+}
+
+// A single point is not projected: its entry's reference is its landmark point. Those of the new entries
+// that lie off the surface (the export's check, with the panes' tolerance) take the nearest surface
+// point as their reference instead, so that the consistency check reports how far they float.
+void ReferenceNearestSurface(const CMeshBlend::CMeshData& specimen, const std::vector<int>& entries,
+                             Cache& cache)
+{
+    // A shell specimen (the worker's) borrows the mesh through its search.
+    const CMeshSearch* search = specimen.GetOverrideSearch();
+    const CMesh* mesh = (search != nullptr ? *search : specimen.GetMeshSearch()).GetMesh();
+    if (mesh == nullptr)
+        mesh = &specimen.GetMesh();
+    if (entries.empty() || mesh->GetTriangleCount() == 0)
+        return;
+    std::vector<Toolbox::CPoint<float>> points;
+    std::vector<int> present;
+    for (const int e : entries)
+        if (!cache.surfacePoints.IsMissing(e))
+        {
+            points.push_back(*cache.surfacePoints.GetPoint(e));
+            present.push_back(e);
+        }
+    for (const COffSurfacePoint& far :
+         FindOffSurfacePoints(*mesh, points, SemiLandmarkTolerance(specimen), true))
+        cache.referencePoints.SetPoint(present[static_cast<std::size_t>(far.index)], far.nearest);
 }
 
 } // namespace
@@ -75,13 +107,18 @@ bool ComputeSemiLandmarks(const CMeshBlend::CMeshData& specimen, const Cache& ol
     cache.Reserve(singles + 10 * curves + 40 * patches);
     COldWalk walk{old};
 
+    std::vector<int> newSingles;
     for (int i = 0; i < singles; ++i)
     {
         if (cancelled())
             return false;
-        if (!walk.Reuse(Cache::kSinglePoint, i, set.GetSinglePoint(i), cache))
-            AddSinglePoint(set, i, cache);
+        if (walk.Reuse(Cache::kSinglePoint, i, set.GetSinglePoint(i), cache))
+            continue;
+        AddSinglePoint(set, i, cache);
+        if (cache.GetCount(Cache::kSinglePoint, i) == 1)
+            newSingles.push_back(cache.GetEntryCount() - 1);
     }
+    ReferenceNearestSurface(specimen, newSingles, cache);
     for (int c = 0; c < curves; ++c)
     {
         if (cancelled())
@@ -106,7 +143,8 @@ bool ComputeSemiLandmarks(const CMeshBlend::CMeshData& specimen, const Cache& ol
         int u = 0, v = 0;
         patch.GetOrientedDensity(false, 0, u, v);
         CPrimitivePoints surface, reference;
-        if (specimen.ComputePatchPoints(p, false, 0, surface, nullptr, set, p, u, v, noSharedFlags, &reference))
+        if (specimen.ComputePatchPoints(p, false, 0, surface, nullptr, set, p, u, v, noSharedFlags,
+                                        &reference))
             AppendSamples(surface, reference, Cache::kPatch, p, true, cache);
         else
             cache.SetCount(Cache::kPatch, p, 0);

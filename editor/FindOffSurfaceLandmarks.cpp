@@ -8,6 +8,7 @@
 #include "project/CMeshDatabase.h"
 #include "project/CModelDatabase.h"
 #include "project/CModelDatabaseItems.h"
+#include "project/ReadItemLandmarks.h"
 
 #include "landmarks/CLandmarkData.h"
 
@@ -15,6 +16,9 @@
 #include "toolbox/ClosestPointOnTriangle.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <limits>
 #include <memory>
 #include <set>
 
@@ -41,45 +45,126 @@ std::set<int> SurfacePointIndices(const CLandmarkData& data)
     return points;
 }
 
-// How many of points no triangle of mesh comes nearer to than tolerance. One pass over the triangles:
-// a point is measured against a triangle only when it lies within tolerance of the triangle's box, and is
-// set aside once near, so a large mesh costs little more than one read of its corners.
-int CountFarFromSurface(const CMesh& mesh, std::vector<Toolbox::CPoint<float>> points, float tolerance)
+// A distance for the user, to three significant digits.
+std::string FormatDistance(float distance)
 {
-    for (int t = 0; t < mesh.GetTriangleCount() && !points.empty(); ++t)
-    {
-        const TRI& triangle = mesh.GetTriangle(t);
-        if (!triangle.IsSet())
-            continue;
-        const Toolbox::CPoint<float>& a = mesh.GetVertex(triangle.GetVertex(0));
-        const Toolbox::CPoint<float>& b = mesh.GetVertex(triangle.GetVertex(1));
-        const Toolbox::CPoint<float>& c = mesh.GetVertex(triangle.GetVertex(2));
-        Toolbox::CPoint<float> low;
-        Toolbox::CPoint<float> high;
-        for (int k = 0; k < 3; ++k)
-        {
-            low[k] = std::min({a[k], b[k], c[k]}) - tolerance;
-            high[k] = std::max({a[k], b[k], c[k]}) + tolerance;
-        }
-        for (std::size_t i = 0; i < points.size();)
-        {
-            const Toolbox::CPoint<float>& p = points[i];
-            // Outside the widened box the triangle is farther than tolerance (a NaN compares false and is
-            // measured, which keeps it far).
-            const bool outside = p[0] < low[0] || p[0] > high[0] || p[1] < low[1] || p[1] > high[1] ||
-                                 p[2] < low[2] || p[2] > high[2];
-            if (!outside && ClosestPointOnTriangle(p, a, b, c).Distance(p) < tolerance)
-            {
-                points[i] = points.back();
-                points.pop_back();
-            }
-            else
-                ++i;
-        }
-    }
-    return static_cast<int>(points.size());
+    char text[32];
+    std::snprintf(text, sizeof text, "%.3g", distance);
+    return text;
 }
 
+// Calls visit(a, b, c) with the corners of each set triangle in order, while it answers true.
+template <typename Visit> void ForEachTriangle(const CMesh& mesh, Visit&& visit)
+{
+    for (int t = 0; t < mesh.GetTriangleCount(); ++t)
+    {
+        const TRI& triangle = mesh.GetTriangle(t);
+        if (triangle.IsSet() &&
+            !visit(mesh.GetVertex(triangle.GetVertex(0)), mesh.GetVertex(triangle.GetVertex(1)),
+                   mesh.GetVertex(triangle.GetVertex(2))))
+            return;
+    }
+}
+
+// The box of a triangle's corners, widened by margin on every side.
+void TriangleBox(const Toolbox::CPoint<float>& a, const Toolbox::CPoint<float>& b,
+                 const Toolbox::CPoint<float>& c, float margin, Toolbox::CPoint<float>& low,
+                 Toolbox::CPoint<float>& high)
+{
+    for (int k = 0; k < 3; ++k)
+    {
+        low[k] = std::min({a[k], b[k], c[k]}) - margin;
+        high[k] = std::max({a[k], b[k], c[k]}) + margin;
+    }
+}
+
+// The distance from p to the box; 0 inside.
+float DistanceToBox(const Toolbox::CPoint<float>& p, const Toolbox::CPoint<float>& low,
+                    const Toolbox::CPoint<float>& high)
+{
+    float sum = 0;
+    for (int k = 0; k < 3; ++k)
+    {
+        const float d = std::max({low[k] - p[k], 0.0f, p[k] - high[k]});
+        sum += d * d;
+    }
+    return std::sqrt(sum);
+}
+
+// The nearest point of the mesh's surface to far[i].position and its distance, for each entry. A triangle
+// whose box lies farther than the best distance found so far is not measured.
+void MeasureFarPoints(const CMesh& mesh, std::vector<COffSurfacePoint>& far)
+{
+    for (COffSurfacePoint& point : far)
+        point.distance = std::numeric_limits<float>::infinity();
+    ForEachTriangle(
+        mesh,
+        [&](const Toolbox::CPoint<float>& a, const Toolbox::CPoint<float>& b, const Toolbox::CPoint<float>& c)
+        {
+            Toolbox::CPoint<float> low, high;
+            TriangleBox(a, b, c, 0, low, high);
+            for (COffSurfacePoint& point : far)
+            {
+                if (!(DistanceToBox(point.position, low, high) < point.distance))
+                    continue;
+                const Toolbox::CPoint<float> nearest = ClosestPointOnTriangle(point.position, a, b, c);
+                if (const float d = nearest.Distance(point.position); d < point.distance)
+                {
+                    point.distance = d;
+                    point.nearest = nearest;
+                }
+            }
+            return true;
+        });
+}
+
+} // namespace
+
+std::vector<COffSurfacePoint> FindOffSurfacePoints(const CMesh& mesh,
+                                                   const std::vector<Toolbox::CPoint<float>>& points,
+                                                   float tolerance, bool measure)
+{
+    // One pass over the triangles: a point is measured against a triangle only when it lies within
+    // tolerance of the triangle's box, and is set aside once near, so a large mesh costs little more than
+    // one read of its corners.
+    std::vector<COffSurfacePoint> far;
+    far.reserve(points.size());
+    for (std::size_t i = 0; i < points.size(); ++i)
+        far.push_back({static_cast<int>(i), points[i], points[i], tolerance});
+    ForEachTriangle(
+        mesh,
+        [&](const Toolbox::CPoint<float>& a, const Toolbox::CPoint<float>& b, const Toolbox::CPoint<float>& c)
+        {
+            Toolbox::CPoint<float> low, high;
+            TriangleBox(a, b, c, tolerance, low, high);
+            // Outside the widened box the triangle is farther than tolerance (a NaN compares false and is
+            // measured, which keeps it far).
+            std::erase_if(far,
+                          [&](const COffSurfacePoint& point)
+                          {
+                              const Toolbox::CPoint<float>& p = point.position;
+                              const bool outside = p[0] < low[0] || p[0] > high[0] || p[1] < low[1] ||
+                                                   p[1] > high[1] || p[2] < low[2] || p[2] > high[2];
+                              return !outside && ClosestPointOnTriangle(p, a, b, c).Distance(p) < tolerance;
+                          });
+            return !far.empty();
+        });
+    if (measure)
+        MeasureFarPoints(mesh, far);
+    return far;
+}
+
+namespace
+{
+// The present points of the complete single points, curves and patches of the specimen.
+std::vector<Toolbox::CPoint<float>> PresentSurfacePoints(const CLandmarkData& data)
+{
+    std::vector<Toolbox::CPoint<float>> present;
+    for (const int index : SurfacePointIndices(data))
+        if (!data.GetPoint(index).missing)
+            present.push_back(data.GetPoint(index).position);
+    return present;
+}
 } // namespace
 
 int CountOffSurfacePoints(const CMeshBlend::CMeshData& specimen)
@@ -87,13 +172,48 @@ int CountOffSurfacePoints(const CMeshBlend::CMeshData& specimen)
     const CMesh& mesh = specimen.GetMesh();
     if (mesh.GetTriangleCount() == 0)
         return 0;
-    const float tolerance = SemiLandmarkTolerance(specimen);
-    const CLandmarkData& data = specimen.GetLandmarks();
-    std::vector<Toolbox::CPoint<float>> present;
-    for (const int index : SurfacePointIndices(data))
-        if (!data.GetPoint(index).missing)
-            present.push_back(data.GetPoint(index).position);
-    return CountFarFromSurface(mesh, std::move(present), tolerance);
+    const std::vector<Toolbox::CPoint<float>> present = PresentSurfacePoints(specimen.GetLandmarks());
+    return static_cast<int>(
+        FindOffSurfacePoints(mesh, present, SemiLandmarkTolerance(specimen), false).size());
+}
+
+std::string DescribeOffSurfaceSpecimens(CModelDatabase& database, const std::vector<int>& items)
+{
+    std::string lines;
+    for (const int item : items)
+    {
+        CLandmarkData landmarks;
+        if (database.GetItem(item).GetType() != CModelDatabase::kTypeModel ||
+            !ReadItemLandmarks(database, item, landmarks) || landmarks.GetNumberOfPoints() == 0)
+            continue;
+        std::unique_ptr<CMeshBlend::CMeshDatabase> source(CMeshBlend::CMeshDatabase::Create(item, &database));
+        CMeshBlend::CMeshData specimen;
+        if (!LoadSpecimen(source.get(), specimen, nullptr) || specimen.GetMesh().GetTriangleCount() == 0)
+            continue;
+        const float tolerance = SemiLandmarkTolerance(specimen);
+        const std::vector<COffSurfacePoint> far = FindOffSurfacePoints(
+            specimen.GetMesh(), PresentSurfacePoints(specimen.GetLandmarks()), tolerance, true);
+        if (far.empty())
+            continue;
+        float nearest = far.front().distance;
+        float farthest = far.front().distance;
+        for (const COffSurfacePoint& point : far)
+        {
+            nearest = std::min(nearest, point.distance);
+            farthest = std::max(farthest, point.distance);
+        }
+        const std::size_t count = far.size();
+        lines += "\n\t" + database.GetItem(item).GetName() + ": " + std::to_string(count) +
+                 (count == 1 ? " point lies " + FormatDistance(farthest)
+                             : " points lie " + FormatDistance(nearest) + " to " + FormatDistance(farthest)) +
+                 " from the surface (the panes allow less than " + FormatDistance(tolerance) + ")";
+    }
+    if (lines.empty())
+        return {};
+    return "These specimens have landmarks too far from their surface (the export asks about them, and the "
+           "panes report them as points that project too far to the specimen surface). Were the landmarks "
+           "taken in other units or on another specimen?" +
+           lines;
 }
 
 std::vector<std::pair<int, int>> FindOffSurfaceSpecimens(CModelDatabase& database,

@@ -44,6 +44,9 @@ public:
     // Shows a note: what was done that the user should know (a name given way, values left over), not a
     // failure.
     Reporter note;
+    // Describes the landmarks of the given models (item ids) that lie off their surface, as a paragraph of
+    // the import's note; empty when none. Set by the import worker; unset: not looked for.
+    std::function<std::string(const std::vector<int>& items)> describeOffSurface;
     // Every message reported or noted during the run, in order.
     std::vector<std::string> messages;
 

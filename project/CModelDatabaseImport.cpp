@@ -8,6 +8,7 @@
 #include "project/CImportQuestions.h"
 #include "project/CSpecimenSet.h"
 #include "project/SplitPath.h"
+#include "project/WhyNameCannotBeShown.h"
 
 #include "landmarks/CLandmarkData.h"
 
@@ -101,6 +102,15 @@ bool HoldsLandmarks(Toolbox::CMemoryFile& stream)
     return data.GetNumberOfPoints() > 0 || data.GetNumberOfCorrespondences() > 0;
 }
 
+// The refusal of a file whose name (without folder and extension) the project tree could not show;
+// empty when it can be imported under that name. emptyAllowed: a document file without a name before its
+// extension, which takes the extension as its name.
+std::string RefuseFileName(const std::string& path, const std::string& name, bool emptyAllowed)
+{
+    const std::string why = name.empty() && emptyAllowed ? std::string() : WhyNameCannotBeShown(name);
+    return why.empty() ? why : path + ": " + why + ". Rename the file and import it again.";
+}
+
 } // namespace
 
 bool CModelDatabase::ImportFile(const std::string& path, int target, CImportQuestions& questions, int& id,
@@ -127,6 +137,12 @@ bool CModelDatabase::ImportModelFile(const std::string& path, int parent, CImpor
         return false;
     std::string folder, name, extension;
     SplitPath(path, folder, name, extension);
+    if (const std::string refusal = RefuseFileName(path, name, false); !refusal.empty())
+    {
+        m_lastError = refusal;
+        questions.Report(refusal);
+        return false;
+    }
     Toolbox::CMemoryFile mesh;
     Toolbox::CMemoryFile landmarks;
     mesh.SetLittleEndian(IsLittleEndian());
@@ -156,7 +172,13 @@ bool CModelDatabase::ImportModelFile(const std::string& path, int parent, CImpor
         questions.Report(error);
         return false;
     }
-    return ImportModel(mesh, landmarks, name, extension, parent, questions, id);
+    if (!ImportModel(mesh, landmarks, name, extension, parent, questions, id))
+        return false;
+    // The landmarks it brought or kept (a points item's, an overwritten model's) may lie far from the mesh.
+    if (questions.describeOffSurface)
+        if (const std::string text = questions.describeOffSurface({id}); !text.empty())
+            questions.Note(name + extension + " was imported. Please note:\n\n" + text);
+    return true;
 }
 
 bool CModelDatabase::ImportDocumentFile(const std::string& path, int parent, CImportQuestions& questions,
@@ -167,6 +189,12 @@ bool CModelDatabase::ImportDocumentFile(const std::string& path, int parent, CIm
         return false;
     std::string folder, name, extension;
     SplitPath(path, folder, name, extension);
+    if (const std::string refusal = RefuseFileName(path, name, true); !refusal.empty())
+    {
+        m_lastError = refusal;
+        questions.Report(refusal);
+        return false;
+    }
     Toolbox::CMemoryFile source;
     source.SetLittleEndian(IsLittleEndian());
     std::string error;

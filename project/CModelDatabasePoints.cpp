@@ -11,6 +11,7 @@
 #include "project/KeepRepeatedLabelsApart.h"
 #include "project/ListNames.h"
 #include "project/SplitPath.h"
+#include "project/WhyNameCannotBeShown.h"
 
 #include "landmarks/CLandmarkData.h"
 #include "landmarks/CLandmarkReadError.h"
@@ -33,6 +34,19 @@ std::string MergeQuestionText(const std::vector<std::string>& names, const std::
         text += " from " + source;
     text += names.size() == 1 ? " already has" : " already have";
     return text + " landmarks in the project.\n\n" + kMergeText;
+}
+
+// Why the tree could not show the set's title or a specimen's name, naming the file; empty when it can.
+std::string RefuseUnshowableNames(const CSpecimenSet& set, const std::string& file)
+{
+    if (!set.GetTitle().empty())
+        if (const std::string why = WhyNameCannotBeShown(set.GetTitle()); !why.empty())
+            return file + ": the title: " + why + ". Correct the title in the file and import it again.";
+    for (int i = 0; i < set.GetSpecimenCount(); ++i)
+        if (const std::string why = WhyNameCannotBeShown(set.GetSpecimen(i).name); !why.empty())
+            return file + ": specimen " + std::to_string(i + 1) + ": " + why +
+                   ". Correct its label (or the file's name) and import the file again.";
+    return {};
 }
 
 } // namespace
@@ -63,6 +77,14 @@ bool CModelDatabase::ImportPoints(const std::string& path, int parent, CImportQu
         UpdateFileUnlocked();
         lock.Release();
         questions.Report(m_lastError);
+        return false;
+    }
+    if (error = RefuseUnshowableNames(set, fileName + extension); !error.empty())
+    {
+        m_lastError = error;
+        UpdateFileUnlocked();
+        lock.Release();
+        questions.Report(error);
         return false;
     }
     KeepRepeatedLabelsApart(set, kNameFieldSize - 1, notes);
@@ -130,9 +152,17 @@ bool CModelDatabase::ImportPoints(const std::string& path, int parent, CImportQu
     if (!UpdateFileUnlocked())
         return StoreFailed(lock, undo, what, questions);
     undo.Keep();
+    std::vector<int> stored;
+    for (int i = 0; i < set.GetSpecimenCount(); ++i)
+        if (const int item = FindNamedItem(set.GetSpecimen(i).name, target, false); item != 0)
+            stored.push_back(item);
     lock.Release();
     for (const std::string& text : unreadable)
         questions.Report(text);
+    // Landmarks given to a specimen whose mesh lies far from them (other units, another specimen).
+    if (questions.describeOffSurface)
+        if (std::string text = questions.describeOffSurface(stored); !text.empty())
+            notes.push_back(std::move(text));
     if (const std::string remarks = DescribePointSetImport(fileName + extension, set, notes);
         !remarks.empty())
         questions.Note(remarks);

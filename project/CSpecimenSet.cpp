@@ -92,13 +92,34 @@ int ParseDimension(const std::vector<std::string>& words, std::size_t index)
     return DimensionValue(text);
 }
 
-bool ParseHeader(const std::string& line, CNtsysHeader& header, std::string& error)
+// Why a header line does not begin with the matrix type 1, when its look shows a cause: a file in UTF-16
+// (its bytes hold zeros or begin with a UTF-16 byte-order mark), a comment written with "#", values
+// separated by commas. The general reason otherwise.
+std::string ExplainBadHeader(const std::string& line, int lineNumber)
+{
+    if (line.find('\0') != std::string::npos || line.rfind("\xFF\xFE", 0) == 0 ||
+        line.rfind("\xFE\xFF", 0) == 0)
+        return "the file is written in UTF-16 (two bytes per character), which is not read: save it as plain "
+               "text (ASCII or UTF-8) and import it again";
+    const std::string trimmed = TrimBlanks(line);
+    if (!trimmed.empty() && trimmed[0] == '#')
+        return "line " + std::to_string(lineNumber) +
+               " begins with \"#\", which is not read as a comment: comment lines begin with an apostrophe "
+               "(') or a double quote";
+    if (const std::size_t comma = trimmed.find(',');
+        comma != std::string::npos && TrimBlanks(trimmed.substr(0, comma)) == "1")
+        return "the header line (line " + std::to_string(lineNumber) +
+               ") separates its values by commas: separate them by blanks, as in \"1 3L 30 0 Dim=3\"";
+    return "the header line does not begin with the matrix type 1";
+}
+
+bool ParseHeader(const std::string& line, int lineNumber, CNtsysHeader& header, std::string& error)
 {
     std::vector<std::string> words;
     CTextScanner::SplitWords(line, words);
     if (words.empty() || words[0] != "1")
     {
-        error = "the header line does not begin with the matrix type 1";
+        error = ExplainBadHeader(line, lineNumber);
         return false;
     }
     std::string rows = words.size() > 1 ? words[1] : std::string();
@@ -165,16 +186,46 @@ bool ReadPoints(CTextScanner& scanner, const CNtsysHeader& header, int count, CS
     return true;
 }
 
+// Labels written in double quotes (as spreadsheet and statistics programs write text), which are read as
+// comments: the first line after the header, before any line of numbers, that begins with a double quote,
+// as a reason for the user; empty when there is none. The scanner stands after the header line.
+std::string FindQuotedLabel(CTextScanner& scanner)
+{
+    std::string line;
+    std::vector<std::string> words;
+    float value = 0;
+    for (int number = scanner.GetLine(); scanner.NextLine(line); number = scanner.GetLine())
+    {
+        CTextScanner::SplitWords(line, words);
+        if (words.empty())
+            continue;
+        if (line[0] == '"')
+            return "line " + std::to_string(number) + " holds the label " + TrimBlanks(line) +
+                   ", but labels in double quotes are read as comments: write the labels without quotes";
+        if (ParseNumber(words[0], value))
+            return {};
+    }
+    return {};
+}
+
 // Says why the values of a labelled matrix could not be read, when the labels show it: one-word lines
 // that are no numbers after the labels are labels the header's row count leaves out (said after error); a
 // label line of several words is several labels on one line, while labels are read one per line (said
-// instead of error, which only follows from it).
+// instead of error, which only follows from it); labels in double quotes were read as comments (said
+// instead of error, before the other causes).
 void ExplainLabelFailure(CTextScanner& scanner, const CNtsysHeader& header, std::string& error)
 {
     scanner.Rewind();
     std::string title;
     int headerLine = 0;
     ReadHeaderLine(scanner, title, &headerLine);
+    if (const std::string quoted = FindQuotedLabel(scanner); !quoted.empty())
+    {
+        error = quoted;
+        return;
+    }
+    scanner.Rewind();
+    ReadHeaderLine(scanner, title);
     int wideLine = 0;
     std::size_t wideWords = 0;
     std::vector<std::string> words;
@@ -286,14 +337,15 @@ bool CSpecimenSet::ReadNtsys(Toolbox::CGenericFile& stream, std::string& error, 
         return false;
     }
     std::string title;
-    const std::string line = ReadHeaderLine(scanner, title);
+    int headerLine = 0;
+    const std::string line = ReadHeaderLine(scanner, title, &headerLine);
     CNtsysHeader header;
     if (line.empty())
     {
         error = "there is no header line";
         return false;
     }
-    if (!ParseHeader(line, header, error))
+    if (!ParseHeader(line, headerLine, header, error))
         return false;
     // Every row and every value takes at least one character and a separator.
     const int perSpecimen = header.columns / header.dimension;
@@ -310,7 +362,7 @@ bool CSpecimenSet::ReadNtsys(Toolbox::CGenericFile& stream, std::string& error, 
     const std::string prefix = source.empty() ? std::string() : source + " ";
     for (std::size_t row = 0; row < specimens.size(); ++row)
         specimens[row].name =
-            header.labelled ? ReadHeaderLine(scanner, title) : prefix + std::to_string(row + 1);
+            header.labelled ? TrimBlanks(ReadHeaderLine(scanner, title)) : prefix + std::to_string(row + 1);
     if (!header.labelled && title.empty())
         title = source;
     for (CSpecimen& specimen : specimens)

@@ -50,14 +50,16 @@ public:
     bool WriteNtsysFile(const std::string& path, const std::string& missingValue, std::string& error) const;
 
     // Reads an NTSys matrix from the stream's position: the header line (the first comment line before it
-    // gives the title, without outer blanks), the labels when the row count ends in L, then rows x
-    // (columns / dimension) points. Rows without labels are named "<source> 1", "<source> 2", ... by their
-    // row number ("1", "2", ... for an empty source), and the title is source when no comment line gives
-    // one. A value equal to the declared missing-data text (ignoring case) marks its point missing.
+    // gives the title, without outer blanks), the labels (without outer blanks and tabs) when the row count
+    // ends in L, then rows x (columns / dimension) points. Rows without labels are named "<source> 1",
+    // "<source> 2", ... by their row number ("1", "2", ... for an empty source), and the title is source
+    // when no comment line gives one. A value equal to the declared missing-data text (ignoring case)
+    // marks its point missing.
     // In:  source - the title of the file read (name without folder and extension), or empty.
     // Out: the set - replaced on success, unchanged on failure; error - the line and what was expected.
-    // Returns false for a header that does not begin with "1", a dimension outside 1..3, counts that are
-    // not integers or exceed what the data can hold, a value that is not a number, or data that ends early.
+    // Returns false for a header that does not begin with "1" (error names a UTF-16 file, a comment begun
+    // with "#" and values separated by commas as such), a dimension outside 1..3, counts that are not
+    // integers or exceed what the data can hold, a value that is not a number, or data that ends early.
     // Values after the declared matrix are not read; GetReadNotes says how many there were.
     bool ReadNtsys(Toolbox::CGenericFile& stream, std::string& error, const std::string& source = {});
 

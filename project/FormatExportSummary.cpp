@@ -2,6 +2,8 @@
 
 #include "project/CExportParameters.h"
 
+#include "landmarks/CPrimitiveSelection.h"
+
 #include <algorithm>
 #include <filesystem>
 #include <iterator>
@@ -80,6 +82,16 @@ std::string Join(const std::vector<std::string>& names)
     return text;
 }
 
+// True when an NTSys or ".pts" file was written.
+bool WrotePointFiles(const CExportParameters& p)
+{
+    return std::any_of(p.written.begin(), p.written.end(),
+                       [](const std::pair<int, std::string>& file) {
+                           return file.first == CExportParameters::kNtsys ||
+                                  file.first == CExportParameters::kPoints;
+                       });
+}
+
 } // namespace
 
 std::string FormatExportSummary(const CExportParameters& p)
@@ -112,6 +124,13 @@ std::string FormatExportSummary(const CExportParameters& p)
         text += "\r\n\r\nLandmarks too far from their surface, written as they are:";
         for (const auto& [name, count] : p.offSurface)
             text += "\r\n\t" + name + ": " + std::to_string(count) + (count == 1 ? " point" : " points");
+    }
+    if (WrotePointFiles(p) && p.selection != nullptr && !p.selection->flexiblePatches.empty())
+    {
+        const std::size_t n = p.selection->flexiblePatches.size();
+        text += "\r\n\r\nFlexible patches: the point files hold no points of the " + std::to_string(n) +
+                " flexible " + (n == 1 ? "patch" : "patches") +
+                " chosen, as the point formats give flexible patches none.";
     }
     if (!p.uncalibrated.empty())
         text += "\r\n\r\nCoordinates were written uncalibrated (in model units): " + p.uncalibrated + ".";

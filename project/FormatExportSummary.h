@@ -7,6 +7,7 @@ struct CExportParameters;
 // The closing message of an export run (after RunExport): per format, in the order of the export
 // dialog's list, the names of the files written; then per format the specimens left out of it, the atlas
 // landmarks left out of the point files with the specimens that lack them, the specimens with landmarks
-// off their surface, and why coordinates were written uncalibrated; "No file was written." when nothing
-// was.
+// off their surface, the chosen flexible patches the point files hold no points of (the point formats
+// give flexible patches none), and why coordinates were written uncalibrated; "No file was written." when
+// nothing was.
 std::string FormatExportSummary(const CExportParameters& parameters);

@@ -65,3 +65,23 @@ void CApplicationSettings::SetCoarseWhileMoving(bool coarse)
     SetAndSave(m_settings.coarseWhileMoving, coarse);
     CMeshDetailLevels::SetEnabled(coarse);
 }
+
+std::string CApplicationSettings::GetExportFolder(const std::string& projectPath) const
+{
+    for (const auto& [project, folder] : m_settings.exportFolders)
+        if (project == projectPath)
+            return folder;
+    return {};
+}
+
+void CApplicationSettings::SetExportFolder(const std::string& projectPath, const std::string& folder)
+{
+    if (projectPath.empty() || folder.empty())
+        return;
+    auto list = m_settings.exportFolders;
+    std::erase_if(list, [&](const auto& entry) { return entry.first == projectPath; });
+    list.insert(list.begin(), {projectPath, folder});
+    if (list.size() > CTessorelSettings::kMaxExportFolders)
+        list.resize(CTessorelSettings::kMaxExportFolders);
+    SetAndSave(m_settings.exportFolders, list);
+}

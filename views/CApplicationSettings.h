@@ -44,6 +44,13 @@ public:
 
     const std::string& GetMissingValue() const { return m_settings.missingValue; }
 
+    // The folder the project file at projectPath last exported into; empty when none is known.
+    std::string GetExportFolder(const std::string& projectPath) const;
+    // Remembers folder for the project file (first in the list, which keeps the kMaxExportFolders most
+    // recent projects) and writes all settings when that changed the list. An empty path or folder is not
+    // remembered.
+    void SetExportFolder(const std::string& projectPath, const std::string& folder);
+
     // Menu toggles: flip the held value; it is written with the next Save.
     void ToggleAutoApplyRefine() { m_settings.autoApplyRefine = !m_settings.autoApplyRefine; }
     void ToggleRedRotatingDiscs() { m_settings.redRotatingDiscs = !m_settings.redRotatingDiscs; }

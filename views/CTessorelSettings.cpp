@@ -10,6 +10,11 @@ std::string RetroName(const char* prefix, char letter)
     return std::string(prefix) + letter;
 }
 
+std::string NumberedName(const char* prefix, std::size_t number)
+{
+    return prefix + std::to_string(number);
+}
+
 } // namespace
 
 CRetroBounds CTessorelSettings::DefaultRetroBounds()
@@ -38,6 +43,15 @@ void CTessorelSettings::Load(const CSettingsStoreInterface& store)
     useCalibratedCoordinates =
         store.ReadInt("UseCalibratedCoordinates", defaults.useCalibratedCoordinates) != 0;
     coarseWhileMoving = store.ReadInt("CoarseWhileMoving", defaults.coarseWhileMoving) != 0;
+    exportFolders.clear();
+    for (std::size_t i = 1; i <= kMaxExportFolders; ++i)
+    {
+        std::string project = store.ReadString(NumberedName("ExportProject", i), {});
+        std::string folder = store.ReadString(NumberedName("ExportFolder", i), {});
+        if (project.empty() || folder.empty())
+            break;
+        exportFolders.emplace_back(std::move(project), std::move(folder));
+    }
 }
 
 void CTessorelSettings::Save(CSettingsStoreInterface& store) const
@@ -56,4 +70,9 @@ void CTessorelSettings::Save(CSettingsStoreInterface& store) const
     store.WriteInt("ExportPrimitives", exportPrimitives);
     store.WriteInt("UseCalibratedCoordinates", useCalibratedCoordinates ? 1 : 0);
     store.WriteInt("CoarseWhileMoving", coarseWhileMoving ? 1 : 0);
+    for (std::size_t i = 0; i < exportFolders.size() && i < kMaxExportFolders; ++i)
+    {
+        store.WriteString(NumberedName("ExportProject", i + 1), exportFolders[i].first);
+        store.WriteString(NumberedName("ExportFolder", i + 1), exportFolders[i].second);
+    }
 }

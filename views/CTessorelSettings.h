@@ -2,6 +2,8 @@
 
 #include <array>
 #include <string>
+#include <utility>
+#include <vector>
 
 class CSettingsStoreInterface;
 
@@ -31,6 +33,10 @@ struct CTessorelSettings
     std::string missingValue = "9999";    // "MissingValue": text written for a missing point
     int exportPrimitives = 15; // "ExportPrimitives": 1 single points, 2 curves, 4 patches, 8 flexible patches
     bool coarseWhileMoving = true; // "CoarseWhileMoving": large meshes drawn simplified while a view moves
+    // "ExportProject%d" and "ExportFolder%d" from 1: the folder each project file last exported into, the
+    // most recent first, at most kMaxExportFolders.
+    std::vector<std::pair<std::string, std::string>> exportFolders;
+    static constexpr std::size_t kMaxExportFolders = 20;
 
     bool operator==(const CTessorelSettings&) const = default;
 
@@ -42,8 +48,9 @@ struct CTessorelSettings
 
     // Reads every value from `store`, in the order bounds (each as minimum then maximum, names "RetroMin%c"
     // and "RetroMax%c"), AutoApplyRefine, RedRotatingDiscs, UseTPSSliding, Units, MissingValue,
-    // AllowDuplicates, ExportPrimitives, UseCalibratedCoordinates, CoarseWhileMoving. A missing value or one
-    // of the wrong type gives the default; a boolean is true for any nonzero integer.
+    // AllowDuplicates, ExportPrimitives, UseCalibratedCoordinates, CoarseWhileMoving, then the export folders
+    // up to the first number without both names. A missing value or one of the wrong type gives the
+    // default; a boolean is true for any nonzero integer.
     void Load(const CSettingsStoreInterface& store);
 
     // Writes every value to `store` in the same order; booleans as 0 or 1.

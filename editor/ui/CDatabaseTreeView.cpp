@@ -5,8 +5,10 @@
 #include "editor/ui/ProjectHints.h"
 #include "editor/ui/panes/CMeshDataRegistrationWindow.h"
 #include "editor/ui/panes/CPointSetRegistrationWindow.h"
+#include "platform/Reporter.h"
 #include "project/CModelDatabase.h"
 #include "project/CModelDatabaseItems.h"
+#include "project/WhyNameCannotBeShown.h"
 
 #include "toolbox/CompareNames.h"
 
@@ -433,6 +435,19 @@ void CDatabaseTreeView::OnEndLabelEdit(wxTreeEvent& event)
     const int id = GetItemIdOf(event.GetItem());
     const std::string text = event.GetLabel().utf8_string();
     const int type = GetItemType(id);
+    const bool renames = id == 0 || type == CModelDatabase::kTypeDocument ||
+                         type == CModelDatabase::kTypeGroup || type == CModelDatabase::kTypeTree;
+    if (const std::string why = renames ? WhyNameCannotBeShown(text) : std::string(); !why.empty())
+    {
+        // Shown once the editor has closed; the tree keeps the old name.
+        CallAfter(
+            [this, why]()
+            {
+                FitItemTexts();
+                Platform::ShowMessage("The name was not changed: " + why + ".", "Change name");
+            });
+        return;
+    }
     if (id == 0)
         database->SetName(text);
     else if (type == CModelDatabase::kTypeDocument || type == CModelDatabase::kTypeGroup ||

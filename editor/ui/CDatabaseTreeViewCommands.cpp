@@ -17,6 +17,7 @@
 #include "project/DescribeReadOnlyRefusal.h"
 #include "project/FirstFreeName.h"
 #include "project/MeshColorSets.h"
+#include "project/WhyNameCannotBeShown.h"
 #include "toolbox/CMemoryFile.h"
 #include "toolbox/CPlyFile.h"
 #include "toolbox/CProgressManager.h"
@@ -289,6 +290,11 @@ void CDatabaseTreeView::RenameSelectedItem()
     if (dialog.ShowModal() != wxID_OK)
         return;
     const std::string name = dialog.GetText().utf8_string();
+    if (const std::string why = WhyNameCannotBeShown(name); !why.empty())
+    {
+        Platform::ShowMessage("The item was not renamed: " + why + ".", "Change name");
+        return;
+    }
     const int existing = database->FindItem(name, 0, false);
     if (existing != 0 && existing != id)
     {

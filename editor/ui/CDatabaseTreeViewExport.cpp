@@ -72,6 +72,16 @@ void ReleaseRemovedItems(CRegistrationDocument& document, CRegistrationView& vie
     }
 }
 
+// The project file's path as the settings remember its export folder: absolute and without "." and "..".
+std::string ExportFolderKey(const std::string& projectFile)
+{
+    if (projectFile.empty())
+        return {};
+    std::error_code ignored;
+    const std::filesystem::path absolute = std::filesystem::absolute(projectFile, ignored);
+    return (absolute.empty() ? std::filesystem::path(projectFile) : absolute).lexically_normal().string();
+}
+
 } // namespace
 
 void CDatabaseTreeView::OnExport()
@@ -88,9 +98,14 @@ void CDatabaseTreeView::OnExport()
     dialog.database = database;
     dialog.projectFileName = database->GetName() + ".tess";
     dialog.ntsysFileName = database->GetName() + ".dta";
-    // This project's last export folder, else the project's own folder (a new project's too, whatever
-    // folder the file dialogs last opened).
+    // This project's last export folder (also from before it was closed: the settings keep it per project
+    // file), else the project's own folder (a new project's too, whatever folder the file dialogs last
+    // opened).
+    auto* app = CApplicationServices::Get();
+    const std::string projectPath = ExportFolderKey(document->GetFilename().utf8_string());
     dialog.folder = m_lastExportFolder;
+    if (dialog.folder.empty() && app != nullptr && !projectPath.empty())
+        dialog.folder = app->GetSettings().GetExportFolder(projectPath);
     if (dialog.folder.empty() && !document->GetFilename().empty())
         dialog.folder = std::filesystem::path(document->GetFilename().utf8_string()).parent_path().string();
     for (const wxTreeItemId& item : GetSelectedItems())
@@ -98,6 +113,8 @@ void CDatabaseTreeView::OnExport()
     if (dialog.ShowModal() != wxID_OK)
         return;
     m_lastExportFolder = dialog.folder;
+    if (app != nullptr && !projectPath.empty())
+        app->GetSettings().SetExportFolder(projectPath, dialog.folder);
 
     m_ownerView->SetBusy(true);
     auto run = std::make_shared<CExportRun>();
@@ -121,7 +138,6 @@ void CDatabaseTreeView::OnExport()
     };
     p.findOffSurface = [database](const std::vector<int>& items)
     { return FindOffSurfaceSpecimens(*database, items); };
-    const auto* app = CApplicationServices::Get();
     const bool allowDuplicates = app ? app->GetSettings().Get().allowDuplicates : true;
     if (app)
         p.missingValue = app->GetMissingValue();

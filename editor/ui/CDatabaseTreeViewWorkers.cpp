@@ -4,6 +4,7 @@
 #include "editor/ui/CDatabaseTreeView.h"
 
 #include "editor/DescribePaneAfterLoad.h"
+#include "editor/FindOffSurfaceLandmarks.h"
 #include "editor/ui/CRegistrationDocument.h"
 #include "editor/ui/CRegistrationView.h"
 #include "editor/ui/panes/CMeshDataRegistrationWindow.h"
@@ -273,6 +274,8 @@ void CDatabaseTreeView::ImportFiles(const std::vector<std::string>& paths)
         {
             CImportQuestions questions;
             SetUpQuestions(questions);
+            questions.describeOffSurface = [database](const std::vector<int>& items)
+            { return DescribeOffSurfaceSpecimens(*database, items); };
             ::ImportFiles(*database, paths, place, questions, missingValue, progress,
                           [&alive]() -> bool { return alive->load(); });
             Platform::SendToUiThread(

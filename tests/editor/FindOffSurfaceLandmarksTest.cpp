@@ -3,6 +3,10 @@
 // question and summary of an export of such a specimen through the program's export run.
 #include "editor/FindOffSurfaceLandmarks.h"
 
+#include "editor/BumpyPlate.h"
+#include "editor/CSemiLandmarkCache.h"
+#include "editor/ComputeSemiLandmarks.h"
+
 #include "morphometrics/ExportPointExtraction.h"
 #include "project/CExportParameters.h"
 #include "project/CImportQuestions.h"
@@ -20,6 +24,8 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
+#include <map>
 
 namespace
 {
@@ -192,4 +198,115 @@ TEST(FindOffSurfaceLandmarksTest, ExportAsksAboutPointsOffTheSurfaceAndListsThem
             EXPECT_EQ("No file was written.", summary);
         }
     }
+}
+
+// The check measures what it finds: each far point's nearest surface point and distance, in the order of
+// the points, and nothing for the points near.
+TEST(FindOffSurfaceLandmarksTest, FarPointsAreMeasured)
+{
+    const CMesh plate = ReadPly(kPlatePly);
+    const std::vector<COffSurfacePoint> far = FindOffSurfacePoints(
+        plate, {{0.05f, 0.05f, 0}, {0.1f, 0.1f, 1.5f}, {0.5f, 0.1f, 0}, {0.1f, 0.1f, 0.001f}}, 0.01f, true);
+    ASSERT_EQ(2u, far.size());
+    EXPECT_EQ(1, far[0].index);
+    EXPECT_FLOAT_EQ(1.5f, far[0].distance);
+    EXPECT_NEAR(0, far[0].nearest.Distance(Point(0.1f, 0.1f, 0)), 1e-6f);
+    EXPECT_EQ(2, far[1].index);
+    EXPECT_NEAR(0.3f, far[1].distance, 1e-6f) << "beyond the plate's edge x = 0.2";
+    EXPECT_EQ(2u, FindOffSurfacePoints(plate, {{0.1f, 0.1f, 1.5f}, {0.5f, 0.1f, 0}}, 0.01f, false).size());
+}
+
+// Pane B's report names a single point floating off the surface, as the export's question counts it,
+// and not the curve and patch beside it on the surface; a single point on the surface is not named.
+TEST(FindOffSurfaceLandmarksTest, ThePaneNamesASinglePointOffTheSurface)
+{
+    using namespace EditorTestSupport;
+    CMeshBlend::CMeshData specimen;
+    MakeBumpyPlate(specimen, 41, 10.0f);
+    CLandmarkData& set = specimen.GetLandmarks();
+    set.AddSinglePoint(AddPointAbove(set, -8, -8));
+    CLandmarkPoint floating;
+    floating.position = Point(2, 3, PlateHeight(2, 3) + 3.0f);
+    floating.normal = Toolbox::CVector<float>(0, 0, 1);
+    set.AddSinglePoint(set.FindOrAddPoint(floating, -1));
+    AddCurveAbove(set, -8, -4, 6);
+    AddPatchAbove(set, 1.1f, -8.1f, 4, 5);
+    ASSERT_EQ(1, CountOffSurfacePoints(specimen)) << "the export's count";
+
+    CSemiLandmarkCache cache;
+    ASSERT_TRUE(ComputeSemiLandmarks(
+        specimen, CSemiLandmarkCache(), false, [] { return false; }, cache));
+    cache.CheckConsistency(SemiLandmarkTolerance(specimen), set);
+    EXPECT_EQ("\r\nThese primitives have points that project too far to the specimen surface:\r\n"
+              "\tSingle point: 2\r\n",
+              cache.report);
+    // The flagged entry stands where the landmark floats: its disc is drawn there.
+    ASSERT_EQ(1u, cache.flaggedEntries.size());
+    EXPECT_EQ(floating.position, *cache.surfacePoints.GetPoint(*cache.flaggedEntries.begin()));
+
+    // Reused unchanged, the entry keeps its measure.
+    set.ClearModified();
+    CSemiLandmarkCache again;
+    ASSERT_TRUE(ComputeSemiLandmarks(
+        specimen, cache, false, [] { return false; }, again));
+    again.CheckConsistency(SemiLandmarkTolerance(specimen), set);
+    EXPECT_EQ(cache.report, again.report);
+}
+
+// Landmarks imported for a specimen whose mesh lies far from them (a unit cube given coordinates of 45 to
+// 137) are noted with how far they lie, by the export's check; landmarks on the cube are not.
+TEST(FindOffSurfaceLandmarksTest, AnImportNotesLandmarksFarFromTheMesh)
+{
+    const std::string cubePly =
+        "ply\nformat ascii 1.0\nelement vertex 8\nproperty float x\nproperty float y\nproperty float z\n"
+        "element face 12\nproperty list uchar int vertex_indices\nend_header\n"
+        "0 0 0\n1 0 0\n1 1 0\n0 1 0\n0 0 1\n1 0 1\n1 1 1\n0 1 1\n"
+        "3 0 2 1\n3 0 3 2\n3 4 5 6\n3 4 6 7\n3 0 1 5\n3 0 5 4\n3 1 2 6\n3 1 6 5\n3 2 3 7\n3 2 7 6\n"
+        "3 3 0 4\n3 3 4 7\n";
+    StreamTest::TempFolder folder;
+    const std::string path = folder.File("cubes.tess");
+    ASSERT_TRUE(CModelDatabase::CreateNewFile("cubes", path));
+    CModelDatabase database;
+    ASSERT_TRUE(database.Open(path));
+    for (const char* name : {"cube", "die"})
+    {
+        Toolbox::CMemoryFile mesh, landmarks;
+        mesh.WriteCharArray(cubePly.data(), static_cast<unsigned>(cubePly.size()));
+        ASSERT_TRUE(CLandmarkData().Write(landmarks));
+        CImportQuestions questions;
+        int id = 0;
+        ASSERT_TRUE(database.ImportModel(mesh, landmarks, name, ".ply", 0, questions, id));
+    }
+    const std::string dta = folder.File("measured.dta");
+    {
+        std::ofstream file(dta, std::ios::binary);
+        file << "1 2L 9 0 Dim=3\ncube\ndie\n"
+                "45 45 45\n137 0.5 0.5\n45 0.5 137\n"
+                "0.5 0.5 1\n0 0.5 0.5\n1 1 1\n";
+    }
+    std::vector<std::string> notes, failures;
+    CImportQuestions questions;
+    questions.note = [&](const std::string& text) { notes.push_back(text); };
+    questions.report = [&](const std::string& text) { failures.push_back(text); };
+    questions.describeOffSurface = [&](const std::vector<int>& items)
+    { return DescribeOffSurfaceSpecimens(database, items); };
+    int group = 0;
+    ASSERT_TRUE(database.ImportFile(dta, 0, questions, group));
+    EXPECT_TRUE(failures.empty()) << testing::PrintToString(failures);
+    ASSERT_EQ(1u, notes.size());
+    EXPECT_NE(std::string::npos, notes[0].find("measured.dta was imported. Please note:")) << notes[0];
+    EXPECT_NE(
+        std::string::npos,
+        notes[0].find("These specimens have landmarks too far from their surface (the export asks about "
+                      "them"))
+        << notes[0];
+    EXPECT_NE(std::string::npos,
+              notes[0].find("\n\tcube: 3 points lie 76.2 to 143 from the surface (the panes "
+                            "allow less than "))
+        << notes[0];
+    EXPECT_EQ(std::string::npos, notes[0].find("die")) << notes[0];
+    EXPECT_EQ((std::vector<std::pair<int, int>>{{database.FindItem("cube", 0, false), 3}}),
+              FindOffSurfaceSpecimens(
+                  database, {database.FindItem("cube", 0, false), database.FindItem("die", 0, false)}))
+        << "the export counts the same points";
 }

@@ -312,3 +312,36 @@ TEST(COptionsSettingsTest, CoarseDrawingWhileMovingIsStoredAndSwitchedAtOnce)
     restarted.SetCoarseWhileMoving(true);
     EXPECT_TRUE(CMeshDetailLevels::IsEnabled());
 }
+
+// The export folder of each project survives closing it and the program: kept per project file, the most
+// recent first, the oldest forgotten beyond twenty projects.
+TEST_F(ConfigFileTest, EachProjectsExportFolderIsKeptInTheFile)
+{
+    {
+        auto config = OpenConfig();
+        CConfigSettingsStore store(*config, "Settings");
+        CApplicationSettings settings;
+        settings.AttachStore(&store);
+        settings.Load();
+        settings.SetExportFolder("/data/skulls.tess", "/data/out/skulls");
+        settings.SetExportFolder("/data/jaws.tess", "/data/out/jaws");
+        settings.SetExportFolder("/data/skulls.tess", "/data/out/skulls again");
+        settings.SetExportFolder("/data/empty.tess", "");
+        config->Flush();
+    }
+    auto config = OpenConfig();
+    CConfigSettingsStore store(*config, "Settings");
+    CApplicationSettings settings;
+    settings.AttachStore(&store);
+    settings.Load();
+    EXPECT_EQ("/data/out/skulls again", settings.GetExportFolder("/data/skulls.tess"));
+    EXPECT_EQ("/data/out/jaws", settings.GetExportFolder("/data/jaws.tess"));
+    EXPECT_EQ("", settings.GetExportFolder("/data/empty.tess"));
+    EXPECT_EQ("/data/skulls.tess", settings.Get().exportFolders.at(0).first) << "the most recent first";
+
+    for (int i = 0; i < 20; ++i)
+        settings.SetExportFolder("/data/p" + std::to_string(i) + ".tess", "/out/" + std::to_string(i));
+    EXPECT_EQ(CTessorelSettings::kMaxExportFolders, settings.Get().exportFolders.size());
+    EXPECT_EQ("", settings.GetExportFolder("/data/jaws.tess")) << "the oldest is forgotten";
+    EXPECT_EQ("/out/0", settings.GetExportFolder("/data/p0.tess"));
+}

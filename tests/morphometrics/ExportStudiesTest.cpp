@@ -145,6 +145,7 @@ protected:
             };
         primitives = CPrimitiveSelection();
         primitives.singlePoints = {0, 1, 2};
+        primitives.flexiblePatches = flexiblePatches;
         p->selection = &primitives;
         p->extractPoints = MakeExportPointExtraction(&primitives, true, progress, false, p->questions.report);
         succeeded = RunExport(*p);
@@ -187,6 +188,7 @@ protected:
     bool calibrated = false;
     CProgressManager progress;
     CPrimitiveSelection primitives;
+    std::vector<int> flexiblePatches; // the atlas's flexible patches chosen with "Flexible patches"
     std::unique_ptr<CExportParameters> p;
     bool succeeded = false;
     std::vector<std::string> messages;
@@ -533,4 +535,42 @@ TEST_F(ExportStudiesTest, CalibratedCoordinatesNeverMixScales)
     EXPECT_EQ((Points{{0, 0, 0}, {12.5f, 0, 0}, {0, 12.5f, 0}}), ReadPts("atlas.pts"));
     EXPECT_EQ((Points{{30, 0, 0}, {33, 0, 0}, {30, 3, 0}}), ReadPts("s1.pts"));
     EXPECT_EQ((Points{{0, 0, 12.5f}, {5, 0, 12.5f}, {0, 5, 12.5f}}), ReadPts("s2.pts"));
+}
+
+// The point formats give flexible patches no points: with flexible patches of the atlas chosen, the point
+// files hold only the single points, and the summary says that the flexible patches are not in them.
+TEST_F(ExportStudiesTest, TheSummarySaysThePointFilesHoldNoFlexiblePatchPoints)
+{
+    CLandmarkData template_ = Read(atlas);
+    CPatch::CIndexGrid grid{};
+    for (int k = 0; k < 9; ++k)
+    {
+        CLandmarkPoint point;
+        point.position =
+            Toolbox::CPoint<float>(0.1f * static_cast<float>(k % 3), 0.1f * static_cast<float>(k / 3), 3);
+        grid[static_cast<std::size_t>(k)] = template_.FindOrAddPoint(point, -1);
+    }
+    ASSERT_EQ(0, template_.AddFlexiblePatch(grid));
+    Write(atlas, template_);
+
+    std::vector<std::pair<int, int>> jobs = JobsFor(CExportParameters::kNtsys, {atlas, s1, s2});
+    for (const auto& job : JobsFor(CExportParameters::kPoints, {atlas, s1, s2}))
+        jobs.push_back(job);
+    const std::string line =
+        "Flexible patches: the point files hold no points of the 1 flexible patch chosen, "
+        "as the point formats give flexible patches none.";
+    flexiblePatches = {0};
+    Export(jobs);
+    ASSERT_TRUE(succeeded) << testing::PrintToString(messages);
+    EXPECT_EQ((Points{{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}), ReadPts("atlas.pts")) << "the single points only";
+    EXPECT_TRUE(Contains(FormatExportSummary(*p), "\r\n\r\n" + line)) << FormatExportSummary(*p);
+
+    // Not chosen, or no point file written: nothing to say.
+    flexiblePatches.clear();
+    Export(jobs);
+    EXPECT_FALSE(Contains(FormatExportSummary(*p), "Flexible patches")) << FormatExportSummary(*p);
+    flexiblePatches = {0};
+    Export(JobsFor(CExportParameters::kDimensions, {atlas}));
+    ASSERT_TRUE(succeeded) << testing::PrintToString(messages);
+    EXPECT_FALSE(Contains(FormatExportSummary(*p), "Flexible patches")) << FormatExportSummary(*p);
 }

@@ -686,3 +686,36 @@ TEST_F(CModelDatabaseImportTest, LeftOverValuesAreToldAndAByteOrderMarkIsSkipped
     EXPECT_EQ(1, Landmarks(database.FindItem("bom", 0, false)).GetNumberOfPoints());
     EXPECT_TRUE(marked.messages.empty()) << marked.messages.at(0);
 }
+
+// Names the project tree and the panes cannot show (a line break, a tab, nothing but blanks) are refused
+// at import with the reason, whether they come from a file's name or from a label in the file; nothing is
+// stored.
+TEST_F(CModelDatabaseImportTest, NamesTheTreeCannotShowAreRefused)
+{
+    struct Case
+    {
+        std::string file;
+        std::string text;
+        std::string reason;
+    };
+    const Case cases[] = {
+        {"tab\there.ply", kPly,
+         "tab\there.ply: the name \"tab[tab]here\" holds a tab, which the project tree "
+         "and the panes cannot show. Rename the file and import it again."},
+        {"two\nlines.stl", kStl,
+         "the name \"two[line break]lines\" holds a line break, and the project tree "
+         "and the panes show a name on one line"},
+        {"   .obj", kObj,
+         "the name \"   \" holds nothing but spaces, which would make an invisible row in "
+         "the project tree"},
+        {"notes\tdraft.txt", "text", "the name \"notes[tab]draft\" holds a tab"},
+        {"apes.dta", "1 2L 3 0 Dim=3\nHomo\tsapiens\nPan\n1 2 3\n4 5 6\n",
+         "apes.dta: specimen 1: the name \"Homo[tab]sapiens\" holds a tab, which the project tree and the "
+         "panes cannot show. Correct its label (or the file's name) and import the file again."},
+        {"apes2.dta", "'Great\tapes\n1 1L 3 0 Dim=3\nPan\n1 2 3\n",
+         "apes2.dta: the title: the name \"Great[tab]apes\" holds a tab"},
+        {"\t.pts", "Version 1.0\n1\na 1 2 3\n", "the name \"[tab]\" holds a tab"},
+    };
+    for (const Case& c : cases)
+        ExpectRefused(c.file, c.text, c.reason);
+}

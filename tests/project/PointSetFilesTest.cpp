@@ -385,6 +385,10 @@ TEST(CSpecimenSetTest, LabelMistakesAreNamed)
          "2 labels were expected before the values; line 2 holds 2 words. Labels are read one per line: put "
          "each label on a line of its own"},
         {"TooFewValuesOnly", "1 2L 3 0 Dim=3\nA\nB\n1.5 2.5 3.5\n", "the data ends before the last value"},
+        // As statistics programs write text: the quotes make each label a comment line.
+        {"LabelsInDoubleQuotes", "1 2L 3 0 Dim=3\n\"Homo sapiens\"\n\"Pan\"\n1 2 3\n4 5 6\n",
+         "line 2 holds the label \"Homo sapiens\", but labels in double quotes are read as comments: write "
+         "the labels without quotes"},
     };
     for (const Case& c : cases)
     {
@@ -395,4 +399,51 @@ TEST(CSpecimenSetTest, LabelMistakesAreNamed)
         EXPECT_EQ(c.error, error);
         EXPECT_EQ(0, set.GetSpecimenCount());
     }
+}
+
+// A header that cannot be read says what it looks like instead of the matrix type it lacks.
+TEST(CSpecimenSetTest, HeaderMistakesAreNamed)
+{
+    const auto utf16 = [](const std::string& text, bool bigEndian, bool mark)
+    {
+        std::string bytes = mark ? (bigEndian ? "\xFE\xFF" : "\xFF\xFE") : "";
+        for (const char c : text)
+            bytes += bigEndian ? std::string{'\0', c} : std::string{c, '\0'};
+        return bytes;
+    };
+    const std::string matrix = "1 1L 3 0 Dim=3\r\nskull\r\n1 2 3\r\n";
+    const std::pair<std::string, std::string> cases[] = {
+        {utf16(matrix, false, true), "the file is written in UTF-16 (two bytes per character), which is not "
+                                     "read: save it as plain text (ASCII or UTF-8) and import it again"},
+        {utf16("'title\r\n" + matrix, true, false), "the file is written in UTF-16"},
+        {"# written by a script\n" + matrix,
+         "line 1 begins with \"#\", which is not read as a comment: comment lines begin with an apostrophe "
+         "(') or a double quote"},
+        {"'title\n  #comment\n" + matrix, "line 2 begins with \"#\""},
+        {"1,1L,3,0,Dim=3\nskull\n1 2 3\n",
+         "the header line (line 1) separates its values by commas: separate them by blanks, as in "
+         "\"1 3L 30 0 Dim=3\""},
+        {"'t\n1, 1L, 3, 0, Dim=3\nskull\n1 2 3\n", "the header line (line 2) separates its values by commas"},
+        {"2 1 3 0 Dim=3\n1 2 3\n", "the header line does not begin with the matrix type 1"},
+    };
+    for (const auto& [text, why] : cases)
+    {
+        SCOPED_TRACE(why);
+        CSpecimenSet set;
+        std::string error;
+        EXPECT_FALSE(ReadDta(text, set, error));
+        EXPECT_EQ(0u, error.find(why)) << error;
+    }
+}
+
+// Labels lose the blanks and tabs around them (a spreadsheet leaves a tab at the end of a row), so that
+// the project tree can show them.
+TEST(CSpecimenSetTest, LabelsLoseOuterBlanksAndTabs)
+{
+    CSpecimenSet set;
+    std::string error;
+    ASSERT_TRUE(ReadDta("1 2L 3 0 Dim=3\n  Homo sapiens\t\nPan \t \n1 2 3\n4 5 6\n", set, error)) << error;
+    ASSERT_EQ(2, set.GetSpecimenCount());
+    EXPECT_EQ("Homo sapiens", set.GetSpecimen(0).name);
+    EXPECT_EQ("Pan", set.GetSpecimen(1).name);
 }

@@ -155,6 +155,48 @@ TEST_F(ExportStudiesGuiTest, LandmarkOnlyStudyExportsPointFormatsThroughTheDialo
     EXPECT_EQ(Toolbox::CPoint<float>(21, 0, 0), *s2.points.GetPoint(1));
 }
 
+// The folder a project last exported into is proposed again after the project is closed and opened.
+TEST_F(ExportStudiesGuiTest, TheExportFolderComesBackAfterTheProjectIsClosedAndOpened)
+{
+    CRegistrationView* view = Open();
+    ASSERT_NE(nullptr, view);
+    SelectItems(*view, {"atlas", "s1", "s2"});
+    const std::string out = (m_folder / "chosen out").string();
+    m_app->CallAfter(
+        [&]()
+        {
+            CExportDialog* dialog = ModalExportDialog();
+            ASSERT_NE(nullptr, dialog);
+            ChooseFormats(*dialog, {"(*.pts)  Raw landmark points"});
+            SetText(*dialog, CExportDialog::kFolderId, out);
+            Click(*dialog, wxID_OK);
+        });
+    SendCommand(kExport);
+    PumpUiEvents([&] { return !view->IsBusy() && !m_reporter.Texts().empty(); }, 20000);
+    ASSERT_TRUE(std::filesystem::exists(out + "/s1.pts"));
+    m_reporter.Clear();
+
+    ASSERT_TRUE(m_app->GetDocManager()->CloseDocuments());
+    PumpUiEvents([] { return false; }, 200);
+    view = Open();
+    ASSERT_NE(nullptr, view);
+    SelectItems(*view, {"atlas", "s1", "s2"});
+    std::string proposed;
+    m_app->CallAfter(
+        [&]()
+        {
+            CExportDialog* dialog = ModalExportDialog();
+            ASSERT_NE(nullptr, dialog);
+            proposed = static_cast<wxTextCtrl*>(dialog->FindWindow(CExportDialog::kFolderId))
+                           ->GetValue()
+                           .utf8_string();
+            Click(*dialog, wxID_CANCEL);
+        });
+    SendCommand(kExport);
+    PumpUiEvents([&] { return ModalExportDialog() == nullptr && !proposed.empty(); }, 20000);
+    EXPECT_EQ(out + "/", proposed) << "as the dialog hands it back";
+}
+
 TEST_F(ExportStudiesGuiTest, ProjectCopyOverTheOpenProjectIsRefused)
 {
     const std::string original = ReadText(m_path);

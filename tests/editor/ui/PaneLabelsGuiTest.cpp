@@ -3,6 +3,7 @@
 // load. Set TESSOREL_SCREENSHOT_DIR to keep the pictures.
 #include "ProjectWindowFixture.h"
 
+#include "editor/CSemiLandmarkWorker.h"
 #include "editor/DisplayFlags.h"
 #include "project/CMeshData.h"
 #include "toolbox/CSortedTriangleBatch.h"
@@ -240,4 +241,31 @@ TEST_F(PaneLabelsGuiTest, LoadSortsTheSurfaceForTheFirstFrame)
                mesh.GetRenderTriangleCount());
     fresh.Sort(*painted);
     EXPECT_EQ(OrderOf(fresh), OrderOf(mesh.GetSortedBatch()));
+}
+
+// A single point floating in front of the scan, a tenth of its width off it: the report over the pane
+// names it as the export's question counts it, through the pane's own worker.
+TEST_F(PaneLabelsGuiTest, TheReportNamesASinglePointFloatingOffTheScan)
+{
+    CMeshDataRegistrationWindow* pane = OpenBunny();
+    ASSERT_NE(nullptr, pane);
+    CMeshBlend::CMeshData& specimen = *pane->GetMeshData();
+    CLandmarkData& data = specimen.GetLandmarks();
+    const float width = specimen.extents[1] - specimen.extents[0];
+    CLandmarkPoint floating = data.GetPoint(data.GetSinglePoint(1).GetPointIndex());
+    floating.position = floating.position + Toolbox::CVector<float>(0, 0, width / 10);
+    data.AddSinglePoint(data.FindOrAddPoint(floating, -1));
+    pane->Refresh();
+    PumpUiEvents(
+        [pane] {
+            return pane->GetSemiLandmarkWorker().CopyCache().report.find("Single point: 4") !=
+                   std::string::npos;
+        },
+        5000);
+    const std::string report = pane->GetSemiLandmarkWorker().CopyCache().report;
+    EXPECT_NE(std::string::npos, report.find("These primitives have points that project too far to the "
+                                             "specimen surface:\r\n\tSingle point: 4\r\n"))
+        << report;
+    int w = 0, h = 0;
+    Frame(*pane, DisplayFlags::kViewDefault, "pane_report_floating_single_point", w, h);
 }

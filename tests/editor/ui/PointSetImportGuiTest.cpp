@@ -37,13 +37,14 @@ public:
         {
             if (auto* text = dynamic_cast<wxStaticText*>(dialog->FindWindow(1061)))
                 mergeTexts.push_back(text->GetLabel().utf8_string());
-            return CMergeOrReplaceSettings::kCancel;
+            return mergeAnswer;
         }
         return wxID_CANCEL;
     }
     void Exit(wxDialog*) override {}
 
     std::vector<std::string> mergeTexts;
+    int mergeAnswer = CMergeOrReplaceSettings::kCancel;
 
 private:
     std::string m_path;
@@ -116,4 +117,40 @@ TEST_F(PointSetImportGuiTest, ALabellessFileIsToldAndListedByRowNumber)
     EXPECT_NE(std::string::npos,
               mergeTexts[0].find("\"crania 1\", \"crania 2\", \"crania 3\" and 8 more from crania.dta"))
         << mergeTexts[0];
+}
+
+// Landmarks given to the octahedron "skull" (one unit across) at coordinates in the hundreds are noted
+// with how far they lie, and a file whose labels stand in double quotes is refused with that reason, both
+// through the import worker's messages.
+TEST_F(PointSetImportGuiTest, FarLandmarksAndQuotedLabelsAreToldAsTheyAre)
+{
+    CRegistrationView* view = Open();
+    ASSERT_NE(nullptr, view);
+    const std::string far = (m_folder / "measured.dta").string();
+    std::ofstream(far, std::ios::binary) << "1 1L 9 0 Dim=3\nskull\n45 45 45\n137 0 0\n0 0 101\n";
+    {
+        CImportDialogs dialogs(far);
+        dialogs.mergeAnswer = CMergeOrReplaceSettings::kReplace;
+        ImportThroughTheMenu(*view);
+    }
+    std::vector<std::string> texts = m_reporter.Texts();
+    ASSERT_EQ(1u, texts.size()) << testing::PrintToString(texts);
+    EXPECT_EQ("Import", m_reporter.Messages().at(0).caption);
+    EXPECT_NE(std::string::npos, texts[0].find("\tskull: 3 points lie 77.4 to 136 from the surface"))
+        << texts[0];
+
+    m_reporter.Clear();
+    const std::string quoted = (m_folder / "quoted.dta").string();
+    std::ofstream(quoted, std::ios::binary) << "1 2L 3 0 Dim=3\n\"Homo sapiens\"\n\"Pan\"\n1 2 3\n4 5 6\n";
+    {
+        CImportDialogs dialogs(quoted);
+        ImportThroughTheMenu(*view);
+    }
+    texts = m_reporter.Texts();
+    ASSERT_EQ(1u, texts.size()) << testing::PrintToString(texts);
+    EXPECT_EQ(Platform::MessageIcon::Error, m_reporter.Messages().at(0).icon);
+    EXPECT_NE(std::string::npos,
+              texts[0].find("labels in double quotes are read as comments: write the labels "
+                            "without quotes"))
+        << texts[0];
 }

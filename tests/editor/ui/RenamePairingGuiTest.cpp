@@ -66,10 +66,21 @@ protected:
     // answered Yes.
     void Rename(CRegistrationView& view, const std::string& from, const std::string& to)
     {
-        Select(view, from);
-        ASSERT_TRUE(IsMenuEnabled(kRename));
         m_reporter.Clear();
         m_reporter.ScriptAnswer(Platform::MessageAnswer::Yes);
+        TypeNewName(view, from, to);
+        const std::vector<Platform::CMessage> shown = m_reporter.Messages();
+        ASSERT_EQ(1u, shown.size());
+        EXPECT_EQ("Delete Correspondences", shown[0].caption);
+        EXPECT_EQ(Platform::MessageButtons::YesNoCancel, shown[0].buttons);
+        m_reporter.Clear();
+    }
+
+    // Project > Rename of the named item, the name dialog filled in with name and OK.
+    void TypeNewName(CRegistrationView& view, const std::string& from, const std::string& to)
+    {
+        Select(view, from);
+        ASSERT_TRUE(IsMenuEnabled(kRename));
         CModalDialogActor actor(
             [to](wxDialog& dialog)
             {
@@ -83,11 +94,6 @@ protected:
             });
         SendCommand(kRename);
         EXPECT_TRUE(actor.HasActed());
-        const std::vector<Platform::CMessage> shown = m_reporter.Messages();
-        ASSERT_EQ(1u, shown.size());
-        EXPECT_EQ("Delete Correspondences", shown[0].caption);
-        EXPECT_EQ(Platform::MessageButtons::YesNoCancel, shown[0].buttons);
-        m_reporter.Clear();
     }
 
     static std::vector<std::string> Rows(wxWindow& dialog, int id)
@@ -155,4 +161,53 @@ TEST_F(RenamePairingGuiTest, ARenamedSpecimenShowsEveryPrimitiveAndPairsAfresh)
     EXPECT_EQ(6, view->GetPaneC()->GetLandmarks().GetNumberOfPoints());
     PanePicture(*view->GetPaneC(), "rename-pane-c-paired");
     Screenshot(*dialog, "rename-dialog-paired");
+}
+
+// Project > Rename through the real tree and its name dialog: a name the tree could not show (a tab, a
+// line break, nothing but spaces) is refused with the reason, and the item keeps its name and its row.
+TEST_F(RenamePairingGuiTest, NamesTheTreeCannotShowAreRefusedWithTheReason)
+{
+    CRegistrationView* view = Open();
+    ASSERT_NE(nullptr, view);
+    const std::pair<std::string, std::string> cases[] = {
+        {"spec\tB",
+         "The item was not renamed: the name \"spec[tab]B\" holds a tab, which the project tree and "
+         "the panes cannot show."},
+        {"spec\nB", "The item was not renamed: the name \"spec[line break]B\" holds a line break"},
+        {"   ", "The item was not renamed: the name \"   \" holds nothing but spaces"},
+    };
+    for (const auto& [name, why] : cases)
+    {
+        SCOPED_TRACE(why);
+        m_reporter.Clear();
+        TypeNewName(*view, "spec", name);
+        const std::vector<Platform::CMessage> shown = m_reporter.Messages();
+        ASSERT_EQ(1u, shown.size()) << "refused before the question on correspondences";
+        EXPECT_EQ(0u, shown[0].text.find(why)) << shown[0].text;
+        EXPECT_EQ("Change name", shown[0].caption);
+        CDatabaseTreeView& tree = Tree(*view);
+        const int spec = tree.GetDatabase()->FindItem("spec", 0, false);
+        ASSERT_NE(0, spec);
+        EXPECT_EQ("spec", tree.GetItemText(tree.FindTreeItem(spec)).utf8_string());
+    }
+
+    // The tree's own label editor, on the root row (the project's name).
+    m_reporter.Clear();
+    CDatabaseTreeView& tree = Tree(*view);
+    const std::string project = tree.GetDatabase()->GetName();
+    tree.EditLabel(tree.GetRootItem());
+    PumpUiEvents([] { return false; }, 200);
+    ASSERT_NE(nullptr, tree.GetEditControl());
+    tree.GetEditControl()->SetValue("Octahedra\tpaired");
+    tree.EndEditLabel(tree.GetRootItem(), false);
+    PumpUiEvents([&] { return !m_reporter.Texts().empty(); }, 2000);
+    const std::vector<std::string> texts = m_reporter.Texts();
+    ASSERT_EQ(1u, texts.size());
+    EXPECT_EQ(
+        "The name was not changed: the name \"Octahedra[tab]paired\" holds a tab, which the project tree "
+        "and the panes cannot show.",
+        texts[0]);
+    EXPECT_EQ(project, tree.GetDatabase()->GetName());
+    EXPECT_EQ(project, tree.GetItemText(tree.GetRootItem()).utf8_string());
+    m_reporter.Clear();
 }
