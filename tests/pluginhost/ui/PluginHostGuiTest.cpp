@@ -8,12 +8,11 @@
 #include "morphometrics/AtlasScene.h"
 #include "project/CMeshData.h"
 #include "project/CModelDatabaseItems.h"
+#include "pluginhost/CPluginLibrary.h"
 #include "pluginhost/ui/CPluginExportDialog.h"
 #include "pluginhost/ui/CPluginManagerDialog.h"
 
 #include <wx/stdpaths.h>
-
-#include <dlfcn.h>
 
 #include <memory>
 
@@ -133,13 +132,14 @@ protected:
 
     std::string TakeHostServicesLog()
     {
-        void* handle = dlopen(m_hostServices.c_str(), RTLD_NOW | RTLD_NOLOAD);
-        if (handle == nullptr)
-            return {};
-        std::string text = reinterpret_cast<const char* (*)()>(dlsym(handle, "TestLog"))();
-        reinterpret_cast<void (*)()>(dlsym(handle, "TestClearLog"))();
-        dlclose(handle);
-        return text;
+        for (const auto& plugin : m_app->GetPlugins())
+            if (plugin->GetFileLabel() == "HostServicesPlugin.so" && plugin->IsLoaded())
+            {
+                std::string text = reinterpret_cast<const char* (*)()>(plugin->GetExport("TestLog"))();
+                reinterpret_cast<void (*)()>(plugin->GetExport("TestClearLog"))();
+                return text;
+            }
+        return {};
     }
 
     CLandmarkData Landmarks(const std::string& name)
@@ -312,7 +312,8 @@ TEST_F(PluginHostGuiTest, StoredPointThreeIsWrittenBackAndOthersIgnored)
               m_reporter.Texts()[0].find("The transfer placed 1 landmark point that \"s1.ply\" already has"))
         << m_reporter.Texts()[0];
     EXPECT_EQ("Written back into the project:\r\n\"s1.ply\": 1 landmark point moved to the transferred "
-              "places.\r\n\r\nFinished plugin operation.",
+              "places. 2 stored points, the first named \"0\", were left out: their names are not the number "
+              "of a landmark point of the atlas (1 to 6).\r\n\r\nFinished plugin operation.",
               m_reporter.Texts()[1])
         << "one closing box says what the write-back did";
     const CLandmarkData after = Landmarks("s1.ply");
