@@ -324,6 +324,24 @@ TEST_F(PluginHostGuiTest, StoredPointThreeIsWrittenBackAndOthersIgnored)
     EXPECT_FLOAT_EQ(atlas.GetPoint(2).position.x, Landmarks("atlas.ply").GetPoint(2).position.x);
 }
 
+// A mesh result whose triangle names a point it does not have: the closing box says the operation failed
+// and why, and pane C's words give that reason instead of "the mesh has no vertices".
+TEST_F(PluginHostGuiTest, ARefusedResultIsNamedInTheClosingBoxAndInPaneC)
+{
+    Select({"s1.ply"});
+    Run(kHostServices + 6);
+    ASSERT_EQ(1u, m_reporter.Texts().size());
+    const std::string why = "triangle 1 uses the point index 3, and the mesh has 3 points (indices 0 to 2)";
+    EXPECT_EQ(0u, m_reporter.Texts()[0].find("An error occurred during the plugin operation.\r\n\r\nThe mesh "
+                                             "of a result from \"Bad records\" of the plug-in \"Host Services "
+                                             "Test\" was not taken: " +
+                                             why + ".\r\n"))
+        << m_reporter.Texts()[0];
+    const std::string note = m_view->GetPaneC()->GetContent().GetNote();
+    EXPECT_EQ(0u, note.find("Plugin Result: the mesh the plug-in gave was not taken: " + why + ".")) << note;
+    Screenshot(*m_view->GetFrame(), "plugin-refused-result");
+}
+
 TEST_F(PluginHostGuiTest, PluginManagerListsEveryPluginAndCreatesOnlyWithAName)
 {
     ASSERT_FALSE(m_app->AddPlugin((m_folder / "broken.so").string(), "broken.so", false));
