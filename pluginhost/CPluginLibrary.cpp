@@ -46,7 +46,7 @@ bool CPluginLibrary::Load(const std::string& path, const std::string& fileLabel,
     ReleaseLibrary();
 
     m_fileLabel = ValidUtf8(fileLabel);
-    if (!OpenLibrary(path))
+    if (!OpenLibrary(path, debug))
         return false;
 
     BindCommonExports();
@@ -74,7 +74,7 @@ bool CPluginLibrary::Load(const std::string& path, const std::string& fileLabel,
     return true;
 }
 
-bool CPluginLibrary::OpenLibrary(const std::string& path)
+bool CPluginLibrary::OpenLibrary(const std::string& path, bool keepCopy)
 {
     // The library runs from a private copy: a rebuilt one copied over the file later changes nothing
     // under the running program. Without a copy (an unreadable file, no room for it) the loader is asked
@@ -101,6 +101,11 @@ bool CPluginLibrary::OpenLibrary(const std::string& path)
             m_loadErrors += reason + kLineEnd;
         return false;
     }
+    // The loaded code stays mapped without its file: removed at once, the copy is left behind by no way
+    // the program may end. A debugger reads a library's symbols from its file, so the debug plug-in's copy
+    // stays until it is unloaded.
+    if (!keepCopy)
+        m_copy.Remove();
     if (!copied)
         m_loadErrors += "The plug-in runs from its own file, as no private copy could be made (" + copyError +
                         "): replacing that file while the program runs ends the program" + kLineEnd;

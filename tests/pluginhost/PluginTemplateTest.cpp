@@ -106,28 +106,36 @@ TEST(PluginTemplateTest, UnpackedProjectBuildsIntoAPluginThatLoadsCleanly)
     EXPECT_EQ("My Plugin-2 was rebuilt and got 2 landmark sets and 0 meshes.", host.message);
 }
 
-// The program keeps no file of a plug-in's private copy once the plug-in is unloaded, and the copy is
-// the user's alone.
-TEST(PluginTemplateTest, APluginRunsFromAPrivateCopyThatGoesWithIt)
+// A plug-in runs from a private copy whose file is gone once it is loaded, so that no end of the program
+// leaves it behind; the debug plug-in's copy stays, for a debugger, until it is unloaded. The copy's
+// folder is the user's alone.
+TEST(PluginTemplateTest, APluginRunsFromAPrivateCopyThatLeavesNothingBehind)
 {
     StreamTest::TempFolder folder;
     const std::string path = folder.File("HostServicesPlugin.so");
     fs::copy_file(fs::path(TESSOREL_TEST_PLUGIN_DIR) / "HostServicesPlugin.so", path);
-    CPluginLibrary plugin;
-    ASSERT_TRUE(plugin.Load(path, "HostServicesPlugin.so", false));
-    EXPECT_EQ("", plugin.GetErrorText());
-    Dl_info info{};
-    ASSERT_NE(0, dladdr(plugin.GetExport("GetPluginName"), &info));
-    const fs::path copy = info.dli_fname;
-    EXPECT_NE(fs::path(path), copy);
-    EXPECT_EQ("HostServicesPlugin.so", copy.filename());
-    EXPECT_TRUE(fs::exists(copy));
-    EXPECT_EQ(fs::perms::owner_all, fs::status(copy.parent_path()).permissions() & fs::perms::all)
-        << "the copy's folder is the user's alone";
-    plugin.Unload();
-    EXPECT_FALSE(fs::exists(copy));
-    EXPECT_FALSE(fs::exists(copy.parent_path()));
-    EXPECT_TRUE(fs::exists(path));
+    for (const bool debug : {false, true})
+    {
+        SCOPED_TRACE(debug);
+        CPluginLibrary plugin;
+        ASSERT_TRUE(plugin.Load(path, "HostServicesPlugin.so", debug));
+        EXPECT_EQ("", plugin.GetErrorText());
+        Dl_info info{};
+        ASSERT_NE(0, dladdr(plugin.GetExport("GetPluginName"), &info));
+        const fs::path copy = info.dli_fname;
+        EXPECT_NE(fs::path(path), copy);
+        EXPECT_EQ("HostServicesPlugin.so", copy.filename());
+        EXPECT_EQ(debug, fs::exists(copy));
+        EXPECT_EQ(debug, fs::exists(copy.parent_path()));
+        if (debug)
+            EXPECT_EQ(fs::perms::owner_all, fs::status(copy.parent_path()).permissions() & fs::perms::all)
+                << "the copy's folder is the user's alone";
+        EXPECT_EQ(std::string("Host Services Test") + (debug ? " (debug)" : ""), plugin.GetDisplayName());
+        plugin.Unload();
+        EXPECT_FALSE(fs::exists(copy));
+        EXPECT_FALSE(fs::exists(copy.parent_path()));
+        EXPECT_TRUE(fs::exists(path));
+    }
 }
 
 } // namespace
