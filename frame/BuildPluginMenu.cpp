@@ -8,6 +8,19 @@
 #include "views/CommandIds.h"
 #include "pluginhost/CPluginLibrary.h"
 
+namespace
+{
+// An operation name as a menu entry: a tab would start the entry's shortcut and cut the name there, and a
+// line break has no place in an entry, so each control character is shown as a blank.
+wxString MenuText(std::string name)
+{
+    for (char& c : name)
+        if (static_cast<unsigned char>(c) < 0x20)
+            c = ' ';
+    return wxString::FromUTF8(name);
+}
+} // namespace
+
 int PluginMenuBaseId(std::size_t pluginIndex)
 {
     return CommandId::PluginCommandFirst + CommandId::PluginCommandStride * static_cast<int>(pluginIndex);
@@ -28,8 +41,7 @@ void BuildPluginMenu(wxMenu& menu, const std::vector<std::unique_ptr<CPluginLibr
         const int base = PluginMenuBaseId(i);
         wxMenu* pluginMenu = new wxMenu;
         for (std::size_t j = 0; j < plugins[i]->GetOperationCount(); ++j)
-            pluginMenu->Append(base + static_cast<int>(j) + 1,
-                               wxString::FromUTF8(plugins[i]->GetOperationName(j)));
+            pluginMenu->Append(base + static_cast<int>(j) + 1, MenuText(plugins[i]->GetOperationName(j)));
         pluginMenu->Append(base, "&Information...");
         // '&' in a display name is shown, not taken as an access key.
         // A library that did not load has no name of its own; its file label stands in.

@@ -2,7 +2,6 @@
 #ifndef WX_PRECOMP
 #include <wx/wx.h>
 #endif
-#include <wx/dir.h>
 #include <wx/docview.h>
 #include <wx/fileconf.h>
 #include <wx/filename.h>
@@ -38,7 +37,9 @@
 
 #include <gsl/gsl_errno.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 
 // clang-format off
 wxBEGIN_EVENT_TABLE(CTessorelApp, wxApp)
@@ -199,13 +200,20 @@ std::string CTessorelApp::GetPluginFolder() const
 
 void CTessorelApp::ScanPlugins()
 {
-    const wxString folder = wxString::FromUTF8(GetPluginFolder());
-    if (!wxDir::Exists(folder))
-        return;
-    wxDir dir(folder);
-    wxString name;
-    for (bool found = dir.GetFirst(&name, "*.so", wxDIR_FILES); found; found = dir.GetNext(&name))
-        AddPlugin((folder + name).utf8_string(), name.utf8_string(), false);
+    // The file names are taken as the file system's bytes: a name that is not UTF-8 still loads (its
+    // label shows replacement marks). Hidden files are left out; the order is the names'.
+    namespace fs = std::filesystem;
+    std::vector<fs::path> files;
+    std::error_code code;
+    for (fs::directory_iterator it(GetPluginFolder(), code), end; !code && it != end; it.increment(code))
+    {
+        const std::string name = it->path().filename().string();
+        if (name.size() > 3 && name[0] != '.' && name.ends_with(".so") && it->is_regular_file(code))
+            files.push_back(it->path());
+    }
+    std::sort(files.begin(), files.end());
+    for (const fs::path& file : files)
+        AddPlugin(file.string(), file.filename().string(), false);
 }
 
 bool CTessorelApp::AddPlugin(const std::string& path, const std::string& displayName, bool debug)

@@ -2,6 +2,7 @@
 
 #include "pluginhost/PluginRecordBounds.h"
 #include "pluginhost/PluginRecordConversion.h"
+#include "toolbox/ValidUtf8.h"
 
 #include <dlfcn.h>
 
@@ -17,11 +18,12 @@ bool IsKnownVersion(std::int32_t version)
            version == TessorelPlugin::kInterfaceVersion2Revised;
 }
 
-// The text an export answered, or the error text when it is not bound or answered null.
+// The text an export answered (bytes that are no UTF-8 shown as replacement marks), or the error text
+// when it is not bound or answered null.
 std::string TextOrError(const char* (*function)())
 {
     const char* text = function != nullptr ? function() : nullptr;
-    return text != nullptr ? std::string(text) : std::string(kErrorWithPlugin);
+    return text != nullptr ? ValidUtf8(text) : std::string(kErrorWithPlugin);
 }
 
 } // namespace
@@ -43,18 +45,9 @@ bool CPluginLibrary::Load(const std::string& path, const std::string& fileLabel,
     m_version = 0;
     ReleaseLibrary();
 
-    dlerror();
-    m_module = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-    m_fileLabel = fileLabel;
-    if (m_module == nullptr)
-    {
-        // The system loader's own reason follows on a line of its own.
-        const char* reason = dlerror();
-        m_loadErrors = "Could not load DLL: " + path + kLineEnd;
-        if (reason != nullptr && *reason != '\0')
-            m_loadErrors += std::string(reason) + kLineEnd;
+    m_fileLabel = ValidUtf8(fileLabel);
+    if (!OpenLibrary(path, debug))
         return false;
-    }
 
     BindCommonExports();
     m_version = m_getPluginVersion != nullptr ? m_getPluginVersion() : TessorelPlugin::kInterfaceVersion2;
@@ -81,6 +74,44 @@ bool CPluginLibrary::Load(const std::string& path, const std::string& fileLabel,
     return true;
 }
 
+bool CPluginLibrary::OpenLibrary(const std::string& path, bool keepCopy)
+{
+    // The library runs from a private copy: a rebuilt one copied over the file later changes nothing
+    // under the running program. Without a copy (an unreadable file, no room for it) the loader is asked
+    // for the file itself, so that a failure gives the loader's own reason.
+    std::string copyError;
+    const bool copied = m_copy.Make(path, copyError);
+    const std::string& loaded = copied ? m_copy.GetPath() : path;
+    dlerror();
+    m_module = dlopen(loaded.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (m_module == nullptr)
+    {
+        // The system loader's own reason follows on a line of its own, naming the file the user knows.
+        const char* answer = dlerror();
+        std::string reason = answer != nullptr ? answer : "";
+        if (copied)
+            for (std::size_t at = reason.find(loaded); at != std::string::npos; at = reason.find(loaded, at))
+            {
+                reason.replace(at, loaded.size(), path);
+                at += path.size();
+            }
+        m_copy.Remove();
+        m_loadErrors = "Could not load DLL: " + path + kLineEnd;
+        if (!reason.empty())
+            m_loadErrors += reason + kLineEnd;
+        return false;
+    }
+    // The loaded code stays mapped without its file: removed at once, the copy is left behind by no way
+    // the program may end. A debugger reads a library's symbols from its file, so the debug plug-in's copy
+    // stays until it is unloaded.
+    if (!keepCopy)
+        m_copy.Remove();
+    if (!copied)
+        m_loadErrors += "The plug-in runs from its own file, as no private copy could be made (" + copyError +
+                        "): replacing that file while the program runs ends the program" + kLineEnd;
+    return true;
+}
+
 void CPluginLibrary::ReadTexts(bool debug)
 {
     // A bound export that answers no text marks the plug-in with errors, as a missing one does.
@@ -94,6 +125,11 @@ void CPluginLibrary::ReadTexts(bool debug)
     m_information = GetPluginInformation();
     if (m_getPluginInformation != nullptr && m_getPluginInformation() == nullptr)
         m_loadErrors += std::string("GetPluginInformation() answered no information") + kLineEnd;
+}
+
+void* CPluginLibrary::GetExport(const char* name) const
+{
+    return m_module != nullptr && name != nullptr ? dlsym(m_module, name) : nullptr;
 }
 
 void CPluginLibrary::Unload()
@@ -176,6 +212,7 @@ void CPluginLibrary::ReleaseLibrary()
         dlclose(m_module);
         m_module = nullptr;
     }
+    m_copy.Remove();
     m_getPluginVersion = nullptr;
     m_getPluginName = nullptr;
     m_getPluginInformation = nullptr;
@@ -242,7 +279,7 @@ void CPluginLibrary::ReadOperations()
         GetOperationInformation(i, &operation);
         if (IsOffered(i, operation))
             m_operations.push_back(
-                SOperation{operation, PluginRecordConversion::ToStdString(operation.name), i});
+                SOperation{operation, ValidUtf8(PluginRecordConversion::ToStdString(operation.name)), i});
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "pluginapi/CPluginOperation.h"
 #include "pluginapi/PluginExports.h"
+#include "pluginhost/CPrivateLibraryCopy.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -24,7 +25,11 @@ public:
     CPluginLibrary(const CPluginLibrary&) = delete;
     CPluginLibrary& operator=(const CPluginLibrary&) = delete;
 
-    // Loads the library at path (dlopen with RTLD_NOW | RTLD_LOCAL) and binds its exports. A library
+    // Loads the library at path (dlopen with RTLD_NOW | RTLD_LOCAL) from a private copy of the file
+    // (CPrivateLibraryCopy), so that the file may be replaced by a rebuilt library while the program runs
+    // (the program goes on with the code it loaded; the rebuilt one is loaded at the next start), and
+    // binds its exports. The copy's file is removed as soon as it is loaded; the debug plug-in's stays
+    // until it is unloaded, for a debugger to read. A library
     // already held is released first, and the texts and the operation list start empty.
     // In:  path - the library file; fileLabel - kept as the file label (the file name, or for the debug
     //      plug-in its path followed by " (Debugging)"); debug - appends " (debug)" to the display name.
@@ -38,6 +43,8 @@ public:
     // operation list stay, so the record can still be listed.
     void Unload();
 
+    // Every text read from the plug-in is valid UTF-8: bytes that are not are replacement marks.
+
     // What GetPluginName answered at load ("(Error with this plugin)" when it is missing or answered
     // null), followed by " (debug)" for the debug plug-in; empty when the library could not be loaded.
     const std::string& GetDisplayName() const { return m_displayName; }
@@ -48,12 +55,16 @@ public:
     // The load errors, one line ending in CR LF each; empty when the load found nothing wrong.
     const std::string& GetErrorText() const { return m_loadErrors; }
 
-    // The file label given to Load.
+    // The file label given to Load, as valid UTF-8 (a file name need not be).
     const std::string& GetFileLabel() const { return m_fileLabel; }
 
     // The interface version reported at load: 256 when GetPluginVersion is missing, 0 before a load or
     // when the library could not be loaded.
     std::int32_t GetVersion() const { return m_version; }
+
+    // The address of the loaded library's export name; null when nothing is loaded or name is not
+    // exported. For a caller that needs an export the interface does not bind.
+    void* GetExport(const char* name) const;
 
     // True while the system loader's handle is held.
     bool IsLoaded() const { return m_loaded; }
@@ -166,6 +177,10 @@ private:
     };
 
     void ReleaseLibrary();
+    // Loads the private copy of path (or, without one, path itself) into m_module; the copy's file is
+    // removed once loaded unless keepCopy. Returns false with the load errors set when the system loader
+    // failed.
+    bool OpenLibrary(const std::string& path, bool keepCopy);
     void BindCommonExports();
     void BindCurrentExports();
     void BindVersion2Exports();
@@ -195,4 +210,5 @@ private:
     SVersion2EntryPoints m_version2;
 
     void* m_module = nullptr;
+    CPrivateLibraryCopy m_copy;
 };

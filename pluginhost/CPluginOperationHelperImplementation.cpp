@@ -15,6 +15,7 @@
 #include "toolbox/CMeshFileData.h"
 #include "toolbox/CPlyFile.h"
 #include "toolbox/CSimplePointSet.h"
+#include "toolbox/ValidUtf8.h"
 
 #include <algorithm>
 #include <cctype>
@@ -29,6 +30,12 @@ namespace
 std::string TextOf(const TessorelPlugin::String* text)
 {
     return text != nullptr ? PluginRecordConversion::ToStdString(*text) : std::string();
+}
+
+// A text of the plug-in as the user sees it: bytes that are no UTF-8 become replacement marks.
+std::string ShownTextOf(const TessorelPlugin::String* text)
+{
+    return ValidUtf8(TextOf(text));
 }
 
 // Results are stored without asking: a model of an existing name is added beside it, a document of an
@@ -52,9 +59,17 @@ long LandmarkNumber(const TessorelPlugin::String& name)
     return errno == 0 && end != nullptr && (*end == '\0' || *end == ' ') ? value : 0;
 }
 
-// The stored points by the atlas point they stand for; names that are no atlas point number are skipped.
+// The stored points that name no landmark point of the atlas: how many, and the first one's name.
+struct SLeftOut
+{
+    int count = 0;
+    std::string firstName;
+};
+
+// The stored points by the atlas point they stand for; names that are no atlas point number are skipped
+// and counted in leftOut.
 MergeTransferredPoints::CPlacedPoints PlacedPoints(const TessorelPlugin::LANDMARKPOINTS& stored,
-                                                   int atlasPoints)
+                                                   int atlasPoints, SLeftOut& leftOut)
 {
     MergeTransferredPoints::CPlacedPoints placed;
     for (std::int32_t i = 0; i < stored.points.count; ++i)
@@ -62,7 +77,11 @@ MergeTransferredPoints::CPlacedPoints PlacedPoints(const TessorelPlugin::LANDMAR
         const TessorelPlugin::POINT& p = stored.points.data[i];
         const long n = LandmarkNumber(p.name);
         if (n < 1 || n > atlasPoints)
+        {
+            if (leftOut.count++ == 0)
+                leftOut.firstName = ValidUtf8(PluginRecordConversion::ToStdString(p.name));
             continue;
+        }
         CLandmarkPoint record;
         record.position = Toolbox::CPoint<float>(p.x, p.y, p.z);
         record.normal = Toolbox::CVector<float>(p.nx, p.ny, p.nz);
@@ -102,15 +121,38 @@ std::string Points(int count)
     return std::to_string(count) + " landmark point" + (count == 1 ? "" : "s");
 }
 
+// The stored points left out, as a sentence: their names are no landmark numbers of the atlas.
+std::string DescribeLeftOut(const SLeftOut& leftOut, int atlasPoints)
+{
+    if (leftOut.count == 0)
+        return {};
+    const std::string range = atlasPoints > 0 ? "1 to " + std::to_string(atlasPoints) : "it has none";
+    const bool one = leftOut.count == 1;
+    return std::string(one ? "The stored point" : std::to_string(leftOut.count) + " stored points") +
+           (one ? " named \"" : ", the first named \"") + leftOut.firstName + "\", " +
+           (one ? "was" : "were") + " left out: " + (one ? "its name is" : "their names are") +
+           " not the number of a landmark point of the atlas (" + range + ").";
+}
+
 // What the write-back did to one item, as the closing words say it.
-std::string DescribeWrittenBack(const std::string& name, const MergeTransferredPoints::CCounts& counts)
+std::string DescribeWrittenBack(const std::string& name, const MergeTransferredPoints::CCounts& counts,
+                                std::int32_t storedPoints, const SLeftOut& leftOut, int atlasPoints)
 {
     const int kept = counts.differing - counts.replaced;
+    const std::string leftOutText = DescribeLeftOut(leftOut, atlasPoints);
     if (counts.added == 0 && counts.replaced == 0)
-        return "Nothing was transferred to \"" + name + "\": " +
+    {
+        const std::string text = "Nothing was transferred to \"" + name + "\"";
+        if (storedPoints <= 0)
+            return text + ": the plug-in stored no points for it.";
+        if (leftOut.count == storedPoints)
+            return text + ". " + leftOutText;
+        return text + ": " +
                (kept > 0
                     ? "it keeps its own places of the " + Points(kept) + " the transfer placed elsewhere."
-                    : "it already held every transferred landmark point at its place.");
+                    : "it already held every transferred landmark point at its place.") +
+               (leftOutText.empty() ? "" : " ") + leftOutText;
+    }
     std::vector<std::string> parts;
     if (counts.added > 0)
         parts.push_back(Points(counts.added) + " added");
@@ -121,7 +163,7 @@ std::string DescribeWrittenBack(const std::string& name, const MergeTransferredP
     std::string text = "\"" + name + "\": ";
     for (std::size_t i = 0; i < parts.size(); ++i)
         text += (i == 0 ? "" : i + 1 == parts.size() ? " and " : ", ") + parts[i];
-    return text + ".";
+    return text + "." + (leftOutText.empty() ? "" : " ") + leftOutText;
 }
 } // namespace
 
@@ -137,7 +179,7 @@ bool CPluginOperationHelperImplementation::SetProgress(std::int32_t step, std::i
 
 bool CPluginOperationHelperImplementation::SetStatusText(const TessorelPlugin::String* text)
 {
-    return progress.SetText(IsReadable(text, "A status text") ? TextOf(text).c_str() : "");
+    return progress.SetText(IsReadable(text, "A status text") ? ShownTextOf(text).c_str() : "");
 }
 
 void CPluginOperationHelperImplementation::ShowMessage(const TessorelPlugin::String* text)
@@ -146,11 +188,11 @@ void CPluginOperationHelperImplementation::ShowMessage(const TessorelPlugin::Str
         return;
     if (m_holdMessages)
     {
-        if (const std::string held = TextOf(text); !held.empty())
+        if (const std::string held = ShownTextOf(text); !held.empty())
             m_heldMessages.push_back(held);
     }
     else if (callbacks.showMessage)
-        callbacks.showMessage(TextOf(text));
+        callbacks.showMessage(ShownTextOf(text));
 }
 
 bool CPluginOperationHelperImplementation::ShowResult(const TessorelPlugin::MESH* mesh,
@@ -159,14 +201,51 @@ bool CPluginOperationHelperImplementation::ShowResult(const TessorelPlugin::MESH
 {
     CMesh convertedMesh;
     CLandmarkData convertedPoints;
-    const bool hasMesh = mesh != nullptr && IsReadable(*mesh, "The mesh of a result to show") &&
-                         PluginHostRecords::ConvertPluginMesh(*mesh, convertedMesh);
-    const bool hasPoints = points != nullptr && IsReadable(*points, "The points of a result to show") &&
-                           PluginHostRecords::ConvertPluginPoints(points->points, convertedPoints);
+    std::string meshRefusal;
+    std::string pointsRefusal;
+    const bool hasMesh = mesh != nullptr && !PluginHostRecords::IsEmptyMesh(*mesh) &&
+                         TakeMesh(*mesh, "The mesh of a result to show", convertedMesh, meshRefusal);
+    const bool hasPoints =
+        points != nullptr && points->points.count != 0 &&
+        TakePoints(*points, "The points of a result to show", convertedPoints, pointsRefusal);
+    // Pane C says why it shows less than the plug-in handed over, not what the empty rest looks like.
+    std::string note;
+    if (!meshRefusal.empty())
+        note = "the mesh the plug-in gave was not taken: " + meshRefusal + ".";
+    if (!pointsRefusal.empty())
+        note += (note.empty() ? "" : " And ") + std::string("the points the plug-in gave were not taken: ") +
+                pointsRefusal + ".";
     if (callbacks.showResult)
         callbacks.showResult(hasMesh ? &convertedMesh : nullptr, hasPoints ? &convertedPoints : nullptr,
-                             resetView);
+                             resetView, note);
     return true;
+}
+
+template <typename Target>
+bool CPluginOperationHelperImplementation::TakeMesh(const TessorelPlugin::MESH& mesh, const char* what,
+                                                    Target& converted, std::string& refusal)
+{
+    if (!IsReadable(mesh, what, &refusal))
+        return false;
+    if (PluginHostRecords::ConvertPluginMesh(mesh, converted))
+        return true;
+    // Asked only after a refusal: the conversion's own checks run over the cores.
+    refusal = PluginHostRecords::WhyMeshRefused(mesh);
+    NoteRefused(what, refusal);
+    return false;
+}
+
+bool CPluginOperationHelperImplementation::TakePoints(const TessorelPlugin::LANDMARKPOINTS& points,
+                                                      const char* what, CLandmarkData& converted,
+                                                      std::string& refusal)
+{
+    if (!IsReadable(points, what, &refusal))
+        return false;
+    if (PluginHostRecords::ConvertPluginPoints(points.points, converted))
+        return true;
+    refusal = PluginHostRecords::WhyPointsRefused(points.points);
+    NoteRefused(what, refusal);
+    return false;
 }
 
 int CPluginOperationHelperImplementation::GetResultGroup()
@@ -204,30 +283,36 @@ bool CPluginOperationHelperImplementation::AddResultToProject(const TessorelPlug
                                                               const TessorelPlugin::LANDMARKPOINTS* points,
                                                               const TessorelPlugin::String* name)
 {
-    // A record that claims more than it holds refuses the whole result: nothing of it is read.
-    if ((mesh != nullptr && !IsReadable(*mesh, "The mesh of a result")) ||
-        (points != nullptr && !IsReadable(*points, "The points of a result")) ||
-        (name != nullptr && !IsReadable(name, "The name of a result")))
+    // A part the host refuses refuses the whole result: nothing of it is stored. An empty mesh or point
+    // list stands for none.
+    if (name != nullptr && !IsReadable(name, "The name of a result"))
         return false;
+    const bool meshGiven = mesh != nullptr && !PluginHostRecords::IsEmptyMesh(*mesh);
+    const bool pointsGiven = points != nullptr && points->points.count != 0;
     // The mesh is only written as PLY: it goes from the record to the file without a mesh in between.
     CMeshFileData convertedMesh;
     CLandmarkData landmarks;
-    const bool hasMesh = mesh != nullptr && PluginHostRecords::ConvertPluginMesh(*mesh, convertedMesh);
-    const bool hasPoints =
-        points != nullptr && PluginHostRecords::ConvertPluginPoints(points->points, landmarks);
-    bool stored = false;
-    if (database != nullptr && (hasMesh || hasPoints))
+    std::string refusal;
+    if ((meshGiven && !TakeMesh(*mesh, "The mesh of a result", convertedMesh, refusal)) ||
+        (pointsGiven && !TakePoints(*points, "The points of a result", landmarks, refusal)))
+        return false;
+    if (!meshGiven && !pointsGiven)
     {
-        std::string itemName = TextOf(name);
-        if (itemName.empty())
-            itemName = kResultGroupName;
+        NoteRefused("A result", "it holds neither a mesh nor points");
+        return false;
+    }
+    bool stored = false;
+    // Item names of the project are UTF-8 text.
+    const std::string givenName = ShownTextOf(name);
+    if (database != nullptr)
+    {
         const int group = GetResultGroup();
-        itemName = ResultItemName(itemName, group);
+        const std::string itemName = ResultItemName(givenName.empty() ? kResultGroupName : givenName, group);
         CImportQuestions questions;
         PresetAnswers(questions);
         if (itemName.empty())
             stored = false; // every numbered form of the name is taken
-        else if (group != 0 && hasMesh)
+        else if (group != 0 && meshGiven)
         {
             Toolbox::CMemoryFile meshFile;
             Toolbox::CMemoryFile landmarkFile;
@@ -248,8 +333,7 @@ bool CPluginOperationHelperImplementation::AddResultToProject(const TessorelPlug
             stored = database->ImportPoints2(set, itemName, group, questions);
         }
         if (!stored)
-            NoteStoreFailure("the result \"" + (TextOf(name).empty() ? kResultGroupName : TextOf(name)) +
-                             "\"");
+            NoteStoreFailure("the result \"" + (givenName.empty() ? kResultGroupName : givenName) + "\"");
     }
     if (callbacks.projectChanged)
         callbacks.projectChanged();
@@ -267,12 +351,15 @@ void CPluginOperationHelperImplementation::NoteRefused(const std::string& what, 
 }
 
 template <typename Record>
-bool CPluginOperationHelperImplementation::IsReadable(const Record& record, const char* what)
+bool CPluginOperationHelperImplementation::IsReadable(const Record& record, const char* what,
+                                                      std::string* reason)
 {
     std::string why;
     if (PluginRecordBounds::HoldsCounts(record, why))
         return true;
     NoteRefused(what, why);
+    if (reason != nullptr)
+        *reason = why;
     return false;
 }
 
@@ -310,7 +397,7 @@ bool CPluginOperationHelperImplementation::ImportFileToProject(const TessorelPlu
         stored = database->ImportDocumentFile(file, group, questions, id);
     }
     if (!stored)
-        NoteStoreFailure("the file " + file);
+        NoteStoreFailure("the file " + ValidUtf8(file));
     if (callbacks.projectChanged)
         callbacks.projectChanged();
     return stored;
@@ -328,6 +415,11 @@ bool CPluginOperationHelperImplementation::StoreNamedPointSet(std::int32_t itemI
     const std::string what = "The point set for \"" + itemName + "\"";
     if (!IsReadable(*points, what.c_str()))
         return false;
+    if (points->points.count < 0)
+    {
+        NoteRefused(what, "the point count is " + std::to_string(points->points.count));
+        return false;
+    }
     // A point the write-back could not place refuses the set: none of its points are written back.
     if (const std::string bad = FirstNonFinitePoint(points->points); !bad.empty())
     {
@@ -379,7 +471,9 @@ bool CPluginOperationHelperImplementation::ApplyStoredPointSets(std::string& rep
         }
         const std::string modelName = data.GetModelName();
         data.SetModelName(item->GetName());
-        const MergeTransferredPoints::CPlacedPoints placed = PlacedPoints(stored, atlas.GetNumberOfPoints());
+        SLeftOut leftOut;
+        const MergeTransferredPoints::CPlacedPoints placed =
+            PlacedPoints(stored, atlas.GetNumberOfPoints(), leftOut);
         // First on copies, to learn whether the user's own points would be moved.
         CLandmarkData atlasTrial = atlas;
         CLandmarkData trial = data;
@@ -396,7 +490,9 @@ bool CPluginOperationHelperImplementation::ApplyStoredPointSets(std::string& rep
             allWritten = false;
         }
         else
-            m_writtenBack += DescribeWrittenBack(item->GetName(), counts) + "\r\n";
+            m_writtenBack += DescribeWrittenBack(item->GetName(), counts, stored.points.count, leftOut,
+                                                 atlas.GetNumberOfPoints()) +
+                             "\r\n";
     }
     atlas.SetModelName(atlasModelName);
     if (atlasPaired && !atlasItem->WriteLandmarks(atlas))

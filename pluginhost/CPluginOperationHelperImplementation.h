@@ -25,8 +25,12 @@ struct CPluginHostCallbacks
 {
     // A message box with the caption "Tessorel Plugin Message" and an OK button.
     std::function<void(const std::string& text)> showMessage;
-    // Shows the result in pane C; a null pointer stands for an empty mesh or empty landmarks.
-    std::function<void(const CMesh* mesh, const CLandmarkData* landmarks, bool resetView)> showResult;
+    // Shows the result in pane C; a null pointer stands for an empty mesh or empty landmarks. note: why
+    // what the plug-in handed over was not taken ("the mesh the plug-in gave was not taken: ..."), for
+    // pane C to say instead of describing what it received; "" when everything was taken.
+    std::function<void(const CMesh* mesh, const CLandmarkData* landmarks, bool resetView,
+                       const std::string& note)>
+        showResult;
     // The project changed: the tree is rebuilt.
     std::function<void()> projectChanged;
     // A question with Yes and No; true for Yes. Unset: No.
@@ -53,13 +57,17 @@ public:
     virtual bool SetStatusText(const TessorelPlugin::String* text);
     // Shows the text through callbacks.showMessage, or keeps it for GetClosingWords after HoldMessages.
     virtual void ShowMessage(const TessorelPlugin::String* text);
-    // Converts what converts (PluginHostRecords) and hands it to callbacks.showResult. Always true.
+    // Converts what converts (PluginHostRecords) and hands it to callbacks.showResult with the reason for
+    // what did not (also said in GetStoreFailures); an empty mesh or point list stands for none. Always
+    // true.
     virtual bool ShowResult(const TessorelPlugin::MESH* mesh, const TessorelPlugin::LANDMARKPOINTS* points,
                             bool resetView);
-    // Stores the mesh as a model (with the points as its landmarks) or, without a mesh that converts, the
-    // points as a point set, named name ("Plugin Result" when empty; "name (n)" when an item of that name
-    // exists outside the result group), in the operation's result group; then callbacks.projectChanged.
-    // Returns the store's answer; false when nothing converted.
+    // Stores the mesh as a model (with the points as its landmarks) or, without a mesh (null or empty),
+    // the points as a point set, named name ("Plugin Result" when empty; "name (n)" when an item of that
+    // name exists outside the result group; bytes that are no UTF-8 become replacement marks), in the
+    // operation's result group; then callbacks.projectChanged.
+    // Returns the store's answer; false, and nothing stored, when a mesh or points were given that the
+    // host refuses or neither was given (each said with its reason in GetStoreFailures).
     virtual bool AddResultToProject(const TessorelPlugin::MESH* mesh,
                                     const TessorelPlugin::LANDMARKPOINTS* points,
                                     const TessorelPlugin::String* name);
@@ -129,7 +137,16 @@ private:
     // Adds a line to m_storeFailures: what the plug-in handed over was not taken, and why.
     void NoteRefused(const std::string& what, const std::string& why);
     // Whether the record (a null text passes) holds its counts; when not, the refusal is noted.
-    template <typename Record> bool IsReadable(const Record& record, const char* what);
+    // Out: reason - the refusal's reason (may be null).
+    template <typename Record>
+    bool IsReadable(const Record& record, const char* what, std::string* reason = nullptr);
+    // Converts the mesh (a CMesh or CMeshFileData) or the points; what the host refuses is noted under
+    // what, with its reason also in refusal.
+    template <typename Target>
+    bool TakeMesh(const TessorelPlugin::MESH& mesh, const char* what, Target& converted,
+                  std::string& refusal);
+    bool TakePoints(const TessorelPlugin::LANDMARKPOINTS& points, const char* what, CLandmarkData& converted,
+                    std::string& refusal);
     bool IsReadable(const TessorelPlugin::String* text, const char* what);
 
     std::map<int, TessorelPlugin::LANDMARKPOINTS> m_stored;

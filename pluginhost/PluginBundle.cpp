@@ -357,6 +357,19 @@ bool UnpackPluginBundle(const std::string& bundlePath, const std::string& projec
             return false;
         }
     }
+    // A project is never written over: the user's edited sources would be lost without a question.
+    std::string existing;
+    for (const CPluginBundleEntry& entry : entries)
+        if (const fs::path target = TargetOf(projectFolder, entry); fs::exists(target, code))
+            existing += (existing.empty() ? "" : ", ") + fs::relative(target, projectFolder, code).string();
+    if (!existing.empty())
+    {
+        error = "The folder " + projectFolder.string() + " already holds files of a plugin project (" +
+                existing +
+                "); they would be replaced. Nothing was written: choose another plugin name or projects "
+                "folder, or move the old project away first.";
+        return false;
+    }
     if (!CreateFolder(projectFolder, error) || (needRes && !CreateFolder(projectFolder / "res", error)))
         return false;
     for (const CPluginBundleEntry& entry : entries)

@@ -3,6 +3,8 @@
 #include "landmarks/CLandmarkData.h"
 #include "project/AddPointSetToLandmarkData.h"
 #include "project/CNamedPointSet.h"
+#include "pluginhost/PluginRecordConversion.h"
+#include "toolbox/ValidUtf8.h"
 #include "toolbox/AdviseHugePages.h"
 #include "toolbox/CMesh.h"
 #include "toolbox/CMeshFileData.h"
@@ -45,6 +47,11 @@ std::uint8_t ColourByte(float value)
     if (scaled > 255.0f)
         return 255;
     return static_cast<std::uint8_t>(scaled);
+}
+
+std::string Count(std::int32_t n, const char* one, const char* many)
+{
+    return std::to_string(n) + " " + (n == 1 ? one : many);
 }
 
 // The record's points and triangles are there.
@@ -245,6 +252,62 @@ std::int32_t FillSetTriangles(const CMesh& mesh, TessorelPlugin::TRIANGLE* trian
     return static_cast<std::int32_t>(end);
 }
 } // namespace
+
+bool IsEmptyMesh(const TessorelPlugin::MESH& record)
+{
+    return (record.points.count == 0 || record.points.data == nullptr) &&
+           (record.triangles.count == 0 || record.triangles.data == nullptr);
+}
+
+std::string WhyMeshRefused(const TessorelPlugin::MESH& record)
+{
+    const std::int32_t points = record.points.count;
+    if (points < 0 || record.triangles.count < 0)
+        return "its " + std::string(points < 0 ? "point" : "triangle") + " count is " +
+               std::to_string(points < 0 ? points : record.triangles.count);
+    if (points > 0 && record.points.data == nullptr)
+        return "its count says " + Count(points, "point", "points") + ", but it holds none";
+    if (record.triangles.count > 0 && record.triangles.data == nullptr)
+        return "its count says " + Count(record.triangles.count, "triangle", "triangles") +
+               ", but it holds none";
+    if (!HasElements(record.points))
+        return "it has no points";
+    if (!HasElements(record.triangles))
+        return "it has " + Count(points, "point", "points") + " but no triangles";
+    for (std::int32_t t = 0; t < record.triangles.count; ++t)
+        for (const std::int32_t index : record.triangles.data[t].index)
+            if (index < 0 || index >= points)
+                return "triangle " + std::to_string(t + 1) + " uses the point index " +
+                       std::to_string(index) + ", and the mesh has " + Count(points, "point", "points") +
+                       " (indices 0 to " + std::to_string(points - 1) + ")";
+    for (std::int32_t i = 0; i < points; ++i)
+    {
+        const TessorelPlugin::MESHPOINT& p = record.points.data[i];
+        if (!IsFinite(p.x, p.y, p.z))
+            return "the point of index " + std::to_string(i) +
+                   " has a coordinate that is not a finite number";
+    }
+    return {};
+}
+
+std::string WhyPointsRefused(const TessorelPlugin::Vector<TessorelPlugin::POINT>& points)
+{
+    if (points.count < 0)
+        return "the point count is " + std::to_string(points.count);
+    if (points.count > 0 && points.data == nullptr)
+        return "its count says " + Count(points.count, "point", "points") + ", but it holds none";
+    if (!HasElements(points))
+        return "it has no points";
+    for (std::int32_t i = 0; i < points.count; ++i)
+    {
+        const TessorelPlugin::POINT& p = points.data[i];
+        if (p.missing == 0 && !IsFinite(p.x, p.y, p.z))
+            return "point " + std::to_string(i + 1) + " (named \"" +
+                   ValidUtf8(PluginRecordConversion::ToStdString(p.name)) +
+                   "\") has a coordinate that is not a finite number";
+    }
+    return {};
+}
 
 bool ConvertPluginMesh(const TessorelPlugin::MESH& record, CMeshFileData& data)
 {

@@ -26,6 +26,20 @@ bool ConvertPluginMesh(const TessorelPlugin::MESH& record, CMesh& mesh, bool upd
 // mesh. Refused: false, data empty.
 bool ConvertPluginMesh(const TessorelPlugin::MESH& record, CMeshFileData& data);
 
+// Why ConvertPluginMesh refuses the record, in words that follow "the mesh was not taken: " ("it has 4
+// points but no triangles", "triangle 2 uses the point index 7, and the mesh has 4 points (indices 0 to
+// 3)", "the point of index 3 has a coordinate that is not a finite number"); "" when it takes the
+// record. Triangles count from 1. Reads within the counts.
+std::string WhyMeshRefused(const TessorelPlugin::MESH& record);
+
+// Whether the record holds nothing: no points and no triangles (counts 0 or storage null), which a caller
+// may take as no mesh at all.
+bool IsEmptyMesh(const TessorelPlugin::MESH& record);
+
+// Why ConvertPluginPoints refuses the points, in the same form ("the point count is -2", "point 3 (named
+// "12") has a coordinate that is not a finite number", points counted from 1); "" when it takes them.
+std::string WhyPointsRefused(const TessorelPlugin::Vector<TessorelPlugin::POINT>& points);
+
 // A plug-in point list as landmark data: one landmark point (reused when one lies exactly there) and one
 // single-point primitive per POINT, with its missing and missing-symmetry flags. Refused (false, data
 // untouched): no points, a negative count, null data with a count, or a present point with a non-finite

@@ -31,6 +31,13 @@ std::string Information(const CPluginLibrary& plugin)
            "\r\nPlugin information:\r\n" + plugin.GetInformation() + "\r\n\r\n" + errors + "\r\n";
 }
 
+std::string InformationEntry(const CPluginLibrary& plugin)
+{
+    if (plugin.IsLoaded() || !plugin.GetInformation().empty())
+        return plugin.GetInformation();
+    return "The plug-in " + plugin.GetFileLabel() + " could not be loaded:\r\n\r\n" + plugin.GetErrorText();
+}
+
 std::string TargetFolder(const std::string& projectsFolder, const std::string& projectName)
 {
     return WithSlash(WithSlash(projectsFolder) + SafePluginProjectName(projectName));

@@ -342,7 +342,9 @@ bool RunExport(CExportParameters& p)
                 meshItems.insert(item);
             else
             {
-                p.questions.Report("Item " + std::to_string(item) + " cannot be exported in this format.");
+                // Named as the user knows it: the plug-in was offered an item that has no mesh.
+                p.questions.Report("\"" + p.database->GetItem(item).GetName() +
+                                   "\" has no mesh: the plug-in operation takes the meshes of specimens.");
                 ok = false;
             }
         }

@@ -16,6 +16,7 @@
 #include "pluginhost/CPluginOperationHelperV3.h"
 #include "pluginhost/CPluginRunWatch.h"
 #include "pluginhost/PluginCommandRules.h"
+#include "pluginhost/PluginManagerTexts.h"
 #include "pluginhost/RunPluginOperation.h"
 #include "pluginhost/ui/CPluginExportDialog.h"
 #include "project/CModelDatabase.h"
@@ -47,10 +48,15 @@ struct CPluginRun
     // Cancel counts from the start: a press just before a new phase is not lost.
     bool GoOn() const { return *alive && !strip->IsStopped(); }
 
+    // A report that ends a phase would grey Cancel: the strip starts again at once, so that Cancel is
+    // offered as long as the operation runs (the plug-in may go on without reporting).
     static bool OnProgress(int step, int total, void* userData)
     {
         auto* run = static_cast<CPluginRun*>(userData);
-        return run->strip->Report(step, total) && *run->alive;
+        const bool goOn = run->strip->Report(step, total);
+        if (step >= total)
+            run->strip->Report(0, 1);
+        return goOn && *run->alive;
     }
 
     // The plug-in's status text goes to the strip's status field, sent so that the text outlives the call.
@@ -97,7 +103,7 @@ void CDatabaseTreeView::OnPluginCommand(wxCommandEvent& event)
     const CPluginLibrary& plugin = *(*plugins)[static_cast<std::size_t>(command.plugin)];
     if (command.operation < 0)
     {
-        Platform::ShowMessage(plugin.GetInformation());
+        Platform::ShowMessage(PluginManagerTexts::InformationEntry(plugin));
         return;
     }
     const CPluginOperation& operation = *plugin.GetOperation(static_cast<std::size_t>(command.operation));
@@ -150,15 +156,16 @@ void CDatabaseTreeView::StartPluginOperation(const CPluginLibrary& plugin, int n
         return Platform::ShowMessage(text, kMessageCaption, Platform::MessageButtons::YesNo,
                                      Platform::MessageIcon::Question) == Platform::MessageAnswer::Yes;
     };
-    host.callbacks.showResult = [this, alive](const CMesh* mesh, const CLandmarkData* landmarks, bool reset)
+    host.callbacks.showResult =
+        [this, alive](const CMesh* mesh, const CLandmarkData* landmarks, bool reset, const std::string& note)
     {
         Platform::SendToUiThread(
             [&]()
             {
                 if (*alive && m_ownerView != nullptr && !m_ownerView->IsClosing())
-                    m_ownerView->GetPaneC()->SetMesh(mesh ? *mesh : CMesh(),
-                                                     landmarks ? *landmarks : CLandmarkData(), reset,
-                                                     "Plugin Result");
+                    m_ownerView->GetPaneC()->SetMesh(
+                        mesh ? *mesh : CMesh(), landmarks ? *landmarks : CLandmarkData(), reset,
+                        "Plugin Result", note.empty() ? note : "Plugin Result: " + note);
             });
     };
     host.callbacks.projectChanged = [this, alive]()
@@ -177,6 +184,8 @@ void CDatabaseTreeView::StartPluginOperation(const CPluginLibrary& plugin, int n
         cancel->Bind(wxEVT_BUTTON, &CDatabaseTreeView::OnPluginCancel, this);
     m_ownerView->SetBusy(true);
     m_ownerView->ShowStatusText(CPluginRunWatch::DescribeRunning(host.DescribeOperation()));
+    // Cancel is offered from the start, also to an operation that never reports its progress.
+    run->strip->Report(0, 1);
     m_workers.Start(
         [this, run, alive, watch]()
         {

@@ -158,6 +158,46 @@ TEST_F(PluginBundleTest, ProjectTypesWriteTheirFilesWithNewGuids)
     EXPECT_NE(std::string::npos, ReadText(m_folder / "projects/Beta/Beta.cpp").find("//AFX_MANAGE_STATE"));
 }
 
+// Creating a project again over one the author has edited (or over any file of its names) writes
+// nothing: the reason names the files that would be replaced. A folder without such files takes it.
+TEST_F(PluginBundleTest, CreateNeverWritesOverAnExistingProject)
+{
+    WriteBundle(kTemplate);
+    std::string error;
+    const std::string projects = (m_folder / "projects").string();
+    ASSERT_TRUE(UnpackPluginBundle(m_bundle, projects, "My Tool", 0, error)) << error;
+    const fs::path project = m_folder / "projects" / "MyTool";
+    std::ofstream(project / "MyTool.cpp") << "// my edits";
+    const std::vector<std::string> before = Listing();
+    for (const int type : {0, 2})
+    {
+        SCOPED_TRACE(type);
+        error.clear();
+        EXPECT_FALSE(UnpackPluginBundle(m_bundle, projects, "My Tool", type, error));
+        EXPECT_EQ("// my edits", ReadText(project / "MyTool.cpp"));
+        EXPECT_EQ(before, Listing());
+        EXPECT_NE(std::string::npos,
+                  error.find("already holds files of a plugin project (MyTool.h, MyTool.cpp"))
+            << error;
+        EXPECT_NE(std::string::npos, error.find("Nothing was written")) << error;
+    }
+    EXPECT_NE(std::string::npos, error.find(project.string())) << error;
+
+    // Only one file of the new project's names in the folder is enough to refuse.
+    fs::create_directories(m_folder / "projects" / "Other" / "res");
+    std::ofstream(m_folder / "projects" / "Other" / "res" / "Other.rc2") << "mine";
+    EXPECT_FALSE(UnpackPluginBundle(m_bundle, projects, "Other", 0, error));
+    EXPECT_NE(std::string::npos, error.find("(res/Other.rc2)")) << error;
+    EXPECT_EQ("mine", ReadText(m_folder / "projects" / "Other" / "res" / "Other.rc2"));
+    EXPECT_FALSE(fs::exists(m_folder / "projects" / "Other" / "Other.cpp"));
+
+    // An existing folder without the project's files is used.
+    fs::create_directories(m_folder / "projects" / "Third");
+    std::ofstream(m_folder / "projects" / "Third" / "notes.txt") << "notes";
+    EXPECT_TRUE(UnpackPluginBundle(m_bundle, projects, "Third", 0, error)) << error;
+    EXPECT_TRUE(fs::exists(m_folder / "projects" / "Third" / "Third.cpp"));
+}
+
 TEST_F(PluginBundleTest, EmptyBundleCreatesTheFolders)
 {
     WriteBundle({});

@@ -88,6 +88,12 @@ TEST(PluginManagerTextsTest, ListLinesInformationAndTargetFolder)
     EXPECT_EQ("(Error with this plugin) (broken.so with errors)", PluginManagerTexts::ListLine(broken));
     EXPECT_NE(std::string::npos, PluginManagerTexts::Information(broken).find(
                                      "Loading errors:\r\nCould not load DLL: /nonexistent/broken.so"));
+    // Its "Information..." entry says why it has no information.
+    EXPECT_EQ(
+        "The plug-in broken.so could not be loaded:\r\n\r\nCould not load DLL: /nonexistent/broken.so\r\n"
+        "/nonexistent/broken.so: cannot open shared object file: No such file or directory\r\n",
+        PluginManagerTexts::InformationEntry(broken));
+    EXPECT_EQ(plugins[0]->GetInformation(), PluginManagerTexts::InformationEntry(*plugins[0]));
 
     EXPECT_EQ("/p/Abc/", PluginManagerTexts::TargetFolder("/p", "Abc"));
     EXPECT_EQ("/p/", PluginManagerTexts::TargetFolder("/p/", ""));

@@ -6,6 +6,7 @@
 #include "pluginhost/CPluginOperationHelperV3.h"
 #include "pluginhost/CPluginRunWatch.h"
 #include "pluginhost/RunPluginOperation.h"
+#include "project/CExportParameters.h"
 #include "project/CImportQuestions.h"
 #include "project/CMeshData.h"
 #include "project/CMeshDatabase.h"
@@ -16,8 +17,6 @@
 #include "toolbox/StreamTestSupport.h"
 
 #include <gtest/gtest.h>
-
-#include <dlfcn.h>
 
 #include <cmath>
 #include <cstdlib>
@@ -43,6 +42,7 @@ struct CRecorder
     int shown = 0;
     bool shownMesh = false;
     bool shownLandmarks = false;
+    std::string shownNote;
     int changes = 0;
     bool goOn = true;
 };
@@ -91,16 +91,30 @@ protected:
     // The plug-in's own log (its TestLog export), emptied after reading.
     std::string TakeLog(const std::string& name)
     {
-        void* handle = dlopen(folder.File("Plugins/" + name).c_str(), RTLD_NOW | RTLD_NOLOAD);
-        EXPECT_NE(nullptr, handle);
-        if (handle == nullptr)
+        const CPluginLibrary* plugin = Loaded(name);
+        EXPECT_NE(nullptr, plugin) << name;
+        if (plugin == nullptr)
             return {};
-        auto log = reinterpret_cast<const char* (*)()>(dlsym(handle, "TestLog"));
-        auto clear = reinterpret_cast<void (*)()>(dlsym(handle, "TestClearLog"));
-        std::string text = log();
-        clear();
-        dlclose(handle);
+        std::string text = Export<const char* (*)()>(*plugin, "TestLog")();
+        Export<void (*)()>(*plugin, "TestClearLog")();
         return text;
+    }
+
+    // The library loaded under the file label name; null when none is.
+    const CPluginLibrary* Loaded(const std::string& name) const
+    {
+        for (const auto& library : libraries)
+            if (library->GetFileLabel() == name)
+                return library.get();
+        return nullptr;
+    }
+
+    // A test export of a loaded plug-in (TestLog, TestClearLog, TestRelease).
+    template <typename Function> static Function Export(const CPluginLibrary& plugin, const char* name)
+    {
+        auto function = reinterpret_cast<Function>(plugin.GetExport(name));
+        EXPECT_NE(nullptr, function) << name;
+        return function;
     }
 
     // A host object on the project with the recorder behind its callbacks.
@@ -129,9 +143,11 @@ protected:
             },
             &recorder);
         host->callbacks.showMessage = [this](const std::string& text) { recorder.messages.push_back(text); };
-        host->callbacks.showResult = [this](const CMesh* mesh, const CLandmarkData* landmarks, bool)
+        host->callbacks.showResult =
+            [this](const CMesh* mesh, const CLandmarkData* landmarks, bool, const std::string& note)
         {
             ++recorder.shown;
+            recorder.shownNote = note;
             recorder.shownMesh = mesh != nullptr && mesh->GetTriangleCount() > 0;
             recorder.shownLandmarks = landmarks != nullptr;
         };
@@ -175,6 +191,15 @@ protected:
     }
 
     int ItemNamed(const std::string& name) { return database.FindItem(name, 0, false); }
+
+    // A point set "cast" of one point at the project's top; its id (0 when it could not be stored).
+    int AddCast()
+    {
+        CSimplePointSet cast;
+        cast.AddPoint(Toolbox::CPoint<float>(1, 2, 3), false, 0);
+        CImportQuestions questions;
+        return database.ImportPoints2(cast, "cast", 0, questions) ? ItemNamed("cast") : 0;
+    }
 
     // The questions the write-back asked, and the answer each gets.
     std::vector<std::string> asked;
@@ -317,18 +342,118 @@ TEST_F(PluginOperationTest, ThrowingPluginFailsWithAMessageAndLeavesTheProjectAl
     EXPECT_EQ(untouched, ProjectBytes());
 }
 
-TEST_F(PluginOperationTest, BadRecordsAreNeitherStoredNorShown)
+// A triangle past its points and a point count without points: the plug-in answers true, yet the run
+// ends as failed, its closing words naming each refusal, and pane C is told why it shows nothing.
+TEST_F(PluginOperationTest, BadRecordsAreNeitherStoredNorShownAndTheRunSaysWhy)
 {
     CPluginLibrary& plugin = Load("HostServicesPlugin.so");
     const auto untouched = ProjectBytes();
     std::string report;
-    EXPECT_TRUE(Run(plugin, 5, {ids[1]}, report)) << report;
+    EXPECT_FALSE(Run(plugin, 5, {ids[1]}, report)) << report;
     EXPECT_NE(std::string::npos, TakeLog("HostServicesPlugin.so").find("bad added no"));
     EXPECT_EQ(1, recorder.shown);
     EXPECT_FALSE(recorder.shownMesh);
     EXPECT_FALSE(recorder.shownLandmarks);
     EXPECT_EQ(0, ItemNamed("Plugin Result")) << "no group for a result that stores nothing";
     EXPECT_EQ(untouched, ProjectBytes());
+    const std::string from = " from \"Bad records\" of the plug-in \"Host Services Test\" was not taken: ";
+    const std::string triangle =
+        "triangle 1 uses the point index 3, and the mesh has 3 points (indices 0 to 2)";
+    const std::string none = "its count says 5 points, but it holds none";
+    EXPECT_EQ("The mesh of a result" + from + triangle + ".\r\nThe mesh of a result to show" + from +
+                  triangle + ".\r\nThe points of a result to show" + from + none + ".\r\n",
+              report);
+    const std::string closing = DescribePluginRunEnd(false, false, "", report);
+    EXPECT_EQ(0u, closing.find("An error occurred during the plugin operation.\r\n\r\nThe mesh of a result"))
+        << closing;
+    EXPECT_EQ("the mesh the plug-in gave was not taken: " + triangle +
+                  ". And the points the plug-in gave were not taken: " + none + ".",
+              recorder.shownNote);
+}
+
+// Each result the host cannot take, handed to the services that store and show results: the store and
+// the run fail, the closing words name the result and the reason, and pane C's note gives the reason.
+TEST_F(PluginOperationTest, EachMalformedResultIsNamedWithItsReason)
+{
+    CPluginLibrary& plugin = Load("MisbehavingPlugin.so");
+    auto triangle = []
+    {
+        TessorelPlugin::MESH mesh;
+        mesh.points.Resize(4);
+        mesh.points.data[1].x = 1.0f;
+        mesh.points.data[2].y = 1.0f;
+        mesh.points.data[3].z = 1.0f;
+        mesh.triangles.Resize(2);
+        mesh.triangles.data[0] = TessorelPlugin::TRIANGLE{{0, 1, 2}};
+        mesh.triangles.data[1] = TessorelPlugin::TRIANGLE{{0, 2, 3}};
+        return mesh;
+    };
+    TessorelPlugin::MESH beyond = triangle();
+    beyond.triangles.data[1].index[2] = 4;
+    TessorelPlugin::MESH negative = triangle();
+    negative.triangles.data[0].index[0] = -1;
+    TessorelPlugin::MESH notANumber = triangle();
+    notANumber.points.data[2].y = std::nanf("");
+    TessorelPlugin::MESH infinite = triangle();
+    infinite.points.data[3].x = INFINITY;
+    TessorelPlugin::MESH noTriangles = triangle();
+    noTriangles.triangles.Release();
+    const struct
+    {
+        const TessorelPlugin::MESH* mesh;
+        std::int32_t pointCount; // of the point result; 0: none given
+        std::string why;
+    } cases[] = {
+        {&beyond, 0,
+         "The mesh of a result: triangle 2 uses the point index 4, and the mesh has 4 points "
+         "(indices 0 to 3)"},
+        {&negative, 0, "The mesh of a result: triangle 1 uses the point index -1"},
+        {&notANumber, 0,
+         "The mesh of a result: the point of index 2 has a coordinate that is not a finite number"},
+        {&infinite, 0,
+         "The mesh of a result: the point of index 3 has a coordinate that is not a finite number"},
+        {&noTriangles, 0, "The mesh of a result: it has 4 points but no triangles"},
+        {nullptr, -3, "The points of a result: the point count is -3"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.why);
+        auto host = Host(plugin, 5, {ids[1]});
+        TessorelPlugin::LANDMARKPOINTS points;
+        points.points.count = c.pointCount;
+        TessorelPlugin::LANDMARKPOINTS* given = c.pointCount != 0 ? &points : nullptr;
+        EXPECT_FALSE(host->AddResultToProject(c.mesh, given, nullptr));
+        EXPECT_TRUE(host->ShowResult(c.mesh, given, true));
+        points.points.count = 0;
+        const std::string& said = host->GetStoreFailures();
+        const std::size_t colon = c.why.find(": ");
+        const std::string what = c.why.substr(0, colon);
+        const std::string reason = c.why.substr(colon + 2);
+        EXPECT_NE(
+            std::string::npos,
+            said.find(what + " from \"Op 5\" of the plug-in \"Misbehaving Test\" was not taken: " + reason))
+            << said;
+        EXPECT_NE(std::string::npos, said.find(what + " to show from \"Op 5\"")) << said;
+        EXPECT_NE(std::string::npos, recorder.shownNote.find(" the plug-in gave w")) << recorder.shownNote;
+        EXPECT_NE(std::string::npos, recorder.shownNote.find(reason)) << recorder.shownNote;
+        EXPECT_FALSE(recorder.shownMesh);
+        EXPECT_FALSE(recorder.shownLandmarks);
+    }
+    EXPECT_EQ(0, ItemNamed("Plugin Result"));
+
+    // An empty mesh beside points stands for no mesh: the points are stored and shown, nothing is said.
+    auto host = Host(plugin, 5, {ids[1]});
+    TessorelPlugin::MESH empty;
+    TessorelPlugin::LANDMARKPOINTS points;
+    points.points.Resize(2);
+    points.points.data[1].x = 2.0f;
+    EXPECT_TRUE(host->AddResultToProject(&empty, &points, nullptr));
+    EXPECT_TRUE(host->ShowResult(&empty, &points, true));
+    EXPECT_EQ("", host->GetStoreFailures());
+    EXPECT_EQ("", recorder.shownNote);
+    EXPECT_TRUE(recorder.shownLandmarks);
+    EXPECT_FALSE(host->AddResultToProject(nullptr, nullptr, nullptr));
+    EXPECT_NE(std::string::npos, host->GetStoreFailures().find("it holds neither a mesh nor points"));
 }
 
 TEST_F(PluginOperationTest, ImportedFilesBecomeDocumentsOfTheResultGroup)
@@ -442,7 +567,7 @@ TEST_F(PluginOperationTest, StoredPointSetsAreKeptOnlyForTheOperationsItems)
 TEST_F(PluginOperationTest, EveryOfferedOperationRunsUnderItsOwnNumber)
 {
     CPluginLibrary& plugin = Load("MisbehavingPlugin.so");
-    ASSERT_EQ(10u, plugin.GetOperationCount());
+    ASSERT_EQ(11u, plugin.GetOperationCount());
     EXPECT_NE(std::string::npos, plugin.GetErrorText().find("Invalid operation type (9) for operation (3)"));
     TessorelPlugin::Vector<TessorelPlugin::MESH> meshes;
     TessorelPlugin::Vector<TessorelPlugin::LANDMARKPOINTS> sets;
@@ -455,7 +580,7 @@ TEST_F(PluginOperationTest, EveryOfferedOperationRunsUnderItsOwnNumber)
         EXPECT_TRUE(plugin.InvokeOperation(1, listed, &meshes, &sets, host.get()));
         EXPECT_EQ("ran " + std::to_string(number) + " meshes 0\n", TakeLog("MisbehavingPlugin.so"));
     }
-    EXPECT_EQ(-1, plugin.GetOperationNumber(10));
+    EXPECT_EQ(-1, plugin.GetOperationNumber(11));
 }
 
 // Counts beyond the arrays: the mesh's points claim 3,000,000 over 3, the point list likewise. Nothing is
@@ -538,10 +663,7 @@ TEST_F(PluginOperationTest, StoredSetsWithPointsThatAreNoNumbersAreRefusedAndSai
 TEST_F(PluginOperationTest, TheMinimumOfItemsIsEnforcedOnWhatReachesThePlugin)
 {
     CPluginLibrary& plugin = Load("MisbehavingPlugin.so");
-    CSimplePointSet cast;
-    cast.AddPoint(Toolbox::CPoint<float>(1, 2, 3), false, 0);
-    CImportQuestions questions;
-    ASSERT_TRUE(database.ImportPoints2(cast, "cast", 0, questions));
+    ASSERT_NE(0, AddCast());
     std::string report;
     EXPECT_FALSE(Run(plugin, 10, {ItemNamed("cast")}, report));
     EXPECT_EQ("\"Needs one mesh\" of the plug-in \"Misbehaving Test\" needs at least 1 selected item that it "
@@ -594,9 +716,8 @@ TEST_F(PluginOperationTest, AnOperationThatNeverReportsIsNamedWhileItHoldsTheWor
             succeeded = Run(plugin, 6, {ids[1]}, report);
             watch.SetFinished();
         });
-    void* handle = dlopen(folder.File("Plugins/MisbehavingPlugin.so").c_str(), RTLD_NOW | RTLD_NOLOAD);
-    ASSERT_NE(nullptr, handle);
-    auto log = reinterpret_cast<const char* (*)()>(dlsym(handle, "TestLog"));
+    auto log = Export<const char* (*)()>(plugin, "TestLog");
+    ASSERT_NE(nullptr, log);
     while (std::string(log()).find("looping") == std::string::npos)
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     recorder.goOn = false; // Cancel
@@ -609,11 +730,80 @@ TEST_F(PluginOperationTest, AnOperationThatNeverReportsIsNamedWhileItHoldsTheWor
     EXPECT_EQ(
         "The plug-in has not answered the stop yet: \"Never polls\" of the plug-in \"Misbehaving Test\".",
         watch.DescribeStopNotAnswered());
-    reinterpret_cast<void (*)()>(dlsym(handle, "TestRelease"))();
+    Export<void (*)()>(plugin, "TestRelease")();
     worker.join();
-    dlclose(handle);
     EXPECT_TRUE(watch.IsFinished());
     EXPECT_FALSE(succeeded) << "its one report answered the stop";
 }
 
+} // namespace
+
+namespace
+{
+// Texts a plug-in gives that are not UTF-8 (its file name, an operation's name, a message) are shown with
+// replacement marks where the bytes cannot be read, not dropped.
+TEST_F(PluginOperationTest, TextsThatAreNoUtf8AreShownWithReplacementMarks)
+{
+    const std::string mark = "\xEF\xBF\xBD";
+    auto library = std::make_unique<CPluginLibrary>();
+    ASSERT_TRUE(library->Load(folder.File("Plugins/MisbehavingPlugin.so"), "Mis\xE9.so", false));
+    EXPECT_EQ("Mis" + mark + ".so", library->GetFileLabel());
+    const CPluginLibrary& plugin = *libraries.emplace_back(std::move(library));
+    EXPECT_EQ("Caf" + mark + "\tlatin-1", plugin.GetOperationNameByNumber(11));
+    std::string report;
+    EXPECT_TRUE(Run(plugin, 11, {ids[1]}, report)) << report;
+    EXPECT_EQ(std::vector<std::string>{"Gr" + mark + mark + "e"}, recorder.messages);
+}
+
+// Stored points whose names are no landmark numbers of the atlas are said to be left out, not taken as
+// points the item already held; a set stored without points is said as such.
+TEST_F(PluginOperationTest, TheWriteBackNamesStoredPointsItCouldNotPlace)
+{
+    CPluginLibrary& plugin = Load("MisbehavingPlugin.so");
+    auto host = Host(plugin, 8, {ids[0], ids[1], ids[2]});
+    TessorelPlugin::LANDMARKPOINTS named;
+    named.points.Resize(2);
+    named.points.data[0].name = "tip";
+    named.points.data[1].name = "7";
+    ASSERT_TRUE(host->StoreNamedPointSet(ids[1], &named));
+    TessorelPlugin::LANDMARKPOINTS empty;
+    ASSERT_TRUE(host->StoreNamedPointSet(ids[2], &empty));
+    empty.points.count = -4;
+    EXPECT_FALSE(host->StoreNamedPointSet(ids[2], &empty));
+    empty.points.count = 0;
+    EXPECT_NE(std::string::npos, host->GetStoreFailures().find("was not taken: the point count is -4"));
+    std::string report;
+    ASSERT_TRUE(host->ApplyStoredPointSets(report)) << report;
+    const std::string words = host->GetClosingWords();
+    EXPECT_NE(std::string::npos,
+              words.find("Nothing was transferred to \"s1.ply\". 2 stored points, the first named \"tip\", "
+                         "were left out: their names are not the number of a landmark point of the atlas "
+                         "(1 to 6)."))
+        << words;
+    EXPECT_NE(std::string::npos,
+              words.find("Nothing was transferred to \"s2.ply\": the plug-in stored no points for it."))
+        << words;
+    EXPECT_EQ(std::string::npos, words.find("already held")) << words;
+}
+
+// An operation that takes meshes, offered a point set: the run names the item and why.
+TEST_F(PluginOperationTest, AnItemTheOperationCannotTakeIsNamed)
+{
+    CPluginLibrary& plugin = Load("HostServicesPlugin.so");
+    ASSERT_NE(0, AddCast());
+    const int id = ItemNamed("cast");
+    auto host = Host(plugin, 2, {ids[1], id});
+    CPluginOperationRequest request;
+    request.operation = *plugin.GetOperation(2);
+    request.jobs = {{CExportParameters::kPly, ids[1]},
+                    {CExportParameters::kPoints, ids[1]},
+                    {CExportParameters::kPly, id},
+                    {CExportParameters::kPoints, id}};
+    std::string report;
+    EXPECT_FALSE(RunPluginOperation(*host, request, report));
+    EXPECT_NE(std::string::npos,
+              report.find("\"cast\" has no mesh: the plug-in operation takes the meshes of specimens."))
+        << report;
+    EXPECT_EQ(std::string::npos, report.find("Item ")) << report;
+}
 } // namespace

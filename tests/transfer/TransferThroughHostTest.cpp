@@ -87,7 +87,8 @@ protected:
         host.itemIds = items;
         host.atlasId = ids[0];
         host.callbacks.showMessage = [this](const std::string& text) { messages.push_back(text); };
-        host.callbacks.showResult = [this](const CMesh*, const CLandmarkData*, bool) { ++shown; };
+        host.callbacks.showResult = [this](const CMesh*, const CLandmarkData*, bool, const std::string&)
+        { ++shown; };
         host.callbacks.askYesNo = [this](const std::string& text)
         {
             asked.push_back(text);

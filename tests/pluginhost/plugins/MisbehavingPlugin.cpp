@@ -1,7 +1,8 @@
 // A test plug-in of interface version 258 that misbehaves the ways a plug-in author's first attempts do:
 // an operation of an unknown type among valid ones, a loop that never reports, results whose counts claim
-// more than their arrays hold, points that are not numbers, a thrown exception. What ran goes into a log
-// that the tests read through TestLog; TestRelease ends the loop that never reports.
+// more than their arrays hold, points that are not numbers, a thrown exception, texts that are not UTF-8.
+// What ran goes into a log that the tests read through TestLog; TestRelease ends the loop that never
+// reports.
 #include "pluginapi/PluginExports.h"
 
 #include <atomic>
@@ -37,6 +38,8 @@ const SOperationInfo kOperations[] = {
     {"Store NaN points", 1, 3, 0},
     {"Throws", 1, 1, 1},
     {"Needs one mesh", 1, 1, 0},
+    // Latin-1, not UTF-8, with a tab inside.
+    {"Caf\xE9\tlatin-1", 1, 1, 1},
 };
 const std::int32_t kOperationCount = sizeof(kOperations) / sizeof(kOperations[0]);
 
@@ -172,6 +175,12 @@ TESSOREL_PLUGIN_EXPORT bool InvokeOperationType2(std::int32_t operation, Vector<
         return Overclaim(app);
     if (operation == 9)
         throw std::runtime_error("out of cheese");
+    if (operation == 11)
+    {
+        const String message("Gr\xFC\xDF"
+                             "e");
+        app->ShowMessage(&message);
+    }
     return true;
 }
 

@@ -8,12 +8,11 @@
 #include "morphometrics/AtlasScene.h"
 #include "project/CMeshData.h"
 #include "project/CModelDatabaseItems.h"
+#include "pluginhost/CPluginLibrary.h"
 #include "pluginhost/ui/CPluginExportDialog.h"
 #include "pluginhost/ui/CPluginManagerDialog.h"
 
 #include <wx/stdpaths.h>
-
-#include <dlfcn.h>
 
 #include <memory>
 
@@ -133,13 +132,14 @@ protected:
 
     std::string TakeHostServicesLog()
     {
-        void* handle = dlopen(m_hostServices.c_str(), RTLD_NOW | RTLD_NOLOAD);
-        if (handle == nullptr)
-            return {};
-        std::string text = reinterpret_cast<const char* (*)()>(dlsym(handle, "TestLog"))();
-        reinterpret_cast<void (*)()>(dlsym(handle, "TestClearLog"))();
-        dlclose(handle);
-        return text;
+        for (const auto& plugin : m_app->GetPlugins())
+            if (plugin->GetFileLabel() == "HostServicesPlugin.so" && plugin->IsLoaded())
+            {
+                std::string text = reinterpret_cast<const char* (*)()>(plugin->GetExport("TestLog"))();
+                reinterpret_cast<void (*)()>(plugin->GetExport("TestClearLog"))();
+                return text;
+            }
+        return {};
     }
 
     CLandmarkData Landmarks(const std::string& name)
@@ -312,7 +312,8 @@ TEST_F(PluginHostGuiTest, StoredPointThreeIsWrittenBackAndOthersIgnored)
               m_reporter.Texts()[0].find("The transfer placed 1 landmark point that \"s1.ply\" already has"))
         << m_reporter.Texts()[0];
     EXPECT_EQ("Written back into the project:\r\n\"s1.ply\": 1 landmark point moved to the transferred "
-              "places.\r\n\r\nFinished plugin operation.",
+              "places. 2 stored points, the first named \"0\", were left out: their names are not the number "
+              "of a landmark point of the atlas (1 to 6).\r\n\r\nFinished plugin operation.",
               m_reporter.Texts()[1])
         << "one closing box says what the write-back did";
     const CLandmarkData after = Landmarks("s1.ply");
@@ -321,6 +322,24 @@ TEST_F(PluginHostGuiTest, StoredPointThreeIsWrittenBackAndOthersIgnored)
     EXPECT_FLOAT_EQ(before.GetPoint(0).position.x, after.GetPoint(0).position.x) << "\"0\" is ignored";
     EXPECT_GE(after.FindCorrespondence("atlas.ply"), 0) << "still paired with the atlas";
     EXPECT_FLOAT_EQ(atlas.GetPoint(2).position.x, Landmarks("atlas.ply").GetPoint(2).position.x);
+}
+
+// A mesh result whose triangle names a point it does not have: the closing box says the operation failed
+// and why, and pane C's words give that reason instead of "the mesh has no vertices".
+TEST_F(PluginHostGuiTest, ARefusedResultIsNamedInTheClosingBoxAndInPaneC)
+{
+    Select({"s1.ply"});
+    Run(kHostServices + 6);
+    ASSERT_EQ(1u, m_reporter.Texts().size());
+    const std::string why = "triangle 1 uses the point index 3, and the mesh has 3 points (indices 0 to 2)";
+    EXPECT_EQ(0u, m_reporter.Texts()[0].find("An error occurred during the plugin operation.\r\n\r\nThe mesh "
+                                             "of a result from \"Bad records\" of the plug-in \"Host Services "
+                                             "Test\" was not taken: " +
+                                             why + ".\r\n"))
+        << m_reporter.Texts()[0];
+    const std::string note = m_view->GetPaneC()->GetContent().GetNote();
+    EXPECT_EQ(0u, note.find("Plugin Result: the mesh the plug-in gave was not taken: " + why + ".")) << note;
+    Screenshot(*m_view->GetFrame(), "plugin-refused-result");
 }
 
 TEST_F(PluginHostGuiTest, PluginManagerListsEveryPluginAndCreatesOnlyWithAName)

@@ -50,13 +50,12 @@ protected:
     // An export of a test plug-in the program loaded (TestLog, TestClearLog, TestRelease).
     template <typename Function> Function Export(const char* plugin, const char* name)
     {
-        void* handle = dlopen((m_folder / plugin).c_str(), RTLD_NOW | RTLD_NOLOAD);
-        EXPECT_NE(nullptr, handle) << plugin;
-        if (handle == nullptr)
-            return nullptr;
-        auto function = reinterpret_cast<Function>(dlsym(handle, name));
-        dlclose(handle); // the program still holds the library
-        return function;
+        // The debug plug-in's label is its path followed by " (Debugging)".
+        for (const auto& loaded : m_app->GetPlugins())
+            if (loaded->GetFileLabel().find(plugin) != std::string::npos && loaded->IsLoaded())
+                return reinterpret_cast<Function>(loaded->GetExport(name));
+        ADD_FAILURE() << plugin << " is not loaded";
+        return nullptr;
     }
 
     std::string TakeLog(const char* plugin)
@@ -102,7 +101,7 @@ protected:
                 for (wxMenuItem* submenu : custom->GetSubMenu()->GetMenuItems())
                     if (submenu->GetItemLabelText() == plugin && submenu->GetSubMenu() != nullptr)
                         for (wxMenuItem* entry : submenu->GetSubMenu()->GetMenuItems())
-                            if (entry->GetItemLabelText() == label)
+                            if (entry->GetItemLabelText() == wxString::FromUTF8(label))
                                 return entry;
         return nullptr;
     }
@@ -156,6 +155,45 @@ TEST_F(PluginMenuGuiTest, EveryMenuEntryRunsItsOwnOperation)
     m_reporter.Clear();
     RunEntry(kMisbehavingMenu, "Information...");
     EXPECT_EQ(std::vector<std::string>{"Misbehaves.\r\n"}, m_reporter.Texts());
+
+    // A name that is not UTF-8, with a tab inside, is one whole entry with a replacement mark; its
+    // message too.
+    m_reporter.Clear();
+    Select(*m_view, "skull");
+    RunEntry(kMisbehavingMenu, "Caf\xEF\xBF\xBD latin-1");
+    EXPECT_EQ("ran 11 meshes 1\n", TakeLog(kMisbehaving));
+    ASSERT_EQ(2u, m_reporter.Texts().size());
+    EXPECT_EQ("Gr\xEF\xBF\xBD\xEF\xBF\xBD"
+              "e",
+              m_reporter.Texts()[0]);
+}
+
+// The author rebuilds a plug-in the program has loaded and copies it over the loaded file with cp (which
+// writes into that file): its operations still run the code the program loaded, and the program goes on.
+TEST_F(PluginMenuGuiTest, APluginFileReplacedWhileLoadedNeverEndsTheProgram)
+{
+    const fs::path loaded = m_folder / kMisbehaving;
+    const fs::path rebuilt = fs::path(TESSOREL_TEST_PLUGIN_DIR) / "HostServicesPlugin.so";
+    ASSERT_EQ(0, std::system(("cp '" + rebuilt.string() + "' '" + loaded.string() + "'").c_str()));
+    Select(*m_view, "skull");
+    TakeLog(kMisbehaving);
+    RunEntry(kMisbehavingMenu, "Op 5");
+    EXPECT_EQ("ran 5 meshes 1\n", TakeLog(kMisbehaving));
+    EXPECT_EQ("Finished plugin operation.", m_reporter.Texts().back());
+    EXPECT_EQ("Misbehaving Test", m_app->GetPlugins()[0]->GetPluginName()) << "the loaded code answers";
+    // The Plugin Manager's list asks the plug-in again.
+    std::string line;
+    CModalDialogActor act(
+        [&](wxDialog& dialog)
+        {
+            line = static_cast<wxListBox*>(dialog.FindWindow(CPluginManagerDialog::kPluginsId))
+                       ->GetString(0)
+                       .utf8_string();
+            dialog.EndModal(wxID_OK);
+        });
+    SendCommand(CommandId::PluginManager);
+    EXPECT_TRUE(act.HasActed());
+    EXPECT_EQ(0u, line.find("Misbehaving Test (")) << line;
 }
 
 // An operation that never reports: Cancel says the plug-in has not answered; File > Close asks and, told
@@ -178,7 +216,9 @@ TEST_F(PluginMenuGuiTest, AnOperationThatNeverAnswersAStopNeverFreezesTheProgram
     EXPECT_EQ("Running " + operation + "...", m_view->GetStatusText());
     wxWindow* cancel = m_view->GetViewPanel()->FindWindow(CQuorlCommonView::kCancelButtonId);
     ASSERT_NE(nullptr, cancel);
-    PumpUiEvents([&] { return cancel->IsEnabled(); }, 2000);
+    PumpUiEvents([] { return false; }, 300); // the strip's queued updates
+    EXPECT_TRUE(cancel->IsEnabled()) << "Cancel is offered to an operation that never reports";
+    Screenshot(*m_view->GetFrame(), "plugin-running-cancel-offered");
     wxCommandEvent click(wxEVT_BUTTON, CQuorlCommonView::kCancelButtonId);
     click.SetEventObject(cancel);
     cancel->ProcessWindowEvent(click);
