@@ -172,7 +172,7 @@ void CPointSetRegistrationWindow::Reset()
 }
 
 void CPointSetRegistrationWindow::SetMesh(const CMesh& mesh, const CLandmarkData& landmarks, bool reframe,
-                                          const std::string& caption)
+                                          const std::string& caption, const std::string& note)
 {
     AbandonMorphJob();
     // Interpolate at 0 copies the shape but keeps the pane's own update masks (a specimen's mesh would
@@ -186,8 +186,9 @@ void CPointSetRegistrationWindow::SetMesh(const CMesh& mesh, const CLandmarkData
     m_combinedMesh.SetColored(mesh.IsColored());
     m_redMesh.Clear();
     m_landmarks = landmarks;
-    m_content.ShowResult(caption, DescribeResultInPane(caption.empty() ? "Result" : caption, mesh,
-                                                       landmarks.GetNumberOfPoints()));
+    const std::string empty =
+        DescribeResultInPane(caption.empty() ? "Result" : caption, mesh, landmarks.GetNumberOfPoints());
+    m_content.ShowResult(caption, empty.empty() || note.empty() ? empty + note : empty + "\r\n" + note);
     if (reframe)
     {
         m_reframePending = true;

@@ -54,9 +54,10 @@ public:
     // Shows mesh and landmarks as the pane's blue and combined surface (updated with every enabled flag);
     // the red surface is emptied. reframe: frames the pane to the mesh and lets the next morph frame again;
     // otherwise extent and view stay. caption names the result in the pane's caption ("" names it
-    // "Result").
+    // "Result"); note, when given, is said in the pane (red, at the top) while the result is shown, after
+    // why it draws nothing if it does not.
     void SetMesh(const CMesh& mesh, const CLandmarkData& landmarks, bool reframe,
-                 const std::string& caption = "");
+                 const std::string& caption = "", const std::string& note = "");
 
     // One morph request of the project view.
     struct CMorphRequest
