@@ -65,10 +65,10 @@ void CSplitterChildFrame::FitTreeColumn(bool rebuilt)
     if (width <= 0)
     {
         width = std::max(kTreeWidth, m_namesWidth);
-        // A long name must not take the panes' room: the fitted column takes at most a third of the window.
-        const int third = m_splitter->GetClientSize().GetWidth() / 3;
-        if (third >= kTreeWidth)
-            width = std::min(width, third);
+        // A long name must not take the panes' room: the fitted column takes at most a quarter of the window.
+        const int quarter = m_splitter->GetClientSize().GetWidth() / 4;
+        if (quarter >= kTreeWidth)
+            width = std::min(width, quarter);
     }
     // The splitter keeps both panes at least their minimum width.
     if (width != m_splitter->GetSashPosition())

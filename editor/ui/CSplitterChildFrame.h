@@ -12,7 +12,7 @@ class CDatabaseTreeView;
 
 // The window of a project: a splitter with the project tree on the left and the project view on the right.
 // The tree's column is at least 200 pixels (and never under 50) and widens to show the names of the items
-// the project opens with, up to a third of the window; names that arrive later do not widen it (they end
+// the project opens with, up to a quarter of the window; names that arrive later do not widen it (they end
 // in "..." with the whole name in a tool tip). Once the user drags the sash, the column keeps the width the
 // user gave it, and returns to it when a window too narrow for it widens again. Commands and
 // their update requests go to the tree first, then to the project view (the frame's normal routing),

@@ -31,6 +31,17 @@ protected:
         const std::string ply(reinterpret_cast<const char*>(bytes.GetBuffer()), bytes.Tell());
         for (const char* name : {"bunny", "bunny copy"})
             ImportSpecimen(database, name, ply, OnePoint(1));
+        // Two point sets of a skull's landmarks in millimetres, the second a little wider.
+        CImportQuestions questions;
+        for (const auto& [name, widen] : {std::pair{"crania 1", 1.0f}, std::pair{"crania 2", 1.1f}})
+        {
+            CSimplePointSet points;
+            const float at[][3] = {{45, 80, 20},  {137, 80, 20}, {91, 130, 35}, {91, 40, 30},
+                                   {60, 100, 60}, {122, 100, 60}, {91, 90, 75}, {91, 60, 10}};
+            for (const auto& p : at)
+                points.AddPoint(Point(91 + (p[0] - 91) * widen, p[1], p[2]), false, 0);
+            ASSERT_TRUE(database.ImportPoints2(points, name, 0, questions));
+        }
         ASSERT_TRUE(database.UpdateFile());
     }
 
@@ -134,6 +145,53 @@ TEST_F(PaneFramingGuiTest, PanesMadeNarrowAndWideAgainShowTheScanAsBefore)
     for (int pane = 0; pane < 3; ++pane)
         EXPECT_NEAR(before[pane], again[pane], 1e-3 * before[pane]) << "pane " << pane << " after the window";
     EXPECT_EQ(1.0, FractionInView(*view->GetPaneC(), vertices));
+}
+
+// The share of the pane's width and height spanned by its coloured pixels (the points' glyphs; the grid
+// box and the text are grey or black).
+std::pair<double, double> ColouredSpan(const std::vector<std::uint8_t>& pixels, int width, int height)
+{
+    int left = width, right = -1, top = height, bottom = -1;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+        {
+            const auto c = PixelAt(pixels, width, height, x, y);
+            if (std::max({c[0], c[1], c[2]}) - std::min({c[0], c[1], c[2]}) < 80)
+                continue;
+            left = std::min(left, x);
+            right = std::max(right, x);
+            top = std::min(top, y);
+            bottom = std::max(bottom, y);
+        }
+    if (right < 0)
+        return {0.0, 0.0};
+    return {double(right - left) / width, double(bottom - top) / height};
+}
+
+// Two paired point sets without meshes: pane C frames the points it shows as it frames a mesh, so that
+// they fill its grid box instead of sitting small in a box of the specimens' own coordinates.
+TEST_F(PaneFramingGuiTest, TwoPairedPointSetsFillPaneCsBox)
+{
+    CRegistrationView* view = Open();
+    ASSERT_NE(nullptr, view);
+    LoadInto(*view, "crania 1", kLoadIntoA);
+    LoadInto(*view, "crania 2", kLoadIntoB);
+    CLandmarkData& a = view->GetRegistrationDocument()->GetMeshDataA().GetLandmarks();
+    ASSERT_EQ(8, a.GetNumberOfPoints());
+    a.SelectCorrespondence("crania 2");
+    for (int i = 0; i < 8; ++i)
+        a.GetActiveCorrespondence()->SetSinglePointPair(i, i);
+    view->FollowPairInPaneC();
+    WaitForLoads(*view);
+    PumpUiEvents([] { return false; }, 300);
+    CPointSetRegistrationWindow& paneC = *view->GetPaneC();
+    int width = 0;
+    int height = 0;
+    const std::vector<std::uint8_t> pixels = RenderPane(paneC, width, height);
+    SavePixels(pixels, width, height, "point_sets_pane_c");
+    Screenshot("point_sets");
+    const auto [across, down] = ColouredSpan(pixels, width, height);
+    EXPECT_GT(std::max(across, down), 0.35) << "the points fill the box: " << across << " x " << down;
 }
 
 } // namespace
