@@ -147,29 +147,8 @@ TEST_F(PaneFramingGuiTest, PanesMadeNarrowAndWideAgainShowTheScanAsBefore)
     EXPECT_EQ(1.0, FractionInView(*view->GetPaneC(), vertices));
 }
 
-// The share of the pane's width and height spanned by its coloured pixels (the points' glyphs; the grid
-// box and the text are grey or black).
-std::pair<double, double> ColouredSpan(const std::vector<std::uint8_t>& pixels, int width, int height)
-{
-    int left = width, right = -1, top = height, bottom = -1;
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x)
-        {
-            const auto c = PixelAt(pixels, width, height, x, y);
-            if (std::max({c[0], c[1], c[2]}) - std::min({c[0], c[1], c[2]}) < 80)
-                continue;
-            left = std::min(left, x);
-            right = std::max(right, x);
-            top = std::min(top, y);
-            bottom = std::max(bottom, y);
-        }
-    if (right < 0)
-        return {0.0, 0.0};
-    return {double(right - left) / width, double(bottom - top) / height};
-}
-
-// Two paired point sets without meshes: pane C frames the points it shows as it frames a mesh, so that
-// they fill its grid box instead of sitting small in a box of the specimens' own coordinates.
+// Two paired point sets without meshes, in millimetres: pane C frames the points it shows as it frames a
+// mesh, so that they fill its grid box instead of lying outside a box that framed nothing.
 TEST_F(PaneFramingGuiTest, TwoPairedPointSetsFillPaneCsBox)
 {
     CRegistrationView* view = Open();
@@ -185,13 +164,27 @@ TEST_F(PaneFramingGuiTest, TwoPairedPointSetsFillPaneCsBox)
     WaitForLoads(*view);
     PumpUiEvents([] { return false; }, 300);
     CPointSetRegistrationWindow& paneC = *view->GetPaneC();
+    ASSERT_EQ(8, paneC.GetLandmarks().GetNumberOfPoints());
+    std::vector<Point> shown;
+    for (const CLandmarkPoint& point : paneC.GetLandmarks().GetPoints())
+        shown.push_back(point.position);
     int width = 0;
     int height = 0;
     const std::vector<std::uint8_t> pixels = RenderPane(paneC, width, height);
     SavePixels(pixels, width, height, "point_sets_pane_c");
     Screenshot("point_sets");
-    const auto [across, down] = ColouredSpan(pixels, width, height);
-    EXPECT_GT(std::max(across, down), 0.35) << "the points fill the box: " << across << " x " << down;
+    EXPECT_EQ(1.0, FractionInView(paneC, shown)) << "every point in the picture";
+    // The box is the points' own along their longest side, as a mesh's box is the mesh's.
+    const auto& box = paneC.GetBounds();
+    float low = shown[0].x;
+    float high = shown[0].x;
+    for (const Point& p : shown)
+    {
+        low = std::min(low, p.x);
+        high = std::max(high, p.x);
+    }
+    EXPECT_NEAR(high - low, box[1] - box[0], 1e-3f * (high - low));
+    EXPECT_GT(std::min(box[3] - box[2], box[5] - box[4]), 0.0f);
 }
 
 } // namespace
