@@ -295,16 +295,13 @@ void CMeshDataRegistrationWindow::OnLeftButtonUp(wxMouseEvent& event)
     GetTrackball().Resume();
     if (m_grabbedCorner >= 0)
     {
-        // The drag says what it did: the corner placed, or why it stayed.
-        const CLandmarkData& data = m_meshData->GetLandmarks();
         const int corner = m_grabbedCorner;
         m_grabbedCorner = -1;
-        if (m_cornerMoved)
-            NotifyClickOutcome(DescribeCornerPlaced(data, corner));
-        else if (m_cornerBlockedBy >= 0)
-            NotifyClickOutcome(DescribeCornerOnUsedLandmark(corner, m_cornerBlockedBy));
-        else
-            NotifyClickOutcome(DescribeCornerNotMoved(corner));
+        // The drag says what it did: the corner placed, or why it stayed.
+        if (m_meshData != nullptr)
+            NotifyClickOutcome(m_cornerMoved ? DescribeCornerPlaced(m_meshData->GetLandmarks(), corner)
+                               : m_cornerBlockedBy >= 0 ? DescribeCornerOnUsedLandmark(corner, m_cornerBlockedBy)
+                                                        : DescribeCornerNotMoved(corner));
         Refresh(false);
     }
     if (m_construction.patch >= 0 || m_construction.flexiblePatch >= 0)
