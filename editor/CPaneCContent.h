@@ -28,7 +28,7 @@ public:
     void ShowMorph() { m_kind = EKind::Morph; }
     // A result is shown; the next morph request at any place computes. caption names it ("" gives
     // "Result": a result is never captioned as the morph of A and B); note says why it draws nothing
-    // (DescribeResultInPane), "" when it draws.
+    // (DescribeResultInPane) and what else the user must know of it, "" when there is nothing to say.
     void ShowResult(const std::string& caption = "", const std::string& note = "")
     {
         m_kind = EKind::Result;
@@ -52,7 +52,7 @@ public:
     // shown; "Overlay" when the pair is shown unaligned (noAlignment); otherwise the morph's share of A and B
     // with their bending energies.
     std::string GetCaption(bool noAlignment, float redEnergy, float blueEnergy) const;
-    // Why the result shown draws nothing, while it is shown; "" otherwise.
+    // The note of the result shown, while it is shown; "" otherwise.
     const std::string& GetNote() const;
 
 private:

@@ -7,6 +7,7 @@
 #include <wx/utils.h>
 
 #include "frame/CMainFrame.h"
+#include "editor/ui/CRegistrationView.h"
 #include "views/CQuorlCommonView.h"
 #include "views/BuildMeshColorsMenu.h"
 
@@ -264,6 +265,14 @@ void CMainFrame::SyncActiveView()
     wxView* view = manager != nullptr ? manager->GetCurrentView() : nullptr;
     if (view == m_menuView.get() && m_hasMenuView == (view != nullptr))
         return;
+    // The text a finished task left in the status bar belongs to the project it ran in: another project
+    // chosen shows its own line, or none.
+    if (auto* project = dynamic_cast<CRegistrationView*>(view);
+        project != nullptr && m_hasMenuView && GetStatusBar() != nullptr && GetStatusBar()->GetFieldsCount() > 0)
+    {
+        const std::string own = project->GetStatusText();
+        SetStatusText(own.empty() ? wxString("Ready") : wxString::FromUTF8(own), 0);
+    }
     m_menuView = view;
     m_hasMenuView = view != nullptr;
     // The rendering options go into the menu bar that is shown: the view frame's own, else the main one.

@@ -1,6 +1,7 @@
 #include "project/ReflectLandmarkData.h"
 
 #include "landmarks/CLandmarkData.h"
+#include "landmarks/CountBasePlaneCorners.h"
 #include "project/MatchMirroredPrimitives.h"
 
 #include "toolbox/CMesh.h"
@@ -168,7 +169,13 @@ bool ReflectSpecimenLandmarks(CLandmarkData& data, float tolerance, const CRefle
     for (int i = 0; i < data.GetNumberOfPoints(); ++i)
         data.SetPoint(i, Mirror(data.GetPoint(i)), false);
     // Without a base plane there is no plane of symmetry to relabel by: the points are only mirrored.
-    if (!hasCorners || !questions.askRelabel || !questions.askRelabel())
+    if (!hasCorners)
+    {
+        if (questions.note && data.GetNumberOfPoints() > 0)
+            questions.note(ReflectWithoutBasePlaneNote(CountBasePlaneCorners(data)));
+        return true;
+    }
+    if (!questions.askRelabel || !questions.askRelabel())
         return true;
     ESymmetryPlane plane = ESymmetryPlane::Sagittal;
     CMirrorRelabelling relabelling = RelabellingAcross(unmirrored, plane, tolerance);
@@ -270,4 +277,16 @@ void MirrorMesh(CMesh& mesh)
         mesh.GetVertex(v).x = -mesh.GetVertex(v).x;
     for (int t = 0; t < mesh.GetTriangleCount(); ++t)
         mesh.GetTriangle(t).Permute(kReversed);
+}
+
+std::string ReflectWithoutBasePlaneNote(int corners)
+{
+    const std::string set = corners == 0   ? "none of its 4 corners is"
+                            : corners == 1 ? "only 1 of its 4 corners is"
+                                           : "only " + std::to_string(corners) + " of its 4 corners are";
+    return "Reflected: the landmarks were mirrored but keep their labels, so a left landmark now lies on the "
+           "right under its old label. They were not matched to their mirror partners because the base "
+           "plane is not complete (" + set + " set on a landmark). To complete it, choose Reference Planes > "
+           "Define transverse (axial) plane, Shift+drag each numbered corner onto a landmark, then reflect "
+           "again.";
 }

@@ -56,6 +56,9 @@ struct CReflectQuestions
     std::function<ReflectRelabelChoice(const std::string& text)> askAgain;
     // Told after relabelling how many primitives were relabelled and across which plane.
     std::function<void(const std::string& text)> tell;
+    // Told, without asking, when the points were only mirrored because the base plane is not complete
+    // (ReflectWithoutBasePlaneNote): for a line the user reads beside the result, not a box to dismiss.
+    std::function<void(const std::string& text)> note;
 };
 
 // The planes through the centre of the base plane's corners that Reflect tries as the specimen's plane of
@@ -84,8 +87,8 @@ bool ReflectAcrossPlane(const CLandmarkData& data, ESymmetryPlane plane,
 // that gives every primitive a counterpart, each takes its counterpart's mirrored points, so that every
 // index names the same anatomical place again, and questions.tell gets the count and the plane. When
 // neither does, nothing is relabelled: questions.askAgain decides between keeping the mirrored points as
-// they are and cancelling. Without a complete base plane the points are only mirrored and nothing is
-// asked.
+// they are and cancelling. Without a complete base plane the points are only mirrored, nothing is asked,
+// and questions.note says so when there are points.
 // Returns false when the user cancelled: data then holds the mirrored points and is to be discarded.
 bool ReflectSpecimenLandmarks(CLandmarkData& data, float tolerance, const CReflectQuestions& questions);
 
@@ -101,6 +104,9 @@ constexpr float kReflectToleranceFraction = 1.0f / 3.0f;
 // before the choice), and the outcome of relabelling every primitive across plane.
 std::string ReflectNoSymmetryQuestion(int matched, int kept);
 std::string ReflectRelabelOutcome(int relabelled, ESymmetryPlane plane);
+// What Reflect did to a specimen with points whose base plane has only corners of its 4 corners set on
+// landmark points: mirrored them under their old labels, why, and how to complete the base plane.
+std::string ReflectWithoutBasePlaneNote(int corners);
 
 // Mirrors mesh in x and reverses every triangle's corner order so that it keeps facing outwards; the
 // caller updates the mesh's derived data.

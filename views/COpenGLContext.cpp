@@ -26,6 +26,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <vector>
 
 namespace OpenGL
@@ -151,6 +152,7 @@ void COpenGLContext::Resize(int width, int height)
     glLoadIdentity();
     ResetModelView();
     m_hasProjection = true;
+    m_eyeDistance.Reset();
 }
 
 bool COpenGLContext::MakeCurrent()
@@ -265,11 +267,15 @@ void COpenGLContext::ResizeKeepingOrientation(int width, int height)
     GLfloat projection[16];
     glGetFloatv(GL_MODELVIEW_MATRIX, modelView);
     glGetFloatv(GL_PROJECTION_MATRIX, projection);
-    // Whether the framed box is whole in the picture now (a box the user zoomed into is left as it is).
-    const bool keepWhole =
-        m_keepBoxWhole && m_extent != nullptr && !IsProjectedFor(width, height) &&
-        projection[15] >= ComputeWholeBoxDistance(modelView, m_extent, projection[0], projection[5]) - 1e-4;
+    const bool sizeChanged = !IsProjectedFor(width, height);
+    const bool keepWhole = m_keepBoxWhole && m_extent != nullptr && sizeChanged;
+    // How far back the box is whole now (a box the user zoomed into is left as it is).
+    const double wholeBefore = keepWhole ? ComputeWholeBoxDistance(modelView, m_extent, projection[0], projection[5])
+                                         : std::numeric_limits<double>::quiet_NaN();
+    // Resize frames anew and forgets the user's distance: here the distance is kept.
+    const CKeptEyeDistance kept = m_eyeDistance;
     Resize(width, height);
+    m_eyeDistance = kept;
     glMatrixMode(GL_MODELVIEW);
     UndoExtentTransform();
     glMultMatrixf(modelView);
@@ -280,9 +286,8 @@ void COpenGLContext::ResizeKeepingOrientation(int width, int height)
     {
         GLfloat resized[16];
         glGetFloatv(GL_PROJECTION_MATRIX, resized);
-        const double whole = ComputeWholeBoxDistance(modelView, m_extent, resized[0], resized[5]);
-        if (std::isfinite(whole) && whole > distance)
-            distance = static_cast<float>(whole);
+        const double wholeAfter = ComputeWholeBoxDistance(modelView, m_extent, resized[0], resized[5]);
+        distance = m_eyeDistance.Resize(distance, wholeBefore, wholeAfter);
     }
     glTranslatef(0.0f, 0.0f, -distance);
     glMatrixMode(GL_MODELVIEW);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "toolbox/CKeptEyeDistance.h"
 #include "toolbox/gl/CMeshBufferCache.h"
 #include "toolbox/gl/CMorphVertexProgram.h"
 
@@ -115,7 +116,8 @@ public:
     // Resize that keeps the rotation (model-view) and the zoom (element 15 of the projection); only the
     // viewport and the aspect follow the new size. The first resize of a context frames the extent. With
     // SetKeepBoxWhole, a framed box that was whole in the picture before a change of size stays whole:
-    // when the new size would cut it (a turned box in a pane become narrow), the eye moves back just enough.
+    // when the new size would cut it (a turned box in a pane become narrow), the eye moves back just enough,
+    // and comes forward again to the distance the user had when the pane is wide again (CKeptEyeDistance).
     void ResizeKeepingOrientation(int width, int height);
     void SetKeepBoxWhole(bool keep) { m_keepBoxWhole = keep; }
 
@@ -224,6 +226,7 @@ private:
     bool m_initialised = false;   // InitGL and SetupCg have run on the bound context
     bool m_hasProjection = false; // a Resize has set the projection
     bool m_keepBoxWhole = false;
+    CKeptEyeDistance m_eyeDistance; // the user's distance while a resize keeps the box whole
     int m_projectionWidth = 0; // the viewport size of the last Resize
     int m_projectionHeight = 0;
     int m_currentDepth = 0;

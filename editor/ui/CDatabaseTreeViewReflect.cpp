@@ -87,7 +87,16 @@ void CDatabaseTreeView::ReflectSpecimen(bool paneA)
     mesh.Update(CProgressManager());
     CLandmarkData landmarks;
     landmarks.AssignFrom(specimen.GetLandmarks());
-    if (!ReflectSpecimenLandmarks(landmarks, ReflectMatchTolerance(landmarks), ReflectQuestions()))
+    CReflectQuestions questions = ReflectQuestions();
+    std::string note;
+    questions.note = [&note](const std::string& text) { note = text; };
+    if (!ReflectSpecimenLandmarks(landmarks, ReflectMatchTolerance(landmarks), questions))
         return;
-    m_ownerView->GetPaneC()->SetMesh(mesh, landmarks, true, "Reflected " + specimen.GetName());
+    m_ownerView->GetPaneC()->SetMesh(mesh, landmarks, true, "Reflected " + specimen.GetName(), note);
+    // What was done without a base plane is said in pane C with the result and in the status line; an
+    // older such line goes with a new result.
+    if (!note.empty())
+        m_ownerView->ShowStatusText(note);
+    else if (m_ownerView->GetStatusText().rfind(ReflectWithoutBasePlaneNote(0).substr(0, 10), 0) == 0)
+        m_ownerView->ShowStatusText("");
 }

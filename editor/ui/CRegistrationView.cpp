@@ -296,11 +296,47 @@ void CRegistrationView::RecalcLayout()
         const bool shown = m_layout.IsShown(which);
         m_buttons[pane]->SetSize(rects.button.x, rects.button.y, rects.button.width, rects.button.height);
         m_buttons[pane]->Show(shown);
+        ShowCaption(pane);
         if (CRegistrationWindow* window = GetPane(pane))
         {
             window->SetSize(rects.pane.x, rects.pane.y, rects.pane.width, rects.pane.height);
             window->Show(shown);
         }
+    }
+}
+
+void CRegistrationView::SetCaption(int pane, const wxString& caption)
+{
+    m_captions[pane] = caption;
+    ShowCaption(pane);
+}
+
+void CRegistrationView::ShowCaption(int pane)
+{
+    wxButton* button = m_buttons[pane];
+    if (button == nullptr)
+        return;
+    const wxString& caption = m_captions[pane];
+    // The button's frame and padding take this much of its width beside the text.
+    constexpr int kTextMargin = 24;
+    const int room = button->GetSize().GetWidth() - kTextMargin;
+    wxString shown = caption;
+    if (room > 0)
+    {
+        wxClientDC dc(button);
+        dc.SetFont(button->GetFont());
+        shown = wxControl::Ellipsize(caption, dc, wxELLIPSIZE_END, room);
+    }
+    // A caption set anew lays the window out again, which redraws every pane: only a new one is set.
+    if (button->GetLabel() != shown)
+        button->SetLabel(shown);
+    const wxString tip = shown == caption ? wxString() : caption;
+    if (button->GetToolTipText() != tip)
+    {
+        if (tip.empty())
+            button->UnsetToolTip();
+        else
+            button->SetToolTip(tip);
     }
 }
 

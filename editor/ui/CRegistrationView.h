@@ -299,6 +299,11 @@ private:
     void OnClientSize(wxSizeEvent& event);
     void OnPanelSize(wxSizeEvent& event);
     void OnCaptionButton(wxCommandEvent& event);
+    // Sets pane's caption (its letter, or "A - name"): the button shows as much as its width holds, a
+    // caption cut ending in "...", and the whole caption in its tool tip.
+    void SetCaption(int pane, const wxString& caption);
+    // Fits the caption to the button's width again (after a change of layout).
+    void ShowCaption(int pane);
     void OnLayoutCommand(wxCommandEvent& event);
     void OnUpdateLayoutCommand(wxUpdateUIEvent& event);
     void OnFileSave(wxCommandEvent& event);
@@ -355,6 +360,7 @@ private:
 
     std::uint32_t m_displayFlags;
     std::array<wxButton*, 3> m_buttons{};
+    std::array<wxString, 3> m_captions = {"A", "B", "C"}; // whole, as the buttons may show them cut
     CMeshDataRegistrationWindow* m_paneA = nullptr;
     CMeshDataRegistrationWindow* m_paneB = nullptr;
     CPointSetRegistrationWindow* m_paneC = nullptr;

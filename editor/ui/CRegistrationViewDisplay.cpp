@@ -2,11 +2,13 @@
 // spinning friction and the opacity dialog.
 #include "editor/ui/CRegistrationView.h"
 
+#include "editor/BasePlaneToolWords.h"
 #include "editor/DisplayFlags.h"
 #include "editor/EditLandmarksByClick.h"
 #include "editor/ui/CTransparencyDialog.h"
 #include "editor/ui/panes/CMeshDataRegistrationWindow.h"
 #include "editor/ui/panes/CPointSetRegistrationWindow.h"
+#include "project/CMeshData.h"
 
 #include <wx/utils.h>
 
@@ -308,6 +310,14 @@ void CRegistrationView::OnPlaneCommand(wxCommandEvent& event)
     {
         pane->SetDefiningBasePlane(!pane->IsDefiningBasePlane());
         pane->ShowReferencePlane(0);
+        // The tool says its gesture as it starts; its words go when it ends.
+        const std::string words = pane->GetMeshData() != nullptr
+                                      ? DescribeBasePlaneTool(pane->GetMeshData()->GetLandmarks())
+                                      : std::string();
+        if (pane->IsDefiningBasePlane())
+            ShowStatusText(words);
+        else if (GetStatusText() == words)
+            ShowStatusText("");
     }
     else
     {

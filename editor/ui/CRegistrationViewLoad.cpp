@@ -37,11 +37,8 @@ void CRegistrationView::OnMeshLoaded(bool isA, const std::string& failure)
     pane->SetLoadNote(failure.empty() ? DescribePaneAfterLoad(loadedName, result, drawing) : failure);
     meshData.GetLandmarks().SetModelName(name);
     const char* letter = isA ? "A" : "B";
-    // A caption set anew lays the window out again, which redraws every pane: only a new one is set.
-    const wxString caption =
-        name.empty() ? wxString(letter) : wxString::Format("%s - %s", letter, wxString::FromUTF8(name));
-    if (m_buttons[isA ? 0 : 1]->GetLabel() != caption)
-        m_buttons[isA ? 0 : 1]->SetLabel(caption);
+    SetCaption(isA ? 0 : 1,
+               name.empty() ? wxString(letter) : wxString::Format("%s - %s", letter, wxString::FromUTF8(name)));
     PairPanes(!failed);
     pane->SetOpacity(m_opacity);
     pane->SetBounds(pane->ComputeSpecimenBounds());

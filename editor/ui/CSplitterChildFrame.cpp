@@ -13,7 +13,7 @@ CSplitterChildFrame::CSplitterChildFrame(wxDocument* document, wxView* view, wxM
     m_splitter->SetMinimumPaneSize(kMinimumPaneWidth);
     auto* tree = new CDatabaseTreeView(m_splitter, document);
     m_tree = tree;
-    tree->SetOnRebuilt([this]() { FitTreeColumn(); });
+    tree->SetOnRebuilt([this]() { FitTreeColumn(true); });
     // Only a drag by the user sends the changing event; the position where the drag ends is the user's.
     m_splitter->Bind(wxEVT_SPLITTER_SASH_POS_CHANGING,
                      [this](wxSplitterEvent& event)
@@ -35,7 +35,7 @@ CSplitterChildFrame::CSplitterChildFrame(wxDocument* document, wxView* view, wxM
                      [this](wxSizeEvent& event)
                      {
                          event.Skip();
-                         CallAfter(&CSplitterChildFrame::FitTreeColumn);
+                         CallAfter([this] { FitTreeColumn(false); });
                      });
 }
 
@@ -49,22 +49,26 @@ void CSplitterChildFrame::Split(wxWindow* viewWindow)
     viewWindow->Reparent(m_splitter);
     m_splitter->SplitVertically(m_tree.get(), viewWindow, kTreeWidth);
     Maximize(true);
-    FitTreeColumn();
+    FitTreeColumn(false);
 }
 
-void CSplitterChildFrame::FitTreeColumn()
+void CSplitterChildFrame::FitTreeColumn(bool rebuilt)
 {
     CDatabaseTreeView* tree = GetTreeView();
     if (tree == nullptr || !m_splitter->IsSplit() || m_dragging)
         return;
+    // The names are measured once, when the tree is first filled with the project's items: a name that
+    // arrives later ends in "..." in a column that keeps its width, instead of taking the panes' room.
+    if (rebuilt && m_namesWidth == 0)
+        m_namesWidth = std::max(kTreeWidth, tree->GetNeededWidth());
     int width = m_userWidth;
     if (width <= 0)
     {
-        width = std::max(kTreeWidth, tree->GetNeededWidth());
-        // A long name must not take the panes' room: the fitted column takes at most half the window.
-        const int half = m_splitter->GetClientSize().GetWidth() / 2;
-        if (half >= kTreeWidth)
-            width = std::min(width, half);
+        width = std::max(kTreeWidth, m_namesWidth);
+        // A long name must not take the panes' room: the fitted column takes at most a quarter of the window.
+        const int quarter = m_splitter->GetClientSize().GetWidth() / 4;
+        if (quarter >= kTreeWidth)
+            width = std::min(width, quarter);
     }
     // The splitter keeps both panes at least their minimum width.
     if (width != m_splitter->GetSashPosition())

@@ -6,6 +6,7 @@
 #include <wx/image.h>
 
 #include <GL/gl.h>
+#include <GL/glu.h>
 
 #include <algorithm>
 #include <array>
@@ -123,4 +124,25 @@ inline std::vector<Toolbox::CPoint<float>> BoxCorners(const CRegistrationWindow:
     for (int corner = 0; corner < 8; ++corner)
         corners.emplace_back(e[corner & 1], e[2 + ((corner >> 1) & 1)], e[4 + ((corner >> 2) & 1)]);
     return corners;
+}
+
+// The client pixel where the pane shows a point, with the matrices of its last frame.
+inline wxPoint PixelOf(CRegistrationWindow& pane, const Toolbox::CPoint<float>& point)
+{
+    GLdouble modelView[16];
+    GLdouble projection[16];
+    GLint viewport[4];
+    pane.LockContext();
+    pane.GetContext().MakeCurrent();
+    glGetDoublev(GL_MODELVIEW_MATRIX, modelView);
+    glGetDoublev(GL_PROJECTION_MATRIX, projection);
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    pane.GetContext().ReleaseCurrent();
+    pane.UnlockContext();
+    GLdouble x = 0;
+    GLdouble y = 0;
+    GLdouble z = 0;
+    gluProject(point.x, point.y, point.z, modelView, projection, viewport, &x, &y, &z);
+    return wxPoint(static_cast<int>(std::lround(x)),
+                   pane.GetClientSize().GetHeight() - static_cast<int>(std::lround(y)));
 }

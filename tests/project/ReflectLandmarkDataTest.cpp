@@ -406,9 +406,36 @@ TEST(ReflectLandmarkDataTest, WithoutACompleteBasePlaneThePointsAreOnlyMirrored)
     ExpectAt(data, 0, Point(-2, 1, 0.5f));
     CReflectQuestions questions;
     questions.askRelabel = [] { return ADD_FAILURE() << "asked", true; };
+    std::vector<std::string> notes;
+    questions.note = [&notes](const std::string& text) { notes.push_back(text); };
     EXPECT_TRUE(ReflectSpecimenLandmarks(data, kTolerance, questions));
     ExpectAt(data, 0, Point(2, 1, 0.5f));
     ExpectAt(data, 1, Point(-2, 1, 0.5f));
+    // The user is told what was done, why, and how to complete the base plane.
+    ASSERT_EQ(1u, notes.size());
+    EXPECT_EQ(ReflectWithoutBasePlaneNote(0), notes[0]);
+    for (const char* said : {"keep their labels", "not matched to their mirror partners",
+                             "base plane is not complete (none of its 4 corners is set",
+                             "Define transverse (axial) plane", "Shift+drag each numbered corner onto a landmark"})
+        EXPECT_NE(std::string::npos, notes[0].find(said)) << said;
+
+    // Two corners set: the note counts them; a complete base plane asks instead and notes nothing.
+    CLandmarkData partial = data;
+    ASSERT_TRUE(partial.SetBasePlanePoint(0, 0));
+    ASSERT_TRUE(partial.SetBasePlanePoint(1, 1));
+    notes.clear();
+    EXPECT_TRUE(ReflectSpecimenLandmarks(partial, kTolerance, questions));
+    ASSERT_EQ(1u, notes.size());
+    EXPECT_NE(std::string::npos, notes[0].find("only 2 of its 4 corners are set")) << notes[0];
+    CLandmarkData head = Head(0);
+    notes.clear();
+    questions.askRelabel = [] { return false; };
+    EXPECT_TRUE(ReflectSpecimenLandmarks(head, kTolerance, questions));
+    EXPECT_TRUE(notes.empty());
+    // Nothing to mislead about without points.
+    CLandmarkData empty;
+    EXPECT_TRUE(ReflectSpecimenLandmarks(empty, kTolerance, questions));
+    EXPECT_TRUE(notes.empty());
 }
 
 TEST(ReflectLandmarkDataTest, MirroredMeshKeepsItsTrianglesFacingOutwards)

@@ -249,6 +249,9 @@ private:
     bool ShiftClick(int x, int y, bool ctrl);
     // A Shift-drag of the grabbed point, corner or patch under construction; answers whether it was one.
     bool ShiftDrag(const wxMouseEvent& event);
+    // The grabbed corner dragged to a pixel: it takes the landmark point there unless another corner lies
+    // on it (m_cornerMoved, m_cornerBlockedBy say which).
+    void DragCornerTo(int x, int y);
     void StepOffsetOrColouring(int step);
     bool HasSpecimen() const;
     float GetLabelFactor() const;
@@ -270,6 +273,10 @@ private:
     CMeshBlend::CMeshData* m_meshData = nullptr;
     int m_colouringLevel = 1;
     int m_grabbedCorner = -1;
+    // What the drag of the grabbed corner did: it moved onto a landmark, or it last met a landmark that
+    // another corner lies on (that corner, -1 none).
+    bool m_cornerMoved = false;
+    int m_cornerBlockedBy = -1;
     CPatchConstruction m_construction;
     // Whether the status strip was last told why a click placed nothing.
     bool m_clickRefusalShown = false;

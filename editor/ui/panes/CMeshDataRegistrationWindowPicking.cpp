@@ -2,6 +2,7 @@
 // without it the mouse belongs to the trackball.
 #include "editor/ui/panes/CMeshDataRegistrationWindow.h"
 
+#include "editor/BasePlaneToolWords.h"
 #include "views/CApplicationServices.h"
 #include "views/CApplicationSettings.h"
 #include "landmarks/CLandmarkData.h"
@@ -142,8 +143,8 @@ bool CMeshDataRegistrationWindow::ShiftClick(int x, int y, bool ctrl)
     if (!PickAt(x, y, click, defining || mode == EditMode::kSelectPoints, defining, false))
     {
         // A click that finds nothing to act on says so, instead of leaving an older message standing.
-        if (!defining && HasSpecimen() && !m_loading)
-            NotifyClickOutcome(DescribeMissedClick(mode));
+        if (HasSpecimen() && !m_loading)
+            NotifyClickOutcome(defining ? DescribeMissedCorner() : DescribeMissedClick(mode));
         return false;
     }
     CLandmarkData& data = m_meshData->GetLandmarks();
@@ -161,7 +162,12 @@ bool CMeshDataRegistrationWindow::ShiftClick(int x, int y, bool ctrl)
         Toolbox::CPoint<float> at;
         const Toolbox::CRay<float> ray(click.record.rayOrigin, click.record.rayDirection);
         if (data.PickBasePlaneCorner(ray, GetGlyphSize(), distance, at, corner) && corner == click.index)
+        {
             m_grabbedCorner = corner;
+            m_cornerMoved = false;
+            m_cornerBlockedBy = -1;
+        }
+        NotifyClickOutcome(m_grabbedCorner >= 0 ? std::string() : DescribeLandmarkNotCorner());
         return true;
     }
     std::string why;
@@ -219,10 +225,7 @@ bool CMeshDataRegistrationWindow::ShiftDrag(const wxMouseEvent& event)
     CPaneClick click;
     if (left && IsDefiningBasePlane() && m_grabbedCorner >= 0)
     {
-        if (PickAt(event.GetX(), event.GetY(), click, true, false, false) &&
-            !data.GetBasePlane().UsesPoint(click.index))
-            data.SetBasePlanePoint(m_grabbedCorner, click.index);
-        Refresh(false);
+        DragCornerTo(event.GetX(), event.GetY());
         return true;
     }
     const int mode = GetEditMode();
@@ -262,6 +265,24 @@ bool CMeshDataRegistrationWindow::ShiftDrag(const wxMouseEvent& event)
     return true;
 }
 
+void CMeshDataRegistrationWindow::DragCornerTo(int x, int y)
+{
+    CLandmarkData& data = m_meshData->GetLandmarks();
+    CPaneClick click;
+    const CBasePlane& plane = data.GetBasePlane();
+    m_cornerBlockedBy = -1;
+    if (PickAt(x, y, click, true, false, false) && plane.GetPointIndex(m_grabbedCorner) != click.index)
+    {
+        if (!plane.UsesPoint(click.index))
+            m_cornerMoved = data.SetBasePlanePoint(m_grabbedCorner, click.index) || m_cornerMoved;
+        else
+            for (int k = 0; k < 4; ++k)
+                if (plane.GetPointIndex(k) == click.index)
+                    m_cornerBlockedBy = k;
+    }
+    Refresh(false);
+}
+
 void CMeshDataRegistrationWindow::OnMouseMotion(wxMouseEvent& event)
 {
     if (event.Dragging() && !IsReadOnly() && HasSpecimen() && ShiftDrag(event))
@@ -274,7 +295,13 @@ void CMeshDataRegistrationWindow::OnLeftButtonUp(wxMouseEvent& event)
     GetTrackball().Resume();
     if (m_grabbedCorner >= 0)
     {
+        const int corner = m_grabbedCorner;
         m_grabbedCorner = -1;
+        // The drag says what it did: the corner placed, or why it stayed.
+        if (m_meshData != nullptr)
+            NotifyClickOutcome(m_cornerMoved ? DescribeCornerPlaced(m_meshData->GetLandmarks(), corner)
+                               : m_cornerBlockedBy >= 0 ? DescribeCornerOnUsedLandmark(corner, m_cornerBlockedBy)
+                                                        : DescribeCornerNotMoved(corner));
         Refresh(false);
     }
     if (m_construction.patch >= 0 || m_construction.flexiblePatch >= 0)

@@ -10,6 +10,7 @@
 #include "views/CApplicationSettings.h"
 #include "views/RenderLabelledVectors.h"
 #include "landmarks/CLandmarkData.h"
+#include "editor/FitBasePlaneFrame.h"
 #include "landmarks/gl/DrawBasePlane.h"
 #include "landmarks/gl/DrawBasePlaneDisc.h"
 #include "project/CMeshData.h"
@@ -273,6 +274,9 @@ void CMeshDataRegistrationWindow::RenderBasePlane()
     frame.axisU = m_meshData->axes[0];
     frame.axisV = m_meshData->axes[1];
     frame.box = m_meshData->extents;
+    // Every corner of the tool in the picture, so that each can be grabbed.
+    if (defining)
+        frame = FitBasePlaneFrame(frame, GetBounds());
     DrawBasePlaneDisc(m_meshData->GetLandmarks(), frame, GetGlyphSize(), m_grabbedCorner, defining);
 }
 

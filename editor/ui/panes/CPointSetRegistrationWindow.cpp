@@ -320,10 +320,15 @@ void CPointSetRegistrationWindow::ShowMorphMeshes(const CMesh& meshA, const CMes
 
 void CPointSetRegistrationWindow::Reframe(const CMesh& mesh)
 {
-    m_reframePending = false;
     m_combinedMesh.Update(CProgressManager());
     // Point sets without a mesh (or a mesh with nothing finite) are framed by the points shown.
-    SetBounds(ComputeFramingExtent(mesh, ShownPoints()));
+    const std::vector<Toolbox::CPoint<float>> points = ShownPoints();
+    // Nothing shown yet (point sets not paired): the box stays, and the first morph that shows points
+    // frames them, as it would frame a mesh.
+    if (mesh.GetVertexCount() == 0 && points.empty())
+        return;
+    m_reframePending = false;
+    SetBounds(ComputeFramingExtent(mesh, points));
 }
 
 std::vector<Toolbox::CPoint<float>> CPointSetRegistrationWindow::ShownPoints() const

@@ -54,8 +54,9 @@ public:
     // Shows mesh and landmarks as the pane's blue and combined surface (updated with every enabled flag);
     // the red surface is emptied. reframe: frames the pane to the mesh and lets the next morph frame again;
     // otherwise extent and view stay. caption names the result in the pane's caption ("" names it
-    // "Result"). note: what the pane says over its grid box when the caller knows why the result lacks
-    // what it should hold (a part refused); "" lets the pane describe the mesh (DescribeResultInPane).
+    // "Result"). note: what the pane says (red, at the top) while the result is shown, when the caller knows
+    // more than the mesh tells (a part refused, labels left unmatched); "" lets the pane describe the mesh
+    // (DescribeResultInPane).
     void SetMesh(const CMesh& mesh, const CLandmarkData& landmarks, bool reframe,
                  const std::string& caption = "", const std::string& note = "");
 

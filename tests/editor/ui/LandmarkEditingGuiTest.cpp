@@ -224,27 +224,6 @@ TEST_F(LandmarkEditingGuiTest, EachToolBuildsItsPrimitive)
     PumpUiEvents([] { return false; }, 100);
 }
 
-// The client pixel where the pane shows a point (from its current matrices).
-static wxPoint PixelOf(CMeshDataRegistrationWindow& pane, const Toolbox::CPoint<float>& point)
-{
-    GLdouble modelView[16];
-    GLdouble projection[16];
-    GLint viewport[4];
-    pane.LockContext();
-    pane.GetContext().MakeCurrent();
-    glGetDoublev(GL_MODELVIEW_MATRIX, modelView);
-    glGetDoublev(GL_PROJECTION_MATRIX, projection);
-    glGetIntegerv(GL_VIEWPORT, viewport);
-    pane.GetContext().ReleaseCurrent();
-    pane.UnlockContext();
-    GLdouble x = 0;
-    GLdouble y = 0;
-    GLdouble z = 0;
-    gluProject(point.x, point.y, point.z, modelView, projection, viewport, &x, &y, &z);
-    return wxPoint(static_cast<int>(std::lround(x)),
-                   pane.GetClientSize().GetHeight() - static_cast<int>(std::lround(y)));
-}
-
 TEST_F(LandmarkEditingGuiTest, BasePlaneCornersTakeLandmarkPoints)
 {
     CRegistrationView* view = OpenAndLoad();

@@ -98,25 +98,90 @@ protected:
     }
 };
 
-TEST_F(ProjectWindowLayoutGuiTest, TreeColumnFitsItemNamesAsTheyChange)
+TEST_F(ProjectWindowLayoutGuiTest, TreeColumnFitsTheNamesItOpensWithAndKeepsItsWidthWhenALongNameArrives)
 {
     CRegistrationView* view = Open();
     ASSERT_NE(nullptr, view);
     Look(*view, "tree-column-opened");
     EXPECT_EQ(std::vector<std::string>{}, CutNames(*view)) << "when the project opens";
+    const int opened = Splitter(*view).GetSashPosition();
+    EXPECT_GT(opened, CSplitterChildFrame::kTreeWidth) << "the column fits the long name it opened with";
 
-    // A longer name arrives with a change of the project: the column follows.
-    const std::string longer = std::string(kLongName) + " (second scan)";
+    // An 88-character name arrives with a change of the project: the column keeps its width and the name
+    // ends in an ellipsis (its tool tip holds it whole).
+    const std::string longer = std::string(kLongName) + " (second scan, posterior view)";
+    ASSERT_EQ(88u, longer.size());
     {
         CModelDatabase& database = view->GetRegistrationDocument()->GetDatabase();
         ImportSpecimen(database, longer, kOctahedron, OnePoint(1));
     }
     CProjectHint changed(CProjectHint::kProjectChanged);
     view->GetDocument()->UpdateAllViews(nullptr, &changed);
+    PumpUiEvents([] { return false; }, 300);
+    EXPECT_EQ(opened, Splitter(*view).GetSashPosition()) << "the panes keep their room";
     EXPECT_EQ(std::vector<std::string>{}, CutNames(*view)) << "after an item was added";
-    Look(*view, "tree-column-grown");
-    EXPECT_LT(Splitter(*view).GetSashPosition(), Splitter(*view).GetClientSize().x / 2 + 1)
-        << "the panes keep at least half the window";
+    CDatabaseTreeView& tree = Tree(*view);
+    const wxTreeItemId item = tree.FindTreeItem(tree.GetDatabase()->FindItem(longer, 0, false));
+    ASSERT_TRUE(item.IsOk());
+    EXPECT_NE(longer, tree.GetItemText(item).utf8_string()) << "shown cut";
+    Look(*view, "tree-column-kept");
+}
+
+// A long name in a pane's caption button ends in "..." and is whole in the button's tool tip; a short one
+// is shown whole, without a tool tip.
+TEST_F(ProjectWindowLayoutGuiTest, ACaptionButtonEndsALongNameWithAnEllipsisAndShowsItWholeInItsToolTip)
+{
+    CRegistrationView* view = Open();
+    ASSERT_NE(nullptr, view);
+    LoadInto(*view, kLongName, kLoadIntoA);
+    LoadInto(*view, "skull", kLoadIntoB);
+    PumpUiEvents([] { return false; }, 300);
+    const std::string caption = std::string("A - ") + kLongName;
+    const std::string shown = view->GetButton(0)->GetLabel().utf8_string();
+    const std::string ellipsis =
+        shown.size() >= 3 && shown.substr(shown.size() - 3) == "..." ? "..." : "\xE2\x80\xA6";
+    ASSERT_GT(shown.size(), ellipsis.size() + 4);
+    EXPECT_EQ(ellipsis, shown.substr(shown.size() - ellipsis.size())) << shown;
+    EXPECT_EQ(0u, caption.find(shown.substr(0, shown.size() - ellipsis.size()))) << "cut at the end: " << shown;
+    EXPECT_EQ(caption, view->GetButton(0)->GetToolTipText().utf8_string());
+    EXPECT_EQ("B - skull", view->GetButton(1)->GetLabel().utf8_string());
+    EXPECT_EQ("", view->GetButton(1)->GetToolTipText().utf8_string());
+    Look(*view, "caption-button-long-name");
+
+    // Pane A in the large slot: the button is wide enough for the whole caption.
+    ClickWindow(*view->GetButton(0));
+    PumpUiEvents([] { return false; }, 300);
+    EXPECT_EQ(caption, view->GetButton(0)->GetLabel().utf8_string());
+    EXPECT_EQ("", view->GetButton(0)->GetToolTipText().utf8_string());
+    Look(*view, "caption-button-long-name-main");
+}
+
+// The text a finished task left in the main window's status bar goes when another project's tab is
+// chosen, which shows its own line; coming back shows the first project's line again.
+TEST_F(ProjectWindowLayoutGuiTest, AnotherProjectsTabShowsItsOwnStatusText)
+{
+    CRegistrationView* first = Open();
+    ASSERT_NE(nullptr, first);
+    const std::filesystem::path second = m_folder / "second.tess";
+    std::filesystem::copy_file(m_path, second);
+    m_path = second.string();
+    CRegistrationView* other = Open();
+    ASSERT_NE(nullptr, other);
+    ASSERT_NE(first, other);
+    const std::string done = "Species average written to \"average.ply\".";
+    // As the end of a task in the first project says it.
+    first->GetFrame()->Raise();
+    dynamic_cast<wxMDIChildFrame&>(*first->GetFrame()).Activate();
+    PumpUiEvents([] { return false; }, 300);
+    first->ShowStatusText(done);
+    m_app->GetMainFrame()->SetStatusText(wxString::FromUTF8(done), 0);
+    dynamic_cast<wxMDIChildFrame&>(*other->GetFrame()).Activate();
+    PumpUiEvents([] { return false; }, 300);
+    EXPECT_EQ("Ready", m_app->GetMainFrame()->GetStatusBar()->GetStatusText(0).utf8_string());
+    Screenshot("status-bar-other-project");
+    dynamic_cast<wxMDIChildFrame&>(*first->GetFrame()).Activate();
+    PumpUiEvents([] { return false; }, 300);
+    EXPECT_EQ(done, m_app->GetMainFrame()->GetStatusBar()->GetStatusText(0).utf8_string());
 }
 
 // An NTSys file whose comment line, as R writes it, has a blank after the mark and runs long: its group's

@@ -23,13 +23,16 @@ int AddPoint(CLandmarkData& data, const Point& p)
 }
 
 // Landmarks on the octahedron of radius 1, symmetric about x = 0: eyes and a nose (single points) and a
-// curve down each cheek; five primitives. The base plane's corners are points of their own.
-CLandmarkData Face(const std::array<Point, 4>& corners)
+// curve down each cheek; five primitives. The base plane's corners are points of their own; with
+// basePlane clear the corner points are there but no corner is set on them.
+CLandmarkData Face(const std::array<Point, 4>& corners, bool basePlane = true)
 {
     CLandmarkData data;
     for (int k = 0; k < 4; ++k)
     {
-        EXPECT_TRUE(data.SetBasePlanePoint(k, AddPoint(data, corners[static_cast<std::size_t>(k)])));
+        const int point = AddPoint(data, corners[static_cast<std::size_t>(k)]);
+        if (basePlane)
+            EXPECT_TRUE(data.SetBasePlanePoint(k, point));
     }
     for (const Point& p : {Point(-0.5f, 0.3f, 0.2f), Point(0.5f, 0.3f, 0.2f), Point(0, 0.75f, 0.25f)})
         data.AddSinglePoint(AddPoint(data, p));
@@ -46,20 +49,21 @@ const std::array<Point, 4> kMidline = {Point(0, -0.3f, -0.7f), Point(0, 0.3f, -0
 const std::array<Point, 4> kOffMidline = {Point(0.4f, -0.3f, -0.7f), Point(0.4f, 0.3f, -0.7f),
                                           Point(0.4f, -0.3f, 0.7f), Point(0.4f, 0.3f, 0.7f)};
 
-// The project "Faces": models "face" (midline base plane) and "lopsided" (base plane off the midline),
-// and the Wuson scan as "wuson" (midline base plane), "wuson-transverse" and "wuson-coronal".
+// The project "Faces": models "face" (midline base plane), "lopsided" (base plane off the midline) and
+// "bare" (no base plane), and the Wuson scan as "wuson" (midline base plane), "wuson-transverse" and "wuson-coronal".
 void MakeFaces(const std::string& path)
 {
     ASSERT_TRUE(CModelDatabase::CreateNewFile("Faces", path));
     CModelDatabase database;
     ASSERT_TRUE(database.Open(path));
     CImportQuestions questions;
-    for (const auto& [name, corners] : {std::pair{"face", kMidline}, std::pair{"lopsided", kOffMidline}})
+    for (const auto& [name, corners] :
+         {std::pair{"face", kMidline}, std::pair{"lopsided", kOffMidline}, std::pair{"bare", kMidline}})
     {
         Toolbox::CMemoryFile meshFile;
         Toolbox::CMemoryFile landmarkFile;
         Fill(meshFile, kOctahedron);
-        ASSERT_TRUE(Face(corners).Write(landmarkFile));
+        ASSERT_TRUE(Face(corners, std::string(name) != "bare").Write(landmarkFile));
         int id = 0;
         ASSERT_TRUE(database.ImportModel(meshFile, landmarkFile, name, ".ply", 0, questions, id));
     }
@@ -182,6 +186,42 @@ TEST_F(ReflectGuiTest, ReflectRelabelsAMidlineSpecimenAndAsksAgainForAnOffMidlin
     PumpUiEvents([] { return false; }, 300);
     PanePicture(paneC, "reflect-relabelled-pane-c");
     Screenshot("reflect-relabelled-window");
+}
+
+// A specimen with landmarks and no base plane: Reflect asks nothing, mirrors the points under their old
+// labels, and pane C and the status line say so, why, and how to complete the base plane; a later
+// reflection of a specimen with a base plane takes the words away.
+TEST_F(ReflectGuiTest, ReflectWithoutABasePlaneSaysTheLabelsWereNotMatched)
+{
+    using Platform::MessageAnswer;
+    CRegistrationView* view = Open();
+    ASSERT_NE(nullptr, view);
+    LoadInto(*view, "bare", kLoadIntoA);
+    LoadInto(*view, "face", kLoadIntoB);
+    CPointSetRegistrationWindow& paneC = *view->GetPaneC();
+    const CLandmarkData& bare = view->GetPaneA()->GetMeshData()->GetLandmarks();
+    ASSERT_FALSE(bare.GetBasePlane().IsComplete());
+    m_reporter.Clear();
+    ASSERT_TRUE(IsMenuEnabled(kReflectA));
+    SendCommand(kReflectA);
+    EXPECT_TRUE(m_reporter.Messages().empty()) << "nothing is asked";
+    ASSERT_EQ(bare.GetNumberOfPoints(), paneC.GetLandmarks().GetNumberOfPoints());
+    for (int i = 0; i < bare.GetNumberOfPoints(); ++i)
+    {
+        const Point& p = bare.GetPoint(i).position;
+        EXPECT_EQ(Point(-p.x, p.y, p.z), paneC.GetLandmarks().GetPoint(i).position) << i;
+    }
+    PumpUiEvents([] { return false; }, 300);
+    EXPECT_EQ(ReflectWithoutBasePlaneNote(0), view->GetStatusText());
+    EXPECT_EQ(ReflectWithoutBasePlaneNote(0), paneC.GetContent().GetNote()) << "said whole in pane C";
+    PanePicture(paneC, "reflect-without-base-plane-pane-c");
+    Screenshot("reflect-without-base-plane-window");
+
+    m_reporter.ScriptAnswer(MessageAnswer::No);
+    SendCommand(kReflectB);
+    PumpUiEvents([] { return false; }, 300);
+    EXPECT_EQ("", view->GetStatusText());
+    EXPECT_EQ("", paneC.GetContent().GetNote());
 }
 
 // The Wuson scan with three left/right pairs and two midline points, reflected through the Project
