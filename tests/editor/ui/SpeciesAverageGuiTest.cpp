@@ -589,4 +589,8 @@ TEST_F(SpeciesAverageScansGuiTest, AnAtlasOutsideTheSelectionAlignsTheAverage)
     ASSERT_EQ(1u, m_reporter.Texts().size());
     EXPECT_EQ(0u, m_reporter.Texts()[0].rfind("Finished computing species average.", 0)) << m_reporter.Texts()[0];
     EXPECT_EQ("Species average written to \"skulls average.ply\".", view->GetStatusText());
+    EXPECT_GT(view->GetPaneC()->GetBlueMesh().GetVertexCount(), 0);
+    view->GetFrame()->Raise();
+    PumpUiEvents([] { return false; }, 300);
+    PanePicture(*view->GetPaneC(), "species-average-scans-pane-c");
 }
