@@ -297,8 +297,8 @@ TEST_P(SpeciesAverageTrueShapeTest, TwoScansOfOneBunnyAverageToThatBunny)
     EXPECT_EQ(0, figures.innerWalls);
 }
 
-// Both scans with holes of a few edge lengths punched in their sides and one under the belly (their
-// vertices kept): the average has no nub, crumb or inner wall. Each of its points lies within 3 lattice
+// Both scans with holes of a few edge lengths punched in their sides and one under the belly where both
+// lack the surface (their vertices kept): the average has no nub, crumb or inner wall. Each of its points lies within 3 lattice
 // spacings of an input's surface, and none lies inside another part of it.
 TEST(SpeciesAverageHoledScansTest, HolesInTheSidesLeaveNoNubNorInnerWall)
 {
@@ -310,7 +310,7 @@ TEST(SpeciesAverageHoledScansTest, HolesInTheSidesLeaveNoNubNorInnerWall)
               kRadius);
     WriteCopy(kMoved, 1, folder,
               {Point(-0.017f, 0.10f, -0.08f) + kShift, Point(-0.11f, 0.08f, 0.0f) + kShift,
-               Point(0.0f, 0.06f, 0.07f) + kShift},
+               Point(0.0f, 0.06f, 0.07f) + kShift, Point(-0.017f, 0.02f, 0.0f) + kShift},
               kRadius);
     CMesh average;
     const Figures figures = AverageScans(folder, 150, average, kShift);
