@@ -50,6 +50,16 @@ void Say(std::ostream* log, const std::string& text)
         *log << text;
 }
 
+// Says the reason of a failure to log (with a line end) and keeps it in failure (when given; the first
+// reason stays). False.
+bool Fail(std::ostream* log, std::string* failure, const std::string& reason)
+{
+    Say(log, reason + "\n");
+    if (failure && failure->empty())
+        *failure = reason;
+    return false;
+}
+
 void ListToDo(const CBlobBase::MissingList& missing, std::ostream* log)
 {
     if (!log)
@@ -76,7 +86,8 @@ void Banner(int step, int steps, std::ostream* log)
 
 // The union of the bounding boxes of the step's meshes (xmin, xmax, ymin, ymax, zmin, zmax), and whether
 // any of them is coloured. False when a mesh cannot be read or the step has no vertex.
-bool StepBox(CMeshBlob& input, int step, float box[6], bool& anyColored)
+bool StepBox(CMeshBlob& input, int step, float box[6], bool& anyColored, std::ostream* log,
+             std::string* failure)
 {
     bool any = false;
     anyColored = false;
@@ -85,7 +96,9 @@ bool StepBox(CMeshBlob& input, int step, float box[6], bool& anyColored)
         CMesh mesh;
         float weight = 0;
         if (!input.ReadMesh(step, i, mesh, weight))
-            return false;
+            return Fail(log, failure,
+                        "Mesh " + std::to_string(i + 1) + " of step " + std::to_string(step) +
+                            " could not be read from " + input.GetFileName() + ".");
         anyColored = anyColored || (mesh.IsColored() && mesh.GetColorSetCount() > 0);
         for (int v = 0; v < mesh.GetVertexCount(); ++v)
         {
@@ -98,7 +111,7 @@ bool StepBox(CMeshBlob& input, int step, float box[6], bool& anyColored)
             any = true; // the first vertex starts the box, every later one widens it
         }
     }
-    return any;
+    return any || Fail(log, failure, "The meshes of step " + std::to_string(step) + " have no vertex.");
 }
 
 // The lattice over padded extents: n nodes along x, y and z in proportion, at least 1. The counts are
@@ -133,11 +146,11 @@ void PaintUncolored(CMesh& mesh)
 // asked to stop.
 bool BlendStep(CMeshBlob& input, int step, int n, float margin, float bandScale, CBlendAccumulators& sums,
                int& done, int total, std::ostream* log, const CProgressManager* progress,
-               std::string* clampNotice)
+               std::string* clampNotice, std::string* failure)
 {
     float box[6];
     bool anyColored = false;
-    if (!StepBox(input, step, box, anyColored))
+    if (!StepBox(input, step, box, anyColored, log, failure))
         return false;
     float extent[3];
     for (int k = 0; k < 3; ++k)
@@ -149,9 +162,8 @@ bool BlendStep(CMeshBlob& input, int step, int n, float margin, float bandScale,
     int size[3] = {n, 1, 1};
     if (!LatticeSize(n, extent, size))
     {
-        Say(log,
-            "The meshes of step " + std::to_string(step) + " have no usable extent: no lattice fits them.\n");
-        return false;
+        return Fail(log, failure,
+                    "The meshes of step " + std::to_string(step) + " have no usable extent: no lattice fits them.");
     }
     const float maximumDistance = (extent[0] + extent[1] + extent[2]) * 0.25f * bandScale;
     float totalWeight = 0;
@@ -170,17 +182,22 @@ bool BlendStep(CMeshBlob& input, int step, int n, float margin, float bandScale,
         const bool read = input.ReadMesh(step, i, mesh, weight);
         if (read && anyColored && !(mesh.IsColored() && mesh.GetColorSetCount() > 0))
             PaintUncolored(mesh);
-        if (!read || !field.ComputeForBlending(mesh, box, size, maximumDistance, maximumDistance / 5))
-        {
-            Say(log, field.GetError() + "\n");
-            return false;
-        }
+        if (!read)
+            return Fail(log, failure,
+                        "Mesh " + std::to_string(i + 1) + " of step " + std::to_string(step) +
+                            " could not be read from " + input.GetFileName() + ".");
+        if (!field.ComputeForBlending(mesh, box, size, maximumDistance, maximumDistance / 5))
+            return Fail(log, failure,
+                        "The distance field of mesh " + std::to_string(i + 1) + " (lattice " +
+                            std::to_string(size[0]) + " x " + std::to_string(size[1]) + " x " +
+                            std::to_string(size[2]) + "): " + field.GetError());
         if (clampNotice && clampNotice->empty())
             *clampNotice = field.GetClampNotice();
         if (log)
             *log << "Mesh weight: " << weight << "\n";
         if (!AccumulateBlendField(sums, field, weight, !mesh.IsColored(), log, &poll))
-            return false;
+            return !poll.IsStopped() &&
+                   Fail(log, failure, "Out of memory while blending mesh " + std::to_string(i + 1) + ".");
         totalWeight += weight;
         ++done;
     }
@@ -189,7 +206,7 @@ bool BlendStep(CMeshBlob& input, int step, int n, float margin, float bandScale,
 }
 
 int CalculateFields(int n, float margin, float bandScale, CMeshBlob& input, std::ostream* log,
-                    const CProgressManager* progress, std::string* clampNotice)
+                    const CProgressManager* progress, std::string* clampNotice, std::string* failure)
 {
     // Item size estimate in 64 bits, at most 2^31 so that a part holds at least one step.
     const std::uint64_t estimate = static_cast<std::uint64_t>(n) * n * n * 44;
@@ -198,9 +215,12 @@ int CalculateFields(int n, float margin, float bandScale, CMeshBlob& input, std:
     CExtremalSpanningBlob output;
     CBlobBase::MissingList todo;
     const auto itemSize = static_cast<std::uint32_t>(std::min<std::uint64_t>(estimate, 1u << 31));
-    if (!output.OpenOrCreateParts(BlendOutputPath(input.GetFileName(), "e."), input.GetStepCount(), 1,
-                                  itemSize, &todo))
+    const std::string outputPath = BlendOutputPath(input.GetFileName(), "e.");
+    if (!output.OpenOrCreateParts(outputPath, input.GetStepCount(), 1, itemSize, &todo))
+    {
+        Fail(log, failure, "The fields file " + outputPath + " could not be created or opened.");
         return -1;
+    }
     ListToDo(todo, log);
     const int total = static_cast<int>(todo.size()) * input.GetItemCount();
     int done = 0;
@@ -214,12 +234,25 @@ int CalculateFields(int n, float margin, float bandScale, CMeshBlob& input, std:
         CBlendAccumulators sums;
         sums.weightedColorGrid.SetDefault(Color(0, 0, 0, Color::kRgb));
         StepInfo info;
-        if (!BlendStep(input, step, n, margin, bandScale, sums, done, total, log, progress, clampNotice) ||
-            !CExtremalBlob::WriteFields(output, step, sums.weightedSquaredDistanceGrid,
-                                        sums.weightedSeparationGrid, sums.weightedOffsetGrid,
-                                        sums.alignedOffsetGrid, sums.weightedColorGrid) ||
-            !info.Read(input, step) || !info.Write(output, step))
+        if (!BlendStep(input, step, n, margin, bandScale, sums, done, total, log, progress, clampNotice,
+                       failure))
             return -1;
+        if (!CExtremalBlob::WriteFields(output, step, sums.weightedSquaredDistanceGrid,
+                                        sums.weightedSeparationGrid, sums.weightedOffsetGrid,
+                                        sums.alignedOffsetGrid, sums.weightedColorGrid))
+        {
+            Fail(log, failure,
+                 "The blended fields of step " + std::to_string(step) + " could not be written to " + outputPath +
+                     " (is the disk full?).");
+            return -1;
+        }
+        if (!info.Read(input, step) || !info.Write(output, step))
+        {
+            Fail(log, failure,
+                 "The landmarks of step " + std::to_string(step) + " could not be carried from " +
+                     input.GetFileName() + " to " + outputPath + ".");
+            return -1;
+        }
     }
     return 0;
 }
@@ -232,13 +265,16 @@ int CalculateFields(int n, float margin, float bandScale, CMeshBlob& input, std:
 constexpr int kSurfacePhases = 4;
 
 bool StepSurface(CBlobBase& input, int step, CMesh& surface, std::ostream* log,
-                 const std::function<bool(int)>& reached, CProgressPoll& cutting)
+                 const std::function<bool(int)>& reached, CProgressPoll& cutting, std::string* failure)
 {
     SparseGridHashWithDefault<float> a, b;
     SparseGridHashWithDefault<Toolbox::CVector<float>> c, d, unit;
     CExtremalBlob::ColorGrid e(Color(0, 0, 0, Color::kRgb));
-    if (!CExtremalBlob::ReadFields(input, step, a, b, c, d, e) || !NormalizeVectorGrid(c, unit) ||
-        !reached(1))
+    if (!CExtremalBlob::ReadFields(input, step, a, b, c, d, e))
+        return Fail(log, failure,
+                    "The blended fields of step " + std::to_string(step) + " could not be read from " +
+                        input.GetFileName() + ".");
+    if (!NormalizeVectorGrid(c, unit) || !reached(1))
         return false;
     std::vector<Toolbox::CPoint<float>> points;
     std::vector<Color> colors;
@@ -247,8 +283,12 @@ bool StepSurface(CBlobBase& input, int step, CMesh& surface, std::ostream* log,
     extraction.SetOrientedInput(true); // D was turned out of each mesh by its normals when blended
     extraction.SetPoll(&cutting);
     CMesh colored;
-    if (!extraction.ExtractSurface(0.0, points, colors, triangles, log) || !reached(2) ||
-        !BuildColoredMeshFromGrid(points, triangles, e, colored) || !reached(3))
+    if (!extraction.ExtractSurface(0.0, points, colors, triangles, log))
+        return !cutting.IsStopped() &&
+               Fail(log, failure,
+                    "The blended fields of step " + std::to_string(step) +
+                        " give no surface: no node of the lattice lies inside the blended shape.");
+    if (!reached(2) || !BuildColoredMeshFromGrid(points, triangles, e, colored) || !reached(3))
         return false;
     // Blends of colourless meshes carry no colour: the surface is drawn in the surface colour, not black.
     bool anyColor = false;
@@ -256,16 +296,22 @@ bool StepSurface(CBlobBase& input, int step, CMesh& surface, std::ostream* log,
     colored.SetColored(anyColor);
     Say(log, "Extracting largest component...\r\n");
     colored.ExtractLargestComponent(surface);
-    return surface.GetTriangleCount() > 0 && reached(kSurfacePhases);
+    if (surface.GetTriangleCount() == 0)
+        return Fail(log, failure, "The surface of step " + std::to_string(step) + " has no triangle.");
+    return reached(kSurfacePhases);
 }
 
-int RunBlobIterations(CBlobBase& input, std::ostream* log, const CProgressManager* progress)
+int RunBlobIterations(CBlobBase& input, std::ostream* log, const CProgressManager* progress,
+                      std::string* failure)
 {
     CMeshBlob output;
     CBlobBase::MissingList todo;
-    if (!output.OpenOrCreate(BlendOutputPath(input.GetFileName(), "b."), input.GetStepCount(),
-                             input.GetItemCount(), &todo))
+    const std::string outputPath = BlendOutputPath(input.GetFileName(), "b.");
+    if (!output.OpenOrCreate(outputPath, input.GetStepCount(), input.GetItemCount(), &todo))
+    {
+        Fail(log, failure, "The surfaces file " + outputPath + " could not be created or opened.");
         return -1;
+    }
     ListToDo(todo, log);
     int previous = -1;
     int done = 0;
@@ -283,12 +329,23 @@ int RunBlobIterations(CBlobBase& input, std::ostream* log, const CProgressManage
             Banner(step, input.GetStepCount(), log);
         CMesh surface;
         CProgressPoll cutting(progress, base + 1, total); // asked while the surface is cut
-        if (!StepSurface(input, step, surface, log, reached, cutting) ||
-            !output.WriteMesh(step, item, surface, 1.0f))
+        if (!StepSurface(input, step, surface, log, reached, cutting, failure))
             return -1;
+        if (!output.WriteMesh(step, item, surface, 1.0f))
+        {
+            Fail(log, failure,
+                 "The surface of step " + std::to_string(step) + " could not be written to " + outputPath +
+                     " (is the disk full?).");
+            return -1;
+        }
         StepInfo info;
         if (first && (!info.Read(input, step) || !info.Write(output, step)))
+        {
+            Fail(log, failure,
+                 "The landmarks of step " + std::to_string(step) + " could not be carried from " +
+                     input.GetFileName() + " to " + outputPath + ".");
             return -1;
+        }
     }
     return 0;
 }
@@ -301,11 +358,12 @@ std::string BlendOutputPath(const std::string& path, const std::string& prefix)
 }
 
 int ProcessBlobFile(int resolution, float bandScale, const std::string& path, std::ostream* log,
-                    const CProgressManager* progress, std::string* clampNotice)
+                    const CProgressManager* progress, std::string* clampNotice, std::string* failure)
 {
     if (resolution < kMinResolution || resolution > kMaxResolution)
     {
-        Say(log, "Resolution " + std::to_string(resolution) + " is outside 2..2048.\n");
+        Fail(log, failure,
+             "Resolution " + std::to_string(resolution) + " is outside 2..2048, the lattice's limits.");
         return -1;
     }
     std::unique_ptr<CBlobBase> blob;
@@ -314,40 +372,47 @@ int ProcessBlobFile(int resolution, float bandScale, const std::string& path, st
         blob = CBlobBase::OpenBlob(path);
         if (!blob)
         {
-            Say(log, "Failed to open: " + path + "\nExiting...\n");
+            Fail(log, failure, "Failed to open: " + path);
+            Say(log, "Exiting...\n");
             return -1;
         }
         const float margin = 2 * bandScale;
         if (auto* meshes = dynamic_cast<CMeshBlob*>(blob.get()))
-            return CalculateFields(resolution, margin, bandScale, *meshes, log, progress, clampNotice);
+            return CalculateFields(resolution, margin, bandScale, *meshes, log, progress, clampNotice, failure);
         if (dynamic_cast<CExtremalBlob*>(blob.get()) || dynamic_cast<CExtremalSpanningBlob*>(blob.get()))
-            return RunBlobIterations(*blob, log, progress);
+            return RunBlobIterations(*blob, log, progress, failure);
         return 0;
     }
     catch (const std::bad_alloc&)
     {
-        Say(log, "Out of memory.\n");
+        Fail(log, failure,
+             "Out of memory at resolution " + std::to_string(resolution) +
+                 ": a lower resolution needs less.");
         return -1;
     }
 }
 
-int ExtractBlobMeshes(int step, const std::string& path, std::vector<CMesh>& meshes, std::ostream* log)
+int ExtractBlobMeshes(int step, const std::string& path, std::vector<CMesh>& meshes, std::ostream* log,
+                      std::string* failure)
 {
     auto blob = CBlobBase::OpenBlob(path);
     if (!blob)
     {
-        Say(log, "Failed to open: " + path + "\nExiting...\n");
+        Fail(log, failure, "Failed to open: " + path);
+        Say(log, "Exiting...\n");
         return -1;
     }
     auto* meshBlob = dynamic_cast<CMeshBlob*>(blob.get());
     if (!meshBlob)
     {
-        Say(log, "Can only extract items from a BLOB containing meshes.\nExiting...\n");
+        Fail(log, failure, "Can only extract items from a BLOB containing meshes.");
+        Say(log, "Exiting...\n");
         return -1;
     }
     if (step < 0 || step >= blob->GetStepCount())
     {
-        Say(log, "Step is invalid for this BLOB file.\nExiting...\n");
+        Fail(log, failure, "Step is invalid for this BLOB file.");
+        Say(log, "Exiting...\n");
         return -1;
     }
     if (log)
@@ -357,7 +422,11 @@ int ExtractBlobMeshes(int step, const std::string& path, std::vector<CMesh>& mes
     {
         float weight = 0;
         if (!meshBlob->ReadMesh(step, i, meshes[i], weight))
+        {
+            Fail(log, failure, "Item " + std::to_string(i) + " of step " + std::to_string(step) +
+                                   " could not be read from " + path + ".");
             return -1;
+        }
     }
     Say(log, "Done.\n\n");
     return 0;

@@ -19,15 +19,18 @@
 // stops the pass. Texts go to log when given. Returns 0 on success; -1 when the input cannot be opened, an
 // output cannot be opened, created or written, a surface comes out empty, the resolution is out of range or
 // progress asked to stop. clampNotice, when given, receives the first field's clamp notice
-// (SparseDistanceField::GetClampNotice) when a lattice was clamped, and is left alone otherwise.
+// (SparseDistanceField::GetClampNotice) when a lattice was clamped, and is left alone otherwise. failure,
+// when given and empty, receives the reason of a -1 that progress did not ask for, in one sentence that
+// names the file, the mesh or the lattice limit concerned.
 int ProcessBlobFile(int resolution, float bandScale, const std::string& path, std::ostream* log = nullptr,
-                    const CProgressManager* progress = nullptr, std::string* clampNotice = nullptr);
+                    const CProgressManager* progress = nullptr, std::string* clampNotice = nullptr,
+                    std::string* failure = nullptr);
 
 // Reads the meshes of step of the mesh blob at path into meshes (resized to the step's item count).
-// Returns 0, or -1 with a message to log when the blob cannot be opened, holds no meshes or has no such
-// step.
+// Returns 0, or -1 with a message to log (and its reason to failure, when given and empty) when the blob
+// cannot be opened, holds no meshes, has no such step or an item cannot be read.
 int ExtractBlobMeshes(int step, const std::string& path, std::vector<CMesh>& meshes,
-                      std::ostream* log = nullptr);
+                      std::ostream* log = nullptr, std::string* failure = nullptr);
 
 // The path of an output of the passes: prefix put before the file name of path, in its folder.
 std::string BlendOutputPath(const std::string& path, const std::string& prefix);

@@ -22,6 +22,29 @@ namespace
 // The passes' band around each mesh, as the blending driver reads it.
 constexpr float kBandScale = 0.1f;
 
+const char* const kPhases[] = {"aligning the specimens by their landmarks", "computing the distance fields",
+                               "extracting the blended surface", "placing the average over the atlas",
+                               "writing the average"};
+
+// Reports that step (1 to 5) failed, and why; Failed.
+CSpeciesAverageResult Failure(const CAlignmentOptions& options, int step, const std::string& reason)
+{
+    ReportMessage(options.report, "The species average failed at step " + std::to_string(step) + " of 5 (" +
+                                      kPhases[step - 1] + "): " + reason);
+    return CSpeciesAverageResult::Failed;
+}
+
+// Failed with the reason, or Cancelled when work asked to stop.
+CSpeciesAverageResult FailedOrCancelled(const CProgressManager& work, const CAlignmentOptions& options,
+                                        int step, const std::string& reason)
+{
+    if (!work.SetProgress(0, 1))
+        return CSpeciesAverageResult::Cancelled;
+    return Failure(options, step, reason);
+}
+
+// Aligns the specimens into the sequence blob. The alignment's words come with the failure of step 1 when
+// it fails, and are passed on as they come when it succeeds.
 CSpeciesAverageResult Align(const CSpeciesAverageInput& input, const CProgressManager& work,
                             const CAlignmentOptions& options)
 {
@@ -32,19 +55,36 @@ CSpeciesAverageResult Align(const CSpeciesAverageInput& input, const CProgressMa
         weights.front() = 0; // aligns the others and frames the average; adds nothing to it
     std::unique_ptr<CMeshBlend::CBlobOnDisk> blob =
         CMeshBlend::CBlobOnDisk::Create(input.folder, input.fileName);
-    if (LoadMeshesForSpeciesAverage(*input.specimens, weights, weights, 1, work, *blob, false, false,
-                                    options))
+    if (!blob)
+        return FailedOrCancelled(work, options, 1,
+                                 "the working file " + input.folder + input.fileName + " could not be created.");
+    std::vector<std::string> words;
+    CAlignmentOptions collecting = options;
+    collecting.report = [&words](const std::string& text) { words.push_back(text); };
+    const bool aligned = LoadMeshesForSpeciesAverage(*input.specimens, weights, weights, 1, work, *blob, false,
+                                                     false, collecting);
+    if (aligned)
+    {
+        for (const std::string& text : words)
+            ReportMessage(options.report, text);
         return CSpeciesAverageResult::Done;
-    return work.SetProgress(0, 1) ? CSpeciesAverageResult::Failed : CSpeciesAverageResult::Cancelled;
+    }
+    std::string reason;
+    for (const std::string& text : words)
+        reason += (reason.empty() ? "" : "\r\n\r\n") + text;
+    if (reason.empty())
+        reason = "the specimens could not be loaded or aligned by their landmarks.";
+    return FailedOrCancelled(work, options, 1, reason);
 }
 
-CSpeciesAverageResult Pass(const std::string& path, const CSpeciesAverageInput& input,
-                           const CProgressManager& work, std::ostream* log,
+CSpeciesAverageResult Pass(const std::string& path, int step, const CSpeciesAverageInput& input,
+                           const CProgressManager& work, const CAlignmentOptions& options, std::ostream* log,
                            std::string* clampNotice = nullptr)
 {
-    if (ProcessBlobFile(input.resolution, kBandScale, path, log, &work, clampNotice) != -1)
+    std::string failure;
+    if (ProcessBlobFile(input.resolution, kBandScale, path, log, &work, clampNotice, &failure) != -1)
         return CSpeciesAverageResult::Done;
-    return work.SetProgress(0, 1) ? CSpeciesAverageResult::Failed : CSpeciesAverageResult::Cancelled;
+    return FailedOrCancelled(work, options, step, failure.empty() ? "the pass over " + path + " failed." : failure);
 }
 
 // Moves the average from the blended space into the atlas's frame: the similarity that carries the
@@ -67,9 +107,6 @@ void ToAtlasFrame(const CSpeciesAverageInput& input, CMesh& average, const CAlig
 
 std::string SpeciesAveragePhase(int step)
 {
-    static const char* const kPhases[] = {"aligning the specimens by their landmarks",
-                                          "computing the distance fields", "extracting the blended surface",
-                                          "placing the average over the atlas", "writing the average"};
     if (step < 1 || step > 5)
         return {};
     return "Species average, step " + std::to_string(step) + " of 5: " + kPhases[step - 1] + "...";
@@ -98,8 +135,12 @@ CSpeciesAverageResult ComputeSpeciesAverage(const CSpeciesAverageInput& input,
                                             std::string* notice)
 {
     using Result = CSpeciesAverageResult;
-    if (input.specimens == nullptr || input.specimens->GetCount() < (input.atlasAveraged ? 2 : 3))
-        return Result::Failed;
+    // An atlas that is not averaged needs one specimen besides it, an averaged one a second specimen.
+    const int count = input.specimens ? input.specimens->GetCount() : 0;
+    if (count < 2)
+        return Failure(options, 1,
+                       "a species average needs two specimens, or one and an atlas that aligns it; " +
+                           std::to_string(count) + (count == 1 ? " was" : " were") + " given.");
     RegisterExtremalBlobTypes();
     const std::string path = input.folder + input.fileName;
     if (!progress.SetProgress(1, 5))
@@ -110,25 +151,30 @@ CSpeciesAverageResult ComputeSpeciesAverage(const CSpeciesAverageInput& input,
     if (!progress.SetProgress(2, 5))
         return Result::Cancelled;
     std::string clampNotice;
-    if ((result = Pass(path, input, work, log, &clampNotice)) != Result::Done)
+    if ((result = Pass(path, 2, input, work, options, log, &clampNotice)) != Result::Done)
         return result;
     if (!progress.SetProgress(3, 5))
         return Result::Cancelled;
-    if ((result = Pass(BlendOutputPath(path, "e."), input, work, log)) != Result::Done)
+    if ((result = Pass(BlendOutputPath(path, "e."), 3, input, work, options, log)) != Result::Done)
         return result;
+    std::vector<CMesh> meshes;
+    std::string failure;
+    if (ExtractBlobMeshes(0, BlendOutputPath(path, "b.e."), meshes, log, &failure) == -1)
+        return Failure(options, 3, failure);
+    if (meshes.size() != 1 || meshes.front().GetVertexCount() == 0)
+        return Failure(options, 3,
+                       meshes.size() != 1 ? "the surfaces file holds " + std::to_string(meshes.size()) +
+                                                " surfaces, not one."
+                                          : "the blended surface is empty.");
     if (!progress.SetProgress(4, 5))
         return Result::Cancelled;
-    std::vector<CMesh> meshes;
-    if (ExtractBlobMeshes(0, BlendOutputPath(path, "b.e."), meshes, log) == -1 || meshes.size() != 1 ||
-        meshes.front().GetVertexCount() == 0)
-        return Result::Failed;
     ToAtlasFrame(input, meshes.front(), options);
     if (!progress.SetProgress(5, 5))
         return Result::Cancelled;
     const std::string plyPath = FreeFilePath(input.plyPath);
     std::string error;
     if (!CPlyFile().Save(plyPath, meshes.front(), CProgressManager(), error))
-        return Result::Failed;
+        return Failure(options, 5, "the average could not be written to " + plyPath + ": " + error);
     writtenPath = plyPath;
     // Bounds and vertex normals, so that views draw the average as it comes.
     meshes.front().SetUpdateFlags(CMesh::kUpdateBounds | CMesh::kUpdateVertexNormals);

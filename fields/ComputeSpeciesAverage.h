@@ -25,7 +25,7 @@ struct CSpeciesAverageInput
 {
     const CMeshBlend::CMeshList* specimens = nullptr; // the models, the first one the atlas (two or more)
     // false: the atlas (the first specimen) is not averaged, only aligned through and framed by: its
-    // weight is 0 and the others share the whole (then three or more specimens).
+    // weight is 0 and the others share the whole.
     bool atlasAveraged = true;
     std::string folder;                    // working folder of the blob files, ending in "/"
     std::string fileName = "average.blob"; // the aligned sequence blob; the passes add "e.", "b.e."
@@ -42,9 +42,11 @@ struct CSpeciesAverageInput
 // cancels); work: the inner work's reports (alignment, passes), whose false answer also cancels. log receives
 // the passes' texts when given. Out: average - the surface on Done, else unchanged; writtenPath - the PLY
 // file written on Done; notice, when given - the blending lattice's clamp notice when the lattice was clamped
-// (empty otherwise). Returns Failed (messages of the alignment to options.report) when a specimen cannot be
-// loaded or aligned, a pass or the extraction fails, the extraction gives other than one mesh, or the PLY
-// file cannot be written. Cancelled when progress or work answered stop; the inner work asks work all along
+// (empty otherwise). Returns Failed when fewer than two specimens are given, a specimen cannot be loaded or
+// aligned, a pass or the extraction fails, the extraction gives other than one mesh, or the PLY file cannot
+// be written; one message to options.report then names the step and the reason: "The species average
+// failed at step 2 of 5 (computing the distance fields): <reason>", the reason being the alignment's own
+// words, the file, mesh or lattice limit concerned. Cancelled when progress or work answered stop; the inner work asks work all along
 // (at least every few hundredths of a second of computing), so a stop takes effect at once.
 CSpeciesAverageResult ComputeSpeciesAverage(const CSpeciesAverageInput& input,
                                             const CProgressManager& progress, const CProgressManager& work,

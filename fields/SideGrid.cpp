@@ -1,5 +1,6 @@
 #include "fields/SideGrid.h"
 
+#include "fields/LatticeWinding.h"
 #include "toolbox/CProgressPoll.h"
 
 #include <algorithm>
@@ -334,8 +335,13 @@ bool ComputeSideGrid(const std::vector<float>& vertices, const std::vector<int>&
         const int n = closestFace.GetSize(axis);
         return n > 1 ? lower[axis] + (upper[axis] - lower[axis]) * double(i) / (n - 1) : double(lower[axis]);
     };
+    // A closed surface (the scan's own, or capped) tells inside from outside exactly by its winding number,
+    // also where it folds back on itself; an open one by the normal of the nearest feature.
+    LatticeWinding winding;
+    const int size[3] = {closestFace.GetSizeX(), closestFace.GetSizeY(), closestFace.GetSizeZ()};
+    winding.Build(vertices, triangles, size, lower, upper, poll);
     const int faceCount = static_cast<int>(triangles.size() / 3);
-    bool going = true;
+    bool going = CProgressPoll::GoOn(poll);
     unsigned cells = 0;
     closestFace.ForEachSet(
         [&](int x, int y, int z, int face)
@@ -364,6 +370,11 @@ bool ComputeSideGrid(const std::vector<float>& vertices, const std::vector<int>&
             bool outside = false, byCap = false;
             if ((byCap = mesh.CapSide(face, c, w, q - offset, outside)))
                 n = mesh.faces[static_cast<std::size_t>(face)];
+            else if (winding.IsBuilt())
+            {
+                n = mesh.faces[static_cast<std::size_t>(face)];
+                outside = winding.WindingAt(x, y, z) <= 0;
+            }
             else if (mesh.PseudoNormal(face, c, w, n))
                 outside = (q - offset - onFace).Dot(n) >= 0;
             else

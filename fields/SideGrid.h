@@ -8,10 +8,12 @@
 
 class CProgressPoll;
 
-// Which side of a triangle mesh each node of its distance field lies on, told by the mesh's own normals:
-// the nearest feature of the node's closest face (its inside, an edge, a corner) and that feature's
-// pseudo-normal (the face normal, the sum of both faces' normals, the angle-weighted corner normal), whose
-// side test is exact for a closed surface and follows the normals of an open one.
+// Which side of a triangle mesh each node of its distance field lies on, told by the mesh's own normals. A
+// closed, consistently oriented mesh (with its caps) tells it by its winding number about the node
+// (LatticeWinding), exact also where the surface folds back on itself. An open one tells it by the nearest
+// feature of the node's closest face (its inside, an edge, a corner) and that feature's pseudo-normal (the
+// face normal, the sum of both faces' normals, the angle-weighted corner normal), which follows its normals
+// but cannot tell the side about a vertex whose faces turn over.
 // vertices: x, y, z per vertex; triangles: three corners each (all in range); closestFace: the closest
 // triangle per node (-1 or unset for none), with the field's corners; closestOffset: the vector from each
 // node to its closest point. Out: sides - allocated like closestFace, set to a unit vector whose dot

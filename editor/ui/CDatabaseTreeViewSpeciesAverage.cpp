@@ -144,7 +144,9 @@ void CDatabaseTreeView::OnSpeciesAverage()
     run->input.folder = MakePrivateFolder();
     if (run->input.folder.empty())
     {
-        Platform::ShowMessage("An error occurred during the averaging process.");
+        Platform::ShowMessage("An error occurred during the averaging process.\r\n\r\nThe species average "
+                              "could not begin: no working folder could be made in " +
+                              std::filesystem::temp_directory_path().string() + ".");
         return;
     }
     m_temporaryFiles.push_back(run->input.folder);
@@ -181,9 +183,12 @@ void CDatabaseTreeView::OnSpeciesAverage()
         },
         [this, run]()
         {
+            // The error itself was shown in a box of its own.
             if (*run->alive)
                 OnSpeciesAverageFinished(CSpeciesAverageResult::Failed, run->average, run->written,
-                                         run->notes);
+                                         run->notes + (run->notes.empty() ? "" : "\r\n\r\n") +
+                                             "The species average stopped on the unexpected error shown "
+                                             "before this message.");
         });
 }
 

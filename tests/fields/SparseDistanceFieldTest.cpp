@@ -1,4 +1,5 @@
 #include "fields/SparseDistanceField.h"
+#include "fields/LatticeWinding.h"
 #include "fields/cpt/ClosestPointTransform3D.h"
 #include "FieldTestMeshes.h"
 #include "toolbox/CPlyFile.h"
@@ -508,6 +509,55 @@ TEST(SparseDistanceFieldTest, SidesFollowTheMeshNormalsAndAreUnknownBeyondOpenRi
                                             .Dot(squareSides.Get(at[0], at[1], at[2])) > 0);
         }
     }
+}
+
+// The winding number of a closed surface that folds back on itself, as scans repaired by hole filling do:
+// one bottom triangle of the cube is replaced by a fan about a low peak beyond one of the triangle's edges,
+// so that one face of the fan turns over. At every node of a lattice whose lines run along the cube's
+// faces and edges (crossings exactly on edges and corners), the lattice winding number equals the exact
+// one. Without a face the surface is not closed, and no winding is built.
+TEST(LatticeWindingTest, ExactAtEveryNodeOfAFoldedCubeAndNoneForAnOpenOne)
+{
+    CMesh cube = FieldTestMeshes::Cube();
+    std::vector<float> vertices;
+    for (int v = 0; v < cube.GetVertexCount(); ++v)
+        vertices.insert(vertices.end(), {cube.GetVertex(v).x, cube.GetVertex(v).y, cube.GetVertex(v).z});
+    vertices.insert(vertices.end(), {0.6f, 0.6f, -0.95f}); // beyond the edge from corner 2 to corner 1
+    std::vector<int> triangles = {0, 2, 8, 2, 1, 8, 1, 0, 8};
+    for (int t = 1; t < cube.GetTriangleCount(); ++t)
+        for (int k = 0; k < 3; ++k)
+            triangles.push_back(cube.GetTriangle(t).GetVertex(k));
+    std::vector<FieldTestMeshes::Corners> corners;
+    std::vector<std::array<float, 3>> positions;
+    for (std::size_t t = 0; t < triangles.size(); t += 3)
+        corners.push_back({triangles[t], triangles[t + 1], triangles[t + 2]});
+    for (std::size_t v = 0; v < vertices.size(); v += 3)
+        positions.push_back({vertices[v], vertices[v + 1], vertices[v + 2]});
+    const CMesh folded = FieldTestMeshes::MakeMesh(positions, corners);
+    const int size[3] = {31, 31, 31};
+    const float lower[3] = {-1.5f, -1.5f, -1.5f}, upper[3] = {1.5f, 1.5f, 1.5f};
+    LatticeWinding winding;
+    ASSERT_TRUE(winding.Build(vertices, triangles, size, lower, upper));
+    int wrong = 0;
+    for (int z = 0; z < size[2]; ++z)
+        for (int y = 0; y < size[1]; ++y)
+            for (int x = 0; x < size[0]; ++x)
+            {
+                const Point p = {-1.5f + 0.1f * x, -1.5f + 0.1f * y, -1.5f + 0.1f * z};
+                const bool onSurface = (std::fabs(std::fabs(p[0]) - 1) < 1e-4f && std::fabs(p[1]) <= 1.0001f &&
+                                        std::fabs(p[2]) <= 1.0001f) ||
+                                       (std::fabs(std::fabs(p[1]) - 1) < 1e-4f && std::fabs(p[0]) <= 1.0001f &&
+                                        std::fabs(p[2]) <= 1.0001f) ||
+                                       (std::fabs(std::fabs(p[2]) - 1) < 1e-4f && std::fabs(p[0]) <= 1.0001f &&
+                                        std::fabs(p[1]) <= 1.0001f);
+                if (!onSurface && (winding.WindingAt(x, y, z) > 0) != Inside(folded, p))
+                    ++wrong;
+            }
+    EXPECT_EQ(0, wrong);
+    triangles.resize(triangles.size() - 3);
+    EXPECT_FALSE(IsClosedAndOriented(triangles));
+    EXPECT_FALSE(winding.Build(vertices, triangles, size, lower, upper));
+    EXPECT_FALSE(winding.IsBuilt());
 }
 
 // A stop answer ends the field of a real scan inside the closest point transform, after its first face,

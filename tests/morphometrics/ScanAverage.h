@@ -32,28 +32,50 @@ inline CMesh LoadBunny()
     return mesh;
 }
 
-// The mesh less its triangles whose corners all lie below height y: a scan open at its base.
-inline CMesh OpenBelow(const CMesh& mesh, float y)
+// The mesh less the triangles whose corner positions drop answers true for, every vertex kept (unused or
+// not), without colours as a scan.
+template <typename Drop> CMesh KeepTriangles(const CMesh& mesh, Drop drop)
 {
     std::vector<std::array<int, 3>> kept;
     for (int t = 0; t < mesh.GetTriangleCount(); ++t)
     {
         const TRI& tri = mesh.GetTriangle(t);
-        bool below = true;
-        for (int k = 0; k < 3; ++k)
-            below = below && mesh.GetVertex(tri.GetVertex(k)).y < y;
-        if (!below)
+        if (!drop(mesh.GetVertex(tri.GetVertex(0)), mesh.GetVertex(tri.GetVertex(1)),
+                  mesh.GetVertex(tri.GetVertex(2))))
             kept.push_back({tri.GetVertex(0), tri.GetVertex(1), tri.GetVertex(2)});
     }
-    CMesh open;
-    open.Allocate(mesh.GetVertexCount(), static_cast<int>(kept.size()));
-    open.SetColored(false); // a scan without colours, as the source
+    CMesh result;
+    result.Allocate(mesh.GetVertexCount(), static_cast<int>(kept.size()));
+    result.SetColored(false); // a scan without colours, as the source
     for (int v = 0; v < mesh.GetVertexCount(); ++v)
-        open.GetVertex(v) = mesh.GetVertex(v);
+        result.GetVertex(v) = mesh.GetVertex(v);
     for (std::size_t t = 0; t < kept.size(); ++t)
         for (int k = 0; k < 3; ++k)
-            open.GetTriangle(static_cast<int>(t)).SetCorner(k, &open.GetKnot(kept[t][k]));
-    return open;
+            result.GetTriangle(static_cast<int>(t)).SetCorner(k, &result.GetKnot(kept[t][k]));
+    return result;
+}
+
+using Corner = Toolbox::CPoint<float>;
+
+// The mesh less its triangles whose corners all lie below height y: a scan open at its base.
+inline CMesh OpenBelow(const CMesh& mesh, float y)
+{
+    return KeepTriangles(mesh, [y](const Corner& a, const Corner& b, const Corner& c)
+                         { return a.y < y && b.y < y && c.y < y; });
+}
+
+// The mesh less its triangles with a corner within radius of one of the centres: holes punched in it.
+inline CMesh Punch(const CMesh& mesh, const std::vector<Corner>& centres, float radius)
+{
+    return KeepTriangles(mesh,
+                         [&](const Corner& a, const Corner& b, const Corner& c)
+                         {
+                             for (const Corner& centre : centres)
+                                 if ((a - centre).Length() < radius || (b - centre).Length() < radius ||
+                                     (c - centre).Length() < radius)
+                                     return true;
+                             return false;
+                         });
 }
 
 // Writes the specimens (the atlas first) as files into folder and averages them at the resolution,

@@ -30,31 +30,6 @@ float LowestY(const CMesh& mesh)
     return lowest;
 }
 
-// The mesh less its triangles with a corner within radius of one of the centres: holes punched in it.
-CMesh Punch(const CMesh& mesh, const std::vector<Point>& centres, float radius)
-{
-    std::vector<std::array<int, 3>> kept;
-    for (int t = 0; t < mesh.GetTriangleCount(); ++t)
-    {
-        const TRI& tri = mesh.GetTriangle(t);
-        bool near = false;
-        for (int k = 0; k < 3; ++k)
-            for (const Point& c : centres)
-                near = near || (mesh.GetVertex(tri.GetVertex(k)) - c).Length() < radius;
-        if (!near)
-            kept.push_back({tri.GetVertex(0), tri.GetVertex(1), tri.GetVertex(2)});
-    }
-    CMesh holed;
-    holed.Allocate(mesh.GetVertexCount(), static_cast<int>(kept.size()));
-    holed.SetColored(false);
-    for (int v = 0; v < mesh.GetVertexCount(); ++v)
-        holed.GetVertex(v) = mesh.GetVertex(v);
-    for (std::size_t t = 0; t < kept.size(); ++t)
-        for (int k = 0; k < 3; ++k)
-            holed.GetTriangle(static_cast<int>(t)).SetCorner(k, &holed.GetKnot(kept[t][k]));
-    return holed;
-}
-
 // The vertex of mesh nearest to p.
 Point NearestVertex(const CMesh& mesh, const Point& p)
 {
@@ -146,7 +121,7 @@ TEST_P(SpeciesAverageHolesTest, FourVariantsWithSmallHolesReachNoLowerThanTheirL
 {
     CMesh half;
     half.DecimateFrom(bunny, bunny.GetTriangleCount() / 2, CProgressManager());
-    const CMesh holed = Punch(bunny, SidePoints(4), 0.1f);
+    const CMesh holed = ScanAverage::Punch(bunny, SidePoints(4), 0.1f);
     ASSERT_GT(CountMeshEdges(holed).boundary, 0);
     CMesh average;
     const Figures figures = Average({bunny, half, holed, half}, average);
@@ -158,7 +133,7 @@ TEST_P(SpeciesAverageHolesTest, FourVariantsWithSmallHolesReachNoLowerThanTheirL
 // (where no input has a surface, the caps close the average).
 TEST_P(SpeciesAverageHolesTest, AScanWithThreeHolesInItsSideReachesNoLowerThanTheInputs)
 {
-    const CMesh holed = Punch(bunny, SidePoints(3), 0.8f);
+    const CMesh holed = ScanAverage::Punch(bunny, SidePoints(3), 0.8f);
     CMesh half;
     half.DecimateFrom(bunny, bunny.GetTriangleCount() / 2, CProgressManager());
     for (const CMesh* other : {&bunny, &half})
@@ -166,7 +141,7 @@ TEST_P(SpeciesAverageHolesTest, AScanWithThreeHolesInItsSideReachesNoLowerThanTh
         SCOPED_TRACE(other == &bunny ? "beside the bunny" : "beside a holed decimated copy");
         CMesh average;
         const Figures figures =
-            Average({other == &bunny ? bunny : Punch(half, SidePoints(3), 0.8f), holed}, average);
+            Average({other == &bunny ? bunny : ScanAverage::Punch(half, SidePoints(3), 0.8f), holed}, average);
         ExpectOneClosedSurface(average);
         EXPECT_LT(figures.below, 1.0f);
     }

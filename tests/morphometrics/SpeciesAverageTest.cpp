@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
@@ -78,7 +80,8 @@ protected:
     CSpeciesAverageResult Run(const std::vector<std::string>& names, const CProgressManager& progress,
                               CMesh& average, std::string& written,
                               const CProgressManager& work = CProgressManager(), std::ostream* log = nullptr,
-                              bool atlasUnreadableAtTheEnd = false)
+                              bool atlasUnreadableAtTheEnd = false,
+                              const std::function<void(CSpeciesAverageInput&)>& adjust = {})
     {
         CMeshList list;
         for (const std::string& name : names)
@@ -91,6 +94,8 @@ protected:
         input.folder = folder + "work/";
         input.resolution = 40;
         input.plyPath = folder + "project average.ply";
+        if (adjust)
+            adjust(input);
         CAlignmentOptions options;
         options.report = [this](const std::string& text) { messages.push_back(text); };
         return ComputeSpeciesAverage(input, progress, work, average, written, options, log);
@@ -169,8 +174,15 @@ TEST_F(SpeciesAverageTest, MissingSpecimenFailsAndCancelStops)
     std::string written;
     EXPECT_EQ(CSpeciesAverageResult::Failed,
               Run({"atlas.ply", "gone.ply"}, CProgressManager(), average, written));
-    EXPECT_EQ(std::vector<std::string>{"Could not open file: gone.ply"}, messages);
+    EXPECT_EQ(std::vector<std::string>{"The species average failed at step 1 of 5 (aligning the specimens by "
+                                       "their landmarks): Could not open file: gone.ply"},
+              messages);
+    messages.clear();
     EXPECT_EQ(CSpeciesAverageResult::Failed, Run({"atlas.ply"}, CProgressManager(), average, written));
+    EXPECT_EQ(std::vector<std::string>{"The species average failed at step 1 of 5 (aligning the specimens by "
+                                       "their landmarks): a species average needs two specimens, or one and "
+                                       "an atlas that aligns it; 1 was given."},
+              messages);
 
     CProgressManager progress;
     progress.SetProgressCallback([](int step, int, void*) { return step < 3; }, nullptr);
@@ -178,6 +190,45 @@ TEST_F(SpeciesAverageTest, MissingSpecimenFailsAndCancelStops)
     EXPECT_EQ(0, average.GetVertexCount());
     EXPECT_TRUE(written.empty());
     EXPECT_FALSE(std::filesystem::exists(folder + "project average.ply"));
+}
+
+// Every failure names its step and its reason: the lattice's limit, the file that could not be written.
+// An atlas that only aligns the one specimen averaged is no failure.
+TEST_F(SpeciesAverageTest, EveryFailureNamesItsStepAndReason)
+{
+    struct Case
+    {
+        std::function<void(CSpeciesAverageInput&)> adjust;
+        std::string message; // empty: the average is done
+    };
+    const std::string missing = folder + "no such folder/project average.ply";
+    const std::vector<Case> cases = {
+        {[](CSpeciesAverageInput& input) { input.resolution = 4000; },
+         "The species average failed at step 2 of 5 (computing the distance fields): Resolution 4000 is "
+         "outside 2..2048, the lattice's limits."},
+        {[&](CSpeciesAverageInput& input) { input.plyPath = missing; },
+         "The species average failed at step 5 of 5 (writing the average): the average could not be written "
+         "to " + missing + ": "},
+        {[](CSpeciesAverageInput& input) { input.atlasAveraged = false; }, ""},
+    };
+    for (const Case& c : cases)
+    {
+        messages.clear();
+        CMesh average;
+        std::string written;
+        const CSpeciesAverageResult result = Run({"atlas.ply", "s1.ply"}, CProgressManager(), average, written,
+                                                 CProgressManager(), nullptr, false, c.adjust);
+        if (c.message.empty())
+        {
+            EXPECT_EQ(CSpeciesAverageResult::Done, result) << (messages.empty() ? "" : messages.front());
+            EXPECT_GT(average.GetVertexCount(), 0);
+            continue;
+        }
+        EXPECT_EQ(CSpeciesAverageResult::Failed, result);
+        ASSERT_EQ(1u, messages.size());
+        EXPECT_EQ(0u, messages[0].rfind(c.message, 0)) << messages[0];
+        std::cout << "[ message  ] " << messages[0] << "\n";
+    }
 }
 
 // Cancel while the first specimen's distance field is computed: the work's first question after the

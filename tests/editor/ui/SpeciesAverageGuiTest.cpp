@@ -303,8 +303,8 @@ TEST_F(SpeciesAverageGuiTest, CancelInTheStripStopsTheAverageAtOnce)
     Screenshot("species-average-cancelled");
 }
 
-// Specimens without a common pairing: one message, the failure first, then the specimens and where to pair
-// them.
+// Specimens without a common pairing: one message, the failure and its step first, then the specimens and
+// where to pair them.
 TEST_F(SpeciesAverageDisjointGuiTest, InconsistentPairingsAreNamedInTheFailureMessage)
 {
     CRegistrationView* view = Open();
@@ -316,8 +316,9 @@ TEST_F(SpeciesAverageDisjointGuiTest, InconsistentPairingsAreNamedInTheFailureMe
     ASSERT_FALSE(view->IsBusy());
     ASSERT_EQ(1u, m_reporter.Texts().size());
     const std::string text = m_reporter.Texts().front();
-    EXPECT_EQ(0u, text.find("An error occurred during the averaging process.\r\n\r\nThe selected meshes have "
-                            "inconsistent correspondences to the atlas."))
+    EXPECT_EQ(0u, text.find("An error occurred during the averaging process.\r\n\r\nThe species average failed "
+                            "at step 1 of 5 (aligning the specimens by their landmarks): The selected meshes "
+                            "have inconsistent correspondences to the atlas."))
         << text;
     EXPECT_NE(std::string::npos, text.find("\ts1\r\n\ts2\r\nOpen Edit > Correspondences... with the atlas "
                                            "\"atlas\" in A and each specimen in B"))
@@ -532,4 +533,64 @@ TEST_F(SpeciesAverageGuiTest, PaneCNamesTheAverageAndWritesOnlyTheSurfaceItHolds
     EXPECT_EQ(paneC.GetBlueMesh().GetVertexCount(), written.GetVertexCount());
     EXPECT_NE(std::string::npos, view->GetStatusText().find("Pane C holds one surface (skulls average)"))
         << view->GetStatusText();
+}
+
+namespace
+{
+// The two scans of one bunny as a user brings them (each PLY with its landmark file beside it, the second
+// moved), the moved one imported twice, into a new project.
+class SpeciesAverageScansGuiTest : public SpeciesAverageGuiTest
+{
+protected:
+    void MakeProject() override
+    {
+        const std::string scans = TESSOREL_TEST_DATA_DIR "/average-peg/";
+        ASSERT_TRUE(CModelDatabase::CreateNewFile("Lapins", m_path));
+        CModelDatabase database;
+        ASSERT_TRUE(database.Open(m_path));
+        CImportQuestions questions;
+        for (const std::string& file :
+             {scans + "lapin_atlas_été.ply", scans + "lapin_déplacé.ply", scans + "lapin_déplacé.ply"})
+        {
+            int id = 0;
+            ASSERT_TRUE(database.ImportModelFile(file, 0, questions, id)) << file;
+            m_ids.push_back(id);
+        }
+        ASSERT_TRUE(database.UpdateFile());
+    }
+
+    std::vector<int> m_ids; // the atlas, the moved scan and its second import
+};
+
+} // namespace
+
+// The everyday case: the user selects the specimens and leaves the atlas the dialog preselects, a specimen
+// outside the selection that aligns the others and is not averaged. The average is computed and written.
+TEST_F(SpeciesAverageScansGuiTest, AnAtlasOutsideTheSelectionAlignsTheAverage)
+{
+    CRegistrationView* view = Open();
+    ASSERT_NE(nullptr, view);
+    CDatabaseTreeView& tree = Tree(*view);
+    tree.UnselectAll();
+    for (const int id : {m_ids[1], m_ids[2]})
+        tree.SelectItem(tree.FindTreeItem(id), true);
+    std::string chosen;
+    CModalDialogActor low(
+        [&](wxDialog& dialog)
+        {
+            wxChoice* atlases = dynamic_cast<CSpeciesAverageDialog&>(dialog).GetAtlasList();
+            chosen = atlases->GetStringSelection().utf8_string();
+            AnswerResolution(dialog, 0, true);
+        });
+    SendCommand(TreeCommandRules::kSpeciesAverage);
+    EXPECT_EQ("lapin_atlas_été (aligns the others, not averaged)", chosen);
+    PumpUiEvents([&] { return !view->IsBusy(); }, 100000);
+    ASSERT_FALSE(view->IsBusy());
+    ASSERT_EQ(1u, m_reporter.Texts().size());
+    EXPECT_EQ(0u, m_reporter.Texts()[0].rfind("Finished computing species average.", 0)) << m_reporter.Texts()[0];
+    EXPECT_EQ("Species average written to \"skulls average.ply\".", view->GetStatusText());
+    EXPECT_GT(view->GetPaneC()->GetBlueMesh().GetVertexCount(), 0);
+    view->GetFrame()->Raise();
+    PumpUiEvents([] { return false; }, 300);
+    PanePicture(*view->GetPaneC(), "species-average-scans-pane-c");
 }
