@@ -41,6 +41,9 @@ std::string DescribeContent(const CModelDatabase& database, int group)
         parts.push_back(Count(others, "other item", "other items"));
     if (parts.empty())
         return {};
+    // One item alone is "the specimen in it", not "the 1 specimen".
+    if (parts.size() == 1 && specimens + groups + others == 1)
+        parts.front() = parts.front().substr(2);
     std::string text = "the ";
     for (std::size_t i = 0; i < parts.size(); ++i)
         text += (i == 0 ? "" : i + 1 == parts.size() ? " and " : ", ") + parts[i];

@@ -47,6 +47,12 @@ TEST(DeleteItemsQuestionTest, NamesTheItemsAndWhatAGroupTakesAlong)
     for (const Case& test : cases)
         EXPECT_EQ(test.question, DeleteItemsQuestion(database, test.ids));
 
+    int single = 0;
+    ASSERT_TRUE(database.AddGroup("Group 3", 0, single));
+    ASSERT_NE(0, AddModel(database, "e", "ply", single));
+    EXPECT_EQ("Are you sure you want to delete \"Group 3\" and the specimen in it, with its landmarks?" +
+                  written,
+              DeleteItemsQuestion(database, {single}));
     ASSERT_TRUE(database.AddGroup("Inner", group, inner));
     ASSERT_TRUE(database.AddDocument("notes.txt", group, 100, document));
     EXPECT_EQ(
