@@ -43,8 +43,8 @@ std::string MergeQuestionText(const std::vector<std::string>& names, const std::
     if (!given.empty())
         text += "\n\n" + std::string(given.size() == 1 ? "The name " : "The names ") + ListNames(given, 3) +
                 (given.size() == 1 ? " is a name" : " are names") +
-                " the program gives a label that repeats in a file: merging pairs such rows by their order "
-                "among the rows of that label, not by a label of their own.";
+                " the program gives to a label that repeats in a file: merging pairs such rows by their "
+                "order among the rows of that label, not by a label of their own.";
     if (const std::string lost = DescribeReplaceLossQuestion(losing, loss); !lost.empty())
         text += "\n\n" + lost;
     return text + "\n\n" + kMergeText;

@@ -99,7 +99,7 @@ TEST_F(CModelDatabaseImportTest, NamesGivenToRepeatedLabelsAreToldBeforeAMerge)
     ASSERT_TRUE(ImportText("two.dta", "1 1L 3 0 Dim=3\nQ (2)\n1 1 1\n", run));
     ASSERT_EQ(2u, script.asked.size());
     EXPECT_TRUE(Contains(script.asked[1],
-                         "The name \"Q (2)\" is a name the program gives a label that repeats "
+                         "The name \"Q (2)\" is a name the program gives to a label that repeats "
                          "in a file"))
         << script.asked[1];
     // A file whose own label repeats: its second Q is named "Q (2)" here and said so.
