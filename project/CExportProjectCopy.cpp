@@ -79,7 +79,10 @@ bool CExportProjectCopy::CreateTemporary(const std::string& title, bool unnamed)
                                           : m_temporaryName;
     auto copy = std::make_unique<CModelDatabase>();
     std::string message;
-    if (!CModelDatabase::CreateNewFile(title, m_temporary) ||
+    // The header goes into the temporary file itself: it becomes the target only when finished.
+    const std::vector<std::uint8_t> header = CModelDatabase::NewFileImage(title);
+    if (header.empty() || std::fwrite(header.data(), header.size(), 1, m_temporaryFile) != 1 ||
+        std::fflush(m_temporaryFile) != 0 ||
         !copy->Open(m_temporary, CModelDatabase::kAccessReadWrite, message) || copy->IsReadOnly())
     {
         copy->Close();

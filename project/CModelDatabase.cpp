@@ -4,7 +4,9 @@
 #include "toolbox/OpenProjectFiles.h"
 #include "project/SplitPath.h"
 
+#include "toolbox/CMemoryFile.h"
 #include "toolbox/EqualNoCase.h"
+#include "toolbox/WriteWholeFile.h"
 
 #include <algorithm>
 #include <unordered_map>
@@ -39,20 +41,29 @@ bool CModelDatabase::CreateNewFile(const std::string& name, const std::string& p
         error = std::move(refusal);
         return false;
     }
-    Toolbox::CFile file;
-    if (!file.Open(path, kAccessWrite))
+    // The header goes to a temporary file that replaces path only when it is complete: a full disk leaves
+    // no empty file behind that would later read as a damaged project.
+    const std::vector<std::uint8_t> image = NewFileImage(name);
+    if (image.empty())
     {
-        error = "The project file " + path + " could not be created.";
+        error = "The project file " + path + " could not be made.";
         return false;
     }
-    const bool written = WriteNewHeader(file, name);
-    const bool closed = file.Close();
-    if (!written || !closed)
+    if (!WriteWholeFile(path, image, error))
     {
-        error = "The project file " + path + " could not be written.";
+        error = "The project file could not be created: " + error;
         return false;
     }
     return true;
+}
+
+std::vector<std::uint8_t> CModelDatabase::NewFileImage(const std::string& name)
+{
+    Toolbox::CMemoryFile header;
+    if (!WriteNewHeader(header, name))
+        return {};
+    const unsigned char* bytes = header.GetBuffer();
+    return std::vector<std::uint8_t>(bytes, bytes + kFileHeaderSize);
 }
 
 bool CModelDatabase::CreateNewFile(const std::string& name, const std::string& path)

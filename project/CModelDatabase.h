@@ -1,8 +1,10 @@
 #pragma once
 
 #include "platform/OpenFileCalls.h"
+#include "project/DescribeMergeAndReplace.h"
 #include "toolbox/CFile.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -79,12 +81,17 @@ public:
 
     // ---- Lifecycle --------------------------------------------------------------------------------------
 
-    // Creates (or truncates) the file at path and writes an empty project: the header with the first 99
+    // Creates (or replaces) the file at path and writes an empty project: the header with the first 99
     // characters of name and item count 0 (112 bytes). Refuses, writing nothing, a path that is a project
     // this program or another copy of it has open (CheckNotOpenProject's words).
     // Out: error - why it failed. Returns false when refused or the file cannot be created or written.
+    // The file is written beside path and takes its place only when complete: a failed write (a full disk)
+    // leaves no file, or the file that was there, and error gives the system's reason.
     static bool CreateNewFile(const std::string& name, const std::string& path, std::string& error);
     static bool CreateNewFile(const std::string& name, const std::string& path);
+    // The bytes of an empty project named name (the file header CreateNewFile writes); empty when they
+    // could not be made.
+    static std::vector<std::uint8_t> NewFileImage(const std::string& name);
 
     // Opens path for update, or read-only when it cannot be written, and reads the file header and every
     // item header (payloads stay on disk). A file opened for update holds an advisory lock as long as it is
@@ -109,8 +116,9 @@ public:
     // file header and every item header as this project holds them (also those whose write-back failed). The
     // copy goes to a temporary file beside path that replaces path only when complete. Works read-only; a
     // writable project calls UpdateFile first. Writes nothing into this project. Out: error - why it failed.
-    // Returns false when closed, when path is a project file the program has open (this one included), or
-    // reading or writing failed.
+    // Returns false when closed, when path is a project file the program has open (this one included),
+    // when the file of a read-only project was written before or while it was copied (HasChangedSinceRead:
+    // its item headers no longer describe the bytes; nothing is written), or reading or writing failed.
     bool SaveCopyAs(const std::string& path, std::string& error);
 
     // The stream's writes, which keep what they overwrite while an operation can still be undone
@@ -453,12 +461,31 @@ private:
     int AskDocumentQuestion(int parent, const std::string& extension, CImportQuestions& questions);
     // Asks the merge question with text (kMerge without a question function).
     void AskMergeQuestion(const std::string& text, CImportQuestions& questions);
+    // What storing points did that the import's note names, a line a specimen.
+    struct CPointsStoreNotes
+    {
+        std::vector<std::string> added; // merges that added part of the set (DescribeAddedLandmarks)
+        std::vector<std::string> lost;  // "name: <what Replace removed besides landmarks>"
+    };
     // Stores one specimen's points as landmark data of the item named name (a new points item under
     // parent when there is none), merged or replacing by the answer already given. Asks nothing and
-    // takes no lock. Out: readError - the message when existing landmark data could not be read (nothing
-    // is written then). Returns false then, when cancelled (questions.cancelled) and when a store failed.
+    // takes no lock. Out: readError - the message when existing landmark data could not be read for a
+    // merge (nothing is written then); notes - lines appended. Returns false then, when cancelled
+    // (questions.cancelled) and when a store failed.
     bool StorePoints(const CSimplePointSet& points, const std::string& name, int parent,
-                     CImportQuestions& questions, std::string& readError);
+                     CImportQuestions& questions, std::string& readError, CPointsStoreNotes& notes);
+    // The specimens of a point-set file that meet stored landmarks (FindMeeting).
+    struct CMeeting
+    {
+        std::vector<std::string> names;  // in file order
+        std::vector<std::string> given;  // those whose name the program gave a repeated label
+        std::vector<std::string> losing; // those that hold more than landmarks
+        CReplaceLoss loss;               // what Replace would remove from them besides landmarks
+    };
+    // The specimens of specimens (named as they will be stored, under under) whose items hold landmarks.
+    // In: keptApart - for each specimen whether its row's label repeats in the file, so that the program
+    //     named it (KeepRepeatedLabelsApart).
+    CMeeting FindMeeting(const CSpecimenSet& specimens, const std::vector<bool>& keptApart, int under);
     // Where the specimens of a point-set file go (PlacePointSet).
     struct CPointSetPlace
     {
@@ -471,8 +498,9 @@ private:
     // model or point set, a name held by another kind of item giving way to "name (n)" (KeptApartName).
     // In:  fileName - as the user knows it, for the notes. Out: set - names changed.
     CPointSetPlace PlacePointSet(CSpecimenSet& set, int parent, const std::string& fileName) const;
-    // True when the landmark child holds a point or a correspondence, or cannot be read.
-    bool HoldsLandmarksUnlocked(int child);
+    // True when the landmark child holds a point or a correspondence, or cannot be read. Out: loss - when
+    // not null and it holds landmarks, what Replace would remove from it besides them, added.
+    bool HoldsLandmarksUnlocked(int child, CReplaceLoss* loss = nullptr);
     // Moves the points item's children under the model and deletes the points item.
     bool ReplacePointsItem(int pointsId, int modelId);
 

@@ -19,6 +19,10 @@ bool CModelDatabase::SaveCopyAs(const std::string& path, std::string& error)
         error = "No project is open to be saved.";
         return false;
     }
+    // A read-only project whose file another copy wrote holds item headers that no longer describe the
+    // bytes: copying them would put one item's name over another's data. It must be read again first.
+    if (HasChangedSinceRead(error))
+        return false;
     // WriteWholeFile refuses a path that is an open project file, this one included.
     CDatabaseLock lock(*this, "CModelDatabase::SaveCopyAs");
     if (IsOpenForUpdate() && !FlushFile())
@@ -72,7 +76,8 @@ bool CModelDatabase::SaveCopyAs(const std::string& path, std::string& error)
                 return false;
             }
         }
-        return true;
+        // Written while it was copied: the copy may hold bytes of both states, and is dropped.
+        return !HasChangedSinceRead(copyError);
     };
     const bool written = WriteWholeFile(path, copy, error);
     Seek(position, kSeekSet);

@@ -6,9 +6,11 @@
 #include "project/CDatabaseLock.h"
 #include "project/CImportQuestions.h"
 #include "project/CSpecimenSet.h"
+#include "project/DescribeMergeAndReplace.h"
 #include "project/DescribePointSetImport.h"
 #include "project/FitSpecimenNames.h"
 #include "project/KeepRepeatedLabelsApart.h"
+#include "project/KeptApartName.h"
 #include "project/ListNames.h"
 #include "project/SplitPath.h"
 #include "project/WhyNameCannotBeShown.h"
@@ -26,14 +28,27 @@ namespace
 constexpr const char* kMergeText = "Do you want to merge new points into existing correspondences?";
 
 // "The specimen "a" from f.dta already has ..." for the specimens that meet landmarks of the project
-// (at most three by name); source is the file, or empty when the points come from no file.
-std::string MergeQuestionText(const std::vector<std::string>& names, const std::string& source)
+// (at most three by name); source is the file, or empty when the points come from no file. Before the
+// question: what Replace would remove besides landmarks (loss), and the names among them that the
+// program gave repeated labels (given), whose rows meet by their order, not by a label of their own.
+// losing - the specimens that would lose what loss counts.
+std::string MergeQuestionText(const std::vector<std::string>& names, const std::string& source,
+                              const std::vector<std::string>& losing, const CReplaceLoss& loss,
+                              const std::vector<std::string>& given)
 {
     std::string text = (names.size() == 1 ? "The specimen " : "The specimens ") + ListNames(names, 3);
     if (!source.empty())
         text += " from " + source;
     text += names.size() == 1 ? " already has" : " already have";
-    return text + " landmarks in the project.\n\n" + kMergeText;
+    text += " landmarks in the project.";
+    if (!given.empty())
+        text += "\n\n" + std::string(given.size() == 1 ? "The name " : "The names ") + ListNames(given, 3) +
+                (given.size() == 1 ? " is a name" : " are names") +
+                " the program gives to a label that repeats in a file: merging pairs such rows by their "
+                "order among the rows of that label, not by a label of their own.";
+    if (const std::string lost = DescribeReplaceLossQuestion(losing, loss); !lost.empty())
+        text += "\n\n" + lost;
+    return text + "\n\n" + kMergeText;
 }
 
 // Why the tree could not show the set's title or a specimen's name, naming the file; empty when it can.
@@ -87,36 +102,32 @@ bool CModelDatabase::ImportPoints(const std::string& path, int parent, CImportQu
         questions.Report(error);
         return false;
     }
+    const CSpecimenSet labelled = set;
     KeepRepeatedLabelsApart(set, kNameFieldSize - 1, notes);
     const CSpecimenSet named = set;
-    // The specimens whose items already hold landmarks (an empty landmark set, as a mesh imported without
-    // a landmark file brings, takes the points without a question).
-    const auto findMeeting = [this](const CSpecimenSet& specimens, int under)
-    {
-        std::vector<std::string> names;
-        for (int i = 0; i < specimens.GetSpecimenCount(); ++i)
-        {
-            const std::string& name = specimens.GetSpecimen(i).name;
-            const int specimen = FindNamedItem(name, under, false);
-            const int child = specimen != 0 ? FindChildByExtension(specimen, ".corr") : 0;
-            if (child != 0 && HoldsLandmarksUnlocked(child))
-                names.push_back(name);
-        }
-        return names;
-    };
     CPointSetPlace place = PlacePointSet(set, parent, fileName + extension);
     // The merge question is asked once, before anything of the file is stored, so that the file is
     // stored under one lock and a failure can take all of it back.
-    const std::vector<std::string> meeting = findMeeting(set, place.target != 0 ? place.target : parent);
-    if (!meeting.empty() && questions.mergeAnswer == CImportQuestions::kMergeAsk)
+    std::vector<bool> keptApart;
+    for (int i = 0; i < named.GetSpecimenCount(); ++i)
+        keptApart.push_back(named.GetSpecimen(i).name != labelled.GetSpecimen(i).name);
+    const CMeeting meeting = FindMeeting(set, keptApart, place.target != 0 ? place.target : parent);
+    // An answer kept from an earlier file of the run covers neither names the program gave nor what
+    // Replace removes from this file's specimens: the question is asked again for them.
+    const bool askAgain = (questions.mergeAnswer == CImportQuestions::kMerge && !meeting.given.empty()) ||
+                          (questions.mergeAnswer == CImportQuestions::kReplace && !meeting.loss.IsEmpty());
+    if (!meeting.names.empty() &&
+        (questions.mergeAnswer == CImportQuestions::kMergeAsk || (askAgain && questions.mergeQuestion)))
     {
         lock.Release();
-        AskMergeQuestion(MergeQuestionText(meeting, fileName + extension), questions);
+        AskMergeQuestion(MergeQuestionText(meeting.names, fileName + extension, meeting.losing, meeting.loss,
+                                           meeting.given),
+                         questions);
         lock.Take("CModelDatabase::ImportPoints (merge)");
         set = named;
         place = PlacePointSet(set, parent, fileName + extension);
     }
-    if (!meeting.empty() && questions.mergeAnswer == CImportQuestions::kMergeCancel)
+    if (!meeting.names.empty() && questions.mergeAnswer == CImportQuestions::kMergeCancel)
     {
         questions.cancelled = true;
         UpdateFileUnlocked();
@@ -135,10 +146,12 @@ bool CModelDatabase::ImportPoints(const std::string& path, int parent, CImportQu
     }
     groupId = set.GetTitle().empty() ? 0 : target;
     std::vector<std::string> unreadable;
+    CPointsStoreNotes stored;
     for (int i = 0; i < set.GetSpecimenCount(); ++i)
     {
         std::string readError;
-        if (StorePoints(set.GetSpecimen(i).points, set.GetSpecimen(i).name, target, questions, readError))
+        if (StorePoints(set.GetSpecimen(i).points, set.GetSpecimen(i).name, target, questions, readError,
+                        stored))
             continue;
         if (questions.cancelled)
         {
@@ -152,21 +165,57 @@ bool CModelDatabase::ImportPoints(const std::string& path, int parent, CImportQu
     if (!UpdateFileUnlocked())
         return StoreFailed(lock, undo, what, questions);
     undo.Keep();
-    std::vector<int> stored;
+    std::vector<int> storedItems;
     for (int i = 0; i < set.GetSpecimenCount(); ++i)
         if (const int item = FindNamedItem(set.GetSpecimen(i).name, target, false); item != 0)
-            stored.push_back(item);
+            storedItems.push_back(item);
     lock.Release();
     for (const std::string& text : unreadable)
         questions.Report(text);
+    for (const std::string& paragraph :
+         {DescribeAddedLandmarksNote(stored.added), DescribeReplaceLossNote(stored.lost)})
+    {
+        if (!paragraph.empty())
+            notes.push_back(paragraph);
+    }
     // Landmarks given to a specimen whose mesh lies far from them (other units, another specimen).
     if (questions.describeOffSurface)
-        if (std::string text = questions.describeOffSurface(stored); !text.empty())
+        if (std::string text = questions.describeOffSurface(storedItems); !text.empty())
             notes.push_back(std::move(text));
     if (const std::string remarks = DescribePointSetImport(fileName + extension, set, notes);
         !remarks.empty())
         questions.Note(remarks);
     return true;
+}
+
+CModelDatabase::CMeeting CModelDatabase::FindMeeting(const CSpecimenSet& specimens,
+                                                     const std::vector<bool>& keptApart, int under)
+{
+    CMeeting meeting;
+    for (int i = 0; i < specimens.GetSpecimenCount(); ++i)
+    {
+        const std::string& name = specimens.GetSpecimen(i).name;
+        const int specimen = FindNamedItem(name, under, false);
+        const int child = specimen != 0 ? FindChildByExtension(specimen, ".corr") : 0;
+        // An empty landmark set, as a mesh imported without a landmark file brings, takes the points
+        // without a question.
+        CReplaceLoss loss;
+        if (child == 0 || !HoldsLandmarksUnlocked(child, &loss))
+            continue;
+        meeting.names.push_back(name);
+        if (!loss.IsEmpty())
+            meeting.losing.push_back(name);
+        meeting.loss += loss;
+        // A name given to a repeated label: in this file, or by an earlier import (its label is the
+        // name of a specimen beside it).
+        const std::string base = KeptApartBase(name);
+        const int labelItem = base.empty() ? 0 : FindNamedItem(base, under, false);
+        const bool earlier = labelItem != 0 && (GetItem(labelItem).GetType() == kTypeModel ||
+                                                GetItem(labelItem).GetType() == kTypePoints);
+        if (earlier || keptApart[static_cast<std::size_t>(i)])
+            meeting.given.push_back(name);
+    }
+    return meeting;
 }
 
 void CModelDatabase::AskMergeQuestion(const std::string& text, CImportQuestions& questions)
@@ -185,19 +234,29 @@ bool CModelDatabase::ImportPoints2(const CSimplePointSet& points, const std::str
     CDatabaseLock lock(*this, "CModelDatabase::ImportPoints2");
     const int specimen = FindNamedItem(name, parent, false);
     const int child = specimen != 0 ? FindChildByExtension(specimen, ".corr") : 0;
-    if (child != 0 && questions.mergeAnswer == CImportQuestions::kMergeAsk && HoldsLandmarksUnlocked(child))
+    CReplaceLoss loss;
+    if (child != 0 && questions.mergeAnswer == CImportQuestions::kMergeAsk &&
+        HoldsLandmarksUnlocked(child, &loss))
     {
         lock.Release();
-        AskMergeQuestion(MergeQuestionText({name}, {}), questions);
+        AskMergeQuestion(MergeQuestionText({name}, {}, {name}, loss, {}), questions);
         lock.Take("CModelDatabase::ImportPoints2 (loop1)");
     }
     CUndoScope undo(*this, true);
     std::string readError;
-    if (StorePoints(points, name, parent, questions, readError))
+    CPointsStoreNotes stored;
+    if (StorePoints(points, name, parent, questions, readError, stored))
     {
-        if (UpdateFileUnlocked())
-            return true;
-        return StoreFailed(lock, undo, "The points of " + name, questions);
+        if (!UpdateFileUnlocked())
+            return StoreFailed(lock, undo, "The points of " + name, questions);
+        undo.Keep();
+        lock.Release();
+        std::string note = DescribeAddedLandmarksNote(stored.added);
+        if (const std::string lost = DescribeReplaceLossNote(stored.lost); !lost.empty())
+            note += (note.empty() ? "" : "\n\n") + lost;
+        if (!note.empty())
+            questions.Note(note);
+        return true;
     }
     if (questions.cancelled || !readError.empty())
     {
@@ -212,7 +271,8 @@ bool CModelDatabase::ImportPoints2(const CSimplePointSet& points, const std::str
 }
 
 bool CModelDatabase::StorePoints(const CSimplePointSet& points, const std::string& name, int parent,
-                                 CImportQuestions& questions, std::string& readError)
+                                 CImportQuestions& questions, std::string& readError,
+                                 CPointsStoreNotes& notes)
 {
     int specimen = FindNamedItem(name, parent, false);
     int child = specimen != 0 ? FindChildByExtension(specimen, ".corr") : 0;
@@ -226,19 +286,36 @@ bool CModelDatabase::StorePoints(const CSimplePointSet& points, const std::strin
         questions.cancelled = true;
         return false;
     }
+    const bool replace = holds && questions.mergeAnswer != CImportQuestions::kMerge;
     CLandmarkData data;
-    if (child != 0 && (!holds || questions.mergeAnswer == CImportQuestions::kMerge))
+    if (child != 0)
     {
         Toolbox::CMemoryFile stored;
         bool newerVersion = false;
-        if (!GetFileDataUnlocked(child, stored) || !data.Read(stored, newerVersion))
+        const bool read = GetFileDataUnlocked(child, stored) && data.Read(stored, newerVersion);
+        // Replace needs the stored data only to name what it removes: damaged data is replaced all the same.
+        if (!read && !replace)
         {
             readError = CLandmarkReadError::GetText(newerVersion, false);
             return false;
         }
+        if (read && replace)
+        {
+            if (const std::string lost = DescribeReplaceLoss(FindReplaceLoss(data)); !lost.empty())
+                notes.lost.push_back(name + ": " + lost);
+        }
+        if (replace)
+            data = CLandmarkData();
     }
     // A landmark file is taken as written: each of its landmarks keeps its own point and index.
-    AddPointSetToLandmarkData(points, data, true);
+    const int heldSingles = data.GetNumberOfSinglePoints();
+    std::vector<int> added;
+    AddPointSetToLandmarkData(points, data, true, &added);
+    if (holds)
+    {
+        if (const std::string line = DescribeAddedLandmarks(name, points, added, heldSingles); !line.empty())
+            notes.added.push_back(line);
+    }
     Toolbox::CMemoryFile stream;
     stream.SetLittleEndian(IsLittleEndian());
     if (!data.Write(stream))
@@ -260,12 +337,16 @@ bool CModelDatabase::StorePoints(const CSimplePointSet& points, const std::strin
                           false, child);
 }
 
-bool CModelDatabase::HoldsLandmarksUnlocked(int child)
+bool CModelDatabase::HoldsLandmarksUnlocked(int child, CReplaceLoss* loss)
 {
     Toolbox::CMemoryFile stored;
     CLandmarkData data;
     bool newerVersion = false;
     if (!GetFileDataUnlocked(child, stored) || !data.Read(stored, newerVersion))
         return true;
-    return data.GetNumberOfPoints() > 0 || data.GetNumberOfCorrespondences() > 0;
+    if (data.GetNumberOfPoints() == 0 && data.GetNumberOfCorrespondences() == 0)
+        return false;
+    if (loss != nullptr)
+        *loss += FindReplaceLoss(data);
+    return true;
 }

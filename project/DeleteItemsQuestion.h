@@ -3,9 +3,12 @@
 #include <string>
 #include <vector>
 
+class CModelDatabase;
+
 // The question asked before project items are deleted, naming them: one item by its name, up to three
-// by their names, more by their count and the first three names ("... and 9 more").
-// In:  names - the items' names in display order (not empty); withContents - whether a group among them
-//      takes the items in it along.
+// by their names, more by their count and the first three names ("... and 9 more"). A group is named
+// with what goes with it ("\"Group 1\" and the 2 specimens in it, with their landmarks"), since the delete
+// is written into the project at once and cannot be undone.
+// In:  database; ids - the items in display order (not empty, none 0).
 // Returns the question's text.
-std::string DeleteItemsQuestion(const std::vector<std::string>& names, bool withContents);
+std::string DeleteItemsQuestion(const CModelDatabase& database, const std::vector<int>& ids);

@@ -15,3 +15,15 @@ std::string KeptApartName(const std::string& name, std::size_t maxBytes, std::si
     }
     return name;
 }
+
+std::string KeptApartBase(const std::string& name)
+{
+    const std::size_t open = name.rfind(" (");
+    if (open == std::string::npos || open == 0 || name.back() != ')')
+        return {};
+    const std::string digits = name.substr(open + 2, name.size() - open - 3);
+    if (digits.empty() || digits.size() > 9 || digits.front() == '0' ||
+        digits.find_first_not_of("0123456789") != std::string::npos || std::stoi(digits) < 2)
+        return {};
+    return name.substr(0, open);
+}

@@ -12,3 +12,7 @@
 // Returns name itself when no candidate is usable.
 std::string KeptApartName(const std::string& name, std::size_t maxBytes, std::size_t attempts,
                           const std::function<bool(const std::string&)>& isUsable);
+
+// The name that KeptApartName may have kept apart: for "name (n)" with n from 2, name; else empty. (A long
+// name cut for the number answers its cut form.)
+std::string KeptApartBase(const std::string& name);

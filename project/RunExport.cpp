@@ -301,6 +301,14 @@ bool RunExport(CExportParameters& p)
 {
     if (!p.database)
         return false;
+    // A read-only project written by another copy since it was read reads no item where it is now:
+    // nothing is exported until it is read again.
+    if (std::string changed; p.database->HasChangedSinceRead(changed))
+    {
+        p.written.clear();
+        p.questions.Report(changed);
+        return false;
+    }
     if (p.pluginOutput)
         *p.pluginOutput = CExportPluginOutput();
     p.written.clear();

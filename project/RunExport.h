@@ -20,4 +20,6 @@ struct CExportParameters;
 // In plug-in mode (parameters.pluginOutput set) mesh-format jobs and point-format jobs write nothing: the
 // output receives the point extraction's kept specimens and their points, or, without point formats, the
 // back ends of the mesh-format models in id order. The other formats are written as usual.
+// A read-only project whose file another copy wrote since it was read (HasChangedSinceRead) exports
+// nothing: the reason is reported and the answer is false.
 bool RunExport(CExportParameters& parameters);

@@ -3,7 +3,9 @@
 #include "toolbox/CMeshFileData.h"
 #include "toolbox/CTextScanner.h"
 
+#include <algorithm>
 #include <climits>
+#include <string>
 #include <vector>
 
 using Toolbox::CTextScanner;
@@ -35,16 +37,20 @@ public:
 
     bool Decode()
     {
-        // A file that ends inside a face line of fewer than three vertices was cut in the middle of that
-        // line (a whole line of two vertices, as some programs write, is only left out).
+        // A file that ends inside a face line was cut in the middle of that line when the line holds
+        // fewer than three vertices (a whole line of two vertices, as some programs write, is only left
+        // out) or when its last reference has another form than the others ("922/1/918 93").
         std::size_t cutReferences = 0;
         std::size_t cutLine = 0;
+        std::size_t cutFormLine = 0;
+        std::string cutForm;
         while (m_scanner.NextLine())
         {
             const std::vector<std::string_view>& tokens = m_scanner.GetTokens();
             if (tokens.empty())
                 continue;
             cutLine = 0;
+            cutFormLine = 0;
             if (tokens[0] == "v" && !DecodeVertex(tokens))
                 return false;
             const std::size_t dropped = m_data.droppedFaces;
@@ -55,12 +61,23 @@ public:
                 cutLine = m_scanner.GetLineNumber();
                 cutReferences = tokens.size() - 1;
             }
+            else if (tokens[0] == "f" && ReferenceForm(tokens.back()) != ReferenceForm(tokens[1]))
+            {
+                cutFormLine = m_scanner.GetLineNumber();
+                cutForm = CTextScanner::Quote(tokens.back()) + " has another form than " +
+                          CTextScanner::Quote(tokens[1]);
+            }
         }
-        if (cutLine == 0 || !m_endsInsideALine)
+        if (!m_endsInsideALine)
             return true;
-        return FailAt(cutLine, "the file ends in a face of only " + std::to_string(cutReferences) +
-                                   (cutReferences == 1 ? " vertex reference" : " vertex references") +
-                                   ": it was cut off in the middle of a face line");
+        if (cutLine != 0)
+            return FailAt(cutLine, "the file ends in a face of only " + std::to_string(cutReferences) +
+                                       (cutReferences == 1 ? " vertex reference" : " vertex references") +
+                                       ": it was cut off in the middle of a face line");
+        if (cutFormLine != 0)
+            return FailAt(cutFormLine, "the file ends in a face whose last vertex reference " + cutForm +
+                                           ": it was cut off in the middle of a face line");
+        return true;
     }
 
 private:
@@ -79,6 +96,9 @@ private:
         return Fail(CTextScanner::Quote(token) + " is not a number");
     }
 
+    // The form of a vertex reference: which of vertex, texture and normal index it gives, a letter each,
+    // "-" for a field left empty ("v", "vt", "v-n", "vtn").
+    static std::string ReferenceForm(std::string_view token);
     bool DecodeVertex(const std::vector<std::string_view>& tokens);
     bool DecodeFace(const std::vector<std::string_view>& tokens);
     // The 0-based vertex a face reference names; fails unless it is defined before the line.
@@ -92,6 +112,21 @@ private:
     // The text's last line has no line end.
     bool m_endsInsideALine;
 };
+
+std::string ObjDecoder::ReferenceForm(std::string_view token)
+{
+    std::string form;
+    std::size_t field = 0;
+    for (std::size_t start = 0;; ++field)
+    {
+        const std::size_t slash = token.find('/', start);
+        const std::size_t end = slash == std::string_view::npos ? token.size() : slash;
+        form += end > start ? "vtn"[std::min<std::size_t>(field, 2)] : '-';
+        if (slash == std::string_view::npos)
+            return form;
+        start = slash + 1;
+    }
+}
 
 bool ObjDecoder::DecodeVertex(const std::vector<std::string_view>& tokens)
 {

@@ -20,7 +20,7 @@ constexpr unsigned char kObjDefaultColor = 225;
 // Vertices without faces (a point cloud) give data without triangles.
 // Returns false when the text holds no vertex (no mesh), when a vertex line lacks x or y, a value is not a
 // number, a face refers to vertex 0 or to a vertex not defined before its line or a reference is no number,
-// or the text ends, without a line end, in a face of fewer than three vertices (a file cut in the middle of
-// a face line).
+// or the text ends, without a line end, in a face of fewer than three vertices or in a face whose last
+// reference has another form than its first ("922/1/918 93": a file cut in the middle of a face line).
 bool DecodeObjText(const char* text, std::size_t size, const std::string& name, CMeshFileData& data,
                    std::string& error);

@@ -3,6 +3,8 @@
 #include "toolbox/OpenProjectFiles.h"
 #include "toolbox/TemporaryFileBeside.h"
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <system_error>
 
@@ -25,17 +27,30 @@ Attempt WriteThroughTemporary(const std::string& path, bool unnamed,
         return Attempt::kFailed;
     std::string writeError;
     bool written = write(file, writeError);
-    written = std::fflush(file) == 0 && written;
+    // The system's reason for the first failure of the stream (a full disk shows at the flush or close).
+    int reason = written ? 0 : errno;
+    if (std::fflush(file) != 0)
+    {
+        reason = reason != 0 ? reason : errno;
+        written = false;
+    }
     std::error_code ignored;
     if (written && named.empty() && !NameUnnamedFile(fileno(file), path, named))
     {
         std::fclose(file);
         return Attempt::kUnnamable;
     }
-    written = std::fclose(file) == 0 && written;
+    if (std::fclose(file) != 0)
+    {
+        reason = reason != 0 ? reason : errno;
+        written = false;
+    }
     if (!written)
     {
-        error = !writeError.empty() ? writeError : path + ": writing the file failed.";
+        error = !writeError.empty()
+                    ? writeError
+                    : path + ": writing the file failed" +
+                          (reason != 0 ? " (" + std::string(std::strerror(reason)) + ")" : "") + ".";
         if (!named.empty())
             std::filesystem::remove(named, ignored);
         return Attempt::kFailed;
@@ -80,7 +95,8 @@ bool WriteWholeFile(const std::string& path, std::span<const std::uint8_t> bytes
         {
             if (bytes.empty() || std::fwrite(bytes.data(), bytes.size(), 1, file) == 1)
                 return true;
-            writeError = path + ": writing " + std::to_string(bytes.size()) + " bytes failed.";
+            writeError = path + ": writing " + std::to_string(bytes.size()) + " bytes failed (" +
+                         std::strerror(errno) + ").";
             return false;
         },
         error);

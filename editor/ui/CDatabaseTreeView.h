@@ -108,6 +108,10 @@ public:
     // Says that the read-only project was changed in another window (changed: why) and asks whether to
     // read it again; Yes empties panes A and B, opens the project again and rebuilds the tree.
     void OfferToReadAgain(const std::string& changed);
+    // Before a command reads a read-only project that another window changed since it was read (its items
+    // lie elsewhere now): OfferToReadAgain, and true - the command stops (the user starts it again on the
+    // project as it is now). False when the project can be read as it is.
+    bool RefuseIfChangedSinceRead();
     // Imports the files on a worker into the project, at the single selected item (else the top level).
     void ImportFiles(const std::vector<std::string>& paths);
     // Asks for the resolution (CSpeciesAverageDialog) and averages the selected models on a worker.

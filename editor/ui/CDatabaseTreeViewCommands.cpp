@@ -214,20 +214,17 @@ void CDatabaseTreeView::DeleteSelectedItems()
     if (selected.empty() || database == nullptr)
         return;
     std::vector<int> ids;
-    std::vector<std::string> names;
-    bool group = false;
+    std::vector<int> named; // the project's root stays
     for (const wxTreeItemId& item : selected)
     {
         const int id = GetItemIdOf(item);
         ids.push_back(id);
-        if (id == 0)
-            continue; // the project's root stays
-        names.push_back(database->GetItem(id).GetName());
-        group = group || database->GetItem(id).GetType() == CModelDatabase::kTypeGroup;
+        if (id != 0)
+            named.push_back(id);
     }
-    if (names.empty())
+    if (named.empty())
         return;
-    if (Platform::ShowMessage(DeleteItemsQuestion(names, group), "Deleting...",
+    if (Platform::ShowMessage(DeleteItemsQuestion(*database, named), "Deleting...",
                               Platform::MessageButtons::YesNo,
                               Platform::MessageIcon::Warning) != Platform::MessageAnswer::Yes)
         return;
@@ -319,7 +316,7 @@ void CDatabaseTreeView::OpenSelectedItem()
     if (selected.size() != 1 || database == nullptr)
         return;
     const int id = GetItemIdOf(selected.front());
-    if (id == 0)
+    if (id == 0 || RefuseIfChangedSinceRead())
         return;
     if (database->GetItem(id).GetType() == CModelDatabase::kTypeTree && m_ownerView != nullptr)
     {

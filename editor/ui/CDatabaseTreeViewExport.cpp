@@ -87,7 +87,7 @@ std::string ExportFolderKey(const std::string& projectFile)
 void CDatabaseTreeView::OnExport()
 {
     CRegistrationDocument* document = GetProjectDocument();
-    if (document == nullptr || m_ownerView == nullptr)
+    if (document == nullptr || m_ownerView == nullptr || RefuseIfChangedSinceRead())
         return;
     // The panes' unsaved landmark edits reach the project before the dialog reads it. When they cannot,
     // the export stops and the panes keep them (nothing reads the project's older landmarks back).

@@ -107,6 +107,8 @@ void CDatabaseTreeView::OnPluginCommand(wxCommandEvent& event)
         return;
     }
     const CPluginOperation& operation = *plugin.GetOperation(static_cast<std::size_t>(command.operation));
+    if (RefuseIfChangedSinceRead())
+        return;
     // The panes' unsaved landmark edits reach the project before the operation reads it; a failed store
     // stops the operation (the panes keep their edits).
     if (!m_ownerView->OnStoreLandmarks("The plug-in operation"))

@@ -108,7 +108,7 @@ std::string AveragePlyPath(const wxDocument& document)
 void CDatabaseTreeView::OnSpeciesAverage()
 {
     CRegistrationDocument* document = GetProjectDocument();
-    if (document == nullptr || m_ownerView == nullptr)
+    if (document == nullptr || m_ownerView == nullptr || RefuseIfChangedSinceRead())
         return;
     // The panes' unsaved landmarks and pairs reach the project before the average reads it.
     if (!m_ownerView->OnStoreLandmarks("The species average"))

@@ -133,6 +133,16 @@ void CDatabaseTreeView::OfferToReadAgain(const std::string& changed)
         m_ownerView->OnMeshLoaded(isA);
 }
 
+bool CDatabaseTreeView::RefuseIfChangedSinceRead()
+{
+    CRegistrationDocument* document = GetProjectDocument();
+    std::string changed;
+    if (document == nullptr || !document->GetDatabase().HasChangedSinceRead(changed))
+        return false;
+    OfferToReadAgain(changed);
+    return true;
+}
+
 void CDatabaseTreeView::LoadIntoPane(bool isA)
 {
     CRegistrationDocument* document = GetProjectDocument();
@@ -141,11 +151,8 @@ void CDatabaseTreeView::LoadIntoPane(bool isA)
         return;
     // A read-only project that another window changed holds other items where this one read them: it is
     // read again first (the user picks the item anew from the tree as it is now), or nothing is loaded.
-    if (std::string changed; document->GetDatabase().HasChangedSinceRead(changed))
-    {
-        OfferToReadAgain(changed);
+    if (RefuseIfChangedSinceRead())
         return;
-    }
     const int id = GetItemIdOf(selected.front());
     CMeshDataRegistrationWindow* pane = isA ? m_ownerView->GetPaneA() : m_ownerView->GetPaneB();
     if (pane == nullptr)

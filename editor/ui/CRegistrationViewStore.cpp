@@ -4,6 +4,7 @@
 #include "editor/ui/CRegistrationView.h"
 
 #include "editor/CPaneStoreReport.h"
+#include "editor/ui/CDatabaseTreeView.h"
 #include "editor/ui/CRegistrationDocument.h"
 #include "editor/ui/panes/CMeshDataRegistrationWindow.h"
 #include "platform/Reporter.h"
@@ -126,6 +127,10 @@ bool CRegistrationView::SaveProjectAsChosen()
 {
     CRegistrationDocument* document = GetRegistrationDocument();
     if (document == nullptr)
+        return false;
+    // A read-only copy whose file another window wrote would copy item headers that no longer describe
+    // the bytes: it is read again first.
+    if (CDatabaseTreeView* tree = GetTreeView(); tree != nullptr && tree->RefuseIfChangedSinceRead())
         return false;
     CModelDatabase& database = document->GetDatabase();
     std::string why;

@@ -9,7 +9,10 @@ CMergeOrReplaceDialog::CMergeOrReplaceDialog(wxWindow* parent, const CMergeOrRep
     : wxDialog(parent, wxID_ANY, "Merge or Replace")
 {
     auto* top = new wxBoxSizer(wxVERTICAL);
-    top->Add(new wxStaticText(this, 1061, wxString::FromUTF8(settings.text)), 0, wxALL, 10);
+    auto* text = new wxStaticText(this, 1061, wxString::FromUTF8(settings.text));
+    // The question names specimens and what Replace removes: its paragraphs are wrapped to a readable width.
+    text->Wrap(FromDIP(560));
+    top->Add(text, 0, wxALL, 10);
     auto* row = new wxBoxSizer(wxHORIZONTAL);
     const std::pair<int, const char*> buttons[] = {{CMergeOrReplaceSettings::kMerge, "&Merge"},
                                                    {CMergeOrReplaceSettings::kReplace, "&Replace"},

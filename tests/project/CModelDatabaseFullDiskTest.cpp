@@ -8,6 +8,7 @@
 #include "toolbox/CProgressManager.h"
 
 #include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <random>
 
@@ -379,4 +380,44 @@ TEST_F(CModelDatabaseFullDiskTest, SystemFileSizeLimit)
     EXPECT_TRUE(before == ReadRawFile(path)) << "the file changed";
     database.Close();
     ExpectReopensAs(onDisk);
+}
+
+// File > New on a disk that takes no more: the system's reason is said, and no file is left behind that
+// would later read as a damaged project; a file that was at the path keeps its bytes.
+TEST(CModelDatabaseNewFileTest, ANewProjectOnAFullDiskLeavesNothingBehind)
+{
+    TempFolder folder;
+    const std::string path = folder.File("new.tess");
+    const std::string kept = folder.File("kept.tess");
+    WriteRawFile(kept, Bytes{'o', 'l', 'd'});
+    std::string errors[2];
+    bool created[2] = {true, true};
+    {
+        rlimit saved{};
+        ASSERT_EQ(0, getrlimit(RLIMIT_FSIZE, &saved));
+        void (*previous)(int) = signal(SIGXFSZ, SIG_IGN);
+        rlimit limited = saved;
+        limited.rlim_cur = 50;
+        ASSERT_EQ(0, setrlimit(RLIMIT_FSIZE, &limited));
+        created[0] = CModelDatabase::CreateNewFile("study", path, errors[0]);
+        created[1] = CModelDatabase::CreateNewFile("study", kept, errors[1]);
+        setrlimit(RLIMIT_FSIZE, &saved);
+        signal(SIGXFSZ, previous);
+    }
+    for (int i = 0; i < 2; ++i)
+    {
+        EXPECT_FALSE(created[i]);
+        EXPECT_NE(std::string::npos, errors[i].find("could not be created")) << errors[i];
+        EXPECT_NE(std::string::npos, errors[i].find(std::strerror(EFBIG))) << errors[i];
+    }
+    EXPECT_FALSE(std::filesystem::exists(path));
+    EXPECT_TRUE((Bytes{'o', 'l', 'd'}) == ReadRawFile(kept));
+    std::size_t files = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(folder.File("")))
+        ++files;
+    EXPECT_EQ(1u, files) << "a temporary file was left behind";
+    // With room again, the project is made.
+    std::string error;
+    ASSERT_TRUE(CModelDatabase::CreateNewFile("study", path, error)) << error;
+    EXPECT_EQ(static_cast<std::uintmax_t>(CModelDatabase::kFileHeaderSize), std::filesystem::file_size(path));
 }

@@ -183,6 +183,8 @@ TEST_F(CModelDatabaseImportTest, ObjFilesCutInAFaceLineAreRefused)
         {"one.obj", obj.substr(0, second), "the file ends in a face of only 1 vertex reference"},
         {"bare.obj", obj.substr(0, line + 1), "the file ends in a face of only 0 vertex references"},
         {"sign.obj", obj.substr(0, third) + "-", "is not a vertex reference"},
+        {"reference.obj", "v 0 0 0\nv 1 0 0\nv 0 1 0\nv 1 1 0\nf 1/1/1 2/1/2 3/1/3\nf 2/1/2 4/1/4 3",
+         "whose last vertex reference '3' has another form than '2/1/2'"},
     };
     for (const Case& c : cases)
         ExpectRefused(c.file, c.text, c.reason);

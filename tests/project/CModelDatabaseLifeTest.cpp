@@ -7,9 +7,13 @@
 
 #include "common/ProjectHolder.h"
 #include "platform/Reporter.h"
+#include "project/CExportParameters.h"
 #include "project/CNewProjectSettings.h"
+#include "project/RunExport.h"
 
 #include <filesystem>
+#include <functional>
+#include <utility>
 #include <set>
 
 using namespace ProjectTest;
@@ -159,6 +163,75 @@ TEST(CModelDatabaseLifeTest, AReadOnlyCopyNeverReadsAnotherItemsBytes)
     EXPECT_EQ(Mesh(4), ReadPayload(reader, reader.FindItem("femur", 0, false)));
     EXPECT_EQ(Mesh(3), ReadPayload(reader, reader.FindItem("tooth", 0, false)));
     EXPECT_EQ(tooth, reader.FindItem("tooth", 0, false));
+    EXPECT_EQ(0, writer.End());
+}
+
+// A read-only copy that is saving a copy of its project when another process writes the file: the first
+// read of the copy lets the writer delete a model and import another into its room.
+class CInterruptedReader : public CModelDatabase
+{
+public:
+    std::function<void()> duringRead;
+    bool ReadUCharArray(unsigned char* values, unsigned count) override
+    {
+        if (auto run = std::exchange(duringRead, nullptr))
+            run();
+        return CModelDatabase::ReadUCharArray(values, count);
+    }
+};
+
+// Save As and Export from a read-only copy whose file another process wrote - before the copy, or while
+// it is made - write nothing and say why; read again, the copy holds every item's own bytes.
+TEST(CModelDatabaseLifeTest, AReadOnlyCopyNeverSavesStaleHeaders)
+{
+    TempFolder folder;
+    const std::string path = folder.File("study.tess");
+    MakeThreeSpecimens(path);
+    CProjectHolder writer(path);
+    ASSERT_TRUE(writer.HasUpdateAccess()) << writer.Opened();
+    CInterruptedReader reader;
+    std::string message;
+    ASSERT_TRUE(reader.Open(path, Toolbox::CGenericFile::kAccessReadWrite, message));
+    ASSERT_TRUE(reader.IsReadOnly());
+    const std::string femur = Mesh(4);
+    WriteRawFile(folder.File("femur.ply"), Bytes(femur.begin(), femur.end()));
+    const std::string copy = folder.File("copy.tess");
+    reader.duringRead = [&]
+    {
+        EXPECT_EQ("done", writer.Command("delete jaw"));
+        EXPECT_EQ("done", writer.Command("import " + folder.File("femur.ply")));
+    };
+    std::string error;
+    EXPECT_FALSE(reader.SaveCopyAs(copy, error));
+    EXPECT_TRUE(reader.duringRead == nullptr) << "the copy read the file";
+    std::string why;
+    ASSERT_TRUE(reader.HasChangedSinceRead(why));
+    EXPECT_EQ(why, error);
+    EXPECT_FALSE(std::filesystem::exists(copy));
+    // Asked again, it is refused before anything is read.
+    error.clear();
+    EXPECT_FALSE(reader.SaveCopyAs(copy, error));
+    EXPECT_EQ(why, error);
+    EXPECT_FALSE(std::filesystem::exists(copy));
+
+    CExportParameters parameters;
+    parameters.database = &reader;
+    parameters.folder = folder.File("");
+    parameters.projectFileName = "export.tess";
+    parameters.jobs = {{CExportParameters::kProjectCopy, reader.FindItem("skull", 0, false)}};
+    EXPECT_FALSE(RunExport(parameters));
+    EXPECT_TRUE(parameters.written.empty());
+    EXPECT_EQ(std::vector<std::string>{why}, parameters.questions.messages);
+    EXPECT_FALSE(std::filesystem::exists(folder.File("export.tess")));
+
+    ASSERT_TRUE(reader.Open(path, Toolbox::CGenericFile::kAccessReadWrite, message));
+    ASSERT_TRUE(reader.SaveCopyAs(copy, error)) << error;
+    CModelDatabase saved;
+    ASSERT_TRUE(saved.Open(copy, Toolbox::CGenericFile::kAccessRead, message)) << message;
+    EXPECT_EQ(0, saved.FindItem("jaw", 0, false));
+    for (const auto& [name, tag] :
+         std::vector<std::pair<std::string, int>>{{"skull", 1}, {"tooth", 3}, {"femur", 4}})
+        EXPECT_EQ(Mesh(tag), ReadPayload(saved, saved.FindItem(name, 0, false))) << name;
     EXPECT_EQ(0, writer.End());
 }
 

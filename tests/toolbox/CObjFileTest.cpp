@@ -153,6 +153,10 @@ TEST(CObjFileTest, RejectsBadFilesWithAReasonAndLeavesTheMeshAlone)
         {"VertexNotANumber", "v 0 0 0\nv 1 O 0\n", "line 2: 'O' is not a number"},
         {"VertexWithoutY", "v 0 0 0\nv 1\n", "line 2: a vertex needs at least x and y"},
         {"ColourNotANumber", "v 0 0 0 red 0 0\n", "line 1: 'red' is not a number"},
+        {"CutInLastReference", "v 0 0 0\nv 1 0 0\nv 0 1 0\nv 1 1 0\nf 1/1/1 2/1/2 3/1/3\nf 2/1/2 4/1/4 3",
+         "line 6: the file ends in a face whose last vertex reference '3' has another form than '2/1/2': it "
+         "was cut off in the middle of a face line"},
+        {"CutAfterTexture", "v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1//1 2//2 3/", "has another form than '1//1'"},
     };
     for (const Case& c : cases)
     {

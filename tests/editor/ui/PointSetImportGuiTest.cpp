@@ -1,8 +1,12 @@
 // A point-set file imported through the project menu's Import: a label-less NTSys file lands in a group
 // named after the file with its rows in number order, the user is told which landmarks were kept as
-// written, and importing it again asks a merge question that names the specimens and the file.
+// written, and importing it again asks a merge question that names the specimens and the file; Replace
+// over a paired and measured specimen is asked with what it removes, and the note names the specimen.
 #include "ProjectWindowFixture.h"
 
+#include "common/ModalDialogActor.h"
+#include "common/PairAndMeasure.h"
+#include "landmarks/CLandmarkData.h"
 #include "project/ui/CMergeOrReplaceDialog.h"
 
 #include <wx/modalhook.h>
@@ -36,15 +40,30 @@ public:
         if (dynamic_cast<CMergeOrReplaceDialog*>(dialog) != nullptr)
         {
             if (auto* text = dynamic_cast<wxStaticText*>(dialog->FindWindow(1061)))
-                mergeTexts.push_back(text->GetLabel().utf8_string());
-            return mergeAnswer;
+                mergeTexts.push_back(Unwrapped(text->GetLabel().utf8_string()));
+            return showMerge ? wxID_NONE : mergeAnswer;
         }
         return wxID_CANCEL;
     }
     void Exit(wxDialog*) override {}
 
+    // The question's words as the program gave them: the dialog wraps its lines to its width.
+    static std::string Unwrapped(std::string text)
+    {
+        for (std::size_t at = text.find('\n'); at != std::string::npos; at = text.find('\n', at + 1))
+        {
+            if (text.compare(at, 2, "\n\n") == 0)
+                ++at;
+            else if (at > 0 && text[at - 1] != '\n')
+                text[at] = ' ';
+        }
+        return text;
+    }
+
     std::vector<std::string> mergeTexts;
     int mergeAnswer = CMergeOrReplaceSettings::kCancel;
+    // The merge question is shown (and answered by the test) instead of cancelled.
+    bool showMerge = false;
 
 private:
     std::string m_path;
@@ -153,4 +172,72 @@ TEST_F(PointSetImportGuiTest, FarLandmarksAndQuotedLabelsAreToldAsTheyAre)
               texts[0].find("labels in double quotes are read as comments: write the labels "
                             "without quotes"))
         << texts[0];
+}
+
+// A study imported, its first specimen paired with the atlas and measured; the same file imported again
+// and answered Replace with a click: the question counts what Replace removes from that specimen, the note
+// names it, and the project holds its new landmarks without the pairing and the dimension.
+TEST_F(PointSetImportGuiTest, ReplaceSaysWhatItRemoves)
+{
+    CRegistrationView* view = Open();
+    ASSERT_NE(nullptr, view);
+    const std::string file = (m_folder / "study.dta").string();
+    std::ofstream(file, std::ios::binary)
+        << "'study\n1 2L 9 0 Dim=3\nF1\nF2\n1 0 0 0 1 0 0 0 1\n2 0 0 0 2 0 0 0 2\n";
+    CDatabaseTreeView& tree = Tree(*view);
+    CModelDatabase& database = *tree.GetDatabase();
+    {
+        CImportDialogs dialogs(file);
+        ImportThroughTheMenu(*view);
+    }
+    const int f1 = database.FindItem("F1", 0, false);
+    ASSERT_NE(0, f1);
+    PairAndMeasure(database, "F1", false);
+    m_reporter.Clear();
+
+    std::vector<std::string> mergeTexts;
+    {
+        CImportDialogs dialogs(file);
+        dialogs.showMerge = true;
+        CModalDialogActor replace(
+            [](wxDialog& dialog)
+            {
+                PumpUiEvents([&dialog] { return dialog.IsShownOnScreen(); }, 2000);
+                PumpUiEvents([] { return false; }, 500);
+                wxYield();
+                Screenshot(dialog, "merge-question-replace");
+                wxWindow* button = dialog.FindWindow(CMergeOrReplaceSettings::kReplace);
+                ASSERT_NE(nullptr, button);
+                wxCommandEvent click(wxEVT_BUTTON, CMergeOrReplaceSettings::kReplace);
+                click.SetEventObject(button);
+                button->ProcessWindowEvent(click);
+            });
+        ImportThroughTheMenu(*view);
+        EXPECT_TRUE(replace.HasActed());
+        mergeTexts = dialogs.mergeTexts;
+    }
+    ASSERT_EQ(1u, mergeTexts.size());
+    EXPECT_NE(std::string::npos,
+              mergeTexts[0].find("The specimens \"F1\" and \"F2\" from study.dta already have "
+                                 "landmarks in the project."))
+        << mergeTexts[0];
+    EXPECT_NE(
+        std::string::npos,
+        mergeTexts[0].find("Replace also removes from \"F1\": 1 pairing and 1 dimension (the calibration "
+                           "with it).\n\nDo you want to merge new points into existing correspondences?"))
+        << mergeTexts[0];
+    const std::vector<std::string> texts = m_reporter.Texts();
+    ASSERT_EQ(1u, texts.size()) << testing::PrintToString(texts);
+    EXPECT_NE(std::string::npos, texts[0].find("These specimens lost what they held besides landmarks:\nF1: "
+                                               "1 pairing and 1 dimension (the calibration with it)"))
+        << texts[0];
+    EXPECT_EQ(std::string::npos, texts[0].find("F2:")) << texts[0];
+    Toolbox::CMemoryFile stored;
+    CLandmarkData data;
+    bool newer = false;
+    ASSERT_TRUE(database.GetFileData(database.GetCorrespondenceItem(f1, false), stored));
+    ASSERT_TRUE(data.Read(stored, newer));
+    EXPECT_EQ(3, data.GetNumberOfSinglePoints());
+    EXPECT_EQ(0, data.GetNumberOfCorrespondences());
+    EXPECT_EQ(0, data.GetNumberOfDimensions());
 }

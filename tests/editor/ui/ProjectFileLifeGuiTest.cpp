@@ -4,11 +4,13 @@
 // bar and says why each edit cannot be stored.
 #include "ProjectWindowFixture.h"
 
+#include "common/AnswerModal.h"
 #include "common/ClickWindow.h"
 #include "common/MenuChooser.h"
 #include "common/ModalDialogActor.h"
 #include "common/ProjectHolder.h"
 #include "project/ui/CNewProjectDialog.h"
+#include "toolbox/CMemoryFile.h"
 #include "views/CommandIds.h"
 
 #include <wx/textctrl.h>
@@ -208,6 +210,83 @@ TEST_F(ProjectFileLifeGuiTest, AReadOnlyCopyReadsTheProjectAgainBeforeItLoadsAny
     EXPECT_TRUE(m_reporter.Texts().empty()) << m_reporter.Texts()[0];
     EXPECT_EQ("A - skull", view->GetButton(0)->GetLabel());
     EXPECT_EQ(3.0f, TopOf(document.GetMeshDataA().GetMesh()));
+    EXPECT_EQ(0, other.End());
+}
+
+// Save As (which the read-only message recommends), Export, species average and Open item of a read-only
+// copy whose file the other copy changed ask to read the project again before they read anything: No
+// leaves the copy as it is and opens no dialog; Yes reads it again, and Save As then copies each item's
+// own bytes.
+TEST_F(ProjectFileLifeGuiTest, AReadOnlyCopyReadsTheProjectAgainBeforeItSavesOrExports)
+{
+    CProjectHolder other(m_path);
+    ASSERT_TRUE(other.HasUpdateAccess()) << other.Opened();
+    CRegistrationView* view = OpenBesideHolder();
+    ASSERT_NE(nullptr, view);
+    WriteFile(ScratchFile("third.ply"), kOctahedron);
+    ASSERT_EQ("done", other.Command("delete broken"));
+    ASSERT_EQ("done", other.Command("import " + ScratchFile("third.ply")));
+    const std::string question =
+        "The project " + m_path +
+        " was changed in another window of Tessorel after it was read here: its items must be read again "
+        "before any of them can be shown.\r\n\r\nRead the project again now? The tree then shows the project "
+        "as it is now, and panes A and B are emptied.";
+    const std::string copy = ScratchFile("copy.tess");
+    const std::pair<const char*, int> commands[] = {{"Save As", CommandId::FileSaveAs},
+                                                    {"Export", TreeCommandRules::kExport},
+                                                    {"Species average", TreeCommandRules::kSpeciesAverage},
+                                                    {"Open item", TreeCommandRules::kOpenItem}};
+    for (const auto& [name, command] : commands)
+    {
+        SCOPED_TRACE(name);
+        SelectItems(*view, command == TreeCommandRules::kSpeciesAverage
+                               ? std::vector<std::string>{"skull", "broken"}
+                               : std::vector<std::string>{"skull"});
+        m_reporter.Clear();
+        m_reporter.ScriptAnswer(Platform::MessageAnswer::No);
+        CAnswerModal dialogs(wxID_CANCEL, [](wxDialog&) {});
+        SendCommand(command);
+        PumpUiEvents([] { return false; }, 100);
+        EXPECT_EQ(0, dialogs.Seen()) << "a dialog opened on the stale project";
+        ASSERT_EQ(1u, m_reporter.Messages().size());
+        EXPECT_EQ(question, m_reporter.Messages()[0].text);
+        EXPECT_EQ(Platform::MessageButtons::YesNo, m_reporter.Messages()[0].buttons);
+    }
+    EXPECT_FALSE(std::filesystem::exists(copy));
+
+    // Yes reads it again; Save As then writes a copy that holds every item's own bytes.
+    m_reporter.Clear();
+    m_reporter.ScriptAnswer(Platform::MessageAnswer::Yes);
+    SendCommand(CommandId::FileSaveAs);
+    PumpUiEvents([] { return false; }, 200);
+    ASSERT_EQ(1u, m_reporter.Messages().size());
+    EXPECT_EQ(question, m_reporter.Messages()[0].text);
+    CDatabaseTreeView& tree = Tree(*view);
+    EXPECT_EQ(0, tree.GetDatabase()->FindItem("broken", 0, false));
+    ASSERT_NE(0, tree.GetDatabase()->FindItem("third", 0, false));
+    m_reporter.Clear();
+    {
+        CAnswerModal chooser(wxID_OK,
+                             [&](wxDialog& dialog)
+                             {
+                                 auto* files = wxDynamicCast(&dialog, wxFileDialog);
+                                 ASSERT_NE(nullptr, files);
+                                 files->SetPath(wxString::FromUTF8(copy));
+                                 // The system's chooser takes the path in its own time.
+                                 PumpUiEvents(
+                                     [files, &copy] { return files->GetPath().utf8_string() == copy; }, 3000);
+                             });
+        SendCommand(CommandId::FileSaveAs);
+        PumpUiEvents([] { return false; }, 200);
+        EXPECT_EQ(1, chooser.Seen());
+    }
+    CModelDatabase saved;
+    std::string message;
+    ASSERT_TRUE(saved.Open(copy, Toolbox::CGenericFile::kAccessRead, message)) << message;
+    EXPECT_EQ(0, saved.FindItem("broken", 0, false));
+    Toolbox::CMemoryFile third;
+    ASSERT_TRUE(saved.GetFileData(saved.FindItem("third", 0, false), third));
+    EXPECT_EQ(kOctahedron, std::string(reinterpret_cast<const char*>(third.GetBuffer()), third.GetSize()));
     EXPECT_EQ(0, other.End());
 }
 

@@ -533,3 +533,28 @@ TEST_F(ProjectWindowGuiTest, CommandsAndHintsLeaveOutPanesThatAreGone)
     EXPECT_FALSE(IsMenuEnabled(kLoadIntoA));
     PumpUiEvents([] { return false; }, 100);
 }
+
+// Delete on a group asks with what goes with it, since the delete is written at once: No keeps it all,
+// Yes deletes the group and the specimen in it.
+TEST_F(ProjectWindowGuiTest, DeletingAGroupNamesWhatGoesWithIt)
+{
+    CRegistrationView* view = Open();
+    ASSERT_NE(nullptr, view);
+    CModelDatabase& database = *Tree(*view).GetDatabase();
+    for (const Platform::MessageAnswer answer : {Platform::MessageAnswer::No, Platform::MessageAnswer::Yes})
+    {
+        Select(*view, "Casts");
+        m_reporter.Clear();
+        m_reporter.ScriptAnswer(answer);
+        SendCommand(kDelete);
+        ASSERT_EQ(1u, m_reporter.Messages().size());
+        EXPECT_EQ(
+            "Are you sure you want to delete \"Casts\" and the specimen in it, with its landmarks?\r\n\r\n"
+            "The delete is written into the project at once and cannot be undone.",
+            m_reporter.Messages()[0].text);
+        EXPECT_EQ(Platform::MessageButtons::YesNo, m_reporter.Messages()[0].buttons);
+        const bool kept = answer == Platform::MessageAnswer::No;
+        EXPECT_EQ(kept, database.FindItem("Casts", 0, false) != 0);
+        EXPECT_EQ(kept, database.FindItem("cast", 0, false) != 0);
+    }
+}

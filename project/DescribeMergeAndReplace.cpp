@@ -1,0 +1,122 @@
+#include "project/DescribeMergeAndReplace.h"
+
+#include "project/DescribePointSetImport.h"
+#include "project/ListNames.h"
+
+#include "landmarks/CLandmarkData.h"
+
+#include "toolbox/CSimplePointSet.h"
+
+namespace
+{
+
+// The most landmarks one line names; it counts the others.
+constexpr std::size_t kMaxLandmarksNamed = 5;
+
+std::string Count(int n, const std::string& one, const std::string& many)
+{
+    return std::to_string(n) + " " + (n == 1 ? one : many);
+}
+
+// "a", "a and b", "a, b and c".
+std::string JoinParts(const std::vector<std::string>& parts)
+{
+    std::string text;
+    for (std::size_t i = 0; i < parts.size(); ++i)
+        text += (i == 0 ? "" : i + 1 == parts.size() ? " and " : ", ") + parts[i];
+    return text;
+}
+
+// The lead followed by the lines, at most kMaxSpecimenLines of them.
+std::string Paragraph(const std::string& lead, const std::vector<std::string>& lines)
+{
+    if (lines.empty())
+        return {};
+    std::string text = lead;
+    for (std::size_t i = 0; i < lines.size() && i < kMaxSpecimenLines; ++i)
+        text += "\n" + lines[i];
+    if (lines.size() > kMaxSpecimenLines)
+        text += "\n... and " + std::to_string(lines.size() - kMaxSpecimenLines) + " more specimens.";
+    return text;
+}
+
+} // namespace
+
+CReplaceLoss& CReplaceLoss::operator+=(const CReplaceLoss& other)
+{
+    pairings += other.pairings;
+    dimensions += other.dimensions;
+    curves += other.curves;
+    patches += other.patches;
+    return *this;
+}
+
+CReplaceLoss FindReplaceLoss(const CLandmarkData& data)
+{
+    CReplaceLoss loss;
+    loss.pairings = data.GetNumberOfCorrespondences();
+    loss.dimensions = data.GetNumberOfDimensions();
+    loss.curves = data.GetNumberOfCurves();
+    loss.patches = data.GetNumberOfPatches() + data.GetNumberOfFlexiblePatches();
+    return loss;
+}
+
+std::string DescribeReplaceLoss(const CReplaceLoss& loss)
+{
+    std::vector<std::string> parts;
+    if (loss.pairings > 0)
+        parts.push_back(Count(loss.pairings, "pairing", "pairings"));
+    if (loss.dimensions > 0)
+        parts.push_back(
+            Count(loss.dimensions, "dimension", "dimensions") +
+            (loss.dimensions == 1 ? " (the calibration with it)" : " (the calibration with them)"));
+    if (loss.curves > 0)
+        parts.push_back(Count(loss.curves, "curve", "curves"));
+    if (loss.patches > 0)
+        parts.push_back(Count(loss.patches, "patch", "patches"));
+    return JoinParts(parts);
+}
+
+std::string DescribeReplaceLossQuestion(const std::vector<std::string>& names, const CReplaceLoss& loss)
+{
+    if (loss.IsEmpty())
+        return {};
+    return "Replace also removes from " + ListNames(names, 3) + ": " + DescribeReplaceLoss(loss) + ".";
+}
+
+std::string DescribeReplaceLossNote(const std::vector<std::string>& lines)
+{
+    return Paragraph("The stored landmarks were replaced. These specimens lost what they held besides "
+                     "landmarks:",
+                     lines);
+}
+
+std::string DescribeAddedLandmarks(const std::string& name, const CSimplePointSet& points,
+                                   const std::vector<int>& added, int heldSingles)
+{
+    if (added.empty() || added.size() == static_cast<std::size_t>(points.GetCount()))
+        return {};
+    std::vector<std::string> reasons;
+    for (std::size_t i = 0; i < added.size() && i < kMaxLandmarksNamed; ++i)
+    {
+        const int index = added[i];
+        const std::string landmark = "landmark " + std::to_string(index + 1);
+        if (points.IsMissing(index))
+            reasons.push_back(landmark + " is missing, so it could not be matched");
+        else if (index < heldSingles)
+            reasons.push_back(landmark + " differs from the stored one");
+        else
+            reasons.push_back(landmark + " is new");
+    }
+    if (added.size() > kMaxLandmarksNamed)
+        reasons.push_back(std::to_string(added.size() - kMaxLandmarksNamed) + " more");
+    return name + ": " + Count(static_cast<int>(added.size()), "landmark", "landmarks") +
+           " added: " + JoinParts(reasons);
+}
+
+std::string DescribeAddedLandmarksNote(const std::vector<std::string>& lines)
+{
+    return Paragraph("The merge kept the stored landmarks and added those of the file that differ from them, "
+                     "so these specimens now hold more landmarks than before:",
+                     lines);
+}

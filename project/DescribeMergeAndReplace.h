@@ -1,0 +1,46 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+class CLandmarkData;
+class CSimplePointSet;
+
+// What a Replace answer takes from one specimen's (or several specimens') stored landmark data besides
+// its landmarks.
+struct CReplaceLoss
+{
+    int pairings = 0;   // correspondences with other specimens (the atlas among them)
+    int dimensions = 0; // measured dimensions, and with them the calibration
+    int curves = 0;
+    int patches = 0; // patches and flexible patches
+
+    bool IsEmpty() const { return pairings == 0 && dimensions == 0 && curves == 0 && patches == 0; }
+    CReplaceLoss& operator+=(const CReplaceLoss& other);
+};
+
+// The pairings, dimensions, curves and patches that data holds.
+CReplaceLoss FindReplaceLoss(const CLandmarkData& data);
+
+// The loss by count, the kinds that are not 0 only: "2 pairings, 1 dimension (the calibration with it),
+// 3 curves and 1 patch". Empty for an empty loss.
+std::string DescribeReplaceLoss(const CReplaceLoss& loss);
+
+// The merge question's paragraph on what Replace removes from the named specimens besides their
+// landmarks; empty when they hold nothing else. In: names - the specimens (ListNames, three named).
+std::string DescribeReplaceLossQuestion(const std::vector<std::string>& names, const CReplaceLoss& loss);
+
+// The import note's paragraph naming the specimens that a Replace left without what they held; lines are
+// "name: <DescribeReplaceLoss>". Empty without lines.
+std::string DescribeReplaceLossNote(const std::vector<std::string>& lines);
+
+// The line of a specimen that a merge met only in part, so that some of the set's landmarks were added:
+// "F3: 1 landmark added: landmark 2 differs from the stored one". Empty when the merge added none of the
+// landmarks or all of them (a set of other landmarks).
+// In:  name; points - the set merged; added - its landmarks that became new ones (AddPointSetToLandmarkData);
+//      heldSingles - the single points the specimen held before.
+std::string DescribeAddedLandmarks(const std::string& name, const CSimplePointSet& points,
+                                   const std::vector<int>& added, int heldSingles);
+
+// The import note's paragraph over the DescribeAddedLandmarks lines; empty without lines.
+std::string DescribeAddedLandmarksNote(const std::vector<std::string>& lines);

@@ -1,0 +1,136 @@
+// Merges that stay in step with the file (a missing landmark of another file is a landmark of its own, a
+// merge that adds only some landmarks is named), and a Replace that says what it removes.
+
+#include "ImportTestFixture.h"
+
+#include "common/PairAndMeasure.h"
+
+using namespace ProjectTest;
+
+namespace
+{
+
+// A study's landmarks 1-7 and 8-14 of three specimens, each file's third landmark missing in F1 and F2.
+std::string StudyFile(float first)
+{
+    std::string text = "1 3L 21 1 9999 Dim=3\nF1\nF2\nF3\n";
+    for (int row = 0; row < 3; ++row)
+    {
+        for (int i = 0; i < 7; ++i)
+        {
+            const float x = first + static_cast<float>(i) + 100.0f * static_cast<float>(row);
+            text += i == 2 && row < 2 ? "9999 9999 9999  " : std::to_string(x) + " 1 2  ";
+        }
+        text += "\n";
+    }
+    return text;
+}
+
+} // namespace
+
+// Landmarks 8-14 merged into specimens that hold 1-7: every specimen gets 14, the missing landmark 10 of
+// F1 and F2 a landmark of its own in place 10; the same file twice stays 7.
+TEST_F(CModelDatabaseImportTest, MergingAnotherFileKeepsEverySpecimenInStep)
+{
+    const std::string first = StudyFile(1), second = StudyFile(8);
+    CImportQuestions none;
+    ASSERT_TRUE(ImportText("first.dta", first, none));
+    for (const std::string name : {"first.dta", "second.dta"})
+    {
+        SCOPED_TRACE(name);
+        CImportQuestions merge;
+        merge.mergeAnswer = CImportQuestions::kMerge;
+        ASSERT_TRUE(ImportText(name, name == std::string("first.dta") ? first : second, merge));
+        EXPECT_TRUE(merge.messages.empty()) << merge.messages.at(0);
+    }
+    for (const std::string name : {"F1", "F2", "F3"})
+    {
+        SCOPED_TRACE(name);
+        const std::vector<std::array<float, 3>> points =
+            SinglePoints(Landmarks(database.FindItem(name, 0, false)));
+        ASSERT_EQ(14u, points.size());
+        const float row = name == "F3" ? 200.0f : name == "F2" ? 100.0f : 0.0f;
+        for (int i = 0; i < 14; ++i)
+        {
+            const bool missing = name != "F3" && (i == 2 || i == 9);
+            EXPECT_EQ(missing ? -1.0f : static_cast<float>(i + 1) + row,
+                      points[static_cast<std::size_t>(i)][0])
+                << "landmark " << i + 1;
+        }
+    }
+}
+
+// The same file again, with F3's landmark 2 moved: F3 takes it as an eighth landmark, and the note says so.
+TEST_F(CModelDatabaseImportTest, AMergeThatAddsSomeLandmarksIsNamed)
+{
+    const std::string file = StudyFile(1);
+    CImportQuestions none;
+    ASSERT_TRUE(ImportText("study.dta", file, none));
+    std::string moved = file;
+    const std::size_t at = moved.find("202.000000 1 2");
+    ASSERT_NE(std::string::npos, at);
+    moved.replace(at, 3, "777");
+    CImportQuestions merge;
+    merge.mergeAnswer = CImportQuestions::kMerge;
+    ASSERT_TRUE(ImportText("study.dta", moved, merge));
+    EXPECT_EQ(7, Landmarks(database.FindItem("F1", 0, false)).GetNumberOfSinglePoints());
+    EXPECT_EQ(8, Landmarks(database.FindItem("F3", 0, false)).GetNumberOfSinglePoints());
+    ASSERT_EQ(1u, merge.messages.size());
+    EXPECT_TRUE(Contains(merge.messages[0], "\nF3: 1 landmark added: landmark 2 differs from the stored one"))
+        << merge.messages[0];
+    EXPECT_FALSE(Contains(merge.messages[0], "F1:")) << merge.messages[0];
+}
+
+// A name the program gave a repeated label meets the next file's repeated label only after a question
+// that says so, also when the run's answer was given for an earlier file.
+TEST_F(CModelDatabaseImportTest, NamesGivenToRepeatedLabelsAreToldBeforeAMerge)
+{
+    CImportQuestions none;
+    ASSERT_TRUE(ImportText("one.dta", "1 2L 3 0 Dim=3\nQ\nQ\n1 2 3\n4 5 6\n", none));
+    ASSERT_NE(0, database.FindItem("Q (2)", 0, false));
+    ScriptedQuestions script(&database);
+    script.mergeAnswers = {CImportQuestions::kMerge, CImportQuestions::kMerge, CImportQuestions::kMerge};
+    CImportQuestions run = script.Make();
+    ASSERT_TRUE(ImportText("plain.dta", "1 1L 3 0 Dim=3\nQ\n7 8 9\n", run));
+    ASSERT_EQ(1u, script.asked.size());
+    EXPECT_FALSE(Contains(script.asked[0], "the program gives")) << script.asked[0];
+    // A row that is literally labelled "Q (2)" meets the name the program gave: the question is asked
+    // again, though the run holds a merge answer.
+    ASSERT_TRUE(ImportText("two.dta", "1 1L 3 0 Dim=3\nQ (2)\n1 1 1\n", run));
+    ASSERT_EQ(2u, script.asked.size());
+    EXPECT_TRUE(Contains(script.asked[1],
+                         "The name \"Q (2)\" is a name the program gives to a label that repeats "
+                         "in a file"))
+        << script.asked[1];
+    // A file whose own label repeats: its second Q is named "Q (2)" here and said so.
+    ASSERT_TRUE(ImportText("three.dta", "1 2L 3 0 Dim=3\nQ\nQ\n3 3 3\n5 5 5\n", run));
+    ASSERT_EQ(3u, script.asked.size());
+    EXPECT_TRUE(Contains(script.asked[2], "The name \"Q (2)\" is a name the program gives"))
+        << script.asked[2];
+}
+
+// Replace over a specimen paired with the atlas and measured: the question counts what goes, the note
+// names the specimen that lost it, and a specimen that held only landmarks is not named.
+TEST_F(CModelDatabaseImportTest, ReplaceSaysWhatItRemoves)
+{
+    CImportQuestions none;
+    ASSERT_TRUE(ImportText("study.dta", StudyFile(1), none));
+    PairAndMeasure(database, "F1", true);
+    ScriptedQuestions script(&database);
+    script.mergeAnswers = {CImportQuestions::kReplace};
+    CImportQuestions replace = script.Make();
+    ASSERT_TRUE(ImportText("study.dta", StudyFile(1), replace));
+    ASSERT_EQ(1u, script.asked.size());
+    EXPECT_TRUE(Contains(script.asked[0], "Replace also removes from \"F1\": 1 pairing, "
+                                          "1 dimension (the calibration with it) and 1 curve.\n\nDo you want "
+                                          "to merge new points into existing correspondences?"))
+        << script.asked[0];
+    const CLandmarkData f1 = Landmarks(database.FindItem("F1", 0, false));
+    EXPECT_EQ(0, f1.GetNumberOfCorrespondences());
+    EXPECT_EQ(0, f1.GetNumberOfDimensions());
+    ASSERT_EQ(1u, replace.messages.size());
+    EXPECT_TRUE(Contains(replace.messages[0], "These specimens lost what they held besides landmarks:\nF1: 1 "
+                                              "pairing, 1 dimension (the calibration with it) and 1 curve"))
+        << replace.messages[0];
+    EXPECT_FALSE(Contains(replace.messages[0], "F2:")) << replace.messages[0];
+}
