@@ -216,6 +216,9 @@ bool CPluginOperationHelperImplementation::AddResultToProject(const TessorelPlug
     const bool hasPoints =
         points != nullptr && PluginHostRecords::ConvertPluginPoints(points->points, landmarks);
     bool stored = false;
+    std::unique_lock leaveGuard(m_leaveGuard);
+    if (m_left)
+        return false;
     if (database != nullptr && (hasMesh || hasPoints))
     {
         std::string itemName = TextOf(name);
@@ -251,6 +254,7 @@ bool CPluginOperationHelperImplementation::AddResultToProject(const TessorelPlug
             NoteStoreFailure("the result \"" + (TextOf(name).empty() ? kResultGroupName : TextOf(name)) +
                              "\"");
     }
+    leaveGuard.unlock();
     if (callbacks.projectChanged)
         callbacks.projectChanged();
     return stored;
@@ -302,6 +306,9 @@ bool CPluginOperationHelperImplementation::ImportFileToProject(const TessorelPlu
     if (database == nullptr || file.empty() || !std::ifstream(file, std::ios::binary).is_open())
         return false;
     bool stored = false;
+    std::unique_lock leaveGuard(m_leaveGuard);
+    if (m_left)
+        return false;
     if (const int group = GetResultGroup(); group != 0)
     {
         CImportQuestions questions;
@@ -311,6 +318,7 @@ bool CPluginOperationHelperImplementation::ImportFileToProject(const TessorelPlu
     }
     if (!stored)
         NoteStoreFailure("the file " + file);
+    leaveGuard.unlock();
     if (callbacks.projectChanged)
         callbacks.projectChanged();
     return stored;
@@ -390,6 +398,9 @@ bool CPluginOperationHelperImplementation::ApplyStoredPointSets(std::string& rep
         const auto counts = MergeTransferredPoints::Merge(atlas, data, placed, selection, replace);
         atlasPaired = atlasPaired || counts.primitives > 0;
         data.SetModelName(modelName);
+        const std::lock_guard leaveGuard(m_leaveGuard);
+        if (m_left)
+            return true; // the user's word: nothing is written back
         if (!item->WriteLandmarks(data))
         {
             report += "Could not write the landmarks of " + item->GetName() + ".\r\n";
@@ -399,12 +410,28 @@ bool CPluginOperationHelperImplementation::ApplyStoredPointSets(std::string& rep
             m_writtenBack += DescribeWrittenBack(item->GetName(), counts) + "\r\n";
     }
     atlas.SetModelName(atlasModelName);
+    const std::lock_guard leaveGuard(m_leaveGuard);
+    if (m_left)
+        return true;
     if (atlasPaired && !atlasItem->WriteLandmarks(atlas))
     {
         report += "Could not write the correspondences of the atlas " + atlasItem->GetName() + ".\r\n";
         allWritten = false;
     }
     return allWritten;
+}
+
+bool CPluginOperationHelperImplementation::Leave()
+{
+    const std::lock_guard leaveGuard(m_leaveGuard);
+    m_left = true;
+    return resultGroupId == 0 || database == nullptr || database->DeleteItem(resultGroupId);
+}
+
+bool CPluginOperationHelperImplementation::IsLeft() const
+{
+    const std::lock_guard leaveGuard(m_leaveGuard);
+    return m_left;
 }
 
 std::string CPluginOperationHelperImplementation::GetClosingWords() const
