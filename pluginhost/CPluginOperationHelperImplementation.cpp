@@ -218,7 +218,10 @@ bool CPluginOperationHelperImplementation::AddResultToProject(const TessorelPlug
     bool stored = false;
     std::unique_lock leaveGuard(m_leaveGuard);
     if (m_left)
+    {
+        m_droppedOnLeave = true;
         return false;
+    }
     if (database != nullptr && (hasMesh || hasPoints))
     {
         std::string itemName = TextOf(name);
@@ -308,7 +311,10 @@ bool CPluginOperationHelperImplementation::ImportFileToProject(const TessorelPlu
     bool stored = false;
     std::unique_lock leaveGuard(m_leaveGuard);
     if (m_left)
+    {
+        m_droppedOnLeave = true;
         return false;
+    }
     if (const int group = GetResultGroup(); group != 0)
     {
         CImportQuestions questions;
@@ -400,7 +406,10 @@ bool CPluginOperationHelperImplementation::ApplyStoredPointSets(std::string& rep
         data.SetModelName(modelName);
         const std::lock_guard leaveGuard(m_leaveGuard);
         if (m_left)
-            return true; // the user's word: nothing is written back
+        {
+            m_droppedOnLeave = true; // the user's word: nothing is written back
+            return true;
+        }
         if (!item->WriteLandmarks(data))
         {
             report += "Could not write the landmarks of " + item->GetName() + ".\r\n";
@@ -412,7 +421,10 @@ bool CPluginOperationHelperImplementation::ApplyStoredPointSets(std::string& rep
     atlas.SetModelName(atlasModelName);
     const std::lock_guard leaveGuard(m_leaveGuard);
     if (m_left)
+    {
+        m_droppedOnLeave = true;
         return true;
+    }
     if (atlasPaired && !atlasItem->WriteLandmarks(atlas))
     {
         report += "Could not write the correspondences of the atlas " + atlasItem->GetName() + ".\r\n";
@@ -425,7 +437,14 @@ bool CPluginOperationHelperImplementation::Leave()
 {
     const std::lock_guard leaveGuard(m_leaveGuard);
     m_left = true;
+    m_droppedOnLeave = m_droppedOnLeave || resultGroupId != 0;
     return resultGroupId == 0 || database == nullptr || database->DeleteItem(resultGroupId);
+}
+
+bool CPluginOperationHelperImplementation::HasDroppedOnLeave() const
+{
+    const std::lock_guard leaveGuard(m_leaveGuard);
+    return m_droppedOnLeave;
 }
 
 bool CPluginOperationHelperImplementation::IsLeft() const

@@ -107,6 +107,9 @@ public:
     // way finishes first, and is deleted with the rest. False when the group could not be deleted.
     bool Leave();
     bool IsLeft() const;
+    // Whether the leave kept anything out of the project: stored results deleted, or a store, file
+    // import or write-back refused afterwards.
+    bool HasDroppedOnLeave() const;
 
     // One line per result that AddResultToProject or ImportFileToProject could not store in the project,
     // with the project's reason, and per record the host refused to read (a count beyond its array) or
@@ -149,4 +152,5 @@ private:
     // Held around each store into the project and by Leave: a store begins only before the leave.
     mutable std::mutex m_leaveGuard;
     bool m_left = false;
+    bool m_droppedOnLeave = false;
 };

@@ -191,7 +191,7 @@ void CDatabaseTreeView::StartPluginOperation(const CPluginLibrary& plugin, int n
             std::string text =
                 DescribePluginRunEnd(succeeded, run->strip->IsStopped(), run->host.DescribeOperation(),
                                      report, run->host.GetClosingWords());
-            if (run->host.IsLeft())
+            if (run->host.HasDroppedOnLeave())
                 text += "\r\n\r\nNothing of its result was kept: it was left when the program was to end.";
             Platform::SendToUiThread(
                 [&]()

@@ -93,16 +93,18 @@ protected:
         return content;
     }
 
-    // The count of results the plug-in says it stored so far.
-    int StoredSoFar()
+    // An export of the loaded test plug-in.
+    template <typename Function> Function Export(const char* name)
     {
         void* handle = dlopen(folder.File("Plugins/" + std::string(kPlugin)).c_str(), RTLD_NOW | RTLD_NOLOAD);
         EXPECT_NE(nullptr, handle);
-        auto stored = reinterpret_cast<int (*)()>(dlsym(handle, "TestStored"));
-        const int count = stored();
-        dlclose(handle);
-        return count;
+        auto function = reinterpret_cast<Function>(dlsym(handle, name));
+        dlclose(handle); // the test's library keeps it loaded
+        return function;
     }
+
+    // The count of results the plug-in says it stored so far.
+    int StoredSoFar() { return Export<int (*)()>("TestStored")(); }
 
     StreamTest::TempFolder folder;
     std::string path = folder.File("specimens.tess");
@@ -135,6 +137,7 @@ TEST_F(PluginRunLeftTest, ALeftOperationLeavesNoResultImportOrPointSetInTheProje
         request.jobs = MakePluginJobs(database, request.operation.type, ids);
         std::string report;
         bool succeeded = false;
+        Export<void (*)()>("TestResetStored")();
         std::thread worker([&] { succeeded = RunPluginOperation(host, request, report); });
         if (leave)
         {
@@ -142,6 +145,7 @@ TEST_F(PluginRunLeftTest, ALeftOperationLeavesNoResultImportOrPointSetInTheProje
                 std::this_thread::sleep_for(std::chrono::milliseconds(5));
             EXPECT_TRUE(host.Leave());
             EXPECT_TRUE(host.IsLeft());
+            EXPECT_TRUE(host.HasDroppedOnLeave());
         }
         worker.join();
         ASSERT_TRUE(database.UpdateFile());

@@ -111,6 +111,12 @@ TESSOREL_PLUGIN_EXPORT int TestStored()
     return g_stored;
 }
 
+// Sets the count of stored results back to 0.
+TESSOREL_PLUGIN_EXPORT void TestResetStored()
+{
+    g_stored = 0;
+}
+
 // Lets a holding operation end.
 TESSOREL_PLUGIN_EXPORT void TestRelease()
 {
@@ -143,7 +149,6 @@ TESSOREL_PLUGIN_EXPORT bool InvokeOperationType4(std::int32_t operation, Vector<
     }
     if (operation != 0 || meshes->count == 0)
         return false;
-    g_stored = 0;
     StoreMovedFirstPoints(sets, app);
     const char* file = std::getenv("TESSOREL_TEST_IMPORT_FILE");
     const String path(file != nullptr ? file : "");

@@ -197,6 +197,7 @@ TEST_F(PaneEditsDuringPluginRunGuiTest, PointsPlacedWhileAnOperationRunsAreNever
 TEST_F(PaneEditsDuringPluginRunGuiTest, LeavingTheProgramKeepsNothingOfTheRunningOperation)
 {
     const std::size_t items = CountItems(*Tree(*m_view).GetDatabase());
+    Export<void (*)()>("TestResetStored")();
     StartOperation(kStoreTwentyResults);
     const auto stored = Export<int (*)()>("TestStored");
     PumpUiEvents([&] { return stored() >= 3; }, 10000);
