@@ -34,3 +34,8 @@ std::string DescribeResultInPane(const std::string& name, const CMesh& mesh, int
     const CMeshDrawingReport drawing = DescribeMeshDrawing(mesh, name);
     return drawing.drawsNothing ? drawing.text : std::string();
 }
+
+std::string DescribeReplacedMesh(const std::string& pane, const std::string& name)
+{
+    return "Pane " + pane + " shows the new mesh stored for \"" + name + "\"; its landmarks were kept.";
+}

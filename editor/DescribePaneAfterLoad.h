@@ -20,3 +20,7 @@ std::string DescribePaneAfterLoad(const std::string& name, const CLoadResult& re
 // a vertex nor a landmark point; empty when something of it is drawn.
 // Cost: linear in the mesh's corners.
 std::string DescribeResultInPane(const std::string& name, const CMesh& mesh, int landmarkPoints);
+
+// The word said when pane ("A" or "B") loads the mesh its model holds now because another was stored over
+// the one it showed (an import answered Yes over the model): "Pane B shows the new mesh stored for "M"; ...".
+std::string DescribeReplacedMesh(const std::string& pane, const std::string& name);

@@ -302,6 +302,12 @@ bool CPluginOperationHelperImplementation::AddResultToProject(const TessorelPlug
         return false;
     }
     bool stored = false;
+    std::unique_lock leaveGuard(m_leaveGuard);
+    if (m_left)
+    {
+        m_droppedOnLeave = true;
+        return false;
+    }
     // Item names of the project are UTF-8 text.
     const std::string givenName = ShownTextOf(name);
     if (database != nullptr)
@@ -335,6 +341,7 @@ bool CPluginOperationHelperImplementation::AddResultToProject(const TessorelPlug
         if (!stored)
             NoteStoreFailure("the result \"" + (givenName.empty() ? kResultGroupName : givenName) + "\"");
     }
+    leaveGuard.unlock();
     if (callbacks.projectChanged)
         callbacks.projectChanged();
     return stored;
@@ -389,6 +396,12 @@ bool CPluginOperationHelperImplementation::ImportFileToProject(const TessorelPlu
     if (database == nullptr || file.empty() || !std::ifstream(file, std::ios::binary).is_open())
         return false;
     bool stored = false;
+    std::unique_lock leaveGuard(m_leaveGuard);
+    if (m_left)
+    {
+        m_droppedOnLeave = true;
+        return false;
+    }
     if (const int group = GetResultGroup(); group != 0)
     {
         CImportQuestions questions;
@@ -398,6 +411,7 @@ bool CPluginOperationHelperImplementation::ImportFileToProject(const TessorelPlu
     }
     if (!stored)
         NoteStoreFailure("the file " + ValidUtf8(file));
+    leaveGuard.unlock();
     if (callbacks.projectChanged)
         callbacks.projectChanged();
     return stored;
@@ -484,6 +498,12 @@ bool CPluginOperationHelperImplementation::ApplyStoredPointSets(std::string& rep
         const auto counts = MergeTransferredPoints::Merge(atlas, data, placed, selection, replace);
         atlasPaired = atlasPaired || counts.primitives > 0;
         data.SetModelName(modelName);
+        const std::lock_guard leaveGuard(m_leaveGuard);
+        if (m_left)
+        {
+            m_droppedOnLeave = true; // the user's word: nothing is written back
+            return true;
+        }
         if (!item->WriteLandmarks(data))
         {
             report += "Could not write the landmarks of " + item->GetName() + ".\r\n";
@@ -495,12 +515,38 @@ bool CPluginOperationHelperImplementation::ApplyStoredPointSets(std::string& rep
                              "\r\n";
     }
     atlas.SetModelName(atlasModelName);
+    const std::lock_guard leaveGuard(m_leaveGuard);
+    if (m_left)
+    {
+        m_droppedOnLeave = true;
+        return true;
+    }
     if (atlasPaired && !atlasItem->WriteLandmarks(atlas))
     {
         report += "Could not write the correspondences of the atlas " + atlasItem->GetName() + ".\r\n";
         allWritten = false;
     }
     return allWritten;
+}
+
+bool CPluginOperationHelperImplementation::Leave()
+{
+    const std::lock_guard leaveGuard(m_leaveGuard);
+    m_left = true;
+    m_droppedOnLeave = m_droppedOnLeave || resultGroupId != 0;
+    return resultGroupId == 0 || database == nullptr || database->DeleteItem(resultGroupId);
+}
+
+bool CPluginOperationHelperImplementation::HasDroppedOnLeave() const
+{
+    const std::lock_guard leaveGuard(m_leaveGuard);
+    return m_droppedOnLeave;
+}
+
+bool CPluginOperationHelperImplementation::IsLeft() const
+{
+    const std::lock_guard leaveGuard(m_leaveGuard);
+    return m_left;
 }
 
 std::string CPluginOperationHelperImplementation::GetClosingWords() const

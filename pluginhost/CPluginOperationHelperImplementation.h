@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -108,6 +109,16 @@ public:
 
     const std::map<int, TessorelPlugin::LANDMARKPOINTS>& GetStoredPointSets() const { return m_stored; }
 
+    // The user left the program while the operation runs (any thread, once the question was answered):
+    // the result group with every result and file the operation stored is deleted, and from now on nothing
+    // of the operation reaches the project - no result, no file, no written-back point set. A store under
+    // way finishes first, and is deleted with the rest. False when the group could not be deleted.
+    bool Leave();
+    bool IsLeft() const;
+    // Whether the leave kept anything out of the project: stored results deleted, or a store, file
+    // import or write-back refused afterwards.
+    bool HasDroppedOnLeave() const;
+
     // One line per result that AddResultToProject or ImportFileToProject could not store in the project,
     // with the project's reason, and per record the host refused to read (a count beyond its array) or
     // point set StoreNamedPointSet refused for a point it could not place, naming the operation and the
@@ -155,4 +166,8 @@ private:
     std::vector<std::string> m_heldMessages;
     // One line per item ApplyStoredPointSets wrote or left as it was.
     std::string m_writtenBack;
+    // Held around each store into the project and by Leave: a store begins only before the leave.
+    mutable std::mutex m_leaveGuard;
+    bool m_left = false;
+    bool m_droppedOnLeave = false;
 };

@@ -14,6 +14,15 @@ namespace
 constexpr int kMeshUpdates = CMesh::kUpdateVertexNormals | CMesh::kUpdateSmoothNormals |
                              CMesh::kUpdateCurvature | CMesh::kCurvatureOnDemand;
 
+// The landmarks as their stream; empty when they cannot be written.
+std::optional<std::vector<unsigned char>> StreamOf(const CLandmarkData& landmarks)
+{
+    Toolbox::CMemoryFile file;
+    if (!landmarks.Write(file))
+        return std::nullopt;
+    return std::vector<unsigned char>(file.GetBuffer(), file.GetBuffer() + file.Tell());
+}
+
 } // namespace
 
 CMeshData::CMeshData() : m_mesh(kMeshUpdates), m_lowResMesh(CMesh::kUpdateVertexNormals)
@@ -56,31 +65,69 @@ std::string CMeshData::GetName() const
 bool CMeshData::ReadLandmarks(bool& newerVersion)
 {
     newerVersion = false;
-    return !m_storage || m_storage->ReadLandmarks(m_landmarks, newerVersion);
+    if (!m_storage)
+        return true;
+    const bool read = m_storage->ReadLandmarks(m_landmarks, newerVersion);
+    m_storedImage = read ? StreamOf(m_landmarks) : std::nullopt;
+    return read;
 }
 
 bool CMeshData::WriteLandmarks()
 {
-    return !m_storage || m_storage->WriteLandmarks(m_landmarks);
+    if (!m_storage)
+        return true;
+    if (!m_storage->WriteLandmarks(m_landmarks))
+        return false;
+    m_storedImage = StreamOf(m_landmarks);
+    return true;
 }
 
-bool CMeshData::ReloadLandmarks(bool& newerVersion, bool& changed)
+bool CMeshData::ReloadLandmarks(bool& newerVersion, Reload& outcome)
 {
     newerVersion = false;
-    changed = false;
+    outcome = Reload::kUnchanged;
     if (!m_storage)
         return true;
     CLandmarkData stored;
     if (!m_storage->ReadLandmarks(stored, newerVersion))
         return false;
-    Toolbox::CMemoryFile held, read;
-    if (m_landmarks.Write(held) && stored.Write(read) && held.Tell() == read.Tell() &&
-        std::equal(held.GetBuffer(), held.GetBuffer() + held.Tell(), read.GetBuffer()))
+    const auto held = StreamOf(m_landmarks);
+    auto read = StreamOf(stored);
+    if (held && read && *held == *read)
+    {
+        m_storedImage = std::move(read);
         return true;
+    }
+    if (HasUnstoredEdits())
+    {
+        // The store kept what was last read or written: only the edits made here are new.
+        outcome = read && *read == *m_storedImage ? Reload::kKeptEdits : Reload::kConflict;
+        return true;
+    }
     stored.SetModelName(m_landmarks.GetModelName());
     m_landmarks = std::move(stored);
-    changed = true;
+    m_storedImage = std::move(read);
+    outcome = Reload::kTaken;
     return true;
+}
+
+bool CMeshData::TakeStoredLandmarks(bool& newerVersion)
+{
+    newerVersion = false;
+    if (!m_storage)
+        return true;
+    CLandmarkData stored;
+    if (!m_storage->ReadLandmarks(stored, newerVersion))
+        return false;
+    stored.SetModelName(m_landmarks.GetModelName());
+    m_landmarks = std::move(stored);
+    m_storedImage = StreamOf(m_landmarks);
+    return true;
+}
+
+bool CMeshData::HasUnstoredEdits() const
+{
+    return m_storage && m_storedImage && StreamOf(m_landmarks) != m_storedImage;
 }
 
 CMeshInterface* CMeshData::CloneStorage() const
@@ -91,6 +138,7 @@ CMeshInterface* CMeshData::CloneStorage() const
 void CMeshData::SetStorage(CMeshInterface* storage)
 {
     m_storage.reset(storage);
+    m_storedImage.reset();
 }
 
 bool CMeshData::RefersToItem(int itemId) const
@@ -118,6 +166,7 @@ void CMeshData::Clear()
     m_mesh.Clear();
     m_landmarks.Clear();
     m_storage.reset();
+    m_storedImage.reset();
     extents = {-1, 1, -1, 1, -1, 1};
     m_overrideSearch = nullptr;
     m_pointSets.Clear();

@@ -11,6 +11,7 @@
 
 #include <array>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -45,12 +46,28 @@ public:
     virtual bool ReadLandmarks(bool& newerVersion);
     // Stores the landmarks through the back end (true without one).
     virtual bool WriteLandmarks();
-    // Reads the stored landmarks again and takes them only when they differ from those held (compared as
-    // streams), keeping the model name; an unchanged store leaves the landmarks, their active
-    // correspondence and their caches untouched. True without a back end (nothing read).
-    // Out: newerVersion - as ReadLandmarks; changed - the held landmarks were replaced.
+    // What ReloadLandmarks found, comparing the landmarks held, those stored now, and those last read from
+    // or written to the back end (the held ones then had no unstored edit).
+    enum class Reload
+    {
+        kUnchanged, // held and stored are equal: nothing changed
+        kTaken,     // the store changed and nothing was edited here: the stored landmarks are held now
+        kKeptEdits, // edited here, the store unchanged: the edits are kept, still to be written
+        kConflict,  // edited here and changed in the store: both kept as they are, the caller decides
+    };
+    // Reads the stored landmarks again and compares them as streams with those held and those last read
+    // or written. Only stored landmarks that meet no edit made here are taken (keeping the model name);
+    // an unchanged store leaves the landmarks, their active correspondence and their caches untouched.
+    // True without a back end (kUnchanged).
+    // Out: newerVersion - as ReadLandmarks; outcome - as above.
     // False when reading failed; the held landmarks are then unchanged.
-    bool ReloadLandmarks(bool& newerVersion, bool& changed);
+    bool ReloadLandmarks(bool& newerVersion, Reload& outcome);
+    // Replaces the held landmarks by the stored ones, keeping the model name: the edits made here since
+    // the last read or write are dropped. False when reading failed (landmarks unchanged).
+    bool TakeStoredLandmarks(bool& newerVersion);
+    // Whether the landmarks held differ from those last read from or written to the back end; false when
+    // nothing was read or written since the back end was set.
+    bool HasUnstoredEdits() const;
     // A clone of the back end, owned by the caller; null without one.
     virtual CMeshInterface* CloneStorage() const;
     // Deletes the back end and takes ownership of storage (null allowed).
@@ -148,6 +165,8 @@ private:
     const CMeshSearch* m_overrideSearch = nullptr;
     CUsePointSets m_pointSets;
     std::unique_ptr<CMeshInterface> m_storage;
+    // The landmark stream last read from or written to the back end; empty before either.
+    std::optional<std::vector<unsigned char>> m_storedImage;
 };
 
 } // namespace CMeshBlend

@@ -29,6 +29,7 @@ CMeshInterface* CMeshDatabase::Clone() const
     auto* copy = new CMeshDatabase(m_itemId, m_database);
     std::lock_guard<std::mutex> guard(m_nameGuard);
     copy->m_lastName = m_lastName;
+    copy->m_meshStamp = m_meshStamp;
     return copy;
 }
 
@@ -44,7 +45,17 @@ bool CMeshDatabase::ReadPly(int itemId, CMesh& mesh)
 
 bool CMeshDatabase::LoadMesh(CMesh& mesh)
 {
-    return ReadPly(m_itemId, mesh);
+    const CModelDatabase::CPayloadStamp stamp =
+        m_database != nullptr ? m_database->GetPayloadStamp(m_itemId) : CModelDatabase::CPayloadStamp();
+    if (!ReadPly(m_itemId, mesh))
+        return false;
+    m_meshStamp = stamp;
+    return true;
+}
+
+bool CMeshDatabase::IsMeshReplaced() const
+{
+    return m_meshStamp && m_database != nullptr && m_database->GetPayloadStamp(m_itemId) != *m_meshStamp;
 }
 
 bool CMeshDatabase::SaveMesh(const CMesh& mesh)

@@ -1,11 +1,11 @@
 #pragma once
 
 #include "project/CMeshInterface.h"
+#include "project/CModelDatabase.h"
 
 #include <mutex>
+#include <optional>
 #include <string>
-
-class CModelDatabase;
 
 namespace CMeshBlend
 {
@@ -36,6 +36,12 @@ public:
     // list while a worker changes it.
     std::string GetName() const override;
 
+    // Remembers stamp as that of the mesh this back end's specimen holds (taken before the mesh was read).
+    void SetMeshStamp(const CModelDatabase::CPayloadStamp& stamp) { m_meshStamp = stamp; }
+    // Whether the item now holds another mesh than the one the specimen read (stored since, by an import
+    // over the model, say); false when no stamp was remembered.
+    bool IsMeshReplaced() const;
+
     int GetItemId() const { return m_itemId; }
     CModelDatabase* GetDatabase() const { return m_database; }
 
@@ -47,6 +53,7 @@ private:
     CModelDatabase* m_database;
     mutable std::mutex m_nameGuard;
     mutable std::string m_lastName;
+    std::optional<CModelDatabase::CPayloadStamp> m_meshStamp;
 };
 
 } // namespace CMeshBlend

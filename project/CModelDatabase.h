@@ -210,6 +210,17 @@ public:
     // The name of item id (empty for an unknown id) read under the stream's lock, taken in try mode: false,
     // name unchanged, when another operation holds the lock (or the calling thread does).
     bool TryGetItemName(int id, std::string& name);
+    // What tells the payload item id holds now from another stored into it later: where it lies, its room
+    // and how often this session stored one. Equal stamps of one item mean the same payload.
+    struct CPayloadStamp
+    {
+        long offset = 0;
+        unsigned size = 0;
+        unsigned writes = 0;
+        bool operator==(const CPayloadStamp&) const = default;
+    };
+    // The stamp of item id (all zero for an unknown id) read under the stream's lock.
+    CPayloadStamp GetPayloadStamp(int id);
 
     // ---- Payloads ---------------------------------------------------------------------------------------
 

@@ -50,6 +50,8 @@ public:
     long GetPayloadOffset() const { return m_payloadOffset; }
     long GetHeaderOffset() const { return m_payloadOffset - kItemHeaderSize; }
     bool IsDirty() const { return m_dirty; }
+    // How often this session stored a payload into the item (SetFileData); 0 after the file was read.
+    unsigned GetPayloadWrites() const { return m_payloadWrites; }
 
     // The setters mark the record dirty when the value changes.
     // The name kept is what the name field holds (FitName), so that the item is called in this session
@@ -70,6 +72,7 @@ protected:
     unsigned m_reservedSize = 0;
     long m_payloadOffset = 0;
     bool m_dirty = false;
+    unsigned m_payloadWrites = 0;
 };
 
 // Free room left by a deleted or moved item, named "[deleted] %d bytes".

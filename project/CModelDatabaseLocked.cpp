@@ -20,6 +20,15 @@ std::vector<CModelDatabase::CItemInfo> CModelDatabase::GetChildrenLocked(int id)
     return children;
 }
 
+CModelDatabase::CPayloadStamp CModelDatabase::GetPayloadStamp(int id)
+{
+    CDatabaseLock lock(*this, "CModelDatabase::GetPayloadStamp");
+    const CDataItem& item = static_cast<const CModelDatabase&>(*this).GetItem(id);
+    if (item.GetId() == 0)
+        return {};
+    return {item.GetPayloadOffset(), item.GetReservedSize(), item.GetPayloadWrites()};
+}
+
 bool CModelDatabase::TryGetItemName(int id, std::string& name)
 {
     if (!Lock("CModelDatabase::TryGetItemName", true))

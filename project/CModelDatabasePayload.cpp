@@ -121,6 +121,8 @@ bool CModelDatabase::SetFileDataUnlocked(int id, Toolbox::CMemoryFile& source)
         ok = MoveItem(file, payload.GetBuffer(), length,
                       length <= file.GetReservedSize() ? file.GetReservedSize() : 2 * length);
     Seek(position, kSeekSet);
+    if (ok)
+        ++file.m_payloadWrites;
     return ok;
 }
 

@@ -44,13 +44,17 @@ bool LoadModel(CModelDatabase& database, int itemId, CMeshBlend::CMeshData& targ
 {
     // The previous specimen's tree must not answer for the new mesh.
     target.GetMeshSearch().Clear();
+    // Taken before the read: a payload stored meanwhile counts as another mesh.
+    const CModelDatabase::CPayloadStamp stamp = database.GetPayloadStamp(itemId);
     if (!ReadPly(database, itemId, target.GetMesh(), error))
         return false;
     const CMesh& mesh = target.GetMesh();
     std::future<void> search;
     if (buildSearch)
         search = std::async(std::launch::async, [&target, &mesh]() { target.GetMeshSearch().Build(mesh); });
-    target.SetStorage(CMeshBlend::CMeshDatabase::Create(itemId, &database));
+    CMeshBlend::CMeshDatabase* storage = CMeshBlend::CMeshDatabase::Create(itemId, &database);
+    storage->SetMeshStamp(stamp);
+    target.SetStorage(storage);
     target.GetLowResMesh().Clear();
     if (const int lowRes = database.FindLowResModel(itemId); lowRes != 0)
     {

@@ -105,6 +105,12 @@ public:
     // Starts a load of the single selected model or point set into pane A or B on a worker. A read-only
     // project that another window changed since it was read loads nothing: OfferToReadAgain.
     void LoadIntoPane(bool isA);
+    // Starts a load of item id into pane A or B on a worker, after the pane's unsaved edits were stored and
+    // a pane showing the item gave it up. False (nothing loaded) when an edit could not be stored.
+    bool LoadItemIntoPane(bool isA, int id);
+    // A pane whose model now holds another mesh than the pane shows (an import stored one over it) loads
+    // the new mesh, its view kept, and the status line says so; a pane that cannot empties with the word.
+    void ReloadReplacedMeshes();
     // Says that the read-only project was changed in another window (changed: why) and asks whether to
     // read it again; Yes empties panes A and B, opens the project again and rebuilds the tree.
     void OfferToReadAgain(const std::string& changed);
@@ -125,9 +131,10 @@ public:
     void OnExport();
     // "&Primitive grouping...": the grouping dialog on the selected item; its groups reach the project.
     void RunPrimitiveGrouping();
-    // The end of an import or export (on the UI thread): the panes read their landmarks again, the busy
-    // flag is cleared and the tree is rebuilt.
-    void OnProjectTaskFinished();
+    // The end of an import or export (on the UI thread): a pane whose item went is emptied, one whose mesh
+    // was replaced loads the new one, the panes read their landmarks again (OnReloadLandmarks with task, in
+    // lower case), the busy flag is cleared and the tree is rebuilt.
+    void OnProjectTaskFinished(const std::string& task = "the project task");
     // Reflect A (paneA) or B: pane C shows the pane's specimen mirrored in x with its landmarks, the
     // primitives that find their mirror counterpart relabelled when the user agrees; Cancel leaves pane C
     // as it was. The project is not changed.
@@ -244,4 +251,7 @@ private:
     std::function<void()> m_onRebuilt;
     // The running plug-in operation; null when none runs.
     std::shared_ptr<CPluginRunWatch> m_pluginRun;
+    // Keeps every result of the running operation out of the project (its host's Leave); unset when none
+    // runs.
+    std::function<bool()> m_leavePluginRun;
 };

@@ -148,18 +148,19 @@ void CDatabaseTreeView::OnExport()
     auto finished = [this, alive]()
     {
         if (*alive)
-            OnProjectTaskFinished();
+            OnProjectTaskFinished("the export");
     };
     m_workers.Start([run, finished]() { ExportWorkerThread(*run, finished); }, finished);
 }
 
-void CDatabaseTreeView::OnProjectTaskFinished()
+void CDatabaseTreeView::OnProjectTaskFinished(const std::string& task)
 {
     if (m_ownerView == nullptr || m_ownerView->IsClosing())
         return;
     if (CRegistrationDocument* document = GetProjectDocument())
         ReleaseRemovedItems(*document, *m_ownerView);
-    m_ownerView->OnReloadLandmarks();
+    ReloadReplacedMeshes();
+    m_ownerView->OnReloadLandmarks(task);
     m_ownerView->SetBusy(false);
     // The strip rests: no bar, no time left, Cancel disabled (a stopped task leaves it mid-way).
     CViewTaskProgress(*m_ownerView, nullptr).Rest();

@@ -182,6 +182,11 @@ void CDatabaseTreeView::StartPluginOperation(const CPluginLibrary& plugin, int n
 
     auto watch = std::make_shared<CPluginRunWatch>(host.DescribeOperation());
     m_pluginRun = watch;
+    m_leavePluginRun = [weak = std::weak_ptr<CPluginRun>(run)]
+    {
+        const std::shared_ptr<CPluginRun> running = weak.lock();
+        return running == nullptr || running->host.Leave();
+    };
     if (wxWindow* cancel = m_ownerView->GetViewPanel()->FindWindow(CQuorlCommonView::kCancelButtonId))
         cancel->Bind(wxEVT_BUTTON, &CDatabaseTreeView::OnPluginCancel, this);
     m_ownerView->SetBusy(true);
@@ -194,9 +199,11 @@ void CDatabaseTreeView::StartPluginOperation(const CPluginLibrary& plugin, int n
             std::string report;
             const bool succeeded = RunPluginOperation(run->host, run->request, report);
             watch->SetFinished();
-            const std::string text =
+            std::string text =
                 DescribePluginRunEnd(succeeded, run->strip->IsStopped(), run->host.DescribeOperation(),
                                      report, run->host.GetClosingWords());
+            if (run->host.HasDroppedOnLeave())
+                text += "\r\n\r\nNothing of its result was kept: it was left when the program was to end.";
             Platform::SendToUiThread(
                 [&]()
                 {
@@ -230,11 +237,12 @@ void CDatabaseTreeView::OnPluginOperationFinished(const std::string& text)
         if (wxWindow* cancel = m_ownerView->GetViewPanel()->FindWindow(CQuorlCommonView::kCancelButtonId))
             cancel->Unbind(wxEVT_BUTTON, &CDatabaseTreeView::OnPluginCancel, this);
     m_pluginRun.reset();
+    m_leavePluginRun = nullptr;
     if (m_ownerView == nullptr || m_ownerView->IsClosing())
         return;
     // The project is free again before the box waits for the user.
     m_ownerView->ShowStatusText("");
-    OnProjectTaskFinished();
+    OnProjectTaskFinished("the plug-in operation");
     Platform::ShowMessage(text);
 }
 
@@ -250,7 +258,16 @@ bool CDatabaseTreeView::ApproveCloseWhilePluginRuns()
         return false; // the user closes again once it has ended
     if (run->IsFinished())
         return true; // ended meanwhile: the project closes as usual
-    // The plug-in has the worker and cannot be stopped from here: the program ends around it.
+    // The plug-in has the worker and cannot be stopped from here: the program ends around it. Nothing the
+    // operation stored stays in the project, and nothing it stores from now on reaches it.
+    if (m_leavePluginRun && !m_leavePluginRun())
+    {
+        CRegistrationDocument* document = GetProjectDocument();
+        Platform::ShowMessage("The results the plug-in operation stored so far could not be removed from the "
+                              "project.\r\n\r\n" +
+                                  (document != nullptr ? document->GetDatabase().GetLastError() : std::string()),
+                              {}, Platform::MessageButtons::Ok, Platform::MessageIcon::Warning);
+    }
     if (CApplicationServices* app = CApplicationServices::Get())
         app->LeaveWithRunningWorkers();
     return false;

@@ -16,6 +16,7 @@
 #include "project/CDeferredMeshSearch.h"
 #include "project/CImportQuestions.h"
 #include "project/CMeshData.h"
+#include "project/CMeshDatabase.h"
 #include "project/CMergeOrReplaceSettings.h"
 #include "project/CModelDatabase.h"
 #include "project/COverwriteSettings.h"
@@ -153,20 +154,26 @@ void CDatabaseTreeView::LoadIntoPane(bool isA)
     // read again first (the user picks the item anew from the tree as it is now), or nothing is loaded.
     if (RefuseIfChangedSinceRead())
         return;
-    const int id = GetItemIdOf(selected.front());
-    CMeshDataRegistrationWindow* pane = isA ? m_ownerView->GetPaneA() : m_ownerView->GetPaneB();
-    if (pane == nullptr)
-        return;
+    LoadItemIntoPane(isA, GetItemIdOf(selected.front()));
+}
+
+bool CDatabaseTreeView::LoadItemIntoPane(bool isA, int id)
+{
+    CRegistrationDocument* document = GetProjectDocument();
+    CMeshDataRegistrationWindow* pane =
+        m_ownerView == nullptr ? nullptr : isA ? m_ownerView->GetPaneA() : m_ownerView->GetPaneB();
+    if (document == nullptr || pane == nullptr)
+        return false;
     CMeshBlend::CMeshData& target = isA ? document->GetMeshDataA() : document->GetMeshDataB();
     // Unsaved edits of the specimen now in the pane reach the project first; a pane showing the item
     // gives it up. When they cannot be written, nothing is loaded and the panes keep their edits.
     if (!document->IsReadOnly() && !pane->WritePaneLandmarks())
     {
         m_ownerView->ReportWriteFailure(isA ? "A" : "B");
-        return;
+        return false;
     }
     if (!UnloadItemFromPanes(id))
-        return;
+        return false;
     pane->SetLoading(true);
     CProgressManager progress;
     m_ownerView->InitProgressManager(progress);
@@ -237,6 +244,27 @@ void CDatabaseTreeView::LoadIntoPane(bool isA)
             target.Clear();
             view->OnMeshLoaded(isA);
         });
+    return true;
+}
+
+void CDatabaseTreeView::ReloadReplacedMeshes()
+{
+    CRegistrationDocument* document = GetProjectDocument();
+    if (document == nullptr || m_ownerView == nullptr)
+        return;
+    for (const bool isA : {true, false})
+    {
+        CMeshDataRegistrationWindow* pane = isA ? m_ownerView->GetPaneA() : m_ownerView->GetPaneB();
+        const CMeshBlend::CMeshData& meshData = isA ? document->GetMeshDataA() : document->GetMeshDataB();
+        const auto* storage = dynamic_cast<const CMeshBlend::CMeshDatabase*>(meshData.GetStorage());
+        if (pane == nullptr || pane->IsLoading() || storage == nullptr || !storage->IsMeshReplaced())
+            continue;
+        // The pane's edits go with the model (an import over a model keeps its landmarks); the pane's
+        // word after the load says when the new mesh could not be read.
+        const std::string name = storage->GetName();
+        if (LoadItemIntoPane(isA, storage->GetItemId()))
+            m_ownerView->ShowPaneNews(DescribeReplacedMesh(isA ? "A" : "B", name));
+    }
 }
 
 void CDatabaseTreeView::OnImportCommand(wxCommandEvent& event)
@@ -289,12 +317,12 @@ void CDatabaseTreeView::ImportFiles(const std::vector<std::string>& paths)
                 [&]()
                 {
                     if (*alive)
-                        OnProjectTaskFinished();
+                        OnProjectTaskFinished("the import");
                 });
         },
         [this, alive]()
         {
             if (*alive)
-                OnProjectTaskFinished();
+                OnProjectTaskFinished("the import");
         });
 }

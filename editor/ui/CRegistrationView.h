@@ -2,6 +2,7 @@
 
 #include "editor/CPaneLayout.h"
 #include "views/CQuorlCommonView.h"
+#include "project/CMeshData.h"
 #include "toolbox/CMesh.h"
 
 #include <wx/slider.h>
@@ -128,6 +129,9 @@ public:
     // Reports that pane A or B ("A", "B") could not write its landmarks, with the database's reason (and
     // the offer of Save As when the project file is gone).
     void ReportWriteFailure(const char* pane);
+    // Says text in the strip as news about a pane whose load just started: the words "Preparing picking"
+    // of the load's search wait take its place only while they last.
+    void ShowPaneNews(const std::string& text);
     // A Shift+click asked a pane of a read-only project for a landmark edit: the status line says why it
     // cannot be stored, and the first time in this window a box says it too.
     void OnReadOnlyEdit();
@@ -142,7 +146,9 @@ public:
     bool SaveProjectAsChosen();
     // After a project task: both mesh panes read their landmarks again and take them only where the store
     // changed; then A and B are paired again and the dialogs and panes follow. A failure is reported.
-    void OnReloadLandmarks();
+    // Landmarks changed in a pane while the task ran are stored; where the task stored other landmarks for
+    // the same specimen the user is asked which to keep. task: lower case, as "the plug-in operation".
+    void OnReloadLandmarks(const std::string& task = "the project task");
     void OnLandmarksChanged();
     void OnSetEditMode(int mode);
     void OnPrimitivesChanged();
@@ -278,6 +284,10 @@ private:
     // Reads the loaded specimen's landmarks; a read that fails is reported and may empty pane B (failed),
     // newerVersion telling why.
     void ReadLandmarksAfterLoad(bool isA, bool& failed, bool& newerVersion);
+    // What a pane's reload found, acted on: the pane's edits made meanwhile are stored, and where the store
+    // changed too the user keeps them or takes the stored landmarks. True when the pane took stored ones.
+    bool KeepOrTakeReloaded(CMeshDataRegistrationWindow& pane, CMeshBlend::CMeshData::Reload outcome,
+                            const std::string& task);
     // Pairs the landmarks of A and B when allowed and both are named, else leaves both without an active
     // correspondence.
     void PairPanes(bool allowed);
@@ -382,6 +392,8 @@ private:
     bool m_readOnlyEditTold = false;
     // The strip's text while a pane waits for its search (empty when none waits).
     std::string m_searchWaitText;
+    // ShowPaneNews's words while a load's search wait covers them; empty once the wait ended.
+    std::string m_newsAfterSearchWait;
     // The strip's texts about the meshes of panes A and B that do not draw whole (empty when none).
     std::array<std::string, 2> m_meshDrawingTexts;
     bool m_morphRequested = false;

@@ -157,6 +157,14 @@ void CRegistrationView::ShowSearchWait()
     if (!text.empty() && shown != text)
         ShowStatusText(text);
     else if (text.empty() && !m_searchWaitText.empty() && shown == m_searchWaitText)
-        ShowStatusText("");
+        ShowStatusText(m_newsAfterSearchWait);
+    if (text.empty())
+        m_newsAfterSearchWait.clear();
     m_searchWaitText = text;
+}
+
+void CRegistrationView::ShowPaneNews(const std::string& text)
+{
+    ShowStatusText(text);
+    m_newsAfterSearchWait = text;
 }

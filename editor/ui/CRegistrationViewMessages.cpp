@@ -1,6 +1,7 @@
 // The project view's private messages and update hints.
 #include "editor/ui/CRegistrationView.h"
 
+#include "editor/DescribeLandmarkConflict.h"
 #include "editor/ui/CRegistrationDocument.h"
 #include "editor/ui/ProjectHints.h"
 #include "editor/ui/panes/CMeshDataRegistrationWindow.h"
@@ -85,7 +86,7 @@ void CRegistrationView::PairPanes(bool allowed)
         ClearActiveCorrespondences(a.GetLandmarks(), b.GetLandmarks());
 }
 
-void CRegistrationView::OnReloadLandmarks()
+void CRegistrationView::OnReloadLandmarks(const std::string& task)
 {
     bool changed = false;
     for (CMeshDataRegistrationWindow* pane : {m_paneA, m_paneB})
@@ -93,10 +94,10 @@ void CRegistrationView::OnReloadLandmarks()
         if (pane == nullptr || pane->GetMeshData() == nullptr || pane->IsLoading())
             continue;
         bool newerVersion = false;
-        bool paneChanged = false;
-        if (!pane->ReloadPaneLandmarks(newerVersion, paneChanged))
+        CMeshBlend::CMeshData::Reload outcome = CMeshBlend::CMeshData::Reload::kUnchanged;
+        if (!pane->ReloadPaneLandmarks(newerVersion, outcome))
             ReportLandmarkReadError(newerVersion, false);
-        changed = changed || paneChanged;
+        changed = KeepOrTakeReloaded(*pane, outcome, task) || changed;
     }
     // Landmarks read afresh have no active correspondence: the pair is paired again, as after a load, and
     // pane C and the dialogs follow.
@@ -104,6 +105,33 @@ void CRegistrationView::OnReloadLandmarks()
         return;
     PairPanes(true);
     OnLandmarksChanged();
+}
+
+bool CRegistrationView::KeepOrTakeReloaded(CMeshDataRegistrationWindow& pane,
+                                           CMeshBlend::CMeshData::Reload outcome, const std::string& task)
+{
+    using Reload = CMeshBlend::CMeshData::Reload;
+    const char* letter = &pane == m_paneA ? "A" : "B";
+    if (outcome == Reload::kConflict)
+    {
+        // Both are the user's work: the pane's changes and what the task made. Return keeps the pane's.
+        CMeshBlend::CMeshData& meshData = *pane.GetMeshData();
+        Platform::CMessage question;
+        question.text = DescribeLandmarkConflict(letter, meshData.GetName(), task);
+        question.buttons = Platform::MessageButtons::YesNo;
+        question.icon = Platform::MessageIcon::Question;
+        if (Platform::ShowMessage(question) != Platform::MessageAnswer::Yes)
+        {
+            bool newerVersion = false;
+            if (!meshData.TakeStoredLandmarks(newerVersion))
+                ReportLandmarkReadError(newerVersion, false);
+            return true;
+        }
+    }
+    // Edits made while the task ran are stored now, as the task's start stored those made before it.
+    if ((outcome == Reload::kConflict || outcome == Reload::kKeptEdits) && !pane.WritePaneLandmarks())
+        ReportWriteFailure(letter);
+    return outcome == Reload::kTaken;
 }
 
 void CRegistrationView::OnLandmarksChanged()

@@ -45,5 +45,14 @@ inline void ChooseInFileDialog(wxDialog& dialog, const std::string& path)
     if (files == nullptr)
         return;
     files->SetPath(wxString::FromUTF8(path));
-    PumpUiEvents([files] { return !files->GetPath().empty(); }, 3000);
+    // A chooser of several files answers only GetPaths.
+    PumpUiEvents(
+        [files]
+        {
+            wxArrayString paths;
+            if (files->HasFlag(wxFD_MULTIPLE))
+                files->GetPaths(paths);
+            return files->HasFlag(wxFD_MULTIPLE) ? !paths.empty() : !files->GetPath().empty();
+        },
+        3000);
 }

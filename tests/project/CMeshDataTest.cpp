@@ -6,6 +6,8 @@
 #include "project/CMeshDatabase.h"
 #include "project/CMeshName.h"
 #include "project/CMeshNameWeight.h"
+#include "project/LoadIntoMeshData.h"
+#include "toolbox/CProgressManager.h"
 
 #include "toolbox/CPlyFile.h"
 #include "toolbox/ReadWholeFile.h"
@@ -254,32 +256,95 @@ TEST(CMeshDataCopyTest, CopiesFrameBackEndAndPointListsOnly)
 }
 
 // After a project task the panes read their landmarks again: an unchanged store keeps what the specimen
-// holds (its active correspondence above all); a changed one replaces it under the same model name.
-TEST_F(CMeshDataProjectTest, ReloadTakesTheStoredLandmarksOnlyWhenTheyChanged)
+// holds (its active correspondence above all); a changed one replaces it under the same model name, unless
+// the specimen was edited since it last read or wrote its landmarks. Then the edits stay: the caller
+// stores them (the store unchanged) or asks which to keep (the store changed too).
+TEST_F(CMeshDataProjectTest, ReloadTakesTheStoredLandmarksOnlyWhereNoEditMeetsThem)
+{
+    using Reload = CMeshData::Reload;
+    struct SCase
+    {
+        const char* name;
+        bool storeChanges;
+        bool editHere;
+        Reload outcome;
+        float heldX; // the first point held afterwards
+    };
+    for (const SCase& c : {SCase{"nothing changed", false, false, Reload::kUnchanged, 1},
+                           SCase{"the task stored", true, false, Reload::kTaken, 7},
+                           SCase{"edited meanwhile", false, true, Reload::kKeptEdits, 1},
+                           SCase{"both", true, true, Reload::kConflict, 1}})
+    {
+        CMeshData specimen;
+        specimen.SetStorage(CMeshBlend::CMeshDatabase::Create(model, &database));
+        CLandmarkData& held = specimen.GetLandmarks();
+        held = OnePoint(1);
+        held.SetModelName("skull");
+        held.SelectCorrespondence("jaw");
+        held.GetActiveCorrespondence()->SetSinglePointPair(0, 0);
+        ASSERT_TRUE(specimen.WriteLandmarks());
+        EXPECT_FALSE(specimen.HasUnstoredEdits());
+        if (c.storeChanges)
+        {
+            std::unique_ptr<CMeshBlend::CMeshDatabase> storage(
+                CMeshBlend::CMeshDatabase::Create(model, &database));
+            ASSERT_TRUE(storage->WriteLandmarks(OnePoint(7)));
+        }
+        if (c.editHere)
+        {
+            CLandmarkPoint point;
+            point.position = Toolbox::CPoint<float>(3, 0, 0);
+            held.AddSinglePoint(held.FindOrAddPoint(point, -1));
+            EXPECT_TRUE(specimen.HasUnstoredEdits());
+        }
+        bool newer = true;
+        Reload outcome = Reload::kTaken;
+        ASSERT_TRUE(specimen.ReloadLandmarks(newer, outcome)) << c.name;
+        EXPECT_FALSE(newer);
+        EXPECT_EQ(c.outcome, outcome) << c.name;
+        EXPECT_EQ("skull", specimen.GetLandmarks().GetModelName()) << c.name;
+        EXPECT_FLOAT_EQ(c.heldX, specimen.GetLandmarks().GetPoint(0).position.x) << c.name;
+        EXPECT_EQ(c.editHere ? 2 : 1, specimen.GetLandmarks().GetNumberOfPoints()) << c.name;
+        if (!c.storeChanges && !c.editHere)
+        {
+            EXPECT_EQ(0, held.GetActiveCorrespondenceIndex()) << "the pairing on screen stays";
+        }
+        EXPECT_EQ(c.editHere, specimen.HasUnstoredEdits()) << c.name;
+        if (outcome != Reload::kConflict)
+            continue;
+        // The user takes the stored landmarks: the edits go, nothing is left unstored.
+        ASSERT_TRUE(specimen.TakeStoredLandmarks(newer));
+        EXPECT_EQ(1, specimen.GetLandmarks().GetNumberOfPoints());
+        EXPECT_FLOAT_EQ(7, specimen.GetLandmarks().GetPoint(0).position.x);
+        EXPECT_EQ("skull", specimen.GetLandmarks().GetModelName());
+        EXPECT_FALSE(specimen.HasUnstoredEdits());
+    }
+}
+
+// A specimen remembers which mesh of its model it read: a mesh stored into the model since (an import
+// answered Yes over it) is told apart, also when it has the same size; the landmarks stored do not count.
+TEST_F(CMeshDataProjectTest, AMeshStoredOverTheModelIsToldApartFromTheOneRead)
 {
     CMeshData specimen;
-    specimen.SetStorage(CMeshBlend::CMeshDatabase::Create(model, &database));
-    CLandmarkData& held = specimen.GetLandmarks();
-    held = OnePoint(1);
-    held.SetModelName("skull");
-    held.SelectCorrespondence("jaw");
-    held.GetActiveCorrespondence()->SetSinglePointPair(0, 0);
+    ASSERT_TRUE(LoadIntoMeshData(database, model, specimen, CProgressManager()).loaded);
+    auto* storage = dynamic_cast<CMeshBlend::CMeshDatabase*>(specimen.GetStorage());
+    ASSERT_NE(nullptr, storage);
+    EXPECT_FALSE(storage->IsMeshReplaced());
+    specimen.GetLandmarks() = OnePoint(2);
     ASSERT_TRUE(specimen.WriteLandmarks());
-
-    bool newer = true, changed = true;
-    ASSERT_TRUE(specimen.ReloadLandmarks(newer, changed));
-    EXPECT_FALSE(changed);
-    EXPECT_EQ(0, held.GetActiveCorrespondenceIndex()) << "the pairing on screen stays";
-    EXPECT_EQ("skull", held.GetModelName());
-
-    CLandmarkData other = OnePoint(7);
-    std::unique_ptr<CMeshBlend::CMeshDatabase> storage(CMeshBlend::CMeshDatabase::Create(model, &database));
-    ASSERT_TRUE(storage->WriteLandmarks(other));
-    ASSERT_TRUE(specimen.ReloadLandmarks(newer, changed));
-    EXPECT_TRUE(changed);
-    EXPECT_EQ("skull", specimen.GetLandmarks().GetModelName());
-    EXPECT_FLOAT_EQ(7, specimen.GetLandmarks().GetPoint(0).position.x);
-    EXPECT_EQ(0, specimen.GetLandmarks().GetNumberOfCorrespondences());
+    EXPECT_FALSE(storage->IsMeshReplaced()) << "landmarks are not the mesh";
+    std::unique_ptr<CMeshBlend::CMeshInterface> clone(storage->Clone());
+    for (int replacement = 0; replacement < 2; ++replacement)
+    {
+        Toolbox::CMemoryFile mesh;
+        const std::string ply = SquarePly();
+        mesh.WriteCharArray(ply.data(), static_cast<unsigned>(ply.size()));
+        ASSERT_TRUE(database.SetFileData(model, mesh));
+        EXPECT_TRUE(storage->IsMeshReplaced()) << replacement;
+        EXPECT_TRUE(dynamic_cast<CMeshBlend::CMeshDatabase&>(*clone).IsMeshReplaced()) << replacement;
+    }
+    ASSERT_TRUE(storage->LoadMesh(specimen.GetMesh()));
+    EXPECT_FALSE(storage->IsMeshReplaced()) << "the mesh read again is the one stored";
 }
 
 // A model with two landmark children (left by earlier programs, or by other programs): every store moves

@@ -148,13 +148,14 @@ bool CMeshDataRegistrationWindow::ReadPaneLandmarks(bool& newerVersion)
     return read;
 }
 
-bool CMeshDataRegistrationWindow::ReloadPaneLandmarks(bool& newerVersion, bool& changed)
+bool CMeshDataRegistrationWindow::ReloadPaneLandmarks(bool& newerVersion,
+                                                      CMeshBlend::CMeshData::Reload& outcome)
 {
     newerVersion = false;
-    changed = false;
+    outcome = CMeshBlend::CMeshData::Reload::kUnchanged;
     if (m_meshData == nullptr)
         return true;
-    const bool read = m_meshData->ReloadLandmarks(newerVersion, changed);
+    const bool read = m_meshData->ReloadLandmarks(newerVersion, outcome);
     m_landmarksWritable = read;
     return read;
 }

@@ -4,6 +4,7 @@
 #include "editor/CMidlineSurface.h"
 #include "editor/EditLandmarksByClick.h"
 #include "editor/ui/panes/CRegistrationWindow.h"
+#include "project/CMeshData.h"
 
 #include <wx/timer.h>
 
@@ -188,9 +189,9 @@ public:
     // Reads the landmarks through the specimen's back end. A successful read makes them writable again.
     // Out: newerVersion - the stream came from a newer program. False when the read failed.
     bool ReadPaneLandmarks(bool& newerVersion);
-    // As ReadPaneLandmarks, but the landmarks held are replaced only when the stored ones differ
-    // (CMeshData::ReloadLandmarks). Out: changed - they were replaced.
-    bool ReloadPaneLandmarks(bool& newerVersion, bool& changed);
+    // As ReadPaneLandmarks, but the landmarks held are replaced only where the stored ones changed and
+    // meet no edit made in the pane (CMeshData::ReloadLandmarks). Out: outcome - what was found.
+    bool ReloadPaneLandmarks(bool& newerVersion, CMeshBlend::CMeshData::Reload& outcome);
     // Writes the landmarks through the back end unless a failed read made them unwritable (so an empty
     // set never replaces the stored stream) or there is no specimen. Answers false when the write failed.
     bool WritePaneLandmarks();

@@ -1,0 +1,165 @@
+// A test plug-in of interface version 258 whose operations take their time, so that a test can act while
+// they run: one stores twenty results (and a file, and point sets for the write-back) one by one, the
+// others hold until the test releases them, with or without point sets to write back. TestStored counts
+// the results stored so far; TestRelease lets a holding operation end.
+#include "pluginapi/PluginExports.h"
+
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <string>
+#include <thread>
+
+namespace
+{
+using namespace TessorelPlugin;
+
+struct SOperationInfo
+{
+    const char* name;
+    std::int32_t type;
+    std::uint8_t meshesOnly;
+};
+
+const SOperationInfo kOperations[] = {
+    {"Store twenty results", 3, 0},
+    {"Move landmark 1 when released", 3, 0},
+    {"Hold until released", 1, 1},
+};
+const std::int32_t kOperationCount = sizeof(kOperations) / sizeof(kOperations[0]);
+
+std::atomic<int> g_stored = 0;
+std::atomic<bool> g_released = false;
+
+// Keeps for every set but the atlas's (the host refuses that one) its point "1" moved by +0.25 in x.
+void StoreMovedFirstPoints(Vector<LANDMARKPOINTS>* sets, ITessorelApp* app)
+{
+    for (std::int32_t i = 0; i < sets->count; ++i)
+    {
+        const LANDMARKPOINTS& set = sets->data[i];
+        if (set.points.count < 1)
+            continue;
+        LANDMARKPOINTS moved;
+        moved.points.Resize(1);
+        moved.points.data[0] = set.points.data[0];
+        moved.points.data[0].x += 0.25f;
+        moved.points.data[0].name = "1";
+        app->StoreNamedPointSet(set.itemId, &moved);
+    }
+}
+
+// Reports every 10 ms until the test releases the operation (at most 60 s); false when the host said stop.
+bool HoldUntilReleased(ITessorelApp* app)
+{
+    for (int step = 0; step < 6000 && !g_released; ++step)
+    {
+        if (!app->SetProgress(step % 100, 100))
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    g_released = false;
+    return true;
+}
+} // namespace
+
+TESSOREL_PLUGIN_EXPORT std::int32_t GetPluginVersion()
+{
+    return kInterfaceVersion;
+}
+
+TESSOREL_PLUGIN_EXPORT const char* GetPluginName()
+{
+    return "Slow Results Test";
+}
+
+TESSOREL_PLUGIN_EXPORT const char* GetPluginInformation()
+{
+    return "Takes its time.\r\n";
+}
+
+TESSOREL_PLUGIN_EXPORT std::int32_t GetNumberOfOperations()
+{
+    return kOperationCount;
+}
+
+TESSOREL_PLUGIN_EXPORT bool GetOperationInformation(std::int32_t index, CPluginOperation* operation)
+{
+    if (index < 0 || index >= kOperationCount || operation == nullptr)
+        return false;
+    operation->name = kOperations[index].name;
+    operation->minItems = 1;
+    operation->maxItems = -1;
+    operation->type = kOperations[index].type;
+    operation->meshesOnly = kOperations[index].meshesOnly;
+    operation->allowDuplicates = 0;
+    return true;
+}
+
+TESSOREL_PLUGIN_EXPORT bool CanOpenItem()
+{
+    return false;
+}
+
+TESSOREL_PLUGIN_EXPORT bool OpenItem()
+{
+    return false;
+}
+
+// The results operation 0 has stored so far (whatever the host answered).
+TESSOREL_PLUGIN_EXPORT int TestStored()
+{
+    return g_stored;
+}
+
+// Sets the count of stored results back to 0.
+TESSOREL_PLUGIN_EXPORT void TestResetStored()
+{
+    g_stored = 0;
+}
+
+// Lets a holding operation end.
+TESSOREL_PLUGIN_EXPORT void TestRelease()
+{
+    g_released = true;
+}
+
+TESSOREL_PLUGIN_EXPORT bool InvokeOperationType1(std::int32_t, Vector<LANDMARKPOINTS>*, ITessorelApp*)
+{
+    return false;
+}
+
+TESSOREL_PLUGIN_EXPORT bool InvokeOperationType2(std::int32_t operation, Vector<MESH>*, ITessorelApp* app)
+{
+    return operation == 2 && HoldUntilReleased(app);
+}
+
+TESSOREL_PLUGIN_EXPORT bool InvokeOperationType3(std::int32_t, Vector<MESH>*, Vector<LANDMARKPOINTS>*,
+                                                 ITessorelApp*)
+{
+    return false;
+}
+
+TESSOREL_PLUGIN_EXPORT bool InvokeOperationType4(std::int32_t operation, Vector<MESH>* meshes,
+                                                 Vector<LANDMARKPOINTS>* sets, ITessorelApp* app)
+{
+    if (operation == 1)
+    {
+        StoreMovedFirstPoints(sets, app);
+        return HoldUntilReleased(app);
+    }
+    if (operation != 0 || meshes->count == 0)
+        return false;
+    StoreMovedFirstPoints(sets, app);
+    const char* file = std::getenv("TESSOREL_TEST_IMPORT_FILE");
+    const String path(file != nullptr ? file : "");
+    app->ImportFileToProject(&path);
+    for (int k = 1; k <= 20; ++k)
+    {
+        const String name(("Result " + std::to_string(k)).c_str());
+        const LANDMARKPOINTS* points = sets->count > 0 ? &sets->data[0] : nullptr;
+        app->AddResultToProject(&meshes->data[meshes->count - 1], points, &name);
+        ++g_stored;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return true;
+}

@@ -1,0 +1,227 @@
+// Landmarks placed in pane A with real Shift-clicks while a plug-in operation runs in the real program:
+// they are stored when it ends, whether it wrote nothing back or wrote the same specimen (then the user
+// keeps them or takes the operation's landmarks); and an operation the user leaves, closing the program,
+// keeps none of its results in the project.
+#include "editor/ui/ProjectWindowFixture.h"
+
+#include "common/ModalDialogActor.h"
+#include "morphometrics/AtlasScene.h"
+
+#include <dlfcn.h>
+
+namespace
+{
+namespace fs = std::filesystem;
+
+constexpr const char* kPlugin = "SlowResultsPlugin.so";
+// The debug plug-in's entries: its information first, then its operations 0, 1 and 2.
+constexpr int kStoreTwentyResults = 20001;
+constexpr int kMoveLandmarkOne = 20002;
+constexpr int kHoldUntilReleased = 20003;
+
+// The program started with the slow test plug-in as its debug plug-in, on the project "Spheres": the
+// atlas "atlas.ply" and the specimen "s1.ply" paired with it, six landmark points each.
+class PaneEditsDuringPluginRunGuiTest : public CProjectWindowFixture
+{
+protected:
+    void SetUp() override
+    {
+        CProjectWindowFixture::SetUp();
+        if (HasFatalFailure())
+            return;
+        m_view = Open();
+        ASSERT_NE(nullptr, m_view);
+    }
+
+    void MakeProject() override
+    {
+        fs::copy_file(fs::path(TESSOREL_TEST_PLUGIN_DIR) / kPlugin, m_folder / kPlugin);
+        m_path = (m_folder / "spheres.tess").string();
+        ASSERT_TRUE(CModelDatabase::CreateNewFile("Spheres", m_path));
+        CModelDatabase database;
+        ASSERT_TRUE(database.Open(m_path));
+        std::vector<CMeshBlend::CMeshData> specimens(2);
+        AtlasScene::MakeSphereSpecimen(specimens[0], "atlas.ply", [](const auto& p) { return p; });
+        AtlasScene::MakeSphereSpecimen(specimens[1], "s1.ply", [](const auto& p) { return p; });
+        AtlasScene::MirrorPairs(specimens[1].GetLandmarks(), specimens[0].GetLandmarks());
+        for (CMeshBlend::CMeshData& specimen : specimens)
+            StoreSpecimen(database, specimen.GetLandmarks().GetModelName(), specimen.GetMesh(),
+                          specimen.GetLandmarks());
+        ASSERT_TRUE(database.UpdateFile());
+    }
+
+    std::vector<std::string> StartArguments() const override
+    {
+        return {"debugplugin", (m_folder / kPlugin).string()};
+    }
+
+    template <typename Function> Function Export(const char* name)
+    {
+        void* handle = dlopen((m_folder / kPlugin).c_str(), RTLD_NOW | RTLD_NOLOAD);
+        EXPECT_NE(nullptr, handle);
+        if (handle == nullptr)
+            return nullptr;
+        auto function = reinterpret_cast<Function>(dlsym(handle, name));
+        dlclose(handle); // the program still holds the library
+        return function;
+    }
+
+    // Starts the operation on the atlas and s1 as the user does (the plug-in's dialog confirmed) and waits
+    // until it runs.
+    void StartOperation(int command)
+    {
+        SelectItems(*m_view, {"atlas.ply", "s1.ply"});
+        CModalDialogActor confirm(
+            [](wxDialog& dialog)
+            {
+                wxCommandEvent click(wxEVT_BUTTON, wxID_OK);
+                click.SetEventObject(dialog.FindWindow(wxID_OK));
+                dialog.ProcessWindowEvent(click);
+            });
+        SendCommand(command);
+        PumpUiEvents([&] { return m_view->GetStatusText().starts_with("Running "); }, 5000);
+        ASSERT_TRUE(m_view->IsBusy());
+    }
+
+    // A Shift-click of the real mouse on pane A, off the landmark in the middle of its sphere: the
+    // place-th of three places apart.
+    void ShiftClickPaneA(int place)
+    {
+        CMeshDataRegistrationWindow& pane = *m_view->GetPaneA();
+        m_app->GetMainFrame()->Raise();
+        wxUIActionSimulator input;
+        const wxSize size = pane.GetClientSize();
+        const int sideways[] = {1, -1, 1};
+        const int upwards[] = {1, 1, -1};
+        input.MouseMove(pane.ClientToScreen(
+            wxPoint(size.x / 2 + sideways[place] * size.x / 9, size.y / 2 - upwards[place] * size.y / 11)));
+        PumpUiEvents([] { return false; }, 100);
+        input.KeyDown(WXK_SHIFT);
+        input.MouseClick();
+        input.KeyUp(WXK_SHIFT);
+        PumpUiEvents([] { return false; }, 300);
+    }
+
+    // The landmarks of s1 as the project file holds them.
+    CLandmarkData StoredLandmarks()
+    {
+        CModelDatabase& database = *Tree(*m_view).GetDatabase();
+        std::unique_ptr<CMeshBlend::CMeshDatabase> item(
+            CMeshBlend::CMeshDatabase::Create(database.FindItem("s1.ply", 0, false), &database));
+        CLandmarkData data;
+        bool newer = false;
+        EXPECT_TRUE(item->ReadLandmarks(data, newer));
+        return data;
+    }
+
+    // The items of the project that are not holes.
+    static std::size_t CountItems(const CModelDatabase& database)
+    {
+        std::size_t count = 0;
+        for (const auto& item : database.GetItems())
+            count += item->GetType() != CModelDatabase::kTypeHole ? 1 : 0;
+        return count;
+    }
+
+    CRegistrationView* m_view = nullptr;
+};
+
+} // namespace
+
+// The point placed while the operation runs is kept and stored: silently when the operation wrote nothing
+// back; after the user's word when it wrote s1 too - Yes keeps the pane's landmarks (stored over the
+// operation's), No takes the operation's (its moved landmark 1 shows in the pane).
+TEST_F(PaneEditsDuringPluginRunGuiTest, PointsPlacedWhileAnOperationRunsAreNeverLostWithoutAWord)
+{
+    struct SCase
+    {
+        const char* name;
+        int command;
+        Platform::MessageAnswer keepPanes; // the answer to the question; Cancel: no question expected
+        int points;                        // s1's points afterwards, in the pane and in the file
+        bool firstMoved;                   // landmark 1 as the operation moved it
+    };
+    const SCase cases[] = {
+        {"nothing written back", kHoldUntilReleased, Platform::MessageAnswer::Cancel, 7, false},
+        {"written back, pane kept", kMoveLandmarkOne, Platform::MessageAnswer::Yes, 8, false},
+        {"written back, operation taken", kMoveLandmarkOne, Platform::MessageAnswer::No, 8, true},
+    };
+    LoadInto(*m_view, "s1.ply", kLoadIntoA);
+    PumpUiEvents([&] { return !m_view->GetPaneA()->IsSearchPending(); }, 10000);
+    SendCommand(CRegistrationView::kViewA);
+    const CLandmarkData& held = m_view->GetRegistrationDocument()->GetMeshDataA().GetLandmarks();
+    ASSERT_EQ(6, held.GetNumberOfPoints());
+    for (int k = 0; k < 3; ++k)
+    {
+        const SCase& c = cases[k];
+        const float firstX = StoredLandmarks().GetPoint(0).position.x;
+        const int before = held.GetNumberOfPoints();
+        StartOperation(c.command);
+        ShiftClickPaneA(k);
+        ASSERT_EQ(before + 1, held.GetNumberOfPoints()) << c.name << ": the click placed a point";
+        if (c.name == std::string("written back, pane kept"))
+            PanePicture(*m_view->GetPaneA(), "point-placed-while-plugin-runs");
+        m_reporter.Clear();
+        if (c.command == kMoveLandmarkOne)
+        {
+            m_reporter.ScriptAnswer(Platform::MessageAnswer::Yes); // the write-back may move landmark 1
+            m_reporter.ScriptAnswer(c.keepPanes);
+        }
+        Export<void (*)()>("TestRelease")();
+        PumpUiEvents([&] { return !m_view->IsBusy(); }, 20000);
+        ASSERT_FALSE(m_view->IsBusy()) << c.name;
+
+        const std::vector<std::string> texts = m_reporter.Texts();
+        const auto asked = std::find_if(texts.begin(), texts.end(), [](const std::string& text)
+                                        { return text.starts_with("The landmarks of \"s1.ply\" were changed"); });
+        ASSERT_EQ(c.keepPanes == Platform::MessageAnswer::Cancel, asked == texts.end()) << c.name;
+        if (asked != texts.end())
+        {
+            EXPECT_EQ("The landmarks of \"s1.ply\" were changed in pane A while the plug-in operation ran, and "
+                      "the plug-in operation stored other landmarks for \"s1.ply\".\r\n\r\nKeep the landmarks "
+                      "of pane A?\r\nYes stores them in place of those the plug-in operation stored.\r\nNo drops "
+                      "the changes made in pane A and shows the landmarks the plug-in operation stored.",
+                      *asked);
+        }
+        EXPECT_TRUE(texts.back().ends_with("Finished plugin operation.")) << c.name << ": " << texts.back();
+        EXPECT_EQ(c.points, held.GetNumberOfPoints()) << c.name;
+        const CLandmarkData stored = StoredLandmarks();
+        EXPECT_EQ(c.points, stored.GetNumberOfPoints()) << c.name << ": what the pane shows is stored";
+        EXPECT_NEAR(c.firstMoved ? firstX + 0.25f : firstX, stored.GetPoint(0).position.x, 1e-4f) << c.name;
+        EXPECT_NEAR(stored.GetPoint(0).position.x, held.GetPoint(0).position.x, 1e-6f) << c.name;
+    }
+}
+
+// File > Close while the operation stores its twenty results, answered "leave": the program ends (the
+// test's end here) and the project keeps nothing the operation stored, before or after the answer.
+TEST_F(PaneEditsDuringPluginRunGuiTest, LeavingTheProgramKeepsNothingOfTheRunningOperation)
+{
+    const std::size_t items = CountItems(*Tree(*m_view).GetDatabase());
+    Export<void (*)()>("TestResetStored")();
+    StartOperation(kStoreTwentyResults);
+    const auto stored = Export<int (*)()>("TestStored");
+    PumpUiEvents([&] { return stored() >= 3; }, 10000);
+    ASSERT_GE(stored(), 3);
+    ASSERT_NE(0, Tree(*m_view).GetDatabase()->FindItemLocked("Result 1", 0, false)) << "results were stored";
+
+    bool ended = false;
+    m_app->SetProcessEnd([&] { ended = true; });
+    m_reporter.Clear();
+    m_reporter.ScriptAnswer(Platform::MessageAnswer::No); // leave the program
+    m_app->GetMainFrame()->Close(false);
+    PumpUiEvents([] { return false; }, 200);
+    EXPECT_TRUE(ended);
+    PumpUiEvents([&] { return !m_view->IsBusy(); }, 20000);
+    EXPECT_EQ(20, stored()) << "the plug-in ran on to its end";
+    EXPECT_NE(std::string::npos, m_reporter.Texts().back().find("Nothing of its result was kept"))
+        << m_reporter.Texts().back();
+
+    CModelDatabase& database = *Tree(*m_view).GetDatabase();
+    ASSERT_TRUE(database.UpdateFile());
+    CModelDatabase reread;
+    std::string message;
+    ASSERT_TRUE(reread.Open(m_path, CModelDatabase::kAccessRead, message)) << message;
+    EXPECT_EQ(items, CountItems(reread));
+    EXPECT_EQ(0, reread.FindItem("Plugin Result", 0, false));
+    EXPECT_EQ(0, reread.FindItem("Result 1", 0, false));
+}
