@@ -4,6 +4,8 @@
 #include "transfer/AverageEdgeLength.h"
 
 #include "TransferTestBunny.h"
+#include "toolbox/CPlyFile.h"
+#include "toolbox/CProgressManager.h"
 #include "TransferTestMeshes.h"
 #include "TransferTestSurface.h"
 
@@ -260,6 +262,42 @@ TEST_F(LandmarkTransferTest, ALandmarkOnAPartTheTargetLacksIsReportedAsPoorlyMat
     for (const char* onEar : {"landmark \"3\" matched poorly", "landmark \"6\" matched poorly"})
         EXPECT_NE(outcome.notes.find(onEar), std::string::npos) << outcome.notes;
     EXPECT_EQ(outcome.notes.find("\"7\""), std::string::npos) << outcome.notes;
+}
+
+} // namespace
+
+namespace
+{
+
+// The study's bunny scan, 0.15 units tall, as the template of the test bunny, 9.66 units tall, without
+// control points: the fit fails and every landmark matches poorly. The summary names each of them once in
+// one note (with the worst figures), so the closing box stays readable instead of repeating the figures of
+// every landmark in a box taller than the screen.
+TEST_F(LandmarkTransferTest, ManyPoorlyMatchedLandmarksAreNamedInOneNote)
+{
+    CMesh small;
+    std::string error;
+    ASSERT_TRUE(CPlyFile().Load(TESSOREL_TEST_DATA_DIR "/average-peg/lapin_atlas_été.ply", small,
+                                CProgressManager(), error))
+        << error;
+    small.ComputeVertexNormals();
+    std::vector<CPoint<float>> points;
+    for (int v = 0; v < small.GetVertexCount(); v += 400)
+        points.push_back(small.GetVertex(v));
+    CMesh target = Bunny::Load();
+
+    const TransferOutcome outcome =
+        TransferLandmarks(9, small, Named(points), target, {}, {"small", "bunny"}, folder.string());
+
+    ASSERT_EQ(outcome.status, TransferOutcome::Status::Done) << outcome.why;
+    std::size_t poor = 0;
+    for (std::size_t at = outcome.notes.find("matched poorly"); at != std::string::npos;
+         at = outcome.notes.find("matched poorly", at + 1))
+        ++poor;
+    EXPECT_EQ(poor, 1u) << outcome.notes.substr(0, 400);
+    for (std::size_t k = 1; k <= points.size(); ++k)
+        EXPECT_NE(outcome.notes.find("\"" + std::to_string(k) + "\""), std::string::npos) << k;
+    EXPECT_LT(outcome.notes.size(), 12 * points.size() + 300) << outcome.notes.substr(0, 400);
 }
 
 } // namespace
