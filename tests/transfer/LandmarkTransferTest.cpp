@@ -231,11 +231,9 @@ INSTANTIATE_TEST_SUITE_P(
                       ScanCase{"StretchedClickedBesideOthers", &Stretched, {2, 5, 6, 7}, true, 1.5f}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(LandmarkTransferTest, ALandmarkOnAPartTheTargetLacksIsReportedAsPoorlyMatched)
+// The scan without its ears: every triangle with a corner above y = 7.5 dropped.
+CMesh Earless(const CMesh& scan)
 {
-    const CMesh scan = Bunny::Load();
-    ASSERT_GT(scan.GetVertexCount(), 0);
-    // The target: the scan without its ears (every triangle with a corner above y = 7.5).
     std::vector<CPoint<float>> vertices(scan.GetVertices().begin(), scan.GetVertices().end());
     std::vector<std::array<int, 3>> triangles;
     for (int t = 0; t < scan.GetTriangleCount(); ++t)
@@ -248,6 +246,14 @@ TEST_F(LandmarkTransferTest, ALandmarkOnAPartTheTargetLacksIsReportedAsPoorlyMat
     CMesh target;
     MakeMesh(vertices, triangles).ExtractLargestComponent(target);
     target.ComputeVertexNormals();
+    return target;
+}
+
+TEST_F(LandmarkTransferTest, ALandmarkOnAPartTheTargetLacksIsReportedAsPoorlyMatched)
+{
+    const CMesh scan = Bunny::Load();
+    ASSERT_GT(scan.GetVertexCount(), 0);
+    CMesh target = Earless(scan);
     std::vector<int> beside;
     const std::vector<CPoint<float>> points = Bunny::ScanLandmarks(scan, beside);
     std::vector<TransferLandmark> targetSet;
@@ -270,18 +276,7 @@ TEST_F(LandmarkTransferTest, ManyLandmarksOnAPartTheTargetLacksAreNamedInOneNote
 {
     const CMesh scan = Bunny::Load();
     ASSERT_GT(scan.GetVertexCount(), 0);
-    std::vector<CPoint<float>> vertices(scan.GetVertices().begin(), scan.GetVertices().end());
-    std::vector<std::array<int, 3>> triangles;
-    for (int t = 0; t < scan.GetTriangleCount(); ++t)
-    {
-        const TRI& tri = scan.GetTriangle(t);
-        const std::array<int, 3> corners = {tri.GetVertex(0), tri.GetVertex(1), tri.GetVertex(2)};
-        if (std::all_of(corners.begin(), corners.end(), [&](int v) { return vertices[v].y <= 7.5f; }))
-            triangles.push_back(corners);
-    }
-    CMesh target;
-    MakeMesh(vertices, triangles).ExtractLargestComponent(target);
-    target.ComputeVertexNormals();
+    CMesh target = Earless(scan);
     std::vector<int> beside;
     std::vector<CPoint<float>> points = Bunny::ScanLandmarks(scan, beside);
     std::vector<TransferLandmark> targetSet;
