@@ -3,8 +3,12 @@
 #include "landmarks/CLandmarkData.h"
 #include "landmarks/CountBasePlaneCorners.h"
 
+#include <string_view>
+
 namespace
 {
+const char* const kToolName = "Define transverse (axial) plane: ";
+const char* const kMissed = "No corner was moved: ";
 const char* const kGesture = "Shift+drag a numbered corner of the plane onto a landmark point";
 
 std::string Corner(int corner)
@@ -20,9 +24,10 @@ std::string SetOfFour(int set)
 
 std::string DescribeBasePlaneTool(const CLandmarkData& data)
 {
-    std::string text = "Define transverse (axial) plane: " + std::string(kGesture) +
+    std::string text = kToolName + std::string(kGesture) +
                        " to place that corner there; the plane is complete when its 4 corners lie on 4 "
-                       "different landmarks (" + SetOfFour(CountBasePlaneCorners(data)) + ").";
+                       "different landmarks (" +
+                       SetOfFour(CountBasePlaneCorners(data)) + ").";
     if (data.GetNumberOfPoints() < 4)
         text += " First place at least 4 landmark points: Add single point, then Shift+click the surface.";
     return text;
@@ -30,13 +35,13 @@ std::string DescribeBasePlaneTool(const CLandmarkData& data)
 
 std::string DescribeMissedCorner()
 {
-    return "No corner was moved: the click is not on a corner of the base plane. " + std::string(kGesture) + ".";
+    return kMissed + std::string("the click is not on a corner of the base plane. ") + kGesture + ".";
 }
 
 std::string DescribeLandmarkNotCorner()
 {
-    return "No corner was moved: the click is on a landmark point, not on a corner of the base plane. " +
-           std::string(kGesture) + ".";
+    return kMissed + std::string("the click is on a landmark point, not on a corner of the base plane. ") +
+           kGesture + ".";
 }
 
 std::string DescribeCornerNotMoved(int corner)
@@ -58,4 +63,15 @@ std::string DescribeCornerPlaced(const CLandmarkData& data, int corner)
         return Corner(corner) + " lies on a landmark point: the base plane is complete.";
     return Corner(corner) + " lies on a landmark point: " + SetOfFour(set) + ". " + kGesture +
            " for each of the others.";
+}
+
+bool IsBasePlaneToolText(const std::string& text)
+{
+    if (text.starts_with(kToolName) || text.starts_with(kMissed))
+        return true;
+    // "Corner N ..." with N from 1 to 4 and one of the outcomes of a corner drag.
+    if (text.size() < 9 || !text.starts_with("Corner ") || text[7] < '1' || text[7] > '4' || text[8] != ' ')
+        return false;
+    const std::string_view rest = std::string_view(text).substr(9);
+    return rest.starts_with("lies on a landmark point") || rest.starts_with("was not moved: ");
 }

@@ -26,3 +26,7 @@ std::string DescribeCornerOnUsedLandmark(int corner, int other);
 
 // Corner (0 to 3) now lies on a landmark: how many corners are set, or that the plane is complete.
 std::string DescribeCornerPlaced(const CLandmarkData& data, int corner);
+
+// Whether text is one of the texts above, so that it goes from the status line when the tool ends (by its
+// menu entry, another tool, a reference plane or a change of the panes' layout).
+bool IsBasePlaneToolText(const std::string& text);

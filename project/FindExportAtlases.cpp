@@ -184,12 +184,20 @@ int FindExportAtlases(CModelDatabase& database, const std::vector<int>& specimen
                                      [&](const auto& c) { return c.paired == most->paired; }) == 1;
     if (!clear)
         ScanProject(database, specimens, sets, candidates, ranks);
+    // A selected candidate counts itself among the specimens paired with it: between equals, the one paired
+    // with more specimens other than itself is the atlas (a specimen selected alone is not its own atlas).
+    const auto pairedOthers = [&](std::size_t c)
+    {
+        const bool selected = std::find(specimens.begin(), specimens.end(), candidates[c].id) != specimens.end();
+        return candidates[c].paired - (selected ? 1 : 0);
+    };
     int best = -1;
     for (std::size_t c = 0; c < candidates.size(); ++c)
     {
         const auto b = static_cast<std::size_t>(best);
         if (best < 0 || candidates[c].paired > candidates[b].paired ||
-            (candidates[c].paired == candidates[b].paired && ranks[c] > ranks[b]))
+            (candidates[c].paired == candidates[b].paired &&
+             (pairedOthers(c) != pairedOthers(b) ? pairedOthers(c) > pairedOthers(b) : ranks[c] > ranks[b])))
             best = static_cast<int>(c);
     }
     return best;

@@ -29,7 +29,8 @@ struct CExportAtlasCandidate
 //      then those found in the project;
 //      unreadable - the specimens whose landmark data could not be read (taken as empty).
 // Returns the index of the candidate to preselect: the one paired with the most specimens; among equals
-// the one more of the project's models are paired with, then the one with more landmark points, then the
-// first; -1 when there is no candidate.
+// the one paired with more specimens other than itself (a specimen selected alone is not its own atlas),
+// then the one more of the project's models are paired with, then the one with more landmark points, then
+// the first; -1 when there is no candidate.
 int FindExportAtlases(CModelDatabase& database, const std::vector<int>& specimens,
                       std::vector<CExportAtlasCandidate>& candidates, std::vector<int>& unreadable);

@@ -1,5 +1,6 @@
 #include "toolbox/FitTextToColumns.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace
@@ -101,6 +102,31 @@ std::vector<std::string> WrapLine(const std::string& line, int columns)
         l = ShortenLine(l, columns);
     return lines;
 }
+
+// Each line of the text with the lines WrapToColumns breaks it into.
+std::vector<std::vector<std::string>> WrapLines(const std::string& text, int columns)
+{
+    const bool wraps = columns >= static_cast<int>(kEllipsis.size()) + 1;
+    std::vector<std::vector<std::string>> wrapped;
+    for (const std::string& line : SplitLines(text))
+    {
+        if (static_cast<int>(CharacterStarts(line).size()) - 1 <= columns)
+            wrapped.push_back({line});
+        else if (!wraps)
+            wrapped.push_back({ShortenLine(line, columns)});
+        else
+            wrapped.push_back(WrapLine(line, columns));
+    }
+    return wrapped;
+}
+
+std::size_t CountLines(const std::vector<std::vector<std::string>>& wrapped)
+{
+    std::size_t count = 0;
+    for (const std::vector<std::string>& parts : wrapped)
+        count += parts.size();
+    return count;
+}
 } // namespace
 
 std::string ShortenToColumns(const std::string& text, int columns)
@@ -113,18 +139,42 @@ std::string ShortenToColumns(const std::string& text, int columns)
 
 std::string WrapToColumns(const std::string& text, int columns)
 {
-    if (columns < static_cast<int>(kEllipsis.size()) + 1)
-        return ShortenToColumns(text, columns);
-    std::vector<std::string> wrapped;
-    for (const std::string& line : SplitLines(text))
+    std::vector<std::string> lines;
+    for (std::vector<std::string>& parts : WrapLines(text, columns))
+        for (std::string& part : parts)
+            lines.push_back(std::move(part));
+    return JoinLines(lines);
+}
+
+std::string WrapToRows(const std::string& text, int columns, int rows)
+{
+    if (rows <= 0)
+        return {};
+    const std::size_t room = static_cast<std::size_t>(rows);
+    std::vector<std::vector<std::string>> wrapped = WrapLines(text, columns);
+    while (CountLines(wrapped) > room && wrapped.size() > 1 && wrapped.back() == std::vector<std::string>{""})
+        wrapped.pop_back();
+    const bool cut = CountLines(wrapped) > room;
+    // The rows in order, the last one left for the count of the lines not shown whole.
+    std::vector<std::string> kept;
+    std::size_t whole = 0;
+    for (; whole < wrapped.size(); ++whole)
     {
-        if (static_cast<int>(CharacterStarts(line).size()) - 1 <= columns)
-        {
-            wrapped.push_back(line);
-            continue;
-        }
-        for (std::string& part : WrapLine(line, columns))
-            wrapped.push_back(std::move(part));
+        const std::vector<std::string>& parts = wrapped[whole];
+        const std::size_t free = cut ? room - 1 - kept.size() : parts.size();
+        const std::size_t taken = std::min(free, parts.size());
+        kept.insert(kept.end(), parts.begin(), parts.begin() + static_cast<std::ptrdiff_t>(taken));
+        if (taken < parts.size())
+            break;
     }
-    return JoinLines(wrapped);
+    if (!cut)
+        return JoinLines(kept);
+    int more = 0;
+    for (std::size_t i = whole; i < wrapped.size(); ++i)
+        more += wrapped[i].front().empty() ? 0 : 1;
+    // The count says how many whatever the width: the shorter form where the full one does not fit.
+    const std::string count = std::to_string(more) + " more";
+    const std::string full = "... and " + count;
+    kept.push_back(ShortenLine(static_cast<int>(full.size()) <= columns ? full : "... " + count, columns));
+    return JoinLines(kept);
 }

@@ -15,3 +15,9 @@ std::string ShortenToColumns(const std::string& text, int columns);
 // single word longer than columns is shortened as ShortenToColumns does. Nothing of a line that fits
 // changes. Columns below 4 shorten every line as ShortenToColumns does.
 std::string WrapToColumns(const std::string& text, int columns);
+
+// WrapToColumns kept to at most rows lines: when the wrapped text needs more, its first rows - 1 lines and
+// then "... and N more" ("... N more" where that does not fit), N the lines of the text (before wrapping;
+// empty ones not counted) that are not shown whole. Empty lines at the end are dropped before cutting.
+// Rows of 0 or less give "".
+std::string WrapToRows(const std::string& text, int columns, int rows);

@@ -95,6 +95,41 @@ std::string QuotedNames(const std::vector<TransferLandmark>& landmarks, const st
     return text;
 }
 
+// Landmarks described one by one in the summary; more are named in one note, with the figures of the
+// farthest only (a failed fit would otherwise fill a box taller than the screen with every landmark's).
+constexpr std::size_t kPoorMatchesOneByOne = 5;
+
+// The note on the poorly matched landmarks (poor: indices into unmatched and matches); "" for none.
+std::string DescribePoorMatches(const std::vector<TransferLandmark>& landmarks,
+                                const std::vector<int>& unmatched,
+                                const std::vector<TransferEngineData::LandmarkMatch>& matches,
+                                const std::vector<std::size_t>& poor, float correlationThreshold)
+{
+    const auto describe = [&](std::size_t u)
+    {
+        return "landmark \"" + landmarks[unmatched[u]].name + "\" matched poorly (" +
+               DescribePoorMatch(matches[u], correlationThreshold) + ")";
+    };
+    std::string text;
+    if (poor.size() <= kPoorMatchesOneByOne)
+    {
+        for (const std::size_t u : poor)
+            text += (text.empty() ? "" : "; ") + describe(u);
+        return text;
+    }
+    std::vector<int> names;
+    std::size_t farthest = poor.front();
+    for (const std::size_t u : poor)
+    {
+        names.push_back(unmatched[u]);
+        if (matches[u].gap > matches[farthest].gap)
+            farthest = u;
+    }
+    return std::to_string(poor.size()) + " landmarks matched poorly: " + QuotedNames(landmarks, names) +
+           " (the farthest, \"" + landmarks[unmatched[farthest]].name +
+           "\": " + DescribePoorMatch(matches[farthest], correlationThreshold) + ")";
+}
+
 } // namespace
 
 std::string DescribeUnusedTargetLandmarks(const std::vector<TransferLandmark>& targetLandmarks,
@@ -235,15 +270,16 @@ TransferOutcome TransferLandmarks(int operation, const CMesh& templateMesh,
                                    " of " + std::to_string(data.workingMesh.GetVertexCount()) +
                                    " template points lie over no target surface)");
     std::vector<int> shapeAlone;
+    std::vector<std::size_t> poorlyMatched;
     for (std::size_t u = 0; u < unmatched.size() && u < matches.size(); ++u)
     {
-        const std::string poor = DescribePoorMatch(matches[u], data.correlationThreshold);
-        if (!poor.empty())
-            AddNote(outcome.notes, "landmark \"" + templateLandmarks[unmatched[u]].name + "\" matched poorly (" +
-                                       poor + ")");
+        if (!DescribePoorMatch(matches[u], data.correlationThreshold).empty())
+            poorlyMatched.push_back(u);
         else if (matched.empty() && uncovered > 0)
             shapeAlone.push_back(unmatched[u]);
     }
+    AddNote(outcome.notes, DescribePoorMatches(templateLandmarks, unmatched, matches, poorlyMatched,
+                                               data.correlationThreshold));
     // Without control points nothing holds the fit where the target's surface is missing: its pull may
     // shift the landmarks on intact surface too, by more than any figure of the match shows.
     if (!shapeAlone.empty())

@@ -277,10 +277,11 @@ void CRegistrationView::ResetPanes()
         pane->GetTrackball().StopSpin();
         auto* app = CApplicationServices::Get();
         pane->SetHaptics(slot == CPaneLayout::kMain && app ? &app->GetHaptics() : m_haptics.get());
-        pane->SetDefiningBasePlane(false);
         pane->ShowReferencePlane(0);
         pane->SetPlaneOffset(0.0f);
     }
+    // Also in a pane the new layout hides.
+    EndBasePlaneTool();
 }
 
 void CRegistrationView::RecalcLayout()

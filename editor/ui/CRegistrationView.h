@@ -254,6 +254,8 @@ private:
     std::vector<CRegistrationWindow*> GetLivePanes() const;
     void CreatePanes(wxWindow* client);
     void ResetPanes();
+    // Ends "Define transverse (axial) plane" in every pane, and takes the tool's words from the status line.
+    void EndBasePlaneTool();
     void PlaceSlider();
     // Pane C's morph at slider position (0..100) from panes A and B, its steps reported in the strip and
     // the recording flag as its no-warp switch. quiet: refusals are not shown; catchUp: only a morph shown

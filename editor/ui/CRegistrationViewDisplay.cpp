@@ -256,10 +256,17 @@ void CRegistrationView::SelectTool(int mode)
     for (CMeshDataRegistrationWindow* pane : {m_paneA, m_paneB})
         if (pane != nullptr)
             pane->SetEditMode(mode);
-    for (CRegistrationWindow* pane : GetLivePanes())
-        pane->SetDefiningBasePlane(false);
+    EndBasePlaneTool();
     if (wxWindow* top = wxTheApp != nullptr ? wxTheApp->GetTopWindow() : nullptr)
         top->UpdateWindowUI(wxUPDATE_UI_RECURSE);
+}
+
+void CRegistrationView::EndBasePlaneTool()
+{
+    for (CRegistrationWindow* pane : GetLivePanes())
+        pane->SetDefiningBasePlane(false);
+    if (IsBasePlaneToolText(GetStatusText()))
+        ShowStatusText("");
 }
 
 void CRegistrationView::OnTool(wxCommandEvent& event)
@@ -308,22 +315,19 @@ void CRegistrationView::OnPlaneCommand(wxCommandEvent& event)
         return;
     if (event.GetId() == kDefinePlane)
     {
-        pane->SetDefiningBasePlane(!pane->IsDefiningBasePlane());
+        const bool start = !pane->IsDefiningBasePlane();
+        EndBasePlaneTool();
+        pane->SetDefiningBasePlane(start);
         pane->ShowReferencePlane(0);
         // The tool says its gesture as it starts; its words go when it ends.
-        const std::string words = pane->GetMeshData() != nullptr
-                                      ? DescribeBasePlaneTool(pane->GetMeshData()->GetLandmarks())
-                                      : std::string();
-        if (pane->IsDefiningBasePlane())
-            ShowStatusText(words);
-        else if (GetStatusText() == words)
-            ShowStatusText("");
+        if (start && pane->GetMeshData() != nullptr)
+            ShowStatusText(DescribeBasePlaneTool(pane->GetMeshData()->GetLandmarks()));
     }
     else
     {
         const int kind = PlaneKind(event.GetId());
         pane->ShowReferencePlane(pane->IsReferencePlaneShown(kind) ? 0 : kind);
-        pane->SetDefiningBasePlane(false);
+        EndBasePlaneTool();
     }
     pane->Refresh(false);
 }

@@ -223,6 +223,17 @@ TEST_F(ExportProjectSelectionTest, TheAtlasTheSelectionIsPairedWithIsPreselected
     EXPECT_EQ(atlas, chosen);
 }
 
+// One specimen selected in a project of it and its atlas (the everyday start of a transfer onto it): the
+// atlas is preselected, not the specimen itself, though each is paired with the one specimen selected.
+TEST_F(ExportProjectSelectionTest, ASpecimenSelectedAloneStartsWithItsAtlas)
+{
+    ASSERT_TRUE(database.DeleteItem(a1));
+    ASSERT_TRUE(database.DeleteItem(a2));
+    const auto [paired, chosen] = OfferedAtlases(database, {b0});
+    EXPECT_EQ((std::map<std::string, int>{{"atlas.ply", 1}, {"b0", 1}}), paired);
+    EXPECT_EQ(atlas, chosen);
+}
+
 TEST_F(ExportProjectSelectionTest, SpecimensWithoutACorrespondenceAreNamedAndNothingIsWritten)
 {
     CLandmarkData lone;

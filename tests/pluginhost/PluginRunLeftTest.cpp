@@ -14,7 +14,6 @@
 
 #include <gtest/gtest.h>
 
-#include <dlfcn.h>
 
 #include <algorithm>
 #include <chrono>
@@ -93,14 +92,11 @@ protected:
         return content;
     }
 
-    // An export of the loaded test plug-in.
+    // An export of the loaded test plug-in (the program runs its private copy, not the file in Plugins/).
     template <typename Function> Function Export(const char* name)
     {
-        void* handle = dlopen(folder.File("Plugins/" + std::string(kPlugin)).c_str(), RTLD_NOW | RTLD_NOLOAD);
-        EXPECT_NE(nullptr, handle);
-        auto function = reinterpret_cast<Function>(dlsym(handle, name));
-        dlclose(handle); // the test's library keeps it loaded
-        return function;
+        EXPECT_NE(nullptr, loaded);
+        return loaded == nullptr ? nullptr : reinterpret_cast<Function>(loaded->GetExport(name));
     }
 
     // The count of results the plug-in says it stored so far.
@@ -109,6 +105,7 @@ protected:
     StreamTest::TempFolder folder;
     std::string path = folder.File("specimens.tess");
     std::vector<int> ids;
+    const CPluginLibrary* loaded = nullptr;
 };
 
 } // namespace
@@ -125,6 +122,7 @@ TEST_F(PluginRunLeftTest, ALeftOperationLeavesNoResultImportOrPointSetInTheProje
         ASSERT_TRUE(database.Open(path));
         CPluginLibrary plugin;
         ASSERT_TRUE(plugin.Load(folder.File("Plugins/" + std::string(kPlugin)), kPlugin, false));
+        loaded = &plugin;
         CPluginOperationHelperV3 host;
         host.plugin = &plugin;
         host.operationIndex = 0;

@@ -43,3 +43,39 @@ TEST(FitTextToColumnsTest, WrappedLinesBreakAtSpacesAndKeepEveryWord)
     // A word longer than the width says so; lines that fit stay as they are.
     EXPECT_EQ("ok\r\nAn\r\nextraordi...\r\nword", WrapToColumns("ok\nAn extraordinarily word", 12));
 }
+
+// A report kept to the rows its box has: its first lines, the last row left for the count of the lines of
+// the text not shown whole; text that fits comes back as WrapToColumns gives it.
+TEST(FitTextToColumnsTest, RowsKeepTheFirstLinesAndCountTheRest)
+{
+    const std::string check = "Error(s) with specimen:\r\n\t1) Single points s0 and s1 are coincident\r\n"
+                              "\t2) Single points s4 and s5 are coincident\r\n"
+                              "\t3) Single points s8 and s9 are coincident\r\n\r\n";
+    struct Case
+    {
+        int columns;
+        int rows;
+        std::string fitted;
+    };
+    const Case cases[] = {
+        {80, 6, WrapToColumns(check, 80)},
+        // Only the empty line at the end is dropped to fit.
+        {80, 5,
+         "Error(s) with specimen:\r\n    1) Single points s0 and s1 are coincident\r\n"
+         "    2) Single points s4 and s5 are coincident\r\n    3) Single points s8 and s9 are "
+         "coincident\r\n"},
+        {80, 3, "Error(s) with specimen:\r\n    1) Single points s0 and s1 are coincident\r\n... and 2 more"},
+        // A line wrapped over two rows and shown in part counts as left out.
+        {30, 3, "Error(s) with specimen:\r\n    1) Single points s0 and s1\r\n... and 3 more"},
+        {30, 4,
+         "Error(s) with specimen:\r\n    1) Single points s0 and s1\r\nare coincident\r\n... and 2 more"},
+        {16, 2, "Error(s) with\r\n... and 4 more"},
+        {12, 2, "Error(s)\r\n... 4 more"},
+        {80, 1, "... and 4 more"},
+        {80, 0, ""},
+        {80, -2, ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.fitted, WrapToRows(check, c.columns, c.rows)) << c.columns << " x " << c.rows;
+    EXPECT_EQ("", WrapToRows("", 20, 3));
+}

@@ -4,6 +4,8 @@
 #include "transfer/AverageEdgeLength.h"
 
 #include "TransferTestBunny.h"
+#include "toolbox/CPlyFile.h"
+#include "toolbox/CProgressManager.h"
 #include "TransferTestMeshes.h"
 #include "TransferTestSurface.h"
 
@@ -229,11 +231,9 @@ INSTANTIATE_TEST_SUITE_P(
                       ScanCase{"StretchedClickedBesideOthers", &Stretched, {2, 5, 6, 7}, true, 1.5f}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(LandmarkTransferTest, ALandmarkOnAPartTheTargetLacksIsReportedAsPoorlyMatched)
+// The scan without its ears: every triangle with a corner above y = 7.5 dropped.
+CMesh Earless(const CMesh& scan)
 {
-    const CMesh scan = Bunny::Load();
-    ASSERT_GT(scan.GetVertexCount(), 0);
-    // The target: the scan without its ears (every triangle with a corner above y = 7.5).
     std::vector<CPoint<float>> vertices(scan.GetVertices().begin(), scan.GetVertices().end());
     std::vector<std::array<int, 3>> triangles;
     for (int t = 0; t < scan.GetTriangleCount(); ++t)
@@ -246,6 +246,14 @@ TEST_F(LandmarkTransferTest, ALandmarkOnAPartTheTargetLacksIsReportedAsPoorlyMat
     CMesh target;
     MakeMesh(vertices, triangles).ExtractLargestComponent(target);
     target.ComputeVertexNormals();
+    return target;
+}
+
+TEST_F(LandmarkTransferTest, ALandmarkOnAPartTheTargetLacksIsReportedAsPoorlyMatched)
+{
+    const CMesh scan = Bunny::Load();
+    ASSERT_GT(scan.GetVertexCount(), 0);
+    CMesh target = Earless(scan);
     std::vector<int> beside;
     const std::vector<CPoint<float>> points = Bunny::ScanLandmarks(scan, beside);
     std::vector<TransferLandmark> targetSet;
@@ -260,6 +268,75 @@ TEST_F(LandmarkTransferTest, ALandmarkOnAPartTheTargetLacksIsReportedAsPoorlyMat
     for (const char* onEar : {"landmark \"3\" matched poorly", "landmark \"6\" matched poorly"})
         EXPECT_NE(outcome.notes.find(onEar), std::string::npos) << outcome.notes;
     EXPECT_EQ(outcome.notes.find("\"7\""), std::string::npos) << outcome.notes;
+}
+
+// Many landmarks on the ears the target lacks, beside the four paired on its body: the poorly matched are
+// named in one note, without the figures of each.
+TEST_F(LandmarkTransferTest, ManyLandmarksOnAPartTheTargetLacksAreNamedInOneNote)
+{
+    const CMesh scan = Bunny::Load();
+    ASSERT_GT(scan.GetVertexCount(), 0);
+    CMesh target = Earless(scan);
+    std::vector<int> beside;
+    std::vector<CPoint<float>> points = Bunny::ScanLandmarks(scan, beside);
+    std::vector<TransferLandmark> targetSet;
+    for (const int k : {1, 2, 4, 5})
+        targetSet.push_back(Named({points[k - 1]}, k)[0]);
+    std::vector<TransferLandmark> templateSet = Named(points);
+    std::vector<CPoint<float>> onEars;
+    for (int v = 0; v < scan.GetVertexCount(); v += 5)
+        if (scan.GetVertex(v).y > 8.5f)
+            onEars.push_back(scan.GetVertex(v));
+    ASSERT_GT(onEars.size(), 6u);
+    for (const TransferLandmark& landmark : Named(onEars, 100))
+        templateSet.push_back(landmark);
+
+    const TransferOutcome outcome =
+        TransferLandmarks(9, scan, templateSet, target, targetSet, {"bunny", "earless"}, folder.string());
+
+    ASSERT_EQ(outcome.status, TransferOutcome::Status::Done) << outcome.why;
+    const std::size_t at = outcome.notes.find(" landmarks matched poorly: \"");
+    ASSERT_NE(at, std::string::npos) << outcome.notes;
+    EXPECT_EQ(outcome.notes.find("matched poorly", at + 20), std::string::npos) << outcome.notes;
+    EXPECT_EQ(outcome.notes.find("\"7\""), std::string::npos) << outcome.notes;
+    std::size_t named = 0;
+    for (std::size_t k = 0; k < onEars.size(); ++k)
+        named += outcome.notes.find("\"" + std::to_string(100 + k) + "\"") != std::string::npos;
+    EXPECT_GT(named, 5u) << outcome.notes;
+}
+
+} // namespace
+
+namespace
+{
+
+// The study's bunny scan, 0.15 units tall, as the template of the test bunny, 9.66 units tall, without
+// control points: the fit fails and every landmark matches poorly. The summary names each of them once in
+// one note with the farthest landmark's figures, so the closing box stays readable instead of repeating the
+// figures of every landmark in a box taller than the screen.
+TEST_F(LandmarkTransferTest, ManyPoorlyMatchedLandmarksAreNamedInOneNote)
+{
+    CMesh small;
+    std::string error;
+    ASSERT_TRUE(CPlyFile().Load(TESSOREL_TEST_DATA_DIR "/average-peg/lapin_atlas_été.ply", small,
+                                CProgressManager(), error))
+        << error;
+    small.ComputeVertexNormals();
+    std::vector<CPoint<float>> points;
+    for (int v = 0; v < small.GetVertexCount(); v += 400)
+        points.push_back(small.GetVertex(v));
+    CMesh target = Bunny::Load();
+
+    const TransferOutcome outcome =
+        TransferLandmarks(9, small, Named(points), target, {}, {"small", "bunny"}, folder.string());
+
+    ASSERT_EQ(outcome.status, TransferOutcome::Status::Done) << outcome.why;
+    const std::string count = std::to_string(points.size()) + " landmarks matched poorly: ";
+    EXPECT_EQ(outcome.notes.rfind(count, 0), 0u) << outcome.notes.substr(0, 400);
+    EXPECT_EQ(outcome.notes.find("matched poorly", count.size()), std::string::npos);
+    for (std::size_t k = 1; k <= points.size(); ++k)
+        EXPECT_NE(outcome.notes.find("\"" + std::to_string(k) + "\""), std::string::npos) << k;
+    EXPECT_LT(outcome.notes.size(), 8 * points.size() + 200) << outcome.notes.substr(0, 400);
 }
 
 } // namespace

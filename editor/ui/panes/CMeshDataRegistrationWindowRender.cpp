@@ -3,6 +3,7 @@
 #include "editor/ui/panes/CMeshDataRegistrationWindow.h"
 
 #include "editor/CSemiLandmarkWorker.h"
+#include "editor/ComputeWarningTextBox.h"
 #include "editor/DisplayFlags.h"
 #include "editor/ui/panes/LandmarkSetDrawing.h"
 #include "toolbox/CLabelledVector.h"
@@ -27,7 +28,10 @@
 #include <wx/utils.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <limits>
+#include <utility>
 #include <optional>
 
 namespace
@@ -57,6 +61,50 @@ void DrawDisc(const Toolbox::CPoint<float>& position, const Toolbox::CVector<flo
     gluDisk(quadric, inner, outer, 15, 3);
     gluDeleteQuadric(quadric);
     glPopMatrix();
+}
+
+// The rectangle (min x, max x, min y, max y, window pixels from the bottom left) that the corners of the
+// extent cover through the current matrices; not finite when a corner lies at or behind the eye.
+std::array<float, 4> GridBoxOnScreen(const std::array<float, 6>& extent)
+{
+    GLdouble modelView[16];
+    GLdouble projection[16];
+    GLint viewport[4];
+    glGetDoublev(GL_MODELVIEW_MATRIX, modelView);
+    glGetDoublev(GL_PROJECTION_MATRIX, projection);
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    const float inf = std::numeric_limits<float>::infinity();
+    std::array<float, 4> box = {inf, -inf, inf, -inf};
+    for (int corner = 0; corner < 8; ++corner)
+    {
+        GLdouble x = 0, y = 0, z = 0;
+        if (gluProject(extent[(corner & 1) != 0 ? 1 : 0], extent[(corner & 2) != 0 ? 3 : 2],
+                       extent[(corner & 4) != 0 ? 5 : 4], modelView, projection, viewport, &x, &y,
+                       &z) == GL_FALSE ||
+            !(z >= 0.0 && z <= 1.0))
+            return {std::nanf(""), std::nanf(""), std::nanf(""), std::nanf("")};
+        box = {std::min(box[0], static_cast<float>(x - viewport[0])),
+               std::max(box[1], static_cast<float>(x - viewport[0])),
+               std::min(box[2], static_cast<float>(y - viewport[1])),
+               std::max(box[3], static_cast<float>(y - viewport[1]))};
+    }
+    return box;
+}
+
+// Overlay text drawn over the picture in the current colour, on a one-pixel white rim so that it reads
+// over the surface and the labels under it.
+void DrawTextOverPicture(const std::string& text, float x, float y)
+{
+    glPushAttrib(GL_CURRENT_BIT | GL_ENABLE_BIT);
+    glDisable(GL_DEPTH_TEST); // the text drawn last lies at the rim's depth
+    GLfloat colour[4];
+    glGetFloatv(GL_CURRENT_COLOR, colour);
+    glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+    for (const auto& [dx, dy] : {std::pair{-1.0f, 0.0f}, {1.0f, 0.0f}, {0.0f, -1.0f}, {0.0f, 1.0f}})
+        DrawBitmapText(text, x + dx, y + dy, 0.0f);
+    glColor4fv(colour);
+    DrawBitmapText(text, x, y, 0.0f);
+    glPopAttrib();
 }
 } // namespace
 
@@ -367,32 +415,43 @@ void CMeshDataRegistrationWindow::RenderLandmarkPoints()
 
 void CMeshDataRegistrationWindow::DrawOverlayText()
 {
+    // The grid box's rectangle on the screen, with the scene's matrices before the overlay replaces them.
+    const std::array<float, 4> gridBox = GridBoxOnScreen(GetBounds());
     BeginOverlay();
     const wxSize size = GetClientSize();
     if (m_meshData != nullptr && !m_loading)
     {
-        // Texts wider than the pane are wrapped (the reports) or end in "..." (the name), never cut.
+        // Texts wider than their room are wrapped (the reports) or end in "..." (the name), never cut.
         const int columns = BitmapTextColumns(size.GetWidth(), 10);
         glColor3f(0.0f, 0.0f, 0.0f);
         DrawBitmapText(ShortenToColumns(m_meshData->GetName(), columns), 10.0f, 10.0f, 0.0f);
-        // Why the pane shows no picture comes first, the specimen check below it.
-        const std::string note = m_loadNote.empty() ? std::string() : m_loadNote + "\r\n";
-        const std::string check = WrapToColumns(note + m_meshData->GetLandmarks().CheckSpecimen(), columns);
-        const int lines = static_cast<int>(std::count(check.begin(), check.end(), '\n'));
+        // Why the pane shows no picture comes first, at the top of the pane.
+        const std::string note = WrapToColumns(m_loadNote, columns);
+        glColor3f(1.0f, 0.0f, 0.0f);
+        if (!note.empty())
+            DrawBitmapText(note, 10.0f, static_cast<float>(size.GetHeight() - 20), 0.0f);
+        // The reports below it inside the grid box; a list too long for the box ends in "... and N more".
+        const int noteLines =
+            note.empty() ? 0 : static_cast<int>(std::count(note.begin(), note.end(), '\n')) + 1;
+        const CWarningTextBox box =
+            ComputeWarningTextBox(gridBox, size.GetWidth(), size.GetHeight(), noteLines);
+        const int boxColumns = BitmapTextColumns(box.width, 0);
+        const std::string check =
+            WrapToRows(m_meshData->GetLandmarks().CheckSpecimen(), boxColumns, box.rows);
         if (!check.empty())
-        {
-            glColor3f(1.0f, 0.0f, 0.0f);
-            DrawBitmapText(check, 10.0f, static_cast<float>(size.GetHeight() - 20), 0.0f);
-        }
+            DrawTextOverPicture(check, box.left, box.firstBaseline);
+        // The rows it takes: a last line without a line feed (the count of lines left out) takes one.
+        const int lines = static_cast<int>(std::count(check.begin(), check.end(), '\n')) +
+                          (check.empty() || check.back() == '\n' ? 0 : 1);
         std::string report;
         m_worker->ReadCache([&report](const CSemiLandmarkCache& cache) { report = cache.report; });
-        report = WrapToColumns(report, columns);
+        report = WrapToRows(report, boxColumns, box.rows - lines);
         if (!report.empty())
         {
-            // Lighter than the specimen's name and the check report, yet legible over the white background.
+            // Lighter than the specimen's name and the check report, yet legible over the white rim.
             glEnable(GL_BLEND);
             glColor4f(0.0f, 0.0f, 0.0f, kLegibleTextAlpha);
-            DrawBitmapText(report, 10.0f, static_cast<float>(size.GetHeight() - 20 - 20 * lines), 0.0f);
+            DrawTextOverPicture(report, box.left, box.firstBaseline - 20.0f * static_cast<float>(lines));
         }
     }
     EndOverlay();

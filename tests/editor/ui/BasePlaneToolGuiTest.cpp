@@ -9,6 +9,7 @@
 
 #include <wx/uiaction.h>
 
+#include <functional>
 #include <iterator>
 
 namespace
@@ -120,3 +121,50 @@ TEST_F(BasePlaneToolGuiTest, CornersShiftDraggedOntoLandmarksCompleteTheBasePlan
 }
 
 } // namespace
+
+TEST_F(BasePlaneToolGuiTest, TheToolsWordsGoWhenTheToolEndsAnyWay)
+{
+    CRegistrationView* view = Open();
+    ASSERT_NE(nullptr, view);
+    LoadInto(*view, "bunny", kLoadIntoA);
+    CMeshDataRegistrationWindow& pane = *view->GetPaneA();
+    PumpUiEvents([&] { return !pane.IsSearchPending(); }, 10000);
+    const auto command = [this](int id)
+    {
+        SendCommand(id);
+        PumpUiEvents([] { return false; }, 300);
+    };
+    const struct
+    {
+        const char* name;
+        std::function<void()> end;
+    } cases[] = {
+        {"A Pane Only", [&] { command(CRegistrationView::kViewA); }},
+        {"caption button A",
+         [&]
+         {
+             ClickWindow(*view->GetButton(0));
+             PumpUiEvents([] { return false; }, 300);
+         }},
+        {"Add single point", [&] { command(2051); }},
+        {"the tool's own menu entry", [&] { command(2125); }},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        command(CRegistrationView::kViewAll);
+        int width = 0;
+        int height = 0;
+        RenderPane(pane, width, height);
+        ClickWindow(pane);
+        command(2125);
+        ASSERT_TRUE(pane.IsDefiningBasePlane());
+        EXPECT_TRUE(IsBasePlaneToolText(view->GetStatusText())) << view->GetStatusText();
+        // A Shift-click that meets nothing: the status line then says why, in the tool's words.
+        ShiftClick(pane, wxPoint(8, 8));
+        ASSERT_EQ(DescribeMissedCorner(), view->GetStatusText());
+        c.end();
+        EXPECT_FALSE(pane.IsDefiningBasePlane());
+        EXPECT_EQ("", view->GetStatusText()) << "the tool ended; its words went with it";
+    }
+}

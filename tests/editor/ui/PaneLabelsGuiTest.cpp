@@ -19,8 +19,8 @@ namespace
 {
 using Point = Toolbox::CPoint<float>;
 
-// The project "Scans" with the model "bunny": the real scan of the test data, no landmarks yet.
-void MakeBunnyProject(const std::string& project)
+// The project "Scans" with the model named (the real scan of the test data), no landmarks yet.
+void MakeBunnyProject(const std::string& project, const std::string& name = "bunny")
 {
     std::ifstream in(TESSOREL_TEST_DATA_DIR "/bunny.ply", std::ios::binary);
     const std::string ply{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
@@ -28,7 +28,7 @@ void MakeBunnyProject(const std::string& project)
     ASSERT_TRUE(CModelDatabase::CreateNewFile("Scans", project));
     CModelDatabase database;
     ASSERT_TRUE(database.Open(project));
-    ImportSpecimen(database, "bunny", ply, CLandmarkData());
+    ImportSpecimen(database, name, ply, CLandmarkData());
     ASSERT_TRUE(database.UpdateFile());
 }
 
@@ -268,4 +268,96 @@ TEST_F(PaneLabelsGuiTest, TheReportNamesASinglePointFloatingOffTheScan)
         << report;
     int w = 0, h = 0;
     Frame(*pane, DisplayFlags::kViewDefault, "pane_report_floating_single_point", w, h);
+}
+
+namespace
+{
+// The bunny under a long name, for pane B in a narrow window.
+class PaneWarningsGuiTest : public PaneLabelsGuiTest
+{
+protected:
+    void MakeProject() override
+    {
+        m_path = (m_folder / "scans.tess").string();
+        MakeBunnyProject(m_path, kName);
+    }
+    static constexpr const char* kName =
+        "Oryctolagus cuniculus domesticus specimen 2041 left hemimandible rescanned at high resolution";
+};
+
+// The pixels of a picture from RenderPane that are the red of the warnings, inside and outside a rectangle
+// of client pixels.
+std::array<int, 2> RedPixels(const std::vector<std::uint8_t>& pixels, int width, int height,
+                             const wxRect& rect)
+{
+    std::array<int, 2> red = {0, 0};
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+        {
+            const std::array<int, 3> p = PixelAt(pixels, width, height, x, y);
+            if (p[0] > 180 && p[1] < 70 && p[2] < 70)
+                ++red[rect.Contains(x, y) ? 0 : 1];
+        }
+    return red;
+}
+} // namespace
+
+// Pane B of a narrow and of a wide window, its scan with 40 points floating off it and 14 pairs of single
+// points merged into one: the red check report, too long for the pane, is drawn inside the rectangle the
+// grid box covers on the screen, down to its bottom, where "... and N more" ends it; nothing red lies
+// outside (over the name below, past the pane's edges, above the box).
+TEST_F(PaneWarningsGuiTest, PaneBsRedWarningsStayInsideItsGridBox)
+{
+    CRegistrationView* view = Open();
+    ASSERT_NE(nullptr, view);
+    m_app->GetMainFrame()->SetSize(900, 700);
+    dynamic_cast<CSplitterChildFrame&>(*view->GetFrame()).GetSplitter()->SetSashPosition(250);
+    PumpUiEvents([] { return false; }, 300);
+    LoadInto(*view, kName, kLoadIntoB);
+    CMeshDataRegistrationWindow* pane = view->GetPaneB();
+    ASSERT_NE(nullptr, pane->GetMeshData());
+    CMeshBlend::CMeshData& specimen = *pane->GetMeshData();
+    const CMesh& mesh = specimen.GetMesh();
+    ASSERT_GT(mesh.GetVertexCount(), 0);
+    CLandmarkData& data = specimen.GetLandmarks();
+    const float width = specimen.extents[1] - specimen.extents[0];
+    for (int k = 0; k < 40; ++k)
+    {
+        const int v = (k * 7919) % mesh.GetVertexCount();
+        CLandmarkPoint point;
+        point.position = mesh.GetVertex(v) + Toolbox::CVector<float>(0, 0, width / 10);
+        point.normal = mesh.GetVertexNormal(v);
+        const int floating = data.FindOrAddPoint(point, -1);
+        data.AddSinglePoint(floating);
+        if (k % 3 == 0)
+        {
+            point.position = mesh.GetVertex(v);
+            const int onSurface = data.FindOrAddPoint(point, -1);
+            data.AddSinglePoint(onSurface);
+            data.MergePoints({floating, onSurface});
+        }
+    }
+    ASSERT_NE(std::string::npos, data.CheckSpecimen().find("14) Single points"));
+    pane->Refresh();
+    PumpUiEvents([pane] { return !pane->GetSemiLandmarkWorker().CopyCache().report.empty(); }, 5000);
+
+    for (const auto& [frameSize, name] : {std::pair{wxSize(900, 700), "pane_b_warnings_narrow"},
+                                          std::pair{wxSize(1200, 900), "pane_b_warnings_wide"}})
+    {
+        m_app->GetMainFrame()->SetSize(frameSize);
+        PumpUiEvents([] { return false; }, 500);
+        int w = 0, h = 0;
+        const std::vector<std::uint8_t> pixels = Frame(*pane, DisplayFlags::kViewDefault, name, w, h);
+        wxRect box;
+        for (const Point& corner : BoxCorners(pane->GetBounds()))
+            box = box.IsEmpty() ? wxRect(PixelOf(*pane, corner), wxSize(1, 1))
+                                : box.Union(wxRect(PixelOf(*pane, corner), wxSize(1, 1)));
+        const std::array<int, 2> red = RedPixels(pixels, w, h, box);
+        EXPECT_GT(red[0], 400) << name << ": the report is drawn";
+        EXPECT_EQ(0, red[1]) << name << ": red pixels outside the grid box " << box.x << ", " << box.y << " "
+                             << box.width << " x " << box.height << " of the pane " << w << " x " << h;
+        // The list fills the box to its bottom: red in its lowest quarter.
+        const wxRect lowest(box.x, box.y + 3 * box.height / 4, box.width, box.height / 4);
+        EXPECT_GT(RedPixels(pixels, w, h, lowest)[0], 20) << name;
+    }
 }

@@ -6,8 +6,10 @@
 
 #include "common/ModalDialogActor.h"
 #include "morphometrics/AtlasScene.h"
+#include "pluginhost/CPluginLibrary.h"
+#include "project/ui/CExportDialog.h"
 
-#include <dlfcn.h>
+#include <wx/choice.h>
 
 namespace
 {
@@ -55,18 +57,18 @@ protected:
         return {"debugplugin", (m_folder / kPlugin).string()};
     }
 
+    // An export of the slow plug-in the program loaded (it runs a private copy, not the file above).
     template <typename Function> Function Export(const char* name)
     {
-        void* handle = dlopen((m_folder / kPlugin).c_str(), RTLD_NOW | RTLD_NOLOAD);
-        EXPECT_NE(nullptr, handle);
-        if (handle == nullptr)
-            return nullptr;
-        auto function = reinterpret_cast<Function>(dlsym(handle, name));
-        dlclose(handle); // the program still holds the library
-        return function;
+        for (const auto& loaded : m_app->GetPlugins())
+            if (loaded->GetFileLabel().find(kPlugin) != std::string::npos && loaded->IsLoaded())
+                return reinterpret_cast<Function>(loaded->GetExport(name));
+        ADD_FAILURE() << kPlugin << " is not loaded";
+        return nullptr;
     }
 
-    // Starts the operation on the atlas and s1 as the user does (the plug-in's dialog confirmed) and waits
+    // Starts the operation on the atlas and s1 as the user does (atlas.ply chosen as the atlas in the
+    // plug-in's dialog, which cannot tell the two apart once s1 holds more points, and confirmed) and waits
     // until it runs.
     void StartOperation(int command)
     {
@@ -74,6 +76,13 @@ protected:
         CModalDialogActor confirm(
             [](wxDialog& dialog)
             {
+                auto* atlas = dynamic_cast<wxChoice*>(dialog.FindWindow(CExportDialog::kAtlasId));
+                ASSERT_NE(nullptr, atlas);
+                ASSERT_TRUE(atlas->SetStringSelection("atlas.ply"));
+                wxCommandEvent choose(wxEVT_CHOICE, CExportDialog::kAtlasId);
+                choose.SetEventObject(atlas);
+                choose.SetInt(atlas->GetSelection());
+                atlas->ProcessWindowEvent(choose);
                 wxCommandEvent click(wxEVT_BUTTON, wxID_OK);
                 click.SetEventObject(dialog.FindWindow(wxID_OK));
                 dialog.ProcessWindowEvent(click);
@@ -174,7 +183,8 @@ TEST_F(PaneEditsDuringPluginRunGuiTest, PointsPlacedWhileAnOperationRunsAreNever
         const std::vector<std::string> texts = m_reporter.Texts();
         const auto asked = std::find_if(texts.begin(), texts.end(), [](const std::string& text)
                                         { return text.starts_with("The landmarks of \"s1.ply\" were changed"); });
-        ASSERT_EQ(c.keepPanes == Platform::MessageAnswer::Cancel, asked == texts.end()) << c.name;
+        ASSERT_EQ(c.keepPanes == Platform::MessageAnswer::Cancel, asked == texts.end())
+            << c.name << ": " << testing::PrintToString(texts);
         if (asked != texts.end())
         {
             EXPECT_EQ("The landmarks of \"s1.ply\" were changed in pane A while the plug-in operation ran, and "
