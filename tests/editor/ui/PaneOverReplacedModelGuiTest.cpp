@@ -57,6 +57,17 @@ protected:
         PumpUiEvents([&] { return !view.GetPaneB()->IsSearchPending(); }, 10000);
         return overwriteQuestions;
     }
+    // The landmarks of "skull" as the project holds them.
+    CLandmarkData StoredSkullLandmarks(CRegistrationView& view)
+    {
+        CModelDatabase& database = *Tree(view).GetDatabase();
+        std::unique_ptr<CMeshBlend::CMeshDatabase> item(
+            CMeshBlend::CMeshDatabase::Create(database.FindItem("skull", 0, false), &database));
+        CLandmarkData stored;
+        bool newer = false;
+        EXPECT_TRUE(item->ReadLandmarks(stored, newer));
+        return stored;
+    }
 };
 
 // Answers the overwrite question with Yes and the merge question with Replace, counting them.
@@ -122,12 +133,7 @@ TEST_F(PaneOverReplacedModelGuiTest, APaneShowsTheMeshImportedOverItsModelBefore
     const Toolbox::CPoint<float> placed = specimen.GetLandmarks().GetPoint(1).position;
     EXPECT_NEAR(0.3f - 0.05f * (placed.x * placed.x + placed.y * placed.y), placed.z, 2e-3f);
     SendCommand(CommandId::FileSave);
-    CModelDatabase& database = *Tree(*view).GetDatabase();
-    std::unique_ptr<CMeshBlend::CMeshDatabase> item(
-        CMeshBlend::CMeshDatabase::Create(database.FindItem("skull", 0, false), &database));
-    CLandmarkData stored;
-    bool newer = false;
-    ASSERT_TRUE(item->ReadLandmarks(stored, newer));
+    const CLandmarkData stored = StoredSkullLandmarks(*view);
     ASSERT_EQ(2, stored.GetNumberOfPoints());
     EXPECT_NEAR(placed.z, stored.GetPoint(1).position.z, 1e-6f);
 }
@@ -159,11 +165,6 @@ TEST_F(PaneOverReplacedModelGuiTest, LandmarksImportedWithTheNewMeshAreKept)
     EXPECT_EQ(441, specimen.GetMesh().GetVertexCount()) << "pane B shows the plate";
     EXPECT_EQ(DescribeReplacedMesh("B", "skull"), view->GetStatusText());
     EXPECT_EQ(3, specimen.GetLandmarks().GetNumberOfPoints()) << "pane B shows the imported landmarks";
-    CModelDatabase& database = *Tree(*view).GetDatabase();
-    std::unique_ptr<CMeshBlend::CMeshDatabase> item(
-        CMeshBlend::CMeshDatabase::Create(database.FindItem("skull", 0, false), &database));
-    CLandmarkData stored;
-    bool newer = false;
-    ASSERT_TRUE(item->ReadLandmarks(stored, newer));
+    const CLandmarkData stored = StoredSkullLandmarks(*view);
     EXPECT_EQ(3, stored.GetNumberOfPoints()) << "the imported landmarks are stored";
 }
