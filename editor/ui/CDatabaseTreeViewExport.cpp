@@ -159,8 +159,11 @@ void CDatabaseTreeView::OnProjectTaskFinished(const std::string& task)
         return;
     if (CRegistrationDocument* document = GetProjectDocument())
         ReleaseRemovedItems(*document, *m_ownerView);
-    ReloadReplacedMeshes();
+    // The panes settle their landmarks with the store first (keeping edits made meanwhile, taking what
+    // the task stored, asking where both changed): a pane whose model got a new mesh writes what it holds
+    // before it loads that mesh, which must not be the landmarks from before the task.
     m_ownerView->OnReloadLandmarks(task);
+    ReloadReplacedMeshes();
     m_ownerView->SetBusy(false);
     // The strip rests: no bar, no time left, Cancel disabled (a stopped task leaves it mid-way).
     CViewTaskProgress(*m_ownerView, nullptr).Rest();

@@ -4,7 +4,14 @@
 #include "ProjectWindowFixture.h"
 
 #include "editor/DescribePaneAfterLoad.h"
+#include "project/CMergeOrReplaceSettings.h"
+#include "project/COverwriteSettings.h"
+#include "project/ui/CMergeOrReplaceDialog.h"
 #include "project/ui/COverwriteDialog.h"
+
+#include <wx/modalhook.h>
+
+#include <fstream>
 
 #include <dlfcn.h>
 
@@ -32,8 +39,9 @@ protected:
         Tree(view).UnselectAll();
         // The menu bar the user sees: the project frame's own, else the main frame's.
         auto* frame = dynamic_cast<wxFrame*>(view.GetFrame());
-        wxMenuBar& bar = frame != nullptr && frame->GetMenuBar() != nullptr ? *frame->GetMenuBar()
-                                                                            : *m_app->GetMainFrame()->GetMenuBar();
+        wxMenuBar& bar = frame != nullptr && frame->GetMenuBar() != nullptr
+                             ? *frame->GetMenuBar()
+                             : *m_app->GetMainFrame()->GetMenuBar();
         for (size_t i = 0; i < bar.GetMenuCount(); ++i)
             bar.GetMenu(i)->UpdateUI(m_app->GetMainFrame());
         wxMenuItem* entry = bar.FindItem(kImportIntoProject);
@@ -49,6 +57,43 @@ protected:
         PumpUiEvents([&] { return !view.GetPaneB()->IsSearchPending(); }, 10000);
         return overwriteQuestions;
     }
+    // The landmarks of "skull" as the project holds them.
+    CLandmarkData StoredSkullLandmarks(CRegistrationView& view)
+    {
+        CModelDatabase& database = *Tree(view).GetDatabase();
+        std::unique_ptr<CMeshBlend::CMeshDatabase> item(
+            CMeshBlend::CMeshDatabase::Create(database.FindItem("skull", 0, false), &database));
+        CLandmarkData stored;
+        bool newer = false;
+        EXPECT_TRUE(item->ReadLandmarks(stored, newer));
+        return stored;
+    }
+};
+
+// Answers the overwrite question with Yes and the merge question with Replace, counting them.
+class CYesAndReplace : public wxModalDialogHook
+{
+public:
+    CYesAndReplace() { Register(); }
+    ~CYesAndReplace() override { Unregister(); }
+    int Enter(wxDialog* dialog) override
+    {
+        if (dynamic_cast<COverwriteDialog*>(dialog) != nullptr)
+        {
+            ++overwriteQuestions;
+            return COverwriteSettings::kYes;
+        }
+        if (dynamic_cast<CMergeOrReplaceDialog*>(dialog) != nullptr)
+        {
+            ++mergeQuestions;
+            return CMergeOrReplaceSettings::kReplace;
+        }
+        return wxID_CANCEL;
+    }
+    void Exit(wxDialog*) override {}
+
+    int overwriteQuestions = 0;
+    int mergeQuestions = 0;
 };
 } // namespace
 
@@ -88,12 +133,38 @@ TEST_F(PaneOverReplacedModelGuiTest, APaneShowsTheMeshImportedOverItsModelBefore
     const Toolbox::CPoint<float> placed = specimen.GetLandmarks().GetPoint(1).position;
     EXPECT_NEAR(0.3f - 0.05f * (placed.x * placed.x + placed.y * placed.y), placed.z, 2e-3f);
     SendCommand(CommandId::FileSave);
-    CModelDatabase& database = *Tree(*view).GetDatabase();
-    std::unique_ptr<CMeshBlend::CMeshDatabase> item(
-        CMeshBlend::CMeshDatabase::Create(database.FindItem("skull", 0, false), &database));
-    CLandmarkData stored;
-    bool newer = false;
-    ASSERT_TRUE(item->ReadLandmarks(stored, newer));
+    const CLandmarkData stored = StoredSkullLandmarks(*view);
     ASSERT_EQ(2, stored.GetNumberOfPoints());
     EXPECT_NEAR(placed.z, stored.GetPoint(1).position.z, 1e-6f);
+}
+
+// One import of the new "skull.ply" together with a landmark file for "skull" (two files chosen at once in
+// the import's chooser), the overwrite answered Yes and the merge question Replace: the landmarks the
+// import stored stay with the model, though pane B held the old landmarks on the old mesh, and pane B shows
+// them on the new mesh.
+TEST_F(PaneOverReplacedModelGuiTest, LandmarksImportedWithTheNewMeshAreKept)
+{
+    CRegistrationView* view = Open();
+    ASSERT_NE(nullptr, view);
+    LoadInto(*view, "skull", kLoadIntoB);
+    CMeshBlend::CMeshData& specimen = view->GetRegistrationDocument()->GetMeshDataB();
+    ASSERT_EQ(1, specimen.GetLandmarks().GetNumberOfPoints());
+    const std::string mesh = (m_folder / "skull.ply").string();
+    ASSERT_TRUE(WriteGridPly(mesh, 21, 21));
+    const std::string points = (m_folder / "skull.dta").string();
+    std::ofstream(points, std::ios::binary)
+        << "1 1L 9 0 Dim=3\nskull\n0.1 0.1 0.3\n-0.1 0.1 0.3\n0.1 -0.1 0.3\n";
+
+    CYesAndReplace answers;
+    Tree(*view).UnselectAll();
+    Tree(*view).ImportFiles({mesh, points});
+    PumpUiEvents([&] { return !Tree(*view).AreWorkersRunning() && !view->IsBusy(); }, 20000);
+    WaitForLoads(*view);
+    ASSERT_EQ(1, answers.overwriteQuestions);
+    ASSERT_EQ(1, answers.mergeQuestions);
+    EXPECT_EQ(441, specimen.GetMesh().GetVertexCount()) << "pane B shows the plate";
+    EXPECT_EQ(DescribeReplacedMesh("B", "skull"), view->GetStatusText());
+    EXPECT_EQ(3, specimen.GetLandmarks().GetNumberOfPoints()) << "pane B shows the imported landmarks";
+    const CLandmarkData stored = StoredSkullLandmarks(*view);
+    EXPECT_EQ(3, stored.GetNumberOfPoints()) << "the imported landmarks are stored";
 }
