@@ -4,9 +4,9 @@
 // keeps none of its results in the project.
 #include "editor/ui/ProjectWindowFixture.h"
 
+#include "common/LoadedPluginExport.h"
 #include "common/ModalDialogActor.h"
 #include "morphometrics/AtlasScene.h"
-#include "pluginhost/CPluginLibrary.h"
 #include "project/ui/CExportDialog.h"
 
 #include <wx/choice.h>
@@ -57,14 +57,9 @@ protected:
         return {"debugplugin", (m_folder / kPlugin).string()};
     }
 
-    // An export of the slow plug-in the program loaded (it runs a private copy, not the file above).
     template <typename Function> Function Export(const char* name)
     {
-        for (const auto& loaded : m_app->GetPlugins())
-            if (loaded->GetFileLabel().find(kPlugin) != std::string::npos && loaded->IsLoaded())
-                return reinterpret_cast<Function>(loaded->GetExport(name));
-        ADD_FAILURE() << kPlugin << " is not loaded";
-        return nullptr;
+        return LoadedPluginExport<Function>(m_app->GetPlugins(), kPlugin, name);
     }
 
     // Starts the operation on the atlas and s1 as the user does (atlas.ply chosen as the atlas in the

@@ -3,6 +3,7 @@
 // answers a stop leaves the program answering, its close and its exit saying what they wait for.
 #include "editor/ui/ProjectWindowFixture.h"
 
+#include "common/LoadedPluginExport.h"
 #include "common/ModalDialogActor.h"
 #include "pluginhost/ui/CPluginManagerDialog.h"
 
@@ -50,12 +51,7 @@ protected:
     // An export of a test plug-in the program loaded (TestLog, TestClearLog, TestRelease).
     template <typename Function> Function Export(const char* plugin, const char* name)
     {
-        // The debug plug-in's label is its path followed by " (Debugging)".
-        for (const auto& loaded : m_app->GetPlugins())
-            if (loaded->GetFileLabel().find(plugin) != std::string::npos && loaded->IsLoaded())
-                return reinterpret_cast<Function>(loaded->GetExport(name));
-        ADD_FAILURE() << plugin << " is not loaded";
-        return nullptr;
+        return LoadedPluginExport<Function>(m_app->GetPlugins(), plugin, name);
     }
 
     std::string TakeLog(const char* plugin)
