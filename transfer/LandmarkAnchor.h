@@ -18,9 +18,12 @@ struct LandmarkAnchor
     float weights[3] = {0, 0, 0};
 };
 
-// One anchor per point, in order: the nearest vertex v, the closest point on v's one-ring (the first of
-// equally near triangles) and its area weights. A point whose nearest vertex has no triangle keeps that
-// vertex's position with triangle -1 and weights (1, 0, 0).
+// One anchor per point, in order: the nearest vertex v, the closest point of the surface and its area
+// weights: on v's one-ring (the first of equally near triangles) unless a triangle elsewhere is strictly
+// nearer (then the nearest, of equally near ones the smallest index). A point whose nearest vertex has no
+// triangle keeps that vertex's position with triangle -1 and weights (1, 0, 0).
 // In: mesh - vertex normals current. Out: anchors - replaced (empty for a mesh without vertices).
+// Cost: O(n log n) for n vertices and triangles to build the searches; per point, the triangles near it,
+// however long the mesh's longest triangles (a hole capped by a fan).
 void AnchorTransferPoints(const CMesh& mesh, const std::vector<Toolbox::CPoint<float>>& points,
                           std::vector<LandmarkAnchor>& anchors);

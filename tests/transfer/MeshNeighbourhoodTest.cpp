@@ -6,6 +6,8 @@
 
 #include "TransferTestBunny.h"
 #include "TransferTestMeshes.h"
+#include "bench/OpenMeshConversion.h"
+#include "toolbox/ClosestPointOnTriangle.h"
 
 #include <gtest/gtest.h>
 
@@ -185,6 +187,54 @@ TEST(AnchorTransferPointsTest, AnchorsOnTheSurfaceWithWeights)
 
     AnchorTransferPoints(grid, {}, anchors);
     EXPECT_TRUE(anchors.empty());
+}
+
+// A real scan with holes in its base, refined once, the holes capped by fans of long thin triangles: every anchor is the
+// nearest point of the whole surface (the test's own search over every triangle), for points beside
+// the scan, above the caps and far off, and its weights rebuild it from its triangle.
+TEST(AnchorTransferPointsTest, AnchorsOnACappedScanAreTheNearestSurfacePoints)
+{
+    int holes = 0;
+    const CMesh open = LoopSubdivided(TransferTestBunny::WithBaseHoles(TransferTestBunny::Load()), 1);
+    const CMesh scan = TransferTestBunny::CappedByFans(open, holes);
+    ASSERT_EQ(5, holes);
+    std::vector<Toolbox::CPoint<float>> points;
+    for (int i = 0; i < scan.GetVertexCount(); i += 37)
+        points.push_back(scan.GetVertex(i) + scan.GetVertexNormal(i) * (0.002f * float(i % 11 - 5)));
+    for (int t = open.GetTriangleCount(); t < scan.GetTriangleCount(); t += 3)
+    {
+        const TRI& tri = scan.GetTriangle(t);
+        const Toolbox::CPoint<float>& a = scan.GetVertex(tri.GetVertex(0));
+        const Toolbox::CPoint<float>& b = scan.GetVertex(tri.GetVertex(1));
+        const Toolbox::CPoint<float>& c = scan.GetVertex(tri.GetVertex(2));
+        points.emplace_back((a.x + b.x + c.x) / 3 + 0.01f, (a.y + b.y + c.y) / 3 - 0.03f, (a.z + b.z + c.z) / 3 + 0.02f);
+    }
+    points.push_back({20, -10, 5});
+    std::vector<LandmarkAnchor> anchors;
+    AnchorTransferPoints(scan, points, anchors);
+    ASSERT_EQ(points.size(), anchors.size());
+    const float tolerance = 1e-6f * AverageEdgeLength(scan);
+    for (std::size_t k = 0; k < points.size(); ++k)
+    {
+        float nearest = INFINITY;
+        for (int t = 0; t < scan.GetTriangleCount(); ++t)
+        {
+            const TRI& tri = scan.GetTriangle(t);
+            nearest = std::min(nearest, (ClosestPointOnTriangle(points[k], scan.GetVertex(tri.GetVertex(0)),
+                                                                scan.GetVertex(tri.GetVertex(1)),
+                                                                scan.GetVertex(tri.GetVertex(2))) -
+                                         points[k])
+                                            .Length());
+        }
+        const LandmarkAnchor& anchor = anchors[k];
+        ASSERT_GE(anchor.triangle, 0) << k;
+        EXPECT_NEAR((anchor.position - points[k]).Length(), nearest, tolerance) << "point " << k;
+        const TRI& tri = scan.GetTriangle(anchor.triangle);
+        Toolbox::CPoint<float> rebuilt(0, 0, 0);
+        for (int c = 0; c < 3; ++c)
+            rebuilt += Toolbox::CVector<float>(scan.GetVertex(tri.GetVertex(c))) * anchor.weights[c];
+        EXPECT_NEAR((rebuilt - anchor.position).Length(), 0.0f, 1e-4f) << "point " << k;
+    }
 }
 
 TEST(FindLandmarkByNameTest, EqualOrNamePlusBlankAtTheStart)

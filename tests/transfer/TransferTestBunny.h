@@ -1,14 +1,18 @@
 #pragma once
 
 // The real scan of the transfer tests: tests/data/bunny.ply (the Stanford bunny, 1,839 vertices,
-// closed), a rigid motion of it, and landmarks on its vertices.
+// closed; a copy with holes in its base as scans come), a rigid motion of it, and landmarks on its vertices.
 
 #include "toolbox/CMesh.h"
 #include "toolbox/CPlyFile.h"
 #include "toolbox/CProgressManager.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
+#include <unordered_map>
+#include <unordered_set>
 #include <string>
 #include <vector>
 
@@ -109,6 +113,107 @@ inline CMesh Resplit(const CMesh& mesh)
             split.GetTriangle(static_cast<int>(t)).SetCorner(c, &split.GetKnot(triangles[t][c]));
     split.ComputeVertexNormals();
     return split;
+}
+
+// The scan with five round holes in its base (y near 0, the scan's lowest), as a scanner leaves them where
+// it could not see: the triangles with a corner within 0.5 of one of five base vertices spread over the
+// base, each hole its own. Vertices of no triangle any more are dropped.
+inline CMesh WithBaseHoles(const CMesh& mesh)
+{
+    std::vector<int> base;
+    for (int i = 0; i < mesh.GetVertexCount(); ++i)
+        if (mesh.GetVertex(i).y < 0.3f)
+            base.push_back(i);
+    std::vector<Point> centres;
+    if (base.empty())
+        return mesh;
+    centres.push_back(mesh.GetVertex(base[0]));
+    while (centres.size() < 5) // the base vertex farthest from the centres chosen so far
+    {
+        float farthest = -1;
+        Point next;
+        for (const int v : base)
+        {
+            float nearest = INFINITY;
+            for (const Point& c : centres)
+                nearest = std::min(nearest, (mesh.GetVertex(v) - c).Length());
+            if (nearest > farthest)
+                farthest = nearest, next = mesh.GetVertex(v);
+        }
+        centres.push_back(next);
+    }
+    std::vector<std::array<int, 3>> kept;
+    for (int t = 0; t < mesh.GetTriangleCount(); ++t)
+    {
+        const TRI& tri = mesh.GetTriangle(t);
+        bool inHole = false;
+        for (int c = 0; c < 3; ++c)
+            for (const Point& centre : centres)
+                inHole = inHole || (mesh.GetVertex(tri.GetVertex(c)) - centre).Length() < 0.5f;
+        if (!inHole)
+            kept.push_back({tri.GetVertex(0), tri.GetVertex(1), tri.GetVertex(2)});
+    }
+    std::vector<int> renumbered(static_cast<std::size_t>(mesh.GetVertexCount()), -1);
+    int used = 0;
+    for (auto& tri : kept)
+        for (int& v : tri)
+            v = renumbered[static_cast<std::size_t>(v)] < 0 ? (renumbered[static_cast<std::size_t>(v)] = used++)
+                                                            : renumbered[static_cast<std::size_t>(v)];
+    CMesh open;
+    open.Allocate(used, static_cast<int>(kept.size()));
+    for (int i = 0; i < mesh.GetVertexCount(); ++i)
+        if (renumbered[static_cast<std::size_t>(i)] >= 0)
+            open.GetVertex(renumbered[static_cast<std::size_t>(i)]) = mesh.GetVertex(i);
+    for (std::size_t t = 0; t < kept.size(); ++t)
+        for (int c = 0; c < 3; ++c)
+            open.GetTriangle(static_cast<int>(t)).SetCorner(c, &open.GetKnot(kept[t][c]));
+    open.ComputeVertexNormals();
+    return open;
+}
+
+// The mesh with each hole (a loop of edges used by one triangle) capped by a fan from the loop's first
+// vertex, as a careless repair caps it: long thin triangles across the hole, facing as the rest.
+// Out: holes - the number of holes capped.
+inline CMesh CappedByFans(const CMesh& mesh, int& holes)
+{
+    const auto key = [](int a, int b) { return (std::uint64_t(std::uint32_t(a)) << 32) | std::uint32_t(b); };
+    std::unordered_set<std::uint64_t> edges;
+    std::vector<std::array<int, 3>> triangles;
+    for (int t = 0; t < mesh.GetTriangleCount(); ++t)
+    {
+        const TRI& tri = mesh.GetTriangle(t);
+        triangles.push_back({tri.GetVertex(0), tri.GetVertex(1), tri.GetVertex(2)});
+        for (int c = 0; c < 3; ++c)
+            edges.insert(key(tri.GetVertex(c), tri.GetVertex((c + 1) % 3)));
+    }
+    std::unordered_map<int, int> next; // along each rim edge, as its one triangle lists it
+    for (const std::uint64_t edge : edges)
+    {
+        const int a = int(edge >> 32), b = int(edge & 0xffffffffu);
+        if (!edges.count(key(b, a)))
+            next[a] = b;
+    }
+    holes = 0;
+    while (!next.empty())
+    {
+        std::vector<int> loop{next.begin()->first};
+        for (int v = next[loop[0]]; v != loop[0] && next.count(v); v = next[v])
+            loop.push_back(v);
+        for (const int v : loop)
+            next.erase(v);
+        ++holes;
+        for (std::size_t i = 1; i + 1 < loop.size(); ++i)
+            triangles.push_back({loop[0], loop[i + 1], loop[i]});
+    }
+    CMesh capped;
+    capped.Allocate(mesh.GetVertexCount(), static_cast<int>(triangles.size()));
+    for (int i = 0; i < mesh.GetVertexCount(); ++i)
+        capped.GetVertex(i) = mesh.GetVertex(i);
+    for (std::size_t t = 0; t < triangles.size(); ++t)
+        for (int c = 0; c < 3; ++c)
+            capped.GetTriangle(static_cast<int>(t)).SetCorner(c, &capped.GetKnot(triangles[t][c]));
+    capped.ComputeVertexNormals();
+    return capped;
 }
 
 // Seven landmarks on the scan, each on a triangle of an extreme vertex (a quarter of the way from the
