@@ -2,6 +2,7 @@
 
 #include "landmarks/CLandmarkData.h"
 #include "pluginhost/CPluginLibrary.h"
+#include "pluginhost/LandmarkNumber.h"
 #include "pluginhost/MergeTransferredPoints.h"
 #include "pluginhost/PluginRecordBounds.h"
 #include "pluginhost/PluginHostRecords.h"
@@ -18,10 +19,7 @@
 #include "toolbox/ValidUtf8.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
-#include <cerrno>
-#include <cstdlib>
 #include <fstream>
 #include <memory>
 
@@ -44,19 +42,6 @@ void PresetAnswers(CImportQuestions& questions)
 {
     questions.mergeAnswer = CImportQuestions::kMerge;
     questions.overwriteAnswer = CImportQuestions::kOverwriteYesToAll;
-}
-
-// The landmark number a written-back POINT names: the decimal number its text begins with, ended by the
-// text's end or a blank (as in "12 FR", a base-plane corner); else 0.
-long LandmarkNumber(const TessorelPlugin::String& name)
-{
-    const std::string text = PluginRecordConversion::ToStdString(name);
-    if (text.empty() || !std::isdigit(static_cast<unsigned char>(text[0])))
-        return 0;
-    char* end = nullptr;
-    errno = 0;
-    const long value = std::strtol(text.c_str(), &end, 10);
-    return errno == 0 && end != nullptr && (*end == '\0' || *end == ' ') ? value : 0;
 }
 
 // The stored points that name no landmark point of the atlas: how many, and the first one's name.
@@ -558,6 +543,9 @@ std::string CPluginOperationHelperImplementation::GetClosingWords() const
         message.erase(message.find_last_not_of("\r\n") + 1);
         text += (text.empty() ? "" : "\r\n\r\n") + message;
     }
+    if (!m_landmarkNotes.empty())
+        text += (text.empty() ? "" : "\r\n\r\n") + std::string("Landmarks the plug-in did not receive:\r\n") +
+                m_landmarkNotes;
     if (!m_writtenBack.empty())
         text += (text.empty() ? "" : "\r\n\r\n") + std::string("Written back into the project:\r\n") +
                 m_writtenBack.substr(0, m_writtenBack.size() - 2);

@@ -97,8 +97,12 @@ public:
     // sets are written back after it returned closes with one box that holds its words and what the
     // write-back did (GetClosingWords), not a box before the write-back's question and one after it.
     void HoldMessages() { m_holdMessages = true; }
-    // The held messages, then what ApplyStoredPointSets did per item, as paragraphs; "" when neither.
+    // The held messages, the landmark notes, then what ApplyStoredPointSets did per item, as paragraphs;
+    // "" when none.
     std::string GetClosingWords() const;
+    // Lines on the targets' landmarks the plug-in did not receive (DescribeUnpairedTargetLandmarks), said
+    // in the closing words under their own heading; "" adds nothing.
+    void AddLandmarkNotes(const std::string& lines) { m_landmarkNotes += lines; }
 
     // The group results go into, made on first use: "Plugin Result", else the first free "Plugin Result
     // (n)", n up to 9999. 0 when no free name is left or the group cannot be made.
@@ -166,6 +170,7 @@ private:
     std::vector<std::string> m_heldMessages;
     // One line per item ApplyStoredPointSets wrote or left as it was.
     std::string m_writtenBack;
+    std::string m_landmarkNotes;
     // Held around each store into the project and by Leave: a store begins only before the leave.
     mutable std::mutex m_leaveGuard;
     bool m_left = false;

@@ -4,6 +4,7 @@
 #include "pluginhost/CPluginLibrary.h"
 #include "pluginhost/CPluginOperationHelperV3.h"
 #include "pluginhost/CPluginRunWatch.h"
+#include "pluginhost/DescribeUnpairedTargetLandmarks.h"
 #include "pluginhost/PluginHostRecords.h"
 #include "project/CExportParameters.h"
 #include "project/CMeshDatabase.h"
@@ -241,6 +242,9 @@ bool RunPluginOperation(CPluginOperationHelperV3& host, const CPluginOperationRe
     report += host.GetStoreFailures();
     if (!succeeded)
         return false;
+    // Read before the write-back: a target's own landmarks as the plug-in met them.
+    if (NeedsMeshes(request.operation.type) && NeedsPointSets(request.operation.type))
+        host.AddLandmarkNotes(DescribeUnpairedTargetLandmarks(host, meshes, sets, request.selection));
     const bool allStored = host.GetStoreFailures().empty();
     if (request.operation.type == 3)
         return host.ApplyStoredPointSets(report, request.selection) && allStored;

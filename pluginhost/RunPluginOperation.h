@@ -47,7 +47,9 @@ bool FillPluginInputs(CPluginOperationHelperV3& host, const CPluginOperationRequ
 // operation (host.progress), calls the plug-in through
 // host.plugin's invoke of the operation's type with operation number host.operationIndex, and after a
 // true answer of type code 3 writes the kept point sets back (ApplyStoredPointSets); the messages of such
-// an operation are held for the closing words (host.GetClosingWords). Nothing is written
+// an operation are held for the closing words (host.GetClosingWords). After a true answer of an operation
+// that takes meshes and point sets, the closing words also name each target's landmarks that did not
+// reach the plug-in (DescribeUnpairedTargetLandmarks). Nothing is written
 // back after a false answer, an exception or a refused input. A result the project refused to store
 // (GetStoreFailures) fails the run. Out: report - why it failed (empty on success). Returns the outcome.
 bool RunPluginOperation(CPluginOperationHelperV3& host, const CPluginOperationRequest& request,

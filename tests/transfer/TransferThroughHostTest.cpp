@@ -417,6 +417,66 @@ TEST_F(TransferThroughHostTest, LandmarkTransferOnARealScanKeepsWhatTheTargetHad
     EXPECT_NE(std::string::npos, Summary().find("1 of 1 targets done")) << Summary();
 }
 
+// Targets with five landmarks of which the first three are paired with the template (the template's
+// surface bent, tessellated alike): the spline and the transfers never receive s4 and s5, and the closing
+// words name them and why; s4 stands where the template's s7 lies on the target, so the transferred s7
+// lands on it and is named as a second copy. The write-back still adds the 37 landmarks the target lacked
+// and leaves s4 and s5 as they were.
+TEST_F(TransferThroughHostTest, TargetLandmarksNotPairedAreNamedWithTheTransferredOnesBesideThem)
+{
+    const CMesh target = Surface::Build(32, 0, true);
+    std::vector<Point> own = DeformedTruth(3);
+    own.push_back(DeformedTruth(40)[6]);
+    own.push_back(target.GetVertex(4321));
+    CLandmarkData atlasData = TransferTestProject::SinglePoints({"atlas.ply", CMesh(), Truth()});
+    ids = {0};
+    for (const char* name : {"tgta", "tgtb"})
+    {
+        TransferTestProject::PairOneToOne(atlasData, name, 3);
+        CLandmarkData targetData = TransferTestProject::SinglePoints({name, CMesh(), own});
+        TransferTestProject::PairOneToOne(targetData, "atlas.ply", 3);
+        ids.push_back(TransferTestProject::AddModel(database, target, targetData));
+    }
+    ids[0] = TransferTestProject::AddModel(database, Surface::Build(32, 0, false), atlasData);
+    ASSERT_EQ(0, std::count(ids.begin(), ids.end(), 0));
+    const struct
+    {
+        int operation;
+        int target;
+        const char* name;
+    } runs[] = {{kSpline, 1, "tgta"}, {kTransfer, 1, "tgta"}, {kTransferSameStructure, 2, "tgtb"}};
+    for (const auto& run : runs)
+    {
+        SCOPED_TRACE(run.operation);
+        messages.clear();
+        std::string report;
+        ASSERT_TRUE(Run(run.operation, {ids[0], ids[static_cast<std::size_t>(run.target)]}, report))
+            << report << Summary();
+        const std::string words = messages.back();
+        EXPECT_NE(std::string::npos,
+                  words.find("Landmarks the plug-in did not receive:\r\n\"" + std::string(run.name) +
+                             "\": landmarks s4 and s5 took no part (not paired with the template: pair them in "
+                             "Edit > Correspondences to use them)"))
+            << words;
+        const std::size_t twice = words.find("; landmark s7 was placed ");
+        EXPECT_EQ(run.operation != kSpline, twice != std::string::npos) << words;
+        if (run.operation == kSpline)
+            continue;
+        EXPECT_NE(std::string::npos,
+                  words.find(" edge lengths from the target's own s4, which is not paired: pair s4 with the "
+                             "template's s7 and run again, or delete one of them.",
+                             twice))
+            << words;
+        EXPECT_EQ(std::string::npos, words.find("own s5")) << words;
+        EXPECT_NE(std::string::npos, words.find("\"" + std::string(run.name) + "\": 37 landmark points added."))
+            << words;
+        const CLandmarkData after = ReadLandmarks(ids[static_cast<std::size_t>(run.target)]);
+        ASSERT_EQ(42, after.GetNumberOfPoints());
+        for (int k = 0; k < 5; ++k)
+            EXPECT_EQ(own[static_cast<std::size_t>(k)], after.GetPoint(k).position) << k;
+    }
+}
+
 TEST_F(TransferThroughHostTest, WithOnlyTheTemplateSelectedEachOperationShowsWhatItWasPassed)
 {
     MakeProject({"atlas.ply", Surface::Build(8, 0, false), Surface::Landmarks(12, 3)}, {});

@@ -5,12 +5,11 @@
 
 #include "common/LoadedPluginExport.h"
 #include "common/ModalDialogActor.h"
+#include "common/PluginMenuEntry.h"
 #include "pluginhost/ui/CPluginManagerDialog.h"
 
 #include "pluginhost/CPluginLibrary.h"
 #include "views/CQuorlCommonView.h"
-
-#include <dlfcn.h>
 
 namespace
 {
@@ -62,54 +61,13 @@ protected:
         return text;
     }
 
-    // The menu bar the user sees: the active view frame's own, else the main frame's.
-    wxMenuBar& ShownMenuBar() const
-    {
-        wxView* view = m_app->GetDocManager()->GetCurrentView();
-        auto* frame = view != nullptr ? dynamic_cast<wxFrame*>(view->GetFrame()) : nullptr;
-        if (frame != nullptr && frame->GetMenuBar() != nullptr)
-            return *frame->GetMenuBar();
-        return *m_app->GetMainFrame()->GetMenuBar();
-    }
-
-    // Opens the menu titled title as the toolkit does (its update round, the open event that completes the
-    // plug-in menu, the update round of what it holds now).
-    wxMenu& OpenMenu(const std::string& title)
-    {
-        wxMenuBar& bar = ShownMenuBar();
-        wxMenu& menu = *bar.GetMenu(static_cast<size_t>(bar.FindMenu(title)));
-        CMainFrame& frame = *m_app->GetMainFrame();
-        menu.UpdateUI(&frame);
-        wxMenuEvent open(wxEVT_MENU_OPEN, 0, &menu);
-        open.SetEventObject(&menu);
-        frame.HandleWindowEvent(open);
-        menu.UpdateUI(&frame);
-        return menu;
-    }
-
-    // The entry label of the plug-in's submenu of "Custom Plugins", after "&Project" opened; null when the
-    // submenu has no such entry.
+    wxMenuBar& ShownMenuBar() const { return PluginMenuEntry::ShownMenuBar(*m_app); }
+    wxMenu& OpenMenu(const std::string& title) { return PluginMenuEntry::OpenMenu(*m_app, title); }
     wxMenuItem* PluginEntry(const std::string& plugin, const std::string& label)
     {
-        wxMenu& project = OpenMenu("&Project");
-        for (wxMenuItem* custom : project.GetMenuItems())
-            if (custom->GetItemLabel() == "Custom &Plugins" && custom->GetSubMenu() != nullptr)
-                for (wxMenuItem* submenu : custom->GetSubMenu()->GetMenuItems())
-                    if (submenu->GetItemLabelText() == plugin && submenu->GetSubMenu() != nullptr)
-                        for (wxMenuItem* entry : submenu->GetSubMenu()->GetMenuItems())
-                            if (entry->GetItemLabelText() == wxString::FromUTF8(label))
-                                return entry;
-        return nullptr;
+        return PluginMenuEntry::Find(*m_app, plugin, label);
     }
-
-    // A click on the entry: the toolkit's activate signal, which the menu turns into its command only when
-    // the entry is enabled.
-    static void Click(wxMenuItem& entry)
-    {
-        auto activate = reinterpret_cast<void (*)(void*)>(dlsym(RTLD_DEFAULT, "gtk_menu_item_activate"));
-        ASSERT_NE(nullptr, activate);
-        activate(entry.GetMenuItem());
-    }
+    static void Click(wxMenuItem& entry) { PluginMenuEntry::Click(entry); }
 
     // Clicks the plug-in's entry and waits until the project is free again.
     void RunEntry(const std::string& plugin, const std::string& label)

@@ -1,9 +1,13 @@
 // Landmark transfer in the real program: the shipped transfer plug-in runs from the project tree on a
 // template and a differently tessellated, deformed target; the template is then shown in pane A and the
-// target with its transferred landmarks in pane B.
+// target with its transferred landmarks in pane B. On a target whose landmarks are only partly paired with
+// the template, the closing box says which of them the transfer never received.
 #include "editor/ui/ProjectWindowFixture.h"
 
 #include "common/ModalDialogActor.h"
+#include "common/PluginMenuEntry.h"
+#include "common/WatchingReporter.h"
+#include "platform/wx/WxPlatform.h"
 #include "project/ui/CExportDialog.h"
 #include "transfer/TransferTestBunny.h"
 #include "transfer/TransferTestProject.h"
@@ -255,4 +259,77 @@ TEST_F(TransferSplineGuiTest, TheAtlasIsPreselectedAndTheSummaryNamesTheFilesAnd
     // The file is named after the target item, extension included.
     EXPECT_TRUE(fs::exists(m_folder / "transfer" / "TPS_a.ply.ply")) << summary;
     EXPECT_EQ("Finished plugin operation.", m_reporter.Texts()[1]);
+}
+
+namespace
+{
+// The project "Partly": the template "atlas.ply" with ten landmarks and the target "tgta" with five, of
+// which the user paired only s1 to s3 with the template; s4 stands where the template's s7 lies on the
+// target, s5 elsewhere.
+class TransferPartlyPairedGuiTest : public TransferPanesGuiTest
+{
+protected:
+    void MakeProject() override
+    {
+        fs::create_directories(m_folder / "transfer");
+        SetEnvironment("TESSOREL_TRANSFER_DIR", (m_folder / "transfer").string());
+        m_path = (m_folder / "partly.tess").string();
+        ASSERT_TRUE(CModelDatabase::CreateNewFile("Partly", m_path));
+        CModelDatabase database;
+        ASSERT_TRUE(database.Open(m_path));
+        const std::vector<Toolbox::CPoint<float>> truth = Surface::Landmarks(10, 7);
+        const CMesh target = Surface::Build(16, 0.3, true);
+        std::vector<Toolbox::CPoint<float>> own;
+        for (const int k : {0, 1, 2, 6})
+            own.push_back(Surface::Deform(truth[static_cast<std::size_t>(k)]));
+        own.push_back(target.GetVertex(700));
+        CLandmarkData atlas = TransferTestProject::SinglePoints({"atlas.ply", CMesh(), truth});
+        TransferTestProject::PairOneToOne(atlas, "tgta", 3);
+        CLandmarkData specimen = TransferTestProject::SinglePoints({"tgta", CMesh(), own});
+        TransferTestProject::PairOneToOne(specimen, "atlas.ply", 3);
+        ASSERT_NE(0, TransferTestProject::AddModel(database, Surface::Build(18, 0, false), atlas));
+        ASSERT_NE(0, TransferTestProject::AddModel(database, target, specimen));
+        ASSERT_TRUE(database.UpdateFile());
+    }
+};
+} // namespace
+
+// Project > Custom Plugins > Landmark Transfer clicked on the partly paired target: the closing box, a
+// real message box answered with Return, names the two landmarks the transfer never received and the
+// transferred s7 that landed on the user's s4.
+TEST_F(TransferPartlyPairedGuiTest, TheClosingBoxNamesTheUnpairedLandmarksAndTheSecondCopy)
+{
+    SelectItems(*m_view, {"atlas.ply", "tgta"});
+    CModalDialogActor confirm(
+        [](wxDialog& dialog)
+        {
+            wxCommandEvent click(wxEVT_BUTTON, wxID_OK);
+            click.SetEventObject(dialog.FindWindow(wxID_OK));
+            dialog.ProcessWindowEvent(click);
+        });
+    wxMenuItem* entry = PluginMenuEntry::Find(
+        *m_app, "", "Landmark Transfer (type 4, landmark primitive control points and mesh)");
+    ASSERT_NE(nullptr, entry);
+    Platform::InstallWxPlatform();
+    CWatchingReporter watching(*Platform::GetReporter());
+    Platform::SetReporter(&watching);
+    {
+        CReturnPresser presser(watching, *m_app->GetMainFrame(),
+                               [] { SaveScreen(wxRect(wxPoint(0, 0), wxGetDisplaySize()), "transfer-unpaired-closing-box"); });
+        PluginMenuEntry::Click(*entry);
+        PumpUiEvents([&] { return !m_view->IsBusy() && !watching.answers.empty(); }, 120000);
+    }
+    Platform::SetReporter(&m_reporter);
+    EXPECT_TRUE(confirm.HasActed());
+    ASSERT_EQ(1u, watching.texts.size());
+    const std::string& box = watching.texts[0];
+    EXPECT_NE(std::string::npos,
+              box.find("Landmarks the plug-in did not receive:\r\n\"tgta\": landmarks s4 and s5 took no part "
+                       "(not paired with the template: pair them in Edit > Correspondences to use them); "
+                       "landmark s7 was placed "))
+        << box;
+    EXPECT_NE(std::string::npos, box.find(" edge lengths from the target's own s4, which is not paired: pair s4 "
+                                          "with the template's s7 and run again, or delete one of them."))
+        << box;
+    EXPECT_TRUE(box.ends_with("Finished plugin operation.")) << box;
 }
