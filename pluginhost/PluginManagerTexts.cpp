@@ -36,14 +36,12 @@ std::string InformationEntry(const CPluginLibrary& plugin)
     if (!plugin.IsLoaded() && plugin.GetInformation().empty())
         return "The plug-in " + plugin.GetFileLabel() + " could not be loaded:\r\n\r\n" +
                plugin.GetErrorText();
-    if (plugin.GetErrorText().empty())
+    if (plugin.GetErrorText().empty() || plugin.GetOperationCount() != 0)
         return plugin.GetInformation();
     // A plug-in refused for its interface version is loaded, yet offers nothing: the reason is said here.
     std::string text = plugin.GetInformation();
     text.erase(text.find_last_not_of("\r\n") + 1);
-    return text + (text.empty() ? "" : "\r\n\r\n") +
-           (plugin.GetOperationCount() == 0 ? "It offers no operations:\r\n" : "Loading errors:\r\n") +
-           plugin.GetErrorText();
+    return text + (text.empty() ? "" : "\r\n\r\n") + "It offers no operations:\r\n" + plugin.GetErrorText();
 }
 
 std::string TargetFolder(const std::string& projectsFolder, const std::string& projectName)

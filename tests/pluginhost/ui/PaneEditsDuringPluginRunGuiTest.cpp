@@ -198,11 +198,13 @@ TEST_F(PaneEditsDuringPluginRunGuiTest, PointsPlacedWhileAnOperationRunsAreNever
         EXPECT_TRUE(texts.back().ends_with("Finished plugin operation.")) << c.name << ": " << texts.back();
         // The closing box comes after the question and tells what the file holds.
         if (c.command == kMoveLandmarkOne)
+        {
             EXPECT_EQ(c.keepPanes == Platform::MessageAnswer::Yes,
                       texts.back().find("\"s1.ply\": holds the landmarks of pane A (8 landmark points), kept "
                                         "at your answer in place of those written back.") !=
                           std::string::npos)
                 << c.name << ": " << texts.back();
+        }
         EXPECT_EQ(c.points, held.GetNumberOfPoints()) << c.name;
         const CLandmarkData stored = StoredLandmarks();
         EXPECT_EQ(c.points, stored.GetNumberOfPoints()) << c.name << ": what the pane shows is stored";
@@ -262,7 +264,7 @@ TEST_F(PaneEditsDuringPluginRunGuiTest, APluginThatIgnoresCancelIsSaid)
     const std::string operation =
         "\"Ignore the stop until released\" of the plug-in \"Slow Results Test (debug)\"";
     EXPECT_EQ("The plug-in has not answered the stop yet: " + operation + ".", m_view->GetStatusText());
-    Screenshot(*m_view->GetFrame(), "plugin-ignoring-cancel");
+    Screenshot("plugin-ignoring-cancel");
 
     m_reporter.Clear();
     m_reporter.ScriptAnswer(Platform::MessageAnswer::Yes); // keep the results of the stopped run
