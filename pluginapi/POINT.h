@@ -8,8 +8,9 @@ namespace TessorelPlugin
 {
 
 // One landmark point. `missing` nonzero: the landmark is missing on this specimen; `missingSymmetry` is
-// the point's missing-symmetry flag. In results written back to landmark data, `name` is the 1-based
-// landmark number as decimal text. Copying copies every field, the name included (an empty name too).
+// the point's missing-symmetry flag. In the sets of type-code-3 operations and in sets written back to
+// landmark data, `name` begins with the 1-based number of the atlas landmark point the point stands for,
+// as decimal text. Copying copies every field, the name included (an empty name too).
 struct POINT
 {
     std::uint8_t missing = 0;

@@ -11,6 +11,7 @@
 #include "project/CMeshDatabase.h"
 #include "project/CModelDatabase.h"
 #include "project/FirstFreeName.h"
+#include "project/ListNames.h"
 #include "toolbox/CMemoryFile.h"
 #include "toolbox/CMesh.h"
 #include "toolbox/CMeshFileData.h"
@@ -20,6 +21,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cerrno>
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 
@@ -246,7 +250,10 @@ int CPluginOperationHelperImplementation::GetResultGroup()
     }
     int id = 0;
     if (database->AddGroup(name, 0, id))
+    {
         resultGroupId = id;
+        m_resultGroupName = name;
+    }
     return resultGroupId;
 }
 
@@ -325,6 +332,8 @@ bool CPluginOperationHelperImplementation::AddResultToProject(const TessorelPlug
         }
         if (!stored)
             NoteStoreFailure("the result \"" + (givenName.empty() ? kResultGroupName : givenName) + "\"");
+        else
+            m_storedResults.push_back(itemName);
     }
     leaveGuard.unlock();
     if (callbacks.projectChanged)
@@ -396,6 +405,8 @@ bool CPluginOperationHelperImplementation::ImportFileToProject(const TessorelPlu
     }
     if (!stored)
         NoteStoreFailure("the file " + ValidUtf8(file));
+    else
+        m_storedResults.push_back(ValidUtf8(std::filesystem::path(file).filename().string()));
     leaveGuard.unlock();
     if (callbacks.projectChanged)
         callbacks.projectChanged();
@@ -444,6 +455,11 @@ bool CPluginOperationHelperImplementation::ApplyStoredPointSets(std::string& rep
 {
     if (m_stored.empty())
         return true;
+    if (!AgreeToWriteBackAfterStop())
+    {
+        RefuseWriteBack("you chose not to keep the results of a run you asked to stop");
+        return true;
+    }
     CLandmarkData atlas;
     bool newerVersion = false;
     std::unique_ptr<CMeshBlend::CMeshDatabase> atlasItem(
@@ -457,6 +473,14 @@ bool CPluginOperationHelperImplementation::ApplyStoredPointSets(std::string& rep
     atlas.SetModelName(atlasItem->GetName());
     bool allWritten = true;
     bool atlasPaired = false;
+    // Every item is merged, and every question answered, before anything is written.
+    struct SMerged
+    {
+        std::unique_ptr<CMeshBlend::CMeshDatabase> item;
+        CLandmarkData data;
+        SWrittenBack said;
+    };
+    std::vector<SMerged> merged;
     for (const auto& [itemId, stored] : m_stored)
     {
         std::unique_ptr<CMeshBlend::CMeshDatabase> item(CMeshBlend::CMeshDatabase::Create(itemId, database));
@@ -483,28 +507,27 @@ bool CPluginOperationHelperImplementation::ApplyStoredPointSets(std::string& rep
         const auto counts = MergeTransferredPoints::Merge(atlas, data, placed, selection, replace);
         atlasPaired = atlasPaired || counts.primitives > 0;
         data.SetModelName(modelName);
-        const std::lock_guard leaveGuard(m_leaveGuard);
-        if (m_left)
-        {
-            m_droppedOnLeave = true; // the user's word: nothing is written back
-            return true;
-        }
-        if (!item->WriteLandmarks(data))
-        {
-            report += "Could not write the landmarks of " + item->GetName() + ".\r\n";
-            allWritten = false;
-        }
-        else
-            m_writtenBack += DescribeWrittenBack(item->GetName(), counts, stored.points.count, leftOut,
-                                                 atlas.GetNumberOfPoints()) +
-                             "\r\n";
+        const std::string line = DescribeWrittenBack(item->GetName(), counts, stored.points.count, leftOut,
+                                                     atlas.GetNumberOfPoints());
+        merged.push_back({std::move(item), std::move(data), {itemId, {}, line, {}}});
     }
     atlas.SetModelName(atlasModelName);
     const std::lock_guard leaveGuard(m_leaveGuard);
     if (m_left)
     {
-        m_droppedOnLeave = true;
+        m_droppedOnLeave = true; // the user's word: nothing is written back
         return true;
+    }
+    for (SMerged& one : merged)
+    {
+        if (!one.item->WriteLandmarks(one.data))
+        {
+            report += "Could not write the landmarks of " + one.item->GetName() + ".\r\n";
+            allWritten = false;
+            continue;
+        }
+        one.said.name = one.item->GetName();
+        m_writtenBack.push_back(std::move(one.said));
     }
     if (atlasPaired && !atlasItem->WriteLandmarks(atlas))
     {
@@ -534,20 +557,85 @@ bool CPluginOperationHelperImplementation::IsLeft() const
     return m_left;
 }
 
-std::string CPluginOperationHelperImplementation::GetClosingWords() const
+std::string CPluginOperationHelperImplementation::GetClosingWords(bool runFailed) const
 {
-    std::string text;
+    // What the project holds comes first when the result was not taken as a whole: the plug-in's own words
+    // may tell of results that never reached the project.
+    std::vector<std::string> paragraphs;
+    if (runFailed && !m_storedResults.empty() && !IsLeft())
+        paragraphs.push_back(
+            "The project keeps what the operation stored before it ended" +
+            (m_resultGroupName.empty() ? "" : ", in the group \"" + m_resultGroupName + "\"") + ": " +
+            ListNames(m_storedResults, 5) + ".");
+    if (!m_writeBackRefused.empty())
+        paragraphs.push_back(m_writeBackRefused);
     for (std::string message : m_heldMessages)
     {
         // Paragraphs are set apart here: a message's own line ends at its end would widen the gap.
         message.erase(message.find_last_not_of("\r\n") + 1);
-        text += (text.empty() ? "" : "\r\n\r\n") + message;
+        paragraphs.push_back(message);
     }
     if (!m_landmarkNotes.empty())
-        text += (text.empty() ? "" : "\r\n\r\n") + std::string("Landmarks the plug-in did not receive:\r\n") +
-                m_landmarkNotes;
+    {
+        std::string notes = m_landmarkNotes;
+        notes.erase(notes.find_last_not_of("\r\n") + 1);
+        paragraphs.push_back("Landmarks the plug-in did not receive:\r\n" + notes);
+    }
     if (!m_writtenBack.empty())
-        text += (text.empty() ? "" : "\r\n\r\n") + std::string("Written back into the project:\r\n") +
-                m_writtenBack.substr(0, m_writtenBack.size() - 2);
+    {
+        std::string text = "Written back into the project:";
+        for (const SWrittenBack& item : m_writtenBack)
+            text += "\r\n" + (item.keptOver.empty() ? item.line : item.keptOver);
+        paragraphs.push_back(text);
+    }
+    std::string text;
+    for (const std::string& paragraph : paragraphs)
+        text += (text.empty() ? "" : "\r\n\r\n") + paragraph;
     return text;
+}
+
+std::string CPluginOperationHelperImplementation::StoredItemNames()
+{
+    std::vector<std::string> names;
+    for (const auto& [itemId, stored] : m_stored)
+    {
+        std::string name;
+        if (database == nullptr || !database->TryGetItemName(itemId, name))
+            name = "item " + std::to_string(itemId);
+        names.push_back(name);
+    }
+    return ListNames(names, 5);
+}
+
+void CPluginOperationHelperImplementation::RefuseWriteBack(const std::string& reason)
+{
+    if (m_stored.empty())
+        return;
+    const bool one = m_stored.size() == 1;
+    m_writeBackRefused = "Nothing was written back into " + StoredItemNames() + ": " + reason + "; " +
+                         (one ? "its landmarks are" : "their landmarks are") + " as they were.";
+    m_stored.clear();
+}
+
+bool CPluginOperationHelperImplementation::AgreeToWriteBackAfterStop()
+{
+    if (!callbacks.isStopAsked || !callbacks.isStopAsked())
+        return true;
+    const bool one = m_stored.size() == 1;
+    const std::string question =
+        "You asked " + DescribeOperation() +
+        " to stop, but the plug-in did not stop: it ran on to its end "
+        "and stored landmark points for " +
+        StoredItemNames() + ".\r\nWrite them back into the project?" +
+        "\r\n\r\nThese results come from a run you asked to stop. No leaves the landmarks of " +
+        (one ? "the specimen" : "every specimen") + " as they are.";
+    return callbacks.askYesNo && callbacks.askYesNo(question);
+}
+
+void CPluginOperationHelperImplementation::NotePaneKept(int itemId, const std::string& pane, int points)
+{
+    for (SWrittenBack& item : m_writtenBack)
+        if (item.itemId == itemId)
+            item.keptOver = "\"" + item.name + "\": holds the landmarks of pane " + pane + " (" +
+                            Points(points) + "), kept at your answer in place of those written back.";
 }

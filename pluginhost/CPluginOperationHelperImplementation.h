@@ -36,6 +36,8 @@ struct CPluginHostCallbacks
     std::function<void()> projectChanged;
     // A question with Yes and No; true for Yes. Unset: No.
     std::function<bool(const std::string& text)> askYesNo;
+    // Whether the user asked the operation to stop (any thread). Unset: never.
+    std::function<bool()> isStopAsked;
 };
 
 // The program's side of the calls a running plug-in operation makes: progress and status, messages, a
@@ -87,19 +89,33 @@ public:
     // primitives, groups and correspondences; the atlas points it lacks join it as new points, with the
     // atlas's primitives over them paired with the atlas on both sides (MergeTransferredPoints). Points the
     // item has that the plug-in placed elsewhere are replaced only when callbacks.askYesNo answers Yes.
+    // When the user had asked the operation to stop (callbacks.isStopAsked), the write-back is asked for
+    // first, as the results of a run the user asked to stop; No writes nothing (RefuseWriteBack).
+    // Every item is merged and every question answered before anything is written: after a Leave meanwhile
+    // nothing is written, neither an item nor the atlas's pairing records.
     // selection: the primitives the operation's points were taken from (null: all). Nothing is written
     // when the atlas's landmarks cannot be read. What each item received (points added, moved, kept, or
     // nothing) is said in GetClosingWords. Out: report - one line per item that failed.
     // Returns false when anything failed.
     bool ApplyStoredPointSets(std::string& report, const CPrimitiveSelection* selection = nullptr);
+    // Drops the kept point sets without writing any: GetClosingWords names the items they were for, says
+    // why (reason, as "a part of the result was refused (below)") and that their landmarks are unchanged.
+    void RefuseWriteBack(const std::string& reason);
+    // After ApplyStoredPointSets: the user kept the landmarks of a pane (pane "A" or "B", points landmark
+    // points) over those written back into itemId, and they are stored in their place. GetClosingWords
+    // then says what the item holds instead of what was written back.
+    void NotePaneKept(int itemId, const std::string& pane, int points);
 
     // From now on ShowMessage keeps the plug-in's texts instead of showing them: an operation whose point
     // sets are written back after it returned closes with one box that holds its words and what the
     // write-back did (GetClosingWords), not a box before the write-back's question and one after it.
     void HoldMessages() { m_holdMessages = true; }
-    // The held messages, the landmark notes, then what ApplyStoredPointSets did per item, as paragraphs;
-    // "" when none.
-    std::string GetClosingWords() const;
+    // What the project holds of the operation's result and the held messages, as paragraphs: after a
+    // failed run (runFailed) first the results and files stored while it ran, if any; why nothing was
+    // written back (RefuseWriteBack); the held messages; the landmark notes (AddLandmarkNotes); what
+    // ApplyStoredPointSets wrote per item (or, after NotePaneKept, what the item holds instead). "" when
+    // there is nothing to say.
+    std::string GetClosingWords(bool runFailed = false) const;
     // Lines on the targets' landmarks the plug-in did not receive (DescribeUnpairedTargetLandmarks), said
     // in the closing words under their own heading; "" adds nothing.
     void AddLandmarkNotes(const std::string& lines) { m_landmarkNotes += lines; }
@@ -164,12 +180,34 @@ private:
                     std::string& refusal);
     bool IsReadable(const TessorelPlugin::String* text, const char* what);
 
+    // The question asked before the write-back of a run the user asked to stop; true for Yes.
+    bool AgreeToWriteBackAfterStop();
+    // The names of the items of the kept point sets, in quotes, for a message.
+    std::string StoredItemNames();
+
+    // What the write-back did to one item: the line that says it, and, once a pane's landmarks were kept
+    // over it (NotePaneKept), what the item holds instead.
+    struct SWrittenBack
+    {
+        int itemId = 0;
+        std::string name;
+        std::string line;
+        std::string keptOver;
+    };
+
     std::map<int, TessorelPlugin::LANDMARKPOINTS> m_stored;
     std::string m_storeFailures;
     bool m_holdMessages = false;
     std::vector<std::string> m_heldMessages;
-    // One line per item ApplyStoredPointSets wrote or left as it was.
-    std::string m_writtenBack;
+    // One record per item ApplyStoredPointSets wrote or left as it was.
+    std::vector<SWrittenBack> m_writtenBack;
+    // Why nothing was written back, with the items named; "" when it was not refused.
+    std::string m_writeBackRefused;
+    // The names of the results and files stored into the result group.
+    std::vector<std::string> m_storedResults;
+    // The name of the result group this object made; "" when it made none.
+    std::string m_resultGroupName;
+    // Lines on the targets' landmarks the plug-in did not receive.
     std::string m_landmarkNotes;
     // Held around each store into the project and by Leave: a store begins only before the leave.
     mutable std::mutex m_leaveGuard;

@@ -33,9 +33,15 @@ std::string Information(const CPluginLibrary& plugin)
 
 std::string InformationEntry(const CPluginLibrary& plugin)
 {
-    if (plugin.IsLoaded() || !plugin.GetInformation().empty())
+    if (!plugin.IsLoaded() && plugin.GetInformation().empty())
+        return "The plug-in " + plugin.GetFileLabel() + " could not be loaded:\r\n\r\n" +
+               plugin.GetErrorText();
+    if (plugin.GetErrorText().empty() || plugin.GetOperationCount() != 0)
         return plugin.GetInformation();
-    return "The plug-in " + plugin.GetFileLabel() + " could not be loaded:\r\n\r\n" + plugin.GetErrorText();
+    // A plug-in refused for its interface version is loaded, yet offers nothing: the reason is said here.
+    std::string text = plugin.GetInformation();
+    text.erase(text.find_last_not_of("\r\n") + 1);
+    return text + (text.empty() ? "" : "\r\n\r\n") + "It offers no operations:\r\n" + plugin.GetErrorText();
 }
 
 std::string TargetFolder(const std::string& projectsFolder, const std::string& projectName)

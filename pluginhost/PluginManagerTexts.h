@@ -16,8 +16,10 @@ std::string ListLine(const CPluginLibrary& plugin);
 // when there are any, its load errors.
 std::string Information(const CPluginLibrary& plugin);
 
-// What the plug-in's "Information..." menu entry shows: its information text; for a plug-in that did not
-// load, which has none, "The plug-in <file label> could not be loaded:" and its load errors.
+// What the plug-in's "Information..." menu entry shows: its information text; for one that offers no
+// operation for a reason its load errors give (as one refused for its interface version), then "It offers
+// no operations:" and those errors; for a plug-in that did not load, which has no information, "The
+// plug-in <file label> could not be loaded:" and its load errors.
 std::string InformationEntry(const CPluginLibrary& plugin);
 
 // Where a new plug-in project is written: the projects folder, a "/" when it has none at its end, then

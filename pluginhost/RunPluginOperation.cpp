@@ -207,7 +207,12 @@ bool FillPluginInputs(CPluginOperationHelperV3& host, const CPluginOperationRequ
 std::string DescribePluginRunEnd(bool succeeded, bool cancelled, const std::string& operation,
                                  const std::string& report, const std::string& closingWords)
 {
-    std::string text = closingWords.empty() ? "" : closingWords + "\r\n\r\n";
+    std::string text;
+    // Success after Cancel: the plug-in went on without answering the stop.
+    if (succeeded && cancelled)
+        text =
+            "The plug-in did not stop when asked: " + operation + " ran on after Cancel to its end.\r\n\r\n";
+    text += closingWords.empty() ? "" : closingWords + "\r\n\r\n";
     if (succeeded)
         text += "Finished plugin operation.";
     else if (cancelled)
@@ -241,12 +246,22 @@ bool RunPluginOperation(CPluginOperationHelperV3& host, const CPluginOperationRe
     // What the host refused or the project could not store is said, whatever the plug-in made of it.
     report += host.GetStoreFailures();
     if (!succeeded)
+    {
+        const bool stopped = host.callbacks.isStopAsked && host.callbacks.isStopAsked();
+        host.RefuseWriteBack(stopped ? "the operation was stopped" : "the operation failed");
         return false;
+    }
     // Read before the write-back: a target's own landmarks as the plug-in met them.
     if (NeedsMeshes(request.operation.type) && NeedsPointSets(request.operation.type))
         host.AddLandmarkNotes(DescribeUnpairedTargetLandmarks(host, meshes, sets, request.selection));
     const bool allStored = host.GetStoreFailures().empty();
-    if (request.operation.type == 3)
-        return host.ApplyStoredPointSets(report, request.selection) && allStored;
-    return allStored;
+    if (request.operation.type != 3)
+        return allStored;
+    // A part of the result refused refuses the whole write-back, before anything of it is written.
+    if (!allStored)
+    {
+        host.RefuseWriteBack("a part of the operation's result was refused (below)");
+        return false;
+    }
+    return host.ApplyStoredPointSets(report, request.selection);
 }

@@ -51,13 +51,15 @@ bool FillPluginInputs(CPluginOperationHelperV3& host, const CPluginOperationRequ
 // that takes meshes and point sets, the closing words also name each target's landmarks that did not
 // reach the plug-in (DescribeUnpairedTargetLandmarks). Nothing is written
 // back after a false answer, an exception or a refused input. A result the project refused to store
-// (GetStoreFailures) fails the run. Out: report - why it failed (empty on success). Returns the outcome.
+// (GetStoreFailures) fails the run, and refuses the whole write-back before anything of it is written
+// (RefuseWriteBack). Out: report - why it failed (empty on success). Returns the outcome.
 bool RunPluginOperation(CPluginOperationHelperV3& host, const CPluginOperationRequest& request,
                         std::string& report);
 
 // The words the user sees when an operation ended: "Finished plugin operation." after a true answer, "The
 // plugin operation <operation> was cancelled." after the user's Cancel, else "An error occurred during
 // the plugin operation."; after a failure or cancel the run's report follows after a blank line.
-// closingWords (the host's GetClosingWords) come first, so that one box says everything.
+// closingWords (the host's GetClosingWords, with runFailed after a failure) come first, so that one box
+// says everything; a true answer after Cancel begins with "The plug-in did not stop when asked: ...".
 std::string DescribePluginRunEnd(bool succeeded, bool cancelled, const std::string& operation,
                                  const std::string& report, const std::string& closingWords = {});

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "editor/ui/CKeptPaneLandmarks.h"
 #include "views/CTCImageList.h"
 #include "project/TreeCommandRules.h"
 #include "project/ui/CWorkerThreads.h"
@@ -133,8 +134,9 @@ public:
     void RunPrimitiveGrouping();
     // The end of an import or export (on the UI thread): a pane whose item went is emptied, one whose mesh
     // was replaced loads the new one, the panes read their landmarks again (OnReloadLandmarks with task, in
-    // lower case), the busy flag is cleared and the tree is rebuilt.
-    void OnProjectTaskFinished(const std::string& task = "the project task");
+    // lower case), the busy flag is cleared and the tree is rebuilt. Returns the panes whose landmarks the
+    // user kept over those the task stored (OnReloadLandmarks).
+    std::vector<CKeptPaneLandmarks> OnProjectTaskFinished(const std::string& task = "the project task");
     // Reflect A (paneA) or B: pane C shows the pane's specimen mirrored in x with its landmarks, the
     // primitives that find their mirror counterpart relabelled when the user agrees; Cancel leaves pane C
     // as it was. The project is not changed.
@@ -220,8 +222,11 @@ private:
     void BindPluginCommands();
     void OnPluginCommand(wxCommandEvent& event);
     void OnUpdatePluginCommand(wxUpdateUIEvent& event);
-    // The operation ended: the strip rests, the project is free, and text says how it ended.
-    void OnPluginOperationFinished(const std::string& text);
+    // The operation ended: the strip rests, the project is free, the panes settle their landmarks with the
+    // project, and the box says how it ended: describe's words, told which panes' landmarks the user kept
+    // over what the operation stored.
+    void OnPluginOperationFinished(
+        const std::function<std::string(const std::vector<CKeptPaneLandmarks>&)>& describe);
     // Cancel pressed while a plug-in operation runs (the view's strip button; skipped on to the view).
     void OnPluginCancel(wxCommandEvent& event);
     void OnItemExpanded(wxTreeEvent& event);

@@ -153,19 +153,20 @@ void CDatabaseTreeView::OnExport()
     m_workers.Start([run, finished]() { ExportWorkerThread(*run, finished); }, finished);
 }
 
-void CDatabaseTreeView::OnProjectTaskFinished(const std::string& task)
+std::vector<CKeptPaneLandmarks> CDatabaseTreeView::OnProjectTaskFinished(const std::string& task)
 {
     if (m_ownerView == nullptr || m_ownerView->IsClosing())
-        return;
+        return {};
     if (CRegistrationDocument* document = GetProjectDocument())
         ReleaseRemovedItems(*document, *m_ownerView);
     // The panes settle their landmarks with the store first (keeping edits made meanwhile, taking what
     // the task stored, asking where both changed): a pane whose model got a new mesh writes what it holds
     // before it loads that mesh, which must not be the landmarks from before the task.
-    m_ownerView->OnReloadLandmarks(task);
+    std::vector<CKeptPaneLandmarks> kept = m_ownerView->OnReloadLandmarks(task);
     ReloadReplacedMeshes();
     m_ownerView->SetBusy(false);
     // The strip rests: no bar, no time left, Cancel disabled (a stopped task leaves it mid-way).
     CViewTaskProgress(*m_ownerView, nullptr).Rest();
     NotifyProjectChanged();
+    return kept;
 }

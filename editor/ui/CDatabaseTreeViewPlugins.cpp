@@ -19,6 +19,7 @@
 #include "pluginhost/PluginManagerTexts.h"
 #include "pluginhost/RunPluginOperation.h"
 #include "pluginhost/ui/CPluginExportDialog.h"
+#include "project/CMeshData.h"
 #include "project/CModelDatabase.h"
 #include "toolbox/CMesh.h"
 
@@ -158,6 +159,8 @@ void CDatabaseTreeView::StartPluginOperation(const CPluginLibrary& plugin, int n
         return Platform::ShowMessage(text, kMessageCaption, Platform::MessageButtons::YesNo,
                                      Platform::MessageIcon::Question) == Platform::MessageAnswer::Yes;
     };
+    // The host lives in the run: the run outlives every call of its callbacks.
+    host.callbacks.isStopAsked = [running = run.get()]() { return running->strip->IsStopped(); };
     host.callbacks.showResult =
         [this, alive](const CMesh* mesh, const CLandmarkData* landmarks, bool reset, const std::string& note)
     {
@@ -199,23 +202,36 @@ void CDatabaseTreeView::StartPluginOperation(const CPluginLibrary& plugin, int n
             std::string report;
             const bool succeeded = RunPluginOperation(run->host, run->request, report);
             watch->SetFinished();
-            std::string text =
-                DescribePluginRunEnd(succeeded, run->strip->IsStopped(), run->host.DescribeOperation(),
-                                     report, run->host.GetClosingWords());
-            if (run->host.HasDroppedOnLeave())
-                text += "\r\n\r\nNothing of its result was kept: it was left when the program was to end.";
+            // The words are made once the panes have settled with the project: a pane's landmarks kept
+            // over those written back are what the project holds.
+            auto describe = [&](const std::vector<CKeptPaneLandmarks>& kept)
+            {
+                for (const CKeptPaneLandmarks& pane : kept)
+                    for (const int id : run->host.itemIds)
+                        if (pane.specimen != nullptr && pane.specimen->RefersToItem(id))
+                            run->host.NotePaneKept(id, pane.pane,
+                                                   pane.specimen->GetLandmarks().GetNumberOfPoints());
+                std::string text =
+                    DescribePluginRunEnd(succeeded, run->strip->IsStopped(), run->host.DescribeOperation(),
+                                         report, run->host.GetClosingWords(!succeeded));
+                if (run->host.HasDroppedOnLeave())
+                    text +=
+                        "\r\n\r\nNothing of its result was kept: it was left when the program was to end.";
+                return text;
+            };
             Platform::SendToUiThread(
                 [&]()
                 {
                     if (*alive)
-                        OnPluginOperationFinished(text);
+                        OnPluginOperationFinished(describe);
                 });
         },
         [this, alive, watch]()
         {
             watch->SetFinished();
             if (*alive)
-                OnPluginOperationFinished(DescribePluginRunEnd(false, false, {}, {}));
+                OnPluginOperationFinished([](const std::vector<CKeptPaneLandmarks>&)
+                                          { return DescribePluginRunEnd(false, false, {}, {}); });
         });
 }
 
@@ -231,7 +247,8 @@ void CDatabaseTreeView::OnPluginCancel(wxCommandEvent& event)
     m_ownerView->ShowStatusText(m_pluginRun->DescribeStopNotAnswered());
 }
 
-void CDatabaseTreeView::OnPluginOperationFinished(const std::string& text)
+void CDatabaseTreeView::OnPluginOperationFinished(
+    const std::function<std::string(const std::vector<CKeptPaneLandmarks>&)>& describe)
 {
     if (m_ownerView != nullptr)
         if (wxWindow* cancel = m_ownerView->GetViewPanel()->FindWindow(CQuorlCommonView::kCancelButtonId))
@@ -242,8 +259,8 @@ void CDatabaseTreeView::OnPluginOperationFinished(const std::string& text)
         return;
     // The project is free again before the box waits for the user.
     m_ownerView->ShowStatusText("");
-    OnProjectTaskFinished("the plug-in operation");
-    Platform::ShowMessage(text);
+    const std::vector<CKeptPaneLandmarks> kept = OnProjectTaskFinished("the plug-in operation");
+    Platform::ShowMessage(describe(kept));
 }
 
 bool CDatabaseTreeView::ApproveCloseWhilePluginRuns()
@@ -263,10 +280,11 @@ bool CDatabaseTreeView::ApproveCloseWhilePluginRuns()
     if (m_leavePluginRun && !m_leavePluginRun())
     {
         CRegistrationDocument* document = GetProjectDocument();
-        Platform::ShowMessage("The results the plug-in operation stored so far could not be removed from the "
-                              "project.\r\n\r\n" +
-                                  (document != nullptr ? document->GetDatabase().GetLastError() : std::string()),
-                              {}, Platform::MessageButtons::Ok, Platform::MessageIcon::Warning);
+        Platform::ShowMessage(
+            "The results the plug-in operation stored so far could not be removed from the "
+            "project.\r\n\r\n" +
+                (document != nullptr ? document->GetDatabase().GetLastError() : std::string()),
+            {}, Platform::MessageButtons::Ok, Platform::MessageIcon::Warning);
     }
     if (CApplicationServices* app = CApplicationServices::Get())
         app->LeaveWithRunningWorkers();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "editor/CPaneLayout.h"
+#include "editor/ui/CKeptPaneLandmarks.h"
 #include "views/CQuorlCommonView.h"
 #include "project/CMeshData.h"
 #include "toolbox/CMesh.h"
@@ -148,7 +149,8 @@ public:
     // changed; then A and B are paired again and the dialogs and panes follow. A failure is reported.
     // Landmarks changed in a pane while the task ran are stored; where the task stored other landmarks for
     // the same specimen the user is asked which to keep. task: lower case, as "the plug-in operation".
-    void OnReloadLandmarks(const std::string& task = "the project task");
+    // Returns the panes whose landmarks were kept and stored over those the task stored.
+    std::vector<CKeptPaneLandmarks> OnReloadLandmarks(const std::string& task = "the project task");
     void OnLandmarksChanged();
     void OnSetEditMode(int mode);
     void OnPrimitivesChanged();
@@ -288,8 +290,9 @@ private:
     void ReadLandmarksAfterLoad(bool isA, bool& failed, bool& newerVersion);
     // What a pane's reload found, acted on: the pane's edits made meanwhile are stored, and where the store
     // changed too the user keeps them or takes the stored landmarks. True when the pane took stored ones.
+    // Out: keptOverTask - the pane's landmarks were kept over the task's and stored.
     bool KeepOrTakeReloaded(CMeshDataRegistrationWindow& pane, CMeshBlend::CMeshData::Reload outcome,
-                            const std::string& task);
+                            const std::string& task, bool& keptOverTask);
     // Pairs the landmarks of A and B when allowed and both are named, else leaves both without an active
     // correspondence.
     void PairPanes(bool allowed);

@@ -86,9 +86,10 @@ void CRegistrationView::PairPanes(bool allowed)
         ClearActiveCorrespondences(a.GetLandmarks(), b.GetLandmarks());
 }
 
-void CRegistrationView::OnReloadLandmarks(const std::string& task)
+std::vector<CKeptPaneLandmarks> CRegistrationView::OnReloadLandmarks(const std::string& task)
 {
     bool changed = false;
+    std::vector<CKeptPaneLandmarks> kept;
     for (CMeshDataRegistrationWindow* pane : {m_paneA, m_paneB})
     {
         if (pane == nullptr || pane->GetMeshData() == nullptr || pane->IsLoading())
@@ -97,19 +98,25 @@ void CRegistrationView::OnReloadLandmarks(const std::string& task)
         CMeshBlend::CMeshData::Reload outcome = CMeshBlend::CMeshData::Reload::kUnchanged;
         if (!pane->ReloadPaneLandmarks(newerVersion, outcome))
             ReportLandmarkReadError(newerVersion, false);
-        changed = KeepOrTakeReloaded(*pane, outcome, task) || changed;
+        bool keptOverTask = false;
+        changed = KeepOrTakeReloaded(*pane, outcome, task, keptOverTask) || changed;
+        if (keptOverTask)
+            kept.push_back({pane == m_paneA ? "A" : "B", pane->GetMeshData()});
     }
     // Landmarks read afresh have no active correspondence: the pair is paired again, as after a load, and
     // pane C and the dialogs follow.
     if (!changed || m_paneA == nullptr || m_paneB == nullptr || m_paneA->IsLoading() || m_paneB->IsLoading())
-        return;
+        return kept;
     PairPanes(true);
     OnLandmarksChanged();
+    return kept;
 }
 
 bool CRegistrationView::KeepOrTakeReloaded(CMeshDataRegistrationWindow& pane,
-                                           CMeshBlend::CMeshData::Reload outcome, const std::string& task)
+                                           CMeshBlend::CMeshData::Reload outcome, const std::string& task,
+                                           bool& keptOverTask)
 {
+    keptOverTask = false;
     using Reload = CMeshBlend::CMeshData::Reload;
     const char* letter = &pane == m_paneA ? "A" : "B";
     if (outcome == Reload::kConflict)
@@ -129,8 +136,13 @@ bool CRegistrationView::KeepOrTakeReloaded(CMeshDataRegistrationWindow& pane,
         }
     }
     // Edits made while the task ran are stored now, as the task's start stored those made before it.
-    if ((outcome == Reload::kConflict || outcome == Reload::kKeptEdits) && !pane.WritePaneLandmarks())
-        ReportWriteFailure(letter);
+    if (outcome == Reload::kConflict || outcome == Reload::kKeptEdits)
+    {
+        const bool written = pane.WritePaneLandmarks();
+        if (!written)
+            ReportWriteFailure(letter);
+        keptOverTask = written && outcome == Reload::kConflict;
+    }
     return outcome == Reload::kTaken;
 }
 

@@ -94,6 +94,14 @@ TEST(PluginManagerTextsTest, ListLinesInformationAndTargetFolder)
         "/nonexistent/broken.so: cannot open shared object file: No such file or directory\r\n",
         PluginManagerTexts::InformationEntry(broken));
     EXPECT_EQ(plugins[0]->GetInformation(), PluginManagerTexts::InformationEntry(*plugins[0]));
+    // One loaded but refused for its interface version says why it offers nothing.
+    CPluginLibrary future;
+    ASSERT_TRUE(
+        future.Load((std::filesystem::path(TESSOREL_TEST_PLUGIN_DIR) / "Version999Plugin.so").string(),
+                    "Version999Plugin.so", false));
+    EXPECT_EQ("Written for a later program.\r\n\r\nIt offers no operations:\r\nThe plug-in reports interface "
+              "version 999; this program supports versions 256, 257 and 258.\r\n",
+              PluginManagerTexts::InformationEntry(future));
 
     EXPECT_EQ("/p/Abc/", PluginManagerTexts::TargetFolder("/p", "Abc"));
     EXPECT_EQ("/p/", PluginManagerTexts::TargetFolder("/p/", ""));

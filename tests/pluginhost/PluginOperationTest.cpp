@@ -164,14 +164,23 @@ protected:
     bool Run(const CPluginLibrary& plugin, int operation, std::vector<int> items, std::string& report)
     {
         auto host = Host(plugin, operation, std::move(items));
+        return RunOn(*host, report);
+    }
+
+    // Runs the host's operation as the project tree runs it; the host keeps what the run left.
+    bool RunOn(CPluginOperationHelperV3& host, std::string& report)
+    {
+        const CPluginLibrary& plugin = *host.plugin;
         CPluginOperationRequest request;
         std::size_t position = 0;
-        while (position < plugin.GetOperationCount() && plugin.GetOperationNumber(position) != operation)
+        while (position < plugin.GetOperationCount() &&
+               plugin.GetOperationNumber(position) != host.operationIndex)
             ++position;
-        EXPECT_LT(position, plugin.GetOperationCount()) << "operation " << operation << " is not offered";
+        EXPECT_LT(position, plugin.GetOperationCount())
+            << "operation " << host.operationIndex << " is not offered";
         request.operation = *plugin.GetOperation(position);
-        request.jobs = MakePluginJobs(database, request.operation.type, host->itemIds);
-        return RunPluginOperation(*host, request, report);
+        request.jobs = MakePluginJobs(database, request.operation.type, host.itemIds);
+        return RunPluginOperation(host, request, report);
     }
 
     CLandmarkData ReadLandmarks(int id)
@@ -216,7 +225,7 @@ protected:
 TEST_F(PluginOperationTest, CurrentPluginSeesTheHostsOwnRecordsAndReachesEveryProgressService)
 {
     CPluginLibrary& plugin = Load("HostServicesPlugin.so");
-    ASSERT_EQ(9u, plugin.GetOperationCount());
+    ASSERT_EQ(11u, plugin.GetOperationCount());
     TessorelPlugin::Vector<TessorelPlugin::LANDMARKPOINTS> sets;
     sets.Resize(2);
     auto host = Host(plugin, 0, {ids[1]});
@@ -283,8 +292,12 @@ TEST_F(PluginOperationTest, StoredPointSetsAreWrittenBackOnlyAfterSuccessAndNeve
     ASSERT_GT(before.GetNumberOfCorrespondences(), 0);
     std::string report;
     const auto untouched = ProjectBytes();
-    EXPECT_FALSE(Run(plugin, 3, {ids[0], ids[1]}, report)) << "stores, then answers false";
+    auto failing = Host(plugin, 3, {ids[0], ids[1]});
+    EXPECT_FALSE(RunOn(*failing, report)) << "stores, then answers false";
     EXPECT_EQ(untouched, ProjectBytes()) << "nothing written back after a false answer";
+    EXPECT_EQ(
+        "Nothing was written back into \"s1.ply\": the operation failed; its landmarks are as they were.",
+        failing->GetClosingWords(true));
 
     for (const bool yes : {false, true})
     {
@@ -311,6 +324,126 @@ TEST_F(PluginOperationTest, StoredPointSetsAreWrittenBackOnlyAfterSuccessAndNeve
                   after.GetCorrespondence(pairing)->GetNumberOfSinglePointPairs());
         EXPECT_FLOAT_EQ(atlasBefore.GetPoint(2).position.x, ReadLandmarks(ids[0]).GetPoint(2).position.x);
     }
+}
+
+// A type-3 operation keeps points for s1 (point "3" moved by 10), then hands over a mesh the host refuses:
+// the run fails and the write-back is refused before anything of it is written, so running it again moves
+// nothing either. Where the operation stored a result before the refusal, the closing box says first what
+// the project holds.
+TEST_F(PluginOperationTest, ARefusedResultRefusesTheWriteBackBeforeAnythingIsWritten)
+{
+    CPluginLibrary& plugin = Load("HostServicesPlugin.so");
+    const float pointThree = ReadLandmarks(ids[1]).GetPoint(2).position.x;
+    const auto keeps = [](const std::string& group, const std::string& result)
+    {
+        return "The project keeps what the operation stored before it ended, in the group \"" + group +
+               "\": \"" + result + "\".\r\n\r\n";
+    };
+    const struct
+    {
+        int operation;
+        std::string holds[2]; // the closing box's first paragraph in each run, when a result was stored
+    } cases[] = {
+        {9, {"", ""}},
+        {10, {keeps("Plugin Result", "Kept result"), keeps("Plugin Result (1)", "Kept result (1)")}},
+    };
+    for (const auto& c : cases)
+        for (int run = 1; run <= 2; ++run)
+        {
+            SCOPED_TRACE(testing::Message() << "operation " << c.operation << ", run " << run);
+            const auto before = ProjectBytes();
+            asked.clear();
+            auto host = Host(plugin, c.operation, {ids[0], ids[1]});
+            std::string report;
+            EXPECT_FALSE(RunOn(*host, report));
+            EXPECT_NE(std::string::npos, TakeLog("HostServicesPlugin.so").find("refused added no"));
+            EXPECT_TRUE(asked.empty()) << "no write-back question: " << asked.front();
+            EXPECT_FLOAT_EQ(pointThree, ReadLandmarks(ids[1]).GetPoint(2).position.x) << "s1 never moved";
+            const std::string& holds = c.holds[run - 1];
+            if (holds.empty())
+            {
+                EXPECT_EQ(before, ProjectBytes()) << "the project unchanged";
+            }
+            const std::string box = DescribePluginRunEnd(false, false, host->DescribeOperation(), report,
+                                                         host->GetClosingWords(true));
+            EXPECT_EQ(0u, box.find(holds + "Nothing was written back into \"s1.ply\": a part of the "
+                                           "operation's result was refused (below); its landmarks are as "
+                                           "they were.\r\n\r\nAn error occurred during the plugin "
+                                           "operation.\r\n\r\nThe mesh of a result from \""))
+                << box;
+        }
+}
+
+// Stop asked, the plug-in ran on and kept points: the write-back is asked for first, naming the run as one
+// the user asked to stop; No writes nothing and says so, Yes writes as any run does.
+TEST_F(PluginOperationTest, ResultsOfARunAskedToStopAreWrittenBackOnlyAfterTheUsersWord)
+{
+    CPluginLibrary& plugin = Load("HostServicesPlugin.so");
+    const float pointThree = ReadLandmarks(ids[1]).GetPoint(2).position.x;
+    for (const bool yes : {false, true})
+    {
+        SCOPED_TRACE(yes);
+        asked.clear();
+        answerYes = yes;
+        auto host = Host(plugin, 2, {ids[0], ids[1]});
+        host->callbacks.isStopAsked = [] { return true; };
+        std::string report;
+        ASSERT_TRUE(RunOn(*host, report)) << report;
+        ASSERT_EQ(yes ? 2u : 1u, asked.size());
+        EXPECT_EQ("You asked \"Store points\" of the plug-in \"Host Services Test\" to stop, but the plug-in "
+                  "did not stop: it ran on to its end and stored landmark points for \"s1.ply\".\r\nWrite "
+                  "them back into the project?\r\n\r\nThese results come from a run you asked to stop. No "
+                  "leaves the landmarks of the specimen as they are.",
+                  asked[0]);
+        EXPECT_FLOAT_EQ(pointThree + (yes ? 10.0f : 0.0f), ReadLandmarks(ids[1]).GetPoint(2).position.x);
+        const std::string words = host->GetClosingWords();
+        EXPECT_EQ(yes ? std::string::npos : 0u,
+                  words.find("Nothing was written back into \"s1.ply\": you chose not to keep the results "
+                             "of a run you asked to stop; its landmarks are as they were."))
+            << words;
+        EXPECT_EQ(yes, words.find("1 landmark point moved") != std::string::npos) << words;
+    }
+}
+
+// The operation moves s1's point "3" while s1, edited meanwhile in a pane, gains a point there; the user
+// keeps the pane's landmarks over those written back: the closing words say what the project holds
+// (the pane's), not what was written back.
+TEST_F(PluginOperationTest, ThePanesLandmarksKeptOverTheWriteBackAreWhatTheClosingWordsTell)
+{
+    CPluginLibrary& plugin = Load("HostServicesPlugin.so");
+    CMeshData pane;
+    pane.SetStorage(CMeshDatabase::Create(ids[1], &database));
+    bool newer = false;
+    ASSERT_TRUE(pane.ReadLandmarks(newer));
+    CLandmarkData& held = pane.GetLandmarks();
+    const float pointThree = held.GetPoint(2).position.x;
+    CLandmarkPoint placed;
+    placed.position = Toolbox::CPoint<float>(0.5f, 0.5f, 0.5f);
+    held.AddSinglePoint(held.FindOrAddPoint(placed, -1));
+    const int panePoints = held.GetNumberOfPoints();
+
+    answerYes = true; // the write-back moves point "3"
+    auto host = Host(plugin, 2, {ids[0], ids[1]});
+    std::string report;
+    ASSERT_TRUE(RunOn(*host, report)) << report;
+    ASSERT_NE(std::string::npos, host->GetClosingWords().find("\"s1.ply\": 1 landmark point moved"));
+    // The end of the task as the project view settles it: both changed, the user keeps the pane's.
+    CMeshData::Reload outcome = CMeshData::Reload::kUnchanged;
+    ASSERT_TRUE(pane.ReloadLandmarks(newer, outcome));
+    ASSERT_EQ(CMeshData::Reload::kConflict, outcome);
+    ASSERT_TRUE(pane.WriteLandmarks());
+    for (const int id : host->itemIds)
+        if (pane.RefersToItem(id))
+            host->NotePaneKept(id, "A", pane.GetLandmarks().GetNumberOfPoints());
+
+    const CLandmarkData stored = ReadLandmarks(ids[1]);
+    EXPECT_EQ(panePoints, stored.GetNumberOfPoints());
+    EXPECT_FLOAT_EQ(pointThree, stored.GetPoint(2).position.x);
+    EXPECT_EQ("Written back into the project:\r\n\"s1.ply\": holds the landmarks of pane A (" +
+                  std::to_string(panePoints) +
+                  " landmark points), kept at your answer in place of those "
+                  "written back.",
+              host->GetClosingWords());
 }
 
 TEST_F(PluginOperationTest, PointsEchoedBackKeepTheirExtractedNormals)
@@ -691,7 +824,9 @@ TEST_F(PluginOperationTest, ThrownExceptionsAndCancelsEndWithTheirOwnWords)
         std::string text;
     } cases[] = {
         {true, false, "", "Finished plugin operation."},
-        {true, true, "", "Finished plugin operation."},
+        {true, true, "",
+         "The plug-in did not stop when asked: \"Throws\" of the plug-in \"Misbehaving Test\" ran on after "
+         "Cancel to its end.\r\n\r\nFinished plugin operation."},
         {false, true, "",
          "The plugin operation \"Throws\" of the plug-in \"Misbehaving Test\" was cancelled."},
         {false, false, "why", "An error occurred during the plugin operation.\r\n\r\nwhy"},

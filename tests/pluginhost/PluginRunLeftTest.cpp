@@ -14,7 +14,6 @@
 
 #include <gtest/gtest.h>
 
-
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
@@ -47,7 +46,8 @@ protected:
     void SetUp() override
     {
         fs::create_directory(folder.File("Plugins"));
-        fs::copy_file(fs::path(TESSOREL_TEST_PLUGIN_DIR) / kPlugin, fs::path(folder.File("Plugins")) / kPlugin);
+        fs::copy_file(fs::path(TESSOREL_TEST_PLUGIN_DIR) / kPlugin,
+                      fs::path(folder.File("Plugins")) / kPlugin);
         const std::string file = folder.File("notes.txt");
         std::ofstream(file) << "measured twice\n";
         setenv("TESSOREL_TEST_IMPORT_FILE", file.c_str(), 1);
@@ -55,18 +55,23 @@ protected:
 
     void TearDown() override { unsetenv("TESSOREL_TEST_IMPORT_FILE"); }
 
-    // A new project file: the atlas and the specimen s1 (paired with it), on spheres.
-    void MakeProject()
+    // A new project file: the atlas and the specimens s1 .. s<targets> (paired with it), on spheres.
+    void MakeProject(int targets = 1)
     {
         ids.clear();
         ASSERT_TRUE(CModelDatabase::CreateNewFile("specimens", path));
         CModelDatabase database;
         ASSERT_TRUE(database.Open(path));
-        std::vector<CMeshData> specimens(2);
+        std::vector<CMeshData> specimens(static_cast<std::size_t>(targets) + 1);
         AtlasScene::MakeSphereSpecimen(specimens[0], "atlas.ply", [](const auto& p) { return p; });
-        AtlasScene::MakeSphereSpecimen(specimens[1], "s1.ply",
-                                       [](const auto& p) { return Toolbox::CPoint<float>(p.x + 1, p.y, p.z); });
-        AtlasScene::MirrorPairs(specimens[1].GetLandmarks(), specimens[0].GetLandmarks());
+        for (int k = 1; k <= targets; ++k)
+        {
+            AtlasScene::MakeSphereSpecimen(
+                specimens[static_cast<std::size_t>(k)], "s" + std::to_string(k) + ".ply",
+                [k](const auto& p) { return Toolbox::CPoint<float>(p.x + k, p.y, p.z); });
+            AtlasScene::MirrorPairs(specimens[static_cast<std::size_t>(k)].GetLandmarks(),
+                                    specimens[0].GetLandmarks());
+        }
         for (CMeshData& specimen : specimens)
             ids.push_back(StoreSpecimen(database, specimen.GetLandmarks().GetModelName(), specimen.GetMesh(),
                                         specimen.GetLandmarks()));
@@ -165,4 +170,48 @@ TEST_F(PluginRunLeftTest, ALeftOperationLeavesNoResultImportOrPointSetInTheProje
         EXPECT_FLOAT_EQ(before.firstX, after.firstX) << "no point set was written back";
         EXPECT_EQ(20, StoredSoFar()) << "the plug-in itself ran on to its end";
     }
+}
+
+// "Leave" while the write-back asks about its second target: nothing is written, neither the first target,
+// whose question was answered before, nor the atlas's pairing records.
+TEST_F(PluginRunLeftTest, ALeaveWhileTheWriteBackAsksWritesNothing)
+{
+    MakeProject(2);
+    CModelDatabase database;
+    ASSERT_TRUE(database.Open(path));
+    const auto bytes = [&]
+    {
+        EXPECT_TRUE(database.UpdateFile());
+        std::ifstream in(path, std::ios::binary);
+        return std::vector<char>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    };
+    const std::vector<char> before = bytes();
+    CPluginLibrary plugin;
+    ASSERT_TRUE(plugin.Load(folder.File("Plugins/" + std::string(kPlugin)), kPlugin, false));
+    loaded = &plugin;
+    CPluginOperationHelperV3 host;
+    host.plugin = &plugin;
+    host.operationIndex = 1; // keeps landmark 1 of each target moved, then holds until released
+    host.database = &database;
+    host.itemIds = ids;
+    host.atlasId = ids[0];
+    int questions = 0;
+    host.callbacks.askYesNo = [&](const std::string&)
+    {
+        if (++questions == 2)
+        {
+            EXPECT_TRUE(host.Leave()); // the program is left while the second question waits
+        }
+        return true;
+    };
+    CPluginOperationRequest request;
+    request.operation = *plugin.GetOperation(1);
+    request.jobs = MakePluginJobs(database, request.operation.type, ids);
+    Export<void (*)()>("TestRelease")();
+    std::string report;
+    EXPECT_TRUE(RunPluginOperation(host, request, report)) << report;
+    EXPECT_EQ(2, questions);
+    EXPECT_TRUE(host.HasDroppedOnLeave());
+    EXPECT_EQ(std::string::npos, host.GetClosingWords().find("Written back")) << host.GetClosingWords();
+    EXPECT_TRUE(before == bytes()) << "no target and no atlas record was written";
 }

@@ -22,9 +22,17 @@ struct SOperationInfo
 };
 
 const SOperationInfo kOperations[] = {
-    {"Report sets", 2, -1, 0, 0},     {"Add mesh result", 1, -1, 1, 1}, {"Store points", 1, -1, 3, 0},
-    {"Store then fail", 1, -1, 3, 0}, {"Throw", 1, -1, 1, 1},           {"Bad records", 1, -1, 1, 1},
-    {"Import file", 1, -1, 1, 1},     {"Wait for cancel", 1, -1, 1, 1}, {"Echo points", 1, -1, 3, 0},
+    {"Report sets", 2, -1, 0, 0},
+    {"Add mesh result", 1, -1, 1, 1},
+    {"Store points", 1, -1, 3, 0},
+    {"Store then fail", 1, -1, 3, 0},
+    {"Throw", 1, -1, 1, 1},
+    {"Bad records", 1, -1, 1, 1},
+    {"Import file", 1, -1, 1, 1},
+    {"Wait for cancel", 1, -1, 1, 1},
+    {"Echo points", 1, -1, 3, 0},
+    {"Store points, refused mesh", 1, -1, 3, 0},
+    {"Add result, store points, refused mesh", 1, -1, 3, 0},
 };
 const std::int32_t kOperationCount = sizeof(kOperations) / sizeof(kOperations[0]);
 
@@ -207,6 +215,19 @@ TESSOREL_PLUGIN_EXPORT bool InvokeOperationType4(std::int32_t operation, Vector<
         // Hands every set back as it came (the host refuses the atlas's).
         for (std::int32_t i = 0; i < sets->count; ++i)
             app->StoreNamedPointSet(sets->data[i].itemId, &sets->data[i]);
+        return true;
+    }
+    if (operation == 9 || operation == 10)
+    {
+        // Operation 10 first adds a result the host takes; both then keep points and hand over a mesh the
+        // host refuses, and answer true.
+        const String kept("Kept result");
+        if (operation == 10 && meshes->count > 0)
+            Log(std::string("kept added ") +
+                (app->AddResultToProject(&meshes->data[0], nullptr, &kept) ? "yes" : "no"));
+        StorePoints(sets, app);
+        const MESH bad = MakeTriangle(3);
+        Log(std::string("refused added ") + (app->AddResultToProject(&bad, nullptr, nullptr) ? "yes" : "no"));
         return true;
     }
     StorePoints(sets, app);

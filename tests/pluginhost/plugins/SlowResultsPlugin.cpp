@@ -1,6 +1,7 @@
 // A test plug-in of interface version 258 whose operations take their time, so that a test can act while
 // they run: one stores twenty results (and a file, and point sets for the write-back) one by one, the
-// others hold until the test releases them, with or without point sets to write back. TestStored counts
+// others hold until the test releases them, with or without point sets to write back, one of them
+// without ever asking whether to stop. TestStored counts
 // the results stored so far; TestRelease lets a holding operation end.
 #include "pluginapi/PluginExports.h"
 
@@ -25,6 +26,7 @@ const SOperationInfo kOperations[] = {
     {"Store twenty results", 3, 0},
     {"Move landmark 1 when released", 3, 0},
     {"Hold until released", 1, 1},
+    {"Ignore the stop until released", 3, 0},
 };
 const std::int32_t kOperationCount = sizeof(kOperations) / sizeof(kOperations[0]);
 
@@ -57,6 +59,15 @@ bool HoldUntilReleased(ITessorelApp* app)
             return false;
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
+    g_released = false;
+    return true;
+}
+
+// As HoldUntilReleased, but never asks the host whether to go on: a stop is never seen.
+bool IgnoreStopUntilReleased()
+{
+    for (int step = 0; step < 6000 && !g_released; ++step)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
     g_released = false;
     return true;
 }
@@ -142,10 +153,10 @@ TESSOREL_PLUGIN_EXPORT bool InvokeOperationType3(std::int32_t, Vector<MESH>*, Ve
 TESSOREL_PLUGIN_EXPORT bool InvokeOperationType4(std::int32_t operation, Vector<MESH>* meshes,
                                                  Vector<LANDMARKPOINTS>* sets, ITessorelApp* app)
 {
-    if (operation == 1)
+    if (operation == 1 || operation == 3)
     {
         StoreMovedFirstPoints(sets, app);
-        return HoldUntilReleased(app);
+        return operation == 1 ? HoldUntilReleased(app) : IgnoreStopUntilReleased();
     }
     if (operation != 0 || meshes->count == 0)
         return false;

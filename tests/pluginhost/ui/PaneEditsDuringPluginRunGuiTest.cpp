@@ -1,13 +1,16 @@
 // Landmarks placed in pane A with real Shift-clicks while a plug-in operation runs in the real program:
 // they are stored when it ends, whether it wrote nothing back or wrote the same specimen (then the user
-// keeps them or takes the operation's landmarks); and an operation the user leaves, closing the program,
-// keeps none of its results in the project.
+// keeps them or takes the operation's landmarks, and the closing box says what the project holds); an
+// operation the user leaves, closing the program, keeps none of its results in the project; and one whose
+// plug-in ignores Cancel is said to have gone on.
 #include "editor/ui/ProjectWindowFixture.h"
 
+#include "common/ClickWindow.h"
 #include "common/LoadedPluginExport.h"
 #include "common/ModalDialogActor.h"
 #include "morphometrics/AtlasScene.h"
 #include "project/ui/CExportDialog.h"
+#include "views/CQuorlCommonView.h"
 
 #include <wx/choice.h>
 
@@ -20,6 +23,7 @@ constexpr const char* kPlugin = "SlowResultsPlugin.so";
 constexpr int kStoreTwentyResults = 20001;
 constexpr int kMoveLandmarkOne = 20002;
 constexpr int kHoldUntilReleased = 20003;
+constexpr int kIgnoreStop = 20004;
 
 // The program started with the slow test plug-in as its debug plug-in, on the project "Spheres": the
 // atlas "atlas.ply" and the specimen "s1.ply" paired with it, six landmark points each.
@@ -176,19 +180,31 @@ TEST_F(PaneEditsDuringPluginRunGuiTest, PointsPlacedWhileAnOperationRunsAreNever
         ASSERT_FALSE(m_view->IsBusy()) << c.name;
 
         const std::vector<std::string> texts = m_reporter.Texts();
-        const auto asked = std::find_if(texts.begin(), texts.end(), [](const std::string& text)
-                                        { return text.starts_with("The landmarks of \"s1.ply\" were changed"); });
+        const auto asked =
+            std::find_if(texts.begin(), texts.end(),
+                         [](const std::string& text)
+                         { return text.starts_with("The landmarks of \"s1.ply\" were changed"); });
         ASSERT_EQ(c.keepPanes == Platform::MessageAnswer::Cancel, asked == texts.end())
             << c.name << ": " << testing::PrintToString(texts);
         if (asked != texts.end())
         {
-            EXPECT_EQ("The landmarks of \"s1.ply\" were changed in pane A while the plug-in operation ran, and "
-                      "the plug-in operation stored other landmarks for \"s1.ply\".\r\n\r\nKeep the landmarks "
-                      "of pane A?\r\nYes stores them in place of those the plug-in operation stored.\r\nNo drops "
-                      "the changes made in pane A and shows the landmarks the plug-in operation stored.",
-                      *asked);
+            EXPECT_EQ(
+                "The landmarks of \"s1.ply\" were changed in pane A while the plug-in operation ran, and "
+                "the plug-in operation stored other landmarks for \"s1.ply\".\r\n\r\nKeep the landmarks "
+                "of pane A?\r\nYes stores them in place of those the plug-in operation stored.\r\nNo drops "
+                "the changes made in pane A and shows the landmarks the plug-in operation stored.",
+                *asked);
         }
         EXPECT_TRUE(texts.back().ends_with("Finished plugin operation.")) << c.name << ": " << texts.back();
+        // The closing box comes after the question and tells what the file holds.
+        if (c.command == kMoveLandmarkOne)
+        {
+            EXPECT_EQ(c.keepPanes == Platform::MessageAnswer::Yes,
+                      texts.back().find("\"s1.ply\": holds the landmarks of pane A (8 landmark points), kept "
+                                        "at your answer in place of those written back.") !=
+                          std::string::npos)
+                << c.name << ": " << texts.back();
+        }
         EXPECT_EQ(c.points, held.GetNumberOfPoints()) << c.name;
         const CLandmarkData stored = StoredLandmarks();
         EXPECT_EQ(c.points, stored.GetNumberOfPoints()) << c.name << ": what the pane shows is stored";
@@ -229,4 +245,47 @@ TEST_F(PaneEditsDuringPluginRunGuiTest, LeavingTheProgramKeepsNothingOfTheRunnin
     EXPECT_EQ(items, CountItems(reread));
     EXPECT_EQ(0, reread.FindItem("Plugin Result", 0, false));
     EXPECT_EQ(0, reread.FindItem("Result 1", 0, false));
+}
+
+// A plug-in that never asks whether to stop, cancelled with a real click on the strip's Cancel: the strip
+// says it has not answered; when it has run on to its end, the write-back is asked for as the results of a
+// run the user asked to stop, and the closing box says first that the plug-in did not stop when asked.
+TEST_F(PaneEditsDuringPluginRunGuiTest, APluginThatIgnoresCancelIsSaid)
+{
+    const float firstX = StoredLandmarks().GetPoint(0).position.x;
+    StartOperation(kIgnoreStop);
+    wxWindow* cancel = m_view->GetViewPanel()->FindWindow(CQuorlCommonView::kCancelButtonId);
+    ASSERT_NE(nullptr, cancel);
+    PumpUiEvents([&] { return cancel->IsEnabled(); }, 3000);
+    ASSERT_TRUE(cancel->IsEnabled());
+    m_app->GetMainFrame()->Raise();
+    ClickWindow(*cancel);
+    PumpUiEvents([&] { return m_view->GetStatusText().find("not answered") != std::string::npos; }, 3000);
+    const std::string operation =
+        "\"Ignore the stop until released\" of the plug-in \"Slow Results Test (debug)\"";
+    EXPECT_EQ("The plug-in has not answered the stop yet: " + operation + ".", m_view->GetStatusText());
+    Screenshot("plugin-ignoring-cancel");
+
+    m_reporter.Clear();
+    m_reporter.ScriptAnswer(Platform::MessageAnswer::Yes); // keep the results of the stopped run
+    m_reporter.ScriptAnswer(Platform::MessageAnswer::Yes); // landmark 1 may move
+    Export<void (*)()>("TestRelease")();
+    PumpUiEvents([&] { return !m_view->IsBusy(); }, 20000);
+    ASSERT_FALSE(m_view->IsBusy());
+    const std::vector<std::string> texts = m_reporter.Texts();
+    ASSERT_EQ(3u, texts.size()) << testing::PrintToString(texts);
+    EXPECT_EQ(
+        "You asked " + operation +
+            " to stop, but the plug-in did not stop: it ran on to its end and "
+            "stored landmark points for \"s1.ply\".\r\nWrite them back into the project?\r\n\r\nThese "
+            "results come from a run you asked to stop. No leaves the landmarks of the specimen as they are.",
+        texts[0]);
+    EXPECT_EQ(0u, texts[1].find("The transfer placed 1 landmark point that \"s1.ply\" already has"))
+        << texts[1];
+    EXPECT_EQ(0u, texts[2].find("The plug-in did not stop when asked: " + operation +
+                                " ran on after Cancel to its end.\r\n\r\nWritten back into the project:\r\n"
+                                "\"s1.ply\": 1 landmark point moved"))
+        << texts[2];
+    EXPECT_TRUE(texts[2].ends_with("Finished plugin operation.")) << texts[2];
+    EXPECT_NEAR(firstX + 0.25f, StoredLandmarks().GetPoint(0).position.x, 1e-4f) << "written back after Yes";
 }
