@@ -4,6 +4,7 @@
 #include "pluginhost/CPrivateLibraryCopy.h"
 
 #include "common/ScopedEnvironment.h"
+#include "toolbox/StreamTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -22,23 +23,6 @@ namespace
 {
 namespace fs = std::filesystem;
 
-// A fresh folder for one test, removed with everything in it.
-struct SScratch
-{
-    SScratch()
-    {
-        std::string pattern = (fs::temp_directory_path() / "library-copy-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) != nullptr)
-            path = pattern;
-    }
-    ~SScratch()
-    {
-        std::error_code ignored;
-        fs::remove_all(path, ignored);
-    }
-    fs::path path;
-};
-
 bool IsEmptyOrMissing(const fs::path& folder)
 {
     std::error_code code;
@@ -49,13 +33,14 @@ bool IsEmptyOrMissing(const fs::path& folder)
 // kept, and only when none does is the file itself loaded, with the reason of every copy in the warning.
 TEST(PrivateLibraryCopyTest, TheFirstCopyThatLoadsIsUsedAndTheFileItselfOnlyWhenNoneDoes)
 {
-    SScratch scratch;
-    const fs::path cache = scratch.path / "cache" / "Tessorel";
-    const fs::path temporary = scratch.path / "tmp";
+    StreamTest::TempFolder folder;
+    const fs::path scratch = folder.File("");
+    const fs::path cache = scratch / "cache" / "Tessorel";
+    const fs::path temporary = scratch / "tmp";
     fs::create_directories(temporary);
     const CScopedEnvironment environment{{"TMPDIR", temporary.string()},
-                                         {"XDG_CACHE_HOME", (scratch.path / "cache").string()}};
-    const std::string original = (scratch.path / "Lib.so").string();
+                                         {"XDG_CACHE_HOME", (scratch / "cache").string()}};
+    const std::string original = (scratch / "Lib.so").string();
     std::ofstream(original) << "library bytes";
     const auto inMemory = [](const std::string& path) { return path.rfind("/proc/self/fd/", 0) == 0; };
     const auto under = [](const fs::path& folder)
@@ -179,26 +164,27 @@ void ExpectLoadsAndSurvivesAnOverwrite(const fs::path& folder)
 
 TEST(PrivateLibraryCopyTest, PluginsLoadWhereverTheTemporaryFolderCannotBeUsed)
 {
-    SScratch scratch;
-    const fs::path plugins = scratch.path / "Plugins";
+    StreamTest::TempFolder folder;
+    const fs::path scratch = folder.File("");
+    const fs::path plugins = scratch / "Plugins";
     fs::create_directories(plugins);
     {
         SCOPED_TRACE("TMPDIR names a folder that does not exist, the cache folder cannot be made");
-        std::ofstream(scratch.path / "file") << "a file where the cache folder's parent should be";
-        const CScopedEnvironment environment{{"TMPDIR", (scratch.path / "missing").string()},
-                                             {"XDG_CACHE_HOME", (scratch.path / "file" / "cache").string()}};
+        std::ofstream(scratch / "file") << "a file where the cache folder's parent should be";
+        const CScopedEnvironment environment{{"TMPDIR", (scratch / "missing").string()},
+                                             {"XDG_CACHE_HOME", (scratch / "file" / "cache").string()}};
         ExpectLoadsAndSurvivesAnOverwrite(plugins);
     }
-    const CScratchMount noexec(scratch.path / "noexec", MS_NOEXEC | MS_NOSUID | MS_NODEV,
+    const CScratchMount noexec(scratch / "noexec", MS_NOEXEC | MS_NOSUID | MS_NODEV,
                                "size=16m,mode=0700");
     if (!noexec.Mounted())
         GTEST_SKIP() << "no file system can be mounted here (" << noexec.Reason()
                      << "): the noexec, read-only and full-cache cases are not run";
-    const CScratchMount readOnly(scratch.path / "readonly", MS_RDONLY, "size=1m");
-    const CScratchMount full(scratch.path / "full", 0, "size=64k,mode=0700");
+    const CScratchMount readOnly(scratch / "readonly", MS_RDONLY, "size=1m");
+    const CScratchMount full(scratch / "full", 0, "size=64k,mode=0700");
     ASSERT_TRUE(readOnly.Mounted() && full.Mounted());
-    Fill(scratch.path / "full");
-    const std::string cache = (scratch.path / "cache").string();
+    Fill(scratch / "full");
+    const std::string cache = (scratch / "cache").string();
     struct SCase
     {
         const char* what;
@@ -206,12 +192,12 @@ TEST(PrivateLibraryCopyTest, PluginsLoadWhereverTheTemporaryFolderCannotBeUsed)
         std::string cacheHome;
     };
     const std::vector<SCase> cases = {
-        {"TMPDIR forbids programs", (scratch.path / "noexec").string(), cache},
-        {"TMPDIR is read-only", (scratch.path / "readonly").string(), cache},
-        {"the cache folder is full, TMPDIR forbids programs", (scratch.path / "noexec").string(),
-         (scratch.path / "full").string()},
-        {"the cache folder forbids programs, TMPDIR does not exist", (scratch.path / "missing").string(),
-         (scratch.path / "noexec").string()},
+        {"TMPDIR forbids programs", (scratch / "noexec").string(), cache},
+        {"TMPDIR is read-only", (scratch / "readonly").string(), cache},
+        {"the cache folder is full, TMPDIR forbids programs", (scratch / "noexec").string(),
+         (scratch / "full").string()},
+        {"the cache folder forbids programs, TMPDIR does not exist", (scratch / "missing").string(),
+         (scratch / "noexec").string()},
     };
     for (const SCase& c : cases)
     {
