@@ -24,6 +24,7 @@
 #include "frame/RegisterDocTemplates.h"
 #include "fields/CExtremalBlob.h"
 #include "platform/KeepFreedMemory.h"
+#include "platform/PrivateFolders.h"
 #include "platform/Reporter.h"
 #include "platform/wx/FileDialogFolder.h"
 #include "platform/wx/WxPlatform.h"
@@ -111,6 +112,9 @@ bool CTessorelApp::StartUp(const std::vector<std::string>& arguments)
     m_docManager->FileHistoryLoad(*m_config);
     m_config->SetPath("/");
     LoadSettings();
+    // Private folders of programs of this user that were killed (plug-in copies, working files) go before
+    // this program makes its own.
+    Platform::RemoveAbandonedPrivateFolders();
     ScanPlugins();
     RegisterDocTemplates(*m_docManager);
     m_docManager->Bind(wxEVT_MENU, &CTessorelApp::OnFileNew, this, CommandId::FileNew);

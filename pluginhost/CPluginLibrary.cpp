@@ -77,25 +77,22 @@ bool CPluginLibrary::Load(const std::string& path, const std::string& fileLabel,
 bool CPluginLibrary::OpenLibrary(const std::string& path, bool keepCopy)
 {
     // The library runs from a private copy: a rebuilt one copied over the file later changes nothing
-    // under the running program. Without a copy (an unreadable file, no room for it) the loader is asked
-    // for the file itself, so that a failure gives the loader's own reason.
+    // under the running program. Only when no copy loads is the file itself loaded, so that a failure
+    // gives the loader's own reason for the file the user knows.
+    const CPrivateLibraryCopy::Opener open = [](const std::string& file, std::string& reason) -> void*
+    {
+        dlerror();
+        void* module = dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
+        const char* answer = module == nullptr ? dlerror() : nullptr;
+        reason = answer != nullptr ? answer : "";
+        return module;
+    };
     std::string copyError;
-    const bool copied = m_copy.Make(path, copyError);
-    const std::string& loaded = copied ? m_copy.GetPath() : path;
-    dlerror();
-    m_module = dlopen(loaded.c_str(), RTLD_NOW | RTLD_LOCAL);
+    std::string reason;
+    m_module = m_copy.Load(path, open, copyError, reason);
     if (m_module == nullptr)
     {
-        // The system loader's own reason follows on a line of its own, naming the file the user knows.
-        const char* answer = dlerror();
-        std::string reason = answer != nullptr ? answer : "";
-        if (copied)
-            for (std::size_t at = reason.find(loaded); at != std::string::npos; at = reason.find(loaded, at))
-            {
-                reason.replace(at, loaded.size(), path);
-                at += path.size();
-            }
-        m_copy.Remove();
+        // The system loader's own reason follows on a line of its own.
         m_loadErrors = "Could not load DLL: " + path + kLineEnd;
         if (!reason.empty())
             m_loadErrors += reason + kLineEnd;
@@ -106,9 +103,10 @@ bool CPluginLibrary::OpenLibrary(const std::string& path, bool keepCopy)
     // stays until it is unloaded.
     if (!keepCopy)
         m_copy.Remove();
-    if (!copied)
-        m_loadErrors += "The plug-in runs from its own file, as no private copy could be made (" + copyError +
-                        "): replacing that file while the program runs ends the program" + kLineEnd;
+    if (!copyError.empty())
+        m_loadErrors += "The plug-in runs from its own file, as no private copy could be loaded (" +
+                        copyError + "): replacing that file while the program runs ends the program" +
+                        kLineEnd;
     return true;
 }
 

@@ -29,7 +29,8 @@ public:
     // (CPrivateLibraryCopy), so that the file may be replaced by a rebuilt library while the program runs
     // (the program goes on with the code it loaded; the rebuilt one is loaded at the next start), and
     // binds its exports. The copy's file is removed as soon as it is loaded; the debug plug-in's stays
-    // until it is unloaded, for a debugger to read. A library
+    // until it is unloaded, for a debugger to read. When no copy loads, the file itself is loaded and the
+    // load errors say why no copy was, and that replacing the file ends the program. A library
     // already held is released first, and the texts and the operation list start empty.
     // In:  path - the library file; fileLabel - kept as the file label (the file name, or for the debug
     //      plug-in its path followed by " (Debugging)"); debug - appends " (debug)" to the display name.
@@ -177,7 +178,7 @@ private:
     };
 
     void ReleaseLibrary();
-    // Loads the private copy of path (or, without one, path itself) into m_module; the copy's file is
+    // Loads a private copy of path (or, when none loads, path itself) into m_module; the copy's file is
     // removed once loaded unless keepCopy. Returns false with the load errors set when the system loader
     // failed.
     bool OpenLibrary(const std::string& path, bool keepCopy);

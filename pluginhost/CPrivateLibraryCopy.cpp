@@ -1,10 +1,12 @@
 #include "pluginhost/CPrivateLibraryCopy.h"
 
+#include "platform/PrivateFolders.h"
+
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -27,13 +29,14 @@ std::string FileName(const std::string& path)
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-// Copies everything from source to target. Returns false with errno set when a read or write fails.
+// Copies everything from source, read from its start, to target. Returns false with errno set when a
+// read or write fails.
 bool CopyAll(int source, int target)
 {
     std::vector<char> buffer(std::size_t{1} << 20);
-    for (;;)
+    for (off_t offset = 0;;)
     {
-        const ssize_t got = ::read(source, buffer.data(), buffer.size());
+        const ssize_t got = ::pread(source, buffer.data(), buffer.size(), offset);
         if (got == 0)
             return true;
         if (got < 0)
@@ -42,6 +45,7 @@ bool CopyAll(int source, int target)
                 continue;
             return false;
         }
+        offset += got;
         for (ssize_t written = 0; written < got;)
         {
             const ssize_t put =
@@ -52,54 +56,108 @@ bool CopyAll(int source, int target)
         }
     }
 }
+
+std::string Reason(int number)
+{
+    return std::strerror(number);
+}
 } // namespace
 
-bool CPrivateLibraryCopy::Make(const std::string& path, std::string& error)
+void* CPrivateLibraryCopy::Load(const std::string& path, const Opener& open, std::string& warning,
+                                std::string& reason)
 {
     Remove();
+    warning.clear();
+    reason.clear();
     SDescriptor source{::open(path.c_str(), O_RDONLY | O_CLOEXEC)};
+    std::string attempts;
+    const auto note = [&attempts](const std::string& text)
+    { attempts += (attempts.empty() ? "" : "; ") + text; };
     if (source.fd < 0)
+        note("the file could not be read: " + Reason(errno));
+    const std::string name = FileName(path);
+    const auto tryCopy = [&](bool made, const std::string& error) -> void*
     {
-        error = "the file could not be read: " + std::string(std::strerror(errno));
-        return false;
-    }
-    const char* temporary = std::getenv("TMPDIR");
-    std::string pattern = (temporary != nullptr && *temporary != '\0' ? std::string(temporary) : "/tmp") +
-                          "/TessorelPlugin-XXXXXX";
-    // mkdtemp makes a folder only the user may enter, so that no one can put another file in the copy's
-    // place.
-    if (::mkdtemp(pattern.data()) == nullptr)
+        if (!made)
+        {
+            note(error);
+            return nullptr;
+        }
+        std::string why;
+        void* handle = open(m_path, why);
+        if (handle == nullptr)
+        {
+            note(why);
+            Remove();
+        }
+        return handle;
+    };
+    if (source.fd >= 0)
     {
-        error = "no private folder could be made for a copy of it: " + std::string(std::strerror(errno));
-        return false;
+        for (const std::string& place : Platform::GetPrivateFolderPlaces(Platform::PrivateUse::Program))
+        {
+            std::string error;
+            if (void* handle = tryCopy(MakeIn(source.fd, place, name, error), error))
+                return handle;
+        }
+        std::string error;
+        if (void* handle = tryCopy(MakeInMemory(source.fd, name, error), error))
+            return handle;
     }
-    m_folder = pattern;
-    const std::string copy = m_folder + "/" + FileName(path);
-    SDescriptor target{::open(copy.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0700)};
-    bool copied = target.fd >= 0 && CopyAll(source.fd, target.fd);
-    int reason = errno;
+    void* handle = open(path, reason);
+    if (handle != nullptr)
+        warning = attempts;
+    return handle;
+}
+
+bool CPrivateLibraryCopy::MakeIn(int source, const std::string& place, const std::string& name,
+                                 std::string& error)
+{
+    m_folder = Platform::MakePrivateFolderIn(place, "Plugin", error);
+    if (m_folder.empty())
+        return false;
+    m_path = m_folder + "/" + name;
+    SDescriptor target{::open(m_path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0700)};
+    bool copied = target.fd >= 0 && CopyAll(source, target.fd);
+    int number = errno;
     if (target.fd >= 0 && ::close(target.fd) != 0 && copied)
     {
         copied = false;
-        reason = errno;
+        number = errno;
     }
     target.fd = -1;
-    m_path = copy;
     if (!copied)
     {
-        error = "it could not be copied to a private folder: " + std::string(std::strerror(reason));
+        error = place + ": " + Reason(number);
+        Remove();
+    }
+    return copied;
+}
+
+bool CPrivateLibraryCopy::MakeInMemory(int source, const std::string& name, std::string& error)
+{
+    m_memory = ::memfd_create(("Tessorel-Plugin-" + name).c_str(), MFD_CLOEXEC);
+    if (m_memory < 0 || !CopyAll(source, m_memory))
+    {
+        error = "in memory: " + Reason(errno);
         Remove();
         return false;
     }
+    m_path = "/proc/self/fd/" + std::to_string(m_memory);
     return true;
 }
 
 void CPrivateLibraryCopy::Remove()
 {
-    if (!m_path.empty())
-        ::unlink(m_path.c_str());
     if (!m_folder.empty())
+    {
+        if (!m_path.empty())
+            ::unlink(m_path.c_str());
         ::rmdir(m_folder.c_str());
+    }
+    if (m_memory >= 0)
+        ::close(m_memory);
+    m_memory = -1;
     m_path.clear();
     m_folder.clear();
 }

@@ -1,33 +1,48 @@
 #pragma once
 
+#include <functional>
 #include <string>
 
-// A private copy of a plug-in library file, made so that the program runs code no one else writes to:
-// the system loader maps a library's file, and a rebuilt library copied over the loaded one (cp writes
-// into the same file) would change the code under the running program and end it. The copy lies in a
-// folder of its own, readable only by the user (made under $TMPDIR, else /tmp), and is removed with its
-// folder when this object goes. Not copyable.
+// Loads a plug-in library from a private copy of its file, so that the program runs code no one else
+// writes to: the system loader maps a library's file, and a rebuilt library copied over the loaded one
+// (cp writes into the same file) would change the code under the running program and end it. The copy
+// lies in a private folder of the user's own (Platform::MakePrivateFolder for programs: the cache folder
+// first, as a temporary folder may forbid running programs), else in memory; it is removed with its folder
+// by Remove() or when this object goes. Not copyable.
 class CPrivateLibraryCopy
 {
 public:
+    // Opens a library file with the system's loader: answers its handle, or null with reason set to the
+    // loader's own text.
+    using Opener = std::function<void*(const std::string& path, std::string& reason)>;
+
     CPrivateLibraryCopy() = default;
     ~CPrivateLibraryCopy() { Remove(); }
 
     CPrivateLibraryCopy(const CPrivateLibraryCopy&) = delete;
     CPrivateLibraryCopy& operator=(const CPrivateLibraryCopy&) = delete;
 
-    // Copies the file at path into a new private folder, under the file's own name; a copy held before is
-    // removed first. Out: error - why no copy was made (the file cannot be read, no folder or file could
-    // be written). Returns false then, and GetPath() is empty.
-    bool Make(const std::string& path, std::string& error);
+    // Loads the library at path through open from a private copy: a copy in a new private folder of each
+    // place for programs in turn, then a copy in memory, and only when none of them loads, path itself. A
+    // copy held before is removed first; a copy that did not load is removed at once.
+    // Out: warning - when path itself was loaded, why no copy was (each attempt and the system's reason);
+    //      else empty. reason - the loader's reason for path itself when nothing loaded.
+    // Returns the handle; null when path itself could not be loaded either.
+    void* Load(const std::string& path, const Opener& open, std::string& warning, std::string& reason);
 
-    // Removes the copy and its folder; nothing when none is held.
+    // Removes the copy and its folder; nothing when none is held. A loaded library stays mapped.
     void Remove();
 
-    // The copy's path; empty when none is held.
+    // The loaded copy's path; empty when none is held.
     const std::string& GetPath() const { return m_path; }
 
 private:
+    // Copies the file open as source into a new private folder in place. Returns false with the reason.
+    bool MakeIn(int source, const std::string& place, const std::string& name, std::string& error);
+    // Copies the file open as source into a new memory file. Returns false with the reason.
+    bool MakeInMemory(int source, const std::string& name, std::string& error);
+
     std::string m_folder;
     std::string m_path;
+    int m_memory = -1;
 };

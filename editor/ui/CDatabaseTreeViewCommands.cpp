@@ -9,6 +9,7 @@
 #include "views/CGetTextDialog.h"
 #include "views/CApplicationServices.h"
 #include "views/CommandIds.h"
+#include "platform/PrivateFolders.h"
 #include "platform/Reporter.h"
 #include "project/CImportQuestions.h"
 #include "project/DeleteItemsQuestion.h"
@@ -21,16 +22,17 @@
 #include "toolbox/CMemoryFile.h"
 #include "toolbox/CPlyFile.h"
 #include "toolbox/CProgressManager.h"
+#include "toolbox/WriteWholeFile.h"
 #include "trees/NewEvolutionaryTree.h"
 #include "views/CPlyDocument.h"
 
-#include <wx/filename.h>
 #include <wx/utils.h>
 
 #include <algorithm>
 #include <array>
 #include <cctype>
 #include <cstdlib>
+#include <filesystem>
 #include <unistd.h>
 
 using namespace TreeCommandRules;
@@ -351,21 +353,21 @@ void CDatabaseTreeView::OpenSelectedItem()
                               {}, Platform::MessageButtons::Ok, Platform::MessageIcon::Warning);
         return;
     }
-    // A new file only this user can read and write, under a name nobody can guess.
-    std::string path = wxFileName::GetTempDir().utf8_string() + "/TessorelXXXXXX" + extension;
-    const int handle = mkstemps(path.data(), static_cast<int>(extension.size()));
-    const bool written = handle >= 0 && write(handle, payload.GetBuffer(), payload.GetSize()) ==
-                                            static_cast<ssize_t>(payload.GetSize());
-    if (handle >= 0)
-        close(handle);
-    if (!written)
+    // A new file in a folder only this user can enter, removed with the tree.
+    std::string reason;
+    const std::string folder = Platform::MakePrivateFolder(Platform::PrivateUse::Working, "Open", reason);
+    const std::string path = folder + "/Tessorel" + extension;
+    if (!folder.empty() && !WriteWholeFile(path, {payload.GetBuffer(), payload.GetSize()}, reason))
     {
-        if (handle >= 0)
-            std::remove(path.c_str());
-        Platform::ShowMessage("Could not open/write temporary file: " + path);
+        std::error_code ignored;
+        std::filesystem::remove_all(folder, ignored);
+    }
+    if (!reason.empty())
+    {
+        Platform::ShowMessage("Could not open/write temporary file: " + reason);
         return;
     }
-    m_temporaryFiles.push_back(path);
+    m_temporaryFiles.push_back(folder);
     wxLaunchDefaultApplication(wxString::FromUTF8(path));
 }
 

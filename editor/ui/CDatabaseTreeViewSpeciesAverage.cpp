@@ -10,6 +10,7 @@
 #include "editor/ui/panes/CPointSetRegistrationWindow.h"
 #include "fields/ComputeSpeciesAverage.h"
 #include "landmarks/CLandmarkData.h"
+#include "platform/PrivateFolders.h"
 #include "platform/Reporter.h"
 #include "platform/UiThread.h"
 #include "project/CMeshDatabase.h"
@@ -79,15 +80,6 @@ struct CAverageRun
     }
 };
 
-// A new, empty folder of this user's own under the system's temporary folder; empty on failure.
-std::string MakePrivateFolder()
-{
-    std::string pattern = (std::filesystem::temp_directory_path() / "TessorelXXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr)
-        return {};
-    return pattern + "/";
-}
-
 // Where the average went: pane C, a new mesh tab, and the file beside the project.
 std::string SpeciesAverageDoneMessage(const std::string& written)
 {
@@ -141,15 +133,18 @@ void CDatabaseTreeView::OnSpeciesAverage()
     auto run = std::make_shared<CAverageRun>();
     for (const int id : ids)
         run->specimens.Add(CMeshBlend::CMeshDatabase::Create(id, database));
-    run->input.folder = MakePrivateFolder();
-    if (run->input.folder.empty())
+    std::string folderError;
+    const std::string folder =
+        Platform::MakePrivateFolder(Platform::PrivateUse::Working, "Average", folderError);
+    if (folder.empty())
     {
         Platform::ShowMessage("An error occurred during the averaging process.\r\n\r\nThe species average "
-                              "could not begin: no working folder could be made in " +
-                              std::filesystem::temp_directory_path().string() + ".");
+                              "could not begin: no working folder could be made (" +
+                              folderError + ").");
         return;
     }
-    m_temporaryFiles.push_back(run->input.folder);
+    m_temporaryFiles.push_back(folder);
+    run->input.folder = folder + "/";
     run->input.specimens = &run->specimens;
     run->input.atlasAveraged = atlasAveraged;
     run->input.resolution = dialog.resolution;

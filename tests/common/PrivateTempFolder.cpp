@@ -17,6 +17,8 @@ CPrivateTempFolder::CPrivateTempFolder()
         return;
     m_folder = folder;
     ::setenv("TMPDIR", m_folder.c_str(), 1);
+    // The program's cache folder (private plug-in copies) goes there as well.
+    ::setenv("XDG_CACHE_HOME", (m_folder / "cache").c_str(), 1);
 }
 
 CPrivateTempFolder::~CPrivateTempFolder()

@@ -39,6 +39,7 @@
 #include <functional>
 #include <iterator>
 #include <sstream>
+#include <unistd.h>
 
 namespace
 {
@@ -231,6 +232,29 @@ TEST_F(CTessorelAppTest, DebugPluginJoinsThePluginMenu)
         }
     }
     EXPECT_TRUE(named);
+}
+
+// A program killed while its debug plug-in was loaded left the plug-in's private copy behind (its process id
+// now runs another program, started at another time): the next start removes it and keeps its own copy.
+TEST_F(CTessorelAppTest, StartRemovesThePluginCopiesOfKilledPrograms)
+{
+    const std::string path = LoadablePluginPath();
+    ASSERT_FALSE(path.empty());
+    SetEnvironment("XDG_CACHE_HOME", ScratchFile("cache"));
+    const std::filesystem::path cache = ScratchFile("cache/Tessorel");
+    const std::string prefix = "Tessorel-Plugin-" + std::to_string(::getpid()) + "-";
+    const std::filesystem::path left = cache / (prefix + "1-abcdef");
+    std::filesystem::create_directories(left);
+    std::ofstream(left / "broken.so") << "left behind";
+    ASSERT_TRUE(Start({"/debugplugin", path}));
+    EXPECT_FALSE(std::filesystem::exists(left));
+    std::vector<std::string> kept;
+    for (const auto& entry : std::filesystem::directory_iterator(cache))
+        kept.push_back(entry.path().filename().string());
+    ASSERT_EQ(1u, kept.size());
+    EXPECT_EQ(0u, kept[0].rfind(prefix, 0)) << kept[0];
+    EXPECT_FALSE(std::filesystem::is_empty(cache / kept[0]))
+        << "the debug plug-in's copy stays for a debugger";
 }
 
 TEST_F(CTessorelAppTest, MeshColorsEntryBecomesTheColourSetsAndComesBack)

@@ -23,6 +23,7 @@
 #include <iostream>
 #include <set>
 #include <tuple>
+#include <unistd.h>
 
 namespace
 {
@@ -65,13 +66,15 @@ CLandmarkData Landmarks(const std::string& name, float r, float shift, const std
     return data;
 }
 
-std::set<std::string> PrivateTemporaryFolders()
+// The species average's working folders of this process in folder.
+std::set<std::string> PrivateTemporaryFolders(const std::filesystem::path& folder)
 {
     std::set<std::string> found;
-    for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::temp_directory_path()))
+    const std::string prefix = "Tessorel-Average-" + std::to_string(::getpid()) + "-";
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
     {
         const std::string name = entry.path().filename().string();
-        if (entry.is_directory() && name.size() == 14 && name.rfind("Tessorel", 0) == 0)
+        if (entry.is_directory() && name.rfind(prefix, 0) == 0)
             found.insert(name);
     }
     return found;
@@ -234,21 +237,23 @@ TEST_F(SpeciesAverageGuiTest, AverageOfThreeModelsShowsInPaneCAndAMeshDocument)
     SavePixels(pixels, width, height, "species-average-pane-c");
 }
 
+// With TMPDIR naming a folder that does not exist, the average works in /tmp.
 TEST_F(SpeciesAverageGuiTest, ClosingTheProjectStopsTheAverageAndRemovesItsFolder)
 {
-    const std::set<std::string> before = PrivateTemporaryFolders();
+    SetEnvironment("TMPDIR", (m_folder / "missing").string());
+    const std::set<std::string> before = PrivateTemporaryFolders("/tmp");
     CRegistrationView* view = Open();
     ASSERT_NE(nullptr, view);
     SelectItems(*view, {"atlas", "s1", "s2"});
     CModalDialogActor high([](wxDialog& dialog) { AnswerResolution(dialog, 2, true); });
     SendCommand(TreeCommandRules::kSpeciesAverage);
     ASSERT_TRUE(view->IsBusy());
-    EXPECT_EQ(before.size() + 1, PrivateTemporaryFolders().size());
+    EXPECT_EQ(before.size() + 1, PrivateTemporaryFolders("/tmp").size());
     wxDocument* document = view->GetDocument();
     EXPECT_TRUE(document->Close());
     document->DeleteAllViews();
     PumpUiEvents([] { return false; }, 200);
-    EXPECT_EQ(before, PrivateTemporaryFolders());
+    EXPECT_EQ(before, PrivateTemporaryFolders("/tmp"));
     EXPECT_FALSE(std::filesystem::exists(m_folder / "skulls average.ply"));
     EXPECT_TRUE(m_reporter.Texts().empty()) << m_reporter.Texts().front();
 }

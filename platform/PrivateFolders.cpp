@@ -1,0 +1,172 @@
+#include "platform/PrivateFolders.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <system_error>
+
+namespace
+{
+
+const char kPrefix[] = "Tessorel-";
+
+std::string EnvironmentValue(const char* name)
+{
+    const char* value = std::getenv(name);
+    return value != nullptr ? std::string(value) : std::string();
+}
+
+// The start time of process pid, in clock ticks after boot (field 22 of /proc/<pid>/stat); "" when no
+// such process runs.
+std::string ProcessStartTime(const std::string& pid)
+{
+    std::ifstream stat("/proc/" + pid + "/stat");
+    std::string line;
+    if (!std::getline(stat, line))
+        return {};
+    // The command name (field 2) is in parentheses and may hold spaces: the fields after it are counted
+    // from its closing parenthesis, field 3 first.
+    const std::size_t close = line.rfind(')');
+    if (close == std::string::npos)
+        return {};
+    std::istringstream fields(line.substr(close + 1));
+    std::string field;
+    for (int number = 3; number <= 22 && fields >> field; ++number)
+        if (number == 22)
+            return field;
+    return {};
+}
+
+bool IsNumber(const std::string& text)
+{
+    return !text.empty() &&
+           std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// Whether name is a private folder's name ("Tessorel-<purpose>-<pid>-<start>-XXXXXX") whose process no
+// longer runs.
+bool IsAbandoned(const std::string& name)
+{
+    if (name.rfind(kPrefix, 0) != 0)
+        return false;
+    std::vector<std::string> parts;
+    std::istringstream split(name.substr(sizeof kPrefix - 1));
+    for (std::string part; std::getline(split, part, '-');)
+        parts.push_back(part);
+    if (parts.size() != 4 || parts[0].empty() || !IsNumber(parts[1]) || !IsNumber(parts[2]) ||
+        parts[3].size() != 6)
+        return false;
+    return ProcessStartTime(parts[1]) != parts[2];
+}
+
+// Removes the abandoned private folders directly in place. Returns how many were removed.
+int RemoveAbandonedIn(const std::string& place)
+{
+    std::error_code code;
+    std::filesystem::directory_iterator entries(place, code);
+    if (code)
+        return 0;
+    int removed = 0;
+    for (const std::filesystem::directory_entry& entry : entries)
+    {
+        const std::string path = entry.path().string();
+        struct stat status = {};
+        // lstat: a link is never followed, and a folder of another user is left to that user.
+        if (!IsAbandoned(entry.path().filename().string()) || ::lstat(path.c_str(), &status) != 0 ||
+            !S_ISDIR(status.st_mode) || status.st_uid != ::geteuid())
+            continue;
+        if (std::filesystem::remove_all(path, code) > 0 && !code)
+            ++removed;
+    }
+    return removed;
+}
+
+} // namespace
+
+namespace Platform
+{
+
+std::string GetCacheFolder()
+{
+    std::string cache = EnvironmentValue("XDG_CACHE_HOME");
+    if (cache.empty())
+    {
+        const std::string home = EnvironmentValue("HOME");
+        if (home.empty())
+            return {};
+        cache = home + "/.cache";
+    }
+    return cache + "/Tessorel";
+}
+
+std::vector<std::string> GetPrivateFolderPlaces(PrivateUse use)
+{
+    std::vector<std::string> candidates;
+    const std::string cache = GetCacheFolder();
+    if (use == PrivateUse::Program)
+        candidates.push_back(cache);
+    candidates.push_back(EnvironmentValue("TMPDIR"));
+    candidates.push_back("/tmp");
+    if (use == PrivateUse::Working)
+        candidates.push_back(cache);
+    std::vector<std::string> places;
+    for (const std::string& place : candidates)
+        if (!place.empty() && std::find(places.begin(), places.end(), place) == places.end())
+            places.push_back(place);
+    return places;
+}
+
+std::string MakePrivateFolderIn(const std::string& place, const std::string& purpose, std::string& error)
+{
+    if (place == GetCacheFolder())
+    {
+        std::error_code code;
+        if (std::filesystem::create_directories(place, code))
+            ::chmod(place.c_str(), 0700);
+    }
+    std::string pattern = place + "/" + kPrefix + purpose + "-" + std::to_string(::getpid()) + "-" +
+                          ProcessStartTime(std::to_string(::getpid())) + "-XXXXXX";
+    // mkdtemp makes a new folder that only this user may enter, so no one else can put a file in it.
+    if (::mkdtemp(pattern.data()) == nullptr)
+    {
+        error = place + ": " + std::strerror(errno);
+        return {};
+    }
+    return pattern;
+}
+
+std::string MakePrivateFolder(PrivateUse use, const std::string& purpose, std::string& error)
+{
+    std::string reasons;
+    for (const std::string& place : GetPrivateFolderPlaces(use))
+    {
+        std::string reason;
+        const std::string folder = MakePrivateFolderIn(place, purpose, reason);
+        if (!folder.empty())
+            return folder;
+        reasons += (reasons.empty() ? "" : "; ") + reason;
+    }
+    error = reasons;
+    return {};
+}
+
+int RemoveAbandonedPrivateFolders()
+{
+    std::vector<std::string> places = GetPrivateFolderPlaces(PrivateUse::Working);
+    for (const std::string& place : GetPrivateFolderPlaces(PrivateUse::Program))
+        if (std::find(places.begin(), places.end(), place) == places.end())
+            places.push_back(place);
+    int removed = 0;
+    for (const std::string& place : places)
+        removed += RemoveAbandonedIn(place);
+    return removed;
+}
+
+} // namespace Platform

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+// Folders of this user's own for the program's working files and private library copies. Each is new,
+// made with mode 0700, and named "Tessorel-<purpose>-<pid>-<start>-XXXXXX" after the process that made it
+// (its id and start time), so that a later start can tell whether that program still runs and remove the
+// folder when it does not: a program that is killed removes nothing itself. Every call answers the
+// system's reason instead of throwing; none ends the program.
+namespace Platform
+{
+
+// What a folder is for: Working - files the program writes and reads, or hands to another program;
+// Program - code the program loads, so its file system must allow programs to run.
+enum class PrivateUse
+{
+    Working,
+    Program
+};
+
+// The user's cache folder of this program: $XDG_CACHE_HOME/Tessorel, else $HOME/.cache/Tessorel; "" when
+// neither variable is set. Not made here.
+std::string GetCacheFolder();
+
+// The places a private folder is made in, in the order they are tried, without repeats: for Working
+// $TMPDIR (when set and not empty), /tmp, then the cache folder; for Program the cache folder first (a
+// temporary folder is often mounted so that no program may run from it), then $TMPDIR and /tmp.
+std::vector<std::string> GetPrivateFolderPlaces(PrivateUse use);
+
+// Makes a new private folder in place; the cache folder (and its parents) is made, mode 0700, when it
+// is missing. purpose: one word of the folder's name ("Plugin", "Average").
+// Returns the folder's path (no trailing '/'); "" on failure, with error = place + ": " + the system's
+// reason.
+std::string MakePrivateFolderIn(const std::string& place, const std::string& purpose, std::string& error);
+
+// Makes a new private folder in the first place for use where one can be made.
+// Returns its path; "" when none could be made, with error naming every place tried and its reason,
+// separated by "; ".
+std::string MakePrivateFolder(PrivateUse use, const std::string& purpose, std::string& error);
+
+// Removes the private folders, in every place of either use, whose program no longer runs (no process of
+// that id, or one started at another time). Only folders of this user's own are touched, never a link.
+// Returns the number removed.
+int RemoveAbandonedPrivateFolders();
+
+} // namespace Platform

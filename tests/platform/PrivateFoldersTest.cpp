@@ -1,0 +1,143 @@
+#include "platform/PrivateFolders.h"
+
+#include "common/ScopedEnvironment.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace
+{
+namespace fs = std::filesystem;
+
+// A fresh folder for one test, removed with everything in it.
+struct SScratch
+{
+    SScratch()
+    {
+        std::string pattern = (fs::temp_directory_path() / "private-folders-XXXXXX").string();
+        if (::mkdtemp(pattern.data()) != nullptr)
+            path = pattern;
+    }
+    ~SScratch()
+    {
+        std::error_code ignored;
+        fs::remove_all(path, ignored);
+    }
+    fs::path path;
+};
+
+TEST(PrivateFoldersTest, PlacesAreTriedInOrderForTheirUse)
+{
+    struct SCase
+    {
+        const char* tmpdir;
+        const char* cacheHome;
+        const char* home;
+        std::vector<std::string> working;
+        std::vector<std::string> program;
+    };
+    const std::vector<SCase> cases = {
+        {"/t", "/c", "/h", {"/t", "/tmp", "/c/Tessorel"}, {"/c/Tessorel", "/t", "/tmp"}},
+        {"", "", "/h", {"/tmp", "/h/.cache/Tessorel"}, {"/h/.cache/Tessorel", "/tmp"}},
+        {"/tmp", "", "", {"/tmp"}, {"/tmp"}},
+    };
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(std::string("TMPDIR=") + c.tmpdir + " XDG_CACHE_HOME=" + c.cacheHome +
+                     " HOME=" + c.home);
+        const CScopedEnvironment environment{
+            {"TMPDIR", c.tmpdir}, {"XDG_CACHE_HOME", c.cacheHome}, {"HOME", c.home}};
+        EXPECT_EQ(c.working, Platform::GetPrivateFolderPlaces(Platform::PrivateUse::Working));
+        EXPECT_EQ(c.program, Platform::GetPrivateFolderPlaces(Platform::PrivateUse::Program));
+    }
+}
+
+// A TMPDIR that does not exist is passed over with its reason; the cache folder is made for the user alone.
+TEST(PrivateFoldersTest, AnUnusablePlaceIsPassedOverAndSaidWithTheSystemsReason)
+{
+    SScratch scratch;
+    const std::string missing = (scratch.path / "missing").string();
+    const std::string cacheHome = (scratch.path / "cache").string();
+    const CScopedEnvironment environment{{"TMPDIR", missing}, {"XDG_CACHE_HOME", cacheHome}};
+    std::string error;
+    EXPECT_EQ("", Platform::MakePrivateFolderIn(missing, "Average", error));
+    EXPECT_EQ(missing + ": No such file or directory", error);
+
+    const std::string program = Platform::MakePrivateFolder(Platform::PrivateUse::Program, "Plugin", error);
+    ASSERT_NE("", program) << error;
+    EXPECT_EQ(fs::path(cacheHome + "/Tessorel"), fs::path(program).parent_path());
+    EXPECT_EQ(fs::perms::owner_all, fs::status(program).permissions() & fs::perms::all);
+    EXPECT_EQ(fs::perms::owner_all, fs::status(cacheHome + "/Tessorel").permissions() & fs::perms::all);
+    const std::string name = fs::path(program).filename().string();
+    EXPECT_EQ(0u, name.rfind("Tessorel-Plugin-" + std::to_string(::getpid()) + "-", 0)) << name;
+
+    const std::string working = Platform::MakePrivateFolder(Platform::PrivateUse::Working, "Average", error);
+    ASSERT_NE("", working) << error;
+    EXPECT_EQ(fs::path("/tmp"), fs::path(working).parent_path()) << "the missing TMPDIR is passed over";
+    fs::remove(working);
+}
+
+// A folder whose program was killed, or whose process id now belongs to another program, goes at the next
+// start; the folders of running programs, of other users, links and other names stay.
+TEST(PrivateFoldersTest, FoldersOfProgramsThatNoLongerRunAreRemoved)
+{
+    SScratch scratch;
+    const CScopedEnvironment environment{{"TMPDIR", scratch.path.string()},
+                                         {"XDG_CACHE_HOME", (scratch.path / "cache").string()}};
+    std::string error;
+    // Programs that made a folder for a plug-in copy and were killed, as kill -9 does.
+    std::vector<std::string> killed;
+    for (const Platform::PrivateUse use : {Platform::PrivateUse::Program, Platform::PrivateUse::Working})
+    {
+        int pipe[2];
+        ASSERT_EQ(0, ::pipe(pipe));
+        const pid_t child = ::fork();
+        if (child == 0)
+        {
+            const std::string folder = Platform::MakePrivateFolder(use, "Plugin", error);
+            (void)!::write(pipe[1], folder.c_str(), folder.size());
+            ::raise(SIGKILL);
+        }
+        ::close(pipe[1]);
+        char buffer[4096] = {};
+        const ssize_t got = ::read(pipe[0], buffer, sizeof buffer - 1);
+        ::close(pipe[0]);
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        ASSERT_TRUE(WIFSIGNALED(status));
+        ASSERT_GT(got, 0);
+        killed.emplace_back(buffer);
+        ASSERT_TRUE(fs::is_directory(killed.back()));
+    }
+    const std::string running = Platform::MakePrivateFolder(Platform::PrivateUse::Program, "Plugin", error);
+    // This process's id with another start time: the id was reused by a later program.
+    const std::string reused =
+        (scratch.path / ("Tessorel-Plugin-" + std::to_string(::getpid()) + "-1-abcdef")).string();
+    const std::string otherUser = (scratch.path / "Tessorel-Plugin-999999999-1-ghijkl").string();
+    const std::string link = (scratch.path / "Tessorel-Plugin-999999999-1-mnopqr").string();
+    const std::string otherName = (scratch.path / "Tessorel-999999999-1-stuvwx").string();
+    for (const std::string& folder : {reused, otherUser, otherName})
+        fs::create_directory(folder);
+    fs::create_directory_symlink(running, link);
+    const bool chowned = ::geteuid() == 0 && ::chown(otherUser.c_str(), 65534, 65534) == 0;
+
+    EXPECT_EQ(chowned ? 3 : 4, Platform::RemoveAbandonedPrivateFolders());
+    for (const std::string& folder : killed)
+        EXPECT_FALSE(fs::exists(folder)) << folder;
+    EXPECT_FALSE(fs::exists(reused));
+    EXPECT_TRUE(fs::is_directory(running));
+    EXPECT_TRUE(fs::is_symlink(link));
+    EXPECT_TRUE(fs::is_directory(otherName));
+    EXPECT_EQ(chowned, fs::is_directory(otherUser)) << "another user's folder is left to that user";
+}
+
+} // namespace

@@ -1,0 +1,210 @@
+// Where a plug-in's private copy goes, and that every plug-in loads wherever the temporary folder is
+// unusable: noexec, missing, read-only, or with the cache folder full.
+#include "pluginhost/CPluginLibrary.h"
+#include "pluginhost/CPrivateLibraryCopy.h"
+
+#include "common/ScopedEnvironment.h"
+#include "toolbox/StreamTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/mount.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace
+{
+namespace fs = std::filesystem;
+
+bool IsEmptyOrMissing(const fs::path& folder)
+{
+    std::error_code code;
+    return !fs::exists(folder, code) || fs::is_empty(folder, code);
+}
+
+// The order of the copies tried, through a loader that refuses some paths: the first copy that loads is
+// kept, and only when none does is the file itself loaded, with the reason of every copy in the warning.
+TEST(PrivateLibraryCopyTest, TheFirstCopyThatLoadsIsUsedAndTheFileItselfOnlyWhenNoneDoes)
+{
+    StreamTest::TempFolder folder;
+    const fs::path scratch = folder.File("");
+    const fs::path cache = scratch / "cache" / "Tessorel";
+    const fs::path temporary = scratch / "tmp";
+    fs::create_directories(temporary);
+    const CScopedEnvironment environment{{"TMPDIR", temporary.string()},
+                                         {"XDG_CACHE_HOME", (scratch / "cache").string()}};
+    const std::string original = (scratch / "Lib.so").string();
+    std::ofstream(original) << "library bytes";
+    const auto inMemory = [](const std::string& path) { return path.rfind("/proc/self/fd/", 0) == 0; };
+    const auto under = [](const fs::path& folder)
+    {
+        return [folder](const std::string& path)
+        { return fs::path(path).parent_path().parent_path() == folder; };
+    };
+    struct SCase
+    {
+        const char* what;
+        std::function<bool(const std::string&)> refused;
+        std::function<bool(const std::string&)> loaded; // what the loaded path must be
+        bool warned;
+    };
+    const std::vector<SCase> cases = {
+        {"every copy loads", [](const std::string&) { return false; }, under(cache), false},
+        {"the cache folder forbids programs", under(cache), under(temporary), false},
+        {"no folder allows programs",
+         [&](const std::string& path) { return path != original && !inMemory(path); }, inMemory, false},
+        {"no copy loads", [&](const std::string& path) { return path != original; },
+         [&](const std::string& path) { return path == original; }, true},
+        {"nothing loads", [](const std::string&) { return true; }, nullptr, false},
+    };
+    static int handle = 0;
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        std::vector<std::string> tried;
+        const CPrivateLibraryCopy::Opener open = [&](const std::string& path, std::string& reason) -> void*
+        {
+            tried.push_back(path);
+            std::string bytes;
+            std::getline(std::ifstream(path), bytes);
+            EXPECT_EQ("library bytes", bytes) << path;
+            if (!c.refused(path))
+                return &handle;
+            reason = "refused " + path;
+            return nullptr;
+        };
+        CPrivateLibraryCopy copy;
+        std::string warning;
+        std::string reason;
+        void* loaded = copy.Load(original, open, warning, reason);
+        ASSERT_FALSE(tried.empty());
+        EXPECT_EQ(c.loaded != nullptr, loaded != nullptr);
+        if (c.loaded)
+        {
+            EXPECT_TRUE(c.loaded(tried.back())) << tried.back();
+            EXPECT_EQ(tried.back() == original ? "" : tried.back(), copy.GetPath());
+            EXPECT_EQ("", reason);
+        }
+        else
+        {
+            EXPECT_EQ("refused " + original, reason);
+        }
+        EXPECT_EQ(c.warned, !warning.empty()) << warning;
+        for (std::size_t i = 0; c.warned && i + 1 < tried.size(); ++i)
+            EXPECT_NE(std::string::npos, warning.find("refused " + tried[i])) << warning;
+        copy.Remove();
+        EXPECT_TRUE(IsEmptyOrMissing(cache)) << "a copy that did not load, or was removed, leaves nothing";
+        EXPECT_TRUE(IsEmptyOrMissing(temporary));
+    }
+}
+
+// A tmpfs mounted for one test; Mounted() is false where this process may not mount.
+class CScratchMount
+{
+public:
+    CScratchMount(const fs::path& at, unsigned long flags, const std::string& options) : m_at(at)
+    {
+        fs::create_directories(at);
+        m_mounted = ::mount("tmpfs", at.c_str(), "tmpfs", flags, options.c_str()) == 0;
+        if (!m_mounted)
+            m_reason = std::strerror(errno);
+    }
+    ~CScratchMount()
+    {
+        if (m_mounted)
+            ::umount2(m_at.c_str(), MNT_DETACH);
+    }
+    CScratchMount(const CScratchMount&) = delete;
+    CScratchMount& operator=(const CScratchMount&) = delete;
+    bool Mounted() const { return m_mounted; }
+    const std::string& Reason() const { return m_reason; }
+
+private:
+    fs::path m_at;
+    bool m_mounted = false;
+    std::string m_reason;
+};
+
+// Fills the file system of folder until no byte more fits.
+void Fill(const fs::path& folder)
+{
+    std::ofstream file(folder / "filler", std::ios::binary);
+    const std::string block(4096, 'x');
+    while (file.write(block.data(), static_cast<std::streamsize>(block.size())) && file.flush())
+    {
+    }
+}
+
+// The test plug-in loads cleanly from a file that is then overwritten in place by another library, as cp
+// does with a rebuilt one: the loaded plug-in goes on answering with its own code.
+void ExpectLoadsAndSurvivesAnOverwrite(const fs::path& folder)
+{
+    const fs::path path = folder / "HostServicesPlugin.so";
+    fs::copy_file(fs::path(TESSOREL_TEST_PLUGIN_DIR) / "HostServicesPlugin.so", path,
+                  fs::copy_options::overwrite_existing);
+    CPluginLibrary plugin;
+    ASSERT_TRUE(plugin.Load(path.string(), "HostServicesPlugin.so", false)) << plugin.GetErrorText();
+    EXPECT_EQ("", plugin.GetErrorText());
+    EXPECT_EQ("Host Services Test", plugin.GetDisplayName());
+    EXPECT_LT(0u, plugin.GetOperationCount());
+    {
+        std::ifstream other(fs::path(TESSOREL_TEST_PLUGIN_DIR) / "CompletePlugin.so", std::ios::binary);
+        std::ofstream(path, std::ios::binary | std::ios::in | std::ios::out | std::ios::trunc)
+            << other.rdbuf();
+    }
+    EXPECT_EQ("Host Services Test", plugin.GetPluginName());
+}
+
+TEST(PrivateLibraryCopyTest, PluginsLoadWhereverTheTemporaryFolderCannotBeUsed)
+{
+    StreamTest::TempFolder folder;
+    const fs::path scratch = folder.File("");
+    const fs::path plugins = scratch / "Plugins";
+    fs::create_directories(plugins);
+    {
+        SCOPED_TRACE("TMPDIR names a folder that does not exist, the cache folder cannot be made");
+        std::ofstream(scratch / "file") << "a file where the cache folder's parent should be";
+        const CScopedEnvironment environment{{"TMPDIR", (scratch / "missing").string()},
+                                             {"XDG_CACHE_HOME", (scratch / "file" / "cache").string()}};
+        ExpectLoadsAndSurvivesAnOverwrite(plugins);
+    }
+    const CScratchMount noexec(scratch / "noexec", MS_NOEXEC | MS_NOSUID | MS_NODEV,
+                               "size=16m,mode=0700");
+    if (!noexec.Mounted())
+        GTEST_SKIP() << "no file system can be mounted here (" << noexec.Reason()
+                     << "): the noexec, read-only and full-cache cases are not run";
+    const CScratchMount readOnly(scratch / "readonly", MS_RDONLY, "size=1m");
+    const CScratchMount full(scratch / "full", 0, "size=64k,mode=0700");
+    ASSERT_TRUE(readOnly.Mounted() && full.Mounted());
+    Fill(scratch / "full");
+    const std::string cache = (scratch / "cache").string();
+    struct SCase
+    {
+        const char* what;
+        std::string tmpdir;
+        std::string cacheHome;
+    };
+    const std::vector<SCase> cases = {
+        {"TMPDIR forbids programs", (scratch / "noexec").string(), cache},
+        {"TMPDIR is read-only", (scratch / "readonly").string(), cache},
+        {"the cache folder is full, TMPDIR forbids programs", (scratch / "noexec").string(),
+         (scratch / "full").string()},
+        {"the cache folder forbids programs, TMPDIR does not exist", (scratch / "missing").string(),
+         (scratch / "noexec").string()},
+    };
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        const CScopedEnvironment environment{{"TMPDIR", c.tmpdir}, {"XDG_CACHE_HOME", c.cacheHome}};
+        ExpectLoadsAndSurvivesAnOverwrite(plugins);
+    }
+}
+
+} // namespace
