@@ -60,7 +60,8 @@ bool CModelDatabase::ChangedSinceRead(bool bytesOnly, std::string& why) const
     if (!Platform::GetFileStamp(fileno(m_file), now))
         return false;
     // A rename, a move or a change of permissions changes the change time alone: the bytes are those read.
-    const bool sameBytes = now.size == m_readStamp.size && now.modifiedSeconds == m_readStamp.modifiedSeconds &&
+    const bool sameBytes = now.size == m_readStamp.size &&
+                           now.modifiedSeconds == m_readStamp.modifiedSeconds &&
                            now.modifiedNanoseconds == m_readStamp.modifiedNanoseconds;
     if (bytesOnly ? sameBytes : now == m_readStamp)
         return false;
