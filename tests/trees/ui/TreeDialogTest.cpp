@@ -11,7 +11,7 @@
 #include "trees/ui/CEvolutionaryTreeWindow.h"
 
 #include "Screenshot.h"
-#include "common/ClickWindow.h"
+#include "common/TypeIntoField.h"
 #include "common/GuiTest.h"
 #include "platform/Reporter.h"
 
@@ -58,17 +58,11 @@ protected:
 
     template <typename T> T* Control(int id) { return dynamic_cast<T*>(dialog->FindWindow(id)); }
 
-    // Types text into the age field as the user does: the field chosen, its text selected, then the keys.
+    // Types text into the age field as the user does.
     void TypeAge(const char* text)
     {
-        auto* field = Control<wxTextCtrl>(CEvolutionaryTreeDialog::kTime);
         dialog->Raise();
-        ClickWindow(*field);
-        field->SelectAll();
-        wxUIActionSimulator keys;
-        keys.Text(text);
-        PumpUiEvents([&] { return field->GetValue() == text; }, 2000);
-        ASSERT_EQ(text, field->GetValue());
+        TypeIntoField(*Control<wxTextCtrl>(CEvolutionaryTreeDialog::kTime), text);
     }
 
     void Click(int id)
