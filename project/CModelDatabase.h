@@ -117,8 +117,9 @@ public:
     // copy goes to a temporary file beside path that replaces path only when complete. Works read-only; a
     // writable project calls UpdateFile first. Writes nothing into this project. Out: error - why it failed.
     // Returns false when closed, when path is a project file the program has open (this one included),
-    // when the file of a read-only project was written before or while it was copied (HasChangedSinceRead:
-    // its item headers no longer describe the bytes; nothing is written), or reading or writing failed.
+    // when the file of a read-only project was written before or while it was copied
+    // (HaveBytesChangedSinceRead: its item headers no longer describe the bytes; nothing is written; a file
+    // only renamed, moved or given other permissions is copied), or reading or writing failed.
     bool SaveCopyAs(const std::string& path, std::string& error);
 
     // The stream's writes, which keep what they overwrite while an operation can still be undone
@@ -148,6 +149,10 @@ public:
     // closed. Out: why - when changed, one sentence that says so and names the path.
     bool HasChangedSinceRead(std::string& why) const;
     bool HasChangedSinceRead() const;
+    // The same, counting only what decides the file's bytes: its size and modification time. A file only
+    // renamed, moved or given other permissions since it was read holds the bytes read, so a copy of them
+    // (SaveCopyAs) is still a copy of what this database read.
+    bool HaveBytesChangedSinceRead(std::string& why) const;
 
     bool IsReadOnly() const { return GetAccess() == kAccessRead; }
     bool IsOpenForUpdate() const { return GetAccess() == kAccessReadWrite; }
@@ -453,6 +458,8 @@ private:
     void LockOrReopenReadOnly(const std::string& path);
     // Keeps the stamp of the file just opened (HasChangedSinceRead compares with it).
     void StampOpenFile();
+    // HasChangedSinceRead, or with bytesOnly HaveBytesChangedSinceRead.
+    bool ChangedSinceRead(bool bytesOnly, std::string& why) const;
     // Why the last failed write failed, from the system's error ("there is not enough space on the
     // disk", ...); empty when the system gave no reason.
     std::string WriteFailureReason() const;

@@ -20,8 +20,9 @@ bool CModelDatabase::SaveCopyAs(const std::string& path, std::string& error)
         return false;
     }
     // A read-only project whose file another copy wrote holds item headers that no longer describe the
-    // bytes: copying them would put one item's name over another's data. It must be read again first.
-    if (HasChangedSinceRead(error))
+    // bytes: copying them would put one item's name over another's data. It must be read again first. A
+    // file only renamed, moved or given other permissions still holds the bytes read, and is copied.
+    if (HaveBytesChangedSinceRead(error))
         return false;
     // WriteWholeFile refuses a path that is an open project file, this one included.
     CDatabaseLock lock(*this, "CModelDatabase::SaveCopyAs");
@@ -77,7 +78,7 @@ bool CModelDatabase::SaveCopyAs(const std::string& path, std::string& error)
             }
         }
         // Written while it was copied: the copy may hold bytes of both states, and is dropped.
-        return !HasChangedSinceRead(copyError);
+        return !HaveBytesChangedSinceRead(copyError);
     };
     const bool written = WriteWholeFile(path, copy, error);
     Seek(position, kSeekSet);

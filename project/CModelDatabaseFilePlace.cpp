@@ -44,10 +44,26 @@ void CModelDatabase::StampOpenFile()
 
 bool CModelDatabase::HasChangedSinceRead(std::string& why) const
 {
+    return ChangedSinceRead(false, why);
+}
+
+bool CModelDatabase::HaveBytesChangedSinceRead(std::string& why) const
+{
+    return ChangedSinceRead(true, why);
+}
+
+bool CModelDatabase::ChangedSinceRead(bool bytesOnly, std::string& why) const
+{
     if (m_file == nullptr || !IsReadOnly() || !m_stamped)
         return false;
     Platform::FileStamp now;
-    if (!Platform::GetFileStamp(fileno(m_file), now) || now == m_readStamp)
+    if (!Platform::GetFileStamp(fileno(m_file), now))
+        return false;
+    // A rename, a move or a change of permissions changes the change time alone: the bytes are those read.
+    const bool sameBytes = now.size == m_readStamp.size &&
+                           now.modifiedSeconds == m_readStamp.modifiedSeconds &&
+                           now.modifiedNanoseconds == m_readStamp.modifiedNanoseconds;
+    if (bytesOnly ? sameBytes : now == m_readStamp)
         return false;
     why = "The project " + GetPath() +
           " was changed in another window of Tessorel after it was read here: its items must be read again "

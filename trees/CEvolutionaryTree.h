@@ -26,8 +26,8 @@ class CGenericFile;
 //
 // The ".tree" text (CR LF line ends): "Version 1", then per node "\"name\" \"model\" count" followed by
 // one line "%f \"child name\"" per child (the branch length), then "\"end\"". The branch lengths give the
-// times up to the youngest node's: when that is not 0 in a tree of more than one node, a line "Youngest age
-// %f" follows the end line (past where readers of the plain form stop), and the reader gives it back;
+// times up to the youngest node's (a lone root's time is its own): when that is above 0, a line "Youngest
+// age %f" follows the end line (past where readers of the plain form stop), and the reader gives it back;
 // without it the youngest node's time is 0.
 class CEvolutionaryTree
 {

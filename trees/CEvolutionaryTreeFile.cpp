@@ -142,11 +142,10 @@ bool CEvolutionaryTree::WriteFile(Toolbox::CGenericFile& file) const
         }
     }
     ok = ok && WriteLine(file, "\"end\"");
-    // The branch lengths fix the ages only up to the youngest node's: a youngest age other than 0 follows
-    // the end line, which readers of the plain form never look past. A lone root has no branch to date, and
-    // reads as age 0 as it always did.
+    // The branch lengths fix the ages only up to the youngest node's (a lone root's is its own): a youngest
+    // age other than 0 follows the end line, which readers of the plain form never look past.
     const float youngest = GetYoungestTime();
-    if (ok && youngest > 0 && m_nodes.size() > 1)
+    if (ok && youngest > 0)
     {
         char line[64];
         std::snprintf(line, sizeof(line), "%s %f", kYoungestAgeKey, double(youngest));

@@ -6,7 +6,26 @@
 #include "toolbox/CMemoryFile.h"
 
 #include <charconv>
+#include <cmath>
 #include <cstdio>
+
+namespace
+{
+// Ages read back from a file differ from those typed by float rounding of the branch lengths.
+constexpr float kAgeTolerance = 1e-4f;
+
+std::string Age(float time)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", double(time));
+    return text;
+}
+
+std::string Quoted(const std::string& text)
+{
+    return "\"" + text + "\"";
+}
+} // namespace
 
 std::vector<std::string> CTreeEditor::ListModels() const
 {
@@ -102,13 +121,59 @@ bool CTreeEditor::Rename(int id, const std::string& name)
     return true;
 }
 
-bool CTreeEditor::SetTimeText(int id, const std::string& text)
+std::string CTreeEditor::CheckAge(int id, float& time, const std::string& typed) const
 {
+    const std::string refused = "The age " + typed + " was not taken: ";
+    if (time < 0)
+        return refused + "ages count millions of years back from the present, which is 0.";
+    const std::string name = Quoted(m_tree.GetName(id));
+    if (const int parent = m_tree.GetParent(id); parent >= 0 && time > m_tree.GetTime(parent))
+    {
+        const float limit = m_tree.GetTime(parent);
+        const std::string parentName = Quoted(m_tree.GetName(parent));
+        if (time > limit + kAgeTolerance)
+            return refused + name + " would be older than its parent " + parentName + " (" + Age(limit) +
+                   " million years ago). Give it " + Age(limit) + " or less, or make " + parentName +
+                   " older first.";
+        time = limit;
+    }
+    int oldest = -1;
+    for (int i = 0; i < m_tree.GetChildCount(id); ++i)
+    {
+        const int child = m_tree.GetChild(id, i);
+        if (oldest < 0 || m_tree.GetTime(child) > m_tree.GetTime(oldest))
+            oldest = child;
+    }
+    if (oldest >= 0 && time < m_tree.GetTime(oldest))
+    {
+        const float limit = m_tree.GetTime(oldest);
+        const std::string childName = Quoted(m_tree.GetName(oldest));
+        if (time < limit - kAgeTolerance)
+            return refused + name + " would be younger than its child " + childName + " (" + Age(limit) +
+                   " million years ago). Give it " + Age(limit) + " or more, or make " + childName +
+                   " younger first.";
+        time = limit;
+    }
+    return {};
+}
+
+bool CTreeEditor::SetTimeText(int id, const std::string& text, std::string* refusal)
+{
+    if (refusal != nullptr)
+        refusal->clear();
     float time = 0;
     const char* end = text.data() + text.size();
     const auto [last, error] = std::from_chars(text.data(), end, time);
-    if (!HasNode(id) || text.empty() || error != std::errc() || last != end)
+    if (!HasNode(id) || text.empty() || error != std::errc() || last != end || !std::isfinite(time))
         return false;
+    // An age that would make a branch of negative length is never stored: the file cannot hold it, and
+    // the tree would come back with other ages.
+    if (std::string why = CheckAge(id, time, text); !why.empty())
+    {
+        if (refusal != nullptr)
+            *refusal = std::move(why);
+        return false;
+    }
     m_tree.SetTime(id, time);
     Save();
     return true;

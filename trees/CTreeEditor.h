@@ -40,8 +40,13 @@ public:
     bool MoveDown(int id);
     // Renames the node; false (nothing stored) when the tree refuses the name.
     bool Rename(int id, const std::string& name);
-    // Sets the node's time from text; false (nothing changed) unless the whole text reads as a number.
-    bool SetTimeText(int id, const std::string& text);
+    // Sets the node's time (millions of years ago) from text; false (nothing changed) unless the whole
+    // text reads as a finite number and the age fits the tree: not below 0, not older than the node's
+    // parent, not younger than any of its children (a branch of negative length, which the tree file
+    // cannot hold).
+    // Out: refusal - when such an age is refused, one sentence that says why and what would fit; empty
+    // otherwise.
+    bool SetTimeText(int id, const std::string& text, std::string* refusal = nullptr);
     // Sets the node's model when it differs; false when refused or unchanged. The edge blobs no longer
     // show the tree's shapes: they are dropped (see DroppedBlobs).
     bool SetModel(int id, const std::string& model);
@@ -55,6 +60,9 @@ public:
 
 private:
     bool HasNode(int id) const;
+    // Why the node cannot take the age (typed: as the user typed it); empty when it can. An age less than
+    // 0.0001 beyond its parent's or a child's (float rounding of ages read from a file) is set to theirs.
+    std::string CheckAge(int id, float& time, const std::string& typed) const;
     void DropBlobs();
 
     CEvolutionaryTree& m_tree;

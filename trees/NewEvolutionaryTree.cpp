@@ -27,6 +27,8 @@ bool AddNewEvolutionaryTree(CModelDatabase& database, int& id)
     CEvolutionaryTree tree;
     for (int child = tree.GetChildCount(0); child > 0; --child)
         tree.DeleteSubtree(tree.GetChild(0, child - 1));
+    // The root stands at the present until the user gives it an age: the tree is stored in the plain form.
+    tree.SetTime(0, 0);
     Toolbox::CMemoryFile text;
     // Stored whatever the write gave: the item never stays without a payload.
     const bool written = tree.WriteFile(text);

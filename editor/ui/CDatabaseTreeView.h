@@ -117,8 +117,9 @@ public:
     void OfferToReadAgain(const std::string& changed);
     // Before a command reads a read-only project that another window changed since it was read (its items
     // lie elsewhere now): OfferToReadAgain, and true - the command stops (the user starts it again on the
-    // project as it is now). False when the project can be read as it is.
-    bool RefuseIfChangedSinceRead();
+    // project as it is now). False when the project can be read as it is. bytesOnly: only a change of
+    // the file's bytes counts (CModelDatabase::HaveBytesChangedSinceRead; Save As copies the bytes read).
+    bool RefuseIfChangedSinceRead(bool bytesOnly = false);
     // Imports the files on a worker into the project, at the single selected item (else the top level).
     void ImportFiles(const std::vector<std::string>& paths);
     // Asks for the resolution (CSpeciesAverageDialog) and averages the selected models on a worker.

@@ -134,11 +134,14 @@ void CDatabaseTreeView::OfferToReadAgain(const std::string& changed)
         m_ownerView->OnMeshLoaded(isA);
 }
 
-bool CDatabaseTreeView::RefuseIfChangedSinceRead()
+bool CDatabaseTreeView::RefuseIfChangedSinceRead(bool bytesOnly)
 {
     CRegistrationDocument* document = GetProjectDocument();
     std::string changed;
-    if (document == nullptr || !document->GetDatabase().HasChangedSinceRead(changed))
+    if (document == nullptr)
+        return false;
+    const CModelDatabase& database = document->GetDatabase();
+    if (!(bytesOnly ? database.HaveBytesChangedSinceRead(changed) : database.HasChangedSinceRead(changed)))
         return false;
     OfferToReadAgain(changed);
     return true;

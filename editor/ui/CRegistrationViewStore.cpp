@@ -129,8 +129,9 @@ bool CRegistrationView::SaveProjectAsChosen()
     if (document == nullptr)
         return false;
     // A read-only copy whose file another window wrote would copy item headers that no longer describe
-    // the bytes: it is read again first.
-    if (CDatabaseTreeView* tree = GetTreeView(); tree != nullptr && tree->RefuseIfChangedSinceRead())
+    // the bytes: it is read again first. A file only renamed, moved or given other permissions holds the
+    // bytes read, and is copied.
+    if (CDatabaseTreeView* tree = GetTreeView(); tree != nullptr && tree->RefuseIfChangedSinceRead(true))
         return false;
     CModelDatabase& database = document->GetDatabase();
     std::string why;

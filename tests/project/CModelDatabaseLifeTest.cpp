@@ -1,7 +1,8 @@
 // The project file's life beside other windows: a new project never replaces one that is open here or in
 // another copy of the program; a read-only copy never reads an item at an offset that another copy's
-// writes made stale; Save As from a file deleted while open keeps what the project holds; a file moved
-// while open is told as moved.
+// writes made stale, yet saves a copy of what it read when the file was only renamed, moved or given other
+// permissions; Save As from a file deleted while open keeps what the project holds; a file moved while open
+// is told as moved.
 
 #include "ProjectTestSupport.h"
 
@@ -15,6 +16,8 @@
 #include <functional>
 #include <utility>
 #include <set>
+
+#include <sys/stat.h>
 
 using namespace ProjectTest;
 
@@ -232,6 +235,74 @@ TEST(CModelDatabaseLifeTest, AReadOnlyCopyNeverSavesStaleHeaders)
     for (const auto& [name, tag] :
          std::vector<std::pair<std::string, int>>{{"skull", 1}, {"tooth", 3}, {"femur", 4}})
         EXPECT_EQ(Mesh(tag), ReadPayload(saved, saved.FindItem(name, 0, false))) << name;
+    EXPECT_EQ(0, writer.End());
+}
+
+// A read-only copy whose file was only given other permissions, renamed and moved into another folder -
+// its bytes as they were read - saves a copy of what it read after each change, every specimen its own.
+// Asked whether the project was changed, it still says so: reading it again is offered as before.
+TEST(CModelDatabaseLifeTest, AReadOnlyCopySavesWhatItReadWhenTheFileWasOnlyRenamedMovedOrGivenOtherRights)
+{
+    TempFolder folder;
+    std::filesystem::path file = folder.File("study.tess");
+    MakeThreeSpecimens(file.string());
+    CProjectHolder writer(file.string());
+    ASSERT_TRUE(writer.HasUpdateAccess()) << writer.Opened();
+    CModelDatabase reader;
+    std::string message;
+    ASSERT_TRUE(reader.Open(file.string(), Toolbox::CGenericFile::kAccessReadWrite, message));
+    ASSERT_TRUE(reader.IsReadOnly());
+    std::filesystem::create_directory(folder.File("moved"));
+
+    // Each change leaves the bytes alone and moves the file's change time only; the first is repeated
+    // until that time differs from the one read (the clock may not have ticked since the file was opened).
+    const auto changeTime = [](const std::filesystem::path& path)
+    {
+        struct stat status
+        {
+        };
+        EXPECT_EQ(0, ::stat(path.c_str(), &status));
+        return std::pair{status.st_ctim.tv_sec, status.st_ctim.tv_nsec};
+    };
+    const auto opened = changeTime(file);
+    const std::vector<std::pair<const char*, std::function<void()>>> changes = {
+        {"read-only for everyone",
+         [&]
+         {
+             do
+                 std::filesystem::permissions(file, std::filesystem::perms::owner_read |
+                                                        std::filesystem::perms::group_read |
+                                                        std::filesystem::perms::others_read);
+             while (changeTime(file) == opened);
+         }},
+        {"renamed",
+         [&]
+         {
+             std::filesystem::rename(file, folder.File("renamed.tess"));
+             file = folder.File("renamed.tess");
+         }},
+        {"moved into another folder",
+         [&]
+         {
+             std::filesystem::rename(file, folder.File("moved/renamed.tess"));
+             file = folder.File("moved/renamed.tess");
+         }},
+    };
+    for (std::size_t k = 0; k < changes.size(); ++k)
+    {
+        SCOPED_TRACE(changes[k].first);
+        changes[k].second();
+        std::string why;
+        EXPECT_TRUE(reader.HasChangedSinceRead(why));
+        const std::string copy = folder.File("copy" + std::to_string(k) + ".tess");
+        std::string error;
+        ASSERT_TRUE(reader.SaveCopyAs(copy, error)) << error;
+        CModelDatabase saved;
+        ASSERT_TRUE(saved.Open(copy, Toolbox::CGenericFile::kAccessRead, message)) << message;
+        for (const auto& [name, tag] :
+             std::vector<std::pair<std::string, int>>{{"skull", 1}, {"jaw", 2}, {"tooth", 3}})
+            EXPECT_EQ(Mesh(tag), ReadPayload(saved, saved.FindItem(name, 0, false))) << name;
+    }
     EXPECT_EQ(0, writer.End());
 }
 

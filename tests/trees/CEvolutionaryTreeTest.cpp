@@ -9,6 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <map>
+
 namespace
 {
 
@@ -203,13 +206,64 @@ TEST(CEvolutionaryTree, TypedAgesSurviveTheFileWhenTheYoungestLeafIsNotAtZero)
     EXPECT_FLOAT_EQ(9.0f, old.GetTime(0));
     EXPECT_FLOAT_EQ(0.0f, old.GetTime(1));
     EXPECT_FLOAT_EQ(1.0f, old.GetTime(2));
-    // A lone root has no branch to date: it is written in the plain form and reads as age 0.
-    CEvolutionaryTree lone;
-    lone.DeleteSubtree(2);
-    EXPECT_EQ("Version 1\r\n\"Root\" \"none.ply\" 0\r\n\"end\"\r\n", Written(lone));
     // A line after the end line that keeps no age changes nothing.
     for (const char* after : {"Youngest age nan\r\n", "Youngest age -4\r\n", "\"D\" \"d.ply\" 0\r\n"})
         EXPECT_FLOAT_EQ(9.0f, ReadOrFail(plain + after).GetTime(0)) << after;
+}
+
+// Every typed age comes back through the file - a lone root's, and those of deeper trees whose youngest
+// node is or is not at the present - and the file up to its end line, all that readers of the plain form
+// read, gives the same branches: each age less the youngest one.
+TEST(CEvolutionaryTree, EveryTypedAgeSurvivesTheFileThatPlainReadersStillRead)
+{
+    struct Case
+    {
+        const char* what;
+        // The root's age, then per node in the order added: its parent's index here and its age.
+        float root;
+        std::vector<std::pair<int, float>> nodes;
+    };
+    const std::vector<Case> cases = {
+        {"a lone root given an age", 10, {}},
+        {"a lone root at the present", 0, {}},
+        {"extinct taxa on four levels",
+         65.5f,
+         {{0, 40.25f}, {1, 23.75f}, {2, 12.5f}, {2, 3.1f}, {1, 30.4f}, {0, 8.37f}}},
+        {"living and extinct taxa", 5, {{0, 3}, {1, 0}, {1, 1.2f}, {0, 4.99f}}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        CEvolutionaryTree tree;
+        tree.DeleteSubtree(2);
+        tree.SetTime(0, c.root);
+        std::vector<int> ids = {0};
+        std::map<std::string, float> typed = {{"Root", c.root}};
+        for (const auto& [parent, age] : c.nodes)
+        {
+            ids.push_back(tree.AddNode(ids[std::size_t(parent)]));
+            tree.SetTime(ids.back(), age);
+            typed[tree.GetName(ids.back())] = age;
+        }
+        const std::string text = Written(tree);
+        const std::size_t end = text.find("\"end\"\r\n");
+        ASSERT_NE(std::string::npos, end);
+        const std::string plain = text.substr(0, end + 7);
+        const float youngest = tree.GetYoungestTime();
+        char line[64];
+        std::snprintf(line, sizeof line, "Youngest age %f\r\n", double(youngest));
+        EXPECT_EQ(plain + (youngest > 0 ? line : ""), text);
+
+        const CEvolutionaryTree read = ReadOrFail(text);
+        const CEvolutionaryTree old = ReadOrFail(plain);
+        ASSERT_EQ(int(typed.size()), read.GetNodeCount());
+        ASSERT_EQ(int(typed.size()), old.GetNodeCount());
+        for (const auto& [name, age] : typed)
+        {
+            EXPECT_NEAR(age, read.GetTime(read.FindNodeByName(name)), 1e-4) << name;
+            EXPECT_NEAR(age - youngest, old.GetTime(old.FindNodeByName(name)), 1e-4) << name;
+        }
+    }
 }
 
 // Malformed files are refused with a sentence naming the line, and the tree stays as it was.

@@ -1,6 +1,8 @@
-// New trees in a project, the diagnostic text of a model comparison and the tree processor's ticks.
+// New trees in a project (a lone root at the present that keeps the age it is given), the diagnostic text
+// of a model comparison and the tree processor's ticks.
 
 #include "trees/CEvolutionaryTree.h"
+#include "trees/CTreeEditor.h"
 #include "trees/MinValsText.h"
 #include "trees/NewEvolutionaryTree.h"
 #include "trees/TicksPerYear.h"
@@ -57,8 +59,20 @@ TEST(NewEvolutionaryTreeTest, EachNewTreeIsALoneRootUnderTheNextFreeName)
             ASSERT_EQ(1, tree.GetNodeCount());
             EXPECT_EQ("Root", tree.GetName(0));
             EXPECT_EQ("none.ply", tree.GetModel(0));
+            EXPECT_EQ(0.0f, tree.GetTime(0)) << "at the present until given an age";
         }
+        // The first tree's root given its age as the dialog's editor gives it.
+        CEvolutionaryTree first = StoredTree(database, ids[0]);
+        first.SetStorage(CMeshBlend::CTreeInDatabase::Create(ids[0], &database).get());
+        ASSERT_TRUE(CTreeEditor(first).SetTimeText(0, "10"));
         ASSERT_TRUE(database.Close());
+    }
+    // Closed and opened again, the lone root keeps the age typed.
+    {
+        CModelDatabase database;
+        ASSERT_TRUE(database.Open(path));
+        EXPECT_FLOAT_EQ(10,
+                        StoredTree(database, database.FindItem("Evolutionary Tree 1", 0, false)).GetTime(0));
     }
     // A read-only project adds nothing.
     CModelDatabase database;

@@ -143,6 +143,8 @@ TEST_F(TreeEditorTest, RefusedEditsStoreNothing)
         {"an empty time", [&] { return editor.SetTimeText(1, ""); }},
         {"a lone minus", [&] { return editor.SetTimeText(1, "-"); }},
         {"a time with trailing text", [&] { return editor.SetTimeText(1, "3x"); }},
+        {"a time that is no finite number", [&] { return editor.SetTimeText(1, "nan"); }},
+        {"a child older than its parent", [&] { return editor.SetTimeText(1, "12"); }},
         {"the same model", [&] { return editor.SetModel(2, "b.ply"); }},
         {"moving the first child up", [&] { return editor.MoveUp(2); }},
         {"a node that is not there", [&] { return editor.Rename(42, "Z"); }},
@@ -155,6 +157,50 @@ TEST_F(TreeEditorTest, RefusedEditsStoreNothing)
     }
     EXPECT_EQ("B", tree.GetName(2));
     EXPECT_FLOAT_EQ(6, tree.GetTime(1));
+}
+
+// An age that would make a branch of negative length (a node older than its parent or younger than a
+// child), or that lies in the future, is refused with why and what would fit, and nothing is stored; an
+// age equal to its parent's, or off it by float rounding, is taken.
+TEST_F(TreeEditorTest, AgesThatWouldTurnABranchAroundAreRefusedWithWhy)
+{
+    CTreeEditor editor(tree);
+    struct Case
+    {
+        int id;
+        const char* typed;
+        std::string refusal; // empty: taken
+        float stored;        // the node's age read back from the stored tree
+    };
+    const std::vector<Case> cases = {
+        {2, "7",
+         "The age 7 was not taken: \"B\" would be older than its parent \"A\" (6 million years ago). "
+         "Give it 6 or less, or make \"A\" older first.",
+         0},
+        {0, "5.5",
+         "The age 5.5 was not taken: \"Root\" would be younger than its child \"A\" (6 million years "
+         "ago). Give it 6 or more, or make \"A\" younger first.",
+         10},
+        {3, "-1", "The age -1 was not taken: ages count millions of years back from the present, which is 0.",
+         0},
+        {2, "6", "", 6},
+        {3, "6.00005", "", 6},
+        {1, "10", "", 10},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.typed);
+        std::string refusal = "left over";
+        EXPECT_EQ(c.refusal.empty(), editor.SetTimeText(c.id, c.typed, &refusal));
+        EXPECT_EQ(c.refusal, refusal);
+        EXPECT_FLOAT_EQ(c.stored, tree.GetTime(c.id));
+        EXPECT_FLOAT_EQ(c.stored, Reread().GetTime(c.id));
+    }
+    // Every branch of the stored tree keeps its length: none was turned around.
+    const CEvolutionaryTree stored = Reread();
+    for (const auto& node : stored.GetNodes())
+        for (int i = 0; i < stored.GetChildCount(node.id); ++i)
+            EXPECT_GE(stored.GetBranchLength(node.id, i), 0) << node.name;
 }
 
 TEST_F(TreeEditorTest, FieldsShowTheNodeAndTheModelChoicesEndWithNone)

@@ -117,6 +117,9 @@ void CEvolutionaryTreeDialog::BuildControls()
     row("&Model:", m_model);
     row("&Compare Model:", m_compare);
     row("&Millions of Years Ago:", m_time);
+    m_ageRefusal = new wxStaticText(this, kAgeRefusal, "");
+    m_ageRefusal->SetForegroundColour(wxColour(170, 0, 0));
+    m_panel->Add(m_ageRefusal, 0, wxEXPAND | wxBOTTOM, kMargin);
     for (const auto& [id, label] :
          {std::pair{int(kMoveUp), "Move &Up"}, std::pair{int(kMoveDown), "Move &Down"},
           std::pair{int(kDelete), "D&elete"}, std::pair{int(kAddChild), "Add &Child"}})
@@ -126,6 +129,7 @@ void CEvolutionaryTreeDialog::BuildControls()
     top->Add(m_panel, 0, wxEXPAND | wxALL, kMargin);
     SetSizerAndFit(top);
     top->Hide(m_panel, true);
+    m_ageRefusal->Hide();
     Layout();
     Fit();
 }
@@ -169,6 +173,7 @@ void CEvolutionaryTreeDialog::ShowNode()
     // Filled without change events: showing a node changes nothing in it.
     m_name->ChangeValue(wxString::FromUTF8(fields.name));
     m_time->ChangeValue(wxString::FromUTF8(fields.time));
+    ShowAgeRefusal({});
     if (fields.modelIndex >= 0 && fields.modelIndex < int(m_model->GetCount()))
         m_model->SetSelection(fields.modelIndex);
     if (fields.compareIndex >= 0 && fields.compareIndex < int(m_compare->GetCount()))
@@ -181,6 +186,7 @@ void CEvolutionaryTreeDialog::SetModifyMode(bool on)
     m_window->SetModifyMode(on);
     m_modify->SetLabel(on ? "&Navigate <<" : "M&odify >>");
     GetSizer()->Show(m_panel, on, true);
+    m_ageRefusal->Show(on && !m_ageRefusal->GetLabel().empty());
     // The width the panel takes while shown; a hidden panel measures nothing.
     if (on)
         m_panelWidth = m_panel->CalcMin().GetWidth() + 2 * kMargin;
@@ -254,9 +260,29 @@ void CEvolutionaryTreeDialog::OnNameChanged(wxCommandEvent&)
 
 void CEvolutionaryTreeDialog::OnTimeChanged(wxCommandEvent&)
 {
-    if (m_currentNode >= 0 &&
-        CTreeEditor(m_window->GetTree()).SetTimeText(m_currentNode, m_time->GetValue().utf8_string()))
+    if (m_currentNode < 0)
+        return;
+    // A refused age stays in the field, the tree keeps the stored one, and the words below say why.
+    std::string refusal;
+    CTreeEditor editor(m_window->GetTree());
+    if (editor.SetTimeText(m_currentNode, m_time->GetValue().utf8_string(), &refusal))
         m_window->Refresh();
+    ShowAgeRefusal(refusal);
+}
+
+void CEvolutionaryTreeDialog::ShowAgeRefusal(const std::string& words)
+{
+    const wxString label = wxString::FromUTF8(words);
+    if (label == m_ageRefusal->GetLabel())
+        return;
+    m_ageRefusal->SetLabel(label);
+    m_ageRefusal->Wrap(std::max(m_time->GetSize().GetWidth(), 120));
+    m_ageRefusal->Show(m_modifyMode && !words.empty());
+    Layout();
+    // The panel grows by the words' lines: the dialog grows with it rather than hiding its buttons.
+    const wxSize needed = GetSizer()->ComputeFittingWindowSize(this);
+    if (needed.GetHeight() > GetSize().GetHeight())
+        SetSize(GetSize().GetWidth(), needed.GetHeight());
 }
 
 void CEvolutionaryTreeDialog::OnModelChosen(wxCommandEvent&)

@@ -14,6 +14,7 @@ class wxCheckBox;
 class wxComboBox;
 class wxCommandEvent;
 class wxSizer;
+class wxStaticText;
 class wxTextCtrl;
 namespace CMeshBlend
 {
@@ -43,6 +44,7 @@ public:
         kAddChild = 1094,
         kRateOfChange = 1115,
         kKeysHint = 1116,
+        kAgeRefusal = 1117,
     };
 
     explicit CEvolutionaryTreeDialog(wxWindow* parent);
@@ -74,6 +76,8 @@ private:
     void OnButton(wxCommandEvent& event);
     void OnNameChanged(wxCommandEvent& event);
     void OnTimeChanged(wxCommandEvent& event);
+    // Shows why a typed age was not taken under the age field (empty: hides the words).
+    void ShowAgeRefusal(const std::string& words);
     void OnModelChosen(wxCommandEvent& event);
     void OnCompareChosen(wxCommandEvent& event);
     void OnRateOfChange(wxCommandEvent& event);
@@ -99,6 +103,7 @@ private:
     wxButton* m_modify = nullptr;
     wxTextCtrl* m_name = nullptr;
     wxTextCtrl* m_time = nullptr;
+    wxStaticText* m_ageRefusal = nullptr;
     wxComboBox* m_model = nullptr;
     wxComboBox* m_compare = nullptr;
 };

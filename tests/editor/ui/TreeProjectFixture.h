@@ -11,6 +11,7 @@
 
 #include "common/AnswerModal.h"
 #include "common/ModalDialogActor.h"
+#include "common/TypeIntoField.h"
 #include "trees/ui/Screenshot.h"
 #include "project/CBlobInterface.h"
 #include "project/CMeshData.h"
@@ -216,15 +217,9 @@ protected:
     // The dialog's "Millions of Years Ago" field clicked, its text selected and replaced by typed keys.
     static void TypeTime(CEvolutionaryTreeDialog& dialog, const std::string& text)
     {
-        wxWindow* field = dialog.FindWindow(CEvolutionaryTreeDialog::kTime);
+        auto* field = dynamic_cast<wxTextCtrl*>(dialog.FindWindow(CEvolutionaryTreeDialog::kTime));
         ASSERT_NE(nullptr, field);
-        ClickWindow(*field);
-        PumpUiEvents([field] { return field->HasFocus(); }, 1000);
-        wxUIActionSimulator keys;
-        keys.Char('a', wxMOD_CONTROL);
-        keys.Text(text.c_str());
-        PumpUiEvents([] { return false; }, 150);
-        ASSERT_EQ(text, dynamic_cast<wxTextCtrl*>(field)->GetValue().utf8_string());
+        TypeIntoField(*field, text);
     }
 
     // The dialog raised above the project window, where the pointer reaches it.

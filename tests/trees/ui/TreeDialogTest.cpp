@@ -1,7 +1,8 @@
 // The evolutionary tree dialog under Xvfb on a real tree folder with a real ring mesh loader: modify mode
 // widening the dialog, node fields shown without storing anything, edits stored and reread, a refused
-// rename, a lone root opening modify mode, and refusals of the comparison and the blob computation shown
-// as messages.
+// rename, a lone root opening modify mode and keeping its typed age, ages typed into the age field that
+// would turn a branch around refused with words, and refusals of the comparison and the blob computation
+// shown as messages.
 
 #include "trees/TreeFolderFixture.h"
 
@@ -10,6 +11,7 @@
 #include "trees/ui/CEvolutionaryTreeWindow.h"
 
 #include "Screenshot.h"
+#include "common/TypeIntoField.h"
 #include "common/GuiTest.h"
 #include "platform/Reporter.h"
 
@@ -19,6 +21,7 @@
 #endif
 #include <wx/combobox.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -54,6 +57,13 @@ protected:
     }
 
     template <typename T> T* Control(int id) { return dynamic_cast<T*>(dialog->FindWindow(id)); }
+
+    // Types text into the age field as the user does.
+    void TypeAge(const char* text)
+    {
+        dialog->Raise();
+        TypeIntoField(*Control<wxTextCtrl>(CEvolutionaryTreeDialog::kTime), text);
+    }
 
     void Click(int id)
     {
@@ -160,7 +170,9 @@ TEST_F(TreeDialogTest, TypedAgesComeBackWhenTheTreeIsOpenedAgain)
     SaveScreenshot(dialog, "tree-dialog-typed-ages.png");
 }
 
-TEST_F(TreeDialogTest, ALoneRootOpensModifyModeWithTheRootChosen)
+// A lone root opens in modify mode with the root chosen; the age typed for it (the first thing a new tree
+// needs) is there when the tree is opened again.
+TEST_F(TreeDialogTest, ALoneRootOpensModifyModeWithTheRootChosenAndKeepsItsTypedAge)
 {
     std::ofstream(folder.File("lone.tree"), std::ios::binary)
         << "Version 1\r\n\"Root\" \"none.ply\" 0\r\n\"end\"\r\n";
@@ -169,6 +181,65 @@ TEST_F(TreeDialogTest, ALoneRootOpensModifyModeWithTheRootChosen)
     EXPECT_TRUE(dialog->IsModifyMode());
     EXPECT_EQ(0, dialog->GetTreeWindow().GetCurrentNode());
     EXPECT_EQ("Root", Control<wxTextCtrl>(CEvolutionaryTreeDialog::kName)->GetValue());
+    EXPECT_EQ("0.00", Control<wxTextCtrl>(CEvolutionaryTreeDialog::kTime)->GetValue());
+    TypeAge("10");
+
+    dialog->Destroy();
+    PumpUiEvents([] { return false; }, 20);
+    auto reopened = CMeshBlend::CTreeOnDisk::Create(folder.File(""), "lone.tree");
+    dialog = new CEvolutionaryTreeDialog(nullptr);
+    dialog->StartLoading(nullptr, reopened.get(), &doubler);
+    dialog->Show();
+    PumpUiEvents([] { return false; }, 30);
+    EXPECT_EQ(0, dialog->GetTreeWindow().GetCurrentNode());
+    EXPECT_EQ("10.00", Control<wxTextCtrl>(CEvolutionaryTreeDialog::kTime)->GetValue());
+}
+
+// An age typed for a child that is older than its parent, or for a parent that is younger than its child,
+// is refused with words under the age field and nothing is stored; an age that fits is taken and the words
+// go.
+TEST_F(TreeDialogTest, AnAgeThatWouldTurnABranchAroundIsRefusedWithWords)
+{
+    Click(CEvolutionaryTreeDialog::kModify);
+    auto* words = Control<wxStaticText>(CEvolutionaryTreeDialog::kAgeRefusal);
+    ASSERT_NE(nullptr, words);
+    EXPECT_FALSE(words->IsShown());
+    const std::string stored = StoredText();
+    struct Case
+    {
+        int node;
+        const char* typed;
+        const char* refusal;
+    };
+    const Case cases[] = {
+        {2, "7",
+         "The age 7 was not taken: \"B\" would be older than its parent \"A\" (6 million years ago). "
+         "Give it 6 or less, or make \"A\" older first."},
+        {0, "5",
+         "The age 5 was not taken: \"Root\" would be younger than its child \"A\" (6 million years ago). "
+         "Give it 6 or more, or make \"A\" younger first."},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.typed);
+        dialog->GetTreeWindow().SetCurrentNode(c.node);
+        const float age = dialog->GetTreeWindow().GetTree().GetTime(c.node);
+        TypeAge(c.typed);
+        EXPECT_TRUE(words->IsShown());
+        // Wrapped to the panel: each line break stands for a space.
+        std::string shown = words->GetLabel().utf8_string();
+        std::replace(shown.begin(), shown.end(), '\n', ' ');
+        EXPECT_EQ(c.refusal, shown);
+        EXPECT_FLOAT_EQ(age, dialog->GetTreeWindow().GetTree().GetTime(c.node));
+        EXPECT_EQ(stored, StoredText());
+        EXPECT_LT(words->GetRect().GetBottom(), dialog->GetClientSize().GetHeight()) << "the words are seen";
+    }
+    SaveScreenshot(dialog, "tree-dialog-age-refused.png");
+
+    TypeAge("8");
+    EXPECT_FALSE(words->IsShown());
+    EXPECT_FLOAT_EQ(8, dialog->GetTreeWindow().GetTree().GetTime(0));
+    EXPECT_NE(stored, StoredText());
 }
 
 TEST_F(TreeDialogTest, RefusedComparisonsAndComputationsAreReported)
