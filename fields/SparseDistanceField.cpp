@@ -7,6 +7,7 @@
 #include "fields/cpt/ClosestPointTransform3D.h"
 #include "toolbox/CMesh.h"
 #include "toolbox/CProgressPoll.h"
+#include "toolbox/OrientTriangles.h"
 
 #include <algorithm>
 #include <chrono>
@@ -200,6 +201,11 @@ bool SparseDistanceField::Compute3D(const CMesh& mesh, std::ostream& log)
     for (int t = 0; t < triangleCount; ++t)
         for (int k = 0; k < 3; ++k)
             triangles[3 * t + k] = mesh.GetTriangle(t).GetVertex(k);
+    // For blending, inside and outside must not depend on which way a scan's triangles face: its closed
+    // parts are turned to face outward first, and a scan that is open and faces both ways is refused.
+    m_orientation = CTriangleOrientation();
+    if (m_capOpenRims && !OrientForBlending(vertices, triangles, log))
+        return false;
     std::vector<CapPlane> capPlanes;
     const int capCount = m_capOpenRims ? CapOpenRims(vertices, triangles, capPlanes) : 0;
     if (capCount > 0)
@@ -266,6 +272,22 @@ bool SparseDistanceField::Compute3D(const CMesh& mesh, std::ostream& log)
         log << "done.\n" << std::flush;
     }
     return true;
+}
+
+bool SparseDistanceField::OrientForBlending(const std::vector<float>& vertices, std::vector<int>& triangles,
+                                            std::ostream& log)
+{
+    m_orientation = OrientClosedParts(vertices, triangles);
+    if (m_orientation.turned > 0)
+        log << "Turned " << m_orientation.turned << " of " << m_orientation.triangles
+            << " triangles to face outward.\n";
+    if (!m_orientation.Undecided())
+        return true;
+    m_error = "The surface is open (" + std::to_string(m_orientation.rimEdges) +
+              " edges on its rims) and its triangles face both ways (" +
+              std::to_string(m_orientation.mixedAgainst) + " of " + std::to_string(m_orientation.triangles) +
+              " face against their neighbours): which side is its inside cannot be told.";
+    return false;
 }
 
 bool SparseDistanceField::Compute2D(const CMesh& mesh, std::ostream& log)

@@ -2,6 +2,7 @@
 
 #include "fields/SparseGridHash.h"
 #include "toolbox/CVector.h"
+#include "toolbox/OrientTriangles.h"
 
 #include <ostream>
 #include <string>
@@ -55,13 +56,17 @@ public:
     // Derives the four blend grids from the transform grids; false when memory runs out or the poll asked to
     // stop.
     bool PrepareBlendFields();
-    // Compute of the mesh with its open rims capped (CapOpenRims: a scan open at its base is read as closed
+    // Compute of the mesh with its closed parts turned to face outward (OrientClosedParts, said in
+    // GetOrientation) and its open rims capped (CapOpenRims: a scan open at its base is read as closed
     // across the opening, in the plane of its rim), then PrepareBlendFields. GetCapGrid marks the nodes whose
-    // side the cap decided.
+    // side the cap decided. False, with GetError() saying why, also when an open part of the mesh faces
+    // both ways: its inside is not known.
     bool ComputeForBlending(const CMesh& mesh, const float box[6], const int size[3], float maximumDistance,
                             float wallHalfHeight);
 
     const std::string& GetError() const { return m_error; }
+    // How the last ComputeForBlending oriented the mesh's triangles (nothing turned after Compute).
+    const CTriangleOrientation& GetOrientation() const { return m_orientation; }
     // One sentence naming the asked and the clamped size when the last SetSize (or Compute) clamped an
     // axis to kMaxNodes; empty otherwise.
     const std::string& GetClampNotice() const { return m_clampNotice; }
@@ -98,6 +103,9 @@ public:
 private:
     bool Compute3D(const CMesh& mesh, std::ostream& log);
     bool Compute2D(const CMesh& mesh, std::ostream& log);
+    // Turns the closed parts of the triangles outward; false, with the error, when an open part faces both
+    // ways.
+    bool OrientForBlending(const std::vector<float>& vertices, std::vector<int>& triangles, std::ostream& log);
     bool ComputeUnchecked(const CMesh& mesh, const float box[6], const int size[3], float maximumDistance,
                           float wallHalfHeight);
 
@@ -113,6 +121,7 @@ private:
     SparseGridHashWithDefault<Toolbox::CVector<float>> m_sideGrid;
     SparseGridHashWithDefault<bool> m_capGrid;
     bool m_capOpenRims = false;
+    CTriangleOrientation m_orientation;
     SparseGridHashWithDefault<float> m_squaredDistanceGrid;
     SparseGridHashWithDefault<float> m_blendSeparationGrid;
     SparseGridHashWithDefault<Toolbox::CVector<float>> m_closestOffsetGrid;

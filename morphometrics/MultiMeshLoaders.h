@@ -21,7 +21,10 @@ class CMeshList;
 // options.report.
 
 // Builds a morph sequence of the list into blob with the step loop (RunAlignmentSteps): steps from the
-// start weights to the end weights, one item per specimen; slide computes the use points and slides.
+// start weights to the end weights, one item per specimen; slide computes the use points and slides. The
+// closed parts of each specimen's surface are first turned to face outward (OrientClosedParts), each
+// specimen turned so named in a message; a specimen that is open and faces both ways ends the call with
+// false and a message saying why.
 bool LoadMeshesForSpeciesAverage(const CMeshBlend::CMeshList& list, const std::vector<float>& startWeights,
                                  const std::vector<float>& endWeights, int steps,
                                  const CProgressManager& progress, CMeshBlend::CBlobInterface& blob,

@@ -32,6 +32,20 @@ inline CMesh LoadBunny()
     return mesh;
 }
 
+// The vertices of mesh (unused or not) with the given triangles, without colours as a scan.
+inline CMesh WithTriangles(const CMesh& mesh, const std::vector<std::array<int, 3>>& kept)
+{
+    CMesh result;
+    result.Allocate(mesh.GetVertexCount(), static_cast<int>(kept.size()));
+    result.SetColored(false); // a scan without colours, as the source
+    for (int v = 0; v < mesh.GetVertexCount(); ++v)
+        result.GetVertex(v) = mesh.GetVertex(v);
+    for (std::size_t t = 0; t < kept.size(); ++t)
+        for (int k = 0; k < 3; ++k)
+            result.GetTriangle(static_cast<int>(t)).SetCorner(k, &result.GetKnot(kept[t][k]));
+    return result;
+}
+
 // The mesh less the triangles whose corner positions drop answers true for, every vertex kept (unused or
 // not), without colours as a scan.
 template <typename Drop> CMesh KeepTriangles(const CMesh& mesh, Drop drop)
@@ -44,15 +58,23 @@ template <typename Drop> CMesh KeepTriangles(const CMesh& mesh, Drop drop)
                   mesh.GetVertex(tri.GetVertex(2))))
             kept.push_back({tri.GetVertex(0), tri.GetVertex(1), tri.GetVertex(2)});
     }
-    CMesh result;
-    result.Allocate(mesh.GetVertexCount(), static_cast<int>(kept.size()));
-    result.SetColored(false); // a scan without colours, as the source
-    for (int v = 0; v < mesh.GetVertexCount(); ++v)
-        result.GetVertex(v) = mesh.GetVertex(v);
-    for (std::size_t t = 0; t < kept.size(); ++t)
-        for (int k = 0; k < 3; ++k)
-            result.GetTriangle(static_cast<int>(t)).SetCorner(k, &result.GetKnot(kept[t][k]));
-    return result;
+    return WithTriangles(mesh, kept);
+}
+
+// The mesh with the corners of the triangles turn answers true for (by index) in reverse order: those
+// triangles face the other way.
+template <typename Turn> CMesh TurnTriangles(const CMesh& mesh, Turn turn)
+{
+    std::vector<std::array<int, 3>> corners;
+    for (int t = 0; t < mesh.GetTriangleCount(); ++t)
+    {
+        const TRI& tri = mesh.GetTriangle(t);
+        if (turn(t))
+            corners.push_back({tri.GetVertex(0), tri.GetVertex(2), tri.GetVertex(1)});
+        else
+            corners.push_back({tri.GetVertex(0), tri.GetVertex(1), tri.GetVertex(2)});
+    }
+    return WithTriangles(mesh, corners);
 }
 
 using Corner = Toolbox::CPoint<float>;

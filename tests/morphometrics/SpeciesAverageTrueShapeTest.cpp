@@ -18,6 +18,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <functional>
 #include <iostream>
 #include <sstream>
 
@@ -45,9 +47,10 @@ void Scale(Toolbox::CPoint<float>& p, float scale)
 
 // Copies the scan and its landmark file into folder, every coordinate multiplied by scale, with holes of
 // the radius punched around the nearest vertices to the given points (in the copy's units; every vertex
-// kept, unused or not).
+// kept, unused or not), and the triangles turn answers true for (by index, before the holes) turned over.
 void WriteCopy(const std::string& name, float scale, const std::string& folder,
-               const std::vector<Toolbox::CPoint<float>>& holes = {}, float radius = 0)
+               const std::vector<Toolbox::CPoint<float>>& holes = {}, float radius = 0,
+               const std::function<bool(int)>& turn = {})
 {
     std::unique_ptr<CMeshBlend::CMeshName> source(CMeshBlend::CMeshName::Create(kScans, name));
     std::unique_ptr<CMeshBlend::CMeshName> copy(CMeshBlend::CMeshName::Create(folder, name));
@@ -57,6 +60,8 @@ void WriteCopy(const std::string& name, float scale, const std::string& folder,
         Scale(mesh.GetVertex(v), scale);
     CLandmarkData landmarks;
     bool newer = false;
+    if (turn)
+        mesh = ScanAverage::TurnTriangles(mesh, turn);
     ASSERT_TRUE(source->ReadLandmarks(landmarks, newer));
     for (int p = 0; p < landmarks.GetNumberOfPoints(); ++p)
     {
@@ -215,9 +220,11 @@ double VoxelInAtlasFrame(const std::string& blob, const CMesh& atlas, int resolu
 // Imports the scans (the atlas and the moved scan from folder, each with its landmark file, and then
 // copies more times the atlas) into a new project, selects them all and averages them with the atlas the
 // dialog preselects, at the resolution. Measures the average against the atlas and the moved scan shifted
-// back by shift.
+// back by shift. words, when given, receives the run's reports; expected: how the run is to end (nothing
+// is measured unless it is done).
 Figures AverageScans(const std::string& folder, int resolution, CMesh& average, const Toolbox::CVector<float>& shift,
-                     int copies = 0)
+                     int copies = 0, std::string* words = nullptr,
+                     CSpeciesAverageResult expected = CSpeciesAverageResult::Done)
 {
     StreamTest::TempFolder temp;
     const std::string path = temp.File("study.tess");
@@ -245,9 +252,13 @@ Figures AverageScans(const std::string& folder, int resolution, CMesh& average, 
     std::string messages;
     options.report = [&](const std::string& text) { messages += text; };
     std::string written;
-    EXPECT_EQ(CSpeciesAverageResult::Done,
+    EXPECT_EQ(expected,
               ComputeSpeciesAverage(input, CProgressManager(), CProgressManager(), average, written, options))
         << messages;
+    if (words)
+        *words = messages;
+    if (expected != CSpeciesAverageResult::Done)
+        return {};
     const CMesh atlas = LoadPly(folder + kAtlas);
     CMesh moved = copies > 0 ? atlas : LoadPly(folder + kMoved);
     for (int v = 0; v < moved.GetVertexCount() && copies == 0; ++v)
@@ -337,4 +348,44 @@ TEST(SpeciesAverageIdenticalScansTest, FourCopiesOfOneScanAverageToIt)
     const Figures figures = AverageScans(kScans, 50, average, kShift, 2);
     EXPECT_LE(figures.farFromInputs, 2.0);
     EXPECT_LE(figures.farFromAverage, 2.0);
+}
+
+// A closed scan averaged with the atlas averages to its shape whichever way its triangles face: all inward
+// (an inside-out scan, as mirrored scans come) or a tenth of them turned over (a badly repaired scan), as
+// the untouched pair does. The run's closing words name the scan that was turned. The same scan open in
+// its sides and facing both ways cannot tell its inside: the run fails and says so.
+TEST(SpeciesAverageTurnedScanTest, AScanAveragesToItsShapeWhicheverWayItsTrianglesFace)
+{
+    // A tenth of the triangles, spread over the scan by a multiplicative hash of their index.
+    const auto tenth = [](int t) { return (static_cast<std::uint32_t>(t) * 2654435761u) % 10 == 0; };
+    const struct
+    {
+        const char* name;
+        std::function<bool(int)> turn;
+    } cases[] = {{"inside out", [](int) { return true; }}, {"a tenth turned over", tenth}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        StreamTest::TempFolder copies;
+        const std::string folder = copies.File("");
+        WriteCopy(kAtlas, 1, folder);
+        WriteCopy(kMoved, 1, folder, {}, 0, c.turn);
+        CMesh average;
+        std::string words;
+        const Figures figures = AverageScans(folder, 150, average, kShift, 0, &words);
+        EXPECT_LE(figures.farFromInputs, 3.0);
+        EXPECT_LE(figures.farFromAverage, 3.0);
+        EXPECT_NE(std::string::npos, words.find("\"lapin_déplacé\" was turned")) << words;
+    }
+    StreamTest::TempFolder copies;
+    const std::string folder = copies.File("");
+    WriteCopy(kAtlas, 1, folder);
+    WriteCopy(kMoved, 1, folder, {Toolbox::CPoint<float>(-0.017f, 0.10f, -0.08f) + kShift}, 0.003f, tenth);
+    CMesh average;
+    std::string words;
+    AverageScans(folder, 150, average, kShift, 0, &words, CSpeciesAverageResult::Failed);
+    EXPECT_NE(std::string::npos, words.find("The species average failed at step 1 of 5 (aligning the specimens "
+                                            "by their landmarks): The scan \"lapin_déplacé\" is open"))
+        << words;
+    EXPECT_NE(std::string::npos, words.find("face both ways")) << words;
 }
