@@ -300,9 +300,10 @@ public:
     bool ImportDocumentFile(const std::string& path, int parent, CImportQuestions& questions, int& id);
     // A ".pts" or NTSys file: each specimen is stored as ImportPoints2 stores it, after one merge question
     // that names the specimens meeting landmarks and the file; a titled NTSys file (an unlabelled one is
-    // titled after the file) goes into the item of its title (a new group when there is none). Names
-    // longer than the name field are cut at a character boundary; a file in which two names become one by
-    // the cut is refused. One message tells what the import left out or cut and which landmarks look like
+    // titled after the file) goes into the item of its title (a new group when there is none). A file
+    // with a name the project cannot store (CheckSpecimenNames: longer than the name field, among others)
+    // is refused whole; a long title is cut at a character. One message tells what the import read as
+    // Windows-1252, left out or cut and which landmarks look like
     // placeholders (DescribePointSetImport). Out: groupId - that item, else 0.
     // Returns whether the file was read and stored.
     bool ImportPoints(const std::string& path, int parent, CImportQuestions& questions, int& groupId,
@@ -313,20 +314,21 @@ public:
     // model's only one and landmarks is not stored - which questions reports when landmarks holds any
     // point or correspondence - else landmarks becomes the model's landmark child); another item of that
     // name raises the overwrite question: Yes stores the mesh into it, No imports the model under a
-    // unique name "name (n)", Cancel stops. Out: id - the model. Returns false when read-only, cancelled
-    // or a store failed.
+    // unique name "name (n)", Cancel stops. Out: id - the model. Returns false when read-only, cancelled,
+    // a store failed or name is one the project cannot store (AcceptName: nothing is stored).
     bool ImportModel(Toolbox::CMemoryFile& mesh, Toolbox::CMemoryFile& landmarks, const std::string& name,
                      const std::string& extension, int parent, CImportQuestions& questions, int& id);
     // Attaches the bytes of source before its position as document name + extension: under the item named
     // name among parent's descendants (then named extension) or else under parent. An existing document
-    // child of that extension raises the overwrite question. Out: id - the document.
+    // child of that extension raises the overwrite question. A name the project cannot store is refused
+    // (AcceptName). Out: id - the document.
     bool ImportDocument(Toolbox::CMemoryFile& source, const std::string& name, const std::string& extension,
                         int parent, CImportQuestions& questions, int& id);
     // Adds one specimen's points to the landmark data of the item named name (a new points item under
     // parent when there is none): merged into or replacing existing landmark data after the merge
     // question, or as a new landmark child. Every point of the set becomes a landmark of its own, in order;
     // only a merge reuses landmark points already stored at the same position (AddPointSetToLandmarkData).
-    // Returns false when read-only, cancelled or a store failed.
+    // Returns false when read-only, cancelled, a store failed or name is refused (AcceptName).
     bool ImportPoints2(const CSimplePointSet& points, const std::string& name, int parent,
                        CImportQuestions& questions);
 
@@ -474,6 +476,9 @@ private:
     static constexpr int kAnswerCancel = 3;
     // FindItem without holes.
     int FindNamedItem(const std::string& name, int parent, bool onlyUnderParent) const;
+    // False, with the reason in GetLastError and told through questions, for a name given to an import
+    // that the project cannot store (WhyNameCannotBeStored).
+    bool AcceptName(const std::string& name, CImportQuestions& questions);
     // Ask the overwrite questions (without the lock) and keep "to all" answers in questions.
     int AskModelQuestion(const std::string& name, CImportQuestions& questions);
     int AskDocumentQuestion(int parent, const std::string& extension, CImportQuestions& questions);

@@ -8,7 +8,8 @@
 #include "project/CImportQuestions.h"
 #include "project/CSpecimenSet.h"
 #include "project/SplitPath.h"
-#include "project/WhyNameCannotBeShown.h"
+#include "project/DescribeWindows1252Reading.h"
+#include "project/WhyNameCannotBeStored.h"
 
 #include "landmarks/CLandmarkData.h"
 
@@ -19,6 +20,8 @@
 #include "toolbox/CStlFile.h"
 #include "toolbox/EqualNoCase.h"
 #include "toolbox/ReadWholeFile.h"
+#include "toolbox/ValidUtf8.h"
+#include "toolbox/Windows1252ToUtf8.h"
 
 #include <algorithm>
 #include <cctype>
@@ -102,13 +105,37 @@ bool HoldsLandmarks(Toolbox::CMemoryFile& stream)
     return data.GetNumberOfPoints() > 0 || data.GetNumberOfCorrespondences() > 0;
 }
 
-// The refusal of a file whose name (without folder and extension) the project tree could not show;
-// empty when it can be imported under that name. emptyAllowed: a document file without a name before its
-// extension, which takes the extension as its name.
+// The refusal of a file whose name (without folder and extension) the project cannot store; empty when it
+// can be imported under that name. emptyAllowed: a document file without a name before its extension,
+// which takes the extension as its name.
 std::string RefuseFileName(const std::string& path, const std::string& name, bool emptyAllowed)
 {
-    const std::string why = name.empty() && emptyAllowed ? std::string() : WhyNameCannotBeShown(name);
-    return why.empty() ? why : path + ": " + why + ". Rename the file and import it again.";
+    const std::string why = name.empty() && emptyAllowed ? std::string() : WhyNameCannotBeStored(name);
+    return why.empty() ? why : ValidUtf8(path) + ": " + why + ". Rename the file and import it again.";
+}
+
+// The name and extension of path as UTF-8: a file name in another encoding is read as Windows-1252.
+// Out: notes - one sentence when it was.
+void SplitFileName(const std::string& path, std::string& name, std::string& extension,
+                   std::vector<std::string>& notes)
+{
+    std::string folder;
+    SplitPath(path, folder, name, extension);
+    bool nameConverted = false;
+    bool extensionConverted = false;
+    name = Utf8OrWindows1252(name, nameConverted);
+    extension = Utf8OrWindows1252(extension, extensionConverted);
+    if (nameConverted || extensionConverted)
+        notes.push_back(DescribeWindows1252Reading("The file's name is", name + extension));
+}
+
+// The paragraphs of a note, separated by empty lines.
+std::string JoinParagraphs(const std::vector<std::string>& paragraphs)
+{
+    std::string text;
+    for (const std::string& paragraph : paragraphs)
+        text += (text.empty() ? "" : "\n\n") + paragraph;
+    return text;
 }
 
 } // namespace
@@ -135,8 +162,9 @@ bool CModelDatabase::ImportModelFile(const std::string& path, int parent, CImpor
     id = 0;
     if (!CanWrite())
         return false;
-    std::string folder, name, extension;
-    SplitPath(path, folder, name, extension);
+    std::string name, extension;
+    std::vector<std::string> notes;
+    SplitFileName(path, name, extension, notes);
     if (const std::string refusal = RefuseFileName(path, name, false); !refusal.empty())
     {
         m_lastError = refusal;
@@ -176,8 +204,10 @@ bool CModelDatabase::ImportModelFile(const std::string& path, int parent, CImpor
         return false;
     // The landmarks it brought or kept (a points item's, an overwritten model's) may lie far from the mesh.
     if (questions.describeOffSurface)
-        if (const std::string text = questions.describeOffSurface({id}); !text.empty())
-            questions.Note(name + extension + " was imported. Please note:\n\n" + text);
+        if (std::string text = questions.describeOffSurface({id}); !text.empty())
+            notes.push_back(std::move(text));
+    if (!notes.empty())
+        questions.Note(name + extension + " was imported. Please note:\n\n" + JoinParagraphs(notes));
     return true;
 }
 
@@ -187,8 +217,9 @@ bool CModelDatabase::ImportDocumentFile(const std::string& path, int parent, CIm
     id = 0;
     if (!CanWrite())
         return false;
-    std::string folder, name, extension;
-    SplitPath(path, folder, name, extension);
+    std::string name, extension;
+    std::vector<std::string> notes;
+    SplitFileName(path, name, extension, notes);
     if (const std::string refusal = RefuseFileName(path, name, true); !refusal.empty())
     {
         m_lastError = refusal;
@@ -205,7 +236,11 @@ bool CModelDatabase::ImportDocumentFile(const std::string& path, int parent, CIm
         questions.Report(error);
         return false;
     }
-    return ImportDocument(source, name, extension, parent, questions, id);
+    if (!ImportDocument(source, name, extension, parent, questions, id))
+        return false;
+    if (!notes.empty())
+        questions.Note(name + extension + " was imported. Please note:\n\n" + JoinParagraphs(notes));
+    return true;
 }
 
 int CModelDatabase::AskModelQuestion(const std::string& name, CImportQuestions& questions)
@@ -227,6 +262,16 @@ int CModelDatabase::AskModelQuestion(const std::string& name, CImportQuestions& 
     return yes ? kAnswerYes : kAnswerNo;
 }
 
+bool CModelDatabase::AcceptName(const std::string& name, CImportQuestions& questions)
+{
+    const std::string why = WhyNameCannotBeStored(name);
+    if (why.empty())
+        return true;
+    m_lastError = "Nothing was stored: " + why + ".";
+    questions.Report(m_lastError);
+    return false;
+}
+
 int CModelDatabase::FindNamedItem(const std::string& name, int parent, bool onlyUnderParent) const
 {
     const int id = FindItem(name, parent, onlyUnderParent);
@@ -238,7 +283,7 @@ bool CModelDatabase::ImportModel(Toolbox::CMemoryFile& mesh, Toolbox::CMemoryFil
                                  CImportQuestions& questions, int& id)
 {
     id = 0;
-    if (!CanWrite())
+    if (!CanWrite() || !AcceptName(name, questions))
         return false;
     CDatabaseLock lock(*this, "CModelDatabase::ImportModel");
     int existing = FindNamedItem(name, parent, false);
@@ -340,7 +385,7 @@ bool CModelDatabase::ImportDocument(Toolbox::CMemoryFile& source, const std::str
                                     int& id)
 {
     id = 0;
-    if (!CanWrite())
+    if (!CanWrite() || !AcceptName(name.empty() ? extension : name, questions))
         return false;
     CDatabaseLock lock(*this, "CModelDatabase::ImportDocument");
     const int named = FindNamedItem(name, parent, true);

@@ -6,19 +6,19 @@
 #include "project/CDatabaseLock.h"
 #include "project/CImportQuestions.h"
 #include "project/CSpecimenSet.h"
+#include "project/CheckSpecimenNames.h"
 #include "project/DescribeMergeAndReplace.h"
 #include "project/DescribePointSetImport.h"
-#include "project/FitSpecimenNames.h"
 #include "project/KeepRepeatedLabelsApart.h"
 #include "project/KeptApartName.h"
 #include "project/ListNames.h"
 #include "project/SplitPath.h"
-#include "project/WhyNameCannotBeShown.h"
 
 #include "landmarks/CLandmarkData.h"
 #include "landmarks/CLandmarkReadError.h"
 
 #include "toolbox/CMemoryFile.h"
+#include "toolbox/Windows1252ToUtf8.h"
 
 #include <algorithm>
 
@@ -51,19 +51,6 @@ std::string MergeQuestionText(const std::vector<std::string>& names, const std::
     return text + "\n\n" + kMergeText;
 }
 
-// Why the tree could not show the set's title or a specimen's name, naming the file; empty when it can.
-std::string RefuseUnshowableNames(const CSpecimenSet& set, const std::string& file)
-{
-    if (!set.GetTitle().empty())
-        if (const std::string why = WhyNameCannotBeShown(set.GetTitle()); !why.empty())
-            return file + ": the title: " + why + ". Correct the title in the file and import it again.";
-    for (int i = 0; i < set.GetSpecimenCount(); ++i)
-        if (const std::string why = WhyNameCannotBeShown(set.GetSpecimen(i).name); !why.empty())
-            return file + ": specimen " + std::to_string(i + 1) + ": " + why +
-                   ". Correct its label (or the file's name) and import the file again.";
-    return {};
-}
-
 } // namespace
 
 bool CModelDatabase::ImportPoints(const std::string& path, int parent, CImportQuestions& questions,
@@ -85,16 +72,11 @@ bool CModelDatabase::ImportPoints(const std::string& path, int parent, CImportQu
     }
     std::string fileName, folder, extension;
     SplitPath(path, folder, fileName, extension);
+    // Messages name the file as the user reads it (a name in another encoding read as the labels are).
+    bool converted = false;
+    fileName = Utf8OrWindows1252(fileName, converted);
     std::vector<std::string> notes;
-    if (!FitSpecimenNames(set, kNameFieldSize - 1, notes, error))
-    {
-        m_lastError = fileName + extension + ": " + error;
-        UpdateFileUnlocked();
-        lock.Release();
-        questions.Report(m_lastError);
-        return false;
-    }
-    if (error = RefuseUnshowableNames(set, fileName + extension); !error.empty())
+    if (error = CheckSpecimenNames(set, fileName + extension, notes); !error.empty())
     {
         m_lastError = error;
         UpdateFileUnlocked();
@@ -229,7 +211,7 @@ void CModelDatabase::AskMergeQuestion(const std::string& text, CImportQuestions&
 bool CModelDatabase::ImportPoints2(const CSimplePointSet& points, const std::string& name, int parent,
                                    CImportQuestions& questions)
 {
-    if (!CanWrite())
+    if (!CanWrite() || !AcceptName(name, questions))
         return false;
     CDatabaseLock lock(*this, "CModelDatabase::ImportPoints2");
     const int specimen = FindNamedItem(name, parent, false);

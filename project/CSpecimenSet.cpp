@@ -2,6 +2,7 @@
 
 #include "project/CNamedPointSet.h"
 #include "project/CTextScanner.h"
+#include "project/DescribeWindows1252Reading.h"
 #include "project/ParseNumber.h"
 #include "project/SplitPath.h"
 
@@ -9,6 +10,8 @@
 #include "toolbox/CMemoryFile.h"
 #include "toolbox/EqualNoCase.h"
 #include "toolbox/TextStream.h"
+#include "toolbox/ValidUtf8.h"
+#include "toolbox/Windows1252ToUtf8.h"
 #include "toolbox/WriteWholeFile.h"
 
 #include <cctype>
@@ -258,6 +261,31 @@ void ExplainLabelFailure(CTextScanner& scanner, const CNtsysHeader& header, std:
                 " words. Labels are read one per line: put each label on a line of its own";
 }
 
+// Reads the labels and the title as Windows-1252 when any of them is not UTF-8 (a file saved as "ANSI" by
+// a spreadsheet on Windows), all of them, as the file is written in one encoding. Out: notes - one
+// sentence when they were read so.
+void ReadLabelsAsUtf8(std::vector<CSpecimenSet::CSpecimen>& specimens, std::string& title,
+                      std::vector<std::string>& notes)
+{
+    bool converted = !IsValidUtf8(title);
+    for (std::size_t i = 0; i < specimens.size() && !converted; ++i)
+        converted = !IsValidUtf8(specimens[i].name);
+    if (!converted)
+        return;
+    std::string example;
+    for (CSpecimenSet::CSpecimen& specimen : specimens)
+    {
+        const std::string read = Windows1252ToUtf8(specimen.name);
+        if (example.empty() && read != specimen.name)
+            example = read;
+        specimen.name = read;
+    }
+    const std::string readTitle = Windows1252ToUtf8(title);
+    notes.push_back(DescribeWindows1252Reading("The labels of the file are", example.empty() ? readTitle
+                                                                                             : example));
+    title = readTitle;
+}
+
 } // namespace
 
 CSpecimenSet::CSpecimenSet() = default;
@@ -374,6 +402,7 @@ bool CSpecimenSet::ReadNtsys(Toolbox::CGenericFile& stream, std::string& error, 
         return false;
     }
     std::vector<std::string> notes;
+    ReadLabelsAsUtf8(specimens, title, notes);
     if (const std::size_t after = scanner.SkipRemainingWords(); after > 0)
         notes.push_back("The header declares " + std::to_string(header.rows) + " specimens of " +
                         std::to_string(header.columns) + " values, but " + std::to_string(after) +
@@ -417,13 +446,16 @@ bool CSpecimenSet::ReadFile(const std::string& path, const std::string& missingV
         if (!named.ReadFile(path, missingValue, error))
             return false;
         std::vector<CSpecimen> specimens(1);
-        specimens[0].name = GetFileTitle(path);
+        bool converted = false;
+        specimens[0].name = Utf8OrWindows1252(GetFileTitle(path), converted);
         specimens[0].points = named.points;
         m_title.clear();
         m_specimens = std::move(specimens);
         m_missingText = missingValue.empty() ? CNamedPointSet::kDefaultMissingValue : missingValue;
         m_missingFromSetting = true;
         m_notes.clear();
+        if (converted)
+            m_notes.push_back(DescribeWindows1252Reading("The file's name is", m_specimens[0].name));
         if (named.wordsAfterPoints > 0)
             m_notes.push_back("The file declares " + std::to_string(named.points.GetCount()) +
                               " points, but " + std::to_string(named.wordsAfterPoints) +
@@ -437,10 +469,17 @@ bool CSpecimenSet::ReadFile(const std::string& path, const std::string& missingV
         return false;
     }
     std::string why;
-    if (!ReadNtsys(file, why, GetFileTitle(path)))
+    bool converted = false;
+    const std::string source = Utf8OrWindows1252(GetFileTitle(path), converted);
+    if (!ReadNtsys(file, why, source))
     {
         error = path + ": " + why + ".";
         return false;
     }
+    // The file's name names the rows only when they have no labels (and then titles their group).
+    const bool namesRows =
+        m_title == source || (!m_specimens.empty() && m_specimens[0].name.rfind(source, 0) == 0);
+    if (converted && namesRows)
+        m_notes.insert(m_notes.begin(), DescribeWindows1252Reading("The file's name is", source));
     return true;
 }

@@ -54,7 +54,8 @@ public:
     // ends in L, then rows x (columns / dimension) points. Rows without labels are named "<source> 1",
     // "<source> 2", ... by their row number ("1", "2", ... for an empty source), and the title is source
     // when no comment line gives one. A value equal to the declared missing-data text (ignoring case)
-    // marks its point missing.
+    // marks its point missing. Labels and title are UTF-8: when any of them is not, all are read as
+    // Windows-1252 (a file saved as "ANSI" on Windows) and GetReadNotes says so.
     // In:  source - the title of the file read (name without folder and extension), or empty.
     // Out: the set - replaced on success, unchanged on failure; error - the line and what was expected.
     // Returns false for a header that does not begin with "1" (error names a UTF-16 file, a comment begun
@@ -70,7 +71,8 @@ public:
     static constexpr std::size_t kNtsysSniffBytes = 65536;
 
     // Reads path by its extension: ".pts" (ignoring case) as a named point list (one specimen named after
-    // the file title, point names dropped, no title), anything else as an NTSys matrix.
+    // the file title, point names dropped, no title), anything else as an NTSys matrix. A file title
+    // that is not UTF-8 is read as Windows-1252, and GetReadNotes says so where it names specimens.
     // Out: error - names the file. Returns false when the file cannot be opened or read.
     bool ReadFile(const std::string& path, const std::string& missingValue, std::string& error);
 

@@ -4,6 +4,15 @@
 
 namespace
 {
+bool IsAscii(std::string_view text)
+{
+    for (const char c : text)
+        if (static_cast<unsigned char>(c) >= 0x80)
+            return false;
+    return true;
+}
+} // namespace
+
 void AppendUtf8(char32_t c, std::string& text)
 {
     if (c < 0x80)
@@ -28,14 +37,15 @@ void AppendUtf8(char32_t c, std::string& text)
     }
 }
 
-bool IsAscii(std::string_view text)
+bool IsValidUtf8(std::string_view text)
 {
-    for (const char c : text)
-        if (static_cast<unsigned char>(c) >= 0x80)
-            return false;
+    if (IsAscii(text))
+        return true;
+    for (const char32_t c : DecodeUtf8(text))
+        if (c == kReplacementCharacter)
+            return ValidUtf8(text) == text;
     return true;
 }
-} // namespace
 
 std::string ValidUtf8(std::string_view text)
 {

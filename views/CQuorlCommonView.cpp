@@ -16,6 +16,7 @@
 #include "views/CStillButton.h"
 #include "platform/Reporter.h"
 #include "platform/wx/FileDialogFolder.h"
+#include "platform/wx/ToWxString.h"
 #include "platform/Resources.h"
 #include "platform/Ticks.h"
 #include "platform/UiThread.h"
@@ -444,7 +445,7 @@ void CQuorlCommonView::ApplyProgressDisplay()
     if (m_progressBar->GetValue() != display.position)
         m_progressBar->SetValue(display.position);
     // A label set anew lays out the whole window again, which redraws every pane in it.
-    const wxString text = wxString::FromUTF8(display.text);
+    const wxString text = Platform::ToWxString(display.text);
     if (m_remainingText->GetLabel() != text)
         m_remainingText->SetLabel(text);
     m_cancelButton->Enable(display.cancelEnabled);
@@ -454,7 +455,7 @@ void CQuorlCommonView::ShowStatusText(const std::string& text)
 {
     if (!m_statusText)
         return;
-    m_statusText->SetLabel(wxString::FromUTF8(text));
+    m_statusText->SetLabel(Platform::ToWxString(text));
     LayoutViewPanel();
 }
 

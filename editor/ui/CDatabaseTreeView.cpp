@@ -6,9 +6,10 @@
 #include "editor/ui/panes/CMeshDataRegistrationWindow.h"
 #include "editor/ui/panes/CPointSetRegistrationWindow.h"
 #include "platform/Reporter.h"
+#include "platform/wx/ToWxString.h"
 #include "project/CModelDatabase.h"
 #include "project/CModelDatabaseItems.h"
-#include "project/WhyNameCannotBeShown.h"
+#include "project/WhyNameCannotBeStored.h"
 
 #include "toolbox/CompareNames.h"
 
@@ -155,7 +156,7 @@ void CDatabaseTreeView::RefreshTree()
     CModelDatabase* database = GetDatabase();
     if (database == nullptr || !database->IsOpen())
         return;
-    m_root = AddRoot(wxString::FromUTF8(database->GetName()), kImageGroup, kImageGroup, new CItemData(0));
+    m_root = AddRoot(Platform::ToWxString(database->GetName()), kImageGroup, kImageGroup, new CItemData(0));
     InsertChildItems(0, m_root);
     Expand(m_root);
     ExpandTopLevelGroups();
@@ -170,7 +171,7 @@ int CDatabaseTreeView::GetNeededWidth() const
     int widest = 0;
     std::function<void(const wxTreeItemId&, int)> measure = [&](const wxTreeItemId& item, int level)
     {
-        const int textWidth = GetTextExtent(wxString::FromUTF8(GetFullName(item))).GetWidth();
+        const int textWidth = GetTextExtent(Platform::ToWxString(GetFullName(item))).GetWidth();
         widest = std::max(widest, GetTextOffset(level) + textWidth);
         if (!IsExpanded(item))
             return;
@@ -251,7 +252,7 @@ void CDatabaseTreeView::InsertChildItems(int parentId, const wxTreeItemId& paren
         const CModelDatabase::CDataItem& record = database.GetItem(id);
         const int image = ChooseImage(id, record.GetType());
         const wxTreeItemId item =
-            AppendItem(parent, wxString::FromUTF8(record.GetName()), image, image, new CItemData(id));
+            AppendItem(parent, Platform::ToWxString(record.GetName()), image, image, new CItemData(id));
         InsertChildItems(id, item);
     }
 }
@@ -437,7 +438,7 @@ void CDatabaseTreeView::OnEndLabelEdit(wxTreeEvent& event)
     const int type = GetItemType(id);
     const bool renames = id == 0 || type == CModelDatabase::kTypeDocument ||
                          type == CModelDatabase::kTypeGroup || type == CModelDatabase::kTypeTree;
-    if (const std::string why = renames ? WhyNameCannotBeShown(text) : std::string(); !why.empty())
+    if (const std::string why = renames ? WhyNameCannotBeStored(text) : std::string(); !why.empty())
     {
         // Shown once the editor has closed; the tree keeps the old name.
         CallAfter(

@@ -11,6 +11,7 @@
 #include "views/CommandIds.h"
 #include "platform/PrivateFolders.h"
 #include "platform/Reporter.h"
+#include "platform/wx/ToWxString.h"
 #include "project/CImportQuestions.h"
 #include "project/DeleteItemsQuestion.h"
 #include "project/CModelDatabase.h"
@@ -18,7 +19,7 @@
 #include "project/DescribeReadOnlyRefusal.h"
 #include "project/FirstFreeName.h"
 #include "project/MeshColorSets.h"
-#include "project/WhyNameCannotBeShown.h"
+#include "project/WhyNameCannotBeStored.h"
 #include "toolbox/CMemoryFile.h"
 #include "toolbox/CPlyFile.h"
 #include "toolbox/CProgressManager.h"
@@ -283,13 +284,13 @@ void CDatabaseTreeView::RenameSelectedItem()
     if (!UnloadItemFromPanes(id))
         return;
     CGetTextDialog dialog(this);
-    dialog.SetText(wxString::FromUTF8(database->GetItem(id).GetName()));
+    dialog.SetText(Platform::ToWxString(database->GetItem(id).GetName()));
     dialog.SetPrompt("&Name:");
     dialog.SetCaption("Change name");
     if (dialog.ShowModal() != wxID_OK)
         return;
     const std::string name = dialog.GetText().utf8_string();
-    if (const std::string why = WhyNameCannotBeShown(name); !why.empty())
+    if (const std::string why = WhyNameCannotBeStored(name); !why.empty())
     {
         Platform::ShowMessage("The item was not renamed: " + why + ".", "Change name");
         return;
@@ -341,7 +342,7 @@ void CDatabaseTreeView::OpenSelectedItem()
         if (!document->ReadMesh(payload, error))
             Platform::ShowMessage(error, {}, Platform::MessageButtons::Ok, Platform::MessageIcon::Error);
         // The new document is named after the item it shows; its views retitle their frames from it.
-        document->SetTitle(wxString::FromUTF8(database->GetItem(id).GetName()));
+        document->SetTitle(Platform::ToWxString(database->GetItem(id).GetName()));
         for (wxObject* view : document->GetViews())
             static_cast<wxView*>(view)->OnChangeFilename();
         return;

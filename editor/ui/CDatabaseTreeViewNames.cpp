@@ -2,6 +2,8 @@
 // the item's tool tip and in its label editor.
 #include "editor/ui/CDatabaseTreeView.h"
 
+#include "platform/wx/ToWxString.h"
+
 #include "project/CModelDatabase.h"
 #include "project/CModelDatabaseItems.h"
 
@@ -37,7 +39,7 @@ void CDatabaseTreeView::FitItemTexts()
     const int width = GetClientSize().GetWidth();
     std::function<void(const wxTreeItemId&, int)> fit = [&](const wxTreeItemId& item, int level)
     {
-        const wxString name = wxString::FromUTF8(GetFullName(item));
+        const wxString name = Platform::ToWxString(GetFullName(item));
         const wxString shown = wxControl::Ellipsize(name, dc, wxELLIPSIZE_END,
                                                     std::max(width - GetTextOffset(level) - kTextGap, 1));
         if (GetItemText(item) != shown)
@@ -53,7 +55,7 @@ void CDatabaseTreeView::FitItemTexts()
 void CDatabaseTreeView::OnItemToolTip(wxTreeEvent& event)
 {
     // Only a name the column cuts has a tool tip.
-    const wxString name = wxString::FromUTF8(GetFullName(event.GetItem()));
+    const wxString name = Platform::ToWxString(GetFullName(event.GetItem()));
     if (name != GetItemText(event.GetItem()))
         event.SetToolTip(name);
 }
@@ -63,7 +65,7 @@ void CDatabaseTreeView::OnBeginLabelEdit(wxTreeEvent& event)
     // The editor starts from the whole name, not from the cut one.
     event.Skip();
     const wxTreeItemId item = event.GetItem();
-    const wxString name = wxString::FromUTF8(GetFullName(item));
+    const wxString name = Platform::ToWxString(GetFullName(item));
     if (item.IsOk() && GetItemText(item) != name)
         SetItemText(item, name);
 }

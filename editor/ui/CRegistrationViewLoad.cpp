@@ -6,6 +6,7 @@
 #include "editor/ui/panes/CMeshDataRegistrationWindow.h"
 #include "editor/ui/panes/CPointSetRegistrationWindow.h"
 #include "platform/Reporter.h"
+#include "platform/wx/ToWxString.h"
 #include "project/CMeshData.h"
 #include "project/LoadIntoMeshData.h"
 #include "toolbox/DescribeMeshDrawing.h"
@@ -38,7 +39,7 @@ void CRegistrationView::OnMeshLoaded(bool isA, const std::string& failure)
     meshData.GetLandmarks().SetModelName(name);
     const char* letter = isA ? "A" : "B";
     SetCaption(isA ? 0 : 1,
-               name.empty() ? wxString(letter) : wxString::Format("%s - %s", letter, wxString::FromUTF8(name)));
+               name.empty() ? wxString(letter) : wxString::Format("%s - %s", letter, Platform::ToWxString(name)));
     PairPanes(!failed);
     pane->SetOpacity(m_opacity);
     pane->SetBounds(pane->ComputeSpecimenBounds());

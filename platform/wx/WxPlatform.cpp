@@ -8,6 +8,7 @@
 
 #include "platform/Reporter.h"
 #include "platform/UiThread.h"
+#include "platform/wx/ToWxString.h"
 
 namespace Platform
 {
@@ -57,7 +58,7 @@ public:
         case MessageIcon::Question: style |= wxICON_QUESTION; break;
         }
         wxWindow* parent = wxTheApp ? wxTheApp->GetTopWindow() : nullptr;
-        int answer = wxMessageBox(wxString::FromUTF8(message.text), wxString::FromUTF8(message.caption), style,
+        int answer = wxMessageBox(Platform::ToWxString(message.text), Platform::ToWxString(message.caption), style,
                                   parent);
         switch (answer)
         {

@@ -5,11 +5,13 @@
 
 #include "project/ui/CMergeOrReplaceDialog.h"
 
+#include "platform/wx/ToWxString.h"
+
 CMergeOrReplaceDialog::CMergeOrReplaceDialog(wxWindow* parent, const CMergeOrReplaceSettings& settings)
     : wxDialog(parent, wxID_ANY, "Merge or Replace")
 {
     auto* top = new wxBoxSizer(wxVERTICAL);
-    auto* text = new wxStaticText(this, 1061, wxString::FromUTF8(settings.text));
+    auto* text = new wxStaticText(this, 1061, Platform::ToWxString(settings.text));
     // The question names specimens and what Replace removes: its paragraphs are wrapped to a readable width.
     text->Wrap(FromDIP(560));
     top->Add(text, 0, wxALL, 10);

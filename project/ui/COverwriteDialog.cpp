@@ -5,13 +5,15 @@
 
 #include "project/ui/COverwriteDialog.h"
 
+#include "platform/wx/ToWxString.h"
+
 COverwriteDialog::COverwriteDialog(wxWindow* parent, const COverwriteSettings& settings)
     : wxDialog(parent, wxID_ANY, "Overwrite File?")
 {
     auto* top = new wxBoxSizer(wxVERTICAL);
-    top->Add(new wxStaticText(this, 1065, wxString::FromUTF8(settings.firstText)), 0, wxALL, 5);
-    top->Add(new wxStaticText(this, 1055, wxString::FromUTF8(settings.middleText)), 0, wxALL, 5);
-    top->Add(new wxStaticText(this, 1066, wxString::FromUTF8(settings.lastText)), 0, wxALL, 5);
+    top->Add(new wxStaticText(this, 1065, Platform::ToWxString(settings.firstText)), 0, wxALL, 5);
+    top->Add(new wxStaticText(this, 1055, Platform::ToWxString(settings.middleText)), 0, wxALL, 5);
+    top->Add(new wxStaticText(this, 1066, Platform::ToWxString(settings.lastText)), 0, wxALL, 5);
     auto* row = new wxBoxSizer(wxHORIZONTAL);
     const std::pair<int, const char*> buttons[] = {{COverwriteSettings::kYes, "&Yes"},
                                                    {COverwriteSettings::kYesToAll, "Yes to &All"},

@@ -5,6 +5,8 @@
 
 #include "project/ui/CSpeciesAverageDialog.h"
 
+#include "platform/wx/ToWxString.h"
+
 #include <wx/choice.h>
 
 #include <algorithm>
@@ -32,7 +34,7 @@ CSpeciesAverageDialog::CSpeciesAverageDialog(wxWindow* parent, const std::vector
                  0, wxLEFT | wxRIGHT | wxTOP, 10);
         m_atlas = new wxChoice(this, kAtlasId);
         for (const std::string& name : specimens)
-            m_atlas->Append(wxString::FromUTF8(name));
+            m_atlas->Append(Platform::ToWxString(name));
         atlas = std::clamp(chosen, 0, static_cast<int>(specimens.size()) - 1);
         m_atlas->SetSelection(atlas);
         top->Add(m_atlas, 0, wxEXPAND | wxLEFT | wxRIGHT | wxTOP, 10);

@@ -17,6 +17,7 @@
 #include "toolbox/CPlyFile.h"
 #include "toolbox/CSimplePointSet.h"
 #include "toolbox/CStlFile.h"
+#include "toolbox/ValidUtf8.h"
 
 using namespace ProjectTest;
 
@@ -619,54 +620,60 @@ TEST_F(CModelDatabaseImportTest, LabellessRowsAreNamedAfterTheirFile)
     EXPECT_TRUE(Contains(script.asked[0], "Do you want to merge new points into existing correspondences?"));
 }
 
-// A 120-byte UTF-8 name is cut to whole characters within the name field and the user is told; the name
-// stays the same after reopening. Two names that become one by the cut refuse the file.
-TEST_F(CModelDatabaseImportTest, LongNamesAreCutAtCharactersAndNeverMerged)
+// A name longer than the 99 bytes of the name field is refused whole, with its length and the limit, from
+// a label, a file's name or a name handed to an import: two names that differ past the cut never become
+// one, and no character is ever split. A long title (a comment line) is cut at a character and told. Any
+// item's name field holds whole characters; names an older build stored read back as they are.
+TEST_F(CModelDatabaseImportTest, NamesLongerThanTheNameFieldAreRefusedWhole)
 {
-    const std::string name = Accents(60);
-    ASSERT_EQ(120u, name.size());
+    const std::string fits = std::string(79, 'a') + Accents(10);
+    ASSERT_EQ(99u, fits.size());
     CImportQuestions questions;
-    ASSERT_TRUE(ImportText("long.dta", "1 1L 3 0 Dim=3\n" + name + "\n1 2 3\n", questions));
-    const std::string cut = Accents(49);
-    const int specimen = database.FindItem(cut, 0, false);
-    ASSERT_NE(0, specimen);
-    EXPECT_EQ(cut, database.GetItem(specimen).GetName());
-    ASSERT_EQ(1u, questions.messages.size());
-    EXPECT_TRUE(Contains(questions.messages[0], "was cut to \"" + cut + "\"")) << questions.messages[0];
-    // Any item's name field holds whole characters.
+    ASSERT_TRUE(ImportText("fits.dta", "1 1L 3 0 Dim=3\n" + fits + "\n1 2 3\n", questions));
+    EXPECT_EQ(fits, database.GetItem(database.FindItem(fits, 0, false)).GetName());
+
+    const std::string longer = "x" + Accents(50);
+    ExpectRefused("split.dta", "1 2L 3 0 Dim=3\nPan\n" + longer + "\n1 2 3 4 5 6\n",
+                  "split.dta: specimen 2: the name \"" + longer +
+                      "\" is 101 bytes long, and a project holds names of at most 99 bytes");
+    const std::string mesh = std::string(92, 'm') + "_ENDEND";
+    int id = 0;
+    ASSERT_TRUE(Import(Write(mesh + ".ply", kPly), 0, questions, id));
+    EXPECT_EQ(mesh, database.GetItem(id).GetName());
+    ExpectRefused(mesh + "_END.ply", kPly, "the name \"" + mesh + "_END\" is 103 bytes long");
+
+    Toolbox::CMemoryFile meshBytes, landmarks;
+    FillStream(meshBytes, kPly);
+    FillStream(landmarks, EmptyLandmarkStream());
+    id = 1;
+    EXPECT_FALSE(database.ImportModel(meshBytes, landmarks, "x" + Accents(60), ".ply", 0, questions, id));
+    EXPECT_EQ(0, id);
+    EXPECT_TRUE(Contains(database.GetLastError(), "121 bytes long")) << database.GetLastError();
+    EXPECT_FALSE(database.ImportPoints2(Points({{1, 2, 3}}), Accents(50), 0, questions));
+    EXPECT_EQ(0, database.FindItem(Accents(49), 0, false));
+
+    const std::string title = "Landmarks " + Accents(50);
+    CImportQuestions titled;
+    ASSERT_TRUE(ImportText("titled.dta", "'" + title + "\n1 1L 3 0 Dim=3\nHomo\n1 2 3\n", titled));
+    const std::string cutTitle = "Landmarks " + Accents(44);
+    EXPECT_NE(0, database.FindItem("Homo", database.FindItem(cutTitle, 0, false), true));
+    ASSERT_EQ(1u, titled.messages.size());
+    EXPECT_TRUE(Contains(titled.messages[0], "was cut to \"" + cutTitle + "\"")) << titled.messages[0];
+
     int group = 0;
-    ASSERT_TRUE(database.AddGroup(name, 0, group));
+    ASSERT_TRUE(database.AddGroup("g" + Accents(60), 0, group));
+    // What older builds wrote: a name cut inside a character, and one in another encoding.
+    const std::string oldNames[] = {"h" + Accents(48) + "\xC3", "Sciurus_vulgaris_\xE9t\xE9"};
+    const int oldItems[] = {database.FindItem(fits, 0, false), database.FindItem("Homo", 0, false)};
+    for (int i = 0; i < 2; ++i)
+        database.GetItem(oldItems[i]).SetName(oldNames[i]);
+    ASSERT_TRUE(database.UpdateFile());
     database.Close();
     std::string message;
     ASSERT_TRUE(database.Open(path, Toolbox::CGenericFile::kAccessReadWrite, message)) << message;
-    EXPECT_EQ(cut, database.GetItem(database.FindItem(cut, 0, false)).GetName());
-    EXPECT_EQ(cut, database.GetItem(group).GetName());
-
-    // A mesh of a long name imported again is found by that name; kept apart, it gets a number that fits.
-    ScriptedQuestions script(&database);
-    script.overwriteAnswers = {"no"};
-    CImportQuestions keepApart = script.Make();
-    std::vector<int> meshes;
     for (int i = 0; i < 2; ++i)
-    {
-        Toolbox::CMemoryFile mesh, landmarks;
-        FillStream(mesh, kPly);
-        FillStream(landmarks, EmptyLandmarkStream());
-        int id = 0;
-        ASSERT_TRUE(database.ImportModel(mesh, landmarks, "x" + name, ".ply", 0, keepApart, id));
-        meshes.push_back(id);
-    }
-    EXPECT_EQ(1u, script.asked.size());
-    EXPECT_EQ("x" + Accents(49), database.GetItem(meshes[0]).GetName());
-    EXPECT_EQ("x" + Accents(47) + " (2)", database.GetItem(meshes[1]).GetName());
-
-    const std::size_t items = database.GetItems().size();
-    CImportQuestions twins;
-    EXPECT_FALSE(
-        ImportText("twins.dta", "1 2L 3 0 Dim=3\n" + name + "x\n" + name + "y\n1 2 3\n4 5 6\n", twins));
-    EXPECT_EQ(items, database.GetItems().size()) << "nothing of the file is stored";
-    ASSERT_EQ(1u, twins.messages.size());
-    EXPECT_TRUE(Contains(twins.messages[0], name + "x\" and \"" + name + "y")) << twins.messages[0];
+        EXPECT_EQ(oldNames[i], database.GetItem(oldItems[i]).GetName());
+    EXPECT_EQ("g" + Accents(49), database.GetItem(group).GetName());
 }
 
 // Values after the declared matrix are reported (a specimen added without updating the header), and a
@@ -720,4 +727,57 @@ TEST_F(CModelDatabaseImportTest, NamesTheTreeCannotShowAreRefused)
     };
     for (const Case& c : cases)
         ExpectRefused(c.file, c.text, c.reason);
+}
+
+// A matrix a spreadsheet on Windows saved as "ANSI": labels that are not UTF-8 are read as Windows-1252
+// and the note says so, naming the file; merged into the specimens imported from the UTF-8 file, it gives
+// the same specimens. A mesh or point list whose file name is in that encoding is named as read, so that
+// the project holds UTF-8 names only.
+TEST_F(CModelDatabaseImportTest, WindowsLabelsAreReadAsWindows1252AndMeetTheirUtf8Twins)
+{
+    const auto matrix = [](const std::string& label)
+    { return "1 2L 6 0 Dim=3\n" + label + "\nTamias_striatus\n1 2 3 4 5 6\n7 8 9 10 11 12\n"; };
+    const std::string utf8 = "Sciurus_vulgaris_\xC3\xA9t\xC3\xA9";
+    CImportQuestions first;
+    ASSERT_TRUE(ImportText("squirrels.dta", matrix(utf8), first));
+    EXPECT_TRUE(first.messages.empty()) << first.messages.at(0);
+    const std::size_t items = CountItems(database);
+
+    ScriptedQuestions script(&database);
+    script.mergeAnswers = {CImportQuestions::kMerge};
+    CImportQuestions questions = script.Make();
+    ASSERT_TRUE(ImportText("squirrels_ansi.dta", matrix("Sciurus_vulgaris_\xE9t\xE9"), questions));
+    EXPECT_EQ(items, CountItems(database)) << "the same specimens";
+    ASSERT_EQ(1u, script.asked.size());
+    EXPECT_TRUE(Contains(script.asked[0], "\"" + utf8 + "\"")) << script.asked[0];
+    EXPECT_EQ(2, Landmarks(database.FindItem(utf8, 0, false)).GetNumberOfPoints());
+    ASSERT_EQ(1u, questions.messages.size());
+    const std::string& note = questions.messages[0];
+    EXPECT_TRUE(Contains(note, "squirrels_ansi.dta was imported")) << note;
+    EXPECT_TRUE(Contains(note, "The labels of the file are not UTF-8 text: read as Windows-1252")) << note;
+    EXPECT_TRUE(Contains(note, "\"" + utf8 + "\"")) << note;
+
+    const std::string latin = "\xE9"
+                              "cureuil";
+    for (const std::string& file : {latin + ".ply", latin + "_2.pts"})
+    {
+        SCOPED_TRACE(file);
+        CImportQuestions named;
+        int id = 0;
+        ASSERT_TRUE(Import(Write(file, file.ends_with(".ply") ? kPly : "Version 1.0\n1\na 1 2 3\n"), 0, named,
+                           id));
+        ASSERT_EQ(1u, named.messages.size());
+        EXPECT_TRUE(Contains(named.messages[0], "The file's name is not UTF-8 text")) << named.messages[0];
+    }
+    EXPECT_EQ("\xC3\xA9"
+              "cureuil.ply",
+              database.GetItem(database.FindItem("\xC3\xA9"
+                                                 "cureuil",
+                                                 0, false))
+                  .GetFileName());
+    EXPECT_NE(0, database.FindItem("\xC3\xA9"
+                                   "cureuil_2",
+                                   0, false));
+    for (const auto& item : database.GetItems())
+        EXPECT_TRUE(IsValidUtf8(item->GetName())) << item->GetName();
 }

@@ -25,3 +25,22 @@ TEST(ValidUtf8Test, KeepsValidTextAndMarksEveryBadByte)
     for (const auto& c : cases)
         EXPECT_EQ(c.valid, ValidUtf8(c.text)) << c.text;
 }
+
+TEST(ValidUtf8Test, TellsValidTextFromBytesInAnotherEncoding)
+{
+    const struct
+    {
+        std::string text;
+        bool valid;
+    } cases[] = {
+        {"", true},
+        {"Sciurus_vulgaris", true},
+        {"Sciurus_vulgaris_\xC3\xA9t\xC3\xA9", true},
+        {"mark \xEF\xBF\xBD", true},
+        {"Sciurus_vulgaris_\xE9t\xE9", false},
+        {"cut \xC3", false},
+        {"overlong \xC0\xAF", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.valid, IsValidUtf8(c.text)) << c.text;
+}

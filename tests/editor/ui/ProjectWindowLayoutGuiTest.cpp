@@ -3,7 +3,9 @@
 // the rebuilds that loads and exports cause.
 #include "ProjectWindowFixture.h"
 
+#include "common/ModalDialogActor.h"
 #include "editor/ui/ProjectHints.h"
+#include "views/CGetTextDialog.h"
 
 #include <wx/splitter.h>
 #include <wx/uiaction.h>
@@ -352,3 +354,56 @@ TEST_F(ProjectWindowLayoutGuiTest, SelectionAndOpenGroupsSurviveLoadsAndExports)
 }
 
 } // namespace
+
+// A name an older build stored in another encoding shows with replacement marks in the tree and in pane
+// A's caption, never as a blank row. Project > Rename starts from it as shown and refuses a name longer
+// than the project holds, naming it whole with its length and the limit; the stored name is kept.
+TEST_F(ProjectWindowLayoutGuiTest, ANameInAnotherEncodingShowsWithMarksAndALongRenameIsRefused)
+{
+    const std::string old = "Sciurus_vulgaris_\xE9t\xE9";
+    int skull = 0;
+    {
+        CModelDatabase database;
+        ASSERT_TRUE(database.Open(m_path));
+        skull = database.FindItem("skull", 0, false);
+        database.GetItem(skull).SetName(old);
+        ASSERT_TRUE(database.UpdateFile());
+    }
+    CRegistrationView* view = Open();
+    ASSERT_NE(nullptr, view);
+    CDatabaseTreeView& tree = Tree(*view);
+    const wxTreeItemId item = tree.FindTreeItem(skull);
+    ASSERT_TRUE(item.IsOk());
+    const wxString shown = L"Sciurus_vulgaris_\uFFFDt\uFFFD";
+    EXPECT_EQ(shown, tree.GetItemText(item));
+    Look(*view, "tree-name-in-another-encoding");
+
+    const std::string longName = std::string(90, 'x') + "_ENDEND_END";
+    wxString offered;
+    m_reporter.Clear();
+    tree.SelectOnly(item);
+    CModalDialogActor actor(
+        [&](wxDialog& dialog)
+        {
+            auto* text = dynamic_cast<wxTextCtrl*>(dialog.FindWindow(CGetTextDialog::kTextId));
+            ASSERT_NE(nullptr, text);
+            offered = text->GetValue();
+            text->SetValue(wxString::FromUTF8(longName));
+            wxCommandEvent ok(wxEVT_BUTTON, wxID_OK);
+            ok.SetEventObject(&dialog);
+            dialog.GetEventHandler()->ProcessEvent(ok);
+        });
+    SendCommand(kRename);
+    EXPECT_TRUE(actor.HasActed());
+    EXPECT_EQ(shown, offered);
+    const std::vector<Platform::CMessage> messages = m_reporter.Messages();
+    ASSERT_EQ(1u, messages.size());
+    EXPECT_EQ("The item was not renamed: the name \"" + longName +
+                  "\" is 101 bytes long, and a project holds names of at most 99 bytes (a letter with an "
+                  "accent takes 2).",
+              messages[0].text);
+    EXPECT_EQ(old, tree.GetDatabase()->GetItem(skull).GetName());
+
+    LoadInto(*view, old, kLoadIntoA);
+    EXPECT_EQ(L"A - " + shown, view->GetButton(0)->GetLabel());
+}
