@@ -39,3 +39,10 @@ std::string DescribeReplacedMesh(const std::string& pane, const std::string& nam
 {
     return "Pane " + pane + " shows the new mesh stored for \"" + name + "\"; its landmarks were kept.";
 }
+
+std::string DescribeTakenOverPointSet(const std::string& pane, const std::string& name)
+{
+    return "Pane " + pane + " shows the model \"" + name +
+           "\" imported over the point set it showed; the point set's landmarks, changes made in pane " +
+           pane + " included, are the model's now.";
+}
