@@ -121,8 +121,10 @@ int CMeshDatabase::FindLandmarksOwner() const
         return 0;
     const auto isSpecimen = [&](int id)
     {
-        const int type = m_database->GetItem(id).GetType();
-        return id != 0 && (type == CModelDatabase::kTypeModel || type == CModelDatabase::kTypePoints);
+        // An id that names no item answers an empty record (id 0).
+        const CModelDatabase::CDataItem& item = m_database->GetItem(id);
+        return id != 0 && item.GetId() == id &&
+               (item.GetType() == CModelDatabase::kTypeModel || item.GetType() == CModelDatabase::kTypePoints);
     };
     if (isSpecimen(m_itemId))
         return m_itemId;
