@@ -43,6 +43,5 @@ std::string DescribeReplacedMesh(const std::string& pane, const std::string& nam
 std::string DescribeTakenOverPointSet(const std::string& pane, const std::string& name)
 {
     return "Pane " + pane + " shows the model \"" + name +
-           "\" imported over the point set it showed; the point set's landmarks, changes made in pane " +
-           pane + " included, are the model's now.";
+           "\" imported over its point set; the landmarks, with the pane's changes, went with it.";
 }
