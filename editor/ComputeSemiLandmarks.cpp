@@ -154,6 +154,10 @@ bool ComputeSemiLandmarks(const CMeshBlend::CMeshData& specimen, const Cache& ol
 
 float SemiLandmarkTolerance(const CMeshBlend::CMeshData& specimen)
 {
-    const auto& e = specimen.extents;
+    return SemiLandmarkTolerance(specimen.extents);
+}
+
+float SemiLandmarkTolerance(const std::array<float, 6>& e)
+{
     return ((e[1] - e[0]) + (e[3] - e[2]) + (e[5] - e[4])) / 40.0f;
 }

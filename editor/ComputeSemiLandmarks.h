@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <functional>
 
 class CSemiLandmarkCache;
@@ -25,3 +26,5 @@ bool ComputeSemiLandmarks(const CMeshBlend::CMeshData& specimen, const CSemiLand
 // The tolerance of the consistency check for a specimen: ten times its size scale, (w1 + w2 + w3) / 40
 // with w the widths of its principal extents.
 float SemiLandmarkTolerance(const CMeshBlend::CMeshData& specimen);
+// The same from principal extents (min and max along each axis).
+float SemiLandmarkTolerance(const std::array<float, 6>& extents);

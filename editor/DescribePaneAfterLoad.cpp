@@ -39,3 +39,9 @@ std::string DescribeReplacedMesh(const std::string& pane, const std::string& nam
 {
     return "Pane " + pane + " shows the new mesh stored for \"" + name + "\"; its landmarks were kept.";
 }
+
+std::string DescribeTakenOverPointSet(const std::string& pane, const std::string& name)
+{
+    return "Pane " + pane + " shows the model \"" + name +
+           "\" imported over its point set; the landmarks, with the pane's changes, went with it.";
+}

@@ -24,3 +24,6 @@ std::string DescribeResultInPane(const std::string& name, const CMesh& mesh, int
 // The word said when pane ("A" or "B") loads the mesh its model holds now because another was stored over
 // the one it showed (an import answered Yes over the model): "Pane B shows the new mesh stored for "M"; ...".
 std::string DescribeReplacedMesh(const std::string& pane, const std::string& name);
+// The status line after a model imported under the name of the point set a pane showed took it over:
+// the pane shows the model, with the point set's landmarks and the pane's changes to them.
+std::string DescribeTakenOverPointSet(const std::string& pane, const std::string& name);

@@ -2,8 +2,7 @@
 
 #include "editor/ComputeSemiLandmarks.h"
 
-#include "morphometrics/LoadSpecimens.h"
-
+#include "project/CImportQuestions.h"
 #include "project/CMeshData.h"
 #include "project/CMeshDatabase.h"
 #include "project/CModelDatabase.h"
@@ -14,8 +13,11 @@
 
 #include "toolbox/CMesh.h"
 #include "toolbox/ClosestPointOnTriangle.h"
+#include "toolbox/ComputePrincipalAxes.h"
+#include "toolbox/CProgressManager.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <limits>
@@ -177,38 +179,93 @@ int CountOffSurfacePoints(const CMeshBlend::CMeshData& specimen)
         FindOffSurfacePoints(mesh, present, SemiLandmarkTolerance(specimen), false).size());
 }
 
-std::string DescribeOffSurfaceSpecimens(CModelDatabase& database, const std::vector<int>& items)
+namespace
 {
-    std::string lines;
-    for (const int item : items)
+
+// The far points of one model of a check, measured or counted.
+struct CModelCheck
+{
+    int item = 0;
+    float tolerance = 0;
+    std::vector<COffSurfacePoint> far;
+};
+
+// Checks the models among items in order: a model's present surface points (PresentSurfacePoints) against
+// its mesh (held's when it is held's item, else loaded from the project, no normals), with the panes'
+// tolerance from the mesh's principal extents; calls found(check) for each model with far points.
+// Progress (k, n) before item k, (n, n) at the end. Returns false when progress answered false.
+template <typename Found>
+bool CheckModels(CModelDatabase& database, const std::vector<int>& items, const CImportedMesh& held,
+                 const CProgressManager& progress, bool measure, Found&& found)
+{
+    const int n = static_cast<int>(items.size());
+    for (int k = 0; k < n; ++k)
     {
+        if (!progress.SetProgress(k, n))
+            return false;
+        const int item = items[static_cast<std::size_t>(k)];
         CLandmarkData landmarks;
         if (database.GetItem(item).GetType() != CModelDatabase::kTypeModel ||
-            !ReadItemLandmarks(database, item, landmarks) || landmarks.GetNumberOfPoints() == 0)
+            !ReadItemLandmarks(database, item, landmarks))
             continue;
-        std::unique_ptr<CMeshBlend::CMeshDatabase> source(CMeshBlend::CMeshDatabase::Create(item, &database));
-        CMeshBlend::CMeshData specimen;
-        if (!LoadSpecimen(source.get(), specimen, nullptr) || specimen.GetMesh().GetTriangleCount() == 0)
+        const std::vector<Toolbox::CPoint<float>> present = PresentSurfacePoints(landmarks);
+        if (present.empty())
             continue;
-        const float tolerance = SemiLandmarkTolerance(specimen);
-        const std::vector<COffSurfacePoint> far = FindOffSurfacePoints(
-            specimen.GetMesh(), PresentSurfacePoints(specimen.GetLandmarks()), tolerance, true);
-        if (far.empty())
-            continue;
-        float nearest = far.front().distance;
-        float farthest = far.front().distance;
-        for (const COffSurfacePoint& point : far)
+        CMesh loaded(0);
+        const CMesh* mesh = held.item == item ? held.mesh : nullptr;
+        if (mesh == nullptr)
         {
-            nearest = std::min(nearest, point.distance);
-            farthest = std::max(farthest, point.distance);
+            std::unique_ptr<CMeshBlend::CMeshDatabase> source(
+                CMeshBlend::CMeshDatabase::Create(item, &database));
+            if (!source->LoadMesh(loaded))
+                continue;
+            mesh = &loaded;
         }
-        const std::size_t count = far.size();
-        lines += "\n\t" + database.GetItem(item).GetName() + ": " + std::to_string(count) +
-                 (count == 1 ? " point lies " + FormatDistance(farthest)
-                             : " points lie " + FormatDistance(nearest) + " to " + FormatDistance(farthest)) +
-                 " from the surface (the panes allow less than " + FormatDistance(tolerance) + ")";
+        if (mesh->GetTriangleCount() == 0)
+            continue;
+        std::vector<Toolbox::CPoint<float>> vertices;
+        vertices.reserve(static_cast<std::size_t>(mesh->GetVertexCount()));
+        for (int i = 0; i < mesh->GetVertexCount(); ++i)
+            vertices.push_back(mesh->GetVertex(i));
+        Toolbox::CPoint<float> centre;
+        Toolbox::CVector<float> axes[3];
+        std::array<float, 6> extents{};
+        ComputePrincipalAxes(vertices, centre, axes[0], axes[1], axes[2], extents);
+        CModelCheck check{item, SemiLandmarkTolerance(extents), {}};
+        check.far = FindOffSurfacePoints(*mesh, present, check.tolerance, measure);
+        if (!check.far.empty())
+            found(check);
     }
-    if (lines.empty())
+    return progress.SetProgress(n, n);
+}
+
+// "name: 3 points lie 0.5 to 1.2 from the surface (the panes allow less than 0.1)".
+std::string DescribeModel(CModelDatabase& database, const CModelCheck& check)
+{
+    float nearest = check.far.front().distance;
+    float farthest = check.far.front().distance;
+    for (const COffSurfacePoint& point : check.far)
+    {
+        nearest = std::min(nearest, point.distance);
+        farthest = std::max(farthest, point.distance);
+    }
+    const std::size_t count = check.far.size();
+    return database.GetItem(check.item).GetName() + ": " + std::to_string(count) +
+           (count == 1 ? " point lies " + FormatDistance(farthest)
+                       : " points lie " + FormatDistance(nearest) + " to " + FormatDistance(farthest)) +
+           " from the surface (the panes allow less than " + FormatDistance(check.tolerance) + ")";
+}
+
+} // namespace
+
+std::string DescribeOffSurfaceSpecimens(CModelDatabase& database, const std::vector<int>& items,
+                                        const CImportedMesh& held, const CProgressManager& progress)
+{
+    std::string lines;
+    const bool checked =
+        CheckModels(database, items, held, progress, true,
+                    [&](const CModelCheck& check) { lines += "\n\t" + DescribeModel(database, check); });
+    if (!checked || lines.empty())
         return {};
     return "These specimens have landmarks too far from their surface (the export asks about them, and the "
            "panes report them as points that project too far to the specimen surface). Were the landmarks "
@@ -216,20 +273,11 @@ std::string DescribeOffSurfaceSpecimens(CModelDatabase& database, const std::vec
            lines;
 }
 
-std::vector<std::pair<int, int>> FindOffSurfaceSpecimens(CModelDatabase& database,
-                                                         const std::vector<int>& items)
+bool FindOffSurfaceSpecimens(CModelDatabase& database, const std::vector<int>& items,
+                             const CProgressManager& progress, std::vector<std::pair<int, int>>& found)
 {
-    std::vector<std::pair<int, int>> found;
-    for (const int item : items)
-    {
-        if (database.GetItem(item).GetType() != CModelDatabase::kTypeModel)
-            continue;
-        std::unique_ptr<CMeshBlend::CMeshDatabase> source(CMeshBlend::CMeshDatabase::Create(item, &database));
-        CMeshBlend::CMeshData specimen;
-        if (!LoadSpecimen(source.get(), specimen, nullptr))
-            continue;
-        if (const int count = CountOffSurfacePoints(specimen); count > 0)
-            found.emplace_back(item, count);
-    }
-    return found;
+    found.clear();
+    return CheckModels(database, items, CImportedMesh(), progress, false,
+                       [&](const CModelCheck& check)
+                       { found.emplace_back(check.item, static_cast<int>(check.far.size())); });
 }

@@ -8,6 +8,8 @@
 
 class CMesh;
 class CModelDatabase;
+class CProgressManager;
+struct CImportedMesh;
 namespace CMeshBlend
 {
 class CMeshData;
@@ -41,13 +43,17 @@ std::vector<COffSurfacePoint> FindOffSurfacePoints(const CMesh& mesh,
 // Cost: one pass over the triangles, each compared with the counted points not yet found near.
 int CountOffSurfacePoints(const CMeshBlend::CMeshData& specimen);
 
-// For an export: the models among items (project item ids) with points off their surface
-// (CountOffSurfacePoints), as (id, count) in the order of items. Point sets have no surface and models
-// whose mesh or landmarks cannot be read are skipped (the export reports those itself).
-std::vector<std::pair<int, int>> FindOffSurfaceSpecimens(CModelDatabase& database,
-                                                         const std::vector<int>& items);
+// For an export: the models among items (project item ids) with points off their surface (as
+// CountOffSurfacePoints counts them), as (id, count) in the order of items. Point sets have no surface,
+// models without landmark points are not loaded, and models whose mesh or landmarks cannot be read are
+// skipped (the export reports those itself). progress: (k, n) before item k of n, (n, n) at the end.
+// Returns false when progress answered false: the check stopped there, found holds what it found before.
+bool FindOffSurfaceSpecimens(CModelDatabase& database, const std::vector<int>& items,
+                             const CProgressManager& progress, std::vector<std::pair<int, int>>& found);
 
 // For an import's note: a paragraph naming the models among items (project item ids) whose landmark points
 // lie off their surface (as CountOffSurfacePoints counts them), each with how many and how far; empty when
-// none. Models without landmark points are not loaded.
-std::string DescribeOffSurfaceSpecimens(CModelDatabase& database, const std::vector<int>& items);
+// none, and when progress (as above) answered false. held: a mesh the import holds for one of the items,
+// used in place of the stored one (not loaded again).
+std::string DescribeOffSurfaceSpecimens(CModelDatabase& database, const std::vector<int>& items,
+                                        const CImportedMesh& held, const CProgressManager& progress);

@@ -4,42 +4,72 @@
 
 #include "toolbox/CSimplePointSet.h"
 
+#include <algorithm>
+#include <array>
+#include <map>
+#include <vector>
+
 namespace
 {
 
-// Whether the set equals data's single points first .. first + count - 1: a present point at exactly
-// the position of its single point's landmark, a missing point on a missing landmark.
-bool EqualsSinglePointsFrom(const CSimplePointSet& points, const CLandmarkData& data, int first)
+// A position as a key: exactly equal coordinates give equal keys.
+using PositionKey = std::array<float, 3>;
+
+PositionKey KeyOf(const Toolbox::CPoint<float>& p)
 {
-    for (int i = 0; i < points.GetCount(); ++i)
-    {
-        const CLandmarkPoint& held = data.GetPoint(data.GetSinglePoint(first + i).GetPointIndex());
-        if (held.missing != points.IsMissing(i))
-            return false;
-        const Toolbox::CPoint<float>& position = *points.GetPoint(i);
-        if (!held.missing &&
-            (held.position.x != position.x || held.position.y != position.y || held.position.z != position.z))
-            return false;
-    }
-    return true;
+    return {p.x, p.y, p.z};
 }
 
-// The first single point from which data holds the whole set (EqualsSinglePointsFrom), or -1; -1 also for a
-// set without a present point.
-int FindHeldRun(const CSimplePointSet& points, const CLandmarkData& data)
+// A position that is not a number equals nothing, and is kept out of the keys.
+bool IsComparable(const Toolbox::CPoint<float>& p)
 {
-    // A set of missing points only has nothing to be found by.
-    bool present = false;
-    for (int i = 0; i < points.GetCount(); ++i)
-        present = present || !points.IsMissing(i);
-    if (!present)
-        return -1;
-    for (int first = 0; first + points.GetCount() <= data.GetNumberOfSinglePoints(); ++first)
+    return p.x == p.x && p.y == p.y && p.z == p.z;
+}
+
+// The place of the held single points from which the set restates them: the offset o at which most
+// present points of the set lie exactly on single point o + i's landmark, when they are more than half of
+// the set's present points that fall on held single points from o. -1 when there is none (a set of other
+// landmarks, or of missing points only). Cost: one pass over the single points and one over the set.
+int FindHeldPlace(const CSimplePointSet& points, const CLandmarkData& data)
+{
+    const int singles = data.GetNumberOfSinglePoints();
+    std::map<PositionKey, std::vector<int>> slots;
+    for (int s = 0; s < singles; ++s)
     {
-        if (EqualsSinglePointsFrom(points, data, first))
-            return first;
+        const CLandmarkPoint& held = data.GetPoint(data.GetSinglePoint(s).GetPointIndex());
+        if (!held.missing && IsComparable(held.position))
+            slots[KeyOf(held.position)].push_back(s);
     }
-    return -1;
+    std::map<int, int> votes;
+    std::vector<int> present; // the indices of the set's present points, rising
+    for (int i = 0; i < points.GetCount(); ++i)
+    {
+        if (points.IsMissing(i))
+            continue;
+        present.push_back(i);
+        if (!IsComparable(*points.GetPoint(i)))
+            continue;
+        const auto found = slots.find(KeyOf(*points.GetPoint(i)));
+        if (found == slots.end())
+            continue;
+        for (const int s : found->second)
+            if (s >= i)
+                ++votes[s - i];
+    }
+    int best = -1;
+    int bestVotes = 0;
+    for (const auto& [offset, count] : votes)
+        if (count > bestVotes)
+        {
+            best = offset;
+            bestVotes = count;
+        }
+    if (best < 0)
+        return -1;
+    // The present points that fall on held single points from best: those with best + i < singles.
+    const auto beyond = std::lower_bound(present.begin(), present.end(), singles - best);
+    const auto overlapping = static_cast<int>(beyond - present.begin());
+    return 2 * bestVotes > overlapping ? best : -1;
 }
 
 } // namespace
@@ -50,7 +80,8 @@ void AddPointSetToLandmarkData(const CSimplePointSet& points, CLandmarkData& dat
     Toolbox::CPoint<float> centroid;
     points.GetCentroid(centroid);
     const int existing = data.GetNumberOfPoints();
-    const int heldRun = asWritten ? FindHeldRun(points, data) : -1;
+    const int singlesBefore = data.GetNumberOfSinglePoints();
+    const int place = asWritten ? FindHeldPlace(points, data) : -1;
     for (int i = 0; i < points.GetCount(); ++i)
     {
         const Toolbox::CPoint<float>& position = *points.GetPoint(i);
@@ -65,8 +96,15 @@ void AddPointSetToLandmarkData(const CSimplePointSet& points, CLandmarkData& dat
         point.missingSymmetry = points.GetFlag(i) != 0;
         const int before = data.GetNumberOfPoints();
         int index = -1;
-        if (heldRun >= 0)
-            index = data.GetSinglePoint(heldRun + i).GetPointIndex();
+        const int slot = place >= 0 && place + i < singlesBefore ? place + i : -1;
+        const int slotPoint = slot >= 0 ? data.GetSinglePoint(slot).GetPointIndex() : -1;
+        if (slot >= 0 && (point.missing || (!data.GetPoint(slotPoint).missing &&
+                                            KeyOf(data.GetPoint(slotPoint).position) == KeyOf(position))))
+        {
+            // The set restates the held landmark of its place; a missing point has no value to add and
+            // leaves the held landmark (missing or not) as it is.
+            index = slotPoint;
+        }
         else if (asWritten)
         {
             // FindPoint answers the lowest index and never a missing landmark, so a present point held

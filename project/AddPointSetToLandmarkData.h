@@ -12,13 +12,14 @@ class CSimplePointSet;
 // In:  points; asWritten - false: a landmark point at exactly the same position is reused, whether data
 //      held it before or an earlier point of the set added it; true: only present points that data held
 //      before the call are reused, so every point of the set stays a landmark of its own and a set added
-//      to empty data keeps its count and order (single point i is point i of the set). A missing point
-//      has no position to be found by: it reuses a held missing landmark only when the whole set equals a
-//      run of data's single points (each present point at exactly the position of its single point, each
-//      missing point on a missing one; a set of missing points only never does), so that adding the same
-//      set again leaves data as it was, while a
-//      set that merely shares a missing place with the held ones (landmarks 8-14 of a study over
-//      landmarks 1-7) keeps all its landmarks.
+//      to empty data keeps its count and order (single point i is point i of the set). When the set
+//      restates data's single points from some place o (most of its present points that fall on held
+//      single points lie exactly on single point o + i), each point of the set takes the landmark of its
+//      place: a present point equal to it, and a missing point whatever the place holds (it has no value
+//      to add). So a set added again leaves data as it was, whatever it holds missing, while a set of
+//      other landmarks (landmarks 8-14 of a study over landmarks 1-7) keeps all its landmarks, missing ones
+//      included. Points past data's single points, and present points that differ from their place's,
+//      are appended (a present point data held elsewhere before is reused).
 // Out: data - points and single points appended; added - when not null, the indices of the set's points
 //      that became new landmark points (the others reuse points data held before), in order.
 void AddPointSetToLandmarkData(const CSimplePointSet& points, CLandmarkData& data, bool asWritten = false,

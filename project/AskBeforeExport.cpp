@@ -110,7 +110,9 @@ bool AskOffSurface(CExportParameters& p, const CExportCheckItems& items)
     std::vector<int> checked = items.pointItems;
     if (std::find(checked.begin(), checked.end(), p.atlasId) == checked.end())
         checked.insert(checked.begin(), p.atlasId);
-    const std::vector<std::pair<int, int>> found = p.findOffSurface(checked);
+    std::vector<std::pair<int, int>> found;
+    if (!p.findOffSurface(checked, found))
+        return false;
     if (found.empty())
         return true;
     std::string list;

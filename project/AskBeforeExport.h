@@ -24,7 +24,7 @@ struct CExportCheckItems
 // 2. Point formats: atlas landmarks some specimen does not pair, which the point files leave out of
 //    every specimen (FindLeftOutLandmarks); noted in parameters.leftOutLandmarks.
 // 3. Point formats: specimens with landmarks off their surface (parameters.findOffSurface); noted in
-//    parameters.offSurface.
+//    parameters.offSurface. A check the user cancelled cancels the export.
 // 4. Calibrated coordinates (parameters.useCalibratedCoordinates) of specimens not all calibrated in one
 //    unit (FindCalibrationMismatch): Yes writes every specimen uncalibrated (the flag is cleared and the
 //    reason noted in parameters.uncalibrated).

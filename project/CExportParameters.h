@@ -75,8 +75,10 @@ struct CExportParameters
     // reports what it cannot do).
     std::function<bool(const std::string& text)> ask;
     // Counts the landmark points lying off their specimen's surface (set by the export's starter):
-    // (item id, count) for each model of the given ids that has any. Unset: no such check.
-    std::function<std::vector<std::pair<int, int>>(const std::vector<int>& items)> findOffSurface;
+    // (item id, count) for each model of the given ids that has any, with progress; false when the user
+    // cancelled the check (the export then writes nothing). Unset: no such check.
+    std::function<bool(const std::vector<int>& items, std::vector<std::pair<int, int>>& found)>
+        findOffSurface;
 
     // Filled by RunExport: every file written, as (format code, path) in the order written, and the
     // specimens left out of a format, as (format code, name).

@@ -4,6 +4,16 @@
 #include <string>
 #include <vector>
 
+class CMesh;
+
+// A mesh an import holds for a model item, read from the file it stored as that model's mesh: a check of
+// that model's landmarks uses it and loads nothing. item 0: none.
+struct CImportedMesh
+{
+    int item = 0;
+    const CMesh* mesh = nullptr;
+};
+
 // The answers of one import run and the functions that ask the user. The caller (the import worker)
 // fills in the functions and hands the same record to every import of the run, so that an answer "to
 // all" carries over from file to file and from specimen to specimen. The project database calls the
@@ -45,8 +55,9 @@ public:
     // failure.
     Reporter note;
     // Describes the landmarks of the given models (item ids) that lie off their surface, as a paragraph of
-    // the import's note; empty when none. Set by the import worker; unset: not looked for.
-    std::function<std::string(const std::vector<int>& items)> describeOffSurface;
+    // the import's note; empty when none, or when the user cancelled the check (what was imported stays).
+    // held: a mesh the import holds for one of the items. Set by the import worker; unset: not looked for.
+    std::function<std::string(const std::vector<int>& items, const CImportedMesh& held)> describeOffSurface;
     // Every message reported or noted during the run, in order.
     std::vector<std::string> messages;
 

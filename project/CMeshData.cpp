@@ -141,6 +141,11 @@ void CMeshData::SetStorage(CMeshInterface* storage)
     m_storedImage.reset();
 }
 
+void CMeshData::MoveStorage(CMeshInterface* storage)
+{
+    m_storage.reset(storage);
+}
+
 bool CMeshData::RefersToItem(int itemId) const
 {
     return m_storage && m_storage->RefersToItem(itemId);

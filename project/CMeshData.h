@@ -72,6 +72,9 @@ public:
     virtual CMeshInterface* CloneStorage() const;
     // Deletes the back end and takes ownership of storage (null allowed).
     virtual void SetStorage(CMeshInterface* storage);
+    // SetStorage for a back end on the item the stored landmarks moved to, unchanged: what was last read
+    // or written stays what the next ReloadLandmarks compares with, so edits made here are still told.
+    void MoveStorage(CMeshInterface* storage);
     // Whether the back end is the project item itemId; false without one.
     virtual bool RefersToItem(int itemId) const;
     // Loads the mesh, then the low-resolution mesh, through the back end; answers the mesh load (false

@@ -30,6 +30,7 @@ CMeshInterface* CMeshDatabase::Clone() const
     std::lock_guard<std::mutex> guard(m_nameGuard);
     copy->m_lastName = m_lastName;
     copy->m_meshStamp = m_meshStamp;
+    copy->m_landmarkItem = m_landmarkItem;
     return copy;
 }
 
@@ -88,6 +89,7 @@ bool CMeshDatabase::ReadLandmarks(CLandmarkData& data, bool& newerVersion)
     Toolbox::CMemoryFile stream;
     if (child == 0 || !m_database->GetFileData(child, stream))
         return false;
+    m_landmarkItem = child;
     return data.Read(stream, newerVersion);
 }
 
@@ -102,6 +104,7 @@ bool CMeshDatabase::WriteLandmarks(const CLandmarkData& data)
     const int child = m_database->GetCorrespondenceItem(m_itemId, true);
     if (child == 0)
         return false;
+    m_landmarkItem = child;
     // Landmarks equal to the stored ones are not written again: every store goes to new room in the file,
     // and a task that stores the panes first (an export, say) must leave an unchanged project as it was.
     Toolbox::CMemoryFile stored;
@@ -110,6 +113,26 @@ bool CMeshDatabase::WriteLandmarks(const CLandmarkData& data)
         std::equal(stream.GetBuffer(), stream.GetBuffer() + length, stored.GetBuffer()))
         return true;
     return m_database->SetFileData(child, stream);
+}
+
+int CMeshDatabase::FindLandmarksOwner() const
+{
+    if (m_database == nullptr)
+        return 0;
+    const auto isSpecimen = [&](int id)
+    {
+        // An id that names no item answers an empty record (id 0).
+        const CModelDatabase::CDataItem& item = m_database->GetItem(id);
+        return id != 0 && item.GetId() == id &&
+               (item.GetType() == CModelDatabase::kTypeModel || item.GetType() == CModelDatabase::kTypePoints);
+    };
+    if (isSpecimen(m_itemId))
+        return m_itemId;
+    const CModelDatabase::CDataItem& landmarks = m_database->GetItem(m_landmarkItem);
+    if (m_landmarkItem == 0 || landmarks.GetId() != m_landmarkItem ||
+        landmarks.GetType() != CModelDatabase::kTypeDocument || !isSpecimen(landmarks.GetParent()))
+        return 0;
+    return landmarks.GetParent();
 }
 
 std::string CMeshDatabase::GetName() const

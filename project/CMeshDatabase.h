@@ -42,6 +42,11 @@ public:
     // over the model, say); false when no stamp was remembered.
     bool IsMeshReplaced() const;
 
+    // The item that holds the landmarks this back end last read or wrote: its own item while it is in the
+    // project; when it is gone and its landmark document lives on under another model or point set (a
+    // model imported under a point set's name takes the point set's landmarks over), that item; else 0.
+    int FindLandmarksOwner() const;
+
     int GetItemId() const { return m_itemId; }
     CModelDatabase* GetDatabase() const { return m_database; }
 
@@ -54,6 +59,7 @@ private:
     mutable std::mutex m_nameGuard;
     mutable std::string m_lastName;
     std::optional<CModelDatabase::CPayloadStamp> m_meshStamp;
+    int m_landmarkItem = 0; // the landmark document last read or written
 };
 
 } // namespace CMeshBlend

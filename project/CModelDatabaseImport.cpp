@@ -58,11 +58,10 @@ bool HasSurface(const CMesh& mesh, const std::string& path, std::string& error)
     return false;
 }
 
-// The mesh of an STL or OBJ file as binary PLY bytes in the stream's byte order.
+// The mesh of an STL or OBJ file as binary PLY bytes in the stream's byte order; mesh holds it.
 bool ConvertToPly(const std::string& path, const std::string& extension, Toolbox::CMemoryFile& stream,
-                  std::string& error)
+                  CMesh& mesh, std::string& error)
 {
-    CMesh mesh;
     const CProgressManager progress;
     bool loaded = false;
     if (extension == ".stl")
@@ -75,10 +74,9 @@ bool ConvertToPly(const std::string& path, const std::string& extension, Toolbox
 
 // A PLY file's bytes as they are, once its reader has read them whole: a file the panes could not load
 // (empty, not PLY, cut short, a face with a vertex index outside the vertices) or that holds no vertex is
-// refused here, with the reader's message, as STL and OBJ files are.
-bool ReadCheckedPly(const std::string& path, Toolbox::CMemoryFile& stream, std::string& error)
+// refused here, with the reader's message, as STL and OBJ files are. mesh holds what the reader read.
+bool ReadCheckedPly(const std::string& path, Toolbox::CMemoryFile& stream, CMesh& mesh, std::string& error)
 {
-    CMesh mesh(0);
     if (!CPlyFile().Load(path, mesh, CProgressManager(), error))
         return false;
     if (mesh.GetVertexCount() == 0)
@@ -178,10 +176,12 @@ bool CModelDatabase::ImportModelFile(const std::string& path, int parent, CImpor
     const std::string lower = ToLowerCase(extension);
     std::string error;
     bool ok = false;
+    // The mesh as read, kept for the check of the landmarks against it.
+    CMesh read(lower == ".ply" ? 0 : CMesh::kUpdateVertexNormals);
     if (lower == ".ply")
-        ok = ReadCheckedPly(path, mesh, error);
+        ok = ReadCheckedPly(path, mesh, read, error);
     else if (lower == ".stl" || lower == ".obj")
-        ok = ConvertToPly(path, lower, mesh, error);
+        ok = ConvertToPly(path, lower, mesh, read, error);
     else
         error = path + ": only PLY, STL and OBJ files can be imported as meshes.";
     const std::string landmarkPath = path + ".corr";
@@ -204,7 +204,7 @@ bool CModelDatabase::ImportModelFile(const std::string& path, int parent, CImpor
         return false;
     // The landmarks it brought or kept (a points item's, an overwritten model's) may lie far from the mesh.
     if (questions.describeOffSurface)
-        if (std::string text = questions.describeOffSurface({id}); !text.empty())
+        if (std::string text = questions.describeOffSurface({id}, CImportedMesh{id, &read}); !text.empty())
             notes.push_back(std::move(text));
     if (!notes.empty())
         questions.Note(name + extension + " was imported. Please note:\n\n" + JoinParagraphs(notes));

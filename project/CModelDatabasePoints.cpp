@@ -16,6 +16,7 @@
 
 #include "landmarks/CLandmarkData.h"
 #include "landmarks/CLandmarkReadError.h"
+#include "landmarks/SameFileTitle.h"
 
 #include "toolbox/CMemoryFile.h"
 #include "toolbox/Windows1252ToUtf8.h"
@@ -49,6 +50,29 @@ std::string MergeQuestionText(const std::vector<std::string>& names, const std::
     if (const std::string lost = DescribeReplaceLossQuestion(losing, loss); !lost.empty())
         text += "\n\n" + lost;
     return text + "\n\n" + kMergeText;
+}
+
+// Keeps among loss.partners the specimens of the project other than the one named, each under its
+// project name: a partner that is gone loses nothing.
+void KeepPartnersInProject(const CModelDatabase& database, const std::string& name, CReplaceLoss& loss)
+{
+    std::vector<std::string> kept;
+    for (const std::string& partner : loss.partners)
+    {
+        if (SameFileTitle(partner, name))
+            continue;
+        for (const auto& item : database.GetItems())
+        {
+            const int type = item->GetType();
+            if ((type == CModelDatabase::kTypeModel || type == CModelDatabase::kTypePoints) &&
+                SameFileTitle(item->GetName(), partner))
+            {
+                kept.push_back(item->GetName());
+                break;
+            }
+        }
+    }
+    loss.partners = std::move(kept);
 }
 
 } // namespace
@@ -162,7 +186,7 @@ bool CModelDatabase::ImportPoints(const std::string& path, int parent, CImportQu
     }
     // Landmarks given to a specimen whose mesh lies far from them (other units, another specimen).
     if (questions.describeOffSurface)
-        if (std::string text = questions.describeOffSurface(storedItems); !text.empty())
+        if (std::string text = questions.describeOffSurface(storedItems, CImportedMesh()); !text.empty())
             notes.push_back(std::move(text));
     if (const std::string remarks = DescribePointSetImport(fileName + extension, set, notes);
         !remarks.empty())
@@ -197,6 +221,14 @@ CModelDatabase::CMeeting CModelDatabase::FindMeeting(const CSpecimenSet& specime
         if (earlier || keptApart[static_cast<std::size_t>(i)])
             meeting.given.push_back(name);
     }
+    // Partners that the file replaces as well are named among those.
+    std::erase_if(meeting.loss.partners,
+                  [&](const std::string& partner)
+                  {
+                      return std::any_of(meeting.names.begin(), meeting.names.end(),
+                                         [&](const std::string& name)
+                                         { return SameFileTitle(name, partner); });
+                  });
     return meeting;
 }
 
@@ -283,8 +315,10 @@ bool CModelDatabase::StorePoints(const CSimplePointSet& points, const std::strin
         }
         if (read && replace)
         {
-            if (const std::string lost = DescribeReplaceLoss(FindReplaceLoss(data)); !lost.empty())
-                notes.lost.push_back(name + ": " + lost);
+            CReplaceLoss loss = FindReplaceLoss(data);
+            KeepPartnersInProject(*this, name, loss);
+            if (!loss.IsEmpty())
+                notes.lost.push_back(DescribeReplaceLossLine(name, loss));
         }
         if (replace)
             data = CLandmarkData();
@@ -329,6 +363,10 @@ bool CModelDatabase::HoldsLandmarksUnlocked(int child, CReplaceLoss* loss)
     if (data.GetNumberOfPoints() == 0 && data.GetNumberOfCorrespondences() == 0)
         return false;
     if (loss != nullptr)
-        *loss += FindReplaceLoss(data);
+    {
+        CReplaceLoss own = FindReplaceLoss(data);
+        KeepPartnersInProject(*this, GetItem(GetItem(child).GetParent()).GetName(), own);
+        *loss += own;
+    }
     return true;
 }

@@ -4,6 +4,9 @@
 #include "project/ListNames.h"
 
 #include "landmarks/CLandmarkData.h"
+#include "landmarks/SameFileTitle.h"
+
+#include <algorithm>
 
 #include "toolbox/CSimplePointSet.h"
 
@@ -40,6 +43,28 @@ std::string Paragraph(const std::string& lead, const std::vector<std::string>& l
     return text;
 }
 
+// Adds name to names unless a name of the same specimen is there.
+void AddOnce(std::vector<std::string>& names, const std::string& name)
+{
+    if (std::none_of(names.begin(), names.end(),
+                     [&](const std::string& held) { return SameFileTitle(held, name); }))
+        names.push_back(name);
+}
+
+// " 3 specimens paired with it lose their pairings too: ..." (lost for the note); empty without partners.
+std::string DescribePartners(const std::vector<std::string>& partners, bool several, bool lost)
+{
+    if (partners.empty())
+        return {};
+    const bool one = partners.size() == 1;
+    return Count(static_cast<int>(partners.size()), "specimen", "specimens") + " paired with " +
+           (several ? "them" : "it") +
+           (lost  ? " lost "
+            : one ? " loses "
+                  : " lose ") +
+           (one ? "that pairing" : "their pairings") + " too: " + ListNames(partners, 3);
+}
+
 } // namespace
 
 CReplaceLoss& CReplaceLoss::operator+=(const CReplaceLoss& other)
@@ -48,6 +73,8 @@ CReplaceLoss& CReplaceLoss::operator+=(const CReplaceLoss& other)
     dimensions += other.dimensions;
     curves += other.curves;
     patches += other.patches;
+    for (const std::string& partner : other.partners)
+        AddOnce(partners, partner);
     return *this;
 }
 
@@ -58,6 +85,15 @@ CReplaceLoss FindReplaceLoss(const CLandmarkData& data)
     loss.dimensions = data.GetNumberOfDimensions();
     loss.curves = data.GetNumberOfCurves();
     loss.patches = data.GetNumberOfPatches() + data.GetNumberOfFlexiblePatches();
+    for (int i = 0; i < data.GetNumberOfCorrespondences(); ++i)
+    {
+        const COneWayCurveCorrespondence& c = *data.GetCorrespondence(i);
+        const bool pairs = c.GetNumberOfSinglePointPairs() > 0 || c.GetNumberOfCurvePairs() > 0 ||
+                           c.GetNumberOfPatchPairs() > 0 || c.GetNumberOfFlexiblePatchPairs() > 0;
+        if (pairs && !c.GetNameB().empty() &&
+            (data.GetModelName().empty() || !SameFileTitle(c.GetNameB(), data.GetModelName())))
+            AddOnce(loss.partners, c.GetNameB());
+    }
     return loss;
 }
 
@@ -81,7 +117,20 @@ std::string DescribeReplaceLossQuestion(const std::vector<std::string>& names, c
 {
     if (loss.IsEmpty())
         return {};
-    return "Replace also removes from " + ListNames(names, 3) + ": " + DescribeReplaceLoss(loss) + ".";
+    std::string text =
+        "Replace also removes from " + ListNames(names, 3) + ": " + DescribeReplaceLoss(loss) + ".";
+    if (const std::string partners = DescribePartners(loss.partners, names.size() > 1, false);
+        !partners.empty())
+        text += " The " + partners + ".";
+    return text;
+}
+
+std::string DescribeReplaceLossLine(const std::string& name, const CReplaceLoss& loss)
+{
+    std::string line = name + ": " + DescribeReplaceLoss(loss);
+    if (const std::string partners = DescribePartners(loss.partners, false, true); !partners.empty())
+        line += "; " + partners;
+    return line;
 }
 
 std::string DescribeReplaceLossNote(const std::vector<std::string>& lines)
@@ -101,12 +150,12 @@ std::string DescribeAddedLandmarks(const std::string& name, const CSimplePointSe
     {
         const int index = added[i];
         const std::string landmark = "landmark " + std::to_string(index + 1);
-        if (points.IsMissing(index))
-            reasons.push_back(landmark + " is missing, so it could not be matched");
-        else if (index < heldSingles)
-            reasons.push_back(landmark + " differs from the stored one");
-        else
+        if (index >= heldSingles)
             reasons.push_back(landmark + " is new");
+        else if (points.IsMissing(index))
+            reasons.push_back(landmark + " is missing, so it could not be matched");
+        else
+            reasons.push_back(landmark + " differs from the stored one");
     }
     if (added.size() > kMaxLandmarksNamed)
         reasons.push_back(std::to_string(added.size() - kMaxLandmarksNamed) + " more");

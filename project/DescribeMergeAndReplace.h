@@ -14,12 +14,16 @@ struct CReplaceLoss
     int dimensions = 0; // measured dimensions, and with them the calibration
     int curves = 0;
     int patches = 0; // patches and flexible patches
+    // The specimens paired with it, which lose that pairing too (a pairing is kept on both sides), each
+    // once, in the order found.
+    std::vector<std::string> partners;
 
     bool IsEmpty() const { return pairings == 0 && dimensions == 0 && curves == 0 && patches == 0; }
     CReplaceLoss& operator+=(const CReplaceLoss& other);
 };
 
-// The pairings, dimensions, curves and patches that data holds.
+// The pairings, dimensions, curves and patches that data holds; as partners the names B of its
+// correspondences that pair anything, other than data's own specimen (model name, when set).
 CReplaceLoss FindReplaceLoss(const CLandmarkData& data);
 
 // The loss by count, the kinds that are not 0 only: "2 pairings, 1 dimension (the calibration with it),
@@ -27,11 +31,16 @@ CReplaceLoss FindReplaceLoss(const CLandmarkData& data);
 std::string DescribeReplaceLoss(const CReplaceLoss& loss);
 
 // The merge question's paragraph on what Replace removes from the named specimens besides their
-// landmarks; empty when they hold nothing else. In: names - the specimens (ListNames, three named).
+// landmarks, and the partners that lose their pairing with them, by count and name (three named); empty
+// when they hold nothing else. In: names - the specimens (ListNames, three named).
 std::string DescribeReplaceLossQuestion(const std::vector<std::string>& names, const CReplaceLoss& loss);
 
-// The import note's paragraph naming the specimens that a Replace left without what they held; lines are
-// "name: <DescribeReplaceLoss>". Empty without lines.
+// A line of the import note's paragraph on Replace: "name: <DescribeReplaceLoss>", followed by the
+// partners that lost their pairing with it ("; 2 specimens paired with it lost that pairing too: ...").
+std::string DescribeReplaceLossLine(const std::string& name, const CReplaceLoss& loss);
+
+// The import note's paragraph naming the specimens that a Replace left without what they held
+// (DescribeReplaceLossLine). Empty without lines.
 std::string DescribeReplaceLossNote(const std::vector<std::string>& lines);
 
 // The line of a specimen that a merge met only in part, so that some of the set's landmarks were added:

@@ -12,7 +12,8 @@ void ImportFiles(CModelDatabase& database, const std::vector<std::string>& paths
     const int n = static_cast<int>(paths.size());
     for (int i = 0; i < n && (!keepGoing || keepGoing()); ++i)
     {
-        progress.SetProgress(i + 1, n + 1);
+        if (!progress.SetProgress(i + 1, n + 1))
+            break;
         int id = 0;
         database.ImportFile(paths[static_cast<std::size_t>(i)], place, questions, id, missingValue);
         if (questions.cancelled || questions.failed)

@@ -6,6 +6,7 @@
 #include "editor/ui/CRegistrationDocument.h"
 #include "editor/ui/CRegistrationView.h"
 #include "editor/ui/panes/CMeshDataRegistrationWindow.h"
+#include "editor/DescribePaneAfterLoad.h"
 #include "editor/FindOffSurfaceLandmarks.h"
 #include "views/CApplicationServices.h"
 #include "views/CApplicationSettings.h"
@@ -53,23 +54,29 @@ void ExportWorkerThread(CExportRun& run, const std::function<void()>& finished)
         Platform::ShowMessage(FormatExportSummary(run.parameters));
     Platform::SendToUiThread(finished);
 }
-// Empties a pane whose item the task removed (a point set a model took over on import): its landmarks
-// were stored before the task and now belong to the model, and there is nothing left to read back.
-void ReleaseRemovedItems(CRegistrationDocument& document, CRegistrationView& view)
+// A pane whose item the task removed: when the item's landmarks live on under another item (a model
+// imported under a point set's name took the point set over), the pane's specimen moves to that item with
+// what it last read, so that the settling that follows stores the pane's edits there (or asks when the
+// task changed them too); answers that item. Otherwise the pane is emptied: there is nothing left to
+// store into or read back. 0 when the pane's item is still there.
+int ReleaseRemovedItem(CRegistrationDocument& document, CRegistrationView& view, bool isA)
 {
-    for (bool isA : {true, false})
+    CMeshBlend::CMeshData& meshData = isA ? document.GetMeshDataA() : document.GetMeshDataB();
+    CMeshDataRegistrationWindow* pane = isA ? view.GetPaneA() : view.GetPaneB();
+    const auto* storage = dynamic_cast<const CMeshBlend::CMeshDatabase*>(meshData.GetStorage());
+    if (pane == nullptr || pane->IsLoading() || storage == nullptr)
+        return 0;
+    const CModelDatabase::CDataItem& item = document.GetDatabase().GetItem(storage->GetItemId());
+    if (item.GetId() != 0 && item.GetType() != CModelDatabase::kTypeHole)
+        return 0;
+    if (const int owner = storage->FindLandmarksOwner(); owner != 0)
     {
-        CMeshBlend::CMeshData& meshData = isA ? document.GetMeshDataA() : document.GetMeshDataB();
-        CMeshDataRegistrationWindow* pane = isA ? view.GetPaneA() : view.GetPaneB();
-        const auto* storage = dynamic_cast<const CMeshBlend::CMeshDatabase*>(meshData.GetStorage());
-        if (pane == nullptr || pane->IsLoading() || storage == nullptr)
-            continue;
-        const CModelDatabase::CDataItem& item = document.GetDatabase().GetItem(storage->GetItemId());
-        if (item.GetId() != 0 && item.GetType() != CModelDatabase::kTypeHole)
-            continue;
-        meshData.Clear();
-        view.OnMeshLoaded(isA);
+        meshData.MoveStorage(CMeshBlend::CMeshDatabase::Create(owner, &document.GetDatabase()));
+        return owner;
     }
+    meshData.Clear();
+    view.OnMeshLoaded(isA);
+    return 0;
 }
 
 // The project file's path as the settings remember its export folder: absolute and without "." and "..".
@@ -136,8 +143,9 @@ void CDatabaseTreeView::OnExport()
         return Platform::ShowMessage(text, {}, Platform::MessageButtons::YesNo,
                                      Platform::MessageIcon::Question) == Platform::MessageAnswer::Yes;
     };
-    p.findOffSurface = [database](const std::vector<int>& items)
-    { return FindOffSurfaceSpecimens(*database, items); };
+    p.findOffSurface =
+        [database, run = run.get()](const std::vector<int>& items, std::vector<std::pair<int, int>>& found)
+    { return FindOffSurfaceSpecimens(*database, items, run->parameters.progress, found); };
     const bool allowDuplicates = app ? app->GetSettings().Get().allowDuplicates : true;
     if (app)
         p.missingValue = app->GetMissingValue();
@@ -157,13 +165,23 @@ std::vector<CKeptPaneLandmarks> CDatabaseTreeView::OnProjectTaskFinished(const s
 {
     if (m_ownerView == nullptr || m_ownerView->IsClosing())
         return {};
+    std::pair<int, int> movedTo{0, 0}; // per pane A and B, the item its landmarks moved to
     if (CRegistrationDocument* document = GetProjectDocument())
-        ReleaseRemovedItems(*document, *m_ownerView);
+        movedTo = {ReleaseRemovedItem(*document, *m_ownerView, true),
+                   ReleaseRemovedItem(*document, *m_ownerView, false)};
     // The panes settle their landmarks with the store first (keeping edits made meanwhile, taking what
     // the task stored, asking where both changed): a pane whose model got a new mesh writes what it holds
     // before it loads that mesh, which must not be the landmarks from before the task.
     std::vector<CKeptPaneLandmarks> kept = m_ownerView->OnReloadLandmarks(task);
     ReloadReplacedMeshes();
+    // A pane whose point set a model took over shows the model, with the landmarks just settled.
+    for (const bool isA : {true, false})
+        if (const int model = isA ? movedTo.first : movedTo.second; model != 0)
+        {
+            const std::string name = GetProjectDocument()->GetDatabase().GetItem(model).GetName();
+            if (LoadItemIntoPane(isA, model))
+                m_ownerView->ShowPaneNews(DescribeTakenOverPointSet(isA ? "A" : "B", name));
+        }
     m_ownerView->SetBusy(false);
     // The strip rests: no bar, no time left, Cancel disabled (a stopped task leaves it mid-way).
     CViewTaskProgress(*m_ownerView, nullptr).Rest();

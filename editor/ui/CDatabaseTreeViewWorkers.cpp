@@ -9,6 +9,7 @@
 #include "editor/ui/CRegistrationView.h"
 #include "editor/ui/panes/CMeshDataRegistrationWindow.h"
 #include "views/CApplicationServices.h"
+#include "views/CViewTaskProgress.h"
 #include "landmarks/CLandmarkReadError.h"
 #include "platform/wx/FileDialogFolder.h"
 #include "platform/Reporter.h"
@@ -301,19 +302,22 @@ void CDatabaseTreeView::ImportFiles(const std::vector<std::string>& paths)
     m_ownerView->SetBusy(true);
     const std::vector<wxTreeItemId> selected = GetSelectedItems();
     const int place = selected.size() == 1 ? GetItemIdOf(selected.front()) : 0;
+    // The strip's Cancel stops the run between files and skips the check of the landmarks against their
+    // surfaces; what was imported stays.
     CProgressManager progress;
-    m_ownerView->InitProgressManager(progress);
+    std::shared_ptr<CViewTaskProgress> strip = CViewTaskProgress::Start(*m_ownerView, nullptr, progress);
     CModelDatabase* database = &document->GetDatabase();
     std::shared_ptr<std::atomic<bool>> alive = m_alive;
     const auto* app = CApplicationServices::Get();
     const std::string missingValue = app ? app->GetMissingValue() : std::string("9999");
     m_workers.Start(
-        [this, database, paths, place, progress, alive, missingValue]()
+        [this, database, paths, place, progress, strip, alive, missingValue]()
         {
             CImportQuestions questions;
             SetUpQuestions(questions);
-            questions.describeOffSurface = [database](const std::vector<int>& items)
-            { return DescribeOffSurfaceSpecimens(*database, items); };
+            questions.describeOffSurface =
+                [database, &progress](const std::vector<int>& items, const CImportedMesh& held)
+            { return DescribeOffSurfaceSpecimens(*database, items, held, progress); };
             ::ImportFiles(*database, paths, place, questions, missingValue, progress,
                           [&alive]() -> bool { return alive->load(); });
             Platform::SendToUiThread(

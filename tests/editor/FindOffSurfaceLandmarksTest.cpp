@@ -13,6 +13,7 @@
 #include "project/CMeshData.h"
 #include "project/CModelDatabase.h"
 #include "project/FormatExportSummary.h"
+#include "project/ReadItemLandmarks.h"
 #include "project/RunExport.h"
 #include "landmarks/CLandmarkData.h"
 #include "toolbox/CMemoryFile.h"
@@ -156,8 +157,9 @@ TEST(FindOffSurfaceLandmarksTest, ExportAsksAboutPointsOffTheSurfaceAndListsThem
         CImportQuestions questions;
         ASSERT_TRUE(database.ImportModel(mesh, stream, name, ".ply", 0, questions, ids[name]));
     }
-    EXPECT_EQ((std::vector<std::pair<int, int>>{{ids["lifted"], 3}}),
-              FindOffSurfaceSpecimens(database, {ids["atlas"], ids["lifted"]}));
+    std::vector<std::pair<int, int>> found;
+    EXPECT_TRUE(FindOffSurfaceSpecimens(database, {ids["atlas"], ids["lifted"]}, CProgressManager(), found));
+    EXPECT_EQ((std::vector<std::pair<int, int>>{{ids["lifted"], 3}}), found);
 
     CProgressManager progress;
     for (const bool yes : {false, true})
@@ -178,8 +180,8 @@ TEST(FindOffSurfaceLandmarksTest, ExportAsksAboutPointsOffTheSurfaceAndListsThem
             questions.push_back(text);
             return yes;
         };
-        p.findOffSurface = [&](const std::vector<int>& items)
-        { return FindOffSurfaceSpecimens(database, items); };
+        p.findOffSurface = [&](const std::vector<int>& items, std::vector<std::pair<int, int>>& far)
+        { return FindOffSurfaceSpecimens(database, items, progress, far); };
         p.extractPoints = MakeExportPointExtraction(nullptr, true, progress, false, p.questions.report);
         EXPECT_EQ(yes, RunExport(p)) << testing::PrintToString(messages);
         ASSERT_EQ(1u, questions.size()) << testing::PrintToString(questions);
@@ -288,8 +290,8 @@ TEST(FindOffSurfaceLandmarksTest, AnImportNotesLandmarksFarFromTheMesh)
     CImportQuestions questions;
     questions.note = [&](const std::string& text) { notes.push_back(text); };
     questions.report = [&](const std::string& text) { failures.push_back(text); };
-    questions.describeOffSurface = [&](const std::vector<int>& items)
-    { return DescribeOffSurfaceSpecimens(database, items); };
+    questions.describeOffSurface = [&](const std::vector<int>& items, const CImportedMesh& held)
+    { return DescribeOffSurfaceSpecimens(database, items, held, CProgressManager()); };
     int group = 0;
     ASSERT_TRUE(database.ImportFile(dta, 0, questions, group));
     EXPECT_TRUE(failures.empty()) << testing::PrintToString(failures);
@@ -305,8 +307,118 @@ TEST(FindOffSurfaceLandmarksTest, AnImportNotesLandmarksFarFromTheMesh)
                             "allow less than "))
         << notes[0];
     EXPECT_EQ(std::string::npos, notes[0].find("die")) << notes[0];
-    EXPECT_EQ((std::vector<std::pair<int, int>>{{database.FindItem("cube", 0, false), 3}}),
-              FindOffSurfaceSpecimens(
-                  database, {database.FindItem("cube", 0, false), database.FindItem("die", 0, false)}))
+    std::vector<std::pair<int, int>> found;
+    EXPECT_TRUE(FindOffSurfaceSpecimens(
+        database, {database.FindItem("cube", 0, false), database.FindItem("die", 0, false)},
+        CProgressManager(), found));
+    EXPECT_EQ((std::vector<std::pair<int, int>>{{database.FindItem("cube", 0, false), 3}}), found)
         << "the export counts the same points";
+}
+
+namespace
+{
+// Progress that records each step and answers go (false: the user pressed Cancel).
+struct CRecordedProgress
+{
+    std::vector<std::pair<int, int>> steps;
+    bool go = true;
+    CProgressManager manager;
+
+    CRecordedProgress()
+    {
+        manager.SetProgressCallback(
+            [](int step, int total, void* self)
+            {
+                auto* recorded = static_cast<CRecordedProgress*>(self);
+                recorded->steps.emplace_back(step, total);
+                return recorded->go;
+            },
+            this);
+    }
+};
+} // namespace
+
+// The check after an import shows progress model by model; Cancel keeps what was imported and skips only
+// the far-landmark note. A mesh file imported with its landmark file is checked against the mesh the import
+// read (the bunny scan, one landmark on it and one 20 units above it), not loaded from the project again.
+TEST(FindOffSurfaceLandmarksTest, TheImportCheckShowsProgressAndCancelSkipsOnlyItsNote)
+{
+    StreamTest::TempFolder folder;
+    const std::string path = folder.File("bunnies.tess");
+    ASSERT_TRUE(CModelDatabase::CreateNewFile("bunnies", path));
+    CModelDatabase database;
+    ASSERT_TRUE(database.Open(path));
+    CMesh bunny;
+    std::string error;
+    ASSERT_TRUE(CPlyFile().Load(TESSOREL_TEST_DATA_DIR "/bunny.ply", bunny, CProgressManager(), error))
+        << error;
+    const std::string scan = folder.File("bunny.ply");
+    std::filesystem::copy_file(TESSOREL_TEST_DATA_DIR "/bunny.ply", scan);
+    const Point on = bunny.GetVertex(0);
+    {
+        CLandmarkData landmarks = SinglePoints({on, Point(on.x, on.y, on.z + 20.0f)});
+        Toolbox::CMemoryFile stream;
+        ASSERT_TRUE(landmarks.Write(stream));
+        std::ofstream(scan + ".corr", std::ios::binary)
+            .write(reinterpret_cast<const char*>(stream.GetBuffer()), stream.Tell());
+    }
+    CRecordedProgress progress;
+    std::vector<std::string> notes;
+    std::vector<CImportedMesh> held;
+    CImportQuestions questions;
+    questions.note = [&](const std::string& text) { notes.push_back(text); };
+    questions.mergeAnswer = CImportQuestions::kMerge;
+    questions.describeOffSurface = [&](const std::vector<int>& items, const CImportedMesh& mesh)
+    {
+        held.push_back(mesh);
+        return DescribeOffSurfaceSpecimens(database, items, mesh, progress.manager);
+    };
+    int id = 0;
+    ASSERT_TRUE(database.ImportFile(scan, 0, questions, id));
+    ASSERT_EQ(1u, held.size());
+    EXPECT_EQ(id, held[0].item);
+    ASSERT_NE(nullptr, held[0].mesh);
+    EXPECT_EQ(bunny.GetVertexCount(), held[0].mesh->GetVertexCount());
+    ASSERT_EQ(1u, notes.size());
+    EXPECT_NE(std::string::npos, notes[0].find("\n\tbunny: 1 point lies ")) << notes[0];
+    EXPECT_EQ((std::vector<std::pair<int, int>>{{0, 1}, {1, 1}}), progress.steps);
+
+    // A second specimen "die" and a file with far landmarks for both: the check goes model by model.
+    const std::string dta = folder.File("both.dta");
+    std::ofstream(dta, std::ios::binary) << "1 2L 3 0 Dim=3\nbunny\ndie\n30 30 30\n40 40 40\n";
+    {
+        Toolbox::CMemoryFile mesh, landmarks;
+        mesh.WriteCharArray(kPlatePly.data(), static_cast<unsigned>(kPlatePly.size()));
+        ASSERT_TRUE(CLandmarkData().Write(landmarks));
+        int die = 0;
+        ASSERT_TRUE(database.ImportModel(mesh, landmarks, "die", ".ply", 0, questions, die));
+    }
+    for (const bool go : {false, true})
+    {
+        SCOPED_TRACE(go ? "checked" : "cancelled");
+        notes.clear();
+        progress.steps.clear();
+        progress.go = go;
+        int group = 0;
+        ASSERT_TRUE(database.ImportFile(dta, 0, questions, group));
+        // What was imported stays: each specimen holds its new landmark (the bunny after its two).
+        for (const auto& [name, count] : {std::pair{"bunny", 3}, std::pair{"die", 1}})
+        {
+            CLandmarkData stored;
+            ASSERT_TRUE(ReadItemLandmarks(database, database.FindItem(name, 0, false), stored));
+            EXPECT_EQ(count, stored.GetNumberOfSinglePoints()) << name;
+        }
+        const std::string note = notes.empty() ? std::string() : notes[0];
+        EXPECT_EQ(go, note.find("too far from their surface") != std::string::npos) << note;
+        if (go)
+        {
+            EXPECT_NE(std::string::npos, note.find("\n\tbunny: 2 points lie ")) << note;
+            EXPECT_NE(std::string::npos, note.find("\n\tdie: 1 point lies ")) << note;
+            EXPECT_EQ((std::vector<std::pair<int, int>>{{0, 2}, {1, 2}, {2, 2}}), progress.steps);
+        }
+        else
+        {
+            EXPECT_EQ((std::vector<std::pair<int, int>>{{0, 2}}), progress.steps);
+        }
+    }
 }

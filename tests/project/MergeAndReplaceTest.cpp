@@ -26,6 +26,21 @@ std::string StudyFile(float first)
     return text;
 }
 
+// A study of three specimens F1-F3 with count landmarks each (landmark i of row r at x = i + 1 + 100 r),
+// with the landmarks missing that missing(row, i) names.
+template <typename Missing> std::string Study(int count, Missing missing)
+{
+    std::string text = "1 3L " + std::to_string(3 * count) + " 1 9999 Dim=3\nF1\nF2\nF3\n";
+    for (int row = 0; row < 3; ++row)
+    {
+        for (int i = 0; i < count; ++i)
+            text += missing(row, i) ? "9999 9999 9999  "
+                                    : std::to_string(static_cast<float>(i + 1 + 100 * row)) + " 1 2  ";
+        text += "\n";
+    }
+    return text;
+}
+
 } // namespace
 
 // Landmarks 8-14 merged into specimens that hold 1-7: every specimen gets 14, the missing landmark 10 of
@@ -133,4 +148,82 @@ TEST_F(CModelDatabaseImportTest, ReplaceSaysWhatItRemoves)
                                               "pairing, 1 dimension (the calibration with it) and 1 curve"))
         << replace.messages[0];
     EXPECT_FALSE(Contains(replace.messages[0], "F2:")) << replace.messages[0];
+}
+
+// Merging never grows a specimen: a file that restates the stored landmarks keeps them, whatever it holds
+// missing (F2's landmark 5 missing in the file but stored), and a file with landmarks past the stored
+// ones adds those once; each file merged again adds nothing.
+TEST_F(CModelDatabaseImportTest, AMergeNeverGrows)
+{
+    // F1 and F2 hold landmarks 3 and 10 missing.
+    const auto stored = [](int row, int i) { return row < 2 && (i == 2 || i == 9); };
+    CImportQuestions none;
+    ASSERT_TRUE(ImportText("study.dta", Study(14, stored), none));
+    const struct
+    {
+        const char* file;
+        std::string text;
+        std::size_t count; // every specimen's landmarks afterwards
+    } merges[] = {
+        {"gap.dta", Study(14, [&](int row, int i) { return stored(row, i) || (row == 1 && i == 4); }), 14},
+        {"longer.dta", Study(16, [&](int row, int i) { return stored(row, i) || i >= 14; }), 16},
+    };
+    for (const auto& merge : merges)
+    {
+        for (int time = 1; time <= 3; ++time)
+        {
+            SCOPED_TRACE(std::string(merge.file) + " merged " + std::to_string(time) + " times");
+            CImportQuestions questions;
+            questions.mergeAnswer = CImportQuestions::kMerge;
+            ASSERT_TRUE(ImportText(merge.file, merge.text, questions));
+            for (int row = 0; row < 3; ++row)
+            {
+                const std::vector<std::array<float, 3>> points =
+                    SinglePoints(Landmarks(database.FindItem("F" + std::to_string(row + 1), 0, false)));
+                ASSERT_EQ(merge.count, points.size()) << "F" << row + 1;
+                for (int i = 0; i < 14; ++i)
+                    EXPECT_EQ(stored(row, i) ? -1.0f : static_cast<float>(i + 1 + 100 * row),
+                              points[static_cast<std::size_t>(i)][0])
+                        << "F" << row + 1 << " landmark " << i + 1;
+            }
+        }
+    }
+}
+
+// Replace on the atlas of three specimens: a pairing is kept on both sides, so the question and the note
+// name the partners that lose theirs, by count; a partner no longer in the project is not named.
+TEST_F(CModelDatabaseImportTest, ReplaceNamesThePartnersThatLoseTheirPairing)
+{
+    CImportQuestions none;
+    ASSERT_TRUE(ImportText("study.dta", StudyFile(1), none));
+    const std::string atlasFile = "1 1L 3 0 Dim=3\natlas\n1 2 3\n";
+    ASSERT_TRUE(ImportText("atlas.dta", atlasFile, none));
+    const int atlas = database.FindItem("atlas", 0, false);
+    CLandmarkData data = Landmarks(atlas);
+    data.SetModelName("atlas");
+    for (const char* partner : {"F1", "F2", "F3", "gone"})
+    {
+        data.SelectCorrespondence(partner);
+        data.GetActiveCorrespondence()->SetSinglePointPair(0, 0);
+        if (partner != std::string("gone"))
+            PairAndMeasure(database, partner, false);
+    }
+    Toolbox::CMemoryFile paired;
+    ASSERT_TRUE(data.Write(paired));
+    ASSERT_TRUE(database.SetFileData(database.GetCorrespondenceItem(atlas, false), paired));
+
+    ScriptedQuestions script(&database);
+    script.mergeAnswers = {CImportQuestions::kReplace};
+    CImportQuestions replace = script.Make();
+    ASSERT_TRUE(ImportText("atlas.dta", atlasFile, replace));
+    ASSERT_EQ(1u, script.asked.size());
+    EXPECT_TRUE(Contains(script.asked[0],
+                         "Replace also removes from \"atlas\": 4 pairings. The 3 specimens "
+                         "paired with it lose their pairings too: \"F1\", \"F2\" and \"F3\"."))
+        << script.asked[0];
+    ASSERT_EQ(1u, replace.messages.size());
+    EXPECT_TRUE(Contains(replace.messages[0], "\natlas: 4 pairings; 3 specimens paired with it lost their "
+                                              "pairings too: \"F1\", \"F2\" and \"F3\""))
+        << replace.messages[0];
+    EXPECT_EQ(0, Landmarks(atlas).GetNumberOfCorrespondences());
 }
