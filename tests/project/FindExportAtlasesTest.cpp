@@ -92,17 +92,19 @@ TEST_F(FindExportAtlasesTest, TheAtlasOfThePairedSelectionIsPreselectedBeforeAny
     for (const auto& selection : selections)
         EXPECT_EQ("atlas", Preselected(selection)) << testing::PrintToString(selection);
 
-    // s1 once in pane A beside the atlas in pane B: the panes pair the two again.
-    CLandmarkData atlas, s1;
+    // s1 loaded into pane A while s3 is still in pane B (the panes pair the two through the atlas), then
+    // the atlas into pane B beside it.
+    CLandmarkData atlas, s1, s3;
     bool newer = false;
-    for (auto [name, set] : {std::pair{"atlas", &atlas}, std::pair{"s1", &s1}})
+    for (auto [name, set] : {std::pair{"atlas", &atlas}, std::pair{"s1", &s1}, std::pair{"s3", &s3}})
     {
         std::unique_ptr<CMeshBlend::CMeshDatabase> storage(CMeshBlend::CMeshDatabase::Create(ids[name], &database));
         ASSERT_TRUE(storage->ReadLandmarks(*set, newer));
         set->SetModelName(name);
     }
+    PairLandmarkSets(s1, s3, nullptr, nullptr);
     PairLandmarkSets(s1, atlas, nullptr, nullptr);
-    for (auto [name, set] : {std::pair{"atlas", &atlas}, std::pair{"s1", &s1}})
+    for (auto [name, set] : {std::pair{"atlas", &atlas}, std::pair{"s1", &s1}, std::pair{"s3", &s3}})
     {
         std::unique_ptr<CMeshBlend::CMeshDatabase> storage(CMeshBlend::CMeshDatabase::Create(ids[name], &database));
         ASSERT_TRUE(storage->WriteLandmarks(*set));
