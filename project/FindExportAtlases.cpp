@@ -5,32 +5,53 @@
 #include "project/CModelDatabaseItems.h"
 
 #include "landmarks/CLandmarkData.h"
-#include "landmarks/CheckCommonAtlas.h"
+#include "landmarks/RankCommonAtlases.h"
+#include "landmarks/FileTitleKey.h"
 #include "landmarks/SameFileTitle.h"
 
 #include <algorithm>
 #include <memory>
+#include <unordered_map>
 
 namespace
 {
 
-// Whether set holds a correspondence with name that pairs primitives.
-bool PairsWith(const CLandmarkData& set, const std::string& name)
+// A landmark set with its own pairing records by the key of the partner they name: whether the first
+// record naming each partner (the one a pairing selects) holds pairs.
+struct CIndexedSet
 {
-    const COneWayCurveCorrespondence* c = set.GetCorrespondence(set.FindCorrespondence(name));
-    return c && c->HasPairs();
-}
+    CLandmarkData set;
+    std::string key;
+    std::unordered_map<std::string, bool> pairs;
+
+    void Index()
+    {
+        key = FileTitleKey(set.GetModelName());
+        pairs.clear();
+        for (int c = 0; c < set.GetNumberOfCorrespondences(); ++c)
+            if (set.IsOwnCorrespondence(c))
+                pairs.emplace(FileTitleKey(set.GetCorrespondence(c)->GetNameB()),
+                              set.GetCorrespondence(c)->HasPairs());
+    }
+
+    // Whether the set holds a correspondence with the specimen of key that pairs primitives.
+    bool PairsWith(const std::string& partner) const
+    {
+        const auto found = pairs.find(partner);
+        return found != pairs.end() && found->second;
+    }
+};
 
 // Whether other holds a pairing record naming specimen whose other half the specimen holds: the record's
 // name A, other's name when the pairing was made, is found among the specimen's own pairing records. This
 // holds for an item renamed since: its records keep the name the specimen's records know it by.
-bool HoldsOtherHalf(const CLandmarkData& other, const CLandmarkData& specimen)
+bool HoldsOtherHalf(const CIndexedSet& other, const CIndexedSet& specimen)
 {
-    for (int c = 0; c < other.GetNumberOfCorrespondences(); ++c)
+    for (int c = 0; c < other.set.GetNumberOfCorrespondences(); ++c)
     {
-        const COneWayCurveCorrespondence* record = other.GetCorrespondence(c);
-        if (record != nullptr && record->HasPairs() && SameFileTitle(record->GetNameB(), specimen.GetModelName()) &&
-            PairsWith(specimen, record->GetNameA()))
+        const COneWayCurveCorrespondence* record = other.set.GetCorrespondence(c);
+        if (record != nullptr && record->HasPairs() && FileTitleKey(record->GetNameB()) == specimen.key &&
+            specimen.PairsWith(FileTitleKey(record->GetNameA())))
             return true;
     }
     return false;
@@ -50,31 +71,34 @@ bool IsSpecimenType(int type)
     return type == CModelDatabase::kTypeModel || type == CModelDatabase::kTypePoints;
 }
 
-// The landmark data of item id, named after the item; false (set left empty) when it cannot be read.
-bool ReadSet(CModelDatabase& database, int id, CLandmarkData& set)
+// The landmark data of item id, named after the item and indexed; false (set left empty) when it cannot
+// be read.
+bool ReadSet(CModelDatabase& database, int id, CIndexedSet& indexed)
 {
     std::unique_ptr<CMeshBlend::CMeshDatabase> storage(CMeshBlend::CMeshDatabase::Create(id, &database));
     bool newerVersion = false;
-    const bool read = storage->ReadLandmarks(set, newerVersion);
+    const bool read = storage->ReadLandmarks(indexed.set, newerVersion);
     if (!read)
-        set = CLandmarkData();
-    set.SetModelName(database.GetItem(id).GetName());
+        indexed.set = CLandmarkData();
+    indexed.set.SetModelName(database.GetItem(id).GetName());
+    indexed.Index();
     return read;
 }
 
 // How many of the specimens (sets, ids) are the item id named name itself or are paired with it; own is
 // the item's landmark data when it is not among the specimens and was read, else null. The item's records
 // count too, also when it was renamed since the pairing (HoldsOtherHalf).
-int CountPaired(const std::vector<int>& specimens, const std::vector<CLandmarkData>& sets, int id,
-                const std::string& name, const CLandmarkData* own)
+int CountPaired(const std::vector<int>& specimens, const std::vector<CIndexedSet>& sets, int id,
+                const std::string& name, const CIndexedSet* own)
 {
     const auto self = std::find(specimens.begin(), specimens.end(), id);
     if (self != specimens.end())
         own = &sets[static_cast<std::size_t>(self - specimens.begin())];
+    const std::string key = FileTitleKey(name);
     int paired = 0;
     for (std::size_t i = 0; i < specimens.size(); ++i)
-        if (specimens[i] == id || PairsWith(sets[i], name) ||
-            (own != nullptr && (PairsWith(*own, sets[i].GetModelName()) || HoldsOtherHalf(*own, sets[i]))))
+        if (specimens[i] == id || sets[i].PairsWith(key) ||
+            (own != nullptr && (own->PairsWith(sets[i].key) || HoldsOtherHalf(*own, sets[i]))))
             ++paired;
     return paired;
 }
@@ -99,23 +123,36 @@ struct CRank
     }
 };
 
+// Reports step of total; false when the user asked to stop.
+bool Step(const CProgressManager& progress, std::size_t step, std::size_t total)
+{
+    return progress.SetProgress(static_cast<int>(step), static_cast<int>(total));
+}
+
 // The project's other models and point sets: those paired with enough specimens become candidates (an
 // atlas renamed since the pairing is found through its own records), and every candidate counts the
-// models paired with it, the atlas of the project being paired with the most.
-void ScanProject(CModelDatabase& database, const std::vector<int>& specimens, const std::vector<CLandmarkData>& sets,
-                 std::vector<CExportAtlasCandidate>& candidates, std::vector<CRank>& ranks)
+// models paired with it, the atlas of the project being paired with the most. False when stopped.
+bool ScanProject(CModelDatabase& database, const std::vector<int>& specimens, const std::vector<CIndexedSet>& sets,
+                 std::vector<CExportAtlasCandidate>& candidates, std::vector<CRank>& ranks,
+                 const CProgressManager& progress, std::size_t total)
 {
     std::vector<int> others;
     for (const auto& item : database.GetItems())
         if (item && IsSpecimenType(item->GetType()) &&
             std::find(specimens.begin(), specimens.end(), item->GetId()) == specimens.end())
             others.push_back(item->GetId());
-    for (const int id : others)
+    std::vector<std::string> candidateKeys;
+    for (const CExportAtlasCandidate& candidate : candidates)
+        candidateKeys.push_back(FileTitleKey(candidate.name));
+    for (std::size_t k = 0; k < others.size(); ++k)
     {
-        CLandmarkData set;
+        if (!Step(progress, std::min(total - 1, specimens.size() + k), total))
+            return false;
+        const int id = others[k];
+        CIndexedSet set;
         if (!ReadSet(database, id, set))
             continue;
-        const std::string& name = set.GetModelName();
+        const std::string& name = set.set.GetModelName();
         const bool known =
             std::any_of(candidates.begin(), candidates.end(), [&](const auto& c) { return c.id == id; });
         if (!known)
@@ -124,42 +161,74 @@ void ScanProject(CModelDatabase& database, const std::vector<int>& specimens, co
             if (paired >= LeastPairedOutside(specimens))
             {
                 candidates.push_back({name, id, paired});
-                ranks.push_back({0, set.GetNumberOfPoints()});
+                candidateKeys.push_back(set.key);
+                ranks.push_back({0, set.set.GetNumberOfPoints()});
             }
         }
         for (std::size_t c = 0; c < candidates.size(); ++c)
-            if (candidates[c].id != id && PairsWith(set, candidates[c].name))
+            if (candidates[c].id != id && set.PairsWith(candidateKeys[c]))
                 ++ranks[c].projectPaired;
     }
+    return true;
+}
+
+// The candidate to preselect (see FindExportAtlases).
+int Preselect(const std::vector<int>& specimens, const std::vector<CExportAtlasCandidate>& candidates,
+              const std::vector<CRank>& ranks)
+{
+    const int n = static_cast<int>(specimens.size());
+    const auto selected = [&](std::size_t c)
+    { return std::find(specimens.begin(), specimens.end(), candidates[c].id) != specimens.end(); };
+    // A selected candidate counts itself among the specimens paired with it.
+    const auto pairedOthers = [&](std::size_t c) { return candidates[c].paired - (selected(c) ? 1 : 0); };
+    // A selected model paired with every other selected specimen is the atlas of the selection.
+    const auto atlasOfSelection = [&](std::size_t c) { return n >= 2 && selected(c) && candidates[c].paired == n; };
+    const auto better = [&](std::size_t c, std::size_t b)
+    {
+        if (candidates[c].paired != candidates[b].paired)
+            return candidates[c].paired > candidates[b].paired;
+        if (atlasOfSelection(c) != atlasOfSelection(b))
+            return atlasOfSelection(c);
+        if (pairedOthers(c) != pairedOthers(b))
+            return pairedOthers(c) > pairedOthers(b);
+        return ranks[c] > ranks[b];
+    };
+    int best = -1;
+    for (std::size_t c = 0; c < candidates.size(); ++c)
+        if (best < 0 || better(c, static_cast<std::size_t>(best)))
+            best = static_cast<int>(c);
+    return best;
 }
 
 } // namespace
 
 int FindExportAtlases(CModelDatabase& database, const std::vector<int>& specimens,
-                      std::vector<CExportAtlasCandidate>& candidates, std::vector<int>& unreadable)
+                      std::vector<CExportAtlasCandidate>& candidates, std::vector<int>& unreadable,
+                      const CProgressManager& progress)
 {
     candidates.clear();
     unreadable.clear();
-    std::vector<CLandmarkData> sets(specimens.size());
+    // Steps: each specimen read, then each other model of the project when it is read.
+    const std::size_t total = std::max<std::size_t>(1, database.GetItems().size() + 1);
+    std::vector<CIndexedSet> sets(specimens.size());
     for (std::size_t i = 0; i < specimens.size(); ++i)
+    {
+        if (!Step(progress, i, total))
+            return -1;
         if (!ReadSet(database, specimens[i], sets[i]))
             unreadable.push_back(specimens[i]);
+    }
     if (specimens.empty())
         return -1;
-    // Pairing changes the sets: CheckCommonAtlas works on copies, the counts below on the stored pairs.
-    std::vector<CLandmarkData> paired = sets;
-    std::vector<CLandmarkData*> pointers;
-    for (CLandmarkData& set : paired)
-        pointers.push_back(&set);
-    std::vector<std::string> reported;
-    CheckCommonAtlas(pointers, reported);
+    std::vector<const CLandmarkData*> pointers;
+    for (const CIndexedSet& set : sets)
+        pointers.push_back(&set.set);
     std::vector<std::string> names;
-    for (const std::string& name : reported)
-        AddName(names, name);
-    for (const CLandmarkData& set : sets)
-        for (int c = 0; c < set.GetNumberOfCorrespondences(); ++c)
-            if (set.IsOwnCorrespondence(c) && set.GetCorrespondence(c)->HasPairs())
-                AddName(names, set.GetCorrespondence(c)->GetNameB());
+    RankCommonAtlases(pointers, names);
+    for (const CIndexedSet& set : sets)
+        for (int c = 0; c < set.set.GetNumberOfCorrespondences(); ++c)
+            if (set.set.IsOwnCorrespondence(c) && set.set.GetCorrespondence(c)->HasPairs())
+                AddName(names, set.set.GetCorrespondence(c)->GetNameB());
 
     for (const std::string& name : names)
     {
@@ -175,30 +244,18 @@ int FindExportAtlases(CModelDatabase& database, const std::vector<int>& specimen
     std::vector<CRank> ranks(candidates.size());
     for (std::size_t c = 0; c < candidates.size(); ++c)
         if (const auto self = std::find(specimens.begin(), specimens.end(), candidates[c].id); self != specimens.end())
-            ranks[c].points = sets[static_cast<std::size_t>(self - specimens.begin())].GetNumberOfPoints();
+            ranks[c].points = sets[static_cast<std::size_t>(self - specimens.begin())].set.GetNumberOfPoints();
     // The rest of the project is read only when no candidate alone is paired with every specimen.
     const auto most = std::max_element(candidates.begin(), candidates.end(),
                                        [](const auto& a, const auto& b) { return a.paired < b.paired; });
     const bool clear = most != candidates.end() && most->paired == static_cast<int>(specimens.size()) &&
                        std::count_if(candidates.begin(), candidates.end(),
                                      [&](const auto& c) { return c.paired == most->paired; }) == 1;
-    if (!clear)
-        ScanProject(database, specimens, sets, candidates, ranks);
-    // A selected candidate counts itself among the specimens paired with it: between equals, the one paired
-    // with more specimens other than itself is the atlas (a specimen selected alone is not its own atlas).
-    const auto pairedOthers = [&](std::size_t c)
+    if (!clear && !ScanProject(database, specimens, sets, candidates, ranks, progress, total))
     {
-        const bool selected = std::find(specimens.begin(), specimens.end(), candidates[c].id) != specimens.end();
-        return candidates[c].paired - (selected ? 1 : 0);
-    };
-    int best = -1;
-    for (std::size_t c = 0; c < candidates.size(); ++c)
-    {
-        const auto b = static_cast<std::size_t>(best);
-        if (best < 0 || candidates[c].paired > candidates[b].paired ||
-            (candidates[c].paired == candidates[b].paired &&
-             (pairedOthers(c) != pairedOthers(b) ? pairedOthers(c) > pairedOthers(b) : ranks[c] > ranks[b])))
-            best = static_cast<int>(c);
+        candidates.clear();
+        return -1;
     }
-    return best;
+    Step(progress, total, total);
+    return Preselect(specimens, candidates, ranks);
 }

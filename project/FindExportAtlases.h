@@ -1,5 +1,7 @@
 #pragma once
 
+#include "toolbox/CProgressManager.h"
+
 #include <string>
 #include <vector>
 
@@ -15,22 +17,26 @@ struct CExportAtlasCandidate
     int paired = 0;
 };
 
-// Finds the atlases an export of specimens can use. The names come from CheckCommonAtlas over the
-// specimens' landmark data (named after their items) and from every specimen's correspondences that pair
-// primitives, so an atlas outside the selection is found even when the specimens were also shown beside
-// other models. A name must be a model or point set of the project. A selected specimen is always a
-// candidate; one outside the selection only when it is paired with two of the specimens (or the only
-// one), so the models a selected atlas is paired with are not offered. Unless one candidate alone is
-// paired with every specimen, the project's other models are read too: one paired with enough specimens
-// through its own records (an atlas renamed since the pairing) becomes a candidate, and they tell how many
-// models are paired with each candidate.
-// In:  database; specimens - model and point-set ids.
+// Finds the atlases an export of specimens can use. The names come from RankCommonAtlases over the
+// specimens' landmark data (named after their items; the order of CheckCommonAtlas without pairing every
+// specimen with every other) and from every specimen's correspondences that pair primitives, so an atlas
+// outside the selection is found even when the specimens were also shown beside other models. A name
+// must be a model or point set of the project. A selected specimen is always a candidate; one outside the
+// selection only when it is paired with two of the specimens (or the only one), so the models a selected
+// atlas is paired with are not offered. Unless one candidate alone is paired with every specimen, the
+// project's other models are read too: one paired with enough specimens through its own records (an
+// atlas renamed since the pairing) becomes a candidate, and they tell how many models are paired with
+// each candidate. The same rule starts the export, plug-in and species-average dialogs.
+// In:  database; specimens - model and point-set ids; progress - one step per item read; answering
+//      false stops the search (candidates left empty, -1 returned).
 // Out: candidates - in CheckCommonAtlas order (most often reported first), then the other paired names,
 //      then those found in the project;
 //      unreadable - the specimens whose landmark data could not be read (taken as empty).
 // Returns the index of the candidate to preselect: the one paired with the most specimens; among equals
-// the one paired with more specimens other than itself (a specimen selected alone is not its own atlas),
-// then the one more of the project's models are paired with, then the one with more landmark points, then
-// the first; -1 when there is no candidate.
+// a selected model paired with every other selected specimen (of two or more) before any other, then the
+// one paired with more specimens other than itself (a specimen selected alone is not its own atlas), then
+// the one more of the project's models are paired with, then the one with more landmark points, then the
+// first; -1 when there is no candidate.
 int FindExportAtlases(CModelDatabase& database, const std::vector<int>& specimens,
-                      std::vector<CExportAtlasCandidate>& candidates, std::vector<int>& unreadable);
+                      std::vector<CExportAtlasCandidate>& candidates, std::vector<int>& unreadable,
+                      const CProgressManager& progress = CProgressManager());

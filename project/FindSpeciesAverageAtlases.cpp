@@ -12,20 +12,26 @@ int FindSpeciesAverageAtlases(CModelDatabase& database, const std::vector<int>& 
     offered = models;
     std::vector<CExportAtlasCandidate> candidates;
     std::vector<int> unreadable;
-    FindExportAtlases(database, models, candidates, unreadable);
+    const int best = FindExportAtlases(database, models, candidates, unreadable);
     int row = 0;
     int paired = -1;
-    for (const CExportAtlasCandidate& candidate : candidates)
+    bool preselected = false;
+    for (std::size_t c = 0; c < candidates.size(); ++c)
     {
+        const CExportAtlasCandidate& candidate = candidates[c];
         if (database.GetItem(candidate.id).GetType() != CModelDatabase::kTypeModel)
             continue;
         auto found = std::find(offered.begin(), offered.end(), candidate.id);
         if (found == offered.end())
             found = offered.insert(offered.end(), candidate.id);
-        if (candidate.paired > paired)
+        // The export's preselection, unless it is a point set: then the model paired with the most.
+        if (preselected)
+            continue;
+        if (static_cast<int>(c) == best || candidate.paired > paired)
         {
             row = static_cast<int>(found - offered.begin());
             paired = candidate.paired;
+            preselected = static_cast<int>(c) == best;
         }
     }
     return row;

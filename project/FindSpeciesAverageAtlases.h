@@ -10,7 +10,8 @@ class CModelDatabase;
 // In:  database; models - the selected models' ids, in display order.
 // Out: offered - the models, then the paired models outside them (point sets left out: an average needs
 //      a mesh).
-// Returns the index into offered of the model most of the selected models are paired with (the first of
-// equals); 0 when none is paired.
+// Returns the index into offered of the atlas FindExportAtlases preselects (the export and plug-in
+// dialogs start with the same); when that is a point set, of the model most of the selected models are
+// paired with (the first of equals); 0 when none is paired.
 int FindSpeciesAverageAtlases(CModelDatabase& database, const std::vector<int>& models,
                               std::vector<int>& offered);

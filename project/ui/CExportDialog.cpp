@@ -16,8 +16,8 @@
 #include "project/CModelDatabase.h"
 #include "project/CModelDatabaseItems.h"
 #include "project/CreateFolderPath.h"
-#include "project/FindExportAtlases.h"
 #include "project/ReadItemLandmarks.h"
+#include "project/ui/FindAtlasesShowingProgress.h"
 #include "toolbox/OpenProjectFiles.h"
 
 #include <wx/stdpaths.h>
@@ -160,7 +160,16 @@ void CExportDialog::FillAtlasList()
     }
     std::vector<CExportAtlasCandidate> candidates;
     std::vector<int> unreadable;
-    const int best = FindExportAtlases(*database, specimens, candidates, unreadable);
+    // The search grows with the study: it runs on a worker, with progress and Cancel when it takes long.
+    bool cancelled = false;
+    const int best = FindAtlasesShowingProgress(GetParent(), GetTitle(), *database, specimens, candidates,
+                                                unreadable, cancelled);
+    if (cancelled)
+    {
+        // The modal loop has not started yet: end it from the first event it handles.
+        CallAfter([this]() { EndModal(wxID_CANCEL); });
+        return;
+    }
     for (std::size_t i = 0; i < unreadable.size(); ++i)
         Platform::ShowMessage("An error occurred while reading the landmark data.");
     if (candidates.empty())
