@@ -10,6 +10,7 @@
 #include "views/CApplicationSettings.h"
 #include "landmarks/CLandmarkData.h"
 #include "platform/Reporter.h"
+#include "platform/wx/ToWxString.h"
 #include "project/CMeshDatabase.h"
 #include "project/CExportProjectCopy.h"
 #include "project/CollectGroupPrimitivesFromDatabase.h"
@@ -180,10 +181,10 @@ void CExportDialog::FillAtlasList()
         return;
     }
     for (const CExportAtlasCandidate& candidate : candidates)
-        m_atlas->Append(wxString::FromUTF8(candidate.name),
+        m_atlas->Append(Platform::ToWxString(candidate.name),
                         reinterpret_cast<void*>(static_cast<std::intptr_t>(candidate.id)));
     // The list sorts by name; the atlas most specimens are paired with is chosen.
-    m_atlas->SetStringSelection(wxString::FromUTF8(candidates[static_cast<std::size_t>(best)].name));
+    m_atlas->SetStringSelection(Platform::ToWxString(candidates[static_cast<std::size_t>(best)].name));
     SelectAtlas();
 }
 
