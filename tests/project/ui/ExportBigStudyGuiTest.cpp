@@ -24,7 +24,13 @@ public:
 
     void Notify() override
     {
-        if (CExportDialog* dialog = ModalExportDialog())
+        // The dialog counts as modal while it fills itself, and its search's progress box lets this timer
+        // run meanwhile (on a loaded machine): act only once the atlas list is filled, so that the modal
+        // loop is running or about to run, never on a dialog that has not entered it.
+        CExportDialog* dialog = ModalExportDialog();
+        auto* atlas =
+            dialog != nullptr ? static_cast<wxChoice*>(dialog->FindWindow(CExportDialog::kAtlasId)) : nullptr;
+        if (atlas != nullptr && atlas->GetCount() > 0)
         {
             Stop();
             m_act(dialog);
