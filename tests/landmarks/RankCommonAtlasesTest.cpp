@@ -126,7 +126,9 @@ TEST(RankCommonAtlasesTest, SameNamesInTheSameOrderAsPairingEverySetWithEveryOth
                 for (const CLandmarkData* set : chosen)
                     order.push_back(set->GetModelName());
                 if (title.rfind("two atlases", 0) != 0)
+                {
                     EXPECT_EQ(expected, found) << title << ": " << testing::PrintToString(order);
+                }
                 std::sort(expected.begin(), expected.end());
                 std::sort(found.begin(), found.end());
                 EXPECT_EQ(expected, found) << title << ": " << testing::PrintToString(order);

@@ -128,8 +128,10 @@ TEST(PluginTemplateTest, APluginRunsFromAPrivateCopyThatLeavesNothingBehind)
         EXPECT_EQ(debug, fs::exists(copy));
         EXPECT_EQ(debug, fs::exists(copy.parent_path()));
         if (debug)
+        {
             EXPECT_EQ(fs::perms::owner_all, fs::status(copy.parent_path()).permissions() & fs::perms::all)
                 << "the copy's folder is the user's alone";
+        }
         EXPECT_EQ(std::string("Host Services Test") + (debug ? " (debug)" : ""), plugin.GetDisplayName());
         plugin.Unload();
         EXPECT_FALSE(fs::exists(copy));

@@ -113,7 +113,9 @@ TEST(CMeshKnotListsTest, SlicedNormalsEqualTheNormalsOfTheTriangleLists)
             largest = std::max({largest, std::fabs(sliced.x - listed.x), std::fabs(sliced.y - listed.y),
                                 std::fabs(sliced.z - listed.z)});
             if (c.shuffled) // the same normal wherever the vertex stands
+            {
                 EXPECT_NEAR(0.0f, (bunny.GetVertexNormal(v) - sliced).Length(), 1e-6f) << "vertex " << v;
+            }
         }
         EXPECT_LT(largest, 1e-6f) << c.name;
     }

@@ -181,7 +181,9 @@ TEST_F(COpenGLContextTest, ResizeKeepsATurnedBoxWholeThatWasWhole)
         const std::array<float, 16> projection = CurrentMatrix(GL_PROJECTION_MATRIX);
         EXPECT_EQ(c.movesBack, projection[15] > distance + 1e-4f) << projection[15] << " from " << distance;
         if (!c.movesBack)
+        {
             EXPECT_NEAR(distance, projection[15], 1e-5f);
+        }
         // The corners in the picture now: all of them where the box was kept whole.
         int inside = 0;
         for (int corner = 0; corner < 8; ++corner)
@@ -192,9 +194,13 @@ TEST_F(COpenGLContextTest, ResizeKeepsATurnedBoxWholeThatWasWhole)
                           ? 1
                           : 0;
         if (c.keep && c.zoom == 0.0f)
+        {
             EXPECT_EQ(8, inside);
+        }
         if (c.what == std::string("without the setting"))
+        {
             EXPECT_LT(inside, 8) << "the narrower picture cuts the turned box";
+        }
     }
     m_context->SetExtent(nullptr);
 }

@@ -32,7 +32,9 @@ CLandmarkData Face(const std::array<Point, 4>& corners, bool basePlane = true)
     {
         const int point = AddPoint(data, corners[static_cast<std::size_t>(k)]);
         if (basePlane)
+        {
             EXPECT_TRUE(data.SetBasePlanePoint(k, point));
+        }
     }
     for (const Point& p : {Point(-0.5f, 0.3f, 0.2f), Point(0.5f, 0.3f, 0.2f), Point(0, 0.75f, 0.25f)})
         data.AddSinglePoint(AddPoint(data, p));
