@@ -5,6 +5,7 @@
 #include "ProjectWindowFixture.h"
 
 #include "common/ModalDialogActor.h"
+#include "common/OctahedronLandmarks.h"
 #include "landmarks/ui/CCorrespondenceDialog.h"
 #include "landmarks/ui/CEditPrimitivesDialog.h"
 #include "landmarks/ui/CLandmarkGroupingDialog.h"
@@ -18,24 +19,6 @@ namespace
 using Edit = CEditPrimitivesDialogLogic;
 using Corr = CCorrespondenceDialog;
 
-// Three single points and a curve on the octahedron's corners.
-CLandmarkData Specimen()
-{
-    CLandmarkData data;
-    const float corners[6][3] = {{1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}, {0, 0, 1}, {0, 0, -1}};
-    std::vector<int> points;
-    for (const auto& c : corners)
-    {
-        CLandmarkPoint point;
-        point.position = Toolbox::CPoint<float>(c[0], c[1], c[2]);
-        points.push_back(data.FindOrAddPoint(point, -1));
-    }
-    for (int i = 0; i < 3; ++i)
-        data.AddSinglePoint(points[i]);
-    data.AddCurve(points[3], points[4], points[5]);
-    return data;
-}
-
 // The project "Skulls" of the models "skull" and "jaw", both octahedra with the landmarks of Specimen.
 void MakeSkullAndJaw(const std::string& path)
 {
@@ -47,7 +30,7 @@ void MakeSkullAndJaw(const std::string& path)
     {
         Toolbox::CMemoryFile meshFile, landmarkFile;
         Fill(meshFile, kOctahedron);
-        Specimen().Write(landmarkFile);
+        OctahedronLandmarks().Write(landmarkFile);
         int id = 0;
         ASSERT_TRUE(database.ImportModel(meshFile, landmarkFile, name, ".ply", 0, questions, id));
     }
@@ -495,7 +478,7 @@ TEST_F(PrimitiveDialogsProjectGuiTest, RepeatedCorrespondencesAreMendedWhenThePr
         ASSERT_TRUE(database.Open(m_path));
         std::unique_ptr<CMeshBlend::CMeshDatabase> storage(
             CMeshBlend::CMeshDatabase::Create(database.FindItem("jaw", 0, false), &database));
-        CLandmarkData data = Specimen();
+        CLandmarkData data = OctahedronLandmarks();
         data.SetModelName("jaw");
         for (const char* name : {"skull", "copy"})
         {

@@ -5,6 +5,7 @@
 #include "editor/ui/ProjectWindowFixture.h"
 
 #include "common/ModalDialogActor.h"
+#include "common/OctahedronLandmarks.h"
 #include "landmarks/ui/CCorrespondenceDialog.h"
 #include "project/ui/CExportDialog.h"
 
@@ -15,24 +16,6 @@ namespace
 namespace fs = std::filesystem;
 
 constexpr int kLandmarkTransfer = 20010; // the debug plug-in's operation 9
-
-// Three single points and a curve on the octahedron's corners: four primitives to pair.
-CLandmarkData OctahedronLandmarks()
-{
-    CLandmarkData data;
-    const float corners[6][3] = {{1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}, {0, 0, 1}, {0, 0, -1}};
-    std::vector<int> points;
-    for (const auto& c : corners)
-    {
-        CLandmarkPoint point;
-        point.position = Toolbox::CPoint<float>(c[0], c[1], c[2]);
-        points.push_back(data.FindOrAddPoint(point, -1));
-    }
-    for (int i = 0; i < 3; ++i)
-        data.AddSinglePoint(points[i]);
-    data.AddCurve(points[3], points[4], points[5]);
-    return data;
-}
 
 // The program with the transfer plug-in on the project of "atlas", "s1", "s2" and "s3", none paired yet.
 class TemplateAtlasGuiTest : public CProjectWindowFixture
