@@ -14,6 +14,7 @@
 #include "toolbox/Windows1252ToUtf8.h"
 #include "toolbox/WriteWholeFile.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdint>
 #include <fstream>
@@ -261,29 +262,31 @@ void ExplainLabelFailure(CTextScanner& scanner, const CNtsysHeader& header, std:
                 " words. Labels are read one per line: put each label on a line of its own";
 }
 
-// Reads the labels and the title as Windows-1252 when any of them is not UTF-8 (a file saved as "ANSI" by
-// a spreadsheet on Windows), all of them, as the file is written in one encoding. Out: notes - one
-// sentence when they were read so.
+// Reads each label (and the title) that is not UTF-8 as Windows-1252 (a file saved as "ANSI" by a
+// spreadsheet on Windows). Labels that are UTF-8 are kept: a file put together from a UTF-8 export and
+// ANSI rows holds both, and reading its UTF-8 labels as Windows-1252 would garble them. Out: notes - one
+// sentence when any was read so.
 void ReadLabelsAsUtf8(std::vector<CSpecimenSet::CSpecimen>& specimens, std::string& title,
                       std::vector<std::string>& notes)
 {
-    bool converted = !IsValidUtf8(title);
-    for (std::size_t i = 0; i < specimens.size() && !converted; ++i)
-        converted = !IsValidUtf8(specimens[i].name);
-    if (!converted)
-        return;
     std::string example;
-    for (CSpecimenSet::CSpecimen& specimen : specimens)
+    bool keptUtf8 = false; // a label beyond ASCII that was UTF-8 already
+    const auto read = [&](std::string& text)
     {
-        const std::string read = Windows1252ToUtf8(specimen.name);
-        if (example.empty() && read != specimen.name)
-            example = read;
-        specimen.name = read;
-    }
-    const std::string readTitle = Windows1252ToUtf8(title);
-    notes.push_back(DescribeWindows1252Reading("The labels of the file are", example.empty() ? readTitle
-                                                                                             : example));
-    title = readTitle;
+        bool converted = false;
+        text = Utf8OrWindows1252(text, converted);
+        if (converted && example.empty())
+            example = text;
+        keptUtf8 = keptUtf8 ||
+                   (!converted && std::any_of(text.begin(), text.end(),
+                                              [](char c) { return static_cast<unsigned char>(c) >= 0x80; }));
+    };
+    for (CSpecimenSet::CSpecimen& specimen : specimens)
+        read(specimen.name);
+    read(title);
+    if (!example.empty())
+        notes.push_back(DescribeWindows1252Reading(
+            keptUtf8 ? "Some labels of the file are" : "The labels of the file are", example));
 }
 
 } // namespace

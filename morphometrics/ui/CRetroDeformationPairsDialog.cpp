@@ -2,6 +2,8 @@
 
 #include "morphometrics/ui/CRetroAdvancedDialog.h"
 
+#include "platform/wx/ToWxString.h"
+
 #include <wx/button.h>
 #include <wx/listbox.h>
 #include <wx/radiobut.h>
@@ -95,15 +97,15 @@ void CRetroDeformationPairsDialog::MoveStateToControls()
 {
     m_radioA->Enable(m_state.IsRadioEnabled(true));
     m_radioB->Enable(m_state.IsRadioEnabled(false));
-    m_radioA->SetLabel(wxString::FromUTF8(m_state.GetRadioText(true)));
-    m_radioB->SetLabel(wxString::FromUTF8(m_state.GetRadioText(false)));
+    m_radioA->SetLabel(Platform::ToWxString(m_state.GetRadioText(true)));
+    m_radioB->SetLabel(Platform::ToWxString(m_state.GetRadioText(false)));
     (m_state.IsPaneAChecked() ? m_radioA : m_radioB)->SetValue(true);
     m_methods[m_state.GetMethod()]->SetValue(true);
     m_advanced->Enable(m_state.IsAdvancedEnabled());
     m_ok->Enable(m_state.IsOkEnabled());
     wxArrayString texts;
     for (const CRetroPairsDialogState::CItem& item : m_state.GetItems())
-        texts.Add(wxString::FromUTF8(item.text));
+        texts.Add(Platform::ToWxString(item.text));
     if (m_list->GetStrings() != texts)
         m_list->Set(texts);
     m_list->DeselectAll();

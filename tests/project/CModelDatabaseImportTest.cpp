@@ -729,6 +729,26 @@ TEST_F(CModelDatabaseImportTest, NamesTheTreeCannotShowAreRefused)
         ExpectRefused(c.file, c.text, c.reason);
 }
 
+// A matrix put together from a UTF-8 export and rows typed in an "ANSI" spreadsheet holds labels of both
+// encodings: each label is read in its own, so neither is garbled, and the note says that some were read
+// as Windows-1252.
+TEST_F(CModelDatabaseImportTest, LabelsOfBothEncodingsInOneFileAreEachReadInTheirOwn)
+{
+    const std::string utf8 = "Sciurus_vulgaris_\xC3\xA9t\xC3\xA9";
+    const std::string ansi = "Tamias_\xE9t\xE9";
+    CImportQuestions questions;
+    ASSERT_TRUE(
+        ImportText("mixed.dta", "1 2L 3 0 Dim=3\n" + utf8 + "\n" + ansi + "\n1 2 3\n4 5 6\n", questions));
+    EXPECT_NE(0, database.FindItem(utf8, 0, false)) << "the UTF-8 label as it was";
+    EXPECT_NE(0, database.FindItem("Tamias_\xC3\xA9t\xC3\xA9", 0, false)) << "the ANSI label as Windows-1252";
+    for (const auto& item : database.GetItems())
+        EXPECT_EQ(std::string::npos, item->GetName().find("\xC3\x83")) << item->GetName();
+    ASSERT_EQ(1u, questions.messages.size());
+    EXPECT_TRUE(
+        Contains(questions.messages[0], "Some labels of the file are not UTF-8 text: read as Windows-1252"))
+        << questions.messages[0];
+}
+
 // A matrix a spreadsheet on Windows saved as "ANSI": labels that are not UTF-8 are read as Windows-1252
 // and the note says so, naming the file; merged into the specimens imported from the UTF-8 file, it gives
 // the same specimens. A mesh or point list whose file name is in that encoding is named as read, so that

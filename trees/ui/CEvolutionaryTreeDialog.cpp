@@ -12,6 +12,8 @@
 #include "views/CApplicationServices.h"
 #include "views/CApplicationSettings.h"
 
+#include "platform/wx/ToWxString.h"
+
 #include "platform/CWorkerRegistry.h"
 #include "toolbox/CCrossMutex.h"
 #include "platform/Reporter.h"
@@ -153,13 +155,21 @@ void CEvolutionaryTreeDialog::StartLoading(wxWindow* owner, const CMeshBlend::CT
 
 void CEvolutionaryTreeDialog::FillCombos()
 {
-    const std::vector<std::string> models = CTreeEditor(m_window->GetTree()).ListModels();
+    m_models = CTreeEditor(m_window->GetTree()).ListModels();
     for (wxComboBox* combo : {m_model, m_compare})
     {
         combo->Clear();
-        for (const std::string& name : models)
-            combo->Append(wxString::FromUTF8(name));
+        for (const std::string& name : m_models)
+            combo->Append(Platform::ToWxString(name));
     }
+}
+
+std::string CEvolutionaryTreeDialog::ChosenModel(const wxComboBox& combo) const
+{
+    const int chosen = combo.GetSelection();
+    if (chosen >= 0 && chosen < int(m_models.size()))
+        return m_models[static_cast<std::size_t>(chosen)];
+    return combo.GetValue().utf8_string();
 }
 
 void CEvolutionaryTreeDialog::ShowNode()
@@ -171,7 +181,7 @@ void CEvolutionaryTreeDialog::ShowNode()
     FindWindow(kMoveUp)->Enable(fields.canMoveUp);
     FindWindow(kMoveDown)->Enable(fields.canMoveDown);
     // Filled without change events: showing a node changes nothing in it.
-    m_name->ChangeValue(wxString::FromUTF8(fields.name));
+    m_name->ChangeValue(Platform::ToWxString(fields.name));
     m_time->ChangeValue(wxString::FromUTF8(fields.time));
     ShowAgeRefusal({});
     if (fields.modelIndex >= 0 && fields.modelIndex < int(m_model->GetCount()))
@@ -254,7 +264,7 @@ void CEvolutionaryTreeDialog::OnNameChanged(wxCommandEvent&)
         return;
     // A refused name (in use, or one the file cannot hold) shows the stored name again.
     if (!editor.Rename(m_currentNode, m_name->GetValue().utf8_string()))
-        m_name->ChangeValue(wxString::FromUTF8(m_window->GetTree().GetName(m_currentNode)));
+        m_name->ChangeValue(Platform::ToWxString(m_window->GetTree().GetName(m_currentNode)));
     m_window->Refresh();
 }
 
@@ -272,7 +282,7 @@ void CEvolutionaryTreeDialog::OnTimeChanged(wxCommandEvent&)
 
 void CEvolutionaryTreeDialog::ShowAgeRefusal(const std::string& words)
 {
-    const wxString label = wxString::FromUTF8(words);
+    const wxString label = Platform::ToWxString(words);
     if (label == m_ageRefusal->GetLabel())
         return;
     m_ageRefusal->SetLabel(label);
@@ -290,7 +300,7 @@ void CEvolutionaryTreeDialog::OnModelChosen(wxCommandEvent&)
     if (m_currentNode < 0)
         return;
     CTreeEditor editor(m_window->GetTree());
-    if (EditBlobs([&] { return editor.SetModel(m_currentNode, m_model->GetValue().utf8_string()); }, editor))
+    if (EditBlobs([&] { return editor.SetModel(m_currentNode, ChosenModel(*m_model)); }, editor))
         m_window->Refresh();
 }
 
@@ -329,7 +339,7 @@ void CEvolutionaryTreeDialog::ForgetShownShape()
 
 void CEvolutionaryTreeDialog::OnCompareChosen(wxCommandEvent&)
 {
-    Compare(m_compare->GetValue().utf8_string(), false);
+    Compare(ChosenModel(*m_compare), false);
 }
 
 void CEvolutionaryTreeDialog::OnRateOfChange(wxCommandEvent& event)

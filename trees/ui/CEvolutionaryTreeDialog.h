@@ -5,6 +5,8 @@
 
 #include <functional>
 #include <memory>
+#include <string>
+#include <vector>
 
 class CEvolutionaryTreeWindow;
 class CMeshLoadingInterface;
@@ -69,6 +71,8 @@ public:
 private:
     void BuildControls();
     void FillCombos();
+    // The stored name of the model a combo's selection names (shown names may carry replacement marks).
+    std::string ChosenModel(const wxComboBox& combo) const;
     void ShowNode();
     void SetModifyMode(bool on);
     void Forward(wxCommandEvent& event);
@@ -106,4 +110,5 @@ private:
     wxStaticText* m_ageRefusal = nullptr;
     wxComboBox* m_model = nullptr;
     wxComboBox* m_compare = nullptr;
+    std::vector<std::string> m_models; // the names the combos list, as stored
 };

@@ -1,5 +1,7 @@
 #include "trees/ui/CWxTreePainter.h"
 
+#include "platform/wx/ToWxString.h"
+
 #include <wx/wxprec.h>
 #ifndef WX_PRECOMP
 #include <wx/wx.h>
@@ -72,13 +74,13 @@ void CWxTreePainter::SetFont(int tenthsOfPoint)
 
 std::pair<int, int> CWxTreePainter::MeasureText(const std::string& text)
 {
-    const wxSize size = m_dc.GetTextExtent(wxString::FromUTF8(text));
+    const wxSize size = m_dc.GetTextExtent(Platform::ToWxString(text));
     return {size.GetWidth(), size.GetHeight()};
 }
 
 void CWxTreePainter::DrawText(int x, int y, const std::string& text, CTreeRgb colour, bool centred)
 {
-    const wxString label = wxString::FromUTF8(text);
+    const wxString label = Platform::ToWxString(text);
     if (centred)
         x -= m_dc.GetTextExtent(label).GetWidth() / 2;
     m_dc.SetTextForeground(Colour(colour));

@@ -323,6 +323,28 @@ TEST_F(RetrodeformationGuiTest, EachMethodRunFromTheDialogCorrectsPaneC)
     EXPECT_TRUE(retro.GetChosenDimensions(true).empty()) << "hiding by the command clears the highlight too";
 }
 
+// A model whose name an older build stored in another encoding is named in the dialog's pane choice with
+// replacement marks, as the pane's caption names it, not as a bare "A - ".
+TEST_F(RetrodeformationGuiTest, APaneNameInAnotherEncodingShowsWithMarks)
+{
+    const std::string old = "fossil_\xE9t\xE9";
+    {
+        CModelDatabase database;
+        ASSERT_TRUE(database.Open(m_path));
+        database.GetItem(database.FindItem("fossil", 0, false)).SetName(old);
+        ASSERT_TRUE(database.UpdateFile());
+    }
+    CRegistrationView* view = OpenWithPaneA(old);
+    ASSERT_NE(nullptr, view);
+    CViewRetrodeformation& retro = view->GetRetrodeformation();
+    SendCommand(kRetrodeform);
+    ASSERT_TRUE(retro.IsDialogShown());
+    EXPECT_EQ(L"A - fossil_\uFFFDt\uFFFD",
+              retro.GetDialog()->FindWindow(CRetroDeformationPairsDialog::kPaneAId)->GetLabel());
+    Click(*retro.GetDialog()->FindWindow(wxID_CANCEL));
+    EXPECT_FALSE(retro.IsDialogShown());
+}
+
 // Fewer than four chosen dimensions (the view asked directly, as an edit could leave it) start nothing:
 // the message says so, the busy flag stays clear and pane C keeps its empty picture.
 TEST_F(RetrodeformationGuiTest, TooFewDimensionsStartNothing)

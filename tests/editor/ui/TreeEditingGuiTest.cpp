@@ -283,3 +283,47 @@ TEST_F(TreeEditingGuiTest, LayoutChangesKeepAPreviewTree)
     m_app->GetDocManager()->CloseDocuments(true);
     PumpUiEvents([] { return false; }, 50);
 }
+
+// A model name an older build stored in another encoding shows in the tree dialog's model lists with
+// replacement marks, not as a blank entry, and choosing it gives the node that model as stored.
+TEST_F(TreeEditingGuiTest, AModelNameInAnotherEncodingIsListedWithMarksAndChosenAsStored)
+{
+    const std::string old = "Sciurus_vulgaris_\xE9t\xE9";
+    {
+        CModelDatabase database;
+        ASSERT_TRUE(database.Open(m_path));
+        const int s1 = database.FindItem("s1.ply", 0, false);
+        ASSERT_NE(0, s1);
+        database.GetItem(s1).SetName(old);
+        ASSERT_TRUE(database.UpdateFile());
+    }
+    CRegistrationView* view = Open();
+    ASSERT_NE(nullptr, view);
+    SendCommand(TreeCommandRules::kNewTree);
+    const int treeItem = Tree(*view).GetDatabase()->FindItem("Evolutionary Tree 1", 0, false);
+    CEvolutionaryTreeDialog* dialog = OpenTree(*view, treeItem);
+    ASSERT_NE(nullptr, dialog);
+    CEvolutionaryTreeWindow& window = dialog->GetTreeWindow();
+    RaiseDialog(*dialog);
+    ClickNode(window, 0);
+    ClickButton(*dialog, CEvolutionaryTreeDialog::kAddChild);
+    const int leaf = window.GetCurrentNode();
+
+    const wxString shown = L"Sciurus_vulgaris_\uFFFDt\uFFFD";
+    for (const int id : {int(CEvolutionaryTreeDialog::kModel), int(CEvolutionaryTreeDialog::kCompare)})
+    {
+        auto* combo = dynamic_cast<wxComboBox*>(dialog->FindWindow(id));
+        ASSERT_NE(nullptr, combo);
+        EXPECT_NE(wxNOT_FOUND, combo->FindString(shown)) << id;
+        for (unsigned k = 0; k < combo->GetCount(); ++k)
+            EXPECT_FALSE(combo->GetString(k).empty()) << "entry " << k << " of " << id;
+    }
+    Choose(*dialog, CEvolutionaryTreeDialog::kModel, shown.utf8_string());
+    EXPECT_EQ(old, window.GetTree().GetModel(leaf));
+    window.Refresh();
+    window.Update();
+    SaveScreenshot(dialog, "tree-dialog-model-in-another-encoding.png");
+    EXPECT_TRUE(m_reporter.Texts().empty()) << testing::PrintToString(m_reporter.Texts());
+    m_app->GetDocManager()->CloseDocuments(true);
+    PumpUiEvents([] { return false; }, 50);
+}
