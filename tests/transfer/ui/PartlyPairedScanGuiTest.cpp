@@ -1,0 +1,171 @@
+// The shipped transfer plug-in on the real bunny scan: a target holding five landmarks of which only three
+// are paired with the template. Each operation that places points on the target, clicked in Custom Plugins,
+// ends in a box that names the two unpaired landmarks, the transferred point that landed on one of them, and
+// what was written back: the project then holds exactly that.
+#include "editor/ui/ProjectWindowFixture.h"
+
+#include "common/ModalDialogActor.h"
+#include "common/PluginMenuEntry.h"
+#include "common/WatchingReporter.h"
+#include "project/CMeshDatabase.h"
+#include "platform/wx/WxPlatform.h"
+#include "transfer/TransferTestBunny.h"
+#include "transfer/TransferTestProject.h"
+
+#include <tuple>
+
+namespace
+{
+namespace fs = std::filesystem;
+namespace Bunny = TransferTestBunny;
+
+// The project "Bunny": "bunny.ply" with its landmarks as template and "tgta", the scan moved and
+// (for the operations that need it) tessellated otherwise, with its own s1 to s3 paired with the template's, s4 where the template's s7 lies
+// on it and s5 elsewhere, both unpaired.
+class PartlyPairedScanGuiTest : public CProjectWindowFixture, public ::testing::WithParamInterface<std::tuple<const char*, bool>>
+{
+protected:
+    void SetUp() override
+    {
+        CProjectWindowFixture::SetUp();
+        if (HasFatalFailure())
+            return;
+        m_view = Open();
+        ASSERT_NE(nullptr, m_view);
+    }
+
+    void MakeProject() override
+    {
+        fs::create_directories(m_folder / "transfer");
+        SetEnvironment("TESSOREL_TRANSFER_DIR", (m_folder / "transfer").string());
+        m_path = (m_folder / "bunny.tess").string();
+        ASSERT_TRUE(CModelDatabase::CreateNewFile("Bunny", m_path));
+        CModelDatabase database;
+        ASSERT_TRUE(database.Open(m_path));
+        const CMesh bunny = Bunny::Load();
+        ASSERT_GT(bunny.GetVertexCount(), 0);
+        std::vector<Toolbox::CPoint<float>> landmarks, own;
+        for (const int v : Bunny::LandmarkVertices(bunny))
+            landmarks.push_back(bunny.GetVertex(v));
+        ASSERT_GE(landmarks.size(), 9u);
+        for (const std::size_t k : {0u, 1u, 2u, 6u, 8u})
+            own.push_back(Bunny::Move(landmarks[k]));
+        CLandmarkData atlas = TransferTestProject::SinglePoints({"bunny.ply", CMesh(), landmarks});
+        TransferTestProject::PairOneToOne(atlas, "tgta", 3);
+        CLandmarkData target = TransferTestProject::SinglePoints({"tgta", CMesh(), own});
+        TransferTestProject::PairOneToOne(target, "bunny.ply", 3);
+        ASSERT_NE(0, TransferTestProject::AddModel(database, bunny, atlas));
+        ASSERT_NE(0, TransferTestProject::AddModel(database, Bunny::Moved(std::get<1>(GetParam()) ? Bunny::Resplit(bunny) : bunny), target));
+        ASSERT_TRUE(database.UpdateFile());
+    }
+
+    std::vector<std::string> StartArguments() const override
+    {
+        return {"debugplugin", TESSOREL_TRANSFER_PLUGIN};
+    }
+
+    // The landmarks of "tgta" as the project file holds them.
+    std::size_t StoredTargetLandmarks()
+    {
+        CModelDatabase& database = *Tree(*m_view).GetDatabase();
+        std::unique_ptr<CMeshBlend::CMeshDatabase> item(
+            CMeshBlend::CMeshDatabase::Create(database.FindItem("tgta", 0, false), &database));
+        CLandmarkData data;
+        bool newer = false;
+        EXPECT_TRUE(item->ReadLandmarks(data, newer));
+        return static_cast<std::size_t>(data.GetNumberOfSinglePoints());
+    }
+
+    CRegistrationView* m_view = nullptr;
+};
+
+// Presses Return on every box the program shows, picturing the screen first.
+class CEveryBoxAnswered : public wxTimer
+{
+public:
+    CEveryBoxAnswered(const CWatchingReporter& reporter, wxWindow& over, std::function<void()> look)
+        : m_reporter(reporter), m_over(over), m_look(std::move(look))
+    {
+        Start(100);
+    }
+    void Notify() override
+    {
+        if (!m_reporter.showing || ++m_ticks < 5)
+            return;
+        m_ticks = -1000000;
+        m_look();
+        wxUIActionSimulator input;
+        const wxRect frame = m_over.GetScreenRect();
+        input.MouseMove(frame.GetPosition() + frame.GetSize() / 2);
+        wxYield();
+        input.Char(WXK_RETURN);
+        m_ticks = 0;
+    }
+
+private:
+    const CWatchingReporter& m_reporter;
+    wxWindow& m_over;
+    std::function<void()> m_look;
+    int m_ticks = 0;
+};
+} // namespace
+
+TEST_P(PartlyPairedScanGuiTest, TheClosingBoxNamesTheUnpairedLandmarksAndWhatIsStored)
+{
+    SelectItems(*m_view, {"bunny.ply", "tgta"});
+    CModalDialogActor confirm(
+        [](wxDialog& dialog)
+        {
+            wxCommandEvent click(wxEVT_BUTTON, wxID_OK);
+            click.SetEventObject(dialog.FindWindow(wxID_OK));
+            dialog.ProcessWindowEvent(click);
+        });
+    wxMenuItem* entry = PluginMenuEntry::Find(*m_app, "", std::get<0>(GetParam()));
+    ASSERT_NE(nullptr, entry);
+    const std::size_t before = StoredTargetLandmarks();
+    Platform::InstallWxPlatform();
+    CWatchingReporter watching(*Platform::GetReporter());
+    Platform::SetReporter(&watching);
+    {
+        std::string name = std::string("scan-unpaired-") + std::string(std::get<0>(GetParam())).substr(0, 12) +
+                           (std::get<1>(GetParam()) ? "" : "-alike");
+        CEveryBoxAnswered presser(watching, *m_app->GetMainFrame(),
+                                  [&] { SaveScreen(wxRect(wxPoint(0, 0), wxGetDisplaySize()),
+                                                   name + "-" + std::to_string(watching.texts.size())); });
+        PluginMenuEntry::Click(*entry);
+        PumpUiEvents([&] { return !m_view->IsBusy() && watching.texts.size() == watching.answers.size() &&
+                                  !watching.texts.empty() && watching.texts.back().ends_with("operation."); },
+                     300000);
+    }
+    Platform::SetReporter(&m_reporter);
+    ASSERT_FALSE(watching.texts.empty());
+    std::string boxes;
+    for (const auto& text : watching.texts)
+        boxes += text + "\n";
+    EXPECT_NE(std::string::npos,
+              boxes.find("\"tgta\": landmarks s4 and s5 took no part (not paired with the template: pair them in "
+                         "Edit > Correspondences to use them)"))
+        << boxes;
+    EXPECT_TRUE(watching.texts.back().ends_with("Finished plugin operation.")) << boxes;
+    const std::size_t after = StoredTargetLandmarks();
+    const std::size_t written = boxes.find("Written back into the project:\r\n\"tgta\": ");
+    if (after == before)
+        EXPECT_EQ(std::string::npos, written) << boxes;
+    else
+    {
+        // Each transferred point is told; s7 and s9 landed on the target's own s4 and s5.
+        EXPECT_NE(std::string::npos, boxes.find(std::to_string(after - before) + " landmark points added")) << boxes;
+        for (const char* twice : {"landmark s7 was placed ", " edge lengths from the target's own s4, which is not "
+                                                             "paired: pair s4 with the template's s7 and run again",
+                                  "landmark s9 was placed ", " from the target's own s5, which is not paired"})
+            EXPECT_NE(std::string::npos, boxes.find(twice)) << boxes;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Operations, PartlyPairedScanGuiTest,
+                         ::testing::Values(
+        std::make_tuple("Project Template to Target(type 3, landmark points and mesh)", true),
+        std::make_tuple("TPS (type 3, landmark points and mesh)", true),
+        std::make_tuple("Landmark Transfer (type 4, landmark primitive control points and mesh)", true),
+        std::make_tuple("Landmark Transfer for bijective meshes(type 4, landmark primitive control points and mesh)",
+                        false)));
