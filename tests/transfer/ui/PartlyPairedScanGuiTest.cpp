@@ -22,7 +22,7 @@ namespace Bunny = TransferTestBunny;
 // The project "Bunny": "bunny.ply" with its landmarks as template and "tgta", the scan moved and
 // (for the operations that need it) tessellated otherwise, with its own s1 to s3 paired with the template's, s4 where the template's s7 lies
 // on it and s5 elsewhere, both unpaired.
-class PartlyPairedScanGuiTest : public CProjectWindowFixture, public ::testing::WithParamInterface<std::tuple<const char*, bool>>
+class PartlyPairedScanGuiTest : public CProjectWindowFixture
 {
 protected:
     void SetUp() override
@@ -55,7 +55,7 @@ protected:
         CLandmarkData target = TransferTestProject::SinglePoints({"tgta", CMesh(), own});
         TransferTestProject::PairOneToOne(target, "bunny.ply", 3);
         ASSERT_NE(0, TransferTestProject::AddModel(database, bunny, atlas));
-        ASSERT_NE(0, TransferTestProject::AddModel(database, Bunny::Moved(std::get<1>(GetParam()) ? Bunny::Resplit(bunny) : bunny), target));
+        ASSERT_NE(0, TransferTestProject::AddModel(database, Bunny::Moved(Retessellated() ? Bunny::Resplit(bunny) : bunny), target));
         ASSERT_TRUE(database.UpdateFile());
     }
 
@@ -76,7 +76,18 @@ protected:
         return static_cast<std::size_t>(data.GetNumberOfSinglePoints());
     }
 
+    // Whether the target is tessellated otherwise than the template.
+    virtual bool Retessellated() const { return true; }
+
     CRegistrationView* m_view = nullptr;
+};
+
+// The operation's menu entry, and whether the target is tessellated otherwise.
+class PartlyPairedScanOperationGuiTest : public PartlyPairedScanGuiTest,
+                                         public ::testing::WithParamInterface<std::tuple<const char*, bool>>
+{
+protected:
+    bool Retessellated() const override { return std::get<1>(GetParam()); }
 };
 
 // Presses Return on every box the program shows, picturing the screen first.
@@ -110,7 +121,7 @@ private:
 };
 } // namespace
 
-TEST_P(PartlyPairedScanGuiTest, TheClosingBoxNamesTheUnpairedLandmarksAndWhatIsStored)
+TEST_P(PartlyPairedScanOperationGuiTest, TheClosingBoxNamesTheUnpairedLandmarksAndWhatIsStored)
 {
     SelectItems(*m_view, {"bunny.ply", "tgta"});
     CModalDialogActor confirm(
@@ -162,10 +173,58 @@ TEST_P(PartlyPairedScanGuiTest, TheClosingBoxNamesTheUnpairedLandmarksAndWhatIsS
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Operations, PartlyPairedScanGuiTest,
+INSTANTIATE_TEST_SUITE_P(Operations, PartlyPairedScanOperationGuiTest,
                          ::testing::Values(
         std::make_tuple("Project Template to Target(type 3, landmark points and mesh)", true),
         std::make_tuple("TPS (type 3, landmark points and mesh)", true),
         std::make_tuple("Landmark Transfer (type 4, landmark primitive control points and mesh)", true),
         std::make_tuple("Landmark Transfer for bijective meshes(type 4, landmark primitive control points and mesh)",
                         false)));
+
+// A second project opened while the transfer runs on the first: the points go into the first project's
+// target, and the second project's target is untouched.
+TEST_F(PartlyPairedScanGuiTest, ASecondProjectOpenedDuringTheRunKeepsItsOwnPoints)
+{
+    const std::string first = m_path;
+    const std::string second = (m_folder / "other.tess").string();
+    fs::copy_file(first, second);
+    CRegistrationView* const firstView = m_view;
+    SelectItems(*m_view, {"bunny.ply", "tgta"});
+    CModalDialogActor confirm(
+        [](wxDialog& dialog)
+        {
+            wxCommandEvent click(wxEVT_BUTTON, wxID_OK);
+            click.SetEventObject(dialog.FindWindow(wxID_OK));
+            dialog.ProcessWindowEvent(click);
+        });
+    wxMenuItem* entry = PluginMenuEntry::Find(
+        *m_app, "", "Landmark Transfer (type 4, landmark primitive control points and mesh)");
+    ASSERT_NE(nullptr, entry);
+    CRegistrationView* secondView = nullptr;
+    Platform::InstallWxPlatform();
+    CWatchingReporter watching(*Platform::GetReporter());
+    Platform::SetReporter(&watching);
+    {
+        CEveryBoxAnswered presser(watching, *m_app->GetMainFrame(), [] {});
+        PluginMenuEntry::Click(*entry);
+        m_path = second;
+        PumpUiEvents([&] { return firstView->IsBusy(); }, 20000);
+        EXPECT_TRUE(firstView->IsBusy()) << "the second project opens while the transfer runs";
+        secondView = Open();
+        PumpUiEvents([&] { return !firstView->IsBusy() && !watching.texts.empty() &&
+                                  watching.texts.size() == watching.answers.size() &&
+                                  watching.texts.back().ends_with("operation."); },
+                     300000);
+    }
+    Platform::SetReporter(&m_reporter);
+    ASSERT_NE(nullptr, secondView);
+    ASSERT_NE(firstView, secondView);
+    std::string boxes;
+    for (const auto& text : watching.texts)
+        boxes += text + "\n";
+    EXPECT_NE(std::string::npos, boxes.find("\"tgta\": 11 landmark points added.")) << boxes;
+    m_view = firstView;
+    EXPECT_EQ(16u, StoredTargetLandmarks()) << boxes;
+    m_view = secondView;
+    EXPECT_EQ(5u, StoredTargetLandmarks()) << boxes;
+}
