@@ -90,35 +90,6 @@ protected:
     bool Retessellated() const override { return std::get<1>(GetParam()); }
 };
 
-// Presses Return on every box the program shows, picturing the screen first.
-class CEveryBoxAnswered : public wxTimer
-{
-public:
-    CEveryBoxAnswered(const CWatchingReporter& reporter, wxWindow& over, std::function<void()> look)
-        : m_reporter(reporter), m_over(over), m_look(std::move(look))
-    {
-        Start(100);
-    }
-    void Notify() override
-    {
-        if (!m_reporter.showing || ++m_ticks < 5)
-            return;
-        m_ticks = -1000000;
-        m_look();
-        wxUIActionSimulator input;
-        const wxRect frame = m_over.GetScreenRect();
-        input.MouseMove(frame.GetPosition() + frame.GetSize() / 2);
-        wxYield();
-        input.Char(WXK_RETURN);
-        m_ticks = 0;
-    }
-
-private:
-    const CWatchingReporter& m_reporter;
-    wxWindow& m_over;
-    std::function<void()> m_look;
-    int m_ticks = 0;
-};
 } // namespace
 
 TEST_P(PartlyPairedScanOperationGuiTest, TheClosingBoxNamesTheUnpairedLandmarksAndWhatIsStored)
@@ -140,9 +111,11 @@ TEST_P(PartlyPairedScanOperationGuiTest, TheClosingBoxNamesTheUnpairedLandmarksA
     {
         std::string name = std::string("scan-unpaired-") + std::string(std::get<0>(GetParam())).substr(0, 12) +
                            (std::get<1>(GetParam()) ? "" : "-alike");
-        CEveryBoxAnswered presser(watching, *m_app->GetMainFrame(),
-                                  [&] { SaveScreen(wxRect(wxPoint(0, 0), wxGetDisplaySize()),
-                                                   name + "-" + std::to_string(watching.texts.size())); });
+        CReturnPresser presser(
+            watching, *m_app->GetMainFrame(),
+            [&] { SaveScreen(wxRect(wxPoint(0, 0), wxGetDisplaySize()),
+                             name + "-" + std::to_string(watching.texts.size())); },
+            true);
         PluginMenuEntry::Click(*entry);
         PumpUiEvents([&] { return !m_view->IsBusy() && watching.texts.size() == watching.answers.size() &&
                                   !watching.texts.empty() && watching.texts.back().ends_with("operation."); },
@@ -205,7 +178,7 @@ TEST_F(PartlyPairedScanGuiTest, ASecondProjectOpenedDuringTheRunKeepsItsOwnPoint
     CWatchingReporter watching(*Platform::GetReporter());
     Platform::SetReporter(&watching);
     {
-        CEveryBoxAnswered presser(watching, *m_app->GetMainFrame(), [] {});
+        CReturnPresser presser(watching, *m_app->GetMainFrame(), [] {}, true);
         PluginMenuEntry::Click(*entry);
         m_path = second;
         PumpUiEvents([&] { return firstView->IsBusy(); }, 20000);
