@@ -39,13 +39,15 @@ private:
     Platform::CReporterInterface& m_boxes;
 };
 
-// While a message box is up, points at it and presses Return once (without a window manager the key goes
-// to the window under the pointer, over which the box is centred).
+// While a message box is up, points at it and presses Return, once or on every box (without a window
+// manager the key goes to the window under the pointer, over which the box is centred).
 class CReturnPresser : public wxTimer
 {
 public:
-    CReturnPresser(const CWatchingReporter& reporter, wxWindow& over, std::function<void()> look)
-        : m_reporter(reporter), m_over(over), m_look(std::move(look))
+    // everyBox: answers each box shown while it lives, not only the first.
+    CReturnPresser(const CWatchingReporter& reporter, wxWindow& over, std::function<void()> look,
+                   bool everyBox = false)
+        : m_reporter(reporter), m_over(over), m_look(std::move(look)), m_everyBox(everyBox)
     {
         Start(100);
     }
@@ -61,11 +63,17 @@ public:
         input.MouseMove(frame.GetPosition() + frame.GetSize() / 2);
         wxYield();
         input.Char(WXK_RETURN);
+        if (m_everyBox)
+        {
+            m_ticks = 0;
+            Start(100);
+        }
     }
 
 private:
     const CWatchingReporter& m_reporter;
     wxWindow& m_over;
     std::function<void()> m_look;
+    bool m_everyBox;
     int m_ticks = 0;
 };

@@ -1,0 +1,203 @@
+// The shipped transfer plug-in on the real bunny scan: a target holding five landmarks of which only three
+// are paired with the template. Each operation that places points on the target, clicked in Custom Plugins,
+// ends in a box that names the two unpaired landmarks, the transferred point that landed on one of them, and
+// what was written back: the project then holds exactly that.
+#include "editor/ui/ProjectWindowFixture.h"
+
+#include "common/ModalDialogActor.h"
+#include "common/PluginMenuEntry.h"
+#include "common/WatchingReporter.h"
+#include "project/CMeshDatabase.h"
+#include "platform/wx/WxPlatform.h"
+#include "transfer/TransferTestBunny.h"
+#include "transfer/TransferTestProject.h"
+
+#include <tuple>
+
+namespace
+{
+namespace fs = std::filesystem;
+namespace Bunny = TransferTestBunny;
+
+// The project "Bunny": "bunny.ply" with its landmarks as template and "tgta", the scan moved and
+// (for the operations that need it) tessellated otherwise, with its own s1 to s3 paired with the template's, s4 where the template's s7 lies
+// on it and s5 elsewhere, both unpaired.
+class PartlyPairedScanGuiTest : public CProjectWindowFixture
+{
+protected:
+    void SetUp() override
+    {
+        CProjectWindowFixture::SetUp();
+        if (HasFatalFailure())
+            return;
+        m_view = Open();
+        ASSERT_NE(nullptr, m_view);
+    }
+
+    void MakeProject() override
+    {
+        fs::create_directories(m_folder / "transfer");
+        SetEnvironment("TESSOREL_TRANSFER_DIR", (m_folder / "transfer").string());
+        m_path = (m_folder / "bunny.tess").string();
+        ASSERT_TRUE(CModelDatabase::CreateNewFile("Bunny", m_path));
+        CModelDatabase database;
+        ASSERT_TRUE(database.Open(m_path));
+        const CMesh bunny = Bunny::Load();
+        ASSERT_GT(bunny.GetVertexCount(), 0);
+        std::vector<Toolbox::CPoint<float>> landmarks, own;
+        for (const int v : Bunny::LandmarkVertices(bunny))
+            landmarks.push_back(bunny.GetVertex(v));
+        ASSERT_GE(landmarks.size(), 9u);
+        for (const std::size_t k : {0u, 1u, 2u, 6u, 8u})
+            own.push_back(Bunny::Move(landmarks[k]));
+        CLandmarkData atlas = TransferTestProject::SinglePoints({"bunny.ply", CMesh(), landmarks});
+        TransferTestProject::PairOneToOne(atlas, "tgta", 3);
+        CLandmarkData target = TransferTestProject::SinglePoints({"tgta", CMesh(), own});
+        TransferTestProject::PairOneToOne(target, "bunny.ply", 3);
+        ASSERT_NE(0, TransferTestProject::AddModel(database, bunny, atlas));
+        ASSERT_NE(0, TransferTestProject::AddModel(database, Bunny::Moved(Retessellated() ? Bunny::Resplit(bunny) : bunny), target));
+        ASSERT_TRUE(database.UpdateFile());
+    }
+
+    std::vector<std::string> StartArguments() const override
+    {
+        return {"debugplugin", TESSOREL_TRANSFER_PLUGIN};
+    }
+
+    // The landmarks of "tgta" as the project file holds them.
+    std::size_t StoredTargetLandmarks()
+    {
+        CModelDatabase& database = *Tree(*m_view).GetDatabase();
+        std::unique_ptr<CMeshBlend::CMeshDatabase> item(
+            CMeshBlend::CMeshDatabase::Create(database.FindItem("tgta", 0, false), &database));
+        CLandmarkData data;
+        bool newer = false;
+        EXPECT_TRUE(item->ReadLandmarks(data, newer));
+        return static_cast<std::size_t>(data.GetNumberOfSinglePoints());
+    }
+
+    // Whether the target is tessellated otherwise than the template.
+    virtual bool Retessellated() const { return true; }
+
+    CRegistrationView* m_view = nullptr;
+};
+
+// The operation's menu entry, and whether the target is tessellated otherwise.
+class PartlyPairedScanOperationGuiTest : public PartlyPairedScanGuiTest,
+                                         public ::testing::WithParamInterface<std::tuple<const char*, bool>>
+{
+protected:
+    bool Retessellated() const override { return std::get<1>(GetParam()); }
+};
+
+} // namespace
+
+TEST_P(PartlyPairedScanOperationGuiTest, TheClosingBoxNamesTheUnpairedLandmarksAndWhatIsStored)
+{
+    SelectItems(*m_view, {"bunny.ply", "tgta"});
+    CModalDialogActor confirm(
+        [](wxDialog& dialog)
+        {
+            wxCommandEvent click(wxEVT_BUTTON, wxID_OK);
+            click.SetEventObject(dialog.FindWindow(wxID_OK));
+            dialog.ProcessWindowEvent(click);
+        });
+    wxMenuItem* entry = PluginMenuEntry::Find(*m_app, "", std::get<0>(GetParam()));
+    ASSERT_NE(nullptr, entry);
+    const std::size_t before = StoredTargetLandmarks();
+    Platform::InstallWxPlatform();
+    CWatchingReporter watching(*Platform::GetReporter());
+    Platform::SetReporter(&watching);
+    {
+        std::string name = std::string("scan-unpaired-") + std::string(std::get<0>(GetParam())).substr(0, 12) +
+                           (std::get<1>(GetParam()) ? "" : "-alike");
+        CReturnPresser presser(
+            watching, *m_app->GetMainFrame(),
+            [&] { SaveScreen(wxRect(wxPoint(0, 0), wxGetDisplaySize()),
+                             name + "-" + std::to_string(watching.texts.size())); },
+            true);
+        PluginMenuEntry::Click(*entry);
+        PumpUiEvents([&] { return !m_view->IsBusy() && watching.texts.size() == watching.answers.size() &&
+                                  !watching.texts.empty() && watching.texts.back().ends_with("operation."); },
+                     300000);
+    }
+    Platform::SetReporter(&m_reporter);
+    ASSERT_FALSE(watching.texts.empty());
+    std::string boxes;
+    for (const auto& text : watching.texts)
+        boxes += text + "\n";
+    EXPECT_NE(std::string::npos,
+              boxes.find("\"tgta\": landmarks s4 and s5 took no part (not paired with the template: pair them in "
+                         "Edit > Correspondences to use them)"))
+        << boxes;
+    EXPECT_TRUE(watching.texts.back().ends_with("Finished plugin operation.")) << boxes;
+    const std::size_t after = StoredTargetLandmarks();
+    const std::size_t written = boxes.find("Written back into the project:\r\n\"tgta\": ");
+    if (after == before)
+        EXPECT_EQ(std::string::npos, written) << boxes;
+    else
+    {
+        // Each transferred point is told; s7 and s9 landed on the target's own s4 and s5.
+        EXPECT_NE(std::string::npos, boxes.find(std::to_string(after - before) + " landmark points added")) << boxes;
+        for (const char* twice : {"landmark s7 was placed ", " edge lengths from the target's own s4, which is not "
+                                                             "paired: pair s4 with the template's s7 and run again",
+                                  "landmark s9 was placed ", " from the target's own s5, which is not paired"})
+            EXPECT_NE(std::string::npos, boxes.find(twice)) << boxes;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Operations, PartlyPairedScanOperationGuiTest,
+                         ::testing::Values(
+        std::make_tuple("Project Template to Target(type 3, landmark points and mesh)", true),
+        std::make_tuple("TPS (type 3, landmark points and mesh)", true),
+        std::make_tuple("Landmark Transfer (type 4, landmark primitive control points and mesh)", true),
+        std::make_tuple("Landmark Transfer for bijective meshes(type 4, landmark primitive control points and mesh)",
+                        false)));
+
+// A second project opened while the transfer runs on the first: the points go into the first project's
+// target, and the second project's target is untouched.
+TEST_F(PartlyPairedScanGuiTest, ASecondProjectOpenedDuringTheRunKeepsItsOwnPoints)
+{
+    const std::string first = m_path;
+    const std::string second = (m_folder / "other.tess").string();
+    fs::copy_file(first, second);
+    CRegistrationView* const firstView = m_view;
+    SelectItems(*m_view, {"bunny.ply", "tgta"});
+    CModalDialogActor confirm(
+        [](wxDialog& dialog)
+        {
+            wxCommandEvent click(wxEVT_BUTTON, wxID_OK);
+            click.SetEventObject(dialog.FindWindow(wxID_OK));
+            dialog.ProcessWindowEvent(click);
+        });
+    wxMenuItem* entry = PluginMenuEntry::Find(
+        *m_app, "", "Landmark Transfer (type 4, landmark primitive control points and mesh)");
+    ASSERT_NE(nullptr, entry);
+    CRegistrationView* secondView = nullptr;
+    Platform::InstallWxPlatform();
+    CWatchingReporter watching(*Platform::GetReporter());
+    Platform::SetReporter(&watching);
+    {
+        CReturnPresser presser(watching, *m_app->GetMainFrame(), [] {}, true);
+        PluginMenuEntry::Click(*entry);
+        m_path = second;
+        PumpUiEvents([&] { return firstView->IsBusy(); }, 20000);
+        EXPECT_TRUE(firstView->IsBusy()) << "the second project opens while the transfer runs";
+        secondView = Open();
+        PumpUiEvents([&] { return !firstView->IsBusy() && !watching.texts.empty() &&
+                                  watching.texts.size() == watching.answers.size() &&
+                                  watching.texts.back().ends_with("operation."); },
+                     300000);
+    }
+    Platform::SetReporter(&m_reporter);
+    ASSERT_NE(nullptr, secondView);
+    ASSERT_NE(firstView, secondView);
+    std::string boxes;
+    for (const auto& text : watching.texts)
+        boxes += text + "\n";
+    EXPECT_NE(std::string::npos, boxes.find("\"tgta\": 11 landmark points added.")) << boxes;
+    m_view = firstView;
+    EXPECT_EQ(16u, StoredTargetLandmarks()) << boxes;
+    m_view = secondView;
+    EXPECT_EQ(5u, StoredTargetLandmarks()) << boxes;
+}
