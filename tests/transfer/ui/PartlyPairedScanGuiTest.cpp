@@ -19,9 +19,9 @@ namespace
 namespace fs = std::filesystem;
 namespace Bunny = TransferTestBunny;
 
-// The project "Bunny": "bunny.ply" with its landmarks as template and "tgta", the scan moved and
-// (for the operations that need it) tessellated otherwise, with its own s1 to s3 paired with the template's, s4 where the template's s7 lies
-// on it and s5 elsewhere, both unpaired.
+// The project "Bunny": "bunny.ply" with its landmarks as template and "tgta", the scan moved and (for the
+// operations that need it) tessellated otherwise, with its own s1 to s3 paired with the template's, s4 where
+// the template's s7 lies on it and s5 elsewhere, both unpaired.
 class PartlyPairedScanGuiTest : public CProjectWindowFixture
 {
 protected:
