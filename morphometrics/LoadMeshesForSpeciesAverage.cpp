@@ -7,6 +7,7 @@
 #include "project/CMeshList.h"
 
 #include "toolbox/OrientTriangles.h"
+#include "toolbox/OrientationWords.h"
 
 #include <string>
 
@@ -21,26 +22,15 @@ bool OrientSpecimens(std::vector<CMeshBlend::CMeshData>& specimens, const Report
     for (CMeshBlend::CMeshData& specimen : specimens)
     {
         const CTriangleOrientation o = OrientClosedParts(specimen.GetMesh());
-        const std::string name = "\"" + specimen.GetName() + "\"";
-        if (o.Undecided())
+        const std::string refusal = OrientationRefusal(o, specimen.GetName(), "average");
+        if (!refusal.empty())
         {
-            ReportMessage(report, "The scan " + name + " is open (" + std::to_string(o.rimEdges) +
-                                      " edges on its rims) and its triangles face both ways (" +
-                                      std::to_string(o.mixedAgainst) + " of its " + std::to_string(o.triangles) +
-                                      " triangles face against their neighbours), so which side is its "
-                                      "inside cannot be told. Turn its triangles to face one way, or close "
-                                      "its holes, and average again.");
+            ReportMessage(report, refusal);
             return false;
         }
-        if (o.turned == o.triangles && o.turned > 0)
-            ReportMessage(report, "The scan " + name + " was turned before averaging: all " +
-                                      std::to_string(o.triangles) +
-                                      " of its triangles faced inward (it was inside out); they now face "
-                                      "outward.");
-        else if (o.turned > 0)
-            ReportMessage(report, "The scan " + name + " was turned before averaging: " +
-                                      std::to_string(o.turned) + " of its " + std::to_string(o.triangles) +
-                                      " triangles faced inward; they now face outward like the rest.");
+        const std::string note = OrientationNote(o, specimen.GetName(), "before averaging");
+        if (!note.empty())
+            ReportMessage(report, note);
     }
     return true;
 }
