@@ -201,8 +201,9 @@ bool SparseDistanceField::Compute3D(const CMesh& mesh, std::ostream& log)
     for (int t = 0; t < triangleCount; ++t)
         for (int k = 0; k < 3; ++k)
             triangles[3 * t + k] = mesh.GetTriangle(t).GetVertex(k);
-    // For blending, inside and outside must not depend on which way a scan's triangles face: its closed
-    // parts are turned to face outward first, and a scan that is open and faces both ways is refused.
+    // For blending, inside and outside must not depend on which way a scan's triangles face: its parts are
+    // turned to face outward first, and a scan with a part facing both ways whose outside no rule tells is
+    // refused.
     m_orientation = CTriangleOrientation();
     if (m_capOpenRims && !OrientForBlending(vertices, triangles, log))
         return false;
@@ -283,10 +284,11 @@ bool SparseDistanceField::OrientForBlending(const std::vector<float>& vertices, 
             << " triangles to face outward.\n";
     if (!m_orientation.Undecided())
         return true;
-    m_error = "The surface is open (" + std::to_string(m_orientation.rimEdges) +
-              " edges on its rims) and its triangles face both ways (" +
-              std::to_string(m_orientation.mixedAgainst) + " of " + std::to_string(m_orientation.triangles) +
-              " face against their neighbours): which side is its inside cannot be told.";
+    m_error = std::to_string(m_orientation.mixedOpen) + " of the surface's " +
+              std::to_string(m_orientation.triangles) + " triangles face both ways (" +
+              std::to_string(m_orientation.mixedAgainst) +
+              " face against their neighbours) where lines cast from outside reach both their sides alike: which "
+              "side is their inside cannot be told.";
     return false;
 }
 

@@ -56,11 +56,11 @@ public:
     // Derives the four blend grids from the transform grids; false when memory runs out or the poll asked to
     // stop.
     bool PrepareBlendFields();
-    // Compute of the mesh with its closed parts turned to face outward (OrientClosedParts, said in
+    // Compute of the mesh with its parts turned to face outward (OrientClosedParts, said in
     // GetOrientation) and its open rims capped (CapOpenRims: a scan open at its base is read as closed
     // across the opening, in the plane of its rim), then PrepareBlendFields. GetCapGrid marks the nodes whose
-    // side the cap decided. False, with GetError() saying why, also when an open part of the mesh faces
-    // both ways: its inside is not known.
+    // side the cap decided. False, with GetError() saying why, also when a part of the mesh faces both
+    // ways and no rule tells its outside.
     bool ComputeForBlending(const CMesh& mesh, const float box[6], const int size[3], float maximumDistance,
                             float wallHalfHeight);
 
@@ -103,8 +103,8 @@ public:
 private:
     bool Compute3D(const CMesh& mesh, std::ostream& log);
     bool Compute2D(const CMesh& mesh, std::ostream& log);
-    // Turns the closed parts of the triangles outward; false, with the error, when an open part faces both
-    // ways.
+    // Turns the parts of the triangles outward; false, with the error, when a part faces both ways and no
+    // rule tells its outside.
     bool OrientForBlending(const std::vector<float>& vertices, std::vector<int>& triangles, std::ostream& log);
     bool ComputeUnchecked(const CMesh& mesh, const float box[6], const int size[3], float maximumDistance,
                           float wallHalfHeight);

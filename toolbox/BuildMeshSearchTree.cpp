@@ -20,9 +20,10 @@ class CTreeBuilder
 {
 public:
     CTreeBuilder(const std::vector<Toolbox::CPoint<float>>& vertices, const std::vector<TRI>& triangles,
-                 float margin, std::vector<CMeshSearchNode>& nodes, std::vector<int32_t>& leafTriangles)
-        : m_vertices(vertices), m_triangles(triangles), m_margin(margin), m_nodes(nodes),
-          m_leafTriangles(leafTriangles), m_firstLists(kMeshSearchMaxDepth + 2),
+                 float margin, std::size_t leafSize, std::vector<CMeshSearchNode>& nodes,
+                 std::vector<int32_t>& leafTriangles)
+        : m_vertices(vertices), m_triangles(triangles), m_margin(margin), m_leafSize(leafSize),
+          m_nodes(nodes), m_leafTriangles(leafTriangles), m_firstLists(kMeshSearchMaxDepth + 2),
           m_secondLists(kMeshSearchMaxDepth + 2)
     {
     }
@@ -31,7 +32,7 @@ public:
     void BuildNode(int32_t nodeIndex, const std::vector<int32_t>& indices, int level, bool stop)
     {
         ComputeBox(indices, m_nodes[nodeIndex]);
-        const bool small = indices.size() <= kMeshSearchLeafTriangles;
+        const bool small = indices.size() <= m_leafSize;
         if (small || stop || level > kMeshSearchMaxDepth || !Split(m_nodes[nodeIndex], indices, level + 1))
         {
             MakeLeaf(m_nodes[nodeIndex], indices);
@@ -63,10 +64,11 @@ private:
     CSubtree BuildSubtree(const std::vector<int32_t>& indices, int level, bool stop) const
     {
         CSubtree subtree;
-        subtree.nodes.reserve(4 * (indices.size() / kMeshSearchLeafTriangles) + 1);
+        subtree.nodes.reserve(4 * (indices.size() / m_leafSize) + 1);
         subtree.leafTriangles.reserve(indices.size() + indices.size() / 8);
         subtree.nodes.emplace_back();
-        CTreeBuilder builder(m_vertices, m_triangles, m_margin, subtree.nodes, subtree.leafTriangles);
+        CTreeBuilder builder(m_vertices, m_triangles, m_margin, m_leafSize, subtree.nodes,
+                             subtree.leafTriangles);
         builder.BuildNode(0, indices, level, stop);
         return subtree;
     }
@@ -78,8 +80,8 @@ private:
     {
         const std::vector<int32_t>& first = m_firstLists[level + 1];
         const std::vector<int32_t>& second = m_secondLists[level + 1];
-        std::future<CSubtree> firstTask = std::async(std::launch::async, [&]
-            { return BuildSubtree(first, level + 1, first.size() >= parentSize); });
+        std::future<CSubtree> firstTask = std::async(
+            std::launch::async, [&] { return BuildSubtree(first, level + 1, first.size() >= parentSize); });
         CSubtree secondTree = BuildSubtree(second, level + 1, second.size() >= parentSize);
         CSubtree firstTree = firstTask.get();
         m_nodes[nodeIndex].firstChild = Append(firstTree);
@@ -104,7 +106,8 @@ private:
             }
             m_nodes.push_back(node);
         }
-        m_leafTriangles.insert(m_leafTriangles.end(), subtree.leafTriangles.begin(), subtree.leafTriangles.end());
+        m_leafTriangles.insert(m_leafTriangles.end(), subtree.leafTriangles.begin(),
+                               subtree.leafTriangles.end());
         return nodeOffset;
     }
 
@@ -158,6 +161,7 @@ private:
     const std::vector<Toolbox::CPoint<float>>& m_vertices;
     const std::vector<TRI>& m_triangles;
     const float m_margin;
+    const std::size_t m_leafSize;
     std::vector<CMeshSearchNode>& m_nodes;
     std::vector<int32_t>& m_leafTriangles;
     // Per level, the lists of its node being built; sized once so that references into them stay valid.
@@ -185,15 +189,17 @@ float BoxMargin(const std::vector<Toolbox::CPoint<float>>& vertices, const std::
 
 void BuildMeshSearchTree(const std::vector<Toolbox::CPoint<float>>& vertices,
                          const std::vector<TRI>& triangles, const std::vector<int32_t>& indices,
-                         std::vector<CMeshSearchNode>& nodes, std::vector<int32_t>& leafTriangles)
+                         std::vector<CMeshSearchNode>& nodes, std::vector<int32_t>& leafTriangles,
+                         std::size_t leafSize)
 {
     std::vector<CMeshSearchNode> builtNodes;
     std::vector<int32_t> builtLeafTriangles;
-    // Leaves hold between half and all of kMeshSearchLeafTriangles on well-spread meshes.
-    builtNodes.reserve(4 * (indices.size() / kMeshSearchLeafTriangles) + 1);
+    // Leaves hold between half and all of leafSize triangles on well-spread meshes.
+    leafSize = std::max<std::size_t>(leafSize, 1);
+    builtNodes.reserve(4 * (indices.size() / leafSize) + 1);
     builtLeafTriangles.reserve(indices.size() + indices.size() / 8);
     builtNodes.emplace_back();
-    CTreeBuilder builder(vertices, triangles, BoxMargin(vertices, triangles, indices), builtNodes,
+    CTreeBuilder builder(vertices, triangles, BoxMargin(vertices, triangles, indices), leafSize, builtNodes,
                          builtLeafTriangles);
     builder.BuildNode(0, indices, 0, false);
     nodes = std::move(builtNodes);

@@ -7,7 +7,8 @@
 #include <cstdint>
 #include <vector>
 
-// Limits of the spatial-search tree. A node of more than kMeshSearchLeafTriangles triangles is split in
+// Limits of the spatial-search tree. A node of more than kMeshSearchLeafTriangles triangles (or the leaf size
+// a caller asks) is split in
 // two at its centre across its axis 1, unless the split would grow the lists by more than
 // kMeshSearchMaxSplitGrowth (too many triangles straddle the cut), one child would hold all of the
 // node's triangles, or the node lies kMeshSearchMaxDepth levels below the root.
@@ -26,10 +27,13 @@ inline constexpr float kMeshSearchBoxMargin = 1e-5f;
 // not a number counts for neither side. In:  vertices - vertex positions.
 //      triangles - the triangle list; the listed ones must have all corners set, within vertices and finite.
 //      indices - the triangles to sort in (positions in triangles).
+//      leafSize - the most triangles a leaf holds unless a split fails (at least 1): small leaves suit
+//      callers that cast many lines, large ones a quick build.
 // Out: nodes - the tree, root first; children follow their parents. Replaced.
 //      leafTriangles - the leaves' triangle indices, each leaf's a contiguous range. Replaced.
 // An empty index list gives a root leaf at the origin with world axes and zero extents.
 // Cost: O(n log n) for n well-spread triangles; a few passes over the corners per level.
 void BuildMeshSearchTree(const std::vector<Toolbox::CPoint<float>>& vertices,
                          const std::vector<TRI>& triangles, const std::vector<int32_t>& indices,
-                         std::vector<CMeshSearchNode>& nodes, std::vector<int32_t>& leafTriangles);
+                         std::vector<CMeshSearchNode>& nodes, std::vector<int32_t>& leafTriangles,
+                         std::size_t leafSize = kMeshSearchLeafTriangles);

@@ -1,12 +1,14 @@
 #include "toolbox/OrientTriangles.h"
 
 #include "toolbox/CMesh.h"
+#include "toolbox/TriangleLineSearch.h"
+#include "toolbox/VoteOutsideByRays.h"
 
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
-#include <unordered_map>
+#include <memory>
 #include <utility>
 
 namespace
@@ -14,18 +16,16 @@ namespace
 
 using Point = std::array<double, 3>;
 
-std::uint64_t EdgeKey(int a, int b)
-{
-    return (static_cast<std::uint64_t>(static_cast<std::uint32_t>(std::min(a, b))) << 32) |
-           static_cast<std::uint32_t>(std::max(a, b));
-}
+// Corners of a closed part tested against another closed part that may hold it.
+constexpr std::size_t kInsideSamples = 200;
 
-// The triangles on an edge: the first two, with whether each runs it from its lower corner index up.
-struct EdgeFaces
+// How the triangles around one triangle's edge use it: how many there are (the triangle's own included)
+// and, of one other, which it is and whether it runs the edge the same way as the triangle.
+struct EdgeUse
 {
     int count = 0;
-    int faces[2] = {-1, -1};
-    bool upward[2] = {false, false};
+    int other = -1;
+    bool sameWay = false;
 };
 
 bool HasRepeatedCorner(const int* c)
@@ -78,63 +78,124 @@ public:
         : m_vertices(vertices), m_triangles(triangles), m_turn(triangles.size() / 3, 0),
           m_partOf(triangles.size() / 3, -1)
     {
-        m_edges.reserve(triangles.size());
+        // Each vertex's triangles, in one array.
+        m_first.assign(vertices.size() / 3 + 1, 0);
         for (std::size_t t = 0; t < m_turn.size(); ++t)
-        {
-            const int* c = Corners(t);
-            if (HasRepeatedCorner(c))
-                continue;
-            for (int k = 0; k < 3; ++k)
-            {
-                EdgeFaces& edge = m_edges[EdgeKey(c[k], c[(k + 1) % 3])];
-                if (edge.count < 2)
-                {
-                    edge.faces[edge.count] = static_cast<int>(t);
-                    edge.upward[edge.count] = c[k] < c[(k + 1) % 3];
-                }
-                ++edge.count;
-            }
-        }
+            for (int k = 0; k < 3 && !HasRepeatedCorner(Corners(t)); ++k)
+                ++m_first[static_cast<std::size_t>(Corners(t)[k]) + 1];
+        for (std::size_t v = 1; v < m_first.size(); ++v)
+            m_first[v] += m_first[v - 1];
+        m_around.resize(static_cast<std::size_t>(m_first.back()));
+        std::vector<int> next(m_first.begin(), m_first.end() - 1);
+        for (std::size_t t = 0; t < m_turn.size(); ++t)
+            for (int k = 0; k < 3 && !HasRepeatedCorner(Corners(t)); ++k)
+                m_around[static_cast<std::size_t>(next[static_cast<std::size_t>(Corners(t)[k])]++)] =
+                    static_cast<int>(t);
     }
 
     CTriangleOrientation Run()
     {
         CTriangleOrientation outcome;
-        for (const auto& [key, edge] : m_edges)
-            outcome.rimEdges += edge.count == 1 ? 1 : 0;
+        for (std::size_t t = 0; t < m_turn.size(); ++t)
+            for (int k = 0; k < 3 && !HasRepeatedCorner(Corners(t)); ++k)
+                outcome.rimEdges += UseOf(t, k).count == 1 ? 1 : 0;
         for (std::size_t t = 0; t < m_turn.size(); ++t)
             if (m_partOf[t] < 0 && !HasRepeatedCorner(Corners(t)))
                 Grow(static_cast<int>(t));
+        std::vector<int> sides(m_parts.size());
         for (std::size_t p = 0; p < m_parts.size(); ++p)
-        {
-            Part& part = m_parts[p];
-            outcome.triangles += static_cast<int>(part.triangles.size());
-            const int against = std::min(part.turned, static_cast<int>(part.triangles.size()) - part.turned);
-            if (!part.closed || !part.orientable)
-            {
-                if (against > 0 || !part.orientable)
-                    outcome.mixedOpen += static_cast<int>(part.triangles.size()),
-                        outcome.mixedAgainst += std::max(against, 1);
-                continue;
-            }
-            const double volume = Volume(part);
-            const bool cavity = Depth(p) % 2 == 1;
-            if (volume != 0 && (volume < 0) != cavity)
-                for (const int t : part.triangles)
-                    m_turn[static_cast<std::size_t>(t)] ^= 1;
-            for (const int t : part.triangles)
-                if (m_turn[static_cast<std::size_t>(t)])
-                {
-                    std::swap(m_triangles[3 * static_cast<std::size_t>(t) + 1],
-                              m_triangles[3 * static_cast<std::size_t>(t) + 2]);
-                    ++outcome.turned;
-                }
-        }
+            sides[p] = m_parts[p].orientable ? Side(p) : 0;
+        FollowTheSurfaceAround(sides);
+        for (std::size_t p = 0; p < m_parts.size(); ++p)
+            Apply(m_parts[p], sides[p], outcome);
         return outcome;
     }
 
 private:
+    // The triangle's normal (not unit) as it is to face once its part is turned to side.
+    Toolbox::CVector<double> FinalNormal(std::size_t t, int side) const
+    {
+        const int* c = Corners(t);
+        const Point a = VertexAt(m_vertices, c[0]);
+        const Point n = Cross(Minus(VertexAt(m_vertices, c[1]), a), Minus(VertexAt(m_vertices, c[2]), a));
+        const double sign = (m_turn[t] != 0) == (side < 0) ? 1.0 : -1.0;
+        return {sign * n[0], sign * n[1], sign * n[2]};
+    }
+
+    // A part no line decides (a stray triangle folded onto the surface, whose lines the surface beside it
+    // blocks) faces as the decided triangles around it face: its side is the one whose normals agree more,
+    // weighted by area, with those of the decided triangles that share a corner with it.
+    void FollowTheSurfaceAround(std::vector<int>& sides) const
+    {
+        if (std::find(sides.begin(), sides.end(), 0) == sides.end())
+            return;
+        const std::vector<int> decided = sides;
+        for (std::size_t p = 0; p < m_parts.size(); ++p)
+        {
+            if (decided[p] != 0 || !m_parts[p].orientable)
+                continue;
+            double agreement = 0;
+            for (const int t : m_parts[p].triangles)
+            {
+                const Toolbox::CVector<double> own = FinalNormal(static_cast<std::size_t>(t), 1);
+                for (int k = 0; k < 3; ++k)
+                {
+                    const auto v = static_cast<std::size_t>(Corners(static_cast<std::size_t>(t))[k]);
+                    for (int i = m_first[v]; i < m_first[v + 1]; ++i)
+                    {
+                        const auto u = static_cast<std::size_t>(m_around[static_cast<std::size_t>(i)]);
+                        const int side = decided[static_cast<std::size_t>(m_partOf[u])];
+                        if (side != 0)
+                            agreement += own.Dot(FinalNormal(u, side));
+                    }
+                }
+            }
+            sides[p] = agreement > 0 ? 1 : agreement < 0 ? -1 : 0;
+        }
+    }
+
+    // Turns the part's triangles to face the side decided; a part no rule decides is left as it is, and
+    // counted when it faces both ways.
+    void Apply(const Part& part, int side, CTriangleOrientation& outcome)
+    {
+        const int count = static_cast<int>(part.triangles.size());
+        outcome.triangles += count;
+        if (side == 0)
+        {
+            const int against = std::min(part.turned, count - part.turned);
+            if (against > 0 || !part.orientable)
+                outcome.mixedOpen += count, outcome.mixedAgainst += std::max(against, 1);
+            return;
+        }
+        for (const int t : part.triangles)
+            if ((m_turn[static_cast<std::size_t>(t)] != 0) != (side < 0))
+            {
+                std::swap(m_triangles[3 * static_cast<std::size_t>(t) + 1],
+                          m_triangles[3 * static_cast<std::size_t>(t) + 2]);
+                ++outcome.turned;
+            }
+    }
+
     const int* Corners(std::size_t t) const { return &m_triangles[3 * t]; }
+
+    // How the triangles around triangle t's edge from corner k to corner k + 1 use it.
+    EdgeUse UseOf(std::size_t t, int k) const
+    {
+        const int a = Corners(t)[k], b = Corners(t)[(k + 1) % 3];
+        EdgeUse use;
+        for (int i = m_first[static_cast<std::size_t>(a)]; i < m_first[static_cast<std::size_t>(a) + 1]; ++i)
+        {
+            const auto u = static_cast<std::size_t>(m_around[static_cast<std::size_t>(i)]);
+            const int* d = Corners(u);
+            const int at = d[0] == b ? 0 : d[1] == b ? 1 : d[2] == b ? 2 : -1;
+            if (at < 0)
+                continue;
+            ++use.count;
+            if (u != t)
+                use.other = static_cast<int>(u), use.sameWay = d[(at + 2) % 3] == a; // u runs a to b
+        }
+        return use;
+    }
 
     // Collects the part of seed across edges of two triangles, each neighbour marked to be turned when it
     // runs the shared edge the same way as the triangle that reached it (after that one's own turn).
@@ -158,16 +219,14 @@ private:
                 for (int axis = 0; axis < 3; ++axis)
                     part.lower[axis] = std::min(part.lower[axis], p[axis]),
                     part.upper[axis] = std::max(part.upper[axis], p[axis]);
-                const EdgeFaces& edge = m_edges.at(EdgeKey(c[k], c[(k + 1) % 3]));
+                const EdgeUse edge = UseOf(static_cast<std::size_t>(f), k);
                 if (edge.count != 2)
                 {
                     part.closed = false;
                     continue;
                 }
-                const int side = edge.faces[0] == f ? 1 : 0;
-                const int g = edge.faces[side];
-                const bool upward = (c[k] < c[(k + 1) % 3]) != (m_turn[static_cast<std::size_t>(f)] != 0);
-                const char turn = edge.upward[side] == upward ? 1 : 0;
+                const int g = edge.other;
+                const char turn = edge.sameWay != (m_turn[static_cast<std::size_t>(f)] != 0) ? 1 : 0;
                 int& partOfG = m_partOf[static_cast<std::size_t>(g)];
                 if (partOfG < 0)
                 {
@@ -198,48 +257,94 @@ private:
         return sum;
     }
 
-    // How many other closed parts enclose the part (its first corner).
-    int Depth(std::size_t p) const
+    // +1 when the part as its neighbours were made to agree faces outward, -1 when turned over it does, 0
+    // when no rule tells. A closed part encloses a positive volume, or a negative one where it lies wholly
+    // inside an odd number of other closed parts (a cavity's wall faces into the cavity); an open part, or
+    // one enclosing nothing, is decided by lines cast through it.
+    int Side(std::size_t p)
     {
-        const Point q = VertexAt(m_vertices, Corners(static_cast<std::size_t>(m_parts[p].triangles.front()))[0]);
+        const Part& part = m_parts[p];
+        if (part.closed)
+        {
+            const double volume = Volume(part);
+            if (volume != 0)
+                return (volume > 0) != (Depth(p) % 2 == 1) ? 1 : -1;
+        }
+        return VoteOutsideByRays(Search(), m_vertices, m_triangles, part.triangles, m_turn, m_tolerance)
+            .Decision();
+    }
+
+    // How many other closed parts the part lies wholly inside.
+    int Depth(std::size_t p)
+    {
         int depth = 0;
         for (std::size_t other = 0; other < m_parts.size(); ++other)
-            if (other != p && m_parts[other].closed && m_parts[other].Holds(q) && Encloses(m_parts[other], q))
+            if (other != p && m_parts[other].closed && m_parts[other].Holds(m_parts[p].lower) &&
+                m_parts[other].Holds(m_parts[p].upper) && WhollyInside(m_parts[p], static_cast<int>(other)))
                 ++depth;
         return depth;
     }
 
-    // Whether q lies inside the closed part: an odd count of its triangles crossed by a ray from q in a
-    // direction no mesh is likely to line up with.
-    bool Encloses(const Part& part, const Point& q) const
+    // Whether every one of up to kInsideSamples corners spread over the part lies inside the closed part
+    // other (a part that only overlaps it has corners outside).
+    bool WhollyInside(const Part& part, int other)
     {
-        const Point d{0.3178, 0.5521, 0.7712};
-        int crossings = 0;
-        for (const int t : part.triangles)
+        const std::size_t step = std::max<std::size_t>(1, part.triangles.size() / kInsideSamples);
+        for (std::size_t i = 0; i < part.triangles.size(); i += step)
+            if (!Inside(other, VertexAt(m_vertices, Corners(static_cast<std::size_t>(part.triangles[i]))[0])))
+                return false;
+        return true;
+    }
+
+    // Whether q lies inside the closed part: an odd count of its triangles met ahead on a line from q. A
+    // line that meets the part an odd number of times in all (through one of its edges) is cast again in
+    // another direction.
+    bool Inside(int part, const Point& q)
+    {
+        static const Toolbox::CVector<float> kDirections[] = {
+            {0.3178f, 0.5521f, 0.7712f}, {-0.6917f, 0.2113f, 0.6906f}, {0.5237f, -0.8101f, 0.2636f}};
+        const Toolbox::CPoint<float> origin(static_cast<float>(q[0]), static_cast<float>(q[1]),
+                                            static_cast<float>(q[2]));
+        for (const auto& direction : kDirections)
         {
-            const int* c = Corners(static_cast<std::size_t>(t));
-            const Point a = VertexAt(m_vertices, c[0]);
-            const Point e1 = Minus(VertexAt(m_vertices, c[1]), a), e2 = Minus(VertexAt(m_vertices, c[2]), a);
-            const Point h = Cross(d, e2);
-            const double det = Dot(e1, h);
-            if (det == 0)
-                continue;
-            const Point s = Minus(q, a);
-            const double u = Dot(s, h) / det;
-            const Point r = Cross(s, e1);
-            const double v = Dot(d, r) / det;
-            if (u >= 0 && v >= 0 && u + v <= 1 && Dot(e2, r) / det > 0)
-                ++crossings;
+            Search().CollectHits(Toolbox::CRay<float>(origin, direction), m_hits);
+            int ahead = 0, behind = 0;
+            for (const auto& hit : m_hits)
+                if (m_partOf[static_cast<std::size_t>(hit.triangle)] == part)
+                    (hit.t > 0 ? ahead : behind) += 1;
+            if ((ahead + behind) % 2 == 0)
+                return ahead % 2 == 1;
         }
-        return crossings % 2 == 1;
+        return false;
+    }
+
+    // The line search over every triangle, built when first needed, and the tolerance of its hits.
+    const CTriangleLineSearch& Search()
+    {
+        if (m_search)
+            return *m_search;
+        std::vector<int32_t> indices;
+        Point lower{INFINITY, INFINITY, INFINITY}, upper{-INFINITY, -INFINITY, -INFINITY};
+        for (const Part& part : m_parts)
+        {
+            indices.insert(indices.end(), part.triangles.begin(), part.triangles.end());
+            for (int k = 0; k < 3; ++k)
+                lower[k] = std::min(lower[k], part.lower[k]), upper[k] = std::max(upper[k], part.upper[k]);
+        }
+        m_tolerance = static_cast<float>(1e-5 * std::sqrt(Dot(Minus(upper, lower), Minus(upper, lower))));
+        m_search = std::make_unique<CTriangleLineSearch>(m_vertices, m_triangles, indices);
+        return *m_search;
     }
 
     const std::vector<float>& m_vertices;
     std::vector<int>& m_triangles;
     std::vector<char> m_turn;
     std::vector<int> m_partOf;
-    std::unordered_map<std::uint64_t, EdgeFaces> m_edges;
+    std::vector<int> m_first, m_around; // each vertex's triangles: m_around[m_first[v] .. m_first[v + 1])
     std::vector<Part> m_parts;
+    std::unique_ptr<CTriangleLineSearch> m_search;
+    float m_tolerance = 0;
+    std::vector<CTriangleLineSearch::Hit> m_hits;
 };
 
 } // namespace

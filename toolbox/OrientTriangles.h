@@ -8,25 +8,30 @@ class CMesh;
 struct CTriangleOrientation
 {
     int triangles = 0; // triangles looked at (those without a repeated corner)
-    int turned = 0;    // triangles of closed parts whose corners were put in reverse order
-    // Open parts (an edge used by one triangle, or by more than two) whose triangles face both ways: their
-    // triangles, and the fewer of those facing either way (the ones against the rest).
+    int turned = 0;    // triangles whose corners were put in reverse order
+    // Parts whose outside no rule tells and whose triangles face both ways (or cannot be made to agree):
+    // their triangles, and the fewer of those facing either way (the ones against the rest).
     int mixedOpen = 0;
     int mixedAgainst = 0;
     int rimEdges = 0; // edges used by one triangle, over the whole mesh
 
-    // Whether some open part faces both ways: which side is its inside cannot be told.
+    // Whether some part faces both ways and which side is its inside cannot be told.
     bool Undecided() const { return mixedOpen > 0; }
 };
 
-// Gives each closed part of a triangle mesh one consistent orientation facing outward: a part is a set of
-// triangles joined across edges shared by exactly two triangles, closed when every edge of it is shared so.
-// Neighbours are turned to agree with each other, then the part as a whole so that it encloses a positive
-// volume (a negative one where it lies inside an odd number of other closed parts: a cavity's wall faces
-// into the cavity). Open parts are left as they are; those whose triangles face both ways are counted.
+// Gives each part of a triangle mesh one consistent orientation facing outward. A part is a set of
+// triangles joined across edges shared by exactly two triangles (an edge of one triangle, or of three or
+// more, bounds parts). Neighbours are turned to agree with each other, then the part as a whole to face
+// outward: a closed part (every edge shared by two) so that it encloses a positive volume, or a negative
+// one where it lies wholly inside an odd number of other closed parts (a cavity's wall faces into the
+// cavity; parts that only overlap both face out); an open part, or one enclosing no volume, by the
+// majority of lines cast through it that reach outside on one side only (holes, overlapping parts and
+// stray triangles sway only the lines that meet them; where no line escapes, by even-odd crossings). A part
+// whose outside no rule tells is left as it is, and counted when its triangles face both ways.
 // Triangles with a repeated corner are left alone and join nothing.
 // vertices: x, y, z per vertex; triangles: three corners each, all in range. Cost: near-linear in the
-// triangles (plus, with several closed parts, a ray test per part against the parts whose boxes hold it).
+// triangles: an edge table, and for parts that need it a tree of boxes over the triangles and a few
+// hundred lines cast per part.
 CTriangleOrientation OrientClosedParts(const std::vector<float>& vertices, std::vector<int>& triangles);
 
 // The same on a mesh's set triangles (a turned triangle's corners 1 and 2 swap places). Normals that

@@ -2,7 +2,8 @@
 
 #include "toolbox/OrientTriangles.h"
 
-std::string OrientationNote(const CTriangleOrientation& outcome, const std::string& name, const std::string& when)
+std::string OrientationNote(const CTriangleOrientation& outcome, const std::string& name,
+                            const std::string& when)
 {
     const std::string scan = "The scan \"" + name + "\" was turned " + when + ": ";
     if (outcome.turned > 0 && outcome.turned == outcome.triangles)
@@ -19,10 +20,15 @@ std::string OrientationRefusal(const CTriangleOrientation& outcome, const std::s
 {
     if (!outcome.Undecided())
         return {};
-    return "The scan \"" + name + "\" is open (" + std::to_string(outcome.rimEdges) +
-           " edges on its rims) and its triangles face both ways (" + std::to_string(outcome.mixedAgainst) +
-           " of its " + std::to_string(outcome.triangles) +
-           " triangles face against their neighbours), so which side is its inside cannot be told. Turn its "
-           "triangles to face one way, or close its holes, and " +
+    const std::string open = outcome.rimEdges > 0
+                                 ? "is open (" + std::to_string(outcome.rimEdges) + " edges on its rims) and "
+                                 : "";
+    return "The scan \"" + name + "\" " + open + "has " + std::to_string(outcome.mixedOpen) + " of its " +
+           std::to_string(outcome.triangles) + " triangles facing both ways (" +
+           std::to_string(outcome.mixedAgainst) +
+           " face against their neighbours) where lines cast from outside reach both their sides alike, so "
+           "which side is their inside cannot be told. Turn its triangles to face one way, or close its "
+           "holes, "
+           "and " +
            again + " again.";
 }

@@ -5,6 +5,7 @@
 
 #include "ScanAverage.h"
 #include "toolbox/MeshEdgeUses.h"
+#include "toolbox/MeshGenerator.h"
 #include "toolbox/SampledHausdorff.h"
 #include "toolbox/StreamTestSupport.h"
 
@@ -17,8 +18,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <iostream>
 #include <sstream>
@@ -48,9 +51,10 @@ void Scale(Toolbox::CPoint<float>& p, float scale)
 // Copies the scan and its landmark file into folder, every coordinate multiplied by scale, with holes of
 // the radius punched around the nearest vertices to the given points (in the copy's units; every vertex
 // kept, unused or not), and the triangles turn answers true for (by index, before the holes) turned over.
+// edit, when given, changes the scaled mesh first (opens it, adds a part).
 void WriteCopy(const std::string& name, float scale, const std::string& folder,
                const std::vector<Toolbox::CPoint<float>>& holes = {}, float radius = 0,
-               const std::function<bool(int)>& turn = {})
+               const std::function<bool(int)>& turn = {}, const std::function<CMesh(const CMesh&)>& edit = {})
 {
     std::unique_ptr<CMeshBlend::CMeshName> source(CMeshBlend::CMeshName::Create(kScans, name));
     std::unique_ptr<CMeshBlend::CMeshName> copy(CMeshBlend::CMeshName::Create(folder, name));
@@ -60,6 +64,8 @@ void WriteCopy(const std::string& name, float scale, const std::string& folder,
         Scale(mesh.GetVertex(v), scale);
     CLandmarkData landmarks;
     bool newer = false;
+    if (edit)
+        mesh = edit(mesh);
     if (turn)
         mesh = ScanAverage::TurnTriangles(mesh, turn);
     ASSERT_TRUE(source->ReadLandmarks(landmarks, newer));
@@ -90,14 +96,15 @@ void WriteCopy(const std::string& name, float scale, const std::string& folder,
 
 struct Figures
 {
-    double voxel = 0;        // the lattice spacing, in the atlas's units
-    double farFromInputs = 0; // the average's farthest sample from every input, in voxels
+    double voxel = 0;          // the lattice spacing, in the atlas's units
+    double farFromInputs = 0;  // the average's farthest sample from every input, in voxels
     double farFromAverage = 0; // the inputs' farthest sample from the average, in voxels
     int innerWalls = 0;        // vertices of the average whose outer side lies inside the average
 };
 
 // The largest distance of a vertex of mesh from the nearest of the surfaces.
-double FarthestFromEvery(const CMesh& mesh, const std::vector<const SampledHausdorff::CTriangleGrid*>& surfaces)
+double FarthestFromEvery(const CMesh& mesh,
+                         const std::vector<const SampledHausdorff::CTriangleGrid*>& surfaces)
 {
     double farthest = 0;
     for (int v = 0; v < mesh.GetVertexCount(); ++v)
@@ -164,7 +171,10 @@ public:
 
 private:
     static constexpr int kCells = 256;
-    int Cell(double x, int k) const { return std::clamp(static_cast<int>((x - m_lo[k]) / m_cell), 0, kCells - 1); }
+    int Cell(double x, int k) const
+    {
+        return std::clamp(static_cast<int>((x - m_lo[k]) / m_cell), 0, kCells - 1);
+    }
 
     const CMesh& m_mesh;
     double m_lo[2] = {INFINITY, INFINITY};
@@ -183,8 +193,8 @@ int VerticesFacingIntoTheSurface(const CMesh& mesh, double step)
         const auto& n = mesh.GetVertexNormal(v);
         const auto& p = mesh.GetVertex(v);
         const double length = std::sqrt(n.Dot(n));
-        if (length > 0 && parity.Inside(p.x + step * n.x / length, p.y + step * n.y / length,
-                                        p.z + step * n.z / length))
+        if (length > 0 &&
+            parity.Inside(p.x + step * n.x / length, p.y + step * n.y / length, p.z + step * n.z / length))
             ++count;
     }
     return count;
@@ -221,10 +231,11 @@ double VoxelInAtlasFrame(const std::string& blob, const CMesh& atlas, int resolu
 // copies more times the atlas) into a new project, selects them all and averages them with the atlas the
 // dialog preselects, at the resolution. Measures the average against the atlas and the moved scan shifted
 // back by shift. words, when given, receives the run's reports; expected: how the run is to end (nothing
-// is measured unless it is done).
-Figures AverageScans(const std::string& folder, int resolution, CMesh& average, const Toolbox::CVector<float>& shift,
-                     int copies = 0, std::string* words = nullptr,
-                     CSpeciesAverageResult expected = CSpeciesAverageResult::Done)
+// is measured unless it is done). second names the scan in place of the moved one.
+Figures AverageScans(const std::string& folder, int resolution, CMesh& average,
+                     const Toolbox::CVector<float>& shift, int copies = 0, std::string* words = nullptr,
+                     CSpeciesAverageResult expected = CSpeciesAverageResult::Done,
+                     const std::string& second = kMoved)
 {
     StreamTest::TempFolder temp;
     const std::string path = temp.File("study.tess");
@@ -234,7 +245,7 @@ Figures AverageScans(const std::string& folder, int resolution, CMesh& average, 
     CImportQuestions questions;
     std::vector<int> ids(2 + static_cast<std::size_t>(copies));
     EXPECT_TRUE(database.ImportModelFile(folder + kAtlas, 0, questions, ids[0]));
-    EXPECT_TRUE(database.ImportModelFile(folder + (copies > 0 ? kAtlas : kMoved), 0, questions, ids[1]));
+    EXPECT_TRUE(database.ImportModelFile(folder + (copies > 0 ? kAtlas : second), 0, questions, ids[1]));
     for (int k = 0; k < copies; ++k)
         EXPECT_TRUE(database.ImportModelFile(folder + kAtlas, 0, questions, ids[2 + k]));
     std::vector<int> offered;
@@ -260,7 +271,7 @@ Figures AverageScans(const std::string& folder, int resolution, CMesh& average, 
     if (expected != CSpeciesAverageResult::Done)
         return {};
     const CMesh atlas = LoadPly(folder + kAtlas);
-    CMesh moved = copies > 0 ? atlas : LoadPly(folder + kMoved);
+    CMesh moved = copies > 0 ? atlas : LoadPly(folder + second);
     for (int v = 0; v < moved.GetVertexCount() && copies == 0; ++v)
         moved.GetVertex(v) = moved.GetVertex(v) - shift;
     Figures figures;
@@ -309,15 +320,16 @@ TEST_P(SpeciesAverageTrueShapeTest, TwoScansOfOneBunnyAverageToThatBunny)
 }
 
 // Both scans with holes of a few edge lengths punched in their sides and one under the belly where both
-// lack the surface (their vertices kept): the average has no nub, crumb or inner wall. Each of its points lies within 3 lattice
-// spacings of an input's surface, and none lies inside another part of it.
+// lack the surface (their vertices kept): the average has no nub, crumb or inner wall. Each of its points
+// lies within 3 lattice spacings of an input's surface, and none lies inside another part of it.
 TEST(SpeciesAverageHoledScansTest, HolesInTheSidesLeaveNoNubNorInnerWall)
 {
     using Point = Toolbox::CPoint<float>;
     StreamTest::TempFolder copies;
     const std::string folder = copies.File("");
     constexpr float kRadius = 0.003f; // about three edge lengths of the scans
-    WriteCopy(kAtlas, 1, folder, {Point(-0.017f, 0.10f, 0.08f), Point(0.08f, 0.09f, 0.0f), Point(-0.017f, 0.02f, 0.0f)},
+    WriteCopy(kAtlas, 1, folder,
+              {Point(-0.017f, 0.10f, 0.08f), Point(0.08f, 0.09f, 0.0f), Point(-0.017f, 0.02f, 0.0f)},
               kRadius);
     WriteCopy(kMoved, 1, folder,
               {Point(-0.017f, 0.10f, -0.08f) + kShift, Point(-0.11f, 0.08f, 0.0f) + kShift,
@@ -334,7 +346,7 @@ INSTANTIATE_TEST_SUITE_P(ScalesAndResolutions, SpeciesAverageTrueShapeTest,
                                          Case{100, 150}),
                          [](const testing::TestParamInfo<Case>& info)
                          {
-                             const std::string scale = info.param.scale == 1     ? "AsScanned"
+                             const std::string scale = info.param.scale == 1  ? "AsScanned"
                                                        : info.param.scale < 1 ? "Hundredth"
                                                                               : "Hundredfold";
                              return scale + "AtResolution" + std::to_string(info.param.resolution);
@@ -350,10 +362,9 @@ TEST(SpeciesAverageIdenticalScansTest, FourCopiesOfOneScanAverageToIt)
     EXPECT_LE(figures.farFromAverage, 2.0);
 }
 
-// A closed scan averaged with the atlas averages to its shape whichever way its triangles face: all inward
-// (an inside-out scan, as mirrored scans come) or a tenth of them turned over (a badly repaired scan), as
-// the untouched pair does. The run's closing words name the scan that was turned. The same scan open in
-// its sides and facing both ways cannot tell its inside: the run fails and says so.
+// A scan averaged with the atlas averages to its shape whichever way its triangles face: all inward (an
+// inside-out scan, as mirrored scans come) or a tenth of them turned over (a badly repaired scan), closed or
+// with a hole in its side, as the untouched pair does. The run's closing words name the scan that was turned.
 TEST(SpeciesAverageTurnedScanTest, AScanAveragesToItsShapeWhicheverWayItsTrianglesFace)
 {
     // A tenth of the triangles, spread over the scan by a multiplicative hash of their index.
@@ -362,14 +373,18 @@ TEST(SpeciesAverageTurnedScanTest, AScanAveragesToItsShapeWhicheverWayItsTriangl
     {
         const char* name;
         std::function<bool(int)> turn;
-    } cases[] = {{"inside out", [](int) { return true; }}, {"a tenth turned over", tenth}};
+        float hole;
+    } cases[] = {{"inside out", [](int) { return true; }, 0},
+                 {"a tenth turned over", tenth, 0},
+                 {"a tenth turned over and a hole in its side", tenth, 0.003f}};
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.name);
         StreamTest::TempFolder copies;
         const std::string folder = copies.File("");
         WriteCopy(kAtlas, 1, folder);
-        WriteCopy(kMoved, 1, folder, {}, 0, c.turn);
+        WriteCopy(kMoved, 1, folder, {Toolbox::CPoint<float>(-0.017f, 0.10f, -0.08f) + kShift}, c.hole,
+                  c.turn);
         CMesh average;
         std::string words;
         const Figures figures = AverageScans(folder, 150, average, kShift, 0, &words);
@@ -377,15 +392,175 @@ TEST(SpeciesAverageTurnedScanTest, AScanAveragesToItsShapeWhicheverWayItsTriangl
         EXPECT_LE(figures.farFromAverage, 3.0);
         EXPECT_NE(std::string::npos, words.find("\"lapin_déplacé\" was turned")) << words;
     }
+}
+
+namespace
+{
+
+// The scans' base height: every triangle below it removed leaves a scan open at its base.
+constexpr float kBase = 0.045f;
+
+// The larger one-sided distance between two meshes, in voxels.
+double Apart(const CMesh& a, const CMesh& b, double voxel)
+{
+    const SampledHausdorff::CTriangleGrid gridA(a), gridB(b);
+    return std::max(SampledHausdorff::OneSided(a, gridB), SampledHausdorff::OneSided(b, gridA)) / voxel;
+}
+
+} // namespace
+
+// Both scans open at their base (every triangle below y = 0.045 removed): one of them inside out, the moved
+// scan or the atlas, averages as the pair facing out does, and the words say it was turned as they say of a
+// closed scan.
+TEST(SpeciesAverageOpenScanTest, AnOpenInsideOutScanAveragesAsTheSameScanFacingOut)
+{
+    const auto open = [](float y)
+    { return [y](const CMesh& mesh) { return ScanAverage::OpenBelow(mesh, y); }; };
+    const auto all = [](int) { return true; };
+    const struct
+    {
+        const char* name;
+        std::function<bool(int)> turnAtlas, turnMoved;
+        const char* turned;
+    } cases[] = {
+        {"facing out", {}, {}, nullptr},
+        {"the moved scan inside out", {}, all, "\"lapin_déplacé\" was turned before averaging: all "},
+        {"the atlas inside out", all, {}, "\"lapin_atlas_été\" was turned before averaging: all "}};
+    CMesh facingOut;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        StreamTest::TempFolder copies;
+        const std::string folder = copies.File("");
+        WriteCopy(kAtlas, 1, folder, {}, 0, c.turnAtlas, open(kBase));
+        WriteCopy(kMoved, 1, folder, {}, 0, c.turnMoved, open(kBase + kShift.y));
+        EXPECT_EQ(317, CountMeshEdges(LoadPly(folder + kAtlas)).boundary);
+        CMesh average;
+        std::string words;
+        const Figures figures = AverageScans(folder, 150, average, kShift, 0, &words);
+        EXPECT_LE(figures.farFromAverage, 3.0);
+        if (!c.turned)
+        {
+            EXPECT_EQ(std::string::npos, words.find("was turned")) << words;
+            facingOut = average;
+            continue;
+        }
+        EXPECT_NE(std::string::npos, words.find(c.turned)) << words;
+        EXPECT_NE(std::string::npos, words.find("(it was inside out); they now face outward.")) << words;
+        const double apart = Apart(average, facingOut, figures.voxel);
+        std::cout << "[ figures  ] " << c.name << ": " << apart
+                  << " voxels from the average of the pair facing out\n";
+        EXPECT_LE(apart, 3.0);
+    }
+}
+
+namespace
+{
+
+// The mesh with a closed ball of the radius added, centred at centre, its first corner (a pole) pointing
+// down into the mesh; listed before the mesh's own triangles when first.
+CMesh WithBall(const CMesh& mesh, const Toolbox::CPoint<float>& centre, float radius, bool first)
+{
+    const MeshGenerator::CGeneratedMesh ball = MeshGenerator::MakeSphere(23, 48, radius);
+    CMesh result;
+    const int base = mesh.GetVertexCount();
+    result.Allocate(base + static_cast<int>(ball.vertices.size()),
+                    mesh.GetTriangleCount() + static_cast<int>(ball.triangles.size()));
+    result.SetColored(false);
+    for (int v = 0; v < base; ++v)
+        result.GetVertex(v) = mesh.GetVertex(v);
+    // Turned a quarter about x: the pole (0, 0, r) goes to (0, -r, 0).
+    for (std::size_t v = 0; v < ball.vertices.size(); ++v)
+        result.GetVertex(base + static_cast<int>(v)) =
+            centre + Toolbox::CVector<float>(ball.vertices[v].x, -ball.vertices[v].z, ball.vertices[v].y);
+    std::vector<std::array<int, 3>> corners;
+    for (const auto& t : ball.triangles)
+        corners.push_back({base + t[0], base + t[1], base + t[2]});
+    const auto it = first ? corners.begin() : corners.end();
+    std::vector<std::array<int, 3>> own;
+    for (int t = 0; t < mesh.GetTriangleCount(); ++t)
+        own.push_back({mesh.GetTriangle(t).GetVertex(0), mesh.GetTriangle(t).GetVertex(1),
+                       mesh.GetTriangle(t).GetVertex(2)});
+    corners.insert(it, own.begin(), own.end());
+    for (std::size_t t = 0; t < corners.size(); ++t)
+        for (int k = 0; k < 3; ++k)
+            result.GetTriangle(static_cast<int>(t)).SetCorner(k, &result.GetKnot(corners[t][k]));
+    return result;
+}
+
+// The highest point of the scan's back: its highest vertex over the middle fifth of its box in x and z.
+Toolbox::CPoint<float> Back(const CMesh& mesh)
+{
+    float lo[3] = {INFINITY, INFINITY, INFINITY}, hi[3] = {-INFINITY, -INFINITY, -INFINITY};
+    for (int v = 0; v < mesh.GetVertexCount(); ++v)
+        for (int k = 0; k < 3; ++k)
+            lo[k] = std::min(lo[k], mesh.GetVertex(v)[k]), hi[k] = std::max(hi[k], mesh.GetVertex(v)[k]);
+    const auto middle = [&](float x, int k)
+    { return std::abs(x - (lo[k] + hi[k]) / 2) <= (hi[k] - lo[k]) / 10; };
+    Toolbox::CPoint<float> back(0, -INFINITY, 0);
+    for (int v = 0; v < mesh.GetVertexCount(); ++v)
+        if (middle(mesh.GetVertex(v).x, 0) && middle(mesh.GetVertex(v).z, 2) && mesh.GetVertex(v).y > back.y)
+            back = mesh.GetVertex(v);
+    return back;
+}
+
+} // namespace
+
+// A ball half sunk into the bunny's back in both scans, both parts facing out (as a jaw and a skull
+// exported together), listed before or after the bunny: nothing is turned, and the average is the union of
+// bunny and ball, the ball's cap on it. A ball wholly inside a scan is a cavity and is still read as one
+// (the toolbox's tests).
+TEST(SpeciesAverageOverlapTest, ABallHalfSunkIntoTheBackIsPartOfTheAverage)
+{
+    constexpr float kRadius = 0.015f;
+    const Toolbox::CPoint<float> back = Back(LoadPly(kScans + kAtlas));
+    for (const bool ballFirst : {false, true})
+    {
+        SCOPED_TRACE(ballFirst ? "the ball listed first" : "the ball listed last");
+        StreamTest::TempFolder copies;
+        const std::string folder = copies.File("");
+        WriteCopy(kAtlas, 1, folder, {}, 0, {},
+                  [&](const CMesh& m) { return WithBall(m, back, kRadius, ballFirst); });
+        WriteCopy(kMoved, 1, folder, {}, 0, {},
+                  [&](const CMesh& m) { return WithBall(m, back + kShift, kRadius, ballFirst); });
+        CMesh average;
+        std::string words;
+        const Figures figures = AverageScans(folder, 150, average, kShift, 0, &words);
+        EXPECT_EQ(std::string::npos, words.find("was turned")) << words;
+        EXPECT_LE(figures.farFromInputs, 3.0);
+        // The ball's cap: its points more than half its radius above its centre.
+        const SampledHausdorff::CTriangleGrid averageGrid(average);
+        double cap = 0;
+        const MeshGenerator::CGeneratedMesh ball = MeshGenerator::MakeSphere(23, 48, kRadius);
+        for (const auto& p : ball.vertices)
+            if (-p.z > kRadius / 2) // the ball's -z is up once turned
+                cap = std::max(cap, averageGrid.Distance({back.x + p.x, back.y - p.z, back.z + p.y}));
+        std::cout << "[ figures  ] the ball's cap " << cap / figures.voxel << " voxels from the average\n";
+        EXPECT_LE(cap / figures.voxel, 3.0);
+    }
+}
+
+// The decimated copy of the atlas (other software's decimation: 94 edges shared by three or more triangles,
+// 62 rim edges, stray triangles folded against the surface) averages with the atlas into the atlas; the
+// words name the stray triangles turned.
+TEST(SpeciesAverageDecimatedScanTest, ADecimatedScanWithNonManifoldEdgesAveragesWithTheAtlas)
+{
+    const std::string decimated = "lapin_décimé.ply";
     StreamTest::TempFolder copies;
     const std::string folder = copies.File("");
     WriteCopy(kAtlas, 1, folder);
-    WriteCopy(kMoved, 1, folder, {Toolbox::CPoint<float>(-0.017f, 0.10f, -0.08f) + kShift}, 0.003f, tenth);
+    for (const std::string& file : {decimated, decimated + ".corr"})
+        std::filesystem::copy_file(TESSOREL_TEST_DATA_DIR "/average-decimated/" + file, folder + file);
     CMesh average;
     std::string words;
-    AverageScans(folder, 150, average, kShift, 0, &words, CSpeciesAverageResult::Failed);
-    EXPECT_NE(std::string::npos, words.find("The species average failed at step 1 of 5 (aligning the specimens "
-                                            "by their landmarks): The scan \"lapin_déplacé\" is open"))
+    const Figures figures =
+        AverageScans(folder, 150, average, {0, 0, 0}, 0, &words, CSpeciesAverageResult::Done, decimated);
+    // A bump of the average beside the strays under the belly reaches 3.7 voxels from both inputs, whichever
+    // way the strays face.
+    EXPECT_LE(figures.farFromInputs, 4.0);
+    EXPECT_LE(figures.farFromAverage, 3.0);
+    EXPECT_NE(std::string::npos, words.find("\"lapin_décimé\" was turned before averaging: "));
+    EXPECT_NE(std::string::npos,
+              words.find(" of its 26732 triangles faced inward; they now face outward like the rest."))
         << words;
-    EXPECT_NE(std::string::npos, words.find("face both ways")) << words;
 }

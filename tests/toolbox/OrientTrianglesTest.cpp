@@ -1,8 +1,10 @@
 #include "toolbox/OrientTriangles.h"
+#include "toolbox/OrientationWords.h"
 
 #include "MeshGenerator.h"
 
 #include "toolbox/CMesh.h"
+#include "toolbox/CPlyFile.h"
 #include "toolbox/CProgressManager.h"
 
 #include <gtest/gtest.h>
@@ -10,6 +12,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -96,33 +99,113 @@ TEST(OrientTrianglesTest, ClosedPartsFaceOutwardAndACavityInward)
     }
 }
 
-// An open part is left as it faces; one that faces both ways is counted, its inside not being known.
-TEST(OrientTrianglesTest, OpenPartsAreLeftAndThoseFacingBothWaysCounted)
+// Closed parts that overlap (a sphere half sunk into another, as a jaw and a skull exported together) both
+// face outward whichever is listed first, though the second's first corner lies inside the first.
+TEST(OrientTrianglesTest, OverlappingClosedPartsBothFaceOutward)
 {
-    Solid bowl;
-    AddSphere(bowl, 1, 0, false);
-    // The southern half gone: a bowl open at its rim.
-    std::vector<int> kept;
-    for (std::size_t t = 0; t < bowl.triangles.size() / 3; ++t)
+    for (const bool smallFirst : {false, true})
+    {
+        SCOPED_TRACE(smallFirst ? "the sunk sphere first" : "the sunk sphere second");
+        Solid solid;
+        AddSphere(solid, smallFirst ? 0.6f : 1, smallFirst ? 0.5f : 0, false);
+        AddSphere(solid, smallFirst ? 1 : 0.6f, smallFirst ? 0 : 0.5f, false);
+        std::vector<int> triangles = solid.triangles;
+        const CTriangleOrientation outcome = OrientClosedParts(solid.vertices, triangles);
+        EXPECT_EQ(solid.triangles, triangles);
+        EXPECT_EQ(0, outcome.turned);
+        EXPECT_FALSE(outcome.Undecided());
+    }
+}
+
+// A ball open at its base (its southern cap gone, as a scan without its base) comes out facing outward
+// however its triangles faced: outward, inward, a tenth turned over. A flat sheet facing both ways has no
+// outside any rule could tell: it is left as it is and counted.
+TEST(OrientTrianglesTest, AnOpenPartFacesOutwardAndAFlatSheetFacingBothWaysIsUndecided)
+{
+    Solid ball;
+    AddSphere(ball, 1, 0, false);
+    std::vector<int> open;
+    for (std::size_t t = 0; t < ball.triangles.size() / 3; ++t)
     {
         float z = 1;
         for (int k = 0; k < 3; ++k)
-            z = std::min(z, bowl.vertices[3 * static_cast<std::size_t>(bowl.triangles[3 * t + k]) + 2]);
-        if (z > 0)
-            kept.insert(kept.end(), bowl.triangles.begin() + 3 * t, bowl.triangles.begin() + 3 * t + 3);
+            z = std::min(z, ball.vertices[3 * static_cast<std::size_t>(ball.triangles[3 * t + k]) + 2]);
+        if (z > -0.7f)
+            open.insert(open.end(), ball.triangles.begin() + 3 * t, ball.triangles.begin() + 3 * t + 3);
     }
-    for (const bool mixed : {false, true})
+    const int count = static_cast<int>(open.size() / 3);
+    const struct
     {
-        SCOPED_TRACE(mixed ? "facing both ways" : "facing inward");
-        const std::vector<int> given = Turned(kept, [&](int t) { return mixed ? Tenth(t) : true; });
-        std::vector<int> triangles = given;
-        const CTriangleOrientation outcome = OrientClosedParts(bowl.vertices, triangles);
-        EXPECT_EQ(given, triangles);
-        EXPECT_EQ(0, outcome.turned);
+        const char* name;
+        std::function<bool(int)> turn;
+    } cases[] = {
+        {"outward", [](int) { return false; }}, {"inward", [](int) { return true; }}, {"a tenth", Tenth}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        std::vector<int> triangles = Turned(open, c.turn);
+        const CTriangleOrientation outcome = OrientClosedParts(ball.vertices, triangles);
+        EXPECT_EQ(open, triangles);
         EXPECT_EQ(16, outcome.rimEdges);
-        EXPECT_EQ(mixed, outcome.Undecided());
-        EXPECT_EQ(mixed ? static_cast<int>(kept.size() / 3) : 0, outcome.mixedOpen);
+        EXPECT_EQ(count, outcome.triangles);
+        EXPECT_FALSE(outcome.Undecided());
     }
+    // A 6 x 6 square sheet in the plane z = 0.
+    std::vector<float> vertices;
+    std::vector<int> sheet;
+    for (int j = 0; j < 7; ++j)
+        for (int i = 0; i < 7; ++i)
+            vertices.insert(vertices.end(), {static_cast<float>(i), static_cast<float>(j), 0});
+    for (int j = 0; j < 6; ++j)
+        for (int i = 0; i < 6; ++i)
+            sheet.insert(sheet.end(),
+                         {7 * j + i, 7 * j + i + 1, 7 * j + i + 8, 7 * j + i, 7 * j + i + 8, 7 * j + i + 7});
+    const std::vector<int> given = Turned(sheet, [](int t) { return t % 9 == 0; });
+    std::vector<int> triangles = given;
+    const CTriangleOrientation outcome = OrientClosedParts(vertices, triangles);
+    EXPECT_EQ(given, triangles);
+    EXPECT_EQ(0, outcome.turned);
+    EXPECT_TRUE(outcome.Undecided());
+    EXPECT_EQ(72, outcome.mixedOpen);
+    EXPECT_EQ(8, outcome.mixedAgainst);
+    EXPECT_EQ(
+        "The scan \"sheet\" is open (24 edges on its rims) and has 72 of its 72 triangles facing both ways "
+        "(8 "
+        "face against their neighbours) where lines cast from outside reach both their sides alike, so which "
+        "side is their inside cannot be told. Turn its triangles to face one way, or close its holes, and "
+        "average again.",
+        OrientationRefusal(outcome, "sheet", "average"));
+}
+
+// The decimated copy of the shared atlas scan (as other software decimates: 94 edges shared by three or more
+// triangles, 62 rim edges, stray triangles folded against the surface) faces outward, as does its
+// inside-out copy, alike: the surface between non-manifold edges keeps its outward facing and only strays
+// are turned, each as the lines cast through it or the surface around it tell.
+TEST(OrientTrianglesTest, ADecimatedScanWithNonManifoldEdgesFacesOutward)
+{
+    CMesh scan;
+    std::string error;
+    ASSERT_TRUE(CPlyFile().Load(TESSOREL_TEST_DATA_DIR "/average-decimated/lapin_décimé.ply", scan,
+                                CProgressManager(), error))
+        << error;
+    std::vector<float> vertices;
+    for (int v = 0; v < scan.GetVertexCount(); ++v)
+        vertices.insert(vertices.end(), {scan.GetVertex(v).x, scan.GetVertex(v).y, scan.GetVertex(v).z});
+    std::vector<int> given;
+    for (int t = 0; t < scan.GetTriangleCount(); ++t)
+        for (int k = 0; k < 3; ++k)
+            given.push_back(scan.GetTriangle(t).GetVertex(k));
+    std::vector<int> outward = given;
+    const CTriangleOrientation outcome = OrientClosedParts(vertices, outward);
+    EXPECT_FALSE(outcome.Undecided());
+    EXPECT_EQ(26732, outcome.triangles);
+    EXPECT_EQ(62, outcome.rimEdges);
+    EXPECT_GT(outcome.turned, 0);
+    EXPECT_LT(outcome.turned, 60); // the strays at most: 54 patches of one to three triangles
+    std::vector<int> insideOut = Turned(given, [](int) { return true; });
+    const CTriangleOrientation turned = OrientClosedParts(vertices, insideOut);
+    EXPECT_EQ(outward, insideOut);
+    EXPECT_EQ(26732 - outcome.turned, turned.turned);
 }
 
 // On a mesh, the turned triangles' corners are put back in order and the normals follow at the next update.
