@@ -383,8 +383,10 @@ TEST(SpeciesAverageTurnedScanTest, AScanAveragesToItsShapeWhicheverWayItsTriangl
         StreamTest::TempFolder copies;
         const std::string folder = copies.File("");
         WriteCopy(kAtlas, 1, folder);
-        WriteCopy(kMoved, 1, folder, {Toolbox::CPoint<float>(-0.017f, 0.10f, -0.08f) + kShift}, c.hole,
-                  c.turn);
+        std::vector<Toolbox::CPoint<float>> holes;
+        if (c.hole > 0)
+            holes.push_back(Toolbox::CPoint<float>(-0.017f, 0.10f, -0.08f) + kShift);
+        WriteCopy(kMoved, 1, folder, holes, c.hole, c.turn);
         CMesh average;
         std::string words;
         const Figures figures = AverageScans(folder, 150, average, kShift, 0, &words);

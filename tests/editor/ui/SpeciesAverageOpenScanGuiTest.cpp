@@ -41,13 +41,28 @@ protected:
             ASSERT_TRUE(CPlyFile().Save(copy, mesh, CProgressManager(), error)) << error;
             std::filesystem::copy_file(scans + file.name + ".corr", copy + ".corr");
             m_triangles.push_back(mesh.GetTriangleCount());
+            m_heights.push_back(Height(mesh));
             int id = 0;
             ASSERT_TRUE(database.ImportModelFile(copy, 0, questions, id)) << copy;
         }
         ASSERT_TRUE(database.UpdateFile());
     }
 
+    // The height of the mesh's triangles (y of their highest corner less that of their lowest).
+    static float Height(const CMesh& mesh)
+    {
+        float low = INFINITY, high = -INFINITY;
+        for (int t = 0; t < mesh.GetTriangleCount(); ++t)
+            for (int k = 0; k < 3; ++k)
+            {
+                const float y = mesh.GetVertex(mesh.GetTriangle(t).GetVertex(k)).y;
+                low = std::min(low, y), high = std::max(high, y);
+            }
+        return high - low;
+    }
+
     std::vector<int> m_triangles; // of the open atlas and the open moved scan
+    std::vector<float> m_heights;
 };
 
 } // namespace
@@ -72,7 +87,7 @@ TEST_F(SpeciesAverageOpenScanGuiTest, TheInsideOutScanIsTurnedAndSaidAndTheAvera
     PumpUiEvents([&] { return !view->IsBusy() && !m_reporter.Texts().empty(); }, 300000);
     ASSERT_FALSE(view->IsBusy());
     ASSERT_EQ(1u, m_reporter.Texts().size()) << testing::PrintToString(m_reporter.Texts());
-    const std::string& words = m_reporter.Texts()[0];
+    const std::string words = m_reporter.Texts()[0];
     EXPECT_EQ(0u, words.rfind("Finished computing species average.", 0)) << words;
     EXPECT_NE(std::string::npos,
               words.find("The scan \"lapin_déplacé\" was turned before averaging: all " +
@@ -81,14 +96,10 @@ TEST_F(SpeciesAverageOpenScanGuiTest, TheInsideOutScanIsTurnedAndSaidAndTheAvera
                          "outward."))
         << words;
     EXPECT_EQ(std::string::npos, words.find("\"lapin_atlas_été\" was turned")) << words;
-    // The average in pane C: a bunny of the atlas's height (0.15 less the 0.045 cut away, give or take a
-    // voxel), not a shrunken blob.
+    // The average in pane C: a bunny of the open atlas's height (within a few voxels), not a shrunken blob.
     const CMesh& average = view->GetPaneC()->GetBlueMesh();
     ASSERT_GT(average.GetVertexCount(), 0);
-    float low = INFINITY, high = -INFINITY;
-    for (int v = 0; v < average.GetVertexCount(); ++v)
-        low = std::min(low, average.GetVertex(v).y), high = std::max(high, average.GetVertex(v).y);
-    std::cout << "[ figures  ] the average's height " << high - low << "\n";
+    EXPECT_NEAR(m_heights[0], Height(average), 0.005f);
     view->GetFrame()->Raise();
     PumpUiEvents([] { return false; }, 300);
     PanePicture(*view->GetPaneC(), "species-average-open-inside-out-pane-c");
