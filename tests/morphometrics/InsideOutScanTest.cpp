@@ -4,6 +4,7 @@
 // those of the same scan facing out, and the closing words say it was turned.
 
 #include "ScanAverage.h"
+#include "common/MeshVolume.h"
 
 #include "morphometrics/BlendMeshes.h"
 #include "morphometrics/CLandmarkPointSets.h"
@@ -95,23 +96,6 @@ protected:
     std::string words;
 };
 
-// The signed volume a closed mesh encloses (positive when its triangles face outward).
-double Volume(const CMesh& mesh)
-{
-    double volume = 0;
-    for (int t = 0; t < mesh.GetTriangleCount(); ++t)
-    {
-        const TRI& tri = mesh.GetTriangle(t);
-        const auto& a = mesh.GetVertex(tri.GetVertex(0));
-        const auto& b = mesh.GetVertex(tri.GetVertex(1));
-        const auto& c = mesh.GetVertex(tri.GetVertex(2));
-        volume += (static_cast<double>(a.x) * (b.y * c.z - b.z * c.y) - a.y * (b.x * c.z - b.z * c.x) +
-                   a.z * (b.x * c.y - b.y * c.x)) /
-                  6;
-    }
-    return volume;
-}
-
 // The largest distance between rows of two point sets of one layout.
 float Farthest(const CSimplePointSet& a, const CSimplePointSet& b)
 {
@@ -200,7 +184,7 @@ TEST_F(InsideOutScanTest, BlendMeshesWritesTheShapesOfTheScanFacingOut)
             std::string error;
             const std::string file = Folder(insideOut) + BlendedMeshFileName(name, 0.5f);
             ASSERT_TRUE(CPlyFile().Load(file, written, CProgressManager(), error)) << file << error;
-            volumes[insideOut].push_back(Volume(written));
+            volumes[insideOut].push_back(SignedVolume(written));
         }
         EXPECT_EQ(insideOut, words.find("The scan \"" + kMoved + "\" was turned before blending") !=
                                  std::string::npos)
