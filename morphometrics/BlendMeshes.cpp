@@ -4,6 +4,7 @@
 #include "morphometrics/CLandmarkPointSets.h"
 #include "morphometrics/ComputeAtlasLandmarkPoints.h"
 #include "morphometrics/LoadSpecimens.h"
+#include "morphometrics/SayOrientations.h"
 
 #include "project/CMeshData.h"
 #include "project/CMeshList.h"
@@ -113,7 +114,8 @@ CBlendOutcome BlendMeshes(CMeshBlend::CMeshList list, const CProgressManager& pr
         return outcome;
     }
     std::vector<CMeshBlend::CMeshData> specimens;
-    if (!LoadSpecimens(list, specimens, progress, true, options.report))
+    if (!LoadSpecimens(list, specimens, progress, true, options.report) ||
+        !SayOrientations(specimens, "before blending", "blend", options.report))
         return outcome;
     CLandmarkPointSets sets;
     if (!ComputeAtlasLandmarkPoints(specimens, sets, progress, false, nullptr, nullptr, false, nullptr,

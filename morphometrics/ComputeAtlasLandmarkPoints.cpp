@@ -2,8 +2,10 @@
 
 #include "morphometrics/FormatPrimitiveSummary.h"
 #include "morphometrics/NormaliseLandmarkPointSets.h"
+#include "morphometrics/SayOrientations.h"
 
 #include "project/CMeshData.h"
+#include "project/FaceLandmarksOutward.h"
 #include "project/SampleAt.h"
 
 #include "landmarks/CollectPairedPrimitiveLists.h"
@@ -299,6 +301,14 @@ bool CAtlasPointComputation::EmitSpecimen(int j)
                 ReportMessage(m_report, "Could not load the mesh of [" + specimen.GetName() + "].");
                 return false;
             }
+            // The curves and patches are traced by rays that take only triangles facing them.
+            if (!SayOrientation(specimen, "before its curves and patches were sampled", "run the command",
+                                m_report))
+            {
+                specimen.GetMesh().Clear();
+                return false;
+            }
+            FaceLandmarksOutward(specimen);
         }
         specimen.GetMeshSearch().Build(specimen.GetMesh());
         built = true;

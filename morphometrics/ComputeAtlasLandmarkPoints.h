@@ -19,9 +19,10 @@ class CMeshData;
 // earlier primitive already emits are left out unless allowDuplicates, and the atlas decides which.
 // A primitive incomplete on one specimen still gives its rows there, flagged missing.
 // In:  meshes - the atlas first, each with its landmark data read and its model name set; pairs are
-//      activated and restricted in their landmark data. Meshes are loaded when needed, and released again
-//      in points-only mode: only for a specimen that pairs curves or patches, whose samples lie on its
-//      surface; single points need none, so a point set without a mesh takes part. Without pointsOnly
+//      activated and restricted in their landmark data. Meshes are loaded when needed (their outside
+//      decided and said, SayOrientation), and released again in points-only mode: only for a specimen
+//      that pairs curves or patches, whose samples lie on its surface; single points need none, so a
+//      point set without a mesh takes part. Without pointsOnly
 //      every mesh must be loaded already.
 //      pointsOnly - true for the export: no search structures up front, no normalisation.
 //      extra, extraSets - an optional further specimen (both or neither); its outputs go to entry 0 of
@@ -33,8 +34,8 @@ class CMeshData;
 //      (NormaliseLandmarkPointSets).
 // Messages go to report: the correspondence report when no atlas primitive is paired with every
 // specimen, "Error computing use points; ..." for a pair beyond the atlas's slots, "No landmarks were
-// found for [name]. ..." per specimen without rows (the run goes on), failed mesh loads and the
-// normalisation's.
+// found for [name]. ..." per specimen without rows (the run goes on), failed mesh loads, turned meshes,
+// meshes whose inside cannot be told (these fail) and the normalisation's.
 // Returns false on those failures (not for a specimen without rows) and when a progress report answers
 // false.
 bool ComputeAtlasLandmarkPoints(std::vector<CMeshBlend::CMeshData>& meshes, CLandmarkPointSets& sets,

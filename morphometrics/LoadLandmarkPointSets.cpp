@@ -2,6 +2,7 @@
 #include "morphometrics/CLandmarkPointSets.h"
 #include "morphometrics/LoadSpecimens.h"
 #include "morphometrics/MultiMeshLoaders.h"
+#include "morphometrics/SayOrientations.h"
 
 #include "project/CMeshData.h"
 #include "project/CMeshList.h"
@@ -14,6 +15,7 @@ bool LoadCachedPointSets(const CMeshBlend::CMeshList& list, const CProgressManag
         return true;
     sets = CLandmarkPointSets();
     if (LoadSpecimens(list, specimens, progress, false, report) &&
+        SayOrientations(specimens, "before aligning", "run the command", report) &&
         ComputeAtlasLandmarkPoints(specimens, sets, progress, false, nullptr, nullptr, slide, nullptr,
                                    allowDuplicates, report))
         return true;

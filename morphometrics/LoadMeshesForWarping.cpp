@@ -2,6 +2,7 @@
 #include "morphometrics/LoadSpecimens.h"
 #include "morphometrics/MultiMeshLoaders.h"
 #include "morphometrics/RunAlignmentSteps.h"
+#include "morphometrics/SayOrientations.h"
 
 #include "project/CMeshData.h"
 #include "project/CMeshList.h"
@@ -20,7 +21,9 @@ bool LoadMeshesForWarping(const CMeshBlend::CMeshInterface* extraSource, const C
         return false;
     const bool extraLoaded = LoadSpecimen(extraSource, extra, options.report);
     std::vector<CMeshBlend::CMeshData> specimens;
-    if (!LoadSpecimens(list, specimens, progress, true, options.report) || !extraLoaded)
+    if (!LoadSpecimens(list, specimens, progress, true, options.report) || !extraLoaded ||
+        !SayOrientation(extra, "before warping", "run the command", options.report) ||
+        !SayOrientations(specimens, "before warping", "run the command", options.report))
         return false;
     CLandmarkPointSets sets;
     CLandmarkPointSets extraSets;

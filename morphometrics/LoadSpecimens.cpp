@@ -1,6 +1,7 @@
 #include "morphometrics/LoadSpecimens.h"
 
 #include "project/CMeshData.h"
+#include "project/FaceLandmarksOutward.h"
 #include "project/CMeshList.h"
 
 #include "landmarks/CLandmarkReadError.h"
@@ -38,8 +39,8 @@ bool LoadSpecimen(const CMeshBlend::CMeshInterface* source, CMeshBlend::CMeshDat
         return false;
     }
     specimen.SetMeshInterface(source->Clone());
-    // The back end's LoadMesh alone: the low-resolution mesh is not needed for an alignment.
-    if (!specimen.GetStorage()->LoadMesh(specimen.GetMesh()))
+    // The mesh alone, its outside decided: the low-resolution mesh is not needed for an alignment.
+    if (!specimen.LoadMesh())
     {
         ReportMessage(report, "Could not open file: " + source->GetName());
         return false;
@@ -60,6 +61,7 @@ bool LoadSpecimen(const CMeshBlend::CMeshInterface* source, CMeshBlend::CMeshDat
         return false;
     }
     specimen.GetLandmarks().SetModelName(specimen.GetName());
+    FaceLandmarksOutward(specimen);
     return true;
 }
 

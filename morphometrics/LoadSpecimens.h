@@ -12,8 +12,10 @@ class CMeshInterface;
 class CMeshList;
 } // namespace CMeshBlend
 
-// Loads one specimen from its back end: the mesh, its principal frame, a clone of source as the
-// specimen's storage and its landmark data, whose model name becomes the specimen's name.
+// Loads one specimen from its back end: the mesh with its outside decided (CMeshData::LoadMesh; callers
+// say what was turned, SayOrientations), its principal frame, a clone of source as the specimen's storage
+// and its landmark data, whose model name becomes the specimen's name, with the normals of a turned mesh's
+// landmarks facing out like it (FaceLandmarksOutward).
 // Messages: "Could not open file: %s" (also for a null source, named "(not stored)"), "There are no
 // landmarks on: %s" followed by the landmark read-error text.
 // Returns false on either failure.

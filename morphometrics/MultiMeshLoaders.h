@@ -16,15 +16,13 @@ class CMeshList;
 } // namespace CMeshBlend
 
 // The entry points of the alignment: each loads a list of specimen back ends (the first is the atlas,
-// LoadSpecimens), computes their atlas point sets (ComputeAtlasLandmarkPoints) and does one job. A failed
-// load, a failed computation, a failed step or a cancel ends the call with false; messages go to
-// options.report.
+// LoadSpecimens, which turns each surface to face outward), says which were turned (SayOrientations),
+// computes their atlas point sets (ComputeAtlasLandmarkPoints) and does one job. A failed load, a specimen
+// open and facing both ways, a failed computation, a failed step or a cancel ends the call with false;
+// messages go to options.report.
 
 // Builds a morph sequence of the list into blob with the step loop (RunAlignmentSteps): steps from the
-// start weights to the end weights, one item per specimen; slide computes the use points and slides. The
-// closed parts of each specimen's surface are first turned to face outward (OrientClosedParts), each
-// specimen turned so named in a message; a specimen that is open and faces both ways ends the call with
-// false and a message saying why.
+// start weights to the end weights, one item per specimen; slide computes the use points and slides.
 bool LoadMeshesForSpeciesAverage(const CMeshBlend::CMeshList& list, const std::vector<float>& startWeights,
                                  const std::vector<float>& endWeights, int steps,
                                  const CProgressManager& progress, CMeshBlend::CBlobInterface& blob,

@@ -1,6 +1,7 @@
 #include "project/CMeshData.h"
 
 #include "toolbox/CMemoryFile.h"
+#include "toolbox/CProgressManager.h"
 
 #include <algorithm>
 
@@ -151,11 +152,22 @@ bool CMeshData::RefersToItem(int itemId) const
     return m_storage && m_storage->RefersToItem(itemId);
 }
 
+bool CMeshData::LoadMesh()
+{
+    m_orientation = CTriangleOrientation();
+    if (!m_storage || !m_storage->LoadMesh(m_mesh))
+        return false;
+    m_orientation = OrientClosedParts(m_mesh);
+    if (m_orientation.turned > 0)
+        m_mesh.Update(CProgressManager());
+    return true;
+}
+
 bool CMeshData::LoadMeshes()
 {
     if (!m_storage)
         return false;
-    const bool loaded = m_storage->LoadMesh(m_mesh);
+    const bool loaded = LoadMesh();
     m_storage->LoadLowResMesh(m_lowResMesh);
     return loaded;
 }
@@ -169,6 +181,7 @@ void CMeshData::Unload()
 void CMeshData::Clear()
 {
     m_mesh.Clear();
+    m_orientation = CTriangleOrientation();
     m_landmarks.Clear();
     m_storage.reset();
     m_storedImage.reset();

@@ -8,6 +8,7 @@
 
 #include "toolbox/CMesh.h"
 #include "toolbox/CMeshSearch.h"
+#include "toolbox/OrientTriangles.h"
 
 #include <array>
 #include <memory>
@@ -77,8 +78,7 @@ public:
     void MoveStorage(CMeshInterface* storage);
     // Whether the back end is the project item itemId; false without one.
     virtual bool RefersToItem(int itemId) const;
-    // Loads the mesh, then the low-resolution mesh, through the back end; answers the mesh load (false
-    // without a back end).
+    // LoadMesh, then the low-resolution mesh through the back end; answers the mesh load.
     virtual bool LoadMeshes();
     // WriteLandmarks, then Clear (also when the write failed).
     virtual void Unload();
@@ -89,9 +89,15 @@ public:
     // True when the low-resolution mesh has a triangle.
     virtual bool HasLowResMesh() const;
 
-    // The names the morphometric loaders use for SetStorage and LoadMeshes.
+    // The name the morphometric loaders use for SetStorage.
     void SetMeshInterface(CMeshInterface* storage) { SetStorage(storage); }
-    bool LoadMesh() { return LoadMeshes(); }
+    // Loads the mesh through the back end and decides its outside once, for every computation on it: its
+    // closed parts are turned to face outward in memory (OrientClosedParts; the stored mesh is never
+    // changed) and its normals brought up to date. What was turned, or that an open part faces both ways,
+    // is kept for GetOrientation. False without a back end or when the mesh cannot be read.
+    bool LoadMesh();
+    // What the last LoadMesh decided of the mesh's outside; nothing turned before a load.
+    const CTriangleOrientation& GetOrientation() const { return m_orientation; }
 
     // ---- Sample points of curves and patches on the mesh (CMeshDataSamples.cpp) ----
 
@@ -167,6 +173,7 @@ private:
     CMeshSearch m_lowResSearch;
     const CMeshSearch* m_overrideSearch = nullptr;
     CUsePointSets m_pointSets;
+    CTriangleOrientation m_orientation;
     std::unique_ptr<CMeshInterface> m_storage;
     // The landmark stream last read from or written to the back end; empty before either.
     std::optional<std::vector<unsigned char>> m_storedImage;

@@ -9,6 +9,8 @@
 #include "transfer/TransferRecordSets.h"
 
 #include "toolbox/CPlyFile.h"
+#include "toolbox/OrientTriangles.h"
+#include "toolbox/OrientationWords.h"
 #include "blobs/CLandmarkRecordSet.h"
 
 #include <algorithm>
@@ -31,9 +33,12 @@ bool Refuse(std::string& why, const std::string& reason)
     return false;
 }
 
-// The mesh as a CMesh, whole or only its largest component; why says what is wrong with an unusable mesh.
-bool ConvertPluginMesh(const MESH& source, CMesh& mesh, std::string& why, bool whole = false)
+// The mesh as a CMesh, whole or only its largest component, its outside decided (OrientClosedParts, before
+// the largest component is taken: another part may hold it); why says what is wrong with an unusable mesh
+// (one open and facing both ways among them), note which triangles were turned.
+bool ConvertPluginMesh(const MESH& source, CMesh& mesh, std::string& why, std::string& note, bool whole)
 {
+    note.clear();
     mesh.Clear();
     const std::int32_t points = RecordCount(&source.points);
     const std::int32_t triangles = RecordCount(&source.triangles);
@@ -59,6 +64,11 @@ bool ConvertPluginMesh(const MESH& source, CMesh& mesh, std::string& why, bool w
     for (std::int32_t t = 0; t < triangles; ++t)
         for (int c = 0; c < 3; ++c)
             all.GetTriangle(t).SetCorner(c, &all.GetKnot(source.triangles.data[t].index[c]));
+    const CTriangleOrientation orientation = OrientClosedParts(all);
+    const std::string name = source.name.GetText();
+    if (const std::string refusal = OrientationRefusal(orientation, name, "transfer"); !refusal.empty())
+        return Refuse(why, refusal);
+    note = OrientationNote(orientation, name, "before the transfer");
     // The largest piece keeps the file's order of triangles and vertices: a mesh of one piece keeps its
     // numbering (results built on the template, operation 6's model, rely on it), and vertices no triangle
     // uses are dropped, so they neither anchor a landmark nor draw the matching off the surface.
@@ -255,8 +265,9 @@ bool ForEachTarget(const Vector<MESH>* meshes, TargetRun& run, CMesh& templateMe
                    const std::function<void(std::int32_t, const std::string&, CMesh&)>& perTarget)
 {
     const std::int32_t count = RecordCount(meshes);
-    std::string why;
-    const bool templateUsable = ConvertPluginMesh(meshes->data[0], templateMesh, why, whole);
+    std::string why, templateNote;
+    const bool templateUsable = ConvertPluginMesh(meshes->data[0], templateMesh, why, templateNote, whole);
+    run.Note(meshes->data[0].name.GetText(), templateNote);
     for (std::int32_t g = 1; g < count && !run.Cancelled(); ++g)
     {
         const std::string name = meshes->data[g].name.GetText();
@@ -268,12 +279,13 @@ bool ForEachTarget(const Vector<MESH>* meshes, TargetRun& run, CMesh& templateMe
             continue;
         }
         CMesh target;
-        std::string targetWhy;
-        if (!ConvertPluginMesh(meshes->data[g], target, targetWhy, whole))
+        std::string targetWhy, targetNote;
+        if (!ConvertPluginMesh(meshes->data[g], target, targetWhy, targetNote, whole))
         {
             run.Refused(name, targetWhy);
             continue;
         }
+        run.Note(name, targetNote);
         perTarget(g, name, target);
     }
     return !run.Cancelled();

@@ -3,6 +3,7 @@
 // the morph lie in one frame, so the points sit on or near the surface and inside its box.
 
 #include "TreeScans.h"
+#include "common/MeshVolume.h"
 
 #include "trees/CEdgeBlobOptions.h"
 #include "trees/CEvolutionaryTree.h"
@@ -112,5 +113,47 @@ TEST_F(TreeOnScansTest, TheLandmarksOfEveryEdgeLieOnTheSurfaceShownWithThem)
                 EXPECT_LT(TreeScans::NearestVertexDistance(mesh, p), tolerance) << "landmark " << i + 1;
             }
         }
+    }
+}
+
+// The closed leaf "stretched.ply" stored inside out (as a mirrored export gives it): the edge to it holds
+// the shapes it holds with the scan facing out, their triangles enclosing the same positive volume, and
+// the run's words name the turned scan.
+TEST_F(TreeOnScansTest, AnInsideOutLeafGivesTheEdgeBlobOfItsScanFacingOut)
+{
+    const auto edgeMeshes = [this](std::string& messages)
+    {
+        std::string error;
+        CEdgeBlobOptions options;
+        options.alignment.report = [&](const std::string& text) { messages += text + "\n"; };
+        EXPECT_TRUE(tree.ComputeEdgeBlobs(options, error)) << error << "\n" << messages;
+        std::vector<CMesh> meshes;
+        auto blob = storage->GetBlob("From0To3.blob");
+        EXPECT_TRUE(blob->Open());
+        for (const int step : {0, blob->GetStepCount() - 1})
+        {
+            float weight = 0;
+            meshes.emplace_back();
+            EXPECT_TRUE(blob->ReadMesh(step, 0, meshes.back(), weight)) << step;
+        }
+        return meshes;
+    };
+    std::string outward, inward;
+    const std::vector<CMesh> facingOut = edgeMeshes(outward);
+    std::unique_ptr<CMeshBlend::CMeshName> file(CMeshBlend::CMeshName::Create(folder.File(""), "stretched.ply"));
+    CMesh stored;
+    ASSERT_TRUE(file->LoadMesh(stored));
+    ASSERT_TRUE(file->SaveMesh(ScanAverage::TurnTriangles(stored, [](int) { return true; })));
+    const std::vector<CMesh> insideOut = edgeMeshes(inward);
+
+    EXPECT_EQ(std::string::npos, outward.find("was turned")) << outward;
+    EXPECT_NE(std::string::npos, inward.find("The scan \"stretched.ply\" was turned before ")) << inward;
+    ASSERT_EQ(facingOut.size(), insideOut.size());
+    for (std::size_t k = 0; k < facingOut.size(); ++k)
+    {
+        SCOPED_TRACE(k);
+        const double volume = SignedVolume(facingOut[k]);
+        EXPECT_GT(volume, 0);
+        EXPECT_NEAR(volume, SignedVolume(insideOut[k]), 1e-4 * volume);
     }
 }

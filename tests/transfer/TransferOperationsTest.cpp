@@ -1,5 +1,6 @@
 #include "transfer/TransferOperations.h"
 
+#include "transfer/AverageEdgeLength.h"
 #include "transfer/KdTree.h"
 
 #include "toolbox/CPlyFile.h"
@@ -340,6 +341,54 @@ TEST_F(TransferOperationsTest, VerticesNoTriangleUsesChangeNoTransferredLandmark
                       0.0f)
                 << k;
         }
+    }
+}
+
+// The bunny scan's moved copy as the target of operation 9, facing out and inside out (as a mirrored
+// export gives it): the inside-out target is turned before the transfer, so every landmark lands where it
+// lands on the target facing out, near where the motion puts it, and the summary names the turned target.
+TEST_F(TransferOperationsTest, AnInsideOutTargetGetsTheLandmarksOfTheTargetFacingOut)
+{
+    const CMesh bunny = TransferTestBunny::Load();
+    ASSERT_GT(bunny.GetTriangleCount(), 0);
+    std::vector<CPoint<float>> landmarks, paired;
+    for (const int v : TransferTestBunny::LandmarkVertices(bunny))
+        landmarks.push_back(bunny.GetVertex(v));
+    for (std::size_t k = 0; k < 4; ++k)
+        paired.push_back(TransferTestBunny::Move(landmarks[k]));
+    const CMesh facingOut = TransferTestBunny::Moved(bunny);
+    std::vector<std::array<int, 3>> turned;
+    for (int t = 0; t < facingOut.GetTriangleCount(); ++t)
+    {
+        const TRI& tri = facingOut.GetTriangle(t);
+        turned.push_back({tri.GetVertex(0), tri.GetVertex(2), tri.GetVertex(1)});
+    }
+    const CMesh insideOut = MakeMesh(facingOut.GetVertices(), turned);
+    const float edge = AverageEdgeLength(facingOut);
+
+    std::vector<std::vector<TessorelPlugin::POINT>> results;
+    for (const CMesh* target : {&facingOut, &insideOut})
+    {
+        RecordingApp host;
+        Load({{bunny, "bunny", landmarks}, {*target, "moved", paired}});
+        ASSERT_TRUE(RunLandmarkTransfer(9, &meshes, &sets, &host)) << host.messages.at(0);
+        ASSERT_EQ(host.storedSets.size(), 1u) << host.messages.at(0);
+        const std::string& summary = host.messages.at(0);
+        EXPECT_EQ(target == &insideOut,
+                  summary.find("Note \"moved\": The scan \"moved\" was turned before the transfer: all " +
+                               std::to_string(facingOut.GetTriangleCount()) +
+                               " of its triangles faced inward (it was inside out)") != std::string::npos)
+            << summary;
+        EXPECT_EQ(summary.find("poorly"), std::string::npos) << summary;
+        results.push_back(host.storedSets[0]);
+    }
+    ASSERT_EQ(results[0].size(), landmarks.size());
+    ASSERT_EQ(results[1].size(), landmarks.size());
+    for (std::size_t k = 0; k < landmarks.size(); ++k)
+    {
+        const CPoint<float> facingOutPlace(results[0][k].x, results[0][k].y, results[0][k].z);
+        EXPECT_LT(Gap(results[1][k], facingOutPlace), 1e-3f * edge) << k;
+        EXPECT_LT(Gap(results[1][k], TransferTestBunny::Move(landmarks[k])), 0.5f * edge) << k;
     }
 }
 
