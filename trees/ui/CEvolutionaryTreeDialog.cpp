@@ -125,7 +125,12 @@ void CEvolutionaryTreeDialog::OnMainIdle(wxIdleEvent& event)
     event.Skip();
     if (!m_ownerFrame || !m_mainFrame || IsBeingDeleted())
         return;
-    const bool inFront = m_mainFrame->GetActiveChild() == m_ownerFrame.get();
+    // Only another child window in front hides the dialog: none active (while windows come and go)
+    // changes nothing.
+    const wxMDIChildFrame* active = m_mainFrame->GetActiveChild();
+    if (active == nullptr)
+        return;
+    const bool inFront = active == m_ownerFrame.get();
     if (!inFront && IsShown())
     {
         m_hiddenForOther = true;
@@ -189,9 +194,10 @@ void CEvolutionaryTreeDialog::BuildControls()
     auto* top = new wxBoxSizer(wxHORIZONTAL);
     top->Add(left, 1, wxEXPAND);
     top->Add(m_panel, 0, wxEXPAND | wxALL, kMargin);
+    // The name's words take room only when shown: the dialog's least size leaves them out.
+    m_nameRefusal->Hide();
     SetSizerAndFit(top);
     top->Hide(m_panel, true);
-    m_nameRefusal->Hide();
     m_ageRefusal->Hide();
     Layout();
     Fit();

@@ -216,7 +216,9 @@ TEST_F(TreeEditingGuiTest, ANewTreeAndItsFirstChildAreAgedByClicksInEitherOrder)
     auto* words = dynamic_cast<wxStaticText*>(dialog->FindWindow(CEvolutionaryTreeDialog::kAgeRefusal));
     ASSERT_NE(nullptr, words);
     EXPECT_TRUE(words->IsShown());
-    EXPECT_NE(wxNOT_FOUND, words->GetLabel().Find("make \"Root\" older first"));
+    wxString shown = words->GetLabel();
+    shown.Replace("\n", " ");
+    EXPECT_NE(wxNOT_FOUND, shown.Find("make \"Root\" older first"));
     EXPECT_FLOAT_EQ(0, tree.GetTime(child));
     ClickNode(window, 0);
     TypeTime(*dialog, "8");

@@ -13,7 +13,9 @@
 inline void RealClick(CEvolutionaryTreeWindow& window, const wxPoint& point)
 {
     wxUIActionSimulator mouse;
-    mouse.MouseMove(window.ClientToScreen(point));
+    const wxPoint target = window.ClientToScreen(point);
+    mouse.MouseMove(target);
+    PumpUiEvents([&] { return wxGetMousePosition() == target; }, 2000);
     PumpUiEvents([] { return false; }, 50);
     mouse.MouseClick();
     PumpUiEvents([] { return false; }, 50);

@@ -59,6 +59,14 @@ protected:
 
     template <typename T> T* Control(int id) { return dynamic_cast<T*>(dialog->FindWindow(id)); }
 
+    // Words under a field, wrapped to the panel: each line break stands for a space.
+    static std::string Unwrapped(const wxStaticText& words)
+    {
+        std::string shown = words.GetLabel().utf8_string();
+        std::replace(shown.begin(), shown.end(), '\n', ' ');
+        return shown;
+    }
+
     // Types text into a field as the user does and ends the entry with key (Return or Tab).
     void Enter(int field, const std::string& text, int key = WXK_RETURN)
     {
@@ -228,10 +236,7 @@ TEST_F(TreeDialogTest, AnAgeThatWouldTurnABranchAroundIsRefusedWithWords)
         const float age = dialog->GetTreeWindow().GetTree().GetTime(c.node);
         TypeAge(c.typed);
         EXPECT_TRUE(words->IsShown());
-        // Wrapped to the panel: each line break stands for a space.
-        std::string shown = words->GetLabel().utf8_string();
-        std::replace(shown.begin(), shown.end(), '\n', ' ');
-        EXPECT_EQ(c.refusal, shown);
+        EXPECT_EQ(c.refusal, Unwrapped(*words));
         EXPECT_FLOAT_EQ(age, dialog->GetTreeWindow().GetTree().GetTime(c.node));
         EXPECT_EQ(stored, StoredText());
         EXPECT_LT(words->GetRect().GetBottom(), dialog->GetClientSize().GetHeight()) << "the words are seen";
@@ -324,11 +329,9 @@ TEST_F(TreeDialogTest, AnAgeIsTakenWholeWhenTheFieldIsLeftAndARefusalChangesNoth
     wxUIActionSimulator keys;
     keys.Char(WXK_RETURN);
     PumpUiEvents([&] { return words->IsShown(); }, 2000);
-    std::string shown = words->GetLabel().utf8_string();
-    std::replace(shown.begin(), shown.end(), '\n', ' ');
     EXPECT_EQ("The age 11 was not taken: \"Leaf\" would be older than its parent \"Root\" (10 million years "
               "ago). Give it 10 or less, or make \"Root\" older first.",
-              shown);
+              Unwrapped(*words));
     EXPECT_EQ("6.00", age->GetValue());
     EXPECT_FLOAT_EQ(6, window.GetTree().GetTime(1));
     EXPECT_EQ(before, stored());
@@ -344,7 +347,7 @@ TEST_F(TreeDialogTest, AnAgeIsTakenWholeWhenTheFieldIsLeftAndARefusalChangesNoth
     TypeIntoField(*age, "12");
     ClickNode(window, 0);
     EXPECT_TRUE(words->IsShown()) << "the words of the refusal the click made stay";
-    EXPECT_NE(wxNOT_FOUND, words->GetLabel().Find("The age 12 was not taken"));
+    EXPECT_EQ(0u, Unwrapped(*words).find("The age 12 was not taken"));
     EXPECT_EQ("Root", Control<wxTextCtrl>(CEvolutionaryTreeDialog::kName)->GetValue());
     EXPECT_FLOAT_EQ(7, window.GetTree().GetTime(1));
     EXPECT_EQ(seven, stored());
@@ -371,7 +374,7 @@ TEST_F(TreeDialogTest, AQuoteTypedIntoANameIsRefusedWithWordsAndNothingMoves)
     EXPECT_EQ("B", window.GetTree().GetName(2)) << "nothing is taken before the field is left";
     EXPECT_TRUE(words->IsShown());
     EXPECT_EQ("A name cannot hold a double quote (\"): the tree file puts names between double quotes.",
-              words->GetLabel().utf8_string());
+              Unwrapped(*words));
     SaveScreenshot(dialog, "tree-dialog-quote-refused.png");
     keys.Char(WXK_RETURN);
     PumpUiEvents([&] { return window.GetTree().GetName(2) == "Homo sp. A"; }, 2000);

@@ -334,7 +334,7 @@ TEST_F(TreeFileViewTest, TheDialogShownEditsTheTreeOfTheWindowInFrontAndNamesIt)
     EnterIntoField(*dynamic_cast<wxTextCtrl*>(secondDialog->FindWindow(CEvolutionaryTreeDialog::kTime)), "12");
     EXPECT_EQ(firstBefore, text("tree.tree"));
     EXPECT_NE(std::string::npos, text("second.tree").find("\"Root\" \"none.ply\" 1\r\n6.000000 \"A\""));
-    SaveScreenshot(main, "tree-files-two-windows.png");
+    SaveScreenshot(secondDialog, "tree-dialog-second-file.png");
 
     // The first window back in front: its dialog returns, the second's goes.
     first->GetFrame()->Raise();
