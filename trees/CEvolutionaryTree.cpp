@@ -207,9 +207,22 @@ void CEvolutionaryTree::DeleteSubtree(int id)
     }
 }
 
+std::string CEvolutionaryTree::DescribeUnwritableText(const std::string& text)
+{
+    if (text.find('"') != std::string::npos)
+        return "it holds a double quote (\"), which the tree file puts around names and cannot store inside one";
+    if (text.find_first_of("\r\n") != std::string::npos)
+        return "it holds a line break, which the tree file cannot store inside a name";
+    if (EqualNoCase(text, "end"))
+        return "the tree file marks its end with \"end\"";
+    if (text.size() > kMaxTextBytes)
+        return "the tree file stores at most " + std::to_string(kMaxTextBytes) + " bytes of a name";
+    return {};
+}
+
 bool CEvolutionaryTree::IsWritableText(const std::string& text) const
 {
-    return text.find_first_of("\"\r\n") == std::string::npos && !EqualNoCase(text, "end");
+    return DescribeUnwritableText(text).empty();
 }
 
 bool CEvolutionaryTree::SetName(int id, const std::string& name)

@@ -27,8 +27,8 @@ class CGenericFile;
 // The ".tree" text (CR LF line ends): "Version 1", then per node "\"name\" \"model\" count" followed by
 // one line "%f \"child name\"" per child (the branch length), then "\"end\"". The branch lengths give the
 // times up to the youngest node's (a lone root's time is its own): when that is above 0, a line "Youngest
-// age %f" follows the end line (past where readers of the plain form stop), and the reader gives it back;
-// without it the youngest node's time is 0.
+// age %f" follows the end line (past where readers of the plain form stop), and the reader gives it back
+// when the rest of that line is one age as a whole; otherwise the youngest node's time is 0.
 class CEvolutionaryTree
 {
 public:
@@ -74,8 +74,13 @@ public:
     // Removes the node and its descendants (not the root).
     void DeleteSubtree(int id);
     // Renames a node. False, changing nothing, when any node already has the name (ignoring case) or the
-    // name holds a double quote, CR or LF, or is "end" (ignoring case): the file could not carry it.
+    // file could not carry the name (DescribeUnwritableText).
     bool SetName(int id, const std::string& name);
+    // Why the tree file cannot carry text as a name or model (a double quote, CR or LF, "end" ignoring
+    // case, or more than kMaxTextBytes bytes, which would take a line past what the reader reads); empty
+    // when it can. Every other byte is stored and read back as it is.
+    static std::string DescribeUnwritableText(const std::string& text);
+    static constexpr std::size_t kMaxTextBytes = 500;
     // Sets the model file name; false, changing nothing, under the same text rules as SetName.
     bool SetModel(int id, const std::string& model);
     // Moves the node in time (changes below 0.0001 are ignored); its descendants keep their times.
@@ -132,7 +137,8 @@ public:
     // ---- Edge blobs ----
     // Computes "From%dTo%d.blob" for every edge into the storage (parents' blends to children's; the root
     // is the leaves' generalised-least-squares mean) and "FullTree.blob" (one step per node, filled when
-    // warping). The blobs are written as staged blobs (CTreeInterface::kStagedPrefix) and replace the tree's
+    // warping). The landmarks are paired through the atlas the leaves are paired with (FindTreeAtlas),
+    // wherever it stands: a leaf, the root's or another node's model, or only a stored mesh. The blobs are written as staged blobs (CTreeInterface::kStagedPrefix) and replace the tree's
     // old blobs only when every edge succeeded; a refusal, a stop or a failure deletes the staged blobs and
     // leaves the old ones as they were. Refused without storage, when a leaf's mesh is not stored or when
     // the branch lengths give no weights. The loaders' messages go to options.alignment.report. Runs on
@@ -152,8 +158,10 @@ public:
     // Replaces the tree (and drops the storage) by the ".tree" text of the whole file. Ids become 0, 1, ...
     // in file order. False, with the tree unchanged, for an unclosed quote, a line over 1023 characters,
     // an edge line naming no node, a node already linked or a node listed before its parent, or fewer
-    // edge lines than announced. Out: error - one sentence naming the line.
-    bool ReadFile(Toolbox::CGenericFile& file, std::string& error);
+    // edge lines than announced. Out: error - one sentence naming the line; note (optional) - when the
+    // tree was read but its "Youngest age" line holds no age as a whole (that line is not taken, the
+    // youngest node stands at 0), what the user should know; emptied otherwise.
+    bool ReadFile(Toolbox::CGenericFile& file, std::string& error, std::string* note = nullptr);
     bool ReadFile(Toolbox::CGenericFile& file);
 
 private:
@@ -161,7 +169,7 @@ private:
     bool ComputeEdges(const CEdgeBlobOptions& options, const CMeshBlend::CMeshList& meshes,
                       const std::vector<int>& leaves, const std::vector<int>& ancestors,
                       const std::vector<double>& rootWeights, const MathMatrixBase<double>& ancestorWeights,
-                      std::vector<std::string>& staged, std::string& error);
+                      bool atlasOutside, std::vector<std::string>& staged, std::string& error);
     bool IsWritableText(const std::string& text) const;
 
     std::vector<CNode> m_nodes;

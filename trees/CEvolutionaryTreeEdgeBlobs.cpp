@@ -3,6 +3,7 @@
 
 #include "trees/CEvolutionaryTree.h"
 #include "trees/CEdgeBlobOptions.h"
+#include "trees/FindTreeAtlas.h"
 #include "trees/TreeWeights.h"
 
 #include "morphometrics/CLandmarkPointSets.h"
@@ -14,14 +15,20 @@
 #include "project/CTreeInterface.h"
 #include "toolbox/CProgressManager.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace
 {
 
-std::vector<float> ToFloats(const std::vector<double>& values)
+// The weights of the specimens in mesh-list order: an atlas outside the leaves leads with weight 0.
+std::vector<float> ListWeights(const std::vector<double>& leafWeights, bool atlasOutside)
 {
-    return std::vector<float>(values.begin(), values.end());
+    std::vector<float> weights;
+    if (atlasOutside)
+        weights.push_back(0);
+    weights.insert(weights.end(), leafWeights.begin(), leafWeights.end());
+    return weights;
 }
 
 std::string Format(const char* format, const std::string& a, const std::string& b)
@@ -68,6 +75,15 @@ bool CEvolutionaryTree::ComputeEdgeBlobs(const CEdgeBlobOptions& options, std::s
     std::vector<int> leaves, ancestors;
     CollectLeavesWithModels(leaves);
     CollectAncestorsWithoutModels(ancestors);
+    // The landmarks are paired through the first specimen of the list: the atlas the leaves are paired
+    // with. A leaf that is the atlas moves to the front; an atlas elsewhere (the root's model, say) leads
+    // the list with weight 0, so that it pairs the leaves without entering any shape.
+    const std::string atlas = FindTreeAtlas(*this, leaves);
+    const auto atlasLeaf =
+        std::find_if(leaves.begin(), leaves.end(), [&](int leaf) { return GetModel(leaf) == atlas; });
+    const bool atlasOutside = !leaves.empty() && atlasLeaf == leaves.end();
+    if (atlasLeaf != leaves.end())
+        std::rotate(leaves.begin(), atlasLeaf, atlasLeaf + 1);
     std::vector<double> rootWeights;
     MathMatrixBase<double> ancestorWeights;
     if (!ComputeTreeWeights(*this, leaves, ancestors, rootWeights, ancestorWeights))
@@ -75,6 +91,13 @@ bool CEvolutionaryTree::ComputeEdgeBlobs(const CEdgeBlobOptions& options, std::s
                          "The tree gives no blend weights: it needs a leaf with a mesh, no leaf at the root's "
                          "time and no two leaves joined by branches of length 0.");
     CMeshBlend::CMeshList meshes;
+    if (atlasOutside)
+    {
+        std::unique_ptr<CMeshBlend::CMeshInterface> mesh = m_storage->GetMesh(atlas);
+        if (mesh == nullptr)
+            return RefuseRun(options, error, "The mesh of the atlas \"" + atlas + "\" is not stored.");
+        meshes.Add(mesh.release());
+    }
     for (const int leaf : leaves)
     {
         std::unique_ptr<CMeshBlend::CMeshInterface> mesh = m_storage->GetMesh(GetModel(leaf));
@@ -86,7 +109,8 @@ bool CEvolutionaryTree::ComputeEdgeBlobs(const CEdgeBlobOptions& options, std::s
     }
     // The new blobs are written beside the old ones, which are replaced only when every edge succeeded.
     std::vector<std::string> staged;
-    if (ComputeEdges(options, meshes, leaves, ancestors, rootWeights, ancestorWeights, staged, error))
+    if (ComputeEdges(options, meshes, leaves, ancestors, rootWeights, ancestorWeights, atlasOutside, staged,
+                     error))
     {
         if (m_storage->CommitStagedBlobs(staged))
             return true;
@@ -101,7 +125,7 @@ bool CEvolutionaryTree::ComputeEdgeBlobs(const CEdgeBlobOptions& options, std::s
 bool CEvolutionaryTree::ComputeEdges(const CEdgeBlobOptions& options, const CMeshBlend::CMeshList& meshes,
                                      const std::vector<int>& leaves, const std::vector<int>& ancestors,
                                      const std::vector<double>& rootWeights,
-                                     const MathMatrixBase<double>& ancestorWeights,
+                                     const MathMatrixBase<double>& ancestorWeights, bool atlasOutside,
                                      std::vector<std::string>& staged, std::string& error)
 {
     const auto stage = [&](const std::string& name)
@@ -147,12 +171,14 @@ bool CEvolutionaryTree::ComputeEdges(const CEdgeBlobOptions& options, const CMes
             if (options.warp)
             {
                 std::unique_ptr<CMeshBlend::CMeshInterface> root = m_storage->GetRootMesh();
-                done = LoadMeshesForWarping(root.get(), meshes, ToFloats(from), ToFloats(to), steps,
+                done = LoadMeshesForWarping(root.get(), meshes, ListWeights(from, atlasOutside),
+                                            ListWeights(to, atlasOutside), steps,
                                             options.detail, *edge, *full, static_cast<int>(p), IndexOf(child),
                                             options.allowDuplicates, options.alignment);
             }
             else
-                done = LoadMeshesForTreeAlignment(meshes, ToFloats(from), ToFloats(to), steps, options.detail,
+                done = LoadMeshesForTreeAlignment(meshes, ListWeights(from, atlasOutside),
+                                                  ListWeights(to, atlasOutside), steps, options.detail,
                                                   *edge, options.allowDuplicates, specimens, sets,
                                                   options.useTpsSliding, options.alignment);
             if (done)

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -110,18 +111,36 @@ std::string LineError(int number, const std::string& what)
     return "Line " + std::to_string(number) + " of the tree file " + what + ".";
 }
 
-// The youngest node's age from the line after the end line ("Youngest age 1.000000"); 0 when there is no
-// such line or its number is no finite age.
-float ReadYoungestAge(const std::vector<CLine>& lines, std::size_t at)
+std::string Trimmed(const std::string& text)
+{
+    const auto space = [](char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; };
+    std::size_t begin = 0, end = text.size();
+    while (begin < end && space(text[begin]))
+        ++begin;
+    while (end > begin && space(text[end - 1]))
+        --end;
+    return text.substr(begin, end - begin);
+}
+
+// The youngest node's age from the line after the end line ("Youngest age 1.000000"): 0 when there is no
+// such line. A line with the key whose rest is not one finite age (not below 0) as a whole is not taken:
+// the age is 0 and note says so.
+float ReadYoungestAge(const std::vector<CLine>& lines, std::size_t at, std::string& note)
 {
     const std::string key = CEvolutionaryTree::kYoungestAgeKey;
     if (at >= lines.size() || lines[at].text.size() < key.size() ||
         !EqualNoCase(lines[at].text.substr(0, key.size()), key))
         return 0;
-    const std::string rest = lines[at].text.substr(key.size());
-    CTokenReader reader(rest);
-    const double age = reader.ReadNumber();
-    return std::isfinite(age) && age > 0 && age < 1e30 ? float(age) : 0.0f;
+    const std::string rest = Trimmed(lines[at].text.substr(key.size()));
+    double age = 0;
+    const auto [end, failure] = std::from_chars(rest.data(), rest.data() + rest.size(), age);
+    if (!rest.empty() && failure == std::errc() && end == rest.data() + rest.size() && std::isfinite(age) &&
+        age >= 0 && age < 1e30)
+        return float(age);
+    note = "Line " + std::to_string(lines[at].number) + " of the tree file (\"" + lines[at].text +
+           "\") holds no age as a whole, so it was not taken: the youngest node stands at age 0, the others "
+           "by their branch lengths.";
+    return 0;
 }
 
 } // namespace
@@ -170,8 +189,11 @@ bool CEvolutionaryTree::ReadFile(Toolbox::CGenericFile& file)
     return ReadFile(file, error);
 }
 
-bool CEvolutionaryTree::ReadFile(Toolbox::CGenericFile& file, std::string& error)
+bool CEvolutionaryTree::ReadFile(Toolbox::CGenericFile& file, std::string& error, std::string* note)
 {
+    if (note != nullptr)
+        note->clear();
+    std::string youngestNote;
     if (!file.Seek(0, Toolbox::CGenericFile::kSeekEnd))
     {
         error = "The tree file cannot be read.";
@@ -214,7 +236,7 @@ bool CEvolutionaryTree::ReadFile(Toolbox::CGenericFile& file, std::string& error
         }
         if (EqualNoCase(node.name, "end"))
         {
-            youngest = ReadYoungestAge(lines, at);
+            youngest = ReadYoungestAge(lines, at, youngestNote);
             break;
         }
         if (!reader.ReadQuoted(node.model))
@@ -282,5 +304,7 @@ bool CEvolutionaryTree::ReadFile(Toolbox::CGenericFile& file, std::string& error
     Clear();
     m_nodes = std::move(nodes);
     SetTimesFromDepth(0, greatest + youngest);
+    if (note != nullptr)
+        *note = youngestNote;
     return true;
 }

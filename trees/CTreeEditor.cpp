@@ -113,12 +113,30 @@ bool CTreeEditor::MoveDown(int id)
     return true;
 }
 
-bool CTreeEditor::Rename(int id, const std::string& name)
+bool CTreeEditor::Rename(int id, const std::string& name, std::string* refusal)
 {
-    if (!HasNode(id) || name == m_tree.GetName(id) || !m_tree.SetName(id, name))
+    if (refusal != nullptr)
+        refusal->clear();
+    if (!HasNode(id) || name == m_tree.GetName(id))
         return false;
+    if (!m_tree.SetName(id, name))
+    {
+        if (refusal != nullptr)
+            *refusal = DescribeNameRefusal(name);
+        return false;
+    }
     Save();
     return true;
+}
+
+std::string CTreeEditor::DescribeNameRefusal(const std::string& name) const
+{
+    std::string why = CEvolutionaryTree::DescribeUnwritableText(name);
+    if (why.empty())
+        if (const int holder = m_tree.FindNodeByName(name); holder >= 0)
+            why = Quoted(m_tree.GetName(holder)) +
+                  " has it already (names are told apart regardless of upper and lower case)";
+    return "The name " + name + " was not taken: " + why + ".";
 }
 
 std::string CTreeEditor::CheckAge(int id, float& time, const std::string& typed) const
@@ -164,8 +182,15 @@ bool CTreeEditor::SetTimeText(int id, const std::string& text, std::string* refu
     float time = 0;
     const char* end = text.data() + text.size();
     const auto [last, error] = std::from_chars(text.data(), end, time);
-    if (!HasNode(id) || text.empty() || error != std::errc() || last != end || !std::isfinite(time))
+    if (!HasNode(id))
         return false;
+    if (text.empty() || error != std::errc() || last != end || !std::isfinite(time))
+    {
+        if (refusal != nullptr)
+            *refusal = "The age " + text + " was not taken: it is not a number of millions of years, such as 6 "
+                                           "or 2.5.";
+        return false;
+    }
     // An age that would make a branch of negative length is never stored: the file cannot hold it, and
     // the tree would come back with other ages.
     if (std::string why = CheckAge(id, time, text); !why.empty())

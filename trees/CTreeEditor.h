@@ -38,14 +38,16 @@ public:
     bool Delete(int id);
     bool MoveUp(int id);
     bool MoveDown(int id);
-    // Renames the node; false (nothing stored) when the tree refuses the name.
-    bool Rename(int id, const std::string& name);
+    // Renames the node; false (nothing stored) when the name is unchanged or the tree refuses it: in use
+    // (ignoring case), or one the tree file cannot carry.
+    // Out: refusal - when refused, one sentence that says why; empty otherwise.
+    bool Rename(int id, const std::string& name, std::string* refusal = nullptr);
     // Sets the node's time (millions of years ago) from text; false (nothing changed) unless the whole
     // text reads as a finite number and the age fits the tree: not below 0, not older than the node's
     // parent, not younger than any of its children (a branch of negative length, which the tree file
     // cannot hold).
-    // Out: refusal - when such an age is refused, one sentence that says why and what would fit; empty
-    // otherwise.
+    // Out: refusal - when the text is refused, one sentence that says why (and, for an age that does not
+    // fit, what would); empty otherwise.
     bool SetTimeText(int id, const std::string& text, std::string* refusal = nullptr);
     // Sets the node's model when it differs; false when refused or unchanged. The edge blobs no longer
     // show the tree's shapes: they are dropped (see DroppedBlobs).
@@ -64,6 +66,7 @@ private:
     // 0.0001 beyond its parent's or a child's (float rounding of ages read from a file) is set to theirs.
     std::string CheckAge(int id, float& time, const std::string& typed) const;
     void DropBlobs();
+    std::string DescribeNameRefusal(const std::string& name) const;
 
     CEvolutionaryTree& m_tree;
     bool m_droppedBlobs = false;

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <unordered_map>
 
 namespace
@@ -109,6 +110,25 @@ std::string FormatNumber(const char* format, double value)
     return text;
 }
 
+// The side of a node's box in pixels.
+int NodeBoxSize(float s)
+{
+    return ClampToInt(3 * s + 0.5f, 4, 20);
+}
+
+// A leaf shows its name, an inner node its time.
+std::string NodeLabel(const CEvolutionaryTree& tree, int node)
+{
+    return tree.GetChildCount(node) == 0 ? tree.GetName(node) : FormatNumber("%1.1f", tree.GetTime(node));
+}
+
+// How far another node's box stands from a node's place to clear its box and label (MeasureClearance).
+struct CNodeClearance
+{
+    int width = 0;
+    int height = 0;
+};
+
 } // namespace
 
 // The state of one drawing: where, with which fonts, and the leaves below every node (1 for a leaf).
@@ -140,6 +160,25 @@ struct CTreeLayoutState
         return it == leafCounts.end() ? 1 : it->second;
     }
 };
+
+namespace
+{
+
+// The node's box and label as DrawNode lays them out, measured from the node's place: how far right of it
+// another node's box must stand to clear them, and how far above or below.
+CNodeClearance MeasureClearance(CTreeLayoutState& layout, int node)
+{
+    const CEvolutionaryTree& tree = layout.tree;
+    const int half = NodeBoxSize(layout.request.scale) / 2;
+    const bool leaf = tree.GetChildCount(node) == 0;
+    layout.painter.SetFont(leaf ? layout.largeFont : layout.smallFont);
+    const auto [width, height] = layout.painter.MeasureText(NodeLabel(tree, node));
+    layout.painter.SetFont(layout.largeFont);
+    // Label from 3 half boxes right of the place, grown by 3 and hit boxes by 2; the other box's half.
+    return CNodeClearance{3 * half + width + 5 + half + 4, std::max(height + 4, 2 * half) + 4};
+}
+
+} // namespace
 
 std::vector<int> ComputeAxisTicks(int m)
 {
@@ -238,6 +277,7 @@ void CTreeLoadingInterface::DrawSubtree(CTreeLayoutState& layout, int node, cons
     const float time = tree.GetTime(node);
     const int midY = r.top + (r.bottom - r.top) / 2;
     const float leaves = static_cast<float>(layout.LeavesBelow(node));
+    const CNodeClearance clearance = MeasureClearance(layout, node);
     int accumulated = 0;
     for (int i = 0; i < tree.GetChildCount(node); ++i)
     {
@@ -250,8 +290,14 @@ void CTreeLoadingInterface::DrawSubtree(CTreeLayoutState& layout, int node, cons
         const int y1 = r.top + static_cast<int>(static_cast<float>(r.bottom - r.top) *
                                                 (static_cast<float>(accumulated) / leaves));
         // A node of time 0 lays its children at its own place.
-        const int x =
+        int x =
             time > 0 ? r.left + static_cast<int>(static_cast<float>(r.right - r.left) * (b / time)) : r.left;
+        // A child on the node's row whose box would fall on the node's box or label (a branch of length 0
+        // or nearly so, as under a new tree's root at the present) stands just right of the label, so that
+        // each can be seen and clicked.
+        const int childY = y0 + (y1 - y0) / 2;
+        if (std::abs(childY - midY) < clearance.height)
+            x = std::min(std::max(x, r.left + clearance.width), std::max(r.left, r.right));
         CEdge edge;
         edge.from = node;
         edge.to = child;
@@ -287,8 +333,7 @@ void CTreeLoadingInterface::DrawNode(CTreeLayoutState& layout, int node, int x, 
     CTreeDrawRequest& request = layout.request;
     const CEvolutionaryTree& tree = layout.tree;
     const float s = request.scale;
-    const int h = ClampToInt(3 * s + 0.5f, 4, 20);
-    const int half = h / 2;
+    const int half = NodeBoxSize(s) / 2;
     const CTreeRect box{x - half, midY - half, x + half, midY + half};
     const bool underMouse = node == request.nodeUnderMouse;
     const bool current = node == request.currentNode;
@@ -299,7 +344,7 @@ void CTreeLoadingInterface::DrawNode(CTreeLayoutState& layout, int node, int x, 
 
     const bool leaf = tree.GetChildCount(node) == 0;
     const std::string model = tree.GetModel(node);
-    const std::string text = leaf ? tree.GetName(node) : FormatNumber("%1.1f", tree.GetTime(node));
+    const std::string text = NodeLabel(tree, node);
     painter.SetFont(leaf ? layout.largeFont : layout.smallFont);
     const auto [width, height] = painter.MeasureText(text);
     const int left = box.right + (box.right - box.left);

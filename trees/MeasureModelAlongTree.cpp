@@ -2,6 +2,7 @@
 
 #include "trees/CEvolutionaryTree.h"
 #include "trees/CTreeLoadingInterface.h"
+#include "trees/FindTreeAtlas.h"
 #include "trees/TreeInterpolation.h"
 
 #include "morphometrics/CLandmarkPointSets.h"
@@ -30,8 +31,9 @@ bool LoadModelPoints(const CEvolutionaryTree& tree, const std::string& model,
         error = "The tree has no leaf with a mesh to compare with.";
         return false;
     }
+    // Paired through the atlas of the blobs' landmarks, so that its rows are theirs.
     CMeshBlend::CMeshList list;
-    for (const std::string& name : {tree.GetModel(leaves.front()), model})
+    for (const std::string& name : {FindTreeAtlas(tree, leaves), model})
     {
         std::unique_ptr<CMeshBlend::CMeshInterface> mesh = tree.GetStorage()->GetMesh(name);
         if (mesh == nullptr)

@@ -11,7 +11,7 @@ class CTreeLoadingInterface;
 // Where along the tree's morphs a specimen outside the tree fits best: for every edge of the loader's
 // last drawing, the morph between the edge's end landmarks (steps 0 and n - 1 of its blob's step
 // information) is sampled samples times (t = 0, 1/samples, ...) and each sample's squared Procrustes
-// distance to the model's landmarks (matched to the tree's first leaf with a mesh) is recorded. Edges to
+// distance to the model's landmarks (matched through the tree's atlas, FindTreeAtlas) is recorded. Edges to
 // leaves without a mesh give missing samples. With samples 0 or 1 and no model (empty name), each edge
 // gives one sample: the distance between its two end shapes.
 //

@@ -148,6 +148,7 @@ void CRegistrationView::ShowEvolutionaryTree(int itemId)
     state->dialog = dialog;
     m_evolutionaryTree = state.release();
     BindTreeDialog(*dialog);
+    dialog->SetTreeName(document->GetDatabase().GetItem(itemId).GetName());
     dialog->StartLoading(window, m_evolutionaryTree->storage.get(), m_evolutionaryTree->meshLoader.get());
     dialog->Show();
     wxWeakRef<CRegistrationView> self(this);

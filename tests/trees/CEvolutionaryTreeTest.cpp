@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
 #include <map>
 
 namespace
@@ -318,4 +319,57 @@ TEST(CEvolutionaryTree, CopiesCloneTheStorageAndReadingDropsIt)
     // A refused file keeps the storage with the tree.
     EXPECT_FALSE(Read(tree, "\"R\" \"x", error));
     EXPECT_NE(nullptr, tree.GetStorage());
+}
+
+// The line after the end line is taken only when the rest of it is one age as a whole; any other rest is
+// not taken, the youngest node stands at 0 and the reader says so, naming the line. The plain part of the
+// file reads the same either way.
+TEST(CEvolutionaryTree, AYoungestAgeLineIsTakenOnlyWhenItIsOneAgeAsAWhole)
+{
+    const std::string plain = "Version 1\r\n\"Root\" \"none.ply\" 1\r\n4.000000 \"A\"\r\n\"A\" \"a.ply\" 0\r\n"
+                              "\"end\"\r\n";
+    struct Case
+    {
+        const char* after;
+        float youngest;
+        bool noted;
+    };
+    const std::vector<Case> cases = {
+        {"", 0, false},
+        {"Youngest age 5.000000\r\n", 5, false},
+        {"youngest AGE  2.5  \r\n", 2.5f, false},
+        {"Youngest age 1e3\r\n", 1000, false},
+        {"Youngest age 0\r\n", 0, false},
+        {"Youngest age 5junk\r\n", 0, true},
+        {"Youngest age abc\r\n", 0, true},
+        {"Youngest age 5 6\r\n", 0, true},
+        {"Youngest age -2\r\n", 0, true},
+        {"Youngest age nan\r\n", 0, true},
+        {"Youngest age\r\n", 0, true},
+        {"\"D\" \"d.ply\" 0\r\n", 0, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.after);
+        CEvolutionaryTree tree;
+        std::string error;
+        std::string note = "left over";
+        Toolbox::CMemoryFile file;
+        const std::string text = plain + c.after;
+        file.Assign(text.data(), text.size());
+        ASSERT_TRUE(tree.ReadFile(file, error, &note)) << error;
+        ASSERT_EQ(2, tree.GetNodeCount());
+        EXPECT_FLOAT_EQ(c.youngest + 4, tree.GetTime(0));
+        EXPECT_FLOAT_EQ(c.youngest, tree.GetTime(1));
+        if (c.noted)
+        {
+            const std::string line(c.after, std::strlen(c.after) - 2);
+            EXPECT_EQ("Line 6 of the tree file (\"" + line +
+                          "\") holds no age as a whole, so it was not taken: the youngest node stands at age "
+                          "0, the others by their branch lengths.",
+                      note);
+        }
+        else
+            EXPECT_EQ("", note);
+    }
 }

@@ -228,3 +228,50 @@ TEST_F(TreeEditorTest, FieldsShowTheNodeAndTheModelChoicesEndWithNone)
     CEvolutionaryTree unstored;
     EXPECT_EQ((std::vector<std::string>{"none.ply"}), CTreeEditor(unstored).ListModels());
 }
+
+// A name is stored with every character the tree file can hold, each in its place, and read back so; a
+// name the file cannot hold, or one in use, is refused with why, and nothing is stored.
+TEST_F(TreeEditorTest, NamesAreKeptAsTypedOrRefusedWithWhy)
+{
+    CTreeEditor editor(tree);
+    const std::string longest(CEvolutionaryTree::kMaxTextBytes, 'n');
+    for (const std::string& name :
+         {std::string("Homo sp. A"), std::string("MCZ-23 féminin"), std::string("  spaced out  "),
+          std::string("l'os \\ 1/2 \t{x}"), std::string("End of the line"), std::string(""), longest})
+    {
+        SCOPED_TRACE(name);
+        ASSERT_TRUE(editor.Rename(2, name));
+        const CEvolutionaryTree stored = Reread();
+        EXPECT_EQ(name, stored.GetName(2));
+        EXPECT_EQ(name, stored.GetNode(1).childNames[0]);
+    }
+    ASSERT_TRUE(editor.Rename(2, "B"));
+    struct Case
+    {
+        std::string typed;
+        std::string refusal;
+    };
+    const std::vector<Case> cases = {
+        {"ab\"cd", "The name ab\"cd was not taken: it holds a double quote (\"), which the tree file puts "
+                   "around names and cannot store inside one."},
+        {"Homo \"sp. A\"", "The name Homo \"sp. A\" was not taken: it holds a double quote (\"), which the "
+                           "tree file puts around names and cannot store inside one."},
+        {"two\r\nlines", "The name two\r\nlines was not taken: it holds a line break, which the tree file "
+                         "cannot store inside a name."},
+        {"END", "The name END was not taken: the tree file marks its end with \"end\"."},
+        {longest + "n", "The name " + longest + "n was not taken: the tree file stores at most 500 bytes of "
+                                                "a name."},
+        {"c", "The name c was not taken: \"C\" has it already (names are told apart regardless of upper and "
+              "lower case)."},
+    };
+    const std::string before = Reread().GetName(2);
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.typed);
+        std::string refusal;
+        EXPECT_FALSE(editor.Rename(2, c.typed, &refusal));
+        EXPECT_EQ(c.refusal, refusal);
+        EXPECT_EQ("B", tree.GetName(2));
+        EXPECT_EQ(before, Reread().GetName(2));
+    }
+}

@@ -277,7 +277,8 @@ TEST_F(TreeLoaderTest, LoneRootAndTimesOfZeroDrawWithoutDividingByZero)
     EXPECT_EQ((CTreeRgb{196, 0, 0}), painter.LastText("Root")->colour);
     EXPECT_NE(nullptr, painter.LastText("millions of years ago"));
 
-    // Every time 0: children stand at their parent, the axis has its one tick.
+    // Every time 0: children stand at their parent's time, except that one on its parent's row stands
+    // just right of the parent's label, apart from it; the axis has its one tick.
     CEvolutionaryTree flat = tree;
     for (int id : {3, 2, 1, 0})
         flat.SetTime(id, 0);
@@ -286,7 +287,13 @@ TEST_F(TreeLoaderTest, LoneRootAndTimesOfZeroDrawWithoutDividingByZero)
     ASSERT_EQ(3, loader.GetEdgeCount());
     for (const auto& edge : loader.GetEdges())
     {
-        EXPECT_EQ(edge.fromPoint[0], edge.toPoint[0]);
+        SCOPED_TRACE(edge.to);
+        const bool sameRow = edge.fromPoint[1] == edge.toPoint[1];
+        EXPECT_EQ(sameRow, edge.to == 1);
+        if (sameRow)
+            EXPECT_GT(edge.toPoint[0], edge.fromPoint[0] + 10);
+        else
+            EXPECT_EQ(edge.fromPoint[0], edge.toPoint[0]);
         EXPECT_FALSE(std::isnan(edge.toPoint[1]));
     }
     int edge = -1;

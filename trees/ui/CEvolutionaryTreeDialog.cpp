@@ -23,6 +23,7 @@
 #ifndef WX_PRECOMP
 #include <wx/wx.h>
 #endif
+#include <wx/mdi.h>
 #include <wx/progdlg.h>
 
 #include <atomic>
@@ -59,8 +60,19 @@ CEvolutionaryTreeDialog::CEvolutionaryTreeDialog(wxWindow* parent)
     Bind(
         wxEVT_CHECKBOX, [this](wxCommandEvent& e) { m_window->SetUseProcrustesDistance(e.IsChecked()); },
         kProcrustes);
-    Bind(wxEVT_TEXT, &CEvolutionaryTreeDialog::OnNameChanged, this, kName);
-    Bind(wxEVT_TEXT, &CEvolutionaryTreeDialog::OnTimeChanged, this, kTime);
+    // A name or an age is taken whole when the user leaves its field (Enter, Tab, a click elsewhere),
+    // never a keystroke at a time.
+    Bind(wxEVT_TEXT_ENTER, [this](wxCommandEvent&) { CommitEdits(); }, kName);
+    Bind(wxEVT_TEXT_ENTER, [this](wxCommandEvent&) { CommitEdits(); }, kTime);
+    for (wxTextCtrl* field : {m_name, m_time})
+        field->Bind(wxEVT_KILL_FOCUS,
+                    [this](wxFocusEvent& event)
+                    {
+                        event.Skip();
+                        if (!IsBeingDeleted())
+                            CommitEdits();
+                    });
+    m_name->Bind(wxEVT_CHAR, &CEvolutionaryTreeDialog::OnNameChar, this);
     Bind(wxEVT_COMBOBOX, &CEvolutionaryTreeDialog::OnModelChosen, this, kModel);
     Bind(wxEVT_COMBOBOX, &CEvolutionaryTreeDialog::OnCompareChosen, this, kCompare);
     // Escape closes the dialog as its close box does, wherever the focus is: it has no Cancel button for
@@ -69,7 +81,11 @@ CEvolutionaryTreeDialog::CEvolutionaryTreeDialog(wxWindow* parent)
          [this](wxKeyEvent& event)
          {
              if (event.GetKeyCode() == WXK_ESCAPE)
+             {
+                 // Escape leaves what was typed into a field untaken.
+                 ShowNode();
                  Close();
+             }
              else
                  event.Skip();
          });
@@ -78,7 +94,53 @@ CEvolutionaryTreeDialog::CEvolutionaryTreeDialog(wxWindow* parent)
 
 CEvolutionaryTreeDialog::~CEvolutionaryTreeDialog()
 {
+    if (m_mainFrame)
+        m_mainFrame->Unbind(wxEVT_IDLE, &CEvolutionaryTreeDialog::OnMainIdle, this);
     m_window->StopAndJoin();
+}
+
+void CEvolutionaryTreeDialog::SetTreeName(const std::string& name)
+{
+    SetTitle("Evolutionary Tree - " + Platform::ToWxString(name));
+}
+
+void CEvolutionaryTreeDialog::FollowOwner(wxWindow* owner)
+{
+    wxMDIChildFrame* frame = nullptr;
+    for (wxWindow* w = owner; w != nullptr && frame == nullptr; w = w->GetParent())
+        frame = wxDynamicCast(w, wxMDIChildFrame);
+    m_ownerFrame = frame;
+    wxMDIParentFrame* main = frame != nullptr ? frame->GetMDIParent() : nullptr;
+    if (main == m_mainFrame.get())
+        return;
+    if (m_mainFrame)
+        m_mainFrame->Unbind(wxEVT_IDLE, &CEvolutionaryTreeDialog::OnMainIdle, this);
+    m_mainFrame = main;
+    if (main != nullptr)
+        main->Bind(wxEVT_IDLE, &CEvolutionaryTreeDialog::OnMainIdle, this);
+}
+
+void CEvolutionaryTreeDialog::OnMainIdle(wxIdleEvent& event)
+{
+    event.Skip();
+    if (!m_ownerFrame || !m_mainFrame || IsBeingDeleted())
+        return;
+    // Only another child window in front hides the dialog: none active (while windows come and go)
+    // changes nothing.
+    const wxMDIChildFrame* active = m_mainFrame->GetActiveChild();
+    if (active == nullptr)
+        return;
+    const bool inFront = active == m_ownerFrame.get();
+    if (!inFront && IsShown())
+    {
+        m_hiddenForOther = true;
+        Hide();
+    }
+    else if (inFront && m_hiddenForOther)
+    {
+        m_hiddenForOther = false;
+        Show();
+    }
 }
 
 void CEvolutionaryTreeDialog::BuildControls()
@@ -104,11 +166,11 @@ void CEvolutionaryTreeDialog::BuildControls()
               0, wxLEFT | wxRIGHT | wxBOTTOM, kMargin);
     left->Add(buttons, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, kMargin);
 
-    m_name = new wxTextCtrl(this, kName);
+    m_name = new wxTextCtrl(this, kName, "", wxDefaultPosition, wxDefaultSize, wxTE_PROCESS_ENTER);
     m_model = new wxComboBox(this, kModel, "", wxDefaultPosition, wxDefaultSize, 0, nullptr, wxCB_READONLY);
     m_compare =
         new wxComboBox(this, kCompare, "", wxDefaultPosition, wxDefaultSize, 0, nullptr, wxCB_READONLY);
-    m_time = new wxTextCtrl(this, kTime);
+    m_time = new wxTextCtrl(this, kTime, "", wxDefaultPosition, wxDefaultSize, wxTE_PROCESS_ENTER);
     m_panel = new wxBoxSizer(wxVERTICAL);
     const auto row = [&](const char* label, wxWindow* control)
     {
@@ -116,6 +178,9 @@ void CEvolutionaryTreeDialog::BuildControls()
         m_panel->Add(control, 0, wxEXPAND | wxBOTTOM, kMargin);
     };
     row("&Name:", m_name);
+    m_nameRefusal = new wxStaticText(this, kNameRefusal, "");
+    m_nameRefusal->SetForegroundColour(wxColour(170, 0, 0));
+    m_panel->Add(m_nameRefusal, 0, wxEXPAND | wxBOTTOM, kMargin);
     row("&Model:", m_model);
     row("&Compare Model:", m_compare);
     row("&Millions of Years Ago:", m_time);
@@ -129,6 +194,8 @@ void CEvolutionaryTreeDialog::BuildControls()
     auto* top = new wxBoxSizer(wxHORIZONTAL);
     top->Add(left, 1, wxEXPAND);
     top->Add(m_panel, 0, wxEXPAND | wxALL, kMargin);
+    // The name's words take room only when shown: the dialog's least size leaves them out.
+    m_nameRefusal->Hide();
     SetSizerAndFit(top);
     top->Hide(m_panel, true);
     m_ageRefusal->Hide();
@@ -140,6 +207,7 @@ void CEvolutionaryTreeDialog::StartLoading(wxWindow* owner, const CMeshBlend::CT
                                            CMeshLoadingInterface* meshLoader)
 {
     m_owner = owner;
+    FollowOwner(owner);
     m_meshLoader = meshLoader;
     m_window->SetTreeStorage(storage, meshLoader != nullptr && meshLoader->IsPreview());
     m_window->AttachLoader(true, meshLoader);
@@ -183,7 +251,7 @@ void CEvolutionaryTreeDialog::ShowNode()
     // Filled without change events: showing a node changes nothing in it.
     m_name->ChangeValue(Platform::ToWxString(fields.name));
     m_time->ChangeValue(wxString::FromUTF8(fields.time));
-    ShowAgeRefusal({});
+    m_shownTime = fields.time;
     if (fields.modelIndex >= 0 && fields.modelIndex < int(m_model->GetCount()))
         m_model->SetSelection(fields.modelIndex);
     if (fields.compareIndex >= 0 && fields.compareIndex < int(m_compare->GetCount()))
@@ -196,6 +264,7 @@ void CEvolutionaryTreeDialog::SetModifyMode(bool on)
     m_window->SetModifyMode(on);
     m_modify->SetLabel(on ? "&Navigate <<" : "M&odify >>");
     GetSizer()->Show(m_panel, on, true);
+    m_nameRefusal->Show(on && !m_nameRefusal->GetLabel().empty());
     m_ageRefusal->Show(on && !m_ageRefusal->GetLabel().empty());
     // The width the panel takes while shown; a hidden panel measures nothing.
     if (on)
@@ -215,8 +284,17 @@ void CEvolutionaryTreeDialog::Forward(wxCommandEvent& event)
 
 void CEvolutionaryTreeDialog::OnSelectionChanged(wxCommandEvent& event)
 {
+    // What was typed for the node left is taken first. Words of a refusal since the last choice stay
+    // (the focus may have left the field, refusing it, just before this click); older ones go.
+    CommitEdits();
     m_currentNode = event.GetInt();
     ShowNode();
+    if (!m_refusedSinceChoice)
+    {
+        ShowRefusal(*m_nameRefusal, {});
+        ShowRefusal(*m_ageRefusal, {});
+    }
+    m_refusedSinceChoice = false;
 }
 
 void CEvolutionaryTreeDialog::TreeChanged()
@@ -257,37 +335,73 @@ void CEvolutionaryTreeDialog::OnButton(wxCommandEvent& event)
     TreeChanged();
 }
 
-void CEvolutionaryTreeDialog::OnNameChanged(wxCommandEvent&)
+bool CEvolutionaryTreeDialog::CommitEdits()
 {
-    CTreeEditor editor(m_window->GetTree());
-    if (m_currentNode < 0)
-        return;
-    // A refused name (in use, or one the file cannot hold) shows the stored name again.
-    if (!editor.Rename(m_currentNode, m_name->GetValue().utf8_string()))
-        m_name->ChangeValue(Platform::ToWxString(m_window->GetTree().GetName(m_currentNode)));
-    m_window->Refresh();
+    // A node an edit just removed takes nothing.
+    if (m_currentNode < 0 || m_window->GetTree().GetNode(m_currentNode).id != m_currentNode)
+        return true;
+    const bool named = CommitName();
+    return CommitTime() && named;
 }
 
-void CEvolutionaryTreeDialog::OnTimeChanged(wxCommandEvent&)
+bool CEvolutionaryTreeDialog::CommitName()
 {
-    if (m_currentNode < 0)
-        return;
-    // A refused age stays in the field, the tree keeps the stored one, and the words below say why.
+    const std::string typed = m_name->GetValue().utf8_string();
+    if (m_currentNode < 0 || typed == m_window->GetTree().GetName(m_currentNode))
+        return true;
     std::string refusal;
     CTreeEditor editor(m_window->GetTree());
-    if (editor.SetTimeText(m_currentNode, m_time->GetValue().utf8_string(), &refusal))
-        m_window->Refresh();
-    ShowAgeRefusal(refusal);
+    const bool taken = editor.Rename(m_currentNode, typed, &refusal);
+    // A refused name leaves the stored one, which the field shows again.
+    if (!taken)
+        m_name->ChangeValue(Platform::ToWxString(m_window->GetTree().GetName(m_currentNode)));
+    ShowRefusal(*m_nameRefusal, refusal);
+    m_refusedSinceChoice = m_refusedSinceChoice || !refusal.empty();
+    m_window->Refresh();
+    return taken;
 }
 
-void CEvolutionaryTreeDialog::ShowAgeRefusal(const std::string& words)
+bool CEvolutionaryTreeDialog::CommitTime()
 {
-    const wxString label = Platform::ToWxString(words);
-    if (label == m_ageRefusal->GetLabel())
+    const std::string typed = m_time->GetValue().utf8_string();
+    if (m_currentNode < 0 || typed == m_shownTime)
+        return true;
+    std::string refusal;
+    CTreeEditor editor(m_window->GetTree());
+    const bool taken = editor.SetTimeText(m_currentNode, typed, &refusal);
+    // The field shows the stored age: the one taken, or the one a refused age left.
+    const CTreeEditor::CFields fields = editor.Describe(m_currentNode, m_models);
+    m_time->ChangeValue(wxString::FromUTF8(fields.time));
+    m_shownTime = fields.time;
+    ShowRefusal(*m_ageRefusal, refusal);
+    m_refusedSinceChoice = m_refusedSinceChoice || !refusal.empty();
+    if (taken)
+        m_window->Refresh();
+    return taken;
+}
+
+void CEvolutionaryTreeDialog::OnNameChar(wxKeyEvent& event)
+{
+    // The tree file cannot hold a double quote in a name: the key is refused with words, and what was
+    // typed stays as it is.
+    if (event.GetUnicodeKey() == '"')
+    {
+        ShowRefusal(*m_nameRefusal, "A name cannot hold a double quote (\"): the tree file puts names "
+                                    "between double quotes.");
+        wxBell();
         return;
-    m_ageRefusal->SetLabel(label);
-    m_ageRefusal->Wrap(std::max(m_time->GetSize().GetWidth(), 120));
-    m_ageRefusal->Show(m_modifyMode && !words.empty());
+    }
+    event.Skip();
+}
+
+void CEvolutionaryTreeDialog::ShowRefusal(wxStaticText& words, const std::string& text)
+{
+    const wxString label = Platform::ToWxString(text);
+    if (label == words.GetLabel())
+        return;
+    words.SetLabel(label);
+    words.Wrap(std::max(m_time->GetSize().GetWidth(), 120));
+    words.Show(m_modifyMode && !text.empty());
     Layout();
     // The panel grows by the words' lines: the dialog grows with it rather than hiding its buttons.
     const wxSize needed = GetSizer()->ComputeFittingWindowSize(this);

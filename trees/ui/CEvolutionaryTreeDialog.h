@@ -15,6 +15,10 @@ class wxButton;
 class wxCheckBox;
 class wxComboBox;
 class wxCommandEvent;
+class wxIdleEvent;
+class wxKeyEvent;
+class wxMDIChildFrame;
+class wxMDIParentFrame;
 class wxSizer;
 class wxStaticText;
 class wxTextCtrl;
@@ -47,6 +51,7 @@ public:
         kRateOfChange = 1115,
         kKeysHint = 1116,
         kAgeRefusal = 1117,
+        kNameRefusal = 1118,
     };
 
     explicit CEvolutionaryTreeDialog(wxWindow* parent);
@@ -55,9 +60,13 @@ public:
 
     // Shows the stored tree with a loader for meshLoader (preview or accurate by the mesh loader; none:
     // accurate without shapes). A tree of a lone root opens modify mode with the root chosen. owner
-    // receives the tree window's events.
+    // receives the tree window's events. When owner lies in a child window of the program's main window,
+    // the dialog goes with it: hidden while another child window is in front, shown again when owner's
+    // comes back, so that the dialog shown always edits the tree of the window in front.
     void StartLoading(wxWindow* owner, const CMeshBlend::CTreeInterface* storage,
                       CMeshLoadingInterface* meshLoader);
+    // Names the tree the dialog edits in its title: "Evolutionary Tree - name".
+    void SetTreeName(const std::string& name);
     // Runs after the edge blobs were computed (the views update).
     void SetBlobsComputedHandler(std::function<void()> handler) { m_blobsComputed = std::move(handler); }
 
@@ -70,6 +79,9 @@ public:
 
 private:
     void BuildControls();
+    void FollowOwner(wxWindow* owner);
+    // Hides the dialog while its owner's child window is not the one in front, and brings it back.
+    void OnMainIdle(wxIdleEvent& event);
     void FillCombos();
     // The stored name of the model a combo's selection names (shown names may carry replacement marks).
     std::string ChosenModel(const wxComboBox& combo) const;
@@ -78,10 +90,15 @@ private:
     void Forward(wxCommandEvent& event);
     void OnSelectionChanged(wxCommandEvent& event);
     void OnButton(wxCommandEvent& event);
-    void OnNameChanged(wxCommandEvent& event);
-    void OnTimeChanged(wxCommandEvent& event);
-    // Shows why a typed age was not taken under the age field (empty: hides the words).
-    void ShowAgeRefusal(const std::string& words);
+    // Take what was typed into the name and age fields for the current node, each when it differs from
+    // what the field was given; a refused one shows the stored value again, with words under its field
+    // that say why. False when either was refused.
+    bool CommitEdits();
+    bool CommitName();
+    bool CommitTime();
+    void OnNameChar(wxKeyEvent& event);
+    // Shows why a typed name or age was not taken under its field (empty: hides the words).
+    void ShowRefusal(wxStaticText& words, const std::string& text);
     void OnModelChosen(wxCommandEvent& event);
     void OnCompareChosen(wxCommandEvent& event);
     void OnRateOfChange(wxCommandEvent& event);
@@ -96,6 +113,11 @@ private:
     CEvolutionaryTreeWindow* m_window = nullptr;
     // The owner may go while this dialog waits for its deferred deletion.
     wxWeakRef<wxWindow> m_owner;
+    // The child window of the main window that holds the owner, and the main window, both null when the
+    // owner lies in none; hiddenForOther: hidden because another child window came in front.
+    wxWeakRef<wxMDIChildFrame> m_ownerFrame;
+    wxWeakRef<wxMDIParentFrame> m_mainFrame;
+    bool m_hiddenForOther = false;
     CMeshLoadingInterface* m_meshLoader = nullptr;
     int m_currentNode = -1;
     bool m_modifyMode = false;
@@ -108,6 +130,10 @@ private:
     wxTextCtrl* m_name = nullptr;
     wxTextCtrl* m_time = nullptr;
     wxStaticText* m_ageRefusal = nullptr;
+    wxStaticText* m_nameRefusal = nullptr;
+    // The age text the field was given for the current node: leaving the field unchanged takes nothing.
+    std::string m_shownTime;
+    bool m_refusedSinceChoice = false;
     wxComboBox* m_model = nullptr;
     wxComboBox* m_compare = nullptr;
     std::vector<std::string> m_models; // the names the combos list, as stored

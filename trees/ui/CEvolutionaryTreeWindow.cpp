@@ -154,9 +154,10 @@ bool CEvolutionaryTreeWindow::HitTestEdge(int x, int y, int& edge, float& positi
 
 int CEvolutionaryTreeWindow::HitTestNode(int x, int y) const
 {
-    for (const CNodeHitBox& box : m_hitBoxes)
-        if (box.rect.Contains(x, y))
-            return box.id;
+    // The box drawn last lies on top: a click takes the node the user sees there.
+    for (auto box = m_hitBoxes.rbegin(); box != m_hitBoxes.rend(); ++box)
+        if (box->rect.Contains(x, y))
+            return box->id;
     return -1;
 }
 

@@ -57,7 +57,7 @@ public:
     CMeshBlend::CTreeInterface* GetStorage() const { return m_storage.get(); }
 
     bool HitTestEdge(int x, int y, int& edge, float& position) const;
-    // The first node box or label holding the point; -1 for none.
+    // The node whose box or label holds the point, the one drawn last (on top) first; -1 for none.
     int HitTestNode(int x, int y) const;
     void SetCurrentNode(int id);
     int GetCurrentNode() const { return m_currentNode; }

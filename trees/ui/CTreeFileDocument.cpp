@@ -87,13 +87,17 @@ bool CTreeFileDocument::OnOpenDocument(const wxString& path)
     Toolbox::CMemoryFile text;
     CEvolutionaryTree tree;
     std::string error = "The file cannot be read.";
+    std::string note;
     if (!storage->ReadStructure(text) || !text.Seek(0, Toolbox::CGenericFile::kSeekSet) ||
-        !tree.ReadFile(text, error))
+        !tree.ReadFile(text, error, &note))
     {
         Platform::ShowMessage("Could not open the tree file " + path.utf8_string() + ": " + error, {},
                               Platform::MessageButtons::Ok, Platform::MessageIcon::Error);
         return false;
     }
+    if (!note.empty())
+        Platform::ShowMessage("The tree file " + path.utf8_string() + " was opened, but not all of it: " + note,
+                              {}, Platform::MessageButtons::Ok, Platform::MessageIcon::Warning);
     CreateMeshLoader();
     m_storage = std::move(storage);
     SetFilename(path, true);

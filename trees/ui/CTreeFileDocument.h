@@ -21,7 +21,8 @@ public:
     ~CTreeFileDocument() override;
 
     // Asks for the kind of loading, then checks that the file holds a readable tree: an unreadable one
-    // opens no document and says why.
+    // opens no document and says why; a tree read without its "Youngest age" line (which holds no age)
+    // opens with a warning that says so.
     bool OnOpenDocument(const wxString& path) override;
     bool OnNewDocument() override;
     // Nothing is written: the tree file is the tree dialog's, and a tree document offers no Save As.

@@ -14,6 +14,7 @@
 #include "toolbox/gl/InstallMeshRenderer.h"
 #include "toolbox/gl/SetMaterial.h"
 
+#include <wx/filename.h>
 #include <wx/weakref.h>
 
 #include <GL/gl.h>
@@ -200,6 +201,7 @@ void CTreeFileView::ToggleTreeDialog()
     if (m_dialog == nullptr)
     {
         m_dialog = new CEvolutionaryTreeDialog(GetViewWindow());
+        m_dialog->SetTreeName(wxFileName(document->GetFilename()).GetFullName().utf8_string());
         m_dialog->StartLoading(GetViewWindow(), document->GetTreeStorage(), document->GetMeshLoader());
     }
     m_dialog->Show(!m_dialog->IsShown());

@@ -180,6 +180,67 @@ TEST_F(TreeEditingGuiTest, AddChildKeepsTheTypedAges)
     PumpUiEvents([] { return false; }, 50);
 }
 
+// A new tree and its first child, both at the present, are aged by clicks and keys in either order: the
+// child stands apart from the root, a click on the root chooses the root, and the refusal of an age for the
+// child names the root, which the user can reach and age first.
+TEST_F(TreeEditingGuiTest, ANewTreeAndItsFirstChildAreAgedByClicksInEitherOrder)
+{
+    CRegistrationView* view = Open();
+    ASSERT_NE(nullptr, view);
+    SendCommand(TreeCommandRules::kNewTree);
+    CModelDatabase& database = *Tree(*view).GetDatabase();
+    const int treeItem = database.FindItem("Evolutionary Tree 1", 0, false);
+    CEvolutionaryTreeDialog* dialog = OpenTree(*view, treeItem);
+    ASSERT_NE(nullptr, dialog);
+    ASSERT_TRUE(dialog->IsModifyMode());
+    EXPECT_EQ("Evolutionary Tree - Evolutionary Tree 1", dialog->GetTitle());
+    CEvolutionaryTreeWindow& window = dialog->GetTreeWindow();
+    const CEvolutionaryTree& tree = window.GetTree();
+    RaiseDialog(*dialog);
+
+    ClickNode(window, 0);
+    ClickButton(*dialog, CEvolutionaryTreeDialog::kAddChild);
+    const int child = window.GetCurrentNode();
+    ASSERT_GT(child, 0);
+    EXPECT_FLOAT_EQ(0, tree.GetTime(child));
+    EXPECT_FLOAT_EQ(0, tree.GetTime(0));
+    // Each is drawn where a click chooses it, and nowhere on the other.
+    const wxPoint rootPoint = NodePoint(window, 0), childPoint = NodePoint(window, child);
+    EXPECT_GT(childPoint.x, rootPoint.x + 10) << "the child stands apart from the root";
+    SaveScreenshot(dialog, "tree-dialog-new-tree-first-child.png");
+    ClickNode(window, 0);
+    ClickNode(window, child);
+
+    // The child first: refused, naming the root; the root reached by a click and aged; then the child.
+    TypeTime(*dialog, "5");
+    auto* words = dynamic_cast<wxStaticText*>(dialog->FindWindow(CEvolutionaryTreeDialog::kAgeRefusal));
+    ASSERT_NE(nullptr, words);
+    EXPECT_TRUE(words->IsShown());
+    wxString shown = words->GetLabel();
+    shown.Replace("\n", " ");
+    EXPECT_NE(wxNOT_FOUND, shown.Find("make \"Root\" older first"));
+    EXPECT_FLOAT_EQ(0, tree.GetTime(child));
+    ClickNode(window, 0);
+    TypeTime(*dialog, "8");
+    ClickNode(window, child);
+    TypeTime(*dialog, "5");
+    EXPECT_FALSE(words->IsShown());
+    ClickNode(window, 0);
+    ClickNode(window, child);
+
+    Toolbox::CMemoryFile text;
+    ASSERT_TRUE(CMeshBlend::CTreeInDatabase::Create(treeItem, &database)->ReadStructure(text));
+    text.Seek(0, Toolbox::CGenericFile::kSeekSet);
+    CEvolutionaryTree stored;
+    ASSERT_TRUE(stored.ReadFile(text));
+    EXPECT_FLOAT_EQ(8, stored.GetTime(0));
+    EXPECT_FLOAT_EQ(5, stored.GetTime(stored.FindNodeByName(tree.GetName(child))));
+    SaveScreenshot(dialog, "tree-dialog-new-tree-aged.png");
+    EXPECT_TRUE(m_reporter.Texts().empty()) << testing::PrintToString(m_reporter.Texts());
+    m_app->GetDocManager()->CloseDocuments(true);
+    PumpUiEvents([] { return false; }, 50);
+}
+
 // View > C Pane Only, chosen from the menu, and every other layout keep the open tree, its dialog and
 // pane C's shape; Tree > Evolutionary Tree... brings the hidden dialog back without asking for the loader
 // again. Reopened, the tree opens in navigation, and Modify >> chooses the root.

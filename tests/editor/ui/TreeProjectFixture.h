@@ -12,6 +12,7 @@
 #include "common/AnswerModal.h"
 #include "common/ModalDialogActor.h"
 #include "common/TypeIntoField.h"
+#include "trees/ui/ClickTreeNode.h"
 #include "trees/ui/Screenshot.h"
 #include "project/CBlobInterface.h"
 #include "project/CMeshData.h"
@@ -102,7 +103,14 @@ protected:
         CEvolutionaryTreeWindow& window = dialog.GetTreeWindow();
         window.SetCurrentNode(0);
         if (window.GetTree().GetTime(0) < 2)
-            dynamic_cast<wxTextCtrl*>(dialog.FindWindow(CEvolutionaryTreeDialog::kTime))->SetValue("2");
+        {
+            // Set and taken as Enter takes it (the steps the tests check type it with real keys).
+            auto* field = dynamic_cast<wxTextCtrl*>(dialog.FindWindow(CEvolutionaryTreeDialog::kTime));
+            field->SetValue("2");
+            wxCommandEvent enter(wxEVT_TEXT_ENTER, CEvolutionaryTreeDialog::kTime);
+            enter.SetEventObject(field);
+            field->GetEventHandler()->ProcessEvent(enter);
+        }
         std::vector<int> leaves;
         for (const char* model : m_names)
         {
@@ -181,45 +189,13 @@ protected:
         combo->GetEventHandler()->ProcessEvent(event);
     }
 
-    // A real left click at a client point of the tree window.
-    static void RealClick(CEvolutionaryTreeWindow& window, const wxPoint& point)
-    {
-        wxUIActionSimulator mouse;
-        mouse.MouseMove(window.ClientToScreen(point));
-        PumpUiEvents([] { return false; }, 50);
-        mouse.MouseClick();
-        PumpUiEvents([] { return false; }, 50);
-    }
-
-    // A client point inside the node's box as the tree window last drew it, found as a user finds it on
-    // the screen; (-1, -1) when the node shows nowhere.
-    static wxPoint NodePoint(CEvolutionaryTreeWindow& window, int id)
-    {
-        window.Refresh();
-        window.Update();
-        const wxSize size = window.GetClientSize();
-        for (int y = 0; y < size.y; y += 2)
-            for (int x = 0; x < size.x; x += 2)
-                if (window.HitTestNode(x, y) == id)
-                    return wxPoint(x + 2, y + 2);
-        return wxPoint(-1, -1);
-    }
-
-    // The node chosen by a real click on its box.
-    static void ClickNode(CEvolutionaryTreeWindow& window, int id)
-    {
-        const wxPoint point = NodePoint(window, id);
-        ASSERT_GE(point.x, 0) << "node " << id << " is not drawn";
-        RealClick(window, point);
-        ASSERT_EQ(id, window.GetCurrentNode());
-    }
-
-    // The dialog's "Millions of Years Ago" field clicked, its text selected and replaced by typed keys.
+    // The dialog's "Millions of Years Ago" field clicked, its text selected and replaced by typed keys,
+    // and the entry ended with Return.
     static void TypeTime(CEvolutionaryTreeDialog& dialog, const std::string& text)
     {
         auto* field = dynamic_cast<wxTextCtrl*>(dialog.FindWindow(CEvolutionaryTreeDialog::kTime));
         ASSERT_NE(nullptr, field);
-        TypeIntoField(*field, text);
+        EnterIntoField(*field, text);
     }
 
     // The dialog raised above the project window, where the pointer reaches it.

@@ -10,6 +10,7 @@
 #include "trees/ui/CEvolutionaryTreeDialog.h"
 #include "trees/ui/CEvolutionaryTreeWindow.h"
 
+#include "ClickTreeNode.h"
 #include "Screenshot.h"
 #include "common/TypeIntoField.h"
 #include "common/GuiTest.h"
@@ -58,12 +59,21 @@ protected:
 
     template <typename T> T* Control(int id) { return dynamic_cast<T*>(dialog->FindWindow(id)); }
 
-    // Types text into the age field as the user does.
-    void TypeAge(const char* text)
+    // Words under a field, wrapped to the panel: each line break stands for a space.
+    static std::string Unwrapped(const wxStaticText& words)
+    {
+        std::string shown = words.GetLabel().utf8_string();
+        std::replace(shown.begin(), shown.end(), '\n', ' ');
+        return shown;
+    }
+
+    // Types text into a field as the user does and ends the entry with key (Return or Tab).
+    void Enter(int field, const std::string& text, int key = WXK_RETURN)
     {
         dialog->Raise();
-        TypeIntoField(*Control<wxTextCtrl>(CEvolutionaryTreeDialog::kTime), text);
+        EnterIntoField(*Control<wxTextCtrl>(field), text, key);
     }
+    void TypeAge(const char* text) { Enter(CEvolutionaryTreeDialog::kTime, text); }
 
     void Click(int id)
     {
@@ -111,8 +121,8 @@ TEST_F(TreeDialogTest, EditsAreStoredAndARefusedNameShowsTheStoredOne)
 {
     Click(CEvolutionaryTreeDialog::kModify);
     dialog->GetTreeWindow().SetCurrentNode(1);
-    Control<wxTextCtrl>(CEvolutionaryTreeDialog::kTime)->SetValue("7.5");
-    Control<wxTextCtrl>(CEvolutionaryTreeDialog::kName)->SetValue("Ancestor");
+    TypeAge("7.5");
+    Enter(CEvolutionaryTreeDialog::kName, "Ancestor");
     Click(CEvolutionaryTreeDialog::kAddChild);
     const int child = dialog->GetTreeWindow().GetCurrentNode();
     EXPECT_GT(child, 3);
@@ -129,11 +139,11 @@ TEST_F(TreeDialogTest, EditsAreStoredAndARefusedNameShowsTheStoredOne)
     EXPECT_EQ(3, stored.GetChildCount(ancestor));
     EXPECT_EQ("Node " + std::to_string(child), stored.GetName(stored.GetChild(ancestor, 1)));
 
-    Control<wxTextCtrl>(CEvolutionaryTreeDialog::kName)->SetValue("b");
+    Enter(CEvolutionaryTreeDialog::kName, "b");
     EXPECT_EQ("Node " + std::to_string(child),
               Control<wxTextCtrl>(CEvolutionaryTreeDialog::kName)->GetValue());
     // A time that does not read as a number changes nothing.
-    Control<wxTextCtrl>(CEvolutionaryTreeDialog::kTime)->SetValue("-");
+    TypeAge("-");
     EXPECT_FLOAT_EQ(5.5f, dialog->GetTreeWindow().GetTree().GetTime(child));
 
     Click(CEvolutionaryTreeDialog::kDelete);
@@ -149,7 +159,7 @@ TEST_F(TreeDialogTest, TypedAgesComeBackWhenTheTreeIsOpenedAgain)
     for (const auto& [node, age] : {std::pair{2, "1"}, std::pair{3, "2.5"}})
     {
         dialog->GetTreeWindow().SetCurrentNode(node);
-        Control<wxTextCtrl>(CEvolutionaryTreeDialog::kTime)->SetValue(age);
+        TypeAge(age);
     }
     dialog->Destroy();
     PumpUiEvents([] { return false; }, 20);
@@ -226,10 +236,7 @@ TEST_F(TreeDialogTest, AnAgeThatWouldTurnABranchAroundIsRefusedWithWords)
         const float age = dialog->GetTreeWindow().GetTree().GetTime(c.node);
         TypeAge(c.typed);
         EXPECT_TRUE(words->IsShown());
-        // Wrapped to the panel: each line break stands for a space.
-        std::string shown = words->GetLabel().utf8_string();
-        std::replace(shown.begin(), shown.end(), '\n', ' ');
-        EXPECT_EQ(c.refusal, shown);
+        EXPECT_EQ(c.refusal, Unwrapped(*words));
         EXPECT_FLOAT_EQ(age, dialog->GetTreeWindow().GetTree().GetTime(c.node));
         EXPECT_EQ(stored, StoredText());
         EXPECT_LT(words->GetRect().GetBottom(), dialog->GetClientSize().GetHeight()) << "the words are seen";
@@ -287,4 +294,90 @@ TEST_F(TreeDialogTest, RateOfShapeChangeColoursTheEdges)
     EXPECT_GT(coloured(), before + 20) << "the edges take the ramp's colours";
     window.Refresh();
     SaveScreenshot(dialog, "tree-dialog-comparison.png");
+}
+
+// An age is taken when the user leaves its field, never a keystroke at a time: a leaf at 6 under a root at
+// 10 typed 11 stays at 6 on disk while the keys go in and after Return refuses it; the field shows 6 again
+// with the words. Tab takes an age that fits; a click on another node leaves the field, refusing 12 with
+// words that stay in view.
+TEST_F(TreeDialogTest, AnAgeIsTakenWholeWhenTheFieldIsLeftAndARefusalChangesNothing)
+{
+    std::ofstream(folder.File("ten.tree"), std::ios::binary)
+        << "Version 1\r\n\"Root\" \"none.ply\" 1\r\n4.000000 \"Leaf\"\r\n\"Leaf\" \"none.ply\" 0\r\n"
+           "\"end\"\r\nYoungest age 6.000000\r\n";
+    auto ten = CMeshBlend::CTreeOnDisk::Create(folder.File(""), "ten.tree");
+    dialog->StartLoading(nullptr, ten.get(), &doubler);
+    Click(CEvolutionaryTreeDialog::kModify);
+    const auto stored = [this]
+    {
+        std::ifstream file(folder.File("ten.tree"), std::ios::binary);
+        std::stringstream text;
+        text << file.rdbuf();
+        return text.str();
+    };
+    const std::string before = stored();
+    CEvolutionaryTreeWindow& window = dialog->GetTreeWindow();
+    dialog->Raise();
+    PumpUiEvents([this] { return dialog->IsShownOnScreen(); }, 2000);
+    ClickNode(window, 1);
+    auto* age = Control<wxTextCtrl>(CEvolutionaryTreeDialog::kTime);
+    auto* words = Control<wxStaticText>(CEvolutionaryTreeDialog::kAgeRefusal);
+
+    TypeIntoField(*age, "11");
+    EXPECT_FLOAT_EQ(6, window.GetTree().GetTime(1)) << "no keystroke is taken on its own";
+    EXPECT_EQ(before, stored());
+    wxUIActionSimulator keys;
+    keys.Char(WXK_RETURN);
+    PumpUiEvents([&] { return words->IsShown(); }, 2000);
+    EXPECT_EQ("The age 11 was not taken: \"Leaf\" would be older than its parent \"Root\" (10 million years "
+              "ago). Give it 10 or less, or make \"Root\" older first.",
+              Unwrapped(*words));
+    EXPECT_EQ("6.00", age->GetValue());
+    EXPECT_FLOAT_EQ(6, window.GetTree().GetTime(1));
+    EXPECT_EQ(before, stored());
+    SaveScreenshot(dialog, "tree-dialog-age-refused-on-return.png");
+
+    Enter(CEvolutionaryTreeDialog::kTime, "7", WXK_TAB);
+    EXPECT_EQ("7.00", age->GetValue());
+    EXPECT_FALSE(words->IsShown());
+    EXPECT_NE(std::string::npos, stored().find("3.000000 \"Leaf\"\r\n\"Leaf\" \"none.ply\" 0\r\n\"end\"\r\n"
+                                               "Youngest age 7.000000"));
+
+    const std::string seven = stored();
+    TypeIntoField(*age, "12");
+    ClickNode(window, 0);
+    EXPECT_TRUE(words->IsShown()) << "the words of the refusal the click made stay";
+    EXPECT_EQ(0u, Unwrapped(*words).find("The age 12 was not taken"));
+    EXPECT_EQ("Root", Control<wxTextCtrl>(CEvolutionaryTreeDialog::kName)->GetValue());
+    EXPECT_FLOAT_EQ(7, window.GetTree().GetTime(1));
+    EXPECT_EQ(seven, stored());
+}
+
+// A double quote typed into a name is refused at the key with words, and the other characters stay where
+// they were typed; the name is taken when the field is left and is on disk as typed.
+TEST_F(TreeDialogTest, AQuoteTypedIntoANameIsRefusedWithWordsAndNothingMoves)
+{
+    Click(CEvolutionaryTreeDialog::kModify);
+    CEvolutionaryTreeWindow& window = dialog->GetTreeWindow();
+    dialog->Raise();
+    PumpUiEvents([this] { return dialog->IsShownOnScreen(); }, 2000);
+    ClickNode(window, 2);
+    auto* name = Control<wxTextCtrl>(CEvolutionaryTreeDialog::kName);
+    auto* words = Control<wxStaticText>(CEvolutionaryTreeDialog::kNameRefusal);
+    ClickWindow(*name);
+    PumpUiEvents([name] { return name->HasFocus(); }, 1000);
+    wxUIActionSimulator keys;
+    keys.Char('a', wxMOD_CONTROL);
+    keys.Text("Homo \"sp. A\"");
+    PumpUiEvents([name] { return name->GetValue() == "Homo sp. A"; }, 2000);
+    EXPECT_EQ("Homo sp. A", name->GetValue());
+    EXPECT_EQ("B", window.GetTree().GetName(2)) << "nothing is taken before the field is left";
+    EXPECT_TRUE(words->IsShown());
+    EXPECT_EQ("A name cannot hold a double quote (\"): the tree file puts names between double quotes.",
+              Unwrapped(*words));
+    SaveScreenshot(dialog, "tree-dialog-quote-refused.png");
+    keys.Char(WXK_RETURN);
+    PumpUiEvents([&] { return window.GetTree().GetName(2) == "Homo sp. A"; }, 2000);
+    EXPECT_NE(std::string::npos, StoredText().find("\"Homo sp. A\" \"b.ply\" 0\r\n"));
+    EXPECT_FALSE(words->IsShown());
 }

@@ -13,12 +13,14 @@
 #include "trees/ui/CTreeFileView.h"
 
 #include "common/GuiTest.h"
+#include "common/TypeIntoField.h"
 #include "common/ModalDialogActor.h"
 #include "frame/RegisterDocTemplates.h"
 #include "platform/Reporter.h"
 #include "toolbox/CProgressManager.h"
 #include "toolbox/CRGBImage.h"
 
+#include <wx/docmdi.h>
 #include <wx/docview.h>
 
 #include <chrono>
@@ -274,4 +276,76 @@ TEST_F(TreeFileViewTest, ThePreviewMorphDrawsAlikeWithTheVertexProgramAndOnTheCp
                 break;
             }
     EXPECT_LE(differing, 20);
+}
+
+// Two tree files in the windows of the program's main window: each tree dialog names its file, only the
+// dialog of the window in front shows, and an age typed there rewrites that file alone. The window that
+// comes back in front brings its dialog back.
+TEST_F(TreeFileViewTest, TheDialogShownEditsTheTreeOfTheWindowInFrontAndNamesIt)
+{
+    auto* main = new wxDocMDIParentFrame(manager, nullptr, wxID_ANY, "Tessorel", wxDefaultPosition,
+                                         wxSize(900, 700));
+    wxWindow* oldTop = wxTheApp->GetTopWindow();
+    wxTheApp->SetTopWindow(main);
+    main->Show();
+    PumpUiEvents([main] { return main->IsShownOnScreen(); }, 3000);
+    std::ofstream(folder.File("second.tree"), std::ios::binary) << TreeFolder::kTreeText;
+    const auto text = [this](const char* name)
+    {
+        std::ifstream file(folder.File(name), std::ios::binary);
+        std::stringstream bytes;
+        bytes << file.rdbuf();
+        return bytes.str();
+    };
+    const auto openDialog = [](CTreeFileView& view)
+    {
+        wxCommandEvent open(wxEVT_MENU, CTreeFileView::kEvolutionaryTreeId);
+        view.ProcessEvent(open);
+        CEvolutionaryTreeDialog* dialog = view.GetTreeDialog();
+        PumpUiEvents([dialog] { return dialog != nullptr && dialog->IsShownOnScreen(); }, 3000);
+        return dialog;
+    };
+
+    CTreeFileView* first = Open(folder.File("tree.tree"), false);
+    ASSERT_NE(nullptr, first);
+    CEvolutionaryTreeDialog* firstDialog = openDialog(*first);
+    ASSERT_NE(nullptr, firstDialog);
+    EXPECT_EQ("Evolutionary Tree - tree.tree", firstDialog->GetTitle());
+
+    // The second file opened (Escape at "Tree Viewing Options"): its window in front, the first's dialog
+    // goes.
+    CTreeFileView* second = Open(folder.File("second.tree"), false);
+    ASSERT_NE(nullptr, second);
+    PumpUiEvents([firstDialog] { return !firstDialog->IsShown(); }, 3000);
+    EXPECT_FALSE(firstDialog->IsShown());
+    CEvolutionaryTreeDialog* secondDialog = openDialog(*second);
+    ASSERT_NE(nullptr, secondDialog);
+    EXPECT_EQ("Evolutionary Tree - second.tree", secondDialog->GetTitle());
+
+    const std::string firstBefore = text("tree.tree");
+    if (!secondDialog->IsModifyMode())
+    {
+        wxCommandEvent modify(wxEVT_BUTTON, CEvolutionaryTreeDialog::kModify);
+        modify.SetEventObject(secondDialog->FindWindow(CEvolutionaryTreeDialog::kModify));
+        secondDialog->GetEventHandler()->ProcessEvent(modify);
+    }
+    secondDialog->Raise();
+    PumpUiEvents([secondDialog] { return secondDialog->IsShownOnScreen(); }, 2000);
+    EnterIntoField(*dynamic_cast<wxTextCtrl*>(secondDialog->FindWindow(CEvolutionaryTreeDialog::kTime)), "12");
+    EXPECT_EQ(firstBefore, text("tree.tree"));
+    EXPECT_NE(std::string::npos, text("second.tree").find("\"Root\" \"none.ply\" 1\r\n6.000000 \"A\""));
+    SaveScreenshot(secondDialog, "tree-dialog-second-file.png");
+
+    // The first window back in front: its dialog returns, the second's goes.
+    first->GetFrame()->Raise();
+    dynamic_cast<wxMDIChildFrame*>(first->GetFrame())->Activate();
+    PumpUiEvents([&] { return firstDialog->IsShown() && !secondDialog->IsShown(); }, 3000);
+    EXPECT_TRUE(firstDialog->IsShown());
+    EXPECT_FALSE(secondDialog->IsShown());
+
+    manager->CloseDocuments(true);
+    PumpFor(50);
+    wxTheApp->SetTopWindow(oldTop);
+    main->Destroy();
+    PumpFor(50);
 }

@@ -1,0 +1,102 @@
+// The pairing the edge blobs use, on the shared pair of real scans (tests/data/average-peg: the atlas and
+// a moved copy, paired with it and carried with Auto Apply): the atlas the leaves are paired with is found
+// wherever it stands - the root's model, a child before or after the other, or only a mesh of the tree's
+// folder - and every edge computes.
+
+#include "trees/CEdgeBlobOptions.h"
+#include "trees/CEvolutionaryTree.h"
+#include "trees/FindTreeAtlas.h"
+
+#include "project/CBlobInterface.h"
+#include "project/CTreeOnDisk.h"
+#include "toolbox/CMemoryFile.h"
+#include "toolbox/CSimplePointSet.h"
+#include "toolbox/StreamTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <filesystem>
+
+namespace
+{
+
+const std::string kScans = TESSOREL_TEST_DATA_DIR "/average-peg/";
+const std::string kAtlas = "lapin_atlas_été.ply";
+const std::string kMoved = "lapin_déplacé.ply";
+
+// The end points of a blob's first and last step.
+void ReadEnds(CMeshBlend::CBlobInterface& blob, CSimplePointSet& first, CSimplePointSet& last)
+{
+    std::array<float, 3> centre{};
+    float scale = 0;
+    std::array<int, 4> corners{};
+    ASSERT_TRUE(blob.Open());
+    const int steps = blob.GetStepCount();
+    ASSERT_GE(steps, 2);
+    ASSERT_TRUE(blob.ReadInfo(0, first, centre, scale, corners));
+    ASSERT_TRUE(blob.ReadInfo(steps - 1, last, centre, scale, corners));
+    blob.Close();
+}
+
+} // namespace
+
+TEST(TreeAtlasPairingTest, EdgesComputeWhereverTheAtlasStands)
+{
+    struct Case
+    {
+        const char* what;
+        std::string tree;
+    };
+    const std::string atlas = "\"" + kAtlas + "\"", moved = "\"" + kMoved + "\"";
+    const std::vector<Case> cases = {
+        {"the atlas at the root",
+         "Version 1\r\n\"Atlas\" " + atlas + " 1\r\n2.000000 \"Moved\"\r\n\"Moved\" " + moved +
+             " 0\r\n\"end\"\r\n"},
+        {"the atlas a child before the other",
+         "Version 1\r\n\"Root\" \"none.ply\" 2\r\n2.000000 \"Atlas\"\r\n2.000000 \"Moved\"\r\n\"Atlas\" " +
+             atlas + " 0\r\n\"Moved\" " + moved + " 0\r\n\"end\"\r\n"},
+        {"the atlas a child after the other",
+         "Version 1\r\n\"Root\" \"none.ply\" 2\r\n2.000000 \"Moved\"\r\n2.000000 \"Atlas\"\r\n\"Moved\" " +
+             moved + " 0\r\n\"Atlas\" " + atlas + " 0\r\n\"end\"\r\n"},
+        {"the atlas only in the tree's folder",
+         "Version 1\r\n\"Root\" \"none.ply\" 1\r\n2.000000 \"Moved\"\r\n\"Moved\" " + moved +
+             " 0\r\n\"end\"\r\n"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        StreamTest::TempFolder folder;
+        for (const std::string& name : {kAtlas, kMoved})
+            for (const std::string& file : {name, name + ".corr"})
+                std::filesystem::copy_file(kScans + file, folder.File(file));
+        std::unique_ptr<CMeshBlend::CTreeInterface> storage =
+            CMeshBlend::CTreeOnDisk::Create(folder.File(""), "pair.tree");
+        Toolbox::CMemoryFile text;
+        text.Assign(c.tree.data(), c.tree.size());
+        ASSERT_TRUE(storage->WriteStructure(text));
+        CEvolutionaryTree tree;
+        text.Seek(0, Toolbox::CGenericFile::kSeekSet);
+        ASSERT_TRUE(tree.ReadFile(text));
+        tree.SetStorage(storage.get());
+
+        std::vector<int> leaves;
+        tree.CollectLeavesWithModels(leaves);
+        EXPECT_EQ(kAtlas, FindTreeAtlas(tree, leaves));
+
+        std::string error, messages;
+        CEdgeBlobOptions options;
+        options.alignment.report = [&](const std::string& words) { messages += words + "\n"; };
+        ASSERT_TRUE(tree.ComputeEdgeBlobs(options, error)) << error << "\n" << messages;
+        // Every edge holds the landmark points of the pairing at both ends: the same rows throughout.
+        for (int child = 1; child < tree.GetNodeCount(); ++child)
+        {
+            SCOPED_TRACE(tree.GetName(child));
+            auto blob = storage->GetBlob("From0To" + std::to_string(child) + ".blob");
+            CSimplePointSet first, last;
+            ReadEnds(*blob, first, last);
+            EXPECT_GT(first.GetCount(), 0);
+            EXPECT_EQ(first.GetCount(), last.GetCount());
+        }
+    }
+}
