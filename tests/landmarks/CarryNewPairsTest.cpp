@@ -57,7 +57,7 @@ TEST(CarryNewPairsTest, NewPairsJoinTheEditsWhereTheirPrimitivesAreUnchanged)
 
     const CCarriedPairs carried = CarryNewPairs(held, base, stored);
     EXPECT_EQ((std::vector<std::string>{"t6", "t8"}), carried.carried);
-    EXPECT_EQ((std::vector<std::string>{"t6", "t7"}), carried.dropped);
+    EXPECT_EQ((std::vector<std::string>{"t7", "t6"}), carried.dropped);
     EXPECT_EQ(10, PairOf(held, "t6", 0)) << "the moved point's single";
     EXPECT_EQ(-1, PairOf(held, "t6", 1)) << "deleted in the pane";
     EXPECT_EQ(-1, PairOf(held, "t6", 2)) << "unpaired in the pane";

@@ -453,22 +453,26 @@ TEST_F(TransferThroughHostTest, TargetLandmarksNotPairedAreNamedWithTheTransferr
         ASSERT_TRUE(Run(run.operation, {ids[0], ids[static_cast<std::size_t>(run.target)]}, report))
             << report << Summary();
         const std::string words = messages.back();
-        EXPECT_NE(std::string::npos,
-                  words.find("Landmarks the plug-in did not receive:\r\n\"" + std::string(run.name) +
-                             "\": landmarks s4 and s5 took no part (not paired with the template: pair them in "
-                             "Edit > Correspondences to use them)"))
+        EXPECT_NE(
+            std::string::npos,
+            words.find("Landmarks the plug-in did not receive:\r\n\"" + std::string(run.name) +
+                       "\": landmarks s4 and s5 took no part (not paired with the template: pair them in "
+                       "Edit > Correspondences for the plug-in to receive them)"))
             << words;
-        const std::size_t twice = words.find("; landmark s7 was placed ");
+        const std::size_t twice = words.find("; the template's s7 was placed ");
         EXPECT_EQ(run.operation != kSpline, twice != std::string::npos) << words;
         if (run.operation == kSpline)
             continue;
-        EXPECT_NE(std::string::npos,
-                  words.find(" edge lengths from the target's own s4, which is not paired: pair s4 with the "
-                             "template's s7 and run again, or delete one of them.",
-                             twice))
+        EXPECT_NE(
+            std::string::npos,
+            words.find(" edge lengths from the target's own s4, which is not paired: if they mark one "
+                       "feature, delete the transferred point (it is paired with the template's s7) and "
+                       "then pair s4 with the template's s7 in Edit > Correspondences.",
+                       twice))
             << words;
         EXPECT_EQ(std::string::npos, words.find("own s5")) << words;
-        EXPECT_NE(std::string::npos, words.find("\"" + std::string(run.name) + "\": 37 landmark points added."))
+        EXPECT_NE(std::string::npos,
+                  words.find("\"" + std::string(run.name) + "\": 37 landmark points added."))
             << words;
         const CLandmarkData after = ReadLandmarks(ids[static_cast<std::size_t>(run.target)]);
         ASSERT_EQ(42, after.GetNumberOfPoints());

@@ -6,10 +6,10 @@
 // operation end.
 #include "pluginapi/PluginExports.h"
 
+#include "HoldUntilReleased.h"
+
 #include <atomic>
-#include <chrono>
 #include <cmath>
-#include <thread>
 
 namespace
 {
@@ -76,18 +76,6 @@ bool StoreNotANumberFirst(Vector<LANDMARKPOINTS>* sets, ITessorelApp* app)
     return true;
 }
 
-// Reports every 10 ms until the test releases the operation (at most 60 s); false when the host said stop.
-bool HoldUntilReleased(ITessorelApp* app)
-{
-    for (int step = 0; step < 6000 && !g_released; ++step)
-    {
-        if (!app->SetProgress(step % 100, 100))
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    g_released = false;
-    return true;
-}
 } // namespace
 
 TESSOREL_PLUGIN_EXPORT std::int32_t GetPluginVersion()
@@ -160,7 +148,7 @@ TESSOREL_PLUGIN_EXPORT bool InvokeOperationType4(std::int32_t operation, Vector<
 {
     if (operation == 2)
         return StoreNotANumberFirst(sets, app);
-    if (operation == 1 && !HoldUntilReleased(app))
+    if (operation == 1 && !HoldUntilReleased(app, g_released))
         return false;
     return PlaceTemplate(meshes, sets, app);
 }

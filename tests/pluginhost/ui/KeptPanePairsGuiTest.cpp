@@ -4,12 +4,10 @@
 #include "editor/ui/ProjectWindowFixture.h"
 
 #include "common/LoadedPluginExport.h"
+#include "common/ChoosePluginAtlas.h"
 #include "common/ModalDialogActor.h"
 #include "landmarks/PairLandmarkSets.h"
 #include "morphometrics/AtlasScene.h"
-#include "project/ui/CExportDialog.h"
-
-#include <wx/choice.h>
 
 namespace
 {
@@ -139,20 +137,7 @@ TEST_F(KeptPanePairsGuiTest, YesToKeepingPaneAKeepsThePairingsTheRunWrote)
     ASSERT_EQ(6, held.GetNumberOfPoints());
 
     SelectItems(*m_view, {"atlas.ply", "t6", "t7"});
-    CModalDialogActor confirm(
-        [](wxDialog& dialog)
-        {
-            auto* atlas = dynamic_cast<wxChoice*>(dialog.FindWindow(CExportDialog::kAtlasId));
-            ASSERT_NE(nullptr, atlas);
-            ASSERT_TRUE(atlas->SetStringSelection("atlas.ply"));
-            wxCommandEvent choose(wxEVT_CHOICE, CExportDialog::kAtlasId);
-            choose.SetEventObject(atlas);
-            choose.SetInt(atlas->GetSelection());
-            atlas->ProcessWindowEvent(choose);
-            wxCommandEvent click(wxEVT_BUTTON, wxID_OK);
-            click.SetEventObject(dialog.FindWindow(wxID_OK));
-            dialog.ProcessWindowEvent(click);
-        });
+    CModalDialogActor confirm([](wxDialog& dialog) { ChoosePluginAtlas(dialog, "atlas.ply"); });
     SendCommand(kPlaceWhenReleased);
     PumpUiEvents([&] { return m_view->GetStatusText().starts_with("Running "); }, 5000);
     ASSERT_TRUE(m_view->IsBusy());
