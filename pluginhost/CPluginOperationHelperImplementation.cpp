@@ -7,6 +7,7 @@
 #include "pluginhost/PluginRecordBounds.h"
 #include "pluginhost/PluginHostRecords.h"
 #include "pluginhost/PluginRecordConversion.h"
+#include "pluginhost/TemplateEdgeOnTarget.h"
 #include "project/CImportQuestions.h"
 #include "project/CMeshDatabase.h"
 #include "project/CModelDatabase.h"
@@ -123,13 +124,29 @@ std::string DescribeLeftOut(const SLeftOut& leftOut, int atlasPoints)
            " not the number of a landmark point of the atlas (" + range + ").";
 }
 
+// The item's own unpaired landmarks the write-back paired in place of new copies, as a part of its line.
+std::string DescribePairedOwn(const std::vector<std::pair<int, int>>& paired)
+{
+    const bool one = paired.size() == 1;
+    std::string text = std::to_string(paired.size()) + " of its own unpaired landmark" + (one ? "" : "s") +
+                       " paired with the template's in place of " + (one ? "a new copy" : "new copies") +
+                       " (";
+    for (std::size_t i = 0; i < paired.size(); ++i)
+        text += (i == 0                   ? ""
+                 : i + 1 == paired.size() ? " and "
+                                          : ", ") +
+                ("s" + std::to_string(paired[i].first + 1)) + " with the template's s" +
+                std::to_string(paired[i].second + 1);
+    return text + ")";
+}
+
 // What the write-back did to one item, as the closing words say it.
 std::string DescribeWrittenBack(const std::string& name, const MergeTransferredPoints::CCounts& counts,
                                 std::int32_t storedPoints, const SLeftOut& leftOut, int atlasPoints)
 {
     const int kept = counts.differing - counts.replaced;
     const std::string leftOutText = DescribeLeftOut(leftOut, atlasPoints);
-    if (counts.added == 0 && counts.replaced == 0)
+    if (counts.added == 0 && counts.replaced == 0 && counts.pairedOwn.empty())
     {
         const std::string text = "Nothing was transferred to \"" + name + "\"";
         if (storedPoints <= 0)
@@ -147,6 +164,8 @@ std::string DescribeWrittenBack(const std::string& name, const MergeTransferredP
         parts.push_back(Points(counts.added) + " added");
     if (counts.replaced > 0)
         parts.push_back(Points(counts.replaced) + " moved to the transferred places");
+    if (!counts.pairedOwn.empty())
+        parts.push_back(DescribePairedOwn(counts.pairedOwn));
     if (kept > 0)
         parts.push_back(Points(kept) + " kept at its own places");
     std::string text = "\"" + name + "\": ";
@@ -416,13 +435,24 @@ bool CPluginOperationHelperImplementation::ImportFileToProject(const TessorelPlu
 bool CPluginOperationHelperImplementation::StoreNamedPointSet(std::int32_t itemId,
                                                               const TessorelPlugin::LANDMARKPOINTS* points)
 {
-    if (points == nullptr || itemId == atlasId ||
-        std::find(itemIds.begin(), itemIds.end(), itemId) == itemIds.end())
-        return false;
+    const bool isAtlas = itemId == atlasId;
+    const bool isItem = std::find(itemIds.begin(), itemIds.end(), itemId) != itemIds.end();
     std::string itemName;
-    if (database == nullptr || !database->TryGetItemName(itemId, itemName))
+    if (database == nullptr || !(isAtlas || isItem) || !database->TryGetItemName(itemId, itemName))
         itemName = "item " + std::to_string(itemId);
     const std::string what = "The point set for \"" + itemName + "\"";
+    // Every refusal is said, the atlas's included: a set the plug-in meant to be kept and that was not
+    // fails the run, so that nothing of a result written in part reaches the project.
+    if (points == nullptr)
+    {
+        NoteRefused(what, "no points were given");
+        return false;
+    }
+    if (!isAtlas && !isItem)
+    {
+        NoteRefused(what, "the item is not one of the operation's items");
+        return false;
+    }
     if (!IsReadable(*points, what.c_str()))
         return false;
     if (points->points.count < 0)
@@ -436,6 +466,10 @@ bool CPluginOperationHelperImplementation::StoreNamedPointSet(std::int32_t itemI
         NoteRefused(what, bad + " has a coordinate that is not a finite number");
         return false;
     }
+    // The atlas is the template: its landmarks are never written back, and a sound set for it (a plug-in
+    // handing every set back alike) is answered false without failing the run.
+    if (isAtlas)
+        return false;
     TessorelPlugin::LANDMARKPOINTS& kept = m_stored[itemId];
     // Read within the count: null data or a negative count keeps no points.
     kept.points.Assign(points->points.data, points->points.count);
@@ -469,6 +503,7 @@ bool CPluginOperationHelperImplementation::ApplyStoredPointSets(std::string& rep
         report += "Could not read the landmarks of the atlas; no point set was written back.\r\n";
         return false;
     }
+    const CLandmarkData atlasBefore = atlas;
     const std::string atlasModelName = atlas.GetModelName();
     atlas.SetModelName(atlasItem->GetName());
     bool allWritten = true;
@@ -477,6 +512,7 @@ bool CPluginOperationHelperImplementation::ApplyStoredPointSets(std::string& rep
     struct SMerged
     {
         std::unique_ptr<CMeshBlend::CMeshDatabase> item;
+        CLandmarkData before;
         CLandmarkData data;
         SWrittenBack said;
     };
@@ -492,6 +528,7 @@ bool CPluginOperationHelperImplementation::ApplyStoredPointSets(std::string& rep
             allWritten = false;
             continue;
         }
+        CLandmarkData before = data;
         const std::string modelName = data.GetModelName();
         data.SetModelName(item->GetName());
         SLeftOut leftOut;
@@ -504,12 +541,14 @@ bool CPluginOperationHelperImplementation::ApplyStoredPointSets(std::string& rep
             MergeTransferredPoints::Merge(atlasTrial, trial, placed, selection, false).differing;
         const bool replace = differing > 0 && callbacks.askYesNo &&
                              callbacks.askYesNo(ReplaceQuestion(item->GetName(), differing));
-        const auto counts = MergeTransferredPoints::Merge(atlas, data, placed, selection, replace);
+        const auto edge = m_templateEdges.find(itemId);
+        const float same = edge != m_templateEdges.end() ? kSameLandmarkEdges * edge->second : 0.0f;
+        const auto counts = MergeTransferredPoints::Merge(atlas, data, placed, selection, replace, same);
         atlasPaired = atlasPaired || counts.primitives > 0;
         data.SetModelName(modelName);
         const std::string line = DescribeWrittenBack(item->GetName(), counts, stored.points.count, leftOut,
                                                      atlas.GetNumberOfPoints());
-        merged.push_back({std::move(item), std::move(data), {itemId, {}, line, {}}});
+        merged.push_back({std::move(item), std::move(before), std::move(data), {itemId, {}, line, {}}});
     }
     atlas.SetModelName(atlasModelName);
     const std::lock_guard leaveGuard(m_leaveGuard);
@@ -527,6 +566,7 @@ bool CPluginOperationHelperImplementation::ApplyStoredPointSets(std::string& rep
             continue;
         }
         one.said.name = one.item->GetName();
+        m_landmarksWritten[one.said.itemId] = {std::move(one.before), std::move(one.data)};
         m_writtenBack.push_back(std::move(one.said));
     }
     if (atlasPaired && !atlasItem->WriteLandmarks(atlas))
@@ -534,6 +574,8 @@ bool CPluginOperationHelperImplementation::ApplyStoredPointSets(std::string& rep
         report += "Could not write the correspondences of the atlas " + atlasItem->GetName() + ".\r\n";
         allWritten = false;
     }
+    else if (atlasPaired)
+        m_landmarksWritten[atlasId] = {atlasBefore, atlas};
     return allWritten;
 }
 

@@ -4,6 +4,8 @@
 #include "pluginapi/MESH.h"
 #include "pluginapi/String.h"
 
+#include "landmarks/CLandmarkData.h"
+
 #include "toolbox/CProgressManager.h"
 
 #include <cstdint>
@@ -11,9 +13,9 @@
 #include <map>
 #include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
-class CLandmarkData;
 class CMesh;
 class CModelDatabase;
 class CPluginLibrary;
@@ -77,9 +79,11 @@ public:
     // Reads the file at path and attaches it as a document to the result group (an existing document of
     // that extension there is replaced); then callbacks.projectChanged. False when unreadable or not stored.
     virtual bool ImportFileToProject(const TessorelPlugin::String* path);
-    // Keeps a copy of the points for itemId (a later call replaces it). Refused (false): the atlas, an id
-    // that is not one of itemIds, or null points; and, said in GetStoreFailures, a set whose counts exceed
-    // its arrays or with a present point whose coordinates or normal are not finite.
+    // Keeps a copy of the points for itemId (a later call replaces it). Refused (false) and said in
+    // GetStoreFailures, which fails the run: null points, an id that is neither the atlas nor one of
+    // itemIds, a set whose counts exceed its arrays or with a present point whose coordinates or normal are
+    // not finite (the atlas's set included). A sound set for the atlas is answered false and kept nowhere:
+    // the template is never written back.
     virtual bool StoreNamedPointSet(std::int32_t itemId, const TessorelPlugin::LANDMARKPOINTS* points);
     // Answers 0.
     virtual std::int32_t Reserved(std::int32_t first, std::int32_t second);
@@ -87,7 +91,8 @@ public:
     // Writes every kept point set into its item's landmark data. A POINT whose name begins with the
     // number n (1..the atlas's point count) stands for atlas point n - 1. The item keeps its points,
     // primitives, groups and correspondences; the atlas points it lacks join it as new points, with the
-    // atlas's primitives over them paired with the atlas on both sides (MergeTransferredPoints). Points the
+    // atlas's primitives over them paired with the atlas on both sides (MergeTransferredPoints); a single
+    // point landing on an unpaired single point of the item (SetTemplateEdges) is paired with it. Points the
     // item has that the plug-in placed elsewhere are replaced only when callbacks.askYesNo answers Yes.
     // When the user had asked the operation to stop (callbacks.isStopAsked), the write-back is asked for
     // first, as the results of a run the user asked to stop; No writes nothing (RefuseWriteBack).
@@ -105,6 +110,11 @@ public:
     // points) over those written back into itemId, and they are stored in their place. GetClosingWords
     // then says what the item holds instead of what was written back.
     void NotePaneKept(int itemId, const std::string& pane, int points);
+
+    // The template's mean edge length on each target (item id: length in the target's units), for
+    // ApplyStoredPointSets: a transferred single point landing within kSameLandmarkEdges of them on an
+    // unpaired single point of the target is paired with it in place of a new copy.
+    void SetTemplateEdges(std::map<int, float> edges) { m_templateEdges = std::move(edges); }
 
     // From now on ShowMessage keeps the plug-in's texts instead of showing them: an operation whose point
     // sets are written back after it returned closes with one box that holds its words and what the
@@ -128,6 +138,16 @@ public:
     std::string DescribeOperation() const;
 
     const std::map<int, TessorelPlugin::LANDMARKPOINTS>& GetStoredPointSets() const { return m_stored; }
+
+    // The landmarks of an item ApplyStoredPointSets wrote: as it read them, and as it wrote them.
+    struct SLandmarksWritten
+    {
+        CLandmarkData before;
+        CLandmarkData after;
+    };
+    // Every item ApplyStoredPointSets wrote, the atlas's pairing records included, by item id: a pane that
+    // held one of them with changes of its own keeps the pairings written (CarryNewPairs).
+    const std::map<int, SLandmarksWritten>& GetLandmarksWritten() const { return m_landmarksWritten; }
 
     // The user left the program while the operation runs (any thread, once the question was answered):
     // the result group with every result and file the operation stored is deleted, and from now on nothing
@@ -209,6 +229,8 @@ private:
     std::string m_resultGroupName;
     // Lines on the targets' landmarks the plug-in did not receive.
     std::string m_landmarkNotes;
+    std::map<int, float> m_templateEdges;
+    std::map<int, SLandmarksWritten> m_landmarksWritten;
     // Held around each store into the project and by Leave: a store begins only before the leave.
     mutable std::mutex m_leaveGuard;
     bool m_left = false;

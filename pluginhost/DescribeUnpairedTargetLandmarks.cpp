@@ -1,13 +1,17 @@
 #include "pluginhost/DescribeUnpairedTargetLandmarks.h"
 
 #include "landmarks/CLandmarkData.h"
+#include "landmarks/CPrimitiveSelection.h"
 #include "landmarks/ForEachPairedPoint.h"
 #include "landmarks/PairLandmarkSets.h"
 #include "pluginhost/CPluginOperationHelperImplementation.h"
 #include "pluginhost/LandmarkNumber.h"
+#include "pluginhost/TemplateEdgeOnTarget.h"
 #include "project/CMeshDatabase.h"
+#include "project/ListNames.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <map>
@@ -19,74 +23,149 @@ namespace
 {
 
 using TessorelPlugin::MESH;
+using Point = Toolbox::CPoint<float>;
 
-// The label the panes give the selected single point, curve or patch that uses point ("s4", "c2",
-// "p1"); "" for a point of none.
-std::string PrimitiveLabel(const CLandmarkData& data, int point, const CPrimitiveSelection* selection)
+enum Kind
+{
+    kSingle,
+    kCurve,
+    kPatch,
+    kKinds
+};
+constexpr char kLetters[kKinds] = {'s', 'c', 'p'};
+
+std::string Label(int kind, int index)
+{
+    return kLetters[kind] + std::to_string(index + 1);
+}
+
+// The label the panes give the atlas primitive that uses point ("s7"); its number when none does.
+std::string AtlasLabel(const CLandmarkData& atlas, int point, const CPrimitiveSelection* selection, int& kind)
 {
     int index = -1;
-    int kind = 0;
-    if (!data.FindPrimitiveUsingPoint(point, index, kind, selection))
-        return "";
-    const char* letter = kind == 1 ? "s" : kind == 2 ? "c" : kind == 3 ? "p" : nullptr;
-    return letter != nullptr ? letter + std::to_string(index + 1) : std::string();
+    int found = 0;
+    kind = -1;
+    if (!atlas.FindPrimitiveUsingPoint(point, index, found, selection) || found < 1 || found > 3)
+        return std::to_string(point + 1);
+    kind = found - 1;
+    return Label(kind, index);
 }
 
-Toolbox::CPoint<float> PositionOf(const TessorelPlugin::MESHPOINT& p)
+// The target's primitives paired with the template, each kind by the target's index: the template's.
+using CPairs = std::array<std::map<int, int>, kKinds>;
+
+// The pairs as the export reads them: both sides reconciled (restricted to selection when given).
+CPairs PairsWithTemplate(const CLandmarkData& atlas, const CLandmarkData& target,
+                         const CPrimitiveSelection* selection)
 {
-    return Toolbox::CPoint<float>(p.x, p.y, p.z);
+    CLandmarkData atlasView = atlas;
+    CLandmarkData view = target;
+    PairLandmarkSets(atlasView, view, selection, nullptr);
+    CPairs pairs;
+    const COneWayCurveCorrespondence* c = view.GetActiveCorrespondence();
+    if (c == nullptr)
+        return pairs;
+    for (int i = 0; i < c->GetNumberOfSinglePointPairs(); ++i)
+        pairs[kSingle].emplace(c->GetSinglePointPair(i).a, c->GetSinglePointPair(i).b);
+    for (int i = 0; i < c->GetNumberOfCurvePairs(); ++i)
+        pairs[kCurve].emplace(c->GetCurvePair(i).a, c->GetCurvePair(i).b);
+    for (int i = 0; i < c->GetNumberOfPatchPairs(); ++i)
+        pairs[kPatch].emplace(c->GetPatchPair(i).a, c->GetPatchPair(i).b);
+    return pairs;
 }
 
-// The mean squared distance of the mesh's points from their centroid (0 without points).
-double Spread(const MESH& mesh)
+// The selection's list of a kind; null without a selection (every primitive counts).
+const std::vector<int>* Listed(const CPrimitiveSelection* selection, int kind)
 {
-    const std::int32_t count = mesh.points.data != nullptr ? mesh.points.count : 0;
-    if (count <= 0)
-        return 0;
-    double c[3] = {0, 0, 0};
-    for (std::int32_t i = 0; i < count; ++i)
-        c[0] += mesh.points.data[i].x, c[1] += mesh.points.data[i].y, c[2] += mesh.points.data[i].z;
-    double sum = 0;
-    for (std::int32_t i = 0; i < count; ++i)
+    if (selection == nullptr)
+        return nullptr;
+    return kind == kSingle  ? &selection->singlePoints
+           : kind == kCurve ? &selection->curves
+                            : &selection->patches;
+}
+
+bool IsSelected(const CPrimitiveSelection* selection, int kind, int atlasIndex)
+{
+    const std::vector<int>* list = Listed(selection, kind);
+    return list == nullptr || std::find(list->begin(), list->end(), atlasIndex) != list->end();
+}
+
+// A target primitive that took no part, with the places it covers: a single point's position, a curve's
+// samples through its three points, a patch's nine points.
+struct SUnpaired
+{
+    int kind;
+    int index;
+    std::vector<Point> places;
+};
+
+bool IsPlaced(const CLandmarkPoint& p)
+{
+    return !p.missing && IsFinite(p.position);
+}
+
+std::vector<Point> CurvePlaces(const CLandmarkData& data, const CCurve& curve)
+{
+    std::vector<Point> places;
+    const CLandmarkPoint& a = data.GetPoint(curve.GetPointIndex(0));
+    const CLandmarkPoint& m = data.GetPoint(curve.GetPointIndex(1));
+    const CLandmarkPoint& b = data.GetPoint(curve.GetPointIndex(2));
+    if (!IsPlaced(a) || !IsPlaced(m) || !IsPlaced(b))
+        return places;
+    // The quadratic through the ends at 0 and 1 and the middle at 0.5.
+    constexpr int kSamples = 32;
+    for (int k = 0; k <= kSamples; ++k)
     {
-        const double dx = mesh.points.data[i].x - c[0] / count, dy = mesh.points.data[i].y - c[1] / count,
-                     dz = mesh.points.data[i].z - c[2] / count;
-        sum += dx * dx + dy * dy + dz * dz;
+        const float t = static_cast<float>(k) / kSamples;
+        const float wa = 2 * (t - 0.5f) * (t - 1), wm = -4 * t * (t - 1), wb = 2 * t * (t - 0.5f);
+        places.push_back(Point(wa * a.position.x + wm * m.position.x + wb * b.position.x,
+                               wa * a.position.y + wm * m.position.y + wb * b.position.y,
+                               wa * a.position.z + wm * m.position.z + wb * b.position.z));
     }
-    return sum / count;
+    return places;
 }
 
-// The mean length of the triangles' edges (0 without a triangle whose corners are points of the mesh).
-double MeanEdgeLength(const MESH& mesh)
+// The complete target primitives of the kinds the operation took that are not paired with the template; a
+// single point on a point that reached the plug-in through a paired curve or patch is not one of them.
+std::vector<SUnpaired> UnpairedPrimitives(const CLandmarkData& atlas, const CLandmarkData& target,
+                                          const CPairs& pairs, const CPrimitiveSelection* selection)
 {
-    const std::int32_t points = mesh.points.data != nullptr ? mesh.points.count : 0;
-    const std::int32_t triangles = mesh.triangles.data != nullptr ? mesh.triangles.count : 0;
-    double sum = 0;
-    long edges = 0;
-    for (std::int32_t t = 0; t < triangles; ++t)
+    std::set<int> pairedPoints;
+    CLandmarkData atlasView = atlas;
+    CLandmarkData view = target;
+    PairLandmarkSets(atlasView, view, nullptr, nullptr);
+    ForEachPairedPoint(atlasView, view,
+                       [&](int own, int atlasPoint)
+                       {
+                           if (own >= 0 && atlasPoint >= 0)
+                               pairedPoints.insert(own);
+                       });
+    std::vector<SUnpaired> unpaired;
+    auto taken = [&](int kind)
+    { return Listed(selection, kind) == nullptr || !Listed(selection, kind)->empty(); };
+    for (int i = 0; taken(kSingle) && i < target.GetNumberOfSinglePoints(); ++i)
     {
-        const auto& index = mesh.triangles.data[t].index;
-        bool inside = true;
-        for (const std::int32_t v : index)
-            inside = inside && v >= 0 && v < points;
-        if (!inside)
+        const CSingleLandmarkPoint& single = target.GetSinglePoint(i);
+        if (!single.IsComplete() || pairs[kSingle].count(i) || pairedPoints.count(single.GetPointIndex()))
             continue;
-        for (int c = 0; c < 3; ++c)
-            sum += (PositionOf(mesh.points.data[index[c]]) - PositionOf(mesh.points.data[index[(c + 1) % 3]]))
-                       .Length();
-        edges += 3;
+        const CLandmarkPoint& p = target.GetPoint(single.GetPointIndex());
+        unpaired.push_back({kSingle, i, IsPlaced(p) ? std::vector<Point>{p.position} : std::vector<Point>{}});
     }
-    return edges > 0 ? sum / static_cast<double>(edges) : 0;
-}
-
-// The template's mean edge length in the target's units: the transfer measures both in frames where
-// each mesh has unit spread.
-float TemplateEdgeOnTarget(const MESH& templateMesh, const MESH& target)
-{
-    const double templateSpread = Spread(templateMesh);
-    return templateSpread > 0 ? static_cast<float>(MeanEdgeLength(templateMesh) *
-                                                   std::sqrt(Spread(target) / templateSpread))
-                              : 0.0f;
+    for (int i = 0; taken(kCurve) && i < target.GetNumberOfCurves(); ++i)
+        if (target.GetCurve(i).IsComplete() && !pairs[kCurve].count(i))
+            unpaired.push_back({kCurve, i, CurvePlaces(target, target.GetCurve(i))});
+    for (int i = 0; taken(kPatch) && i < target.GetNumberOfPatches(); ++i)
+    {
+        const CPatch& patch = target.GetPatch(i);
+        if (!patch.IsComplete() || pairs[kPatch].count(i))
+            continue;
+        SUnpaired one{kPatch, i, {}};
+        for (const int point : patch.GetPointIndices())
+            if (IsPlaced(target.GetPoint(point)))
+                one.places.push_back(target.GetPoint(point).position);
+        unpaired.push_back(one);
+    }
+    return unpaired;
 }
 
 std::string EdgeLengths(float value)
@@ -98,7 +177,7 @@ std::string EdgeLengths(float value)
     return std::string(text) + " edge lengths";
 }
 
-std::string Listed(const std::vector<std::string>& labels)
+std::string Joined(const std::vector<std::string>& labels)
 {
     std::string text;
     for (std::size_t i = 0; i < labels.size(); ++i)
@@ -106,72 +185,109 @@ std::string Listed(const std::vector<std::string>& labels)
     return text;
 }
 
-struct SUnpaired
+// One target as the note reads it.
+struct STarget
 {
-    int point;
-    std::string label;
+    std::string name;
+    CLandmarkData data;
+    CPairs pairs;
+    const TessorelPlugin::LANDMARKPOINTS* stored = nullptr;
+    const MESH* mesh = nullptr;
 };
 
-// The line for one target; "" when every landmark of it was received.
-std::string DescribeTarget(const std::string& name, const CLandmarkData& atlas, const CLandmarkData& target,
-                           const CPrimitiveSelection* selection, const TessorelPlugin::LANDMARKPOINTS* stored,
-                           const MESH* templateMesh, const MESH* targetMesh)
+// The sentence on a transferred landmark that landed on a primitive the target holds unpaired; "" when
+// none lies within one template edge length, or when the write-back pairs the two (a single point within
+// kSameLandmarkEdges of the template's single point).
+std::string DescribeLanding(const TessorelPlugin::POINT& p, const CLandmarkData& atlas,
+                            const std::vector<SUnpaired>& unpaired, const CPrimitiveSelection* selection,
+                            float edge)
 {
-    // The pairs the export read: both sides reconciled, restricted to the exported primitives.
-    CLandmarkData atlasView = atlas;
-    CLandmarkData view = target;
-    PairLandmarkSets(atlasView, view, selection, nullptr);
-    std::set<int> pairedOwn, pairedAtlas;
-    ForEachPairedPoint(atlasView, view,
-                       [&](int own, int atlasPoint)
-                       {
-                           if (own >= 0 && atlasPoint >= 0)
-                               pairedOwn.insert(own), pairedAtlas.insert(atlasPoint);
-                       });
-    std::vector<std::string> labels;
-    std::vector<SUnpaired> placed; // unpaired landmarks with a position
-    for (int p = 0; p < target.GetNumberOfPoints(); ++p)
-    {
-        const std::string label = pairedOwn.count(p) ? std::string() : PrimitiveLabel(target, p, selection);
-        if (label.empty())
-            continue;
-        if (std::find(labels.begin(), labels.end(), label) == labels.end())
-            labels.push_back(label);
-        if (!target.GetPoint(p).missing && IsFinite(target.GetPoint(p).position))
-            placed.push_back({p, label});
-    }
-    if (labels.empty())
+    const long n = LandmarkNumber(p.name);
+    const Point position(p.x, p.y, p.z);
+    const SUnpaired* nearest = nullptr;
+    float distance = INFINITY;
+    for (const SUnpaired& own : unpaired)
+        for (const Point& place : own.places)
+            if (const float d = (place - position).Length(); d < distance)
+                distance = d, nearest = &own;
+    if (nearest == nullptr || !(distance <= edge))
         return "";
-    const bool one = labels.size() == 1;
-    std::string line = "\"" + name + "\": landmark" + (one ? " " : "s ") + Listed(labels) +
-                       " took no part (not paired with the template: pair " + (one ? "it" : "them") +
-                       " in Edit > Correspondences to use " + (one ? "it" : "them") + ")";
-    const float edge =
-        stored != nullptr && !placed.empty() && templateMesh != nullptr && targetMesh != nullptr
-            ? TemplateEdgeOnTarget(*templateMesh, *targetMesh)
-            : 0.0f;
-    for (std::int32_t i = 0; edge > 0 && i < stored->points.count; ++i)
+    int kind = -1;
+    const std::string landmark = AtlasLabel(atlas, static_cast<int>(n - 1), selection, kind);
+    const std::string own = Label(nearest->kind, nearest->index);
+    if (nearest->kind == kSingle && kind == kSingle && distance <= kSameLandmarkEdges * edge)
+        return "";
+    std::string line = "; the template's " + landmark + " was placed " + EdgeLengths(distance / edge) +
+                       " from the target's own " + own + ", which is not paired";
+    if (nearest->kind == kSingle && kind == kSingle)
+        return line +
+               ": if they mark one feature, delete the transferred point (it is paired with the "
+               "template's " +
+               landmark + ") and then pair " + own + " with the template's " + landmark +
+               " in Edit > Correspondences";
+    return line + ": if " + landmark + " marks a point of " + own + ", delete one of them";
+}
+
+// The line for one target; "" when every landmark of it was received. dropped: its paired primitives the
+// plug-in did not receive because another target lacks their partners, and those targets.
+std::string DescribeTarget(const STarget& target, const CLandmarkData& atlas,
+                           const CPrimitiveSelection* selection, const MESH* templateMesh,
+                           const std::vector<std::string>& dropped, const std::vector<std::string>& lacking)
+{
+    const std::vector<SUnpaired> unpaired = UnpairedPrimitives(atlas, target.data, target.pairs, selection);
+    std::vector<std::string> parts;
+    if (!unpaired.empty())
     {
-        const TessorelPlugin::POINT& p = stored->points.data[i];
+        std::vector<std::string> labels;
+        for (const SUnpaired& own : unpaired)
+            labels.push_back(Label(own.kind, own.index));
+        const bool one = labels.size() == 1;
+        parts.push_back(std::string("landmark") + (one ? " " : "s ") + Joined(labels) +
+                        " took no part (not paired with the template: pair " + (one ? "it" : "them") +
+                        " in Edit > Correspondences for the plug-in to receive " + (one ? "it" : "them") +
+                        ")");
+    }
+    if (!dropped.empty())
+    {
+        const bool one = dropped.size() == 1;
+        parts.push_back(std::string("landmark") + (one ? " " : "s ") + Joined(dropped) + " took no part (" +
+                        (one ? "its partner" : "their partners") + " in the template " +
+                        (one ? "is" : "are") + " not paired in " + ListNames(lacking, 5) +
+                        ", and with several targets the plug-in receives only what every target has paired: "
+                        "pair " +
+                        (one ? "it" : "them") + " in " + ListNames(lacking, 5) + " too, or run without " +
+                        ListNames(lacking, 5) + ")");
+    }
+    std::string line;
+    for (const std::string& part : parts)
+        line += (line.empty() ? "" : "; ") + part;
+    const float edge =
+        target.stored != nullptr && !unpaired.empty() && templateMesh != nullptr && target.mesh != nullptr
+            ? TemplateEdgeOnTarget(*templateMesh, *target.mesh)
+            : 0.0f;
+    // The write-back's points of template landmarks the target lacked (paired atlas points are not new).
+    std::set<int> pairedAtlas;
+    if (edge > 0)
+    {
+        CLandmarkData atlasView = atlas;
+        CLandmarkData view = target.data;
+        PairLandmarkSets(atlasView, view, selection, nullptr);
+        ForEachPairedPoint(atlasView, view,
+                           [&](int own, int atlasPoint)
+                           {
+                               if (own >= 0 && atlasPoint >= 0)
+                                   pairedAtlas.insert(atlasPoint);
+                           });
+    }
+    for (std::int32_t i = 0; edge > 0 && i < target.stored->points.count; ++i)
+    {
+        const TessorelPlugin::POINT& p = target.stored->points.data[i];
         const long n = LandmarkNumber(p.name);
         if (n < 1 || n > atlas.GetNumberOfPoints() || pairedAtlas.count(static_cast<int>(n - 1)) || p.missing)
             continue;
-        const Toolbox::CPoint<float> position(p.x, p.y, p.z);
-        const SUnpaired* nearest = nullptr;
-        float distance = INFINITY;
-        for (const SUnpaired& own : placed)
-            if (const float d = (target.GetPoint(own.point).position - position).Length(); d < distance)
-                distance = d, nearest = &own;
-        if (nearest == nullptr || !(distance <= edge))
-            continue;
-        std::string landmark = PrimitiveLabel(atlas, static_cast<int>(n - 1), selection);
-        if (landmark.empty())
-            landmark = std::to_string(n);
-        line += "; landmark " + landmark + " was placed " + EdgeLengths(distance / edge) +
-                " from the target's own " + nearest->label + ", which is not paired: pair " + nearest->label +
-                " with the template's " + landmark + " and run again, or delete one of them";
+        line += DescribeLanding(p, atlas, unpaired, selection, edge);
     }
-    return line + ".";
+    return line.empty() ? "" : "\"" + target.name + "\": " + line + ".";
 }
 
 std::unique_ptr<CMeshBlend::CMeshDatabase> ReadItem(const CPluginOperationHelperImplementation& host, int id,
@@ -186,12 +302,43 @@ std::unique_ptr<CMeshBlend::CMeshDatabase> ReadItem(const CPluginOperationHelper
     return item;
 }
 
+// For each target, its selected paired primitives whose template partner another target has not paired
+// (labels), and the names of those other targets.
+void FindDroppedByOthers(const std::vector<STarget>& targets, const CPrimitiveSelection* selection,
+                         std::vector<std::vector<std::string>>& dropped,
+                         std::vector<std::vector<std::string>>& lacking)
+{
+    dropped.assign(targets.size(), {});
+    lacking.assign(targets.size(), {});
+    for (std::size_t t = 0; t < targets.size(); ++t)
+        for (int kind = 0; kind < kKinds; ++kind)
+            for (const auto& [own, partner] : targets[t].pairs[kind])
+            {
+                if (!IsSelected(selection, kind, partner))
+                    continue;
+                bool missed = false;
+                for (std::size_t u = 0; u < targets.size(); ++u)
+                {
+                    const auto& theirs = targets[u].pairs[kind];
+                    if (u == t || std::any_of(theirs.begin(), theirs.end(),
+                                              [&](const auto& pair) { return pair.second == partner; }))
+                        continue;
+                    missed = true;
+                    if (std::find(lacking[t].begin(), lacking[t].end(), targets[u].name) == lacking[t].end())
+                        lacking[t].push_back(targets[u].name);
+                }
+                if (missed)
+                    dropped[t].push_back(Label(kind, own));
+            }
+}
+
 } // namespace
 
-std::string DescribeUnpairedTargetLandmarks(const CPluginOperationHelperImplementation& host,
-                                            const TessorelPlugin::Vector<TessorelPlugin::MESH>& meshes,
-                                            const TessorelPlugin::Vector<TessorelPlugin::LANDMARKPOINTS>& sets,
-                                            const CPrimitiveSelection* selection)
+std::string
+DescribeUnpairedTargetLandmarks(const CPluginOperationHelperImplementation& host,
+                                const TessorelPlugin::Vector<TessorelPlugin::MESH>& meshes,
+                                const TessorelPlugin::Vector<TessorelPlugin::LANDMARKPOINTS>& sets,
+                                const CPrimitiveSelection* selection, bool commonPairsOnly)
 {
     const std::int32_t setCount = sets.data != nullptr ? sets.count : 0;
     const std::int32_t meshCount = meshes.data != nullptr ? meshes.count : 0;
@@ -200,21 +347,32 @@ std::string DescribeUnpairedTargetLandmarks(const CPluginOperationHelperImplemen
     CLandmarkData atlas;
     if (!ReadItem(host, host.atlasId, atlas))
         return "";
-    std::string text;
+    std::vector<STarget> targets;
     for (std::int32_t g = 1; g < setCount; ++g)
     {
         const int id = sets.data[g].itemId;
-        CLandmarkData target;
         if (id == 0 || id == host.atlasId)
             continue;
-        const auto item = ReadItem(host, id, target);
+        STarget target;
+        const auto item = ReadItem(host, id, target.data);
         if (!item)
             continue;
+        target.name = item->GetName();
+        // Paired at all, whatever the selection: a pair the user left out of the run is the user's choice.
+        target.pairs = PairsWithTemplate(atlas, target.data, nullptr);
         const auto stored = host.GetStoredPointSets().find(id);
+        target.stored = stored != host.GetStoredPointSets().end() ? &stored->second : nullptr;
+        target.mesh = g < meshCount ? &meshes.data[g] : nullptr;
+        targets.push_back(std::move(target));
+    }
+    std::vector<std::vector<std::string>> dropped(targets.size()), lacking(targets.size());
+    if (commonPairsOnly && targets.size() > 1)
+        FindDroppedByOthers(targets, selection, dropped, lacking);
+    std::string text;
+    for (std::size_t t = 0; t < targets.size(); ++t)
+    {
         const std::string line = DescribeTarget(
-            item->GetName(), atlas, target, selection,
-            stored != host.GetStoredPointSets().end() ? &stored->second : nullptr,
-            meshCount > 0 ? &meshes.data[0] : nullptr, g < meshCount ? &meshes.data[g] : nullptr);
+            targets[t], atlas, selection, meshCount > 0 ? &meshes.data[0] : nullptr, dropped[t], lacking[t]);
         if (!line.empty())
             text += (text.empty() ? "" : "\r\n") + line;
     }

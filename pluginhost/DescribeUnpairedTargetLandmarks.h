@@ -9,13 +9,19 @@ class CPluginOperationHelperImplementation;
 class CPrimitiveSelection;
 
 // The landmarks of the targets of an operation that takes meshes and point sets (mesh 0 and set 0 the
-// atlas, as the template) that the plug-in never received because they are not paired with the template,
-// for the closing words: one line per target that has such landmarks (single points "s4", curves "c2",
-// patches "p1" of the primitives the operation took), naming them and why; then, for each point the
-// plug-in stored for the target where it lacked the template's landmark, the nearest of those landmarks
-// when it lies within one template edge length (the template's mean edge length scaled by the ratio of
-// the target's spread to the template's, as the transfer scales it): one anatomical point would stand
-// twice in the specimen.
+// atlas, as the template) that the plug-in never received, for the closing words: one line per target that
+// has such landmarks, naming them by the labels the panes show ("s4", "c2", "p1") and why:
+// - its complete single points, curves and patches of the kinds the operation took that are not paired
+//   with the template (a single point whose point reached the plug-in through a paired curve or patch
+//   excepted);
+// - with commonPairsOnly (the operation receives only what every target has paired) and several targets,
+//   its paired primitives of the selection whose template partner another target has not paired, naming
+//   those targets;
+// then, for each point the plug-in stored for the target where it lacked the template's landmark, the
+// nearest unpaired primitive (a single point, a curve along its trace, a patch's points) when it lies within
+// one template edge length (TemplateEdgeOnTarget): one anatomical point may stand twice in the specimen.
+// A single point within kSameLandmarkEdges of the template's single point is not named: the write-back
+// pairs it in place of a new copy and says so.
 // In: host - database, atlasId and the point sets stored so far (read before they are written back);
 //     meshes, sets - the operation's inputs; selection - the primitives the inputs were taken from (null:
 //     all). Targets whose landmarks cannot be read are left out.
@@ -23,4 +29,4 @@ class CPrimitiveSelection;
 std::string DescribeUnpairedTargetLandmarks(const CPluginOperationHelperImplementation& host,
                                             const TessorelPlugin::Vector<TessorelPlugin::MESH>& meshes,
                                             const TessorelPlugin::Vector<TessorelPlugin::LANDMARKPOINTS>& sets,
-                                            const CPrimitiveSelection* selection);
+                                            const CPrimitiveSelection* selection, bool commonPairsOnly);

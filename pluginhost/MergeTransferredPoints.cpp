@@ -116,6 +116,16 @@ public:
             if (!single.IsComplete() || !IsSelected(selection ? &selection->singlePoints : nullptr, b) ||
                 seen->FindA(b, a) || !Available({single.GetPointIndex()}))
                 continue;
+            if (const int mine = NearestUnpairedSingle(single.GetPointIndex()); mine >= 0)
+            {
+                // The specimen already marks the place: its landmark is paired, not copied.
+                m_points.emplace(single.GetPointIndex(), m_specimen.GetSinglePoint(mine).GetPointIndex());
+                m_mine->SetSinglePointPair(mine, b);
+                m_theirs->SetSinglePointPair(b, mine);
+                counts.pairedOwn.emplace_back(mine, b);
+                ++counts.primitives;
+                continue;
+            }
             const int own = m_specimen.AddSinglePoint(PointFor(single.GetPointIndex(), counts));
             int pairedWith = -1;
             if (m_mine->FindB(own, pairedWith))
@@ -191,7 +201,43 @@ public:
             m_specimen.SetBasePlanePoint(k, PointFor(corners[static_cast<std::size_t>(k)], counts));
     }
 
+    float sameDistance = 0.0f;
+
 private:
+    // The complete single point of the specimen, paired with nothing, nearest to the placed point of
+    // atlasPoint within sameDistance; -1 when none is (or the atlas point is the specimen's already).
+    int NearestUnpairedSingle(int atlasPoint) const
+    {
+        const auto placed = m_placed.find(atlasPoint);
+        if (!(sameDistance > 0) || m_points.count(atlasPoint) || placed == m_placed.end() ||
+            placed->second.missing || !IsUsable(placed->second))
+            return -1;
+        int nearest = -1;
+        float best = sameDistance;
+        for (int i = 0; i < m_specimen.GetNumberOfSinglePoints(); ++i)
+        {
+            const CSingleLandmarkPoint& single = m_specimen.GetSinglePoint(i);
+            int partner = -1;
+            const COneWayCurveCorrespondence* seen = m_specimenView.GetActiveCorrespondence();
+            if (!single.IsComplete() || m_mine->FindB(i, partner) ||
+                (seen != nullptr && seen->FindB(i, partner)) || IsPairedPoint(single.GetPointIndex()))
+                continue;
+            const CLandmarkPoint& own = m_specimen.GetPoint(single.GetPointIndex());
+            if (own.missing || !IsFinite(own.position))
+                continue;
+            if (const float d = (own.position - placed->second.position).Length(); d <= best)
+                best = d, nearest = i;
+        }
+        return nearest;
+    }
+
+    // Whether a point of the specimen already stands for an atlas point.
+    bool IsPairedPoint(int point) const
+    {
+        return std::any_of(m_points.begin(), m_points.end(),
+                           [&](const auto& pair) { return pair.second == point; });
+    }
+
     // Whether the specimen has, or can be given, the point of every listed atlas point.
     bool Available(const std::vector<int>& atlasPoints) const
     {
@@ -238,10 +284,11 @@ private:
 } // namespace
 
 CCounts Merge(CLandmarkData& atlas, CLandmarkData& specimen, const CPlacedPoints& placed,
-              const CPrimitiveSelection* selection, bool replaceDiffering)
+              const CPrimitiveSelection* selection, bool replaceDiffering, float sameDistance)
 {
     CCounts counts;
     CMerge merge(atlas, specimen, placed, selection);
+    merge.sameDistance = sameDistance;
     merge.CompareShared(replaceDiffering, counts);
     merge.AddPrimitives(counts);
     merge.AddDimensionsAndBasePlane(counts);

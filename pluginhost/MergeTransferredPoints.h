@@ -3,6 +3,8 @@
 #include "landmarks/CLandmarkPoint.h"
 
 #include <map>
+#include <utility>
+#include <vector>
 
 class CLandmarkData;
 class CPrimitiveSelection;
@@ -21,6 +23,9 @@ struct CCounts
     int differing = 0;  // points the specimen has, placed elsewhere (or with other flags) by the plug-in
     int replaced = 0;   // of those, the ones whose record was replaced
     int primitives = 0; // atlas primitives added to the specimen and paired with the atlas
+    // The specimen's own unpaired single points paired with the atlas's in place of a new copy: (its
+    // single point, the atlas's single point), both 0-based.
+    std::vector<std::pair<int, int>> pairedOwn;
 };
 
 // Merges placed points into specimen, paired with atlas through the correspondence of each to the other
@@ -28,6 +33,9 @@ struct CCounts
 // - A point the specimen already has for an atlas point (through its pairs with the atlas, reconciled as
 //   the export reconciles them; selection restricts them as it restricted the export, null: all) keeps
 //   its record unless replaceDiffering; then a differing one takes the placed position, normal and flags.
+// - A complete atlas single point that the specimen has not paired, whose placed point lies within
+//   sameDistance of a complete single point of the specimen that is paired with nothing, is paired with
+//   that single point in place of a new copy (the nearest such point; each taken once; 0: never).
 // - Every other placed point becomes a new point of the specimen when an atlas primitive needs it.
 // - Each complete atlas single point, curve and patch (in selection) that the specimen has not paired, and
 //   whose points the specimen now has, is added to the specimen with the atlas primitive's name and paired
@@ -37,6 +45,6 @@ struct CCounts
 // Placed points that are not finite (unless flagged missing) are skipped.
 // Returns the counts (differing counted whether or not replaced).
 CCounts Merge(CLandmarkData& atlas, CLandmarkData& specimen, const CPlacedPoints& placed,
-              const CPrimitiveSelection* selection, bool replaceDiffering);
+              const CPrimitiveSelection* selection, bool replaceDiffering, float sameDistance = 0.0f);
 
 } // namespace MergeTransferredPoints

@@ -6,6 +6,7 @@
 #include "pluginhost/CPluginRunWatch.h"
 #include "pluginhost/DescribeUnpairedTargetLandmarks.h"
 #include "pluginhost/PluginHostRecords.h"
+#include "pluginhost/TemplateEdgeOnTarget.h"
 #include "project/CExportParameters.h"
 #include "project/CMeshDatabase.h"
 #include "project/CModelDatabase.h"
@@ -14,6 +15,7 @@
 #include "toolbox/CMesh.h"
 
 #include <algorithm>
+#include <map>
 #include <set>
 
 namespace
@@ -143,6 +145,14 @@ void ConvertPointSets(const CExportPluginOutput& output, const std::vector<int>&
                                             SpecimenItem(specimen, pointItems), sets.data[i]);
     }
 }
+// The template's (mesh 0's) mean edge length on each other mesh, by its item.
+std::map<int, float> TemplateEdges(const TessorelPlugin::Vector<TessorelPlugin::MESH>& meshes)
+{
+    std::map<int, float> edges;
+    for (std::int32_t i = 1; meshes.data != nullptr && i < meshes.count; ++i)
+        edges[meshes.data[i].itemId] = TemplateEdgeOnTarget(meshes.data[0], meshes.data[i]);
+    return edges;
+}
 } // namespace
 
 std::vector<std::pair<int, int>> MakePluginJobs(const CModelDatabase& database, int type,
@@ -199,8 +209,11 @@ bool FillPluginInputs(CPluginOperationHelperV3& host, const CPluginOperationRequ
     const std::vector<int> kept = ReceivingSpecimens(output, type, meshItems);
     if (!meshItems.empty() && !ConvertMeshes(output, kept, meshItems, meshes, report))
         return false;
+    // A set carries its specimen's item, as its mesh does: the atlas added only as the template included.
+    std::set<int> specimenItems = pointItems;
+    specimenItems.insert(meshItems.begin(), meshItems.end());
     if (!pointItems.empty())
-        ConvertPointSets(output, kept, pointItems, sets);
+        ConvertPointSets(output, kept, specimenItems, sets);
     return true;
 }
 
@@ -251,9 +264,14 @@ bool RunPluginOperation(CPluginOperationHelperV3& host, const CPluginOperationRe
         host.RefuseWriteBack(stopped ? "the operation was stopped" : "the operation failed");
         return false;
     }
-    // Read before the write-back: a target's own landmarks as the plug-in met them.
+    // Read before the write-back: a target's own landmarks as the plug-in met them. Except for type code 3,
+    // which hands each specimen its own landmarks, the plug-in receives only what every target has paired.
     if (NeedsMeshes(request.operation.type) && NeedsPointSets(request.operation.type))
-        host.AddLandmarkNotes(DescribeUnpairedTargetLandmarks(host, meshes, sets, request.selection));
+    {
+        host.AddLandmarkNotes(DescribeUnpairedTargetLandmarks(host, meshes, sets, request.selection,
+                                                              request.operation.type != 3));
+        host.SetTemplateEdges(TemplateEdges(meshes));
+    }
     const bool allStored = host.GetStoreFailures().empty();
     if (request.operation.type != 3)
         return allStored;

@@ -4,12 +4,14 @@
 
 #include "editor/ui/CRegistrationDocument.h"
 #include "editor/ui/CRegistrationView.h"
+#include "editor/ui/panes/CMeshDataRegistrationWindow.h"
 #include "editor/ui/panes/CPointSetRegistrationWindow.h"
 #include "views/CApplicationServices.h"
 #include "views/CQuorlCommonView.h"
 #include "views/CommandIds.h"
 #include "views/CViewTaskProgress.h"
 #include "landmarks/CLandmarkData.h"
+#include "landmarks/CarryNewPairs.h"
 #include "platform/Reporter.h"
 #include "platform/UiThread.h"
 #include "pluginhost/CPluginLibrary.h"
@@ -21,9 +23,11 @@
 #include "pluginhost/ui/CPluginExportDialog.h"
 #include "project/CMeshData.h"
 #include "project/CModelDatabase.h"
+#include "project/ListNames.h"
 #include "toolbox/CMesh.h"
 
 #include <atomic>
+#include <map>
 #include <memory>
 
 namespace
@@ -74,6 +78,36 @@ struct CPluginRun
         return run->GoOn();
     }
 };
+// A pane whose specimen the run wrote back into while the pane was changed keeps the pairings the run
+// wrote, whichever way the user then settles the two: they join the pane's landmarks where the pane's
+// changes left their primitives (CarryNewPairs). Returns, by pane ("A", "B"), a sentence on the pairings
+// that could not join, for the closing box when the pane's landmarks are kept.
+std::map<std::string, std::string> CarryRunPairsIntoPanes(const CPluginOperationHelperImplementation& host,
+                                                          const CRegistrationView& view)
+{
+    std::map<std::string, std::string> dropped;
+    for (CMeshDataRegistrationWindow* pane : {view.GetPaneA(), view.GetPaneB()})
+    {
+        if (pane == nullptr || pane->IsLoading() || pane->GetMeshData() == nullptr ||
+            !pane->GetMeshData()->HasUnstoredEdits())
+            continue;
+        CMeshBlend::CMeshData& specimen = *pane->GetMeshData();
+        const std::string letter = pane == view.GetPaneA() ? "A" : "B";
+        for (const auto& [id, written] : host.GetLandmarksWritten())
+        {
+            if (!specimen.RefersToItem(id))
+                continue;
+            const CCarriedPairs carried =
+                CarryNewPairs(specimen.GetLandmarks(), written.before, written.after);
+            if (!carried.dropped.empty())
+                dropped[letter] =
+                    "The pairings the plug-in operation wrote between \"" + specimen.GetName() + "\" and " +
+                    ListNames(carried.dropped, 5) + " were not kept with the landmarks of pane " + letter +
+                    ": the pane does not hold the landmarks they pair as the operation wrote them.";
+        }
+    }
+    return dropped;
+}
 } // namespace
 
 void CDatabaseTreeView::BindPluginCommands()
@@ -204,16 +238,22 @@ void CDatabaseTreeView::StartPluginOperation(const CPluginLibrary& plugin, int n
             watch->SetFinished();
             // The words are made once the panes have settled with the project: a pane's landmarks kept
             // over those written back are what the project holds.
+            std::map<std::string, std::string> dropped;
             auto describe = [&](const std::vector<CKeptPaneLandmarks>& kept)
             {
+                std::string droppedPairs;
                 for (const CKeptPaneLandmarks& pane : kept)
+                {
                     for (const int id : run->host.itemIds)
                         if (pane.specimen != nullptr && pane.specimen->RefersToItem(id))
                             run->host.NotePaneKept(id, pane.pane,
                                                    pane.specimen->GetLandmarks().GetNumberOfPoints());
-                std::string text =
-                    DescribePluginRunEnd(succeeded, run->strip->IsStopped(), run->host.DescribeOperation(),
-                                         report, run->host.GetClosingWords(!succeeded));
+                    if (const auto lost = dropped.find(pane.pane); lost != dropped.end())
+                        droppedPairs += lost->second + "\r\n\r\n";
+                }
+                std::string text = droppedPairs + DescribePluginRunEnd(succeeded, run->strip->IsStopped(),
+                                                                       run->host.DescribeOperation(), report,
+                                                                       run->host.GetClosingWords(!succeeded));
                 if (run->host.HasDroppedOnLeave())
                     text +=
                         "\r\n\r\nNothing of its result was kept: it was left when the program was to end.";
@@ -222,8 +262,11 @@ void CDatabaseTreeView::StartPluginOperation(const CPluginLibrary& plugin, int n
             Platform::SendToUiThread(
                 [&]()
                 {
-                    if (*alive)
-                        OnPluginOperationFinished(describe);
+                    if (!*alive)
+                        return;
+                    if (m_ownerView != nullptr && !m_ownerView->IsClosing())
+                        dropped = CarryRunPairsIntoPanes(run->host, *m_ownerView);
+                    OnPluginOperationFinished(describe);
                 });
         },
         [this, alive, watch]()

@@ -61,7 +61,7 @@ protected:
     {
         fs::create_directory(folder.File("Plugins"));
         for (const char* name : {"HostServicesPlugin.so", "HostServicesV2Plugin.so", "Version2Plugin.so",
-                                 "MisbehavingPlugin.so"})
+                                 "MisbehavingPlugin.so", "WriteBackPlugin.so"})
             fs::copy_file(fs::path(TESSOREL_TEST_PLUGIN_DIR) / name, fs::path(folder.File("Plugins")) / name);
         ASSERT_TRUE(CModelDatabase::CreateNewFile("specimens", path));
         ASSERT_TRUE(database.Open(path));

@@ -200,9 +200,11 @@ TEST_F(PluginWriteBackTest, StoredSetsWithPointsThatAreNoNumbersAreRefusedAndSai
     std::string report;
     EXPECT_FALSE(Run(plugin, 8, {ids[0], ids[1]}, report));
     EXPECT_EQ("ran 8\nstored false\nstored false\n", TakeLog("MisbehavingPlugin.so")) << "atlas, then s1";
-    EXPECT_EQ(0u, report.find("The point set for \"s1.ply\" from \"Store NaN points\" of the plug-in "
-                              "\"Misbehaving Test\" was not taken: point 1 (named \""))
-        << report;
+    for (const char* set : {"atlas.ply", "s1.ply"})
+        EXPECT_NE(std::string::npos, report.find("The point set for \"" + std::string(set) +
+                                                 "\" from \"Store NaN points\" of the plug-in \"Misbehaving "
+                                                 "Test\" was not taken: point 1 (named \""))
+            << report;
     EXPECT_NE(std::string::npos, report.find("\") has a coordinate that is not a finite number.\r\n"));
     EXPECT_EQ(0u, DescribePluginRunEnd(false, false, "", report).find("An error occurred"));
     const CLandmarkData after = ReadLandmarks(ids[1]);

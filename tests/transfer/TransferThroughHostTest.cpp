@@ -420,8 +420,8 @@ TEST_F(TransferThroughHostTest, LandmarkTransferOnARealScanKeepsWhatTheTargetHad
 // Targets with five landmarks of which the first three are paired with the template (the template's
 // surface bent, tessellated alike): the spline and the transfers never receive s4 and s5, and the closing
 // words name them and why; s4 stands where the template's s7 lies on the target, so the transferred s7
-// lands on it and is named as a second copy. The write-back still adds the 37 landmarks the target lacked
-// and leaves s4 and s5 as they were.
+// lands near it and is named as a second copy, or (for the same structure) on it and is paired with it. The
+// write-back adds the landmarks the target lacked and leaves s4 and s5 where they were.
 TEST_F(TransferThroughHostTest, TargetLandmarksNotPairedAreNamedWithTheTransferredOnesBesideThem)
 {
     const CMesh target = Surface::Build(32, 0, true);
@@ -439,12 +439,22 @@ TEST_F(TransferThroughHostTest, TargetLandmarksNotPairedAreNamedWithTheTransferr
     }
     ids[0] = TransferTestProject::AddModel(database, Surface::Build(32, 0, false), atlasData);
     ASSERT_EQ(0, std::count(ids.begin(), ids.end(), 0));
+    // The transfer places s7 0.66 edge lengths from s4, a second copy; the transfer for the same structure
+    // places it on s4's vertex, so the write-back pairs s4 with it in place of a copy.
     const struct
     {
         int operation;
         int target;
         const char* name;
-    } runs[] = {{kSpline, 1, "tgta"}, {kTransfer, 1, "tgta"}, {kTransferSameStructure, 2, "tgtb"}};
+        const char* written;
+        int points;
+    } runs[] = {
+        {kSpline, 1, "tgta", "", 5},
+        {kTransfer, 1, "tgta", ": 37 landmark points added.", 42},
+        {kTransferSameStructure, 2, "tgtb",
+         ": 36 landmark points added and 1 of its own unpaired landmark paired with the template's in "
+         "place of a new copy (s4 with the template's s7).",
+         41}};
     for (const auto& run : runs)
     {
         SCOPED_TRACE(run.operation);
@@ -453,25 +463,30 @@ TEST_F(TransferThroughHostTest, TargetLandmarksNotPairedAreNamedWithTheTransferr
         ASSERT_TRUE(Run(run.operation, {ids[0], ids[static_cast<std::size_t>(run.target)]}, report))
             << report << Summary();
         const std::string words = messages.back();
-        EXPECT_NE(std::string::npos,
-                  words.find("Landmarks the plug-in did not receive:\r\n\"" + std::string(run.name) +
-                             "\": landmarks s4 and s5 took no part (not paired with the template: pair them in "
-                             "Edit > Correspondences to use them)"))
+        EXPECT_NE(
+            std::string::npos,
+            words.find("Landmarks the plug-in did not receive:\r\n\"" + std::string(run.name) +
+                       "\": landmarks s4 and s5 took no part (not paired with the template: pair them in "
+                       "Edit > Correspondences for the plug-in to receive them)"))
             << words;
-        const std::size_t twice = words.find("; landmark s7 was placed ");
-        EXPECT_EQ(run.operation != kSpline, twice != std::string::npos) << words;
+        const std::size_t twice = words.find("; the template's s7 was placed ");
+        EXPECT_EQ(run.operation == kTransfer, twice != std::string::npos) << words;
         if (run.operation == kSpline)
             continue;
-        EXPECT_NE(std::string::npos,
-                  words.find(" edge lengths from the target's own s4, which is not paired: pair s4 with the "
-                             "template's s7 and run again, or delete one of them.",
-                             twice))
-            << words;
+        if (run.operation == kTransfer)
+        {
+            EXPECT_NE(
+                std::string::npos,
+                words.find(" edge lengths from the target's own s4, which is not paired: if they mark one "
+                           "feature, delete the transferred point (it is paired with the template's s7) and "
+                           "then pair s4 with the template's s7 in Edit > Correspondences.",
+                           twice))
+                << words;
+        }
         EXPECT_EQ(std::string::npos, words.find("own s5")) << words;
-        EXPECT_NE(std::string::npos, words.find("\"" + std::string(run.name) + "\": 37 landmark points added."))
-            << words;
+        EXPECT_NE(std::string::npos, words.find("\"" + std::string(run.name) + "\"" + run.written)) << words;
         const CLandmarkData after = ReadLandmarks(ids[static_cast<std::size_t>(run.target)]);
-        ASSERT_EQ(42, after.GetNumberOfPoints());
+        ASSERT_EQ(run.points, after.GetNumberOfPoints());
         for (int k = 0; k < 5; ++k)
             EXPECT_EQ(own[static_cast<std::size_t>(k)], after.GetPoint(k).position) << k;
     }

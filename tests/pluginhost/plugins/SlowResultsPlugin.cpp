@@ -5,6 +5,8 @@
 // the results stored so far; TestRelease lets a holding operation end.
 #include "pluginapi/PluginExports.h"
 
+#include "HoldUntilReleased.h"
+
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
@@ -50,18 +52,6 @@ void StoreMovedFirstPoints(Vector<LANDMARKPOINTS>* sets, ITessorelApp* app)
     }
 }
 
-// Reports every 10 ms until the test releases the operation (at most 60 s); false when the host said stop.
-bool HoldUntilReleased(ITessorelApp* app)
-{
-    for (int step = 0; step < 6000 && !g_released; ++step)
-    {
-        if (!app->SetProgress(step % 100, 100))
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    g_released = false;
-    return true;
-}
 
 // As HoldUntilReleased, but never asks the host whether to go on: a stop is never seen.
 bool IgnoreStopUntilReleased()
@@ -141,7 +131,7 @@ TESSOREL_PLUGIN_EXPORT bool InvokeOperationType1(std::int32_t, Vector<LANDMARKPO
 
 TESSOREL_PLUGIN_EXPORT bool InvokeOperationType2(std::int32_t operation, Vector<MESH>*, ITessorelApp* app)
 {
-    return operation == 2 && HoldUntilReleased(app);
+    return operation == 2 && HoldUntilReleased(app, g_released);
 }
 
 TESSOREL_PLUGIN_EXPORT bool InvokeOperationType3(std::int32_t, Vector<MESH>*, Vector<LANDMARKPOINTS>*,
@@ -156,7 +146,7 @@ TESSOREL_PLUGIN_EXPORT bool InvokeOperationType4(std::int32_t operation, Vector<
     if (operation == 1 || operation == 3)
     {
         StoreMovedFirstPoints(sets, app);
-        return operation == 1 ? HoldUntilReleased(app) : IgnoreStopUntilReleased();
+        return operation == 1 ? HoldUntilReleased(app, g_released) : IgnoreStopUntilReleased();
     }
     if (operation != 0 || meshes->count == 0)
         return false;

@@ -7,12 +7,11 @@
 
 #include "common/ClickWindow.h"
 #include "common/LoadedPluginExport.h"
+#include "common/ChoosePluginAtlas.h"
 #include "common/ModalDialogActor.h"
 #include "morphometrics/AtlasScene.h"
-#include "project/ui/CExportDialog.h"
 #include "views/CQuorlCommonView.h"
 
-#include <wx/choice.h>
 
 namespace
 {
@@ -73,19 +72,7 @@ protected:
     {
         SelectItems(*m_view, {"atlas.ply", "s1.ply"});
         CModalDialogActor confirm(
-            [](wxDialog& dialog)
-            {
-                auto* atlas = dynamic_cast<wxChoice*>(dialog.FindWindow(CExportDialog::kAtlasId));
-                ASSERT_NE(nullptr, atlas);
-                ASSERT_TRUE(atlas->SetStringSelection("atlas.ply"));
-                wxCommandEvent choose(wxEVT_CHOICE, CExportDialog::kAtlasId);
-                choose.SetEventObject(atlas);
-                choose.SetInt(atlas->GetSelection());
-                atlas->ProcessWindowEvent(choose);
-                wxCommandEvent click(wxEVT_BUTTON, wxID_OK);
-                click.SetEventObject(dialog.FindWindow(wxID_OK));
-                dialog.ProcessWindowEvent(click);
-            });
+            [](wxDialog& dialog) { ChoosePluginAtlas(dialog, "atlas.ply"); });
         SendCommand(command);
         PumpUiEvents([&] { return m_view->GetStatusText().starts_with("Running "); }, 5000);
         ASSERT_TRUE(m_view->IsBusy());

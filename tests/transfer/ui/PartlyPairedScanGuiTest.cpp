@@ -1,7 +1,7 @@
 // The shipped transfer plug-in on the real bunny scan: a target holding five landmarks of which only three
 // are paired with the template. Each operation that places points on the target, clicked in Custom Plugins,
-// ends in a box that names the two unpaired landmarks, the transferred point that landed on one of them, and
-// what was written back: the project then holds exactly that.
+// ends in a box that names the two unpaired landmarks and what was written back (the transferred points that
+// landed on them paired with them, not copied): the project then holds exactly that.
 #include "editor/ui/ProjectWindowFixture.h"
 
 #include "common/ModalDialogActor.h"
@@ -126,9 +126,10 @@ TEST_P(PartlyPairedScanOperationGuiTest, TheClosingBoxNamesTheUnpairedLandmarksA
     std::string boxes;
     for (const auto& text : watching.texts)
         boxes += text + "\n";
-    EXPECT_NE(std::string::npos,
-              boxes.find("\"tgta\": landmarks s4 and s5 took no part (not paired with the template: pair them in "
-                         "Edit > Correspondences to use them)"))
+    EXPECT_NE(
+        std::string::npos,
+        boxes.find("\"tgta\": landmarks s4 and s5 took no part (not paired with the template: pair them in "
+                   "Edit > Correspondences for the plug-in to receive them)"))
         << boxes;
     EXPECT_TRUE(watching.texts.back().ends_with("Finished plugin operation.")) << boxes;
     const std::size_t after = StoredTargetLandmarks();
@@ -137,12 +138,15 @@ TEST_P(PartlyPairedScanOperationGuiTest, TheClosingBoxNamesTheUnpairedLandmarksA
         EXPECT_EQ(std::string::npos, written) << boxes;
     else
     {
-        // Each transferred point is told; s7 and s9 landed on the target's own s4 and s5.
-        EXPECT_NE(std::string::npos, boxes.find(std::to_string(after - before) + " landmark points added")) << boxes;
-        for (const char* twice : {"landmark s7 was placed ", " edge lengths from the target's own s4, which is not "
-                                                             "paired: pair s4 with the template's s7 and run again",
-                                  "landmark s9 was placed ", " from the target's own s5, which is not paired"})
-            EXPECT_NE(std::string::npos, boxes.find(twice)) << boxes;
+        // Each transferred point is told; s7 and s9 landed on the target's own s4 and s5, which are paired
+        // with them in place of second copies.
+        EXPECT_NE(std::string::npos,
+                  boxes.find(std::to_string(after - before) +
+                             " landmark points added and 2 of its own unpaired landmarks paired with the "
+                             "template's in place of new copies (s4 with the template's s7 and s5 with the "
+                             "template's s9)."))
+            << boxes;
+        EXPECT_EQ(std::string::npos, boxes.find("the template's s7 was placed ")) << boxes;
     }
 }
 
@@ -195,9 +199,10 @@ TEST_F(PartlyPairedScanGuiTest, ASecondProjectOpenedDuringTheRunKeepsItsOwnPoint
     std::string boxes;
     for (const auto& text : watching.texts)
         boxes += text + "\n";
-    EXPECT_NE(std::string::npos, boxes.find("\"tgta\": 11 landmark points added.")) << boxes;
+    EXPECT_NE(std::string::npos, boxes.find("\"tgta\": 9 landmark points added and 2 of its own unpaired"))
+        << boxes;
     m_view = firstView;
-    EXPECT_EQ(16u, StoredTargetLandmarks()) << boxes;
+    EXPECT_EQ(14u, StoredTargetLandmarks()) << boxes;
     m_view = secondView;
     EXPECT_EQ(5u, StoredTargetLandmarks()) << boxes;
 }

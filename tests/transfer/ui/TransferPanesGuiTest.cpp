@@ -323,13 +323,18 @@ TEST_F(TransferPartlyPairedGuiTest, TheClosingBoxNamesTheUnpairedLandmarksAndThe
     EXPECT_TRUE(confirm.HasActed());
     ASSERT_EQ(1u, watching.texts.size());
     const std::string& box = watching.texts[0];
-    EXPECT_NE(std::string::npos,
-              box.find("Landmarks the plug-in did not receive:\r\n\"tgta\": landmarks s4 and s5 took no part "
-                       "(not paired with the template: pair them in Edit > Correspondences to use them); "
-                       "landmark s7 was placed "))
+    EXPECT_NE(
+        std::string::npos,
+        box.find("Landmarks the plug-in did not receive:\r\n\"tgta\": landmarks s4 and s5 took no part "
+                 "(not paired with the template: pair them in Edit > Correspondences for the plug-in to "
+                 "receive them); "
+                 "the template's s7 was placed "))
         << box;
-    EXPECT_NE(std::string::npos, box.find(" edge lengths from the target's own s4, which is not paired: pair s4 "
-                                          "with the template's s7 and run again, or delete one of them."))
+    EXPECT_NE(
+        std::string::npos,
+        box.find(" edge lengths from the target's own s4, which is not paired: if they mark one feature, "
+                 "delete the transferred point (it is paired with the template's s7) and then pair s4 with "
+                 "the template's s7 in Edit > Correspondences."))
         << box;
     EXPECT_TRUE(box.ends_with("Finished plugin operation.")) << box;
 }

@@ -1,0 +1,24 @@
+// The plug-in's dialog answered as the user does: an atlas chosen in its list, then OK.
+#pragma once
+
+#include "project/ui/CExportDialog.h"
+
+#include <gtest/gtest.h>
+
+#include <wx/choice.h>
+#include <wx/dialog.h>
+
+// Chooses the atlas named atlasName in the dialog's atlas list and presses OK.
+inline void ChoosePluginAtlas(wxDialog& dialog, const char* atlasName)
+{
+    auto* atlas = dynamic_cast<wxChoice*>(dialog.FindWindow(CExportDialog::kAtlasId));
+    ASSERT_NE(nullptr, atlas);
+    ASSERT_TRUE(atlas->SetStringSelection(atlasName));
+    wxCommandEvent choose(wxEVT_CHOICE, CExportDialog::kAtlasId);
+    choose.SetEventObject(atlas);
+    choose.SetInt(atlas->GetSelection());
+    atlas->ProcessWindowEvent(choose);
+    wxCommandEvent click(wxEVT_BUTTON, wxID_OK);
+    click.SetEventObject(dialog.FindWindow(wxID_OK));
+    dialog.ProcessWindowEvent(click);
+}

@@ -1,0 +1,188 @@
+// The atlas in pane A while a real plug-in run places its landmarks on two targets that are not paired with
+// it: an atlas landmark moved by a real Shift+drag meanwhile, and Yes to "Keep the landmarks of pane A?",
+// keeps both the moved landmark and every pairing the run wrote, in the file and after reopening it.
+#include "editor/ui/ProjectWindowFixture.h"
+
+#include "common/LoadedPluginExport.h"
+#include "common/ChoosePluginAtlas.h"
+#include "common/ModalDialogActor.h"
+#include "landmarks/PairLandmarkSets.h"
+#include "morphometrics/AtlasScene.h"
+
+namespace
+{
+namespace fs = std::filesystem;
+
+constexpr const char* kPlugin = "WriteBackPlugin.so";
+// The debug plug-in's operation 1: it places the template's landmarks on every target once released.
+constexpr int kPlaceWhenReleased = 20002;
+
+// The project "Spheres": "atlas.ply" and the targets "t6" and "t7", spheres elsewhere whose six landmarks
+// lie 0.05 beside the atlas's and are paired with nothing.
+class KeptPanePairsGuiTest : public CProjectWindowFixture
+{
+protected:
+    void SetUp() override
+    {
+        CProjectWindowFixture::SetUp();
+        if (HasFatalFailure())
+            return;
+        m_view = Open();
+        ASSERT_NE(nullptr, m_view);
+    }
+
+    void MakeProject() override
+    {
+        fs::copy_file(fs::path(TESSOREL_TEST_PLUGIN_DIR) / kPlugin, m_folder / kPlugin);
+        m_path = (m_folder / "spheres.tess").string();
+        ASSERT_TRUE(CModelDatabase::CreateNewFile("Spheres", m_path));
+        CModelDatabase database;
+        ASSERT_TRUE(database.Open(m_path));
+        CMeshBlend::CMeshData atlas;
+        AtlasScene::MakeSphereSpecimen(atlas, "atlas.ply", [](const auto& p) { return p; });
+        StoreSpecimen(database, "atlas.ply", atlas.GetMesh(), atlas.GetLandmarks());
+        for (const float dx : {3.0f, 6.0f})
+        {
+            CMeshBlend::CMeshData target;
+            const std::string name = dx < 4 ? "t6" : "t7";
+            AtlasScene::MakeSphereSpecimen(
+                target, name, [dx](const auto& p) { return Toolbox::CPoint<float>(p.x + dx, p.y, p.z); });
+            CLandmarkData own;
+            own.SetModelName(name);
+            for (int i = 0; i < target.GetLandmarks().GetNumberOfPoints(); ++i)
+            {
+                CLandmarkPoint point = target.GetLandmarks().GetPoint(i);
+                point.position.y += 0.05f;
+                own.AddSinglePoint(own.FindOrAddPoint(point, -1));
+            }
+            StoreSpecimen(database, name, target.GetMesh(), own);
+        }
+        ASSERT_TRUE(database.UpdateFile());
+    }
+
+    std::vector<std::string> StartArguments() const override
+    {
+        return {"debugplugin", (m_folder / kPlugin).string()};
+    }
+
+    // The target's single points paired with the atlas as an export reads them, in the open project or,
+    // with reopen, in the file read afresh.
+    int PairedSingles(const std::string& target, bool reopen)
+    {
+        CModelDatabase reread;
+        std::string message;
+        if (reopen)
+        {
+            EXPECT_TRUE(reread.Open(m_path, CModelDatabase::kAccessRead, message)) << message;
+        }
+        CModelDatabase& database = reopen ? reread : *Tree(*m_view).GetDatabase();
+        auto read = [&](const std::string& name)
+        {
+            std::unique_ptr<CMeshBlend::CMeshDatabase> item(
+                CMeshBlend::CMeshDatabase::Create(database.FindItem(name, 0, false), &database));
+            CLandmarkData data;
+            bool newer = false;
+            EXPECT_TRUE(item != nullptr && item->ReadLandmarks(data, newer)) << name;
+            data.SetModelName(name);
+            return data;
+        };
+        CLandmarkData atlas = read("atlas.ply");
+        CLandmarkData specimen = read(target);
+        PairLandmarkSets(atlas, specimen, nullptr, nullptr);
+        const COneWayCurveCorrespondence* pairs = specimen.GetActiveCorrespondence();
+        return pairs != nullptr ? pairs->GetNumberOfSinglePointPairs() : 0;
+    }
+
+    // A real Shift+drag of the mouse in pane A from the atlas landmark nearest the eye (the view of pane A
+    // looks down the z axis), a fifth of the pane sideways over the sphere. Returns the landmark's point.
+    int ShiftDragALandmark()
+    {
+        CMeshDataRegistrationWindow& pane = *m_view->GetPaneA();
+        const CLandmarkData& held = m_view->GetRegistrationDocument()->GetMeshDataA().GetLandmarks();
+        int width = 0, height = 0;
+        RenderPane(pane, width, height); // a frame drawn: its matrices place the landmarks
+        int chosen = 0;
+        for (int i = 1; i < held.GetNumberOfPoints(); ++i)
+            if (held.GetPoint(i).position.z > held.GetPoint(chosen).position.z)
+                chosen = i;
+        const wxPoint from = PixelOf(pane, held.GetPoint(chosen).position);
+        m_app->GetMainFrame()->Raise();
+        wxUIActionSimulator input;
+        input.MouseMove(pane.ClientToScreen(from));
+        PumpUiEvents([] { return false; }, 100);
+        input.KeyDown(WXK_SHIFT);
+        input.MouseDown();
+        for (int step = 1; step <= 10; ++step)
+        {
+            input.MouseMove(pane.ClientToScreen(from + wxPoint(step * pane.GetClientSize().x / 50, step)));
+            PumpUiEvents([] { return false; }, 20);
+        }
+        input.MouseUp();
+        input.KeyUp(WXK_SHIFT);
+        PumpUiEvents([] { return false; }, 200);
+        return chosen;
+    }
+
+    CRegistrationView* m_view = nullptr;
+};
+
+} // namespace
+
+TEST_F(KeptPanePairsGuiTest, YesToKeepingPaneAKeepsThePairingsTheRunWrote)
+{
+    LoadInto(*m_view, "atlas.ply", kLoadIntoA);
+    PumpUiEvents([&] { return !m_view->GetPaneA()->IsSearchPending(); }, 10000);
+    SendCommand(CRegistrationView::kViewA);
+    const CLandmarkData& held = m_view->GetRegistrationDocument()->GetMeshDataA().GetLandmarks();
+    ASSERT_EQ(6, held.GetNumberOfPoints());
+
+    SelectItems(*m_view, {"atlas.ply", "t6", "t7"});
+    CModalDialogActor confirm([](wxDialog& dialog) { ChoosePluginAtlas(dialog, "atlas.ply"); });
+    SendCommand(kPlaceWhenReleased);
+    PumpUiEvents([&] { return m_view->GetStatusText().starts_with("Running "); }, 5000);
+    ASSERT_TRUE(m_view->IsBusy());
+
+    std::vector<Toolbox::CPoint<float>> before;
+    for (int i = 0; i < held.GetNumberOfPoints(); ++i)
+        before.push_back(held.GetPoint(i).position);
+    const int moved = ShiftDragALandmark();
+    const Toolbox::CPoint<float> dragged = held.GetPoint(moved).position;
+    ASSERT_GT((dragged - before[static_cast<std::size_t>(moved)]).Length(), 1e-3f) << "the drag moved it";
+    ASSERT_EQ(6, held.GetNumberOfPoints()) << "the drag placed no landmark";
+    Screenshot("atlas-landmark-dragged-during-run");
+
+    m_reporter.Clear();
+    m_reporter.ScriptAnswer(Platform::MessageAnswer::Yes); // keep the landmarks of pane A
+    LoadedPluginExport<void (*)()>(m_app->GetPlugins(), kPlugin, "TestRelease")();
+    PumpUiEvents([&] { return !m_view->IsBusy(); }, 20000);
+    ASSERT_FALSE(m_view->IsBusy());
+    const std::vector<std::string> texts = m_reporter.Texts();
+    ASSERT_EQ(2u, texts.size()) << testing::PrintToString(texts);
+    EXPECT_EQ(
+        "The landmarks of \"atlas.ply\" were changed in pane A while the plug-in operation ran, and the "
+        "plug-in operation stored other landmarks for \"atlas.ply\".\r\n\r\nKeep the landmarks of pane "
+        "A?\r\nYes stores them in place of those the plug-in operation stored.\r\nNo drops the changes made "
+        "in pane A and shows the landmarks the plug-in operation stored.",
+        texts[0]);
+    for (const char* line : {"\"t6\": 6 landmark points added.", "\"t7\": 6 landmark points added."})
+        EXPECT_NE(std::string::npos, texts[1].find(line)) << texts[1];
+    EXPECT_TRUE(texts[1].ends_with("Finished plugin operation.")) << texts[1];
+
+    for (const bool reopen : {false, true})
+    {
+        if (reopen)
+        {
+            ASSERT_TRUE(Tree(*m_view).GetDatabase()->UpdateFile());
+        }
+        for (const char* target : {"t6", "t7"})
+            EXPECT_EQ(6, PairedSingles(target, reopen)) << target << (reopen ? " after reopening" : "");
+    }
+    // The pane's drag is what the project holds.
+    CModelDatabase& database = *Tree(*m_view).GetDatabase();
+    std::unique_ptr<CMeshBlend::CMeshDatabase> atlas(
+        CMeshBlend::CMeshDatabase::Create(database.FindItem("atlas.ply", 0, false), &database));
+    CLandmarkData stored;
+    bool newer = false;
+    ASSERT_TRUE(atlas->ReadLandmarks(stored, newer));
+    EXPECT_LT((stored.GetPoint(moved).position - dragged).Length(), 1e-6f);
+}
