@@ -45,23 +45,27 @@ std::string Percent(float value, float whole)
     return text;
 }
 
+// The words that refuse a specimen whose landmarks mostly lie off its own surface; empty when they lie on it.
 std::string CheckLandmarksOnSurface(const CMeshData& specimen, const std::string& again)
 {
     const CMesh& mesh = specimen.GetMesh();
     const float size = SurfaceBoxDiagonal(mesh);
     if (!(size > 0))
         return {};
-    const CPointsOffSurface off =
-        MeasurePointsOffSurface(mesh, PresentSurfacePoints(specimen.GetLandmarks()), kLandmarkTolerance * size);
+    const CPointsOffSurface off = MeasurePointsOffSurface(mesh, PresentSurfacePoints(specimen.GetLandmarks()),
+                                                          kLandmarkTolerance * size, true);
     if (!off.MostlyOff())
         return {};
-    return "The landmarks of " + Quoted(specimen) + " lie off its scan: " + std::to_string(off.far) + " of its " +
-           std::to_string(off.points) + " landmark points lie " + Figure(off.tolerance) +
+    return "The landmarks of " + Quoted(specimen) + " lie off its scan: " + std::to_string(off.far) +
+           " of its " + std::to_string(off.points) + " landmark points lie " + Figure(off.tolerance) +
            " or more from its surface, half of them " + Figure(off.median) + " or more (its scan is " +
-           Figure(size) + " across). Were they placed in other units or on another scan? Place them on this scan, or pair it "
-           "with its own landmark file, and " + again + " again.";
+           Figure(size) +
+           " across). Were they placed in other units or on another scan? Place them on this "
+           "scan, or pair it with its own landmark file, and " +
+           again + " again.";
 }
 
+// The words that refuse specimen k as a mirror image of the atlas; empty when it is none.
 std::string CheckMirror(const CMeshData& specimen, const CMeshData& atlas, const CLandmarkPointSets& sets,
                         std::size_t k, const std::string& again)
 {
@@ -71,10 +75,13 @@ std::string CheckMirror(const CMeshData& specimen, const CMeshData& atlas, const
     return Quoted(specimen) + " is a mirror image of the atlas " + Quoted(atlas) +
            ": after the best turn its landmark points lie " + Percent(fit.direct, fit.atlasSize) +
            " of the atlas's landmark spread from the atlas's (root mean square), and " +
-           Percent(fit.mirrored, fit.atlasSize) + " when mirrored (x to -x). Mirror its scan and landmarks back, or leave it out, and " + again +
+           Percent(fit.mirrored, fit.atlasSize) +
+           " when mirrored (x to -x). Mirror its scan and landmarks back, or leave it out, and " + again +
            " again.";
 }
 
+// The words that refuse specimen k when its aligned surface mostly misses the atlas's; empty when it meets
+// it.
 std::string CheckOverlap(const CMeshData& specimen, const CMeshData& atlas, const std::vector<CMesh>& meshes,
                          std::size_t k, const std::string& again)
 {
@@ -82,15 +89,18 @@ std::string CheckOverlap(const CMeshData& specimen, const CMeshData& atlas, cons
     const std::vector<Toolbox::CPoint<float>> samples = SampleSurfacePoints(meshes[k], kOverlapSamples);
     if (!(size > 0) || samples.empty())
         return {};
-    const CPointsOffSurface off = MeasurePointsOffSurface(meshes[0], samples, kOverlapTolerance * size);
+    const CPointsOffSurface off =
+        MeasurePointsOffSurface(meshes[0], samples, kOverlapTolerance * size, false);
     if (!off.MostlyOff())
         return {};
-    return "After the fit by the landmarks, the surface of " + Quoted(specimen) + " does not meet that of the atlas " +
-           Quoted(atlas) + ": " + std::to_string(off.far) + " of " + std::to_string(off.points) +
-           " points spread over it lie " + Percent(off.tolerance, size) +
-           " of the atlas's size or more from the atlas's surface, half of them " + Percent(off.median, size) +
-           " or more (the size being the diagonal of the atlas's box). Check its landmarks and their pairing with the atlas's, and " + again +
-           " again.";
+    return "After the fit by the landmarks, the surface of " + Quoted(specimen) +
+           " does not meet that of the atlas " + Quoted(atlas) + ": " + std::to_string(off.far) + " of " +
+           std::to_string(off.points) + " points spread over it lie " + Percent(off.tolerance, size) +
+           " of the atlas's size or more from the atlas's surface (the size being the diagonal of the "
+           "atlas's "
+           "box). Check its landmarks and their pairing "
+           "with the atlas's, and " +
+           again + " again.";
 }
 
 } // namespace

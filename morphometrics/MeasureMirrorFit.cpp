@@ -14,7 +14,8 @@ constexpr float kNoise = 0.05f;        // of the atlas's size: a smaller misfit 
 constexpr float kFarBetter = 1 / 3.0f; // the mirrored misfit at most this share of the direct one
 
 // The paired rows of both sets, the rest dropped, so that the fits see the same points.
-void Pair(const CSimplePointSet& specimen, const CSimplePointSet& atlas, CSimplePointSet& a, CSimplePointSet& b)
+void Pair(const CSimplePointSet& specimen, const CSimplePointSet& atlas, CSimplePointSet& a,
+          CSimplePointSet& b)
 {
     const int n = std::min(specimen.GetCount(), atlas.GetCount());
     for (int i = 0; i < n; ++i)

@@ -7,14 +7,15 @@
 #include <cmath>
 #include <limits>
 
-CPointsOffSurface MeasurePointsOffSurface(const CMesh& mesh, const std::vector<Toolbox::CPoint<float>>& points,
-                                          float tolerance)
+CPointsOffSurface MeasurePointsOffSurface(const CMesh& mesh,
+                                          const std::vector<Toolbox::CPoint<float>>& points, float tolerance,
+                                          bool median)
 {
     CPointsOffSurface result;
     result.points = static_cast<int>(points.size());
     result.tolerance = tolerance;
     result.far = static_cast<int>(FindOffSurfacePoints(mesh, points, tolerance, false).size());
-    if (!result.MostlyOff())
+    if (!median || !result.MostlyOff())
         return result;
     // All points nearer than tolerance sort before the far ones, so the median is among the far ones.
     std::vector<float> distances;

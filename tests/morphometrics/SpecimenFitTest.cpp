@@ -87,8 +87,8 @@ struct CFitRun
     {
         const ReportFunction report = [this](const std::string& text) { words += text + "\n"; };
         EXPECT_TRUE(LoadSpecimens(list, specimens, CProgressManager(), false, report)) << words;
-        EXPECT_TRUE(ComputeAtlasLandmarkPoints(specimens, sets, CProgressManager(), false, nullptr, nullptr, false,
-                                               nullptr, false, report))
+        EXPECT_TRUE(ComputeAtlasLandmarkPoints(specimens, sets, CProgressManager(), false, nullptr, nullptr,
+                                               false, nullptr, false, report))
             << words;
         const std::vector<float> weights(specimens.size(), 1.0f / static_cast<float>(specimens.size()));
         CSimplePointSet optimum;
@@ -110,15 +110,15 @@ struct CFitRun
     }
 };
 
-// The median of the distances of points from the mesh's surface.
-double MedianDistance(const CMesh& mesh, const std::vector<Point>& points)
+// The distances of points from the mesh's surface, in increasing order.
+std::vector<double> SortedDistances(const CMesh& mesh, const std::vector<Point>& points)
 {
     const SampledHausdorff::CTriangleGrid grid(mesh);
     std::vector<double> distances;
     for (const Point& p : points)
         distances.push_back(grid.Distance({p.x, p.y, p.z}));
     std::sort(distances.begin(), distances.end());
-    return distances[(distances.size() - 1) / 2];
+    return distances;
 }
 
 // The figure the words give after "half of them ".
@@ -134,7 +134,8 @@ double HalfOfThemFigure(const std::string& words)
 // set fits as well either way, and a little noise makes no mirror.
 TEST(MeasureMirrorFitTest, OnlyASetThatFitsFarBetterMirroredIsAMirrorImage)
 {
-    const std::vector<Point> solid = {{0, 0, 0}, {1, 0, 0}, {0, 2, 0}, {0, 0, 3}, {1, 1, 0.5f}, {-0.5f, 0.3f, 1}};
+    const std::vector<Point> solid = {{0, 0, 0}, {1, 0, 0},    {0, 2, 0},
+                                      {0, 0, 3}, {1, 1, 0.5f}, {-0.5f, 0.3f, 1}};
     const std::vector<Point> flat = {{0, 0, 0}, {1, 0, 0}, {0, 2, 0}, {2, 3, 0}, {1, 1, 0}, {-0.5f, 0.3f, 0}};
     const Move turn = [](const Point& p)
     { return Point(0.6f * p.x - 0.8f * p.y + 5, 0.8f * p.x + 0.6f * p.y - 2, p.z + 1); };
@@ -179,10 +180,11 @@ TEST(CheckSpecimenFitsTest, AMirrorImageAndAFarSurfaceAreNamedTheScanPairPasses)
         Move mesh, landmarks;
         bool turned;
         const char* words; // empty: passes
-    } cases[] = {
-        {"as scanned", same, same, false, ""},
-        {"mirrored", Mirror, Mirror, true, "\"lapin_déplacé.ply\" is a mirror image of the atlas \"lapin_atlas_été.ply\""},
-        {"surface away", away, same, false, "The landmarks of \"lapin_déplacé.ply\" lie off its scan: 18 of its 18 "}};
+    } cases[] = {{"as scanned", same, same, false, ""},
+                 {"mirrored", Mirror, Mirror, true,
+                  "\"lapin_déplacé.ply\" is a mirror image of the atlas \"lapin_atlas_été.ply\""},
+                 {"surface away", away, same, false,
+                  "The landmarks of \"lapin_déplacé.ply\" lie off its scan: 18 of its 18 "}};
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.name);
@@ -196,7 +198,9 @@ TEST(CheckSpecimenFitsTest, AMirrorImageAndAFarSurfaceAreNamedTheScanPairPasses)
         if (run.words.find("lie off its scan") == std::string::npos)
             continue;
         const CMeshBlend::CMeshData& moved = run.specimens[1];
-        const double own = MedianDistance(moved.GetMesh(), PresentSurfacePoints(moved.GetLandmarks()));
+        const std::vector<double> distances =
+            SortedDistances(moved.GetMesh(), PresentSurfacePoints(moved.GetLandmarks()));
+        const double own = distances[(distances.size() - 1) / 2];
         EXPECT_GT(own, 0.3);
         EXPECT_NEAR(own, HalfOfThemFigure(run.words), 0.001 * own) << run.words;
     }
@@ -204,7 +208,7 @@ TEST(CheckSpecimenFitsTest, AMirrorImageAndAFarSurfaceAreNamedTheScanPairPasses)
 
 // Decimated copies of the repository's bunny, moved and turned, paired with it through five points on its
 // extremes, pass; the same aligned surface moved by a fifth of the atlas's size after the fit is named as
-// not meeting the atlas's, with the median distance the test measures.
+// not meeting the atlas's, with the share of its points that the test finds that far.
 TEST(CheckSpecimenFitsTest, DecimatedScansPassAnAlignedSurfaceThatMissesTheAtlasIsNamed)
 {
     const CMesh bunny = ScanAverage::LoadBunny();
@@ -212,8 +216,8 @@ TEST(CheckSpecimenFitsTest, DecimatedScansPassAnAlignedSurfaceThatMissesTheAtlas
     for (int v = 0; v < bunny.GetVertexCount(); ++v)
     {
         const Point& p = bunny.GetVertex(v);
-        const bool further[5] = {p.x < points[0].x, p.x > points[1].x, p.y > points[2].y, p.z < points[3].z,
-                                 p.z > points[4].z};
+        const bool further[5] = {p.x<points[0].x, p.x> points[1].x, p.y > points[2].y,
+                                 p.z<points[3].z, p.z> points[4].z};
         for (int k = 0; k < 5; ++k)
             if (further[k])
                 points[k] = p;
@@ -247,30 +251,44 @@ TEST(CheckSpecimenFitsTest, DecimatedScansPassAnAlignedSurfaceThatMissesTheAtlas
     }
     CFitRun passes;
     EXPECT_TRUE(passes.Check(list)) << passes.words;
-    double own = 0;
+    double own = 0; // percent of the moved surface's vertices far from the atlas's
     CFitRun misses;
-    EXPECT_FALSE(misses.Check(list,
-                              [&](CFitRun& run)
-                              {
-                                  Point low(INFINITY, INFINITY, INFINITY), high(-INFINITY, -INFINITY, -INFINITY);
-                                  for (int v = 0; v < run.aligned[0].GetVertexCount(); ++v)
-                                      for (int k = 0; k < 3; ++k)
-                                          low[k] = std::min(low[k], run.aligned[0].GetVertex(v)[k]),
-                                          high[k] = std::max(high[k], run.aligned[0].GetVertex(v)[k]);
-                                  CMesh& moved = run.aligned[2];
-                                  std::vector<Point> vertices;
-                                  for (int v = 0; v < moved.GetVertexCount(); ++v)
-                                  {
-                                      moved.GetVertex(v).y += 0.3f * (high.y - low.y);
-                                      vertices.push_back(moved.GetVertex(v));
-                                  }
-                                  own = 100 * MedianDistance(run.aligned[0], vertices) / (high - low).Length();
-                              }));
-    EXPECT_NE(std::string::npos, misses.words.find("the surface of \"s2.ply\" does not meet that of the atlas \"atlas.ply\""))
+    EXPECT_FALSE(misses.Check(
+        list,
+        [&](CFitRun& run)
+        {
+            Point low(INFINITY, INFINITY, INFINITY), high(-INFINITY, -INFINITY, -INFINITY);
+            for (int v = 0; v < run.aligned[0].GetVertexCount(); ++v)
+                for (int k = 0; k < 3; ++k)
+                    low[k] = std::min(low[k], run.aligned[0].GetVertex(v)[k]),
+                    high[k] = std::max(high[k], run.aligned[0].GetVertex(v)[k]);
+            CMesh& moved = run.aligned[2];
+            std::vector<Point> vertices;
+            for (int v = 0; v < moved.GetVertexCount(); ++v)
+            {
+                moved.GetVertex(v).y += 0.3f * (high.y - low.y);
+                vertices.push_back(moved.GetVertex(v));
+            }
+            const std::vector<double> distances = SortedDistances(run.aligned[0], vertices);
+            const double tolerance = 0.05 * (high - low).Length();
+            own = 100.0 *
+                  static_cast<double>(std::distance(
+                      std::lower_bound(distances.begin(), distances.end(), tolerance), distances.end())) /
+                  static_cast<double>(distances.size());
+        }));
+    EXPECT_NE(std::string::npos,
+              misses.words.find("the surface of \"s2.ply\" does not meet that of the atlas \"atlas.ply\""))
         << misses.words;
     EXPECT_EQ(std::string::npos, misses.words.find("\"s1.ply\"")) << misses.words;
-    EXPECT_GT(own, 5);
-    EXPECT_NEAR(own, HalfOfThemFigure(misses.words), 0.2 * own) << misses.words;
+    // The share of its points that lie beyond a twentieth of the atlas's size, as said and as measured here.
+    const std::size_t said = misses.words.find(" points spread over it");
+    ASSERT_NE(std::string::npos, said) << misses.words;
+    const std::size_t of = misses.words.rfind(" of ", said);
+    const std::size_t start = misses.words.rfind(": ", of) + 2;
+    const double share = 100.0 * std::stod(misses.words.substr(start, of - start)) /
+                         std::stod(misses.words.substr(of + 4, said - of - 4));
+    EXPECT_GT(own, 50);
+    EXPECT_NEAR(own, share, 10) << misses.words;
 }
 
 // Through the species average: the mirrored scan and the scan away from its landmarks fail the run at its
@@ -305,8 +323,9 @@ TEST(SpeciesAverageFitTest, APoorFitFailsTheAverageAtTheAlignmentByName)
         options.report = [&](const std::string& text) { words += text; };
         CMesh average;
         std::string written;
-        EXPECT_EQ(CSpeciesAverageResult::Failed,
-                  ComputeSpeciesAverage(input, CProgressManager(), CProgressManager(), average, written, options));
+        EXPECT_EQ(
+            CSpeciesAverageResult::Failed,
+            ComputeSpeciesAverage(input, CProgressManager(), CProgressManager(), average, written, options));
         EXPECT_EQ(0u, words.find("The species average failed at step 1 of 5 (aligning the specimens by their "
                                  "landmarks): "))
             << words;
