@@ -61,6 +61,7 @@ CSpeciesAverageResult Align(const CSpeciesAverageInput& input, const CProgressMa
     std::vector<std::string> words;
     CAlignmentOptions collecting = options;
     collecting.report = [&words](const std::string& text) { words.push_back(text); };
+    collecting.checkFits = true;
     const bool aligned = LoadMeshesForSpeciesAverage(*input.specimens, weights, weights, 1, work, *blob, false,
                                                      false, collecting);
     if (aligned)

@@ -43,9 +43,10 @@ struct CSpeciesAverageInput
 // the passes' texts when given. Out: average - the surface on Done, else unchanged; writtenPath - the PLY
 // file written on Done; notice, when given - the blending lattice's clamp notice when the lattice was clamped
 // (empty otherwise). Returns Failed when fewer than two specimens are given, a specimen cannot be loaded or
-// aligned, a pass or the extraction fails, the extraction gives other than one mesh, or the PLY file cannot
-// be written; one message to options.report then names the step and the reason: "The species average
-// failed at step 2 of 5 (computing the distance fields): <reason>", the reason being the alignment's own
+// aligned or does not fit well enough to be averaged (CheckSpecimenFits), a pass or the extraction fails,
+// the extraction gives other than one mesh, or the PLY file cannot be written; one message to
+// options.report then names the step and the reason: "The species average failed at step 2 of 5
+// (computing the distance fields): <reason>", the reason being the alignment's own
 // words, the file, mesh or lattice limit concerned. Cancelled when progress or work answered stop; the inner work asks work all along
 // (at least every few hundredths of a second of computing), so a stop takes effect at once.
 CSpeciesAverageResult ComputeSpeciesAverage(const CSpeciesAverageInput& input,

@@ -4,6 +4,7 @@
 
 #include "morphometrics/AlignPointSets.h"
 #include "morphometrics/CAlignmentWorkerRequest.h"
+#include "morphometrics/CheckSpecimenFits.h"
 #include "morphometrics/CLandmarkPointSets.h"
 
 #include "project/CBlobInterface.h"
@@ -117,6 +118,15 @@ void RunStep(CAlignmentWorkerRequest& request)
         request.failed->store(true);
         return;
     }
+    if (request.options.checkFits && !request.extra &&
+        !CheckSpecimenFits(*request.specimens, *request.pointSets, request.outputMeshes, "average",
+                           request.options.threadCount, poll, request.options.report))
+    {
+        request.failed->store(true);
+        return;
+    }
+    if (request.cancelled->load())
+        return;
     if (!WriteStep(request, optimum))
     {
         ReportMessage(request.options.report,

@@ -1,0 +1,136 @@
+#include "morphometrics/CheckSpecimenFits.h"
+
+#include "morphometrics/CLandmarkPointSets.h"
+#include "morphometrics/MeasureMirrorFit.h"
+#include "morphometrics/MeasurePointsOffSurface.h"
+#include "morphometrics/SpecimenName.h"
+#include "platform/RunPerSpecimen.h"
+
+#include "project/CMeshData.h"
+
+#include "landmarks/PresentSurfacePoints.h"
+
+#include "toolbox/CMesh.h"
+#include "toolbox/CProgressManager.h"
+
+#include <cstdio>
+
+namespace
+{
+
+using CMeshBlend::CMeshData;
+
+constexpr float kLandmarkTolerance = 0.02f; // of the specimen's scan's box diagonal
+constexpr float kOverlapTolerance = 0.05f;  // of the atlas's aligned box diagonal
+constexpr int kOverlapSamples = 256;
+
+// A figure for the user, to three significant digits.
+std::string Figure(float value)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%.3g", value);
+    return text;
+}
+
+std::string Quoted(const CMeshData& specimen)
+{
+    return "\"" + SpecimenName(specimen) + "\"";
+}
+
+// value as a percentage of whole, to two significant digits: "5.8%".
+std::string Percent(float value, float whole)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%.2g%%", 100 * value / whole);
+    return text;
+}
+
+// The words that refuse a specimen whose landmarks mostly lie off its own surface; empty when they lie on it.
+std::string CheckLandmarksOnSurface(const CMeshData& specimen, const std::string& again)
+{
+    const CMesh& mesh = specimen.GetMesh();
+    const float size = SurfaceBoxDiagonal(mesh);
+    if (!(size > 0))
+        return {};
+    const CPointsOffSurface off = MeasurePointsOffSurface(mesh, PresentSurfacePoints(specimen.GetLandmarks()),
+                                                          kLandmarkTolerance * size, true);
+    if (!off.MostlyOff())
+        return {};
+    return "The landmarks of " + Quoted(specimen) + " lie off its scan: " + std::to_string(off.far) +
+           " of its " + std::to_string(off.points) + " landmark points lie " + Figure(off.tolerance) +
+           " or more from its surface, half of them " + Figure(off.median) + " or more (its scan is " +
+           Figure(size) +
+           " across). Were they placed in other units or on another scan? Place them on this "
+           "scan, or pair it with its own landmark file, and " +
+           again + " again.";
+}
+
+// The words that refuse specimen k as a mirror image of the atlas; empty when it is none.
+std::string CheckMirror(const CMeshData& specimen, const CMeshData& atlas, const CLandmarkPointSets& sets,
+                        std::size_t k, const std::string& again)
+{
+    const CMirrorFit fit = MeasureMirrorFit(sets.PointSets[k].Points, sets.PointSets[0].Points);
+    if (!fit.IsMirrorImage())
+        return {};
+    return Quoted(specimen) + " is a mirror image of the atlas " + Quoted(atlas) +
+           ": after the best turn its landmark points lie " + Percent(fit.direct, fit.atlasSize) +
+           " of the atlas's landmark spread from the atlas's (root mean square), and " +
+           Percent(fit.mirrored, fit.atlasSize) +
+           " when mirrored (x to -x). Mirror its scan and landmarks back, or leave it out, and " + again +
+           " again.";
+}
+
+// The words that refuse specimen k when its aligned surface mostly misses the atlas's; empty when it meets
+// it.
+std::string CheckOverlap(const CMeshData& specimen, const CMeshData& atlas, const std::vector<CMesh>& meshes,
+                         std::size_t k, const std::string& again)
+{
+    const float size = SurfaceBoxDiagonal(meshes[0]);
+    const std::vector<Toolbox::CPoint<float>> samples = SampleSurfacePoints(meshes[k], kOverlapSamples);
+    if (!(size > 0) || samples.empty())
+        return {};
+    const CPointsOffSurface off =
+        MeasurePointsOffSurface(meshes[0], samples, kOverlapTolerance * size, false);
+    if (!off.MostlyOff())
+        return {};
+    return "After the fit by the landmarks, the surface of " + Quoted(specimen) +
+           " does not meet that of the atlas " + Quoted(atlas) + ": " + std::to_string(off.far) + " of " +
+           std::to_string(off.points) + " points spread over it lie " + Percent(off.tolerance, size) +
+           " of the atlas's size or more from the atlas's surface (the size being the diagonal of the "
+           "atlas's "
+           "box). Check its landmarks and their pairing "
+           "with the atlas's, and " +
+           again + " again.";
+}
+
+} // namespace
+
+bool CheckSpecimenFits(const std::vector<CMeshData>& specimens, const CLandmarkPointSets& sets,
+                       const std::vector<CMesh>& meshes, const std::string& again, int threads,
+                       const CProgressManager& progress, const ReportFunction& report)
+{
+    const int count = static_cast<int>(specimens.size());
+    std::vector<std::string> words(specimens.size());
+    const bool aligned = !meshes.empty() && meshes.size() == specimens.size();
+    RunPerSpecimen(
+        count, threads,
+        [&](int i)
+        {
+            const std::size_t k = static_cast<std::size_t>(i);
+            std::string& said = words[k];
+            said = CheckLandmarksOnSurface(specimens[k], again);
+            if (said.empty() && k > 0 && k < sets.PointSets.size())
+                said = CheckMirror(specimens[k], specimens[0], sets, k, again);
+            if (said.empty() && k > 0 && aligned)
+                said = CheckOverlap(specimens[k], specimens[0], meshes, k, again);
+        },
+        [&](int done) { return progress.SetProgress(done, count); });
+    bool fit = true;
+    for (const std::string& said : words)
+        if (!said.empty())
+        {
+            ReportMessage(report, said);
+            fit = false;
+        }
+    return fit;
+}
