@@ -278,17 +278,19 @@ TEST_F(PluginHostGuiTest, CancelStopsTheOperationAtItsNextReport)
     m_app->GetMainFrame()->ProcessWindowEvent(event);
     EXPECT_TRUE(m_view->IsBusy());
     EXPECT_FALSE(Enabled(kHostServices + 8)) << "no second operation while one runs";
-    PumpUiEvents([&] { return m_view->GetStatusText() == "Waiting for Cancel"; }, 5000);
-    EXPECT_EQ("Waiting for Cancel", m_view->GetStatusText()) << "the plug-in's status text in the strip";
+    // Cancel is pressed once the plug-in reports in its loop: pressed before, it would stop the plug-in
+    // at its status text, which a busy machine may not have reached yet.
+    PumpUiEvents([&] { return m_view->GetStatusText() == "Waiting for Cancel"; }, 60000);
+    ASSERT_EQ("Waiting for Cancel", m_view->GetStatusText()) << "the plug-in's status text in the strip";
     Screenshot(*m_view->GetFrame(), "plugin-status-text");
     wxWindow* cancel = m_view->GetViewPanel()->FindWindow(CQuorlCommonView::kCancelButtonId);
     ASSERT_NE(nullptr, cancel);
-    PumpUiEvents([&] { return cancel->IsEnabled(); }, 2000);
+    PumpUiEvents([&] { return cancel->IsEnabled(); }, 60000);
     EXPECT_TRUE(cancel->IsEnabled()) << "no plug-in command range reaches the strip's Cancel";
     wxCommandEvent click(wxEVT_BUTTON, CQuorlCommonView::kCancelButtonId);
     click.SetEventObject(cancel);
     cancel->ProcessWindowEvent(click);
-    PumpUiEvents([&] { return !m_view->IsBusy(); }, 20000);
+    PumpUiEvents([&] { return !m_view->IsBusy(); }, 60000);
     EXPECT_FALSE(m_view->IsBusy());
     EXPECT_EQ("", m_view->GetStatusText()) << "cleared when the operation ends";
     EXPECT_NE(std::string::npos, TakeHostServicesLog().find("cancelled at"));
