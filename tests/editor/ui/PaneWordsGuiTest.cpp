@@ -126,9 +126,7 @@ TEST_F(PaneWordsGuiTest, AShiftClickOffTheMeshSaysWhyNothingWasPlaced)
     CMeshDataRegistrationWindow& pane = *view->GetPaneA();
     const CLandmarkData& data = view->GetRegistrationDocument()->GetMeshDataA().GetLandmarks();
     const wxSize size = pane.GetClientSize();
-    const wxPoint off(12, 12);
     CPaneClick probe;
-    ASSERT_FALSE(pane.PickAt(off.x, off.y, probe, false, false, false)) << "the corner is beside the scan";
     const struct
     {
         int tool;
@@ -139,12 +137,17 @@ TEST_F(PaneWordsGuiTest, AShiftClickOffTheMeshSaysWhyNothingWasPlaced)
         {2053, "No patch was placed: the click is not on the mesh."},
         {2152, "No flexible patch was placed: the click is not on the mesh."},
     };
+    // Each click lands 20 pixels from the one before, so that the toolkit never takes two of them, however
+    // close in time a busy machine delivers them, for a double or triple click.
+    wxPoint off(12, 12);
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.tool);
+        ASSERT_FALSE(pane.PickAt(off.x, off.y, probe, false, false, false)) << "the corner is beside the scan";
         SendCommand(c.tool);
         view->ShowStatusText("Ready");
         ShiftClickAt(pane, off, [&] { return view->GetStatusText() != "Ready"; });
+        off.x += 20;
         EXPECT_EQ(0u, view->GetStatusText().find(c.said)) << view->GetStatusText();
         EXPECT_EQ(0, data.GetNumberOfPoints());
     }
