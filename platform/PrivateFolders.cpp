@@ -4,7 +4,10 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
+#include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -16,6 +19,14 @@ namespace
 {
 
 const char kPrefix[] = "Tessorel-";
+
+// The purposes of the program's private folders: the clean-up at start takes no folder of another word.
+const char* const kPurposes[] = {"Plugin", "Average", "Open"};
+
+bool IsPurpose(const std::string& word)
+{
+    return std::find(std::begin(kPurposes), std::end(kPurposes), word) != std::end(kPurposes);
+}
 
 std::string EnvironmentValue(const char* name)
 {
@@ -50,8 +61,26 @@ bool IsNumber(const std::string& text)
            std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
-// Whether name is a private folder's name ("Tessorel-<purpose>-<pid>-<start>-XXXXXX") whose process no
-// longer runs.
+// What mkdtemp puts in place of "XXXXXX".
+bool IsRandomPart(const std::string& text)
+{
+    return text.size() == 6 &&
+           std::all_of(text.begin(), text.end(),
+                       [](char c) { return std::isalnum(static_cast<unsigned char>(c)); });
+}
+
+// The first line of a file; "" when it cannot be read.
+std::string FirstLine(const std::string& path)
+{
+    std::ifstream file(path);
+    std::string line;
+    std::getline(file, line);
+    return line;
+}
+
+// Whether name is a private folder's name ("Tessorel-<purpose>-<machine>-<pid>-<start>-XXXXXX") made on
+// this machine, in this process namespace, by a process that no longer runs. A process id says nothing
+// of another machine sharing the home folder, nor of another namespace: such folders are left alone.
 bool IsAbandoned(const std::string& name)
 {
     if (name.rfind(kPrefix, 0) != 0)
@@ -60,10 +89,10 @@ bool IsAbandoned(const std::string& name)
     std::istringstream split(name.substr(sizeof kPrefix - 1));
     for (std::string part; std::getline(split, part, '-');)
         parts.push_back(part);
-    if (parts.size() != 4 || parts[0].empty() || !IsNumber(parts[1]) || !IsNumber(parts[2]) ||
-        parts[3].size() != 6)
+    if (parts.size() != 5 || !IsPurpose(parts[0]) || parts[1] != Platform::GetPrivateFolderMachine() ||
+        !IsNumber(parts[2]) || !IsNumber(parts[3]) || !IsRandomPart(parts[4]))
         return false;
-    return ProcessStartTime(parts[1]) != parts[2];
+    return ProcessStartTime(parts[2]) != parts[3];
 }
 
 // Removes the abandoned private folders directly in place. Returns how many were removed.
@@ -78,9 +107,10 @@ int RemoveAbandonedIn(const std::string& place)
     {
         const std::string path = entry.path().string();
         struct stat status = {};
-        // lstat: a link is never followed, and a folder of another user is left to that user.
+        // lstat: a link is never followed, and a folder of another user is left to that user; the program
+        // makes its folders with mode 0700 and changes it never.
         if (!IsAbandoned(entry.path().filename().string()) || ::lstat(path.c_str(), &status) != 0 ||
-            !S_ISDIR(status.st_mode) || status.st_uid != ::geteuid())
+            !S_ISDIR(status.st_mode) || status.st_uid != ::geteuid() || (status.st_mode & 07777) != 0700)
             continue;
         if (std::filesystem::remove_all(path, code) > 0 && !code)
             ++removed;
@@ -92,6 +122,24 @@ int RemoveAbandonedIn(const std::string& place)
 
 namespace Platform
 {
+
+std::string GetPrivateFolderMachine()
+{
+    // The machine's own identity where it has one (the host name may be shared by copies of a system),
+    // the host name, and the process namespace that process ids belong to, hashed (FNV-1a, 64 bits).
+    char host[256] = {};
+    ::gethostname(host, sizeof host - 1);
+    std::string identity = FirstLine("/etc/machine-id") + "|" + host + "|";
+    char ns[128] = {};
+    if (::readlink("/proc/self/ns/pid", ns, sizeof ns - 1) > 0)
+        identity += ns;
+    std::uint64_t hash = 14695981039346656037ull;
+    for (const char c : identity)
+        hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+    char text[17] = {};
+    std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(hash));
+    return text;
+}
 
 std::string GetCacheFolder()
 {
@@ -131,8 +179,14 @@ std::string MakePrivateFolderIn(const std::string& place, const std::string& pur
         if (std::filesystem::create_directories(place, code))
             ::chmod(place.c_str(), 0700);
     }
-    std::string pattern = place + "/" + kPrefix + purpose + "-" + std::to_string(::getpid()) + "-" +
-                          ProcessStartTime(std::to_string(::getpid())) + "-XXXXXX";
+    if (!IsPurpose(purpose))
+    {
+        error = place + ": \"" + purpose + "\" is not a purpose of the program's private folders";
+        return {};
+    }
+    std::string pattern = place + "/" + kPrefix + purpose + "-" + GetPrivateFolderMachine() + "-" +
+                          std::to_string(::getpid()) + "-" + ProcessStartTime(std::to_string(::getpid())) +
+                          "-XXXXXX";
     // mkdtemp makes a new folder that only this user may enter, so no one else can put a file in it.
     if (::mkdtemp(pattern.data()) == nullptr)
     {

@@ -4,10 +4,11 @@
 #include <vector>
 
 // Folders of this user's own for the program's working files and private library copies. Each is new,
-// made with mode 0700, and named "Tessorel-<purpose>-<pid>-<start>-XXXXXX" after the process that made it
-// (its id and start time), so that a later start can tell whether that program still runs and remove the
-// folder when it does not: a program that is killed removes nothing itself. Every call answers the
-// system's reason instead of throwing; none ends the program.
+// made with mode 0700, and named "Tessorel-<purpose>-<machine>-<pid>-<start>-XXXXXX" after the process
+// that made it (its machine and process namespace, id and start time), so that a later start on the same
+// machine can tell whether that program still runs and remove the folder when it does not: a program that
+// is killed removes nothing itself. Every call answers the system's reason instead of throwing; none ends
+// the program.
 namespace Platform
 {
 
@@ -19,6 +20,10 @@ enum class PrivateUse
     Program
 };
 
+// The <machine> word of this process's private folders: 16 hexadecimal digits that tell this machine and
+// this process namespace from others that share the folders (a home folder on a network, a container).
+std::string GetPrivateFolderMachine();
+
 // The user's cache folder of this program: $XDG_CACHE_HOME/Tessorel, else $HOME/.cache/Tessorel; "" when
 // neither variable is set. Not made here.
 std::string GetCacheFolder();
@@ -29,7 +34,8 @@ std::string GetCacheFolder();
 std::vector<std::string> GetPrivateFolderPlaces(PrivateUse use);
 
 // Makes a new private folder in place; the cache folder (and its parents) is made, mode 0700, when it
-// is missing. purpose: one word of the folder's name ("Plugin", "Average").
+// is missing. purpose: one word of the folder's name, "Plugin", "Average" or "Open" (the clean-up
+// knows no other; any other fails).
 // Returns the folder's path (no trailing '/'); "" on failure, with error = place + ": " + the system's
 // reason.
 std::string MakePrivateFolderIn(const std::string& place, const std::string& purpose, std::string& error);
@@ -39,8 +45,9 @@ std::string MakePrivateFolderIn(const std::string& place, const std::string& pur
 // separated by "; ".
 std::string MakePrivateFolder(PrivateUse use, const std::string& purpose, std::string& error);
 
-// Removes the private folders, in every place of either use, whose program no longer runs (no process of
-// that id, or one started at another time). Only folders of this user's own are touched, never a link.
+// Removes the private folders, in every place of either use, that this machine and process namespace made
+// and whose program no longer runs (no process of that id, or one started at another time). Only folders
+// of the exact name, this user's own with mode 0700, are touched, never a link.
 // Returns the number removed.
 int RemoveAbandonedPrivateFolders();
 

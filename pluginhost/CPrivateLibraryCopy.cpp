@@ -1,7 +1,9 @@
 #include "pluginhost/CPrivateLibraryCopy.h"
 
+#include "platform/OnlyTheUsersPath.h"
 #include "platform/PrivateFolders.h"
 
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <unistd.h>
@@ -61,6 +63,22 @@ std::string Reason(int number)
 {
     return std::strerror(number);
 }
+
+// Whether the system loader holds a library opened under path. It knows a library by the path it was
+// opened with and answers that library to a later open of the same path, whatever file the path now
+// names: a memory copy's descriptor number, given out again once an earlier copy's was closed, would
+// load the earlier plug-in's code under the new one's name.
+bool LoaderHolds(const std::string& path)
+{
+    void* held = dlopen(path.c_str(), RTLD_NOLOAD | RTLD_LAZY | RTLD_LOCAL);
+    if (held == nullptr)
+    {
+        dlerror();
+        return false;
+    }
+    dlclose(held);
+    return true;
+}
 } // namespace
 
 void* CPrivateLibraryCopy::Load(const std::string& path, const Opener& open, std::string& warning,
@@ -113,10 +131,24 @@ void* CPrivateLibraryCopy::Load(const std::string& path, const Opener& open, std
 bool CPrivateLibraryCopy::MakeIn(int source, const std::string& place, const std::string& name,
                                  std::string& error)
 {
-    m_folder = Platform::MakePrivateFolderIn(place, "Plugin", error);
-    if (m_folder.empty())
+    // A new folder's name is random: one that names a library the loader still holds is not used.
+    do
+    {
+        Remove();
+        m_folder = Platform::MakePrivateFolderIn(place, "Plugin", error);
+        if (m_folder.empty())
+            return false;
+        m_path = m_folder + "/" + name;
+    } while (LoaderHolds(m_path));
+    // Code runs only from where no one else can change it: a place another user may write, or one on a
+    // link into such a folder, could have the copy swapped between its making and its loading.
+    std::string reason;
+    if (!Platform::IsOnlyTheUsersPath(m_folder, reason))
+    {
+        error = place + ": " + reason;
+        Remove();
         return false;
-    m_path = m_folder + "/" + name;
+    }
     SDescriptor target{::open(m_path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0700)};
     bool copied = target.fd >= 0 && CopyAll(source, target.fd);
     int number = errno;
@@ -144,6 +176,20 @@ bool CPrivateLibraryCopy::MakeInMemory(int source, const std::string& name, std:
         return false;
     }
     m_path = "/proc/self/fd/" + std::to_string(m_memory);
+    // A number whose path names a library the loader holds is moved to a higher free one.
+    while (LoaderHolds(m_path))
+    {
+        const int higher = ::fcntl(m_memory, F_DUPFD_CLOEXEC, m_memory + 1);
+        if (higher < 0)
+        {
+            error = "in memory: " + Reason(errno);
+            Remove();
+            return false;
+        }
+        ::close(m_memory);
+        m_memory = higher;
+        m_path = "/proc/self/fd/" + std::to_string(m_memory);
+    }
     return true;
 }
 

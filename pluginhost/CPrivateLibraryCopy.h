@@ -8,7 +8,9 @@
 // (cp writes into the same file) would change the code under the running program and end it. The copy
 // lies in a private folder of the user's own (Platform::MakePrivateFolder for programs: the cache folder
 // first, as a temporary folder may forbid running programs), else in memory; it is removed with its folder
-// by Remove() or when this object goes. Not copyable.
+// by Remove() or when this object goes. A place is used only where no one but the user and the system
+// can change it (Platform::IsOnlyTheUsersPath); one that fails is passed over with its reason, as one
+// that forbids programs is. Not copyable.
 class CPrivateLibraryCopy
 {
 public:

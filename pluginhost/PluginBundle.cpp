@@ -172,6 +172,27 @@ bool CreateFolder(const fs::path& folder, std::string& error)
     return true;
 }
 
+// What an unpacking made, removed again unless kept: the files, then the folders, the last made first.
+struct CMadeFiles
+{
+    std::vector<fs::path> files;
+    std::vector<fs::path> folders;
+
+    void Keep()
+    {
+        files.clear();
+        folders.clear();
+    }
+    ~CMadeFiles()
+    {
+        std::error_code ignored;
+        for (const fs::path& file : files)
+            fs::remove(file, ignored);
+        for (auto folder = folders.rbegin(); folder != folders.rend(); ++folder)
+            fs::remove(*folder, ignored);
+    }
+};
+
 fs::path TargetOf(const fs::path& projectFolder, const CPluginBundleEntry& entry)
 {
     return entry.relativeFolder.empty() ? projectFolder / entry.fileName
@@ -370,13 +391,28 @@ bool UnpackPluginBundle(const std::string& bundlePath, const std::string& projec
                 "folder, or move the old project away first.";
         return false;
     }
-    if (!CreateFolder(projectFolder, error) || (needRes && !CreateFolder(projectFolder / "res", error)))
+    // A project is written whole or not at all: on a failure (a full disk) every file and folder made so
+    // far goes again, so that no half-made project is left to be built.
+    CMadeFiles made;
+    const bool madeProject = !fs::exists(projectFolder, code);
+    if (!CreateFolder(projectFolder, error))
         return false;
+    if (madeProject)
+        made.folders.push_back(projectFolder);
+    if (needRes && !fs::exists(projectFolder / "res", code))
+    {
+        if (!CreateFolder(projectFolder / "res", error))
+            return false;
+        made.folders.push_back(projectFolder / "res");
+    }
     for (const CPluginBundleEntry& entry : entries)
     {
         const auto* data = reinterpret_cast<const std::uint8_t*>(entry.contents.data());
-        if (!WriteWholeFile(TargetOf(projectFolder, entry).string(), {data, entry.contents.size()}, error))
+        const fs::path target = TargetOf(projectFolder, entry);
+        if (!WriteWholeFile(target.string(), {data, entry.contents.size()}, error))
             return false;
+        made.files.push_back(target);
     }
+    made.Keep();
     return true;
 }

@@ -52,7 +52,8 @@ bool PackPluginBundle(const std::string& folder, const std::string& bundlePath, 
 // with MakePluginReplacementList and four new GUIDs. The whole bundle is read and every target name
 // checked (one plain file-name component after the replacements, no symbolic link in the way) before
 // anything is created; each file is written through a temporary file and a rename.
-// A file of the project that already exists is never replaced: nothing is written then.
+// A file of the project that already exists is never replaced: nothing is written then. When a file
+// cannot be written (a full disk), every file and folder made so far is removed again.
 // Returns false with a reason when the bundle cannot be read or is damaged, the safe name is empty, a
 // name is unsafe, a file of the project exists already (named in the reason) or a file cannot be written.
 bool UnpackPluginBundle(const std::string& bundlePath, const std::string& projectsFolder,

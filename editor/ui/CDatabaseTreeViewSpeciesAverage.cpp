@@ -42,6 +42,13 @@ void ShowAverageStatus(CRegistrationView& view, const std::string& text)
 }
 
 // One species-average run: its input and what its progress reports consult to learn whether to go on.
+// Removes a run's working folder with everything in it; a file another program holds stays behind.
+void RemoveWorkingFolder(const std::string& folder)
+{
+    std::error_code ignored;
+    std::filesystem::remove_all(folder, ignored);
+}
+
 struct CAverageRun
 {
     CMeshBlend::CMeshList specimens;
@@ -169,6 +176,9 @@ void CDatabaseTreeView::OnSpeciesAverage()
                                                 options, nullptr, &clampNotice);
             if (!clampNotice.empty())
                 options.report(clampNotice);
+            // Nothing of the working files is needed once the average ends: a long session would pile
+            // them up in the temporary folder.
+            RemoveWorkingFolder(run->input.folder);
             Platform::SendToUiThread(
                 [this, run]()
                 {
@@ -179,6 +189,7 @@ void CDatabaseTreeView::OnSpeciesAverage()
         [this, run]()
         {
             // The error itself was shown in a box of its own.
+            RemoveWorkingFolder(run->input.folder);
             if (*run->alive)
                 OnSpeciesAverageFinished(CSpeciesAverageResult::Failed, run->average, run->written,
                                          run->notes + (run->notes.empty() ? "" : "\r\n\r\n") +

@@ -7,7 +7,9 @@
 #include <wx/thread.h>
 
 #include "platform/Reporter.h"
+#include "platform/ShortenMessage.h"
 #include "platform/UiThread.h"
+#include "platform/wx/CMessageBox.h"
 #include "platform/wx/ToWxString.h"
 
 namespace Platform
@@ -58,13 +60,31 @@ public:
         case MessageIcon::Question: style |= wxICON_QUESTION; break;
         }
         wxWindow* parent = wxTheApp ? wxTheApp->GetTopWindow() : nullptr;
-        int answer = wxMessageBox(Platform::ToWxString(message.text), Platform::ToWxString(message.caption), style,
-                                  parent);
+        // A text longer than the screen gets the program's own box, which keeps it and its buttons in view;
+        // the system's box grows with its text past the screen's edges.
+        const CShortenedMessage shortened =
+            ShortenMessage(message.text, kMessageColumns, MessageRowsThatFit(parent));
+        if (shortened.shortened)
+        {
+            CMessageBox box(parent, message, shortened.shown);
+            return AnswerOf(box.ShowModal());
+        }
+        return AnswerOf(wxMessageBox(Platform::ToWxString(message.text),
+                                     Platform::ToWxString(message.caption), style, parent));
+    }
+
+private:
+    // The answer of a box's button: wxMessageBox answers wxYES..., the program's own box its button's id.
+    static MessageAnswer AnswerOf(int answer)
+    {
         switch (answer)
         {
-        case wxYES: return MessageAnswer::Yes;
-        case wxNO: return MessageAnswer::No;
-        case wxOK: return MessageAnswer::Ok;
+        case wxYES:
+        case wxID_YES: return MessageAnswer::Yes;
+        case wxNO:
+        case wxID_NO: return MessageAnswer::No;
+        case wxOK:
+        case wxID_OK: return MessageAnswer::Ok;
         default: return MessageAnswer::Cancel;
         }
     }

@@ -12,6 +12,7 @@
 #include "frame/CTessorelDocManager.h"
 #include "views/CommandIds.h"
 #include "frame/CreateMainToolBar.h"
+#include "platform/PrivateFolders.h"
 #include "platform/Reporter.h"
 #include "pluginhost/CPluginLibrary.h"
 #include "pluginhost/PluginBundle.h"
@@ -242,9 +243,11 @@ TEST_F(CTessorelAppTest, StartRemovesThePluginCopiesOfKilledPrograms)
     ASSERT_FALSE(path.empty());
     SetEnvironment("XDG_CACHE_HOME", ScratchFile("cache"));
     const std::filesystem::path cache = ScratchFile("cache/Tessorel");
-    const std::string prefix = "Tessorel-Plugin-" + std::to_string(::getpid()) + "-";
+    const std::string prefix =
+        "Tessorel-Plugin-" + Platform::GetPrivateFolderMachine() + "-" + std::to_string(::getpid()) + "-";
     const std::filesystem::path left = cache / (prefix + "1-abcdef");
     std::filesystem::create_directories(left);
+    std::filesystem::permissions(left, std::filesystem::perms::owner_all);
     std::ofstream(left / "broken.so") << "left behind";
     ASSERT_TRUE(Start({"/debugplugin", path}));
     EXPECT_FALSE(std::filesystem::exists(left));

@@ -78,7 +78,11 @@ TEST(PrivateFoldersTest, AnUnusablePlaceIsPassedOverAndSaidWithTheSystemsReason)
     EXPECT_EQ(fs::perms::owner_all, fs::status(program).permissions() & fs::perms::all);
     EXPECT_EQ(fs::perms::owner_all, fs::status(cacheHome + "/Tessorel").permissions() & fs::perms::all);
     const std::string name = fs::path(program).filename().string();
-    EXPECT_EQ(0u, name.rfind("Tessorel-Plugin-" + std::to_string(::getpid()) + "-", 0)) << name;
+    EXPECT_EQ(0u, name.rfind("Tessorel-Plugin-" + Platform::GetPrivateFolderMachine() + "-" +
+                                 std::to_string(::getpid()) + "-",
+                             0))
+        << name;
+    EXPECT_EQ("", Platform::MakePrivateFolderIn(cacheHome, "Study", error)) << "no purpose of the program's";
 
     const std::string working = Platform::MakePrivateFolder(Platform::PrivateUse::Working, "Average", error);
     ASSERT_NE("", working) << error;
@@ -87,8 +91,9 @@ TEST(PrivateFoldersTest, AnUnusablePlaceIsPassedOverAndSaidWithTheSystemsReason)
 }
 
 // A folder whose program was killed, or whose process id now belongs to another program, goes at the next
-// start; the folders of running programs, of other users, links and other names stay.
-TEST(PrivateFoldersTest, FoldersOfProgramsThatNoLongerRunAreRemoved)
+// start; the folders of running programs, of other users, of another machine or process namespace, links,
+// folders of another mode and names that only look like the program's stay.
+TEST(PrivateFoldersTest, OnlyThisMachinesFoldersOfProgramsThatNoLongerRunAreRemoved)
 {
     SScratch scratch;
     const CScopedEnvironment environment{{"TMPDIR", scratch.path.string()},
@@ -119,14 +124,30 @@ TEST(PrivateFoldersTest, FoldersOfProgramsThatNoLongerRunAreRemoved)
         ASSERT_TRUE(fs::is_directory(killed.back()));
     }
     const std::string running = Platform::MakePrivateFolder(Platform::PrivateUse::Program, "Plugin", error);
+    const std::string machine = Platform::GetPrivateFolderMachine();
+    const auto named = [&](const std::string& name) { return (scratch.path / name).string(); };
     // This process's id with another start time: the id was reused by a later program.
     const std::string reused =
-        (scratch.path / ("Tessorel-Plugin-" + std::to_string(::getpid()) + "-1-abcdef")).string();
-    const std::string otherUser = (scratch.path / "Tessorel-Plugin-999999999-1-ghijkl").string();
-    const std::string link = (scratch.path / "Tessorel-Plugin-999999999-1-mnopqr").string();
-    const std::string otherName = (scratch.path / "Tessorel-999999999-1-stuvwx").string();
-    for (const std::string& folder : {reused, otherUser, otherName})
+        named("Tessorel-Average-" + machine + "-" + std::to_string(::getpid()) + "-1-abcdef");
+    const std::string otherUser = named("Tessorel-Plugin-" + machine + "-999999999-1-ghijkl");
+    const std::string link = named("Tessorel-Plugin-" + machine + "-999999999-1-mnopqr");
+    const std::vector<std::string> kept = {
+        named("Tessorel-Study-" + machine + "-999999999-1-stuvwx"),   // not a purpose of the program's
+        named("Tessorel-Study-2024-05-skulls"),                       // a user's folder of that look
+        named("Tessorel-Plugin-0123456789abcdef-999999999-1-yzABCD"), // another machine's
+        named("Tessorel-Plugin-999999999-1-EFGHIJ"),                  // no machine in the name
+        named("Tessorel-Open-" + machine + "-999999999-1-KLM-OP"),    // a dash too many
+    };
+    const std::string wideOpen = named("Tessorel-Open-" + machine + "-999999999-1-QRSTUV");
+    for (const std::string& folder : kept)
         fs::create_directory(folder);
+    for (const std::string& folder : {reused, otherUser, wideOpen})
+        fs::create_directory(folder);
+    for (const std::string& folder : kept)
+        fs::permissions(folder, fs::perms::owner_all);
+    fs::permissions(reused, fs::perms::owner_all);
+    fs::permissions(otherUser, fs::perms::owner_all);
+    fs::permissions(wideOpen, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec);
     fs::create_directory_symlink(running, link);
     const bool chowned = ::geteuid() == 0 && ::chown(otherUser.c_str(), 65534, 65534) == 0;
 
@@ -136,7 +157,9 @@ TEST(PrivateFoldersTest, FoldersOfProgramsThatNoLongerRunAreRemoved)
     EXPECT_FALSE(fs::exists(reused));
     EXPECT_TRUE(fs::is_directory(running));
     EXPECT_TRUE(fs::is_symlink(link));
-    EXPECT_TRUE(fs::is_directory(otherName));
+    for (const std::string& folder : kept)
+        EXPECT_TRUE(fs::is_directory(folder)) << folder;
+    EXPECT_TRUE(fs::is_directory(wideOpen)) << "a folder of another mode is not the program's";
     EXPECT_EQ(chowned, fs::is_directory(otherUser)) << "another user's folder is left to that user";
 }
 

@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
 #include <unistd.h>
+
+#include <csignal>
 
 #include <algorithm>
 #include <cstring>
@@ -196,6 +199,35 @@ TEST_F(PluginBundleTest, CreateNeverWritesOverAnExistingProject)
     std::ofstream(m_folder / "projects" / "Third" / "notes.txt") << "notes";
     EXPECT_TRUE(UnpackPluginBundle(m_bundle, projects, "Third", 0, error)) << error;
     EXPECT_TRUE(fs::exists(m_folder / "projects" / "Third" / "Third.cpp"));
+}
+
+// A disk that fills while the project is written (files may grow only to 16 KiB here, as on a full disk):
+// Create fails with the reason and leaves no half-made project, in a new folder or in one the user had.
+TEST_F(PluginBundleTest, ADiskThatFillsLeavesNoHalfMadeProject)
+{
+    std::vector<CPluginBundleEntry> entries = kTemplate;
+    entries.push_back({"res\\", "large.rc2", std::string(64 * 1024, 'x')});
+    WriteBundle(entries);
+    const std::string projects = (m_folder / "projects").string();
+    fs::create_directories(m_folder / "projects" / "Mine");
+    std::ofstream(m_folder / "projects" / "Mine" / "notes.txt") << "notes";
+    const std::vector<std::string> before = Listing();
+    rlimit limit = {};
+    ASSERT_EQ(0, ::getrlimit(RLIMIT_FSIZE, &limit));
+    const rlimit full = {16 * 1024, limit.rlim_max};
+    const auto previous = std::signal(SIGXFSZ, SIG_IGN);
+    ASSERT_EQ(0, ::setrlimit(RLIMIT_FSIZE, &full));
+    std::string errors[2];
+    const bool made[2] = {UnpackPluginBundle(m_bundle, projects, "New", 0, errors[0]),
+                          UnpackPluginBundle(m_bundle, projects, "Mine", 0, errors[1])};
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+    std::signal(SIGXFSZ, previous);
+    for (int k = 0; k < 2; ++k)
+    {
+        EXPECT_FALSE(made[k]);
+        EXPECT_NE(std::string::npos, errors[k].find("large.rc2")) << errors[k];
+    }
+    EXPECT_EQ(before, Listing());
 }
 
 TEST_F(PluginBundleTest, EmptyBundleCreatesTheFolders)

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
 #include <sys/mount.h>
 
 #include <cerrno>
@@ -103,6 +104,91 @@ TEST(PrivateLibraryCopyTest, TheFirstCopyThatLoadsIsUsedAndTheFileItselfOnlyWhen
         EXPECT_TRUE(IsEmptyOrMissing(cache)) << "a copy that did not load, or was removed, leaves nothing";
         EXPECT_TRUE(IsEmptyOrMissing(temporary));
     }
+}
+
+// A cache folder that is a link to a folder every user may write is passed over: the copy goes to the next
+// place, nothing is left in the shared folder, and when no copy loads the warning gives the reason.
+TEST(PrivateLibraryCopyTest, APlaceOthersCanWriteIsPassedOverWithTheReason)
+{
+    StreamTest::TempFolder folder;
+    const fs::path scratch = folder.File("");
+    const fs::path shared = scratch / "shared";
+    const fs::path temporary = scratch / "tmp";
+    fs::create_directories(temporary);
+    fs::create_directories(shared);
+    fs::permissions(shared, fs::perms::all);
+    fs::create_directories(scratch / "cache");
+    fs::create_directory_symlink(shared, scratch / "cache" / "Tessorel");
+    const CScopedEnvironment environment{{"TMPDIR", temporary.string()},
+                                         {"XDG_CACHE_HOME", (scratch / "cache").string()}};
+    const std::string original = (scratch / "Lib.so").string();
+    std::ofstream(original) << "library bytes";
+    static int handle = 0;
+    for (const bool copiesLoad : {true, false})
+    {
+        SCOPED_TRACE(copiesLoad ? "copies load" : "no copy loads");
+        std::vector<std::string> tried;
+        const CPrivateLibraryCopy::Opener open = [&](const std::string& path, std::string& reason) -> void*
+        {
+            tried.push_back(path);
+            reason = "refused";
+            return copiesLoad || path == original ? &handle : nullptr;
+        };
+        CPrivateLibraryCopy copy;
+        std::string warning;
+        std::string reason;
+        ASSERT_EQ(&handle, copy.Load(original, open, warning, reason));
+        EXPECT_EQ(temporary, fs::path(tried.front()).parent_path().parent_path()) << tried.front();
+        EXPECT_TRUE(IsEmptyOrMissing(shared));
+        EXPECT_EQ(copiesLoad ? std::string::npos : 0u,
+                  warning.find((scratch / "cache" / "Tessorel").string() + ": " +
+                               (scratch / "cache" / "Tessorel").string() + " can be written by other users"))
+            << warning;
+    }
+}
+
+// Plug-ins loaded one after another from copies in memory, each copy closed once loaded (as the host does):
+// every one runs its own code, though the later copies get the descriptor numbers of the earlier ones.
+TEST(PrivateLibraryCopyTest, EachPluginLoadedFromMemoryRunsItsOwnCode)
+{
+    const CPrivateLibraryCopy::Opener inMemoryOnly = [](const std::string& path, std::string& reason) -> void*
+    {
+        if (path.rfind("/proc/self/fd/", 0) != 0)
+        {
+            reason = "no folder allows programs";
+            return nullptr;
+        }
+        void* module = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+        reason = module == nullptr ? dlerror() : "";
+        return module;
+    };
+    struct SLoaded
+    {
+        const char* file;
+        const char* name;
+        void* module = nullptr;
+    };
+    std::vector<SLoaded> plugins = {{"HostServicesPlugin.so", "Host Services Test"},
+                                    {"CompletePlugin.so", "Complete Test Plugin"},
+                                    {"ManyOperationsPlugin.so", "Many Operations Test"}};
+    for (SLoaded& plugin : plugins)
+    {
+        CPrivateLibraryCopy copy;
+        std::string warning;
+        std::string reason;
+        plugin.module =
+            copy.Load(std::string(TESSOREL_TEST_PLUGIN_DIR) + "/" + plugin.file, inMemoryOnly, warning, reason);
+        ASSERT_NE(nullptr, plugin.module) << plugin.file << ": " << reason;
+        EXPECT_EQ("", warning);
+    }
+    for (const SLoaded& plugin : plugins)
+    {
+        const auto name = reinterpret_cast<const char* (*)()>(dlsym(plugin.module, "GetPluginName"));
+        ASSERT_NE(nullptr, name) << plugin.file;
+        EXPECT_STREQ(plugin.name, name()) << plugin.file;
+    }
+    for (const SLoaded& plugin : plugins)
+        dlclose(plugin.module);
 }
 
 // A tmpfs mounted for one test; Mounted() is false where this process may not mount.

@@ -79,16 +79,17 @@ protected:
         return view;
     }
 
-    // A Shift-click of the real mouse at a client point of the pane.
-    static void ShiftClickAt(wxWindow& pane, const wxPoint& at)
+    // A Shift-click of the real mouse at a client point of the pane (the server takes the events in their
+    // order, so the click lands where the pointer was moved); waits until done() tells that the pane has
+    // handled it, however late a busy machine delivers it.
+    static void ShiftClickAt(wxWindow& pane, const wxPoint& at, const std::function<bool()>& done)
     {
         wxUIActionSimulator input;
         input.MouseMove(pane.ClientToScreen(at));
-        PumpUiEvents([] { return false; }, 50);
         input.KeyDown(WXK_SHIFT);
         input.MouseClick();
         input.KeyUp(WXK_SHIFT);
-        PumpUiEvents([] { return false; }, 200);
+        PumpUiEvents(done, 30000);
     }
 };
 
@@ -125,9 +126,7 @@ TEST_F(PaneWordsGuiTest, AShiftClickOffTheMeshSaysWhyNothingWasPlaced)
     CMeshDataRegistrationWindow& pane = *view->GetPaneA();
     const CLandmarkData& data = view->GetRegistrationDocument()->GetMeshDataA().GetLandmarks();
     const wxSize size = pane.GetClientSize();
-    const wxPoint off(12, 12);
     CPaneClick probe;
-    ASSERT_FALSE(pane.PickAt(off.x, off.y, probe, false, false, false)) << "the corner is beside the scan";
     const struct
     {
         int tool;
@@ -138,12 +137,17 @@ TEST_F(PaneWordsGuiTest, AShiftClickOffTheMeshSaysWhyNothingWasPlaced)
         {2053, "No patch was placed: the click is not on the mesh."},
         {2152, "No flexible patch was placed: the click is not on the mesh."},
     };
+    // Each click lands 20 pixels from the one before, so that the toolkit never takes two of them, however
+    // close in time a busy machine delivers them, for a double or triple click.
+    wxPoint off(12, 12);
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.tool);
+        ASSERT_FALSE(pane.PickAt(off.x, off.y, probe, false, false, false)) << "the corner is beside the scan";
         SendCommand(c.tool);
         view->ShowStatusText("Ready");
-        ShiftClickAt(pane, off);
+        ShiftClickAt(pane, off, [&] { return view->GetStatusText() != "Ready"; });
+        off.x += 20;
         EXPECT_EQ(0u, view->GetStatusText().find(c.said)) << view->GetStatusText();
         EXPECT_EQ(0, data.GetNumberOfPoints());
     }
@@ -151,7 +155,7 @@ TEST_F(PaneWordsGuiTest, AShiftClickOffTheMeshSaysWhyNothingWasPlaced)
     SendCommand(2051);
     const wxPoint centre(size.GetWidth() / 2, size.GetHeight() / 2);
     ASSERT_TRUE(pane.PickAt(centre.x, centre.y, probe, false, false, false));
-    ShiftClickAt(pane, centre);
+    ShiftClickAt(pane, centre, [&] { return data.GetNumberOfSinglePoints() > 0; });
     EXPECT_EQ(1, data.GetNumberOfSinglePoints());
     EXPECT_EQ(std::string::npos, view->GetStatusText().find("No point was placed")) << view->GetStatusText();
     PanePicture(pane, "missed_click_then_point");

@@ -4,6 +4,7 @@
 #include "ProjectWindowFixture.h"
 
 #include "common/ModalDialogActor.h"
+#include "platform/PrivateFolders.h"
 #include "views/COpenGLView.h"
 #include "views/CPlyDocument.h"
 #include "project/CMeshName.h"
@@ -70,7 +71,8 @@ CLandmarkData Landmarks(const std::string& name, float r, float shift, const std
 std::set<std::string> PrivateTemporaryFolders(const std::filesystem::path& folder)
 {
     std::set<std::string> found;
-    const std::string prefix = "Tessorel-Average-" + std::to_string(::getpid()) + "-";
+    const std::string prefix =
+        "Tessorel-Average-" + Platform::GetPrivateFolderMachine() + "-" + std::to_string(::getpid()) + "-";
     for (const auto& entry : std::filesystem::directory_iterator(folder))
     {
         const std::string name = entry.path().filename().string();
@@ -158,6 +160,7 @@ protected:
 
 TEST_F(SpeciesAverageGuiTest, AverageOfThreeModelsShowsInPaneCAndAMeshDocument)
 {
+    SetEnvironment("TMPDIR", m_folder.string());
     CRegistrationView* view = Open();
     ASSERT_NE(nullptr, view);
     SelectItems(*view, {"atlas"});
@@ -201,6 +204,7 @@ TEST_F(SpeciesAverageGuiTest, AverageOfThreeModelsShowsInPaneCAndAMeshDocument)
                                  m_folder.string() + "."},
         m_reporter.Texts());
     EXPECT_EQ("Species average written to \"skulls average.ply\".", view->GetStatusText());
+    EXPECT_TRUE(PrivateTemporaryFolders(m_folder).empty()) << "the working folder goes when the average ends";
 
     // The file beside the project, open as a mesh document of the same surface.
     CMesh& average = view->GetPaneC()->GetBlueMesh();

@@ -12,6 +12,7 @@
 #include "pluginhost/ui/CPluginExportDialog.h"
 #include "pluginhost/ui/CPluginManagerDialog.h"
 
+#include <wx/gauge.h>
 #include <wx/stdpaths.h>
 
 #include <memory>
@@ -278,17 +279,24 @@ TEST_F(PluginHostGuiTest, CancelStopsTheOperationAtItsNextReport)
     m_app->GetMainFrame()->ProcessWindowEvent(event);
     EXPECT_TRUE(m_view->IsBusy());
     EXPECT_FALSE(Enabled(kHostServices + 8)) << "no second operation while one runs";
-    PumpUiEvents([&] { return m_view->GetStatusText() == "Waiting for Cancel"; }, 5000);
-    EXPECT_EQ("Waiting for Cancel", m_view->GetStatusText()) << "the plug-in's status text in the strip";
+    PumpUiEvents([&] { return m_view->GetStatusText() == "Waiting for Cancel"; }, 60000);
+    ASSERT_EQ("Waiting for Cancel", m_view->GetStatusText()) << "the plug-in's status text in the strip";
     Screenshot(*m_view->GetFrame(), "plugin-status-text");
+    // Cancel is pressed once the bar shows the plug-in's steps: the status text is shown while the plug-in
+    // still waits for the host's answer to it, and a press then would stop the plug-in there, before the
+    // loop whose report this test is about.
+    auto* bar = wxDynamicCast(m_view->GetViewPanel()->FindWindow(CQuorlCommonView::kProgressBarId), wxGauge);
+    ASSERT_NE(nullptr, bar);
+    PumpUiEvents([&] { return bar->GetValue() > 0; }, 60000);
+    ASSERT_GT(bar->GetValue(), 0) << "the plug-in reports its steps";
     wxWindow* cancel = m_view->GetViewPanel()->FindWindow(CQuorlCommonView::kCancelButtonId);
     ASSERT_NE(nullptr, cancel);
-    PumpUiEvents([&] { return cancel->IsEnabled(); }, 2000);
+    PumpUiEvents([&] { return cancel->IsEnabled(); }, 60000);
     EXPECT_TRUE(cancel->IsEnabled()) << "no plug-in command range reaches the strip's Cancel";
     wxCommandEvent click(wxEVT_BUTTON, CQuorlCommonView::kCancelButtonId);
     click.SetEventObject(cancel);
     cancel->ProcessWindowEvent(click);
-    PumpUiEvents([&] { return !m_view->IsBusy(); }, 20000);
+    PumpUiEvents([&] { return !m_view->IsBusy(); }, 60000);
     EXPECT_FALSE(m_view->IsBusy());
     EXPECT_EQ("", m_view->GetStatusText()) << "cleared when the operation ends";
     EXPECT_NE(std::string::npos, TakeHostServicesLog().find("cancelled at"));

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <string>
+
+// A message box's text kept to what a box on the screen can show. Lines end at "\r\n" or "\n" and are
+// counted in rows of `columns` characters (UTF-8 characters counted once each); paragraphs are separated by
+// empty lines.
+namespace Platform
+{
+
+struct CShortenedMessage
+{
+    std::string shown;      // the text to show in the box
+    bool shortened = false; // true when shown leaves part of the text out
+};
+
+// When the text needs more than rows rows, its lists are shortened so that the rest of the message (its
+// question, above all) stays in view:
+// - a line longer than three rows keeps its first part, cut after a ", " (else a space), and says how many
+//   of its ", "-separated items follow ("..., and 1,996 more"; "..." when it has no such items);
+// - then, the paragraph of most lines first, a paragraph keeps its first five lines and a line "and N more"
+//   (N the lines left out, with thousands separators, indented as the last line shown), until the text fits;
+// - what still does not fit keeps its first rows - 1 rows and "and N more lines".
+// Lines of the result end with "\n". A text that fits comes back as it is.
+CShortenedMessage ShortenMessage(const std::string& text, int columns, int rows);
+
+// count with a comma between each group of three digits: "1,996".
+std::string WithThousandsSeparators(std::size_t count);
+
+} // namespace Platform
