@@ -120,17 +120,33 @@ void BM_HornFit(benchmark::State& state)
 }
 BENCHMARK(BM_HornFit)->Arg(100000)->Unit(benchmark::kMillisecond);
 
-// The largest difference between the fitted spline's warp of its control points and their targets.
+// The largest difference between the fitted spline at its control points and their targets, evaluated in
+// double from its coefficients.
 double LandmarkResidual(const CThinPlateSpline& spline, const CSimplePointSet& source,
                         const CSimplePointSet& target)
 {
-    CSimplePointSet warped;
-    spline.Transform(source, warped);
+    const gsl_matrix* c = spline.GetCoefficients();
+    const std::size_t n = static_cast<std::size_t>(source.GetCount());
+    const auto at = [&](std::size_t i) { return *source.GetPoint(static_cast<int>(i)); };
     double largest = 0;
-    for (int i = 0; i < source.GetCount(); ++i)
+    for (std::size_t i = 0; i < n; ++i)
+    {
+        const Point p = at(i);
+        double value[3];
         for (int k = 0; k < 3; ++k)
-            largest =
-                std::max(largest, std::fabs(double((*warped.GetPoint(i))[k]) - (*target.GetPoint(i))[k]));
+            value[k] = gsl_matrix_get(c, n, k) + p.x * gsl_matrix_get(c, n + 1, k) +
+                       p.y * gsl_matrix_get(c, n + 2, k) + p.z * gsl_matrix_get(c, n + 3, k);
+        for (std::size_t j = 0; j < n; ++j)
+        {
+            const Point q = at(j);
+            const double dx = double(p.x) - q.x, dy = double(p.y) - q.y, dz = double(p.z) - q.z;
+            const double r = std::sqrt(dx * dx + dy * dy + dz * dz);
+            for (int k = 0; k < 3; ++k)
+                value[k] += gsl_matrix_get(c, j, k) * r;
+        }
+        for (int k = 0; k < 3; ++k)
+            largest = std::max(largest, std::fabs(value[k] - (*target.GetPoint(static_cast<int>(i)))[k]));
+    }
     return largest;
 }
 
