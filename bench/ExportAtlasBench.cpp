@@ -1,8 +1,9 @@
-// The atlas list of the Export dialog on a study imported from one NTSys file of N specimens x 50
-// landmarks, the project's root selected: the search from each specimen's own pairing records
-// (FindExportAtlases) beside the reference, the pairing of every specimen with every other
-// (CheckCommonAtlas over the specimens' landmark data, which the dialog used to run). Arguments: N, and 1
-// when every specimen is paired with the first (the atlas, in pane A beside each), 0 when none is paired.
+// The atlas searches of the Export dialog and of the species-average dialog on a study imported from one
+// NTSys file of N specimens x 20 landmarks, the project's root selected: the search from each specimen's
+// own pairing records (FindExportAtlases, and FindSpeciesAverageAtlases through it) beside the reference,
+// the pairing of every specimen with every other (CheckCommonAtlas over the specimens' landmark data, which
+// the dialog used to run; at 200 specimens only). Arguments: N, and 1 when every specimen is paired with the
+// first (the atlas, in pane A beside each), 0 when none is paired.
 #include "landmarks/CLandmarkData.h"
 #include "landmarks/CheckCommonAtlas.h"
 #include "project/CImportQuestions.h"
@@ -10,6 +11,8 @@
 #include "project/CModelDatabase.h"
 #include "project/CModelDatabaseItems.h"
 #include "project/FindExportAtlases.h"
+#include "project/FindSpeciesAverageAtlases.h"
+#include "tests/common/PairWithTheFirst.h"
 #include "tests/common/WriteStudyDta.h"
 
 #include <benchmark/benchmark.h>
@@ -21,7 +24,7 @@
 
 namespace
 {
-constexpr int kLandmarks = 50;
+constexpr int kLandmarks = 20;
 
 // A study project made once per size and pairing, removed at exit.
 class CStudy
@@ -45,8 +48,8 @@ public:
         for (const auto& item : m_database.GetItems())
             if (item && item->GetType() == CModelDatabase::kTypePoints)
                 ids.push_back(item->GetId());
-        if (paired && !ids.empty())
-            PairWithTheFirst();
+        if (paired)
+            PairWithTheFirst(m_database, ids, kLandmarks);
     }
 
     ~CStudy()
@@ -60,41 +63,6 @@ public:
     std::vector<int> ids;
 
 private:
-    CLandmarkData Read(int id)
-    {
-        std::unique_ptr<CMeshBlend::CMeshDatabase> storage(CMeshBlend::CMeshDatabase::Create(id, &m_database));
-        CLandmarkData set;
-        bool newer = false;
-        storage->ReadLandmarks(set, newer);
-        set.SetModelName(m_database.GetItem(id).GetName());
-        return set;
-    }
-
-    void Write(int id, const CLandmarkData& set)
-    {
-        std::unique_ptr<CMeshBlend::CMeshDatabase> storage(CMeshBlend::CMeshDatabase::Create(id, &m_database));
-        storage->WriteLandmarks(set);
-    }
-
-    // Every landmark of each specimen paired with the same of the first, both ways.
-    void PairWithTheFirst()
-    {
-        CLandmarkData atlas = Read(ids[0]);
-        for (std::size_t s = 1; s < ids.size(); ++s)
-        {
-            CLandmarkData specimen = Read(ids[s]);
-            atlas.SelectCorrespondence(specimen.GetModelName());
-            specimen.SelectCorrespondence(atlas.GetModelName());
-            for (int p = 0; p < kLandmarks; ++p)
-            {
-                atlas.GetActiveCorrespondence()->SetSinglePointPair(p, p);
-                specimen.GetActiveCorrespondence()->SetSinglePointPair(p, p);
-            }
-            Write(ids[s], specimen);
-        }
-        Write(ids[0], atlas);
-    }
-
     std::filesystem::path m_folder;
     CModelDatabase m_database;
 };
@@ -123,10 +91,24 @@ void BM_FindExportAtlases(benchmark::State& state)
     state.counters["offered"] = static_cast<double>(offered);
 }
 BENCHMARK(BM_FindExportAtlases)
-    ->Args({200, 0})
-    ->Args({2000, 0})
-    ->Args({200, 1})
-    ->Args({2000, 1})
+    ->ArgsProduct({{200, 2000, 5000, 10000}, {0, 1}})
+    ->Unit(benchmark::kMillisecond);
+
+void BM_FindSpeciesAverageAtlases(benchmark::State& state)
+{
+    CStudy& study = Study(static_cast<int>(state.range(0)), state.range(1) != 0);
+    std::size_t offered = 0;
+    for (auto _ : state)
+    {
+        std::vector<int> atlases;
+        benchmark::DoNotOptimize(FindSpeciesAverageAtlases(study.Database(), study.ids, atlases));
+        offered = atlases.size();
+    }
+    state.counters["specimens"] = static_cast<double>(study.ids.size());
+    state.counters["offered"] = static_cast<double>(offered);
+}
+BENCHMARK(BM_FindSpeciesAverageAtlases)
+    ->ArgsProduct({{2000, 5000, 10000}, {0, 1}})
     ->Unit(benchmark::kMillisecond);
 
 // The reference: the specimens read, then every one paired with every other.
@@ -151,7 +133,11 @@ void BM_PairEveryOtherReference(benchmark::State& state)
     }
     state.counters["specimens"] = static_cast<double>(study.ids.size());
 }
-BENCHMARK(BM_PairEveryOtherReference)->Args({200, 0})->Args({200, 1})->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PairEveryOtherReference)
+    ->Args({200, 0})
+    ->Args({200, 1})
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace
 

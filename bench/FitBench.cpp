@@ -1,8 +1,10 @@
 // Timings of the point-set fits: Horn's rigid fit, thin-plate-spline fits and evaluation, and one
 // semi-landmark sliding step on a large mesh, each on the linked BLAS and again on the reference BLAS
 // (see BlasComparison.h). The 3-D fit is compared with the general dense solve of the same system
-// (LAPACK's dgesv on all cores, BM_SplineFit3DDgesv). Run by hand: build/bench/FitBench
-// (--benchmark_filter='SplineFit3D.*/4000' for the 4,000-landmark fit and its reference alone).
+// (LAPACK's dgesv on all cores, BM_SplineFit3DDgesv) and with scipy's RBFInterpolator on the same points
+// (BM_SplineFit3DScipy: the system Python's scipy, which runs on the system's BLAS, the OpenBLAS we link).
+// Run by hand: build/bench/FitBench (--benchmark_filter='SplineFit3D' for the fits and their references
+// alone).
 #include "bench/BlasComparison.h"
 #include "toolbox/CHornAlignment.h"
 #include "toolbox/CHugePageMatrix.h"
@@ -19,7 +21,12 @@
 #include <algorithm>
 
 #include <array>
+#include <chrono>
 #include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <numbers>
 #include <optional>
@@ -113,8 +120,46 @@ void BM_HornFit(benchmark::State& state)
 }
 BENCHMARK(BM_HornFit)->Arg(100000)->Unit(benchmark::kMillisecond);
 
+// The largest difference between the fitted spline at its control points and their targets, evaluated in
+// double from its coefficients.
+double LandmarkResidual(const CThinPlateSpline& spline, const CSimplePointSet& source,
+                        const CSimplePointSet& target)
+{
+    const gsl_matrix* c = spline.GetCoefficients();
+    const std::size_t n = static_cast<std::size_t>(source.GetCount());
+    const auto at = [&](std::size_t i) { return *source.GetPoint(static_cast<int>(i)); };
+    double largest = 0;
+    for (std::size_t i = 0; i < n; ++i)
+    {
+        const Point p = at(i);
+        double value[3];
+        for (int k = 0; k < 3; ++k)
+            value[k] = gsl_matrix_get(c, n, k) + p.x * gsl_matrix_get(c, n + 1, k) +
+                       p.y * gsl_matrix_get(c, n + 2, k) + p.z * gsl_matrix_get(c, n + 3, k);
+        for (std::size_t j = 0; j < n; ++j)
+        {
+            const Point q = at(j);
+            const double dx = double(p.x) - q.x, dy = double(p.y) - q.y, dz = double(p.z) - q.z;
+            const double r = std::sqrt(dx * dx + dy * dy + dz * dz);
+            for (int k = 0; k < 3; ++k)
+                value[k] += gsl_matrix_get(c, j, k) * r;
+        }
+        for (int k = 0; k < 3; ++k)
+            largest = std::max(largest, std::fabs(value[k] - (*target.GetPoint(static_cast<int>(i)))[k]));
+    }
+    return largest;
+}
+
+// The reference BLAS takes minutes for the largest fits: they run on the linked BLAS alone.
+constexpr int kLargestReferenceFit = 4000;
+
 void BM_SplineFit3D(benchmark::State& state)
 {
+    if (BlasComparison::IsReferenceRun() && state.range(0) > kLargestReferenceFit)
+    {
+        state.SkipWithError("left out on the reference BLAS");
+        return;
+    }
     const std::vector<Point> points = RandomPoints(static_cast<int>(state.range(0)), 2);
     const CSimplePointSet source = MakeSet(points);
     const CSimplePointSet target = Bent(points, false);
@@ -125,9 +170,81 @@ void BM_SplineFit3D(benchmark::State& state)
         if (!spline->Compute(source, target))
             state.SkipWithError("fit failed");
     }
+    state.counters["landmark_residual"] = LandmarkResidual(*spline, source, target);
     SaveWarp("SplineFit3D_" + std::to_string(state.range(0)), *spline, source, false);
 }
-BENCHMARK(BM_SplineFit3D)->Arg(100)->Arg(500)->Arg(2000)->Arg(4000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SplineFit3D)
+    ->Arg(100)
+    ->Arg(500)
+    ->Arg(1000)
+    ->Arg(2000)
+    ->Arg(4000)
+    ->Arg(8000)
+    ->Unit(benchmark::kMillisecond);
+
+// The reference for BM_SplineFit3D in the same run: scipy's RBFInterpolator (kernel r, the affine part) on
+// the same points, timed inside a Python child process (bench/reference/rbf_fit.py) one fit per iteration,
+// so that starting Python is not counted. Skipped where the system Python has no scipy, and on the
+// reference BLAS (scipy keeps the system's). Counters as BM_SplineFit3D's; the label names scipy's BLAS.
+void BM_SplineFit3DScipy(benchmark::State& state)
+{
+    if (BlasComparison::IsReferenceRun())
+    {
+        state.SkipWithError("scipy runs on the system's BLAS only");
+        return;
+    }
+    const int n = static_cast<int>(state.range(0));
+    const std::vector<Point> points = RandomPoints(n, 2);
+    const CSimplePointSet source = MakeSet(points);
+    const CSimplePointSet target = Bent(points, false);
+    const std::filesystem::path file = std::filesystem::temp_directory_path() /
+                                       ("tessorel-fitbench-" + std::to_string(::getpid()) + ".points");
+    {
+        std::ofstream out(file, std::ios::binary);
+        for (int i = 0; i < n; ++i)
+        {
+            const Point& p = *source.GetPoint(i);
+            const Point& q = *target.GetPoint(i);
+            const double row[6] = {p.x, p.y, p.z, q.x, q.y, q.z};
+            out.write(reinterpret_cast<const char*>(row), sizeof row);
+        }
+    }
+    const std::string command = std::string(TESSOREL_SCIPY_PYTHON) + " " + TESSOREL_BENCH_REFERENCE_DIR +
+                                "/rbf_fit.py " + file.string() + " 1 2>&1";
+    std::string residual, blas;
+    for (auto _ : state)
+    {
+        FILE* child = ::popen(command.c_str(), "r");
+        char line[4096];
+        double seconds = -1;
+        while (child != nullptr && std::fgets(line, sizeof line, child) != nullptr)
+        {
+            const std::string text(line, std::strcspn(line, "\n"));
+            if (text.rfind("residual ", 0) == 0)
+                residual = text.substr(9);
+            else if (text.rfind("blas ", 0) == 0)
+                blas = text.substr(5);
+            else if (char* end = nullptr; seconds < 0 && (seconds = std::strtod(line, &end), end == line))
+                seconds = -1;
+        }
+        if (child == nullptr || ::pclose(child) != 0 || seconds < 0)
+        {
+            state.SkipWithError(("scipy's fit did not run: " + command).c_str());
+            break;
+        }
+        state.SetIterationTime(seconds);
+    }
+    std::filesystem::remove(file);
+    if (!residual.empty())
+        state.counters["landmark_residual"] = std::strtod(residual.c_str(), nullptr);
+    state.SetLabel("BLAS " + blas);
+}
+BENCHMARK(BM_SplineFit3DScipy)
+    ->Arg(1000)
+    ->Arg(4000)
+    ->Arg(8000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 // The reference for BM_SplineFit3D: the same (n+4)-square system built as the fit builds it and solved by
 // LAPACK's general LU solver (dgesv) with the BLAS on all cores (second argument 1), and for comparison on

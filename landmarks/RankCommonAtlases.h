@@ -1,5 +1,7 @@
 #pragma once
 
+#include "toolbox/CProgressManager.h"
+
 #include <string>
 #include <vector>
 
@@ -12,6 +14,11 @@ class CLandmarkData;
 // every set with every other would compose a pair through a pairing it made itself (two sets that share
 // no partner of their own, bridged by a specimen paired with both their atlases), that pair reports
 // nothing here: the names are the same, their order may differ.
-// In:  sets - the landmark sets, named after their specimens; null entries are skipped.
-// Out: names - the distinct names in that order.
-void RankCommonAtlases(const std::vector<const CLandmarkData*>& sets, std::vector<std::string>& names);
+// Sets that share one atlas all meet each other, so the work grows with the square of their number: it
+// reports its progress and stops when asked.
+// In:  sets - the landmark sets, named after their specimens; null entries are skipped;
+//      progress - how far the pairing is; answering false stops it.
+// Out: names - the distinct names in that order; empty when stopped.
+// Returns false when stopped.
+bool RankCommonAtlases(const std::vector<const CLandmarkData*>& sets, std::vector<std::string>& names,
+                       const CProgressManager& progress = CProgressManager());

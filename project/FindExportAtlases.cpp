@@ -7,11 +7,12 @@
 #include "landmarks/CLandmarkData.h"
 #include "landmarks/RankCommonAtlases.h"
 #include "landmarks/FileTitleKey.h"
-#include "landmarks/SameFileTitle.h"
+#include "toolbox/EqualNoCase.h"
 
 #include <algorithm>
 #include <memory>
 #include <unordered_map>
+#include <unordered_set>
 
 namespace
 {
@@ -42,29 +43,51 @@ struct CIndexedSet
     }
 };
 
-// Whether other holds a pairing record naming specimen whose other half the specimen holds: the record's
-// name A, other's name when the pairing was made, is found among the specimen's own pairing records. This
-// holds for an item renamed since: its records keep the name the specimen's records know it by.
-bool HoldsOtherHalf(const CIndexedSet& other, const CIndexedSet& specimen)
+// The names of specimens, each specimen once (by its file title, as SameFileTitle compares them).
+class CNameList
 {
-    for (int c = 0; c < other.set.GetNumberOfCorrespondences(); ++c)
+public:
+    // The list starts with ranked, as it is.
+    explicit CNameList(std::vector<std::string> ranked) : names(std::move(ranked))
     {
-        const COneWayCurveCorrespondence* record = other.set.GetCorrespondence(c);
-        if (record != nullptr && record->HasPairs() && FileTitleKey(record->GetNameB()) == specimen.key &&
-            specimen.PairsWith(FileTitleKey(record->GetNameA())))
-            return true;
+        for (const std::string& name : names)
+            m_keys.insert(FileTitleKey(name));
     }
-    return false;
-}
 
-void AddName(std::vector<std::string>& names, const std::string& name)
+    void Add(const std::string& name)
+    {
+        if (!name.empty() && m_keys.insert(FileTitleKey(name)).second)
+            names.push_back(name);
+    }
+
+    std::vector<std::string> names;
+
+private:
+    std::unordered_set<std::string> m_keys;
+};
+
+// The project's items by name as CModelDatabase::FindItem finds them anywhere in the project (the first
+// of the items whose name equals without regard to case), looked up in constant time.
+class CItemsByName
 {
-    if (name.empty())
-        return;
-    if (std::none_of(names.begin(), names.end(),
-                     [&](const std::string& n) { return SameFileTitle(n, name); }))
-        names.push_back(name);
-}
+public:
+    explicit CItemsByName(const CModelDatabase& database)
+    {
+        for (const auto& item : database.GetItems())
+            if (item)
+                m_ids.emplace(ToLowerCase(item->GetName()), item->GetId());
+    }
+
+    // The id FindItem(name, 0, false) answers; 0 when no item has the name.
+    int Find(const std::string& name) const
+    {
+        const auto found = m_ids.find(ToLowerCase(CModelDatabase::CDataItem::FitName(name)));
+        return found == m_ids.end() ? 0 : found->second;
+    }
+
+private:
+    std::unordered_map<std::string, int> m_ids;
+};
 
 bool IsSpecimenType(int type)
 {
@@ -85,104 +108,252 @@ bool ReadSet(CModelDatabase& database, int id, CIndexedSet& indexed)
     return read;
 }
 
-// How many of the specimens (sets, ids) are the item id named name itself or are paired with it; own is
-// the item's landmark data when it is not among the specimens and was read, else null. The item's records
-// count too, also when it was renamed since the pairing (HoldsOtherHalf).
-int CountPaired(const std::vector<int>& specimens, const std::vector<CIndexedSet>& sets, int id,
-                const std::string& name, const CIndexedSet* own)
+// The specimens with their landmark data, indexed so that how many of them are paired with an item is
+// found from the records that name it, not by testing every specimen.
+class CSpecimens
 {
-    const auto self = std::find(specimens.begin(), specimens.end(), id);
-    if (self != specimens.end())
-        own = &sets[static_cast<std::size_t>(self - specimens.begin())];
-    const std::string key = FileTitleKey(name);
-    int paired = 0;
-    for (std::size_t i = 0; i < specimens.size(); ++i)
-        if (specimens[i] == id || sets[i].PairsWith(key) ||
-            (own != nullptr && (own->PairsWith(sets[i].key) || HoldsOtherHalf(*own, sets[i]))))
-            ++paired;
-    return paired;
-}
+public:
+    CSpecimens(const std::vector<int>& ids, const std::vector<CIndexedSet>& sets)
+        : m_ids(ids), m_sets(sets), m_mark(ids.size(), 0)
+    {
+        for (std::size_t i = 0; i < ids.size(); ++i)
+        {
+            m_byId[ids[i]].push_back(i);
+            m_byKey[sets[i].key].push_back(i);
+            for (const auto& [partner, hasPairs] : sets[i].pairs)
+                if (hasPairs)
+                    m_byPartner[partner].push_back(i);
+        }
+    }
 
-// An atlas is paired with the selected specimens: one outside them needs two of them (or the only one),
-// so the specimens the selected atlas is paired with are not offered as atlases of the selection.
-int LeastPairedOutside(const std::vector<int>& specimens)
-{
-    return std::min<int>(2, static_cast<int>(specimens.size()));
-}
+    // Whether item id is one of the specimens.
+    bool Holds(int id) const { return m_byId.count(id) != 0; }
 
-// What decides between candidates paired with as many specimens: first the models of the project paired
-// with it (the project's atlas is paired with the most), then its landmark points (an atlas holds the
-// landmarks the specimens are to get).
+    // The landmark data of specimen id; null when id is not a specimen.
+    const CIndexedSet* Find(int id) const
+    {
+        const auto found = m_byId.find(id);
+        return found == m_byId.end() ? nullptr : &m_sets[found->second.front()];
+    }
+
+    // How many of the specimens are the item id named name itself or are paired with it: their own
+    // records pair with it, or its records (own: its landmark data when it is not among the specimens and
+    // was read, else null) pair with them, also when it was renamed since the pairing (its record naming
+    // the specimen whose other half the specimen holds, under the name the item had then).
+    int CountPaired(int id, const std::string& name, const CIndexedSet* own)
+    {
+        if (const CIndexedSet* self = Find(id))
+            own = self;
+        ++m_stamp;
+        int paired = 0;
+        const auto mark = [&](const std::vector<std::size_t>* group, auto&& holds)
+        {
+            if (group != nullptr)
+                for (const std::size_t i : *group)
+                    if (m_mark[i] != m_stamp && holds(m_sets[i]))
+                    {
+                        m_mark[i] = m_stamp;
+                        ++paired;
+                    }
+        };
+        const auto always = [](const CIndexedSet&) { return true; };
+        mark(Group(m_byId, id), always);
+        mark(Group(m_byPartner, FileTitleKey(name)), always);
+        if (own == nullptr)
+            return paired;
+        for (const auto& [partner, hasPairs] : own->pairs)
+            if (hasPairs)
+                mark(Group(m_byKey, partner), always);
+        for (int c = 0; c < own->set.GetNumberOfCorrespondences(); ++c)
+        {
+            const COneWayCurveCorrespondence* record = own->set.GetCorrespondence(c);
+            if (record == nullptr || !record->HasPairs())
+                continue;
+            const std::string formerName = FileTitleKey(record->GetNameA());
+            mark(Group(m_byKey, FileTitleKey(record->GetNameB())),
+                 [&](const CIndexedSet& specimen) { return specimen.PairsWith(formerName); });
+        }
+        return paired;
+    }
+
+private:
+    template <typename Key>
+    static const std::vector<std::size_t>*
+    Group(const std::unordered_map<Key, std::vector<std::size_t>>& index, const Key& key)
+    {
+        const auto found = index.find(key);
+        return found == index.end() ? nullptr : &found->second;
+    }
+
+    const std::vector<int>& m_ids;
+    const std::vector<CIndexedSet>& m_sets;
+    std::unordered_map<int, std::vector<std::size_t>> m_byId;
+    std::unordered_map<std::string, std::vector<std::size_t>> m_byKey, m_byPartner;
+    std::vector<unsigned> m_mark;
+    unsigned m_stamp = 0;
+};
+
+// An atlas outside the selected specimens needs two of them (or the only one), so the specimens the
+// selected atlas is paired with are not offered as atlases of the selection (leastPaired below).
+
+// What decides between candidates paired with as many specimens: first how many of the specimens and of
+// the project's other models were paired with it before any other model (the first pairing record of each
+// specimen names its atlas; pairings among specimens, made when two were shown side by side, come later),
+// then the models of the project paired with it (the project's atlas is paired with the most), then its
+// landmark points (an atlas holds the landmarks the specimens are to get).
 struct CRank
 {
+    int firstPaired = 0;
     int projectPaired = 0;
     int points = 0;
     bool operator>(const CRank& o) const
     {
+        if (firstPaired != o.firstPaired)
+            return firstPaired > o.firstPaired;
         return projectPaired != o.projectPaired ? projectPaired > o.projectPaired : points > o.points;
     }
 };
 
-// Reports step of total; false when the user asked to stop.
-bool Step(const CProgressManager& progress, std::size_t step, std::size_t total)
+// The key of the partner a set's first own record that holds pairs names; empty when it has none.
+std::string FirstPartnerKey(const CIndexedSet& set)
 {
-    return progress.SetProgress(static_cast<int>(step), static_cast<int>(total));
+    for (int c = 0; c < set.set.GetNumberOfCorrespondences(); ++c)
+        if (set.set.IsOwnCorrespondence(c) && set.set.GetCorrespondence(c)->HasPairs())
+            return FileTitleKey(set.set.GetCorrespondence(c)->GetNameB());
+    return {};
 }
+
+// How many of the sets name each partner (by key) in their first own record that holds pairs.
+std::unordered_map<std::string, int> CountFirstPartners(const std::vector<CIndexedSet>& sets)
+{
+    std::unordered_map<std::string, int> counts;
+    for (const CIndexedSet& set : sets)
+        if (std::string key = FirstPartnerKey(set); !key.empty())
+            ++counts[key];
+    return counts;
+}
+
+int FirstPaired(const std::unordered_map<std::string, int>& counts, const std::string& name)
+{
+    const auto found = counts.find(FileTitleKey(name));
+    return found == counts.end() ? 0 : found->second;
+}
+
+// The search's phases, each a part of the progress bar: reading the specimens, ranking their pairings,
+// counting the candidates' pairings, reading the rest of the project.
+enum class Phase
+{
+    Read,
+    Rank,
+    Count,
+    Scan,
+    End
+};
+constexpr int kPhaseSteps = 1000;
+
+// Reports step of total within phase; false when the user asked to stop.
+bool Step(const CProgressManager& progress, Phase phase, std::size_t step, std::size_t total)
+{
+    const int within =
+        static_cast<int>(kPhaseSteps * std::min(step, total) / std::max<std::size_t>(total, 1));
+    return progress.SetProgress(static_cast<int>(phase) * kPhaseSteps + within,
+                                static_cast<int>(Phase::End) * kPhaseSteps);
+}
+
+// The progress of one phase as a progress of its own, for the searches it calls.
+class CPhaseProgress
+{
+public:
+    CPhaseProgress(const CProgressManager& progress, Phase phase) : m_progress(progress), m_phase(phase)
+    {
+        m_own.SetProgressCallback(&CPhaseProgress::OnStep, this);
+    }
+    const CProgressManager& Get() const { return m_own; }
+
+private:
+    static bool OnStep(int step, int total, void* data)
+    {
+        auto* self = static_cast<CPhaseProgress*>(data);
+        return Step(self->m_progress, self->m_phase, static_cast<std::size_t>(std::max(step, 0)),
+                    static_cast<std::size_t>(std::max(total, 1)));
+    }
+
+    const CProgressManager& m_progress;
+    Phase m_phase;
+    CProgressManager m_own;
+};
+
+// The candidates found so far, by id and by the key of their names.
+struct CCandidateIndex
+{
+    std::unordered_set<int> ids;
+    std::unordered_map<std::string, std::vector<std::size_t>> byKey;
+
+    void Add(const CExportAtlasCandidate& candidate, std::size_t index)
+    {
+        ids.insert(candidate.id);
+        byKey[FileTitleKey(candidate.name)].push_back(index);
+    }
+};
 
 // The project's other models and point sets: those paired with enough specimens become candidates (an
 // atlas renamed since the pairing is found through its own records), and every candidate counts the
 // models paired with it, the atlas of the project being paired with the most. False when stopped.
-bool ScanProject(CModelDatabase& database, const std::vector<int>& specimens, const std::vector<CIndexedSet>& sets,
+bool ScanProject(CModelDatabase& database, CSpecimens& specimens, std::size_t specimenCount,
+                 const std::unordered_map<std::string, int>& firstPartners,
                  std::vector<CExportAtlasCandidate>& candidates, std::vector<CRank>& ranks,
-                 const CProgressManager& progress, std::size_t total)
+                 const CProgressManager& progress)
 {
     std::vector<int> others;
     for (const auto& item : database.GetItems())
-        if (item && IsSpecimenType(item->GetType()) &&
-            std::find(specimens.begin(), specimens.end(), item->GetId()) == specimens.end())
+        if (item && IsSpecimenType(item->GetType()) && !specimens.Holds(item->GetId()))
             others.push_back(item->GetId());
-    std::vector<std::string> candidateKeys;
-    for (const CExportAtlasCandidate& candidate : candidates)
-        candidateKeys.push_back(FileTitleKey(candidate.name));
+    CCandidateIndex index;
+    for (std::size_t c = 0; c < candidates.size(); ++c)
+        index.Add(candidates[c], c);
+    const int leastPaired = std::min<int>(2, static_cast<int>(specimenCount));
     for (std::size_t k = 0; k < others.size(); ++k)
     {
-        if (!Step(progress, std::min(total - 1, specimens.size() + k), total))
+        if (!Step(progress, Phase::Scan, k, others.size()))
             return false;
         const int id = others[k];
         CIndexedSet set;
         if (!ReadSet(database, id, set))
             continue;
         const std::string& name = set.set.GetModelName();
-        const bool known =
-            std::any_of(candidates.begin(), candidates.end(), [&](const auto& c) { return c.id == id; });
-        if (!known)
+        if (index.ids.count(id) == 0)
         {
-            const int paired = CountPaired(specimens, sets, id, name, &set);
-            if (paired >= LeastPairedOutside(specimens))
+            const int paired = specimens.CountPaired(id, name, &set);
+            if (paired >= leastPaired)
             {
                 candidates.push_back({name, id, paired});
-                candidateKeys.push_back(set.key);
-                ranks.push_back({0, set.set.GetNumberOfPoints()});
+                index.Add(candidates.back(), candidates.size() - 1);
+                ranks.push_back({FirstPaired(firstPartners, name), 0, set.set.GetNumberOfPoints()});
             }
         }
-        for (std::size_t c = 0; c < candidates.size(); ++c)
-            if (candidates[c].id != id && set.PairsWith(candidateKeys[c]))
-                ++ranks[c].projectPaired;
+        for (const auto& [partner, hasPairs] : set.pairs)
+            if (const auto named = index.byKey.find(partner); hasPairs && named != index.byKey.end())
+                for (const std::size_t c : named->second)
+                    if (candidates[c].id != id)
+                        ++ranks[c].projectPaired;
+        if (const auto first = index.byKey.find(FirstPartnerKey(set)); first != index.byKey.end())
+            for (const std::size_t c : first->second)
+                if (candidates[c].id != id)
+                    ++ranks[c].firstPaired;
     }
     return true;
 }
 
 // The candidate to preselect (see FindExportAtlases).
-int Preselect(const std::vector<int>& specimens, const std::vector<CExportAtlasCandidate>& candidates,
+int Preselect(const CSpecimens& specimens, int n, const std::vector<CExportAtlasCandidate>& candidates,
               const std::vector<CRank>& ranks)
 {
-    const int n = static_cast<int>(specimens.size());
-    const auto selected = [&](std::size_t c)
-    { return std::find(specimens.begin(), specimens.end(), candidates[c].id) != specimens.end(); };
+    const auto selected = [&](std::size_t c) { return specimens.Holds(candidates[c].id); };
     // A selected candidate counts itself among the specimens paired with it.
     const auto pairedOthers = [&](std::size_t c) { return candidates[c].paired - (selected(c) ? 1 : 0); };
     // A selected model paired with every other selected specimen is the atlas of the selection.
-    const auto atlasOfSelection = [&](std::size_t c) { return n >= 2 && selected(c) && candidates[c].paired == n; };
+    const auto atlasOfSelection = [&](std::size_t c)
+    { return n >= 2 && selected(c) && candidates[c].paired == n; };
     const auto better = [&](std::size_t c, std::size_t b)
     {
         if (candidates[c].paired != candidates[b].paired)
@@ -200,6 +371,33 @@ int Preselect(const std::vector<int>& specimens, const std::vector<CExportAtlasC
     return best;
 }
 
+// The candidates among names: the specimens of the project they name that are selected or paired with
+// enough of the selected specimens, with how many. False when stopped.
+bool CountCandidates(const CModelDatabase& database, const std::vector<std::string>& names,
+                     CSpecimens& specimens, std::size_t specimenCount,
+                     std::vector<CExportAtlasCandidate>& candidates, const CProgressManager& progress)
+{
+    const CItemsByName items(database);
+    std::unordered_set<int> taken;
+    const int leastPaired = std::min<int>(2, static_cast<int>(specimenCount));
+    for (std::size_t k = 0; k < names.size(); ++k)
+    {
+        if (k % 256 == 0 && !Step(progress, Phase::Count, k, names.size()))
+            return false;
+        const std::string& name = names[k];
+        const int id = items.Find(name);
+        if (id == 0 || !IsSpecimenType(database.GetItem(id).GetType()) || taken.count(id) != 0)
+            continue;
+        const int count = specimens.CountPaired(id, name, nullptr);
+        if (count >= (specimens.Holds(id) ? 1 : leastPaired))
+        {
+            candidates.push_back({name, id, count});
+            taken.insert(id);
+        }
+    }
+    return true;
+}
+
 } // namespace
 
 int FindExportAtlases(CModelDatabase& database, const std::vector<int>& specimens,
@@ -208,12 +406,10 @@ int FindExportAtlases(CModelDatabase& database, const std::vector<int>& specimen
 {
     candidates.clear();
     unreadable.clear();
-    // Steps: each specimen read, then each other model of the project when it is read.
-    const std::size_t total = std::max<std::size_t>(1, database.GetItems().size() + 1);
     std::vector<CIndexedSet> sets(specimens.size());
     for (std::size_t i = 0; i < specimens.size(); ++i)
     {
-        if (!Step(progress, i, total))
+        if (!Step(progress, Phase::Read, i, specimens.size()))
             return -1;
         if (!ReadSet(database, specimens[i], sets[i]))
             unreadable.push_back(specimens[i]);
@@ -223,39 +419,41 @@ int FindExportAtlases(CModelDatabase& database, const std::vector<int>& specimen
     std::vector<const CLandmarkData*> pointers;
     for (const CIndexedSet& set : sets)
         pointers.push_back(&set.set);
-    std::vector<std::string> names;
-    RankCommonAtlases(pointers, names);
+    std::vector<std::string> ranked;
+    if (!RankCommonAtlases(pointers, ranked, CPhaseProgress(progress, Phase::Rank).Get()))
+        return -1;
+    CNameList names(std::move(ranked));
     for (const CIndexedSet& set : sets)
         for (int c = 0; c < set.set.GetNumberOfCorrespondences(); ++c)
             if (set.set.IsOwnCorrespondence(c) && set.set.GetCorrespondence(c)->HasPairs())
-                AddName(names, set.set.GetCorrespondence(c)->GetNameB());
+                names.Add(set.set.GetCorrespondence(c)->GetNameB());
 
-    for (const std::string& name : names)
+    CSpecimens indexed(specimens, sets);
+    if (!CountCandidates(database, names.names, indexed, specimens.size(), candidates, progress))
     {
-        const int id = database.FindItem(name, 0, false);
-        if (id == 0 || !IsSpecimenType(database.GetItem(id).GetType()) ||
-            std::any_of(candidates.begin(), candidates.end(), [&](const auto& c) { return c.id == id; }))
-            continue;
-        const bool selected = std::find(specimens.begin(), specimens.end(), id) != specimens.end();
-        const int count = CountPaired(specimens, sets, id, name, nullptr);
-        if (count >= (selected ? 1 : LeastPairedOutside(specimens)))
-            candidates.push_back({name, id, count});
+        candidates.clear();
+        return -1;
     }
+    const std::unordered_map<std::string, int> firstPartners = CountFirstPartners(sets);
     std::vector<CRank> ranks(candidates.size());
     for (std::size_t c = 0; c < candidates.size(); ++c)
-        if (const auto self = std::find(specimens.begin(), specimens.end(), candidates[c].id); self != specimens.end())
-            ranks[c].points = sets[static_cast<std::size_t>(self - specimens.begin())].set.GetNumberOfPoints();
+    {
+        ranks[c].firstPaired = FirstPaired(firstPartners, candidates[c].name);
+        if (const CIndexedSet* self = indexed.Find(candidates[c].id))
+            ranks[c].points = self->set.GetNumberOfPoints();
+    }
     // The rest of the project is read only when no candidate alone is paired with every specimen.
     const auto most = std::max_element(candidates.begin(), candidates.end(),
                                        [](const auto& a, const auto& b) { return a.paired < b.paired; });
     const bool clear = most != candidates.end() && most->paired == static_cast<int>(specimens.size()) &&
                        std::count_if(candidates.begin(), candidates.end(),
                                      [&](const auto& c) { return c.paired == most->paired; }) == 1;
-    if (!clear && !ScanProject(database, specimens, sets, candidates, ranks, progress, total))
+    if (!clear &&
+        !ScanProject(database, indexed, specimens.size(), firstPartners, candidates, ranks, progress))
     {
         candidates.clear();
         return -1;
     }
-    Step(progress, total, total);
-    return Preselect(specimens, candidates, ranks);
+    Step(progress, Phase::End, 0, 1);
+    return Preselect(indexed, static_cast<int>(specimens.size()), candidates, ranks);
 }

@@ -27,16 +27,19 @@ struct CExportAtlasCandidate
 // project's other models are read too: one paired with enough specimens through its own records (an
 // atlas renamed since the pairing) becomes a candidate, and they tell how many models are paired with
 // each candidate. The same rule starts the export, plug-in and species-average dialogs.
-// In:  database; specimens - model and point-set ids; progress - one step per item read; answering
-//      false stops the search (candidates left empty, -1 returned).
+// In:  database; specimens - model and point-set ids; progress - how far the search is, through reading
+//      the specimens, ranking their pairings, counting the candidates' pairings and reading the rest of
+//      the project; answering false stops the search (candidates left empty, -1 returned).
 // Out: candidates - in CheckCommonAtlas order (most often reported first), then the other paired names,
 //      then those found in the project;
 //      unreadable - the specimens whose landmark data could not be read (taken as empty).
 // Returns the index of the candidate to preselect: the one paired with the most specimens; among equals
 // a selected model paired with every other selected specimen (of two or more) before any other, then the
 // one paired with more specimens other than itself (a specimen selected alone is not its own atlas), then
-// the one more of the project's models are paired with, then the one with more landmark points, then the
-// first; -1 when there is no candidate.
+// the one more models (the specimens, and the project's other models when it is read) were paired with
+// before any other model (their first pairing record names it; two specimens shown side by side are
+// paired later), then the one more of the project's models are paired with, then the one with more
+// landmark points, then the first; -1 when there is no candidate.
 int FindExportAtlases(CModelDatabase& database, const std::vector<int>& specimens,
                       std::vector<CExportAtlasCandidate>& candidates, std::vector<int>& unreadable,
                       const CProgressManager& progress = CProgressManager());

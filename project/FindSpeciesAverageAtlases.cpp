@@ -7,12 +7,15 @@
 #include <algorithm>
 
 int FindSpeciesAverageAtlases(CModelDatabase& database, const std::vector<int>& models,
-                              std::vector<int>& offered)
+                              std::vector<int>& offered, const CProgressManager& progress)
 {
     offered = models;
     std::vector<CExportAtlasCandidate> candidates;
     std::vector<int> unreadable;
-    const int best = FindExportAtlases(database, models, candidates, unreadable);
+    const int best = FindExportAtlases(database, models, candidates, unreadable, progress);
+    // -1 is also the answer of a search that found nothing: whether it was stopped, the progress tells.
+    if (best < 0 && !models.empty() && !progress.SetProgress(1, 1))
+        return -1;
     int row = 0;
     int paired = -1;
     bool preselected = false;

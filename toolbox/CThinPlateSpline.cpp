@@ -3,6 +3,7 @@
 #include "toolbox/CHugePageMatrix.h"
 #include "toolbox/CSimplePointSet.h"
 #include "toolbox/FindUniquePointPairs.h"
+#include "toolbox/ForEachSlice.h"
 #include "toolbox/HasFullAffineRank.h"
 #include "toolbox/SolveProjectedSplineSystem.h"
 #include "toolbox/blas/BlasThreads.h"
@@ -67,6 +68,40 @@ void FillSystem(int n, int dimensions, double (*kernelOfSquared)(double), double
     }
 }
 
+// Fills what the projected solve reads, leaving the rest of system as it is: the kernel block from the
+// diagonal on in each row (the same values as FillSystem) and the affine columns 1, x, y (, z). Rows are
+// spread over the cores, row i beside row n - 1 - i so that every slice holds as many entries.
+template <typename PointOf>
+void FillKernelTriangle(int n, int dimensions, double (*kernelOfSquared)(double), double lambda,
+                        PointOf point, gsl_matrix& system)
+{
+    std::vector<Point> points(static_cast<std::size_t>(n));
+    for (int i = 0; i < n; ++i)
+        points[static_cast<std::size_t>(i)] = point(i);
+    const auto fillRow = [&](int i)
+    {
+        double* row = system.data + std::size_t(i) * system.tda;
+        const Point& pi = points[static_cast<std::size_t>(i)];
+        row[i] = lambda;
+        for (int j = i + 1; j < n; ++j)
+            row[j] = kernelOfSquared(SquaredDistance(pi, points[static_cast<std::size_t>(j)]));
+        row[n] = 1.0;
+        for (int k = 0; k < dimensions; ++k)
+            row[n + 1 + k] = pi[k];
+    };
+    const std::size_t pairs = (static_cast<std::size_t>(n) + 1) / 2;
+    ForEachSlice(pairs, 32,
+                 [&](std::size_t first, std::size_t last)
+                 {
+                     for (std::size_t k = first; k < last; ++k)
+                     {
+                         fillRow(static_cast<int>(k));
+                         if (n - 1 - static_cast<int>(k) != static_cast<int>(k))
+                             fillRow(n - 1 - static_cast<int>(k));
+                     }
+                 });
+}
+
 bool IsFinite(const gsl_matrix& m)
 {
     for (std::size_t r = 0; r < m.size1; ++r)
@@ -99,8 +134,9 @@ GslMatrixPtr SolveColumns(gsl_matrix& system, const gsl_matrix& rhs)
     return solution;
 }
 
-// Solves the system filled by fill (n control points, m affine rows) for rhs: first by the projected
-// Cholesky solve, else (system refilled) through the LU of the whole system. sign as the projected solve's.
+// Solves the system for rhs (n control points, m affine rows): first by the projected Cholesky solve of
+// what FillKernelTriangle filled, else through the LU of the whole system filled by fill. sign as the
+// projected solve's.
 template <typename Fill>
 GslMatrixPtr SolveSpline(int n, gsl_matrix& system, const gsl_matrix& rhs, double sign, Fill fill)
 {
@@ -230,12 +266,9 @@ bool CThinPlateSpline::FitKernel(const std::vector<Point>& control, const std::v
         return false;
     gsl_matrix* system = &systemMemory.Get();
     const auto kernel = dimensions == 3 ? KernelLinearOfSquared : KernelLogOfSquared;
-    const auto fill = [&]
-    {
-        FillSystem(
-            n, dimensions, kernel, m_regularisation, [&control](int i) { return control[i]; }, *system);
-    };
-    fill();
+    const auto pointOf = [&control](int i) { return control[i]; };
+    const auto fill = [&] { FillSystem(n, dimensions, kernel, m_regularisation, pointOf, *system); };
+    FillKernelTriangle(n, dimensions, kernel, m_regularisation, pointOf, *system);
     for (int i = 0; i < n; ++i)
         for (int k = 0; k < dimensions; ++k)
             gsl_matrix_set(rhs.get(), i, k, targets[i][k]);

@@ -21,6 +21,17 @@ extern "C"
     void dgemm_(const char* transa, const char* transb, const int* m, const int* n, const int* k,
                 const double* alpha, const double* a, const int* lda, const double* b, const int* ldb,
                 const double* beta, double* c, const int* ldc);
+    void dlarft_(const char* direct, const char* storev, const int* n, const int* k, const double* v,
+                 const int* ldv, const double* tau, double* t, const int* ldt);
+    void dsymm_(const char* side, const char* uplo, const int* m, const int* n, const double* alpha,
+                const double* a, const int* lda, const double* b, const int* ldb, const double* beta,
+                double* c, const int* ldc);
+    void dtrmm_(const char* side, const char* uplo, const char* transa, const char* diag, const int* m,
+                const int* n, const double* alpha, const double* a, const int* lda, double* b,
+                const int* ldb);
+    void dsyr2k_(const char* uplo, const char* trans, const int* n, const int* k, const double* alpha,
+                 const double* a, const int* lda, const double* b, const int* ldb, const double* beta,
+                 double* c, const int* ldc);
 }
 
 namespace
@@ -70,6 +81,21 @@ public:
         return info == 0;
     }
 
+    // The reflectors as one block, Q = I - V T V': V (n x m, unit lower trapezoidal, column-major) and
+    // T (m x m, upper triangular).
+    void BlockReflector(std::vector<double>& v, std::vector<double>& t) const
+    {
+        v.assign(std::size_t(m_n) * m_m, 0.0);
+        for (int c = 0; c < m_m; ++c)
+        {
+            v[std::size_t(c) * m_n + c] = 1.0;
+            for (int r = c + 1; r < m_n; ++r)
+                v[std::size_t(c) * m_n + r] = m_qr[std::size_t(c) * m_n + r];
+        }
+        t.assign(std::size_t(m_m) * m_m, 0.0);
+        dlarft_("F", "C", &m_n, &m_m, v.data(), &m_n, m_tau.data(), t.data(), &m_m);
+    }
+
     // Solves R1 X = B in place (B: m x cols, leading dimension ldb).
     bool SolveR(int cols, double* b, int ldb) const
     {
@@ -84,14 +110,33 @@ private:
     bool m_ok = false;
 };
 
-// kernel := Q' K Q, then the lower triangle of its trailing (n - m)-square block := the Cholesky factor of
-// sign times that block. False when a LAPACK call fails or the block is not definite.
+// The lower triangle of kernel := Q' K Q, reading only the lower triangle of K. With Q = I - V T V' and
+// Y = K V T, Z = T' V' Y: Q' K Q = K - Y2 V' - V Y2' where Y2 = Y - V Z / 2, one symmetric rank-2m update
+// of the triangle (the two products with Q applied one after the other pass the whole square four times).
+void Project(const CAffineQr& qr, gsl_matrix& kernel, int m)
+{
+    const int n = int(kernel.size1), lda = int(kernel.tda);
+    std::vector<double> v, t;
+    qr.BlockReflector(v, t);
+    std::vector<double> y(std::size_t(n) * m), z(std::size_t(m) * m);
+    const double one = 1.0, zero = 0.0, minusOne = -1.0, minusHalf = -0.5;
+    dsymm_("L", "L", &n, &m, &one, kernel.data, &lda, v.data(), &n, &zero, y.data(), &n);
+    dtrmm_("R", "U", "N", "N", &n, &m, &one, t.data(), &m, y.data(), &n);
+    dgemm_("T", "N", &m, &m, &n, &one, v.data(), &n, y.data(), &n, &zero, z.data(), &m);
+    dtrmm_("L", "U", "T", "N", &m, &m, &one, t.data(), &m, z.data(), &m);
+    dgemm_("N", "N", &n, &m, &m, &minusHalf, v.data(), &n, z.data(), &m, &one, y.data(), &n);
+    dsyr2k_("L", "N", &n, &m, &minusOne, v.data(), &n, y.data(), &n, &one, kernel.data, &lda);
+}
+
+// The lower triangle of kernel := Q' K Q, then that of its trailing (n - m)-square block := the Cholesky
+// factor of sign times that block. False when a LAPACK call fails or the block is not definite.
 bool ProjectAndFactorise(const CAffineQr& qr, gsl_matrix& kernel, int m, double sign)
 {
     const int n = int(kernel.size1), s = n - m, lda = int(kernel.tda);
     double* k = kernel.data; // symmetric: its row-major storage is also its column-major storage
-    if (!qr.IsOk() || !qr.Apply('L', 'T', n, n, k, lda) || !qr.Apply('R', 'N', n, n, k, lda))
+    if (!qr.IsOk())
         return false;
+    Project(qr, kernel, m);
     double* block = k + std::size_t(m) * lda + m;
     for (int c = 0; c < s; ++c)
         for (int r = c; r < s; ++r)
@@ -124,10 +169,10 @@ GslMatrixPtr Solve(gsl_matrix& kernel, const gsl_matrix& affine, const gsl_matri
     if (info != 0)
         return nullptr;
 
-    // Q1' K W = (Q' K Q)(0..m-1, m..n-1) c, untouched by the factorisation; then R1 A = Q1' Y - Q1' K W.
+    // Q1' K W = (Q' K Q)(m..n-1, 0..m-1)' c, the lower block left by the factorisation; then
+    // R1 A = Q1' Y - Q1' K W.
     const double minusOne = -1.0, one = 1.0;
-    dgemm_("N", "N", &m, &d, &s, &minusOne, k + std::size_t(m) * lda, &lda, w.data() + m, &n, &one, z.data(),
-           &n);
+    dgemm_("T", "N", &m, &d, &s, &minusOne, k + m, &lda, w.data() + m, &n, &one, z.data(), &n);
     if (!qr.SolveR(d, z.data(), n) || !qr.Apply('L', 'N', n, d, w.data(), n))
         return nullptr;
 

@@ -6,7 +6,9 @@
 // P = Q R (Householder QR, Q = [Q1 Q2]), W = Q2 (Q2' K Q2)^-1 Q2' Y and R1 A = Q1' (Y - K W). The block
 // Q2' K Q2 is definite for a conditionally definite kernel and is solved by Cholesky, half the work of
 // the LU of the whole system.
-// In:  kernel - the n x n symmetric kernel block K, any row stride; overwritten (by Q' K Q and the factor).
+// In:  kernel - the n x n symmetric kernel block K, any row stride; only the triangle of its column-major
+//      reading at or below the diagonal is read (the upper triangle of row-major storage: row i from
+//      column i on), and only that triangle is overwritten (by Q' K Q and the factor).
 //      affine - the n x m affine block P (n > m), of full column rank.
 //      targets - the n x d right-hand sides Y.
 //      sign - -1 when Q2' K Q2 is negative definite (U(r) = r), +1 when positive definite.

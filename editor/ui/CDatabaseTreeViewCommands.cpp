@@ -20,6 +20,7 @@
 #include "project/FirstFreeName.h"
 #include "project/MeshColorSets.h"
 #include "project/WhyNameCannotBeStored.h"
+#include "project/ui/CDelayedProgressBox.h"
 #include "toolbox/CMemoryFile.h"
 #include "toolbox/CPlyFile.h"
 #include "toolbox/CProgressManager.h"
@@ -232,11 +233,16 @@ void CDatabaseTreeView::DeleteSelectedItems()
                               Platform::MessageIcon::Warning) != Platform::MessageAnswer::Yes)
         return;
     wxBusyCursor wait;
-    for (int id : ids)
+    // Thousands of items take seconds: past a moment a box shows how far the delete is (it has no Cancel,
+    // so that the selection goes whole).
+    CDelayedProgressBox box(this, "Deleting...", wxString::Format("Deleting %zu items...", named.size()),
+                            false);
+    for (std::size_t k = 0; k < ids.size(); ++k)
     {
-        UnloadItemFromPanes(id, true);
-        if (id != 0)
-            database->DeleteItem(id);
+        box.Update(static_cast<long long>(k), static_cast<long long>(ids.size()));
+        UnloadItemFromPanes(ids[k], true);
+        if (ids[k] != 0)
+            database->DeleteItem(ids[k]);
     }
     NotifyProjectChanged();
 }

@@ -18,6 +18,7 @@
 #include "project/CModelDatabase.h"
 #include "project/FindSpeciesAverageAtlases.h"
 #include "project/ui/CSpeciesAverageDialog.h"
+#include "project/ui/FindAtlasesShowingProgress.h"
 #include "toolbox/CMesh.h"
 #include "toolbox/CProgressManager.h"
 #include "trees/ui/ShowStatusWord.h"
@@ -122,8 +123,16 @@ void CDatabaseTreeView::OnSpeciesAverage()
     }
     // The selected models, then the models outside the selection that they are paired with: the project's
     // atlas is offered (and chosen at first) whether or not it is averaged.
+    // The search grows with the study: it runs on a worker, with progress and Cancel when it takes long.
     std::vector<int> atlases;
-    const int paired = FindSpeciesAverageAtlases(*database, ids, atlases);
+    int paired = 0;
+    if (RunAtlasSearchShowingProgress(this, "Species Average", ids.size(),
+                                      [&](const CProgressManager& progress) {
+                                          paired =
+                                              FindSpeciesAverageAtlases(*database, ids, atlases, progress);
+                                      }) ||
+        paired < 0)
+        return;
     std::vector<std::string> names;
     for (const int id : atlases)
         names.push_back(database->GetItem(id).GetName() +

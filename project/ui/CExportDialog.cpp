@@ -26,6 +26,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 namespace
 {
@@ -180,9 +181,15 @@ void CExportDialog::FillAtlasList()
         CallAfter([this]() { EndModal(wxID_CANCEL); });
         return;
     }
+    // In one call: the sorted list then takes every name at once, not one insertion at a time.
+    wxArrayString names;
+    std::vector<void*> ids;
     for (const CExportAtlasCandidate& candidate : candidates)
-        m_atlas->Append(Platform::ToWxString(candidate.name),
-                        reinterpret_cast<void*>(static_cast<std::intptr_t>(candidate.id)));
+    {
+        names.Add(Platform::ToWxString(candidate.name));
+        ids.push_back(reinterpret_cast<void*>(static_cast<std::intptr_t>(candidate.id)));
+    }
+    m_atlas->Append(names, ids.data());
     // The list sorts by name; the atlas most specimens are paired with is chosen.
     m_atlas->SetStringSelection(Platform::ToWxString(candidates[static_cast<std::size_t>(best)].name));
     SelectAtlas();

@@ -2,9 +2,10 @@
 #ifndef WX_PRECOMP
 #include <wx/wx.h>
 #endif
-#include <wx/progdlg.h>
 
 #include "project/ui/FindAtlasesShowingProgress.h"
+
+#include "project/ui/CDelayedProgressBox.h"
 
 #include "platform/CWorkerRegistry.h"
 
@@ -25,13 +26,10 @@ struct CSearchProgress
     std::atomic<bool> finished{false};
 };
 
-// A search shorter than this shows no progress box.
-constexpr std::chrono::milliseconds kQuietTime{300};
 } // namespace
 
-int FindAtlasesShowingProgress(wxWindow* parent, const wxString& title, CModelDatabase& database,
-                               const std::vector<int>& specimens, std::vector<CExportAtlasCandidate>& candidates,
-                               std::vector<int>& unreadable, bool& cancelled)
+bool RunAtlasSearchShowingProgress(wxWindow* parent, const wxString& title, std::size_t specimens,
+                                   const std::function<void(const CProgressManager& progress)>& search)
 {
     CSearchProgress progress;
     CProgressManager manager;
@@ -44,41 +42,42 @@ int FindAtlasesShowingProgress(wxWindow* parent, const wxString& title, CModelDa
             return !p.cancelled.load();
         },
         &progress);
-    int best = -1;
+    Platform::CWorkerRegistry worker;
+    const auto run = [&](const std::atomic<bool>&)
     {
-        Platform::CWorkerRegistry worker;
-        const auto search = [&](const std::atomic<bool>&)
+        // Finished also when the search throws (the worker reports that to the user).
+        struct CFinish
         {
-            // Finished also when the search throws (the worker reports that to the user).
-            struct CFinish
-            {
-                std::atomic<bool>& finished;
-                ~CFinish() { finished = true; }
-            } finish{progress.finished};
-            best = FindExportAtlases(database, specimens, candidates, unreadable, manager);
-        };
-        if (!worker.Start(search))
-            search(progress.cancelled);
-        const auto start = std::chrono::steady_clock::now();
-        std::unique_ptr<wxProgressDialog> box;
-        while (!progress.finished.load())
-        {
-            if (box == nullptr && std::chrono::steady_clock::now() - start > kQuietTime)
-                box = std::make_unique<wxProgressDialog>(
-                    title, "Finding the atlases the " + std::to_string(specimens.size()) +
-                                  " specimens are paired with...",
-                    1000, parent, wxPD_APP_MODAL | wxPD_CAN_ABORT | wxPD_AUTO_HIDE);
-            if (box != nullptr)
-            {
-                const int permille = static_cast<int>(1000LL * progress.step.load() / progress.total.load());
-                if (!box->Update(std::min(999, permille)))
-                    progress.cancelled = true;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
-        worker.JoinAll();
+            std::atomic<bool>& finished;
+            ~CFinish() { finished = true; }
+        } finish{progress.finished};
+        search(manager);
+    };
+    if (!worker.Start(run))
+        run(progress.cancelled);
+    CDelayedProgressBox box(
+        parent, title,
+        "Finding the atlases the " + std::to_string(specimens) + " specimens are paired with...", true);
+    while (!progress.finished.load())
+    {
+        if (!box.Update(progress.step.load(), progress.total.load()))
+            progress.cancelled = true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
-    cancelled = progress.cancelled.load();
+    worker.JoinAll();
+    return progress.cancelled.load();
+}
+
+int FindAtlasesShowingProgress(wxWindow* parent, const wxString& title, CModelDatabase& database,
+                               const std::vector<int>& specimens,
+                               std::vector<CExportAtlasCandidate>& candidates, std::vector<int>& unreadable,
+                               bool& cancelled)
+{
+    int best = -1;
+    cancelled = RunAtlasSearchShowingProgress(
+        parent, title, specimens.size(),
+        [&](const CProgressManager& progress)
+        { best = FindExportAtlases(database, specimens, candidates, unreadable, progress); });
     if (cancelled)
     {
         candidates.clear();

@@ -37,9 +37,9 @@ protected:
     {
         ASSERT_TRUE(CModelDatabase::CreateNewFile("study", path));
         ASSERT_TRUE(database.Open(path));
-        CLandmarkData atlas = Specimen("atlas");
+        CLandmarkData atlas = Specimen(atlasName);
         std::map<std::string, CLandmarkData> specimens;
-        for (const char* name : {"s1", "s2", "s3"})
+        for (const std::string& name : specimenNames)
         {
             // Loaded into pane B beside the atlas: the panes pair the two; ">>" pairs every landmark;
             // Auto Apply gives the specimen the atlas's landmarks.
@@ -52,9 +52,34 @@ protected:
             }
             specimen.SetAtlasFromCorrespondence(atlas, 1);
         }
-        ids["atlas"] = StoreSpecimen(database, "atlas", CMesh(), atlas);
+        ids[atlasName] = StoreSpecimen(database, atlasName, CMesh(), atlas);
         for (const auto& [name, specimen] : specimens)
             ids[name] = StoreSpecimen(database, name, CMesh(), specimen);
+    }
+
+    // The landmark data of the named specimens, as stored.
+    std::vector<CLandmarkData> Read(const std::vector<std::string>& names)
+    {
+        std::vector<CLandmarkData> sets(names.size());
+        for (std::size_t k = 0; k < names.size(); ++k)
+        {
+            std::unique_ptr<CMeshBlend::CMeshDatabase> storage(
+                CMeshBlend::CMeshDatabase::Create(ids.at(names[k]), &database));
+            bool newer = false;
+            EXPECT_TRUE(storage->ReadLandmarks(sets[k], newer));
+            sets[k].SetModelName(names[k]);
+        }
+        return sets;
+    }
+
+    void Write(const std::vector<std::string>& names, const std::vector<CLandmarkData>& sets)
+    {
+        for (std::size_t k = 0; k < names.size(); ++k)
+        {
+            std::unique_ptr<CMeshBlend::CMeshDatabase> storage(
+                CMeshBlend::CMeshDatabase::Create(ids.at(names[k]), &database));
+            EXPECT_TRUE(storage->WriteLandmarks(sets[k]));
+        }
     }
 
     // The name of the atlas the dialogs start with for the named specimens; the species-average dialog's
@@ -77,10 +102,23 @@ protected:
         return candidates[static_cast<std::size_t>(best)].name;
     }
 
+    std::string atlasName = "atlas";
+    std::vector<std::string> specimenNames = {"s1", "s2", "s3"};
     StreamTest::TempFolder folder;
     std::string path = folder.File("study.tess");
     CModelDatabase database;
     std::map<std::string, int> ids;
+};
+
+// Scans named so that they sort before the atlas.
+class FindExportAtlasesOfScansTest : public FindExportAtlasesTest
+{
+protected:
+    FindExportAtlasesOfScansTest()
+    {
+        atlasName = "the atlas";
+        specimenNames = {"scanA", "scanB", "scanC"};
+    }
 };
 
 } // namespace
@@ -94,21 +132,68 @@ TEST_F(FindExportAtlasesTest, TheAtlasOfThePairedSelectionIsPreselectedBeforeAny
 
     // s1 loaded into pane A while s3 is still in pane B (the panes pair the two through the atlas), then
     // the atlas into pane B beside it.
-    CLandmarkData atlas, s1, s3;
-    bool newer = false;
-    for (auto [name, set] : {std::pair{"atlas", &atlas}, std::pair{"s1", &s1}, std::pair{"s3", &s3}})
-    {
-        std::unique_ptr<CMeshBlend::CMeshDatabase> storage(CMeshBlend::CMeshDatabase::Create(ids[name], &database));
-        ASSERT_TRUE(storage->ReadLandmarks(*set, newer));
-        set->SetModelName(name);
-    }
-    PairLandmarkSets(s1, s3, nullptr, nullptr);
-    PairLandmarkSets(s1, atlas, nullptr, nullptr);
-    for (auto [name, set] : {std::pair{"atlas", &atlas}, std::pair{"s1", &s1}, std::pair{"s3", &s3}})
-    {
-        std::unique_ptr<CMeshBlend::CMeshDatabase> storage(CMeshBlend::CMeshDatabase::Create(ids[name], &database));
-        ASSERT_TRUE(storage->WriteLandmarks(*set));
-    }
+    std::vector<CLandmarkData> sets = Read({"atlas", "s1", "s3"});
+    PairLandmarkSets(sets[1], sets[2], nullptr, nullptr);
+    PairLandmarkSets(sets[1], sets[0], nullptr, nullptr);
+    Write({"atlas", "s1", "s3"}, sets);
     for (const auto& selection : selections)
-        EXPECT_EQ("atlas", Preselected(selection)) << "after s1 was in pane A: " << testing::PrintToString(selection);
+        EXPECT_EQ("atlas", Preselected(selection))
+            << "after s1 was in pane A: " << testing::PrintToString(selection);
+}
+
+// After the atlas was paired with each scan, every two scans were shown side by side (one in pane A, the
+// other in pane B): each scan is then paired with every other selected model, as the atlas is.
+TEST_F(FindExportAtlasesOfScansTest, TheAtlasIsPreselectedAfterTheScansWereShownSideBySide)
+{
+    const std::vector<std::string> names = {"the atlas", "scanA", "scanB", "scanC"};
+    std::vector<CLandmarkData> sets = Read(names);
+    for (std::size_t a = 1; a < sets.size(); ++a)
+        for (std::size_t b = a + 1; b < sets.size(); ++b)
+            PairLandmarkSets(sets[a], sets[b], nullptr, nullptr);
+    Write(names, sets);
+    for (const auto& selection : std::vector<std::vector<std::string>>{
+             names, {"scanA", "scanB", "scanC", "the atlas"}, {"the atlas", "scanA"}, {"scanB", "the atlas"}})
+        EXPECT_EQ("the atlas", Preselected(selection)) << testing::PrintToString(selection);
+}
+
+// A search asked to stop in any of its phases ends there with nothing offered, and the species-average
+// search says it was stopped; one never stopped moves its progress up to the end.
+TEST_F(FindExportAtlasesTest, AStoppedSearchOffersNothingAndTheProgressRunsToItsEnd)
+{
+    const std::vector<int> selected = {ids.at("s1"), ids.at("s2")};
+    struct CStopAt
+    {
+        int calls = 0, stopAt = 0, last = -1, total = 0;
+    };
+    for (const int stopAt : {1, 3, 5})
+    {
+        CStopAt stop{0, stopAt};
+        CProgressManager progress;
+        progress.SetProgressCallback(
+            [](int, int, void* data)
+            { return ++static_cast<CStopAt*>(data)->calls < static_cast<CStopAt*>(data)->stopAt; },
+            &stop);
+        std::vector<CExportAtlasCandidate> candidates;
+        std::vector<int> unreadable, offered;
+        EXPECT_EQ(-1, FindExportAtlases(database, selected, candidates, unreadable, progress)) << stopAt;
+        EXPECT_TRUE(candidates.empty()) << stopAt;
+        stop.calls = 0;
+        EXPECT_EQ(-1, FindSpeciesAverageAtlases(database, selected, offered, progress)) << stopAt;
+    }
+    CStopAt seen;
+    CProgressManager progress;
+    progress.SetProgressCallback(
+        [](int step, int total, void* data)
+        {
+            auto& s = *static_cast<CStopAt*>(data);
+            EXPECT_GE(step, s.last) << "the bar never moves back";
+            s.last = step;
+            s.total = total;
+            return true;
+        },
+        &seen);
+    std::vector<CExportAtlasCandidate> candidates;
+    std::vector<int> unreadable;
+    EXPECT_GE(FindExportAtlases(database, selected, candidates, unreadable, progress), 0);
+    EXPECT_EQ(seen.total, seen.last);
 }

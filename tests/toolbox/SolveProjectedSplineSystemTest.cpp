@@ -134,6 +134,10 @@ TEST(SolveProjectedSplineSystemTest, EqualsTheLuOfTheWholeSystemForBothKernels)
         GslMatrixPtr copy = MakeGslMatrix(spline.system->size1, spline.system->size2);
         gsl_matrix_memcpy(copy.get(), spline.system.get());
         const GslMatrixPtr expected = SolveByLu(*copy, *spline.rhs);
+        // Only each row from the diagonal on is read: the fit fills no more of the kernel.
+        for (std::size_t i = 0; i < spline.kernel.matrix.size1; ++i)
+            for (std::size_t j = 0; j < i; ++j)
+                gsl_matrix_set(&spline.kernel.matrix, i, j, std::nan(""));
         const GslMatrixPtr projected = SolveProjectedSplineSystem(
             spline.kernel.matrix, spline.affine.matrix, spline.targets.matrix, dimensions == 3 ? -1.0 : 1.0);
         ASSERT_TRUE(projected);

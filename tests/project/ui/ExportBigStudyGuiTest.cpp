@@ -1,12 +1,15 @@
-// Project > Export... on a study of 2,000 specimens x 50 landmarks imported from one NTSys file, the
-// project's root selected: the Export dialog opens with every specimen offered as the atlas (none is
-// paired), and the window is not held for the search.
+// Project > Export... on big studies imported from one NTSys file, the project's root selected: with
+// 2,000 specimens x 50 landmarks the Export dialog opens with every specimen offered as the atlas (none is
+// paired), and the window is not held for the search; with 5,000 x 20 all paired with one atlas, Cancel in
+// the search's progress box ends the command.
 #include "editor/ui/ProjectWindowFixture.h"
 
-#include "common/WriteStudyDta.h"
+#include "common/MakeStudyProject.h"
 
 #include <wx/choice.h>
+#include <wx/progdlg.h>
 #include <wx/timer.h>
+#include <wx/uiaction.h>
 
 #include <chrono>
 #include <functional>
@@ -20,7 +23,10 @@ constexpr int kSpecimens = 2000;
 class CExportDialogActor : public wxTimer
 {
 public:
-    explicit CExportDialogActor(std::function<void(CExportDialog*)> act) : m_act(std::move(act)) { Start(30); }
+    explicit CExportDialogActor(std::function<void(CExportDialog*)> act) : m_act(std::move(act))
+    {
+        Start(30);
+    }
 
     void Notify() override
     {
@@ -44,20 +50,23 @@ private:
 class ExportBigStudyGuiTest : public CProjectWindowFixture
 {
 protected:
-    void MakeProject() override
-    {
-        const std::string dta = (m_folder / "study.dta").string();
-        std::string error;
-        ASSERT_TRUE(WriteStudyDta(dta, kSpecimens, 50, error)) << error;
-        ASSERT_TRUE(CModelDatabase::CreateNewFile("Study", m_path));
-        CModelDatabase database;
-        ASSERT_TRUE(database.Open(m_path));
-        CImportQuestions questions;
-        int group = 0;
-        ASSERT_TRUE(database.ImportPoints(dta, 0, questions, group));
-        ASSERT_TRUE(database.UpdateFile());
-    }
+    void MakeProject() override { MakeStudyProject(m_folder, m_path, kSpecimens, 50, false); }
 };
+
+class ExportPairedStudyGuiTest : public CProjectWindowFixture
+{
+protected:
+    void MakeProject() override { MakeStudyProject(m_folder, m_path, 5000, 20, true); }
+};
+
+// The progress box shown on the screen, or null.
+wxGenericProgressDialog* ShownProgressBox()
+{
+    for (wxWindow* window : wxTopLevelWindows)
+        if (auto* found = dynamic_cast<wxGenericProgressDialog*>(window); found && found->IsShownOnScreen())
+            return found;
+    return nullptr;
+}
 } // namespace
 
 TEST_F(ExportBigStudyGuiTest, TheDialogOpensForTwoThousandSpecimens)
@@ -92,5 +101,59 @@ TEST_F(ExportBigStudyGuiTest, TheDialogOpensForTwoThousandSpecimens)
     EXPECT_TRUE(shown);
     EXPECT_EQ(static_cast<unsigned>(kSpecimens), offered);
     EXPECT_EQ("NHMUK_1000", preselected);
+    EXPECT_TRUE(m_reporter.Texts().empty()) << testing::PrintToString(m_reporter.Texts());
+}
+
+TEST_F(ExportPairedStudyGuiTest, CancelInTheSearchsBoxEndsTheCommandForFiveThousandSpecimens)
+{
+    CRegistrationView* view = Open();
+    ASSERT_NE(nullptr, view);
+    CDatabaseTreeView& tree = Tree(*view);
+    tree.UnselectAll();
+    tree.SelectItem(tree.GetRootItem(), true);
+    bool pointed = false, clicked = false;
+    std::string message;
+    int moved = 0; // how often the bar moved before the click
+    std::chrono::steady_clock::time_point click;
+    // Watches the search's progress box; once its bar has moved, moves the pointer onto its Cancel, and at
+    // the next tick clicks, as the user does (the toolkit delivers both through its own event path).
+    int last = -1;
+    wxUIActionSimulator mouse;
+    wxTimer watch;
+    watch.Bind(wxEVT_TIMER,
+               [&](wxTimerEvent&)
+               {
+                   wxGenericProgressDialog* box = clicked ? nullptr : ShownProgressBox();
+                   if (box == nullptr)
+                       return;
+                   if (pointed)
+                   {
+                       clicked = true;
+                       click = std::chrono::steady_clock::now();
+                       mouse.MouseClick();
+                       return;
+                   }
+                   if (box->GetValue() != last)
+                   {
+                       moved += last >= 0;
+                       last = box->GetValue();
+                   }
+                   wxWindow* cancel = box->FindWindow(wxID_CANCEL);
+                   if (moved < 2 || cancel == nullptr)
+                       return;
+                   message = box->GetMessage().utf8_string();
+                   box->Raise();
+                   mouse.MouseMove(cancel->GetScreenRect().GetPosition() + cancel->GetSize() / 2);
+                   pointed = true;
+               });
+    watch.Start(20);
+    SendCommand(kExport);
+    const double afterClick = std::chrono::duration<double>(std::chrono::steady_clock::now() - click).count();
+    watch.Stop();
+    ASSERT_TRUE(clicked) << "the progress box showed and its bar moved";
+    std::cout << "[ figures  ] the command ended " << afterClick << " s after Cancel was clicked\n";
+    EXPECT_EQ("Finding the atlases the 5000 specimens are paired with...", message);
+    EXPECT_EQ(nullptr, ModalExportDialog()) << "Cancel closes the Export dialog";
+    EXPECT_FALSE(view->IsBusy()) << "no export runs";
     EXPECT_TRUE(m_reporter.Texts().empty()) << testing::PrintToString(m_reporter.Texts());
 }

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <wx/string.h>
+
+#include <chrono>
+#include <memory>
+
+class wxProgressDialog;
+class wxWindow;
+
+// A progress box for long work that shows only once the work has taken longer than a moment (0.3 s), so
+// that short work flashes nothing. Until then Update costs a clock reading; once shown, each Update moves
+// the bar and lets the window draw and answer.
+class CDelayedProgressBox
+{
+public:
+    // In: parent, title, message - the owner, caption and words of the box; canCancel - whether it offers
+    //     Cancel.
+    CDelayedProgressBox(wxWindow* parent, const wxString& title, const wxString& message, bool canCancel);
+    ~CDelayedProgressBox();
+    CDelayedProgressBox(const CDelayedProgressBox&) = delete;
+    CDelayedProgressBox& operator=(const CDelayedProgressBox&) = delete;
+
+    // Shows step of total (the box first when the moment has passed). Returns false once the user pressed
+    // Cancel.
+    bool Update(long long step, long long total);
+
+private:
+    wxWindow* m_parent;
+    wxString m_title, m_message;
+    bool m_canCancel;
+    std::chrono::steady_clock::time_point m_start = std::chrono::steady_clock::now();
+    std::unique_ptr<wxProgressDialog> m_box;
+    bool m_cancelled = false;
+};
