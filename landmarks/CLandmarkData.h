@@ -73,9 +73,6 @@ public:
     // one placed into the first empty slot or appended (revision raised, structure-changed and modified
     // set). Precondition for every Add: the indices name points of the set.
     virtual int AddSinglePoint(int point);
-    // As AddSinglePoint, but a new single point always goes after the last slot, leaving empty slots empty
-    // (a set merged in step with the slots keeps the place of a deleted landmark free).
-    int AppendSinglePoint(int point);
     // Places a curve (end A, middle, end B) into the first empty slot or appends it; returns its index.
     virtual int AddCurve(int endA, int middle, int endB);
     // Places a patch of nine point indices (row by row); returns its index.

@@ -55,20 +55,6 @@ int CLandmarkData::AddSinglePoint(int point)
     return Place(m_singlePoints, CSingleLandmarkPoint(point));
 }
 
-int CLandmarkData::AppendSinglePoint(int point)
-{
-    for (std::size_t i = 0; i < m_singlePoints.size(); ++i)
-    {
-        if (m_singlePoints[i].GetPointIndex() == point)
-            return static_cast<int>(i);
-    }
-    ++m_revision;
-    m_structureChanged = true;
-    m_modified = true;
-    m_singlePoints.emplace_back(point);
-    return static_cast<int>(m_singlePoints.size()) - 1;
-}
-
 int CLandmarkData::AddCurve(int endA, int middle, int endB)
 {
     ++m_revision;

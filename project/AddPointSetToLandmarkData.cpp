@@ -177,6 +177,16 @@ void AddPointSetToLandmarkData(const CSimplePointSet& points, CLandmarkData& dat
         else
             appended.push_back(i);
     }
+    // The slots still empty hold placeholders while the others are appended, and are emptied again after.
+    std::vector<int> held;
+    if (asWritten && !appended.empty())
+        for (int s = 0; s < data.GetNumberOfSinglePoints(); ++s)
+            if (SlotPoint(data, s) < 0)
+            {
+                CLandmarkPoint placeholder;
+                placeholder.missing = true;
+                held.push_back(data.AddSinglePoint(data.FindOrAddPoint(placeholder, -1.0f)));
+            }
     for (const int i : appended)
     {
         const CLandmarkPoint point = MakeLandmark(points, i, centroid);
@@ -194,11 +204,10 @@ void AddPointSetToLandmarkData(const CSimplePointSet& points, CLandmarkData& dat
             index = data.FindOrAddPoint(point, 0.0f);
         if (added != nullptr && index >= before)
             added->points.push_back(i);
-        if (asWritten)
-            data.AppendSinglePoint(index);
-        else
-            data.AddSinglePoint(index);
+        data.AddSinglePoint(index);
     }
+    for (auto slot = held.rbegin(); slot != held.rend(); ++slot)
+        data.DeleteSinglePoint(*slot);
     if (added != nullptr)
         std::sort(added->points.begin(), added->points.end());
 }

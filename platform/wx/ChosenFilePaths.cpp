@@ -1,40 +1,31 @@
 #include "platform/wx/ChosenFilePaths.h"
 
+#include "platform/wx/ToolkitChooserCalls.h"
+
 #include <wx/filedlg.h>
 
 #include <cstring>
 #include <sstream>
 
-#include <dlfcn.h>
 #include <fnmatch.h>
 
 namespace
 {
 
-// The few calls of the system's chooser these need, found in the toolkit the program already runs on.
-struct CSList
-{
-    void* data;
-    CSList* next;
-};
-struct CFilterInfo
-{
-    int contains;
-    const char* filename;
-    const char* uri;
-    const char* displayName;
-    const char* mimeType;
-};
-constexpr int kFilterFilename = 1 << 0;
+using Platform::Chooser::CFilterInfo;
+using Platform::Chooser::CList;
+using Platform::Chooser::FindCall;
+using Platform::Chooser::kFilterFilename;
 using FilterFunction = int (*)(const CFilterInfo*, void*);
 using DestroyFunction = void (*)(void*);
 
+// The few calls of the system's chooser these need.
 struct CChooserCalls
 {
-    CSList* (*getFilenames)(void* chooser) = nullptr;
-    CSList* (*listFilters)(void* chooser) = nullptr;
+    CList* (*getFilenames)(void* chooser) = nullptr;
+    CList* (*listFilters)(void* chooser) = nullptr;
     void (*addCustom)(void* filter, int needed, FilterFunction, void* data, DestroyFunction) = nullptr;
-    void (*freeList)(CSList* list) = nullptr;
+    void (*freeList)(CList* list) = nullptr;
     void (*freeMemory)(void* memory) = nullptr;
     bool found = false;
 };
@@ -44,11 +35,11 @@ const CChooserCalls& Calls()
     static const CChooserCalls calls = []
     {
         CChooserCalls c;
-        c.getFilenames = reinterpret_cast<decltype(c.getFilenames)>(dlsym(RTLD_DEFAULT, "gtk_file_chooser_get_filenames"));
-        c.listFilters = reinterpret_cast<decltype(c.listFilters)>(dlsym(RTLD_DEFAULT, "gtk_file_chooser_list_filters"));
-        c.addCustom = reinterpret_cast<decltype(c.addCustom)>(dlsym(RTLD_DEFAULT, "gtk_file_filter_add_custom"));
-        c.freeList = reinterpret_cast<decltype(c.freeList)>(dlsym(RTLD_DEFAULT, "g_slist_free"));
-        c.freeMemory = reinterpret_cast<decltype(c.freeMemory)>(dlsym(RTLD_DEFAULT, "g_free"));
+        c.getFilenames = FindCall<decltype(c.getFilenames)>("gtk_file_chooser_get_filenames");
+        c.listFilters = FindCall<decltype(c.listFilters)>("gtk_file_chooser_list_filters");
+        c.addCustom = FindCall<decltype(c.addCustom)>("gtk_file_filter_add_custom");
+        c.freeList = FindCall<decltype(c.freeList)>("g_slist_free");
+        c.freeMemory = FindCall<decltype(c.freeMemory)>("g_free");
         c.found = c.getFilenames && c.listFilters && c.addCustom && c.freeList && c.freeMemory;
         return c;
     }();
@@ -115,9 +106,9 @@ void LetFiltersMatchStoredNames(wxFileDialog& dialog, const std::string& wildcar
         return;
     const CChooserCalls& calls = Calls();
     const std::vector<std::vector<std::string>> patterns = FilterPatterns(wildcard);
-    CSList* filters = calls.listFilters(chooser);
+    CList* filters = calls.listFilters(chooser);
     std::size_t k = 0;
-    for (CSList* node = filters; node != nullptr && k < patterns.size(); node = node->next, ++k)
+    for (CList* node = filters; node != nullptr && k < patterns.size(); node = node->next, ++k)
         calls.addCustom(node->data, kFilterFilename, &MatchStoredName, new std::vector<std::string>(patterns[k]),
                         &DeletePatterns);
     calls.freeList(filters);
@@ -129,8 +120,8 @@ std::vector<std::string> GetChosenPaths(const wxFileDialog& dialog)
     if (void* chooser = ChooserOf(dialog))
     {
         const CChooserCalls& calls = Calls();
-        CSList* names = calls.getFilenames(chooser);
-        for (CSList* node = names; node != nullptr; node = node->next)
+        CList* names = calls.getFilenames(chooser);
+        for (CList* node = names; node != nullptr; node = node->next)
         {
             paths.emplace_back(static_cast<const char*>(node->data));
             calls.freeMemory(node->data);

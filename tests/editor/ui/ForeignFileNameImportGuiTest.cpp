@@ -4,34 +4,17 @@
 #include "ProjectWindowFixture.h"
 
 #include "platform/wx/ChosenFilePaths.h"
+#include "platform/wx/ToolkitChooserCalls.h"
 
 #include <wx/filedlg.h>
 #include <wx/modalhook.h>
 
-#include <dlfcn.h>
-
 namespace
 {
 
-// The chooser calls the test drives the system's dialog with, as a user's clicks would.
-struct CFilterInfo
-{
-    int contains;
-    const char* filename;
-    const char* uri;
-    const char* displayName;
-    const char* mimeType;
-};
-struct CSList
-{
-    void* data;
-    CSList* next;
-};
-
-template <typename F> F Find(const char* name)
-{
-    return reinterpret_cast<F>(dlsym(RTLD_DEFAULT, name));
-}
+using Platform::Chooser::CFilterInfo;
+using Platform::Chooser::CList;
+using Platform::Chooser::FindCall;
 
 // Chooses path in the Import dialog; notes whether the dialog's first filter lets the file show, by its
 // name on disk and its name as the dialog shows it.
@@ -49,15 +32,15 @@ public:
         if (chooser == nullptr)
             return wxID_CANCEL;
         void* widget = chooser->GetHandle();
-        const auto listFilters = Find<CSList* (*)(void*)>("gtk_file_chooser_list_filters");
-        const auto filter = Find<int (*)(void*, const CFilterInfo*)>("gtk_file_filter_filter");
-        const auto setFolder = Find<int (*)(void*, const char*)>("gtk_file_chooser_set_current_folder");
-        const auto select = Find<int (*)(void*, const char*)>("gtk_file_chooser_select_filename");
+        const auto listFilters = FindCall<CList* (*)(void*)>("gtk_file_chooser_list_filters");
+        const auto filter = FindCall<int (*)(void*, const CFilterInfo*)>("gtk_file_filter_filter");
+        const auto setFolder = FindCall<int (*)(void*, const char*)>("gtk_file_chooser_set_current_folder");
+        const auto select = FindCall<int (*)(void*, const char*)>("gtk_file_chooser_select_filename");
         if (!listFilters || !filter || !setFolder || !select)
             return wxID_CANCEL;
-        if (CSList* filters = listFilters(widget); filters != nullptr)
+        if (CList* filters = listFilters(widget); filters != nullptr)
         {
-            const CFilterInfo shown{1 | 4, m_path.c_str(), nullptr, "n\xEF\xBF\xBD_name.dta (invalid encoding)",
+            const CFilterInfo shown{Platform::Chooser::kFilterFilename | Platform::Chooser::kFilterDisplayName, m_path.c_str(), nullptr, "n\xEF\xBF\xBD_name.dta (invalid encoding)",
                                     nullptr};
             listed = filter(filters->data, &shown) != 0;
         }
