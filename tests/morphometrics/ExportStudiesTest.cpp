@@ -580,8 +580,8 @@ TEST_F(ExportStudiesTest, TheSummarySaysThePointFilesHoldNoFlexiblePatchPoints)
 // and a value read back within what those digits hold is the landmark it was written from.
 TEST_F(ExportStudiesTest, TheStudysOwnExportMergedBackAddsNothing)
 {
-    const int s3 = AddPointSet("s3", {{0.10124072f, 0.10965817f, -0.12076370f},
-                                      {-0.10920934f, -0.10477038f, 0.11899789f},
+    const int s3 = AddPointSet("s3", {{0.101240724f, 0.109658174f, -0.120763704f},
+                                      {-0.109209344f, -0.104770385f, 0.118997894f},
                                       {0.0123f, 0.05f, 0.07f}});
     Pair(s3);
     Export(JobsFor(CExportParameters::kNtsys, {atlas, s1, s2, s3}));
