@@ -34,8 +34,9 @@ struct CAddedLandmarks
 //      to add). So a set added again leaves data as it was, whatever it holds missing, while a set of
 //      other landmarks (landmarks 8-14 of a study over landmarks 1-7) keeps all its landmarks, missing ones
 //      included. Points past data's single points, and present points that differ from their place's,
-//      are appended (a present point data held elsewhere before is reused). A place whose single point
-//      was deleted (an empty slot) takes the set's present point of that place again.
+//      are appended after the last slot (a present point data held elsewhere before is reused). A place
+//      whose single point was deleted (an empty slot) takes the set's point of that place again, missing
+//      or not, so that the place stays that landmark's; other empty slots stay empty.
 //      within - when not empty, one tolerance per point of the set (CPointTolerances): positions equal
 //      within it count as the same wherever positions are compared; empty: exactly equal.
 // Out: data - points and single points appended; added - when not null, the set's points that became
