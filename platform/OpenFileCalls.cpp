@@ -111,6 +111,15 @@ std::string DescribeFileNotAtPath(int fd, const std::string& path)
     return {};
 }
 
+long long ReadOpenFileAt(int fd, long long offset, void* buffer, std::size_t size)
+{
+    ssize_t result = 0;
+    do
+        result = ::pread(fd, buffer, size, static_cast<off_t>(offset));
+    while (result < 0 && errno == EINTR);
+    return static_cast<long long>(result);
+}
+
 bool TruncateOpenFile(int fd, long length)
 {
     int result = 0;

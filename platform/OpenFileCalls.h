@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 // System calls on an open file, by its descriptor: its advisory lock, whether it is still the file at a
@@ -46,6 +47,10 @@ struct FileStamp
 
 // The stamp of the open file fd. False when it cannot be looked at.
 bool GetFileStamp(int fd, FileStamp& stamp);
+
+// Reads up to size bytes of the open file fd at offset into buffer, leaving the file's position alone.
+// Answers the bytes read (0 at the end of the file), or -1 when the system refuses.
+long long ReadOpenFileAt(int fd, long long offset, void* buffer, std::size_t size);
 
 // Cuts (or extends with zero bytes) the open file to length bytes. False when the system refuses.
 bool TruncateOpenFile(int fd, long length);

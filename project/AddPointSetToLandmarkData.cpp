@@ -5,41 +5,79 @@
 #include "toolbox/CSimplePointSet.h"
 
 #include <algorithm>
-#include <array>
+#include <cmath>
 #include <map>
+#include <utility>
 #include <vector>
 
 namespace
 {
 
-// A position as a key: exactly equal coordinates give equal keys.
-using PositionKey = std::array<float, 3>;
+using Tolerance = Toolbox::CPoint<float>;
 
-PositionKey KeyOf(const Toolbox::CPoint<float>& p)
-{
-    return {p.x, p.y, p.z};
-}
-
-// A position that is not a number equals nothing, and is kept out of the keys.
+// A position that is not a number equals nothing.
 bool IsComparable(const Toolbox::CPoint<float>& p)
 {
     return p.x == p.x && p.y == p.y && p.z == p.z;
 }
 
+// a and b are the same position within t (per coordinate); t of 0 asks for exactly equal coordinates.
+bool Near(const Toolbox::CPoint<float>& a, const Toolbox::CPoint<float>& b, const Tolerance& t)
+{
+    return std::fabs(a.x - b.x) <= t.x && std::fabs(a.y - b.y) <= t.y && std::fabs(a.z - b.z) <= t.z;
+}
+
+Tolerance ToleranceOf(const CPointTolerances& within, int i)
+{
+    return static_cast<std::size_t>(i) < within.size() ? within[static_cast<std::size_t>(i)] : Tolerance();
+}
+
+// The point of single point slot s, or -1 for a slot whose point was deleted (an empty slot).
+int SlotPoint(const CLandmarkData& data, int s)
+{
+    return data.GetSinglePoint(s).GetPointIndex();
+}
+
+// The held single points that are present, sorted by x, so that those near a position are found without
+// looking at every one.
+class CHeldSingles
+{
+public:
+    explicit CHeldSingles(const CLandmarkData& data) : m_data(data)
+    {
+        for (int s = 0; s < data.GetNumberOfSinglePoints(); ++s)
+        {
+            const int point = SlotPoint(data, s);
+            if (point < 0)
+                continue;
+            const CLandmarkPoint& held = data.GetPoint(point);
+            if (!held.missing && IsComparable(held.position))
+                m_byX.emplace_back(held.position.x, s);
+        }
+        std::sort(m_byX.begin(), m_byX.end());
+    }
+    // Calls visit(slot) for every held single point within t of p.
+    template <typename Visit> void ForEachNear(const Toolbox::CPoint<float>& p, const Tolerance& t, Visit visit) const
+    {
+        auto it = std::lower_bound(m_byX.begin(), m_byX.end(), std::make_pair(p.x - t.x, -1));
+        for (; it != m_byX.end() && it->first <= p.x + t.x; ++it)
+            if (Near(m_data.GetPoint(SlotPoint(m_data, it->second)).position, p, t))
+                visit(it->second);
+    }
+
+private:
+    const CLandmarkData& m_data;
+    std::vector<std::pair<float, int>> m_byX;
+};
+
 // The place of the held single points from which the set restates them: the offset o at which most
-// present points of the set lie exactly on single point o + i's landmark, when they are more than half of
-// the set's present points that fall on held single points from o. -1 when there is none (a set of other
-// landmarks, or of missing points only). Cost: one pass over the single points and one over the set.
-int FindHeldPlace(const CSimplePointSet& points, const CLandmarkData& data)
+// present points of the set lie on single point o + i's landmark (within their tolerance), when they are
+// more than half of the set's present points that fall on held single points from o. -1 when there is
+// none (a set of other landmarks, or of missing points only).
+int FindHeldPlace(const CSimplePointSet& points, const CLandmarkData& data, const CPointTolerances& within)
 {
     const int singles = data.GetNumberOfSinglePoints();
-    std::map<PositionKey, std::vector<int>> slots;
-    for (int s = 0; s < singles; ++s)
-    {
-        const CLandmarkPoint& held = data.GetPoint(data.GetSinglePoint(s).GetPointIndex());
-        if (!held.missing && IsComparable(held.position))
-            slots[KeyOf(held.position)].push_back(s);
-    }
+    const CHeldSingles held(data);
     std::map<int, int> votes;
     std::vector<int> present; // the indices of the set's present points, rising
     for (int i = 0; i < points.GetCount(); ++i)
@@ -49,12 +87,12 @@ int FindHeldPlace(const CSimplePointSet& points, const CLandmarkData& data)
         present.push_back(i);
         if (!IsComparable(*points.GetPoint(i)))
             continue;
-        const auto found = slots.find(KeyOf(*points.GetPoint(i)));
-        if (found == slots.end())
-            continue;
-        for (const int s : found->second)
-            if (s >= i)
-                ++votes[s - i];
+        held.ForEachNear(*points.GetPoint(i), ToleranceOf(within, i),
+                         [&](int s)
+                         {
+                             if (s >= i)
+                                 ++votes[s - i];
+                         });
     }
     int best = -1;
     int bestVotes = 0;
@@ -72,50 +110,104 @@ int FindHeldPlace(const CSimplePointSet& points, const CLandmarkData& data)
     return 2 * bestVotes > overlapping ? best : -1;
 }
 
+// The lowest point below end that is present and within t of p; -1 when none is.
+int FindHeldPoint(const CLandmarkData& data, const Toolbox::CPoint<float>& p, const Tolerance& t, int end)
+{
+    for (int k = 0; k < end; ++k)
+        if (!data.GetPoint(k).missing && Near(data.GetPoint(k).position, p, t))
+            return k;
+    return -1;
+}
+
+// The landmark point point i of the set becomes.
+CLandmarkPoint MakeLandmark(const CSimplePointSet& points, int i, const Toolbox::CPoint<float>& centroid)
+{
+    const Toolbox::CPoint<float>& position = *points.GetPoint(i);
+    const Toolbox::CVector<float> outward(position.x - centroid.x, position.y - centroid.y,
+                                          position.z - centroid.z);
+    CLandmarkPoint point;
+    point.position = position;
+    point.rayOrigin = position;
+    point.rayDirection = outward;
+    point.normal = outward;
+    point.missing = points.IsMissing(i);
+    point.missingSymmetry = points.GetFlag(i) != 0;
+    return point;
+}
+
 } // namespace
 
 void AddPointSetToLandmarkData(const CSimplePointSet& points, CLandmarkData& data, bool asWritten,
-                               std::vector<int>* added)
+                               CAddedLandmarks* added, const CPointTolerances& within)
 {
     Toolbox::CPoint<float> centroid;
     points.GetCentroid(centroid);
     const int existing = data.GetNumberOfPoints();
     const int singlesBefore = data.GetNumberOfSinglePoints();
-    const int place = asWritten ? FindHeldPlace(points, data) : -1;
+    const int place = asWritten ? FindHeldPlace(points, data, within) : -1;
+    // First the points that take the landmark of their place, then those appended (taken as written, after
+    // the last slot, so that a deleted landmark's slot is not given to another landmark).
+    std::vector<int> appended;
     for (int i = 0; i < points.GetCount(); ++i)
     {
-        const Toolbox::CPoint<float>& position = *points.GetPoint(i);
-        const Toolbox::CVector<float> outward(position.x - centroid.x, position.y - centroid.y,
-                                              position.z - centroid.z);
-        CLandmarkPoint point;
-        point.position = position;
-        point.rayOrigin = position;
-        point.rayDirection = outward;
-        point.normal = outward;
-        point.missing = points.IsMissing(i);
-        point.missingSymmetry = points.GetFlag(i) != 0;
-        const int before = data.GetNumberOfPoints();
-        int index = -1;
+        const CLandmarkPoint point = MakeLandmark(points, i, centroid);
         const int slot = place >= 0 && place + i < singlesBefore ? place + i : -1;
-        const int slotPoint = slot >= 0 ? data.GetSinglePoint(slot).GetPointIndex() : -1;
-        if (slot >= 0 && (point.missing || (!data.GetPoint(slotPoint).missing &&
-                                            KeyOf(data.GetPoint(slotPoint).position) == KeyOf(position))))
+        const int slotPoint = slot >= 0 ? SlotPoint(data, slot) : -1;
+        if (slot >= 0 && slotPoint < 0)
+        {
+            // The landmark of this place was deleted: the set's point takes the place again.
+            const int index = data.FindOrAddPoint(point, -1.0f);
+            const int placed = data.AddSinglePoint(index);
+            if (placed != slot)
+                data.SwapSinglePoints(placed, slot);
+            if (added != nullptr)
+            {
+                added->points.push_back(i);
+                added->refilled.push_back(i);
+            }
+        }
+        else if (slot >= 0 &&
+                 (point.missing || (!data.GetPoint(slotPoint).missing &&
+                                    Near(data.GetPoint(slotPoint).position, point.position, ToleranceOf(within, i)))))
         {
             // The set restates the held landmark of its place; a missing point has no value to add and
             // leaves the held landmark (missing or not) as it is.
-            index = slotPoint;
+            data.AddSinglePoint(slotPoint);
         }
-        else if (asWritten)
+        else
+            appended.push_back(i);
+    }
+    // The slots still empty hold placeholders while the others are appended, and are emptied again after.
+    std::vector<int> held;
+    if (asWritten && !appended.empty())
+        for (int s = 0; s < data.GetNumberOfSinglePoints(); ++s)
+            if (SlotPoint(data, s) < 0)
+            {
+                CLandmarkPoint placeholder;
+                placeholder.missing = true;
+                held.push_back(data.AddSinglePoint(data.FindOrAddPoint(placeholder, -1.0f)));
+            }
+    for (const int i : appended)
+    {
+        const CLandmarkPoint point = MakeLandmark(points, i, centroid);
+        const int before = data.GetNumberOfPoints();
+        int index = -1;
+        if (asWritten)
         {
-            // FindPoint answers the lowest index and never a missing landmark, so a present point held
-            // before wins over one of this set; tolerance -1 always appends.
-            const int found = point.missing ? -1 : data.FindPoint(position, 0.0f);
-            index = data.FindOrAddPoint(point, found >= 0 && found < existing ? 0.0f : -1.0f);
+            // A present point held before is reused (the lowest index), never a missing landmark nor one of
+            // this set; tolerance -1 always appends.
+            const int found =
+                point.missing ? -1 : FindHeldPoint(data, point.position, ToleranceOf(within, i), existing);
+            index = found >= 0 ? found : data.FindOrAddPoint(point, -1.0f);
         }
         else
             index = data.FindOrAddPoint(point, 0.0f);
         if (added != nullptr && index >= before)
-            added->push_back(i);
+            added->points.push_back(i);
         data.AddSinglePoint(index);
     }
+    for (auto slot = held.rbegin(); slot != held.rend(); ++slot)
+        data.DeleteSinglePoint(*slot);
+    if (added != nullptr)
+        std::sort(added->points.begin(), added->points.end());
 }

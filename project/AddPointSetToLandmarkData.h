@@ -1,9 +1,24 @@
 #pragma once
 
+#include "toolbox/CPoint.h"
+
 #include <vector>
 
 class CLandmarkData;
 class CSimplePointSet;
+
+// How far each coordinate of each point of a set may lie from a stored value and still be that value: for
+// points read from text, half the unit of the last digit written plus one float rounding step, so that a
+// landmark written with fewer digits than a float holds and read back is the stored landmark. Empty: exact.
+using CPointTolerances = std::vector<Toolbox::CPoint<float>>;
+
+// The points of a set that became new landmark points (the others reuse points held before), rising.
+struct CAddedLandmarks
+{
+    std::vector<int> points;
+    // Those among them that took the place of a deleted single point again.
+    std::vector<int> refilled;
+};
 
 // Adds every point of a point set to landmark data as a single landmark point: position and picking-ray
 // origin the point, picking-ray direction and normal the point minus the centroid of the present points
@@ -19,8 +34,12 @@ class CSimplePointSet;
 //      to add). So a set added again leaves data as it was, whatever it holds missing, while a set of
 //      other landmarks (landmarks 8-14 of a study over landmarks 1-7) keeps all its landmarks, missing ones
 //      included. Points past data's single points, and present points that differ from their place's,
-//      are appended (a present point data held elsewhere before is reused).
-// Out: data - points and single points appended; added - when not null, the indices of the set's points
-//      that became new landmark points (the others reuse points data held before), in order.
+//      are appended after the last slot (a present point data held elsewhere before is reused). A place
+//      whose single point was deleted (an empty slot) takes the set's point of that place again, missing
+//      or not, so that the place stays that landmark's; other empty slots stay empty.
+//      within - when not empty, one tolerance per point of the set (CPointTolerances): positions equal
+//      within it count as the same wherever positions are compared; empty: exactly equal.
+// Out: data - points and single points appended; added - when not null, the set's points that became
+//      new landmark points.
 void AddPointSetToLandmarkData(const CSimplePointSet& points, CLandmarkData& data, bool asWritten = false,
-                               std::vector<int>* added = nullptr);
+                               CAddedLandmarks* added = nullptr, const CPointTolerances& within = {});

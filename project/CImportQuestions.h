@@ -45,6 +45,9 @@ public:
     bool cancelled = false;
     // Set when something could not be stored (the user was told why): the caller stops importing.
     bool failed = false;
+    // Set when keepGoing answered false during a file: that file was taken back whole; the caller stops
+    // importing and says so.
+    bool stopped = false;
     int mergeAnswer = kMergeAsk;
     int overwriteAnswer = kOverwriteAsk;
     MergeQuestion mergeQuestion;
@@ -58,6 +61,9 @@ public:
     // the import's note; empty when none, or when the user cancelled the check (what was imported stays).
     // held: a mesh the import holds for one of the items. Set by the import worker; unset: not looked for.
     std::function<std::string(const std::vector<int>& items, const CImportedMesh& held)> describeOffSurface;
+    // Asked while a file's specimens are stored, with how many of how many are done; false (the user
+    // cancelled) takes back all of that file. Unset: the import goes on.
+    std::function<bool(int done, int total)> keepGoing;
     // Every message reported or noted during the run, in order.
     std::vector<std::string> messages;
 

@@ -3,6 +3,7 @@
 #include "platform/OpenFileCalls.h"
 #include "project/DescribeMergeAndReplace.h"
 #include "toolbox/CFile.h"
+#include "toolbox/CPoint.h"
 
 #include <cstdint>
 #include <memory>
@@ -143,15 +144,16 @@ public:
     bool IsOpenElsewhere() const { return m_openElsewhere; }
 
     // Whether the file of a read-only project was written since this database read it (by the copy of the
-    // program that has it open for update): its size or change times are not those it had when opened.
+    // program that has it open for update): its size or bytes are not those it had when opened, or it is no
+    // longer the file at its path (times alone changed, as by a touch or new permissions, are no change).
     // The item list read then no longer tells where anything is: GetFileData refuses to read, and the
     // project must be opened again. False while open for update (only this database writes then) or
     // closed. Out: why - when changed, one sentence that says so and names the path.
     bool HasChangedSinceRead(std::string& why) const;
     bool HasChangedSinceRead() const;
-    // The same, counting only what decides the file's bytes: its size and modification time. A file only
-    // renamed, moved or given other permissions since it was read holds the bytes read, so a copy of them
-    // (SaveCopyAs) is still a copy of what this database read.
+    // The same, counting only the file's bytes (size, and their sum when the modification time changed). A
+    // file only renamed, moved, touched or given other permissions since it was read holds the bytes read,
+    // so a copy of them (SaveCopyAs) is still a copy of what this database read.
     bool HaveBytesChangedSinceRead(std::string& why) const;
 
     bool IsReadOnly() const { return GetAccess() == kAccessRead; }
@@ -487,16 +489,25 @@ private:
     // What storing points did that the import's note names, a line a specimen.
     struct CPointsStoreNotes
     {
-        std::vector<std::string> added; // merges that added part of the set (DescribeAddedLandmarks)
+        std::vector<std::string> added; // merges that added landmarks (DescribeAddedLandmarks)
         std::vector<std::string> lost;  // "name: <what Replace removed besides landmarks>"
+        std::vector<std::string> created; // specimens the project did not hold before
     };
     // Stores one specimen's points as landmark data of the item named name (a new points item under
     // parent when there is none), merged or replacing by the answer already given. Asks nothing and
     // takes no lock. Out: readError - the message when existing landmark data could not be read for a
     // merge (nothing is written then); notes - lines appended. Returns false then, when cancelled
-    // (questions.cancelled) and when a store failed.
+    // (questions.cancelled) and when a store failed. within - the points' tolerances as their file's
+    // digits hold them (CSpecimenSet::CSpecimen::within); empty: compared exactly.
     bool StorePoints(const CSimplePointSet& points, const std::string& name, int parent,
-                     CImportQuestions& questions, std::string& readError, CPointsStoreNotes& notes);
+                     CImportQuestions& questions, std::string& readError, CPointsStoreNotes& notes,
+                     const std::vector<Toolbox::CPoint<float>>& within = {});
+    // Stores every specimen of a point-set file under target, all or none: a specimen whose landmarks
+    // cannot be read, a failed store, an error thrown, Cancel in questions.keepGoing or a cancelled
+    // question takes back all of the file. Out: failure - the reason when the file was taken back for a
+    // reason the user must be told (empty for Cancel). Returns whether the file was stored.
+    bool StoreSpecimens(const CSpecimenSet& set, int target, CImportQuestions& questions,
+                        CPointsStoreNotes& stored, std::string& failure);
     // The specimens of a point-set file that meet stored landmarks (FindMeeting).
     struct CMeeting
     {
@@ -545,8 +556,11 @@ private:
     std::string m_notInPlace;
     bool m_openElsewhere = false;
     // The open file's size and change times when it was opened, before anything was read.
-    Platform::FileStamp m_readStamp;
+    mutable Platform::FileStamp m_readStamp;
     bool m_stamped = false;
+    // The CRC-32 of a read-only file's bytes as read (m_summed: it could be read).
+    unsigned long m_readChecksum = 0;
+    bool m_summed = false;
     std::unique_ptr<CUndoLog> m_undo;
 };
 

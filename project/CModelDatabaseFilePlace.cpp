@@ -5,6 +5,35 @@
 
 #include "platform/OpenFileCalls.h"
 
+#include <vector>
+
+#include <zlib.h>
+
+namespace
+{
+
+// The CRC-32 of the whole open file fd; false when it cannot be read to its end.
+bool ChecksumOpenFile(int fd, unsigned long& checksum)
+{
+    std::vector<unsigned char> buffer(1 << 20);
+    uLong crc = crc32(0L, Z_NULL, 0);
+    long long offset = 0;
+    for (;;)
+    {
+        const long long read = Platform::ReadOpenFileAt(fd, offset, buffer.data(), buffer.size());
+        if (read < 0)
+            return false;
+        if (read == 0)
+            break;
+        crc = crc32(crc, buffer.data(), static_cast<uInt>(read));
+        offset += read;
+    }
+    checksum = crc;
+    return true;
+}
+
+} // namespace
+
 bool CModelDatabase::IsFileInPlace(std::string& why) const
 {
     if (m_file == nullptr)
@@ -40,6 +69,9 @@ void CModelDatabase::LockOrReopenReadOnly(const std::string& path)
 void CModelDatabase::StampOpenFile()
 {
     m_stamped = m_file != nullptr && Platform::GetFileStamp(fileno(m_file), m_readStamp);
+    // A read-only copy keeps what its bytes were, so that a file whose times alone changed (touched, given
+    // other rights) is not taken for one another window wrote.
+    m_summed = m_stamped && IsReadOnly() && ChecksumOpenFile(fileno(m_file), m_readChecksum);
 }
 
 bool CModelDatabase::HasChangedSinceRead(std::string& why) const
@@ -59,11 +91,22 @@ bool CModelDatabase::ChangedSinceRead(bool bytesOnly, std::string& why) const
     Platform::FileStamp now;
     if (!Platform::GetFileStamp(fileno(m_file), now))
         return false;
-    // A rename, a move or a change of permissions changes the change time alone: the bytes are those read.
-    const bool sameBytes = now.size == m_readStamp.size &&
-                           now.modifiedSeconds == m_readStamp.modifiedSeconds &&
-                           now.modifiedNanoseconds == m_readStamp.modifiedNanoseconds;
-    if (bytesOnly ? sameBytes : now == m_readStamp)
+    if (now == m_readStamp)
+        return false;
+    // A rename, a move or a change of permissions changes the change time alone, and a touch the times
+    // alone: the bytes are those read when their size and sum are.
+    bool sameBytes = now.size == m_readStamp.size && now.modifiedSeconds == m_readStamp.modifiedSeconds &&
+                     now.modifiedNanoseconds == m_readStamp.modifiedNanoseconds;
+    unsigned long checksum = 0;
+    if (!sameBytes && now.size == m_readStamp.size && m_summed)
+        sameBytes = ChecksumOpenFile(fileno(m_file), checksum) && checksum == m_readChecksum;
+    // The other commands read items where the file at the project's path holds them: a file moved
+    // away counts as changed for them, even with the bytes read.
+    const bool atPath = sameBytes && Platform::DescribeFileNotAtPath(fileno(m_file), GetPath()).empty();
+    // The same bytes at the same place: the new times are taken, so that the sum is not made again.
+    if (atPath)
+        m_readStamp = now;
+    if (sameBytes && (bytesOnly || atPath))
         return false;
     why = "The project " + GetPath() +
           " was changed in another window of Tessorel after it was read here: its items must be read again "

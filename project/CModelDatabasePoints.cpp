@@ -151,22 +151,20 @@ bool CModelDatabase::ImportPoints(const std::string& path, int parent, CImportQu
         target = group->GetId();
     }
     groupId = set.GetTitle().empty() ? 0 : target;
-    std::vector<std::string> unreadable;
     CPointsStoreNotes stored;
-    for (int i = 0; i < set.GetSpecimenCount(); ++i)
+    std::string failure;
+    if (!StoreSpecimens(set, target, questions, stored, failure))
     {
-        std::string readError;
-        if (StorePoints(set.GetSpecimen(i).points, set.GetSpecimen(i).name, target, questions, readError,
-                        stored))
-            continue;
-        if (questions.cancelled)
+        groupId = 0;
+        if (questions.cancelled || questions.stopped)
         {
+            // Nothing of the file stays: the project is as it was before the file.
             undo.RollBack();
             return false;
         }
-        if (readError.empty())
-            return StoreFailed(lock, undo, what, questions);
-        unreadable.push_back(readError);
+        if (!failure.empty())
+            m_lastError = failure;
+        return StoreFailed(lock, undo, what, questions);
     }
     if (!UpdateFileUnlocked())
         return StoreFailed(lock, undo, what, questions);
@@ -176,8 +174,9 @@ bool CModelDatabase::ImportPoints(const std::string& path, int parent, CImportQu
         if (const int item = FindNamedItem(set.GetSpecimen(i).name, target, false); item != 0)
             storedItems.push_back(item);
     lock.Release();
-    for (const std::string& text : unreadable)
-        questions.Report(text);
+    // New specimens are counted where the file also met stored ones: a merge says all it did.
+    if (!meeting.names.empty() && !stored.created.empty())
+        notes.push_back(DescribeNewSpecimens(stored.created));
     for (const std::string& paragraph :
          {DescribeAddedLandmarksNote(stored.added), DescribeReplaceLossNote(stored.lost)})
     {
@@ -191,6 +190,38 @@ bool CModelDatabase::ImportPoints(const std::string& path, int parent, CImportQu
     if (const std::string remarks = DescribePointSetImport(fileName + extension, set, notes);
         !remarks.empty())
         questions.Note(remarks);
+    return true;
+}
+
+bool CModelDatabase::StoreSpecimens(const CSpecimenSet& set, int target, CImportQuestions& questions,
+                                    CPointsStoreNotes& stored, std::string& failure)
+{
+    const int count = set.GetSpecimenCount();
+    std::string name;
+    try
+    {
+        for (int i = 0; i < count; ++i)
+        {
+            if (questions.keepGoing && !questions.keepGoing(i, count))
+            {
+                questions.stopped = true;
+                return false;
+            }
+            const CSpecimenSet::CSpecimen& specimen = set.GetSpecimen(i);
+            name = specimen.name;
+            std::string readError;
+            if (StorePoints(specimen.points, name, target, questions, readError, stored, specimen.within))
+                continue;
+            if (!readError.empty())
+                failure = "the landmarks the project holds for \"" + name + "\" could not be read: " + readError;
+            return false;
+        }
+    }
+    catch (const std::exception& error)
+    {
+        failure = "storing the points of \"" + name + "\" failed (" + error.what() + ")";
+        return false;
+    }
     return true;
 }
 
@@ -286,7 +317,7 @@ bool CModelDatabase::ImportPoints2(const CSimplePointSet& points, const std::str
 
 bool CModelDatabase::StorePoints(const CSimplePointSet& points, const std::string& name, int parent,
                                  CImportQuestions& questions, std::string& readError,
-                                 CPointsStoreNotes& notes)
+                                 CPointsStoreNotes& notes, const std::vector<Toolbox::CPoint<float>>& within)
 {
     int specimen = FindNamedItem(name, parent, false);
     int child = specimen != 0 ? FindChildByExtension(specimen, ".corr") : 0;
@@ -325,9 +356,9 @@ bool CModelDatabase::StorePoints(const CSimplePointSet& points, const std::strin
     }
     // A landmark file is taken as written: each of its landmarks keeps its own point and index.
     const int heldSingles = data.GetNumberOfSinglePoints();
-    std::vector<int> added;
-    AddPointSetToLandmarkData(points, data, true, &added);
-    if (holds)
+    CAddedLandmarks added;
+    AddPointSetToLandmarkData(points, data, true, &added, within);
+    if (holds && !replace)
     {
         if (const std::string line = DescribeAddedLandmarks(name, points, added, heldSingles); !line.empty())
             notes.added.push_back(line);
@@ -345,6 +376,7 @@ bool CModelDatabase::StorePoints(const CSimplePointSet& points, const std::strin
         if (!item)
             return false;
         specimen = item->GetId();
+        notes.created.push_back(name);
     }
     if (child != 0)
         return SetFileDataUnlocked(child, stream);

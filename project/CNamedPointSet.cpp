@@ -20,12 +20,15 @@ const std::string& MissingText(const std::string& missingValue)
 
 // Reads three coordinates; a missing-data word marks the point missing. false with error otherwise.
 bool ReadCoordinates(CTextScanner& scanner, const std::string& missing, int index,
-                     Toolbox::CPoint<float>& point, bool& isMissing, std::string& error)
+                     Toolbox::CPoint<float>& point, Toolbox::CPoint<float>& within, bool& isMissing,
+                     std::string& error)
 {
     float values[3] = {0, 0, 0};
+    float tolerances[3] = {0, 0, 0};
     isMissing = false;
-    for (float& value : values)
+    for (int k = 0; k < 3; ++k)
     {
+        float& value = values[k];
         std::string word;
         if (!scanner.NextWord(word))
         {
@@ -34,7 +37,7 @@ bool ReadCoordinates(CTextScanner& scanner, const std::string& missing, int inde
         }
         if (EqualNoCase(word, missing))
             isMissing = true;
-        else if (!ParseNumber(word, value))
+        else if (!ParseNumber(word, value, tolerances[k]))
         {
             error = "line " + std::to_string(scanner.GetLine()) + ": point " + std::to_string(index + 1) +
                     " has \"" + word + "\" where a number is expected";
@@ -42,6 +45,7 @@ bool ReadCoordinates(CTextScanner& scanner, const std::string& missing, int inde
         }
     }
     point = Toolbox::CPoint<float>(values[0], values[1], values[2]);
+    within = Toolbox::CPoint<float>(tolerances[0], tolerances[1], tolerances[2]);
     return true;
 }
 
@@ -132,6 +136,7 @@ bool CNamedPointSet::Read(Toolbox::CGenericFile& stream, const std::string& miss
     }
     CSimplePointSet readPoints;
     std::vector<std::string> readNames;
+    std::vector<Toolbox::CPoint<float>> readWithin;
     readPoints.Reserve(count);
     readNames.reserve(static_cast<std::size_t>(count));
     for (int i = 0; i < count; ++i)
@@ -142,16 +147,18 @@ bool CNamedPointSet::Read(Toolbox::CGenericFile& stream, const std::string& miss
             error = "the data ends at point " + std::to_string(i + 1) + " of " + std::to_string(count);
             return false;
         }
-        Toolbox::CPoint<float> point;
+        Toolbox::CPoint<float> point, tolerance;
         bool isMissing = false;
-        if (!ReadCoordinates(scanner, missing, i, point, isMissing, error))
+        if (!ReadCoordinates(scanner, missing, i, point, tolerance, isMissing, error))
             return false;
+        readWithin.push_back(tolerance);
         readPoints.AddPoint(isMissing ? Toolbox::CPoint<float>() : point, isMissing, 0);
         readNames.push_back(std::move(name));
     }
     const std::size_t after = scanner.SkipRemainingWords();
     points = readPoints;
     names = std::move(readNames);
+    within = std::move(readWithin);
     wordsAfterPoints = after;
     return true;
 }

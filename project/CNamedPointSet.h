@@ -51,4 +51,7 @@ public:
     CSimplePointSet normals;
     // The number of words after the declared points that the last successful Read left unread.
     std::size_t wordsAfterPoints = 0;
+    // Per point, how far each coordinate may lie from a stored value and still be that value, as the
+    // file's digits hold it (ParseNumber); filled by Read, ignored by Write.
+    std::vector<Toolbox::CPoint<float>> within;
 };

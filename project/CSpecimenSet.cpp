@@ -160,12 +160,14 @@ bool ParseHeader(const std::string& line, int lineNumber, CNtsysHeader& header, 
 }
 
 bool ReadPoints(CTextScanner& scanner, const CNtsysHeader& header, int count, CSimplePointSet& points,
-                std::string& error)
+                std::vector<Toolbox::CPoint<float>>& within, std::string& error)
 {
     points.Reserve(count);
+    within.reserve(static_cast<std::size_t>(count));
     for (int i = 0; i < count; ++i)
     {
         float values[3] = {0, 0, 0};
+        float tolerances[3] = {0, 0, 0};
         bool missing = false;
         for (int k = 0; k < header.dimension; ++k)
         {
@@ -177,7 +179,7 @@ bool ReadPoints(CTextScanner& scanner, const CNtsysHeader& header, int count, CS
             }
             if (header.declaresMissing && EqualNoCase(word, header.missing))
                 missing = true;
-            else if (!ParseNumber(word, values[k]))
+            else if (!ParseNumber(word, values[k], tolerances[k]))
             {
                 error = "line " + std::to_string(scanner.GetLine()) + ": \"" + word + "\" is not a number";
                 return false;
@@ -186,6 +188,7 @@ bool ReadPoints(CTextScanner& scanner, const CNtsysHeader& header, int count, CS
         const Toolbox::CPoint<float> point =
             missing ? Toolbox::CPoint<float>() : Toolbox::CPoint<float>(values[0], values[1], values[2]);
         points.AddPoint(point, missing, 0);
+        within.emplace_back(tolerances[0], tolerances[1], tolerances[2]);
     }
     return true;
 }
@@ -398,7 +401,7 @@ bool CSpecimenSet::ReadNtsys(Toolbox::CGenericFile& stream, std::string& error, 
         title = source;
     for (CSpecimen& specimen : specimens)
     {
-        if (ReadPoints(scanner, header, perSpecimen, specimen.points, error))
+        if (ReadPoints(scanner, header, perSpecimen, specimen.points, specimen.within, error))
             continue;
         if (header.labelled)
             ExplainLabelFailure(scanner, header, error);
@@ -452,6 +455,7 @@ bool CSpecimenSet::ReadFile(const std::string& path, const std::string& missingV
         bool converted = false;
         specimens[0].name = Utf8OrWindows1252(GetFileTitle(path), converted);
         specimens[0].points = named.points;
+        specimens[0].within = named.within;
         m_title.clear();
         m_specimens = std::move(specimens);
         m_missingText = missingValue.empty() ? CNamedPointSet::kDefaultMissingValue : missingValue;

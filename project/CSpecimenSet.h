@@ -26,6 +26,9 @@ public:
     {
         std::string name;
         CSimplePointSet points;
+        // Per point, how far each coordinate may lie from a stored value and still be that value, as the
+        // file's digits hold it (ParseNumber); empty when the points were not read from text.
+        std::vector<Toolbox::CPoint<float>> within;
     };
 
     CSpecimenSet();

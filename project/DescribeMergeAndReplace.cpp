@@ -1,5 +1,6 @@
 #include "project/DescribeMergeAndReplace.h"
 
+#include "project/AddPointSetToLandmarkData.h"
 #include "project/DescribePointSetImport.h"
 #include "project/ListNames.h"
 
@@ -141,26 +142,40 @@ std::string DescribeReplaceLossNote(const std::vector<std::string>& lines)
 }
 
 std::string DescribeAddedLandmarks(const std::string& name, const CSimplePointSet& points,
-                                   const std::vector<int>& added, int heldSingles)
+                                   const CAddedLandmarks& added, int heldSingles)
 {
-    if (added.empty() || added.size() == static_cast<std::size_t>(points.GetCount()))
+    const std::vector<int>& indices = added.points;
+    if (indices.empty())
         return {};
+    const std::string lead =
+        name + ": " + Count(static_cast<int>(indices.size()), "landmark", "landmarks") + " added";
+    if (indices.size() == static_cast<std::size_t>(points.GetCount()) && added.refilled.empty())
+        return lead + ": none of the file's landmarks is one of the stored ones";
     std::vector<std::string> reasons;
-    for (std::size_t i = 0; i < added.size() && i < kMaxLandmarksNamed; ++i)
+    for (std::size_t i = 0; i < indices.size() && i < kMaxLandmarksNamed; ++i)
     {
-        const int index = added[i];
+        const int index = indices[i];
         const std::string landmark = "landmark " + std::to_string(index + 1);
-        if (index >= heldSingles)
+        if (std::find(added.refilled.begin(), added.refilled.end(), index) != added.refilled.end())
+            reasons.push_back(landmark + " takes the place of the deleted one");
+        else if (index >= heldSingles)
             reasons.push_back(landmark + " is new");
         else if (points.IsMissing(index))
             reasons.push_back(landmark + " is missing, so it could not be matched");
         else
             reasons.push_back(landmark + " differs from the stored one");
     }
-    if (added.size() > kMaxLandmarksNamed)
-        reasons.push_back(std::to_string(added.size() - kMaxLandmarksNamed) + " more");
-    return name + ": " + Count(static_cast<int>(added.size()), "landmark", "landmarks") +
-           " added: " + JoinParts(reasons);
+    if (indices.size() > kMaxLandmarksNamed)
+        reasons.push_back(std::to_string(indices.size() - kMaxLandmarksNamed) + " more");
+    return lead + ": " + JoinParts(reasons);
+}
+
+std::string DescribeNewSpecimens(const std::vector<std::string>& names)
+{
+    if (names.empty())
+        return {};
+    return "The file added " + Count(static_cast<int>(names.size()), "new specimen", "new specimens") + ": " +
+           ListNames(names, 3) + ".";
 }
 
 std::string DescribeAddedLandmarksNote(const std::vector<std::string>& lines)

@@ -5,6 +5,7 @@
 
 class CLandmarkData;
 class CSimplePointSet;
+struct CAddedLandmarks;
 
 // What a Replace answer takes from one specimen's (or several specimens') stored landmark data besides
 // its landmarks.
@@ -43,13 +44,18 @@ std::string DescribeReplaceLossLine(const std::string& name, const CReplaceLoss&
 // (DescribeReplaceLossLine). Empty without lines.
 std::string DescribeReplaceLossNote(const std::vector<std::string>& lines);
 
-// The line of a specimen that a merge met only in part, so that some of the set's landmarks were added:
-// "F3: 1 landmark added: landmark 2 differs from the stored one". Empty when the merge added none of the
-// landmarks or all of them (a set of other landmarks).
+// The line of a specimen that a merge added landmarks to: "F3: 1 landmark added: landmark 2 differs from
+// the stored one" (at most five named, the others counted), or, when none of the set's landmarks met a
+// stored one, "F1: 7 landmarks added: none of the file's landmarks is one of the stored ones". Empty when
+// the merge added none.
 // In:  name; points - the set merged; added - its landmarks that became new ones (AddPointSetToLandmarkData);
 //      heldSingles - the single points the specimen held before.
 std::string DescribeAddedLandmarks(const std::string& name, const CSimplePointSet& points,
-                                   const std::vector<int>& added, int heldSingles);
+                                   const CAddedLandmarks& added, int heldSingles);
+
+// The import note's sentence on the specimens a merge's file added to the project: "The file added 2
+// new specimens: "F5" and "F6"." (ListNames, three named). Empty without names.
+std::string DescribeNewSpecimens(const std::vector<std::string>& names);
 
 // The import note's paragraph over the DescribeAddedLandmarks lines; empty without lines.
 std::string DescribeAddedLandmarksNote(const std::vector<std::string>& lines);

@@ -85,7 +85,7 @@ bool ExportPointFiles(CExportParameters& p, const std::vector<int>& specimens, b
             set.SetTitle(p.ntsysFileName);
             std::vector<CSpecimenSet::CSpecimen> specimens;
             for (std::size_t k = 0; k < points.size(); ++k)
-                specimens.push_back({names[k], points[k].points});
+                specimens.push_back({names[k], points[k].points, {}});
             set.SetSpecimens(specimens);
             if (!set.WriteNtsysFile(path, p.missingValue, error))
             {

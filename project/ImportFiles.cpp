@@ -2,22 +2,77 @@
 
 #include "project/CImportQuestions.h"
 #include "project/CModelDatabase.h"
+#include "project/SplitPath.h"
 
 #include "toolbox/CProgressManager.h"
+#include "toolbox/Windows1252ToUtf8.h"
+
+namespace
+{
+
+// Steps of the bar per file, so that it moves through a file's specimens too.
+constexpr int kStepsPerFile = 1000;
+
+// The file's name as the user reads it.
+std::string ShownName(const std::string& path)
+{
+    std::string folder, name, extension;
+    SplitPath(path, folder, name, extension);
+    bool converted = false;
+    return Utf8OrWindows1252(name + extension, converted);
+}
+
+} // namespace
+
+std::string DescribeStoppedImport(const std::vector<std::string>& paths, int whole, bool midFile)
+{
+    const int n = static_cast<int>(paths.size());
+    std::string text = "The import was stopped.";
+    if (midFile && whole < n)
+        text += " Nothing of " + ShownName(paths[static_cast<std::size_t>(whole)]) + " was stored.";
+    if (n > 1)
+    {
+        text += whole == 0   ? " None of the files was imported."
+                : whole == 1 ? " 1 file of " + std::to_string(n) + " was imported whole."
+                             : " " + std::to_string(whole) + " files of " + std::to_string(n) +
+                                   " were imported whole.";
+    }
+    return text + (whole == 0 ? " The project is as it was before the import." : "");
+}
 
 void ImportFiles(CModelDatabase& database, const std::vector<std::string>& paths, int place,
                  CImportQuestions& questions, const std::string& missingValue,
                  const CProgressManager& progress, const std::function<bool()>& keepGoing)
 {
     const int n = static_cast<int>(paths.size());
-    for (int i = 0; i < n && (!keepGoing || keepGoing()); ++i)
+    const int total = (n + 1) * kStepsPerFile;
+    int i = 0;
+    bool stopped = false;
+    questions.keepGoing = [&](int done, int count)
     {
-        if (!progress.SetProgress(i + 1, n + 1))
+        const int step = (i + 1) * kStepsPerFile + (count > 0 ? done * kStepsPerFile / count : 0);
+        return progress.SetProgress(step, total) && (!keepGoing || keepGoing());
+    };
+    for (; i < n; ++i)
+    {
+        if ((keepGoing && !keepGoing()) || !progress.SetProgress((i + 1) * kStepsPerFile, total))
+        {
+            stopped = true;
             break;
+        }
         int id = 0;
         database.ImportFile(paths[static_cast<std::size_t>(i)], place, questions, id, missingValue);
+        if (questions.stopped)
+        {
+            stopped = true;
+            break;
+        }
         if (questions.cancelled || questions.failed)
             break;
     }
-    progress.SetProgress(n + 1, n + 1);
+    questions.keepGoing = nullptr;
+    // A run the user stopped says what it kept: whole files, and nothing of the one it was in.
+    if (stopped && (!keepGoing || keepGoing()))
+        questions.Note(DescribeStoppedImport(paths, i, questions.stopped));
+    progress.SetProgress(total, total);
 }

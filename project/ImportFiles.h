@@ -9,10 +9,16 @@ class CModelDatabase;
 class CProgressManager;
 
 // Imports files into the project one after the other (CModelDatabase::ImportFile into the group
-// enclosing place), reporting progress i + 1 of n + 1 before file i and n + 1 of n + 1 at the end. The
-// run stops after a cancelled question or a file that could not be stored (questions.failed; the user
-// was told why), and when keepGoing or the progress answers false (the user cancelled); the files
-// imported before stay complete.
+// enclosing place), moving the progress through the files and through each file's specimens. The run
+// stops after a cancelled question or a file that could not be stored (questions.failed; the user was
+// told why), and when keepGoing or the progress answers false (the user cancelled): the files imported
+// before stay whole, nothing of the file it was in stays, and a note says so (DescribeStoppedImport;
+// none when keepGoing answers false, the window being gone).
+// The note of an import the user stopped: "The import was stopped. Nothing of big.dta was stored. 2
+// files of 5 were imported whole." In: whole - the files imported before the stop; midFile - the stop
+// came within file whole, which was taken back.
+std::string DescribeStoppedImport(const std::vector<std::string>& paths, int whole, bool midFile);
+
 void ImportFiles(CModelDatabase& database, const std::vector<std::string>& paths, int place,
                  CImportQuestions& questions, const std::string& missingValue,
                  const CProgressManager& progress, const std::function<bool()>& keepGoing = {});

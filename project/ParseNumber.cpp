@@ -29,6 +29,24 @@ bool ParseNumber(const std::string& text, float& value)
     return true;
 }
 
+bool ParseNumber(const std::string& text, float& value, float& within)
+{
+    if (!ParseNumber(text, value))
+        return false;
+    // The unit of the last digit: 10^(exponent - digits after the decimal point).
+    const std::size_t mark = text.find_first_of("eE");
+    const std::string mantissa = text.substr(0, mark);
+    int exponent = 0;
+    if (mark != std::string::npos)
+        ParseNumber(text.substr(mark + 1), exponent);
+    const std::size_t point = mantissa.find('.');
+    const int decimals = point == std::string::npos ? 0 : static_cast<int>(mantissa.size() - point - 1);
+    const double unit = std::pow(10.0, exponent - decimals);
+    within = static_cast<float>(unit / 2 + std::fabs(static_cast<double>(value)) *
+                                               std::numeric_limits<float>::epsilon());
+    return true;
+}
+
 bool ParseNumber(const std::string& text, int& value)
 {
     const char* end = text.data() + text.size();

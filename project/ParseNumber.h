@@ -8,6 +8,10 @@
 // Out: value - unchanged on failure. Returns false for anything else.
 bool ParseNumber(const std::string& text, float& value);
 
+// As above; within - how far a value may lie from the one parsed and still be written as text: half the
+// unit of the last digit written ("1.2345678e+01": 5e-7; "202": 0.5) plus one float rounding step.
+bool ParseNumber(const std::string& text, float& value, float& within);
+
 // A decimal integer filling the whole text (a leading '+' allowed) within the range of int.
 // Out: value - unchanged on failure.
 bool ParseNumber(const std::string& text, int& value);

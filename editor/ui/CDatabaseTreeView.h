@@ -113,13 +113,15 @@ public:
     // the new mesh, its view kept, and the status line says so; a pane that cannot empties with the word.
     void ReloadReplacedMeshes();
     // Says that the read-only project was changed in another window (changed: why) and asks whether to
-    // read it again; Yes empties panes A and B, opens the project again and rebuilds the tree.
-    void OfferToReadAgain(const std::string& changed);
+    // read it again; Yes empties panes A and B, opens the project again and rebuilds the tree. dropped:
+    // when not empty, what the command stopped for this did not do ("Nothing was saved"), said after
+    // either answer. Returns whether the project was read again.
+    bool OfferToReadAgain(const std::string& changed, const std::string& dropped = {});
     // Before a command reads a read-only project that another window changed since it was read (its items
     // lie elsewhere now): OfferToReadAgain, and true - the command stops (the user starts it again on the
     // project as it is now). False when the project can be read as it is. bytesOnly: only a change of
     // the file's bytes counts (CModelDatabase::HaveBytesChangedSinceRead; Save As copies the bytes read).
-    bool RefuseIfChangedSinceRead(bool bytesOnly = false);
+    bool RefuseIfChangedSinceRead(bool bytesOnly = false, const std::string& dropped = {});
     // Imports the files on a worker into the project, at the single selected item (else the top level).
     void ImportFiles(const std::vector<std::string>& paths);
     // Asks for the resolution (CSpeciesAverageDialog) and averages the selected models on a worker.

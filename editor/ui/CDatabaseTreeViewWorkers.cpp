@@ -11,6 +11,7 @@
 #include "views/CApplicationServices.h"
 #include "views/CViewTaskProgress.h"
 #include "landmarks/CLandmarkReadError.h"
+#include "platform/wx/ChosenFilePaths.h"
 #include "platform/wx/FileDialogFolder.h"
 #include "platform/Reporter.h"
 #include "platform/UiThread.h"
@@ -119,23 +120,31 @@ void CDatabaseTreeView::SetUpQuestions(CImportQuestions& questions)
     };
 }
 
-void CDatabaseTreeView::OfferToReadAgain(const std::string& changed)
+bool CDatabaseTreeView::OfferToReadAgain(const std::string& changed, const std::string& dropped)
 {
     CRegistrationDocument* document = GetProjectDocument();
     if (document == nullptr || m_ownerView == nullptr)
-        return;
+        return false;
     const std::string question = changed +
                                  "\r\n\r\nRead the project again now? The tree then shows the project as it "
                                  "is now, and panes A and B are emptied.";
-    if (Platform::ShowMessage(question, {}, Platform::MessageButtons::YesNo,
-                              Platform::MessageIcon::Question) != Platform::MessageAnswer::Yes)
-        return;
-    document->ReadAgain();
-    for (const bool isA : {true, false})
-        m_ownerView->OnMeshLoaded(isA);
+    const bool again = Platform::ShowMessage(question, {}, Platform::MessageButtons::YesNo,
+                                             Platform::MessageIcon::Question) == Platform::MessageAnswer::Yes;
+    if (again)
+    {
+        document->ReadAgain();
+        for (const bool isA : {true, false})
+            m_ownerView->OnMeshLoaded(isA);
+    }
+    if (!dropped.empty())
+        Platform::ShowMessage(dropped + (again ? " The project was read again: start the command again to use "
+                                                 "it as it is now."
+                                               : " The project was not read again."),
+                              {}, Platform::MessageButtons::Ok, Platform::MessageIcon::Information);
+    return again;
 }
 
-bool CDatabaseTreeView::RefuseIfChangedSinceRead(bool bytesOnly)
+bool CDatabaseTreeView::RefuseIfChangedSinceRead(bool bytesOnly, const std::string& dropped)
 {
     CRegistrationDocument* document = GetProjectDocument();
     std::string changed;
@@ -144,7 +153,7 @@ bool CDatabaseTreeView::RefuseIfChangedSinceRead(bool bytesOnly)
     const CModelDatabase& database = document->GetDatabase();
     if (!(bytesOnly ? database.HaveBytesChangedSinceRead(changed) : database.HasChangedSinceRead(changed)))
         return false;
-    OfferToReadAgain(changed);
+    OfferToReadAgain(changed, dropped);
     return true;
 }
 
@@ -278,15 +287,14 @@ void CDatabaseTreeView::OnImportCommand(wxCommandEvent& event)
         return;
     wxFileDialog dialog(nullptr, "Open", wxString::FromUTF8(Platform::GetFileDialogFolder()), wxEmptyString,
                         kImportFilter, wxFD_OPEN | wxFD_MULTIPLE | wxFD_FILE_MUST_EXIST);
+    // Files whose names are not UTF-8 (from a zip made on Windows) are listed by their extension and
+    // imported under their own names; the import names their items as it names such labels.
+    Platform::LetFiltersMatchStoredNames(dialog, kImportFilter);
     if (dialog.ShowModal() != wxID_OK)
         return;
-    wxArrayString paths;
-    dialog.GetPaths(paths);
-    if (!paths.empty())
-        Platform::RememberFileDialogFolder(paths[0].utf8_string());
-    std::vector<std::string> files;
-    for (const wxString& path : paths)
-        files.push_back(path.utf8_string());
+    const std::vector<std::string> files = Platform::GetChosenPaths(dialog);
+    if (!files.empty())
+        Platform::RememberFileDialogFolder(files[0]);
     ImportFiles(files);
 }
 

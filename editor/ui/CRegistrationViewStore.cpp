@@ -131,7 +131,10 @@ bool CRegistrationView::SaveProjectAsChosen()
     // A read-only copy whose file another window wrote would copy item headers that no longer describe
     // the bytes: it is read again first. A file only renamed, moved or given other permissions holds the
     // bytes read, and is copied.
-    if (CDatabaseTreeView* tree = GetTreeView(); tree != nullptr && tree->RefuseIfChangedSinceRead(true))
+    if (CDatabaseTreeView* tree = GetTreeView();
+        tree != nullptr && tree->RefuseIfChangedSinceRead(
+                               true, "Nothing was saved: a copy of the project as it was read here can no longer "
+                                     "be made, as its file now holds other bytes."))
         return false;
     CModelDatabase& database = document->GetDatabase();
     std::string why;

@@ -574,3 +574,38 @@ TEST_F(ExportStudiesTest, TheSummarySaysThePointFilesHoldNoFlexiblePatchPoints)
     ASSERT_TRUE(succeeded) << testing::PrintToString(messages);
     EXPECT_FALSE(Contains(FormatExportSummary(*p), "Flexible patches")) << FormatExportSummary(*p);
 }
+
+// The study's own NTSys export merged back into it adds nothing: the export writes eight digits, which a
+// stored single-precision value does not always survive (s3's values in a scan's units, 0.15 across),
+// and a value read back within what those digits hold is the landmark it was written from.
+TEST_F(ExportStudiesTest, TheStudysOwnExportMergedBackAddsNothing)
+{
+    const int s3 = AddPointSet("s3", {{0.101240724f, 0.109658174f, -0.120763704f},
+                                      {-0.109209344f, -0.104770385f, 0.118997894f},
+                                      {0.0123f, 0.05f, 0.07f}});
+    Pair(s3);
+    Export(JobsFor(CExportParameters::kNtsys, {atlas, s1, s2, s3}));
+    ASSERT_TRUE(succeeded) << testing::PrintToString(messages);
+    const std::string file = folder.File("out1/landmarks.dta");
+    CSpecimenSet written;
+    std::string error;
+    ASSERT_TRUE(written.ReadFile(file, "9999", error)) << error;
+    ASSERT_EQ(4, written.GetSpecimenCount());
+    const CLandmarkData stored = Read(s3);
+    EXPECT_FALSE(stored.GetPoint(0).position == *written.GetSpecimen(3).points.GetPoint(0))
+        << "the values survive the file's digits: the test shows nothing";
+
+    CImportQuestions merge;
+    merge.mergeAnswer = CImportQuestions::kMerge;
+    int id = 0;
+    ASSERT_TRUE(database.ImportFile(file, 0, merge, id, "9999"));
+    for (const int specimen : {atlas, s1, s2, s3})
+    {
+        const CLandmarkData data = Read(specimen);
+        EXPECT_EQ(3, data.GetNumberOfPoints()) << data.GetModelName();
+        EXPECT_EQ(3, data.GetNumberOfSinglePoints()) << data.GetModelName();
+    }
+    EXPECT_TRUE(stored.GetPoint(0).position == Read(s3).GetPoint(0).position);
+    for (const std::string& message : merge.messages)
+        EXPECT_FALSE(Contains(message, "added")) << message;
+}

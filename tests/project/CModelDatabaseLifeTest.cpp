@@ -12,7 +12,9 @@
 #include "project/CNewProjectSettings.h"
 #include "project/RunExport.h"
 
+#include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <utility>
 #include <set>
@@ -238,10 +240,12 @@ TEST(CModelDatabaseLifeTest, AReadOnlyCopyNeverSavesStaleHeaders)
     EXPECT_EQ(0, writer.End());
 }
 
-// A read-only copy whose file was only given other permissions, renamed and moved into another folder -
-// its bytes as they were read - saves a copy of what it read after each change, every specimen its own.
-// Asked whether the project was changed, it still says so: reading it again is offered as before.
-TEST(CModelDatabaseLifeTest, AReadOnlyCopySavesWhatItReadWhenTheFileWasOnlyRenamedMovedOrGivenOtherRights)
+// A read-only copy whose file was only touched, given other permissions, renamed and moved into another
+// folder - its bytes as they were read - saves a copy of what it read after each change, every specimen its
+// own. Asked whether the project was changed, it says no while the file at its path holds the bytes read,
+// and yes once the file is elsewhere (reading it again is offered as before). A byte changed in place,
+// the size kept, is a change.
+TEST(CModelDatabaseLifeTest, AReadOnlyCopySavesWhatItReadWhenTheFileWasOnlyTouchedRenamedMovedOrGivenOtherRights)
 {
     TempFolder folder;
     std::filesystem::path file = folder.File("study.tess");
@@ -266,6 +270,14 @@ TEST(CModelDatabaseLifeTest, AReadOnlyCopySavesWhatItReadWhenTheFileWasOnlyRenam
     };
     const auto opened = changeTime(file);
     const std::vector<std::pair<const char*, std::function<void()>>> changes = {
+        {"touched",
+         [&]
+         {
+             do
+                 std::filesystem::last_write_time(file, std::filesystem::last_write_time(file) +
+                                                            std::chrono::seconds(5));
+             while (changeTime(file) == opened);
+         }},
         {"read-only for everyone",
          [&]
          {
@@ -293,7 +305,8 @@ TEST(CModelDatabaseLifeTest, AReadOnlyCopySavesWhatItReadWhenTheFileWasOnlyRenam
         SCOPED_TRACE(changes[k].first);
         changes[k].second();
         std::string why;
-        EXPECT_TRUE(reader.HasChangedSinceRead(why));
+        EXPECT_EQ(k >= 2, reader.HasChangedSinceRead(why)) << why;
+        EXPECT_FALSE(reader.HaveBytesChangedSinceRead(why)) << why;
         const std::string copy = folder.File("copy" + std::to_string(k) + ".tess");
         std::string error;
         ASSERT_TRUE(reader.SaveCopyAs(copy, error)) << error;
@@ -303,6 +316,14 @@ TEST(CModelDatabaseLifeTest, AReadOnlyCopySavesWhatItReadWhenTheFileWasOnlyRenam
              std::vector<std::pair<std::string, int>>{{"skull", 1}, {"jaw", 2}, {"tooth", 3}})
             EXPECT_EQ(Mesh(tag), ReadPayload(saved, saved.FindItem(name, 0, false))) << name;
     }
+    {
+        std::fstream bytes(file, std::ios::in | std::ios::out | std::ios::binary);
+        bytes.seekp(10);
+        bytes.put('X');
+    }
+    std::string why;
+    EXPECT_TRUE(reader.HaveBytesChangedSinceRead(why));
+    EXPECT_NE(std::string::npos, why.find("was changed in another window")) << why;
     EXPECT_EQ(0, writer.End());
 }
 

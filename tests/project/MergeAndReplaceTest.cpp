@@ -55,8 +55,16 @@ TEST_F(CModelDatabaseImportTest, MergingAnotherFileKeepsEverySpecimenInStep)
         SCOPED_TRACE(name);
         CImportQuestions merge;
         merge.mergeAnswer = CImportQuestions::kMerge;
-        ASSERT_TRUE(ImportText(name, name == std::string("first.dta") ? first : second, merge));
-        EXPECT_TRUE(merge.messages.empty()) << merge.messages.at(0);
+        const bool same = name == std::string("first.dta");
+        ASSERT_TRUE(ImportText(name, same ? first : second, merge));
+        // The other landmarks are each said, by count per specimen.
+        ASSERT_EQ(same ? 0u : 1u, merge.messages.size());
+        if (!same)
+        {
+            EXPECT_TRUE(Contains(merge.messages[0], "\nF2: 7 landmarks added: none of the file's landmarks is "
+                                                    "one of the stored ones"))
+                << merge.messages[0];
+        }
     }
     for (const std::string name : {"F1", "F2", "F3"})
     {
@@ -226,4 +234,122 @@ TEST_F(CModelDatabaseImportTest, ReplaceNamesThePartnersThatLoseTheirPairing)
                                               "pairings too: \"F1\", \"F2\" and \"F3\""))
         << replace.messages[0];
     EXPECT_EQ(0, Landmarks(atlas).GetNumberOfCorrespondences());
+}
+
+namespace
+{
+
+// Stores data as the landmarks of the item of that name.
+void StoreLandmarks(CModelDatabase& database, const std::string& name, const CLandmarkData& data)
+{
+    Toolbox::CMemoryFile stream;
+    ASSERT_TRUE(data.Write(stream));
+    ASSERT_TRUE(database.SetFileData(database.GetCorrespondenceItem(database.FindItem(name, 0, false), false),
+                                     stream));
+}
+
+} // namespace
+
+// F2's landmark 3 deleted in a pane (its slot left empty): the same file merged again gives F2 its landmark
+// 3 back in its own place and says so; a file of other landmarks (8-14) goes after the slots, leaving the
+// deleted one's place free, so every specimen stays in step; every specimen of both files is merged.
+TEST_F(CModelDatabaseImportTest, AMergeIntoASpecimenWithADeletedLandmarkTakesTheWholeFile)
+{
+    const auto none = [](int, int) { return false; };
+    CImportQuestions first;
+    ASSERT_TRUE(ImportText("study.dta", Study(7, none), first));
+    CLandmarkData f2 = Landmarks(database.FindItem("F2", 0, false));
+    f2.DeleteSinglePoint(2);
+    ASSERT_EQ(6, f2.GetNumberOfPoints());
+    StoreLandmarks(database, "F2", f2);
+
+    CImportQuestions again;
+    again.mergeAnswer = CImportQuestions::kMerge;
+    ASSERT_TRUE(ImportText("study.dta", Study(7, none), again));
+    ASSERT_EQ(1u, again.messages.size());
+    EXPECT_TRUE(Contains(again.messages[0], "\nF2: 1 landmark added: landmark 3 takes the place of the deleted one"))
+        << again.messages[0];
+    for (const char* name : {"F1", "F2", "F3"})
+        EXPECT_EQ(7u, SinglePoints(Landmarks(database.FindItem(name, 0, false))).size()) << name;
+    EXPECT_EQ(103.0f, SinglePoints(Landmarks(database.FindItem("F2", 0, false)))[2][0]);
+
+    // The deleted landmark again, then landmarks 8-14.
+    f2 = Landmarks(database.FindItem("F2", 0, false));
+    f2.DeleteSinglePoint(2);
+    StoreLandmarks(database, "F2", f2);
+    const std::string others =
+        "1 3L 21 0 Dim=3\nF1\nF2\nF3\n" + std::string("8 0 0 9 0 0 10 0 0 11 0 0 12 0 0 13 0 0 14 0 0\n") +
+        "108 0 0 109 0 0 110 0 0 111 0 0 112 0 0 113 0 0 114 0 0\n" +
+        "208 0 0 209 0 0 210 0 0 211 0 0 212 0 0 213 0 0 214 0 0\n";
+    CImportQuestions merge;
+    merge.mergeAnswer = CImportQuestions::kMerge;
+    ASSERT_TRUE(ImportText("others.dta", others, merge));
+    for (const char* name : {"F1", "F2", "F3"})
+    {
+        const CLandmarkData data = Landmarks(database.FindItem(name, 0, false));
+        ASSERT_EQ(14, data.GetNumberOfSinglePoints()) << name;
+        EXPECT_EQ(std::string(name) == "F2", !data.GetSinglePoint(2).IsComplete()) << name;
+        const float row = 100.0f * static_cast<float>(name[1] - '1');
+        EXPECT_EQ(8.0f + row, data.GetPoint(data.GetSinglePoint(7).GetPointIndex()).position.x)
+            << name;
+    }
+    ASSERT_EQ(1u, merge.messages.size());
+    EXPECT_TRUE(Contains(merge.messages[0], "\nF2: 7 landmarks added: none of the file's landmarks is one of "
+                                            "the stored ones"))
+        << merge.messages[0];
+}
+
+// A file is merged whole or not at all: landmarks of one specimen that cannot be read keep every
+// specimen of the file out, with the reason, and the project file's bytes are those before.
+TEST_F(CModelDatabaseImportTest, AFileIsMergedWholeOrNotAtAll)
+{
+    const auto none = [](int, int) { return false; };
+    CImportQuestions first;
+    ASSERT_TRUE(ImportText("study.dta", Study(7, none), first));
+    Toolbox::CMemoryFile cut;
+    const std::string damaged = EmptyLandmarkStream().substr(0, 12);
+    cut.Assign(damaged.data(), damaged.size());
+    cut.Seek(0, Toolbox::CGenericFile::kSeekEnd);
+    ASSERT_TRUE(database.SetFileData(database.GetCorrespondenceItem(database.FindItem("F2", 0, false), false), cut));
+    ASSERT_TRUE(database.UpdateFile());
+    const std::vector<unsigned char> before = ReadRawFile(path);
+
+    CImportQuestions merge;
+    merge.mergeAnswer = CImportQuestions::kMerge;
+    EXPECT_FALSE(ImportText("more.dta", Study(9, none), merge));
+    ASSERT_EQ(1u, merge.messages.size());
+    EXPECT_TRUE(Contains(merge.messages[0], "The points of more.dta could not be imported: the landmarks the "
+                                            "project holds for \"F2\" could not be read"))
+        << merge.messages[0];
+    EXPECT_TRUE(Contains(merge.messages[0], "The project is unchanged.")) << merge.messages[0];
+    EXPECT_EQ(7u, SinglePoints(Landmarks(database.FindItem("F1", 0, false))).size());
+    EXPECT_TRUE(before == ReadRawFile(path));
+}
+
+// Every landmark a merge adds is said, with the count per specimen, also when none of the file's met a
+// stored one; specimens the file adds to the project are counted.
+TEST_F(CModelDatabaseImportTest, AMergeSaysEveryLandmarkItAddsAndTheNewSpecimens)
+{
+    CImportQuestions first;
+    ASSERT_TRUE(ImportText("study.dta", Study(7, [](int, int) { return false; }), first));
+    // E2 in every landmark moved; F1 in six of seven; F4 and F5 new.
+    std::string text = "1 4L 21 0 Dim=3\nF1\nF3\nF4\nF5\n";
+    for (const int row : {0, 2, 3, 4})
+    {
+        for (int i = 0; i < 7; ++i)
+            text += std::to_string(i + 1 + 100 * row + (row == 0 && i == 0 ? 0 : 50)) + " 1 2  ";
+        text += "\n";
+    }
+    CImportQuestions merge;
+    merge.mergeAnswer = CImportQuestions::kMerge;
+    ASSERT_TRUE(ImportText("moved.dta", text, merge));
+    ASSERT_EQ(1u, merge.messages.size());
+    const std::string& note = merge.messages[0];
+    EXPECT_TRUE(Contains(note, "The file added 2 new specimens: \"F4\" and \"F5\".")) << note;
+    EXPECT_TRUE(Contains(note, "\nF1: 6 landmarks added: landmark 2 differs from the stored one, landmark 3 "
+                               "differs from the stored one"))
+        << note;
+    EXPECT_TRUE(Contains(note, "\nF3: 7 landmarks added: none of the file's landmarks is one of the stored ones"))
+        << note;
+    EXPECT_EQ(14u, SinglePoints(Landmarks(database.FindItem("F3", 0, false))).size());
 }

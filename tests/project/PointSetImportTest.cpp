@@ -3,6 +3,10 @@
 
 #include "ImportTestFixture.h"
 
+#include "project/ImportFiles.h"
+
+#include "toolbox/CProgressManager.h"
+
 using namespace ProjectTest;
 
 namespace
@@ -15,7 +19,54 @@ const char* const kRepeats = "'Repeats\n1 10L 6 0 Dim=3\n"
                              "1 1 1 1 1 2\n2 2 2 2 2 3\n3 3 3 3 3 4\n4 4 4 4 4 5\n5 5 5 5 5 6\n"
                              "6 6 6 6 6 7\n7 7 7 7 7 8\n8 8 8 8 8 9\n9 9 9 9 9 10\n3 3 3 3 3 4\n";
 
+// A study of rows specimens named prefix1, prefix2, ... of two landmarks each.
+std::string Rows(const std::string& prefix, int rows)
+{
+    std::string text = "1 " + std::to_string(rows) + "L 6 0 Dim=3\n";
+    for (int row = 1; row <= rows; ++row)
+        text += prefix + std::to_string(row) + "\n";
+    for (int row = 1; row <= rows; ++row)
+        text += std::to_string(row) + " 1 1 " + std::to_string(row) + " 2 2\n";
+    return text;
+}
+
+// A progress strip whose Cancel is clicked once the bar passes a step.
+struct CCancelAfter
+{
+    int step;
+    static bool Report(int step, int, void* self) { return step <= static_cast<CCancelAfter*>(self)->step; }
+};
+
 } // namespace
+
+// Cancel while a file's specimens are stored takes all of that file back, the project file's bytes as
+// before it; a file imported before it stays whole; the note says which.
+TEST_F(CModelDatabaseImportTest, ACancelledImportStoresAllOfAFileOrNone)
+{
+    const std::vector<std::string> files{Write("small.dta", Rows("S", 2)), Write("big.dta", Rows("B", 300))};
+    CCancelAfter cancel{2000 + 500}; // half-way through the second file (1000 steps a file)
+    CProgressManager progress;
+    progress.SetProgressCallback(&CCancelAfter::Report, &cancel);
+    CImportQuestions questions;
+    ImportFiles(database, files, 0, questions, "9999", progress);
+    ASSERT_EQ(1u, questions.messages.size());
+    EXPECT_EQ("The import was stopped. Nothing of big.dta was stored. 1 file of 2 was imported whole.",
+              questions.messages[0]);
+    EXPECT_NE(0, database.FindItem("S2", 0, false));
+    EXPECT_EQ(0, database.FindItem("B1", 0, false));
+
+    const std::vector<unsigned char> before = ReadRawFile(path);
+    const std::size_t items = database.GetItems().size();
+    cancel.step = 1000 + 200;
+    CImportQuestions alone;
+    ImportFiles(database, {files[1]}, 0, alone, "9999", progress);
+    ASSERT_EQ(1u, alone.messages.size());
+    EXPECT_EQ("The import was stopped. Nothing of big.dta was stored. The project is as it was before the "
+              "import.",
+              alone.messages[0]);
+    EXPECT_EQ(items, database.GetItems().size());
+    EXPECT_TRUE(before == ReadRawFile(path));
+}
 
 TEST_F(CModelDatabaseImportTest, RepeatedLabelsStaySpecimensOfTheirOwn)
 {
@@ -148,4 +199,19 @@ TEST_F(CModelDatabaseImportTest, NotesAreNotesAndEmptyLandmarksAskNothing)
     EXPECT_FALSE(ImportText("broken.pts", "Version 1.0\n1\na 1 x 3\n", questions));
     EXPECT_EQ(1u, failures.size());
     EXPECT_EQ(1u, notes.size());
+}
+
+// A rename waits for the next write of the file: an import writes it, so a program killed after the
+// import leaves a file that holds the new name.
+TEST_F(CModelDatabaseImportTest, ARenameIsWrittenByTheNextImport)
+{
+    CImportQuestions questions;
+    ASSERT_TRUE(ImportText("study.dta", Rows("S", 2), questions));
+    database.GetItem(database.FindItem("S1", 0, false)).SetName("renamed");
+    ASSERT_TRUE(ImportText("more.dta", Rows("M", 2), questions));
+    CModelDatabase reader;
+    std::string message;
+    ASSERT_TRUE(reader.Open(path, Toolbox::CGenericFile::kAccessRead, message)) << message;
+    EXPECT_NE(0, reader.FindItem("renamed", 0, false));
+    EXPECT_EQ(0, reader.FindItem("S1", 0, false));
 }

@@ -8,9 +8,11 @@
 #include "common/PairAndMeasure.h"
 #include "landmarks/CLandmarkData.h"
 #include "project/ui/CMergeOrReplaceDialog.h"
+#include "views/CGetTextDialog.h"
 
 #include <wx/modalhook.h>
 #include <wx/stattext.h>
+#include <wx/textctrl.h>
 
 namespace
 {
@@ -240,4 +242,50 @@ TEST_F(PointSetImportGuiTest, ReplaceSaysWhatItRemoves)
     EXPECT_EQ(3, data.GetNumberOfSinglePoints());
     EXPECT_EQ(0, data.GetNumberOfCorrespondences());
     EXPECT_EQ(0, data.GetNumberOfDimensions());
+}
+
+// A specimen renamed through Project > Rename is written by the next import: a program killed after the
+// import leaves a file that holds the new name (read here by a second reader of the file).
+TEST_F(PointSetImportGuiTest, ARenameIsWrittenByTheNextImport)
+{
+    CRegistrationView* view = Open();
+    ASSERT_NE(nullptr, view);
+    const std::string study = (m_folder / "study.dta").string();
+    std::ofstream(study, std::ios::binary) << "1 2L 3 0 Dim=3\nF1\nF2\n1 0 0\n2 0 0\n";
+    {
+        CImportDialogs dialogs(study);
+        ImportThroughTheMenu(*view);
+    }
+    CDatabaseTreeView& tree = Tree(*view);
+    const int f1 = tree.GetDatabase()->FindItem("F1", 0, false);
+    ASSERT_NE(0, f1);
+    tree.SelectOnly(tree.FindTreeItem(f1));
+    m_reporter.ScriptAnswer(Platform::MessageAnswer::Yes);
+    CModalDialogActor actor(
+        [&](wxDialog& dialog)
+        {
+            auto* text = dynamic_cast<wxTextCtrl*>(dialog.FindWindow(CGetTextDialog::kTextId));
+            ASSERT_NE(nullptr, text);
+            text->SetValue("renamed");
+            wxCommandEvent ok(wxEVT_BUTTON, wxID_OK);
+            ok.SetEventObject(&dialog);
+            dialog.GetEventHandler()->ProcessEvent(ok);
+        });
+    SendCommand(kRename);
+    ASSERT_TRUE(actor.HasActed());
+    ASSERT_EQ("renamed", tree.GetDatabase()->GetItem(f1).GetName());
+
+    const std::string more = (m_folder / "more.dta").string();
+    std::ofstream(more, std::ios::binary) << "1 1L 3 0 Dim=3\nF3\n3 0 0\n";
+    {
+        CImportDialogs dialogs(more);
+        ImportThroughTheMenu(*view);
+    }
+    CModelDatabase reader;
+    std::string message;
+    ASSERT_TRUE(reader.Open(tree.GetDatabase()->GetPath(), Toolbox::CGenericFile::kAccessRead, message))
+        << message;
+    EXPECT_NE(0, reader.FindItem("renamed", 0, false));
+    EXPECT_EQ(0, reader.FindItem("F1", 0, false));
+    EXPECT_NE(0, reader.FindItem("F3", 0, false));
 }

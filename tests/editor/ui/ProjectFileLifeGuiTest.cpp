@@ -248,9 +248,17 @@ TEST_F(ProjectFileLifeGuiTest, AReadOnlyCopyReadsTheProjectAgainBeforeItSavesOrE
         SendCommand(command);
         PumpUiEvents([] { return false; }, 100);
         EXPECT_EQ(0, dialogs.Seen()) << "a dialog opened on the stale project";
-        ASSERT_EQ(1u, m_reporter.Messages().size());
+        // Save As, which the user asked to write a file, says that nothing was written.
+        const bool saveAs = command == CommandId::FileSaveAs;
+        ASSERT_EQ(saveAs ? 2u : 1u, m_reporter.Messages().size());
         EXPECT_EQ(question, m_reporter.Messages()[0].text);
         EXPECT_EQ(Platform::MessageButtons::YesNo, m_reporter.Messages()[0].buttons);
+        if (saveAs)
+        {
+            EXPECT_EQ("Nothing was saved: a copy of the project as it was read here can no longer be made, as "
+                      "its file now holds other bytes. The project was not read again.",
+                      m_reporter.Messages()[1].text);
+        }
     }
     EXPECT_FALSE(std::filesystem::exists(copy));
 
@@ -259,8 +267,10 @@ TEST_F(ProjectFileLifeGuiTest, AReadOnlyCopyReadsTheProjectAgainBeforeItSavesOrE
     m_reporter.ScriptAnswer(Platform::MessageAnswer::Yes);
     SendCommand(CommandId::FileSaveAs);
     PumpUiEvents([] { return false; }, 200);
-    ASSERT_EQ(1u, m_reporter.Messages().size());
+    ASSERT_EQ(2u, m_reporter.Messages().size());
     EXPECT_EQ(question, m_reporter.Messages()[0].text);
+    EXPECT_NE(std::string::npos, m_reporter.Messages()[1].text.find("Nothing was saved"))
+        << m_reporter.Messages()[1].text;
     CDatabaseTreeView& tree = Tree(*view);
     EXPECT_EQ(0, tree.GetDatabase()->FindItem("broken", 0, false));
     ASSERT_NE(0, tree.GetDatabase()->FindItem("third", 0, false));
