@@ -15,7 +15,7 @@ namespace
 {
 using Vector = Toolbox::CVector<double>;
 
-// The largest share of a mesh's triangles that may hang loose off a closed surface for that surface's
+// The largest share of a mesh's area that may hang loose off a closed surface for that surface's
 // winding to tell inside from outside: a few strays, not an open sheet.
 constexpr double kLooseShare = 0.01;
 
@@ -33,6 +33,18 @@ Vector Unit(const Vector& v)
 {
     const double length = std::sqrt(v.Dot(v));
     return length > 0 ? v * (1 / length) : v;
+}
+
+double Area(const std::vector<float>& vertices, const std::vector<int>& triangles)
+{
+    double area = 0;
+    for (std::size_t t = 0; t + 2 < triangles.size(); t += 3)
+    {
+        const Vector a = VertexAt(vertices, triangles[t]);
+        const Vector n = Cross(VertexAt(vertices, triangles[t + 1]) - a, VertexAt(vertices, triangles[t + 2]) - a);
+        area += 0.5 * std::sqrt(n.Dot(n));
+    }
+    return area;
 }
 
 // Each triangle's unit normal; a cap's is its rim plane's (the last caps.size() triangles).
@@ -350,7 +362,8 @@ bool ComputeSideGrid(const std::vector<float>& vertices, const std::vector<int>&
     if (!winding.Build(vertices, triangles, size, lower, upper, poll) && CProgressPoll::GoOn(poll))
     {
         const std::vector<int> closed = WithoutLooseTriangles(triangles);
-        if (static_cast<double>(triangles.size() - closed.size()) <= kLooseShare * triangles.size())
+        const double area = Area(vertices, triangles);
+        if (area - Area(vertices, closed) <= kLooseShare * area)
             winding.Build(vertices, closed, size, lower, upper, poll);
     }
     const int faceCount = static_cast<int>(triangles.size() / 3);
