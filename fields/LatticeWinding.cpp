@@ -94,7 +94,7 @@ bool IsClosedAndOriented(const std::vector<int>& triangles)
     for (const auto& [key, count] : uses)
     {
         const auto back = uses.find((key << 32) | (key >> 32));
-        if (count != 1 || back == uses.end() || back->second != 1)
+        if (back == uses.end() || back->second != count)
             return false;
     }
     return !uses.empty();

@@ -18,8 +18,8 @@ public:
     // Collects the crossings of every lattice line along z. vertices: x, y, z per vertex; triangles: three
     // corners each (all in range); size, lower, upper: the lattice, node (i, j, k) at lower + (upper -
     // lower) * (i, j, k) / (size - 1) (lower along an axis of one node). False, nothing kept, when the mesh
-    // is not closed and consistently oriented (an edge not used exactly once each way), the lattice has no
-    // node, or poll (null: never) asked to stop.
+    // is not closed and consistently oriented (an edge not used as often one way as the other), the lattice
+    // has no node, or poll (null: never) asked to stop.
     bool Build(const std::vector<float>& vertices, const std::vector<int>& triangles, const int size[3],
                const float lower[3], const float upper[3], CProgressPoll* poll = nullptr);
 
@@ -42,6 +42,8 @@ private:
     std::vector<Crossing> m_crossings;    // per line, from the lowest up
 };
 
-// Whether every edge of the triangles (three corners each) is used exactly once in each direction: a
-// closed, consistently oriented surface. Edges of a triangle with a repeated corner are not counted.
+// Whether every edge of the triangles (three corners each) is used as often in one direction as in the
+// other: a closed, consistently oriented surface (where closed sheets meet at an edge, each sheet uses it
+// once each way; the crossings of a line still count every sheet once). Edges of a triangle with a
+// repeated corner are not counted.
 bool IsClosedAndOriented(const std::vector<int>& triangles);

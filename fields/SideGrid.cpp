@@ -1,6 +1,7 @@
 #include "fields/SideGrid.h"
 
 #include "fields/LatticeWinding.h"
+#include "fields/LooseTriangles.h"
 #include "toolbox/CProgressPoll.h"
 
 #include <algorithm>
@@ -13,6 +14,10 @@
 namespace
 {
 using Vector = Toolbox::CVector<double>;
+
+// The largest share of a mesh's area that may hang loose off a closed surface for that surface's
+// winding to tell inside from outside: a few strays, not an open sheet.
+constexpr double kLooseShare = 0.01;
 
 Vector VertexAt(const std::vector<float>& vertices, int v)
 {
@@ -28,6 +33,18 @@ Vector Unit(const Vector& v)
 {
     const double length = std::sqrt(v.Dot(v));
     return length > 0 ? v * (1 / length) : v;
+}
+
+double Area(const std::vector<float>& vertices, const std::vector<int>& triangles)
+{
+    double area = 0;
+    for (std::size_t t = 0; t + 2 < triangles.size(); t += 3)
+    {
+        const Vector a = VertexAt(vertices, triangles[t]);
+        const Vector n = Cross(VertexAt(vertices, triangles[t + 1]) - a, VertexAt(vertices, triangles[t + 2]) - a);
+        area += 0.5 * std::sqrt(n.Dot(n));
+    }
+    return area;
 }
 
 // Each triangle's unit normal; a cap's is its rim plane's (the last caps.size() triangles).
@@ -337,9 +354,18 @@ bool ComputeSideGrid(const std::vector<float>& vertices, const std::vector<int>&
     };
     // A closed surface (the scan's own, or capped) tells inside from outside exactly by its winding number,
     // also where it folds back on itself; an open one by the normal of the nearest feature.
+    // A closed surface carrying a few loose triangles (strays, fins on non-manifold edges) is told by the
+    // winding of the closed surface beneath them: the nearest feature's normal is fooled where the surface
+    // folds back on itself (flipped triangles of a decimation), whatever the loose triangles do.
     LatticeWinding winding;
     const int size[3] = {closestFace.GetSizeX(), closestFace.GetSizeY(), closestFace.GetSizeZ()};
-    winding.Build(vertices, triangles, size, lower, upper, poll);
+    if (!winding.Build(vertices, triangles, size, lower, upper, poll) && CProgressPoll::GoOn(poll))
+    {
+        const std::vector<int> closed = WithoutLooseTriangles(triangles);
+        const double area = Area(vertices, triangles);
+        if (area - Area(vertices, closed) <= kLooseShare * area)
+            winding.Build(vertices, closed, size, lower, upper, poll);
+    }
     const int faceCount = static_cast<int>(triangles.size() / 3);
     bool going = CProgressPoll::GoOn(poll);
     unsigned cells = 0;

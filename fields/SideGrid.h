@@ -10,7 +10,9 @@ class CProgressPoll;
 
 // Which side of a triangle mesh each node of its distance field lies on, told by the mesh's own normals. A
 // closed, consistently oriented mesh (with its caps) tells it by its winding number about the node
-// (LatticeWinding), exact also where the surface folds back on itself. An open one tells it by the nearest
+// (LatticeWinding), exact also where the surface folds back on itself; so does one that is closed but for
+// a few loose triangles (strays and fins, less than 1% of its area), by the winding of the closed surface
+// beneath them (WithoutLooseTriangles). Another open one tells it by the nearest
 // feature of the node's closest face (its inside, an edge, a corner) and that feature's pseudo-normal (the
 // face normal, the sum of both faces' normals, the angle-weighted corner normal), which follows its normals
 // but cannot tell the side about a vertex whose faces turn over.

@@ -606,3 +606,47 @@ TEST(SparseDistanceFieldTest, AStopAnswerEndsTheFieldInsideTheTransform)
         EXPECT_FALSE(poll.GoOn());
     }
 }
+
+// A closed surface folded back on itself (the cube above, one bottom triangle a fan about a low peak) that
+// carries loose triangles as a decimation leaves them (narrow fins on two edges, each making its edge
+// non-manifold): its sides are those of the closed surface at every node, the fold's too.
+TEST(SparseDistanceFieldTest, LooseTrianglesOnAFoldedClosedSurfaceLeaveItsSidesExact)
+{
+    CMesh cube = FieldTestMeshes::Cube();
+    std::vector<std::array<float, 3>> positions;
+    for (int v = 0; v < cube.GetVertexCount(); ++v)
+        positions.push_back({cube.GetVertex(v).x, cube.GetVertex(v).y, cube.GetVertex(v).z});
+    positions.push_back({0.6f, 0.6f, -0.95f});
+    std::vector<FieldTestMeshes::Corners> corners = {{0, 2, 8}, {2, 1, 8}, {1, 0, 8}};
+    for (int t = 1; t < cube.GetTriangleCount(); ++t)
+        corners.push_back(
+            {cube.GetTriangle(t).GetVertex(0), cube.GetTriangle(t).GetVertex(1), cube.GetTriangle(t).GetVertex(2)});
+    const CMesh folded = FieldTestMeshes::MakeMesh(positions, corners);
+    std::vector<FieldTestMeshes::Corners> withFins = corners;
+    for (const std::size_t t : {corners.size() - 1, corners.size() - 5})
+    {
+        const FieldTestMeshes::Corners face = corners[t];
+        std::array<float, 3> tip;
+        for (int c = 0; c < 3; ++c)
+            tip[c] = 0.5f * (positions[face[0]][c] + positions[face[1]][c]) * 1.05f;
+        positions.push_back(tip);
+        withFins.push_back({face[1], face[0], static_cast<int>(positions.size()) - 1});
+    }
+    const CMesh scan = FieldTestMeshes::MakeMesh(positions, withFins);
+    const Lattice lattice = Around(-1.5f, 1.5f, 61);
+    SparseDistanceField field;
+    ASSERT_TRUE(field.ComputeForBlending(scan, lattice.box, lattice.size, 0.5f, 0.1f));
+    const auto& sides = field.GetSideGrid();
+    int wrong = 0, count = 0;
+    field.GetClosestOffsetGrid().ForEachSet(
+        [&](int x, int y, int z, const Toolbox::CVector<float>& v)
+        {
+            if (!sides.IsSet(x, y, z) || v.Length() < 0.5f * lattice.h)
+                return;
+            ++count;
+            if ((v.Dot(sides.Get(x, y, z)) > 0) != Inside(folded, lattice.node(x, y, z)))
+                ++wrong;
+        });
+    EXPECT_GT(count, 1000);
+    EXPECT_EQ(0, wrong);
+}

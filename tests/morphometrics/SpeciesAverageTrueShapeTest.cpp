@@ -557,9 +557,9 @@ TEST(SpeciesAverageDecimatedScanTest, ADecimatedScanWithNonManifoldEdgesAverages
     std::string words;
     const Figures figures =
         AverageScans(folder, 150, average, {0, 0, 0}, 0, &words, CSpeciesAverageResult::Done, decimated);
-    // A bump of the average beside the strays under the belly reaches 3.7 voxels from both inputs, whichever
-    // way the strays face.
-    EXPECT_LE(figures.farFromInputs, 4.0);
+    // Under the belly the decimation folded the surface back on itself beside stray triangles: the average
+    // has no dent there.
+    EXPECT_LE(figures.farFromInputs, 3.0);
     EXPECT_LE(figures.farFromAverage, 3.0);
     EXPECT_NE(std::string::npos, words.find("\"lapin_décimé\" was turned before averaging: "));
     EXPECT_NE(std::string::npos,
