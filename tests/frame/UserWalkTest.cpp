@@ -680,8 +680,9 @@ protected:
         wxDialog* dialog = nullptr;
         for (wxWindow* window : wxTopLevelWindows)
             if (auto* found = wxDynamicCast(window, wxDialog);
-                found && found->IsShown() && found->GetTitle() == row.title)
-                dialog = found;
+                found && found->IsShown() &&
+                (found->GetTitle() == row.title || found->GetTitle().StartsWith(wxString(row.title) + " - ")))
+                dialog = found; // a dialog of one document may add that document's name to its title
         ASSERT_NE(nullptr, dialog) << "the command showed no dialog";
         dialog->Raise();
         SettleIdle();
