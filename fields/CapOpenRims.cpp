@@ -1,5 +1,6 @@
 #include "fields/CapOpenRims.h"
 
+#include "fields/SurfaceArea.h"
 #include "toolbox/CVector.h"
 
 #include <algorithm>
@@ -135,17 +136,6 @@ void Triangulate(const std::vector<float>& vertices, const std::vector<int>& loo
     triangles.insert(triangles.end(), {polygon[0].vertex, polygon[1].vertex, polygon[2].vertex});
 }
 
-double Area(const std::vector<float>& vertices, const std::vector<int>& triangles)
-{
-    double area = 0;
-    for (std::size_t t = 0; t + 2 < triangles.size(); t += 3)
-    {
-        const Vector a = At(vertices, triangles[t]);
-        const Vector n = Cross(At(vertices, triangles[t + 1]) - a, At(vertices, triangles[t + 2]) - a);
-        area += 0.5 * std::sqrt(n.Dot(n));
-    }
-    return area;
-}
 } // namespace
 
 bool CapPlane::Beyond(const Toolbox::CVector<double>& p) const
@@ -179,7 +169,7 @@ int CapOpenRims(const std::vector<float>& vertices, std::vector<int>& triangles,
     const std::vector<std::vector<int>> loops = CapLoops(triangles);
     if (loops.empty())
         return 0;
-    const double area = Area(vertices, triangles);
+    const double area = SurfaceArea(vertices, triangles);
     for (const std::vector<int>& loop : loops)
     {
         // Newell's normal: twice the loop's area along the direction the cap faces.

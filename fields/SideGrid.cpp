@@ -2,6 +2,7 @@
 
 #include "fields/LatticeWinding.h"
 #include "fields/LooseTriangles.h"
+#include "fields/SurfaceArea.h"
 #include "toolbox/CProgressPoll.h"
 
 #include <algorithm>
@@ -33,18 +34,6 @@ Vector Unit(const Vector& v)
 {
     const double length = std::sqrt(v.Dot(v));
     return length > 0 ? v * (1 / length) : v;
-}
-
-double Area(const std::vector<float>& vertices, const std::vector<int>& triangles)
-{
-    double area = 0;
-    for (std::size_t t = 0; t + 2 < triangles.size(); t += 3)
-    {
-        const Vector a = VertexAt(vertices, triangles[t]);
-        const Vector n = Cross(VertexAt(vertices, triangles[t + 1]) - a, VertexAt(vertices, triangles[t + 2]) - a);
-        area += 0.5 * std::sqrt(n.Dot(n));
-    }
-    return area;
 }
 
 // Each triangle's unit normal; a cap's is its rim plane's (the last caps.size() triangles).
@@ -362,8 +351,8 @@ bool ComputeSideGrid(const std::vector<float>& vertices, const std::vector<int>&
     if (!winding.Build(vertices, triangles, size, lower, upper, poll) && CProgressPoll::GoOn(poll))
     {
         const std::vector<int> closed = WithoutLooseTriangles(triangles);
-        const double area = Area(vertices, triangles);
-        if (area - Area(vertices, closed) <= kLooseShare * area)
+        const double area = SurfaceArea(vertices, triangles);
+        if (area - SurfaceArea(vertices, closed) <= kLooseShare * area)
             winding.Build(vertices, closed, size, lower, upper, poll);
     }
     const int faceCount = static_cast<int>(triangles.size() / 3);
