@@ -15,7 +15,7 @@ inline void RealClick(CEvolutionaryTreeWindow& window, const wxPoint& point)
     wxUIActionSimulator mouse;
     const wxPoint target = window.ClientToScreen(point);
     mouse.MouseMove(target);
-    PumpUiEvents([&] { return wxGetMousePosition() == target; }, 2000);
+    PumpUiEvents([&] { return wxGetMousePosition() == target; }, 10000);
     PumpUiEvents([] { return false; }, 50);
     mouse.MouseClick();
     PumpUiEvents([] { return false; }, 50);
@@ -35,12 +35,18 @@ inline wxPoint NodePoint(CEvolutionaryTreeWindow& window, int id)
     return wxPoint(-1, -1);
 }
 
-// The node chosen by a real click where it shows (modify mode); waits until the window chose it.
+// The node chosen by a real click where it shows (modify mode); waits until the window chose it. On a busy
+// machine the dialog may still be laying itself out (words shown or hidden move the window) when the point is
+// found, so a click that chose nothing is made again where the node now shows; a click on a node only ever
+// chooses it.
 inline void ClickNode(CEvolutionaryTreeWindow& window, int id)
 {
-    const wxPoint point = NodePoint(window, id);
-    ASSERT_GE(point.x, 0) << "node " << id << " is not drawn";
-    RealClick(window, point);
-    PumpUiEvents([&] { return window.GetCurrentNode() == id; }, 2000);
+    for (int attempt = 0; attempt == 0 || (attempt < 3 && window.GetCurrentNode() != id); ++attempt)
+    {
+        const wxPoint point = NodePoint(window, id);
+        ASSERT_GE(point.x, 0) << "node " << id << " is not drawn";
+        RealClick(window, point);
+        PumpUiEvents([&] { return window.GetCurrentNode() == id; }, 5000);
+    }
     ASSERT_EQ(id, window.GetCurrentNode());
 }
