@@ -72,7 +72,9 @@ void ExpectSameMesh(const CMesh& expected, const CMesh& actual)
     {
         ASSERT_EQ(expected.GetVertex(i), actual.GetVertex(i)) << "vertex " << i;
         if (expected.IsColored())
+        {
             ASSERT_EQ(0, std::memcmp(expected.GetVertexColor(i), actual.GetVertexColor(i), 3)) << i;
+        }
     }
     for (int t = 0; t < expected.GetTriangleCount(); ++t)
         for (int c = 0; c < 3; ++c)
