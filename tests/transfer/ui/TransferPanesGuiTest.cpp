@@ -2,7 +2,7 @@
 // template and a differently tessellated, deformed target; the template is then shown in pane A and the
 // target with its transferred landmarks in pane B. On a target whose landmarks are only partly paired with
 // the template, the closing box says which of them the transfer never received.
-#include "editor/ui/ProjectWindowFixture.h"
+#include "editor/ui/TransferProjectFixture.h"
 
 #include "common/ModalDialogActor.h"
 #include "common/PluginMenuEntry.h"
@@ -31,26 +31,15 @@ constexpr int kProjectTemplate = 20007; // its operation 6
 // The program started with the transfer plug-in as its debug plug-in, on the project "Transfer" (m_view):
 // the template "atlas.ply" with 40 landmarks and the target "target.ply", differently tessellated and
 // deformed, with 15 shared landmarks.
-class TransferPanesGuiTest : public CProjectWindowFixture
+class TransferPanesGuiTest : public CTransferProjectFixture
 {
 protected:
-    void SetUp() override
-    {
-        CProjectWindowFixture::SetUp();
-        if (HasFatalFailure())
-            return;
-        m_view = Open();
-        ASSERT_NE(nullptr, m_view);
-    }
+    TransferPanesGuiTest() : CTransferProjectFixture(TESSOREL_TRANSFER_PLUGIN) {}
 
-    void MakeProject() override
+    std::string ProjectTitle() const override { return "Transfer"; }
+
+    void FillProject(CModelDatabase& database) override
     {
-        fs::create_directories(m_folder / "transfer");
-        SetEnvironment("TESSOREL_TRANSFER_DIR", (m_folder / "transfer").string());
-        m_path = (m_folder / "transfer.tess").string();
-        ASSERT_TRUE(CModelDatabase::CreateNewFile("Transfer", m_path));
-        CModelDatabase database;
-        ASSERT_TRUE(database.Open(m_path));
         std::vector<Toolbox::CPoint<float>> shared;
         for (const auto& p : Surface::Landmarks(15, 7))
             shared.push_back(Surface::Deform(p));
@@ -60,12 +49,6 @@ protected:
                           .size());
     }
 
-    std::vector<std::string> StartArguments() const override
-    {
-        return {"debugplugin", TESSOREL_TRANSFER_PLUGIN};
-    }
-
-    CRegistrationView* m_view = nullptr;
 };
 
 } // namespace
@@ -123,15 +106,11 @@ namespace
 class TransferScanGuiTest : public TransferPanesGuiTest
 {
 protected:
-    void MakeProject() override
+    std::string ProjectTitle() const override { return "Scans"; }
+
+    void FillProject(CModelDatabase& database) override
     {
         namespace Bunny = TransferTestBunny;
-        fs::create_directories(m_folder / "transfer");
-        SetEnvironment("TESSOREL_TRANSFER_DIR", (m_folder / "transfer").string());
-        m_path = (m_folder / "scans.tess").string();
-        ASSERT_TRUE(CModelDatabase::CreateNewFile("Scans", m_path));
-        CModelDatabase database;
-        ASSERT_TRUE(database.Open(m_path));
         const CMesh bunny = Bunny::Load();
         std::vector<Toolbox::CPoint<float>> landmarks, moved;
         for (const int v : Bunny::LandmarkVertices(bunny))
@@ -208,14 +187,10 @@ constexpr int kSpline = 20008; // the debug plug-in's operation 7
 class TransferSplineGuiTest : public TransferPanesGuiTest
 {
 protected:
-    void MakeProject() override
+    std::string ProjectTitle() const override { return "Splines"; }
+
+    void FillProject(CModelDatabase& database) override
     {
-        fs::create_directories(m_folder / "transfer");
-        SetEnvironment("TESSOREL_TRANSFER_DIR", (m_folder / "transfer").string());
-        m_path = (m_folder / "splines.tess").string();
-        ASSERT_TRUE(CModelDatabase::CreateNewFile("Splines", m_path));
-        CModelDatabase database;
-        ASSERT_TRUE(database.Open(m_path));
         std::vector<Toolbox::CPoint<float>> shared;
         for (const auto& p : Surface::Landmarks(8, 7))
             shared.push_back(Surface::Deform(p));
@@ -269,14 +244,10 @@ namespace
 class TransferPartlyPairedGuiTest : public TransferPanesGuiTest
 {
 protected:
-    void MakeProject() override
+    std::string ProjectTitle() const override { return "Partly"; }
+
+    void FillProject(CModelDatabase& database) override
     {
-        fs::create_directories(m_folder / "transfer");
-        SetEnvironment("TESSOREL_TRANSFER_DIR", (m_folder / "transfer").string());
-        m_path = (m_folder / "partly.tess").string();
-        ASSERT_TRUE(CModelDatabase::CreateNewFile("Partly", m_path));
-        CModelDatabase database;
-        ASSERT_TRUE(database.Open(m_path));
         const std::vector<Toolbox::CPoint<float>> truth = Surface::Landmarks(10, 7);
         const CMesh target = Surface::Build(16, 0.3, true);
         std::vector<Toolbox::CPoint<float>> own;
@@ -289,7 +260,6 @@ protected:
         TransferTestProject::PairOneToOne(specimen, "atlas.ply", 3);
         ASSERT_NE(0, TransferTestProject::AddModel(database, Surface::Build(18, 0, false), atlas));
         ASSERT_NE(0, TransferTestProject::AddModel(database, target, specimen));
-        ASSERT_TRUE(database.UpdateFile());
     }
 };
 } // namespace
