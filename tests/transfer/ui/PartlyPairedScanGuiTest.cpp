@@ -5,6 +5,7 @@
 // then holds exactly what the box says was written back.
 #include "editor/ui/TransferProjectFixture.h"
 
+#include "common/ChoosePluginAtlas.h"
 #include "common/ModalDialogActor.h"
 #include "common/PluginMenuEntry.h"
 #include "common/WatchingReporter.h"
@@ -71,13 +72,7 @@ protected:
 TEST_P(PartlyPairedScanOperationGuiTest, TheClosingBoxNamesTheUnpairedLandmarksAndWhatIsStored)
 {
     SelectItems(*m_view, {"bunny.ply", "tgta"});
-    CModalDialogActor confirm(
-        [](wxDialog& dialog)
-        {
-            wxCommandEvent click(wxEVT_BUTTON, wxID_OK);
-            click.SetEventObject(dialog.FindWindow(wxID_OK));
-            dialog.ProcessWindowEvent(click);
-        });
+    CModalDialogActor confirm(ConfirmPluginDialog);
     wxMenuItem* entry = PluginMenuEntry::Find(*m_app, "", std::get<0>(GetParam()));
     ASSERT_NE(nullptr, entry);
     const std::size_t before = StoredTargetLandmarks();
@@ -145,13 +140,7 @@ TEST_F(PartlyPairedScanGuiTest, ASecondProjectOpenedDuringTheRunKeepsItsOwnPoint
     fs::copy_file(first, second);
     CRegistrationView* const firstView = m_view;
     SelectItems(*m_view, {"bunny.ply", "tgta"});
-    CModalDialogActor confirm(
-        [](wxDialog& dialog)
-        {
-            wxCommandEvent click(wxEVT_BUTTON, wxID_OK);
-            click.SetEventObject(dialog.FindWindow(wxID_OK));
-            dialog.ProcessWindowEvent(click);
-        });
+    CModalDialogActor confirm(ConfirmPluginDialog);
     wxMenuItem* entry = PluginMenuEntry::Find(
         *m_app, "", "Landmark Transfer (type 4, landmark primitive control points and mesh)");
     ASSERT_NE(nullptr, entry);

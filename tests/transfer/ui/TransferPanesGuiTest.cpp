@@ -4,6 +4,7 @@
 // the template, the closing box says which of them the transfer never received.
 #include "editor/ui/TransferProjectFixture.h"
 
+#include "common/ChoosePluginAtlas.h"
 #include "common/ModalDialogActor.h"
 #include "common/PluginMenuEntry.h"
 #include "common/WatchingReporter.h"
@@ -56,13 +57,7 @@ protected:
 TEST_F(TransferPanesGuiTest, TransferredLandmarksShowOnTheTargetInPaneB)
 {
     SelectItems(*m_view, {"atlas.ply", "target.ply"});
-    CModalDialogActor confirm(
-        [](wxDialog& dialog)
-        {
-            wxCommandEvent click(wxEVT_BUTTON, wxID_OK);
-            click.SetEventObject(dialog.FindWindow(wxID_OK));
-            dialog.ProcessWindowEvent(click);
-        });
+    CModalDialogActor confirm(ConfirmPluginDialog);
     SendCommand(kLandmarkTransfer);
     PumpUiEvents([this] { return !m_view->IsBusy(); }, 120000);
     ASSERT_FALSE(m_view->IsBusy());
@@ -126,13 +121,7 @@ protected:
     void RunFromTheTree(int command)
     {
         SelectItems(*m_view, {"bunny.ply", "moved.ply"});
-        CModalDialogActor confirm(
-            [](wxDialog& dialog)
-            {
-                wxCommandEvent click(wxEVT_BUTTON, wxID_OK);
-                click.SetEventObject(dialog.FindWindow(wxID_OK));
-                dialog.ProcessWindowEvent(click);
-            });
+        CModalDialogActor confirm(ConfirmPluginDialog);
         m_reporter.Clear();
         SendCommand(command);
         PumpUiEvents([this] { return !m_view->IsBusy(); }, 300000);
@@ -270,13 +259,7 @@ protected:
 TEST_F(TransferPartlyPairedGuiTest, TheClosingBoxNamesTheUnpairedLandmarksAndTheSecondCopy)
 {
     SelectItems(*m_view, {"atlas.ply", "tgta"});
-    CModalDialogActor confirm(
-        [](wxDialog& dialog)
-        {
-            wxCommandEvent click(wxEVT_BUTTON, wxID_OK);
-            click.SetEventObject(dialog.FindWindow(wxID_OK));
-            dialog.ProcessWindowEvent(click);
-        });
+    CModalDialogActor confirm(ConfirmPluginDialog);
     wxMenuItem* entry = PluginMenuEntry::Find(
         *m_app, "", "Landmark Transfer (type 4, landmark primitive control points and mesh)");
     ASSERT_NE(nullptr, entry);
