@@ -128,8 +128,10 @@ std::string CutLine(const std::string& line, std::size_t limit)
     if (comma != std::string::npos)
     {
         std::size_t groupEnd = 0;
-        const std::string cut = line.substr(0, comma + 1) + " and " +
-                                Platform::WithThousandsSeparators(ItemsAfter(line, comma, !commaClosing.empty(), groupEnd)) + " more";
+        const std::string cut =
+            line.substr(0, comma + 1) + " and " +
+            Platform::WithThousandsSeparators(ItemsAfter(line, comma, !commaClosing.empty(), groupEnd)) +
+            " more";
         const std::string rest = line.substr(groupEnd);
         if (CharacterCount(cut) + CharacterCount(rest) <= limit)
             return cut + rest;

@@ -94,8 +94,8 @@ TEST(ShortenMessageTest, ACutLineLeavesNoBracketOrQuoteOpen)
         const char* tail; // what the shown line ends with after "and N more" (or its whole end)
     };
     const SCase cases[] = {
-        {"a list in brackets with a tail", "\"t7\": 40 of its own paired in place (" + pairs + ") and 3 kept.",
-         "template's", ") and 3 kept."},
+        {"a list in brackets with a tail",
+         "\"t7\": 40 of its own paired in place (" + pairs + ") and 3 kept.", "template's", ") and 3 kept."},
         {"a list in brackets with a long tail", "(" + pairs + ")" + "; " + pairs, "template's", ") ..."},
         {"quoted names with commas inside", "Left out: " + quoted + ".", "\"skull", " more"},
         {"no comma, inside brackets and quotes", "Note (\"" + words + words + words + "\") ends here", "",

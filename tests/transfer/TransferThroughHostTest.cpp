@@ -469,10 +469,8 @@ TEST_F(TransferThroughHostTest, TargetLandmarksNotPairedAreNamedWithTheTransferr
         ASSERT_TRUE(Run(run.operation, {ids[0], ids[static_cast<std::size_t>(run.target)]}, report))
             << report << Summary();
         const std::string words = messages.back();
-        EXPECT_NE(
-            std::string::npos,
-            words.find("Landmarks the plug-in did not receive:\r\n\"" + std::string(run.name) + "\": " +
-                       run.unpaired))
+        EXPECT_NE(std::string::npos, words.find("Landmarks the plug-in did not receive:\r\n\"" +
+                                                std::string(run.name) + "\": " + run.unpaired))
             << words;
         const std::size_t twice = words.find("; the template's s7 was placed ");
         EXPECT_EQ(run.operation == kTransfer, twice != std::string::npos) << words;

@@ -12,7 +12,6 @@
 #include "morphometrics/AtlasScene.h"
 #include "views/CQuorlCommonView.h"
 
-
 namespace
 {
 constexpr const char* kPlugin = "SlowResultsPlugin.so";
@@ -53,8 +52,7 @@ protected:
     void StartOperation(int command)
     {
         SelectItems(*m_view, {"atlas.ply", "s1.ply"});
-        CModalDialogActor confirm(
-            [](wxDialog& dialog) { ChoosePluginAtlas(dialog, "atlas.ply"); });
+        CModalDialogActor confirm([](wxDialog& dialog) { ChoosePluginAtlas(dialog, "atlas.ply"); });
         SendCommand(command);
         PumpUiEvents([&] { return m_view->GetStatusText().starts_with("Running "); }, 5000);
         ASSERT_TRUE(m_view->IsBusy());
@@ -242,5 +240,6 @@ TEST_F(PaneEditsDuringPluginRunGuiTest, APluginThatIgnoresCancelIsSaid)
                                 "\"s1.ply\": 1 landmark point moved"))
         << texts[2];
     EXPECT_TRUE(texts[2].ends_with("Finished plugin operation.")) << texts[2];
-    EXPECT_NEAR(firstX + 0.25f, StoredLandmarks("s1.ply").GetPoint(0).position.x, 1e-4f) << "written back after Yes";
+    EXPECT_NEAR(firstX + 0.25f, StoredLandmarks("s1.ply").GetPoint(0).position.x, 1e-4f)
+        << "written back after Yes";
 }
