@@ -46,29 +46,100 @@ std::size_t Rows(const std::vector<std::string>& lines, std::size_t columns)
     return rows;
 }
 
-// How many times separator occurs in text from offset on.
-std::size_t Occurrences(const std::string& text, const std::string& separator, std::size_t offset)
+// The closer of an opening bracket; 0 for any other character.
+char CloserOf(char c)
 {
+    return c == '(' ? ')' : c == '[' ? ']' : c == '{' ? '}' : 0;
+}
+
+// Follows the brackets and quotes of a line one byte at a time: which are open, innermost last (by their
+// closers), and whether a quote is open. A quoted text is taken whole: brackets inside it do not count.
+class CBracketTracker
+{
+public:
+    void Take(char c)
+    {
+        if (c == '"')
+        {
+            if (InQuote())
+                m_closers.pop_back();
+            else
+                m_closers.push_back('"');
+        }
+        else if (InQuote())
+            return;
+        else if (const char closer = CloserOf(c); closer != 0)
+            m_closers.push_back(closer);
+        else if (!m_closers.empty() && c == m_closers.back())
+            m_closers.pop_back();
+    }
+
+    bool InQuote() const { return !m_closers.empty() && m_closers.back() == '"'; }
+    std::size_t Depth() const { return m_closers.size(); }
+    // What closes everything open, innermost first.
+    std::string Closing() const { return std::string(m_closers.rbegin(), m_closers.rend()); }
+
+private:
+    std::string m_closers;
+};
+
+// The ", "-separated items that follow the ", " at offset (outside quotes and inner brackets) up to the end
+// of the line or, inGroup, of the bracket the ", " stands in; groupEnd - where they end.
+std::size_t ItemsAfter(const std::string& line, std::size_t offset, bool inGroup, std::size_t& groupEnd)
+{
+    CBracketTracker inner;
     std::size_t count = 0;
-    for (std::size_t at = text.find(separator, offset); at != std::string::npos;
-         at = text.find(separator, at + 1))
-        ++count;
+    for (std::size_t i = offset; i < line.size(); ++i)
+    {
+        const char c = line[i];
+        if (inGroup && inner.Depth() == 0 && (c == ')' || c == ']' || c == '}'))
+        {
+            groupEnd = i;
+            return count;
+        }
+        if (inner.Depth() == 0 && c == ',' && i + 1 < line.size() && line[i + 1] == ' ')
+            ++count;
+        inner.Take(c);
+    }
+    groupEnd = line.size();
     return count;
 }
 
-// A line longer than limit characters cut after its last ", " (else space) within the limit, saying how many
-// of its items are left out.
+// A line longer than limit characters cut after its last ", " (else space) within the limit that stands
+// outside quotes, saying how many of its items are left out; brackets open at the cut are closed, and the
+// rest of the line after the cut list is kept when it fits.
 std::string CutLine(const std::string& line, std::size_t limit)
 {
     if (CharacterCount(line) <= limit)
         return line;
     const std::size_t end = ByteOffset(line, limit - 30);
-    const std::size_t comma = line.rfind(", ", end);
-    if (comma != std::string::npos && comma > 0)
-        return line.substr(0, comma + 1) + " and " +
-               Platform::WithThousandsSeparators(Occurrences(line, ", ", comma)) + " more";
-    const std::size_t space = line.rfind(' ', end);
-    return line.substr(0, space != std::string::npos && space > end / 2 ? space : end) + " ...";
+    std::size_t comma = std::string::npos, space = std::string::npos;
+    std::string commaClosing, spaceClosing;
+    CBracketTracker tracker;
+    for (std::size_t i = 0; i < end; ++i)
+    {
+        const char c = line[i];
+        if (!tracker.InQuote() && c == ',' && i > 0 && i + 1 < line.size() && line[i + 1] == ' ')
+            comma = i, commaClosing = tracker.Closing();
+        else if (!tracker.InQuote() && c == ' ')
+            space = i, spaceClosing = tracker.Closing();
+        tracker.Take(c);
+    }
+    if (comma != std::string::npos)
+    {
+        std::size_t groupEnd = 0;
+        const std::string cut =
+            line.substr(0, comma + 1) + " and " +
+            Platform::WithThousandsSeparators(ItemsAfter(line, comma, !commaClosing.empty(), groupEnd)) +
+            " more";
+        const std::string rest = line.substr(groupEnd);
+        if (CharacterCount(cut) + CharacterCount(rest) <= limit)
+            return cut + rest;
+        return cut + commaClosing + (rest.size() > commaClosing.size() ? " ..." : "");
+    }
+    if (space != std::string::npos && space > end / 2)
+        return line.substr(0, space) + " ..." + spaceClosing;
+    return line.substr(0, end) + " ..." + tracker.Closing();
 }
 
 // The leading tabs and spaces of line.

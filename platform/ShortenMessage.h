@@ -16,8 +16,10 @@ struct CShortenedMessage
 
 // When the text needs more than rows rows, its lists are shortened so that the rest of the message (its
 // question, above all) stays in view:
-// - a line longer than three rows keeps its first part, cut after a ", " (else a space), and says how many
-//   of its ", "-separated items follow ("..., and 1,996 more"; "..." when it has no such items);
+// - a line longer than three rows keeps its first part, cut after a ", " (else a space) outside quotes, and
+//   says how many of its ", "-separated items follow ("..., and 1,996 more"; "..." when it has no such
+//   items); a cut inside brackets counts the items up to the bracket's end and closes every bracket left
+//   open, keeping the rest of the line when it fits ("(s1 with s1, ..., and 21 more).");
 // - then, the paragraph of most lines first, a paragraph keeps its first five lines and a line "and N more"
 //   (N the lines left out, with thousands separators, indented as the last line shown), until the text fits;
 // - what still does not fit keeps its first rows - 1 rows and "and N more lines".

@@ -515,6 +515,7 @@ bool CPluginOperationHelperImplementation::ApplyStoredPointSets(std::string& rep
         CLandmarkData before;
         CLandmarkData data;
         SWrittenBack said;
+        std::vector<std::pair<int, int>> pairedOwn;
     };
     std::vector<SMerged> merged;
     for (const auto& [itemId, stored] : m_stored)
@@ -548,7 +549,8 @@ bool CPluginOperationHelperImplementation::ApplyStoredPointSets(std::string& rep
         data.SetModelName(modelName);
         const std::string line = DescribeWrittenBack(item->GetName(), counts, stored.points.count, leftOut,
                                                      atlas.GetNumberOfPoints());
-        merged.push_back({std::move(item), std::move(before), std::move(data), {itemId, {}, line, {}}});
+        merged.push_back(
+            {std::move(item), std::move(before), std::move(data), {itemId, {}, line, {}}, counts.pairedOwn});
     }
     atlas.SetModelName(atlasModelName);
     const std::lock_guard leaveGuard(m_leaveGuard);
@@ -566,7 +568,8 @@ bool CPluginOperationHelperImplementation::ApplyStoredPointSets(std::string& rep
             continue;
         }
         one.said.name = one.item->GetName();
-        m_landmarksWritten[one.said.itemId] = {std::move(one.before), std::move(one.data)};
+        m_landmarksWritten[one.said.itemId] = {std::move(one.before), std::move(one.data),
+                                               std::move(one.pairedOwn)};
         m_writtenBack.push_back(std::move(one.said));
     }
     if (atlasPaired && !atlasItem->WriteLandmarks(atlas))
@@ -575,7 +578,7 @@ bool CPluginOperationHelperImplementation::ApplyStoredPointSets(std::string& rep
         allWritten = false;
     }
     else if (atlasPaired)
-        m_landmarksWritten[atlasId] = {atlasBefore, atlas};
+        m_landmarksWritten[atlasId] = {atlasBefore, atlas, {}};
     return allWritten;
 }
 

@@ -139,11 +139,14 @@ public:
 
     const std::map<int, TessorelPlugin::LANDMARKPOINTS>& GetStoredPointSets() const { return m_stored; }
 
-    // The landmarks of an item ApplyStoredPointSets wrote: as it read them, and as it wrote them.
+    // The landmarks of an item ApplyStoredPointSets wrote: as it read them, and as it wrote them; and the
+    // item's own unpaired single points it paired with the atlas's in place of new copies (the item's single
+    // point, the atlas's single point, both 0-based).
     struct SLandmarksWritten
     {
         CLandmarkData before;
         CLandmarkData after;
+        std::vector<std::pair<int, int>> pairedOwn;
     };
     // Every item ApplyStoredPointSets wrote, the atlas's pairing records included, by item id: a pane that
     // held one of them with changes of its own keeps the pairings written (CarryNewPairs).

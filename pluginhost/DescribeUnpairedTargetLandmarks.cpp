@@ -126,9 +126,11 @@ std::vector<Point> CurvePlaces(const CLandmarkData& data, const CCurve& curve)
 }
 
 // The complete target primitives of the kinds the operation took that are not paired with the template; a
-// single point on a point that reached the plug-in through a paired curve or patch is not one of them.
+// single point on a point that reached the plug-in through a paired curve or patch, or one of pairedInPlace
+// (single point indices), is not one of them.
 std::vector<SUnpaired> UnpairedPrimitives(const CLandmarkData& atlas, const CLandmarkData& target,
-                                          const CPairs& pairs, const CPrimitiveSelection* selection)
+                                          const CPairs& pairs, const CPrimitiveSelection* selection,
+                                          const std::set<int>& pairedInPlace)
 {
     std::set<int> pairedPoints;
     CLandmarkData atlasView = atlas;
@@ -146,7 +148,8 @@ std::vector<SUnpaired> UnpairedPrimitives(const CLandmarkData& atlas, const CLan
     for (int i = 0; taken(kSingle) && i < target.GetNumberOfSinglePoints(); ++i)
     {
         const CSingleLandmarkPoint& single = target.GetSinglePoint(i);
-        if (!single.IsComplete() || pairs[kSingle].count(i) || pairedPoints.count(single.GetPointIndex()))
+        if (!single.IsComplete() || pairs[kSingle].count(i) || pairedPoints.count(single.GetPointIndex()) ||
+            pairedInPlace.count(i))
             continue;
         const CLandmarkPoint& p = target.GetPoint(single.GetPointIndex());
         unpaired.push_back({kSingle, i, IsPlaced(p) ? std::vector<Point>{p.position} : std::vector<Point>{}});
@@ -185,19 +188,20 @@ std::string Joined(const std::vector<std::string>& labels)
     return text;
 }
 
-// One target as the note reads it.
+// One target as the note reads it: its landmarks as the plug-in met them; the points the plug-in stored
+// for it and the single points paired in place (own, template's), when they were written back.
 struct STarget
 {
     std::string name;
     CLandmarkData data;
     CPairs pairs;
     const TessorelPlugin::LANDMARKPOINTS* stored = nullptr;
+    std::vector<std::pair<int, int>> pairedInPlace;
     const MESH* mesh = nullptr;
 };
 
 // The sentence on a transferred landmark that landed on a primitive the target holds unpaired; "" when
-// none lies within one template edge length, or when the write-back pairs the two (a single point within
-// kSameLandmarkEdges of the template's single point).
+// none lies within one template edge length.
 std::string DescribeLanding(const TessorelPlugin::POINT& p, const CLandmarkData& atlas,
                             const std::vector<SUnpaired>& unpaired, const CPrimitiveSelection* selection,
                             float edge)
@@ -215,8 +219,6 @@ std::string DescribeLanding(const TessorelPlugin::POINT& p, const CLandmarkData&
     int kind = -1;
     const std::string landmark = AtlasLabel(atlas, static_cast<int>(n - 1), selection, kind);
     const std::string own = Label(nearest->kind, nearest->index);
-    if (nearest->kind == kSingle && kind == kSingle && distance <= kSameLandmarkEdges * edge)
-        return "";
     std::string line = "; the template's " + landmark + " was placed " + EdgeLengths(distance / edge) +
                        " from the target's own " + own + ", which is not paired";
     if (nearest->kind == kSingle && kind == kSingle)
@@ -234,7 +236,15 @@ std::string DescribeTarget(const STarget& target, const CLandmarkData& atlas,
                            const CPrimitiveSelection* selection, const MESH* templateMesh,
                            const std::vector<std::string>& dropped, const std::vector<std::string>& lacking)
 {
-    const std::vector<SUnpaired> unpaired = UnpairedPrimitives(atlas, target.data, target.pairs, selection);
+    std::set<int> ownPairedInPlace, atlasPairedInPlace;
+    for (const auto& [own, templateSingle] : target.pairedInPlace)
+    {
+        ownPairedInPlace.insert(own);
+        if (templateSingle >= 0 && templateSingle < atlas.GetNumberOfSinglePoints())
+            atlasPairedInPlace.insert(atlas.GetSinglePoint(templateSingle).GetPointIndex());
+    }
+    const std::vector<SUnpaired> unpaired =
+        UnpairedPrimitives(atlas, target.data, target.pairs, selection, ownPairedInPlace);
     std::vector<std::string> parts;
     if (!unpaired.empty())
     {
@@ -265,8 +275,9 @@ std::string DescribeTarget(const STarget& target, const CLandmarkData& atlas,
         target.stored != nullptr && !unpaired.empty() && templateMesh != nullptr && target.mesh != nullptr
             ? TemplateEdgeOnTarget(*templateMesh, *target.mesh)
             : 0.0f;
-    // The write-back's points of template landmarks the target lacked (paired atlas points are not new).
-    std::set<int> pairedAtlas;
+    // The write-back's points of template landmarks the target lacked (paired atlas points are not new, and
+    // those paired in place were not copied).
+    std::set<int> pairedAtlas = atlasPairedInPlace;
     if (edge > 0)
     {
         CLandmarkData atlasView = atlas;
@@ -290,6 +301,7 @@ std::string DescribeTarget(const STarget& target, const CLandmarkData& atlas,
     return line.empty() ? "" : "\"" + target.name + "\": " + line + ".";
 }
 
+// The item and its landmarks as the plug-in met them: as the write-back read them when it wrote the item.
 std::unique_ptr<CMeshBlend::CMeshDatabase> ReadItem(const CPluginOperationHelperImplementation& host, int id,
                                                     CLandmarkData& data)
 {
@@ -297,6 +309,8 @@ std::unique_ptr<CMeshBlend::CMeshDatabase> ReadItem(const CPluginOperationHelper
     bool newerVersion = false;
     if (!item || !item->ReadLandmarks(data, newerVersion))
         return nullptr;
+    if (const auto written = host.GetLandmarksWritten().find(id); written != host.GetLandmarksWritten().end())
+        data = written->second.before;
     // Correspondences are found by the other item's name.
     data.SetModelName(item->GetName());
     return item;
@@ -361,7 +375,12 @@ DescribeUnpairedTargetLandmarks(const CPluginOperationHelperImplementation& host
         // Paired at all, whatever the selection: a pair the user left out of the run is the user's choice.
         target.pairs = PairsWithTemplate(atlas, target.data, nullptr);
         const auto stored = host.GetStoredPointSets().find(id);
-        target.stored = stored != host.GetStoredPointSets().end() ? &stored->second : nullptr;
+        const auto written = host.GetLandmarksWritten().find(id);
+        if (stored != host.GetStoredPointSets().end() && written != host.GetLandmarksWritten().end())
+        {
+            target.stored = &stored->second;
+            target.pairedInPlace = written->second.pairedOwn;
+        }
         target.mesh = g < meshCount ? &meshes.data[g] : nullptr;
         targets.push_back(std::move(target));
     }

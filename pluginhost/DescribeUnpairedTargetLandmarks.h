@@ -17,12 +17,13 @@ class CPrimitiveSelection;
 // - with commonPairsOnly (the operation receives only what every target has paired) and several targets,
 //   its paired primitives of the selection whose template partner another target has not paired, naming
 //   those targets;
-// then, for each point the plug-in stored for the target where it lacked the template's landmark, the
+// then, for each point the write-back added to the target where it lacked the template's landmark, the
 // nearest unpaired primitive (a single point, a curve along its trace, a patch's points) when it lies within
 // one template edge length (TemplateEdgeOnTarget): one anatomical point may stand twice in the specimen.
-// A single point within kSameLandmarkEdges of the template's single point is not named: the write-back
-// pairs it in place of a new copy and says so.
-// In: host - database, atlasId and the point sets stored so far (read before they are written back);
+// A single point the write-back paired with the template's in place of a new copy is not named: the
+// write-back's own words say so.
+// In: host - database, atlasId, the point sets stored and what the write-back did (called after it: a
+//     written item is read as the write-back found it);
 //     meshes, sets - the operation's inputs; selection - the primitives the inputs were taken from (null:
 //     all). Targets whose landmarks cannot be read are left out.
 // Returns "" when every target landmark was received.

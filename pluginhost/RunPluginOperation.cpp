@@ -264,22 +264,24 @@ bool RunPluginOperation(CPluginOperationHelperV3& host, const CPluginOperationRe
         host.RefuseWriteBack(stopped ? "the operation was stopped" : "the operation failed");
         return false;
     }
-    // Read before the write-back: a target's own landmarks as the plug-in met them. Except for type code 3,
-    // which hands each specimen its own landmarks, the plug-in receives only what every target has paired.
-    if (NeedsMeshes(request.operation.type) && NeedsPointSets(request.operation.type))
+    const bool allStored = host.GetStoreFailures().empty();
+    bool written = allStored;
+    if (request.operation.type == 3)
     {
+        // A part of the result refused refuses the whole write-back, before anything of it is written.
+        if (!allStored)
+            host.RefuseWriteBack("a part of the operation's result was refused (below)");
+        else
+        {
+            host.SetTemplateEdges(TemplateEdges(meshes));
+            written = host.ApplyStoredPointSets(report, request.selection);
+        }
+    }
+    // Said after the write-back, of the targets' landmarks as the plug-in met them, so that a landmark the
+    // write-back paired in place is told once, as paired. Except for type code 3, which hands each specimen
+    // its own landmarks, the plug-in receives only what every target has paired.
+    if (NeedsMeshes(request.operation.type) && NeedsPointSets(request.operation.type))
         host.AddLandmarkNotes(DescribeUnpairedTargetLandmarks(host, meshes, sets, request.selection,
                                                               request.operation.type != 3));
-        host.SetTemplateEdges(TemplateEdges(meshes));
-    }
-    const bool allStored = host.GetStoreFailures().empty();
-    if (request.operation.type != 3)
-        return allStored;
-    // A part of the result refused refuses the whole write-back, before anything of it is written.
-    if (!allStored)
-    {
-        host.RefuseWriteBack("a part of the operation's result was refused (below)");
-        return false;
-    }
-    return host.ApplyStoredPointSets(report, request.selection);
+    return written;
 }

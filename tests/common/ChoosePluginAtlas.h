@@ -1,4 +1,4 @@
-// The plug-in's dialog answered as the user does: an atlas chosen in its list, then OK.
+// The plug-in's dialog answered as the user does: an atlas chosen in its list (or the one offered), then OK.
 #pragma once
 
 #include "project/ui/CExportDialog.h"
@@ -7,6 +7,14 @@
 
 #include <wx/choice.h>
 #include <wx/dialog.h>
+
+// Presses the dialog's OK, taking the atlas it offers.
+inline void ConfirmPluginDialog(wxDialog& dialog)
+{
+    wxCommandEvent click(wxEVT_BUTTON, wxID_OK);
+    click.SetEventObject(dialog.FindWindow(wxID_OK));
+    dialog.ProcessWindowEvent(click);
+}
 
 // Chooses the atlas named atlasName in the dialog's atlas list and presses OK.
 inline void ChoosePluginAtlas(wxDialog& dialog, const char* atlasName)
@@ -18,7 +26,5 @@ inline void ChoosePluginAtlas(wxDialog& dialog, const char* atlasName)
     choose.SetEventObject(atlas);
     choose.SetInt(atlas->GetSelection());
     atlas->ProcessWindowEvent(choose);
-    wxCommandEvent click(wxEVT_BUTTON, wxID_OK);
-    click.SetEventObject(dialog.FindWindow(wxID_OK));
-    dialog.ProcessWindowEvent(click);
+    ConfirmPluginDialog(dialog);
 }

@@ -52,6 +52,75 @@ TEST(ShortenMessageTest, LongListsKeepTheirFirstLinesAndTheQuestion)
     EXPECT_EQ(fits, same.shown) << "a text that fits is left as it is";
 }
 
+// Whether every bracket of text is closed in order and its quotes come in pairs; the first fault when not.
+std::string Unbalanced(const std::string& text)
+{
+    std::string open;
+    for (const char c : text)
+    {
+        if (c == '"')
+            open.size() && open.back() == '"' ? open.pop_back() : open.push_back('"');
+        else if (!open.empty() && open.back() == '"')
+            continue;
+        else if (c == '(' || c == '[')
+            open.push_back(c == '(' ? ')' : ']');
+        else if (c == ')' || c == ']')
+        {
+            if (open.empty() || open.back() != c)
+                return std::string("a stray ") + c;
+            open.pop_back();
+        }
+    }
+    return open.empty() ? "" : "left open: " + open;
+}
+
+// A long line cut inside brackets or among quoted names leaves nothing open, counts only the items of the
+// list it cut (a quoted name is one item, whatever it holds), and keeps what follows the list when it fits.
+TEST(ShortenMessageTest, ACutLineLeavesNoBracketOrQuoteOpen)
+{
+    std::string pairs, quoted, words;
+    for (int k = 1; k <= 40; ++k)
+    {
+        const std::string n = std::to_string(k);
+        pairs += (k == 1 ? "" : ", ") + ("s" + n + " with the template's s" + n);
+        quoted += (k == 1 ? "" : ", ") + ("\"skull, left (" + n + ")\"");
+        words += (k == 1 ? "" : " ") + ("word" + n);
+    }
+    struct SCase
+    {
+        const char* what;
+        std::string line;
+        const char* item; // a mark each of the 40 listed items holds once ("": the line lists none)
+        const char* tail; // what the shown line ends with after "and N more" (or its whole end)
+    };
+    const SCase cases[] = {
+        {"a list in brackets with a tail",
+         "\"t7\": 40 of its own paired in place (" + pairs + ") and 3 kept.", "template's", ") and 3 kept."},
+        {"a list in brackets with a long tail", "(" + pairs + ")" + "; " + pairs, "template's", ") ..."},
+        {"quoted names with commas inside", "Left out: " + quoted + ".", "\"skull", " more"},
+        {"no comma, inside brackets and quotes", "Note (\"" + words + words + words + "\") ends here", "",
+         " ...\")"},
+    };
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        const Platform::CShortenedMessage message = Platform::ShortenMessage(c.line + "\n\nDone.", 100, 6);
+        ASSERT_TRUE(message.shortened);
+        const std::string shown = message.shown.substr(0, message.shown.find('\n'));
+        EXPECT_EQ("", Unbalanced(shown)) << shown;
+        EXPECT_TRUE(shown.ends_with(c.tail)) << shown;
+        EXPECT_TRUE(message.shown.ends_with("\n\nDone.")) << message.shown;
+        if (*c.item == 0)
+            continue;
+        int listed = 0;
+        for (std::size_t at = shown.find(c.item); at != std::string::npos; at = shown.find(c.item, at + 1))
+            ++listed;
+        const std::size_t more = shown.rfind(", and ");
+        ASSERT_NE(std::string::npos, more) << shown;
+        EXPECT_EQ(40 - listed, std::stoi(shown.substr(more + 6))) << shown;
+    }
+}
+
 TEST(ShortenMessageTest, CountsAreWrittenWithThousandsSeparators)
 {
     const std::pair<std::size_t, const char*> cases[] = {

@@ -161,24 +161,37 @@ TEST_F(PluginTransferWriteBackTest, EverySetNotKeptIsSaidExceptASoundOneForTheAt
     EXPECT_TRUE(host.GetStoredPointSets().empty());
 }
 
-// s1 holds its six landmarks unpaired, its third 0.05 (about a third of an edge) from where the template's
-// lands, the others exactly there: the run pairs the five with the template's in place of copies, adds only
-// the third, and says both; run again, it adds nothing.
+// s1 and s2 hold their six landmarks unpaired, s1's third 0.05 (about a third of an edge) from where the
+// template's lands, the others exactly there: the run pairs them with the template's in place of copies,
+// adds only s1's third, and says so once: a landmark paired in place is not named as taking no part. Run
+// again, it adds nothing.
 TEST_F(PluginTransferWriteBackTest, ATransferredLandmarkOnOneTheTargetHoldsUnpairedIsPairedNotCopied)
 {
     Unpair(ids[1]);
+    Unpair(ids[2]);
     MoveSingle(ids[1], 2, 0.05f);
     ASSERT_EQ(0, PairedSingles(ids[1]));
     CPluginLibrary& plugin = Load("WriteBackPlugin.so");
-    auto host = Host(plugin, kPlaceTemplate, {ids[0], ids[1]});
+    auto host = Host(plugin, kPlaceTemplate, {ids[0], ids[1], ids[2]});
     std::string report;
     ASSERT_TRUE(RunOn(*host, report)) << report;
     const std::string box = Box(*host, true, report);
     EXPECT_NE(
         std::string::npos,
+        box.find("Landmarks the plug-in did not receive:\r\n\"s1.ply\": landmark s3 took no part (not paired "
+                 "with the template: pair it in Edit > Correspondences for the plug-in to receive it); the "
+                 "template's s3 was placed "))
+        << box;
+    EXPECT_EQ(std::string::npos, box.find("\"s2.ply\": landmark")) << box;
+    EXPECT_NE(
+        std::string::npos,
         box.find("\"s1.ply\": 1 landmark point added and 5 of its own unpaired landmarks paired with the "
                  "template's in place of new copies (s1 with the template's s1, s2 with the template's s2, "
                  "s4 with the template's s4, s5 with the template's s5 and s6 with the template's s6)."))
+        << box;
+    EXPECT_NE(std::string::npos,
+              box.find("\"s2.ply\": 6 of its own unpaired landmarks paired with the template's in place of "
+                       "new copies (s1 with the template's s1, "))
         << box;
     EXPECT_NE(
         std::string::npos,
@@ -189,6 +202,8 @@ TEST_F(PluginTransferWriteBackTest, ATransferredLandmarkOnOneTheTargetHoldsUnpai
     EXPECT_EQ(std::string::npos, box.find("target's own s1,")) << "paired, so not named as a second copy";
     EXPECT_EQ(7, ReadLandmarks(ids[1]).GetNumberOfSinglePoints());
     EXPECT_EQ(6, PairedSingles(ids[1]));
+    EXPECT_EQ(6, ReadLandmarks(ids[2]).GetNumberOfSinglePoints());
+    EXPECT_EQ(6, PairedSingles(ids[2]));
 
     auto again = Host(plugin, kPlaceTemplate, {ids[0], ids[1]});
     ASSERT_TRUE(RunOn(*again, report)) << report;

@@ -420,8 +420,9 @@ TEST_F(TransferThroughHostTest, LandmarkTransferOnARealScanKeepsWhatTheTargetHad
 // Targets with five landmarks of which the first three are paired with the template (the template's
 // surface bent, tessellated alike): the spline and the transfers never receive s4 and s5, and the closing
 // words name them and why; s4 stands where the template's s7 lies on the target, so the transferred s7
-// lands near it and is named as a second copy, or (for the same structure) on it and is paired with it. The
-// write-back adds the landmarks the target lacked and leaves s4 and s5 where they were.
+// lands near it and is named as a second copy, or (for the same structure) on it and is paired with it,
+// and then said to be paired, not to have taken no part. The write-back adds the landmarks the target
+// lacked and leaves s4 and s5 where they were.
 TEST_F(TransferThroughHostTest, TargetLandmarksNotPairedAreNamedWithTheTransferredOnesBesideThem)
 {
     const CMesh target = Surface::Build(32, 0, true);
@@ -439,6 +440,8 @@ TEST_F(TransferThroughHostTest, TargetLandmarksNotPairedAreNamedWithTheTransferr
     }
     ids[0] = TransferTestProject::AddModel(database, Surface::Build(32, 0, false), atlasData);
     ASSERT_EQ(0, std::count(ids.begin(), ids.end(), 0));
+    constexpr const char* kBoth = "landmarks s4 and s5 took no part (not paired with the template: pair them "
+                                  "in Edit > Correspondences for the plug-in to receive them)";
     // The transfer places s7 0.66 edge lengths from s4, a second copy; the transfer for the same structure
     // places it on s4's vertex, so the write-back pairs s4 with it in place of a copy.
     const struct
@@ -446,12 +449,15 @@ TEST_F(TransferThroughHostTest, TargetLandmarksNotPairedAreNamedWithTheTransferr
         int operation;
         int target;
         const char* name;
+        const char* unpaired;
         const char* written;
         int points;
     } runs[] = {
-        {kSpline, 1, "tgta", "", 5},
-        {kTransfer, 1, "tgta", ": 37 landmark points added.", 42},
+        {kSpline, 1, "tgta", kBoth, "", 5},
+        {kTransfer, 1, "tgta", kBoth, ": 37 landmark points added.", 42},
         {kTransferSameStructure, 2, "tgtb",
+         "landmark s5 took no part (not paired with the template: pair it in Edit > Correspondences for the "
+         "plug-in to receive it).",
          ": 36 landmark points added and 1 of its own unpaired landmark paired with the template's in "
          "place of a new copy (s4 with the template's s7).",
          41}};
@@ -463,11 +469,8 @@ TEST_F(TransferThroughHostTest, TargetLandmarksNotPairedAreNamedWithTheTransferr
         ASSERT_TRUE(Run(run.operation, {ids[0], ids[static_cast<std::size_t>(run.target)]}, report))
             << report << Summary();
         const std::string words = messages.back();
-        EXPECT_NE(
-            std::string::npos,
-            words.find("Landmarks the plug-in did not receive:\r\n\"" + std::string(run.name) +
-                       "\": landmarks s4 and s5 took no part (not paired with the template: pair them in "
-                       "Edit > Correspondences for the plug-in to receive them)"))
+        EXPECT_NE(std::string::npos, words.find("Landmarks the plug-in did not receive:\r\n\"" +
+                                                std::string(run.name) + "\": " + run.unpaired))
             << words;
         const std::size_t twice = words.find("; the template's s7 was placed ");
         EXPECT_EQ(run.operation == kTransfer, twice != std::string::npos) << words;

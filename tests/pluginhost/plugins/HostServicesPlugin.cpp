@@ -2,6 +2,8 @@
 // the host answered goes into a log that the tests read through TestLog.
 #include "pluginapi/PluginExports.h"
 
+#include "shared/TestPluginDescription.h"
+
 #include <chrono>
 #include <cstdlib>
 #include <stdexcept>
@@ -12,16 +14,7 @@ namespace
 {
 using namespace TessorelPlugin;
 
-struct SOperationInfo
-{
-    const char* name;
-    std::int32_t minItems;
-    std::int32_t maxItems;
-    std::int32_t type;
-    std::uint8_t meshesOnly;
-};
-
-const SOperationInfo kOperations[] = {
+const TestPlugin::SOperation kOperations[] = {
     {"Report sets", 2, -1, 0, 0},
     {"Add mesh result", 1, -1, 1, 1},
     {"Store points", 1, -1, 3, 0},
@@ -34,7 +27,6 @@ const SOperationInfo kOperations[] = {
     {"Store points, refused mesh", 1, -1, 3, 0},
     {"Add result, store points, refused mesh", 1, -1, 3, 0},
 };
-const std::int32_t kOperationCount = sizeof(kOperations) / sizeof(kOperations[0]);
 
 std::string g_log;
 
@@ -79,49 +71,9 @@ bool StorePoints(Vector<LANDMARKPOINTS>* sets, ITessorelApp* app)
 }
 } // namespace
 
-TESSOREL_PLUGIN_EXPORT std::int32_t GetPluginVersion()
-{
-    return kInterfaceVersion;
-}
-
-TESSOREL_PLUGIN_EXPORT const char* GetPluginName()
-{
-    return "Host Services Test";
-}
-
-TESSOREL_PLUGIN_EXPORT const char* GetPluginInformation()
-{
-    return "Calls the host services.\r\n";
-}
-
-TESSOREL_PLUGIN_EXPORT std::int32_t GetNumberOfOperations()
-{
-    return kOperationCount;
-}
-
-TESSOREL_PLUGIN_EXPORT bool GetOperationInformation(std::int32_t index, CPluginOperation* operation)
-{
-    if (index < 0 || index >= kOperationCount || operation == nullptr)
-        return false;
-    const SOperationInfo& info = kOperations[index];
-    operation->name = info.name;
-    operation->minItems = info.minItems;
-    operation->maxItems = info.maxItems;
-    operation->type = info.type;
-    operation->meshesOnly = info.meshesOnly;
-    operation->allowDuplicates = 0;
-    return true;
-}
-
-TESSOREL_PLUGIN_EXPORT bool CanOpenItem()
-{
-    return false;
-}
-
-TESSOREL_PLUGIN_EXPORT bool OpenItem()
-{
-    return false;
-}
+const TestPlugin::SDescription TestPlugin::kDescription = {"Host Services Test",
+                                                           "Calls the host services.\r\n", kOperations,
+                                                           sizeof(kOperations) / sizeof(kOperations[0])};
 
 // The log of the calls so far; TestClearLog empties it.
 TESSOREL_PLUGIN_EXPORT const char* TestLog()

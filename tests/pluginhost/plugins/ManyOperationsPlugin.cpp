@@ -2,58 +2,37 @@
 // one plug-in. Each logs its number when it runs (TestLog).
 #include "pluginapi/PluginExports.h"
 
+#include "shared/TestPluginDescription.h"
+
 #include <string>
+#include <vector>
 
 namespace
 {
 using namespace TessorelPlugin;
 
-constexpr std::int32_t kOperationCount = 150;
+constexpr int kOperationCount = 150;
 std::string g_log;
+
+// "Op 0" to "Op 149", each taking any number of meshes.
+const std::vector<std::string> kNames = []
+{
+    std::vector<std::string> names;
+    for (int i = 0; i < kOperationCount; ++i)
+        names.push_back("Op " + std::to_string(i));
+    return names;
+}();
+const std::vector<TestPlugin::SOperation> kOperations = []
+{
+    std::vector<TestPlugin::SOperation> operations;
+    for (const std::string& name : kNames)
+        operations.push_back({name.c_str(), -1, -1, 1, 1});
+    return operations;
+}();
 } // namespace
 
-TESSOREL_PLUGIN_EXPORT std::int32_t GetPluginVersion()
-{
-    return kInterfaceVersion;
-}
-
-TESSOREL_PLUGIN_EXPORT const char* GetPluginName()
-{
-    return "Many Operations Test";
-}
-
-TESSOREL_PLUGIN_EXPORT const char* GetPluginInformation()
-{
-    return "Offers 150 operations.\r\n";
-}
-
-TESSOREL_PLUGIN_EXPORT std::int32_t GetNumberOfOperations()
-{
-    return kOperationCount;
-}
-
-TESSOREL_PLUGIN_EXPORT bool GetOperationInformation(std::int32_t index, CPluginOperation* operation)
-{
-    if (index < 0 || index >= kOperationCount || operation == nullptr)
-        return false;
-    operation->name = ("Op " + std::to_string(index)).c_str();
-    operation->minItems = -1;
-    operation->maxItems = -1;
-    operation->type = 1;
-    operation->meshesOnly = 1;
-    operation->allowDuplicates = 0;
-    return true;
-}
-
-TESSOREL_PLUGIN_EXPORT bool CanOpenItem()
-{
-    return false;
-}
-
-TESSOREL_PLUGIN_EXPORT bool OpenItem()
-{
-    return false;
-}
+const TestPlugin::SDescription TestPlugin::kDescription = {
+    "Many Operations Test", "Offers 150 operations.\r\n", kOperations.data(), kOperationCount};
 
 TESSOREL_PLUGIN_EXPORT const char* TestLog()
 {

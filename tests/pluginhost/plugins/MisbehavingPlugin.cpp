@@ -5,6 +5,8 @@
 // reports.
 #include "pluginapi/PluginExports.h"
 
+#include "shared/TestPluginDescription.h"
+
 #include <atomic>
 #include <chrono>
 #include <cmath>
@@ -17,31 +19,22 @@ namespace
 {
 using namespace TessorelPlugin;
 
-struct SOperationInfo
-{
-    const char* name;
-    std::int32_t minItems;
-    std::int32_t type;
-    std::uint8_t meshesOnly;
-};
-
 // Operation 3 has a type no host knows, so the host offers the others only.
-const SOperationInfo kOperations[] = {
-    {"Op 0", -1, 1, 1},
-    {"Op 1", -1, 1, 1},
-    {"Op 2", -1, 1, 1},
-    {"Unknown type", -1, 9, 1},
-    {"Op 4", 5, 1, 1},
-    {"Op 5", -1, 1, 1},
-    {"Never polls", 1, 1, 1},
-    {"Overclaiming result", 1, 1, 1},
-    {"Store NaN points", 1, 3, 0},
-    {"Throws", 1, 1, 1},
-    {"Needs one mesh", 1, 1, 0},
+const TestPlugin::SOperation kOperations[] = {
+    {"Op 0", -1, -1, 1, 1},
+    {"Op 1", -1, -1, 1, 1},
+    {"Op 2", -1, -1, 1, 1},
+    {"Unknown type", -1, -1, 9, 1},
+    {"Op 4", 5, -1, 1, 1},
+    {"Op 5", -1, -1, 1, 1},
+    {"Never polls", 1, -1, 1, 1},
+    {"Overclaiming result", 1, -1, 1, 1},
+    {"Store NaN points", 1, -1, 3, 0},
+    {"Throws", 1, -1, 1, 1},
+    {"Needs one mesh", 1, -1, 1, 0},
     // Latin-1, not UTF-8, with a tab inside.
-    {"Caf\xE9\tlatin-1", 1, 1, 1},
+    {"Caf\xE9\tlatin-1", 1, -1, 1, 1},
 };
-const std::int32_t kOperationCount = sizeof(kOperations) / sizeof(kOperations[0]);
 
 std::mutex g_logLock;
 std::string g_log;
@@ -94,49 +87,8 @@ bool NeverPoll(ITessorelApp* app)
 }
 } // namespace
 
-TESSOREL_PLUGIN_EXPORT std::int32_t GetPluginVersion()
-{
-    return kInterfaceVersion;
-}
-
-TESSOREL_PLUGIN_EXPORT const char* GetPluginName()
-{
-    return "Misbehaving Test";
-}
-
-TESSOREL_PLUGIN_EXPORT const char* GetPluginInformation()
-{
-    return "Misbehaves.\r\n";
-}
-
-TESSOREL_PLUGIN_EXPORT std::int32_t GetNumberOfOperations()
-{
-    return kOperationCount;
-}
-
-TESSOREL_PLUGIN_EXPORT bool GetOperationInformation(std::int32_t index, CPluginOperation* operation)
-{
-    if (index < 0 || index >= kOperationCount || operation == nullptr)
-        return false;
-    const SOperationInfo& info = kOperations[index];
-    operation->name = info.name;
-    operation->minItems = info.minItems;
-    operation->maxItems = -1;
-    operation->type = info.type;
-    operation->meshesOnly = info.meshesOnly;
-    operation->allowDuplicates = 0;
-    return true;
-}
-
-TESSOREL_PLUGIN_EXPORT bool CanOpenItem()
-{
-    return false;
-}
-
-TESSOREL_PLUGIN_EXPORT bool OpenItem()
-{
-    return false;
-}
+const TestPlugin::SDescription TestPlugin::kDescription = {"Misbehaving Test", "Misbehaves.\r\n", kOperations,
+                                                           sizeof(kOperations) / sizeof(kOperations[0])};
 
 TESSOREL_PLUGIN_EXPORT const char* TestLog()
 {

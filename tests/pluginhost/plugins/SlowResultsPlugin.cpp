@@ -5,6 +5,8 @@
 // the results stored so far; TestRelease lets a holding operation end.
 #include "pluginapi/PluginExports.h"
 
+#include "shared/TestPluginDescription.h"
+
 #include "HoldUntilReleased.h"
 
 #include <atomic>
@@ -17,20 +19,12 @@ namespace
 {
 using namespace TessorelPlugin;
 
-struct SOperationInfo
-{
-    const char* name;
-    std::int32_t type;
-    std::uint8_t meshesOnly;
+const TestPlugin::SOperation kOperations[] = {
+    {"Store twenty results", 1, -1, 3, 0},
+    {"Move landmark 1 when released", 1, -1, 3, 0},
+    {"Hold until released", 1, -1, 1, 1},
+    {"Ignore the stop until released", 1, -1, 3, 0},
 };
-
-const SOperationInfo kOperations[] = {
-    {"Store twenty results", 3, 0},
-    {"Move landmark 1 when released", 3, 0},
-    {"Hold until released", 1, 1},
-    {"Ignore the stop until released", 3, 0},
-};
-const std::int32_t kOperationCount = sizeof(kOperations) / sizeof(kOperations[0]);
 
 std::atomic<int> g_stored = 0;
 std::atomic<bool> g_released = false;
@@ -52,7 +46,6 @@ void StoreMovedFirstPoints(Vector<LANDMARKPOINTS>* sets, ITessorelApp* app)
     }
 }
 
-
 // As HoldUntilReleased, but never asks the host whether to go on: a stop is never seen.
 bool IgnoreStopUntilReleased()
 {
@@ -63,48 +56,8 @@ bool IgnoreStopUntilReleased()
 }
 } // namespace
 
-TESSOREL_PLUGIN_EXPORT std::int32_t GetPluginVersion()
-{
-    return kInterfaceVersion;
-}
-
-TESSOREL_PLUGIN_EXPORT const char* GetPluginName()
-{
-    return "Slow Results Test";
-}
-
-TESSOREL_PLUGIN_EXPORT const char* GetPluginInformation()
-{
-    return "Takes its time.\r\n";
-}
-
-TESSOREL_PLUGIN_EXPORT std::int32_t GetNumberOfOperations()
-{
-    return kOperationCount;
-}
-
-TESSOREL_PLUGIN_EXPORT bool GetOperationInformation(std::int32_t index, CPluginOperation* operation)
-{
-    if (index < 0 || index >= kOperationCount || operation == nullptr)
-        return false;
-    operation->name = kOperations[index].name;
-    operation->minItems = 1;
-    operation->maxItems = -1;
-    operation->type = kOperations[index].type;
-    operation->meshesOnly = kOperations[index].meshesOnly;
-    operation->allowDuplicates = 0;
-    return true;
-}
-
-TESSOREL_PLUGIN_EXPORT bool CanOpenItem()
-{
-    return false;
-}
-
-TESSOREL_PLUGIN_EXPORT bool OpenItem()
-{
-    return false;
-}
+const TestPlugin::SDescription TestPlugin::kDescription = {
+    "Slow Results Test", "Takes its time.\r\n", kOperations, sizeof(kOperations) / sizeof(kOperations[0])};
 
 // The results operation 0 has stored so far (whatever the host answered).
 TESSOREL_PLUGIN_EXPORT int TestStored()

@@ -6,6 +6,8 @@
 // operation end.
 #include "pluginapi/PluginExports.h"
 
+#include "shared/TestPluginDescription.h"
+
 #include "HoldUntilReleased.h"
 
 #include <atomic>
@@ -15,16 +17,10 @@ namespace
 {
 using namespace TessorelPlugin;
 
-struct SOperationInfo
-{
-    const char* name;
-    std::int32_t type;
-};
-const SOperationInfo kOperations[] = {{"Place the template", 3},
-                                      {"Place the template when released", 3},
-                                      {"Not a number first, moved by 2 after", 3},
-                                      {"Take the paired landmarks", 2}};
-const std::int32_t kOperationCount = sizeof(kOperations) / sizeof(kOperations[0]);
+const TestPlugin::SOperation kOperations[] = {{"Place the template", 1, -1, 3, 0},
+                                              {"Place the template when released", 1, -1, 3, 0},
+                                              {"Not a number first, moved by 2 after", 1, -1, 3, 0},
+                                              {"Take the paired landmarks", 1, -1, 2, 0}};
 
 std::atomic<bool> g_released = false;
 
@@ -78,48 +74,9 @@ bool StoreNotANumberFirst(Vector<LANDMARKPOINTS>* sets, ITessorelApp* app)
 
 } // namespace
 
-TESSOREL_PLUGIN_EXPORT std::int32_t GetPluginVersion()
-{
-    return kInterfaceVersion;
-}
-
-TESSOREL_PLUGIN_EXPORT const char* GetPluginName()
-{
-    return "Write-back Test";
-}
-
-TESSOREL_PLUGIN_EXPORT const char* GetPluginInformation()
-{
-    return "Stores point sets for the write-back.\r\n";
-}
-
-TESSOREL_PLUGIN_EXPORT std::int32_t GetNumberOfOperations()
-{
-    return kOperationCount;
-}
-
-TESSOREL_PLUGIN_EXPORT bool GetOperationInformation(std::int32_t index, CPluginOperation* operation)
-{
-    if (index < 0 || index >= kOperationCount || operation == nullptr)
-        return false;
-    operation->name = kOperations[index].name;
-    operation->minItems = 1;
-    operation->maxItems = -1;
-    operation->type = kOperations[index].type;
-    operation->meshesOnly = 0;
-    operation->allowDuplicates = 0;
-    return true;
-}
-
-TESSOREL_PLUGIN_EXPORT bool CanOpenItem()
-{
-    return false;
-}
-
-TESSOREL_PLUGIN_EXPORT bool OpenItem()
-{
-    return false;
-}
+const TestPlugin::SDescription TestPlugin::kDescription = {
+    "Write-back Test", "Stores point sets for the write-back.\r\n", kOperations,
+    sizeof(kOperations) / sizeof(kOperations[0])};
 
 // Lets the holding operation end.
 TESSOREL_PLUGIN_EXPORT void TestRelease()

@@ -1,7 +1,7 @@
 // The atlas in pane A while a real plug-in run places its landmarks on two targets that are not paired with
 // it: an atlas landmark moved by a real Shift+drag meanwhile, and Yes to "Keep the landmarks of pane A?",
 // keeps both the moved landmark and every pairing the run wrote, in the file and after reopening it.
-#include "editor/ui/ProjectWindowFixture.h"
+#include "editor/ui/TransferProjectFixture.h"
 
 #include "common/LoadedPluginExport.h"
 #include "common/ChoosePluginAtlas.h"
@@ -11,33 +11,21 @@
 
 namespace
 {
-namespace fs = std::filesystem;
-
 constexpr const char* kPlugin = "WriteBackPlugin.so";
 // The debug plug-in's operation 1: it places the template's landmarks on every target once released.
 constexpr int kPlaceWhenReleased = 20002;
 
 // The project "Spheres": "atlas.ply" and the targets "t6" and "t7", spheres elsewhere whose six landmarks
 // lie 0.05 beside the atlas's and are paired with nothing.
-class KeptPanePairsGuiTest : public CProjectWindowFixture
+class KeptPanePairsGuiTest : public CTransferProjectFixture
 {
 protected:
-    void SetUp() override
-    {
-        CProjectWindowFixture::SetUp();
-        if (HasFatalFailure())
-            return;
-        m_view = Open();
-        ASSERT_NE(nullptr, m_view);
-    }
+    KeptPanePairsGuiTest() : CTransferProjectFixture(kPlugin) {}
 
-    void MakeProject() override
+    std::string ProjectTitle() const override { return "Spheres"; }
+
+    void FillProject(CModelDatabase& database) override
     {
-        fs::copy_file(fs::path(TESSOREL_TEST_PLUGIN_DIR) / kPlugin, m_folder / kPlugin);
-        m_path = (m_folder / "spheres.tess").string();
-        ASSERT_TRUE(CModelDatabase::CreateNewFile("Spheres", m_path));
-        CModelDatabase database;
-        ASSERT_TRUE(database.Open(m_path));
         CMeshBlend::CMeshData atlas;
         AtlasScene::MakeSphereSpecimen(atlas, "atlas.ply", [](const auto& p) { return p; });
         StoreSpecimen(database, "atlas.ply", atlas.GetMesh(), atlas.GetLandmarks());
@@ -57,12 +45,6 @@ protected:
             }
             StoreSpecimen(database, name, target.GetMesh(), own);
         }
-        ASSERT_TRUE(database.UpdateFile());
-    }
-
-    std::vector<std::string> StartArguments() const override
-    {
-        return {"debugplugin", (m_folder / kPlugin).string()};
     }
 
     // The target's single points paired with the atlas as an export reads them, in the open project or,
@@ -75,14 +57,9 @@ protected:
         {
             EXPECT_TRUE(reread.Open(m_path, CModelDatabase::kAccessRead, message)) << message;
         }
-        CModelDatabase& database = reopen ? reread : *Tree(*m_view).GetDatabase();
         auto read = [&](const std::string& name)
         {
-            std::unique_ptr<CMeshBlend::CMeshDatabase> item(
-                CMeshBlend::CMeshDatabase::Create(database.FindItem(name, 0, false), &database));
-            CLandmarkData data;
-            bool newer = false;
-            EXPECT_TRUE(item != nullptr && item->ReadLandmarks(data, newer)) << name;
+            CLandmarkData data = StoredLandmarks(name, reopen ? &reread : nullptr);
             data.SetModelName(name);
             return data;
         };
@@ -122,8 +99,6 @@ protected:
         PumpUiEvents([] { return false; }, 200);
         return chosen;
     }
-
-    CRegistrationView* m_view = nullptr;
 };
 
 } // namespace

@@ -3,7 +3,7 @@
 // keeps them or takes the operation's landmarks, and the closing box says what the project holds); an
 // operation the user leaves, closing the program, keeps none of its results in the project; and one whose
 // plug-in ignores Cancel is said to have gone on.
-#include "editor/ui/ProjectWindowFixture.h"
+#include "editor/ui/TransferProjectFixture.h"
 
 #include "common/ClickWindow.h"
 #include "common/LoadedPluginExport.h"
@@ -12,11 +12,8 @@
 #include "morphometrics/AtlasScene.h"
 #include "views/CQuorlCommonView.h"
 
-
 namespace
 {
-namespace fs = std::filesystem;
-
 constexpr const char* kPlugin = "SlowResultsPlugin.so";
 // The debug plug-in's entries: its information first, then its operations 0, 1 and 2.
 constexpr int kStoreTwentyResults = 20001;
@@ -26,25 +23,15 @@ constexpr int kIgnoreStop = 20004;
 
 // The program started with the slow test plug-in as its debug plug-in, on the project "Spheres": the
 // atlas "atlas.ply" and the specimen "s1.ply" paired with it, six landmark points each.
-class PaneEditsDuringPluginRunGuiTest : public CProjectWindowFixture
+class PaneEditsDuringPluginRunGuiTest : public CTransferProjectFixture
 {
 protected:
-    void SetUp() override
-    {
-        CProjectWindowFixture::SetUp();
-        if (HasFatalFailure())
-            return;
-        m_view = Open();
-        ASSERT_NE(nullptr, m_view);
-    }
+    PaneEditsDuringPluginRunGuiTest() : CTransferProjectFixture(kPlugin) {}
 
-    void MakeProject() override
+    std::string ProjectTitle() const override { return "Spheres"; }
+
+    void FillProject(CModelDatabase& database) override
     {
-        fs::copy_file(fs::path(TESSOREL_TEST_PLUGIN_DIR) / kPlugin, m_folder / kPlugin);
-        m_path = (m_folder / "spheres.tess").string();
-        ASSERT_TRUE(CModelDatabase::CreateNewFile("Spheres", m_path));
-        CModelDatabase database;
-        ASSERT_TRUE(database.Open(m_path));
         std::vector<CMeshBlend::CMeshData> specimens(2);
         AtlasScene::MakeSphereSpecimen(specimens[0], "atlas.ply", [](const auto& p) { return p; });
         AtlasScene::MakeSphereSpecimen(specimens[1], "s1.ply", [](const auto& p) { return p; });
@@ -52,12 +39,6 @@ protected:
         for (CMeshBlend::CMeshData& specimen : specimens)
             StoreSpecimen(database, specimen.GetLandmarks().GetModelName(), specimen.GetMesh(),
                           specimen.GetLandmarks());
-        ASSERT_TRUE(database.UpdateFile());
-    }
-
-    std::vector<std::string> StartArguments() const override
-    {
-        return {"debugplugin", (m_folder / kPlugin).string()};
     }
 
     template <typename Function> Function Export(const char* name)
@@ -71,8 +52,7 @@ protected:
     void StartOperation(int command)
     {
         SelectItems(*m_view, {"atlas.ply", "s1.ply"});
-        CModalDialogActor confirm(
-            [](wxDialog& dialog) { ChoosePluginAtlas(dialog, "atlas.ply"); });
+        CModalDialogActor confirm([](wxDialog& dialog) { ChoosePluginAtlas(dialog, "atlas.ply"); });
         SendCommand(command);
         PumpUiEvents([&] { return m_view->GetStatusText().starts_with("Running "); }, 5000);
         ASSERT_TRUE(m_view->IsBusy());
@@ -97,18 +77,6 @@ protected:
         PumpUiEvents([] { return false; }, 300);
     }
 
-    // The landmarks of s1 as the project file holds them.
-    CLandmarkData StoredLandmarks()
-    {
-        CModelDatabase& database = *Tree(*m_view).GetDatabase();
-        std::unique_ptr<CMeshBlend::CMeshDatabase> item(
-            CMeshBlend::CMeshDatabase::Create(database.FindItem("s1.ply", 0, false), &database));
-        CLandmarkData data;
-        bool newer = false;
-        EXPECT_TRUE(item->ReadLandmarks(data, newer));
-        return data;
-    }
-
     // The items of the project that are not holes.
     static std::size_t CountItems(const CModelDatabase& database)
     {
@@ -117,8 +85,6 @@ protected:
             count += item->GetType() != CModelDatabase::kTypeHole ? 1 : 0;
         return count;
     }
-
-    CRegistrationView* m_view = nullptr;
 };
 
 } // namespace
@@ -149,7 +115,7 @@ TEST_F(PaneEditsDuringPluginRunGuiTest, PointsPlacedWhileAnOperationRunsAreNever
     for (int k = 0; k < 3; ++k)
     {
         const SCase& c = cases[k];
-        const float firstX = StoredLandmarks().GetPoint(0).position.x;
+        const float firstX = StoredLandmarks("s1.ply").GetPoint(0).position.x;
         const int before = held.GetNumberOfPoints();
         StartOperation(c.command);
         ShiftClickPaneA(k);
@@ -193,7 +159,7 @@ TEST_F(PaneEditsDuringPluginRunGuiTest, PointsPlacedWhileAnOperationRunsAreNever
                 << c.name << ": " << texts.back();
         }
         EXPECT_EQ(c.points, held.GetNumberOfPoints()) << c.name;
-        const CLandmarkData stored = StoredLandmarks();
+        const CLandmarkData stored = StoredLandmarks("s1.ply");
         EXPECT_EQ(c.points, stored.GetNumberOfPoints()) << c.name << ": what the pane shows is stored";
         EXPECT_NEAR(c.firstMoved ? firstX + 0.25f : firstX, stored.GetPoint(0).position.x, 1e-4f) << c.name;
         EXPECT_NEAR(stored.GetPoint(0).position.x, held.GetPoint(0).position.x, 1e-6f) << c.name;
@@ -239,7 +205,7 @@ TEST_F(PaneEditsDuringPluginRunGuiTest, LeavingTheProgramKeepsNothingOfTheRunnin
 // run the user asked to stop, and the closing box says first that the plug-in did not stop when asked.
 TEST_F(PaneEditsDuringPluginRunGuiTest, APluginThatIgnoresCancelIsSaid)
 {
-    const float firstX = StoredLandmarks().GetPoint(0).position.x;
+    const float firstX = StoredLandmarks("s1.ply").GetPoint(0).position.x;
     StartOperation(kIgnoreStop);
     wxWindow* cancel = m_view->GetViewPanel()->FindWindow(CQuorlCommonView::kCancelButtonId);
     ASSERT_NE(nullptr, cancel);
@@ -274,5 +240,6 @@ TEST_F(PaneEditsDuringPluginRunGuiTest, APluginThatIgnoresCancelIsSaid)
                                 "\"s1.ply\": 1 landmark point moved"))
         << texts[2];
     EXPECT_TRUE(texts[2].ends_with("Finished plugin operation.")) << texts[2];
-    EXPECT_NEAR(firstX + 0.25f, StoredLandmarks().GetPoint(0).position.x, 1e-4f) << "written back after Yes";
+    EXPECT_NEAR(firstX + 0.25f, StoredLandmarks("s1.ply").GetPoint(0).position.x, 1e-4f)
+        << "written back after Yes";
 }

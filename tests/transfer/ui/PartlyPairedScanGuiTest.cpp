@@ -1,13 +1,14 @@
 // The shipped transfer plug-in on the real bunny scan: a target holding five landmarks of which only three
 // are paired with the template. Each operation that places points on the target, clicked in Custom Plugins,
-// ends in a box that names the two unpaired landmarks and what was written back (the transferred points that
-// landed on them paired with them, not copied): the project then holds exactly that.
-#include "editor/ui/ProjectWindowFixture.h"
+// ends in a box that says once what became of the two unpaired landmarks: named as taking no part, or,
+// where the transferred points landed on them, paired with those points in place of copies; the project
+// then holds exactly what the box says was written back.
+#include "editor/ui/TransferProjectFixture.h"
 
+#include "common/ChoosePluginAtlas.h"
 #include "common/ModalDialogActor.h"
 #include "common/PluginMenuEntry.h"
 #include "common/WatchingReporter.h"
-#include "project/CMeshDatabase.h"
 #include "platform/wx/WxPlatform.h"
 #include "transfer/TransferTestBunny.h"
 #include "transfer/TransferTestProject.h"
@@ -22,26 +23,15 @@ namespace Bunny = TransferTestBunny;
 // The project "Bunny": "bunny.ply" with its landmarks as template and "tgta", the scan moved and (for the
 // operations that need it) tessellated otherwise, with its own s1 to s3 paired with the template's, s4 where
 // the template's s7 lies on it and s5 elsewhere, both unpaired.
-class PartlyPairedScanGuiTest : public CProjectWindowFixture
+class PartlyPairedScanGuiTest : public CTransferProjectFixture
 {
 protected:
-    void SetUp() override
-    {
-        CProjectWindowFixture::SetUp();
-        if (HasFatalFailure())
-            return;
-        m_view = Open();
-        ASSERT_NE(nullptr, m_view);
-    }
+    PartlyPairedScanGuiTest() : CTransferProjectFixture(TESSOREL_TRANSFER_PLUGIN) {}
 
-    void MakeProject() override
+    std::string ProjectTitle() const override { return "Bunny"; }
+
+    void FillProject(CModelDatabase& database) override
     {
-        fs::create_directories(m_folder / "transfer");
-        SetEnvironment("TESSOREL_TRANSFER_DIR", (m_folder / "transfer").string());
-        m_path = (m_folder / "bunny.tess").string();
-        ASSERT_TRUE(CModelDatabase::CreateNewFile("Bunny", m_path));
-        CModelDatabase database;
-        ASSERT_TRUE(database.Open(m_path));
         const CMesh bunny = Bunny::Load();
         ASSERT_GT(bunny.GetVertexCount(), 0);
         std::vector<Toolbox::CPoint<float>> landmarks, own;
@@ -55,31 +45,18 @@ protected:
         CLandmarkData target = TransferTestProject::SinglePoints({"tgta", CMesh(), own});
         TransferTestProject::PairOneToOne(target, "bunny.ply", 3);
         ASSERT_NE(0, TransferTestProject::AddModel(database, bunny, atlas));
-        ASSERT_NE(0, TransferTestProject::AddModel(database, Bunny::Moved(Retessellated() ? Bunny::Resplit(bunny) : bunny), target));
-        ASSERT_TRUE(database.UpdateFile());
-    }
-
-    std::vector<std::string> StartArguments() const override
-    {
-        return {"debugplugin", TESSOREL_TRANSFER_PLUGIN};
+        ASSERT_NE(0, TransferTestProject::AddModel(
+                         database, Bunny::Moved(Retessellated() ? Bunny::Resplit(bunny) : bunny), target));
     }
 
     // The landmarks of "tgta" as the project file holds them.
     std::size_t StoredTargetLandmarks()
     {
-        CModelDatabase& database = *Tree(*m_view).GetDatabase();
-        std::unique_ptr<CMeshBlend::CMeshDatabase> item(
-            CMeshBlend::CMeshDatabase::Create(database.FindItem("tgta", 0, false), &database));
-        CLandmarkData data;
-        bool newer = false;
-        EXPECT_TRUE(item->ReadLandmarks(data, newer));
-        return static_cast<std::size_t>(data.GetNumberOfSinglePoints());
+        return static_cast<std::size_t>(StoredLandmarks("tgta").GetNumberOfSinglePoints());
     }
 
     // Whether the target is tessellated otherwise than the template.
     virtual bool Retessellated() const { return true; }
-
-    CRegistrationView* m_view = nullptr;
 };
 
 // The operation's menu entry, and whether the target is tessellated otherwise.
@@ -95,13 +72,7 @@ protected:
 TEST_P(PartlyPairedScanOperationGuiTest, TheClosingBoxNamesTheUnpairedLandmarksAndWhatIsStored)
 {
     SelectItems(*m_view, {"bunny.ply", "tgta"});
-    CModalDialogActor confirm(
-        [](wxDialog& dialog)
-        {
-            wxCommandEvent click(wxEVT_BUTTON, wxID_OK);
-            click.SetEventObject(dialog.FindWindow(wxID_OK));
-            dialog.ProcessWindowEvent(click);
-        });
+    CModalDialogActor confirm(ConfirmPluginDialog);
     wxMenuItem* entry = PluginMenuEntry::Find(*m_app, "", std::get<0>(GetParam()));
     ASSERT_NE(nullptr, entry);
     const std::size_t before = StoredTargetLandmarks();
@@ -126,20 +97,22 @@ TEST_P(PartlyPairedScanOperationGuiTest, TheClosingBoxNamesTheUnpairedLandmarksA
     std::string boxes;
     for (const auto& text : watching.texts)
         boxes += text + "\n";
-    EXPECT_NE(
-        std::string::npos,
-        boxes.find("\"tgta\": landmarks s4 and s5 took no part (not paired with the template: pair them in "
-                   "Edit > Correspondences for the plug-in to receive them)"))
-        << boxes;
     EXPECT_TRUE(watching.texts.back().ends_with("Finished plugin operation.")) << boxes;
     const std::size_t after = StoredTargetLandmarks();
     const std::size_t written = boxes.find("Written back into the project:\r\n\"tgta\": ");
     if (after == before)
+    {
         EXPECT_EQ(std::string::npos, written) << boxes;
+        EXPECT_NE(std::string::npos,
+                  boxes.find("\"tgta\": landmarks s4 and s5 took no part (not paired with the template: pair "
+                             "them in Edit > Correspondences for the plug-in to receive them)"))
+            << boxes;
+    }
     else
     {
         // Each transferred point is told; s7 and s9 landed on the target's own s4 and s5, which are paired
-        // with them in place of second copies.
+        // with them in place of second copies, and so are not said to have taken no part.
+        EXPECT_EQ(std::string::npos, boxes.find("took no part")) << boxes;
         EXPECT_NE(std::string::npos,
                   boxes.find(std::to_string(after - before) +
                              " landmark points added and 2 of its own unpaired landmarks paired with the "
@@ -167,13 +140,7 @@ TEST_F(PartlyPairedScanGuiTest, ASecondProjectOpenedDuringTheRunKeepsItsOwnPoint
     fs::copy_file(first, second);
     CRegistrationView* const firstView = m_view;
     SelectItems(*m_view, {"bunny.ply", "tgta"});
-    CModalDialogActor confirm(
-        [](wxDialog& dialog)
-        {
-            wxCommandEvent click(wxEVT_BUTTON, wxID_OK);
-            click.SetEventObject(dialog.FindWindow(wxID_OK));
-            dialog.ProcessWindowEvent(click);
-        });
+    CModalDialogActor confirm(ConfirmPluginDialog);
     wxMenuItem* entry = PluginMenuEntry::Find(
         *m_app, "", "Landmark Transfer (type 4, landmark primitive control points and mesh)");
     ASSERT_NE(nullptr, entry);

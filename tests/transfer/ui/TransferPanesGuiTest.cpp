@@ -2,8 +2,9 @@
 // template and a differently tessellated, deformed target; the template is then shown in pane A and the
 // target with its transferred landmarks in pane B. On a target whose landmarks are only partly paired with
 // the template, the closing box says which of them the transfer never received.
-#include "editor/ui/ProjectWindowFixture.h"
+#include "editor/ui/TransferProjectFixture.h"
 
+#include "common/ChoosePluginAtlas.h"
 #include "common/ModalDialogActor.h"
 #include "common/PluginMenuEntry.h"
 #include "common/WatchingReporter.h"
@@ -31,26 +32,15 @@ constexpr int kProjectTemplate = 20007; // its operation 6
 // The program started with the transfer plug-in as its debug plug-in, on the project "Transfer" (m_view):
 // the template "atlas.ply" with 40 landmarks and the target "target.ply", differently tessellated and
 // deformed, with 15 shared landmarks.
-class TransferPanesGuiTest : public CProjectWindowFixture
+class TransferPanesGuiTest : public CTransferProjectFixture
 {
 protected:
-    void SetUp() override
-    {
-        CProjectWindowFixture::SetUp();
-        if (HasFatalFailure())
-            return;
-        m_view = Open();
-        ASSERT_NE(nullptr, m_view);
-    }
+    TransferPanesGuiTest() : CTransferProjectFixture(TESSOREL_TRANSFER_PLUGIN) {}
 
-    void MakeProject() override
+    std::string ProjectTitle() const override { return "Transfer"; }
+
+    void FillProject(CModelDatabase& database) override
     {
-        fs::create_directories(m_folder / "transfer");
-        SetEnvironment("TESSOREL_TRANSFER_DIR", (m_folder / "transfer").string());
-        m_path = (m_folder / "transfer.tess").string();
-        ASSERT_TRUE(CModelDatabase::CreateNewFile("Transfer", m_path));
-        CModelDatabase database;
-        ASSERT_TRUE(database.Open(m_path));
         std::vector<Toolbox::CPoint<float>> shared;
         for (const auto& p : Surface::Landmarks(15, 7))
             shared.push_back(Surface::Deform(p));
@@ -60,12 +50,6 @@ protected:
                           .size());
     }
 
-    std::vector<std::string> StartArguments() const override
-    {
-        return {"debugplugin", TESSOREL_TRANSFER_PLUGIN};
-    }
-
-    CRegistrationView* m_view = nullptr;
 };
 
 } // namespace
@@ -73,13 +57,7 @@ protected:
 TEST_F(TransferPanesGuiTest, TransferredLandmarksShowOnTheTargetInPaneB)
 {
     SelectItems(*m_view, {"atlas.ply", "target.ply"});
-    CModalDialogActor confirm(
-        [](wxDialog& dialog)
-        {
-            wxCommandEvent click(wxEVT_BUTTON, wxID_OK);
-            click.SetEventObject(dialog.FindWindow(wxID_OK));
-            dialog.ProcessWindowEvent(click);
-        });
+    CModalDialogActor confirm(ConfirmPluginDialog);
     SendCommand(kLandmarkTransfer);
     PumpUiEvents([this] { return !m_view->IsBusy(); }, 120000);
     ASSERT_FALSE(m_view->IsBusy());
@@ -123,15 +101,11 @@ namespace
 class TransferScanGuiTest : public TransferPanesGuiTest
 {
 protected:
-    void MakeProject() override
+    std::string ProjectTitle() const override { return "Scans"; }
+
+    void FillProject(CModelDatabase& database) override
     {
         namespace Bunny = TransferTestBunny;
-        fs::create_directories(m_folder / "transfer");
-        SetEnvironment("TESSOREL_TRANSFER_DIR", (m_folder / "transfer").string());
-        m_path = (m_folder / "scans.tess").string();
-        ASSERT_TRUE(CModelDatabase::CreateNewFile("Scans", m_path));
-        CModelDatabase database;
-        ASSERT_TRUE(database.Open(m_path));
         const CMesh bunny = Bunny::Load();
         std::vector<Toolbox::CPoint<float>> landmarks, moved;
         for (const int v : Bunny::LandmarkVertices(bunny))
@@ -147,13 +121,7 @@ protected:
     void RunFromTheTree(int command)
     {
         SelectItems(*m_view, {"bunny.ply", "moved.ply"});
-        CModalDialogActor confirm(
-            [](wxDialog& dialog)
-            {
-                wxCommandEvent click(wxEVT_BUTTON, wxID_OK);
-                click.SetEventObject(dialog.FindWindow(wxID_OK));
-                dialog.ProcessWindowEvent(click);
-            });
+        CModalDialogActor confirm(ConfirmPluginDialog);
         m_reporter.Clear();
         SendCommand(command);
         PumpUiEvents([this] { return !m_view->IsBusy(); }, 300000);
@@ -208,14 +176,10 @@ constexpr int kSpline = 20008; // the debug plug-in's operation 7
 class TransferSplineGuiTest : public TransferPanesGuiTest
 {
 protected:
-    void MakeProject() override
+    std::string ProjectTitle() const override { return "Splines"; }
+
+    void FillProject(CModelDatabase& database) override
     {
-        fs::create_directories(m_folder / "transfer");
-        SetEnvironment("TESSOREL_TRANSFER_DIR", (m_folder / "transfer").string());
-        m_path = (m_folder / "splines.tess").string();
-        ASSERT_TRUE(CModelDatabase::CreateNewFile("Splines", m_path));
-        CModelDatabase database;
-        ASSERT_TRUE(database.Open(m_path));
         std::vector<Toolbox::CPoint<float>> shared;
         for (const auto& p : Surface::Landmarks(8, 7))
             shared.push_back(Surface::Deform(p));
@@ -269,14 +233,10 @@ namespace
 class TransferPartlyPairedGuiTest : public TransferPanesGuiTest
 {
 protected:
-    void MakeProject() override
+    std::string ProjectTitle() const override { return "Partly"; }
+
+    void FillProject(CModelDatabase& database) override
     {
-        fs::create_directories(m_folder / "transfer");
-        SetEnvironment("TESSOREL_TRANSFER_DIR", (m_folder / "transfer").string());
-        m_path = (m_folder / "partly.tess").string();
-        ASSERT_TRUE(CModelDatabase::CreateNewFile("Partly", m_path));
-        CModelDatabase database;
-        ASSERT_TRUE(database.Open(m_path));
         const std::vector<Toolbox::CPoint<float>> truth = Surface::Landmarks(10, 7);
         const CMesh target = Surface::Build(16, 0.3, true);
         std::vector<Toolbox::CPoint<float>> own;
@@ -289,7 +249,6 @@ protected:
         TransferTestProject::PairOneToOne(specimen, "atlas.ply", 3);
         ASSERT_NE(0, TransferTestProject::AddModel(database, Surface::Build(18, 0, false), atlas));
         ASSERT_NE(0, TransferTestProject::AddModel(database, target, specimen));
-        ASSERT_TRUE(database.UpdateFile());
     }
 };
 } // namespace
@@ -300,13 +259,7 @@ protected:
 TEST_F(TransferPartlyPairedGuiTest, TheClosingBoxNamesTheUnpairedLandmarksAndTheSecondCopy)
 {
     SelectItems(*m_view, {"atlas.ply", "tgta"});
-    CModalDialogActor confirm(
-        [](wxDialog& dialog)
-        {
-            wxCommandEvent click(wxEVT_BUTTON, wxID_OK);
-            click.SetEventObject(dialog.FindWindow(wxID_OK));
-            dialog.ProcessWindowEvent(click);
-        });
+    CModalDialogActor confirm(ConfirmPluginDialog);
     wxMenuItem* entry = PluginMenuEntry::Find(
         *m_app, "", "Landmark Transfer (type 4, landmark primitive control points and mesh)");
     ASSERT_NE(nullptr, entry);
