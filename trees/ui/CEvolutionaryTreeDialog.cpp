@@ -310,7 +310,7 @@ void CEvolutionaryTreeDialog::OnSelectionChanged(wxCommandEvent& event)
 
 void CEvolutionaryTreeDialog::TreeChanged()
 {
-    m_window->Refresh();
+    m_window->TreeEdited();
     ShowNode();
 }
 
@@ -369,7 +369,8 @@ bool CEvolutionaryTreeDialog::CommitName()
     ShowRefusal(*m_nameRefusal, refusal);
     m_nameWordsWhileTyping = false;
     m_refusalJustMade = m_refusalJustMade || !refusal.empty();
-    m_window->Refresh();
+    if (taken)
+        m_window->TreeEdited();
     return taken;
 }
 
@@ -388,7 +389,7 @@ bool CEvolutionaryTreeDialog::CommitTime()
     ShowRefusal(*m_ageRefusal, refusal);
     m_refusalJustMade = m_refusalJustMade || !refusal.empty();
     if (taken)
-        m_window->Refresh();
+        m_window->TreeEdited();
     return taken;
 }
 
@@ -426,7 +427,7 @@ void CEvolutionaryTreeDialog::OnModelChosen(wxCommandEvent&)
     CTreeEditor editor(m_window->GetTree());
     std::string refusal;
     if (EditBlobs([&] { return editor.SetModel(m_currentNode, ChosenModel(*m_model), &refusal); }, editor))
-        m_window->Refresh();
+        m_window->TreeEdited();
     else if (!refusal.empty())
     {
         // The combo shows the node's model again: the one chosen was not taken.
@@ -569,9 +570,8 @@ bool CEvolutionaryTreeDialog::ComputeBlobs()
         worker.JoinAll();
     }
     m_window->AttachLoader(true, m_meshLoader);
-    if (loader != nullptr)
-        loader->SetBoundsDirty();
-    m_window->Refresh();
+    // The display tree's branches follow the new blobs.
+    m_window->TreeEdited();
     if (m_blobsComputed)
         m_blobsComputed();
     ShowStatusWord(done                        ? "Edge blobs computed."

@@ -137,6 +137,14 @@ void CEvolutionaryTreeWindow::AttachLoader(bool attached, CMeshLoadingInterface*
         m_loader->Attach(this, meshLoader, m_storage.get());
 }
 
+void CEvolutionaryTreeWindow::TreeEdited()
+{
+    m_displayTree = m_tree;
+    if (m_loader != nullptr)
+        m_loader->SetBoundsDirty();
+    Refresh();
+}
+
 std::string CEvolutionaryTreeWindow::DescribeTreeRead(const std::string& what) const
 {
     return ::DescribeTreeRead(what, m_treeRead, m_readError, m_readNote);

@@ -55,6 +55,9 @@ public:
     void StopAndJoin();
 
     CEvolutionaryTree& GetTree() { return m_tree; }
+    // The edited tree changed (or its blobs): the display tree becomes a copy of it again, its branches
+    // scaled anew by the next drawing, so that every node the user edits is drawn and chosen by its id.
+    void TreeEdited();
     // The display tree while branch lengths follow the shape change, else the edited tree.
     const CEvolutionaryTree& GetDisplayedTree() const;
     CTreeLoadingInterface* GetLoader() const { return m_loader.get(); }

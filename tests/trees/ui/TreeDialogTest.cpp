@@ -362,7 +362,8 @@ TEST_F(TreeDialogTest, AnAgeIsTakenWholeWhenTheFieldIsLeftAndARefusalChangesNoth
 }
 
 // A real click on the words of a node's label chooses the node, as one on its square does: leaves (their
-// names) and inner nodes (their ages), and a new tree's root and its first child at one age.
+// names) and inner nodes (their ages), a child added while the branches follow the shape change, and a new
+// tree's root and its first child at one age.
 TEST_F(TreeDialogTest, AClickOnTheWordsOfANodesLabelChoosesTheNode)
 {
     Click(CEvolutionaryTreeDialog::kModify);
@@ -371,6 +372,17 @@ TEST_F(TreeDialogTest, AClickOnTheWordsOfANodesLabelChoosesTheNode)
     PumpUiEvents([this] { return dialog->IsShownOnScreen(); }, 2000);
     for (const int id : {3, 1, 2, 0})
         ClickLabel(window, id);
+    // With the branches drawn by shape change, a child added is drawn and chosen too.
+    Control<wxCheckBox>(CEvolutionaryTreeDialog::kProcrustes)->SetValue(true);
+    wxCommandEvent procrustes(wxEVT_CHECKBOX, CEvolutionaryTreeDialog::kProcrustes);
+    procrustes.SetInt(1);
+    dialog->GetEventHandler()->ProcessEvent(procrustes);
+    ClickLabel(window, 1);
+    Click(CEvolutionaryTreeDialog::kAddChild);
+    const int added = window.GetCurrentNode();
+    ClickLabel(window, 0);
+    ClickLabel(window, added);
+    EXPECT_EQ("Node " + std::to_string(added), Control<wxTextCtrl>(CEvolutionaryTreeDialog::kName)->GetValue());
 
     std::ofstream(folder.File("lone.tree"), std::ios::binary)
         << "Version 1\r\n\"Root\" \"none.ply\" 0\r\n\"end\"\r\n";
