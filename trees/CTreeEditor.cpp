@@ -204,10 +204,19 @@ bool CTreeEditor::SetTimeText(int id, const std::string& text, std::string* refu
     return true;
 }
 
-bool CTreeEditor::SetModel(int id, const std::string& model)
+bool CTreeEditor::SetModel(int id, const std::string& model, std::string* refusal)
 {
-    if (!HasNode(id) || model == m_tree.GetModel(id) || !m_tree.SetModel(id, model))
+    if (refusal != nullptr)
+        refusal->clear();
+    if (!HasNode(id) || model == m_tree.GetModel(id))
         return false;
+    if (!m_tree.SetModel(id, model))
+    {
+        if (refusal != nullptr)
+            *refusal =
+                "The model " + model + " was not taken: " + CEvolutionaryTree::DescribeUnwritableText(model) + ".";
+        return false;
+    }
     Save();
     DropBlobs();
     return true;

@@ -49,9 +49,10 @@ public:
     // Out: refusal - when the text is refused, one sentence that says why (and, for an age that does not
     // fit, what would); empty otherwise.
     bool SetTimeText(int id, const std::string& text, std::string* refusal = nullptr);
-    // Sets the node's model when it differs; false when refused or unchanged. The edge blobs no longer
-    // show the tree's shapes: they are dropped (see DroppedBlobs).
-    bool SetModel(int id, const std::string& model);
+    // Sets the node's model when it differs; false when refused (a file name the tree file cannot carry)
+    // or unchanged. The edge blobs no longer show the tree's shapes: they are dropped (see DroppedBlobs).
+    // Out: refusal - when refused, one sentence that says why; empty otherwise.
+    bool SetModel(int id, const std::string& model, std::string* refusal = nullptr);
     // True when an edit of this editor dropped the tree's edge blobs: ComputeBlob is needed again before
     // an edge shows a shape.
     bool DroppedBlobs() const { return m_droppedBlobs; }

@@ -14,6 +14,7 @@
 #include "trees/ui/CEvolutionaryTreeDialog.h"
 #include "trees/ui/CEvolutionaryTreeWindow.h"
 #include "trees/ui/CTreeFileDocument.h"
+#include "trees/ui/CheckStoredTree.h"
 #include "trees/ui/TreeWindowEvents.h"
 
 #include <wx/weakref.h>
@@ -138,17 +139,24 @@ void CRegistrationView::ShowEvolutionaryTree(int itemId)
         if (CRegistrationWindow* shown = GetPane(pane))
             shown->GetTrackball().StopSpin();
     CloseEvolutionaryTree();
+    // A stored tree that cannot be read opens no dialog, and one not read whole says so, as a tree file
+    // does.
+    const std::string treeName = document->GetDatabase().GetItem(itemId).GetName();
+    std::unique_ptr<CMeshBlend::CTreeInterface> stored =
+        CMeshBlend::CTreeInDatabase::Create(itemId, &document->GetDatabase());
+    if (!CheckStoredTree(*stored, "the tree \"" + treeName + "\""))
+        return;
     auto state = std::make_unique<CEvolutionaryTreeState>();
     if (ShowTreeOptionsDialog(window))
         state->meshLoader = std::make_unique<CMeshLoader>();
     else
         state->meshLoader = std::make_unique<CMeshDoubler>();
-    state->storage = CMeshBlend::CTreeInDatabase::Create(itemId, &document->GetDatabase());
+    state->storage = std::move(stored);
     auto* dialog = new CEvolutionaryTreeDialog(window);
     state->dialog = dialog;
     m_evolutionaryTree = state.release();
     BindTreeDialog(*dialog);
-    dialog->SetTreeName(document->GetDatabase().GetItem(itemId).GetName());
+    dialog->SetTreeName(treeName);
     dialog->StartLoading(window, m_evolutionaryTree->storage.get(), m_evolutionaryTree->meshLoader.get());
     dialog->Show();
     wxWeakRef<CRegistrationView> self(this);

@@ -146,6 +146,7 @@ TEST_F(TreeEditorTest, RefusedEditsStoreNothing)
         {"a time that is no finite number", [&] { return editor.SetTimeText(1, "nan"); }},
         {"a child older than its parent", [&] { return editor.SetTimeText(1, "12"); }},
         {"the same model", [&] { return editor.SetModel(2, "b.ply"); }},
+        {"a quote in a model", [&] { return editor.SetModel(2, "q\"x.ply"); }},
         {"moving the first child up", [&] { return editor.MoveUp(2); }},
         {"a node that is not there", [&] { return editor.Rename(42, "Z"); }},
     };
@@ -156,7 +157,13 @@ TEST_F(TreeEditorTest, RefusedEditsStoreNothing)
         EXPECT_FALSE(std::filesystem::exists(folder.File("tree.tree"))) << c.what;
     }
     EXPECT_EQ("B", tree.GetName(2));
+    EXPECT_EQ("b.ply", tree.GetModel(2));
     EXPECT_FLOAT_EQ(6, tree.GetTime(1));
+    std::string refusal;
+    EXPECT_FALSE(editor.SetModel(2, "q\"x.ply", &refusal));
+    EXPECT_EQ("The model q\"x.ply was not taken: it holds a double quote (\"), which the tree file puts around "
+              "names and cannot store inside one.",
+              refusal);
 }
 
 // An age that would make a branch of negative length (a node older than its parent or younger than a

@@ -1,6 +1,7 @@
 #include "trees/ui/CEvolutionaryTreeDialog.h"
 
 #include "trees/CEdgeBlobOptions.h"
+#include "trees/CEvolutionaryTree.h"
 #include "trees/CMeshLoadingInterface.h"
 #include "trees/CTreeEditor.h"
 #include "trees/MeasureModelAlongTree.h"
@@ -72,7 +73,15 @@ CEvolutionaryTreeDialog::CEvolutionaryTreeDialog(wxWindow* parent)
                         if (!IsBeingDeleted())
                             CommitEdits();
                     });
-    m_name->Bind(wxEVT_CHAR, &CEvolutionaryTreeDialog::OnNameChar, this);
+    Bind(wxEVT_TEXT, &CEvolutionaryTreeDialog::OnNameTyped, this, kName);
+    // A refusal made by the same action as a choice of node (a click on another node that left the field)
+    // stays shown with that choice; once the action is over, the next choice takes the words away.
+    Bind(wxEVT_IDLE,
+         [this](wxIdleEvent& event)
+         {
+             m_refusalJustMade = false;
+             event.Skip();
+         });
     Bind(wxEVT_COMBOBOX, &CEvolutionaryTreeDialog::OnModelChosen, this, kModel);
     Bind(wxEVT_COMBOBOX, &CEvolutionaryTreeDialog::OnCompareChosen, this, kCompare);
     // Escape closes the dialog as its close box does, wherever the focus is: it has no Cancel button for
@@ -284,22 +293,24 @@ void CEvolutionaryTreeDialog::Forward(wxCommandEvent& event)
 
 void CEvolutionaryTreeDialog::OnSelectionChanged(wxCommandEvent& event)
 {
-    // What was typed for the node left is taken first. Words of a refusal since the last choice stay
-    // (the focus may have left the field, refusing it, just before this click); older ones go.
+    // What was typed for the node left is taken first. Words about that node go with the choice of another,
+    // unless the choosing itself refused what was typed (the click left the field): those name the node
+    // and stay until the next choice.
     CommitEdits();
     m_currentNode = event.GetInt();
     ShowNode();
-    if (!m_refusedSinceChoice)
+    if (!m_refusalJustMade)
     {
         ShowRefusal(*m_nameRefusal, {});
         ShowRefusal(*m_ageRefusal, {});
+        m_nameWordsWhileTyping = false;
     }
-    m_refusedSinceChoice = false;
+    m_refusalJustMade = false;
 }
 
 void CEvolutionaryTreeDialog::TreeChanged()
 {
-    m_window->Refresh();
+    m_window->TreeEdited();
     ShowNode();
 }
 
@@ -356,8 +367,10 @@ bool CEvolutionaryTreeDialog::CommitName()
     if (!taken)
         m_name->ChangeValue(Platform::ToWxString(m_window->GetTree().GetName(m_currentNode)));
     ShowRefusal(*m_nameRefusal, refusal);
-    m_refusedSinceChoice = m_refusedSinceChoice || !refusal.empty();
-    m_window->Refresh();
+    m_nameWordsWhileTyping = false;
+    m_refusalJustMade = m_refusalJustMade || !refusal.empty();
+    if (taken)
+        m_window->TreeEdited();
     return taken;
 }
 
@@ -374,24 +387,22 @@ bool CEvolutionaryTreeDialog::CommitTime()
     m_time->ChangeValue(wxString::FromUTF8(fields.time));
     m_shownTime = fields.time;
     ShowRefusal(*m_ageRefusal, refusal);
-    m_refusedSinceChoice = m_refusedSinceChoice || !refusal.empty();
+    m_refusalJustMade = m_refusalJustMade || !refusal.empty();
     if (taken)
-        m_window->Refresh();
+        m_window->TreeEdited();
     return taken;
 }
 
-void CEvolutionaryTreeDialog::OnNameChar(wxKeyEvent& event)
+void CEvolutionaryTreeDialog::OnNameTyped(wxCommandEvent&)
 {
-    // The tree file cannot hold a double quote in a name: the key is refused with words, and what was
-    // typed stays as it is.
-    if (event.GetUnicodeKey() == '"')
-    {
-        ShowRefusal(*m_nameRefusal, "A name cannot hold a double quote (\"): the tree file puts names "
-                                    "between double quotes.");
-        wxBell();
-        return;
-    }
-    event.Skip();
+    // A name the tree file cannot hold is never taken, changed or cut short: the words say so while the
+    // field holds it, and leaving the field refuses it whole.
+    const std::string why = CEvolutionaryTree::DescribeUnwritableText(m_name->GetValue().utf8_string());
+    if (!why.empty())
+        ShowRefusal(*m_nameRefusal, "This name cannot be taken: " + why + ".");
+    else if (m_nameWordsWhileTyping)
+        ShowRefusal(*m_nameRefusal, {});
+    m_nameWordsWhileTyping = !why.empty();
 }
 
 void CEvolutionaryTreeDialog::ShowRefusal(wxStaticText& words, const std::string& text)
@@ -414,8 +425,15 @@ void CEvolutionaryTreeDialog::OnModelChosen(wxCommandEvent&)
     if (m_currentNode < 0)
         return;
     CTreeEditor editor(m_window->GetTree());
-    if (EditBlobs([&] { return editor.SetModel(m_currentNode, ChosenModel(*m_model)); }, editor))
-        m_window->Refresh();
+    std::string refusal;
+    if (EditBlobs([&] { return editor.SetModel(m_currentNode, ChosenModel(*m_model), &refusal); }, editor))
+        m_window->TreeEdited();
+    else if (!refusal.empty())
+    {
+        // The combo shows the node's model again: the one chosen was not taken.
+        ShowNode();
+        Platform::ShowMessage(refusal);
+    }
 }
 
 bool CEvolutionaryTreeDialog::EditBlobs(const std::function<bool()>& edit, const CTreeEditor& editor)
@@ -552,9 +570,8 @@ bool CEvolutionaryTreeDialog::ComputeBlobs()
         worker.JoinAll();
     }
     m_window->AttachLoader(true, m_meshLoader);
-    if (loader != nullptr)
-        loader->SetBoundsDirty();
-    m_window->Refresh();
+    // The display tree's branches follow the new blobs.
+    m_window->TreeEdited();
     if (m_blobsComputed)
         m_blobsComputed();
     ShowStatusWord(done                        ? "Edge blobs computed."

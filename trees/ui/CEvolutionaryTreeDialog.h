@@ -96,7 +96,9 @@ private:
     bool CommitEdits();
     bool CommitName();
     bool CommitTime();
-    void OnNameChar(wxKeyEvent& event);
+    // Says at once when the typed name holds what the tree file cannot (nothing is taken before the
+    // field is left).
+    void OnNameTyped(wxCommandEvent& event);
     // Shows why a typed name or age was not taken under its field (empty: hides the words).
     void ShowRefusal(wxStaticText& words, const std::string& text);
     void OnModelChosen(wxCommandEvent& event);
@@ -133,7 +135,10 @@ private:
     wxStaticText* m_nameRefusal = nullptr;
     // The age text the field was given for the current node: leaving the field unchanged takes nothing.
     std::string m_shownTime;
-    bool m_refusedSinceChoice = false;
+    // A refusal was made since the event loop last fell idle (by the action now being handled).
+    bool m_refusalJustMade = false;
+    // The name's words are those OnNameTyped shows for the text in the field.
+    bool m_nameWordsWhileTyping = false;
     wxComboBox* m_model = nullptr;
     wxComboBox* m_compare = nullptr;
     std::vector<std::string> m_models; // the names the combos list, as stored

@@ -3,6 +3,7 @@
 #include "trees/CTreeLoaderAccurate.h"
 #include "trees/CTreeLoaderPreview.h"
 #include "trees/DescribeSavedAnimation.h"
+#include "trees/ReadStoredTree.h"
 #include "trees/ExportTreeAnimation.h"
 #include "trees/ui/ShowStatusWord.h"
 #include "trees/ui/CWxTreePainter.h"
@@ -13,7 +14,6 @@
 #include "platform/UiThread.h"
 #include "toolbox/CRGBImage.h"
 #include "project/CTreeInterface.h"
-#include "toolbox/CMemoryFile.h"
 
 #include <wx/wxprec.h>
 #ifndef WX_PRECOMP
@@ -110,16 +110,11 @@ void CEvolutionaryTreeWindow::SetTreeStorage(const CMeshBlend::CTreeInterface* s
     StopAndJoin();
     m_storage = storage != nullptr ? storage->Clone() : nullptr;
     m_tree.Clear();
+    m_treeRead = true;
+    m_readError.clear();
+    m_readNote.clear();
     if (m_storage != nullptr)
-    {
-        Toolbox::CMemoryFile text;
-        if (m_storage->ReadStructure(text))
-        {
-            text.Seek(0, Toolbox::CGenericFile::kSeekSet);
-            m_tree.ReadFile(text);
-        }
-        m_tree.SetStorage(m_storage.get());
-    }
+        m_treeRead = ReadStoredTree(*m_storage, m_tree, m_readError, m_readNote);
     m_displayTree = m_tree;
     Refresh();
     if (m_loader != nullptr)
@@ -140,6 +135,19 @@ void CEvolutionaryTreeWindow::AttachLoader(bool attached, CMeshLoadingInterface*
     m_loaderAttached = attached;
     if (m_loader != nullptr)
         m_loader->Attach(this, meshLoader, m_storage.get());
+}
+
+void CEvolutionaryTreeWindow::TreeEdited()
+{
+    m_displayTree = m_tree;
+    if (m_loader != nullptr)
+        m_loader->SetBoundsDirty();
+    Refresh();
+}
+
+std::string CEvolutionaryTreeWindow::DescribeTreeRead(const std::string& what) const
+{
+    return ::DescribeTreeRead(what, m_treeRead, m_readError, m_readNote);
 }
 
 const CEvolutionaryTree& CEvolutionaryTreeWindow::GetDisplayedTree() const

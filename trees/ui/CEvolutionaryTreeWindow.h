@@ -12,6 +12,7 @@
 
 #include <array>
 #include <memory>
+#include <string>
 
 class CMeshLoadingInterface;
 class CRGBImage;
@@ -43,6 +44,9 @@ public:
     // The same with a given loader.
     void SetTreeStorage(const CMeshBlend::CTreeInterface* storage,
                         std::unique_ptr<CTreeLoadingInterface> loader);
+    // What the last SetTreeStorage read says to the user of the tree named `what` (ReadStoredTree,
+    // ::DescribeTreeRead): empty when the tree was read whole or there was no storage.
+    std::string DescribeTreeRead(const std::string& what) const;
     // Marks the loader attached (edges get their blobs, the cursor moves the morph) and gives it the storage
     // and the mesh loader it fills (borrowed; the owner calls StopAndJoin before deleting it).
     void AttachLoader(bool attached, CMeshLoadingInterface* meshLoader = nullptr);
@@ -51,6 +55,9 @@ public:
     void StopAndJoin();
 
     CEvolutionaryTree& GetTree() { return m_tree; }
+    // The edited tree changed (or its blobs): the display tree becomes a copy of it again, its branches
+    // scaled anew by the next drawing, so that every node the user edits is drawn and chosen by its id.
+    void TreeEdited();
     // The display tree while branch lengths follow the shape change, else the edited tree.
     const CEvolutionaryTree& GetDisplayedTree() const;
     CTreeLoadingInterface* GetLoader() const { return m_loader.get(); }
@@ -122,6 +129,10 @@ private:
 
     std::unique_ptr<CMeshBlend::CTreeInterface> m_storage;
     CEvolutionaryTree m_tree;
+    // The outcome of reading the stored tree.
+    bool m_treeRead = true;
+    std::string m_readError;
+    std::string m_readNote;
     CEvolutionaryTree m_displayTree;
     bool m_loaderAttached = false;
     bool m_useProcrustes = false;

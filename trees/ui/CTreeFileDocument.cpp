@@ -1,12 +1,10 @@
 #include "trees/ui/CTreeFileDocument.h"
 
-#include "trees/CEvolutionaryTree.h"
 #include "trees/CMeshDoubler.h"
 #include "trees/gl/CMeshLoader.h"
+#include "trees/ui/CheckStoredTree.h"
 
-#include "platform/Reporter.h"
 #include "project/CTreeOnDisk.h"
-#include "toolbox/CMemoryFile.h"
 
 #include <wx/wxprec.h>
 #ifndef WX_PRECOMP
@@ -84,20 +82,8 @@ bool CTreeFileDocument::OnOpenDocument(const wxString& path)
     if (folder.empty())
         folder = "./";
     auto storage = CMeshBlend::CTreeOnDisk::Create(folder, name.GetFullName().utf8_string());
-    Toolbox::CMemoryFile text;
-    CEvolutionaryTree tree;
-    std::string error = "The file cannot be read.";
-    std::string note;
-    if (!storage->ReadStructure(text) || !text.Seek(0, Toolbox::CGenericFile::kSeekSet) ||
-        !tree.ReadFile(text, error, &note))
-    {
-        Platform::ShowMessage("Could not open the tree file " + path.utf8_string() + ": " + error, {},
-                              Platform::MessageButtons::Ok, Platform::MessageIcon::Error);
+    if (!CheckStoredTree(*storage, "the tree file " + path.utf8_string()))
         return false;
-    }
-    if (!note.empty())
-        Platform::ShowMessage("The tree file " + path.utf8_string() + " was opened, but not all of it: " + note,
-                              {}, Platform::MessageButtons::Ok, Platform::MessageIcon::Warning);
     CreateMeshLoader();
     m_storage = std::move(storage);
     SetFilename(path, true);

@@ -100,6 +100,11 @@ void CTreeProcessorDialog::OnPathChanged(wxCommandEvent&)
         folder = "./";
     m_storage = CMeshBlend::CTreeOnDisk::Create(folder, path.GetFullName().utf8_string());
     m_window->SetTreeStorage(m_storage.get(), false);
+    // What reading the tree said, as opening it elsewhere says it; a path still being typed names no file
+    // and is not called unreadable.
+    const std::string what = "the tree file " + m_path->GetValue().utf8_string();
+    const std::string read = path.FileExists() ? m_window->DescribeTreeRead(what) : std::string();
+    ShowWholeLine(*m_overallText, read.empty() ? "Ready." : read);
 }
 
 void CTreeProcessorDialog::OnBrowse(wxCommandEvent&)

@@ -120,6 +120,44 @@ TEST_F(TreeEditingGuiTest, BlobsADeleteDroppedStayDropped)
 // Add Child, clicked after ages were typed, keeps every age the user entered: the child lies two million
 // years after its parent, or at the present when that would lie in the future; no other node moves, in the
 // dialog or in the project.
+// A project's tree whose youngest-age line holds no age opens with the words a tree file with that line
+// gets; one that is no tree opens no dialog and says why.
+TEST_F(TreeEditingGuiTest, AStoredTreeNotReadWholeSaysSoAsATreeFileDoes)
+{
+    CRegistrationView* view = Open();
+    ASSERT_NE(nullptr, view);
+    SendCommand(TreeCommandRules::kNewTree);
+    CModelDatabase& database = *Tree(*view).GetDatabase();
+    const int treeItem = database.FindItem("Evolutionary Tree 1", 0, false);
+    const auto store = [&](const std::string& text)
+    {
+        Toolbox::CMemoryFile bytes;
+        bytes.Assign(text.data(), text.size());
+        ASSERT_TRUE(CMeshBlend::CTreeInDatabase::Create(treeItem, &database)->WriteStructure(bytes));
+    };
+    store("Version 1\r\n\"Root\" \"none.ply\" 1\r\n4.000000 \"A\"\r\n\"A\" \"none.ply\" 0\r\n\"end\"\r\n"
+          "Youngest age 5junk\r\n");
+    m_reporter.Clear();
+    CEvolutionaryTreeDialog* dialog = OpenTree(*view, treeItem);
+    ASSERT_NE(nullptr, dialog);
+    EXPECT_EQ(2, dialog->GetTreeWindow().GetTree().GetNodeCount());
+    EXPECT_EQ((std::vector<std::string>{"The tree \"Evolutionary Tree 1\" was opened, but not all of it: Line 6 "
+                                        "of the tree file (\"Youngest age 5junk\") holds no age as a whole, so it "
+                                        "was not taken: the youngest node stands at age 0, the others by their "
+                                        "branch lengths."}),
+              m_reporter.Texts());
+
+    store("Version 1\r\n\"Root \"none.ply\" 0\r\n");
+    m_reporter.Clear();
+    EXPECT_EQ(nullptr, OpenTree(*view, treeItem));
+    ASSERT_EQ(1u, m_reporter.Texts().size());
+    EXPECT_EQ(0u, m_reporter.Texts()[0].find("Could not open the tree \"Evolutionary Tree 1\": Line 2 of the "
+                                             "tree file"))
+        << m_reporter.Texts()[0];
+    m_app->GetDocManager()->CloseDocuments(true);
+    PumpUiEvents([] { return false; }, 50);
+}
+
 TEST_F(TreeEditingGuiTest, AddChildKeepsTheTypedAges)
 {
     CRegistrationView* view = Open();

@@ -298,8 +298,8 @@ TEST_F(TreeDialogTest, RateOfShapeChangeColoursTheEdges)
 
 // An age is taken when the user leaves its field, never a keystroke at a time: a leaf at 6 under a root at
 // 10 typed 11 stays at 6 on disk while the keys go in and after Return refuses it; the field shows 6 again
-// with the words. Tab takes an age that fits; a click on another node leaves the field, refusing 12 with
-// words that stay in view.
+// with the words, which go when another node is chosen. Tab takes an age that fits; a click on another node
+// leaves the field, refusing 12 with words that stay in view until the next choice.
 TEST_F(TreeDialogTest, AnAgeIsTakenWholeWhenTheFieldIsLeftAndARefusalChangesNothing)
 {
     std::ofstream(folder.File("ten.tree"), std::ios::binary)
@@ -336,6 +336,11 @@ TEST_F(TreeDialogTest, AnAgeIsTakenWholeWhenTheFieldIsLeftAndARefusalChangesNoth
     EXPECT_FLOAT_EQ(6, window.GetTree().GetTime(1));
     EXPECT_EQ(before, stored());
     SaveScreenshot(dialog, "tree-dialog-age-refused-on-return.png");
+    // Words about the leaf go when another node is chosen.
+    ClickNode(window, 0);
+    EXPECT_FALSE(words->IsShown());
+    ClickNode(window, 1);
+    EXPECT_FALSE(words->IsShown());
 
     Enter(CEvolutionaryTreeDialog::kTime, "7", WXK_TAB);
     EXPECT_EQ("7.00", age->GetValue());
@@ -351,11 +356,51 @@ TEST_F(TreeDialogTest, AnAgeIsTakenWholeWhenTheFieldIsLeftAndARefusalChangesNoth
     EXPECT_EQ("Root", Control<wxTextCtrl>(CEvolutionaryTreeDialog::kName)->GetValue());
     EXPECT_FLOAT_EQ(7, window.GetTree().GetTime(1));
     EXPECT_EQ(seven, stored());
+    // They go with the next choice.
+    ClickNode(window, 1);
+    EXPECT_FALSE(words->IsShown());
 }
 
-// A double quote typed into a name is refused at the key with words, and the other characters stay where
-// they were typed; the name is taken when the field is left and is on disk as typed.
-TEST_F(TreeDialogTest, AQuoteTypedIntoANameIsRefusedWithWordsAndNothingMoves)
+// A real click on the words of a node's label chooses the node, as one on its square does: leaves (their
+// names) and inner nodes (their ages), a child added while the branches follow the shape change, and a new
+// tree's root and its first child at one age.
+TEST_F(TreeDialogTest, AClickOnTheWordsOfANodesLabelChoosesTheNode)
+{
+    Click(CEvolutionaryTreeDialog::kModify);
+    CEvolutionaryTreeWindow& window = dialog->GetTreeWindow();
+    dialog->Raise();
+    PumpUiEvents([this] { return dialog->IsShownOnScreen(); }, 2000);
+    for (const int id : {3, 1, 2, 0})
+        ClickLabel(window, id);
+    // With the branches drawn by shape change, a child added is drawn and chosen too.
+    Control<wxCheckBox>(CEvolutionaryTreeDialog::kProcrustes)->SetValue(true);
+    wxCommandEvent procrustes(wxEVT_CHECKBOX, CEvolutionaryTreeDialog::kProcrustes);
+    procrustes.SetInt(1);
+    dialog->GetEventHandler()->ProcessEvent(procrustes);
+    ClickLabel(window, 1);
+    Click(CEvolutionaryTreeDialog::kAddChild);
+    const int added = window.GetCurrentNode();
+    ClickLabel(window, 0);
+    ClickLabel(window, added);
+    EXPECT_EQ("Node " + std::to_string(added), Control<wxTextCtrl>(CEvolutionaryTreeDialog::kName)->GetValue());
+
+    std::ofstream(folder.File("lone.tree"), std::ios::binary)
+        << "Version 1\r\n\"Root\" \"none.ply\" 0\r\n\"end\"\r\n";
+    auto lone = CMeshBlend::CTreeOnDisk::Create(folder.File(""), "lone.tree");
+    dialog->StartLoading(nullptr, lone.get(), &doubler);
+    Click(CEvolutionaryTreeDialog::kAddChild);
+    const int child = window.GetCurrentNode();
+    ASSERT_GT(child, 0);
+    ClickLabel(window, 0);
+    ClickLabel(window, child);
+    SaveScreenshot(dialog, "tree-dialog-label-chosen.png");
+}
+
+// A name the tree file cannot hold is never taken, changed or cut short: every character typed stays where
+// it was typed, the words say at once that the name cannot be taken, and leaving the field refuses it whole
+// (the field shows the node's name again and nothing is stored) with words that name what was typed. The
+// name mended is taken and the words go.
+TEST_F(TreeDialogTest, ANameWithAQuoteIsRefusedWholeWithWordsUntilMended)
 {
     Click(CEvolutionaryTreeDialog::kModify);
     CEvolutionaryTreeWindow& window = dialog->GetTreeWindow();
@@ -364,20 +409,29 @@ TEST_F(TreeDialogTest, AQuoteTypedIntoANameIsRefusedWithWordsAndNothingMoves)
     ClickNode(window, 2);
     auto* name = Control<wxTextCtrl>(CEvolutionaryTreeDialog::kName);
     auto* words = Control<wxStaticText>(CEvolutionaryTreeDialog::kNameRefusal);
-    ClickWindow(*name);
-    PumpUiEvents([name] { return name->HasFocus(); }, 1000);
-    wxUIActionSimulator keys;
-    keys.Char('a', wxMOD_CONTROL);
-    keys.Text("Homo \"sp. A\"");
-    PumpUiEvents([name] { return name->GetValue() == "Homo sp. A"; }, 2000);
-    EXPECT_EQ("Homo sp. A", name->GetValue());
+    const std::string stored = StoredText();
+    TypeIntoField(*name, "Homo \"sp. A\"");
     EXPECT_EQ("B", window.GetTree().GetName(2)) << "nothing is taken before the field is left";
     EXPECT_TRUE(words->IsShown());
-    EXPECT_EQ("A name cannot hold a double quote (\"): the tree file puts names between double quotes.",
+    EXPECT_EQ("This name cannot be taken: it holds a double quote (\"), which the tree file puts around names "
+              "and cannot store inside one.",
+              Unwrapped(*words));
+    SaveScreenshot(dialog, "tree-dialog-quote-typed.png");
+
+    wxUIActionSimulator keys;
+    keys.Char(WXK_TAB);
+    PumpUiEvents([name] { return !name->HasFocus(); }, 2000);
+    EXPECT_EQ("B", name->GetValue()) << "the field shows the name the node keeps";
+    EXPECT_EQ("B", window.GetTree().GetName(2));
+    EXPECT_EQ(stored, StoredText());
+    EXPECT_TRUE(words->IsShown());
+    EXPECT_EQ("The name Homo \"sp. A\" was not taken: it holds a double quote (\"), which the tree file puts "
+              "around names and cannot store inside one.",
               Unwrapped(*words));
     SaveScreenshot(dialog, "tree-dialog-quote-refused.png");
-    keys.Char(WXK_RETURN);
-    PumpUiEvents([&] { return window.GetTree().GetName(2) == "Homo sp. A"; }, 2000);
+
+    Enter(CEvolutionaryTreeDialog::kName, "Homo sp. A", WXK_TAB);
+    EXPECT_EQ("Homo sp. A", window.GetTree().GetName(2));
     EXPECT_NE(std::string::npos, StoredText().find("\"Homo sp. A\" \"b.ply\" 0\r\n"));
     EXPECT_FALSE(words->IsShown());
 }

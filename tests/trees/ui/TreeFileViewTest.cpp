@@ -132,6 +132,26 @@ TEST_F(TreeFileViewTest, AnUnreadableTreeFileOpensNothingAndSaysWhy)
     EXPECT_TRUE(manager->GetDocumentsVector().empty());
 }
 
+// A tree file whose youngest-age line holds no age opens, with words that say what was not taken (as a
+// project's tree with that line does).
+TEST_F(TreeFileViewTest, ATreeFileNotReadWholeOpensAndSaysWhatWasNotTaken)
+{
+    Platform::CRecordingReporter reporter;
+    Platform::CScopedReporter scoped(&reporter);
+    std::ofstream(folder.File("junk.tree"), std::ios::binary)
+        << "Version 1\r\n\"Root\" \"none.ply\" 1\r\n4.000000 \"A\"\r\n\"A\" \"a.ply\" 0\r\n\"end\"\r\n"
+           "Youngest age 5junk\r\n";
+    CTreeFileView* view = Open(folder.File("junk.tree"), false);
+    ASSERT_NE(nullptr, view);
+    EXPECT_EQ((std::vector<std::string>{"The tree file " + folder.File("junk.tree") +
+                                        " was opened, but not all of it: Line 6 of the tree file (\"Youngest "
+                                        "age 5junk\") holds no age as a whole, so it was not taken: the youngest "
+                                        "node stands at age 0, the others by their branch lengths."}),
+              reporter.Texts());
+    manager->CloseDocuments(true);
+    PumpFor(30);
+}
+
 TEST_F(TreeFileViewTest, AClickInTheTreeDialogDrawsItsShapeInTheView)
 {
     CTreeFileView* view = Open(folder.File("tree.tree"), false);

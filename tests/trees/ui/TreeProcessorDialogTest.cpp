@@ -10,6 +10,7 @@
 #include "Screenshot.h"
 #include "common/AnswerModal.h"
 #include "common/ClickWindow.h"
+#include "common/TypeIntoField.h"
 #include "common/GuiTest.h"
 #include "platform/Reporter.h"
 
@@ -57,6 +58,33 @@ TEST_F(TreeProcessorDialogTest, StartsReadyWithOneTickPerYear)
     EXPECT_EQ("Ready.", Control<wxStaticText>(CTreeProcessorDialog::kOverallText)->GetLabel());
     EXPECT_EQ("", Control<wxStaticText>(CTreeProcessorDialog::kDetailText)->GetLabel());
     EXPECT_FALSE(Control<wxButton>(CTreeProcessorDialog::kStop)->IsEnabled());
+}
+
+// A tree file typed into the path whose youngest-age line holds no age: the status line says what was not
+// taken, in the words opening it elsewhere gives; a path that names no file yet is not called unreadable.
+TEST_F(TreeProcessorDialogTest, ATreeNotReadWholeIsToldOnTheStatusLine)
+{
+    const std::string junk = folder.File("junk.tree");
+    std::ofstream(junk, std::ios::binary)
+        << "Version 1\r\n\"Root\" \"none.ply\" 1\r\n4.000000 \"A\"\r\n\"A\" \"a.ply\" 0\r\n\"end\"\r\n"
+           "Youngest age 5junk\r\n";
+    auto* overall = Control<wxStaticText>(CTreeProcessorDialog::kOverallText);
+    const auto shown = [overall]
+    {
+        wxString text = overall->GetLabel();
+        text.Replace("\n", " ");
+        return text.utf8_string();
+    };
+    dialog->Raise();
+    TypeIntoField(*Control<wxTextCtrl>(CTreeProcessorDialog::kPath), junk.substr(0, junk.size() - 2));
+    EXPECT_EQ("Ready.", shown());
+    TypeIntoField(*Control<wxTextCtrl>(CTreeProcessorDialog::kPath), junk);
+    EXPECT_EQ("The tree file " + junk +
+                  " was opened, but not all of it: Line 6 of the tree file (\"Youngest age 5junk\") holds no age "
+                  "as a whole, so it was not taken: the youngest node stands at age 0, the others by their branch "
+                  "lengths.",
+              shown());
+    EXPECT_EQ(2, dialog->GetTreeWindow().GetTree().GetNodeCount());
 }
 
 TEST_F(TreeProcessorDialogTest, ARunCannotBeClosedAndTellsItsOutcome)
