@@ -51,9 +51,9 @@ protected:
     }
 };
 
-} // namespace
-
-void PumpUiEvents(const std::function<bool()>& done, int timeoutMs)
+// The pump of both entry points; eachEvent asks done() after every dispatched event, not only once the
+// queue is empty.
+void Pump(const std::function<bool()>& done, int timeoutMs, bool eachEvent)
 {
     auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     wxEventLoopBase* loop = wxEventLoopBase::GetActive();
@@ -67,6 +67,8 @@ void PumpUiEvents(const std::function<bool()>& done, int timeoutMs)
             {
                 loop->Dispatch();
                 idleDue = true;
+                if (eachEvent && done())
+                    return;
             }
         }
         if (wxTheApp->HasPendingEvents())
@@ -82,6 +84,18 @@ void PumpUiEvents(const std::function<bool()>& done, int timeoutMs)
         if (!done())
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
+}
+
+} // namespace
+
+void PumpUiEvents(const std::function<bool()>& done, int timeoutMs)
+{
+    Pump(done, timeoutMs, false);
+}
+
+void PumpUiEventsUntilSeen(const std::function<bool()>& done, int timeoutMs)
+{
+    Pump(done, timeoutMs, true);
 }
 
 int main(int argc, char** argv)

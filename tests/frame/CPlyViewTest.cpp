@@ -528,7 +528,7 @@ TEST_F(CPlyViewTest, TurningDrawsTheCoarseLevelUntilTheViewRests)
     mouse.MouseDown();
     mouse.MouseMove(canvas->ClientToScreen(centre + wxPoint(10, 4)));
     mouse.MouseMove(canvas->ClientToScreen(centre + wxPoint(20, 8)));
-    PumpUiEvents([&] { return context.IsMoving(); }, 3000);
+    PumpUiEventsUntilSeen([&] { return context.IsMoving(); }, 10000);
     ASSERT_TRUE(context.IsMoving()) << "the drag did not reach the view's trackball";
     const CRGBImage moving = frame();
     const CRGBImage captured = Capture(view);

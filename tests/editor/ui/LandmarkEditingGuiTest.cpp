@@ -494,7 +494,7 @@ TEST_F(LandmarkEditingGuiTest, TurningDrawsTheCoarseLevelAndPlacingHitsTheFullMe
     mouse.MouseDown();
     mouse.MouseMove(pane.ClientToScreen(centre + wxPoint(8, 1)));
     mouse.MouseMove(pane.ClientToScreen(centre + wxPoint(16, 2)));
-    PumpUiEvents([&] { return context.IsMoving(); }, 3000);
+    PumpUiEventsUntilSeen([&] { return context.IsMoving(); }, 10000);
     ASSERT_TRUE(context.IsMoving()) << "the drag did not reach the pane's trackball";
     int width = 0;
     int height = 0;
