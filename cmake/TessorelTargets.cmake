@@ -63,9 +63,11 @@ function(tessorel_test target folder)
     # The sparse solver's OpenMP threads wait passively, so that idle ones do not spin on the cores that
     # parallel tests need.
     set(environment "OMP_WAIT_POLICY=passive")
-    math(EXPR gui_timeout "120 * ${TESSOREL_TEST_TIMEOUT_FACTOR}")
+    # The limits only catch a hang: tests wait for the events they check, so a loaded machine (the 4.5M
+    # triangle decimation takes 29 s on a quiet one) makes them slower, never failed.
+    math(EXPR gui_timeout "300 * ${TESSOREL_TEST_TIMEOUT_FACTOR}")
     math(EXPR model_timeout "300 * ${TESSOREL_TEST_TIMEOUT_FACTOR}")
-    math(EXPR discovery_timeout "5 * ${TESSOREL_TEST_TIMEOUT_FACTOR}")
+    math(EXPR discovery_timeout "30 * ${TESSOREL_TEST_TIMEOUT_FACTOR}")
     if(ARG_GUI)
         gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT ${discovery_timeout}
                              PROPERTIES LABELS gui TIMEOUT ${gui_timeout} RESOURCE_LOCK display
