@@ -1,8 +1,12 @@
 #include "landmarks/CLandmarkData.h"
 
+#include "landmarks/FileTitleKey.h"
 #include "landmarks/SameFileTitle.h"
 
 #include <algorithm>
+#include <map>
+#include <string>
+#include <utility>
 
 namespace
 {
@@ -88,32 +92,33 @@ void CLandmarkData::SelectCorrespondence(const std::string& name)
 
 int CLandmarkData::MergeDuplicateCorrespondences()
 {
-    int removed = 0;
-    for (std::size_t i = 0; i < m_correspondences.size(); ++i)
+    // One pass over the records by the keys of their partner names (an atlas holds a record per specimen,
+    // thousands in a big study): each later record naming the same pair merges into the first, in order.
+    std::map<std::pair<std::string, std::string>, std::size_t> first;
+    std::vector<CCorrespondence> kept;
+    kept.reserve(m_correspondences.size());
+    int active = m_active;
+    for (std::size_t j = 0; j < m_correspondences.size(); ++j)
     {
-        for (std::size_t j = i + 1; j < m_correspondences.size();)
-        {
-            if (!SameFileTitle(m_correspondences[i].GetNameA(), m_correspondences[j].GetNameA()) ||
-                !SameFileTitle(m_correspondences[i].GetNameB(), m_correspondences[j].GetNameB()))
-            {
-                ++j;
-                continue;
-            }
-            m_correspondences[i].MergeFrom(m_correspondences[j]);
-            m_correspondences.erase(m_correspondences.begin() + static_cast<std::ptrdiff_t>(j));
-            const int erased = static_cast<int>(j);
-            if (m_active == erased)
-                m_active = static_cast<int>(i);
-            else if (m_active > erased)
-                --m_active;
-            ++removed;
-        }
+        CCorrespondence& record = m_correspondences[j];
+        const auto [found, added] = first.emplace(
+            std::make_pair(FileTitleKey(record.GetNameA()), FileTitleKey(record.GetNameB())), kept.size());
+        if (m_active == static_cast<int>(j))
+            active = static_cast<int>(found->second);
+        if (added)
+            kept.push_back(std::move(record));
+        else
+            kept[found->second].MergeFrom(record);
     }
+    const int removed = static_cast<int>(m_correspondences.size() - kept.size());
+    m_correspondences = std::move(kept);
+    m_active = active;
     if (removed > 0)
         m_modified = true;
+    int nestedRemoved = 0;
     if (CLandmarkData* nested = m_atlas.GetAtlasData())
-        removed += nested->MergeDuplicateCorrespondences();
-    return removed;
+        nestedRemoved = nested->MergeDuplicateCorrespondences();
+    return removed + nestedRemoved;
 }
 
 void CLandmarkData::RemoveSinglePointPairs(int index)

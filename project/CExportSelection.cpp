@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <unordered_map>
 
 namespace
 {
@@ -33,20 +34,40 @@ bool IsBlobPart(const CModelDatabase& database, int id)
 }
 } // namespace
 
-void CExportSelection::AddWithNamedDescendants(int id)
+void CExportSelection::AddWithNamedDescendants(const std::vector<int>& selected)
 {
-    if (id != 0)
+    // The project's children per parent and each parent's low-resolution model, gathered once: asked per
+    // item, a study of thousands would walk the whole project for each of them.
+    std::unordered_map<int, std::vector<int>> children;
+    for (const auto& item : m_database->GetItems())
+        if (item && item->GetType() != CModelDatabase::kTypeHole)
+            children[item->GetParent()].push_back(item->GetId());
+    std::unordered_map<int, int> lowResOf;
+    const auto lowRes = [&](int parent)
     {
-        const CModelDatabase::CDataItem& item = m_database->GetItem(id);
-        // A low-resolution copy of a model is part of that model, not a specimen of its own.
-        const bool lowRes = item.GetType() == CModelDatabase::kTypeModel && item.GetParent() != 0 &&
-                            m_database->FindLowResModel(item.GetParent()) == id;
-        if (item.GetName().empty() || lowRes)
-            return;
-        m_items.push_back(id);
+        const auto [found, added] = lowResOf.emplace(parent, 0);
+        if (added)
+            found->second = m_database->FindLowResModel(parent);
+        return found->second;
+    };
+    std::vector<int> stack(selected.rbegin(), selected.rend());
+    while (!stack.empty())
+    {
+        const int id = stack.back();
+        stack.pop_back();
+        if (id != 0)
+        {
+            const CModelDatabase::CDataItem& item = m_database->GetItem(id);
+            // A low-resolution copy of a model is part of that model, not a specimen of its own.
+            const bool isLowRes = item.GetType() == CModelDatabase::kTypeModel && item.GetParent() != 0 &&
+                                  lowRes(item.GetParent()) == id;
+            if (item.GetName().empty() || isLowRes)
+                continue;
+            m_items.push_back(id);
+        }
+        if (const auto found = children.find(id); found != children.end())
+            stack.insert(stack.end(), found->second.rbegin(), found->second.rend());
     }
-    for (int child : m_database->GetChildren(id))
-        AddWithNamedDescendants(child);
 }
 
 void CExportSelection::Initialize(const CModelDatabase* database, const std::vector<int>& selected)
@@ -57,8 +78,7 @@ void CExportSelection::Initialize(const CModelDatabase* database, const std::vec
     m_flags = kFlagProjectCopy;
     if (database == nullptr)
         return;
-    for (int id : selected)
-        AddWithNamedDescendants(id);
+    AddWithNamedDescendants(selected);
     std::sort(m_items.begin(), m_items.end());
     m_items.erase(std::unique(m_items.begin(), m_items.end()), m_items.end());
     for (int id : m_items)

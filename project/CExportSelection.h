@@ -73,7 +73,9 @@ public:
     static std::string NormaliseFolder(std::string folder);
 
 private:
-    void AddWithNamedDescendants(int id);
+    // Adds the selected items (0: the project's top, itself not added) and their descendants, skipping
+    // items without a name and low-resolution copies of models, each with what lies below it.
+    void AddWithNamedDescendants(const std::vector<int>& selected);
     bool Qualifies(int code, int id) const;
 
     const CModelDatabase* m_database = nullptr;

@@ -296,7 +296,9 @@ public:
     bool ImportFile(const std::string& path, int target, CImportQuestions& questions, int& id,
                     const std::string& missingValue = "9999");
     // A mesh file (".ply" stored as it is; ".stl" and ".obj" converted to binary PLY) with the landmark
-    // file beside it (path + ".corr", or an empty landmark set when there is none). Out: id - the model.
+    // file beside it (path + ".corr", or an empty landmark set when there is none). questions.keepGoing is
+    // asked about ten times a second while the mesh is read and once it is stored: false (Cancel) leaves
+    // nothing of the file and sets questions.stopped. Out: id - the model.
     bool ImportModelFile(const std::string& path, int parent, CImportQuestions& questions, int& id);
     // Any other file, attached as a document (ImportDocument). Out: id - the document.
     bool ImportDocumentFile(const std::string& path, int parent, CImportQuestions& questions, int& id);

@@ -9,6 +9,7 @@
 #include "project/CSpecimenSet.h"
 #include "project/SplitPath.h"
 #include "project/DescribeWindows1252Reading.h"
+#include "project/ReadMeshFileStoppable.h"
 #include "project/WhyNameCannotBeStored.h"
 
 #include "landmarks/CLandmarkData.h"
@@ -169,21 +170,31 @@ bool CModelDatabase::ImportModelFile(const std::string& path, int parent, CImpor
         questions.Report(refusal);
         return false;
     }
-    Toolbox::CMemoryFile mesh;
-    Toolbox::CMemoryFile landmarks;
-    mesh.SetLittleEndian(IsLittleEndian());
-    landmarks.SetLittleEndian(IsLittleEndian());
     const std::string lower = ToLowerCase(extension);
-    std::string error;
-    bool ok = false;
-    // The mesh as read, kept for the check of the landmarks against it.
-    CMesh read(lower == ".ply" ? 0 : CMesh::kUpdateVertexNormals);
-    if (lower == ".ply")
-        ok = ReadCheckedPly(path, mesh, read, error);
-    else if (lower == ".stl" || lower == ".obj")
-        ok = ConvertToPly(path, lower, mesh, read, error);
-    else
-        error = path + ": only PLY, STL and OBJ files can be imported as meshes.";
+    // The mesh is read on a thread of its own, so that Cancel during a big file stops the import at once;
+    // nothing is stored then.
+    const std::shared_ptr<CMeshFileRead> read = ReadMeshFileStoppable(
+        lower == ".ply" ? 0 : CMesh::kUpdateVertexNormals, IsLittleEndian(),
+        [path, lower](CMeshFileRead& result)
+        {
+            if (lower == ".ply")
+                result.ok = ReadCheckedPly(path, result.bytes, result.mesh, result.error);
+            else if (lower == ".stl" || lower == ".obj")
+                result.ok = ConvertToPly(path, lower, result.bytes, result.mesh, result.error);
+            else
+                result.error = path + ": only PLY, STL and OBJ files can be imported as meshes.";
+        },
+        [&questions]() { return !questions.keepGoing || questions.keepGoing(0, 1); });
+    if (read == nullptr)
+    {
+        questions.stopped = true;
+        return false;
+    }
+    Toolbox::CMemoryFile& mesh = read->bytes;
+    Toolbox::CMemoryFile landmarks;
+    landmarks.SetLittleEndian(IsLittleEndian());
+    std::string error = read->error;
+    bool ok = read->ok;
     const std::string landmarkPath = path + ".corr";
     std::error_code exists;
     if (ok && std::filesystem::exists(landmarkPath, exists))
@@ -204,7 +215,7 @@ bool CModelDatabase::ImportModelFile(const std::string& path, int parent, CImpor
         return false;
     // The landmarks it brought or kept (a points item's, an overwritten model's) may lie far from the mesh.
     if (questions.describeOffSurface)
-        if (std::string text = questions.describeOffSurface({id}, CImportedMesh{id, &read}); !text.empty())
+        if (std::string text = questions.describeOffSurface({id}, CImportedMesh{id, &read->mesh}); !text.empty())
             notes.push_back(std::move(text));
     if (!notes.empty())
         questions.Note(name + extension + " was imported. Please note:\n\n" + JoinParagraphs(notes));
@@ -286,6 +297,15 @@ bool CModelDatabase::ImportModel(Toolbox::CMemoryFile& mesh, Toolbox::CMemoryFil
     if (!CanWrite() || !AcceptName(name, questions))
         return false;
     CDatabaseLock lock(*this, "CModelDatabase::ImportModel");
+    // Cancel during the store (a big mesh takes seconds to compress and write) takes the file back whole.
+    const auto stoppedDuringStore = [&questions](CUndoScope& undo)
+    {
+        if (!questions.keepGoing || questions.keepGoing(1, 1))
+            return false;
+        questions.stopped = true;
+        undo.RollBack();
+        return true;
+    };
     int existing = FindNamedItem(name, parent, false);
     std::string modelName = name;
     if (existing != 0 && GetItem(existing).GetType() != kTypePoints)
@@ -310,6 +330,8 @@ bool CModelDatabase::ImportModel(Toolbox::CMemoryFile& mesh, Toolbox::CMemoryFil
                 CUndoScope undo(*this, true);
                 if (!SetFileDataUnlocked(existing, mesh) || !UpdateFileUnlocked())
                     return StoreFailed(lock, undo, "The model " + name, questions);
+                if (stoppedDuringStore(undo))
+                    return false;
                 id = existing;
                 return true;
             }
@@ -339,6 +361,8 @@ bool CModelDatabase::ImportModel(Toolbox::CMemoryFile& mesh, Toolbox::CMemoryFil
     landmarks.Close();
     if (!ok)
         return StoreFailed(lock, undo, "The model " + modelName, questions);
+    if (stoppedDuringStore(undo))
+        return false;
     id = model;
     if (landmarksLeftOut)
     {

@@ -21,11 +21,13 @@
 #include "project/ui/FindAtlasesShowingProgress.h"
 #include "toolbox/OpenProjectFiles.h"
 
+#include <wx/odcombo.h>
 #include <wx/stdpaths.h>
 
 #include <algorithm>
 #include <cstdint>
 #include <memory>
+#include <numeric>
 #include <vector>
 
 namespace
@@ -64,7 +66,8 @@ CExportDialog::CExportDialog(wxWindow* parent) : wxDialog(parent, wxID_ANY, "Exp
     m_ntsysName = new wxTextCtrl(this, kNtsysNameId, "");
     addRow(m_ntsysLabel, m_ntsysName, nullptr);
     m_atlasLabel = new wxStaticText(this, 1059, "&Atlas:");
-    m_atlas = new wxChoice(this, kAtlasId, wxDefaultPosition, wxDefaultSize, 0, nullptr, wxCB_SORT);
+    m_atlas = new wxOwnerDrawnComboBox(this, kAtlasId, "", wxDefaultPosition, wxDefaultSize, 0, nullptr,
+                                       wxCB_READONLY);
     m_groups = new wxButton(this, kGroupsId, "&Groups");
     addRow(m_atlasLabel, m_atlas, m_groups);
     m_folder = new wxTextCtrl(this, kFolderId, "");
@@ -105,7 +108,7 @@ CExportDialog::CExportDialog(wxWindow* parent) : wxDialog(parent, wxID_ANY, "Exp
 
     Bind(wxEVT_LISTBOX, &CExportDialog::OnSelchangeFormats, this, kFormatsId);
     m_formats->Bind(wxEVT_LEFT_DOWN, &CExportDialog::OnFormatsClick, this);
-    Bind(wxEVT_CHOICE, &CExportDialog::OnSelchangeAtlas, this, kAtlasId);
+    Bind(wxEVT_COMBOBOX, &CExportDialog::OnSelchangeAtlas, this, kAtlasId);
     Bind(wxEVT_BUTTON, &CExportDialog::OnBrowse, this, kBrowseId);
     Bind(wxEVT_BUTTON, &CExportDialog::OnGroups, this, kGroupsId);
     Bind(wxEVT_BUTTON, &CExportDialog::OnOk, this, wxID_OK);
@@ -181,17 +184,31 @@ void CExportDialog::FillAtlasList()
         CallAfter([this]() { EndModal(wxID_CANCEL); });
         return;
     }
-    // In one call: the sorted list then takes every name at once, not one insertion at a time.
+    // The list shows the names sorted (without regard to case, then with), filled in one call.
+    std::vector<std::size_t> order(candidates.size());
+    std::iota(order.begin(), order.end(), std::size_t{0});
+    std::vector<wxString> shown;
+    for (const CExportAtlasCandidate& candidate : candidates)
+        shown.push_back(Platform::ToWxString(candidate.name));
+    std::stable_sort(order.begin(), order.end(),
+                     [&](std::size_t a, std::size_t b)
+                     {
+                         const int noCase = shown[a].CmpNoCase(shown[b]);
+                         return noCase != 0 ? noCase < 0 : shown[a].Cmp(shown[b]) < 0;
+                     });
     wxArrayString names;
     std::vector<void*> ids;
-    for (const CExportAtlasCandidate& candidate : candidates)
+    int chosen = 0;
+    for (const std::size_t c : order)
     {
-        names.Add(Platform::ToWxString(candidate.name));
-        ids.push_back(reinterpret_cast<void*>(static_cast<std::intptr_t>(candidate.id)));
+        if (c == static_cast<std::size_t>(best))
+            chosen = static_cast<int>(names.size());
+        names.Add(shown[c]);
+        ids.push_back(reinterpret_cast<void*>(static_cast<std::intptr_t>(candidates[c].id)));
     }
     m_atlas->Append(names, ids.data());
-    // The list sorts by name; the atlas most specimens are paired with is chosen.
-    m_atlas->SetStringSelection(Platform::ToWxString(candidates[static_cast<std::size_t>(best)].name));
+    // The atlas most specimens are paired with is chosen.
+    m_atlas->SetSelection(chosen);
     SelectAtlas();
 }
 

@@ -13,9 +13,9 @@
 class CModelDatabase;
 class wxButton;
 class wxCheckBox;
-class wxChoice;
 class wxListBox;
 class wxMouseEvent;
+class wxOwnerDrawnComboBox;
 class wxStaticText;
 class wxTextCtrl;
 
@@ -86,7 +86,8 @@ private:
     wxTextCtrl* m_projectCopyName = nullptr;
     wxTextCtrl* m_ntsysName = nullptr;
     wxTextCtrl* m_folder = nullptr;
-    wxChoice* m_atlas = nullptr;
+    // Drawn by the toolkit's generic code: the native list costs seconds for thousands of specimens.
+    wxOwnerDrawnComboBox* m_atlas = nullptr;
     wxButton* m_groups = nullptr;
     wxStaticText* m_projectCopyLabel = nullptr;
     wxStaticText* m_ntsysLabel = nullptr;

@@ -7,7 +7,7 @@
 #include "project/CMeshData.h"
 #include "project/LoadIntoMeshData.h"
 
-#include <wx/choice.h>
+#include <wx/odcombo.h>
 #include <wx/utils.h>
 
 #include <cstdint>

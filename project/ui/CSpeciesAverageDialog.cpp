@@ -7,7 +7,7 @@
 
 #include "platform/wx/ToWxString.h"
 
-#include <wx/choice.h>
+#include <wx/odcombo.h>
 
 #include <algorithm>
 #include <array>
@@ -32,9 +32,12 @@ CSpeciesAverageDialog::CSpeciesAverageDialog(wxWindow* parent, const std::vector
                                   "&Atlas (the specimens are paired through it; the average takes its pose "
                                   "and size):"),
                  0, wxLEFT | wxRIGHT | wxTOP, 10);
-        m_atlas = new wxChoice(this, kAtlasId);
+        m_atlas = new wxOwnerDrawnComboBox(this, kAtlasId, "", wxDefaultPosition, wxDefaultSize, 0, nullptr,
+                                           wxCB_READONLY);
+        wxArrayString names;
         for (const std::string& name : specimens)
-            m_atlas->Append(Platform::ToWxString(name));
+            names.Add(Platform::ToWxString(name));
+        m_atlas->Append(names);
         atlas = std::clamp(chosen, 0, static_cast<int>(specimens.size()) - 1);
         m_atlas->SetSelection(atlas);
         top->Add(m_atlas, 0, wxEXPAND | wxLEFT | wxRIGHT | wxTOP, 10);

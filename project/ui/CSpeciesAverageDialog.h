@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-class wxChoice;
 class wxListBox;
+class wxOwnerDrawnComboBox;
 
 // "Species Average": asks for the atlas and the output resolution of a species average. The atlas list
 // holds the specimens' names (the average is paired through the atlas and takes its pose and size); the
@@ -29,11 +29,12 @@ public:
     int atlas = 0;
 
     wxListBox* GetList() const { return m_list; }
-    wxChoice* GetAtlasList() const { return m_atlas; }
+    wxOwnerDrawnComboBox* GetAtlasList() const { return m_atlas; }
 
 private:
     void OnOk(wxCommandEvent& event);
 
     wxListBox* m_list;
-    wxChoice* m_atlas = nullptr;
+    // Drawn by the toolkit's generic code: the native list costs seconds for thousands of specimens.
+    wxOwnerDrawnComboBox* m_atlas = nullptr;
 };

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include <wx/choice.h>
+#include <wx/odcombo.h>
 #include <wx/dialog.h>
 
 // Presses the dialog's OK, taking the atlas it offers.
@@ -19,10 +19,10 @@ inline void ConfirmPluginDialog(wxDialog& dialog)
 // Chooses the atlas named atlasName in the dialog's atlas list and presses OK.
 inline void ChoosePluginAtlas(wxDialog& dialog, const char* atlasName)
 {
-    auto* atlas = dynamic_cast<wxChoice*>(dialog.FindWindow(CExportDialog::kAtlasId));
+    auto* atlas = dynamic_cast<wxOwnerDrawnComboBox*>(dialog.FindWindow(CExportDialog::kAtlasId));
     ASSERT_NE(nullptr, atlas);
     ASSERT_TRUE(atlas->SetStringSelection(atlasName));
-    wxCommandEvent choose(wxEVT_CHOICE, CExportDialog::kAtlasId);
+    wxCommandEvent choose(wxEVT_COMBOBOX, CExportDialog::kAtlasId);
     choose.SetEventObject(atlas);
     choose.SetInt(atlas->GetSelection());
     atlas->ProcessWindowEvent(choose);

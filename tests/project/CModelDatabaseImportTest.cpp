@@ -4,8 +4,14 @@
 #include "ImportTestFixture.h"
 
 #include <algorithm>
+#include <chrono>
+#include <functional>
+#include <iostream>
+
+#include "common/WriteGridPly.h"
 
 #include "project/AddPointSetToLandmarkData.h"
+#include "project/ImportFiles.h"
 #include "project/CNamedPointSet.h"
 
 #include "landmarks/CLandmarkData.h"
@@ -193,6 +199,57 @@ TEST_F(CModelDatabaseImportTest, ObjFilesCutInAFaceLineAreRefused)
     int id = 0;
     EXPECT_TRUE(Import(Write("wholelines.obj", obj.substr(0, line)), 0, questions, id))
         << "a file cut at a line's end is a mesh";
+}
+
+// Cancel while a big mesh is read, or once it is stored, leaves nothing of it: the project file's bytes as
+// before, and words that say so.
+TEST_F(CModelDatabaseImportTest, ACancelledMeshImportStoresNothingOfTheFile)
+{
+    const std::string ply = folder.File("big.ply");
+    ASSERT_TRUE(WriteGridPly(ply, 1000, 1000)); // two million triangles: their reading takes a while
+    struct CCase
+    {
+        const char* when;
+        std::function<bool(int call, int step)> stop;
+    };
+    const CCase cases[] = {
+        // The first call is the run's own before the file; the next asks while the mesh is read.
+        {"while it is read", [](int call, int) { return call >= 2; }},
+        {"once it is stored", [](int, int step) { return step >= 2000; }},
+    };
+    for (const CCase& c : cases)
+    {
+        SCOPED_TRACE(c.when);
+        const std::vector<unsigned char> before = ReadRawFile(path);
+        const std::size_t items = database.GetItems().size();
+        struct CAnswers
+        {
+            const CCase& c;
+            int calls = 0;
+            std::chrono::steady_clock::time_point stopped{};
+        } answers{c};
+        CProgressManager progress;
+        progress.SetProgressCallback(
+            [](int step, int, void* data)
+            {
+                auto& a = *static_cast<CAnswers*>(data);
+                if (a.stopped != std::chrono::steady_clock::time_point{} || !a.c.stop(++a.calls, step))
+                    return a.stopped == std::chrono::steady_clock::time_point{};
+                a.stopped = std::chrono::steady_clock::now();
+                return false;
+            },
+            &answers);
+        CImportQuestions questions;
+        ImportFiles(database, {ply}, 0, questions, "9999", progress);
+        std::cout << "[ figures  ] stopped " << c.when << ": the import returned "
+                  << std::chrono::duration<double>(std::chrono::steady_clock::now() - answers.stopped).count()
+                  << " s after Cancel\n";
+        EXPECT_EQ(std::vector<std::string>{"The import was stopped. Nothing of big.ply was stored. The project "
+                                           "is as it was before the import."},
+                  questions.messages);
+        EXPECT_EQ(items, database.GetItems().size());
+        EXPECT_TRUE(before == ReadRawFile(path));
+    }
 }
 
 TEST_F(CModelDatabaseImportTest, ModelQuestionAnswers)

@@ -6,6 +6,7 @@
 #include "toolbox/CMesh.h"
 #include "toolbox/CPlyFile.h"
 
+#include <wx/odcombo.h>
 #include <wx/checkbox.h>
 #include <wx/choice.h>
 
@@ -97,8 +98,8 @@ TEST_F(ExportGroupGuiTest, GroupExportsWithItsAtlasAndCalibratedCoordinates)
         {
             CExportDialog* dialog = ModalExportDialog();
             ASSERT_NE(nullptr, dialog);
-            auto* choice = static_cast<wxChoice*>(dialog->FindWindow(CExportDialog::kAtlasId));
-            atlas = choice->GetStringSelection().utf8_string();
+            auto* choice = static_cast<wxOwnerDrawnComboBox*>(dialog->FindWindow(CExportDialog::kAtlasId));
+            atlas = choice->GetString(choice->GetSelection()).utf8_string();
             for (unsigned i = 0; i < choice->GetCount(); ++i)
                 atlases.push_back(choice->GetString(i).utf8_string());
             // PLY, raw points and dimension points.

@@ -11,8 +11,11 @@
 #include "views/CGetTextDialog.h"
 
 #include <wx/modalhook.h>
+#include <wx/uiaction.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
+
+#include <functional>
 
 namespace
 {
@@ -244,48 +247,79 @@ TEST_F(PointSetImportGuiTest, ReplaceSaysWhatItRemoves)
     EXPECT_EQ(0, data.GetNumberOfDimensions());
 }
 
-// A specimen renamed through Project > Rename is written by the next import: a program killed after the
-// import leaves a file that holds the new name (read here by a second reader of the file).
-TEST_F(PointSetImportGuiTest, ARenameIsWrittenByTheNextImport)
+// A specimen renamed through Project > Rename is written by the next update of the file, whichever it is
+// (an import, a merge, the Delete key): a program killed after it leaves a file that holds the new name
+// (read here by a second reader of the file).
+TEST_F(PointSetImportGuiTest, ARenameIsWrittenByTheNextUpdate)
 {
     CRegistrationView* view = Open();
     ASSERT_NE(nullptr, view);
     const std::string study = (m_folder / "study.dta").string();
-    std::ofstream(study, std::ios::binary) << "1 2L 3 0 Dim=3\nF1\nF2\n1 0 0\n2 0 0\n";
+    std::ofstream(study, std::ios::binary) << "1 4L 3 0 Dim=3\nF1\nF2\nF3\nF4\n1 0 0\n2 0 0\n3 0 0\n4 0 0\n";
     {
         CImportDialogs dialogs(study);
         ImportThroughTheMenu(*view);
     }
     CDatabaseTreeView& tree = Tree(*view);
-    const int f1 = tree.GetDatabase()->FindItem("F1", 0, false);
-    ASSERT_NE(0, f1);
-    tree.SelectOnly(tree.FindTreeItem(f1));
-    m_reporter.ScriptAnswer(Platform::MessageAnswer::Yes);
-    CModalDialogActor actor(
-        [&](wxDialog& dialog)
-        {
-            auto* text = dynamic_cast<wxTextCtrl*>(dialog.FindWindow(CGetTextDialog::kTextId));
-            ASSERT_NE(nullptr, text);
-            text->SetValue("renamed");
-            wxCommandEvent ok(wxEVT_BUTTON, wxID_OK);
-            ok.SetEventObject(&dialog);
-            dialog.GetEventHandler()->ProcessEvent(ok);
-        });
-    SendCommand(kRename);
-    ASSERT_TRUE(actor.HasActed());
-    ASSERT_EQ("renamed", tree.GetDatabase()->GetItem(f1).GetName());
-
     const std::string more = (m_folder / "more.dta").string();
-    std::ofstream(more, std::ios::binary) << "1 1L 3 0 Dim=3\nF3\n3 0 0\n";
+    std::ofstream(more, std::ios::binary) << "1 1L 3 0 Dim=3\nF5\n5 0 0\n";
+    struct CUpdate
     {
-        CImportDialogs dialogs(more);
-        ImportThroughTheMenu(*view);
+        const char* renamed;
+        std::function<void()> run;
+    };
+    const CUpdate updates[] = {
+        {"F1",
+         [&]
+         {
+             CImportDialogs dialogs(more);
+             ImportThroughTheMenu(*view);
+         }},
+        {"F2",
+         [&]
+         {
+             CImportDialogs dialogs(study);
+             dialogs.mergeAnswer = CMergeOrReplaceSettings::kMerge;
+             ImportThroughTheMenu(*view);
+         }},
+        {"F3",
+         [&]
+         {
+             // The Delete key on another specimen, its question answered Yes.
+             tree.SelectOnly(tree.FindTreeItem(tree.GetDatabase()->FindItem("F4", 0, false)));
+             tree.SetFocus();
+             m_reporter.ScriptAnswer(Platform::MessageAnswer::Yes);
+             wxUIActionSimulator().Char(WXK_DELETE);
+             PumpUiEvents([&] { return tree.GetDatabase()->FindItem("F4", 0, false) == 0; }, 5000);
+             ASSERT_EQ(0, tree.GetDatabase()->FindItem("F4", 0, false));
+         }},
+    };
+    for (const CUpdate& update : updates)
+    {
+        SCOPED_TRACE(update.renamed);
+        const int item = tree.GetDatabase()->FindItem(update.renamed, 0, false);
+        ASSERT_NE(0, item);
+        const std::string name = std::string(update.renamed) + " renamed";
+        tree.SelectOnly(tree.FindTreeItem(item));
+        m_reporter.ScriptAnswer(Platform::MessageAnswer::Yes);
+        CModalDialogActor actor(
+            [&](wxDialog& dialog)
+            {
+                auto* text = dynamic_cast<wxTextCtrl*>(dialog.FindWindow(CGetTextDialog::kTextId));
+                ASSERT_NE(nullptr, text);
+                text->SetValue(wxString::FromUTF8(name));
+                wxCommandEvent ok(wxEVT_BUTTON, wxID_OK);
+                ok.SetEventObject(&dialog);
+                dialog.GetEventHandler()->ProcessEvent(ok);
+            });
+        SendCommand(kRename);
+        ASSERT_TRUE(actor.HasActed());
+        ASSERT_EQ(name, tree.GetDatabase()->GetItem(item).GetName());
+        update.run();
+        CModelDatabase reader;
+        std::string message;
+        ASSERT_TRUE(reader.Open(tree.GetDatabase()->GetPath(), Toolbox::CGenericFile::kAccessRead, message))
+            << message;
+        EXPECT_EQ(name, reader.GetItem(item).GetName());
     }
-    CModelDatabase reader;
-    std::string message;
-    ASSERT_TRUE(reader.Open(tree.GetDatabase()->GetPath(), Toolbox::CGenericFile::kAccessRead, message))
-        << message;
-    EXPECT_NE(0, reader.FindItem("renamed", 0, false));
-    EXPECT_EQ(0, reader.FindItem("F1", 0, false));
-    EXPECT_NE(0, reader.FindItem("F3", 0, false));
 }

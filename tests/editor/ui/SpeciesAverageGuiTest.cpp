@@ -15,6 +15,7 @@
 #include "toolbox/NoisySphere.h"
 #include "trees/ui/CBlendDialog.h"
 
+#include <wx/odcombo.h>
 #include <wx/button.h>
 #include <wx/choice.h>
 #include <wx/gauge.h>
@@ -438,11 +439,11 @@ TEST_F(SpeciesAverageUnsavedGuiTest, PairsLeftUnsavedInThePanesAreUsedAndTheAver
         [&, this](wxDialog& dialog)
         {
             auto& average = dynamic_cast<CSpeciesAverageDialog&>(dialog);
-            wxChoice* atlasList = average.GetAtlasList();
+            wxOwnerDrawnComboBox* atlasList = average.GetAtlasList();
             ASSERT_NE(nullptr, atlasList);
             for (unsigned i = 0; i < atlasList->GetCount(); ++i)
                 offered.push_back(atlasList->GetString(i).utf8_string());
-            chosen = atlasList->GetStringSelection().utf8_string();
+            chosen = atlasList->GetString(atlasList->GetSelection()).utf8_string();
             PumpUiEvents([] { return false; }, 300);
             Screenshot(dialog, "species-average-dialog-atlas");
             AnswerResolution(dialog, 0, true);
@@ -484,11 +485,11 @@ TEST_F(SpeciesAverageUnsavedGuiTest, PairsLeftUnsavedInThePanesAreUsedAndTheAver
     CModalDialogActor outside(
         [&, this](wxDialog& dialog)
         {
-            wxChoice* atlasList = dynamic_cast<CSpeciesAverageDialog&>(dialog).GetAtlasList();
+            wxOwnerDrawnComboBox* atlasList = dynamic_cast<CSpeciesAverageDialog&>(dialog).GetAtlasList();
             ASSERT_NE(nullptr, atlasList);
             for (unsigned i = 0; i < atlasList->GetCount(); ++i)
                 offered.push_back(atlasList->GetString(i).utf8_string());
-            chosen = atlasList->GetStringSelection().utf8_string();
+            chosen = atlasList->GetString(atlasList->GetSelection()).utf8_string();
             PumpUiEvents([] { return false; }, 300);
             Screenshot(dialog, "species-average-dialog-atlas-outside");
             AnswerResolution(dialog, 0, false);
@@ -587,8 +588,8 @@ TEST_F(SpeciesAverageScansGuiTest, AnAtlasOutsideTheSelectionAlignsTheAverage)
     CModalDialogActor low(
         [&](wxDialog& dialog)
         {
-            wxChoice* atlases = dynamic_cast<CSpeciesAverageDialog&>(dialog).GetAtlasList();
-            chosen = atlases->GetStringSelection().utf8_string();
+            wxOwnerDrawnComboBox* atlases = dynamic_cast<CSpeciesAverageDialog&>(dialog).GetAtlasList();
+            chosen = atlases->GetString(atlases->GetSelection()).utf8_string();
             AnswerResolution(dialog, 0, true);
         });
     SendCommand(TreeCommandRules::kSpeciesAverage);

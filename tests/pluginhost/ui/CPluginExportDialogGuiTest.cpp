@@ -14,6 +14,7 @@
 #include "toolbox/CMemoryFile.h"
 
 #include <gtest/gtest.h>
+#include <wx/odcombo.h>
 #include <wx/button.h>
 #include <wx/choice.h>
 #include <wx/dcmemory.h>
@@ -137,10 +138,10 @@ std::pair<std::string, std::vector<std::string>> ShownAtlases(CExportDialog& dia
     const CModalDialogActor actor(
         [&](wxDialog&)
         {
-            auto* atlas = dynamic_cast<wxChoice*>(dialog.FindWindow(CExportDialog::kAtlasId));
+            auto* atlas = dynamic_cast<wxOwnerDrawnComboBox*>(dialog.FindWindow(CExportDialog::kAtlasId));
             if (atlas == nullptr)
                 return dialog.EndModal(wxID_CANCEL);
-            shown.first = atlas->GetStringSelection().utf8_string();
+            shown.first = atlas->GetString(atlas->GetSelection()).utf8_string();
             for (unsigned i = 0; i < atlas->GetCount(); ++i)
                 shown.second.push_back(atlas->GetString(i).utf8_string());
             dialog.EndModal(wxID_CANCEL);

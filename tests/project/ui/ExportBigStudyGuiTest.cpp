@@ -6,7 +6,7 @@
 
 #include "common/MakeStudyProject.h"
 
-#include <wx/choice.h>
+#include <wx/odcombo.h>
 #include <wx/progdlg.h>
 #include <wx/timer.h>
 #include <wx/uiaction.h>
@@ -35,7 +35,7 @@ public:
         // loop is running or about to run, never on a dialog that has not entered it.
         CExportDialog* dialog = ModalExportDialog();
         auto* atlas =
-            dialog != nullptr ? static_cast<wxChoice*>(dialog->FindWindow(CExportDialog::kAtlasId)) : nullptr;
+            dialog != nullptr ? static_cast<wxOwnerDrawnComboBox*>(dialog->FindWindow(CExportDialog::kAtlasId)) : nullptr;
         if (atlas != nullptr && atlas->GetCount() > 0)
         {
             Stop();
@@ -89,9 +89,9 @@ TEST_F(ExportBigStudyGuiTest, TheDialogOpensForTwoThousandSpecimens)
             std::cout << "[ figures  ] Export dialog shown after "
                       << std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count()
                       << " s\n";
-            auto* atlas = static_cast<wxChoice*>(dialog->FindWindow(CExportDialog::kAtlasId));
+            auto* atlas = static_cast<wxOwnerDrawnComboBox*>(dialog->FindWindow(CExportDialog::kAtlasId));
             offered = atlas->GetCount();
-            preselected = atlas->GetStringSelection().utf8_string();
+            preselected = atlas->GetString(atlas->GetSelection()).utf8_string();
             Screenshot(*dialog, "export-dialog-big-study");
             dialog->EndModal(wxID_CANCEL);
         });

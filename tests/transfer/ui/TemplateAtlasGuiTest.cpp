@@ -9,6 +9,7 @@
 #include "landmarks/ui/CCorrespondenceDialog.h"
 #include "project/ui/CExportDialog.h"
 
+#include <wx/odcombo.h>
 #include <wx/choice.h>
 
 namespace
@@ -71,8 +72,8 @@ protected:
         CModalDialogActor look(
             [&](wxDialog& dialog)
             {
-                if (auto* atlas = dynamic_cast<wxChoice*>(dialog.FindWindow(CExportDialog::kAtlasId)))
-                    offered = atlas->GetStringSelection().utf8_string();
+                if (auto* atlas = dynamic_cast<wxOwnerDrawnComboBox*>(dialog.FindWindow(CExportDialog::kAtlasId)))
+                    offered = atlas->GetString(atlas->GetSelection()).utf8_string();
                 Screenshot(dialog, "template-atlas-choice");
                 dialog.EndModal(wxID_CANCEL);
             });

@@ -14,6 +14,7 @@
 #include "transfer/TransferTestProject.h"
 #include "transfer/TransferTestSurface.h"
 
+#include <wx/odcombo.h>
 #include <wx/choice.h>
 
 #include <tuple>
@@ -201,8 +202,8 @@ TEST_F(TransferSplineGuiTest, TheAtlasIsPreselectedAndTheSummaryNamesTheFilesAnd
     CModalDialogActor confirm(
         [&, this](wxDialog& dialog)
         {
-            if (auto* atlas = dynamic_cast<wxChoice*>(dialog.FindWindow(CExportDialog::kAtlasId)))
-                offered = atlas->GetStringSelection().utf8_string();
+            if (auto* atlas = dynamic_cast<wxOwnerDrawnComboBox*>(dialog.FindWindow(CExportDialog::kAtlasId)))
+                offered = atlas->GetString(atlas->GetSelection()).utf8_string();
             PumpUiEvents([] { return false; }, 300);
             Screenshot(dialog, "transfer-spline-atlas-choice");
             wxCommandEvent click(wxEVT_BUTTON, wxID_OK);
