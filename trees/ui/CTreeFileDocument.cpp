@@ -4,6 +4,7 @@
 #include "trees/CMeshDoubler.h"
 #include "trees/gl/CMeshLoader.h"
 
+#include "platform/wx/ChosenFilePaths.h"
 #include "platform/Reporter.h"
 #include "project/CTreeOnDisk.h"
 #include "toolbox/CMemoryFile.h"
@@ -80,10 +81,10 @@ bool CTreeFileDocument::OnNewDocument()
 bool CTreeFileDocument::OnOpenDocument(const wxString& path)
 {
     const wxFileName name(path);
-    std::string folder = name.GetPath(wxPATH_GET_VOLUME | wxPATH_GET_SEPARATOR).utf8_string();
+    std::string folder = Platform::PathFromWx(name.GetPath(wxPATH_GET_VOLUME | wxPATH_GET_SEPARATOR));
     if (folder.empty())
         folder = "./";
-    auto storage = CMeshBlend::CTreeOnDisk::Create(folder, name.GetFullName().utf8_string());
+    auto storage = CMeshBlend::CTreeOnDisk::Create(folder, Platform::PathFromWx(name.GetFullName()));
     Toolbox::CMemoryFile text;
     CEvolutionaryTree tree;
     std::string error = "The file cannot be read.";
