@@ -5,6 +5,7 @@
 
 #include "frame/CImageDocument.h"
 
+#include "platform/wx/ChosenFilePaths.h"
 #include "platform/Reporter.h"
 #include "toolbox/EqualNoCase.h"
 #include "toolbox/ImageToolComment.h"
@@ -49,7 +50,7 @@ CImageDocument::CImageDocument() = default;
 
 bool CImageDocument::DoOpenDocument(const wxString& path)
 {
-    const std::string file = path.utf8_string();
+    const std::string file = Platform::PathFromWx(path);
     const ImageFileKind kind = KindOf(file);
     if (kind == ImageFileKind::Other)
         return false;
@@ -77,7 +78,7 @@ bool CImageDocument::DoOpenDocument(const wxString& path)
 
 bool CImageDocument::DoSaveDocument(const wxString& path)
 {
-    const std::string file = path.utf8_string();
+    const std::string file = Platform::PathFromWx(path);
     const ImageFileKind kind = KindOf(file);
     if (kind == ImageFileKind::Other)
         return false;

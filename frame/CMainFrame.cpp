@@ -22,6 +22,7 @@
 #include "views/LoadResourceBitmap.h"
 #include "frame/PinchGloveClient.h"
 #include "platform/Reporter.h"
+#include "platform/wx/ChosenFilePaths.h"
 
 namespace
 {
@@ -305,7 +306,14 @@ void CMainFrame::OnDropFiles(wxDropFilesEvent& event)
 {
     wxDocManager* manager = GetDocumentManager();
     for (int i = 0; i < event.GetNumberOfFiles(); ++i)
-        manager->CreateDocument(event.GetFiles()[i], wxDOC_SILENT);
+    {
+        // A name the window system could not hand over whole is refused with the reason, not looked for.
+        const std::string path = Platform::PathFromWx(event.GetFiles()[i]);
+        if (const std::string lost = Platform::DescribeLostFileName(path); !lost.empty())
+            Platform::ShowMessage(lost, {}, Platform::MessageButtons::Ok, Platform::MessageIcon::Error);
+        else
+            manager->CreateDocument(Platform::PathToWx(path), wxDOC_SILENT);
+    }
 }
 
 void CMainFrame::OnExit(wxCommandEvent& /*event*/)

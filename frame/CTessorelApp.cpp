@@ -25,6 +25,7 @@
 #include "fields/CExtremalBlob.h"
 #include "platform/KeepFreedMemory.h"
 #include "platform/PrivateFolders.h"
+#include "platform/ProgramArguments.h"
 #include "platform/Reporter.h"
 #include "platform/wx/FileDialogFolder.h"
 #include "platform/wx/WxPlatform.h"
@@ -78,9 +79,14 @@ bool CTessorelApp::OnInit()
     Platform::SetApplicationTitle("Tessorel");
     Platform::InstallWxPlatform();
     m_platformInstalled = true;
+    // The words as the system gave them, when main kept them: a file name that is not UTF-8 stays whole.
     std::vector<std::string> arguments;
-    for (int i = 1; i < argc; ++i)
-        arguments.push_back(argv[i].utf8_string());
+    const std::vector<std::string>& given = Platform::GetProgramArguments();
+    if (!given.empty() && given.size() == static_cast<std::size_t>(argc))
+        arguments.assign(given.begin() + 1, given.end());
+    else
+        for (int i = 1; i < argc; ++i)
+            arguments.push_back(argv[i].utf8_string());
     if (StartUp(arguments))
         return true;
     Platform::UninstallWxPlatform();

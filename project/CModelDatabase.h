@@ -494,16 +494,21 @@ private:
         std::vector<std::string> added; // merges that added landmarks (DescribeAddedLandmarks)
         std::vector<std::string> lost;  // "name: <what Replace removed besides landmarks>"
         std::vector<std::string> created; // specimens the project did not hold before
+        std::vector<std::string> sampled; // merges that left out rows of curve and patch samples
+        int sampleRows = 0;               // how many rows each of those left out
     };
     // Stores one specimen's points as landmark data of the item named name (a new points item under
     // parent when there is none), merged or replacing by the answer already given. Asks nothing and
     // takes no lock. Out: readError - the message when existing landmark data could not be read for a
     // merge (nothing is written then); notes - lines appended. Returns false then, when cancelled
     // (questions.cancelled) and when a store failed. within - the points' tolerances as their file's
-    // digits hold them (CSpecimenSet::CSpecimen::within); empty: compared exactly.
+    // digits hold them (CSpecimenSet::CSpecimen::within); empty: compared exactly. rowNames - the file's
+    // row names (CSpecimenSet::GetRowNames): a merge into held landmarks leaves out the rows that are
+    // samples of curves and patches (IsSampleRowName), which restate the specimen's curves and patches.
     bool StorePoints(const CSimplePointSet& points, const std::string& name, int parent,
                      CImportQuestions& questions, std::string& readError, CPointsStoreNotes& notes,
-                     const std::vector<Toolbox::CPoint<float>>& within = {});
+                     const std::vector<Toolbox::CPoint<float>>& within = {},
+                     const std::vector<std::string>& rowNames = {});
     // Stores every specimen of a point-set file under target, all or none: a specimen whose landmarks
     // cannot be read, a failed store, an error thrown, Cancel in questions.keepGoing or a cancelled
     // question takes back all of the file. Out: failure - the reason when the file was taken back for a

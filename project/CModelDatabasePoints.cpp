@@ -9,6 +9,7 @@
 #include "project/CheckSpecimenNames.h"
 #include "project/DescribeMergeAndReplace.h"
 #include "project/DescribePointSetImport.h"
+#include "project/IsSampleRowName.h"
 #include "project/KeepRepeatedLabelsApart.h"
 #include "project/KeptApartName.h"
 #include "project/ListNames.h"
@@ -73,6 +74,33 @@ void KeepPartnersInProject(const CModelDatabase& database, const std::string& na
         }
     }
     loss.partners = std::move(kept);
+}
+
+// The rows of points that are no samples of curves and patches by their names (all rows when the names do
+// not name every row), with their tolerances and their rows in points.
+struct CLandmarkRows
+{
+    CSimplePointSet points;
+    std::vector<Toolbox::CPoint<float>> within;
+    std::vector<int> rows;
+};
+
+CLandmarkRows KeepLandmarkRows(const CSimplePointSet& points,
+                               const std::vector<Toolbox::CPoint<float>>& within,
+                               const std::vector<std::string>& rowNames)
+{
+    const bool named = static_cast<int>(rowNames.size()) == points.GetCount();
+    CLandmarkRows kept;
+    for (int i = 0; i < points.GetCount(); ++i)
+    {
+        if (named && IsSampleRowName(rowNames[static_cast<std::size_t>(i)]))
+            continue;
+        kept.points.AddPoint(*points.GetPoint(i), points.IsMissing(i), points.GetFlag(i));
+        if (static_cast<std::size_t>(i) < within.size())
+            kept.within.push_back(within[static_cast<std::size_t>(i)]);
+        kept.rows.push_back(i);
+    }
+    return kept;
 }
 
 } // namespace
@@ -143,14 +171,25 @@ bool CModelDatabase::ImportPoints(const std::string& path, int parent, CImportQu
     const std::string what = "The points of " + fileName + extension;
     CUndoScope undo(*this, true);
     int target = place.target;
-    if (!place.groupName.empty())
+    // The title's group is made for specimens the file brings new: a file whose specimens are all in the
+    // project (the study's own export merged back) leaves no empty group.
+    const bool bringsNew = [&]
+    {
+        for (int i = 0; i < set.GetSpecimenCount(); ++i)
+            if (FindNamedItem(set.GetSpecimen(i).name, parent, false) == 0)
+                return true;
+        return false;
+    }();
+    if (!place.groupName.empty() && bringsNew)
     {
         CDataItem* group = NewItem(kTypeGroup, place.groupName, {}, parent, 0);
         if (!group)
             return StoreFailed(lock, undo, what, questions);
         target = group->GetId();
     }
-    groupId = set.GetTitle().empty() ? 0 : target;
+    else if (!place.groupName.empty())
+        target = parent;
+    groupId = set.GetTitle().empty() || target == parent ? 0 : target;
     CPointsStoreNotes stored;
     std::string failure;
     if (!StoreSpecimens(set, target, questions, stored, failure))
@@ -178,7 +217,8 @@ bool CModelDatabase::ImportPoints(const std::string& path, int parent, CImportQu
     if (!meeting.names.empty() && !stored.created.empty())
         notes.push_back(DescribeNewSpecimens(stored.created));
     for (const std::string& paragraph :
-         {DescribeAddedLandmarksNote(stored.added), DescribeReplaceLossNote(stored.lost)})
+         {DescribeSampleRowsLeftOut(stored.sampleRows, stored.sampled),
+          DescribeAddedLandmarksNote(stored.added), DescribeReplaceLossNote(stored.lost)})
     {
         if (!paragraph.empty())
             notes.push_back(paragraph);
@@ -210,7 +250,8 @@ bool CModelDatabase::StoreSpecimens(const CSpecimenSet& set, int target, CImport
             const CSpecimenSet::CSpecimen& specimen = set.GetSpecimen(i);
             name = specimen.name;
             std::string readError;
-            if (StorePoints(specimen.points, name, target, questions, readError, stored, specimen.within))
+            if (StorePoints(specimen.points, name, target, questions, readError, stored, specimen.within,
+                            set.GetRowNames()))
                 continue;
             if (!readError.empty())
                 failure = "the landmarks the project holds for \"" + name + "\" could not be read: " + readError;
@@ -317,7 +358,8 @@ bool CModelDatabase::ImportPoints2(const CSimplePointSet& points, const std::str
 
 bool CModelDatabase::StorePoints(const CSimplePointSet& points, const std::string& name, int parent,
                                  CImportQuestions& questions, std::string& readError,
-                                 CPointsStoreNotes& notes, const std::vector<Toolbox::CPoint<float>>& within)
+                                 CPointsStoreNotes& notes, const std::vector<Toolbox::CPoint<float>>& within,
+                                 const std::vector<std::string>& rowNames)
 {
     int specimen = FindNamedItem(name, parent, false);
     int child = specimen != 0 ? FindChildByExtension(specimen, ".corr") : 0;
@@ -357,7 +399,21 @@ bool CModelDatabase::StorePoints(const CSimplePointSet& points, const std::strin
     // A landmark file is taken as written: each of its landmarks keeps its own point and index.
     const int heldSingles = data.GetNumberOfSinglePoints();
     CAddedLandmarks added;
-    AddPointSetToLandmarkData(points, data, true, &added, within);
+    if (holds && !replace)
+    {
+        const CLandmarkRows kept = KeepLandmarkRows(points, within, rowNames);
+        AddPointSetToLandmarkData(kept.points, data, true, &added, kept.within);
+        for (std::vector<int>* indices : {&added.points, &added.refilled})
+            for (int& index : *indices)
+                index = kept.rows[static_cast<std::size_t>(index)];
+        if (const int left = points.GetCount() - kept.points.GetCount(); left > 0)
+        {
+            notes.sampled.push_back(name);
+            notes.sampleRows = left;
+        }
+    }
+    else
+        AddPointSetToLandmarkData(points, data, true, &added, within);
     if (holds && !replace)
     {
         if (const std::string line = DescribeAddedLandmarks(name, points, added, heldSingles); !line.empty())

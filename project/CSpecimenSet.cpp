@@ -44,8 +44,10 @@ std::string TrimBlanks(const std::string& text)
 
 // The next line that is neither empty nor a comment (beginning with an apostrophe or a double quote).
 // While the title is still empty, a comment line with more than blanks after its mark gives it: that text
-// without the mark and its outer blanks. Empty at the end of the data.
-std::string ReadHeaderLine(CTextScanner& scanner, std::string& title, int* lineNumber = nullptr)
+// without the mark and its outer blanks. Out: comments - when given, each comment line's text after its
+// mark. Empty at the end of the data.
+std::string ReadHeaderLine(CTextScanner& scanner, std::string& title, int* lineNumber = nullptr,
+                           std::vector<std::string>* comments = nullptr)
 {
     std::string line;
     for (int number = scanner.GetLine(); scanner.NextLine(line); number = scanner.GetLine())
@@ -60,6 +62,8 @@ std::string ReadHeaderLine(CTextScanner& scanner, std::string& title, int* lineN
         {
             if (title.empty())
                 title = TrimBlanks(line.substr(1));
+            if (comments != nullptr)
+                comments->push_back(line.substr(1));
             continue;
         }
         return line;
@@ -292,6 +296,26 @@ void ReadLabelsAsUtf8(std::vector<CSpecimenSet::CSpecimen>& specimens, std::stri
             keptUtf8 ? "Some labels of the file are" : "The labels of the file are", example));
 }
 
+// The comment that names the rows, before its words.
+constexpr const char* kRowsComment = "Rows:";
+
+// The row names a "Rows:" comment among comments gives, when it holds exactly count names; else none.
+std::vector<std::string> FindRowNames(const std::vector<std::string>& comments, int count)
+{
+    const std::string mark = kRowsComment;
+    for (const std::string& comment : comments)
+    {
+        const std::string text = TrimBlanks(comment);
+        if (text.compare(0, mark.size(), mark) != 0)
+            continue;
+        std::vector<std::string> names;
+        CTextScanner::SplitWords(text.substr(mark.size()), names);
+        if (static_cast<int>(names.size()) == count)
+            return names;
+    }
+    return {};
+}
+
 } // namespace
 
 CSpecimenSet::CSpecimenSet() = default;
@@ -318,6 +342,13 @@ bool CSpecimenSet::WriteNtsys(Toolbox::CGenericFile& stream, const std::string& 
     if (!m_title.empty())
         ok = Toolbox::WriteTextLine(stream, "'" + m_title);
     ok = ok && Toolbox::WriteTextLine(stream, "'Landmarks written by Tessorel");
+    if (ok && static_cast<int>(m_rowNames.size()) == count)
+    {
+        std::string rows = std::string("'") + kRowsComment;
+        for (const std::string& name : m_rowNames)
+            rows += " " + name;
+        ok = Toolbox::WriteTextLine(stream, rows);
+    }
     ok = ok && Toolbox::WriteTextLine(stream, "1 " + std::to_string(m_specimens.size()) + "L " +
                                                   std::to_string(3 * count) + " 1 " + missing + " Dim=3");
     ok = ok && Toolbox::WriteTextLine(stream, "");
@@ -372,7 +403,8 @@ bool CSpecimenSet::ReadNtsys(Toolbox::CGenericFile& stream, std::string& error, 
     }
     std::string title;
     int headerLine = 0;
-    const std::string line = ReadHeaderLine(scanner, title, &headerLine);
+    std::vector<std::string> comments;
+    const std::string line = ReadHeaderLine(scanner, title, &headerLine, &comments);
     CNtsysHeader header;
     if (line.empty())
     {
@@ -415,6 +447,7 @@ bool CSpecimenSet::ReadNtsys(Toolbox::CGenericFile& stream, std::string& error, 
                         " more values follow them. They were not imported: is the header up to date?");
     m_title = title;
     m_specimens = std::move(specimens);
+    m_rowNames = FindRowNames(comments, perSpecimen);
     m_missingText = header.declaresMissing ? header.missing : std::string();
     m_missingFromSetting = false;
     m_notes = std::move(notes);
@@ -458,6 +491,7 @@ bool CSpecimenSet::ReadFile(const std::string& path, const std::string& missingV
         specimens[0].within = named.within;
         m_title.clear();
         m_specimens = std::move(specimens);
+        m_rowNames = named.names;
         m_missingText = missingValue.empty() ? CNamedPointSet::kDefaultMissingValue : missingValue;
         m_missingFromSetting = true;
         m_notes.clear();

@@ -13,6 +13,7 @@ class CGenericFile;
 // Several specimens' point sets, and the NTSys landmark matrix (".dta") that holds them:
 //   'title                          only when there is a title
 //   '<note naming the program>
+//   'Rows: <name> ...              only when the rows have names: one word per point row
 //   1 <S>L <3P> 1 <missing> Dim=3  matrix type 1, S labelled rows, 3P columns, missing-data text
 //   (an empty line)
 //   <label>                        one line per specimen: its name, or "Set %d" from 0 when it has none
@@ -42,6 +43,13 @@ public:
     const std::string& GetTitle() const { return m_title; }
     void SetTitle(const std::string& title) { m_title = title; }
 
+    // The names of the point rows every specimen shares, as an export names them ("S001" a single point,
+    // "C001-002" and "P001-003" samples of curves and patches; IsSampleRowName); empty when the file
+    // gives none. Written by WriteNtsys when there is one name per row, read back by ReadNtsys and from a
+    // ".pts" file's point names.
+    const std::vector<std::string>& GetRowNames() const { return m_rowNames; }
+    void SetRowNames(const std::vector<std::string>& names) { m_rowNames = names; }
+
     // True when there is at most one specimen or all have as many points as the first.
     bool HaveEqualCounts() const;
 
@@ -53,7 +61,8 @@ public:
     bool WriteNtsysFile(const std::string& path, const std::string& missingValue, std::string& error) const;
 
     // Reads an NTSys matrix from the stream's position: the header line (the first comment line before it
-    // gives the title, without outer blanks), the labels (without outer blanks and tabs) when the row count
+    // gives the title, without outer blanks; a comment "Rows:" before it the row names when it holds one
+    // word per point), the labels (without outer blanks and tabs) when the row count
     // ends in L, then rows x (columns / dimension) points. Rows without labels are named "<source> 1",
     // "<source> 2", ... by their row number ("1", "2", ... for an empty source), and the title is source
     // when no comment line gives one. A value equal to the declared missing-data text (ignoring case)
@@ -74,8 +83,8 @@ public:
     static constexpr std::size_t kNtsysSniffBytes = 65536;
 
     // Reads path by its extension: ".pts" (ignoring case) as a named point list (one specimen named after
-    // the file title, point names dropped, no title), anything else as an NTSys matrix. A file title
-    // that is not UTF-8 is read as Windows-1252, and GetReadNotes says so where it names specimens.
+    // the file title, its point names the row names, no title), anything else as an NTSys matrix. A file
+    // title that is not UTF-8 is read as Windows-1252, and GetReadNotes says so where it names specimens.
     // Out: error - names the file. Returns false when the file cannot be opened or read.
     bool ReadFile(const std::string& path, const std::string& missingValue, std::string& error);
 
@@ -91,6 +100,7 @@ public:
 private:
     std::string m_title;
     std::vector<CSpecimen> m_specimens;
+    std::vector<std::string> m_rowNames;
     std::vector<std::string> m_notes;
     std::string m_missingText;
     bool m_missingFromSetting = false;

@@ -178,6 +178,16 @@ std::string DescribeNewSpecimens(const std::vector<std::string>& names)
            ListNames(names, 3) + ".";
 }
 
+std::string DescribeSampleRowsLeftOut(int rows, const std::vector<std::string>& names)
+{
+    if (rows <= 0 || names.empty())
+        return {};
+    return "The file's " + Count(rows, "row is a sample", "rows are samples") +
+           " of curves and patches, as an export traces them on each specimen's surface: the merge left " +
+           (rows == 1 ? "it" : "them") + " out of " + ListNames(names, 3) +
+           ", whose curves and patches are landmarks of their own.";
+}
+
 std::string DescribeAddedLandmarksNote(const std::vector<std::string>& lines)
 {
     return Paragraph("The merge kept the stored landmarks and added those of the file that differ from them, "

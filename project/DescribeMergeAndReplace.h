@@ -57,5 +57,9 @@ std::string DescribeAddedLandmarks(const std::string& name, const CSimplePointSe
 // new specimens: "F5" and "F6"." (ListNames, three named). Empty without names.
 std::string DescribeNewSpecimens(const std::vector<std::string>& names);
 
+// The import note's sentence on the rows of curve and patch samples (IsSampleRowName) that a merge left
+// out of the specimens named, which held landmarks; empty without names or rows.
+std::string DescribeSampleRowsLeftOut(int rows, const std::vector<std::string>& names);
+
 // The import note's paragraph over the DescribeAddedLandmarks lines; empty without lines.
 std::string DescribeAddedLandmarksNote(const std::vector<std::string>& lines);

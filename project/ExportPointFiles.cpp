@@ -87,6 +87,9 @@ bool ExportPointFiles(CExportParameters& p, const std::vector<int>& specimens, b
             for (std::size_t k = 0; k < points.size(); ++k)
                 specimens.push_back({names[k], points[k].points, {}});
             set.SetSpecimens(specimens);
+            // The rows' names let a merge of the file back tell the samples of curves and patches.
+            if (!points.empty())
+                set.SetRowNames(points.front().names);
             if (!set.WriteNtsysFile(path, p.missingValue, error))
             {
                 p.questions.Report("Could not create file: " + path);

@@ -10,6 +10,7 @@
 #include "views/CQuorlCommonView.h"
 #include "platform/Reporter.h"
 #include "platform/wx/FileDialogFolder.h"
+#include "platform/wx/ChosenFilePaths.h"
 
 namespace
 {
@@ -92,7 +93,7 @@ void CCaptureDialog::SetSource(CQuorlCommonView* view, wxWindow* window)
 bool CCaptureDialog::TransferDataToWindow()
 {
     m_frameRate->ChangeValue(wxString::FromUTF8(m_settings.frameRateText));
-    m_fileName->ChangeValue(wxString::FromUTF8(m_settings.fileName));
+    m_fileName->ChangeValue(Platform::PathToWx(m_settings.fileName));
     m_codec->SetSelection(m_settings.codec == Platform::CAviWriter::Codec::MotionJpeg ? 1 : 0);
     return true;
 }
@@ -100,7 +101,7 @@ bool CCaptureDialog::TransferDataToWindow()
 bool CCaptureDialog::TransferDataFromWindow()
 {
     m_settings.frameRateText = m_frameRate->GetValue().utf8_string();
-    m_settings.fileName = m_fileName->GetValue().utf8_string();
+    m_settings.fileName = Platform::PathFromWx(m_fileName->GetValue());
     m_settings.codec = kCodecs[m_codec->GetSelection() == 1 ? 1 : 0];
     return true;
 }
@@ -181,14 +182,15 @@ void CCaptureDialog::OnBrowse(wxCommandEvent& /*event*/)
 {
     // The file's name stays; the dialog opens where the file dialogs open, else in the file's own folder.
     const wxFileName current(m_fileName->GetValue());
-    wxFileDialog dialog(this, wxFileSelectorPromptStr,
-                        wxString::FromUTF8(Platform::GetFileDialogFolder(current.GetPath().utf8_string())),
-                        current.GetFullName(), "Avi files (*.avi)|*.avi|All files (*.*)|*.*",
-                        wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
+    wxFileDialog dialog(
+        this, wxFileSelectorPromptStr,
+        Platform::PathToWx(Platform::GetFileDialogFolder(Platform::PathFromWx(current.GetPath()))),
+        current.GetFullName(), "Avi files (*.avi)|*.avi|All files (*.*)|*.*",
+        wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
     if (dialog.ShowModal() != wxID_OK)
         return;
-    Platform::RememberFileDialogFolder(dialog.GetPath().utf8_string());
-    m_fileName->ChangeValue(dialog.GetPath());
+    Platform::RememberFileDialogFolder(Platform::GetChosenPath(dialog));
+    m_fileName->ChangeValue(Platform::PathToWx(Platform::GetChosenPath(dialog)));
 }
 
 void CCaptureDialog::OnCloseButton(wxCommandEvent& /*event*/)

@@ -11,6 +11,7 @@
 #include "views/RunKeepingUiLive.h"
 #include "platform/Reporter.h"
 #include "platform/wx/FileDialogFolder.h"
+#include "platform/wx/ChosenFilePaths.h"
 #include "project/CNamedPointSet.h"
 #include "project/SplitPath.h"
 #include "toolbox/CObjFile.h"
@@ -108,7 +109,7 @@ CPlyDocument::~CPlyDocument() = default;
 
 bool CPlyDocument::DoOpenDocument(const wxString& path)
 {
-    const std::string file = path.utf8_string();
+    const std::string file = Platform::PathFromWx(path);
     const MeshFormat format = FormatOfPath(file);
     std::string error;
     std::string fileName, folder;
@@ -192,7 +193,7 @@ bool CPlyDocument::Close()
 
 bool CPlyDocument::DoSaveDocument(const wxString& path)
 {
-    const std::string file = path.utf8_string();
+    const std::string file = Platform::PathFromWx(path);
     const MeshFormat format = FormatOfPath(file);
     if (format == MeshFormat::Unknown)
     {
@@ -354,12 +355,14 @@ void CPlyDocument::OnUpdateRemoveMeshColor(wxUpdateUIEvent& event)
 
 void CPlyDocument::OnLandmarkPoints(wxCommandEvent& /*event*/)
 {
+    static const char* const kPointFilter = "Point files (*.pts)|*.pts|All files (*.*)|*.*";
     wxFileDialog dialog(wxTheApp ? wxTheApp->GetTopWindow() : nullptr, "Open",
-                        wxString::FromUTF8(Platform::GetFileDialogFolder()), wxEmptyString,
-                        "Point files (*.pts)|*.pts|All files (*.*)|*.*", wxFD_OPEN | wxFD_FILE_MUST_EXIST);
+                        Platform::PathToWx(Platform::GetFileDialogFolder()), wxEmptyString, kPointFilter,
+                        wxFD_OPEN | wxFD_FILE_MUST_EXIST);
+    Platform::LetFiltersMatchStoredNames(dialog, kPointFilter);
     if (dialog.ShowModal() != wxID_OK)
         return;
-    Platform::RememberFileDialogFolder(dialog.GetPath().utf8_string());
+    Platform::RememberFileDialogFolder(Platform::GetChosenPath(dialog));
     const auto* app = CApplicationServices::Get();
-    LoadLandmarkPoints(dialog.GetPath().utf8_string(), app ? app->GetMissingValue() : std::string());
+    LoadLandmarkPoints(Platform::GetChosenPath(dialog), app ? app->GetMissingValue() : std::string());
 }

@@ -13,6 +13,7 @@
 #include "views/CViewTaskProgress.h"
 #include "platform/Reporter.h"
 #include "platform/UiThread.h"
+#include "platform/wx/ChosenFilePaths.h"
 #include "platform/wx/FileDialogFolder.h"
 #include "platform/WorkerFailure.h"
 #include "toolbox/CMesh.h"
@@ -49,13 +50,17 @@ void CPlyView::OnDistanceField(wxCommandEvent& /*event*/)
     if (!name.IsOk() || name.GetName().empty())
         name = wxFileName(wxEmptyString, document->GetUserReadableName());
     name.SetExt("bds");
-    wxFileDialog dialog(GetFrame(), "Save Higher-Order Distance Field",
-                        wxString::FromUTF8(Platform::GetFileDialogFolder(name.GetPath().utf8_string())),
-                        name.GetFullName(), "Scalar field files (*.bds)|*.bds|All files (*.*)|*.*",
-                        wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
+    wxFileDialog dialog(
+        GetFrame(), "Save Higher-Order Distance Field",
+        Platform::PathToWx(Platform::GetFileDialogFolder(Platform::PathFromWx(name.GetPath()))),
+        name.GetFullName(), "Scalar field files (*.bds)|*.bds|All files (*.*)|*.*",
+        wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
     if (dialog.ShowModal() != wxID_OK)
         return;
-    const std::string path = ChosenPath(dialog).utf8_string();
+    // A name that is not UTF-8 text reaches the program whole only through the system's chooser.
+    std::string path = Platform::PathFromWx(ChosenPath(dialog));
+    if (path.empty() || !Platform::DescribeLostFileName(path).empty())
+        path = Platform::GetChosenPath(dialog);
     Platform::RememberFileDialogFolder(path);
     StartDistanceField(path);
 }

@@ -2,10 +2,12 @@
 #ifndef WX_PRECOMP
 #include <wx/wx.h>
 #endif
+#include <wx/filedlg.h>
 #include <wx/filename.h>
 
 #include "views/CQuorlCommonDocument.h"
 
+#include "platform/wx/ChosenFilePaths.h"
 #include "platform/wx/FileDialogFolder.h"
 #include "toolbox/CFile.h"
 
@@ -47,7 +49,7 @@ bool CQuorlCommonDocument::Save(Toolbox::CGenericFile& stream)
 bool CQuorlCommonDocument::DoOpenDocument(const wxString& path)
 {
     Toolbox::CFile file;
-    if (!file.Open(path.utf8_string(), kAccessRead))
+    if (!file.Open(Platform::PathFromWx(path), kAccessRead))
         return false;
     return Load(file);
 }
@@ -65,15 +67,15 @@ bool CQuorlCommonDocument::DoSaveDocument(const wxString& path)
     bool saved = false;
     {
         Toolbox::CFile file;
-        saved = file.Open(temporary.utf8_string(), kAccessWrite) && Save(file);
+        saved = file.Open(Platform::PathFromWx(temporary), kAccessWrite) && Save(file);
         saved = file.Close() && saved;
     }
     std::error_code error;
     if (saved)
-        std::filesystem::rename(temporary.utf8_string(), path.utf8_string(), error);
+        std::filesystem::rename(Platform::PathFromWx(temporary), Platform::PathFromWx(path), error);
     if (!saved || error)
     {
-        std::filesystem::remove(temporary.utf8_string(), error);
+        std::filesystem::remove(Platform::PathFromWx(temporary), error);
         return false;
     }
     return true;
@@ -107,12 +109,20 @@ bool CQuorlCommonDocument::SaveAs()
     }
     const wxString filter = docTemplate->GetDescription() + " (" + docTemplate->GetFileFilter() + ")|" +
                             docTemplate->GetFileFilter();
-    const wxString path = wxFileSelector(
-        "Save As", wxString::FromUTF8(Platform::GetFileDialogFolder(folder.utf8_string())), name,
-        docTemplate->GetDefaultExtension(), filter, wxFD_SAVE | wxFD_OVERWRITE_PROMPT, GetDocumentWindow());
-    if (path.empty())
+    wxFileDialog dialog(GetDocumentWindow(), "Save As",
+                        Platform::PathToWx(Platform::GetFileDialogFolder(Platform::PathFromWx(folder))), name,
+                        filter, wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
+    if (dialog.ShowModal() != wxID_OK)
         return false;
-    Platform::RememberFileDialogFolder(path.utf8_string());
+    const std::string chosen = Platform::GetChosenPath(dialog);
+    if (chosen.empty())
+        return false;
+    // A name without an extension takes the template's.
+    wxFileName named(Platform::PathToWx(chosen));
+    if (!named.HasExt())
+        named.SetExt(docTemplate->GetDefaultExtension());
+    const wxString path = named.GetFullPath();
+    Platform::RememberFileDialogFolder(Platform::PathFromWx(path));
     wxBusyCursor wait;
     if (!OnSaveDocument(path))
         return false;

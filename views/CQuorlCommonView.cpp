@@ -16,6 +16,7 @@
 #include "views/CStillButton.h"
 #include "platform/Reporter.h"
 #include "platform/wx/FileDialogFolder.h"
+#include "platform/wx/ChosenFilePaths.h"
 #include "platform/wx/ToWxString.h"
 #include "platform/Resources.h"
 #include "platform/Ticks.h"
@@ -556,27 +557,30 @@ bool CQuorlCommonView::SaveOrientationFile(const std::string& path)
 void CQuorlCommonView::OnOpenOrientation(wxCommandEvent& /*event*/)
 {
     StopSpin();
-    const wxFileName current(wxString::FromUTF8(m_orientationFileName));
-    wxFileDialog dialog(GetFrame(), wxFileSelectorPromptStr,
-                        wxString::FromUTF8(Platform::GetFileDialogFolder(current.GetPath().utf8_string())),
-                        current.GetFullName(), kOrientationFilter, wxFD_OPEN);
+    const wxFileName current(Platform::PathToWx(m_orientationFileName));
+    wxFileDialog dialog(
+        GetFrame(), wxFileSelectorPromptStr,
+        Platform::PathToWx(Platform::GetFileDialogFolder(Platform::PathFromWx(current.GetPath()))),
+        current.GetFullName(), kOrientationFilter, wxFD_OPEN);
+    Platform::LetFiltersMatchStoredNames(dialog, kOrientationFilter);
     if (dialog.ShowModal() != wxID_OK)
         return;
-    Platform::RememberFileDialogFolder(dialog.GetPath().utf8_string());
-    OpenOrientationFile(dialog.GetPath().utf8_string());
+    Platform::RememberFileDialogFolder(Platform::GetChosenPath(dialog));
+    OpenOrientationFile(Platform::GetChosenPath(dialog));
 }
 
 void CQuorlCommonView::OnSaveOrientation(wxCommandEvent& /*event*/)
 {
     StopSpin();
-    const wxFileName current(wxString::FromUTF8(m_orientationFileName));
-    wxFileDialog dialog(GetFrame(), wxFileSelectorPromptStr,
-                        wxString::FromUTF8(Platform::GetFileDialogFolder(current.GetPath().utf8_string())),
-                        current.GetFullName(), kOrientationFilter, wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
+    const wxFileName current(Platform::PathToWx(m_orientationFileName));
+    wxFileDialog dialog(
+        GetFrame(), wxFileSelectorPromptStr,
+        Platform::PathToWx(Platform::GetFileDialogFolder(Platform::PathFromWx(current.GetPath()))),
+        current.GetFullName(), kOrientationFilter, wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
     if (dialog.ShowModal() != wxID_OK)
         return;
-    Platform::RememberFileDialogFolder(dialog.GetPath().utf8_string());
-    SaveOrientationFile(dialog.GetPath().utf8_string());
+    Platform::RememberFileDialogFolder(Platform::GetChosenPath(dialog));
+    SaveOrientationFile(Platform::GetChosenPath(dialog));
 }
 
 bool CQuorlCommonView::WriteCaptureFile(const std::string& path, const CRGBImage& rgb, const CSGIImage& sgi)
@@ -599,12 +603,12 @@ void CQuorlCommonView::OnCaptureImage(wxCommandEvent& /*event*/)
     CRGBImage rgb;
     CaptureImage(&image, &sgi, &rgb);
     wxFileDialog dialog(GetFrame(), wxFileSelectorPromptStr,
-                        wxString::FromUTF8(Platform::GetFileDialogFolder()), wxEmptyString, kCaptureFilter,
+                        Platform::PathToWx(Platform::GetFileDialogFolder()), wxEmptyString, kCaptureFilter,
                         wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
     if (dialog.ShowModal() != wxID_OK)
         return;
-    Platform::RememberFileDialogFolder(dialog.GetPath().utf8_string());
-    if (!WriteCaptureFile(dialog.GetPath().utf8_string(), rgb, sgi))
+    Platform::RememberFileDialogFolder(Platform::GetChosenPath(dialog));
+    if (!WriteCaptureFile(Platform::GetChosenPath(dialog), rgb, sgi))
         ShowText("Unknown file type or error writing image", "Capture image");
 }
 

@@ -285,7 +285,7 @@ void CDatabaseTreeView::OnImportCommand(wxCommandEvent& event)
     if (!TreeCommandRules::IsEnabled(event.GetId(), GetCommandState()) ||
         RefuseIfReadOnly("Nothing can be imported"))
         return;
-    wxFileDialog dialog(nullptr, "Open", wxString::FromUTF8(Platform::GetFileDialogFolder()), wxEmptyString,
+    wxFileDialog dialog(nullptr, "Open", Platform::PathToWx(Platform::GetFileDialogFolder()), wxEmptyString,
                         kImportFilter, wxFD_OPEN | wxFD_MULTIPLE | wxFD_FILE_MUST_EXIST);
     // Files whose names are not UTF-8 (from a zip made on Windows) are listed by their extension and
     // imported under their own names; the import names their items as it names such labels.

@@ -3,6 +3,7 @@
 #include "editor/ui/CDatabaseTreeView.h"
 #include "editor/ui/CRegistrationView.h"
 #include "editor/ui/ProjectHints.h"
+#include "platform/wx/ChosenFilePaths.h"
 #include "platform/Reporter.h"
 #include "project/RepairDuplicateCorrespondences.h"
 
@@ -22,9 +23,9 @@ CRegistrationDocument::~CRegistrationDocument()
 bool CRegistrationDocument::DoOpenDocument(const wxString& path)
 {
     std::string message;
-    if (!m_database.Open(path.utf8_string(), Toolbox::CGenericFile::kAccessReadWrite, message))
+    if (!m_database.Open(Platform::PathFromWx(path), Toolbox::CGenericFile::kAccessReadWrite, message))
     {
-        Platform::ShowMessage(message.empty() ? "Could not open: " + path.utf8_string() : message, {},
+        Platform::ShowMessage(message.empty() ? "Could not open: " + Platform::PathFromWx(path) : message, {},
                               Platform::MessageButtons::Ok, Platform::MessageIcon::Error);
         return false;
     }

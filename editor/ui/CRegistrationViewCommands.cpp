@@ -5,6 +5,7 @@
 #include "editor/ui/panes/CMeshDataRegistrationWindow.h"
 #include "editor/ui/panes/CPointSetRegistrationWindow.h"
 #include "views/CommandIds.h"
+#include "platform/wx/ChosenFilePaths.h"
 #include "platform/wx/FileDialogFolder.h"
 #include "platform/Reporter.h"
 #include "project/TreeCommandRules.h"
@@ -179,16 +180,20 @@ void CRegistrationView::OnExportSurfaces(wxCommandEvent& /*event*/)
         [this](const char* initialName, bool (CPointSetRegistrationWindow::*save)(const std::string&))
     {
         wxFileDialog dialog(GetFrame(), wxFileSelectorPromptStr,
-                            wxString::FromUTF8(Platform::GetFileDialogFolder()), initialName,
+                            Platform::PathToWx(Platform::GetFileDialogFolder()), initialName,
                             "Relevant Files (*.ply; *.stl; *.obj)|*.ply;*.stl;*.obj|PLY Files (*.ply)|*.ply|"
                             "STL Files (*.stl)|*.stl|OBJ Files (*.obj)|*.obj|All Files (*.*)|*.*",
                             wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
         if (dialog.ShowModal() != wxID_OK)
             return;
-        // Folder and name, as the dialog keeps them whether or not the system's chooser was shown.
-        const wxString path = wxFileName(dialog.GetDirectory(), dialog.GetFilename()).GetFullPath();
-        Platform::RememberFileDialogFolder(path.utf8_string());
-        if (!(m_paneC->*save)(path.utf8_string()))
+        // Folder and name, as the dialog keeps them whether or not the system's chooser was shown; a name
+        // that is not UTF-8 text reaches the program whole only through the chooser.
+        std::string path =
+            Platform::PathFromWx(wxFileName(dialog.GetDirectory(), dialog.GetFilename()).GetFullPath());
+        if (dialog.GetFilename().empty() || !Platform::DescribeLostFileName(path).empty())
+            path = Platform::GetChosenPath(dialog);
+        Platform::RememberFileDialogFolder(path);
+        if (!(m_paneC->*save)(path))
             Platform::ShowMessage("Could not write file");
     };
     if (answer == Platform::MessageAnswer::Yes)

@@ -9,6 +9,7 @@
 #include "editor/ui/panes/CMeshDataRegistrationWindow.h"
 #include "platform/Reporter.h"
 #include "platform/wx/FileDialogFolder.h"
+#include "platform/wx/ChosenFilePaths.h"
 #include "project/DescribeReadOnlyRefusal.h"
 
 #include <wx/filedlg.h>
@@ -151,18 +152,19 @@ bool CRegistrationView::SaveProjectAsChosen()
             return false;
         }
     }
-    const wxFileName current(wxString::FromUTF8(database.GetPath()));
-    wxFileDialog dialog(GetFrame(), "Save Project As",
-                        wxString::FromUTF8(Platform::GetFileDialogFolder(current.GetPath().utf8_string())),
-                        current.GetName() + " copy.tess", "Project files (*.tess)|*.tess|All files (*)|*",
-                        wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
+    const wxFileName current(Platform::PathToWx(database.GetPath()));
+    wxFileDialog dialog(
+        GetFrame(), "Save Project As",
+        Platform::PathToWx(Platform::GetFileDialogFolder(Platform::PathFromWx(current.GetPath()))),
+        current.GetName() + " copy.tess", "Project files (*.tess)|*.tess|All files (*)|*",
+        wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
     if (dialog.ShowModal() != wxID_OK)
         return false;
-    Platform::RememberFileDialogFolder(dialog.GetPath().utf8_string());
-    wxFileName target(dialog.GetPath());
+    Platform::RememberFileDialogFolder(Platform::GetChosenPath(dialog));
+    wxFileName target(Platform::PathToWx(Platform::GetChosenPath(dialog)));
     if (!target.HasExt())
         target.SetExt("tess");
-    if (!document->SaveProjectAs(target.GetFullPath().utf8_string()))
+    if (!document->SaveProjectAs(Platform::PathFromWx(target.GetFullPath())))
         return false;
     if (fileGone)
         OnStoreLandmarks();

@@ -2,9 +2,12 @@
 
 #include "platform/wx/ToolkitChooserCalls.h"
 
+#include <wx/dirdlg.h>
 #include <wx/filedlg.h>
+#include <wx/strconv.h>
 
 #include <cstring>
+#include <filesystem>
 #include <sstream>
 
 #include <fnmatch.h>
@@ -46,8 +49,8 @@ const CChooserCalls& Calls()
     return calls;
 }
 
-// The chooser behind dialog, or null when the dialog is not the system's chooser.
-void* ChooserOf(const wxFileDialog& dialog)
+// The chooser behind dialog (a file or folder dialog), or null when the dialog is not the system's chooser.
+void* ChooserOf(const wxDialog& dialog)
 {
 #ifdef __WXGTK__
     return Calls().found ? static_cast<void*>(dialog.GetHandle()) : nullptr;
@@ -94,6 +97,24 @@ void DeletePatterns(void* data)
     delete static_cast<std::vector<std::string>*>(data);
 }
 
+// The names chosen in the system's chooser behind dialog, as the file system holds them. False when the
+// dialog is not the system's chooser.
+bool ChooserNames(const wxDialog& dialog, std::vector<std::string>& paths)
+{
+    void* chooser = ChooserOf(dialog);
+    if (chooser == nullptr)
+        return false;
+    const CChooserCalls& calls = Calls();
+    CList* names = calls.getFilenames(chooser);
+    for (CList* node = names; node != nullptr; node = node->next)
+    {
+        paths.emplace_back(static_cast<const char*>(node->data));
+        calls.freeMemory(node->data);
+    }
+    calls.freeList(names);
+    return true;
+}
+
 } // namespace
 
 namespace Platform
@@ -117,23 +138,63 @@ void LetFiltersMatchStoredNames(wxFileDialog& dialog, const std::string& wildcar
 std::vector<std::string> GetChosenPaths(const wxFileDialog& dialog)
 {
     std::vector<std::string> paths;
-    if (void* chooser = ChooserOf(dialog))
-    {
-        const CChooserCalls& calls = Calls();
-        CList* names = calls.getFilenames(chooser);
-        for (CList* node = names; node != nullptr; node = node->next)
-        {
-            paths.emplace_back(static_cast<const char*>(node->data));
-            calls.freeMemory(node->data);
-        }
-        calls.freeList(names);
+    if (ChooserNames(dialog, paths))
         return paths;
-    }
     wxArrayString chosen;
-    dialog.GetPaths(chosen);
+    if (dialog.HasFlag(wxFD_MULTIPLE))
+        dialog.GetPaths(chosen);
+    else if (!dialog.GetPath().empty())
+        chosen.push_back(dialog.GetPath());
     for (const wxString& path : chosen)
-        paths.push_back(path.utf8_string());
+        paths.push_back(PathFromWx(path));
     return paths;
+}
+
+std::string GetChosenPath(const wxFileDialog& dialog)
+{
+    // The dialog's own answer while it holds the name whole (a name typed into a save dialog among them);
+    // the chooser's where the dialog lost it.
+    const std::string path = PathFromWx(dialog.GetPath());
+    std::error_code error;
+    if (!path.empty() && DescribeLostFileName(path).empty() &&
+        (dialog.HasFlag(wxFD_SAVE) || std::filesystem::exists(path, error)))
+        return path;
+    std::vector<std::string> paths;
+    if (ChooserNames(dialog, paths) && !paths.empty())
+        return paths.front();
+    return path;
+}
+
+std::string GetChosenFolder(const wxDirDialog& dialog)
+{
+    std::vector<std::string> paths;
+    if (ChooserNames(dialog, paths) && !paths.empty())
+        return paths.front();
+    return PathFromWx(dialog.GetPath());
+}
+
+wxString PathToWx(const std::string& path)
+{
+    const wxMBConvUTF8 keepBytes(wxMBConvUTF8::MAP_INVALID_UTF8_TO_PUA);
+    return wxString(path.data(), keepBytes, path.size());
+}
+
+std::string PathFromWx(const wxString& path)
+{
+    const wxMBConvUTF8 keepBytes(wxMBConvUTF8::MAP_INVALID_UTF8_TO_PUA);
+    const wxScopedCharBuffer bytes = path.mb_str(keepBytes);
+    if (bytes.length() == 0 && !path.empty())
+        return path.utf8_string();
+    return std::string(bytes.data(), bytes.length());
+}
+
+std::string DescribeLostFileName(const std::string& path)
+{
+    if (path.find("\xEF\xBF\xBD") == std::string::npos)
+        return {};
+    return path + ": the file's name is not UTF-8 text, and the window system handed it to the program with "
+                  "replacement marks in place of its letters, so the file cannot be found by that name. "
+                  "Choose it in the program's Open dialog, or rename it with letters the system shows.";
 }
 
 } // namespace Platform

@@ -3,7 +3,9 @@
 #include <string>
 #include <vector>
 
+class wxDirDialog;
 class wxFileDialog;
+class wxString;
 
 // File dialogs and names that are not UTF-8 text (a file from a zip made on Windows, "n\xE9_name.dta").
 // The toolkit shows such a name marked as unreadable, matches its filters against that shown name (so
@@ -20,5 +22,23 @@ void LetFiltersMatchStoredNames(wxFileDialog& dialog, const std::string& wildcar
 
 // The paths chosen in dialog after ShowModal, byte for byte as the file system names them.
 std::vector<std::string> GetChosenPaths(const wxFileDialog& dialog);
+// The one path chosen in dialog after ShowModal, byte for byte: the dialog's own while it kept the name
+// whole, else the system's chooser's (GetChosenPaths); empty when none was chosen.
+std::string GetChosenPath(const wxFileDialog& dialog);
+// The folder chosen in dialog after ShowModal, byte for byte as the file system names it.
+std::string GetChosenFolder(const wxDirDialog& dialog);
+
+// A path as the file system names it (any bytes) in a wx string that PathFromWx gives back whole: bytes
+// that are not UTF-8 become characters of the private use area, as the toolkit keeps such file names, so
+// that documents, the recent-file list and the toolkit's own file calls carry the file on.
+wxString PathToWx(const std::string& path);
+// The path a wx string holds, byte for byte as the file system names it (PathToWx undone; UTF-8 text as
+// it is). Where the toolkit itself lost a byte of the name (a replacement mark in its place) the result
+// holds that mark: DescribeLostFileName says so.
+std::string PathFromWx(const wxString& path);
+// Why path cannot be the name of the file meant: "<path>: the file's name is not UTF-8 text, and the
+// window system handed it over changed (<marks>). <advice>" when it holds the replacement mark U+FFFD,
+// which no name the file system keeps does unless the toolkit put it there; empty otherwise.
+std::string DescribeLostFileName(const std::string& path);
 
 } // namespace Platform

@@ -4,6 +4,7 @@
 #include "pluginhost/CPluginLibrary.h"
 #include "pluginhost/PluginBundle.h"
 #include "pluginhost/PluginManagerTexts.h"
+#include "platform/wx/ChosenFilePaths.h"
 
 #include <wx/button.h>
 #include <wx/choice.h>
@@ -51,7 +52,7 @@ CPluginManagerDialog::CPluginManagerDialog(wxWindow* parent,
     grid->Add(new wxStaticText(box, wxID_ANY, "Plugin n&ame:"), 0, wxALIGN_CENTER_VERTICAL);
     grid->Add(m_name, 1, wxEXPAND);
     grid->AddSpacer(0);
-    m_projectsFolder = new wxTextCtrl(box, kProjectsFolderId, wxString::FromUTF8(projectsFolder));
+    m_projectsFolder = new wxTextCtrl(box, kProjectsFolderId, Platform::PathToWx(projectsFolder));
     grid->Add(new wxStaticText(box, wxID_ANY, "P&lugin projects folder:"), 0, wxALIGN_CENTER_VERTICAL);
     grid->Add(m_projectsFolder, 1, wxEXPAND);
     grid->Add(new wxButton(box, kBrowseId, "Browse"));
@@ -115,7 +116,7 @@ void CPluginManagerDialog::OnSelchangePlugins(wxCommandEvent&)
 void CPluginManagerDialog::UpdateTargetFolder()
 {
     m_target->SetLabel(wxString::FromUTF8(PluginManagerTexts::TargetFolder(
-        m_projectsFolder->GetValue().utf8_string(), m_name->GetValue().utf8_string())));
+        Platform::PathFromWx(m_projectsFolder->GetValue()), m_name->GetValue().utf8_string())));
 }
 
 void CPluginManagerDialog::OnChangeText(wxCommandEvent&)
@@ -127,9 +128,9 @@ void CPluginManagerDialog::OnChangeText(wxCommandEvent&)
 void CPluginManagerDialog::OnBrowse(wxCommandEvent&)
 {
     const std::string picked = BrowseForFolder(this, "Select Folder for All Plugin Projects",
-                                               m_projectsFolder->GetValue().utf8_string());
+                                               Platform::PathFromWx(m_projectsFolder->GetValue()));
     if (!picked.empty())
-        m_projectsFolder->SetValue(wxString::FromUTF8(picked));
+        m_projectsFolder->SetValue(Platform::PathToWx(picked));
 }
 
 void CPluginManagerDialog::OnCreate(wxCommandEvent&)
@@ -138,5 +139,5 @@ void CPluginManagerDialog::OnCreate(wxCommandEvent&)
         return;
     const int type =
         static_cast<int>(reinterpret_cast<std::intptr_t>(m_type->GetClientData(m_type->GetSelection())));
-    m_create(m_projectsFolder->GetValue().utf8_string(), m_name->GetValue().utf8_string(), type);
+    m_create(Platform::PathFromWx(m_projectsFolder->GetValue()), m_name->GetValue().utf8_string(), type);
 }

@@ -10,6 +10,7 @@
 #include "trees/ui/TreeWindowEvents.h"
 
 #include "platform/wx/FileDialogFolder.h"
+#include "platform/wx/ChosenFilePaths.h"
 #include "platform/Reporter.h"
 #include "platform/UiThread.h"
 #include "toolbox/CRGBImage.h"
@@ -384,12 +385,12 @@ void CEvolutionaryTreeWindow::OnKeyDown(wxKeyEvent& event)
     else if (event.GetKeyCode() == 'M' && m_loader != nullptr)
     {
         // The file is the user's choice: nothing is written to a fixed place.
-        wxFileDialog dialog(this, "Save animation", wxString::FromUTF8(Platform::GetFileDialogFolder()),
+        wxFileDialog dialog(this, "Save animation", Platform::PathToWx(Platform::GetFileDialogFolder()),
                             "tree.blob", "Blob files (*.blob)|*.blob", wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
         if (dialog.ShowModal() == wxID_OK)
         {
-            Platform::RememberFileDialogFolder(dialog.GetPath().utf8_string());
-            ExportCompositionBlob(dialog.GetPath().utf8_string());
+            Platform::RememberFileDialogFolder(Platform::GetChosenPath(dialog));
+            ExportCompositionBlob(Platform::GetChosenPath(dialog));
         }
     }
     event.Skip();

@@ -4,6 +4,7 @@
 #include "trees/gl/CMeshLoader.h"
 #include "trees/ui/CheckStoredTree.h"
 
+#include "platform/wx/ChosenFilePaths.h"
 #include "project/CTreeOnDisk.h"
 
 #include <wx/wxprec.h>
@@ -78,10 +79,10 @@ bool CTreeFileDocument::OnNewDocument()
 bool CTreeFileDocument::OnOpenDocument(const wxString& path)
 {
     const wxFileName name(path);
-    std::string folder = name.GetPath(wxPATH_GET_VOLUME | wxPATH_GET_SEPARATOR).utf8_string();
+    std::string folder = Platform::PathFromWx(name.GetPath(wxPATH_GET_VOLUME | wxPATH_GET_SEPARATOR));
     if (folder.empty())
         folder = "./";
-    auto storage = CMeshBlend::CTreeOnDisk::Create(folder, name.GetFullName().utf8_string());
+    auto storage = CMeshBlend::CTreeOnDisk::Create(folder, Platform::PathFromWx(name.GetFullName()));
     if (!CheckStoredTree(*storage, "the tree file " + path.utf8_string()))
         return false;
     CreateMeshLoader();

@@ -5,6 +5,7 @@
 #include "trees/ui/CEvolutionaryTreeWindow.h"
 
 #include "platform/wx/FileDialogFolder.h"
+#include "platform/wx/ChosenFilePaths.h"
 #include "platform/Reporter.h"
 #include "trees/SummariseMessages.h"
 #include "project/CTreeOnDisk.h"
@@ -95,10 +96,10 @@ void CTreeProcessorDialog::BuildControls()
 void CTreeProcessorDialog::OnPathChanged(wxCommandEvent&)
 {
     const wxFileName path(m_path->GetValue());
-    std::string folder = path.GetPath(wxPATH_GET_VOLUME | wxPATH_GET_SEPARATOR).utf8_string();
+    std::string folder = Platform::PathFromWx(path.GetPath(wxPATH_GET_VOLUME | wxPATH_GET_SEPARATOR));
     if (folder.empty())
         folder = "./";
-    m_storage = CMeshBlend::CTreeOnDisk::Create(folder, path.GetFullName().utf8_string());
+    m_storage = CMeshBlend::CTreeOnDisk::Create(folder, Platform::PathFromWx(path.GetFullName()));
     m_window->SetTreeStorage(m_storage.get(), false);
     // What reading the tree said, as opening it elsewhere says it; a path still being typed names no file
     // and is not called unreadable.
@@ -109,12 +110,14 @@ void CTreeProcessorDialog::OnPathChanged(wxCommandEvent&)
 
 void CTreeProcessorDialog::OnBrowse(wxCommandEvent&)
 {
-    wxFileDialog dialog(this, "Open", wxString::FromUTF8(Platform::GetFileDialogFolder()), "",
-                        "Tree files (*.tree)|*.tree|All Files (*.*)|*.*", wxFD_OPEN | wxFD_FILE_MUST_EXIST);
+    static const char* const kTreeFilter = "Tree files (*.tree)|*.tree|All Files (*.*)|*.*";
+    wxFileDialog dialog(this, "Open", Platform::PathToWx(Platform::GetFileDialogFolder()), "", kTreeFilter,
+                        wxFD_OPEN | wxFD_FILE_MUST_EXIST);
+    Platform::LetFiltersMatchStoredNames(dialog, kTreeFilter);
     if (dialog.ShowModal() == wxID_OK)
     {
-        Platform::RememberFileDialogFolder(dialog.GetPath().utf8_string());
-        m_path->SetValue(dialog.GetPath());
+        Platform::RememberFileDialogFolder(Platform::GetChosenPath(dialog));
+        m_path->SetValue(Platform::PathToWx(Platform::GetChosenPath(dialog)));
     }
 }
 

@@ -1,0 +1,193 @@
+// A study's own export merged back into it, on the bunny scans of tests/data/average-peg (single points,
+// curves, patches and flexible patches paired with the atlas): the merge adds no landmark, makes no group
+// and changes no specimen's landmarks, beside the atlas and its moved copy and with an inside-out copy of
+// the moved scan among them.
+
+#include "ScanAverage.h"
+
+#include "morphometrics/ExportPointExtraction.h"
+
+#include "project/CExportParameters.h"
+#include "project/CImportQuestions.h"
+#include "project/CMeshDatabase.h"
+#include "project/CMeshNameWeight.h"
+#include "project/CModelDatabase.h"
+#include "project/CModelDatabaseItems.h"
+#include "project/RunExport.h"
+
+#include "landmarks/CLandmarkData.h"
+
+#include "toolbox/CProgressManager.h"
+#include "toolbox/StreamTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+
+using CMeshBlend::CMeshDatabase;
+using CMeshBlend::CMeshNameWeight;
+
+namespace
+{
+
+const std::string kScans = TESSOREL_TEST_DATA_DIR "/average-peg/";
+const std::string kAtlas = "lapin_atlas_été";
+const std::string kMoved = "lapin_déplacé";
+const std::string kInsideOut = "inv";
+
+class ExportMergedBackTest : public testing::Test
+{
+protected:
+    // Imports the atlas and the moved scan, with insideOut also a copy of the moved scan with two corners
+    // of every triangle swapped ("inv", its landmarks those of the moved scan) paired with the atlas as
+    // the moved scan is.
+    void MakeStudy(bool insideOut)
+    {
+        root = folder.File(insideOut ? "insideout/" : "pair/");
+        path = root + "study.tess";
+        const std::string scans = root + "scans/";
+        std::filesystem::create_directories(scans);
+        for (const std::string& title : {kAtlas, kMoved})
+            for (const char* extension : {".ply", ".ply.corr"})
+                std::filesystem::copy_file(kScans + title + extension, scans + title + extension);
+        if (insideOut)
+        {
+            std::unique_ptr<CMeshNameWeight> moved(CMeshNameWeight::Create(kScans, kMoved + ".ply", 1));
+            CMesh mesh;
+            ASSERT_TRUE(moved->LoadMesh(mesh));
+            std::unique_ptr<CMeshNameWeight> copy(CMeshNameWeight::Create(scans, kInsideOut + ".ply", 1));
+            ASSERT_TRUE(copy->SaveMesh(ScanAverage::TurnTriangles(mesh, [](int) { return true; })));
+            std::filesystem::copy_file(kScans + kMoved + ".ply.corr", scans + kInsideOut + ".ply.corr");
+        }
+        ASSERT_TRUE(CModelDatabase::CreateNewFile("study", path));
+        ASSERT_TRUE(database.Open(path));
+        for (const std::string& title : {kAtlas, kMoved, kInsideOut})
+        {
+            if (title == kInsideOut && !insideOut)
+                continue;
+            CImportQuestions questions;
+            int id = 0;
+            ASSERT_TRUE(database.ImportFile(scans + title + ".ply", 0, questions, id)) << title;
+            specimens.push_back(id);
+        }
+        if (insideOut)
+        {
+            CLandmarkData atlas = Read(specimens[0]);
+            const int moved = atlas.FindCorrespondence(kMoved);
+            ASSERT_GE(moved, 0);
+            const COneWayCurveCorrespondence pairing = *atlas.GetCorrespondence(moved);
+            atlas.SelectCorrespondence(kInsideOut);
+            *atlas.GetActiveCorrespondence() = pairing;
+            atlas.GetActiveCorrespondence()->SetNameB(kInsideOut);
+            Write(specimens[0], atlas);
+            // The copy's landmark file is the moved scan's: its pairings become the copy's own.
+            CLandmarkData copy = Read(specimens[2]);
+            for (int i = 0; i < copy.GetNumberOfCorrespondences(); ++i)
+                copy.GetCorrespondence(i)->SetNameA(kInsideOut);
+            Write(specimens[2], copy);
+        }
+    }
+
+    CLandmarkData Read(int id)
+    {
+        std::unique_ptr<CMeshDatabase> storage(CMeshDatabase::Create(id, &database));
+        CLandmarkData data;
+        bool newer = false;
+        EXPECT_TRUE(storage->ReadLandmarks(data, newer));
+        data.SetModelName(database.GetItem(id).GetName());
+        return data;
+    }
+
+    // The items of the project, the rooms of deleted ones left out.
+    std::size_t Items() const
+    {
+        std::size_t count = 0;
+        for (const auto& item : database.GetItems())
+            count += item->GetType() != CModelDatabase::kTypeHole ? 1 : 0;
+        return count;
+    }
+
+    void Write(int id, const CLandmarkData& data)
+    {
+        std::unique_ptr<CMeshDatabase> storage(CMeshDatabase::Create(id, &database));
+        ASSERT_TRUE(storage->WriteLandmarks(data));
+    }
+
+    // Exports every specimen with every atlas primitive to "inv.dta" and one ".pts" file per specimen, as
+    // the Export dialog does; the folder written.
+    std::string Export()
+    {
+        const std::string out = root + "out/";
+        std::filesystem::create_directories(out);
+        CExportParameters p;
+        p.database = &database;
+        p.folder = out;
+        p.ntsysFileName = "inv.dta";
+        p.atlasId = specimens[0];
+        for (const int code : {CExportParameters::kNtsys, CExportParameters::kPoints})
+            for (const int id : specimens)
+                p.jobs.emplace_back(code, id);
+        p.questions.report = [this](const std::string& text) { messages.push_back(text); };
+        p.extractPoints = MakeExportPointExtraction(nullptr, true, progress, false, p.questions.report);
+        EXPECT_TRUE(RunExport(p)) << testing::PrintToString(messages);
+        return out;
+    }
+
+    StreamTest::TempFolder folder;
+    std::string root, path;
+    CModelDatabase database;
+    std::vector<int> specimens; // the atlas first
+    CProgressManager progress;
+    std::vector<std::string> messages;
+};
+
+// Every landmark point and single point of data, for comparison.
+std::vector<std::string> Landmarks(const CLandmarkData& data)
+{
+    std::vector<std::string> rows;
+    for (int i = 0; i < data.GetNumberOfPoints(); ++i)
+    {
+        const Toolbox::CPoint<float>& p = data.GetPoint(i).position;
+        rows.push_back(std::to_string(p.x) + " " + std::to_string(p.y) + " " + std::to_string(p.z));
+    }
+    for (int s = 0; s < data.GetNumberOfSinglePoints(); ++s)
+        rows.push_back("single " + std::to_string(data.GetSinglePoint(s).GetPointIndex()));
+    return rows;
+}
+
+} // namespace
+
+TEST_F(ExportMergedBackTest, TheStudysOwnExportMergedBackAddsNothingAndMakesNoGroup)
+{
+    for (const bool insideOut : {false, true})
+    {
+        SCOPED_TRACE(insideOut ? "with an inside-out copy" : "the plain pair");
+        database.Close();
+        specimens.clear();
+        MakeStudy(insideOut);
+        const std::string out = Export();
+        std::vector<std::vector<std::string>> before;
+        for (const int id : specimens)
+            before.push_back(Landmarks(Read(id)));
+        const std::size_t items = Items();
+        for (const std::string& file : {std::string("inv.dta"), kMoved + ".pts", kAtlas + ".pts"})
+        {
+            SCOPED_TRACE(file);
+            CImportQuestions merge;
+            merge.mergeAnswer = CImportQuestions::kMerge;
+            int group = 0;
+            ASSERT_TRUE(database.ImportFile(out + file, 0, merge, group, "9999"));
+            EXPECT_EQ(0, group);
+            EXPECT_EQ(items, Items()) << "an item was made";
+            EXPECT_EQ(0, database.FindItem("inv.dta", 0, false));
+            for (std::size_t k = 0; k < specimens.size(); ++k)
+                EXPECT_EQ(before[k], Landmarks(Read(specimens[k])))
+                    << database.GetItem(specimens[k]).GetName();
+            // The note says the samples of curves and patches were left out, and adds nothing.
+            const std::string said = testing::PrintToString(merge.messages);
+            EXPECT_NE(std::string::npos, said.find("samples of curves and patches")) << said;
+            EXPECT_EQ(std::string::npos, said.find("added")) << said;
+        }
+    }
+}
