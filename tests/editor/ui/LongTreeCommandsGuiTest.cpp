@@ -82,20 +82,56 @@ TEST_F(LongTreeCommandsGuiTest, DeleteOfFiveThousandSpecimensShowsItsProgress)
         EXPECT_FALSE(item && item->GetType() == CModelDatabase::kTypePoints) << item->GetName();
 }
 
-// Off until Close shows its progress: the document closes within milliseconds, the time (0.86 s here) goes
-// afterwards, while the closed project's window and its tree of 12,000 items are destroyed.
-TEST_F(CloseOfBigStudyGuiTest, DISABLED_CloseOfTwelveThousandSpecimensShowsItsProgress)
+// Notes when File > Close reaches the program (its menu command, before any handler sees it).
+class CCloseCommandClock : public wxEventFilter
 {
-    ASSERT_NE(nullptr, Open());
+public:
+    CCloseCommandClock() { wxEvtHandler::AddFilter(this); }
+    ~CCloseCommandClock() override { wxEvtHandler::RemoveFilter(this); }
+    CCloseCommandClock(const CCloseCommandClock&) = delete;
+    CCloseCommandClock& operator=(const CCloseCommandClock&) = delete;
+
+    int FilterEvent(wxEvent& event) override
+    {
+        if (!m_chosen && event.GetEventType() == wxEVT_MENU && event.GetId() == wxID_CLOSE)
+        {
+            m_chosen = true;
+            m_start = std::chrono::steady_clock::now();
+        }
+        return Event_Skip;
+    }
+
+    bool Chosen() const { return m_chosen; }
+    double Seconds() const
+    {
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - m_start).count();
+    }
+
+private:
+    bool m_chosen = false;
+    std::chrono::steady_clock::time_point m_start;
+};
+
+TEST_F(CloseOfBigStudyGuiTest, CloseOfTwelveThousandSpecimensShowsItsProgressOrEndsAtOnce)
+{
+    CRegistrationView* view = Open();
+    ASSERT_NE(nullptr, view);
+    // Every specimen selected, as after a Ctrl+A: the control lets go of its selection item by item too.
+    CDatabaseTreeView& tree = Tree(*view);
+    wxTreeItemIdValue cookie;
+    tree.SelectChildren(tree.GetFirstChild(tree.GetRootItem(), cookie));
     CProgressWatch watch;
-    const auto start = std::chrono::steady_clock::now();
+    CCloseCommandClock clock;
     ChooseFileClose();
     // Until the project's window is gone too.
     PumpUiEvents([this] { return OpenDocuments() == 0 && wxPendingDelete.IsEmpty(); }, 120000);
-    std::cout << "File > Close of 12000 specimens: "
-              << std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() << " s"
-              << std::endl;
+    ASSERT_TRUE(clock.Chosen());
+    const double seconds = clock.Seconds();
+    std::cout << "File > Close of 12000 specimens: " << seconds << " s" << std::endl;
     EXPECT_EQ(0u, OpenDocuments());
-    EXPECT_EQ("Closing the project...", watch.Shown());
+    if (watch.Shown().empty())
+        EXPECT_LT(seconds, 0.3) << "no progress box showed";
+    else
+        EXPECT_EQ("Closing the project...", watch.Shown());
     EXPECT_TRUE(m_reporter.Texts().empty()) << m_reporter.Texts().front();
 }

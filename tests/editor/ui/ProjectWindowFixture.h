@@ -334,24 +334,33 @@ protected:
         frame.Bind(wxEVT_MENU_HIGHLIGHT, onHighlight);
         frame.Bind(wxEVT_MENU_OPEN, onOpen);
         frame.Raise();
-        PumpUiEvents([] { return false; }, 200);
+        PumpUiEvents([&frame] { return frame.IsActive(); }, 2000);
         wxUIActionSimulator keys;
-        auto press = [&](int key, int modifiers = wxMOD_NONE)
+        // Each key waits for what it does: Alt+F for the menu to open, Down for the next item's highlight.
+        int highlights = 0;
+        auto onCount = [&](wxMenuEvent& event)
         {
-            keys.KeyDown(key, modifiers);
-            keys.KeyUp(key, modifiers);
-            PumpUiEvents([] { return false; }, 150);
+            ++highlights;
+            event.Skip();
         };
-        press('F', wxMOD_ALT);
+        frame.Bind(wxEVT_MENU_HIGHLIGHT, onCount);
+        keys.KeyDown('F', wxMOD_ALT);
+        keys.KeyUp('F', wxMOD_ALT);
+        PumpUiEvents([&] { return opened; }, 5000);
         EXPECT_TRUE(opened) << "Alt+F opened no menu";
         for (int step = 0; step < 12 && highlighted != wxID_CLOSE; ++step)
-            press(WXK_DOWN);
+        {
+            const int before = highlights;
+            keys.KeyDown(WXK_DOWN);
+            keys.KeyUp(WXK_DOWN);
+            PumpUiEvents([&] { return highlights != before; }, 5000);
+        }
+        frame.Unbind(wxEVT_MENU_HIGHLIGHT, onCount);
         frame.Unbind(wxEVT_MENU_HIGHLIGHT, onHighlight);
         frame.Unbind(wxEVT_MENU_OPEN, onOpen);
         ASSERT_EQ(wxID_CLOSE, highlighted) << "File > Close was not reached";
         keys.Char(WXK_RETURN);
     }
-
 
     // The documents open in the program.
     std::size_t OpenDocuments() const { return m_app->GetDocManager()->GetDocuments().GetCount(); }
