@@ -116,7 +116,7 @@ TEST_F(CloseOfBigStudyGuiTest, CloseOfTwelveThousandSpecimensShowsItsProgressOrE
 {
     CRegistrationView* view = Open();
     ASSERT_NE(nullptr, view);
-    // Every specimen selected, as after a Ctrl+A: the control lets go of its selection item by item too.
+    // Every specimen selected: the control lets go of the selection with the items.
     CDatabaseTreeView& tree = Tree(*view);
     wxTreeItemIdValue cookie;
     tree.SelectChildren(tree.GetFirstChild(tree.GetRootItem(), cookie));
