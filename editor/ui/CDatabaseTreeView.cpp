@@ -10,10 +10,12 @@
 #include "project/CModelDatabase.h"
 #include "project/CModelDatabaseItems.h"
 #include "project/WhyNameCannotBeStored.h"
+#include "project/ui/CDelayedProgressBox.h"
 
 #include "toolbox/CompareNames.h"
 
 #include <wx/settings.h>
+#include <wx/wupdlock.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -104,6 +106,24 @@ void CDatabaseTreeView::Detach()
     m_workers.WaitForAll();
     m_ownerView = nullptr;
     m_document = nullptr;
+}
+
+void CDatabaseTreeView::DetachAndClear(wxWindow* boxParent)
+{
+    Detach();
+    std::vector<wxTreeItemId> items;
+    CollectAll(m_root, items);
+    m_root = wxTreeItemId();
+    if (items.empty())
+        return;
+    wxWindowUpdateLocker frozen(this);
+    CDelayedProgressBox box(boxParent, "Closing...", "Closing the project...", false);
+    // Last first: every item goes after the items beneath it.
+    for (std::size_t k = items.size(); k-- > 0;)
+    {
+        box.Update(static_cast<long long>(items.size() - k), static_cast<long long>(items.size()));
+        Delete(items[k]);
+    }
 }
 
 CRegistrationDocument* CDatabaseTreeView::GetProjectDocument() const

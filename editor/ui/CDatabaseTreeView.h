@@ -63,6 +63,10 @@ public:
     // The project closed (its document and view are gone before this window): forgets them, so the tree
     // offers nothing until the window goes.
     void Detach();
+    // The project closes, its document and view go next: Detach, then every item is removed at once under
+    // a freeze (past a moment a box over boxParent says "Closing the project..."), so that the window goes
+    // later without a pass over thousands of items and without a document to ask.
+    void DetachAndClear(wxWindow* boxParent);
     CRegistrationView* GetOwnerView() const { return m_ownerView; }
     CModelDatabase* GetDatabase() const;
     // Rebuilds every item from the database: the root (the project's name) and its children, sorted by

@@ -170,22 +170,30 @@ bool CRegistrationView::OnClose(bool deleteWindow)
     m_closing = true;
     // Pane C lets go of the tree's loader while it still exists; the workers are joined first.
     CloseEvolutionaryTree();
-    if (!CQuorlCommonView::OnClose(deleteWindow))
+    // The frame goes below, once the tree has let go of the document.
+    if (!CQuorlCommonView::OnClose(false))
     {
         m_closing = false;
         return false;
     }
     DestroyPrimitiveDialogs();
-    // The document and this view go now; the frame may destroy the panes now (each writes its landmarks
-    // then) or later: panes still alive write their landmarks and let go of the document.
+    // The document and this view go next; the panes write their landmarks and let go of the document now
+    // (a pane destroyed later writes nothing more).
     for (CMeshDataRegistrationWindow* pane : {m_paneA, m_paneB})
         if (pane != nullptr)
         {
             pane->WritePaneLandmarks();
             pane->SetMeshData(nullptr);
         }
+    // The tree forgets the document and drops its items before its window goes: the box it may show needs
+    // an owner that stays, the program's main window.
     if (CDatabaseTreeView* tree = GetTreeView())
-        tree->Detach();
+        tree->DetachAndClear(wxTheApp ? wxTheApp->GetTopWindow() : nullptr);
+    if (deleteWindow && GetFrame())
+    {
+        GetFrame()->Destroy();
+        SetFrame(nullptr);
+    }
     return true;
 }
 

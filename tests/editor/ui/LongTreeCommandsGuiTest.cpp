@@ -1,11 +1,14 @@
-// Tree commands that take seconds on a big study show how far they are: Delete of 5,000 specimens shows a
-// progress box once it has taken more than a moment, and deletes them all.
+// Tree commands that take seconds on a big study show how far they are: Delete of 5,000 specimens and Close
+// of a 12,000-specimen project show a progress box once they have taken more than a moment, and finish.
 #include "editor/ui/ProjectWindowFixture.h"
 
 #include "common/MakeStudyProject.h"
 
 #include <wx/progdlg.h>
 #include <wx/timer.h>
+
+#include <chrono>
+#include <iostream>
 
 namespace
 {
@@ -25,6 +28,35 @@ std::string ShownProgressMessage()
             return box->GetMessage().utf8_string();
     return {};
 }
+
+// Notes the message of the first progress box that shows while it runs (its timer fires only while the
+// window answers, as a box's updates let it).
+class CProgressWatch
+{
+public:
+    CProgressWatch()
+    {
+        m_timer.Bind(wxEVT_TIMER,
+                     [this](wxTimerEvent&)
+                     {
+                         if (m_shown.empty())
+                             m_shown = ShownProgressMessage();
+                     });
+        m_timer.Start(20);
+    }
+
+    const std::string& Shown() const { return m_shown; }
+
+private:
+    wxTimer m_timer;
+    std::string m_shown;
+};
+
+class CloseOfBigStudyGuiTest : public CProjectWindowFixture
+{
+protected:
+    void MakeProject() override { MakeStudyProject(m_folder, m_path, 12000, 20, false); }
+};
 } // namespace
 
 TEST_F(LongTreeCommandsGuiTest, DeleteOfFiveThousandSpecimensShowsItsProgress)
@@ -42,19 +74,64 @@ TEST_F(LongTreeCommandsGuiTest, DeleteOfFiveThousandSpecimensShowsItsProgress)
             ++selected;
         }
     ASSERT_EQ(kSpecimens, selected);
-    std::string shown;
-    wxTimer watch;
-    watch.Bind(wxEVT_TIMER,
-               [&](wxTimerEvent&)
-               {
-                   if (shown.empty())
-                       shown = ShownProgressMessage();
-               });
-    watch.Start(20);
+    CProgressWatch watch;
     m_reporter.ScriptAnswer(Platform::MessageAnswer::Yes);
     SendCommand(kDelete);
-    watch.Stop();
-    EXPECT_EQ("Deleting 5000 items...", shown);
+    EXPECT_EQ("Deleting 5000 items...", watch.Shown());
     for (const auto& item : database.GetItems())
         EXPECT_FALSE(item && item->GetType() == CModelDatabase::kTypePoints) << item->GetName();
+}
+
+// Notes when File > Close reaches the program (its menu command, before any handler sees it).
+class CCloseCommandClock : public wxEventFilter
+{
+public:
+    CCloseCommandClock() { wxEvtHandler::AddFilter(this); }
+    ~CCloseCommandClock() override { wxEvtHandler::RemoveFilter(this); }
+    CCloseCommandClock(const CCloseCommandClock&) = delete;
+    CCloseCommandClock& operator=(const CCloseCommandClock&) = delete;
+
+    int FilterEvent(wxEvent& event) override
+    {
+        if (!m_chosen && event.GetEventType() == wxEVT_MENU && event.GetId() == wxID_CLOSE)
+        {
+            m_chosen = true;
+            m_start = std::chrono::steady_clock::now();
+        }
+        return Event_Skip;
+    }
+
+    bool Chosen() const { return m_chosen; }
+    double Seconds() const
+    {
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - m_start).count();
+    }
+
+private:
+    bool m_chosen = false;
+    std::chrono::steady_clock::time_point m_start;
+};
+
+TEST_F(CloseOfBigStudyGuiTest, CloseOfTwelveThousandSpecimensShowsItsProgressOrEndsAtOnce)
+{
+    CRegistrationView* view = Open();
+    ASSERT_NE(nullptr, view);
+    // Every specimen selected: the control lets go of the selection with the items.
+    CDatabaseTreeView& tree = Tree(*view);
+    wxTreeItemIdValue cookie;
+    tree.SelectChildren(tree.GetFirstChild(tree.GetRootItem(), cookie));
+    CProgressWatch watch;
+    CCloseCommandClock clock;
+    ChooseFileClose();
+    // Until the project's window is gone too.
+    PumpUiEvents([this] { return OpenDocuments() == 0 && wxPendingDelete.IsEmpty(); }, 120000);
+    ASSERT_TRUE(clock.Chosen());
+    const double seconds = clock.Seconds();
+    std::cout << "File > Close of 12000 specimens: " << seconds << " s" << std::endl;
+    EXPECT_EQ(0u, OpenDocuments());
+    if (watch.Shown().empty())
+        EXPECT_LT(seconds, 0.3) << "no progress box showed";
+    else
+        EXPECT_EQ("Closing the project...", watch.Shown());
+    EXPECT_TRUE(m_reporter.Texts().empty()) << m_reporter.Texts().front();
 }

@@ -57,45 +57,6 @@ private:
 
 class ProjectFileGuiTest : public CProjectWindowFixture
 {
-protected:
-    // File > Close chosen from the main frame's menu with the keyboard, as a user does it.
-    void ChooseFileClose()
-    {
-        CMainFrame& frame = *m_app->GetMainFrame();
-        int highlighted = wxID_NONE;
-        bool opened = false;
-        auto onHighlight = [&](wxMenuEvent& event)
-        {
-            highlighted = event.GetMenuId();
-            event.Skip();
-        };
-        auto onOpen = [&](wxMenuEvent& event)
-        {
-            opened = true;
-            event.Skip();
-        };
-        frame.Bind(wxEVT_MENU_HIGHLIGHT, onHighlight);
-        frame.Bind(wxEVT_MENU_OPEN, onOpen);
-        frame.Raise();
-        PumpUiEvents([] { return false; }, 200);
-        wxUIActionSimulator keys;
-        auto press = [&](int key, int modifiers = wxMOD_NONE)
-        {
-            keys.KeyDown(key, modifiers);
-            keys.KeyUp(key, modifiers);
-            PumpUiEvents([] { return false; }, 150);
-        };
-        press('F', wxMOD_ALT);
-        EXPECT_TRUE(opened) << "Alt+F opened no menu";
-        for (int step = 0; step < 12 && highlighted != wxID_CLOSE; ++step)
-            press(WXK_DOWN);
-        frame.Unbind(wxEVT_MENU_HIGHLIGHT, onHighlight);
-        frame.Unbind(wxEVT_MENU_OPEN, onOpen);
-        ASSERT_EQ(wxID_CLOSE, highlighted) << "File > Close was not reached";
-        keys.Char(WXK_RETURN);
-    }
-
-    std::size_t OpenDocuments() const { return m_app->GetDocManager()->GetDocuments().GetCount(); }
 };
 
 } // namespace

@@ -112,7 +112,6 @@ protected:
         return view;
     }
 
-    std::size_t OpenDocuments() const { return m_app->GetDocManager()->GetDocuments().GetCount(); }
 };
 
 } // namespace

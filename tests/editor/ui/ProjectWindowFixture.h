@@ -315,6 +315,56 @@ protected:
         ClickWindow(*button);
     }
 
+    // File > Close chosen from the main frame's menu with the keyboard, as a user does it.
+    void ChooseFileClose()
+    {
+        CMainFrame& frame = *m_app->GetMainFrame();
+        int highlighted = wxID_NONE;
+        bool opened = false;
+        auto onHighlight = [&](wxMenuEvent& event)
+        {
+            highlighted = event.GetMenuId();
+            event.Skip();
+        };
+        auto onOpen = [&](wxMenuEvent& event)
+        {
+            opened = true;
+            event.Skip();
+        };
+        frame.Bind(wxEVT_MENU_HIGHLIGHT, onHighlight);
+        frame.Bind(wxEVT_MENU_OPEN, onOpen);
+        frame.Raise();
+        PumpUiEvents([&frame] { return frame.IsActive(); }, 2000);
+        wxUIActionSimulator keys;
+        // Each key waits for what it does: Alt+F for the menu to open, Down for the next item's highlight.
+        int highlights = 0;
+        auto onCount = [&](wxMenuEvent& event)
+        {
+            ++highlights;
+            event.Skip();
+        };
+        frame.Bind(wxEVT_MENU_HIGHLIGHT, onCount);
+        keys.KeyDown('F', wxMOD_ALT);
+        keys.KeyUp('F', wxMOD_ALT);
+        PumpUiEvents([&] { return opened; }, 5000);
+        EXPECT_TRUE(opened) << "Alt+F opened no menu";
+        for (int step = 0; step < 12 && highlighted != wxID_CLOSE; ++step)
+        {
+            const int before = highlights;
+            keys.KeyDown(WXK_DOWN);
+            keys.KeyUp(WXK_DOWN);
+            PumpUiEvents([&] { return highlights != before; }, 5000);
+        }
+        frame.Unbind(wxEVT_MENU_HIGHLIGHT, onCount);
+        frame.Unbind(wxEVT_MENU_HIGHLIGHT, onHighlight);
+        frame.Unbind(wxEVT_MENU_OPEN, onOpen);
+        ASSERT_EQ(wxID_CLOSE, highlighted) << "File > Close was not reached";
+        keys.Char(WXK_RETURN);
+    }
+
+    // The documents open in the program.
+    std::size_t OpenDocuments() const { return m_app->GetDocManager()->GetDocuments().GetCount(); }
+
     std::string m_path;
 };
 
