@@ -11,7 +11,7 @@
 namespace
 {
 // Work shorter than this shows no box.
-constexpr std::chrono::milliseconds kQuietTime{300};
+std::chrono::milliseconds quietTime = CDelayedProgressBox::kDefaultQuietTime;
 constexpr int kRange = 1000;
 } // namespace
 
@@ -23,11 +23,16 @@ CDelayedProgressBox::CDelayedProgressBox(wxWindow* parent, const wxString& title
 
 CDelayedProgressBox::~CDelayedProgressBox() = default;
 
+void CDelayedProgressBox::SetQuietTime(std::chrono::milliseconds time)
+{
+    quietTime = time;
+}
+
 bool CDelayedProgressBox::Update(long long step, long long total)
 {
     if (m_box == nullptr)
     {
-        if (std::chrono::steady_clock::now() - m_start <= kQuietTime)
+        if (std::chrono::steady_clock::now() - m_start < quietTime)
             return !m_cancelled;
         m_box = std::make_unique<wxProgressDialog>(m_title, m_message, kRange, m_parent,
                                                    wxPD_APP_MODAL | wxPD_AUTO_HIDE |

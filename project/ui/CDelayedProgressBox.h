@@ -25,6 +25,10 @@ public:
     // Cancel.
     bool Update(long long step, long long total);
 
+    // How long work runs before its box shows (kDefaultQuietTime); tests set 0 to see the box of short work.
+    static constexpr std::chrono::milliseconds kDefaultQuietTime{300};
+    static void SetQuietTime(std::chrono::milliseconds quietTime);
+
 private:
     wxWindow* m_parent;
     wxString m_title, m_message;

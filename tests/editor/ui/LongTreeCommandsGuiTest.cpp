@@ -3,9 +3,9 @@
 #include "editor/ui/ProjectWindowFixture.h"
 
 #include "common/MakeStudyProject.h"
+#include "project/ui/CDelayedProgressBox.h"
 
 #include <wx/progdlg.h>
-#include <wx/timer.h>
 
 #include <chrono>
 #include <iostream>
@@ -20,36 +20,38 @@ protected:
     void MakeProject() override { MakeStudyProject(m_folder, m_path, kSpecimens, 20, false); }
 };
 
-// The message of the progress box on the screen; empty when none shows.
-std::string ShownProgressMessage()
-{
-    for (wxWindow* window : wxTopLevelWindows)
-        if (auto* box = dynamic_cast<wxGenericProgressDialog*>(window); box && box->IsShownOnScreen())
-            return box->GetMessage().utf8_string();
-    return {};
-}
-
-// Notes the message of the first progress box that shows while it runs (its timer fires only while the
-// window answers, as a box's updates let it).
-class CProgressWatch
+// Notes the message of the first progress box that shows while it lives: it sees the box's own show event,
+// so a box that shows for a moment only is seen too.
+class CProgressWatch : public wxEventFilter
 {
 public:
-    CProgressWatch()
+    CProgressWatch() { wxEvtHandler::AddFilter(this); }
+    ~CProgressWatch() override { wxEvtHandler::RemoveFilter(this); }
+    CProgressWatch(const CProgressWatch&) = delete;
+    CProgressWatch& operator=(const CProgressWatch&) = delete;
+
+    int FilterEvent(wxEvent& event) override
     {
-        m_timer.Bind(wxEVT_TIMER,
-                     [this](wxTimerEvent&)
-                     {
-                         if (m_shown.empty())
-                             m_shown = ShownProgressMessage();
-                     });
-        m_timer.Start(20);
+        if (m_shown.empty() && event.GetEventType() == wxEVT_SHOW)
+            if (auto* box = dynamic_cast<wxGenericProgressDialog*>(event.GetEventObject());
+                box && static_cast<wxShowEvent&>(event).IsShown())
+                m_shown = box->GetMessage().utf8_string();
+        return Event_Skip;
     }
 
     const std::string& Shown() const { return m_shown; }
 
 private:
-    wxTimer m_timer;
     std::string m_shown;
+};
+
+// Boxes show at once for the test's length: whether work outlasts the box's quiet moment depends on the
+// machine, the box's wiring does not.
+class CBoxAtOnce
+{
+public:
+    CBoxAtOnce() { CDelayedProgressBox::SetQuietTime(std::chrono::milliseconds(0)); }
+    ~CBoxAtOnce() { CDelayedProgressBox::SetQuietTime(CDelayedProgressBox::kDefaultQuietTime); }
 };
 
 class CloseOfBigStudyGuiTest : public CProjectWindowFixture
@@ -74,6 +76,7 @@ TEST_F(LongTreeCommandsGuiTest, DeleteOfFiveThousandSpecimensShowsItsProgress)
             ++selected;
         }
     ASSERT_EQ(kSpecimens, selected);
+    CBoxAtOnce boxAtOnce;
     CProgressWatch watch;
     m_reporter.ScriptAnswer(Platform::MessageAnswer::Yes);
     SendCommand(kDelete);
@@ -120,6 +123,7 @@ TEST_F(CloseOfBigStudyGuiTest, CloseOfTwelveThousandSpecimensShowsItsProgressOrE
     CDatabaseTreeView& tree = Tree(*view);
     wxTreeItemIdValue cookie;
     tree.SelectChildren(tree.GetFirstChild(tree.GetRootItem(), cookie));
+    CBoxAtOnce boxAtOnce;
     CProgressWatch watch;
     CCloseCommandClock clock;
     ChooseFileClose();
@@ -129,9 +133,6 @@ TEST_F(CloseOfBigStudyGuiTest, CloseOfTwelveThousandSpecimensShowsItsProgressOrE
     const double seconds = clock.Seconds();
     std::cout << "File > Close of 12000 specimens: " << seconds << " s" << std::endl;
     EXPECT_EQ(0u, OpenDocuments());
-    if (watch.Shown().empty())
-        EXPECT_LT(seconds, 0.3) << "no progress box showed";
-    else
-        EXPECT_EQ("Closing the project...", watch.Shown());
+    EXPECT_EQ("Closing the project...", watch.Shown());
     EXPECT_TRUE(m_reporter.Texts().empty()) << m_reporter.Texts().front();
 }

@@ -195,8 +195,17 @@ TEST_F(RenamePairingGuiTest, NamesTheTreeCannotShowAreRefusedWithTheReason)
     m_reporter.Clear();
     CDatabaseTreeView& tree = Tree(*view);
     const std::string project = tree.GetDatabase()->GetName();
-    tree.EditLabel(tree.GetRootItem());
-    PumpUiEvents([] { return false; }, 200);
+    // The label editor ends when it loses the focus, which a late activation of the project window can
+    // take on a busy machine: the edit starts again until the editor holds the focus, and the name is typed
+    // before any other event is handled.
+    const auto editing = [&] { return tree.GetEditControl() && wxWindow::FindFocus() == tree.GetEditControl(); };
+    for (int attempt = 0; attempt < 5 && !editing(); ++attempt)
+    {
+        tree.EditLabel(tree.GetRootItem());
+        PumpUiEvents(
+            [&] { return tree.GetEditControl() == nullptr || wxWindow::FindFocus() == tree.GetEditControl(); },
+            20000);
+    }
     ASSERT_NE(nullptr, tree.GetEditControl());
     tree.GetEditControl()->SetValue("Octahedra\tpaired");
     tree.EndEditLabel(tree.GetRootItem(), false);
