@@ -83,22 +83,33 @@ private:
     std::string m_closers;
 };
 
-// The ", "-separated items that follow the ", " at offset (outside quotes and inner brackets) up to the end
-// of the line or, inGroup, of the bracket the ", " stands in; groupEnd - where they end.
+// The ", "-separated items that follow the ", " at offset (outside quotes and inner brackets): the list
+// ends with the item after its " and ", at a ";" or ":", at the end of the line or, inGroup, of the bracket
+// the ", " stands in; groupEnd - where it ends.
 std::size_t ItemsAfter(const std::string& line, std::size_t offset, bool inGroup, std::size_t& groupEnd)
 {
     CBracketTracker inner;
     std::size_t count = 0;
+    bool lastItem = false;
     for (std::size_t i = offset; i < line.size(); ++i)
     {
         const char c = line[i];
-        if (inGroup && inner.Depth() == 0 && (c == ')' || c == ']' || c == '}'))
+        const bool top = inner.Depth() == 0;
+        if (top && ((inGroup && (c == ')' || c == ']' || c == '}')) || c == ';' || c == ':' ||
+                    (lastItem && (c == ' ' || c == ','))))
         {
             groupEnd = i;
             return count;
         }
-        if (inner.Depth() == 0 && c == ',' && i + 1 < line.size() && line[i + 1] == ' ')
+        if (top && c == ',' && i + 1 < line.size() && line[i + 1] == ' ')
             ++count;
+        else if (top && !lastItem && line.compare(i, 5, " and ") == 0 && line[i - 1] != ',')
+        {
+            ++count;
+            lastItem = true;
+            i += 4;
+            continue;
+        }
         inner.Take(c);
     }
     groupEnd = line.size();

@@ -200,13 +200,20 @@ struct STarget
     const MESH* mesh = nullptr;
 };
 
-// The sentence on a transferred landmark that landed on a primitive the target holds unpaired; "" when
-// none lies within one template edge length.
-std::string DescribeLanding(const TessorelPlugin::POINT& p, const CLandmarkData& atlas,
-                            const std::vector<SUnpaired>& unpaired, const CPrimitiveSelection* selection,
-                            float edge)
+// A transferred landmark that landed near a primitive the target holds unpaired: their labels, the
+// distance in template edge lengths, and whether both are of one kind.
+struct SLanding
 {
-    const long n = LandmarkNumber(p.name);
+    std::string landmark, own;
+    float edges = 0;
+    bool sameKind = false, single = false;
+};
+
+// The landing of stored point p; false when no unpaired primitive lies within one template edge length.
+bool FindLanding(const TessorelPlugin::POINT& p, const CLandmarkData& atlas,
+                 const std::vector<SUnpaired>& unpaired, const CPrimitiveSelection* selection, float edge,
+                 SLanding& landing)
+{
     const Point position(p.x, p.y, p.z);
     const SUnpaired* nearest = nullptr;
     float distance = INFINITY;
@@ -215,18 +222,27 @@ std::string DescribeLanding(const TessorelPlugin::POINT& p, const CLandmarkData&
             if (const float d = (place - position).Length(); d < distance)
                 distance = d, nearest = &own;
     if (nearest == nullptr || !(distance <= edge))
-        return "";
+        return false;
     int kind = -1;
-    const std::string landmark = AtlasLabel(atlas, static_cast<int>(n - 1), selection, kind);
-    const std::string own = Label(nearest->kind, nearest->index);
-    std::string line = "; the template's " + landmark + " was placed " + EdgeLengths(distance / edge) +
+    landing.landmark = AtlasLabel(atlas, static_cast<int>(LandmarkNumber(p.name) - 1), selection, kind);
+    landing.own = Label(nearest->kind, nearest->index);
+    landing.edges = distance / edge;
+    landing.sameKind = nearest->kind == kind;
+    landing.single = kind == kSingle;
+    return true;
+}
+
+// The sentence on one landing.
+std::string DescribeLanding(const SLanding& landing)
+{
+    const std::string& landmark = landing.landmark;
+    const std::string& own = landing.own;
+    std::string line = "; the template's " + landmark + " was placed " + EdgeLengths(landing.edges) +
                        " from the target's own " + own + ", which is not paired";
-    if (nearest->kind == kSingle && kind == kSingle)
-        return line +
-               ": if they mark one feature, delete the transferred point (it is paired with the "
-               "template's " +
-               landmark + ") and then pair " + own + " with the template's " + landmark +
-               " in Edit > Correspondences";
+    if (landing.sameKind)
+        return line + ": if they mark one feature, delete the transferred " +
+               (landing.single ? "point" : landmark) + " (it is paired with the template's " + landmark +
+               ") and then pair " + own + " with the template's " + landmark + " in Edit > Correspondences";
     return line + ": if " + landmark + " marks a point of " + own + ", delete one of them";
 }
 
@@ -290,14 +306,28 @@ std::string DescribeTarget(const STarget& target, const CLandmarkData& atlas,
                                    pairedAtlas.insert(atlasPoint);
                            });
     }
+    // One sentence per template landmark and own primitive (a curve's or patch's points land near one
+    // another), at the nearest of its points.
+    std::vector<SLanding> landings;
     for (std::int32_t i = 0; edge > 0 && i < target.stored->points.count; ++i)
     {
         const TessorelPlugin::POINT& p = target.stored->points.data[i];
         const long n = LandmarkNumber(p.name);
-        if (n < 1 || n > atlas.GetNumberOfPoints() || pairedAtlas.count(static_cast<int>(n - 1)) || p.missing)
+        SLanding landing;
+        if (n < 1 || n > atlas.GetNumberOfPoints() || pairedAtlas.count(static_cast<int>(n - 1)) ||
+            p.missing || !FindLanding(p, atlas, unpaired, selection, edge, landing))
             continue;
-        line += DescribeLanding(p, atlas, unpaired, selection, edge);
+        const auto said =
+            std::find_if(landings.begin(), landings.end(),
+                         [&](const SLanding& other)
+                         { return other.landmark == landing.landmark && other.own == landing.own; });
+        if (said == landings.end())
+            landings.push_back(landing);
+        else
+            said->edges = std::min(said->edges, landing.edges);
     }
+    for (const SLanding& landing : landings)
+        line += DescribeLanding(landing);
     return line.empty() ? "" : "\"" + target.name + "\": " + line + ".";
 }
 

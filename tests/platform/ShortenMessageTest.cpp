@@ -78,11 +78,12 @@ std::string Unbalanced(const std::string& text)
 // list it cut (a quoted name is one item, whatever it holds), and keeps what follows the list when it fits.
 TEST(ShortenMessageTest, ACutLineLeavesNoBracketOrQuoteOpen)
 {
-    std::string pairs, quoted, words;
+    std::string pairs, quoted, words, marks;
     for (int k = 1; k <= 40; ++k)
     {
         const std::string n = std::to_string(k);
         pairs += (k == 1 ? "" : ", ") + ("s" + n + " with the template's s" + n);
+        marks += (k == 1 ? "" : k == 40 ? " and " : ", ") + ("markedpoint" + n);
         quoted += (k == 1 ? "" : ", ") + ("\"skull, left (" + n + ")\"");
         words += (k == 1 ? "" : " ") + ("word" + n);
     }
@@ -97,6 +98,9 @@ TEST(ShortenMessageTest, ACutLineLeavesNoBracketOrQuoteOpen)
         {"a list in brackets with a tail",
          "\"t7\": 40 of its own paired in place (" + pairs + ") and 3 kept.", "template's", ") and 3 kept."},
         {"a list in brackets with a long tail", "(" + pairs + ")" + "; " + pairs, "template's", ") ..."},
+        {"a list ended by \"and\", then a clause with commas",
+         "\"cible\": landmarks " + marks + " took no part (pair them, then run again, with care).", "point",
+         " more ..."},
         {"quoted names with commas inside", "Left out: " + quoted + ".", "\"skull", " more"},
         {"no comma, inside brackets and quotes", "Note (\"" + words + words + words + "\") ends here", "",
          " ...\")"},
