@@ -3,7 +3,7 @@
 // draws its colours. Set TESSOREL_SCREENSHOT_DIR to keep the pictures.
 #include "ProjectWindowFixture.h"
 
-#include "views/CGetTextDialog.h"
+#include "common/EnterName.h"
 #include "project/CMeshData.h"
 #include "toolbox/CPlyFile.h"
 
@@ -123,12 +123,7 @@ TEST_F(ColorSetGuiTest, AppendedColorSetIsOfferedAtOnceAndDrawn)
     CModalDialogActor name(
         [](wxDialog& dialog)
         {
-            auto* text = dynamic_cast<wxTextCtrl*>(dialog.FindWindow(CGetTextDialog::kTextId));
-            ASSERT_NE(nullptr, text);
-            text->SetValue("Stain");
-            wxCommandEvent ok(wxEVT_BUTTON, wxID_OK);
-            ok.SetEventObject(&dialog);
-            dialog.GetEventHandler()->ProcessEvent(ok);
+            EnterName(dialog, "Stain");
         });
     const std::set<const wxMenu*> opened = OpenedMenus(
         [&]

@@ -5,7 +5,7 @@
 
 #include "common/ModalDialogActor.h"
 #include "editor/DisplayFlags.h"
-#include "views/CGetTextDialog.h"
+#include "common/EnterName.h"
 #include "project/MeshColorSets.h"
 
 #include <memory>
@@ -31,12 +31,7 @@ protected:
             [name](wxDialog& dialog)
             {
                 EXPECT_EQ("Name Dialog", dialog.GetTitle());
-                auto* text = dynamic_cast<wxTextCtrl*>(dialog.FindWindow(CGetTextDialog::kTextId));
-                ASSERT_NE(nullptr, text);
-                text->SetValue(wxString::FromUTF8(name));
-                wxCommandEvent ok(wxEVT_BUTTON, wxID_OK);
-                ok.SetEventObject(&dialog);
-                dialog.GetEventHandler()->ProcessEvent(ok);
+                EnterName(dialog, name);
             });
         SendCommand(kAppendMeshColorToA);
         EXPECT_TRUE(actor.HasActed());

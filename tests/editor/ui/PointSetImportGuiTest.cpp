@@ -8,7 +8,7 @@
 #include "common/PairAndMeasure.h"
 #include "landmarks/CLandmarkData.h"
 #include "project/ui/CMergeOrReplaceDialog.h"
-#include "views/CGetTextDialog.h"
+#include "common/EnterName.h"
 
 #include <wx/modalhook.h>
 #include <wx/uiaction.h>
@@ -305,12 +305,7 @@ TEST_F(PointSetImportGuiTest, ARenameIsWrittenByTheNextUpdate)
         CModalDialogActor actor(
             [&](wxDialog& dialog)
             {
-                auto* text = dynamic_cast<wxTextCtrl*>(dialog.FindWindow(CGetTextDialog::kTextId));
-                ASSERT_NE(nullptr, text);
-                text->SetValue(wxString::FromUTF8(name));
-                wxCommandEvent ok(wxEVT_BUTTON, wxID_OK);
-                ok.SetEventObject(&dialog);
-                dialog.GetEventHandler()->ProcessEvent(ok);
+                EnterName(dialog, name);
             });
         SendCommand(kRename);
         ASSERT_TRUE(actor.HasActed());

@@ -5,7 +5,7 @@
 
 #include "common/ModalDialogActor.h"
 #include "editor/ui/ProjectHints.h"
-#include "views/CGetTextDialog.h"
+#include "common/EnterName.h"
 
 #include <wx/splitter.h>
 #include <wx/uiaction.h>
@@ -385,13 +385,7 @@ TEST_F(ProjectWindowLayoutGuiTest, ANameInAnotherEncodingShowsWithMarksAndALongR
     CModalDialogActor actor(
         [&](wxDialog& dialog)
         {
-            auto* text = dynamic_cast<wxTextCtrl*>(dialog.FindWindow(CGetTextDialog::kTextId));
-            ASSERT_NE(nullptr, text);
-            offered = text->GetValue();
-            text->SetValue(wxString::FromUTF8(longName));
-            wxCommandEvent ok(wxEVT_BUTTON, wxID_OK);
-            ok.SetEventObject(&dialog);
-            dialog.GetEventHandler()->ProcessEvent(ok);
+            EnterName(dialog, longName, &offered);
         });
     SendCommand(kRename);
     EXPECT_TRUE(actor.HasActed());

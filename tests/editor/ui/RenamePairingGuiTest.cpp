@@ -7,7 +7,7 @@
 
 #include "common/ModalDialogActor.h"
 #include "landmarks/ui/CCorrespondenceDialog.h"
-#include "views/CGetTextDialog.h"
+#include "common/EnterName.h"
 
 namespace
 {
@@ -85,12 +85,7 @@ protected:
             [to](wxDialog& dialog)
             {
                 EXPECT_EQ("Change name", dialog.GetTitle());
-                auto* text = dynamic_cast<wxTextCtrl*>(dialog.FindWindow(CGetTextDialog::kTextId));
-                ASSERT_NE(nullptr, text);
-                text->SetValue(wxString::FromUTF8(to));
-                wxCommandEvent ok(wxEVT_BUTTON, wxID_OK);
-                ok.SetEventObject(&dialog);
-                dialog.GetEventHandler()->ProcessEvent(ok);
+                EnterName(dialog, to);
             });
         SendCommand(kRename);
         EXPECT_TRUE(actor.HasActed());
