@@ -33,3 +33,15 @@ inline int StoreSpecimen(CModelDatabase& database, const std::string& name, cons
     EXPECT_TRUE(storage->WriteLandmarks(landmarks)) << name;
     return id;
 }
+
+// The landmarks stored for item id, named after the item as correspondences find them; a read that fails is
+// a test failure.
+inline CLandmarkData ReadStoredLandmarks(CModelDatabase& database, int id)
+{
+    std::unique_ptr<CMeshBlend::CMeshDatabase> storage(CMeshBlend::CMeshDatabase::Create(id, &database));
+    CLandmarkData data;
+    bool newer = false;
+    EXPECT_TRUE(storage && storage->ReadLandmarks(data, newer)) << id;
+    data.SetModelName(database.GetItem(id).GetName());
+    return data;
+}

@@ -20,6 +20,8 @@
 #include "toolbox/CProgressManager.h"
 #include "toolbox/StreamTestSupport.h"
 
+#include "common/StoreSpecimen.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -89,15 +91,7 @@ protected:
         }
     }
 
-    CLandmarkData Read(int id)
-    {
-        std::unique_ptr<CMeshDatabase> storage(CMeshDatabase::Create(id, &database));
-        CLandmarkData data;
-        bool newer = false;
-        EXPECT_TRUE(storage->ReadLandmarks(data, newer));
-        data.SetModelName(database.GetItem(id).GetName());
-        return data;
-    }
+    CLandmarkData Read(int id) { return ReadStoredLandmarks(database, id); }
 
     // The items of the project, the rooms of deleted ones left out.
     std::size_t Items() const

@@ -22,6 +22,8 @@
 #include "toolbox/CSimplePointSet.h"
 #include "toolbox/StreamTestSupport.h"
 
+#include "common/StoreSpecimen.h"
+
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -82,15 +84,7 @@ protected:
         return database.ImportModel(mesh, landmarks, name, ".ply", 0, questions, id) ? id : 0;
     }
 
-    CLandmarkData Read(int id)
-    {
-        std::unique_ptr<CMeshDatabase> storage(CMeshDatabase::Create(id, &database));
-        CLandmarkData data;
-        bool newer = false;
-        EXPECT_TRUE(storage->ReadLandmarks(data, newer));
-        data.SetModelName(database.GetItem(id).GetName());
-        return data;
-    }
+    CLandmarkData Read(int id) { return ReadStoredLandmarks(database, id); }
 
     void Write(int id, const CLandmarkData& data)
     {
