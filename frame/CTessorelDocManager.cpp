@@ -5,6 +5,8 @@
 
 #include "frame/CTessorelDocManager.h"
 
+#include "frame/CRecentFiles.h"
+
 #include "views/CommandIds.h"
 #include "platform/Reporter.h"
 #include "platform/wx/ChosenFilePaths.h"
@@ -23,13 +25,15 @@ wxEND_EVENT_TABLE()
     // clang-format on
 
     CTessorelDocManager::CTessorelDocManager()
-    : wxDocManager(0, true)
+    : wxDocManager(0, false)
 {
+    // Made here, not by the base's constructor: only here does OnCreateFileHistory reach this class's own.
+    Initialize();
 }
 
 wxFileHistory* CTessorelDocManager::OnCreateFileHistory()
 {
-    return new wxFileHistory(CommandId::FileMruCount, CommandId::FileMruFirst);
+    return new CRecentFiles(CommandId::FileMruCount, CommandId::FileMruFirst);
 }
 
 wxDocTemplate* CTessorelDocManager::SelectDocumentPath(wxDocTemplate** templates, int noTemplates,

@@ -14,7 +14,7 @@ class CTessorelDocManager : public wxDocManager
 public:
     CTessorelDocManager();
 
-    // The recent-file list: 16 entries with the ids CommandId::FileMruFirst onwards.
+    // The recent-file list (CRecentFiles): 16 entries with the ids CommandId::FileMruFirst onwards.
     wxFileHistory* OnCreateFileHistory() override;
     // wx's choice of a file and its template, opening in the file dialogs' folder and remembering the
     // folder of the file chosen.

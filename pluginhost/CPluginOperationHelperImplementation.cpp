@@ -140,6 +140,33 @@ std::string DescribePairedOwn(const std::vector<std::pair<int, int>>& paired)
     return text + ")";
 }
 
+// Of the single point pairs paired (own, template's) that the write-back wrote into written, those kept
+// holds too, in the correspondence of the same names.
+std::vector<std::pair<int, int>> PairsKept(const std::vector<std::pair<int, int>>& paired,
+                                           const CLandmarkData& written, const CLandmarkData& kept)
+{
+    std::vector<std::pair<int, int>> held;
+    for (const auto& pair : paired)
+        for (int i = 0; i < written.GetNumberOfCorrespondences(); ++i)
+        {
+            const COneWayCurveCorrespondence& wrote = *written.GetCorrespondence(i);
+            if (wrote.FindSinglePointPair(pair.first, pair.second) < 0)
+                continue;
+            for (int k = 0; k < kept.GetNumberOfCorrespondences(); ++k)
+            {
+                const COneWayCurveCorrespondence& mine = *kept.GetCorrespondence(k);
+                if (mine.GetNameA() == wrote.GetNameA() && mine.GetNameB() == wrote.GetNameB() &&
+                    mine.FindSinglePointPair(pair.first, pair.second) >= 0)
+                {
+                    held.push_back(pair);
+                    break;
+                }
+            }
+            break;
+        }
+    return held;
+}
+
 // What the write-back did to one item, as the closing words say it.
 std::string DescribeWrittenBack(const std::string& name, const MergeTransferredPoints::CCounts& counts,
                                 std::int32_t storedPoints, const SLeftOut& leftOut, int atlasPoints)
@@ -677,10 +704,18 @@ bool CPluginOperationHelperImplementation::AgreeToWriteBackAfterStop()
     return callbacks.askYesNo && callbacks.askYesNo(question);
 }
 
-void CPluginOperationHelperImplementation::NotePaneKept(int itemId, const std::string& pane, int points)
+void CPluginOperationHelperImplementation::NotePaneKept(int itemId, const std::string& pane,
+                                                        const CLandmarkData& kept)
 {
+    const auto written = m_landmarksWritten.find(itemId);
+    const std::vector<std::pair<int, int>> pairedOwn =
+        written != m_landmarksWritten.end()
+            ? PairsKept(written->second.pairedOwn, written->second.after, kept)
+            : std::vector<std::pair<int, int>>();
     for (SWrittenBack& item : m_writtenBack)
         if (item.itemId == itemId)
             item.keptOver = "\"" + item.name + "\": holds the landmarks of pane " + pane + " (" +
-                            Points(points) + "), kept at your answer in place of those written back.";
+                            Points(kept.GetNumberOfPoints()) +
+                            "), kept at your answer in place of those written back" +
+                            (pairedOwn.empty() ? "" : ", and " + DescribePairedOwn(pairedOwn)) + ".";
 }

@@ -106,10 +106,11 @@ public:
     // Drops the kept point sets without writing any: GetClosingWords names the items they were for, says
     // why (reason, as "a part of the result was refused (below)") and that their landmarks are unchanged.
     void RefuseWriteBack(const std::string& reason);
-    // After ApplyStoredPointSets: the user kept the landmarks of a pane (pane "A" or "B", points landmark
-    // points) over those written back into itemId, and they are stored in their place. GetClosingWords
-    // then says what the item holds instead of what was written back.
-    void NotePaneKept(int itemId, const std::string& pane, int points);
+    // After ApplyStoredPointSets: the user kept the landmarks of a pane (pane "A" or "B", its landmarks
+    // kept) over those written back into itemId, and they are stored in their place. GetClosingWords then
+    // says what the item holds instead of what was written back, with the pairings the write-back made in
+    // place that kept holds (carried into the pane, CarryNewPairs).
+    void NotePaneKept(int itemId, const std::string& pane, const CLandmarkData& kept);
 
     // The template's mean edge length on each target (item id: length in the target's units), for
     // ApplyStoredPointSets: a transferred single point landing within kSameLandmarkEdges of them on an

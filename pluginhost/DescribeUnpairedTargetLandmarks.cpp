@@ -246,70 +246,28 @@ std::string DescribeLanding(const SLanding& landing)
     return line + ": if " + landmark + " marks a point of " + own + ", delete one of them";
 }
 
-// The line for one target; "" when every landmark of it was received. dropped: its paired primitives the
-// plug-in did not receive because another target lacks their partners, and those targets.
-std::string DescribeTarget(const STarget& target, const CLandmarkData& atlas,
-                           const CPrimitiveSelection* selection, const MESH* templateMesh,
-                           const std::vector<std::string>& dropped, const std::vector<std::string>& lacking)
+// The landings of the points the write-back stored for target of template landmarks it lacked: one per
+// template landmark and own primitive (a curve's or patch's points land near one another), at the nearest
+// of its points. pairedAtlas: the atlas points whose single points were paired in place.
+std::vector<SLanding> FindLandings(const STarget& target, const CLandmarkData& atlas,
+                                   const CPrimitiveSelection* selection,
+                                   const std::vector<SUnpaired>& unpaired, float edge,
+                                   std::set<int> pairedAtlas)
 {
-    std::set<int> ownPairedInPlace, atlasPairedInPlace;
-    for (const auto& [own, templateSingle] : target.pairedInPlace)
-    {
-        ownPairedInPlace.insert(own);
-        if (templateSingle >= 0 && templateSingle < atlas.GetNumberOfSinglePoints())
-            atlasPairedInPlace.insert(atlas.GetSinglePoint(templateSingle).GetPointIndex());
-    }
-    const std::vector<SUnpaired> unpaired =
-        UnpairedPrimitives(atlas, target.data, target.pairs, selection, ownPairedInPlace);
-    std::vector<std::string> parts;
-    if (!unpaired.empty())
-    {
-        std::vector<std::string> labels;
-        for (const SUnpaired& own : unpaired)
-            labels.push_back(Label(own.kind, own.index));
-        const bool one = labels.size() == 1;
-        parts.push_back(std::string("landmark") + (one ? " " : "s ") + Joined(labels) +
-                        " took no part (not paired with the template: pair " + (one ? "it" : "them") +
-                        " in Edit > Correspondences for the plug-in to receive " + (one ? "it" : "them") +
-                        ")");
-    }
-    if (!dropped.empty())
-    {
-        const bool one = dropped.size() == 1;
-        parts.push_back(std::string("landmark") + (one ? " " : "s ") + Joined(dropped) + " took no part (" +
-                        (one ? "its partner" : "their partners") + " in the template " +
-                        (one ? "is" : "are") + " not paired in " + ListNames(lacking, 5) +
-                        ", and with several targets the plug-in receives only what every target has paired: "
-                        "pair " +
-                        (one ? "it" : "them") + " in " + ListNames(lacking, 5) + " too, or run without " +
-                        ListNames(lacking, 5) + ")");
-    }
-    std::string line;
-    for (const std::string& part : parts)
-        line += (line.empty() ? "" : "; ") + part;
-    const float edge =
-        target.stored != nullptr && !unpaired.empty() && templateMesh != nullptr && target.mesh != nullptr
-            ? TemplateEdgeOnTarget(*templateMesh, *target.mesh)
-            : 0.0f;
-    // The write-back's points of template landmarks the target lacked (paired atlas points are not new, and
-    // those paired in place were not copied).
-    std::set<int> pairedAtlas = atlasPairedInPlace;
-    if (edge > 0)
-    {
-        CLandmarkData atlasView = atlas;
-        CLandmarkData view = target.data;
-        PairLandmarkSets(atlasView, view, selection, nullptr);
-        ForEachPairedPoint(atlasView, view,
-                           [&](int own, int atlasPoint)
-                           {
-                               if (own >= 0 && atlasPoint >= 0)
-                                   pairedAtlas.insert(atlasPoint);
-                           });
-    }
-    // One sentence per template landmark and own primitive (a curve's or patch's points land near one
-    // another), at the nearest of its points.
     std::vector<SLanding> landings;
-    for (std::int32_t i = 0; edge > 0 && i < target.stored->points.count; ++i)
+    if (!(edge > 0) || target.stored == nullptr)
+        return landings;
+    // Paired atlas points are not new, and those paired in place were not copied.
+    CLandmarkData atlasView = atlas;
+    CLandmarkData view = target.data;
+    PairLandmarkSets(atlasView, view, selection, nullptr);
+    ForEachPairedPoint(atlasView, view,
+                       [&](int own, int atlasPoint)
+                       {
+                           if (own >= 0 && atlasPoint >= 0)
+                               pairedAtlas.insert(atlasPoint);
+                       });
+    for (std::int32_t i = 0; i < target.stored->points.count; ++i)
     {
         const TessorelPlugin::POINT& p = target.stored->points.data[i];
         const long n = LandmarkNumber(p.name);
@@ -326,6 +284,73 @@ std::string DescribeTarget(const STarget& target, const CLandmarkData& atlas,
         else
             said->edges = std::min(said->edges, landing.edges);
     }
+    return landings;
+}
+
+// The clause on the unpaired primitives labels: with the advice to pair them, or (advised false: a landing
+// gives each its advice) without.
+std::string DescribeUnpaired(const std::vector<std::string>& labels, bool advised)
+{
+    const bool one = labels.size() == 1;
+    const std::string them = one ? "it" : "them";
+    return std::string("landmark") + (one ? " " : "s ") + Joined(labels) +
+           " took no part (not paired with the template" +
+           (advised ? ": pair " + them + " in Edit > Correspondences for the plug-in to receive " + them
+                    : "") +
+           ")";
+}
+
+// The line for one target; "" when every landmark of it was received. dropped: its paired primitives the
+// plug-in did not receive because another target lacks their partners, and those targets. Each unpaired
+// primitive gets one piece of advice: where a transferred landmark landed near it, the landing's (pairing
+// it in Edit > Correspondences would need the transferred copy gone first), else to pair it.
+std::string DescribeTarget(const STarget& target, const CLandmarkData& atlas,
+                           const CPrimitiveSelection* selection, const MESH* templateMesh,
+                           const std::vector<std::string>& dropped, const std::vector<std::string>& lacking)
+{
+    std::set<int> ownPairedInPlace, atlasPairedInPlace;
+    for (const auto& [own, templateSingle] : target.pairedInPlace)
+    {
+        ownPairedInPlace.insert(own);
+        if (templateSingle >= 0 && templateSingle < atlas.GetNumberOfSinglePoints())
+            atlasPairedInPlace.insert(atlas.GetSinglePoint(templateSingle).GetPointIndex());
+    }
+    const std::vector<SUnpaired> unpaired =
+        UnpairedPrimitives(atlas, target.data, target.pairs, selection, ownPairedInPlace);
+    const float edge =
+        target.stored != nullptr && !unpaired.empty() && templateMesh != nullptr && target.mesh != nullptr
+            ? TemplateEdgeOnTarget(*templateMesh, *target.mesh)
+            : 0.0f;
+    const std::vector<SLanding> landings =
+        FindLandings(target, atlas, selection, unpaired, edge, atlasPairedInPlace);
+    std::vector<std::string> toPair, landedNear;
+    for (const SUnpaired& own : unpaired)
+    {
+        const std::string label = Label(own.kind, own.index);
+        const bool landed = std::any_of(landings.begin(), landings.end(),
+                                        [&](const SLanding& landing) { return landing.own == label; });
+        (landed ? landedNear : toPair).push_back(label);
+    }
+    std::vector<std::string> parts;
+    if (!toPair.empty())
+        parts.push_back(DescribeUnpaired(toPair, true));
+    if (!dropped.empty())
+    {
+        const bool one = dropped.size() == 1;
+        parts.push_back(std::string("landmark") + (one ? " " : "s ") + Joined(dropped) + " took no part (" +
+                        (one ? "its partner" : "their partners") + " in the template " +
+                        (one ? "is" : "are") + " not paired in " + ListNames(lacking, 5) +
+                        ", and with several targets the plug-in receives only what every target has paired: "
+                        "pair " +
+                        (one ? "it" : "them") + " in " + ListNames(lacking, 5) + " too, or run without " +
+                        ListNames(lacking, 5) + ")");
+    }
+    // Those near a landing last, just before the landings that advise them.
+    if (!landedNear.empty())
+        parts.push_back(DescribeUnpaired(landedNear, false));
+    std::string line;
+    for (const std::string& part : parts)
+        line += (line.empty() ? "" : "; ") + part;
     for (const SLanding& landing : landings)
         line += DescribeLanding(landing);
     return line.empty() ? "" : "\"" + target.name + "\": " + line + ".";

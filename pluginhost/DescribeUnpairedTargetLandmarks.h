@@ -20,6 +20,8 @@ class CPrimitiveSelection;
 // then, for each point the write-back added to the target where it lacked the template's landmark, the
 // nearest unpaired primitive (a single point, a curve along its trace, a patch's points) when it lies within
 // one template edge length (TemplateEdgeOnTarget): one anatomical point may stand twice in the specimen.
+// Each primitive gets one piece of advice: one near such a point the landing's (delete the copy, then
+// pair), the others to pair them in Edit > Correspondences.
 // A single point the write-back paired with the template's in place of a new copy is not named: the
 // write-back's own words say so.
 // In: host - database, atlasId, the point sets stored and what the write-back did (called after it: a

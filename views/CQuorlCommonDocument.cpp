@@ -89,6 +89,11 @@ std::string CQuorlCommonDocument::ProposeFileName(const std::string& title, cons
     return name;
 }
 
+wxString CQuorlCommonDocument::GetUserReadableName() const
+{
+    return Platform::ShownFileName(wxDocument::GetUserReadableName());
+}
+
 bool CQuorlCommonDocument::SaveAs()
 {
     wxDocTemplate* docTemplate = GetDocumentTemplate();
@@ -100,7 +105,7 @@ bool CQuorlCommonDocument::SaveAs()
     {
         const wxFileName current(GetFilename());
         folder = current.GetPath();
-        name = current.GetFullName();
+        name = Platform::ShownFileName(current.GetFullName());
     }
     else
     {

@@ -41,6 +41,10 @@ public:
     // written; on failure the temporary file is removed and an existing file at `path` stays as it was.
     bool DoSaveDocument(const wxString& path) override;
 
+    // The document's title, else its file's name, as the program shows names: a name that is not UTF-8
+    // text read as Windows-1252 (Platform::ShownFileName), for the tab, the window title and Save As.
+    wxString GetUserReadableName() const override;
+
     // Save As with the proposed name of ProposeFileName (or the document's path when it has one).
     bool SaveAs() override;
     // After a save under path: the document takes path as its file and its file name as its title, the

@@ -246,8 +246,7 @@ void CDatabaseTreeView::StartPluginOperation(const CPluginLibrary& plugin, int n
                 {
                     for (const int id : run->host.itemIds)
                         if (pane.specimen != nullptr && pane.specimen->RefersToItem(id))
-                            run->host.NotePaneKept(id, pane.pane,
-                                                   pane.specimen->GetLandmarks().GetNumberOfPoints());
+                            run->host.NotePaneKept(id, pane.pane, pane.specimen->GetLandmarks());
                     if (const auto lost = dropped.find(pane.pane); lost != dropped.end())
                         droppedPairs += lost->second + "\r\n\r\n";
                 }

@@ -156,8 +156,8 @@ bool CRegistrationView::SaveProjectAsChosen()
     wxFileDialog dialog(
         GetFrame(), "Save Project As",
         Platform::PathToWx(Platform::GetFileDialogFolder(Platform::PathFromWx(current.GetPath()))),
-        current.GetName() + " copy.tess", "Project files (*.tess)|*.tess|All files (*)|*",
-        wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
+        Platform::ShownFileName(current.GetName()) + " copy.tess",
+        "Project files (*.tess)|*.tess|All files (*)|*", wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
     if (dialog.ShowModal() != wxID_OK)
         return false;
     Platform::RememberFileDialogFolder(Platform::GetChosenPath(dialog));

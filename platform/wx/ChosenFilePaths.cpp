@@ -1,6 +1,7 @@
 #include "platform/wx/ChosenFilePaths.h"
 
 #include "platform/wx/ToolkitChooserCalls.h"
+#include "toolbox/Windows1252ToUtf8.h"
 
 #include <wx/dirdlg.h>
 #include <wx/filedlg.h>
@@ -186,6 +187,12 @@ std::string PathFromWx(const wxString& path)
     if (bytes.length() == 0 && !path.empty())
         return path.utf8_string();
     return std::string(bytes.data(), bytes.length());
+}
+
+wxString ShownFileName(const wxString& path)
+{
+    bool converted = false;
+    return wxString::FromUTF8(Utf8OrWindows1252(PathFromWx(path), converted));
 }
 
 std::string DescribeLostFileName(const std::string& path)

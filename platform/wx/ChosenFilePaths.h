@@ -36,6 +36,10 @@ wxString PathToWx(const std::string& path);
 // it is). Where the toolkit itself lost a byte of the name (a replacement mark in its place) the result
 // holds that mark: DescribeLostFileName says so.
 std::string PathFromWx(const wxString& path);
+// A path or file name held as PathToWx holds it, as the program shows it to a person: a name that is not
+// UTF-8 text is read as Windows-1252, as labels and the names of imported files are (Utf8OrWindows1252);
+// UTF-8 text as it is. For showing only: the file is found by PathFromWx of the name held.
+wxString ShownFileName(const wxString& path);
 // Why path cannot be the name of the file meant: "<path>: the file's name is not UTF-8 text, and the
 // window system handed it over changed (<marks>). <advice>" when it holds the replacement mark U+FFFD,
 // which no name the file system keeps does unless the toolkit put it there; empty otherwise.

@@ -179,9 +179,9 @@ TEST_F(PluginTransferWriteBackTest, ATransferredLandmarkOnOneTheTargetHoldsUnpai
     EXPECT_NE(
         std::string::npos,
         box.find("Landmarks the plug-in did not receive:\r\n\"s1.ply\": landmark s3 took no part (not paired "
-                 "with the template: pair it in Edit > Correspondences for the plug-in to receive it); the "
-                 "template's s3 was placed "))
+                 "with the template); the template's s3 was placed "))
         << box;
+    EXPECT_EQ(std::string::npos, box.find("for the plug-in to receive it")) << "s3 is advised once: " << box;
     EXPECT_EQ(std::string::npos, box.find("\"s2.ply\": landmark")) << box;
     EXPECT_NE(
         std::string::npos,
@@ -248,6 +248,71 @@ TEST_F(PluginTransferWriteBackTest, APaneKeptOverTheWriteBackKeepsThePairingsThe
     EXPECT_EQ(6, PairedSingles(ids[1]));
     ProjectBytes(); // saved
     EXPECT_EQ(6, PairedSingles(ids[1], path)) << "after reopening";
+}
+
+// s1, unpaired, held in pane A with an edit while the run pairs its own landmarks in place: kept over the
+// write-back, the pane keeps those pairings and the box names them, as it does without a pane; a pane that
+// deleted a landmark keeps, and names, only the pairings of the landmarks it still holds.
+TEST_F(PluginTransferWriteBackTest, APaneKeptOverTheWriteBackNamesThePairingsMadeInPlace)
+{
+    const struct
+    {
+        const char* name;
+        bool deleteLast; // the pane deletes s1's sixth single point
+        int paired;
+        const char* said;
+    } cases[] = {
+        {"a point moved", false, 6,
+         "6 of its own unpaired landmarks paired with the template's in place of new copies (s1 with the "
+         "template's s1, s2 with the template's s2, s3 with the template's s3, s4 with the template's s4, s5 "
+         "with the template's s5 and s6 with the template's s6)."},
+        {"a landmark deleted", true, 5,
+         "5 of its own unpaired landmarks paired with the template's in place of new copies (s1 with the "
+         "template's s1, s2 with the template's s2, s3 with the template's s3, s4 with the template's s4 and "
+         "s5 with the template's s5)."},
+    };
+    CPluginLibrary& plugin = Load("WriteBackPlugin.so");
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Unpair(ids[1]);
+        ASSERT_EQ(0, PairedSingles(ids[1]));
+        CMeshData pane;
+        pane.SetStorage(CMeshDatabase::Create(ids[1], &database));
+        bool newer = false;
+        ASSERT_TRUE(pane.ReadLandmarks(newer));
+        CLandmarkData& held = pane.GetLandmarks();
+        if (c.deleteLast)
+            held.DeleteSinglePoint(5);
+        else
+        {
+            CLandmarkPoint moved = held.GetPoint(0);
+            moved.position.z += 0.001f;
+            held.SetPoint(0, moved, false);
+        }
+
+        auto host = Host(plugin, kPlaceTemplate, {ids[0], ids[1]});
+        std::string report;
+        ASSERT_TRUE(RunOn(*host, report)) << report;
+        // The project view: the run's pairings carried into the pane, then Yes keeps the pane's landmarks.
+        const auto written = host->GetLandmarksWritten().find(ids[1]);
+        ASSERT_NE(host->GetLandmarksWritten().end(), written);
+        CarryNewPairs(held, written->second.before, written->second.after);
+        CMeshData::Reload outcome = CMeshData::Reload::kUnchanged;
+        ASSERT_TRUE(pane.ReloadLandmarks(newer, outcome));
+        ASSERT_EQ(CMeshData::Reload::kConflict, outcome);
+        ASSERT_TRUE(pane.WriteLandmarks());
+        host->NotePaneKept(ids[1], "A", held);
+
+        EXPECT_EQ(c.paired, PairedSingles(ids[1]));
+        const std::string box = Box(*host, true, report);
+        EXPECT_NE(std::string::npos,
+                  box.find("\"s1.ply\": holds the landmarks of pane A (" +
+                           std::to_string(held.GetNumberOfPoints()) +
+                           " landmark points), kept at your answer in place of those written back, and " +
+                           c.said))
+            << box;
+    }
 }
 
 // Landmarks no run used are named: a curve only the target holds, a landmark paired in one target but not

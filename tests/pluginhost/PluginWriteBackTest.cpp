@@ -160,7 +160,7 @@ TEST_F(PluginWriteBackTest, ThePanesLandmarksKeptOverTheWriteBackAreWhatTheClosi
     ASSERT_TRUE(pane.WriteLandmarks());
     for (const int id : host->itemIds)
         if (pane.RefersToItem(id))
-            host->NotePaneKept(id, "A", pane.GetLandmarks().GetNumberOfPoints());
+            host->NotePaneKept(id, "A", pane.GetLandmarks());
 
     const CLandmarkData stored = ReadLandmarks(ids[1]);
     EXPECT_EQ(panePoints, stored.GetNumberOfPoints());

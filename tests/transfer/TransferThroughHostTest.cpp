@@ -10,6 +10,8 @@
 #include "pluginhost/CPluginLibrary.h"
 #include "pluginhost/CPluginOperationHelperV3.h"
 #include "pluginhost/RunPluginOperation.h"
+#include "project/CImportQuestions.h"
+#include "project/CMeshDatabase.h"
 #include "project/CModelDatabaseItems.h"
 #include "toolbox/StreamTestSupport.h"
 #include "transfer/AverageEdgeLength.h"
@@ -454,7 +456,11 @@ TEST_F(TransferThroughHostTest, TargetLandmarksNotPairedAreNamedWithTheTransferr
         int points;
     } runs[] = {
         {kSpline, 1, "tgta", kBoth, "", 5},
-        {kTransfer, 1, "tgta", kBoth, ": 37 landmark points added.", 42},
+        {kTransfer, 1, "tgta",
+         "landmark s5 took no part (not paired with the template: pair it in Edit > Correspondences for the "
+         "plug-in to receive it); landmark s4 took no part (not paired with the template); the template's s7 "
+         "was placed ",
+         ": 37 landmark points added.", 42},
         {kTransferSameStructure, 2, "tgtb",
          "landmark s5 took no part (not paired with the template: pair it in Edit > Correspondences for the "
          "plug-in to receive it).",
@@ -517,3 +523,67 @@ TEST_F(TransferThroughHostTest, WithOnlyTheTemplateSelectedEachOperationShowsWha
 }
 
 } // namespace
+
+// The shared bunny pair (a scan and the same scan moved, every landmark paired), with the moved scan's
+// first three single points unpaired on both sides and its third moved a third of an edge: the transfer
+// pairs the first two with the template's in place of copies and advises on the third once - delete the
+// transferred point, then pair - not also "pair it" before the transferred point is gone.
+TEST_F(TransferThroughHostTest, OnRealScansAnUnpairedLandmarkBesideTheTransferredOneIsAdvisedOnce)
+{
+    const std::string scans = TESSOREL_TEST_DATA_DIR "/average-peg/";
+    CImportQuestions questions;
+    ids.assign(2, 0);
+    ASSERT_TRUE(database.ImportModelFile(scans + "lapin_atlas_\xC3\xA9t\xC3\xA9.ply", 0, questions, ids[0]));
+    ASSERT_TRUE(database.ImportModelFile(scans + "lapin_d\xC3\xA9plac\xC3\xA9.ply", 0, questions, ids[1]));
+    CLandmarkData atlas = ReadLandmarks(ids[0]);
+    CLandmarkData target = ReadLandmarks(ids[1]);
+    ASSERT_GE(target.GetNumberOfSinglePoints(), 3);
+    auto unpair = [](CLandmarkData& data, bool ownSide)
+    {
+        for (int c = 0; c < data.GetNumberOfCorrespondences(); ++c)
+        {
+            COneWayCurveCorrespondence& pairs = *data.GetCorrespondence(c);
+            for (int i = pairs.GetNumberOfSinglePointPairs() - 1; i >= 0; --i)
+                if ((ownSide ? pairs.GetSinglePointPair(i).a : pairs.GetSinglePointPair(i).b) < 3)
+                    pairs.RemoveSinglePointPair(i);
+        }
+    };
+    unpair(target, true);
+    unpair(atlas, false);
+    CMesh mesh;
+    std::string error;
+    CPlyFile file;
+    ASSERT_TRUE(file.Load(scans + "lapin_d\xC3\xA9plac\xC3\xA9.ply", mesh, CProgressManager(), error))
+        << error;
+    std::unique_ptr<CMeshBlend::CMeshDatabase> item(CMeshBlend::CMeshDatabase::Create(ids[1], &database));
+    CLandmarkPoint third = target.GetPoint(target.GetSinglePoint(2).GetPointIndex());
+    third.position.x += AverageEdgeLength(mesh) / 3;
+    target.SetPoint(target.GetSinglePoint(2).GetPointIndex(), third, false);
+    ASSERT_TRUE(item->WriteLandmarks(target));
+    std::unique_ptr<CMeshBlend::CMeshDatabase> atlasItem(
+        CMeshBlend::CMeshDatabase::Create(ids[0], &database));
+    ASSERT_TRUE(atlasItem->WriteLandmarks(atlas));
+
+    std::string report;
+    ASSERT_TRUE(Run(kTransfer, {ids[0], ids[1]}, report)) << report << Summary();
+    const std::string& words = messages.back();
+    const std::string name = "\"lapin_d\xC3\xA9plac\xC3\xA9\": ";
+    EXPECT_NE(std::string::npos,
+              words.find("Landmarks the plug-in did not receive:\r\n" + name +
+                         "landmark s3 took no part (not paired with the template); the template's s3 was "
+                         "placed 0.3"))
+        << words;
+    EXPECT_NE(
+        std::string::npos,
+        words.find(" edge lengths from the target's own s3, which is not paired: if they mark one "
+                   "feature, delete the transferred point (it is paired with the template's s3) and then "
+                   "pair s3 with the template's s3 in Edit > Correspondences."))
+        << words;
+    EXPECT_EQ(std::string::npos, words.find("for the plug-in to receive")) << words;
+    EXPECT_NE(std::string::npos,
+              words.find(name +
+                         "1 landmark point added and 2 of its own unpaired landmarks paired with the "
+                         "template's in place of new copies (s1 with the template's s1 and s2 with the "
+                         "template's s2)."))
+        << words;
+}

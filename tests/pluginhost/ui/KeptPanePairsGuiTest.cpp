@@ -1,6 +1,7 @@
 // The atlas in pane A while a real plug-in run places its landmarks on two targets that are not paired with
 // it: an atlas landmark moved by a real Shift+drag meanwhile, and Yes to "Keep the landmarks of pane A?",
-// keeps both the moved landmark and every pairing the run wrote, in the file and after reopening it.
+// keeps both the moved landmark and every pairing the run wrote, in the file and after reopening it. A
+// target in pane A whose own landmarks the run paired in place keeps those pairings, and the box says so.
 #include "editor/ui/TransferProjectFixture.h"
 
 #include "common/LoadedPluginExport.h"
@@ -16,7 +17,8 @@ constexpr const char* kPlugin = "WriteBackPlugin.so";
 constexpr int kPlaceWhenReleased = 20002;
 
 // The project "Spheres": "atlas.ply" and the targets "t6" and "t7", spheres elsewhere whose six landmarks
-// lie 0.05 beside the atlas's and are paired with nothing.
+// lie 0.05 beside the atlas's and are paired with nothing, and "t8", whose six unpaired landmarks lie where
+// the run places the atlas's.
 class KeptPanePairsGuiTest : public CTransferProjectFixture
 {
 protected:
@@ -29,10 +31,10 @@ protected:
         CMeshBlend::CMeshData atlas;
         AtlasScene::MakeSphereSpecimen(atlas, "atlas.ply", [](const auto& p) { return p; });
         StoreSpecimen(database, "atlas.ply", atlas.GetMesh(), atlas.GetLandmarks());
-        for (const float dx : {3.0f, 6.0f})
+        for (const float dx : {3.0f, 6.0f, 9.0f})
         {
             CMeshBlend::CMeshData target;
-            const std::string name = dx < 4 ? "t6" : "t7";
+            const std::string name = dx < 4 ? "t6" : dx < 7 ? "t7" : "t8";
             AtlasScene::MakeSphereSpecimen(
                 target, name, [dx](const auto& p) { return Toolbox::CPoint<float>(p.x + dx, p.y, p.z); });
             CLandmarkData own;
@@ -40,7 +42,7 @@ protected:
             for (int i = 0; i < target.GetLandmarks().GetNumberOfPoints(); ++i)
             {
                 CLandmarkPoint point = target.GetLandmarks().GetPoint(i);
-                point.position.y += 0.05f;
+                point.position.y += name == "t8" ? 0.0f : 0.05f;
                 own.AddSinglePoint(own.FindOrAddPoint(point, -1));
             }
             StoreSpecimen(database, name, target.GetMesh(), own);
@@ -99,46 +101,66 @@ protected:
         PumpUiEvents([] { return false; }, 200);
         return chosen;
     }
+
+    // With loaded in pane A, the operation run on selected (the atlas chosen as its atlas); a landmark of
+    // pane A moved by a real Shift+drag while it runs; the run released and Yes given to keeping pane A.
+    // Returns the boxes' texts: the question, then the closing box. Out: moved, dragged - the landmark
+    // dragged and where it went.
+    std::vector<std::string> RunWhileDraggingInPaneA(const std::string& loaded,
+                                                     const std::vector<std::string>& selected, int& moved,
+                                                     Toolbox::CPoint<float>& dragged)
+    {
+        LoadInto(*m_view, loaded, kLoadIntoA);
+        PumpUiEvents([&] { return !m_view->GetPaneA()->IsSearchPending(); }, 10000);
+        SendCommand(CRegistrationView::kViewA);
+        const CLandmarkData& held = m_view->GetRegistrationDocument()->GetMeshDataA().GetLandmarks();
+        EXPECT_EQ(6, held.GetNumberOfPoints());
+
+        SelectItems(*m_view, selected);
+        CModalDialogActor confirm([](wxDialog& dialog) { ChoosePluginAtlas(dialog, "atlas.ply"); });
+        SendCommand(kPlaceWhenReleased);
+        PumpUiEvents([&] { return m_view->GetStatusText().starts_with("Running "); }, 5000);
+        EXPECT_TRUE(m_view->IsBusy());
+
+        std::vector<Toolbox::CPoint<float>> before;
+        for (int i = 0; i < held.GetNumberOfPoints(); ++i)
+            before.push_back(held.GetPoint(i).position);
+        moved = ShiftDragALandmark();
+        dragged = held.GetPoint(moved).position;
+        EXPECT_GT((dragged - before[static_cast<std::size_t>(moved)]).Length(), 1e-3f) << "the drag moved it";
+        EXPECT_EQ(6, held.GetNumberOfPoints()) << "the drag placed no landmark";
+        Screenshot(loaded + "-landmark-dragged-during-run");
+
+        m_reporter.Clear();
+        m_reporter.ScriptAnswer(Platform::MessageAnswer::Yes); // keep the landmarks of pane A
+        LoadedPluginExport<void (*)()>(m_app->GetPlugins(), kPlugin, "TestRelease")();
+        PumpUiEvents([&] { return !m_view->IsBusy(); }, 20000);
+        EXPECT_FALSE(m_view->IsBusy());
+        return m_reporter.Texts();
+    }
+
+    static std::string KeepQuestion(const std::string& name)
+    {
+        return "The landmarks of \"" + name +
+               "\" were changed in pane A while the plug-in operation ran, and the plug-in operation stored "
+               "other landmarks for \"" +
+               name +
+               "\".\r\n\r\nKeep the landmarks of pane A?\r\nYes stores them in place of those the plug-in "
+               "operation stored.\r\nNo drops the changes made in pane A and shows the landmarks the plug-in "
+               "operation stored.";
+    }
 };
 
 } // namespace
 
 TEST_F(KeptPanePairsGuiTest, YesToKeepingPaneAKeepsThePairingsTheRunWrote)
 {
-    LoadInto(*m_view, "atlas.ply", kLoadIntoA);
-    PumpUiEvents([&] { return !m_view->GetPaneA()->IsSearchPending(); }, 10000);
-    SendCommand(CRegistrationView::kViewA);
-    const CLandmarkData& held = m_view->GetRegistrationDocument()->GetMeshDataA().GetLandmarks();
-    ASSERT_EQ(6, held.GetNumberOfPoints());
-
-    SelectItems(*m_view, {"atlas.ply", "t6", "t7"});
-    CModalDialogActor confirm([](wxDialog& dialog) { ChoosePluginAtlas(dialog, "atlas.ply"); });
-    SendCommand(kPlaceWhenReleased);
-    PumpUiEvents([&] { return m_view->GetStatusText().starts_with("Running "); }, 5000);
-    ASSERT_TRUE(m_view->IsBusy());
-
-    std::vector<Toolbox::CPoint<float>> before;
-    for (int i = 0; i < held.GetNumberOfPoints(); ++i)
-        before.push_back(held.GetPoint(i).position);
-    const int moved = ShiftDragALandmark();
-    const Toolbox::CPoint<float> dragged = held.GetPoint(moved).position;
-    ASSERT_GT((dragged - before[static_cast<std::size_t>(moved)]).Length(), 1e-3f) << "the drag moved it";
-    ASSERT_EQ(6, held.GetNumberOfPoints()) << "the drag placed no landmark";
-    Screenshot("atlas-landmark-dragged-during-run");
-
-    m_reporter.Clear();
-    m_reporter.ScriptAnswer(Platform::MessageAnswer::Yes); // keep the landmarks of pane A
-    LoadedPluginExport<void (*)()>(m_app->GetPlugins(), kPlugin, "TestRelease")();
-    PumpUiEvents([&] { return !m_view->IsBusy(); }, 20000);
-    ASSERT_FALSE(m_view->IsBusy());
-    const std::vector<std::string> texts = m_reporter.Texts();
+    int moved = 0;
+    Toolbox::CPoint<float> dragged;
+    const std::vector<std::string> texts =
+        RunWhileDraggingInPaneA("atlas.ply", {"atlas.ply", "t6", "t7"}, moved, dragged);
     ASSERT_EQ(2u, texts.size()) << testing::PrintToString(texts);
-    EXPECT_EQ(
-        "The landmarks of \"atlas.ply\" were changed in pane A while the plug-in operation ran, and the "
-        "plug-in operation stored other landmarks for \"atlas.ply\".\r\n\r\nKeep the landmarks of pane "
-        "A?\r\nYes stores them in place of those the plug-in operation stored.\r\nNo drops the changes made "
-        "in pane A and shows the landmarks the plug-in operation stored.",
-        texts[0]);
+    EXPECT_EQ(KeepQuestion("atlas.ply"), texts[0]);
     for (const char* line : {"\"t6\": 6 landmark points added.", "\"t7\": 6 landmark points added."})
         EXPECT_NE(std::string::npos, texts[1].find(line)) << texts[1];
     EXPECT_TRUE(texts[1].ends_with("Finished plugin operation.")) << texts[1];
@@ -160,4 +182,28 @@ TEST_F(KeptPanePairsGuiTest, YesToKeepingPaneAKeepsThePairingsTheRunWrote)
     bool newer = false;
     ASSERT_TRUE(atlas->ReadLandmarks(stored, newer));
     EXPECT_LT((stored.GetPoint(moved).position - dragged).Length(), 1e-6f);
+}
+
+// t8 in pane A, a landmark of it dragged while the run pairs its six landmarks with the template's in place
+// of copies: Yes to keeping pane A keeps those pairings with the dragged landmark, and the closing box says
+// so as it does when no pane is kept.
+TEST_F(KeptPanePairsGuiTest, YesToKeepingATargetsPaneNamesThePairingsMadeInPlace)
+{
+    int moved = 0;
+    Toolbox::CPoint<float> dragged;
+    const std::vector<std::string> texts = RunWhileDraggingInPaneA("t8", {"atlas.ply", "t8"}, moved, dragged);
+    ASSERT_EQ(2u, texts.size()) << testing::PrintToString(texts);
+    EXPECT_EQ(KeepQuestion("t8"), texts[0]);
+    EXPECT_NE(
+        std::string::npos,
+        texts[1].find("\"t8\": holds the landmarks of pane A (6 landmark points), kept at your answer in "
+                      "place of those written back, and 6 of its own unpaired landmarks paired with the "
+                      "template's in place of new copies (s1 with the template's s1, s2 with the "
+                      "template's s2, s3 with the template's s3, s4 with the template's s4, s5 with the "
+                      "template's s5 and s6 with the template's s6)."))
+        << texts[1];
+    EXPECT_TRUE(texts[1].ends_with("Finished plugin operation.")) << texts[1];
+    ASSERT_TRUE(Tree(*m_view).GetDatabase()->UpdateFile());
+    EXPECT_EQ(6, PairedSingles("t8", true)) << "after reopening";
+    EXPECT_LT((StoredLandmarks("t8").GetPoint(moved).position - dragged).Length(), 1e-6f) << "the drag kept";
 }

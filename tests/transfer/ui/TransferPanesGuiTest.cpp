@@ -190,6 +190,7 @@ protected:
                            {"b.ply", Surface::Build(10, 0.2, true), shared}})
                           .size());
     }
+
 };
 } // namespace
 
@@ -279,10 +280,9 @@ TEST_F(TransferPartlyPairedGuiTest, TheClosingBoxNamesTheUnpairedLandmarksAndThe
     const std::string& box = watching.texts[0];
     EXPECT_NE(
         std::string::npos,
-        box.find("Landmarks the plug-in did not receive:\r\n\"tgta\": landmarks s4 and s5 took no part "
-                 "(not paired with the template: pair them in Edit > Correspondences for the plug-in to "
-                 "receive them); "
-                 "the template's s7 was placed "))
+        box.find("Landmarks the plug-in did not receive:\r\n\"tgta\": landmark s5 took no part (not paired "
+                 "with the template: pair it in Edit > Correspondences for the plug-in to receive it); "
+                 "landmark s4 took no part (not paired with the template); the template's s7 was placed "))
         << box;
     EXPECT_NE(
         std::string::npos,

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <wx/wxprec.h>
+#ifndef WX_PRECOMP
+#include <wx/wx.h>
+#endif
+#include <wx/filehistory.h>
+
+// The recent-file list. Entries hold each file's path byte for byte (Platform::PathToWx), so that an
+// entry opens the file it names; the menus show the names as the program shows every file name
+// (Platform::ShownFileName): a name that is not UTF-8 text reads as Windows-1252, not as the toolkit's
+// private marks. Labels are "&<n> <name>", the name alone when the file lies in the folder of the first
+// entry, else its whole path.
+class CRecentFiles : public wxFileHistory
+{
+public:
+    CRecentFiles(std::size_t maxFiles, wxWindowID firstId);
+
+    void AddFileToHistory(const wxString& file) override;
+    void RemoveFileFromHistory(std::size_t i) override;
+    void AddFilesToMenu() override;
+    void AddFilesToMenu(wxMenu* menu) override;
+    void Load(const wxConfigBase& config) override;
+
+    // The label of entry i (0-based) as the menus show it.
+    wxString GetLabel(std::size_t i) const;
+
+private:
+    // Sets the label of every entry in every menu that lists them.
+    void Relabel();
+};
