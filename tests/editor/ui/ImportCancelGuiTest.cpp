@@ -106,6 +106,7 @@ TEST_F(ImportCancelGuiTest, StripCancelIsHeldBehindTheImportsQuestion)
         {
             enabledBehindQuestion = cancel->IsEnabled();
             question = dialog.GetTitle().utf8_string();
+            Screenshot("import-question-holds-cancel");
             dialog.EndModal(COverwriteSettings::kYes);
         });
 
