@@ -61,9 +61,9 @@ public:
     // the import's note; empty when none, or when the user cancelled the check (what was imported stays).
     // held: a mesh the import holds for one of the items. Set by the import worker; unset: not looked for.
     std::function<std::string(const std::vector<int>& items, const CImportedMesh& held)> describeOffSurface;
-    // Asked while a file's specimens are stored, with how many of how many are done, and while a mesh
-    // file is read and once it is stored; false (the user cancelled) takes back all of that file. Unset:
-    // the import goes on.
+    // Asked while a file's specimens are stored and while a mesh file is read and compressed, with how
+    // many of how many are done, and once all of the file is written (done == total), the last moment;
+    // false (the user cancelled) takes back all of that file. Unset: the import goes on.
     std::function<bool(int done, int total)> keepGoing;
     // Every message reported or noted during the run, in order.
     std::vector<std::string> messages;

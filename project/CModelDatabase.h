@@ -6,6 +6,7 @@
 #include "toolbox/CPoint.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -414,10 +415,14 @@ private:
 
     // ---- Payloads (CModelDatabasePayload.cpp) ----
     bool GetFileDataUnlocked(int id, Toolbox::CMemoryFile& target);
-    bool SetFileDataUnlocked(int id, Toolbox::CMemoryFile& source);
-    bool SerialisePayload(CFileData& item, Toolbox::CMemoryFile& source, Toolbox::CMemoryFile& payload);
+    // keepGoing (may be empty) is asked while the payload is compressed; false stops the store there.
+    using KeepCompressing = std::function<bool(long long done, long long total)>;
+    bool SetFileDataUnlocked(int id, Toolbox::CMemoryFile& source, const KeepCompressing& keepGoing = {});
+    bool SerialisePayload(CFileData& item, Toolbox::CMemoryFile& source, Toolbox::CMemoryFile& payload,
+                          const KeepCompressing& keepGoing = {});
     bool CreateFileItem(int type, const std::string& name, const std::string& fileName, int parent,
-                        Toolbox::CMemoryFile& source, unsigned minimumReserve, bool doubleReserve, int& id);
+                        Toolbox::CMemoryFile& source, unsigned minimumReserve, bool doubleReserve, int& id,
+                        const KeepCompressing& keepGoing = {});
 
     // ---- Undoing a failed operation (CModelDatabaseUndo.cpp) ----
     struct CUndoLog
@@ -496,6 +501,7 @@ private:
         std::vector<std::string> created; // specimens the project did not hold before
         std::vector<std::string> sampled; // merges that left out rows of curve and patch samples
         int sampleRows = 0;               // how many rows each of those left out
+        std::vector<int> items;           // the item of each specimen stored, in order
     };
     // Stores one specimen's points as landmark data of the item named name (a new points item under
     // parent when there is none), merged or replacing by the answer already given. Asks nothing and

@@ -297,10 +297,18 @@ bool CModelDatabase::ImportModel(Toolbox::CMemoryFile& mesh, Toolbox::CMemoryFil
     if (!CanWrite() || !AcceptName(name, questions))
         return false;
     CDatabaseLock lock(*this, "CModelDatabase::ImportModel");
-    // Cancel during the store (a big mesh takes seconds to compress and write) takes the file back whole.
-    const auto stoppedDuringStore = [&questions](CUndoScope& undo)
+    // Cancel during the store (a big mesh takes seconds to compress and write) takes the file back whole:
+    // it is asked while the mesh is compressed, the bar moving through it, and once all is written.
+    bool stopped = false;
+    const KeepCompressing compressing = [&questions, &stopped](long long done, long long total)
     {
-        if (!questions.keepGoing || questions.keepGoing(1, 1))
+        const int permille = total > 0 ? static_cast<int>(done * 1000 / total) : 0;
+        stopped = stopped || (questions.keepGoing && !questions.keepGoing(permille, 1000));
+        return !stopped;
+    };
+    const auto stoppedDuringStore = [&questions, &stopped](CUndoScope& undo)
+    {
+        if (!stopped && (!questions.keepGoing || questions.keepGoing(1, 1)))
             return false;
         questions.stopped = true;
         undo.RollBack();
@@ -328,10 +336,11 @@ bool CModelDatabase::ImportModel(Toolbox::CMemoryFile& mesh, Toolbox::CMemoryFil
             {
                 // The mesh goes into the existing model; its children, the landmarks above all, stay.
                 CUndoScope undo(*this, true);
-                if (!SetFileDataUnlocked(existing, mesh) || !UpdateFileUnlocked())
-                    return StoreFailed(lock, undo, "The model " + name, questions);
+                const bool stored = SetFileDataUnlocked(existing, mesh, compressing) && UpdateFileUnlocked();
                 if (stoppedDuringStore(undo))
                     return false;
+                if (!stored)
+                    return StoreFailed(lock, undo, "The model " + name, questions);
                 id = existing;
                 return true;
             }
@@ -351,7 +360,8 @@ bool CModelDatabase::ImportModel(Toolbox::CMemoryFile& mesh, Toolbox::CMemoryFil
     // second one would never be read, and an export would write it over the first.
     const bool adoptsLandmarks = points != 0 && FindChildByExtension(points, ".corr") != 0;
     const bool ok =
-        CreateFileItem(kTypeModel, modelName, modelName + extension, modelParent, mesh, 0, false, model) &&
+        CreateFileItem(kTypeModel, modelName, modelName + extension, modelParent, mesh, 0, false, model,
+                       compressing) &&
         (points == 0 || ReplacePointsItem(points, model)) &&
         (adoptsLandmarks ||
          CreateFileItem(kTypeDocument, kCorrespondenceName, modelName + extension + ".corr", model, landmarks,
@@ -359,10 +369,10 @@ bool CModelDatabase::ImportModel(Toolbox::CMemoryFile& mesh, Toolbox::CMemoryFil
         UpdateFileUnlocked();
     const bool landmarksLeftOut = adoptsLandmarks && HoldsLandmarks(landmarks);
     landmarks.Close();
-    if (!ok)
-        return StoreFailed(lock, undo, "The model " + modelName, questions);
     if (stoppedDuringStore(undo))
         return false;
+    if (!ok)
+        return StoreFailed(lock, undo, "The model " + modelName, questions);
     id = model;
     if (landmarksLeftOut)
     {

@@ -82,10 +82,10 @@ bool CModelDatabase::SetFileData(int id, Toolbox::CMemoryFile& source)
 }
 
 bool CModelDatabase::SerialisePayload(CFileData& item, Toolbox::CMemoryFile& source,
-                                      Toolbox::CMemoryFile& payload)
+                                      Toolbox::CMemoryFile& payload, const KeepCompressing& keepGoing)
 {
     payload.SetLittleEndian(IsLittleEndian());
-    if (!item.GetBuffer().Compress(source, kCompressionLevel))
+    if (!item.GetBuffer().Compress(source, kCompressionLevel, keepGoing))
     {
         item.FreeBuffer();
         m_lastError = "The data of " + item.GetName() + " could not be compressed.";
@@ -99,14 +99,14 @@ bool CModelDatabase::SerialisePayload(CFileData& item, Toolbox::CMemoryFile& sou
     return true;
 }
 
-bool CModelDatabase::SetFileDataUnlocked(int id, Toolbox::CMemoryFile& source)
+bool CModelDatabase::SetFileDataUnlocked(int id, Toolbox::CMemoryFile& source, const KeepCompressing& keepGoing)
 {
     CDataItem& item = GetItem(id);
     if (id == 0 || item.GetId() == 0 || !IsFileType(item.GetType()))
         return false;
     auto& file = static_cast<CFileData&>(item);
     Toolbox::CMemoryFile payload;
-    if (!SerialisePayload(file, source, payload))
+    if (!SerialisePayload(file, source, payload, keepGoing))
         return false;
     const unsigned length = static_cast<unsigned>(payload.Tell());
     const long position = Tell();
@@ -128,7 +128,7 @@ bool CModelDatabase::SetFileDataUnlocked(int id, Toolbox::CMemoryFile& source)
 
 bool CModelDatabase::CreateFileItem(int type, const std::string& name, const std::string& fileName,
                                     int parent, Toolbox::CMemoryFile& source, unsigned minimumReserve,
-                                    bool doubleReserve, int& id)
+                                    bool doubleReserve, int& id, const KeepCompressing& keepGoing)
 {
     // The record is placed only once its payload is ready, so that a failure leaves no item behind.
     const int newId = NextId();
@@ -144,7 +144,7 @@ bool CModelDatabase::CreateFileItem(int type, const std::string& name, const std
     item->m_name = CDataItem::FitName(name);
     item->SetFileName(fileName);
     Toolbox::CMemoryFile payload;
-    if (!SerialisePayload(*item, source, payload))
+    if (!SerialisePayload(*item, source, payload, keepGoing))
         return false;
     const unsigned length = static_cast<unsigned>(payload.Tell());
     item->m_reservedSize = std::max(doubleReserve ? 2 * length : length, minimumReserve);

@@ -207,11 +207,18 @@ bool CModelDatabase::ImportPoints(const std::string& path, int parent, CImportQu
     }
     if (!UpdateFileUnlocked())
         return StoreFailed(lock, undo, what, questions);
+    // All of the file is written: the last moment a Cancel takes it back. Past it the file stays whole
+    // (the caller's bar stands at the file's end and claims no time for what follows).
+    const int count = set.GetSpecimenCount();
+    if (questions.keepGoing && !questions.keepGoing(count, count))
+    {
+        questions.stopped = true;
+        groupId = 0;
+        undo.RollBack();
+        return false;
+    }
     undo.Keep();
-    std::vector<int> storedItems;
-    for (int i = 0; i < set.GetSpecimenCount(); ++i)
-        if (const int item = FindNamedItem(set.GetSpecimen(i).name, target, false); item != 0)
-            storedItems.push_back(item);
+    const std::vector<int> storedItems = stored.items;
     lock.Release();
     // New specimens are counted where the file also met stored ones: a merge says all it did.
     if (!meeting.names.empty() && !stored.created.empty())
@@ -434,6 +441,7 @@ bool CModelDatabase::StorePoints(const CSimplePointSet& points, const std::strin
         specimen = item->GetId();
         notes.created.push_back(name);
     }
+    notes.items.push_back(specimen);
     if (child != 0)
         return SetFileDataUnlocked(child, stream);
     const unsigned reserve = std::max(2u * static_cast<unsigned>(stream.Tell()), 1000u);

@@ -40,6 +40,14 @@ std::string DescribeStoppedImport(const std::vector<std::string>& paths, int who
     return text + (whole == 0 ? " The project is as it was before the import." : "");
 }
 
+std::string DescribeLateCancel(const std::vector<std::string>& paths)
+{
+    const std::string text = "Cancel came too late to stop the import: ";
+    if (paths.size() == 1)
+        return text + ShownName(paths.front()) + " was stored whole.";
+    return text + "all " + std::to_string(paths.size()) + " files were imported whole.";
+}
+
 void ImportFiles(CModelDatabase& database, const std::vector<std::string>& paths, int place,
                  CImportQuestions& questions, const std::string& missingValue,
                  const CProgressManager& progress, const std::function<bool()>& keepGoing)
@@ -71,8 +79,12 @@ void ImportFiles(CModelDatabase& database, const std::vector<std::string>& paths
             break;
     }
     questions.keepGoing = nullptr;
-    // A run the user stopped says what it kept: whole files, and nothing of the one it was in.
-    if (stopped && (!keepGoing || keepGoing()))
+    // A run the user stopped says what it kept: whole files, and nothing of the one it was in. A Cancel
+    // that came once the last file was past taking back (written whole) is answered too.
+    const bool cancelSeen = !progress.SetProgress(total, total);
+    const bool windowOpen = !keepGoing || keepGoing();
+    if (stopped && windowOpen)
         questions.Note(DescribeStoppedImport(paths, i, questions.stopped));
-    progress.SetProgress(total, total);
+    else if (cancelSeen && windowOpen && i == n && !questions.cancelled && !questions.failed)
+        questions.Note(DescribeLateCancel(paths));
 }

@@ -13,11 +13,16 @@ class CProgressManager;
 // stops after a cancelled question or a file that could not be stored (questions.failed; the user was
 // told why), and when keepGoing or the progress answers false (the user cancelled): the files imported
 // before stay whole, nothing of the file it was in stays, and a note says so (DescribeStoppedImport;
-// none when keepGoing answers false, the window being gone).
+// none when keepGoing answers false, the window being gone). A Cancel seen only at the end, once every
+// file was stored whole, is said too (DescribeLateCancel).
 // The note of an import the user stopped: "The import was stopped. Nothing of big.dta was stored. 2
 // files of 5 were imported whole." In: whole - the files imported before the stop; midFile - the stop
 // came within file whole, which was taken back.
 std::string DescribeStoppedImport(const std::vector<std::string>& paths, int whole, bool midFile);
+
+// The note of a Cancel that came after the last file was written whole (nothing was taken back): "Cancel
+// came too late to stop the import: big.ply was stored whole."
+std::string DescribeLateCancel(const std::vector<std::string>& paths);
 
 void ImportFiles(CModelDatabase& database, const std::vector<std::string>& paths, int place,
                  CImportQuestions& questions, const std::string& missingValue,

@@ -28,6 +28,11 @@ CCompressedBuffer::~CCompressedBuffer() = default;
 
 bool CCompressedBuffer::Compress(CMemoryFile& source, int level)
 {
+    return Compress(source, level, KeepGoing());
+}
+
+bool CCompressedBuffer::Compress(CMemoryFile& source, int level, const KeepGoing& keepGoing)
+{
     level = std::clamp(level, -1, 9);
     const long tell = source.Tell();
     const std::uint64_t n = tell > 0 ? static_cast<std::uint64_t>(tell) : 0;
@@ -35,28 +40,48 @@ bool CCompressedBuffer::Compress(CMemoryFile& source, int level)
     const std::uint64_t bound =
         std::max<std::uint64_t>(n + n / 10 + 12, compressBound(static_cast<uLong>(n)));
     if (n > static_cast<std::uint64_t>(INT_MAX) || bound > static_cast<std::uint64_t>(UINT_MAX) ||
-        !GrowTo(bound))
+        !GrowTo(bound) || !Deflate(source.GetBuffer(), n, bound, level, keepGoing))
     {
         Close();
         m_compressedSize = 0;
         m_rawSize = 0;
         return false;
     }
-    static const unsigned char kEmpty = 0;
-    const unsigned char* input = n > 0 ? source.GetBuffer() : &kEmpty;
-    uLongf outputLength = static_cast<uLongf>(bound);
-    const int result = compress2(m_buffer, &outputLength, input, static_cast<uLong>(n), level);
-    if (result != Z_OK || outputLength > INT_MAX)
-    {
-        Close();
-        m_compressedSize = 0;
-        m_rawSize = 0;
-        return false;
-    }
-    m_compressedSize = static_cast<int>(outputLength);
     m_rawSize = static_cast<int>(n);
     Seek(m_compressedSize, kSeekSet);
     return true;
+}
+
+bool CCompressedBuffer::Deflate(const unsigned char* input, std::uint64_t n, std::uint64_t bound, int level,
+                                const KeepGoing& keepGoing)
+{
+    // Slices small enough that a stop is seen within a fraction of a second.
+    constexpr std::uint64_t kSlice = 4u << 20;
+    z_stream stream{};
+    if (deflateInit(&stream, level) != Z_OK)
+        return false;
+    static unsigned char empty = 0;
+    stream.next_in = n > 0 ? const_cast<unsigned char*>(input) : &empty;
+    stream.next_out = m_buffer;
+    stream.avail_out = static_cast<uInt>(bound);
+    std::uint64_t done = 0;
+    int result = Z_OK;
+    while (result == Z_OK)
+    {
+        if (keepGoing && !keepGoing(static_cast<long long>(done), static_cast<long long>(n)))
+            break;
+        const std::uint64_t slice = std::min(kSlice, n - done);
+        stream.avail_in = static_cast<uInt>(slice);
+        done += slice;
+        result = deflate(&stream, done == n ? Z_FINISH : Z_NO_FLUSH);
+        // The output has room for every byte (the bound), so a slice is always taken whole.
+        if (result == Z_OK && stream.avail_in != 0)
+            result = Z_BUF_ERROR;
+    }
+    const bool finished = result == Z_STREAM_END && stream.total_out <= INT_MAX;
+    m_compressedSize = finished ? static_cast<int>(stream.total_out) : 0;
+    deflateEnd(&stream);
+    return finished;
 }
 
 bool CCompressedBuffer::Uncompress(CMemoryFile& target)

@@ -2,6 +2,9 @@
 
 #include "toolbox/CMemoryFile.h"
 
+#include <cstdint>
+#include <functional>
+
 namespace Toolbox
 {
 
@@ -23,6 +26,11 @@ public:
     // -1..9. On success the compressed data starts the own buffer, the cursor is at its end and the sizes
     // are set; on a zlib error the own buffer is freed (Close) and the answer is false.
     bool Compress(CMemoryFile& source, int level);
+    // Compress that asks keepGoing(bytes done, bytes in all) between slices of a few megabytes, so that a
+    // big payload can be stopped: a false answer ends it like a zlib error (own buffer freed, false).
+    // The bytes are those of Compress.
+    using KeepGoing = std::function<bool(long long done, long long total)>;
+    bool Compress(CMemoryFile& source, int level, const KeepGoing& keepGoing);
 
     // Decompresses into target: grows it to max(raw size, 2 x its size), decompresses to its start and
     // rewinds it. False (target keeps its grown buffer and cursor) on corrupt data, on sizes that do not
@@ -41,6 +49,11 @@ public:
     int GetRawSize() const { return m_rawSize; }
 
 private:
+    // Deflates n bytes of input into the own buffer of bound bytes; sets the compressed size. False on a
+    // zlib error or when keepGoing answered false.
+    bool Deflate(const unsigned char* input, std::uint64_t n, std::uint64_t bound, int level,
+                 const KeepGoing& keepGoing);
+
     int m_compressedSize = 0;
     int m_rawSize = 0;
 };

@@ -8,29 +8,44 @@ void CProgressStripState::Update(int step, int total, std::uint32_t now)
         total > 0 ? static_cast<int>(static_cast<float>(step) / static_cast<float>(total) * 1000.0) : 0;
     if (step == 0 || m_startTick == 0)
     {
-        m_lastRemainingMs = 0;
-        m_startTick = now != 0 ? now : 1;
-        m_display.cancelEnabled = true;
+        m_display.cancelEnabled = !m_cancelHeld;
         m_cancelEvent = true;
+        Restart(step, now);
     }
     if (step >= total)
     {
         Finish();
         return;
     }
+    // Work that goes back (a phase of its own counting from its own start) is measured anew: the rate of
+    // the steps before says nothing of it.
+    if (step < m_lastStep)
+        Restart(step, now);
+    m_lastStep = step;
     if (m_display.position == position)
         return;
     m_display.position = position;
+    // The rate is that of the steps this run made, not of the steps it started at: a run that starts
+    // half-way (the files before were done at once) would else promise the rest in no time.
     const std::uint32_t elapsed = now - m_startTick;
-    if (step <= 0 || elapsed == 0)
+    const int done = step - m_startStep;
+    if (done <= 0 || elapsed == 0)
         return;
-    const double perStep = static_cast<double>(elapsed) / step;
-    const int remaining = static_cast<int>(static_cast<double>(total - step) / total * (perStep * total));
-    if (remaining / 500 != m_lastRemainingMs / 500)
+    const int remaining = static_cast<int>(static_cast<double>(total - step) * elapsed / done);
+    if (remaining / 500 != m_lastRemainingMs / 500 || m_display.text.empty())
     {
         m_lastRemainingMs = remaining;
         m_display.text = FormatRemaining(remaining);
     }
+}
+
+void CProgressStripState::Restart(int step, std::uint32_t now)
+{
+    m_startTick = now != 0 ? now : 1;
+    m_startStep = step;
+    m_lastStep = step;
+    m_lastRemainingMs = 0;
+    m_display.text.clear();
 }
 
 void CProgressStripState::Finish()
@@ -41,6 +56,12 @@ void CProgressStripState::Finish()
     m_display.cancelEnabled = false;
     m_cancelEvent = true;
     m_display.position = 0;
+}
+
+void CProgressStripState::HoldCancel(bool held)
+{
+    m_cancelHeld = held;
+    m_display.cancelEnabled = !held && IsRunning() && m_cancelEvent;
 }
 
 void CProgressStripState::Cancel()

@@ -21,12 +21,17 @@ public:
     // Takes a report of step out of total at time now (milliseconds of a monotonic clock). Step 0, or the
     // first report, starts the clock and enables Cancel; a step at or past the total (or a total below 1)
     // ends the run: bar 0, text empty, Cancel disabled. In between the bar moves and the text shows the
-    // remaining time, changed only when the estimate crosses a half second. Every start and end sets the
-    // cancel event.
+    // remaining time, changed only when the estimate crosses a half second. The estimate follows the steps
+    // made since the run started (or since a step went back, which starts a new measure): none is shown
+    // until the bar has moved. Every start and end sets the cancel event.
     void Update(int step, int total, std::uint32_t now);
 
     // The Cancel button: resets the cancel event and disables the button.
     void Cancel();
+
+    // While held (the work waits for the user's answer to a question of its own), Cancel is disabled;
+    // released, it is enabled again when the run goes on and was not cancelled.
+    void HoldCancel(bool held);
 
     const CDisplay& GetDisplay() const { return m_display; }
     bool IsCancelEventSet() const { return m_cancelEvent; }
@@ -38,9 +43,14 @@ public:
 
 private:
     void Finish();
+    // Starts measuring the remaining time at step.
+    void Restart(int step, std::uint32_t now);
 
     CDisplay m_display;
     std::uint32_t m_startTick = 0;
+    int m_startStep = 0;
+    int m_lastStep = 0;
     int m_lastRemainingMs = 0;
     bool m_cancelEvent = true;
+    bool m_cancelHeld = false;
 };

@@ -309,6 +309,13 @@ void CQuorlCommonView::CancelTasksCommand()
     ApplyProgressDisplay();
 }
 
+void CQuorlCommonView::HoldCancel(bool held)
+{
+    std::lock_guard<std::mutex> lock(m_progressLock);
+    m_progress.HoldCancel(held);
+    ApplyProgressDisplay();
+}
+
 bool CQuorlCommonView::IsCancelRequested()
 {
     std::lock_guard<std::mutex> lock(m_progressLock);

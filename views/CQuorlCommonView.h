@@ -125,6 +125,10 @@ public:
 
     // The Cancel button: resets the cancel event, disables the button and counts the press.
     void CancelTasksCommand();
+    // Disables the Cancel button while held, for as long as a worker's question to the user is open (UI
+    // thread): an answer given there is the way to stop, and a press behind it would take back what the
+    // answer asked for. Released, the button is as the run left it.
+    void HoldCancel(bool held);
     // How often Cancel was pressed (any thread): a worker that sees the count change since its start stops
     // (see CViewTaskProgress).
     unsigned GetCancelCount() const { return m_cancelCount.load(); }

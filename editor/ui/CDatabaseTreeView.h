@@ -26,6 +26,7 @@ class CPluginRunWatch;
 class CPrimitiveSelection;
 struct CPluginOperation;
 class CRegistrationDocument;
+class CQuorlCommonView;
 class CRegistrationView;
 namespace CMeshBlend
 {
@@ -162,7 +163,10 @@ public:
     wxMenu* CreateContextMenu() const;
 
     // The question record of the imports: merge and overwrite questions shown as dialogs on the UI thread.
-    static void SetUpQuestions(CImportQuestions& questions);
+    // strip: the view whose progress strip's Cancel is held disabled while a question is open (null: none);
+    // alive: cleared once that view is gone.
+    static void SetUpQuestions(CImportQuestions& questions, CQuorlCommonView* strip = nullptr,
+                               std::shared_ptr<std::atomic<bool>> alive = {});
 
     // Runs plug-in operation `number` (the plug-in's own number) of plugin on items with the atlas, primitive
     // kinds and export jobs chosen, on a worker; the project is busy until it ends

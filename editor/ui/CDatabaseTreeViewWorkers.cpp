@@ -75,11 +75,29 @@ void SortForFirstFrame(CMesh& mesh, CRegistrationView* view, const std::atomic<b
 }
 } // namespace
 
-void CDatabaseTreeView::SetUpQuestions(CImportQuestions& questions)
+void CDatabaseTreeView::SetUpQuestions(CImportQuestions& questions, CQuorlCommonView* strip,
+                                       std::shared_ptr<std::atomic<bool>> alive)
 {
-    questions.mergeQuestion = [](const std::string& text, int* answer)
+    // A question is shown on the UI thread with the strip's Cancel held: the question's own Cancel stops
+    // the import, and nothing behind it can take back half of what its answer asked for.
+    const auto ask = [strip, alive](const std::function<void()>& show)
     {
         Platform::SendToUiThread(
+            [&]()
+            {
+                const auto hold = [&](bool held)
+                {
+                    if (strip != nullptr && alive != nullptr && *alive)
+                        strip->HoldCancel(held);
+                };
+                hold(true);
+                show();
+                hold(false);
+            });
+    };
+    questions.mergeQuestion = [ask](const std::string& text, int* answer)
+    {
+        ask(
             [&]()
             {
                 CMergeOrReplaceSettings settings;
@@ -88,8 +106,8 @@ void CDatabaseTreeView::SetUpQuestions(CImportQuestions& questions)
                 *answer = CMergeOrReplaceSettings::ToMergeAnswer(dialog.ShowModal());
             });
     };
-    questions.overwriteQuestion = [](const std::string& first, const std::string& middle,
-                                     const std::string& last, bool* yesToAll, bool* noToAll, bool* cancel)
+    questions.overwriteQuestion = [ask](const std::string& first, const std::string& middle,
+                                        const std::string& last, bool* yesToAll, bool* noToAll, bool* cancel)
     {
         *cancel = false;
         if (*noToAll)
@@ -97,7 +115,7 @@ void CDatabaseTreeView::SetUpQuestions(CImportQuestions& questions)
         if (*yesToAll)
             return true;
         bool yes = false;
-        Platform::SendToUiThread(
+        ask(
             [&]()
             {
                 COverwriteSettings settings;
@@ -319,10 +337,10 @@ void CDatabaseTreeView::ImportFiles(const std::vector<std::string>& paths)
     const auto* app = CApplicationServices::Get();
     const std::string missingValue = app ? app->GetMissingValue() : std::string("9999");
     m_workers.Start(
-        [this, database, paths, place, progress, strip, alive, missingValue]()
+        [this, database, paths, place, progress, strip, alive, missingValue, view = m_ownerView]()
         {
             CImportQuestions questions;
-            SetUpQuestions(questions);
+            SetUpQuestions(questions, view, alive);
             questions.describeOffSurface =
                 [database, &progress](const std::vector<int>& items, const CImportedMesh& held)
             { return DescribeOffSurfaceSpecimens(*database, items, held, progress); };

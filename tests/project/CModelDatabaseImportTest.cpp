@@ -201,21 +201,31 @@ TEST_F(CModelDatabaseImportTest, ObjFilesCutInAFaceLineAreRefused)
         << "a file cut at a line's end is a mesh";
 }
 
-// Cancel while a big mesh is read, or once it is stored, leaves nothing of it: the project file's bytes as
-// before, and words that say so.
+// Cancel while a big mesh is read, compressed or written leaves nothing of it: the project file's bytes as
+// before, and words that say so. A Cancel seen only once the file is stored whole says that instead.
 TEST_F(CModelDatabaseImportTest, ACancelledMeshImportStoresNothingOfTheFile)
 {
     const std::string ply = folder.File("big.ply");
-    ASSERT_TRUE(WriteGridPly(ply, 1000, 1000)); // two million triangles: their reading takes a while
+    ASSERT_TRUE(WriteGridPly(ply, 700, 700)); // a million triangles: their reading takes a while
+    const std::string nothing =
+        "The import was stopped. Nothing of big.ply was stored. The project is as it was before the import.";
     struct CCase
     {
         const char* when;
-        std::function<bool(int call, int step)> stop;
+        // Whether to stop at the call-th report, of step; ends: the reports of the file's end so far.
+        std::function<bool(int call, int step, int ends)> stop;
+        std::string said;
+        bool stored;
     };
     const CCase cases[] = {
         // The first call is the run's own before the file; the next asks while the mesh is read.
-        {"while it is read", [](int call, int) { return call >= 2; }},
-        {"once it is stored", [](int, int step) { return step >= 2000; }},
+        {"while it is read", [](int call, int, int) { return call >= 2; }, nothing, false},
+        // The bar moves through the file's half (steps 1000 to 2000) while the mesh is compressed.
+        {"while it is compressed", [](int, int step, int) { return step > 1000 && step < 2000; }, nothing,
+         false},
+        {"once it is written", [](int, int, int ends) { return ends == 1; }, nothing, false},
+        {"after the last file was stored whole", [](int, int, int ends) { return ends == 2; },
+         "Cancel came too late to stop the import: big.ply was stored whole.", true},
     };
     for (const CCase& c : cases)
     {
@@ -226,14 +236,16 @@ TEST_F(CModelDatabaseImportTest, ACancelledMeshImportStoresNothingOfTheFile)
         {
             const CCase& c;
             int calls = 0;
+            int ends = 0;
             std::chrono::steady_clock::time_point stopped{};
         } answers{c};
         CProgressManager progress;
         progress.SetProgressCallback(
-            [](int step, int, void* data)
+            [](int step, int total, void* data)
             {
                 auto& a = *static_cast<CAnswers*>(data);
-                if (a.stopped != std::chrono::steady_clock::time_point{} || !a.c.stop(++a.calls, step))
+                a.ends += step >= total ? 1 : 0;
+                if (a.stopped != std::chrono::steady_clock::time_point{} || !a.c.stop(++a.calls, step, a.ends))
                     return a.stopped == std::chrono::steady_clock::time_point{};
                 a.stopped = std::chrono::steady_clock::now();
                 return false;
@@ -241,14 +253,13 @@ TEST_F(CModelDatabaseImportTest, ACancelledMeshImportStoresNothingOfTheFile)
             &answers);
         CImportQuestions questions;
         ImportFiles(database, {ply}, 0, questions, "9999", progress);
+        ASSERT_NE(std::chrono::steady_clock::time_point{}, answers.stopped) << "never stopped";
         std::cout << "[ figures  ] stopped " << c.when << ": the import returned "
                   << std::chrono::duration<double>(std::chrono::steady_clock::now() - answers.stopped).count()
                   << " s after Cancel\n";
-        EXPECT_EQ(std::vector<std::string>{"The import was stopped. Nothing of big.ply was stored. The project "
-                                           "is as it was before the import."},
-                  questions.messages);
-        EXPECT_EQ(items, database.GetItems().size());
-        EXPECT_TRUE(before == ReadRawFile(path));
+        EXPECT_EQ(std::vector<std::string>{c.said}, questions.messages);
+        EXPECT_EQ(items + (c.stored ? 2 : 0), database.GetItems().size());
+        EXPECT_EQ(!c.stored, before == ReadRawFile(path));
     }
 }
 

@@ -57,15 +57,21 @@ TEST_F(CModelDatabaseImportTest, ACancelledImportStoresAllOfAFileOrNone)
 
     const std::vector<unsigned char> before = ReadRawFile(path);
     const std::size_t items = database.GetItems().size();
-    cancel.step = 1000 + 200;
-    CImportQuestions alone;
-    ImportFiles(database, {files[1]}, 0, alone, "9999", progress);
-    ASSERT_EQ(1u, alone.messages.size());
-    EXPECT_EQ("The import was stopped. Nothing of big.dta was stored. The project is as it was before the "
-              "import.",
-              alone.messages[0]);
-    EXPECT_EQ(items, database.GetItems().size());
-    EXPECT_TRUE(before == ReadRawFile(path));
+    // Half-way through its specimens, and once all of them are written (the file's last moment).
+    for (const int step : {1000 + 200, 1999})
+    {
+        SCOPED_TRACE(step);
+        cancel.step = step;
+        CImportQuestions alone;
+        ImportFiles(database, {files[1]}, 0, alone, "9999", progress);
+        ASSERT_EQ(1u, alone.messages.size());
+        EXPECT_EQ(
+            "The import was stopped. Nothing of big.dta was stored. The project is as it was before the "
+            "import.",
+            alone.messages[0]);
+        EXPECT_EQ(items, database.GetItems().size());
+        EXPECT_TRUE(before == ReadRawFile(path));
+    }
 }
 
 TEST_F(CModelDatabaseImportTest, RepeatedLabelsStaySpecimensOfTheirOwn)

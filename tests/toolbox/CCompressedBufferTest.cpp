@@ -274,3 +274,36 @@ TEST(CCompressedBufferTest, CompressUsesTheBytesBeforeTheSourceCursor)
     ASSERT_TRUE(compressed.Uncompress(restored));
     EXPECT_EQ(FirstBytes(payload, 40), FirstBytes(restored, 40));
 }
+
+// A payload compressed in slices that are asked about gives zlib's own bytes for it, reports its way
+// through all of it, and ends with nothing when the answer is to stop.
+TEST(CCompressedBufferTest, SlicedCompressionGivesZlibsBytesAndStopsWhenAsked)
+{
+    CMemoryFile payload;
+    FillPayload(payload, 9u << 20); // three slices
+    std::vector<long long> asked;
+    const CCompressedBuffer::KeepGoing record = [&](long long done, long long total)
+    {
+        EXPECT_EQ(9LL << 20, total);
+        asked.push_back(done);
+        return true;
+    };
+    CCompressedBuffer sliced;
+    ASSERT_TRUE(sliced.Compress(payload, 1, record));
+    EXPECT_EQ((std::vector<long long>{0, 4LL << 20, 8LL << 20}), asked);
+    uLongf length = compressBound(9u << 20);
+    std::vector<unsigned char> zlib(length);
+    ASSERT_EQ(Z_OK, compress2(zlib.data(), &length, payload.GetBuffer(), 9u << 20, 1));
+    zlib.resize(length);
+    EXPECT_EQ(9 << 20, sliced.GetRawSize());
+    ASSERT_EQ(static_cast<int>(length), sliced.GetCompressedSize());
+    EXPECT_EQ(zlib, FirstBytes(sliced, static_cast<unsigned>(length)));
+
+    int calls = 0;
+    CCompressedBuffer stopped;
+    EXPECT_FALSE(stopped.Compress(payload, 1, [&](long long, long long) { return ++calls < 2; }));
+    EXPECT_EQ(2, calls);
+    EXPECT_EQ(0, stopped.GetCompressedSize());
+    EXPECT_EQ(0, stopped.GetRawSize());
+    EXPECT_EQ(0u, stopped.GetSize());
+}

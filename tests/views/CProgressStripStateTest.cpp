@@ -56,4 +56,40 @@ TEST(CProgressStripStateTest, CancelResetsTheEventAndAZeroTotalEndsTheRun)
     EXPECT_EQ(0, strip.GetDisplay().position);
 }
 
+// A run that starts half-way (the files before took no time) and a phase that counts from its own start
+// are timed by the steps they make, not by the steps before them: no estimate until the bar moved.
+TEST(CProgressStripStateTest, EstimateFollowsTheStepsMadeSinceTheStart)
+{
+    CProgressStripState strip;
+    strip.Update(1000, 2000, 1000);
+    EXPECT_EQ("", strip.GetDisplay().text);
+    strip.Update(1100, 2000, 2000); // 100 steps a second, 900 to go
+    EXPECT_EQ("  9.0 sec(s) remaining", strip.GetDisplay().text);
+    strip.Update(1900, 2000, 10000);
+    EXPECT_EQ("  1.0 sec(s) remaining", strip.GetDisplay().text);
+    strip.Update(50, 2000, 11000); // a phase of its own: nothing known of it yet
+    EXPECT_EQ("", strip.GetDisplay().text);
+    strip.Update(150, 2000, 12000);
+    EXPECT_EQ("  18.5 sec(s) remaining", strip.GetDisplay().text);
+}
+
+// While the work waits for an answer to its own question, Cancel is disabled; afterwards it is offered
+// again unless it was pressed or the run ended meanwhile.
+TEST(CProgressStripStateTest, CancelHeldWhileAQuestionIsOpen)
+{
+    CProgressStripState strip;
+    strip.Update(0, 10, 5);
+    strip.HoldCancel(true);
+    EXPECT_FALSE(strip.GetDisplay().cancelEnabled);
+    strip.Update(3, 10, 6);
+    EXPECT_FALSE(strip.GetDisplay().cancelEnabled);
+    strip.HoldCancel(false);
+    EXPECT_TRUE(strip.GetDisplay().cancelEnabled);
+    EXPECT_TRUE(strip.IsCancelEventSet());
+    strip.HoldCancel(true);
+    strip.Update(10, 10, 7);
+    strip.HoldCancel(false);
+    EXPECT_FALSE(strip.GetDisplay().cancelEnabled) << "the run ended";
+}
+
 } // namespace
