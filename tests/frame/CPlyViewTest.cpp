@@ -283,7 +283,14 @@ TEST_F(CPlyViewTest, CancelStopsTheColouringComputation)
     const int mesh = view->GetMeshOptionIndex();
     Command(view, RenderItemId(mesh, kPatchItem));
     Capture(view);
-    PumpUiEvents([view]() { return view->IsAnalysing() && view->GetProgressDisplay().cancelEnabled; });
+    // The strip offers Cancel from the computation's first report and shows how far it is from a later one.
+    PumpUiEvents(
+        [view]()
+        {
+            const CProgressStripState::CDisplay strip = view->GetProgressDisplay();
+            return view->IsAnalysing() && strip.cancelEnabled && (strip.position > 0 || !strip.text.empty());
+        },
+        30000);
     ASSERT_TRUE(view->IsAnalysing());
     EXPECT_FALSE(view->GetProgressDisplay().text.empty() && view->GetProgressDisplay().position == 0)
         << "the strip shows the computation";
