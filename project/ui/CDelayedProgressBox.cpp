@@ -43,3 +43,10 @@ bool CDelayedProgressBox::Update(long long step, long long total)
         m_cancelled = true;
     return !m_cancelled;
 }
+
+bool CDelayedProgressBox::IsCancelled()
+{
+    if (m_box != nullptr && !m_cancelled && !m_box->Update(m_box->GetValue()))
+        m_cancelled = true;
+    return m_cancelled;
+}

@@ -24,6 +24,9 @@ public:
     // Shows step of total (the box first when the moment has passed). Returns false once the user pressed
     // Cancel.
     bool Update(long long step, long long total);
+    // Lets a shown box handle input still waiting for it (a click on Cancel made as the work ended) and
+    // returns whether the user pressed Cancel. Shows no box.
+    bool IsCancelled();
 
     // How long work runs before its box shows (kDefaultQuietTime); tests set 0 to see the box of short work.
     static constexpr std::chrono::milliseconds kDefaultQuietTime{300};

@@ -64,6 +64,9 @@ bool RunAtlasSearchShowingProgress(wxWindow* parent, const wxString& title, std:
             progress.cancelled = true;
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
+    // A Cancel clicked while the search ended still ends the command: the box handles it before it goes.
+    if (box.IsCancelled())
+        progress.cancelled = true;
     worker.JoinAll();
     return progress.cancelled.load();
 }

@@ -93,9 +93,34 @@ protected:
         auto* view = document ? dynamic_cast<CPlyView*>(document->GetFirstView()) : nullptr;
         if (!view)
             return nullptr;
+        // Ready once its options are set up and its canvas has been painted whole at its size, with a
+        // projection made for that size: the toolkit sizes the frame, the panel and then the canvas over
+        // several rounds of events (which a busy machine spreads out), and the canvas's drawing surface
+        // takes its size only when the toolkit lays it out, before it paints it.
+        wxWindow* canvas = view->GetViewWindow();
+        OpenGL::COpenGLContext& context = view->GetContext();
+        const wxRect whole(0, 0, m_width, m_height);
+        bool sized = false, painted = false;
+        const auto notePaint = [&](wxPaintEvent& event)
+        {
+            painted = painted || (sized && canvas->GetUpdateRegion().GetBox() == whole);
+            event.Skip();
+        };
+        canvas->Bind(wxEVT_PAINT, notePaint);
         view->GetFrame()->SetClientSize(m_width, m_height + view->GetStripHeight());
-        PumpUiEvents([view]() { return view->GetViewWindow()->IsShownOnScreen(); }, 3000);
-        PumpFor(150);
+        PumpUiEvents(
+            [&]()
+            {
+                if (!sized && canvas->IsShownOnScreen() && view->GetMeshOptionIndex() >= 0 &&
+                    context.GetViewportSize() == whole.GetSize() && context.IsProjectedFor(m_width, m_height))
+                {
+                    sized = true;
+                    canvas->Refresh(false);
+                }
+                return painted;
+            },
+            30000);
+        canvas->Unbind(wxEVT_PAINT, notePaint);
         return view;
     }
 
@@ -132,8 +157,16 @@ protected:
         return {image.GetPixels()[at], image.GetPixels()[at + 1], image.GetPixels()[at + 2]};
     }
 
+    // The summed differences of all channels of two pictures of one size; pictures of two sizes fail the
+    // test (-1).
     static long Difference(const CRGBImage& a, const CRGBImage& b)
     {
+        if (a.GetWidth() != b.GetWidth() || a.GetHeight() != b.GetHeight())
+        {
+            ADD_FAILURE() << "pictures of " << a.GetWidth() << " x " << a.GetHeight() << " and " << b.GetWidth()
+                          << " x " << b.GetHeight() << " pixels";
+            return -1;
+        }
         long sum = 0;
         const std::size_t n = static_cast<std::size_t>(a.GetWidth()) * a.GetHeight() * 3;
         for (std::size_t i = 0; i < n; ++i)
@@ -250,7 +283,14 @@ TEST_F(CPlyViewTest, CancelStopsTheColouringComputation)
     const int mesh = view->GetMeshOptionIndex();
     Command(view, RenderItemId(mesh, kPatchItem));
     Capture(view);
-    PumpUiEvents([view]() { return view->IsAnalysing() && view->GetProgressDisplay().cancelEnabled; });
+    // The strip offers Cancel from the computation's first report and shows how far it is from a later one.
+    PumpUiEvents(
+        [view]()
+        {
+            const CProgressStripState::CDisplay strip = view->GetProgressDisplay();
+            return view->IsAnalysing() && strip.cancelEnabled && (strip.position > 0 || !strip.text.empty());
+        },
+        30000);
     ASSERT_TRUE(view->IsAnalysing());
     EXPECT_FALSE(view->GetProgressDisplay().text.empty() && view->GetProgressDisplay().position == 0)
         << "the strip shows the computation";

@@ -2,8 +2,8 @@
 // of a 12,000-specimen project show a progress box once they have taken more than a moment, and finish.
 #include "editor/ui/ProjectWindowFixture.h"
 
+#include "common/BoxAtOnce.h"
 #include "common/MakeStudyProject.h"
-#include "project/ui/CDelayedProgressBox.h"
 
 #include <wx/progdlg.h>
 
@@ -43,15 +43,6 @@ public:
 
 private:
     std::string m_shown;
-};
-
-// Boxes show at once for the test's length: whether work outlasts the box's quiet moment depends on the
-// machine, the box's wiring does not.
-class CBoxAtOnce
-{
-public:
-    CBoxAtOnce() { CDelayedProgressBox::SetQuietTime(std::chrono::milliseconds(0)); }
-    ~CBoxAtOnce() { CDelayedProgressBox::SetQuietTime(CDelayedProgressBox::kDefaultQuietTime); }
 };
 
 class CloseOfBigStudyGuiTest : public CProjectWindowFixture

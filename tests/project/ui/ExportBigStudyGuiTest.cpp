@@ -4,6 +4,7 @@
 // the search's progress box ends the command.
 #include "editor/ui/ProjectWindowFixture.h"
 
+#include "common/BoxAtOnce.h"
 #include "common/MakeStudyProject.h"
 
 #include <wx/odcombo.h>
@@ -19,7 +20,18 @@ namespace
 {
 constexpr int kSpecimens = 2000;
 
-// Acts on the Export dialog once it runs modally, from a timer.
+// The modal Export dialog once its atlas list is filled, or null. The dialog counts as modal while it fills
+// itself, and its search's progress box lets timers run meanwhile (on a loaded machine): with the list
+// filled the modal loop is running or about to run. A cancelled search leaves the list empty.
+CExportDialog* FilledExportDialog()
+{
+    CExportDialog* dialog = ModalExportDialog();
+    auto* atlas =
+        dialog != nullptr ? static_cast<wxOwnerDrawnComboBox*>(dialog->FindWindow(CExportDialog::kAtlasId)) : nullptr;
+    return atlas != nullptr && atlas->GetCount() > 0 ? dialog : nullptr;
+}
+
+// Acts on the Export dialog once it runs modally with its atlases (FilledExportDialog), from a timer.
 class CExportDialogActor : public wxTimer
 {
 public:
@@ -30,13 +42,7 @@ public:
 
     void Notify() override
     {
-        // The dialog counts as modal while it fills itself, and its search's progress box lets this timer
-        // run meanwhile (on a loaded machine): act only once the atlas list is filled, so that the modal
-        // loop is running or about to run, never on a dialog that has not entered it.
-        CExportDialog* dialog = ModalExportDialog();
-        auto* atlas =
-            dialog != nullptr ? static_cast<wxOwnerDrawnComboBox*>(dialog->FindWindow(CExportDialog::kAtlasId)) : nullptr;
-        if (atlas != nullptr && atlas->GetCount() > 0)
+        if (CExportDialog* dialog = FilledExportDialog())
         {
             Stop();
             m_act(dialog);
@@ -111,18 +117,31 @@ TEST_F(ExportPairedStudyGuiTest, CancelInTheSearchsBoxEndsTheCommandForFiveThous
     CDatabaseTreeView& tree = Tree(*view);
     tree.UnselectAll();
     tree.SelectItem(tree.GetRootItem(), true);
-    bool pointed = false, clicked = false;
+    CBoxAtOnce boxAtOnce;
+    bool pointed = false, clicked = false, openedAfterCancel = false;
+    int missed = 0; // searches that ended before the click could be made
     std::string message;
     int moved = 0; // how often the bar moved before the click
+    int last = -1;
     std::chrono::steady_clock::time_point click;
     // Watches the search's progress box; once its bar has moved, moves the pointer onto its Cancel, and at
-    // the next tick clicks, as the user does (the toolkit delivers both through its own event path).
-    int last = -1;
+    // the next tick clicks, as the user does (the toolkit delivers both through its own event path). The
+    // timer runs while the box handles its events, so the box is up when the click is made. An Export
+    // dialog that opens with its atlases is closed: after the click it is a fault; before it, the search
+    // simply ended first (the machine ran the worker ahead of the window's thread) and the command is
+    // chosen again.
     wxUIActionSimulator mouse;
     wxTimer watch;
     watch.Bind(wxEVT_TIMER,
                [&](wxTimerEvent&)
                {
+                   if (CExportDialog* dialog = FilledExportDialog())
+                   {
+                       openedAfterCancel = openedAfterCancel || clicked;
+                       missed += !clicked;
+                       dialog->EndModal(wxID_CANCEL);
+                       return;
+                   }
                    wxGenericProgressDialog* box = clicked ? nullptr : ShownProgressBox();
                    if (box == nullptr)
                        return;
@@ -147,13 +166,19 @@ TEST_F(ExportPairedStudyGuiTest, CancelInTheSearchsBoxEndsTheCommandForFiveThous
                    pointed = true;
                });
     watch.Start(20);
-    SendCommand(kExport);
+    for (int attempt = 0; attempt < 3 && !clicked; ++attempt)
+    {
+        pointed = false;
+        moved = 0;
+        last = -1;
+        SendCommand(kExport);
+    }
     const double afterClick = std::chrono::duration<double>(std::chrono::steady_clock::now() - click).count();
     watch.Stop();
-    ASSERT_TRUE(clicked) << "the progress box showed and its bar moved";
+    ASSERT_TRUE(clicked) << "the progress box showed and its bar moved; searches that ended first: " << missed;
     std::cout << "[ figures  ] the command ended " << afterClick << " s after Cancel was clicked\n";
     EXPECT_EQ("Finding the atlases the 5000 specimens are paired with...", message);
-    EXPECT_EQ(nullptr, ModalExportDialog()) << "Cancel closes the Export dialog";
+    EXPECT_FALSE(openedAfterCancel) << "Cancel ends the command before the Export dialog";
     EXPECT_FALSE(view->IsBusy()) << "no export runs";
     EXPECT_TRUE(m_reporter.Texts().empty()) << testing::PrintToString(m_reporter.Texts());
 }
