@@ -1,5 +1,7 @@
 #include "project/CModelDatabaseItems.h"
 
+#include "project/CModelDatabaseIndex.h"
+
 #include "toolbox/CCompressedBuffer.h"
 #include "toolbox/CGenericFile.h"
 #include "toolbox/CMemoryFile.h"
@@ -65,8 +67,10 @@ void CModelDatabase::CDataItem::SetName(const std::string& name)
     std::string kept = FitName(name);
     if (kept != m_name)
     {
-        m_name = std::move(kept);
+        std::swap(m_name, kept);
         m_dirty = true;
+        if (m_index != nullptr)
+            m_index->Renamed(*this, kept);
     }
 }
 
@@ -74,9 +78,20 @@ void CModelDatabase::CDataItem::SetParent(int parent)
 {
     if (parent != m_parent)
     {
+        const int old = m_parent;
         m_parent = parent;
         m_dirty = true;
+        if (m_index != nullptr)
+            m_index->Reparented(*this, old);
     }
+}
+
+void CModelDatabase::CDataItem::SetPayloadOffset(long offset)
+{
+    const long old = m_payloadOffset;
+    m_payloadOffset = offset;
+    if (m_index != nullptr && offset != old)
+        m_index->Moved(*this, old);
 }
 
 void CModelDatabase::CDataItem::SetReservedSize(unsigned size)

@@ -62,16 +62,8 @@ void KeepPartnersInProject(const CModelDatabase& database, const std::string& na
     {
         if (SameFileTitle(partner, name))
             continue;
-        for (const auto& item : database.GetItems())
-        {
-            const int type = item->GetType();
-            if ((type == CModelDatabase::kTypeModel || type == CModelDatabase::kTypePoints) &&
-                SameFileTitle(item->GetName(), partner))
-            {
-                kept.push_back(item->GetName());
-                break;
-            }
-        }
+        if (const int specimen = database.FindSpecimenByTitle(partner); specimen != 0)
+            kept.push_back(database.GetItem(specimen).GetName());
     }
     loss.partners = std::move(kept);
 }
