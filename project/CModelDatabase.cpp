@@ -216,24 +216,36 @@ void CModelDatabase::RemoveRecordAt(std::size_t slot)
 
 void CModelDatabase::RemoveRecords(const std::unordered_set<const CDataItem*>& records)
 {
-    if (records.empty())
-        return;
-    std::uint64_t first = m_lastListOrder;
+    // The records' slots are found by their list places; the list then closes up in one pass from the
+    // first of them, moving pointers only.
+    std::vector<std::size_t> slots;
+    slots.reserve(records.size());
     for (const CDataItem* record : records)
     {
+        const std::size_t slot = SlotOfRecord(*record);
+        if (slot == m_items.size())
+            continue;
         const auto old = m_byId.find(record->GetId());
         if (old != m_byId.end() && old->second == record)
             m_byId.erase(old);
         m_index->Remove(const_cast<CDataItem&>(*record));
-        first = std::min(first, record->m_listOrder);
+        slots.push_back(slot);
     }
-    // Only the list from the first record removed on moves; a record taken out of the index goes.
-    const auto from = std::lower_bound(m_items.begin(), m_items.end(), first,
-                                       [](const std::unique_ptr<CDataItem>& item, std::uint64_t order)
-                                       { return item->m_listOrder < order; });
-    m_items.erase(std::remove_if(from, m_items.end(),
-                                 [](const std::unique_ptr<CDataItem>& item) { return item->m_index == nullptr; }),
-                  m_items.end());
+    if (slots.empty())
+        return;
+    std::sort(slots.begin(), slots.end());
+    std::size_t kept = slots.front();
+    std::size_t next = 0;
+    for (std::size_t slot = slots.front(); slot < m_items.size(); ++slot)
+    {
+        if (next < slots.size() && slots[next] == slot)
+        {
+            ++next;
+            continue;
+        }
+        m_items[kept++] = std::move(m_items[slot]);
+    }
+    m_items.resize(kept);
 }
 
 void CModelDatabase::ClearRecords()
@@ -248,12 +260,17 @@ std::size_t CModelDatabase::FindItemSlot(int id) const
     const auto found = id == 0 ? m_byId.end() : m_byId.find(id);
     if (found == m_byId.end())
         return m_items.size();
+    return SlotOfRecord(*found->second);
+}
+
+std::size_t CModelDatabase::SlotOfRecord(const CDataItem& record) const
+{
     // The list stands in the order of its records' list places.
-    const std::uint64_t order = found->second->m_listOrder;
-    const auto slot = std::lower_bound(m_items.begin(), m_items.end(), order,
+    const auto slot = std::lower_bound(m_items.begin(), m_items.end(), record.m_listOrder,
                                        [](const std::unique_ptr<CDataItem>& item, std::uint64_t place)
                                        { return item->m_listOrder < place; });
-    return static_cast<std::size_t>(slot - m_items.begin());
+    return slot != m_items.end() && slot->get() == &record ? static_cast<std::size_t>(slot - m_items.begin())
+                                                           : m_items.size();
 }
 
 void CModelDatabase::SetName(const std::string& name)

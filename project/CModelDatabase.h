@@ -362,6 +362,8 @@ private:
     void ReplaceRecordAt(std::size_t slot, std::unique_ptr<CDataItem> item);
     void RemoveRecordAt(std::size_t slot);
     void RemoveRecords(const std::unordered_set<const CDataItem*>& records);
+    // Where record stands in the list (found by its list place); GetItems().size() when it is not there.
+    std::size_t SlotOfRecord(const CDataItem& record) const;
     void ClearRecords();
 
     // ---- Reading (CModelDatabaseRead.cpp) ----

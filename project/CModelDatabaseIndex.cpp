@@ -4,6 +4,8 @@
 
 #include "toolbox/EqualNoCase.h"
 
+#include <algorithm>
+
 void CModelDatabase::CItemIndex::Clear()
 {
     m_children.clear();
@@ -11,6 +13,7 @@ void CModelDatabase::CItemIndex::Clear()
     m_titled.clear();
     m_holes.clear();
     m_holesByOffset.clear();
+    m_dirty.clear();
 }
 
 bool CModelDatabase::CItemIndex::IsSpecimen(const CDataItem& item)
@@ -59,6 +62,8 @@ void CModelDatabase::CItemIndex::Add(CDataItem& item)
     File(m_named, ToLowerCase(item.GetName()), item);
     if (IsSpecimen(item))
         File(m_titled, FileTitleKey(item.GetName()), item);
+    if (item.IsDirty())
+        m_dirty.insert(&item);
     item.m_index = this;
 }
 
@@ -77,6 +82,7 @@ void CModelDatabase::CItemIndex::Remove(CDataItem& item)
     Unfile(m_named, ToLowerCase(item.GetName()), item);
     if (IsSpecimen(item))
         Unfile(m_titled, FileTitleKey(item.GetName()), item);
+    m_dirty.erase(&item);
     item.m_index = nullptr;
 }
 
@@ -118,6 +124,23 @@ void CModelDatabase::CItemIndex::Moved(CDataItem& item, long oldPayloadOffset)
         return;
     EraseHoleAt(oldPayloadOffset, item);
     m_holesByOffset.emplace(item.GetPayloadOffset(), &item);
+}
+
+void CModelDatabase::CItemIndex::Dirtied(CDataItem& item)
+{
+    m_dirty.insert(&item);
+}
+
+std::vector<CModelDatabase::CDataItem*> CModelDatabase::CItemIndex::TakeDirty()
+{
+    std::vector<CDataItem*> dirty;
+    for (CDataItem* item : m_dirty)
+        if (item->IsDirty())
+            dirty.push_back(item);
+    m_dirty.clear();
+    std::sort(dirty.begin(), dirty.end(),
+              [](const CDataItem* a, const CDataItem* b) { return a->m_listOrder < b->m_listOrder; });
+    return dirty;
 }
 
 const CModelDatabase::CItemIndex::Ordered& CModelDatabase::CItemIndex::Children(int parent) const

@@ -9,11 +9,14 @@
 #include <map>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
+#include <vector>
 
 // The records of the item list found by parent, by name, by file title and as free room, each group in
 // list order, so that a study of thousands of specimens answers a lookup without walking the list. The
 // database adds every record it puts into the list and removes every record it takes out; a record in the
-// list tells the index when its name, parent or payload offset changes (CDataItem's setters).
+// list tells the index when its name, parent or payload offset changes and when its header must be written
+// back (CDataItem's setters).
 // Holds pointers to the records, never owns them.
 class CModelDatabase::CItemIndex
 {
@@ -35,6 +38,11 @@ public:
     void Renamed(CDataItem& item, const std::string& oldName);
     void Reparented(CDataItem& item, int oldParent);
     void Moved(CDataItem& item, long oldPayloadOffset);
+    // Notes a record whose header must be written back (CDataItem::IsDirty).
+    void Dirtied(CDataItem& item);
+
+    // The records noted since the last call that are still dirty, in list order; forgets them.
+    std::vector<CDataItem*> TakeDirty();
 
     // The records other than holes whose parent is parent.
     const Ordered& Children(int parent) const;
@@ -62,4 +70,5 @@ private:
     std::unordered_map<std::string, Ordered> m_titled;
     Ordered m_holes;
     std::multimap<long, CDataItem*> m_holesByOffset;
+    std::unordered_set<CDataItem*> m_dirty;
 };

@@ -68,7 +68,7 @@ void CModelDatabase::CDataItem::SetName(const std::string& name)
     if (kept != m_name)
     {
         std::swap(m_name, kept);
-        m_dirty = true;
+        SetDirty(true);
         if (m_index != nullptr)
             m_index->Renamed(*this, kept);
     }
@@ -80,10 +80,17 @@ void CModelDatabase::CDataItem::SetParent(int parent)
     {
         const int old = m_parent;
         m_parent = parent;
-        m_dirty = true;
+        SetDirty(true);
         if (m_index != nullptr)
             m_index->Reparented(*this, old);
     }
+}
+
+void CModelDatabase::CDataItem::SetDirty(bool dirty)
+{
+    m_dirty = dirty;
+    if (dirty && m_index != nullptr)
+        m_index->Dirtied(*this);
 }
 
 void CModelDatabase::CDataItem::SetPayloadOffset(long offset)
@@ -99,7 +106,7 @@ void CModelDatabase::CDataItem::SetReservedSize(unsigned size)
     if (size != m_reservedSize)
     {
         m_reservedSize = size;
-        m_dirty = true;
+        SetDirty(true);
     }
 }
 

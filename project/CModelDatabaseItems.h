@@ -65,7 +65,7 @@ public:
     void SetParent(int parent);
     void SetReservedSize(unsigned size);
     void SetPayloadOffset(long offset);
-    void SetDirty(bool dirty) { m_dirty = dirty; }
+    void SetDirty(bool dirty);
 
 protected:
     friend class CModelDatabase;
