@@ -4,7 +4,8 @@
 // Big studies: importing one NTSys file of 2,000, 7,000 and 12,000 specimens x 20 landmarks into a new
 // project (as the tree's Import runs it), and on the study of 12,000: opening it (with the mending of
 // repeated correspondences that the program's Open runs), walking it as the tree fills itself, merging
-// the same file into it again, and deleting 5,000 specimens one by one as the tree's Delete does.
+// the same file into it again (unpaired, and paired with its atlas), and deleting 5,000 specimens one by
+// one as the tree's Delete does.
 //
 // The projects are generated once into a temporary folder, which is removed at the end.
 
@@ -21,6 +22,7 @@
 #include "toolbox/CPlyFile.h"
 #include "toolbox/CProgressManager.h"
 
+#include "tests/common/PairWithTheFirst.h"
 #include "tests/common/WriteStudyDta.h"
 
 #include <benchmark/benchmark.h>
@@ -262,8 +264,9 @@ bool ImportStudy(int specimens, const std::string& path, CModelDatabase& databas
     return !questions.failed && !questions.cancelled && database.GetItems().size() > std::size_t(specimens);
 }
 
-// The project of the study of 12,000 specimens, made once.
-const std::string& BigStudy()
+// The project of the study of 12,000 specimens, made once; paired: every specimen paired with the first
+// (the atlas) on all 20 landmarks, as a study is paired before its export.
+const std::string& BigStudy(bool paired = false)
 {
     static const std::string path = []
     {
@@ -272,15 +275,28 @@ const std::string& BigStudy()
         ImportStudy(12000, made, database);
         return made;
     }();
-    return path;
+    static const std::string pairedPath = []
+    {
+        const std::string made = Folder().File("paired12000.tess");
+        std::filesystem::copy_file(path, made);
+        CModelDatabase database;
+        database.Open(made);
+        std::vector<int> specimens;
+        for (const auto& item : database.GetItems())
+            if (item->GetType() == CModelDatabase::kTypePoints)
+                specimens.push_back(item->GetId());
+        PairWithTheFirst(database, specimens, 20);
+        return made;
+    }();
+    return paired ? pairedPath : path;
 }
 
-// A fresh copy of the study of 12,000 specimens, open in database.
-bool OpenBigStudyCopy(CModelDatabase& database)
+// A fresh copy of the study of 12,000 specimens (paired or not), open in database.
+bool OpenBigStudyCopy(CModelDatabase& database, bool paired = false)
 {
     const std::string copy = Folder().File("study-copy.tess");
     std::error_code error;
-    std::filesystem::copy_file(BigStudy(), copy, std::filesystem::copy_options::overwrite_existing, error);
+    std::filesystem::copy_file(BigStudy(paired), copy, std::filesystem::copy_options::overwrite_existing, error);
     return !error && database.Open(copy);
 }
 
@@ -354,7 +370,7 @@ void BM_MergeIntoStudy(benchmark::State& state)
     {
         state.PauseTiming();
         CModelDatabase database;
-        if (!OpenBigStudyCopy(database))
+        if (!OpenBigStudyCopy(database, state.range(0) != 0))
             state.SkipWithError("the study could not be copied");
         CImportQuestions questions;
         questions.mergeAnswer = CImportQuestions::kMerge;
@@ -367,7 +383,8 @@ void BM_MergeIntoStudy(benchmark::State& state)
         state.ResumeTiming();
     }
 }
-BENCHMARK(BM_MergeIntoStudy)->Iterations(1)->Unit(benchmark::kMillisecond);
+// Argument: 1 when the study is paired with its atlas (a merge then also names what Replace would take).
+BENCHMARK(BM_MergeIntoStudy)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 void BM_DeleteFromStudy(benchmark::State& state)
 {
