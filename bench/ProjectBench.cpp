@@ -1,18 +1,29 @@
 // Benchmarks of the project database: opening a project of 1,000 models of 10,000 triangles (headers
 // only: compared with a project of the same items holding tiny meshes), saving one specimen's landmarks
 // in projects of 10 and of 1,000 items, and importing 100 mesh files.
+// Big studies: importing one NTSys file of 2,000, 7,000 and 12,000 specimens x 20 landmarks into a new
+// project (as the tree's Import runs it), and on the study of 12,000: opening it (with the mending of
+// repeated correspondences that the program's Open runs), walking it as the tree fills itself, merging
+// the same file into it again (unpaired, and paired with its atlas), and deleting 5,000 specimens one by
+// one as the tree's Delete does.
 //
 // The projects are generated once into a temporary folder, which is removed at the end.
 
 #include "project/CImportQuestions.h"
 #include "project/CMeshDatabase.h"
 #include "project/CModelDatabase.h"
+#include "project/ImportFiles.h"
+#include "project/RepairDuplicateCorrespondences.h"
 
 #include "landmarks/CLandmarkData.h"
 
 #include "toolbox/CMemoryFile.h"
 #include "toolbox/CMesh.h"
 #include "toolbox/CPlyFile.h"
+#include "toolbox/CProgressManager.h"
+
+#include "tests/common/PairWithTheFirst.h"
+#include "tests/common/WriteStudyDta.h"
 
 #include <benchmark/benchmark.h>
 
@@ -22,6 +33,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -229,6 +241,174 @@ void BM_ImportMeshes(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * 100);
 }
 BENCHMARK(BM_ImportMeshes)->Iterations(3)->Unit(benchmark::kMillisecond);
+
+// The NTSys file of a study of n specimens x 20 landmarks; written once per n.
+std::string StudyDta(int specimens)
+{
+    const std::string path = Folder().File("study" + std::to_string(specimens) + ".dta");
+    std::string error;
+    if (!std::filesystem::exists(path))
+        WriteStudyDta(path, specimens, 20, error);
+    return path;
+}
+
+// Imports the study file of that size into a new project at path, as the tree's Import does; false when
+// the import failed.
+bool ImportStudy(int specimens, const std::string& path, CModelDatabase& database)
+{
+    CModelDatabase::CreateNewFile("study", path);
+    if (!database.Open(path))
+        return false;
+    CImportQuestions questions;
+    ImportFiles(database, {StudyDta(specimens)}, 0, questions, "9999", CProgressManager());
+    return !questions.failed && !questions.cancelled && database.GetItems().size() > std::size_t(specimens);
+}
+
+// The project of the study of 12,000 specimens, made once; paired: every specimen paired with the first
+// (the atlas) on all 20 landmarks, as a study is paired before its export.
+const std::string& BigStudy(bool paired = false)
+{
+    static const std::string path = []
+    {
+        const std::string made = Folder().File("study12000.tess");
+        CModelDatabase database;
+        ImportStudy(12000, made, database);
+        return made;
+    }();
+    static const std::string pairedPath = []
+    {
+        const std::string made = Folder().File("paired12000.tess");
+        std::filesystem::copy_file(path, made);
+        CModelDatabase database;
+        database.Open(made);
+        std::vector<int> specimens;
+        for (const auto& item : database.GetItems())
+            if (item->GetType() == CModelDatabase::kTypePoints)
+                specimens.push_back(item->GetId());
+        PairWithTheFirst(database, specimens, 20);
+        return made;
+    }();
+    return paired ? pairedPath : path;
+}
+
+// A fresh copy of the study of 12,000 specimens (paired or not), open in database.
+bool OpenBigStudyCopy(CModelDatabase& database, bool paired = false)
+{
+    const std::string copy = Folder().File("study-copy.tess");
+    std::error_code error;
+    std::filesystem::copy_file(BigStudy(paired), copy, std::filesystem::copy_options::overwrite_existing, error);
+    return !error && database.Open(copy);
+}
+
+void BM_ImportStudy(benchmark::State& state)
+{
+    const int specimens = static_cast<int>(state.range(0));
+    StudyDta(specimens);
+    int round = 0;
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        const std::string path = Folder().File("imported" + std::to_string(round++) + ".tess");
+        CModelDatabase database;
+        state.ResumeTiming();
+        if (!ImportStudy(specimens, path, database))
+            state.SkipWithError("the import failed");
+        state.PauseTiming();
+        state.counters["items"] = static_cast<double>(database.GetItems().size());
+        database.Close();
+        std::filesystem::remove(path);
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * specimens);
+}
+BENCHMARK(BM_ImportStudy)->Arg(2000)->Arg(7000)->Arg(12000)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void BM_OpenStudy(benchmark::State& state)
+{
+    const std::string& path = BigStudy();
+    for (auto _ : state)
+    {
+        CModelDatabase database;
+        if (!database.Open(path))
+            state.SkipWithError("the study could not be opened");
+        // The program's Open mends repeated correspondences next: it reads every specimen's landmarks.
+        benchmark::DoNotOptimize(RepairDuplicateCorrespondences(database).removed);
+        state.counters["items"] = static_cast<double>(database.GetItems().size());
+    }
+}
+BENCHMARK(BM_OpenStudy)->Iterations(3)->Unit(benchmark::kMillisecond);
+
+// The queries the project tree makes while it fills itself: every item's children, whether it is hidden.
+int WalkTree(const CModelDatabase& database, int id)
+{
+    int shown = 0;
+    for (const int child : database.GetChildren(id))
+    {
+        if (database.IsHiddenItem(child))
+            continue;
+        benchmark::DoNotOptimize(database.GetItem(child).GetName().size());
+        shown += 1 + WalkTree(database, child);
+    }
+    return shown;
+}
+
+void BM_WalkStudyTree(benchmark::State& state)
+{
+    CModelDatabase database;
+    if (!database.Open(BigStudy()))
+        state.SkipWithError("the study could not be opened");
+    int shown = 0;
+    for (auto _ : state)
+        shown = WalkTree(database, 0);
+    state.counters["shown"] = static_cast<double>(shown);
+}
+BENCHMARK(BM_WalkStudyTree)->Iterations(3)->Unit(benchmark::kMillisecond);
+
+void BM_MergeIntoStudy(benchmark::State& state)
+{
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        CModelDatabase database;
+        if (!OpenBigStudyCopy(database, state.range(0) != 0))
+            state.SkipWithError("the study could not be copied");
+        CImportQuestions questions;
+        questions.mergeAnswer = CImportQuestions::kMerge;
+        state.ResumeTiming();
+        ImportFiles(database, {StudyDta(12000)}, 0, questions, "9999", CProgressManager());
+        state.PauseTiming();
+        if (questions.failed || questions.cancelled)
+            state.SkipWithError("the merge failed");
+        database.Close();
+        state.ResumeTiming();
+    }
+}
+// Argument: 1 when the study is paired with its atlas (a merge then also names what Replace would take).
+BENCHMARK(BM_MergeIntoStudy)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void BM_DeleteFromStudy(benchmark::State& state)
+{
+    const int doomed = static_cast<int>(state.range(0));
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        CModelDatabase database;
+        if (!OpenBigStudyCopy(database))
+            state.SkipWithError("the study could not be copied");
+        std::vector<int> specimens;
+        for (const auto& item : database.GetItems())
+            if (item->GetType() == CModelDatabase::kTypePoints && static_cast<int>(specimens.size()) < doomed)
+                specimens.push_back(item->GetId());
+        state.ResumeTiming();
+        for (const int id : specimens)
+            database.DeleteItem(id);
+        state.PauseTiming();
+        state.counters["items left"] = static_cast<double>(database.GetItems().size());
+        database.Close();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_DeleteFromStudy)->Arg(5000)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -1,6 +1,7 @@
 #include "project/CModelDatabase.h"
 
 #include "project/CDatabaseLock.h"
+#include "project/CModelDatabaseIndex.h"
 #include "toolbox/OpenProjectFiles.h"
 #include "project/SplitPath.h"
 
@@ -9,7 +10,6 @@
 #include "toolbox/WriteWholeFile.h"
 
 #include <algorithm>
-#include <unordered_map>
 
 namespace
 {
@@ -23,7 +23,9 @@ bool BeginsWithNoCase(const std::string& text, const std::string& prefix)
 
 } // namespace
 
-CModelDatabase::CModelDatabase() = default;
+CModelDatabase::CModelDatabase() : m_index(std::make_unique<CItemIndex>())
+{
+}
 
 CModelDatabase::~CModelDatabase()
 {
@@ -184,16 +186,22 @@ CModelDatabase::CDataItem& CModelDatabase::GetItem(int id)
 
 void CModelDatabase::AppendRecord(std::unique_ptr<CDataItem> item)
 {
+    item->m_listOrder = ++m_lastListOrder;
     m_byId.emplace(item->GetId(), item.get());
+    m_index->Add(*item);
     m_items.push_back(std::move(item));
 }
 
 void CModelDatabase::ReplaceRecordAt(std::size_t slot, std::unique_ptr<CDataItem> item)
 {
-    const auto old = m_byId.find(m_items[slot]->GetId());
-    if (old != m_byId.end() && old->second == m_items[slot].get())
+    CDataItem& replaced = *m_items[slot];
+    const auto old = m_byId.find(replaced.GetId());
+    if (old != m_byId.end() && old->second == &replaced)
         m_byId.erase(old);
+    m_index->Remove(replaced);
+    item->m_listOrder = replaced.m_listOrder;
     m_byId.emplace(item->GetId(), item.get());
+    m_index->Add(*item);
     m_items[slot] = std::move(item);
 }
 
@@ -202,37 +210,67 @@ void CModelDatabase::RemoveRecordAt(std::size_t slot)
     const auto old = m_byId.find(m_items[slot]->GetId());
     if (old != m_byId.end() && old->second == m_items[slot].get())
         m_byId.erase(old);
+    m_index->Remove(*m_items[slot]);
     m_items.erase(m_items.begin() + static_cast<long>(slot));
 }
 
 void CModelDatabase::RemoveRecords(const std::unordered_set<const CDataItem*>& records)
 {
+    // The records' slots are found by their list places; the list then closes up in one pass from the
+    // first of them, moving pointers only.
+    std::vector<std::size_t> slots;
+    slots.reserve(records.size());
     for (const CDataItem* record : records)
     {
+        const std::size_t slot = SlotOfRecord(*record);
+        if (slot == m_items.size())
+            continue;
         const auto old = m_byId.find(record->GetId());
         if (old != m_byId.end() && old->second == record)
             m_byId.erase(old);
+        m_index->Remove(const_cast<CDataItem&>(*record));
+        slots.push_back(slot);
     }
-    std::erase_if(m_items, [&records](const std::unique_ptr<CDataItem>& item)
-                  { return records.count(item.get()) > 0; });
+    if (slots.empty())
+        return;
+    std::sort(slots.begin(), slots.end());
+    std::size_t kept = slots.front();
+    std::size_t next = 0;
+    for (std::size_t slot = slots.front(); slot < m_items.size(); ++slot)
+    {
+        if (next < slots.size() && slots[next] == slot)
+        {
+            ++next;
+            continue;
+        }
+        m_items[kept++] = std::move(m_items[slot]);
+    }
+    m_items.resize(kept);
 }
 
 void CModelDatabase::ClearRecords()
 {
+    m_index->Clear();
     m_byId.clear();
     m_items.clear();
 }
 
 std::size_t CModelDatabase::FindItemSlot(int id) const
 {
-    if (id == 0)
+    const auto found = id == 0 ? m_byId.end() : m_byId.find(id);
+    if (found == m_byId.end())
         return m_items.size();
-    for (std::size_t i = 0; i < m_items.size(); ++i)
-    {
-        if (m_items[i]->GetId() == id)
-            return i;
-    }
-    return m_items.size();
+    return SlotOfRecord(*found->second);
+}
+
+std::size_t CModelDatabase::SlotOfRecord(const CDataItem& record) const
+{
+    // The list stands in the order of its records' list places.
+    const auto slot = std::lower_bound(m_items.begin(), m_items.end(), record.m_listOrder,
+                                       [](const std::unique_ptr<CDataItem>& item, std::uint64_t place)
+                                       { return item->m_listOrder < place; });
+    return slot != m_items.end() && slot->get() == &record ? static_cast<std::size_t>(slot - m_items.begin())
+                                                           : m_items.size();
 }
 
 void CModelDatabase::SetName(const std::string& name)
@@ -244,75 +282,122 @@ void CModelDatabase::SetName(const std::string& name)
 std::vector<int> CModelDatabase::GetChildren(int id) const
 {
     std::vector<int> children;
-    for (const auto& item : m_items)
-    {
-        if (item->GetParent() == id && item->GetType() != kTypeHole)
-            children.push_back(item->GetId());
-    }
+    const CItemIndex::Ordered& below = m_index->Children(id);
+    children.reserve(below.size());
+    for (const auto& [order, item] : below)
+        children.push_back(item->GetId());
     return children;
 }
 
 void CModelDatabase::GetDescendants(int id, std::vector<int>& out) const
 {
-    // One pass builds every item's children in list order; the walk then follows the recursive order
-    // (the children of an item together, then each child's descendants) with a stack of its own, so that
-    // a deep tree needs no deep recursion. Parents form no loop (the reader and SetParent see to that).
-    std::unordered_map<int, std::vector<int>> children;
-    for (const auto& item : m_items)
-    {
-        if (item->GetType() != kTypeHole && item->GetId() != item->GetParent())
-            children[item->GetParent()].push_back(item->GetId());
-    }
-    static const std::vector<int> kNone;
-    auto childrenOf = [&children](int parent) -> const std::vector<int>&
-    {
-        const auto found = children.find(parent);
-        return found == children.end() ? kNone : found->second;
-    };
+    // The recursive order (the children of an item together, then each child's descendants) with a stack
+    // of its own, so that a deep tree needs no deep recursion. Parents form no loop (the reader and
+    // SetParent see to that); an item that names itself as its parent is nobody's child.
     struct Frame
     {
-        const std::vector<int>* children;
-        std::size_t next;
+        const CItemIndex::Ordered* children;
+        CItemIndex::Ordered::const_iterator next;
+    };
+    const auto append = [&out](int parent, const CItemIndex::Ordered& children)
+    {
+        for (const auto& [order, item] : children)
+            if (item->GetId() != parent)
+                out.push_back(item->GetId());
     };
     std::vector<Frame> stack;
-    stack.push_back({&childrenOf(id), 0});
-    out.insert(out.end(), stack.back().children->begin(), stack.back().children->end());
+    const CItemIndex::Ordered& top = m_index->Children(id);
+    append(id, top);
+    stack.push_back({&top, top.begin()});
     while (!stack.empty())
     {
-        Frame& top = stack.back();
-        if (top.next == top.children->size())
+        Frame& frame = stack.back();
+        if (frame.next == frame.children->end())
         {
             stack.pop_back();
             continue;
         }
-        const std::vector<int>& below = childrenOf((*top.children)[top.next++]);
-        out.insert(out.end(), below.begin(), below.end());
-        stack.push_back({&below, 0});
+        const CDataItem& child = *(frame.next++)->second;
+        if (child.GetId() == child.GetParent())
+            continue;
+        const CItemIndex::Ordered& below = m_index->Children(child.GetId());
+        append(child.GetId(), below);
+        stack.push_back({&below, below.begin()});
     }
 }
+
+namespace
+{
+
+// The items from a child of ancestor down to item, when item lies below ancestor as GetDescendants walks
+// (every item on the way, item included, is no hole and not its own parent); empty otherwise.
+std::vector<const CModelDatabase::CDataItem*> PathBelow(const CModelDatabase& database, int ancestor,
+                                                        const CModelDatabase::CDataItem& item)
+{
+    std::vector<const CModelDatabase::CDataItem*> path;
+    const CModelDatabase::CDataItem* at = &item;
+    // At most one step per item: a guard should a parent chain ever loop.
+    for (std::size_t steps = 0; steps <= database.GetItems().size(); ++steps)
+    {
+        if (at->GetId() == 0 || at->GetType() == CModelDatabase::kTypeHole || at->GetId() == at->GetParent())
+            return {};
+        path.push_back(at);
+        if (at->GetParent() == ancestor)
+        {
+            std::reverse(path.begin(), path.end());
+            return path;
+        }
+        if (at->GetParent() == 0)
+            return {};
+        at = &database.GetItem(at->GetParent());
+    }
+    return {};
+}
+
+// Whether the item at the end of path a comes before the one at the end of path b in GetDescendants order
+// (both paths from children of the same ancestor): the children of an item before its other descendants,
+// children in list order, and the descendants of one child before those of the next.
+bool ComesFirst(const std::vector<const CModelDatabase::CDataItem*>& a,
+                const std::vector<const CModelDatabase::CDataItem*>& b)
+{
+    for (std::size_t i = 0;; ++i)
+    {
+        const bool lastA = i + 1 == a.size();
+        const bool lastB = i + 1 == b.size();
+        if (lastA != lastB)
+            return lastA;
+        if (lastA || a[i] != b[i])
+            return a[i]->GetListOrder() < b[i]->GetListOrder();
+    }
+}
+
+} // namespace
 
 int CModelDatabase::FindItem(const std::string& givenName, int parent, bool onlyUnderParent) const
 {
     // Items carry what the name field holds: a longer name is looked for as it would be stored.
-    const std::string name = CDataItem::FitName(givenName);
+    const CItemIndex::Ordered& named = m_index->Named(CDataItem::FitName(givenName));
     if (parent != 0)
     {
-        std::vector<int> descendants;
-        GetDescendants(parent, descendants);
-        for (int id : descendants)
+        std::vector<const CDataItem*> best;
+        for (const auto& [order, item] : named)
         {
-            if (EqualNoCase(GetItem(id).GetName(), name))
-                return id;
+            std::vector<const CDataItem*> path = PathBelow(*this, parent, *item);
+            if (!path.empty() && (best.empty() || ComesFirst(path, best)))
+                best = std::move(path);
         }
+        if (!best.empty())
+            return best.back()->GetId();
         if (onlyUnderParent)
             return 0;
     }
-    for (const auto& item : m_items)
-    {
-        if (EqualNoCase(item->GetName(), name))
-            return item->GetId();
-    }
-    return 0;
+    return named.empty() ? 0 : named.begin()->second->GetId();
+}
+
+int CModelDatabase::FindSpecimenByTitle(const std::string& name) const
+{
+    const CItemIndex::Ordered& titled = m_index->Titled(name);
+    return titled.empty() ? 0 : titled.begin()->second->GetId();
 }
 
 int CModelDatabase::FindEnclosingGroup(int id) const
@@ -330,13 +415,24 @@ int CModelDatabase::FindEnclosingGroup(int id) const
     return 0;
 }
 
+namespace
+{
+
+// True for a model whose file title begins with "lowres", ignoring case.
+bool IsLowResModel(const CModelDatabase::CDataItem& item)
+{
+    return item.GetType() == CModelDatabase::kTypeModel &&
+           BeginsWithNoCase(GetFileTitle(item.GetFileName()), "lowres");
+}
+
+} // namespace
+
 int CModelDatabase::FindLowResModel(int modelId) const
 {
-    for (int child : GetChildren(modelId))
+    for (const auto& [order, item] : m_index->Children(modelId))
     {
-        const CDataItem& item = GetItem(child);
-        if (item.GetType() == kTypeModel && BeginsWithNoCase(GetFileTitle(item.GetFileName()), "lowres"))
-            return child;
+        if (IsLowResModel(*item))
+            return item->GetId();
     }
     return 0;
 }
@@ -346,11 +442,11 @@ int CModelDatabase::FindChildByExtension(int id, const std::string& extension) c
     // The lowest id, not the first in the list: a store moves its item to the end of the file and the list
     // follows the file, so the first would change from one store to the next.
     int found = 0;
-    for (int child : GetChildren(id))
+    for (const auto& [order, item] : m_index->Children(id))
     {
-        const CDataItem& item = GetItem(child);
-        if (item.GetType() == kTypeDocument && (found == 0 || child < found) &&
-            EqualNoCase(GetFileExtension(item.GetFileName()), extension))
+        const int child = item->GetId();
+        if (item->GetType() == kTypeDocument && (found == 0 || child < found) &&
+            EqualNoCase(GetFileExtension(item->GetFileName()), extension))
             found = child;
     }
     return found;
@@ -381,7 +477,8 @@ bool CModelDatabase::IsHiddenItem(int id) const
         return false;
     if (item.GetType() == kTypeDocument && EqualNoCase(GetFileExtension(item.GetFileName()), ".corr"))
         return true;
-    return item.GetType() == kTypeModel && FindLowResModel(item.GetParent()) == id;
+    // Only a low-resolution model can be its parent's: the others are answered without the siblings.
+    return IsLowResModel(item) && FindLowResModel(item.GetParent()) == id;
 }
 
 bool CModelDatabase::IsFileType(int type) const

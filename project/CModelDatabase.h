@@ -187,6 +187,9 @@ public:
     // is 0, the first in the whole list, holes included. A name longer than the name field is looked for
     // as an item would carry it (CDataItem::FitName). 0 when nothing matches.
     int FindItem(const std::string& name, int parent, bool onlyUnderParent) const;
+    // The first model or point set (list order) whose name names the same specimen as name (SameFileTitle:
+    // the file title without a known mesh or landmark extension, ignoring case); 0 when none.
+    int FindSpecimenByTitle(const std::string& name) const;
     // The item itself when it is a group, else its nearest group ancestor, else 0.
     int FindEnclosingGroup(int id) const;
     // The first model child whose file title (file name without folder and extension) begins with
@@ -339,6 +342,7 @@ public:
 
 private:
     friend class CDataItem;
+    class CItemIndex;
 
     // Where a payload of some size goes: appended at the end (no hole), a hole taken whole, or the front
     // of a hole split in two (the rest stays a hole behind the new room).
@@ -359,6 +363,8 @@ private:
     void ReplaceRecordAt(std::size_t slot, std::unique_ptr<CDataItem> item);
     void RemoveRecordAt(std::size_t slot);
     void RemoveRecords(const std::unordered_set<const CDataItem*>& records);
+    // Where record stands in the list (found by its list place); GetItems().size() when it is not there.
+    std::size_t SlotOfRecord(const CDataItem& record) const;
     void ClearRecords();
 
     // ---- Reading (CModelDatabaseRead.cpp) ----
@@ -407,6 +413,8 @@ private:
     bool AddFileItem(int type, const std::string& fileName, int parent, unsigned reservedSize, int& id);
     int CreateCorrespondenceItem(int modelId);
     bool SetParentUnlocked(int id, int parent);
+    // The ids below id, deepest first: for each child in list order its own descendants, then the child.
+    std::vector<int> CollectDeepestFirst(int id) const;
     bool DeleteUnlocked(int id);
     bool CopyUnlocked(const CDataItem& source, CModelDatabase& sourceDatabase, int& id);
     bool CanWrite() const { return IsOpenForUpdate(); }
@@ -555,6 +563,10 @@ private:
     ItemList m_items;
     // Every record of the list by its id (the first one read, should a damaged file repeat an id).
     std::unordered_map<int, CDataItem*> m_byId;
+    // The records by parent, name and title, and the holes (CModelDatabaseIndex.h).
+    std::unique_ptr<CItemIndex> m_index;
+    // The list place given to the record appended last (CDataItem::m_listOrder).
+    std::uint64_t m_lastListOrder = 0;
     int m_highestId = 0;
     // File offset just past the last item: where appended items go.
     long m_end = kFileHeaderSize;

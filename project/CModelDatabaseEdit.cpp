@@ -3,59 +3,12 @@
 #include "project/CModelDatabase.h"
 
 #include "project/CDatabaseLock.h"
+#include "project/CModelDatabaseIndex.h"
 #include "project/KeptApartName.h"
 
 #include "toolbox/CMemoryFile.h"
-#include "toolbox/EqualNoCase.h"
 
 #include <algorithm>
-#include <unordered_map>
-
-namespace
-{
-
-// The ids below id, deepest first: for each child in list order, its own descendants, then the child.
-// One pass builds the children of every item, so that the walk costs as much as the list.
-std::vector<int> CollectDeepestFirst(const CModelDatabase::ItemList& items, int id)
-{
-    std::unordered_map<int, std::vector<int>> children;
-    for (const auto& item : items)
-    {
-        if (item->GetType() != CModelDatabase::kTypeHole && item->GetId() != item->GetParent())
-            children[item->GetParent()].push_back(item->GetId());
-    }
-    static const std::vector<int> kNone;
-    auto childrenOf = [&children](int parent) -> const std::vector<int>&
-    {
-        const auto found = children.find(parent);
-        return found == children.end() ? kNone : found->second;
-    };
-    struct Frame
-    {
-        int id;
-        const std::vector<int>* children;
-        std::size_t next;
-    };
-    std::vector<int> order;
-    std::vector<Frame> stack;
-    stack.push_back({id, &childrenOf(id), 0});
-    while (!stack.empty())
-    {
-        Frame& top = stack.back();
-        if (top.next < top.children->size())
-        {
-            const int child = (*top.children)[top.next++];
-            stack.push_back({child, &childrenOf(child), 0});
-            continue;
-        }
-        if (top.id != id)
-            order.push_back(top.id);
-        stack.pop_back();
-    }
-    return order;
-}
-
-} // namespace
 
 CModelDatabase::CDataItem* CModelDatabase::NewItem(int type, const std::string& name,
                                                    const std::string& fileName, int parent,
@@ -182,6 +135,38 @@ bool CModelDatabase::SetParentUnlocked(int id, int parent)
     return true;
 }
 
+std::vector<int> CModelDatabase::CollectDeepestFirst(int id) const
+{
+    struct Frame
+    {
+        int id;
+        const CItemIndex::Ordered* children;
+        CItemIndex::Ordered::const_iterator next;
+    };
+    std::vector<int> order;
+    std::vector<Frame> stack;
+    const CItemIndex::Ordered& top = m_index->Children(id);
+    stack.push_back({id, &top, top.begin()});
+    while (!stack.empty())
+    {
+        Frame& frame = stack.back();
+        if (frame.next != frame.children->end())
+        {
+            const CDataItem& child = *(frame.next++)->second;
+            // An item that names itself as its parent is nobody's child.
+            if (child.GetId() == child.GetParent())
+                continue;
+            const CItemIndex::Ordered& below = m_index->Children(child.GetId());
+            stack.push_back({child.GetId(), &below, below.begin()});
+            continue;
+        }
+        if (frame.id != id)
+            order.push_back(frame.id);
+        stack.pop_back();
+    }
+    return order;
+}
+
 bool CModelDatabase::GroupItems(const std::vector<int>& ids, int& groupId)
 {
     groupId = 0;
@@ -222,10 +207,7 @@ std::string CModelDatabase::MakeGroupName() const
     for (int number = 1; number <= 200; ++number)
     {
         const std::string name = "Group " + std::to_string(number);
-        bool taken = false;
-        for (const auto& item : m_items)
-            taken = taken || EqualNoCase(item->GetName(), name);
-        if (!taken)
+        if (m_index->Named(name).empty())
             return name;
     }
     return "Group";
@@ -267,7 +249,7 @@ bool CModelDatabase::DeleteUnlocked(int id)
     bool ok = true;
     if (GetItem(id).GetId() != 0)
     {
-        std::vector<int> doomed = CollectDeepestFirst(m_items, id);
+        std::vector<int> doomed = CollectDeepestFirst(id);
         doomed.push_back(id);
         ok = MakeHoles(doomed);
     }

@@ -1,5 +1,7 @@
 #include "project/CModelDatabaseItems.h"
 
+#include "project/CModelDatabaseIndex.h"
+
 #include "toolbox/CCompressedBuffer.h"
 #include "toolbox/CGenericFile.h"
 #include "toolbox/CMemoryFile.h"
@@ -65,8 +67,10 @@ void CModelDatabase::CDataItem::SetName(const std::string& name)
     std::string kept = FitName(name);
     if (kept != m_name)
     {
-        m_name = std::move(kept);
-        m_dirty = true;
+        std::swap(m_name, kept);
+        SetDirty(true);
+        if (m_index != nullptr)
+            m_index->Renamed(*this, kept);
     }
 }
 
@@ -74,9 +78,27 @@ void CModelDatabase::CDataItem::SetParent(int parent)
 {
     if (parent != m_parent)
     {
+        const int old = m_parent;
         m_parent = parent;
-        m_dirty = true;
+        SetDirty(true);
+        if (m_index != nullptr)
+            m_index->Reparented(*this, old);
     }
+}
+
+void CModelDatabase::CDataItem::SetDirty(bool dirty)
+{
+    m_dirty = dirty;
+    if (dirty && m_index != nullptr)
+        m_index->Dirtied(*this);
+}
+
+void CModelDatabase::CDataItem::SetPayloadOffset(long offset)
+{
+    const long old = m_payloadOffset;
+    m_payloadOffset = offset;
+    if (m_index != nullptr && offset != old)
+        m_index->Moved(*this, old);
 }
 
 void CModelDatabase::CDataItem::SetReservedSize(unsigned size)
@@ -84,7 +106,7 @@ void CModelDatabase::CDataItem::SetReservedSize(unsigned size)
     if (size != m_reservedSize)
     {
         m_reservedSize = size;
-        m_dirty = true;
+        SetDirty(true);
     }
 }
 

@@ -4,6 +4,7 @@
 
 #include "project/CModelDatabase.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -52,18 +53,23 @@ public:
     bool IsDirty() const { return m_dirty; }
     // How often this session stored a payload into the item (SetFileData); 0 after the file was read.
     unsigned GetPayloadWrites() const { return m_payloadWrites; }
+    // Where the record stands in its database's list, given when it was put there: a record later in the
+    // list has a larger value.
+    std::uint64_t GetListOrder() const { return m_listOrder; }
 
-    // The setters mark the record dirty when the value changes.
+    // The setters mark the record dirty when the value changes; a record in a database's list is found
+    // by its new name and parent at once.
     // The name kept is what the name field holds (FitName), so that the item is called in this session
     // what it is called once the file is opened again.
     void SetName(const std::string& name);
     void SetParent(int parent);
     void SetReservedSize(unsigned size);
-    void SetPayloadOffset(long offset) { m_payloadOffset = offset; }
-    void SetDirty(bool dirty) { m_dirty = dirty; }
+    void SetPayloadOffset(long offset);
+    void SetDirty(bool dirty);
 
 protected:
     friend class CModelDatabase;
+    friend class CModelDatabase::CItemIndex;
 
     int m_id;
     int m_type;
@@ -73,6 +79,10 @@ protected:
     long m_payloadOffset = 0;
     bool m_dirty = false;
     unsigned m_payloadWrites = 0;
+    // While the record is in a database's list: its place there (a record later in the list has a
+    // larger value) and the index that finds it (null otherwise).
+    std::uint64_t m_listOrder = 0;
+    CItemIndex* m_index = nullptr;
 };
 
 // Free room left by a deleted or moved item, named "[deleted] %d bytes".

@@ -17,12 +17,14 @@
 
 #include "landmarks/CLandmarkData.h"
 #include "landmarks/CLandmarkReadError.h"
+#include "landmarks/FileTitleKey.h"
 #include "landmarks/SameFileTitle.h"
 
 #include "toolbox/CMemoryFile.h"
 #include "toolbox/Windows1252ToUtf8.h"
 
 #include <algorithm>
+#include <unordered_set>
 
 namespace
 {
@@ -62,16 +64,8 @@ void KeepPartnersInProject(const CModelDatabase& database, const std::string& na
     {
         if (SameFileTitle(partner, name))
             continue;
-        for (const auto& item : database.GetItems())
-        {
-            const int type = item->GetType();
-            if ((type == CModelDatabase::kTypeModel || type == CModelDatabase::kTypePoints) &&
-                SameFileTitle(item->GetName(), partner))
-            {
-                kept.push_back(item->GetName());
-                break;
-            }
-        }
+        if (const int specimen = database.FindSpecimenByTitle(partner); specimen != 0)
+            kept.push_back(database.GetItem(specimen).GetName());
     }
     loss.partners = std::move(kept);
 }
@@ -277,6 +271,8 @@ CModelDatabase::CMeeting CModelDatabase::FindMeeting(const CSpecimenSet& specime
                                                      const std::vector<bool>& keptApart, int under)
 {
     CMeeting meeting;
+    // The losses are added up at the end: one partner list of a paired atlas names the whole study.
+    std::vector<CReplaceLoss> losses;
     for (int i = 0; i < specimens.GetSpecimenCount(); ++i)
     {
         const std::string& name = specimens.GetSpecimen(i).name;
@@ -290,7 +286,7 @@ CModelDatabase::CMeeting CModelDatabase::FindMeeting(const CSpecimenSet& specime
         meeting.names.push_back(name);
         if (!loss.IsEmpty())
             meeting.losing.push_back(name);
-        meeting.loss += loss;
+        losses.push_back(std::move(loss));
         // A name given to a repeated label: in this file, or by an earlier import (its label is the
         // name of a specimen beside it).
         const std::string base = KeptApartBase(name);
@@ -300,14 +296,13 @@ CModelDatabase::CMeeting CModelDatabase::FindMeeting(const CSpecimenSet& specime
         if (earlier || keptApart[static_cast<std::size_t>(i)])
             meeting.given.push_back(name);
     }
+    meeting.loss = SumReplaceLosses(losses);
     // Partners that the file replaces as well are named among those.
+    std::unordered_set<std::string> replaced;
+    for (const std::string& name : meeting.names)
+        replaced.insert(FileTitleKey(name));
     std::erase_if(meeting.loss.partners,
-                  [&](const std::string& partner)
-                  {
-                      return std::any_of(meeting.names.begin(), meeting.names.end(),
-                                         [&](const std::string& name)
-                                         { return SameFileTitle(name, partner); });
-                  });
+                  [&](const std::string& partner) { return replaced.count(FileTitleKey(partner)) != 0; });
     return meeting;
 }
 

@@ -12,9 +12,10 @@
 
 #include "project/CModelDatabase.h"
 
+#include "project/CModelDatabaseIndex.h"
+
 #include <algorithm>
 #include <climits>
-#include <unordered_map>
 #include <unordered_set>
 
 CModelDatabase::CPlacement CModelDatabase::FindRoom(unsigned size) const
@@ -22,11 +23,12 @@ CModelDatabase::CPlacement CModelDatabase::FindRoom(unsigned size) const
     CPlacement room;
     room.headerOffset = m_end;
     room.size = size;
-    for (const auto& item : m_items)
+    // The first hole in list order that is large enough.
+    for (const auto& [order, item] : m_index->Holes())
     {
-        if (item->GetType() != kTypeHole || item->GetReservedSize() < size)
+        if (item->GetReservedSize() < size)
             continue;
-        room.hole = item.get();
+        room.hole = item;
         room.headerOffset = item->GetHeaderOffset();
         const unsigned spare = item->GetReservedSize() - size;
         if (spare <= static_cast<unsigned>(kItemHeaderSize))
@@ -201,16 +203,13 @@ bool CModelDatabase::MakeHoles(const std::vector<int>& ids)
     // Every room becomes a hole in the order given; the records go in one pass at the end.
     if (GetAccess() == kAccessClosed)
         return false;
-    std::unordered_map<int, CDataItem*> byId;
-    for (const auto& item : m_items)
-        byId.emplace(item->GetId(), item.get());
     std::unordered_set<const CDataItem*> dropped;
     std::vector<std::unique_ptr<CDataItem>> holes;
     bool ok = true;
     for (int id : ids)
     {
-        const auto found = byId.find(id);
-        if (found == byId.end() || dropped.count(found->second))
+        const auto found = m_byId.find(id);
+        if (found == m_byId.end() || dropped.count(found->second))
             continue;
         std::unique_ptr<CHole> hole = WriteHoleOver(*found->second, true);
         if (!hole)
@@ -251,22 +250,13 @@ bool CModelDatabase::MergeHoles()
 {
     if (GetAccess() == kAccessClosed)
         return false;
-    std::vector<std::pair<long, CDataItem*>> byOffset;
-    byOffset.reserve(m_items.size());
-    for (const auto& item : m_items)
-        byOffset.emplace_back(item->GetPayloadOffset(), item.get());
-    std::sort(byOffset.begin(), byOffset.end(),
-              [](const auto& a, const auto& b) { return a.first < b.first; });
+    // Items tile the file, so two holes that touch are neighbours among the holes by offset: only the
+    // holes are walked.
     bool ok = true;
     std::unordered_set<const CDataItem*> absorbed;
     CHole* previous = nullptr;
-    for (const auto& [offset, item] : byOffset)
+    for (const auto& [offset, item] : m_index->HolesByOffset())
     {
-        if (item->GetType() != kTypeHole)
-        {
-            previous = nullptr;
-            continue;
-        }
         const long previousEnd =
             previous ? previous->GetPayloadOffset() + static_cast<long>(previous->GetReservedSize()) : 0;
         const std::uint64_t merged = previous ? std::uint64_t(previous->GetReservedSize()) +

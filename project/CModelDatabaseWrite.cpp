@@ -2,6 +2,8 @@
 
 #include "project/CModelDatabase.h"
 
+#include "project/CModelDatabaseIndex.h"
+
 #include "toolbox/ByteOrder.h"
 #include "toolbox/CMemoryFile.h"
 #include "toolbox/CutUtf8.h"
@@ -105,12 +107,11 @@ bool CModelDatabase::UpdateFileUnlocked()
     const long position = Tell();
     bool ok = WriteCount(m_items.size());
     std::vector<CDataItem*> written;
-    for (const auto& item : m_items)
+    // The index knows the dirty records: a write-back costs what changed, not the whole list.
+    for (CDataItem* item : m_index->TakeDirty())
     {
-        if (!item->IsDirty())
-            continue;
         if (WriteHeaderAt(*item))
-            written.push_back(item.get());
+            written.push_back(item);
         else
             ok = false;
     }

@@ -5,9 +5,11 @@
 #include "project/ListNames.h"
 
 #include "landmarks/CLandmarkData.h"
+#include "landmarks/FileTitleKey.h"
 #include "landmarks/SameFileTitle.h"
 
 #include <algorithm>
+#include <unordered_set>
 
 #include "toolbox/CSimplePointSet.h"
 
@@ -44,12 +46,21 @@ std::string Paragraph(const std::string& lead, const std::vector<std::string>& l
     return text;
 }
 
-// Adds name to names unless a name of the same specimen is there.
-void AddOnce(std::vector<std::string>& names, const std::string& name)
+// Adds name to names unless a name of the same specimen is there. keys: the file title keys of names
+// (FileTitleKey, as SameFileTitle compares), kept with them.
+void AddOnce(std::vector<std::string>& names, std::unordered_set<std::string>& keys, const std::string& name)
 {
-    if (std::none_of(names.begin(), names.end(),
-                     [&](const std::string& held) { return SameFileTitle(held, name); }))
+    if (keys.insert(FileTitleKey(name)).second)
         names.push_back(name);
+}
+
+// The keys of names for AddOnce.
+std::unordered_set<std::string> KeysOf(const std::vector<std::string>& names)
+{
+    std::unordered_set<std::string> keys;
+    for (const std::string& name : names)
+        keys.insert(FileTitleKey(name));
+    return keys;
 }
 
 // " 3 specimens paired with it lose their pairings too: ..." (lost for the note); empty without partners.
@@ -74,14 +85,32 @@ CReplaceLoss& CReplaceLoss::operator+=(const CReplaceLoss& other)
     dimensions += other.dimensions;
     curves += other.curves;
     patches += other.patches;
+    std::unordered_set<std::string> keys = KeysOf(partners);
     for (const std::string& partner : other.partners)
-        AddOnce(partners, partner);
+        AddOnce(partners, keys, partner);
     return *this;
+}
+
+CReplaceLoss SumReplaceLosses(const std::vector<CReplaceLoss>& losses)
+{
+    CReplaceLoss sum;
+    std::unordered_set<std::string> keys;
+    for (const CReplaceLoss& loss : losses)
+    {
+        sum.pairings += loss.pairings;
+        sum.dimensions += loss.dimensions;
+        sum.curves += loss.curves;
+        sum.patches += loss.patches;
+        for (const std::string& partner : loss.partners)
+            AddOnce(sum.partners, keys, partner);
+    }
+    return sum;
 }
 
 CReplaceLoss FindReplaceLoss(const CLandmarkData& data)
 {
     CReplaceLoss loss;
+    std::unordered_set<std::string> keys;
     loss.pairings = data.GetNumberOfCorrespondences();
     loss.dimensions = data.GetNumberOfDimensions();
     loss.curves = data.GetNumberOfCurves();
@@ -93,7 +122,7 @@ CReplaceLoss FindReplaceLoss(const CLandmarkData& data)
                            c.GetNumberOfPatchPairs() > 0 || c.GetNumberOfFlexiblePatchPairs() > 0;
         if (pairs && !c.GetNameB().empty() &&
             (data.GetModelName().empty() || !SameFileTitle(c.GetNameB(), data.GetModelName())))
-            AddOnce(loss.partners, c.GetNameB());
+            AddOnce(loss.partners, keys, c.GetNameB());
     }
     return loss;
 }

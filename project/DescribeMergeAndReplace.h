@@ -20,8 +20,12 @@ struct CReplaceLoss
     std::vector<std::string> partners;
 
     bool IsEmpty() const { return pairings == 0 && dimensions == 0 && curves == 0 && patches == 0; }
+    // Adds the counts, and the partners not held yet. [O(partners + other.partners)]
     CReplaceLoss& operator+=(const CReplaceLoss& other);
 };
+
+// The losses added up as += adds them, in time linear in all their partners.
+CReplaceLoss SumReplaceLosses(const std::vector<CReplaceLoss>& losses);
 
 // The pairings, dimensions, curves and patches that data holds; as partners the names B of its
 // correspondences that pair anything, other than data's own specimen (model name, when set).
