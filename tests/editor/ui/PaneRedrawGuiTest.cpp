@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <map>
+#include <string>
 
 namespace
 {
@@ -33,6 +34,19 @@ public:
             most = std::max(most, paints);
         return most;
     }
+    // The windows painted most, by class and name, for a failure's message.
+    std::string MostPainted() const
+    {
+        std::string names;
+        for (const auto& [object, paints] : m_paints)
+            if (paints == Most())
+            {
+                const wxWindow* window = wxDynamicCast(object, wxWindow);
+                names += wxString(object->GetClassInfo()->GetClassName()).utf8_string() + " '" +
+                         (window ? window->GetName().utf8_string() : std::string()) + "' ";
+            }
+        return names;
+    }
 
 private:
     std::map<const wxObject*, int> m_paints;
@@ -54,5 +68,5 @@ TEST_F(PaneRedrawGuiTest, LoadPaintsEachWindowAFewTimes)
     LoadInto(*view, "skull", kLoadIntoA);
     PumpUiEvents([] { return false; }, 1000);
     EXPECT_GE(paints.Of(view->GetPaneA()), 1);
-    EXPECT_LE(paints.Most(), 5);
+    EXPECT_LE(paints.Most(), 5) << paints.MostPainted();
 }
