@@ -486,6 +486,11 @@ private:
     // model skull") could not be imported, why, and whether the project is unchanged. Answers false.
     bool StoreFailed(CDatabaseLock& lock, CUndoScope& undo, const std::string& what,
                      CImportQuestions& questions);
+    // Takes back a file whose import the user stopped (questions.stopped set). Should the file not come back
+    // to how it was, that is reported through questions as a failure (questions.failed set), never left to
+    // be said as "nothing stored". Answers false.
+    bool TakeBackStopped(CDatabaseLock& lock, CUndoScope& undo, const std::string& what,
+                         CImportQuestions& questions);
 
     // ---- Imports (CModelDatabaseImport.cpp, CModelDatabasePoints.cpp) ----
     static constexpr int kAnswerYes = 1;

@@ -306,14 +306,8 @@ bool CModelDatabase::ImportModel(Toolbox::CMemoryFile& mesh, Toolbox::CMemoryFil
         stopped = stopped || (questions.keepGoing && !questions.keepGoing(permille, 1000));
         return !stopped;
     };
-    const auto stoppedDuringStore = [&questions, &stopped](CUndoScope& undo)
-    {
-        if (!stopped && (!questions.keepGoing || questions.keepGoing(1, 1)))
-            return false;
-        questions.stopped = true;
-        undo.RollBack();
-        return true;
-    };
+    const auto stoppedDuringStore = [&questions, &stopped]()
+    { return stopped || (questions.keepGoing && !questions.keepGoing(1, 1)); };
     int existing = FindNamedItem(name, parent, false);
     std::string modelName = name;
     if (existing != 0 && GetItem(existing).GetType() != kTypePoints)
@@ -337,8 +331,8 @@ bool CModelDatabase::ImportModel(Toolbox::CMemoryFile& mesh, Toolbox::CMemoryFil
                 // The mesh goes into the existing model; its children, the landmarks above all, stay.
                 CUndoScope undo(*this, true);
                 const bool stored = SetFileDataUnlocked(existing, mesh, compressing) && UpdateFileUnlocked();
-                if (stoppedDuringStore(undo))
-                    return false;
+                if (stoppedDuringStore())
+                    return TakeBackStopped(lock, undo, "the model " + name, questions);
                 if (!stored)
                     return StoreFailed(lock, undo, "The model " + name, questions);
                 id = existing;
@@ -369,8 +363,8 @@ bool CModelDatabase::ImportModel(Toolbox::CMemoryFile& mesh, Toolbox::CMemoryFil
         UpdateFileUnlocked();
     const bool landmarksLeftOut = adoptsLandmarks && HoldsLandmarks(landmarks);
     landmarks.Close();
-    if (stoppedDuringStore(undo))
-        return false;
+    if (stoppedDuringStore())
+        return TakeBackStopped(lock, undo, "the model " + modelName, questions);
     if (!ok)
         return StoreFailed(lock, undo, "The model " + modelName, questions);
     id = model;

@@ -192,8 +192,12 @@ bool CModelDatabase::ImportPoints(const std::string& path, int parent, CImportQu
         if (questions.cancelled || questions.stopped)
         {
             // Nothing of the file stays: the project is as it was before the file.
-            undo.RollBack();
-            return false;
+            if (questions.cancelled)
+            {
+                undo.RollBack();
+                return false;
+            }
+            return TakeBackStopped(lock, undo, what, questions);
         }
         if (!failure.empty())
             m_lastError = failure;
@@ -206,10 +210,8 @@ bool CModelDatabase::ImportPoints(const std::string& path, int parent, CImportQu
     const int count = set.GetSpecimenCount();
     if (questions.keepGoing && !questions.keepGoing(count, count))
     {
-        questions.stopped = true;
         groupId = 0;
-        undo.RollBack();
-        return false;
+        return TakeBackStopped(lock, undo, what, questions);
     }
     undo.Keep();
     const std::vector<int> storedItems = stored.items;

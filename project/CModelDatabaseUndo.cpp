@@ -16,6 +16,13 @@
 
 #include <sys/stat.h>
 
+namespace
+{
+// Said when a failed or stopped store could not be rolled back.
+constexpr const char* kNotBroughtBack =
+    "\r\n\r\nThe project file could not be brought back to how it was; it is repaired when it is opened again.";
+} // namespace
+
 CModelDatabase::CUndoScope::CUndoScope(CModelDatabase& database, bool withItems) : m_database(database)
 {
     if (database.m_undo || !database.CanWrite())
@@ -140,6 +147,22 @@ std::string CModelDatabase::WriteFailureReason() const
     }
 }
 
+bool CModelDatabase::TakeBackStopped(CDatabaseLock& lock, CUndoScope& undo, const std::string& what,
+                                     CImportQuestions& questions)
+{
+    questions.stopped = true;
+    if (undo.RollBack())
+        return false;
+    questions.failed = true;
+    std::string shown = what;
+    if (!shown.empty() && shown[0] >= 'A' && shown[0] <= 'Z')
+        shown[0] = static_cast<char>(shown[0] - 'A' + 'a');
+    m_lastError = "The import was stopped, but " + shown + " could not all be taken back." + kNotBroughtBack;
+    lock.Release();
+    questions.Report(m_lastError);
+    return false;
+}
+
 bool CModelDatabase::StoreFailed(CDatabaseLock& lock, CUndoScope& undo, const std::string& what,
                                  CImportQuestions& questions)
 {
@@ -150,11 +173,7 @@ bool CModelDatabase::StoreFailed(CDatabaseLock& lock, CUndoScope& undo, const st
     std::string text = what + " could not be imported: " + reason;
     if (text.back() != '.')
         text += ".";
-    if (restored)
-        text += "\r\n\r\nThe project is unchanged.";
-    else
-        text += "\r\n\r\nThe project file could not be brought back to how it was; it is repaired when it is "
-                "opened again.";
+    text += restored ? "\r\n\r\nThe project is unchanged." : std::string(kNotBroughtBack);
     m_lastError = text;
     // Messages are shown without the lock: the user may take time to close them.
     lock.Release();

@@ -83,7 +83,8 @@ void ImportFiles(CModelDatabase& database, const std::vector<std::string>& paths
     // that came once the last file was past taking back (written whole) is answered too.
     const bool cancelSeen = !progress.SetProgress(total, total);
     const bool windowOpen = !keepGoing || keepGoing();
-    if (stopped && windowOpen)
+    // A stopped file that could not be taken back was reported as a failure: nothing more is said of it.
+    if (stopped && windowOpen && !questions.failed)
         questions.Note(DescribeStoppedImport(paths, i, questions.stopped));
     else if (cancelSeen && windowOpen && i == n && !questions.cancelled && !questions.failed)
         questions.Note(DescribeLateCancel(paths));
