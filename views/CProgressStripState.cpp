@@ -8,7 +8,7 @@ void CProgressStripState::Update(int step, int total, std::uint32_t now)
         total > 0 ? static_cast<int>(static_cast<float>(step) / static_cast<float>(total) * 1000.0) : 0;
     if (step == 0 || m_startTick == 0)
     {
-        m_display.cancelEnabled = !m_cancelHeld;
+        m_display.cancelEnabled = m_cancelHolds == 0;
         m_cancelEvent = true;
         Restart(step, now);
     }
@@ -17,14 +17,20 @@ void CProgressStripState::Update(int step, int total, std::uint32_t now)
         Finish();
         return;
     }
-    // Work that goes back (a phase of its own counting from its own start) is measured anew: the rate of
-    // the steps before says nothing of it.
-    if (step < m_lastStep)
+    // Work that goes back (a phase of its own counting from its own start), and work that waited for an
+    // answer, is measured anew: the rate of the steps before says nothing of it.
+    if (step < m_lastStep || (m_remeasure && m_cancelHolds == 0))
+    {
         Restart(step, now);
+        m_remeasure = false;
+    }
     m_lastStep = step;
     if (m_display.position == position)
         return;
     m_display.position = position;
+    // While a question is open the estimate stands still: the time it stands open is not work.
+    if (m_cancelHolds > 0)
+        return;
     // The rate is that of the steps this run made, not of the steps it started at: a run that starts
     // half-way (the files before were done at once) would else promise the rest in no time.
     const std::uint32_t elapsed = now - m_startTick;
@@ -53,6 +59,7 @@ void CProgressStripState::Finish()
     m_display.text.clear();
     m_lastRemainingMs = 0;
     m_startTick = 0;
+    m_remeasure = false;
     m_display.cancelEnabled = false;
     m_cancelEvent = true;
     m_display.position = 0;
@@ -60,8 +67,16 @@ void CProgressStripState::Finish()
 
 void CProgressStripState::HoldCancel(bool held)
 {
-    m_cancelHeld = held;
-    m_display.cancelEnabled = !held && IsRunning() && m_cancelEvent;
+    if (held)
+        ++m_cancelHolds;
+    else if (m_cancelHolds > 0)
+        --m_cancelHolds;
+    if (held)
+    {
+        m_display.text.clear();
+        m_remeasure = true;
+    }
+    m_display.cancelEnabled = m_cancelHolds == 0 && IsRunning() && m_cancelEvent;
 }
 
 void CProgressStripState::Cancel()

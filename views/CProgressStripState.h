@@ -29,8 +29,10 @@ public:
     // The Cancel button: resets the cancel event and disables the button.
     void Cancel();
 
-    // While held (the work waits for the user's answer to a question of its own), Cancel is disabled;
-    // released, it is enabled again when the run goes on and was not cancelled.
+    // While held (the work waits for the user's answer to a question of its own), Cancel is disabled and
+    // no remaining time is shown; released, Cancel is enabled again when the run goes on and was not
+    // cancelled, and the estimate is measured anew from the first report after the release, so the time
+    // the question stood open is not counted. Holds nest: each hold is released by its own release.
     void HoldCancel(bool held);
 
     const CDisplay& GetDisplay() const { return m_display; }
@@ -52,5 +54,7 @@ private:
     int m_lastStep = 0;
     int m_lastRemainingMs = 0;
     bool m_cancelEvent = true;
-    bool m_cancelHeld = false;
+    int m_cancelHolds = 0;
+    // A question was open since the measure started: the next report starts a new one.
+    bool m_remeasure = false;
 };

@@ -316,6 +316,14 @@ void CQuorlCommonView::HoldCancel(bool held)
     ApplyProgressDisplay();
 }
 
+Platform::MessageAnswer CQuorlCommonView::ShowHoldingCancel(const Platform::CMessage& message)
+{
+    HoldCancel(true);
+    const Platform::MessageAnswer answer = Platform::ShowMessage(message);
+    HoldCancel(false);
+    return answer;
+}
+
 bool CQuorlCommonView::IsCancelRequested()
 {
     std::lock_guard<std::mutex> lock(m_progressLock);

@@ -8,6 +8,7 @@
 #include <wx/gauge.h>
 #include <wx/weakref.h>
 
+#include "platform/Reporter.h"
 #include "views/CProgressStripState.h"
 #include "views/CRenderOption.h"
 #include "toolbox/CSimpleMesh.h"
@@ -129,6 +130,9 @@ public:
     // thread): an answer given there is the way to stop, and a press behind it would take back what the
     // answer asked for. Released, the button is as the run left it.
     void HoldCancel(bool held);
+    // Shows message (UI thread) with Cancel held while it is open, and answers what it was answered: a box
+    // shown while a task's strip runs is answered there, and the time it stands open is not counted as work.
+    Platform::MessageAnswer ShowHoldingCancel(const Platform::CMessage& message);
     // How often Cancel was pressed (any thread): a worker that sees the count change since its start stops
     // (see CViewTaskProgress).
     unsigned GetCancelCount() const { return m_cancelCount.load(); }

@@ -167,6 +167,10 @@ public:
     // alive: cleared once that view is gone.
     static void SetUpQuestions(CImportQuestions& questions, CQuorlCommonView* strip = nullptr,
                                std::shared_ptr<std::atomic<bool>> alive = {});
+    // Runs show (a task's question to the user) on the UI thread, from a worker too, with strip's Cancel
+    // held while it is open; a strip that is null or whose view is gone (alive cleared) is left alone.
+    static void AskHoldingStrip(CQuorlCommonView* strip, const std::shared_ptr<std::atomic<bool>>& alive,
+                                const std::function<void()>& show);
 
     // Runs plug-in operation `number` (the plug-in's own number) of plugin on items with the atlas, primitive
     // kinds and export jobs chosen, on a worker; the project is busy until it ends

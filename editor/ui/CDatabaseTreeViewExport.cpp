@@ -138,10 +138,20 @@ void CDatabaseTreeView::OnExport()
     p.useCalibratedCoordinates = dialog.useCalibratedCoordinates;
     run->selection = dialog.primitiveSelection;
     p.selection = &run->selection;
-    p.ask = [](const std::string& text)
+    // The export's questions hold the strip's Cancel while they are open, as an import's do.
+    CQuorlCommonView* strip = m_ownerView;
+    std::shared_ptr<std::atomic<bool>> alive = m_alive;
+    p.ask = [strip, alive](const std::string& text)
     {
-        return Platform::ShowMessage(text, {}, Platform::MessageButtons::YesNo,
-                                     Platform::MessageIcon::Question) == Platform::MessageAnswer::Yes;
+        bool yes = false;
+        AskHoldingStrip(strip, alive,
+                        [&]
+                        {
+                            yes = Platform::ShowMessage(text, {}, Platform::MessageButtons::YesNo,
+                                                        Platform::MessageIcon::Question) ==
+                                  Platform::MessageAnswer::Yes;
+                        });
+        return yes;
     };
     p.findOffSurface =
         [database, run = run.get()](const std::vector<int>& items, std::vector<std::pair<int, int>>& found)
@@ -149,10 +159,9 @@ void CDatabaseTreeView::OnExport()
     const bool allowDuplicates = app ? app->GetSettings().Get().allowDuplicates : true;
     if (app)
         p.missingValue = app->GetMissingValue();
-    SetUpQuestions(p.questions);
+    SetUpQuestions(p.questions, strip, alive);
     p.extractPoints = MakeExportPointExtraction(&run->selection, allowDuplicates, p.progress, false,
                                                 [](const std::string& text) { Platform::ShowMessage(text); });
-    std::shared_ptr<std::atomic<bool>> alive = m_alive;
     auto finished = [this, alive]()
     {
         if (*alive)

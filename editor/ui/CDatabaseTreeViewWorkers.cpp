@@ -75,26 +75,29 @@ void SortForFirstFrame(CMesh& mesh, CRegistrationView* view, const std::atomic<b
 }
 } // namespace
 
+void CDatabaseTreeView::AskHoldingStrip(CQuorlCommonView* strip, const std::shared_ptr<std::atomic<bool>>& alive,
+                                        const std::function<void()>& show)
+{
+    Platform::SendToUiThread(
+        [&]()
+        {
+            const auto hold = [&](bool held)
+            {
+                if (strip != nullptr && alive != nullptr && *alive)
+                    strip->HoldCancel(held);
+            };
+            hold(true);
+            show();
+            hold(false);
+        });
+}
+
 void CDatabaseTreeView::SetUpQuestions(CImportQuestions& questions, CQuorlCommonView* strip,
                                        std::shared_ptr<std::atomic<bool>> alive)
 {
     // A question is shown on the UI thread with the strip's Cancel held: the question's own Cancel stops
     // the import, and nothing behind it can take back half of what its answer asked for.
-    const auto ask = [strip, alive](const std::function<void()>& show)
-    {
-        Platform::SendToUiThread(
-            [&]()
-            {
-                const auto hold = [&](bool held)
-                {
-                    if (strip != nullptr && alive != nullptr && *alive)
-                        strip->HoldCancel(held);
-                };
-                hold(true);
-                show();
-                hold(false);
-            });
-    };
+    const auto ask = [strip, alive](const std::function<void()>& show) { AskHoldingStrip(strip, alive, show); };
     questions.mergeQuestion = [ask](const std::string& text, int* answer)
     {
         ask(

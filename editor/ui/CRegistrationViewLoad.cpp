@@ -85,8 +85,12 @@ void CRegistrationView::ReportMeshDrawing(bool isA, const CMeshDrawingReport& re
         ShowStatusText("");
     shown = report.text;
     if (report.drawsNothing)
-        Platform::ShowMessage(report.text, std::string(), Platform::MessageButtons::Ok,
-                              Platform::MessageIcon::Warning);
+    {
+        Platform::CMessage message;
+        message.text = report.text;
+        message.icon = Platform::MessageIcon::Warning;
+        ShowHoldingCancel(message);
+    }
 }
 
 void CRegistrationView::RequestMorphAtSlider(EMorphFollow why)

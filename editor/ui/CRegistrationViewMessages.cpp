@@ -16,9 +16,9 @@
 
 namespace
 {
-// Shows the landmark read error; with askToDelete the delete question when it can be offered.
+// Shows the landmark read error through view; with askToDelete the delete question when it can be offered.
 // Answers true only for Yes.
-bool ReportLandmarkReadError(bool newerVersion, bool askToDelete)
+bool ReportLandmarkReadError(CQuorlCommonView& view, bool newerVersion, bool askToDelete)
 {
     const bool ask = askToDelete && CLandmarkReadError::CanOfferDeletion(newerVersion);
     Platform::CMessage message;
@@ -27,7 +27,7 @@ bool ReportLandmarkReadError(bool newerVersion, bool askToDelete)
     message.icon = Platform::MessageIcon::Error;
     // Yes wipes the stored landmarks at the next save: Return must not.
     message.defaultNo = ask;
-    const Platform::MessageAnswer answer = Platform::ShowMessage(message);
+    const Platform::MessageAnswer answer = view.ShowHoldingCancel(message);
     return ask && answer == Platform::MessageAnswer::Yes;
 }
 
@@ -47,7 +47,7 @@ void CRegistrationView::ReadLandmarksAfterLoad(bool isA, bool& failed, bool& new
         return;
     if (pane->ReadPaneLandmarks(newerVersion))
         return;
-    const bool deleteAgreed = ReportLandmarkReadError(newerVersion, true);
+    const bool deleteAgreed = ReportLandmarkReadError(*this, newerVersion, true);
     // Yes: the damaged stream may be replaced by the (empty) set. Otherwise it is never written over.
     pane->SetLandmarksWritable(deleteAgreed);
     if (!deleteAgreed && !isA)
@@ -97,7 +97,7 @@ std::vector<CKeptPaneLandmarks> CRegistrationView::OnReloadLandmarks(const std::
         bool newerVersion = false;
         CMeshBlend::CMeshData::Reload outcome = CMeshBlend::CMeshData::Reload::kUnchanged;
         if (!pane->ReloadPaneLandmarks(newerVersion, outcome))
-            ReportLandmarkReadError(newerVersion, false);
+            ReportLandmarkReadError(*this, newerVersion, false);
         bool keptOverTask = false;
         changed = KeepOrTakeReloaded(*pane, outcome, task, keptOverTask) || changed;
         if (keptOverTask)
@@ -127,11 +127,11 @@ bool CRegistrationView::KeepOrTakeReloaded(CMeshDataRegistrationWindow& pane,
         question.text = DescribeLandmarkConflict(letter, meshData.GetName(), task);
         question.buttons = Platform::MessageButtons::YesNo;
         question.icon = Platform::MessageIcon::Question;
-        if (Platform::ShowMessage(question) != Platform::MessageAnswer::Yes)
+        if (ShowHoldingCancel(question) != Platform::MessageAnswer::Yes)
         {
             bool newerVersion = false;
             if (!meshData.TakeStoredLandmarks(newerVersion))
-                ReportLandmarkReadError(newerVersion, false);
+                ReportLandmarkReadError(*this, newerVersion, false);
             return true;
         }
     }

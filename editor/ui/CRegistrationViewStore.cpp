@@ -29,19 +29,24 @@ std::vector<CPaneStoreReport::CPaneStore> PaneStores(CMeshDataRegistrationWindow
     return stores;
 }
 
-Platform::MessageAnswer Ask(const std::string& text, Platform::MessageButtons buttons, bool defaultNo)
+// The stores' boxes are shown through view, with its strip's Cancel held: they may come while a task runs.
+Platform::MessageAnswer Ask(CQuorlCommonView& view, const std::string& text, Platform::MessageButtons buttons,
+                            bool defaultNo)
 {
     Platform::CMessage message;
     message.text = text;
     message.buttons = buttons;
     message.icon = Platform::MessageIcon::Warning;
     message.defaultNo = defaultNo;
-    return Platform::ShowMessage(message);
+    return view.ShowHoldingCancel(message);
 }
 
-void ShowError(const std::string& text)
+void ShowError(CQuorlCommonView& view, const std::string& text)
 {
-    Platform::ShowMessage(text, {}, Platform::MessageButtons::Ok, Platform::MessageIcon::Error);
+    Platform::CMessage message;
+    message.text = text;
+    message.icon = Platform::MessageIcon::Error;
+    view.ShowHoldingCancel(message);
 }
 
 } // namespace
@@ -55,14 +60,14 @@ bool CRegistrationView::OnStoreLandmarks(const std::string& task)
     CPaneStoreReport report;
     report.Run(document->GetDatabase(), PaneStores(m_paneA, m_paneB), false);
     if (report.IsFileGone() &&
-        Ask(report.DescribeSaveAsOffer(task), Platform::MessageButtons::YesNo, false) ==
+        Ask(*this, report.DescribeSaveAsOffer(task), Platform::MessageButtons::YesNo, false) ==
             Platform::MessageAnswer::Yes &&
         SaveProjectAsChosen())
         return true;
     if (report.IsComplete())
         return true;
     if (!report.IsFileGone())
-        ShowError(task.empty() ? report.Describe() : report.DescribeTaskStopped(task));
+        ShowError(*this, task.empty() ? report.Describe() : report.DescribeTaskStopped(task));
     if (!task.empty())
         ShowStatusText(report.DescribeTaskStatus(task));
     return false;
@@ -77,12 +82,12 @@ void CRegistrationView::ReportWriteFailure(const char* pane)
     report.Run(document->GetDatabase(), {{pane, [] { return false; }}}, false);
     if (report.IsFileGone())
     {
-        if (Ask(report.DescribeSaveAsOffer({}), Platform::MessageButtons::YesNo, false) ==
+        if (Ask(*this, report.DescribeSaveAsOffer({}), Platform::MessageButtons::YesNo, false) ==
             Platform::MessageAnswer::Yes)
             SaveProjectAsChosen();
         return;
     }
-    ShowError(report.Describe());
+    ShowError(*this, report.Describe());
 }
 
 void CRegistrationView::OnReadOnlyEdit()
@@ -114,13 +119,13 @@ bool CRegistrationView::ApproveClose()
     if (report.IsFileGone())
     {
         const Platform::MessageAnswer answer =
-            Ask(report.DescribeCloseSaveAsQuestion(), Platform::MessageButtons::YesNoCancel, false);
+            Ask(*this, report.DescribeCloseSaveAsQuestion(), Platform::MessageButtons::YesNoCancel, false);
         if (answer == Platform::MessageAnswer::No)
             return true;
         // Saved elsewhere, the project is asked about again: the stores now go into the new file.
         return answer == Platform::MessageAnswer::Yes && SaveProjectAsChosen() && ApproveClose();
     }
-    return Ask(report.DescribeCloseQuestion(), Platform::MessageButtons::YesNo, true) ==
+    return Ask(*this, report.DescribeCloseQuestion(), Platform::MessageButtons::YesNo, true) ==
            Platform::MessageAnswer::Yes;
 }
 
@@ -148,7 +153,7 @@ bool CRegistrationView::SaveProjectAsChosen()
         report.Run(database, PaneStores(m_paneA, m_paneB), false);
         if (!report.IsComplete())
         {
-            ShowError(report.Describe() + "\r\n\r\nThe project was not saved under another name.");
+            ShowError(*this, report.Describe() + "\r\n\r\nThe project was not saved under another name.");
             return false;
         }
     }

@@ -92,4 +92,45 @@ TEST(CProgressStripStateTest, CancelHeldWhileAQuestionIsOpen)
     EXPECT_FALSE(strip.GetDisplay().cancelEnabled) << "the run ended";
 }
 
+// The time a question stood open is not work: while it is open no estimate shows, and afterwards the
+// estimate follows the steps made since. A run at 100 steps a second waits 10 s for an answer at step 500.
+TEST(CProgressStripStateTest, TimeAQuestionStoodOpenIsNotCounted)
+{
+    struct CCase
+    {
+        const char* name;
+        bool reportWhileHeld; // the work reports a step while its question is open
+        bool nestedHold;      // a second question opens and closes inside the first
+    };
+    for (const CCase& c : {CCase{"quiet", false, false}, CCase{"reporting", true, false},
+                           CCase{"nested", false, true}})
+    {
+        SCOPED_TRACE(c.name);
+        CProgressStripState strip;
+        strip.Update(0, 1000, 1000);
+        strip.Update(500, 1000, 6000);
+        EXPECT_EQ("  5.0 sec(s) remaining", strip.GetDisplay().text);
+        strip.HoldCancel(true);
+        EXPECT_EQ("", strip.GetDisplay().text);
+        if (c.nestedHold)
+        {
+            strip.HoldCancel(true);
+            strip.HoldCancel(false);
+            EXPECT_FALSE(strip.GetDisplay().cancelEnabled) << "the outer question is still open";
+        }
+        if (c.reportWhileHeld)
+        {
+            strip.Update(510, 1000, 11000);
+            EXPECT_GT(strip.GetDisplay().position, 500) << "the bar moves on";
+            EXPECT_EQ("", strip.GetDisplay().text);
+        }
+        strip.HoldCancel(false);
+        EXPECT_TRUE(strip.GetDisplay().cancelEnabled);
+        strip.Update(520, 1000, 16000); // the answer came at 16 s: a new measure starts here
+        EXPECT_EQ("", strip.GetDisplay().text);
+        strip.Update(650, 1000, 17300);
+        EXPECT_EQ("  3.5 sec(s) remaining", strip.GetDisplay().text);
+    }
+}
+
 } // namespace

@@ -21,6 +21,32 @@ constexpr int kMoveLandmarkOne = 20002;
 constexpr int kHoldUntilReleased = 20003;
 constexpr int kIgnoreStop = 20004;
 
+// Notes what the progress strip shows while the question about pane A's landmarks is open, and passes
+// every message on to the recording reporter.
+class CStripAtQuestion : public Platform::CReporterInterface
+{
+public:
+    CStripAtQuestion(Platform::CReporterInterface& next, CQuorlCommonView& view) : m_next(next), m_view(view) {}
+    Platform::MessageAnswer Show(const Platform::CMessage& message) override
+    {
+        if (message.text.starts_with("The landmarks of \"s1.ply\" were changed"))
+        {
+            const wxWindow* cancel = m_view.GetViewPanel()->FindWindow(CQuorlCommonView::kCancelButtonId);
+            cancelEnabled = cancel != nullptr && cancel->IsEnabled();
+            timeLeft = m_view.GetProgressDisplay().text;
+        }
+        return m_next.Show(message);
+    }
+    bool NeedsUiThread() const override { return m_next.NeedsUiThread(); }
+
+    bool cancelEnabled = false;
+    std::string timeLeft;
+
+private:
+    Platform::CReporterInterface& m_next;
+    CQuorlCommonView& m_view;
+};
+
 // The program started with the slow test plug-in as its debug plug-in, on the project "Spheres": the
 // atlas "atlas.ply" and the specimen "s1.ply" paired with it, six landmark points each.
 class PaneEditsDuringPluginRunGuiTest : public CTransferProjectFixture
@@ -123,6 +149,8 @@ TEST_F(PaneEditsDuringPluginRunGuiTest, PointsPlacedWhileAnOperationRunsAreNever
         if (c.name == std::string("written back, pane kept"))
             PanePicture(*m_view->GetPaneA(), "point-placed-while-plugin-runs");
         m_reporter.Clear();
+        CStripAtQuestion strip(m_reporter, *m_view);
+        Platform::CScopedReporter watching(&strip);
         if (c.command == kMoveLandmarkOne)
         {
             m_reporter.ScriptAnswer(Platform::MessageAnswer::Yes); // the write-back may move landmark 1
@@ -147,6 +175,10 @@ TEST_F(PaneEditsDuringPluginRunGuiTest, PointsPlacedWhileAnOperationRunsAreNever
                 "of pane A?\r\nYes stores them in place of those the plug-in operation stored.\r\nNo drops "
                 "the changes made in pane A and shows the landmarks the plug-in operation stored.",
                 *asked);
+            // The question's answer is the way on: the strip's Cancel is held behind it, and the time the
+            // question stands open is not counted into an estimate.
+            EXPECT_FALSE(strip.cancelEnabled) << c.name;
+            EXPECT_EQ("", strip.timeLeft) << c.name;
         }
         EXPECT_TRUE(texts.back().ends_with("Finished plugin operation.")) << c.name << ": " << texts.back();
         // The closing box comes after the question and tells what the file holds.
