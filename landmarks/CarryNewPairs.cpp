@@ -81,15 +81,20 @@ bool AddedSlot(const CLandmarkElement& stored, const CLandmarkElement& base)
     return stored.IsComplete() && !base.IsComplete();
 }
 
-// Held's index of a new copy of the point of stored: a point of held at the same place stays its own.
-int CopyPoint(CLandmarkData& held, const CLandmarkData& stored, int point)
+// Held's index of the copy of a point of stored, made on first use (copies, stored index to held's): the
+// primitives stored added share in held the points they share in stored, and none of held's own.
+int CopyPoint(CLandmarkData& held, const CLandmarkData& stored, int point, std::map<int, int>& copies)
 {
-    return held.FindOrAddPoint(stored.GetPoint(point), -1.0f);
+    const auto [it, isNew] = copies.try_emplace(point, -1);
+    if (isNew)
+        it->second = held.FindOrAddPoint(stored.GetPoint(point), -1.0f);
+    return it->second;
 }
 
 SAdded JoinAdded(CLandmarkData& held, const CLandmarkData& base, const CLandmarkData& stored)
 {
     SAdded added;
+    std::map<int, int> copies;
     for (int a = 0; a < stored.GetNumberOfSinglePoints(); ++a)
     {
         const auto& s = stored.GetSinglePoint(a);
@@ -98,7 +103,7 @@ SAdded JoinAdded(CLandmarkData& held, const CLandmarkData& base, const CLandmark
         int& to = added.singles[a] = -1;
         if (held.GetSinglePoint(a).IsComplete())
             continue;
-        to = held.AddSinglePoint(CopyPoint(held, stored, s.GetPointIndex()));
+        to = held.AddSinglePoint(CopyPoint(held, stored, s.GetPointIndex(), copies));
         held.SetSinglePointName(to, s.GetName());
     }
     for (int a = 0; a < stored.GetNumberOfCurves(); ++a)
@@ -109,9 +114,9 @@ SAdded JoinAdded(CLandmarkData& held, const CLandmarkData& base, const CLandmark
         int& to = added.curves[a] = -1;
         if (held.GetCurve(a).IsComplete())
             continue;
-        const int endA = CopyPoint(held, stored, c.GetPointIndex(0));
-        const int middle = CopyPoint(held, stored, c.GetPointIndex(1));
-        to = held.AddCurve(endA, middle, CopyPoint(held, stored, c.GetPointIndex(2)));
+        const int endA = CopyPoint(held, stored, c.GetPointIndex(0), copies);
+        const int middle = CopyPoint(held, stored, c.GetPointIndex(1), copies);
+        to = held.AddCurve(endA, middle, CopyPoint(held, stored, c.GetPointIndex(2), copies));
         held.SetCurveName(to, c.GetName());
     }
     for (int a = 0; a < stored.GetNumberOfPatches(); ++a)
@@ -124,15 +129,15 @@ SAdded JoinAdded(CLandmarkData& held, const CLandmarkData& base, const CLandmark
             continue;
         CPatch::CIndexGrid grid = p.GetPointIndices();
         for (int& k : grid)
-            k = CopyPoint(held, stored, k);
+            k = CopyPoint(held, stored, k, copies);
         to = held.AddPatch(grid);
         held.SetPatchName(to, p.GetName());
     }
     return added;
 }
 
-// The index in held of the primitive stored holds at a: joined (SAdded) or the same index.
-// Out: joined - whether it is one stored added; same - whether it may take stored's pair.
+// The index in held of the primitive stored holds at a: where it joined held when stored added it (-1 when
+// it could not, and then same becomes false), else a itself with same unchanged.
 int Mapped(const std::map<int, int>& joined, int a, bool& same)
 {
     const auto it = joined.find(a);
