@@ -1,8 +1,10 @@
 #include "landmarks/CarryNewPairs.h"
 
 #include "landmarks/CLandmarkData.h"
+#include "landmarks/CPrimitiveLabel.h"
 
 #include <algorithm>
+#include <map>
 
 namespace
 {
@@ -65,81 +67,184 @@ bool SameFlexible(const CLandmarkData& base, const CLandmarkData& held, int a)
            base.GetNumberOfFlexiblePatches() == held.GetNumberOfFlexiblePatches();
 }
 
+// The primitives stored added (a slot base lacks or holds empty) that joined held, by kind: stored's index
+// to held's; -1 for one whose slot held filled itself meanwhile, so that held has a primitive with its
+// label (held's wins).
+struct SAdded
+{
+    std::map<int, int> singles, curves, patches;
+};
+
+// Whether stored's primitive is one stored added: complete where base's of that slot is absent or empty.
+bool AddedSlot(const CLandmarkElement& stored, const CLandmarkElement& base)
+{
+    return stored.IsComplete() && !base.IsComplete();
+}
+
+// Held's index of the copy of a point of stored, made on first use (copies, stored index to held's): the
+// primitives stored added share in held the points they share in stored, and none of held's own.
+int CopyPoint(CLandmarkData& held, const CLandmarkData& stored, int point, std::map<int, int>& copies)
+{
+    const auto [it, isNew] = copies.try_emplace(point, -1);
+    if (isNew)
+        it->second = held.FindOrAddPoint(stored.GetPoint(point), -1.0f);
+    return it->second;
+}
+
+SAdded JoinAdded(CLandmarkData& held, const CLandmarkData& base, const CLandmarkData& stored)
+{
+    SAdded added;
+    std::map<int, int> copies;
+    for (int a = 0; a < stored.GetNumberOfSinglePoints(); ++a)
+    {
+        const auto& s = stored.GetSinglePoint(a);
+        if (!AddedSlot(s, base.GetSinglePoint(a)))
+            continue;
+        int& to = added.singles[a] = -1;
+        if (held.GetSinglePoint(a).IsComplete())
+            continue;
+        to = held.AddSinglePoint(CopyPoint(held, stored, s.GetPointIndex(), copies));
+        held.SetSinglePointName(to, s.GetName());
+    }
+    for (int a = 0; a < stored.GetNumberOfCurves(); ++a)
+    {
+        const auto& c = stored.GetCurve(a);
+        if (!AddedSlot(c, base.GetCurve(a)))
+            continue;
+        int& to = added.curves[a] = -1;
+        if (held.GetCurve(a).IsComplete())
+            continue;
+        const int endA = CopyPoint(held, stored, c.GetPointIndex(0), copies);
+        const int middle = CopyPoint(held, stored, c.GetPointIndex(1), copies);
+        to = held.AddCurve(endA, middle, CopyPoint(held, stored, c.GetPointIndex(2), copies));
+        held.SetCurveName(to, c.GetName());
+    }
+    for (int a = 0; a < stored.GetNumberOfPatches(); ++a)
+    {
+        const auto& p = stored.GetPatch(a);
+        if (!AddedSlot(p, base.GetPatch(a)))
+            continue;
+        int& to = added.patches[a] = -1;
+        if (held.GetPatch(a).IsComplete())
+            continue;
+        CPatch::CIndexGrid grid = p.GetPointIndices();
+        for (int& k : grid)
+            k = CopyPoint(held, stored, k, copies);
+        to = held.AddPatch(grid);
+        held.SetPatchName(to, p.GetName());
+    }
+    return added;
+}
+
+// The index in held of the primitive stored holds at a: where it joined held when stored added it (-1 when
+// it could not, and then same becomes false), else a itself with same unchanged.
+int Mapped(const std::map<int, int>& joined, int a, bool& same)
+{
+    const auto it = joined.find(a);
+    if (it == joined.end())
+        return a;
+    same = it->second >= 0;
+    return it->second;
+}
+
 // Carries the pairs of one correspondence of stored that its base lacks (null: all of them) into mine.
-// Returns how many were carried and how many could not be.
+// Returns how many were carried, and the labels (on stored) of the primitives whose pairs could not be.
 struct SCarried
 {
     int carried = 0;
-    int dropped = 0;
+    std::vector<std::string> dropped;
 };
-
-SCarried CarryCorrespondence(const CCorrespondence& stored, const CCorrespondence* base,
-                             CCorrespondence& mine, const CLandmarkData& baseData, const CLandmarkData& held)
-{
-    SCarried result;
-    auto take = [&](bool isNew, bool same, bool free, auto set)
-    {
-        if (!isNew)
-            return;
-        if (same && free)
-        {
-            set();
-            ++result.carried;
-        }
-        else
-            ++result.dropped;
-    };
-    for (int i = 0; i < stored.GetNumberOfSinglePointPairs(); ++i)
-    {
-        const auto& p = stored.GetSinglePointPair(i);
-        int b = -1;
-        const bool isNew = (base == nullptr || base->FindSinglePointPair(p.a, p.b) < 0) &&
-                           mine.FindSinglePointPair(p.a, p.b) < 0;
-        take(isNew, SameSingle(baseData, held, p.a), !mine.FindB(p.a, b),
-             [&] { mine.SetSinglePointPair(p.a, p.b); });
-    }
-    for (int i = 0; i < stored.GetNumberOfCurvePairs(); ++i)
-    {
-        const auto& p = stored.GetCurvePair(i);
-        int b = -1;
-        bool reversed = false;
-        const bool isNew =
-            (base == nullptr || base->FindCurvePair(p.a, p.b) < 0) && mine.FindCurvePair(p.a, p.b) < 0;
-        take(isNew, SameCurve(baseData, held, p.a), !mine.FindCurveB(p.a, b, reversed),
-             [&] { mine.SetCurvePair(p.a, p.b, p.reversed); });
-    }
-    for (int i = 0; i < stored.GetNumberOfPatchPairs(); ++i)
-    {
-        const auto& p = stored.GetPatchPair(i);
-        int b = -1, rotation = 0;
-        bool flip = false;
-        const bool isNew =
-            (base == nullptr || base->FindPatchPair(p.a, p.b) < 0) && mine.FindPatchPair(p.a, p.b) < 0;
-        take(isNew, SamePatch(baseData, held, p.a), !mine.FindPatchB(p.a, b, flip, rotation),
-             [&] { mine.SetPatchPair(p.a, p.b, p.flip, p.rotation); });
-    }
-    for (int i = 0; i < stored.GetNumberOfFlexiblePatchPairs(); ++i)
-    {
-        const auto& p = stored.GetFlexiblePatchPair(i);
-        int b = -1;
-        const bool isNew = (base == nullptr || base->FindFlexiblePatchPair(p.a, p.b) < 0) &&
-                           mine.FindFlexiblePatchPair(p.a, p.b) < 0;
-        take(isNew, SameFlexible(baseData, held, p.a), !mine.FindFlexiblePatchB(p.a, b),
-             [&] { mine.SetFlexiblePatchPair(p.a, p.b); });
-    }
-    return result;
-}
 
 void AddName(std::vector<std::string>& names, const std::string& name)
 {
     if (std::find(names.begin(), names.end(), name) == names.end())
         names.push_back(name);
 }
+
+// What one pass over a correspondence sees: the data on each side and the primitives stored added.
+struct SSides
+{
+    const CLandmarkData& base;
+    const CLandmarkData& held;
+    const CLandmarkData& stored;
+    const SAdded& added;
+};
+
+SCarried CarryCorrespondence(const CCorrespondence& theirs, const CCorrespondence* before,
+                             CCorrespondence& mine, const SSides& sides)
+{
+    SCarried result;
+    // isNew: the pair is not in base; a: held's index (-1: none); same: held may take it; free: held pairs
+    // the primitive with nothing yet; name: the primitive's label on stored.
+    auto take = [&](bool isNew, int a, bool same, auto free, auto has, auto set, const std::string& name)
+    {
+        if (!isNew || (a >= 0 && has(a)))
+            return;
+        if (a >= 0 && same && free(a))
+        {
+            set(a);
+            ++result.carried;
+        }
+        else
+            AddName(result.dropped, name);
+    };
+    for (int i = 0; i < theirs.GetNumberOfSinglePointPairs(); ++i)
+    {
+        const auto& p = theirs.GetSinglePointPair(i);
+        bool same = SameSingle(sides.base, sides.held, p.a);
+        const int a = Mapped(sides.added.singles, p.a, same);
+        int b = -1;
+        take((before == nullptr || before->FindSinglePointPair(p.a, p.b) < 0), a, same,
+             [&](int x) { return !mine.FindB(x, b); },
+             [&](int x) { return mine.FindSinglePointPair(x, p.b) >= 0; },
+             [&](int x) { mine.SetSinglePointPair(x, p.b); },
+             CPrimitiveLabel::Format(CPrimitiveLabel::kSinglePoint, p.a));
+    }
+    for (int i = 0; i < theirs.GetNumberOfCurvePairs(); ++i)
+    {
+        const auto& p = theirs.GetCurvePair(i);
+        bool same = SameCurve(sides.base, sides.held, p.a);
+        const int a = Mapped(sides.added.curves, p.a, same);
+        int b = -1;
+        bool reversed = false;
+        take((before == nullptr || before->FindCurvePair(p.a, p.b) < 0), a, same,
+             [&](int x) { return !mine.FindCurveB(x, b, reversed); },
+             [&](int x) { return mine.FindCurvePair(x, p.b) >= 0; },
+             [&](int x) { mine.SetCurvePair(x, p.b, p.reversed); },
+             CPrimitiveLabel::Format(CPrimitiveLabel::kCurve, p.a));
+    }
+    for (int i = 0; i < theirs.GetNumberOfPatchPairs(); ++i)
+    {
+        const auto& p = theirs.GetPatchPair(i);
+        bool same = SamePatch(sides.base, sides.held, p.a);
+        const int a = Mapped(sides.added.patches, p.a, same);
+        int b = -1, rotation = 0;
+        bool flip = false;
+        take((before == nullptr || before->FindPatchPair(p.a, p.b) < 0), a, same,
+             [&](int x) { return !mine.FindPatchB(x, b, flip, rotation); },
+             [&](int x) { return mine.FindPatchPair(x, p.b) >= 0; },
+             [&](int x) { mine.SetPatchPair(x, p.b, p.flip, p.rotation); },
+             CPrimitiveLabel::Format(CPrimitiveLabel::kPatch, p.a));
+    }
+    for (int i = 0; i < theirs.GetNumberOfFlexiblePatchPairs(); ++i)
+    {
+        const auto& p = theirs.GetFlexiblePatchPair(i);
+        int b = -1;
+        take((before == nullptr || before->FindFlexiblePatchPair(p.a, p.b) < 0), p.a,
+             SameFlexible(sides.base, sides.held, p.a), [&](int x) { return !mine.FindFlexiblePatchB(x, b); },
+             [&](int x) { return mine.FindFlexiblePatchPair(x, p.b) >= 0; },
+             [&](int x) { mine.SetFlexiblePatchPair(x, p.b); },
+             CPrimitiveLabel::Format(CPrimitiveLabel::kFlexiblePatch, p.a));
+    }
+    return result;
+}
 } // namespace
 
 CCarriedPairs CarryNewPairs(CLandmarkData& held, const CLandmarkData& base, const CLandmarkData& stored)
 {
     CCarriedPairs result;
+    const SAdded added = JoinAdded(held, base, stored);
+    const SSides sides{base, held, stored, added};
     for (int i = 0; i < stored.GetNumberOfCorrespondences(); ++i)
     {
         const CCorrespondence& theirs = *stored.GetCorrespondence(i);
@@ -150,14 +255,18 @@ CCarriedPairs CarryNewPairs(CLandmarkData& held, const CLandmarkData& base, cons
         // Tried on a copy first: a correspondence is made in held only when a pair joins it.
         CCorrespondence trial =
             FindSame(held, theirs) >= 0 ? *held.GetCorrespondence(FindSame(held, theirs)) : CCorrespondence();
-        const SCarried tried = CarryCorrespondence(theirs, before, trial, base, held);
-        if (tried.dropped > 0)
+        const SCarried tried = CarryCorrespondence(theirs, before, trial, sides);
+        if (!tried.dropped.empty())
+        {
             AddName(result.dropped, theirs.GetNameB());
+            for (const std::string& name : tried.dropped)
+                AddName(result.droppedLandmarks, name);
+        }
         if (tried.carried == 0)
             continue;
         if (CCorrespondence* mine = FindOrMake(held, theirs))
         {
-            CarryCorrespondence(theirs, before, *mine, base, held);
+            CarryCorrespondence(theirs, before, *mine, sides);
             AddName(result.carried, theirs.GetNameB());
         }
         else

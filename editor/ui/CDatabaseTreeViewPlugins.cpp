@@ -101,9 +101,12 @@ std::map<std::string, std::string> CarryRunPairsIntoPanes(const CPluginOperation
                 CarryNewPairs(specimen.GetLandmarks(), written.before, written.after);
             if (!carried.dropped.empty())
                 dropped[letter] =
-                    "The pairings the plug-in operation wrote between \"" + specimen.GetName() + "\" and " +
-                    ListNames(carried.dropped, 5) + " were not kept with the landmarks of pane " + letter +
-                    ": the pane does not hold the landmarks they pair as the operation wrote them.";
+                    "The pairings the plug-in operation wrote for " +
+                    (carried.droppedLandmarks.empty() ? std::string()
+                                                      : ListNames(carried.droppedLandmarks, 5) + " of ") +
+                    "\"" + specimen.GetName() + "\" with " + ListNames(carried.dropped, 5) +
+                    " were not kept with the landmarks of pane " + letter +
+                    ": the pane changed or deleted them, or holds landmarks of its own under those names.";
         }
     }
     return dropped;

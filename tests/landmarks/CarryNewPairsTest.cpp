@@ -66,3 +66,65 @@ TEST(CarryNewPairsTest, NewPairsJoinTheEditsWhereTheirPrimitivesAreUnchanged)
     EXPECT_EQ("t6", held.GetActiveCorrespondence()->GetNameB());
     EXPECT_EQ(0.5f, held.GetPoint(0).position.z);
 }
+
+// The run added single s4 (a new point) paired with t6's 7 while the pane edited: it joins held with its
+// pair unless the pane placed its own s4 (held's wins, the pair is dropped and "s4" named); a pane's move
+// of a single the run paired keeps that pair, its delete drops it ("s1" named).
+TEST(CarryNewPairsTest, PrimitivesTheRunAddedJoinTheEditsWithTheirPairs)
+{
+    enum class Edit
+    {
+        None,
+        AddSameName,
+        MoveOld,
+        DeleteOld
+    };
+    struct Case
+    {
+        Edit edit;
+        bool addedKept; // stored's s4 pair reached held's s4 (the run's point)
+        int oldPair;    // held's pair of single 0 with t6 afterwards
+        std::vector<std::string> droppedLandmarks;
+    };
+    const Case cases[] = {{Edit::None, true, 10, {}},
+                          {Edit::AddSameName, false, 10, {"s4"}},
+                          {Edit::MoveOld, true, 10, {}},
+                          {Edit::DeleteOld, true, -1, {"s1"}}};
+    CLandmarkData base = Atlas();
+    base.SetSinglePointName(0, "s0");
+    CLandmarkData stored = base;
+    CLandmarkPoint far;
+    far.position = Toolbox::CPoint<float>(9, 9, 9);
+    const int added = stored.AddSinglePoint(stored.FindOrAddPoint(far, -1));
+    stored.SetSinglePointName(added, "s4");
+    stored.GetActiveCorrespondence()->SetSinglePointPair(added, 7);
+    stored.GetActiveCorrespondence()->SetSinglePointPair(0, 10);
+    for (const Case& c : cases)
+    {
+        CLandmarkData held = base;
+        CLandmarkPoint own;
+        own.position = Toolbox::CPoint<float>(5, 5, 5);
+        if (c.edit == Edit::AddSameName)
+            held.SetSinglePointName(held.AddSinglePoint(held.FindOrAddPoint(own, -1)), "s4");
+        if (c.edit == Edit::MoveOld)
+            held.SetPoint(0, own, false);
+        if (c.edit == Edit::DeleteOld)
+            held.DeleteSinglePoint(0);
+        const int before = held.GetNumberOfSinglePoints();
+        const CCarriedPairs carried = CarryNewPairs(held, base, stored);
+        EXPECT_EQ(c.droppedLandmarks, carried.droppedLandmarks) << static_cast<int>(c.edit);
+        int s4 = -1, s4Count = 0;
+        for (int i = 0; i < held.GetNumberOfSinglePoints(); ++i)
+            if (held.GetSinglePoint(i).IsComplete() && held.GetSinglePoint(i).GetName() == "s4")
+                s4 = i, ++s4Count;
+        ASSERT_EQ(1, s4Count) << static_cast<int>(c.edit);
+        const float x = held.GetPoint(held.GetSinglePoint(s4).GetPointIndex()).position.x;
+        EXPECT_EQ(c.addedKept ? 9.0f : 5.0f, x) << static_cast<int>(c.edit);
+        EXPECT_EQ(c.addedKept ? 7 : -1, PairOf(held, "t6", s4)) << static_cast<int>(c.edit);
+        if (c.edit == Edit::DeleteOld) // the deleted slot may take the run's point: its old pair is gone
+            continue;
+        EXPECT_EQ(c.edit == Edit::AddSameName ? before : before + 1, held.GetNumberOfSinglePoints())
+            << static_cast<int>(c.edit);
+        EXPECT_EQ(c.oldPair, PairOf(held, "t6", 0)) << static_cast<int>(c.edit);
+    }
+}

@@ -1,7 +1,8 @@
 // The atlas in pane A while a real plug-in run places its landmarks on two targets that are not paired with
 // it: an atlas landmark moved by a real Shift+drag meanwhile, and Yes to "Keep the landmarks of pane A?",
 // keeps both the moved landmark and every pairing the run wrote, in the file and after reopening it. A
-// target in pane A whose own landmarks the run paired in place keeps those pairings, and the box says so.
+// target in pane A whose own landmarks the run paired in place keeps those pairings, and the box says so;
+// one whose own landmarks lie far from the run's keeps the points the run added with their pairings.
 #include "editor/ui/TransferProjectFixture.h"
 
 #include "common/LoadedPluginExport.h"
@@ -10,15 +11,31 @@
 #include "landmarks/PairLandmarkSets.h"
 #include "morphometrics/AtlasScene.h"
 
+#include <cmath>
+
 namespace
 {
 constexpr const char* kPlugin = "WriteBackPlugin.so";
 // The debug plug-in's operation 1: it places the template's landmarks on every target once released.
 constexpr int kPlaceWhenReleased = 20002;
 
+// The landmark turned 45 degrees about the z axis through the centre of the sphere at x = dx: still on the
+// sphere, far from every place the run puts a landmark of the atlas.
+CLandmarkPoint TurnedAboutZ(CLandmarkPoint point, float dx)
+{
+    const float c = std::sqrt(0.5f);
+    const float x = point.position.x - dx, y = point.position.y;
+    point.position.x = dx + c * (x - y);
+    point.position.y = c * (x + y);
+    const float nx = point.normal.x, ny = point.normal.y;
+    point.normal.x = c * (nx - ny);
+    point.normal.y = c * (nx + ny);
+    return point;
+}
+
 // The project "Spheres": "atlas.ply" and the targets "t6" and "t7", spheres elsewhere whose six landmarks
-// lie 0.05 beside the atlas's and are paired with nothing, and "t8", whose six unpaired landmarks lie where
-// the run places the atlas's.
+// lie 0.05 beside the atlas's and are paired with nothing, "t8", whose six unpaired landmarks lie where the
+// run places the atlas's, and "t9", whose six unpaired landmarks lie far from those places.
 class KeptPanePairsGuiTest : public CTransferProjectFixture
 {
 protected:
@@ -31,10 +48,11 @@ protected:
         CMeshBlend::CMeshData atlas;
         AtlasScene::MakeSphereSpecimen(atlas, "atlas.ply", [](const auto& p) { return p; });
         StoreSpecimen(database, "atlas.ply", atlas.GetMesh(), atlas.GetLandmarks());
-        for (const float dx : {3.0f, 6.0f, 9.0f})
+        const std::pair<const char*, float> targets[] = {
+            {"t6", 3.0f}, {"t7", 6.0f}, {"t8", 9.0f}, {"t9", 12.0f}};
+        for (const auto& [name, dx] : targets)
         {
             CMeshBlend::CMeshData target;
-            const std::string name = dx < 4 ? "t6" : dx < 7 ? "t7" : "t8";
             AtlasScene::MakeSphereSpecimen(
                 target, name, [dx](const auto& p) { return Toolbox::CPoint<float>(p.x + dx, p.y, p.z); });
             CLandmarkData own;
@@ -42,7 +60,10 @@ protected:
             for (int i = 0; i < target.GetLandmarks().GetNumberOfPoints(); ++i)
             {
                 CLandmarkPoint point = target.GetLandmarks().GetPoint(i);
-                point.position.y += name == "t8" ? 0.0f : 0.05f;
+                if (name == std::string("t9"))
+                    point = TurnedAboutZ(point, dx);
+                else
+                    point.position.y += name == std::string("t8") ? 0.0f : 0.05f;
                 own.AddSinglePoint(own.FindOrAddPoint(point, -1));
             }
             StoreSpecimen(database, name, target.GetMesh(), own);
@@ -206,4 +227,28 @@ TEST_F(KeptPanePairsGuiTest, YesToKeepingATargetsPaneNamesThePairingsMadeInPlace
     ASSERT_TRUE(Tree(*m_view).GetDatabase()->UpdateFile());
     EXPECT_EQ(6, PairedSingles("t8", true)) << "after reopening";
     EXPECT_LT((StoredLandmarks("t8").GetPoint(moved).position - dragged).Length(), 1e-6f) << "the drag kept";
+}
+
+// t9 in pane A, one of its own unpaired landmarks dragged while the run adds six points far from them,
+// paired with the template's: Yes to keeping pane A keeps the drag, the six new points and their pairings,
+// in the pane, the file and after reopening it, and the box says nothing was dropped.
+TEST_F(KeptPanePairsGuiTest, YesToKeepingATargetsPaneKeepsThePointsTheRunAdded)
+{
+    int moved = 0;
+    Toolbox::CPoint<float> dragged;
+    const std::vector<std::string> texts = RunWhileDraggingInPaneA("t9", {"atlas.ply", "t9"}, moved, dragged);
+    ASSERT_EQ(2u, texts.size()) << testing::PrintToString(texts);
+    EXPECT_EQ(KeepQuestion("t9"), texts[0]);
+    EXPECT_NE(std::string::npos,
+              texts[1].find("\"t9\": holds the landmarks of pane A (12 landmark points), kept "
+                            "at your answer in place of those written back."))
+        << texts[1];
+    EXPECT_EQ(std::string::npos, texts[1].find("were not kept")) << texts[1];
+    EXPECT_TRUE(texts[1].ends_with("Finished plugin operation.")) << texts[1];
+    EXPECT_EQ(12, m_view->GetRegistrationDocument()->GetMeshDataA().GetLandmarks().GetNumberOfSinglePoints());
+    EXPECT_EQ(6, PairedSingles("t9", false));
+    ASSERT_TRUE(Tree(*m_view).GetDatabase()->UpdateFile());
+    EXPECT_EQ(6, PairedSingles("t9", true)) << "after reopening";
+    EXPECT_LT((StoredLandmarks("t9").GetPoint(moved).position - dragged).Length(), 1e-6f) << "the drag kept";
+    Screenshot("t9-kept-with-the-run-points");
 }
