@@ -5,6 +5,7 @@
 #include <wx/eventfilter.h>
 
 #include <algorithm>
+#include <chrono>
 #include <map>
 #include <string>
 
@@ -21,6 +22,33 @@ public:
         if (event.GetEventType() == wxEVT_PAINT)
             ++m_paints[event.GetEventObject()];
         return Event_Skip;
+    }
+    void Clear() { m_paints.clear(); }
+    int Total() const
+    {
+        int total = 0;
+        for (const auto& [window, paints] : m_paints)
+            total += paints;
+        return total;
+    }
+    // Pumps events until no window has been painted for half a second (the window has settled after a
+    // layout or a load, however slow the machine), or 60 s have passed.
+    void WaitForStillness() const
+    {
+        using Clock = std::chrono::steady_clock;
+        int seen = Total();
+        auto lastPaint = Clock::now();
+        PumpUiEvents(
+            [&]
+            {
+                if (Total() != seen)
+                {
+                    seen = Total();
+                    lastPaint = Clock::now();
+                }
+                return Clock::now() - lastPaint > std::chrono::milliseconds(500);
+            },
+            60000);
     }
     int Of(const wxObject* window) const
     {
@@ -63,10 +91,11 @@ TEST_F(PaneRedrawGuiTest, LoadPaintsEachWindowAFewTimes)
 {
     CRegistrationView* view = Open();
     ASSERT_NE(nullptr, view);
-    PumpUiEvents([] { return false; }, 300);
     CPaintCounter paints;
+    paints.WaitForStillness();
+    paints.Clear();
     LoadInto(*view, "skull", kLoadIntoA);
-    PumpUiEvents([] { return false; }, 1000);
+    paints.WaitForStillness();
     EXPECT_GE(paints.Of(view->GetPaneA()), 1);
     EXPECT_LE(paints.Most(), 5) << paints.MostPainted();
 }
