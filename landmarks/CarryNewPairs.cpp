@@ -91,48 +91,66 @@ int CopyPoint(CLandmarkData& held, const CLandmarkData& stored, int point, std::
     return it->second;
 }
 
+// The three data one join reads: base (before the run), held (the pane's), stored (the run's).
+struct SData
+{
+    const CLandmarkData& base;
+    const CLandmarkData& held;
+    const CLandmarkData& stored;
+};
+
+// Joins into held the primitives of one kind (count slots in stored) that stored added, recording in
+// joined stored's index to held's (-1 where held filled that slot itself). get(data, a) reads a slot; add
+// copies stored's primitive into held and returns its index there.
+template <class Get, class Add>
+void JoinKind(std::map<int, int>& joined, int count, const SData& data, Get get, Add add)
+{
+    for (int a = 0; a < count; ++a)
+    {
+        const auto& element = get(data.stored, a);
+        if (!AddedSlot(element, get(data.base, a)))
+            continue;
+        int& to = joined[a] = -1;
+        if (!get(data.held, a).IsComplete())
+            to = add(element);
+    }
+}
+
 SAdded JoinAdded(CLandmarkData& held, const CLandmarkData& base, const CLandmarkData& stored)
 {
     SAdded added;
     std::map<int, int> copies;
-    for (int a = 0; a < stored.GetNumberOfSinglePoints(); ++a)
-    {
-        const auto& s = stored.GetSinglePoint(a);
-        if (!AddedSlot(s, base.GetSinglePoint(a)))
-            continue;
-        int& to = added.singles[a] = -1;
-        if (held.GetSinglePoint(a).IsComplete())
-            continue;
-        to = held.AddSinglePoint(CopyPoint(held, stored, s.GetPointIndex(), copies));
-        held.SetSinglePointName(to, s.GetName());
-    }
-    for (int a = 0; a < stored.GetNumberOfCurves(); ++a)
-    {
-        const auto& c = stored.GetCurve(a);
-        if (!AddedSlot(c, base.GetCurve(a)))
-            continue;
-        int& to = added.curves[a] = -1;
-        if (held.GetCurve(a).IsComplete())
-            continue;
-        const int endA = CopyPoint(held, stored, c.GetPointIndex(0), copies);
-        const int middle = CopyPoint(held, stored, c.GetPointIndex(1), copies);
-        to = held.AddCurve(endA, middle, CopyPoint(held, stored, c.GetPointIndex(2), copies));
-        held.SetCurveName(to, c.GetName());
-    }
-    for (int a = 0; a < stored.GetNumberOfPatches(); ++a)
-    {
-        const auto& p = stored.GetPatch(a);
-        if (!AddedSlot(p, base.GetPatch(a)))
-            continue;
-        int& to = added.patches[a] = -1;
-        if (held.GetPatch(a).IsComplete())
-            continue;
-        CPatch::CIndexGrid grid = p.GetPointIndices();
-        for (int& k : grid)
-            k = CopyPoint(held, stored, k, copies);
-        to = held.AddPatch(grid);
-        held.SetPatchName(to, p.GetName());
-    }
+    const SData data{base, held, stored};
+    const auto copy = [&](int point) { return CopyPoint(held, stored, point, copies); };
+    JoinKind(added.singles, stored.GetNumberOfSinglePoints(), data,
+             [](const CLandmarkData& d, int a) -> const auto& { return d.GetSinglePoint(a); },
+             [&](const auto& s)
+             {
+                 const int to = held.AddSinglePoint(copy(s.GetPointIndex()));
+                 held.SetSinglePointName(to, s.GetName());
+                 return to;
+             });
+    JoinKind(added.curves, stored.GetNumberOfCurves(), data,
+             [](const CLandmarkData& d, int a) -> const auto& { return d.GetCurve(a); },
+             [&](const auto& c)
+             {
+                 const int endA = copy(c.GetPointIndex(0));
+                 const int middle = copy(c.GetPointIndex(1));
+                 const int to = held.AddCurve(endA, middle, copy(c.GetPointIndex(2)));
+                 held.SetCurveName(to, c.GetName());
+                 return to;
+             });
+    JoinKind(added.patches, stored.GetNumberOfPatches(), data,
+             [](const CLandmarkData& d, int a) -> const auto& { return d.GetPatch(a); },
+             [&](const auto& p)
+             {
+                 CPatch::CIndexGrid grid = p.GetPointIndices();
+                 for (int& k : grid)
+                     k = copy(k);
+                 const int to = held.AddPatch(grid);
+                 held.SetPatchName(to, p.GetName());
+                 return to;
+             });
     return added;
 }
 
