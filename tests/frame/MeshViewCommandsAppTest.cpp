@@ -127,31 +127,53 @@ protected:
 TEST_F(MeshViewCommandsAppTest, CancelDuringDecimateLeavesTheMeshAsItWas)
 {
     ASSERT_TRUE(Start());
-    CPlyView* view = Open(PlyDocumentTest::MakeGridMesh(400, 400), "big.ply");
-    ASSERT_NE(nullptr, view);
-    CPlyDocument* document = view->GetPlyDocument();
-    const int vertices = document->GetMesh().GetVertexCount();
-    const int triangles = document->GetMesh().GetTriangleCount();
-    ASSERT_EQ(2 * 399 * 399, triangles);
-
-    SendCommand(CPlyView::kDecimateId);
-    ASSERT_TRUE(view->IsDecimating()) << "the menu command reached the view";
-    EXPECT_TRUE(view->GetProgressDisplay().cancelEnabled) << "Cancel is there from the start";
-    EXPECT_TRUE(CancelButton(view)->IsEnabled());
+    const CMesh grid = PlyDocumentTest::MakeGridMesh(400, 400);
+    CPlyView* view = nullptr;
     std::set<std::string> phases;
-    PumpUiEvents(
-        [&]
-        {
-            phases.insert(view->GetStatusText());
-            return view->GetProgressDisplay().position > 0;
-        },
-        60000);
+    bool clicked = false;
+    int vertices = 0, triangles = 0;
+    // A machine so busy that the UI thread is not run while the whole decimation runs lets it end before
+    // Cancel can be clicked: that view is left unmodified and the test tries on a fresh one.
+    for (int attempt = 1; attempt <= 3 && !clicked; ++attempt)
+    {
+        if (view != nullptr)
+            view->GetPlyDocument()->Modify(false);
+        view = Open(grid, "big" + std::to_string(attempt) + ".ply");
+        ASSERT_NE(nullptr, view);
+        vertices = view->GetPlyDocument()->GetMesh().GetVertexCount();
+        triangles = view->GetPlyDocument()->GetMesh().GetTriangleCount();
+        ASSERT_EQ(2 * 399 * 399, triangles);
+        SendCommand(CPlyView::kDecimateId);
+        ASSERT_TRUE(view->IsDecimating()) << "the menu command reached the view";
+        EXPECT_TRUE(view->GetProgressDisplay().cancelEnabled) << "Cancel is there from the start";
+        wxButton* cancel = CancelButton(view);
+        ASSERT_NE(nullptr, cancel);
+        EXPECT_TRUE(cancel->IsEnabled());
+        // Cancel is clicked as the user does, the moment the bar shows the worker collapsing edges.
+        PumpUiEventsUntilSeen(
+            [&]
+            {
+                phases.insert(view->GetStatusText());
+                if (view->IsDecimating() && view->GetProgressDisplay().position > 0 && cancel->IsEnabled())
+                {
+                    wxCommandEvent click(wxEVT_BUTTON, cancel->GetId());
+                    click.SetEventObject(cancel);
+                    cancel->ProcessWindowEvent(click);
+                    clicked = true;
+                }
+                return clicked || !view->IsDecimating();
+            },
+            60000);
+    }
+    if (!clicked)
+        view->GetPlyDocument()->Modify(false); // the program's own close then asks nothing
+    ASSERT_TRUE(clicked) << "three decimations ended before Cancel could be clicked";
+    Screenshot("mesh_view_decimating");
     EXPECT_TRUE(phases.count("Copying the mesh...") + phases.count("Measuring the edges...") +
                     phases.count("Collapsing edges...") >
                 0)
         << "the strip names the phase";
-    Screenshot("mesh_view_decimating");
-    ASSERT_TRUE(ClickCancelWhileRunning(view, [view] { return view->IsDecimating(); }));
+    CPlyDocument* document = view->GetPlyDocument();
     PumpUiEvents([view] { return !view->IsDecimating(); }, 60000);
     ASSERT_FALSE(view->IsDecimating());
     DrainEvents();
