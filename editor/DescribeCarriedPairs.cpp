@@ -16,8 +16,10 @@ std::string DescribeMoved(const std::vector<CCarriedPairs::CMoved>& moved)
     for (std::size_t i = 0; i < named; ++i)
     {
         const bool last = i + 1 == named && moved.size() <= kNamed;
-        text += (i == 0 ? "" : last ? " and " : ", ") + std::string("its \"") + moved[i].from + "\" is \"" +
-                moved[i].to + "\"";
+        text += (i == 0 ? ""
+                 : last ? " and "
+                        : ", ") +
+                std::string("its \"") + moved[i].from + "\" is \"" + moved[i].to + "\"";
     }
     if (moved.size() > kNamed)
         text += " and " + std::to_string(moved.size() - kNamed) + " more";
@@ -25,19 +27,21 @@ std::string DescribeMoved(const std::vector<CCarriedPairs::CMoved>& moved)
 }
 } // namespace
 
-std::string DescribeCarriedPairs(const CCarriedPairs& carried, const std::string& specimen, const std::string& pane,
-                                 const std::string& task)
+std::string DescribeCarriedPairs(const CCarriedPairs& carried, const std::string& specimen,
+                                 const std::string& pane, const std::string& task)
 {
     const std::string quoted = "\"" + specimen + "\"";
     std::string text;
     if (!carried.moved.empty())
-        text = "The landmarks " + task + " added to " + quoted + " are kept with the landmarks of pane " + pane +
-               ", with their pairings, each in the first free slot where the pane took its own: " +
+        text = "The landmarks " + task + " added to " + quoted + " are kept with the landmarks of pane " +
+               pane + ", with their pairings, each in the first free slot where the pane took its own: " +
                DescribeMoved(carried.moved) + " in pane " + pane + ".";
     if (!carried.dropped.empty())
         text += std::string(text.empty() ? "" : "\r\n\r\n") + "The pairings " + task + " wrote for " +
-                (carried.droppedLandmarks.empty() ? std::string() : ListNames(carried.droppedLandmarks, 5) + " of ") +
-                quoted + " with " + ListNames(carried.dropped, 5) + " were not kept with the landmarks of pane " +
-                pane + ": the pane changed or deleted those landmarks, or paired them or their partners itself.";
+                (carried.droppedLandmarks.empty() ? std::string()
+                                                  : ListNames(carried.droppedLandmarks, 5) + " of ") +
+                quoted + " with " + ListNames(carried.dropped, 5) +
+                " were not kept with the landmarks of pane " + pane +
+                ": the pane changed or deleted those landmarks, or paired them or their partners itself.";
     return text;
 }

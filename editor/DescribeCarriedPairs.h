@@ -8,5 +8,5 @@ struct CCarriedPairs;
 // pane's landmarks were kept over them (CarryNewPairs): where each landmark the task added now stands when
 // the pane had filled its slot, and which pairings could not join the pane, and why. specimen: its name;
 // pane: "A" or "B"; task: lower case, as "the plug-in operation". "" when there is nothing to say.
-std::string DescribeCarriedPairs(const CCarriedPairs& carried, const std::string& specimen, const std::string& pane,
-                                 const std::string& task);
+std::string DescribeCarriedPairs(const CCarriedPairs& carried, const std::string& specimen,
+                                 const std::string& pane, const std::string& task);

@@ -7,5 +7,5 @@
 // the task's and drops the pane's changes. pane: "A" or "B"; specimen: its name; task: lower case, as
 // "the plug-in operation"; pairingsOnly: the two differ only in their pairings (the same points and
 // primitives), and the question speaks of pairings.
-std::string DescribeLandmarkConflict(const std::string& pane, const std::string& specimen, const std::string& task,
-                                     bool pairingsOnly = false);
+std::string DescribeLandmarkConflict(const std::string& pane, const std::string& specimen,
+                                     const std::string& task, bool pairingsOnly = false);

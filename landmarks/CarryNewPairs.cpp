@@ -100,8 +100,8 @@ struct SData
 
 // Joins into held the primitives of one kind (kind, count slots in stored) that stored added, recording in
 // joined stored's index to held's, and in moved each that took another slot than stored's (held filled that
-// slot itself meanwhile: it joins after the others, or held freed an earlier one). get(data, a) reads a slot; add copies stored's primitive
-// into held (into its first free slot) and returns its index there.
+// slot itself meanwhile: it joins after the others, or held freed an earlier one). get(data, a) reads a slot;
+// add copies stored's primitive into held (into its first free slot) and returns its index there.
 template <class Get, class Add>
 void JoinKind(std::map<int, int>& joined, int kind, int count, const SData& data,
               std::vector<CCarriedPairs::CMoved>& moved, Get get, Add add)
@@ -110,7 +110,8 @@ void JoinKind(std::map<int, int>& joined, int kind, int count, const SData& data
     {
         const int to = joined[a] = add(get(data.stored, a));
         if (to != a)
-            moved.push_back({CPrimitiveLabel::Format(kind, a), CPrimitiveLabel::Format(kind, to), kind, a, to});
+            moved.push_back(
+                {CPrimitiveLabel::Format(kind, a), CPrimitiveLabel::Format(kind, to), kind, a, to});
     };
     // Those whose slot held filled itself come last: the others keep their slots rather than each moving
     // up by one.
@@ -135,35 +136,38 @@ SAdded JoinAdded(CLandmarkData& held, const CLandmarkData& base, const CLandmark
     std::map<int, int> copies;
     const SData data{base, held, stored};
     const auto copy = [&](int point) { return CopyPoint(held, stored, point, copies); };
-    JoinKind(added.singles, CPrimitiveLabel::kSinglePoint, stored.GetNumberOfSinglePoints(), data, moved,
-             [](const CLandmarkData& d, int a) -> const auto& { return d.GetSinglePoint(a); },
-             [&](const auto& s)
-             {
-                 const int to = held.AddSinglePoint(copy(s.GetPointIndex()));
-                 held.SetSinglePointName(to, s.GetName());
-                 return to;
-             });
-    JoinKind(added.curves, CPrimitiveLabel::kCurve, stored.GetNumberOfCurves(), data, moved,
-             [](const CLandmarkData& d, int a) -> const auto& { return d.GetCurve(a); },
-             [&](const auto& c)
-             {
-                 const int endA = copy(c.GetPointIndex(0));
-                 const int middle = copy(c.GetPointIndex(1));
-                 const int to = held.AddCurve(endA, middle, copy(c.GetPointIndex(2)));
-                 held.SetCurveName(to, c.GetName());
-                 return to;
-             });
-    JoinKind(added.patches, CPrimitiveLabel::kPatch, stored.GetNumberOfPatches(), data, moved,
-             [](const CLandmarkData& d, int a) -> const auto& { return d.GetPatch(a); },
-             [&](const auto& p)
-             {
-                 CPatch::CIndexGrid grid = p.GetPointIndices();
-                 for (int& k : grid)
-                     k = copy(k);
-                 const int to = held.AddPatch(grid);
-                 held.SetPatchName(to, p.GetName());
-                 return to;
-             });
+    JoinKind(
+        added.singles, CPrimitiveLabel::kSinglePoint, stored.GetNumberOfSinglePoints(), data, moved,
+        [](const CLandmarkData& d, int a) -> const auto& { return d.GetSinglePoint(a); },
+        [&](const auto& s)
+        {
+            const int to = held.AddSinglePoint(copy(s.GetPointIndex()));
+            held.SetSinglePointName(to, s.GetName());
+            return to;
+        });
+    JoinKind(
+        added.curves, CPrimitiveLabel::kCurve, stored.GetNumberOfCurves(), data, moved,
+        [](const CLandmarkData& d, int a) -> const auto& { return d.GetCurve(a); },
+        [&](const auto& c)
+        {
+            const int endA = copy(c.GetPointIndex(0));
+            const int middle = copy(c.GetPointIndex(1));
+            const int to = held.AddCurve(endA, middle, copy(c.GetPointIndex(2)));
+            held.SetCurveName(to, c.GetName());
+            return to;
+        });
+    JoinKind(
+        added.patches, CPrimitiveLabel::kPatch, stored.GetNumberOfPatches(), data, moved,
+        [](const CLandmarkData& d, int a) -> const auto& { return d.GetPatch(a); },
+        [&](const auto& p)
+        {
+            CPatch::CIndexGrid grid = p.GetPointIndices();
+            for (int& k : grid)
+                k = copy(k);
+            const int to = held.AddPatch(grid);
+            held.SetPatchName(to, p.GetName());
+            return to;
+        });
     return added;
 }
 

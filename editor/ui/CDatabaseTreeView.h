@@ -145,9 +145,9 @@ public:
     // lower case), the busy flag is cleared and the tree is rebuilt. Returns the panes whose landmarks the
     // user kept over those the task stored (OnReloadLandmarks).
     // settle: as OnReloadLandmarks takes it.
-    std::vector<CKeptPaneLandmarks> OnProjectTaskFinished(
-        const std::string& task = "the project task",
-        const std::function<bool(const std::vector<CKeptPaneLandmarks>&)>& settle = {});
+    std::vector<CKeptPaneLandmarks>
+    OnProjectTaskFinished(const std::string& task = "the project task",
+                          const std::function<bool(const std::vector<CKeptPaneLandmarks>&)>& settle = {});
     // Reflect A (paneA) or B: pane C shows the pane's specimen mirrored in x with its landmarks, the
     // primitives that find their mirror counterpart relabelled when the user agrees; Cancel leaves pane C
     // as it was. The project is not changed.

@@ -109,7 +109,8 @@ std::map<std::string, CPaneCarry> CarryRunPairsIntoPanes(const CPluginOperationH
             const CCarriedPairs carried =
                 CarryNewPairs(specimen.GetLandmarks(), written.before, written.after);
             carriedByPane[letter] = {
-                DescribeCarriedPairs(carried, specimen.GetName(), letter, "the plug-in operation"), carried.moved};
+                DescribeCarriedPairs(carried, specimen.GetName(), letter, "the plug-in operation"),
+                carried.moved};
         }
     }
     return carriedByPane;
@@ -144,16 +145,18 @@ bool MovePartnersPairs(const CPluginOperationHelperImplementation& host, CRegist
                     view.ReportWriteFailure(pane.pane == "A" ? "B" : "A");
                 continue;
             }
-            std::unique_ptr<CMeshBlend::CMeshDatabase> item(CMeshBlend::CMeshDatabase::Create(id, host.database));
+            std::unique_ptr<CMeshBlend::CMeshDatabase> item(
+                CMeshBlend::CMeshDatabase::Create(id, host.database));
             CLandmarkData partner;
             bool newerVersion = false;
             if (!item || !item->ReadLandmarks(partner, newerVersion) ||
                 (MovePairedSlots(partner, name, carried->second.moved) > 0 && !item->WriteLandmarks(partner)))
-                Platform::ShowMessage("The pairings of the landmarks the plug-in operation added to \"" +
-                                          pane.specimen->GetName() + "\" could not be moved to their new slots in " +
-                                          (item ? "\"" + item->GetName() + "\"" : std::string("a specimen")) +
-                                          ": its landmarks could not be read or written.",
-                                      kMessageCaption, Platform::MessageButtons::Ok, Platform::MessageIcon::Warning);
+                Platform::ShowMessage(
+                    "The pairings of the landmarks the plug-in operation added to \"" +
+                        pane.specimen->GetName() + "\" could not be moved to their new slots in " +
+                        (item ? "\"" + item->GetName() + "\"" : std::string("a specimen")) +
+                        ": its landmarks could not be read or written.",
+                    kMessageCaption, Platform::MessageButtons::Ok, Platform::MessageIcon::Warning);
         }
     }
     return paneChanged;
@@ -316,8 +319,9 @@ void CDatabaseTreeView::StartPluginOperation(const CPluginLibrary& plugin, int n
                         return;
                     if (m_ownerView != nullptr && !m_ownerView->IsClosing())
                         carriedByPane = CarryRunPairsIntoPanes(run->host, *m_ownerView);
-                    OnPluginOperationFinished(describe, [&](const std::vector<CKeptPaneLandmarks>& kept)
-                                              { return MovePartnersPairs(run->host, *m_ownerView, carriedByPane, kept); });
+                    OnPluginOperationFinished(
+                        describe, [&](const std::vector<CKeptPaneLandmarks>& kept)
+                        { return MovePartnersPairs(run->host, *m_ownerView, carriedByPane, kept); });
                 });
         },
         [this, alive, watch]()

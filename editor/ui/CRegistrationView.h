@@ -153,9 +153,9 @@ public:
     // settle (optional) is called with those panes once every pane is settled and before A and B are paired
     // again; it answers whether it changed a pane's landmarks (it stores them itself).
     // Returns the panes whose landmarks were kept and stored over those the task stored.
-    std::vector<CKeptPaneLandmarks> OnReloadLandmarks(
-        const std::string& task = "the project task",
-        const std::function<bool(const std::vector<CKeptPaneLandmarks>&)>& settle = {});
+    std::vector<CKeptPaneLandmarks>
+    OnReloadLandmarks(const std::string& task = "the project task",
+                      const std::function<bool(const std::vector<CKeptPaneLandmarks>&)>& settle = {});
     void OnLandmarksChanged();
     void OnSetEditMode(int mode);
     void OnPrimitivesChanged();

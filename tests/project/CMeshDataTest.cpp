@@ -135,8 +135,8 @@ TEST_F(CMeshDataProjectTest, LandmarkChildIsMadeOnTheFirstWrite)
     EXPECT_FALSE(missing.WriteLandmarks());
 }
 
-// A task stores the panes' landmarks before it runs: landmarks equal to the stored ones leave the project file
-// exactly as it was (a store always goes to new room), changed ones are stored.
+// A task stores the panes' landmarks before it runs: landmarks equal to the stored ones leave the project
+// file exactly as it was (a store always goes to new room), changed ones are stored.
 TEST_F(CMeshDataProjectTest, UnchangedLandmarksLeaveTheFileAsItWas)
 {
     CMeshData specimen;
@@ -311,8 +311,10 @@ TEST_F(CMeshDataProjectTest, ReloadTakesTheStoredLandmarksOnlyWhereNoEditMeetsTh
         EXPECT_EQ(c.outcome, outcome) << c.name;
         EXPECT_EQ("skull", specimen.GetLandmarks().GetModelName()) << c.name;
         EXPECT_FLOAT_EQ(c.heldX, specimen.GetLandmarks().GetPoint(0).position.x) << c.name;
-        EXPECT_EQ(c.editHere && !c.pairingsOnly ? 2 : 1, specimen.GetLandmarks().GetNumberOfPoints()) << c.name;
-        EXPECT_EQ(c.pairingsOnly, outcome == Reload::kConflict && specimen.IsConflictInPairingsOnly()) << c.name;
+        EXPECT_EQ(c.editHere && !c.pairingsOnly ? 2 : 1, specimen.GetLandmarks().GetNumberOfPoints())
+            << c.name;
+        EXPECT_EQ(c.pairingsOnly, outcome == Reload::kConflict && specimen.IsConflictInPairingsOnly())
+            << c.name;
         if (!c.storeChanges && !c.editHere)
         {
             EXPECT_EQ(0, held.GetActiveCorrespondenceIndex()) << "the pairing on screen stays";

@@ -124,10 +124,11 @@ protected:
         return chosen;
     }
 
-    // With loaded in pane A, the operation run on selected (the atlas chosen as its atlas); edit done in pane A
-    // while it runs; the run released and Yes given to keeping pane A. Returns the boxes' texts: the
+    // With loaded in pane A, the operation run on selected (the atlas chosen as its atlas); edit done in pane
+    // A while it runs; the run released and Yes given to keeping pane A. Returns the boxes' texts: the
     // question, then the closing box.
-    std::vector<std::string> RunWhileEditingPaneA(const std::string& loaded, const std::vector<std::string>& selected,
+    std::vector<std::string> RunWhileEditingPaneA(const std::string& loaded,
+                                                  const std::vector<std::string>& selected,
                                                   const std::function<void()>& edit)
     {
         LoadInto(*m_view, loaded, kLoadIntoA);
@@ -166,7 +167,8 @@ protected:
                     before.push_back(held.GetPoint(i).position);
                 moved = ShiftDragALandmark();
                 dragged = held.GetPoint(moved).position;
-                EXPECT_GT((dragged - before[static_cast<std::size_t>(moved)]).Length(), 1e-3f) << "the drag moved it";
+                EXPECT_GT((dragged - before[static_cast<std::size_t>(moved)]).Length(), 1e-3f)
+                    << "the drag moved it";
                 EXPECT_EQ(6, held.GetNumberOfPoints()) << "the drag placed no landmark";
                 Screenshot(loaded + "-landmark-dragged-during-run");
             });
@@ -184,7 +186,8 @@ protected:
         const wxSize size = pane.GetClientSize();
         const wxPoint at = pane.ClientToScreen(wxPoint(size.x / 2 + size.x / 13, size.y / 2 + size.y / 17));
         input.MouseMove(at);
-        PumpUiEvents([&] { return pane.ScreenToClient(wxGetMousePosition()) == pane.ScreenToClient(at); }, 2000);
+        PumpUiEvents([&] { return pane.ScreenToClient(wxGetMousePosition()) == pane.ScreenToClient(at); },
+                     2000);
         input.KeyDown(WXK_SHIFT);
         input.MouseClick();
         input.KeyUp(WXK_SHIFT);
@@ -295,17 +298,19 @@ TEST_F(KeptPanePairsGuiTest, YesToKeepingAPaneThatFilledARunSlotKeepsBothLandmar
         RunWhileEditingPaneA("t9", {"atlas.ply", "t9"}, [this] { ShiftClickPaneA(); });
     ASSERT_EQ(2u, texts.size()) << testing::PrintToString(texts);
     EXPECT_EQ(KeepQuestion("t9"), texts[0]);
-    EXPECT_NE(std::string::npos,
-              texts[1].find("The landmarks the plug-in operation added to \"t9\" are kept with the landmarks of "
-                            "pane A, with their pairings, each in the first free slot where the pane took its "
-                            "own: its \"s7\" is \"s13\" in pane A."))
+    EXPECT_NE(
+        std::string::npos,
+        texts[1].find("The landmarks the plug-in operation added to \"t9\" are kept with the landmarks of "
+                      "pane A, with their pairings, each in the first free slot where the pane took its "
+                      "own: its \"s7\" is \"s13\" in pane A."))
         << texts[1];
     EXPECT_EQ(std::string::npos, texts[1].find("were not kept")) << texts[1];
     const CLandmarkData& held = m_view->GetRegistrationDocument()->GetMeshDataA().GetLandmarks();
     EXPECT_EQ(13, held.GetNumberOfSinglePoints());
     int b = -1;
     ASSERT_NE(nullptr, held.GetCorrespondence(held.FindCorrespondence("atlas.ply")));
-    EXPECT_FALSE(held.GetCorrespondence(held.FindCorrespondence("atlas.ply"))->FindB(6, b)) << "the pane's s7";
+    EXPECT_FALSE(held.GetCorrespondence(held.FindCorrespondence("atlas.ply"))->FindB(6, b))
+        << "the pane's s7";
     EXPECT_EQ(6, PairedSingles("t9", false));
     ASSERT_TRUE(Tree(*m_view).GetDatabase()->UpdateFile());
     EXPECT_EQ(6, PairedSingles("t9", true)) << "after reopening";
