@@ -68,8 +68,7 @@ bool SameFlexible(const CLandmarkData& base, const CLandmarkData& held, int a)
 }
 
 // The primitives stored added (a slot base lacks or holds empty) that joined held, by kind: stored's index
-// to held's; -1 for one whose slot held filled itself meanwhile, so that held has a primitive with its
-// label (held's wins).
+// to held's.
 struct SAdded
 {
     std::map<int, int> singles, curves, patches;
@@ -99,69 +98,87 @@ struct SData
     const CLandmarkData& stored;
 };
 
-// Joins into held the primitives of one kind (count slots in stored) that stored added, recording in
-// joined stored's index to held's (-1 where held filled that slot itself). get(data, a) reads a slot; add
-// copies stored's primitive into held and returns its index there.
+// Joins into held the primitives of one kind (kind, count slots in stored) that stored added, recording in
+// joined stored's index to held's, and in moved each that took another slot than stored's (held filled that
+// slot itself meanwhile: it joins after the others, or held freed an earlier one). get(data, a) reads a slot;
+// add copies stored's primitive into held (into its first free slot) and returns its index there.
 template <class Get, class Add>
-void JoinKind(std::map<int, int>& joined, int count, const SData& data, Get get, Add add)
+void JoinKind(std::map<int, int>& joined, int kind, int count, const SData& data,
+              std::vector<CCarriedPairs::CMoved>& moved, Get get, Add add)
 {
+    auto join = [&](int a)
+    {
+        const int to = joined[a] = add(get(data.stored, a));
+        if (to != a)
+            moved.push_back(
+                {CPrimitiveLabel::Format(kind, a), CPrimitiveLabel::Format(kind, to), kind, a, to});
+    };
+    // Those whose slot held filled itself come last: the others keep their slots rather than each moving
+    // up by one.
+    std::vector<int> clashing;
     for (int a = 0; a < count; ++a)
     {
-        const auto& element = get(data.stored, a);
-        if (!AddedSlot(element, get(data.base, a)))
+        if (!AddedSlot(get(data.stored, a), get(data.base, a)))
             continue;
-        int& to = joined[a] = -1;
-        if (!get(data.held, a).IsComplete())
-            to = add(element);
+        if (get(data.held, a).IsComplete())
+            clashing.push_back(a);
+        else
+            join(a);
     }
+    for (const int a : clashing)
+        join(a);
 }
 
-SAdded JoinAdded(CLandmarkData& held, const CLandmarkData& base, const CLandmarkData& stored)
+SAdded JoinAdded(CLandmarkData& held, const CLandmarkData& base, const CLandmarkData& stored,
+                 std::vector<CCarriedPairs::CMoved>& moved)
 {
     SAdded added;
     std::map<int, int> copies;
     const SData data{base, held, stored};
     const auto copy = [&](int point) { return CopyPoint(held, stored, point, copies); };
-    JoinKind(added.singles, stored.GetNumberOfSinglePoints(), data,
-             [](const CLandmarkData& d, int a) -> const auto& { return d.GetSinglePoint(a); },
-             [&](const auto& s)
-             {
-                 const int to = held.AddSinglePoint(copy(s.GetPointIndex()));
-                 held.SetSinglePointName(to, s.GetName());
-                 return to;
-             });
-    JoinKind(added.curves, stored.GetNumberOfCurves(), data,
-             [](const CLandmarkData& d, int a) -> const auto& { return d.GetCurve(a); },
-             [&](const auto& c)
-             {
-                 const int endA = copy(c.GetPointIndex(0));
-                 const int middle = copy(c.GetPointIndex(1));
-                 const int to = held.AddCurve(endA, middle, copy(c.GetPointIndex(2)));
-                 held.SetCurveName(to, c.GetName());
-                 return to;
-             });
-    JoinKind(added.patches, stored.GetNumberOfPatches(), data,
-             [](const CLandmarkData& d, int a) -> const auto& { return d.GetPatch(a); },
-             [&](const auto& p)
-             {
-                 CPatch::CIndexGrid grid = p.GetPointIndices();
-                 for (int& k : grid)
-                     k = copy(k);
-                 const int to = held.AddPatch(grid);
-                 held.SetPatchName(to, p.GetName());
-                 return to;
-             });
+    JoinKind(
+        added.singles, CPrimitiveLabel::kSinglePoint, stored.GetNumberOfSinglePoints(), data, moved,
+        [](const CLandmarkData& d, int a) -> const auto& { return d.GetSinglePoint(a); },
+        [&](const auto& s)
+        {
+            const int to = held.AddSinglePoint(copy(s.GetPointIndex()));
+            held.SetSinglePointName(to, s.GetName());
+            return to;
+        });
+    JoinKind(
+        added.curves, CPrimitiveLabel::kCurve, stored.GetNumberOfCurves(), data, moved,
+        [](const CLandmarkData& d, int a) -> const auto& { return d.GetCurve(a); },
+        [&](const auto& c)
+        {
+            const int endA = copy(c.GetPointIndex(0));
+            const int middle = copy(c.GetPointIndex(1));
+            const int to = held.AddCurve(endA, middle, copy(c.GetPointIndex(2)));
+            held.SetCurveName(to, c.GetName());
+            return to;
+        });
+    JoinKind(
+        added.patches, CPrimitiveLabel::kPatch, stored.GetNumberOfPatches(), data, moved,
+        [](const CLandmarkData& d, int a) -> const auto& { return d.GetPatch(a); },
+        [&](const auto& p)
+        {
+            CPatch::CIndexGrid grid = p.GetPointIndices();
+            for (int& k : grid)
+                k = copy(k);
+            const int to = held.AddPatch(grid);
+            held.SetPatchName(to, p.GetName());
+            return to;
+        });
     return added;
 }
 
-// The index in held of the primitive stored holds at a: where it joined held when stored added it (-1 when
-// it could not, and then same becomes false), else a itself with same unchanged.
+// The index in held of the primitive stored holds at a: where it joined held when stored added it (then
+// same becomes true), else a itself with same unchanged.
 int Mapped(const std::map<int, int>& joined, int a, bool& same)
 {
     const auto it = joined.find(a);
     if (it == joined.end())
         return a;
-    same = it->second >= 0;
+    same = true;
     return it->second;
 }
 
@@ -188,12 +205,22 @@ struct SSides
     const SAdded& added;
 };
 
+// Whether c pairs the flexible patch b of its B side with any.
+bool PairsFlexibleB(const CCorrespondence& c, int b)
+{
+    for (int i = 0; i < c.GetNumberOfFlexiblePatchPairs(); ++i)
+        if (c.GetFlexiblePatchPair(i).b == b)
+            return true;
+    return false;
+}
+
 SCarried CarryCorrespondence(const CCorrespondence& theirs, const CCorrespondence* before,
                              CCorrespondence& mine, const SSides& sides)
 {
     SCarried result;
     // isNew: the pair is not in base; a: held's index (-1: none); same: held may take it; free: held pairs
-    // the primitive with nothing yet; name: the primitive's label on stored.
+    // neither the primitive nor its partner yet (the pane's own pairing wins); name: the primitive's label
+    // on stored.
     auto take = [&](bool isNew, int a, bool same, auto free, auto has, auto set, const std::string& name)
     {
         if (!isNew || (a >= 0 && has(a)))
@@ -213,7 +240,7 @@ SCarried CarryCorrespondence(const CCorrespondence& theirs, const CCorrespondenc
         const int a = Mapped(sides.added.singles, p.a, same);
         int b = -1;
         take((before == nullptr || before->FindSinglePointPair(p.a, p.b) < 0), a, same,
-             [&](int x) { return !mine.FindB(x, b); },
+             [&](int x) { return !mine.FindB(x, b) && !mine.FindA(p.b, b); },
              [&](int x) { return mine.FindSinglePointPair(x, p.b) >= 0; },
              [&](int x) { mine.SetSinglePointPair(x, p.b); },
              CPrimitiveLabel::Format(CPrimitiveLabel::kSinglePoint, p.a));
@@ -226,7 +253,7 @@ SCarried CarryCorrespondence(const CCorrespondence& theirs, const CCorrespondenc
         int b = -1;
         bool reversed = false;
         take((before == nullptr || before->FindCurvePair(p.a, p.b) < 0), a, same,
-             [&](int x) { return !mine.FindCurveB(x, b, reversed); },
+             [&](int x) { return !mine.FindCurveB(x, b, reversed) && !mine.FindCurveA(p.b, b, reversed); },
              [&](int x) { return mine.FindCurvePair(x, p.b) >= 0; },
              [&](int x) { mine.SetCurvePair(x, p.b, p.reversed); },
              CPrimitiveLabel::Format(CPrimitiveLabel::kCurve, p.a));
@@ -239,7 +266,8 @@ SCarried CarryCorrespondence(const CCorrespondence& theirs, const CCorrespondenc
         int b = -1, rotation = 0;
         bool flip = false;
         take((before == nullptr || before->FindPatchPair(p.a, p.b) < 0), a, same,
-             [&](int x) { return !mine.FindPatchB(x, b, flip, rotation); },
+             [&](int x)
+             { return !mine.FindPatchB(x, b, flip, rotation) && !mine.FindPatchA(p.b, b, flip, rotation); },
              [&](int x) { return mine.FindPatchPair(x, p.b) >= 0; },
              [&](int x) { mine.SetPatchPair(x, p.b, p.flip, p.rotation); },
              CPrimitiveLabel::Format(CPrimitiveLabel::kPatch, p.a));
@@ -249,7 +277,8 @@ SCarried CarryCorrespondence(const CCorrespondence& theirs, const CCorrespondenc
         const auto& p = theirs.GetFlexiblePatchPair(i);
         int b = -1;
         take((before == nullptr || before->FindFlexiblePatchPair(p.a, p.b) < 0), p.a,
-             SameFlexible(sides.base, sides.held, p.a), [&](int x) { return !mine.FindFlexiblePatchB(x, b); },
+             SameFlexible(sides.base, sides.held, p.a),
+             [&](int x) { return !mine.FindFlexiblePatchB(x, b) && !PairsFlexibleB(mine, p.b); },
              [&](int x) { return mine.FindFlexiblePatchPair(x, p.b) >= 0; },
              [&](int x) { mine.SetFlexiblePatchPair(x, p.b); },
              CPrimitiveLabel::Format(CPrimitiveLabel::kFlexiblePatch, p.a));
@@ -261,7 +290,7 @@ SCarried CarryCorrespondence(const CCorrespondence& theirs, const CCorrespondenc
 CCarriedPairs CarryNewPairs(CLandmarkData& held, const CLandmarkData& base, const CLandmarkData& stored)
 {
     CCarriedPairs result;
-    const SAdded added = JoinAdded(held, base, stored);
+    const SAdded added = JoinAdded(held, base, stored, result.moved);
     const SSides sides{base, held, stored, added};
     for (int i = 0; i < stored.GetNumberOfCorrespondences(); ++i)
     {

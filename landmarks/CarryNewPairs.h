@@ -11,18 +11,28 @@ struct CCarriedPairs
     std::vector<std::string> carried;          // names B of the correspondences that gained pairs in held
     std::vector<std::string> dropped;          // names B of those with a new pair held cannot take
     std::vector<std::string> droppedLandmarks; // labels ("s4", as stored) of the primitives of those pairs
+    // A primitive stored added that joined held in another slot than stored's: its labels there and here.
+    struct CMoved
+    {
+        std::string from; // "s4"
+        std::string to;   // "s5"
+        int kind = 0;     // CPrimitiveLabel's kind code
+        int fromIndex = -1;
+        int toIndex = -1;
+    };
+    std::vector<CMoved> moved;
 };
 
 // Three-way merge of the pairings of one specimen's landmarks: base is what was last read or written,
 // stored what the store holds now (another task added landmarks and pairings to it), held the edits made
 // meanwhile. First every single point, curve and patch stored added (its slot is absent or empty in base)
-// joins held with new points at its positions and its name, in the first free slot of its kind (its own
-// slot unless held freed an earlier one), unless held filled that slot itself and so has a primitive of
-// that kind and label (held's wins, and the pairs of stored's are dropped). Then every pair of an own
-// correspondence of stored that base lacks joins the correspondence of the same names in held (made when
-// held has none; the active correspondence stays the same) when its primitive on this side joined held or
-// is unchanged from base to held (same kind, index and points) and held pairs that primitive with nothing
-// of its kind there; otherwise it is dropped, naming its partner and its primitive's label. Held's other
-// points, primitives and pairs stay as they are: the edits win where both changed. Returns the names, each
-// at most once.
+// joins held with new points at its positions and its name, in the first free slot of its kind: its own
+// slot unless held freed an earlier one or filled that slot itself (both are kept; each one that took
+// another slot is named in moved). Then every pair of an own correspondence of stored that base lacks joins
+// the correspondence of the same names in held (made when held has none; the active correspondence stays
+// the same) when its primitive on this side joined held or is unchanged from base to held (same kind,
+// index and points) and held pairs neither that primitive nor its partner with anything of their kind
+// there (the pane's own pairing wins); otherwise it is dropped, naming its partner and its primitive's
+// label. Held's other points, primitives and pairs stay as they are: the edits win where both changed.
+// Returns the names, each at most once.
 CCarriedPairs CarryNewPairs(CLandmarkData& held, const CLandmarkData& base, const CLandmarkData& stored);

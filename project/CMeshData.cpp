@@ -24,6 +24,20 @@ std::optional<std::vector<unsigned char>> StreamOf(const CLandmarkData& landmark
     return std::vector<unsigned char>(file.GetBuffer(), file.GetBuffer() + file.Tell());
 }
 
+// Whether a and b hold the same points and primitives, their pairs left aside.
+bool SameButPairings(const CLandmarkData& a, const CLandmarkData& b)
+{
+    if (a.GetNumberOfCorrespondences() != b.GetNumberOfCorrespondences())
+        return false;
+    CLandmarkData bare[2] = {a, b};
+    for (CLandmarkData& data : bare)
+        for (int i = 0; i < data.GetNumberOfCorrespondences(); ++i)
+            data.GetCorrespondence(i)->Init();
+    const auto first = StreamOf(bare[0]);
+    const auto second = StreamOf(bare[1]);
+    return first && second && *first == *second;
+}
+
 } // namespace
 
 CMeshData::CMeshData() : m_mesh(kMeshUpdates), m_lowResMesh(CMesh::kUpdateVertexNormals)
@@ -103,6 +117,7 @@ bool CMeshData::ReloadLandmarks(bool& newerVersion, Reload& outcome)
     {
         // The store kept what was last read or written: only the edits made here are new.
         outcome = read && *read == *m_storedImage ? Reload::kKeptEdits : Reload::kConflict;
+        m_conflictInPairingsOnly = outcome == Reload::kConflict && SameButPairings(m_landmarks, stored);
         return true;
     }
     stored.SetModelName(m_landmarks.GetModelName());

@@ -63,6 +63,9 @@ public:
     // Out: newerVersion - as ReadLandmarks; outcome - as above.
     // False when reading failed; the held landmarks are then unchanged.
     bool ReloadLandmarks(bool& newerVersion, Reload& outcome);
+    // After a kConflict: whether the landmarks held and those stored differ only in their pairings (the
+    // same points and primitives, other pairs): pairings are stored with both specimens of a pair.
+    bool IsConflictInPairingsOnly() const { return m_conflictInPairingsOnly; }
     // Replaces the held landmarks by the stored ones, keeping the model name: the edits made here since
     // the last read or write are dropped. False when reading failed (landmarks unchanged).
     bool TakeStoredLandmarks(bool& newerVersion);
@@ -177,6 +180,7 @@ private:
     std::unique_ptr<CMeshInterface> m_storage;
     // The landmark stream last read from or written to the back end; empty before either.
     std::optional<std::vector<unsigned char>> m_storedImage;
+    bool m_conflictInPairingsOnly = false;
 };
 
 } // namespace CMeshBlend

@@ -144,7 +144,10 @@ public:
     // was replaced loads the new one, the panes read their landmarks again (OnReloadLandmarks with task, in
     // lower case), the busy flag is cleared and the tree is rebuilt. Returns the panes whose landmarks the
     // user kept over those the task stored (OnReloadLandmarks).
-    std::vector<CKeptPaneLandmarks> OnProjectTaskFinished(const std::string& task = "the project task");
+    // settle: as OnReloadLandmarks takes it.
+    std::vector<CKeptPaneLandmarks>
+    OnProjectTaskFinished(const std::string& task = "the project task",
+                          const std::function<bool(const std::vector<CKeptPaneLandmarks>&)>& settle = {});
     // Reflect A (paneA) or B: pane C shows the pane's specimen mirrored in x with its landmarks, the
     // primitives that find their mirror counterpart relabelled when the user agrees; Cancel leaves pane C
     // as it was. The project is not changed.
@@ -241,7 +244,8 @@ private:
     // project, and the box says how it ended: describe's words, told which panes' landmarks the user kept
     // over what the operation stored.
     void OnPluginOperationFinished(
-        const std::function<std::string(const std::vector<CKeptPaneLandmarks>&)>& describe);
+        const std::function<std::string(const std::vector<CKeptPaneLandmarks>&)>& describe,
+        const std::function<bool(const std::vector<CKeptPaneLandmarks>&)>& settle = {});
     // Cancel pressed while a plug-in operation runs (the view's strip button; skipped on to the view).
     void OnPluginCancel(wxCommandEvent& event);
     void OnItemExpanded(wxTreeEvent& event);

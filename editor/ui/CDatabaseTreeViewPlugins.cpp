@@ -2,6 +2,7 @@
 // on a worker, with its progress in the project view's strip, its messages and results on the UI thread.
 #include "editor/ui/CDatabaseTreeView.h"
 
+#include "editor/DescribeCarriedPairs.h"
 #include "editor/ui/CRegistrationDocument.h"
 #include "editor/ui/CRegistrationView.h"
 #include "editor/ui/panes/CMeshDataRegistrationWindow.h"
@@ -12,6 +13,7 @@
 #include "views/CViewTaskProgress.h"
 #include "landmarks/CLandmarkData.h"
 #include "landmarks/CarryNewPairs.h"
+#include "landmarks/MovePairedSlots.h"
 #include "platform/Reporter.h"
 #include "platform/UiThread.h"
 #include "pluginhost/CPluginLibrary.h"
@@ -22,8 +24,8 @@
 #include "pluginhost/RunPluginOperation.h"
 #include "pluginhost/ui/CPluginExportDialog.h"
 #include "project/CMeshData.h"
+#include "project/CMeshDatabase.h"
 #include "project/CModelDatabase.h"
-#include "project/ListNames.h"
 #include "toolbox/CMesh.h"
 
 #include <atomic>
@@ -78,14 +80,21 @@ struct CPluginRun
         return run->GoOn();
     }
 };
+// What carrying the run's pairings into the panes did, by pane ("A", "B"): the closing box's words when
+// the pane's landmarks are kept, and the run's primitives that took other slots there.
+struct CPaneCarry
+{
+    std::string words;
+    std::vector<CCarriedPairs::CMoved> moved;
+};
+
 // A pane whose specimen the run wrote back into while the pane was changed keeps the pairings the run
 // wrote, whichever way the user then settles the two: they join the pane's landmarks where the pane's
-// changes left their primitives (CarryNewPairs). Returns, by pane ("A", "B"), a sentence on the pairings
-// that could not join, for the closing box when the pane's landmarks are kept.
-std::map<std::string, std::string> CarryRunPairsIntoPanes(const CPluginOperationHelperImplementation& host,
-                                                          const CRegistrationView& view)
+// changes left their primitives (CarryNewPairs).
+std::map<std::string, CPaneCarry> CarryRunPairsIntoPanes(const CPluginOperationHelperImplementation& host,
+                                                         const CRegistrationView& view)
 {
-    std::map<std::string, std::string> dropped;
+    std::map<std::string, CPaneCarry> carriedByPane;
     for (CMeshDataRegistrationWindow* pane : {view.GetPaneA(), view.GetPaneB()})
     {
         if (pane == nullptr || pane->IsLoading() || pane->GetMeshData() == nullptr ||
@@ -99,17 +108,58 @@ std::map<std::string, std::string> CarryRunPairsIntoPanes(const CPluginOperation
                 continue;
             const CCarriedPairs carried =
                 CarryNewPairs(specimen.GetLandmarks(), written.before, written.after);
-            if (!carried.dropped.empty())
-                dropped[letter] =
-                    "The pairings the plug-in operation wrote for " +
-                    (carried.droppedLandmarks.empty() ? std::string()
-                                                      : ListNames(carried.droppedLandmarks, 5) + " of ") +
-                    "\"" + specimen.GetName() + "\" with " + ListNames(carried.dropped, 5) +
-                    " were not kept with the landmarks of pane " + letter +
-                    ": the pane changed or deleted them, or holds landmarks of its own under those names.";
+            carriedByPane[letter] = {
+                DescribeCarriedPairs(carried, specimen.GetName(), letter, "the plug-in operation"),
+                carried.moved};
         }
     }
-    return dropped;
+    return carriedByPane;
+}
+
+// Once the user kept a pane's landmarks over the run's (kept) and the run's primitives took other slots
+// there: the records of the other specimens the run wrote pair the new slots (MovePairedSlots), in the
+// other pane when it shows that specimen, else in the project. Returns whether a pane's landmarks changed;
+// a record that cannot be written is reported.
+bool MovePartnersPairs(const CPluginOperationHelperImplementation& host, CRegistrationView& view,
+                       const std::map<std::string, CPaneCarry>& carriedByPane,
+                       const std::vector<CKeptPaneLandmarks>& kept)
+{
+    bool paneChanged = false;
+    for (const CKeptPaneLandmarks& pane : kept)
+    {
+        const auto carried = carriedByPane.find(pane.pane);
+        if (carried == carriedByPane.end() || carried->second.moved.empty() || pane.specimen == nullptr)
+            continue;
+        const std::string& name = pane.specimen->GetLandmarks().GetModelName();
+        CMeshDataRegistrationWindow* other = pane.pane == "A" ? view.GetPaneB() : view.GetPaneA();
+        for (const auto& [id, written] : host.GetLandmarksWritten())
+        {
+            if (pane.specimen->RefersToItem(id))
+                continue;
+            if (other != nullptr && other->GetMeshData() != nullptr && other->GetMeshData()->RefersToItem(id))
+            {
+                if (MovePairedSlots(other->GetMeshData()->GetLandmarks(), name, carried->second.moved) == 0)
+                    continue;
+                paneChanged = true;
+                if (!other->WritePaneLandmarks())
+                    view.ReportWriteFailure(pane.pane == "A" ? "B" : "A");
+                continue;
+            }
+            std::unique_ptr<CMeshBlend::CMeshDatabase> item(
+                CMeshBlend::CMeshDatabase::Create(id, host.database));
+            CLandmarkData partner;
+            bool newerVersion = false;
+            if (!item || !item->ReadLandmarks(partner, newerVersion) ||
+                (MovePairedSlots(partner, name, carried->second.moved) > 0 && !item->WriteLandmarks(partner)))
+                Platform::ShowMessage(
+                    "The pairings of the landmarks the plug-in operation added to \"" +
+                        pane.specimen->GetName() + "\" could not be moved to their new slots in " +
+                        (item ? "\"" + item->GetName() + "\"" : std::string("a specimen")) +
+                        ": its landmarks could not be read or written.",
+                    kMessageCaption, Platform::MessageButtons::Ok, Platform::MessageIcon::Warning);
+        }
+    }
+    return paneChanged;
 }
 } // namespace
 
@@ -241,7 +291,7 @@ void CDatabaseTreeView::StartPluginOperation(const CPluginLibrary& plugin, int n
             watch->SetFinished();
             // The words are made once the panes have settled with the project: a pane's landmarks kept
             // over those written back are what the project holds.
-            std::map<std::string, std::string> dropped;
+            std::map<std::string, CPaneCarry> carriedByPane;
             auto describe = [&](const std::vector<CKeptPaneLandmarks>& kept)
             {
                 std::string droppedPairs;
@@ -250,8 +300,9 @@ void CDatabaseTreeView::StartPluginOperation(const CPluginLibrary& plugin, int n
                     for (const int id : run->host.itemIds)
                         if (pane.specimen != nullptr && pane.specimen->RefersToItem(id))
                             run->host.NotePaneKept(id, pane.pane, pane.specimen->GetLandmarks());
-                    if (const auto lost = dropped.find(pane.pane); lost != dropped.end())
-                        droppedPairs += lost->second + "\r\n\r\n";
+                    if (const auto said = carriedByPane.find(pane.pane);
+                        said != carriedByPane.end() && !said->second.words.empty())
+                        droppedPairs += said->second.words + "\r\n\r\n";
                 }
                 std::string text = droppedPairs + DescribePluginRunEnd(succeeded, run->strip->IsStopped(),
                                                                        run->host.DescribeOperation(), report,
@@ -267,8 +318,10 @@ void CDatabaseTreeView::StartPluginOperation(const CPluginLibrary& plugin, int n
                     if (!*alive)
                         return;
                     if (m_ownerView != nullptr && !m_ownerView->IsClosing())
-                        dropped = CarryRunPairsIntoPanes(run->host, *m_ownerView);
-                    OnPluginOperationFinished(describe);
+                        carriedByPane = CarryRunPairsIntoPanes(run->host, *m_ownerView);
+                    OnPluginOperationFinished(
+                        describe, [&](const std::vector<CKeptPaneLandmarks>& kept)
+                        { return MovePartnersPairs(run->host, *m_ownerView, carriedByPane, kept); });
                 });
         },
         [this, alive, watch]()
@@ -293,7 +346,8 @@ void CDatabaseTreeView::OnPluginCancel(wxCommandEvent& event)
 }
 
 void CDatabaseTreeView::OnPluginOperationFinished(
-    const std::function<std::string(const std::vector<CKeptPaneLandmarks>&)>& describe)
+    const std::function<std::string(const std::vector<CKeptPaneLandmarks>&)>& describe,
+    const std::function<bool(const std::vector<CKeptPaneLandmarks>&)>& settle)
 {
     if (m_ownerView != nullptr)
         if (wxWindow* cancel = m_ownerView->GetViewPanel()->FindWindow(CQuorlCommonView::kCancelButtonId))
@@ -304,7 +358,7 @@ void CDatabaseTreeView::OnPluginOperationFinished(
         return;
     // The project is free again before the box waits for the user.
     m_ownerView->ShowStatusText("");
-    const std::vector<CKeptPaneLandmarks> kept = OnProjectTaskFinished("the plug-in operation");
+    const std::vector<CKeptPaneLandmarks> kept = OnProjectTaskFinished("the plug-in operation", settle);
     Platform::ShowMessage(describe(kept));
 }
 

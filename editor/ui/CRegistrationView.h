@@ -12,6 +12,7 @@
 #include <array>
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -149,8 +150,12 @@ public:
     // changed; then A and B are paired again and the dialogs and panes follow. A failure is reported.
     // Landmarks changed in a pane while the task ran are stored; where the task stored other landmarks for
     // the same specimen the user is asked which to keep. task: lower case, as "the plug-in operation".
+    // settle (optional) is called with those panes once every pane is settled and before A and B are paired
+    // again; it answers whether it changed a pane's landmarks (it stores them itself).
     // Returns the panes whose landmarks were kept and stored over those the task stored.
-    std::vector<CKeptPaneLandmarks> OnReloadLandmarks(const std::string& task = "the project task");
+    std::vector<CKeptPaneLandmarks>
+    OnReloadLandmarks(const std::string& task = "the project task",
+                      const std::function<bool(const std::vector<CKeptPaneLandmarks>&)>& settle = {});
     void OnLandmarksChanged();
     void OnSetEditMode(int mode);
     void OnPrimitivesChanged();
@@ -304,6 +309,9 @@ private:
     // The correspondence dialog's lists and the edit-primitives dialog's model list read the panes again.
     void UpdatePrimitiveDialogs();
     void DestroyPrimitiveDialogs();
+    // Brings the shown primitive dialogs back above the frame: a message box on the frame may leave them
+    // behind it while their menu checks still say they are shown.
+    void RaisePrimitiveDialogs();
     void OnCorrespondences(wxCommandEvent& event);
     void OnUpdateCorrespondences(wxUpdateUIEvent& event);
     void OnEditPrimitives(wxCommandEvent& event);

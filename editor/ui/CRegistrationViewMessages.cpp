@@ -86,7 +86,8 @@ void CRegistrationView::PairPanes(bool allowed)
         ClearActiveCorrespondences(a.GetLandmarks(), b.GetLandmarks());
 }
 
-std::vector<CKeptPaneLandmarks> CRegistrationView::OnReloadLandmarks(const std::string& task)
+std::vector<CKeptPaneLandmarks> CRegistrationView::OnReloadLandmarks(
+    const std::string& task, const std::function<bool(const std::vector<CKeptPaneLandmarks>&)>& settle)
 {
     bool changed = false;
     std::vector<CKeptPaneLandmarks> kept;
@@ -103,6 +104,8 @@ std::vector<CKeptPaneLandmarks> CRegistrationView::OnReloadLandmarks(const std::
         if (keptOverTask)
             kept.push_back({pane == m_paneA ? "A" : "B", pane->GetMeshData()});
     }
+    if (settle)
+        changed = settle(kept) || changed;
     // Landmarks read afresh have no active correspondence: the pair is paired again, as after a load, and
     // pane C and the dialogs follow.
     if (!changed || m_paneA == nullptr || m_paneB == nullptr || m_paneA->IsLoading() || m_paneB->IsLoading())
@@ -124,10 +127,13 @@ bool CRegistrationView::KeepOrTakeReloaded(CMeshDataRegistrationWindow& pane,
         // Both are the user's work: the pane's changes and what the task made. Return keeps the pane's.
         CMeshBlend::CMeshData& meshData = *pane.GetMeshData();
         Platform::CMessage question;
-        question.text = DescribeLandmarkConflict(letter, meshData.GetName(), task);
+        question.text =
+            DescribeLandmarkConflict(letter, meshData.GetName(), task, meshData.IsConflictInPairingsOnly());
         question.buttons = Platform::MessageButtons::YesNo;
         question.icon = Platform::MessageIcon::Question;
-        if (ShowHoldingCancel(question) != Platform::MessageAnswer::Yes)
+        const Platform::MessageAnswer answer = ShowHoldingCancel(question);
+        RaisePrimitiveDialogs();
+        if (answer != Platform::MessageAnswer::Yes)
         {
             bool newerVersion = false;
             if (!meshData.TakeStoredLandmarks(newerVersion))

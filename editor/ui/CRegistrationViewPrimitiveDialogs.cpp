@@ -51,6 +51,13 @@ void CRegistrationView::DestroyPrimitiveDialogs()
     m_editPrimitivesDialog = nullptr;
 }
 
+void CRegistrationView::RaisePrimitiveDialogs()
+{
+    for (wxWindow* dialog : {m_correspondenceDialog.get(), m_editPrimitivesDialog.get()})
+        if (dialog != nullptr && dialog->IsShown())
+            dialog->Raise();
+}
+
 void CRegistrationView::OnCorrespondences(wxCommandEvent&)
 {
     CCorrespondenceDialog* dialog = GetCorrespondenceDialog();

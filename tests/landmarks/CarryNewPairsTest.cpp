@@ -67,64 +67,108 @@ TEST(CarryNewPairsTest, NewPairsJoinTheEditsWhereTheirPrimitivesAreUnchanged)
     EXPECT_EQ(0.5f, held.GetPoint(0).position.z);
 }
 
-// The run added single s4 (a new point) paired with t6's 7 while the pane edited: it joins held with its
-// pair unless the pane placed its own s4 (held's wins, the pair is dropped and "s4" named); a pane's move
-// of a single the run paired keeps that pair, its delete drops it ("s1" named).
+// The single holding the point at x (by position: a moved primitive keeps its name); -1 when none.
+int SingleAt(const CLandmarkData& data, float x)
+{
+    for (int i = 0; i < data.GetNumberOfSinglePoints(); ++i)
+        if (data.GetSinglePoint(i).IsComplete() &&
+            data.GetPoint(data.GetSinglePoint(i).GetPointIndex()).position.x == x)
+            return i;
+    return -1;
+}
+
+// The run added single s4 (a new point at x 9) paired with t6's 7 while the pane edited: it joins held with
+// its pair; where the pane placed its own s4 (x 5) meanwhile both are kept, the run's in the next free slot
+// (s5, said in moved); a pane's move of a single the run paired keeps that pair, its delete drops it ("s1").
 TEST(CarryNewPairsTest, PrimitivesTheRunAddedJoinTheEditsWithTheirPairs)
 {
     enum class Edit
     {
         None,
-        AddSameName,
+        AddSameSlot,
         MoveOld,
         DeleteOld
     };
     struct Case
     {
         Edit edit;
-        bool addedKept; // stored's s4 pair reached held's s4 (the run's point)
-        int oldPair;    // held's pair of single 0 with t6 afterwards
+        int runSlot; // held's slot of the run's point afterwards
+        int oldPair; // held's pair of single 0 with t6 afterwards
         std::vector<std::string> droppedLandmarks;
+        std::vector<std::string> moved; // "from>to"
     };
-    const Case cases[] = {{Edit::None, true, 10, {}},
-                          {Edit::AddSameName, false, 10, {"s4"}},
-                          {Edit::MoveOld, true, 10, {}},
-                          {Edit::DeleteOld, true, -1, {"s1"}}};
+    const Case cases[] = {{Edit::None, 3, 10, {}, {}},
+                          {Edit::AddSameSlot, 4, 10, {}, {"s4>s5"}},
+                          {Edit::MoveOld, 3, 10, {}, {}},
+                          {Edit::DeleteOld, 0, -1, {"s1"}, {"s4>s1"}}};
     CLandmarkData base = Atlas();
     base.SetSinglePointName(0, "s0");
     CLandmarkData stored = base;
     CLandmarkPoint far;
     far.position = Toolbox::CPoint<float>(9, 9, 9);
     const int added = stored.AddSinglePoint(stored.FindOrAddPoint(far, -1));
-    stored.SetSinglePointName(added, "s4");
+    stored.SetSinglePointName(added, "RM4");
     stored.GetActiveCorrespondence()->SetSinglePointPair(added, 7);
     stored.GetActiveCorrespondence()->SetSinglePointPair(0, 10);
     for (const Case& c : cases)
     {
+        SCOPED_TRACE(static_cast<int>(c.edit));
         CLandmarkData held = base;
         CLandmarkPoint own;
         own.position = Toolbox::CPoint<float>(5, 5, 5);
-        if (c.edit == Edit::AddSameName)
-            held.SetSinglePointName(held.AddSinglePoint(held.FindOrAddPoint(own, -1)), "s4");
+        if (c.edit == Edit::AddSameSlot)
+        {
+            ASSERT_EQ(3, held.AddSinglePoint(held.FindOrAddPoint(own, -1)));
+        }
         if (c.edit == Edit::MoveOld)
             held.SetPoint(0, own, false);
         if (c.edit == Edit::DeleteOld)
             held.DeleteSinglePoint(0);
-        const int before = held.GetNumberOfSinglePoints();
         const CCarriedPairs carried = CarryNewPairs(held, base, stored);
-        EXPECT_EQ(c.droppedLandmarks, carried.droppedLandmarks) << static_cast<int>(c.edit);
-        int s4 = -1, s4Count = 0;
-        for (int i = 0; i < held.GetNumberOfSinglePoints(); ++i)
-            if (held.GetSinglePoint(i).IsComplete() && held.GetSinglePoint(i).GetName() == "s4")
-                s4 = i, ++s4Count;
-        ASSERT_EQ(1, s4Count) << static_cast<int>(c.edit);
-        const float x = held.GetPoint(held.GetSinglePoint(s4).GetPointIndex()).position.x;
-        EXPECT_EQ(c.addedKept ? 9.0f : 5.0f, x) << static_cast<int>(c.edit);
-        EXPECT_EQ(c.addedKept ? 7 : -1, PairOf(held, "t6", s4)) << static_cast<int>(c.edit);
-        if (c.edit == Edit::DeleteOld) // the deleted slot may take the run's point: its old pair is gone
-            continue;
-        EXPECT_EQ(c.edit == Edit::AddSameName ? before : before + 1, held.GetNumberOfSinglePoints())
-            << static_cast<int>(c.edit);
-        EXPECT_EQ(c.oldPair, PairOf(held, "t6", 0)) << static_cast<int>(c.edit);
+        EXPECT_EQ(c.droppedLandmarks, carried.droppedLandmarks);
+        std::vector<std::string> moved;
+        for (const CCarriedPairs::CMoved& m : carried.moved)
+            moved.push_back(m.from + ">" + m.to);
+        EXPECT_EQ(c.moved, moved);
+        const int run = SingleAt(held, 9.0f);
+        EXPECT_EQ(c.runSlot, run);
+        EXPECT_EQ("RM4", held.GetSinglePoint(run).GetName());
+        EXPECT_EQ(7, PairOf(held, "t6", run)) << "the run's point keeps its pair";
+        if (c.edit == Edit::AddSameSlot)
+        {
+            EXPECT_EQ(3, SingleAt(held, 5.0f)) << "the pane's own point keeps its slot";
+            EXPECT_EQ(-1, PairOf(held, "t6", 3));
+        }
+        if (c.edit != Edit::DeleteOld)
+        {
+            EXPECT_EQ(c.oldPair, PairOf(held, "t6", 0));
+        }
     }
+}
+
+// The run paired its copy s4 and the target's own unpaired s2 with t6's 5 and 6 while the pane paired
+// single 1 with t6's 6 itself and left 5 free: the pane's pairing wins (no template primitive paired
+// twice), and the run's pair of t6's 5 is carried.
+TEST(CarryNewPairsTest, ATemplatePrimitiveThePanePairedItselfKeepsThePanesPair)
+{
+    const CLandmarkData base = Atlas();
+    CLandmarkData stored = base;
+    CLandmarkPoint far;
+    far.position = Toolbox::CPoint<float>(9, 9, 9);
+    const int added = stored.AddSinglePoint(stored.FindOrAddPoint(far, -1));
+    stored.GetActiveCorrespondence()->SetSinglePointPair(added, 5);
+    stored.GetActiveCorrespondence()->SetSinglePointPair(0, 6);
+    CLandmarkData held = base;
+    held.GetActiveCorrespondence()->SetSinglePointPair(1, 6);
+
+    const CCarriedPairs carried = CarryNewPairs(held, base, stored);
+    EXPECT_EQ((std::vector<std::string>{"s1"}), carried.droppedLandmarks);
+    EXPECT_EQ(-1, PairOf(held, "t6", 0)) << "t6's 6 is the pane's single 1's";
+    EXPECT_EQ(6, PairOf(held, "t6", 1));
+    EXPECT_EQ(5, PairOf(held, "t6", added));
+    int paired6 = 0;
+    const COneWayCurveCorrespondence* c = held.GetCorrespondence(held.FindCorrespondence("t6"));
+    for (int i = 0; i < c->GetNumberOfSinglePointPairs(); ++i)
+        paired6 += c->GetSinglePointPair(i).b == 6 ? 1 : 0;
+    EXPECT_EQ(1, paired6);
 }

@@ -135,8 +135,8 @@ TEST_F(CMeshDataProjectTest, LandmarkChildIsMadeOnTheFirstWrite)
     EXPECT_FALSE(missing.WriteLandmarks());
 }
 
-// A task stores the panes' landmarks before it runs: landmarks equal to the stored ones leave the project file
-// exactly as it was (a store always goes to new room), changed ones are stored.
+// A task stores the panes' landmarks before it runs: landmarks equal to the stored ones leave the project
+// file exactly as it was (a store always goes to new room), changed ones are stored.
 TEST_F(CMeshDataProjectTest, UnchangedLandmarksLeaveTheFileAsItWas)
 {
     CMeshData specimen;
@@ -258,7 +258,8 @@ TEST(CMeshDataCopyTest, CopiesFrameBackEndAndPointListsOnly)
 // After a project task the panes read their landmarks again: an unchanged store keeps what the specimen
 // holds (its active correspondence above all); a changed one replaces it under the same model name, unless
 // the specimen was edited since it last read or wrote its landmarks. Then the edits stay: the caller
-// stores them (the store unchanged) or asks which to keep (the store changed too).
+// stores them (the store unchanged) or asks which to keep (the store changed too), told whether the two
+// differ only in their pairings.
 TEST_F(CMeshDataProjectTest, ReloadTakesTheStoredLandmarksOnlyWhereNoEditMeetsThem)
 {
     using Reload = CMeshData::Reload;
@@ -268,12 +269,14 @@ TEST_F(CMeshDataProjectTest, ReloadTakesTheStoredLandmarksOnlyWhereNoEditMeetsTh
         bool storeChanges;
         bool editHere;
         Reload outcome;
-        float heldX; // the first point held afterwards
+        float heldX;       // the first point held afterwards
+        bool pairingsOnly; // the task stored and the edit made only other pairings
     };
-    for (const SCase& c : {SCase{"nothing changed", false, false, Reload::kUnchanged, 1},
-                           SCase{"the task stored", true, false, Reload::kTaken, 7},
-                           SCase{"edited meanwhile", false, true, Reload::kKeptEdits, 1},
-                           SCase{"both", true, true, Reload::kConflict, 1}})
+    for (const SCase& c : {SCase{"nothing changed", false, false, Reload::kUnchanged, 1, false},
+                           SCase{"the task stored", true, false, Reload::kTaken, 7, false},
+                           SCase{"edited meanwhile", false, true, Reload::kKeptEdits, 1, false},
+                           SCase{"both", true, true, Reload::kConflict, 1, false},
+                           SCase{"both paired", true, true, Reload::kConflict, 1, true}})
     {
         CMeshData specimen;
         specimen.SetStorage(CMeshBlend::CMeshDatabase::Create(model, &database));
@@ -288,9 +291,13 @@ TEST_F(CMeshDataProjectTest, ReloadTakesTheStoredLandmarksOnlyWhereNoEditMeetsTh
         {
             std::unique_ptr<CMeshBlend::CMeshDatabase> storage(
                 CMeshBlend::CMeshDatabase::Create(model, &database));
-            ASSERT_TRUE(storage->WriteLandmarks(OnePoint(7)));
+            CLandmarkData repaired = held;
+            repaired.GetActiveCorrespondence()->SetSinglePointPair(0, 1);
+            ASSERT_TRUE(storage->WriteLandmarks(c.pairingsOnly ? repaired : OnePoint(7)));
         }
-        if (c.editHere)
+        if (c.editHere && c.pairingsOnly)
+            held.GetActiveCorrespondence()->SetSinglePointPair(0, 2);
+        else if (c.editHere)
         {
             CLandmarkPoint point;
             point.position = Toolbox::CPoint<float>(3, 0, 0);
@@ -304,7 +311,10 @@ TEST_F(CMeshDataProjectTest, ReloadTakesTheStoredLandmarksOnlyWhereNoEditMeetsTh
         EXPECT_EQ(c.outcome, outcome) << c.name;
         EXPECT_EQ("skull", specimen.GetLandmarks().GetModelName()) << c.name;
         EXPECT_FLOAT_EQ(c.heldX, specimen.GetLandmarks().GetPoint(0).position.x) << c.name;
-        EXPECT_EQ(c.editHere ? 2 : 1, specimen.GetLandmarks().GetNumberOfPoints()) << c.name;
+        EXPECT_EQ(c.editHere && !c.pairingsOnly ? 2 : 1, specimen.GetLandmarks().GetNumberOfPoints())
+            << c.name;
+        EXPECT_EQ(c.pairingsOnly, outcome == Reload::kConflict && specimen.IsConflictInPairingsOnly())
+            << c.name;
         if (!c.storeChanges && !c.editHere)
         {
             EXPECT_EQ(0, held.GetActiveCorrespondenceIndex()) << "the pairing on screen stays";
@@ -315,7 +325,7 @@ TEST_F(CMeshDataProjectTest, ReloadTakesTheStoredLandmarksOnlyWhereNoEditMeetsTh
         // The user takes the stored landmarks: the edits go, nothing is left unstored.
         ASSERT_TRUE(specimen.TakeStoredLandmarks(newer));
         EXPECT_EQ(1, specimen.GetLandmarks().GetNumberOfPoints());
-        EXPECT_FLOAT_EQ(7, specimen.GetLandmarks().GetPoint(0).position.x);
+        EXPECT_FLOAT_EQ(c.pairingsOnly ? 1 : 7, specimen.GetLandmarks().GetPoint(0).position.x);
         EXPECT_EQ("skull", specimen.GetLandmarks().GetModelName());
         EXPECT_FALSE(specimen.HasUnstoredEdits());
     }

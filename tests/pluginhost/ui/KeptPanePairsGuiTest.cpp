@@ -12,6 +12,7 @@
 #include "morphometrics/AtlasScene.h"
 
 #include <cmath>
+#include <functional>
 
 namespace
 {
@@ -123,34 +124,24 @@ protected:
         return chosen;
     }
 
-    // With loaded in pane A, the operation run on selected (the atlas chosen as its atlas); a landmark of
-    // pane A moved by a real Shift+drag while it runs; the run released and Yes given to keeping pane A.
-    // Returns the boxes' texts: the question, then the closing box. Out: moved, dragged - the landmark
-    // dragged and where it went.
-    std::vector<std::string> RunWhileDraggingInPaneA(const std::string& loaded,
-                                                     const std::vector<std::string>& selected, int& moved,
-                                                     Toolbox::CPoint<float>& dragged)
+    // With loaded in pane A, the operation run on selected (the atlas chosen as its atlas); edit done in pane
+    // A while it runs; the run released and Yes given to keeping pane A. Returns the boxes' texts: the
+    // question, then the closing box.
+    std::vector<std::string> RunWhileEditingPaneA(const std::string& loaded,
+                                                  const std::vector<std::string>& selected,
+                                                  const std::function<void()>& edit)
     {
         LoadInto(*m_view, loaded, kLoadIntoA);
         PumpUiEvents([&] { return !m_view->GetPaneA()->IsSearchPending(); }, 10000);
         SendCommand(CRegistrationView::kViewA);
-        const CLandmarkData& held = m_view->GetRegistrationDocument()->GetMeshDataA().GetLandmarks();
-        EXPECT_EQ(6, held.GetNumberOfPoints());
+        EXPECT_EQ(6, m_view->GetRegistrationDocument()->GetMeshDataA().GetLandmarks().GetNumberOfPoints());
 
         SelectItems(*m_view, selected);
         CModalDialogActor confirm([](wxDialog& dialog) { ChoosePluginAtlas(dialog, "atlas.ply"); });
         SendCommand(kPlaceWhenReleased);
         PumpUiEvents([&] { return m_view->GetStatusText().starts_with("Running "); }, 5000);
         EXPECT_TRUE(m_view->IsBusy());
-
-        std::vector<Toolbox::CPoint<float>> before;
-        for (int i = 0; i < held.GetNumberOfPoints(); ++i)
-            before.push_back(held.GetPoint(i).position);
-        moved = ShiftDragALandmark();
-        dragged = held.GetPoint(moved).position;
-        EXPECT_GT((dragged - before[static_cast<std::size_t>(moved)]).Length(), 1e-3f) << "the drag moved it";
-        EXPECT_EQ(6, held.GetNumberOfPoints()) << "the drag placed no landmark";
-        Screenshot(loaded + "-landmark-dragged-during-run");
+        edit();
 
         m_reporter.Clear();
         m_reporter.ScriptAnswer(Platform::MessageAnswer::Yes); // keep the landmarks of pane A
@@ -158,6 +149,50 @@ protected:
         PumpUiEvents([&] { return !m_view->IsBusy(); }, 20000);
         EXPECT_FALSE(m_view->IsBusy());
         return m_reporter.Texts();
+    }
+
+    // RunWhileEditingPaneA with a landmark of pane A moved by a real Shift+drag while the run runs.
+    // Out: moved, dragged - the landmark dragged and where it went.
+    std::vector<std::string> RunWhileDraggingInPaneA(const std::string& loaded,
+                                                     const std::vector<std::string>& selected, int& moved,
+                                                     Toolbox::CPoint<float>& dragged)
+    {
+        return RunWhileEditingPaneA(
+            loaded, selected,
+            [&]
+            {
+                const CLandmarkData& held = m_view->GetRegistrationDocument()->GetMeshDataA().GetLandmarks();
+                std::vector<Toolbox::CPoint<float>> before;
+                for (int i = 0; i < held.GetNumberOfPoints(); ++i)
+                    before.push_back(held.GetPoint(i).position);
+                moved = ShiftDragALandmark();
+                dragged = held.GetPoint(moved).position;
+                EXPECT_GT((dragged - before[static_cast<std::size_t>(moved)]).Length(), 1e-3f)
+                    << "the drag moved it";
+                EXPECT_EQ(6, held.GetNumberOfPoints()) << "the drag placed no landmark";
+                Screenshot(loaded + "-landmark-dragged-during-run");
+            });
+    }
+
+    // A real Shift+click of the mouse on pane A's sphere, away from its landmarks: the pane places a new
+    // single point in its first free slot. Waits until it is placed.
+    void ShiftClickPaneA()
+    {
+        CMeshDataRegistrationWindow& pane = *m_view->GetPaneA();
+        const CLandmarkData& held = m_view->GetRegistrationDocument()->GetMeshDataA().GetLandmarks();
+        const int before = held.GetNumberOfSinglePoints();
+        m_app->GetMainFrame()->Raise();
+        wxUIActionSimulator input;
+        const wxSize size = pane.GetClientSize();
+        const wxPoint at = pane.ClientToScreen(wxPoint(size.x / 2 + size.x / 13, size.y / 2 + size.y / 17));
+        input.MouseMove(at);
+        PumpUiEvents([&] { return pane.ScreenToClient(wxGetMousePosition()) == pane.ScreenToClient(at); },
+                     2000);
+        input.KeyDown(WXK_SHIFT);
+        input.MouseClick();
+        input.KeyUp(WXK_SHIFT);
+        PumpUiEvents([&] { return held.GetNumberOfSinglePoints() > before; }, 5000);
+        ASSERT_EQ(before + 1, held.GetNumberOfSinglePoints()) << "the Shift+click placed a landmark";
     }
 
     static std::string KeepQuestion(const std::string& name)
@@ -251,4 +286,33 @@ TEST_F(KeptPanePairsGuiTest, YesToKeepingATargetsPaneKeepsThePointsTheRunAdded)
     EXPECT_EQ(6, PairedSingles("t9", true)) << "after reopening";
     EXPECT_LT((StoredLandmarks("t9").GetPoint(moved).position - dragged).Length(), 1e-6f) << "the drag kept";
     Screenshot("t9-kept-with-the-run-points");
+}
+
+// t9 in pane A, a new landmark placed by a real Shift+click while the run adds six points in the slots s7 to
+// s12: the pane's point keeps s7, the run's s7 joins the pane in the next free slot (s13) with its pairing,
+// the atlas's records pair the moved one, and the box says where it went; nothing is dropped, in the pane,
+// the file and after reopening it.
+TEST_F(KeptPanePairsGuiTest, YesToKeepingAPaneThatFilledARunSlotKeepsBothLandmarks)
+{
+    const std::vector<std::string> texts =
+        RunWhileEditingPaneA("t9", {"atlas.ply", "t9"}, [this] { ShiftClickPaneA(); });
+    ASSERT_EQ(2u, texts.size()) << testing::PrintToString(texts);
+    EXPECT_EQ(KeepQuestion("t9"), texts[0]);
+    EXPECT_NE(
+        std::string::npos,
+        texts[1].find("The landmarks the plug-in operation added to \"t9\" are kept with the landmarks of "
+                      "pane A, with their pairings, each in the first free slot where the pane took its "
+                      "own: its \"s7\" is \"s13\" in pane A."))
+        << texts[1];
+    EXPECT_EQ(std::string::npos, texts[1].find("were not kept")) << texts[1];
+    const CLandmarkData& held = m_view->GetRegistrationDocument()->GetMeshDataA().GetLandmarks();
+    EXPECT_EQ(13, held.GetNumberOfSinglePoints());
+    int b = -1;
+    ASSERT_NE(nullptr, held.GetCorrespondence(held.FindCorrespondence("atlas.ply")));
+    EXPECT_FALSE(held.GetCorrespondence(held.FindCorrespondence("atlas.ply"))->FindB(6, b))
+        << "the pane's s7";
+    EXPECT_EQ(6, PairedSingles("t9", false));
+    ASSERT_TRUE(Tree(*m_view).GetDatabase()->UpdateFile());
+    EXPECT_EQ(6, PairedSingles("t9", true)) << "after reopening";
+    Screenshot("t9-slot-taken-by-the-pane");
 }
