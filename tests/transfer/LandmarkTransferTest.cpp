@@ -1,4 +1,5 @@
 #include "transfer/LandmarkTransfer.h"
+#include "transfer/LandmarkWords.h"
 #include "transfer/TransferEngineData.h"
 
 #include "transfer/AverageEdgeLength.h"
@@ -340,3 +341,31 @@ TEST_F(LandmarkTransferTest, ManyPoorlyMatchedLandmarksAreNamedInOneNote)
 }
 
 } // namespace
+
+// The notes name template landmarks by the primitives the user placed them with (the label after the
+// atlas point number), each primitive once; a name without such a label is quoted as it stands.
+TEST(LandmarkWordsTest, LandmarksAreNamedByTheirPrimitivesEachOnce)
+{
+    const struct
+    {
+        std::vector<std::string> names;
+        const char* one;  // LandmarkWords of the first name
+        const char* list; // LandmarkListWords of all
+        std::size_t count;
+    } cases[] = {
+        {{"12 s3"}, "landmark s3", "s3", 1},
+        {{"57 p1", "58 p1", "59 p1", "3 s1", "60 p1", "80 f1", "81 f1"}, "a point of p1", "p1, s1 and f1", 3},
+        {{"14 c1", "2 s2"}, "a point of c1", "c1 and s2", 2},
+        {{"5 FR", "7"}, "landmark \"5 FR\"", "\"5 FR\" and \"7\"", 2},
+        {{"9 s0", "10 x2", "11 p", "12 p1x"}, "landmark \"9 s0\"",
+         "\"9 s0\", \"10 x2\", \"11 p\" and \"12 p1x\"", 4},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.list);
+        EXPECT_EQ(c.one, LandmarkWords(c.names.front()));
+        std::size_t count = 0;
+        EXPECT_EQ(c.list, LandmarkListWords(c.names, count));
+        EXPECT_EQ(c.count, count);
+    }
+}
