@@ -610,18 +610,7 @@ TEST_F(TransferThroughHostTest, OnTheDecimatedScanEveryTemplatePrimitiveArrivesA
     for (const int id : ids)
     {
         CLandmarkData data = ReadLandmarks(id);
-        for (int c = 0; c < data.GetNumberOfCorrespondences(); ++c)
-        {
-            COneWayCurveCorrespondence& pairs = *data.GetCorrespondence(c);
-            while (pairs.GetNumberOfSinglePointPairs() > 0)
-                pairs.RemoveSinglePointPair(0);
-            while (pairs.GetNumberOfCurvePairs() > 0)
-                pairs.RemoveCurvePair(0);
-            while (pairs.GetNumberOfPatchPairs() > 0)
-                pairs.RemovePatchPair(0);
-            while (pairs.GetNumberOfFlexiblePatchPairs() > 0)
-                pairs.RemoveFlexiblePatchPair(0);
-        }
+        TransferTestProject::ClearPairs(data);
         std::unique_ptr<CMeshBlend::CMeshDatabase> item(CMeshBlend::CMeshDatabase::Create(id, &database));
         ASSERT_TRUE(item->WriteLandmarks(data));
     }

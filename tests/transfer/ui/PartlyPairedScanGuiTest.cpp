@@ -178,7 +178,7 @@ namespace
 {
 
 // The study's atlas bunny (single points, a curve, a patch and the flexible patch f1) and its decimated
-// copy, whose own landmarks are not paired with it, imported as a user does.
+// copy, imported as a user does, with the copy's own landmarks not paired with the atlas.
 class DecimatedScanGuiTest : public CTransferProjectFixture
 {
 protected:
@@ -189,11 +189,18 @@ protected:
     void FillProject(CModelDatabase& database) override
     {
         CImportQuestions questions;
-        int id = 0;
-        ASSERT_TRUE(database.ImportModelFile(TESSOREL_TEST_DATA_DIR "/average-peg/" + Atlas() + ".ply", 0,
-                                             questions, id));
-        ASSERT_TRUE(database.ImportModelFile(TESSOREL_TEST_DATA_DIR "/average-decimated/" + Target() + ".ply",
-                                             0, questions, id));
+        for (const std::string& file :
+             {TESSOREL_TEST_DATA_DIR "/average-peg/" + Atlas(), TESSOREL_TEST_DATA_DIR "/average-decimated/" + Target()})
+        {
+            int id = 0;
+            ASSERT_TRUE(database.ImportModelFile(file + ".ply", 0, questions, id));
+            std::unique_ptr<CMeshBlend::CMeshDatabase> item(CMeshBlend::CMeshDatabase::Create(id, &database));
+            CLandmarkData data;
+            bool newer = false;
+            ASSERT_TRUE(item->ReadLandmarks(data, newer));
+            TransferTestProject::ClearPairs(data);
+            ASSERT_TRUE(item->WriteLandmarks(data));
+        }
     }
 
     static std::string Atlas() { return "lapin_atlas_\xC3\xA9t\xC3\xA9"; }
@@ -202,13 +209,14 @@ protected:
 
 } // namespace
 
-// The landmark transfer clicked in Custom Plugins with the atlas as template: the closing box says the
+// The landmark transfer clicked in Custom Plugins with the atlas the dialog offers (the first imported) as
+// template: the closing box says the
 // template's flexible patch reached the target with the rest, and names the landmarks whose places are in
 // doubt by their primitives' labels, not by point numbers.
 TEST_F(DecimatedScanGuiTest, TheClosingBoxNamesPlacesInDoubtByLabelAndTheFlexiblePatchArrives)
 {
     SelectItems(*m_view, {Atlas(), Target()});
-    CModalDialogActor choose([](wxDialog& dialog) { ChoosePluginAtlas(dialog, Atlas().c_str()); });
+    CModalDialogActor confirm(ConfirmPluginDialog);
     wxMenuItem* entry = PluginMenuEntry::Find(
         *m_app, "", "Landmark Transfer (type 4, landmark primitive control points and mesh)");
     ASSERT_NE(nullptr, entry);
@@ -233,6 +241,15 @@ TEST_F(DecimatedScanGuiTest, TheClosingBoxNamesPlacesInDoubtByLabelAndTheFlexibl
     EXPECT_NE(std::string::npos, box.find("the places of landmarks s1, ")) << box;
     EXPECT_NE(std::string::npos, box.find(" and f1 are in doubt")) << box;
     EXPECT_EQ(std::string::npos, box.find("\"1\"")) << box;
-    const CLandmarkData stored = StoredLandmarks(Target());
-    EXPECT_EQ(1, stored.GetNumberOfFlexiblePatches()) << box;
+    EXPECT_NE(std::string::npos, box.find("landmark f1 took no part (the plug-in receives a target's flexible "
+                                          "patches neither"))
+        << box;
+    // The template's f1 joined the copy's own f1 as f2, paired with it.
+    CLandmarkData stored = StoredLandmarks(Target());
+    ASSERT_EQ(2, stored.GetNumberOfFlexiblePatches()) << box;
+    stored.SelectCorrespondence(Atlas());
+    int partner = -1;
+    ASSERT_NE(nullptr, stored.GetActiveCorrespondence());
+    EXPECT_TRUE(stored.GetActiveCorrespondence()->FindFlexiblePatchB(1, partner)) << box;
+    EXPECT_EQ(0, partner);
 }
