@@ -473,8 +473,8 @@ DescribeUnpairedTargetLandmarks(const CPluginOperationHelperImplementation& host
     for (std::size_t t = 0; t < targets.size(); ++t)
     {
         const std::string line =
-            DescribeTarget(targets[t], atlas, selection, meshCount > 0 ? &meshes.data[0] : nullptr, dropped[t],
-                           lacking[t], !commonPairsOnly);
+            DescribeTarget(targets[t], atlas, selection, meshCount > 0 ? &meshes.data[0] : nullptr,
+                           dropped[t], lacking[t], !commonPairsOnly);
         if (!line.empty())
             text += (text.empty() ? "" : "\r\n") + line;
     }

@@ -96,17 +96,13 @@ std::string QuotedNames(const std::vector<TransferLandmark>& landmarks, const st
     return text;
 }
 
-// The given template landmarks in words, by the primitives they belong to: "landmarks s1, c1 and p1"
-// (LandmarkListWords).
-std::string PrimitiveNames(const std::vector<TransferLandmark>& landmarks, const std::vector<int>& indices,
-                           bool withNoun = true)
+// The given template landmarks in words, by the primitives they belong to (LandmarkListWords).
+std::string PrimitiveNames(const std::vector<TransferLandmark>& landmarks, const std::vector<int>& indices)
 {
     std::vector<std::string> names;
     for (const int i : indices)
         names.push_back(landmarks[i].name);
-    std::size_t count = 0;
-    const std::string list = LandmarkListWords(names, count);
-    return withNoun ? (count == 1 ? "landmark " : "landmarks ") + list : list;
+    return LandmarkListWords(names);
 }
 
 // Landmarks described one by one in the summary; more are named in one note, with the figures of the
@@ -139,9 +135,10 @@ std::string DescribePoorMatches(const std::vector<TransferLandmark>& landmarks,
         if (matches[u].gap > matches[farthest].gap)
             farthest = u;
     }
-    return std::to_string(poor.size()) + " landmarks matched poorly: " + PrimitiveNames(landmarks, names, false) +
-           " (the farthest, " + LandmarkWords(landmarks[unmatched[farthest]].name) +
-           ": " + DescribePoorMatch(matches[farthest], correlationThreshold) + ")";
+    return std::to_string(poor.size()) + " landmark points matched poorly, of " +
+           PrimitiveNames(landmarks, names) + " (the farthest, " +
+           LandmarkWords(landmarks[unmatched[farthest]].name) + ": " +
+           DescribePoorMatch(matches[farthest], correlationThreshold) + ")";
 }
 
 } // namespace
@@ -297,9 +294,10 @@ TransferOutcome TransferLandmarks(int operation, const CMesh& templateMesh,
     // Without control points nothing holds the fit where the target's surface is missing: its pull may
     // shift the landmarks on intact surface too, by more than any figure of the match shows.
     if (!shapeAlone.empty())
-        AddNote(outcome.notes, "the places of " + PrimitiveNames(templateLandmarks, shapeAlone) +
-                                   " are in doubt (no control points held the fit on a target that lacks part "
-                                   "of the template's surface): check them");
+        AddNote(outcome.notes,
+                "the places of " + PrimitiveNames(templateLandmarks, shapeAlone) +
+                    " are in doubt (no control points held the fit on a target that lacks part "
+                    "of the template's surface): check them");
     for (std::size_t k = 0; k < matched.size() && k < control.size(); ++k)
         outcome.landmarks.push_back(Relabelled(templateLandmarks[matched[k].first], MapBack(data, control[k]),
                                                targetLandmarks[matched[k].second].normal));

@@ -35,23 +35,24 @@ std::string LandmarkWords(const std::string& name)
     const std::string label = PrimitiveLabel(name, single);
     if (label.empty())
         return "landmark " + Quoted(name);
-    return single ? "landmark " + label : "a point of " + label;
+    return single ? "the template's " + label : "a point of the template's " + label;
 }
 
-std::string LandmarkListWords(const std::vector<std::string>& names, std::size_t& count)
+std::string LandmarkListWords(const std::vector<std::string>& names)
 {
     std::vector<std::string> words;
+    bool labelled = false;
     for (const std::string& name : names)
     {
         bool single = false;
         std::string label = PrimitiveLabel(name, single);
+        labelled = labelled || !label.empty();
         if (label.empty())
             label = Quoted(name);
         if (std::find(words.begin(), words.end(), label) == words.end())
             words.push_back(label);
     }
-    count = words.size();
-    std::string text;
+    std::string text = labelled ? "the template's " : words.size() == 1 ? "landmark " : "landmarks ";
     for (std::size_t i = 0; i < words.size(); ++i)
         text += (i == 0 ? "" : i + 1 == words.size() ? " and " : ", ") + words[i];
     return text;

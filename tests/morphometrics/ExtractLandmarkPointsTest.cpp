@@ -163,7 +163,7 @@ TEST_F(ExtractTest, ControlPointsAreNamedByTheAtlasPointTheyCorrespondTo)
     ASSERT_EQ(3u, out.size());
     // Corners by their corner, other points by the first primitive using them (the curve's middle, the
     // patch's points).
-    const std::vector<std::string> atlasNames = {"1 FR", "2 FL", "3 c1", "4 BR", "5 p1",  "6 BL",
+    const std::vector<std::string> atlasNames = {"1 FR", "2 FL", "3 c1", "4 BR",  "5 p1",  "6 BL",
                                                  "7 p1", "8 p1", "9 p1", "10 p1", "11 p1", "12 p1"};
     EXPECT_EQ(atlasNames, out[0].Names);
     // Every atlas point once per model, the curve end shared with a single point included; same name, same
@@ -202,7 +202,7 @@ TEST_F(ExtractTest, SelectionRestrictsTheControlPoints)
     selection.patches = {0};
     ASSERT_TRUE(
         ExtractLandmarkPoints(*atlas, others, &selection, out, CProgressManager(), nullptr, Recorder()));
-    const std::vector<std::string> names = {"1 s1", "4 p1", "5 p1", "6 p1",  "7 p1",
+    const std::vector<std::string> names = {"1 s1", "4 p1", "5 p1",  "6 p1",  "7 p1",
                                             "8 p1", "9 p1", "10 p1", "11 p1", "12 p1"};
     EXPECT_EQ(names, out[0].Names);
     EXPECT_EQ(names, out[1].Names);

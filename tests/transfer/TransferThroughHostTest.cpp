@@ -600,11 +600,12 @@ TEST_F(TransferThroughHostTest, OnRealScansAnUnpairedLandmarkBesideTheTransferre
 TEST_F(TransferThroughHostTest, OnTheDecimatedScanEveryTemplatePrimitiveArrivesAndDoubtsNameLabels)
 {
     const std::string atlasName = "lapin_atlas_\xC3\xA9t\xC3\xA9";
-    const std::string targetFile = TESSOREL_TEST_DATA_DIR "/average-decimated/lapin_d\xC3\xA9\x63im\xC3\xA9.ply";
+    const std::string targetFile =
+        TESSOREL_TEST_DATA_DIR "/average-decimated/lapin_d\xC3\xA9\x63im\xC3\xA9.ply";
     CImportQuestions questions;
     ids.assign(2, 0);
-    ASSERT_TRUE(database.ImportModelFile(TESSOREL_TEST_DATA_DIR "/average-peg/" + atlasName + ".ply", 0, questions,
-                                         ids[0]));
+    ASSERT_TRUE(database.ImportModelFile(TESSOREL_TEST_DATA_DIR "/average-peg/" + atlasName + ".ply", 0,
+                                         questions, ids[0]));
     ASSERT_TRUE(database.ImportModelFile(targetFile, 0, questions, ids[1]));
     // Neither side pairs anything: the decimated scan's landmarks are its own.
     for (const int id : ids)
@@ -661,11 +662,13 @@ TEST_F(TransferThroughHostTest, OnTheDecimatedScanEveryTemplatePrimitiveArrivesA
                 worst / edge);
     EXPECT_LT(worst, 3 * edge);
 
-    const std::string doubt = "the places of landmarks s1, s2, s3, s4, s5, s6, c1, p1 and f1 are in doubt";
+    const std::string doubt =
+        "the places of the template's s1, s2, s3, s4, s5, s6, c1, p1 and f1 are in doubt";
     EXPECT_NE(std::string::npos, words.find(doubt)) << words;
     EXPECT_EQ(std::string::npos, words.find("\"1\"")) << words;
-    EXPECT_NE(std::string::npos, words.find("f1 took no part (the plug-in receives a target's flexible patches "
-                                            "neither as control points nor to compare"))
+    EXPECT_NE(std::string::npos,
+              words.find("f1 took no part (the plug-in receives a target's flexible patches "
+                         "neither as control points nor to compare"))
         << words;
     std::printf("%s\n", words.c_str());
 }

@@ -189,8 +189,8 @@ protected:
     void FillProject(CModelDatabase& database) override
     {
         CImportQuestions questions;
-        for (const std::string& file :
-             {TESSOREL_TEST_DATA_DIR "/average-peg/" + Atlas(), TESSOREL_TEST_DATA_DIR "/average-decimated/" + Target()})
+        for (const std::string& file : {TESSOREL_TEST_DATA_DIR "/average-peg/" + Atlas(),
+                                        TESSOREL_TEST_DATA_DIR "/average-decimated/" + Target()})
         {
             int id = 0;
             ASSERT_TRUE(database.ImportModelFile(file + ".ply", 0, questions, id));
@@ -226,23 +226,31 @@ TEST_F(DecimatedScanGuiTest, TheClosingBoxNamesPlacesInDoubtByLabelAndTheFlexibl
     {
         CReturnPresser presser(
             watching, *m_app->GetMainFrame(),
-            [&] { SaveScreen(wxRect(wxPoint(0, 0), wxGetDisplaySize()),
-                             "decimated-transfer-" + std::to_string(watching.texts.size())); },
+            [&]
+            {
+                SaveScreen(wxRect(wxPoint(0, 0), wxGetDisplaySize()),
+                           "decimated-transfer-" + std::to_string(watching.texts.size()));
+            },
             true);
         PluginMenuEntry::Click(*entry);
-        PumpUiEvents([&] { return !m_view->IsBusy() && watching.texts.size() == watching.answers.size() &&
-                                  !watching.texts.empty() && watching.texts.back().ends_with("operation."); },
-                     300000);
+        PumpUiEvents(
+            [&]
+            {
+                return !m_view->IsBusy() && watching.texts.size() == watching.answers.size() &&
+                       !watching.texts.empty() && watching.texts.back().ends_with("operation.");
+            },
+            300000);
     }
     Platform::SetReporter(&m_reporter);
     ASSERT_FALSE(watching.texts.empty());
     const std::string& box = watching.texts.back();
     EXPECT_TRUE(box.ends_with("Finished plugin operation.")) << box;
-    EXPECT_NE(std::string::npos, box.find("the places of landmarks s1, ")) << box;
+    EXPECT_NE(std::string::npos, box.find("the places of the template's s1, ")) << box;
     EXPECT_NE(std::string::npos, box.find(" and f1 are in doubt")) << box;
     EXPECT_EQ(std::string::npos, box.find("\"1\"")) << box;
-    EXPECT_NE(std::string::npos, box.find("landmark f1 took no part (the plug-in receives a target's flexible "
-                                          "patches neither"))
+    EXPECT_NE(std::string::npos,
+              box.find("landmark f1 took no part (the plug-in receives a target's flexible "
+                       "patches neither"))
         << box;
     // The template's f1 joined the copy's own f1 as f2, paired with it.
     CLandmarkData stored = StoredLandmarks(Target());
