@@ -84,6 +84,10 @@ public:
     // gets the point (FindOrAddPoint, tolerance 0) of the patch surface at u = column / 14, v = row / 14.
     // Returns its index, or -1 (nothing changes) when an index names no point.
     virtual int AddFlexiblePatch(const CPatch::CIndexGrid& points);
+    // Places a flexible patch with the size, point indices, set flags and name of cells (its selection
+    // and other flags are not taken). Returns its index, or -1 (nothing changes) when cells is empty or a
+    // cell names no point of this set.
+    int AddFlexiblePatchCells(const CFlexiblePatch& cells);
     // Places a dimension between points a and b (length 0, units 0); returns its index.
     virtual int AddDimension(int a, int b);
     // Exchange slot index with index - 1 (up) or index + 1; sets structure-changed. The single-point, curve

@@ -114,6 +114,30 @@ int CLandmarkData::AddFlexiblePatch(const CPatch::CIndexGrid& points)
     return Place(m_flexiblePatches, patch);
 }
 
+int CLandmarkData::AddFlexiblePatchCells(const CFlexiblePatch& cells)
+{
+    const int rows = cells.GetRows(), columns = cells.GetColumns();
+    if (rows == 0 || columns == 0)
+        return -1;
+    CFlexiblePatch patch;
+    if (!patch.SetSize(columns, rows))
+        return -1;
+    patch.SetName(cells.GetName());
+    for (int row = 0; row < rows; ++row)
+        for (int column = 0; column < columns; ++column)
+        {
+            const int point = cells.GetPointIndex(row, column);
+            if (!IsValidPoint(point))
+                return -1;
+            patch.SetPointIndex(row, column, point);
+            patch.SetCellSet(row, column, cells.IsCellSet(row, column));
+        }
+    ++m_revision;
+    m_structureChanged = true;
+    m_modified = true;
+    return Place(m_flexiblePatches, patch);
+}
+
 int CLandmarkData::AddDimension(int a, int b)
 {
     ++m_revision;

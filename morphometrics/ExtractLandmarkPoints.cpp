@@ -6,9 +6,11 @@
 #include "project/CMeshData.h"
 #include "project/CMeshList.h"
 
+#include "landmarks/CPrimitiveLabel.h"
 #include "landmarks/ForEachPairedPoint.h"
 #include "landmarks/PairLandmarkSets.h"
 
+#include <map>
 #include <set>
 
 namespace
@@ -25,9 +27,21 @@ std::string CornerLabel(const CBasePlane& plane, int point)
     return "";
 }
 
-// Lists the atlas's points and fills allowed with them.
+// The label of an atlas point used by a primitive of the selection: its base-plane corner's, else the label
+// of the first primitive using it (" s3", " p1", " f1"), so that a plug-in can name what the user placed
+// by the labels the panes show; empty for a point only a dimension uses.
+std::string PointLabel(const CLandmarkData& atlas, int point, int index, int kind)
+{
+    const std::string corner = CornerLabel(atlas.GetBasePlane(), point);
+    if (!corner.empty() || CPrimitiveLabel::LetterOfKind(kind) == 0)
+        return corner;
+    return " " + CPrimitiveLabel::Format(kind, index);
+}
+
+// Lists the atlas's points and fills allowed with them; labels receives the label of each listed point
+// that has one.
 void ListAtlas(const CLandmarkData& atlas, const CPrimitiveSelection* selection, CSpecimenPoints& target,
-               std::set<int>& allowed)
+               std::set<int>& allowed, std::map<int, std::string>& labels)
 {
     std::set<int> added;
     auto add = [&](int point, const std::string& label)
@@ -35,6 +49,8 @@ void ListAtlas(const CLandmarkData& atlas, const CPrimitiveSelection* selection,
         if (point < 0)
             return;
         allowed.insert(point);
+        if (!added.count(point) && !label.empty())
+            labels[point] = label;
         AddExportPoint(point, point, atlas, target, allowed, added, label);
     };
     const CBasePlane& plane = atlas.GetBasePlane();
@@ -43,7 +59,7 @@ void ListAtlas(const CLandmarkData& atlas, const CPrimitiveSelection* selection,
         int index = -1;
         int kind = 0;
         if (atlas.FindPrimitiveUsingPoint(p, index, kind, selection))
-            add(p, CornerLabel(plane, p));
+            add(p, PointLabel(atlas, p, index, kind));
     }
     for (int d = 0; d < atlas.GetNumberOfDimensions(); ++d)
     {
@@ -54,14 +70,19 @@ void ListAtlas(const CLandmarkData& atlas, const CPrimitiveSelection* selection,
         add(plane.GetPointIndex(k), kCornerLabels[k]);
 }
 
-// Lists a further specimen's points paired with listed atlas points, in its correspondence's pair order.
+// Lists a further specimen's points paired with listed atlas points, in its correspondence's pair order,
+// each named as the atlas's row of its atlas point.
 void ListSpecimen(const CLandmarkData& atlas, const CLandmarkData& own, CSpecimenPoints& target,
-                  const std::set<int>& allowed)
+                  const std::set<int>& allowed, const std::map<int, std::string>& labels)
 {
     std::set<int> added;
     ForEachPairedPoint(atlas, own,
                        [&](int point, int atlasPoint)
-                       { AddExportPoint(point, atlasPoint, own, target, allowed, added, ""); });
+                       {
+                           const auto label = labels.find(atlasPoint);
+                           AddExportPoint(point, atlasPoint, own, target, allowed, added,
+                                          label != labels.end() ? label->second : std::string());
+                       });
 }
 
 } // namespace
@@ -79,12 +100,13 @@ bool ExtractLandmarkPoints(const CMeshBlend::CMeshInterface& atlas, const CMeshB
     out.resize(specimens.size());
     CLandmarkData& atlasData = specimens[0].GetLandmarks();
     std::set<int> allowed;
-    ListAtlas(atlasData, selection, out[0], allowed);
+    std::map<int, std::string> labels;
+    ListAtlas(atlasData, selection, out[0], allowed, labels);
     for (std::size_t i = 1; i < specimens.size(); ++i)
     {
         CLandmarkData& own = specimens[i].GetLandmarks();
         PairLandmarkSets(atlasData, own, selection, nullptr);
-        ListSpecimen(atlasData, own, out[i], allowed);
+        ListSpecimen(atlasData, own, out[i], allowed, labels);
     }
     RemoveRepeats(repeats, out);
     if (sources)

@@ -300,13 +300,36 @@ std::string DescribeUnpaired(const std::vector<std::string>& labels, bool advise
            ")";
 }
 
+// The clause on the target's complete flexible patches, when the operation took flexible patches and hands
+// each target its control points: the plug-in receives only the points of single points, curves and patches
+// the target has paired, so a
+// flexible patch of the target takes no part, paired or not (the template's is placed anew, and added only
+// where the target lacks it). "" when there is none.
+std::string DescribeFlexiblePatches(const CLandmarkData& target, const CPrimitiveSelection* selection)
+{
+    if (selection != nullptr && selection->flexiblePatches.empty())
+        return "";
+    std::vector<std::string> labels;
+    for (int i = 0; i < target.GetNumberOfFlexiblePatches(); ++i)
+        if (target.GetFlexiblePatch(i).IsComplete())
+            labels.push_back("f" + std::to_string(i + 1));
+    if (labels.empty())
+        return "";
+    const bool one = labels.size() == 1;
+    return std::string("landmark") + (one ? " " : "s ") + Joined(labels) +
+           " took no part (the plug-in receives a target's flexible patches neither as control points nor "
+           "to compare: " +
+           (one ? "its" : "their") + " points stay as they were)";
+}
+
 // The line for one target; "" when every landmark of it was received. dropped: its paired primitives the
 // plug-in did not receive because another target lacks their partners, and those targets. Each unpaired
 // primitive gets one piece of advice: where a transferred landmark landed near it, the landing's (pairing
 // it in Edit > Correspondences would need the transferred copy gone first), else to pair it.
 std::string DescribeTarget(const STarget& target, const CLandmarkData& atlas,
                            const CPrimitiveSelection* selection, const MESH* templateMesh,
-                           const std::vector<std::string>& dropped, const std::vector<std::string>& lacking)
+                           const std::vector<std::string>& dropped, const std::vector<std::string>& lacking,
+                           bool controlPointsOnly)
 {
     std::set<int> ownPairedInPlace, atlasPairedInPlace;
     for (const auto& [own, templateSingle] : target.pairedInPlace)
@@ -353,6 +376,10 @@ std::string DescribeTarget(const STarget& target, const CLandmarkData& atlas,
         line += (line.empty() ? "" : "; ") + part;
     for (const SLanding& landing : landings)
         line += DescribeLanding(landing);
+    // Last: the target's flexible patches, which no pairing brings to the plug-in.
+    if (const std::string flexible = controlPointsOnly ? DescribeFlexiblePatches(target.data, selection) : "";
+        !flexible.empty())
+        line += (line.empty() ? "" : "; ") + flexible;
     return line.empty() ? "" : "\"" + target.name + "\": " + line + ".";
 }
 
@@ -445,8 +472,9 @@ DescribeUnpairedTargetLandmarks(const CPluginOperationHelperImplementation& host
     std::string text;
     for (std::size_t t = 0; t < targets.size(); ++t)
     {
-        const std::string line = DescribeTarget(
-            targets[t], atlas, selection, meshCount > 0 ? &meshes.data[0] : nullptr, dropped[t], lacking[t]);
+        const std::string line =
+            DescribeTarget(targets[t], atlas, selection, meshCount > 0 ? &meshes.data[0] : nullptr,
+                           dropped[t], lacking[t], !commonPairsOnly);
         if (!line.empty())
             text += (text.empty() ? "" : "\r\n") + line;
     }

@@ -14,6 +14,8 @@ class CPrimitiveSelection;
 // - its complete single points, curves and patches of the kinds the operation took that are not paired
 //   with the template (a single point whose point reached the plug-in through a paired curve or patch
 //   excepted);
+// - without commonPairsOnly (each target's own control points), its complete flexible patches, when the
+//   operation took flexible patches (the plug-in receives none of a target's);
 // - with commonPairsOnly (the operation receives only what every target has paired) and several targets,
 //   its paired primitives of the selection whose template partner another target has not paired, naming
 //   those targets;

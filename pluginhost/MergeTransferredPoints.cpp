@@ -170,6 +170,7 @@ public:
             m_theirs->SetPatchPair(b, index, false, 0);
             ++counts.primitives;
         }
+        AddFlexiblePatches(counts);
     }
 
     void AddDimensionsAndBasePlane(CCounts& counts)
@@ -204,6 +205,43 @@ public:
     float sameDistance = 0.0f;
 
 private:
+    // Each complete atlas flexible patch (in the selection) that neither side pairs yet, and whose cells'
+    // points the specimen has or was given, joins the specimen with the atlas patch's size and set cells,
+    // paired on both sides: its unset cells then follow the specimen's surface as the user's own do.
+    void AddFlexiblePatches(CCounts& counts)
+    {
+        const auto* selection = m_selection;
+        for (int b = 0; b < m_atlas.GetNumberOfFlexiblePatches(); ++b)
+        {
+            const CFlexiblePatch& patch = m_atlas.GetFlexiblePatch(b);
+            std::vector<int> points;
+            patch.CollectPointIndices(points);
+            int a = -1;
+            if (!patch.IsComplete() || points.empty() ||
+                !IsSelected(selection ? &selection->flexiblePatches : nullptr, b) ||
+                m_theirs->FindFlexiblePatchB(b, a) || PairsFlexiblePatch(*m_mine, b) || !Available(points))
+                continue;
+            CFlexiblePatch cells = patch;
+            for (int row = 0; row < patch.GetRows(); ++row)
+                for (int column = 0; column < patch.GetColumns(); ++column)
+                    cells.SetPointIndex(row, column, PointFor(patch.GetPointIndex(row, column), counts));
+            const int index = m_specimen.AddFlexiblePatchCells(cells);
+            if (index < 0)
+                continue;
+            m_mine->SetFlexiblePatchPair(index, b);
+            m_theirs->SetFlexiblePatchPair(b, index);
+            ++counts.primitives;
+        }
+    }
+
+    static bool PairsFlexiblePatch(const COneWayCurveCorrespondence& pairs, int b)
+    {
+        for (int i = 0; i < pairs.GetNumberOfFlexiblePatchPairs(); ++i)
+            if (pairs.GetFlexiblePatchPair(i).b == b)
+                return true;
+        return false;
+    }
+
     // The complete single point of the specimen, paired with nothing, nearest to the placed point of
     // atlasPoint within sameDistance; -1 when none is (or the atlas point is the specimen's already).
     int NearestUnpairedSingle(int atlasPoint) const

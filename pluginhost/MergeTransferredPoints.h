@@ -37,10 +37,11 @@ struct CCounts
 //   sameDistance of a complete single point of the specimen that is paired with nothing, is paired with
 //   that single point in place of a new copy (the nearest such point; each taken once; 0: never).
 // - Every other placed point becomes a new point of the specimen when an atlas primitive needs it.
-// - Each complete atlas single point, curve and patch (in selection) that the specimen has not paired, and
-//   whose points the specimen now has, is added to the specimen with the atlas primitive's name and paired
-//   on both sides; each complete atlas dimension over such points whose ends the specimen has and that it
-//   lacks is added; the atlas's base plane is set when the specimen has none.
+// - Each complete atlas single point, curve, patch and flexible patch (in selection) that the specimen has
+//   not paired, and whose points the specimen now has, is added to the specimen with the atlas primitive's
+//   name (a flexible patch with its size and set cells) and paired on both sides; each complete atlas
+//   dimension over such points whose ends the specimen has and that it lacks is added; the atlas's base plane
+//   is set when the specimen has none.
 // Nothing else changes: the specimen's points, primitives, groups and correspondences stay.
 // Placed points that are not finite (unless flagged missing) are skipped.
 // Returns the counts (differing counted whether or not replaced).

@@ -1,6 +1,7 @@
 #include "transfer/LandmarkTransfer.h"
 
 #include "transfer/FindLandmarkByName.h"
+#include "transfer/LandmarkWords.h"
 #include "transfer/TransferEngineData.h"
 
 #include <algorithm>
@@ -95,6 +96,15 @@ std::string QuotedNames(const std::vector<TransferLandmark>& landmarks, const st
     return text;
 }
 
+// The given template landmarks in words, by the primitives they belong to (LandmarkListWords).
+std::string PrimitiveNames(const std::vector<TransferLandmark>& landmarks, const std::vector<int>& indices)
+{
+    std::vector<std::string> names;
+    for (const int i : indices)
+        names.push_back(landmarks[i].name);
+    return LandmarkListWords(names);
+}
+
 // Landmarks described one by one in the summary; more are named in one note, with the figures of the
 // farthest only (a failed fit would otherwise fill a box taller than the screen with every landmark's).
 constexpr std::size_t kPoorMatchesOneByOne = 5;
@@ -107,7 +117,7 @@ std::string DescribePoorMatches(const std::vector<TransferLandmark>& landmarks,
 {
     const auto describe = [&](std::size_t u)
     {
-        return "landmark \"" + landmarks[unmatched[u]].name + "\" matched poorly (" +
+        return LandmarkWords(landmarks[unmatched[u]].name) + " matched poorly (" +
                DescribePoorMatch(matches[u], correlationThreshold) + ")";
     };
     std::string text;
@@ -125,9 +135,10 @@ std::string DescribePoorMatches(const std::vector<TransferLandmark>& landmarks,
         if (matches[u].gap > matches[farthest].gap)
             farthest = u;
     }
-    return std::to_string(poor.size()) + " landmarks matched poorly: " + QuotedNames(landmarks, names) +
-           " (the farthest, \"" + landmarks[unmatched[farthest]].name +
-           "\": " + DescribePoorMatch(matches[farthest], correlationThreshold) + ")";
+    return std::to_string(poor.size()) + " landmark points matched poorly, of " +
+           PrimitiveNames(landmarks, names) + " (the farthest, " +
+           LandmarkWords(landmarks[unmatched[farthest]].name) + ": " +
+           DescribePoorMatch(matches[farthest], correlationThreshold) + ")";
 }
 
 } // namespace
@@ -283,9 +294,10 @@ TransferOutcome TransferLandmarks(int operation, const CMesh& templateMesh,
     // Without control points nothing holds the fit where the target's surface is missing: its pull may
     // shift the landmarks on intact surface too, by more than any figure of the match shows.
     if (!shapeAlone.empty())
-        AddNote(outcome.notes, "the places of landmarks " + QuotedNames(templateLandmarks, shapeAlone) +
-                                   " are in doubt (no control points held the fit on a target that lacks part "
-                                   "of the template's surface): check them");
+        AddNote(outcome.notes,
+                "the places of " + PrimitiveNames(templateLandmarks, shapeAlone) +
+                    " are in doubt (no control points held the fit on a target that lacks part "
+                    "of the template's surface): check them");
     for (std::size_t k = 0; k < matched.size() && k < control.size(); ++k)
         outcome.landmarks.push_back(Relabelled(templateLandmarks[matched[k].first], MapBack(data, control[k]),
                                                targetLandmarks[matched[k].second].normal));

@@ -161,10 +161,12 @@ TEST_F(ExtractTest, ControlPointsAreNamedByTheAtlasPointTheyCorrespondTo)
     ASSERT_TRUE(
         ExtractLandmarkPoints(*atlas, others, nullptr, out, CProgressManager(), &sources, Recorder()));
     ASSERT_EQ(3u, out.size());
-    const std::vector<std::string> atlasNames = {"1 FR", "2 FL", "3", "4 BR", "5",  "6 BL",
-                                                 "7",    "8",    "9", "10",   "11", "12"};
+    // Corners by their corner, other points by the first primitive using them (the curve's middle, the
+    // patch's points).
+    const std::vector<std::string> atlasNames = {"1 FR", "2 FL", "3 c1", "4 BR",  "5 p1",  "6 BL",
+                                                 "7 p1", "8 p1", "9 p1", "10 p1", "11 p1", "12 p1"};
     EXPECT_EQ(atlasNames, out[0].Names);
-    // Every atlas point once per model, the curve end shared with a single point included; same number, same
+    // Every atlas point once per model, the curve end shared with a single point included; same name, same
     // place (moved with the model).
     const auto atlasRows = Rows(out[0]);
     for (int k = 1; k <= 2; ++k)
@@ -174,13 +176,9 @@ TEST_F(ExtractTest, ControlPointsAreNamedByTheAtlasPointTheyCorrespondTo)
         EXPECT_EQ(12u, out[static_cast<std::size_t>(k)].Names.size());
         for (const auto& [name, p] : rows)
         {
-            const std::string number = name;
-            auto found = atlasRows.end();
-            for (auto it = atlasRows.begin(); it != atlasRows.end(); ++it)
-                if (it->first.substr(0, it->first.find(' ')) == number)
-                    found = it;
+            const auto found = atlasRows.find(name);
             ASSERT_NE(atlasRows.end(), found) << name;
-            if (k == 2 && name == "1")
+            if (k == 2 && name == "1 FR")
                 continue;
             EXPECT_NEAR(found->second.x + (k == 1 ? 1.0f : 0.0f), p.x, kTolerance) << name;
             EXPECT_NEAR(found->second.y, p.y, kTolerance) << name;
@@ -188,7 +186,7 @@ TEST_F(ExtractTest, ControlPointsAreNamedByTheAtlasPointTheyCorrespondTo)
     }
     // A missing point is written as the placeholder, flagged missing in both lists.
     const CSpecimenPoints& second = out[2];
-    const auto it = std::find(second.Names.begin(), second.Names.end(), "1");
+    const auto it = std::find(second.Names.begin(), second.Names.end(), "1 FR");
     ASSERT_NE(second.Names.end(), it);
     const int row = static_cast<int>(it - second.Names.begin());
     EXPECT_TRUE(second.Points.IsMissing(row));
@@ -204,7 +202,8 @@ TEST_F(ExtractTest, SelectionRestrictsTheControlPoints)
     selection.patches = {0};
     ASSERT_TRUE(
         ExtractLandmarkPoints(*atlas, others, &selection, out, CProgressManager(), nullptr, Recorder()));
-    const std::vector<std::string> names = {"1", "4", "5", "6", "7", "8", "9", "10", "11", "12"};
+    const std::vector<std::string> names = {"1 s1", "4 p1", "5 p1",  "6 p1",  "7 p1",
+                                            "8 p1", "9 p1", "10 p1", "11 p1", "12 p1"};
     EXPECT_EQ(names, out[0].Names);
     EXPECT_EQ(names, out[1].Names);
 }

@@ -1,4 +1,5 @@
 #include "transfer/LandmarkTransfer.h"
+#include "transfer/LandmarkWords.h"
 #include "transfer/TransferEngineData.h"
 
 #include "transfer/AverageEdgeLength.h"
@@ -295,7 +296,7 @@ TEST_F(LandmarkTransferTest, ManyLandmarksOnAPartTheTargetLacksAreNamedInOneNote
         TransferLandmarks(9, scan, templateSet, target, targetSet, {"bunny", "earless"}, folder.string());
 
     ASSERT_EQ(outcome.status, TransferOutcome::Status::Done) << outcome.why;
-    const std::size_t at = outcome.notes.find(" landmarks matched poorly: \"");
+    const std::size_t at = outcome.notes.find(" landmark points matched poorly, of landmarks \"");
     ASSERT_NE(at, std::string::npos) << outcome.notes;
     EXPECT_EQ(outcome.notes.find("matched poorly", at + 20), std::string::npos) << outcome.notes;
     EXPECT_EQ(outcome.notes.find("\"7\""), std::string::npos) << outcome.notes;
@@ -331,7 +332,8 @@ TEST_F(LandmarkTransferTest, ManyPoorlyMatchedLandmarksAreNamedInOneNote)
         TransferLandmarks(9, small, Named(points), target, {}, {"small", "bunny"}, folder.string());
 
     ASSERT_EQ(outcome.status, TransferOutcome::Status::Done) << outcome.why;
-    const std::string count = std::to_string(points.size()) + " landmarks matched poorly: ";
+    const std::string count =
+        std::to_string(points.size()) + " landmark points matched poorly, of landmarks ";
     EXPECT_EQ(outcome.notes.rfind(count, 0), 0u) << outcome.notes.substr(0, 400);
     EXPECT_EQ(outcome.notes.find("matched poorly", count.size()), std::string::npos);
     for (std::size_t k = 1; k <= points.size(); ++k)
@@ -340,3 +342,31 @@ TEST_F(LandmarkTransferTest, ManyPoorlyMatchedLandmarksAreNamedInOneNote)
 }
 
 } // namespace
+
+// The notes name template landmarks by the primitives the user placed them with (the label after the
+// atlas point number), each primitive once; a name without such a label is quoted as it stands.
+TEST(LandmarkWordsTest, LandmarksAreNamedByTheirPrimitivesEachOnce)
+{
+    const struct
+    {
+        std::vector<std::string> names;
+        const char* one;  // LandmarkWords of the first name
+        const char* list; // LandmarkListWords of all
+    } cases[] = {
+        {{"12 s3"}, "the template's s3", "the template's s3"},
+        {{"57 p1", "58 p1", "59 p1", "3 s1", "60 p1", "80 f1", "81 f1"},
+         "a point of the template's p1",
+         "the template's p1, s1 and f1"},
+        {{"14 c1", "2 s2"}, "a point of the template's c1", "the template's c1 and s2"},
+        {{"5 FR"}, "landmark \"5 FR\"", "landmark \"5 FR\""},
+        {{"9 s0", "10 x2", "11 p", "12 p1x", "7"},
+         "landmark \"9 s0\"",
+         "landmarks \"9 s0\", \"10 x2\", \"11 p\", \"12 p1x\" and \"7\""},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.list);
+        EXPECT_EQ(c.one, LandmarkWords(c.names.front()));
+        EXPECT_EQ(c.list, LandmarkListWords(c.names));
+    }
+}

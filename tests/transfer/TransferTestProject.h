@@ -45,6 +45,23 @@ inline void PairOneToOne(CLandmarkData& data, const std::string& other, std::siz
         data.GetActiveCorrespondence()->SetSinglePointPair(static_cast<int>(k), static_cast<int>(k));
 }
 
+// Drops every pair of every correspondence of data: its landmarks become its own.
+inline void ClearPairs(CLandmarkData& data)
+{
+    for (int c = 0; c < data.GetNumberOfCorrespondences(); ++c)
+    {
+        COneWayCurveCorrespondence& pairs = *data.GetCorrespondence(c);
+        while (pairs.GetNumberOfSinglePointPairs() > 0)
+            pairs.RemoveSinglePointPair(0);
+        while (pairs.GetNumberOfCurvePairs() > 0)
+            pairs.RemoveCurvePair(0);
+        while (pairs.GetNumberOfPatchPairs() > 0)
+            pairs.RemovePatchPair(0);
+        while (pairs.GetNumberOfFlexiblePatchPairs() > 0)
+            pairs.RemoveFlexiblePatchPair(0);
+    }
+}
+
 // Imports a model named data's model name with mesh and data into database. Returns its item id, 0 when
 // any step failed.
 inline int AddModel(CModelDatabase& database, const CMesh& mesh, const CLandmarkData& data)

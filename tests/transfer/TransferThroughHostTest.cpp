@@ -527,7 +527,8 @@ TEST_F(TransferThroughHostTest, WithOnlyTheTemplateSelectedEachOperationShowsWha
 // The shared bunny pair (a scan and the same scan moved, every landmark paired), with the moved scan's
 // first three single points unpaired on both sides and its third moved a third of an edge: the transfer
 // pairs the first two with the template's in place of copies and advises on the third once - delete the
-// transferred point, then pair - not also "pair it" before the transferred point is gone.
+// transferred point, then pair - not also "pair it" before the transferred point is gone. Its flexible patch,
+// paired too, is named as taking no part: no pairing brings a target's flexible patch to the plug-in.
 TEST_F(TransferThroughHostTest, OnRealScansAnUnpairedLandmarkBesideTheTransferredOneIsAdvisedOnce)
 {
     const std::string scans = TESSOREL_TEST_DATA_DIR "/average-peg/";
@@ -577,7 +578,9 @@ TEST_F(TransferThroughHostTest, OnRealScansAnUnpairedLandmarkBesideTheTransferre
         std::string::npos,
         words.find(" edge lengths from the target's own s3, which is not paired: if they mark one "
                    "feature, delete the transferred point (it is paired with the template's s3) and then "
-                   "pair s3 with the template's s3 in Edit > Correspondences."))
+                   "pair s3 with the template's s3 in Edit > Correspondences; landmark f1 took no part (the "
+                   "plug-in receives a target's flexible patches neither as control points nor to compare: "
+                   "its points stay as they were)."))
         << words;
     EXPECT_EQ(std::string::npos, words.find("for the plug-in to receive")) << words;
     EXPECT_NE(std::string::npos,
@@ -586,4 +589,86 @@ TEST_F(TransferThroughHostTest, OnRealScansAnUnpairedLandmarkBesideTheTransferre
                          "template's in place of new copies (s1 with the template's s1 and s2 with the "
                          "template's s2)."))
         << words;
+}
+
+// The atlas bunny with its single points, curve, patch and flexible patch, and its decimated copy with
+// landmarks of its own (s1..s6, c1, p1, f1) that are not paired with it, through the shipped transfer: every
+// primitive of the template reaches the target, the flexible patch f1 too, paired with the template's; the
+// target's own f1 is named as taking no part; and the note on the places in doubt (the decimated scan lacks
+// surface behind its rims, and no control point holds the fit) names primitives by the labels the user
+// finds them by, each once, never a point number.
+TEST_F(TransferThroughHostTest, OnTheDecimatedScanEveryTemplatePrimitiveArrivesAndDoubtsNameLabels)
+{
+    const std::string atlasName = "lapin_atlas_\xC3\xA9t\xC3\xA9";
+    const std::string targetFile =
+        TESSOREL_TEST_DATA_DIR "/average-decimated/lapin_d\xC3\xA9\x63im\xC3\xA9.ply";
+    CImportQuestions questions;
+    ids.assign(2, 0);
+    ASSERT_TRUE(database.ImportModelFile(TESSOREL_TEST_DATA_DIR "/average-peg/" + atlasName + ".ply", 0,
+                                         questions, ids[0]));
+    ASSERT_TRUE(database.ImportModelFile(targetFile, 0, questions, ids[1]));
+    // Neither side pairs anything: the decimated scan's landmarks are its own.
+    for (const int id : ids)
+    {
+        CLandmarkData data = ReadLandmarks(id);
+        TransferTestProject::ClearPairs(data);
+        std::unique_ptr<CMeshBlend::CMeshDatabase> item(CMeshBlend::CMeshDatabase::Create(id, &database));
+        ASSERT_TRUE(item->WriteLandmarks(data));
+    }
+    const CLandmarkData atlas = ReadLandmarks(ids[0]);
+    const CLandmarkData before = ReadLandmarks(ids[1]);
+    ASSERT_EQ(1, atlas.GetNumberOfFlexiblePatches());
+    ASSERT_EQ(1, before.GetNumberOfFlexiblePatches());
+
+    std::string report;
+    ASSERT_TRUE(Run(kTransfer, ids, report)) << report << Summary();
+    const std::string& words = messages.back();
+
+    const CLandmarkData after = ReadLandmarks(ids[1]);
+    ASSERT_EQ(2, after.GetNumberOfFlexiblePatches()) << words;
+    const CFlexiblePatch& placed = after.GetFlexiblePatch(1);
+    const CFlexiblePatch& source = atlas.GetFlexiblePatch(0);
+    EXPECT_TRUE(placed.IsComplete());
+    ASSERT_EQ(source.GetColumns(), placed.GetColumns());
+    ASSERT_EQ(source.GetRows(), placed.GetRows());
+    for (int r = 0; r < placed.GetRows(); ++r)
+        for (int c = 0; c < placed.GetColumns(); ++c)
+            EXPECT_EQ(source.IsCellSet(r, c), placed.IsCellSet(r, c)) << r << ", " << c;
+    const COneWayCurveCorrespondence* pairing = after.GetCorrespondence(after.FindCorrespondence(atlasName));
+    ASSERT_NE(nullptr, pairing) << words;
+    int flexible = -1;
+    EXPECT_TRUE(pairing->FindFlexiblePatchB(1, flexible));
+    EXPECT_EQ(0, flexible);
+    const CLandmarkData atlasAfter = ReadLandmarks(ids[0]);
+    const COneWayCurveCorrespondence* back =
+        atlasAfter.GetCorrespondence(atlasAfter.FindCorrespondence("lapin_d\xC3\xA9\x63im\xC3\xA9"));
+    ASSERT_NE(nullptr, back);
+    EXPECT_TRUE(back->FindFlexiblePatchB(0, flexible));
+    EXPECT_EQ(1, flexible);
+    // Each cell stands where the decimated copy's own f1 has it (the copy keeps the atlas's shape).
+    CMesh mesh;
+    std::string error;
+    ASSERT_TRUE(CPlyFile().Load(targetFile, mesh, CProgressManager(), error)) << error;
+    const float edge = AverageEdgeLength(mesh);
+    const CFlexiblePatch& own = before.GetFlexiblePatch(0);
+    float worst = 0;
+    for (int r = 0; r < placed.GetRows(); ++r)
+        for (int c = 0; c < placed.GetColumns(); ++c)
+            worst = std::max(worst, (after.GetPoint(placed.GetPointIndex(r, c)).position -
+                                     before.GetPoint(own.GetPointIndex(r, c)).position)
+                                        .Length());
+    std::printf("flexible patch transferred onto the decimated copy: worst cell %.2f edge lengths from the "
+                "copy's own\n",
+                worst / edge);
+    EXPECT_LT(worst, 3 * edge);
+
+    const std::string doubt =
+        "the places of the template's s1, s2, s3, s4, s5, s6, c1, p1 and f1 are in doubt";
+    EXPECT_NE(std::string::npos, words.find(doubt)) << words;
+    EXPECT_EQ(std::string::npos, words.find("\"1\"")) << words;
+    EXPECT_NE(std::string::npos,
+              words.find("f1 took no part (the plug-in receives a target's flexible patches "
+                         "neither as control points nor to compare"))
+        << words;
+    std::printf("%s\n", words.c_str());
 }

@@ -173,3 +173,91 @@ TEST_F(PartlyPairedScanGuiTest, ASecondProjectOpenedDuringTheRunKeepsItsOwnPoint
     m_view = secondView;
     EXPECT_EQ(5u, StoredTargetLandmarks()) << boxes;
 }
+
+namespace
+{
+
+// The study's atlas bunny (single points, a curve, a patch and the flexible patch f1) and its decimated
+// copy, imported as a user does, with the copy's own landmarks not paired with the atlas.
+class DecimatedScanGuiTest : public CTransferProjectFixture
+{
+protected:
+    DecimatedScanGuiTest() : CTransferProjectFixture(TESSOREL_TRANSFER_PLUGIN) {}
+
+    std::string ProjectTitle() const override { return "Lapins"; }
+
+    void FillProject(CModelDatabase& database) override
+    {
+        CImportQuestions questions;
+        for (const std::string& file : {TESSOREL_TEST_DATA_DIR "/average-peg/" + Atlas(),
+                                        TESSOREL_TEST_DATA_DIR "/average-decimated/" + Target()})
+        {
+            int id = 0;
+            ASSERT_TRUE(database.ImportModelFile(file + ".ply", 0, questions, id));
+            std::unique_ptr<CMeshBlend::CMeshDatabase> item(CMeshBlend::CMeshDatabase::Create(id, &database));
+            CLandmarkData data;
+            bool newer = false;
+            ASSERT_TRUE(item->ReadLandmarks(data, newer));
+            TransferTestProject::ClearPairs(data);
+            ASSERT_TRUE(item->WriteLandmarks(data));
+        }
+    }
+
+    static std::string Atlas() { return "lapin_atlas_\xC3\xA9t\xC3\xA9"; }
+    static std::string Target() { return "lapin_d\xC3\xA9\x63im\xC3\xA9"; }
+};
+
+} // namespace
+
+// The landmark transfer clicked in Custom Plugins with the atlas the dialog offers (the first imported) as
+// template: the closing box says the
+// template's flexible patch reached the target with the rest, and names the landmarks whose places are in
+// doubt by their primitives' labels, not by point numbers.
+TEST_F(DecimatedScanGuiTest, TheClosingBoxNamesPlacesInDoubtByLabelAndTheFlexiblePatchArrives)
+{
+    SelectItems(*m_view, {Atlas(), Target()});
+    CModalDialogActor confirm(ConfirmPluginDialog);
+    wxMenuItem* entry = PluginMenuEntry::Find(
+        *m_app, "", "Landmark Transfer (type 4, landmark primitive control points and mesh)");
+    ASSERT_NE(nullptr, entry);
+    Platform::InstallWxPlatform();
+    CWatchingReporter watching(*Platform::GetReporter());
+    Platform::SetReporter(&watching);
+    {
+        CReturnPresser presser(
+            watching, *m_app->GetMainFrame(),
+            [&]
+            {
+                SaveScreen(wxRect(wxPoint(0, 0), wxGetDisplaySize()),
+                           "decimated-transfer-" + std::to_string(watching.texts.size()));
+            },
+            true);
+        PluginMenuEntry::Click(*entry);
+        PumpUiEvents(
+            [&]
+            {
+                return !m_view->IsBusy() && watching.texts.size() == watching.answers.size() &&
+                       !watching.texts.empty() && watching.texts.back().ends_with("operation.");
+            },
+            300000);
+    }
+    Platform::SetReporter(&m_reporter);
+    ASSERT_FALSE(watching.texts.empty());
+    const std::string& box = watching.texts.back();
+    EXPECT_TRUE(box.ends_with("Finished plugin operation.")) << box;
+    EXPECT_NE(std::string::npos, box.find("the places of the template's s1, ")) << box;
+    EXPECT_NE(std::string::npos, box.find(" and f1 are in doubt")) << box;
+    EXPECT_EQ(std::string::npos, box.find("\"1\"")) << box;
+    EXPECT_NE(std::string::npos,
+              box.find("landmark f1 took no part (the plug-in receives a target's flexible "
+                       "patches neither"))
+        << box;
+    // The template's f1 joined the copy's own f1 as f2, paired with it.
+    CLandmarkData stored = StoredLandmarks(Target());
+    ASSERT_EQ(2, stored.GetNumberOfFlexiblePatches()) << box;
+    stored.SelectCorrespondence(Atlas());
+    int partner = -1;
+    ASSERT_NE(nullptr, stored.GetActiveCorrespondence());
+    EXPECT_TRUE(stored.GetActiveCorrespondence()->FindFlexiblePatchB(1, partner)) << box;
+    EXPECT_EQ(0, partner);
+}
