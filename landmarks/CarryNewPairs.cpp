@@ -71,7 +71,7 @@ bool SameFlexible(const CLandmarkData& base, const CLandmarkData& held, int a)
 // to held's.
 struct SAdded
 {
-    std::map<int, int> singles, curves, patches;
+    std::map<int, int> singles, curves, patches, flexibles;
 };
 
 // Whether stored's primitive is one stored added: complete where base's of that slot is absent or empty.
@@ -109,7 +109,7 @@ void JoinKind(std::map<int, int>& joined, int kind, int count, const SData& data
     auto join = [&](int a)
     {
         const int to = joined[a] = add(get(data.stored, a));
-        if (to != a)
+        if (to >= 0 && to != a)
             moved.push_back(
                 {CPrimitiveLabel::Format(kind, a), CPrimitiveLabel::Format(kind, to), kind, a, to});
     };
@@ -167,6 +167,17 @@ SAdded JoinAdded(CLandmarkData& held, const CLandmarkData& base, const CLandmark
             const int to = held.AddPatch(grid);
             held.SetPatchName(to, p.GetName());
             return to;
+        });
+    JoinKind(
+        added.flexibles, CPrimitiveLabel::kFlexiblePatch, stored.GetNumberOfFlexiblePatches(), data, moved,
+        [](const CLandmarkData& d, int a) -> const auto& { return d.GetFlexiblePatch(a); },
+        [&](const CFlexiblePatch& f)
+        {
+            CFlexiblePatch cells = f;
+            for (int row = 0; row < f.GetRows(); ++row)
+                for (int column = 0; column < f.GetColumns(); ++column)
+                    cells.SetPointIndex(row, column, copy(f.GetPointIndex(row, column)));
+            return held.AddFlexiblePatchCells(cells);
         });
     return added;
 }
@@ -275,9 +286,10 @@ SCarried CarryCorrespondence(const CCorrespondence& theirs, const CCorrespondenc
     for (int i = 0; i < theirs.GetNumberOfFlexiblePatchPairs(); ++i)
     {
         const auto& p = theirs.GetFlexiblePatchPair(i);
+        bool same = SameFlexible(sides.base, sides.held, p.a);
+        const int a = Mapped(sides.added.flexibles, p.a, same);
         int b = -1;
-        take((before == nullptr || before->FindFlexiblePatchPair(p.a, p.b) < 0), p.a,
-             SameFlexible(sides.base, sides.held, p.a),
+        take((before == nullptr || before->FindFlexiblePatchPair(p.a, p.b) < 0), a, same,
              [&](int x) { return !mine.FindFlexiblePatchB(x, b) && !PairsFlexibleB(mine, p.b); },
              [&](int x) { return mine.FindFlexiblePatchPair(x, p.b) >= 0; },
              [&](int x) { mine.SetFlexiblePatchPair(x, p.b); },

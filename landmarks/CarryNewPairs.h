@@ -25,7 +25,7 @@ struct CCarriedPairs
 
 // Three-way merge of the pairings of one specimen's landmarks: base is what was last read or written,
 // stored what the store holds now (another task added landmarks and pairings to it), held the edits made
-// meanwhile. First every single point, curve and patch stored added (its slot is absent or empty in base)
+// meanwhile. First every single point, curve, patch and flexible patch stored added (its slot is absent or empty in base)
 // joins held with new points at its positions and its name, in the first free slot of its kind: its own
 // slot unless held freed an earlier one or filled that slot itself (both are kept; each one that took
 // another slot is named in moved). Then every pair of an own correspondence of stored that base lacks joins

@@ -50,5 +50,9 @@ int MovePairedSlots(CLandmarkData& partner, const std::string& specimen,
         MovesOf(moved, CPrimitiveLabel::kPatch), c->GetNumberOfPatchPairs(),
         [&](int i) { return c->GetPatchPair(i); },
         [&](const auto& p, int b) { c->SetPatchPair(p.a, b, p.flip, p.rotation); });
+    changed += MoveKind(
+        MovesOf(moved, CPrimitiveLabel::kFlexiblePatch), c->GetNumberOfFlexiblePatchPairs(),
+        [&](int i) { return c->GetFlexiblePatchPair(i); },
+        [&](const auto& p, int b) { c->SetFlexiblePatchPair(p.a, b); });
     return changed;
 }

@@ -172,3 +172,61 @@ TEST(CarryNewPairsTest, ATemplatePrimitiveThePanePairedItselfKeepsThePanesPair)
         paired6 += c->GetSinglePointPair(i).b == 6 ? 1 : 0;
     EXPECT_EQ(1, paired6);
 }
+
+// The run placed a flexible patch paired with t6's flexible patch 0 while the pane edited: it joins the pane
+// with its cells (points at the run's places, none shared with the pane's) and its pair, in its own slot or,
+// where the pane placed a flexible patch of its own meanwhile, in the next one, named in moved.
+TEST(CarryNewPairsTest, AFlexiblePatchTheRunAddedJoinsWithItsPair)
+{
+    const auto addPatch = [](CLandmarkData& data, float z)
+    {
+        CPatch::CIndexGrid nine;
+        for (int k = 0; k < 9; ++k)
+        {
+            CLandmarkPoint point;
+            point.position = Toolbox::CPoint<float>(float(k / 3), float(k % 3), z);
+            nine[static_cast<std::size_t>(k)] = data.FindOrAddPoint(point, -1.0f);
+        }
+        return data.AddFlexiblePatch(nine);
+    };
+    const CLandmarkData base = Atlas();
+    CLandmarkData stored = base;
+    ASSERT_EQ(0, addPatch(stored, 4.0f));
+    stored.GetActiveCorrespondence()->SetFlexiblePatchPair(0, 0);
+    for (const bool paneAddedOne : {false, true})
+    {
+        SCOPED_TRACE(paneAddedOne);
+        CLandmarkData held = base;
+        if (paneAddedOne)
+        {
+            ASSERT_EQ(0, addPatch(held, -4.0f));
+        }
+        const CCarriedPairs carried = CarryNewPairs(held, base, stored);
+        const int slot = paneAddedOne ? 1 : 0;
+        ASSERT_EQ(slot + 1, held.GetNumberOfFlexiblePatches());
+        const CFlexiblePatch& joined = held.GetFlexiblePatch(slot);
+        const CFlexiblePatch& written = stored.GetFlexiblePatch(0);
+        ASSERT_TRUE(joined.IsComplete());
+        for (int row = 0; row < written.GetRows(); ++row)
+            for (int column = 0; column < written.GetColumns(); ++column)
+            {
+                EXPECT_EQ(written.IsCellSet(row, column), joined.IsCellSet(row, column));
+                EXPECT_LT((held.GetPoint(joined.GetPointIndex(row, column)).position -
+                           stored.GetPoint(written.GetPointIndex(row, column)).position)
+                              .Length(),
+                          1e-6f);
+            }
+        int b = -1;
+        const COneWayCurveCorrespondence* c = held.GetCorrespondence(held.FindCorrespondence("t6"));
+        ASSERT_NE(nullptr, c);
+        EXPECT_TRUE(c->FindFlexiblePatchB(slot, b));
+        EXPECT_EQ(0, b);
+        EXPECT_FALSE(paneAddedOne && c->FindFlexiblePatchB(0, b)) << "the pane's own patch stays unpaired";
+        EXPECT_TRUE(carried.droppedLandmarks.empty());
+        ASSERT_EQ(paneAddedOne ? 1u : 0u, carried.moved.size());
+        if (paneAddedOne)
+        {
+            EXPECT_EQ("f2", carried.moved[0].to);
+        }
+    }
+}
