@@ -1,6 +1,7 @@
 #include "pluginhost/DescribeUnpairedTargetLandmarks.h"
 
 #include "landmarks/CLandmarkData.h"
+#include "landmarks/CPrimitiveLabel.h"
 #include "landmarks/CPrimitiveSelection.h"
 #include "landmarks/ForEachPairedPoint.h"
 #include "landmarks/PairLandmarkSets.h"
@@ -302,9 +303,8 @@ std::string DescribeUnpaired(const std::vector<std::string>& labels, bool advise
 
 // The clause on the target's complete flexible patches, when the operation took flexible patches and hands
 // each target its control points: the plug-in receives only the points of single points, curves and patches
-// the target has paired, so a
-// flexible patch of the target takes no part, paired or not (the template's is placed anew, and added only
-// where the target lacks it). "" when there is none.
+// the target has paired, so a flexible patch of the target takes no part, paired or not (the template's is
+// placed anew, and added only where the target lacks it). "" when there is none.
 std::string DescribeFlexiblePatches(const CLandmarkData& target, const CPrimitiveSelection* selection)
 {
     if (selection != nullptr && selection->flexiblePatches.empty())
@@ -312,7 +312,7 @@ std::string DescribeFlexiblePatches(const CLandmarkData& target, const CPrimitiv
     std::vector<std::string> labels;
     for (int i = 0; i < target.GetNumberOfFlexiblePatches(); ++i)
         if (target.GetFlexiblePatch(i).IsComplete())
-            labels.push_back("f" + std::to_string(i + 1));
+            labels.push_back(CPrimitiveLabel::Format(CPrimitiveLabel::kFlexiblePatch, i));
     if (labels.empty())
         return "";
     const bool one = labels.size() == 1;

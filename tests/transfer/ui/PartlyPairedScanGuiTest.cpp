@@ -210,9 +210,8 @@ protected:
 } // namespace
 
 // The landmark transfer clicked in Custom Plugins with the atlas the dialog offers (the first imported) as
-// template: the closing box says the
-// template's flexible patch reached the target with the rest, and names the landmarks whose places are in
-// doubt by their primitives' labels, not by point numbers.
+// template: the closing box says the template's flexible patch reached the target with the rest, and names
+// the landmarks whose places are in doubt by their primitives' labels, not by point numbers.
 TEST_F(DecimatedScanGuiTest, TheClosingBoxNamesPlacesInDoubtByLabelAndTheFlexiblePatchArrives)
 {
     SelectItems(*m_view, {Atlas(), Target()});
