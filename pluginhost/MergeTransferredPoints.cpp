@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <tuple>
 #include <vector>
 
 namespace MergeTransferredPoints
@@ -54,6 +55,19 @@ bool Differs(const CLandmarkPoint& own, const CLandmarkPoint& placed, float tole
 bool IsSelected(const std::vector<int>* list, int index)
 {
     return list == nullptr || std::find(list->begin(), list->end(), index) != list->end();
+}
+
+using CCorrespondence = COneWayCurveCorrespondence;
+
+// Removes from c each pair of one kind that holds a on its A side or b on its B side with another partner.
+template <typename Pair>
+void DropOtherPartners(CCorrespondence& c, int (CCorrespondence::*count)() const,
+                       const Pair& (CCorrespondence::*get)(int) const, void (CCorrespondence::*remove)(int),
+                       int a, int b)
+{
+    for (int i = (c.*count)() - 1; i >= 0; --i)
+        if (const Pair& pair = (c.*get)(i); (pair.a == a) != (pair.b == b))
+            (c.*remove)(i);
 }
 
 // The merge of one specimen: the specimen point of each atlas point, made on demand from placed points.
@@ -120,19 +134,16 @@ public:
             {
                 // The specimen already marks the place: its landmark is paired, not copied.
                 m_points.emplace(single.GetPointIndex(), m_specimen.GetSinglePoint(mine).GetPointIndex());
-                m_mine->SetSinglePointPair(mine, b);
-                m_theirs->SetSinglePointPair(b, mine);
+                PairBothSides(CLandmarkData::kKindSinglePoint, mine, b);
                 counts.pairedOwn.emplace_back(mine, b);
                 ++counts.primitives;
                 continue;
             }
             const int own = m_specimen.AddSinglePoint(PointFor(single.GetPointIndex(), counts));
-            int pairedWith = -1;
-            if (m_mine->FindB(own, pairedWith))
+            if (IsSinglePaired(own))
                 continue; // the specimen's single point there is paired with another atlas point
             m_specimen.SetSinglePointName(own, single.GetName());
-            m_mine->SetSinglePointPair(own, b);
-            m_theirs->SetSinglePointPair(b, own);
+            PairBothSides(CLandmarkData::kKindSinglePoint, own, b);
             ++counts.primitives;
         }
         for (int b = 0; b < m_atlas.GetNumberOfCurves(); ++b)
@@ -148,8 +159,7 @@ public:
             const int own = m_specimen.AddCurve(PointFor(points[0], counts), PointFor(points[1], counts),
                                                 PointFor(points[2], counts));
             m_specimen.SetCurveName(own, curve.GetName());
-            m_mine->SetCurvePair(own, b, false);
-            m_theirs->SetCurvePair(b, own, false);
+            PairBothSides(CLandmarkData::kKindCurve, own, b);
             ++counts.primitives;
         }
         for (int b = 0; b < m_atlas.GetNumberOfPatches(); ++b)
@@ -166,8 +176,7 @@ public:
                 point = PointFor(point, counts);
             const int index = m_specimen.AddPatch(own);
             m_specimen.SetPatchName(index, patch.GetName());
-            m_mine->SetPatchPair(index, b, false, 0);
-            m_theirs->SetPatchPair(b, index, false, 0);
+            PairBothSides(CLandmarkData::kKindPatch, index, b);
             ++counts.primitives;
         }
         AddFlexiblePatches(counts);
@@ -205,21 +214,21 @@ public:
     float sameDistance = 0.0f;
 
 private:
-    // Each complete atlas flexible patch (in the selection) that neither side pairs yet, and whose cells'
-    // points the specimen has or was given, joins the specimen with the atlas patch's size and set cells,
-    // paired on both sides: its unset cells then follow the specimen's surface as the user's own do.
+    // Each complete atlas flexible patch (in the selection) that the two sides do not pair yet, and whose
+    // cells' points the specimen has or was given, joins the specimen with the atlas patch's size and set
+    // cells, paired on both sides: its unset cells then follow the specimen's surface as the user's own do.
     void AddFlexiblePatches(CCounts& counts)
     {
         const auto* selection = m_selection;
+        const CCorrespondence& seen = *m_specimenView.GetActiveCorrespondence();
         for (int b = 0; b < m_atlas.GetNumberOfFlexiblePatches(); ++b)
         {
             const CFlexiblePatch& patch = m_atlas.GetFlexiblePatch(b);
             std::vector<int> points;
             patch.CollectPointIndices(points);
-            int a = -1;
             if (!patch.IsComplete() || points.empty() ||
                 !IsSelected(selection ? &selection->flexiblePatches : nullptr, b) ||
-                m_theirs->FindFlexiblePatchB(b, a) || PairsFlexiblePatch(*m_mine, b) || !Available(points))
+                PairsFlexiblePatch(seen, b) || !Available(points))
                 continue;
             CFlexiblePatch cells = patch;
             for (int row = 0; row < patch.GetRows(); ++row)
@@ -228,10 +237,50 @@ private:
             const int index = m_specimen.AddFlexiblePatchCells(cells);
             if (index < 0)
                 continue;
-            m_mine->SetFlexiblePatchPair(index, b);
-            m_theirs->SetFlexiblePatchPair(b, index);
+            PairBothSides(CLandmarkData::kKindFlexiblePatch, index, b);
             ++counts.primitives;
         }
+    }
+
+    // Pairs the specimen's primitive own of kind with the atlas's b on both sides. A pair either record
+    // holds for one of the two with another partner goes first: the merge pairs only primitives the two
+    // sides' records do not pair together, so such a pair is one side's alone (a record kept from another
+    // project, say) and pairs nothing, but would be read before the new one.
+    void PairBothSides(int kind, int own, int b)
+    {
+        using C = CCorrespondence;
+        for (auto [record, a, partner] : {std::tuple(m_mine, own, b), std::tuple(m_theirs, b, own)})
+        {
+            switch (kind)
+            {
+            case CLandmarkData::kKindSinglePoint:
+                DropOtherPartners(*record, &C::GetNumberOfSinglePointPairs, &C::GetSinglePointPair,
+                                  &C::RemoveSinglePointPair, a, partner);
+                record->SetSinglePointPair(a, partner);
+                break;
+            case CLandmarkData::kKindCurve:
+                DropOtherPartners(*record, &C::GetNumberOfCurvePairs, &C::GetCurvePair, &C::RemoveCurvePair,
+                                  a, partner);
+                record->SetCurvePair(a, partner, false);
+                break;
+            case CLandmarkData::kKindPatch:
+                DropOtherPartners(*record, &C::GetNumberOfPatchPairs, &C::GetPatchPair, &C::RemovePatchPair,
+                                  a, partner);
+                record->SetPatchPair(a, partner, false, 0);
+                break;
+            default:
+                DropOtherPartners(*record, &C::GetNumberOfFlexiblePatchPairs, &C::GetFlexiblePatchPair,
+                                  &C::RemoveFlexiblePatchPair, a, partner);
+                record->SetFlexiblePatchPair(a, partner);
+            }
+        }
+    }
+
+    // Whether the specimen's single point own is paired with an atlas single point that both records hold.
+    bool IsSinglePaired(int own) const
+    {
+        int b = -1, back = -1;
+        return m_mine->FindB(own, b) && m_theirs->FindB(b, back) && back == own;
     }
 
     static bool PairsFlexiblePatch(const COneWayCurveCorrespondence& pairs, int b)
@@ -257,8 +306,8 @@ private:
             const CSingleLandmarkPoint& single = m_specimen.GetSinglePoint(i);
             int partner = -1;
             const COneWayCurveCorrespondence* seen = m_specimenView.GetActiveCorrespondence();
-            if (!single.IsComplete() || m_mine->FindB(i, partner) ||
-                (seen != nullptr && seen->FindB(i, partner)) || IsPairedPoint(single.GetPointIndex()))
+            if (!single.IsComplete() || IsSinglePaired(i) || (seen != nullptr && seen->FindB(i, partner)) ||
+                IsPairedPoint(single.GetPointIndex()))
                 continue;
             const CLandmarkPoint& own = m_specimen.GetPoint(single.GetPointIndex());
             if (own.missing || !IsFinite(own.position))

@@ -42,6 +42,9 @@ struct CCounts
 //   name (a flexible patch with its size and set cells) and paired on both sides; each complete atlas
 //   dimension over such points whose ends the specimen has and that it lacks is added; the atlas's base plane
 //   is set when the specimen has none.
+// "Paired" is read as the export reads it: a pair counts only when both sides' records hold it. A pair one
+// side alone holds (a record kept from another project) pairs nothing; where the merge pairs one of its
+// primitives, it is removed from that record.
 // Nothing else changes: the specimen's points, primitives, groups and correspondences stay.
 // Placed points that are not finite (unless flagged missing) are skipped.
 // Returns the counts (differing counted whether or not replaced).

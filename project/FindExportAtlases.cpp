@@ -442,10 +442,13 @@ int FindExportAtlases(CModelDatabase& database, const std::vector<int>& specimen
         if (const CIndexedSet* self = indexed.Find(candidates[c].id))
             ranks[c].points = self->set.GetNumberOfPoints();
     }
-    // The rest of the project is read only when no candidate alone is paired with every specimen.
+    // The rest of the project is read only when no candidate alone is paired with every specimen. A
+    // specimen selected alone is paired with itself only: the atlas whose own records pair it (the
+    // specimen's hold none) is then found in the rest of the project.
     const auto most = std::max_element(candidates.begin(), candidates.end(),
                                        [](const auto& a, const auto& b) { return a.paired < b.paired; });
     const bool clear = most != candidates.end() && most->paired == static_cast<int>(specimens.size()) &&
+                       (most->paired > 1 || !indexed.Holds(most->id)) &&
                        std::count_if(candidates.begin(), candidates.end(),
                                      [&](const auto& c) { return c.paired == most->paired; }) == 1;
     if (!clear &&

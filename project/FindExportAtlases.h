@@ -23,10 +23,11 @@ struct CExportAtlasCandidate
 // outside the selection is found even when the specimens were also shown beside other models. A name
 // must be a model or point set of the project. A selected specimen is always a candidate; one outside the
 // selection only when it is paired with two of the specimens (or the only one), so the models a selected
-// atlas is paired with are not offered. Unless one candidate alone is paired with every specimen, the
-// project's other models are read too: one paired with enough specimens through its own records (an
-// atlas renamed since the pairing) becomes a candidate, and they tell how many models are paired with
-// each candidate. The same rule starts the export, plug-in and species-average dialogs.
+// atlas is paired with are not offered. Unless one candidate alone is paired with every specimen (a
+// specimen selected alone, paired only with itself, is not), the project's other models are read too: one
+// paired with enough specimens through its own records (an atlas renamed since the pairing, or one whose
+// record of the pairing the specimen lacks) becomes a candidate, and they tell how many models are paired
+// with each candidate. The same rule starts the export, plug-in and species-average dialogs.
 // In:  database; specimens - model and point-set ids; progress - how far the search is, through reading
 //      the specimens, ranking their pairings, counting the candidates' pairings and reading the rest of
 //      the project; answering false stops the search (candidates left empty, -1 returned).

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <map>
 
 namespace
@@ -196,4 +197,82 @@ TEST_F(FindExportAtlasesTest, AStoppedSearchOffersNothingAndTheProgressRunsToIts
     std::vector<int> unreadable;
     EXPECT_GE(FindExportAtlases(database, selected, candidates, unreadable, progress), 0);
     EXPECT_EQ(seen.total, seen.last);
+}
+
+namespace
+{
+
+// The atlas bunny of the test data and its decimated copy, as users import them: each scan with its
+// landmark file beside it, or copied alone without it. The atlas's own file holds a pairing record for the
+// decimated copy (the two were paired in another project); the copy's own file holds one for the atlas.
+class FindExportAtlasesOfRealScansTest : public FindExportAtlasesTest
+{
+protected:
+    void SetUp() override {}
+
+    // Closes the project open and opens a new one of its own folder.
+    void NewProject()
+    {
+        database.Close();
+        ids.clear();
+        place = folder.File(std::to_string(++projects));
+        std::filesystem::create_directory(place);
+        path = place + "/study.tess";
+        ASSERT_TRUE(CModelDatabase::CreateNewFile("study", path));
+        ASSERT_TRUE(database.Open(path));
+    }
+
+    // Imports the scan, with its landmark file when withRecords, else from a copy without it.
+    void Import(const std::string& file, const std::string& name, bool withRecords)
+    {
+        std::string scan = std::string(TESSOREL_TEST_DATA_DIR) + "/" + file;
+        if (!withRecords)
+        {
+            const std::string copy = place + "/" + name + ".ply";
+            std::filesystem::copy_file(scan, copy);
+            scan = copy;
+        }
+        CImportQuestions questions;
+        int id = 0;
+        ASSERT_TRUE(database.ImportModelFile(scan, 0, questions, id)) << file;
+        ids[name] = id;
+        ASSERT_EQ(name, database.GetItem(id).GetName());
+    }
+
+    const std::string atlas = "lapin_atlas_\xC3\xA9t\xC3\xA9";
+    const std::string decimated = "lapin_d\xC3\xA9\x63im\xC3\xA9";
+    std::string place;
+    int projects = 0;
+};
+
+} // namespace
+
+// A scan selected alone, imported with or without its landmark file beside the atlas imported with or
+// without its own: the dialogs start with the atlas whenever either side's record pairs the two, and with
+// the scan itself only when nothing pairs it with another model.
+TEST_F(FindExportAtlasesOfRealScansTest, AScanSelectedAloneGetsTheAtlasEitherSidesRecordPairsItWith)
+{
+    struct CCase
+    {
+        bool atlasRecords, scanRecords;
+        std::string expected; // "atlas" or "scan"
+    };
+    const CCase cases[] = {
+        {true, false, "atlas"}, // the record only the atlas holds
+        {false, true, "atlas"}, // the record only the scan holds
+        {true, true, "atlas"},
+        {false, false, "scan"},
+    };
+    for (const CCase& c : cases)
+    {
+        const std::string label = testing::PrintToString(std::pair(c.atlasRecords, c.scanRecords));
+        NewProject();
+        Import("average-peg/" + atlas + ".ply", atlas, c.atlasRecords);
+        Import("average-decimated/" + decimated + ".ply", decimated, c.scanRecords);
+        EXPECT_EQ(c.expected == "atlas" ? atlas : decimated, Preselected({decimated})) << label;
+        if (c.expected == "atlas")
+        {
+            EXPECT_EQ(atlas, Preselected({decimated, atlas})) << label;
+        }
+    }
 }

@@ -16,6 +16,7 @@
 #include "toolbox/StreamTestSupport.h"
 #include "transfer/AverageEdgeLength.h"
 #include "blobs/CLandmarkRecordSet.h"
+#include "landmarks/PairLandmarkSets.h"
 
 #include <gtest/gtest.h>
 
@@ -26,6 +27,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 #include <thread>
 
 namespace
@@ -671,4 +673,119 @@ TEST_F(TransferThroughHostTest, OnTheDecimatedScanEveryTemplatePrimitiveArrivesA
                          "neither as control points nor to compare"))
         << words;
     std::printf("%s\n", words.c_str());
+}
+
+// A pairing record that only one side holds pairs nothing (a pair counts when both specimens' records
+// hold it), as the atlas bunny and its decimated copy come to a new project: the atlas with its landmark
+// file, which still holds its record for the copy from the project they were paired in, and the copy
+// imported without its own; or the copy with its file, whose record names the atlas, beside an atlas
+// whose own record was cleared. The transfer then gives the copy every template primitive, the flexible
+// patch f1 too, each paired on both sides; every primitive the closing box names as placed arrives; and
+// a second run adds no second copy.
+TEST_F(TransferThroughHostTest, ARecordOnlyOneSideHoldsPairsNothingAndEveryPrimitiveNamedArrives)
+{
+    const std::string atlasName = "lapin_atlas_\xC3\xA9t\xC3\xA9";
+    const std::string targetName = "lapin_d\xC3\xA9\x63im\xC3\xA9";
+    struct CCase
+    {
+        const char* what;
+        bool targetFile;  // the copy imported with its landmark file (else from a copy of the scan alone)
+        bool atlasRecord; // the atlas keeps its record for the copy (else its pairs are cleared)
+    };
+    const CCase cases[] = {{"the atlas's record alone", false, true},
+                           {"the copy's record alone", true, false}};
+    int round = 0;
+    for (const CCase& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        const std::string place = folder.File("case" + std::to_string(++round));
+        fs::create_directory(place);
+        database.Close();
+        ASSERT_TRUE(CModelDatabase::CreateNewFile("transfer", place + "/transfer.tess"));
+        ASSERT_TRUE(database.Open(place + "/transfer.tess"));
+        std::string target = TESSOREL_TEST_DATA_DIR "/average-decimated/" + targetName + ".ply";
+        if (!c.targetFile)
+        {
+            fs::copy_file(target, place + "/" + targetName + ".ply");
+            target = place + "/" + targetName + ".ply";
+        }
+        CImportQuestions questions;
+        ids.assign(2, 0);
+        ASSERT_TRUE(database.ImportModelFile(TESSOREL_TEST_DATA_DIR "/average-peg/" + atlasName + ".ply", 0,
+                                             questions, ids[0]));
+        ASSERT_TRUE(database.ImportModelFile(target, 0, questions, ids[1]));
+        CLandmarkData atlas = ReadLandmarks(ids[0]);
+        ASSERT_NE(-1, atlas.FindCorrespondence(targetName)) << "the atlas's file names the copy";
+        if (!c.atlasRecord)
+        {
+            TransferTestProject::ClearPairs(atlas);
+            std::unique_ptr<CMeshBlend::CMeshDatabase> item(
+                CMeshBlend::CMeshDatabase::Create(ids[0], &database));
+            ASSERT_TRUE(item->WriteLandmarks(atlas));
+        }
+        if (c.targetFile)
+        {
+            ASSERT_NE(-1, ReadLandmarks(ids[1]).FindCorrespondence(atlasName))
+                << "the copy's file names the atlas";
+        }
+
+        answerYes = true;
+        messages.clear();
+        std::string report;
+        ASSERT_TRUE(Run(kTransfer, ids, report)) << report << Summary();
+        const std::string words = messages.back();
+
+        // Every complete template primitive is paired with the copy's, as both records now hold it.
+        CLandmarkData atlasAfter = ReadLandmarks(ids[0]);
+        CLandmarkData after = ReadLandmarks(ids[1]);
+        atlasAfter.SetModelName(atlasName);
+        after.SetModelName(targetName);
+        PairLandmarkSets(atlasAfter, after, nullptr, nullptr);
+        ASSERT_NE(nullptr, atlasAfter.GetActiveCorrespondence());
+        const COneWayCurveCorrespondence& pairs = *atlasAfter.GetActiveCorrespondence();
+        const auto paired = [&](char kind, int index)
+        {
+            int b = -1, rotation = 0;
+            bool flag = false;
+            switch (kind)
+            {
+            case 's':
+                return pairs.FindB(index, b);
+            case 'c':
+                return pairs.FindCurveB(index, b, flag);
+            case 'p':
+                return pairs.FindPatchB(index, b, flag, rotation);
+            default:
+                return pairs.FindFlexiblePatchB(index, b);
+            }
+        };
+        for (int i = 0; i < atlas.GetNumberOfSinglePoints(); ++i)
+            EXPECT_TRUE(!atlas.GetSinglePoint(i).IsComplete() || paired('s', i)) << "s" << i + 1 << words;
+        ASSERT_EQ(1, atlas.GetNumberOfFlexiblePatches());
+        EXPECT_TRUE(paired('c', 0) && paired('p', 0)) << words;
+        EXPECT_TRUE(paired('f', 0)) << "the template's f1 arrives\n" << words;
+
+        // Each template primitive the box names as placed in doubt is one the copy now has.
+        const std::string lead = "the places of the template's ", tail = " are in doubt";
+        const std::size_t from = words.find(lead);
+        ASSERT_NE(std::string::npos, from) << words;
+        std::string named = words.substr(from + lead.size(), words.find(tail, from) - from - lead.size());
+        for (const std::string joint : {", ", " and "})
+            for (std::size_t at; (at = named.find(joint)) != std::string::npos;)
+                named.replace(at, joint.size(), " ");
+        std::istringstream labels(named);
+        int count = 0;
+        for (std::string label; labels >> label; ++count)
+            EXPECT_TRUE(paired(label[0], std::stoi(label.substr(1)) - 1)) << label << " was named\n" << words;
+        EXPECT_GE(count, 9) << words;
+        EXPECT_NE(std::string::npos, named.find("f1")) << words;
+
+        // A second run finds every primitive paired and adds none.
+        messages.clear();
+        ASSERT_TRUE(Run(kTransfer, ids, report)) << report << Summary();
+        const CLandmarkData again = ReadLandmarks(ids[1]);
+        EXPECT_EQ(after.GetNumberOfSinglePoints(), again.GetNumberOfSinglePoints()) << messages.back();
+        EXPECT_EQ(after.GetNumberOfFlexiblePatches(), again.GetNumberOfFlexiblePatches()) << messages.back();
+        EXPECT_EQ(after.GetNumberOfPoints(), again.GetNumberOfPoints()) << messages.back();
+    }
 }
