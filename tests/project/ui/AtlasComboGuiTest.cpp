@@ -92,20 +92,37 @@ CSeen EscapeTwice(wxDialog& dialog, int atlasId)
     return seen;
 }
 
-// Shows dialog modally and ends it from the program while its atlas list is open; true when the list was
-// open at the end.
-bool EndWithTheListOpen(wxDialog& dialog, int atlasId)
+// What became of an atlas list open when its dialog ended: whether it was open then, and whether its list
+// window was destroyed, and hidden first, with the dialog.
+struct CListAtTheEnd
 {
     bool open = false;
+    bool destroyed = false;
+    bool shownWhenDestroyed = false;
+};
+
+// Shows dialog modally and ends it from the program while its atlas list is open, filling seen.
+void EndWithTheListOpen(wxDialog& dialog, int atlasId, CListAtTheEnd& seen)
+{
     const CModalDialogActor actor(
         [&](wxDialog&)
         {
             auto* atlas = ReadyAtlasList(dialog, atlasId);
-            open = atlas != nullptr && OpenWithKeys(*atlas);
+            seen.open = atlas != nullptr && OpenWithKeys(*atlas);
+            if (wxWindow* list = atlas != nullptr ? atlas->GetPopupWindow() : nullptr)
+                list->Bind(wxEVT_DESTROY,
+                           [&seen, list](wxWindowDestroyEvent& event)
+                           {
+                               if (event.GetEventObject() == list)
+                               {
+                                   seen.destroyed = true;
+                                   seen.shownWhenDestroyed = list->IsShown();
+                               }
+                               event.Skip();
+                           });
             dialog.EndModal(wxID_CANCEL);
         });
     dialog.ShowModal();
-    return open;
 }
 
 class AtlasComboGuiTest : public testing::Test
@@ -177,11 +194,15 @@ TEST_F(AtlasComboGuiTest, ADialogEndedWithItsListOpenLeavesNothingBehind)
     {
         SCOPED_TRACE(name);
         const std::size_t windowsBefore = wxTopLevelWindows.size();
+        CListAtTheEnd seen;
         {
             auto [dialog, atlasId] = make();
-            EXPECT_TRUE(EndWithTheListOpen(*dialog, atlasId));
+            EndWithTheListOpen(*dialog, atlasId, seen);
         }
         PumpUiEvents([&] { return wxTopLevelWindows.size() == windowsBefore; });
+        EXPECT_TRUE(seen.open);
+        EXPECT_TRUE(seen.destroyed);
+        EXPECT_FALSE(seen.shownWhenDestroyed);
         EXPECT_EQ(windowsBefore, wxTopLevelWindows.size());
     }
 }
