@@ -18,6 +18,7 @@
 #include "project/CModelDatabaseItems.h"
 #include "project/CreateFolderPath.h"
 #include "project/ReadItemLandmarks.h"
+#include "project/ui/CAtlasComboBox.h"
 #include "project/ui/FindAtlasesShowingProgress.h"
 #include "toolbox/OpenProjectFiles.h"
 
@@ -66,8 +67,7 @@ CExportDialog::CExportDialog(wxWindow* parent) : wxDialog(parent, wxID_ANY, "Exp
     m_ntsysName = new wxTextCtrl(this, kNtsysNameId, "");
     addRow(m_ntsysLabel, m_ntsysName, nullptr);
     m_atlasLabel = new wxStaticText(this, 1059, "&Atlas:");
-    m_atlas = new wxOwnerDrawnComboBox(this, kAtlasId, "", wxDefaultPosition, wxDefaultSize, 0, nullptr,
-                                       wxCB_READONLY);
+    m_atlas = new CAtlasComboBox(this, kAtlasId);
     m_groups = new wxButton(this, kGroupsId, "&Groups");
     addRow(m_atlasLabel, m_atlas, m_groups);
     m_folder = new wxTextCtrl(this, kFolderId, "");

@@ -86,7 +86,7 @@ private:
     wxTextCtrl* m_projectCopyName = nullptr;
     wxTextCtrl* m_ntsysName = nullptr;
     wxTextCtrl* m_folder = nullptr;
-    // Drawn by the toolkit's generic code: the native list costs seconds for thousands of specimens.
+    // A CAtlasComboBox.
     wxOwnerDrawnComboBox* m_atlas = nullptr;
     wxButton* m_groups = nullptr;
     wxStaticText* m_projectCopyLabel = nullptr;

@@ -5,9 +5,10 @@
 
 #include "project/ui/CSpeciesAverageDialog.h"
 
+#include "project/ui/CAtlasComboBox.h"
+
 #include "platform/wx/ToWxString.h"
 
-#include <wx/odcombo.h>
 
 #include <algorithm>
 #include <array>
@@ -32,8 +33,7 @@ CSpeciesAverageDialog::CSpeciesAverageDialog(wxWindow* parent, const std::vector
                                   "&Atlas (the specimens are paired through it; the average takes its pose "
                                   "and size):"),
                  0, wxLEFT | wxRIGHT | wxTOP, 10);
-        m_atlas = new wxOwnerDrawnComboBox(this, kAtlasId, "", wxDefaultPosition, wxDefaultSize, 0, nullptr,
-                                           wxCB_READONLY);
+        m_atlas = new CAtlasComboBox(this, kAtlasId);
         wxArrayString names;
         for (const std::string& name : specimens)
             names.Add(Platform::ToWxString(name));

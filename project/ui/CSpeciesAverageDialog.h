@@ -35,6 +35,6 @@ private:
     void OnOk(wxCommandEvent& event);
 
     wxListBox* m_list;
-    // Drawn by the toolkit's generic code: the native list costs seconds for thousands of specimens.
+    // A CAtlasComboBox.
     wxOwnerDrawnComboBox* m_atlas = nullptr;
 };
