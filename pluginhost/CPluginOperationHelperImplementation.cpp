@@ -722,8 +722,8 @@ void CPluginOperationHelperImplementation::NotePaneKept(int itemId, const std::s
         if (item.itemId == itemId)
             item.keptOver = "\"" + item.name + "\": holds the landmarks of pane " + pane + " (" +
                             Points(kept.GetNumberOfPoints()) + "), kept at your answer" +
-                            (joined ? ", joined by the landmarks and pairings written back (the pane's changes win "
-                                      "where both changed a landmark)"
+                            (joined ? ", joined by the landmarks and pairings written back (the pane's "
+                                      "changes win where both changed a landmark)"
                                     : " in place of those written back") +
                             (pairedOwn.empty() ? "" : ", and " + DescribePairedOwn(pairedOwn)) + ".";
     NoteTargetPairedInPane(itemId, pane, kept);
@@ -737,7 +737,8 @@ void CPluginOperationHelperImplementation::NoteTargetPairedInPane(int itemId, co
     if (note == m_landmarkNotes.end() || database == nullptr)
         return;
     // The template's records as the project holds them now: a pane showing it settled first.
-    std::unique_ptr<CMeshBlend::CMeshDatabase> atlasItem(CMeshBlend::CMeshDatabase::Create(atlasId, database));
+    const std::unique_ptr<CMeshBlend::CMeshDatabase> atlasItem(
+        CMeshBlend::CMeshDatabase::Create(atlasId, database));
     CLandmarkData atlas;
     bool newerVersion = false;
     if (!atlasItem || !atlasItem->ReadLandmarks(atlas, newerVersion))

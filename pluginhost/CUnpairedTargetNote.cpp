@@ -44,10 +44,11 @@ std::string TookNoPart(const std::vector<std::string>& labels, const std::string
 std::string DescribeUnpaired(const std::vector<std::string>& labels, bool advised)
 {
     const std::string them = labels.size() == 1 ? "it" : "them";
-    return TookNoPart(labels, "not paired with the template" +
-                                  (advised ? ": pair " + them +
-                                                 " in Edit > Correspondences for the plug-in to receive " + them
-                                           : ""));
+    return TookNoPart(
+        labels,
+        "not paired with the template" +
+            (advised ? ": pair " + them + " in Edit > Correspondences for the plug-in to receive " + them
+                     : ""));
 }
 
 // The clause on the primitives a kept pane paired with the template after the plug-in received the
@@ -67,7 +68,8 @@ std::string DescribeDropped(const std::vector<std::string>& dropped, const std::
                                    (one ? "is" : "are") + " not paired in " + others +
                                    ", and with several targets the plug-in receives only what every target "
                                    "has paired: pair " +
-                                   (one ? "it" : "them") + " in " + others + " too, or run without " + others);
+                                   (one ? "it" : "them") + " in " + others + " too, or run without " +
+                                   others);
 }
 
 // The sentence on one landing; pane: the pane that paired the target's own primitive with the template
@@ -81,14 +83,15 @@ std::string DescribeLanding(const CUnpairedTargetNote::CLanding& landing, const 
     const std::string transferred = landing.single ? "point" : landmark;
     if (!pane.empty())
         return line + ", which pane " + pane + " paired with the template after the plug-in received the " +
-               (landing.sameKind ? "landmarks: if they mark one feature, delete the transferred " + transferred
-                                 : "landmarks: if " + landmark + " marks a point of " + own +
-                                       ", delete one of them");
+               (landing.sameKind
+                    ? "landmarks: if they mark one feature, delete the transferred " + transferred
+                    : "landmarks: if " + landmark + " marks a point of " + own + ", delete one of them");
     if (landing.sameKind)
         return line + ", which is not paired: if they mark one feature, delete the transferred " +
                transferred + " (it is paired with the template's " + landmark + ") and then pair " + own +
                " with the template's " + landmark + " in Edit > Correspondences";
-    return line + ", which is not paired: if " + landmark + " marks a point of " + own + ", delete one of them";
+    return line + ", which is not paired: if " + landmark + " marks a point of " + own +
+           ", delete one of them";
 }
 } // namespace
 

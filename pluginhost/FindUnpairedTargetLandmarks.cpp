@@ -189,9 +189,9 @@ bool FindLanding(const TessorelPlugin::POINT& p, const CLandmarkData& atlas,
 // template landmark and own primitive (a curve's or patch's points land near one another), at the nearest
 // of its points. pairedAtlas: the atlas points whose single points were paired in place.
 std::vector<CUnpairedTargetNote::CLanding> FindLandings(const STarget& target, const CLandmarkData& atlas,
-                                   const CPrimitiveSelection* selection,
-                                   const std::vector<SUnpaired>& unpaired, float edge,
-                                   std::set<int> pairedAtlas)
+                                                        const CPrimitiveSelection* selection,
+                                                        const std::vector<SUnpaired>& unpaired, float edge,
+                                                        std::set<int> pairedAtlas)
 {
     std::vector<CUnpairedTargetNote::CLanding> landings;
     if (!(edge > 0) || target.stored == nullptr)
@@ -230,7 +230,8 @@ std::vector<CUnpairedTargetNote::CLanding> FindLandings(const STarget& target, c
 // its control points: the plug-in receives only the points of single points, curves and patches the target
 // has paired, so a flexible patch of the target takes no part, paired or not (the template's is placed anew,
 // and added only where the target lacks it).
-std::vector<std::string> FlexiblePatchLabels(const CLandmarkData& target, const CPrimitiveSelection* selection)
+std::vector<std::string> FlexiblePatchLabels(const CLandmarkData& target,
+                                             const CPrimitiveSelection* selection)
 {
     std::vector<std::string> labels;
     if (selection != nullptr && selection->flexiblePatches.empty())
@@ -247,8 +248,8 @@ std::vector<std::string> FlexiblePatchLabels(const CLandmarkData& target, const 
 // transferred copy gone first), else to pair it.
 CUnpairedTargetNote NoteTarget(const STarget& target, const CLandmarkData& atlas,
                                const CPrimitiveSelection* selection, const MESH* templateMesh,
-                               const std::vector<std::string>& dropped, const std::vector<std::string>& lacking,
-                               bool controlPointsOnly)
+                               const std::vector<std::string>& dropped,
+                               const std::vector<std::string>& lacking, bool controlPointsOnly)
 {
     std::set<int> ownPairedInPlace, atlasPairedInPlace;
     for (const auto& [own, templateSingle] : target.pairedInPlace)
@@ -270,9 +271,9 @@ CUnpairedTargetNote NoteTarget(const STarget& target, const CLandmarkData& atlas
     for (const SUnpaired& own : unpaired)
     {
         const std::string label = Label(own.kind, own.index);
-        const bool landed = std::any_of(note.landings.begin(), note.landings.end(),
-                                        [&](const CUnpairedTargetNote::CLanding& landing)
-                                        { return landing.own == label; });
+        const bool landed =
+            std::any_of(note.landings.begin(), note.landings.end(),
+                        [&](const CUnpairedTargetNote::CLanding& landing) { return landing.own == label; });
         (landed ? note.landedNear : note.toPair).push_back(label);
     }
     note.dropped = dropped;

@@ -365,7 +365,8 @@ void CDatabaseTreeView::OnPluginOperationFinished(
         return;
     // The project is free again before the box waits for the user.
     m_ownerView->ShowStatusText("");
-    const std::vector<CKeptPaneLandmarks> kept = OnProjectTaskFinished("the plug-in operation", settle, joined);
+    const std::vector<CKeptPaneLandmarks> kept =
+        OnProjectTaskFinished("the plug-in operation", settle, joined);
     Platform::ShowMessage(describe(kept));
 }
 

@@ -253,7 +253,8 @@ TEST(CarryNewPairsTest, OnlyWhatJoinedTheEditsCountsAsReceived)
          0, false},
         {"a pair of a single the pane paired itself",
          [](CLandmarkData& s) { s.GetActiveCorrespondence()->SetSinglePointPair(1, 5); }, 0, false},
-        {"a new pair", [](CLandmarkData& s) { s.GetActiveCorrespondence()->SetSinglePointPair(0, 10); }, 0, true},
+        {"a new pair", [](CLandmarkData& s) { s.GetActiveCorrespondence()->SetSinglePointPair(0, 10); }, 0,
+         true},
         {"a new single point, unpaired", [](CLandmarkData& s)
          {
              CLandmarkPoint far;
