@@ -303,6 +303,9 @@ CCarriedPairs CarryNewPairs(CLandmarkData& held, const CLandmarkData& base, cons
 {
     CCarriedPairs result;
     const SAdded added = JoinAdded(held, base, stored, result.moved);
+    for (const auto* kind : {&added.singles, &added.curves, &added.patches, &added.flexibles})
+        result.joined += static_cast<int>(
+            std::count_if(kind->begin(), kind->end(), [](const auto& joined) { return joined.second >= 0; }));
     const SSides sides{base, held, stored, added};
     for (int i = 0; i < stored.GetNumberOfCorrespondences(); ++i)
     {

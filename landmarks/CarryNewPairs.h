@@ -21,6 +21,10 @@ struct CCarriedPairs
         int toIndex = -1;
     };
     std::vector<CMoved> moved;
+    int joined = 0; // primitives stored added that joined held
+
+    // Whether held received anything of stored: a primitive or a pair.
+    bool AddedAny() const { return joined > 0 || !carried.empty(); }
 };
 
 // Three-way merge of the pairings of one specimen's landmarks: base is what was last read or written,
@@ -34,5 +38,5 @@ struct CCarriedPairs
 // index and points) and held pairs neither that primitive nor its partner with anything of their kind
 // there (the pane's own pairing wins); otherwise it is dropped, naming its partner and its primitive's
 // label. Held's other points, primitives and pairs stay as they are: the edits win where both changed.
-// Returns the names, each at most once.
+// Returns the names, each at most once, and how many primitives joined.
 CCarriedPairs CarryNewPairs(CLandmarkData& held, const CLandmarkData& base, const CLandmarkData& stored);

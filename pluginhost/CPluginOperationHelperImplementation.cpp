@@ -647,12 +647,12 @@ std::string CPluginOperationHelperImplementation::GetClosingWords(bool runFailed
         message.erase(message.find_last_not_of("\r\n") + 1);
         paragraphs.push_back(message);
     }
-    if (!m_landmarkNotes.empty())
-    {
-        std::string notes = m_landmarkNotes;
-        notes.erase(notes.find_last_not_of("\r\n") + 1);
+    std::string notes;
+    for (const CUnpairedTargetNote& note : m_landmarkNotes)
+        if (const std::string line = note.Describe(); !line.empty())
+            notes += (notes.empty() ? "" : "\r\n") + line;
+    if (!notes.empty())
         paragraphs.push_back("Landmarks the plug-in did not receive:\r\n" + notes);
-    }
     if (!m_writtenBack.empty())
     {
         std::string text = "Written back into the project:";
@@ -704,8 +704,14 @@ bool CPluginOperationHelperImplementation::AgreeToWriteBackAfterStop()
     return callbacks.askYesNo && callbacks.askYesNo(question);
 }
 
+void CPluginOperationHelperImplementation::AddLandmarkNotes(std::vector<CUnpairedTargetNote> notes)
+{
+    for (CUnpairedTargetNote& note : notes)
+        m_landmarkNotes.push_back(std::move(note));
+}
+
 void CPluginOperationHelperImplementation::NotePaneKept(int itemId, const std::string& pane,
-                                                        const CLandmarkData& kept)
+                                                        const CLandmarkData& kept, bool joined)
 {
     const auto written = m_landmarksWritten.find(itemId);
     const std::vector<std::pair<int, int>> pairedOwn =
@@ -715,7 +721,31 @@ void CPluginOperationHelperImplementation::NotePaneKept(int itemId, const std::s
     for (SWrittenBack& item : m_writtenBack)
         if (item.itemId == itemId)
             item.keptOver = "\"" + item.name + "\": holds the landmarks of pane " + pane + " (" +
-                            Points(kept.GetNumberOfPoints()) +
-                            "), kept at your answer in place of those written back" +
+                            Points(kept.GetNumberOfPoints()) + "), kept at your answer" +
+                            (joined ? ", joined by the landmarks and pairings written back (the pane's "
+                                      "changes win where both changed a landmark)"
+                                    : " in place of those written back") +
                             (pairedOwn.empty() ? "" : ", and " + DescribePairedOwn(pairedOwn)) + ".";
+    NoteTargetPairedInPane(itemId, pane, kept);
+}
+
+void CPluginOperationHelperImplementation::NoteTargetPairedInPane(int itemId, const std::string& pane,
+                                                                  const CLandmarkData& kept)
+{
+    const auto note = std::find_if(m_landmarkNotes.begin(), m_landmarkNotes.end(),
+                                   [itemId](const CUnpairedTargetNote& n) { return n.itemId == itemId; });
+    if (note == m_landmarkNotes.end() || database == nullptr)
+        return;
+    // The template's records as the project holds them now: a pane showing it settled first.
+    const std::unique_ptr<CMeshBlend::CMeshDatabase> atlasItem(
+        CMeshBlend::CMeshDatabase::Create(atlasId, database));
+    CLandmarkData atlas;
+    bool newerVersion = false;
+    if (!atlasItem || !atlasItem->ReadLandmarks(atlas, newerVersion))
+        return;
+    // Correspondences are found by the other item's name.
+    atlas.SetModelName(atlasItem->GetName());
+    CLandmarkData target = kept;
+    target.SetModelName(note->name);
+    note->NotePairedInPane(atlas, target, pane);
 }

@@ -5,6 +5,7 @@
 #include "pluginapi/String.h"
 
 #include "landmarks/CLandmarkData.h"
+#include "pluginhost/CUnpairedTargetNote.h"
 
 #include "toolbox/CProgressManager.h"
 
@@ -107,10 +108,12 @@ public:
     // why (reason, as "a part of the result was refused (below)") and that their landmarks are unchanged.
     void RefuseWriteBack(const std::string& reason);
     // After ApplyStoredPointSets: the user kept the landmarks of a pane (pane "A" or "B", its landmarks
-    // kept) over those written back into itemId, and they are stored in their place. GetClosingWords then
-    // says what the item holds instead of what was written back, with the pairings the write-back made in
-    // place that kept holds (carried into the pane, CarryNewPairs).
-    void NotePaneKept(int itemId, const std::string& pane, const CLandmarkData& kept);
+    // kept) over those written back into itemId, and they are stored in their place; joined: the pane had
+    // received the landmarks and pairings the write-back added (CarryNewPairs). GetClosingWords then says
+    // what the item holds instead of what was written back, with the pairings the write-back made in place
+    // that kept holds; and the item's landmark note no longer advises pairing a primitive kept pairs with
+    // the template (it was paired after the plug-in received the landmarks).
+    void NotePaneKept(int itemId, const std::string& pane, const CLandmarkData& kept, bool joined = false);
 
     // The template's mean edge length on each target (item id: length in the target's units), for
     // ApplyStoredPointSets: a transferred single point landing within kSameLandmarkEdges of them on an
@@ -127,9 +130,9 @@ public:
     // ApplyStoredPointSets wrote per item (or, after NotePaneKept, what the item holds instead). "" when
     // there is nothing to say.
     std::string GetClosingWords(bool runFailed = false) const;
-    // Lines on the targets' landmarks the plug-in did not receive (DescribeUnpairedTargetLandmarks), said
-    // in the closing words under their own heading; "" adds nothing.
-    void AddLandmarkNotes(const std::string& lines) { m_landmarkNotes += lines; }
+    // Notes on the targets' landmarks the plug-in did not receive (FindUnpairedTargetLandmarks), said in
+    // the closing words under their own heading, one line per target.
+    void AddLandmarkNotes(std::vector<CUnpairedTargetNote> notes);
 
     // The group results go into, made on first use: "Plugin Result", else the first free "Plugin Result
     // (n)", n up to 9999. 0 when no free name is left or the group cannot be made.
@@ -204,6 +207,9 @@ private:
                     std::string& refusal);
     bool IsReadable(const TessorelPlugin::String* text, const char* what);
 
+    // NotePaneKept's part for the landmark note of itemId: the primitives it names as unpaired that kept
+    // pairs with the template (read from the project as it is now).
+    void NoteTargetPairedInPane(int itemId, const std::string& pane, const CLandmarkData& kept);
     // The question asked before the write-back of a run the user asked to stop; true for Yes.
     bool AgreeToWriteBackAfterStop();
     // The names of the items of the kept point sets, in quotes, for a message.
@@ -231,8 +237,8 @@ private:
     std::vector<std::string> m_storedResults;
     // The name of the result group this object made; "" when it made none.
     std::string m_resultGroupName;
-    // Lines on the targets' landmarks the plug-in did not receive.
-    std::string m_landmarkNotes;
+    // Notes on the targets' landmarks the plug-in did not receive.
+    std::vector<CUnpairedTargetNote> m_landmarkNotes;
     std::map<int, float> m_templateEdges;
     std::map<int, SLandmarksWritten> m_landmarksWritten;
     // Held around each store into the project and by Leave: a store begins only before the leave.

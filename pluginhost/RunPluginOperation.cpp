@@ -4,7 +4,7 @@
 #include "pluginhost/CPluginLibrary.h"
 #include "pluginhost/CPluginOperationHelperV3.h"
 #include "pluginhost/CPluginRunWatch.h"
-#include "pluginhost/DescribeUnpairedTargetLandmarks.h"
+#include "pluginhost/FindUnpairedTargetLandmarks.h"
 #include "pluginhost/PluginHostRecords.h"
 #include "pluginhost/TemplateEdgeOnTarget.h"
 #include "project/CExportParameters.h"
@@ -281,7 +281,7 @@ bool RunPluginOperation(CPluginOperationHelperV3& host, const CPluginOperationRe
     // write-back paired in place is told once, as paired. Except for type code 3, which hands each specimen
     // its own landmarks, the plug-in receives only what every target has paired.
     if (NeedsMeshes(request.operation.type) && NeedsPointSets(request.operation.type))
-        host.AddLandmarkNotes(DescribeUnpairedTargetLandmarks(host, meshes, sets, request.selection,
-                                                              request.operation.type != 3));
+        host.AddLandmarkNotes(
+            FindUnpairedTargetLandmarks(host, meshes, sets, request.selection, request.operation.type != 3));
     return written;
 }

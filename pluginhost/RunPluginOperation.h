@@ -49,7 +49,7 @@ bool FillPluginInputs(CPluginOperationHelperV3& host, const CPluginOperationRequ
 // true answer of type code 3 writes the kept point sets back (ApplyStoredPointSets); the messages of such
 // an operation are held for the closing words (host.GetClosingWords). After a true answer of an operation
 // that takes meshes and point sets, the closing words also name each target's landmarks that did not
-// reach the plug-in (DescribeUnpairedTargetLandmarks). Nothing is written
+// reach the plug-in (FindUnpairedTargetLandmarks). Nothing is written
 // back after a false answer, an exception or a refused input. A result the project refused to store
 // (GetStoreFailures) fails the run, and refuses the whole write-back before anything of it is written
 // (RefuseWriteBack). Out: report - why it failed (empty on success). Returns the outcome.

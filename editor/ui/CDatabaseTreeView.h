@@ -144,10 +144,11 @@ public:
     // was replaced loads the new one, the panes read their landmarks again (OnReloadLandmarks with task, in
     // lower case), the busy flag is cleared and the tree is rebuilt. Returns the panes whose landmarks the
     // user kept over those the task stored (OnReloadLandmarks).
-    // settle: as OnReloadLandmarks takes it.
+    // settle, joined: as OnReloadLandmarks takes them.
     std::vector<CKeptPaneLandmarks>
     OnProjectTaskFinished(const std::string& task = "the project task",
-                          const std::function<bool(const std::vector<CKeptPaneLandmarks>&)>& settle = {});
+                          const std::function<bool(const std::vector<CKeptPaneLandmarks>&)>& settle = {},
+                          const CJoinedPanes& joined = {});
     // Reflect A (paneA) or B: pane C shows the pane's specimen mirrored in x with its landmarks, the
     // primitives that find their mirror counterpart relabelled when the user agrees; Cancel leaves pane C
     // as it was. The project is not changed.
@@ -242,10 +243,11 @@ private:
     void OnUpdatePluginCommand(wxUpdateUIEvent& event);
     // The operation ended: the strip rests, the project is free, the panes settle their landmarks with the
     // project, and the box says how it ended: describe's words, told which panes' landmarks the user kept
-    // over what the operation stored.
+    // over what the operation stored. settle, joined: as OnReloadLandmarks takes them.
     void OnPluginOperationFinished(
         const std::function<std::string(const std::vector<CKeptPaneLandmarks>&)>& describe,
-        const std::function<bool(const std::vector<CKeptPaneLandmarks>&)>& settle = {});
+        const std::function<bool(const std::vector<CKeptPaneLandmarks>&)>& settle = {},
+        const CJoinedPanes& joined = {});
     // Cancel pressed while a plug-in operation runs (the view's strip button; skipped on to the view).
     void OnPluginCancel(wxCommandEvent& event);
     void OnItemExpanded(wxTreeEvent& event);

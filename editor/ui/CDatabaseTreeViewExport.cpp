@@ -171,7 +171,8 @@ void CDatabaseTreeView::OnExport()
 }
 
 std::vector<CKeptPaneLandmarks> CDatabaseTreeView::OnProjectTaskFinished(
-    const std::string& task, const std::function<bool(const std::vector<CKeptPaneLandmarks>&)>& settle)
+    const std::string& task, const std::function<bool(const std::vector<CKeptPaneLandmarks>&)>& settle,
+    const CJoinedPanes& joined)
 {
     if (m_ownerView == nullptr || m_ownerView->IsClosing())
         return {};
@@ -182,7 +183,7 @@ std::vector<CKeptPaneLandmarks> CDatabaseTreeView::OnProjectTaskFinished(
     // The panes settle their landmarks with the store first (keeping edits made meanwhile, taking what
     // the task stored, asking where both changed): a pane whose model got a new mesh writes what it holds
     // before it loads that mesh, which must not be the landmarks from before the task.
-    std::vector<CKeptPaneLandmarks> kept = m_ownerView->OnReloadLandmarks(task, settle);
+    std::vector<CKeptPaneLandmarks> kept = m_ownerView->OnReloadLandmarks(task, settle, joined);
     ReloadReplacedMeshes();
     // A pane whose point set a model took over shows the model, with the landmarks just settled.
     for (const bool isA : {true, false})

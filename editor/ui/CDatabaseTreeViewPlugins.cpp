@@ -86,6 +86,7 @@ struct CPaneCarry
 {
     std::string words;
     std::vector<CCarriedPairs::CMoved> moved;
+    bool joined = false; // the pane received a primitive or a pair of the run
 };
 
 // A pane whose specimen the run wrote back into while the pane was changed keeps the pairings the run
@@ -110,7 +111,7 @@ std::map<std::string, CPaneCarry> CarryRunPairsIntoPanes(const CPluginOperationH
                 CarryNewPairs(specimen.GetLandmarks(), written.before, written.after);
             carriedByPane[letter] = {
                 DescribeCarriedPairs(carried, specimen.GetName(), letter, "the plug-in operation"),
-                carried.moved};
+                carried.moved, carried.AddedAny()};
         }
     }
     return carriedByPane;
@@ -299,7 +300,7 @@ void CDatabaseTreeView::StartPluginOperation(const CPluginLibrary& plugin, int n
                 {
                     for (const int id : run->host.itemIds)
                         if (pane.specimen != nullptr && pane.specimen->RefersToItem(id))
-                            run->host.NotePaneKept(id, pane.pane, pane.specimen->GetLandmarks());
+                            run->host.NotePaneKept(id, pane.pane, pane.specimen->GetLandmarks(), pane.joined);
                     if (const auto said = carriedByPane.find(pane.pane);
                         said != carriedByPane.end() && !said->second.words.empty())
                         droppedPairs += said->second.words + "\r\n\r\n";
@@ -319,9 +320,15 @@ void CDatabaseTreeView::StartPluginOperation(const CPluginLibrary& plugin, int n
                         return;
                     if (m_ownerView != nullptr && !m_ownerView->IsClosing())
                         carriedByPane = CarryRunPairsIntoPanes(run->host, *m_ownerView);
+                    CJoinedPanes joined;
+                    for (const auto& [pane, carried] : carriedByPane)
+                        if (carried.joined)
+                            joined.insert(pane);
                     OnPluginOperationFinished(
-                        describe, [&](const std::vector<CKeptPaneLandmarks>& kept)
-                        { return MovePartnersPairs(run->host, *m_ownerView, carriedByPane, kept); });
+                        describe,
+                        [&](const std::vector<CKeptPaneLandmarks>& kept)
+                        { return MovePartnersPairs(run->host, *m_ownerView, carriedByPane, kept); },
+                        joined);
                 });
         },
         [this, alive, watch]()
@@ -347,7 +354,7 @@ void CDatabaseTreeView::OnPluginCancel(wxCommandEvent& event)
 
 void CDatabaseTreeView::OnPluginOperationFinished(
     const std::function<std::string(const std::vector<CKeptPaneLandmarks>&)>& describe,
-    const std::function<bool(const std::vector<CKeptPaneLandmarks>&)>& settle)
+    const std::function<bool(const std::vector<CKeptPaneLandmarks>&)>& settle, const CJoinedPanes& joined)
 {
     if (m_ownerView != nullptr)
         if (wxWindow* cancel = m_ownerView->GetViewPanel()->FindWindow(CQuorlCommonView::kCancelButtonId))
@@ -358,7 +365,8 @@ void CDatabaseTreeView::OnPluginOperationFinished(
         return;
     // The project is free again before the box waits for the user.
     m_ownerView->ShowStatusText("");
-    const std::vector<CKeptPaneLandmarks> kept = OnProjectTaskFinished("the plug-in operation", settle);
+    const std::vector<CKeptPaneLandmarks> kept =
+        OnProjectTaskFinished("the plug-in operation", settle, joined);
     Platform::ShowMessage(describe(kept));
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <set>
 #include <string>
 
 namespace CMeshBlend
@@ -13,4 +14,11 @@ struct CKeptPaneLandmarks
 {
     std::string pane; // "A" or "B"
     const CMeshBlend::CMeshData* specimen = nullptr;
+    // The pane had received the landmarks and pairings the task added before the question: they are kept
+    // with it.
+    bool joined = false;
 };
+
+// The panes ("A", "B") that received the landmarks and pairings a task added before they settle with the
+// store (CarryNewPairs): their question says that Yes keeps those too.
+using CJoinedPanes = std::set<std::string>;

@@ -151,11 +151,13 @@ public:
     // Landmarks changed in a pane while the task ran are stored; where the task stored other landmarks for
     // the same specimen the user is asked which to keep. task: lower case, as "the plug-in operation".
     // settle (optional) is called with those panes once every pane is settled and before A and B are paired
-    // again; it answers whether it changed a pane's landmarks (it stores them itself).
+    // again; it answers whether it changed a pane's landmarks (it stores them itself). joined: the panes that
+    // received what the task added before this call; their question says so.
     // Returns the panes whose landmarks were kept and stored over those the task stored.
     std::vector<CKeptPaneLandmarks>
     OnReloadLandmarks(const std::string& task = "the project task",
-                      const std::function<bool(const std::vector<CKeptPaneLandmarks>&)>& settle = {});
+                      const std::function<bool(const std::vector<CKeptPaneLandmarks>&)>& settle = {},
+                      const CJoinedPanes& joined = {});
     void OnLandmarksChanged();
     void OnSetEditMode(int mode);
     void OnPrimitivesChanged();
@@ -295,9 +297,10 @@ private:
     void ReadLandmarksAfterLoad(bool isA, bool& failed, bool& newerVersion);
     // What a pane's reload found, acted on: the pane's edits made meanwhile are stored, and where the store
     // changed too the user keeps them or takes the stored landmarks. True when the pane took stored ones.
+    // joined: the pane received the landmarks and pairings the task added (the question says Yes keeps them).
     // Out: keptOverTask - the pane's landmarks were kept over the task's and stored.
     bool KeepOrTakeReloaded(CMeshDataRegistrationWindow& pane, CMeshBlend::CMeshData::Reload outcome,
-                            const std::string& task, bool& keptOverTask);
+                            const std::string& task, bool joined, bool& keptOverTask);
     // Pairs the landmarks of A and B when allowed and both are named, else leaves both without an active
     // correspondence.
     void PairPanes(bool allowed);

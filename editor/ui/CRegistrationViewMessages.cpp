@@ -87,7 +87,8 @@ void CRegistrationView::PairPanes(bool allowed)
 }
 
 std::vector<CKeptPaneLandmarks> CRegistrationView::OnReloadLandmarks(
-    const std::string& task, const std::function<bool(const std::vector<CKeptPaneLandmarks>&)>& settle)
+    const std::string& task, const std::function<bool(const std::vector<CKeptPaneLandmarks>&)>& settle,
+    const CJoinedPanes& joined)
 {
     bool changed = false;
     std::vector<CKeptPaneLandmarks> kept;
@@ -99,10 +100,12 @@ std::vector<CKeptPaneLandmarks> CRegistrationView::OnReloadLandmarks(
         CMeshBlend::CMeshData::Reload outcome = CMeshBlend::CMeshData::Reload::kUnchanged;
         if (!pane->ReloadPaneLandmarks(newerVersion, outcome))
             ReportLandmarkReadError(*this, newerVersion, false);
+        const std::string letter = pane == m_paneA ? "A" : "B";
+        const bool received = joined.count(letter) > 0;
         bool keptOverTask = false;
-        changed = KeepOrTakeReloaded(*pane, outcome, task, keptOverTask) || changed;
+        changed = KeepOrTakeReloaded(*pane, outcome, task, received, keptOverTask) || changed;
         if (keptOverTask)
-            kept.push_back({pane == m_paneA ? "A" : "B", pane->GetMeshData()});
+            kept.push_back({letter, pane->GetMeshData(), received});
     }
     if (settle)
         changed = settle(kept) || changed;
@@ -117,7 +120,7 @@ std::vector<CKeptPaneLandmarks> CRegistrationView::OnReloadLandmarks(
 
 bool CRegistrationView::KeepOrTakeReloaded(CMeshDataRegistrationWindow& pane,
                                            CMeshBlend::CMeshData::Reload outcome, const std::string& task,
-                                           bool& keptOverTask)
+                                           bool joined, bool& keptOverTask)
 {
     keptOverTask = false;
     using Reload = CMeshBlend::CMeshData::Reload;
@@ -127,8 +130,8 @@ bool CRegistrationView::KeepOrTakeReloaded(CMeshDataRegistrationWindow& pane,
         // Both are the user's work: the pane's changes and what the task made. Return keeps the pane's.
         CMeshBlend::CMeshData& meshData = *pane.GetMeshData();
         Platform::CMessage question;
-        question.text =
-            DescribeLandmarkConflict(letter, meshData.GetName(), task, meshData.IsConflictInPairingsOnly());
+        question.text = DescribeLandmarkConflict(letter, meshData.GetName(), task,
+                                                 {meshData.IsConflictInPairingsOnly(), joined});
         question.buttons = Platform::MessageButtons::YesNo;
         question.icon = Platform::MessageIcon::Question;
         const Platform::MessageAnswer answer = ShowHoldingCancel(question);

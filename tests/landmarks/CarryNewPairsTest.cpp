@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace
 {
 // "atlas" with three single points and correspondences to "t6" (single 2 paired with 2) and "t7" (none).
@@ -228,5 +230,49 @@ TEST(CarryNewPairsTest, AFlexiblePatchTheRunAddedJoinsWithItsPair)
         {
             EXPECT_EQ("f2", carried.moved[0].to);
         }
+    }
+}
+
+// Whether the pane received anything of the task, as its question says: a task that only moved a point,
+// or whose one new pair the pane had made impossible, gave it nothing; a new pair or a new primitive did.
+TEST(CarryNewPairsTest, OnlyWhatJoinedTheEditsCountsAsReceived)
+{
+    const struct
+    {
+        const char* name;
+        std::function<void(CLandmarkData& stored)> run;
+        int joined;
+        bool received;
+    } cases[] = {
+        {"a point moved", [](CLandmarkData& s)
+         {
+             CLandmarkPoint p = s.GetPoint(1);
+             p.position.y = 3;
+             s.SetPoint(1, p, false);
+         },
+         0, false},
+        {"a pair of a single the pane paired itself",
+         [](CLandmarkData& s) { s.GetActiveCorrespondence()->SetSinglePointPair(1, 5); }, 0, false},
+        {"a new pair", [](CLandmarkData& s) { s.GetActiveCorrespondence()->SetSinglePointPair(0, 10); }, 0,
+         true},
+        {"a new single point, unpaired", [](CLandmarkData& s)
+         {
+             CLandmarkPoint far;
+             far.position = Toolbox::CPoint<float>(9, 9, 9);
+             s.AddSinglePoint(s.FindOrAddPoint(far, -1));
+         },
+         1, true},
+    };
+    const CLandmarkData base = Atlas();
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        CLandmarkData stored = base;
+        c.run(stored);
+        CLandmarkData held = base;
+        held.GetActiveCorrespondence()->SetSinglePointPair(1, 6); // the pane's own pairing of single 1
+        const CCarriedPairs carried = CarryNewPairs(held, base, stored);
+        EXPECT_EQ(c.joined, carried.joined);
+        EXPECT_EQ(c.received, carried.AddedAny());
     }
 }

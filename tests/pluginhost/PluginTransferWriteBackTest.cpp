@@ -297,21 +297,117 @@ TEST_F(PluginTransferWriteBackTest, APaneKeptOverTheWriteBackNamesThePairingsMad
         // The project view: the run's pairings carried into the pane, then Yes keeps the pane's landmarks.
         const auto written = host->GetLandmarksWritten().find(ids[1]);
         ASSERT_NE(host->GetLandmarksWritten().end(), written);
-        CarryNewPairs(held, written->second.before, written->second.after);
+        const bool joined = CarryNewPairs(held, written->second.before, written->second.after).AddedAny();
+        EXPECT_TRUE(joined) << "the pairings made in place joined the pane";
         CMeshData::Reload outcome = CMeshData::Reload::kUnchanged;
         ASSERT_TRUE(pane.ReloadLandmarks(newer, outcome));
         ASSERT_EQ(CMeshData::Reload::kConflict, outcome);
         ASSERT_TRUE(pane.WriteLandmarks());
-        host->NotePaneKept(ids[1], "A", held);
+        host->NotePaneKept(ids[1], "A", held, joined);
 
         EXPECT_EQ(c.paired, PairedSingles(ids[1]));
         const std::string box = Box(*host, true, report);
         EXPECT_NE(std::string::npos,
                   box.find("\"s1.ply\": holds the landmarks of pane A (" +
                            std::to_string(held.GetNumberOfPoints()) +
-                           " landmark points), kept at your answer in place of those written back, and " +
+                           " landmark points), kept at your answer, joined by the landmarks and pairings "
+                           "written back (the pane's changes win where both changed a landmark), and " +
                            c.said))
             << box;
+    }
+}
+
+// s1's landmarks unpaired, its s3 0.05 from where the template's lands and its s4 far from every landing:
+// the note advises pairing s4 and, for s3, deleting the transferred copy and pairing. Where pane A, kept over
+// the write-back, paired one of them with the template's while the run ran (both records, as the panes of
+// the target and the atlas store them), the note says it was paired after the plug-in received the
+// landmarks and no longer tells to pair it.
+TEST_F(PluginTransferWriteBackTest, ALandmarkAKeptPanePairedDuringTheRunIsNotToldToBePaired)
+{
+    const struct
+    {
+        const char* name;
+        int paired; // the single the pane pairs with the template's of the same number; -1: a point moved
+        std::vector<std::string> said, notSaid;
+    } cases[] = {
+        {"nothing paired", -1,
+         {"landmark s4 took no part (not paired with the template: pair it in Edit > Correspondences for the "
+          "plug-in to receive it); landmark s3 took no part (not paired with the template); the template's "
+          "s3 was placed ",
+          " from the target's own s3, which is not paired: if they mark one feature, delete the transferred "
+          "point (it is paired with the template's s3) and then pair s3 with the template's s3 in Edit > "
+          "Correspondences."},
+         {"after the plug-in received"}},
+        {"s4 paired", 3,
+         {"\"s1.ply\": landmark s4 took no part (paired with the template in pane A only after the plug-in "
+          "received the landmarks: a new run would use it); landmark s3 took no part (not paired with the "
+          "template); the template's s3 was placed "},
+         {"pair it in Edit > Correspondences"}},
+        {"s3 paired", 2,
+         {"\"s1.ply\": landmark s4 took no part (not paired with the template: pair it in Edit > "
+          "Correspondences for the plug-in to receive it); landmark s3 took no part (paired with the "
+          "template in pane A only after the plug-in received the landmarks: a new run would use it); the "
+          "template's s3 was placed ",
+          " from the target's own s3, which pane A paired with the template after the plug-in received the "
+          "landmarks: if they mark one feature, delete the transferred point."},
+         {"then pair s3"}},
+    };
+    const CLandmarkData atlas = ReadLandmarks(ids[0]), target = ReadLandmarks(ids[1]);
+    CPluginLibrary& plugin = Load("WriteBackPlugin.so");
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Write(ids[0], atlas);
+        Write(ids[1], target);
+        Unpair(ids[1]);
+        MoveSingle(ids[1], 2, 0.05f);
+        MoveSingle(ids[1], 3, 2.0f);
+        CMeshData pane;
+        pane.SetStorage(CMeshDatabase::Create(ids[1], &database));
+        bool newer = false;
+        ASSERT_TRUE(pane.ReadLandmarks(newer));
+        CLandmarkData& held = pane.GetLandmarks();
+        if (c.paired >= 0)
+        {
+            held.SelectCorrespondence("atlas.ply");
+            held.GetActiveCorrespondence()->SetSinglePointPair(c.paired, c.paired);
+        }
+        else
+        {
+            CLandmarkPoint moved = held.GetPoint(0);
+            moved.position.z += 0.001f;
+            held.SetPoint(0, moved, false);
+        }
+
+        auto host = Host(plugin, kPlaceTemplate, {ids[0], ids[1]});
+        std::string report;
+        ASSERT_TRUE(RunOn(*host, report)) << report;
+        const auto written = host->GetLandmarksWritten().find(ids[1]);
+        ASSERT_NE(host->GetLandmarksWritten().end(), written);
+        const bool joined = CarryNewPairs(held, written->second.before, written->second.after).AddedAny();
+        CMeshData::Reload outcome = CMeshData::Reload::kUnchanged;
+        ASSERT_TRUE(pane.ReloadLandmarks(newer, outcome));
+        ASSERT_EQ(CMeshData::Reload::kConflict, outcome);
+        ASSERT_TRUE(pane.WriteLandmarks());
+        if (c.paired >= 0)
+        {
+            // The atlas's pane keeps the same pairing over the run's pair of its landmark with the copy.
+            CLandmarkData record = ReadLandmarks(ids[0]);
+            COneWayCurveCorrespondence* pairs = record.GetCorrespondence(record.FindCorrespondence("s1.ply"));
+            ASSERT_NE(nullptr, pairs);
+            for (int i = pairs->GetNumberOfSinglePointPairs() - 1; i >= 0; --i)
+                if (pairs->GetSinglePointPair(i).a == c.paired)
+                    pairs->RemoveSinglePointPair(i);
+            pairs->SetSinglePointPair(c.paired, c.paired);
+            Write(ids[0], record);
+        }
+        host->NotePaneKept(ids[1], "A", held, joined);
+
+        const std::string box = Box(*host, true, report);
+        for (const std::string& text : c.said)
+            EXPECT_NE(std::string::npos, box.find(text)) << text << "\n" << box;
+        for (const std::string& text : c.notSaid)
+            EXPECT_EQ(std::string::npos, box.find(text)) << text << "\n" << box;
     }
 }
 

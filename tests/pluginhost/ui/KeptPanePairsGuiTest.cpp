@@ -125,11 +125,11 @@ protected:
     }
 
     // With loaded in pane A, the operation run on selected (the atlas chosen as its atlas); edit done in pane
-    // A while it runs; the run released and Yes given to keeping pane A. Returns the boxes' texts: the
-    // question, then the closing box.
+    // A while it runs; the run released and Yes given to keeping pane A (and to keeping pane B, when both
+    // panes are asked). Returns the boxes' texts: the questions, then the closing box.
     std::vector<std::string> RunWhileEditingPaneA(const std::string& loaded,
                                                   const std::vector<std::string>& selected,
-                                                  const std::function<void()>& edit)
+                                                  const std::function<void()>& edit, int questions = 1)
     {
         LoadInto(*m_view, loaded, kLoadIntoA);
         PumpUiEvents([&] { return !m_view->GetPaneA()->IsSearchPending(); }, 10000);
@@ -144,7 +144,8 @@ protected:
         edit();
 
         m_reporter.Clear();
-        m_reporter.ScriptAnswer(Platform::MessageAnswer::Yes); // keep the landmarks of pane A
+        for (int k = 0; k < questions; ++k)
+            m_reporter.ScriptAnswer(Platform::MessageAnswer::Yes); // keep the landmarks of the pane
         LoadedPluginExport<void (*)()>(m_app->GetPlugins(), kPlugin, "TestRelease")();
         PumpUiEvents([&] { return !m_view->IsBusy(); }, 20000);
         EXPECT_FALSE(m_view->IsBusy());
@@ -195,15 +196,40 @@ protected:
         ASSERT_EQ(before + 1, held.GetNumberOfSinglePoints()) << "the Shift+click placed a landmark";
     }
 
+    // A real click on the first row of the list of the dialog; waits until the row is selected.
+    static void ClickFirstRow(wxWindow& dialog, int list)
+    {
+        auto* rows = wxDynamicCast(dialog.FindWindow(list), wxListBox);
+        ASSERT_NE(nullptr, rows) << list;
+        ASSERT_FALSE(rows->IsEmpty()) << list;
+        wxUIActionSimulator input;
+        input.MouseMove(rows->ClientToScreen(wxPoint(rows->GetClientSize().x / 2, 6)));
+        PumpUiEvents([] { return false; }, 50);
+        input.MouseClick();
+        PumpUiEvents([rows] { return rows->IsSelected(0); }, 3000);
+        ASSERT_TRUE(rows->IsSelected(0)) << list;
+    }
+
+    // The question on the pane whose landmarks received the run's landmarks and pairings before it.
     static std::string KeepQuestion(const std::string& name)
     {
         return "The landmarks of \"" + name +
                "\" were changed in pane A while the plug-in operation ran, and the plug-in operation stored "
                "other landmarks for \"" +
                name +
-               "\".\r\n\r\nKeep the landmarks of pane A?\r\nYes stores them in place of those the plug-in "
-               "operation stored.\r\nNo drops the changes made in pane A and shows the landmarks the plug-in "
-               "operation stored.";
+               "\". Pane A has received the landmarks and pairings the plug-in operation added.\r\n\r\nKeep "
+               "the landmarks of pane A?\r\nYes stores the landmarks of pane A joined by the landmarks and "
+               "pairings the plug-in operation added; where both changed one landmark, the pane's change "
+               "wins.\r\nNo drops the changes made in pane A and shows the landmarks the plug-in operation "
+               "stored.";
+    }
+
+    // The closing box's line on a target whose pane's landmarks were kept, joined by the run's.
+    static std::string KeptLine(const std::string& name, int points)
+    {
+        return "\"" + name + "\": holds the landmarks of pane A (" + std::to_string(points) +
+               " landmark points), kept at your answer, joined by the landmarks and pairings written back (the "
+               "pane's changes win where both changed a landmark)";
     }
 };
 
@@ -252,8 +278,7 @@ TEST_F(KeptPanePairsGuiTest, YesToKeepingATargetsPaneNamesThePairingsMadeInPlace
     EXPECT_EQ(KeepQuestion("t8"), texts[0]);
     EXPECT_NE(
         std::string::npos,
-        texts[1].find("\"t8\": holds the landmarks of pane A (6 landmark points), kept at your answer in "
-                      "place of those written back, and 6 of its own unpaired landmarks paired with the "
+        texts[1].find(KeptLine("t8", 6) + ", and 6 of its own unpaired landmarks paired with the "
                       "template's in place of new copies (s1 with the template's s1, s2 with the "
                       "template's s2, s3 with the template's s3, s4 with the template's s4, s5 with the "
                       "template's s5 and s6 with the template's s6)."))
@@ -275,8 +300,7 @@ TEST_F(KeptPanePairsGuiTest, YesToKeepingATargetsPaneKeepsThePointsTheRunAdded)
     ASSERT_EQ(2u, texts.size()) << testing::PrintToString(texts);
     EXPECT_EQ(KeepQuestion("t9"), texts[0]);
     EXPECT_NE(std::string::npos,
-              texts[1].find("\"t9\": holds the landmarks of pane A (12 landmark points), kept "
-                            "at your answer in place of those written back."))
+              texts[1].find(KeptLine("t9", 12) + "."))
         << texts[1];
     EXPECT_EQ(std::string::npos, texts[1].find("were not kept")) << texts[1];
     EXPECT_TRUE(texts[1].ends_with("Finished plugin operation.")) << texts[1];
@@ -315,4 +339,52 @@ TEST_F(KeptPanePairsGuiTest, YesToKeepingAPaneThatFilledARunSlotKeepsBothLandmar
     ASSERT_TRUE(Tree(*m_view).GetDatabase()->UpdateFile());
     EXPECT_EQ(6, PairedSingles("t9", true)) << "after reopening";
     Screenshot("t9-slot-taken-by-the-pane");
+}
+
+// t9 in pane A and the atlas in pane B; while the run adds six copies of the atlas's landmarks to t9, the
+// user pairs t9's own s1 with the atlas's s1 in Edit > Correspondences (real clicks). Yes to both questions
+// (the two differ only in pairings, joined by the run's): the closing box no longer tells to pair s1, which
+// the plug-in never received, but that a new run would use it; the other five are still advised.
+TEST_F(KeptPanePairsGuiTest, ALandmarkPairedDuringTheRunIsNotToldToBePairedAfterYes)
+{
+    LoadInto(*m_view, "atlas.ply", kLoadIntoB);
+    PumpUiEvents([&] { return !m_view->GetPaneB()->IsSearchPending(); }, 10000);
+    const std::vector<std::string> texts = RunWhileEditingPaneA(
+        "t9", {"atlas.ply", "t9"},
+        [this]
+        {
+            CCorrespondenceDialog* dialog = ShowCorrespondenceDialog(*m_view);
+            ASSERT_NE(nullptr, dialog);
+            ClickFirstRow(*dialog, CCorrespondenceDialog::kListA);
+            ClickFirstRow(*dialog, CCorrespondenceDialog::kListB);
+            ClickButton(*dialog, CCorrespondenceDialog::kPair);
+            const CLandmarkData& held = m_view->GetRegistrationDocument()->GetMeshDataA().GetLandmarks();
+            int b = -1;
+            auto paired = [&]
+            {
+                const COneWayCurveCorrespondence* c = held.GetActiveCorrespondence();
+                return c != nullptr && c->FindB(0, b);
+            };
+            PumpUiEvents(paired, 3000);
+            ASSERT_TRUE(paired()) << "the pane paired its s1";
+            EXPECT_EQ(0, b);
+            Screenshot("t9-paired-during-run");
+        },
+        2);
+    ASSERT_EQ(3u, texts.size()) << testing::PrintToString(texts);
+    EXPECT_TRUE(texts[0].starts_with("The pairings of \"t9\" were changed in pane A ")) << texts[0];
+    EXPECT_NE(std::string::npos,
+              texts[0].find("Yes stores the pairings of pane A joined by those the plug-in operation added; "
+                            "where both paired one landmark, the pane's pairing wins."))
+        << texts[0];
+    const std::string& box = texts[2];
+    EXPECT_NE(std::string::npos,
+              box.find("\"t9\": landmarks s2, s3, s4, s5 and s6 took no part (not paired with the template: "
+                       "pair them in Edit > Correspondences for the plug-in to receive them); landmark s1 took "
+                       "no part (paired with the template in pane A only after the plug-in received the "
+                       "landmarks: a new run would use it)."))
+        << box;
+    EXPECT_NE(std::string::npos, box.find(KeptLine("t9", 12))) << box;
+    EXPECT_EQ(6, PairedSingles("t9", false)) << "the pane's s1 and the run's five others";
+    Screenshot("t9-box-after-pairing-during-run");
 }

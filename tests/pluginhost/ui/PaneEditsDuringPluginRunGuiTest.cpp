@@ -169,6 +169,7 @@ TEST_F(PaneEditsDuringPluginRunGuiTest, PointsPlacedWhileAnOperationRunsAreNever
             << c.name << ": " << testing::PrintToString(texts);
         if (asked != texts.end())
         {
+            // The operation only moved a landmark: the pane received nothing of it, and Yes drops the move.
             EXPECT_EQ(
                 "The landmarks of \"s1.ply\" were changed in pane A while the plug-in operation ran, and "
                 "the plug-in operation stored other landmarks for \"s1.ply\".\r\n\r\nKeep the landmarks "

@@ -1,4 +1,4 @@
-#include "pluginhost/DescribeUnpairedTargetLandmarks.h"
+#include "pluginhost/FindUnpairedTargetLandmarks.h"
 
 #include "landmarks/CLandmarkData.h"
 #include "landmarks/CPrimitiveLabel.h"
@@ -7,14 +7,12 @@
 #include "landmarks/PairLandmarkSets.h"
 #include "pluginhost/CPluginOperationHelperImplementation.h"
 #include "pluginhost/LandmarkNumber.h"
+#include "pluginhost/PairsWithTemplate.h"
 #include "pluginhost/TemplateEdgeOnTarget.h"
 #include "project/CMeshDatabase.h"
-#include "project/ListNames.h"
 
 #include <algorithm>
-#include <array>
 #include <cmath>
-#include <cstdio>
 #include <map>
 #include <memory>
 #include <set>
@@ -52,28 +50,7 @@ std::string AtlasLabel(const CLandmarkData& atlas, int point, const CPrimitiveSe
     return Label(kind, index);
 }
 
-// The target's primitives paired with the template, each kind by the target's index: the template's.
-using CPairs = std::array<std::map<int, int>, kKinds>;
-
-// The pairs as the export reads them: both sides reconciled (restricted to selection when given).
-CPairs PairsWithTemplate(const CLandmarkData& atlas, const CLandmarkData& target,
-                         const CPrimitiveSelection* selection)
-{
-    CLandmarkData atlasView = atlas;
-    CLandmarkData view = target;
-    PairLandmarkSets(atlasView, view, selection, nullptr);
-    CPairs pairs;
-    const COneWayCurveCorrespondence* c = view.GetActiveCorrespondence();
-    if (c == nullptr)
-        return pairs;
-    for (int i = 0; i < c->GetNumberOfSinglePointPairs(); ++i)
-        pairs[kSingle].emplace(c->GetSinglePointPair(i).a, c->GetSinglePointPair(i).b);
-    for (int i = 0; i < c->GetNumberOfCurvePairs(); ++i)
-        pairs[kCurve].emplace(c->GetCurvePair(i).a, c->GetCurvePair(i).b);
-    for (int i = 0; i < c->GetNumberOfPatchPairs(); ++i)
-        pairs[kPatch].emplace(c->GetPatchPair(i).a, c->GetPatchPair(i).b);
-    return pairs;
-}
+using CPairs = CTemplatePairs;
 
 // The selection's list of a kind; null without a selection (every primitive counts).
 const std::vector<int>* Listed(const CPrimitiveSelection* selection, int kind)
@@ -172,27 +149,11 @@ std::vector<SUnpaired> UnpairedPrimitives(const CLandmarkData& atlas, const CLan
     return unpaired;
 }
 
-std::string EdgeLengths(float value)
-{
-    if (value < 0.001f)
-        return "less than 0.001 edge lengths";
-    char text[32];
-    std::snprintf(text, sizeof text, "%.2g", static_cast<double>(value));
-    return std::string(text) + " edge lengths";
-}
-
-std::string Joined(const std::vector<std::string>& labels)
-{
-    std::string text;
-    for (std::size_t i = 0; i < labels.size(); ++i)
-        text += (i == 0 ? "" : i + 1 == labels.size() ? " and " : ", ") + labels[i];
-    return text;
-}
-
 // One target as the note reads it: its landmarks as the plug-in met them; the points the plug-in stored
 // for it and the single points paired in place (own, template's), when they were written back.
 struct STarget
 {
+    int itemId = 0;
     std::string name;
     CLandmarkData data;
     CPairs pairs;
@@ -201,19 +162,10 @@ struct STarget
     const MESH* mesh = nullptr;
 };
 
-// A transferred landmark that landed near a primitive the target holds unpaired: their labels, the
-// distance in template edge lengths, and whether both are of one kind.
-struct SLanding
-{
-    std::string landmark, own;
-    float edges = 0;
-    bool sameKind = false, single = false;
-};
-
 // The landing of stored point p; false when no unpaired primitive lies within one template edge length.
 bool FindLanding(const TessorelPlugin::POINT& p, const CLandmarkData& atlas,
                  const std::vector<SUnpaired>& unpaired, const CPrimitiveSelection* selection, float edge,
-                 SLanding& landing)
+                 CUnpairedTargetNote::CLanding& landing)
 {
     const Point position(p.x, p.y, p.z);
     const SUnpaired* nearest = nullptr;
@@ -233,29 +185,15 @@ bool FindLanding(const TessorelPlugin::POINT& p, const CLandmarkData& atlas,
     return true;
 }
 
-// The sentence on one landing.
-std::string DescribeLanding(const SLanding& landing)
-{
-    const std::string& landmark = landing.landmark;
-    const std::string& own = landing.own;
-    std::string line = "; the template's " + landmark + " was placed " + EdgeLengths(landing.edges) +
-                       " from the target's own " + own + ", which is not paired";
-    if (landing.sameKind)
-        return line + ": if they mark one feature, delete the transferred " +
-               (landing.single ? "point" : landmark) + " (it is paired with the template's " + landmark +
-               ") and then pair " + own + " with the template's " + landmark + " in Edit > Correspondences";
-    return line + ": if " + landmark + " marks a point of " + own + ", delete one of them";
-}
-
 // The landings of the points the write-back stored for target of template landmarks it lacked: one per
 // template landmark and own primitive (a curve's or patch's points land near one another), at the nearest
 // of its points. pairedAtlas: the atlas points whose single points were paired in place.
-std::vector<SLanding> FindLandings(const STarget& target, const CLandmarkData& atlas,
-                                   const CPrimitiveSelection* selection,
-                                   const std::vector<SUnpaired>& unpaired, float edge,
-                                   std::set<int> pairedAtlas)
+std::vector<CUnpairedTargetNote::CLanding> FindLandings(const STarget& target, const CLandmarkData& atlas,
+                                                        const CPrimitiveSelection* selection,
+                                                        const std::vector<SUnpaired>& unpaired, float edge,
+                                                        std::set<int> pairedAtlas)
 {
-    std::vector<SLanding> landings;
+    std::vector<CUnpairedTargetNote::CLanding> landings;
     if (!(edge > 0) || target.stored == nullptr)
         return landings;
     // Paired atlas points are not new, and those paired in place were not copied.
@@ -272,13 +210,13 @@ std::vector<SLanding> FindLandings(const STarget& target, const CLandmarkData& a
     {
         const TessorelPlugin::POINT& p = target.stored->points.data[i];
         const long n = LandmarkNumber(p.name);
-        SLanding landing;
+        CUnpairedTargetNote::CLanding landing;
         if (n < 1 || n > atlas.GetNumberOfPoints() || pairedAtlas.count(static_cast<int>(n - 1)) ||
             p.missing || !FindLanding(p, atlas, unpaired, selection, edge, landing))
             continue;
         const auto said =
             std::find_if(landings.begin(), landings.end(),
-                         [&](const SLanding& other)
+                         [&](const CUnpairedTargetNote::CLanding& other)
                          { return other.landmark == landing.landmark && other.own == landing.own; });
         if (said == landings.end())
             landings.push_back(landing);
@@ -288,48 +226,30 @@ std::vector<SLanding> FindLandings(const STarget& target, const CLandmarkData& a
     return landings;
 }
 
-// The clause on the unpaired primitives labels: with the advice to pair them, or (advised false: a landing
-// gives each its advice) without.
-std::string DescribeUnpaired(const std::vector<std::string>& labels, bool advised)
+// The target's complete flexible patches, when the operation took flexible patches and hands each target
+// its control points: the plug-in receives only the points of single points, curves and patches the target
+// has paired, so a flexible patch of the target takes no part, paired or not (the template's is placed anew,
+// and added only where the target lacks it).
+std::vector<std::string> FlexiblePatchLabels(const CLandmarkData& target,
+                                             const CPrimitiveSelection* selection)
 {
-    const bool one = labels.size() == 1;
-    const std::string them = one ? "it" : "them";
-    return std::string("landmark") + (one ? " " : "s ") + Joined(labels) +
-           " took no part (not paired with the template" +
-           (advised ? ": pair " + them + " in Edit > Correspondences for the plug-in to receive " + them
-                    : "") +
-           ")";
-}
-
-// The clause on the target's complete flexible patches, when the operation took flexible patches and hands
-// each target its control points: the plug-in receives only the points of single points, curves and patches
-// the target has paired, so a flexible patch of the target takes no part, paired or not (the template's is
-// placed anew, and added only where the target lacks it). "" when there is none.
-std::string DescribeFlexiblePatches(const CLandmarkData& target, const CPrimitiveSelection* selection)
-{
-    if (selection != nullptr && selection->flexiblePatches.empty())
-        return "";
     std::vector<std::string> labels;
+    if (selection != nullptr && selection->flexiblePatches.empty())
+        return labels;
     for (int i = 0; i < target.GetNumberOfFlexiblePatches(); ++i)
         if (target.GetFlexiblePatch(i).IsComplete())
             labels.push_back(CPrimitiveLabel::Format(CPrimitiveLabel::kFlexiblePatch, i));
-    if (labels.empty())
-        return "";
-    const bool one = labels.size() == 1;
-    return std::string("landmark") + (one ? " " : "s ") + Joined(labels) +
-           " took no part (the plug-in receives a target's flexible patches neither as control points nor "
-           "to compare: " +
-           (one ? "its" : "their") + " points stay as they were)";
+    return labels;
 }
 
-// The line for one target; "" when every landmark of it was received. dropped: its paired primitives the
-// plug-in did not receive because another target lacks their partners, and those targets. Each unpaired
-// primitive gets one piece of advice: where a transferred landmark landed near it, the landing's (pairing
-// it in Edit > Correspondences would need the transferred copy gone first), else to pair it.
-std::string DescribeTarget(const STarget& target, const CLandmarkData& atlas,
-                           const CPrimitiveSelection* selection, const MESH* templateMesh,
-                           const std::vector<std::string>& dropped, const std::vector<std::string>& lacking,
-                           bool controlPointsOnly)
+// The note for one target. dropped: its paired primitives the plug-in did not receive because another
+// target lacks their partners, and those targets. Each unpaired primitive gets one piece of advice: where a
+// transferred landmark landed near it, the landing's (pairing it in Edit > Correspondences would need the
+// transferred copy gone first), else to pair it.
+CUnpairedTargetNote NoteTarget(const STarget& target, const CLandmarkData& atlas,
+                               const CPrimitiveSelection* selection, const MESH* templateMesh,
+                               const std::vector<std::string>& dropped,
+                               const std::vector<std::string>& lacking, bool controlPointsOnly)
 {
     std::set<int> ownPairedInPlace, atlasPairedInPlace;
     for (const auto& [own, templateSingle] : target.pairedInPlace)
@@ -344,43 +264,23 @@ std::string DescribeTarget(const STarget& target, const CLandmarkData& atlas,
         target.stored != nullptr && !unpaired.empty() && templateMesh != nullptr && target.mesh != nullptr
             ? TemplateEdgeOnTarget(*templateMesh, *target.mesh)
             : 0.0f;
-    const std::vector<SLanding> landings =
-        FindLandings(target, atlas, selection, unpaired, edge, atlasPairedInPlace);
-    std::vector<std::string> toPair, landedNear;
+    CUnpairedTargetNote note;
+    note.itemId = target.itemId;
+    note.name = target.name;
+    note.landings = FindLandings(target, atlas, selection, unpaired, edge, atlasPairedInPlace);
     for (const SUnpaired& own : unpaired)
     {
         const std::string label = Label(own.kind, own.index);
-        const bool landed = std::any_of(landings.begin(), landings.end(),
-                                        [&](const SLanding& landing) { return landing.own == label; });
-        (landed ? landedNear : toPair).push_back(label);
+        const bool landed =
+            std::any_of(note.landings.begin(), note.landings.end(),
+                        [&](const CUnpairedTargetNote::CLanding& landing) { return landing.own == label; });
+        (landed ? note.landedNear : note.toPair).push_back(label);
     }
-    std::vector<std::string> parts;
-    if (!toPair.empty())
-        parts.push_back(DescribeUnpaired(toPair, true));
-    if (!dropped.empty())
-    {
-        const bool one = dropped.size() == 1;
-        parts.push_back(std::string("landmark") + (one ? " " : "s ") + Joined(dropped) + " took no part (" +
-                        (one ? "its partner" : "their partners") + " in the template " +
-                        (one ? "is" : "are") + " not paired in " + ListNames(lacking, 5) +
-                        ", and with several targets the plug-in receives only what every target has paired: "
-                        "pair " +
-                        (one ? "it" : "them") + " in " + ListNames(lacking, 5) + " too, or run without " +
-                        ListNames(lacking, 5) + ")");
-    }
-    // Those near a landing last, just before the landings that advise them.
-    if (!landedNear.empty())
-        parts.push_back(DescribeUnpaired(landedNear, false));
-    std::string line;
-    for (const std::string& part : parts)
-        line += (line.empty() ? "" : "; ") + part;
-    for (const SLanding& landing : landings)
-        line += DescribeLanding(landing);
-    // Last: the target's flexible patches, which no pairing brings to the plug-in.
-    if (const std::string flexible = controlPointsOnly ? DescribeFlexiblePatches(target.data, selection) : "";
-        !flexible.empty())
-        line += (line.empty() ? "" : "; ") + flexible;
-    return line.empty() ? "" : "\"" + target.name + "\": " + line + ".";
+    note.dropped = dropped;
+    note.lacking = lacking;
+    if (controlPointsOnly)
+        note.flexiblePatches = FlexiblePatchLabels(target.data, selection);
+    return note;
 }
 
 // The item and its landmarks as the plug-in met them: as the write-back read them when it wrote the item.
@@ -430,19 +330,19 @@ void FindDroppedByOthers(const std::vector<STarget>& targets, const CPrimitiveSe
 
 } // namespace
 
-std::string
-DescribeUnpairedTargetLandmarks(const CPluginOperationHelperImplementation& host,
-                                const TessorelPlugin::Vector<TessorelPlugin::MESH>& meshes,
-                                const TessorelPlugin::Vector<TessorelPlugin::LANDMARKPOINTS>& sets,
-                                const CPrimitiveSelection* selection, bool commonPairsOnly)
+std::vector<CUnpairedTargetNote>
+FindUnpairedTargetLandmarks(const CPluginOperationHelperImplementation& host,
+                            const TessorelPlugin::Vector<TessorelPlugin::MESH>& meshes,
+                            const TessorelPlugin::Vector<TessorelPlugin::LANDMARKPOINTS>& sets,
+                            const CPrimitiveSelection* selection, bool commonPairsOnly)
 {
     const std::int32_t setCount = sets.data != nullptr ? sets.count : 0;
     const std::int32_t meshCount = meshes.data != nullptr ? meshes.count : 0;
     if (host.database == nullptr || setCount < 2)
-        return "";
+        return {};
     CLandmarkData atlas;
     if (!ReadItem(host, host.atlasId, atlas))
-        return "";
+        return {};
     std::vector<STarget> targets;
     for (std::int32_t g = 1; g < setCount; ++g)
     {
@@ -453,6 +353,7 @@ DescribeUnpairedTargetLandmarks(const CPluginOperationHelperImplementation& host
         const auto item = ReadItem(host, id, target.data);
         if (!item)
             continue;
+        target.itemId = id;
         target.name = item->GetName();
         // Paired at all, whatever the selection: a pair the user left out of the run is the user's choice.
         target.pairs = PairsWithTemplate(atlas, target.data, nullptr);
@@ -469,14 +370,14 @@ DescribeUnpairedTargetLandmarks(const CPluginOperationHelperImplementation& host
     std::vector<std::vector<std::string>> dropped(targets.size()), lacking(targets.size());
     if (commonPairsOnly && targets.size() > 1)
         FindDroppedByOthers(targets, selection, dropped, lacking);
-    std::string text;
+    std::vector<CUnpairedTargetNote> notes;
     for (std::size_t t = 0; t < targets.size(); ++t)
     {
-        const std::string line =
-            DescribeTarget(targets[t], atlas, selection, meshCount > 0 ? &meshes.data[0] : nullptr,
-                           dropped[t], lacking[t], !commonPairsOnly);
-        if (!line.empty())
-            text += (text.empty() ? "" : "\r\n") + line;
+        CUnpairedTargetNote note =
+            NoteTarget(targets[t], atlas, selection, meshCount > 0 ? &meshes.data[0] : nullptr, dropped[t],
+                       lacking[t], !commonPairsOnly);
+        if (!note.Describe().empty())
+            notes.push_back(std::move(note));
     }
-    return text;
+    return notes;
 }

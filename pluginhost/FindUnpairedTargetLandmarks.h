@@ -2,14 +2,15 @@
 
 #include "pluginapi/LANDMARKPOINTS.h"
 #include "pluginapi/MESH.h"
+#include "pluginhost/CUnpairedTargetNote.h"
 
-#include <string>
+#include <vector>
 
 class CPluginOperationHelperImplementation;
 class CPrimitiveSelection;
 
 // The landmarks of the targets of an operation that takes meshes and point sets (mesh 0 and set 0 the
-// atlas, as the template) that the plug-in never received, for the closing words: one line per target that
+// atlas, as the template) that the plug-in never received, for the closing words: one note per target that
 // has such landmarks, naming them by the labels the panes show ("s4", "c2", "p1") and why:
 // - its complete single points, curves and patches of the kinds the operation took that are not paired
 //   with the template (a single point whose point reached the plug-in through a paired curve or patch
@@ -30,8 +31,9 @@ class CPrimitiveSelection;
 //     written item is read as the write-back found it);
 //     meshes, sets - the operation's inputs; selection - the primitives the inputs were taken from (null:
 //     all). Targets whose landmarks cannot be read are left out.
-// Returns "" when every target landmark was received.
-std::string DescribeUnpairedTargetLandmarks(const CPluginOperationHelperImplementation& host,
-                                            const TessorelPlugin::Vector<TessorelPlugin::MESH>& meshes,
-                                            const TessorelPlugin::Vector<TessorelPlugin::LANDMARKPOINTS>& sets,
-                                            const CPrimitiveSelection* selection, bool commonPairsOnly);
+// Returns no note when every target landmark was received.
+std::vector<CUnpairedTargetNote>
+FindUnpairedTargetLandmarks(const CPluginOperationHelperImplementation& host,
+                            const TessorelPlugin::Vector<TessorelPlugin::MESH>& meshes,
+                            const TessorelPlugin::Vector<TessorelPlugin::LANDMARKPOINTS>& sets,
+                            const CPrimitiveSelection* selection, bool commonPairsOnly);
