@@ -86,7 +86,8 @@ struct CPaneCarry
 {
     std::string words;
     std::vector<CCarriedPairs::CMoved> moved;
-    bool joined = false; // the pane received a primitive or a pair of the run
+    bool joined = false;            // the pane received a primitive or a pair of the run
+    bool joinedPairingsOnly = false; // it received no primitive
 };
 
 // A pane whose specimen the run wrote back into while the pane was changed keeps the pairings the run
@@ -111,7 +112,7 @@ std::map<std::string, CPaneCarry> CarryRunPairsIntoPanes(const CPluginOperationH
                 CarryNewPairs(specimen.GetLandmarks(), written.before, written.after);
             carriedByPane[letter] = {
                 DescribeCarriedPairs(carried, specimen.GetName(), letter, "the plug-in operation"),
-                carried.moved, carried.AddedAny()};
+                carried.moved, carried.AddedAny(), carried.joined == 0};
         }
     }
     return carriedByPane;
@@ -300,7 +301,8 @@ void CDatabaseTreeView::StartPluginOperation(const CPluginLibrary& plugin, int n
                 {
                     for (const int id : run->host.itemIds)
                         if (pane.specimen != nullptr && pane.specimen->RefersToItem(id))
-                            run->host.NotePaneKept(id, pane.pane, pane.specimen->GetLandmarks(), pane.joined);
+                            run->host.NotePaneKept(id, pane.pane, pane.specimen->GetLandmarks(), pane.joined,
+                                                   pane.joinedPairingsOnly);
                     if (const auto said = carriedByPane.find(pane.pane);
                         said != carriedByPane.end() && !said->second.words.empty())
                         droppedPairs += said->second.words + "\r\n\r\n";
@@ -323,7 +325,7 @@ void CDatabaseTreeView::StartPluginOperation(const CPluginLibrary& plugin, int n
                     CJoinedPanes joined;
                     for (const auto& [pane, carried] : carriedByPane)
                         if (carried.joined)
-                            joined.insert(pane);
+                            joined[pane] = carried.joinedPairingsOnly;
                     OnPluginOperationFinished(
                         describe,
                         [&](const std::vector<CKeptPaneLandmarks>& kept)
