@@ -181,7 +181,7 @@ std::map<int, std::set<int>> FindWithheld(const SData& data, std::vector<CCarrie
                 it->second = it->second && taken;
                 if (isNew)
                     named[{kind, a}] = {CPrimitiveLabel::Format(kind, a), theirs.GetNameB(),
-                                        CPrimitiveLabel::Format(kind, b)};
+                                        CPrimitiveLabel::Format(kind, b), kind, a};
             }
         }
     }

@@ -28,6 +28,8 @@ struct CCarriedPairs
         std::string label;        // "s7", as stored
         std::string partner;      // the name B of the correspondence, as "atlas"
         std::string partnerLabel; // "s1", in the partner
+        int kind = 0;             // CPrimitiveLabel's kind code
+        int index = -1;           // its slot in stored
     };
     std::vector<CWithheld> withheld;
     int joined = 0; // primitives stored added that joined held

@@ -81,7 +81,7 @@ struct CPluginRun
     }
 };
 // What carrying the run's pairings into the panes did, by pane ("A", "B"): the closing box's words when
-// the pane's landmarks are kept, and the run's primitives that took other slots there.
+// the pane's landmarks are kept, and the run's primitives that took other slots there or stayed out (to -1).
 struct CPaneCarry
 {
     std::string words;
@@ -113,6 +113,9 @@ std::map<std::string, CPaneCarry> CarryRunPairsIntoPanes(const CPluginOperationH
             carriedByPane[letter] = {
                 DescribeCarriedPairs(carried, specimen.GetName(), letter, "the plug-in operation"),
                 carried.moved, carried.AddedAny(), carried.joined == 0};
+            // A copy that stayed out takes its pairs in the partners' records with it.
+            for (const CCarriedPairs::CWithheld& out : carried.withheld)
+                carriedByPane[letter].moved.push_back({out.label, "", out.kind, out.index, -1});
         }
     }
     return carriedByPane;
