@@ -11,6 +11,8 @@ struct CLandmarkConflict
     // The landmarks and pairings the task added were carried into the pane before the question
     // (CarryNewPairs): Yes keeps them with the pane's changes, the pane's winning where both changed one.
     bool joined = false;
+    // With joined: what the task added was pairings only (no landmark joined the pane).
+    bool joinedPairingsOnly = false;
 };
 
 // The question asked when the landmarks of a pane, changed while a project task ran, meet other landmarks

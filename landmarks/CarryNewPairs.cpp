@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <map>
+#include <set>
 
 namespace
 {
@@ -98,13 +99,110 @@ struct SData
     const CLandmarkData& stored;
 };
 
+constexpr int kKinds[] = {CPrimitiveLabel::kSinglePoint, CPrimitiveLabel::kCurve, CPrimitiveLabel::kPatch,
+                          CPrimitiveLabel::kFlexiblePatch};
+
+// The primitive of kind at slot a of data; an empty one where data has none there.
+const CLandmarkElement& Slot(const CLandmarkData& data, int kind, int a)
+{
+    switch (kind)
+    {
+    case CPrimitiveLabel::kSinglePoint:
+        return data.GetSinglePoint(a);
+    case CPrimitiveLabel::kCurve:
+        return data.GetCurve(a);
+    case CPrimitiveLabel::kPatch:
+        return data.GetPatch(a);
+    default:
+        return data.GetFlexiblePatch(a);
+    }
+}
+
+// The pairs (a, b) of one kind in c.
+std::vector<std::pair<int, int>> PairsOfKind(const CCorrespondence& c, int kind)
+{
+    std::vector<std::pair<int, int>> pairs;
+    const auto collect = [&](int count, auto get)
+    {
+        for (int i = 0; i < count; ++i)
+            pairs.emplace_back(get(i).a, get(i).b);
+    };
+    switch (kind)
+    {
+    case CPrimitiveLabel::kSinglePoint:
+        collect(c.GetNumberOfSinglePointPairs(), [&](int i) { return c.GetSinglePointPair(i); });
+        break;
+    case CPrimitiveLabel::kCurve:
+        collect(c.GetNumberOfCurvePairs(), [&](int i) { return c.GetCurvePair(i); });
+        break;
+    case CPrimitiveLabel::kPatch:
+        collect(c.GetNumberOfPatchPairs(), [&](int i) { return c.GetPatchPair(i); });
+        break;
+    default:
+        collect(c.GetNumberOfFlexiblePatchPairs(), [&](int i) { return c.GetFlexiblePatchPair(i); });
+    }
+    return pairs;
+}
+
+// Whether c pairs its B side's primitive b of kind with any.
+bool PairsB(const CCorrespondence& c, int kind, int b)
+{
+    const std::vector<std::pair<int, int>> pairs = PairsOfKind(c, kind);
+    return std::any_of(pairs.begin(), pairs.end(), [b](const auto& pair) { return pair.second == b; });
+}
+
+// Stored's indices, by kind, of the primitives stored added whose new pairs (those base lacks) are all with
+// partners held pairs with primitives of its own: copies of landmarks the pane paired itself. Each is named
+// in withheld.
+std::map<int, std::set<int>> FindWithheld(const SData& data, std::vector<CCarriedPairs::CWithheld>& withheld)
+{
+    std::map<std::pair<int, int>, bool> allTaken; // (kind, a): every new pair's partner taken in held
+    std::map<std::pair<int, int>, CCarriedPairs::CWithheld> named;
+    for (int i = 0; i < data.stored.GetNumberOfCorrespondences(); ++i)
+    {
+        const CCorrespondence& theirs = *data.stored.GetCorrespondence(i);
+        if (theirs.IsInvalid())
+            continue;
+        const int inBase = FindSame(data.base, theirs);
+        const int inHeld = FindSame(data.held, theirs);
+        for (const int kind : kKinds)
+        {
+            const std::vector<std::pair<int, int>> before =
+                inBase >= 0 ? PairsOfKind(*data.base.GetCorrespondence(inBase), kind)
+                            : std::vector<std::pair<int, int>>();
+            for (const std::pair<int, int>& pair : PairsOfKind(theirs, kind))
+            {
+                const auto [a, b] = pair;
+                if (!AddedSlot(Slot(data.stored, kind, a), Slot(data.base, kind, a)) ||
+                    std::find(before.begin(), before.end(), pair) != before.end())
+                    continue;
+                const bool taken = inHeld >= 0 && PairsB(*data.held.GetCorrespondence(inHeld), kind, b);
+                const auto [it, isNew] = allTaken.try_emplace({kind, a}, taken);
+                it->second = it->second && taken;
+                if (isNew)
+                    named[{kind, a}] = {CPrimitiveLabel::Format(kind, a), theirs.GetNameB(),
+                                        CPrimitiveLabel::Format(kind, b), kind, a};
+            }
+        }
+    }
+    std::map<int, std::set<int>> result;
+    for (const auto& [key, taken] : allTaken)
+        if (taken)
+        {
+            result[key.first].insert(key.second);
+            withheld.push_back(named[key]);
+        }
+    return result;
+}
+
 // Joins into held the primitives of one kind (kind, count slots in stored) that stored added, recording in
 // joined stored's index to held's, and in moved each that took another slot than stored's (held filled that
-// slot itself meanwhile: it joins after the others, or held freed an earlier one). get(data, a) reads a slot;
-// add copies stored's primitive into held (into its first free slot) and returns its index there.
+// slot itself meanwhile: it joins after the others, or held freed an earlier one); those in withheld stay
+// out. get(data, a) reads a slot; add copies stored's primitive into held (into its first free slot) and
+// returns its index there.
 template <class Get, class Add>
 void JoinKind(std::map<int, int>& joined, int kind, int count, const SData& data,
-              std::vector<CCarriedPairs::CMoved>& moved, Get get, Add add)
+              const std::set<int>& withheld, std::vector<CCarriedPairs::CMoved>& moved, Get get, Add add)
 {
     auto join = [&](int a)
     {
@@ -118,7 +216,7 @@ void JoinKind(std::map<int, int>& joined, int kind, int count, const SData& data
     std::vector<int> clashing;
     for (int a = 0; a < count; ++a)
     {
-        if (!AddedSlot(get(data.stored, a), get(data.base, a)))
+        if (withheld.count(a) > 0 || !AddedSlot(get(data.stored, a), get(data.base, a)))
             continue;
         if (get(data.held, a).IsComplete())
             clashing.push_back(a);
@@ -130,14 +228,19 @@ void JoinKind(std::map<int, int>& joined, int kind, int count, const SData& data
 }
 
 SAdded JoinAdded(CLandmarkData& held, const CLandmarkData& base, const CLandmarkData& stored,
-                 std::vector<CCarriedPairs::CMoved>& moved)
+                 const std::map<int, std::set<int>>& withheld, std::vector<CCarriedPairs::CMoved>& moved)
 {
     SAdded added;
     std::map<int, int> copies;
     const SData data{base, held, stored};
+    const auto out = [&](int kind)
+    {
+        const auto it = withheld.find(kind);
+        return it != withheld.end() ? it->second : std::set<int>();
+    };
     const auto copy = [&](int point) { return CopyPoint(held, stored, point, copies); };
     JoinKind(
-        added.singles, CPrimitiveLabel::kSinglePoint, stored.GetNumberOfSinglePoints(), data, moved,
+        added.singles, CPrimitiveLabel::kSinglePoint, stored.GetNumberOfSinglePoints(), data, out(CPrimitiveLabel::kSinglePoint), moved,
         [](const CLandmarkData& d, int a) -> const auto& { return d.GetSinglePoint(a); },
         [&](const auto& s)
         {
@@ -146,7 +249,7 @@ SAdded JoinAdded(CLandmarkData& held, const CLandmarkData& base, const CLandmark
             return to;
         });
     JoinKind(
-        added.curves, CPrimitiveLabel::kCurve, stored.GetNumberOfCurves(), data, moved,
+        added.curves, CPrimitiveLabel::kCurve, stored.GetNumberOfCurves(), data, out(CPrimitiveLabel::kCurve), moved,
         [](const CLandmarkData& d, int a) -> const auto& { return d.GetCurve(a); },
         [&](const auto& c)
         {
@@ -157,7 +260,7 @@ SAdded JoinAdded(CLandmarkData& held, const CLandmarkData& base, const CLandmark
             return to;
         });
     JoinKind(
-        added.patches, CPrimitiveLabel::kPatch, stored.GetNumberOfPatches(), data, moved,
+        added.patches, CPrimitiveLabel::kPatch, stored.GetNumberOfPatches(), data, out(CPrimitiveLabel::kPatch), moved,
         [](const CLandmarkData& d, int a) -> const auto& { return d.GetPatch(a); },
         [&](const auto& p)
         {
@@ -169,7 +272,7 @@ SAdded JoinAdded(CLandmarkData& held, const CLandmarkData& base, const CLandmark
             return to;
         });
     JoinKind(
-        added.flexibles, CPrimitiveLabel::kFlexiblePatch, stored.GetNumberOfFlexiblePatches(), data, moved,
+        added.flexibles, CPrimitiveLabel::kFlexiblePatch, stored.GetNumberOfFlexiblePatches(), data, out(CPrimitiveLabel::kFlexiblePatch), moved,
         [](const CLandmarkData& d, int a) -> const auto& { return d.GetFlexiblePatch(a); },
         [&](const CFlexiblePatch& f)
         {
@@ -214,16 +317,14 @@ struct SSides
     const CLandmarkData& held;
     const CLandmarkData& stored;
     const SAdded& added;
-};
+    const std::map<int, std::set<int>>& withheld;
 
-// Whether c pairs the flexible patch b of its B side with any.
-bool PairsFlexibleB(const CCorrespondence& c, int b)
-{
-    for (int i = 0; i < c.GetNumberOfFlexiblePatchPairs(); ++i)
-        if (c.GetFlexiblePatchPair(i).b == b)
-            return true;
-    return false;
-}
+    bool Withheld(int kind, int a) const
+    {
+        const auto it = withheld.find(kind);
+        return it != withheld.end() && it->second.count(a) > 0;
+    }
+};
 
 SCarried CarryCorrespondence(const CCorrespondence& theirs, const CCorrespondence* before,
                              CCorrespondence& mine, const SSides& sides)
@@ -247,6 +348,8 @@ SCarried CarryCorrespondence(const CCorrespondence& theirs, const CCorrespondenc
     for (int i = 0; i < theirs.GetNumberOfSinglePointPairs(); ++i)
     {
         const auto& p = theirs.GetSinglePointPair(i);
+        if (sides.Withheld(CPrimitiveLabel::kSinglePoint, p.a))
+            continue;
         bool same = SameSingle(sides.base, sides.held, p.a);
         const int a = Mapped(sides.added.singles, p.a, same);
         int b = -1;
@@ -259,6 +362,8 @@ SCarried CarryCorrespondence(const CCorrespondence& theirs, const CCorrespondenc
     for (int i = 0; i < theirs.GetNumberOfCurvePairs(); ++i)
     {
         const auto& p = theirs.GetCurvePair(i);
+        if (sides.Withheld(CPrimitiveLabel::kCurve, p.a))
+            continue;
         bool same = SameCurve(sides.base, sides.held, p.a);
         const int a = Mapped(sides.added.curves, p.a, same);
         int b = -1;
@@ -272,6 +377,8 @@ SCarried CarryCorrespondence(const CCorrespondence& theirs, const CCorrespondenc
     for (int i = 0; i < theirs.GetNumberOfPatchPairs(); ++i)
     {
         const auto& p = theirs.GetPatchPair(i);
+        if (sides.Withheld(CPrimitiveLabel::kPatch, p.a))
+            continue;
         bool same = SamePatch(sides.base, sides.held, p.a);
         const int a = Mapped(sides.added.patches, p.a, same);
         int b = -1, rotation = 0;
@@ -286,11 +393,13 @@ SCarried CarryCorrespondence(const CCorrespondence& theirs, const CCorrespondenc
     for (int i = 0; i < theirs.GetNumberOfFlexiblePatchPairs(); ++i)
     {
         const auto& p = theirs.GetFlexiblePatchPair(i);
+        if (sides.Withheld(CPrimitiveLabel::kFlexiblePatch, p.a))
+            continue;
         bool same = SameFlexible(sides.base, sides.held, p.a);
         const int a = Mapped(sides.added.flexibles, p.a, same);
         int b = -1;
         take((before == nullptr || before->FindFlexiblePatchPair(p.a, p.b) < 0), a, same,
-             [&](int x) { return !mine.FindFlexiblePatchB(x, b) && !PairsFlexibleB(mine, p.b); },
+             [&](int x) { return !mine.FindFlexiblePatchB(x, b) && !PairsB(mine, CPrimitiveLabel::kFlexiblePatch, p.b); },
              [&](int x) { return mine.FindFlexiblePatchPair(x, p.b) >= 0; },
              [&](int x) { mine.SetFlexiblePatchPair(x, p.b); },
              CPrimitiveLabel::Format(CPrimitiveLabel::kFlexiblePatch, p.a));
@@ -302,11 +411,12 @@ SCarried CarryCorrespondence(const CCorrespondence& theirs, const CCorrespondenc
 CCarriedPairs CarryNewPairs(CLandmarkData& held, const CLandmarkData& base, const CLandmarkData& stored)
 {
     CCarriedPairs result;
-    const SAdded added = JoinAdded(held, base, stored, result.moved);
+    const std::map<int, std::set<int>> withheld = FindWithheld({base, held, stored}, result.withheld);
+    const SAdded added = JoinAdded(held, base, stored, withheld, result.moved);
     for (const auto* kind : {&added.singles, &added.curves, &added.patches, &added.flexibles})
         result.joined += static_cast<int>(
             std::count_if(kind->begin(), kind->end(), [](const auto& joined) { return joined.second >= 0; }));
-    const SSides sides{base, held, stored, added};
+    const SSides sides{base, held, stored, added, withheld};
     for (int i = 0; i < stored.GetNumberOfCorrespondences(); ++i)
     {
         const CCorrespondence& theirs = *stored.GetCorrespondence(i);

@@ -117,7 +117,7 @@ std::size_t ItemsAfter(const std::string& line, std::size_t offset, bool inGroup
 }
 
 // A line longer than limit characters cut after its last ", " (else space) within the limit that stands
-// outside quotes, saying how many of its items are left out; brackets open at the cut are closed, and the
+// outside quotes and is followed by two items or more, saying how many of its items are left out; brackets open at the cut are closed, and the
 // rest of the line after the cut list is kept when it fits.
 std::string CutLine(const std::string& line, std::size_t limit)
 {
@@ -136,13 +136,15 @@ std::string CutLine(const std::string& line, std::size_t limit)
             space = i, spaceClosing = tracker.Closing();
         tracker.Take(c);
     }
-    if (comma != std::string::npos)
+    std::size_t groupEnd = 0;
+    const std::size_t items =
+        comma != std::string::npos ? ItemsAfter(line, comma, !commaClosing.empty(), groupEnd) : 0;
+    // A comma followed by one item is a clause of a sentence more often than a list: "and 1 more" would
+    // read as a count of things that are not there.
+    if (items >= 2)
     {
-        std::size_t groupEnd = 0;
         const std::string cut =
-            line.substr(0, comma + 1) + " and " +
-            Platform::WithThousandsSeparators(ItemsAfter(line, comma, !commaClosing.empty(), groupEnd)) +
-            " more";
+            line.substr(0, comma + 1) + " and " + Platform::WithThousandsSeparators(items) + " more";
         const std::string rest = line.substr(groupEnd);
         if (CharacterCount(cut) + CharacterCount(rest) <= limit)
             return cut + rest;

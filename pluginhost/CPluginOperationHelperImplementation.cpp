@@ -711,21 +711,30 @@ void CPluginOperationHelperImplementation::AddLandmarkNotes(std::vector<CUnpaire
 }
 
 void CPluginOperationHelperImplementation::NotePaneKept(int itemId, const std::string& pane,
-                                                        const CLandmarkData& kept, bool joined)
+                                                        const CLandmarkData& kept, bool joined,
+                                                        bool joinedPairingsOnly)
 {
     const auto written = m_landmarksWritten.find(itemId);
     const std::vector<std::pair<int, int>> pairedOwn =
         written != m_landmarksWritten.end()
             ? PairsKept(written->second.pairedOwn, written->second.after, kept)
             : std::vector<std::pair<int, int>>();
-    for (SWrittenBack& item : m_writtenBack)
-        if (item.itemId == itemId)
-            item.keptOver = "\"" + item.name + "\": holds the landmarks of pane " + pane + " (" +
-                            Points(kept.GetNumberOfPoints()) + "), kept at your answer" +
-                            (joined ? ", joined by the landmarks and pairings written back (the pane's "
-                                      "changes win where both changed a landmark)"
-                                    : " in place of those written back") +
-                            (pairedOwn.empty() ? "" : ", and " + DescribePairedOwn(pairedOwn)) + ".";
+    const auto said = [&](const std::string& name)
+    {
+        return "\"" + name + "\": holds the landmarks of pane " + pane + " (" + Points(kept.GetNumberOfPoints()) +
+               "), kept at your answer" +
+               (!joined ? " in place of those written back"
+                        : std::string(", joined by the ") +
+                              (joinedPairingsOnly ? "pairings" : "landmarks and pairings") +
+                              " written back (the pane's changes win where both changed a landmark)") +
+               (pairedOwn.empty() ? "" : ", and " + DescribePairedOwn(pairedOwn)) + ".";
+    };
+    const auto item = std::find_if(m_writtenBack.begin(), m_writtenBack.end(),
+                                   [itemId](const SWrittenBack& w) { return w.itemId == itemId; });
+    if (item != m_writtenBack.end())
+        item->keptOver = said(item->name);
+    else if (written != m_landmarksWritten.end())
+        m_writtenBack.push_back({itemId, kept.GetModelName(), "", said(kept.GetModelName())});
     NoteTargetPairedInPane(itemId, pane, kept);
 }
 

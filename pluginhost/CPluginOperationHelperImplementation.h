@@ -109,11 +109,13 @@ public:
     void RefuseWriteBack(const std::string& reason);
     // After ApplyStoredPointSets: the user kept the landmarks of a pane (pane "A" or "B", its landmarks
     // kept) over those written back into itemId, and they are stored in their place; joined: the pane had
-    // received the landmarks and pairings the write-back added (CarryNewPairs). GetClosingWords then says
-    // what the item holds instead of what was written back, with the pairings the write-back made in place
-    // that kept holds; and the item's landmark note no longer advises pairing a primitive kept pairs with
-    // the template (it was paired after the plug-in received the landmarks).
-    void NotePaneKept(int itemId, const std::string& pane, const CLandmarkData& kept, bool joined = false);
+    // received the landmarks and pairings the write-back added (CarryNewPairs), joinedPairingsOnly: only
+    // pairings. GetClosingWords then says what the item holds instead of what was written back (also for an
+    // item whose pairings alone were written, as the template's), with the pairings the write-back made in
+    // place that kept holds; and the item's landmark note no longer advises pairing a primitive kept pairs
+    // with the template (it was paired after the plug-in received the landmarks).
+    void NotePaneKept(int itemId, const std::string& pane, const CLandmarkData& kept, bool joined = false,
+                      bool joinedPairingsOnly = false);
 
     // The template's mean edge length on each target (item id: length in the target's units), for
     // ApplyStoredPointSets: a transferred single point landing within kSameLandmarkEdges of them on an

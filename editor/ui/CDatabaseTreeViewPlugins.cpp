@@ -81,12 +81,13 @@ struct CPluginRun
     }
 };
 // What carrying the run's pairings into the panes did, by pane ("A", "B"): the closing box's words when
-// the pane's landmarks are kept, and the run's primitives that took other slots there.
+// the pane's landmarks are kept, and the run's primitives that took other slots there or stayed out (to -1).
 struct CPaneCarry
 {
     std::string words;
     std::vector<CCarriedPairs::CMoved> moved;
-    bool joined = false; // the pane received a primitive or a pair of the run
+    bool joined = false;            // the pane received a primitive or a pair of the run
+    bool joinedPairingsOnly = false; // it received no primitive
 };
 
 // A pane whose specimen the run wrote back into while the pane was changed keeps the pairings the run
@@ -111,7 +112,10 @@ std::map<std::string, CPaneCarry> CarryRunPairsIntoPanes(const CPluginOperationH
                 CarryNewPairs(specimen.GetLandmarks(), written.before, written.after);
             carriedByPane[letter] = {
                 DescribeCarriedPairs(carried, specimen.GetName(), letter, "the plug-in operation"),
-                carried.moved, carried.AddedAny()};
+                carried.moved, carried.AddedAny(), carried.joined == 0};
+            // A copy that stayed out takes its pairs in the partners' records with it.
+            for (const CCarriedPairs::CWithheld& out : carried.withheld)
+                carriedByPane[letter].moved.push_back({out.label, "", out.kind, out.index, -1});
         }
     }
     return carriedByPane;
@@ -300,7 +304,8 @@ void CDatabaseTreeView::StartPluginOperation(const CPluginLibrary& plugin, int n
                 {
                     for (const int id : run->host.itemIds)
                         if (pane.specimen != nullptr && pane.specimen->RefersToItem(id))
-                            run->host.NotePaneKept(id, pane.pane, pane.specimen->GetLandmarks(), pane.joined);
+                            run->host.NotePaneKept(id, pane.pane, pane.specimen->GetLandmarks(), pane.joined,
+                                                   pane.joinedPairingsOnly);
                     if (const auto said = carriedByPane.find(pane.pane);
                         said != carriedByPane.end() && !said->second.words.empty())
                         droppedPairs += said->second.words + "\r\n\r\n";
@@ -323,7 +328,7 @@ void CDatabaseTreeView::StartPluginOperation(const CPluginLibrary& plugin, int n
                     CJoinedPanes joined;
                     for (const auto& [pane, carried] : carriedByPane)
                         if (carried.joined)
-                            joined.insert(pane);
+                            joined[pane] = carried.joinedPairingsOnly;
                     OnPluginOperationFinished(
                         describe,
                         [&](const std::vector<CKeptPaneLandmarks>& kept)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <set>
+#include <map>
 #include <string>
 
 namespace CMeshBlend
@@ -17,8 +17,10 @@ struct CKeptPaneLandmarks
     // The pane had received the landmarks and pairings the task added before the question: they are kept
     // with it.
     bool joined = false;
+    bool joinedPairingsOnly = false; // with joined: it received pairings only
 };
 
 // The panes ("A", "B") that received the landmarks and pairings a task added before they settle with the
-// store (CarryNewPairs): their question says that Yes keeps those too.
-using CJoinedPanes = std::set<std::string>;
+// store (CarryNewPairs), each with whether it received pairings only: their question says that Yes keeps
+// those too.
+using CJoinedPanes = std::map<std::string, bool>;

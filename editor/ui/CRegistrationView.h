@@ -1,6 +1,7 @@
 #pragma once
 
 #include "editor/CPaneLayout.h"
+#include "editor/DescribeLandmarkConflict.h"
 #include "editor/ui/CKeptPaneLandmarks.h"
 #include "views/CQuorlCommonView.h"
 #include "project/CMeshData.h"
@@ -297,10 +298,11 @@ private:
     void ReadLandmarksAfterLoad(bool isA, bool& failed, bool& newerVersion);
     // What a pane's reload found, acted on: the pane's edits made meanwhile are stored, and where the store
     // changed too the user keeps them or takes the stored landmarks. True when the pane took stored ones.
-    // joined: the pane received the landmarks and pairings the task added (the question says Yes keeps them).
+    // received: whether the pane received what the task added, and pairings only (its pairingsOnly is set
+    // here; the question says Yes keeps what was received).
     // Out: keptOverTask - the pane's landmarks were kept over the task's and stored.
     bool KeepOrTakeReloaded(CMeshDataRegistrationWindow& pane, CMeshBlend::CMeshData::Reload outcome,
-                            const std::string& task, bool joined, bool& keptOverTask);
+                            const std::string& task, CLandmarkConflict received, bool& keptOverTask);
     // Pairs the landmarks of A and B when allowed and both are named, else leaves both without an active
     // correspondence.
     void PairPanes(bool allowed);

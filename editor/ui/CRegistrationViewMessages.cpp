@@ -101,11 +101,18 @@ std::vector<CKeptPaneLandmarks> CRegistrationView::OnReloadLandmarks(
         if (!pane->ReloadPaneLandmarks(newerVersion, outcome))
             ReportLandmarkReadError(*this, newerVersion, false);
         const std::string letter = pane == m_paneA ? "A" : "B";
-        const bool received = joined.count(letter) > 0;
+        const auto receivedWhat = joined.find(letter);
+        const bool received = receivedWhat != joined.end();
         bool keptOverTask = false;
-        changed = KeepOrTakeReloaded(*pane, outcome, task, received, keptOverTask) || changed;
+        changed = KeepOrTakeReloaded(*pane, outcome, task, {false, received, received && receivedWhat->second},
+                                     keptOverTask) ||
+                  changed;
         if (keptOverTask)
-            kept.push_back({letter, pane->GetMeshData(), received});
+        {
+            kept.push_back({letter, pane->GetMeshData(), received, received && receivedWhat->second});
+            // What the pane received was added to its landmarks after the dialogs last read them.
+            changed = changed || received;
+        }
     }
     if (settle)
         changed = settle(kept) || changed;
@@ -120,7 +127,7 @@ std::vector<CKeptPaneLandmarks> CRegistrationView::OnReloadLandmarks(
 
 bool CRegistrationView::KeepOrTakeReloaded(CMeshDataRegistrationWindow& pane,
                                            CMeshBlend::CMeshData::Reload outcome, const std::string& task,
-                                           bool joined, bool& keptOverTask)
+                                           CLandmarkConflict received, bool& keptOverTask)
 {
     keptOverTask = false;
     using Reload = CMeshBlend::CMeshData::Reload;
@@ -130,8 +137,8 @@ bool CRegistrationView::KeepOrTakeReloaded(CMeshDataRegistrationWindow& pane,
         // Both are the user's work: the pane's changes and what the task made. Return keeps the pane's.
         CMeshBlend::CMeshData& meshData = *pane.GetMeshData();
         Platform::CMessage question;
-        question.text = DescribeLandmarkConflict(letter, meshData.GetName(), task,
-                                                 {meshData.IsConflictInPairingsOnly(), joined});
+        received.pairingsOnly = meshData.IsConflictInPairingsOnly();
+        question.text = DescribeLandmarkConflict(letter, meshData.GetName(), task, received);
         question.buttons = Platform::MessageButtons::YesNo;
         question.icon = Platform::MessageIcon::Question;
         const Platform::MessageAnswer answer = ShowHoldingCancel(question);

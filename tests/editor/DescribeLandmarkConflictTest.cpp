@@ -38,6 +38,14 @@ TEST(DescribeLandmarkConflictTest, YesSaysWhatThePaneKeepsAsItIsNow)
          "A?\r\nYes stores the pairings of pane A joined by those the plug-in operation added; where both "
          "paired one landmark, the pane's pairing wins.\r\nNo drops the changes made in pane A and shows the "
          "pairings the plug-in operation stored."},
+        {"only pairings carried into changed landmarks (the atlas's pane)", {false, true, true},
+         "the plug-in operation",
+         "The landmarks of \"skull\" were changed in pane A while the plug-in operation ran, and the plug-in "
+         "operation stored other landmarks for \"skull\". Pane A has received the pairings the plug-in "
+         "operation added.\r\n\r\nKeep the landmarks of pane A?\r\nYes stores the landmarks of pane A joined "
+         "by the pairings the plug-in operation added; where both changed one landmark, the pane's change "
+         "wins.\r\nNo drops the changes made in pane A and shows the landmarks the plug-in operation "
+         "stored."},
     };
     for (const auto& c : cases)
         EXPECT_EQ(c.said, DescribeLandmarkConflict("A", "skull", c.task, c.conflict)) << c.name;

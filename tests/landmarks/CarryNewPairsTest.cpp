@@ -276,3 +276,49 @@ TEST(CarryNewPairsTest, OnlyWhatJoinedTheEditsCountsAsReceived)
         EXPECT_EQ(c.received, carried.AddedAny());
     }
 }
+
+// The run added s4 as a copy of t6's 5, which the pane paired with its own single 1 meanwhile: the copy stays
+// out (named in withheld, its pair not among the dropped). A copy with a second new pair, to a partner the
+// pane left free, joins with that pair (the other dropped).
+TEST(CarryNewPairsTest, ACopyOfALandmarkThePanePairedItselfStaysOut)
+{
+    const CLandmarkData base = Atlas();
+    for (const bool alsoFreePartner : {false, true})
+    {
+        SCOPED_TRACE(alsoFreePartner);
+        CLandmarkData stored = base;
+        CLandmarkPoint far;
+        far.position = Toolbox::CPoint<float>(9, 9, 9);
+        const int added = stored.AddSinglePoint(stored.FindOrAddPoint(far, -1));
+        stored.GetActiveCorrespondence()->SetSinglePointPair(added, 5);
+        if (alsoFreePartner)
+        {
+            stored.SelectCorrespondence("t8");
+            stored.GetActiveCorrespondence()->SetSinglePointPair(added, 0);
+        }
+        CLandmarkData held = base;
+        held.GetActiveCorrespondence()->SetSinglePointPair(1, 5);
+
+        const CCarriedPairs carried = CarryNewPairs(held, base, stored);
+        // A copy that joins names its pair the pane's pairing kept out; one that stays out is named once.
+        EXPECT_EQ(alsoFreePartner ? std::vector<std::string>{"s4"} : std::vector<std::string>(),
+                  carried.droppedLandmarks);
+        EXPECT_EQ(5, PairOf(held, "t6", 1)) << "the pane's own pairing stays";
+        if (alsoFreePartner)
+        {
+            ASSERT_EQ(4, held.GetNumberOfSinglePoints());
+            EXPECT_TRUE(carried.withheld.empty());
+            EXPECT_EQ(0, PairOf(held, "t8", 3));
+            EXPECT_EQ(-1, PairOf(held, "t6", 3)) << "t6's 5 stays the pane's single 1's";
+        }
+        else
+        {
+            EXPECT_EQ(3, held.GetNumberOfSinglePoints()) << "no second copy of t6's 5";
+            ASSERT_EQ(1u, carried.withheld.size());
+            EXPECT_EQ("s4", carried.withheld[0].label);
+            EXPECT_EQ("t6", carried.withheld[0].partner);
+            EXPECT_EQ("s6", carried.withheld[0].partnerLabel);
+            EXPECT_FALSE(carried.AddedAny());
+        }
+    }
+}

@@ -44,3 +44,25 @@ TEST(MovePairedSlotsTest, ThePartnersRecordFollowsEveryMoveAtOnce)
     EXPECT_EQ(6, b);
     EXPECT_EQ(0, MovePairedSlots(atlas, "t7", moved)) << "no record to t7";
 }
+
+// t9's copy in slot 6 stayed out and the one in 7 moved into its slot: the atlas's pair with the copy goes,
+// the pair with the moved one follows it, and no t9 slot is paired twice.
+TEST(MovePairedSlotsTest, APrimitiveThatStayedOutTakesItsPairsWithIt)
+{
+    CLandmarkData atlas;
+    atlas.SetModelName("atlas");
+    atlas.SelectCorrespondence("t9");
+    COneWayCurveCorrespondence& t9 = *atlas.GetActiveCorrespondence();
+    t9.SetSinglePointPair(0, 6);
+    t9.SetSinglePointPair(1, 7);
+    t9.SetSinglePointPair(2, 3);
+    const int single = CPrimitiveLabel::kSinglePoint;
+    EXPECT_EQ(2, MovePairedSlots(atlas, "t9", {{"s7", "", single, 6, -1}, {"s8", "s7", single, 7, 6}}));
+    ASSERT_EQ(2, t9.GetNumberOfSinglePointPairs());
+    int b = -1;
+    EXPECT_FALSE(t9.FindB(0, b));
+    EXPECT_TRUE(t9.FindB(1, b));
+    EXPECT_EQ(6, b);
+    EXPECT_TRUE(t9.FindB(2, b));
+    EXPECT_EQ(3, b);
+}

@@ -102,6 +102,8 @@ TEST(ShortenMessageTest, ACutLineLeavesNoBracketOrQuoteOpen)
          "\"cible\": landmarks " + marks + " took no part (pair them, then run again, with care).", "point",
          " more ..."},
         {"quoted names with commas inside", "Left out: " + quoted + ".", "\"skull", " more"},
+        {"a sentence whose one comma ends a clause, not a list", "Note: " + words.substr(0, 150) + ", or " + words + ".", "",
+         " ..."},
         {"no comma, inside brackets and quotes", "Note (\"" + words + words + words + "\") ends here", "",
          " ...\")"},
     };
@@ -115,7 +117,10 @@ TEST(ShortenMessageTest, ACutLineLeavesNoBracketOrQuoteOpen)
         EXPECT_TRUE(shown.ends_with(c.tail)) << shown;
         EXPECT_TRUE(message.shown.ends_with("\n\nDone.")) << message.shown;
         if (*c.item == 0)
+        {
+            EXPECT_EQ(std::string::npos, shown.find(" more")) << "no items to count: " << shown;
             continue;
+        }
         int listed = 0;
         for (std::size_t at = shown.find(c.item); at != std::string::npos; at = shown.find(c.item, at + 1))
             ++listed;

@@ -211,25 +211,28 @@ protected:
     }
 
     // The question on the pane whose landmarks received the run's landmarks and pairings before it.
-    static std::string KeepQuestion(const std::string& name)
+    // The question for a pane that received the run's landmarks and pairings, or its pairings only.
+    static std::string KeepQuestion(const std::string& name, bool pairingsOnly = false)
     {
+        const std::string received = pairingsOnly ? "the pairings" : "the landmarks and pairings";
         return "The landmarks of \"" + name +
                "\" were changed in pane A while the plug-in operation ran, and the plug-in operation stored "
                "other landmarks for \"" +
-               name +
-               "\". Pane A has received the landmarks and pairings the plug-in operation added.\r\n\r\nKeep "
-               "the landmarks of pane A?\r\nYes stores the landmarks of pane A joined by the landmarks and "
-               "pairings the plug-in operation added; where both changed one landmark, the pane's change "
-               "wins.\r\nNo drops the changes made in pane A and shows the landmarks the plug-in operation "
-               "stored.";
+               name + "\". Pane A has received " + received +
+               " the plug-in operation added.\r\n\r\nKeep the landmarks of pane A?\r\nYes stores the "
+               "landmarks of pane A joined by " +
+               received +
+               " the plug-in operation added; where both changed one landmark, the pane's change wins.\r\nNo "
+               "drops the changes made in pane A and shows the landmarks the plug-in operation stored.";
     }
 
     // The closing box's line on a target whose pane's landmarks were kept, joined by the run's.
-    static std::string KeptLine(const std::string& name, int points)
+    static std::string KeptLine(const std::string& name, int points, bool pairingsOnly = false)
     {
         return "\"" + name + "\": holds the landmarks of pane A (" + std::to_string(points) +
-               " landmark points), kept at your answer, joined by the landmarks and pairings written back (the "
-               "pane's changes win where both changed a landmark)";
+               " landmark points), kept at your answer, joined by the " +
+               (pairingsOnly ? "pairings" : "landmarks and pairings") +
+               " written back (the pane's changes win where both changed a landmark)";
     }
 };
 
@@ -242,8 +245,9 @@ TEST_F(KeptPanePairsGuiTest, YesToKeepingPaneAKeepsThePairingsTheRunWrote)
     const std::vector<std::string> texts =
         RunWhileDraggingInPaneA("atlas.ply", {"atlas.ply", "t6", "t7"}, moved, dragged);
     ASSERT_EQ(2u, texts.size()) << testing::PrintToString(texts);
-    EXPECT_EQ(KeepQuestion("atlas.ply"), texts[0]);
-    for (const char* line : {"\"t6\": 6 landmark points added.", "\"t7\": 6 landmark points added."})
+    EXPECT_EQ(KeepQuestion("atlas.ply", true), texts[0]);
+    for (const char* line : {"\"t6\": 6 landmark points added.", "\"t7\": 6 landmark points added.",
+                             "\"atlas.ply\": holds the landmarks of pane A"})
         EXPECT_NE(std::string::npos, texts[1].find(line)) << texts[1];
     EXPECT_TRUE(texts[1].ends_with("Finished plugin operation.")) << texts[1];
 
@@ -275,10 +279,10 @@ TEST_F(KeptPanePairsGuiTest, YesToKeepingATargetsPaneNamesThePairingsMadeInPlace
     Toolbox::CPoint<float> dragged;
     const std::vector<std::string> texts = RunWhileDraggingInPaneA("t8", {"atlas.ply", "t8"}, moved, dragged);
     ASSERT_EQ(2u, texts.size()) << testing::PrintToString(texts);
-    EXPECT_EQ(KeepQuestion("t8"), texts[0]);
+    EXPECT_EQ(KeepQuestion("t8", true), texts[0]);
     EXPECT_NE(
         std::string::npos,
-        texts[1].find(KeptLine("t8", 6) + ", and 6 of its own unpaired landmarks paired with the "
+        texts[1].find(KeptLine("t8", 6, true) + ", and 6 of its own unpaired landmarks paired with the "
                       "template's in place of new copies (s1 with the template's s1, s2 with the "
                       "template's s2, s3 with the template's s3, s4 with the template's s4, s5 with the "
                       "template's s5 and s6 with the template's s6)."))
@@ -325,8 +329,8 @@ TEST_F(KeptPanePairsGuiTest, YesToKeepingAPaneThatFilledARunSlotKeepsBothLandmar
     EXPECT_NE(
         std::string::npos,
         texts[1].find("The landmarks the plug-in operation added to \"t9\" are kept with the landmarks of "
-                      "pane A, with their pairings, each in the first free slot where the pane took its "
-                      "own: its \"s7\" is \"s13\" in pane A."))
+                      "pane A, with their pairings, some in other slots than the plug-in operation gave "
+                      "them: its \"s7\" is \"s13\" in pane A."))
         << texts[1];
     EXPECT_EQ(std::string::npos, texts[1].find("were not kept")) << texts[1];
     const CLandmarkData& held = m_view->GetRegistrationDocument()->GetMeshDataA().GetLandmarks();
@@ -342,9 +346,10 @@ TEST_F(KeptPanePairsGuiTest, YesToKeepingAPaneThatFilledARunSlotKeepsBothLandmar
 }
 
 // t9 in pane A and the atlas in pane B; while the run adds six copies of the atlas's landmarks to t9, the
-// user pairs t9's own s1 with the atlas's s1 in Edit > Correspondences (real clicks). Yes to both questions
-// (the two differ only in pairings, joined by the run's): the closing box no longer tells to pair s1, which
-// the plug-in never received, but that a new run would use it; the other five are still advised.
+// user pairs t9's own s1 with the atlas's s1 in Edit > Correspondences (real clicks). Yes to both questions:
+// the run's copy of the atlas's s1 stays out of the pane (a second copy of the landmark the pane paired),
+// the other five join; the closing box says so, and no longer tells to pair s1, which the plug-in never
+// received, but that a new run would use it; the other five are still advised.
 TEST_F(KeptPanePairsGuiTest, ALandmarkPairedDuringTheRunIsNotToldToBePairedAfterYes)
 {
     LoadInto(*m_view, "atlas.ply", kLoadIntoB);
@@ -372,19 +377,34 @@ TEST_F(KeptPanePairsGuiTest, ALandmarkPairedDuringTheRunIsNotToldToBePairedAfter
         },
         2);
     ASSERT_EQ(3u, texts.size()) << testing::PrintToString(texts);
-    EXPECT_TRUE(texts[0].starts_with("The pairings of \"t9\" were changed in pane A ")) << texts[0];
+    EXPECT_TRUE(texts[0].starts_with("The landmarks of \"t9\" were changed in pane A ")) << texts[0];
     EXPECT_NE(std::string::npos,
-              texts[0].find("Yes stores the pairings of pane A joined by those the plug-in operation added; "
-                            "where both paired one landmark, the pane's pairing wins."))
+              texts[0].find("Yes stores the landmarks of pane A joined by the landmarks and pairings the plug-in "
+                            "operation added; where both changed one landmark, the pane's change wins."))
         << texts[0];
     const std::string& box = texts[2];
+    EXPECT_NE(std::string::npos,
+              box.find("The landmark the plug-in operation added to \"t9\" as the partner of \"s1\" of "
+                       "\"atlas.ply\" was not kept with the landmarks of pane A: the pane pairs that landmark "
+                       "with its own, and it would have been a second copy."))
+        << box;
     EXPECT_NE(std::string::npos,
               box.find("\"t9\": landmarks s2, s3, s4, s5 and s6 took no part (not paired with the template: "
                        "pair them in Edit > Correspondences for the plug-in to receive them); landmark s1 took "
                        "no part (paired with the template in pane A only after the plug-in received the "
                        "landmarks: a new run would use it)."))
         << box;
-    EXPECT_NE(std::string::npos, box.find(KeptLine("t9", 12))) << box;
+    EXPECT_NE(std::string::npos, box.find(KeptLine("t9", 11))) << box;
+    EXPECT_EQ(11, m_view->GetRegistrationDocument()->GetMeshDataA().GetLandmarks().GetNumberOfSinglePoints());
     EXPECT_EQ(6, PairedSingles("t9", false)) << "the pane's s1 and the run's five others";
+    // The Correspondences window, open since the pairing, lists the pairs the panes hold now.
+    const wxListBox* pairList = nullptr;
+    for (wxWindow* window : wxTopLevelWindows)
+        if (auto* dialog = dynamic_cast<CCorrespondenceDialog*>(window))
+            pairList = wxDynamicCast(dialog->FindWindow(CCorrespondenceDialog::kPairList), wxListBox);
+    ASSERT_NE(nullptr, pairList);
+    EXPECT_EQ(6u, pairList->GetCount());
+    ASSERT_TRUE(Tree(*m_view).GetDatabase()->UpdateFile());
+    EXPECT_EQ(6, PairedSingles("t9", true)) << "after reopening";
     Screenshot("t9-box-after-pairing-during-run");
 }
