@@ -81,10 +81,18 @@ TEST(CPluginExportDialogGuiTest, TypeCodeChoosesTheFormats)
     };
     const Case cases[] = {
         {0, {id}, {{CExportParameters::kPoints, id}}},
-        {2, {id, target}, {{CExportParameters::kPly, id}, {CExportParameters::kPly, target},
-                           {CExportParameters::kPoints, id}, {CExportParameters::kPoints, target}}},
-        {3, {id, target}, {{CExportParameters::kPly, id}, {CExportParameters::kPly, target},
-                           {CExportParameters::kPoints, id}, {CExportParameters::kPoints, target}}},
+        {2,
+         {id, target},
+         {{CExportParameters::kPly, id},
+          {CExportParameters::kPly, target},
+          {CExportParameters::kPoints, id},
+          {CExportParameters::kPoints, target}}},
+        {3,
+         {id, target},
+         {{CExportParameters::kPly, id},
+          {CExportParameters::kPly, target},
+          {CExportParameters::kPoints, id},
+          {CExportParameters::kPoints, target}}},
         {3, {id}, {}},
     };
     for (const Case& c : cases)
@@ -142,7 +150,8 @@ TEST(CPluginExportDialogGuiTest, TypeCodeChoosesTheFormats)
         if (c.jobs.empty())
         {
             ASSERT_EQ(1u, recorder.Texts().size());
-            EXPECT_NE(std::string::npos, recorder.Texts()[0].find("\"skull\" is the template and the only model"));
+            EXPECT_NE(std::string::npos,
+                      recorder.Texts()[0].find("\"skull\" is the template and the only model"));
             continue;
         }
         EXPECT_TRUE(shownAsExpected);
