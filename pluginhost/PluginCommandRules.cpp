@@ -3,6 +3,8 @@
 #include "pluginhost/CPluginLibrary.h"
 #include "project/CModelDatabase.h"
 
+#include <algorithm>
+
 namespace PluginCommandRules
 {
 namespace
@@ -46,6 +48,19 @@ bool IsEnabled(int id, const TreeCommandRules::CState& state,
     const int count = static_cast<int>(CountingItems(state, *operation).size());
     return (operation->minItems < 0 || count >= operation->minItems) &&
            (operation->maxItems < 0 || count <= operation->maxItems);
+}
+
+std::string RefuseTemplateWithoutTargets(int typeCode, const std::vector<int>& items, int templateId,
+                                         const std::string& templateName)
+{
+    if (typeCode != 2 && typeCode != 3)
+        return {};
+    if (std::any_of(items.begin(), items.end(), [&](int id) { return id != templateId; }))
+        return {};
+    return "\"" + templateName +
+           "\" is the template and the only model selected: there is no other model to carry its landmarks "
+           "onto, so the operation would only run it onto itself.\n\nChoose another template in the list, or "
+           "select the models to receive the template's landmarks together with it.";
 }
 
 } // namespace PluginCommandRules

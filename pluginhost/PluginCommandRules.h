@@ -3,6 +3,7 @@
 #include "project/TreeCommandRules.h"
 
 #include <memory>
+#include <string>
 #include <vector>
 
 class CPluginLibrary;
@@ -31,5 +32,13 @@ std::vector<int> CountingItems(const TreeCommandRules::CState& state, const CPlu
 // items lie within its minimum and maximum (a negative limit is no limit).
 bool IsEnabled(int id, const TreeCommandRules::CState& state,
                const std::vector<std::unique_ptr<CPluginLibrary>>& plugins);
+
+// Why an operation that carries its template onto the other inputs (type codes 2 and 3) cannot run on
+// items with the template templateId (named templateName) chosen: no item but the template is left to
+// receive anything, so the run would only carry the template onto itself.
+// Returns the message saying so and what to do; empty when the operation can run (always for the other
+// type codes, and whenever an item other than the template is among items).
+std::string RefuseTemplateWithoutTargets(int typeCode, const std::vector<int>& items, int templateId,
+                                         const std::string& templateName);
 
 } // namespace PluginCommandRules

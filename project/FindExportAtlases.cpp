@@ -113,15 +113,17 @@ bool ReadSet(CModelDatabase& database, int id, CIndexedSet& indexed)
 class CSpecimens
 {
 public:
-    CSpecimens(const std::vector<int>& ids, const std::vector<CIndexedSet>& sets)
-        : m_ids(ids), m_sets(sets), m_mark(ids.size(), 0)
+    // alone: a specimen selected alone, which counts as paired with every model a record of either side
+    // names, also one that pairs nothing (see LinksAlone).
+    CSpecimens(const std::vector<int>& ids, const std::vector<CIndexedSet>& sets, bool alone)
+        : m_ids(ids), m_sets(sets), m_mark(ids.size(), 0), m_alone(alone)
     {
         for (std::size_t i = 0; i < ids.size(); ++i)
         {
             m_byId[ids[i]].push_back(i);
             m_byKey[sets[i].key].push_back(i);
             for (const auto& [partner, hasPairs] : sets[i].pairs)
-                if (hasPairs)
+                if (hasPairs || m_alone)
                     m_byPartner[partner].push_back(i);
         }
     }
@@ -162,7 +164,7 @@ public:
         if (own == nullptr)
             return paired;
         for (const auto& [partner, hasPairs] : own->pairs)
-            if (hasPairs)
+            if (hasPairs || m_alone)
                 mark(Group(m_byKey, partner), always);
         for (int c = 0; c < own->set.GetNumberOfCorrespondences(); ++c)
         {
@@ -191,7 +193,21 @@ private:
     std::unordered_map<std::string, std::vector<std::size_t>> m_byKey, m_byPartner;
     std::vector<unsigned> m_mark;
     unsigned m_stamp = 0;
+    bool m_alone = false;
 };
+
+// Whether a record that pairs nothing links the specimens with the model it names: only for a specimen
+// selected alone whose own records pair it with no other model. Showing two scans side by side gives each
+// a record of the other; where one of them has no landmarks yet (a scan imported without its landmark
+// file), the pairing empties the other's record of it too, and those records are all that is left of the
+// scan's link with its atlas. A specimen paired with other models keeps its pairings as the only links.
+bool LinksAlone(const std::vector<CIndexedSet>& sets)
+{
+    if (sets.size() != 1)
+        return false;
+    return std::none_of(sets[0].pairs.begin(), sets[0].pairs.end(),
+                        [&](const auto& partner) { return partner.second && partner.first != sets[0].key; });
+}
 
 // An atlas outside the selected specimens needs two of them (or the only one), so the specimens the
 // selected atlas is paired with are not offered as atlases of the selection (leastPaired below).
@@ -423,12 +439,13 @@ int FindExportAtlases(CModelDatabase& database, const std::vector<int>& specimen
     if (!RankCommonAtlases(pointers, ranked, CPhaseProgress(progress, Phase::Rank).Get()))
         return -1;
     CNameList names(std::move(ranked));
+    const bool alone = LinksAlone(sets);
     for (const CIndexedSet& set : sets)
         for (int c = 0; c < set.set.GetNumberOfCorrespondences(); ++c)
-            if (set.set.IsOwnCorrespondence(c) && set.set.GetCorrespondence(c)->HasPairs())
+            if (set.set.IsOwnCorrespondence(c) && (alone || set.set.GetCorrespondence(c)->HasPairs()))
                 names.Add(set.set.GetCorrespondence(c)->GetNameB());
 
-    CSpecimens indexed(specimens, sets);
+    CSpecimens indexed(specimens, sets, alone);
     if (!CountCandidates(database, names.names, indexed, specimens.size(), candidates, progress))
     {
         candidates.clear();

@@ -27,7 +27,10 @@ struct CExportAtlasCandidate
 // specimen selected alone, paired only with itself, is not), the project's other models are read too: one
 // paired with enough specimens through its own records (an atlas renamed since the pairing, or one whose
 // record of the pairing the specimen lacks) becomes a candidate, and they tell how many models are paired
-// with each candidate. The same rule starts the export, plug-in and species-average dialogs.
+// with each candidate. A specimen selected alone whose own records pair it with no other model counts as
+// paired with every model a record of either side names, also one that pairs nothing (shown side by side
+// while it had no landmarks, its atlas's record of it was emptied). The same rule starts the export,
+// plug-in and species-average dialogs.
 // In:  database; specimens - model and point-set ids; progress - how far the search is, through reading
 //      the specimens, ranking their pairings, counting the candidates' pairings and reading the rest of
 //      the project; answering false stops the search (candidates left empty, -1 returned).

@@ -1,8 +1,12 @@
 #include "pluginhost/ui/CPluginExportDialog.h"
 
+#include "pluginhost/PluginCommandRules.h"
+#include "platform/Reporter.h"
 #include "project/CExportSelection.h"
 
+#include <wx/button.h>
 #include <wx/listbox.h>
+#include <wx/odcombo.h>
 #include <wx/sizer.h>
 
 #include <algorithm>
@@ -49,6 +53,26 @@ void HideEmptyRows(wxFlexGridSizer& grid)
 CPluginExportDialog::CPluginExportDialog(wxWindow* parent) : CExportDialog(parent)
 {
     SetTitle("Select Atlas for Selected Models");
+    // Bound after the export dialog's own OK handler, so it is asked first.
+    Bind(wxEVT_BUTTON, &CPluginExportDialog::OnOk, this, wxID_OK);
+}
+
+void CPluginExportDialog::OnOk(wxCommandEvent& event)
+{
+    auto* atlas = dynamic_cast<wxOwnerDrawnComboBox*>(FindWindow(kAtlasId));
+    if (atlas != nullptr && atlas->GetSelection() != wxNOT_FOUND)
+    {
+        const int chosen = atlas->GetSelection();
+        const int id = static_cast<int>(reinterpret_cast<std::intptr_t>(atlas->GetClientData(chosen)));
+        const std::string refusal = PluginCommandRules::RefuseTemplateWithoutTargets(
+            typeCode, selectedItems, id, atlas->GetString(chosen).utf8_string());
+        if (!refusal.empty())
+        {
+            Platform::ShowMessage(refusal, {}, Platform::MessageButtons::Ok, Platform::MessageIcon::Warning);
+            return;
+        }
+    }
+    event.Skip();
 }
 
 bool CPluginExportDialog::TransferDataToWindow()

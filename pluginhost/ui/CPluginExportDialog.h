@@ -17,4 +17,6 @@ public:
 
 private:
     void PreselectFormats();
+    // OK with a template that carries onto nothing but itself is refused with the reason; the dialog stays.
+    void OnOk(wxCommandEvent& event);
 };

@@ -60,6 +60,37 @@ TEST(PluginCommandRulesTest, OperationsFollowTheirItemLimitsAndNothingRunsWhileB
     EXPECT_FALSE(PluginCommandRules::IsEnabled(20003, busy, plugins));
 }
 
+// An operation carrying its template onto the other inputs is refused when the template is all it would
+// run on; one that has a target, or that takes no template, runs.
+TEST(PluginCommandRulesTest, ATemplateThatIsTheOnlyItemHasNoTargetToCarryOnto)
+{
+    const struct
+    {
+        int typeCode;
+        std::vector<int> items;
+        int templateId;
+        bool refused;
+    } cases[] = {
+        {3, {7}, 7, true},     // the template selected alone
+        {2, {7}, 7, true},     // meshes and landmark sets alike
+        {3, {7, 8}, 7, false}, // the template and a target
+        {3, {8}, 7, false},    // a template outside the selection: the item is the target
+        {0, {7}, 7, false},    // landmark sets only: the atlas is no template carried onto others
+        {1, {7}, 0, false},    // meshes only, no atlas
+    };
+    for (const auto& c : cases)
+    {
+        const std::string refusal =
+            PluginCommandRules::RefuseTemplateWithoutTargets(c.typeCode, c.items, c.templateId, "lapin");
+        EXPECT_EQ(c.refused, !refusal.empty()) << c.typeCode << " " << testing::PrintToString(c.items);
+        if (c.refused)
+        {
+            EXPECT_NE(std::string::npos, refusal.find("\"lapin\" is the template and the only model"));
+            EXPECT_NE(std::string::npos, refusal.find("Choose another template"));
+        }
+    }
+}
+
 TEST(PluginCommandRulesTest, CommandIdsNamePluginAndOperation)
 {
     EXPECT_EQ(1, PluginCommandRules::Decode(20103).plugin);

@@ -276,3 +276,34 @@ TEST_F(FindExportAtlasesOfRealScansTest, AScanSelectedAloneGetsTheAtlasEitherSid
         }
     }
 }
+
+// The scan imported without its landmark file shown in the panes beside the atlas (either way round),
+// after being shown beside another scan of the study: each showing pairs the two (the scan has no
+// landmarks, so the atlas's record of it ends up pairing nothing), and the dialogs still start with the
+// atlas for the scan alone.
+TEST_F(FindExportAtlasesOfRealScansTest, AScanShownBesideTheAtlasInThePanesStillGetsTheAtlas)
+{
+    const std::string moved = "lapin_d\xC3\xA9plac\xC3\xA9";
+    using CPanes = std::pair<std::string, std::string>;
+    const std::vector<std::vector<CPanes>> cases = {
+        {{decimated, atlas}},
+        {{atlas, decimated}},
+        {{decimated, moved}, {decimated, atlas}},
+    };
+    for (const auto& shown : cases)
+    {
+        NewProject();
+        Import("average-peg/" + atlas + ".ply", atlas, true);
+        Import("average-peg/" + moved + ".ply", moved, true);
+        Import("average-decimated/" + decimated + ".ply", decimated, false);
+        for (const auto& [paneA, paneB] : shown)
+        {
+            std::vector<CLandmarkData> sets = Read({paneA, paneB});
+            PairLandmarkSets(sets[0], sets[1], nullptr, nullptr);
+            Write({paneA, paneB}, sets);
+        }
+        const std::string label = testing::PrintToString(shown);
+        EXPECT_EQ(atlas, Preselected({decimated})) << label;
+        EXPECT_EQ(atlas, Preselected({decimated, atlas})) << label;
+    }
+}

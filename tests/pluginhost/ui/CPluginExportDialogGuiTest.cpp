@@ -60,30 +60,47 @@ TEST(CPluginExportDialogGuiTest, TypeCodeChoosesTheFormats)
     CLandmarkPoint point;
     point.position = Toolbox::CPoint<float>(1, 0, 0);
     landmarks.AddSinglePoint(landmarks.FindOrAddPoint(point, -1));
-    Toolbox::CMemoryFile landmarkFile;
-    landmarks.Write(landmarkFile);
     CImportQuestions questions;
     int id = 0;
+    // The skull is chosen as the template; the jaw is a target it carries onto.
+    Toolbox::CMemoryFile landmarkFile;
+    landmarks.Write(landmarkFile);
     ASSERT_TRUE(database.ImportModel(mesh, landmarkFile, "skull", ".ply", 0, questions, id));
+    Toolbox::CMemoryFile targetFile;
+    landmarks.Write(targetFile);
+    int target = 0;
+    ASSERT_TRUE(database.ImportModel(mesh, targetFile, "jaw", ".ply", 0, questions, target));
     Platform::CRecordingReporter recorder;
     Platform::CScopedReporter scope(&recorder);
 
     struct Case
     {
         int type;
-        std::vector<std::pair<int, int>> jobs;
+        std::vector<int> selected;
+        std::vector<std::pair<int, int>> jobs; // none: OK is refused, as the template has no target
     };
     const Case cases[] = {
-        {0, {{CExportParameters::kPoints, id}}},
-        {2, {{CExportParameters::kPly, id}, {CExportParameters::kPoints, id}}},
-        {3, {{CExportParameters::kPly, id}, {CExportParameters::kPoints, id}}},
+        {0, {id}, {{CExportParameters::kPoints, id}}},
+        {2,
+         {id, target},
+         {{CExportParameters::kPly, id},
+          {CExportParameters::kPly, target},
+          {CExportParameters::kPoints, id},
+          {CExportParameters::kPoints, target}}},
+        {3,
+         {id, target},
+         {{CExportParameters::kPly, id},
+          {CExportParameters::kPly, target},
+          {CExportParameters::kPoints, id},
+          {CExportParameters::kPoints, target}}},
+        {3, {id}, {}},
     };
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.type);
         CPluginExportDialog dialog(nullptr);
         dialog.database = &database;
-        dialog.selectedItems = {id};
+        dialog.selectedItems = c.selected;
         dialog.typeCode = c.type;
         bool shownAsExpected = false;
         wxSize atlasSize;
@@ -115,18 +132,35 @@ TEST(CPluginExportDialogGuiTest, TypeCodeChoosesTheFormats)
                     bitmap.SaveFile(wxString::FromUTF8(std::string(shots) + "/plugin-export-dialog.png"),
                                     wxBITMAP_TYPE_PNG);
                 }
+                auto* atlas = dynamic_cast<wxOwnerDrawnComboBox*>(dialog.FindWindow(CExportDialog::kAtlasId));
+                for (unsigned i = 0; i < atlas->GetCount(); ++i)
+                    if (reinterpret_cast<std::intptr_t>(atlas->GetClientData(i)) == id)
+                        atlas->SetSelection(static_cast<int>(i));
+                wxCommandEvent chosen(wxEVT_COMBOBOX, CExportDialog::kAtlasId);
+                chosen.SetEventObject(atlas);
+                dialog.ProcessWindowEvent(chosen);
                 wxCommandEvent ok(wxEVT_BUTTON, wxID_OK);
                 ok.SetEventObject(dialog.FindWindow(wxID_OK));
                 dialog.ProcessWindowEvent(ok);
+                if (c.jobs.empty() && dialog.IsModal())
+                    dialog.EndModal(wxID_CANCEL);
             });
-        EXPECT_EQ(wxID_OK, dialog.ShowModal());
+        recorder.Clear();
+        EXPECT_EQ(c.jobs.empty() ? wxID_CANCEL : wxID_OK, dialog.ShowModal());
+        if (c.jobs.empty())
+        {
+            ASSERT_EQ(1u, recorder.Texts().size());
+            EXPECT_NE(std::string::npos,
+                      recorder.Texts()[0].find("\"skull\" is the template and the only model"));
+            continue;
+        }
         EXPECT_TRUE(shownAsExpected);
         EXPECT_GE(atlasSize.GetHeight(), atlasNaturalSize.GetHeight()) << "the atlas list is not squashed";
         EXPECT_GE(atlasSize.GetWidth(), atlasNaturalSize.GetWidth());
         EXPECT_EQ(c.jobs, dialog.jobs);
         EXPECT_EQ(id, dialog.atlasId);
+        EXPECT_TRUE(recorder.Texts().empty()) << testing::PrintToString(recorder.Texts());
     }
-    EXPECT_TRUE(recorder.Texts().empty()) << testing::PrintToString(recorder.Texts());
     std::filesystem::remove_all(folder);
 }
 
