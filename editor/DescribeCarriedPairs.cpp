@@ -16,10 +16,7 @@ std::string JoinPhrases(const std::vector<std::string>& phrases)
     for (std::size_t i = 0; i < named; ++i)
     {
         const bool last = i + 1 == named && phrases.size() <= kNamed;
-        text += (i == 0 ? ""
-                 : last ? " and "
-                        : ", ") +
-                phrases[i];
+        text += (i == 0 ? "" : last ? " and " : ", ") + phrases[i];
     }
     if (phrases.size() > kNamed)
         text += " and " + std::to_string(phrases.size() - kNamed) + " more";
@@ -52,16 +49,16 @@ std::string DescribeCarriedPairs(const CCarriedPairs& carried, const std::string
     std::string text;
     if (!carried.moved.empty())
         text = "The landmarks " + task + " added to " + quoted + " are kept with the landmarks of pane " +
-               pane + ", with their pairings, some in other slots than " + task + " gave them: " +
-               DescribeMoved(carried.moved) + " in pane " + pane + ".";
+               pane + ", with their pairings, some in other slots than " + task +
+               " gave them: " + DescribeMoved(carried.moved) + " in pane " + pane + ".";
     if (!carried.withheld.empty())
     {
         const bool one = carried.withheld.size() == 1;
         text += std::string(text.empty() ? "" : "\r\n\r\n") + "The landmark" + (one ? "" : "s") + " " + task +
-                " added to " + quoted + " as " + DescribeWithheld(carried.withheld) + (one ? " was" : " were") +
-                " not kept with the landmarks of pane " + pane + ": the pane pairs " +
-                (one ? "that landmark" : "those landmarks") + " with its own, and " + (one ? "it" : "each") +
-                " would have been a second copy.";
+                " added to " + quoted + " as " + DescribeWithheld(carried.withheld) +
+                (one ? " was" : " were") + " not kept with the landmarks of pane " + pane +
+                ": the pane pairs " + (one ? "that landmark" : "those landmarks") + " with its own, and " +
+                (one ? "it" : "each") + " would have been a second copy.";
     }
     if (!carried.dropped.empty())
         text += std::string(text.empty() ? "" : "\r\n\r\n") + "The pairings " + task + " wrote for " +

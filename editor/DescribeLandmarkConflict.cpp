@@ -8,7 +8,8 @@ std::string DescribeLandmarkConflict(const std::string& pane, const std::string&
     std::string text = "The " + what + " of " + quoted + " were changed in pane " + pane + " while " + task +
                        " ran, and " + task + " stored other " + what + " for " + quoted +
                        (conflict.pairingsOnly ? "; its landmarks are the same in both" : "");
-    const std::string received = conflict.joinedPairingsOnly ? "the pairings " : "the landmarks and pairings ";
+    const std::string received =
+        conflict.joinedPairingsOnly ? "the pairings " : "the landmarks and pairings ";
     if (conflict.joined)
         text += ". Pane " + pane + " has received " + received + task + " added";
     text += ".\r\n\r\nKeep the " + what + " of pane " + pane + "?\r\n";

@@ -151,13 +151,15 @@ bool PairsB(const CCorrespondence& c, int kind, int b)
     return std::any_of(pairs.begin(), pairs.end(), [b](const auto& pair) { return pair.second == b; });
 }
 
-// Stored's indices, by kind, of the primitives stored added whose new pairs (those base lacks) are all with
-// partners held pairs with primitives of its own: copies of landmarks the pane paired itself. Each is named
-// in withheld.
-std::map<int, std::set<int>> FindWithheld(const SData& data, std::vector<CCarriedPairs::CWithheld>& withheld)
+// A primitive by its kind and its index in stored.
+using CSlot = std::pair<int, int>;
+
+// The primitives stored added whose new pairs (those base lacks) are all with partners held pairs with
+// primitives of its own: copies of landmarks the pane paired itself. Each is named in withheld.
+std::set<CSlot> FindWithheld(const SData& data, std::vector<CCarriedPairs::CWithheld>& withheld)
 {
-    std::map<std::pair<int, int>, bool> allTaken; // (kind, a): every new pair's partner taken in held
-    std::map<std::pair<int, int>, CCarriedPairs::CWithheld> named;
+    std::map<CSlot, bool> allTaken; // every new pair's partner taken in held
+    std::map<CSlot, CCarriedPairs::CWithheld> named;
     for (int i = 0; i < data.stored.GetNumberOfCorrespondences(); ++i)
     {
         const CCorrespondence& theirs = *data.stored.GetCorrespondence(i);
@@ -185,12 +187,12 @@ std::map<int, std::set<int>> FindWithheld(const SData& data, std::vector<CCarrie
             }
         }
     }
-    std::map<int, std::set<int>> result;
-    for (const auto& [key, taken] : allTaken)
+    std::set<CSlot> result;
+    for (const auto& [slot, taken] : allTaken)
         if (taken)
         {
-            result[key.first].insert(key.second);
-            withheld.push_back(named[key]);
+            result.insert(slot);
+            withheld.push_back(named[slot]);
         }
     return result;
 }
@@ -202,7 +204,7 @@ std::map<int, std::set<int>> FindWithheld(const SData& data, std::vector<CCarrie
 // returns its index there.
 template <class Get, class Add>
 void JoinKind(std::map<int, int>& joined, int kind, int count, const SData& data,
-              const std::set<int>& withheld, std::vector<CCarriedPairs::CMoved>& moved, Get get, Add add)
+              const std::set<CSlot>& withheld, std::vector<CCarriedPairs::CMoved>& moved, Get get, Add add)
 {
     auto join = [&](int a)
     {
@@ -216,7 +218,7 @@ void JoinKind(std::map<int, int>& joined, int kind, int count, const SData& data
     std::vector<int> clashing;
     for (int a = 0; a < count; ++a)
     {
-        if (withheld.count(a) > 0 || !AddedSlot(get(data.stored, a), get(data.base, a)))
+        if (withheld.count({kind, a}) > 0 || !AddedSlot(get(data.stored, a), get(data.base, a)))
             continue;
         if (get(data.held, a).IsComplete())
             clashing.push_back(a);
@@ -228,19 +230,14 @@ void JoinKind(std::map<int, int>& joined, int kind, int count, const SData& data
 }
 
 SAdded JoinAdded(CLandmarkData& held, const CLandmarkData& base, const CLandmarkData& stored,
-                 const std::map<int, std::set<int>>& withheld, std::vector<CCarriedPairs::CMoved>& moved)
+                 const std::set<CSlot>& withheld, std::vector<CCarriedPairs::CMoved>& moved)
 {
     SAdded added;
     std::map<int, int> copies;
     const SData data{base, held, stored};
-    const auto out = [&](int kind)
-    {
-        const auto it = withheld.find(kind);
-        return it != withheld.end() ? it->second : std::set<int>();
-    };
     const auto copy = [&](int point) { return CopyPoint(held, stored, point, copies); };
     JoinKind(
-        added.singles, CPrimitiveLabel::kSinglePoint, stored.GetNumberOfSinglePoints(), data, out(CPrimitiveLabel::kSinglePoint), moved,
+        added.singles, CPrimitiveLabel::kSinglePoint, stored.GetNumberOfSinglePoints(), data, withheld, moved,
         [](const CLandmarkData& d, int a) -> const auto& { return d.GetSinglePoint(a); },
         [&](const auto& s)
         {
@@ -249,7 +246,7 @@ SAdded JoinAdded(CLandmarkData& held, const CLandmarkData& base, const CLandmark
             return to;
         });
     JoinKind(
-        added.curves, CPrimitiveLabel::kCurve, stored.GetNumberOfCurves(), data, out(CPrimitiveLabel::kCurve), moved,
+        added.curves, CPrimitiveLabel::kCurve, stored.GetNumberOfCurves(), data, withheld, moved,
         [](const CLandmarkData& d, int a) -> const auto& { return d.GetCurve(a); },
         [&](const auto& c)
         {
@@ -260,7 +257,7 @@ SAdded JoinAdded(CLandmarkData& held, const CLandmarkData& base, const CLandmark
             return to;
         });
     JoinKind(
-        added.patches, CPrimitiveLabel::kPatch, stored.GetNumberOfPatches(), data, out(CPrimitiveLabel::kPatch), moved,
+        added.patches, CPrimitiveLabel::kPatch, stored.GetNumberOfPatches(), data, withheld, moved,
         [](const CLandmarkData& d, int a) -> const auto& { return d.GetPatch(a); },
         [&](const auto& p)
         {
@@ -272,8 +269,8 @@ SAdded JoinAdded(CLandmarkData& held, const CLandmarkData& base, const CLandmark
             return to;
         });
     JoinKind(
-        added.flexibles, CPrimitiveLabel::kFlexiblePatch, stored.GetNumberOfFlexiblePatches(), data, out(CPrimitiveLabel::kFlexiblePatch), moved,
-        [](const CLandmarkData& d, int a) -> const auto& { return d.GetFlexiblePatch(a); },
+        added.flexibles, CPrimitiveLabel::kFlexiblePatch, stored.GetNumberOfFlexiblePatches(), data, withheld,
+        moved, [](const CLandmarkData& d, int a) -> const auto& { return d.GetFlexiblePatch(a); },
         [&](const CFlexiblePatch& f)
         {
             CFlexiblePatch cells = f;
@@ -317,13 +314,9 @@ struct SSides
     const CLandmarkData& held;
     const CLandmarkData& stored;
     const SAdded& added;
-    const std::map<int, std::set<int>>& withheld;
+    const std::set<CSlot>& withheld;
 
-    bool Withheld(int kind, int a) const
-    {
-        const auto it = withheld.find(kind);
-        return it != withheld.end() && it->second.count(a) > 0;
-    }
+    bool Withheld(int kind, int a) const { return withheld.count({kind, a}) > 0; }
 };
 
 SCarried CarryCorrespondence(const CCorrespondence& theirs, const CCorrespondence* before,
@@ -399,7 +392,9 @@ SCarried CarryCorrespondence(const CCorrespondence& theirs, const CCorrespondenc
         const int a = Mapped(sides.added.flexibles, p.a, same);
         int b = -1;
         take((before == nullptr || before->FindFlexiblePatchPair(p.a, p.b) < 0), a, same,
-             [&](int x) { return !mine.FindFlexiblePatchB(x, b) && !PairsB(mine, CPrimitiveLabel::kFlexiblePatch, p.b); },
+             [&](int x) {
+                 return !mine.FindFlexiblePatchB(x, b) && !PairsB(mine, CPrimitiveLabel::kFlexiblePatch, p.b);
+             },
              [&](int x) { return mine.FindFlexiblePatchPair(x, p.b) >= 0; },
              [&](int x) { mine.SetFlexiblePatchPair(x, p.b); },
              CPrimitiveLabel::Format(CPrimitiveLabel::kFlexiblePatch, p.a));
@@ -411,7 +406,7 @@ SCarried CarryCorrespondence(const CCorrespondence& theirs, const CCorrespondenc
 CCarriedPairs CarryNewPairs(CLandmarkData& held, const CLandmarkData& base, const CLandmarkData& stored)
 {
     CCarriedPairs result;
-    const std::map<int, std::set<int>> withheld = FindWithheld({base, held, stored}, result.withheld);
+    const std::set<CSlot> withheld = FindWithheld({base, held, stored}, result.withheld);
     const SAdded added = JoinAdded(held, base, stored, withheld, result.moved);
     for (const auto* kind : {&added.singles, &added.curves, &added.patches, &added.flexibles})
         result.joined += static_cast<int>(

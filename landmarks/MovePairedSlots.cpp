@@ -53,7 +53,8 @@ int MovePairedSlots(CLandmarkData& partner, const std::string& specimen,
     changed += MoveKind(
         MovesOf(moved, CPrimitiveLabel::kCurve), c->GetNumberOfCurvePairs(),
         [&](int i) { return c->GetCurvePair(i); },
-        [&](const auto& p, int b) { c->SetCurvePair(p.a, b, p.reversed); }, [&](int i) { c->RemoveCurvePair(i); });
+        [&](const auto& p, int b) { c->SetCurvePair(p.a, b, p.reversed); },
+        [&](int i) { c->RemoveCurvePair(i); });
     changed += MoveKind(
         MovesOf(moved, CPrimitiveLabel::kPatch), c->GetNumberOfPatchPairs(),
         [&](int i) { return c->GetPatchPair(i); },

@@ -117,8 +117,8 @@ std::size_t ItemsAfter(const std::string& line, std::size_t offset, bool inGroup
 }
 
 // A line longer than limit characters cut after its last ", " (else space) within the limit that stands
-// outside quotes and is followed by two items or more, saying how many of its items are left out; brackets open at the cut are closed, and the
-// rest of the line after the cut list is kept when it fits.
+// outside quotes and is followed by two items or more, saying how many of its items are left out; brackets
+// open at the cut are closed, and the rest of the line after the cut list is kept when it fits.
 std::string CutLine(const std::string& line, std::size_t limit)
 {
     if (CharacterCount(line) <= limit)

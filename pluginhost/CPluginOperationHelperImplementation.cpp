@@ -721,8 +721,8 @@ void CPluginOperationHelperImplementation::NotePaneKept(int itemId, const std::s
             : std::vector<std::pair<int, int>>();
     const auto said = [&](const std::string& name)
     {
-        return "\"" + name + "\": holds the landmarks of pane " + pane + " (" + Points(kept.GetNumberOfPoints()) +
-               "), kept at your answer" +
+        return "\"" + name + "\": holds the landmarks of pane " + pane + " (" +
+               Points(kept.GetNumberOfPoints()) + "), kept at your answer" +
                (!joined ? " in place of those written back"
                         : std::string(", joined by the ") +
                               (joinedPairingsOnly ? "pairings" : "landmarks and pairings") +

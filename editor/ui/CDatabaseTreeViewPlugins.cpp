@@ -86,7 +86,7 @@ struct CPaneCarry
 {
     std::string words;
     std::vector<CCarriedPairs::CMoved> moved;
-    bool joined = false;            // the pane received a primitive or a pair of the run
+    bool joined = false;             // the pane received a primitive or a pair of the run
     bool joinedPairingsOnly = false; // it received no primitive
 };
 

@@ -104,8 +104,8 @@ std::vector<CKeptPaneLandmarks> CRegistrationView::OnReloadLandmarks(
         const auto receivedWhat = joined.find(letter);
         const bool received = receivedWhat != joined.end();
         bool keptOverTask = false;
-        changed = KeepOrTakeReloaded(*pane, outcome, task, {false, received, received && receivedWhat->second},
-                                     keptOverTask) ||
+        changed = KeepOrTakeReloaded(*pane, outcome, task,
+                                     {false, received, received && receivedWhat->second}, keptOverTask) ||
                   changed;
         if (keptOverTask)
         {

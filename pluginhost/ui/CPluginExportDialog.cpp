@@ -6,7 +6,6 @@
 
 #include <wx/button.h>
 #include <wx/listbox.h>
-#include <wx/odcombo.h>
 #include <wx/sizer.h>
 
 #include <algorithm>
@@ -59,13 +58,10 @@ CPluginExportDialog::CPluginExportDialog(wxWindow* parent) : CExportDialog(paren
 
 void CPluginExportDialog::OnOk(wxCommandEvent& event)
 {
-    auto* atlas = dynamic_cast<wxOwnerDrawnComboBox*>(FindWindow(kAtlasId));
-    if (atlas != nullptr && atlas->GetSelection() != wxNOT_FOUND)
+    if (const int chosen = ChosenAtlasId(); chosen != 0)
     {
-        const int chosen = atlas->GetSelection();
-        const int id = static_cast<int>(reinterpret_cast<std::intptr_t>(atlas->GetClientData(chosen)));
         const std::string refusal = PluginCommandRules::RefuseTemplateWithoutTargets(
-            typeCode, selectedItems, id, atlas->GetString(chosen).utf8_string());
+            typeCode, selectedItems, chosen, ChosenAtlasName());
         if (!refusal.empty())
         {
             Platform::ShowMessage(refusal, {}, Platform::MessageButtons::Ok, Platform::MessageIcon::Warning);

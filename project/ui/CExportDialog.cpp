@@ -217,10 +217,9 @@ void CExportDialog::SelectAtlas()
     wxBusyCursor wait;
     primitiveSelection.Clear();
     groupList = {-1};
-    const int selection = m_atlas->GetSelection();
-    if (selection == wxNOT_FOUND)
+    if (m_atlas->GetSelection() == wxNOT_FOUND)
         return;
-    atlasId = static_cast<int>(reinterpret_cast<std::intptr_t>(m_atlas->GetClientData(selection)));
+    atlasId = ChosenAtlasId();
     if (const auto stored = m_groupsPerAtlas.find(atlasId); stored != m_groupsPerAtlas.end())
         groupList = stored->second;
     if (atlasId == 0)
@@ -334,8 +333,21 @@ void CExportDialog::OnOk(wxCommandEvent&)
         CreateFolderPath(folder, false);
     m_folder->SetValue(wxString::FromUTF8(folder));
     jobs = m_selection.BuildJobs(codes);
-    if (m_atlas->GetCount() > 0 && m_atlas->GetSelection() != wxNOT_FOUND)
-        atlasId = static_cast<int>(
-            reinterpret_cast<std::intptr_t>(m_atlas->GetClientData(m_atlas->GetSelection())));
+    if (m_atlas->GetSelection() != wxNOT_FOUND)
+        atlasId = ChosenAtlasId();
     EndModal(wxID_OK);
+}
+
+int CExportDialog::ChosenAtlasId() const
+{
+    const int selection = m_atlas->GetSelection();
+    return selection == wxNOT_FOUND
+               ? 0
+               : static_cast<int>(reinterpret_cast<std::intptr_t>(m_atlas->GetClientData(selection)));
+}
+
+std::string CExportDialog::ChosenAtlasName() const
+{
+    const int selection = m_atlas->GetSelection();
+    return selection == wxNOT_FOUND ? std::string() : m_atlas->GetString(selection).utf8_string();
 }

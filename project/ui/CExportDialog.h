@@ -63,6 +63,11 @@ public:
     // specimen's calibration factor.
     bool useCalibratedCoordinates = false;
 
+protected:
+    // The item id of the atlas chosen in the list (0: none chosen, or "none"), and its name as listed.
+    int ChosenAtlasId() const;
+    std::string ChosenAtlasName() const;
+
 private:
     void FillAtlasList();
     // Sizes the format list so that every entry shows without scrolling.

@@ -244,7 +244,8 @@ TEST(CarryNewPairsTest, OnlyWhatJoinedTheEditsCountsAsReceived)
         int joined;
         bool received;
     } cases[] = {
-        {"a point moved", [](CLandmarkData& s)
+        {"a point moved",
+         [](CLandmarkData& s)
          {
              CLandmarkPoint p = s.GetPoint(1);
              p.position.y = 3;
@@ -255,7 +256,8 @@ TEST(CarryNewPairsTest, OnlyWhatJoinedTheEditsCountsAsReceived)
          [](CLandmarkData& s) { s.GetActiveCorrespondence()->SetSinglePointPair(1, 5); }, 0, false},
         {"a new pair", [](CLandmarkData& s) { s.GetActiveCorrespondence()->SetSinglePointPair(0, 10); }, 0,
          true},
-        {"a new single point, unpaired", [](CLandmarkData& s)
+        {"a new single point, unpaired",
+         [](CLandmarkData& s)
          {
              CLandmarkPoint far;
              far.position = Toolbox::CPoint<float>(9, 9, 9);

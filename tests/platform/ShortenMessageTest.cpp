@@ -102,8 +102,8 @@ TEST(ShortenMessageTest, ACutLineLeavesNoBracketOrQuoteOpen)
          "\"cible\": landmarks " + marks + " took no part (pair them, then run again, with care).", "point",
          " more ..."},
         {"quoted names with commas inside", "Left out: " + quoted + ".", "\"skull", " more"},
-        {"a sentence whose one comma ends a clause, not a list", "Note: " + words.substr(0, 150) + ", or " + words + ".", "",
-         " ..."},
+        {"a sentence whose one comma ends a clause, not a list",
+         "Note: " + words.substr(0, 150) + ", or " + words + ".", "", " ..."},
         {"no comma, inside brackets and quotes", "Note (\"" + words + words + words + "\") ends here", "",
          " ...\")"},
     };

@@ -282,7 +282,8 @@ TEST_F(KeptPanePairsGuiTest, YesToKeepingATargetsPaneNamesThePairingsMadeInPlace
     EXPECT_EQ(KeepQuestion("t8", true), texts[0]);
     EXPECT_NE(
         std::string::npos,
-        texts[1].find(KeptLine("t8", 6, true) + ", and 6 of its own unpaired landmarks paired with the "
+        texts[1].find(KeptLine("t8", 6, true) +
+                      ", and 6 of its own unpaired landmarks paired with the "
                       "template's in place of new copies (s1 with the template's s1, s2 with the "
                       "template's s2, s3 with the template's s3, s4 with the template's s4, s5 with the "
                       "template's s5 and s6 with the template's s6)."))
@@ -303,9 +304,7 @@ TEST_F(KeptPanePairsGuiTest, YesToKeepingATargetsPaneKeepsThePointsTheRunAdded)
     const std::vector<std::string> texts = RunWhileDraggingInPaneA("t9", {"atlas.ply", "t9"}, moved, dragged);
     ASSERT_EQ(2u, texts.size()) << testing::PrintToString(texts);
     EXPECT_EQ(KeepQuestion("t9"), texts[0]);
-    EXPECT_NE(std::string::npos,
-              texts[1].find(KeptLine("t9", 12) + "."))
-        << texts[1];
+    EXPECT_NE(std::string::npos, texts[1].find(KeptLine("t9", 12) + ".")) << texts[1];
     EXPECT_EQ(std::string::npos, texts[1].find("were not kept")) << texts[1];
     EXPECT_TRUE(texts[1].ends_with("Finished plugin operation.")) << texts[1];
     EXPECT_EQ(12, m_view->GetRegistrationDocument()->GetMeshDataA().GetLandmarks().GetNumberOfSinglePoints());
@@ -378,21 +377,24 @@ TEST_F(KeptPanePairsGuiTest, ALandmarkPairedDuringTheRunIsNotToldToBePairedAfter
         2);
     ASSERT_EQ(3u, texts.size()) << testing::PrintToString(texts);
     EXPECT_TRUE(texts[0].starts_with("The landmarks of \"t9\" were changed in pane A ")) << texts[0];
-    EXPECT_NE(std::string::npos,
-              texts[0].find("Yes stores the landmarks of pane A joined by the landmarks and pairings the plug-in "
-                            "operation added; where both changed one landmark, the pane's change wins."))
+    EXPECT_NE(
+        std::string::npos,
+        texts[0].find("Yes stores the landmarks of pane A joined by the landmarks and pairings the plug-in "
+                      "operation added; where both changed one landmark, the pane's change wins."))
         << texts[0];
     const std::string& box = texts[2];
-    EXPECT_NE(std::string::npos,
-              box.find("The landmark the plug-in operation added to \"t9\" as the partner of \"s1\" of "
-                       "\"atlas.ply\" was not kept with the landmarks of pane A: the pane pairs that landmark "
-                       "with its own, and it would have been a second copy."))
+    EXPECT_NE(
+        std::string::npos,
+        box.find("The landmark the plug-in operation added to \"t9\" as the partner of \"s1\" of "
+                 "\"atlas.ply\" was not kept with the landmarks of pane A: the pane pairs that landmark "
+                 "with its own, and it would have been a second copy."))
         << box;
-    EXPECT_NE(std::string::npos,
-              box.find("\"t9\": landmarks s2, s3, s4, s5 and s6 took no part (not paired with the template: "
-                       "pair them in Edit > Correspondences for the plug-in to receive them); landmark s1 took "
-                       "no part (paired with the template in pane A only after the plug-in received the "
-                       "landmarks: a new run would use it)."))
+    EXPECT_NE(
+        std::string::npos,
+        box.find("\"t9\": landmarks s2, s3, s4, s5 and s6 took no part (not paired with the template: "
+                 "pair them in Edit > Correspondences for the plug-in to receive them); landmark s1 took "
+                 "no part (paired with the template in pane A only after the plug-in received the "
+                 "landmarks: a new run would use it)."))
         << box;
     EXPECT_NE(std::string::npos, box.find(KeptLine("t9", 11))) << box;
     EXPECT_EQ(11, m_view->GetRegistrationDocument()->GetMeshDataA().GetLandmarks().GetNumberOfSinglePoints());
