@@ -1,5 +1,7 @@
 #include "platform/PrivateFolders.h"
 
+#include "platform/OnlyTheUsersPath.h"
+
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -118,6 +120,25 @@ int RemoveAbandonedIn(const std::string& place)
     return removed;
 }
 
+// Makes the missing folders of path, each with mode 0700 whatever the process's umask (which may let the
+// group write a folder made with the usual 0777): the program's own folders are its user's alone.
+void MakeOwnFolders(const std::string& path)
+{
+    std::string made;
+    for (std::size_t start = 0; start < path.size();)
+    {
+        std::size_t end = path.find('/', start + 1);
+        if (end == std::string::npos)
+            end = path.size();
+        made = path.substr(0, end);
+        start = end;
+        if (made.empty() || made.back() == '/')
+            continue;
+        if (::mkdir(made.c_str(), 0700) == 0)
+            ::chmod(made.c_str(), 0700);
+    }
+}
+
 } // namespace
 
 namespace Platform
@@ -174,14 +195,19 @@ std::vector<std::string> GetPrivateFolderPlaces(PrivateUse use)
 std::string MakePrivateFolderIn(const std::string& place, const std::string& purpose, std::string& error)
 {
     if (place == GetCacheFolder())
-    {
-        std::error_code code;
-        if (std::filesystem::create_directories(place, code))
-            ::chmod(place.c_str(), 0700);
-    }
+        MakeOwnFolders(place);
     if (!IsPurpose(purpose))
     {
         error = place + ": \"" + purpose + "\" is not a purpose of the program's private folders";
+        return {};
+    }
+    // Working files and code alike go only where no one else can swap them while the program uses them.
+    // (A place that cannot be examined is left to mkdtemp, which says why.)
+    std::string reason;
+    struct stat status = {};
+    if (::stat(place.c_str(), &status) == 0 && !IsOnlyTheUsersPath(place, reason))
+    {
+        error = place + ": " + reason;
         return {};
     }
     std::string pattern = place + "/" + kPrefix + purpose + "-" + GetPrivateFolderMachine() + "-" +
