@@ -137,29 +137,42 @@ std::set<int> Touched(const SRecords& r)
     return touched;
 }
 
-const CCorrespondence* Find(const CLandmarkData& data, const std::string& name)
+// The own correspondence of data to name, data read as the landmarks of specimen (a record read or
+// written by a task may not carry its specimen's name).
+const CCorrespondence* Find(const CLandmarkData& data, const std::string& specimen, const std::string& name)
 {
-    return data.GetCorrespondence(data.FindCorrespondence(name));
+    for (int i = 0; i < data.GetNumberOfCorrespondences(); ++i)
+    {
+        const CCorrespondence* c = data.GetCorrespondence(i);
+        if (c->GetNameA() == specimen && c->GetNameB() == name)
+            return c;
+    }
+    if (data.GetModelName() == specimen)
+        return data.GetCorrespondence(data.FindCorrespondence(name));
+    CLandmarkData named(data);
+    named.SetModelName(specimen);
+    const int found = named.FindCorrespondence(name);
+    return found >= 0 ? data.GetCorrespondence(found) : nullptr;
 }
 } // namespace
 
 CAlignedPairs AlignKeptPairs(const CAlignSide& kept, const CAlignSide& partner)
 {
     CAlignedPairs result;
-    const std::string keptName = kept.after.GetModelName();
-    const std::string partnerName = partner.after.GetModelName();
+    const std::string keptName = kept.data.GetModelName();
+    const std::string partnerName = partner.data.GetModelName();
     CCorrespondence* mine = kept.data.GetCorrespondence(kept.data.FindCorrespondence(partnerName));
     CCorrespondence* theirs = partner.data.GetCorrespondence(partner.data.FindCorrespondence(keptName));
-    const CCorrespondence* written = Find(partner.after, keptName);
+    const CCorrespondence* written = Find(partner.after, partnerName, keptName);
     if (theirs == nullptr && written != nullptr)
         theirs = FindOrMakeCorrespondence(partner.data, *written);
     if (theirs == nullptr)
         return result;
     for (const int kind : kPairedKinds)
     {
-        SRecords r{PairsOf(mine, kind), PairsOf(Find(kept.before, partnerName), kind),
-                   PairsOf(Find(kept.after, partnerName), kind),
-                   PairsOf(Find(partner.before, keptName), kind), PairsOf(written, kind)};
+        SRecords r{PairsOf(mine, kind), PairsOf(Find(kept.before, keptName, partnerName), kind),
+                   PairsOf(Find(kept.after, keptName, partnerName), kind),
+                   PairsOf(Find(partner.before, partnerName, keptName), kind), PairsOf(written, kind)};
         const std::vector<SPair> theirsBefore = PairsOf(theirs, kind);
         for (const int slot : Touched(r))
         {

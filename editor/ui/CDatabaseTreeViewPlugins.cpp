@@ -185,9 +185,18 @@ bool AlignPartnersPairs(const CPluginOperationHelperImplementation& host, CRegis
                 CMeshBlend::CMeshDatabase::Create(id, host.database));
             CLandmarkData partner;
             bool newerVersion = false;
-            if (!item || !item->ReadLandmarks(partner, newerVersion) ||
-                (AlignKeptPairs(keptSide, {partner, record.before, record.after, false}).partnerChanged &&
-                 !item->WriteLandmarks(partner)))
+            bool failed = !item || !item->ReadLandmarks(partner, newerVersion);
+            if (!failed)
+            {
+                // Its records are found by its name, which the stored landmarks need not carry.
+                const std::string storedName = partner.GetModelName();
+                partner.SetModelName(item->GetName());
+                const bool changed =
+                    AlignKeptPairs(keptSide, {partner, record.before, record.after, false}).partnerChanged;
+                partner.SetModelName(storedName);
+                failed = changed && !item->WriteLandmarks(partner);
+            }
+            if (failed)
                 Platform::ShowMessage("The pairings of the landmarks of \"" + pane.specimen->GetName() +
                                           "\" kept in pane " + pane.pane + " could not be matched in " +
                                           (item ? "\"" + item->GetName() + "\"" : std::string("a specimen")) +

@@ -76,6 +76,9 @@ struct SRun
         CarryNewPairs(atlasHeld, atlasBase, atlasAfter);
         t = keepA ? tHeld : tAfter;
         atlas = keepB ? atlasHeld : atlasAfter;
+        // The task's records, as the host keeps them, do not carry the specimen's name.
+        for (CLandmarkData* record : {&tBase, &tAfter, &atlasBase, &atlasAfter})
+            record->SetModelName("");
         std::vector<CAlignedPairs::CDropped> dropped;
         if (keepA)
             AlignKeptPairs({t, tBase, tAfter, true}, {atlas, atlasBase, atlasAfter, keepB});

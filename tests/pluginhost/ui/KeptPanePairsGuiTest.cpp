@@ -442,7 +442,7 @@ TEST_F(KeptPanePairsGuiTest, YesToPaneAAndNoToPaneBKeepEveryPairingOnBothSides)
         },
         2, true);
     ASSERT_EQ(3u, texts.size()) << testing::PrintToString(texts);
-    EXPECT_TRUE(texts[1].starts_with("The landmarks of \"atlas.ply\" were changed in pane B ")) << texts[1];
+    EXPECT_TRUE(texts[1].starts_with("The pairings of \"atlas.ply\" were changed in pane B ")) << texts[1];
     const CLandmarkData& atlas = m_view->GetRegistrationDocument()->GetMeshDataB().GetLandmarks();
     const COneWayCurveCorrespondence* toT9 = atlas.GetCorrespondence(atlas.FindCorrespondence("t9"));
     ASSERT_NE(nullptr, toT9);
