@@ -35,10 +35,9 @@ std::vector<std::string> GetPrivateFolderPlaces(PrivateUse use);
 
 // Makes a new private folder in place; the cache folder (and its parents) is made, mode 0700 whatever the
 // umask, when it is missing. A place is used only where no one but the user and the system can change it
-// (Platform::IsOnlyTheUsersPath): one that fails is passed over with that rule's reason. purpose: one word of the folder's name, "Plugin", "Average" or "Open" (the clean-up
-// knows no other; any other fails).
-// Returns the folder's path (no trailing '/'); "" on failure, with error = place + ": " + the system's
-// reason.
+// (Platform::IsOnlyTheUsersPath): one that fails is passed over with that rule's reason. purpose: one word
+// of the folder's name, "Plugin", "Average" or "Open" (the clean-up knows no other; any other fails).
+// Returns the folder's path (no trailing '/'); "" on failure, with error = place + ": " + the reason.
 std::string MakePrivateFolderIn(const std::string& place, const std::string& purpose, std::string& error);
 
 // Makes a new private folder in the first place for use where one can be made.
