@@ -198,4 +198,29 @@ TEST(PrivateFoldersTest, OwnFoldersAreTheUsersAloneWhateverTheUmaskAndSharedPlac
     fs::remove_all(working, ignored);
 }
 
+// A folder of this machine made in another process namespace, of which no process is left, goes where this
+// start sees every namespace of the machine (else it cannot be told and stays); another machine's stays.
+TEST(PrivateFoldersTest, FoldersOfANamespaceThatIsGoneAreRemovedWhereThatCanBeTold)
+{
+    SScratch scratch;
+    ASSERT_FALSE(scratch.path.empty());
+    const CScopedEnvironment environment{{"TMPDIR", scratch.path.string()},
+                                         {"XDG_CACHE_HOME", (scratch.path / "cache").string()}};
+    const std::string machine = Platform::GetPrivateFolderMachine();
+    ASSERT_EQ(16u, machine.size());
+    const fs::path gone = scratch.path / ("Tessorel-Plugin-" + machine.substr(0, 8) + "fffffffe-1-1-abcdef");
+    const fs::path otherMachine = scratch.path / "Tessorel-Plugin-0000000100000001-1-1-ghijkl";
+    for (const fs::path& folder : {gone, otherMachine})
+    {
+        fs::create_directory(folder);
+        fs::permissions(folder, fs::perms::owner_all);
+    }
+    char ns[128] = {};
+    const bool seesAll =
+        ::readlink("/proc/self/ns/pid", ns, sizeof ns - 1) > 0 && std::string(ns) == "pid:[4026531836]";
+    Platform::RemoveAbandonedPrivateFolders();
+    EXPECT_EQ(!seesAll, fs::exists(gone)) << (seesAll ? "its namespace is gone" : "cannot be told here");
+    EXPECT_TRUE(fs::exists(otherMachine));
+}
+
 } // namespace
