@@ -2,6 +2,7 @@
 
 #include "landmarks/CLandmarkData.h"
 #include "landmarks/CPrimitiveLabel.h"
+#include "landmarks/PrimitiveSlots.h"
 
 #include <algorithm>
 #include <map>
@@ -10,34 +11,6 @@
 namespace
 {
 using CCorrespondence = COneWayCurveCorrespondence;
-
-// Index of the correspondence of data with the names of like; -1 when there is none.
-int FindSame(const CLandmarkData& data, const CCorrespondence& like)
-{
-    for (int i = 0; i < data.GetNumberOfCorrespondences(); ++i)
-    {
-        const CCorrespondence* c = data.GetCorrespondence(i);
-        if (c->GetNameA() == like.GetNameA() && c->GetNameB() == like.GetNameB())
-            return i;
-    }
-    return -1;
-}
-
-// The correspondence of held with the names of like, made when held has none; the active one stays.
-CCorrespondence* FindOrMake(CLandmarkData& held, const CCorrespondence& like)
-{
-    if (const int i = FindSame(held, like); i >= 0)
-        return held.GetCorrespondence(i);
-    const CCorrespondence* active = held.GetActiveCorrespondence();
-    const std::string activeName = active != nullptr ? active->GetNameB() : std::string();
-    const std::string modelName = held.GetModelName();
-    held.SetModelName(like.GetNameA());
-    held.SelectCorrespondence(like.GetNameB());
-    held.SetModelName(modelName);
-    held.SelectCorrespondence(activeName);
-    const int made = FindSame(held, like);
-    return made >= 0 ? held.GetCorrespondence(made) : nullptr;
-}
 
 // Whether primitive a of the kind is the same in base and held: present in both with the same points.
 bool SameSingle(const CLandmarkData& base, const CLandmarkData& held, int a)
@@ -75,12 +48,6 @@ struct SAdded
     std::map<int, int> singles, curves, patches, flexibles;
 };
 
-// Whether stored's primitive is one stored added: complete where base's of that slot is absent or empty.
-bool AddedSlot(const CLandmarkElement& stored, const CLandmarkElement& base)
-{
-    return stored.IsComplete() && !base.IsComplete();
-}
-
 // Held's index of the copy of a point of stored, made on first use (copies, stored index to held's): the
 // primitives stored added share in held the points they share in stored, and none of held's own.
 int CopyPoint(CLandmarkData& held, const CLandmarkData& stored, int point, std::map<int, int>& copies)
@@ -98,25 +65,6 @@ struct SData
     const CLandmarkData& held;
     const CLandmarkData& stored;
 };
-
-constexpr int kKinds[] = {CPrimitiveLabel::kSinglePoint, CPrimitiveLabel::kCurve, CPrimitiveLabel::kPatch,
-                          CPrimitiveLabel::kFlexiblePatch};
-
-// The primitive of kind at slot a of data; an empty one where data has none there.
-const CLandmarkElement& Slot(const CLandmarkData& data, int kind, int a)
-{
-    switch (kind)
-    {
-    case CPrimitiveLabel::kSinglePoint:
-        return data.GetSinglePoint(a);
-    case CPrimitiveLabel::kCurve:
-        return data.GetCurve(a);
-    case CPrimitiveLabel::kPatch:
-        return data.GetPatch(a);
-    default:
-        return data.GetFlexiblePatch(a);
-    }
-}
 
 // The pairs (a, b) of one kind in c.
 std::vector<std::pair<int, int>> PairsOfKind(const CCorrespondence& c, int kind)
@@ -165,9 +113,9 @@ std::set<CSlot> FindWithheld(const SData& data, std::vector<CCarriedPairs::CWith
         const CCorrespondence& theirs = *data.stored.GetCorrespondence(i);
         if (theirs.IsInvalid())
             continue;
-        const int inBase = FindSame(data.base, theirs);
-        const int inHeld = FindSame(data.held, theirs);
-        for (const int kind : kKinds)
+        const int inBase = FindSameCorrespondence(data.base, theirs);
+        const int inHeld = FindSameCorrespondence(data.held, theirs);
+        for (const int kind : kPairedKinds)
         {
             const std::vector<std::pair<int, int>> before =
                 inBase >= 0 ? PairsOfKind(*data.base.GetCorrespondence(inBase), kind)
@@ -175,7 +123,8 @@ std::set<CSlot> FindWithheld(const SData& data, std::vector<CCarriedPairs::CWith
             for (const std::pair<int, int>& pair : PairsOfKind(theirs, kind))
             {
                 const auto [a, b] = pair;
-                if (!AddedSlot(Slot(data.stored, kind, a), Slot(data.base, kind, a)) ||
+                if (!IsAddedSlot(GetPrimitiveSlot(data.stored, kind, a),
+                                 GetPrimitiveSlot(data.base, kind, a)) ||
                     std::find(before.begin(), before.end(), pair) != before.end())
                     continue;
                 const bool taken = inHeld >= 0 && PairsB(*data.held.GetCorrespondence(inHeld), kind, b);
@@ -218,7 +167,7 @@ void JoinKind(std::map<int, int>& joined, int kind, int count, const SData& data
     std::vector<int> clashing;
     for (int a = 0; a < count; ++a)
     {
-        if (withheld.count({kind, a}) > 0 || !AddedSlot(get(data.stored, a), get(data.base, a)))
+        if (withheld.count({kind, a}) > 0 || !IsAddedSlot(get(data.stored, a), get(data.base, a)))
             continue;
         if (get(data.held, a).IsComplete())
             clashing.push_back(a);
@@ -417,11 +366,12 @@ CCarriedPairs CarryNewPairs(CLandmarkData& held, const CLandmarkData& base, cons
         const CCorrespondence& theirs = *stored.GetCorrespondence(i);
         if (theirs.IsInvalid() || !theirs.HasPairs())
             continue;
-        const int inBase = FindSame(base, theirs);
+        const int inBase = FindSameCorrespondence(base, theirs);
         const CCorrespondence* before = inBase >= 0 ? base.GetCorrespondence(inBase) : nullptr;
         // Tried on a copy first: a correspondence is made in held only when a pair joins it.
-        CCorrespondence trial =
-            FindSame(held, theirs) >= 0 ? *held.GetCorrespondence(FindSame(held, theirs)) : CCorrespondence();
+        CCorrespondence trial = FindSameCorrespondence(held, theirs) >= 0
+                                    ? *held.GetCorrespondence(FindSameCorrespondence(held, theirs))
+                                    : CCorrespondence();
         const SCarried tried = CarryCorrespondence(theirs, before, trial, sides);
         if (!tried.dropped.empty())
         {
@@ -431,7 +381,7 @@ CCarriedPairs CarryNewPairs(CLandmarkData& held, const CLandmarkData& base, cons
         }
         if (tried.carried == 0)
             continue;
-        if (CCorrespondence* mine = FindOrMake(held, theirs))
+        if (CCorrespondence* mine = FindOrMakeCorrespondence(held, theirs))
         {
             CarryCorrespondence(theirs, before, *mine, sides);
             AddName(result.carried, theirs.GetNameB());

@@ -1,6 +1,7 @@
 #include "platform/OnlyTheUsersPath.h"
 
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -80,6 +81,24 @@ bool IsOnlyTheUsersPath(const std::string& path, std::string& reason)
     for (const std::string& folder : folders)
         if (!IsSafeFolder(folder, reason))
             return false;
+    return true;
+}
+
+bool IsOnlyTheUsersCode(const std::string& path, std::string& reason)
+{
+    if (!IsOnlyTheUsersPath(path, reason))
+        return false;
+    struct statvfs system = {};
+    if (::statvfs(path.c_str(), &system) != 0)
+    {
+        reason = path + ": " + std::strerror(errno);
+        return false;
+    }
+    if ((system.f_flag & ST_NOEXEC) != 0)
+    {
+        reason = path + " lies on a file system mounted so that no program may run from it (noexec)";
+        return false;
+    }
     return true;
 }
 

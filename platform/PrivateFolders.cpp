@@ -1,5 +1,7 @@
 #include "platform/PrivateFolders.h"
 
+#include "platform/OnlyTheUsersPath.h"
+
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -12,6 +14,8 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <memory>
+#include <set>
 #include <sstream>
 #include <system_error>
 
@@ -78,10 +82,50 @@ std::string FirstLine(const std::string& path)
     return line;
 }
 
+// The 8 hexadecimal digits of a text's hash (FNV-1a, 32 bits).
+std::string HashWord(const std::string& text)
+{
+    std::uint32_t hash = 2166136261u;
+    for (const char c : text)
+        hash = (hash ^ static_cast<unsigned char>(c)) * 16777619u;
+    char word[9] = {};
+    std::snprintf(word, sizeof word, "%08x", hash);
+    return word;
+}
+
+// The process namespace a process id belongs to ("pid:[4026531836]"); "" when it cannot be read.
+std::string PidNamespace(const std::string& pid)
+{
+    char ns[128] = {};
+    return ::readlink(("/proc/" + pid + "/ns/pid").c_str(), ns, sizeof ns - 1) > 0 ? std::string(ns)
+                                                                                   : std::string();
+}
+
+// The system's first process namespace, the same number on every machine: a program in it sees every
+// process of the machine, whatever namespace it runs in.
+const char kInitialNamespace[] = "pid:[4026531836]";
+
+// The hash words of the process namespaces that have a process now; null when this start cannot see every
+// process of the machine (it runs in a namespace of its own, as in a container): a namespace it does not
+// see may still run.
+std::unique_ptr<std::set<std::string>> LiveNamespaces()
+{
+    if (PidNamespace("self") != kInitialNamespace)
+        return nullptr;
+    auto live = std::make_unique<std::set<std::string>>();
+    std::error_code code;
+    for (std::filesystem::directory_iterator it("/proc", code), end; !code && it != end; it.increment(code))
+        if (const std::string pid = it->path().filename().string(); IsNumber(pid))
+            if (const std::string ns = PidNamespace(pid); !ns.empty())
+                live->insert(HashWord(ns));
+    return live;
+}
+
 // Whether name is a private folder's name ("Tessorel-<purpose>-<machine>-<pid>-<start>-XXXXXX") made on
-// this machine, in this process namespace, by a process that no longer runs. A process id says nothing
-// of another machine sharing the home folder, nor of another namespace: such folders are left alone.
-bool IsAbandoned(const std::string& name)
+// this machine by a process that no longer runs: in this process namespace, no process of that id started
+// then; in another one, no process of that namespace is left, where this start can see every namespace of
+// the machine (live; null when it cannot). Another machine sharing the home folder is left alone.
+bool IsAbandoned(const std::string& name, const std::set<std::string>* live)
 {
     if (name.rfind(kPrefix, 0) != 0)
         return false;
@@ -89,14 +133,19 @@ bool IsAbandoned(const std::string& name)
     std::istringstream split(name.substr(sizeof kPrefix - 1));
     for (std::string part; std::getline(split, part, '-');)
         parts.push_back(part);
-    if (parts.size() != 5 || !IsPurpose(parts[0]) || parts[1] != Platform::GetPrivateFolderMachine() ||
-        !IsNumber(parts[2]) || !IsNumber(parts[3]) || !IsRandomPart(parts[4]))
+    if (parts.size() != 5 || !IsPurpose(parts[0]) || !IsNumber(parts[2]) || !IsNumber(parts[3]) ||
+        !IsRandomPart(parts[4]))
         return false;
-    return ProcessStartTime(parts[2]) != parts[3];
+    const std::string ours = Platform::GetPrivateFolderMachine();
+    if (parts[1] == ours)
+        return ProcessStartTime(parts[2]) != parts[3];
+    // The machine word is the machine's hash, then its namespace's.
+    return live != nullptr && parts[1].size() == 16 && parts[1].compare(0, 8, ours, 0, 8) == 0 &&
+           live->count(parts[1].substr(8)) == 0;
 }
 
 // Removes the abandoned private folders directly in place. Returns how many were removed.
-int RemoveAbandonedIn(const std::string& place)
+int RemoveAbandonedIn(const std::string& place, const std::set<std::string>* live)
 {
     std::error_code code;
     std::filesystem::directory_iterator entries(place, code);
@@ -109,13 +158,32 @@ int RemoveAbandonedIn(const std::string& place)
         struct stat status = {};
         // lstat: a link is never followed, and a folder of another user is left to that user; the program
         // makes its folders with mode 0700 and changes it never.
-        if (!IsAbandoned(entry.path().filename().string()) || ::lstat(path.c_str(), &status) != 0 ||
+        if (!IsAbandoned(entry.path().filename().string(), live) || ::lstat(path.c_str(), &status) != 0 ||
             !S_ISDIR(status.st_mode) || status.st_uid != ::geteuid() || (status.st_mode & 07777) != 0700)
             continue;
         if (std::filesystem::remove_all(path, code) > 0 && !code)
             ++removed;
     }
     return removed;
+}
+
+// Makes the missing folders of path, each with mode 0700 whatever the process's umask (which may let the
+// group write a folder made with the usual 0777): the program's own folders are its user's alone.
+void MakeOwnFolders(const std::string& path)
+{
+    std::string made;
+    for (std::size_t start = 0; start < path.size();)
+    {
+        std::size_t end = path.find('/', start + 1);
+        if (end == std::string::npos)
+            end = path.size();
+        made = path.substr(0, end);
+        start = end;
+        if (made.empty() || made.back() == '/')
+            continue;
+        if (::mkdir(made.c_str(), 0700) == 0)
+            ::chmod(made.c_str(), 0700);
+    }
 }
 
 } // namespace
@@ -125,20 +193,12 @@ namespace Platform
 
 std::string GetPrivateFolderMachine()
 {
-    // The machine's own identity where it has one (the host name may be shared by copies of a system),
-    // the host name, and the process namespace that process ids belong to, hashed (FNV-1a, 64 bits).
+    // The machine's own identity where it has one (the host name may be shared by copies of a system) and
+    // the host name, hashed, then the process namespace that process ids belong to, hashed: a start can
+    // tell a folder of another namespace of its machine.
     char host[256] = {};
     ::gethostname(host, sizeof host - 1);
-    std::string identity = FirstLine("/etc/machine-id") + "|" + host + "|";
-    char ns[128] = {};
-    if (::readlink("/proc/self/ns/pid", ns, sizeof ns - 1) > 0)
-        identity += ns;
-    std::uint64_t hash = 14695981039346656037ull;
-    for (const char c : identity)
-        hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211ull;
-    char text[17] = {};
-    std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(hash));
-    return text;
+    return HashWord(FirstLine("/etc/machine-id") + "|" + host) + HashWord(PidNamespace("self"));
 }
 
 std::string GetCacheFolder()
@@ -174,14 +234,19 @@ std::vector<std::string> GetPrivateFolderPlaces(PrivateUse use)
 std::string MakePrivateFolderIn(const std::string& place, const std::string& purpose, std::string& error)
 {
     if (place == GetCacheFolder())
-    {
-        std::error_code code;
-        if (std::filesystem::create_directories(place, code))
-            ::chmod(place.c_str(), 0700);
-    }
+        MakeOwnFolders(place);
     if (!IsPurpose(purpose))
     {
         error = place + ": \"" + purpose + "\" is not a purpose of the program's private folders";
+        return {};
+    }
+    // Working files and code alike go only where no one else can swap them while the program uses them.
+    // (A place that cannot be examined is left to mkdtemp, which says why.)
+    std::string reason;
+    struct stat status = {};
+    if (::stat(place.c_str(), &status) == 0 && !IsOnlyTheUsersPath(place, reason))
+    {
+        error = place + ": " + reason;
         return {};
     }
     std::string pattern = place + "/" + kPrefix + purpose + "-" + GetPrivateFolderMachine() + "-" +
@@ -217,9 +282,10 @@ int RemoveAbandonedPrivateFolders()
     for (const std::string& place : GetPrivateFolderPlaces(PrivateUse::Program))
         if (std::find(places.begin(), places.end(), place) == places.end())
             places.push_back(place);
+    const std::unique_ptr<std::set<std::string>> live = LiveNamespaces();
     int removed = 0;
     for (const std::string& place : places)
-        removed += RemoveAbandonedIn(place);
+        removed += RemoveAbandonedIn(place, live.get());
     return removed;
 }
 

@@ -20,8 +20,9 @@ enum class PrivateUse
     Program
 };
 
-// The <machine> word of this process's private folders: 16 hexadecimal digits that tell this machine and
-// this process namespace from others that share the folders (a home folder on a network, a container).
+// The <machine> word of this process's private folders: 16 hexadecimal digits, 8 that tell this machine
+// from others that share the folders (a home folder on a network), then 8 that tell its process namespace
+// (a container's) from the machine's others.
 std::string GetPrivateFolderMachine();
 
 // The user's cache folder of this program: $XDG_CACHE_HOME/Tessorel, else $HOME/.cache/Tessorel; "" when
@@ -33,11 +34,11 @@ std::string GetCacheFolder();
 // temporary folder is often mounted so that no program may run from it), then $TMPDIR and /tmp.
 std::vector<std::string> GetPrivateFolderPlaces(PrivateUse use);
 
-// Makes a new private folder in place; the cache folder (and its parents) is made, mode 0700, when it
-// is missing. purpose: one word of the folder's name, "Plugin", "Average" or "Open" (the clean-up
-// knows no other; any other fails).
-// Returns the folder's path (no trailing '/'); "" on failure, with error = place + ": " + the system's
-// reason.
+// Makes a new private folder in place; the cache folder (and its parents) is made, mode 0700 whatever the
+// umask, when it is missing. A place is used only where no one but the user and the system can change it
+// (Platform::IsOnlyTheUsersPath): one that fails is passed over with that rule's reason. purpose: one word
+// of the folder's name, "Plugin", "Average" or "Open" (the clean-up knows no other; any other fails).
+// Returns the folder's path (no trailing '/'); "" on failure, with error = place + ": " + the reason.
 std::string MakePrivateFolderIn(const std::string& place, const std::string& purpose, std::string& error);
 
 // Makes a new private folder in the first place for use where one can be made.
@@ -45,8 +46,10 @@ std::string MakePrivateFolderIn(const std::string& place, const std::string& pur
 // separated by "; ".
 std::string MakePrivateFolder(PrivateUse use, const std::string& purpose, std::string& error);
 
-// Removes the private folders, in every place of either use, that this machine and process namespace made
-// and whose program no longer runs (no process of that id, or one started at another time). Only folders
+// Removes the private folders, in every place of either use, that this machine made and whose program no
+// longer runs: made in this process namespace by a process of which none of that id and start runs, or in
+// another namespace of which no process is left, where this start sees every process of the machine (it
+// runs in the machine's first namespace; in a container it cannot tell, and leaves them). Only folders
 // of the exact name, this user's own with mode 0700, are touched, never a link.
 // Returns the number removed.
 int RemoveAbandonedPrivateFolders();

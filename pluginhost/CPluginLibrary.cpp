@@ -4,7 +4,9 @@
 #include "pluginhost/PluginRecordConversion.h"
 #include "toolbox/ValidUtf8.h"
 
+#include <algorithm>
 #include <dlfcn.h>
+#include <link.h>
 
 namespace
 {
@@ -26,6 +28,33 @@ std::string TextOrError(const char* (*function)())
     return text != nullptr ? ValidUtf8(text) : std::string(kErrorWithPlugin);
 }
 
+// The files of the shared objects the process has loaded now.
+std::vector<std::string> LoadedObjectFiles()
+{
+    std::vector<std::string> files;
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, std::size_t, void* data)
+        {
+            if (info->dlpi_name != nullptr && info->dlpi_name[0] != '\0')
+                static_cast<std::vector<std::string>*>(data)->push_back(info->dlpi_name);
+            return 0;
+        },
+        &files);
+    return files;
+}
+
+// The objects loaded since before (the plug-in and the helpers it brought), less the plug-in itself and
+// its copies, which are not mapped from a file the user replaces.
+std::vector<std::string> HelpersLoadedSince(const std::vector<std::string>& before, const std::string& plugin,
+                                            const std::string& copy)
+{
+    std::vector<std::string> helpers;
+    for (const std::string& file : LoadedObjectFiles())
+        if (file != plugin && file != copy && file.rfind("/proc/self/fd/", 0) != 0 &&
+            std::find(before.begin(), before.end(), file) == before.end())
+            helpers.push_back(file);
+    return helpers;
+}
 } // namespace
 
 CPluginLibrary::CPluginLibrary() = default;
@@ -89,7 +118,19 @@ bool CPluginLibrary::OpenLibrary(const std::string& path, bool keepCopy)
     };
     std::string copyError;
     std::string reason;
-    m_module = m_copy.Load(path, open, copyError, reason);
+    const std::vector<std::string> before = LoadedObjectFiles();
+    std::string copyPath;
+    m_module = m_copy.Load(
+        path,
+        [&](const std::string& file, std::string& why)
+        {
+            copyPath = file;
+            return open(file, why);
+        },
+        copyError, reason);
+    m_helperFiles.clear();
+    if (m_module != nullptr)
+        m_helperFiles = HelpersLoadedSince(before, path, copyPath);
     if (m_module == nullptr)
     {
         // The system loader's own reason follows on a line of its own.

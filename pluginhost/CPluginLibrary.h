@@ -55,6 +55,9 @@ public:
 
     // The load errors, one line ending in CR LF each; empty when the load found nothing wrong.
     const std::string& GetErrorText() const { return m_loadErrors; }
+    // The helper libraries the system loaded for this plug-in from their own files (by the plug-in's run
+    // path), which a file copied over them while the program runs would change under it; empty for none.
+    const std::vector<std::string>& GetHelperFiles() const { return m_helperFiles; }
 
     // The file label given to Load, as valid UTF-8 (a file name need not be).
     const std::string& GetFileLabel() const { return m_fileLabel; }
@@ -197,6 +200,7 @@ private:
     std::string m_displayName;
     std::string m_information;
     std::string m_loadErrors;
+    std::vector<std::string> m_helperFiles;
     std::string m_fileLabel;
     std::int32_t m_version = 0;
     std::vector<SOperation> m_operations;

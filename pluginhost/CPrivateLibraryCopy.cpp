@@ -2,10 +2,12 @@
 
 #include "platform/OnlyTheUsersPath.h"
 #include "platform/PrivateFolders.h"
+#include "platform/RemoveOnTerminate.h"
 
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <sys/mman.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -87,6 +89,19 @@ void* CPrivateLibraryCopy::Load(const std::string& path, const Opener& open, std
     Remove();
     warning.clear();
     reason.clear();
+    // The plug-in's own file follows the rule its copies follow: code another user could have changed,
+    // or one read from a file system that runs no programs, is not run, from a copy or otherwise.
+    // A file that is not there is left to the loader, which says so in its own words.
+    std::string untrusted;
+    struct stat status = {};
+    if (::stat(path.c_str(), &status) == 0 && !Platform::IsOnlyTheUsersCode(path, untrusted))
+    {
+        reason =
+            "It is not loaded: " + untrusted +
+            ". Plug-ins are run only from files that no one but you and the system can change, in folders "
+            "no one else can write, on a file system that allows programs to run.";
+        return nullptr;
+    }
     SDescriptor source{::open(path.c_str(), O_RDONLY | O_CLOEXEC)};
     std::string attempts;
     const auto note = [&attempts](const std::string& text)
@@ -140,15 +155,7 @@ bool CPrivateLibraryCopy::MakeIn(int source, const std::string& place, const std
             return false;
         m_path = m_folder + "/" + name;
     } while (LoaderHolds(m_path));
-    // Code runs only from where no one else can change it: a place another user may write, or one on a
-    // link into such a folder, could have the copy swapped between its making and its loading.
-    std::string reason;
-    if (!Platform::IsOnlyTheUsersPath(m_folder, reason))
-    {
-        error = place + ": " + reason;
-        Remove();
-        return false;
-    }
+    m_onTerminate = Platform::RemoveOnTerminate(m_path, m_folder);
     SDescriptor target{::open(m_path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0700)};
     bool copied = target.fd >= 0 && CopyAll(source, target.fd);
     int number = errno;
@@ -195,6 +202,8 @@ bool CPrivateLibraryCopy::MakeInMemory(int source, const std::string& name, std:
 
 void CPrivateLibraryCopy::Remove()
 {
+    Platform::ForgetOnTerminate(m_onTerminate);
+    m_onTerminate = -1;
     if (!m_folder.empty())
     {
         if (!m_path.empty())

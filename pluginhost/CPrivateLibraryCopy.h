@@ -8,9 +8,9 @@
 // (cp writes into the same file) would change the code under the running program and end it. The copy
 // lies in a private folder of the user's own (Platform::MakePrivateFolder for programs: the cache folder
 // first, as a temporary folder may forbid running programs), else in memory; it is removed with its folder
-// by Remove() or when this object goes. A place is used only where no one but the user and the system
-// can change it (Platform::IsOnlyTheUsersPath); one that fails is passed over with its reason, as one
-// that forbids programs is. Not copyable.
+// by Remove() or when this object goes, or by a SIGTERM (Platform::RemoveOnTerminate). A place is used only
+// where no one but the user and the system can change it (Platform::IsOnlyTheUsersPath); one that fails is
+// passed over with its reason, as one that forbids programs is. Not copyable.
 class CPrivateLibraryCopy
 {
 public:
@@ -26,10 +26,12 @@ public:
 
     // Loads the library at path through open from a private copy: a copy in a new private folder of each
     // place for programs in turn, then a copy in memory, and only when none of them loads, path itself. A
-    // copy held before is removed first; a copy that did not load is removed at once.
+    // copy held before is removed first; a copy that did not load is removed at once. Nothing is loaded
+    // when path fails the rule for code (Platform::IsOnlyTheUsersCode: the user's or the system's, no one
+    // else may write it or a folder up its path, on a file system that runs programs).
     // Out: warning - when path itself was loaded, why no copy was (each attempt and the system's reason);
-    //      else empty. reason - the loader's reason for path itself when nothing loaded.
-    // Returns the handle; null when path itself could not be loaded either.
+    //      else empty. reason - why nothing loaded: the rule's, or the loader's for path itself.
+    // Returns the handle; null when nothing was loaded.
     void* Load(const std::string& path, const Opener& open, std::string& warning, std::string& reason);
 
     // Removes the copy and its folder; nothing when none is held. A loaded library stays mapped.
@@ -47,4 +49,5 @@ private:
     std::string m_folder;
     std::string m_path;
     int m_memory = -1;
+    int m_onTerminate = -1; // the copy's entry among those a SIGTERM removes
 };

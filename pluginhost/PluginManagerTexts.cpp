@@ -27,8 +27,17 @@ std::string Information(const CPluginLibrary& plugin)
     std::snprintf(version, sizeof version, "0x%x", static_cast<unsigned>(plugin.GetVersion()));
     const std::string errors =
         plugin.GetErrorText().empty() ? std::string() : "Loading errors:\r\n" + plugin.GetErrorText();
+    std::string helpers;
+    if (!plugin.GetHelperFiles().empty())
+    {
+        helpers = "Helper libraries run from their own files (to replace one while the program runs, move a "
+                  "new file into its place; never copy over it):\r\n";
+        for (const std::string& file : plugin.GetHelperFiles())
+            helpers += file + "\r\n";
+        helpers += "\r\n";
+    }
     return std::string("Plugin Version: ") + version + "\r\nPlugin Name: " + plugin.GetDisplayName() +
-           "\r\nPlugin information:\r\n" + plugin.GetInformation() + "\r\n\r\n" + errors + "\r\n";
+           "\r\nPlugin information:\r\n" + plugin.GetInformation() + "\r\n\r\n" + helpers + errors + "\r\n";
 }
 
 std::string InformationEntry(const CPluginLibrary& plugin)

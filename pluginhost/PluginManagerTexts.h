@@ -12,8 +12,9 @@ namespace PluginManagerTexts
 // found problems. The name is what the plug-in answers now.
 std::string ListLine(const CPluginLibrary& plugin);
 
-// The information shown for a plug-in: its version in hexadecimal, display name, information text and,
-// when there are any, its load errors.
+// The information shown for a plug-in: its version in hexadecimal, display name, information text, the
+// helper libraries it runs from their own files (CPluginLibrary::GetHelperFiles) and, when there are any,
+// its load errors.
 std::string Information(const CPluginLibrary& plugin);
 
 // What the plug-in's "Information..." menu entry shows: its information text; for one that offers no

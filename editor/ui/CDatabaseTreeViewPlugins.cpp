@@ -13,7 +13,8 @@
 #include "views/CViewTaskProgress.h"
 #include "landmarks/CLandmarkData.h"
 #include "landmarks/CarryNewPairs.h"
-#include "landmarks/MovePairedSlots.h"
+#include "landmarks/AlignKeptPairs.h"
+#include "landmarks/CPrimitiveLabel.h"
 #include "platform/Reporter.h"
 #include "platform/UiThread.h"
 #include "pluginhost/CPluginLibrary.h"
@@ -28,6 +29,7 @@
 #include "project/CModelDatabase.h"
 #include "toolbox/CMesh.h"
 
+#include <algorithm>
 #include <atomic>
 #include <map>
 #include <memory>
@@ -81,11 +83,10 @@ struct CPluginRun
     }
 };
 // What carrying the run's pairings into the panes did, by pane ("A", "B"): the closing box's words when
-// the pane's landmarks are kept, and the run's primitives that took other slots there or stayed out (to -1).
+// the pane's landmarks are kept.
 struct CPaneCarry
 {
     std::string words;
-    std::vector<CCarriedPairs::CMoved> moved;
     bool joined = false;             // the pane received a primitive or a pair of the run
     bool joinedPairingsOnly = false; // it received no primitive
 };
@@ -112,56 +113,96 @@ std::map<std::string, CPaneCarry> CarryRunPairsIntoPanes(const CPluginOperationH
                 CarryNewPairs(specimen.GetLandmarks(), written.before, written.after);
             carriedByPane[letter] = {
                 DescribeCarriedPairs(carried, specimen.GetName(), letter, "the plug-in operation"),
-                carried.moved, carried.AddedAny(), carried.joined == 0};
-            // A copy that stayed out takes its pairs in the partners' records with it.
-            for (const CCarriedPairs::CWithheld& out : carried.withheld)
-                carriedByPane[letter].moved.push_back({out.label, "", out.kind, out.index, -1});
+                carried.AddedAny(), carried.joined == 0};
         }
     }
     return carriedByPane;
 }
 
-// Once the user kept a pane's landmarks over the run's (kept) and the run's primitives took other slots
-// there: the records of the other specimens the run wrote pair the new slots (MovePairedSlots), in the
-// other pane when it shows that specimen, else in the project. Returns whether a pane's landmarks changed;
-// a record that cannot be written is reported.
-bool MovePartnersPairs(const CPluginOperationHelperImplementation& host, CRegistrationView& view,
-                       const std::map<std::string, CPaneCarry>& carriedByPane,
-                       const std::vector<CKeptPaneLandmarks>& kept)
+// The words for the pairs a kept pane made during the run with landmarks of a partner the run then
+// replaced (AlignKeptPairs).
+std::string DescribeDroppedOwnPairs(const std::string& letter, const std::string& specimen,
+                                    const std::string& partner,
+                                    const std::vector<CAlignedPairs::CDropped>& dropped)
+{
+    std::string text;
+    for (const CAlignedPairs::CDropped& pair : dropped)
+        text += "The pairing of " + pair.label + " of \"" + specimen + "\" with " + pair.partnerLabel +
+                " of \"" + partner + "\", made in pane " + letter +
+                " while the plug-in operation ran, was dropped: the changes to \"" + partner +
+                "\" were not kept, and its " + pair.partnerLabel +
+                " is now the landmark the plug-in operation stored there.\r\n\r\n";
+    return text;
+}
+
+// Once the user kept a pane's landmarks over the run's (kept): the records of the other specimens the run
+// wrote are made to agree with the kept pane's, in the other pane when it shows that specimen, else in the
+// project (AlignKeptPairs), so that every pairing is held on both sides. Pairs the kept pane had to drop
+// are said in the pane's words. Returns whether a pane's landmarks changed; a record that cannot be written
+// is reported.
+bool AlignPartnersPairs(const CPluginOperationHelperImplementation& host, CRegistrationView& view,
+                        std::map<std::string, CPaneCarry>& carriedByPane,
+                        const std::vector<CKeptPaneLandmarks>& kept)
 {
     bool paneChanged = false;
     for (const CKeptPaneLandmarks& pane : kept)
     {
-        const auto carried = carriedByPane.find(pane.pane);
-        if (carried == carriedByPane.end() || carried->second.moved.empty() || pane.specimen == nullptr)
+        if (pane.specimen == nullptr)
             continue;
-        const std::string& name = pane.specimen->GetLandmarks().GetModelName();
+        const auto& written = host.GetLandmarksWritten();
+        const auto own =
+            std::find_if(written.begin(), written.end(),
+                         [&](const auto& entry) { return pane.specimen->RefersToItem(entry.first); });
+        if (own == written.end())
+            continue;
+        CMeshDataRegistrationWindow* mine = pane.pane == "A" ? view.GetPaneA() : view.GetPaneB();
+        if (mine == nullptr || mine->GetMeshData() != pane.specimen)
+            continue;
         CMeshDataRegistrationWindow* other = pane.pane == "A" ? view.GetPaneB() : view.GetPaneA();
-        for (const auto& [id, written] : host.GetLandmarksWritten())
+        const std::string otherLetter = pane.pane == "A" ? "B" : "A";
+        const bool otherKept = std::any_of(
+            kept.begin(), kept.end(), [&](const CKeptPaneLandmarks& k) { return k.pane == otherLetter; });
+        const CAlignSide keptSide{mine->GetMeshData()->GetLandmarks(), own->second.before, own->second.after,
+                                  true};
+        for (const auto& [id, record] : written)
         {
-            if (pane.specimen->RefersToItem(id))
+            if (id == own->first)
                 continue;
             if (other != nullptr && other->GetMeshData() != nullptr && other->GetMeshData()->RefersToItem(id))
             {
-                if (MovePairedSlots(other->GetMeshData()->GetLandmarks(), name, carried->second.moved) == 0)
-                    continue;
-                paneChanged = true;
-                if (!other->WritePaneLandmarks())
-                    view.ReportWriteFailure(pane.pane == "A" ? "B" : "A");
+                const CAlignedPairs aligned = AlignKeptPairs(
+                    keptSide, {other->GetMeshData()->GetLandmarks(), record.before, record.after, otherKept});
+                carriedByPane[pane.pane].words += DescribeDroppedOwnPairs(
+                    pane.pane, pane.specimen->GetName(), other->GetMeshData()->GetName(), aligned.dropped);
+                if (aligned.keptChanged && !mine->WritePaneLandmarks())
+                    view.ReportWriteFailure(pane.pane.c_str());
+                if (aligned.partnerChanged && !other->WritePaneLandmarks())
+                    view.ReportWriteFailure(otherLetter.c_str());
+                paneChanged = paneChanged || aligned.keptChanged || aligned.partnerChanged;
                 continue;
             }
             std::unique_ptr<CMeshBlend::CMeshDatabase> item(
                 CMeshBlend::CMeshDatabase::Create(id, host.database));
             CLandmarkData partner;
             bool newerVersion = false;
-            if (!item || !item->ReadLandmarks(partner, newerVersion) ||
-                (MovePairedSlots(partner, name, carried->second.moved) > 0 && !item->WriteLandmarks(partner)))
-                Platform::ShowMessage(
-                    "The pairings of the landmarks the plug-in operation added to \"" +
-                        pane.specimen->GetName() + "\" could not be moved to their new slots in " +
-                        (item ? "\"" + item->GetName() + "\"" : std::string("a specimen")) +
-                        ": its landmarks could not be read or written.",
-                    kMessageCaption, Platform::MessageButtons::Ok, Platform::MessageIcon::Warning);
+            bool failed = !item || !item->ReadLandmarks(partner, newerVersion);
+            if (!failed)
+            {
+                // Its records are found by its name, which the stored landmarks need not carry.
+                const std::string storedName = partner.GetModelName();
+                partner.SetModelName(item->GetName());
+                const bool changed =
+                    AlignKeptPairs(keptSide, {partner, record.before, record.after, false}).partnerChanged;
+                partner.SetModelName(storedName);
+                failed = changed && !item->WriteLandmarks(partner);
+            }
+            if (failed)
+                Platform::ShowMessage("The pairings of the landmarks of \"" + pane.specimen->GetName() +
+                                          "\" kept in pane " + pane.pane + " could not be matched in " +
+                                          (item ? "\"" + item->GetName() + "\"" : std::string("a specimen")) +
+                                          ": its landmarks could not be read or written.",
+                                      kMessageCaption, Platform::MessageButtons::Ok,
+                                      Platform::MessageIcon::Warning);
         }
     }
     return paneChanged;
@@ -332,7 +373,7 @@ void CDatabaseTreeView::StartPluginOperation(const CPluginLibrary& plugin, int n
                     OnPluginOperationFinished(
                         describe,
                         [&](const std::vector<CKeptPaneLandmarks>& kept)
-                        { return MovePartnersPairs(run->host, *m_ownerView, carriedByPane, kept); },
+                        { return AlignPartnersPairs(run->host, *m_ownerView, carriedByPane, kept); },
                         joined);
                 });
         },

@@ -163,4 +163,64 @@ TEST(PrivateFoldersTest, OnlyThisMachinesFoldersOfProgramsThatNoLongerRunAreRemo
     EXPECT_EQ(chowned, fs::is_directory(otherUser)) << "another user's folder is left to that user";
 }
 
+// Under umask 002 the cache folder and its missing parents are still the user's alone, so the next check
+// of the place passes them; and a working folder is made only in a place no one else can write, else the
+// next place is taken and the failure names the one passed over.
+TEST(PrivateFoldersTest, OwnFoldersAreTheUsersAloneWhateverTheUmaskAndSharedPlacesArePassedOver)
+{
+    SScratch scratch;
+    ASSERT_FALSE(scratch.path.empty());
+    const fs::path shared = scratch.path / "shared";
+    fs::create_directory(shared);
+    fs::permissions(shared, fs::perms::all);
+    const CScopedEnvironment environment{{"TMPDIR", shared.string()},
+                                         {"XDG_CACHE_HOME", (scratch.path / "home" / "cache").string()}};
+    const mode_t umask = ::umask(002);
+    std::string error;
+    const std::string program = Platform::MakePrivateFolder(Platform::PrivateUse::Program, "Plugin", error);
+    const std::string working = Platform::MakePrivateFolder(Platform::PrivateUse::Working, "Average", error);
+    ::umask(umask);
+    for (const fs::path& folder : {scratch.path / "home", scratch.path / "home" / "cache",
+                                   scratch.path / "home" / "cache" / "Tessorel"})
+    {
+        struct stat status = {};
+        ASSERT_EQ(0, ::stat(folder.c_str(), &status)) << folder;
+        EXPECT_EQ(0700u, status.st_mode & 07777) << folder;
+    }
+    EXPECT_EQ(scratch.path / "home" / "cache" / "Tessorel", fs::path(program).parent_path());
+    EXPECT_NE(shared, fs::path(working).parent_path()) << "the shared TMPDIR is passed over";
+    EXPECT_TRUE(fs::is_empty(shared));
+    std::string none;
+    EXPECT_EQ("", Platform::MakePrivateFolderIn(shared.string(), "Average", none));
+    EXPECT_EQ(shared.string() + ": " + shared.string() + " can be written by other users", none);
+    std::error_code ignored;
+    fs::remove_all(program, ignored);
+    fs::remove_all(working, ignored);
+}
+
+// A folder of this machine made in another process namespace, of which no process is left, goes where this
+// start sees every namespace of the machine (else it cannot be told and stays); another machine's stays.
+TEST(PrivateFoldersTest, FoldersOfANamespaceThatIsGoneAreRemovedWhereThatCanBeTold)
+{
+    SScratch scratch;
+    ASSERT_FALSE(scratch.path.empty());
+    const CScopedEnvironment environment{{"TMPDIR", scratch.path.string()},
+                                         {"XDG_CACHE_HOME", (scratch.path / "cache").string()}};
+    const std::string machine = Platform::GetPrivateFolderMachine();
+    ASSERT_EQ(16u, machine.size());
+    const fs::path gone = scratch.path / ("Tessorel-Plugin-" + machine.substr(0, 8) + "fffffffe-1-1-abcdef");
+    const fs::path otherMachine = scratch.path / "Tessorel-Plugin-0000000100000001-1-1-ghijkl";
+    for (const fs::path& folder : {gone, otherMachine})
+    {
+        fs::create_directory(folder);
+        fs::permissions(folder, fs::perms::owner_all);
+    }
+    char ns[128] = {};
+    const bool seesAll =
+        ::readlink("/proc/self/ns/pid", ns, sizeof ns - 1) > 0 && std::string(ns) == "pid:[4026531836]";
+    Platform::RemoveAbandonedPrivateFolders();
+    EXPECT_EQ(!seesAll, fs::exists(gone)) << (seesAll ? "its namespace is gone" : "cannot be told here");
+    EXPECT_TRUE(fs::exists(otherMachine));
+}
+
 } // namespace

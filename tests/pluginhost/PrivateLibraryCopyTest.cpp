@@ -2,6 +2,7 @@
 // unusable: noexec, missing, read-only, or with the cache folder full.
 #include "pluginhost/CPluginLibrary.h"
 #include "pluginhost/CPrivateLibraryCopy.h"
+#include "pluginhost/PluginManagerTexts.h"
 
 #include "common/ScopedEnvironment.h"
 #include "toolbox/StreamTestSupport.h"
@@ -10,6 +11,8 @@
 
 #include <dlfcn.h>
 #include <sys/mount.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
@@ -176,8 +179,8 @@ TEST(PrivateLibraryCopyTest, EachPluginLoadedFromMemoryRunsItsOwnCode)
         CPrivateLibraryCopy copy;
         std::string warning;
         std::string reason;
-        plugin.module =
-            copy.Load(std::string(TESSOREL_TEST_PLUGIN_DIR) + "/" + plugin.file, inMemoryOnly, warning, reason);
+        plugin.module = copy.Load(std::string(TESSOREL_TEST_PLUGIN_DIR) + "/" + plugin.file, inMemoryOnly,
+                                  warning, reason);
         ASSERT_NE(nullptr, plugin.module) << plugin.file << ": " << reason;
         EXPECT_EQ("", warning);
     }
@@ -261,8 +264,7 @@ TEST(PrivateLibraryCopyTest, PluginsLoadWhereverTheTemporaryFolderCannotBeUsed)
                                              {"XDG_CACHE_HOME", (scratch / "file" / "cache").string()}};
         ExpectLoadsAndSurvivesAnOverwrite(plugins);
     }
-    const CScratchMount noexec(scratch / "noexec", MS_NOEXEC | MS_NOSUID | MS_NODEV,
-                               "size=16m,mode=0700");
+    const CScratchMount noexec(scratch / "noexec", MS_NOEXEC | MS_NOSUID | MS_NODEV, "size=16m,mode=0700");
     if (!noexec.Mounted())
         GTEST_SKIP() << "no file system can be mounted here (" << noexec.Reason()
                      << "): the noexec, read-only and full-cache cases are not run";
@@ -291,6 +293,122 @@ TEST(PrivateLibraryCopyTest, PluginsLoadWhereverTheTemporaryFolderCannotBeUsed)
         const CScopedEnvironment environment{{"TMPDIR", c.tmpdir}, {"XDG_CACHE_HOME", c.cacheHome}};
         ExpectLoadsAndSurvivesAnOverwrite(plugins);
     }
+}
+
+// A plug-in file is run only where no one but the user and the system can change it: a library in a
+// Plugins folder every user may write, one others may write in a folder of the user's, one of another
+// user, one on a file system mounted noexec are each refused with the reason, and none of their code runs.
+TEST(PrivateLibraryCopyTest, APluginFileOthersCouldChangeOrOnANoexecMountIsNotRun)
+{
+    StreamTest::TempFolder folder;
+    const fs::path scratch = folder.File("");
+    const fs::path library = fs::path(TESSOREL_TEST_PLUGIN_DIR) / "HostServicesPlugin.so";
+    const auto place = [&](const fs::path& in, fs::perms folderMode, fs::perms fileMode)
+    {
+        fs::create_directories(in);
+        fs::permissions(in, folderMode);
+        fs::copy_file(library, in / "HostServicesPlugin.so", fs::copy_options::overwrite_existing);
+        fs::permissions(in / "HostServicesPlugin.so", fileMode);
+        return in / "HostServicesPlugin.so";
+    };
+    const fs::perms own = fs::perms::owner_all;
+    const fs::perms shared = fs::perms::all;
+    const fs::perms othersWrite = fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                                  fs::perms::group_write | fs::perms::others_read | fs::perms::others_write;
+    const fs::path another = place(scratch / "another", own, own);
+    const bool chowned = ::geteuid() == 0 && ::chown(another.c_str(), 54321, 54321) == 0;
+    const CScratchMount noexec(scratch / "noexec", MS_NOEXEC | MS_NOSUID | MS_NODEV, "size=16m,mode=0700");
+    struct SCase
+    {
+        const char* what;
+        fs::path path;
+        std::string reason; // empty: loaded
+    };
+    std::vector<SCase> cases = {
+        {"the user's own", place(scratch / "mine", own, own), ""},
+        {"a Plugins folder every user may write", place(scratch / "open", shared, own),
+         (scratch / "open").string() + " can be written by other users"},
+        {"a file others may write", place(scratch / "loose", own, othersWrite),
+         (scratch / "loose" / "HostServicesPlugin.so").string() + " can be written by other users"},
+    };
+    if (chowned)
+        cases.push_back({"another user's file", another, another.string() + " belongs to another user"});
+    if (noexec.Mounted())
+        cases.push_back({"a Plugins folder mounted noexec", place(scratch / "noexec", own, own),
+                         "mounted so that no program may run from it"});
+    const CScopedEnvironment environment{{"TMPDIR", (scratch / "tmp").string()},
+                                         {"XDG_CACHE_HOME", (scratch / "cache").string()}};
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        CPluginLibrary plugin;
+        EXPECT_EQ(c.reason.empty(), plugin.Load(c.path.string(), "HostServicesPlugin.so", false));
+        if (c.reason.empty())
+            EXPECT_EQ("Host Services Test", plugin.GetPluginName());
+        else
+        {
+            EXPECT_NE(std::string::npos, plugin.GetErrorText().find(c.reason)) << plugin.GetErrorText();
+            EXPECT_EQ(0u, plugin.GetOperationCount());
+        }
+    }
+}
+
+// A copy kept for a debugger goes when the program is terminated: a child keeps one and gets SIGTERM.
+TEST(PrivateLibraryCopyTest, ATerminatedProgramRemovesTheCopyItKept)
+{
+    StreamTest::TempFolder folder;
+    const fs::path scratch = folder.File("");
+    const CScopedEnvironment environment{{"TMPDIR", (scratch / "tmp").string()},
+                                         {"XDG_CACHE_HOME", (scratch / "cache").string()}};
+    const std::string original = (scratch / "Lib.so").string();
+    std::ofstream(original) << "library bytes";
+    int pipe[2] = {-1, -1};
+    ASSERT_EQ(0, ::pipe(pipe));
+    const pid_t child = ::fork();
+    ASSERT_LE(0, child);
+    if (child == 0)
+    {
+        static int handle = 0;
+        CPrivateLibraryCopy copy;
+        std::string warning;
+        std::string reason;
+        copy.Load(
+            original, [](const std::string&, std::string&) -> void* { return &handle; }, warning, reason);
+        const std::string path = copy.GetPath() + "\n";
+        if (::write(pipe[1], path.data(), path.size()) != static_cast<ssize_t>(path.size()))
+            ::_exit(2);
+        ::raise(SIGTERM);
+        ::_exit(3);
+    }
+    ::close(pipe[1]);
+    std::string path;
+    char c = 0;
+    while (::read(pipe[0], &c, 1) == 1 && c != '\n')
+        path += c;
+    ::close(pipe[0]);
+    int status = 0;
+    ASSERT_EQ(child, ::waitpid(child, &status, 0));
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << status;
+    ASSERT_EQ(scratch / "cache" / "Tessorel", fs::path(path).parent_path().parent_path()) << path;
+    EXPECT_FALSE(fs::exists(path));
+    EXPECT_FALSE(fs::exists(fs::path(path).parent_path()));
+}
+
+// A helper library the plug-in links by its run path is loaded by the system from its own file, not from
+// a copy: the Plugin Manager's information names it and says how to replace it safely.
+TEST(PrivateLibraryCopyTest, HelpersRunFromTheirOwnFilesAreNamed)
+{
+    CPluginLibrary plugin;
+    ASSERT_TRUE(plugin.Load(std::string(TESSOREL_TEST_PLUGIN_DIR) + "/HelperLinkingPlugin.so",
+                            "HelperLinkingPlugin.so", false))
+        << plugin.GetErrorText();
+    EXPECT_EQ("Helper Linking Test", plugin.GetPluginName());
+    const std::string helper = std::string(TESSOREL_TEST_PLUGIN_DIR) + "/helper/libPluginHelper.so";
+    EXPECT_EQ(std::vector<std::string>{helper}, plugin.GetHelperFiles());
+    const std::string text = PluginManagerTexts::Information(plugin);
+    EXPECT_NE(std::string::npos,
+              text.find("move a new file into its place; never copy over it):\r\n" + helper))
+        << text;
 }
 
 } // namespace

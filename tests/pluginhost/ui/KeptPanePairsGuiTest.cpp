@@ -126,10 +126,12 @@ protected:
 
     // With loaded in pane A, the operation run on selected (the atlas chosen as its atlas); edit done in pane
     // A while it runs; the run released and Yes given to keeping pane A (and to keeping pane B, when both
-    // panes are asked). Returns the boxes' texts: the questions, then the closing box.
+    // panes are asked, or No to it with noToPaneB). Returns the boxes' texts: the questions, then the
+    // closing box.
     std::vector<std::string> RunWhileEditingPaneA(const std::string& loaded,
                                                   const std::vector<std::string>& selected,
-                                                  const std::function<void()>& edit, int questions = 1)
+                                                  const std::function<void()>& edit, int questions = 1,
+                                                  bool noToPaneB = false)
     {
         LoadInto(*m_view, loaded, kLoadIntoA);
         PumpUiEvents([&] { return !m_view->GetPaneA()->IsSearchPending(); }, 10000);
@@ -144,8 +146,9 @@ protected:
         edit();
 
         m_reporter.Clear();
-        for (int k = 0; k < questions; ++k)
-            m_reporter.ScriptAnswer(Platform::MessageAnswer::Yes); // keep the landmarks of the pane
+        for (int k = 0; k < questions; ++k) // keep the landmarks of the pane
+            m_reporter.ScriptAnswer(k == 1 && noToPaneB ? Platform::MessageAnswer::No
+                                                        : Platform::MessageAnswer::Yes);
         LoadedPluginExport<void (*)()>(m_app->GetPlugins(), kPlugin, "TestRelease")();
         PumpUiEvents([&] { return !m_view->IsBusy(); }, 20000);
         EXPECT_FALSE(m_view->IsBusy());
@@ -409,4 +412,46 @@ TEST_F(KeptPanePairsGuiTest, ALandmarkPairedDuringTheRunIsNotToldToBePairedAfter
     ASSERT_TRUE(Tree(*m_view).GetDatabase()->UpdateFile());
     EXPECT_EQ(6, PairedSingles("t9", true)) << "after reopening";
     Screenshot("t9-box-after-pairing-during-run");
+}
+
+// As above, but No to keeping pane B (the atlas), whose question reads harmless: the atlas takes the
+// record the run stored, which paired its s1 with the run's copy in t9, a copy the kept pane A left out.
+// The atlas's s1 still ends paired with t9's own s1 on both sides, in the panes and after reopening.
+TEST_F(KeptPanePairsGuiTest, YesToPaneAAndNoToPaneBKeepEveryPairingOnBothSides)
+{
+    LoadInto(*m_view, "atlas.ply", kLoadIntoB);
+    PumpUiEvents([&] { return !m_view->GetPaneB()->IsSearchPending(); }, 10000);
+    const std::vector<std::string> texts = RunWhileEditingPaneA(
+        "t9", {"atlas.ply", "t9"},
+        [this]
+        {
+            CCorrespondenceDialog* dialog = ShowCorrespondenceDialog(*m_view);
+            ASSERT_NE(nullptr, dialog);
+            ClickFirstRow(*dialog, CCorrespondenceDialog::kListA);
+            ClickFirstRow(*dialog, CCorrespondenceDialog::kListB);
+            ClickButton(*dialog, CCorrespondenceDialog::kPair);
+            const CLandmarkData& held = m_view->GetRegistrationDocument()->GetMeshDataA().GetLandmarks();
+            auto paired = [&]
+            {
+                int b = -1;
+                const COneWayCurveCorrespondence* c = held.GetActiveCorrespondence();
+                return c != nullptr && c->FindB(0, b) && b == 0;
+            };
+            PumpUiEvents(paired, 3000);
+            ASSERT_TRUE(paired()) << "the pane paired its s1 with the atlas's s1";
+        },
+        2, true);
+    ASSERT_EQ(3u, texts.size()) << testing::PrintToString(texts);
+    EXPECT_TRUE(texts[1].starts_with("The pairings of \"atlas.ply\" were changed in pane B ")) << texts[1];
+    const CLandmarkData& atlas = m_view->GetRegistrationDocument()->GetMeshDataB().GetLandmarks();
+    const COneWayCurveCorrespondence* toT9 = atlas.GetCorrespondence(atlas.FindCorrespondence("t9"));
+    ASSERT_NE(nullptr, toT9);
+    int b = -1;
+    EXPECT_TRUE(toT9->FindB(0, b)) << "the atlas's s1 keeps a partner";
+    EXPECT_EQ(0, b) << "t9's own s1, as pane A pairs it";
+    EXPECT_EQ(6, PairedSingles("t9", false)) << "the pane's s1 and the run's five others, on both sides";
+    ASSERT_TRUE(Tree(*m_view).GetDatabase()->UpdateFile());
+    EXPECT_EQ(6, PairedSingles("t9", true)) << "after reopening";
+    EXPECT_NE(std::string::npos, texts[2].find("the pane pairs that landmark with its own")) << texts[2];
+    Screenshot("t9-yes-in-a-no-in-b");
 }

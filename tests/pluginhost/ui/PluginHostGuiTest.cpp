@@ -340,10 +340,11 @@ TEST_F(PluginHostGuiTest, ARefusedResultIsNamedInTheClosingBoxAndInPaneC)
     Run(kHostServices + 6);
     ASSERT_EQ(1u, m_reporter.Texts().size());
     const std::string why = "triangle 1 uses the point index 3, and the mesh has 3 points (indices 0 to 2)";
-    EXPECT_EQ(0u, m_reporter.Texts()[0].find("An error occurred during the plugin operation.\r\n\r\nThe mesh "
-                                             "of a result from \"Bad records\" of the plug-in \"Host Services "
-                                             "Test\" was not taken: " +
-                                             why + ".\r\n"))
+    EXPECT_EQ(0u,
+              m_reporter.Texts()[0].find("An error occurred during the plugin operation.\r\n\r\nThe mesh "
+                                         "of a result from \"Bad records\" of the plug-in \"Host Services "
+                                         "Test\" was not taken: " +
+                                         why + ".\r\n"))
         << m_reporter.Texts()[0];
     const std::string note = m_view->GetPaneC()->GetContent().GetNote();
     EXPECT_EQ(0u, note.find("Plugin Result: the mesh the plug-in gave was not taken: " + why + ".")) << note;
@@ -409,4 +410,28 @@ TEST_F(PluginHostGuiTest, PluginManagerListsEveryPluginAndCreatesOnlyWithAName)
     EXPECT_EQ("Could not open plugin bundle files:\r\n\r\n" + m_app->GetPluginBundlePath(),
               m_reporter.Texts()[0]);
     EXPECT_FALSE(fs::exists(m_folder / "MyPlugin2")) << "nothing written without a bundle";
+}
+
+// A scan imported without landmarks, selected with the atlas for an operation on point sets (the
+// plug-in's type 1): the plug-in is not called, and the closing box names the scan and what it lacks.
+TEST_F(PluginHostGuiTest, AScanWithoutLandmarksIsNamedWithWhatItLacks)
+{
+    const std::string scan = (m_folder / "bare.ply").string();
+    fs::copy_file(std::string(TESSOREL_TEST_DATA_DIR) + "/bunny.ply", scan);
+    CImportQuestions questions;
+    int id = 0;
+    ASSERT_TRUE(Database().ImportModelFile(scan, 0, questions, id));
+    Tree().RefreshTree();
+    Select({"atlas.ply", "bare"});
+    CModalDialogActor confirm([](wxDialog& dialog) { Click(dialog, wxID_OK); });
+    TakeHostServicesLog();
+    Run(kHostServices + 1); // "Report sets"
+    ASSERT_EQ(1u, m_reporter.Texts().size());
+    EXPECT_EQ(
+        "An error occurred during the plugin operation.\r\n\r\nThese specimens have no correspondence with "
+        "the atlas \"atlas.ply\" for the exported primitives:\r\n\tbare\r\nPair each of them with the "
+        "atlas in Edit > Correspondences... (the atlas in A, the specimen in B), or leave them out of the "
+        "selection.\r\n",
+        m_reporter.Texts()[0]);
+    EXPECT_EQ("", TakeHostServicesLog()) << "the plug-in was not called";
 }
