@@ -260,9 +260,12 @@ void CEvolutionaryTree::SetTime(int id, float time)
     if (std::fabs(d) < 0.0001f)
         return;
     node.time += d;
-    node.depth -= d;
-    if (node.parent == -1)
-        node.depth = 0;
+    // A depth is the summed branch length from the root, its age below the root's: every depth follows
+    // (a new root age moves all of them), or the weights would blend by the branches before the edit.
+    // Parents stand before their children: the first node is the root.
+    const float rootTime = m_nodes.front().time;
+    for (CNode& each : m_nodes)
+        each.depth = rootTime - each.time;
 }
 
 void CEvolutionaryTree::MoveChildUp(int id)

@@ -83,7 +83,8 @@ public:
     static constexpr std::size_t kMaxTextBytes = 500;
     // Sets the model file name; false, changing nothing, under the same text rules as SetName.
     bool SetModel(int id, const std::string& model);
-    // Moves the node in time (changes below 0.0001 are ignored); its descendants keep their times.
+    // Moves the node in time (changes below 0.0001 are ignored); its descendants keep their times, and
+    // every depth follows the new branch lengths.
     void SetTime(int id, float time);
     void MoveChildUp(int id);
     void MoveChildDown(int id);

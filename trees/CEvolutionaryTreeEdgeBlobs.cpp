@@ -3,6 +3,7 @@
 
 #include "trees/CEvolutionaryTree.h"
 #include "trees/CEdgeBlobOptions.h"
+#include "trees/DescribeWeightlessTree.h"
 #include "trees/FindTreeAtlas.h"
 #include "trees/TreeWeights.h"
 
@@ -87,9 +88,7 @@ bool CEvolutionaryTree::ComputeEdgeBlobs(const CEdgeBlobOptions& options, std::s
     std::vector<double> rootWeights;
     MathMatrixBase<double> ancestorWeights;
     if (!ComputeTreeWeights(*this, leaves, ancestors, rootWeights, ancestorWeights))
-        return RefuseRun(options, error,
-                         "The tree gives no blend weights: it needs a leaf with a mesh, no leaf at the root's "
-                         "time and no two leaves joined by branches of length 0.");
+        return RefuseRun(options, error, DescribeWeightlessTree(*this, leaves));
     CMeshBlend::CMeshList meshes;
     if (atlasOutside)
     {

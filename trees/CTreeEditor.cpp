@@ -81,6 +81,8 @@ int CTreeEditor::AddChild(int parent)
     }
     // The new node is the last; storing gives it the id it will have when the tree is read again.
     Save();
+    // A new edge has no blob, and a leaf that became a parent no longer enters the blends as a leaf.
+    DropBlobs();
     return m_tree.GetNodes().back().id;
 }
 
@@ -201,6 +203,8 @@ bool CTreeEditor::SetTimeText(int id, const std::string& text, std::string* refu
     }
     m_tree.SetTime(id, time);
     Save();
+    // The blends are weighted by the branch lengths: blobs made before show old shapes.
+    DropBlobs();
     return true;
 }
 

@@ -180,22 +180,32 @@ CNodeClearance MeasureClearance(CTreeLayoutState& layout, int node)
 
 } // namespace
 
-std::vector<int> ComputeAxisTicks(int m)
+std::vector<int> ComputeAxisTicks(int m, int step)
 {
     std::vector<int> ticks;
-    if (m < 0)
+    if (m < 0 || step < 1)
         return ticks;
-    int k = 0;
-    while (true)
-    {
+    for (int k = 0; k < m; k += step)
         ticks.push_back(k);
-        if (k < m && m < k + 4)
-            k = m - 4;
-        if (k + 4 > m)
-            break;
-        k += 4;
-    }
+    // The last tick lands on m; one closer than a step before it would crowd its number.
+    if (ticks.size() > 1 && m - ticks.back() < step && step > 4)
+        ticks.pop_back();
+    ticks.push_back(m);
     return ticks;
+}
+
+int ChooseAxisTickStep(int m, int width, int label)
+{
+    if (m <= 0 || width <= 0)
+        return 4;
+    const auto fits = [&](long step) { return double(width) * double(step) / double(m) >= 1.5 * label; };
+    if (fits(4))
+        return 4;
+    for (long scale = 1; scale <= 1000000000L; scale *= 10)
+        for (const long base : {5L, 10L, 20L, 25L})
+            if (fits(base * scale))
+                return int(std::min<long>(base * scale, m));
+    return m;
 }
 
 void CTreeLoadingInterface::DrawTree(CTreePainter& painter, CTreeDrawRequest& request)
@@ -221,13 +231,31 @@ void CTreeLoadingInterface::DrawTree(CTreePainter& painter, CTreeDrawRequest& re
         r.left += static_cast<int>(6 * s);
         r.bottom -= static_cast<int>(10 * s);
         DrawAxis(painter, r, request.bounds.right - 3, m, s);
+        const int cursorFrom = GetEdgeFrom(m_currentEdge), cursorTo = GetEdgeTo(m_currentEdge);
         m_edges.clear();
         m_marker = CMarker{};
         DrawSubtree(layout, 0, r);
+        KeepCursorOnItsEdge(request, cursorFrom, cursorTo);
         DrawMarkers(painter, request);
     }
     if (!request.printing && request.focused)
         painter.DrawFocusRect(request.bounds.Grown(-3, -3));
+}
+
+void CTreeLoadingInterface::KeepCursorOnItsEdge(CTreeDrawRequest& request, int from, int to)
+{
+    // Edges are listed in drawing order: after a child moved up or down, the cursor's index names another
+    // edge. The cursor (and the marker drawn for it) stays on the edge whose shape is shown.
+    if (from < 0)
+        return;
+    const int same = FindEdge(from, to);
+    if (same == m_currentEdge)
+        return;
+    if (request.currentEdge == m_currentEdge)
+        request.currentEdge = same;
+    if (m_lastEdge == m_currentEdge)
+        m_lastEdge = same;
+    m_currentEdge = same;
 }
 
 void CTreeLoadingInterface::DrawAxis(CTreePainter& painter, const CTreeRect& r, int rightLimit, int m,
@@ -235,7 +263,9 @@ void CTreeLoadingInterface::DrawAxis(CTreePainter& painter, const CTreeRect& r, 
 {
     const int penWidth = std::max(1, static_cast<int>(s));
     painter.DrawLine(r.left, r.bottom, r.right, r.bottom, kGrey, penWidth);
-    for (const int k : ComputeAxisTicks(m))
+    // The ticks stand as close as their numbers can be read.
+    const int number = painter.MeasureText(std::to_string(m)).first;
+    for (const int k : ComputeAxisTicks(m, ChooseAxisTickStep(m, r.right - r.left, number)))
     {
         // A root time of 0 puts its only tick (0) at the left, where the whole tree stands.
         const int x = m > 0 ? r.left + static_cast<int>(static_cast<float>(r.right - r.left) *

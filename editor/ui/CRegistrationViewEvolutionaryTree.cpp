@@ -10,6 +10,7 @@
 #include "editor/ui/panes/CPointSetRegistrationWindow.h"
 #include "project/CTreeInDatabase.h"
 #include "trees/CMeshDoubler.h"
+#include "trees/EdgeBlobsComputed.h"
 #include "trees/gl/CMeshLoader.h"
 #include "trees/ui/CEvolutionaryTreeDialog.h"
 #include "trees/ui/CEvolutionaryTreeWindow.h"
@@ -163,7 +164,16 @@ void CRegistrationView::ShowEvolutionaryTree(int itemId)
     m_paneC->BindTreeLoader(&dialog->GetTreeWindow(), m_evolutionaryTree->storage.get(),
                             m_evolutionaryTree->meshLoader.get(),
                             [self](const CMeshLoadingInterface::CPlace& place)
-                            { return self ? self->GetTreePlace(place.from, place.to, place.position) : ""; });
+                            { return self ? self->GetTreePlace(place.from, place.to, place.position) : ""; },
+                            [self]
+                            {
+                                // No shape shown: without blobs the pane says what brings them.
+                                const CEvolutionaryTreeWindow* window = self ? self->GetShownTreeWindow(false) : nullptr;
+                                return window != nullptr && window->GetStorage() != nullptr &&
+                                               !HasEdgeBlobs(*window->GetStorage(), window->GetDisplayedTree())
+                                           ? kComputeBlobNeeded
+                                           : std::string();
+                            });
 }
 
 std::string CRegistrationView::GetTreePlace(int from, int to, float position) const
