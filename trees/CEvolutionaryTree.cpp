@@ -210,7 +210,8 @@ void CEvolutionaryTree::DeleteSubtree(int id)
 std::string CEvolutionaryTree::DescribeUnwritableText(const std::string& text)
 {
     if (text.find('"') != std::string::npos)
-        return "it holds a double quote (\"), which the tree file puts around names and cannot store inside one";
+        return "it holds a double quote (\"), which the tree file puts around names and cannot store inside "
+               "one";
     if (text.find_first_of("\r\n") != std::string::npos)
         return "it holds a line break, which the tree file cannot store inside a name";
     if (EqualNoCase(text, "end"))

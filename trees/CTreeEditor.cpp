@@ -189,8 +189,9 @@ bool CTreeEditor::SetTimeText(int id, const std::string& text, std::string* refu
     if (text.empty() || error != std::errc() || last != end || !std::isfinite(time))
     {
         if (refusal != nullptr)
-            *refusal = "The age " + text + " was not taken: it is not a number of millions of years, such as 6 "
-                                           "or 2.5.";
+            *refusal = "The age " + text +
+                       " was not taken: it is not a number of millions of years, such as 6 "
+                       "or 2.5.";
         return false;
     }
     // An age that would make a branch of negative length is never stored: the file cannot hold it, and
@@ -217,8 +218,8 @@ bool CTreeEditor::SetModel(int id, const std::string& model, std::string* refusa
     if (!m_tree.SetModel(id, model))
     {
         if (refusal != nullptr)
-            *refusal =
-                "The model " + model + " was not taken: " + CEvolutionaryTree::DescribeUnwritableText(model) + ".";
+            *refusal = "The model " + model +
+                       " was not taken: " + CEvolutionaryTree::DescribeUnwritableText(model) + ".";
         return false;
     }
     Save();

@@ -32,13 +32,16 @@ std::string DescribeWeightlessTree(const CEvolutionaryTree& tree, const std::vec
         const int bare = FindLeafWithoutModel(tree);
         return "The tree gives no blend weights: no leaf (a node without children) has a model. Choose a "
                "model for " +
-               (bare >= 0 ? "the leaf " + Quoted(tree.GetName(bare)) : std::string("a leaf (Add Child)")) + ".";
+               (bare >= 0 ? "the leaf " + Quoted(tree.GetName(bare)) : std::string("a leaf (Add Child)")) +
+               ".";
     }
     for (const int leaf : leaves)
         if (tree.GetDepth(leaf) < kZeroLength)
             return "The tree gives no blend weights: the leaf " + Quoted(tree.GetName(leaf)) +
-                   " stands at the age of the root " + root + ", so the branches between them have no length. "
-                   "Give " + root + " an older age or " + Quoted(tree.GetName(leaf)) + " a younger one.";
+                   " stands at the age of the root " + root +
+                   ", so the branches between them have no length. "
+                   "Give " +
+                   root + " an older age or " + Quoted(tree.GetName(leaf)) + " a younger one.";
     for (std::size_t i = 0; i < leaves.size(); ++i)
         for (std::size_t j = i + 1; j < leaves.size(); ++j)
         {
@@ -47,9 +50,11 @@ std::string DescribeWeightlessTree(const CEvolutionaryTree& tree, const std::vec
                 tree.GetDepth(leaves[j]) - tree.GetDepth(joint) < kZeroLength)
                 return "The tree gives no blend weights: the leaves " + Quoted(tree.GetName(leaves[i])) +
                        " and " + Quoted(tree.GetName(leaves[j])) + " stand at the age of " +
-                       Quoted(tree.GetName(joint)) + ", which joins them, so they cannot be told apart. Give " +
+                       Quoted(tree.GetName(joint)) +
+                       ", which joins them, so they cannot be told apart. Give " +
                        Quoted(tree.GetName(joint)) + " an older age or one of the leaves a younger one.";
         }
-    return "The tree gives no blend weights: it needs a leaf with a mesh, no leaf at the root's time and no two "
+    return "The tree gives no blend weights: it needs a leaf with a mesh, no leaf at the root's time and no "
+           "two "
            "leaves joined by branches of length 0.";
 }

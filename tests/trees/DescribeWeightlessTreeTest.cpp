@@ -28,10 +28,12 @@ TEST(DescribeWeightlessTreeTest, TheWordsNameTheNodeAndWhatToChange)
         {"two leaves at the age of the node joining them",
          "\"Root\" \"none.ply\" 2\r\n3.0 \"Anc\"\r\n1.0 \"C\"\r\n\"Anc\" \"none.ply\" 2\r\n0.0 \"A\"\r\n0.0 "
          "\"B\"\r\n\"A\" \"a.ply\" 0\r\n\"B\" \"b.ply\" 0\r\n\"C\" \"c.ply\" 0\r\n\"end\"\r\n",
-         "The tree gives no blend weights: the leaves \"A\" and \"B\" stand at the age of \"Anc\", which joins "
+         "The tree gives no blend weights: the leaves \"A\" and \"B\" stand at the age of \"Anc\", which "
+         "joins "
          "them, so they cannot be told apart. Give \"Anc\" an older age or one of the leaves a younger one."},
-        {"a root with a model over one leaf", "\"Root\" \"a.ply\" 1\r\n2.0 \"Moved\"\r\n\"Moved\" \"m.ply\" "
-                                              "0\r\n\"end\"\r\n",
+        {"a root with a model over one leaf",
+         "\"Root\" \"a.ply\" 1\r\n2.0 \"Moved\"\r\n\"Moved\" \"m.ply\" "
+         "0\r\n\"end\"\r\n",
          ""},
     };
     for (const Case& c : cases)

@@ -51,9 +51,8 @@ TEST(TreeAtlasPairingTest, EdgesComputeWhereverTheAtlasStands)
     };
     const std::string atlas = "\"" + kAtlas + "\"", moved = "\"" + kMoved + "\"";
     const std::vector<Case> cases = {
-        {"the atlas at the root",
-         "Version 1\r\n\"Atlas\" " + atlas + " 1\r\n2.000000 \"Moved\"\r\n\"Moved\" " + moved +
-             " 0\r\n\"end\"\r\n"},
+        {"the atlas at the root", "Version 1\r\n\"Atlas\" " + atlas +
+                                      " 1\r\n2.000000 \"Moved\"\r\n\"Moved\" " + moved + " 0\r\n\"end\"\r\n"},
         {"the atlas a child before the other",
          "Version 1\r\n\"Root\" \"none.ply\" 2\r\n2.000000 \"Atlas\"\r\n2.000000 \"Moved\"\r\n\"Atlas\" " +
              atlas + " 0\r\n\"Moved\" " + moved + " 0\r\n\"end\"\r\n"},

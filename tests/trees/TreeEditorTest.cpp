@@ -163,9 +163,10 @@ TEST_F(TreeEditorTest, RefusedEditsStoreNothing)
     EXPECT_FLOAT_EQ(6, tree.GetTime(1));
     std::string refusal;
     EXPECT_FALSE(editor.SetModel(2, "q\"x.ply", &refusal));
-    EXPECT_EQ("The model q\"x.ply was not taken: it holds a double quote (\"), which the tree file puts around "
-              "names and cannot store inside one.",
-              refusal);
+    EXPECT_EQ(
+        "The model q\"x.ply was not taken: it holds a double quote (\"), which the tree file puts around "
+        "names and cannot store inside one.",
+        refusal);
 }
 
 // An age that would make a branch of negative length (a node older than its parent or younger than a
@@ -268,8 +269,9 @@ TEST_F(TreeEditorTest, NamesAreKeptAsTypedOrRefusedWithWhy)
         {"two\r\nlines", "The name two\r\nlines was not taken: it holds a line break, which the tree file "
                          "cannot store inside a name."},
         {"END", "The name END was not taken: the tree file marks its end with \"end\"."},
-        {longest + "n", "The name " + longest + "n was not taken: the tree file stores at most 500 bytes of "
-                                                "a name."},
+        {longest + "n", "The name " + longest +
+                            "n was not taken: the tree file stores at most 500 bytes of "
+                            "a name."},
         {"c", "The name c was not taken: \"C\" has it already (names are told apart regardless of upper and "
               "lower case)."},
     };
@@ -341,47 +343,75 @@ TEST_F(TreeEditorTest, EveryEditKeepsEveryOtherNodeWholeAndDropsBlobsMadeFromWha
     };
     const auto id = [](const CEvolutionaryTree& t, const char* name) { return t.FindNodeByName(name); };
     const std::vector<Case> cases = {
-        {"delete the middle sibling", [&](CTreeEditor& e, auto& t) { return e.Delete(id(t, "Wyn")); },
-         [](auto& f) { f.erase("Wyn"); }, {"Lep2", "Vee", "AncB"}, true},
-        {"delete the inner node", [&](CTreeEditor& e, auto& t) { return e.Delete(id(t, "AncB")); },
+        {"delete the middle sibling",
+         [&](CTreeEditor& e, auto& t) { return e.Delete(id(t, "Wyn")); },
+         [](auto& f) { f.erase("Wyn"); },
+         {"Lep2", "Vee", "AncB"},
+         true},
+        {"delete the inner node",
+         [&](CTreeEditor& e, auto& t) { return e.Delete(id(t, "AncB")); },
          [](auto& f)
          {
              for (const char* gone : {"AncB", "X", "Y"})
                  f.erase(gone);
          },
-         {"Lep2", "Wyn", "Vee"}, true},
-        {"delete the first sibling", [&](CTreeEditor& e, auto& t) { return e.Delete(id(t, "Lep2")); },
-         [](auto& f) { f.erase("Lep2"); }, {"Wyn", "Vee", "AncB"}, true},
-        {"move the middle sibling up", [&](CTreeEditor& e, auto& t) { return e.MoveUp(id(t, "Wyn")); },
-         [](auto&) {}, {"Wyn", "Lep2", "Vee", "AncB"}, false},
-        {"move the middle sibling down", [&](CTreeEditor& e, auto& t) { return e.MoveDown(id(t, "Wyn")); },
-         [](auto&) {}, {"Lep2", "Vee", "Wyn", "AncB"}, false},
-        {"rename", [&](CTreeEditor& e, auto& t) { return e.Rename(id(t, "Vee"), "Vee 2"); },
+         {"Lep2", "Wyn", "Vee"},
+         true},
+        {"delete the first sibling",
+         [&](CTreeEditor& e, auto& t) { return e.Delete(id(t, "Lep2")); },
+         [](auto& f) { f.erase("Lep2"); },
+         {"Wyn", "Vee", "AncB"},
+         true},
+        {"move the middle sibling up",
+         [&](CTreeEditor& e, auto& t) { return e.MoveUp(id(t, "Wyn")); },
+         [](auto&) {},
+         {"Wyn", "Lep2", "Vee", "AncB"},
+         false},
+        {"move the middle sibling down",
+         [&](CTreeEditor& e, auto& t) { return e.MoveDown(id(t, "Wyn")); },
+         [](auto&) {},
+         {"Lep2", "Vee", "Wyn", "AncB"},
+         false},
+        {"rename",
+         [&](CTreeEditor& e, auto& t) { return e.Rename(id(t, "Vee"), "Vee 2"); },
          [](auto& f)
          {
              f["Vee 2"] = f["Vee"];
              f.erase("Vee");
          },
-         {"Lep2", "Wyn", "Vee 2", "AncB"}, false},
-        {"an inner node's age", [&](CTreeEditor& e, auto& t) { return e.SetTimeText(id(t, "AncB"), "2.555"); },
+         {"Lep2", "Wyn", "Vee 2", "AncB"},
+         false},
+        {"an inner node's age",
+         [&](CTreeEditor& e, auto& t) { return e.SetTimeText(id(t, "AncB"), "2.555"); },
          [](auto& f)
          {
              f["AncB"].time = 2.555f;
              f["AncB"].depth = 7.445f;
          },
-         {}, true},
-        {"the root's age", [&](CTreeEditor& e, auto&) { return e.SetTimeText(0, "12"); },
+         {},
+         true},
+        {"the root's age",
+         [&](CTreeEditor& e, auto&) { return e.SetTimeText(0, "12"); },
          [](auto& f)
          {
              for (auto& [name, node] : f)
                  node.depth += 2;
              f["Root"] = {12, "none.ply", "", 0};
          },
-         {}, true},
-        {"a leaf's model", [&](CTreeEditor& e, auto& t) { return e.SetModel(id(t, "Wyn"), "v.ply"); },
-         [](auto& f) { f["Wyn"].model = "v.ply"; }, {}, true},
-        {"a child of a leaf", [&](CTreeEditor& e, auto& t) { return e.AddChild(id(t, "Y")) >= 0; },
-         [](auto& f) { f["Node 7"] = {0, "none.ply", "Y", 10}; }, {}, true},
+         {},
+         true},
+        {"a leaf's model",
+         [&](CTreeEditor& e, auto& t) { return e.SetModel(id(t, "Wyn"), "v.ply"); },
+         [](auto& f) { f["Wyn"].model = "v.ply"; },
+         {},
+         true},
+        {"a child of a leaf",
+         [&](CTreeEditor& e, auto& t) { return e.AddChild(id(t, "Y")) >= 0; },
+         [](auto& f) {
+             f["Node 7"] = {0, "none.ply", "Y", 10};
+         },
+         {},
+         true},
     };
     for (const Case& c : cases)
     {

@@ -64,8 +64,10 @@ CEvolutionaryTreeDialog::CEvolutionaryTreeDialog(wxWindow* parent)
         kProcrustes);
     // A name or an age is taken whole when the user leaves its field (Enter, Tab, a click elsewhere),
     // never a keystroke at a time.
-    Bind(wxEVT_TEXT_ENTER, [this](wxCommandEvent&) { CommitEdits(); }, kName);
-    Bind(wxEVT_TEXT_ENTER, [this](wxCommandEvent&) { CommitEdits(); }, kTime);
+    Bind(
+        wxEVT_TEXT_ENTER, [this](wxCommandEvent&) { CommitEdits(); }, kName);
+    Bind(
+        wxEVT_TEXT_ENTER, [this](wxCommandEvent&) { CommitEdits(); }, kTime);
     for (wxTextCtrl* field : {m_name, m_time})
         field->Bind(wxEVT_KILL_FOCUS,
                     [this](wxFocusEvent& event)
@@ -376,8 +378,8 @@ bool CEvolutionaryTreeDialog::CommitEdits()
 
 bool CEvolutionaryTreeDialog::HasTypedEdits() const
 {
-    return m_currentNode >= 0 &&
-           (m_name->GetValue().utf8_string() != m_shownName || m_time->GetValue().utf8_string() != m_shownTime);
+    return m_currentNode >= 0 && (m_name->GetValue().utf8_string() != m_shownName ||
+                                  m_time->GetValue().utf8_string() != m_shownTime);
 }
 
 void CEvolutionaryTreeDialog::TakeEditsOnClose()
@@ -386,13 +388,13 @@ void CEvolutionaryTreeDialog::TakeEditsOnClose()
         return;
     // The words under a field go with the dialog: a box says those of each field refused.
     std::string words;
-    const auto add = [&](bool taken, const wxStaticText& refusal)
+    const auto add = [&](bool taken, const std::string& refusal)
     {
         if (!taken)
-            words += (words.empty() ? "" : "\n") + refusal.GetLabel().utf8_string();
+            words += (words.empty() ? "" : "\n") + refusal;
     };
-    add(CommitName(), *m_nameRefusal);
-    add(CommitTime(), *m_ageRefusal);
+    add(CommitName(), m_nameWords);
+    add(CommitTime(), m_ageWords);
     if (!words.empty())
         Platform::ShowMessage(words);
 }
@@ -425,8 +427,7 @@ bool CEvolutionaryTreeDialog::CommitTime()
         return true;
     std::string refusal;
     CTreeEditor editor(m_window->GetTree());
-    const bool taken =
-        EditBlobs([&] { return editor.SetTimeText(m_currentNode, typed, &refusal); }, editor);
+    const bool taken = EditBlobs([&] { return editor.SetTimeText(m_currentNode, typed, &refusal); }, editor);
     // The field shows the stored age: the one taken, or the one a refused age left.
     const CTreeEditor::CFields fields = editor.Describe(m_currentNode, m_models);
     m_time->ChangeValue(wxString::FromUTF8(fields.time));
@@ -452,6 +453,7 @@ void CEvolutionaryTreeDialog::OnNameTyped(wxCommandEvent&)
 
 void CEvolutionaryTreeDialog::ShowRefusal(wxStaticText& words, const std::string& text)
 {
+    (&words == m_nameRefusal ? m_nameWords : m_ageWords) = text;
     const wxString label = Platform::ToWxString(text);
     if (label == words.GetLabel())
         return;

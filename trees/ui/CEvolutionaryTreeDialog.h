@@ -140,6 +140,9 @@ private:
     wxTextCtrl* m_time = nullptr;
     wxStaticText* m_ageRefusal = nullptr;
     wxStaticText* m_nameRefusal = nullptr;
+    // The words shown under each field, as said (the labels are wrapped to the panel).
+    std::string m_nameWords;
+    std::string m_ageWords;
     // The name and age texts the fields were given for the current node: leaving a field unchanged takes
     // nothing.
     std::string m_shownName;

@@ -382,7 +382,8 @@ TEST_F(TreeDialogTest, AClickOnTheWordsOfANodesLabelChoosesTheNode)
     const int added = window.GetCurrentNode();
     ClickLabel(window, 0);
     ClickLabel(window, added);
-    EXPECT_EQ("Node " + std::to_string(added), Control<wxTextCtrl>(CEvolutionaryTreeDialog::kName)->GetValue());
+    EXPECT_EQ("Node " + std::to_string(added),
+              Control<wxTextCtrl>(CEvolutionaryTreeDialog::kName)->GetValue());
 
     std::ofstream(folder.File("lone.tree"), std::ios::binary)
         << "Version 1\r\n\"Root\" \"none.ply\" 0\r\n\"end\"\r\n";
@@ -413,9 +414,10 @@ TEST_F(TreeDialogTest, ANameWithAQuoteIsRefusedWholeWithWordsUntilMended)
     TypeIntoField(*name, "Homo \"sp. A\"");
     EXPECT_EQ("B", window.GetTree().GetName(2)) << "nothing is taken before the field is left";
     EXPECT_TRUE(words->IsShown());
-    EXPECT_EQ("This name cannot be taken: it holds a double quote (\"), which the tree file puts around names "
-              "and cannot store inside one.",
-              Unwrapped(*words));
+    EXPECT_EQ(
+        "This name cannot be taken: it holds a double quote (\"), which the tree file puts around names "
+        "and cannot store inside one.",
+        Unwrapped(*words));
     SaveScreenshot(dialog, "tree-dialog-quote-typed.png");
 
     wxUIActionSimulator keys;
@@ -560,12 +562,14 @@ TEST_F(TreeSiblingsDialogTest, EveryWayOutTreatsTypedTextAlike)
         EXPECT_FALSE(dialog->IsShown());
     };
     closeWhileTyped(CEvolutionaryTreeDialog::kName, "Wynn");
-    const std::vector<std::string> renamed = {"Root none.ply 4", "Lep2 l.ply 0", "Wynn w.ply 0", "Vee v.ply 0"};
+    const std::vector<std::string> renamed = {"Root none.ply 4", "Lep2 l.ply 0", "Wynn w.ply 0",
+                                              "Vee v.ply 0"};
     EXPECT_EQ(renamed, StoredNodes());
     EXPECT_TRUE(reporter.Texts().empty());
     closeWhileTyped(CEvolutionaryTreeDialog::kTime, "9");
     EXPECT_EQ(renamed, StoredNodes());
     ASSERT_EQ(1u, reporter.Texts().size());
-    EXPECT_EQ(0u, reporter.Texts()[0].find("The age 9 was not taken: \"Wynn\" would be older than its parent"))
+    EXPECT_EQ(0u,
+              reporter.Texts()[0].find("The age 9 was not taken: \"Wynn\" would be older than its parent"))
         << reporter.Texts()[0];
 }
