@@ -36,6 +36,9 @@ struct CTreeDrawRequest
     const CComparisonEntries* comparison = nullptr;
 };
 
+// The most branches of length 0 on one path from the root to a leaf.
+int CountZeroBranches(const CEvolutionaryTree& tree);
+
 // The tick offsets k (0, step, 2 step, ...) of a time axis from m (the root's time rounded up) down to 0;
 // the last one lands on m (the one before it is left out when it would stand closer than step to m). Tick
 // k stands for m - k millions of years ago. None when m is negative or step below 1.

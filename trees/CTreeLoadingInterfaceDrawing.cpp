@@ -139,6 +139,9 @@ struct CTreeLayoutState
     const CEvolutionaryTree& tree;
     int largeFont = 0;
     int smallFont = 0;
+    // How far right a node may stand: past the time axis's end by the room kept for nodes at their
+    // parent's age, which stand right of the parent's label.
+    int rightLimit = 0;
     std::unordered_map<int, int> leafCounts;
 
     CTreeLayoutState(CTreePainter& p, CTreeDrawRequest& r, const CEvolutionaryTree& t)
@@ -179,6 +182,27 @@ CNodeClearance MeasureClearance(CTreeLayoutState& layout, int node)
 }
 
 } // namespace
+
+int CountZeroBranches(const CEvolutionaryTree& tree)
+{
+    // Parents stand before their children: a backward pass sees every child first.
+    const std::vector<CEvolutionaryTree::CNode>& nodes = tree.GetNodes();
+    std::unordered_map<int, int> below;
+    int most = 0;
+    for (std::size_t i = nodes.size(); i-- > 0;)
+    {
+        int count = 0;
+        for (std::size_t k = 0; k < nodes[i].childIds.size(); ++k)
+        {
+            const int child = nodes[i].childIds[k];
+            const bool zero = tree.GetBranchLength(nodes[i].id, static_cast<int>(k)) < 1e-4f;
+            count = std::max(count, below[child] + (zero ? 1 : 0));
+        }
+        below[nodes[i].id] = count;
+        most = std::max(most, count);
+    }
+    return most;
+}
 
 std::vector<int> ComputeAxisTicks(int m, int step)
 {
@@ -229,6 +253,12 @@ void CTreeLoadingInterface::DrawTree(CTreePainter& painter, CTreeDrawRequest& re
             widest = std::max(widest, painter.MeasureText(node.name).first);
         r.right -= widest + static_cast<int>(6 * s);
         r.left += static_cast<int>(6 * s);
+        // Each branch of length 0 on a path to a leaf puts its child right of its parent's label: the axis
+        // ends short of the window by that room (at most half its width), so that every node shows.
+        const int step = 2 * NodeBoxSize(s) + widest + 9;
+        const int room = std::min(CountZeroBranches(*tree) * step, std::max(0, (r.right - r.left) / 2));
+        layout.rightLimit = r.right;
+        r.right -= room;
         r.bottom -= static_cast<int>(10 * s);
         DrawAxis(painter, r, request.bounds.right - 3, m, s);
         const int cursorFrom = GetEdgeFrom(m_currentEdge), cursorTo = GetEdgeTo(m_currentEdge);
@@ -327,7 +357,7 @@ void CTreeLoadingInterface::DrawSubtree(CTreeLayoutState& layout, int node, cons
         // each can be seen and clicked.
         const int childY = y0 + (y1 - y0) / 2;
         if (std::abs(childY - midY) < clearance.height)
-            x = std::min(std::max(x, r.left + clearance.width), std::max(r.left, r.right));
+            x = std::min(std::max(x, r.left + clearance.width), std::max(r.left, layout.rightLimit));
         CEdge edge;
         edge.from = node;
         edge.to = child;

@@ -573,3 +573,33 @@ TEST_F(TreeSiblingsDialogTest, EveryWayOutTreatsTypedTextAlike)
               reporter.Texts()[0].find("The age 9 was not taken: \"Wynn\" would be older than its parent"))
         << reporter.Texts()[0];
 }
+
+// Add Child on leaves at the present, twice down the same line: every node, the new ones included, is drawn
+// whole inside the tree window, where a click chooses it.
+TEST_F(TreeSiblingsDialogTest, ChildrenOfALeafAtThePresentAreDrawnInsideTheWindow)
+{
+    CEvolutionaryTreeWindow& window = dialog->GetTreeWindow();
+    const CEvolutionaryTree& tree = window.GetTree();
+    int parent = tree.FindNodeByName("Vee");
+    for (int round = 0; round < 2; ++round)
+    {
+        ClickNode(window, parent);
+        const int before = tree.GetNodeCount();
+        ClickWindow(*dialog->FindWindow(CEvolutionaryTreeDialog::kAddChild));
+        PumpUiEvents([&] { return tree.GetNodeCount() == before + 1; }, 5000);
+        parent = window.GetCurrentNode();
+        ASSERT_EQ(before, parent) << "the new child is chosen";
+    }
+    SaveScreenshot(dialog, "tree-dialog-children-at-the-present.png");
+    const int width = window.GetClientSize().GetWidth();
+    for (const auto& node : tree.GetNodes())
+    {
+        SCOPED_TRACE(node.name);
+        const wxPoint point = NodePoint(window, node.id);
+        ASSERT_GE(point.x, 0) << "drawn where a click finds it";
+        for (int x = point.x; x < width + 400; x += 2)
+            if (window.HitTestNode(x, point.y) == node.id)
+                EXPECT_LT(x, width) << "drawn beyond the window's right edge";
+        ClickNode(window, node.id);
+    }
+}
