@@ -27,10 +27,11 @@ void CPaneCContent::TakeMorphPlace(float t)
     m_pairChanged = false;
 }
 
-void CPaneCContent::ShowTree(const std::string& place)
+void CPaneCContent::ShowTree(const std::string& place, const std::string& note)
 {
     m_kind = EKind::Tree;
     m_treePlace = place;
+    m_treeNote = note;
 }
 
 void CPaneCContent::EndTree()
@@ -38,6 +39,7 @@ void CPaneCContent::EndTree()
     if (m_kind == EKind::Tree)
         m_kind = EKind::Nothing;
     m_treePlace.clear();
+    m_treeNote.clear();
 }
 
 void CPaneCContent::Clear()
@@ -62,6 +64,8 @@ std::string CPaneCContent::GetCaption(bool noAlignment, float redEnergy, float b
 const std::string& CPaneCContent::GetNote() const
 {
     static const std::string none;
+    if (m_kind == EKind::Tree)
+        return m_treeNote;
     return m_kind == EKind::Result ? m_resultNote : none;
 }
 

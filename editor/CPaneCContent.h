@@ -35,8 +35,9 @@ public:
         m_resultCaption = caption;
         m_resultNote = note;
     }
-    // The tree's shape is shown; place names where on the tree it is ("" before the first shape).
-    void ShowTree(const std::string& place);
+    // The tree's shape is shown; place names where on the tree it is ("" before the first shape); note
+    // says what the user must know while no shape is shown ("" when nothing).
+    void ShowTree(const std::string& place, const std::string& note = "");
     // The tree is gone: nothing of it is shown any more.
     void EndTree();
     // The pair's landmarks or pairs changed: the next morph request computes, even at the same place.
@@ -52,7 +53,7 @@ public:
     // shown; "Overlay" when the pair is shown unaligned (noAlignment); otherwise the morph's share of A and B
     // with their bending energies.
     std::string GetCaption(bool noAlignment, float redEnergy, float blueEnergy) const;
-    // The note of the result shown, while it is shown; "" otherwise.
+    // The note of the result or tree shown, while it is shown; "" otherwise.
     const std::string& GetNote() const;
 
 private:
@@ -60,6 +61,7 @@ private:
     float m_place = -1.0f;
     bool m_pairChanged = false;
     std::string m_treePlace;
+    std::string m_treeNote;
     std::string m_resultCaption;
     std::string m_resultNote;
 };

@@ -210,7 +210,8 @@ void CEvolutionaryTree::DeleteSubtree(int id)
 std::string CEvolutionaryTree::DescribeUnwritableText(const std::string& text)
 {
     if (text.find('"') != std::string::npos)
-        return "it holds a double quote (\"), which the tree file puts around names and cannot store inside one";
+        return "it holds a double quote (\"), which the tree file puts around names and cannot store inside "
+               "one";
     if (text.find_first_of("\r\n") != std::string::npos)
         return "it holds a line break, which the tree file cannot store inside a name";
     if (EqualNoCase(text, "end"))
@@ -260,9 +261,12 @@ void CEvolutionaryTree::SetTime(int id, float time)
     if (std::fabs(d) < 0.0001f)
         return;
     node.time += d;
-    node.depth -= d;
-    if (node.parent == -1)
-        node.depth = 0;
+    // A depth is the summed branch length from the root, its age below the root's: every depth follows
+    // (a new root age moves all of them), or the weights would blend by the branches before the edit.
+    // Parents stand before their children: the first node is the root.
+    const float rootTime = m_nodes.front().time;
+    for (CNode& each : m_nodes)
+        each.depth = rootTime - each.time;
 }
 
 void CEvolutionaryTree::MoveChildUp(int id)

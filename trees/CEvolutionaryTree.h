@@ -83,7 +83,8 @@ public:
     static constexpr std::size_t kMaxTextBytes = 500;
     // Sets the model file name; false, changing nothing, under the same text rules as SetName.
     bool SetModel(int id, const std::string& model);
-    // Moves the node in time (changes below 0.0001 are ignored); its descendants keep their times.
+    // Moves the node in time (changes below 0.0001 are ignored); its descendants keep their times, and
+    // every depth follows the new branch lengths.
     void SetTime(int id, float time);
     void MoveChildUp(int id);
     void MoveChildDown(int id);
@@ -138,14 +139,15 @@ public:
     // Computes "From%dTo%d.blob" for every edge into the storage (parents' blends to children's; the root
     // is the leaves' generalised-least-squares mean) and "FullTree.blob" (one step per node, filled when
     // warping). The landmarks are paired through the atlas the leaves are paired with (FindTreeAtlas),
-    // wherever it stands: a leaf, the root's or another node's model, or only a stored mesh. The blobs are written as staged blobs (CTreeInterface::kStagedPrefix) and replace the tree's
-    // old blobs only when every edge succeeded; a refusal, a stop or a failure deletes the staged blobs and
-    // leaves the old ones as they were. Refused without storage, when a leaf's mesh is not stored or when
-    // the branch lengths give no weights. The loaders' messages go to options.alignment.report. Runs on
-    // the calling thread. The detail reporter's last text is "Finished." only when every edge succeeded, and
-    // "No blob was written." after a refusal (whose error says so too).
-    // Out: error - when the answer is false, why (refused, stopped or failed); a stop or failure adds how
-    // many edges were and were not computed, and that the old blobs stay.
+    // wherever it stands: a leaf, the root's or another node's model, or only a stored mesh. The blobs are
+    // written as staged blobs (CTreeInterface::kStagedPrefix) and replace the tree's old blobs only when
+    // every edge succeeded; a refusal, a stop or a failure deletes the staged blobs and leaves the old ones
+    // as they were. Refused without storage, when a leaf's mesh is not stored or when the branch lengths give
+    // no weights. The loaders' messages go to options.alignment.report. Runs on the calling thread. The
+    // detail reporter's last text is "Finished." only when every edge succeeded, and "No blob was written."
+    // after a refusal (whose error says so too). Out: error - when the answer is false, why (refused, stopped
+    // or failed); a stop or failure adds how many edges were and were not computed, and that the old blobs
+    // stay.
     bool ComputeEdgeBlobs(const CEdgeBlobOptions& options, std::string& error);
     // The steps of an edge: stepsPerUnit x branch length rounded, from 2 to kMaxEdgeSteps (2 when the
     // product is not a number).

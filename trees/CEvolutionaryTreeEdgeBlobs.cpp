@@ -3,6 +3,7 @@
 
 #include "trees/CEvolutionaryTree.h"
 #include "trees/CEdgeBlobOptions.h"
+#include "trees/DescribeWeightlessTree.h"
 #include "trees/FindTreeAtlas.h"
 #include "trees/TreeWeights.h"
 
@@ -87,9 +88,7 @@ bool CEvolutionaryTree::ComputeEdgeBlobs(const CEdgeBlobOptions& options, std::s
     std::vector<double> rootWeights;
     MathMatrixBase<double> ancestorWeights;
     if (!ComputeTreeWeights(*this, leaves, ancestors, rootWeights, ancestorWeights))
-        return RefuseRun(options, error,
-                         "The tree gives no blend weights: it needs a leaf with a mesh, no leaf at the root's "
-                         "time and no two leaves joined by branches of length 0.");
+        return RefuseRun(options, error, DescribeWeightlessTree(*this, leaves));
     CMeshBlend::CMeshList meshes;
     if (atlasOutside)
     {
@@ -102,9 +101,9 @@ bool CEvolutionaryTree::ComputeEdgeBlobs(const CEdgeBlobOptions& options, std::s
     {
         std::unique_ptr<CMeshBlend::CMeshInterface> mesh = m_storage->GetMesh(GetModel(leaf));
         if (mesh == nullptr)
-            return RefuseRun(options, error,
-                             Format("The mesh \"%s\" of the leaf \"%s\" is not stored.", GetModel(leaf),
-                                    GetName(leaf)));
+            return RefuseRun(
+                options, error,
+                Format("The mesh \"%s\" of the leaf \"%s\" is not stored.", GetModel(leaf), GetName(leaf)));
         meshes.Add(mesh.release());
     }
     // The new blobs are written beside the old ones, which are replaced only when every edge succeeded.
@@ -172,14 +171,14 @@ bool CEvolutionaryTree::ComputeEdges(const CEdgeBlobOptions& options, const CMes
             {
                 std::unique_ptr<CMeshBlend::CMeshInterface> root = m_storage->GetRootMesh();
                 done = LoadMeshesForWarping(root.get(), meshes, ListWeights(from, atlasOutside),
-                                            ListWeights(to, atlasOutside), steps,
-                                            options.detail, *edge, *full, static_cast<int>(p), IndexOf(child),
+                                            ListWeights(to, atlasOutside), steps, options.detail, *edge,
+                                            *full, static_cast<int>(p), IndexOf(child),
                                             options.allowDuplicates, options.alignment);
             }
             else
                 done = LoadMeshesForTreeAlignment(meshes, ListWeights(from, atlasOutside),
-                                                  ListWeights(to, atlasOutside), steps, options.detail,
-                                                  *edge, options.allowDuplicates, specimens, sets,
+                                                  ListWeights(to, atlasOutside), steps, options.detail, *edge,
+                                                  options.allowDuplicates, specimens, sets,
                                                   options.useTpsSliding, options.alignment);
             if (done)
                 ++computed;

@@ -36,6 +36,15 @@ struct CTreeDrawRequest
     const CComparisonEntries* comparison = nullptr;
 };
 
-// The tick offsets k (0, 4, 8, ...) of a time axis from m (the root's time rounded up) down to 0; the last
-// one lands on m. Tick k stands for m - k millions of years ago. None when m is negative.
-std::vector<int> ComputeAxisTicks(int m);
+// The most branches of length 0 on one path from the root to a leaf.
+int CountZeroBranches(const CEvolutionaryTree& tree);
+
+// The tick offsets k (0, step, 2 step, ...) of a time axis from m (the root's time rounded up) down to 0;
+// the last one lands on m (the one before it is left out when it would stand closer than step to m). Tick
+// k stands for m - k millions of years ago. None when m is negative or step below 1.
+std::vector<int> ComputeAxisTicks(int m, int step = 4);
+
+// The tick step of a time axis from m down to 0 drawn `width` pixels wide whose numbers are at most
+// `label` pixels wide: 4, or the least of 5, 10, 20, 25, 50, 100, 200, 250, 500, 1000, ... that leaves the
+// numbers a label's width and a half apart.
+int ChooseAxisTickStep(int m, int width, int label);

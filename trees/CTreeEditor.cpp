@@ -81,6 +81,8 @@ int CTreeEditor::AddChild(int parent)
     }
     // The new node is the last; storing gives it the id it will have when the tree is read again.
     Save();
+    // A new edge has no blob, and a leaf that became a parent no longer enters the blends as a leaf.
+    DropBlobs();
     return m_tree.GetNodes().back().id;
 }
 
@@ -187,8 +189,9 @@ bool CTreeEditor::SetTimeText(int id, const std::string& text, std::string* refu
     if (text.empty() || error != std::errc() || last != end || !std::isfinite(time))
     {
         if (refusal != nullptr)
-            *refusal = "The age " + text + " was not taken: it is not a number of millions of years, such as 6 "
-                                           "or 2.5.";
+            *refusal = "The age " + text +
+                       " was not taken: it is not a number of millions of years, such as 6 "
+                       "or 2.5.";
         return false;
     }
     // An age that would make a branch of negative length is never stored: the file cannot hold it, and
@@ -201,6 +204,8 @@ bool CTreeEditor::SetTimeText(int id, const std::string& text, std::string* refu
     }
     m_tree.SetTime(id, time);
     Save();
+    // The blends are weighted by the branch lengths: blobs made before show old shapes.
+    DropBlobs();
     return true;
 }
 
@@ -213,8 +218,8 @@ bool CTreeEditor::SetModel(int id, const std::string& model, std::string* refusa
     if (!m_tree.SetModel(id, model))
     {
         if (refusal != nullptr)
-            *refusal =
-                "The model " + model + " was not taken: " + CEvolutionaryTree::DescribeUnwritableText(model) + ".";
+            *refusal = "The model " + model +
+                       " was not taken: " + CEvolutionaryTree::DescribeUnwritableText(model) + ".";
         return false;
     }
     Save();

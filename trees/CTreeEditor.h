@@ -31,7 +31,8 @@ public:
     CFields Describe(int id, const std::vector<std::string>& models) const;
 
     // A child of parent two million years younger; its id, or -1 when parent names no node. When that
-    // time would lie below 0, the child is at 0. No other node's time changes.
+    // time would lie below 0, the child is at 0. No other node's time changes. The edge blobs no longer
+    // fit the tree: they are dropped (see DroppedBlobs).
     int AddChild(int parent);
     // Deletes the node and its subtree (not the root). True when something was deleted. The edge blobs
     // are named by node ids, which the deletion renumbers: they are dropped (see DroppedBlobs).
@@ -45,7 +46,8 @@ public:
     // Sets the node's time (millions of years ago) from text; false (nothing changed) unless the whole
     // text reads as a finite number and the age fits the tree: not below 0, not older than the node's
     // parent, not younger than any of its children (a branch of negative length, which the tree file
-    // cannot hold).
+    // cannot hold). A taken age changes the branch lengths the blends are weighted by: the edge blobs are
+    // dropped (see DroppedBlobs).
     // Out: refusal - when the text is refused, one sentence that says why (and, for an age that does not
     // fit, what would); empty otherwise.
     bool SetTimeText(int id, const std::string& text, std::string* refusal = nullptr);

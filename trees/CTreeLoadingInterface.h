@@ -216,6 +216,8 @@ private:
     // The time axis along r's bottom; its label ends left of rightLimit.
     void DrawAxis(CTreePainter& painter, const CTreeRect& r, int rightLimit, int m, float s) const;
     void DrawMarkers(CTreePainter& painter, const CTreeDrawRequest& request) const;
+    // After the edges were listed again, the cursor's index names the edge from `from` to `to` once more.
+    void KeepCursorOnItsEdge(CTreeDrawRequest& request, int from, int to);
     void DrawSubtree(CTreeLayoutState& layout, int node, const CTreeRect& r);
     void DrawNode(CTreeLayoutState& layout, int node, int x, int midY);
     void AppendSequence(int node, std::vector<CFrame>& frames, bool& reachedLeaf,

@@ -139,6 +139,9 @@ struct CTreeLayoutState
     const CEvolutionaryTree& tree;
     int largeFont = 0;
     int smallFont = 0;
+    // How far right a node may stand: past the time axis's end by the room kept for nodes at their
+    // parent's age, which stand right of the parent's label.
+    int rightLimit = 0;
     std::unordered_map<int, int> leafCounts;
 
     CTreeLayoutState(CTreePainter& p, CTreeDrawRequest& r, const CEvolutionaryTree& t)
@@ -180,22 +183,53 @@ CNodeClearance MeasureClearance(CTreeLayoutState& layout, int node)
 
 } // namespace
 
-std::vector<int> ComputeAxisTicks(int m)
+int CountZeroBranches(const CEvolutionaryTree& tree)
+{
+    // Parents stand before their children: a backward pass sees every child first.
+    const std::vector<CEvolutionaryTree::CNode>& nodes = tree.GetNodes();
+    std::unordered_map<int, int> below;
+    int most = 0;
+    for (std::size_t i = nodes.size(); i-- > 0;)
+    {
+        int count = 0;
+        for (std::size_t k = 0; k < nodes[i].childIds.size(); ++k)
+        {
+            const int child = nodes[i].childIds[k];
+            const bool zero = tree.GetBranchLength(nodes[i].id, static_cast<int>(k)) < 1e-4f;
+            count = std::max(count, below[child] + (zero ? 1 : 0));
+        }
+        below[nodes[i].id] = count;
+        most = std::max(most, count);
+    }
+    return most;
+}
+
+std::vector<int> ComputeAxisTicks(int m, int step)
 {
     std::vector<int> ticks;
-    if (m < 0)
+    if (m < 0 || step < 1)
         return ticks;
-    int k = 0;
-    while (true)
-    {
+    for (int k = 0; k < m; k += step)
         ticks.push_back(k);
-        if (k < m && m < k + 4)
-            k = m - 4;
-        if (k + 4 > m)
-            break;
-        k += 4;
-    }
+    // The last tick lands on m; one closer than a step before it would crowd its number.
+    if (ticks.size() > 1 && m - ticks.back() < step && step > 4)
+        ticks.pop_back();
+    ticks.push_back(m);
     return ticks;
+}
+
+int ChooseAxisTickStep(int m, int width, int label)
+{
+    if (m <= 0 || width <= 0)
+        return 4;
+    const auto fits = [&](long step) { return double(width) * double(step) / double(m) >= 1.5 * label; };
+    if (fits(4))
+        return 4;
+    for (long scale = 1; scale <= 1000000000L; scale *= 10)
+        for (const long base : {5L, 10L, 20L, 25L})
+            if (fits(base * scale))
+                return int(std::min<long>(base * scale, m));
+    return m;
 }
 
 void CTreeLoadingInterface::DrawTree(CTreePainter& painter, CTreeDrawRequest& request)
@@ -219,15 +253,39 @@ void CTreeLoadingInterface::DrawTree(CTreePainter& painter, CTreeDrawRequest& re
             widest = std::max(widest, painter.MeasureText(node.name).first);
         r.right -= widest + static_cast<int>(6 * s);
         r.left += static_cast<int>(6 * s);
+        // Each branch of length 0 on a path to a leaf puts its child right of its parent's label: the axis
+        // ends short of the window by that room (at most half its width), so that every node shows.
+        const int step = 2 * NodeBoxSize(s) + widest + 9;
+        const int room = std::min(CountZeroBranches(*tree) * step, std::max(0, (r.right - r.left) / 2));
+        layout.rightLimit = r.right;
+        r.right -= room;
         r.bottom -= static_cast<int>(10 * s);
         DrawAxis(painter, r, request.bounds.right - 3, m, s);
+        const int cursorFrom = GetEdgeFrom(m_currentEdge), cursorTo = GetEdgeTo(m_currentEdge);
         m_edges.clear();
         m_marker = CMarker{};
         DrawSubtree(layout, 0, r);
+        KeepCursorOnItsEdge(request, cursorFrom, cursorTo);
         DrawMarkers(painter, request);
     }
     if (!request.printing && request.focused)
         painter.DrawFocusRect(request.bounds.Grown(-3, -3));
+}
+
+void CTreeLoadingInterface::KeepCursorOnItsEdge(CTreeDrawRequest& request, int from, int to)
+{
+    // Edges are listed in drawing order: after a child moved up or down, the cursor's index names another
+    // edge. The cursor (and the marker drawn for it) stays on the edge whose shape is shown.
+    if (from < 0)
+        return;
+    const int same = FindEdge(from, to);
+    if (same == m_currentEdge)
+        return;
+    if (request.currentEdge == m_currentEdge)
+        request.currentEdge = same;
+    if (m_lastEdge == m_currentEdge)
+        m_lastEdge = same;
+    m_currentEdge = same;
 }
 
 void CTreeLoadingInterface::DrawAxis(CTreePainter& painter, const CTreeRect& r, int rightLimit, int m,
@@ -235,7 +293,9 @@ void CTreeLoadingInterface::DrawAxis(CTreePainter& painter, const CTreeRect& r, 
 {
     const int penWidth = std::max(1, static_cast<int>(s));
     painter.DrawLine(r.left, r.bottom, r.right, r.bottom, kGrey, penWidth);
-    for (const int k : ComputeAxisTicks(m))
+    // The ticks stand as close as their numbers can be read.
+    const int number = painter.MeasureText(std::to_string(m)).first;
+    for (const int k : ComputeAxisTicks(m, ChooseAxisTickStep(m, r.right - r.left, number)))
     {
         // A root time of 0 puts its only tick (0) at the left, where the whole tree stands.
         const int x = m > 0 ? r.left + static_cast<int>(static_cast<float>(r.right - r.left) *
@@ -297,7 +357,7 @@ void CTreeLoadingInterface::DrawSubtree(CTreeLayoutState& layout, int node, cons
         // each can be seen and clicked.
         const int childY = y0 + (y1 - y0) / 2;
         if (std::abs(childY - midY) < clearance.height)
-            x = std::min(std::max(x, r.left + clearance.width), std::max(r.left, r.right));
+            x = std::min(std::max(x, r.left + clearance.width), std::max(r.left, layout.rightLimit));
         CEdge edge;
         edge.from = node;
         edge.to = child;

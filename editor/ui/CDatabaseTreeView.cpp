@@ -380,6 +380,9 @@ TreeCommandRules::CState CDatabaseTreeView::GetCommandState() const
             state.blueVertices = paneC->GetBlueMesh().GetVertexCount();
             state.redVertices = paneC->GetRedMesh().GetVertexCount();
             state.currentVertices = paneC->HasCurrentMesh() ? 1 : 0;
+            // A tree shape shown is pane C's one surface: its import rows store it (OnImportFromC).
+            if (!paneC->GetTreeShapeName().empty())
+                state.blueVertices = state.redVertices = state.currentVertices;
         }
     }
     else

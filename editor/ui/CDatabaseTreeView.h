@@ -153,9 +153,10 @@ public:
     // primitives that find their mirror counterpart relabelled when the user agrees; Cancel leaves pane C
     // as it was. The project is not changed.
     void ReflectSpecimen(bool paneA);
-    // Stores a mesh and landmarks as a new model "Model%d" in the group of the first selected item and
-    // selects it.
-    void ImportMeshAsModel(const CMesh& mesh, const CLandmarkData& landmarks);
+    // Stores a mesh and landmarks as a new model in the group of the first selected item and selects it:
+    // named baseName (" (n)" added when in use), or "Model%d" when baseName is empty.
+    void ImportMeshAsModel(const CMesh& mesh, const CLandmarkData& landmarks,
+                           const std::string& baseName = {});
     // Names and adds a colour set to the specimen's mesh (or overwrites the set of that name) and stores
     // the model's colour sets. Returns whether the mesh got the colours (false when the user cancelled).
     bool AppendColorSet(CMeshBlend::CMeshData& meshData, const std::vector<unsigned char>& colors);

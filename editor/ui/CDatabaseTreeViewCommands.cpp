@@ -378,7 +378,8 @@ void CDatabaseTreeView::OpenSelectedItem()
     wxLaunchDefaultApplication(wxString::FromUTF8(path));
 }
 
-void CDatabaseTreeView::ImportMeshAsModel(const CMesh& mesh, const CLandmarkData& landmarks)
+void CDatabaseTreeView::ImportMeshAsModel(const CMesh& mesh, const CLandmarkData& landmarks,
+                                          const std::string& baseName)
 {
     if (RefuseIfReadOnly("Nothing can be imported"))
         return;
@@ -387,7 +388,10 @@ void CDatabaseTreeView::ImportMeshAsModel(const CMesh& mesh, const CLandmarkData
         return;
     const std::vector<wxTreeItemId> selected = GetSelectedItems();
     const int place = selected.empty() ? 0 : database->FindEnclosingGroup(GetItemIdOf(selected.front()));
-    const std::string name = FirstFreeName(*database, "Model%d", 9999);
+    std::string name = baseName.empty() ? FirstFreeName(*database, "Model%d", 9999) : baseName;
+    // A name in use gets the first free number: nothing stored is overwritten by the import.
+    for (int n = 2; !baseName.empty() && database->FindItem(name, 0, false) != 0; ++n)
+        name = baseName + " (" + std::to_string(n) + ")";
     Toolbox::CMemoryFile meshFile;
     Toolbox::CMemoryFile landmarkFile;
     std::string error;
@@ -411,7 +415,9 @@ void CDatabaseTreeView::OnImportFromC(wxCommandEvent& event)
     if (m_ownerView == nullptr || !TreeCommandRules::IsEnabled(event.GetId(), GetCommandState()))
         return;
     CPointSetRegistrationWindow* paneC = m_ownerView->GetPaneC();
-    switch (event.GetId())
+    // While pane C shows a tree shape, that shape is its one surface: each command stores it.
+    const std::string treeShape = paneC->GetTreeShapeName();
+    switch (treeShape.empty() ? event.GetId() : int(kInterpolatedTreeSurface))
     {
     case kImportBlueSurface:
         ImportMeshAsModel(paneC->GetBlueMesh(), CLandmarkData(paneC->GetLandmarks()));
@@ -432,7 +438,7 @@ void CDatabaseTreeView::OnImportFromC(wxCommandEvent& event)
             Platform::ShowMessage("The interpolated tree surface cannot be imported: " + why + ".");
             return;
         }
-        ImportMeshAsModel(mesh, landmarks);
+        ImportMeshAsModel(mesh, landmarks, treeShape);
         break;
     }
     }

@@ -10,6 +10,7 @@
 #include "editor/ui/panes/CPointSetRegistrationWindow.h"
 #include "project/CTreeInDatabase.h"
 #include "trees/CMeshDoubler.h"
+#include "trees/EdgeBlobsComputed.h"
 #include "trees/gl/CMeshLoader.h"
 #include "trees/ui/CEvolutionaryTreeDialog.h"
 #include "trees/ui/CEvolutionaryTreeWindow.h"
@@ -65,9 +66,9 @@ void CRegistrationView::BindTreeDialog(CEvolutionaryTreeDialog& dialog)
     // The dialog's deletion is deferred: it may still receive events after this view went, or after it
     // was replaced. Its handlers hold a weak reference and act only for the view's current dialog.
     wxWeakRef<CRegistrationView> self(this);
-    const auto current = [self, &dialog]
-    {
-        return self && self->m_evolutionaryTree != nullptr && self->m_evolutionaryTree->dialog.get() == &dialog;
+    const auto current = [self, &dialog] {
+        return self && self->m_evolutionaryTree != nullptr &&
+               self->m_evolutionaryTree->dialog.get() == &dialog;
     };
     dialog.Bind(EVT_TREE_REDRAW,
                 [self, current](wxCommandEvent& event)
@@ -160,10 +161,19 @@ void CRegistrationView::ShowEvolutionaryTree(int itemId)
     dialog->StartLoading(window, m_evolutionaryTree->storage.get(), m_evolutionaryTree->meshLoader.get());
     dialog->Show();
     wxWeakRef<CRegistrationView> self(this);
-    m_paneC->BindTreeLoader(&dialog->GetTreeWindow(), m_evolutionaryTree->storage.get(),
-                            m_evolutionaryTree->meshLoader.get(),
-                            [self](const CMeshLoadingInterface::CPlace& place)
-                            { return self ? self->GetTreePlace(place.from, place.to, place.position) : ""; });
+    m_paneC->BindTreeLoader(
+        &dialog->GetTreeWindow(), m_evolutionaryTree->storage.get(), m_evolutionaryTree->meshLoader.get(),
+        [self](const CMeshLoadingInterface::CPlace& place)
+        { return self ? self->GetTreePlace(place.from, place.to, place.position) : ""; },
+        [self]
+        {
+            // No shape shown: without blobs the pane says what brings them.
+            const CEvolutionaryTreeWindow* window = self ? self->GetShownTreeWindow(false) : nullptr;
+            return window != nullptr && window->GetStorage() != nullptr &&
+                           !HasEdgeBlobs(*window->GetStorage(), window->GetDisplayedTree())
+                       ? kComputeBlobNeeded
+                       : std::string();
+        });
 }
 
 std::string CRegistrationView::GetTreePlace(int from, int to, float position) const

@@ -5,6 +5,7 @@
 
 #include "trees/CEdgeBlobOptions.h"
 #include "trees/CEvolutionaryTree.h"
+#include "trees/CTreeEditor.h"
 #include "trees/FindTreeAtlas.h"
 
 #include "project/CBlobInterface.h"
@@ -50,9 +51,8 @@ TEST(TreeAtlasPairingTest, EdgesComputeWhereverTheAtlasStands)
     };
     const std::string atlas = "\"" + kAtlas + "\"", moved = "\"" + kMoved + "\"";
     const std::vector<Case> cases = {
-        {"the atlas at the root",
-         "Version 1\r\n\"Atlas\" " + atlas + " 1\r\n2.000000 \"Moved\"\r\n\"Moved\" " + moved +
-             " 0\r\n\"end\"\r\n"},
+        {"the atlas at the root", "Version 1\r\n\"Atlas\" " + atlas +
+                                      " 1\r\n2.000000 \"Moved\"\r\n\"Moved\" " + moved + " 0\r\n\"end\"\r\n"},
         {"the atlas a child before the other",
          "Version 1\r\n\"Root\" \"none.ply\" 2\r\n2.000000 \"Atlas\"\r\n2.000000 \"Moved\"\r\n\"Atlas\" " +
              atlas + " 0\r\n\"Moved\" " + moved + " 0\r\n\"end\"\r\n"},
@@ -98,5 +98,52 @@ TEST(TreeAtlasPairingTest, EdgesComputeWhereverTheAtlasStands)
             EXPECT_GT(first.GetCount(), 0);
             EXPECT_EQ(first.GetCount(), last.GetCount());
         }
+    }
+}
+
+// A two-node tree built as the dialog builds it, in the orders a user may take: New Tree (a lone root at
+// 0), the root's model the atlas, Add Child (at the present), its model the moved scan, and the root's age
+// typed before or after the child was added. Every order computes without the tree being read again.
+TEST(TreeAtlasPairingTest, ATwoNodeTreeBuiltByEditsComputesInEveryOrder)
+{
+    for (const bool ageFirst : {true, false})
+    {
+        SCOPED_TRACE(ageFirst ? "the root aged before Add Child" : "the root aged after Add Child");
+        StreamTest::TempFolder folder;
+        for (const std::string& name : {kAtlas, kMoved})
+            for (const std::string& file : {name, name + ".corr"})
+                std::filesystem::copy_file(kScans + file, folder.File(file));
+        std::unique_ptr<CMeshBlend::CTreeInterface> storage =
+            CMeshBlend::CTreeOnDisk::Create(folder.File(""), "new.tree");
+        const std::string lone = "Version 1\r\n\"Root\" \"none.ply\" 0\r\n\"end\"\r\n";
+        Toolbox::CMemoryFile text;
+        text.Assign(lone.data(), lone.size());
+        ASSERT_TRUE(storage->WriteStructure(text));
+        CEvolutionaryTree tree;
+        text.Seek(0, Toolbox::CGenericFile::kSeekSet);
+        ASSERT_TRUE(tree.ReadFile(text));
+        tree.SetStorage(storage.get());
+
+        CTreeEditor editor(tree);
+        ASSERT_TRUE(editor.SetModel(0, kAtlas));
+        if (ageFirst)
+        {
+            ASSERT_TRUE(editor.SetTimeText(0, "2"));
+        }
+        const int child = editor.AddChild(0);
+        ASSERT_EQ(1, child);
+        if (!ageFirst)
+        {
+            ASSERT_TRUE(editor.SetTimeText(0, "2"));
+        }
+        ASSERT_TRUE(editor.SetModel(child, kMoved));
+        EXPECT_FLOAT_EQ(2, tree.GetBranchLength(0, 0));
+        EXPECT_FLOAT_EQ(2, tree.GetDepth(child));
+
+        std::string error, messages;
+        CEdgeBlobOptions options;
+        options.alignment.report = [&](const std::string& words) { messages += words + "\n"; };
+        ASSERT_TRUE(tree.ComputeEdgeBlobs(options, error)) << error << "\n" << messages;
+        EXPECT_TRUE(storage->HasBlob("From0To1.blob"));
     }
 }

@@ -5,7 +5,9 @@
 
 #include "trees/CTreeEditor.h"
 
+#include <cmath>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <map>
 
@@ -161,9 +163,10 @@ TEST_F(TreeEditorTest, RefusedEditsStoreNothing)
     EXPECT_FLOAT_EQ(6, tree.GetTime(1));
     std::string refusal;
     EXPECT_FALSE(editor.SetModel(2, "q\"x.ply", &refusal));
-    EXPECT_EQ("The model q\"x.ply was not taken: it holds a double quote (\"), which the tree file puts around "
-              "names and cannot store inside one.",
-              refusal);
+    EXPECT_EQ(
+        "The model q\"x.ply was not taken: it holds a double quote (\"), which the tree file puts around "
+        "names and cannot store inside one.",
+        refusal);
 }
 
 // An age that would make a branch of negative length (a node older than its parent or younger than a
@@ -266,8 +269,9 @@ TEST_F(TreeEditorTest, NamesAreKeptAsTypedOrRefusedWithWhy)
         {"two\r\nlines", "The name two\r\nlines was not taken: it holds a line break, which the tree file "
                          "cannot store inside a name."},
         {"END", "The name END was not taken: the tree file marks its end with \"end\"."},
-        {longest + "n", "The name " + longest + "n was not taken: the tree file stores at most 500 bytes of "
-                                                "a name."},
+        {longest + "n", "The name " + longest +
+                            "n was not taken: the tree file stores at most 500 bytes of "
+                            "a name."},
         {"c", "The name c was not taken: \"C\" has it already (names are told apart regardless of upper and "
               "lower case)."},
     };
@@ -280,5 +284,166 @@ TEST_F(TreeEditorTest, NamesAreKeptAsTypedOrRefusedWithWhy)
         EXPECT_EQ(c.refusal, refusal);
         EXPECT_EQ("B", tree.GetName(2));
         EXPECT_EQ(before, Reread().GetName(2));
+    }
+}
+
+namespace
+{
+
+// Root (10) -> Lep2, Wyn, Vee (0, each with a model) and AncB (5) -> X (0), Y (2): named siblings with
+// models beside an inner node.
+const char* const kSiblingsText = "Version 1\r\n"
+                                  "\"Root\" \"none.ply\" 4\r\n10.000000 \"Lep2\"\r\n10.000000 \"Wyn\"\r\n"
+                                  "10.000000 \"Vee\"\r\n5.000000 \"AncB\"\r\n"
+                                  "\"Lep2\" \"l.ply\" 0\r\n\"Wyn\" \"w.ply\" 0\r\n\"Vee\" \"v.ply\" 0\r\n"
+                                  "\"AncB\" \"none.ply\" 2\r\n5.000000 \"X\"\r\n3.000000 \"Y\"\r\n"
+                                  "\"X\" \"x.ply\" 0\r\n\"Y\" \"y.ply\" 0\r\n\"end\"\r\n";
+
+// Each node by name: its age, model, parent's name and depth.
+struct CNodeFacts
+{
+    float time;
+    std::string model;
+    std::string parent;
+    float depth;
+    bool operator==(const CNodeFacts& o) const
+    {
+        return std::abs(time - o.time) < 1e-4f && model == o.model && parent == o.parent &&
+               std::abs(depth - o.depth) < 1e-4f;
+    }
+};
+
+std::map<std::string, CNodeFacts> Facts(const CEvolutionaryTree& tree)
+{
+    std::map<std::string, CNodeFacts> facts;
+    for (const auto& node : tree.GetNodes())
+        facts[node.name] = {node.time, node.model, tree.GetName(node.parent), node.depth};
+    return facts;
+}
+
+void PrintTo(const CNodeFacts& f, std::ostream* out)
+{
+    *out << "{" << f.time << ", " << f.model << ", parent " << f.parent << ", depth " << f.depth << "}";
+}
+
+} // namespace
+
+// Every edit keeps every other node whole: after it, each node keeps its name, age, model and parent in
+// memory and in the stored tree read again (depths included, which the blends are weighted by), and the
+// blobs are dropped by exactly the edits that change what they were made from.
+TEST_F(TreeEditorTest, EveryEditKeepsEveryOtherNodeWholeAndDropsBlobsMadeFromWhatItChanged)
+{
+    struct Case
+    {
+        const char* what;
+        std::function<bool(CTreeEditor&, const CEvolutionaryTree&)> edit;
+        std::function<void(std::map<std::string, CNodeFacts>&)> change; // what the edit changes
+        std::vector<std::string> order; // the root's children afterwards (empty: as before)
+        bool dropsBlobs;
+    };
+    const auto id = [](const CEvolutionaryTree& t, const char* name) { return t.FindNodeByName(name); };
+    const std::vector<Case> cases = {
+        {"delete the middle sibling",
+         [&](CTreeEditor& e, auto& t) { return e.Delete(id(t, "Wyn")); },
+         [](auto& f) { f.erase("Wyn"); },
+         {"Lep2", "Vee", "AncB"},
+         true},
+        {"delete the inner node",
+         [&](CTreeEditor& e, auto& t) { return e.Delete(id(t, "AncB")); },
+         [](auto& f)
+         {
+             for (const char* gone : {"AncB", "X", "Y"})
+                 f.erase(gone);
+         },
+         {"Lep2", "Wyn", "Vee"},
+         true},
+        {"delete the first sibling",
+         [&](CTreeEditor& e, auto& t) { return e.Delete(id(t, "Lep2")); },
+         [](auto& f) { f.erase("Lep2"); },
+         {"Wyn", "Vee", "AncB"},
+         true},
+        {"move the middle sibling up",
+         [&](CTreeEditor& e, auto& t) { return e.MoveUp(id(t, "Wyn")); },
+         [](auto&) {},
+         {"Wyn", "Lep2", "Vee", "AncB"},
+         false},
+        {"move the middle sibling down",
+         [&](CTreeEditor& e, auto& t) { return e.MoveDown(id(t, "Wyn")); },
+         [](auto&) {},
+         {"Lep2", "Vee", "Wyn", "AncB"},
+         false},
+        {"rename",
+         [&](CTreeEditor& e, auto& t) { return e.Rename(id(t, "Vee"), "Vee 2"); },
+         [](auto& f)
+         {
+             f["Vee 2"] = f["Vee"];
+             f.erase("Vee");
+         },
+         {"Lep2", "Wyn", "Vee 2", "AncB"},
+         false},
+        {"an inner node's age",
+         [&](CTreeEditor& e, auto& t) { return e.SetTimeText(id(t, "AncB"), "2.555"); },
+         [](auto& f)
+         {
+             f["AncB"].time = 2.555f;
+             f["AncB"].depth = 7.445f;
+         },
+         {},
+         true},
+        {"the root's age",
+         [&](CTreeEditor& e, auto&) { return e.SetTimeText(0, "12"); },
+         [](auto& f)
+         {
+             for (auto& [name, node] : f)
+                 node.depth += 2;
+             f["Root"] = {12, "none.ply", "", 0};
+         },
+         {},
+         true},
+        {"a leaf's model",
+         [&](CTreeEditor& e, auto& t) { return e.SetModel(id(t, "Wyn"), "v.ply"); },
+         [](auto& f) { f["Wyn"].model = "v.ply"; },
+         {},
+         true},
+        {"a child of a leaf",
+         [&](CTreeEditor& e, auto& t) { return e.AddChild(id(t, "Y")) >= 0; },
+         [](auto& f) {
+             f["Node 7"] = {0, "none.ply", "Y", 10};
+         },
+         {},
+         true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        std::ofstream(folder.File("siblings.tree"), std::ios::binary) << kSiblingsText;
+        storage = CMeshBlend::CTreeOnDisk::Create(folder.File(""), "siblings.tree");
+        tree.SetStorage(storage.get());
+        const CEvolutionaryTree before = Reread();
+        tree = before;
+        tree.SetStorage(storage.get());
+        WriteAllBlobs(2);
+        WriteBlob("FullTree.blob", 2, 0, 1);
+        std::map<std::string, CNodeFacts> expected = Facts(before);
+        c.change(expected);
+
+        CTreeEditor editor(tree);
+        ASSERT_TRUE(c.edit(editor, tree));
+        const CEvolutionaryTree stored = Reread();
+        EXPECT_EQ(expected, Facts(tree));
+        EXPECT_EQ(expected, Facts(stored));
+        std::vector<std::string> order;
+        for (const std::string& name : stored.GetNode(0).childNames)
+            order.push_back(name);
+        if (!c.order.empty())
+        {
+            EXPECT_EQ(c.order, order);
+        }
+        // Ids stay as a reread gives them, so that blob names made from them stay true.
+        for (const auto& node : tree.GetNodes())
+            EXPECT_EQ(node.name, stored.GetName(node.id));
+        EXPECT_EQ(c.dropsBlobs, editor.DroppedBlobs());
+        EXPECT_EQ(!c.dropsBlobs, storage->HasBlob("FullTree.blob"));
+        EXPECT_EQ(!c.dropsBlobs, storage->HasBlob("From0To1.blob"));
     }
 }

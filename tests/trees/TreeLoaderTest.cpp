@@ -342,6 +342,26 @@ TEST(TreeAxisTest, TicksEveryFourLandingOnTheRootAge)
     EXPECT_TRUE(ComputeAxisTicks(-1).empty());
 }
 
+// A long axis gets ticks its numbers can be read at: a root at 1003 million years in 400 pixels with
+// numbers 30 pixels wide has a tick every 200 (every 4 gave 251 ticks smeared into grey), the last on 1003.
+TEST(TreeAxisTest, TicksOfALongAxisStandAsFarApartAsTheirNumbersNeed)
+{
+    EXPECT_EQ(4, ChooseAxisTickStep(10, 400, 20));
+    EXPECT_EQ(200, ChooseAxisTickStep(1003, 400, 30));
+    EXPECT_EQ(20, ChooseAxisTickStep(120, 200, 20));
+    EXPECT_EQ((std::vector<int>{0, 200, 400, 600, 800, 1003}), ComputeAxisTicks(1003, 200));
+    EXPECT_EQ((std::vector<int>{0, 50, 120}), ComputeAxisTicks(120, 50));
+    for (const int m : {7, 45, 1003, 250000})
+        for (const int width : {60, 300, 1200})
+        {
+            const std::vector<int> ticks = ComputeAxisTicks(m, ChooseAxisTickStep(m, width, 24));
+            ASSERT_GE(ticks.size(), 2u);
+            EXPECT_EQ(m, ticks.back());
+            for (std::size_t i = 1; ticks.size() > 2 && i < ticks.size(); ++i)
+                EXPECT_GE(double(width) * (ticks[i] - ticks[i - 1]) / m, 24.0) << m << " " << width;
+        }
+}
+
 TEST(TreeCursorTest, StepUnderTheCursorIsClampedToTheBlob)
 {
     struct Case

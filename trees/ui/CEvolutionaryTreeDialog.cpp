@@ -4,6 +4,7 @@
 #include "trees/CEvolutionaryTree.h"
 #include "trees/CMeshLoadingInterface.h"
 #include "trees/CTreeEditor.h"
+#include "trees/EdgeBlobsComputed.h"
 #include "trees/MeasureModelAlongTree.h"
 #include "trees/MinValsText.h"
 #include "trees/SummariseMessages.h"
@@ -63,8 +64,10 @@ CEvolutionaryTreeDialog::CEvolutionaryTreeDialog(wxWindow* parent)
         kProcrustes);
     // A name or an age is taken whole when the user leaves its field (Enter, Tab, a click elsewhere),
     // never a keystroke at a time.
-    Bind(wxEVT_TEXT_ENTER, [this](wxCommandEvent&) { CommitEdits(); }, kName);
-    Bind(wxEVT_TEXT_ENTER, [this](wxCommandEvent&) { CommitEdits(); }, kTime);
+    Bind(
+        wxEVT_TEXT_ENTER, [this](wxCommandEvent&) { CommitEdits(); }, kName);
+    Bind(
+        wxEVT_TEXT_ENTER, [this](wxCommandEvent&) { CommitEdits(); }, kTime);
     for (wxTextCtrl* field : {m_name, m_time})
         field->Bind(wxEVT_KILL_FOCUS,
                     [this](wxFocusEvent& event)
@@ -84,19 +87,24 @@ CEvolutionaryTreeDialog::CEvolutionaryTreeDialog(wxWindow* parent)
          });
     Bind(wxEVT_COMBOBOX, &CEvolutionaryTreeDialog::OnModelChosen, this, kModel);
     Bind(wxEVT_COMBOBOX, &CEvolutionaryTreeDialog::OnCompareChosen, this, kCompare);
-    // Escape closes the dialog as its close box does, wherever the focus is: it has no Cancel button for
-    // the default handling to press.
+    // Escape first undoes what was typed into a field, visibly; with nothing typed it closes the dialog as
+    // its close box does, wherever the focus is (there is no Cancel button for the default handling).
     Bind(wxEVT_CHAR_HOOK,
          [this](wxKeyEvent& event)
          {
-             if (event.GetKeyCode() == WXK_ESCAPE)
-             {
-                 // Escape leaves what was typed into a field untaken.
-                 ShowNode();
-                 Close();
-             }
-             else
+             if (event.GetKeyCode() != WXK_ESCAPE)
                  event.Skip();
+             else if (HasTypedEdits())
+                 ShowNode();
+             else
+                 Close();
+         });
+    // However the dialog closes, what was typed is taken, or refused with words.
+    Bind(wxEVT_CLOSE_WINDOW,
+         [this](wxCloseEvent& event)
+         {
+             event.Skip();
+             TakeEditsOnClose();
          });
     ShowNode();
 }
@@ -259,6 +267,7 @@ void CEvolutionaryTreeDialog::ShowNode()
     FindWindow(kMoveDown)->Enable(fields.canMoveDown);
     // Filled without change events: showing a node changes nothing in it.
     m_name->ChangeValue(Platform::ToWxString(fields.name));
+    m_shownName = fields.name;
     m_time->ChangeValue(wxString::FromUTF8(fields.time));
     m_shownTime = fields.time;
     if (fields.modelIndex >= 0 && fields.modelIndex < int(m_model->GetCount()))
@@ -316,33 +325,45 @@ void CEvolutionaryTreeDialog::TreeChanged()
 
 void CEvolutionaryTreeDialog::OnButton(wxCommandEvent& event)
 {
-    CTreeEditor editor(m_window->GetTree());
-    switch (event.GetId())
-    {
-    case kModify:
+    const int id = event.GetId();
+    if (id == kModify)
         SetModifyMode(!m_modifyMode);
-        return;
-    case kAddChild:
-        if (const int child = editor.AddChild(m_currentNode); child >= 0)
-            m_window->SetCurrentNode(child);
-        break;
-    case kDelete:
-        if (EditBlobs([&] { return editor.Delete(m_currentNode); }, editor))
-            m_window->SetCurrentNode(-1);
-        break;
-    case kMoveUp:
-        editor.MoveUp(m_currentNode);
-        break;
-    case kMoveDown:
-        editor.MoveDown(m_currentNode);
-        break;
-    case kComputeBlob:
+    else if (id == kComputeBlob)
         ComputeBlobs();
-        return;
-    default:
+    else if (id == kAddChild || id == kDelete || id == kMoveUp || id == kMoveDown)
+        EditStructure(id);
+    else
         event.Skip();
+}
+
+void CEvolutionaryTreeDialog::EditStructure(int button)
+{
+    // What was typed for the chosen node is its own: it is taken (or refused) before the edit, which may
+    // renumber the nodes so that the chosen id names another node afterwards.
+    CommitEdits();
+    CTreeEditor editor(m_window->GetTree());
+    const int node = m_currentNode;
+    // The node chosen after the edit: the new child, none after a delete, the moved node itself. A move
+    // keeps the blobs (ids and branches stay): the cursor stays on its edge where the edge is drawn now.
+    int chosen = node;
+    bool edited = false;
+    if (button == kMoveUp || button == kMoveDown)
+        edited = button == kMoveUp ? editor.MoveUp(node) : editor.MoveDown(node);
+    else
+        edited = EditBlobs(
+            [&]
+            {
+                chosen = button == kAddChild ? editor.AddChild(node) : -1;
+                return button == kAddChild ? chosen >= 0 : editor.Delete(node);
+            },
+            editor);
+    if (!edited)
         return;
-    }
+    // The fields show the chosen node before the window says so: nothing shown for the old node is
+    // taken for the node that now carries its id.
+    m_currentNode = chosen;
+    ShowNode();
+    m_window->SetCurrentNode(chosen);
     TreeChanged();
 }
 
@@ -355,10 +376,34 @@ bool CEvolutionaryTreeDialog::CommitEdits()
     return CommitTime() && named;
 }
 
+bool CEvolutionaryTreeDialog::HasTypedEdits() const
+{
+    return m_currentNode >= 0 && (m_name->GetValue().utf8_string() != m_shownName ||
+                                  m_time->GetValue().utf8_string() != m_shownTime);
+}
+
+void CEvolutionaryTreeDialog::TakeEditsOnClose()
+{
+    if (!HasTypedEdits() || m_window->GetTree().GetNode(m_currentNode).id != m_currentNode)
+        return;
+    // The words under a field go with the dialog: a box says those of each field refused.
+    std::string words;
+    const auto add = [&](bool taken, const std::string& refusal)
+    {
+        if (!taken)
+            words += (words.empty() ? "" : "\n") + refusal;
+    };
+    add(CommitName(), m_nameWords);
+    add(CommitTime(), m_ageWords);
+    if (!words.empty())
+        Platform::ShowMessage(words);
+}
+
 bool CEvolutionaryTreeDialog::CommitName()
 {
     const std::string typed = m_name->GetValue().utf8_string();
-    if (m_currentNode < 0 || typed == m_window->GetTree().GetName(m_currentNode))
+    // Only text the user changed is taken: the field may still show a node an edit just removed.
+    if (m_currentNode < 0 || typed == m_shownName || typed == m_window->GetTree().GetName(m_currentNode))
         return true;
     std::string refusal;
     CTreeEditor editor(m_window->GetTree());
@@ -366,6 +411,7 @@ bool CEvolutionaryTreeDialog::CommitName()
     // A refused name leaves the stored one, which the field shows again.
     if (!taken)
         m_name->ChangeValue(Platform::ToWxString(m_window->GetTree().GetName(m_currentNode)));
+    m_shownName = m_window->GetTree().GetName(m_currentNode);
     ShowRefusal(*m_nameRefusal, refusal);
     m_nameWordsWhileTyping = false;
     m_refusalJustMade = m_refusalJustMade || !refusal.empty();
@@ -381,7 +427,7 @@ bool CEvolutionaryTreeDialog::CommitTime()
         return true;
     std::string refusal;
     CTreeEditor editor(m_window->GetTree());
-    const bool taken = editor.SetTimeText(m_currentNode, typed, &refusal);
+    const bool taken = EditBlobs([&] { return editor.SetTimeText(m_currentNode, typed, &refusal); }, editor);
     // The field shows the stored age: the one taken, or the one a refused age left.
     const CTreeEditor::CFields fields = editor.Describe(m_currentNode, m_models);
     m_time->ChangeValue(wxString::FromUTF8(fields.time));
@@ -407,6 +453,7 @@ void CEvolutionaryTreeDialog::OnNameTyped(wxCommandEvent&)
 
 void CEvolutionaryTreeDialog::ShowRefusal(wxStaticText& words, const std::string& text)
 {
+    (&words == m_nameRefusal ? m_nameWords : m_ageWords) = text;
     const wxString label = Platform::ToWxString(text);
     if (label == words.GetLabel())
         return;
@@ -452,7 +499,7 @@ bool CEvolutionaryTreeDialog::EditBlobs(const std::function<bool()>& edit, const
         ForgetShownShape();
         if (m_blobsComputed)
             m_blobsComputed();
-        ShowStatusWord("The tree changed: press ComputeBlob before its edges show shapes.");
+        ShowStatusWord(kComputeBlobNeeded);
     }
     return edited;
 }
@@ -486,6 +533,13 @@ void CEvolutionaryTreeDialog::Compare(const std::string& model, bool rate)
     CTreeLoadingInterface* loader = m_window->GetLoader();
     if (loader == nullptr)
         return;
+    // Shapes of blobs made before an edit are no longer the tree's: nothing is measured on them.
+    if (m_window->GetStorage() != nullptr && !HasEdgeBlobs(*m_window->GetStorage(), m_window->GetTree()))
+    {
+        m_window->SetComparison({});
+        Platform::ShowMessage(kComputeBlobNeeded);
+        return;
+    }
     wxBusyCursor busy;
     CComparisonResults results;
     CComparisonEntries entries;

@@ -90,11 +90,18 @@ private:
     void Forward(wxCommandEvent& event);
     void OnSelectionChanged(wxCommandEvent& event);
     void OnButton(wxCommandEvent& event);
+    // Add Child, Delete, Move Up or Move Down (the button's id) on the chosen node, after what was typed
+    // for it is taken; the new child, none or the moved node is chosen after.
+    void EditStructure(int button);
     // Take what was typed into the name and age fields for the current node, each when it differs from
     // what the field was given; a refused one shows the stored value again, with words under its field
     // that say why. False when either was refused.
     bool CommitEdits();
     bool CommitName();
+    // True when a field holds text other than what it was given for the chosen node.
+    bool HasTypedEdits() const;
+    // The dialog closes: what was typed is taken, and what is refused is said in a box.
+    void TakeEditsOnClose();
     bool CommitTime();
     // Says at once when the typed name holds what the tree file cannot (nothing is taken before the
     // field is left).
@@ -133,7 +140,12 @@ private:
     wxTextCtrl* m_time = nullptr;
     wxStaticText* m_ageRefusal = nullptr;
     wxStaticText* m_nameRefusal = nullptr;
-    // The age text the field was given for the current node: leaving the field unchanged takes nothing.
+    // The words shown under each field, as said (the labels are wrapped to the panel).
+    std::string m_nameWords;
+    std::string m_ageWords;
+    // The name and age texts the fields were given for the current node: leaving a field unchanged takes
+    // nothing.
+    std::string m_shownName;
     std::string m_shownTime;
     // A refusal was made since the event loop last fell idle (by the action now being handled).
     bool m_refusalJustMade = false;

@@ -1,5 +1,7 @@
 #include "trees/ui/CEvolutionaryTreeWindow.h"
 
+#include "trees/EdgeBlobsComputed.h"
+
 #include "trees/CTreeLoaderAccurate.h"
 #include "trees/CTreeLoaderPreview.h"
 #include "trees/DescribeSavedAnimation.h"
@@ -379,6 +381,9 @@ void CEvolutionaryTreeWindow::OnKeyDown(wxKeyEvent& event)
     {
         if (m_animating)
             StopAnimation();
+        else if (m_storage != nullptr && !HasEdgeBlobs(*m_storage, m_tree))
+            // No edge has a shape to play: the user learns why nothing moves.
+            ShowStatusWord(kComputeBlobNeeded);
         else
             StartAnimation();
     }

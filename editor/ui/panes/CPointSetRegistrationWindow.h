@@ -137,9 +137,11 @@ public:
     // what the pane shows until another result or morph replaces it. Unbinding ends the tree's showing.
     // caption names a place on the tree for the pane's caption; each drawing takes the place of the shape
     // it draws from the loader, under the loader's lock, so shape and caption always agree.
+    // note, asked while no shape is shown, says what the user must know then ("" when nothing).
     using TreePlaceCaption = std::function<std::string(const CMeshLoadingInterface::CPlace&)>;
+    using TreeNote = std::function<std::string()>;
     void BindTreeLoader(CEvolutionaryTreeWindow* treeWindow, CMeshBlend::CTreeInterface* treeStorage,
-                        CMeshLoadingInterface* meshLoader, TreePlaceCaption caption = {});
+                        CMeshLoadingInterface* meshLoader, TreePlaceCaption caption = {}, TreeNote note = {});
     // The place on the tree of the shape drawn last (edge -1 before the first drawn shape).
     const CMeshLoadingInterface::CPlace& GetDrawnTreePlace() const { return m_drawnTreePlace; }
     CMeshLoadingInterface* GetMeshLoader() const { return m_meshLoader; }
@@ -154,6 +156,9 @@ public:
     // differ. Out: why - as for GetCurrentMesh.
     CLandmarkData GetCurrentLandmarks(std::string* why = nullptr);
     CLandmarkData& GetLandmarks() { return m_landmarks; }
+    // While the pane shows a tree shape, the name of its place as the caption gives it without "Tree: "
+    // ("Root to Oryct, 53% (1.06 Mya)"); empty while it shows no tree shape.
+    std::string GetTreeShapeName() const;
 
 private:
     void RenderMesh(CMesh& mesh, bool transparent, bool colours);
@@ -230,6 +235,7 @@ private:
     CMeshBlend::CTreeInterface* m_treeStorage = nullptr;
     CMeshLoadingInterface* m_meshLoader = nullptr;
     TreePlaceCaption m_treePlaceCaption;
+    TreeNote m_treeNote;
     CMeshLoadingInterface::CPlace m_drawnTreePlace;
     std::unique_ptr<CTextureFont> m_labelFont;
     struct CMorphWorker;

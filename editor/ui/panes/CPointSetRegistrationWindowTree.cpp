@@ -63,12 +63,14 @@ template <typename Blend> std::string BlendUnderLock(CMeshLoadingInterface* load
 
 void CPointSetRegistrationWindow::BindTreeLoader(CEvolutionaryTreeWindow* treeWindow,
                                                  CMeshBlend::CTreeInterface* treeStorage,
-                                                 CMeshLoadingInterface* meshLoader, TreePlaceCaption caption)
+                                                 CMeshLoadingInterface* meshLoader, TreePlaceCaption caption,
+                                                 TreeNote note)
 {
     m_treeWindow = treeWindow;
     m_treeStorage = treeStorage;
     m_meshLoader = meshLoader;
     m_treePlaceCaption = std::move(caption);
+    m_treeNote = std::move(note);
     m_drawnTreePlace = CMeshLoadingInterface::CPlace();
     const bool showedTree = m_content.GetKind() == CPaneCContent::EKind::Tree;
     if (treeStorage != nullptr && meshLoader != nullptr)
@@ -116,6 +118,17 @@ CMesh CPointSetRegistrationWindow::GetCurrentMesh(std::string* why)
     return mesh;
 }
 
+std::string CPointSetRegistrationWindow::GetTreeShapeName() const
+{
+    if (m_content.GetKind() != CPaneCContent::EKind::Tree || m_drawnTreePlace.edge < 0 || !m_treePlaceCaption)
+        return {};
+    const std::string prefix = "Tree: ";
+    std::string name = m_treePlaceCaption(m_drawnTreePlace);
+    if (name.rfind(prefix, 0) == 0)
+        name.erase(0, prefix.size());
+    return name;
+}
+
 CLandmarkData CPointSetRegistrationWindow::GetCurrentLandmarks(std::string* why)
 {
     CSimplePointSet points;
@@ -155,7 +168,8 @@ void CPointSetRegistrationWindow::DrawTreeMesh(std::vector<CLabelledVector>& lab
     m_drawnTreePlace = m_meshLoader->GetPlace();
     if (!m_meshLoader->HasShape())
     {
-        m_content.ShowTree("");
+        // Without blobs no edge has a shape: the pane says what brings them.
+        m_content.ShowTree("", m_treeNote ? m_treeNote() : "");
         return;
     }
     if (m_treePlaceCaption)

@@ -4,6 +4,8 @@
 
 #include "TreeProjectFixture.h"
 
+#include "trees/EdgeBlobsComputed.h"
+
 namespace
 {
 
@@ -68,7 +70,15 @@ TEST_F(TreeEditingGuiTest, BlobsADeleteDroppedStayDropped)
     const std::vector<std::uint8_t> afterDelete = RenderPane(paneC, width, height);
     EXPECT_EQ(-1, paneC.GetDrawnTreePlace().edge);
     EXPECT_EQ("Tree", paneC.GetOverlayText()) << "no place is named";
-    EXPECT_LT(CountDiffering(empty, afterDelete), 50) << "pane C shows no tree shape";
+    // The shape stood in the middle; words asking for ComputeBlob stand at the pane's foot.
+    const auto middle = [&](const std::vector<std::uint8_t>& picture)
+    {
+        const std::size_t row = std::size_t(width) * 3;
+        return std::vector<std::uint8_t>(picture.begin() + std::ptrdiff_t(row * (height / 4)),
+                                         picture.begin() + std::ptrdiff_t(row * (3 * height / 4)));
+    };
+    EXPECT_LT(CountDiffering(middle(empty), middle(afterDelete)), 50) << "pane C shows no tree shape";
+    EXPECT_EQ(kComputeBlobNeeded, paneC.GetContent().GetNote());
     SavePixels(afterDelete, width, height, "pane-c-after-delete");
 
     // An edge clicked now shows nothing, and asks the project for no blob.
@@ -141,11 +151,12 @@ TEST_F(TreeEditingGuiTest, AStoredTreeNotReadWholeSaysSoAsATreeFileDoes)
     CEvolutionaryTreeDialog* dialog = OpenTree(*view, treeItem);
     ASSERT_NE(nullptr, dialog);
     EXPECT_EQ(2, dialog->GetTreeWindow().GetTree().GetNodeCount());
-    EXPECT_EQ((std::vector<std::string>{"The tree \"Evolutionary Tree 1\" was opened, but not all of it: Line 6 "
-                                        "of the tree file (\"Youngest age 5junk\") holds no age as a whole, so it "
-                                        "was not taken: the youngest node stands at age 0, the others by their "
-                                        "branch lengths."}),
-              m_reporter.Texts());
+    EXPECT_EQ(
+        (std::vector<std::string>{"The tree \"Evolutionary Tree 1\" was opened, but not all of it: Line 6 "
+                                  "of the tree file (\"Youngest age 5junk\") holds no age as a whole, so it "
+                                  "was not taken: the youngest node stands at age 0, the others by their "
+                                  "branch lengths."}),
+        m_reporter.Texts());
 
     store("Version 1\r\n\"Root \"none.ply\" 0\r\n");
     m_reporter.Clear();
@@ -422,6 +433,106 @@ TEST_F(TreeEditingGuiTest, AModelNameInAnotherEncodingIsListedWithMarksAndChosen
     window.Refresh();
     window.Update();
     SaveScreenshot(dialog, "tree-dialog-model-in-another-encoding.png");
+    EXPECT_TRUE(m_reporter.Texts().empty()) << testing::PrintToString(m_reporter.Texts());
+    m_app->GetDocManager()->CloseDocuments(true);
+    PumpUiEvents([] { return false; }, 50);
+}
+
+// With a tree shape in pane C (an edge clicked), Import from C > Red surface stores that shape, named
+// after its place, not pane B's specimen. An age typed afterwards drops the blobs: pane C, the status bar,
+// playback and Compare Model all say ComputeBlob is needed, and none shows the old shapes.
+TEST_F(TreeEditingGuiTest, ImportFromCStoresTheTreeShapeAndAnAgeEditAsksForComputeBlob)
+{
+    CRegistrationView* view = Open();
+    ASSERT_NE(nullptr, view);
+    int treeItem = 0;
+    std::vector<int> leaves;
+    CEvolutionaryTreeDialog* dialog = MakeTreeWithBlobs(*view, treeItem, &leaves);
+    ASSERT_NE(nullptr, dialog);
+    CEvolutionaryTreeWindow& window = dialog->GetTreeWindow();
+    CPointSetRegistrationWindow& paneC = *view->GetPaneC();
+    CModelDatabase& database = *Tree(*view).GetDatabase();
+    RaiseDialog(*dialog);
+    NavigateThreeEdges(*dialog);
+    const auto& e = window.GetLoader()->GetEdges()[1];
+    RealClick(window, wxPoint(int(e.fromPoint[0] + 0.53f * (e.toPoint[0] - e.fromPoint[0])),
+                              int(e.fromPoint[1] + 0.53f * (e.toPoint[1] - e.fromPoint[1]))));
+    PumpUiEvents([&] { return !window.GetLoader()->IsLocked(); }, 5000);
+    int width = 0, height = 0;
+    RenderPane(paneC, width, height);
+    ASSERT_EQ(1, paneC.GetDrawnTreePlace().edge);
+    const std::string caption = paneC.GetOverlayText();
+    ASSERT_EQ(0u, caption.find("Tree: Root to ")) << caption;
+    const CMesh shown = paneC.GetCurrentMesh();
+    ASSERT_GT(shown.GetVertexCount(), 0);
+
+    ASSERT_TRUE(IsMenuEnabled(kImportRedSurface));
+    const std::size_t items = database.GetItems().size();
+    SendCommand(kImportRedSurface);
+    ASSERT_GT(database.GetItems().size(), items);
+    const std::string name = caption.substr(std::string("Tree: ").size());
+    const int stored = database.FindItem(name, 0, false);
+    ASSERT_NE(0, stored) << name;
+    CMesh mesh;
+    std::unique_ptr<CMeshBlend::CMeshDatabase> storage(CMeshBlend::CMeshDatabase::Create(stored, &database));
+    ASSERT_TRUE(storage->LoadMesh(mesh));
+    ASSERT_EQ(shown.GetVertexCount(), mesh.GetVertexCount());
+    float farthest = 0;
+    for (int i = 0; i < mesh.GetVertexCount(); ++i)
+        farthest = std::max(farthest, Distance(shown.GetVertex(i), mesh.GetVertex(i)));
+    EXPECT_LT(farthest, 1e-5f) << "the stored surface is the tree shape shown";
+
+    // A leaf's age typed: the blobs go, and every reader says ComputeBlob is needed.
+    ClickButton(*dialog, CEvolutionaryTreeDialog::kModify);
+    ClickNode(window, leaves[1]);
+    TypeTime(*dialog, "0.5");
+    EXPECT_FLOAT_EQ(0.5f, window.GetTree().GetTime(leaves[1]));
+    EXPECT_EQ(kComputeBlobNeeded, GetStatusWord());
+    RenderPane(paneC, width, height);
+    EXPECT_EQ(-1, paneC.GetDrawnTreePlace().edge);
+    EXPECT_EQ("Tree", paneC.GetOverlayText());
+    EXPECT_EQ(kComputeBlobNeeded, paneC.GetContent().GetNote());
+    ShowStatusWord("");
+    PressInTreeWindow(window, WXK_SPACE);
+    EXPECT_FALSE(window.IsAnimating());
+    EXPECT_EQ(kComputeBlobNeeded, GetStatusWord());
+    m_reporter.Clear();
+    Choose(*dialog, CEvolutionaryTreeDialog::kCompare, m_names[0]);
+    EXPECT_EQ((std::vector<std::string>{kComputeBlobNeeded}), m_reporter.Texts());
+    m_reporter.Clear();
+    m_app->GetDocManager()->CloseDocuments(true);
+    PumpUiEvents([] { return false; }, 50);
+}
+
+// Tree > New Tree, the root's age typed at once (no node clicked first), its model the atlas, Add Child, its
+// model a scan paired with the atlas, and the root aged again after: ComputeBlob computes the one edge.
+TEST_F(TreeEditingGuiTest, ATwoNodeTreeTypedWithoutClickingFirstComputes)
+{
+    CRegistrationView* view = Open();
+    ASSERT_NE(nullptr, view);
+    SendCommand(TreeCommandRules::kNewTree);
+    CModelDatabase& database = *Tree(*view).GetDatabase();
+    const int treeItem = database.FindItem("Evolutionary Tree 1", 0, false);
+    CEvolutionaryTreeDialog* dialog = OpenTree(*view, treeItem);
+    ASSERT_NE(nullptr, dialog);
+    CEvolutionaryTreeWindow& window = dialog->GetTreeWindow();
+    const CEvolutionaryTree& tree = window.GetTree();
+    RaiseDialog(*dialog);
+    TypeTime(*dialog, "2");
+    EXPECT_FLOAT_EQ(2, tree.GetTime(0));
+    Choose(*dialog, CEvolutionaryTreeDialog::kModel, m_names[0]);
+    ClickButton(*dialog, CEvolutionaryTreeDialog::kAddChild);
+    const int child = window.GetCurrentNode();
+    ASSERT_EQ(1, child);
+    Choose(*dialog, CEvolutionaryTreeDialog::kModel, m_names[1]);
+    ClickNode(window, 0);
+    TypeTime(*dialog, "3");
+    EXPECT_FLOAT_EQ(3, tree.GetTime(0));
+    EXPECT_FLOAT_EQ(3, tree.GetBranchLength(0, 0));
+    ClickButton(*dialog, CEvolutionaryTreeDialog::kComputeBlob);
+    PumpUiEvents([&] { return GetStatusWord() == "Edge blobs computed."; }, 20000);
+    EXPECT_EQ("Edge blobs computed.", GetStatusWord());
+    EXPECT_TRUE(CMeshBlend::CTreeInDatabase::Create(treeItem, &database)->HasBlob("From0To1.blob"));
     EXPECT_TRUE(m_reporter.Texts().empty()) << testing::PrintToString(m_reporter.Texts());
     m_app->GetDocManager()->CloseDocuments(true);
     PumpUiEvents([] { return false; }, 50);

@@ -382,7 +382,8 @@ TEST_F(TreeDialogTest, AClickOnTheWordsOfANodesLabelChoosesTheNode)
     const int added = window.GetCurrentNode();
     ClickLabel(window, 0);
     ClickLabel(window, added);
-    EXPECT_EQ("Node " + std::to_string(added), Control<wxTextCtrl>(CEvolutionaryTreeDialog::kName)->GetValue());
+    EXPECT_EQ("Node " + std::to_string(added),
+              Control<wxTextCtrl>(CEvolutionaryTreeDialog::kName)->GetValue());
 
     std::ofstream(folder.File("lone.tree"), std::ios::binary)
         << "Version 1\r\n\"Root\" \"none.ply\" 0\r\n\"end\"\r\n";
@@ -413,9 +414,10 @@ TEST_F(TreeDialogTest, ANameWithAQuoteIsRefusedWholeWithWordsUntilMended)
     TypeIntoField(*name, "Homo \"sp. A\"");
     EXPECT_EQ("B", window.GetTree().GetName(2)) << "nothing is taken before the field is left";
     EXPECT_TRUE(words->IsShown());
-    EXPECT_EQ("This name cannot be taken: it holds a double quote (\"), which the tree file puts around names "
-              "and cannot store inside one.",
-              Unwrapped(*words));
+    EXPECT_EQ(
+        "This name cannot be taken: it holds a double quote (\"), which the tree file puts around names "
+        "and cannot store inside one.",
+        Unwrapped(*words));
     SaveScreenshot(dialog, "tree-dialog-quote-typed.png");
 
     wxUIActionSimulator keys;
@@ -434,4 +436,170 @@ TEST_F(TreeDialogTest, ANameWithAQuoteIsRefusedWholeWithWordsUntilMended)
     EXPECT_EQ("Homo sp. A", window.GetTree().GetName(2));
     EXPECT_NE(std::string::npos, StoredText().find("\"Homo sp. A\" \"b.ply\" 0\r\n"));
     EXPECT_FALSE(words->IsShown());
+}
+
+namespace
+{
+
+// The dialog on a tree of three named siblings with models under the root, in modify mode, reached by a
+// real click on Modify >>.
+class TreeSiblingsDialogTest : public TreeDialogTest
+{
+protected:
+    void SetUp() override
+    {
+        TreeDialogTest::SetUp();
+        std::ofstream(folder.File("three.tree"), std::ios::binary)
+            << "Version 1\r\n\"Root\" \"none.ply\" 3\r\n4.000000 \"Lep2\"\r\n4.000000 \"Wyn\"\r\n"
+               "4.000000 \"Vee\"\r\n\"Lep2\" \"l.ply\" 0\r\n\"Wyn\" \"w.ply\" 0\r\n\"Vee\" \"v.ply\" 0\r\n"
+               "\"end\"\r\n";
+        three = CMeshBlend::CTreeOnDisk::Create(folder.File(""), "three.tree");
+        dialog->StartLoading(nullptr, three.get(), &doubler);
+        dialog->Raise();
+        PumpUiEvents([this] { return dialog->IsShownOnScreen(); }, 2000);
+        ClickWindow(*dialog->FindWindow(CEvolutionaryTreeDialog::kModify));
+        PumpUiEvents([this] { return dialog->IsModifyMode(); }, 2000);
+        ASSERT_TRUE(dialog->IsModifyMode());
+    }
+
+    // Each stored node as "name model age".
+    std::vector<std::string> StoredNodes()
+    {
+        Toolbox::CMemoryFile text;
+        EXPECT_TRUE(three->ReadStructure(text));
+        text.Seek(0, Toolbox::CGenericFile::kSeekSet);
+        CEvolutionaryTree stored;
+        EXPECT_TRUE(stored.ReadFile(text));
+        std::vector<std::string> nodes;
+        for (const auto& node : stored.GetNodes())
+            nodes.push_back(node.name + " " + node.model + " " + std::to_string(int(node.time)));
+        return nodes;
+    }
+
+    std::unique_ptr<CMeshBlend::CTreeOnDisk> three;
+};
+
+} // namespace
+
+// Delete on the middle of three named siblings, with the name field last holding the focus: the others
+// keep their names and models in the dialog and in the stored tree, also once the tree is opened again.
+// (The name field, still showing the deleted node, was taken for the node that got its id.)
+TEST_F(TreeSiblingsDialogTest, DeletingTheMiddleSiblingKeepsTheOthersWhole)
+{
+    CEvolutionaryTreeWindow& window = dialog->GetTreeWindow();
+    const CEvolutionaryTree& tree = window.GetTree();
+    auto* name = Control<wxTextCtrl>(CEvolutionaryTreeDialog::kName);
+    ClickNode(window, tree.FindNodeByName("Wyn"));
+    ClickWindow(*name);
+    PumpUiEvents([&] { return name->HasFocus(); }, 1000);
+    ClickWindow(*dialog->FindWindow(CEvolutionaryTreeDialog::kDelete));
+    PumpUiEvents([&] { return tree.GetNodeCount() == 3; }, 5000);
+    PumpUiEvents([] { return false; }, 100);
+    const std::vector<std::string> kept = {"Root none.ply 4", "Lep2 l.ply 0", "Vee v.ply 0"};
+    EXPECT_EQ(kept, StoredNodes());
+    EXPECT_EQ("", name->GetValue()) << "no node is chosen after a delete";
+    ClickNode(window, tree.FindNodeByName("Vee"));
+    EXPECT_EQ("Vee", name->GetValue());
+    ClickNode(window, 0);
+    EXPECT_EQ(kept, StoredNodes());
+
+    // Opened again, the tree shows the same nodes.
+    dialog->StartLoading(nullptr, three.get(), &doubler);
+    PumpUiEvents([] { return false; }, 50);
+    std::vector<std::string> shown;
+    for (const auto& node : dialog->GetTreeWindow().GetTree().GetNodes())
+        shown.push_back(node.name + " " + node.model + " " + std::to_string(int(node.time)));
+    EXPECT_EQ(kept, shown);
+}
+
+// Move Up by a real click keeps every node whole and the moved node chosen, with its own fields.
+TEST_F(TreeSiblingsDialogTest, MoveUpKeepsEveryNodeAndTheMovedNodeChosen)
+{
+    CEvolutionaryTreeWindow& window = dialog->GetTreeWindow();
+    const CEvolutionaryTree& tree = window.GetTree();
+    const int vee = tree.FindNodeByName("Vee");
+    ClickNode(window, vee);
+    ClickWindow(*dialog->FindWindow(CEvolutionaryTreeDialog::kMoveUp));
+    PumpUiEvents([&] { return tree.GetChild(0, 1) == vee; }, 5000);
+    EXPECT_EQ((std::vector<std::string>{"Lep2", "Vee", "Wyn"}), tree.GetNode(0).childNames);
+    EXPECT_EQ(vee, window.GetCurrentNode());
+    EXPECT_EQ("Vee", Control<wxTextCtrl>(CEvolutionaryTreeDialog::kName)->GetValue());
+    EXPECT_EQ((std::vector<std::string>{"Root none.ply 4", "Lep2 l.ply 0", "Wyn w.ply 0", "Vee v.ply 0"}),
+              StoredNodes());
+}
+
+// Escape with a typed name undoes the field, visibly, and stores nothing; Escape again closes. Closing by
+// the window's close box takes a typed name, and says in a box why a typed age was refused.
+TEST_F(TreeSiblingsDialogTest, EveryWayOutTreatsTypedTextAlike)
+{
+    Platform::CRecordingReporter reporter;
+    Platform::CScopedReporter scoped(&reporter);
+    CEvolutionaryTreeWindow& window = dialog->GetTreeWindow();
+    const int wyn = window.GetTree().FindNodeByName("Wyn");
+    ClickNode(window, wyn);
+    auto* name = Control<wxTextCtrl>(CEvolutionaryTreeDialog::kName);
+    TypeIntoField(*name, "Wynn");
+    wxUIActionSimulator keys;
+    keys.Char(WXK_ESCAPE);
+    PumpUiEvents([&] { return name->GetValue() == "Wyn"; }, 2000);
+    EXPECT_EQ("Wyn", name->GetValue()) << "Escape undoes the field";
+    EXPECT_TRUE(dialog->IsShown());
+    EXPECT_EQ("Wyn", window.GetTree().GetName(wyn));
+    keys.Char(WXK_ESCAPE);
+    PumpUiEvents([&] { return !dialog->IsShown(); }, 2000);
+    EXPECT_FALSE(dialog->IsShown()) << "Escape with nothing typed closes";
+
+    // The close box: the window manager's close event, with the typed text still in its field.
+    const auto closeWhileTyped = [&](int field, const char* text)
+    {
+        dialog->Show();
+        dialog->Raise();
+        PumpUiEvents([this] { return dialog->IsShownOnScreen(); }, 2000);
+        ClickNode(window, wyn);
+        TypeIntoField(*Control<wxTextCtrl>(field), text);
+        dialog->Close();
+        PumpUiEvents([&] { return !dialog->IsShown(); }, 2000);
+        EXPECT_FALSE(dialog->IsShown());
+    };
+    closeWhileTyped(CEvolutionaryTreeDialog::kName, "Wynn");
+    const std::vector<std::string> renamed = {"Root none.ply 4", "Lep2 l.ply 0", "Wynn w.ply 0",
+                                              "Vee v.ply 0"};
+    EXPECT_EQ(renamed, StoredNodes());
+    EXPECT_TRUE(reporter.Texts().empty());
+    closeWhileTyped(CEvolutionaryTreeDialog::kTime, "9");
+    EXPECT_EQ(renamed, StoredNodes());
+    ASSERT_EQ(1u, reporter.Texts().size());
+    EXPECT_EQ(0u,
+              reporter.Texts()[0].find("The age 9 was not taken: \"Wynn\" would be older than its parent"))
+        << reporter.Texts()[0];
+}
+
+// Add Child on leaves at the present, twice down the same line: every node, the new ones included, is drawn
+// whole inside the tree window, where a click chooses it.
+TEST_F(TreeSiblingsDialogTest, ChildrenOfALeafAtThePresentAreDrawnInsideTheWindow)
+{
+    CEvolutionaryTreeWindow& window = dialog->GetTreeWindow();
+    const CEvolutionaryTree& tree = window.GetTree();
+    int parent = tree.FindNodeByName("Vee");
+    for (int round = 0; round < 2; ++round)
+    {
+        ClickNode(window, parent);
+        const int before = tree.GetNodeCount();
+        ClickWindow(*dialog->FindWindow(CEvolutionaryTreeDialog::kAddChild));
+        PumpUiEvents([&] { return tree.GetNodeCount() == before + 1; }, 5000);
+        parent = window.GetCurrentNode();
+        ASSERT_EQ(before, parent) << "the new child is chosen";
+    }
+    SaveScreenshot(dialog, "tree-dialog-children-at-the-present.png");
+    const int width = window.GetClientSize().GetWidth();
+    for (const auto& node : tree.GetNodes())
+    {
+        SCOPED_TRACE(node.name);
+        const wxPoint point = NodePoint(window, node.id);
+        ASSERT_GE(point.x, 0) << "drawn where a click finds it";
+        for (int x = point.x; x < width + 400; x += 2)
+            if (window.HitTestNode(x, point.y) == node.id)
+                EXPECT_LT(x, width) << "drawn beyond the window's right edge";
+        ClickNode(window, node.id);
+    }
 }
