@@ -57,7 +57,8 @@ public:
         std::sort(m_byX.begin(), m_byX.end());
     }
     // Calls visit(slot) for every held single point within t of p.
-    template <typename Visit> void ForEachNear(const Toolbox::CPoint<float>& p, const Tolerance& t, Visit visit) const
+    template <typename Visit>
+    void ForEachNear(const Toolbox::CPoint<float>& p, const Tolerance& t, Visit visit) const
     {
         auto it = std::lower_bound(m_byX.begin(), m_byX.end(), std::make_pair(p.x - t.x, -1));
         for (; it != m_byX.end() && it->first <= p.x + t.x; ++it)
@@ -119,6 +120,28 @@ int FindHeldPoint(const CLandmarkData& data, const Toolbox::CPoint<float>& p, co
     return -1;
 }
 
+// Whether no primitive but single point slot uses point, so that giving the point a value changes that
+// landmark alone.
+bool OnlySlotUses(const CLandmarkData& data, int point, int slot)
+{
+    for (int s = 0; s < data.GetNumberOfSinglePoints(); ++s)
+        if (s != slot && SlotPoint(data, s) == point)
+            return false;
+    for (int k = 0; k < data.GetNumberOfCurves(); ++k)
+        if (data.GetCurve(k).UsesPoint(point))
+            return false;
+    for (int k = 0; k < data.GetNumberOfPatches(); ++k)
+        if (data.GetPatch(k).UsesPoint(point))
+            return false;
+    for (int k = 0; k < data.GetNumberOfFlexiblePatches(); ++k)
+        if (data.GetFlexiblePatch(k).UsesPoint(point))
+            return false;
+    for (int k = 0; k < data.GetNumberOfDimensions(); ++k)
+        if (data.GetDimension(k).UsesPoint(point))
+            return false;
+    return true;
+}
+
 // The landmark point point i of the set becomes.
 CLandmarkPoint MakeLandmark(const CSimplePointSet& points, int i, const Toolbox::CPoint<float>& centroid)
 {
@@ -166,9 +189,19 @@ void AddPointSetToLandmarkData(const CSimplePointSet& points, CLandmarkData& dat
                 added->refilled.push_back(i);
             }
         }
-        else if (slot >= 0 &&
-                 (point.missing || (!data.GetPoint(slotPoint).missing &&
-                                    Near(data.GetPoint(slotPoint).position, point.position, ToleranceOf(within, i)))))
+        else if (slot >= 0 && !point.missing && data.GetPoint(slotPoint).missing &&
+                 OnlySlotUses(data, slotPoint, slot))
+        {
+            // The set gives a value to the landmark the place held as missing: the landmark keeps its
+            // place, name and pairs and takes the value.
+            data.SetPointRecord(slotPoint, point);
+            data.AddSinglePoint(slotPoint);
+            if (added != nullptr)
+                added->filled.push_back(i);
+        }
+        else if (slot >= 0 && (point.missing || (!data.GetPoint(slotPoint).missing &&
+                                                 Near(data.GetPoint(slotPoint).position, point.position,
+                                                      ToleranceOf(within, i)))))
         {
             // The set restates the held landmark of its place; a missing point has no value to add and
             // leaves the held landmark (missing or not) as it is.

@@ -18,6 +18,8 @@ struct CAddedLandmarks
     std::vector<int> points;
     // Those among them that took the place of a deleted single point again.
     std::vector<int> refilled;
+    // The points of the set that gave a value to the missing landmark of their place (not among points).
+    std::vector<int> filled;
 };
 
 // Adds every point of a point set to landmark data as a single landmark point: position and picking-ray
@@ -36,7 +38,8 @@ struct CAddedLandmarks
 //      included. Points past data's single points, and present points that differ from their place's,
 //      are appended after the last slot (a present point data held elsewhere before is reused). A place
 //      whose single point was deleted (an empty slot) takes the set's point of that place again, missing
-//      or not, so that the place stays that landmark's; other empty slots stay empty.
+//      or not, so that the place stays that landmark's; other empty slots stay empty. A present point
+//      whose place holds a missing landmark (used by that single point alone) gives it its value.
 //      within - when not empty, one tolerance per point of the set (CPointTolerances): positions equal
 //      within it count as the same wherever positions are compared; empty: exactly equal.
 // Out: data - points and single points appended; added - when not null, the set's points that became

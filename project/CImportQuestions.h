@@ -67,6 +67,13 @@ public:
     std::function<bool(int done, int total)> keepGoing;
     // Every message reported or noted during the run, in order.
     std::vector<std::string> messages;
+    // The mesh files of the run imported not at all: the project holds a model of the name and the user
+    // answered No (or No to All) to overwriting it. Said once by the run's closing words.
+    std::vector<std::string> leftOut;
+    // Set by a run of several files: a point-set file whose merge changed nothing, and had nothing else to
+    // tell, is kept in unchanged for the run's closing words instead of a note of its own.
+    bool gatherUnchanged = false;
+    std::vector<std::string> unchanged;
 
     // Keeps text in messages and shows it through report when there is one.
     void Report(const std::string& text);

@@ -509,8 +509,11 @@ private:
     // What storing points did that the import's note names, a line a specimen.
     struct CPointsStoreNotes
     {
-        std::vector<std::string> added; // merges that added landmarks (DescribeAddedLandmarks)
-        std::vector<std::string> lost;  // "name: <what Replace removed besides landmarks>"
+        std::vector<std::string> added;    // merges that added landmarks (DescribeAddedLandmarks)
+        std::vector<std::string> lost;     // "name: <what Replace removed besides landmarks>"
+        std::vector<std::string> replaced; // specimens whose stored landmarks a Replace replaced
+        std::vector<std::string>
+            filled; // merges that gave missing landmarks values (DescribeFilledLandmarks)
         std::vector<std::string> created; // specimens the project did not hold before
         std::vector<std::string> sampled; // merges that left out rows of curve and patch samples
         int sampleRows = 0;               // how many rows each of those left out
@@ -541,6 +544,8 @@ private:
         std::vector<std::string> given;  // those whose name the program gave a repeated label
         std::vector<std::string> losing; // those that hold more than landmarks
         CReplaceLoss loss;               // what Replace would remove from them besides landmarks
+        std::vector<std::string>
+            lossLines; // per losing specimen, "name: <its loss>" (DescribeReplaceLossLine)
     };
     // The specimens of specimens (named as they will be stored, under under) whose items hold landmarks.
     // In: keptApart - for each specimen whether its row's label repeats in the file, so that the program
@@ -559,8 +564,9 @@ private:
     // In:  fileName - as the user knows it, for the notes. Out: set - names changed.
     CPointSetPlace PlacePointSet(CSpecimenSet& set, int parent, const std::string& fileName) const;
     // True when the landmark child holds a point or a correspondence, or cannot be read. Out: loss - when
-    // not null and it holds landmarks, what Replace would remove from it besides them, added.
-    bool HoldsLandmarksUnlocked(int child, CReplaceLoss* loss = nullptr);
+    // not null and it holds landmarks, what Replace with file (when not null) would remove from it.
+    bool HoldsLandmarksUnlocked(int child, CReplaceLoss* loss = nullptr,
+                                const CSimplePointSet* file = nullptr);
     // Moves the points item's children under the model and deletes the points item.
     bool ReplacePointsItem(int pointsId, int modelId);
 

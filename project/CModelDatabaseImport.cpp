@@ -215,7 +215,8 @@ bool CModelDatabase::ImportModelFile(const std::string& path, int parent, CImpor
         return false;
     // The landmarks it brought or kept (a points item's, an overwritten model's) may lie far from the mesh.
     if (questions.describeOffSurface)
-        if (std::string text = questions.describeOffSurface({id}, CImportedMesh{id, &read->mesh}); !text.empty())
+        if (std::string text = questions.describeOffSurface({id}, CImportedMesh{id, &read->mesh});
+            !text.empty())
             notes.push_back(std::move(text));
     if (!notes.empty())
         questions.Note(name + extension + " was imported. Please note:\n\n" + JoinParagraphs(notes));
@@ -312,21 +313,34 @@ bool CModelDatabase::ImportModel(Toolbox::CMemoryFile& mesh, Toolbox::CMemoryFil
     std::string modelName = name;
     if (existing != 0 && GetItem(existing).GetType() != kTypePoints)
     {
-        // Without a question (no function, or a run that set a merge answer) a model of the same name
-        // is added; "No" keeps the existing model and gives the new one a name of its own.
-        if (questions.mergeAnswer == CImportQuestions::kMergeAsk && questions.overwriteQuestion)
+        // An import run that asks obeys an earlier "to all" answer or asks; No keeps the model the project
+        // holds and imports nothing of the file. Without a question function (a plug-in's result) the new
+        // model is added beside the existing one, under a name of its own.
+        if (questions.overwriteQuestion)
         {
-            lock.Release();
-            const int answer = AskModelQuestion(name, questions);
-            lock.Take("CModelDatabase::ImportModel (hFind)");
-            existing = FindNamedItem(name, parent, false);
+            int answer = questions.overwriteAnswer == CImportQuestions::kOverwriteYesToAll  ? kAnswerYes
+                         : questions.overwriteAnswer == CImportQuestions::kOverwriteNoToAll ? kAnswerNo
+                                                                                            : kAnswerCancel;
+            if (questions.overwriteAnswer == CImportQuestions::kOverwriteAsk)
+            {
+                lock.Release();
+                answer = AskModelQuestion(name, questions);
+                lock.Take("CModelDatabase::ImportModel (hFind)");
+                existing = FindNamedItem(name, parent, false);
+            }
             if (answer == kAnswerCancel)
             {
                 questions.cancelled = true;
                 UpdateFileUnlocked();
                 return false;
             }
-            if (answer == kAnswerYes && existing != 0 && GetItem(existing).GetType() != kTypePoints)
+            if (answer == kAnswerNo)
+            {
+                questions.leftOut.push_back(name + extension);
+                UpdateFileUnlocked();
+                return false;
+            }
+            if (existing != 0 && GetItem(existing).GetType() != kTypePoints)
             {
                 // The mesh goes into the existing model; its children, the landmarks above all, stay.
                 CUndoScope undo(*this, true);
@@ -338,9 +352,9 @@ bool CModelDatabase::ImportModel(Toolbox::CMemoryFile& mesh, Toolbox::CMemoryFil
                 id = existing;
                 return true;
             }
-            if (answer == kAnswerNo && existing != 0)
-                modelName = MakeUniqueName(name);
         }
+        else
+            modelName = MakeUniqueName(name);
     }
     const int points = existing != 0 && GetItem(existing).GetType() == kTypePoints ? existing : 0;
     const int modelParent = points != 0 ? GetItem(points).GetParent() : parent;
@@ -353,14 +367,13 @@ bool CModelDatabase::ImportModel(Toolbox::CMemoryFile& mesh, Toolbox::CMemoryFil
     // A model that takes over a point set keeps the point set's landmarks as its only landmark child: a
     // second one would never be read, and an export would write it over the first.
     const bool adoptsLandmarks = points != 0 && FindChildByExtension(points, ".corr") != 0;
-    const bool ok =
-        CreateFileItem(kTypeModel, modelName, modelName + extension, modelParent, mesh, 0, false, model,
-                       compressing) &&
-        (points == 0 || ReplacePointsItem(points, model)) &&
-        (adoptsLandmarks ||
-         CreateFileItem(kTypeDocument, kCorrespondenceName, modelName + extension + ".corr", model, landmarks,
-                        reserve, false, child)) &&
-        UpdateFileUnlocked();
+    const bool ok = CreateFileItem(kTypeModel, modelName, modelName + extension, modelParent, mesh, 0, false,
+                                   model, compressing) &&
+                    (points == 0 || ReplacePointsItem(points, model)) &&
+                    (adoptsLandmarks ||
+                     CreateFileItem(kTypeDocument, kCorrespondenceName, modelName + extension + ".corr",
+                                    model, landmarks, reserve, false, child)) &&
+                    UpdateFileUnlocked();
     const bool landmarksLeftOut = adoptsLandmarks && HoldsLandmarks(landmarks);
     landmarks.Close();
     if (stoppedDuringStore())

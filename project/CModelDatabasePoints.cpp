@@ -33,11 +33,11 @@ constexpr const char* kMergeText = "Do you want to merge new points into existin
 
 // "The specimen "a" from f.dta already has ..." for the specimens that meet landmarks of the project
 // (at most three by name); source is the file, or empty when the points come from no file. Before the
-// question: what Replace would remove besides landmarks (loss), and the names among them that the
-// program gave repeated labels (given), whose rows meet by their order, not by a label of their own.
-// losing - the specimens that would lose what loss counts.
+// question: what Replace would remove, a line a specimen (lossLines) with the partners of loss, and the
+// names among them that the program gave repeated labels (given), whose rows meet by their order, not by
+// a label of their own.
 std::string MergeQuestionText(const std::vector<std::string>& names, const std::string& source,
-                              const std::vector<std::string>& losing, const CReplaceLoss& loss,
+                              const std::vector<std::string>& lossLines, const CReplaceLoss& loss,
                               const std::vector<std::string>& given)
 {
     std::string text = (names.size() == 1 ? "The specimen " : "The specimens ") + ListNames(names, 3);
@@ -50,7 +50,7 @@ std::string MergeQuestionText(const std::vector<std::string>& names, const std::
                 (given.size() == 1 ? " is a name" : " are names") +
                 " the program gives to a label that repeats in a file: merging pairs such rows by their "
                 "order among the rows of that label, not by a label of their own.";
-    if (const std::string lost = DescribeReplaceLossQuestion(losing, loss); !lost.empty())
+    if (const std::string lost = DescribeReplaceLossQuestion(lossLines, loss); !lost.empty())
         text += "\n\n" + lost;
     return text + "\n\n" + kMergeText;
 }
@@ -148,8 +148,8 @@ bool CModelDatabase::ImportPoints(const std::string& path, int parent, CImportQu
         (questions.mergeAnswer == CImportQuestions::kMergeAsk || (askAgain && questions.mergeQuestion)))
     {
         lock.Release();
-        AskMergeQuestion(MergeQuestionText(meeting.names, fileName + extension, meeting.losing, meeting.loss,
-                                           meeting.given),
+        AskMergeQuestion(MergeQuestionText(meeting.names, fileName + extension, meeting.lossLines,
+                                           meeting.loss, meeting.given),
                          questions);
         lock.Take("CModelDatabase::ImportPoints (merge)");
         set = named;
@@ -221,10 +221,21 @@ bool CModelDatabase::ImportPoints(const std::string& path, int parent, CImportQu
         notes.push_back(DescribeNewSpecimens(stored.created));
     for (const std::string& paragraph :
          {DescribeSampleRowsLeftOut(stored.sampleRows, stored.sampled),
-          DescribeAddedLandmarksNote(stored.added), DescribeReplaceLossNote(stored.lost)})
+          DescribeAddedLandmarksNote(stored.added), DescribeFilledLandmarksNote(stored.filled),
+          DescribeReplaceLossNote(stored.replaced, stored.lost)})
     {
         if (!paragraph.empty())
             notes.push_back(paragraph);
+    }
+    // A merge that changed nothing says so: the file met the project and brought nothing new. A run of
+    // several files says it once for all such files that have nothing else to tell.
+    if (!meeting.names.empty() && stored.replaced.empty() && stored.created.empty() && stored.added.empty() &&
+        stored.filled.empty())
+    {
+        if (questions.gatherUnchanged && notes.empty() && set.GetReadNotes().empty())
+            questions.unchanged.push_back(fileName + extension);
+        else
+            notes.push_back(DescribeNothingMerged(count));
     }
     // Landmarks given to a specimen whose mesh lies far from them (other units, another specimen).
     if (questions.describeOffSurface)
@@ -257,7 +268,8 @@ bool CModelDatabase::StoreSpecimens(const CSpecimenSet& set, int target, CImport
                             set.GetRowNames()))
                 continue;
             if (!readError.empty())
-                failure = "the landmarks the project holds for \"" + name + "\" could not be read: " + readError;
+                failure =
+                    "the landmarks the project holds for \"" + name + "\" could not be read: " + readError;
             return false;
         }
     }
@@ -283,11 +295,14 @@ CModelDatabase::CMeeting CModelDatabase::FindMeeting(const CSpecimenSet& specime
         // An empty landmark set, as a mesh imported without a landmark file brings, takes the points
         // without a question.
         CReplaceLoss loss;
-        if (child == 0 || !HoldsLandmarksUnlocked(child, &loss))
+        if (child == 0 || !HoldsLandmarksUnlocked(child, &loss, &specimens.GetSpecimen(i).points))
             continue;
         meeting.names.push_back(name);
         if (!loss.IsEmpty())
+        {
             meeting.losing.push_back(name);
+            meeting.lossLines.push_back(name + ": " + DescribeReplaceLoss(loss));
+        }
         losses.push_back(std::move(loss));
         // A name given to a repeated label: in this file, or by an earlier import (its label is the
         // name of a specimen beside it).
@@ -326,10 +341,13 @@ bool CModelDatabase::ImportPoints2(const CSimplePointSet& points, const std::str
     const int child = specimen != 0 ? FindChildByExtension(specimen, ".corr") : 0;
     CReplaceLoss loss;
     if (child != 0 && questions.mergeAnswer == CImportQuestions::kMergeAsk &&
-        HoldsLandmarksUnlocked(child, &loss))
+        HoldsLandmarksUnlocked(child, &loss, &points))
     {
         lock.Release();
-        AskMergeQuestion(MergeQuestionText({name}, {}, {name}, loss, {}), questions);
+        const std::vector<std::string> lines =
+            loss.IsEmpty() ? std::vector<std::string>{}
+                           : std::vector<std::string>{name + ": " + DescribeReplaceLoss(loss)};
+        AskMergeQuestion(MergeQuestionText({name}, {}, lines, loss, {}), questions);
         lock.Take("CModelDatabase::ImportPoints2 (loop1)");
     }
     CUndoScope undo(*this, true);
@@ -341,9 +359,12 @@ bool CModelDatabase::ImportPoints2(const CSimplePointSet& points, const std::str
             return StoreFailed(lock, undo, "The points of " + name, questions);
         undo.Keep();
         lock.Release();
-        std::string note = DescribeAddedLandmarksNote(stored.added);
-        if (const std::string lost = DescribeReplaceLossNote(stored.lost); !lost.empty())
-            note += (note.empty() ? "" : "\n\n") + lost;
+        std::string note;
+        for (const std::string& paragraph :
+             {DescribeAddedLandmarksNote(stored.added), DescribeFilledLandmarksNote(stored.filled),
+              DescribeReplaceLossNote(stored.replaced, stored.lost)})
+            if (!paragraph.empty())
+                note += (note.empty() ? "" : "\n\n") + paragraph;
         if (!note.empty())
             questions.Note(note);
         return true;
@@ -392,13 +413,16 @@ bool CModelDatabase::StorePoints(const CSimplePointSet& points, const std::strin
         }
         if (read && replace)
         {
-            CReplaceLoss loss = FindReplaceLoss(data);
+            CReplaceLoss loss = FindReplaceLoss(data, &points);
             KeepPartnersInProject(*this, name, loss);
             if (!loss.IsEmpty())
                 notes.lost.push_back(DescribeReplaceLossLine(name, loss));
         }
         if (replace)
+        {
             data = CLandmarkData();
+            notes.replaced.push_back(name);
+        }
     }
     // A landmark file is taken as written: each of its landmarks keeps its own point and index.
     const int heldSingles = data.GetNumberOfSinglePoints();
@@ -407,7 +431,7 @@ bool CModelDatabase::StorePoints(const CSimplePointSet& points, const std::strin
     {
         const CLandmarkRows kept = KeepLandmarkRows(points, within, rowNames);
         AddPointSetToLandmarkData(kept.points, data, true, &added, kept.within);
-        for (std::vector<int>* indices : {&added.points, &added.refilled})
+        for (std::vector<int>* indices : {&added.points, &added.refilled, &added.filled})
             for (int& index : *indices)
                 index = kept.rows[static_cast<std::size_t>(index)];
         if (const int left = points.GetCount() - kept.points.GetCount(); left > 0)
@@ -422,6 +446,8 @@ bool CModelDatabase::StorePoints(const CSimplePointSet& points, const std::strin
     {
         if (const std::string line = DescribeAddedLandmarks(name, points, added, heldSingles); !line.empty())
             notes.added.push_back(line);
+        if (const std::string line = DescribeFilledLandmarks(name, added.filled); !line.empty())
+            notes.filled.push_back(line);
     }
     Toolbox::CMemoryFile stream;
     stream.SetLittleEndian(IsLittleEndian());
@@ -446,7 +472,7 @@ bool CModelDatabase::StorePoints(const CSimplePointSet& points, const std::strin
                           false, child);
 }
 
-bool CModelDatabase::HoldsLandmarksUnlocked(int child, CReplaceLoss* loss)
+bool CModelDatabase::HoldsLandmarksUnlocked(int child, CReplaceLoss* loss, const CSimplePointSet* file)
 {
     Toolbox::CMemoryFile stored;
     CLandmarkData data;
@@ -457,7 +483,7 @@ bool CModelDatabase::HoldsLandmarksUnlocked(int child, CReplaceLoss* loss)
         return false;
     if (loss != nullptr)
     {
-        CReplaceLoss own = FindReplaceLoss(data);
+        CReplaceLoss own = FindReplaceLoss(data, file);
         KeepPartnersInProject(*this, GetItem(GetItem(child).GetParent()).GetName(), own);
         *loss += own;
     }

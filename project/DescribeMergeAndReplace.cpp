@@ -18,6 +18,8 @@ namespace
 
 // The most landmarks one line names; it counts the others.
 constexpr std::size_t kMaxLandmarksNamed = 5;
+// The most specimens the merge question names line by line; it counts the others.
+constexpr std::size_t kMaxQuestionLines = 5;
 
 std::string Count(int n, const std::string& one, const std::string& many)
 {
@@ -33,17 +35,29 @@ std::string JoinParts(const std::vector<std::string>& parts)
     return text;
 }
 
-// The lead followed by the lines, at most kMaxSpecimenLines of them.
-std::string Paragraph(const std::string& lead, const std::vector<std::string>& lines)
+// The lead followed by the lines, at most most of them.
+std::string Paragraph(const std::string& lead, const std::vector<std::string>& lines,
+                      std::size_t most = kMaxSpecimenLines)
 {
     if (lines.empty())
         return {};
     std::string text = lead;
-    for (std::size_t i = 0; i < lines.size() && i < kMaxSpecimenLines; ++i)
+    for (std::size_t i = 0; i < lines.size() && i < most; ++i)
         text += "\n" + lines[i];
-    if (lines.size() > kMaxSpecimenLines)
-        text += "\n... and " + std::to_string(lines.size() - kMaxSpecimenLines) + " more specimens.";
+    if (lines.size() > most)
+        text += "\n... and " + std::to_string(lines.size() - most) + " more specimens.";
     return text;
+}
+
+// "landmark 4", "landmarks 4 and 6", "landmarks 1, 2, 3, 4, 5 and 3 more" of numbers counted from 1.
+std::string NameLandmarks(const std::vector<int>& numbers)
+{
+    std::vector<std::string> parts;
+    for (std::size_t i = 0; i < numbers.size() && i < kMaxLandmarksNamed; ++i)
+        parts.push_back(std::to_string(numbers[i]));
+    if (numbers.size() > kMaxLandmarksNamed)
+        parts.push_back(std::to_string(numbers.size() - kMaxLandmarksNamed) + " more");
+    return (numbers.size() == 1 ? "landmark " : "landmarks ") + JoinParts(parts);
 }
 
 // Adds name to names unless a name of the same specimen is there. keys: the file title keys of names
@@ -85,6 +99,7 @@ CReplaceLoss& CReplaceLoss::operator+=(const CReplaceLoss& other)
     dimensions += other.dimensions;
     curves += other.curves;
     patches += other.patches;
+    blanked.insert(blanked.end(), other.blanked.begin(), other.blanked.end());
     std::unordered_set<std::string> keys = KeysOf(partners);
     for (const std::string& partner : other.partners)
         AddOnce(partners, keys, partner);
@@ -101,15 +116,23 @@ CReplaceLoss SumReplaceLosses(const std::vector<CReplaceLoss>& losses)
         sum.dimensions += loss.dimensions;
         sum.curves += loss.curves;
         sum.patches += loss.patches;
+        sum.blanked.insert(sum.blanked.end(), loss.blanked.begin(), loss.blanked.end());
         for (const std::string& partner : loss.partners)
             AddOnce(sum.partners, keys, partner);
     }
     return sum;
 }
 
-CReplaceLoss FindReplaceLoss(const CLandmarkData& data)
+CReplaceLoss FindReplaceLoss(const CLandmarkData& data, const CSimplePointSet* file)
 {
     CReplaceLoss loss;
+    const int rows = file == nullptr ? 0 : std::min(file->GetCount(), data.GetNumberOfSinglePoints());
+    for (int s = 0; s < rows; ++s)
+    {
+        const int point = data.GetSinglePoint(s).GetPointIndex();
+        if (point >= 0 && !data.GetPoint(point).missing && file->IsMissing(s))
+            loss.blanked.push_back(s + 1);
+    }
     std::unordered_set<std::string> keys;
     loss.pairings = data.GetNumberOfCorrespondences();
     loss.dimensions = data.GetNumberOfDimensions();
@@ -130,6 +153,8 @@ CReplaceLoss FindReplaceLoss(const CLandmarkData& data)
 std::string DescribeReplaceLoss(const CReplaceLoss& loss)
 {
     std::vector<std::string> parts;
+    if (!loss.blanked.empty())
+        parts.push_back("measured " + NameLandmarks(loss.blanked) + ", which the file gives as missing");
     if (loss.pairings > 0)
         parts.push_back(Count(loss.pairings, "pairing", "pairings"));
     if (loss.dimensions > 0)
@@ -143,15 +168,15 @@ std::string DescribeReplaceLoss(const CReplaceLoss& loss)
     return JoinParts(parts);
 }
 
-std::string DescribeReplaceLossQuestion(const std::vector<std::string>& names, const CReplaceLoss& loss)
+std::string DescribeReplaceLossQuestion(const std::vector<std::string>& lines, const CReplaceLoss& total)
 {
-    if (loss.IsEmpty())
-        return {};
     std::string text =
-        "Replace also removes from " + ListNames(names, 3) + ": " + DescribeReplaceLoss(loss) + ".";
-    if (const std::string partners = DescribePartners(loss.partners, names.size() > 1, false);
+        Paragraph("Replace also removes what the file does not give:", lines, kMaxQuestionLines);
+    if (text.empty())
+        return {};
+    if (const std::string partners = DescribePartners(total.partners, lines.size() > 1, false);
         !partners.empty())
-        text += " The " + partners + ".";
+        text += "\nThe " + partners + ".";
     return text;
 }
 
@@ -163,11 +188,39 @@ std::string DescribeReplaceLossLine(const std::string& name, const CReplaceLoss&
     return line;
 }
 
-std::string DescribeReplaceLossNote(const std::vector<std::string>& lines)
+std::string DescribeReplaceLossNote(const std::vector<std::string>& replaced,
+                                    const std::vector<std::string>& lines)
 {
-    return Paragraph("The stored landmarks were replaced. These specimens lost what they held besides "
-                     "landmarks:",
-                     lines);
+    if (replaced.empty())
+        return {};
+    std::string text = "The file's landmarks replaced the stored landmarks of " +
+                       Count(static_cast<int>(replaced.size()), "specimen", "specimens") + ": " +
+                       ListNames(replaced, 3) + ".";
+    if (const std::string lost = Paragraph("These specimens lost what the file does not give:", lines);
+        !lost.empty())
+        text += "\n" + lost;
+    return text;
+}
+
+std::string DescribeFilledLandmarks(const std::string& name, const std::vector<int>& rows)
+{
+    if (rows.empty())
+        return {};
+    std::vector<int> numbers;
+    for (const int row : rows)
+        numbers.push_back(row + 1);
+    return name + ": " + NameLandmarks(numbers);
+}
+
+std::string DescribeFilledLandmarksNote(const std::vector<std::string>& lines)
+{
+    return Paragraph("The merge gave the file's values to landmarks the project held as missing:", lines);
+}
+
+std::string DescribeNothingMerged(int count)
+{
+    return "The merge added nothing: the project already held every landmark of the file's " +
+           Count(count, "specimen", "specimens") + ".";
 }
 
 std::string DescribeAddedLandmarks(const std::string& name, const CSimplePointSet& points,

@@ -15,11 +15,16 @@ struct CReplaceLoss
     int dimensions = 0; // measured dimensions, and with them the calibration
     int curves = 0;
     int patches = 0; // patches and flexible patches
+    // The landmarks (numbered from 1) held measured that the file replacing them gives as missing.
+    std::vector<int> blanked;
     // The specimens paired with it, which lose that pairing too (a pairing is kept on both sides), each
     // once, in the order found.
     std::vector<std::string> partners;
 
-    bool IsEmpty() const { return pairings == 0 && dimensions == 0 && curves == 0 && patches == 0; }
+    bool IsEmpty() const
+    {
+        return pairings == 0 && dimensions == 0 && curves == 0 && patches == 0 && blanked.empty();
+    }
     // Adds the counts, and the partners not held yet. [O(partners + other.partners)]
     CReplaceLoss& operator+=(const CReplaceLoss& other);
 };
@@ -28,25 +33,41 @@ struct CReplaceLoss
 CReplaceLoss SumReplaceLosses(const std::vector<CReplaceLoss>& losses);
 
 // The pairings, dimensions, curves and patches that data holds; as partners the names B of its
-// correspondences that pair anything, other than data's own specimen (model name, when set).
-CReplaceLoss FindReplaceLoss(const CLandmarkData& data);
+// correspondences that pair anything, other than data's own specimen (model name, when set). With file
+// (the points that replace data, taken as written: row i becomes single point i): as blanked the single
+// points data holds measured whose row the file gives as missing.
+CReplaceLoss FindReplaceLoss(const CLandmarkData& data, const CSimplePointSet* file = nullptr);
 
-// The loss by count, the kinds that are not 0 only: "2 pairings, 1 dimension (the calibration with it),
-// 3 curves and 1 patch". Empty for an empty loss.
+// The loss by count, the kinds that are not 0 only: "measured landmark 4, which the file gives as
+// missing, 2 pairings, 1 dimension (the calibration with it), 3 curves and 1 patch". Empty for an empty
+// loss (for one specimen's loss: the landmark numbers of a sum are those of several specimens).
 std::string DescribeReplaceLoss(const CReplaceLoss& loss);
 
-// The merge question's paragraph on what Replace removes from the named specimens besides their
-// landmarks, and the partners that lose their pairing with them, by count and name (three named); empty
-// when they hold nothing else. In: names - the specimens (ListNames, three named).
-std::string DescribeReplaceLossQuestion(const std::vector<std::string>& names, const CReplaceLoss& loss);
+// The merge question's paragraph on what Replace removes: a line per specimen ("name: <loss>"), at most
+// a few of them and "... and N more specimens.", then the partners of total that lose their pairing with
+// them, by count and name (three named); empty without lines.
+std::string DescribeReplaceLossQuestion(const std::vector<std::string>& lines, const CReplaceLoss& total);
 
 // A line of the import note's paragraph on Replace: "name: <DescribeReplaceLoss>", followed by the
 // partners that lost their pairing with it ("; 2 specimens paired with it lost that pairing too: ...").
 std::string DescribeReplaceLossLine(const std::string& name, const CReplaceLoss& loss);
 
-// The import note's paragraph naming the specimens that a Replace left without what they held
-// (DescribeReplaceLossLine). Empty without lines.
-std::string DescribeReplaceLossNote(const std::vector<std::string>& lines);
+// The import note's paragraph on a Replace: the specimens whose stored landmarks the file replaced (three
+// named), then those that lost what the file does not give (DescribeReplaceLossLine lines). Empty
+// without replaced specimens.
+std::string DescribeReplaceLossNote(const std::vector<std::string>& replaced,
+                                    const std::vector<std::string>& lines);
+
+// The line of a specimen whose missing landmarks a merge gave the file's values: "f05: landmark 4" or
+// "f05: landmarks 4 and 6" (rows of the file, from 0). Empty without rows.
+std::string DescribeFilledLandmarks(const std::string& name, const std::vector<int>& rows);
+
+// The import note's paragraph over the DescribeFilledLandmarks lines; empty without lines.
+std::string DescribeFilledLandmarksNote(const std::vector<std::string>& lines);
+
+// The import note's sentence for a merge that changed nothing: the project already held every landmark
+// of the file's count specimens.
+std::string DescribeNothingMerged(int count);
 
 // The line of a specimen that a merge added landmarks to: "F3: 1 landmark added: landmark 2 differs from
 // the stored one" (at most five named, the others counted), or, when none of the set's landmarks met a

@@ -3,6 +3,7 @@
 #include "project/CExportParameters.h"
 
 #include "landmarks/CPrimitiveSelection.h"
+#include "toolbox/Windows1252ToUtf8.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -94,6 +95,16 @@ bool WrotePointFiles(const CExportParameters& p)
 
 } // namespace
 
+namespace
+{
+// The folder as the user reads it (a name that is not UTF-8 read as Windows-1252).
+std::string ShownFolder(const std::string& folder)
+{
+    bool converted = false;
+    return folder.empty() ? std::string("the current folder") : Utf8OrWindows1252(folder, converted);
+}
+} // namespace
+
 std::string FormatExportSummary(const CExportParameters& p)
 {
     std::string text;
@@ -102,7 +113,7 @@ std::string FormatExportSummary(const CExportParameters& p)
     else
     {
         text = std::to_string(p.written.size()) + (p.written.size() == 1 ? " file was" : " files were") +
-               " written into " + (p.folder.empty() ? std::string("the current folder") : p.folder) + ":";
+               " written into " + ShownFolder(p.folder) + ":";
         for (const auto& [code, names] : Group(p.written, true))
             text += "\r\n" + FormatName(code) + ": " + Join(names);
     }

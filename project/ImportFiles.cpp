@@ -2,6 +2,7 @@
 
 #include "project/CImportQuestions.h"
 #include "project/CModelDatabase.h"
+#include "project/ListNames.h"
 #include "project/SplitPath.h"
 
 #include "toolbox/CProgressManager.h"
@@ -61,6 +62,7 @@ void ImportFiles(CModelDatabase& database, const std::vector<std::string>& paths
         const int step = (i + 1) * kStepsPerFile + (count > 0 ? done * kStepsPerFile / count : 0);
         return progress.SetProgress(step, total) && (!keepGoing || keepGoing());
     };
+    questions.gatherUnchanged = n > 1;
     for (; i < n; ++i)
     {
         if ((keepGoing && !keepGoing()) || !progress.SetProgress((i + 1) * kStepsPerFile, total))
@@ -88,4 +90,24 @@ void ImportFiles(CModelDatabase& database, const std::vector<std::string>& paths
         questions.Note(DescribeStoppedImport(paths, i, questions.stopped));
     else if (cancelSeen && windowOpen && i == n && !questions.cancelled && !questions.failed)
         questions.Note(DescribeLateCancel(paths));
+    if (const std::string closing = DescribeRunLeftOut(questions.leftOut, questions.unchanged);
+        windowOpen && !closing.empty())
+        questions.Note(closing);
+}
+
+std::string DescribeRunLeftOut(const std::vector<std::string>& leftOut,
+                               const std::vector<std::string>& unchanged)
+{
+    std::string text;
+    if (!leftOut.empty())
+        text = (leftOut.size() == 1 ? "1 file was" : std::to_string(leftOut.size()) + " files were") +
+               " not imported: the project holds models of " +
+               (leftOut.size() == 1 ? "its name" : "their names") +
+               ", which were kept as they are (No to overwriting): " + ListNames(leftOut, 3) + ".";
+    if (!unchanged.empty())
+        text += (text.empty() ? "" : "\n\n") + std::string("The merge added nothing from ") +
+                (unchanged.size() == 1 ? "1 file" : std::to_string(unchanged.size()) + " files") +
+                ": the project already held every landmark of " + (unchanged.size() == 1 ? "its" : "their") +
+                " specimens: " + ListNames(unchanged, 3) + ".";
+    return text;
 }

@@ -24,6 +24,12 @@ std::string DescribeStoppedImport(const std::vector<std::string>& paths, int who
 // came too late to stop the import: big.ply was stored whole."
 std::string DescribeLateCancel(const std::vector<std::string>& paths);
 
+// The closing words of an import run on what it did not take: the mesh files left out by No to
+// overwriting a model of their name, and the point-set files whose merge added nothing (three named
+// each). Empty when both lists are.
+std::string DescribeRunLeftOut(const std::vector<std::string>& leftOut,
+                               const std::vector<std::string>& unchanged);
+
 void ImportFiles(CModelDatabase& database, const std::vector<std::string>& paths, int place,
                  CImportQuestions& questions, const std::string& missingValue,
                  const CProgressManager& progress, const std::function<bool()>& keepGoing = {});

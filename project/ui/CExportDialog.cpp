@@ -10,13 +10,14 @@
 #include "views/CApplicationSettings.h"
 #include "landmarks/CLandmarkData.h"
 #include "platform/Reporter.h"
+#include "platform/wx/ChosenFilePaths.h"
 #include "platform/wx/ToWxString.h"
 #include "project/CMeshDatabase.h"
 #include "project/CExportProjectCopy.h"
 #include "project/CollectGroupPrimitivesFromDatabase.h"
 #include "project/CModelDatabase.h"
 #include "project/CModelDatabaseItems.h"
-#include "project/CreateFolderPath.h"
+#include "project/WhyExportFolderUnusable.h"
 #include "project/ReadItemLandmarks.h"
 #include "project/ui/CAtlasComboBox.h"
 #include "project/ui/FindAtlasesShowingProgress.h"
@@ -118,7 +119,8 @@ bool CExportDialog::TransferDataToWindow()
 {
     const std::string startFolder =
         folder.empty() ? wxStandardPaths::Get().GetDocumentsDir().utf8_string() : folder;
-    m_folder->SetValue(wxString::FromUTF8(startFolder));
+    // A folder whose name is not UTF-8 is held as the toolkit holds such file names, so it comes back whole.
+    m_folder->SetValue(Platform::PathToWx(startFolder));
     // The offered copy is never the open project itself.
     m_projectCopyName->SetValue(wxString::FromUTF8(
         CExportProjectCopy::DefaultName(CExportSelection::NormaliseFolder(startFolder),
@@ -294,7 +296,7 @@ void CExportDialog::OnBrowse(wxCommandEvent&)
 {
     const std::string picked = BrowseForFolder(this, "Select folder", m_folder->GetValue().utf8_string());
     if (!picked.empty())
-        m_folder->SetValue(wxString::FromUTF8(picked));
+        m_folder->SetValue(Platform::PathToWx(picked));
 }
 
 void CExportDialog::OnOk(wxCommandEvent&)
@@ -302,7 +304,16 @@ void CExportDialog::OnOk(wxCommandEvent&)
     const std::vector<int> codes = GetSelectedCodes();
     if (codes.empty())
         return;
-    const std::string chosenFolder = CExportSelection::NormaliseFolder(m_folder->GetValue().utf8_string());
+    // Files go only where the user chose: no folder, or one that cannot be made or written, is refused
+    // with the reason and the dialog stays open.
+    const std::string chosenFolder =
+        CExportSelection::NormaliseFolder(Platform::PathFromWx(m_folder->GetValue()));
+    if (const std::string why = WhyExportFolderUnusable(chosenFolder); !why.empty())
+    {
+        Platform::ShowMessage(why, "Export", Platform::MessageButtons::Ok, Platform::MessageIcon::Warning);
+        m_folder->SetFocus();
+        return;
+    }
     const std::string copyName = m_projectCopyName->GetValue().utf8_string();
     if (std::find(codes.begin(), codes.end(), CExportSelection::kFlagProjectCopy) != codes.end())
     {
@@ -329,9 +340,7 @@ void CExportDialog::OnOk(wxCommandEvent&)
         app->GetSettings().SetExportPrimitives(bits);
     }
     folder = chosenFolder;
-    if (!folder.empty())
-        CreateFolderPath(folder, false);
-    m_folder->SetValue(wxString::FromUTF8(folder));
+    m_folder->SetValue(Platform::PathToWx(folder));
     jobs = m_selection.BuildJobs(codes);
     if (m_atlas->GetSelection() != wxNOT_FOUND)
         atlasId = ChosenAtlasId();

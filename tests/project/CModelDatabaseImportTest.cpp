@@ -245,7 +245,8 @@ TEST_F(CModelDatabaseImportTest, ACancelledMeshImportStoresNothingOfTheFile)
             {
                 auto& a = *static_cast<CAnswers*>(data);
                 a.ends += step >= total ? 1 : 0;
-                if (a.stopped != std::chrono::steady_clock::time_point{} || !a.c.stop(++a.calls, step, a.ends))
+                if (a.stopped != std::chrono::steady_clock::time_point{} ||
+                    !a.c.stop(++a.calls, step, a.ends))
                     return a.stopped == std::chrono::steady_clock::time_point{};
                 a.stopped = std::chrono::steady_clock::now();
                 return false;
@@ -278,10 +279,10 @@ TEST_F(CModelDatabaseImportTest, ModelQuestionAnswers)
         int overwriteAnswer;
     };
     const Case cases[] = {{"yes", true, false, 0},
-                          {"no", true, false, 0},
+                          {"no", false, false, 0},
                           {"cancel", false, true, 0},
                           {"yesall", true, false, 4},
-                          {"noall", true, false, 5}};
+                          {"noall", false, false, 5}};
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.answer);
@@ -307,27 +308,25 @@ TEST_F(CModelDatabaseImportTest, ModelQuestionAnswers)
             EXPECT_EQ(std::string("mesh for ") + c.answer, ReadPayload(database, original));
             EXPECT_EQ("landmarks", ReadPayload(database, database.GetCorrespondenceItem(original, false)));
         }
-        else if (c.ok)
-        {
-            EXPECT_NE(original, id);
-            EXPECT_EQ(before + 2, CountItems(database));
-            EXPECT_EQ("skull (" + std::to_string(++copies) + ")", database.GetItem(id).GetName());
-            EXPECT_EQ(database.GetItem(id).GetName() + ".ply", database.GetItem(id).GetFileName());
-        }
         else
         {
+            // No keeps the model the project holds and imports nothing of the file; it is counted.
             EXPECT_EQ(before, CountItems(database));
+            EXPECT_EQ(0, id);
+            EXPECT_EQ(c.cancelled ? 0u : 1u, questions.leftOut.size());
+            EXPECT_EQ("landmarks", ReadPayload(database, database.GetCorrespondenceItem(original, false)));
         }
     }
     EXPECT_EQ(0, script.askedWhileLocked);
-    // Without a question function, or with a merge answer set, a model of the same name is added.
+    // Without a question function (a plug-in's result) a model is added beside it, under a name of its own.
     CImportQuestions silent;
     silent.overwriteAnswer = CImportQuestions::kOverwriteYesToAll;
     FillStream(mesh, "root");
     FillStream(landmarks, EmptyLandmarkStream());
     int id = 0;
     ASSERT_TRUE(database.ImportModel(mesh, landmarks, "skull", ".ply", 0, silent, id));
-    EXPECT_EQ("skull", database.GetItem(id).GetName());
+    EXPECT_EQ("skull (" + std::to_string(++copies) + ")", database.GetItem(id).GetName());
+    EXPECT_EQ(database.GetItem(id).GetName() + ".ply", database.GetItem(id).GetFileName());
 }
 
 // A mesh imported under the name of a point set replaces it. The point set's landmark child stays the
@@ -852,16 +851,17 @@ TEST_F(CModelDatabaseImportTest, WindowsLabelsAreReadAsWindows1252AndMeetTheirUt
         SCOPED_TRACE(file);
         CImportQuestions named;
         int id = 0;
-        ASSERT_TRUE(Import(Write(file, file.ends_with(".ply") ? kPly : "Version 1.0\n1\na 1 2 3\n"), 0, named,
-                           id));
+        ASSERT_TRUE(
+            Import(Write(file, file.ends_with(".ply") ? kPly : "Version 1.0\n1\na 1 2 3\n"), 0, named, id));
         ASSERT_EQ(1u, named.messages.size());
         EXPECT_TRUE(Contains(named.messages[0], "The file's name is not UTF-8 text")) << named.messages[0];
     }
     EXPECT_EQ("\xC3\xA9"
               "cureuil.ply",
-              database.GetItem(database.FindItem("\xC3\xA9"
-                                                 "cureuil",
-                                                 0, false))
+              database
+                  .GetItem(database.FindItem("\xC3\xA9"
+                                             "cureuil",
+                                             0, false))
                   .GetFileName());
     EXPECT_NE(0, database.FindItem("\xC3\xA9"
                                    "cureuil_2",

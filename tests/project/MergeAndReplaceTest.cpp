@@ -57,12 +57,14 @@ TEST_F(CModelDatabaseImportTest, MergingAnotherFileKeepsEverySpecimenInStep)
         merge.mergeAnswer = CImportQuestions::kMerge;
         const bool same = name == std::string("first.dta");
         ASSERT_TRUE(ImportText(name, same ? first : second, merge));
-        // The other landmarks are each said, by count per specimen.
-        ASSERT_EQ(same ? 0u : 1u, merge.messages.size());
+        // The other landmarks are each said, by count per specimen; the same file adds nothing and says so.
+        ASSERT_EQ(1u, merge.messages.size());
+        EXPECT_EQ(same, Contains(merge.messages[0], "The merge added nothing")) << merge.messages[0];
         if (!same)
         {
-            EXPECT_TRUE(Contains(merge.messages[0], "\nF2: 7 landmarks added: none of the file's landmarks is "
-                                                    "one of the stored ones"))
+            EXPECT_TRUE(Contains(merge.messages[0],
+                                 "\nF2: 7 landmarks added: none of the file's landmarks is "
+                                 "one of the stored ones"))
                 << merge.messages[0];
         }
     }
@@ -144,15 +146,15 @@ TEST_F(CModelDatabaseImportTest, ReplaceSaysWhatItRemoves)
     CImportQuestions replace = script.Make();
     ASSERT_TRUE(ImportText("study.dta", StudyFile(1), replace));
     ASSERT_EQ(1u, script.asked.size());
-    EXPECT_TRUE(Contains(script.asked[0], "Replace also removes from \"F1\": 1 pairing, "
-                                          "1 dimension (the calibration with it) and 1 curve.\n\nDo you want "
+    EXPECT_TRUE(Contains(script.asked[0], "Replace also removes what the file does not give:\nF1: 1 pairing, "
+                                          "1 dimension (the calibration with it) and 1 curve\n\nDo you want "
                                           "to merge new points into existing correspondences?"))
         << script.asked[0];
     const CLandmarkData f1 = Landmarks(database.FindItem("F1", 0, false));
     EXPECT_EQ(0, f1.GetNumberOfCorrespondences());
     EXPECT_EQ(0, f1.GetNumberOfDimensions());
     ASSERT_EQ(1u, replace.messages.size());
-    EXPECT_TRUE(Contains(replace.messages[0], "These specimens lost what they held besides landmarks:\nF1: 1 "
+    EXPECT_TRUE(Contains(replace.messages[0], "These specimens lost what the file does not give:\nF1: 1 "
                                               "pairing, 1 dimension (the calibration with it) and 1 curve"))
         << replace.messages[0];
     EXPECT_FALSE(Contains(replace.messages[0], "F2:")) << replace.messages[0];
@@ -225,9 +227,10 @@ TEST_F(CModelDatabaseImportTest, ReplaceNamesThePartnersThatLoseTheirPairing)
     CImportQuestions replace = script.Make();
     ASSERT_TRUE(ImportText("atlas.dta", atlasFile, replace));
     ASSERT_EQ(1u, script.asked.size());
-    EXPECT_TRUE(Contains(script.asked[0],
-                         "Replace also removes from \"atlas\": 4 pairings. The 3 specimens "
-                         "paired with it lose their pairings too: \"F1\", \"F2\" and \"F3\"."))
+    EXPECT_TRUE(
+        Contains(script.asked[0],
+                 "Replace also removes what the file does not give:\natlas: 4 pairings\nThe 3 specimens "
+                 "paired with it lose their pairings too: \"F1\", \"F2\" and \"F3\"."))
         << script.asked[0];
     ASSERT_EQ(1u, replace.messages.size());
     EXPECT_TRUE(Contains(replace.messages[0], "\natlas: 4 pairings; 3 specimens paired with it lost their "
@@ -267,7 +270,8 @@ TEST_F(CModelDatabaseImportTest, AMergeIntoASpecimenWithADeletedLandmarkTakesThe
     again.mergeAnswer = CImportQuestions::kMerge;
     ASSERT_TRUE(ImportText("study.dta", Study(7, none), again));
     ASSERT_EQ(1u, again.messages.size());
-    EXPECT_TRUE(Contains(again.messages[0], "\nF2: 1 landmark added: landmark 3 takes the place of the deleted one"))
+    EXPECT_TRUE(
+        Contains(again.messages[0], "\nF2: 1 landmark added: landmark 3 takes the place of the deleted one"))
         << again.messages[0];
     for (const char* name : {"F1", "F2", "F3"})
         EXPECT_EQ(7u, SinglePoints(Landmarks(database.FindItem(name, 0, false))).size()) << name;
@@ -277,10 +281,10 @@ TEST_F(CModelDatabaseImportTest, AMergeIntoASpecimenWithADeletedLandmarkTakesThe
     f2 = Landmarks(database.FindItem("F2", 0, false));
     f2.DeleteSinglePoint(2);
     StoreLandmarks(database, "F2", f2);
-    const std::string others =
-        "1 3L 21 0 Dim=3\nF1\nF2\nF3\n" + std::string("8 0 0 9 0 0 10 0 0 11 0 0 12 0 0 13 0 0 14 0 0\n") +
-        "108 0 0 109 0 0 110 0 0 111 0 0 112 0 0 113 0 0 114 0 0\n" +
-        "208 0 0 209 0 0 210 0 0 211 0 0 212 0 0 213 0 0 214 0 0\n";
+    const std::string others = "1 3L 21 0 Dim=3\nF1\nF2\nF3\n" +
+                               std::string("8 0 0 9 0 0 10 0 0 11 0 0 12 0 0 13 0 0 14 0 0\n") +
+                               "108 0 0 109 0 0 110 0 0 111 0 0 112 0 0 113 0 0 114 0 0\n" +
+                               "208 0 0 209 0 0 210 0 0 211 0 0 212 0 0 213 0 0 214 0 0\n";
     CImportQuestions merge;
     merge.mergeAnswer = CImportQuestions::kMerge;
     ASSERT_TRUE(ImportText("others.dta", others, merge));
@@ -290,8 +294,7 @@ TEST_F(CModelDatabaseImportTest, AMergeIntoASpecimenWithADeletedLandmarkTakesThe
         ASSERT_EQ(14, data.GetNumberOfSinglePoints()) << name;
         EXPECT_EQ(std::string(name) == "F2", !data.GetSinglePoint(2).IsComplete()) << name;
         const float row = 100.0f * static_cast<float>(name[1] - '1');
-        EXPECT_EQ(8.0f + row, data.GetPoint(data.GetSinglePoint(7).GetPointIndex()).position.x)
-            << name;
+        EXPECT_EQ(8.0f + row, data.GetPoint(data.GetSinglePoint(7).GetPointIndex()).position.x) << name;
     }
     ASSERT_EQ(1u, merge.messages.size());
     EXPECT_TRUE(Contains(merge.messages[0], "\nF2: 7 landmarks added: none of the file's landmarks is one of "
@@ -310,7 +313,8 @@ TEST_F(CModelDatabaseImportTest, AFileIsMergedWholeOrNotAtAll)
     const std::string damaged = EmptyLandmarkStream().substr(0, 12);
     cut.Assign(damaged.data(), damaged.size());
     cut.Seek(0, Toolbox::CGenericFile::kSeekEnd);
-    ASSERT_TRUE(database.SetFileData(database.GetCorrespondenceItem(database.FindItem("F2", 0, false), false), cut));
+    ASSERT_TRUE(
+        database.SetFileData(database.GetCorrespondenceItem(database.FindItem("F2", 0, false), false), cut));
     ASSERT_TRUE(database.UpdateFile());
     const std::vector<unsigned char> before = ReadRawFile(path);
 
@@ -349,7 +353,8 @@ TEST_F(CModelDatabaseImportTest, AMergeSaysEveryLandmarkItAddsAndTheNewSpecimens
     EXPECT_TRUE(Contains(note, "\nF1: 6 landmarks added: landmark 2 differs from the stored one, landmark 3 "
                                "differs from the stored one"))
         << note;
-    EXPECT_TRUE(Contains(note, "\nF3: 7 landmarks added: none of the file's landmarks is one of the stored ones"))
+    EXPECT_TRUE(
+        Contains(note, "\nF3: 7 landmarks added: none of the file's landmarks is one of the stored ones"))
         << note;
     EXPECT_EQ(14u, SinglePoints(Landmarks(database.FindItem("F3", 0, false))).size());
 }

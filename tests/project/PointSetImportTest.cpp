@@ -157,7 +157,7 @@ TEST_F(CModelDatabaseImportTest, SpecimensNeverHideUnderOtherItems)
 }
 
 // A specimen with a missing landmark merged with the same file again stays as it was, stored bytes and
-// all; merging other data follows the merge rule (a new position is a new landmark).
+// all; a file that restates it with the landmark given fills it.
 TEST_F(CModelDatabaseImportTest, MergingTheSameFileAgainChangesNothing)
 {
     const std::string file = "1 2L 9 1 9999 Dim=3\nA\nB\n1 2 3  9999 9999 9999  4 5 6\n7 8 9  1 1 1  2 2 2\n";
@@ -179,7 +179,8 @@ TEST_F(CModelDatabaseImportTest, MergingTheSameFileAgainChangesNothing)
     CImportQuestions filled;
     filled.mergeAnswer = CImportQuestions::kMerge;
     ASSERT_TRUE(ImportText("gaps.dta", "1 1L 9 1 9999 Dim=3\nA\n1 2 3  5 5 5  4 5 6\n", filled));
-    const std::vector<std::array<float, 3>> merged = {{1, 2, 3}, {-1, -1, -1}, {4, 5, 6}, {5, 5, 5}};
+    // A file that restates A gives its missing landmark 2 a value in its own place.
+    const std::vector<std::array<float, 3>> merged = {{1, 2, 3}, {5, 5, 5}, {4, 5, 6}};
     EXPECT_EQ(merged, SinglePoints(Landmarks(a)));
 }
 

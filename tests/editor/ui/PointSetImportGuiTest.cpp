@@ -228,13 +228,16 @@ TEST_F(PointSetImportGuiTest, ReplaceSaysWhatItRemoves)
         << mergeTexts[0];
     EXPECT_NE(
         std::string::npos,
-        mergeTexts[0].find("Replace also removes from \"F1\": 1 pairing and 1 dimension (the calibration "
-                           "with it).\n\nDo you want to merge new points into existing correspondences?"))
+        mergeTexts[0].find("Replace also removes what the file does not give: F1: 1 pairing and 1 dimension "
+                           "(the calibration with it)\n\nDo you want to merge new points into existing "
+                           "correspondences?"))
         << mergeTexts[0];
     const std::vector<std::string> texts = m_reporter.Texts();
     ASSERT_EQ(1u, texts.size()) << testing::PrintToString(texts);
-    EXPECT_NE(std::string::npos, texts[0].find("These specimens lost what they held besides landmarks:\nF1: "
-                                               "1 pairing and 1 dimension (the calibration with it)"))
+    EXPECT_NE(std::string::npos,
+              texts[0].find("The file's landmarks replaced the stored landmarks of 2 specimens: "
+                            "\"F1\" and \"F2\".\nThese specimens lost what the file does not "
+                            "give:\nF1: 1 pairing and 1 dimension (the calibration with it)"))
         << texts[0];
     EXPECT_EQ(std::string::npos, texts[0].find("F2:")) << texts[0];
     Toolbox::CMemoryFile stored;
@@ -302,11 +305,7 @@ TEST_F(PointSetImportGuiTest, ARenameIsWrittenByTheNextUpdate)
         const std::string name = std::string(update.renamed) + " renamed";
         tree.SelectOnly(tree.FindTreeItem(item));
         m_reporter.ScriptAnswer(Platform::MessageAnswer::Yes);
-        CModalDialogActor actor(
-            [&](wxDialog& dialog)
-            {
-                EnterName(dialog, name);
-            });
+        CModalDialogActor actor([&](wxDialog& dialog) { EnterName(dialog, name); });
         SendCommand(kRename);
         ASSERT_TRUE(actor.HasActed());
         ASSERT_EQ(name, tree.GetDatabase()->GetItem(item).GetName());
