@@ -265,6 +265,9 @@ int CalculateFields(int n, float margin, float bandScale, CMeshBlob& input, std:
 // The phases of one surface, reported through reached(1..kSurfacePhases): fields read, surface cut, coloured,
 // largest component kept.
 constexpr int kSurfacePhases = 4;
+// A hollow inside the shape is kept when its wall has this many triangles at least (a lattice node or two
+// of the other sign make a wall of a dozen or so: a speck of the blend, not a cavity of the inputs).
+constexpr int kSmallestHollow = 48;
 
 bool StepSurface(CBlobBase& input, int step, CMesh& surface, std::ostream* log,
                  const std::function<bool(int)>& reached, CProgressPoll& cutting, std::string* failure)
@@ -298,7 +301,7 @@ bool StepSurface(CBlobBase& input, int step, CMesh& surface, std::ostream* log,
     colored.SetColored(anyColor);
     Say(log, "Extracting largest component...\r\n");
     // Stray pieces outside the shape go; a cavity's wall inside it stays, so that a cavity stays a cavity.
-    ExtractEnclosingComponent(colored, surface);
+    ExtractEnclosingComponent(colored, surface, kSmallestHollow);
     if (surface.GetTriangleCount() == 0)
         return Fail(log, failure, "The surface of step " + std::to_string(step) + " has no triangle.");
     return reached(kSurfacePhases);

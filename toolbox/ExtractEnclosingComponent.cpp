@@ -5,7 +5,7 @@
 
 #include <algorithm>
 
-void ExtractEnclosingComponent(const CMesh& mesh, CMesh& target)
+void ExtractEnclosingComponent(const CMesh& mesh, CMesh& target, std::size_t smallestInner)
 {
     std::vector<std::vector<int>> components;
     mesh.FindConnectedComponents(components);
@@ -31,7 +31,7 @@ void ExtractEnclosingComponent(const CMesh& mesh, CMesh& target)
         const CTriangleLineSearch search(vertices, corners, indices);
         std::vector<CTriangleLineSearch::Hit> hits;
         for (auto c = components.begin(); c != components.end(); ++c)
-            if (c != largest && !c->empty() &&
+            if (c != largest && c->size() >= smallestInner &&
                 LiesInsideSurface(
                     search, mesh.GetVertex(mesh.GetTriangle(c->front()).GetVertex(0)),
                     [](int) { return true; }, hits))
