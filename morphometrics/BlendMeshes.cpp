@@ -118,13 +118,17 @@ CBlendOutcome BlendMeshes(CMeshBlend::CMeshList list, const CProgressManager& pr
     std::vector<CMeshBlend::CMeshData> specimens;
     CLandmarkPointSets sets;
     // A mirror image is refused before anything is written; its turn (a mirror's triangles face inward) is
-    // then not said as if it were inside out. Refusals before the alignment are the run's last words.
+    // then not said as if it were inside out. A refusal before the alignment is the run's last message.
     if (!LoadSpecimens(list, specimens, progress, true, options.report) ||
         !RefuseUnknownInsides(specimens, "blend", options.report) ||
         !ComputeAtlasLandmarkPoints(specimens, sets, progress, false, nullptr, nullptr, false, nullptr,
                                     allowDuplicates, options.report) ||
         !CheckMirrorImages(specimens, sets, "blend", options.report))
+    {
+        // The status line ends with the run, not with the phase that refused (the refusal was said).
+        progress.SetText(ClosingMessage(outcome, folder).c_str());
         return outcome;
+    }
     SayTurns(specimens, "before blending", options.report);
     std::vector<CMesh> meshes;
     CSimplePointSet reference;

@@ -97,11 +97,14 @@ TEST_F(BlendMirrorGuiTest, AMirroredCopyIsRefusedByNameAndNothingIsWritten)
                 [&]
                 {
                     return !dialog->IsBlending() && dialog->FindWindow(CBlendDialog::kGoId)->IsEnabled() &&
-                           !m_reporter.Texts().empty();
+                           !m_reporter.Texts().empty() &&
+                           dialog->FindWindow(CBlendDialog::kStatusId)->GetLabel().StartsWith("The meshes");
                 },
                 120000);
             SaveScreenshot(dialog, "blend-dialog-mirror-refused");
             ended = !dialog->IsBlending();
+            EXPECT_EQ("The meshes could not be blended. No file was written.",
+                      dialog->FindWindow(CBlendDialog::kStatusId)->GetLabel().utf8_string());
             ClickWindow(*dialog->FindWindow(wxID_OK));
         });
     ChooseFromMenu('O', CommandId::BlendMeshes);
