@@ -5,6 +5,14 @@
 
 #include <algorithm>
 
+namespace
+{
+
+// An inner component holds a hundredth of the largest's triangles at least.
+constexpr std::size_t kInnerShare = 100;
+
+} // namespace
+
 void ExtractEnclosingComponent(const CMesh& mesh, CMesh& target, std::size_t smallestInner)
 {
     std::vector<std::vector<int>> components;
@@ -17,6 +25,9 @@ void ExtractEnclosingComponent(const CMesh& mesh, CMesh& target, std::size_t sma
     const auto largest = std::max_element(components.begin(), components.end(),
                                           [](const auto& a, const auto& b) { return a.size() < b.size(); });
     std::vector<int> kept = *largest;
+    // Specks of a blend (a few nodes of the other sign beside a hole in an input) are far smaller than a
+    // hollow of the shape.
+    smallestInner = std::max(smallestInner, largest->size() / kInnerShare);
     if (components.size() > 1)
     {
         std::vector<float> vertices(3 * static_cast<std::size_t>(mesh.GetVertexCount()));
