@@ -6,6 +6,7 @@
 #include "fields/GridConversions.h"
 #include "fields/PropagationSurface.h"
 #include "fields/SparseDistanceField.h"
+#include "toolbox/ExtractEnclosingComponent.h"
 #include "toolbox/CProgressPoll.h"
 #include "toolbox/CSimplePointSet.h"
 #include "toolbox/SurfaceColor.h"
@@ -163,7 +164,8 @@ bool BlendStep(CMeshBlob& input, int step, int n, float margin, float bandScale,
     if (!LatticeSize(n, extent, size))
     {
         return Fail(log, failure,
-                    "The meshes of step " + std::to_string(step) + " have no usable extent: no lattice fits them.");
+                    "The meshes of step " + std::to_string(step) +
+                        " have no usable extent: no lattice fits them.");
     }
     const float maximumDistance = (extent[0] + extent[1] + extent[2]) * 0.25f * bandScale;
     float totalWeight = 0;
@@ -242,8 +244,8 @@ int CalculateFields(int n, float margin, float bandScale, CMeshBlob& input, std:
                                         sums.alignedOffsetGrid, sums.weightedColorGrid))
         {
             Fail(log, failure,
-                 "The blended fields of step " + std::to_string(step) + " could not be written to " + outputPath +
-                     " (is the disk full?).");
+                 "The blended fields of step " + std::to_string(step) + " could not be written to " +
+                     outputPath + " (is the disk full?).");
             return -1;
         }
         if (!info.Read(input, step) || !info.Write(output, step))
@@ -263,6 +265,9 @@ int CalculateFields(int n, float margin, float bandScale, CMeshBlob& input, std:
 // The phases of one surface, reported through reached(1..kSurfacePhases): fields read, surface cut, coloured,
 // largest component kept.
 constexpr int kSurfacePhases = 4;
+// A hollow inside the shape is kept when its wall has this many triangles at least (a lattice node or two
+// of the other sign make a wall of a dozen or so: a speck of the blend, not a cavity of the inputs).
+constexpr int kSmallestHollow = 48;
 
 bool StepSurface(CBlobBase& input, int step, CMesh& surface, std::ostream* log,
                  const std::function<bool(int)>& reached, CProgressPoll& cutting, std::string* failure)
@@ -295,7 +300,8 @@ bool StepSurface(CBlobBase& input, int step, CMesh& surface, std::ostream* log,
     e.ForEachSet([&](int, int, int, const Color&) { anyColor = true; });
     colored.SetColored(anyColor);
     Say(log, "Extracting largest component...\r\n");
-    colored.ExtractLargestComponent(surface);
+    // Stray pieces outside the shape go; a cavity's wall inside it stays, so that a cavity stays a cavity.
+    ExtractEnclosingComponent(colored, surface, kSmallestHollow);
     if (surface.GetTriangleCount() == 0)
         return Fail(log, failure, "The surface of step " + std::to_string(step) + " has no triangle.");
     return reached(kSurfacePhases);
@@ -378,7 +384,8 @@ int ProcessBlobFile(int resolution, float bandScale, const std::string& path, st
         }
         const float margin = 2 * bandScale;
         if (auto* meshes = dynamic_cast<CMeshBlob*>(blob.get()))
-            return CalculateFields(resolution, margin, bandScale, *meshes, log, progress, clampNotice, failure);
+            return CalculateFields(resolution, margin, bandScale, *meshes, log, progress, clampNotice,
+                                   failure);
         if (dynamic_cast<CExtremalBlob*>(blob.get()) || dynamic_cast<CExtremalSpanningBlob*>(blob.get()))
             return RunBlobIterations(*blob, log, progress, failure);
         return 0;
@@ -423,8 +430,9 @@ int ExtractBlobMeshes(int step, const std::string& path, std::vector<CMesh>& mes
         float weight = 0;
         if (!meshBlob->ReadMesh(step, i, meshes[i], weight))
         {
-            Fail(log, failure, "Item " + std::to_string(i) + " of step " + std::to_string(step) +
-                                   " could not be read from " + path + ".");
+            Fail(log, failure,
+                 "Item " + std::to_string(i) + " of step " + std::to_string(step) +
+                     " could not be read from " + path + ".");
             return -1;
         }
     }

@@ -45,22 +45,51 @@ public:
     bool FloodOutside(CProgressPoll* poll)
     {
         std::deque<std::array<int, 3>> queue;
-        const auto visit = [&](int x, int y, int z)
-        {
-            const std::uint64_t i = Index(x, y, z);
-            if (m_set[i] || m_outside[i])
-                return;
-            m_outside[i] = true;
-            queue.push_back({x, y, z});
-        };
         for (int z = 0; z < m_n[2]; ++z)
             for (int y = 0; y < m_n[1]; ++y)
             {
                 const bool wholeRow = z == 0 || y == 0 || z == m_n[2] - 1 || y == m_n[1] - 1;
                 for (int x = 0; x < m_n[0]; x += wholeRow ? 1 : std::max(1, m_n[0] - 1))
-                    visit(x, y, z);
+                    Visit(m_outside, queue, x, y, z);
             }
-        constexpr int kFaces[6][3] = {{1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}, {0, 0, 1}, {0, 0, -1}};
+        return Flood(m_outside, queue, poll, [](int, int, int) {});
+    }
+
+    // Breadth-first from the unset node (x, y, z), not outside and not yet reached, through such nodes
+    // across faces: a region the band encloses. Each set node met beside it is given to beside. False when
+    // the poll asked to stop.
+    template <typename Beside> bool FloodEnclosed(int x, int y, int z, CProgressPoll* poll, Beside&& beside)
+    {
+        std::deque<std::array<int, 3>> queue;
+        Visit(m_reached, queue, x, y, z);
+        return Flood(m_reached, queue, poll, beside);
+    }
+    bool IsReached(int x, int y, int z) const { return m_reached[Index(x, y, z)]; }
+
+    // Marks the enclosed region of (x, y, z) outside (it lies in a hollow of the shape, not in its body).
+    bool MarkOutside(int x, int y, int z, CProgressPoll* poll)
+    {
+        std::deque<std::array<int, 3>> queue;
+        Visit(m_outside, queue, x, y, z);
+        return Flood(m_outside, queue, poll, [](int, int, int) {});
+    }
+
+private:
+    static constexpr int kFaces[6][3] = {{1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}, {0, 0, 1}, {0, 0, -1}};
+
+    void Visit(std::vector<bool>& marks, std::deque<std::array<int, 3>>& queue, int x, int y, int z)
+    {
+        const std::uint64_t i = Index(x, y, z);
+        if (m_set[i] || m_outside[i] || marks[i])
+            return;
+        marks[i] = true;
+        queue.push_back({x, y, z});
+    }
+
+    template <typename Beside>
+    bool Flood(std::vector<bool>& marks, std::deque<std::array<int, 3>>& queue, CProgressPoll* poll,
+               Beside&& beside)
+    {
         for (std::uint64_t visited = 0; !queue.empty(); ++visited)
         {
             if ((visited & 0xffff) == 0 && !CProgressPoll::GoOn(poll))
@@ -69,15 +98,20 @@ public:
             queue.pop_front();
             for (const auto& f : kFaces)
                 if (Inside(x + f[0], y + f[1], z + f[2]))
-                    visit(x + f[0], y + f[1], z + f[2]);
+                {
+                    if (m_set[Index(x + f[0], y + f[1], z + f[2])])
+                        beside(x + f[0], y + f[1], z + f[2]);
+                    else
+                        Visit(marks, queue, x + f[0], y + f[1], z + f[2]);
+                }
         }
         return true;
     }
 
-private:
     int m_n[3];
     std::vector<bool> m_set;
     std::vector<bool> m_outside;
+    std::vector<bool> m_reached{std::vector<bool>(Count())};
 };
 
 void Say(std::ostream* log, const char* text)
@@ -132,6 +166,32 @@ bool CloseAtBandEdge(SparseGridHashWithDefault<float>& field, std::ostream* log,
         return false;
     }
     const float outside = positive >= negative ? largest : -largest;
+    // A region the band encloses lies in the shape's body or in a hollow of it (a cavity wider than the
+    // band): it takes the side most set nodes around it carry, so that a cavity stays hollow.
+    bool stopped = false;
+    field.ForEachSet(
+        [&](int x, int y, int z, float)
+        {
+            for (const auto& f : kFaces)
+            {
+                const int ux = x + f[0], uy = y + f[1], uz = z + f[2];
+                if (stopped || !map.Inside(ux, uy, uz) || map.IsSet(ux, uy, uz) ||
+                    map.IsOutside(ux, uy, uz) || map.IsReached(ux, uy, uz))
+                    continue;
+                long long outer = 0, inner = 0;
+                stopped = !map.FloodEnclosed(ux, uy, uz, poll,
+                                             [&](int sx, int sy, int sz)
+                                             {
+                                                 const float value = field.Get(sx, sy, sz);
+                                                 outer += (value > 0) == (outside > 0) && value != 0 ? 1 : 0;
+                                                 inner += (value > 0) != (outside > 0) && value != 0 ? 1 : 0;
+                                             });
+                if (!stopped && outer > inner)
+                    stopped = !map.MarkOutside(ux, uy, uz, poll);
+            }
+        });
+    if (stopped)
+        return false;
     std::vector<std::array<int, 3>> rim;
     field.ForEachSet(
         [&](int x, int y, int z, float)

@@ -2,6 +2,7 @@
 
 #include "morphometrics/AlignPointSets.h"
 #include "morphometrics/CLandmarkPointSets.h"
+#include "morphometrics/CheckSpecimenFits.h"
 #include "morphometrics/ComputeAtlasLandmarkPoints.h"
 #include "morphometrics/LoadSpecimens.h"
 #include "morphometrics/SayOrientations.h"
@@ -83,7 +84,8 @@ std::string ClosingMessage(const CBlendOutcome& outcome, const std::string& fold
     else
     {
         // The files go where the sources are: the message says where (without a closing separator).
-        std::filesystem::path where = folder.empty() ? std::filesystem::current_path() : std::filesystem::path(folder);
+        std::filesystem::path where =
+            folder.empty() ? std::filesystem::current_path() : std::filesystem::path(folder);
         if (!where.has_filename())
             where = where.parent_path();
         return "Finished: " + std::to_string(outcome.filesWritten) + " files were written to " +
@@ -114,13 +116,20 @@ CBlendOutcome BlendMeshes(CMeshBlend::CMeshList list, const CProgressManager& pr
         return outcome;
     }
     std::vector<CMeshBlend::CMeshData> specimens;
-    if (!LoadSpecimens(list, specimens, progress, true, options.report) ||
-        !SayOrientations(specimens, "before blending", "blend", options.report))
-        return outcome;
     CLandmarkPointSets sets;
-    if (!ComputeAtlasLandmarkPoints(specimens, sets, progress, false, nullptr, nullptr, false, nullptr,
-                                    allowDuplicates, options.report))
+    // A mirror image is refused before anything is written; its turn (a mirror's triangles face inward) is
+    // then not said as if it were inside out. A refusal before the alignment is the run's last message.
+    if (!LoadSpecimens(list, specimens, progress, true, options.report) ||
+        !RefuseUnknownInsides(specimens, "blend", options.report) ||
+        !ComputeAtlasLandmarkPoints(specimens, sets, progress, false, nullptr, nullptr, false, nullptr,
+                                    allowDuplicates, options.report) ||
+        !CheckMirrorImages(specimens, sets, "blend", options.report))
+    {
+        // The status line ends with the run, not with the phase that refused (the refusal was said).
+        progress.SetText(ClosingMessage(outcome, folder).c_str());
         return outcome;
+    }
+    SayTurns(specimens, "before blending", options.report);
     std::vector<CMesh> meshes;
     CSimplePointSet reference;
     outcome.aligned = AlignPointSets(specimens, weights, sets, meshes, reference, progress, nullptr, nullptr,

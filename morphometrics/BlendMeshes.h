@@ -30,7 +30,9 @@ struct CBlendOutcome
 //      allowDuplicates - for the point computation.
 // Messages go to options.report: "The weights do not sum to one. Please fix the weights before
 // continuing." when the single-precision sum differs from 1 by more than 0.1 (nothing is loaded), the
-// loading's, the point computation's and the alignment's own, "Could not write <path>." per failed file,
+// loading's, a scan whose inside cannot be told, the point computation's, a mirror image of the atlas
+// (CheckMirrorImages; nothing is aligned or written), what loading turned to face outward (said once the
+// mirror check passed), the alignment's own, "Could not write <path>." per failed file,
 // and a closing line: "Finished: <n> files were written to <folder>." after a full run, else the failure
 // or the cancel with the number of files written. The closing line is also progress's last text.
 CBlendOutcome BlendMeshes(CMeshBlend::CMeshList list, const CProgressManager& progress, bool allowDuplicates,

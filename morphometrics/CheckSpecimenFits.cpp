@@ -1,7 +1,7 @@
 #include "morphometrics/CheckSpecimenFits.h"
 
 #include "morphometrics/CLandmarkPointSets.h"
-#include "morphometrics/MeasureMirrorFit.h"
+#include "toolbox/MeasureMirrorFit.h"
 #include "morphometrics/MeasurePointsOffSurface.h"
 #include "morphometrics/SpecimenName.h"
 #include "platform/RunPerSpecimen.h"
@@ -12,6 +12,8 @@
 
 #include "toolbox/CMesh.h"
 #include "toolbox/CProgressManager.h"
+#include "toolbox/MeasureMirrorFit.h"
+#include "toolbox/MirrorImageWords.h"
 
 #include <cstdio>
 
@@ -69,15 +71,8 @@ std::string CheckLandmarksOnSurface(const CMeshData& specimen, const std::string
 std::string CheckMirror(const CMeshData& specimen, const CMeshData& atlas, const CLandmarkPointSets& sets,
                         std::size_t k, const std::string& again)
 {
-    const CMirrorFit fit = MeasureMirrorFit(sets.PointSets[k].Points, sets.PointSets[0].Points);
-    if (!fit.IsMirrorImage())
-        return {};
-    return Quoted(specimen) + " is a mirror image of the atlas " + Quoted(atlas) +
-           ": after the best turn its landmark points lie " + Percent(fit.direct, fit.atlasSize) +
-           " of the atlas's landmark spread from the atlas's (root mean square), and " +
-           Percent(fit.mirrored, fit.atlasSize) +
-           " when mirrored (x to -x). Mirror its scan and landmarks back, or leave it out, and " + again +
-           " again.";
+    return MirrorImageRefusal(MeasureMirrorFit(sets.PointSets[k].Points, sets.PointSets[0].Points),
+                              SpecimenName(specimen), "atlas", SpecimenName(atlas), again);
 }
 
 // The words that refuse specimen k when its aligned surface mostly misses the atlas's; empty when it meets
@@ -128,6 +123,19 @@ bool CheckSpecimenFits(const std::vector<CMeshData>& specimens, const CLandmarkP
     bool fit = true;
     for (const std::string& said : words)
         if (!said.empty())
+        {
+            ReportMessage(report, said);
+            fit = false;
+        }
+    return fit;
+}
+
+bool CheckMirrorImages(const std::vector<CMeshData>& specimens, const CLandmarkPointSets& sets,
+                       const std::string& again, const ReportFunction& report)
+{
+    bool fit = true;
+    for (std::size_t k = 1; k < specimens.size() && k < sets.PointSets.size(); ++k)
+        if (const std::string said = CheckMirror(specimens[k], specimens[0], sets, k, again); !said.empty())
         {
             ReportMessage(report, said);
             fit = false;

@@ -31,3 +31,10 @@ class CMeshData;
 bool CheckSpecimenFits(const std::vector<CMeshBlend::CMeshData>& specimens, const CLandmarkPointSets& sets,
                        const std::vector<CMesh>& meshes, const std::string& again, int threads,
                        const CProgressManager& progress, const ReportFunction& report);
+
+// The mirror-image check of CheckSpecimenFits alone, on the point sets before any alignment: every
+// specimen but the atlas (the first) whose landmark points fit the atlas's far better mirrored is named,
+// with the figures and the way to mirror it back. Returns false when one is.
+// Cost: linear in the landmark points.
+bool CheckMirrorImages(const std::vector<CMeshBlend::CMeshData>& specimens, const CLandmarkPointSets& sets,
+                       const std::string& again, const ReportFunction& report);

@@ -1,3 +1,4 @@
+#include "morphometrics/CheckSpecimenFits.h"
 #include "morphometrics/ComputeAtlasLandmarkPoints.h"
 #include "morphometrics/LoadSpecimens.h"
 #include "morphometrics/MultiMeshLoaders.h"
@@ -14,11 +15,15 @@ bool LoadMeshesForSpeciesAverage(const CMeshBlend::CMeshList& list, const std::v
 {
     std::vector<CMeshBlend::CMeshData> specimens;
     if (!LoadSpecimens(list, specimens, progress, true, options.report) ||
-        !SayOrientations(specimens, "before averaging", "average", options.report))
+        !RefuseUnknownInsides(specimens, "average", options.report))
         return false;
     CLandmarkPointSets sets;
     if (!ComputeAtlasLandmarkPoints(specimens, sets, progress, false, nullptr, nullptr, slide, nullptr,
                                     allowDuplicates, options.report))
+        return false;
+    // A mirror image is refused before anything is aligned, and its turn (a mirror's triangles face
+    // inward) is then not said as if it were inside out.
+    if (options.checkFits && !CheckMirrorImages(specimens, sets, "average", options.report))
         return false;
     CAlignmentSteps input;
     input.specimens = &specimens;
@@ -28,5 +33,8 @@ bool LoadMeshesForSpeciesAverage(const CMeshBlend::CMeshList& list, const std::v
     input.steps = steps;
     input.sequenceBlob = &blob;
     input.slide = slide;
-    return RunAlignmentSteps(input, progress, options);
+    const bool aligned = RunAlignmentSteps(input, progress, options);
+    // What was turned is said after the alignment's own words, so that a refusal reads with its cause first.
+    SayTurns(specimens, "before averaging", options.report);
+    return aligned;
 }

@@ -28,3 +28,26 @@ bool SayOrientations(const std::vector<CMeshBlend::CMeshData>& specimens, const 
             return false;
     return true;
 }
+
+bool RefuseUnknownInsides(const std::vector<CMeshBlend::CMeshData>& specimens, const std::string& again,
+                          const ReportFunction& report)
+{
+    for (const CMeshBlend::CMeshData& specimen : specimens)
+        if (const std::string refusal =
+                OrientationRefusal(specimen.GetOrientation(), specimen.GetName(), again);
+            !refusal.empty())
+        {
+            ReportMessage(report, refusal);
+            return false;
+        }
+    return true;
+}
+
+void SayTurns(const std::vector<CMeshBlend::CMeshData>& specimens, const std::string& when,
+              const ReportFunction& report)
+{
+    for (const CMeshBlend::CMeshData& specimen : specimens)
+        if (const std::string note = OrientationNote(specimen.GetOrientation(), specimen.GetName(), when);
+            !note.empty())
+            ReportMessage(report, note);
+}

@@ -21,3 +21,11 @@ bool SayOrientation(const CMeshBlend::CMeshData& specimen, const std::string& wh
 // SayOrientation for each specimen in order; false at the first whose inside cannot be told.
 bool SayOrientations(const std::vector<CMeshBlend::CMeshData>& specimens, const std::string& when,
                      const std::string& again, const ReportFunction& report);
+
+// The two halves of SayOrientations, for commands that check their specimens further before the turns are
+// worth saying (a mirror image's triangles face inward because it is mirrored, not because it is inside
+// out): RefuseUnknownInsides reports the first refusal and returns false; SayTurns reports the notes.
+bool RefuseUnknownInsides(const std::vector<CMeshBlend::CMeshData>& specimens, const std::string& again,
+                          const ReportFunction& report);
+void SayTurns(const std::vector<CMeshBlend::CMeshData>& specimens, const std::string& when,
+              const ReportFunction& report);

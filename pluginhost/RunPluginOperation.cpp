@@ -8,6 +8,7 @@
 #include "pluginhost/PluginHostRecords.h"
 #include "pluginhost/TemplateEdgeOnTarget.h"
 #include "project/CExportParameters.h"
+#include "project/CMeshData.h"
 #include "project/CMeshDatabase.h"
 #include "project/CModelDatabase.h"
 #include "project/CModelDatabaseItems.h"
@@ -108,7 +109,9 @@ bool ReachesMinimum(const CPluginOperationHelperV3& host, const CPluginOperation
     return false;
 }
 
-// One MESH per receiving specimen, loaded with its vertex normals.
+// One MESH per receiving specimen, loaded with its vertex normals as every computation loads a specimen
+// (CMeshData::LoadMesh: facing outward, as the points handed beside it were computed on it), so that a
+// plug-in sees its mesh's normals and its landmarks' agree; the stored mesh is not changed.
 bool ConvertMeshes(const CExportPluginOutput& output, const std::vector<int>& kept,
                    const std::set<int>& meshItems, TessorelPlugin::Vector<TessorelPlugin::MESH>& meshes,
                    std::string& report)
@@ -117,16 +120,15 @@ bool ConvertMeshes(const CExportPluginOutput& output, const std::vector<int>& ke
     for (std::size_t i = 0; i < kept.size(); ++i)
     {
         const CMeshBlend::CMeshInterface* specimen = output.specimens.Get(kept[i]);
-        std::unique_ptr<CMeshBlend::CMeshInterface> loader(specimen->Clone());
-        CMesh mesh(CMesh::kUpdateVertexNormals);
-        if (!loader || !loader->LoadMesh(mesh))
+        CMeshBlend::CMeshData loaded;
+        loaded.SetStorage(specimen->Clone());
+        if (!loaded.LoadMesh())
         {
             report += "Could not load the mesh of " + specimen->GetName() + ".\r\n";
             return false;
         }
-        mesh.Update(CProgressManager());
-        PluginHostRecords::FillPluginMesh(mesh, specimen->GetName(), SpecimenItem(specimen, meshItems),
-                                          meshes.data[i]);
+        PluginHostRecords::FillPluginMesh(loaded.GetMesh(), specimen->GetName(),
+                                          SpecimenItem(specimen, meshItems), meshes.data[i]);
     }
     return true;
 }

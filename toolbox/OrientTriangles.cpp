@@ -1,6 +1,7 @@
 #include "toolbox/OrientTriangles.h"
 
 #include "toolbox/CMesh.h"
+#include "toolbox/LiesInsideSurface.h"
 #include "toolbox/TriangleLineSearch.h"
 #include "toolbox/VoteOutsideByRays.h"
 
@@ -18,6 +19,8 @@ using Point = std::array<double, 3>;
 
 // Corners of a closed part tested against another closed part that may hold it.
 constexpr std::size_t kInsideSamples = 200;
+// A loose flake holds under this share of the mesh's area.
+constexpr double kLooseShare = 0.01;
 
 // How the triangles around one triangle's edge use it: how many there are (the triangle's own included)
 // and, of one other, which it is and whether it runs the edge the same way as the triangle.
@@ -103,11 +106,23 @@ public:
             if (m_partOf[t] < 0 && !HasRepeatedCorner(Corners(t)))
                 Grow(static_cast<int>(t));
         std::vector<int> sides(m_parts.size());
+        m_enclosing.assign(m_parts.size(), 0);
         for (std::size_t p = 0; p < m_parts.size(); ++p)
             sides[p] = m_parts[p].orientable ? Side(p) : 0;
         FollowTheSurfaceAround(sides);
+        double area = 0;
+        for (const Part& part : m_parts)
+            area += Area(part);
         for (std::size_t p = 0; p < m_parts.size(); ++p)
+        {
+            const int turned = outcome.turned;
             Apply(m_parts[p], sides[p], outcome);
+            if (IsLooseFlake(p, area))
+            {
+                outcome.turnedLoose += outcome.turned - turned;
+                outcome.loose += static_cast<int>(m_parts[p].triangles.size());
+            }
+        }
         return outcome;
     }
 
@@ -240,6 +255,39 @@ private:
         }
     }
 
+    // Twice the part's area.
+    double Area(const Part& part) const
+    {
+        double sum = 0;
+        for (const int t : part.triangles)
+        {
+            const int* c = Corners(static_cast<std::size_t>(t));
+            const Point a = VertexAt(m_vertices, c[0]);
+            const Point n = Cross(Minus(VertexAt(m_vertices, c[1]), a), Minus(VertexAt(m_vertices, c[2]), a));
+            sum += std::sqrt(Dot(n, n));
+        }
+        return sum;
+    }
+
+    // Whether part p is a loose flake: open, sharing no corner with another part, and holding under a
+    // hundredth of the whole area (twice the area of every part, as Area gives it).
+    bool IsLooseFlake(std::size_t p, double area) const
+    {
+        const Part& part = m_parts[p];
+        if (part.closed || !(Area(part) < kLooseShare * area))
+            return false;
+        for (const int t : part.triangles)
+            for (int k = 0; k < 3; ++k)
+            {
+                const auto v = static_cast<std::size_t>(Corners(static_cast<std::size_t>(t))[k]);
+                for (int i = m_first[v]; i < m_first[v + 1]; ++i)
+                    if (m_partOf[static_cast<std::size_t>(m_around[static_cast<std::size_t>(i)])] !=
+                        static_cast<int>(p))
+                        return false;
+            }
+        return true;
+    }
+
     // Six times the volume the part encloses with its triangles as they will be turned.
     double Volume(const Part& part) const
     {
@@ -258,9 +306,10 @@ private:
     }
 
     // +1 when the part as its neighbours were made to agree faces outward, -1 when turned over it does, 0
-    // when no rule tells. A closed part encloses a positive volume, or a negative one where it lies wholly
-    // inside an odd number of other closed parts (a cavity's wall faces into the cavity); an open part, or
-    // one enclosing nothing, is decided by lines cast through it.
+    // when no rule tells. A closed part faces as Enclosing says. An open part, or one enclosing nothing, is
+    // decided by lines cast through it where it encloses something (a scan open at its base); one that
+    // encloses little (most lines reach outside on both sides: a shallow vault, a mould, a loose flake)
+    // keeps the facing its file gives it when its triangles agree, since no line tells its outside.
     int Side(std::size_t p)
     {
         const Part& part = m_parts[p];
@@ -268,21 +317,57 @@ private:
         {
             const double volume = Volume(part);
             if (volume != 0)
-                return (volume > 0) != (Depth(p) % 2 == 1) ? 1 : -1;
+                return (volume > 0) == (Enclosing(p) > 0) ? 1 : -1;
         }
-        return VoteOutsideByRays(Search(), m_vertices, m_triangles, part.triangles, m_turn, m_tolerance)
-            .Decision();
+        const CSideVotes votes =
+            VoteOutsideByRays(Search(), m_vertices, m_triangles, part.triangles, m_turn, m_tolerance);
+        if (part.orientable && part.turned == 0 && votes.EnclosesLittle())
+            return 1;
+        return votes.Decision();
     }
 
-    // How many other closed parts the part lies wholly inside.
-    int Depth(std::size_t p)
+    // The sign of the volume a closed part is to enclose: positive, unless it lies wholly inside another
+    // closed part and its file makes it face against that part (a cavity's wall faces into the cavity; a
+    // solid held inside another, as a tooth in a jaw, faces out). The relation is taken from the file, so
+    // a scan inside out as a whole keeps its cavities and its nested solids. Memoised per part.
+    int Enclosing(std::size_t p)
     {
-        int depth = 0;
+        if (m_enclosing[p] != 0)
+            return m_enclosing[p];
+        m_enclosing[p] = 1;
+        const int container = Container(p);
+        if (container >= 0)
+            m_enclosing[p] = Enclosing(static_cast<std::size_t>(container)) * FileSign(p) *
+                             FileSign(static_cast<std::size_t>(container));
+        return m_enclosing[p];
+    }
+
+    // The sign of the volume a closed part encloses as its file gives most of its triangles.
+    int FileSign(std::size_t p) const
+    {
+        const Part& part = m_parts[p];
+        const bool agreed = 2 * part.turned <= static_cast<int>(part.triangles.size());
+        return (Volume(part) > 0) == agreed ? 1 : -1;
+    }
+
+    // The closed part enclosing a volume that holds part p wholly and most nearly (the smallest box), or
+    // -1.
+    int Container(std::size_t p)
+    {
+        int container = -1;
+        double smallest = INFINITY;
         for (std::size_t other = 0; other < m_parts.size(); ++other)
-            if (other != p && m_parts[other].closed && m_parts[other].Holds(m_parts[p].lower) &&
-                m_parts[other].Holds(m_parts[p].upper) && WhollyInside(m_parts[p], static_cast<int>(other)))
-                ++depth;
-        return depth;
+        {
+            const Part& holder = m_parts[other];
+            if (other == p || !holder.closed || !holder.Holds(m_parts[p].lower) ||
+                !holder.Holds(m_parts[p].upper))
+                continue;
+            const Point size = Minus(holder.upper, holder.lower);
+            const double box = size[0] * size[1] * size[2];
+            if (box < smallest && Volume(holder) != 0 && WhollyInside(m_parts[p], static_cast<int>(other)))
+                container = static_cast<int>(other), smallest = box;
+        }
+        return container;
     }
 
     // Whether every one of up to kInsideSamples corners spread over the part lies inside the closed part
@@ -296,26 +381,13 @@ private:
         return true;
     }
 
-    // Whether q lies inside the closed part: an odd count of its triangles met ahead on a line from q. A
-    // line that meets the part an odd number of times in all (through one of its edges) is cast again in
-    // another direction.
+    // Whether q lies inside the closed part.
     bool Inside(int part, const Point& q)
     {
-        static const Toolbox::CVector<float> kDirections[] = {
-            {0.3178f, 0.5521f, 0.7712f}, {-0.6917f, 0.2113f, 0.6906f}, {0.5237f, -0.8101f, 0.2636f}};
-        const Toolbox::CPoint<float> origin(static_cast<float>(q[0]), static_cast<float>(q[1]),
-                                            static_cast<float>(q[2]));
-        for (const auto& direction : kDirections)
-        {
-            Search().CollectHits(Toolbox::CRay<float>(origin, direction), m_hits);
-            int ahead = 0, behind = 0;
-            for (const auto& hit : m_hits)
-                if (m_partOf[static_cast<std::size_t>(hit.triangle)] == part)
-                    (hit.t > 0 ? ahead : behind) += 1;
-            if ((ahead + behind) % 2 == 0)
-                return ahead % 2 == 1;
-        }
-        return false;
+        const Toolbox::CPoint<float> at(static_cast<float>(q[0]), static_cast<float>(q[1]),
+                                        static_cast<float>(q[2]));
+        return LiesInsideSurface(
+            Search(), at, [&](int t) { return m_partOf[static_cast<std::size_t>(t)] == part; }, m_hits);
     }
 
     // The line search over every triangle, built when first needed, and the tolerance of its hits.
@@ -342,6 +414,7 @@ private:
     std::vector<int> m_partOf;
     std::vector<int> m_first, m_around; // each vertex's triangles: m_around[m_first[v] .. m_first[v + 1])
     std::vector<Part> m_parts;
+    std::vector<int> m_enclosing; // per closed part: the sign of the volume it is to enclose, 0 until known
     std::unique_ptr<CTriangleLineSearch> m_search;
     float m_tolerance = 0;
     std::vector<CTriangleLineSearch::Hit> m_hits;

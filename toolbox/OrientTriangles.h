@@ -9,6 +9,11 @@ struct CTriangleOrientation
 {
     int triangles = 0; // triangles looked at (those without a repeated corner)
     int turned = 0;    // triangles whose corners were put in reverse order
+    // Of those, the triangles of loose flakes (open pieces that share no corner with the rest and hold
+    // under a hundredth of the area, as scanner noise): turned to face as the surface beside them, but
+    // they faced against no surface of their own, so they are not said to have faced inward.
+    int turnedLoose = 0;
+    int loose = 0; // triangles of loose flakes, turned or not
     // Parts whose outside no rule tells and whose triangles face both ways (or cannot be made to agree):
     // their triangles, and the fewer of those facing either way (the ones against the rest).
     int mixedOpen = 0;

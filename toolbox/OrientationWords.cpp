@@ -5,13 +5,18 @@
 std::string OrientationNote(const CTriangleOrientation& outcome, const std::string& name,
                             const std::string& when)
 {
+    // Loose flakes faced against no surface of their own: their turns are not said.
+    const int turned = outcome.turned - outcome.turnedLoose;
+    const int triangles = outcome.triangles - outcome.loose;
     const std::string scan = "The scan \"" + name + "\" was turned " + when + ": ";
-    if (outcome.turned > 0 && outcome.turned == outcome.triangles)
-        return scan + "all " + std::to_string(outcome.triangles) +
-               " of its triangles faced inward (it was inside out); they now face outward.";
-    if (outcome.turned > 0)
-        return scan + std::to_string(outcome.turned) + " of its " + std::to_string(outcome.triangles) +
-               " triangles faced inward; they now face outward like the rest.";
+    if (turned > 0 && turned == triangles)
+        return scan + "all " + std::to_string(triangles) +
+               (outcome.loose > 0 ? " triangles of its surface" : " of its triangles") +
+               " faced inward (it was inside out); they now face outward.";
+    if (turned > 0)
+        return scan + std::to_string(turned) + " of its " + std::to_string(triangles) +
+               (outcome.loose > 0 ? " surface triangles" : " triangles") +
+               " faced inward; they now face outward like the rest.";
     return {};
 }
 
@@ -27,8 +32,7 @@ std::string OrientationRefusal(const CTriangleOrientation& outcome, const std::s
            std::to_string(outcome.triangles) + " triangles facing both ways (" +
            std::to_string(outcome.mixedAgainst) +
            " face against their neighbours) where lines cast from outside reach both their sides alike, so "
-           "which side is their inside cannot be told. Turn its triangles to face one way, or close its "
-           "holes, "
-           "and " +
+           "which side is their inside cannot be told. Make its triangles face one way or close its holes "
+           "in the program that made the scan, or leave the scan out, and " +
            again + " again.";
 }

@@ -68,7 +68,10 @@ void CastLine(const CTriangleLineSearch& search, const Point& p, const Vector& d
             (hit.t > 0 ? front : back) += 1;
     if (!frontIsFacing)
         std::swap(front, back);
-    if (front == 0 && back > 0)
+    ++votes.lines;
+    if (front == 0 && back == 0)
+        ++votes.escapesBoth;
+    else if (front == 0 && back > 0)
         ++votes.escapesFront;
     else if (back == 0 && front > 0)
         ++votes.escapesBack;

@@ -15,6 +15,13 @@ struct CSideVotes
     // and an odd count on the other says the even half lies outside.
     int parityFront = 0;
     int parityBack = 0;
+    // Lines cast, and those of which both halves met no triangle.
+    int lines = 0;
+    int escapesBoth = 0;
+
+    // Whether the patch encloses little: half of the lines or more reach outside on both of its sides (a
+    // shallow vault, a mould, a flake on its own), so that lines cannot tell which side is its outside.
+    bool EnclosesLittle() const { return lines > 0 && 2 * escapesBoth >= lines; }
 
     // +1 when the side the triangles face is outside, -1 when the other side is, 0 when the votes do not
     // tell: escaping lines decide when one side has a clear majority of them (a fifth of those cast more

@@ -9,6 +9,9 @@
 #include "transfer/TransferRecordSets.h"
 
 #include "toolbox/CPlyFile.h"
+#include "toolbox/CSimplePointSet.h"
+#include "toolbox/MeasureMirrorFit.h"
+#include "toolbox/MirrorImageWords.h"
 #include "toolbox/OrientTriangles.h"
 #include "toolbox/OrientationWords.h"
 #include "blobs/CLandmarkRecordSet.h"
@@ -259,9 +262,31 @@ void Record(TargetRun& run, const std::string& name, TransferOutcome::Status sta
     }
 }
 
+// The words that refuse target g when its landmarks, paired with the template's by name, fit them far
+// better mirrored (a left element where the template is a right one); empty when they do not.
+std::string CheckMirrorImage(const Vector<MESH>* meshes, const Vector<LANDMARKPOINTS>* sets, std::int32_t g)
+{
+    const std::vector<TransferLandmark> templateLandmarks = ToLandmarks(sets->data[0]);
+    const std::vector<TransferLandmark> targetLandmarks = ToLandmarks(sets->data[g]);
+    std::vector<std::pair<int, int>> matched;
+    std::vector<int> unmatched;
+    MatchLandmarksByName(templateLandmarks, targetLandmarks, matched, unmatched);
+    CSimplePointSet target, atlas;
+    for (const auto& [i, j] : matched)
+    {
+        const TransferLandmark& a = templateLandmarks[static_cast<std::size_t>(i)];
+        const TransferLandmark& b = targetLandmarks[static_cast<std::size_t>(j)];
+        atlas.AddPoint(a.position, a.missing != 0, 0);
+        target.AddPoint(b.position, b.missing != 0, 0);
+    }
+    return MirrorImageRefusal(MeasureMirrorFit(target, atlas), meshes->data[g].name.GetText(), "template",
+                              meshes->data[0].name.GetText(), "transfer");
+}
+
 // Runs perTarget for every target g whose template and target convert (whole meshes, or only their
-// largest components); stops on a cancel.
-bool ForEachTarget(const Vector<MESH>* meshes, TargetRun& run, CMesh& templateMesh, bool whole,
+// largest components) and that is no mirror image of the template; stops on a cancel.
+bool ForEachTarget(const Vector<MESH>* meshes, const Vector<LANDMARKPOINTS>* sets, TargetRun& run,
+                   CMesh& templateMesh, bool whole,
                    const std::function<void(std::int32_t, const std::string&, CMesh&)>& perTarget)
 {
     const std::int32_t count = RecordCount(meshes);
@@ -276,6 +301,12 @@ bool ForEachTarget(const Vector<MESH>* meshes, TargetRun& run, CMesh& templateMe
         if (!templateUsable)
         {
             run.Refused(name, "the template cannot be used: " + why);
+            continue;
+        }
+        // Checked before its triangles are turned: a mirror's face inward, and it is no inside-out scan.
+        if (const std::string mirror = CheckMirrorImage(meshes, sets, g); !mirror.empty())
+        {
+            run.Refused(name, mirror);
             continue;
         }
         CMesh target;
@@ -315,7 +346,7 @@ bool RunLandmarkTransfer(std::int32_t operation, const Vector<MESH>* meshes,
                   RecordCount(meshes) - 1);
     const std::vector<TransferLandmark> templateLandmarks = ToLandmarks(sets->data[0]);
     CMesh templateMesh;
-    ForEachTarget(meshes, run, templateMesh, false,
+    ForEachTarget(meshes, sets, run, templateMesh, false,
                   [&](std::int32_t g, const std::string& name, CMesh& target)
                   {
                       const std::vector<TransferLandmark> targetLandmarks = ToLandmarks(sets->data[g]);
@@ -366,67 +397,67 @@ bool RunTemplateProjection(std::int32_t operation, const Vector<MESH>* meshes,
     const std::vector<TransferLandmark> templateLandmarks = ToLandmarks(sets->data[0]);
     CMesh templateMesh;
     // The spline warps the whole template; the engine and the comparison use the largest components.
-    ForEachTarget(meshes, run, templateMesh, operation == 7,
-                  [&](std::int32_t g, const std::string& name, CMesh& target)
-                  {
-                      const std::vector<TransferLandmark> targetLandmarks = ToLandmarks(sets->data[g]);
-                      if (operation == 6)
-                      {
-                          const ProjectionOutcome outcome = ProjectTemplate(
-                              templateMesh, templateLandmarks, target, targetLandmarks,
-                              {meshes->data[0].name.GetText(), name}, run.ProgressFor(g, name));
-                          if (outcome.status != TransferOutcome::Status::Done)
-                              return Record(run, name, outcome.status, outcome.why);
-                          run.Note(name, outcome.notes);
-                          MESH resultMesh;
-                          LANDMARKPOINTS resultPoints;
-                          ToPluginMesh(outcome.mesh, resultMesh);
-                          std::vector<TransferLandmark> points;
-                          for (const auto& p : outcome.landmarks)
-                              points.push_back({"", 0, 0, p, {0, 0, 0}});
-                          ToPluginPoints(points, resultPoints);
-                          const String model(("Template_" + ReduceToFileName(name)).c_str());
-                          if (app->AddResultToProject(&resultMesh, &resultPoints, &model))
-                              run.Done();
-                          else
-                              run.Failed(name, "the program did not add the model");
-                          return;
-                      }
-                      std::string error;
-                      const std::string fileName = (operation == 7 ? "TPS_" : "zBothMeshes_") +
-                                                   ReduceToFileName(name) +
-                                                   (operation == 7 ? ".ply" : ".comp");
-                      if (operation == 7)
-                      {
-                          CMesh warped = templateMesh;
-                          std::vector<std::pair<int, int>> matched;
-                          std::vector<int> unmatched;
-                          MatchLandmarksByName(templateLandmarks, targetLandmarks, matched, unmatched);
-                          std::vector<Toolbox::CPoint<float>> source, destination;
-                          for (const auto& [i, j] : matched)
-                          {
-                              source.push_back(templateLandmarks[i].position);
-                              destination.push_back(targetLandmarks[j].position);
-                          }
-                          WarpMeshByThinPlateSpline(warped, source, destination);
-                          run.Note(name, DescribeUnusedTargetLandmarks(targetLandmarks, matched));
-                          CPlyFile file;
-                          if (!file.Save(folder + fileName, warped, CProgressManager(), error))
-                              return run.Failed(name, folder + fileName + ": " + error);
-                          return run.Wrote(folder, fileName);
-                      }
-                      if (const std::string unpaired = CheckBijectivePair(templateMesh, target); !unpaired.empty())
-                          return run.Refused(name, unpaired);
-                      if (!NormaliseMesh(templateMesh) || !NormaliseMesh(target))
-                          return run.Refused(name, "all points of a mesh lie in one place");
-                      if (!AlignMeshRigidly(templateMesh, target))
-                          return run.Refused(name, "its point count differs from the template's");
-                      CLandmarkRecordSet set;
-                      BuildBothMeshesRecordSet(set, templateMesh, target);
-                      if (!set.SaveFile(folder + fileName, error))
-                          return run.Failed(name, error);
-                      run.Wrote(folder, fileName);
-                  });
+    ForEachTarget(
+        meshes, sets, run, templateMesh, operation == 7,
+        [&](std::int32_t g, const std::string& name, CMesh& target)
+        {
+            const std::vector<TransferLandmark> targetLandmarks = ToLandmarks(sets->data[g]);
+            if (operation == 6)
+            {
+                const ProjectionOutcome outcome =
+                    ProjectTemplate(templateMesh, templateLandmarks, target, targetLandmarks,
+                                    {meshes->data[0].name.GetText(), name}, run.ProgressFor(g, name));
+                if (outcome.status != TransferOutcome::Status::Done)
+                    return Record(run, name, outcome.status, outcome.why);
+                run.Note(name, outcome.notes);
+                MESH resultMesh;
+                LANDMARKPOINTS resultPoints;
+                ToPluginMesh(outcome.mesh, resultMesh);
+                std::vector<TransferLandmark> points;
+                for (const auto& p : outcome.landmarks)
+                    points.push_back({"", 0, 0, p, {0, 0, 0}});
+                ToPluginPoints(points, resultPoints);
+                const String model(("Template_" + ReduceToFileName(name)).c_str());
+                if (app->AddResultToProject(&resultMesh, &resultPoints, &model))
+                    run.Done();
+                else
+                    run.Failed(name, "the program did not add the model");
+                return;
+            }
+            std::string error;
+            const std::string fileName = (operation == 7 ? "TPS_" : "zBothMeshes_") + ReduceToFileName(name) +
+                                         (operation == 7 ? ".ply" : ".comp");
+            if (operation == 7)
+            {
+                CMesh warped = templateMesh;
+                std::vector<std::pair<int, int>> matched;
+                std::vector<int> unmatched;
+                MatchLandmarksByName(templateLandmarks, targetLandmarks, matched, unmatched);
+                std::vector<Toolbox::CPoint<float>> source, destination;
+                for (const auto& [i, j] : matched)
+                {
+                    source.push_back(templateLandmarks[i].position);
+                    destination.push_back(targetLandmarks[j].position);
+                }
+                WarpMeshByThinPlateSpline(warped, source, destination);
+                run.Note(name, DescribeUnusedTargetLandmarks(targetLandmarks, matched));
+                CPlyFile file;
+                if (!file.Save(folder + fileName, warped, CProgressManager(), error))
+                    return run.Failed(name, folder + fileName + ": " + error);
+                return run.Wrote(folder, fileName);
+            }
+            if (const std::string unpaired = CheckBijectivePair(templateMesh, target); !unpaired.empty())
+                return run.Refused(name, unpaired);
+            if (!NormaliseMesh(templateMesh) || !NormaliseMesh(target))
+                return run.Refused(name, "all points of a mesh lie in one place");
+            if (!AlignMeshRigidly(templateMesh, target))
+                return run.Refused(name, "its point count differs from the template's");
+            CLandmarkRecordSet set;
+            BuildBothMeshesRecordSet(set, templateMesh, target);
+            if (!set.SaveFile(folder + fileName, error))
+                return run.Failed(name, error);
+            run.Wrote(folder, fileName);
+        });
     run.ShowSummary();
     if (run.Cancelled())
         return false;

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <map>
@@ -107,4 +108,25 @@ TEST(CloseAtBandEdgeTest, AnEmptyFieldIsLeftAlone)
     SparseGridHashWithDefault<float> empty;
     empty.Allocate(4, 4, 4);
     EXPECT_FALSE(CloseAtBandEdge(empty));
+}
+
+// A ball of radius 0.4 with a cavity of radius 0.25 at its centre, the band 0.1 wide around both
+// surfaces: the cavity's middle lies beyond the band, enclosed by it, as a sinus wider than the band does.
+// It takes the side of the band around it, so that the cavity stays hollow: two surfaces, no bubble.
+TEST(CloseAtBandEdgeTest, ACavityWiderThanTheBandStaysHollow)
+{
+    const auto hollow = [](float x, float y, float z)
+    {
+        const float r = Sphere(x, y, z) + 0.3f;
+        return std::max(r - 0.4f, 0.25f - r); // negative in the ball's body
+    };
+    const auto band = [&](float x, float y, float z) { return std::fabs(hollow(x, y, z)) < 0.1f; };
+    SparseGridHashWithDefault<float> field = Field(hollow, band);
+    const Counts before = Polygonize(field);
+    EXPECT_EQ(2, before.components);
+    ASSERT_TRUE(CloseAtBandEdge(field));
+    const Counts after = Polygonize(field);
+    EXPECT_EQ(0, after.boundary);
+    EXPECT_EQ(2, after.components) << "no bubble in the cavity's middle";
+    EXPECT_EQ(before.triangles, after.triangles);
 }

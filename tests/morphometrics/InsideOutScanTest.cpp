@@ -60,6 +60,33 @@ void Copy(const std::string& name, const std::string& folder, bool insideOut, bo
     ASSERT_TRUE(copy->WriteLandmarks(landmarks));
 }
 
+// Copies a scan and its landmark file into folder mirrored (x to -x): its corner order kept, so that it
+// faces inward as stored, as a left element's scan beside right ones; every landmark point, its ray and its
+// normal mirrored likewise.
+void CopyMirrored(const std::string& name, const std::string& folder)
+{
+    std::unique_ptr<CMeshNameWeight> source(CMeshNameWeight::Create(kScans, name, 1));
+    std::unique_ptr<CMeshNameWeight> copy(CMeshNameWeight::Create(folder, name, 1));
+    CMesh mesh;
+    ASSERT_TRUE(source->LoadMesh(mesh));
+    for (int v = 0; v < mesh.GetVertexCount(); ++v)
+        mesh.GetVertex(v).x = -mesh.GetVertex(v).x;
+    CLandmarkData landmarks;
+    bool newer = false;
+    ASSERT_TRUE(source->ReadLandmarks(landmarks, newer));
+    for (int p = 0; p < landmarks.GetNumberOfPoints(); ++p)
+    {
+        CLandmarkPoint point = landmarks.GetPoint(p);
+        point.position.x = -point.position.x;
+        point.rayOrigin.x = -point.rayOrigin.x;
+        point.rayDirection.x = -point.rayDirection.x;
+        point.normal.x = -point.normal.x;
+        landmarks.SetPointRecord(p, point);
+    }
+    ASSERT_TRUE(copy->SaveMesh(mesh));
+    ASSERT_TRUE(copy->WriteLandmarks(landmarks));
+}
+
 // The atlas and the moved scan, the second facing out in one folder and inside out in the other.
 class InsideOutScanTest : public testing::Test
 {
@@ -130,8 +157,9 @@ TEST_F(InsideOutScanTest, CurveAndPatchSamplesAreThoseOfTheScanFacingOut)
                                                     nullptr, false, Options().report))
                  << words;
              EXPECT_EQ(2u, out.size());
-             const bool sampled = std::any_of(out.back().Names.begin(), out.back().Names.end(),
-                                              [](const std::string& n) { return n[0] == 'C' || n[0] == 'P'; });
+             const bool sampled =
+                 std::any_of(out.back().Names.begin(), out.back().Names.end(),
+                             [](const std::string& n) { return n[0] == 'C' || n[0] == 'P'; });
              EXPECT_TRUE(sampled) << "the scans carry curves or patches";
              return out.size() == 2 ? out.back().Points : CSimplePointSet();
          }},
@@ -186,8 +214,8 @@ TEST_F(InsideOutScanTest, BlendMeshesWritesTheShapesOfTheScanFacingOut)
             ASSERT_TRUE(CPlyFile().Load(file, written, CProgressManager(), error)) << file << error;
             volumes[insideOut].push_back(SignedVolume(written));
         }
-        EXPECT_EQ(insideOut, words.find("The scan \"" + kMoved + "\" was turned before blending") !=
-                                 std::string::npos)
+        EXPECT_EQ(insideOut,
+                  words.find("The scan \"" + kMoved + "\" was turned before blending") != std::string::npos)
             << words;
     }
     for (std::size_t k = 0; k < 2; ++k)
@@ -195,4 +223,24 @@ TEST_F(InsideOutScanTest, BlendMeshesWritesTheShapesOfTheScanFacingOut)
         EXPECT_GT(volumes[0][k], 0);
         EXPECT_NEAR(volumes[0][k], volumes[1][k], 1e-4 * volumes[0][k]) << k;
     }
+}
+
+// Tools > Blend Meshes of the atlas and the moved scan mirrored at weights 0.5: the mirror image is refused
+// by name, with the program's way to mirror it back, before anything is aligned or written; its inward
+// facing is never called inside out.
+TEST_F(InsideOutScanTest, BlendMeshesRefusesAMirrorImageByNameBeforeWriting)
+{
+    CopyMirrored(kMoved, Folder(true));
+    words.clear();
+    const CBlendOutcome outcome =
+        BlendMeshes(List(true, 0.5f), CProgressManager(), false, Folder(true), Options());
+    EXPECT_FALSE(outcome.aligned);
+    EXPECT_EQ(0, outcome.filesWritten);
+    for (const std::string& name : {kAtlas, kMoved})
+        EXPECT_FALSE(std::filesystem::exists(Folder(true) + BlendedMeshFileName(name, 0.5f))) << name;
+    EXPECT_EQ(0u, words.find("\"" + kMoved + "\" is a mirror image of the atlas \"" + kAtlas + "\": "))
+        << words;
+    EXPECT_NE(std::string::npos, words.find("Reflect > A")) << words;
+    EXPECT_NE(std::string::npos, words.find(", and blend again.")) << words;
+    EXPECT_EQ(std::string::npos, words.find("inside out")) << words;
 }

@@ -4,6 +4,7 @@
 // the inputs' surface within 2 of the average, measured point to triangle, whatever the units of the scans.
 
 #include "ScanAverage.h"
+#include "common/MeshVolume.h"
 #include "toolbox/MeshEdgeUses.h"
 #include "toolbox/MeshGenerator.h"
 #include "toolbox/SampledHausdorff.h"
@@ -461,7 +462,8 @@ namespace
 
 // The mesh with a closed ball of the radius added, centred at centre, its first corner (a pole) pointing
 // down into the mesh; listed before the mesh's own triangles when first.
-CMesh WithBall(const CMesh& mesh, const Toolbox::CPoint<float>& centre, float radius, bool first)
+CMesh WithBall(const CMesh& mesh, const Toolbox::CPoint<float>& centre, float radius, bool first,
+               bool inward = false)
 {
     const MeshGenerator::CGeneratedMesh ball = MeshGenerator::MakeSphere(23, 48, radius);
     CMesh result;
@@ -477,7 +479,7 @@ CMesh WithBall(const CMesh& mesh, const Toolbox::CPoint<float>& centre, float ra
             centre + Toolbox::CVector<float>(ball.vertices[v].x, -ball.vertices[v].z, ball.vertices[v].y);
     std::vector<std::array<int, 3>> corners;
     for (const auto& t : ball.triangles)
-        corners.push_back({base + t[0], base + t[1], base + t[2]});
+        corners.push_back({base + t[0], base + t[inward ? 2 : 1], base + t[inward ? 1 : 2]});
     const auto it = first ? corners.begin() : corners.end();
     std::vector<std::array<int, 3>> own;
     for (int t = 0; t < mesh.GetTriangleCount(); ++t)
@@ -488,6 +490,32 @@ CMesh WithBall(const CMesh& mesh, const Toolbox::CPoint<float>& centre, float ra
         for (int k = 0; k < 3; ++k)
             result.GetTriangle(static_cast<int>(t)).SetCorner(k, &result.GetKnot(corners[t][k]));
     return result;
+}
+
+// The point inside the closed scan farthest from its surface, of a 24 x 24 x 24 grid over its box.
+Toolbox::CPoint<float> Deepest(const CMesh& mesh)
+{
+    Toolbox::CPoint<float> low(INFINITY, INFINITY, INFINITY), high(-INFINITY, -INFINITY, -INFINITY);
+    for (int v = 0; v < mesh.GetVertexCount(); ++v)
+        for (int k = 0; k < 3; ++k)
+            low[k] = std::min(low[k], mesh.GetVertex(v)[k]),
+            high[k] = std::max(high[k], mesh.GetVertex(v)[k]);
+    const SampledHausdorff::CTriangleGrid grid(mesh);
+    const CRayParity parity(mesh);
+    Toolbox::CPoint<float> deepest = low;
+    double depth = 0;
+    for (int i = 1; i < 24; ++i)
+        for (int j = 1; j < 24; ++j)
+            for (int k = 1; k < 24; ++k)
+            {
+                const Toolbox::CPoint<float> p =
+                    low + Toolbox::CVector<float>((high.x - low.x) * i / 24.0f, (high.y - low.y) * j / 24.0f,
+                                                  (high.z - low.z) * k / 24.0f);
+                const double d = grid.Distance({p.x, p.y, p.z});
+                if (d > depth && parity.Inside(p.x, p.y, p.z))
+                    deepest = p, depth = d;
+            }
+    return deepest;
 }
 
 // The highest point of the scan's back: its highest vertex over the middle fifth of its box in x and z.
@@ -565,4 +593,49 @@ TEST(SpeciesAverageDecimatedScanTest, ADecimatedScanWithNonManifoldEdgesAverages
     EXPECT_NE(std::string::npos,
               words.find(" of its 26732 triangles faced inward; they now face outward like the rest."))
         << words;
+}
+
+// A closed ball wholly inside both scans: facing inward it is a cavity (a sinus) and the average keeps it,
+// hollow at the ball's centre, enclosing the bunny's volume less the ball's, its wall within 2 lattice
+// spacings of the inputs'; facing outward it is a solid held inside (a tooth in a jaw): nothing is said
+// to be turned and the average is solid there.
+TEST(SpeciesAverageCavityTest, ABallInsideBothScansStaysWhatItsFileMakesIt)
+{
+    const CMesh atlas = LoadPly(kScans + kAtlas);
+    const Toolbox::CPoint<float> centre = Deepest(atlas);
+    const double bunny = SignedVolume(atlas);
+    const struct
+    {
+        const char* name;
+        float radius;
+        bool inward;
+    } cases[] = {{"a cavity of radius 0.02", 0.02f, true},
+                 {"a cavity of radius 0.008", 0.008f, true},
+                 {"a solid ball of radius 0.02 held inside", 0.02f, false}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        StreamTest::TempFolder copies;
+        const std::string folder = copies.File("");
+        WriteCopy(kAtlas, 1, folder, {}, 0, {},
+                  [&](const CMesh& m) { return WithBall(m, centre, c.radius, false, c.inward); });
+        WriteCopy(kMoved, 1, folder, {}, 0, {},
+                  [&](const CMesh& m) { return WithBall(m, centre + kShift, c.radius, false, c.inward); });
+        CMesh average;
+        std::string words;
+        const Figures figures = AverageScans(folder, 150, average, kShift, 0, &words);
+        EXPECT_EQ(std::string::npos, words.find("was turned")) << words;
+        const double ball = 4.0 / 3.0 * 3.14159265 * std::pow(c.radius, 3);
+        const double expected = c.inward ? bunny - ball : bunny;
+        const double volume = SignedVolume(average);
+        std::cout << "[ figures  ] " << c.name << ": volume " << volume << " (right: " << expected
+                  << "), farthest average point " << figures.farFromInputs << ", farthest input point "
+                  << figures.farFromAverage << " voxels\n";
+        EXPECT_EQ(!c.inward, CRayParity(average).Inside(centre.x, centre.y, centre.z));
+        if (c.radius > 0.01f) // the small ball's volume is within the outer surface's error
+            EXPECT_NEAR(expected, volume, 0.25 * ball);
+        EXPECT_LE(figures.farFromInputs, 2.0);
+        if (c.inward) // a solid held inside is no surface of the union
+            EXPECT_LE(figures.farFromAverage, 2.0);
+    }
 }

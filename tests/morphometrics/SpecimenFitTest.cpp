@@ -13,7 +13,7 @@
 #include "morphometrics/CheckSpecimenFits.h"
 #include "morphometrics/ComputeAtlasLandmarkPoints.h"
 #include "morphometrics/LoadSpecimens.h"
-#include "morphometrics/MeasureMirrorFit.h"
+#include "toolbox/MeasureMirrorFit.h"
 
 #include "landmarks/PresentSurfacePoints.h"
 
@@ -302,14 +302,17 @@ TEST(SpeciesAverageFitTest, APoorFitFailsTheAverageAtTheAlignmentByName)
         const char* name;
         Move mesh, landmarks;
         const char* words;
+        bool insideOut = false;
     } cases[] = {{"mirrored", Mirror, Mirror, "\"lapin_déplacé.ply\" is a mirror image of the atlas"},
-                 {"surface away", away, same, "The landmarks of \"lapin_déplacé.ply\" lie off its scan"}};
+                 {"surface away", away, same, "The landmarks of \"lapin_déplacé.ply\" lie off its scan"},
+                 {"surface away, inside out", away, same,
+                  "The landmarks of \"lapin_déplacé.ply\" lie off its scan", true}};
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.name);
         StreamTest::TempFolder temp;
         const std::string folder = temp.File("");
-        CopyPair(folder, c.mesh, c.landmarks);
+        CopyPair(folder, c.mesh, c.landmarks, c.insideOut);
         CMeshBlend::CMeshList list;
         list.Add(CMeshBlend::CMeshName::Create(folder, kAtlas));
         list.Add(CMeshBlend::CMeshName::Create(folder, kMoved));
@@ -331,6 +334,9 @@ TEST(SpeciesAverageFitTest, APoorFitFailsTheAverageAtTheAlignmentByName)
             << words;
         EXPECT_NE(std::string::npos, words.find(c.words)) << words;
         EXPECT_NE(std::string::npos, words.find(" and average again.")) << words;
+        // The cause comes first; what was turned follows it as a note.
+        EXPECT_EQ(c.insideOut, words.find("inside out") != std::string::npos) << words;
+        EXPECT_LT(words.find(c.words), words.find("was turned")) << words;
         EXPECT_FALSE(std::filesystem::exists(input.plyPath));
     }
 }

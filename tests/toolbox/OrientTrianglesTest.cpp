@@ -84,8 +84,6 @@ TEST(OrientTrianglesTest, ClosedPartsFaceOutwardAndACavityInward)
         {"as they face", [](int) { return false; }, 0},
         {"all turned", [](int) { return true; }, count},
         {"a tenth turned", Tenth, tenth},
-        {"the cavity inside out", [&](int t) { return t >= solid.innerFirst && t < solid.innerEnd; },
-         solid.innerEnd - solid.innerFirst},
     };
     for (const auto& c : cases)
     {
@@ -172,8 +170,9 @@ TEST(OrientTrianglesTest, AnOpenPartFacesOutwardAndAFlatSheetFacingBothWaysIsUnd
         "The scan \"sheet\" is open (24 edges on its rims) and has 72 of its 72 triangles facing both ways "
         "(8 "
         "face against their neighbours) where lines cast from outside reach both their sides alike, so which "
-        "side is their inside cannot be told. Turn its triangles to face one way, or close its holes, and "
-        "average again.",
+        "side is their inside cannot be told. Make its triangles face one way or close its holes in the "
+        "program "
+        "that made the scan, or leave the scan out, and average again.",
         OrientationRefusal(outcome, "sheet", "average"));
 }
 
@@ -226,4 +225,97 @@ TEST(OrientTrianglesTest, AnInsideOutMeshFacesOutward)
     const auto& top = mesh.GetVertex(0);
     const auto& normal = mesh.GetVertexNormal(0);
     EXPECT_GT(top.x * normal.x + top.y * normal.y + top.z * normal.z, 0);
+}
+
+namespace
+{
+
+// Tiny triangles a twentieth of the ball's radius outside it, each facing the ball (as scanner noise
+// beside a surface), sharing no corner with anything.
+void AddFlakes(Solid& solid, int count)
+{
+    for (int i = 0; i < count; ++i)
+    {
+        const float z = -1 + (2.0f * static_cast<float>(i) + 1) / static_cast<float>(count);
+        const float angle = 2.3999632f * static_cast<float>(i), ring = std::sqrt(1 - z * z);
+        const float x = ring * std::cos(angle), y = ring * std::sin(angle), at = 1.05f, size = 0.02f;
+        // Two directions across the radial one; the corners run so that the flake faces the centre.
+        const float ux = -y, uy = x, uz = 0;
+        const float vx = y * uz - z * uy, vy = z * ux - x * uz, vz = x * uy - y * ux;
+        const int base = static_cast<int>(solid.vertices.size() / 3);
+        solid.vertices.insert(solid.vertices.end(),
+                              {at * x, at * y, at * z, at * x + size * ux, at * y + size * uy,
+                               at * z + size * uz, at * x + size * vx, at * y + size * vy,
+                               at * z + size * vz});
+        solid.triangles.insert(solid.triangles.end(), {base, base + 2, base + 1});
+    }
+}
+
+// The ball's cap below height z, facing as the ball faces or turned over.
+Solid Vault(float below, bool intoTheHollow)
+{
+    Solid ball;
+    AddSphere(ball, 1, 0, intoTheHollow);
+    Solid vault;
+    vault.vertices = ball.vertices;
+    for (std::size_t t = 0; t < ball.triangles.size() / 3; ++t)
+    {
+        float z = -1;
+        for (int k = 0; k < 3; ++k)
+            z = std::max(z, ball.vertices[3 * static_cast<std::size_t>(ball.triangles[3 * t + k]) + 2]);
+        if (z < below)
+            vault.triangles.insert(vault.triangles.end(), ball.triangles.begin() + 3 * t,
+                                   ball.triangles.begin() + 3 * t + 3);
+    }
+    return vault;
+}
+
+} // namespace
+
+// What is turned and said is right for what each part is: a ball held inside another and facing out (a
+// tooth in a jaw) stays a solid, and turns with the whole file when that is inside out; noise flakes beside
+// a surface face as it does but are not said to have faced inward; an open vault (a palate scanned from
+// below, a mould) keeps the facing its file gives it, either way.
+TEST(OrientTrianglesTest, NestedSolidsFlakesAndVaultsAreTurnedAndSaidForWhatTheyAre)
+{
+    Solid nested;
+    AddSphere(nested, 2, 0, false);
+    AddSphere(nested, 1, 0, false);
+    Solid flaked;
+    AddSphere(flaked, 1, 0, false);
+    const int ball = static_cast<int>(flaked.triangles.size() / 3);
+    AddFlakes(flaked, 60);
+    const auto all = [](int) { return true; };
+    const auto none = [](int) { return false; };
+    const struct
+    {
+        const char* name;
+        Solid solid;
+        std::function<bool(int)> turn;
+        int turned;       // -1: every triangle
+        std::string said; // the note begins so; empty: nothing said
+    } cases[] = {
+        {"a ball held inside, facing out", nested, none, 0, ""},
+        {"a ball held inside, the file inside out", nested, all, -1,
+         "The scan \"s\" was turned before averaging: all "},
+        {"noise flakes beside a ball", flaked, none, 60, ""},
+        {"a ball inside out among noise flakes", flaked, [&](int t) { return t < ball; }, ball + 60,
+         "The scan \"s\" was turned before averaging: all " + std::to_string(ball) +
+             " triangles of its surface faced inward (it was inside out)"},
+        {"a vault facing into its hollow", Vault(-0.4f, true), none, 0, ""},
+        {"a vault facing away from its hollow", Vault(-0.4f, false), none, 0, ""},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        std::vector<int> triangles = Turned(c.solid.triangles, c.turn);
+        const CTriangleOrientation outcome = OrientClosedParts(c.solid.vertices, triangles);
+        EXPECT_FALSE(outcome.Undecided());
+        EXPECT_EQ(c.turned < 0 ? outcome.triangles : c.turned, outcome.turned);
+        const std::string note = OrientationNote(outcome, "s", "before averaging");
+        if (c.said.empty())
+            EXPECT_EQ("", note);
+        else
+            EXPECT_EQ(0u, note.find(c.said)) << note;
+    }
 }

@@ -1,4 +1,4 @@
-#include "morphometrics/MeasureMirrorFit.h"
+#include "toolbox/MeasureMirrorFit.h"
 
 #include "toolbox/CHornAlignment.h"
 #include "toolbox/CSimplePointSet.h"

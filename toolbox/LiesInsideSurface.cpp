@@ -1,0 +1,19 @@
+#include "toolbox/LiesInsideSurface.h"
+
+bool LiesInsideSurface(const CTriangleLineSearch& search, const Toolbox::CPoint<float>& q,
+                       const std::function<bool(int)>& belongs, std::vector<CTriangleLineSearch::Hit>& hits)
+{
+    static const Toolbox::CVector<float> kDirections[] = {
+        {0.3178f, 0.5521f, 0.7712f}, {-0.6917f, 0.2113f, 0.6906f}, {0.5237f, -0.8101f, 0.2636f}};
+    for (const auto& direction : kDirections)
+    {
+        search.CollectHits(Toolbox::CRay<float>(q, direction), hits);
+        int ahead = 0, behind = 0;
+        for (const auto& hit : hits)
+            if (belongs(hit.triangle))
+                (hit.t > 0 ? ahead : behind) += 1;
+        if ((ahead + behind) % 2 == 0)
+            return ahead % 2 == 1;
+    }
+    return false;
+}

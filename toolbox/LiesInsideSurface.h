@@ -1,0 +1,14 @@
+#pragma once
+
+#include "toolbox/TriangleLineSearch.h"
+
+#include <functional>
+#include <vector>
+
+// Whether point q lies inside the closed surface formed by the search's triangles for which belongs
+// answers true: an odd count of them met ahead on a line from q. A line that meets the surface an odd
+// number of times in all (through one of its edges) is cast again in another direction; when every line
+// does, the answer is false. hits: scratch space, replaced.
+// Cost: one line query per direction tried (three at most).
+bool LiesInsideSurface(const CTriangleLineSearch& search, const Toolbox::CPoint<float>& q,
+                       const std::function<bool(int)>& belongs, std::vector<CTriangleLineSearch::Hit>& hits);
