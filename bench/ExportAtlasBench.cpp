@@ -185,6 +185,8 @@ void BM_WholeExport(benchmark::State& state)
     std::size_t written = 0;
     CPhaseClock clock;
     int round = 0;
+    std::vector<std::string> reported;
+    bool failed = false;
     for (auto _ : state)
     {
         state.PauseTiming();
@@ -204,14 +206,13 @@ void BM_WholeExport(benchmark::State& state)
         CPrimitiveSelection every;
         p.selection = &every;
         p.ask = [](const std::string&) { return true; };
-        p.questions.report = [&state](const std::string& text) { state.SkipWithError(text.c_str()); };
+        p.questions.report = [&reported](const std::string& text) { reported.push_back(text); };
         clock = CPhaseClock();
         p.progress.SetProgressCallback(&CPhaseClock::Report, &clock);
         p.progress.SetMessageCallback(&CPhaseClock::Text, &clock);
         p.extractPoints = MakeExportPointExtraction(&every, true, p.progress, false, p.questions.report);
         state.ResumeTiming();
-        if (!RunExport(p))
-            state.SkipWithError("the export failed");
+        failed = !RunExport(p) || failed;
         state.PauseTiming();
         CPhaseClock::Text("", &clock);
         written = p.written.size();
@@ -219,6 +220,9 @@ void BM_WholeExport(benchmark::State& state)
         std::filesystem::remove_all(out, ignored);
         state.ResumeTiming();
     }
+    if (failed || !reported.empty())
+        state.SkipWithError(
+            ("the export failed: " + (reported.empty() ? std::string() : reported.front())).c_str());
     state.counters["files"] = static_cast<double>(written);
     for (const auto& [phase, seconds] : clock.seconds)
         if (!phase.empty() || seconds > 0)
