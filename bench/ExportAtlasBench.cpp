@@ -5,10 +5,10 @@
 // the dialog used to run; at 200 specimens only). Arguments: N, and 1 when every specimen is paired with the
 // first (the atlas, in pane A beside each), 0 when none is paired.
 // The whole export of such a study (N x 30 landmarks, all paired with the first) in the five formats a study
-// of point sets offers - project copy, ".corr", NTSys, ".pts", ".dims" - through RunExport as the project
-// tree runs it, with the time of each phase as counters (the checks before writing, the job loop with the
-// project copy, the point extraction, the point files), beside the reference of reading every specimen's
-// landmarks once.
+// of point sets offers - project copy, NTSys, ".pts", ".dims" (".corr" writes documents, not specimens) -
+// through RunExport as the project tree runs it, with the time of each phase as counters (the checks before
+// writing, the job loop with the project copy, the point extraction, the point files), beside the reference
+// of reading every specimen's landmarks once.
 #include "landmarks/CLandmarkData.h"
 #include "landmarks/CheckCommonAtlas.h"
 #include "landmarks/CPrimitiveSelection.h"
@@ -198,19 +198,17 @@ void BM_WholeExport(benchmark::State& state)
         p.projectFileName = "copy.tess";
         p.ntsysFileName = "study.dta";
         p.atlasId = study.ids.front();
-        for (const int code :
-             {CExportParameters::kProjectCopy, CExportParameters::kCorrespondences, CExportParameters::kNtsys,
-              CExportParameters::kPoints, CExportParameters::kDimensions})
+        for (const int code : {CExportParameters::kProjectCopy, CExportParameters::kNtsys,
+                               CExportParameters::kPoints, CExportParameters::kDimensions})
             for (const int id : study.ids)
                 p.jobs.emplace_back(code, id);
-        CPrimitiveSelection every;
-        p.selection = &every;
+        p.selection = nullptr; // every primitive
         p.ask = [](const std::string&) { return true; };
         p.questions.report = [&reported](const std::string& text) { reported.push_back(text); };
         clock = CPhaseClock();
         p.progress.SetProgressCallback(&CPhaseClock::Report, &clock);
         p.progress.SetMessageCallback(&CPhaseClock::Text, &clock);
-        p.extractPoints = MakeExportPointExtraction(&every, true, p.progress, false, p.questions.report);
+        p.extractPoints = MakeExportPointExtraction(nullptr, true, p.progress, false, p.questions.report);
         state.ResumeTiming();
         failed = !RunExport(p) || failed;
         state.PauseTiming();
