@@ -296,7 +296,8 @@ bool OpenBigStudyCopy(CModelDatabase& database, bool paired = false)
 {
     const std::string copy = Folder().File("study-copy.tess");
     std::error_code error;
-    std::filesystem::copy_file(BigStudy(paired), copy, std::filesystem::copy_options::overwrite_existing, error);
+    std::filesystem::copy_file(BigStudy(paired), copy, std::filesystem::copy_options::overwrite_existing,
+                               error);
     return !error && database.Open(copy);
 }
 
@@ -408,7 +409,35 @@ void BM_DeleteFromStudy(benchmark::State& state)
         state.ResumeTiming();
     }
 }
-BENCHMARK(BM_DeleteFromStudy)->Arg(5000)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DeleteFromStudy)->Arg(5000)->Arg(10000)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// The project tree's Delete: the same specimens in one DeleteItems, asked to go on before each (as the
+// progress box's Cancel is), beside the item-by-item delete above.
+void BM_DeleteManyFromStudy(benchmark::State& state)
+{
+    const int doomed = static_cast<int>(state.range(0));
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        CModelDatabase database;
+        if (!OpenBigStudyCopy(database))
+            state.SkipWithError("the study could not be copied");
+        std::vector<int> specimens;
+        for (const auto& item : database.GetItems())
+            if (item->GetType() == CModelDatabase::kTypePoints && static_cast<int>(specimens.size()) < doomed)
+                specimens.push_back(item->GetId());
+        state.ResumeTiming();
+        int done = 0;
+        int asked = 0;
+        database.DeleteItems(
+            specimens, [&asked](int, int) { return ++asked > 0; }, done);
+        state.PauseTiming();
+        state.counters["items left"] = static_cast<double>(database.GetItems().size());
+        database.Close();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_DeleteManyFromStudy)->Arg(5000)->Arg(10000)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -27,12 +27,12 @@
 #include "platform/PrivateFolders.h"
 #include "platform/ProgramArguments.h"
 #include "platform/Reporter.h"
-#include "platform/wx/FileDialogFolder.h"
 #include "platform/wx/WxPlatform.h"
 #include "pluginhost/CPluginLibrary.h"
 #include "pluginhost/PluginBundle.h"
 #include "project/CModelDatabase.h"
 #include "project/ui/CNewProjectDialog.h"
+#include "editor/ui/CRegistrationDocument.h"
 #include "toolbox/CSimpleMesh.h"
 #include "toolbox/gl/DrawSimpleMesh.h"
 #include "toolbox/gl/InstallMeshRenderer.h"
@@ -329,9 +329,20 @@ void CTessorelApp::OnFileNew(wxCommandEvent& /*event*/)
 void CTessorelApp::NewProject()
 {
     CNewProjectDialog dialog(m_mainFrame.get());
-    // The project goes where the file dialogs open, else into the documents folder.
-    dialog.settings.Initialize(
-        Platform::GetFileDialogFolder(wxStandardPaths::Get().GetDocumentsDir().utf8_string()));
+    // The project goes beside the open project (the active one first), else into the documents folder;
+    // not where a file dialog last looked, which may be a folder of landmark files.
+    std::string folder = wxStandardPaths::Get().GetDocumentsDir().utf8_string();
+    std::vector<wxDocument*> documents{m_docManager->GetCurrentDocument()};
+    for (wxDocument* document : m_docManager->GetDocumentsVector())
+        documents.push_back(document);
+    for (wxDocument* document : documents)
+        if (auto* project = dynamic_cast<CRegistrationDocument*>(document);
+            project != nullptr && !project->GetFilename().empty())
+        {
+            folder = std::filesystem::path(project->GetFilename().utf8_string()).parent_path().string();
+            break;
+        }
+    dialog.settings.Initialize(folder);
     if (dialog.ShowModal() != wxID_OK)
         return;
     std::string error;

@@ -150,6 +150,8 @@ bool CAtlasPointComputation::CheckCorrespondences(const CPrimitiveSelection* sel
     std::vector<CPrimitiveSelection> pairedBy(static_cast<std::size_t>(std::max(m_count, 1)));
     for (int j = 1; j < m_count; ++j)
     {
+        if (j % 16 == 0 && !m_progress.SetProgress(j, m_count))
+            return false;
         PairLandmarkSets(Atlas(), Specimen(j).GetLandmarks(), selection, nullptr);
         text += "\t" + FormatPrimitiveSummary(Specimen(j).GetLandmarks()) + "\r\n";
         CPrimitiveSelection paired;
@@ -196,8 +198,10 @@ bool CAtlasPointComputation::ComputeCounts()
     m_sets.PatchDensityU.resize(static_cast<std::size_t>(m_sets.NumberOfPatches), 0);
     m_sets.PatchDensityV.resize(static_cast<std::size_t>(m_sets.NumberOfPatches), 0);
     bool error = false;
-    for (int j = 0; j < m_count; ++j)
+    for (int j = 0; j < m_count && go; ++j)
     {
+        if (j % 16 == 0)
+            go = m_progress.SetProgress(j, m_count);
         Pair(j);
         const CLandmarkData& own = Specimen(j).GetLandmarks();
         std::vector<CurvePair> curves;
@@ -235,8 +239,10 @@ bool CAtlasPointComputation::ComputeCounts()
                 std::max(m_sets.PatchDensityV[k], Atlas().GetPatch(pair.b).GetDensityV());
         }
     }
-    go = go && m_progress.SetProgress(2, 2);
-    if (error || !go)
+    // A stop asked for is no error: nothing is reported.
+    if (!(go && m_progress.SetProgress(2, 2)))
+        return false;
+    if (error)
     {
         ReportMessage(m_report,
                       "Error computing use points; incompatible number of landmark curves and patches.");
@@ -563,7 +569,7 @@ bool ComputeAtlasLandmarkPoints(std::vector<CMeshData>& meshes, CLandmarkPointSe
     CAtlasPointComputation computation(meshes, sets, progress, extra, extraSets, slide, allowDuplicates,
                                        report);
     const bool go = progress.SetText("Checking landmark correspondences...") && progress.SetProgress(0, 2);
-    if (!computation.CheckCorrespondences(selection) || !go || !computation.ComputeCounts())
+    if (!go || !computation.CheckCorrespondences(selection) || !computation.ComputeCounts())
         return false;
     if (!pointsOnly && !computation.BuildSearches())
         return false;

@@ -15,7 +15,7 @@ bool ExtractAtlasLandmarkPoints(const CMeshBlend::CMeshInterface& atlas, const C
     out.clear();
     std::vector<CMeshBlend::CMeshData> specimens;
     std::vector<int> repeats;
-    if (!LoadExportSpecimens(atlas, others, overrideSearches, specimens, sources, repeats, report))
+    if (!LoadExportSpecimens(atlas, others, overrideSearches, specimens, sources, repeats, report, progress))
         return false;
     CLandmarkPointSets sets;
     if (!ComputeAtlasLandmarkPoints(specimens, sets, progress, true, nullptr, nullptr, false, selection,

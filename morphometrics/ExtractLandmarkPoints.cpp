@@ -89,13 +89,13 @@ void ListSpecimen(const CLandmarkData& atlas, const CLandmarkData& own, CSpecime
 
 bool ExtractLandmarkPoints(const CMeshBlend::CMeshInterface& atlas, const CMeshBlend::CMeshList& others,
                            const CPrimitiveSelection* selection, std::vector<CSpecimenPoints>& out,
-                           const CProgressManager& /*progress*/, CMeshBlend::CMeshList* sources,
+                           const CProgressManager& progress, CMeshBlend::CMeshList* sources,
                            const ReportFunction& report)
 {
     out.clear();
     std::vector<CMeshBlend::CMeshData> specimens;
     std::vector<int> repeats;
-    if (!LoadExportSpecimens(atlas, others, nullptr, specimens, sources, repeats, report))
+    if (!LoadExportSpecimens(atlas, others, nullptr, specimens, sources, repeats, report, progress))
         return false;
     out.resize(specimens.size());
     CLandmarkData& atlasData = specimens[0].GetLandmarks();

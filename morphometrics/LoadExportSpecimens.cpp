@@ -9,15 +9,21 @@
 bool LoadExportSpecimens(const CMeshBlend::CMeshInterface& atlas, const CMeshBlend::CMeshList& others,
                          const std::vector<const CMeshSearch*>* overrideSearches,
                          std::vector<CMeshBlend::CMeshData>& specimens, CMeshBlend::CMeshList* sources,
-                         std::vector<int>& repeats, const ReportFunction& report)
+                         std::vector<int>& repeats, const ReportFunction& report,
+                         const CProgressManager& progress)
 {
     if (sources)
         sources->Clear();
     repeats.clear();
     specimens.clear();
     specimens.resize(static_cast<std::size_t>(others.GetCount()) + 1);
-    for (int i = 0; i <= others.GetCount(); ++i)
+    const int total = others.GetCount() + 1;
+    if (!progress.SetText("Reading landmarks..."))
+        return false;
+    for (int i = 0; i < total; ++i)
     {
+        if (i % 16 == 0 && !progress.SetProgress(i, total))
+            return false;
         const CMeshBlend::CMeshInterface* storage = i == 0 ? &atlas : others.Get(i - 1);
         CMeshBlend::CMeshData& specimen = specimens[static_cast<std::size_t>(i)];
         if (sources)

@@ -2,6 +2,8 @@
 
 #include "morphometrics/ReportFunction.h"
 
+#include "toolbox/CProgressManager.h"
+
 #include <vector>
 
 class CMeshSearch;
@@ -19,11 +21,13 @@ class CMeshList;
 // Out: specimens - replaced, the atlas first; sources (optional) - emptied, then a clone of every back end
 //      in specimen order; repeats - the specimen indices >= 1 whose name has the atlas's file title.
 // Returns false, with "Could not open landmark file for mesh: <name>" and the read-error text reported,
-// when a specimen's landmark data cannot be read (also for an entry without a back end).
+// when a specimen's landmark data cannot be read (also for an entry without a back end). progress hears
+// how many were read; false stops the loading (false, nothing reported).
 bool LoadExportSpecimens(const CMeshBlend::CMeshInterface& atlas, const CMeshBlend::CMeshList& others,
                          const std::vector<const CMeshSearch*>* overrideSearches,
                          std::vector<CMeshBlend::CMeshData>& specimens, CMeshBlend::CMeshList* sources,
-                         std::vector<int>& repeats, const ReportFunction& report);
+                         std::vector<int>& repeats, const ReportFunction& report,
+                         const CProgressManager& progress = CProgressManager());
 
 // Removes the specimens listed in repeats (ascending) from both lists, the highest index first.
 template <typename List> void RemoveRepeats(const std::vector<int>& repeats, List& list)

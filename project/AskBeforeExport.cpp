@@ -6,6 +6,7 @@
 #include "project/FindCalibrationMismatch.h"
 #include "project/FindLeftOutLandmarks.h"
 #include "project/FindUnpairedSpecimens.h"
+#include "project/RunExport.h"
 
 #include "landmarks/CDimension.h"
 
@@ -49,7 +50,9 @@ bool AskUnpairedSpecimens(CExportParameters& p, CExportCheckItems& items)
     if (!p.ask)
         return true;
     const std::vector<int> unpaired =
-        FindUnpairedSpecimens(*p.database, p.atlasId, items.pointItems, p.selection);
+        FindUnpairedSpecimens(*p.database, p.atlasId, items.pointItems, p.selection, p.progress);
+    if (!ContinueExport(p, 0, 1))
+        return false;
     if (unpaired.empty())
         return true;
     std::string text = "These specimens have no correspondence with the atlas \"" + NameOf(p, p.atlasId) +
@@ -84,7 +87,9 @@ bool AskUnpairedSpecimens(CExportParameters& p, CExportCheckItems& items)
 bool AskLeftOutLandmarks(CExportParameters& p, const CExportCheckItems& items)
 {
     const std::vector<CLeftOutLandmark> leftOut =
-        FindLeftOutLandmarks(*p.database, p.atlasId, items.pointItems, p.selection);
+        FindLeftOutLandmarks(*p.database, p.atlasId, items.pointItems, p.selection, p.progress);
+    if (!ContinueExport(p, 0, 1))
+        return false;
     if (leftOut.empty())
         return true;
     std::string list;

@@ -83,6 +83,11 @@ struct CExportParameters
     // Filled by RunExport: every file written, as (format code, path) in the order written, and the
     // specimens left out of a format, as (format code, name).
     std::vector<std::pair<int, std::string>> written;
+    // Set by RunExport when progress answered false (the user stopped the run): nothing was written after
+    // that answer, and a project copy begun was dropped.
+    bool stopped = false;
+    // The specimens (rows) of the NTSys file written; 0 when none was.
+    int ntsysSpecimens = 0;
     std::vector<std::pair<int, std::string>> leftOut;
     // Filled by the checks before writing: the atlas landmarks left out of the point files, each with the
     // names of the specimens that do not pair it; the specimens with landmarks off their surface and how

@@ -242,6 +242,30 @@ bool CModelDatabase::DeleteItem(int id)
     return DeleteUnlocked(id) && UpdateFileUnlocked();
 }
 
+bool CModelDatabase::DeleteItems(const std::vector<int>& ids,
+                                 const std::function<bool(int done, int total)>& keepGoing, int& done)
+{
+    done = 0;
+    if (!CanWrite())
+        return false;
+    CDatabaseLock lock(*this, "CModelDatabase::DeleteItems");
+    const int total = static_cast<int>(ids.size());
+    bool ok = true;
+    for (; done < total; ++done)
+    {
+        if (keepGoing && !keepGoing(done, total))
+            break;
+        const int id = ids[static_cast<std::size_t>(done)];
+        if (id == 0 || GetItem(id).GetId() == 0)
+            continue;
+        std::vector<int> doomed = CollectDeepestFirst(id);
+        doomed.push_back(id);
+        ok = MakeHoles(doomed) && ok;
+    }
+    ok = MergeHoles() && ok;
+    return UpdateFileUnlocked() && ok;
+}
+
 bool CModelDatabase::DeleteUnlocked(int id)
 {
     if (id == 0)

@@ -12,3 +12,8 @@ class CModelDatabase;
 // In:  database; ids - the items in display order (not empty, none 0).
 // Returns the question's text.
 std::string DeleteItemsQuestion(const CModelDatabase& database, const std::vector<int>& ids);
+
+// The words after a delete stopped by Cancel: how many of the selected items were deleted (with what
+// goes with them) and that the others stay in the project.
+// In:  done - the items deleted; total - the items selected.
+std::string DescribeStoppedDelete(int done, int total);

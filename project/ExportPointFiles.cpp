@@ -8,6 +8,7 @@
 #include "project/CModelDatabaseItems.h"
 #include "project/CSpecimenSet.h"
 #include "project/IsPlainFileName.h"
+#include "project/RunExport.h"
 
 #include <memory>
 
@@ -73,10 +74,16 @@ bool ExportPointFiles(CExportParameters& p, const std::vector<int>& specimens, b
     std::vector<CNamedPointSet> points;
     std::vector<std::string> names;
     if (!ExtractNamed(p, specimens, points, names))
+    {
+        // A stop during the extraction is taken as one (the extraction reports no error for it).
+        ContinueExport(p, 0, 1);
         return false;
+    }
     bool failed = false;
     std::string error;
-    if (ntsys)
+    const int total = static_cast<int>(points.size()) + 1;
+    p.progress.SetText("Writing landmark point files...");
+    if (ntsys && ContinueExport(p, 0, total))
     {
         const std::string path = p.folder + p.ntsysFileName;
         if (MayWrite(p.ntsysFileName, path, p.questions, failed))
@@ -96,11 +103,16 @@ bool ExportPointFiles(CExportParameters& p, const std::vector<int>& specimens, b
                 failed = true;
             }
             else
+            {
                 p.written.emplace_back(CExportParameters::kNtsys, path);
+                p.ntsysSpecimens = static_cast<int>(points.size());
+            }
         }
     }
     for (std::size_t k = 0; pointFiles && k < points.size() && !p.questions.cancelled; ++k)
     {
+        if (!ContinueExport(p, static_cast<int>(k) + 1, total))
+            break;
         const std::string path = p.folder + names[k] + ".pts";
         if (!MayWrite(names[k], path, p.questions, failed))
             continue;
@@ -112,5 +124,5 @@ bool ExportPointFiles(CExportParameters& p, const std::vector<int>& specimens, b
             failed = true;
         }
     }
-    return !failed;
+    return !failed && !p.stopped;
 }

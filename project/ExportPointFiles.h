@@ -22,5 +22,6 @@ bool ExtractExportPoints(CExportParameters& parameters, const std::vector<int>& 
 // the extraction drops one. Files go through the overwrite question and a temporary file; a failed file
 // is reported ("Could not create file: %s") and the others are still written. The questions about the
 // specimens came before (AskBeforeExport). Every file written is noted in parameters.written.
-// Returns false when the extraction or a file failed.
+// Progress (parameters.progress) is asked before each file; false stops the writing (parameters.stopped).
+// Returns false when the extraction or a file failed, or the run was stopped.
 bool ExportPointFiles(CExportParameters& parameters, const std::vector<int>& items, bool ntsys, bool points);

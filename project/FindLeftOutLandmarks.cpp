@@ -42,7 +42,8 @@ bool PairsNothing(const CLandmarkData& atlas)
 
 std::vector<CLeftOutLandmark> FindLeftOutLandmarks(CModelDatabase& database, int atlasId,
                                                    const std::vector<int>& items,
-                                                   const CPrimitiveSelection* selection)
+                                                   const CPrimitiveSelection* selection,
+                                                   const CProgressManager& progress)
 {
     CLandmarkData stored;
     if (atlasId == 0 || !ReadItemLandmarks(database, atlasId, stored))
@@ -52,8 +53,13 @@ std::vector<CLeftOutLandmark> FindLeftOutLandmarks(CModelDatabase& database, int
     PairLandmarkSets(self, self, selection, nullptr);
     const std::array<std::set<int>, 3> candidates = PairedSets(self);
     std::array<std::map<int, std::vector<int>>, 3> lacking;
-    for (const int item : items)
+    const int total = static_cast<int>(items.size());
+    for (int k = 0; k < total; ++k)
     {
+        // Stopped: what was found so far (the caller learns of the stop from its progress).
+        if (k % 16 == 0 && !progress.SetProgress(k, total))
+            break;
+        const int item = items[static_cast<std::size_t>(k)];
         if (item == atlasId || SameFileTitle(database.GetItem(item).GetName(), stored.GetModelName()))
             continue;
         CLandmarkData own;
@@ -66,10 +72,10 @@ std::vector<CLeftOutLandmark> FindLeftOutLandmarks(CModelDatabase& database, int
                 continue;
             paired = PairedSets(atlas);
         }
-        for (std::size_t k = 0; k < kKinds.size(); ++k)
-            for (const int index : candidates[k])
-                if (paired[k].count(index) == 0)
-                    lacking[k][index].push_back(item);
+        for (std::size_t kind = 0; kind < kKinds.size(); ++kind)
+            for (const int index : candidates[kind])
+                if (paired[kind].count(index) == 0)
+                    lacking[kind][index].push_back(item);
     }
     std::vector<CLeftOutLandmark> leftOut;
     for (std::size_t k = 0; k < kKinds.size(); ++k)

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <string>
+#include "toolbox/CProgressManager.h"
+
 #include <vector>
 
 class CModelDatabase;
@@ -23,6 +25,8 @@ struct CLeftOutLandmark
 // those) lack nothing; an item whose landmarks cannot be read lacks everything. Flexible patches give no
 // points and are not listed. Answers single points, then curves, then patches, each by index; none when
 // the atlas's landmarks cannot be read.
+// progress hears how many items were read; false stops the search with what it found so far.
 std::vector<CLeftOutLandmark> FindLeftOutLandmarks(CModelDatabase& database, int atlasId,
                                                    const std::vector<int>& items,
-                                                   const CPrimitiveSelection* selection);
+                                                   const CPrimitiveSelection* selection,
+                                                   const CProgressManager& progress = CProgressManager());

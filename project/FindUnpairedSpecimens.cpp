@@ -10,14 +10,19 @@
 #include "landmarks/SameFileTitle.h"
 
 std::vector<int> FindUnpairedSpecimens(CModelDatabase& database, int atlasId, const std::vector<int>& items,
-                                       const CPrimitiveSelection* selection)
+                                       const CPrimitiveSelection* selection, const CProgressManager& progress)
 {
     std::vector<int> unpaired;
     CLandmarkData stored;
     if (atlasId == 0 || !ReadItemLandmarks(database, atlasId, stored))
         return unpaired;
-    for (const int item : items)
+    const int total = static_cast<int>(items.size());
+    for (int k = 0; k < total; ++k)
     {
+        // Stopped: what was found so far (the caller learns of the stop from its progress).
+        if (k % 16 == 0 && !progress.SetProgress(k, total))
+            break;
+        const int item = items[static_cast<std::size_t>(k)];
         if (item == atlasId || SameFileTitle(database.GetItem(item).GetName(), stored.GetModelName()))
             continue;
         CLandmarkData own;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "toolbox/CProgressManager.h"
+
 #include <vector>
 
 class CModelDatabase;
@@ -11,5 +13,7 @@ class CPrimitiveSelection;
 // no atlas primitive paired is listed. The atlas itself (by id or by file title) is never listed; an item
 // whose landmarks cannot be read is. Answers the listed ids in the order of items; none when the atlas's
 // landmarks cannot be read (the export reports that itself).
+// progress hears how many items were read; false stops the search with what it found so far.
 std::vector<int> FindUnpairedSpecimens(CModelDatabase& database, int atlasId, const std::vector<int>& items,
-                                       const CPrimitiveSelection* selection);
+                                       const CPrimitiveSelection* selection,
+                                       const CProgressManager& progress = CProgressManager());

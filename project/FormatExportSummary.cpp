@@ -93,30 +93,40 @@ bool WrotePointFiles(const CExportParameters& p)
                        });
 }
 
-} // namespace
-
-namespace
-{
 // The folder as the user reads it (a name that is not UTF-8 read as Windows-1252).
 std::string ShownFolder(const std::string& folder)
 {
     bool converted = false;
     return folder.empty() ? std::string("the current folder") : Utf8OrWindows1252(folder, converted);
 }
+
+// What was written: "No file was written." or the count, the folder and the files by format.
+std::string WrittenFiles(const CExportParameters& p)
+{
+    if (p.written.empty())
+        return "No file was written.";
+    std::string text = std::to_string(p.written.size()) +
+                       (p.written.size() == 1 ? " file was" : " files were") + " written into " +
+                       ShownFolder(p.folder) + ":";
+    for (const auto& [code, names] : Group(p.written, true))
+    {
+        text += "\r\n" + FormatName(code) + ": " + Join(names);
+        // One file of many rows: the closing words count the rows written.
+        if (code == CExportParameters::kNtsys && p.ntsysSpecimens > 0)
+            text += " (" + std::to_string(p.ntsysSpecimens) +
+                    (p.ntsysSpecimens == 1 ? " specimen)" : " specimens)");
+    }
+    return text;
+}
+
 } // namespace
 
 std::string FormatExportSummary(const CExportParameters& p)
 {
-    std::string text;
-    if (p.written.empty())
-        text = "No file was written.";
-    else
-    {
-        text = std::to_string(p.written.size()) + (p.written.size() == 1 ? " file was" : " files were") +
-               " written into " + ShownFolder(p.folder) + ":";
-        for (const auto& [code, names] : Group(p.written, true))
-            text += "\r\n" + FormatName(code) + ": " + Join(names);
-    }
+    // A stopped run says so and what it wrote; the findings describe an export that did not finish.
+    if (p.stopped)
+        return "The export was stopped. " + WrittenFiles(p);
+    std::string text = WrittenFiles(p);
     const auto leftOut = Group(p.leftOut, false);
     if (!leftOut.empty())
     {

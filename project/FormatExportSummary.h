@@ -9,5 +9,6 @@ struct CExportParameters;
 // landmarks left out of the point files with the specimens that lack them, the specimens with landmarks
 // off their surface, the chosen flexible patches the point files hold no points of (the point formats
 // give flexible patches none), and why coordinates were written uncalibrated; "No file was written." when
-// nothing was.
+// nothing was. A stopped run (parameters.stopped) answers "The export was stopped. " and only what was
+// written.
 std::string FormatExportSummary(const CExportParameters& parameters);

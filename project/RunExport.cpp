@@ -297,6 +297,13 @@ CExportCheckItems CollectCheckItems(const CExportParameters& p)
 
 } // namespace
 
+bool ContinueExport(CExportParameters& p, int step, int total)
+{
+    if (!p.stopped && !p.progress.SetProgress(step, total))
+        p.stopped = true;
+    return !p.stopped;
+}
+
 bool RunExport(CExportParameters& p)
 {
     if (!p.database)
@@ -312,6 +319,8 @@ bool RunExport(CExportParameters& p)
     if (p.pluginOutput)
         *p.pluginOutput = CExportPluginOutput();
     p.written.clear();
+    p.stopped = false;
+    p.ntsysSpecimens = 0;
     p.leftOut.clear();
     p.leftOutLandmarks.clear();
     p.offSurface.clear();
@@ -319,8 +328,11 @@ bool RunExport(CExportParameters& p)
     CExportCheckItems items = CollectCheckItems(p);
     const bool pointFormats = items.ntsys || items.pointFiles;
     // Every question is asked before anything is written: No leaves the folder as it was.
-    if (!p.pluginOutput && !AskBeforeExport(p, items))
+    p.progress.SetText("Checking the specimens...");
+    if (!p.pluginOutput && (!ContinueExport(p, 0, 1) || !AskBeforeExport(p, items) || p.stopped))
     {
+        // A check that ended early on the user's Cancel is a stop, not a No.
+        ContinueExport(p, 0, 1);
         // The findings describe files written: none are.
         p.leftOut.clear();
         p.leftOutLandmarks.clear();
@@ -334,10 +346,11 @@ bool RunExport(CExportParameters& p)
     const int n = static_cast<int>(p.jobs.size());
     CExportProjectCopy copy;
     std::set<int> correspondences;
+    p.progress.SetText("Writing files...");
     for (int k = 0; k < n && !p.questions.cancelled; ++k)
     {
-        if (!p.progress.SetProgress(k, n + 1))
-            return false;
+        if (!ContinueExport(p, k, n + 1))
+            break;
         const auto [code, item] = p.jobs[static_cast<std::size_t>(k)];
         const int type = p.database->GetItem(item).GetType();
         if (code == CExportParameters::kProjectCopy)
@@ -366,17 +379,23 @@ bool RunExport(CExportParameters& p)
             ok = false;
         }
     }
-    ReportWithoutMesh(p);
-    p.progress.SetProgress(n, n + 1);
-    // What was copied is finished even after a Cancel, so the copy is a whole project file.
-    if (copy.Finish(p.questions))
+    // A stop leaves the rest unwritten: a project copy begun is dropped (its temporary file removed).
+    if (ContinueExport(p, n, n + 1))
     {
-        if (!copy.GetWrittenPath().empty())
-            p.written.emplace_back(CExportParameters::kProjectCopy, copy.GetWrittenPath());
+        ReportWithoutMesh(p);
+        // What was copied before an overwrite question's Cancel is finished, so the copy is a whole
+        // project file.
+        if (copy.Finish(p.questions))
+        {
+            if (!copy.GetWrittenPath().empty())
+                p.written.emplace_back(CExportParameters::kProjectCopy, copy.GetWrittenPath());
+        }
+        else
+            ok = false;
     }
-    else
-        ok = false;
-    p.progress.SetProgress(n + 1, n + 1);
+    // A stop asked for as the project copy ended is taken here: no point file follows.
+    if (!ContinueExport(p, n + 1, n + 1))
+        return false;
     if (p.pluginOutput)
     {
         if (!p.questions.cancelled)
@@ -387,5 +406,5 @@ bool RunExport(CExportParameters& p)
     }
     else if ((items.ntsys || items.pointFiles) && !p.questions.cancelled)
         ok = ExportPointFiles(p, items.pointItems, items.ntsys, items.pointFiles) && ok;
-    return ok && !p.questions.cancelled;
+    return ok && !p.questions.cancelled && !p.stopped;
 }

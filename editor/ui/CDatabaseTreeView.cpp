@@ -62,6 +62,7 @@ CDatabaseTreeView::CDatabaseTreeView(wxWindow* parent, wxDocument* document)
              FitItemTexts();
          });
     Bind(wxEVT_TREE_KEY_DOWN, &CDatabaseTreeView::OnKeyDown, this);
+    Bind(wxEVT_CHAR, &CDatabaseTreeView::OnChar, this);
     Bind(wxEVT_CONTEXT_MENU, &CDatabaseTreeView::OnContextMenu, this);
     Bind(wxEVT_RIGHT_DOWN, &CDatabaseTreeView::OnRightDown, this);
     Bind(wxEVT_DESTROY, &CDatabaseTreeView::OnDestroy, this);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "editor/CTypeAhead.h"
 #include "editor/ui/CKeptPaneLandmarks.h"
 #include "views/CTCImageList.h"
 #include "project/TreeCommandRules.h"
@@ -258,6 +259,9 @@ private:
     // control has moved it; Page Down / Page Up select the row a window's height further on.
     bool OnNavigationKey(int keyCode);
     void ShowFocusedItem();
+    // Type-ahead: a printable key (no Control or Alt) adds to the prefix typed, and the item whose name
+    // begins with it becomes the whole selection; other keys go on to the control.
+    void OnChar(wxKeyEvent& event);
     void MoveByPage(bool down);
     void OnContextMenu(wxContextMenuEvent& event);
     void OnRightDown(wxMouseEvent& event);
@@ -275,6 +279,7 @@ private:
     CWorkerThreads m_workers;
     // Calls the workers send check this; it is cleared when the window goes.
     std::shared_ptr<std::atomic<bool>> m_alive;
+    CTypeAhead m_typeAhead;
     std::function<void()> m_onRebuilt;
     // The running plug-in operation; null when none runs.
     std::shared_ptr<CPluginRunWatch> m_pluginRun;

@@ -233,18 +233,23 @@ void CDatabaseTreeView::DeleteSelectedItems()
                               Platform::MessageIcon::Warning) != Platform::MessageAnswer::Yes)
         return;
     wxBusyCursor wait;
-    // Thousands of items take seconds: past a moment a box shows how far the delete is (it has no Cancel,
-    // so that the selection goes whole).
+    // The panes let go of what is deleted first: they write their landmarks into the project, which the
+    // delete then holds locked.
+    for (const int id : named)
+        UnloadItemFromPanes(id, true);
+    // Thousands of items take a moment: past it a box shows how far the delete is; its Cancel stops the
+    // delete between items, and what was deleted by then stays deleted.
     CDelayedProgressBox box(this, "Deleting...", wxString::Format("Deleting %zu items...", named.size()),
-                            false);
-    for (std::size_t k = 0; k < ids.size(); ++k)
-    {
-        box.Update(static_cast<long long>(k), static_cast<long long>(ids.size()));
-        UnloadItemFromPanes(ids[k], true);
-        if (ids[k] != 0)
-            database->DeleteItem(ids[k]);
-    }
+                            true);
+    int done = 0;
+    const bool written = database->DeleteItems(
+        named, [&box](int step, int total) { return box.Update(step, total); }, done);
     NotifyProjectChanged();
+    if (!written)
+        Platform::ShowMessage(database->GetLastError(), {}, Platform::MessageButtons::Ok,
+                              Platform::MessageIcon::Error);
+    else if (done < static_cast<int>(named.size()))
+        Platform::ShowMessage(DescribeStoppedDelete(done, static_cast<int>(named.size())), "Deleting...");
 }
 
 void CDatabaseTreeView::GroupSelectedItems()

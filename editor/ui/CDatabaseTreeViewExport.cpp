@@ -22,6 +22,7 @@
 #include "project/RunExport.h"
 #include "project/ui/CExportDialog.h"
 
+#include <algorithm>
 #include <atomic>
 #include <filesystem>
 #include <memory>
@@ -38,10 +39,14 @@ struct CExportRun
 
     // Shows the step in the strip; answers false once Cancel was pressed since the start (whatever phase
     // began after the press) or the project is closing.
+    // A phase's last step is not the run's end: the bar stays short of it, Cancel live, until the run
+    // finishes and the strip rests.
     static bool OnProgress(int step, int total, void* userData)
     {
         auto* run = static_cast<CExportRun*>(userData);
-        return run->strip->Report(step, total) && *run->alive;
+        constexpr long long kScale = 1000;
+        const long long done = total > 0 ? kScale * std::clamp(step, 0, total) / total : 0;
+        return run->strip->Report(static_cast<int>(std::min(done, kScale - 1)), kScale) && *run->alive;
     }
 };
 
@@ -49,8 +54,11 @@ struct CExportRun
 void ExportWorkerThread(CExportRun& run, const std::function<void()>& finished)
 {
     RunExport(run.parameters);
-    // The end of the run says what it wrote, unless the user stopped it before anything was written.
-    if (*run.alive && (!run.parameters.questions.cancelled || !run.parameters.written.empty()))
+    // The end of the run says what it wrote (a Cancel of the strip: that it stopped, and what it wrote),
+    // unless the user answered No to a question or Cancel to an overwrite question before anything was
+    // written.
+    const CExportParameters& p = run.parameters;
+    if (*run.alive && (p.stopped || !p.questions.cancelled || !p.written.empty()))
         Platform::ShowMessage(FormatExportSummary(run.parameters));
     Platform::SendToUiThread(finished);
 }
@@ -126,6 +134,8 @@ void CDatabaseTreeView::OnExport()
     m_ownerView->SetBusy(true);
     auto run = std::make_shared<CExportRun>();
     run->strip = std::make_unique<CViewTaskProgress>(*m_ownerView, nullptr);
+    // The bar and its Cancel show from the moment of OK, before the worker's first phase reports.
+    run->strip->Report(0, 1);
     run->alive = m_alive;
     CExportParameters& p = run->parameters;
     p.progress.SetProgressCallback(&CExportRun::OnProgress, run.get());

@@ -36,7 +36,47 @@ wxTreeItemId PreviousRow(const wxTreeCtrl& tree, const wxTreeItemId& item)
     return previous;
 }
 
+// Every row from item down in display order, collapsed groups' rows included.
+void CollectRows(const wxTreeCtrl& tree, const wxTreeItemId& item, std::vector<wxTreeItemId>& rows)
+{
+    rows.push_back(item);
+    wxTreeItemIdValue cookie;
+    for (wxTreeItemId child = tree.GetFirstChild(item, cookie); child.IsOk();
+         child = tree.GetNextChild(item, cookie))
+        CollectRows(tree, child, rows);
+}
+
 } // namespace
+
+void CDatabaseTreeView::OnChar(wxKeyEvent& event)
+{
+    const wxChar typed = event.GetUnicodeKey();
+    const bool partOfName = typed > ' ' || (typed == ' ' && m_typeAhead.IsTyping(event.GetTimestamp()));
+    if (typed == WXK_NONE || !partOfName || event.ControlDown() || event.AltDown() || event.MetaDown() ||
+        !GetRootItem().IsOk())
+    {
+        event.Skip();
+        return;
+    }
+    std::vector<wxTreeItemId> rows;
+    CollectRows(*this, GetRootItem(), rows);
+    std::vector<std::string> names;
+    names.reserve(rows.size());
+    for (const wxTreeItemId& row : rows)
+        names.push_back(GetItemText(row).utf8_string());
+    const wxTreeItemId focused = GetFocusedItem();
+    const auto current = std::find(rows.begin(), rows.end(), focused);
+    const int found = m_typeAhead.Type(wxString(typed).utf8_string(), event.GetTimestamp(), names,
+                                       current == rows.end() ? -1 : static_cast<int>(current - rows.begin()));
+    if (found < 0)
+        return;
+    // The item found is the whole selection, as a click on it makes it.
+    const wxTreeItemId item = rows[static_cast<std::size_t>(found)];
+    UnselectAll();
+    SelectItem(item);
+    SetFocusedItem(item);
+    EnsureVisible(item);
+}
 
 bool CDatabaseTreeView::OnNavigationKey(int keyCode)
 {

@@ -33,6 +33,18 @@ public:
     }
 };
 
+// The window a message box belongs to: the modal dialog open last, else the application's top window. A box
+// owned by the dialog comes back to it when closed, and the dialog's modality keeps the windows behind it
+// from taking input; a box owned by the main window brings that window in front of the dialog.
+wxWindow* MessageParent()
+{
+    for (auto node = wxTopLevelWindows.GetLast(); node != nullptr; node = node->GetPrevious())
+        if (auto* dialog = wxDynamicCast(node->GetData(), wxDialog);
+            dialog != nullptr && dialog->IsShown() && dialog->IsModal())
+            return dialog;
+    return wxTheApp ? wxTheApp->GetTopWindow() : nullptr;
+}
+
 class CWxReporter : public CReporterInterface
 {
 public:
@@ -43,23 +55,41 @@ public:
         long style = 0;
         switch (message.buttons)
         {
-        case MessageButtons::Ok: style = wxOK; break;
-        case MessageButtons::OkCancel: style = wxOK | wxCANCEL; break;
-        case MessageButtons::YesNo: style = wxYES_NO; break;
-        case MessageButtons::YesNoCancel: style = wxYES_NO | wxCANCEL; break;
+        case MessageButtons::Ok:
+            style = wxOK;
+            break;
+        case MessageButtons::OkCancel:
+            style = wxOK | wxCANCEL;
+            break;
+        case MessageButtons::YesNo:
+            style = wxYES_NO;
+            break;
+        case MessageButtons::YesNoCancel:
+            style = wxYES_NO | wxCANCEL;
+            break;
         }
-        if (message.defaultNo && (message.buttons == MessageButtons::YesNo ||
-                                  message.buttons == MessageButtons::YesNoCancel))
+        if (message.defaultNo &&
+            (message.buttons == MessageButtons::YesNo || message.buttons == MessageButtons::YesNoCancel))
             style |= wxNO_DEFAULT;
         switch (message.icon)
         {
-        case MessageIcon::None: style |= wxICON_NONE; break;
-        case MessageIcon::Information: style |= wxICON_INFORMATION; break;
-        case MessageIcon::Warning: style |= wxICON_WARNING; break;
-        case MessageIcon::Error: style |= wxICON_ERROR; break;
-        case MessageIcon::Question: style |= wxICON_QUESTION; break;
+        case MessageIcon::None:
+            style |= wxICON_NONE;
+            break;
+        case MessageIcon::Information:
+            style |= wxICON_INFORMATION;
+            break;
+        case MessageIcon::Warning:
+            style |= wxICON_WARNING;
+            break;
+        case MessageIcon::Error:
+            style |= wxICON_ERROR;
+            break;
+        case MessageIcon::Question:
+            style |= wxICON_QUESTION;
+            break;
         }
-        wxWindow* parent = wxTheApp ? wxTheApp->GetTopWindow() : nullptr;
+        wxWindow* parent = MessageParent();
         // A text longer than the screen gets the program's own box, which keeps it and its buttons in view;
         // the system's box grows with its text past the screen's edges.
         const CShortenedMessage shortened =
@@ -80,12 +110,16 @@ private:
         switch (answer)
         {
         case wxYES:
-        case wxID_YES: return MessageAnswer::Yes;
+        case wxID_YES:
+            return MessageAnswer::Yes;
         case wxNO:
-        case wxID_NO: return MessageAnswer::No;
+        case wxID_NO:
+            return MessageAnswer::No;
         case wxOK:
-        case wxID_OK: return MessageAnswer::Ok;
-        default: return MessageAnswer::Cancel;
+        case wxID_OK:
+            return MessageAnswer::Ok;
+        default:
+            return MessageAnswer::Cancel;
         }
     }
 };

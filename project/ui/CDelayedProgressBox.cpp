@@ -13,6 +13,26 @@ namespace
 // Work shorter than this shows no box.
 std::chrono::milliseconds quietTime = CDelayedProgressBox::kDefaultQuietTime;
 constexpr int kRange = 1000;
+// A shown box moves and takes input this often at most: each Update of the box runs the event loop, which
+// costs more than a small step of work.
+constexpr std::chrono::milliseconds kUpdateInterval{50};
+
+// Centres box on the first shown window from parent up (a dialog still being built is not on the screen
+// yet), else on the screen.
+void CentreOnShownParent(wxTopLevelWindow& box, wxWindow* parent)
+{
+    while (parent != nullptr && !parent->IsShown())
+        parent = parent->GetParent();
+    if (parent == nullptr)
+    {
+        box.CentreOnScreen();
+        return;
+    }
+    const wxRect around = parent->GetScreenRect();
+    const wxSize size = box.GetSize();
+    box.Move(around.GetLeft() + (around.GetWidth() - size.GetWidth()) / 2,
+             around.GetTop() + (around.GetHeight() - size.GetHeight()) / 2);
+}
 } // namespace
 
 CDelayedProgressBox::CDelayedProgressBox(wxWindow* parent, const wxString& title, const wxString& message,
@@ -37,7 +57,11 @@ bool CDelayedProgressBox::Update(long long step, long long total)
         m_box = std::make_unique<wxProgressDialog>(m_title, m_message, kRange, m_parent,
                                                    wxPD_APP_MODAL | wxPD_AUTO_HIDE |
                                                        (m_canCancel ? wxPD_CAN_ABORT : 0));
+        CentreOnShownParent(*m_box, m_parent);
     }
+    else if (const auto now = std::chrono::steady_clock::now(); now - m_lastUpdate < kUpdateInterval)
+        return !m_cancelled;
+    m_lastUpdate = std::chrono::steady_clock::now();
     const long long permille = total > 0 ? kRange * std::clamp(step, 0LL, total) / total : 0;
     if (!m_box->Update(static_cast<int>(std::min<long long>(kRange - 1, permille))))
         m_cancelled = true;

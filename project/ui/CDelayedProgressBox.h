@@ -9,8 +9,9 @@ class wxProgressDialog;
 class wxWindow;
 
 // A progress box for long work that shows only once the work has taken longer than a moment (0.3 s), so
-// that short work flashes nothing. Until then Update costs a clock reading; once shown, each Update moves
-// the bar and lets the window draw and answer.
+// that short work flashes nothing. Until then Update costs a clock reading; once shown (centred on its
+// parent, or the nearest shown window above it), an Update moves the bar and lets the window draw and
+// answer at most every 50 ms, and costs a clock reading in between.
 class CDelayedProgressBox
 {
 public:
@@ -37,6 +38,7 @@ private:
     wxString m_title, m_message;
     bool m_canCancel;
     std::chrono::steady_clock::time_point m_start = std::chrono::steady_clock::now();
+    std::chrono::steady_clock::time_point m_lastUpdate;
     std::unique_ptr<wxProgressDialog> m_box;
     bool m_cancelled = false;
 };

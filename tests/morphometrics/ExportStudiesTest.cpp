@@ -33,6 +33,8 @@
 #include <iostream>
 #include <map>
 #include <memory>
+#include <set>
+#include <functional>
 
 using CMeshBlend::CMeshDatabase;
 
@@ -121,6 +123,7 @@ protected:
         p->database = &database;
         p->folder = out + "/";
         p->ntsysFileName = "landmarks.dta";
+        p->projectFileName = "copy.tess";
         p->atlasId = atlas;
         p->jobs = jobs;
         p->useCalibratedCoordinates = calibrated;
@@ -141,7 +144,22 @@ protected:
         primitives.singlePoints = {0, 1, 2};
         primitives.flexiblePatches = flexiblePatches;
         p->selection = &primitives;
-        p->extractPoints = MakeExportPointExtraction(&primitives, true, progress, false, p->questions.report);
+        if (stopAt >= 0)
+        {
+            // The strip's Cancel: seen from the stopAt-th report on, whatever phase reports.
+            calls = 0;
+            p->progress.SetProgressCallback(
+                [](int, int, void* data)
+                {
+                    auto* self = static_cast<ExportStudiesTest*>(data);
+                    if (self->calls++ == self->stopAt && self->onStop)
+                        self->onStop();
+                    return self->calls <= self->stopAt;
+                },
+                this);
+        }
+        p->extractPoints = MakeExportPointExtraction(&primitives, true, stopAt >= 0 ? p->progress : progress,
+                                                     false, p->questions.report);
         succeeded = RunExport(*p);
         Files files;
         for (const auto& entry : std::filesystem::directory_iterator(out))
@@ -188,6 +206,11 @@ protected:
     std::vector<std::string> messages;
     std::vector<std::string> asked;
     std::vector<std::string> questions;
+    // With stopAt >= 0 the run's progress answers false from its stopAt-th report on (counted in calls),
+    // and onStop runs at that report.
+    int stopAt = -1;
+    int calls = 0;
+    std::function<void()> onStop;
 };
 
 bool Contains(const std::string& text, const std::string& part)
@@ -227,7 +250,7 @@ TEST_F(ExportStudiesTest, LandmarkOnlyStudyExportsEveryPointFormat)
     // The end message lists each format's files.
     const std::string summary = FormatExportSummary(*p);
     EXPECT_TRUE(Contains(summary, "7 files were written")) << summary;
-    EXPECT_TRUE(Contains(summary, "NTsys landmark points (.dta): landmarks.dta")) << summary;
+    EXPECT_TRUE(Contains(summary, "NTsys landmark points (.dta): landmarks.dta (3 specimens)")) << summary;
     EXPECT_TRUE(Contains(summary, "Raw landmark points (.pts): atlas.pts, s1.pts, s2.pts")) << summary;
     EXPECT_TRUE(Contains(summary, "Dimension points (.dims): atlas.dims, s1.dims, s2.dims")) << summary;
 }
@@ -602,4 +625,45 @@ TEST_F(ExportStudiesTest, TheStudysOwnExportMergedBackAddsNothing)
     EXPECT_TRUE(stored.GetPoint(0).position == Read(s3).GetPoint(0).position);
     for (const std::string& message : merge.messages)
         EXPECT_FALSE(Contains(message, "added")) << message;
+}
+
+// A Cancel is taken wherever it falls - in the checks, the job loop, as the project copy ends, in the
+// extraction, between point files: nothing is written after it, no error is reported for it, a project
+// copy begun is dropped, and the closing words say only that the export stopped and what was written.
+TEST_F(ExportStudiesTest, CancelInEveryPhaseWritesNothingAfterIt)
+{
+    std::vector<std::pair<int, int>> jobs;
+    for (const int code : {CExportParameters::kProjectCopy, CExportParameters::kNtsys,
+                           CExportParameters::kPoints, CExportParameters::kDimensions})
+        for (const auto& job : JobsFor(code, {atlas, s1, s2}))
+            jobs.push_back(job);
+    leaveOutAnswer = 1;
+    stopAt = 1 << 30; // counts the reports of a whole run
+    const Files whole = Export(jobs);
+    ASSERT_TRUE(succeeded) << testing::PrintToString(messages);
+    ASSERT_EQ(8u, whole.size()) << "the copy, the .dta, 3 .pts and 3 .dims";
+    const int reports = calls;
+    ASSERT_GT(reports, 10);
+    for (stopAt = 0; stopAt < reports; ++stopAt)
+    {
+        SCOPED_TRACE("Cancel at report " + std::to_string(stopAt) + " of " + std::to_string(reports));
+        std::set<std::string> before;
+        const std::string out = folder.File("out" + std::to_string(runs + 1));
+        onStop = [&]
+        {
+            for (const auto& entry : std::filesystem::directory_iterator(out))
+                before.insert(entry.path().filename().string());
+        };
+        messages.clear();
+        const Files files = Export(jobs);
+        EXPECT_FALSE(succeeded);
+        EXPECT_TRUE(p->stopped);
+        EXPECT_TRUE(messages.empty()) << testing::PrintToString(messages);
+        for (const auto& [name, bytes] : files)
+            EXPECT_EQ(1u, before.count(name)) << name << " was written after the Cancel";
+        EXPECT_EQ(p->written.size(), files.size()) << "every file on disk is one the run lists";
+        const std::string summary = FormatExportSummary(*p);
+        EXPECT_EQ(0u, summary.find("The export was stopped. ")) << summary;
+        EXPECT_EQ(std::string::npos, summary.find("Left out")) << summary;
+    }
 }

@@ -5,6 +5,7 @@
 
 #include "toolbox/CCrossMutex.h"
 
+#include <filesystem>
 #include <functional>
 #include <set>
 
@@ -129,6 +130,49 @@ TEST_F(CModelDatabaseItemsTest, DeletingRemovesEveryDescendant)
     EXPECT_EQ(1, holes);
     EXPECT_TRUE(database.DeleteItem(0));
     EXPECT_TRUE(database.DeleteItem(999));
+}
+
+// A delete of many items stopped part-way: the items dealt with before the stop are gone (a group with
+// what is in it, a child listed after its parent passed over), the others stay, and the file says so.
+TEST_F(CModelDatabaseItemsTest, DeletingManyStopsBetweenItemsAndTheFileHoldsWhatWasDone)
+{
+    const int top = Group("top");
+    const int inner = AddStoredDocument(database, "inner.txt", "in", top);
+    std::vector<int> ids = {top, inner, 0};
+    for (int k = 0; k < 6; ++k)
+        ids.push_back(AddStoredDocument(database, "doc" + std::to_string(k) + ".txt", std::to_string(k)));
+    const int total = static_cast<int>(ids.size());
+    ASSERT_TRUE(database.Close());
+    for (const int stop : {0, 2, 5, total})
+    {
+        SCOPED_TRACE("stop before " + std::to_string(stop));
+        const std::string copy = folder.File("copy" + std::to_string(stop) + ".tess");
+        std::filesystem::copy_file(path, copy);
+        CModelDatabase other;
+        ASSERT_TRUE(other.Open(copy));
+        std::vector<int> asked;
+        int done = -1;
+        ASSERT_TRUE(other.DeleteItems(
+            ids,
+            [&](int step, int count)
+            {
+                EXPECT_EQ(total, count);
+                asked.push_back(step);
+                return step < stop;
+            },
+            done));
+        EXPECT_EQ(stop, done);
+        EXPECT_EQ(std::min(stop + 1, total), static_cast<int>(asked.size()));
+        ASSERT_TRUE(other.Close());
+        ASSERT_TRUE(other.Open(copy));
+        for (int k = 0; k < total; ++k)
+            if (ids[static_cast<std::size_t>(k)] != 0)
+                EXPECT_EQ(k < stop || (k == 1 && stop > 0),
+                          other.GetItem(ids[static_cast<std::size_t>(k)]).GetId() == 0)
+                    << "item " << k;
+        if (stop < total)
+            EXPECT_EQ(std::to_string(total - 4), ReadPayload(other, ids.back()));
+    }
 }
 
 TEST_F(CModelDatabaseItemsTest, ParentsNeverFormALoop)

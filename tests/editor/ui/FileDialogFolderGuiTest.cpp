@@ -1,5 +1,5 @@
-// Where the project window's file dialogs open (and where File > New proposes the new project): in the
-// project's folder, and once a file was chosen in any of them, in that file's folder.
+// Where the project window's file dialogs open: in the project's folder, and once a file was chosen in any
+// of them, in that file's folder. File > New proposes the open project's folder throughout.
 #include "ProjectWindowFixture.h"
 
 #include "common/AnswerModal.h"
@@ -92,5 +92,7 @@ TEST_F(FileDialogFolderGuiTest, DialogsOpenInTheProjectsFolderThenWhereAFileWasL
         ASSERT_EQ(1, save.Seen());
     }
     ASSERT_TRUE(std::filesystem::exists(shot));
-    EXPECT_EQ(AllIn(pictures.string()), FoldersShown(*view));
+    std::vector<std::string> expected = AllIn(pictures.string());
+    expected.back() = "File > New: " + m_folder.string();
+    EXPECT_EQ(expected, FoldersShown(*view));
 }

@@ -41,7 +41,8 @@ protected:
         ASSERT_TRUE(tree.GetBoundingRect(selected[0], row));
         const wxSize client = tree.GetClientSize();
         EXPECT_GE(row.GetTop(), 0) << tree.GetItemText(selected[0]) << " is above the window";
-        EXPECT_LE(row.GetBottom(), client.GetHeight()) << tree.GetItemText(selected[0]) << " is below the window";
+        EXPECT_LE(row.GetBottom(), client.GetHeight())
+            << tree.GetItemText(selected[0]) << " is below the window";
     }
 };
 
@@ -93,9 +94,41 @@ TEST_F(ProjectTreeKeyboardGuiTest, KeyboardSelectionIsAlwaysOnTheScreen)
     EXPECT_EQ(tree.GetRootItem(), tree.GetSelectedItems().at(0)) << "the project's own row comes first";
     press(WXK_PAGEDOWN, 1, "Page Down");
     const std::string afterOnePage = selectedText();
-    EXPECT_NE(tree.GetItemText(tree.GetRootItem()).utf8_string(), afterOnePage) << "Page Down moves the selection";
+    EXPECT_NE(tree.GetItemText(tree.GetRootItem()).utf8_string(), afterOnePage)
+        << "Page Down moves the selection";
     press(WXK_PAGEDOWN, 2, "Page Down twice more");
     EXPECT_NE(afterOnePage, selectedText());
     press(WXK_PAGEUP, 1, "Page Up");
     press(WXK_UP, 3, "Up");
+}
+
+// Type-ahead through real key presses: a whole name typed selects that item alone, though other names
+// share its first characters, and the row is on the screen.
+TEST_F(ProjectTreeKeyboardGuiTest, TypingANameSelectsTheItemItBegins)
+{
+    CRegistrationView* view = Open();
+    ASSERT_NE(nullptr, view);
+    CDatabaseTreeView& tree = Tree(*view);
+    tree.ExpandAll();
+    PumpUiEvents([] { return false; }, 100);
+    wxRect rootRow;
+    ASSERT_TRUE(tree.GetBoundingRect(tree.GetRootItem(), rootRow, true));
+    m_app->GetMainFrame()->Raise();
+    wxUIActionSimulator input;
+    input.MouseMove(tree.ClientToScreen(rootRow.GetPosition() + rootRow.GetSize() / 2));
+    input.MouseClick();
+    PumpUiEvents([&] { return tree.IsSelected(tree.GetRootItem()); }, 2000);
+    ASSERT_TRUE(tree.IsSelected(tree.GetRootItem()));
+    const auto selection = [&]
+    {
+        std::vector<std::string> names;
+        for (const wxTreeItemId& item : tree.GetSelectedItems())
+            names.push_back(tree.GetItemText(item).utf8_string());
+        return names;
+    };
+    const std::vector<std::string> expected = {"set 47"};
+    input.Text("set 47");
+    PumpUiEvents([&] { return selection() == expected; }, 5000);
+    EXPECT_EQ(expected, selection());
+    ExpectSelectionShown(tree, "typed \"set 47\"");
 }
