@@ -10,8 +10,11 @@
 #include <memory>
 #include <vector>
 
-// In: database; ids - the specimens, the atlas first; landmarks - how many of each are paired.
+// In: database; ids - the specimens, the atlas first; landmarks - how many single points of each are
+// paired, or kEveryPrimitive: every single point, curve and patch with the same of the first (copies of it).
 // Returns whether every set was read and stored.
+constexpr int kEveryPrimitive = -1;
+
 inline bool PairWithTheFirst(CModelDatabase& database, const std::vector<int>& ids, int landmarks)
 {
     const auto storage = [&](int id)
@@ -33,10 +36,22 @@ inline bool PairWithTheFirst(CModelDatabase& database, const std::vector<int>& i
         CLandmarkData specimen = read(ids[k]);
         atlas.SelectCorrespondence(specimen.GetModelName());
         specimen.SelectCorrespondence(atlas.GetModelName());
-        for (int p = 0; p < landmarks; ++p)
+        auto* there = atlas.GetActiveCorrespondence();
+        auto* back = specimen.GetActiveCorrespondence();
+        const int points = landmarks == kEveryPrimitive ? specimen.GetNumberOfSinglePoints() : landmarks;
+        for (int p = 0; p < points; ++p)
         {
-            atlas.GetActiveCorrespondence()->SetSinglePointPair(p, p);
-            specimen.GetActiveCorrespondence()->SetSinglePointPair(p, p);
+            there->SetSinglePointPair(p, p);
+            back->SetSinglePointPair(p, p);
+        }
+        if (landmarks == kEveryPrimitive)
+        {
+            for (int c = 0; c < specimen.GetNumberOfCurves(); ++c)
+                there->SetCurvePair(c, c, false), back->SetCurvePair(c, c, false);
+            for (int q = 0; q < specimen.GetNumberOfPatches(); ++q)
+                there->SetPatchPair(q, q, false, 0), back->SetPatchPair(q, q, false, 0);
+            for (int q = 0; q < specimen.GetNumberOfFlexiblePatches(); ++q)
+                there->SetFlexiblePatchPair(q, q), back->SetFlexiblePatchPair(q, q);
         }
         whole = storage(ids[k])->WriteLandmarks(specimen) && whole;
     }

@@ -4,6 +4,7 @@
 // the inputs' surface within 2 of the average, measured point to triangle, whatever the units of the scans.
 
 #include "ScanAverage.h"
+#include "common/PairWithTheFirst.h"
 #include "common/MeshVolume.h"
 #include "toolbox/MeshEdgeUses.h"
 #include "toolbox/MeshGenerator.h"
@@ -249,6 +250,9 @@ Figures AverageScans(const std::string& folder, int resolution, CMesh& average,
     EXPECT_TRUE(database.ImportModelFile(folder + (copies > 0 ? kAtlas : second), 0, questions, ids[1]));
     for (int k = 0; k < copies; ++k)
         EXPECT_TRUE(database.ImportModelFile(folder + kAtlas, 0, questions, ids[2 + k]));
+    // Copies of the atlas are named apart from it: each is paired with it, every primitive with its own.
+    if (copies > 0)
+        EXPECT_TRUE(PairWithTheFirst(database, ids, kEveryPrimitive));
     std::vector<int> offered;
     const int chosen = FindSpeciesAverageAtlases(database, ids, offered);
     EXPECT_EQ(ids[0], offered.at(static_cast<std::size_t>(chosen)));
