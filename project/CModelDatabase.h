@@ -535,16 +535,30 @@ private:
     // digits hold them (CSpecimenSet::CSpecimen::within); empty: compared exactly. rowNames - the file's
     // row names (CSpecimenSet::GetRowNames): a merge into held landmarks leaves out the rows that are
     // samples of curves and patches (IsSampleRowName), which restate the specimen's curves and patches.
+    // samples - the specimen's traced samples (CImportQuestions::traceSamples): when a merge into held
+    // landmarks would add a row lying on one of them (within the file's digits), it leaves out the last
+    // rows, from where on each lies on one or is missing (the rows an export writes after single points).
     bool StorePoints(const CSimplePointSet& points, const std::string& name, int parent,
                      CImportQuestions& questions, std::string& readError, CPointsStoreNotes& notes,
                      const std::vector<Toolbox::CPoint<float>>& within = {},
-                     const std::vector<std::string>& rowNames = {});
+                     const std::vector<std::string>& rowNames = {},
+                     const std::vector<Toolbox::CPoint<float>>& samples = {});
     // Stores every specimen of a point-set file under target, all or none: a specimen whose landmarks
     // cannot be read, a failed store, an error thrown, Cancel in questions.keepGoing or a cancelled
     // question takes back all of the file. Out: failure - the reason when the file was taken back for a
     // reason the user must be told (empty for Cancel). Returns whether the file was stored.
+    // samples - per specimen of set, its traced samples for StorePoints (TraceRestatedSamples; may be
+    // empty or shorter).
     bool StoreSpecimens(const CSpecimenSet& set, int target, CImportQuestions& questions,
-                        CPointsStoreNotes& stored, std::string& failure);
+                        CPointsStoreNotes& stored, std::string& failure,
+                        const std::vector<std::vector<Toolbox::CPoint<float>>>& samples = {});
+    // For a merge of a file without row names (set), per specimen the samples of curves and patches that
+    // questions.traceSamples traces on the stored specimen it restates (found under `under`), for those
+    // only that hold curves or patches and whose merge would add rows; empty elsewhere, and empty when
+    // there is nothing to trace. Gives lock back while tracing and takes it again; returns whether it did
+    // (what the project holds may have changed meanwhile).
+    bool TraceRestatedSamples(const CSpecimenSet& set, int under, CImportQuestions& questions,
+                              CDatabaseLock& lock, std::vector<std::vector<Toolbox::CPoint<float>>>& samples);
     // The specimens of a point-set file that meet stored landmarks (FindMeeting).
     struct CMeeting
     {

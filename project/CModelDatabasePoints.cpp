@@ -24,10 +24,13 @@
 #include "toolbox/Windows1252ToUtf8.h"
 
 #include <algorithm>
+#include <cmath>
 #include <unordered_set>
 
 namespace
 {
+
+const std::vector<Toolbox::CPoint<float>> kNoSamples;
 
 constexpr const char* kMergeText = "Do you want to merge new points into existing correspondences?";
 
@@ -97,6 +100,51 @@ CLandmarkRows KeepLandmarkRows(const CSimplePointSet& points,
     return kept;
 }
 
+// Whether p lies on one of samples within twice its tolerance (one unit of the file's last digit), or
+// without tolerances within 5e-6 of its coordinates' size (six significant digits).
+bool LiesOnSample(const Toolbox::CPoint<float>& p, const Toolbox::CPoint<float>* within,
+                  const std::vector<Toolbox::CPoint<float>>& samples)
+{
+    const float size = std::max({std::abs(p.x), std::abs(p.y), std::abs(p.z)});
+    const Toolbox::CPoint<float> w = within
+                                         ? Toolbox::CPoint<float>(2 * within->x, 2 * within->y, 2 * within->z)
+                                         : Toolbox::CPoint<float>(5e-6f * size, 5e-6f * size, 5e-6f * size);
+    return std::any_of(samples.begin(), samples.end(),
+                       [&](const Toolbox::CPoint<float>& s) {
+                           return std::abs(s.x - p.x) <= w.x && std::abs(s.y - p.y) <= w.y &&
+                                  std::abs(s.z - p.z) <= w.z;
+                       });
+}
+
+// Leaves out of kept the rows of curve and patch samples of a file that does not name its rows: the last
+// rows, from where on each lies on one of samples or is missing (an export writes the single points first,
+// then the samples; rows on control points would become single points, missing ones missing landmarks).
+// Only when merging kept into data would add a landmark among them that lies on a sample: a file whose
+// rows all restate held landmarks is merged as it is.
+void LeaveOutSampleRows(CLandmarkRows& kept, const CLandmarkData& data,
+                        const std::vector<Toolbox::CPoint<float>>& samples)
+{
+    auto onSample = [&](int i)
+    {
+        const auto k = static_cast<std::size_t>(i);
+        return !kept.points.IsMissing(i) &&
+               LiesOnSample(*kept.points.GetPoint(i), k < kept.within.size() ? &kept.within[k] : nullptr,
+                            samples);
+    };
+    int first = kept.points.GetCount();
+    while (first > 0 && (kept.points.IsMissing(first - 1) || onSample(first - 1)))
+        --first;
+    CLandmarkData trial = data;
+    CAddedLandmarks added;
+    AddPointSetToLandmarkData(kept.points, trial, true, &added, kept.within);
+    if (std::none_of(added.points.begin(), added.points.end(),
+                     [&](int i) { return i >= first && onSample(i); }))
+        return;
+    kept.points.Resize(first);
+    kept.within.resize(std::min(kept.within.size(), static_cast<std::size_t>(first)));
+    kept.rows.resize(static_cast<std::size_t>(first));
+}
+
 } // namespace
 
 bool CModelDatabase::ImportPoints(const std::string& path, int parent, CImportQuestions& questions,
@@ -161,6 +209,13 @@ bool CModelDatabase::ImportPoints(const std::string& path, int parent, CImportQu
         UpdateFileUnlocked();
         return false;
     }
+    std::vector<std::vector<Toolbox::CPoint<float>>> samples;
+    if (!meeting.names.empty() &&
+        TraceRestatedSamples(set, place.target != 0 ? place.target : parent, questions, lock, samples))
+    {
+        set = named;
+        place = PlacePointSet(set, parent, fileName + extension);
+    }
     notes.insert(notes.end(), place.notes.begin(), place.notes.end());
     const std::string what = "The points of " + fileName + extension;
     CUndoScope undo(*this, true);
@@ -186,7 +241,7 @@ bool CModelDatabase::ImportPoints(const std::string& path, int parent, CImportQu
     groupId = set.GetTitle().empty() || target == parent ? 0 : target;
     CPointsStoreNotes stored;
     std::string failure;
-    if (!StoreSpecimens(set, target, questions, stored, failure))
+    if (!StoreSpecimens(set, target, questions, stored, failure, samples))
     {
         groupId = 0;
         if (questions.cancelled || questions.stopped)
@@ -248,7 +303,8 @@ bool CModelDatabase::ImportPoints(const std::string& path, int parent, CImportQu
 }
 
 bool CModelDatabase::StoreSpecimens(const CSpecimenSet& set, int target, CImportQuestions& questions,
-                                    CPointsStoreNotes& stored, std::string& failure)
+                                    CPointsStoreNotes& stored, std::string& failure,
+                                    const std::vector<std::vector<Toolbox::CPoint<float>>>& samples)
 {
     const int count = set.GetSpecimenCount();
     std::string name;
@@ -264,8 +320,9 @@ bool CModelDatabase::StoreSpecimens(const CSpecimenSet& set, int target, CImport
             const CSpecimenSet::CSpecimen& specimen = set.GetSpecimen(i);
             name = specimen.name;
             std::string readError;
+            const auto k = static_cast<std::size_t>(i);
             if (StorePoints(specimen.points, name, target, questions, readError, stored, specimen.within,
-                            set.GetRowNames()))
+                            set.GetRowNames(), k < samples.size() ? samples[k] : kNoSamples))
                 continue;
             if (!readError.empty())
                 failure =
@@ -384,7 +441,8 @@ bool CModelDatabase::ImportPoints2(const CSimplePointSet& points, const std::str
 bool CModelDatabase::StorePoints(const CSimplePointSet& points, const std::string& name, int parent,
                                  CImportQuestions& questions, std::string& readError,
                                  CPointsStoreNotes& notes, const std::vector<Toolbox::CPoint<float>>& within,
-                                 const std::vector<std::string>& rowNames)
+                                 const std::vector<std::string>& rowNames,
+                                 const std::vector<Toolbox::CPoint<float>>& samples)
 {
     int specimen = FindNamedItem(name, parent, false);
     int child = specimen != 0 ? FindChildByExtension(specimen, ".corr") : 0;
@@ -429,7 +487,9 @@ bool CModelDatabase::StorePoints(const CSimplePointSet& points, const std::strin
     CAddedLandmarks added;
     if (holds && !replace)
     {
-        const CLandmarkRows kept = KeepLandmarkRows(points, within, rowNames);
+        CLandmarkRows kept = KeepLandmarkRows(points, within, rowNames);
+        if (!samples.empty())
+            LeaveOutSampleRows(kept, data, samples);
         AddPointSetToLandmarkData(kept.points, data, true, &added, kept.within);
         for (std::vector<int>* indices : {&added.points, &added.refilled, &added.filled})
             for (int& index : *indices)
@@ -437,7 +497,7 @@ bool CModelDatabase::StorePoints(const CSimplePointSet& points, const std::strin
         if (const int left = points.GetCount() - kept.points.GetCount(); left > 0)
         {
             notes.sampled.push_back(name);
-            notes.sampleRows = left;
+            notes.sampleRows = std::max(notes.sampleRows, left);
         }
     }
     else

@@ -11,6 +11,7 @@
 #include "views/CApplicationServices.h"
 #include "views/CViewTaskProgress.h"
 #include "landmarks/CLandmarkReadError.h"
+#include "morphometrics/TraceSpecimenSamples.h"
 #include "platform/wx/ChosenFilePaths.h"
 #include "platform/wx/FileDialogFolder.h"
 #include "platform/Reporter.h"
@@ -75,7 +76,8 @@ void SortForFirstFrame(CMesh& mesh, CRegistrationView* view, const std::atomic<b
 }
 } // namespace
 
-void CDatabaseTreeView::AskHoldingStrip(CQuorlCommonView* strip, const std::shared_ptr<std::atomic<bool>>& alive,
+void CDatabaseTreeView::AskHoldingStrip(CQuorlCommonView* strip,
+                                        const std::shared_ptr<std::atomic<bool>>& alive,
                                         const std::function<void()>& show)
 {
     Platform::SendToUiThread(
@@ -97,7 +99,8 @@ void CDatabaseTreeView::SetUpQuestions(CImportQuestions& questions, CQuorlCommon
 {
     // A question is shown on the UI thread with the strip's Cancel held: the question's own Cancel stops
     // the import, and nothing behind it can take back half of what its answer asked for.
-    const auto ask = [strip, alive](const std::function<void()>& show) { AskHoldingStrip(strip, alive, show); };
+    const auto ask = [strip, alive](const std::function<void()>& show)
+    { AskHoldingStrip(strip, alive, show); };
     questions.mergeQuestion = [ask](const std::string& text, int* answer)
     {
         ask(
@@ -158,9 +161,10 @@ bool CDatabaseTreeView::OfferToReadAgain(const std::string& changed, const std::
             m_ownerView->OnMeshLoaded(isA);
     }
     if (!dropped.empty())
-        Platform::ShowMessage(dropped + (again ? " The project was read again: start the command again to use "
-                                                 "it as it is now."
-                                               : " The project was not read again."),
+        Platform::ShowMessage(dropped + (again
+                                             ? " The project was read again: start the command again to use "
+                                               "it as it is now."
+                                             : " The project was not read again."),
                               {}, Platform::MessageButtons::Ok, Platform::MessageIcon::Information);
     return again;
 }
@@ -194,8 +198,9 @@ void CDatabaseTreeView::LoadIntoPane(bool isA)
 bool CDatabaseTreeView::LoadItemIntoPane(bool isA, int id)
 {
     CRegistrationDocument* document = GetProjectDocument();
-    CMeshDataRegistrationWindow* pane =
-        m_ownerView == nullptr ? nullptr : isA ? m_ownerView->GetPaneA() : m_ownerView->GetPaneB();
+    CMeshDataRegistrationWindow* pane = m_ownerView == nullptr ? nullptr
+                                        : isA                  ? m_ownerView->GetPaneA()
+                                                               : m_ownerView->GetPaneB();
     if (document == nullptr || pane == nullptr)
         return false;
     CMeshBlend::CMeshData& target = isA ? document->GetMeshDataA() : document->GetMeshDataB();
@@ -347,6 +352,7 @@ void CDatabaseTreeView::ImportFiles(const std::vector<std::string>& paths)
             questions.describeOffSurface =
                 [database, &progress](const std::vector<int>& items, const CImportedMesh& held)
             { return DescribeOffSurfaceSpecimens(*database, items, held, progress); };
+            questions.traceSamples = [database](int item) { return TraceSpecimenSamples(*database, item); };
             ::ImportFiles(*database, paths, place, questions, missingValue, progress,
                           [&alive]() -> bool { return alive->load(); });
             Platform::SendToUiThread(

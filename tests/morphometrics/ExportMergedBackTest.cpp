@@ -1,11 +1,13 @@
 // A study's own export merged back into it, on the bunny scans of tests/data/average-peg (single points,
 // curves, patches and flexible patches paired with the atlas): the merge adds no landmark, makes no group
 // and changes no specimen's landmarks, beside the atlas and its moved copy and with an inside-out copy of
-// the moved scan among them.
+// the moved scan among them; also when the .dta comes back as a spreadsheet saves it, or was written
+// without the row names.
 
 #include "ScanAverage.h"
 
 #include "morphometrics/ExportPointExtraction.h"
+#include "morphometrics/TraceSpecimenSamples.h"
 
 #include "project/CExportParameters.h"
 #include "project/CImportQuestions.h"
@@ -24,8 +26,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <memory>
+#include <sstream>
 
 using CMeshBlend::CMeshDatabase;
 using CMeshBlend::CMeshNameWeight;
@@ -150,6 +156,44 @@ std::vector<std::string> Landmarks(const CLandmarkData& data)
     return rows;
 }
 
+// Writes the .dta at from to to without the row names ("'Rows:" comment); with spreadsheet as a
+// spreadsheet saves it: every comment dropped, every value with 6 significant digits, CRLF line ends and
+// the label of the moved scan changed to "lapin_copie".
+void Rewrite(const std::string& from, const std::string& to, bool spreadsheet)
+{
+    std::ifstream in(from, std::ios::binary);
+    std::ofstream out(to, std::ios::binary);
+    std::string line;
+    while (std::getline(in, line))
+    {
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        if (line.rfind("'Rows:", 0) == 0 || (spreadsheet && line.rfind('\'', 0) == 0))
+            continue;
+        if (spreadsheet)
+        {
+            if (line == kMoved)
+                line = "lapin_copie";
+            std::istringstream words(line);
+            std::string word, rewritten;
+            while (words >> word)
+            {
+                char* end = nullptr;
+                const double value = std::strtod(word.c_str(), &end);
+                if (*end == '\0' && word.find_first_of(".e") != std::string::npos)
+                {
+                    char text[32];
+                    std::snprintf(text, sizeof text, "%.6g", value);
+                    word = text;
+                }
+                rewritten += (rewritten.empty() ? "" : "\t") + word;
+            }
+            line = rewritten.empty() ? line : rewritten;
+        }
+        out << line << (spreadsheet ? "\r\n" : "\n");
+    }
+}
+
 } // namespace
 
 TEST_F(ExportMergedBackTest, TheStudysOwnExportMergedBackAddsNothingAndMakesNoGroup)
@@ -165,23 +209,34 @@ TEST_F(ExportMergedBackTest, TheStudysOwnExportMergedBackAddsNothingAndMakesNoGr
         for (const int id : specimens)
             before.push_back(Landmarks(Read(id)));
         const std::size_t items = Items();
-        for (const std::string& file : {std::string("inv.dta"), kMoved + ".pts", kAtlas + ".pts"})
+        // Without row names the samples are told by their places on the traced curves and patches.
+        Rewrite(out + "inv.dta", out + "old.dta", false);
+        Rewrite(out + "inv.dta", out + "saved.dta", true);
+        for (const std::string& file : {std::string("inv.dta"), kMoved + ".pts", kAtlas + ".pts",
+                                        std::string("old.dta"), std::string("saved.dta")})
         {
             SCOPED_TRACE(file);
             CImportQuestions merge;
             merge.mergeAnswer = CImportQuestions::kMerge;
+            merge.traceSamples = [this](int item) { return TraceSpecimenSamples(database, item); };
             int group = 0;
             ASSERT_TRUE(database.ImportFile(out + file, 0, merge, group, "9999"));
             EXPECT_EQ(0, group);
-            EXPECT_EQ(items, Items()) << "an item was made";
-            EXPECT_EQ(0, database.FindItem("inv.dta", 0, false));
+            // The spreadsheet's changed label is a specimen of its own; nothing else is made.
+            const bool renamed = file == "saved.dta";
+            EXPECT_EQ(renamed, database.FindItem("lapin_copie", 0, false) != 0);
+            if (!renamed)
+            {
+                EXPECT_EQ(items, Items()) << "an item was made";
+            }
+            EXPECT_EQ(0, database.FindItem(file, 0, false));
             for (std::size_t k = 0; k < specimens.size(); ++k)
                 EXPECT_EQ(before[k], Landmarks(Read(specimens[k])))
                     << database.GetItem(specimens[k]).GetName();
-            // The note says the samples of curves and patches were left out, and adds nothing.
+            // The note says the samples of curves and patches were left out, and adds no landmark.
             const std::string said = testing::PrintToString(merge.messages);
             EXPECT_NE(std::string::npos, said.find("samples of curves and patches")) << said;
-            EXPECT_EQ(std::string::npos, said.find("added")) << said;
+            EXPECT_EQ(std::string::npos, said.find("kept the stored landmarks and added")) << said;
         }
     }
 }

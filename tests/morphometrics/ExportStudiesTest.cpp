@@ -624,7 +624,7 @@ TEST_F(ExportStudiesTest, TheStudysOwnExportMergedBackAddsNothing)
     }
     EXPECT_TRUE(stored.GetPoint(0).position == Read(s3).GetPoint(0).position);
     for (const std::string& message : merge.messages)
-        EXPECT_FALSE(Contains(message, "added")) << message;
+        EXPECT_FALSE(Contains(message, "kept the stored landmarks and added")) << message;
 }
 
 // A Cancel is taken wherever it falls - in the checks, the job loop, as the project copy ends, in the

@@ -1,0 +1,49 @@
+// Finding the specimens of a point-set file whose rows of curve and patch samples a merge would add, and
+// tracing their samples.
+
+#include "project/CModelDatabase.h"
+
+#include "project/AddPointSetToLandmarkData.h"
+#include "project/CDatabaseLock.h"
+#include "project/CImportQuestions.h"
+#include "project/CSpecimenSet.h"
+
+#include "landmarks/CLandmarkData.h"
+
+#include "toolbox/CMemoryFile.h"
+
+bool CModelDatabase::TraceRestatedSamples(const CSpecimenSet& set, int under, CImportQuestions& questions,
+                                          CDatabaseLock& lock,
+                                          std::vector<std::vector<Toolbox::CPoint<float>>>& samples)
+{
+    samples.clear();
+    // A file that names its rows says which are samples; Replace keeps no stored landmark to meet.
+    if (!questions.traceSamples || !set.GetRowNames().empty() ||
+        questions.mergeAnswer != CImportQuestions::kMerge)
+        return false;
+    std::vector<std::pair<int, int>> traced; // (specimen of set, model item)
+    for (int i = 0; i < set.GetSpecimenCount(); ++i)
+    {
+        const CSpecimenSet::CSpecimen& specimen = set.GetSpecimen(i);
+        const int item = FindNamedItem(specimen.name, under, false);
+        const int child = item != 0 ? FindChildByExtension(item, ".corr") : 0;
+        Toolbox::CMemoryFile stored;
+        CLandmarkData data;
+        bool newerVersion = false;
+        if (child == 0 || !GetFileDataUnlocked(child, stored) || !data.Read(stored, newerVersion) ||
+            (data.GetNumberOfCurves() == 0 && data.GetNumberOfPatches() == 0))
+            continue;
+        CAddedLandmarks added;
+        AddPointSetToLandmarkData(specimen.points, data, true, &added, specimen.within);
+        if (!added.points.empty())
+            traced.emplace_back(i, item);
+    }
+    if (traced.empty())
+        return false;
+    samples.resize(static_cast<std::size_t>(set.GetSpecimenCount()));
+    lock.Release();
+    for (const auto& [i, item] : traced)
+        samples[static_cast<std::size_t>(i)] = questions.traceSamples(item);
+    lock.Take("CModelDatabase::ImportPoints (samples)");
+    return true;
+}
