@@ -4,6 +4,7 @@
 // writing ask in one sequence, and the format list takes several formats by clicks.
 #include "ProjectWindowFixture.h"
 
+#include "common/AnswerModal.h"
 #include "common/ClickWindow.h"
 #include "common/WatchingReporter.h"
 
@@ -18,6 +19,7 @@
 #include <wx/checkbox.h>
 
 #include <iostream>
+#include <optional>
 
 namespace
 {
@@ -241,12 +243,11 @@ TEST_F(ExportStudiesGuiTest, ProjectCopyOverTheOpenProjectIsRefused)
     EXPECT_EQ(original, ReadText(m_path));
 }
 
-// A warning over the Export dialog, shown and answered as real boxes: the box belongs to the dialog, which
-// keeps the main window from taking input once the box is gone - a real click on the project tree changes
-// no selection - and OK then exports what the dialog was opened with, its closing words counting it.
-// Disabled: it hangs under Xvfb - the native box misses a single Return from the presser, and repeated
-// presses can reach the dialog once the box is gone. The answering of the box needs mending first.
-TEST_F(ExportStudiesGuiTest, DISABLED_TheDialogKeepsItsPlaceAfterAWarningAndTheMainWindowTakesNoClicks)
+// A warning over the Export dialog from the program's own reporter, its box (and the closing one) answered
+// OK as it opens: the box belongs to the dialog, which stays open and keeps the main window from
+// taking input - a real click on the project tree changes no selection - and OK then exports what the dialog
+// was opened with, its closing words counting it.
+TEST_F(ExportStudiesGuiTest, TheDialogKeepsItsPlaceAfterAWarningAndTheMainWindowTakesNoClicks)
 {
     CRegistrationView* view = Open();
     ASSERT_NE(nullptr, view);
@@ -256,7 +257,10 @@ TEST_F(ExportStudiesGuiTest, DISABLED_TheDialogKeepsItsPlaceAfterAWarningAndTheM
     Platform::InstallWxPlatform();
     CWatchingReporter watching(*Platform::GetReporter());
     Platform::SetReporter(&watching);
-    wxWindow* warningParent = nullptr;
+    // Installed once the Export dialog is up, so that it answers the message boxes only.
+    std::optional<CAnswerModal> boxes;
+    // For each box as it opens: whether the open Export dialog owns it.
+    std::vector<bool> ownedByDialog;
     bool stillModal = false;
     std::size_t selectedAfterClick = 0;
     bool okMissed = false;
@@ -266,67 +270,46 @@ TEST_F(ExportStudiesGuiTest, DISABLED_TheDialogKeepsItsPlaceAfterAWarningAndTheM
         {
             CExportDialog* dialog = ModalExportDialog();
             ASSERT_NE(nullptr, dialog);
+            boxes.emplace(wxID_OK,
+                          [&](wxDialog& box)
+                          {
+                              ownedByDialog.push_back(box.GetParent() != nullptr &&
+                                                      box.GetParent() == ModalExportDialog());
+                          });
             ChooseFormats(*dialog, {"(*.tess) Tessorel database", "(*.dta)  NTsys landmark points"});
             SetText(*dialog, CExportDialog::kFolderId, m_folder.string());
             SetText(*dialog, CExportDialog::kProjectCopyNameId, "skulls.tess");
-            {
-                // The refusal's box is centred on its parent: Return is pressed over the dialog.
-                CReturnPresser presser(
-                    watching, *dialog,
-                    [&]
-                    {
-                        for (wxWindow* window : wxTopLevelWindows)
-                            if (window != dialog && window->IsShown() &&
-                                wxDynamicCast(window, wxDialog) != nullptr)
-                                warningParent = window->GetParent();
-                    },
-                    true);
-                ClickWindow(*dialog->FindWindow(wxID_OK));
-                PumpUiEvents([&] { return !watching.texts.empty() && !watching.showing; }, 10000);
-                // A Return sent as the box closed may reach the dialog and ask again: each such refusal
-                // is answered until none follows.
-                std::size_t seen = 0;
-                while (seen != watching.texts.size())
-                {
-                    seen = watching.texts.size();
-                    PumpUiEvents([&] { return watching.texts.size() != seen; }, 1000);
-                    PumpUiEvents([&] { return !watching.showing; }, 10000);
-                }
-            }
+            ClickWindow(*dialog->FindWindow(wxID_OK));
+            PumpUiEvents([&] { return !watching.answers.empty(); }, 10000);
             stillModal = dialog->IsModal();
             Screenshot(*m_app->GetMainFrame(), "export-dialog-after-warning");
-            // A real click on the atlas's row of the main window's tree.
+            // A real click on the atlas's row of the main window's tree, then a real OK: the toolkit hands
+            // the clicks on in order, so once OK has closed the dialog the tree has had its click.
             wxRect row;
             tree.GetBoundingRect(atlasRow, row, true);
             wxUIActionSimulator mouse;
             mouse.MouseMove(tree.ClientToScreen(row.GetPosition() + row.GetSize() / 2));
-            PumpUiEvents([] { return false; }, 50);
             mouse.MouseClick();
-            PumpUiEvents([] { return false; }, 300);
-            selectedAfterClick = tree.GetSelectedItems().size();
             SetText(*dialog, CExportDialog::kFolderId, out);
             SetText(*dialog, CExportDialog::kProjectCopyNameId, "copy.tess");
             ClickWindow(*dialog->FindWindow(wxID_OK));
+            PumpUiEvents([&] { return !dialog->IsModal(); }, 10000);
+            selectedAfterClick = tree.GetSelectedItems().size();
             // A click that missed fails the test rather than leaving the dialog open.
-            okMissed = ModalExportDialog() == dialog;
+            okMissed = dialog->IsModal();
             if (okMissed)
                 dialog->EndModal(wxID_CANCEL);
         });
-    {
-        CReturnPresser presser(watching, *m_app->GetMainFrame(), [] {});
-        SendCommand(kExport);
-        PumpUiEvents([&] { return !view->IsBusy() && watching.texts.size() >= 2 && !watching.showing; },
-                     30000);
-    }
+    SendCommand(kExport);
+    PumpUiEvents([&] { return !view->IsBusy() && watching.answers.size() >= 2; }, 30000);
+    boxes.reset();
     Platform::SetReporter(&m_reporter);
     EXPECT_FALSE(okMissed) << "the second OK was not taken";
     EXPECT_TRUE(stillModal) << "the dialog stays open after its warning";
-    ASSERT_LE(2u, watching.texts.size()) << testing::PrintToString(watching.texts);
-    for (std::size_t k = 0; k + 1 < watching.texts.size(); ++k)
-        EXPECT_NE(std::string::npos, watching.texts[k].find("never overwritten")) << watching.texts[k];
+    ASSERT_EQ(2u, watching.texts.size()) << testing::PrintToString(watching.texts);
+    EXPECT_NE(std::string::npos, watching.texts[0].find("never overwritten")) << watching.texts[0];
     EXPECT_EQ(static_cast<wxWindow*>(ModalExportDialog()), nullptr);
-    EXPECT_NE(static_cast<wxWindow*>(m_app->GetMainFrame()), warningParent)
-        << "the warning belongs to the dialog";
+    EXPECT_EQ((std::vector<bool>{true, false}), ownedByDialog) << "the warning belongs to the dialog";
     EXPECT_EQ(3u, selectedAfterClick) << "the click on the main window changed the selection";
     EXPECT_NE(std::string::npos, watching.texts.back().find("2 files were written")) << watching.texts.back();
     EXPECT_NE(std::string::npos, watching.texts.back().find("Study.dta (3 specimens)"))
