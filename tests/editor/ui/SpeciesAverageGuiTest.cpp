@@ -3,6 +3,7 @@
 // document, closing the project mid-way), and the blend dialog from folder scan to written files.
 #include "ProjectWindowFixture.h"
 
+#include "common/PairWithTheFirst.h"
 #include "common/ModalDialogActor.h"
 #include "platform/PrivateFolders.h"
 #include "views/COpenGLView.h"
@@ -326,9 +327,10 @@ TEST_F(SpeciesAverageDisjointGuiTest, InconsistentPairingsAreNamedInTheFailureMe
     ASSERT_FALSE(view->IsBusy());
     ASSERT_EQ(1u, m_reporter.Texts().size());
     const std::string text = m_reporter.Texts().front();
-    EXPECT_EQ(0u, text.find("An error occurred during the averaging process.\r\n\r\nThe species average failed "
-                            "at step 1 of 5 (aligning the specimens by their landmarks): The selected meshes "
-                            "have inconsistent correspondences to the atlas."))
+    EXPECT_EQ(0u,
+              text.find("An error occurred during the averaging process.\r\n\r\nThe species average failed "
+                        "at step 1 of 5 (aligning the specimens by their landmarks): The selected meshes "
+                        "have inconsistent correspondences to the atlas."))
         << text;
     EXPECT_NE(std::string::npos, text.find("\ts1\r\n\ts2\r\nOpen Edit > Correspondences... with the atlas "
                                            "\"atlas\" in A and each specimen in B"))
@@ -566,6 +568,8 @@ protected:
             ASSERT_TRUE(database.ImportModelFile(file, 0, questions, id)) << file;
             m_ids.push_back(id);
         }
+        // The second import is named apart from the first: it is paired with the atlas as the first is.
+        ASSERT_TRUE(PairWithTheFirst(database, {m_ids[0], m_ids[2]}, kEveryPrimitive));
         ASSERT_TRUE(database.UpdateFile());
     }
 
@@ -597,7 +601,8 @@ TEST_F(SpeciesAverageScansGuiTest, AnAtlasOutsideTheSelectionAlignsTheAverage)
     PumpUiEvents([&] { return !view->IsBusy(); }, 100000);
     ASSERT_FALSE(view->IsBusy());
     ASSERT_EQ(1u, m_reporter.Texts().size());
-    EXPECT_EQ(0u, m_reporter.Texts()[0].rfind("Finished computing species average.", 0)) << m_reporter.Texts()[0];
+    EXPECT_EQ(0u, m_reporter.Texts()[0].rfind("Finished computing species average.", 0))
+        << m_reporter.Texts()[0];
     EXPECT_EQ("Species average written to \"skulls average.ply\".", view->GetStatusText());
     EXPECT_GT(view->GetPaneC()->GetBlueMesh().GetVertexCount(), 0);
     view->GetFrame()->Raise();
