@@ -5,6 +5,7 @@
 
 #include "ScanAverage.h"
 #include "common/MeshVolume.h"
+#include "common/MirrorScan.h"
 
 #include "morphometrics/BlendMeshes.h"
 #include "morphometrics/CLandmarkPointSets.h"
@@ -69,20 +70,10 @@ void CopyMirrored(const std::string& name, const std::string& folder)
     std::unique_ptr<CMeshNameWeight> copy(CMeshNameWeight::Create(folder, name, 1));
     CMesh mesh;
     ASSERT_TRUE(source->LoadMesh(mesh));
-    for (int v = 0; v < mesh.GetVertexCount(); ++v)
-        mesh.GetVertex(v).x = -mesh.GetVertex(v).x;
     CLandmarkData landmarks;
     bool newer = false;
     ASSERT_TRUE(source->ReadLandmarks(landmarks, newer));
-    for (int p = 0; p < landmarks.GetNumberOfPoints(); ++p)
-    {
-        CLandmarkPoint point = landmarks.GetPoint(p);
-        point.position.x = -point.position.x;
-        point.rayOrigin.x = -point.rayOrigin.x;
-        point.rayDirection.x = -point.rayDirection.x;
-        point.normal.x = -point.normal.x;
-        landmarks.SetPointRecord(p, point);
-    }
+    MirrorScanX(mesh, landmarks);
     ASSERT_TRUE(copy->SaveMesh(mesh));
     ASSERT_TRUE(copy->WriteLandmarks(landmarks));
 }

@@ -5,6 +5,7 @@
 // writes no file.
 #include "TreeProjectFixture.h"
 
+#include "common/MirrorScan.h"
 #include "common/TypeIntoField.h"
 #include "project/CMeshNameWeight.h"
 #include "trees/ui/CBlendDialog.h"
@@ -34,17 +35,8 @@ protected:
             CLandmarkData landmarks;
             bool newer = false;
             ASSERT_TRUE(source->ReadLandmarks(landmarks, newer));
-            for (int v = 0; mirrored && v < mesh.GetVertexCount(); ++v)
-                mesh.GetVertex(v).x = -mesh.GetVertex(v).x;
-            for (int p = 0; mirrored && p < landmarks.GetNumberOfPoints(); ++p)
-            {
-                CLandmarkPoint point = landmarks.GetPoint(p);
-                point.position.x = -point.position.x;
-                point.rayOrigin.x = -point.rayOrigin.x;
-                point.rayDirection.x = -point.rayDirection.x;
-                point.normal.x = -point.normal.x;
-                landmarks.SetPointRecord(p, point);
-            }
+            if (mirrored)
+                MirrorScanX(mesh, landmarks);
             ASSERT_TRUE(copy->SaveMesh(mesh));
             ASSERT_TRUE(copy->WriteLandmarks(landmarks));
         }
