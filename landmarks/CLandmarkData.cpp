@@ -1,5 +1,7 @@
 #include "landmarks/CLandmarkData.h"
 
+#include "landmarks/FileTitleKey.h"
+
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
@@ -57,10 +59,17 @@ CLandmarkData::CLandmarkData(CLandmarkData&& other) noexcept = default;
 CLandmarkData& CLandmarkData::operator=(CLandmarkData&& other) noexcept = default;
 CLandmarkData::~CLandmarkData() = default;
 
+void CLandmarkData::SetModelName(const std::string& name)
+{
+    m_modelName = name;
+    m_modelKey = FileTitleKey(name);
+}
+
 void CLandmarkData::Clear()
 {
     m_modified = true;
     m_modelName.clear();
+    m_modelKey.clear();
     m_points.clear();
     m_singlePoints.clear();
     m_curves.clear();

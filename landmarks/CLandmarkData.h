@@ -196,7 +196,7 @@ public:
     bool IsValid(std::string* why = nullptr) const;
 
     const std::string& GetModelName() const { return m_modelName; }
-    void SetModelName(const std::string& name) { m_modelName = name; }
+    void SetModelName(const std::string& name);
     int GetRevision() const { return m_revision; }
     bool IsStructureChanged() const { return m_structureChanged; }
     // True when the modified flag or the active correspondence's modified flag is set.
@@ -367,6 +367,8 @@ public:
     // Index of the first own correspondence (IsOwnCorrespondence) whose name B has the file title of name;
     // -1 when none has.
     int FindCorrespondence(const std::string& name) const;
+    // FindCorrespondence by the FileTitleKey of the name.
+    int FindCorrespondenceByKey(const std::string& key) const;
     // Makes the correspondence to name active (FindCorrespondence). When there is none and name is not
     // empty, appends a new one (name A the model name, name B name) and makes it active; when the two names
     // have the same file title it pairs every complete single point, curve and patch with itself.
@@ -376,6 +378,9 @@ public:
     // Records of one specimen under different names of this set stay apart. The active correspondence
     // stays the one to the same specimen. Returns the number of correspondences removed.
     int MergeDuplicateCorrespondences();
+    // Removes the records from index count on (those appended since the count was taken); an active
+    // record among them leaves no correspondence active.
+    void RemoveCorrespondencesFrom(int count);
     // How many repeated correspondences the last successful Read merged (nested atlas set included).
     int GetDuplicatesMergedOnRead() const { return m_duplicatesMergedOnRead; }
 
@@ -575,6 +580,8 @@ private:
     int m_revision = 0;
     bool m_modified = true;
     std::string m_modelName;
+    // FileTitleKey(m_modelName): tells the set's own correspondence records from those of others.
+    std::string m_modelKey;
     std::vector<CLandmarkPoint> m_points;
     std::vector<CSingleLandmarkPoint> m_singlePoints;
     std::vector<CCurve> m_curves;

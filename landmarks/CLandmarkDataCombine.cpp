@@ -61,7 +61,7 @@ void CLandmarkData::CombineFrom(const CLandmarkCombineInput& input)
     const float t = input.t;
 
     Clear();
-    m_modelName = CombinedName(a, b, t);
+    SetModelName(CombinedName(a, b, t));
 
     // The combined point of A's point pa and B's point pb; -1 when either names no point.
     auto blend = [&](int pa, int pb)

@@ -3,7 +3,6 @@
 #include "landmarks/CLandmarkData.h"
 
 #include "landmarks/ReconcileBothWays.h"
-#include "landmarks/SameFileTitle.h"
 
 #include <utility>
 
@@ -74,7 +73,7 @@ int ComposeThrough(const CCorrespondence& s, const CCorrespondence& t, CCorrespo
 
 void CLandmarkData::CompleteCorrespondence(CLandmarkData& other, std::vector<std::string>* names)
 {
-    if (SameFileTitle(m_modelName, other.m_modelName))
+    if (m_modelKey == other.m_modelKey)
     {
         if (names)
             names->push_back(m_modelName);
@@ -97,9 +96,9 @@ void CLandmarkData::CompleteCorrespondence(CLandmarkData& other, std::vector<std
     for (int i = 0; i < GetNumberOfCorrespondences(); ++i)
     {
         const CCorrespondence& s = m_correspondences[static_cast<std::size_t>(i)];
-        if (!IsOwnCorrespondence(i) || SameFileTitle(s.GetNameB(), ca->GetNameB()))
+        if (!IsOwnCorrespondence(i) || s.GetTitleKeyB() == ca->GetTitleKeyB())
             continue;
-        const CCorrespondence* t = other.GetCorrespondence(other.FindCorrespondence(s.GetNameB()));
+        const CCorrespondence* t = other.GetCorrespondence(other.FindCorrespondenceByKey(s.GetTitleKeyB()));
         if (!t)
             continue;
         CCorrespondence composedA = *ca;

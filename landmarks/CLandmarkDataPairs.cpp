@@ -1,7 +1,6 @@
 #include "landmarks/CLandmarkData.h"
 
 #include "landmarks/FileTitleKey.h"
-#include "landmarks/SameFileTitle.h"
 
 #include <algorithm>
 #include <map>
@@ -44,16 +43,21 @@ bool CLandmarkData::IsOwnCorrespondence(int i) const
     // A set read without its model's name cannot tell whose a record is: every record counts, as it did
     // before records were told apart by name A.
     const CCorrespondence* c = GetCorrespondence(i);
-    return c != nullptr && (m_modelName.empty() || SameFileTitle(c->GetNameA(), m_modelName));
+    return c != nullptr && (m_modelName.empty() || c->GetTitleKeyA() == m_modelKey);
 }
 
 int CLandmarkData::FindCorrespondence(const std::string& name) const
 {
-    for (int i = 0; i < GetNumberOfCorrespondences(); ++i)
+    return FindCorrespondenceByKey(FileTitleKey(name));
+}
+
+int CLandmarkData::FindCorrespondenceByKey(const std::string& key) const
+{
+    for (std::size_t i = 0; i < m_correspondences.size(); ++i)
     {
-        if (IsOwnCorrespondence(i) &&
-            SameFileTitle(m_correspondences[static_cast<std::size_t>(i)].GetNameB(), name))
-            return i;
+        const CCorrespondence& c = m_correspondences[i];
+        if (c.GetTitleKeyB() == key && (m_modelName.empty() || c.GetTitleKeyA() == m_modelKey))
+            return static_cast<int>(i);
     }
     return -1;
 }
@@ -66,7 +70,7 @@ void CLandmarkData::SelectCorrespondence(const std::string& name)
     CCorrespondence correspondence;
     correspondence.SetNameA(m_modelName);
     correspondence.SetNameB(name);
-    if (SameFileTitle(m_modelName, name))
+    if (m_modelKey == FileTitleKey(name))
     {
         // A set paired with itself: every complete primitive is its own partner.
         correspondence.SetInvalid(true);
@@ -88,6 +92,16 @@ void CLandmarkData::SelectCorrespondence(const std::string& name)
     }
     m_correspondences.push_back(correspondence);
     m_active = GetNumberOfCorrespondences() - 1;
+}
+
+void CLandmarkData::RemoveCorrespondencesFrom(int count)
+{
+    if (count < 0 || count >= GetNumberOfCorrespondences())
+        return;
+    m_correspondences.resize(static_cast<std::size_t>(count));
+    if (m_active >= count)
+        m_active = -1;
+    m_modified = true;
 }
 
 int CLandmarkData::MergeDuplicateCorrespondences()

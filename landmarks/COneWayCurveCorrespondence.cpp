@@ -1,6 +1,7 @@
 #include "landmarks/COneWayCurveCorrespondence.h"
 
 #include "landmarks/CountFitsInStream.h"
+#include "landmarks/FileTitleKey.h"
 
 #include "toolbox/CGenericFile.h"
 
@@ -141,12 +142,14 @@ bool COneWayCurveCorrespondence::CPatchPairing::Read(Toolbox::CGenericFile& file
 void COneWayCurveCorrespondence::SetNameA(const std::string& name)
 {
     m_nameA = name;
+    m_keyA = FileTitleKey(name);
     m_modified = true;
 }
 
 void COneWayCurveCorrespondence::SetNameB(const std::string& name)
 {
     m_nameB = name;
+    m_keyB = FileTitleKey(name);
     m_modified = true;
 }
 
@@ -327,6 +330,8 @@ bool COneWayCurveCorrespondence::Read(Toolbox::CGenericFile& file)
 {
     if (!file.ReadString(m_nameA) || !file.ReadString(m_nameB))
         return false;
+    m_keyA = FileTitleKey(m_nameA);
+    m_keyB = FileTitleKey(m_nameB);
     if (file.GetVersion() >= kVersionSinglePointPairs && !ReadPairs(file, m_singlePointPairs))
         return false;
     return ReadPairs(file, m_curvePairs) && ReadPairs(file, m_patchPairs);

@@ -74,6 +74,10 @@ public:
 
     const std::string& GetNameA() const { return m_nameA; }
     const std::string& GetNameB() const { return m_nameB; }
+    // FileTitleKey of each name, kept with the name: an atlas holds a record per specimen, and finding
+    // one among thousands compares these instead of making a key of every name on every search.
+    const std::string& GetTitleKeyA() const { return m_keyA; }
+    const std::string& GetTitleKeyB() const { return m_keyB; }
     // Store the name and set modified.
     void SetNameA(const std::string& name);
     void SetNameB(const std::string& name);
@@ -153,4 +157,6 @@ private:
     std::vector<CPairing> m_flexiblePatchPairs;
     std::string m_nameA;
     std::string m_nameB;
+    std::string m_keyA;
+    std::string m_keyB;
 };

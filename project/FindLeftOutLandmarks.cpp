@@ -8,6 +8,7 @@
 #include "landmarks/CPrimitiveLabel.h"
 #include "landmarks/CPrimitiveSelection.h"
 #include "landmarks/PairLandmarkSets.h"
+#include "landmarks/PairWithAtlasInTurn.h"
 #include "landmarks/SameFileTitle.h"
 
 #include <array>
@@ -63,15 +64,17 @@ std::vector<CLeftOutLandmark> FindLeftOutLandmarks(CModelDatabase& database, int
         if (item == atlasId || SameFileTitle(database.GetItem(item).GetName(), stored.GetModelName()))
             continue;
         CLandmarkData own;
-        CLandmarkData atlas = stored;
         std::array<std::set<int>, 3> paired;
+        bool pairsNothing = false;
         if (ReadItemLandmarks(database, item, own))
-        {
-            PairLandmarkSets(atlas, own, selection, nullptr);
-            if (PairsNothing(atlas))
-                continue;
-            paired = PairedSets(atlas);
-        }
+            PairWithAtlasInTurn(stored, own, selection,
+                                [&](const CLandmarkData& atlas)
+                                {
+                                    pairsNothing = PairsNothing(atlas);
+                                    paired = PairedSets(atlas);
+                                });
+        if (pairsNothing)
+            continue;
         for (std::size_t kind = 0; kind < kKinds.size(); ++kind)
             for (const int index : candidates[kind])
                 if (paired[kind].count(index) == 0)

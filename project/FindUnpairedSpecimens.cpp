@@ -6,7 +6,7 @@
 
 #include "landmarks/CLandmarkData.h"
 #include "landmarks/CPrimitiveSelection.h"
-#include "landmarks/PairLandmarkSets.h"
+#include "landmarks/PairWithAtlasInTurn.h"
 #include "landmarks/SameFileTitle.h"
 
 std::vector<int> FindUnpairedSpecimens(CModelDatabase& database, int atlasId, const std::vector<int>& items,
@@ -26,14 +26,10 @@ std::vector<int> FindUnpairedSpecimens(CModelDatabase& database, int atlasId, co
         if (item == atlasId || SameFileTitle(database.GetItem(item).GetName(), stored.GetModelName()))
             continue;
         CLandmarkData own;
-        // Pairing changes both sets: each specimen meets a fresh copy of the atlas.
-        CLandmarkData atlas = stored;
         CPrimitiveSelection paired;
         if (ReadItemLandmarks(database, item, own))
-        {
-            PairLandmarkSets(atlas, own, selection, nullptr);
-            atlas.GetPairedPrimitives(&paired);
-        }
+            PairWithAtlasInTurn(stored, own, selection,
+                                [&](const CLandmarkData& atlas) { atlas.GetPairedPrimitives(&paired); });
         if (paired.singlePoints.empty() && paired.curves.empty() && paired.patches.empty() &&
             paired.flexiblePatches.empty())
             unpaired.push_back(item);

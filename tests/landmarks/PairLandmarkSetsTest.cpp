@@ -4,6 +4,7 @@
 #include "landmarks/ClearActiveCorrespondences.h"
 #include "landmarks/OrientPatchGrid.h"
 #include "landmarks/PairLandmarkSets.h"
+#include "landmarks/PairWithAtlasInTurn.h"
 
 #include <algorithm>
 
@@ -313,4 +314,66 @@ TEST(PairLandmarkSetsTest, ARenamedSpecimenIsUnpairedUntilItTakesItsOldNameAgain
     PairLandmarkSets(atlas, stored, nullptr, nullptr);
     ExpectPairs(*atlas.GetActiveCorrespondence(), {{{0, 0}, {1, 1}, {2, 2}}, {}, {}});
     ExpectPairs(*stored.GetActiveCorrespondence(), {{{0, 0}, {1, 1}, {2, 2}}, {}, {}});
+}
+
+namespace
+{
+// The pairs a correspondence holds (null: none), to compare two pairings.
+Expected PairsOf(const CCorrespondence* c)
+{
+    Expected pairs;
+    for (int i = 0; c && i < c->GetNumberOfSinglePointPairs(); ++i)
+        pairs.singles.push_back({c->GetSinglePointPair(i).a, c->GetSinglePointPair(i).b});
+    for (int i = 0; c && i < c->GetNumberOfCurvePairs(); ++i)
+        pairs.curves.push_back({c->GetCurvePair(i).a, c->GetCurvePair(i).b, c->GetCurvePair(i).reversed});
+    for (int i = 0; c && i < c->GetNumberOfPatchPairs(); ++i)
+        pairs.patches.push_back({c->GetPatchPair(i).a, c->GetPatchPair(i).b, c->GetPatchPair(i).flip,
+                                 c->GetPatchPair(i).rotation});
+    return pairs;
+}
+} // namespace
+
+TEST(PairLandmarkSetsTest, AnAtlasPairedInTurnMeetsEverySpecimenAsAFreshCopyWould)
+{
+    // The atlas pairs s1 directly and x; s2 is paired through x; s3 pairs nothing; s5 knows only s2 and
+    // s4 only s3, specimens the atlas itself never paired: a record the atlas gained while pairing s2 or
+    // s3 must not pair them through it.
+    CLandmarkData atlas = Named("Atlas.ply");
+    Pair(atlas, "s1.ply", {{{0, 0}, {1, 1}}, {{0, 0, false}}, {}});
+    Pair(atlas, "x.ply", {{{0, 3}, {1, 4}}, {}, {}});
+    std::vector<CLandmarkData> specimens = {Named("s1.ply"), Named("s2.ply"), Named("s3.ply"),
+                                            Named("s5.ply"), Named("s4.ply")};
+    Pair(specimens[0], "atlas.ply", {{{0, 0}, {1, 1}}, {{0, 0, false}}, {}});
+    Pair(specimens[1], "x.ply", {{{2, 3}, {5, 4}}, {}, {}});
+    Pair(specimens[3], "s2.ply", {{{0, 2}, {1, 5}}, {}, {}});
+    Pair(specimens[4], "s3.ply", {{{0, 0}}, {}, {}});
+    const CLandmarkData stored = atlas;
+    CPrimitiveSelection twoPointsSelection;
+    twoPointsSelection.singlePoints = {0, 1};
+    const CPrimitiveSelection* twoPoints = &twoPointsSelection;
+    const std::vector<std::size_t> expectedSingles = {2, 2, 0, 0, 0};
+    for (const CPrimitiveSelection* selection : {static_cast<const CPrimitiveSelection*>(nullptr), twoPoints})
+    {
+        for (std::size_t k = 0; k < specimens.size(); ++k)
+        {
+            SCOPED_TRACE(specimens[k].GetModelName() + (selection ? " with a selection" : ""));
+            CLandmarkData freshAtlas = stored;
+            CLandmarkData freshOwn = specimens[k];
+            PairLandmarkSets(freshAtlas, freshOwn, selection, nullptr);
+            CLandmarkData own = specimens[k];
+            Expected seen;
+            PairWithAtlasInTurn(atlas, own, selection,
+                                [&](const CLandmarkData& paired)
+                                { seen = PairsOf(paired.GetActiveCorrespondence()); });
+            EXPECT_EQ(expectedSingles[k], seen.singles.size());
+            ExpectPairs(*freshAtlas.GetActiveCorrespondence(), seen);
+            ExpectPairs(*freshOwn.GetActiveCorrespondence(), PairsOf(own.GetActiveCorrespondence()));
+        }
+    }
+    ASSERT_EQ(stored.GetNumberOfCorrespondences(), atlas.GetNumberOfCorrespondences());
+    for (int i = 0; i < stored.GetNumberOfCorrespondences(); ++i)
+    {
+        EXPECT_EQ(stored.GetCorrespondence(i)->GetNameB(), atlas.GetCorrespondence(i)->GetNameB());
+        ExpectPairs(*stored.GetCorrespondence(i), PairsOf(atlas.GetCorrespondence(i)));
+    }
 }
