@@ -45,12 +45,38 @@ void Remove(std::vector<int>& items, const std::vector<int>& removed)
                 items.end());
 }
 
+// The passes over the specimens report as one phase: pass part of parts fills its share of the bar, so
+// the time left does not start again between them.
+class CPassProgress
+{
+public:
+    CPassProgress(const CProgressManager& whole, int part, int parts)
+        : m_whole(whole), m_part(part), m_parts(parts)
+    {
+        m_manager.SetProgressCallback(&CPassProgress::Report, this);
+    }
+    const CProgressManager& Manager() const { return m_manager; }
+
+private:
+    static bool Report(int step, int total, void* data)
+    {
+        const auto& self = *static_cast<CPassProgress*>(data);
+        return self.m_whole.SetProgress(self.m_part * total + step, self.m_parts * total);
+    }
+
+    const CProgressManager& m_whole;
+    int m_part;
+    int m_parts;
+    CProgressManager m_manager;
+};
+
 bool AskUnpairedSpecimens(CExportParameters& p, CExportCheckItems& items)
 {
     if (!p.ask)
         return true;
+    const CPassProgress progress(p.progress, 0, 2);
     const std::vector<int> unpaired =
-        FindUnpairedSpecimens(*p.database, p.atlasId, items.pointItems, p.selection, p.progress);
+        FindUnpairedSpecimens(*p.database, p.atlasId, items.pointItems, p.selection, progress.Manager());
     if (!ContinueExport(p, 0, 1))
         return false;
     if (unpaired.empty())
@@ -86,8 +112,10 @@ bool AskUnpairedSpecimens(CExportParameters& p, CExportCheckItems& items)
 
 bool AskLeftOutLandmarks(CExportParameters& p, const CExportCheckItems& items)
 {
+    // Second of two passes when the unpaired specimens were looked for, else the only one.
+    const CPassProgress progress(p.progress, p.ask ? 1 : 0, p.ask ? 2 : 1);
     const std::vector<CLeftOutLandmark> leftOut =
-        FindLeftOutLandmarks(*p.database, p.atlasId, items.pointItems, p.selection, p.progress);
+        FindLeftOutLandmarks(*p.database, p.atlasId, items.pointItems, p.selection, progress.Manager());
     if (!ContinueExport(p, 0, 1))
         return false;
     if (leftOut.empty())
