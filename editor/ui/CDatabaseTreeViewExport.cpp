@@ -77,6 +77,8 @@ struct CExportRun
 void ExportWorkerThread(CExportRun& run, const std::function<void()>& finished)
 {
     RunExport(run.parameters);
+    // The phase last named is over before the closing words show.
+    CExportRun::OnPhase("", &run);
     // The end of the run says what it wrote (a Cancel of the strip: that it stopped, and what it wrote),
     // unless the user answered No to a question or Cancel to an overwrite question before anything was
     // written.
@@ -201,7 +203,7 @@ void CDatabaseTreeView::OnExport()
     {
         if (!*alive)
             return;
-        // The phase last named is over.
+        // Also after a worker that failed.
         CExportRun::ShowExportPhase(m_ownerView, alive, "");
         OnProjectTaskFinished("the export");
     };

@@ -88,6 +88,7 @@ TEST_F(ExportPairedStudyGuiTest, CancelInTheSearchsBoxEndsTheCommandForFiveThous
     bool pointed = false, clicked = false, openedAfterCancel = false;
     int missed = 0; // searches that ended before the click could be made
     std::string message;
+    wxRect boxPlace;
     int moved = 0; // how often the bar moved before the click
     int last = -1;
     std::chrono::steady_clock::time_point click;
@@ -128,6 +129,7 @@ TEST_F(ExportPairedStudyGuiTest, CancelInTheSearchsBoxEndsTheCommandForFiveThous
                    if (moved < 2 || cancel == nullptr)
                        return;
                    message = box->GetMessage().utf8_string();
+                   boxPlace = box->GetScreenRect();
                    box->Raise();
                    mouse.MouseMove(cancel->GetScreenRect().GetPosition() + cancel->GetSize() / 2);
                    pointed = true;
@@ -146,6 +148,13 @@ TEST_F(ExportPairedStudyGuiTest, CancelInTheSearchsBoxEndsTheCommandForFiveThous
                          << missed;
     std::cout << "[ figures  ] the command ended " << afterClick << " s after Cancel was clicked\n";
     EXPECT_EQ("Finding the atlases the 5000 specimens are paired with...", message);
+    // The box stands over the program's window, where the Export dialog comes, not over the narrow tree
+    // the command came from (half off the screen's edge).
+    const wxRect window = m_app->GetMainFrame()->GetScreenRect();
+    EXPECT_TRUE(window.Contains(boxPlace))
+        << "box at " << boxPlace.x << "," << boxPlace.y << " " << boxPlace.width << "x" << boxPlace.height
+        << ", window at " << window.x << "," << window.y << " " << window.width << "x" << window.height;
+    EXPECT_NEAR(window.x + window.width / 2, boxPlace.x + boxPlace.width / 2, 2);
     EXPECT_FALSE(openedAfterCancel) << "Cancel ends the command before the Export dialog";
     EXPECT_FALSE(view->IsBusy()) << "no export runs";
     EXPECT_TRUE(m_reporter.Texts().empty()) << testing::PrintToString(m_reporter.Texts());
