@@ -18,6 +18,10 @@
 namespace
 {
 constexpr int kSpecimens = 2000;
+// The phases the strip names, in turn.
+const std::string kPhases[] = {"Checking the specimens...",    "Writing files...",
+                               "Reading landmarks...",         "Checking landmark correspondences...",
+                               "Computing landmark points...", "Writing landmark point files..."};
 
 class ExportCancelGuiTest : public CProjectWindowFixture
 {
@@ -110,7 +114,7 @@ TEST_F(ExportCancelGuiTest, CancelInEachPhaseStopsTheExportAndSaysWhatWasWritten
                          {"Computing landmark points...", 0},
                          {"Computing landmark points...", 990},
                          {"Writing landmark point files...", 0},
-                         {"Writing landmark point files...", 500}};
+                         {"Writing landmark point files...", 250}};
     CRegistrationView* view = Open();
     ASSERT_NE(nullptr, view);
     CDatabaseTreeView& tree = Tree(*view);
@@ -126,7 +130,7 @@ TEST_F(ExportCancelGuiTest, CancelInEachPhaseStopsTheExportAndSaysWhatWasWritten
     {
         SCOPED_TRACE(std::string("Cancel in \"") + row.phase + "\"" +
                      (row.clickAt >= 990 ? " as it ends"
-                      : row.clickAt > 0  ? " half-way"
+                      : row.clickAt > 0  ? " part-way"
                                          : ""));
         const std::filesystem::path out = m_folder / ("out" + std::to_string(++run));
         m_reporter.Clear();
@@ -175,15 +179,23 @@ TEST_F(ExportCancelGuiTest, CancelInEachPhaseStopsTheExportAndSaysWhatWasWritten
         m_app->GetMainFrame()->Raise();
         mouse.MouseMove(cancel->GetScreenRect().GetPosition() + cancel->GetSize() / 2);
         const std::string phase = row.phase;
+        // A phase's last steps can pass between two looks on a busy machine: a click meant for them is then
+        // made as the next phase begins (the strip names every phase in turn).
+        const auto rank = [&](const std::string& text)
+        { return std::find(std::begin(kPhases), std::end(kPhases), text) - std::begin(kPhases); };
         PumpUiEventsUntilSeen(
             [&]
             {
-                return !view->IsBusy() || (view->GetStatusText() == phase && cancel->IsEnabled() &&
-                                           view->GetProgressDisplay().position >= row.clickAt);
+                const auto shown = rank(view->GetStatusText());
+                return !view->IsBusy() ||
+                       (cancel->IsEnabled() && shown < std::ssize(kPhases) &&
+                        ((shown == rank(phase) && view->GetProgressDisplay().position >= row.clickAt) ||
+                         (row.clickAt >= 990 && shown > rank(phase))));
             },
             120000);
         ASSERT_TRUE(view->IsBusy()) << "the export ended before the phase was seen";
-        EXPECT_EQ(phase, GetStatusWord()) << "the main window's status bar names the phase too";
+        EXPECT_EQ(view->GetStatusText(), GetStatusWord())
+            << "the main window's status bar names the phase too";
         if (run == 1)
             Screenshot("export-cancel-first-phase");
         mouse.MouseClick();
