@@ -1,6 +1,6 @@
 // The project tree's export: the export dialog, then RunExport on a worker with progress in the project
-// view's strip; Cancel there, or closing the project, stops it. The run ends with a message of what it
-// wrote.
+// view's strip and its phase named beside the strip and in the main window's status bar; Cancel there, or
+// closing the project, stops it. The run ends with a message of what it wrote.
 #include "editor/ui/CDatabaseTreeView.h"
 
 #include "editor/ui/CRegistrationDocument.h"
@@ -21,6 +21,7 @@
 #include "project/FormatExportSummary.h"
 #include "project/RunExport.h"
 #include "project/ui/CExportDialog.h"
+#include "trees/ui/ShowStatusWord.h"
 
 #include <algorithm>
 #include <atomic>
@@ -35,6 +36,7 @@ struct CExportRun
     CExportParameters parameters;
     CPrimitiveSelection selection;
     std::unique_ptr<CViewTaskProgress> strip; // the project view's strip and its Cancel
+    CRegistrationView* view = nullptr;        // where the phase is named
     std::shared_ptr<std::atomic<bool>> alive;
 
     // Shows the step in the strip; answers false once Cancel was pressed since the start (whatever phase
@@ -48,12 +50,35 @@ struct CExportRun
         const long long done = total > 0 ? kScale * std::clamp(step, 0, total) / total : 0;
         return run->strip->Report(static_cast<int>(std::min(done, kScale - 1)), kScale) && *run->alive;
     }
+
+    // Names the phase that begins ("Checking the specimens...", "Writing files...", ...) beside the strip
+    // and in the main window's status bar; answers as OnProgress does.
+    static bool OnPhase(const char* text, void* userData)
+    {
+        auto* run = static_cast<CExportRun*>(userData);
+        Platform::PostToUiThread([view = run->view, alive = run->alive, phase = std::string(text)]()
+                                 { ShowExportPhase(view, alive, phase); });
+        return !run->strip->IsStopped() && *run->alive;
+    }
+
+    // Shows phase ("" once the run ends: the status bar says "Ready" again) unless the project is closing
+    // (UI thread).
+    static void ShowExportPhase(CRegistrationView* view, const std::shared_ptr<std::atomic<bool>>& alive,
+                                const std::string& phase)
+    {
+        if (!*alive || view->IsClosing())
+            return;
+        view->ShowStatusText(phase);
+        ShowStatusWord(phase.empty() ? "Ready" : phase);
+    }
 };
 
 // The worker: writes the export's files, then reports the end on the UI thread.
 void ExportWorkerThread(CExportRun& run, const std::function<void()>& finished)
 {
     RunExport(run.parameters);
+    // The phase last named is over before the closing words show.
+    CExportRun::OnPhase("", &run);
     // The end of the run says what it wrote (a Cancel of the strip: that it stopped, and what it wrote),
     // unless the user answered No to a question or Cancel to an overwrite question before anything was
     // written.
@@ -138,7 +163,9 @@ void CDatabaseTreeView::OnExport()
     run->strip->Report(0, 1);
     run->alive = m_alive;
     CExportParameters& p = run->parameters;
+    run->view = m_ownerView;
     p.progress.SetProgressCallback(&CExportRun::OnProgress, run.get());
+    p.progress.SetMessageCallback(&CExportRun::OnPhase, run.get());
     p.database = database;
     p.folder = dialog.folder;
     p.projectFileName = dialog.projectFileName;
@@ -174,8 +201,11 @@ void CDatabaseTreeView::OnExport()
                                                 [](const std::string& text) { Platform::ShowMessage(text); });
     auto finished = [this, alive]()
     {
-        if (*alive)
-            OnProjectTaskFinished("the export");
+        if (!*alive)
+            return;
+        // Also after a worker that failed.
+        CExportRun::ShowExportPhase(m_ownerView, alive, "");
+        OnProjectTaskFinished("the export");
     };
     m_workers.Start([run, finished]() { ExportWorkerThread(*run, finished); }, finished);
 }

@@ -2,6 +2,7 @@
 #ifndef WX_PRECOMP
 #include <wx/wx.h>
 #endif
+#include <wx/display.h>
 #include <wx/progdlg.h>
 
 #include "project/ui/CDelayedProgressBox.h"
@@ -17,12 +18,14 @@ constexpr int kRange = 1000;
 // costs more than a small step of work.
 constexpr std::chrono::milliseconds kUpdateInterval{50};
 
-// Centres box on the first shown window from parent up (a dialog still being built is not on the screen
-// yet), else on the screen.
+// Centres box on the window of the first shown window from parent up (a dialog still being built is not on
+// the screen yet; a pane or tree is a narrow part of its window), else on the screen; kept on the display.
 void CentreOnShownParent(wxTopLevelWindow& box, wxWindow* parent)
 {
     while (parent != nullptr && !parent->IsShown())
         parent = parent->GetParent();
+    if (parent != nullptr)
+        parent = wxGetTopLevelParent(parent);
     if (parent == nullptr)
     {
         box.CentreOnScreen();
@@ -30,8 +33,14 @@ void CentreOnShownParent(wxTopLevelWindow& box, wxWindow* parent)
     }
     const wxRect around = parent->GetScreenRect();
     const wxSize size = box.GetSize();
-    box.Move(around.GetLeft() + (around.GetWidth() - size.GetWidth()) / 2,
-             around.GetTop() + (around.GetHeight() - size.GetHeight()) / 2);
+    wxPoint place(around.GetLeft() + (around.GetWidth() - size.GetWidth()) / 2,
+                  around.GetTop() + (around.GetHeight() - size.GetHeight()) / 2);
+    const int display = wxDisplay::GetFromWindow(parent);
+    const wxRect screen =
+        wxDisplay(display == wxNOT_FOUND ? 0u : static_cast<unsigned>(display)).GetClientArea();
+    place.x = std::max(screen.GetLeft(), std::min(place.x, screen.GetRight() + 1 - size.GetWidth()));
+    place.y = std::max(screen.GetTop(), std::min(place.y, screen.GetBottom() + 1 - size.GetHeight()));
+    box.Move(place);
 }
 } // namespace
 

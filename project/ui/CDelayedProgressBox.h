@@ -9,9 +9,9 @@ class wxProgressDialog;
 class wxWindow;
 
 // A progress box for long work that shows only once the work has taken longer than a moment (0.3 s), so
-// that short work flashes nothing. Until then Update costs a clock reading; once shown (centred on its
-// parent, or the nearest shown window above it), an Update moves the bar and lets the window draw and
-// answer at most every 50 ms, and costs a clock reading in between.
+// that short work flashes nothing. Until then Update costs a clock reading; once shown (centred on the
+// window of its parent, or of the nearest shown window above it, and kept on the display), an Update moves
+// the bar and lets the window draw and answer at most every 50 ms, and costs a clock reading in between.
 class CDelayedProgressBox
 {
 public:

@@ -2,7 +2,7 @@
 // without meshes exports its landmarks, a project copy aimed at the open project (also through a
 // symbolic link) is refused with a message naming it while the dialog stays open, the checks before
 // writing ask in one sequence, and the format list takes several formats by clicks.
-#include "ProjectWindowFixture.h"
+#include "ExportDialogSteps.h"
 
 #include "common/AnswerModal.h"
 #include "common/ClickWindow.h"
@@ -271,8 +271,7 @@ TEST_F(ExportStudiesGuiTest, TheDialogKeepsItsPlaceAfterAWarningAndTheMainWindow
             CExportDialog* dialog = ModalExportDialog();
             ASSERT_NE(nullptr, dialog);
             boxes.emplace(wxID_OK,
-                          [&](wxDialog& box)
-                          {
+                          [&](wxDialog& box) {
                               ownedByDialog.push_back(box.GetParent() != nullptr &&
                                                       box.GetParent() == ModalExportDialog());
                           });
@@ -419,21 +418,6 @@ protected:
 
     CRegistrationView* m_view = nullptr;
 };
-
-// The middle of the row on the screen, found by the list's own hit test down its client area.
-wxPoint RowOnScreen(wxListBox& list, int row)
-{
-    const int x = list.GetClientSize().x / 2;
-    int top = -1, bottom = -1;
-    for (int y = 0; y < list.GetClientSize().y; ++y)
-        if (list.HitTest(wxPoint(x, y)) == row)
-        {
-            top = top < 0 ? y : top;
-            bottom = y;
-        }
-    EXPECT_GE(top, 0) << "row " << row << " is in view";
-    return list.ClientToScreen(wxPoint(x, (top + bottom) / 2));
-}
 
 } // namespace
 

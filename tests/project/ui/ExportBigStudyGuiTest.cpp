@@ -2,7 +2,7 @@
 // 2,000 specimens x 50 landmarks the Export dialog opens with every specimen offered as the atlas (none is
 // paired), and the window is not held for the search; with 5,000 x 20 all paired with one atlas, Cancel in
 // the search's progress box ends the command.
-#include "editor/ui/ProjectWindowFixture.h"
+#include "editor/ui/ExportDialogSteps.h"
 
 #include "common/BoxAtOnce.h"
 #include "common/MakeStudyProject.h"
@@ -19,39 +19,6 @@
 namespace
 {
 constexpr int kSpecimens = 2000;
-
-// The modal Export dialog once its atlas list is filled, or null. The dialog counts as modal while it fills
-// itself, and its search's progress box lets timers run meanwhile (on a loaded machine): with the list
-// filled the modal loop is running or about to run. A cancelled search leaves the list empty.
-CExportDialog* FilledExportDialog()
-{
-    CExportDialog* dialog = ModalExportDialog();
-    auto* atlas =
-        dialog != nullptr ? static_cast<wxOwnerDrawnComboBox*>(dialog->FindWindow(CExportDialog::kAtlasId)) : nullptr;
-    return atlas != nullptr && atlas->GetCount() > 0 ? dialog : nullptr;
-}
-
-// Acts on the Export dialog once it runs modally with its atlases (FilledExportDialog), from a timer.
-class CExportDialogActor : public wxTimer
-{
-public:
-    explicit CExportDialogActor(std::function<void(CExportDialog*)> act) : m_act(std::move(act))
-    {
-        Start(30);
-    }
-
-    void Notify() override
-    {
-        if (CExportDialog* dialog = FilledExportDialog())
-        {
-            Stop();
-            m_act(dialog);
-        }
-    }
-
-private:
-    std::function<void(CExportDialog*)> m_act;
-};
 
 class ExportBigStudyGuiTest : public CProjectWindowFixture
 {
@@ -121,6 +88,7 @@ TEST_F(ExportPairedStudyGuiTest, CancelInTheSearchsBoxEndsTheCommandForFiveThous
     bool pointed = false, clicked = false, openedAfterCancel = false;
     int missed = 0; // searches that ended before the click could be made
     std::string message;
+    wxRect boxPlace;
     int moved = 0; // how often the bar moved before the click
     int last = -1;
     std::chrono::steady_clock::time_point click;
@@ -161,6 +129,7 @@ TEST_F(ExportPairedStudyGuiTest, CancelInTheSearchsBoxEndsTheCommandForFiveThous
                    if (moved < 2 || cancel == nullptr)
                        return;
                    message = box->GetMessage().utf8_string();
+                   boxPlace = box->GetScreenRect();
                    box->Raise();
                    mouse.MouseMove(cancel->GetScreenRect().GetPosition() + cancel->GetSize() / 2);
                    pointed = true;
@@ -175,9 +144,17 @@ TEST_F(ExportPairedStudyGuiTest, CancelInTheSearchsBoxEndsTheCommandForFiveThous
     }
     const double afterClick = std::chrono::duration<double>(std::chrono::steady_clock::now() - click).count();
     watch.Stop();
-    ASSERT_TRUE(clicked) << "the progress box showed and its bar moved; searches that ended first: " << missed;
+    ASSERT_TRUE(clicked) << "the progress box showed and its bar moved; searches that ended first: "
+                         << missed;
     std::cout << "[ figures  ] the command ended " << afterClick << " s after Cancel was clicked\n";
     EXPECT_EQ("Finding the atlases the 5000 specimens are paired with...", message);
+    // The box stands over the program's window, where the Export dialog comes, not over the narrow tree
+    // the command came from (half off the screen's edge).
+    const wxRect window = m_app->GetMainFrame()->GetScreenRect();
+    EXPECT_TRUE(window.Contains(boxPlace))
+        << "box at " << boxPlace.x << "," << boxPlace.y << " " << boxPlace.width << "x" << boxPlace.height
+        << ", window at " << window.x << "," << window.y << " " << window.width << "x" << window.height;
+    EXPECT_NEAR(window.x + window.width / 2, boxPlace.x + boxPlace.width / 2, 2);
     EXPECT_FALSE(openedAfterCancel) << "Cancel ends the command before the Export dialog";
     EXPECT_FALSE(view->IsBusy()) << "no export runs";
     EXPECT_TRUE(m_reporter.Texts().empty()) << testing::PrintToString(m_reporter.Texts());
