@@ -18,6 +18,7 @@ namespace Toolbox
 class CMemoryFile;
 }
 class CDatabaseLock;
+class CFileWriteBatch;
 class CImportQuestions;
 class CSimplePointSet;
 class CSpecimenSet;
@@ -371,6 +372,9 @@ private:
     void ReplaceRecordAt(std::size_t slot, std::unique_ptr<CDataItem> item);
     void RemoveRecordAt(std::size_t slot);
     void RemoveRecords(const std::unordered_set<const CDataItem*>& records);
+    // Takes the records out of their slots in one pass and appends them in the order given, each with a
+    // new list place, as records made now are.
+    void MoveRecordsToEnd(const std::vector<CDataItem*>& records);
     // Where record stands in the list (found by its list place); GetItems().size() when it is not there.
     std::size_t SlotOfRecord(const CDataItem& record) const;
     void ClearRecords();
@@ -394,6 +398,10 @@ private:
     bool WriteCount(std::size_t count);
     bool WriteHeaderAt(CDataItem& item);
     bool WriteZeros(long n);
+    // Writes the batch straight into the open file (buffered writes go first), after one check that the
+    // file is still in place; what it overwrites is kept while an undo scope records. what names the
+    // writes in the failure message.
+    bool WriteBatch(const CFileWriteBatch& batch, const std::string& what);
     bool FlushFile();
     bool UpdateFileUnlocked();
     // Sets the last error to a failed write of what; answers false.
@@ -411,9 +419,19 @@ private:
     CDataItem* PlaceItem(std::unique_ptr<CDataItem> item, const unsigned char* payload, unsigned length);
     bool MoveItem(CDataItem& item, const unsigned char* payload, unsigned length, unsigned reserve);
     bool MakeHole(int id, bool dropRecord);
-    bool MakeHoles(const std::vector<int>& ids);
     std::unique_ptr<CHole> WriteHoleOver(const CDataItem& item, bool dropRecord);
     bool MergeHoles();
+
+    // ---- Deleting (CModelDatabaseDelete.cpp) ----
+    struct CPendingHoles;
+    using KeepDeleting = std::function<bool(int done, int total)>;
+    // DeleteItems without the lock and without the write-back of the headers.
+    bool DeleteListed(const std::vector<int>& ids, const KeepDeleting& keepGoing, int& done);
+    // Turns the rooms of the listed items into holes that take the items' places in the list, and gathers
+    // their headers and zero fill into pending. False when an item could not be given a hole.
+    bool TurnIntoHoles(const std::vector<int>& ids, CPendingHoles& pending);
+    // Writes what pending gathered; the holes whose writes reached the file are no longer dirty.
+    bool WritePendingHoles(CPendingHoles& pending);
 
     // ---- Items (CModelDatabaseEdit.cpp) ----
     CDataItem* NewItem(int type, const std::string& name, const std::string& fileName, int parent,
@@ -477,6 +495,8 @@ private:
     // Keeps the bytes that a write of length bytes at the current position overwrites inside the
     // recorded file length. False when they cannot be read (the write must not happen then).
     bool KeepForUndo(unsigned length);
+    // The same for a write at position made past the run-time library's buffer (nothing buffered then).
+    bool KeepForUndoAt(long position, std::size_t length);
     std::unique_ptr<CDataItem> CopyRecord(const CDataItem& item) const;
     // False (and the reason kept for WriteFailureReason) when the file open is no longer the file at its
     // path.
