@@ -132,6 +132,10 @@ public:
     bool WriteUInt(const unsigned* value) override;
     bool WriteCharArray(const char* values, unsigned count) override;
     bool WriteUCharArray(const unsigned char* values, unsigned count) override;
+    // Writes count bytes at offset straight into the open file, leaving the stream's position alone; the
+    // writes of a batch (WriteBatch), which flushes the stream and checks the file's place once before
+    // them. Keeps what it overwrites like the writes above.
+    virtual bool WriteAt(long offset, const unsigned char* bytes, std::size_t count);
 
     // Rewrites the file header and the header of every dirty item, then flushes. Does nothing (true) when
     // closed or read-only. Out: error - on failure which write failed. A failed header stays dirty.

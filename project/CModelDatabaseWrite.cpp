@@ -98,16 +98,18 @@ bool CModelDatabase::WriteBatch(const CFileWriteBatch& batch, const std::string&
     errno = 0;
     if (!CheckFileInPlace())
         return Fail(what);
-    const int fd = fileno(m_file);
-    const bool ok = batch.WriteTo(
-        [this, fd](long offset, const unsigned char* bytes, std::size_t count)
-        {
-            errno = 0;
-            return KeepForUndoAt(offset, count) && Platform::WriteOpenFileAt(fd, offset, bytes, count);
-        });
+    const bool ok = batch.WriteTo([this](long offset, const unsigned char* bytes, std::size_t count)
+                                  { return WriteAt(offset, bytes, count); });
     if (!ok)
         return Fail(what);
     return true;
+}
+
+bool CModelDatabase::WriteAt(long offset, const unsigned char* bytes, std::size_t count)
+{
+    errno = 0;
+    return m_file != nullptr && KeepForUndoAt(offset, count) &&
+           Platform::WriteOpenFileAt(fileno(m_file), offset, bytes, count);
 }
 
 bool CModelDatabase::FlushFile()
