@@ -299,8 +299,11 @@ public:
     // Deletes the listed items as DeleteItem does, one after the other under one lock, merging holes and
     // writing the headers back once at the end. Ids of 0 and ids gone meanwhile (deleted with a parent
     // listed before them) are passed over. keepGoing (may be empty) is asked before ids[done] with
-    // (done, ids.size()); false stops there: the items before it are deleted, the others stay, and the
-    // file holds exactly that. Out: done - how many ids were dealt with (ids.size() when not stopped).
+    // (done, ids.size()), while the item list is whole; false stops there: the items before it are deleted,
+    // the others stay, and the file holds exactly that when this returns. The writes are gathered and made
+    // some megabytes at a time (hole headers in the order DeleteItem writes them, then the zero fill in
+    // large writes), so that an interruption leaves each item whole or deleted.
+    // Out: done - how many ids were dealt with (ids.size() when not stopped).
     // Returns false when a write failed.
     bool DeleteItems(const std::vector<int>& ids, const std::function<bool(int done, int total)>& keepGoing,
                      int& done);
