@@ -89,7 +89,8 @@ bool CModelDatabase::TurnIntoHoles(const std::vector<int>& ids, CPendingHoles& p
     for (const int id : ids)
     {
         const auto found = m_byId.find(id);
-        if (found == m_byId.end())
+        const std::size_t slot = found == m_byId.end() ? m_items.size() : SlotOfRecord(*found->second);
+        if (slot == m_items.size())
             continue;
         const CDataItem& item = *found->second;
         // The item's id vanishes with it; should no new id be left, its room keeps that id as a hole.
@@ -109,7 +110,7 @@ bool CModelDatabase::TurnIntoHoles(const std::vector<int>& ids, CPendingHoles& p
                            static_cast<std::size_t>(kItemHeaderSize));
         pending.writes.Zero(hole->GetPayloadOffset(), static_cast<long>(hole->GetReservedSize()));
         CHole* placed = hole.get();
-        ReplaceRecordAt(SlotOfRecord(item), std::move(hole));
+        ReplaceRecordAt(slot, std::move(hole));
         pending.unwritten.push_back(placed);
         pending.made.push_back(placed);
     }
