@@ -4,8 +4,8 @@
 // Big studies: importing one NTSys file of 2,000, 7,000 and 12,000 specimens x 20 landmarks into a new
 // project (as the tree's Import runs it), and on the study of 12,000: opening it (with the mending of
 // repeated correspondences that the program's Open runs), walking it as the tree fills itself, merging
-// the same file into it again (unpaired, and paired with its atlas), and deleting 5,000 specimens one by
-// one as the tree's Delete does.
+// the same file into it again (unpaired, and paired with its atlas), and deleting 5,000 and 10,000
+// specimens: one by one (the database's own figure) and in one DeleteItems, as the tree's Delete does.
 //
 // The projects are generated once into a temporary folder, which is removed at the end.
 

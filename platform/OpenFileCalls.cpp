@@ -120,6 +120,27 @@ long long ReadOpenFileAt(int fd, long long offset, void* buffer, std::size_t siz
     return static_cast<long long>(result);
 }
 
+bool WriteOpenFileAt(int fd, long long offset, const void* buffer, std::size_t size)
+{
+    const auto* bytes = static_cast<const unsigned char*>(buffer);
+    while (size > 0)
+    {
+        const ssize_t written = ::pwrite(fd, bytes, size, static_cast<off_t>(offset));
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
+        {
+            if (written == 0)
+                errno = EIO;
+            return false;
+        }
+        bytes += written;
+        offset += written;
+        size -= static_cast<std::size_t>(written);
+    }
+    return true;
+}
+
 bool TruncateOpenFile(int fd, long length)
 {
     int result = 0;

@@ -52,6 +52,10 @@ bool GetFileStamp(int fd, FileStamp& stamp);
 // Answers the bytes read (0 at the end of the file), or -1 when the system refuses.
 long long ReadOpenFileAt(int fd, long long offset, void* buffer, std::size_t size);
 
+// Writes size bytes from buffer into the open file fd at offset, leaving the file's position alone; a write
+// the system takes in parts is carried on. False (errno set) when the system refuses part of it.
+bool WriteOpenFileAt(int fd, long long offset, const void* buffer, std::size_t size);
+
 // Cuts (or extends with zero bytes) the open file to length bytes. False when the system refuses.
 bool TruncateOpenFile(int fd, long length);
 

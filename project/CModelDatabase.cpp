@@ -248,6 +248,38 @@ void CModelDatabase::RemoveRecords(const std::unordered_set<const CDataItem*>& r
     m_items.resize(kept);
 }
 
+void CModelDatabase::MoveRecordsToEnd(const std::vector<CDataItem*>& records)
+{
+    if (records.empty())
+        return;
+    std::unordered_map<const CDataItem*, std::unique_ptr<CDataItem>> taken;
+    std::size_t first = m_items.size();
+    for (const CDataItem* record : records)
+        first = std::min(first, SlotOfRecord(*record));
+    for (const CDataItem* record : records)
+        taken.emplace(record, nullptr);
+    // One pass closes the list up behind the first of them.
+    std::size_t kept = first;
+    for (std::size_t slot = first; slot < m_items.size(); ++slot)
+    {
+        if (const auto found = taken.find(m_items[slot].get()); found != taken.end())
+            found->second = std::move(m_items[slot]);
+        else
+            m_items[kept++] = std::move(m_items[slot]);
+    }
+    m_items.resize(kept);
+    for (CDataItem* record : records)
+    {
+        std::unique_ptr<CDataItem>& owned = taken[record];
+        if (!owned)
+            continue;
+        m_index->Remove(*record);
+        record->m_listOrder = ++m_lastListOrder;
+        m_index->Add(*record);
+        m_items.push_back(std::move(owned));
+    }
+}
+
 void CModelDatabase::ClearRecords()
 {
     m_index->Clear();

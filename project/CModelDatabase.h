@@ -18,6 +18,7 @@ namespace Toolbox
 class CMemoryFile;
 }
 class CDatabaseLock;
+class CFileWriteBatch;
 class CImportQuestions;
 class CSimplePointSet;
 class CSpecimenSet;
@@ -131,6 +132,10 @@ public:
     bool WriteUInt(const unsigned* value) override;
     bool WriteCharArray(const char* values, unsigned count) override;
     bool WriteUCharArray(const unsigned char* values, unsigned count) override;
+    // Writes count bytes at offset straight into the open file, leaving the stream's position alone; the
+    // writes of a batch (WriteBatch), which flushes the stream and checks the file's place once before
+    // them. Keeps what it overwrites like the writes above.
+    virtual bool WriteAt(long offset, const unsigned char* bytes, std::size_t count);
 
     // Rewrites the file header and the header of every dirty item, then flushes. Does nothing (true) when
     // closed or read-only. Out: error - on failure which write failed. A failed header stays dirty.
@@ -294,8 +299,11 @@ public:
     // Deletes the listed items as DeleteItem does, one after the other under one lock, merging holes and
     // writing the headers back once at the end. Ids of 0 and ids gone meanwhile (deleted with a parent
     // listed before them) are passed over. keepGoing (may be empty) is asked before ids[done] with
-    // (done, ids.size()); false stops there: the items before it are deleted, the others stay, and the
-    // file holds exactly that. Out: done - how many ids were dealt with (ids.size() when not stopped).
+    // (done, ids.size()), while the item list is whole; false stops there: the items before it are deleted,
+    // the others stay, and the file holds exactly that when this returns. The writes are gathered and made
+    // some megabytes at a time (hole headers in the order DeleteItem writes them, then the zero fill in
+    // large writes), so that an interruption leaves each item whole or deleted.
+    // Out: done - how many ids were dealt with (ids.size() when not stopped).
     // Returns false when a write failed.
     bool DeleteItems(const std::vector<int>& ids, const std::function<bool(int done, int total)>& keepGoing,
                      int& done);
@@ -371,6 +379,9 @@ private:
     void ReplaceRecordAt(std::size_t slot, std::unique_ptr<CDataItem> item);
     void RemoveRecordAt(std::size_t slot);
     void RemoveRecords(const std::unordered_set<const CDataItem*>& records);
+    // Takes the records out of their slots in one pass and appends them in the order given, each with a
+    // new list place, as records made now are.
+    void MoveRecordsToEnd(const std::vector<CDataItem*>& records);
     // Where record stands in the list (found by its list place); GetItems().size() when it is not there.
     std::size_t SlotOfRecord(const CDataItem& record) const;
     void ClearRecords();
@@ -394,6 +405,10 @@ private:
     bool WriteCount(std::size_t count);
     bool WriteHeaderAt(CDataItem& item);
     bool WriteZeros(long n);
+    // Writes the batch straight into the open file (buffered writes go first), after one check that the
+    // file is still in place; what it overwrites is kept while an undo scope records. what names the
+    // writes in the failure message.
+    bool WriteBatch(const CFileWriteBatch& batch, const std::string& what);
     bool FlushFile();
     bool UpdateFileUnlocked();
     // Sets the last error to a failed write of what; answers false.
@@ -411,9 +426,19 @@ private:
     CDataItem* PlaceItem(std::unique_ptr<CDataItem> item, const unsigned char* payload, unsigned length);
     bool MoveItem(CDataItem& item, const unsigned char* payload, unsigned length, unsigned reserve);
     bool MakeHole(int id, bool dropRecord);
-    bool MakeHoles(const std::vector<int>& ids);
     std::unique_ptr<CHole> WriteHoleOver(const CDataItem& item, bool dropRecord);
     bool MergeHoles();
+
+    // ---- Deleting (CModelDatabaseDelete.cpp) ----
+    struct CPendingHoles;
+    using KeepDeleting = std::function<bool(int done, int total)>;
+    // DeleteItems without the lock and without the write-back of the headers.
+    bool DeleteListed(const std::vector<int>& ids, const KeepDeleting& keepGoing, int& done);
+    // Turns the rooms of the listed items into holes that take the items' places in the list, and gathers
+    // their headers and zero fill into pending. False when an item could not be given a hole.
+    bool TurnIntoHoles(const std::vector<int>& ids, CPendingHoles& pending);
+    // Writes what pending gathered; the holes whose writes reached the file are no longer dirty.
+    bool WritePendingHoles(CPendingHoles& pending);
 
     // ---- Items (CModelDatabaseEdit.cpp) ----
     CDataItem* NewItem(int type, const std::string& name, const std::string& fileName, int parent,
@@ -477,6 +502,8 @@ private:
     // Keeps the bytes that a write of length bytes at the current position overwrites inside the
     // recorded file length. False when they cannot be read (the write must not happen then).
     bool KeepForUndo(unsigned length);
+    // The same for a write at position made past the run-time library's buffer (nothing buffered then).
+    bool KeepForUndoAt(long position, std::size_t length);
     std::unique_ptr<CDataItem> CopyRecord(const CDataItem& item) const;
     // False (and the reason kept for WriteFailureReason) when the file open is no longer the file at its
     // path.

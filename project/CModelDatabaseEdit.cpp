@@ -234,52 +234,6 @@ bool CModelDatabase::Ungroup(int groupId)
     return ok;
 }
 
-bool CModelDatabase::DeleteItem(int id)
-{
-    if (!CanWrite())
-        return false;
-    CDatabaseLock lock(*this, "CModelDatabase::DeleteItem");
-    return DeleteUnlocked(id) && UpdateFileUnlocked();
-}
-
-bool CModelDatabase::DeleteItems(const std::vector<int>& ids,
-                                 const std::function<bool(int done, int total)>& keepGoing, int& done)
-{
-    done = 0;
-    if (!CanWrite())
-        return false;
-    CDatabaseLock lock(*this, "CModelDatabase::DeleteItems");
-    const int total = static_cast<int>(ids.size());
-    bool ok = true;
-    for (; done < total; ++done)
-    {
-        if (keepGoing && !keepGoing(done, total))
-            break;
-        const int id = ids[static_cast<std::size_t>(done)];
-        if (id == 0 || GetItem(id).GetId() == 0)
-            continue;
-        std::vector<int> doomed = CollectDeepestFirst(id);
-        doomed.push_back(id);
-        ok = MakeHoles(doomed) && ok;
-    }
-    ok = MergeHoles() && ok;
-    return UpdateFileUnlocked() && ok;
-}
-
-bool CModelDatabase::DeleteUnlocked(int id)
-{
-    if (id == 0)
-        return true;
-    bool ok = true;
-    if (GetItem(id).GetId() != 0)
-    {
-        std::vector<int> doomed = CollectDeepestFirst(id);
-        doomed.push_back(id);
-        ok = MakeHoles(doomed);
-    }
-    return MergeHoles() && ok;
-}
-
 bool CModelDatabase::AddCopy(const CDataItem& source, CModelDatabase& sourceDatabase, int& id)
 {
     id = 0;

@@ -12,7 +12,10 @@
 
 #include "project/CModelDatabase.h"
 
+#include "project/CFileWriteBatch.h"
 #include "project/CModelDatabaseIndex.h"
+
+#include "toolbox/CMemoryFile.h"
 
 #include <algorithm>
 #include <climits>
@@ -198,35 +201,6 @@ bool CModelDatabase::MakeHole(int id, bool dropRecord)
     return written;
 }
 
-bool CModelDatabase::MakeHoles(const std::vector<int>& ids)
-{
-    // Every room becomes a hole in the order given; the records go in one pass at the end.
-    if (GetAccess() == kAccessClosed)
-        return false;
-    std::unordered_set<const CDataItem*> dropped;
-    std::vector<std::unique_ptr<CDataItem>> holes;
-    bool ok = true;
-    for (int id : ids)
-    {
-        const auto found = m_byId.find(id);
-        if (found == m_byId.end() || dropped.count(found->second))
-            continue;
-        std::unique_ptr<CHole> hole = WriteHoleOver(*found->second, true);
-        if (!hole)
-        {
-            ok = false;
-            continue;
-        }
-        ok = !hole->IsDirty() && ok;
-        dropped.insert(found->second);
-        holes.push_back(std::move(hole));
-    }
-    RemoveRecords(dropped);
-    for (auto& hole : holes)
-        AppendRecord(std::move(hole));
-    return ok;
-}
-
 std::unique_ptr<CModelDatabase::CHole> CModelDatabase::WriteHoleOver(const CDataItem& item, bool dropRecord)
 {
     // A dropped item's id vanishes with it; should no new id be left, its room keeps that id as a hole.
@@ -252,8 +226,8 @@ bool CModelDatabase::MergeHoles()
         return false;
     // Items tile the file, so two holes that touch are neighbours among the holes by offset: only the
     // holes are walked.
-    bool ok = true;
     std::unordered_set<const CDataItem*> absorbed;
+    std::vector<CHole*> grown;
     CHole* previous = nullptr;
     for (const auto& [offset, item] : m_index->HolesByOffset())
     {
@@ -269,13 +243,23 @@ bool CModelDatabase::MergeHoles()
             previous = static_cast<CHole*>(item);
             continue;
         }
-        // The two touch: the first grows over the second's header and room (one 4-byte write in place).
+        // The two touch: the first grows over the second's header and room.
+        if (grown.empty() || grown.back() != previous)
+            grown.push_back(previous);
         previous->Resize(static_cast<unsigned>(merged));
         absorbed.insert(item);
-        const int size = static_cast<int>(merged);
-        if (!Seek(previous->GetPayloadOffset() - 4, kSeekSet) || !WriteInt(&size))
-            ok = Fail("a hole size");
     }
     RemoveRecords(absorbed);
-    return ok;
+    // Each hole that grew takes its final size in place (one 4-byte write): the holes it took in are
+    // holes on disk already, so the file reads the same whether or not the write got there.
+    CFileWriteBatch sizes;
+    for (const CHole* hole : grown)
+    {
+        Toolbox::CMemoryFile image;
+        image.SetLittleEndian(IsLittleEndian());
+        const int size = static_cast<int>(hole->GetReservedSize());
+        if (image.WriteInt(&size))
+            sizes.Put(hole->GetPayloadOffset() - 4, image.GetBuffer(), sizeof size);
+    }
+    return WriteBatch(sizes, "a hole size");
 }

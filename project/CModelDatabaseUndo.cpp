@@ -19,8 +19,8 @@
 namespace
 {
 // Said when a failed or stopped store could not be rolled back.
-constexpr const char* kNotBroughtBack =
-    "\r\n\r\nThe project file could not be brought back to how it was; it is repaired when it is opened again.";
+constexpr const char* kNotBroughtBack = "\r\n\r\nThe project file could not be brought back to how it was; "
+                                        "it is repaired when it is opened again.";
 } // namespace
 
 CModelDatabase::CUndoScope::CUndoScope(CModelDatabase& database, bool withItems) : m_database(database)
@@ -109,6 +109,18 @@ bool CModelDatabase::KeepForUndo(unsigned length)
     std::vector<unsigned char> bytes(static_cast<std::size_t>(kept));
     const bool read = ReadUCharArray(bytes.data(), static_cast<unsigned>(kept));
     if (!Toolbox::CFile::Seek(position, kSeekSet) || !read)
+        return false;
+    m_undo->saved.emplace_back(position, std::move(bytes));
+    return true;
+}
+
+bool CModelDatabase::KeepForUndoAt(long position, std::size_t length)
+{
+    if (!m_undo || length == 0 || position >= m_undo->length)
+        return true;
+    const long kept = std::min<long>(static_cast<long>(length), m_undo->length - position);
+    std::vector<unsigned char> bytes(static_cast<std::size_t>(kept));
+    if (Platform::ReadOpenFileAt(fileno(m_file), position, bytes.data(), bytes.size()) != kept)
         return false;
     m_undo->saved.emplace_back(position, std::move(bytes));
     return true;

@@ -1,8 +1,11 @@
-// Writing the file header and item headers back, zero fill and flushing.
+// Writing the file header and item headers back, zero fill, batches of writes and flushing.
 
 #include "project/CModelDatabase.h"
 
+#include "project/CFileWriteBatch.h"
 #include "project/CModelDatabaseIndex.h"
+
+#include "platform/OpenFileCalls.h"
 
 #include "toolbox/ByteOrder.h"
 #include "toolbox/CMemoryFile.h"
@@ -80,6 +83,33 @@ bool CModelDatabase::WriteZeros(long n)
         n -= chunk;
     }
     return true;
+}
+
+bool CModelDatabase::WriteBatch(const CFileWriteBatch& batch, const std::string& what)
+{
+    if (batch.Empty())
+        return true;
+    if (GetAccess() == kAccessClosed)
+        return false;
+    // What the run-time library buffers goes first; flushing also drops the bytes it read ahead, so that
+    // no later read is served from before these writes.
+    if (!FlushFile())
+        return false;
+    errno = 0;
+    if (!CheckFileInPlace())
+        return Fail(what);
+    const bool ok = batch.WriteTo([this](long offset, const unsigned char* bytes, std::size_t count)
+                                  { return WriteAt(offset, bytes, count); });
+    if (!ok)
+        return Fail(what);
+    return true;
+}
+
+bool CModelDatabase::WriteAt(long offset, const unsigned char* bytes, std::size_t count)
+{
+    errno = 0;
+    return m_file != nullptr && KeepForUndoAt(offset, count) &&
+           Platform::WriteOpenFileAt(fileno(m_file), offset, bytes, count);
 }
 
 bool CModelDatabase::FlushFile()

@@ -16,7 +16,7 @@ std::chrono::milliseconds quietTime = CDelayedProgressBox::kDefaultQuietTime;
 constexpr int kRange = 1000;
 // A shown box moves and takes input this often at most: each Update of the box runs the event loop, which
 // costs more than a small step of work.
-constexpr std::chrono::milliseconds kUpdateInterval{50};
+std::chrono::milliseconds updateInterval = CDelayedProgressBox::kDefaultUpdateInterval;
 
 // Centres box on the window of the first shown window from parent up (a dialog still being built is not on
 // the screen yet; a pane or tree is a narrow part of its window), else on the screen; kept on the display.
@@ -57,6 +57,11 @@ void CDelayedProgressBox::SetQuietTime(std::chrono::milliseconds time)
     quietTime = time;
 }
 
+void CDelayedProgressBox::SetUpdateInterval(std::chrono::milliseconds interval)
+{
+    updateInterval = interval;
+}
+
 bool CDelayedProgressBox::Update(long long step, long long total)
 {
     if (m_box == nullptr)
@@ -68,7 +73,7 @@ bool CDelayedProgressBox::Update(long long step, long long total)
                                                        (m_canCancel ? wxPD_CAN_ABORT : 0));
         CentreOnShownParent(*m_box, m_parent);
     }
-    else if (const auto now = std::chrono::steady_clock::now(); now - m_lastUpdate < kUpdateInterval)
+    else if (const auto now = std::chrono::steady_clock::now(); now - m_lastUpdate < updateInterval)
         return !m_cancelled;
     m_lastUpdate = std::chrono::steady_clock::now();
     const long long permille = total > 0 ? kRange * std::clamp(step, 0LL, total) / total : 0;

@@ -32,6 +32,10 @@ public:
     // How long work runs before its box shows (kDefaultQuietTime); tests set 0 to see the box of short work.
     static constexpr std::chrono::milliseconds kDefaultQuietTime{300};
     static void SetQuietTime(std::chrono::milliseconds quietTime);
+    // How often at most a shown box moves and takes input (kDefaultUpdateInterval); tests set 0 to let a
+    // box answer a click at every step of quick work.
+    static constexpr std::chrono::milliseconds kDefaultUpdateInterval{50};
+    static void SetUpdateInterval(std::chrono::milliseconds interval);
 
 private:
     wxWindow* m_parent;

@@ -1,10 +1,12 @@
 // A child process saves into a project without pause and is killed at a random moment; the project must
 // then open, and every item the child reported saved must hold what it reported. Only the operation
-// that was running when the child died may have left its item in the old or the new state, both
-// readable: no store, however it is cut short, leaves a payload that cannot be read.
+// that was running when the child died may have left its items (each item of a delete of several) in the
+// old or the new state, both readable: no store, however it is cut short, leaves a payload that cannot be
+// read.
 
 #include "ProjectTestSupport.h"
 
+#include <algorithm>
 #include <map>
 #include <random>
 #include <sstream>
@@ -90,10 +92,18 @@ std::vector<int> Documents(const CModelDatabase& database)
         }
         else if (choice < 90 || documents.size() > 40)
         {
-            Send(fd, "B X " + std::to_string(target) + " 0");
-            if (!database.DeleteItem(target))
+            // One document alone, or a few at once as the tree's Delete deletes a selection.
+            std::vector<int> doomed{target};
+            for (int more = static_cast<int>(random() % 4); more > 0; --more)
+                doomed.push_back(documents[random() % documents.size()]);
+            std::string list;
+            for (const int id : doomed)
+                list += (list.empty() ? "" : ",") + std::to_string(id);
+            Send(fd, "B X " + list + " 0");
+            int done = 0;
+            if (doomed.size() == 1 ? !database.DeleteItem(target) : !database.DeleteItems(doomed, {}, done))
                 _exit(6);
-            Send(fd, "D X " + std::to_string(target) + " 0");
+            Send(fd, "D X " + list + " 0");
         }
         else
         {
@@ -110,8 +120,9 @@ std::vector<int> Documents(const CModelDatabase& database)
 struct Running
 {
     char kind = 0;
-    int id = 0;
+    std::vector<int> ids;
     long version = 0;
+    bool Touches(int id) const { return kind != 0 && std::find(ids.begin(), ids.end(), id) != ids.end(); }
 };
 
 // Applies the child's report to the expected contents; answers the operation it did not finish.
@@ -125,9 +136,13 @@ Running ApplyReport(const std::string& report, std::map<int, std::string>& expec
         std::istringstream words(line);
         char phase = 0;
         Running op;
-        words >> phase >> op.kind >> op.id >> op.version;
+        std::string ids;
+        words >> phase >> op.kind >> ids >> op.version;
         if (!words)
             continue; // a line cut short by the kill
+        std::istringstream list(ids);
+        for (std::string id; std::getline(list, id, ',');)
+            op.ids.push_back(std::stoi(id));
         if (phase == 'B')
         {
             running = op;
@@ -135,9 +150,10 @@ Running ApplyReport(const std::string& report, std::map<int, std::string>& expec
         }
         running = Running{};
         if (op.kind == 'S' || op.kind == 'N')
-            expected[op.id] = Content(op.version);
+            expected[op.ids.front()] = Content(op.version);
         else if (op.kind == 'X')
-            expected.erase(op.id);
+            for (const int id : op.ids)
+                expected.erase(id);
     }
     return running;
 }
@@ -166,7 +182,7 @@ void Verify(const std::string& path, std::map<int, std::string>& expected, const
     for (const auto& [id, content] : expected)
     {
         SCOPED_TRACE("item " + std::to_string(id));
-        const bool touched = running.kind != 0 && running.id == id;
+        const bool touched = running.Touches(id);
         if (touched && running.kind == 'X' && !actual.count(id))
             continue;
         ASSERT_TRUE(actual.count(id)) << "a saved item is lost";

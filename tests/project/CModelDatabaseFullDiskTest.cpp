@@ -36,6 +36,16 @@ public:
     {
         return Fits(count) ? CModelDatabase::WriteUCharArray(values, count) : Partial(values, count);
     }
+    bool WriteAt(long offset, const unsigned char* bytes, std::size_t count) override
+    {
+        const long end = offset + static_cast<long>(count);
+        if (m_limit < 0 || end <= m_limit)
+            return CModelDatabase::WriteAt(offset, bytes, count);
+        if (offset < m_limit)
+            CModelDatabase::WriteAt(offset, bytes, static_cast<std::size_t>(m_limit - offset));
+        errno = ENOSPC;
+        return false;
+    }
 
 private:
     bool Fits(unsigned count) const { return m_limit < 0 || Tell() + static_cast<long>(count) <= m_limit; }

@@ -51,6 +51,11 @@ public:
         owners.insert(GetLock()->GetOwner());
         return CModelDatabase::WriteUCharArray(values, count);
     }
+    bool WriteAt(long offset, const unsigned char* bytes, std::size_t count) override
+    {
+        owners.insert(GetLock()->GetOwner());
+        return CModelDatabase::WriteAt(offset, bytes, count);
+    }
     bool ReadInt(int* value) override
     {
         owners.insert(GetLock()->GetOwner());
@@ -172,6 +177,93 @@ TEST_F(CModelDatabaseItemsTest, DeletingManyStopsBetweenItemsAndTheFileHoldsWhat
                     << "item " << k;
         if (stop < total)
             EXPECT_EQ(std::to_string(total - 4), ReadPayload(other, ids.back()));
+    }
+}
+
+// A delete of many items spread over the file - more freed room than one batch of writes takes, groups
+// with what is in them, a child listed after its group, ids of nothing - leaves the project a delete of
+// each item in turn leaves, and zero bytes where the deleted items' data lay.
+TEST_F(CModelDatabaseItemsTest, DeletingManyLeavesWhatDeletingEachLeavesAndWipesTheirRooms)
+{
+    std::vector<int> ids;
+    for (int k = 0; k < 12; ++k)
+    {
+        // Rooms of a megabyte each, with data at their start, between small items that stay.
+        int big = 0;
+        ASSERT_TRUE(database.AddDocument("big" + std::to_string(k) + ".bin", 0, 1u << 20, big));
+        Toolbox::CMemoryFile data;
+        FillStream(data, "data of big " + std::to_string(k));
+        ASSERT_TRUE(database.SetFileData(big, data));
+        const int small =
+            AddStoredDocument(database, "small" + std::to_string(k) + ".txt", std::to_string(k));
+        if (k % 3 != 2)
+            ids.push_back(big);
+        if (k % 4 == 1)
+            ids.push_back(small);
+    }
+    const int top = Group("top");
+    const int inner = Group("inner", top);
+    const int model = AddModel(database, "skull", "ply skull", inner);
+    ids.insert(ids.begin() + 3, top);
+    ids.push_back(model);
+    ids.push_back(0);
+    ids.push_back(99999);
+    // Where the data of every item that goes lay.
+    std::vector<std::pair<long, unsigned>> rooms;
+    for (const int id : ids)
+    {
+        if (id == 0 || database.GetItem(id).GetId() == 0)
+            continue;
+        std::vector<int> going{id};
+        database.GetDescendants(id, going);
+        for (const int gone : going)
+            rooms.emplace_back(database.GetItem(gone).GetPayloadOffset(),
+                               database.GetItem(gone).GetReservedSize());
+    }
+    ASSERT_TRUE(database.Close());
+    const std::string each = folder.File("each.tess");
+    std::filesystem::copy_file(path, each);
+
+    ASSERT_TRUE(database.Open(path));
+    int done = 0;
+    ASSERT_TRUE(database.DeleteItems(ids, {}, done));
+    EXPECT_EQ(static_cast<int>(ids.size()), done);
+    ASSERT_TRUE(database.Close());
+    CModelDatabase oneByOne;
+    ASSERT_TRUE(oneByOne.Open(each));
+    for (const int id : ids)
+        ASSERT_TRUE(oneByOne.DeleteItem(id));
+
+    // The same items, names, parents and data, and the same free room.
+    Reopen();
+    const auto describe = [](CModelDatabase& project)
+    {
+        std::vector<std::string> items;
+        std::set<std::pair<long, unsigned>> holes;
+        for (const auto& item : project.GetItems())
+        {
+            if (item->GetType() == CModelDatabase::kTypeHole)
+                holes.emplace(item->GetPayloadOffset(), item->GetReservedSize());
+            else
+                items.push_back(std::to_string(item->GetId()) + " " + item->GetName() + " in " +
+                                std::to_string(item->GetParent()) + ": " +
+                                ReadPayload(project, item->GetId()));
+        }
+        return std::make_pair(items, holes);
+    };
+    const auto [items, holes] = describe(database);
+    EXPECT_EQ(describe(oneByOne), std::make_pair(items, holes));
+    EXPECT_EQ(12u - 8u + 12u - 3u, items.size());
+    EXPECT_EQ(std::filesystem::file_size(each), std::filesystem::file_size(path));
+    ASSERT_TRUE(oneByOne.Close());
+
+    const Bytes file = ReadRawFile(path);
+    for (const auto& [offset, size] : rooms)
+    {
+        std::size_t nonZero = 0;
+        for (unsigned i = 0; i < size; ++i)
+            nonZero += file[static_cast<std::size_t>(offset) + i] != 0;
+        EXPECT_EQ(0u, nonZero) << "room at " << offset;
     }
 }
 

@@ -33,6 +33,10 @@ public:
     {
         return Spend() && CModelDatabase::WriteUCharArray(values, count);
     }
+    bool WriteAt(long offset, const unsigned char* bytes, std::size_t count) override
+    {
+        return Spend() && CModelDatabase::WriteAt(offset, bytes, count);
+    }
 
 private:
     bool Spend()
@@ -252,6 +256,20 @@ public:
     {
         return WriteUCharArray(reinterpret_cast<const unsigned char*>(values), count);
     }
+    bool WriteAt(long offset, const unsigned char* bytes, std::size_t count) override
+    {
+        if (m_killed)
+            return false;
+        if (static_cast<long>(count) <= m_budget)
+        {
+            m_budget -= static_cast<long>(count);
+            return CModelDatabase::WriteAt(offset, bytes, count);
+        }
+        if (m_budget > 0 && count > static_cast<std::size_t>(kItemHeaderSize))
+            CModelDatabase::WriteAt(offset, bytes, static_cast<std::size_t>(m_budget));
+        Kill();
+        return false;
+    }
     bool WriteUCharArray(const unsigned char* values, unsigned count) override
     {
         if (m_killed)
@@ -263,13 +281,18 @@ public:
         }
         if (m_budget > 0 && count > static_cast<unsigned>(kItemHeaderSize))
             CModelDatabase::WriteUCharArray(values, static_cast<unsigned>(m_budget));
-        Flush();
-        std::filesystem::copy_file(GetPath(), m_copyPath, std::filesystem::copy_options::overwrite_existing);
-        m_killed = true;
+        Kill();
         return false;
     }
 
 private:
+    void Kill()
+    {
+        Flush();
+        std::filesystem::copy_file(GetPath(), m_copyPath, std::filesystem::copy_options::overwrite_existing);
+        m_killed = true;
+    }
+
     long m_budget;
     std::string m_copyPath;
     bool m_killed = false;

@@ -20,6 +20,18 @@ class DeleteManyGuiTest : public CProjectWindowFixture
 {
 protected:
     void MakeProject() override { MakeStudyProject(m_folder, m_path, kSpecimens, 5, false); }
+    // The delete of 5,000 specimens is over in a blink: the box takes input at every item, so that the
+    // click reaches it while the delete runs, whatever the machine's speed.
+    void SetUp() override
+    {
+        CDelayedProgressBox::SetUpdateInterval(std::chrono::milliseconds(0));
+        CProjectWindowFixture::SetUp();
+    }
+    void TearDown() override
+    {
+        CProjectWindowFixture::TearDown();
+        CDelayedProgressBox::SetUpdateInterval(CDelayedProgressBox::kDefaultUpdateInterval);
+    }
 };
 
 std::vector<int> PointSets(const CModelDatabase& database)
