@@ -5,7 +5,7 @@
 // the dialog used to run; at 200 specimens only). Arguments: N, and 1 when every specimen is paired with the
 // first (the atlas, in pane A beside each), 0 when none is paired.
 // The whole export of such a study (N x 30 landmarks, all paired with the first) in the five formats a study
-// of point sets offers - project copy, NTSys, ".pts", ".dims" (".corr" writes documents, not specimens) -
+// of point sets offers - project copy, ".corr" (the specimens' landmark documents), NTSys, ".pts", ".dims" -
 // through RunExport as the project tree runs it, with the time of each phase as counters (the checks before
 // writing, the job loop with the project copy, the point extraction, the point files), beside the reference
 // of reading every specimen's landmarks once.
@@ -60,6 +60,11 @@ public:
                 ids.push_back(item->GetId());
         if (paired)
             PairWithTheFirst(m_database, ids, landmarks);
+        // The specimens' landmark documents, which the ".corr" format writes.
+        for (const auto& item : m_database.GetItems())
+            if (item && item->GetType() == CModelDatabase::kTypeDocument &&
+                m_database.GetItemExtension(item->GetId()) == ".corr")
+                documents.push_back(item->GetId());
     }
 
     ~CStudy()
@@ -72,6 +77,7 @@ public:
     CModelDatabase& Database() { return m_database; }
     const std::filesystem::path& Folder() const { return m_folder; }
     std::vector<int> ids;
+    std::vector<int> documents;
 
 private:
     std::filesystem::path m_folder;
@@ -198,8 +204,12 @@ void BM_WholeExport(benchmark::State& state)
         p.projectFileName = "copy.tess";
         p.ntsysFileName = "study.dta";
         p.atlasId = study.ids.front();
-        for (const int code : {CExportParameters::kProjectCopy, CExportParameters::kNtsys,
-                               CExportParameters::kPoints, CExportParameters::kDimensions})
+        for (const int id : study.ids)
+            p.jobs.emplace_back(CExportParameters::kProjectCopy, id);
+        for (const int document : study.documents)
+            p.jobs.emplace_back(CExportParameters::kCorrespondences, document);
+        for (const int code :
+             {CExportParameters::kNtsys, CExportParameters::kPoints, CExportParameters::kDimensions})
             for (const int id : study.ids)
                 p.jobs.emplace_back(code, id);
         p.selection = nullptr; // every primitive
