@@ -77,8 +77,11 @@ struct CExportRun
 void ExportWorkerThread(CExportRun& run, const std::function<void()>& finished)
 {
     RunExport(run.parameters);
-    // The phase last named is over before the closing words show.
+    // The phase last named is over before the closing words show, and the strip rests under them: no bar,
+    // no time left, no live Cancel beside words that say the export ended.
     CExportRun::OnPhase("", &run);
+    if (*run.alive)
+        run.strip->Rest();
     // The end of the run says what it wrote (a Cancel of the strip: that it stopped, and what it wrote),
     // unless the user answered No to a question or Cancel to an overwrite question before anything was
     // written.

@@ -126,6 +126,9 @@ TEST_F(ExportCancelGuiTest, CancelInEachPhaseStopsTheExportAndSaysWhatWasWritten
     const std::string project = ProjectBytes();
     wxUIActionSimulator mouse;
     int run = 0;
+    // The strip as the closing words show.
+    CProgressStripState::CDisplay underWords;
+    m_reporter.whileShown = [&] { underWords = view->GetProgressDisplay(); };
     for (const CRow& row : rows)
     {
         SCOPED_TRACE(std::string("Cancel in \"") + row.phase + "\"" +
@@ -134,6 +137,7 @@ TEST_F(ExportCancelGuiTest, CancelInEachPhaseStopsTheExportAndSaysWhatWasWritten
                                          : ""));
         const std::filesystem::path out = m_folder / ("out" + std::to_string(++run));
         m_reporter.Clear();
+        underWords = {-1, "unread", true};
         tree.UnselectAll();
         tree.SelectItem(tree.GetRootItem(), true);
         bool okMissed = false;
@@ -253,6 +257,11 @@ TEST_F(ExportCancelGuiTest, CancelInEachPhaseStopsTheExportAndSaysWhatWasWritten
                                         { return item && item->GetType() == CModelDatabase::kTypePoints; })));
         }
         EXPECT_EQ("", view->GetStatusText()) << "the strip names no phase once the export ended";
+        // The strip rests under the closing words: no bar, no time left, no live Cancel.
+        EXPECT_EQ(0, underWords.position);
+        EXPECT_EQ("", underWords.text);
+        EXPECT_FALSE(underWords.cancelEnabled);
         EXPECT_EQ(project, ProjectBytes()) << "the project file changed";
     }
+    m_reporter.whileShown = nullptr;
 }
