@@ -30,6 +30,7 @@
 #include "platform/wx/WxPlatform.h"
 #include "pluginhost/CPluginLibrary.h"
 #include "pluginhost/PluginBundle.h"
+#include "pluginhost/PluginManagerTexts.h"
 #include "project/CModelDatabase.h"
 #include "project/ui/CNewProjectDialog.h"
 #include "editor/ui/CRegistrationDocument.h"
@@ -142,6 +143,9 @@ bool CTessorelApp::StartUp(const std::vector<std::string>& arguments)
     // No document is opened at start: file names on the command line have no effect.
     m_mainFrame->DragAcceptFiles(true);
     m_mainFrame->Show();
+    // Plug-ins that did not load are said once, over the window, with their reasons.
+    if (const std::string notLoaded = PluginManagerTexts::NotLoadedAtStart(m_plugins); !notLoaded.empty())
+        Platform::ShowMessage(notLoaded, {}, Platform::MessageButtons::Ok, Platform::MessageIcon::Warning);
     return true;
 }
 
@@ -246,8 +250,8 @@ void CTessorelApp::LoadDebugPlugin()
     const std::string& path = m_commandLine.GetDebugPluginPath();
     if (path.empty())
         return;
-    if (!AddPlugin(path, path + " (Debugging)", true))
-        Platform::ShowMessage("Could not load plugin for debug: \r\n" + path);
+    // A failure is said with the other plug-ins' at the end of the start.
+    AddPlugin(path, path + " (Debugging)", true);
 }
 
 void CTessorelApp::PackPluginProject(const std::string& folder)

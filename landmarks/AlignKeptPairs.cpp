@@ -12,47 +12,16 @@ namespace
 {
 using CCorrespondence = COneWayCurveCorrespondence;
 
-// A pair of any kind with what its kind adds: a curve's reversal (flag), a patch's flip and rotation.
-struct SPair
+using SPair = CSlotPair;
+
+std::vector<SPair> PairsOf(const CCorrespondence* c, int kind)
 {
-    int a = -1;
-    int b = -1;
-    bool flag = false;
-    int rotation = 0;
-};
+    return GetPairsOfKind(c, kind);
+}
 
 bool SameEnds(const SPair& x, const SPair& y)
 {
     return x.a == y.a && x.b == y.b;
-}
-
-std::vector<SPair> PairsOf(const CCorrespondence* c, int kind)
-{
-    std::vector<SPair> pairs;
-    if (c == nullptr)
-        return pairs;
-    switch (kind)
-    {
-    case CPrimitiveLabel::kSinglePoint:
-        for (int i = 0; i < c->GetNumberOfSinglePointPairs(); ++i)
-            pairs.push_back({c->GetSinglePointPair(i).a, c->GetSinglePointPair(i).b});
-        break;
-    case CPrimitiveLabel::kCurve:
-        for (int i = 0; i < c->GetNumberOfCurvePairs(); ++i)
-            pairs.push_back({c->GetCurvePair(i).a, c->GetCurvePair(i).b, c->GetCurvePair(i).reversed});
-        break;
-    case CPrimitiveLabel::kPatch:
-        for (int i = 0; i < c->GetNumberOfPatchPairs(); ++i)
-        {
-            const auto& p = c->GetPatchPair(i);
-            pairs.push_back({p.a, p.b, p.flip, p.rotation});
-        }
-        break;
-    default:
-        for (int i = 0; i < c->GetNumberOfFlexiblePatchPairs(); ++i)
-            pairs.push_back({c->GetFlexiblePatchPair(i).a, c->GetFlexiblePatchPair(i).b});
-    }
-    return pairs;
 }
 
 void SetPair(CCorrespondence& c, int kind, const SPair& p)

@@ -53,3 +53,32 @@ COneWayCurveCorrespondence* FindOrMakeCorrespondence(CLandmarkData& data,
     const int made = FindSameCorrespondence(data, like);
     return made >= 0 ? data.GetCorrespondence(made) : nullptr;
 }
+
+std::vector<CSlotPair> GetPairsOfKind(const COneWayCurveCorrespondence* c, int kind)
+{
+    std::vector<CSlotPair> pairs;
+    if (c == nullptr)
+        return pairs;
+    switch (kind)
+    {
+    case CPrimitiveLabel::kSinglePoint:
+        for (int i = 0; i < c->GetNumberOfSinglePointPairs(); ++i)
+            pairs.push_back({c->GetSinglePointPair(i).a, c->GetSinglePointPair(i).b});
+        break;
+    case CPrimitiveLabel::kCurve:
+        for (int i = 0; i < c->GetNumberOfCurvePairs(); ++i)
+            pairs.push_back({c->GetCurvePair(i).a, c->GetCurvePair(i).b, c->GetCurvePair(i).reversed});
+        break;
+    case CPrimitiveLabel::kPatch:
+        for (int i = 0; i < c->GetNumberOfPatchPairs(); ++i)
+        {
+            const auto& p = c->GetPatchPair(i);
+            pairs.push_back({p.a, p.b, p.flip, p.rotation});
+        }
+        break;
+    default:
+        for (int i = 0; i < c->GetNumberOfFlexiblePatchPairs(); ++i)
+            pairs.push_back({c->GetFlexiblePatchPair(i).a, c->GetFlexiblePatchPair(i).b});
+    }
+    return pairs;
+}

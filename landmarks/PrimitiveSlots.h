@@ -1,5 +1,7 @@
 #pragma once
 
+#include <vector>
+
 class CLandmarkData;
 class CLandmarkElement;
 class COneWayCurveCorrespondence;
@@ -21,3 +23,15 @@ COneWayCurveCorrespondence* FindOrMakeCorrespondence(CLandmarkData& data,
 
 // Index of the correspondence of data with the names of like; -1 when there is none.
 int FindSameCorrespondence(const CLandmarkData& data, const COneWayCurveCorrespondence& like);
+
+// A pair of any kind with what its kind adds: a curve's reversal (flag), a patch's flip and rotation.
+struct CSlotPair
+{
+    int a = -1;
+    int b = -1;
+    bool flag = false;
+    int rotation = 0;
+};
+
+// The pairs of kind (CPrimitiveLabel's code) that c holds, in its order; none when c is null.
+std::vector<CSlotPair> GetPairsOfKind(const COneWayCurveCorrespondence* c, int kind);

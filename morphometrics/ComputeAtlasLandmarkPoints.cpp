@@ -144,6 +144,21 @@ private:
 
 bool CAtlasPointComputation::CheckCorrespondences(const CPrimitiveSelection* selection)
 {
+    // An atlas without landmarks pairs with nothing, itself included: that is what the selection lacks.
+    const CLandmarkData& atlas = Atlas();
+    if (atlas.GetNumberOfSinglePoints() + atlas.GetNumberOfCurves() + atlas.GetNumberOfPatches() +
+            atlas.GetNumberOfFlexiblePatches() ==
+        0)
+    {
+        const std::string name = "\"" + atlas.GetModelName() + "\"";
+        ReportMessage(m_report, "The atlas " + name +
+                                    " holds no landmarks, so no specimen can correspond with it. Choose an "
+                                    "atlas that holds the landmarks, or place them on " +
+                                    name +
+                                    " and pair the specimens with it in Edit > Correspondences... (the "
+                                    "atlas in A, the specimen in B).");
+        return false;
+    }
     std::string text = "The selected meshes have inconsistent correspondences to the atlas. The following "
                        "landmark primitives were detected:\r\n";
     std::vector<std::string> unpaired;

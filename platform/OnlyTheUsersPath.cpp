@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -36,25 +37,109 @@ std::vector<std::string> FoldersDownTo(const std::string& path)
     return folders;
 }
 
-// Whether the folder (its links followed) may be changed only by this user or the system.
-bool IsSafeFolder(const std::string& folder, std::string& reason)
+std::string Quoted(const std::string& name)
+{
+    return "\"" + name + "\"";
+}
+
+std::string UserWord(const Platform::CUserAccounts& accounts, uid_t user)
+{
+    const std::string name = accounts.GetUserName(user);
+    return name.empty() ? "of id " + std::to_string(user) : Quoted(name);
+}
+
+std::string GroupWord(const Platform::CUserAccounts& accounts, gid_t group)
+{
+    const std::string name = accounts.GetGroupName(group);
+    return name.empty() ? "of id " + std::to_string(group) : Quoted(name);
+}
+
+// "owner "root", group "lab", mode 2775".
+std::string Ownership(const Platform::CUserAccounts& accounts, const struct stat& status)
+{
+    char mode[8] = {};
+    std::snprintf(mode, sizeof mode, "%04o", static_cast<unsigned>(status.st_mode & 07777));
+    const std::string user = accounts.GetUserName(status.st_uid);
+    const std::string group = accounts.GetGroupName(status.st_gid);
+    return "owner " + (user.empty() ? std::to_string(status.st_uid) : Quoted(user)) + ", group " +
+           (group.empty() ? std::to_string(status.st_gid) : Quoted(group)) + ", mode " + mode;
+}
+
+// "alice and bob", "alice, bob and carol".
+std::string ListNames(const std::vector<std::string>& names)
+{
+    std::string text;
+    for (std::size_t i = 0; i < names.size(); ++i)
+        text += (i == 0 ? "" : i + 1 == names.size() ? " and " : ", ") + names[i];
+    return text;
+}
+
+// Whether this user is the group's only member: the group is the user's own.
+bool IsTheUsersGroup(const Platform::CUserAccounts& accounts, gid_t group)
+{
+    const std::string user = accounts.GetUserName(::geteuid());
+    const std::vector<std::string> members = accounts.GetGroupMembers(group);
+    return !user.empty() && members.size() == 1 && members[0] == user;
+}
+
+// The group's members, as its words say them.
+std::string DescribeMembers(const Platform::CUserAccounts& accounts, gid_t group)
+{
+    const std::vector<std::string> members = accounts.GetGroupMembers(group);
+    if (members.empty())
+        return "which lists no member";
+    return members.size() == 1 ? "whose only member is " + members[0]
+                               : "whose members are " + ListNames(members);
+}
+
+// Whether the entry at path (its links followed) may be changed only by this user or the system; when not,
+// reason says who can change it and what the rule would accept.
+bool IsSafeEntry(const std::string& path, const Platform::CUserAccounts& accounts, std::string& reason)
 {
     struct stat status = {};
-    if (::stat(folder.c_str(), &status) != 0)
+    if (::stat(path.c_str(), &status) != 0)
     {
-        reason = folder + ": " + std::strerror(errno);
+        reason = path + ": " + std::strerror(errno);
         return false;
     }
+    // A link is said by where it leads: the change is made there.
+    std::string target = path;
+    std::string named = path;
+    struct stat link = {};
+    if (::lstat(path.c_str(), &link) == 0 && S_ISLNK(link.st_mode))
+        if (const std::unique_ptr<char, decltype(&std::free)> real(::realpath(path.c_str(), nullptr),
+                                                                   &std::free);
+            real)
+        {
+            target = real.get();
+            named = target + " (where the link " + path + " leads)";
+        }
+    const std::string ownership = " (" + Ownership(accounts, status) + ")";
     const bool system = status.st_uid == 0;
     if (!system && status.st_uid != ::geteuid())
     {
-        reason = folder + " belongs to another user";
+        reason = named + " belongs to the user " + UserWord(accounts, status.st_uid) + ownership +
+                 ", who can change it: the rule accepts only what belongs to you or to root (chown root " +
+                 target + ")";
         return false;
     }
-    const bool othersWrite = (status.st_mode & (S_IWGRP | S_IWOTH)) != 0;
-    if (othersWrite && !(system && (status.st_mode & S_ISVTX) != 0))
+    // The sticky bit of a system folder keeps every user to the entries of its own (as /tmp).
+    if (system && S_ISDIR(status.st_mode) && (status.st_mode & S_ISVTX) != 0)
+        return true;
+    const bool groupWrites = (status.st_mode & S_IWGRP) != 0 && !IsTheUsersGroup(accounts, status.st_gid);
+    if ((status.st_mode & S_IWOTH) != 0)
     {
-        reason = folder + " can be written by other users";
+        reason = named + " can be written by every user" + ownership +
+                 ": take away their write permission (chmod " + (groupWrites ? "go-w " : "o-w ") + target +
+                 ")";
+        return false;
+    }
+    if (groupWrites)
+    {
+        reason = named + " can be written by the group " + GroupWord(accounts, status.st_gid) + ", " +
+                 DescribeMembers(accounts, status.st_gid) + ownership +
+                 ": take away the group's write permission (chmod g-w " + target +
+                 "); a group may write it only where you are the group's only member";
         return false;
     }
     return true;
@@ -65,7 +150,7 @@ bool IsSafeFolder(const std::string& folder, std::string& reason)
 namespace Platform
 {
 
-bool IsOnlyTheUsersPath(const std::string& path, std::string& reason)
+bool IsOnlyTheUsersPath(const std::string& path, std::string& reason, const CUserAccounts& accounts)
 {
     // The folders as written decide who may swap a link on the way; the real folders, where the links
     // lead.
@@ -79,14 +164,14 @@ bool IsOnlyTheUsersPath(const std::string& path, std::string& reason)
     for (const std::string& folder : FoldersDownTo(real.get()))
         folders.push_back(folder);
     for (const std::string& folder : folders)
-        if (!IsSafeFolder(folder, reason))
+        if (!IsSafeEntry(folder, accounts, reason))
             return false;
     return true;
 }
 
-bool IsOnlyTheUsersCode(const std::string& path, std::string& reason)
+bool IsOnlyTheUsersCode(const std::string& path, std::string& reason, const CUserAccounts& accounts)
 {
-    if (!IsOnlyTheUsersPath(path, reason))
+    if (!IsOnlyTheUsersPath(path, reason, accounts))
         return false;
     struct statvfs system = {};
     if (::statvfs(path.c_str(), &system) != 0)

@@ -2,6 +2,7 @@
 
 #include "platform/OnlyTheUsersPath.h"
 
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -39,7 +40,7 @@ std::string EnvironmentValue(const char* name)
 }
 
 // The start time of process pid, in clock ticks after boot (field 22 of /proc/<pid>/stat); "" when no
-// such process runs.
+// such process runs or its file cannot be read.
 std::string ProcessStartTime(const std::string& pid)
 {
     std::ifstream stat("/proc/" + pid + "/stat");
@@ -105,27 +106,106 @@ std::string PidNamespace(const std::string& pid)
 // process of the machine, whatever namespace it runs in.
 const char kInitialNamespace[] = "pid:[4026531836]";
 
-// The hash words of the process namespaces that have a process now; null when this start cannot see every
-// process of the machine (it runs in a namespace of its own, as in a container): a namespace it does not
-// see may still run.
-std::unique_ptr<std::set<std::string>> LiveNamespaces()
+// Whether /proc shows this user every process of the machine: not when it is mounted with hidepid (other
+// users' processes, or those this user may not examine, are then hidden), unless this user is root.
+bool ProcShowsEveryProcess()
 {
-    if (PidNamespace("self") != kInitialNamespace)
+    if (::geteuid() == 0)
+        return true;
+    std::ifstream mounts("/proc/self/mountinfo");
+    for (std::string line; std::getline(mounts, line);)
+    {
+        // "<id> <parent> <dev> <root> <mount point> <options> ... - <type> <source> <super options>"
+        std::istringstream fields(line);
+        std::string id, parent, device, root, point;
+        if (!(fields >> id >> parent >> device >> root >> point) || point != "/proc")
+            continue;
+        const std::size_t hide = line.find("hidepid=");
+        if (hide == std::string::npos)
+            return true;
+        const std::string value = line.substr(hide + 8, line.find_first_of(", ", hide) - hide - 8);
+        return value == "0" || value == "off";
+    }
+    return true;
+}
+
+// The process id pid has in its own (innermost) namespace, from the last field of "NSpid:" in
+// /proc/<pid>/status, which every user may read; "" when it cannot be read.
+std::string InnermostPid(const std::string& pid)
+{
+    std::ifstream status("/proc/" + pid + "/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("NSpid:", 0) == 0)
+        {
+            std::istringstream ids(line.substr(6));
+            std::string id;
+            std::string last;
+            while (ids >> id)
+                last = id;
+            return last;
+        }
+    return {};
+}
+
+// The processes of the machine as this start can judge them: the hash words of the namespaces that have a
+// process this user may examine, and the ids (each in its own namespace) of the processes of nested
+// namespaces this user may not examine (another user's, or one marked non-dumpable, as a set-id start or a
+// hardened sandbox makes them): their namespace cannot be told, so a folder of any namespace named with
+// that id may be theirs.
+struct SLiveProcesses
+{
+    std::set<std::string> namespaces;
+    std::set<std::string> unknownNamespacePids;
+};
+
+// The live processes; null when this start cannot see every process of the machine (it runs in a
+// namespace of its own, as in a container, or /proc hides processes from it): a namespace it does not see
+// may still run.
+std::unique_ptr<SLiveProcesses> LiveProcesses()
+{
+    if (PidNamespace("self") != kInitialNamespace || !ProcShowsEveryProcess())
         return nullptr;
-    auto live = std::make_unique<std::set<std::string>>();
+    auto live = std::make_unique<SLiveProcesses>();
     std::error_code code;
     for (std::filesystem::directory_iterator it("/proc", code), end; !code && it != end; it.increment(code))
-        if (const std::string pid = it->path().filename().string(); IsNumber(pid))
-            if (const std::string ns = PidNamespace(pid); !ns.empty())
-                live->insert(HashWord(ns));
+    {
+        const std::string pid = it->path().filename().string();
+        if (!IsNumber(pid))
+            continue;
+        if (const std::string ns = PidNamespace(pid); !ns.empty())
+        {
+            live->namespaces.insert(HashWord(ns));
+            continue;
+        }
+        // Not examinable (or gone meanwhile): its id in its own namespace, when it is a nested one.
+        const std::string inner = InnermostPid(pid);
+        if (inner.empty() && ::kill(std::stoi(pid), 0) != 0 && errno == ESRCH)
+            continue; // ended meanwhile
+        if (inner.empty())
+            return nullptr; // a process of which nothing can be told
+        if (inner != pid)
+            live->unknownNamespacePids.insert(inner);
+    }
     return live;
 }
 
+// Whether a process of this namespace with that id, started then, is known to be gone: no process has the
+// id, or the process of that id started at another time. A process whose start cannot be read is not
+// known to be gone.
+bool IsKnownGone(const std::string& pid, const std::string& start)
+{
+    if (::kill(std::stoi(pid), 0) != 0 && errno == ESRCH)
+        return true;
+    const std::string now = ProcessStartTime(pid);
+    return !now.empty() && now != start;
+}
+
 // Whether name is a private folder's name ("Tessorel-<purpose>-<machine>-<pid>-<start>-XXXXXX") made on
-// this machine by a process that no longer runs: in this process namespace, no process of that id started
-// then; in another one, no process of that namespace is left, where this start can see every namespace of
-// the machine (live; null when it cannot). Another machine sharing the home folder is left alone.
-bool IsAbandoned(const std::string& name, const std::set<std::string>* live)
+// this machine by a process known to be gone: in this process namespace, no process of that id started
+// then; in another one, no process of that namespace is left and no process whose namespace cannot be told
+// has that id, where this start can see every process of the machine (live; null when it cannot). Another
+// machine sharing the home folder is left alone.
+bool IsAbandoned(const std::string& name, const SLiveProcesses* live)
 {
     if (name.rfind(kPrefix, 0) != 0)
         return false;
@@ -134,18 +214,18 @@ bool IsAbandoned(const std::string& name, const std::set<std::string>* live)
     for (std::string part; std::getline(split, part, '-');)
         parts.push_back(part);
     if (parts.size() != 5 || !IsPurpose(parts[0]) || !IsNumber(parts[2]) || !IsNumber(parts[3]) ||
-        !IsRandomPart(parts[4]))
+        !IsRandomPart(parts[4]) || parts[2].size() > 9 || std::stoi(parts[2]) <= 0)
         return false;
     const std::string ours = Platform::GetPrivateFolderMachine();
     if (parts[1] == ours)
-        return ProcessStartTime(parts[2]) != parts[3];
+        return IsKnownGone(parts[2], parts[3]);
     // The machine word is the machine's hash, then its namespace's.
     return live != nullptr && parts[1].size() == 16 && parts[1].compare(0, 8, ours, 0, 8) == 0 &&
-           live->count(parts[1].substr(8)) == 0;
+           live->namespaces.count(parts[1].substr(8)) == 0 && live->unknownNamespacePids.count(parts[2]) == 0;
 }
 
 // Removes the abandoned private folders directly in place. Returns how many were removed.
-int RemoveAbandonedIn(const std::string& place, const std::set<std::string>* live)
+int RemoveAbandonedIn(const std::string& place, const SLiveProcesses* live)
 {
     std::error_code code;
     std::filesystem::directory_iterator entries(place, code);
@@ -282,7 +362,7 @@ int RemoveAbandonedPrivateFolders()
     for (const std::string& place : GetPrivateFolderPlaces(PrivateUse::Program))
         if (std::find(places.begin(), places.end(), place) == places.end())
             places.push_back(place);
-    const std::unique_ptr<std::set<std::string>> live = LiveNamespaces();
+    const std::unique_ptr<SLiveProcesses> live = LiveProcesses();
     int removed = 0;
     for (const std::string& place : places)
         removed += RemoveAbandonedIn(place, live.get());

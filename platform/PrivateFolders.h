@@ -46,11 +46,13 @@ std::string MakePrivateFolderIn(const std::string& place, const std::string& pur
 // separated by "; ".
 std::string MakePrivateFolder(PrivateUse use, const std::string& purpose, std::string& error);
 
-// Removes the private folders, in every place of either use, that this machine made and whose program no
-// longer runs: made in this process namespace by a process of which none of that id and start runs, or in
-// another namespace of which no process is left, where this start sees every process of the machine (it
-// runs in the machine's first namespace; in a container it cannot tell, and leaves them). Only folders
-// of the exact name, this user's own with mode 0700, are touched, never a link.
+// Removes the private folders, in every place of either use, that this machine made and whose program is
+// known to be gone: made in this process namespace by a process of which none of that id and start runs,
+// or in another namespace of which no process is left, where this start sees every process of the machine
+// (it runs in the machine's first namespace, and /proc hides no process from it; in a container it cannot
+// tell, and leaves them). A process this user may not examine (another user's, or one marked non-dumpable)
+// counts as a process of every nested namespace with its id: a folder of that id is left. Only folders of
+// the exact name, this user's own with mode 0700, are touched, never a link.
 // Returns the number removed.
 int RemoveAbandonedPrivateFolders();
 

@@ -134,7 +134,7 @@ bool CPluginLibrary::OpenLibrary(const std::string& path, bool keepCopy)
     if (m_module == nullptr)
     {
         // The system loader's own reason follows on a line of its own.
-        m_loadErrors = "Could not load DLL: " + path + kLineEnd;
+        m_loadErrors = "The plug-in file " + path + " was not loaded:" + kLineEnd;
         if (!reason.empty())
             m_loadErrors += reason + kLineEnd;
         return false;
@@ -334,7 +334,7 @@ bool CPluginLibrary::IsOffered(std::int32_t i, const CPluginOperation& operation
     else if (!HasInvokeExport(operation.type))
         m_loadErrors += "Operation (" + std::to_string(i) + ") uses InvokeOperationType" +
                         std::to_string(operation.type + 1) +
-                        "() interface, but the method was not found in the plugin DLL" + kLineEnd;
+                        "() interface, but the plug-in library exports no such function" + kLineEnd;
     else
         return true;
     return false;

@@ -36,8 +36,9 @@ public:
     //      plug-in its path followed by " (Debugging)"); debug - appends " (debug)" to the display name.
     // Returns true when the library was loaded, even if exports are missing (each missing export, invalid
     // operation type or operation without its invoke export adds a line to the load errors). Returns
-    // false when the system loader failed: the load errors are then exactly "Could not load DLL: " + path
-    // + CR LF, and the name, information, version and operations stay empty.
+    // false when the file was refused (CPrivateLibraryCopy::Load) or the system loader failed: the load
+    // errors are then "The plug-in file " + path + " was not loaded:" + CR LF, then the reason (the rule's
+    // or the loader's own text) + CR LF, and the name, information, version and operations stay empty.
     bool Load(const std::string& path, const std::string& fileLabel, bool debug);
 
     // Releases the library and forgets every bound export; IsLoaded() becomes false. The texts and the

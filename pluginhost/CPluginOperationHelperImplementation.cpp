@@ -98,12 +98,14 @@ std::string FirstNonFinitePoint(const TessorelPlugin::Vector<TessorelPlugin::POI
     return {};
 }
 
-std::string ReplaceQuestion(const std::string& name, int count)
+// operation: the operation that ran and its plug-in (CPluginLibrary::DescribeOperation).
+std::string ReplaceQuestion(const std::string& operation, const std::string& name, int count)
 {
-    return "The transfer placed " + std::to_string(count) + " landmark point" + (count == 1 ? "" : "s") +
-           " that \"" + name + "\" already has at other places.\r\nReplace " + (count == 1 ? "it" : "them") +
-           " with the transferred position" + (count == 1 ? "" : "s") +
-           "?\r\n\r\nNo keeps the specimen's own points; the landmarks it lacks are added either way.";
+    return "The operation " + operation + " placed " + std::to_string(count) + " landmark point" +
+           (count == 1 ? "" : "s") + " that \"" + name + "\" already has at other places.\r\nReplace " +
+           (count == 1 ? "it" : "them") + " with the position" + (count == 1 ? "" : "s") +
+           " the operation placed?\r\n\r\nNo keeps the specimen's own points; the landmarks it lacks are "
+           "added either way.";
 }
 
 std::string Points(int count)
@@ -181,9 +183,8 @@ std::string DescribeWrittenBack(const std::string& name, const MergeTransferredP
         if (leftOut.count == storedPoints)
             return text + ". " + leftOutText;
         return text + ": " +
-               (kept > 0
-                    ? "it keeps its own places of the " + Points(kept) + " the transfer placed elsewhere."
-                    : "it already held every transferred landmark point at its place.") +
+               (kept > 0 ? "it keeps its own places of the " + Points(kept) + " the plug-in placed elsewhere."
+                         : "it already held every transferred landmark point at its place.") +
                (leftOutText.empty() ? "" : " ") + leftOutText;
     }
     std::vector<std::string> parts;
@@ -567,8 +568,9 @@ bool CPluginOperationHelperImplementation::ApplyStoredPointSets(std::string& rep
         CLandmarkData trial = data;
         const int differing =
             MergeTransferredPoints::Merge(atlasTrial, trial, placed, selection, false).differing;
-        const bool replace = differing > 0 && callbacks.askYesNo &&
-                             callbacks.askYesNo(ReplaceQuestion(item->GetName(), differing));
+        const bool replace =
+            differing > 0 && callbacks.askYesNo &&
+            callbacks.askYesNo(ReplaceQuestion(DescribeOperation(), item->GetName(), differing));
         const auto edge = m_templateEdges.find(itemId);
         const float same = edge != m_templateEdges.end() ? kSameLandmarkEdges * edge->second : 0.0f;
         const auto counts = MergeTransferredPoints::Merge(atlas, data, placed, selection, replace, same);

@@ -187,6 +187,8 @@ public:
     int atlasId = 0;
     // The project group that receives results; 0 until first used.
     int resultGroupId = 0;
+    // Set by RunPluginOperation as it calls the plug-in: false when the run ended before (an input refused).
+    bool invoked = false;
 
 private:
     // name, or "name (n)" when an item of that name exists outside the result group; "" when none is free.

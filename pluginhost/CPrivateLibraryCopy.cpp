@@ -97,9 +97,10 @@ void* CPrivateLibraryCopy::Load(const std::string& path, const Opener& open, std
     if (::stat(path.c_str(), &status) == 0 && !Platform::IsOnlyTheUsersCode(path, untrusted))
     {
         reason =
-            "It is not loaded: " + untrusted +
-            ". Plug-ins are run only from files that no one but you and the system can change, in folders "
-            "no one else can write, on a file system that allows programs to run.";
+            untrusted +
+            ". Plug-ins are run only from files that belong to you or to root, in folders that do, which "
+            "no other user can write (a group only where you are its only member), on a file system that "
+            "allows programs to run.";
         return nullptr;
     }
     SDescriptor source{::open(path.c_str(), O_RDONLY | O_CLOEXEC)};

@@ -43,14 +43,31 @@ std::string Information(const CPluginLibrary& plugin)
 std::string InformationEntry(const CPluginLibrary& plugin)
 {
     if (!plugin.IsLoaded() && plugin.GetInformation().empty())
-        return "The plug-in " + plugin.GetFileLabel() + " could not be loaded:\r\n\r\n" +
-               plugin.GetErrorText();
+        return plugin.GetErrorText();
     if (plugin.GetErrorText().empty() || plugin.GetOperationCount() != 0)
         return plugin.GetInformation();
     // A plug-in refused for its interface version is loaded, yet offers nothing: the reason is said here.
     std::string text = plugin.GetInformation();
     text.erase(text.find_last_not_of("\r\n") + 1);
     return text + (text.empty() ? "" : "\r\n\r\n") + "It offers no operations:\r\n" + plugin.GetErrorText();
+}
+
+std::string NotLoadedAtStart(const std::vector<std::unique_ptr<CPluginLibrary>>& plugins)
+{
+    std::string text;
+    int count = 0;
+    for (const std::unique_ptr<CPluginLibrary>& plugin : plugins)
+        if (!plugin->IsLoaded())
+        {
+            ++count;
+            text += "\r\n" + plugin->GetFileLabel() + ":\r\n" + plugin->GetErrorText();
+        }
+    if (count == 0)
+        return {};
+    return std::string(count == 1 ? "A plug-in was" : std::to_string(count) + " plug-ins were") +
+           " not loaded, so " + (count == 1 ? "its operations are" : "their operations are") +
+           " not offered under Custom Plugins:\r\n" + text +
+           "\r\nCustom Plugins > Plugin Manager... keeps these details.";
 }
 
 std::string TargetFolder(const std::string& projectsFolder, const std::string& projectName)

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <memory>
 #include <string>
+#include <vector>
 
 class CPluginLibrary;
 
@@ -19,9 +21,14 @@ std::string Information(const CPluginLibrary& plugin);
 
 // What the plug-in's "Information..." menu entry shows: its information text; for one that offers no
 // operation for a reason its load errors give (as one refused for its interface version), then "It offers
-// no operations:" and those errors; for a plug-in that did not load, which has no information, "The
-// plug-in <file label> could not be loaded:" and its load errors.
+// no operations:" and those errors; for a plug-in that did not load, which has no information, its load
+// errors (which begin by saying that its file was not loaded).
 std::string InformationEntry(const CPluginLibrary& plugin);
+
+// What the program says once at start about the plug-ins that did not load (refused by the rule for code,
+// or refused by the system's loader): each by its file label with its load errors, then where the details
+// stay. "" when every plug-in loaded.
+std::string NotLoadedAtStart(const std::vector<std::unique_ptr<CPluginLibrary>>& plugins);
 
 // Where a new plug-in project is written: the projects folder, a "/" when it has none at its end, then
 // the project's safe name and "/" (nothing when the name has no letter or digit).

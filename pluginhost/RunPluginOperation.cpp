@@ -220,7 +220,7 @@ bool FillPluginInputs(CPluginOperationHelperV3& host, const CPluginOperationRequ
 }
 
 std::string DescribePluginRunEnd(bool succeeded, bool cancelled, const std::string& operation,
-                                 const std::string& report, const std::string& closingWords)
+                                 const std::string& report, const std::string& closingWords, bool invoked)
 {
     std::string text;
     // Success after Cancel: the plug-in went on without answering the stop.
@@ -232,6 +232,9 @@ std::string DescribePluginRunEnd(bool succeeded, bool cancelled, const std::stri
         text += "Finished plugin operation.";
     else if (cancelled)
         text += "The plugin operation " + operation + " was cancelled.";
+    else if (!invoked)
+        text += "The plugin operation " + operation +
+                " was not run: the plug-in was not called, as the selection lacks what it needs.";
     else
         text += "An error occurred during the plugin operation.";
     if (!succeeded && !report.empty())
@@ -243,6 +246,7 @@ bool RunPluginOperation(CPluginOperationHelperV3& host, const CPluginOperationRe
                         std::string& report)
 {
     report.clear();
+    host.invoked = false;
     if (host.plugin == nullptr || host.operationIndex < 0)
         return false;
     TessorelPlugin::Vector<TessorelPlugin::LANDMARKPOINTS> sets;
@@ -255,6 +259,7 @@ bool RunPluginOperation(CPluginOperationHelperV3& host, const CPluginOperationRe
     if (request.operation.type == 3)
         host.HoldMessages();
     std::string error;
+    host.invoked = true;
     const bool succeeded = host.plugin->InvokeOperation(request.operation.type, host.operationIndex, &meshes,
                                                         &sets, &host, &error);
     report += error;

@@ -57,9 +57,12 @@ bool RunPluginOperation(CPluginOperationHelperV3& host, const CPluginOperationRe
                         std::string& report);
 
 // The words the user sees when an operation ended: "Finished plugin operation." after a true answer, "The
-// plugin operation <operation> was cancelled." after the user's Cancel, else "An error occurred during
-// the plugin operation."; after a failure or cancel the run's report follows after a blank line.
-// closingWords (the host's GetClosingWords, with runFailed after a failure) come first, so that one box
-// says everything; a true answer after Cancel begins with "The plug-in did not stop when asked: ...".
+// plugin operation <operation> was cancelled." after the user's Cancel, "The plugin operation <operation>
+// was not run: the plug-in was not called, as the selection lacks what it needs." when the run ended before
+// the plug-in was called (invoked false: an input refused), else "An error occurred during the plugin
+// operation."; after a failure or cancel the run's report follows after a blank line. closingWords (the
+// host's GetClosingWords, with runFailed after a failure) come first, so that one box says everything; a
+// true answer after Cancel begins with "The plug-in did not stop when asked: ...".
 std::string DescribePluginRunEnd(bool succeeded, bool cancelled, const std::string& operation,
-                                 const std::string& report, const std::string& closingWords = {});
+                                 const std::string& report, const std::string& closingWords = {},
+                                 bool invoked = true);

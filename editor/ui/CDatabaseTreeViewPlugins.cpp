@@ -351,9 +351,12 @@ void CDatabaseTreeView::StartPluginOperation(const CPluginLibrary& plugin, int n
                         said != carriedByPane.end() && !said->second.words.empty())
                         droppedPairs += said->second.words + "\r\n\r\n";
                 }
+                if (m_ownerView != nullptr)
+                    droppedPairs += m_ownerView->GetLostPairingWords();
                 std::string text = droppedPairs + DescribePluginRunEnd(succeeded, run->strip->IsStopped(),
                                                                        run->host.DescribeOperation(), report,
-                                                                       run->host.GetClosingWords(!succeeded));
+                                                                       run->host.GetClosingWords(!succeeded),
+                                                                       run->host.invoked);
                 if (run->host.HasDroppedOnLeave())
                     text +=
                         "\r\n\r\nNothing of its result was kept: it was left when the program was to end.";

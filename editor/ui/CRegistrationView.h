@@ -182,6 +182,9 @@ public:
     void SetBusy(bool busy);
     // Busy, or a load into pane A or B runs or its search is still being built.
     bool IsBlocked() const;
+    // The words for the pairings the panes lost by the user's No in the last OnReloadLandmarks, said after
+    // the other pane was settled (DescribeLostPairings); "" for none.
+    const std::string& GetLostPairingWords() const { return m_lostPairingWords; }
     CMeshDataRegistrationWindow* GetPaneA() const { return m_paneA; }
     CMeshDataRegistrationWindow* GetPaneB() const { return m_paneB; }
     CPointSetRegistrationWindow* GetPaneC() const { return m_paneC; }
@@ -389,6 +392,7 @@ private:
     std::uint32_t m_displayFlags;
     std::array<wxButton*, 3> m_buttons{};
     std::array<wxString, 3> m_captions = {"A", "B", "C"}; // whole, as the buttons may show them cut
+    std::string m_lostPairingWords;
     CMeshDataRegistrationWindow* m_paneA = nullptr;
     CMeshDataRegistrationWindow* m_paneB = nullptr;
     CPointSetRegistrationWindow* m_paneC = nullptr;

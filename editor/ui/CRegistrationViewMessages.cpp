@@ -2,11 +2,13 @@
 #include "editor/ui/CRegistrationView.h"
 
 #include "editor/DescribeLandmarkConflict.h"
+#include "editor/DescribeLostPairings.h"
 #include "editor/ui/CRegistrationDocument.h"
 #include "editor/ui/ProjectHints.h"
 #include "editor/ui/panes/CMeshDataRegistrationWindow.h"
 #include "editor/ui/panes/CPointSetRegistrationWindow.h"
 #include "landmarks/CLandmarkReadError.h"
+#include "landmarks/CLandmarkData.h"
 #include "landmarks/ClearActiveCorrespondences.h"
 #include "landmarks/PairLandmarkSets.h"
 #include "platform/Reporter.h"
@@ -92,6 +94,9 @@ std::vector<CKeptPaneLandmarks> CRegistrationView::OnReloadLandmarks(
 {
     bool changed = false;
     std::vector<CKeptPaneLandmarks> kept;
+    // The landmarks a pane held before No took the stored ones in their place.
+    std::vector<std::pair<CMeshDataRegistrationWindow*, CLandmarkData>> answeredNo;
+    m_lostPairingWords.clear();
     for (CMeshDataRegistrationWindow* pane : {m_paneA, m_paneB})
     {
         if (pane == nullptr || pane->GetMeshData() == nullptr || pane->IsLoading())
@@ -104,9 +109,14 @@ std::vector<CKeptPaneLandmarks> CRegistrationView::OnReloadLandmarks(
         const auto receivedWhat = joined.find(letter);
         const bool received = receivedWhat != joined.end();
         bool keptOverTask = false;
-        changed = KeepOrTakeReloaded(*pane, outcome, task,
-                                     {false, received, received && receivedWhat->second}, keptOverTask) ||
-                  changed;
+        const CLandmarkData held = outcome == CMeshBlend::CMeshData::Reload::kConflict
+                                       ? pane->GetMeshData()->GetLandmarks()
+                                       : CLandmarkData();
+        const bool took = KeepOrTakeReloaded(
+            *pane, outcome, task, {false, received, received && receivedWhat->second}, keptOverTask);
+        changed = took || changed;
+        if (took && outcome == CMeshBlend::CMeshData::Reload::kConflict)
+            answeredNo.emplace_back(pane, held);
         if (keptOverTask)
         {
             kept.push_back({letter, pane->GetMeshData(), received, received && receivedWhat->second});
@@ -116,6 +126,12 @@ std::vector<CKeptPaneLandmarks> CRegistrationView::OnReloadLandmarks(
     }
     if (settle)
         changed = settle(kept) || changed;
+    // Said once the other pane was settled: a pairing its kept landmarks hold is held here again.
+    for (const auto& [pane, held] : answeredNo)
+        if (pane->GetMeshData() != nullptr)
+            m_lostPairingWords +=
+                DescribeLostPairings(pane == m_paneA ? "A" : "B", pane->GetMeshData()->GetName(), task,
+                                     FindLostPairings(held, pane->GetMeshData()->GetLandmarks()));
     // Landmarks read afresh have no active correspondence: the pair is paired again, as after a load, and
     // pane C and the dialogs follow.
     if (!changed || m_paneA == nullptr || m_paneB == nullptr || m_paneA->IsLoading() || m_paneB->IsLoading())

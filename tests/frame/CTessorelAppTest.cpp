@@ -16,6 +16,7 @@
 #include "platform/Reporter.h"
 #include "pluginhost/CPluginLibrary.h"
 #include "pluginhost/PluginBundle.h"
+#include "pluginhost/PluginManagerTexts.h"
 #include "project/ui/CNewProjectDialog.h"
 #include "toolbox/gl/CMeshDetailLevels.h"
 #include "trees/ui/Screenshot.h"
@@ -185,12 +186,17 @@ TEST_F(CTessorelAppTest, DebugPluginThatFailsToLoadIsReportedAndKept)
 {
     ASSERT_TRUE(Start({"-DebugPlugin", "/nonexistent/broken.so", "skull.ply"}));
     ASSERT_EQ(1u, m_reporter.Texts().size());
-    EXPECT_EQ("Could not load plugin for debug: \r\n/nonexistent/broken.so", m_reporter.Texts()[0]);
+    EXPECT_EQ(
+        "A plug-in was not loaded, so its operations are not offered under Custom Plugins:\r\n\r\n"
+        "/nonexistent/broken.so (Debugging):\r\nThe plug-in file /nonexistent/broken.so was not loaded:\r\n"
+        "/nonexistent/broken.so: cannot open shared object file: No such file or directory\r\n\r\n"
+        "Custom Plugins > Plugin Manager... keeps these details.",
+        m_reporter.Texts()[0]);
     ASSERT_EQ(1u, m_app->GetPlugins().size());
     const CPluginLibrary& plugin = *m_app->GetPlugins()[0];
     EXPECT_FALSE(plugin.IsLoaded());
     EXPECT_EQ("/nonexistent/broken.so (Debugging)", plugin.GetFileLabel());
-    EXPECT_EQ("Could not load DLL: /nonexistent/broken.so\r\n"
+    EXPECT_EQ("The plug-in file /nonexistent/broken.so was not loaded:\r\n"
               "/nonexistent/broken.so: cannot open shared object file: No such file or directory\r\n",
               plugin.GetErrorText())
         << "the system loader's reason follows";
@@ -205,6 +211,34 @@ TEST_F(CTessorelAppTest, DebugPluginThatFailsToLoadIsReportedAndKept)
     ASSERT_NE(nullptr, entry);
     EXPECT_EQ("/nonexistent/broken.so (Debugging)", entry->GetItemLabelText()) << "named by its file label";
     EXPECT_TRUE(m_app->GetDocManager()->GetDocumentsVector().empty()) << "file names open nothing";
+}
+
+// A plug-in file every user may write, named by debugplugin: it is not run, and the start says so once, over
+// the window, with the rule's reason; the Plugin Manager keeps the details.
+TEST_F(CTessorelAppTest, APluginTheRuleRefusesIsSaidAtStartWithItsReason)
+{
+    const std::string open = ScratchFile("open.so");
+    std::filesystem::copy_file(LoadablePluginPath(), open);
+    std::filesystem::permissions(
+        open, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write |
+                  std::filesystem::perms::group_read | std::filesystem::perms::group_write |
+                  std::filesystem::perms::others_read | std::filesystem::perms::others_write);
+    ASSERT_TRUE(Start({"debugplugin", open}));
+    ASSERT_EQ(1u, m_reporter.Texts().size());
+    const std::string said = m_reporter.Texts()[0];
+    const std::string reason = open + " can be written by every user (";
+    EXPECT_EQ(0u,
+              said.find("A plug-in was not loaded, so its operations are not offered under Custom "
+                        "Plugins:\r\n\r\n" +
+                        open + " (Debugging):\r\nThe plug-in file " + open + " was not loaded:\r\n" + reason))
+        << said;
+    EXPECT_NE(std::string::npos, said.find("(chmod o-w " + open + ")")) << said;
+    EXPECT_NE(std::string::npos, said.find("\r\n\r\nCustom Plugins > Plugin Manager... keeps these details."))
+        << said;
+    ASSERT_EQ(1u, m_app->GetPlugins().size());
+    EXPECT_FALSE(m_app->GetPlugins()[0]->IsLoaded());
+    EXPECT_NE(std::string::npos, PluginManagerTexts::Information(*m_app->GetPlugins()[0]).find(reason))
+        << "the Plugin Manager keeps the details";
 }
 
 TEST_F(CTessorelAppTest, DebugPluginJoinsThePluginMenu)

@@ -197,6 +197,18 @@ TEST_F(AtlasPointsTest, CorrespondenceReportWhenNothingIsPairedWithEverySpecimen
         "primitives:\r\n\tlone.ply\r\nPair each of them with the atlas in Edit > Correspondences... (the "
         "atlas in A, the specimen in B), or leave them out of the selection.",
         messages[0]);
+
+    // An atlas without landmarks is said to lack them, not listed as lacking a correspondence with itself.
+    Make({AtlasScene::CVariant()});
+    messages.clear();
+    specimens[0].GetLandmarks() = CLandmarkData();
+    specimens[0].GetLandmarks().SetModelName("bunny_openmesh");
+    EXPECT_FALSE(Run(false));
+    ASSERT_EQ(1u, messages.size());
+    EXPECT_EQ("The atlas \"bunny_openmesh\" holds no landmarks, so no specimen can correspond with it. "
+              "Choose an atlas that holds the landmarks, or place them on \"bunny_openmesh\" and pair the "
+              "specimens with it in Edit > Correspondences... (the atlas in A, the specimen in B).",
+              messages[0]);
 }
 
 TEST_F(AtlasPointsTest, CancelAnswersFalse)

@@ -4,11 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <sched.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <csignal>
+#include <grp.h>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -192,7 +195,8 @@ TEST(PrivateFoldersTest, OwnFoldersAreTheUsersAloneWhateverTheUmaskAndSharedPlac
     EXPECT_TRUE(fs::is_empty(shared));
     std::string none;
     EXPECT_EQ("", Platform::MakePrivateFolderIn(shared.string(), "Average", none));
-    EXPECT_EQ(shared.string() + ": " + shared.string() + " can be written by other users", none);
+    EXPECT_EQ(0u, none.rfind(shared.string() + ": " + shared.string() + " can be written by every user (", 0))
+        << none;
     std::error_code ignored;
     fs::remove_all(program, ignored);
     fs::remove_all(working, ignored);
@@ -221,6 +225,77 @@ TEST(PrivateFoldersTest, FoldersOfANamespaceThatIsGoneAreRemovedWhereThatCanBeTo
     Platform::RemoveAbandonedPrivateFolders();
     EXPECT_EQ(!seesAll, fs::exists(gone)) << (seesAll ? "its namespace is gone" : "cannot be told here");
     EXPECT_TRUE(fs::exists(otherMachine));
+}
+
+// A program in a sandbox of its own process namespace, marked non-dumpable so that its user may not examine
+// it (as a set-id start or a hardened sandbox makes it), runs while another start of the same user cleans
+// up: its folder is left, as its namespace cannot be told from one that is gone; a folder of a namespace
+// that is gone goes. Needs root, to start the sandbox and to be that user.
+TEST(PrivateFoldersTest, ARunningProgramThisUserMayNotExamineKeepsItsFolders)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root to start a process namespace and to become another user";
+    SScratch scratch;
+    ASSERT_FALSE(scratch.path.empty());
+    constexpr uid_t kUser = 54321;
+    const fs::path tmp = scratch.path / "tmp";
+    fs::create_directory(tmp);
+    ::chmod(scratch.path.c_str(), 0755);
+    ASSERT_EQ(0, ::chown(tmp.c_str(), kUser, kUser));
+    ::chmod(tmp.c_str(), 0700);
+    const CScopedEnvironment environment{{"TMPDIR", tmp.string()},
+                                         {"XDG_CACHE_HOME", (tmp / "cache").string()}};
+    const auto become = []
+    { return ::setgroups(0, nullptr) == 0 && ::setgid(kUser) == 0 && ::setuid(kUser) == 0; };
+    int ready[2];
+    int release[2];
+    ASSERT_EQ(0, ::pipe(ready));
+    ASSERT_EQ(0, ::pipe(release));
+    const pid_t sandbox = ::fork();
+    if (sandbox == 0)
+    {
+        if (::unshare(CLONE_NEWPID) != 0)
+            ::_exit(2);
+        const pid_t first = ::fork(); // the first process of the new namespace
+        if (first == 0)
+        {
+            std::string error;
+            const std::string folder =
+                become() && ::prctl(PR_SET_DUMPABLE, 0) == 0
+                    ? Platform::MakePrivateFolder(Platform::PrivateUse::Working, "Open", error)
+                    : std::string();
+            char go = 0;
+            if (::write(ready[1], folder.c_str(), folder.size() + 1) < 0 || ::read(release[0], &go, 1) < 0)
+                ::_exit(3);
+            ::_exit(0);
+        }
+        int status = 0;
+        ::waitpid(first, &status, 0);
+        ::_exit(0);
+    }
+    ASSERT_GT(sandbox, 0);
+    char made[512] = {};
+    const ssize_t got = ::read(ready[0], made, sizeof made - 1);
+    const fs::path running = got > 0 ? fs::path(made) : fs::path();
+    const std::string machine = Platform::GetPrivateFolderMachine();
+    const fs::path gone = tmp / ("Tessorel-Open-" + machine.substr(0, 8) + "fffffffe-77-1-abcdef");
+    fs::create_directory(gone);
+    ::chmod(gone.c_str(), 0700);
+    ::chown(gone.c_str(), kUser, kUser);
+    const pid_t cleaner = ::fork();
+    if (cleaner == 0)
+        ::_exit(become() ? Platform::RemoveAbandonedPrivateFolders() : 100);
+    int status = 0;
+    ::waitpid(cleaner, &status, 0);
+    const bool runningKept = !running.empty() && fs::exists(running);
+    ::write(release[1], "x", 1);
+    ::waitpid(sandbox, nullptr, 0);
+    ASSERT_FALSE(running.empty()) << "the sandbox made no folder";
+    EXPECT_TRUE(runningKept) << running;
+    EXPECT_FALSE(fs::exists(gone));
+    EXPECT_EQ(1, WEXITSTATUS(status)) << "one folder removed";
+    for (const int end : {ready[0], ready[1], release[0], release[1]})
+        ::close(end);
 }
 
 } // namespace

@@ -146,14 +146,13 @@ TEST_F(CPluginLibraryTest, CompletePluginIsBoundWithItsNameAndOperations)
 TEST_F(CPluginLibraryTest, MissingExportsAndInvalidOperationsAreReportedAndLeftOut)
 {
     const CPluginLibrary& plugin = Listed("IncompletePlugin.so");
-    EXPECT_EQ(
-        "Missing CanOpenItem() method\r\n"
-        "Missing InvokeOperationType3() method\r\n"
-        "GetPluginInformation() answered no information\r\n"
-        "Operation (0) uses InvokeOperationType3() interface, but the method was not found in the plugin "
-        "DLL\r\n"
-        "Invalid operation type (7) for operation (1) obtained using GetOperationInformation()\r\n",
-        plugin.GetErrorText());
+    EXPECT_EQ("Missing CanOpenItem() method\r\n"
+              "Missing InvokeOperationType3() method\r\n"
+              "GetPluginInformation() answered no information\r\n"
+              "Operation (0) uses InvokeOperationType3() interface, but the plug-in library exports no such "
+              "function\r\n"
+              "Invalid operation type (7) for operation (1) obtained using GetOperationInformation()\r\n",
+              plugin.GetErrorText());
     EXPECT_EQ("Incomplete Test Plugin", plugin.GetDisplayName());
     EXPECT_EQ(kError, plugin.GetInformation()) << "a null information text must not be used as text";
     EXPECT_EQ(258, plugin.GetVersion());
@@ -163,14 +162,13 @@ TEST_F(CPluginLibraryTest, MissingExportsAndInvalidOperationsAreReportedAndLeftO
 TEST_F(CPluginLibraryTest, PluginWithoutVersionIsBoundThroughTheVersion2Forms)
 {
     const CPluginLibrary& plugin = Listed("Version2Plugin.so");
-    EXPECT_EQ(
-        "Missing GetPluginVersion() method\r\n"
-        "Missing InvokeOperationType3() method\r\n"
-        "Missing InvokeOperationType4() method\r\n"
-        "GetPluginName() answered no name\r\n"
-        "Operation (1) uses InvokeOperationType4() interface, but the method was not found in the plugin "
-        "DLL\r\n",
-        plugin.GetErrorText());
+    EXPECT_EQ("Missing GetPluginVersion() method\r\n"
+              "Missing InvokeOperationType3() method\r\n"
+              "Missing InvokeOperationType4() method\r\n"
+              "GetPluginName() answered no name\r\n"
+              "Operation (1) uses InvokeOperationType4() interface, but the plug-in library exports no such "
+              "function\r\n",
+              plugin.GetErrorText());
     EXPECT_EQ(256, plugin.GetVersion());
     EXPECT_EQ(0, plugin.GetPluginVersion());
     EXPECT_EQ(kError, plugin.GetDisplayName()) << "a null name must not be used as text";
@@ -206,7 +204,7 @@ TEST_F(CPluginLibraryTest, PathsThatAreNoLibraryFailCleanlyWithTheLoadersReason)
         CPluginLibrary plugin;
         EXPECT_FALSE(plugin.Load(path, "label", false));
         const std::string& errors = plugin.GetErrorText();
-        EXPECT_EQ(0u, errors.find("Could not load DLL: " + path + "\r\n")) << errors;
+        EXPECT_EQ(0u, errors.find("The plug-in file " + path + " was not loaded:\r\n")) << errors;
         EXPECT_NE(std::string::npos, errors.find(reason, 1)) << errors;
         EXPECT_EQ(2, std::count(errors.begin(), errors.end(), '\n')) << errors;
         EXPECT_FALSE(plugin.IsLoaded());

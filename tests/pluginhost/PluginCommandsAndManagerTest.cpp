@@ -117,13 +117,13 @@ TEST(PluginManagerTextsTest, ListLinesInformationAndTargetFolder)
     CPluginLibrary broken;
     EXPECT_FALSE(broken.Load("/nonexistent/broken.so", "broken.so", false));
     EXPECT_EQ("(Error with this plugin) (broken.so with errors)", PluginManagerTexts::ListLine(broken));
-    EXPECT_NE(std::string::npos, PluginManagerTexts::Information(broken).find(
-                                     "Loading errors:\r\nCould not load DLL: /nonexistent/broken.so"));
+    EXPECT_NE(std::string::npos,
+              PluginManagerTexts::Information(broken).find(
+                  "Loading errors:\r\nThe plug-in file /nonexistent/broken.so was not loaded:"));
     // Its "Information..." entry says why it has no information.
-    EXPECT_EQ(
-        "The plug-in broken.so could not be loaded:\r\n\r\nCould not load DLL: /nonexistent/broken.so\r\n"
-        "/nonexistent/broken.so: cannot open shared object file: No such file or directory\r\n",
-        PluginManagerTexts::InformationEntry(broken));
+    EXPECT_EQ("The plug-in file /nonexistent/broken.so was not loaded:\r\n"
+              "/nonexistent/broken.so: cannot open shared object file: No such file or directory\r\n",
+              PluginManagerTexts::InformationEntry(broken));
     EXPECT_EQ(plugins[0]->GetInformation(), PluginManagerTexts::InformationEntry(*plugins[0]));
     // One loaded but refused for its interface version says why it offers nothing.
     CPluginLibrary future;

@@ -34,7 +34,9 @@ TEST_F(PluginWriteBackTest, StoredPointSetsAreWrittenBackOnlyAfterSuccessAndNeve
         EXPECT_NE(std::string::npos, TakeLog("HostServicesPlugin.so").find("stored not all"))
             << "the atlas refused";
         ASSERT_EQ(1u, asked.size());
-        EXPECT_EQ(0u, asked[0].find("The transfer placed 1 landmark point that \"s1.ply\" already has"))
+        EXPECT_EQ(
+            0u, asked[0].find("The operation \"Store points\" of the plug-in \"Host Services Test\" placed 1 "
+                              "landmark point that \"s1.ply\" already has"))
             << asked[0];
         const CLandmarkData after = ReadLandmarks(ids[1]);
         ASSERT_EQ(before.GetNumberOfPoints(), after.GetNumberOfPoints()) << "the specimen's own points";

@@ -144,8 +144,9 @@ TEST(PrivateLibraryCopyTest, APlaceOthersCanWriteIsPassedOverWithTheReason)
         EXPECT_EQ(temporary, fs::path(tried.front()).parent_path().parent_path()) << tried.front();
         EXPECT_TRUE(IsEmptyOrMissing(shared));
         EXPECT_EQ(copiesLoad ? std::string::npos : 0u,
-                  warning.find((scratch / "cache" / "Tessorel").string() + ": " +
-                               (scratch / "cache" / "Tessorel").string() + " can be written by other users"))
+                  warning.find((scratch / "cache" / "Tessorel").string() + ": " + shared.string() +
+                               " (where the link " + (scratch / "cache" / "Tessorel").string() +
+                               " leads) can be written by every user ("))
             << warning;
     }
 }
@@ -327,12 +328,13 @@ TEST(PrivateLibraryCopyTest, APluginFileOthersCouldChangeOrOnANoexecMountIsNotRu
     std::vector<SCase> cases = {
         {"the user's own", place(scratch / "mine", own, own), ""},
         {"a Plugins folder every user may write", place(scratch / "open", shared, own),
-         (scratch / "open").string() + " can be written by other users"},
+         (scratch / "open").string() + " can be written by every user"},
         {"a file others may write", place(scratch / "loose", own, othersWrite),
-         (scratch / "loose" / "HostServicesPlugin.so").string() + " can be written by other users"},
+         (scratch / "loose" / "HostServicesPlugin.so").string() + " can be written by every user"},
     };
     if (chowned)
-        cases.push_back({"another user's file", another, another.string() + " belongs to another user"});
+        cases.push_back(
+            {"another user's file", another, another.string() + " belongs to the user of id 54321"});
     if (noexec.Mounted())
         cases.push_back({"a Plugins folder mounted noexec", place(scratch / "noexec", own, own),
                          "mounted so that no program may run from it"});

@@ -125,13 +125,13 @@ protected:
     }
 
     // With loaded in pane A, the operation run on selected (the atlas chosen as its atlas); edit done in pane
-    // A while it runs; the run released and Yes given to keeping pane A (and to keeping pane B, when both
-    // panes are asked, or No to it with noToPaneB). Returns the boxes' texts: the questions, then the
-    // closing box.
+    // A while it runs; the run released and Yes given to keeping pane A (No with noToPaneA), and to keeping
+    // pane B, when both panes are asked (No with noToPaneB). Returns the boxes' texts: the questions, then
+    // the closing box.
     std::vector<std::string> RunWhileEditingPaneA(const std::string& loaded,
                                                   const std::vector<std::string>& selected,
                                                   const std::function<void()>& edit, int questions = 1,
-                                                  bool noToPaneB = false)
+                                                  bool noToPaneB = false, bool noToPaneA = false)
     {
         LoadInto(*m_view, loaded, kLoadIntoA);
         PumpUiEvents([&] { return !m_view->GetPaneA()->IsSearchPending(); }, 10000);
@@ -147,12 +147,32 @@ protected:
 
         m_reporter.Clear();
         for (int k = 0; k < questions; ++k) // keep the landmarks of the pane
-            m_reporter.ScriptAnswer(k == 1 && noToPaneB ? Platform::MessageAnswer::No
-                                                        : Platform::MessageAnswer::Yes);
+            m_reporter.ScriptAnswer((k == 1 && noToPaneB) || (k == 0 && noToPaneA)
+                                        ? Platform::MessageAnswer::No
+                                        : Platform::MessageAnswer::Yes);
         LoadedPluginExport<void (*)()>(m_app->GetPlugins(), kPlugin, "TestRelease")();
         PumpUiEvents([&] { return !m_view->IsBusy(); }, 20000);
         EXPECT_FALSE(m_view->IsBusy());
         return m_reporter.Texts();
+    }
+
+    // Pairs t9's own s1 (pane A) with the atlas's s1 (pane B) in Edit > Correspondences, by real clicks.
+    void PairFirstRowsInTheDialog()
+    {
+        CCorrespondenceDialog* dialog = ShowCorrespondenceDialog(*m_view);
+        ASSERT_NE(nullptr, dialog);
+        ClickFirstRow(*dialog, CCorrespondenceDialog::kListA);
+        ClickFirstRow(*dialog, CCorrespondenceDialog::kListB);
+        ClickButton(*dialog, CCorrespondenceDialog::kPair);
+        const CLandmarkData& held = m_view->GetRegistrationDocument()->GetMeshDataA().GetLandmarks();
+        auto paired = [&]
+        {
+            int b = -1;
+            const COneWayCurveCorrespondence* c = held.GetActiveCorrespondence();
+            return c != nullptr && c->FindB(0, b) && b == 0;
+        };
+        PumpUiEvents(paired, 3000);
+        ASSERT_TRUE(paired()) << "the pane paired its s1 with the atlas's s1";
     }
 
     // RunWhileEditingPaneA with a landmark of pane A moved by a real Shift+drag while the run runs.
@@ -422,25 +442,7 @@ TEST_F(KeptPanePairsGuiTest, YesToPaneAAndNoToPaneBKeepEveryPairingOnBothSides)
     LoadInto(*m_view, "atlas.ply", kLoadIntoB);
     PumpUiEvents([&] { return !m_view->GetPaneB()->IsSearchPending(); }, 10000);
     const std::vector<std::string> texts = RunWhileEditingPaneA(
-        "t9", {"atlas.ply", "t9"},
-        [this]
-        {
-            CCorrespondenceDialog* dialog = ShowCorrespondenceDialog(*m_view);
-            ASSERT_NE(nullptr, dialog);
-            ClickFirstRow(*dialog, CCorrespondenceDialog::kListA);
-            ClickFirstRow(*dialog, CCorrespondenceDialog::kListB);
-            ClickButton(*dialog, CCorrespondenceDialog::kPair);
-            const CLandmarkData& held = m_view->GetRegistrationDocument()->GetMeshDataA().GetLandmarks();
-            auto paired = [&]
-            {
-                int b = -1;
-                const COneWayCurveCorrespondence* c = held.GetActiveCorrespondence();
-                return c != nullptr && c->FindB(0, b) && b == 0;
-            };
-            PumpUiEvents(paired, 3000);
-            ASSERT_TRUE(paired()) << "the pane paired its s1 with the atlas's s1";
-        },
-        2, true);
+        "t9", {"atlas.ply", "t9"}, [this] { PairFirstRowsInTheDialog(); }, 2, true);
     ASSERT_EQ(3u, texts.size()) << testing::PrintToString(texts);
     EXPECT_TRUE(texts[1].starts_with("The pairings of \"atlas.ply\" were changed in pane B ")) << texts[1];
     const CLandmarkData& atlas = m_view->GetRegistrationDocument()->GetMeshDataB().GetLandmarks();
@@ -454,4 +456,30 @@ TEST_F(KeptPanePairsGuiTest, YesToPaneAAndNoToPaneBKeepEveryPairingOnBothSides)
     EXPECT_EQ(6, PairedSingles("t9", true)) << "after reopening";
     EXPECT_NE(std::string::npos, texts[2].find("the pane pairs that landmark with its own")) << texts[2];
     Screenshot("t9-yes-in-a-no-in-b");
+}
+
+// As above, but No to both questions: both panes take the records the run stored, in which the atlas's s1
+// is paired with the run's copy in t9, so the pairing of t9's own s1 made during the run is gone on both
+// sides, and the closing box names it from each pane.
+TEST_F(KeptPanePairsGuiTest, NoToBothPanesNamesThePairingItDrops)
+{
+    LoadInto(*m_view, "atlas.ply", kLoadIntoB);
+    PumpUiEvents([&] { return !m_view->GetPaneB()->IsSearchPending(); }, 10000);
+    const std::vector<std::string> texts = RunWhileEditingPaneA(
+        "t9", {"atlas.ply", "t9"}, [this] { PairFirstRowsInTheDialog(); }, 2, true, true);
+    ASSERT_EQ(3u, texts.size()) << testing::PrintToString(texts);
+    const CLandmarkData& t9 = m_view->GetRegistrationDocument()->GetMeshDataA().GetLandmarks();
+    const COneWayCurveCorrespondence* toAtlas = t9.GetCorrespondence(t9.FindCorrespondence("atlas.ply"));
+    ASSERT_NE(nullptr, toAtlas);
+    int b = -1;
+    EXPECT_FALSE(toAtlas->FindB(0, b) && b == 0) << "the pairing made during the run is dropped";
+    EXPECT_NE(
+        std::string::npos,
+        texts[2].find("The pairing of s1 of \"t9\" with s1 of \"atlas.ply\", held in pane A, was dropped: "
+                      "No to pane A's question took the landmarks the plug-in operation stored"))
+        << texts[2];
+    EXPECT_NE(
+        std::string::npos,
+        texts[2].find("The pairing of s1 of \"atlas.ply\" with s1 of \"t9\", held in pane B, was dropped"))
+        << texts[2];
 }

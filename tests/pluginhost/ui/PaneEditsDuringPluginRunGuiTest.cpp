@@ -266,7 +266,8 @@ TEST_F(PaneEditsDuringPluginRunGuiTest, APluginThatIgnoresCancelIsSaid)
             "stored landmark points for \"s1.ply\".\r\nWrite them back into the project?\r\n\r\nThese "
             "results come from a run you asked to stop. No leaves the landmarks of the specimen as they are.",
         texts[0]);
-    EXPECT_EQ(0u, texts[1].find("The transfer placed 1 landmark point that \"s1.ply\" already has"))
+    EXPECT_EQ(0u, texts[1].find("The operation " + operation +
+                                " placed 1 landmark point that \"s1.ply\" already has"))
         << texts[1];
     EXPECT_EQ(0u, texts[2].find("The plug-in did not stop when asked: " + operation +
                                 " ran on after Cancel to its end.\r\n\r\nWritten back into the project:\r\n"

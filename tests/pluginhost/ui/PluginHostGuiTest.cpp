@@ -316,8 +316,9 @@ TEST_F(PluginHostGuiTest, StoredPointThreeIsWrittenBackAndOthersIgnored)
     CModalDialogActor confirm([](wxDialog& dialog) { Click(dialog, wxID_OK); });
     Run(kHostServices + 3);
     ASSERT_EQ(2u, m_reporter.Texts().size());
-    EXPECT_EQ(0u,
-              m_reporter.Texts()[0].find("The transfer placed 1 landmark point that \"s1.ply\" already has"))
+    EXPECT_EQ(
+        0u, m_reporter.Texts()[0].find("The operation \"Store points\" of the plug-in \"Host Services Test\" "
+                                       "placed 1 landmark point that \"s1.ply\" already has"))
         << m_reporter.Texts()[0];
     EXPECT_EQ("Written back into the project:\r\n\"s1.ply\": 1 landmark point moved to the transferred "
               "places. 2 stored points, the first named \"0\", were left out: their names are not the number "
@@ -400,7 +401,7 @@ TEST_F(PluginHostGuiTest, PluginManagerListsEveryPluginAndCreatesOnlyWithAName)
     EXPECT_EQ("TessorelTransfer (" + std::string(TESSOREL_TRANSFER_PLUGIN) + " (Debugging))", lines[0]);
     EXPECT_EQ("Host Services Test (HostServicesPlugin.so)", lines[1]);
     EXPECT_EQ("(Error with this plugin) (broken.so with errors)", lines[2]);
-    EXPECT_NE(std::string::npos, brokenInformation.find("Loading errors:\r\nCould not load DLL: "));
+    EXPECT_NE(std::string::npos, brokenInformation.find("Loading errors:\r\nThe plug-in file "));
     EXPECT_FALSE(createBefore);
     // New projects go among the user's documents, not into the program's plug-in folder.
     EXPECT_EQ(wxStandardPaths::Get().GetDocumentsDir().utf8_string(), offeredFolder);
@@ -428,7 +429,9 @@ TEST_F(PluginHostGuiTest, AScanWithoutLandmarksIsNamedWithWhatItLacks)
     Run(kHostServices + 1); // "Report sets"
     ASSERT_EQ(1u, m_reporter.Texts().size());
     EXPECT_EQ(
-        "An error occurred during the plugin operation.\r\n\r\nThese specimens have no correspondence with "
+        "The plugin operation \"Report sets\" of the plug-in \"Host Services Test\" was not run: the "
+        "plug-in was not called, as the selection lacks what it needs.\r\n\r\nThese specimens have no "
+        "correspondence with "
         "the atlas \"atlas.ply\" for the exported primitives:\r\n\tbare\r\nPair each of them with the "
         "atlas in Edit > Correspondences... (the atlas in A, the specimen in B), or leave them out of the "
         "selection.\r\n",
