@@ -55,19 +55,45 @@ void ClickSinglePoint(CLandmarkData& data, CHighlightRecord& highlight, const CP
     highlight.grabbedPoint = f;
 }
 
-void ClickCurve(CLandmarkData& data, CHighlightRecord& highlight, const CPaneClick& click, float tolerance,
-                bool ctrl)
+// Whether the curve noted point as added at position and nothing but the curve under way holds it.
+bool IsStrayCurvePoint(const CLandmarkData& data, int point, const Toolbox::CPoint<float>& position)
 {
-    const int f = PointOf(data, click, tolerance);
+    if (point < 0 || point >= data.GetNumberOfPoints() || !(data.GetPoint(point).position == position))
+        return false;
+    int index = -1;
+    int kind = 0;
+    return !data.FindPrimitiveUsingPoint(point, index, kind) && !data.GetBasePlane().UsesPoint(point);
+}
+
+void ClickCurve(CLandmarkData& data, CHighlightRecord& highlight, const CPaneClick& click, float tolerance,
+                bool ctrl, CCurveUnderWay& curve)
+{
+    const int count = data.GetNumberOfPoints();
+    int f = PointOf(data, click, tolerance);
     if (f < 0)
         return;
-    AppendPending(highlight, f, ctrl);
+    const bool added = data.GetNumberOfPoints() > count;
+    const Toolbox::CPoint<float> position = data.GetPoint(f).position;
     std::vector<int>& pending = highlight.selectedPoints;
+    const bool restart = ctrl || std::find(pending.begin(), pending.end(), f) != pending.end() ||
+                         (pending.empty() && !curve.addedPoints.empty());
+    bool noted = added;
+    if (restart)
+    {
+        // The curve starts again at f: what the abandoned start added goes, f stays.
+        noted = added || std::any_of(curve.addedPoints.begin(), curve.addedPoints.end(),
+                                     [f](const auto& point) { return point.first == f; });
+        f = AbandonCurve(data, highlight, curve, f);
+    }
+    if (noted)
+        curve.addedPoints.push_back({f, position});
+    AppendPending(highlight, f, false);
     if (pending.size() == 3)
     {
         data.AddCurve(pending[0], pending[1], pending[2]);
         pending.clear();
         highlight.grabbedPoint = -1;
+        curve.addedPoints.clear();
     }
 }
 
@@ -170,9 +196,26 @@ bool BuildPatchAtClick(CLandmarkData& data, CHighlightRecord& highlight, int edi
     return built;
 }
 
+int AbandonCurve(CLandmarkData& data, CHighlightRecord& highlight, CCurveUnderWay& curve, int keep)
+{
+    std::vector<int> stray;
+    for (const auto& [point, position] : curve.addedPoints)
+        if (point != keep && IsStrayCurvePoint(data, point, position) &&
+            std::find(stray.begin(), stray.end(), point) == stray.end())
+            stray.push_back(point);
+    curve.addedPoints.clear();
+    highlight.selectedPoints.clear();
+    highlight.grabbedPoint = -1;
+    if (keep >= 0)
+        keep -= static_cast<int>(std::count_if(stray.begin(), stray.end(), [keep](int p) { return p < keep; }));
+    if (!stray.empty())
+        data.ErasePoints(stray);
+    return keep;
+}
+
 void ApplyClick(CLandmarkData& data, CHighlightRecord& highlight, int editMode, const CPaneClick& click,
                 float tolerance, bool ctrl, const CMesh& mesh, const CMeshSearch& search,
-                CPatchConstruction& construction, std::string& why)
+                CPatchConstruction& construction, std::string& why, CCurveUnderWay& curve)
 {
     if (editMode != EditMode::kSelectPoints)
     {
@@ -186,7 +229,7 @@ void ApplyClick(CLandmarkData& data, CHighlightRecord& highlight, int editMode, 
         ClickSinglePoint(data, highlight, click, tolerance);
         break;
     case EditMode::kCurve:
-        ClickCurve(data, highlight, click, tolerance, ctrl);
+        ClickCurve(data, highlight, click, tolerance, ctrl, curve);
         break;
     case EditMode::kDimension:
         ClickDimension(data, highlight, click, tolerance, ctrl);

@@ -3,6 +3,8 @@
 #include "landmarks/CLandmarkPoint.h"
 
 #include <string>
+#include <utility>
+#include <vector>
 
 struct CHighlightRecord;
 class CLandmarkData;
@@ -38,14 +40,37 @@ struct CPatchConstruction
     int flexiblePatch = -1;
 };
 
+// The points the curve under way added to the landmark set, with the positions they were added at, so that
+// a curve left unfinished takes them away again.
+struct CCurveUnderWay
+{
+    std::vector<std::pair<int, Toolbox::CPoint<float>>> addedPoints;
+
+    // A noted point dragged to position stays noted.
+    void NoteMoved(int point, const Toolbox::CPoint<float>& position)
+    {
+        for (auto& added : addedPoints)
+            if (added.first == point)
+                added.second = position;
+    }
+};
+
 // Applies a Shift-click of the given edit mode to a landmark set (points found within tolerance of the
 // hit, else added; single points, curves after three points, dimensions after two, point selection,
 // patches through the automatic patch grid). A Ctrl-click or a click on a pending point restarts the
 // curve or dimension under way. The mesh and its search are used only by the patch modes.
+// A curve click either adds to the curve or adds nothing that stays: the points a curve click adds are
+// noted in curve, and a restart of the curve erases those of the abandoned start (AbandonCurve).
 // Out: why - set (see BuildPatchAtClick) when a click of a patch mode builds nothing; untouched otherwise.
 void ApplyClick(CLandmarkData& data, CHighlightRecord& highlight, int editMode, const CPaneClick& click,
                 float tolerance, bool ctrl, const CMesh& mesh, const CMeshSearch& search,
-                CPatchConstruction& construction, std::string& why);
+                CPatchConstruction& construction, std::string& why, CCurveUnderWay& curve);
+
+// Ends an unfinished curve: erases the points its clicks added that still lie where they were added and
+// that no primitive or base-plane corner holds, except the point keep (-1 for none), and empties
+// highlight's pending points and curve's list.
+// Returns keep's index after the erasure (points below it removed lower it), or -1.
+int AbandonCurve(CLandmarkData& data, CHighlightRecord& highlight, CCurveUnderWay& curve, int keep = -1);
 
 // What a Shift-click of the edit mode says when it meets neither the mesh nor a landmark point: one
 // sentence naming what was not placed ("No point was placed: ...", "No patch ...", "No flexible patch ...",

@@ -25,12 +25,16 @@ std::string FormatRetrodeformedCaption(const std::string& specimen, int method)
     return specimen + " retrodeformed (" + MethodName(method) + ")";
 }
 
-std::string FormatRetrodeformationEnd(const std::string& specimen, int method, bool failed, bool cancelled)
+std::string FormatRetrodeformationEnd(const std::string& specimen, int method, bool failed, bool cancelled,
+                                      bool warned)
 {
     const std::string run = "Retrodeformation (" + MethodName(method) + ")";
     if (cancelled)
         return run + " cancelled: pane C is as it was.";
     if (failed)
         return run + " failed: pane C is as it was.";
+    if (warned)
+        return run + " ended with a warning: pane C shows " + specimen +
+               " retrodeformed, but the result may be far off (see the message).";
     return run + " done: pane C shows " + specimen + " retrodeformed.";
 }

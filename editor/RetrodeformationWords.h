@@ -8,6 +8,8 @@
 // "<specimen> retrodeformed (<method>)", the method named "Motani method", "closed form" or "single axis".
 std::string FormatRetrodeformedCaption(const std::string& specimen, int method);
 
-// How the run ended: "Retrodeformation (<method>) done: pane C shows <specimen> retrodeformed.", or that it
-// failed or was cancelled and pane C is as it was.
-std::string FormatRetrodeformationEnd(const std::string& specimen, int method, bool failed, bool cancelled);
+// How the run ended: "Retrodeformation (<method>) done: pane C shows <specimen> retrodeformed.", that it
+// ended with a warning (warned: the result is shown but stands on weak ground), or that it failed or was
+// cancelled and pane C is as it was.
+std::string FormatRetrodeformationEnd(const std::string& specimen, int method, bool failed, bool cancelled,
+                                      bool warned = false);

@@ -1,5 +1,7 @@
 #include "landmarks/DimensionLayout.h"
 
+#include "landmarks/CLandmarkData.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -24,7 +26,11 @@ Point Midpoint(const Point& p, const Point& q)
 
 std::string FormatDimensionLength(float length, int units)
 {
-    const char* unit = units == 2 ? "m" : units == 3 ? "in" : units == 4 ? "ft" : "cm";
+    const char* unit = units == CDimension::kUnitsNone     ? ""
+                       : units == CDimension::kUnitsMetres ? "m"
+                       : units == CDimension::kUnitsInches ? "in"
+                       : units == CDimension::kUnitsFeet   ? "ft"
+                                                           : "cm";
     char text[64];
     std::snprintf(text, sizeof text, "%1.2f%s", static_cast<double>(length), unit);
     return text;
@@ -94,4 +100,17 @@ float DimensionViewAlpha(const CDimensionLayout& layout, const Point& eye)
         return 1.0f;
     const float c = std::fabs(view.CosAngle(layout.planeNormal));
     return std::isfinite(c) ? std::clamp(c, 0.0f, 1.0f) : 1.0f;
+}
+
+int DimensionLabelUnits(const CLandmarkData& data)
+{
+    for (int i = 0; i < data.GetNumberOfDimensions(); ++i)
+    {
+        const CDimension& dimension = data.GetDimension(i);
+        Toolbox::CPoint<float> a;
+        Toolbox::CPoint<float> b;
+        if (dimension.HasMeasurement() && data.GetDimensionEndPoints(i, a, b) && a.Distance(b) > 0)
+            return dimension.GetUnits();
+    }
+    return CDimension::kUnitsNone;
 }

@@ -7,6 +7,8 @@
 
 #include <string>
 
+class CLandmarkData;
+
 // Where a dimension's drawing goes: two extension lines standing off the measured points, the dimension
 // line a distance L (the points' distance) from them, two arrows and the length label.
 struct CDimensionLayout
@@ -36,8 +38,14 @@ CDimensionLayout ComputeDimensionLayout(const CLandmarkPoint& a, const CLandmark
                                         const Toolbox::CPoint<float>& centre, float glyphSize, float labelScale,
                                         float calibration, int units);
 
-// The label text of a length: "%1.2f" followed by "m", "in", "ft" or "cm" (units 2, 3, 4, other).
+// The label text of a length: "%1.2f" followed by "m", "in", "ft" or "cm" (units 2, 3, 4, other), or by
+// nothing for units 0 (CDimension::kUnitsNone: the model's own units, which no file names).
 std::string FormatDimensionLength(float length, int units);
+
+// The units a set's dimension labels are written in: those of its first measured dimension between two
+// distinct points (the ones that give CLandmarkData::GetCalibrationFactor a scale), else kUnitsNone, so
+// that an uncalibrated length is not called centimetres.
+int DimensionLabelUnits(const CLandmarkData& data);
 
 // The opacity of a view-dependent dimension seen from eye: |cos| of the angle between the drawing's plane
 // normal and the line from eye to the middle of the extension lines' ends, within [0, 1]; 1 when that line

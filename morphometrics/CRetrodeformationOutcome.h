@@ -13,6 +13,9 @@ struct CRetrodeformationOutcome
     MathMatrixBase<float> matrix = Identity();
     bool failed = false;
     std::string message;
+    // Set on success when the result stands on weak ground (the pairs, or limits that held variables
+    // fixed): the words that go with the result.
+    std::string warning;
     // The user cancelled the simplex search.
     bool cancelled = false;
     // Simplex search only: the best I, J, K, A, B and its error; -1 and 100000000 when no start was tried.

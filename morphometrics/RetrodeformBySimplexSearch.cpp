@@ -1,7 +1,9 @@
 #include "morphometrics/RetrodeformBySimplexSearch.h"
 
+#include "morphometrics/AssessRetrodeformationPairs.h"
 #include "morphometrics/CRetrodeformationOutcome.h"
 #include "morphometrics/CRetrodeformationRequest.h"
+#include "morphometrics/RetroLimits.h"
 #include "platform/Random.h"
 #include "toolbox/DiagnosticsFile.h"
 
@@ -108,8 +110,8 @@ private:
 bool RetrodeformBySimplexSearch(const CRetrodeformationRequest& request, CRetrodeformationOutcome& outcome,
                                 MotaniPairErrorFunction pairError)
 {
-    if (request.points.GetCount() / 2 == 0)
-        return outcome.Fail("Retrodeformation needs at least one complete dimension pair.");
+    if (!CheckRetrodeformationPairs(request.points, outcome))
+        return false;
     outcome.cancelled = false;
     outcome.matrix = CRetrodeformationOutcome::Identity();
     outcome.motani = {-1, -1, -1, -1, -1, 100000000.0f};
@@ -117,6 +119,16 @@ bool RetrodeformBySimplexSearch(const CRetrodeformationRequest& request, CRetrod
     std::copy(request.bounds.begin(), request.bounds.end(), bounds.begin());
     CGridSearch search(request, outcome, bounds, pairError);
     search.Run();
+    // A variable held by its limits is not searched: the result says so, and how to free it.
+    const std::string held = DescribeHeldRetroVariables(request.bounds);
+    if (!held.empty())
+    {
+        const bool one = held.find(" and ") == std::string::npos;
+        outcome.warning += std::string(outcome.warning.empty() ? "" : "\n") + "The limits held " + held +
+                           " fixed, so the search did not change " + (one ? "it" : "them") +
+                           " and a distortion along " + (one ? "it" : "them") +
+                           " is not undone. Widen the limits under Advanced to search " + (one ? "it." : "them.");
+    }
     WriteDiagnostics(outcome.motani);
     request.progress.SetProgress(search.GetTotal(), search.GetTotal());
     return true;

@@ -18,7 +18,8 @@ struct CRetrodeformationRequest;
 // Out: outcome.matrix - the best start's result matrix; the identity when no start was tried;
 //      outcome.motani - its I, J, K, A, B and error (-1s and 100000000 when none was tried);
 //      outcome.cancelled - set when cancelled (the best so far is kept); outcome.errorEvaluations.
-// Returns false with outcome's message only when the request has no pair.
+// Returns false with outcome's message only when the pairs do not determine a deformation
+// (CheckRetrodeformationPairs; weak pairs put its words into outcome.warning).
 bool RetrodeformBySimplexSearch(const CRetrodeformationRequest& request, CRetrodeformationOutcome& outcome,
                                 MotaniPairErrorFunction pairError = MotaniPairError);
 

@@ -1,5 +1,6 @@
 #include "morphometrics/RetrodeformClosedForm.h"
 
+#include "morphometrics/AssessRetrodeformationPairs.h"
 #include "morphometrics/CRetrodeformationOutcome.h"
 #include "morphometrics/CRetrodeformationRequest.h"
 #include "morphometrics/ComputeSymmetricEigen.h"
@@ -115,8 +116,8 @@ bool EstimateCorrection(const CSimplePointSet& p, FloatMatrix& x, std::string& e
     DoubleMatrix r;
     if (!InverseSquareRoot(q, r))
         return Refuse(error,
-                      "The chosen dimension pairs are singular: choose dimensions that do not all lie in "
-                      "one plane.");
+                      "The chosen dimension pairs lie in one plane, so the closed form cannot determine the "
+                      "deformation across it. Choose dimension pairs that reach off that plane.");
     DoubleMatrix values;
     DoubleMatrix vectors;
     if (!ComputeSymmetricEigen(r.Multiply(p2).Multiply(r), values, vectors))
@@ -188,7 +189,9 @@ bool RefineOnce(CSimplePointSet& s1, const CSimplePointSet& s2, FloatMatrix& c, 
 
     FloatMatrix f;
     if (!fit(s1, s2, f))
-        return Refuse(error, "The closed-form least-squares fit is singular.");
+        return Refuse(error, "The closed-form least-squares fit is singular: the corrected dimension pairs lie "
+                             "in one plane (or on one line), so the stretch across it is not determined. "
+                             "Choose dimension pairs that reach off that plane.");
     ApplyLinear(f, s1);
 
     FloatMatrix g3(3, 3);
@@ -221,6 +224,8 @@ bool RetrodeformClosedForm(const CRetrodeformationRequest& request, CRetrodeform
                            MirrorStrainFit fit)
 {
     outcome.cancelled = false;
+    if (!CheckRetrodeformationPairs(request.points, outcome))
+        return false;
     CSimplePointSet p(request.points);
     Point midpoint;
     Point delta;

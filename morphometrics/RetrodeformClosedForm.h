@@ -19,7 +19,8 @@ using MirrorStrainFit = bool (*)(const CSimplePointSet& source, const CSimplePoi
 // vertex's normal along +x, and fit the mirror-keeping strain (fit) from the corrected to those points;
 // the result is the product of the passes' linear parts times X. Cannot be cancelled; reports no progress.
 // Out: outcome.matrix on success, unchanged on failure; outcome.cancelled cleared.
-// Returns false with outcome's message when there is no pair, the sums are singular, the middle vertex
+// Returns false with outcome's message when the pairs do not determine a deformation
+// (CheckRetrodeformationPairs; weak pairs put its words into outcome.warning), the sums are singular, the middle vertex
 // has no normal, a pass finds no pair direction or a singular fit, or the result is not a finite
 // invertible matrix.
 bool RetrodeformClosedForm(const CRetrodeformationRequest& request, CRetrodeformationOutcome& outcome,

@@ -1,5 +1,6 @@
 #include "morphometrics/RetrodeformSingleAxis.h"
 
+#include "morphometrics/AssessRetrodeformationPairs.h"
 #include "morphometrics/CMatrix3x3.h"
 #include "morphometrics/CPointPairList.h"
 #include "morphometrics/CRetrodeformationOutcome.h"
@@ -22,6 +23,8 @@ CVector3d ToDouble(const Toolbox::CPoint<float>& p)
 bool RetrodeformSingleAxis(const CRetrodeformationRequest& request, CRetrodeformationOutcome& outcome)
 {
     const CSimplePointSet& points = request.points;
+    if (!CheckRetrodeformationPairs(points, outcome))
+        return false;
     CPointPairList pairs;
     for (int k = 0; k + 1 < points.GetCount(); k += 2)
         if (!points.IsMissing(k) && !points.IsMissing(k + 1))

@@ -7,6 +7,7 @@ struct CRetrodeformationRequest;
 // centred on the middle vertex, their outer-product sums give the stretch plane, and the result is the
 // stretch by the plane's factor along its best direction (determinant 1). Double precision throughout.
 // Out: outcome.matrix - the stretch as floats on success; unchanged on failure.
-// Returns false with outcome's message when there is no pair, the pairs do not determine a plane, or the
-// stretch is not finite.
+// Returns false with outcome's message when the pairs do not determine a deformation
+// (CheckRetrodeformationPairs; weak pairs put its words into outcome.warning), the pair sums determine no
+// stretch plane, or the stretch is not finite.
 bool RetrodeformSingleAxis(const CRetrodeformationRequest& request, CRetrodeformationOutcome& outcome);

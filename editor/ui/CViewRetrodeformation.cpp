@@ -215,12 +215,18 @@ void CViewRetrodeformation::OnFinished(const CRetrodeformationOutcome& outcome, 
                                                 FormatRetrodeformedCaption(specimen, method));
     m_view.SetBusy(false);
     CViewTaskProgress(m_view, nullptr).Rest();
+    const bool warned = shown && !outcome.warning.empty();
     m_view.ShowStatusText(FormatRetrodeformationEnd(specimen, method, !shown && !outcome.cancelled,
-                                                    outcome.cancelled));
+                                                    outcome.cancelled, warned));
     if (outcome.failed)
         Platform::ShowMessage(outcome.message);
     else if (method == kRetroSimplexSearch)
-        Platform::ShowMessage(FormatMotaniResult(outcome.motani));
+        Platform::ShowMessage(FormatMotaniResult(outcome.motani) + (warned ? "\n" + outcome.warning : ""),
+                              std::string(), Platform::MessageButtons::Ok,
+                              warned ? Platform::MessageIcon::Warning : Platform::MessageIcon::Information);
+    else if (warned)
+        Platform::ShowMessage(outcome.warning, std::string(), Platform::MessageButtons::Ok,
+                              Platform::MessageIcon::Warning);
 }
 
 void CViewRetrodeformation::CancelAndWait()

@@ -1,7 +1,9 @@
 #include "morphometrics/ui/CRetroAdvancedDialog.h"
 
 #include "views/CApplicationSettings.h"
+#include "morphometrics/RetroLimits.h"
 #include "morphometrics/ui/CSelectionSliderCtrl.h"
+#include "platform/Reporter.h"
 
 #include <wx/button.h>
 #include <wx/sizer.h>
@@ -14,15 +16,13 @@ namespace
 struct CVariableRow
 {
     const char* label;
-    int minimum;
-    int maximum;
     const char* minimumText;
     const char* maximumText;
 };
 
 const CVariableRow kRows[5] = {
-    {"&I:", -180, 180, "-180", "180"}, {"&J:", -180, 180, "-180", "180"}, {"&K:", -180, 180, "-180", "180"},
-    {"&A:", 100, 300, "100%", "300%"}, {"&B:", 100, 300, "100%", "300%"},
+    {"&I:", "-180", "180"}, {"&J:", "-180", "180"}, {"&K:", "-180", "180"},
+    {"&A:", "100%", "300%"}, {"&B:", "100%", "300%"},
 };
 } // namespace
 
@@ -36,11 +36,14 @@ CRetroAdvancedDialog::CRetroAdvancedDialog(wxWindow* parent, CApplicationSetting
     {
         const CVariableRow& row = kRows[v];
         m_minimumEdits[v] = new wxTextCtrl(group->GetStaticBox(), kMinimumIds[v], "", wxDefaultPosition,
-                                           FromDIP(wxSize(48, -1)), wxTE_READONLY | wxTE_RIGHT);
-        m_sliders[v] =
-            new CSelectionSliderCtrl(group->GetStaticBox(), kSliderIds[v], row.minimum, row.maximum);
+                                           FromDIP(wxSize(48, -1)), wxTE_RIGHT);
+        m_sliders[v] = new CSelectionSliderCtrl(group->GetStaticBox(), kSliderIds[v],
+                                                kRetroLimitRanges[v].lowest, kRetroLimitRanges[v].highest);
         m_maximumEdits[v] = new wxTextCtrl(group->GetStaticBox(), kMaximumIds[v], "", wxDefaultPosition,
-                                           FromDIP(wxSize(48, -1)), wxTE_READONLY | wxTE_RIGHT);
+                                           FromDIP(wxSize(48, -1)), wxTE_RIGHT);
+        // A limit typed into either field moves the slider's band once the row reads as valid limits.
+        m_minimumEdits[v]->Bind(wxEVT_TEXT, [this, v](wxCommandEvent&) { OnLimitTyped(v); });
+        m_maximumEdits[v]->Bind(wxEVT_TEXT, [this, v](wxCommandEvent&) { OnLimitTyped(v); });
         auto* ends = new wxBoxSizer(wxHORIZONTAL);
         ends->Add(new wxStaticText(group->GetStaticBox(), wxID_ANY, row.minimumText));
         ends->AddStretchSpacer();
@@ -120,8 +123,48 @@ void CRetroAdvancedDialog::OnDefault(wxCommandEvent& /*event*/)
     Refresh();
 }
 
+bool CRetroAdvancedDialog::ReadTypedBounds(CRetroBounds& bounds, std::string& error) const
+{
+    std::array<std::string, 10> texts;
+    for (int v = 0; v < 5; ++v)
+    {
+        texts[2 * v] = m_minimumEdits[v]->GetValue().utf8_string();
+        texts[2 * v + 1] = m_maximumEdits[v]->GetValue().utf8_string();
+    }
+    std::array<std::int32_t, 10> limits{};
+    if (!ParseRetroLimits(texts, limits, error))
+        return false;
+    for (int v = 0; v < 5; ++v)
+        bounds[v] = {limits[2 * v], limits[2 * v + 1]};
+    return true;
+}
+
+void CRetroAdvancedDialog::OnLimitTyped(int variable)
+{
+    // Only this row need read as valid limits to move its slider; OK checks every row.
+    std::array<std::string, 10> texts;
+    for (int v = 0; v < 5; ++v)
+        texts[2 * v] = texts[2 * v + 1] = std::to_string(kRetroLimitRanges[v].lowest);
+    texts[2 * variable] = m_minimumEdits[variable]->GetValue().utf8_string();
+    texts[2 * variable + 1] = m_maximumEdits[variable]->GetValue().utf8_string();
+    std::array<std::int32_t, 10> limits{};
+    std::string error;
+    if (!ParseRetroLimits(texts, limits, error))
+        return;
+    m_sliders[variable]->SetSelection(limits[2 * variable], limits[2 * variable + 1]);
+    m_sliders[variable]->SetValue(limits[2 * variable + 1]);
+}
+
 void CRetroAdvancedDialog::OnOk(wxCommandEvent& /*event*/)
 {
-    m_settings.SetRetroBounds(GetShownBounds());
+    // The fields hold what the sliders show, or what the user typed: both are taken as they read.
+    CRetroBounds bounds;
+    std::string error;
+    if (!ReadTypedBounds(bounds, error))
+    {
+        Platform::ShowMessage(error, std::string(), Platform::MessageButtons::Ok, Platform::MessageIcon::Warning);
+        return;
+    }
+    m_settings.SetRetroBounds(bounds);
     EndModal(wxID_OK);
 }

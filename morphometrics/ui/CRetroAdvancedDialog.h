@@ -5,14 +5,16 @@
 #include <wx/dialog.h>
 
 #include <array>
+#include <string>
 
 class CApplicationSettings;
 class CSelectionSliderCtrl;
 class wxTextCtrl;
 
 // "Advanced Retrodeformation Settings": the search bounds of the Motani variables I, J, K (degrees) and A,
-// B (percent), each picked as the band of a selection slider with its minimum and maximum shown beside
-// it. "&Default" puts the default bounds on the sliders; OK stores the five ranges in the settings.
+// B (percent), each picked as the band of a selection slider or typed into the minimum and maximum fields
+// beside it (a valid typed row moves the slider). "&Default" puts the default bounds on the sliders; OK
+// stores the five ranges the fields read, or refuses with a message naming the first field in error.
 class CRetroAdvancedDialog : public wxDialog
 {
 public:
@@ -32,6 +34,9 @@ public:
 private:
     void ShowBounds(const CRetroBounds& bounds);
     void UpdateEdits();
+    // The ten fields as bounds; false with the message for the first field in error.
+    bool ReadTypedBounds(CRetroBounds& bounds, std::string& error) const;
+    void OnLimitTyped(int variable);
     void OnDefault(wxCommandEvent& event);
     void OnOk(wxCommandEvent& event);
 

@@ -40,11 +40,12 @@ struct Editor
     CMesh mesh;
     CMeshSearch search;
     CPatchConstruction construction;
+    CCurveUnderWay curve;
     std::string why;
     void Click(int mode, const CPaneClick& click, bool ctrl = false)
     {
         why.clear();
-        ApplyClick(data, highlight, mode, click, 0.1f, ctrl, mesh, search, construction, why);
+        ApplyClick(data, highlight, mode, click, 0.1f, ctrl, mesh, search, construction, why, curve);
     }
 };
 } // namespace
@@ -74,15 +75,18 @@ TEST(EditLandmarksByClickTest, PendingPointsOfCurvesAndDimensions)
         int curves;
         int dimensions;
         int singlePoints;
+        int points;
     };
     const Case cases[] = {
-        {"curve of three", EditMode::kCurve, {{0, false}, {1, false}, {2, false}}, {}, 1, 0, 0},
-        // Clicking a pending point again restarts the list with it.
-        {"repeat restarts", EditMode::kCurve, {{0, false}, {1, false}, {0, false}}, {0}, 0, 0, 0},
-        {"ctrl restarts", EditMode::kCurve, {{0, false}, {1, false}, {2, true}}, {2}, 0, 0, 0},
+        {"curve of three", EditMode::kCurve, {{0, false}, {1, false}, {2, false}}, {}, 1, 0, 0, 3},
+        // Clicking a pending point again restarts the list with it; the abandoned start's points go.
+        {"repeat restarts", EditMode::kCurve, {{0, false}, {1, false}, {0, false}}, {0}, 0, 0, 0, 1},
+        {"ctrl restarts", EditMode::kCurve, {{0, false}, {1, false}, {2, true}}, {0}, 0, 0, 0, 1},
+        {"restart after a curve", EditMode::kCurve, {{0, false}, {1, false}, {2, false}, {3, false},
+                                                     {4, false}, {4.5f, true}}, {3}, 1, 0, 0, 4},
         // Dimension ends on the surface become single points too.
-        {"dimension", EditMode::kDimension, {{0, false}, {1, false}}, {}, 0, 1, 2},
-        {"dimension pending", EditMode::kDimension, {{0, false}}, {0}, 0, 0, 1},
+        {"dimension", EditMode::kDimension, {{0, false}, {1, false}}, {}, 0, 1, 2, 2},
+        {"dimension pending", EditMode::kDimension, {{0, false}}, {0}, 0, 0, 1, 1},
     };
     for (const Case& c : cases)
     {
@@ -94,7 +98,62 @@ TEST(EditLandmarksByClickTest, PendingPointsOfCurvesAndDimensions)
         EXPECT_EQ(e.data.GetNumberOfCurves(), c.curves);
         EXPECT_EQ(e.data.GetNumberOfDimensions(), c.dimensions);
         EXPECT_EQ(e.data.GetNumberOfSinglePoints(), c.singlePoints);
+        EXPECT_EQ(e.data.GetNumberOfPoints(), c.points);
     }
+}
+
+// Every point left when a curve is given up belongs to a primitive: the clicks of an unfinished curve
+// take back the points they added, and only those.
+TEST(EditLandmarksByClickTest, AnUnfinishedCurveLeavesNoPointOutsideAPrimitive)
+{
+    const auto everyPointHeld = [](const CLandmarkData& data)
+    {
+        for (int p = 0; p < data.GetNumberOfPoints(); ++p)
+        {
+            int index = -1;
+            int kind = 0;
+            if (!data.FindPrimitiveUsingPoint(p, index, kind))
+                return false;
+        }
+        return true;
+    };
+    Editor e;
+    e.Click(EditMode::kSinglePoint, Surface(10));
+    // The pane clears its highlight when the tool changes.
+    e.highlight.Clear();
+    for (float x : {0.0f, 1.0f, 2.0f, 3.0f})
+        e.Click(EditMode::kCurve, Surface(x));
+    // The fourth click starts a second curve; the user drags its point, then takes another tool.
+    ASSERT_EQ(e.data.GetNumberOfPoints(), 5);
+    CLandmarkPoint moved = e.data.GetPoint(4);
+    moved.position = Toolbox::CPoint<float>(3.5f, 0, 0);
+    e.data.SetPoint(4, moved, false);
+    e.curve.NoteMoved(4, moved.position);
+    EXPECT_EQ(AbandonCurve(e.data, e.highlight, e.curve), -1);
+    EXPECT_EQ(e.data.GetNumberOfPoints(), 4);
+    EXPECT_TRUE(everyPointHeld(e.data));
+    EXPECT_TRUE(e.highlight.selectedPoints.empty());
+
+    // A curve begun on points that were there before (the single point, a curve end) erases none of them.
+    e.Click(EditMode::kCurve, Point(0));
+    e.Click(EditMode::kCurve, Point(1));
+    e.Click(EditMode::kCurve, Surface(7));
+    ASSERT_EQ(e.data.GetNumberOfCurves(), 2);
+    e.Click(EditMode::kCurve, Point(0));
+    e.Click(EditMode::kCurve, Surface(8));
+    AbandonCurve(e.data, e.highlight, e.curve);
+    EXPECT_EQ(e.data.GetNumberOfPoints(), 5);
+    EXPECT_TRUE(everyPointHeld(e.data));
+
+    // The pending points of a curve whose selection was cleared elsewhere go at the next curve click.
+    e.Click(EditMode::kCurve, Surface(11));
+    e.highlight.Clear();
+    e.Click(EditMode::kCurve, Surface(12));
+    e.Click(EditMode::kCurve, Surface(13));
+    e.Click(EditMode::kCurve, Surface(14));
+    EXPECT_EQ(e.data.GetNumberOfPoints(), 8);
+    EXPECT_EQ(e.data.GetNumberOfCurves(), 3);
+    EXPECT_TRUE(everyPointHeld(e.data));
 }
 
 TEST(EditLandmarksByClickTest, SelectTogglesPointsAndIgnoresTheSurface)
@@ -180,9 +239,10 @@ TEST(EditLandmarksByClickTest, APatchClickThatBuildsNothingSaysWhy)
                 CLandmarkData data;
                 CHighlightRecord highlight;
                 CPatchConstruction construction;
+                CCurveUnderWay curve;
                 std::string why;
                 ApplyClick(data, highlight, mode, TriangleClick(mesh, t), 0.01f, false, mesh,
-                           specimen->GetMeshSearch(), construction, why);
+                           specimen->GetMeshSearch(), construction, why, curve);
                 const int made = data.GetNumberOfPatches() + data.GetNumberOfFlexiblePatches();
                 if (made == 0)
                 {

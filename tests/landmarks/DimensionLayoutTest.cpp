@@ -1,5 +1,7 @@
 #include "landmarks/DimensionLayout.h"
 
+#include "landmarks/CLandmarkData.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -32,7 +34,7 @@ TEST(DimensionLayoutTest, LabelTextByUnitsAndCalibration)
         float length, calibration;
         int units;
         const char* text;
-    } cases[] = {{1.5f, 2, 1, "3.00cm"}, {1.5f, 1, 0, "1.50cm"}, {2, 1, 2, "2.00m"},
+    } cases[] = {{1.5f, 2, 1, "3.00cm"}, {1.5f, 1, 0, "1.50"}, {2, 1, 2, "2.00m"},
                  {0.25f, 1, 3, "0.25in"}, {3, 1, 4, "3.00ft"}, {0, 1, 1, "0.00cm"}};
     for (const auto& c : cases)
     {
@@ -40,6 +42,36 @@ TEST(DimensionLayoutTest, LabelTextByUnitsAndCalibration)
             ComputeDimensionLayout(At(0, 0, 0), At(c.length, 0, 0), Point(0, 0, -5), 0.01f, 1, c.calibration, c.units);
         EXPECT_EQ(c.text, layout.text);
     }
+}
+
+// A scan's model units are unknown: a length is called centimetres (or inches...) only once a measured
+// dimension calibrates the set, and is then given in that dimension's units.
+TEST(DimensionLayoutTest, LabelsNameAUnitOnlyWhenAMeasurementCalibratesTheSet)
+{
+    CLandmarkData set;
+    set.FindOrAddPoint(At(0, 0, 0), -1.0f);
+    set.FindOrAddPoint(At(0.06f, 0, 0), -1.0f);
+    set.FindOrAddPoint(At(0, 0.5f, 0), -1.0f);
+    set.AddDimension(0, 1);
+    set.AddDimension(0, 2);
+    const auto label = [&set](int dimension)
+    {
+        return ComputeDimensionLayout(set.GetPoint(set.GetDimension(dimension).GetPointA()),
+                                      set.GetPoint(set.GetDimension(dimension).GetPointB()), Point(0, 0, -5),
+                                      0.01f, 1, set.GetCalibrationFactor(), DimensionLabelUnits(set))
+            .text;
+    };
+    EXPECT_EQ("0.06", label(0));
+    // A measurement between coincident points gives no scale and names no unit.
+    set.FindOrAddPoint(At(0, 0, 0), -1.0f);
+    set.AddDimension(0, 3);
+    set.SetDimensionMeasurement(2, 4.0f, CDimension::kUnitsInches);
+    EXPECT_EQ("0.06", label(0));
+    // The second dimension measured as 2 inches: every label is calibrated and in inches.
+    set.SetDimensionMeasurement(1, 2.0f, CDimension::kUnitsInches);
+    EXPECT_EQ(CDimension::kUnitsInches, DimensionLabelUnits(set));
+    EXPECT_EQ("0.24in", label(0));
+    EXPECT_EQ("2.00in", label(1));
 }
 
 TEST(DimensionLayoutTest, LongDimensionHasItsLabelInTheMiddleGap)

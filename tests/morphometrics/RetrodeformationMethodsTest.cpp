@@ -2,6 +2,7 @@
 
 #include "morphometrics/CMatrix3x3.h"
 #include "morphometrics/CRetrodeformationOutcome.h"
+#include "morphometrics/ComputeSymmetricEigen.h"
 #include "morphometrics/RetrodeformClosedForm.h"
 #include "morphometrics/RetrodeformSingleAxis.h"
 #include "morphometrics/RunRetrodeformation.h"
@@ -9,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 using namespace RetrodeformationFixtures;
@@ -117,12 +119,12 @@ TEST(RetrodeformationMethodsTest, DegenerateInputFailsWithAMessageAndNoMatrix)
         flat.AddPoint({1.0f + k, float(k * k), 0}, false, 0);
     }
     CSimplePointSet isotropic;
-    for (int axis = 0; axis < 3; ++axis)
+    for (int axis = 0; axis < 6; ++axis)
     {
         Toolbox::CPoint<float> p;
-        p[axis] = 1;
+        p[axis % 3] = 1;
         isotropic.AddPoint(p, false, 0);
-        p[axis] = -1;
+        p[axis % 3] = -1;
         isotropic.AddPoint(p, false, 0);
     }
     struct Case
@@ -132,11 +134,11 @@ TEST(RetrodeformationMethodsTest, DegenerateInputFailsWithAMessageAndNoMatrix)
         const char* why;
     };
     const Case cases[] = {
-        {"NoPairsSingleAxis", MakeRequest(CSimplePointSet(), kRetroSingleAxis), "at least one"},
-        {"NoPairsClosedForm", MakeRequest(CSimplePointSet(), kRetroClosedForm), "at least one"},
-        {"NoPairsSimplex", MakeRequest(CSimplePointSet(), kRetroSimplexSearch), "at least one"},
-        {"FlatSingleAxis", MakeRequest(flat, kRetroSingleAxis), "stretch plane"},
-        {"FlatClosedForm", MakeRequest(flat, kRetroClosedForm), "singular"},
+        {"NoPairsSingleAxis", MakeRequest(CSimplePointSet(), kRetroSingleAxis), "at least 4"},
+        {"NoPairsClosedForm", MakeRequest(CSimplePointSet(), kRetroClosedForm), "at least 4"},
+        {"NoPairsSimplex", MakeRequest(CSimplePointSet(), kRetroSimplexSearch), "at least 4"},
+        {"FlatSingleAxis", MakeRequest(flat, kRetroSingleAxis), "lie in one plane"},
+        {"FlatClosedForm", MakeRequest(flat, kRetroClosedForm), "lie in one plane"},
         {"IsotropicSingleAxis", MakeRequest(isotropic, kRetroSingleAxis), "stretch plane"},
         {"NoNormalClosedForm", MakeRequest(MirrorPairs(5, 1), kRetroClosedForm, {0, 0, 0}), "normal"},
     };
@@ -162,4 +164,103 @@ TEST(RetrodeformationMethodsTest, MethodCodesChooseTheMethod)
                   ToMatrix3(RunRetrodeformation(MakeRequest(deformed, code)).matrix))
             << code;
     EXPECT_EQ(ToMatrix3(singleAxis.matrix), ToMatrix3(RunRetrodeformation(MakeRequest(deformed, 2)).matrix));
+}
+
+namespace
+{
+
+// The shear that distorted the box.
+constexpr Matrix3 kBoxShear = {{{1, 0, 0}, {0.35, 1, 0}, {0.2, 0, 1}}};
+
+// count pairs mirrored across x = 0 on a box 6 long and 2 depth deep, turned 30 degrees about x: depth 0
+// puts every pair in one plane through the x axis, as the landmarks of a flattened fossil.
+CSimplePointSet BoxPairs(int count, double depth)
+{
+    const double c = std::cos(0.5236);
+    const double s = std::sin(0.5236);
+    CSimplePointSet points;
+    for (int k = 0; k < count; ++k)
+    {
+        const double x = 0.6 + 0.4 * (k % 3);
+        const double y = -3 + 6.0 * k / std::max(count - 1, 1);
+        const double z = depth * (k % 2 ? 1 : -1) * (0.5 + 0.5 * ((k / 2) % 2));
+        const auto at = [&](double side)
+        { return Toolbox::CPoint<float>(float(side * x), float(c * y - s * z), float(s * y + c * z)); };
+        points.AddPoint(at(-1), false, 0);
+        points.AddPoint(at(1), false, 0);
+    }
+    return points;
+}
+
+// How many times longer the correction makes its most stretched direction than its least.
+double Anisotropy(const Matrix3& m)
+{
+    MathMatrixBase<double> mtm(3, 3);
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 3; ++c)
+            for (int k = 0; k < 3; ++k)
+                mtm.At(r, c) += m[k][r] * m[k][c];
+    MathMatrixBase<double> values;
+    MathMatrixBase<double> vectors;
+    if (!ComputeSymmetricEigen(mtm, values, vectors) || !(values.GetValue(2, 0) > 0))
+        return 1e9;
+    return std::sqrt(values.GetValue(0, 0) / values.GetValue(2, 0));
+}
+
+} // namespace
+
+TEST(RetrodeformationMethodsTest, AKnownShearIsUndoneOnlyWhereThePairsDetermineIt)
+{
+    enum EExpect
+    {
+        kRefused,
+        kWarned,
+        kRecovered,
+    };
+    struct Case
+    {
+        const char* name;
+        CSimplePointSet pairs;
+        EExpect expect;
+        const char* why;
+    };
+    const Case cases[] = {
+        {"InOnePlane", BoxPairs(8, 0), kRefused, "lie in one plane"},
+        {"TooFew", BoxPairs(3, 1), kRefused, "at least 4"},
+        {"AlmostInOnePlane", BoxPairs(8, 0.02), kRefused, "lie in one plane"},
+        {"NearlyInOnePlane", BoxPairs(8, 0.08), kWarned, "nearly in one plane"},
+        {"OffThePlane", BoxPairs(8, 1), kRecovered, ""},
+    };
+    for (const int method : {kRetroSingleAxis, kRetroClosedForm, kRetroSimplexSearch})
+    {
+        for (const Case& c : cases)
+        {
+            SCOPED_TRACE(std::string(c.name) + " method " + std::to_string(method));
+            CRetrodeformationRequest request = MakeRequest(Deform(c.pairs, kBoxShear), method);
+            request.bounds = {0, 180, -90, 90, -180, 180, 100, 300, 100, 300};
+            const CRetrodeformationOutcome outcome = RunRetrodeformation(request);
+            const Matrix3 result = ToMatrix3(outcome.matrix);
+            // Whatever the pairs, no result said done stretches the specimen far beyond the shear's own
+            // 1.5 (the Motani limits allow 3): the undetermined plane gave 365,000.
+            if (!outcome.failed && outcome.warning.empty())
+                EXPECT_LT(Anisotropy(result), 3.01);
+            if (c.expect == kRefused)
+            {
+                EXPECT_TRUE(outcome.failed);
+                EXPECT_NE(std::string::npos, outcome.message.find(c.why)) << outcome.message;
+                EXPECT_EQ(0.0, MaxDifference(kIdentity, result));
+            }
+            else if (c.expect == kWarned)
+            {
+                ASSERT_FALSE(outcome.failed) << outcome.message;
+                EXPECT_NE(std::string::npos, outcome.warning.find(c.why)) << outcome.warning;
+            }
+            else
+            {
+                ASSERT_FALSE(outcome.failed) << outcome.message;
+                EXPECT_EQ("", outcome.warning);
+                EXPECT_LT(MirrorAsymmetry(request.points, result), 1e-3);
+            }
+        }
+    }
 }

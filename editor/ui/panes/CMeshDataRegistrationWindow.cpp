@@ -60,6 +60,8 @@ void CMeshDataRegistrationWindow::SetMeshData(CMeshBlend::CMeshData* meshData)
 {
     // The worker reads the specimen's search: it stops before the specimen changes.
     m_worker->Bind(meshData);
+    if (meshData != m_meshData)
+        m_curveUnderWay = CCurveUnderWay();
     m_meshData = meshData;
     if (m_meshData != nullptr)
         m_meshData->GetMesh().SetAlpha(GetOpacity());
@@ -116,8 +118,22 @@ void CMeshDataRegistrationWindow::SetOpacity(float opacity)
 
 void CMeshDataRegistrationWindow::SetEditMode(int mode)
 {
+    EndCurveUnderWay(true);
     CRegistrationWindow::SetEditMode(mode);
     ClearHighlight();
+}
+
+void CMeshDataRegistrationWindow::EndCurveUnderWay(bool notify)
+{
+    if (m_curveUnderWay.addedPoints.empty() || m_meshData == nullptr)
+        return;
+    const int before = m_meshData->GetLandmarks().GetNumberOfPoints();
+    AbandonCurve(m_meshData->GetLandmarks(), m_highlight, m_curveUnderWay);
+    if (notify && m_meshData->GetLandmarks().GetNumberOfPoints() != before)
+    {
+        NotifyLandmarksChanged();
+        Refresh(false);
+    }
 }
 
 bool CMeshDataRegistrationWindow::HasCompleteBasePlane() const
@@ -164,6 +180,8 @@ bool CMeshDataRegistrationWindow::WritePaneLandmarks()
 {
     if (m_meshData == nullptr || !m_landmarksWritable || m_loading)
         return true;
+    // What is stored holds no point of a curve left unfinished.
+    EndCurveUnderWay(false);
     return m_meshData->WriteLandmarks();
 }
 

@@ -237,6 +237,10 @@ protected:
     void NotifyClickOutcome(const std::string& why);
 
 private:
+    // Ends a curve left unfinished: the points its clicks added, and no primitive holds, are erased; with
+    // notify the parent hears of the change and the pane repaints.
+    void EndCurveUnderWay(bool notify);
+
     void OnLeftButtonDown(wxMouseEvent& event);
     void OnMouseMotion(wxMouseEvent& event);
     void OnLeftButtonUp(wxMouseEvent& event);
@@ -279,6 +283,8 @@ private:
     bool m_cornerMoved = false;
     int m_cornerBlockedBy = -1;
     CPatchConstruction m_construction;
+    // The points the curve tool's clicks added to a curve not yet finished.
+    CCurveUnderWay m_curveUnderWay;
     // Whether the status strip was last told why a click placed nothing.
     bool m_clickRefusalShown = false;
     bool m_loading = false;

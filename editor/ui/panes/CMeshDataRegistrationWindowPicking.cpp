@@ -172,7 +172,7 @@ bool CMeshDataRegistrationWindow::ShiftClick(int x, int y, bool ctrl)
     }
     std::string why;
     ApplyClick(data, m_highlight, mode, click, GetGlyphSize(), ctrl, m_meshData->GetMesh(),
-               m_meshData->GetMeshSearch(), m_construction, why);
+               m_meshData->GetMeshSearch(), m_construction, why, m_curveUnderWay);
     NotifyClickOutcome(why);
     return true;
 }
@@ -260,6 +260,7 @@ bool CMeshDataRegistrationWindow::ShiftDrag(const wxMouseEvent& event)
     if (!cast.hit || m_highlight.grabbedPoint < 0)
         return true;
     data.SetPoint(m_highlight.grabbedPoint, cast.record, AutoApplyRefine());
+    m_curveUnderWay.NoteMoved(m_highlight.grabbedPoint, data.GetPoint(m_highlight.grabbedPoint).position);
     NotifyLandmarksChanged();
     Refresh(false);
     return true;

@@ -1,5 +1,7 @@
 #include "editor/ui/panes/LandmarkSetDrawing.h"
 
+#include "landmarks/DimensionLayout.h"
+
 #include "editor/CHighlightRecord.h"
 #include "editor/DisplayFlags.h"
 #include "editor/ui/panes/CRegistrationWindow.h"
@@ -7,6 +9,7 @@
 #include "views/RenderLabelledVectors.h"
 #include "landmarks/CLandmarkData.h"
 #include "landmarks/CPrimitiveMesh.h"
+#include "landmarks/DimensionLayout.h"
 #include "landmarks/gl/DrawDimension.h"
 #include "landmarks/gl/DrawPrimitiveLines.h"
 #include "toolbox/gl/DrawArrow.h"
@@ -276,9 +279,10 @@ void DrawLandmarkDimensions(const CLandmarkSetDrawing& d, const Toolbox::CPoint<
     const CLandmarkData& data = d.data;
     CLandmarkDrawState state(d.flags);
     const float scale = DisplayFlags::GetLabelScale(d.flags);
+    const int units = DimensionLabelUnits(data);
     for (int i = 0; i < data.GetNumberOfDimensions(); ++i)
         DrawDimension(data.GetDimension(i), data.GetPoints(), centre, d.glyphSize,
                       d.highlight != nullptr && d.highlight->IsDimensionHighlighted(i), labels,
                       (d.flags & DisplayFlags::kViewDependentDimensions) != 0, scale,
-                      data.GetCalibrationFactor(), data.GetDimensionUnits());
+                      data.GetCalibrationFactor(), units);
 }

@@ -139,6 +139,37 @@ TEST_F(LandmarkEditingGuiTest, ShiftClickPlacesASinglePointThatSurvivesSaveAndRe
     EXPECT_TRUE(Near(reopened.GetPoint(0).position, placed, 1e-5f));
 }
 
+// A curve-tool click after a finished curve starts the next curve. Left unfinished, its point goes when
+// another tool is taken and is not stored by Save: after reopening every point belongs to the curve.
+TEST_F(LandmarkEditingGuiTest, AnUnfinishedCurveLeavesNoPointBehind)
+{
+    CRegistrationView* view = OpenAndLoad();
+    ASSERT_NE(view, nullptr);
+    CMeshDataRegistrationWindow& pane = *view->GetPaneA();
+    const CLandmarkData& data = view->GetRegistrationDocument()->GetMeshDataA().GetLandmarks();
+    const int cx = pane.GetClientSize().GetWidth() / 2;
+    const int cy = pane.GetClientSize().GetHeight() / 2;
+    SendCommand(2052);
+    for (const int dx : {-60, 3, 70, 35})
+        Click(pane, cx + dx, cy + 9);
+    ASSERT_EQ(data.GetNumberOfCurves(), 1);
+    ASSERT_EQ(data.GetNumberOfPoints(), 4);
+    SendCommand(2051);
+    EXPECT_EQ(data.GetNumberOfPoints(), 3) << "another tool ends the unfinished curve";
+    SendCommand(2052);
+    Click(pane, cx + 35, cy + 9);
+    ASSERT_EQ(data.GetNumberOfPoints(), 4);
+
+    SendCommand(wxID_SAVE);
+    m_app->GetDocManager()->CloseDocuments(false);
+    PumpUiEvents([] { return false; }, 100);
+    view = OpenAndLoad();
+    ASSERT_NE(view, nullptr);
+    const CLandmarkData& reopened = view->GetRegistrationDocument()->GetMeshDataA().GetLandmarks();
+    EXPECT_EQ(reopened.GetNumberOfPoints(), 3);
+    EXPECT_EQ(reopened.GetNumberOfCurves(), 1);
+}
+
 TEST_F(LandmarkEditingGuiTest, EachToolBuildsItsPrimitive)
 {
     CRegistrationView* view = OpenAndLoad();

@@ -291,14 +291,23 @@ TEST_F(RetrodeformationGuiTest, EachMethodRunFromTheDialogCorrectsPaneC)
         EXPECT_EQ(6, paneC.GetBlueMesh().GetVertexCount());
         // The run ends with a word, and pane C's caption names what it shows.
         const std::string method = run.method;
-        EXPECT_EQ("Retrodeformation (" + method + ") done: pane C shows fossil retrodeformed.",
-                  view->GetStatusText());
+        // The default limits hold K, A and B: the Motani result says so.
+        if (run.radio == CRetroDeformationPairsDialog::kMotaniId)
+            EXPECT_EQ("Retrodeformation (" + method + ") ended with a warning: pane C shows fossil "
+                      "retrodeformed, but the result may be far off (see the message).",
+                      view->GetStatusText());
+        else
+            EXPECT_EQ("Retrodeformation (" + method + ") done: pane C shows fossil retrodeformed.",
+                      view->GetStatusText());
         EXPECT_EQ("fossil retrodeformed (" + method + ")", paneC.GetOverlayText());
         EXPECT_LT(Asymmetry(paneC.GetLandmarks()), run.tolerance);
         if (run.radio == CRetroDeformationPairsDialog::kMotaniId)
         {
             ASSERT_EQ(1u, m_reporter.Texts().size());
             EXPECT_EQ(0u, m_reporter.Texts()[0].find("Motani:"));
+            EXPECT_NE(std::string::npos,
+                      m_reporter.Texts()[0].find("The limits held K (0), A (121) and B (100) fixed"))
+                << m_reporter.Texts()[0];
         }
         else
             EXPECT_TRUE(m_reporter.Texts().empty());
@@ -486,6 +495,68 @@ TEST_F(RetrodeformationGuiTest, AdvancedDialogStoresAShiftDraggedRange)
         });
     Click(*dialog->FindWindow(CRetroDeformationPairsDialog::kAdvancedId));
     PumpUiEvents([&] { return canceller.HasActed(); }, 3000);
+    EXPECT_EQ(expected, settings.GetRetroBounds());
+}
+
+// Limits typed into the advanced dialog's fields with real key presses are taken: a valid row moves its
+// slider at once, OK stores them; a limit outside its range is refused with words and the dialog stays.
+TEST_F(RetrodeformationGuiTest, TypedMotaniLimitsAreTaken)
+{
+    CRegistrationView* view = OpenWithPaneA();
+    ASSERT_NE(nullptr, view);
+    SendCommand(kRetrodeform);
+    CRetroDeformationPairsDialog* dialog = view->GetRetrodeformation().GetDialog();
+    ASSERT_NE(nullptr, dialog);
+    Click(*dialog->FindWindow(CRetroDeformationPairsDialog::kMotaniId));
+    CApplicationSettings& settings = m_app->GetSettings();
+    m_reporter.Clear();
+
+    // Types text into the field with the given id as the user does: a click into it, its old text
+    // selected with the keyboard and typed over.
+    const auto type = [](wxWindow& dialogWindow, int id, const char* text)
+    {
+        auto& field = *static_cast<wxTextCtrl*>(dialogWindow.FindWindow(id));
+        Click(field);
+        PumpUiEvents([&] { return field.HasFocus(); }, 2000);
+        EXPECT_TRUE(field.HasFocus());
+        wxUIActionSimulator keys;
+        keys.Char(WXK_END);
+        keys.Char(WXK_HOME, wxMOD_SHIFT);
+        keys.Text(text);
+        PumpUiEvents([&] { return field.GetValue() == text; }, 3000);
+        EXPECT_EQ(text, field.GetValue());
+    };
+    CModalDialogActor typist(
+        [&](wxDialog& shown)
+        {
+            auto& advanced = static_cast<CRetroAdvancedDialog&>(shown);
+            dialog->Hide();
+            advanced.Raise();
+            PumpUiEvents([] { return false; }, 200);
+            // K from -30 to 45, A up to 250: each row's slider follows as soon as it reads right.
+            type(advanced, CRetroAdvancedDialog::kMinimumIds[2], "-30");
+            type(advanced, CRetroAdvancedDialog::kMaximumIds[2], "45");
+            EXPECT_EQ((CSelectionSliderState::CBand{-30, 45}), advanced.GetSlider(2)->GetSelection());
+            type(advanced, CRetroAdvancedDialog::kMaximumIds[3], "250");
+            EXPECT_EQ((CSelectionSliderState::CBand{121, 250}), advanced.GetSlider(3)->GetSelection());
+            // B's minimum below its range: OK refuses with words, and the dialog stays.
+            type(advanced, CRetroAdvancedDialog::kMinimumIds[4], "90");
+            Click(*advanced.FindWindow(wxID_OK));
+            PumpUiEvents([&] { return !m_reporter.Texts().empty(); }, 3000);
+            ASSERT_EQ(1u, m_reporter.Texts().size());
+            EXPECT_EQ("The minimum of B must be a whole number from 100 to 300; \"90\" is not.",
+                      m_reporter.Texts()[0]);
+            EXPECT_TRUE(advanced.IsShown());
+            type(advanced, CRetroAdvancedDialog::kMinimumIds[4], "100");
+            Screenshot(advanced, "retrodeformation-advanced-typed");
+            Click(*advanced.FindWindow(wxID_OK));
+        });
+    Click(*dialog->FindWindow(CRetroDeformationPairsDialog::kAdvancedId));
+    PumpUiEvents([&] { return typist.HasActed(); }, 20000);
+    ASSERT_TRUE(typist.HasActed());
+    CRetroBounds expected = CApplicationSettings::GetDefaultRetroBounds();
+    expected[2] = {-30, 45};
+    expected[3] = {121, 250};
     EXPECT_EQ(expected, settings.GetRetroBounds());
 }
 

@@ -1,0 +1,67 @@
+#include "morphometrics/RetroLimits.h"
+
+#include "toolbox/CTextScanner.h"
+
+#include <vector>
+
+namespace
+{
+
+std::string Trim(const std::string& text)
+{
+    const std::size_t first = text.find_first_not_of(" \t");
+    if (first == std::string::npos)
+        return {};
+    return text.substr(first, text.find_last_not_of(" \t") - first + 1);
+}
+
+std::string JoinWithAnd(const std::vector<std::string>& items)
+{
+    std::string text;
+    for (std::size_t i = 0; i < items.size(); ++i)
+        text += (i == 0 ? "" : i + 1 == items.size() ? " and " : ", ") + items[i];
+    return text;
+}
+
+} // namespace
+
+bool ParseRetroLimits(const std::array<std::string, 10>& texts, std::array<std::int32_t, 10>& limits,
+                      std::string& error)
+{
+    std::array<std::int32_t, 10> values{};
+    for (std::size_t i = 0; i < texts.size(); ++i)
+    {
+        const CRetroLimitRange& range = kRetroLimitRanges[i / 2];
+        long long value = 0;
+        if (!Toolbox::CTextScanner::ParseInteger(Trim(texts[i]), value) || value < range.lowest || value > range.highest)
+        {
+            error = std::string("The ") + (i % 2 == 0 ? "minimum" : "maximum") + " of " + range.letter +
+                    " must be a whole number from " + std::to_string(range.lowest) + " to " +
+                    std::to_string(range.highest) + "; \"" + Trim(texts[i]) + "\" is not.";
+            return false;
+        }
+        values[i] = static_cast<std::int32_t>(value);
+    }
+    for (std::size_t v = 0; v < kRetroLimitRanges.size(); ++v)
+    {
+        if (values[2 * v] > values[2 * v + 1])
+        {
+            error = std::string("The minimum of ") + kRetroLimitRanges[v].letter + " (" +
+                    std::to_string(values[2 * v]) + ") is above its maximum (" +
+                    std::to_string(values[2 * v + 1]) + ").";
+            return false;
+        }
+    }
+    limits = values;
+    return true;
+}
+
+std::string DescribeHeldRetroVariables(const std::array<std::int32_t, 10>& limits)
+{
+    std::vector<std::string> held;
+    for (std::size_t v = 0; v < kRetroLimitRanges.size(); ++v)
+        if (limits[2 * v] == limits[2 * v + 1])
+            held.push_back(std::string(1, kRetroLimitRanges[v].letter) + " (" + std::to_string(limits[2 * v]) +
+                           ")");
+    return JoinWithAnd(held);
+}
