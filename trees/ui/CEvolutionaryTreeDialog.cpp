@@ -293,8 +293,17 @@ void CEvolutionaryTreeDialog::ShowCompared(bool enabled)
 void CEvolutionaryTreeDialog::SelectOrClear(wxComboBox& combo, int index)
 {
     const int wanted = index >= 0 && index < int(combo.GetCount()) ? index : wxNOT_FOUND;
-    if (combo.GetSelection() != wanted || (wanted == wxNOT_FOUND && !combo.GetValue().empty()))
-        combo.SetSelection(wanted);
+    if (wanted != wxNOT_FOUND)
+    {
+        if (combo.GetSelection() != wanted)
+            combo.SetSelection(wanted);
+        return;
+    }
+    // A read-only box keeps showing its last entry unless its text is emptied as well (its own SetValue
+    // takes only listed entries).
+    combo.SetSelection(wxNOT_FOUND);
+    if (!combo.GetValue().empty())
+        combo.wxTextEntry::ChangeValue(wxEmptyString);
 }
 
 void CEvolutionaryTreeDialog::SetModifyMode(bool on)
