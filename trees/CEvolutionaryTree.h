@@ -173,6 +173,9 @@ private:
                       const std::vector<double>& rootWeights, const MathMatrixBase<double>& ancestorWeights,
                       bool atlasOutside, std::vector<std::string>& staged, std::string& error);
     bool IsWritableText(const std::string& text) const;
+    // Why an edge failed: the nodes whose models the loaders' messages name, else the edge.
+    std::string DescribeFailedEdge(int parent, int child, const std::vector<int>& leaves,
+                                   const std::string& messages) const;
 
     std::vector<CNode> m_nodes;
     std::unique_ptr<CMeshBlend::CTreeInterface> m_storage;

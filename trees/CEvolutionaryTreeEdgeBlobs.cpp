@@ -3,6 +3,7 @@
 
 #include "trees/CEvolutionaryTree.h"
 #include "trees/CEdgeBlobOptions.h"
+#include "trees/DescribeShapelessNodes.h"
 #include "trees/DescribeWeightlessTree.h"
 #include "trees/FindTreeAtlas.h"
 #include "trees/TreeWeights.h"
@@ -17,6 +18,7 @@
 #include "toolbox/CProgressManager.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 namespace
@@ -37,6 +39,27 @@ std::string Format(const char* format, const std::string& a, const std::string& 
     char text[512];
     std::snprintf(text, sizeof text, format, a.c_str(), b.c_str());
     return text;
+}
+
+// True when the weights blend the specimens whole: they sum to 1.
+bool IsWholeBlend(const std::vector<double>& weights)
+{
+    double sum = 0;
+    for (const double w : weights)
+        sum += w;
+    return std::abs(sum - 1.0) < 1e-6;
+}
+
+// A model the loaders' messages name on a line of its own (their lists of specimens), as stored or
+// without its extension.
+bool IsNamedIn(const std::string& messages, const std::string& model)
+{
+    const std::string title = model.substr(0, model.rfind('.'));
+    for (const std::string& name : {model, title})
+        for (const std::string& line : {"\t" + name + "\r", "\t" + name + "\n"})
+            if (!name.empty() && messages.find(line) != std::string::npos)
+                return true;
+    return false;
 }
 
 // "Edges computed: 2 of 5; not computed: 3."
@@ -73,6 +96,10 @@ bool CEvolutionaryTree::ComputeEdgeBlobs(const CEdgeBlobOptions& options, std::s
     error.clear();
     if (m_storage == nullptr)
         return RefuseRun(options, error, "The tree is not stored, so its blobs cannot be computed.");
+    // Every node must have a shape the weights can give: a leaf without a model would be blended from
+    // zero weights and a node with children from its leaves rather than its own model.
+    if (const std::string shapeless = DescribeShapelessNodes(*this); !shapeless.empty())
+        return RefuseRun(options, error, shapeless);
     std::vector<int> leaves, ancestors;
     CollectLeavesWithModels(leaves);
     CollectAncestorsWithoutModels(ancestors);
@@ -143,6 +170,15 @@ bool CEvolutionaryTree::ComputeEdges(const CEdgeBlobOptions& options, const CMes
         error = "The blob of the whole tree could not be created.";
         return false;
     }
+    // The loaders' messages go on as they came; kept to name the models a failure was about.
+    std::string messages;
+    CAlignmentOptions alignment = options.alignment;
+    alignment.report = [&messages, &options](const std::string& text)
+    {
+        messages += text + "\n";
+        if (options.alignment.report)
+            options.alignment.report(text);
+    };
     // Kept for the whole run: the tree-alignment loader reuses what it loaded and computed for the leaves.
     std::vector<CMeshBlend::CMeshData> specimens;
     CLandmarkPointSets sets;
@@ -161,6 +197,14 @@ bool CEvolutionaryTree::ComputeEdges(const CEdgeBlobOptions& options, const CMes
             const int child = parent.childIds[k];
             std::vector<double> to;
             GetNodeWeights(child, leaves, ancestors, ancestorWeights, to);
+            // No edge runs to or from a shape the weights do not make whole (it would shrink to the origin).
+            if (!IsWholeBlend(from) || !IsWholeBlend(to))
+            {
+                error = "The tree gives no shape to \"" + (IsWholeBlend(from) ? GetName(child) : parent.name) +
+                        "\": its blend weights do not sum to one.";
+                failed = true;
+                break;
+            }
             const int steps =
                 GetEdgeSteps(options.stepsPerUnit, GetBranchLength(parent.id, static_cast<int>(k)));
             char name[64];
@@ -173,19 +217,18 @@ bool CEvolutionaryTree::ComputeEdges(const CEdgeBlobOptions& options, const CMes
                 done = LoadMeshesForWarping(root.get(), meshes, ListWeights(from, atlasOutside),
                                             ListWeights(to, atlasOutside), steps, options.detail, *edge,
                                             *full, static_cast<int>(p), IndexOf(child),
-                                            options.allowDuplicates, options.alignment);
+                                            options.allowDuplicates, alignment);
             }
             else
                 done = LoadMeshesForTreeAlignment(meshes, ListWeights(from, atlasOutside),
                                                   ListWeights(to, atlasOutside), steps, options.detail, *edge,
                                                   options.allowDuplicates, specimens, sets,
-                                                  options.useTpsSliding, options.alignment);
+                                                  options.useTpsSliding, alignment);
             if (done)
                 ++computed;
             else
             {
-                error = Format("The blob of the edge from \"%s\" to \"%s\" could not be computed.",
-                               parent.name, GetName(child));
+                error = DescribeFailedEdge(parent.id, child, leaves, messages);
                 failed = true;
             }
         }
@@ -201,4 +244,22 @@ bool CEvolutionaryTree::ComputeEdges(const CEdgeBlobOptions& options, const CMes
     if (!error.empty())
         error += " " + reached + " The tree's blobs were left as they were.";
     return error.empty();
+}
+
+std::string CEvolutionaryTree::DescribeFailedEdge(int parent, int child, const std::vector<int>& leaves,
+                                                  const std::string& messages) const
+{
+    // The models every edge is blended from: one the loaders could not pair or read fails whatever edge
+    // came first, so the words name its node rather than the edge.
+    std::string named;
+    int count = 0;
+    for (const int leaf : leaves)
+        if (IsNamedIn(messages, GetModel(leaf)))
+            named += std::string(count++ == 0 ? "" : ", ") + "the model \"" + GetModel(leaf) +
+                     "\" of the node \"" + GetName(leaf) + "\"";
+    if (count > 0)
+        return "The tree's blobs could not be computed because of " + named +
+               ": the alignment's messages say why.";
+    return Format("The blob of the edge from \"%s\" to \"%s\" could not be computed.", GetName(parent),
+                  GetName(child));
 }

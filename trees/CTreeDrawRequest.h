@@ -39,9 +39,10 @@ struct CTreeDrawRequest
 // The most branches of length 0 on one path from the root to a leaf.
 int CountZeroBranches(const CEvolutionaryTree& tree);
 
-// The tick offsets k (0, step, 2 step, ...) of a time axis from m (the root's time rounded up) down to 0;
-// the last one lands on m (the one before it is left out when it would stand closer than step to m). Tick
-// k stands for m - k millions of years ago. None when m is negative or step below 1.
+// The tick offsets k of a time axis from m (the root's time rounded up) down to 0, ascending: tick k stands
+// for m - k millions of years ago. The ticks stand on the round ages (multiples of step, down to 0) and on
+// m itself, which is left out when the nearest round age stands closer than two thirds of a step. None
+// when m is negative or step below 1.
 std::vector<int> ComputeAxisTicks(int m, int step = 4);
 
 // The tick step of a time axis from m down to 0 drawn `width` pixels wide whose numbers are at most

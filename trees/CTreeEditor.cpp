@@ -97,6 +97,30 @@ bool CTreeEditor::Delete(int id)
     return true;
 }
 
+std::string CTreeEditor::DescribeSubtreeDeletion(int id) const
+{
+    if (!HasNode(id) || id == 0 || m_tree.GetChildCount(id) == 0)
+        return {};
+    // The subtree in list order (parents stand before their children).
+    std::vector<int> going;
+    for (const auto& node : m_tree.GetNodes())
+        if (m_tree.IsInSubtree(id, node.id))
+            going.push_back(node.id);
+    constexpr std::size_t kListed = 20;
+    std::string words = "Delete " + Quoted(m_tree.GetName(id)) + " and the " + std::to_string(going.size() - 1) +
+                        (going.size() == 2 ? " node" : " nodes") +
+                        " under it? These nodes leave the tree (their models stay in the project):";
+    for (std::size_t k = 0; k < going.size() && k < kListed; ++k)
+    {
+        const std::string model = m_tree.GetModel(going[k]);
+        words += "\n    " + Quoted(m_tree.GetName(going[k])) +
+                 (model == CEvolutionaryTree::kNoModel ? std::string(", no model") : ", model " + Quoted(model));
+    }
+    if (going.size() > kListed)
+        words += "\n    ... and " + std::to_string(going.size() - kListed) + " more.";
+    return words + "\nThe tree's edge blobs are dropped: ComputeBlob makes them again.";
+}
+
 bool CTreeEditor::MoveUp(int id)
 {
     if (!m_tree.CanMoveChildUp(id))

@@ -37,6 +37,9 @@ public:
     // Deletes the node and its subtree (not the root). True when something was deleted. The edge blobs
     // are named by node ids, which the deletion renumbers: they are dropped (see DroppedBlobs).
     bool Delete(int id);
+    // The question Delete asks where it removes more than the node: the node and every node under it with
+    // their models (at most 20 listed). Empty for a leaf, the root or no node.
+    std::string DescribeSubtreeDeletion(int id) const;
     bool MoveUp(int id);
     bool MoveDown(int id);
     // Renames the node; false (nothing stored) when the name is unchanged or the tree refuses it: in use

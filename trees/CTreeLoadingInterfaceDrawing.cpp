@@ -209,12 +209,14 @@ std::vector<int> ComputeAxisTicks(int m, int step)
     std::vector<int> ticks;
     if (m < 0 || step < 1)
         return ticks;
-    for (int k = 0; k < m; k += step)
-        ticks.push_back(k);
-    // The last tick lands on m; one closer than a step before it would crowd its number.
-    if (ticks.size() > 1 && m - ticks.back() < step && step > 4)
-        ticks.pop_back();
-    ticks.push_back(m);
+    // The root's own age at the left end, unless the nearest round age stands closer than two thirds of a
+    // step (the numbers of the two would crowd: steps leave one and a half numbers' width).
+    const int roundest = m / step * step;
+    if (roundest == m || 3 * (m - roundest) >= 2 * step)
+        ticks.push_back(0);
+    for (int age = roundest; age >= 0; age -= step)
+        if (age != m)
+            ticks.push_back(m - age);
     return ticks;
 }
 
@@ -302,7 +304,11 @@ void CTreeLoadingInterface::DrawAxis(CTreePainter& painter, const CTreeRect& r, 
                                                         static_cast<float>(k) / static_cast<float>(m))
                             : r.left;
         painter.DrawLine(x, r.bottom - 2, x, r.bottom + 3, kGrey, penWidth);
-        painter.DrawText(x, r.bottom + static_cast<int>(3 * s), std::to_string(m - k), kGrey, true);
+        // A number centred on a tick near either end is kept whole inside the window.
+        const std::string text = std::to_string(m - k);
+        const int half = painter.MeasureText(text).first / 2 + 1;
+        const int centre = std::clamp(x, half, std::max(half, rightLimit - half));
+        painter.DrawText(centre, r.bottom + static_cast<int>(3 * s), text, kGrey, true);
     }
     painter.SetFont(static_cast<int>(30 * s));
     // The label stands just above the axis's right end, inside the window and clear of the tick numbers.

@@ -91,20 +91,20 @@ void CRegistrationView::BindTreeDialog(CEvolutionaryTreeDialog& dialog)
                     if (current())
                         self->OnTreeNodeClicked();
                 });
-    // Closing the dialog closes the tree: pane C goes back to the pair's morph. Done once the close event
-    // has been handled, since closing destroys the dialog.
-    dialog.Bind(wxEVT_CLOSE_WINDOW,
-                [self, current](wxCloseEvent& event)
-                {
-                    event.Skip();
-                    if (current())
-                        self->CallAfter(
-                            [self]
-                            {
-                                if (self)
-                                    self->CloseEvolutionaryTree();
-                            });
-                });
+    // Closing the dialog closes the tree: pane C goes back to the pair's morph. Queued, since closing
+    // destroys the dialog; the dialog calls this once it has taken what was typed and answered any box,
+    // so the queued close never runs in the loop of a box shown over the dialog.
+    dialog.SetClosedHandler(
+        [self, current]
+        {
+            if (current())
+                self->CallAfter(
+                    [self]
+                    {
+                        if (self)
+                            self->CloseEvolutionaryTree();
+                    });
+        });
     // ComputeBlob reads the specimens from the project: the panes' unsaved landmarks go there first, and a
     // failed store stops it. Bound after the dialog's own handler, so it runs first.
     dialog.Bind(

@@ -280,6 +280,20 @@ TEST_F(ComputeEdgeBlobsTest, RefusalsDeleteNothing)
          "\"A\" \"atlas.ply\" 0\r\n\"B\" \"s1.ply\" 0\r\n\"end\"\r\n",
          true, "The tree gives no blend weights"},
         {"no storage", TreeText("s2.ply"), false, "The tree is not stored"},
+        // Weights of all zeros would shrink such a leaf's edge to the origin.
+        {"a leaf without a model", TreeText("none.ply"), true,
+         "The leaf \"C\" has no model, so the tree gives it no shape. Choose a model for the leaf \"C\" or "
+         "delete it."},
+        // Its edge would end in a shape with every vertex at the origin.
+        {"an inner node with a model of its own and a leaf without one",
+         "Version 1\r\n\"Root\" \"none.ply\" 2\r\n1.000000 \"X\"\r\n2.000000 \"C\"\r\n"
+         "\"X\" \"s3.ply\" 2\r\n1.000000 \"A\"\r\n1.000000 \"B\"\r\n"
+         "\"A\" \"atlas.ply\" 0\r\n\"B\" \"s1.ply\" 0\r\n\"C\" \"none.ply\" 0\r\n\"end\"\r\n",
+         true,
+         "The node \"X\" has children and the model \"s3.ply\": the shape of a node with children is blended "
+         "from its leaves, so it would not be its model. Give the model to a leaf (Add Child under \"X\" and "
+         "choose it there) or choose \"none.ply\" as the model of \"X\".\nThe leaf \"C\" has no model, so "
+         "the tree gives it no shape. Choose a model for the leaf \"C\" or delete it."},
     };
     for (auto& [where, storage] : BackEnds())
         for (const Case& c : cases)
@@ -477,4 +491,26 @@ TEST_F(ComputeEdgeBlobsTest, AModelFitsBestAtTheEndOfItsOwnEdge)
             MeasureModelAlongTree(tree, loader, c.model, 500, CAlignmentOptions(), results, shortest, error));
         EXPECT_EQ(c.error, error);
     }
+}
+
+// A model not paired with the tree's atlas fails every edge alike: the words name its node and model,
+// not the first edge tried (whose specimens are fine).
+TEST_F(ComputeEdgeBlobsTest, AnUnpairedModelIsNamedWithItsNode)
+{
+    CMeshBlend::CMeshData unpaired;
+    AtlasScene::MakeSphereSpecimen(unpaired, "u.ply", Turn(0.3f, 2));
+    Store(unpaired, "u.ply");
+    auto storage = CMeshBlend::CTreeInDatabase::Create(treeItem, &database);
+    CEvolutionaryTree tree = Load(*storage, TreeText("u.ply"));
+    std::vector<std::string> messages;
+    CEdgeBlobOptions options;
+    options.alignment.report = [&](const std::string& text) { messages.push_back(text); };
+    std::string error;
+    EXPECT_FALSE(tree.ComputeEdgeBlobs(options, error));
+    EXPECT_EQ(0u, error.find("The tree's blobs could not be computed because of the model \"u.ply\" of the "
+                             "node \"C\": the alignment's messages say why."))
+        << error;
+    EXPECT_EQ(std::string::npos, error.find("edge from")) << error;
+    ASSERT_FALSE(messages.empty());
+    EXPECT_NE(std::string::npos, messages[0].find("no correspondence with the atlas")) << messages[0];
 }

@@ -209,8 +209,16 @@ TEST_F(TreeLoaderTest, LayoutPutsTheRootAtItsAgeAndTheLeavesAtZero)
     ASSERT_NE(nullptr, label);
     painter.SetFont(label->font);
     EXPECT_LE(label->x + painter.MeasureText(label->text).first, 400);
-    for (const char* tick : {"10", "6", "2", "0"})
-        EXPECT_NE(nullptr, painter.LastText(tick)) << tick;
+    // Ticks on round ages, each number whole inside the window.
+    for (const char* tick : {"8", "4", "0"})
+    {
+        const CRecordingPainter::CText* number = painter.LastText(tick);
+        ASSERT_NE(nullptr, number) << tick;
+        painter.SetFont(number->font);
+        const int half = painter.MeasureText(number->text).first / 2;
+        EXPECT_GE(number->x - half, 0) << tick;
+        EXPECT_LE(number->x + half, 400) << tick;
+    }
     // Two hit boxes per node (box and label).
     EXPECT_EQ(8u, hitBoxes.size());
 }
@@ -333,9 +341,10 @@ TEST(TreeHitTestTest, ElbowParameter)
         EXPECT_NEAR(c.t, GetElbowParameter(c.p, c.q, c.r), 1e-5f) << c.p[0] << "," << c.p[1];
 }
 
-TEST(TreeAxisTest, TicksEveryFourLandingOnTheRootAge)
+TEST(TreeAxisTest, TicksEveryFourOnRoundAgesAndTheRootAge)
 {
-    EXPECT_EQ((std::vector<int>{0, 4, 8, 10}), ComputeAxisTicks(10));
+    // Ages 8, 4, 0: the root's 10 would crowd 8.
+    EXPECT_EQ((std::vector<int>{2, 6, 10}), ComputeAxisTicks(10));
     EXPECT_EQ((std::vector<int>{0, 3}), ComputeAxisTicks(3));
     EXPECT_EQ((std::vector<int>{0, 4}), ComputeAxisTicks(4));
     EXPECT_EQ((std::vector<int>{0}), ComputeAxisTicks(0));
@@ -343,14 +352,16 @@ TEST(TreeAxisTest, TicksEveryFourLandingOnTheRootAge)
 }
 
 // A long axis gets ticks its numbers can be read at: a root at 1003 million years in 400 pixels with
-// numbers 30 pixels wide has a tick every 200 (every 4 gave 251 ticks smeared into grey), the last on 1003.
+// numbers 30 pixels wide has a tick every 200 (every 4 gave 251 ticks smeared into grey), on the round ages
+// 1000, 800, ..., 0 (not 1003, 803, ..., 203, 0).
 TEST(TreeAxisTest, TicksOfALongAxisStandAsFarApartAsTheirNumbersNeed)
 {
     EXPECT_EQ(4, ChooseAxisTickStep(10, 400, 20));
     EXPECT_EQ(200, ChooseAxisTickStep(1003, 400, 30));
     EXPECT_EQ(20, ChooseAxisTickStep(120, 200, 20));
-    EXPECT_EQ((std::vector<int>{0, 200, 400, 600, 800, 1003}), ComputeAxisTicks(1003, 200));
-    EXPECT_EQ((std::vector<int>{0, 50, 120}), ComputeAxisTicks(120, 50));
+    EXPECT_EQ((std::vector<int>{3, 203, 403, 603, 803, 1003}), ComputeAxisTicks(1003, 200));
+    // Ages 100, 50, 0: the root's 120 would crowd 100.
+    EXPECT_EQ((std::vector<int>{20, 70, 120}), ComputeAxisTicks(120, 50));
     for (const int m : {7, 45, 1003, 250000})
         for (const int width : {60, 300, 1200})
         {

@@ -28,6 +28,7 @@
 #include <wx/mdi.h>
 #include <wx/progdlg.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <mutex>
@@ -105,6 +106,8 @@ CEvolutionaryTreeDialog::CEvolutionaryTreeDialog(wxWindow* parent)
          {
              event.Skip();
              TakeEditsOnClose();
+             if (m_closed)
+                 m_closed();
          });
     ShowNode();
 }
@@ -260,7 +263,10 @@ std::string CEvolutionaryTreeDialog::ChosenModel(const wxComboBox& combo) const
 void CEvolutionaryTreeDialog::ShowNode()
 {
     CTreeEditor editor(m_window->GetTree());
-    const CTreeEditor::CFields fields = editor.Describe(m_currentNode, editor.ListModels());
+    // Specimens imported or removed while the dialog is open are listed as the storage holds them now.
+    if (editor.ListModels() != m_models)
+        FillCombos();
+    const CTreeEditor::CFields fields = editor.Describe(m_currentNode, m_models);
     for (const int id : {int(kName), int(kModel), int(kCompare), int(kTime), int(kDelete), int(kAddChild)})
         FindWindow(id)->Enable(fields.enabled);
     FindWindow(kMoveUp)->Enable(fields.canMoveUp);
@@ -270,10 +276,34 @@ void CEvolutionaryTreeDialog::ShowNode()
     m_shownName = fields.name;
     m_time->ChangeValue(wxString::FromUTF8(fields.time));
     m_shownTime = fields.time;
-    if (fields.modelIndex >= 0 && fields.modelIndex < int(m_model->GetCount()))
-        m_model->SetSelection(fields.modelIndex);
-    if (fields.compareIndex >= 0 && fields.compareIndex < int(m_compare->GetCount()))
-        m_compare->SetSelection(fields.compareIndex);
+    // No node chosen: the boxes show nothing rather than the model of a node that went.
+    SelectOrClear(*m_model, fields.modelIndex);
+    ShowCompared(fields.enabled);
+}
+
+void CEvolutionaryTreeDialog::ShowCompared(bool enabled)
+{
+    // The model the tree window is coloured by stays shown whatever node is chosen; else "none.ply".
+    const auto compared = std::find(m_models.begin(), m_models.end(), m_comparedModel);
+    SelectOrClear(*m_compare, !enabled                     ? -1
+                              : compared != m_models.end() ? int(compared - m_models.begin())
+                                                           : int(m_models.size()) - 1);
+}
+
+void CEvolutionaryTreeDialog::SelectOrClear(wxComboBox& combo, int index)
+{
+    const int wanted = index >= 0 && index < int(combo.GetCount()) ? index : wxNOT_FOUND;
+    if (wanted != wxNOT_FOUND)
+    {
+        if (combo.GetSelection() != wanted)
+            combo.SetSelection(wanted);
+        return;
+    }
+    // A read-only box keeps showing its last entry unless its text is emptied as well (its own SetValue
+    // takes only listed entries).
+    combo.SetSelection(wxNOT_FOUND);
+    if (!combo.GetValue().empty())
+        combo.wxTextEntry::ChangeValue(wxEmptyString);
 }
 
 void CEvolutionaryTreeDialog::SetModifyMode(bool on)
@@ -343,6 +373,12 @@ void CEvolutionaryTreeDialog::EditStructure(int button)
     CommitEdits();
     CTreeEditor editor(m_window->GetTree());
     const int node = m_currentNode;
+    // A delete that takes more than the chosen node says what goes and may be declined.
+    if (const std::string question = button == kDelete ? editor.DescribeSubtreeDeletion(node) : std::string();
+        !question.empty() && Platform::ShowMessage({question, "Delete", Platform::MessageButtons::YesNo,
+                                                    Platform::MessageIcon::Question, true}) !=
+                                 Platform::MessageAnswer::Yes)
+        return;
     // The node chosen after the edit: the new child, none after a delete, the moved node itself. A move
     // keeps the blobs (ids and branches stay): the cursor stays on its edge where the edge is drawn now.
     int chosen = node;
@@ -496,6 +532,9 @@ bool CEvolutionaryTreeDialog::EditBlobs(const std::function<bool()>& edit, const
         loader->SetBoundsDirty();
     if (editor.DroppedBlobs())
     {
+        // No edge has a shape now, and a delete renumbers the edges: the place marker goes.
+        if (CTreeLoadingInterface* loader = m_window->GetLoader())
+            loader->SetCursor(-1, 0);
         ForgetShownShape();
         if (m_blobsComputed)
             m_blobsComputed();
@@ -524,6 +563,8 @@ void CEvolutionaryTreeDialog::OnCompareChosen(wxCommandEvent&)
 void CEvolutionaryTreeDialog::OnRateOfChange(wxCommandEvent& event)
 {
     m_window->SetComparison({});
+    m_comparedModel.clear();
+    ShowCompared(m_currentNode >= 0);
     if (event.IsChecked())
         Compare("", true);
 }
@@ -534,9 +575,11 @@ void CEvolutionaryTreeDialog::Compare(const std::string& model, bool rate)
     if (loader == nullptr)
         return;
     // Shapes of blobs made before an edit are no longer the tree's: nothing is measured on them.
+    m_comparedModel.clear();
     if (m_window->GetStorage() != nullptr && !HasEdgeBlobs(*m_window->GetStorage(), m_window->GetTree()))
     {
         m_window->SetComparison({});
+        ShowCompared(m_currentNode >= 0);
         Platform::ShowMessage(kComputeBlobNeeded);
         return;
     }
@@ -552,6 +595,9 @@ void CEvolutionaryTreeDialog::Compare(const std::string& model, bool rate)
     const bool coloured =
         rate ? ColourRateOfChange(results, shortest, entries) : ColourComparison(results, entries);
     m_window->SetComparison(entries);
+    if (!rate && coloured)
+        m_comparedModel = model;
+    ShowCompared(m_currentNode >= 0);
     if (!rate && coloured)
     {
         // The comparison's diagnostic text, in the current folder.

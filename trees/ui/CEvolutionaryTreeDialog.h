@@ -69,6 +69,9 @@ public:
     void SetTreeName(const std::string& name);
     // Runs after the edge blobs were computed (the views update).
     void SetBlobsComputedHandler(std::function<void()> handler) { m_blobsComputed = std::move(handler); }
+    // Runs when the dialog is closed (its close box, Escape), after what was typed was taken or refused
+    // and any box that said so was answered: a handler that destroys the dialog does not run under it.
+    void SetClosedHandler(std::function<void()> handler) { m_closed = std::move(handler); }
 
     CEvolutionaryTreeWindow& GetTreeWindow() { return *m_window; }
     bool IsModifyMode() const { return m_modifyMode; }
@@ -86,6 +89,11 @@ private:
     // The stored name of the model a combo's selection names (shown names may carry replacement marks).
     std::string ChosenModel(const wxComboBox& combo) const;
     void ShowNode();
+    // Chooses the entry (out of range: none, the box blank).
+    static void SelectOrClear(wxComboBox& combo, int index);
+    // Compare Model shows the model the tree window is coloured by ("none.ply" when none; blank when no
+    // node is chosen).
+    void ShowCompared(bool enabled);
     void SetModifyMode(bool on);
     void Forward(wxCommandEvent& event);
     void OnSelectionChanged(wxCommandEvent& event);
@@ -132,6 +140,7 @@ private:
     bool m_modifyMode = false;
     int m_panelWidth = 0;
     std::function<void()> m_blobsComputed;
+    std::function<void()> m_closed;
     wxSizer* m_panel = nullptr;
     wxCheckBox* m_procrustes = nullptr;
     wxCheckBox* m_rate = nullptr;
@@ -154,4 +163,6 @@ private:
     wxComboBox* m_model = nullptr;
     wxComboBox* m_compare = nullptr;
     std::vector<std::string> m_models; // the names the combos list, as stored
+    // The model last chosen under Compare Model (empty: none).
+    std::string m_comparedModel;
 };

@@ -16,6 +16,8 @@
 
 #include <GL/gl.h>
 
+#include <algorithm>
+
 namespace
 {
 constexpr const char* kDrawOwner = "CPointSetRegistrationWindow::DrawTreeMesh";
@@ -58,6 +60,17 @@ template <typename Blend> std::string BlendUnderLock(CMeshLoadingInterface* load
     std::string problem;
     blend(loader, &problem);
     return problem;
+}
+// True when the mesh has vertices and they all lie at one point.
+bool IsCollapsed(const CMesh& mesh)
+{
+    const auto& vertices = mesh.GetVertices();
+    return !vertices.empty() && std::all_of(vertices.begin(), vertices.end(),
+                                            [&](const Toolbox::CPoint<float>& p)
+                                            {
+                                                const Toolbox::CPoint<float>& q = vertices.front();
+                                                return p.x == q.x && p.y == q.y && p.z == q.z;
+                                            });
 }
 } // namespace
 
@@ -110,9 +123,15 @@ bool CPointSetRegistrationWindow::HasCurrentMesh()
 CMesh CPointSetRegistrationWindow::GetCurrentMesh(std::string* why)
 {
     CMesh mesh(CMesh::kUpdateVertexNormals);
-    const std::string problem =
+    std::string problem =
         BlendUnderLock(m_meshLoader, [&mesh](CMeshLoadingInterface* loader, std::string* reason)
                        { BlendLoaderMesh(loader, mesh, reason); });
+    // The pane draws a tree shape in its material, never in the mesh's own colours (which a blend leaves
+    // black): the copy carries none, and opens as it was shown.
+    mesh.SetColored(false);
+    // A shape that has collapsed to a point is no shape to keep.
+    if (problem.empty() && IsCollapsed(mesh))
+        problem = "its vertices all lie at one point";
     if (why != nullptr)
         *why = problem;
     return mesh;

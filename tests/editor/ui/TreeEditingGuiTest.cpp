@@ -4,7 +4,13 @@
 
 #include "TreeProjectFixture.h"
 
+#include "editor/CPaneCContent.h"
+#include "platform/Reporter.h"
+#include "toolbox/CMemoryFile.h"
 #include "trees/EdgeBlobsComputed.h"
+
+#include <wx/generic/msgdlgg.h>
+#include <wx/weakref.h>
 
 namespace
 {
@@ -536,4 +542,71 @@ TEST_F(TreeEditingGuiTest, ATwoNodeTreeTypedWithoutClickingFirstComputes)
     EXPECT_TRUE(m_reporter.Texts().empty()) << testing::PrintToString(m_reporter.Texts());
     m_app->GetDocManager()->CloseDocuments(true);
     PumpUiEvents([] { return false; }, 50);
+}
+
+namespace
+{
+// Shows every message in a real box with its own event loop, as the program's reporter does, and answers
+// it once the events queued before it have run in that loop. Notes whether the tree was still open after.
+class CBoxLoopReporter : public Platform::CReporterInterface
+{
+public:
+    explicit CBoxLoopReporter(CRegistrationView& view) : m_view(view) {}
+
+    Platform::MessageAnswer Show(const Platform::CMessage& message) override
+    {
+        texts.push_back(message.text);
+        wxGenericMessageDialog box(wxTheApp->GetTopWindow(), wxString::FromUTF8(message.text));
+        // Two rounds of the box's queue: whatever was queued before the box runs inside its loop first.
+        CModalDialogActor actor([](wxDialog& shown)
+                                { shown.CallAfter([&shown] { shown.CallAfter([&shown] { shown.EndModal(wxID_OK); }); }); });
+        box.ShowModal();
+        treeOpenAfterBox.push_back(m_view.GetShownTreeWindow(false) != nullptr);
+        return Platform::MessageAnswer::Ok;
+    }
+
+    std::vector<std::string> texts;
+    std::vector<bool> treeOpenAfterBox;
+
+private:
+    CRegistrationView& m_view;
+};
+} // namespace
+
+// The close box over a typed age the dialog refuses: the box that says why runs its own event loop, and the
+// tree's close-down the close queued does not run inside it (it destroyed the dialog under the box). The
+// tree closes after the box, pane C goes back to the pair's morph, and the stored age is the one kept.
+TEST_F(TreeEditingGuiTest, TheCloseBoxOverARefusedAgeSaysWhyThenClosesTheTree)
+{
+    CRegistrationView* view = Open();
+    ASSERT_NE(nullptr, view);
+    SendCommand(TreeCommandRules::kNewTree);
+    CModelDatabase& database = *Tree(*view).GetDatabase();
+    const int treeItem = database.FindItem("Evolutionary Tree 1", 0, false);
+    CEvolutionaryTreeDialog* dialog = OpenTree(*view, treeItem);
+    ASSERT_NE(nullptr, dialog);
+    ASSERT_TRUE(dialog->IsModifyMode()) << "a lone root opens modify mode with the root chosen";
+    const float age = dialog->GetTreeWindow().GetTree().GetTime(0);
+    RaiseDialog(*dialog);
+    TypeIntoField(*dynamic_cast<wxTextCtrl*>(dialog->FindWindow(CEvolutionaryTreeDialog::kTime)), "abc");
+    wxWeakRef<CEvolutionaryTreeDialog> alive(dialog);
+    CBoxLoopReporter boxes(*view);
+    {
+        Platform::CScopedReporter scoped(&boxes);
+        // The close box's event (bare Xvfb has no window manager to draw the box itself).
+        dialog->Close();
+        PumpUiEvents([&] { return !alive; }, 5000);
+    }
+    ASSERT_EQ(1u, boxes.texts.size());
+    EXPECT_EQ(0u, boxes.texts[0].find("The age abc was not taken")) << boxes.texts[0];
+    EXPECT_EQ(std::vector<bool>{true}, boxes.treeOpenAfterBox) << "nothing closed the tree under the box";
+    EXPECT_FALSE(alive) << "the dialog closed after the box";
+    EXPECT_EQ(nullptr, view->GetShownTreeWindow(false));
+    EXPECT_NE(CPaneCContent::EKind::Tree, view->GetPaneC()->GetContent().GetKind()) << "pane C left the tree";
+    CEvolutionaryTree stored;
+    Toolbox::CMemoryFile text;
+    ASSERT_TRUE(CMeshBlend::CTreeInDatabase::Create(treeItem, &database)->ReadStructure(text));
+    text.Seek(0, Toolbox::CGenericFile::kSeekSet);
+    ASSERT_TRUE(stored.ReadFile(text));
+    EXPECT_FLOAT_EQ(age, stored.GetTime(0));
 }

@@ -603,3 +603,78 @@ TEST_F(TreeSiblingsDialogTest, ChildrenOfALeafAtThePresentAreDrawnInsideTheWindo
         ClickNode(window, node.id);
     }
 }
+
+// The Model and Compare Model boxes show what the tree holds: "none.ply" for the root of a tree opened
+// again, a mesh stored while the dialog is open among the models, nothing once the chosen node is deleted,
+// and Compare Model through a Move Down.
+TEST_F(TreeSiblingsDialogTest, TheModelBoxesShowWhatTheTreeHoldsAtEveryMoment)
+{
+    auto* model = Control<wxComboBox>(CEvolutionaryTreeDialog::kModel);
+    auto* compare = Control<wxComboBox>(CEvolutionaryTreeDialog::kCompare);
+    dialog->StartLoading(nullptr, three.get(), &doubler);
+    PumpUiEvents([] { return false; }, 50);
+    CEvolutionaryTreeWindow& window = dialog->GetTreeWindow();
+    const CEvolutionaryTree& tree = window.GetTree();
+    ClickNode(window, 0);
+    EXPECT_EQ(0, window.GetCurrentNode());
+    EXPECT_EQ("none.ply", model->GetValue().utf8_string()) << model->GetSelection() << " of " << model->GetCount();
+    EXPECT_EQ("none.ply", compare->GetValue().utf8_string());
+
+    std::ofstream(folder.File("n.ply"), std::ios::binary) << "ply\n";
+    const int lep2 = tree.FindNodeByName("Lep2");
+    ClickNode(window, lep2);
+    EXPECT_NE(wxNOT_FOUND, model->FindString("n.ply")) << "a mesh stored while the dialog is open is listed";
+
+    ClickWindow(*dialog->FindWindow(CEvolutionaryTreeDialog::kDelete));
+    PumpUiEvents([&] { return tree.GetNodeCount() == 3; }, 5000);
+    ASSERT_EQ(3, tree.GetNodeCount());
+    EXPECT_EQ("", model->GetValue().utf8_string()) << "no node is chosen: no model is shown";
+    EXPECT_EQ("", compare->GetValue().utf8_string());
+
+    const int wyn = tree.FindNodeByName("Wyn");
+    ClickNode(window, wyn);
+    ClickWindow(*dialog->FindWindow(CEvolutionaryTreeDialog::kMoveDown));
+    PumpUiEvents([&] { return tree.GetChild(0, 1) == wyn; }, 5000);
+    EXPECT_EQ(wyn, tree.GetChild(0, 1));
+    EXPECT_EQ("none.ply", compare->GetValue().utf8_string());
+}
+
+// Delete on a node with children asks first, naming every node that would go with its model: No keeps the
+// tree as it was, Yes removes the node and its subtree.
+TEST_F(TreeSiblingsDialogTest, ADeleteOfMoreThanTheNodeSaysWhatGoesAndMayBeDeclined)
+{
+    Platform::CRecordingReporter reporter;
+    Platform::CScopedReporter scoped(&reporter);
+    CEvolutionaryTreeWindow& window = dialog->GetTreeWindow();
+    const CEvolutionaryTree& tree = window.GetTree();
+    const int wyn = tree.FindNodeByName("Wyn");
+    ClickNode(window, wyn);
+    ClickWindow(*dialog->FindWindow(CEvolutionaryTreeDialog::kAddChild));
+    PumpUiEvents([&] { return tree.GetNodeCount() == 5; }, 5000);
+    ASSERT_EQ(5, tree.GetNodeCount());
+    const std::vector<std::string> before = StoredNodes();
+
+    ClickNode(window, wyn);
+    reporter.ScriptAnswer(Platform::MessageAnswer::No);
+    ClickWindow(*dialog->FindWindow(CEvolutionaryTreeDialog::kDelete));
+    PumpUiEvents([&] { return !reporter.Texts().empty(); }, 5000);
+    ASSERT_EQ(1u, reporter.Texts().size());
+    EXPECT_EQ("Delete \"Wyn\" and the 1 node under it? These nodes leave the tree (their models stay in the "
+              "project):\n    \"Wyn\", model \"w.ply\"\n    \"Node 4\", no model\nThe tree's edge blobs are "
+              "dropped: ComputeBlob makes them again.",
+              reporter.Texts()[0]);
+    EXPECT_TRUE(reporter.Messages()[0].defaultNo) << "Return answers No";
+    EXPECT_EQ(5, tree.GetNodeCount());
+    EXPECT_EQ(before, StoredNodes());
+
+    reporter.ScriptAnswer(Platform::MessageAnswer::Yes);
+    ClickWindow(*dialog->FindWindow(CEvolutionaryTreeDialog::kDelete));
+    PumpUiEvents([&] { return tree.GetNodeCount() == 3; }, 5000);
+    EXPECT_EQ((std::vector<std::string>{"Root none.ply 4", "Lep2 l.ply 0", "Vee v.ply 0"}), StoredNodes());
+    // A leaf goes without a question.
+    ClickNode(window, tree.FindNodeByName("Vee"));
+    ClickWindow(*dialog->FindWindow(CEvolutionaryTreeDialog::kDelete));
+    PumpUiEvents([&] { return tree.GetNodeCount() == 2; }, 5000);
+    EXPECT_EQ(2, tree.GetNodeCount());
+    EXPECT_EQ(2u, reporter.Texts().size()) << "no question for a leaf";
+}
