@@ -1,15 +1,19 @@
 // The species average, phase by phase: 10 generated, coloured meshes of about 100,000 triangles with six
 // paired landmarks each, stored in a temporary project, weights 0.1, at resolutions 150 and 300. Phases:
-// the alignment into the sequence blob, the fields pass (per mesh: its distance field, then its
-// accumulation; then the normalisation and the blob write), the surface pass (propagation, filling and
-// polygonizing with its weld, colouring, largest component and blob write), the extraction and the PLY write.
-// Times between the passes' log lines give the phases inside them. Also: peak memory and blob sizes.
+// the alignment into the sequence blob, the fields pass (per mesh: its distance field, on the pass's
+// threads, then its accumulation in mesh order; then the normalisation and the blob write), the surface pass
+// (propagation, filling and polygonizing with its weld, colouring, largest component and blob write), the
+// extraction and the PLY write. Times between the passes' log lines give the phases inside them. Also: peak
+// memory and blob sizes. The passes run on one thread per core (TESSOREL_BENCH_THREADS sets another count),
+// then again on one thread, whose average must be the same bytes.
 // Yardstick in the same run, on the same aligned meshes: OpenVDB's meshToLevelSet per mesh at the same node
-// spacing and band, their weighted sum, and volumeToMesh of the sum (one thread and all threads).
+// spacing and band, their weighted sum, and volumeToMesh of the sum (one thread and all threads). The last
+// line per resolution is the table: ours on all threads and on one, OpenVDB on one and on all.
 // Runs once per resolution (the work is minutes long); figures are printed, not asserted.
 
 #include "fields/BlendBlobDriver.h"
 #include "fields/CExtremalBlob.h"
+#include "fields/FieldsInOrder.h"
 #include "landmarks/CLandmarkData.h"
 #include "morphometrics/MultiMeshLoaders.h"
 #include "project/CBlobOnDisk.h"
@@ -34,7 +38,10 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <iostream>
 #include <sstream>
 #include <streambuf>
@@ -149,6 +156,19 @@ std::string MakeProject(const std::filesystem::path& folder)
     return path;
 }
 
+// The threads of our passes: TESSOREL_BENCH_THREADS when set, else 0 (one per core).
+int BenchThreads()
+{
+    const char* threads = std::getenv("TESSOREL_BENCH_THREADS");
+    return threads ? std::atoi(threads) : 0;
+}
+
+std::string FileBytes(const std::string& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(file), {});
+}
+
 long PeakMegabytes()
 {
     rusage usage{};
@@ -156,34 +176,20 @@ long PeakMegabytes()
     return usage.ru_maxrss / 1024;
 }
 
-// Sums the fields pass's stamped lines into phases: a mesh's field runs from its "CALCULATING FIELDS" line to
-// its "Mesh weight" line; from there to the next mesh's banner its accumulation (and the next mesh's read);
-// after the last mesh come the last accumulation, the normalisation and the blob write.
+// The fields pass's per-mesh figures from its log: each mesh's field ("Total time used for calculation", the
+// field's own clock; the meshes' fields run side by side on the pass's threads) and the stamped time of the
+// lines from the last mesh's weight to the end (its accumulation, the normalisation and the blob write).
 void PrintFieldPhases(const CTimedLog& log)
 {
-    std::vector<double> fields, accumulations;
+    std::printf("  fields pass: per mesh field, seconds on its thread:");
+    const std::string total = "Total time used for calculation: ";
     double tail = 0;
-    bool inField = false;
     for (const auto& [seconds, line] : log.lines)
     {
-        if (line.rfind("CALCULATING FIELDS", 0) == 0)
-        {
-            accumulations.push_back(tail);
-            tail = 0;
-            fields.push_back(0);
-            inField = true;
-            continue;
-        }
-        if (inField)
-            fields.back() += seconds;
-        else
-            tail += seconds;
-        if (line.rfind("Mesh weight", 0) == 0)
-            inField = false;
+        if (line.rfind(total, 0) == 0)
+            std::printf(" %.2f", std::atof(line.c_str() + total.size()));
+        tail = line.rfind("Mesh weight", 0) == 0 ? 0 : tail + seconds;
     }
-    std::printf("  fields pass: per mesh field (accumulation of the one before):");
-    for (std::size_t i = 0; i < fields.size(); ++i)
-        std::printf(" %.2f (%.3f)", fields[i], accumulations[i]);
     std::printf("\n  last accumulation, normalisation and blob write %.3f s\n", tail);
 }
 
@@ -197,8 +203,14 @@ void PrintSurfacePhases(const CTimedLog& log)
 }
 
 // The yardstick: level sets of the aligned meshes at the driver's spacing and band, weighted sum, surface.
-void Yardstick(const std::string& blobPath, int n)
+struct YardstickTimes
 {
+    double oneThread = 0, allThreads = 0; // level sets with the weighted sum, and volumeToMesh
+};
+
+YardstickTimes Yardstick(const std::string& blobPath, int n)
+{
+    YardstickTimes times;
     openvdb::initialize();
     CMeshBlob blob;
     blob.Open(blobPath);
@@ -264,11 +276,35 @@ void Yardstick(const std::string& blobPath, int n)
         std::vector<openvdb::Vec3I> triangles;
         std::vector<openvdb::Vec4I> quads;
         openvdb::tools::volumeToMesh(*sum, points, triangles, quads, 0.0, 0.0);
+        const double surface = Seconds(surfaceStart);
         std::printf("  yardstick (%s): level sets %.3f s, with weighted sum %.3f s, volumeToMesh %.3f s "
                     "(%zu vertices, %zu triangles)\n",
-                    threads == 1 ? "one thread" : "all threads", levelSets, fieldsAndSum,
-                    Seconds(surfaceStart), points.size(), triangles.size() + 2 * quads.size());
+                    threads == 1 ? "one thread" : "all threads", levelSets, fieldsAndSum, surface,
+                    points.size(), triangles.size() + 2 * quads.size());
+        (threads == 1 ? times.oneThread : times.allThreads) = fieldsAndSum + surface;
     }
+    return times;
+}
+
+// The average's passes on the given threads (0: one per core), with their logs.
+struct PassTimes
+{
+    double fields = 0, surface = 0;
+    int pass1 = -1, pass2 = -1;
+};
+
+PassTimes RunPasses(int n, const std::string& blobPath, int threads, std::ostream* fieldLog,
+                    std::ostream* surfaceLog)
+{
+    PassTimes times;
+    auto start = Clock::now();
+    times.pass1 = ProcessBlobFile(n, 0.1f, blobPath, fieldLog, nullptr, nullptr, nullptr, threads);
+    times.fields = Seconds(start);
+    start = Clock::now();
+    times.pass2 = ProcessBlobFile(n, 0.1f, BlendOutputPath(blobPath, "e."), surfaceLog, nullptr, nullptr,
+                                  nullptr, threads);
+    times.surface = Seconds(start);
+    return times;
 }
 
 void SpeciesAverage(benchmark::State& state)
@@ -307,14 +343,12 @@ void SpeciesAverage(benchmark::State& state)
 
         CTimedLog fieldLog;
         std::ostream fieldStream(&fieldLog);
-        start = Clock::now();
-        const int pass1 = ProcessBlobFile(n, 0.1f, blobPath, &fieldStream);
-        const double fields = Seconds(start);
         CTimedLog surfaceLog;
         std::ostream surfaceStream(&surfaceLog);
-        start = Clock::now();
-        const int pass2 = ProcessBlobFile(n, 0.1f, BlendOutputPath(blobPath, "e."), &surfaceStream);
-        const double surface = Seconds(start);
+        const int threads = BenchThreads();
+        const PassTimes passes = RunPasses(n, blobPath, threads, &fieldStream, &surfaceStream);
+        const double fields = passes.fields, surface = passes.surface;
+        const int pass1 = passes.pass1, pass2 = passes.pass2;
         start = Clock::now();
         std::vector<CMesh> meshes;
         const int extracted = ExtractBlobMeshes(0, BlendOutputPath(blobPath, "b.e."), meshes);
@@ -340,7 +374,24 @@ void SpeciesAverage(benchmark::State& state)
                         entry.path().filename().string().c_str());
         state.counters["fields_s"] = fields;
         state.counters["surface_s"] = surface;
-        Yardstick(blobPath, n);
+        state.counters["threads"] = threads;
+        // The same passes on one thread, from the same aligned meshes (the outputs made anew).
+        const std::string averageBytes = FileBytes(BlendOutputPath(blobPath, "b.e."));
+        std::filesystem::remove(BlendOutputPath(blobPath, "b.e."));
+        for (const auto& entry : std::filesystem::directory_iterator(folder))
+            if (entry.path().filename().string().find("e.average.blob") != std::string::npos)
+                std::filesystem::remove(entry.path());
+        const PassTimes single = RunPasses(n, blobPath, 1, nullptr, nullptr);
+        std::printf("  one thread: fields pass %.3f s (%d), surface pass %.3f s (%d); the same average bytes as "
+                    "on %d threads: %s\n",
+                    single.fields, single.pass1, single.surface, single.pass2, ResolveThreadCount(threads),
+                    FileBytes(BlendOutputPath(blobPath, "b.e.")) == averageBytes ? "yes" : "NO");
+        const YardstickTimes yardstick = Yardstick(blobPath, n);
+        std::printf("  | resolution | ours, %d threads: fields pass + surface pass | ours, one thread | "
+                    "OpenVDB, one thread | OpenVDB, all threads |\n"
+                    "  | %d | %.2f + %.2f = %.2f s | %.2f + %.2f = %.2f s | %.2f s | %.2f s |\n",
+                    ResolveThreadCount(threads), n, fields, surface, fields + surface, single.fields,
+                    single.surface, single.fields + single.surface, yardstick.oneThread, yardstick.allThreads);
         std::fflush(stdout);
     }
     std::filesystem::remove_all(folder);

@@ -3,6 +3,7 @@
 #include "fields/BlendAccumulators.h"
 #include "fields/BuildColoredMesh.h"
 #include "fields/CExtremalBlob.h"
+#include "fields/FieldsInOrder.h"
 #include "fields/GridConversions.h"
 #include "fields/PropagationSurface.h"
 #include "fields/SparseDistanceField.h"
@@ -17,7 +18,10 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <memory>
+#include <mutex>
 #include <new>
+#include <sstream>
 
 namespace
 {
@@ -143,11 +147,64 @@ void PaintUncolored(CMesh& mesh)
                       {"default"});
 }
 
-// Blends the fields of one step's meshes into sums. False when a mesh or its field fails, or progress
-// asked to stop.
+// One mesh's field as the fields pass computes it, with what it says.
+struct MeshField
+{
+    std::unique_ptr<SparseDistanceField> field;
+    std::ostringstream log;
+    float weight = 0;
+    bool colored = false;
+    std::string failure; // why the mesh or its field failed; empty when it did not, or was stopped
+    bool logged = false; // whether log went to the pass's log
+};
+
+// Reads mesh i of the step and computes its blend fields into slot. False, with slot.failure (empty when
+// progress asked to stop), when the mesh cannot be read or its field fails.
+bool ComputeMeshField(CMeshBlob& input, std::mutex& reading, int step, int i, const float box[6],
+                      const int size[3], float maximumDistance, bool anyColored, MeshField& slot, bool logging,
+                      CProgressPoll& poll)
+{
+    std::ostream* log = logging ? &slot.log : nullptr;
+    Say(log, "\n-------------------------------\nCALCULATING FIELDS FOR MESH #" + std::to_string(i) +
+                 "\n-------------------------------\n");
+    CMesh mesh;
+    bool read = false;
+    {
+        std::lock_guard<std::mutex> lock(reading); // the blob is one file
+        read = input.ReadMesh(step, i, mesh, slot.weight);
+    }
+    if (!read)
+    {
+        slot.failure = "Mesh " + std::to_string(i + 1) + " of step " + std::to_string(step) +
+                       " could not be read from " + input.GetFileName() + ".";
+        return false;
+    }
+    if (anyColored && !(mesh.IsColored() && mesh.GetColorSetCount() > 0))
+        PaintUncolored(mesh);
+    slot.colored = mesh.IsColored();
+    slot.field = std::make_unique<SparseDistanceField>();
+    SparseDistanceField& field = *slot.field;
+    field.SetLog(log);
+    field.SetPoll(&poll);
+    if (!field.ComputeForBlending(mesh, box, size, maximumDistance, maximumDistance / 5))
+    {
+        if (!poll.IsStopped())
+            slot.failure = "The distance field of mesh " + std::to_string(i + 1) + " (lattice " +
+                           std::to_string(size[0]) + " x " + std::to_string(size[1]) + " x " +
+                           std::to_string(size[2]) + "): " + field.GetError();
+        return false;
+    }
+    field.SetPoll(nullptr);
+    field.SetLog(nullptr);
+    return true;
+}
+
+// Blends the fields of one step's meshes into sums. The meshes' fields are computed on up to threadCount
+// threads (0: one per core), and added to the sums in the order of the meshes, so that the sums do not
+// depend on the thread count. False when a mesh or its field fails, or progress asked to stop.
 bool BlendStep(CMeshBlob& input, int step, int n, float margin, float bandScale, CBlendAccumulators& sums,
                int& done, int total, std::ostream* log, const CProgressManager* progress,
-               std::string* clampNotice, std::string* failure)
+               std::string* clampNotice, std::string* failure, int threadCount)
 {
     float box[6];
     bool anyColored = false;
@@ -168,47 +225,67 @@ bool BlendStep(CMeshBlob& input, int step, int n, float margin, float bandScale,
                         " have no usable extent: no lattice fits them.");
     }
     const float maximumDistance = (extent[0] + extent[1] + extent[2]) * 0.25f * bandScale;
+    const int count = input.GetItemCount();
+    std::vector<MeshField> slots(static_cast<std::size_t>(count));
+    std::mutex reading;
     float totalWeight = 0;
-    for (int i = 0; i < input.GetItemCount(); ++i)
+    const int base = done;
+    bool outOfMemory = false;
+    // Asked all along each mesh's field (first after its first triangle) and its accumulation; the bar
+    // shows the meshes added.
+    const auto compute = [&](int i, const CProgressManager& shared)
     {
-        // Asked all along the mesh's field (first after its first triangle) and its accumulation,
-        // repeating the mesh's progress.
-        CProgressPoll poll(progress, done, total);
-        Say(log, "\n-------------------------------\nCALCULATING FIELDS FOR MESH #" + std::to_string(i) +
-                     "\n-------------------------------\n");
-        CMesh mesh;
-        float weight = 0;
-        SparseDistanceField field;
-        field.SetLog(log);
-        field.SetPoll(&poll);
-        const bool read = input.ReadMesh(step, i, mesh, weight);
-        if (read && anyColored && !(mesh.IsColored() && mesh.GetColorSetCount() > 0))
-            PaintUncolored(mesh);
-        if (!read)
-            return Fail(log, failure,
-                        "Mesh " + std::to_string(i + 1) + " of step " + std::to_string(step) +
-                            " could not be read from " + input.GetFileName() + ".");
-        if (!field.ComputeForBlending(mesh, box, size, maximumDistance, maximumDistance / 5))
-            return Fail(log, failure,
-                        "The distance field of mesh " + std::to_string(i + 1) + " (lattice " +
-                            std::to_string(size[0]) + " x " + std::to_string(size[1]) + " x " +
-                            std::to_string(size[2]) + "): " + field.GetError());
+        CProgressPoll poll(&shared, base, total);
+        return ComputeMeshField(input, reading, step, i, box, size, maximumDistance, anyColored,
+                                slots[static_cast<std::size_t>(i)], log != nullptr, poll);
+    };
+    const auto take = [&](int i, const CProgressManager& shared)
+    {
+        MeshField& slot = slots[static_cast<std::size_t>(i)];
+        if (log)
+            *log << slot.log.str();
+        slot.logged = true;
+        SparseDistanceField& field = *slot.field;
         if (clampNotice && clampNotice->empty())
             *clampNotice = field.GetClampNotice();
         if (log)
-            *log << "Mesh weight: " << weight << "\n";
-        if (!AccumulateBlendField(sums, field, weight, !mesh.IsColored(), log, &poll))
-            return !poll.IsStopped() &&
-                   Fail(log, failure, "Out of memory while blending mesh " + std::to_string(i + 1) + ".");
-        totalWeight += weight;
+            *log << "Mesh weight: " << slot.weight << "\n";
+        CProgressPoll poll(&shared, base, total);
+        const bool added = AccumulateBlendField(sums, field, slot.weight, !slot.colored, log, &poll);
+        slot.field.reset();
+        if (!added)
+        {
+            outOfMemory = !poll.IsStopped();
+            return false;
+        }
+        totalWeight += slot.weight;
         ++done;
+        return true;
+    };
+    if (!ComputeInOrder(count, threadCount, progress, compute, take))
+    {
+        // The log goes on with the first mesh not added, as far as it went; the first mesh from there that
+        // failed by itself names the failure (none when progress asked to stop).
+        const int stuck = done - base;
+        for (int i = stuck; i < count; ++i)
+        {
+            MeshField& slot = slots[static_cast<std::size_t>(i)];
+            if (log && !slot.logged && (i == stuck || !slot.failure.empty()))
+                *log << slot.log.str();
+            if (!slot.failure.empty())
+                return Fail(log, failure, slot.failure);
+            if (outOfMemory && i == stuck)
+                return Fail(log, failure, "Out of memory while blending mesh " + std::to_string(i + 1) + ".");
+        }
+        return false;
     }
     CProgressPoll poll(progress, done, total);
     return NormalizeBlendFields(sums, totalWeight, &poll);
 }
 
 int CalculateFields(int n, float margin, float bandScale, CMeshBlob& input, std::ostream* log,
-                    const CProgressManager* progress, std::string* clampNotice, std::string* failure)
+                    const CProgressManager* progress, std::string* clampNotice, std::string* failure,
+                    int threadCount)
 {
     // Item size estimate in 64 bits, at most 2^31 so that a part holds at least one step.
     const std::uint64_t estimate = static_cast<std::uint64_t>(n) * n * n * 44;
@@ -237,7 +314,7 @@ int CalculateFields(int n, float margin, float bandScale, CMeshBlob& input, std:
         sums.weightedColorGrid.SetDefault(Color(0, 0, 0, Color::kRgb));
         StepInfo info;
         if (!BlendStep(input, step, n, margin, bandScale, sums, done, total, log, progress, clampNotice,
-                       failure))
+                       failure, threadCount))
             return -1;
         if (!CExtremalBlob::WriteFields(output, step, sums.weightedSquaredDistanceGrid,
                                         sums.weightedSeparationGrid, sums.weightedOffsetGrid,
@@ -364,7 +441,8 @@ std::string BlendOutputPath(const std::string& path, const std::string& prefix)
 }
 
 int ProcessBlobFile(int resolution, float bandScale, const std::string& path, std::ostream* log,
-                    const CProgressManager* progress, std::string* clampNotice, std::string* failure)
+                    const CProgressManager* progress, std::string* clampNotice, std::string* failure,
+                    int threadCount)
 {
     if (resolution < kMinResolution || resolution > kMaxResolution)
     {
@@ -385,7 +463,7 @@ int ProcessBlobFile(int resolution, float bandScale, const std::string& path, st
         const float margin = 2 * bandScale;
         if (auto* meshes = dynamic_cast<CMeshBlob*>(blob.get()))
             return CalculateFields(resolution, margin, bandScale, *meshes, log, progress, clampNotice,
-                                   failure);
+                                   failure, threadCount);
         if (dynamic_cast<CExtremalBlob*>(blob.get()) || dynamic_cast<CExtremalSpanningBlob*>(blob.get()))
             return RunBlobIterations(*blob, log, progress, failure);
         return 0;

@@ -4,8 +4,10 @@
 #include "fields/LooseTriangles.h"
 #include "fields/SurfaceArea.h"
 #include "toolbox/CProgressPoll.h"
+#include "toolbox/StableOrderByKey.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <unordered_map>
@@ -269,6 +271,10 @@ float Length(const ads::FixedArray<3, float>& v)
 // spacings from it take, nearest first, the side most of their known face neighbours nearer to the surface
 // have. Nodes without a side stay without one, and nodes whose side a cap's plane decided (capped, may be
 // null) keep it: that side changes across the plane, not across the cap's triangles.
+// A node's vote reads only neighbours strictly nearer than itself, all decided before it in the order of
+// rising distance, so the result does not depend on how equal distances are ordered. The votes read one
+// compact grid of signed distances (positive inside) rather than the sides and offsets, and the order is a
+// radix sort: the cost stays linear in the band's nodes, also where the band outgrows the caches.
 bool CarrySidesOutward(const SparseGridHash<ads::FixedArray<3, float>>& closestOffset,
                        SparseGridHash<Toolbox::CVector<float>>& sides, const SparseGridHash<bool>* capped,
                        CProgressPoll* poll)
@@ -278,42 +284,57 @@ bool CarrySidesOutward(const SparseGridHash<ads::FixedArray<3, float>>& closestO
         if (sides.GetSize(axis) > 1)
             spacing = std::max(spacing, (sides.GetUpper()[axis] - sides.GetLower()[axis]) /
                                             static_cast<float>(sides.GetSize(axis) - 1));
-    struct Node
-    {
-        float distance;
-        int x, y, z;
-    };
-    std::vector<Node> far;
+    SparseGridHash<float> signedDistance;
+    signedDistance.Allocate(sides.GetSizeX(), sides.GetSizeY(), sides.GetSizeZ());
+    std::vector<std::array<int, 3>> far;
+    std::vector<std::uint32_t> keys;
     sides.ForEachSet(
-        [&](int x, int y, int z, const Toolbox::CVector<float>&)
+        [&](int x, int y, int z, const Toolbox::CVector<float>& side)
         {
-            const float d = Length(closestOffset.Get(x, y, z));
+            const auto& v = closestOffset.Get(x, y, z);
+            const float d = Length(v);
+            signedDistance.GetRef(x, y, z) = InsideAt(side, v) ? d : -d;
             if (d > 2 * spacing && !(capped && capped->IsSet(x, y, z)))
-                far.push_back({d, x, y, z});
+            {
+                far.push_back({x, y, z});
+                keys.push_back(OrderedFloatKey(d));
+            }
         });
-    std::sort(far.begin(), far.end(), [](const Node& a, const Node& b) { return a.distance < b.distance; });
+    std::vector<std::uint32_t> order;
+    StableOrderByKey(keys, order);
+    std::vector<bool> flipped(far.size(), false);
     constexpr int kFaces[6][3] = {{1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}, {0, 0, 1}, {0, 0, -1}};
-    for (std::size_t i = 0; i < far.size(); ++i)
+    for (std::size_t i = 0; i < order.size(); ++i)
     {
         if ((i & 0xffff) == 0 && !CProgressPoll::GoOn(poll))
             return false;
-        const Node& node = far[i];
+        const auto& node = far[order[i]];
+        float& own = signedDistance.GetRef(node[0], node[1], node[2]);
+        const float distance = std::abs(own);
         int inside = 0, outside = 0;
         for (const auto& f : kFaces)
         {
-            const int x = node.x + f[0], y = node.y + f[1], z = node.z + f[2];
+            const int x = node[0] + f[0], y = node[1] + f[1], z = node[2] + f[2];
             if (x < 0 || y < 0 || z < 0 || x >= sides.GetSizeX() || y >= sides.GetSizeY() ||
-                z >= sides.GetSizeZ() || !sides.IsSet(x, y, z))
+                z >= sides.GetSizeZ() || !signedDistance.IsSet(x, y, z))
                 continue;
-            const auto& v = closestOffset.Get(x, y, z);
-            if (Length(v) < node.distance)
-                ++(InsideAt(sides.Get(x, y, z), v) ? inside : outside);
+            const float other = signedDistance.Get(x, y, z);
+            if (std::abs(other) < distance)
+                ++(other > 0 ? inside : outside);
         }
-        Toolbox::CVector<float>& side = sides.GetRef(node.x, node.y, node.z);
-        const bool wasInside = InsideAt(side, closestOffset.Get(node.x, node.y, node.z));
+        const bool wasInside = own > 0;
         if ((wasInside && outside > inside) || (!wasInside && inside > outside))
-            side = -side;
+        {
+            own = -own;
+            flipped[order[i]] = true;
+        }
     }
+    for (std::size_t i = 0; i < far.size(); ++i)
+        if (flipped[i])
+        {
+            Toolbox::CVector<float>& side = sides.GetRef(far[i][0], far[i][1], far[i][2]);
+            side = -side;
+        }
     return true;
 }
 } // namespace

@@ -108,14 +108,10 @@ public:
     void Free()
     {
         for (Block** page : m_pages)
-        {
-            if (!page)
-                continue;
-            for (int i = 0; i < kPageBlocks; ++i)
-                delete page[i];
             delete[] page;
-        }
         std::vector<Block**>().swap(m_pages);
+        std::vector<std::unique_ptr<Block[]>>().swap(m_chunks);
+        m_chunkLeft = 0;
         m_blockCount = 0;
         for (int k = 0; k < 3; ++k)
             m_size[k] = m_blocks[k] = 0;
@@ -234,7 +230,7 @@ protected:
         Block*& block = page[index & (kPageBlocks - 1)];
         if (!block)
         {
-            block = new Block();
+            block = NewBlock();
             ++m_blockCount;
         }
         return block;
@@ -248,8 +244,25 @@ protected:
         return zero;
     }
 
+    // A zeroed block from the grid's chunks: blocks are made in chunks that grow with the grid (from 8 to 512
+    // blocks), so that a grid of many blocks costs few allocations, and freed with the grid.
+    Block* NewBlock()
+    {
+        if (m_chunkLeft == 0)
+        {
+            const int size = static_cast<int>(std::clamp<long long>(m_blockCount, 8, 512));
+            m_chunks.emplace_back(new Block[static_cast<std::size_t>(size)]());
+            m_chunkLeft = size;
+            m_chunkSize = size;
+        }
+        return &m_chunks.back()[static_cast<std::size_t>(m_chunkSize - m_chunkLeft--)];
+    }
+
     void Swap(SparseGridHash& other)
     {
+        m_chunks.swap(other.m_chunks);
+        std::swap(m_chunkLeft, other.m_chunkLeft);
+        std::swap(m_chunkSize, other.m_chunkSize);
         std::swap(m_size, other.m_size);
         std::swap(m_blocks, other.m_blocks);
         std::swap(m_lower, other.m_lower);
@@ -277,6 +290,9 @@ private:
     float m_lower[3] = {0, 0, 0};
     float m_upper[3] = {0, 0, 0};
     std::vector<Block**> m_pages;
+    std::vector<std::unique_ptr<Block[]>> m_chunks; // every block lies in one of them
+    int m_chunkLeft = 0;                            // blocks not yet handed out of the last chunk
+    int m_chunkSize = 0;                            // blocks in the last chunk
     long long m_blockCount = 0;
 };
 

@@ -9,8 +9,11 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <sstream>
 
@@ -205,5 +208,115 @@ TEST(BlendBlobDriverClampTest, AFlatInputLongerThanTheGridAllowsIsClampedAndSaid
         EXPECT_NE(std::string::npos, log.str().find(said)) << log.str();
         // The caller that shows no log gets the notice to tell the user.
         EXPECT_EQ(0u, notice.find(said)) << notice;
+    }
+}
+
+// The fields pass computes the meshes' fields on several threads and adds them up in the order of the meshes:
+// on one thread, on three (fewer than the meshes, so fields wait their turn) and on one per core, the
+// blended fields and the average are the same bytes. Six meshes of different shapes and sizes, one
+// colourless and one open (a hemisphere, capped for its sides), one with a reversed winding.
+TEST(BlendBlobDriverThreadsTest, OneThreadAndManyGiveTheSameBytesAndFailuresAndStopsAreTheSame)
+{
+    RegisterExtremalBlobTypes();
+    const auto write = [](const std::string& path, bool withBadMesh)
+    {
+        CMeshBlob blob;
+        CBlobBase::MissingList missing;
+        ASSERT_TRUE(blob.OpenOrCreate(path, 1, 6, &missing));
+        for (int k = 0; k < 6; ++k)
+        {
+            CMesh mesh = k == 4 ? FieldTestMeshes::Hemisphere(8) : NoisySphere::Make(10 + k, 0.05f * k);
+            mesh.SetColored(k != 2);
+            for (int v = 0; v < mesh.GetVertexCount(); ++v)
+            {
+                auto& p = mesh.GetVertex(v);
+                const float s = 0.6f + 0.03f * k;
+                p = Toolbox::CPoint<float>(s * p.x + 0.02f * k, s * p.y, s * p.z);
+                if (k != 2)
+                    mesh.GetVertexColor(v)[0] = static_cast<std::uint8_t>(40 * k);
+            }
+            if (k == 5)
+                for (int t = 0; t < mesh.GetTriangleCount(); ++t)
+                {
+                    const int order[3] = {0, 2, 1};
+                    mesh.GetTriangle(t).Permute(order);
+                }
+            if (withBadMesh && k == 3)
+            {
+                // A flat sheet with a few triangles turned over: no rule tells its inside.
+                std::vector<std::array<float, 3>> corners;
+                std::vector<std::array<int, 3>> sheet;
+                for (int j = 0; j < 7; ++j)
+                    for (int i = 0; i < 7; ++i)
+                        corners.push_back({0.2f * i - 0.6f, 0.2f * j - 0.6f, 0});
+                for (int j = 0; j < 6; ++j)
+                    for (int i = 0; i < 6; ++i)
+                    {
+                        const int a = 7 * j + i, turned = (j * 6 + i) % 9 == 0;
+                        sheet.push_back({a, a + 1, a + 8});
+                        sheet.push_back(turned ? std::array<int, 3>{a, a + 7, a + 8}
+                                               : std::array<int, 3>{a, a + 8, a + 7});
+                    }
+                mesh = FieldTestMeshes::MakeMesh(corners, sheet);
+            }
+            ASSERT_TRUE(blob.WriteMesh(0, k, mesh, 1.0f / 6));
+        }
+        CSimplePointSet points;
+        ASSERT_TRUE(blob.WriteInfo(0, points, {0, 0, 0}, 1.0f, {0, 0, 0, 0}));
+    };
+    const auto bytes = [](const std::string& path)
+    {
+        std::ifstream file(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(file), {});
+    };
+    std::string fields, surface, log;
+    for (const int threads : {1, 3, 0})
+    {
+        SCOPED_TRACE(threads);
+        StreamTest::TempFolder folder;
+        const std::string path = folder.File("six.blob");
+        write(path, false);
+        std::ostringstream said;
+        ASSERT_EQ(0, ProcessBlobFile(40, 0.1f, path, &said, nullptr, nullptr, nullptr, threads)) << said.str();
+        ASSERT_EQ(0, ProcessBlobFile(40, 0.1f, BlendOutputPath(path, "e."), nullptr, nullptr, nullptr, nullptr,
+                                     threads));
+        const std::string f = bytes(folder.File("00.e.six.blob")), s = bytes(BlendOutputPath(path, "b.e."));
+        ASSERT_GT(f.size(), 1000u);
+        ASSERT_GT(s.size(), 1000u);
+        // The log says the meshes in their order, whatever thread computed them.
+        std::string order;
+        for (std::size_t at = said.str().find("FOR MESH #"); at != std::string::npos;
+             at = said.str().find("FOR MESH #", at + 1))
+            order += said.str()[at + 10];
+        EXPECT_EQ("012345", order);
+        if (threads == 1)
+        {
+            fields = f, surface = s;
+            continue;
+        }
+        EXPECT_TRUE(f == fields) << "the blended fields differ";
+        EXPECT_TRUE(s == surface) << "the average differs";
+    }
+
+    // A mesh whose inside cannot be told fails the pass with its own reason, whatever mesh after it failed or
+    // was stopped meanwhile; progress asking to stop ends it without a reason and is asked nothing more.
+    for (const int threads : {1, 0})
+    {
+        SCOPED_TRACE(threads);
+        StreamTest::TempFolder folder;
+        const std::string path = folder.File("six.blob");
+        write(path, true);
+        std::string failure;
+        EXPECT_EQ(-1, ProcessBlobFile(40, 0.1f, path, nullptr, nullptr, nullptr, &failure, threads));
+        EXPECT_EQ(0u, failure.find("The distance field of mesh 4 (lattice 40 x ")) << failure;
+        const std::string again = folder.File("again.blob");
+        write(again, false);
+        int asked = 0;
+        CProgressManager stop;
+        stop.SetProgressCallback([](int, int, void* count) { return ++*static_cast<int*>(count) < 3; }, &asked);
+        failure.clear();
+        EXPECT_EQ(-1, ProcessBlobFile(40, 0.1f, again, nullptr, &stop, nullptr, &failure, threads));
+        EXPECT_EQ("", failure);
+        EXPECT_EQ(3, asked) << "no question after the stop answer";
     }
 }

@@ -233,8 +233,8 @@ TEST_F(SpeciesAverageTest, EveryFailureNamesItsStepAndReason)
 
 // Cancel while the first specimen's distance field is computed: the work's first question after the
 // blending began, asked after the field's first triangle, answers stop, and the average ends there,
-// cancelled, asking nothing more: the transform does not finish, no other specimen's field is begun and
-// nothing is written.
+// cancelled, asking nothing more: the transform does not finish, no other specimen's field is added (nor
+// said in the log) and nothing is written.
 TEST_F(SpeciesAverageTest, CancelInsideAFieldStopsTheAverageThere)
 {
     struct Answers
