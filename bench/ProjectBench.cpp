@@ -27,6 +27,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <cstdio>
@@ -438,6 +439,45 @@ void BM_DeleteManyFromStudy(benchmark::State& state)
     }
 }
 BENCHMARK(BM_DeleteManyFromStudy)->Arg(5000)->Arg(10000)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// The file's size through rounds of deleting a study of n specimens whole and importing it again, each
+// round saved (UpdateFile, as Save does): beside it, its reference, the size of the first import. Rooms
+// freed by the delete are taken by the next import and free room at the end is given back on save.
+void BM_DeleteAndReimportStudy(benchmark::State& state)
+{
+    const int specimens = static_cast<int>(state.range(0));
+    constexpr int kRounds = 5;
+    StudyDta(specimens);
+    for (auto _ : state)
+    {
+        const std::string path = Folder().File("reimported.tess");
+        CModelDatabase database;
+        bool ok = ImportStudy(specimens, path, database) && database.UpdateFile();
+        const double first = static_cast<double>(std::filesystem::file_size(path));
+        double largest = first;
+        for (int round = 0; ok && round < kRounds; ++round)
+        {
+            int done = 0;
+            CImportQuestions questions;
+            ok = database.DeleteItems(database.GetChildren(0), {}, done) && database.UpdateFile();
+            ImportFiles(database, {StudyDta(specimens)}, 0, questions, "9999", CProgressManager());
+            ok = ok && !questions.failed && !questions.cancelled && database.UpdateFile();
+            largest = std::max(largest, static_cast<double>(std::filesystem::file_size(path)));
+        }
+        if (!ok)
+            state.SkipWithError("a delete, import or save failed");
+        state.PauseTiming();
+        const double last = static_cast<double>(std::filesystem::file_size(path));
+        state.counters["first import MB"] = first / 1e6;
+        state.counters["after 5 rounds MB"] = last / 1e6;
+        state.counters["largest MB"] = largest / 1e6;
+        state.counters["growth"] = last / first;
+        database.Close();
+        std::filesystem::remove(path);
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_DeleteAndReimportStudy)->Arg(10000)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

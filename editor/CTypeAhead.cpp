@@ -58,3 +58,12 @@ int CTypeAhead::Type(const std::string& typed, long time, const std::vector<std:
     // A single key moves on from the current name; a longer prefix may stay on it.
     return FindFrom(names, m_prefix.size() == typed.size() ? start + 1 : start, lower);
 }
+
+bool CTypeAhead::TakesKey(char32_t typed, long time) const
+{
+    if (typed < U' ' || typed == 0x7f)
+        return false;
+    if (typed == U' ' || typed == U'+' || typed == U'-' || typed == U'*')
+        return IsTyping(time);
+    return true;
+}

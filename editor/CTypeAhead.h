@@ -25,6 +25,12 @@ public:
         return m_started && !m_prefix.empty() && time >= m_last && time - m_last <= kPause;
     }
 
+    // Whether the key of character typed (a Unicode code point) at time belongs to a name and so to
+    // type-ahead: any printable character but the keys a tree answers itself - space, "+" (expand), "-"
+    // (collapse) and "*" (expand all) - which belong to a name only while a prefix is being typed
+    // (IsTyping). Control characters never do.
+    bool TakesKey(char32_t typed, long time) const;
+
     // The prefix typed so far.
     const std::string& GetPrefix() const { return m_prefix; }
 

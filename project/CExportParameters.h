@@ -88,6 +88,9 @@ struct CExportParameters
     bool stopped = false;
     // The specimens (rows) of the NTSys file written; 0 when none was.
     int ntsysSpecimens = 0;
+    // The atlas's name when the NTSys file's first row is the atlas although it was not among the items
+    // chosen (the point formats add it); empty otherwise.
+    std::string ntsysAddedAtlas;
     std::vector<std::pair<int, std::string>> leftOut;
     // Filled by the checks before writing: the atlas landmarks left out of the point files, each with the
     // names of the specimens that do not pair it; the specimens with landmarks off their surface and how

@@ -146,7 +146,7 @@ bool CModelDatabase::UpdateFile(std::string& error)
     if (!CanWrite())
         return true;
     CDatabaseLock lock(*this, "CModelDatabase::UpdateFile");
-    const bool ok = UpdateFileUnlocked();
+    const bool ok = UpdateFileUnlocked() && GiveBackFreeEnd();
     if (!ok)
         error = m_lastError;
     return ok;
@@ -192,7 +192,8 @@ void CModelDatabase::AppendRecord(std::unique_ptr<CDataItem> item)
     m_items.push_back(std::move(item));
 }
 
-void CModelDatabase::ReplaceRecordAt(std::size_t slot, std::unique_ptr<CDataItem> item)
+std::unique_ptr<CModelDatabase::CDataItem> CModelDatabase::ReplaceRecordAt(std::size_t slot,
+                                                                           std::unique_ptr<CDataItem> item)
 {
     CDataItem& replaced = *m_items[slot];
     const auto old = m_byId.find(replaced.GetId());
@@ -202,7 +203,8 @@ void CModelDatabase::ReplaceRecordAt(std::size_t slot, std::unique_ptr<CDataItem
     item->m_listOrder = replaced.m_listOrder;
     m_byId.emplace(item->GetId(), item.get());
     m_index->Add(*item);
-    m_items[slot] = std::move(item);
+    std::swap(m_items[slot], item);
+    return item;
 }
 
 void CModelDatabase::RemoveRecordAt(std::size_t slot)

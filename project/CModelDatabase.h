@@ -33,7 +33,8 @@ class CSpecimenSet;
 //   parent id, reserved size) followed by its payload region of reserved size bytes.
 // File data (models, documents, trees): the file name (uint32 length, characters), int32 compressed
 // length c, int32 raw length, c bytes of zlib data, zero bytes up to the reserved size. Free room is kept
-// as hole items (type 0) and reused first-fit.
+// as hole items (type 0) and reused first-fit; a hole made merges with the holes it touches, and the holes
+// that end the file are cut off it when the project is saved (UpdateFile).
 //
 // Updates keep the file readable at every moment: a payload that no longer fits is written completely
 // in its new room before the header that makes it reachable, and its old room becomes a hole only after
@@ -137,8 +138,10 @@ public:
     // them. Keeps what it overwrites like the writes above.
     virtual bool WriteAt(long offset, const unsigned char* bytes, std::size_t count);
 
-    // Rewrites the file header and the header of every dirty item, then flushes. Does nothing (true) when
-    // closed or read-only. Out: error - on failure which write failed. A failed header stays dirty.
+    // Rewrites the file header and the header of every dirty item, then flushes, and gives the free room
+    // at the end of the file back to the system (GiveBackFreeEnd): what saving and closing the project
+    // call. Does nothing (true) when closed or read-only. Out: error - on failure which write failed. A
+    // failed header stays dirty.
     bool UpdateFile(std::string& error);
     bool UpdateFile();
 
@@ -302,9 +305,11 @@ public:
     // (done, ids.size()), while the item list is whole; false stops there: the items before it are deleted,
     // the others stay, and the file holds exactly that when this returns. The writes are gathered and made
     // some megabytes at a time (hole headers in the order DeleteItem writes them, then the zero fill in
-    // large writes), so that an interruption leaves each item whole or deleted.
-    // Out: done - how many ids were dealt with (ids.size() when not stopped).
-    // Returns false when a write failed.
+    // large writes), so that an interruption leaves each item whole or deleted. A write that fails stops
+    // the delete: the items of the batch it belonged to stay, in the list and in the file (what the batch
+    // wrote is put back), and so do the items after it.
+    // Out: done - how many ids were dealt with, their items deleted (ids.size() when not stopped).
+    // Returns false when a write failed (GetLastError says which).
     bool DeleteItems(const std::vector<int>& ids, const std::function<bool(int done, int total)>& keepGoing,
                      int& done);
 
@@ -376,7 +381,8 @@ private:
 
     // ---- The item list and its index by id (CModelDatabase.cpp) ----
     void AppendRecord(std::unique_ptr<CDataItem> item);
-    void ReplaceRecordAt(std::size_t slot, std::unique_ptr<CDataItem> item);
+    // Puts item into the slot; answers the record it replaced.
+    std::unique_ptr<CDataItem> ReplaceRecordAt(std::size_t slot, std::unique_ptr<CDataItem> item);
     void RemoveRecordAt(std::size_t slot);
     void RemoveRecords(const std::unordered_set<const CDataItem*>& records);
     // Takes the records out of their slots in one pass and appends them in the order given, each with a
@@ -428,6 +434,14 @@ private:
     bool MakeHole(int id, bool dropRecord);
     std::unique_ptr<CHole> WriteHoleOver(const CDataItem& item, bool dropRecord);
     bool MergeHoles();
+    // Merges hole with the holes just before and after it that touch it (as MergeHoles does for all).
+    // The hole may be gone afterwards (taken into the one before it).
+    bool MergeWithNeighbours(CHole& hole);
+    // Writes the reserved size of each grown hole in place.
+    bool WriteHoleSizes(const std::vector<CHole*>& grown);
+    // Cuts the holes that end the file off it: the item count without them, then the file's length. The
+    // file reads the same after either step. False when a write or the cut failed (the holes then stay).
+    bool GiveBackFreeEnd();
 
     // ---- Deleting (CModelDatabaseDelete.cpp) ----
     struct CPendingHoles;
@@ -437,8 +451,10 @@ private:
     // Turns the rooms of the listed items into holes that take the items' places in the list, and gathers
     // their headers and zero fill into pending. False when an item could not be given a hole.
     bool TurnIntoHoles(const std::vector<int>& ids, CPendingHoles& pending);
-    // Writes what pending gathered; the holes whose writes reached the file are no longer dirty.
+    // Writes what pending gathered, all or nothing; the holes whose writes reached the file are no longer
+    // dirty. A failed batch is rolled back in the file; TakeBackPendingHoles then puts its items back.
     bool WritePendingHoles(CPendingHoles& pending);
+    void TakeBackPendingHoles(CPendingHoles& pending);
 
     // ---- Items (CModelDatabaseEdit.cpp) ----
     CDataItem* NewItem(int type, const std::string& name, const std::string& fileName, int parent,

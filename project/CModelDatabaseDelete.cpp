@@ -26,10 +26,13 @@ constexpr std::size_t kBatchHoles = 50000;
 struct CModelDatabase::CPendingHoles
 {
     CFileWriteBatch writes;
-    // The holes whose writes are in the batch.
+    // The holes whose writes are in the batch, and the records they replaced, in the order made.
     std::vector<CHole*> unwritten;
-    // Every hole made by this delete, in the order made.
+    std::vector<std::unique_ptr<CDataItem>> replaced;
+    // Every hole made by this delete whose writes reached the file, in the order made.
     std::vector<CDataItem*> made;
+    // Whether the file came back to how it was after the batch that failed.
+    bool rolledBack = false;
 };
 
 bool CModelDatabase::DeleteItem(int id)
@@ -64,28 +67,38 @@ bool CModelDatabase::DeleteListed(const std::vector<int>& ids, const KeepDeletin
         return false;
     const int total = static_cast<int>(ids.size());
     CPendingHoles pending;
+    // The ids dealt with by the batches written so far: a batch that fails takes back the items it holds,
+    // and the delete stops after them.
+    int written = 0;
     bool ok = true;
-    for (; done < total; ++done)
+    for (int at = 0; ok && at < total; ++at)
     {
-        if (keepGoing && !keepGoing(done, total))
+        if (keepGoing && !keepGoing(at, total))
             break;
-        const int id = ids[static_cast<std::size_t>(done)];
+        const int id = ids[static_cast<std::size_t>(at)];
+        done = at + 1;
         if (id == 0 || GetItem(id).GetId() == 0)
             continue;
         std::vector<int> doomed = CollectDeepestFirst(id);
         doomed.push_back(id);
-        ok = TurnIntoHoles(doomed, pending) && ok;
-        if (pending.writes.ZeroBytes() >= kBatchZeroBytes || pending.unwritten.size() >= kBatchHoles)
-            ok = WritePendingHoles(pending) && ok;
+        ok = TurnIntoHoles(doomed, pending);
+        if (ok && (pending.writes.ZeroBytes() >= kBatchZeroBytes || pending.unwritten.size() >= kBatchHoles))
+            ok = WritePendingHoles(pending);
+        if (ok && pending.unwritten.empty())
+            written = done;
     }
-    ok = WritePendingHoles(pending) && ok;
+    ok = ok && WritePendingHoles(pending);
+    if (ok)
+        written = done;
+    else
+        TakeBackPendingHoles(pending);
+    done = written;
     MoveRecordsToEnd(pending.made);
     return MergeHoles() && ok;
 }
 
 bool CModelDatabase::TurnIntoHoles(const std::vector<int>& ids, CPendingHoles& pending)
 {
-    bool ok = true;
     for (const int id : ids)
     {
         const auto found = m_byId.find(id);
@@ -103,29 +116,59 @@ bool CModelDatabase::TurnIntoHoles(const std::vector<int>& ids, CPendingHoles& p
         Toolbox::CMemoryFile header;
         if (!hole->MakeHeaderImage(header, IsLittleEndian()))
         {
-            ok = false;
-            continue;
+            m_lastError = "The header of a deleted item could not be made.";
+            return false;
         }
         pending.writes.Put(hole->GetHeaderOffset(), header.GetBuffer(),
                            static_cast<std::size_t>(kItemHeaderSize));
         pending.writes.Zero(hole->GetPayloadOffset(), static_cast<long>(hole->GetReservedSize()));
         CHole* placed = hole.get();
-        ReplaceRecordAt(slot, std::move(hole));
+        pending.replaced.push_back(ReplaceRecordAt(slot, std::move(hole)));
         pending.unwritten.push_back(placed);
-        pending.made.push_back(placed);
     }
-    return ok;
+    return true;
 }
 
 bool CModelDatabase::WritePendingHoles(CPendingHoles& pending)
 {
-    // A failed batch leaves its holes dirty: the operation answers false and the next write-back rewrites
-    // their headers.
-    const bool ok = WriteBatch(pending.writes, "deleted items");
-    if (ok)
-        for (CHole* hole : pending.unwritten)
-            hole->SetDirty(false);
+    if (pending.unwritten.empty())
+        return true;
+    // A batch is all or nothing: should a write fail (a full disk), what the batch wrote is put back.
+    CUndoScope undo(*this, false);
+    if (!WriteBatch(pending.writes, "deleted items"))
+    {
+        pending.rolledBack = undo.RollBack();
+        return false;
+    }
+    undo.Keep();
+    for (CHole* hole : pending.unwritten)
+    {
+        hole->SetDirty(false);
+        hole->SetOnDisk(true);
+    }
+    pending.made.insert(pending.made.end(), pending.unwritten.begin(), pending.unwritten.end());
     pending.writes.Clear();
     pending.unwritten.clear();
-    return ok;
+    pending.replaced.clear();
+    return true;
+}
+
+void CModelDatabase::TakeBackPendingHoles(CPendingHoles& pending)
+{
+    // The items come back in their places, latest first. Should the file not have come back to how it was
+    // (or another operation's undo take it back later), their headers are marked to be written again, so
+    // that the file holds the items as the list does.
+    for (std::size_t i = pending.unwritten.size(); i-- > 0;)
+    {
+        const std::size_t slot = SlotOfRecord(*pending.unwritten[i]);
+        if (slot == m_items.size())
+            continue;
+        std::unique_ptr<CDataItem> item = std::move(pending.replaced[i]);
+        if (!pending.rolledBack)
+            item->SetDirty(true);
+        ReplaceRecordAt(slot, std::move(item));
+    }
+    pending.writes.Clear();
+    pending.unwritten.clear();
+    pending.replaced.clear();
 }

@@ -94,6 +94,13 @@ public:
     static std::string MakeName(unsigned size);
     // Sets the reserved size and the name that goes with it.
     void Resize(unsigned size);
+    // Whether the file holds a hole's header at this hole's offset (read so, or written since it was made).
+    // Until then the file still holds the item whose room this was: the room is neither merged nor reused.
+    bool IsOnDisk() const { return m_onDisk; }
+    void SetOnDisk(bool onDisk) { m_onDisk = onDisk; }
+
+private:
+    bool m_onDisk = false;
 };
 
 // A folder of the project tree.

@@ -239,6 +239,7 @@ std::unique_ptr<CModelDatabase::CDataItem> CModelDatabase::NewReadHole(int id, u
     auto hole = std::make_unique<CHole>(id, size);
     hole->SetPayloadOffset(payload);
     hole->SetDirty(false);
+    hole->SetOnDisk(true);
     return hole;
 }
 

@@ -15,10 +15,14 @@
 #include "project/CFileWriteBatch.h"
 #include "project/CModelDatabaseIndex.h"
 
+#include "platform/OpenFileCalls.h"
+
 #include "toolbox/CMemoryFile.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <climits>
+#include <cstdio>
 #include <unordered_set>
 
 CModelDatabase::CPlacement CModelDatabase::FindRoom(unsigned size) const
@@ -26,10 +30,10 @@ CModelDatabase::CPlacement CModelDatabase::FindRoom(unsigned size) const
     CPlacement room;
     room.headerOffset = m_end;
     room.size = size;
-    // The first hole in list order that is large enough.
+    // The first hole in list order that is large enough and that the file holds as a hole.
     for (const auto& [order, item] : m_index->Holes())
     {
-        if (item->GetReservedSize() < size)
+        if (item->GetReservedSize() < size || !static_cast<const CHole*>(item)->IsOnDisk())
             continue;
         room.hole = item;
         room.headerOffset = item->GetHeaderOffset();
@@ -181,7 +185,10 @@ bool CModelDatabase::MoveItem(CDataItem& item, const unsigned char* payload, uns
     hole->SetDirty(true);
     CHole& placed = *hole;
     AppendRecord(std::move(hole));
-    return WriteHeaderAt(placed) && FlushFile() && WritePayloadRegion(oldPayloadOffset, oldSize, nullptr, 0);
+    const bool wiped =
+        WriteHeaderAt(placed) && FlushFile() && WritePayloadRegion(oldPayloadOffset, oldSize, nullptr, 0);
+    // The freed room joins the holes it touches, so that rewrites leave rooms the next rewrites fit into.
+    return MergeWithNeighbours(placed) && wiped;
 }
 
 bool CModelDatabase::MakeHole(int id, bool dropRecord)
@@ -197,8 +204,9 @@ bool CModelDatabase::MakeHole(int id, bool dropRecord)
     const bool written = !hole->IsDirty();
     if (dropRecord)
         RemoveRecordAt(slot);
+    CHole& placed = *hole;
     AppendRecord(std::move(hole));
-    return written;
+    return MergeWithNeighbours(placed) && written;
 }
 
 std::unique_ptr<CModelDatabase::CHole> CModelDatabase::WriteHoleOver(const CDataItem& item, bool dropRecord)
@@ -231,6 +239,12 @@ bool CModelDatabase::MergeHoles()
     CHole* previous = nullptr;
     for (const auto& [offset, item] : m_index->HolesByOffset())
     {
+        // A hole whose header never reached the file is still the deleted item there: it stays apart.
+        if (!static_cast<const CHole*>(item)->IsOnDisk())
+        {
+            previous = nullptr;
+            continue;
+        }
         const long previousEnd =
             previous ? previous->GetPayloadOffset() + static_cast<long>(previous->GetReservedSize()) : 0;
         const std::uint64_t merged = previous ? std::uint64_t(previous->GetReservedSize()) +
@@ -250,8 +264,13 @@ bool CModelDatabase::MergeHoles()
         absorbed.insert(item);
     }
     RemoveRecords(absorbed);
-    // Each hole that grew takes its final size in place (one 4-byte write): the holes it took in are
-    // holes on disk already, so the file reads the same whether or not the write got there.
+    return WriteHoleSizes(grown);
+}
+
+bool CModelDatabase::WriteHoleSizes(const std::vector<CHole*>& grown)
+{
+    // Each hole that grew takes its final size in place (one 4-byte write): it and the holes it took in
+    // are holes on disk already, so the file reads the same whether or not the write got there.
     CFileWriteBatch sizes;
     for (const CHole* hole : grown)
     {
@@ -262,4 +281,78 @@ bool CModelDatabase::MergeHoles()
             sizes.Put(hole->GetPayloadOffset() - 4, image.GetBuffer(), sizeof size);
     }
     return WriteBatch(sizes, "a hole size");
+}
+
+bool CModelDatabase::MergeWithNeighbours(CHole& hole)
+{
+    if (!hole.IsOnDisk())
+        return true;
+    // Whether b follows a directly and the two fit one hole.
+    const auto touch = [](const CDataItem& a, const CDataItem& b)
+    {
+        return static_cast<const CHole&>(a).IsOnDisk() && static_cast<const CHole&>(b).IsOnDisk() &&
+               a.GetPayloadOffset() + static_cast<long>(a.GetReservedSize()) + kItemHeaderSize ==
+                   b.GetPayloadOffset() &&
+               std::uint64_t(a.GetReservedSize()) + b.GetReservedSize() + kItemHeaderSize <=
+                   static_cast<std::uint64_t>(INT_MAX);
+    };
+    const auto& byOffset = m_index->HolesByOffset();
+    const auto at = byOffset.lower_bound(hole.GetPayloadOffset());
+    CHole* first = &hole;
+    if (at != byOffset.begin() && touch(*std::prev(at)->second, hole))
+        first = static_cast<CHole*>(std::prev(at)->second);
+    CDataItem* next = nullptr;
+    for (auto after = at; after != byOffset.end() && !next; ++after)
+        if (after->second != &hole && after->first > hole.GetPayloadOffset())
+            next = after->second;
+    std::unordered_set<const CDataItem*> absorbed;
+    if (first != &hole)
+    {
+        first->Resize(first->GetReservedSize() + hole.GetReservedSize() + static_cast<unsigned>(kItemHeaderSize));
+        absorbed.insert(&hole);
+    }
+    if (next != nullptr && touch(*first, *next))
+    {
+        first->Resize(first->GetReservedSize() + next->GetReservedSize() + static_cast<unsigned>(kItemHeaderSize));
+        absorbed.insert(next);
+    }
+    if (absorbed.empty())
+        return true;
+    RemoveRecords(absorbed);
+    return WriteHoleSizes({first});
+}
+
+bool CModelDatabase::GiveBackFreeEnd()
+{
+    if (!CanWrite())
+        return true;
+    // The holes that end the file, last first; one whose header the file does not hold is the end.
+    std::unordered_set<const CDataItem*> trailing;
+    long end = m_end;
+    const auto& byOffset = m_index->HolesByOffset();
+    for (auto at = byOffset.rbegin(); at != byOffset.rend(); ++at)
+    {
+        const auto* hole = static_cast<const CHole*>(at->second);
+        if (hole->GetPayloadOffset() + static_cast<long>(hole->GetReservedSize()) != end || !hole->IsOnDisk() ||
+            hole->IsDirty())
+            break;
+        trailing.insert(hole);
+        end = hole->GetHeaderOffset();
+    }
+    if (trailing.empty())
+        return true;
+    // The count goes first: whole items past the count are still read, so the file reads the same
+    // whether or not the cut follows; once cut, the count is that of the headers left.
+    if (!WriteCount(m_items.size() - trailing.size()) || !FlushFile())
+        return false;
+    if (!Platform::TruncateOpenFile(fileno(m_file), end))
+    {
+        m_writeErrno = errno;
+        m_lastError = "The free room at the end of the project file " + GetPath() + " could not be given back.";
+        // The holes stay: the count is made theirs again.
+        return WriteCount(m_items.size()) && FlushFile() && false;
+    }
+    RemoveRecords(trailing);
+    m_end = end;
+    return true;
 }

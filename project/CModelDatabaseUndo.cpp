@@ -138,6 +138,8 @@ std::unique_ptr<CModelDatabase::CDataItem> CModelDatabase::CopyRecord(const CDat
     copy->m_dirty = item.m_dirty;
     if (auto* file = dynamic_cast<CFileData*>(copy.get()))
         file->SetFileName(item.GetFileName());
+    if (auto* hole = dynamic_cast<CHole*>(copy.get()))
+        hole->SetOnDisk(item.GetType() != kTypeHole || static_cast<const CHole&>(item).IsOnDisk());
     return copy;
 }
 

@@ -65,6 +65,8 @@ bool CModelDatabase::WriteHeaderAt(CDataItem& item)
         item.SetDirty(true);
         return Fail("the header of item " + std::to_string(item.GetId()));
     }
+    if (item.GetType() == kTypeHole)
+        static_cast<CHole&>(item).SetOnDisk(true);
     return true;
 }
 

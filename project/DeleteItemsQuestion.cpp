@@ -86,10 +86,24 @@ std::string DeleteItemsQuestion(const CModelDatabase& database, const std::vecto
     return text + "\r\n\r\nThe delete is written into the project at once and cannot be undone.";
 }
 
-std::string DescribeStoppedDelete(int done, int total)
+namespace
+{
+// "n of the t selected items were deleted; the other k stay in the project."
+std::string DeletedOfSelected(int done, int total)
 {
     const int kept = total - done;
-    return "The delete was stopped: " + std::to_string(done) + " of the " + std::to_string(total) +
-           " selected items " + (done == 1 ? "was" : "were") + " deleted; the other " + std::to_string(kept) +
+    return std::to_string(done) + " of the " + std::to_string(total) + " selected items " +
+           (done == 1 ? "was" : "were") + " deleted; the other " + std::to_string(kept) +
            (kept == 1 ? " stays" : " stay") + " in the project.";
+}
+} // namespace
+
+std::string DescribeStoppedDelete(int done, int total)
+{
+    return "The delete was stopped: " + DeletedOfSelected(done, total);
+}
+
+std::string DescribeFailedDelete(const std::string& failure, int done, int total)
+{
+    return failure + "\r\n\r\nThe delete stopped there: " + DeletedOfSelected(done, total);
 }

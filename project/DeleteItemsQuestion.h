@@ -17,3 +17,8 @@ std::string DeleteItemsQuestion(const CModelDatabase& database, const std::vecto
 // goes with them) and that the others stay in the project.
 // In:  done - the items deleted; total - the items selected.
 std::string DescribeStoppedDelete(int done, int total);
+
+// The words after a delete stopped by a failed write: the failure, then how many of the selected items
+// were deleted before it and that the others stay in the project.
+// In:  failure - the database's message; done - the items deleted; total - the items selected.
+std::string DescribeFailedDelete(const std::string& failure, int done, int total);

@@ -10,6 +10,7 @@
 #include "project/IsPlainFileName.h"
 #include "project/RunExport.h"
 
+#include <algorithm>
 #include <memory>
 
 namespace
@@ -71,6 +72,7 @@ bool ExtractExportPoints(CExportParameters& p, const std::vector<int>& items,
 
 bool ExportPointFiles(CExportParameters& p, const std::vector<int>& specimens, bool ntsys, bool pointFiles)
 {
+    const bool atlasChosen = std::find(specimens.begin(), specimens.end(), p.atlasId) != specimens.end();
     std::vector<CNamedPointSet> points;
     std::vector<std::string> names;
     if (!ExtractNamed(p, specimens, points, names))
@@ -106,6 +108,10 @@ bool ExportPointFiles(CExportParameters& p, const std::vector<int>& specimens, b
             {
                 p.written.emplace_back(CExportParameters::kNtsys, path);
                 p.ntsysSpecimens = static_cast<int>(points.size());
+                // The atlas's row comes first; the closing words say so when it was not chosen.
+                const std::string atlasName = p.database->GetItem(p.atlasId).GetName();
+                if (!atlasChosen && !names.empty() && names.front() == atlasName)
+                    p.ntsysAddedAtlas = atlasName;
             }
         }
     }

@@ -100,6 +100,17 @@ std::string ShownFolder(const std::string& folder)
     return folder.empty() ? std::string("the current folder") : Utf8OrWindows1252(folder, converted);
 }
 
+// The rows of the NTSys file: "3 specimens", or with the atlas added "4 specimens: the atlas \"a\" first,
+// then the 3 chosen".
+std::string NtsysRows(const CExportParameters& p)
+{
+    const int n = p.ntsysSpecimens;
+    std::string text = std::to_string(n) + (n == 1 ? " specimen" : " specimens");
+    if (!p.ntsysAddedAtlas.empty())
+        text += ": the atlas \"" + p.ntsysAddedAtlas + "\" first, then the " + std::to_string(n - 1) + " chosen";
+    return text;
+}
+
 // What was written: "No file was written." or the count, the folder and the files by format.
 std::string WrittenFiles(const CExportParameters& p)
 {
@@ -111,10 +122,10 @@ std::string WrittenFiles(const CExportParameters& p)
     for (const auto& [code, names] : Group(p.written, true))
     {
         text += "\r\n" + FormatName(code) + ": " + Join(names);
-        // One file of many rows: the closing words count the rows written.
+        // One file of many rows: the closing words count the rows written, and name the atlas's row when
+        // the export added it to the specimens chosen.
         if (code == CExportParameters::kNtsys && p.ntsysSpecimens > 0)
-            text += " (" + std::to_string(p.ntsysSpecimens) +
-                    (p.ntsysSpecimens == 1 ? " specimen)" : " specimens)");
+            text += " (" + NtsysRows(p) + ")";
     }
     return text;
 }

@@ -321,6 +321,7 @@ bool RunExport(CExportParameters& p)
     p.written.clear();
     p.stopped = false;
     p.ntsysSpecimens = 0;
+    p.ntsysAddedAtlas.clear();
     p.leftOut.clear();
     p.leftOutLandmarks.clear();
     p.offSurface.clear();

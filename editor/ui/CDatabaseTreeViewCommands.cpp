@@ -244,10 +244,11 @@ void CDatabaseTreeView::DeleteSelectedItems()
     int done = 0;
     const bool written = database->DeleteItems(
         named, [&box](int step, int total) { return box.Update(step, total); }, done);
+    box.Close();
     NotifyProjectChanged();
     if (!written)
-        Platform::ShowMessage(database->GetLastError(), {}, Platform::MessageButtons::Ok,
-                              Platform::MessageIcon::Error);
+        Platform::ShowMessage(DescribeFailedDelete(database->GetLastError(), done, static_cast<int>(named.size())),
+                              {}, Platform::MessageButtons::Ok, Platform::MessageIcon::Error);
     else if (done < static_cast<int>(named.size()))
         Platform::ShowMessage(DescribeStoppedDelete(done, static_cast<int>(named.size())), "Deleting...");
 }

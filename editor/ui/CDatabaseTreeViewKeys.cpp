@@ -50,10 +50,10 @@ void CollectRows(const wxTreeCtrl& tree, const wxTreeItemId& item, std::vector<w
 
 void CDatabaseTreeView::OnChar(wxKeyEvent& event)
 {
+    // Keys that make no name go on to the tree control, which expands, collapses and activates with them.
     const wxChar typed = event.GetUnicodeKey();
-    const bool partOfName = typed > ' ' || (typed == ' ' && m_typeAhead.IsTyping(event.GetTimestamp()));
-    if (typed == WXK_NONE || !partOfName || event.ControlDown() || event.AltDown() || event.MetaDown() ||
-        !GetRootItem().IsOk())
+    if (typed == WXK_NONE || !m_typeAhead.TakesKey(static_cast<char32_t>(typed), event.GetTimestamp()) ||
+        event.ControlDown() || event.AltDown() || event.MetaDown() || !GetRootItem().IsOk())
     {
         event.Skip();
         return;

@@ -52,6 +52,11 @@ CDelayedProgressBox::CDelayedProgressBox(wxWindow* parent, const wxString& title
 
 CDelayedProgressBox::~CDelayedProgressBox() = default;
 
+void CDelayedProgressBox::Close()
+{
+    m_box.reset();
+}
+
 void CDelayedProgressBox::SetQuietTime(std::chrono::milliseconds time)
 {
     quietTime = time;

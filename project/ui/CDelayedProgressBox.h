@@ -28,6 +28,8 @@ public:
     // Lets a shown box handle input still waiting for it (a click on Cancel made as the work ended) and
     // returns whether the user pressed Cancel. Shows no box.
     bool IsCancelled();
+    // Takes the box off the screen for good, as the work has ended: words shown next stand alone.
+    void Close();
 
     // How long work runs before its box shows (kDefaultQuietTime); tests set 0 to see the box of short work.
     static constexpr std::chrono::milliseconds kDefaultQuietTime{300};

@@ -58,3 +58,24 @@ TEST(CTypeAheadTest, SelectsTheNameBeginningWithWhatWasTyped)
         }
     }
 }
+
+// The keys a tree answers itself (space, "+", "-", "*") go to type-ahead only inside a name being typed;
+// every other printable key starts or continues one.
+TEST(CTypeAheadTest, TakesTheTreesOwnKeysOnlyWhileANameIsTyped)
+{
+    CTypeAhead idle;
+    for (const char32_t key : {U' ', U'+', U'-', U'*', U'\r', U'\t', char32_t(0x7f)})
+        EXPECT_FALSE(idle.TakesKey(key, 0)) << static_cast<unsigned>(key);
+    for (const char32_t key : {U'M', U'0', U'_', U'.', U'\u00e9'})
+        EXPECT_TRUE(idle.TakesKey(key, 0)) << static_cast<unsigned>(key);
+
+    const std::vector<std::string> names = {"Project", "set-1", "set 2"};
+    CTypeAhead typing;
+    EXPECT_EQ(1, typing.Type("s", 100, names, 0));
+    for (const char32_t key : {U' ', U'+', U'-', U'*'})
+    {
+        EXPECT_TRUE(typing.TakesKey(key, 200)) << static_cast<unsigned>(key);
+        EXPECT_FALSE(typing.TakesKey(key, 100 + CTypeAhead::kPause + 1)) << static_cast<unsigned>(key);
+    }
+    EXPECT_FALSE(typing.TakesKey(U'\r', 200));
+}

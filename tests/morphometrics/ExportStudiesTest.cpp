@@ -255,6 +255,37 @@ TEST_F(ExportStudiesTest, LandmarkOnlyStudyExportsEveryPointFormat)
     EXPECT_TRUE(Contains(summary, "Dimension points (.dims): atlas.dims, s1.dims, s2.dims")) << summary;
 }
 
+// The closing words count the NTSys file's rows: the atlas's row, added first to specimens chosen without
+// it, is counted and named; chosen among them, it is one of the specimens.
+TEST_F(ExportStudiesTest, TheSummaryCountsTheNtsysRowsAndNamesAnAddedAtlas)
+{
+    struct CCase
+    {
+        std::vector<int> chosen;
+        int rows;
+        const char* said;
+    };
+    const CCase cases[] = {
+        {{s1, s2}, 3, "landmarks.dta (3 specimens: the atlas \"atlas\" first, then the 2 chosen)"},
+        {{s2}, 2, "landmarks.dta (2 specimens: the atlas \"atlas\" first, then the 1 chosen)"},
+        {{atlas, s2}, 2, "landmarks.dta (2 specimens)\r\n"},
+    };
+    for (const CCase& c : cases)
+    {
+        SCOPED_TRACE(c.said);
+        Export(JobsFor(CExportParameters::kNtsys, c.chosen));
+        ASSERT_TRUE(succeeded) << testing::PrintToString(messages);
+        CSpecimenSet ntsys;
+        std::string error;
+        ASSERT_TRUE(ntsys.ReadFile(folder.File("out" + std::to_string(runs) + "/landmarks.dta"), "9999", error))
+            << error;
+        ASSERT_EQ(c.rows, ntsys.GetSpecimenCount());
+        EXPECT_EQ("atlas", ntsys.GetSpecimen(0).name);
+        const std::string summary = FormatExportSummary(*p) + "\r\n";
+        EXPECT_TRUE(Contains(summary, c.said)) << summary;
+    }
+}
+
 TEST_F(ExportStudiesTest, MeshFormatLeavesOutPointSetsWithOneMessage)
 {
     const int jaw = ImportTriangle("jaw");

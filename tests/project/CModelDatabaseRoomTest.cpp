@@ -2,6 +2,7 @@
 
 #include "ProjectTestSupport.h"
 
+#include <filesystem>
 #include <set>
 
 using namespace ProjectTest;
@@ -214,4 +215,112 @@ TEST_F(CModelDatabaseRoomTest, GrowingPayloadReusesTheHoleItLeft)
     Reopen();
     EXPECT_EQ(growing, ReadPayload(database, a));
     EXPECT_EQ("b", ReadPayload(database, b));
+}
+
+namespace
+{
+
+// Text of n bytes that compresses little, different for each seed.
+std::string Scrambled(std::size_t n, unsigned seed)
+{
+    std::string text;
+    for (std::size_t i = 0; i < n; ++i)
+    {
+        seed = seed * 1664525u + 1013904223u;
+        text.push_back(static_cast<char>('!' + (seed >> 24) % 90));
+    }
+    return text;
+}
+
+long FileSize(const std::string& path)
+{
+    return static_cast<long>(std::filesystem::file_size(path));
+}
+
+} // namespace
+
+// Sixty landmark records of different sizes stored again and again, as merges and saves store them, each
+// round saved: the rooms the rewrites free join the free rooms beside them and are taken by the next
+// rewrites, so after the first round the file no longer grows round by round (when freed rooms stayed
+// apart, each round added about a sixtieth of the file's size, for ever).
+TEST_F(CModelDatabaseRoomTest, RewritesTakeTheRoomsRewritesFreed)
+{
+    ASSERT_TRUE(CModelDatabase::CreateNewFile("p", path));
+    ASSERT_TRUE(database.Open(path));
+    std::vector<int> ids;
+    std::vector<std::string> texts;
+    for (unsigned i = 0; i < 60; ++i)
+    {
+        texts.push_back(Scrambled(200 + (i * 7919) % 900, i));
+        ids.push_back(AddStoredDocument(database, "s" + std::to_string(i) + ".corr", texts.back()));
+        ASSERT_NE(0, ids.back());
+    }
+    ASSERT_TRUE(database.UpdateFile());
+    std::vector<long> sizes{FileSize(path)};
+    for (int round = 0; round < 10; ++round)
+    {
+        for (std::size_t i = 0; i < ids.size(); ++i)
+        {
+            Toolbox::CMemoryFile source;
+            FillStream(source, texts[i]);
+            ASSERT_TRUE(database.SetFileData(ids[i], source));
+        }
+        ASSERT_TRUE(database.UpdateFile());
+        sizes.push_back(FileSize(path));
+    }
+    const long stored = sizes[0] - CModelDatabase::kFileHeaderSize;
+    for (std::size_t round = 1; round < sizes.size(); ++round)
+        EXPECT_LT(sizes[round] - sizes[0], stored / 10)
+            << "after round " << round << ": " << testing::PrintToString(sizes);
+    Reopen();
+    for (std::size_t i = 0; i < ids.size(); ++i)
+        EXPECT_EQ(texts[i], ReadPayload(database, ids[i]));
+}
+
+// Deleting everything and importing it again, five times, each round saved: what is deleted at the end
+// of the file is given back, what is imported takes the holes, and the file ends each round at the size
+// of the first import. A file so cut opens cleanly, holding what was saved.
+TEST_F(CModelDatabaseRoomTest, DeletesAndImportsKeepTheFileAtTheSizeOfWhatItHolds)
+{
+    ASSERT_TRUE(CModelDatabase::CreateNewFile("p", path));
+    ASSERT_TRUE(database.Open(path));
+    const auto importAll = [&]
+    {
+        std::vector<int> ids;
+        for (unsigned i = 0; i < 40; ++i)
+            ids.push_back(AddModel(database, "m" + std::to_string(i), Scrambled(300 + i * 13, i + 1),
+                                   0, Scrambled(100 + i * 5, i)));
+        return ids;
+    };
+    std::vector<long> imported;
+    std::vector<long> deleted;
+    for (int round = 0; round < 5; ++round)
+    {
+        std::vector<int> ids = importAll();
+        ASSERT_TRUE(database.UpdateFile());
+        imported.push_back(FileSize(path));
+        // Every other model first, then the rest: holes in the middle, then the whole file.
+        std::vector<int> odd;
+        for (std::size_t i = 1; i < ids.size(); i += 2)
+            odd.push_back(ids[i]);
+        int done = 0;
+        ASSERT_TRUE(database.DeleteItems(odd, {}, done));
+        ASSERT_TRUE(database.UpdateFile());
+        EXPECT_LT(FileSize(path), imported.back()) << "the last model's room is given back";
+        ASSERT_TRUE(database.DeleteItems(ids, {}, done));
+        ASSERT_TRUE(database.UpdateFile());
+        deleted.push_back(FileSize(path));
+    }
+    EXPECT_EQ(std::vector<long>(imported.size(), imported[0]), imported);
+    EXPECT_EQ(std::vector<long>(deleted.size(), CModelDatabase::kFileHeaderSize), deleted);
+
+    importAll();
+    ASSERT_TRUE(database.DeleteItem(database.FindItem("m39", 0, false)));
+    ASSERT_TRUE(database.UpdateFile());
+    ASSERT_TRUE(database.Close());
+    std::string message;
+    ASSERT_TRUE(database.Open(path, Toolbox::CGenericFile::kAccessReadWrite, message));
+    EXPECT_EQ("", message);
+    EXPECT_EQ(0, database.FindItem("m39", 0, false));
+    EXPECT_EQ(Scrambled(300 + 38 * 13, 38 + 1), ReadPayload(database, database.FindItem("m38", 0, false)));
 }

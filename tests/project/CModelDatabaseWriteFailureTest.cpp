@@ -378,3 +378,73 @@ TEST(CModelDatabaseWriteFailureTest, LandmarkStoreCutAtAnyByteKeepsARecord)
     }
     EXPECT_GT(cuts, 300);
 }
+
+// A delete of many items whose writes fail somewhere in a later batch (the first batch holds 8 MiB of
+// freed room): it stops there, says how many of the listed items it deleted, and the list it leaves is
+// what the file holds once reopened - the items of the failed batch and after it whole, none of them
+// swallowed by a hole grown over them, and the earlier ones deleted.
+TEST(CModelDatabaseWriteFailureTest, ADeleteStopsAtTheFailedBatchWithListAndFileAlike)
+{
+    TempFolder folder;
+    const std::string basePath = folder.File("base.tess");
+    ASSERT_TRUE(CModelDatabase::CreateNewFile("base", basePath));
+    std::vector<int> ids;
+    {
+        CModelDatabase database;
+        ASSERT_TRUE(database.Open(basePath));
+        for (unsigned i = 0; i < 12; ++i)
+        {
+            ids.push_back(AddStoredDocument(database, "big" + std::to_string(i) + ".bin",
+                                            Incompressible(1 << 20, i + 1)));
+            ASSERT_NE(0, ids.back());
+        }
+        ASSERT_NE(0, AddStoredDocument(database, "kept.txt", "kept"));
+    }
+    const Bytes base = ReadRawFile(basePath);
+    const std::string path = folder.File("work.tess");
+    const auto itemsNamed = [](const Snapshot& snapshot)
+    {
+        std::vector<std::string> names;
+        for (const auto& [id, state] : snapshot)
+            names.push_back(state.name);
+        return names;
+    };
+    bool laterBatchFailed = false;
+    for (int budget = 0;; ++budget)
+    {
+        SCOPED_TRACE("writes allowed: " + std::to_string(budget));
+        WriteRawFile(path, base);
+        Snapshot inMemory;
+        {
+            CFailingDatabase database;
+            ASSERT_TRUE(database.Open(path));
+            database.SetBudget(budget);
+            int done = -1;
+            const bool written = database.DeleteItems(ids, {}, done);
+            database.SetBudget(-1);
+            inMemory = TakeSnapshot(database);
+            if (written)
+            {
+                EXPECT_EQ(12, done);
+                break;
+            }
+            EXPECT_NE("", database.GetLastError());
+            // Whole batches or nothing: the items listed before done are gone, the others stay (all gone
+            // when only the write-back of the headers after the delete failed).
+            ASSERT_TRUE(done == 0 || done == 8 || done == 12) << done;
+            laterBatchFailed = laterBatchFailed || done == 8;
+            for (int i = 0; i < 12; ++i)
+                EXPECT_EQ(i >= done, inMemory.count(ids[static_cast<std::size_t>(i)]) == 1) << i;
+            // No write-back after the failure: the file must already hold what the list holds.
+        }
+        CModelDatabase reopened;
+        std::string message;
+        ASSERT_TRUE(reopened.Open(path, Toolbox::CGenericFile::kAccessReadWrite, message));
+        EXPECT_FALSE(reopened.IsReadOnly()) << message;
+        const Snapshot onDisk = TakeSnapshot(reopened);
+        EXPECT_EQ(itemsNamed(inMemory), itemsNamed(onDisk));
+        EXPECT_TRUE(inMemory == onDisk);
+        ASSERT_LT(budget, 400) << "the delete never succeeds";
+    }
+    EXPECT_TRUE(laterBatchFailed);
+}

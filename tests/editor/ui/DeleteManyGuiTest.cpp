@@ -80,12 +80,24 @@ TEST_F(DeleteManyGuiTest, CancelStopsTheDeleteAndTheProjectHoldsWhatTheWordsSay)
                            }
                });
     watch.Start(20);
+    // The progress box is gone before the words that close the delete show.
+    std::vector<bool> boxShownUnderWords;
+    m_reporter.whileShown = [&]
+    {
+        bool shown = false;
+        for (wxWindow* window : wxTopLevelWindows)
+            shown = shown || (dynamic_cast<wxGenericProgressDialog*>(window) != nullptr && window->IsShown());
+        boxShownUnderWords.push_back(shown);
+    };
     SendCommand(kDelete);
     PumpUiEvents([&] { return m_reporter.Texts().size() >= 2; }, 20000);
     watch.Stop();
+    m_reporter.whileShown = {};
     ASSERT_TRUE(clicked) << "the box showed with its Cancel";
     const std::vector<std::string> texts = m_reporter.Texts();
     ASSERT_EQ(2u, texts.size()) << testing::PrintToString(texts);
+    ASSERT_EQ(2u, boxShownUnderWords.size());
+    EXPECT_FALSE(boxShownUnderWords[1]) << "the progress box stood behind the closing words";
     std::smatch found;
     ASSERT_TRUE(std::regex_search(texts[1], found,
                                   std::regex("^The delete was stopped: (\\d+) of the 5000 selected items")))

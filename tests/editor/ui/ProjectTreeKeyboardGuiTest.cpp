@@ -132,3 +132,61 @@ TEST_F(ProjectTreeKeyboardGuiTest, TypingANameSelectsTheItemItBegins)
     EXPECT_EQ(expected, selection());
     ExpectSelectionShown(tree, "typed \"set 47\"");
 }
+
+// The tree control's own keys through real key presses, type-ahead beside them: "+" expands the selected
+// group, "-" collapses it, "*" expands a collapsed row with everything under it; typing a name then still
+// selects it.
+TEST_F(ProjectTreeKeyboardGuiTest, PlusMinusAndStarExpandAndCollapseBesideTypeAhead)
+{
+    CRegistrationView* view = Open();
+    ASSERT_NE(nullptr, view);
+    CDatabaseTreeView& tree = Tree(*view);
+    tree.ExpandAll();
+    PumpUiEvents([] { return false; }, 100);
+    const wxTreeItemId root = tree.GetRootItem();
+    const wxTreeItemId casts = tree.FindTreeItem(tree.GetDatabase()->FindItem("Casts", 0, false));
+    ASSERT_TRUE(casts.IsOk());
+    tree.Collapse(casts);
+    wxRect castsRow;
+    ASSERT_TRUE(tree.GetBoundingRect(casts, castsRow, true));
+    m_app->GetMainFrame()->Raise();
+    wxUIActionSimulator input;
+    input.MouseMove(tree.ClientToScreen(castsRow.GetPosition() + castsRow.GetSize() / 2));
+    input.MouseClick();
+    PumpUiEvents([&] { return tree.IsSelected(casts) && tree.HasFocus(); }, 2000);
+    ASSERT_TRUE(tree.IsSelected(casts));
+
+    // Each key waits past the type-ahead pause, as keys pressed one at a time are.
+    const auto press = [&](int key, const std::function<bool()>& done)
+    {
+        PumpUiEvents([] { return false; }, CTypeAhead::kPause + 100);
+        input.Char(key, key == '+' || key == '*' ? wxMOD_SHIFT : wxMOD_NONE);
+        PumpUiEvents(done, 2000);
+    };
+    press('+', [&] { return tree.IsExpanded(casts); });
+    EXPECT_TRUE(tree.IsExpanded(casts)) << "\"+\" expands the group";
+    press('-', [&] { return !tree.IsExpanded(casts); });
+    EXPECT_FALSE(tree.IsExpanded(casts)) << "\"-\" collapses it";
+    EXPECT_TRUE(tree.IsSelected(casts)) << "the keys leave the selection alone";
+
+    // The project's row collapsed and selected: "*" opens it and every group under it.
+    tree.Collapse(root);
+    tree.UnselectAll();
+    tree.SelectItem(root);
+    tree.SetFocusedItem(root);
+    press('*', [&] { return tree.IsExpanded(root) && tree.IsExpanded(casts); });
+    EXPECT_TRUE(tree.IsExpanded(root)) << "\"*\" expands the row";
+    EXPECT_TRUE(tree.IsExpanded(casts)) << "\"*\" expands everything under it";
+
+    const std::vector<std::string> expected = {"broken"};
+    const auto selection = [&]
+    {
+        std::vector<std::string> names;
+        for (const wxTreeItemId& item : tree.GetSelectedItems())
+            names.push_back(tree.GetItemText(item).utf8_string());
+        return names;
+    };
+    input.Text("bro");
+    PumpUiEvents([&] { return selection() == expected; }, 5000);
+    EXPECT_EQ(expected, selection());
+}
