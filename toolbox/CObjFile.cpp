@@ -78,7 +78,8 @@ CObjFile::~CObjFile() = default;
 bool CObjFile::Write(Toolbox::CGenericFile& file, const CMesh& mesh, bool /*buffered*/,
                      const CProgressManager& /*progress*/, std::string& error)
 {
-    if (RefuseEmptyMesh(mesh, GetStreamDisplayName(file, "OBJ data"), error))
+    if (RefuseEmptyMesh(mesh, GetStreamDisplayName(file, "OBJ data"), error) ||
+        RefuseNonFiniteMesh(mesh, GetStreamDisplayName(file, "OBJ data"), error))
         return false;
     const std::vector<int> triangles = GetWritableTriangles(mesh);
     if (auto* memory = dynamic_cast<Toolbox::CMemoryFile*>(&file))
@@ -103,7 +104,8 @@ bool CObjFile::Read(Toolbox::CGenericFile& file, CMesh& mesh, bool /*buffered*/,
     CStagedBytes bytes;
     CMeshFileData data;
     if (!StageStream(file, name, staging, bytes, error) ||
-        !DecodeObjText(reinterpret_cast<const char*>(bytes.data), bytes.size, name, data, error))
+        !DecodeObjText(reinterpret_cast<const char*>(bytes.data), bytes.size, name, data, error) ||
+        !DropNonFiniteGeometry(data, name, error))
         return false;
     staging.Close();
     if (!StoreMeshFileData(std::move(data), mesh))
@@ -113,7 +115,7 @@ bool CObjFile::Read(Toolbox::CGenericFile& file, CMesh& mesh, bool /*buffered*/,
     }
     mesh.SetColored(true);
     SkipStaged(file, bytes, bytes.size);
-    error = GetDroppedFacesNote(name, data.droppedFaces);
+    error = GetLeftOutNote(name, data);
     mesh.Update(CProgressManager());
     return true;
 }

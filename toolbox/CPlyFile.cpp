@@ -172,6 +172,8 @@ CPlyFile::~CPlyFile() = default;
 bool CPlyFile::Write(Toolbox::CGenericFile& file, const CMesh& mesh, bool buffered,
                      const CProgressManager& progress, std::string& error)
 {
+    if (RefuseNonFiniteMesh(mesh, GetStreamDisplayName(file, "PLY data"), error))
+        return false;
     const std::vector<int> triangles = GetWritableTriangles(mesh);
     return WriteSource(file, CMeshSource{mesh, triangles}, buffered, progress, error);
 }
@@ -179,6 +181,8 @@ bool CPlyFile::Write(Toolbox::CGenericFile& file, const CMesh& mesh, bool buffer
 bool CPlyFile::Write(Toolbox::CGenericFile& file, const CMeshFileData& data, bool buffered,
                      const CProgressManager& progress, std::string& error)
 {
+    if (RefuseNonFiniteMesh(data, GetStreamDisplayName(file, "PLY data"), error))
+        return false;
     return WriteSource(file, CDataSource{data}, buffered, progress, error);
 }
 
@@ -195,7 +199,7 @@ bool CPlyFile::Read(Toolbox::CGenericFile& file, CMesh& mesh, bool /*buffered*/,
     std::size_t consumed = 0;
     progress.SetProgress(2, kProgressSteps);
     if (!StageStream(file, name, staging, bytes, error) ||
-        !Decode(bytes, name, data, format, consumed, error))
+        !Decode(bytes, name, data, format, consumed, error) || !DropNonFiniteGeometry(data, name, error))
     {
         progress.SetProgress(4, kProgressSteps);
         return false;
@@ -212,7 +216,7 @@ bool CPlyFile::Read(Toolbox::CGenericFile& file, CMesh& mesh, bool /*buffered*/,
     if (format != PlyFormat::Ascii)
         file.SetLittleEndian(format == PlyFormat::BinaryLittleEndian);
     progress.SetProgress(4, kProgressSteps);
-    error = GetDroppedFacesNote(name, data.droppedFaces);
+    error = GetLeftOutNote(name, data);
     mesh.Update(progress);
     return true;
 }

@@ -50,6 +50,9 @@ void WriteFacets(Toolbox::CMemoryFile& file, const CMesh& mesh, const std::vecto
         const Toolbox::CPoint<float>& c = mesh.GetVertex(triangle.GetVertex(2));
         Toolbox::CVector<float> normal;
         normal.SetTriangleNormal(a, b, c);
+        // Finite corners far apart can still overflow the cross product: such a facet gets no normal.
+        if (!std::isfinite(normal.x) || !std::isfinite(normal.y) || !std::isfinite(normal.z))
+            normal = Toolbox::CVector<float>(0.0f, 0.0f, 0.0f);
         const float values[12] = {normal.x, normal.y, normal.z, a.x, a.y, a.z, b.x, b.y, b.z, c.x, c.y, c.z};
         const std::uint16_t word = ColorWord(mesh, triangle);
         file.WriteFloatArray(values, 12);
@@ -79,7 +82,8 @@ bool CStlFile::Write(Toolbox::CGenericFile& file, const CMesh& mesh, bool /*buff
                      const CProgressManager& /*progress*/, std::string& error)
 {
     const std::vector<int> triangles = GetWritableTriangles(mesh);
-    if (RefuseMeshWithoutTriangles(triangles, GetStreamDisplayName(file, "STL data"), error))
+    if (RefuseMeshWithoutTriangles(triangles, GetStreamDisplayName(file, "STL data"), error) ||
+        RefuseNonFiniteMesh(mesh, GetStreamDisplayName(file, "STL data"), error))
         return false;
     const std::uint64_t size = kStlHeaderSize + 4 + std::uint64_t(triangles.size()) * kStlFacetSize;
     if (auto* memory = dynamic_cast<Toolbox::CMemoryFile*>(&file))
@@ -107,7 +111,8 @@ bool CStlFile::Read(Toolbox::CGenericFile& file, CMesh& mesh, bool /*buffered*/,
     CStagedBytes bytes;
     CMeshFileData data;
     if (!StageStream(file, name, staging, bytes, error) ||
-        !DecodeStl(bytes.data, bytes.size, file.IsLittleEndian(), name, data, error))
+        !DecodeStl(bytes.data, bytes.size, file.IsLittleEndian(), name, data, error) ||
+        !DropNonFiniteGeometry(data, name, error))
         return false;
     staging.Close();
     if (!StoreMeshFileData(std::move(data), mesh))
@@ -117,7 +122,7 @@ bool CStlFile::Read(Toolbox::CGenericFile& file, CMesh& mesh, bool /*buffered*/,
     }
     mesh.SetColored(true);
     SkipStaged(file, bytes, bytes.size);
-    error.clear();
+    error = GetLeftOutNote(name, data);
     mesh.Update(CProgressManager());
     return true;
 }
