@@ -186,8 +186,14 @@ bool CPlyFile::Write(Toolbox::CGenericFile& file, const CMeshFileData& data, boo
     return WriteSource(file, CDataSource{data}, buffered, progress, error);
 }
 
-bool CPlyFile::Read(Toolbox::CGenericFile& file, CMesh& mesh, bool /*buffered*/,
-                    const CProgressManager& progress, std::string& error)
+namespace
+{
+
+// Reads a whole PLY stream into mesh. With leaveOutNonFinite (files from disk), positions that are not
+// finite are left out with the triangles that use them (DropNonFiniteGeometry) and counted in the note left
+// in error; the program's own stored meshes are read as they are.
+bool ReadPlyStream(Toolbox::CGenericFile& file, CMesh& mesh, const CProgressManager& progress,
+                   std::string& error, bool leaveOutNonFinite)
 {
     progress.SetText("Reading PLY file...");
     progress.SetProgress(1, kProgressSteps);
@@ -199,7 +205,8 @@ bool CPlyFile::Read(Toolbox::CGenericFile& file, CMesh& mesh, bool /*buffered*/,
     std::size_t consumed = 0;
     progress.SetProgress(2, kProgressSteps);
     if (!StageStream(file, name, staging, bytes, error) ||
-        !Decode(bytes, name, data, format, consumed, error) || !DropNonFiniteGeometry(data, name, error))
+        !Decode(bytes, name, data, format, consumed, error) ||
+        (leaveOutNonFinite && !DropNonFiniteGeometry(data, name, error)))
     {
         progress.SetProgress(4, kProgressSteps);
         return false;
@@ -221,6 +228,14 @@ bool CPlyFile::Read(Toolbox::CGenericFile& file, CMesh& mesh, bool /*buffered*/,
     return true;
 }
 
+} // namespace
+
+bool CPlyFile::Read(Toolbox::CGenericFile& file, CMesh& mesh, bool /*buffered*/,
+                    const CProgressManager& progress, std::string& error)
+{
+    return ReadPlyStream(file, mesh, progress, error, false);
+}
+
 bool CPlyFile::Save(const std::string& path, const CMesh& mesh, const CProgressManager& progress,
                     std::string& error)
 {
@@ -239,7 +254,7 @@ bool CPlyFile::Load(const std::string& path, CMesh& mesh, const CProgressManager
     const bool ok = LoadWholeFile(
         *this, path,
         [&](Toolbox::CFile& file, std::string& readError)
-        { return Read(file, mesh, true, progress, readError); },
+        { return ReadPlyStream(file, mesh, progress, readError, true); },
         error);
     if (ok)
         SplitMeshFilePath(path, m_fileName, m_directory);

@@ -103,8 +103,14 @@ bool CStlFile::Write(Toolbox::CGenericFile& file, const CMesh& mesh, bool /*buff
     return false;
 }
 
-bool CStlFile::Read(Toolbox::CGenericFile& file, CMesh& mesh, bool /*buffered*/,
-                    const CProgressManager& /*progress*/, std::string& error)
+namespace
+{
+
+// Reads a whole STL stream into mesh. With leaveOutNonFinite (files from disk), positions that are not
+// finite are left out with the triangles that use them (DropNonFiniteGeometry) and counted in the note left
+// in error; the program's own stored meshes are read as they are.
+bool ReadStlStream(Toolbox::CGenericFile& file, CMesh& mesh, const CProgressManager& /*progress*/,
+                   std::string& error, bool leaveOutNonFinite)
 {
     const std::string name = GetStreamDisplayName(file, "STL data");
     Toolbox::CMemoryFile staging;
@@ -112,7 +118,7 @@ bool CStlFile::Read(Toolbox::CGenericFile& file, CMesh& mesh, bool /*buffered*/,
     CMeshFileData data;
     if (!StageStream(file, name, staging, bytes, error) ||
         !DecodeStl(bytes.data, bytes.size, file.IsLittleEndian(), name, data, error) ||
-        !DropNonFiniteGeometry(data, name, error))
+        (leaveOutNonFinite && !DropNonFiniteGeometry(data, name, error)))
         return false;
     staging.Close();
     if (!StoreMeshFileData(std::move(data), mesh))
@@ -125,6 +131,14 @@ bool CStlFile::Read(Toolbox::CGenericFile& file, CMesh& mesh, bool /*buffered*/,
     error = GetLeftOutNote(name, data);
     mesh.Update(CProgressManager());
     return true;
+}
+
+} // namespace
+
+bool CStlFile::Read(Toolbox::CGenericFile& file, CMesh& mesh, bool /*buffered*/,
+                    const CProgressManager& progress, std::string& error)
+{
+    return ReadStlStream(file, mesh, progress, error, false);
 }
 
 bool CStlFile::Save(const std::string& path, const CMesh& mesh, const CProgressManager& progress,
@@ -149,7 +163,7 @@ bool CStlFile::Load(const std::string& path, CMesh& mesh, const CProgressManager
     const bool ok = LoadWholeFile(
         *this, path,
         [&](Toolbox::CFile& file, std::string& readError)
-        { return Read(file, mesh, true, progress, readError); },
+        { return ReadStlStream(file, mesh, progress, readError, true); },
         error);
     if (ok)
         SplitMeshFilePath(path, m_fileName, m_directory);

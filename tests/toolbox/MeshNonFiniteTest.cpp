@@ -11,6 +11,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <unistd.h>
 #include <limits>
 #include <string>
 
@@ -18,6 +21,7 @@ namespace
 {
 
 using Reader = bool (*)(Toolbox::CGenericFile&, CMesh&, bool, const CProgressManager&, std::string&);
+using Loader = bool (*)(const std::string&, CMesh&, std::string&);
 using Writer = bool (*)(Toolbox::CGenericFile&, const CMesh&, bool, const CProgressManager&, std::string&);
 
 constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
@@ -81,34 +85,49 @@ bool AllFinite(const CMesh& mesh)
     return true;
 }
 
+template <typename File> bool LoadWith(const std::string& path, CMesh& mesh, std::string& error)
+{
+    return File().Load(path, mesh, CProgressManager(), error);
+}
+
 struct FormatCase
 {
     const char* name;
+    Loader load;
     Reader read;
     Writer write;
     std::string bytes;
 };
 
 const FormatCase kFormats[] = {
-    {"PlyAscii", &CPlyFile::Read, &CPlyFile::Write, kPlyAscii},
-    {"PlyBinary", &CPlyFile::Read, &CPlyFile::Write, BinaryPly()},
-    {"Obj", &CObjFile::Read, &CObjFile::Write, kObj},
-    {"StlAscii", &CStlFile::Read, &CStlFile::Write, kStlAscii},
-    {"StlBinary", &CStlFile::Read, &CStlFile::Write, BinaryStl()},
+    {"PlyAscii", &LoadWith<CPlyFile>, &CPlyFile::Read, &CPlyFile::Write, kPlyAscii},
+    {"PlyBinary", &LoadWith<CPlyFile>, &CPlyFile::Read, &CPlyFile::Write, BinaryPly()},
+    {"Obj", &LoadWith<CObjFile>, &CObjFile::Read, &CObjFile::Write, kObj},
+    {"StlAscii", &LoadWith<CStlFile>, &CStlFile::Read, &CStlFile::Write, kStlAscii},
+    {"StlBinary", &LoadWith<CStlFile>, &CStlFile::Read, &CStlFile::Write, BinaryStl()},
 };
+
+// The bytes as a file in a fresh folder of the test's own; its path.
+std::string AsFile(const std::string& bytes, const std::string& name)
+{
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("tessorel-nonfinite-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder);
+    const std::string path = (folder / name).string();
+    std::ofstream(path, std::ios::binary) << bytes;
+    return path;
+}
 
 } // namespace
 
-TEST(MeshNonFiniteTest, ReadersLeaveOutAndCountTrianglesOnNonFiniteVertices)
+TEST(MeshNonFiniteTest, FilesLoseTrianglesOnNonFiniteVerticesAndSayHowMany)
 {
     for (const FormatCase& c : kFormats)
     {
         SCOPED_TRACE(c.name);
-        Toolbox::CMemoryFile file;
-        MeshFileTest::Fill(file, c.bytes);
         CMesh mesh;
         std::string note;
-        ASSERT_TRUE(c.read(file, mesh, false, CProgressManager(), note)) << note;
+        ASSERT_TRUE(c.load(AsFile(c.bytes, std::string("mesh-") + c.name), mesh, note)) << note;
         EXPECT_EQ(2, mesh.GetTriangleCount());
         EXPECT_EQ(4, mesh.GetVertexCount());
         EXPECT_TRUE(AllFinite(mesh));
@@ -130,12 +149,11 @@ TEST(MeshNonFiniteTest, ReadersLeaveOutAndCountTrianglesOnNonFiniteVertices)
 
 TEST(MeshNonFiniteTest, FileWithOnlyNonFiniteVerticesIsRefused)
 {
-    Toolbox::CMemoryFile file;
-    MeshFileTest::Fill(file, "v nan 0 0\nv 1 inf 0\nv 0 1 nan\nf 1 2 3\n");
     CMesh mesh;
     MeshFileTest::MakeSentinelMesh(mesh);
     std::string error;
-    EXPECT_FALSE(CObjFile::Read(file, mesh, false, CProgressManager(), error));
+    EXPECT_FALSE(CObjFile().Load(AsFile("v nan 0 0\nv 1 inf 0\nv 0 1 nan\nf 1 2 3\n", "nan.obj"), mesh,
+                                 CProgressManager(), error));
     EXPECT_NE(std::string::npos, error.find("no vertex has a position of finite numbers")) << error;
     MeshFileTest::ExpectSentinelMesh(mesh);
 }
@@ -145,15 +163,17 @@ TEST(MeshNonFiniteTest, WritersRefuseAMeshWithANonFiniteVertex)
     for (const FormatCase& c : kFormats)
     {
         SCOPED_TRACE(c.name);
+        // The program's own stored meshes are read as they are, so a stored mesh may still hold them.
         Toolbox::CMemoryFile file;
         MeshFileTest::Fill(file, c.bytes);
         CMesh mesh;
         std::string error;
         ASSERT_TRUE(c.read(file, mesh, false, CProgressManager(), error)) << error;
-        mesh.GetVertex(mesh.GetTriangle(1).GetVertex(2)).y = kNaN; // as a command gone wrong would leave it
+        EXPECT_FALSE(AllFinite(mesh));
         Toolbox::CMemoryFile written;
         EXPECT_FALSE(c.write(written, mesh, false, CProgressManager(), error));
-        EXPECT_NE(std::string::npos, error.find("1 vertex has a position that is not a finite number")) << error;
+        EXPECT_NE(std::string::npos, error.find("2 vertices have a position that is not a finite number"))
+            << error;
         EXPECT_EQ(0, written.Tell());
     }
 }
