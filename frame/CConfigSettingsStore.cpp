@@ -49,3 +49,8 @@ void CConfigSettingsStore::WriteString(const std::string& name, const std::strin
 {
     m_config.Write(wxString::FromUTF8(KeyOf(name)), wxString::FromUTF8(value));
 }
+
+bool CConfigSettingsStore::Flush()
+{
+    return m_config.Flush();
+}

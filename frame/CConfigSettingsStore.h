@@ -19,6 +19,8 @@ public:
     std::string ReadString(const std::string& name, const std::string& defaultValue) const override;
     void WriteInt(const std::string& name, int value) override;
     void WriteString(const std::string& name, const std::string& value) override;
+    // Writes the whole configuration (every group, not only this store's) to its file.
+    bool Flush() override;
 
 private:
     std::string KeyOf(const std::string& name) const;

@@ -9,8 +9,11 @@
 #include "platform/Reporter.h"
 #include "toolbox/EqualNoCase.h"
 #include "toolbox/ImageToolComment.h"
+#include "toolbox/CSGIImage.h"
 #include "toolbox/ReadBMPFile.h"
+#include "toolbox/ReadSGIImage.h"
 #include "toolbox/WriteBMPFile.h"
+#include "toolbox/WriteSGIImage.h"
 
 #include <cstring>
 
@@ -23,7 +26,8 @@ enum class ImageFileKind
 {
     Other,
     Ppm,
-    Bmp
+    Bmp,
+    Sgi
 };
 
 // The file kind by the path's last four characters, ignoring case.
@@ -32,10 +36,13 @@ ImageFileKind KindOf(const std::string& path)
     if (path.size() < 4)
         return ImageFileKind::Other;
     const std::string ending = path.substr(path.size() - 4);
-    if (EqualNoCase(ending, ".pbm"))
+    // The program's captures write binary colour pictures (P6) under ".pbm"; ".ppm" is their usual name.
+    if (EqualNoCase(ending, ".pbm") || EqualNoCase(ending, ".ppm"))
         return ImageFileKind::Ppm;
     if (EqualNoCase(ending, ".bmp"))
         return ImageFileKind::Bmp;
+    if (EqualNoCase(ending, ".rgb"))
+        return ImageFileKind::Sgi;
     return ImageFileKind::Other;
 }
 
@@ -65,7 +72,7 @@ bool CImageDocument::DoOpenDocument(const wxString& path)
     else
     {
         picture.Create(0, 0, kImageToolComment);
-        read = ReadBMPFile(file, picture, error);
+        read = kind == ImageFileKind::Sgi ? ReadSGIImage(file, picture, error) : ReadBMPFile(file, picture, error);
     }
     if (!read)
     {
@@ -84,8 +91,19 @@ bool CImageDocument::DoSaveDocument(const wxString& path)
         return false;
     wxBusyCursor wait;
     std::string error;
-    const bool written =
-        kind == ImageFileKind::Ppm ? m_picture.WritePPM(file, error) : WriteBMPFile(file, m_picture, error);
+    bool written = false;
+    if (kind == ImageFileKind::Ppm)
+        written = m_picture.WritePPM(file, error);
+    else if (kind == ImageFileKind::Bmp)
+        written = WriteBMPFile(file, m_picture, error);
+    else
+    {
+        CSGIImage sgi;
+        written = sgi.Create(m_picture.GetWidth(), m_picture.GetHeight(), m_picture.GetPixels().data()) &&
+                  WriteSGIImage(sgi, file, error);
+        if (!written && error.empty())
+            error = file + ": the picture is too large for an SGI image (at most 65535 pixels a side).";
+    }
     if (!written)
         ShowFileError(error);
     return written;

@@ -13,6 +13,7 @@
 #include "frame/BuildPluginMenu.h"
 #include "frame/CAboutDlg.h"
 #include "frame/CConfigSettingsStore.h"
+#include "frame/OpenConfigurationFile.h"
 #include "views/CHaptics.h"
 #include "frame/CMainFrame.h"
 #include "frame/CNewTypeDlg.h"
@@ -122,6 +123,8 @@ bool CTessorelApp::StartUp(const std::vector<std::string>& arguments)
     m_docManager->FileHistoryLoad(*m_config);
     m_config->SetPath("/");
     LoadSettings();
+    if (!m_configNotice.empty())
+        SaveSettings(); // a clean file in place of the unreadable one
     // Private folders of programs of this user that were killed (plug-in copies, working files) go before
     // this program makes its own.
     Platform::RemoveAbandonedPrivateFolders();
@@ -149,6 +152,13 @@ bool CTessorelApp::StartUp(const std::vector<std::string>& arguments)
     // Plug-ins that did not load are said once, over the window, with their reasons.
     if (const std::string notLoaded = PluginManagerTexts::NotLoadedAtStart(m_plugins); !notLoaded.empty())
         Platform::ShowMessage(notLoaded, {}, Platform::MessageButtons::Ok, Platform::MessageIcon::Warning);
+    if (!m_configNotice.empty())
+    {
+        // Said once the main window is up and drawn, so that the box stands in front of it and belongs to it.
+        CallAfter([notice = std::exchange(m_configNotice, std::string())]()
+                  { Platform::ShowMessage(notice, std::string(), Platform::MessageButtons::Ok,
+                                          Platform::MessageIcon::Warning); });
+    }
     return true;
 }
 
@@ -184,9 +194,9 @@ bool CTessorelApp::OpenConfiguration()
     const wxFileName path(wxString::FromUTF8(GetConfigPath()));
     if (!wxFileName::DirExists(path.GetPath()))
         wxFileName::Mkdir(path.GetPath(), wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
-    m_config = std::make_unique<wxFileConfig>("Tessorel", "Osvo", path.GetFullPath(), wxEmptyString,
-                                              wxCONFIG_USE_LOCAL_FILE);
-    m_config->SetExpandEnvVars(false);
+    COpenedConfiguration opened = OpenConfigurationFile(path.GetFullPath().utf8_string());
+    m_config = std::move(opened.config);
+    m_configNotice = std::move(opened.notice);
     wxConfigBase::Set(m_config.get());
     m_store = std::make_unique<CConfigSettingsStore>(*m_config, "Settings");
     m_settings.AttachStore(m_store.get());

@@ -136,6 +136,8 @@ private:
     CApplicationSettings m_settings;
     std::vector<std::unique_ptr<CPluginLibrary>> m_plugins;
     std::unique_ptr<wxFileConfig> m_config;
+    // Words for the user when the configuration file could not be read, shown once the main frame is up.
+    std::string m_configNotice;
     std::function<void()> m_processEnd;
     std::unique_ptr<CConfigSettingsStore> m_store;
     std::unique_ptr<CTessorelDocManager> m_docManager;

@@ -26,6 +26,6 @@ void RegisterDocTemplates(wxDocManager& manager)
                                   wxCLASSINFO(CPlyDocument), wxCLASSINFO(CPlyView));
     new wxDocTemplate(&manager, "Tree files", "*.tree", wxEmptyString, "tree", "Tree", "Tree View",
                       wxCLASSINFO(CTreeFileDocument), wxCLASSINFO(CTreeFileView));
-    new CMultipleFilesDocTemplate(&manager, "Image files", ".bmp;.pbm", "Image", "Image View",
+    new CMultipleFilesDocTemplate(&manager, "Image files", ".bmp;.pbm;.ppm;.rgb", "Image", "Image View",
                                   wxCLASSINFO(CImageDocument), wxCLASSINFO(CImageView));
 }

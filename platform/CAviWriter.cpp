@@ -1,9 +1,15 @@
 #include "platform/CAviWriter.h"
 
+#include "platform/RemoveOnTerminate.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <array>
 #include <cstring>
 #include <filesystem>
 #include <system_error>
+#include <utility>
 
 namespace Platform
 {
@@ -90,19 +96,114 @@ bool CAviWriter::Open(const std::string& path, const CFormat& format, std::strin
     m_moviDataSize = 4;
     m_largestFrame = 0;
     m_index.clear();
-    m_file = std::fopen(m_temporaryPath.c_str(), "wb");
+    // Read and write: a SIGTERM reads the frame chunks back to write the index.
+    m_file = std::fopen(m_temporaryPath.c_str(), "w+b");
     if (!m_file)
     {
         error = "Cannot create " + m_temporaryPath + ".";
         return false;
     }
-    if (!WriteHeaders())
+    if (!WriteHeaders() || std::fflush(m_file) != 0)
     {
         error = "Cannot write to " + m_temporaryPath + ".";
         Abort();
         return false;
     }
+    m_descriptor = ::fileno(m_file);
+    Commit();
+    m_terminateEntry = CallOnTerminate(&CAviWriter::FinishOnTerminate, this);
     return true;
+}
+
+void CAviWriter::Commit()
+{
+    const int slot = 1 - m_committedSlot.load();
+    m_committed[slot] = {kHeaderSize + m_moviDataSize - 4, static_cast<std::uint32_t>(m_index.size()),
+                         m_largestFrame, static_cast<std::uint32_t>(m_moviDataSize)};
+    m_committedSlot.store(slot);
+}
+
+namespace
+{
+
+std::uint32_t GetUInt32(const unsigned char* at)
+{
+    return std::uint32_t(at[0]) | std::uint32_t(at[1]) << 8 | std::uint32_t(at[2]) << 16 |
+           std::uint32_t(at[3]) << 24;
+}
+
+bool PutAt(int fd, long offset, const void* data, std::size_t size)
+{
+    return ::pwrite(fd, data, size, offset) == static_cast<ssize_t>(size);
+}
+
+bool PutUInt32At(int fd, long offset, std::uint32_t value)
+{
+    unsigned char bytes[4];
+    PutUInt32(bytes, value);
+    return PutAt(fd, offset, bytes, 4);
+}
+
+// Writes the index of frames chunks that follow the headers, read back from the file, at end; answers the
+// file size after it, or 0 on failure. Signal-safe: pread and pwrite on a buffer of the stack.
+std::uint64_t WriteIndexFromFile(int fd, std::uint64_t end, std::uint32_t frames, const char* chunkId)
+{
+    if (!PutAt(fd, static_cast<long>(end), "idx1", 4) || !PutUInt32At(fd, static_cast<long>(end) + 4, 16 * frames))
+        return 0;
+    unsigned char entries[16 * 64];
+    std::size_t held = 0;
+    std::uint64_t out = end + 8;
+    std::uint64_t chunk = kHeaderSize;
+    for (std::uint32_t k = 0; k < frames; ++k)
+    {
+        unsigned char header[8];
+        if (::pread(fd, header, 8, static_cast<off_t>(chunk)) != 8)
+            return 0;
+        const std::uint32_t size = GetUInt32(header + 4);
+        unsigned char* entry = entries + held;
+        PutFourCC(entry, chunkId);
+        PutUInt32(entry + 4, kKeyFrameFlag);
+        PutUInt32(entry + 8, static_cast<std::uint32_t>(chunk - (kHeaderSize - 4)));
+        PutUInt32(entry + 12, size);
+        held += 16;
+        chunk += 8 + size + (size & 1);
+        if (held == sizeof entries || k + 1 == frames)
+        {
+            if (!PutAt(fd, static_cast<long>(out), entries, held))
+                return 0;
+            out += held;
+            held = 0;
+        }
+    }
+    return out;
+}
+
+} // namespace
+
+void CAviWriter::FinishOnTerminate(void* self)
+{
+    // Signal handler: only pread, pwrite, ftruncate, rename and unlink on what Open and Commit prepared.
+    const auto* writer = static_cast<const CAviWriter*>(self);
+    const CCommitted state = writer->m_committed[writer->m_committedSlot.load()];
+    const int fd = writer->m_descriptor;
+    if (state.frames == 0)
+    {
+        ::unlink(writer->m_temporaryPath.c_str());
+        return;
+    }
+    const std::uint64_t end = WriteIndexFromFile(fd, state.end, state.frames, ChunkId(writer->m_format.codec));
+    const std::uint64_t perSecond = std::uint64_t(state.largestFrame) * writer->m_format.framesPerSecond;
+    const bool whole =
+        end > 0 && PutUInt32At(fd, kRiffSizeOffset, static_cast<std::uint32_t>(end - 8)) &&
+        PutUInt32At(fd, kMaxBytesPerSecOffset,
+                    perSecond > 0xFFFFFFFFu ? 0xFFFFFFFFu : static_cast<std::uint32_t>(perSecond)) &&
+        PutUInt32At(fd, kTotalFramesOffset, state.frames) &&
+        PutUInt32At(fd, kMainBufferSizeOffset, state.largestFrame) &&
+        PutUInt32At(fd, kStreamLengthOffset, state.frames) &&
+        PutUInt32At(fd, kStreamBufferSizeOffset, state.largestFrame) &&
+        PutUInt32At(fd, kMoviSizeOffset, state.moviSize) && ::ftruncate(fd, static_cast<off_t>(end)) == 0;
+    if (whole)
+        ::rename(writer->m_temporaryPath.c_str(), writer->m_path.c_str());
 }
 
 bool CAviWriter::WriteHeaders()
@@ -187,10 +288,18 @@ bool CAviWriter::AddFrame(const void* data, std::size_t size, std::string& error
             Abort();
         return false;
     }
+    if (std::fflush(m_file) != 0)
+    {
+        error = "Cannot write to " + m_temporaryPath + ".";
+        if (start < 0 || std::fseek(m_file, start, SEEK_SET) != 0)
+            Abort();
+        return false;
+    }
     m_index.push_back({static_cast<std::uint32_t>(m_moviDataSize), static_cast<std::uint32_t>(size)});
     m_moviDataSize += 8 + padded;
     if (size > m_largestFrame)
         m_largestFrame = static_cast<std::uint32_t>(size);
+    Commit();
     return true;
 }
 
@@ -231,6 +340,7 @@ bool CAviWriter::Close(std::string& error)
         error = "No movie is being written.";
         return false;
     }
+    ForgetCallOnTerminate(std::exchange(m_terminateEntry, -1));
     long end = -1;
     bool ok = WriteIndexAndPatchSizes(end);
     ok = std::fclose(m_file) == 0 && ok;
@@ -253,6 +363,7 @@ void CAviWriter::Abort()
 {
     if (!m_file)
         return;
+    ForgetCallOnTerminate(std::exchange(m_terminateEntry, -1));
     std::fclose(m_file);
     m_file = nullptr;
     std::error_code code;

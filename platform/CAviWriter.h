@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -11,8 +12,10 @@ namespace Platform
 
 // Writes a movie as a RIFF AVI file with one video stream of key frames: uncompressed 24-bit bottom-up
 // DIB frames ("00db") or Motion-JPEG frames ("00dc") that the caller has encoded. The file is written under
-// a temporary name beside the target and renamed onto it by Close, so an interrupted recording leaves the
-// target untouched. Layout: RIFF 'AVI ' { LIST 'hdrl' { avih, LIST 'strl' { strh, strf } },
+// a temporary name beside the target and renamed onto it by Close. While a movie is open, a SIGTERM (a
+// logout, a shutdown) finishes it as a movie of the frames added so far: the handler completes the
+// headers, cuts off a frame half written and renames the file onto the target (a file without an index,
+// which players read by its chunks). Any other interruption leaves the target untouched. Layout: RIFF 'AVI ' { LIST 'hdrl' { avih, LIST 'strl' { strh, strf } },
 // LIST 'movi' { frames }, idx1 }.
 class CAviWriter
 {
@@ -86,7 +89,23 @@ private:
     bool WriteFourCC(const char* code);
     bool PatchUInt32(long offset, std::uint32_t value);
 
+    // What the file holds for certain (written and flushed): the state a SIGTERM finishes the movie in.
+    struct CCommitted
+    {
+        std::uint64_t end = 0; // file size
+        std::uint32_t frames = 0;
+        std::uint32_t largestFrame = 0;
+        std::uint32_t moviSize = 0;
+    };
+    // Publishes the state after a flush; two slots, so the handler always reads a whole one.
+    void Commit();
+    static void FinishOnTerminate(void* self);
+
     std::FILE* m_file = nullptr;
+    int m_descriptor = -1;
+    int m_terminateEntry = -1;
+    CCommitted m_committed[2];
+    std::atomic<int> m_committedSlot{0};
     std::string m_path;
     std::string m_temporaryPath;
     CFormat m_format;

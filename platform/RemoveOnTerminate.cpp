@@ -19,10 +19,21 @@ struct SEntry
 };
 constexpr int kEntries = 64;
 SEntry g_entries[kEntries];
+
+struct SCall
+{
+    std::atomic<bool> used{false};
+    void (*call)(void*) = nullptr;
+    void* context = nullptr;
+};
+SCall g_calls[kEntries];
 std::mutex g_taking; // between threads entering and forgetting; the handler takes no lock
 
 void OnTerminate(int number)
 {
+    for (SCall& entry : g_calls)
+        if (entry.used.load())
+            entry.call(entry.context);
     for (SEntry& entry : g_entries)
         if (entry.used.load())
         {
@@ -76,6 +87,36 @@ void ForgetOnTerminate(int entry)
         return;
     const std::lock_guard<std::mutex> lock(g_taking);
     g_entries[entry].used.store(false);
+}
+
+} // namespace Platform
+
+namespace Platform
+{
+
+int CallOnTerminate(void (*call)(void*), void* context)
+{
+    if (call == nullptr)
+        return -1;
+    InstallOnce();
+    const std::lock_guard<std::mutex> lock(g_taking);
+    for (int i = 0; i < kEntries; ++i)
+        if (!g_calls[i].used.load())
+        {
+            g_calls[i].call = call;
+            g_calls[i].context = context;
+            g_calls[i].used.store(true);
+            return i;
+        }
+    return -1;
+}
+
+void ForgetCallOnTerminate(int entry)
+{
+    if (entry < 0 || entry >= kEntries)
+        return;
+    const std::lock_guard<std::mutex> lock(g_taking);
+    g_calls[entry].used.store(false);
 }
 
 } // namespace Platform

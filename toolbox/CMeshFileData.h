@@ -18,4 +18,7 @@ struct CMeshFileData
     std::vector<std::array<int, 3>> triangles;
     // Faces with fewer than three vertices that the reader left out.
     std::size_t droppedFaces = 0;
+    // Triangles and vertices left out because a position was not a finite number (NaN or infinite).
+    std::size_t nonFiniteTriangles = 0;
+    std::size_t nonFiniteVertices = 0;
 };

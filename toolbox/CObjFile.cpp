@@ -78,7 +78,8 @@ CObjFile::~CObjFile() = default;
 bool CObjFile::Write(Toolbox::CGenericFile& file, const CMesh& mesh, bool /*buffered*/,
                      const CProgressManager& /*progress*/, std::string& error)
 {
-    if (RefuseEmptyMesh(mesh, GetStreamDisplayName(file, "OBJ data"), error))
+    if (RefuseEmptyMesh(mesh, GetStreamDisplayName(file, "OBJ data"), error) ||
+        RefuseNonFiniteMesh(mesh, GetStreamDisplayName(file, "OBJ data"), error))
         return false;
     const std::vector<int> triangles = GetWritableTriangles(mesh);
     if (auto* memory = dynamic_cast<Toolbox::CMemoryFile*>(&file))
@@ -95,15 +96,22 @@ bool CObjFile::Write(Toolbox::CGenericFile& file, const CMesh& mesh, bool /*buff
     return false;
 }
 
-bool CObjFile::Read(Toolbox::CGenericFile& file, CMesh& mesh, bool /*buffered*/,
-                    const CProgressManager& /*progress*/, std::string& error)
+namespace
+{
+
+// Reads a whole OBJ stream into mesh. With leaveOutNonFinite (files from disk), positions that are not
+// finite are left out with the triangles that use them (DropNonFiniteGeometry) and counted in the note left
+// in error; the program's own stored meshes are read as they are.
+bool ReadObjStream(Toolbox::CGenericFile& file, CMesh& mesh, const CProgressManager& /*progress*/,
+                   std::string& error, bool leaveOutNonFinite)
 {
     const std::string name = GetStreamDisplayName(file, "OBJ data");
     Toolbox::CMemoryFile staging;
     CStagedBytes bytes;
     CMeshFileData data;
     if (!StageStream(file, name, staging, bytes, error) ||
-        !DecodeObjText(reinterpret_cast<const char*>(bytes.data), bytes.size, name, data, error))
+        !DecodeObjText(reinterpret_cast<const char*>(bytes.data), bytes.size, name, data, error) ||
+        (leaveOutNonFinite && !DropNonFiniteGeometry(data, name, error)))
         return false;
     staging.Close();
     if (!StoreMeshFileData(std::move(data), mesh))
@@ -113,9 +121,17 @@ bool CObjFile::Read(Toolbox::CGenericFile& file, CMesh& mesh, bool /*buffered*/,
     }
     mesh.SetColored(true);
     SkipStaged(file, bytes, bytes.size);
-    error = GetDroppedFacesNote(name, data.droppedFaces);
+    error = GetLeftOutNote(name, data);
     mesh.Update(CProgressManager());
     return true;
+}
+
+} // namespace
+
+bool CObjFile::Read(Toolbox::CGenericFile& file, CMesh& mesh, bool /*buffered*/,
+                    const CProgressManager& progress, std::string& error)
+{
+    return ReadObjStream(file, mesh, progress, error, false);
 }
 
 bool CObjFile::Save(const std::string& path, const CMesh& mesh, const CProgressManager& progress,
@@ -140,7 +156,7 @@ bool CObjFile::Load(const std::string& path, CMesh& mesh, const CProgressManager
     const bool ok = LoadWholeFile(
         *this, path,
         [&](Toolbox::CFile& file, std::string& readError)
-        { return Read(file, mesh, true, progress, readError); },
+        { return ReadObjStream(file, mesh, progress, readError, true); },
         error);
     if (ok)
         SplitMeshFilePath(path, m_fileName, m_directory);

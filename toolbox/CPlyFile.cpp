@@ -172,6 +172,8 @@ CPlyFile::~CPlyFile() = default;
 bool CPlyFile::Write(Toolbox::CGenericFile& file, const CMesh& mesh, bool buffered,
                      const CProgressManager& progress, std::string& error)
 {
+    if (RefuseNonFiniteMesh(mesh, GetStreamDisplayName(file, "PLY data"), error))
+        return false;
     const std::vector<int> triangles = GetWritableTriangles(mesh);
     return WriteSource(file, CMeshSource{mesh, triangles}, buffered, progress, error);
 }
@@ -179,11 +181,19 @@ bool CPlyFile::Write(Toolbox::CGenericFile& file, const CMesh& mesh, bool buffer
 bool CPlyFile::Write(Toolbox::CGenericFile& file, const CMeshFileData& data, bool buffered,
                      const CProgressManager& progress, std::string& error)
 {
+    if (RefuseNonFiniteMesh(data, GetStreamDisplayName(file, "PLY data"), error))
+        return false;
     return WriteSource(file, CDataSource{data}, buffered, progress, error);
 }
 
-bool CPlyFile::Read(Toolbox::CGenericFile& file, CMesh& mesh, bool /*buffered*/,
-                    const CProgressManager& progress, std::string& error)
+namespace
+{
+
+// Reads a whole PLY stream into mesh. With leaveOutNonFinite (files from disk), positions that are not
+// finite are left out with the triangles that use them (DropNonFiniteGeometry) and counted in the note left
+// in error; the program's own stored meshes are read as they are.
+bool ReadPlyStream(Toolbox::CGenericFile& file, CMesh& mesh, const CProgressManager& progress,
+                   std::string& error, bool leaveOutNonFinite)
 {
     progress.SetText("Reading PLY file...");
     progress.SetProgress(1, kProgressSteps);
@@ -195,7 +205,8 @@ bool CPlyFile::Read(Toolbox::CGenericFile& file, CMesh& mesh, bool /*buffered*/,
     std::size_t consumed = 0;
     progress.SetProgress(2, kProgressSteps);
     if (!StageStream(file, name, staging, bytes, error) ||
-        !Decode(bytes, name, data, format, consumed, error))
+        !Decode(bytes, name, data, format, consumed, error) ||
+        (leaveOutNonFinite && !DropNonFiniteGeometry(data, name, error)))
     {
         progress.SetProgress(4, kProgressSteps);
         return false;
@@ -212,9 +223,17 @@ bool CPlyFile::Read(Toolbox::CGenericFile& file, CMesh& mesh, bool /*buffered*/,
     if (format != PlyFormat::Ascii)
         file.SetLittleEndian(format == PlyFormat::BinaryLittleEndian);
     progress.SetProgress(4, kProgressSteps);
-    error = GetDroppedFacesNote(name, data.droppedFaces);
+    error = GetLeftOutNote(name, data);
     mesh.Update(progress);
     return true;
+}
+
+} // namespace
+
+bool CPlyFile::Read(Toolbox::CGenericFile& file, CMesh& mesh, bool /*buffered*/,
+                    const CProgressManager& progress, std::string& error)
+{
+    return ReadPlyStream(file, mesh, progress, error, false);
 }
 
 bool CPlyFile::Save(const std::string& path, const CMesh& mesh, const CProgressManager& progress,
@@ -235,7 +254,7 @@ bool CPlyFile::Load(const std::string& path, CMesh& mesh, const CProgressManager
     const bool ok = LoadWholeFile(
         *this, path,
         [&](Toolbox::CFile& file, std::string& readError)
-        { return Read(file, mesh, true, progress, readError); },
+        { return ReadPlyStream(file, mesh, progress, readError, true); },
         error);
     if (ok)
         SplitMeshFilePath(path, m_fileName, m_directory);

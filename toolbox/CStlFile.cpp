@@ -50,6 +50,9 @@ void WriteFacets(Toolbox::CMemoryFile& file, const CMesh& mesh, const std::vecto
         const Toolbox::CPoint<float>& c = mesh.GetVertex(triangle.GetVertex(2));
         Toolbox::CVector<float> normal;
         normal.SetTriangleNormal(a, b, c);
+        // Finite corners far apart can still overflow the cross product: such a facet gets no normal.
+        if (!std::isfinite(normal.x) || !std::isfinite(normal.y) || !std::isfinite(normal.z))
+            normal = Toolbox::CVector<float>(0.0f, 0.0f, 0.0f);
         const float values[12] = {normal.x, normal.y, normal.z, a.x, a.y, a.z, b.x, b.y, b.z, c.x, c.y, c.z};
         const std::uint16_t word = ColorWord(mesh, triangle);
         file.WriteFloatArray(values, 12);
@@ -79,7 +82,8 @@ bool CStlFile::Write(Toolbox::CGenericFile& file, const CMesh& mesh, bool /*buff
                      const CProgressManager& /*progress*/, std::string& error)
 {
     const std::vector<int> triangles = GetWritableTriangles(mesh);
-    if (RefuseMeshWithoutTriangles(triangles, GetStreamDisplayName(file, "STL data"), error))
+    if (RefuseMeshWithoutTriangles(triangles, GetStreamDisplayName(file, "STL data"), error) ||
+        RefuseNonFiniteMesh(mesh, GetStreamDisplayName(file, "STL data"), error))
         return false;
     const std::uint64_t size = kStlHeaderSize + 4 + std::uint64_t(triangles.size()) * kStlFacetSize;
     if (auto* memory = dynamic_cast<Toolbox::CMemoryFile*>(&file))
@@ -99,15 +103,22 @@ bool CStlFile::Write(Toolbox::CGenericFile& file, const CMesh& mesh, bool /*buff
     return false;
 }
 
-bool CStlFile::Read(Toolbox::CGenericFile& file, CMesh& mesh, bool /*buffered*/,
-                    const CProgressManager& /*progress*/, std::string& error)
+namespace
+{
+
+// Reads a whole STL stream into mesh. With leaveOutNonFinite (files from disk), positions that are not
+// finite are left out with the triangles that use them (DropNonFiniteGeometry) and counted in the note left
+// in error; the program's own stored meshes are read as they are.
+bool ReadStlStream(Toolbox::CGenericFile& file, CMesh& mesh, const CProgressManager& /*progress*/,
+                   std::string& error, bool leaveOutNonFinite)
 {
     const std::string name = GetStreamDisplayName(file, "STL data");
     Toolbox::CMemoryFile staging;
     CStagedBytes bytes;
     CMeshFileData data;
     if (!StageStream(file, name, staging, bytes, error) ||
-        !DecodeStl(bytes.data, bytes.size, file.IsLittleEndian(), name, data, error))
+        !DecodeStl(bytes.data, bytes.size, file.IsLittleEndian(), name, data, error) ||
+        (leaveOutNonFinite && !DropNonFiniteGeometry(data, name, error)))
         return false;
     staging.Close();
     if (!StoreMeshFileData(std::move(data), mesh))
@@ -117,9 +128,17 @@ bool CStlFile::Read(Toolbox::CGenericFile& file, CMesh& mesh, bool /*buffered*/,
     }
     mesh.SetColored(true);
     SkipStaged(file, bytes, bytes.size);
-    error.clear();
+    error = GetLeftOutNote(name, data);
     mesh.Update(CProgressManager());
     return true;
+}
+
+} // namespace
+
+bool CStlFile::Read(Toolbox::CGenericFile& file, CMesh& mesh, bool /*buffered*/,
+                    const CProgressManager& progress, std::string& error)
+{
+    return ReadStlStream(file, mesh, progress, error, false);
 }
 
 bool CStlFile::Save(const std::string& path, const CMesh& mesh, const CProgressManager& progress,
@@ -144,7 +163,7 @@ bool CStlFile::Load(const std::string& path, CMesh& mesh, const CProgressManager
     const bool ok = LoadWholeFile(
         *this, path,
         [&](Toolbox::CFile& file, std::string& readError)
-        { return Read(file, mesh, true, progress, readError); },
+        { return ReadStlStream(file, mesh, progress, readError, true); },
         error);
     if (ok)
         SplitMeshFilePath(path, m_fileName, m_directory);

@@ -9,6 +9,7 @@
 
 #include <array>
 #include <cerrno>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <limits>
@@ -93,14 +94,110 @@ std::vector<int> GetWritableTriangles(const CMesh& mesh)
     return triangles;
 }
 
-std::string GetDroppedFacesNote(const std::string& name, std::size_t droppedFaces)
+namespace
 {
-    if (droppedFaces == 0)
-        return std::string();
-    return name + ": " + std::to_string(droppedFaces) +
-           (droppedFaces == 1 ? " face with fewer than 3 vertices was"
-                              : " faces with fewer than 3 vertices were") +
-           " left out";
+
+bool IsFinitePoint(const Toolbox::CPoint<float>& p)
+{
+    return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z);
+}
+
+std::string CountOf(std::size_t count, const char* one, const char* many)
+{
+    return std::to_string(count) + " " + (count == 1 ? one : many);
+}
+
+bool RefuseNonFiniteCount(std::size_t count, const std::string& name, std::string& error)
+{
+    if (count == 0)
+        return false;
+    error = name + ": " + CountOf(count, "vertex has", "vertices have") +
+            " a position that is not a finite number (NaN or infinite); the mesh was not written";
+    return true;
+}
+
+} // namespace
+
+bool DropNonFiniteGeometry(CMeshFileData& data, const std::string& name, std::string& error)
+{
+    const std::size_t vertexCount = data.vertices.size();
+    std::size_t bad = 0;
+    for (const Toolbox::CPoint<float>& p : data.vertices)
+        bad += IsFinitePoint(p) ? 0 : 1;
+    if (bad == 0)
+        return true;
+    if (bad == vertexCount)
+    {
+        error = name + ": no vertex has a position of finite numbers (all are NaN or infinite); the file " +
+                "holds no usable mesh";
+        return false;
+    }
+    // New index of every vertex, -1 for the ones left out.
+    std::vector<int> renumbered(vertexCount, -1);
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < vertexCount; ++i)
+    {
+        if (!IsFinitePoint(data.vertices[i]))
+            continue;
+        data.vertices[kept] = data.vertices[i];
+        if (!data.colors.empty())
+            data.colors[kept] = data.colors[i];
+        renumbered[i] = static_cast<int>(kept++);
+    }
+    data.vertices.resize(kept);
+    if (!data.colors.empty())
+        data.colors.resize(kept);
+    std::size_t keptTriangles = 0;
+    for (const std::array<int, 3>& triangle : data.triangles)
+    {
+        const std::array<int, 3> corners = {renumbered[static_cast<std::size_t>(triangle[0])],
+                                            renumbered[static_cast<std::size_t>(triangle[1])],
+                                            renumbered[static_cast<std::size_t>(triangle[2])]};
+        if (corners[0] >= 0 && corners[1] >= 0 && corners[2] >= 0)
+            data.triangles[keptTriangles++] = corners;
+    }
+    data.nonFiniteTriangles += data.triangles.size() - keptTriangles;
+    data.nonFiniteVertices += bad;
+    data.triangles.resize(keptTriangles);
+    return true;
+}
+
+std::string GetLeftOutNote(const std::string& name, const CMeshFileData& data)
+{
+    std::string note;
+    if (data.droppedFaces > 0)
+        note = name + ": " +
+               CountOf(data.droppedFaces, "face with fewer than 3 vertices was",
+                       "faces with fewer than 3 vertices were") +
+               " left out";
+    if (data.nonFiniteVertices > 0)
+    {
+        if (!note.empty())
+            note += "\n";
+        note += name + ": " +
+                CountOf(data.nonFiniteVertices, "vertex whose position is",
+                        "vertices whose positions are") +
+                " not a finite number (NaN or infinite) " + (data.nonFiniteVertices == 1 ? "was" : "were") +
+                " left out, with the " + CountOf(data.nonFiniteTriangles, "triangle", "triangles") +
+                " that use" + (data.nonFiniteTriangles == 1 ? "s" : "") + " them";
+    }
+    return note;
+}
+
+bool RefuseNonFiniteMesh(const CMesh& mesh, const std::string& name, std::string& error)
+{
+    std::size_t bad = 0;
+    for (int i = 0; i < mesh.GetVertexCount(); ++i)
+        bad += IsFinitePoint(mesh.GetVertex(i)) ? 0 : 1;
+    return RefuseNonFiniteCount(bad, name, error);
+}
+
+bool RefuseNonFiniteMesh(const CMeshFileData& data, const std::string& name, std::string& error)
+{
+    std::size_t bad = 0;
+    for (const Toolbox::CPoint<float>& p : data.vertices)
+        bad += IsFinitePoint(p) ? 0 : 1;
+    return RefuseNonFiniteCount(bad, name, error);
 }
 
 bool SaveWholeFile(Toolbox::CFile& file, const std::string& path,

@@ -53,9 +53,20 @@ bool StoreMeshFileData(const CMeshFileData& data, CMesh& mesh);
 // store. Triangles left unset (a cut without compaction) are not written.
 std::vector<int> GetWritableTriangles(const CMesh& mesh);
 
-// The note a reader leaves in error on success when it left out faces of fewer than three vertices; empty
-// when it left out none.
-std::string GetDroppedFacesNote(const std::string& name, std::size_t droppedFaces);
+// Leaves out of decoded data every triangle with a corner whose position is not finite, then every vertex
+// whose position is not finite (with its colour; the remaining vertices are renumbered in order). Counts
+// what it left out in data.nonFiniteTriangles and data.nonFiniteVertices.
+// Returns false, with "<name>: ..." in error, when no vertex is left: the file holds no usable mesh.
+bool DropNonFiniteGeometry(CMeshFileData& data, const std::string& name, std::string& error);
+
+// The note a reader leaves in error on success when it left out faces of fewer than three vertices or
+// geometry that was not finite, one line per kind; empty when it left out nothing.
+std::string GetLeftOutNote(const std::string& name, const CMeshFileData& data);
+
+// Refuses to write a mesh that holds a vertex whose position is not finite (NaN or infinite): a file
+// must never carry such numbers. Returns true, with "<name>: ..." in error, when the mesh is refused.
+bool RefuseNonFiniteMesh(const CMesh& mesh, const std::string& name, std::string& error);
+bool RefuseNonFiniteMesh(const CMeshFileData& data, const std::string& name, std::string& error);
 
 // Writes a whole file: opens path + ".partial~" with file, runs write on it, closes it and renames it onto
 // path; on any failure removes the temporary file and leaves path as it was. A path that resolves to an

@@ -12,8 +12,11 @@ void CApplicationSettings::Load()
 
 void CApplicationSettings::Save() const
 {
-    if (m_store != nullptr)
-        m_settings.Save(*m_store);
+    if (m_store == nullptr)
+        return;
+    m_settings.Save(*m_store);
+    // On disk at once: a program ended by a signal (a logout, a shutdown) keeps what was set.
+    m_store->Flush();
 }
 
 template <typename T> void CApplicationSettings::SetAndSave(T& held, const T& value)

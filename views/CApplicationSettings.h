@@ -7,7 +7,7 @@
 class CSettingsStoreInterface;
 
 // The application's settings with the rules for writing them: read once at start-up, written at exit,
-// and written at once by a setter whose value changed (the retrodeformation bounds always). The two menu
+// and written to disk at once by a setter whose value changed (the retrodeformation bounds always). The two menu
 // toggles change only the held value. Without a store nothing is read or written.
 class CApplicationSettings
 {
@@ -19,7 +19,7 @@ public:
     // levels of detail as the settings say.
     void Load();
 
-    // Writes every value to the store.
+    // Writes every value to the store and flushes the store, so that the values are on disk on return.
     void Save() const;
 
     const CTessorelSettings& Get() const { return m_settings; }

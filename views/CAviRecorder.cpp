@@ -31,8 +31,18 @@ void CAviRecorder::EnsureAviExtension()
 
 void CAviRecorder::SetFrameSizeFromWindow(const wxWindow& window)
 {
+    const wxSize size = GetFrameSizeOf(window);
+    m_width = size.GetWidth();
+    m_height = size.GetHeight();
+}
+
+wxSize CAviRecorder::GetFrameSizeOf(const wxWindow& window)
+{
     const wxSize size = window.GetClientSize() * window.GetContentScaleFactor();
-    Platform::CAviRecordingSettings::ComputeFrameSize(size.GetWidth(), size.GetHeight(), m_width, m_height);
+    int width = 0;
+    int height = 0;
+    Platform::CAviRecordingSettings::ComputeFrameSize(size.GetWidth(), size.GetHeight(), width, height);
+    return wxSize(width, height);
 }
 
 std::uint32_t CAviRecorder::GetImageSize() const

@@ -6,6 +6,7 @@
 #include <string>
 
 class wxWindow;
+class wxSize;
 
 // Records a movie of a view's frames into an AVI file (Platform::CAviWriter): uncompressed 24-bit frames
 // or Motion-JPEG frames encoded through wx's JPEG handler. Failures are shown to the user in a message box.
@@ -28,6 +29,8 @@ public:
 
     // Frame size from the window's client size, each side rounded down to a multiple of 4.
     void SetFrameSizeFromWindow(const wxWindow& window);
+    // The frame size SetFrameSizeFromWindow takes from window.
+    static wxSize GetFrameSizeOf(const wxWindow& window);
     int GetWidth() const { return m_width; }
     int GetHeight() const { return m_height; }
     // Bytes of one frame: rows of width x 3 bytes padded to 4, times height.

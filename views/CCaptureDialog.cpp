@@ -11,6 +11,7 @@
 #include "platform/Reporter.h"
 #include "platform/wx/FileDialogFolder.h"
 #include "platform/wx/ChosenFilePaths.h"
+#include "platform/wx/WxPlatform.h"
 
 namespace
 {
@@ -118,6 +119,8 @@ bool CCaptureDialog::StartRecording()
 {
     if (m_recording || !m_view)
         return false;
+    // The boxes of a failed start stand in front of this dialog, which stays usable behind them.
+    const Platform::CScopedMessageOwner owner(this);
     TransferDataFromWindow();
     std::string error;
     bool opened = false;
@@ -166,6 +169,29 @@ void CCaptureDialog::StopRecording()
     m_frameBuffer.shrink_to_fit();
     m_recording = false;
     UpdateControls();
+}
+
+bool CCaptureDialog::StopIfSourceResized()
+{
+    if (!m_recording || !m_view)
+        return false;
+    const wxWindow* source = m_sourceWindow ? m_sourceWindow : m_view->GetViewWindow();
+    if (source == nullptr)
+        return false;
+    const wxSize size = CAviRecorder::GetFrameSizeOf(*source);
+    if (size.GetWidth() == m_recorder->GetWidth() && size.GetHeight() == m_recorder->GetHeight())
+        return false;
+    const int frames = m_recorder->GetFrameCounter();
+    const std::string file = m_recorder->GetFileName();
+    const std::string was = std::to_string(m_recorder->GetWidth()) + " x " + std::to_string(m_recorder->GetHeight());
+    StopRecording();
+    const Platform::CScopedMessageOwner owner(this);
+    Platform::ShowMessage("The view changed its size while it was being recorded, so the recording was stopped. "
+                          "The movie \"" + file + "\" holds the " + std::to_string(frames) + " frame" +
+                              (frames == 1 ? "" : "s") + " taken before, all of " + was +
+                              " pixels. Keep the view's size while recording.",
+                          "AVI Error", Platform::MessageButtons::Ok, Platform::MessageIcon::Warning);
+    return true;
 }
 
 void CCaptureDialog::OnStart(wxCommandEvent& /*event*/)

@@ -45,6 +45,10 @@ public:
     bool StartRecording();
     // "S&top": stops the view's frames and finishes the file.
     void StopRecording();
+    // Called by the view before each frame: when the source window's size no longer gives frames of the
+    // movie's size, stops the recording (the movie keeps the frames taken, all of one size) and says so in a
+    // box this dialog owns. Answers whether it stopped.
+    bool StopIfSourceResized();
 
     bool IsRecording() const { return m_recording; }
     // The window whose client size sets the frame size; null: the view's drawing window.

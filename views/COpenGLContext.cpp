@@ -16,6 +16,7 @@
 #include "toolbox/CViewOrientation.h"
 #include "toolbox/ComputeWholeBoxDistance.h"
 #include "toolbox/LoadOrientationFile.h"
+#include "toolbox/OrientationShowsBox.h"
 #include "toolbox/ReadOrientation.h"
 #include "toolbox/SaveOrientationFile.h"
 #include "toolbox/gl/SetMaterial.h"
@@ -343,11 +344,19 @@ void COpenGLContext::ApplyMatrices(const float* modelView, const float* projecti
 }
 
 bool COpenGLContext::LoadOrientation(const std::string& path, int& width, int& height,
-                                     Toolbox::CMemoryFile* extra, std::string& error)
+                                     Toolbox::CMemoryFile* extra, std::string& error,
+                                     const std::array<float, 6>* mustShow)
 {
     CViewOrientation orientation;
-    return LoadOrientationFile(path, orientation, extra, error) &&
-           ApplyOrientation(orientation, width, height, error);
+    if (!LoadOrientationFile(path, orientation, extra, error))
+        return false;
+    if (mustShow != nullptr && !OrientationShowsBox(orientation, *mustShow))
+    {
+        error = path + ": this orientation does not show the mesh (the view would lie inside it or look past "
+                       "it; the file was probably saved with another mesh). The view was kept as it is.";
+        return false;
+    }
+    return ApplyOrientation(orientation, width, height, error);
 }
 
 bool COpenGLContext::ReadOrientation(Toolbox::CGenericFile& file, int& width, int& height, std::string& error)

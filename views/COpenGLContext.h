@@ -1,5 +1,7 @@
 #pragma once
 
+#include <array>
+
 #include "toolbox/CKeptEyeDistance.h"
 #include "toolbox/gl/CMeshBufferCache.h"
 #include "toolbox/gl/CMorphVertexProgram.h"
@@ -193,9 +195,11 @@ public:
 
     // Reads an orientation file and makes its matrices current, then repaints the window.
     // Out: width, height - the stored window size; extra - extra view state (may be null); error - why it
-    // failed. Returns false, matrices unchanged, when the file cannot be read.
+    // failed. In: mustShow - null, or a box (as the document's extent) the orientation must show
+    // (OrientationShowsBox). Returns false, matrices unchanged, when the file cannot be read or does not
+    // show the box.
     bool LoadOrientation(const std::string& path, int& width, int& height, Toolbox::CMemoryFile* extra,
-                         std::string& error);
+                         std::string& error, const std::array<float, 6>* mustShow = nullptr);
 
     // The same from an open stream (the ORIENTATION resource in a memory file), without extra state.
     bool ReadOrientation(Toolbox::CGenericFile& file, int& width, int& height, std::string& error);

@@ -230,10 +230,11 @@ bool COpenGLView::ReadOrientation(Toolbox::CGenericFile& file, int& width, int& 
     return m_context.ReadOrientation(file, width, height, error);
 }
 
-bool COpenGLView::LoadOrientation(const std::string& path, int& width, int& height)
+bool COpenGLView::LoadOrientation(const std::string& path, int& width, int& height, std::string& error)
 {
-    std::string error;
-    return m_context.LoadOrientation(path, width, height, nullptr, error);
+    // An orientation saved with another mesh may put the view inside this one, or past it.
+    const CExtent extent = GetDocumentExtent();
+    return m_context.LoadOrientation(path, width, height, nullptr, error, &extent);
 }
 
 bool COpenGLView::SaveOrientation(const std::string& path, int width, int height)

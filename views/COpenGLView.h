@@ -36,7 +36,7 @@ public:
     void StopPinchGlove() override;
     void StopSpin() override;
     bool ReadOrientation(Toolbox::CGenericFile& file, int& width, int& height) override;
-    bool LoadOrientation(const std::string& path, int& width, int& height) override;
+    bool LoadOrientation(const std::string& path, int& width, int& height, std::string& error) override;
     bool SaveOrientation(const std::string& path, int width, int height) override;
     // Bounding box ("&View oriented" on), axes ("&Labels" on, "&Fat vectors") and the hidden glove hands.
     void RegisterRenderOptions() override;

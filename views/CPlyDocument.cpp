@@ -119,6 +119,9 @@ bool CPlyDocument::DoOpenDocument(const wxString& path)
                                    fileName, error);
     if (!read)
         ShowError(error.empty() ? file + ": the mesh could not be read." : error);
+    else if (!error.empty()) // what the reader left out of the file
+        Platform::ShowMessage(error, std::string(), Platform::MessageButtons::Ok,
+                              Platform::MessageIcon::Warning);
     return read;
 }
 

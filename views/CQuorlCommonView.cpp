@@ -270,6 +270,9 @@ void CQuorlCommonView::StopMovieCapture()
 
 void CQuorlCommonView::OnMovieTimer(wxTimerEvent& /*event*/)
 {
+    // A frame of another size than the movie's would show the view in a corner of stale pixels.
+    if (m_movieWriter && m_captureDialog && m_captureDialog->StopIfSourceResized())
+        return;
     if (m_movieWriter)
         OnMovieFrame();
     // A frame that could not be written stops the recording once (its message was shown).
@@ -376,7 +379,8 @@ bool CQuorlCommonView::ReadOrientation(Toolbox::CGenericFile& /*file*/, int& /*w
     return false;
 }
 
-bool CQuorlCommonView::LoadOrientation(const std::string& /*path*/, int& /*width*/, int& /*height*/)
+bool CQuorlCommonView::LoadOrientation(const std::string& /*path*/, int& /*width*/, int& /*height*/,
+                                       std::string& /*error*/)
 {
     return false;
 }
@@ -548,9 +552,10 @@ bool CQuorlCommonView::OpenOrientationFile(const std::string& path)
     m_orientationFileName = path;
     int width = 0;
     int height = 0;
-    if (!LoadOrientation(path, width, height))
+    std::string error;
+    if (!LoadOrientation(path, width, height, error))
     {
-        ShowText("Could not open: " + path);
+        ShowText("Could not open: " + path + (error.empty() ? std::string() : "\n" + error));
         return false;
     }
     ResizeFrame(width, height);
@@ -598,17 +603,29 @@ void CQuorlCommonView::OnSaveOrientation(wxCommandEvent& /*event*/)
     SaveOrientationFile(Platform::GetChosenPath(dialog));
 }
 
-bool CQuorlCommonView::WriteCaptureFile(const std::string& path, const CRGBImage& rgb, const CSGIImage& sgi)
+bool CQuorlCommonView::WriteCaptureFile(const std::string& path, const CRGBImage& rgb, const CSGIImage& sgi,
+                                        std::string& error)
 {
     const std::string ending = path.size() >= 3 ? path.substr(path.size() - 3) : std::string();
-    std::string error;
     if (EqualNoCase(ending, "pbm"))
         return rgb.WritePPM(path, error);
     if (EqualNoCase(ending, "rgb"))
         return WriteSGIImage(sgi, path, error);
     if (EqualNoCase(ending, "bmp"))
         return WriteBMPFile(path, rgb, error);
+    error = path + ": pictures are captured as PBM (.pbm), BMP (.bmp) or SGI (.rgb) files; give the name one "
+                   "of these endings.";
     return false;
+}
+
+std::string CQuorlCommonView::WithCaptureEnding(const std::string& path, int filterIndex)
+{
+    static const char* const kEndings[] = {".pbm", ".bmp", ".rgb"};
+    const std::size_t slash = path.find_last_of('/');
+    const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    if (name.empty() || name.find('.') != std::string::npos || filterIndex < 0 || filterIndex > 2)
+        return path;
+    return path + kEndings[filterIndex];
 }
 
 void CQuorlCommonView::OnCaptureImage(wxCommandEvent& /*event*/)
@@ -623,8 +640,10 @@ void CQuorlCommonView::OnCaptureImage(wxCommandEvent& /*event*/)
     if (dialog.ShowModal() != wxID_OK)
         return;
     Platform::RememberFileDialogFolder(Platform::GetChosenPath(dialog));
-    if (!WriteCaptureFile(Platform::GetChosenPath(dialog), rgb, sgi))
-        ShowText("Unknown file type or error writing image", "Capture image");
+    const std::string path = WithCaptureEnding(Platform::GetChosenPath(dialog), dialog.GetFilterIndex());
+    std::string error;
+    if (!WriteCaptureFile(path, rgb, sgi, error))
+        ShowText("Unknown file type or error writing image.\n" + error, "Capture image");
 }
 
 void CQuorlCommonView::OnCaptureMovie(wxCommandEvent& /*event*/)

@@ -83,9 +83,9 @@ public:
     virtual void StopPinchGlove();
     virtual void StopSpin();
     // Orientation operations of the subclass; the base answers false.
-    // Out: width, height - the stored window size.
+    // Out: width, height - the stored window size; error (LoadOrientation) - why a file was refused.
     virtual bool ReadOrientation(Toolbox::CGenericFile& file, int& width, int& height);
-    virtual bool LoadOrientation(const std::string& path, int& width, int& height);
+    virtual bool LoadOrientation(const std::string& path, int& width, int& height, std::string& error);
     virtual bool SaveOrientation(const std::string& path, int width, int height);
     virtual void RegisterRenderOptions();
     virtual void RenderOptions();
@@ -121,8 +121,13 @@ public:
     const std::string& GetOrientationFileName() const { return m_orientationFileName; }
 
     // Writes a captured picture by the path's last three characters (ignoring case): "pbm" binary PPM,
-    // "rgb" SGI, "bmp" BMP. False for another ending or a failed write.
-    static bool WriteCaptureFile(const std::string& path, const CRGBImage& rgb, const CSGIImage& sgi);
+    // "rgb" SGI, "bmp" BMP. False for another ending (error names the types accepted) or a failed write
+    // (error says why).
+    static bool WriteCaptureFile(const std::string& path, const CRGBImage& rgb, const CSGIImage& sgi,
+                                 std::string& error);
+    // The path a capture is written to: a file name without an extension gets the one of the chosen
+    // filter of the Capture dialog (0 ".pbm", 1 ".bmp", 2 ".rgb"); any other path is kept.
+    static std::string WithCaptureEnding(const std::string& path, int filterIndex);
 
     // The Cancel button: resets the cancel event, disables the button and counts the press.
     void CancelTasksCommand();

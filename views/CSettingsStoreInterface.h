@@ -19,4 +19,8 @@ public:
     // Store a value under `name`, replacing what was there. Failures are ignored.
     virtual void WriteInt(const std::string& name, int value) = 0;
     virtual void WriteString(const std::string& name, const std::string& value) = 0;
+
+    // Puts every value written so far where it outlives the program (a file on disk); false when that
+    // failed. A store that holds nothing outside the program has nothing to do.
+    virtual bool Flush() { return true; }
 };

@@ -33,11 +33,17 @@ public:
     }
 };
 
-// The window a message box belongs to: the modal dialog open last, else the application's top window. A box
-// owned by the dialog comes back to it when closed, and the dialog's modality keeps the windows behind it
-// from taking input; a box owned by the main window brings that window in front of the dialog.
+// The owner set by the innermost CScopedMessageOwner.
+wxWindow* g_messageOwner = nullptr;
+
+// The window a message box belongs to: the shown window of a CScopedMessageOwner, else the modal dialog
+// open last, else the application's top window. A box owned by the dialog comes back to it when closed, and
+// the dialog's modality keeps the windows behind it from taking input; a box owned by the main window
+// brings that window in front of the dialog.
 wxWindow* MessageParent()
 {
+    if (g_messageOwner != nullptr && g_messageOwner->IsShown())
+        return g_messageOwner;
     for (auto node = wxTopLevelWindows.GetLast(); node != nullptr; node = node->GetPrevious())
         if (auto* dialog = wxDynamicCast(node->GetData(), wxDialog);
             dialog != nullptr && dialog->IsShown() && dialog->IsModal())
@@ -128,6 +134,16 @@ CWxUiDispatcher g_wxDispatcher;
 CWxReporter g_wxReporter;
 
 } // namespace
+
+CScopedMessageOwner::CScopedMessageOwner(wxWindow* owner) : m_previous(g_messageOwner)
+{
+    g_messageOwner = owner;
+}
+
+CScopedMessageOwner::~CScopedMessageOwner()
+{
+    g_messageOwner = m_previous;
+}
 
 void InstallWxPlatform()
 {

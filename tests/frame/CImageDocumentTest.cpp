@@ -24,7 +24,7 @@ protected:
 
 } // namespace
 
-TEST_F(CImageDocumentTest, OpensBmpAndPpmFilesThroughTheDocumentManager)
+TEST_F(CImageDocumentTest, OpensBmpPpmAndSgiFilesThroughTheDocumentManager)
 {
     const CRGBImage bmpPicture = Picture(5, 3, 1);
     const CRGBImage ppmPicture = Picture(4, 6, 2);
@@ -36,6 +36,8 @@ TEST_F(CImageDocumentTest, OpensBmpAndPpmFilesThroughTheDocumentManager)
     } cases[] = {
         {"first.bmp", bmpPicture, kImageToolComment},
         {"SECOND.PBM", ppmPicture, ""},
+        {"third.ppm", ppmPicture, ""},
+        {"capture.rgb", bmpPicture, kImageToolComment},
     };
     for (const auto& c : cases)
     {
@@ -55,7 +57,7 @@ TEST_F(CImageDocumentTest, OpensBmpAndPpmFilesThroughTheDocumentManager)
         ASSERT_NE(nullptr, ViewOf(*document).GetFrame());
         EXPECT_TRUE(ViewOf(*document).GetFrame()->IsShown());
     }
-    EXPECT_EQ(2u, Manager().GetDocumentsVector().size());
+    EXPECT_EQ(4u, Manager().GetDocumentsVector().size());
     EXPECT_TRUE(m_reporter.Texts().empty());
 }
 

@@ -500,22 +500,24 @@ TEST_F(CPlyViewTest, ABadFileOpensNoWindow)
 TEST_F(CPlyViewTest, AnInfiniteVertexIsLeftOutAndAMeshWithNothingToDrawSaysSo)
 {
     CMesh grid = MakeGridMesh(21, 11);
-    CPlyView* plain = Open(WritePly(grid, "plain.ply"));
+    CPlyView* plain = Open(WritePlyReplacing(grid, "plain.ply", -1, "")); // the same text, all finite
     ASSERT_NE(nullptr, plain);
     const CRGBImage before = Capture(plain);
-    grid.GetVertex(230).z = std::numeric_limits<float>::infinity(); // the last vertex of the last row
-    CPlyView* view = Open(WritePly(grid, "spiked.ply"));
+    // The last vertex of the last row infinite: the reader leaves it out with its 2 triangles and says so.
+    const Toolbox::CPoint<float> last = grid.GetVertex(230);
+    CPlyView* view = Open(WritePlyReplacing(grid, "spiked.ply", 230,
+                                            std::to_string(last.x) + " " + std::to_string(last.y) + " inf"));
     ASSERT_NE(nullptr, view);
     const CRGBImage image = Capture(view);
     SaveImage(image, "mesh_view_infinite_vertex");
     EXPECT_FALSE(IsWhite(At(image, 100, 75))) << "the mesh is drawn";
     // Less than two levels per channel on average: only the corner cell with the spike is missing.
     EXPECT_LT(Difference(before, image), 200L * 150L * 3L * 2L) << "framed as the mesh without the spike";
-    EXPECT_EQ(
-        "spiked.ply: 1 of the mesh's 231 vertices has a coordinate that is not a number or is infinite. "
-        "It is left out of the picture and its frame, with 2 triangles that use it.",
-        view->GetStatusText());
-    EXPECT_TRUE(m_reporter.Texts().empty());
+    ASSERT_EQ(1u, m_reporter.Texts().size());
+    EXPECT_EQ("spiked.ply: 1 vertex whose position is not a finite number (NaN or infinite) was left out, "
+              "with the 2 triangles that use them",
+              m_reporter.Texts()[0]);
+    m_reporter.Clear();
 
     CMesh flat(CMesh::kUpdateVertexNormals);
     flat.Allocate(3, 1);

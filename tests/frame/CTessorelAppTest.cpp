@@ -1,6 +1,8 @@
 // Start-up, commands and shut-down of the application object, run on the test program's wx event loop
 // with the configuration in a temporary folder.
 #include "AppTestFixture.h"
+#include "common/AnswerModal.h"
+#include "platform/wx/WxPlatform.h"
 #include "PinchGloveTestServer.h"
 
 #include "views/BuildMeshColorsMenu.h"
@@ -71,7 +73,7 @@ TEST_F(CTessorelAppTest, StartsWithTemplatesInOrderAndTheirFilters)
     const wxDocTemplateVector templates = m_app->GetDocManager()->GetTemplatesVector();
     ASSERT_EQ(4u, templates.size());
     const char* names[] = {"Tessorel", "Ply", "Tree", "Image"};
-    const char* filters[] = {"*.tess", "*.ply;*.stl;*.obj", "*.tree", "*.bmp;*.pbm"};
+    const char* filters[] = {"*.tess", "*.ply;*.stl;*.obj", "*.tree", "*.bmp;*.pbm;*.ppm;*.rgb"};
     for (size_t i = 0; i < templates.size(); ++i)
     {
         EXPECT_EQ(names[i], templates[i]->GetDocumentName());
@@ -523,4 +525,52 @@ TEST_F(CTessorelAppTest, ShutsDownCleanlyAndWritesEverySetting)
     wxApp::SetInstance(m_previousApp);
     ASSERT_TRUE(Start());
     EXPECT_TRUE(m_app->GetSettings().Get().autoApplyRefine);
+}
+
+// Random bytes in the settings file: one box, in front of the main window that owns it, says that the
+// settings could not be read and where the file went; the program runs on defaults, the garbage is kept
+// aside unchanged, and a clean file stands in its place that the next start reads without a word.
+TEST_F(CTessorelAppTest, UnreadableSettingsFileIsSaidKeptAsideAndReplaced)
+{
+    std::string garbage(600, '\0');
+    for (std::size_t i = 0; i < garbage.size(); ++i)
+        garbage[i] = static_cast<char>((i * 7919 + 13) % 251); // no line of it is "name=value"
+    garbage += "\n[Settings\nUnits\n";
+    WriteConfig(garbage);
+    Platform::InstallWxPlatform(); // real message boxes, answered as they open
+    std::vector<std::string> texts;
+    std::vector<bool> ownedByShownMainFrame;
+    CAnswerModal boxes(wxID_OK,
+                       [&](wxDialog& box)
+                       {
+                           texts.push_back(static_cast<wxMessageDialog&>(box).GetMessage().utf8_string());
+                           CMainFrame* frame = m_app ? m_app->GetMainFrame() : nullptr;
+                           ownedByShownMainFrame.push_back(frame != nullptr && box.GetParent() == frame &&
+                                                           frame->IsShown());
+                       });
+    ASSERT_TRUE(Start());
+    PumpUiEvents([&] { return boxes.Seen() >= 1; }, 5000);
+    DrainEvents();
+    ASSERT_EQ(1u, texts.size());
+    const std::string config = (m_folder / "Osvo" / "Tessorel.conf").string();
+    EXPECT_NE(std::string::npos, texts[0].find("The settings file \"" + config + "\" could not be read"))
+        << texts[0];
+    EXPECT_NE(std::string::npos, texts[0].find("the default settings are used")) << texts[0];
+    EXPECT_NE(std::string::npos, texts[0].find("kept as \"" + config + ".unreadable\"")) << texts[0];
+    EXPECT_EQ(std::vector<bool>{true}, ownedByShownMainFrame);
+    EXPECT_EQ(CTessorelSettings().units, m_app->GetSettings().Get().units);
+
+    std::ifstream aside(config + ".unreadable", std::ios::binary);
+    EXPECT_EQ(garbage, std::string(std::istreambuf_iterator<char>(aside), std::istreambuf_iterator<char>()));
+    EXPECT_NE(std::string::npos, ReadConfig().find("MissingValue=9999")) << "a clean file is written at once";
+
+    // Exit writes no garbage, and the next start has nothing to say.
+    m_app->ShutDown();
+    DrainEvents();
+    m_app.reset();
+    wxApp::SetInstance(m_previousApp);
+    EXPECT_EQ(std::string::npos, ReadConfig().find("[Settings\n"));
+    ASSERT_TRUE(Start());
+    DrainEvents();
+    EXPECT_EQ(1, boxes.Seen());
 }

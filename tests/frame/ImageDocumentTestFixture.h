@@ -14,7 +14,9 @@
 #include "platform/Reporter.h"
 #include "toolbox/CRGBImage.h"
 #include "toolbox/ImageTestFiles.h"
+#include "toolbox/CSGIImage.h"
 #include "toolbox/WriteBMPFile.h"
+#include "toolbox/WriteSGIImage.h"
 
 #include <gtest/gtest.h>
 #include <wx/wxprec.h>
@@ -68,8 +70,17 @@ protected:
     {
         const std::string path = ScratchFile(name);
         std::string error;
-        const bool written =
-            name.ends_with(".bmp") ? WriteBMPFile(path, picture, error) : picture.WritePPM(path, error);
+        bool written = false;
+        if (name.ends_with(".bmp"))
+            written = WriteBMPFile(path, picture, error);
+        else if (name.ends_with(".rgb"))
+        {
+            CSGIImage sgi; // as a capture writes it
+            written = sgi.Create(picture.GetWidth(), picture.GetHeight(), picture.GetPixels().data()) &&
+                      WriteSGIImage(sgi, path, error);
+        }
+        else
+            written = picture.WritePPM(path, error);
         EXPECT_TRUE(written) << error;
         return path;
     }

@@ -16,6 +16,7 @@
 #include <wx/fileconf.h>
 
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 
@@ -344,4 +345,59 @@ TEST_F(ConfigFileTest, EachProjectsExportFolderIsKeptInTheFile)
     EXPECT_EQ(CTessorelSettings::kMaxExportFolders, settings.Get().exportFolders.size());
     EXPECT_EQ("", settings.GetExportFolder("/data/jaws.tess")) << "the oldest is forgotten";
     EXPECT_EQ("/out/0", settings.GetExportFolder("/data/p0.tess"));
+}
+
+TEST_F(ConfigFileTest, EachSetterPutsItsValueOnDiskBeforeItReturns)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void(CApplicationSettings&)> set;
+        std::function<bool(const CTessorelSettings&)> stored;
+    };
+    const Case cases[] = {
+        {"Units", [](auto& s) { s.SetUnits(3); }, [](const auto& r) { return r.units == 3; }},
+        {"MissingValue", [](auto& s) { s.SetMissingValue("-999"); },
+         [](const auto& r) { return r.missingValue == "-999"; }},
+        {"UseTPSSliding", [](auto& s) { s.SetUseTPSSliding(!CTessorelSettings().useTpsSliding); },
+         [](const auto& r) { return r.useTpsSliding != CTessorelSettings().useTpsSliding; }},
+        {"AllowDuplicates", [](auto& s) { s.SetAllowDuplicates(!CTessorelSettings().allowDuplicates); },
+         [](const auto& r) { return r.allowDuplicates != CTessorelSettings().allowDuplicates; }},
+        {"ExportPrimitives", [](auto& s) { s.SetExportPrimitives(5); },
+         [](const auto& r) { return r.exportPrimitives == 5; }},
+        {"UseCalibratedCoordinates",
+         [](auto& s) { s.SetUseCalibratedCoordinates(!CTessorelSettings().useCalibratedCoordinates); },
+         [](const auto& r) { return r.useCalibratedCoordinates != CTessorelSettings().useCalibratedCoordinates; }},
+        {"CoarseWhileMoving", [](auto& s) { s.SetCoarseWhileMoving(!CTessorelSettings().coarseWhileMoving); },
+         [](const auto& r) { return r.coarseWhileMoving != CTessorelSettings().coarseWhileMoving; }},
+        {"RetroBounds",
+         [](auto& s)
+         {
+             CRetroBounds bounds = s.GetRetroBounds();
+             bounds[1] = CRetroBound{-45, 45};
+             s.SetRetroBounds(bounds);
+         },
+         [](const auto& r) { return r.retroBounds[1] == CRetroBound{-45, 45}; }},
+        {"ExportFolder", [](auto& s) { s.SetExportFolder("/data/skulls.tess", "/data/out"); },
+         [](const auto& r) { return !r.exportFolders.empty() && r.exportFolders[0].second == "/data/out"; }},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove(m_path);
+        // The program's configuration stays open, as it does until the program ends (or is killed).
+        auto config = OpenConfig();
+        CConfigSettingsStore store(*config, "Settings");
+        CApplicationSettings settings;
+        settings.AttachStore(&store);
+        settings.Load();
+        c.set(settings);
+
+        auto onDisk = OpenConfig();
+        CConfigSettingsStore diskStore(*onDisk, "Settings");
+        CTessorelSettings read;
+        read.Load(diskStore);
+        EXPECT_TRUE(c.stored(read));
+        CMeshDetailLevels::SetEnabled(CTessorelSettings().coarseWhileMoving);
+    }
 }

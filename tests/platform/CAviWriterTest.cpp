@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -195,6 +199,81 @@ TEST_F(CAviWriterTest, ExternalProbeReadsTheMovieWhenAvailable)
     EXPECT_NE(std::string::npos, text.find("height=8"));
     EXPECT_NE(std::string::npos, text.find("r_frame_rate=5/1"));
     EXPECT_NE(std::string::npos, text.find("nb_read_frames=4"));
+}
+
+
+// A program ended by SIGTERM while it records (a logout, a shutdown) leaves a whole movie of the frames it
+// took, with its index, and no temporary file. The recording runs in a child process that the test ends.
+TEST_F(CAviWriterTest, RecordingEndedBySigtermIsFinishedAsAMovieOfItsFrames)
+{
+    struct Case
+    {
+        const char* name;
+        Platform::CAviWriter::Codec codec;
+        int frames;
+    };
+    const Case cases[] = {{"Uncompressed", Platform::CAviWriter::Codec::Uncompressed, 60},
+                          {"MotionJpeg", Platform::CAviWriter::Codec::MotionJpeg, 7},
+                          {"NoFrame", Platform::CAviWriter::Codec::Uncompressed, 0}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const fs::path path = m_folder / (std::string(c.name) + ".avi");
+        int ready[2];
+        ASSERT_EQ(0, ::pipe(ready));
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0)
+        {
+            ::close(ready[0]);
+            Platform::CAviWriter writer;
+            std::string error;
+            if (!writer.Open(path.string(), {16, 8, 20, c.codec}, error))
+                ::_exit(2);
+            for (int i = 0; i < c.frames; ++i)
+            {
+                // Motion-JPEG frames of odd and even sizes; the content only has to come back unchanged.
+                const std::vector<std::uint8_t> frame =
+                    MakeFrame(c.codec == Platform::CAviWriter::Codec::Uncompressed ? 16 * 8 * 3 : 100u + i,
+                              static_cast<std::uint8_t>(i));
+                if (!writer.AddFrame(frame.data(), frame.size(), error))
+                    ::_exit(3);
+            }
+            const char go = 1;
+            if (::write(ready[1], &go, 1) != 1)
+                ::_exit(4);
+            for (;;)
+                ::pause();
+        }
+        ::close(ready[1]);
+        char go = 0;
+        ASSERT_EQ(1, ::read(ready[0], &go, 1)) << "the child did not record";
+        ::close(ready[0]);
+        ASSERT_EQ(0, ::kill(child, SIGTERM));
+        int status = 0;
+        ASSERT_EQ(child, ::waitpid(child, &status, 0));
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << "the program still ends as SIGTERM ends it";
+        EXPECT_FALSE(fs::exists(path.string() + ".partial"));
+        if (c.frames == 0)
+        {
+            EXPECT_FALSE(fs::exists(path)) << "a movie without a frame is not written";
+            continue;
+        }
+        const std::vector<std::uint8_t> bytes = ReadBytes(path);
+        const CParsedAvi avi = ParseAvi(bytes);
+        ASSERT_TRUE(avi.ok) << avi.why;
+        EXPECT_EQ(static_cast<std::uint32_t>(c.frames), avi.totalFrames);
+        EXPECT_EQ(static_cast<std::uint32_t>(c.frames), avi.length);
+        ASSERT_EQ(static_cast<std::size_t>(c.frames), avi.frames.size());
+        ASSERT_EQ(static_cast<std::size_t>(c.frames), avi.indexOffsets.size());
+        for (int i = 0; i < c.frames; ++i)
+        {
+            const std::size_t chunk = avi.moviTypeAt + avi.indexOffsets[static_cast<std::size_t>(i)];
+            EXPECT_EQ(avi.frameIds[static_cast<std::size_t>(i)], FourCC(bytes, chunk));
+            EXPECT_EQ(avi.frames[static_cast<std::size_t>(i)].size(), avi.indexSizes[static_cast<std::size_t>(i)]);
+        }
+        EXPECT_EQ(MakeFrame(avi.frames.back().size(), static_cast<std::uint8_t>(c.frames - 1)), avi.frames.back());
+    }
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "views/COpenGLView.h"
 
+#include "common/AnswerModal.h"
 #include "common/GuiTest.h"
 #include "views/CAviRecorder.h"
 #include "views/CCaptureDialog.h"
@@ -12,6 +13,7 @@
 
 #include <gtest/gtest.h>
 #include <wx/dcmemory.h>
+#include <wx/uiaction.h>
 
 #include <GL/gl.h>
 
@@ -253,7 +255,20 @@ TEST_F(COpenGLViewTest, OrientationFileSavesAndRestoresTheViewAndFrameSize)
 
     EXPECT_FALSE(m_view->OpenOrientationFile(path.string() + ".missing"));
     ASSERT_EQ(1u, reporter.Texts().size());
-    EXPECT_EQ("Could not open: " + path.string() + ".missing", reporter.Texts()[0]);
+    EXPECT_EQ(0u, reporter.Texts()[0].find("Could not open: " + path.string() + ".missing\n"))
+        << reporter.Texts()[0];
+
+    // The same file on a document whose mesh lies elsewhere (another specimen) would show nothing of it:
+    // refused with words, the view kept.
+    m_document->SetExtent({400.0f, 430.0f, -20.0f, 10.0f, 55.0f, 80.0f});
+    const std::array<float, 16> before = Matrix(GL_MODELVIEW_MATRIX);
+    EXPECT_FALSE(m_view->OpenOrientationFile(path.string()));
+    ASSERT_EQ(2u, reporter.Texts().size());
+    EXPECT_NE(std::string::npos, reporter.Texts()[1].find("this orientation does not show the mesh"))
+        << reporter.Texts()[1];
+    const std::array<float, 16> after = Matrix(GL_MODELVIEW_MATRIX);
+    for (int i = 0; i < 16; ++i)
+        EXPECT_EQ(before[i], after[i]) << i;
     fs::remove(path);
 }
 
@@ -362,6 +377,85 @@ TEST_F(COpenGLViewTest, ClosingTheViewWhileRecordingFinishesTheMovie)
     std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     ASSERT_GT(bytes.size(), 12u);
     EXPECT_EQ(bytes.size() - 8, bytes[4] | (bytes[5] << 8) | (bytes[6] << 16) | (bytes[7] << 24));
+    fs::remove(path);
+}
+
+// A movie refused at Start (a folder nobody may write) is said in boxes that the Capture dialog owns, so
+// they stand in front of it and the dialog takes input again once they are answered. The click is a real
+// one on the dialog's Start button.
+TEST_F(COpenGLViewTest, CaptureDialogOwnsTheBoxesOfARefusedMovie)
+{
+    Command(2012);
+    CCaptureDialog* dialog = m_view->GetCaptureDialog();
+    ASSERT_NE(nullptr, dialog);
+    dialog->GetSettings().fileName = "/sys/m2.avi";
+    dialog->TransferDataToWindow();
+    PumpUiEvents([dialog]() { return dialog->IsShownOnScreen(); }, 3000);
+    std::vector<std::string> captions;
+    std::vector<bool> ownedByDialog;
+    CAnswerModal boxes(wxID_OK,
+                       [&](wxDialog& box)
+                       {
+                           captions.push_back(box.GetTitle().utf8_string());
+                           ownedByDialog.push_back(box.GetParent() == dialog);
+                       });
+    wxWindow* start = dialog->FindWindow(CCaptureDialog::kStartId);
+    ASSERT_NE(nullptr, start);
+    wxUIActionSimulator mouse;
+    mouse.MouseMove(start->GetScreenRect().GetPosition() + start->GetSize() / 2);
+    PumpUiEventsUntilSeen([start]() { return start->GetScreenRect().Contains(wxGetMousePosition()); }, 3000);
+    mouse.MouseClick();
+    PumpUiEvents([&]() { return boxes.Seen() >= 2; }, 5000);
+    ASSERT_EQ(2, boxes.Seen()) << "the reason, then the dialog's own words";
+    EXPECT_EQ("AVI Error", captions.back());
+    EXPECT_EQ((std::vector<bool>{true, true}), ownedByDialog);
+    EXPECT_FALSE(dialog->IsRecording());
+    EXPECT_TRUE(start->IsEnabled()) << "the dialog is ready for another name";
+}
+
+// A view resized while it records would give frames with the smaller view in a corner: the recording
+// stops at the resize with words, and every frame of the movie has the first frame's size.
+TEST_F(COpenGLViewTest, ResizeWhileRecordingStopsWithFramesOfOneSize)
+{
+    Platform::CRecordingReporter reporter;
+    Platform::CScopedReporter scoped(&reporter);
+    const fs::path path = fs::temp_directory_path() / "tessorel_view_resized.avi";
+    Command(2012);
+    CCaptureDialog* dialog = m_view->GetCaptureDialog();
+    ASSERT_NE(nullptr, dialog);
+    dialog->GetSettings().fileName = path.string();
+    dialog->GetSettings().frameRateText = "25";
+    dialog->TransferDataToWindow();
+    ASSERT_TRUE(dialog->StartRecording());
+    PumpUiEvents([dialog]() { return dialog->GetRecorder()->GetFrameCounter() >= 3; }, 5000);
+    m_view->GetFrame()->SetClientSize(120, 90 + m_view->GetStripHeight());
+    PumpUiEvents([dialog]() { return !dialog->IsRecording(); }, 5000);
+    EXPECT_FALSE(dialog->IsRecording()) << "the resize stopped the recording";
+    ASSERT_EQ(1u, reporter.Texts().size());
+    EXPECT_NE(std::string::npos, reporter.Texts()[0].find("changed its size while it was being recorded"));
+    EXPECT_NE(std::string::npos, reporter.Texts()[0].find("200 x 148 pixels"));
+
+    std::ifstream in(path, std::ios::binary);
+    std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_GT(bytes.size(), 224u);
+    auto u32 = [&bytes](std::size_t at)
+    {
+        return bytes[at] | (bytes[at + 1] << 8) | (bytes[at + 2] << 16) |
+               (static_cast<unsigned>(bytes[at + 3]) << 24);
+    };
+    EXPECT_EQ(200u, u32(64));
+    EXPECT_EQ(148u, u32(68));
+    // Every frame chunk holds exactly one frame of the first size.
+    const std::uint32_t frames = u32(48);
+    EXPECT_GE(frames, 3u);
+    std::size_t at = 224;
+    for (std::uint32_t k = 0; k < frames; ++k)
+    {
+        ASSERT_EQ(0, std::memcmp(bytes.data() + at, "00db", 4));
+        EXPECT_EQ(200u * 3 * 148, u32(at + 4));
+        at += 8 + u32(at + 4);
+    }
+    EXPECT_EQ(0, std::memcmp(bytes.data() + at, "idx1", 4));
     fs::remove(path);
 }
 

@@ -287,7 +287,7 @@ TEST_F(CPlyDocumentTest, ReplacingTheMeshKeepsTheDocumentsUpdateMask)
 }
 
 // A mesh that cannot be drawn opens with a message that says why; vertices that are not finite are left
-// out of the extent and the principal frame, and the report says how many.
+// out by the reader, which says how many, so the extent and the principal frame hold only finite ones.
 TEST_F(CPlyDocumentTest, UndrawableMeshesSayWhy)
 {
     const std::string head = "ply\nformat ascii 1.0\nelement vertex ";
@@ -304,18 +304,8 @@ TEST_F(CPlyDocumentTest, UndrawableMeshesSayWhy)
     const Case cases[] = {
         {"novertices.ply", ply(0, 0, ""), "no vertices"},
         {"nofaces.ply", ply(3, 0, "0 0 0\n1 0 0\n0 1 0\n"), "no triangles"},
-        {"nan.ply", "", "none of the mesh's 3 vertices"}, // written below
         {"flat.ply", ply(4, 2, "0 0 0\n1 0 0\n2 0 0\n3 3 3\n3 0 1 2\n3 3 3 0\n"), "2 have no area"},
     };
-    CMesh notNumbers;
-    notNumbers.Allocate(3, 1);
-    for (int v = 0; v < 3; ++v)
-    {
-        notNumbers.GetVertex(v) = Toolbox::CPoint<float>(0, 0, 0);
-        notNumbers.GetVertex(v)[v] = std::numeric_limits<float>::quiet_NaN();
-        notNumbers.GetTriangle(0).SetCorner(v, &notNumbers.GetKnot(v));
-    }
-    WritePly(notNumbers, "nan.ply");
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
@@ -332,23 +322,34 @@ TEST_F(CPlyDocumentTest, UndrawableMeshesSayWhy)
             EXPECT_TRUE(std::isfinite(value));
     }
 
-    // One infinite coordinate: the rest is framed and drawn as before, and the report counts it.
-    CMesh grid = MakeGridMesh(9, 5);
-    grid.GetVertex(40).y = std::numeric_limits<float>::infinity();
-    const std::string spiked = WritePly(grid, "spiked.ply");
+    // A file of nothing but positions that are not numbers holds no mesh.
+    std::ofstream(PathOf("nan.ply"), std::ios::binary) << ply(3, 1, "nan 0 0\n0 nan 0\n0 0 nan\n3 0 1 2\n");
+    m_reporter.Clear();
+    CPlyDocument refused;
+    EXPECT_FALSE(refused.OnOpenDocument(PathOf("nan.ply")));
+    ASSERT_EQ(1u, m_reporter.Texts().size());
+    EXPECT_NE(std::string::npos, m_reporter.Texts()[0].find("nan.ply: no vertex has a position of finite numbers"))
+        << m_reporter.Texts()[0];
+
+    // One infinite coordinate: the reader leaves the vertex and its triangles out and says so; the rest is
+    // framed and drawn as before.
+    const std::string spiked = WritePlyReplacing(MakeGridMesh(9, 5), "spiked.ply", 40, "0 inf 0");
     m_reporter.Clear();
     CPlyDocument document;
     ASSERT_TRUE(document.OnOpenDocument(spiked));
-    EXPECT_TRUE(m_reporter.Texts().empty()) << "a mesh that draws is opened without a message box";
+    ASSERT_EQ(1u, m_reporter.Texts().size()) << "what the reader left out is said";
+    EXPECT_NE(std::string::npos, m_reporter.Texts()[0].find("spiked.ply: 1 vertex whose position is not a finite "
+                                                             "number (NaN or infinite) was left out, with the 3 "
+                                                             "triangles that use them"))
+        << m_reporter.Texts()[0] << " (vertex 40 lies on the last row, in three triangles)";
     const CMeshDrawingReport& report = document.GetDrawingReport();
     EXPECT_FALSE(report.drawsNothing);
-    EXPECT_EQ(1, report.nonFiniteVertices);
-    EXPECT_EQ(3, report.trianglesOnNonFinite) << "vertex 40 lies on the last row, in three triangles";
-    EXPECT_NE(std::string::npos, report.text.find("1 of the mesh's 45 vertices")) << report.text;
+    EXPECT_EQ(0, report.nonFiniteVertices);
+    EXPECT_EQ(44, document.GetMesh().GetVertexCount());
     EXPECT_NEAR(-1.0f, document.GetExtent()[2], kTolerance);
     EXPECT_NEAR(1.0f, document.GetExtent()[3], kTolerance);
     const CPlyDocument::CPrincipalAxes& axes = document.GetPrincipalAxes();
     EXPECT_TRUE(std::isfinite(axes.centre.x) && std::isfinite(axes.centre.y) && std::isfinite(axes.centre.z));
     EXPECT_NEAR(1.0f, std::fabs(axes.axes[0].x), 1e-3f);
-    EXPECT_EQ(64 - 3, document.GetMesh().GetRenderTriangleCount()) << "its triangles are not drawn";
+    EXPECT_EQ(64 - 3, document.GetMesh().GetRenderTriangleCount()) << "its triangles are not there";
 }

@@ -9,6 +9,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 namespace PlyDocumentTest
@@ -76,6 +77,29 @@ protected:
         std::string error;
         CPlyFile file;
         EXPECT_TRUE(file.Save(PathOf(name), mesh, CProgressManager(), error)) << error;
+        return PathOf(name);
+    }
+
+    // Writes mesh as an ASCII PLY file with vertex `replaced` written as the text `as` (a position the
+    // program's writers refuse, such as "0 inf 0"), and answers its path.
+    std::string WritePlyReplacing(const CMesh& mesh, const std::string& name, int replaced,
+                                  const std::string& as) const
+    {
+        std::string text = "ply\nformat ascii 1.0\nelement vertex " + std::to_string(mesh.GetVertexCount()) +
+                           "\nproperty float x\nproperty float y\nproperty float z\nelement face " +
+                           std::to_string(mesh.GetTriangleCount()) +
+                           "\nproperty list uchar int vertex_indices\nend_header\n";
+        for (int v = 0; v < mesh.GetVertexCount(); ++v)
+        {
+            const auto& p = mesh.GetVertex(v);
+            text += (v == replaced ? as : std::to_string(p.x) + " " + std::to_string(p.y) + " " +
+                                              std::to_string(p.z)) + "\n";
+        }
+        for (int t = 0; t < mesh.GetTriangleCount(); ++t)
+            text += "3 " + std::to_string(mesh.GetTriangle(t).GetVertex(0)) + " " +
+                    std::to_string(mesh.GetTriangle(t).GetVertex(1)) + " " +
+                    std::to_string(mesh.GetTriangle(t).GetVertex(2)) + "\n";
+        std::ofstream(PathOf(name), std::ios::binary) << text;
         return PathOf(name);
     }
 

@@ -41,14 +41,36 @@ TEST(CQuorlCommonViewTest, CaptureFilesAreWrittenByTheirEnding)
     {
         SCOPED_TRACE(c.name);
         const fs::path path = folder / c.name;
-        EXPECT_EQ(c.ok, CQuorlCommonView::WriteCaptureFile(path.string(), rgb, sgi));
+        std::string error;
+        EXPECT_EQ(c.ok, CQuorlCommonView::WriteCaptureFile(path.string(), rgb, sgi, error));
         EXPECT_EQ(c.ok, fs::exists(path));
+        if (!c.ok)
+            EXPECT_NE(std::string::npos, error.find("PBM (.pbm), BMP (.bmp) or SGI (.rgb)")) << error;
         if (c.ok)
         {
             EXPECT_EQ(c.magic, FirstBytes(path, 2));
         }
     }
     fs::remove_all(folder);
+}
+
+TEST(CQuorlCommonViewTest, NameWithoutEndingTakesTheChosenFiltersEnding)
+{
+    struct CCase
+    {
+        const char* path;
+        int filter;
+        const char* written;
+    };
+    const CCase cases[] = {{"/data/skull", 0, "/data/skull.pbm"},   {"/data/skull", 1, "/data/skull.bmp"},
+                           {"/data/skull", 2, "/data/skull.rgb"},   {"/data/skull", 3, "/data/skull"},
+                           {"/data/x.png", 0, "/data/x.png"},       {"/data.v2/skull", 2, "/data.v2/skull.rgb"},
+                           {"/data/skull.BMP", 0, "/data/skull.BMP"}};
+    for (const CCase& c : cases)
+    {
+        SCOPED_TRACE(c.path);
+        EXPECT_EQ(c.written, CQuorlCommonView::WithCaptureEnding(c.path, c.filter));
+    }
 }
 
 } // namespace

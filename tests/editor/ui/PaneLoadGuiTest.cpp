@@ -7,6 +7,7 @@
 
 #include "toolbox/CPlyFile.h"
 
+#include <cstring>
 #include <functional>
 #include <limits>
 
@@ -35,11 +36,18 @@ std::string BunnyPly(int nan)
     std::string error;
     EXPECT_TRUE(CPlyFile().Load(TESSOREL_TEST_DATA_DIR "/bunny.ply", mesh, CProgressManager(), error))
         << error;
-    if (nan >= 0)
-        mesh.GetVertex(nan) = Point(kNaN, kNaN, kNaN);
     Toolbox::CMemoryFile bytes;
     EXPECT_TRUE(CPlyFile::Write(bytes, mesh, true, CProgressManager(), error)) << error;
-    return std::string(reinterpret_cast<const char*>(bytes.GetBuffer()), bytes.Tell());
+    std::string text(reinterpret_cast<const char*>(bytes.GetBuffer()), bytes.Tell());
+    if (nan >= 0)
+    {
+        // The writers refuse such a position, so it is put into the written bytes (x, y, z of the vertex).
+        const std::size_t body = text.find('\n', text.find("end_header")) + 1;
+        const std::size_t stride = text.find("property uchar red") < body ? 15 : 12;
+        for (int k = 0; k < 3; ++k)
+            std::memcpy(&text[body + static_cast<std::size_t>(nan) * stride + 4 * k], &kNaN, 4);
+    }
+    return text;
 }
 
 // The project "Scans": the bunny, the bunny with one vertex not a number, meshes that draw nothing (no
