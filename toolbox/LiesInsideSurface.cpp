@@ -1,6 +1,7 @@
 #include "toolbox/LiesInsideSurface.h"
 
 #include <iterator>
+#include <utility>
 
 namespace
 {
@@ -9,6 +10,21 @@ namespace
 const Toolbox::CVector<float> kDirections[] = {
     {0.3178f, 0.5521f, 0.7712f}, {-0.6917f, 0.2113f, 0.6906f}, {0.5237f, -0.8101f, 0.2636f}};
 
+// How many of the triangles belongs answers true for the line from q along direction meets ahead of q
+// and behind it.
+std::pair<int, int> CountCrossings(const CTriangleLineSearch& search, const Toolbox::CPoint<float>& q,
+                                   const Toolbox::CVector<float>& direction,
+                                   const std::function<bool(int)>& belongs,
+                                   std::vector<CTriangleLineSearch::Hit>& hits)
+{
+    search.CollectHits(Toolbox::CRay<float>(q, direction), hits);
+    int ahead = 0, behind = 0;
+    for (const auto& hit : hits)
+        if (belongs(hit.triangle))
+            (hit.t > 0 ? ahead : behind) += 1;
+    return {ahead, behind};
+}
+
 } // namespace
 
 bool LiesInsideSurface(const CTriangleLineSearch& search, const Toolbox::CPoint<float>& q,
@@ -16,11 +32,7 @@ bool LiesInsideSurface(const CTriangleLineSearch& search, const Toolbox::CPoint<
 {
     for (const auto& direction : kDirections)
     {
-        search.CollectHits(Toolbox::CRay<float>(q, direction), hits);
-        int ahead = 0, behind = 0;
-        for (const auto& hit : hits)
-            if (belongs(hit.triangle))
-                (hit.t > 0 ? ahead : behind) += 1;
+        const auto [ahead, behind] = CountCrossings(search, q, direction, belongs, hits);
         if ((ahead + behind) % 2 == 0)
             return ahead % 2 == 1;
     }
@@ -34,11 +46,7 @@ bool LiesMostlyInsideSurface(const CTriangleLineSearch& search, const Toolbox::C
     int odd = 0;
     for (const auto& direction : kDirections)
     {
-        search.CollectHits(Toolbox::CRay<float>(q, direction), hits);
-        int ahead = 0, behind = 0;
-        for (const auto& hit : hits)
-            if (belongs(hit.triangle))
-                (hit.t > 0 ? ahead : behind) += 1;
+        const auto [ahead, behind] = CountCrossings(search, q, direction, belongs, hits);
         odd += ahead % 2 + behind % 2;
     }
     return odd > static_cast<int>(std::size(kDirections)); // most of the half-lines
