@@ -10,8 +10,14 @@
 namespace
 {
 
-bool Read(CModelDatabase& database, int id, CLandmarkData& set)
+bool Read(CModelDatabase& database, int id, CLandmarkData& set, const HeldLandmarks& held)
 {
+    if (CLandmarkData* shown = held ? held(id) : nullptr)
+    {
+        set = *shown;
+        set.SetModelName(database.GetItem(id).GetName());
+        return true;
+    }
     std::unique_ptr<CMeshBlend::CMeshDatabase> storage(CMeshBlend::CMeshDatabase::Create(id, &database));
     bool newer = false;
     if (!storage->ReadLandmarks(set, newer))
@@ -33,23 +39,29 @@ bool SamePrimitives(const CLandmarkData& a, const CLandmarkData& b)
            a.GetNumberOfFlexiblePatches() == b.GetNumberOfFlexiblePatches();
 }
 
-// Makes set's correspondence to other a copy of pairs, named from set's model name to other.
+// Makes set's correspondence to other a copy of pairs, named from set's model name to other; the
+// correspondence active before stays active.
 void Take(CLandmarkData& set, const std::string& other, COneWayCurveCorrespondence pairs)
 {
+    const COneWayCurveCorrespondence* active = set.GetActiveCorrespondence();
+    const std::string before = active != nullptr ? active->GetNameB() : "";
     set.SelectCorrespondence(other);
     pairs.SetNameA(set.GetModelName());
     pairs.SetNameB(other);
     pairs.SetModified(true);
     *set.GetActiveCorrespondence() = pairs;
+    if (!before.empty())
+        set.SelectCorrespondence(before);
 }
 
 } // namespace
 
-bool CarryPairingsToCopy(CModelDatabase& database, int sourceId, int copyId, std::vector<std::string>& partners)
+bool CarryPairingsToCopy(CModelDatabase& database, int sourceId, int copyId, std::vector<std::string>& partners,
+                         const HeldLandmarks& held)
 {
     partners.clear();
     CLandmarkData source, copy;
-    if (!Read(database, sourceId, source) || !Read(database, copyId, copy))
+    if (!Read(database, sourceId, source, held) || !Read(database, copyId, copy, held))
         return false;
     if (!SamePrimitives(source, copy))
         return true;
@@ -61,14 +73,17 @@ bool CarryPairingsToCopy(CModelDatabase& database, int sourceId, int copyId, std
             partnerId == copyId)
             continue;
         CLandmarkData partner;
-        if (!Read(database, partnerId, partner))
+        if (!Read(database, partnerId, partner, held))
             return false;
         const int back = partner.FindCorrespondence(source.GetModelName());
         if (back >= 0)
         {
-            Take(partner, copy.GetModelName(), *partner.GetCorrespondence(back));
+            const COneWayCurveCorrespondence pairs = *partner.GetCorrespondence(back);
+            Take(partner, copy.GetModelName(), pairs);
             if (!Write(database, partnerId, partner))
                 return false;
+            if (CLandmarkData* shown = held ? held(partnerId) : nullptr)
+                Take(*shown, copy.GetModelName(), pairs);
         }
         Take(copy, partner.GetModelName(), own);
         partners.push_back(partner.GetModelName());
