@@ -298,11 +298,11 @@ PassTimes RunPasses(int n, const std::string& blobPath, int threads, std::ostrea
 {
     PassTimes times;
     auto start = Clock::now();
-    times.pass1 = ProcessBlobFile(n, 0.1f, blobPath, fieldLog, nullptr, nullptr, nullptr, threads);
+    times.pass1 = ProcessBlobFile(n, 0.1f, blobPath, fieldLog, nullptr, nullptr, nullptr, nullptr, threads);
     times.fields = Seconds(start);
     start = Clock::now();
     times.pass2 = ProcessBlobFile(n, 0.1f, BlendOutputPath(blobPath, "e."), surfaceLog, nullptr, nullptr,
-                                  nullptr, threads);
+                                  nullptr, nullptr, threads);
     times.surface = Seconds(start);
     return times;
 }

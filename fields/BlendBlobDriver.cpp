@@ -347,7 +347,8 @@ constexpr int kSurfacePhases = 4;
 constexpr int kSmallestHollow = 48;
 
 bool StepSurface(CBlobBase& input, int step, CMesh& surface, std::ostream* log,
-                 const std::function<bool(int)>& reached, CProgressPoll& cutting, std::string* failure)
+                 const std::function<bool(int)>& reached, CProgressPoll& cutting, std::string* failure,
+                 std::string* leftOut)
 {
     SparseGridHashWithDefault<float> a, b;
     SparseGridHashWithDefault<Toolbox::CVector<float>> c, d, unit;
@@ -378,14 +379,19 @@ bool StepSurface(CBlobBase& input, int step, CMesh& surface, std::ostream* log,
     colored.SetColored(anyColor);
     Say(log, "Extracting largest component...\r\n");
     // Stray pieces outside the shape go; a cavity's wall inside it stays, so that a cavity stays a cavity.
-    ExtractEnclosingComponent(colored, surface, kSmallestHollow);
+    const std::string left =
+        DescribeLeftOutParts(ExtractEnclosingComponent(colored, surface, kSmallestHollow), "The blended surface");
+    if (!left.empty())
+        Say(log, left + "\r\n");
+    if (leftOut && !left.empty())
+        *leftOut += (leftOut->empty() ? "" : "\r\n") + left;
     if (surface.GetTriangleCount() == 0)
         return Fail(log, failure, "The surface of step " + std::to_string(step) + " has no triangle.");
     return reached(kSurfacePhases);
 }
 
 int RunBlobIterations(CBlobBase& input, std::ostream* log, const CProgressManager* progress,
-                      std::string* failure)
+                      std::string* failure, std::string* leftOut)
 {
     CMeshBlob output;
     CBlobBase::MissingList todo;
@@ -412,7 +418,7 @@ int RunBlobIterations(CBlobBase& input, std::ostream* log, const CProgressManage
             Banner(step, input.GetStepCount(), log);
         CMesh surface;
         CProgressPoll cutting(progress, base + 1, total); // asked while the surface is cut
-        if (!StepSurface(input, step, surface, log, reached, cutting, failure))
+        if (!StepSurface(input, step, surface, log, reached, cutting, failure, leftOut))
             return -1;
         if (!output.WriteMesh(step, item, surface, 1.0f))
         {
@@ -442,7 +448,7 @@ std::string BlendOutputPath(const std::string& path, const std::string& prefix)
 
 int ProcessBlobFile(int resolution, float bandScale, const std::string& path, std::ostream* log,
                     const CProgressManager* progress, std::string* clampNotice, std::string* failure,
-                    int threadCount)
+                    std::string* leftOut, int threadCount)
 {
     if (resolution < kMinResolution || resolution > kMaxResolution)
     {
@@ -465,7 +471,7 @@ int ProcessBlobFile(int resolution, float bandScale, const std::string& path, st
             return CalculateFields(resolution, margin, bandScale, *meshes, log, progress, clampNotice,
                                    failure, threadCount);
         if (dynamic_cast<CExtremalBlob*>(blob.get()) || dynamic_cast<CExtremalSpanningBlob*>(blob.get()))
-            return RunBlobIterations(*blob, log, progress, failure);
+            return RunBlobIterations(*blob, log, progress, failure, leftOut);
         return 0;
     }
     catch (const std::bad_alloc&)

@@ -21,14 +21,15 @@
 // progress asked to stop. clampNotice, when given, receives the first field's clamp notice
 // (SparseDistanceField::GetClampNotice) when a lattice was clamped, and is left alone otherwise. failure,
 // when given and empty, receives the reason of a -1 that progress did not ask for, in one sentence that
-// names the file, the mesh or the lattice limit concerned.
+// names the file, the mesh or the lattice limit concerned. leftOut, when given, receives what each surface
+// pass left out of its surface (DescribeLeftOutParts), one line per surface, and is left alone when nothing.
 // threadCount: the threads the passes work on (0, the default: one per core). Pass 1 computes the meshes'
 // fields on them and adds each to the sums in the order of the meshes, so that the result does not depend
 // on the thread count; each field computed ahead of its turn holds its memory until then (at most one per
 // thread).
 int ProcessBlobFile(int resolution, float bandScale, const std::string& path, std::ostream* log = nullptr,
                     const CProgressManager* progress = nullptr, std::string* clampNotice = nullptr,
-                    std::string* failure = nullptr, int threadCount = 0);
+                    std::string* failure = nullptr, std::string* leftOut = nullptr, int threadCount = 0);
 
 // Reads the meshes of step of the mesh blob at path into meshes (resized to the step's item count).
 // Returns 0, or -1 with a message to log (and its reason to failure, when given and empty) when the blob

@@ -82,9 +82,14 @@ CSpeciesAverageResult Pass(const std::string& path, int step, const CSpeciesAver
                            const CProgressManager& work, const CAlignmentOptions& options, std::ostream* log,
                            std::string* clampNotice = nullptr)
 {
-    std::string failure;
-    if (ProcessBlobFile(input.resolution, kBandScale, path, log, &work, clampNotice, &failure) != -1)
+    std::string failure, leftOut;
+    if (ProcessBlobFile(input.resolution, kBandScale, path, log, &work, clampNotice, &failure, &leftOut) != -1)
+    {
+        // What the surface left out is said with the closing words, never dropped unsaid.
+        if (!leftOut.empty())
+            ReportMessage(options.report, leftOut);
         return CSpeciesAverageResult::Done;
+    }
     return FailedOrCancelled(work, options, step, failure.empty() ? "the pass over " + path + " failed." : failure);
 }
 

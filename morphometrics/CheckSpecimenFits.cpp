@@ -72,7 +72,7 @@ std::string CheckMirror(const CMeshData& specimen, const CMeshData& atlas, const
                         std::size_t k, const std::string& again)
 {
     return MirrorImageRefusal(MeasureMirrorFit(sets.PointSets[k].Points, sets.PointSets[0].Points),
-                              SpecimenName(specimen), "atlas", SpecimenName(atlas), again);
+                              SpecimenName(specimen), "atlas", SpecimenName(atlas), again, true);
 }
 
 // The words that refuse specimen k when its aligned surface mostly misses the atlas's; empty when it meets

@@ -4,6 +4,7 @@
 #include "toolbox/LiesInsideSurface.h"
 
 #include <algorithm>
+#include <string>
 
 namespace
 {
@@ -13,14 +14,15 @@ constexpr std::size_t kInnerShare = 100;
 
 } // namespace
 
-void ExtractEnclosingComponent(const CMesh& mesh, CMesh& target, std::size_t smallestInner)
+CLeftOutParts ExtractEnclosingComponent(const CMesh& mesh, CMesh& target, std::size_t smallestInner)
 {
+    CLeftOutParts left;
     std::vector<std::vector<int>> components;
     mesh.FindConnectedComponents(components);
     if (components.empty())
     {
         target.Clear();
-        return;
+        return left;
     }
     const auto largest = std::max_element(components.begin(), components.end(),
                                           [](const auto& a, const auto& b) { return a.size() < b.size(); });
@@ -28,6 +30,7 @@ void ExtractEnclosingComponent(const CMesh& mesh, CMesh& target, std::size_t sma
     // Specks of a blend (a few nodes of the other sign beside a hole in an input) are far smaller than a
     // hollow of the shape.
     smallestInner = std::max(smallestInner, largest->size() / kInnerShare);
+    left.smallestInner = static_cast<int>(smallestInner);
     if (components.size() > 1)
     {
         std::vector<float> vertices(3 * static_cast<std::size_t>(mesh.GetVertexCount()));
@@ -42,12 +45,60 @@ void ExtractEnclosingComponent(const CMesh& mesh, CMesh& target, std::size_t sma
         const CTriangleLineSearch search(vertices, corners, indices);
         std::vector<CTriangleLineSearch::Hit> hits;
         for (auto c = components.begin(); c != components.end(); ++c)
-            if (c != largest && c->size() >= smallestInner &&
-                LiesInsideSurface(
-                    search, mesh.GetVertex(mesh.GetTriangle(c->front()).GetVertex(0)),
-                    [](int) { return true; }, hits))
+        {
+            if (c == largest)
+                continue;
+            const int size = static_cast<int>(c->size());
+            if (!LiesInsideSurface(
+                    search, mesh.GetVertex(mesh.GetTriangle(c->front()).GetVertex(0)), [](int) { return true; },
+                    hits))
+                ++left.outside, left.outsideTriangles += size, left.largestOutside = std::max(left.largestOutside, size);
+            else if (c->size() < smallestInner)
+                ++left.inside, left.insideTriangles += size, left.largestInside = std::max(left.largestInside, size);
+            else
                 kept.insert(kept.end(), c->begin(), c->end());
+        }
     }
     std::sort(kept.begin(), kept.end());
+    left.kept = static_cast<int>(kept.size());
     mesh.CopyTriangles(kept, target);
+    return left;
+}
+
+namespace
+{
+
+// "1 piece" or "3 pieces".
+std::string Count(int n, const std::string& one, const std::string& many)
+{
+    return std::to_string(n) + " " + (n == 1 ? one : many);
+}
+
+// " (36 triangles)" or " (120 triangles in all, the largest 80)".
+std::string Sizes(int parts, int triangles, int largest)
+{
+    return " (" + Count(triangles, "triangle", "triangles") +
+           (parts > 1 ? " in all, the largest " + std::to_string(largest) : "") + ")";
+}
+
+} // namespace
+
+std::string DescribeLeftOutParts(const CLeftOutParts& left, const std::string& surface)
+{
+    if (left.outside == 0 && left.inside == 0)
+        return {};
+    std::string text = surface + " (" + Count(left.kept, "triangle", "triangles") + ") left out " +
+                       Count(left.outside + left.inside, "small part", "small parts") + ": ";
+    if (left.outside > 0)
+        text += Count(left.outside, "piece", "pieces") + " apart from it" +
+                Sizes(left.outside, left.outsideTriangles, left.largestOutside);
+    if (left.outside > 0 && left.inside > 0)
+        text += " and ";
+    if (left.inside > 0)
+        text += Count(left.inside, "part", "parts") + " inside it" +
+                Sizes(left.inside, left.insideTriangles, left.largestInside) + " that, under " +
+                std::to_string(left.smallestInner) + " triangles" +
+                (left.inside == 1 ? ", was taken for a speck of the blend rather than a cavity"
+                                  : " each, were taken for specks of the blend rather than cavities");
+    return text + ".";
 }

@@ -1,8 +1,23 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 
 class CMesh;
+
+// What ExtractEnclosingComponent left out: pieces outside the largest component, and parts inside it too
+// small to be a cavity (specks).
+struct CLeftOutParts
+{
+    int kept = 0;              // triangles kept
+    int smallestInner = 0;     // the fewest triangles an inner part keeps
+    int outside = 0;           // pieces outside the largest
+    int outsideTriangles = 0;  // their triangles, in all
+    int largestOutside = 0;    // the largest one's triangles
+    int inside = 0;            // specks inside it
+    int insideTriangles = 0;   // their triangles, in all
+    int largestInside = 0;     // the largest one's triangles
+};
 
 // Out: target - cleared, then the connected component of mesh with the most triangles (the earliest of
 //      equal ones) together with every other component lying inside it (a cavity's wall, a part held in
@@ -12,6 +27,11 @@ class CMesh;
 //      each other, so a component's first corner decides. An inner component of fewer than
 //      smallestInner triangles, or than a hundredth of the largest's, is dropped too (a speck, not a
 //      cavity). target must not be mesh.
+// Returns what was left out.
 // Cost: near-linear in the triangles: one tree of boxes over the largest component and a line per
 // other component.
-void ExtractEnclosingComponent(const CMesh& mesh, CMesh& target, std::size_t smallestInner);
+CLeftOutParts ExtractEnclosingComponent(const CMesh& mesh, CMesh& target, std::size_t smallestInner);
+
+// The words that say what a surface left out, for the closing words of the command that made it
+// (surface names it: "The average's surface"); empty when nothing was left out.
+std::string DescribeLeftOutParts(const CLeftOutParts& left, const std::string& surface);

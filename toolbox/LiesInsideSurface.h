@@ -12,3 +12,12 @@
 // Cost: one line query per direction tried (three at most).
 bool LiesInsideSurface(const CTriangleLineSearch& search, const Toolbox::CPoint<float>& q,
                        const std::function<bool(int)>& belongs, std::vector<CTriangleLineSearch::Hit>& hits);
+
+// Whether q lies inside a surface that may be open or hold folds and stray triangles (a scan with holes,
+// split at non-manifold edges): most of six half-lines from q (both ways along three directions) meet an
+// odd count of the triangles for which belongs answers true, so that a hole or a fold met by one of them
+// does not decide. hits: scratch space, replaced.
+// Cost: three line queries.
+bool LiesMostlyInsideSurface(const CTriangleLineSearch& search, const Toolbox::CPoint<float>& q,
+                             const std::function<bool(int)>& belongs,
+                             std::vector<CTriangleLineSearch::Hit>& hits);

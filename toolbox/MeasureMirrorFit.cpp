@@ -59,10 +59,18 @@ CMirrorFit MeasureMirrorFit(const CSimplePointSet& specimen, const CSimplePointS
     fit.pairs = a.GetCount();
     if (fit.pairs < 3)
         return fit;
-    float spread = 0;
-    Toolbox::CPoint<float> centroid;
+    float spread = 0, specimenSpread = 0;
+    Toolbox::CPoint<float> centroid, specimenCentroid;
     b.GetCentroidAndSpread(spread, centroid);
+    a.GetCentroidAndSpread(specimenSpread, specimenCentroid);
     fit.atlasSize = std::sqrt(spread);
+    // Fits compare shapes, not sizes: a juvenile, or a scan in other units, is brought to the atlas's size
+    // first, so that its misfit is that of its shape alone (as mirrored, when it is a mirror image).
+    if (specimenSpread > 0 && spread > 0)
+    {
+        fit.sizeRatio = std::sqrt(specimenSpread / spread);
+        a.ScaleAbout(1 / fit.sizeRatio, specimenCentroid);
+    }
     fit.direct = RigidMisfit(a, b);
     for (int i = 0; i < a.GetCount(); ++i)
         a.GetPoint(i)->x = -a.GetPoint(i)->x;

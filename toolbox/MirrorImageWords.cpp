@@ -2,6 +2,7 @@
 
 #include "toolbox/MeasureMirrorFit.h"
 
+#include <cmath>
 #include <cstdio>
 
 namespace
@@ -15,20 +16,38 @@ std::string Percent(float value, float whole)
     return text;
 }
 
+// Where the specimen's landmarks were brought to the reference's size before the fits, by how much: " (its
+// landmarks brought to the atlas's size first: they spread 0.7 times as far)"; empty at about its size.
+std::string SizeWords(const CMirrorFit& fit, const std::string& reference)
+{
+    if (!(std::abs(fit.sizeRatio - 1) > 0.02f))
+        return {};
+    char ratio[32];
+    std::snprintf(ratio, sizeof ratio, "%.3g", fit.sizeRatio);
+    return " (its landmarks brought to the " + reference + "'s size first: they spread " + ratio +
+           " times as far)";
+}
+
 } // namespace
 
 std::string MirrorImageRefusal(const CMirrorFit& fit, const std::string& name, const std::string& reference,
-                               const std::string& referenceName, const std::string& again)
+                               const std::string& referenceName, const std::string& again, bool paired)
 {
     if (!fit.IsMirrorImage())
         return {};
+    const std::string pairing =
+        paired ? " pair the new specimen with the " + reference + " in Edit > Correspondences... (the " +
+                     reference + " \"" + referenceName + "\" in A, the new specimen in B), and"
+               : "";
     return "\"" + name + "\" is a mirror image of the " + reference + " \"" + referenceName +
            "\": after the best turn its landmark points lie " + Percent(fit.direct, fit.atlasSize) +
            " of the " + reference + "'s landmark spread from the " + reference +
            "'s (root mean square), and " + Percent(fit.mirrored, fit.atlasSize) +
-           " when mirrored (x to -x). Mirror it back with its landmarks (in the project: load it into pane "
-           "A, "
-           "choose Reflect > A in the project tree's menu and keep the mirror image pane C shows with Import "
-           "from C > Blue surface), or leave it out, and " +
-           again + " again.";
+           " when mirrored (x to -x)" + SizeWords(fit, reference) +
+           ". Mirror it back with its landmarks, or leave it out, and " + again +
+           " again. To mirror it in the project: choose \"" + name +
+           "\" in the project tree, then Project > Load into A and Project > Reflect > A (both are in the "
+           "project tree's right-click menu too); keep the mirror image pane C shows with Project > Import "
+           "from C > Blue surface, which stores it as a new specimen (\"Model\" and a number);" +
+           pairing + " " + again + " with the new specimen in place of \"" + name + "\".";
 }

@@ -21,6 +21,9 @@ using Point = std::array<double, 3>;
 constexpr std::size_t kInsideSamples = 200;
 // A loose flake holds under this share of the mesh's area.
 constexpr double kLooseShare = 0.01;
+// A part whose triangles facing against the rest are at most this share of it has the facing of the rest
+// as its file's facing: the few others are strays (as decimation and scanner software leave them).
+constexpr double kStrayShare = 0.1;
 
 // How the triangles around one triangle's edge use it: how many there are (the triangle's own included)
 // and, of one other, which it is and whether it runs the edge the same way as the triangle.
@@ -57,12 +60,9 @@ double Dot(const Point& a, const Point& b)
 }
 
 // A part of the mesh: its triangles, whether each is to be turned, and what is known of it.
-struct Part
+// A box around points.
+struct Box
 {
-    std::vector<int> triangles;
-    bool closed = true;
-    bool orientable = true;
-    int turned = 0;
     Point lower{INFINITY, INFINITY, INFINITY}, upper{-INFINITY, -INFINITY, -INFINITY};
 
     bool Holds(const Point& p) const
@@ -72,6 +72,32 @@ struct Part
                 return false;
         return true;
     }
+    double BoxVolume() const
+    {
+        const Point size = Minus(upper, lower);
+        return size[0] * size[1] * size[2];
+    }
+};
+
+struct Part : Box
+{
+    std::vector<int> triangles;
+    bool closed = true;
+    bool orientable = true;
+    int turned = 0;
+};
+
+// Parts that share corners: one surface as a scan gives it, however its edges split it into parts.
+struct Body : Box
+{
+    std::vector<int> parts;
+};
+
+// What holds a closed part: another closed part, or a body (an index into either; -1 for neither).
+struct Holder
+{
+    int part = -1;
+    int body = -1;
 };
 
 class Orienter
@@ -105,10 +131,16 @@ public:
         for (std::size_t t = 0; t < m_turn.size(); ++t)
             if (m_partOf[t] < 0 && !HasRepeatedCorner(Corners(t)))
                 Grow(static_cast<int>(t));
-        std::vector<int> sides(m_parts.size());
+        GroupIntoBodies();
+        std::vector<int>& sides = m_sides;
+        sides.assign(m_parts.size(), 0);
         m_enclosing.assign(m_parts.size(), 0);
-        for (std::size_t p = 0; p < m_parts.size(); ++p)
-            sides[p] = m_parts[p].orientable ? Side(p) : 0;
+        // Open parts first: a closed part held inside a surface of open parts (a scan split at
+        // non-manifold edges or open at rims) faces as its file sets it against that surface's facing.
+        for (const bool closed : {false, true})
+            for (std::size_t p = 0; p < m_parts.size(); ++p)
+                if (m_parts[p].closed == closed && m_parts[p].orientable)
+                    sides[p] = Side(p);
         FollowTheSurfaceAround(sides);
         double area = 0;
         for (const Part& part : m_parts)
@@ -135,6 +167,41 @@ private:
         const Point n = Cross(Minus(VertexAt(m_vertices, c[1]), a), Minus(VertexAt(m_vertices, c[2]), a));
         const double sign = (m_turn[t] != 0) == (side < 0) ? 1.0 : -1.0;
         return {sign * n[0], sign * n[1], sign * n[2]};
+    }
+
+    // Joins parts that share a corner into bodies: a surface split at non-manifold edges, its strays
+    // and its rims' pieces are one body; a separate ball inside it is another.
+    void GroupIntoBodies()
+    {
+        std::vector<int> root(m_parts.size());
+        for (std::size_t p = 0; p < root.size(); ++p)
+            root[p] = static_cast<int>(p);
+        const auto find = [&](int p)
+        {
+            while (root[static_cast<std::size_t>(p)] != p)
+                p = root[static_cast<std::size_t>(p)] = root[static_cast<std::size_t>(root[static_cast<std::size_t>(p)])];
+            return p;
+        };
+        for (std::size_t v = 0; v + 1 < m_first.size(); ++v)
+            for (int i = m_first[v] + 1; i < m_first[v + 1]; ++i)
+            {
+                const int a = find(m_partOf[static_cast<std::size_t>(m_around[static_cast<std::size_t>(i - 1)])]);
+                const int b = find(m_partOf[static_cast<std::size_t>(m_around[static_cast<std::size_t>(i)])]);
+                root[static_cast<std::size_t>(std::max(a, b))] = std::min(a, b);
+            }
+        m_bodyOf.assign(m_parts.size(), -1);
+        for (std::size_t p = 0; p < m_parts.size(); ++p)
+        {
+            const auto r = static_cast<std::size_t>(find(static_cast<int>(p)));
+            if (m_bodyOf[r] < 0)
+                m_bodyOf[r] = static_cast<int>(m_bodies.size()), m_bodies.emplace_back();
+            Body& body = m_bodies[static_cast<std::size_t>(m_bodyOf[r])];
+            m_bodyOf[p] = m_bodyOf[r];
+            body.parts.push_back(static_cast<int>(p));
+            for (int k = 0; k < 3; ++k)
+                body.lower[k] = std::min(body.lower[k], m_parts[p].lower[k]),
+                body.upper[k] = std::max(body.upper[k], m_parts[p].upper[k]);
+        }
     }
 
     // A part no line decides (a stray triangle folded onto the surface, whose lines the surface beside it
@@ -321,8 +388,10 @@ private:
         }
         const CSideVotes votes =
             VoteOutsideByRays(Search(), m_vertices, m_triangles, part.triangles, m_turn, m_tolerance);
-        if (part.orientable && part.turned == 0 && votes.EnclosesLittle())
-            return 1;
+        const int count = static_cast<int>(part.triangles.size());
+        const int against = std::min(part.turned, count - part.turned);
+        if (part.orientable && against <= kStrayShare * count && votes.EnclosesLittle())
+            return 2 * part.turned <= count ? 1 : -1; // the facing of all but its strays
         return votes.Decision();
     }
 
@@ -335,11 +404,29 @@ private:
         if (m_enclosing[p] != 0)
             return m_enclosing[p];
         m_enclosing[p] = 1;
-        const int container = Container(p);
-        if (container >= 0)
-            m_enclosing[p] = Enclosing(static_cast<std::size_t>(container)) * FileSign(p) *
-                             FileSign(static_cast<std::size_t>(container));
+        const Holder holder = Container(p);
+        if (holder.part >= 0)
+            m_enclosing[p] = Enclosing(static_cast<std::size_t>(holder.part)) * FileSign(p) *
+                             FileSign(static_cast<std::size_t>(holder.part));
+        else if (holder.body >= 0)
+            m_enclosing[p] = FileSign(p) * BodyFileSign(m_bodies[static_cast<std::size_t>(holder.body)]);
         return m_enclosing[p];
+    }
+
+    // Whether most triangles of a body of open parts keep the facing their file gives them once their
+    // parts face as decided (+1: its file faces outward), or most are turned (-1); parts not yet decided
+    // do not count.
+    int BodyFileSign(const Body& body) const
+    {
+        long kept = 0;
+        for (const int q : body.parts)
+        {
+            const int side = m_sides[static_cast<std::size_t>(q)];
+            if (side != 0)
+                for (const int t : m_parts[static_cast<std::size_t>(q)].triangles)
+                    kept += (m_turn[static_cast<std::size_t>(t)] != 0) == (side < 0) ? 1 : -1;
+        }
+        return kept >= 0 ? 1 : -1;
     }
 
     // The sign of the volume a closed part encloses as its file gives most of its triangles.
@@ -350,22 +437,33 @@ private:
         return (Volume(part) > 0) == agreed ? 1 : -1;
     }
 
-    // The closed part enclosing a volume that holds part p wholly and most nearly (the smallest box), or
-    // -1.
-    int Container(std::size_t p)
+    // What holds part p wholly and most nearly (the smallest box): a closed part enclosing a volume, or a
+    // body of other parts that is no single closed part (a scan split at non-manifold edges or open at a
+    // few rims), p lying inside it by most lines; neither when nothing holds it.
+    Holder Container(std::size_t p)
     {
-        int container = -1;
+        Holder container;
         double smallest = INFINITY;
+        const Part& part = m_parts[p];
+        for (std::size_t b = 0; b < m_bodies.size(); ++b)
+        {
+            const Body& body = m_bodies[b];
+            if (static_cast<int>(b) == m_bodyOf[p] || !body.Holds(part.lower) || !body.Holds(part.upper) ||
+                (body.parts.size() == 1 && m_parts[static_cast<std::size_t>(body.parts[0])].closed))
+                continue;
+            const double box = body.BoxVolume();
+            if (box < smallest && WhollyInsideBody(part, static_cast<int>(b)))
+                container = {-1, static_cast<int>(b)}, smallest = box;
+        }
         for (std::size_t other = 0; other < m_parts.size(); ++other)
         {
             const Part& holder = m_parts[other];
             if (other == p || !holder.closed || !holder.Holds(m_parts[p].lower) ||
                 !holder.Holds(m_parts[p].upper))
                 continue;
-            const Point size = Minus(holder.upper, holder.lower);
-            const double box = size[0] * size[1] * size[2];
+            const double box = holder.BoxVolume();
             if (box < smallest && Volume(holder) != 0 && WhollyInside(m_parts[p], static_cast<int>(other)))
-                container = static_cast<int>(other), smallest = box;
+                container = {static_cast<int>(other), -1}, smallest = box;
         }
         return container;
     }
@@ -378,6 +476,24 @@ private:
         for (std::size_t i = 0; i < part.triangles.size(); i += step)
             if (!Inside(other, VertexAt(m_vertices, Corners(static_cast<std::size_t>(part.triangles[i]))[0])))
                 return false;
+        return true;
+    }
+
+    // Whether every one of up to kInsideSamples corners spread over the part lies inside the body by most
+    // lines from it.
+    bool WhollyInsideBody(const Part& part, int body)
+    {
+        const std::size_t step = std::max<std::size_t>(1, part.triangles.size() / kInsideSamples);
+        const auto belongs = [&](int t)
+        { return m_bodyOf[static_cast<std::size_t>(m_partOf[static_cast<std::size_t>(t)])] == body; };
+        for (std::size_t i = 0; i < part.triangles.size(); i += step)
+        {
+            const Point q = VertexAt(m_vertices, Corners(static_cast<std::size_t>(part.triangles[i]))[0]);
+            const Toolbox::CPoint<float> at(static_cast<float>(q[0]), static_cast<float>(q[1]),
+                                            static_cast<float>(q[2]));
+            if (!LiesMostlyInsideSurface(Search(), at, belongs, m_hits))
+                return false;
+        }
         return true;
     }
 
@@ -414,6 +530,9 @@ private:
     std::vector<int> m_partOf;
     std::vector<int> m_first, m_around; // each vertex's triangles: m_around[m_first[v] .. m_first[v + 1])
     std::vector<Part> m_parts;
+    std::vector<Body> m_bodies;
+    std::vector<int> m_bodyOf; // per part
+    std::vector<int> m_sides;  // per part: as Side decides, 0 until decided
     std::vector<int> m_enclosing; // per closed part: the sign of the volume it is to enclose, 0 until known
     std::unique_ptr<CTriangleLineSearch> m_search;
     float m_tolerance = 0;

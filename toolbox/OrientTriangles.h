@@ -27,12 +27,16 @@ struct CTriangleOrientation
 // Gives each part of a triangle mesh one consistent orientation facing outward. A part is a set of
 // triangles joined across edges shared by exactly two triangles (an edge of one triangle, or of three or
 // more, bounds parts). Neighbours are turned to agree with each other, then the part as a whole to face
-// outward: a closed part (every edge shared by two) so that it encloses a positive volume, or a negative
-// one where it lies wholly inside an odd number of other closed parts (a cavity's wall faces into the
-// cavity; parts that only overlap both face out); an open part, or one enclosing no volume, by the
-// majority of lines cast through it that reach outside on one side only (holes, overlapping parts and
-// stray triangles sway only the lines that meet them; where no line escapes, by even-odd crossings). A part
-// whose outside no rule tells is left as it is, and counted when its triangles face both ways.
+// outward: a closed part (every edge shared by two) so that it encloses a positive volume, or, where it
+// lies wholly inside another closed part or inside a surface of other parts sharing corners (a scan split
+// at non-manifold edges or open at a few rims), as its file sets it against its holder (a cavity's wall
+// faces into the cavity, a solid held inside faces out; parts that only overlap both face out); an open
+// part, or one enclosing no volume, by the majority of lines cast through it that reach outside on one
+// side only (holes, overlapping parts and stray triangles sway only the lines that meet them; where no
+// line escapes, by even-odd crossings), and where most lines reach outside on both sides (a shallow vault,
+// a mould), by the facing of all but a tenth of its triangles at most: a few strays never change the
+// decision for the rest. A part whose outside no rule tells is left as it is, and counted when its
+// triangles face both ways.
 // Triangles with a repeated corner are left alone and join nothing.
 // vertices: x, y, z per vertex; triangles: three corners each, all in range. Cost: near-linear in the
 // triangles: an edge table, and for parts that need it a tree of boxes over the triangles and a few

@@ -280,7 +280,7 @@ std::string CheckMirrorImage(const Vector<MESH>* meshes, const Vector<LANDMARKPO
         target.AddPoint(b.position, b.missing != 0, 0);
     }
     return MirrorImageRefusal(MeasureMirrorFit(target, atlas), meshes->data[g].name.GetText(), "template",
-                              meshes->data[0].name.GetText(), "transfer");
+                              meshes->data[0].name.GetText(), "transfer", false);
 }
 
 // Runs perTarget for every target g whose template and target convert (whole meshes, or only their

@@ -277,9 +277,10 @@ TEST(BlendBlobDriverThreadsTest, OneThreadAndManyGiveTheSameBytesAndFailuresAndS
         const std::string path = folder.File("six.blob");
         write(path, false);
         std::ostringstream said;
-        ASSERT_EQ(0, ProcessBlobFile(40, 0.1f, path, &said, nullptr, nullptr, nullptr, threads)) << said.str();
+        ASSERT_EQ(0, ProcessBlobFile(40, 0.1f, path, &said, nullptr, nullptr, nullptr, nullptr, threads))
+            << said.str();
         ASSERT_EQ(0, ProcessBlobFile(40, 0.1f, BlendOutputPath(path, "e."), nullptr, nullptr, nullptr, nullptr,
-                                     threads));
+                                     nullptr, threads));
         const std::string f = bytes(folder.File("00.e.six.blob")), s = bytes(BlendOutputPath(path, "b.e."));
         ASSERT_GT(f.size(), 1000u);
         ASSERT_GT(s.size(), 1000u);
@@ -307,7 +308,7 @@ TEST(BlendBlobDriverThreadsTest, OneThreadAndManyGiveTheSameBytesAndFailuresAndS
         const std::string path = folder.File("six.blob");
         write(path, true);
         std::string failure;
-        EXPECT_EQ(-1, ProcessBlobFile(40, 0.1f, path, nullptr, nullptr, nullptr, &failure, threads));
+        EXPECT_EQ(-1, ProcessBlobFile(40, 0.1f, path, nullptr, nullptr, nullptr, &failure, nullptr, threads));
         EXPECT_EQ(0u, failure.find("The distance field of mesh 4 (lattice 40 x ")) << failure;
         const std::string again = folder.File("again.blob");
         write(again, false);
@@ -315,7 +316,7 @@ TEST(BlendBlobDriverThreadsTest, OneThreadAndManyGiveTheSameBytesAndFailuresAndS
         CProgressManager stop;
         stop.SetProgressCallback([](int, int, void* count) { return ++*static_cast<int*>(count) < 3; }, &asked);
         failure.clear();
-        EXPECT_EQ(-1, ProcessBlobFile(40, 0.1f, again, nullptr, &stop, nullptr, &failure, threads));
+        EXPECT_EQ(-1, ProcessBlobFile(40, 0.1f, again, nullptr, &stop, nullptr, &failure, nullptr, threads));
         EXPECT_EQ("", failure);
         EXPECT_EQ(3, asked) << "no question after the stop answer";
     }

@@ -643,3 +643,33 @@ TEST(SpeciesAverageCavityTest, ABallInsideBothScansStaysWhatItsFileMakesIt)
             EXPECT_LE(figures.farFromAverage, 2.0);
     }
 }
+
+// The atlas and its decimated copy (non-manifold edges, rims, stray triangles folded against the surface),
+// each holding the same closed ball facing inward: the sinus stays a cavity of the average, hollow at its
+// centre, its wall within 3 voxels of the average and no point of the average far from both scans.
+TEST(SpeciesAverageSinusTest, ASinusInTheAtlasAndItsDecimatedCopyStaysHollow)
+{
+    const std::string decimated = "lapin_décimé.ply";
+    StreamTest::TempFolder copies;
+    const std::string folder = copies.File("");
+    for (const std::string& file : {kAtlas, kAtlas + ".corr", decimated, decimated + ".corr"})
+        std::filesystem::copy_file(TESSOREL_TEST_DATA_DIR "/average-sinus/" + file, folder + file);
+    const Toolbox::CPoint<float> centre(-0.02232f, 0.08801f, 0.00894f);
+    constexpr float kRadius = 0.0075f;
+    CMesh average;
+    std::string words;
+    const Figures figures =
+        AverageScans(folder, 150, average, {0, 0, 0}, 0, &words, CSpeciesAverageResult::Done, decimated);
+    EXPECT_NE(std::string::npos,
+              words.find(" 27 of its 27052 triangles faced inward; they now face outward like the rest."))
+        << words;
+    EXPECT_FALSE(CRayParity(average).Inside(centre.x, centre.y, centre.z));
+    const SampledHausdorff::CTriangleGrid averageGrid(average);
+    double wall = 0;
+    for (const auto& p : MeshGenerator::MakeSphere(12, 24, kRadius).vertices)
+        wall = std::max(wall, averageGrid.Distance({centre.x + p.x, centre.y + p.y, centre.z + p.z}));
+    std::cout << "[ figures  ] the sinus wall " << wall / figures.voxel << " voxels from the average\n";
+    EXPECT_LE(wall / figures.voxel, 3.0);
+    EXPECT_LE(figures.farFromInputs, 3.0);
+    EXPECT_LE(figures.farFromAverage, 3.0);
+}

@@ -33,6 +33,11 @@ const std::string kScans = TESSOREL_TEST_DATA_DIR "/average-peg/";
 const std::string kAtlas = "lapin_atlas_été.ply";
 const std::string kMoved = "lapin_déplacé.ply";
 
+Point Scaled(const Point& p, float scale)
+{
+    return {p.x * scale, p.y * scale, p.z * scale};
+}
+
 Point Mirror(const Point& p)
 {
     return Point(-p.x, p.y, p.z);
@@ -131,7 +136,8 @@ double HalfOfThemFigure(const std::string& words)
 } // namespace
 
 // Six points in no plane, turned and moved: a rigid copy fits, its mirror image fits only mirrored, a flat
-// set fits as well either way, and a little noise makes no mirror.
+// set fits as well either way, and a little noise makes no mirror; sizes are compared first, so a copy
+// of another size (a juvenile, other units) fits and its mirror image is one.
 TEST(MeasureMirrorFitTest, OnlyASetThatFitsFarBetterMirroredIsAMirrorImage)
 {
     const std::vector<Point> solid = {{0, 0, 0}, {1, 0, 0},    {0, 2, 0},
@@ -149,7 +155,15 @@ TEST(MeasureMirrorFitTest, OnlyASetThatFitsFarBetterMirroredIsAMirrorImage)
     } cases[] = {{"turned copy", solid, turn, false},
                  {"mirror image", solid, [&](const Point& p) { return turn(Mirror(p)); }, true},
                  {"flat mirror image", flat, [&](const Point& p) { return turn(Mirror(p)); }, false},
-                 {"noisy copy", solid, [&](const Point& p) { return turn(noise(p)); }, false}};
+                 {"noisy copy", solid, [&](const Point& p) { return turn(noise(p)); }, false},
+                 {"copy at 0.7 of the size", solid, [&](const Point& p) { return turn(Scaled(p, 0.7f)); }, false},
+                 {"copy in other units", solid, [&](const Point& p) { return turn(Scaled(p, 1000)); }, false},
+                 {"mirror image at 0.85 of the size", solid,
+                  [&](const Point& p) { return turn(Scaled(Mirror(p), 0.85f)); }, true},
+                 {"mirror image at 0.7 of the size", solid,
+                  [&](const Point& p) { return turn(Scaled(Mirror(p), 0.7f)); }, true},
+                 {"mirror image in other units", solid,
+                  [&](const Point& p) { return turn(Scaled(Mirror(p), 1000)); }, true}};
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.name);

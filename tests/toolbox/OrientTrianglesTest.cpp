@@ -319,3 +319,124 @@ TEST(OrientTrianglesTest, NestedSolidsFlakesAndVaultsAreTurnedAndSaidForWhatThey
             EXPECT_EQ(0u, note.find(c.said)) << note;
     }
 }
+
+namespace
+{
+
+// Every triangle of the scan file, corners as the file gives them.
+Solid LoadScan(const std::string& path)
+{
+    CMesh scan;
+    std::string error;
+    EXPECT_TRUE(CPlyFile().Load(path, scan, CProgressManager(), error)) << error;
+    Solid solid;
+    for (int v = 0; v < scan.GetVertexCount(); ++v)
+        solid.vertices.insert(solid.vertices.end(),
+                              {scan.GetVertex(v).x, scan.GetVertex(v).y, scan.GetVertex(v).z});
+    for (int t = 0; t < scan.GetTriangleCount(); ++t)
+        for (int k = 0; k < 3; ++k)
+            solid.triangles.push_back(scan.GetTriangle(t).GetVertex(k));
+    return solid;
+}
+
+// Whether triangle t of two corner lists runs the same way.
+bool SameWay(const std::vector<int>& a, const std::vector<int>& b, std::size_t t)
+{
+    return a[3 * t + 1] == b[3 * t + 1];
+}
+
+} // namespace
+
+// The decimated copy of the atlas scan holding a closed ball facing inward after its own triangles (a
+// sinus), as the file gives it and inside out as a whole: only the decimation's strays are turned, and the
+// ball keeps facing into its cavity, as it does inside the closed full-resolution scan. The surface around
+// the ball is split into open pieces at non-manifold edges and open at rims, and still holds it.
+TEST(OrientTrianglesTest, ASinusInADecimatedScanStaysACavity)
+{
+    const Solid scan = LoadScan(TESSOREL_TEST_DATA_DIR "/average-sinus/lapin_décimé.ply");
+    constexpr std::size_t kBallFirst = 26732, kBallEnd = 27052;
+    ASSERT_EQ(kBallEnd, scan.triangles.size() / 3);
+    std::vector<int> asGiven = scan.triangles;
+    const CTriangleOrientation outcome = OrientClosedParts(scan.vertices, asGiven);
+    EXPECT_FALSE(outcome.Undecided());
+    for (std::size_t t = kBallFirst; t < kBallEnd; ++t)
+        ASSERT_TRUE(SameWay(scan.triangles, asGiven, t)) << "the ball's triangle " << t << " was turned";
+    EXPECT_EQ("The scan \"s\" was turned before averaging: " + std::to_string(outcome.turned) +
+                  " of its 27052 triangles faced inward; they now face outward like the rest.",
+              OrientationNote(outcome, "s", "before averaging"));
+    EXPECT_LT(outcome.turned, 60); // the decimation's strays
+
+    std::vector<int> insideOut = Turned(scan.triangles, [](int) { return true; });
+    const CTriangleOrientation turned = OrientClosedParts(scan.vertices, insideOut);
+    EXPECT_EQ(asGiven, insideOut);
+    EXPECT_EQ(27052 - outcome.turned, turned.turned);
+}
+
+namespace
+{
+
+// The triangles of the given indices, spread evenly over a part of count triangles.
+std::function<bool(int)> Strays(int count, int strays)
+{
+    return [count, strays](int t)
+    {
+        for (int k = 0; k < strays; ++k)
+            if (t == (2 * k + 1) * count / (2 * strays))
+                return true;
+        return false;
+    };
+}
+
+} // namespace
+
+// A few triangles against the rest never change the decision for a part: each shape with 1 or 5 of its
+// triangles reversed comes out as the clean shape does, its strays made to agree and said, and nothing
+// else turned. The shapes: open concave caps of 45 to 90 degrees facing into the bowl (a palate or a mould
+// scanned from its open side) and one facing out of it, which keep their facing; a ball open at its top
+// facing inward, turned whole; a hollow ball.
+TEST(OrientTrianglesTest, AHandfulOfStraysIsDecidedAsTheCleanShape)
+{
+    const auto cap = [](float degrees, bool intoTheBowl)
+    { return Vault(-std::cos(degrees * 3.14159265f / 180), intoTheBowl); };
+    const Solid openBall = Vault(0.7f, true);
+    const struct
+    {
+        const char* name;
+        Solid solid;
+        bool cleanKept; // the clean shape keeps its facing; else it is turned whole
+    } shapes[] = {
+        {"a 45 degree cap facing into the bowl", cap(45, true), true},
+        {"a 60 degree cap facing into the bowl", cap(60, true), true},
+        {"a 75 degree cap facing into the bowl", cap(75, true), true},
+        {"a 90 degree cap facing into the bowl", cap(90, true), true},
+        {"a 60 degree cap facing out of the bowl", cap(60, false), true},
+        {"a ball open at its top facing inward", openBall, false},
+        {"a hollow ball", HollowBallAndPebble(), true},
+    };
+    for (const auto& shape : shapes)
+    {
+        const int count = static_cast<int>(shape.solid.triangles.size() / 3);
+        std::vector<int> clean = shape.solid.triangles;
+        const CTriangleOrientation decided = OrientClosedParts(shape.solid.vertices, clean);
+        SCOPED_TRACE(shape.name);
+        ASSERT_FALSE(decided.Undecided());
+        EXPECT_EQ(shape.cleanKept ? 0 : count, decided.turned);
+        for (const int strays : {1, 5})
+        {
+            SCOPED_TRACE(std::to_string(strays) + " reversed");
+            const std::vector<int> given = Turned(shape.solid.triangles, Strays(count, strays));
+            std::vector<int> triangles = given;
+            const CTriangleOrientation outcome = OrientClosedParts(shape.solid.vertices, triangles);
+            EXPECT_FALSE(outcome.Undecided());
+            EXPECT_EQ(clean, triangles);
+            EXPECT_EQ(shape.cleanKept ? strays : count - strays, outcome.turned);
+            if (shape.cleanKept)
+            {
+                EXPECT_EQ("The scan \"s\" was turned before averaging: " + std::to_string(strays) +
+                              " of its " + std::to_string(count) +
+                              " triangles faced inward; they now face outward like the rest.",
+                          OrientationNote(outcome, "s", "before averaging"));
+            }
+        }
+    }
+}

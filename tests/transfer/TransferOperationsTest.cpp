@@ -393,43 +393,48 @@ TEST_F(TransferOperationsTest, AnInsideOutTargetGetsTheLandmarksOfTheTargetFacin
 }
 
 // The bunny's moved copy mirrored (x to -x, its corner order kept, so that it faces inward as stored) with
-// its landmarks mirrored likewise, as a left element beside right ones: operations 9 and 7 refuse it by
-// name as a mirror image of the template, with the way to mirror it back, before anything is stored or
-// written, and never call it inside out.
+// its landmarks mirrored likewise, as a left element beside right ones, at the template's size, as a
+// juvenile (0.85 and 0.7 of it) and in other units (1000 times): operations 9 and 7 refuse it by name as a
+// mirror image of the template, with the way to mirror it back, before anything is stored or written, and
+// never call it inside out.
 TEST_F(TransferOperationsTest, AMirroredTargetIsRefusedByNameBeforeAnythingIsWritten)
 {
     const CMesh bunny = TransferTestBunny::Load();
     ASSERT_GT(bunny.GetTriangleCount(), 0);
-    const auto mirror = [](const CPoint<float>& p) { return CPoint<float>(-p.x, p.y, p.z); };
-    std::vector<CPoint<float>> landmarks, mirrored;
+    std::vector<CPoint<float>> landmarks;
     for (const int v : TransferTestBunny::LandmarkVertices(bunny))
-    {
         landmarks.push_back(bunny.GetVertex(v));
-        mirrored.push_back(mirror(TransferTestBunny::Move(bunny.GetVertex(v))));
-    }
-    CMesh target = TransferTestBunny::Moved(bunny);
-    for (int v = 0; v < target.GetVertexCount(); ++v)
-        target.GetVertex(v) = mirror(target.GetVertex(v));
-    for (const int operation : {9, 7})
+    for (const float scale : {1.0f, 0.85f, 0.7f, 1000.0f})
     {
-        SCOPED_TRACE(operation);
-        RecordingApp host;
-        Load({{bunny, "bunny", landmarks}, {target, "mirrored", mirrored}});
-        if (operation == 9)
-            RunLandmarkTransfer(operation, &meshes, &sets, &host);
-        else
-            RunTemplateProjection(operation, &meshes, &sets, &host);
-        ASSERT_FALSE(host.messages.empty());
-        const std::string& summary = host.messages.back();
-        EXPECT_NE(summary.find("0 of 1 targets done"), std::string::npos) << summary;
-        EXPECT_NE(
-            summary.find("Refused \"mirrored\": \"mirrored\" is a mirror image of the template \"bunny\": "),
-            std::string::npos)
-            << summary;
-        EXPECT_NE(summary.find("Reflect > A"), std::string::npos) << summary;
-        EXPECT_EQ(summary.find("inside out"), std::string::npos) << summary;
-        EXPECT_TRUE(host.storedSets.empty());
-        EXPECT_TRUE(fs::is_empty(folder)) << "nothing is written";
+        const auto mirror = [scale](const CPoint<float>& p)
+        { return CPoint<float>(-p.x * scale, p.y * scale, p.z * scale); };
+        std::vector<CPoint<float>> mirrored;
+        for (const CPoint<float>& p : landmarks)
+            mirrored.push_back(mirror(TransferTestBunny::Move(p)));
+        CMesh target = TransferTestBunny::Moved(bunny);
+        for (int v = 0; v < target.GetVertexCount(); ++v)
+            target.GetVertex(v) = mirror(target.GetVertex(v));
+        for (const int operation : {9, 7})
+        {
+            SCOPED_TRACE("operation " + std::to_string(operation) + " at " + std::to_string(scale));
+            RecordingApp host;
+            Load({{bunny, "bunny", landmarks}, {target, "mirrored", mirrored}});
+            if (operation == 9)
+                RunLandmarkTransfer(operation, &meshes, &sets, &host);
+            else
+                RunTemplateProjection(operation, &meshes, &sets, &host);
+            ASSERT_FALSE(host.messages.empty());
+            const std::string& summary = host.messages.back();
+            EXPECT_NE(summary.find("0 of 1 targets done"), std::string::npos) << summary;
+            EXPECT_NE(summary.find(
+                          "Refused \"mirrored\": \"mirrored\" is a mirror image of the template \"bunny\": "),
+                      std::string::npos)
+                << summary;
+            EXPECT_NE(summary.find("Project > Reflect > A"), std::string::npos) << summary;
+            EXPECT_EQ(summary.find("inside out"), std::string::npos) << summary;
+            EXPECT_TRUE(host.storedSets.empty());
+            EXPECT_TRUE(fs::is_empty(folder)) << "nothing is written";
+        }
     }
 }
 

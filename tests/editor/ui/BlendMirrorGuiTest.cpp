@@ -108,7 +108,7 @@ TEST_F(BlendMirrorGuiTest, AMirroredCopyIsRefusedByNameAndNothingIsWritten)
     EXPECT_EQ(0u,
               words.find("\"lapin_déplacé.ply\" is a mirror image of the atlas \"lapin_atlas_été.ply\": "))
         << words;
-    EXPECT_NE(std::string::npos, words.find("choose Reflect > A")) << words;
+    EXPECT_NE(std::string::npos, words.find("Project > Reflect > A")) << words;
     EXPECT_EQ(std::string::npos, words.find("inside out")) << words;
     EXPECT_EQ(std::string::npos, words.find("Finished")) << words;
     for (const char* written : {"lapin_atlas_été 50.00.ply", "lapin_déplacé 50.00.ply"})

@@ -1,0 +1,70 @@
+#include "toolbox/ExtractEnclosingComponent.h"
+
+#include "MeshGenerator.h"
+
+#include "toolbox/CMesh.h"
+
+#include <gtest/gtest.h>
+
+#include <utility>
+
+namespace
+{
+
+// Appends a sphere of the rings and segments, centred at (x, 0, 0), facing out or into its hollow.
+void AddSphere(MeshGenerator::CGeneratedMesh& mesh, int rings, int segments, float radius, float x, bool inward)
+{
+    const MeshGenerator::CGeneratedMesh sphere = MeshGenerator::MakeSphere(rings, segments, radius);
+    const int base = static_cast<int>(mesh.vertices.size());
+    for (const auto& p : sphere.vertices)
+        mesh.vertices.emplace_back(p.x + x, p.y, p.z);
+    mesh.colors.insert(mesh.colors.end(), sphere.colors.begin(), sphere.colors.end());
+    for (auto t : sphere.triangles)
+    {
+        for (auto& corner : t)
+            corner += base;
+        if (inward)
+            std::swap(t[1], t[2]);
+        mesh.triangles.push_back(t);
+    }
+}
+
+int TriangleCount(int rings, int segments)
+{
+    return static_cast<int>(MeshGenerator::MakeSphere(rings, segments, 1).triangles.size());
+}
+
+} // namespace
+
+// A blended surface with a cavity, a speck inside it and a piece apart from it: the cavity is kept, the
+// speck and the piece are left out, and the words say how many parts and of how many triangles.
+TEST(ExtractEnclosingComponentTest, CavitiesAreKeptAndWhatIsLeftOutIsSaid)
+{
+    MeshGenerator::CGeneratedMesh blend;
+    AddSphere(blend, 23, 48, 1, 0, false);      // the surface
+    AddSphere(blend, 12, 16, 0.3f, 0.4f, true); // a cavity
+    AddSphere(blend, 3, 6, 0.05f, -0.5f, true); // a speck inside
+    AddSphere(blend, 3, 6, 0.05f, 3, false);    // a piece apart
+    AddSphere(blend, 4, 6, 0.05f, 4, false);    // another
+    CMesh mesh, surface;
+    MeshGenerator::ToMesh(blend, mesh, false);
+    const CLeftOutParts left = ExtractEnclosingComponent(mesh, surface, 48);
+    const int outer = TriangleCount(23, 48), cavity = TriangleCount(12, 16);
+    const int speck = TriangleCount(3, 6), piece = TriangleCount(4, 6);
+    EXPECT_EQ(outer + cavity, surface.GetTriangleCount());
+    EXPECT_EQ(outer + cavity, left.kept);
+    EXPECT_EQ(
+        "The blended surface (" + std::to_string(outer + cavity) +
+            " triangles) left out 3 small parts: 2 pieces apart from it (" + std::to_string(speck + piece) +
+            " triangles in all, the largest " + std::to_string(piece) + ") and 1 part inside it (" +
+            std::to_string(speck) + " triangles) that, under 48 triangles, was taken for a speck of the "
+            "blend rather than a cavity.",
+        DescribeLeftOutParts(left, "The blended surface"));
+
+    MeshGenerator::CGeneratedMesh whole;
+    AddSphere(whole, 23, 48, 1, 0, false);
+    AddSphere(whole, 12, 16, 0.3f, 0.4f, true);
+    MeshGenerator::ToMesh(whole, mesh, false);
+    EXPECT_EQ("", DescribeLeftOutParts(ExtractEnclosingComponent(mesh, surface, 48), "The blended surface"));
+    EXPECT_EQ(outer + cavity, surface.GetTriangleCount());
+}
