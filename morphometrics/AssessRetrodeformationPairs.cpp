@@ -13,7 +13,7 @@ namespace
 {
 
 constexpr const char* kWhatToDo = "Choose dimension pairs that reach well off that plane (at different "
-                                  "heights across it), or use the result only as a guess.";
+                                  "heights across it)";
 
 std::string Percent(double value)
 {
@@ -85,7 +85,7 @@ CRetrodeformationPairsVerdict AssessRetrodeformationPairs(const CSimplePointSet&
     {
         verdict.words = spread + ": they lie in one plane, so the deformation across that plane is not "
                                  "determined and no result is shown. " +
-                        std::string(kWhatToDo);
+                        std::string(kWhatToDo) + ".";
         return verdict;
     }
     if (verdict.thickness < kThinPairsThickness)
@@ -93,7 +93,7 @@ CRetrodeformationPairsVerdict AssessRetrodeformationPairs(const CSimplePointSet&
         verdict.kind = CRetrodeformationPairsVerdict::kWeak;
         verdict.words = spread + ": they lie nearly in one plane, so the correction across that plane rests "
                                  "on small differences and may be far off. " +
-                        std::string(kWhatToDo);
+                        std::string(kWhatToDo) + ", or use this result only as a guess.";
         return verdict;
     }
     verdict.kind = CRetrodeformationPairsVerdict::kDetermined;

@@ -2,6 +2,7 @@
 
 #include "toolbox/CTextScanner.h"
 
+#include <cmath>
 #include <vector>
 
 namespace
@@ -33,7 +34,8 @@ bool ParseRetroLimits(const std::array<std::string, 10>& texts, std::array<std::
     {
         const CRetroLimitRange& range = kRetroLimitRanges[i / 2];
         long long value = 0;
-        if (!Toolbox::CTextScanner::ParseInteger(Trim(texts[i]), value) || value < range.lowest || value > range.highest)
+        if (!Toolbox::CTextScanner::ParseInteger(Trim(texts[i]), value) || value < range.lowest ||
+            value > range.highest)
         {
             error = std::string("The ") + (i % 2 == 0 ? "minimum" : "maximum") + " of " + range.letter +
                     " must be a whole number from " + std::to_string(range.lowest) + " to " +
@@ -61,7 +63,33 @@ std::string DescribeHeldRetroVariables(const std::array<std::int32_t, 10>& limit
     std::vector<std::string> held;
     for (std::size_t v = 0; v < kRetroLimitRanges.size(); ++v)
         if (limits[2 * v] == limits[2 * v + 1])
-            held.push_back(std::string(1, kRetroLimitRanges[v].letter) + " (" + std::to_string(limits[2 * v]) +
-                           ")");
+            held.push_back(std::string(1, kRetroLimitRanges[v].letter) + " (" +
+                           std::to_string(limits[2 * v]) + ")");
     return JoinWithAnd(held);
+}
+
+std::string DescribeRetroVariablesAtLimits(const std::array<std::int32_t, 10>& limits,
+                                           const std::array<float, 5>& values)
+{
+    constexpr float kAt = 0.01f;
+    std::vector<std::string> atLimit;
+    for (std::size_t v = 0; v < kRetroLimitRanges.size(); ++v)
+    {
+        const CRetroLimitRange& range = kRetroLimitRanges[v];
+        const bool angle = v < 3;
+        for (const std::int32_t limit : {limits[2 * v], limits[2 * v + 1]})
+        {
+            // An angle free over half a turn or more is taken to reach every direction of the stretch.
+            const bool wraps = angle && limits[2 * v + 1] - limits[2 * v] >= 180;
+            // A stretch at 100% is none at all; at 300% it is the most the search may ever try.
+            const bool rangeEnd = !angle && (limit == range.lowest || limit == range.highest);
+            if (limits[2 * v] < limits[2 * v + 1] && !wraps && !rangeEnd &&
+                std::fabs(values[v] - static_cast<float>(limit)) <= kAt)
+            {
+                atLimit.push_back(std::string(1, range.letter) + " (" + std::to_string(limit) + ")");
+                break;
+            }
+        }
+    }
+    return JoinWithAnd(atLimit);
 }

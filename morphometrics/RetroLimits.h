@@ -27,3 +27,11 @@ bool ParseRetroLimits(const std::array<std::string, 10>& texts, std::array<std::
 // The variables whose minimum equals their maximum, so that a search cannot move them, with their values:
 // "K (0), A (121) and B (100)"; empty when none is held.
 std::string DescribeHeldRetroVariables(const std::array<std::int32_t, 10>& limits);
+
+// The variables whose found value lies at one of their limits (min below max) that the user could widen, so
+// that the best value may lie beyond: "A (150) and B (150)"; empty when none. An angle free over 180 degrees
+// or more (half a turn gives the same stretch) and a stretch at 100% or 300% (the ends of its range) are not
+// counted.
+// values: I, J, K, A, B as the search found them.
+std::string DescribeRetroVariablesAtLimits(const std::array<std::int32_t, 10>& limits,
+                                           const std::array<float, 5>& values);

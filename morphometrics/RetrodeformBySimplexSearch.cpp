@@ -127,7 +127,26 @@ bool RetrodeformBySimplexSearch(const CRetrodeformationRequest& request, CRetrod
         outcome.warning += std::string(outcome.warning.empty() ? "" : "\n") + "The limits held " + held +
                            " fixed, so the search did not change " + (one ? "it" : "them") +
                            " and a distortion along " + (one ? "it" : "them") +
-                           " is not undone. Widen the limits under Advanced to search " + (one ? "it." : "them.");
+                           " is not undone. Widen the limits under Advanced to search " +
+                           (one ? "it." : "them.");
+    }
+    // A variable found at one of its limits, with the pairs left unequal, was stopped there: the correction
+    // may be only part of the way. (Pairs made equal are a whole answer wherever it lies.)
+    constexpr float kEqualPairs = 1e-3f;
+    const std::string atLimit =
+        outcome.motani[5] <= kEqualPairs
+            ? std::string()
+            : DescribeRetroVariablesAtLimits(request.bounds,
+                                             {outcome.motani[0], outcome.motani[1], outcome.motani[2],
+                                              outcome.motani[3], outcome.motani[4]});
+    if (!atLimit.empty() && !outcome.cancelled)
+    {
+        const bool one = atLimit.find(" and ") == std::string::npos;
+        outcome.warning += std::string(outcome.warning.empty() ? "" : "\n") +
+                           "The search stopped at the limit of " + atLimit +
+                           ", so the best correction may lie beyond " + (one ? "it" : "them") +
+                           " and the result may undo only part of the distortion. Widen the limits under "
+                           "Advanced to search further.";
     }
     WriteDiagnostics(outcome.motani);
     request.progress.SetProgress(search.GetTotal(), search.GetTotal());

@@ -23,7 +23,8 @@ TEST(RetroLimitsTest, TypedLimitsAreTakenOrRefusedWithTheField)
         {"a wider stretch", 7, "250", ""},
         {"blanks around", 6, " 110 ", ""},
         {"lowest angle", 4, "-180", ""},
-        {"not a number", 6, "12a", "The minimum of A must be a whole number from 100 to 300; \"12a\" is not."},
+        {"not a number", 6, "12a",
+         "The minimum of A must be a whole number from 100 to 300; \"12a\" is not."},
         {"empty", 1, "", "The maximum of I must be a whole number from -180 to 180; \"\" is not."},
         {"a fraction", 2, "-4.5", "The minimum of J must be a whole number"},
         {"below the range", 8, "99", "The minimum of B must be a whole number from 100 to 300"},
@@ -59,4 +60,32 @@ TEST(RetroLimitsTest, HeldVariablesAreNamedWithTheirValues)
               DescribeHeldRetroVariables({0, 180, -90, 90, 0, 0, 121, 121, 100, 100}));
     EXPECT_EQ("I (45)", DescribeHeldRetroVariables({45, 45, -90, 90, -30, 30, 100, 200, 100, 300}));
     EXPECT_EQ("", DescribeHeldRetroVariables({0, 180, -90, 90, -30, 30, 100, 200, 100, 300}));
+}
+
+TEST(RetroLimitsTest, VariablesStoppedAtALimitThatCouldBeWidenedAreNamed)
+{
+    struct Case
+    {
+        const char* name;
+        Limits limits;
+        std::array<float, 5> values;
+        const char* named;
+    };
+    const Case cases[] = {
+        {"inside", {0, 60, -30, 30, 0, 0, 100, 200, 100, 200}, {20, 0, 0, 150, 120}, ""},
+        {"stretches at their maxima",
+         {0, 60, -30, 30, 0, 0, 100, 150, 100, 150},
+         {20, 0, 0, 150, 150},
+         "A (150) and B (150)"},
+        {"angle at its minimum",
+         {10, 60, -30, 30, 0, 0, 100, 200, 100, 200},
+         {10.004f, 0, 0, 150, 120},
+         "I (10)"},
+        // Half a turn or more covers every direction; 100% and 300% end the stretch's range; a held
+        // variable is said apart.
+        {"not limits", {0, 180, -90, 90, 5, 5, 100, 300, 121, 121}, {0, 90, 5, 300, 121}, ""},
+        {"stretch at 100%", {0, 60, -30, 30, 0, 0, 100, 200, 100, 200}, {20, 0, 0, 100, 100}, ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.named, DescribeRetroVariablesAtLimits(c.limits, c.values)) << c.name;
 }

@@ -82,6 +82,28 @@ TEST(RetrodeformBySimplexSearchTest, RecoversAMotaniDeformationOnTheDefaultGrid)
     EXPECT_EQ(ToMatrix3(outcome.matrix), ToMatrix3(again.matrix));
 }
 
+// A stretch beyond the limits ends at them: the result is only part of the correction, and says so.
+TEST(RetrodeformBySimplexSearchTest, AResultStoppedAtItsLimitsSaysSo)
+{
+    MathMatrixBase<float> error;
+    MathMatrixBase<float> result;
+    ASSERT_TRUE(BuildMotaniMatrices(60 * kDegrees, 30 * kDegrees, 0, 250, 100, error, result));
+    CRetrodeformationRequest request =
+        MakeRequest(Deform(MirrorPairs(10, 17), Inverse(ToMatrix3(result))), kRetroSimplexSearch);
+
+    request.bounds = {0, 180, -90, 90, -180, 180, 100, 150, 100, 150};
+    const CRetrodeformationOutcome narrow = Search(request);
+    EXPECT_GT(MirrorAsymmetry(request.points, ToMatrix3(narrow.matrix)), 1e-2);
+    EXPECT_NE(std::string::npos, narrow.warning.find("stopped at the limit of A (150) and B (150)"))
+        << narrow.warning;
+
+    // Limits wide enough: the pairs come out symmetric and nothing is said.
+    request.bounds = {0, 180, -90, 90, -180, 180, 100, 300, 100, 300};
+    const CRetrodeformationOutcome wide = Search(request);
+    EXPECT_LT(MirrorAsymmetry(request.points, ToMatrix3(wide.matrix)), 1e-3);
+    EXPECT_EQ("", wide.warning);
+}
+
 TEST(RetrodeformBySimplexSearchTest, PairsListedTwiceFindTheSameMatrix)
 {
     Matrix3 motani;

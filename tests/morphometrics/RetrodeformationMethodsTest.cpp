@@ -249,11 +249,15 @@ TEST(RetrodeformationMethodsTest, AKnownShearIsUndoneOnlyWhereThePairsDetermineI
                 EXPECT_TRUE(outcome.failed);
                 EXPECT_NE(std::string::npos, outcome.message.find(c.why)) << outcome.message;
                 EXPECT_EQ(0.0, MaxDifference(kIdentity, result));
+                // A refusal shows no result, so its words offer none to use.
+                EXPECT_EQ(std::string::npos, outcome.message.find("only as a guess")) << outcome.message;
             }
             else if (c.expect == kWarned)
             {
                 ASSERT_FALSE(outcome.failed) << outcome.message;
                 EXPECT_NE(std::string::npos, outcome.warning.find(c.why)) << outcome.warning;
+                EXPECT_NE(std::string::npos, outcome.warning.find("use this result only as a guess"))
+                    << outcome.warning;
             }
             else
             {
