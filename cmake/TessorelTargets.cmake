@@ -5,6 +5,16 @@ set(TESSOREL_WARNINGS -Wall -Wextra)
 # Sanitizer builds run several times slower: they scale the per-test time limits by this factor.
 set(TESSOREL_TEST_TIMEOUT_FACTOR 1 CACHE STRING "Factor on the per-test time limits")
 
+# tessorel_build_tool(<target>)
+# A program (or its library) that runs during the build: fuzz builds compile it without sanitizers and
+# coverage, which would only slow the build (the font generator many times over) and test nothing shipped.
+function(tessorel_build_tool target)
+    if(TESSOREL_BUILD_FUZZ)
+        target_compile_options(${target} PRIVATE -fno-sanitize=all)
+        target_link_options(${target} PRIVATE -fno-sanitize=all)
+    endif()
+endfunction()
+
 # tessorel_model_library(<target> <folder> [LIBS ...])
 # A static library of <folder>/*.cpp (not its ui/ or gl/ subfolders); its headers are reached as
 # "<folder>/Name.h" from the source root.

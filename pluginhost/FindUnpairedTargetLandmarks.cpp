@@ -308,8 +308,10 @@ void FindDroppedByOthers(const std::vector<STarget>& targets, const CPrimitiveSe
     lacking.assign(targets.size(), {});
     for (std::size_t t = 0; t < targets.size(); ++t)
         for (int kind = 0; kind < kKinds; ++kind)
-            for (const auto& [own, partner] : targets[t].pairs[kind])
+            for (const auto& ownAndPartner : targets[t].pairs[kind])
             {
+                const auto own = ownAndPartner.first;
+                const auto partner = ownAndPartner.second;
                 if (!IsSelected(selection, kind, partner))
                     continue;
                 bool missed = false;

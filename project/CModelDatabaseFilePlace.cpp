@@ -5,7 +5,8 @@
 
 #include "platform/OpenFileCalls.h"
 
-#include <vector>
+#include <algorithm>
+#include <memory>
 
 #include <zlib.h>
 
@@ -13,19 +14,22 @@ namespace
 {
 
 // The CRC-32 of the whole open file fd; false when it cannot be read to its end.
-bool ChecksumOpenFile(int fd, unsigned long& checksum)
+bool ChecksumOpenFile(int fd, long long sizeHint, unsigned long& checksum)
 {
-    std::vector<unsigned char> buffer(1 << 20);
+    // Read in pieces of up to 1 MiB; a small project needs no more room than its own size (the buffer is
+    // not cleared first: it is only read after a read filled it).
+    const std::size_t room = static_cast<std::size_t>(std::clamp<long long>(sizeHint, 4096, 1 << 20));
+    const auto buffer = std::make_unique_for_overwrite<unsigned char[]>(room);
     uLong crc = crc32(0L, Z_NULL, 0);
     long long offset = 0;
     for (;;)
     {
-        const long long read = Platform::ReadOpenFileAt(fd, offset, buffer.data(), buffer.size());
+        const long long read = Platform::ReadOpenFileAt(fd, offset, buffer.get(), room);
         if (read < 0)
             return false;
         if (read == 0)
             break;
-        crc = crc32(crc, buffer.data(), static_cast<uInt>(read));
+        crc = crc32(crc, buffer.get(), static_cast<uInt>(read));
         offset += read;
     }
     checksum = crc;
@@ -71,7 +75,8 @@ void CModelDatabase::StampOpenFile()
     m_stamped = m_file != nullptr && Platform::GetFileStamp(fileno(m_file), m_readStamp);
     // A read-only copy keeps what its bytes were, so that a file whose times alone changed (touched, given
     // other rights) is not taken for one another window wrote.
-    m_summed = m_stamped && IsReadOnly() && ChecksumOpenFile(fileno(m_file), m_readChecksum);
+    m_summed =
+        m_stamped && IsReadOnly() && ChecksumOpenFile(fileno(m_file), m_readStamp.size, m_readChecksum);
 }
 
 bool CModelDatabase::HasChangedSinceRead(std::string& why) const
@@ -99,7 +104,7 @@ bool CModelDatabase::ChangedSinceRead(bool bytesOnly, std::string& why) const
                      now.modifiedNanoseconds == m_readStamp.modifiedNanoseconds;
     unsigned long checksum = 0;
     if (!sameBytes && now.size == m_readStamp.size && m_summed)
-        sameBytes = ChecksumOpenFile(fileno(m_file), checksum) && checksum == m_readChecksum;
+        sameBytes = ChecksumOpenFile(fileno(m_file), now.size, checksum) && checksum == m_readChecksum;
     // The other commands read items where the file at the project's path holds them: a file moved
     // away counts as changed for them, even with the bytes read.
     const bool atPath = sameBytes && Platform::DescribeFileNotAtPath(fileno(m_file), GetPath()).empty();
