@@ -2,6 +2,7 @@
 
 #include "trees/CMeshDoubler.h"
 #include "trees/gl/CMeshLoader.h"
+#include "trees/ui/CTreeFileView.h"
 #include "trees/ui/CheckStoredTree.h"
 
 #include "platform/wx/ChosenFilePaths.h"
@@ -90,6 +91,11 @@ bool CTreeFileDocument::OnOpenDocument(const wxString& path)
     SetFilename(path, true);
     Modify(false);
     UpdateAllViews();
+    // The tree is shown and edited in its dialog: it opens with the file, once the view's window is up
+    // (without it the window stays blank until Tree > Evolutionary Tree... is chosen).
+    for (wxObject* view : GetViews())
+        if (auto* treeView = dynamic_cast<CTreeFileView*>(view))
+            treeView->CallAfter(&CTreeFileView::ShowTreeDialog);
     return true;
 }
 

@@ -195,6 +195,14 @@ void CTreeFileView::BindCommands()
 
 void CTreeFileView::ToggleTreeDialog()
 {
+    if (m_dialog != nullptr && m_dialog->IsShown())
+        m_dialog->Hide();
+    else
+        ShowTreeDialog();
+}
+
+void CTreeFileView::ShowTreeDialog()
+{
     CTreeFileDocument* document = GetTreeDocument();
     if (document == nullptr)
         return;
@@ -204,7 +212,7 @@ void CTreeFileView::ToggleTreeDialog()
         m_dialog->SetTreeName(wxFileName(document->GetFilename()).GetFullName().utf8_string());
         m_dialog->StartLoading(GetViewWindow(), document->GetTreeStorage(), document->GetMeshLoader());
     }
-    m_dialog->Show(!m_dialog->IsShown());
+    m_dialog->Show();
 }
 
 void CTreeFileView::RegisterRenderOptions()

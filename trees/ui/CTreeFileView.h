@@ -42,6 +42,9 @@ public:
     CEvolutionaryTreeDialog* GetTreeDialog() const { return m_dialog.get(); }
     // Shows the tree dialog (made and started on first use) or hides it.
     void ToggleTreeDialog();
+    // Shows the tree dialog, made and started on first use; the view of a file just opened calls it, so
+    // that the tree can be seen and edited at once.
+    void ShowTreeDialog();
 
 private:
     CTreeFileDocument* GetTreeDocument() const;

@@ -610,3 +610,42 @@ TEST_F(TreeEditingGuiTest, TheCloseBoxOverARefusedAgeSaysWhyThenClosesTheTree)
     ASSERT_TRUE(stored.ReadFile(text));
     EXPECT_FLOAT_EQ(age, stored.GetTime(0));
 }
+
+// A tree saved with the project and opened again after the project is: the root, whose model is none,
+// shows "none.ply" in Model and Compare Model as the tree stores it, and so do the leaves their own.
+TEST_F(TreeEditingGuiTest, ModelsShowAsStoredWhenTheProjectIsOpenedAgain)
+{
+    CRegistrationView* view = Open();
+    ASSERT_NE(nullptr, view);
+    SendCommand(TreeCommandRules::kNewTree);
+    const int treeItem = Tree(*view).GetDatabase()->FindItem("Evolutionary Tree 1", 0, false);
+    CEvolutionaryTreeDialog* dialog = OpenTree(*view, treeItem);
+    ASSERT_NE(nullptr, dialog);
+    const std::vector<int> leaves = AddSpecimenLeaves(*dialog);
+    ASSERT_TRUE(view->GetDocument()->Save());
+    m_app->GetDocManager()->CloseDocuments(true);
+    PumpUiEvents([] { return false; }, 50);
+
+    view = Open();
+    ASSERT_NE(nullptr, view);
+    dialog = OpenTree(*view, treeItem);
+    ASSERT_NE(nullptr, dialog);
+    CEvolutionaryTreeWindow& window = dialog->GetTreeWindow();
+    RaiseDialog(*dialog);
+    ClickButton(*dialog, CEvolutionaryTreeDialog::kModify);
+    PumpUiEvents([&] { return window.HasTreeExtent() && window.GetCurrentNode() == 0; }, 5000);
+    const auto shown = [&](int id)
+    { return dynamic_cast<wxComboBox*>(dialog->FindWindow(id))->GetValue().utf8_string(); };
+    const std::pair<int, std::string> expected[] = {
+        {0, "none.ply"}, {leaves[1], m_names[1]}, {0, "none.ply"}};
+    for (const auto& [node, model] : expected)
+    {
+        ClickNode(window, node);
+        PumpUiEvents([&] { return window.GetCurrentNode() == node; }, 3000);
+        EXPECT_EQ(model, shown(CEvolutionaryTreeDialog::kModel)) << node;
+        EXPECT_EQ("none.ply", shown(CEvolutionaryTreeDialog::kCompare)) << node;
+    }
+    SaveScreenshot(dialog, "tree-dialog-models-after-reopen.png");
+    m_app->GetDocManager()->CloseDocuments(true);
+    PumpUiEvents([] { return false; }, 50);
+}

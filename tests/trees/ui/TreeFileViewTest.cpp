@@ -79,6 +79,15 @@ protected:
         return view;
     }
 
+    // The tree dialog the opened file brings up by itself, once it is on the screen (null if it never is).
+    static CEvolutionaryTreeDialog* ShownDialog(CTreeFileView* view)
+    {
+        PumpUiEvents([view] { return view->GetTreeDialog() != nullptr && view->GetTreeDialog()->IsShownOnScreen(); },
+                     5000);
+        CEvolutionaryTreeDialog* dialog = view->GetTreeDialog();
+        return dialog != nullptr && dialog->IsShownOnScreen() ? dialog : nullptr;
+    }
+
     static bool Enabled(CTreeFileView* view, int id)
     {
         wxUpdateUIEvent event(id);
@@ -110,6 +119,18 @@ TEST_F(TreeFileViewTest, TheViewingOptionsPickTheLoaderEscapeMeaningAccurate)
         ASSERT_NE(nullptr, document->GetMeshLoader());
         EXPECT_EQ(preview, document->GetMeshLoader()->IsPreview());
         EXPECT_FALSE(Enabled(view, wxID_SAVEAS));
+        // The file opens with its tree dialog on the screen, not a blank window; "Evolutionary Tree..."
+        // hides it and brings it back.
+        CEvolutionaryTreeDialog* dialog = ShownDialog(view);
+        ASSERT_NE(nullptr, dialog) << preview;
+        EXPECT_EQ(4, dialog->GetTreeWindow().GetTree().GetNodeCount());
+        for (const bool shown : {false, true})
+        {
+            wxCommandEvent toggle(wxEVT_MENU, CTreeFileView::kEvolutionaryTreeId);
+            view->ProcessEvent(toggle);
+            PumpUiEvents([&] { return dialog->IsShown() == shown; }, 3000);
+            EXPECT_EQ(shown, dialog->IsShown());
+        }
         // No progress strip: the drawing window takes the whole panel.
         view->GetViewPanel()->SetSize(view->GetViewPanel()->GetSize() + wxSize(0, 10));
         PumpFor(30);
@@ -156,15 +177,11 @@ TEST_F(TreeFileViewTest, AClickInTheTreeDialogDrawsItsShapeInTheView)
 {
     CTreeFileView* view = Open(folder.File("tree.tree"), false);
     ASSERT_NE(nullptr, view);
-    EXPECT_FALSE(Enabled(view, CTreeFileView::kProcrustesTreeId));
     CRGBImage empty;
     view->CaptureImage(nullptr, nullptr, &empty);
 
-    wxCommandEvent open(wxEVT_MENU, CTreeFileView::kEvolutionaryTreeId);
-    view->ProcessEvent(open);
-    CEvolutionaryTreeDialog* dialog = view->GetTreeDialog();
+    CEvolutionaryTreeDialog* dialog = ShownDialog(view);
     ASSERT_NE(nullptr, dialog);
-    EXPECT_TRUE(dialog->IsShown());
     CEvolutionaryTreeWindow& window = dialog->GetTreeWindow();
     EXPECT_EQ(4, window.GetTree().GetNodeCount());
     window.Refresh();
@@ -236,8 +253,7 @@ TEST_F(TreeFileViewTest, ThePreviewMorphDrawsAlikeWithTheVertexProgramAndOnTheCp
     ASSERT_TRUE(view->GetContext().GetMorphProgram().IsValid()) << "Mesa compiles the morph program";
     CRGBImage empty;
     view->CaptureImage(nullptr, nullptr, &empty);
-    wxCommandEvent open(wxEVT_MENU, CTreeFileView::kEvolutionaryTreeId);
-    view->ProcessEvent(open);
+    ASSERT_NE(nullptr, ShownDialog(view));
     CEvolutionaryTreeWindow& window = view->GetTreeDialog()->GetTreeWindow();
     window.Refresh();
     window.Update();
@@ -317,18 +333,10 @@ TEST_F(TreeFileViewTest, TheDialogShownEditsTheTreeOfTheWindowInFrontAndNamesIt)
         bytes << file.rdbuf();
         return bytes.str();
     };
-    const auto openDialog = [](CTreeFileView& view)
-    {
-        wxCommandEvent open(wxEVT_MENU, CTreeFileView::kEvolutionaryTreeId);
-        view.ProcessEvent(open);
-        CEvolutionaryTreeDialog* dialog = view.GetTreeDialog();
-        PumpUiEvents([dialog] { return dialog != nullptr && dialog->IsShownOnScreen(); }, 3000);
-        return dialog;
-    };
 
     CTreeFileView* first = Open(folder.File("tree.tree"), false);
     ASSERT_NE(nullptr, first);
-    CEvolutionaryTreeDialog* firstDialog = openDialog(*first);
+    CEvolutionaryTreeDialog* firstDialog = ShownDialog(first);
     ASSERT_NE(nullptr, firstDialog);
     EXPECT_EQ("Evolutionary Tree - tree.tree", firstDialog->GetTitle());
 
@@ -338,7 +346,7 @@ TEST_F(TreeFileViewTest, TheDialogShownEditsTheTreeOfTheWindowInFrontAndNamesIt)
     ASSERT_NE(nullptr, second);
     PumpUiEvents([firstDialog] { return !firstDialog->IsShown(); }, 3000);
     EXPECT_FALSE(firstDialog->IsShown());
-    CEvolutionaryTreeDialog* secondDialog = openDialog(*second);
+    CEvolutionaryTreeDialog* secondDialog = ShownDialog(second);
     ASSERT_NE(nullptr, secondDialog);
     EXPECT_EQ("Evolutionary Tree - second.tree", secondDialog->GetTitle());
 
