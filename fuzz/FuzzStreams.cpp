@@ -131,7 +131,7 @@ void RunOperations(CMemoryFile& file)
         }
         case 7:
         {
-            bool v;
+            bool v = false;
             CheckedRead(file, 1, [&] { return file.ReadBool(&v); });
             // Reading the value must be valid (UBSan checks bool loads).
             volatile bool copy = v;

@@ -58,7 +58,9 @@ run_target() {
     [ -f "fuzz/dict/$name.dict" ] && options+=(-dict="fuzz/dict/$name.dict")
     local seeds=()
     [ -d "fuzz/corpus/$name" ] && seeds=("fuzz/corpus/$name")
-    "$build_dir/fuzz/$name" "${options[@]}" "$work" "${seeds[@]}" >"$build_dir/fuzz-logs/$name.log" 2>&1 || true
+    # Undefined behaviour ends the run as a crash does, so that it is kept and counted as a finding.
+    UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
+        "$build_dir/fuzz/$name" "${options[@]}" "$work" "${seeds[@]}" >"$build_dir/fuzz-logs/$name.log" 2>&1 || true
 }
 
 mkdir -p "$build_dir/fuzz-logs"

@@ -263,6 +263,12 @@ bool CEvolutionaryTree::ReadFile(Toolbox::CGenericFile& file, std::string& error
                 error = LineError(edge.number, "has a child name without its quotes");
                 return false;
             }
+            // A length beyond what a float holds would make ages the file cannot write back.
+            if (!std::isfinite(float(length)))
+            {
+                error = LineError(edge.number, "has a branch length too large to hold (at most about 3.4e38)");
+                return false;
+            }
             nodeLengths.push_back(length < 0 ? 0.0f : float(length));
             node.childNames.push_back(child);
         }
@@ -297,6 +303,11 @@ bool CEvolutionaryTree::ReadFile(Toolbox::CGenericFile& file, std::string& error
             }
             child.parent = parent.id;
             child.depth = parent.depth + lengths[parent.id][k];
+            if (!std::isfinite(child.depth) || !std::isfinite(child.depth + youngest))
+            {
+                error = LineError(nodeLines[parent.id], "gives branch lengths whose sum is too large to hold " + where);
+                return false;
+            }
             parent.childIds.push_back(child.id);
             greatest = std::max(greatest, child.depth);
         }

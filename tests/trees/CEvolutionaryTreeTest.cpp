@@ -289,6 +289,13 @@ TEST(CEvolutionaryTree, MalformedFilesAreRefused)
         {"edge to an earlier node (a loop)",
          "\"R\" \"none.ply\" 1\r\n1 \"A\"\r\n\"A\" \"none.ply\" 1\r\n1 \"R\"\r\n", "Line 3"},
         {"line over 1023 characters", "\"" + std::string(1030, 'n') + "\" \"a\" 0\r\n", "Line 1"},
+        // Lengths whose ages a float cannot hold would be written back as text no reader takes.
+        {"branch length beyond a float",
+         "\"R\" \"none.ply\" 1\r\n1" + std::string(60, '9') + " \"A\"\r\n\"A\" \"a.ply\" 0\r\n", "Line 2"},
+        {"branch lengths summing beyond a float",
+         "\"R\" \"none.ply\" 1\r\n3" + std::string(38, '0') + " \"A\"\r\n\"A\" \"none.ply\" 1\r\n3" +
+             std::string(38, '0') + " \"B\"\r\n\"B\" \"b.ply\" 0\r\n",
+         "Line 3"},
     };
     for (const Case& c : cases)
     {
