@@ -28,12 +28,27 @@ protected:
     }
 };
 
+// The messages of the assertions wx's parser raises while a file is read (a line "=value" has an empty
+// name): such a file is unreadable too, and no assertion box may stop the start-up.
+std::vector<std::string>* g_assertions = nullptr;
+
+void CollectAssertion(const wxString& /*file*/, int /*line*/, const wxString& /*func*/,
+                      const wxString& /*cond*/, const wxString& /*msg*/)
+{
+    if (g_assertions != nullptr)
+        g_assertions->push_back("a line the settings reader cannot take, such as a value without a name");
+}
+
 std::unique_ptr<wxFileConfig> MakeConfig(const std::string& path, std::vector<std::string>& messages)
 {
     CCollectingLog collecting;
     wxLog* previous = wxLog::SetActiveTarget(&collecting);
+    g_assertions = &collecting.messages;
+    const wxAssertHandler_t previousHandler = wxSetAssertHandler(CollectAssertion);
     auto config = std::make_unique<wxFileConfig>("Tessorel", "Osvo", wxString::FromUTF8(path), wxEmptyString,
                                                  wxCONFIG_USE_LOCAL_FILE);
+    wxSetAssertHandler(previousHandler);
+    g_assertions = nullptr;
     wxLog::SetActiveTarget(previous);
     config->SetExpandEnvVars(false);
     messages = std::move(collecting.messages);

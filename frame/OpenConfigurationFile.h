@@ -16,9 +16,9 @@ struct COpenedConfiguration
 };
 
 // Opens the configuration file at path ("Tessorel" of "Osvo", environment variables not expanded). A file
-// that wx reports as unreadable (a line that is not "name=value" or a group, text that is not valid) is
-// moved aside to "<path>.unreadable" (".unreadable-2", "-3", ... when taken) and a fresh, empty
-// configuration is started on path, so the garbage is never written back. When the file cannot be moved,
-// the configuration is held in memory only and the file left as it is. wx's own messages about the file
-// are taken into the notice instead of being shown on their own.
+// that wx reports as unreadable (a line that is not "name=value" or a group, a line with an empty name,
+// text that is not valid) is moved aside to "<path>.unreadable" (".unreadable-2", "-3", ... when taken)
+// and a fresh, empty configuration is started on path, so the garbage is never written back. When the
+// file cannot be moved, the configuration is held in memory only and the file left as it is. wx's own
+// messages and assertions about the file are taken into the notice instead of being shown on their own.
 COpenedConfiguration OpenConfigurationFile(const std::string& path);

@@ -61,8 +61,9 @@ bool HasSurface(const CMesh& mesh, const std::string& path, std::string& error)
 }
 
 // The mesh of an STL or OBJ file as binary PLY bytes in the stream's byte order; mesh holds it.
+// Out: note - what the reader left out (faces of fewer than three vertices, non-finite vertices).
 bool ConvertToPly(const std::string& path, const std::string& extension, Toolbox::CMemoryFile& stream,
-                  CMesh& mesh, std::string& error)
+                  CMesh& mesh, std::string& note, std::string& error)
 {
     const CProgressManager progress;
     bool loaded = false;
@@ -70,14 +71,21 @@ bool ConvertToPly(const std::string& path, const std::string& extension, Toolbox
         loaded = CStlFile().Load(path, mesh, progress, error);
     else
         loaded = CObjFile().Load(path, mesh, progress, error);
-    return loaded && (extension != ".obj" || HasSurface(mesh, path, error)) &&
+    if (!loaded)
+        return false;
+    note = std::move(error);
+    error.clear();
+    return (extension != ".obj" || HasSurface(mesh, path, error)) &&
            CPlyFile::Write(stream, mesh, true, progress, error);
 }
 
 // A PLY file's bytes as they are, once its reader has read them whole: a file the panes could not load
 // (empty, not PLY, cut short, a face with a vertex index outside the vertices) or that holds no vertex is
 // refused here, with the reader's message, as STL and OBJ files are. mesh holds what the reader read.
-bool ReadCheckedPly(const std::string& path, Toolbox::CMemoryFile& stream, CMesh& mesh, std::string& error)
+// A file whose reader left something out is stored as the reader left it (written anew), so that the
+// project holds the mesh the user was told of. Out: note - what the reader left out.
+bool ReadCheckedPly(const std::string& path, Toolbox::CMemoryFile& stream, CMesh& mesh, std::string& note,
+                    std::string& error)
 {
     if (!CPlyFile().Load(path, mesh, CProgressManager(), error))
         return false;
@@ -86,7 +94,10 @@ bool ReadCheckedPly(const std::string& path, Toolbox::CMemoryFile& stream, CMesh
         error = path + ": the file holds no mesh (its vertex element is empty).";
         return false;
     }
+    note = std::move(error);
     error.clear();
+    if (!note.empty())
+        return CPlyFile::Write(stream, mesh, true, CProgressManager(), error);
     return ReadIntoMemory(path, stream, error);
 }
 
@@ -181,9 +192,9 @@ bool CModelDatabase::ImportModelFile(const std::string& path, int parent, CImpor
         [path, lower](CMeshFileRead& result)
         {
             if (lower == ".ply")
-                result.ok = ReadCheckedPly(path, result.bytes, result.mesh, result.error);
+                result.ok = ReadCheckedPly(path, result.bytes, result.mesh, result.note, result.error);
             else if (lower == ".stl" || lower == ".obj")
-                result.ok = ConvertToPly(path, lower, result.bytes, result.mesh, result.error);
+                result.ok = ConvertToPly(path, lower, result.bytes, result.mesh, result.note, result.error);
             else
                 result.error = path + ": only PLY, STL and OBJ files can be imported as meshes.";
         },
@@ -216,6 +227,9 @@ bool CModelDatabase::ImportModelFile(const std::string& path, int parent, CImpor
     }
     if (!ImportModel(mesh, landmarks, name, extension, parent, questions, id))
         return false;
+    // What the reader left out (non-finite vertices and their triangles), as File > Open says it.
+    if (!read->note.empty())
+        notes.push_back(read->note);
     // The landmarks it brought or kept (a points item's, an overwritten model's) may lie far from the mesh.
     if (questions.describeOffSurface)
         if (std::string text = questions.describeOffSurface({id}, CImportedMesh{id, &read->mesh});

@@ -8,7 +8,7 @@
 #include <string>
 
 // What the reading of a mesh file to import gave: the bytes the project stores (binary PLY), the mesh as
-// read, and on failure why.
+// read, on failure why, and on success what the reader left out (empty when nothing).
 struct CMeshFileRead
 {
     explicit CMeshFileRead(int meshFlags) : mesh(meshFlags) {}
@@ -16,6 +16,7 @@ struct CMeshFileRead
     Toolbox::CMemoryFile bytes;
     CMesh mesh;
     std::string error;
+    std::string note;
     bool ok = false;
 };
 

@@ -72,15 +72,19 @@ std::string Noise(std::size_t n, unsigned seed)
 }
 
 // A binary PLY file of about n bytes whose vertices are noise and that has one face: a mesh file the
-// import accepts, whose payload does not compress.
+// import accepts as it stands, whose payload does not compress. The top exponent bit of each coordinate is
+// cleared, so that every position is finite and the reader leaves nothing out.
 std::string NoisyPly(std::size_t n, unsigned seed)
 {
     const std::size_t vertices = std::max<std::size_t>(3, n / 12);
     const std::string face("\x03\x00\x00\x00\x00\x01\x00\x00\x00\x02\x00\x00\x00", 13);
+    std::string positions = Noise(12 * vertices, seed);
+    for (std::size_t i = 3; i < positions.size(); i += 4)
+        positions[i] = static_cast<char>(positions[i] & 0xBF);
     return "ply\nformat binary_little_endian 1.0\nelement vertex " + std::to_string(vertices) +
            "\nproperty float x\nproperty float y\nproperty float z\nelement face 1\n"
            "property list uchar int vertex_indices\nend_header\n" +
-           Noise(12 * vertices, seed) + face;
+           positions + face;
 }
 
 // Everything of the item list that an operation may change, in list order.

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <functional>
 #include <iostream>
 
@@ -126,6 +127,66 @@ TEST_F(CModelDatabaseImportTest, BrokenPlyFilesAreRefusedWithTheReadersMessage)
     int id = 0;
     EXPECT_TRUE(Import(Write("good.ply", header + "0 0 0\n1 0 0\n0 1 0\n3 0 1 2\n"), 0, questions, id));
     EXPECT_TRUE(reports.empty());
+}
+
+// A mesh file with non-finite vertices is imported without them and their triangles, the note saying how
+// many were left out as opening the file does; the project stores only finite positions, whatever the
+// format. A file without such vertices says nothing.
+TEST_F(CModelDatabaseImportTest, NonFiniteVerticesAreLeftOutAndTold)
+{
+    const std::string plyHeader = "ply\nformat ascii 1.0\nelement vertex 5\nproperty float x\n"
+                                  "property float y\nproperty float z\nelement face 3\n"
+                                  "property list uchar int vertex_indices\nend_header\n";
+    const std::string facet = "facet normal 0 0 1\nouter loop\n";
+    const std::string end = "endloop\nendfacet\n";
+    struct Case
+    {
+        const char* file;
+        std::string text;
+        int vertices; // stored
+        bool told;
+    };
+    const Case cases[] = {
+        {"nanply.ply", plyHeader + "0 0 0\n1 0 0\n1 1 0\n0 1 0\nnan 2 0\n3 0 1 2\n3 0 2 3\n3 2 3 4\n", 4,
+         true},
+        {"nanstl.stl",
+         "solid s\n" + facet + "vertex 0 0 0\nvertex 1 0 0\nvertex 1 1 0\n" + end + facet +
+             "vertex 0 0 0\nvertex 1 1 0\nvertex 0 1 0\n" + end + facet +
+             "vertex 1 1 0\nvertex 0 1 0\nvertex nan 2 0\n" + end + "endsolid s\n",
+         4, true},
+        {"infobj.obj", "v 0 0 0\nv 1 0 0\nv 1 1 0\nv 0 1 0\nv 3 -inf 0\nf 1 2 3\nf 1 3 4\nf 3 4 5\n", 4,
+         true},
+        {"clean.stl", kSquareStl, 4, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.file);
+        CImportQuestions questions;
+        int id = 0;
+        ASSERT_TRUE(Import(Write(c.file, c.text), 0, questions, id));
+        Toolbox::CMemoryFile stored;
+        ASSERT_TRUE(database.GetFileData(id, stored));
+        CMesh mesh;
+        std::string error;
+        ASSERT_TRUE(CPlyFile::Read(stored, mesh, false, CProgressManager(), error)) << error;
+        EXPECT_EQ(c.vertices, mesh.GetVertexCount());
+        EXPECT_EQ(2, mesh.GetTriangleCount());
+        for (int i = 0; i < mesh.GetVertexCount(); ++i)
+        {
+            const auto& p = mesh.GetVertex(i);
+            EXPECT_TRUE(std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z)) << i;
+        }
+        if (!c.told)
+        {
+            EXPECT_TRUE(questions.messages.empty()) << questions.messages.at(0);
+            continue;
+        }
+        ASSERT_EQ(1u, questions.messages.size());
+        const std::string& note = questions.messages[0];
+        EXPECT_TRUE(Contains(note, std::string(c.file) + " was imported")) << note;
+        EXPECT_TRUE(Contains(note, "1 vertex whose position is not a finite number")) << note;
+        EXPECT_TRUE(Contains(note, "with the 1 triangle that uses them")) << note;
+    }
 }
 
 // An OBJ file of vertices without faces - the scan cut short after its vertices or in the middle of them -
