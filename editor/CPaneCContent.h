@@ -29,11 +29,14 @@ public:
     // A result is shown; the next morph request at any place computes. caption names it ("" gives
     // "Result": a result is never captioned as the morph of A and B); note says why it draws nothing
     // (DescribeResultInPane) and what else the user must know of it, "" when there is nothing to say.
-    void ShowResult(const std::string& caption = "", const std::string& note = "")
+    // source: the project item the result is a copy of, its primitives at the same indices (a reflected
+    // specimen), so that storing the result can pair it as that item is; 0 for none.
+    void ShowResult(const std::string& caption = "", const std::string& note = "", int source = 0)
     {
         m_kind = EKind::Result;
         m_resultCaption = caption;
         m_resultNote = note;
+        m_resultSource = source;
     }
     // The tree's shape is shown; place names where on the tree it is ("" before the first shape); note
     // says what the user must know while no shape is shown ("" when nothing).
@@ -55,6 +58,8 @@ public:
     std::string GetCaption(bool noAlignment, float redEnergy, float blueEnergy) const;
     // The note of the result or tree shown, while it is shown; "" otherwise.
     const std::string& GetNote() const;
+    // The item the result shown is a copy of (ShowResult), while it is shown; 0 otherwise.
+    int GetResultSource() const { return m_kind == EKind::Result ? m_resultSource : 0; }
 
 private:
     EKind m_kind = EKind::Nothing;
@@ -64,6 +69,7 @@ private:
     std::string m_treeNote;
     std::string m_resultCaption;
     std::string m_resultNote;
+    int m_resultSource = 0;
 };
 
 // "%3d% Red [%1.2f] + %3d% Blue [%1.2f]" for the morph at t (below 0 counts as 0, above 1 as 1): the

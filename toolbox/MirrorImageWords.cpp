@@ -35,10 +35,8 @@ std::string MirrorImageRefusal(const CMirrorFit& fit, const std::string& name, c
 {
     if (!fit.IsMirrorImage())
         return {};
-    const std::string pairing =
-        paired ? " pair the new specimen with the " + reference + " in Edit > Correspondences... (the " +
-                     reference + " \"" + referenceName + "\" in A, the new specimen in B), and"
-               : "";
+    // Import from C pairs the stored copy as the specimen it was reflected from is.
+    const std::string pairing = paired ? " paired with the " + reference + " as \"" + name + "\" is" : "";
     return "\"" + name + "\" is a mirror image of the " + reference + " \"" + referenceName +
            "\": after the best turn its landmark points lie " + Percent(fit.direct, fit.atlasSize) +
            " of the " + reference + "'s landmark spread from the " + reference +
@@ -48,6 +46,6 @@ std::string MirrorImageRefusal(const CMirrorFit& fit, const std::string& name, c
            " again. To mirror it in the project: choose \"" + name +
            "\" in the project tree, then Project > Load into A and Project > Reflect > A (both are in the "
            "project tree's right-click menu too); keep the mirror image pane C shows with Project > Import "
-           "from C > Blue surface, which stores it as a new specimen (\"Model\" and a number);" +
-           pairing + " " + again + " with the new specimen in place of \"" + name + "\".";
+           "from C > Blue surface, which stores it as a new specimen (\"Model\" and a number)" +
+           pairing + "; " + again + " with the new specimen in place of \"" + name + "\".";
 }

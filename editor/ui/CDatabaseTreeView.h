@@ -155,9 +155,13 @@ public:
     // as it was. The project is not changed.
     void ReflectSpecimen(bool paneA);
     // Stores a mesh and landmarks as a new model in the group of the first selected item and selects it:
-    // named baseName (" (n)" added when in use), or "Model%d" when baseName is empty.
+    // named baseName (" (n)" added when in use), or "Model%d" when baseName is empty. source: the item the
+    // mesh and landmarks are a copy of (pane C's reflected specimen), whose pairings the new model takes
+    // (CarryPairingsToCopy, the panes' unsaved sets included); 0 for none.
     void ImportMeshAsModel(const CMesh& mesh, const CLandmarkData& landmarks,
-                           const std::string& baseName = {});
+                           const std::string& baseName = {}, int source = 0);
+    // Pairs the stored copy as source is paired; says with whom in the status line, or why not.
+    void PairLikeSource(int source, int copy);
     // Names and adds a colour set to the specimen's mesh (or overwrites the set of that name) and stores
     // the model's colour sets. Returns whether the mesh got the colours (false when the user cancelled).
     bool AppendColorSet(CMeshBlend::CMeshData& meshData, const std::vector<unsigned char>& colors);

@@ -13,6 +13,7 @@
 #include "platform/Reporter.h"
 #include "platform/wx/ToWxString.h"
 #include "project/CImportQuestions.h"
+#include "project/CarryPairingsToCopy.h"
 #include "project/DeleteItemsQuestion.h"
 #include "project/CModelDatabase.h"
 #include "project/CModelDatabaseItems.h"
@@ -385,7 +386,7 @@ void CDatabaseTreeView::OpenSelectedItem()
 }
 
 void CDatabaseTreeView::ImportMeshAsModel(const CMesh& mesh, const CLandmarkData& landmarks,
-                                          const std::string& baseName)
+                                          const std::string& baseName, int source)
 {
     if (RefuseIfReadOnly("Nothing can be imported"))
         return;
@@ -411,9 +412,43 @@ void CDatabaseTreeView::ImportMeshAsModel(const CMesh& mesh, const CLandmarkData
     SetUpQuestions(questions);
     int id = 0;
     database->ImportModel(meshFile, landmarkFile, name, ".ply", place, questions, id);
+    if (id != 0 && source != 0 && database->GetItem(source).GetType() == CModelDatabase::kTypeModel)
+        PairLikeSource(source, id);
     NotifyProjectChanged();
     if (id != 0)
         SelectOnly(FindTreeItem(id));
+}
+
+void CDatabaseTreeView::PairLikeSource(int source, int copy)
+{
+    CRegistrationDocument* document = GetProjectDocument();
+    if (document == nullptr || m_ownerView == nullptr)
+        return;
+    CModelDatabase& database = document->GetDatabase();
+    const HeldLandmarks held = [&](int id) -> CLandmarkData*
+    {
+        for (const bool isA : {true, false})
+        {
+            CMeshBlend::CMeshData& shown = isA ? document->GetMeshDataA() : document->GetMeshDataB();
+            CMeshDataRegistrationWindow* pane = isA ? m_ownerView->GetPaneA() : m_ownerView->GetPaneB();
+            if (pane != nullptr && !pane->IsLoading() && shown.RefersToItem(id))
+                return &shown.GetLandmarks();
+        }
+        return nullptr;
+    };
+    std::vector<std::string> partners;
+    const std::string name = database.GetItem(copy).GetName();
+    const std::string from = database.GetItem(source).GetName();
+    if (!CarryPairingsToCopy(database, source, copy, partners, held))
+        Platform::ShowMessage("\"" + name + "\" was stored, but it could not be paired as \"" + from +
+                              "\" is: a landmark set could not be read or stored. Pair it in Edit > "
+                              "Correspondences... (the atlas in A, \"" + name + "\" in B).");
+    else if (!partners.empty())
+        m_ownerView->ShowStatusText("\"" + name + "\" is paired with \"" + partners.front() + "\"" +
+                                    (partners.size() > 1 ? " and " + std::to_string(partners.size() - 1) +
+                                                               " more"
+                                                         : "") +
+                                    " as \"" + from + "\" is.");
 }
 
 void CDatabaseTreeView::OnImportFromC(wxCommandEvent& event)
@@ -426,13 +461,15 @@ void CDatabaseTreeView::OnImportFromC(wxCommandEvent& event)
     switch (treeShape.empty() ? event.GetId() : int(kInterpolatedTreeSurface))
     {
     case kImportBlueSurface:
-        ImportMeshAsModel(paneC->GetBlueMesh(), CLandmarkData(paneC->GetLandmarks()));
+        ImportMeshAsModel(paneC->GetBlueMesh(), CLandmarkData(paneC->GetLandmarks()), {},
+                          paneC->GetContent().GetResultSource());
         break;
     case kImportRedSurface:
         ImportMeshAsModel(paneC->GetRedMesh(), CLandmarkData(paneC->GetLandmarks()));
         break;
     case kImportBothAsOne:
-        ImportMeshAsModel(paneC->GetCombinedMesh(), CLandmarkData(paneC->GetLandmarks()));
+        ImportMeshAsModel(paneC->GetCombinedMesh(), CLandmarkData(paneC->GetLandmarks()), {},
+                          paneC->GetContent().GetResultSource());
         break;
     default:
     {

@@ -6,6 +6,7 @@
 #include "editor/ui/panes/CPointSetRegistrationWindow.h"
 #include "platform/Reporter.h"
 #include "project/CMeshData.h"
+#include "project/CMeshDatabase.h"
 #include "project/ReflectLandmarkData.h"
 
 #include <wx/utils.h>
@@ -92,7 +93,10 @@ void CDatabaseTreeView::ReflectSpecimen(bool paneA)
     questions.note = [&note](const std::string& text) { note = text; };
     if (!ReflectSpecimenLandmarks(landmarks, ReflectMatchTolerance(landmarks), questions))
         return;
-    m_ownerView->GetPaneC()->SetMesh(mesh, landmarks, true, "Reflected " + specimen.GetName(), note);
+    // Stored through Import from C, the reflection is paired as the specimen it came from.
+    const auto* storage = dynamic_cast<const CMeshBlend::CMeshDatabase*>(specimen.GetStorage());
+    m_ownerView->GetPaneC()->SetMesh(mesh, landmarks, true, "Reflected " + specimen.GetName(), note,
+                                     storage != nullptr ? storage->GetItemId() : 0);
     // What was done without a base plane is said in pane C with the result and in the status line; an
     // older such line goes with a new result.
     if (!note.empty())

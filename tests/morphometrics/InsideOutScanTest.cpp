@@ -66,16 +66,7 @@ void Copy(const std::string& name, const std::string& folder, bool insideOut, bo
 // normal mirrored likewise.
 void CopyMirrored(const std::string& name, const std::string& folder)
 {
-    std::unique_ptr<CMeshNameWeight> source(CMeshNameWeight::Create(kScans, name, 1));
-    std::unique_ptr<CMeshNameWeight> copy(CMeshNameWeight::Create(folder, name, 1));
-    CMesh mesh;
-    ASSERT_TRUE(source->LoadMesh(mesh));
-    CLandmarkData landmarks;
-    bool newer = false;
-    ASSERT_TRUE(source->ReadLandmarks(landmarks, newer));
-    MirrorScanX(mesh, landmarks);
-    ASSERT_TRUE(copy->SaveMesh(mesh));
-    ASSERT_TRUE(copy->WriteLandmarks(landmarks));
+    CopyScanMirrored(kScans, name, folder);
 }
 
 // The atlas and the moved scan, the second facing out in one folder and inside out in the other.
@@ -233,5 +224,10 @@ TEST_F(InsideOutScanTest, BlendMeshesRefusesAMirrorImageByNameBeforeWriting)
         << words;
     EXPECT_NE(std::string::npos, words.find("Reflect > A")) << words;
     EXPECT_NE(std::string::npos, words.find(", and blend again.")) << words;
+    // Import from C pairs the copy: no pairing step is left to the user.
+    EXPECT_NE(std::string::npos, words.find("(\"Model\" and a number) paired with the atlas as \"" + kMoved +
+                                            "\" is; blend with the new specimen"))
+        << words;
+    EXPECT_EQ(std::string::npos, words.find("Edit > Correspondences")) << words;
     EXPECT_EQ(std::string::npos, words.find("inside out")) << words;
 }

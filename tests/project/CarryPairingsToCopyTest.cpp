@@ -2,6 +2,7 @@
 // C), is paired with the atlas as the specimen is: both ways, every primitive, so that the export and the
 // species average find the atlas for it.
 
+#include "common/CorrespondencePairs.h"
 #include "common/StoreSpecimen.h"
 
 #include "project/CarryPairingsToCopy.h"
@@ -58,22 +59,6 @@ protected:
     int atlas = 0, moved = 0;
 };
 
-// The pairs of set's correspondence to other, every kind, as one text.
-std::string Pairs(const CLandmarkData& set, const std::string& other)
-{
-    const int c = set.FindCorrespondence(other);
-    if (c < 0)
-        return "none";
-    const COneWayCurveCorrespondence& record = *set.GetCorrespondence(c);
-    std::string text;
-    for (int i = 0; i < record.GetNumberOfSinglePointPairs(); ++i)
-        text += std::to_string(record.GetSinglePointPair(i).a) + ">" +
-                std::to_string(record.GetSinglePointPair(i).b) + " ";
-    return text + "| " + std::to_string(record.GetNumberOfCurvePairs()) + " curves " +
-           std::to_string(record.GetNumberOfPatchPairs()) + " patches " +
-           std::to_string(record.GetNumberOfFlexiblePatchPairs()) + " flexible";
-}
-
 } // namespace
 
 TEST_F(CarryPairingsToCopyTest, AReflectedCopyIsPairedWithTheAtlasAsItsSource)
@@ -88,9 +73,9 @@ TEST_F(CarryPairingsToCopyTest, AReflectedCopyIsPairedWithTheAtlasAsItsSource)
     const CLandmarkData atlasSet = ReadStoredLandmarks(database, atlas);
     const CLandmarkData source = ReadStoredLandmarks(database, moved);
     const CLandmarkData copySet = ReadStoredLandmarks(database, copy);
-    ASSERT_NE("none", Pairs(atlasSet, "lapin_déplacé"));
-    EXPECT_EQ(Pairs(atlasSet, "lapin_déplacé"), Pairs(atlasSet, "Model1"));
-    EXPECT_EQ(Pairs(source, atlasName), Pairs(copySet, atlasName));
+    ASSERT_NE("none", CorrespondencePairs(atlasSet, "lapin_déplacé"));
+    EXPECT_EQ(CorrespondencePairs(atlasSet, "lapin_déplacé"), CorrespondencePairs(atlasSet, "Model1"));
+    EXPECT_EQ(CorrespondencePairs(source, atlasName), CorrespondencePairs(copySet, atlasName));
     EXPECT_EQ(atlas, Preselected(copy));
 }
 
@@ -102,7 +87,7 @@ TEST_F(CarryPairingsToCopyTest, NothingIsCarriedWhereThePairsWouldNotHold)
     const int bare = StoreReflection("Model1", true);
     ASSERT_TRUE(CarryPairingsToCopy(database, moved, bare, partners));
     EXPECT_TRUE(partners.empty());
-    EXPECT_EQ("none", Pairs(ReadStoredLandmarks(database, atlas), "Model1"));
+    EXPECT_EQ("none", CorrespondencePairs(ReadStoredLandmarks(database, atlas), "Model1"));
     const int unpaired = StoreReflection("Model2"), copy = StoreReflection("Model3");
     ASSERT_TRUE(CarryPairingsToCopy(database, unpaired, copy, partners));
     EXPECT_TRUE(partners.empty());

@@ -172,7 +172,7 @@ void CPointSetRegistrationWindow::Reset()
 }
 
 void CPointSetRegistrationWindow::SetMesh(const CMesh& mesh, const CLandmarkData& landmarks, bool reframe,
-                                          const std::string& caption, const std::string& note)
+                                          const std::string& caption, const std::string& note, int source)
 {
     AbandonMorphJob();
     // Interpolate at 0 copies the shape but keeps the pane's own update masks (a specimen's mesh would
@@ -188,7 +188,8 @@ void CPointSetRegistrationWindow::SetMesh(const CMesh& mesh, const CLandmarkData
     m_landmarks = landmarks;
     m_content.ShowResult(caption, !note.empty() ? note
                                                 : DescribeResultInPane(caption.empty() ? "Result" : caption,
-                                                                       mesh, landmarks.GetNumberOfPoints()));
+                                                                       mesh, landmarks.GetNumberOfPoints()),
+                         source);
     if (reframe)
     {
         m_reframePending = true;

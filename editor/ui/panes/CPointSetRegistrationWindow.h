@@ -56,9 +56,9 @@ public:
     // otherwise extent and view stay. caption names the result in the pane's caption ("" names it
     // "Result"). note: what the pane says (red, at the top) while the result is shown, when the caller knows
     // more than the mesh tells (a part refused, labels left unmatched); "" lets the pane describe the mesh
-    // (DescribeResultInPane).
+    // (DescribeResultInPane). source: the project item the result is a copy of (CPaneCContent::ShowResult).
     void SetMesh(const CMesh& mesh, const CLandmarkData& landmarks, bool reframe,
-                 const std::string& caption = "", const std::string& note = "");
+                 const std::string& caption = "", const std::string& note = "", int source = 0);
 
     // One morph request of the project view.
     struct CMorphRequest
