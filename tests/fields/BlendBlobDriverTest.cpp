@@ -243,7 +243,8 @@ TEST(BlendBlobDriverThreadsTest, OneThreadAndManyGiveTheSameBytesAndFailuresAndS
                 }
             if (withBadMesh && k == 3)
             {
-                // A flat sheet with a few triangles turned over: no rule tells its inside.
+                // A flat sheet with half its triangles turned over: no rule tells its inside (a few strays
+                // would be turned to agree with the rest).
                 std::vector<std::array<float, 3>> corners;
                 std::vector<std::array<int, 3>> sheet;
                 for (int j = 0; j < 7; ++j)
@@ -252,10 +253,9 @@ TEST(BlendBlobDriverThreadsTest, OneThreadAndManyGiveTheSameBytesAndFailuresAndS
                 for (int j = 0; j < 6; ++j)
                     for (int i = 0; i < 6; ++i)
                     {
-                        const int a = 7 * j + i, turned = (j * 6 + i) % 9 == 0;
+                        const int a = 7 * j + i;
                         sheet.push_back({a, a + 1, a + 8});
-                        sheet.push_back(turned ? std::array<int, 3>{a, a + 7, a + 8}
-                                               : std::array<int, 3>{a, a + 8, a + 7});
+                        sheet.push_back({a, a + 7, a + 8});
                     }
                 mesh = FieldTestMeshes::MakeMesh(corners, sheet);
             }
