@@ -28,7 +28,6 @@
 #include "platform/PrivateFolders.h"
 #include "platform/ProgramArguments.h"
 #include "platform/Reporter.h"
-#include "platform/wx/HoldWindowsDuringModalDialogs.h"
 #include "platform/wx/WxPlatform.h"
 #include "pluginhost/CPluginLibrary.h"
 #include "pluginhost/PluginBundle.h"
@@ -110,8 +109,6 @@ bool CTessorelApp::StartUp(const std::vector<std::string>& arguments)
 {
     // The mesh model draws through functions that the GL library provides.
     InstallMeshRenderer();
-    // A modal dialog holds every other window of the program while it is open.
-    Platform::HoldWindowsDuringModalDialogs();
     Toolbox::CSimpleMesh::SetRenderFunction(Toolbox::DrawSimpleMesh);
     HandOverTrackballCursors();
     // Blob files of blended fields open through the blob registry.
