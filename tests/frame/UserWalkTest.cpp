@@ -665,6 +665,19 @@ protected:
     void HideModeless(const CModelessRow& row, CClose how)
     {
         SelectRowItem(row);
+        const auto shownDialog = [&row]() -> wxDialog*
+        {
+            wxDialog* shown = nullptr;
+            for (wxWindow* window : wxTopLevelWindows)
+                if (auto* found = wxDynamicCast(window, wxDialog);
+                    found && found->IsShown() &&
+                    (found->GetTitle() == row.title || found->GetTitle().StartsWith(wxString(row.title) + " - ")))
+                    shown = found; // a dialog of one document may add that document's name to its title
+            return shown;
+        };
+        // A tree file shows its dialog as it opens: the command would hide it, so it is taken as shown.
+        SettleIdle();
+        if (shownDialog() == nullptr)
         {
             std::unique_ptr<CDialogCloser> question;
             if (row.question != nullptr)
@@ -677,12 +690,7 @@ protected:
             }
         }
         SettleIdle();
-        wxDialog* dialog = nullptr;
-        for (wxWindow* window : wxTopLevelWindows)
-            if (auto* found = wxDynamicCast(window, wxDialog);
-                found && found->IsShown() &&
-                (found->GetTitle() == row.title || found->GetTitle().StartsWith(wxString(row.title) + " - ")))
-                dialog = found; // a dialog of one document may add that document's name to its title
+        wxDialog* dialog = shownDialog();
         ASSERT_NE(nullptr, dialog) << "the command showed no dialog";
         dialog->Raise();
         SettleIdle();
