@@ -8,7 +8,6 @@
 #include "project/CImportQuestions.h"
 #include "project/CSpecimenSet.h"
 #include "project/SplitPath.h"
-#include "project/DescribePointSetImport.h"
 #include "project/DescribeWindows1252Reading.h"
 #include "project/ReadMeshFileStoppable.h"
 #include "project/WhyNameCannotBeStored.h"
@@ -164,9 +163,7 @@ bool CModelDatabase::ImportFile(const std::string& path, int target, CImportQues
     if (extension == ".dta" || extension == ".nts" || extension == ".pts" ||
         CSpecimenSet::LooksLikeNtsys(path))
         return ImportPoints(path, parent, questions, id, missingValue);
-    // A colour set is read by its model; any other file holds nothing the project reads, which a user
-    // importing a landmark file of another program must learn at once.
-    return ImportDocumentFile(path, parent, questions, id, extension != ".color");
+    return ImportDocumentFile(path, parent, questions, id);
 }
 
 bool CModelDatabase::ImportModelFile(const std::string& path, int parent, CImportQuestions& questions,
@@ -241,7 +238,7 @@ bool CModelDatabase::ImportModelFile(const std::string& path, int parent, CImpor
 }
 
 bool CModelDatabase::ImportDocumentFile(const std::string& path, int parent, CImportQuestions& questions,
-                                        int& id, bool sayNoSpecimens)
+                                        int& id)
 {
     id = 0;
     if (!CanWrite())
@@ -267,12 +264,8 @@ bool CModelDatabase::ImportDocumentFile(const std::string& path, int parent, CIm
     }
     if (!ImportDocument(source, name, extension, parent, questions, id))
         return false;
-    std::string note = sayNoSpecimens ? DescribeStoredAsDocument(name + extension) : std::string();
     if (!notes.empty())
-        note += (note.empty() ? name + extension + " was imported. Please note:" : std::string()) + "\n\n" +
-                JoinParagraphs(notes);
-    if (!note.empty())
-        questions.Note(note);
+        questions.Note(name + extension + " was imported. Please note:\n\n" + JoinParagraphs(notes));
     return true;
 }
 
