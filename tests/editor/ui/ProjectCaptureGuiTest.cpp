@@ -197,8 +197,8 @@ TEST_F(ProjectCaptureGuiTest, ClosingTheProjectWhileRecordingFinishesTheMovie)
     EXPECT_GE(avi.frames.size(), 1u);
 }
 
-// A recording that cannot write (here a disk that is full) stops at the first failed frame with one
-// message, however many ticks follow; the dialog can start again.
+// A recording that cannot write (here a disk that is full) is refused at its start, or stops at the first
+// failed frame with one message however many ticks follow; the dialog can start again.
 TEST_F(ProjectCaptureGuiTest, ARecordingThatCannotWriteStopsOnceWithOneMessage)
 {
     CRegistrationView* view = OpenWithSkullInMainSlot();
@@ -212,13 +212,23 @@ TEST_F(ProjectCaptureGuiTest, ARecordingThatCannotWriteStopsOnceWithOneMessage)
     dialog->GetSettings().frameRateText = "50";
     dialog->GetSettings().fileName = path;
     dialog->TransferDataToWindow();
-    ASSERT_TRUE(dialog->StartRecording());
-    PumpUiEvents([&] { return !dialog->IsRecording(); }, 5000);
+    // The movie's header reaches the file as the recording starts, so a full disk refuses the start itself,
+    // saying which file cannot be written; a disk that fills later stops the recording once.
+    const bool started = dialog->StartRecording();
+    if (started)
+        PumpUiEvents([&] { return !dialog->IsRecording(); }, 5000);
     PumpUiEvents([] { return false; }, 300);
     EXPECT_FALSE(dialog->IsRecording()) << "the recording stopped";
     EXPECT_FALSE(view->IsCapturingMovie());
-    ASSERT_EQ(1u, m_reporter.Texts().size()) << testing::PrintToString(m_reporter.Texts());
-    EXPECT_EQ(0u, m_reporter.Texts()[0].find("Unable to write data to stream.")) << m_reporter.Texts()[0];
+    ASSERT_FALSE(m_reporter.Texts().empty());
+    if (started)
+    {
+        ASSERT_EQ(1u, m_reporter.Texts().size()) << testing::PrintToString(m_reporter.Texts());
+        EXPECT_EQ(0u, m_reporter.Texts()[0].find("Unable to write data to stream.")) << m_reporter.Texts()[0];
+    }
+    else
+        EXPECT_NE(std::string::npos, m_reporter.Texts()[0].find("Cannot write to " + path + ".partial"))
+            << m_reporter.Texts()[0];
     EXPECT_TRUE(dialog->FindWindow(CCaptureDialog::kStartId)->IsEnabled());
 }
 
