@@ -153,7 +153,9 @@ void CDatabaseTreeView::OnExport()
         dialog.folder = std::filesystem::path(document->GetFilename().utf8_string()).parent_path().string();
     for (const wxTreeItemId& item : GetSelectedItems())
         dialog.selectedItems.push_back(GetItemIdOf(item));
-    if (dialog.ShowModal() != wxID_OK)
+    // The atlases are found before the dialog shows, so that the search's progress box never stands over
+    // the open dialog (which would then no longer hold the window).
+    if (!dialog.FindAtlases() || dialog.ShowModal() != wxID_OK)
         return;
     m_lastExportFolder = dialog.folder;
     if (app != nullptr && !projectPath.empty())

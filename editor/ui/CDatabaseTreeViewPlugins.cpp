@@ -252,8 +252,9 @@ void CDatabaseTreeView::OnPluginCommand(wxCommandEvent& event)
     dialog.database = database;
     dialog.typeCode = operation.type;
     dialog.selectedItems = PluginCommandRules::CountingItems(state, operation);
-    // A meshes-only operation of type code 1 needs no atlas: the dialog is not shown.
-    if (operation.type != 1 && dialog.ShowModal() != wxID_OK)
+    // A meshes-only operation of type code 1 needs no atlas: the dialog is not shown. The atlases are
+    // found before the dialog shows (see CExportDialog::FindAtlases).
+    if (operation.type != 1 && (!dialog.FindAtlases() || dialog.ShowModal() != wxID_OK))
         return;
     const auto jobs =
         operation.type == 1 ? MakePluginJobs(*database, operation.type, dialog.selectedItems) : dialog.jobs;

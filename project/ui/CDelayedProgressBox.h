@@ -12,6 +12,9 @@ class wxWindow;
 // that short work flashes nothing. Until then Update costs a clock reading; once shown (centred on the
 // window of its parent, or of the nearest shown window above it, and kept on the display), an Update moves
 // the bar and lets the window draw and answer at most every 50 ms, and costs a clock reading in between.
+// A shown box holds every other window of the program (it disables them until it goes). A modal dialog
+// already on the screen does not get its own hold back from the toolkit once it is enabled again: work with
+// a box runs before a dialog shows or after it has closed.
 class CDelayedProgressBox
 {
 public:

@@ -126,7 +126,11 @@ bool CExportDialog::TransferDataToWindow()
         CExportProjectCopy::DefaultName(CExportSelection::NormaliseFolder(startFolder),
                                         projectFileName.empty() ? "database.tess" : projectFileName)));
     m_ntsysName->SetValue(wxString::FromUTF8(ntsysFileName.empty() ? "landmarks.dta" : ntsysFileName));
-    m_selection.Initialize(database, selectedItems);
+    if (!m_searched && !FindAtlases())
+    {
+        // The modal loop has not started yet: end it from the first event it handles.
+        CallAfter([this]() { EndModal(wxID_CANCEL); });
+    }
     FillAtlasList();
     m_formats->Clear();
     for (const CExportSelection::CFormatEntry& entry : m_selection.GetFormatEntries())
@@ -155,37 +159,46 @@ void CExportDialog::ShowAllFormats()
     Layout();
 }
 
+bool CExportDialog::FindAtlases()
+{
+    m_searched = true;
+    m_selection.Initialize(database, selectedItems);
+    m_candidates.clear();
+    m_bestCandidate = -1;
+    const std::vector<int> specimens = m_selection.GetSpecimens();
+    m_hasSpecimens = !specimens.empty();
+    if (!m_hasSpecimens)
+        return true;
+    std::vector<int> unreadable;
+    // The search grows with the study: it runs on a worker, with progress and Cancel when it takes long.
+    bool cancelled = false;
+    m_bestCandidate = FindAtlasesShowingProgress(GetParent(), GetTitle(), *database, specimens, m_candidates,
+                                                 unreadable, cancelled);
+    if (cancelled)
+        return false;
+    for (std::size_t i = 0; i < unreadable.size(); ++i)
+        Platform::ShowMessage("An error occurred while reading the landmark data.");
+    if (m_candidates.empty())
+    {
+        Platform::ShowMessage(kNoCommonAtlas);
+        return false;
+    }
+    return true;
+}
+
 void CExportDialog::FillAtlasList()
 {
     m_atlas->Clear();
-    const std::vector<int> specimens = m_selection.GetSpecimens();
-    if (specimens.empty())
+    if (!m_hasSpecimens)
     {
         m_atlas->Append("none", reinterpret_cast<void*>(std::intptr_t{0}));
         m_atlas->SetSelection(0);
         return;
     }
-    std::vector<CExportAtlasCandidate> candidates;
-    std::vector<int> unreadable;
-    // The search grows with the study: it runs on a worker, with progress and Cancel when it takes long.
-    bool cancelled = false;
-    const int best = FindAtlasesShowingProgress(GetParent(), GetTitle(), *database, specimens, candidates,
-                                                unreadable, cancelled);
-    if (cancelled)
-    {
-        // The modal loop has not started yet: end it from the first event it handles.
-        CallAfter([this]() { EndModal(wxID_CANCEL); });
-        return;
-    }
-    for (std::size_t i = 0; i < unreadable.size(); ++i)
-        Platform::ShowMessage("An error occurred while reading the landmark data.");
+    const std::vector<CExportAtlasCandidate>& candidates = m_candidates;
+    const int best = m_bestCandidate;
     if (candidates.empty())
-    {
-        Platform::ShowMessage(kNoCommonAtlas);
-        // The modal loop has not started yet: end it from the first event it handles.
-        CallAfter([this]() { EndModal(wxID_CANCEL); });
         return;
-    }
     // The list shows the names sorted (without regard to case, then with), filled in one call.
     std::vector<std::size_t> order(candidates.size());
     std::iota(order.begin(), order.end(), std::size_t{0});

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "landmarks/CPrimitiveSelection.h"
+#include "project/FindExportAtlases.h"
 #include "project/CExportSelection.h"
 
 #include <wx/dialog.h>
@@ -41,9 +42,17 @@ public:
 
     explicit CExportDialog(wxWindow* parent);
 
+    // Finds the atlases the chosen specimens (database, selectedItems) are paired with, before ShowModal:
+    // a study of thousands shows a progress box with Cancel meanwhile, which would take the window's hold
+    // away from a dialog already on the screen (the toolkit's modality does not survive the dialog being
+    // disabled under the box). Answers false when the command ends here: Cancel was pressed in the box, or
+    // the specimens share no atlas (the user is told). ShowModal runs it itself when it has not run.
+    bool FindAtlases();
+
     // Fills the controls from the members and the application settings. Ends the dialog with Cancel when
-    // the specimens share no atlas. The offered project-copy name is never a project file the program has
-    // open; OK refuses such a target (with a message naming the open project) and keeps the dialog open.
+    // FindAtlases, run here when it has not run, answers false. The offered project-copy name is never a
+    // project file the program has open; OK refuses such a target (with a message naming the open project)
+    // and keeps the dialog open.
     bool TransferDataToWindow() override;
 
     // In: set before ShowModal.
@@ -85,6 +94,12 @@ private:
     void SelectAtlas();
 
     CExportSelection m_selection;
+    // What FindAtlases found: whether it ran and whether there were specimens, the atlases offered and the
+    // index of the one preselected.
+    bool m_searched = false;
+    bool m_hasSpecimens = false;
+    std::vector<CExportAtlasCandidate> m_candidates;
+    int m_bestCandidate = -1;
     // The groups chosen per atlas item id, kept while the dialog lives.
     std::map<int, std::vector<int>> m_groupsPerAtlas;
     wxListBox* m_formats = nullptr;

@@ -6,6 +6,7 @@
 
 #include <wx/listbox.h>
 #include <wx/odcombo.h>
+#include <wx/progdlg.h>
 #include <wx/timer.h>
 
 #include <functional>
@@ -20,6 +21,15 @@ inline CExportDialog* FilledExportDialog()
                       ? static_cast<wxOwnerDrawnComboBox*>(dialog->FindWindow(CExportDialog::kAtlasId))
                       : nullptr;
     return atlas != nullptr && atlas->GetCount() > 0 ? dialog : nullptr;
+}
+
+// The progress box shown on the screen, or null.
+inline wxGenericProgressDialog* ShownProgressBox()
+{
+    for (wxWindow* window : wxTopLevelWindows)
+        if (auto* found = dynamic_cast<wxGenericProgressDialog*>(window); found && found->IsShownOnScreen())
+            return found;
+    return nullptr;
 }
 
 // Acts on the Export dialog once it runs modally with its atlases (FilledExportDialog), from a timer.

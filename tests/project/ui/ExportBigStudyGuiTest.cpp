@@ -31,15 +31,6 @@ class ExportPairedStudyGuiTest : public CProjectWindowFixture
 protected:
     void MakeProject() override { MakeStudyProject(m_folder, m_path, 5000, 20, true); }
 };
-
-// The progress box shown on the screen, or null.
-wxGenericProgressDialog* ShownProgressBox()
-{
-    for (wxWindow* window : wxTopLevelWindows)
-        if (auto* found = dynamic_cast<wxGenericProgressDialog*>(window); found && found->IsShownOnScreen())
-            return found;
-    return nullptr;
-}
 } // namespace
 
 TEST_F(ExportBigStudyGuiTest, TheDialogOpensForTwoThousandSpecimens)
