@@ -317,7 +317,8 @@ public:
 
     // Imports a file by its extension into the group enclosing target (FindEnclosingGroup): ".ply", ".stl"
     // and ".obj" as a model (ImportModelFile), ".pts" and ".dta" as point sets (ImportPoints, reading with
-    // missingValue), anything else as a document (ImportDocumentFile). Out: id - the new item.
+    // missingValue), anything else as a document (ImportDocumentFile, which says that the file added no
+    // specimens unless it is a colour set). Out: id - the new item.
     bool ImportFile(const std::string& path, int target, CImportQuestions& questions, int& id,
                     const std::string& missingValue = "9999");
     // A mesh file (".ply" stored as it is; ".stl" and ".obj" converted to binary PLY) with the landmark
@@ -325,8 +326,10 @@ public:
     // asked about ten times a second while the mesh is read and once it is stored: false (Cancel) leaves
     // nothing of the file and sets questions.stopped. Out: id - the model.
     bool ImportModelFile(const std::string& path, int parent, CImportQuestions& questions, int& id);
-    // Any other file, attached as a document (ImportDocument). Out: id - the document.
-    bool ImportDocumentFile(const std::string& path, int parent, CImportQuestions& questions, int& id);
+    // Any other file, attached as a document (ImportDocument). With sayNoSpecimens the note says that the
+    // file was stored as a document and which formats landmarks are read from. Out: id - the document.
+    bool ImportDocumentFile(const std::string& path, int parent, CImportQuestions& questions, int& id,
+                            bool sayNoSpecimens = false);
     // A ".pts" or NTSys file: each specimen is stored as ImportPoints2 stores it, after one merge question
     // that names the specimens meeting landmarks and the file; a titled NTSys file (an unlabelled one is
     // titled after the file) goes into the item of its title (a new group when there is none). A file
@@ -568,6 +571,7 @@ private:
         std::vector<std::string> created; // specimens the project did not hold before
         std::vector<std::string> sampled; // merges that left out rows of curve and patch samples
         int sampleRows = 0;               // how many rows each of those left out
+        int removedLandmarks = 0;         // measured landmarks a Replace removed (CReplaceLoss)
         std::vector<int> items;           // the item of each specimen stored, in order
     };
     // Stores one specimen's points as landmark data of the item named name (a new points item under
@@ -578,14 +582,20 @@ private:
     // digits hold them (CSpecimenSet::CSpecimen::within); empty: compared exactly. rowNames - the file's
     // row names (CSpecimenSet::GetRowNames): a merge into held landmarks leaves out the rows that are
     // samples of curves and patches (IsSampleRowName), which restate the specimen's curves and patches.
-    // samples - the specimen's traced samples (CImportQuestions::traceSamples): when a merge into held
-    // landmarks would add a row lying on one of them (within the file's digits), it leaves out the last
-    // rows, from where on each lies on one or is missing (the rows an export writes after single points).
+    // samples - the specimen's traced samples (CImportQuestions::traceSamples): when the file's last rows
+    // are these samples in their order and number (within the file's digits; missing rows between them
+    // allowed), as an export writes them after the single points, and a merge into held landmarks would
+    // add among them, those rows are left out. Rows named as samples and traced samples are left out only
+    // of a specimen that holds curves or patches.
     bool StorePoints(const CSimplePointSet& points, const std::string& name, int parent,
                      CImportQuestions& questions, std::string& readError, CPointsStoreNotes& notes,
                      const std::vector<Toolbox::CPoint<float>>& within = {},
                      const std::vector<std::string>& rowNames = {},
                      const std::vector<Toolbox::CPoint<float>>& samples = {});
+    // Empties, in the stored landmark data of each specimen of partners (project names), the records
+    // that pair it with the specimen name, whose landmarks a Replace took: a pairing is kept on both
+    // sides. Takes no lock. Returns false when a store failed.
+    bool DropPairingsWith(const std::string& name, const std::vector<std::string>& partners);
     // Stores every specimen of a point-set file under target, all or none: a specimen whose landmarks
     // cannot be read, a failed store, an error thrown, Cancel in questions.keepGoing or a cancelled
     // question takes back all of the file. Out: failure - the reason when the file was taken back for a

@@ -8,6 +8,7 @@
 #include "project/CImportQuestions.h"
 #include "project/CSpecimenSet.h"
 #include "project/SplitPath.h"
+#include "project/DescribePointSetImport.h"
 #include "project/DescribeWindows1252Reading.h"
 #include "project/ReadMeshFileStoppable.h"
 #include "project/WhyNameCannotBeStored.h"
@@ -163,7 +164,9 @@ bool CModelDatabase::ImportFile(const std::string& path, int target, CImportQues
     if (extension == ".dta" || extension == ".nts" || extension == ".pts" ||
         CSpecimenSet::LooksLikeNtsys(path))
         return ImportPoints(path, parent, questions, id, missingValue);
-    return ImportDocumentFile(path, parent, questions, id);
+    // A colour set is read by its model; any other file holds nothing the project reads, which a user
+    // importing a landmark file of another program must learn at once.
+    return ImportDocumentFile(path, parent, questions, id, extension != ".color");
 }
 
 bool CModelDatabase::ImportModelFile(const std::string& path, int parent, CImportQuestions& questions,
@@ -238,7 +241,7 @@ bool CModelDatabase::ImportModelFile(const std::string& path, int parent, CImpor
 }
 
 bool CModelDatabase::ImportDocumentFile(const std::string& path, int parent, CImportQuestions& questions,
-                                        int& id)
+                                        int& id, bool sayNoSpecimens)
 {
     id = 0;
     if (!CanWrite())
@@ -264,8 +267,12 @@ bool CModelDatabase::ImportDocumentFile(const std::string& path, int parent, CIm
     }
     if (!ImportDocument(source, name, extension, parent, questions, id))
         return false;
+    std::string note = sayNoSpecimens ? DescribeStoredAsDocument(name + extension) : std::string();
     if (!notes.empty())
-        questions.Note(name + extension + " was imported. Please note:\n\n" + JoinParagraphs(notes));
+        note += (note.empty() ? name + extension + " was imported. Please note:" : std::string()) + "\n\n" +
+                JoinParagraphs(notes);
+    if (!note.empty())
+        questions.Note(note);
     return true;
 }
 

@@ -100,45 +100,45 @@ CLandmarkRows KeepLandmarkRows(const CSimplePointSet& points,
     return kept;
 }
 
-// Whether p lies on one of samples within twice its tolerance (one unit of the file's last digit), or
-// without tolerances within 5e-6 of its coordinates' size (six significant digits).
+// Whether p lies on sample within twice its tolerance (one unit of the file's last digit), or without
+// tolerances within 5e-6 of its coordinates' size (six significant digits).
 bool LiesOnSample(const Toolbox::CPoint<float>& p, const Toolbox::CPoint<float>* within,
-                  const std::vector<Toolbox::CPoint<float>>& samples)
+                  const Toolbox::CPoint<float>& sample)
 {
     const float size = std::max({std::abs(p.x), std::abs(p.y), std::abs(p.z)});
     const Toolbox::CPoint<float> w = within
                                          ? Toolbox::CPoint<float>(2 * within->x, 2 * within->y, 2 * within->z)
                                          : Toolbox::CPoint<float>(5e-6f * size, 5e-6f * size, 5e-6f * size);
-    return std::any_of(samples.begin(), samples.end(),
-                       [&](const Toolbox::CPoint<float>& s) {
-                           return std::abs(s.x - p.x) <= w.x && std::abs(s.y - p.y) <= w.y &&
-                                  std::abs(s.z - p.z) <= w.z;
-                       });
+    return std::abs(sample.x - p.x) <= w.x && std::abs(sample.y - p.y) <= w.y && std::abs(sample.z - p.z) <= w.z;
 }
 
-// Leaves out of kept the rows of curve and patch samples of a file that does not name its rows: the last
-// rows, from where on each lies on one of samples or is missing (an export writes the single points first,
-// then the samples; rows on control points would become single points, missing ones missing landmarks).
-// Only when merging kept into data would add a landmark among them that lies on a sample: a file whose
-// rows all restate held landmarks is merged as it is.
+// Leaves out of kept the rows of curve and patch samples of a file that does not name its rows, as an
+// export writes them after the single points: the last rows, whose present ones are the samples one by
+// one in their order and number (missing rows are those of a primitive the export could not trace). A
+// trailing run that is not all the samples in order (a new landmark on a curve's end, a sample row left
+// out) leaves out nothing, and so does a file whose rows all restate held landmarks.
 void LeaveOutSampleRows(CLandmarkRows& kept, const CLandmarkData& data,
                         const std::vector<Toolbox::CPoint<float>>& samples)
 {
-    auto onSample = [&](int i)
-    {
-        const auto k = static_cast<std::size_t>(i);
-        return !kept.points.IsMissing(i) &&
-               LiesOnSample(*kept.points.GetPoint(i), k < kept.within.size() ? &kept.within[k] : nullptr,
-                            samples);
-    };
+    std::size_t unmatched = samples.size();
     int first = kept.points.GetCount();
-    while (first > 0 && (kept.points.IsMissing(first - 1) || onSample(first - 1)))
-        --first;
+    for (; unmatched > 0 && first > 0; --first)
+    {
+        const int i = first - 1;
+        if (kept.points.IsMissing(i))
+            continue;
+        const auto k = static_cast<std::size_t>(i);
+        if (!LiesOnSample(*kept.points.GetPoint(i), k < kept.within.size() ? &kept.within[k] : nullptr,
+                          samples[unmatched - 1]))
+            return;
+        --unmatched;
+    }
+    if (unmatched > 0)
+        return;
     CLandmarkData trial = data;
     CAddedLandmarks added;
     AddPointSetToLandmarkData(kept.points, trial, true, &added, kept.within);
-    if (std::none_of(added.points.begin(), added.points.end(),
-                     [&](int i) { return i >= first && onSample(i); }))
+    if (std::none_of(added.points.begin(), added.points.end(), [&](int i) { return i >= first; }))
         return;
     kept.points.Resize(first);
     kept.within.resize(std::min(kept.within.size(), static_cast<std::size_t>(first)));
@@ -277,7 +277,7 @@ bool CModelDatabase::ImportPoints(const std::string& path, int parent, CImportQu
     for (const std::string& paragraph :
          {DescribeSampleRowsLeftOut(stored.sampleRows, stored.sampled),
           DescribeAddedLandmarksNote(stored.added), DescribeFilledLandmarksNote(stored.filled),
-          DescribeReplaceLossNote(stored.replaced, stored.lost)})
+          DescribeReplaceLossNote(stored.replaced, stored.lost, stored.removedLandmarks)})
     {
         if (!paragraph.empty())
             notes.push_back(paragraph);
@@ -419,7 +419,7 @@ bool CModelDatabase::ImportPoints2(const CSimplePointSet& points, const std::str
         std::string note;
         for (const std::string& paragraph :
              {DescribeAddedLandmarksNote(stored.added), DescribeFilledLandmarksNote(stored.filled),
-              DescribeReplaceLossNote(stored.replaced, stored.lost)})
+              DescribeReplaceLossNote(stored.replaced, stored.lost, stored.removedLandmarks)})
             if (!paragraph.empty())
                 note += (note.empty() ? "" : "\n\n") + paragraph;
         if (!note.empty())
@@ -458,6 +458,8 @@ bool CModelDatabase::StorePoints(const CSimplePointSet& points, const std::strin
     }
     const bool replace = holds && questions.mergeAnswer != CImportQuestions::kMerge;
     CLandmarkData data;
+    std::vector<std::string> partners; // who loses a pairing with the specimen by a Replace
+    std::vector<unsigned char> held;           // the stored landmark data's bytes
     if (child != 0)
     {
         Toolbox::CMemoryFile stored;
@@ -475,7 +477,11 @@ bool CModelDatabase::StorePoints(const CSimplePointSet& points, const std::strin
             KeepPartnersInProject(*this, name, loss);
             if (!loss.IsEmpty())
                 notes.lost.push_back(DescribeReplaceLossLine(name, loss));
+            notes.removedLandmarks += static_cast<int>(loss.blanked.size() + loss.dropped.size());
+            partners = std::move(loss.partners);
         }
+        if (read)
+            held.assign(stored.GetBuffer(), stored.GetBuffer() + stored.GetSize());
         if (replace)
         {
             data = CLandmarkData();
@@ -485,9 +491,13 @@ bool CModelDatabase::StorePoints(const CSimplePointSet& points, const std::strin
     // A landmark file is taken as written: each of its landmarks keeps its own point and index.
     const int heldSingles = data.GetNumberOfSinglePoints();
     CAddedLandmarks added;
+    // Rows named as samples restate curves and patches; a specimen without any (its landmarks replaced by
+    // a file's rows) holds such rows as landmarks of its own, and meets them as any other row.
+    const bool sampled = data.GetNumberOfCurves() > 0 || data.GetNumberOfPatches() > 0 ||
+                         data.GetNumberOfFlexiblePatches() > 0;
     if (holds && !replace)
     {
-        CLandmarkRows kept = KeepLandmarkRows(points, within, rowNames);
+        CLandmarkRows kept = KeepLandmarkRows(points, within, sampled ? rowNames : std::vector<std::string>{});
         if (!samples.empty())
             LeaveOutSampleRows(kept, data, samples);
         AddPointSetToLandmarkData(kept.points, data, true, &added, kept.within);
@@ -525,11 +535,49 @@ bool CModelDatabase::StorePoints(const CSimplePointSet& points, const std::strin
         notes.created.push_back(name);
     }
     notes.items.push_back(specimen);
+    // Landmark data the file left as it was is not written again: a merge that changes nothing leaves
+    // the project file as it was.
+    const auto length = static_cast<std::size_t>(stream.Tell());
+    if (child != 0 && held.size() == length && std::equal(held.begin(), held.end(), stream.GetBuffer()))
+        return DropPairingsWith(name, partners);
     if (child != 0)
-        return SetFileDataUnlocked(child, stream);
+        return SetFileDataUnlocked(child, stream) && DropPairingsWith(name, partners);
     const unsigned reserve = std::max(2u * static_cast<unsigned>(stream.Tell()), 1000u);
     return CreateFileItem(kTypeDocument, kCorrespondenceName, name + ".corr", specimen, stream, reserve,
                           false, child);
+}
+
+bool CModelDatabase::DropPairingsWith(const std::string& name, const std::vector<std::string>& partners)
+{
+    for (const std::string& partner : partners)
+    {
+        const int specimen = FindSpecimenByTitle(partner);
+        const int child = specimen != 0 ? FindChildByExtension(specimen, ".corr") : 0;
+        Toolbox::CMemoryFile stored;
+        CLandmarkData data;
+        bool newerVersion = false;
+        if (child == 0 || !GetFileDataUnlocked(child, stored) || !data.Read(stored, newerVersion))
+            continue;
+        bool changed = false;
+        for (int i = 0; i < data.GetNumberOfCorrespondences(); ++i)
+        {
+            COneWayCurveCorrespondence& c = *data.GetCorrespondence(i);
+            if (!c.HasPairs() || !data.IsOwnCorrespondence(i) || !SameFileTitle(c.GetNameB(), name))
+                continue;
+            COneWayCurveCorrespondence emptied;
+            emptied.SetNameA(c.GetNameA());
+            emptied.SetNameB(c.GetNameB());
+            c = emptied;
+            changed = true;
+        }
+        if (!changed)
+            continue;
+        Toolbox::CMemoryFile stream;
+        stream.SetLittleEndian(IsLittleEndian());
+        if (!data.Write(stream) || !SetFileDataUnlocked(child, stream))
+            return false;
+    }
+    return true;
 }
 
 bool CModelDatabase::HoldsLandmarksUnlocked(int child, CReplaceLoss* loss, const CSimplePointSet* file)

@@ -18,11 +18,16 @@ const std::string& MissingText(const std::string& missingValue)
     return missingValue.empty() ? kDefault : missingValue;
 }
 
-// Reads three coordinates; a missing-data word marks the point missing. false with error otherwise.
+// R's text for a missing value, which no number is read as.
+constexpr const char* kRMissing = "NA";
+
+// Reads three coordinates; the missing-data word, or R's "NA" (isNa), marks the point missing. false
+// with error otherwise.
 bool ReadCoordinates(CTextScanner& scanner, const std::string& missing, int index,
                      Toolbox::CPoint<float>& point, Toolbox::CPoint<float>& within, bool& isMissing,
-                     std::string& error)
+                     bool& isNa, std::string& error)
 {
+    isNa = false;
     float values[3] = {0, 0, 0};
     float tolerances[3] = {0, 0, 0};
     isMissing = false;
@@ -37,10 +42,13 @@ bool ReadCoordinates(CTextScanner& scanner, const std::string& missing, int inde
         }
         if (EqualNoCase(word, missing))
             isMissing = true;
+        else if (word == kRMissing)
+            isMissing = isNa = true;
         else if (!ParseNumber(word, value, tolerances[k]))
         {
             error = "line " + std::to_string(scanner.GetLine()) + ": point " + std::to_string(index + 1) +
-                    " has \"" + word + "\" where a number is expected";
+                    " has \"" + word + "\" where a number is expected (a missing landmark is given as \"" +
+                    missing + "\", the setting \"Missing value\" under Tools > Options..., or as NA)";
             return false;
         }
     }
@@ -139,6 +147,7 @@ bool CNamedPointSet::Read(Toolbox::CGenericFile& stream, const std::string& miss
     std::vector<Toolbox::CPoint<float>> readWithin;
     readPoints.Reserve(count);
     readNames.reserve(static_cast<std::size_t>(count));
+    int naPoints = 0;
     for (int i = 0; i < count; ++i)
     {
         std::string name = std::to_string(i);
@@ -149,8 +158,10 @@ bool CNamedPointSet::Read(Toolbox::CGenericFile& stream, const std::string& miss
         }
         Toolbox::CPoint<float> point, tolerance;
         bool isMissing = false;
-        if (!ReadCoordinates(scanner, missing, i, point, tolerance, isMissing, error))
+        bool isNa = false;
+        if (!ReadCoordinates(scanner, missing, i, point, tolerance, isMissing, isNa, error))
             return false;
+        naPoints += isNa ? 1 : 0;
         readWithin.push_back(tolerance);
         readPoints.AddPoint(isMissing ? Toolbox::CPoint<float>() : point, isMissing, 0);
         readNames.push_back(std::move(name));
@@ -160,6 +171,7 @@ bool CNamedPointSet::Read(Toolbox::CGenericFile& stream, const std::string& miss
     names = std::move(readNames);
     within = std::move(readWithin);
     wordsAfterPoints = after;
+    missingAsNa = naPoints;
     return true;
 }
 

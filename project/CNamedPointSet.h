@@ -34,8 +34,9 @@ public:
     // Writes the list to path as a whole (a temporary file renamed over path). Out: error - why it failed.
     bool WriteFile(const std::string& path, const std::string& missingValue, std::string& error) const;
 
-    // Reads a list from the stream's position. A coordinate equal to missingValue (ignoring case) marks
-    // its point missing; every other coordinate must be a number.
+    // Reads a list from the stream's position. A coordinate equal to missingValue (ignoring case), or
+    // "NA" (a missing value as R writes it, never a number), marks its point missing; every other
+    // coordinate must be a number.
     // Out: points, names, wordsAfterPoints - replaced on success, unchanged on failure; error - on failure
     //      the line and what was expected. Returns false for a version line without a count, a count that is
     //      not a non-negative integer or exceeds what the data can hold, a word that is not a number, or data
@@ -51,6 +52,8 @@ public:
     CSimplePointSet normals;
     // The number of words after the declared points that the last successful Read left unread.
     std::size_t wordsAfterPoints = 0;
+    // The points the last successful Read took as missing from "NA" where missingValue is another text.
+    int missingAsNa = 0;
     // Per point, how far each coordinate may lie from a stored value and still be that value, as the
     // file's digits hold it (ParseNumber); filled by Read, ignored by Write.
     std::vector<Toolbox::CPoint<float>> within;

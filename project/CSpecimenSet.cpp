@@ -497,6 +497,11 @@ bool CSpecimenSet::ReadFile(const std::string& path, const std::string& missingV
         m_notes.clear();
         if (converted)
             m_notes.push_back(DescribeWindows1252Reading("The file's name is", m_specimens[0].name));
+        if (named.missingAsNa > 0)
+            m_notes.push_back(
+                std::to_string(named.missingAsNa) + (named.missingAsNa == 1 ? " landmark is" : " landmarks are") +
+                " given as \"NA\", as R writes a missing value: read as missing. The setting \"Missing "
+                "value\" (Tools > Options...) marks missing landmarks with \"" + m_missingText + "\".");
         if (named.wordsAfterPoints > 0)
             m_notes.push_back("The file declares " + std::to_string(named.points.GetCount()) +
                               " points, but " + std::to_string(named.wordsAfterPoints) +

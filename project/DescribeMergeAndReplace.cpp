@@ -100,6 +100,7 @@ CReplaceLoss& CReplaceLoss::operator+=(const CReplaceLoss& other)
     curves += other.curves;
     patches += other.patches;
     blanked.insert(blanked.end(), other.blanked.begin(), other.blanked.end());
+    dropped.insert(dropped.end(), other.dropped.begin(), other.dropped.end());
     std::unordered_set<std::string> keys = KeysOf(partners);
     for (const std::string& partner : other.partners)
         AddOnce(partners, keys, partner);
@@ -117,6 +118,7 @@ CReplaceLoss SumReplaceLosses(const std::vector<CReplaceLoss>& losses)
         sum.curves += loss.curves;
         sum.patches += loss.patches;
         sum.blanked.insert(sum.blanked.end(), loss.blanked.begin(), loss.blanked.end());
+        sum.dropped.insert(sum.dropped.end(), loss.dropped.begin(), loss.dropped.end());
         for (const std::string& partner : loss.partners)
             AddOnce(sum.partners, keys, partner);
     }
@@ -132,6 +134,14 @@ CReplaceLoss FindReplaceLoss(const CLandmarkData& data, const CSimplePointSet* f
         const int point = data.GetSinglePoint(s).GetPointIndex();
         if (point >= 0 && !data.GetPoint(point).missing && file->IsMissing(s))
             loss.blanked.push_back(s + 1);
+    }
+    // Every stored landmark past the file's rows goes: Replace keeps nothing the file does not give.
+    for (int s = file == nullptr ? data.GetNumberOfSinglePoints() : file->GetCount();
+         s < data.GetNumberOfSinglePoints(); ++s)
+    {
+        const int point = data.GetSinglePoint(s).GetPointIndex();
+        if (point >= 0 && point < data.GetNumberOfPoints() && !data.GetPoint(point).missing)
+            loss.dropped.push_back(s + 1);
     }
     std::unordered_set<std::string> keys;
     loss.pairings = data.GetNumberOfCorrespondences();
@@ -153,8 +163,15 @@ CReplaceLoss FindReplaceLoss(const CLandmarkData& data, const CSimplePointSet* f
 std::string DescribeReplaceLoss(const CReplaceLoss& loss)
 {
     std::vector<std::string> parts;
+    // Both kinds of measured landmarks in one part, so that the list's "and" does not split them.
+    std::string measured;
     if (!loss.blanked.empty())
-        parts.push_back("measured " + NameLandmarks(loss.blanked) + ", which the file gives as missing");
+        measured = "measured " + NameLandmarks(loss.blanked) + ", which the file gives as missing";
+    if (!loss.dropped.empty())
+        measured += (measured.empty() ? "" : ", and ") + std::string("measured ") + NameLandmarks(loss.dropped) +
+                    ", which the file does not give";
+    if (!measured.empty())
+        parts.push_back(measured);
     if (loss.pairings > 0)
         parts.push_back(Count(loss.pairings, "pairing", "pairings"));
     if (loss.dimensions > 0)
@@ -189,7 +206,7 @@ std::string DescribeReplaceLossLine(const std::string& name, const CReplaceLoss&
 }
 
 std::string DescribeReplaceLossNote(const std::vector<std::string>& replaced,
-                                    const std::vector<std::string>& lines)
+                                    const std::vector<std::string>& lines, int removed)
 {
     if (replaced.empty())
         return {};
@@ -199,6 +216,9 @@ std::string DescribeReplaceLossNote(const std::vector<std::string>& replaced,
     if (const std::string lost = Paragraph("These specimens lost what the file does not give:", lines);
         !lost.empty())
         text += "\n" + lost;
+    if (removed > 0)
+        text += "\nReplace removed " + Count(removed, "measured landmark", "measured landmarks") +
+                " in all that the file does not give or gives as missing.";
     return text;
 }
 

@@ -17,13 +17,16 @@ struct CReplaceLoss
     int patches = 0; // patches and flexible patches
     // The landmarks (numbered from 1) held measured that the file replacing them gives as missing.
     std::vector<int> blanked;
+    // The landmarks (numbered from 1) held measured past the rows of the file replacing them.
+    std::vector<int> dropped;
     // The specimens paired with it, which lose that pairing too (a pairing is kept on both sides), each
     // once, in the order found.
     std::vector<std::string> partners;
 
     bool IsEmpty() const
     {
-        return pairings == 0 && dimensions == 0 && curves == 0 && patches == 0 && blanked.empty();
+        return pairings == 0 && dimensions == 0 && curves == 0 && patches == 0 && blanked.empty() &&
+               dropped.empty();
     }
     // Adds the counts, and the partners not held yet. [O(partners + other.partners)]
     CReplaceLoss& operator+=(const CReplaceLoss& other);
@@ -35,11 +38,12 @@ CReplaceLoss SumReplaceLosses(const std::vector<CReplaceLoss>& losses);
 // The pairings, dimensions, curves and patches that data holds; as partners the names B of its
 // correspondences that pair anything, other than data's own specimen (model name, when set). With file
 // (the points that replace data, taken as written: row i becomes single point i): as blanked the single
-// points data holds measured whose row the file gives as missing.
+// points data holds measured whose row the file gives as missing, as dropped those it holds measured past
+// the file's rows.
 CReplaceLoss FindReplaceLoss(const CLandmarkData& data, const CSimplePointSet* file = nullptr);
 
 // The loss by count, the kinds that are not 0 only: "measured landmark 4, which the file gives as
-// missing, 2 pairings, 1 dimension (the calibration with it), 3 curves and 1 patch". Empty for an empty
+// missing, measured landmarks 6 and 7, which the file does not give, 2 pairings, 1 dimension (the calibration with it), 3 curves and 1 patch". Empty for an empty
 // loss (for one specimen's loss: the landmark numbers of a sum are those of several specimens).
 std::string DescribeReplaceLoss(const CReplaceLoss& loss);
 
@@ -53,10 +57,11 @@ std::string DescribeReplaceLossQuestion(const std::vector<std::string>& lines, c
 std::string DescribeReplaceLossLine(const std::string& name, const CReplaceLoss& loss);
 
 // The import note's paragraph on a Replace: the specimens whose stored landmarks the file replaced (three
-// named), then those that lost what the file does not give (DescribeReplaceLossLine lines). Empty
-// without replaced specimens.
+// named), those that lost what the file does not give (DescribeReplaceLossLine lines), then the count of
+// measured landmarks removed (removed: blanked and dropped of every specimen). Empty without replaced
+// specimens.
 std::string DescribeReplaceLossNote(const std::vector<std::string>& replaced,
-                                    const std::vector<std::string>& lines);
+                                    const std::vector<std::string>& lines, int removed = 0);
 
 // The line of a specimen whose missing landmarks a merge gave the file's values: "f05: landmark 4" or
 // "f05: landmarks 4 and 6" (rows of the file, from 0). Empty without rows.

@@ -45,3 +45,12 @@ std::string DescribePointSetImport(const std::string& fileName, const CSpecimenS
         text += "\n\n" + paragraph;
     return text;
 }
+
+std::string DescribeStoredAsDocument(const std::string& fileName)
+{
+    return fileName +
+           " was stored in the project as a document: it was not read as landmarks, so it added no "
+           "specimens.\n\nLandmarks are imported from \".pts\" files (one specimen each) and NTSys "
+           "\".dta\" and \".nts\" files (many specimens); meshes from \".ply\", \".stl\" and \".obj\" "
+           "files. Write the landmarks in one of these formats and import that file.";
+}

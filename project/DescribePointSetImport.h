@@ -16,3 +16,7 @@ constexpr std::size_t kMaxSpecimenLines = 20;
 // In:  fileName - the file's name as the user knows it; set - the specimens as imported.
 std::string DescribePointSetImport(const std::string& fileName, const CSpecimenSet& set,
                                    const std::vector<std::string>& notes);
+
+// The note of a file the import stored as a document, as it reads no specimens from it: "<fileName> was
+// stored in the project as a document: ..." with the formats landmarks and meshes are read from.
+std::string DescribeStoredAsDocument(const std::string& fileName);

@@ -247,7 +247,11 @@ TEST_F(CModelDatabaseFullDiskTest, FailedImportReportsAndLeavesTheProjectAsItWas
         database.SetLimit(-1);
         CImportQuestions again;
         EXPECT_TRUE(test.run(*this, database, again));
-        EXPECT_TRUE(again.messages.empty());
+        // A document holds no specimens, and the import says so; nothing else is said.
+        const bool document = std::string(test.name).rfind("Document", 0) == 0;
+        ASSERT_EQ(document ? 1u : 0u, again.messages.size());
+        if (document)
+            EXPECT_NE(std::string::npos, again.messages[0].find("was stored in the project as a document"));
         EXPECT_NE(table, ItemTable(database));
     }
 }

@@ -12,22 +12,24 @@
 #include "toolbox/CProgressManager.h"
 
 #include <filesystem>
+#include <fstream>
 
 using namespace ProjectTest;
 
 namespace
 {
 
-// A study of count specimens f01, f02, ... of seven landmarks (landmark i of row r at x = i + 1 + 100 r);
-// f05's landmark 4 written as missing (the file's missing value) where blank is set.
-std::string Study(int count, bool blank, const std::string& missing = "NA")
+// A study of count specimens f01, f02, ... of seven landmarks, or of landmarks (landmark i of row r at
+// x = i + 1 + 100 r); f05's landmark 4 written as missing (the file's missing value) where blank is set.
+std::string Study(int count, bool blank, const std::string& missing = "NA", int landmarks = 7)
 {
-    std::string text = "1 " + std::to_string(count) + "L 21 1 " + missing + " Dim=3\n";
+    std::string text = "1 " + std::to_string(count) + "L " + std::to_string(3 * landmarks) + " 1 " + missing +
+                       " Dim=3\n";
     for (int row = 0; row < count; ++row)
         text += "f0" + std::to_string(row + 1) + "\n";
     for (int row = 0; row < count; ++row)
     {
-        for (int i = 0; i < 7; ++i)
+        for (int i = 0; i < landmarks; ++i)
             text += blank && row == 4 && i == 3
                         ? missing + " " + missing + " " + missing + "  "
                         : std::to_string(static_cast<float>(i + 1 + 100 * row)) + " 1 2  ";
@@ -159,6 +161,221 @@ TEST_F(CModelDatabaseImportTest, AReimportAnsweredNoKeepsTheProjectAndCountsWhat
               "added nothing from 3 files: the project already held every landmark of their specimens: "
               "\"cube001.pts\", \"cube002.pts\" and \"cube003.pts\".",
               again.messages[0]);
+}
+
+// Replace with a file of five landmarks over specimens that hold seven: before anything is written the
+// question names, per specimen, the measured landmarks past the file's rows (and f05's landmark 4, which
+// the file gives as missing); the closing words count every measured landmark removed, and each specimen
+// holds the file's five.
+TEST_F(CModelDatabaseImportTest, ReplaceWithFewerLandmarksNamesEveryLandmarkItRemoves)
+{
+    CImportQuestions none;
+    ASSERT_TRUE(ImportText("study.dta", Study(7, false), none));
+    ScriptedQuestions script(&database);
+    script.mergeAnswers = {CImportQuestions::kReplace};
+    CImportQuestions replace = script.Make();
+    ASSERT_TRUE(ImportText("five.dta", Study(7, true, "NA", 5), replace));
+    ASSERT_EQ(1u, script.asked.size());
+    const std::string& asked = script.asked[0];
+    EXPECT_TRUE(Contains(asked, "Replace also removes what the file does not give:\nf01: measured landmarks 6 "
+                                "and 7, which the file does not give\n"))
+        << asked;
+    EXPECT_TRUE(Contains(asked, "\nf05: measured landmark 4, which the file gives as missing, and measured "
+                                "landmarks 6 and 7, which the file does not give\n... and 2 more specimens."))
+        << asked;
+    ASSERT_EQ(1u, replace.messages.size());
+    EXPECT_TRUE(Contains(replace.messages[0], "\nReplace removed 15 measured landmarks in all that the file "
+                                              "does not give or gives as missing."))
+        << replace.messages[0];
+    for (int row = 1; row <= 7; ++row)
+        EXPECT_EQ(5, Landmarks(database.FindItem("f0" + std::to_string(row), 0, false)).GetNumberOfSinglePoints());
+}
+
+// Replace over f01, which the atlas pairs six single points and a curve with: the atlas's stored record
+// pairs nothing with f01 afterwards, also after the project is opened again, while its pairing with f02
+// stays. The replacing file is the program's own .pts with sample rows: merged back into f01, which now
+// holds them as single points, it adds nothing and says nothing of samples left out.
+TEST_F(CModelDatabaseImportTest, ReplaceTakesThePairingOffItsPartnersRecordAndItsWordsHold)
+{
+    CImportQuestions none;
+    ASSERT_TRUE(ImportText("study.dta", Study(2, false), none));
+    ASSERT_TRUE(ImportText("atlas.pts", "Version 1.0\n7\n" + [] {
+        std::string rows;
+        for (int i = 1; i <= 7; ++i)
+            rows += "S00" + std::to_string(i) + " " + std::to_string(i) + " 5 5\n";
+        return rows;
+    }(), none));
+    const int atlas = database.FindItem("atlas", 0, false);
+    {
+        CLandmarkData data = Landmarks(atlas);
+        data.SetModelName("atlas");
+        const int curve = data.AddCurve(0, 1, 2);
+        for (const std::string partner : {"f01", "f02"})
+        {
+            data.SelectCorrespondence(partner);
+            for (int i = 0; i < 6; ++i)
+                data.GetActiveCorrespondence()->SetSinglePointPair(i, i);
+            data.GetActiveCorrespondence()->SetCurvePair(curve, curve, false);
+        }
+        Toolbox::CMemoryFile changed;
+        ASSERT_TRUE(data.Write(changed));
+        ASSERT_TRUE(database.SetFileData(database.GetCorrespondenceItem(atlas, false), changed));
+    }
+    for (const std::string name : {"f01", "f02"})
+        PairAndMeasure(database, name, false);
+    const std::string own = "Version 1.0\n5\nS001 1 2 3\nS002 4 5 6\nS003 7 8 9\nC001-001 1 2 3\nC001-002 2 3 4\n";
+    ScriptedQuestions script(&database);
+    script.mergeAnswers = {CImportQuestions::kReplace};
+    CImportQuestions replace = script.Make();
+    ASSERT_TRUE(ImportText("f01.pts", own, replace));
+    ASSERT_EQ(1u, replace.messages.size());
+    EXPECT_TRUE(Contains(replace.messages[0], "1 specimen paired with it lost that pairing too: \"atlas\""))
+        << replace.messages[0];
+    auto pairs = [&](const std::string& partner)
+    {
+        const CLandmarkData data = Landmarks(database.FindItem("atlas", 0, false));
+        const int i = data.FindCorrespondence(partner);
+        return i >= 0 && data.GetCorrespondence(i)->HasPairs();
+    };
+    for (const bool reopened : {false, true})
+    {
+        SCOPED_TRACE(reopened ? "reopened" : "as replaced");
+        if (reopened)
+        {
+            ASSERT_TRUE(database.Close());
+            ASSERT_TRUE(database.Open(path));
+        }
+        EXPECT_FALSE(pairs("f01"));
+        EXPECT_TRUE(pairs("f02"));
+    }
+    CImportQuestions merge;
+    merge.mergeAnswer = CImportQuestions::kMerge;
+    ASSERT_TRUE(ImportText("f01.pts", own, merge));
+    ASSERT_EQ(1u, merge.messages.size());
+    EXPECT_TRUE(Contains(merge.messages[0], "The merge added nothing")) << merge.messages[0];
+    EXPECT_FALSE(Contains(merge.messages[0], "samples")) << merge.messages[0];
+    EXPECT_EQ(5, Landmarks(database.FindItem("f01", 0, false)).GetNumberOfSinglePoints());
+}
+
+// A merge that adds nothing leaves the project file byte for byte as it was, however often it is made;
+// one that changes a specimen rewrites that specimen's landmarks alone.
+TEST_F(CModelDatabaseImportTest, AMergeThatAddsNothingWritesNothing)
+{
+    CImportQuestions none;
+    ASSERT_TRUE(ImportText("study.dta", Study(6, true), none));
+    for (int row = 1; row <= 6; ++row)
+        PairAndMeasure(database, "f0" + std::to_string(row), row == 2);
+    ASSERT_TRUE(database.UpdateFile());
+    const Bytes before = ReadRawFile(path);
+    for (int round = 0; round < 3; ++round)
+    {
+        CImportQuestions merge;
+        merge.mergeAnswer = CImportQuestions::kMerge;
+        ASSERT_TRUE(ImportText("study.dta", Study(6, true), merge));
+        ASSERT_EQ(1u, merge.messages.size());
+        EXPECT_TRUE(Contains(merge.messages[0], "The merge added nothing")) << merge.messages[0];
+        ASSERT_TRUE(database.UpdateFile());
+        EXPECT_TRUE(before == ReadRawFile(path)) << "round " << round;
+    }
+    auto offsets = [&]
+    {
+        std::vector<long> rooms;
+        for (int row = 1; row <= 6; ++row)
+        {
+            const int child = database.GetCorrespondenceItem(database.FindItem("f0" + std::to_string(row), 0, false), false);
+            rooms.push_back(static_cast<const CModelDatabase::CFileData&>(database.GetItem(child)).GetPayloadOffset());
+        }
+        return rooms;
+    };
+    const std::vector<long> held = offsets();
+    std::string changed = Study(6, true);
+    changed.replace(changed.find("202.000000"), 10, "202.500000");
+    CImportQuestions merge;
+    merge.mergeAnswer = CImportQuestions::kMerge;
+    ASSERT_TRUE(ImportText("f03.dta", changed, merge));
+    const std::vector<long> now = offsets();
+    for (std::size_t i = 0; i < held.size(); ++i)
+        EXPECT_EQ(i == 2, held[i] != now[i]) << "f0" << i + 1;
+}
+
+// A .pts as R writes it, NA for a missing landmark, reads that landmark missing and says so, whatever the
+// missing-value setting; another text where a number stands is refused with how a missing landmark is
+// given and where that text is set.
+TEST_F(CModelDatabaseImportTest, APtsWithRsMissingValueReadsTheLandmarkMissing)
+{
+    CImportQuestions questions;
+    ASSERT_TRUE(ImportText("r.pts", "Version 1.0\n3\na 1 2 3\nb NA NA NA\nc 4 5 6\n", questions));
+    const std::vector<std::array<float, 3>> points = SinglePoints(Landmarks(database.FindItem("r", 0, false)));
+    ASSERT_EQ(3u, points.size());
+    EXPECT_EQ(-1.0f, points[1][0]);
+    EXPECT_EQ(4.0f, points[2][0]);
+    ASSERT_EQ(1u, questions.messages.size());
+    EXPECT_TRUE(Contains(questions.messages[0], "1 landmark is given as \"NA\", as R writes a missing value: read "
+                                                "as missing."))
+        << questions.messages[0];
+    ExpectRefused("s.pts", "Version 1.0\n2\na 1 2 3\nb n/a 2 3\n",
+                  "line 4: point 2 has \"n/a\" where a number is expected (a missing landmark is given as "
+                  "\"9999\", the setting \"Missing value\" under Tools > Options..., or as NA)");
+}
+
+// Merging files without row names into f01, which holds seven landmarks and a curve whose samples an
+// export traces (integer coordinates, as voxel files give them): the rows left out are only the samples in
+// their order and number after the landmarks; a new landmark one unit from the curve's end is merged and
+// said, as is a run of samples with one left out.
+TEST_F(CModelDatabaseImportTest, OnlyTheSamplesInOrderAndNumberAreTakenForSamples)
+{
+    const std::vector<Toolbox::CPoint<float>> samples = {
+        {10, 0, 0}, {15, 0, 0}, {20, 0, 0}, {25, 0, 0}, {30, 0, 0}};
+    auto file = [](const std::vector<std::array<int, 3>>& extra)
+    {
+        std::string rows;
+        for (int i = 1; i <= 7; ++i)
+            rows += std::to_string(10 * i) + " 0 0\n";
+        for (const auto& p : extra)
+            rows += std::to_string(p[0]) + " " + std::to_string(p[1]) + " " + std::to_string(p[2]) + "\n";
+        return "1 1L " + std::to_string(3 * (7 + extra.size())) + " 0 Dim=3\nf01\n" + rows;
+    };
+    const struct
+    {
+        const char* what;
+        std::vector<std::array<int, 3>> extra;
+        int singles;      // f01's single points after the merge
+        const char* said; // in the merge's words
+    } cases[] = {
+        {"the samples as exported", {{10, 0, 0}, {15, 0, 0}, {20, 0, 0}, {25, 0, 0}, {30, 0, 0}}, 7,
+         "The file's 5 rows are samples of curves and patches"},
+        {"a new landmark at the curve's end", {{31, 0, 0}}, 8, "f01: 1 landmark added: landmark 8 is new"},
+        {"a sample row left out", {{10, 0, 0}, {15, 0, 0}, {25, 0, 0}, {30, 0, 0}}, 9, "2 landmarks added"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        TempFolder own;
+        CModelDatabase study;
+        const std::string project = own.File("study.tess");
+        ASSERT_TRUE(CModelDatabase::CreateNewFile("study", project));
+        ASSERT_TRUE(study.Open(project));
+        CImportQuestions none;
+        int id = 0;
+        const std::string first = own.File("f01.dta");
+        std::ofstream(first, std::ios::binary) << file({});
+        ASSERT_TRUE(study.ImportFile(first, 0, none, id));
+        PairAndMeasure(study, "f01", true);
+        CImportQuestions merge;
+        merge.mergeAnswer = CImportQuestions::kMerge;
+        merge.traceSamples = [&](int) { return samples; };
+        const std::string second = own.File("merged.dta");
+        std::ofstream(second, std::ios::binary) << file(c.extra);
+        ASSERT_TRUE(study.ImportFile(second, 0, merge, id));
+        ASSERT_EQ(1u, merge.messages.size());
+        EXPECT_TRUE(Contains(merge.messages[0], c.said)) << merge.messages[0];
+        Toolbox::CMemoryFile stored;
+        CLandmarkData data;
+        bool newer = false;
+        ASSERT_TRUE(study.GetFileData(study.GetCorrespondenceItem(study.FindItem("f01", 0, false), false), stored));
+        ASSERT_TRUE(data.Read(stored, newer));
+        EXPECT_EQ(c.singles, data.GetNumberOfSinglePoints());
+    }
 }
 
 // An export goes only where the user chose: no folder, a path not from the root and a file in the

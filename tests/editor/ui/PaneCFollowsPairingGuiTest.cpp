@@ -114,7 +114,9 @@ TEST_F(PaneCFollowsPairingGuiTest, PaneCShowsTheMorphOfThePairsMadeInTheDialog)
     WaitForLoads(*view);
     ASSERT_EQ(6u, dialog->GetLogic().GetPairList().rows.size());
     EXPECT_EQ(50, view->GetMorphSlider()->GetValue()) << "the slider did not move";
-    EXPECT_GT(paneC.GetRedEnergy(), 0.0f) << "warped onto the pairs at once";
+    // A fit that fails says so once; the words name the cause when the energy stays 0.
+    EXPECT_GT(paneC.GetRedEnergy(), 0.0f) << "warped onto the pairs at once; said: "
+                                          << testing::PrintToString(m_reporter.Texts());
     EXPECT_EQ(6, paneC.GetLandmarks().GetNumberOfSinglePoints());
     EXPECT_NE(unpaired, Vertices(paneC.GetRedMesh()));
     int red = 0, blue = 0;
@@ -196,7 +198,7 @@ TEST_F(PaneCFollowsPairingGuiTest, SliderMorphReportsItsStepsAndDoesNotWarpWhile
     view->FollowPairInPaneC();
     WaitForLoads(*view);
     CPointSetRegistrationWindow& paneC = *view->GetPaneC();
-    ASSERT_GT(paneC.GetRedEnergy(), 0.0f);
+    ASSERT_GT(paneC.GetRedEnergy(), 0.0f) << "said: " << testing::PrintToString(m_reporter.Texts());
 
     // The pane's contract: steps 0, 1, 2 and 5 of 5 for a computed warp, 5 ending the run.
     std::vector<int> steps;

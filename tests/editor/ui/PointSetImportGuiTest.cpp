@@ -6,6 +6,7 @@
 
 #include "common/ModalDialogActor.h"
 #include "common/PairAndMeasure.h"
+#include "common/PluginMenuEntry.h"
 #include "landmarks/CLandmarkData.h"
 #include "project/ui/CMergeOrReplaceDialog.h"
 #include "common/EnterName.h"
@@ -248,6 +249,48 @@ TEST_F(PointSetImportGuiTest, ReplaceSaysWhatItRemoves)
     EXPECT_EQ(3, data.GetNumberOfSinglePoints());
     EXPECT_EQ(0, data.GetNumberOfCorrespondences());
     EXPECT_EQ(0, data.GetNumberOfDimensions());
+}
+
+// A landmark file of another program (a .tps, a .csv as R's write.csv writes it), imported by a click
+// on Project > Import...: the import says at once that the file was stored as a document and holds no
+// specimens, and which formats landmarks are read from.
+TEST_F(PointSetImportGuiTest, AFileNotReadAsLandmarksIsSaidAtOnce)
+{
+    CRegistrationView* view = Open();
+    ASSERT_NE(nullptr, view);
+    CDatabaseTreeView& tree = Tree(*view);
+    const struct
+    {
+        const char* name;
+        const char* text;
+    } files[] = {
+        {"crania.tps", "LM=3\n1.0 2.0\n3.0 4.0\n5.0 6.0\nID=skull1\n"},
+        {"crania.csv", "\"\",\"x1\",\"y1\",\"z1\"\n\"1\",1.5,2.5,3.5\n\"2\",1.6,2.4,NA\n"},
+    };
+    for (const auto& f : files)
+    {
+        SCOPED_TRACE(f.name);
+        const std::string file = (m_folder / f.name).string();
+        std::ofstream(file, std::ios::binary) << f.text;
+        m_reporter.Clear();
+        CImportDialogs dialogs(file);
+        tree.UnselectAll();
+        wxMenuItem* entry = PluginMenuEntry::OpenMenu(*m_app, "&Project").FindItem(kImport);
+        ASSERT_NE(nullptr, entry);
+        ASSERT_TRUE(entry->IsEnabled());
+        PluginMenuEntry::Click(*entry);
+        PumpUiEvents([&] { return !m_reporter.Texts().empty() && !tree.AreWorkersRunning() && !view->IsBusy(); },
+                     20000);
+        const std::vector<std::string> texts = m_reporter.Texts();
+        ASSERT_EQ(1u, texts.size()) << testing::PrintToString(texts);
+        EXPECT_EQ(Platform::MessageIcon::Information, m_reporter.Messages().at(0).icon);
+        EXPECT_NE(std::string::npos, texts[0].find(std::string(f.name) +
+                                                   " was stored in the project as a document: it was not read as "
+                                                   "landmarks, so it added no specimens."))
+            << texts[0];
+        EXPECT_NE(std::string::npos, texts[0].find("Landmarks are imported from \".pts\" files")) << texts[0];
+        EXPECT_NE(0, tree.GetDatabase()->FindItem("crania", 0, false));
+    }
 }
 
 // A specimen renamed through Project > Rename is written by the next update of the file, whichever it is
