@@ -291,16 +291,16 @@ bool CarrySidesOutward(const SparseGridHash<ads::FixedArray<3, float>>& closestO
     index.Allocate(sides.GetSizeX(), sides.GetSizeY(), sides.GetSizeZ());
     std::vector<float> signedDistance;
     std::vector<std::uint32_t> keys;
-    sides.ForEachSet(
-        [&](int x, int y, int z, const Toolbox::CVector<float>& side)
-        {
-            const auto& v = closestOffset.Get(x, y, z);
-            const float d = Length(v);
-            index.GetRef(x, y, z) = static_cast<std::uint32_t>(signedDistance.size());
-            signedDistance.push_back(InsideAt(side, v) ? d : -d);
-            keys.push_back(OrderedFloatKey(d));
-        });
-    if (!CProgressPoll::GoOn(poll))
+    const auto goOn = [poll] { return CProgressPoll::GoOn(poll); };
+    if (!sides.ForEachSetWhile(goOn,
+                               [&](int x, int y, int z, const Toolbox::CVector<float>& side)
+                               {
+                                   const auto& v = closestOffset.Get(x, y, z);
+                                   const float d = Length(v);
+                                   index.GetRef(x, y, z) = static_cast<std::uint32_t>(signedDistance.size());
+                                   signedDistance.push_back(InsideAt(side, v) ? d : -d);
+                                   keys.push_back(OrderedFloatKey(d));
+                               }))
         return false;
     std::vector<std::uint32_t> order, rank(keys.size());
     StableOrderByKey(keys, order);
@@ -312,7 +312,8 @@ bool CarrySidesOutward(const SparseGridHash<ads::FixedArray<3, float>>& closestO
     std::vector<std::uint32_t> first(signedDistance.size() + 1, 0), nearer;
     constexpr int kFaces[6][3] = {{1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}, {0, 0, 1}, {0, 0, -1}};
     std::uint32_t node = 0;
-    sides.ForEachSet(
+    const bool listed = sides.ForEachSetWhile(
+        goOn,
         [&](int x, int y, int z, const Toolbox::CVector<float>&)
         {
             const float distance = std::abs(signedDistance[node]);
@@ -331,7 +332,7 @@ bool CarrySidesOutward(const SparseGridHash<ads::FixedArray<3, float>>& closestO
         });
     index.Free();
     std::vector<std::uint32_t>().swap(rank);
-    if (!CProgressPoll::GoOn(poll))
+    if (!listed)
         return false;
     std::vector<float> ranked(order.size());
     for (std::size_t i = 0; i < order.size(); ++i)
