@@ -289,8 +289,13 @@ bool CarrySidesOutward(const SparseGridHash<ads::FixedArray<3, float>>& closestO
     // The band's nodes in block order: signed distance (positive inside) and the key of its size.
     SparseGridHash<std::uint32_t> index;
     index.Allocate(sides.GetSizeX(), sides.GetSizeY(), sides.GetSizeZ());
+    // Reserved for every cell of the present blocks: only the pages written are ever touched, and the
+    // vectors are not copied as they grow.
+    const std::size_t most = static_cast<std::size_t>(sides.GetPresentBlockCount()) * 64;
     std::vector<float> signedDistance;
     std::vector<std::uint32_t> keys;
+    signedDistance.reserve(most);
+    keys.reserve(most);
     const auto goOn = [poll] { return CProgressPoll::GoOn(poll); };
     if (!sides.ForEachSetWhile(goOn,
                                [&](int x, int y, int z, const Toolbox::CVector<float>& side)
@@ -310,6 +315,7 @@ bool CarrySidesOutward(const SparseGridHash<ads::FixedArray<3, float>>& closestO
     // Per node in block order, the ranks of its strictly nearer face neighbours: none for a node near the
     // surface or decided by a cap, which does not vote.
     std::vector<std::uint32_t> first(signedDistance.size() + 1, 0), nearer;
+    nearer.reserve(signedDistance.size() * 6);
     constexpr int kFaces[6][3] = {{1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}, {0, 0, 1}, {0, 0, -1}};
     std::uint32_t node = 0;
     const bool listed = sides.ForEachSetWhile(
