@@ -111,16 +111,15 @@ bool AccumulateBlendField(CBlendAccumulators& sums, const SparseDistanceField& f
         const auto& offsets = field.GetClosestOffsetGrid();
         const auto& sides = field.GetSideGrid();
         const bool sided = HasSides(field);
-        const int nx = squared.GetSizeX(), ny = squared.GetSizeY(), nz = squared.GetSizeZ();
-        for (int z = 0; z < nz; ++z)
-            for (int y = 0; y < ny; ++y)
-            {
-                if (!CProgressPoll::GoOn(poll))
-                    return false;
-                for (int x = 0; x < nx; ++x)
-                    if (squared.IsSet(x, y, z) && offsets.IsSet(x, y, z) && (!sided || sides.IsSet(x, y, z)))
-                        AddNode(sums, field, w, skipColor, x, y, z);
-            }
+        // Each node's sums take the meshes in the caller's order; the order of the nodes within one mesh
+        // changes nothing, so only the band's nodes are walked.
+        if (!squared.ForEachSetWhile([poll] { return CProgressPoll::GoOn(poll); },
+                                     [&](int x, int y, int z, float)
+                                     {
+                                         if (offsets.IsSet(x, y, z) && (!sided || sides.IsSet(x, y, z)))
+                                             AddNode(sums, field, w, skipColor, x, y, z);
+                                     }))
+            return false;
     }
     catch (const std::bad_alloc&)
     {
@@ -134,41 +133,31 @@ bool AccumulateBlendField(CBlendAccumulators& sums, const SparseDistanceField& f
 bool NormalizeBlendFields(CBlendAccumulators& sums, float totalWeight, CProgressPoll* poll)
 {
     auto& weights = sums.weightSumGrid;
-    const int nx = weights.GetSizeX(), ny = weights.GetSizeY(), nz = weights.GetSizeZ();
-    for (int z = 0; z < nz; ++z)
-        for (int y = 0; y < ny; ++y)
+    return weights.ForEachSetWhile(
+        [poll] { return CProgressPoll::GoOn(poll); },
+        [&](int x, int y, int z, float f)
         {
-            if (!CProgressPoll::GoOn(poll))
-                return false;
-            for (int x = 0; x < nx; ++x)
+            if (f <= 0)
             {
-                if (!weights.IsSet(x, y, z))
-                    continue;
-                const float f = weights.Get(x, y, z);
-                if (f <= 0)
-                {
-                    sums.weightSumGrid.ClearSet(x, y, z);
-                    sums.weightedSquaredDistanceGrid.ClearSet(x, y, z);
-                    sums.weightedSeparationGrid.ClearSet(x, y, z);
-                    sums.weightedOffsetGrid.ClearSet(x, y, z);
-                    sums.alignedOffsetGrid.ClearSet(x, y, z);
-                    sums.weightedColorGrid.ClearSet(x, y, z);
-                    sums.coloredWeightSumGrid.ClearSet(x, y, z);
-                    continue;
-                }
-                const float r = totalWeight / f;
-                const float colored = sums.coloredWeightSumGrid.Get(x, y, z);
-                sums.weightedSquaredDistanceGrid.GetRef(x, y, z) *= r;
-                sums.weightedSeparationGrid.GetRef(x, y, z) *= r;
-                Toolbox::CVector<float>& c = sums.weightedOffsetGrid.GetRef(x, y, z);
-                c *= r;
-                sums.alignedOffsetGrid.GetRef(x, y, z) *= r;
-                // A node no coloured mesh reached carries no colour: left unset.
-                if (colored > 0)
-                    sums.weightedColorGrid.GetRef(x, y, z) *= totalWeight / double(colored);
-                else
-                    sums.weightedColorGrid.ClearSet(x, y, z);
+                sums.weightSumGrid.ClearSet(x, y, z);
+                sums.weightedSquaredDistanceGrid.ClearSet(x, y, z);
+                sums.weightedSeparationGrid.ClearSet(x, y, z);
+                sums.weightedOffsetGrid.ClearSet(x, y, z);
+                sums.alignedOffsetGrid.ClearSet(x, y, z);
+                sums.weightedColorGrid.ClearSet(x, y, z);
+                sums.coloredWeightSumGrid.ClearSet(x, y, z);
+                return;
             }
-        }
-    return true;
+            const float r = totalWeight / f;
+            const float colored = sums.coloredWeightSumGrid.Get(x, y, z);
+            sums.weightedSquaredDistanceGrid.GetRef(x, y, z) *= r;
+            sums.weightedSeparationGrid.GetRef(x, y, z) *= r;
+            sums.weightedOffsetGrid.GetRef(x, y, z) *= r;
+            sums.alignedOffsetGrid.GetRef(x, y, z) *= r;
+            // A node no coloured mesh reached carries no colour: left unset.
+            if (colored > 0)
+                sums.weightedColorGrid.GetRef(x, y, z) *= totalWeight / double(colored);
+            else
+                sums.weightedColorGrid.ClearSet(x, y, z);
+        });
 }

@@ -11,18 +11,12 @@
 
 namespace
 {
-// Calls f for every node, z outermost; asks poll (may be null) once per row and passes over the rest
-// once it asked to stop.
-template <typename Grid, typename F> void ForEachNode(const Grid& grid, CProgressPoll* poll, F f)
+// Calls f(x, y, z) for every set node of grid, as ForEachSet orders them; asks poll (may be null) once per
+// block and passes over the rest once it asked to stop. Its cost follows the band, not the lattice.
+template <typename Grid, typename F> void ForEachSetNode(const Grid& grid, CProgressPoll* poll, F f)
 {
-    for (int z = 0; z < grid.GetSizeZ(); ++z)
-        for (int y = 0; y < grid.GetSizeY(); ++y)
-        {
-            if (!CProgressPoll::GoOn(poll))
-                return;
-            for (int x = 0; x < grid.GetSizeX(); ++x)
-                f(x, y, z);
-        }
+    grid.ForEachSetWhile([poll] { return CProgressPoll::GoOn(poll); },
+                         [&](int x, int y, int z, const auto&) { f(x, y, z); });
 }
 
 template <typename Grid> void AllocateLike(Grid& grid, const SparseGridHash<Toolbox::CVector<float>>& like)
@@ -76,14 +70,14 @@ void PropagationSurface::NormaliseFields()
 {
     float largest = 0;
     bool any = false;
-    ForEachNode(m_a, m_poll,
+    ForEachSetNode(m_a, m_poll,
                 [&](int x, int y, int z)
                 {
                     if (m_a.IsSet(x, y, z))
                         largest = any ? std::max(largest, m_a.Get(x, y, z)) : m_a.Get(x, y, z), any = true;
                 });
     if (any && largest > 0)
-        ForEachNode(m_a, m_poll,
+        ForEachSetNode(m_a, m_poll,
                     [&](int x, int y, int z)
                     {
                         if (m_a.IsSet(x, y, z))
@@ -91,7 +85,7 @@ void PropagationSurface::NormaliseFields()
                     });
     float lo = 0, hi = 0;
     any = false;
-    ForEachNode(m_b, m_poll,
+    ForEachSetNode(m_b, m_poll,
                 [&](int x, int y, int z)
                 {
                     if (!m_b.IsSet(x, y, z))
@@ -101,7 +95,7 @@ void PropagationSurface::NormaliseFields()
                 });
     hi = std::max(hi, m_b.GetDefault());
     const auto rescale = [&](float v) { return hi > lo ? 1 - (v - lo) / (hi - lo) : 1.0f; };
-    ForEachNode(m_b, m_poll,
+    ForEachSetNode(m_b, m_poll,
                 [&](int x, int y, int z)
                 {
                     if (m_b.IsSet(x, y, z))
@@ -115,7 +109,7 @@ void PropagationSurface::OrientVectorField(std::ostream* log)
     AllocateLike(m_signed, m_c);
     AllocateLike(m_mask, m_c);
     AllocateLike(m_oriented, m_c);
-    ForEachNode(m_p, m_poll,
+    ForEachSetNode(m_p, m_poll,
                 [&](int x, int y, int z)
                 {
                     if (m_p.IsSet(x, y, z))
@@ -124,7 +118,7 @@ void PropagationSurface::OrientVectorField(std::ostream* log)
     if (m_orientedInput)
     {
         AllocateLike(m_order, m_c); // no propagation: every point has the same order
-        ForEachNode(m_d, m_poll,
+        ForEachSetNode(m_d, m_poll,
                     [&](int x, int y, int z)
                     {
                         if (m_d.IsSet(x, y, z) && m_c.IsSet(x, y, z))
@@ -137,7 +131,7 @@ void PropagationSurface::OrientVectorField(std::ostream* log)
         CreatePropagationMethod(4)->Propagate(m_a, m_c, m_p, m_d, m_b, m_oriented, m_mask, m_order, counter,
                                               true, log);
     }
-    ForEachNode(m_oriented, m_poll,
+    ForEachSetNode(m_oriented, m_poll,
                 [&](int x, int y, int z)
                 {
                     if (!m_oriented.IsSet(x, y, z))
@@ -157,7 +151,7 @@ void PropagationSurface::FillUnsetNodes()
     using Candidate = std::pair<int, std::array<int, 3>>;
     std::priority_queue<Candidate> queue;
     std::vector<float> values;
-    ForEachNode(m_c, m_poll,
+    ForEachSetNode(m_c, m_poll,
                 [&](int x, int y, int z)
                 {
                     if (!m_c.IsSet(x, y, z) || m_signed.IsSet(x, y, z))

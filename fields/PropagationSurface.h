@@ -29,7 +29,7 @@ public:
     // tell a thin part's two sides or a concavity's facing walls from the two sides of one surface. With
     // no seams to drop, every cube the surface crosses is then polygonized.
     void SetOrientedInput(bool oriented) { m_orientedInput = oriented; }
-    // Asked once per lattice row all along ExtractSurface (null, the default: never); a stop answer ends it
+    // Asked once per block or lattice row all along ExtractSurface (null, the default: never); a stop answer ends it
     // with false and empty lists. The poll must outlive the call.
     void SetPoll(CProgressPoll* poll) { m_poll = poll; }
 

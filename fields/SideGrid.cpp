@@ -272,9 +272,11 @@ float Length(const ads::FixedArray<3, float>& v)
 // have. Nodes without a side stay without one, and nodes whose side a cap's plane decided (capped, may be
 // null) keep it: that side changes across the plane, not across the cap's triangles.
 // A node's vote reads only neighbours strictly nearer than itself, all decided before it in the order of
-// rising distance, so the result does not depend on how equal distances are ordered. The votes read one
-// compact grid of signed distances (positive inside) rather than the sides and offsets, and the order is a
-// radix sort: the cost stays linear in the band's nodes, also where the band outgrows the caches.
+// rising distance, so the result does not depend on how equal distances are ordered. Which neighbours are
+// nearer does not change as signs flip, so it is listed once, walking the band in block order; the votes
+// then run over the signed distances stored in the order of rising distance, where a node's nearer
+// neighbours lie close behind it. The order is a radix sort: the cost stays linear in the band's nodes, and
+// the votes' reads stay local also where the band outgrows the caches.
 bool CarrySidesOutward(const SparseGridHash<ads::FixedArray<3, float>>& closestOffset,
                        SparseGridHash<Toolbox::CVector<float>>& sides, const SparseGridHash<bool>* capped,
                        CProgressPoll* poll)
@@ -284,57 +286,90 @@ bool CarrySidesOutward(const SparseGridHash<ads::FixedArray<3, float>>& closestO
         if (sides.GetSize(axis) > 1)
             spacing = std::max(spacing, (sides.GetUpper()[axis] - sides.GetLower()[axis]) /
                                             static_cast<float>(sides.GetSize(axis) - 1));
-    SparseGridHash<float> signedDistance;
-    signedDistance.Allocate(sides.GetSizeX(), sides.GetSizeY(), sides.GetSizeZ());
-    std::vector<std::array<int, 3>> far;
+    // The band's nodes in block order: signed distance (positive inside) and the key of its size.
+    SparseGridHash<std::uint32_t> index;
+    index.Allocate(sides.GetSizeX(), sides.GetSizeY(), sides.GetSizeZ());
+    // Reserved for every cell of the present blocks: only the pages written are ever touched, and the
+    // vectors are not copied as they grow.
+    const std::size_t most = static_cast<std::size_t>(sides.GetPresentBlockCount()) * 64;
+    std::vector<float> signedDistance;
     std::vector<std::uint32_t> keys;
-    sides.ForEachSet(
-        [&](int x, int y, int z, const Toolbox::CVector<float>& side)
-        {
-            const auto& v = closestOffset.Get(x, y, z);
-            const float d = Length(v);
-            signedDistance.GetRef(x, y, z) = InsideAt(side, v) ? d : -d;
-            if (d > 2 * spacing && !(capped && capped->IsSet(x, y, z)))
-            {
-                far.push_back({x, y, z});
-                keys.push_back(OrderedFloatKey(d));
-            }
-        });
-    std::vector<std::uint32_t> order;
+    signedDistance.reserve(most);
+    keys.reserve(most);
+    const auto goOn = [poll] { return CProgressPoll::GoOn(poll); };
+    if (!sides.ForEachSetWhile(goOn,
+                               [&](int x, int y, int z, const Toolbox::CVector<float>& side)
+                               {
+                                   const auto& v = closestOffset.Get(x, y, z);
+                                   const float d = Length(v);
+                                   index.GetRef(x, y, z) = static_cast<std::uint32_t>(signedDistance.size());
+                                   signedDistance.push_back(InsideAt(side, v) ? d : -d);
+                                   keys.push_back(OrderedFloatKey(d));
+                               }))
+        return false;
+    std::vector<std::uint32_t> order, rank(keys.size());
     StableOrderByKey(keys, order);
-    std::vector<bool> flipped(far.size(), false);
+    std::vector<std::uint32_t>().swap(keys);
+    for (std::size_t i = 0; i < order.size(); ++i)
+        rank[order[i]] = static_cast<std::uint32_t>(i);
+    // Per node in block order, the ranks of its strictly nearer face neighbours: none for a node near the
+    // surface or decided by a cap, which does not vote.
+    std::vector<std::uint32_t> first(signedDistance.size() + 1, 0), nearer;
+    nearer.reserve(signedDistance.size() * 6);
     constexpr int kFaces[6][3] = {{1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}, {0, 0, 1}, {0, 0, -1}};
+    std::uint32_t node = 0;
+    const bool listed = sides.ForEachSetWhile(
+        goOn,
+        [&](int x, int y, int z, const Toolbox::CVector<float>&)
+        {
+            const float distance = std::abs(signedDistance[node]);
+            if (distance > 2 * spacing && !(capped && capped->IsSet(x, y, z)))
+                for (const auto& f : kFaces)
+                {
+                    const int nx = x + f[0], ny = y + f[1], nz = z + f[2];
+                    if (nx < 0 || ny < 0 || nz < 0 || nx >= sides.GetSizeX() || ny >= sides.GetSizeY() ||
+                        nz >= sides.GetSizeZ() || !index.IsSet(nx, ny, nz))
+                        continue;
+                    const std::uint32_t other = index.Get(nx, ny, nz);
+                    if (std::abs(signedDistance[other]) < distance)
+                        nearer.push_back(rank[other]);
+                }
+            first[++node] = static_cast<std::uint32_t>(nearer.size());
+        });
+    index.Free();
+    std::vector<std::uint32_t>().swap(rank);
+    if (!listed)
+        return false;
+    std::vector<float> ranked(order.size());
+    for (std::size_t i = 0; i < order.size(); ++i)
+        ranked[i] = signedDistance[order[i]];
+    std::vector<bool> flipped(order.size(), false);
     for (std::size_t i = 0; i < order.size(); ++i)
     {
         if ((i & 0xffff) == 0 && !CProgressPoll::GoOn(poll))
             return false;
-        const auto& node = far[order[i]];
-        float& own = signedDistance.GetRef(node[0], node[1], node[2]);
-        const float distance = std::abs(own);
+        const std::uint32_t n = order[i];
         int inside = 0, outside = 0;
-        for (const auto& f : kFaces)
-        {
-            const int x = node[0] + f[0], y = node[1] + f[1], z = node[2] + f[2];
-            if (x < 0 || y < 0 || z < 0 || x >= sides.GetSizeX() || y >= sides.GetSizeY() ||
-                z >= sides.GetSizeZ() || !signedDistance.IsSet(x, y, z))
-                continue;
-            const float other = signedDistance.Get(x, y, z);
-            if (std::abs(other) < distance)
-                ++(other > 0 ? inside : outside);
-        }
+        for (std::uint32_t k = first[n]; k < first[n + 1]; ++k)
+            ++(ranked[nearer[k]] > 0 ? inside : outside);
+        float& own = ranked[i];
         const bool wasInside = own > 0;
         if ((wasInside && outside > inside) || (!wasInside && inside > outside))
         {
             own = -own;
-            flipped[order[i]] = true;
+            flipped[n] = true;
         }
     }
-    for (std::size_t i = 0; i < far.size(); ++i)
-        if (flipped[i])
+    node = 0;
+    sides.ForEachSet(
+        [&](int x, int y, int z, const Toolbox::CVector<float>&)
         {
-            Toolbox::CVector<float>& side = sides.GetRef(far[i][0], far[i][1], far[i][2]);
-            side = -side;
-        }
+            if (flipped[node++])
+            {
+                Toolbox::CVector<float>& side = sides.GetRef(x, y, z);
+                side = -side;
+            }
+        });
     return true;
 }
 } // namespace

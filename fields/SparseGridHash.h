@@ -168,9 +168,19 @@ public:
     // Calls visit(x, y, z, value) for every set cell, blocks in increasing index, cells in cell order.
     template <typename Visit> void ForEachSet(Visit&& visit) const
     {
+        ForEachSetWhile([] { return true; }, visit);
+    }
+
+    // ForEachSet asking goOn() before each block: the first false answer ends the walk, and the answer is
+    // false. The cost follows the present blocks, not the lattice.
+    template <typename GoOn, typename Visit> bool ForEachSetWhile(GoOn&& goOn, Visit&& visit) const
+    {
+        bool going = true;
         ForEachBlock(
             [&](long long index, const Block& block)
             {
+                if (!going || !(going = goOn()))
+                    return;
                 const int bx = static_cast<int>(index % m_blocks[0]);
                 const int by = static_cast<int>((index / m_blocks[0]) % m_blocks[1]);
                 const int bz = static_cast<int>(index / (static_cast<long long>(m_blocks[0]) * m_blocks[1]));
@@ -184,6 +194,7 @@ public:
                         visit(x, y, z, block.values[cell]);
                 }
             });
+        return going;
     }
 
     // Calls visit(block index, block) for every present block in increasing index.

@@ -80,6 +80,35 @@ TEST(SparseGridHashTest, NodeFiveSixSevenLiesInCellFiftySevenOfBlockOneOneOne)
     EXPECT_EQ(bytes[44 + 64 * 4 + 57], 1); // the flag
 }
 
+// The walks of the set cells: blocks in increasing index, cells in cell order, the unset cells of a present
+// block passed over; a false answer before a block ends the walk there.
+TEST(SparseGridHashTest, SetCellsAreWalkedInBlockOrderUntilAStopAnswer)
+{
+    SparseGridHash<int> grid;
+    grid.Allocate(6, 5, 9);
+    const int nodes[][3] = {{5, 4, 8}, {0, 0, 1}, {1, 0, 0}, {4, 0, 0}, {0, 4, 0}, {2, 3, 5}};
+    for (const auto& n : nodes)
+        grid.GetRef(n[0], n[1], n[2]) = n[0] * 100 + n[1] * 10 + n[2];
+    std::vector<int> visited;
+    const auto visit = [&](int x, int y, int z, int value)
+    {
+        EXPECT_EQ(value, x * 100 + y * 10 + z);
+        visited.push_back(value);
+    };
+    grid.ForEachSet(visit);
+    // Block (0, 0, 0) holds (1, 0, 0) in cell 1 and (0, 0, 1) in cell 16; then blocks (1, 0, 0),
+    // (0, 1, 0), (0, 0, 1) and (1, 1, 2).
+    EXPECT_EQ(visited, (std::vector<int>{100, 1, 400, 40, 235, 548}));
+    int asked = 0;
+    visited.clear();
+    EXPECT_FALSE(grid.ForEachSetWhile([&] { return ++asked < 3; }, visit));
+    EXPECT_EQ(visited, (std::vector<int>{100, 1, 400}));
+    EXPECT_EQ(asked, 3);
+    visited.clear();
+    EXPECT_TRUE(grid.ForEachSetWhile([] { return true; }, visit));
+    EXPECT_EQ(visited.size(), 6u);
+}
+
 TEST(SparseGridHashTest, EmptyGridStreamsHeaderCountAndDefault)
 {
     SparseGridHashWithDefault<float> grid(7.0f);
