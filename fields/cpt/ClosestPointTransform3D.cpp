@@ -86,6 +86,11 @@ bool ClosestPointTransform3D::CptCompute3D(int unsignedFlag, std::vector<Edge>& 
     return true;
 }
 
+bool ClosestPointTransform3D::goOn()
+{
+    return !(m_stop && m_stop->load(std::memory_order_relaxed)) && CProgressPoll::GoOn(m_poll);
+}
+
 bool ClosestPointTransform3D::scanFaces(int mode)
 {
     const int count = m_brep.getFaceCount();
@@ -96,7 +101,7 @@ bool ClosestPointTransform3D::scanFaces(int mode)
         face.buildPolyhedron(m_polyhedron, m_maximumDistance, m_grid.lattice());
         scanInto(face, mode);
         progress.step(j);
-        if (!CProgressPoll::GoOn(m_poll))
+        if (!goOn())
             return false;
     }
     progress.finish();
@@ -122,7 +127,7 @@ bool ClosestPointTransform3D::scanEdges(int mode, std::vector<Edge>& boundaryEdg
             scanInto(first, mode);
         }
         progress.step(k);
-        if (!CProgressPoll::GoOn(m_poll))
+        if (!goOn())
             return false;
     }
     progress.finish();
@@ -153,7 +158,7 @@ bool ClosestPointTransform3D::scanVertices(int mode, std::vector<int>& boundaryV
         else
             boundaryVertices.push_back(i);
         progress.step(i);
-        if (!CProgressPoll::GoOn(m_poll))
+        if (!goOn())
             return false;
     }
     progress.finish();
@@ -179,7 +184,7 @@ bool ClosestPointTransform3D::CptBoundaryUnsigned3D(const std::vector<Edge>& bou
             scanInto(edge, 1);
         }
         edges.step(k);
-        if (!CProgressPoll::GoOn(m_poll))
+        if (!goOn())
             return false;
     }
     edges.finish();
@@ -191,7 +196,7 @@ bool ClosestPointTransform3D::CptBoundaryUnsigned3D(const std::vector<Edge>& bou
         vertex.buildCube(m_polyhedron, m_maximumDistance, m_grid.lattice());
         scanInto(vertex, 1);
         vertices.step(k);
-        if (!CProgressPoll::GoOn(m_poll))
+        if (!goOn())
             return false;
     }
     vertices.finish();
