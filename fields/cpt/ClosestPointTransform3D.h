@@ -47,6 +47,14 @@ public:
     // Builds the b-rep from vertexCount float triples and triangleCount int triples with the stored domain
     // and maximum distance. False, with the message in error(), for a triangle naming a missing vertex.
     bool CptSetBRep3D(const float* vertices, int vertexCount, const int* triangles, int triangleCount);
+    // Makes the passes read the given b-rep (built with the same domain and maximum distance) in place of
+    // one of their own, so that several transforms over parts of a lattice share it. It must outlive the
+    // calls and stay unchanged.
+    void CptUseBRep3D(const BRep& brep)
+    {
+        m_shared = &brep;
+        m_brepSet = true;
+    }
     // The state report.
     void CptPrintInfo3D(std::ostream& out) const;
     // Resets the grids and scans faces, interior edges and vertices; open boundary edges (two records each)
@@ -58,8 +66,8 @@ public:
     bool CptBoundaryUnsigned3D(const std::vector<Edge>& boundaryEdges,
                                const std::vector<int>& boundaryVertices);
 
-    const BRep& brep() const { return m_brep; }
-    const std::string& error() const { return m_brep.error(); }
+    const BRep& brep() const { return m_shared ? *m_shared : m_brep; }
+    const std::string& error() const { return brep().error(); }
 
 private:
     template <typename Element> void scanInto(const Element& element, int mode)
@@ -83,6 +91,7 @@ private:
     float m_domain[6] = {0, 0, 0, 0, 0, 0};
     Grid m_grid;
     BRep m_brep;
+    const BRep* m_shared = nullptr;
     Polyhedron m_polyhedron;
     PolyhedronScan m_scan;
     bool m_parametersSet = false;

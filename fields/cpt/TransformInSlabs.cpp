@@ -57,8 +57,6 @@ struct CShared
     std::condition_variable changed;
     int finished = 0;
     bool stopped = false;
-    bool failed = false;
-    std::string error;
     std::exception_ptr exception;
 };
 
@@ -76,12 +74,19 @@ SlabsOutcome TransformInSlabs(int slabCount, const float domain[6], float maximu
     for (int s = 1; s < slabCount; ++s)
         grids.push_back(std::make_unique<SlabGrids>(distance, secondDistance, separation, valid, closestPoint,
                                                     closestFace));
+    // One b-rep read by every slab.
+    BRep brep;
+    if (!brep.make(vertices, vertexCount, triangles, triangleCount, {{domain[0], domain[1], domain[2]}},
+                   {{domain[3], domain[4], domain[5]}}, maximumDistance))
+    {
+        error = brep.error();
+        return SlabsOutcome::kFailed;
+    }
     PointGrid noGradient;
     CShared shared;
     const auto run = [&](int s)
     {
-        bool done = false, stopped = false, failed = false;
-        std::string message;
+        bool done = false, stopped = false;
         std::exception_ptr exception;
         try
         {
@@ -99,16 +104,12 @@ SlabsOutcome TransformInSlabs(int slabCount, const float domain[6], float maximu
                 transform.CptSetGrid3D(domain, g.distance, g.second, g.separation, g.valid, g.gradient,
                                        g.closestPoint, g.closestFace);
             }
-            if (!transform.CptSetBRep3D(vertices, vertexCount, triangles, triangleCount))
-                failed = true, message = transform.error();
-            else
-            {
-                std::vector<Edge> boundaryEdges;
-                std::vector<int> boundaryVertices;
-                done = transform.CptCompute3D(1, boundaryEdges, boundaryVertices) &&
-                       transform.CptBoundaryUnsigned3D(boundaryEdges, boundaryVertices);
-                stopped = !done;
-            }
+            transform.CptUseBRep3D(brep);
+            std::vector<Edge> boundaryEdges;
+            std::vector<int> boundaryVertices;
+            done = transform.CptCompute3D(1, boundaryEdges, boundaryVertices) &&
+                   transform.CptBoundaryUnsigned3D(boundaryEdges, boundaryVertices);
+            stopped = !done;
         }
         catch (...)
         {
@@ -117,8 +118,6 @@ SlabsOutcome TransformInSlabs(int slabCount, const float domain[6], float maximu
         std::lock_guard<std::mutex> lock(shared.mutex);
         if (!done)
             shared.stop = true;
-        if (failed && !shared.failed)
-            shared.failed = true, shared.error = message;
         if (exception && !shared.exception)
             shared.exception = exception;
         shared.stopped = shared.stopped || stopped;
@@ -155,11 +154,6 @@ SlabsOutcome TransformInSlabs(int slabCount, const float domain[6], float maximu
         thread.join();
     if (shared.exception)
         std::rethrow_exception(shared.exception);
-    if (shared.failed)
-    {
-        error = shared.error;
-        return SlabsOutcome::kFailed;
-    }
     if (shared.stopped)
         return SlabsOutcome::kStopped;
     for (const std::unique_ptr<SlabGrids>& g : grids)

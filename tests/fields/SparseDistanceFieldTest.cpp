@@ -259,10 +259,14 @@ TEST(SparseDistanceFieldTest, MissingVertexFailsWithAMessageNamingIt)
     CMesh mesh = Square();
     mesh.GetTriangle(1).SetCorner(2, nullptr); // leaves corner 2 as it was
     CMesh broken = MakeMesh({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}}, {{0, 1, 2}, {0, 2, -1}});
-    const Lattice lattice = Around(-1, 2, 7);
-    SparseDistanceField field;
-    EXPECT_FALSE(field.Compute(broken, lattice.box, lattice.size, 0.5f, 0.1f));
-    EXPECT_NE(field.GetError().find("Triangle 1"), std::string::npos) << field.GetError();
+    const Lattice lattice = Around(-1, 2, 12);
+    for (const int threads : {1, 3})
+    {
+        SparseDistanceField field;
+        field.SetThreadCount(threads);
+        EXPECT_FALSE(field.Compute(broken, lattice.box, lattice.size, 0.5f, 0.1f));
+        EXPECT_NE(field.GetError().find("Triangle 1"), std::string::npos) << threads << ": " << field.GetError();
+    }
 }
 
 TEST(SparseDistanceFieldTest, ColoursBlendFieldsAndDefaults)
