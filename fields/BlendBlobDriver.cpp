@@ -162,7 +162,7 @@ struct MeshField
 // progress asked to stop), when the mesh cannot be read or its field fails.
 bool ComputeMeshField(CMeshBlob& input, std::mutex& reading, int step, int i, const float box[6],
                       const int size[3], float maximumDistance, bool anyColored, MeshField& slot, bool logging,
-                      CProgressPoll& poll)
+                      CProgressPoll& poll, int fieldThreads)
 {
     std::ostream* log = logging ? &slot.log : nullptr;
     Say(log, "\n-------------------------------\nCALCULATING FIELDS FOR MESH #" + std::to_string(i) +
@@ -186,6 +186,7 @@ bool ComputeMeshField(CMeshBlob& input, std::mutex& reading, int step, int i, co
     SparseDistanceField& field = *slot.field;
     field.SetLog(log);
     field.SetPoll(&poll);
+    field.SetThreadCount(fieldThreads);
     if (!field.ComputeForBlending(mesh, box, size, maximumDistance, maximumDistance / 5))
     {
         if (!poll.IsStopped())
@@ -233,11 +234,15 @@ bool BlendStep(CMeshBlob& input, int step, int n, float margin, float bandScale,
     bool outOfMemory = false;
     // Asked all along each mesh's field (first after its first triangle) and its accumulation; the bar
     // shows the meshes added.
+    // A field gets the threads left over by the fields that run beside it, so that the last fields of a
+    // step (and a step of fewer meshes than threads) still keep every thread busy.
+    const int threads = ResolveThreadCount(threadCount);
     const auto compute = [&](int i, const CProgressManager& shared)
     {
         CProgressPoll poll(&shared, base, total);
+        const int fieldThreads = std::max(1, threads / std::min(threads, count - i));
         return ComputeMeshField(input, reading, step, i, box, size, maximumDistance, anyColored,
-                                slots[static_cast<std::size_t>(i)], log != nullptr, poll);
+                                slots[static_cast<std::size_t>(i)], log != nullptr, poll, fieldThreads);
     };
     const auto take = [&](int i, const CProgressManager& shared)
     {

@@ -5,6 +5,7 @@
 #include "fields/GridConversions.h"
 #include "fields/cpt/ClosestPointTransform2D.h"
 #include "fields/cpt/ClosestPointTransform3D.h"
+#include "fields/cpt/TransformInSlabs.h"
 #include "toolbox/CMesh.h"
 #include "toolbox/CProgressPoll.h"
 #include "toolbox/OrientTriangles.h"
@@ -228,13 +229,69 @@ bool SparseDistanceField::Compute3D(const CMesh& mesh, std::ostream& log)
     m_closestPointGrid.SetDefault({{0, 0, 0}});
     log << "done\n" << std::flush;
 
+    const int slabs = std::min(m_threadCount, m_distanceGrid.GetBlocks(2));
+    if (slabs > 1)
+    {
+        log << "Starting the closest point transform on " << slabs << " threads...\n" << std::flush;
+        const Clock::time_point start = Clock::now();
+        switch (cpt::TransformInSlabs(slabs, domain, static_cast<float>(m_maximumDistance), vertices.data(),
+                                      vertexCount, triangles.data(), triangleCount + capCount, m_distanceGrid,
+                                      secondDistance, m_separationGrid, valid, m_closestPointGrid, closestFace,
+                                      m_poll, &log, m_error))
+        {
+        case cpt::SlabsOutcome::kFailed:
+            return false;
+        case cpt::SlabsOutcome::kStopped:
+            return StopAnswered();
+        case cpt::SlabsOutcome::kDone:
+            log << "Finished.\n"
+                << "Closest point transform took " << SecondsSince(start) << " seconds.\n"
+                << std::flush;
+            break;
+        case cpt::SlabsOutcome::kNotRun:
+            if (!TransformOnOneThread(vertices, vertexCount, triangles, triangleCount + capCount, domain, secondDistance,
+                                      valid, closestFace, log))
+                return false;
+            break;
+        }
+    }
+    else if (!TransformOnOneThread(vertices, vertexCount, triangles, triangleCount + capCount, domain, secondDistance, valid,
+                                   closestFace, log))
+        return false;
+    closestFace.SetCorners(m_distanceGrid.GetLower(), m_distanceGrid.GetUpper());
+    if (!ComputeSideGrid(vertices, triangles, closestFace, m_closestPointGrid, m_sideGrid, m_poll, capPlanes,
+                         &m_capGrid))
+        return StopAnswered(); // the side grid stops only when the poll says so
+
+    if (mesh.IsColored())
+    {
+        log << "Setting colors... " << std::flush;
+        const std::vector<Color> faceColors = FaceColors(mesh, triangles);
+        Reallocate(m_colorGrid, nx, ny, nz);
+        closestFace.ForEachSet(
+            [&](int x, int y, int z, int face)
+            {
+                if (face >= 0 && face < static_cast<int>(faceColors.size()))
+                    m_colorGrid.GetRef(x, y, z) = faceColors[face];
+            });
+        log << "done.\n" << std::flush;
+    }
+    return true;
+}
+
+bool SparseDistanceField::TransformOnOneThread(const std::vector<float>& vertices, int vertexCount,
+                                               const std::vector<int>& triangles, int triangleCount,
+                                               const float domain[6], cpt::FloatGrid& secondDistance,
+                                               cpt::BoolGrid& valid, cpt::IntGrid& closestFace, std::ostream& log)
+{
+    cpt::PointGrid gradient;
     log << "Initializing the grid and the b-rep..." << std::flush;
     cpt::ClosestPointTransform3D transform;
     transform.setLog(&log);
     transform.CptSetParameters3D(static_cast<float>(m_maximumDistance));
     transform.CptSetGrid3D(domain, m_distanceGrid, secondDistance, m_separationGrid, valid, gradient,
                            m_closestPointGrid, closestFace);
-    if (!transform.CptSetBRep3D(vertices.data(), vertexCount, triangles.data(), triangleCount + capCount))
+    if (!transform.CptSetBRep3D(vertices.data(), vertexCount, triangles.data(), triangleCount))
     {
         m_error = transform.error();
         return false;
@@ -254,24 +311,6 @@ bool SparseDistanceField::Compute3D(const CMesh& mesh, std::ostream& log)
     log << "Finished.\n"
         << "Closest point transform took " << SecondsSince(start) << " seconds.\n"
         << std::flush;
-    closestFace.SetCorners(m_distanceGrid.GetLower(), m_distanceGrid.GetUpper());
-    if (!ComputeSideGrid(vertices, triangles, closestFace, m_closestPointGrid, m_sideGrid, m_poll, capPlanes,
-                         &m_capGrid))
-        return StopAnswered(); // the side grid stops only when the poll says so
-
-    if (mesh.IsColored())
-    {
-        log << "Setting colors... " << std::flush;
-        const std::vector<Color> faceColors = FaceColors(mesh, triangles);
-        Reallocate(m_colorGrid, nx, ny, nz);
-        closestFace.ForEachSet(
-            [&](int x, int y, int z, int face)
-            {
-                if (face >= 0 && face < static_cast<int>(faceColors.size()))
-                    m_colorGrid.GetRef(x, y, z) = faceColors[face];
-            });
-        log << "done.\n" << std::flush;
-    }
     return true;
 }
 

@@ -4,6 +4,7 @@
 #include "toolbox/CVector.h"
 #include "toolbox/OrientTriangles.h"
 
+#include <algorithm>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -35,6 +36,10 @@ public:
     // Asked all along Compute and PrepareBlendFields whether to go on (null, the default: always); a stop
     // answer ends them with false and the error "Stopped.". The poll must outlive those calls.
     void SetPoll(CProgressPoll* poll) { m_poll = poll; }
+
+    // The threads one 3-D transform works on (at least 1, the default). Every thread count gives the same
+    // grids.
+    void SetThreadCount(int threadCount) { m_threadCount = std::max(1, threadCount); }
 
     // Most lattice nodes along an axis; a larger count is clamped to it.
     static constexpr int kMaxNodes = CPTSparseGrid<float>::kMaxSize;
@@ -103,6 +108,11 @@ public:
 private:
     bool Compute3D(const CMesh& mesh, std::ostream& log);
     bool Compute2D(const CMesh& mesh, std::ostream& log);
+    // The 3-D transform and its boundary action on the calling thread; false, with the error, when the
+    // b-rep refuses the triangles or the poll asked to stop.
+    bool TransformOnOneThread(const std::vector<float>& vertices, int vertexCount, const std::vector<int>& triangles,
+                              int triangleCount, const float domain[6], CPTSparseGrid<float>& secondDistance,
+                              CPTSparseGrid<bool>& valid, CPTSparseGrid<int>& closestFace, std::ostream& log);
     // Turns the parts of the triangles outward; false, with the error, when a part faces both ways and no
     // rule tells its outside.
     bool OrientForBlending(const std::vector<float>& vertices, std::vector<int>& triangles, std::ostream& log);
@@ -130,6 +140,7 @@ private:
     // Says "Stopped." as the error; false.
     bool StopAnswered();
 
+    int m_threadCount = 1;
     std::ostream* m_log = nullptr;
     CProgressPoll* m_poll = nullptr;
     std::string m_error;

@@ -154,6 +154,36 @@ public:
             block->flags[CellIndex(x, y, z)] &= static_cast<std::uint8_t>(~kSetFlag);
     }
 
+    // Moves every block of other (a grid of the same size) into this grid, leaving other empty at its
+    // size: the blocks of a lattice computed in parts join without a copy. Precondition: no block of other
+    // is present here. Throws std::bad_alloc when a page of the table cannot be had.
+    void AdoptBlocks(SparseGridHash& other)
+    {
+        // Every page and the chunk list are had first, so that a failure leaves both grids as they were.
+        for (std::size_t p = 0; p < other.m_pages.size(); ++p)
+            if (other.m_pages[p] && !m_pages[p])
+                m_pages[p] = new Block* [kPageBlocks] {};
+        m_chunks.reserve(m_chunks.size() + other.m_chunks.size());
+        for (std::size_t p = 0; p < other.m_pages.size(); ++p)
+        {
+            if (!other.m_pages[p])
+                continue;
+            for (int i = 0; i < kPageBlocks; ++i)
+                if (Block* block = other.m_pages[p][i])
+                    m_pages[p][i] = block;
+            delete[] other.m_pages[p];
+            other.m_pages[p] = nullptr;
+        }
+        m_blockCount += other.m_blockCount;
+        // The last chunk keeps handing out blocks, so the adopted chunks go before it.
+        m_chunks.insert(m_chunks.empty() ? m_chunks.end() : m_chunks.end() - 1,
+                        std::make_move_iterator(other.m_chunks.begin()),
+                        std::make_move_iterator(other.m_chunks.end()));
+        other.m_chunks.clear();
+        other.m_chunkLeft = 0;
+        other.m_blockCount = 0;
+    }
+
     // Number of present blocks and the bytes they and the table take.
     long long GetPresentBlockCount() const { return m_blockCount; }
     std::size_t GetMemoryBytes() const

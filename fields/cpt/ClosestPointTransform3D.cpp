@@ -39,6 +39,7 @@ bool ClosestPointTransform3D::CptSetBRep3D(const float* vertices, int vertexCoun
                                            int triangleCount)
 {
     m_brepSet = true;
+    m_shared = nullptr;
     return m_brep.make(vertices, vertexCount, triangles, triangleCount,
                        {{m_domain[0], m_domain[1], m_domain[2]}}, {{m_domain[3], m_domain[4], m_domain[5]}},
                        m_maximumDistance);
@@ -63,7 +64,7 @@ void ClosestPointTransform3D::CptPrintInfo3D(std::ostream& out) const
     if (m_brepSet)
     {
         out << "The b-rep has been initialized." << std::endl;
-        m_brep.printInformation(out);
+        brep().printInformation(out);
     }
     else
         out << "The b-rep has not been initialized." << std::endl;
@@ -86,17 +87,22 @@ bool ClosestPointTransform3D::CptCompute3D(int unsignedFlag, std::vector<Edge>& 
     return true;
 }
 
+bool ClosestPointTransform3D::goOn()
+{
+    return !(m_stop && m_stop->load(std::memory_order_relaxed)) && CProgressPoll::GoOn(m_poll);
+}
+
 bool ClosestPointTransform3D::scanFaces(int mode)
 {
-    const int count = m_brep.getFaceCount();
+    const int count = brep().getFaceCount();
     PassProgress progress(*m_log, "\tCalculating cpt for faces... ", count, "\t\t");
     for (int j = 0; j < count; ++j)
     {
-        const Face face = m_brep.makeFace(j);
+        const Face face = brep().makeFace(j);
         face.buildPolyhedron(m_polyhedron, m_maximumDistance, m_grid.lattice());
         scanInto(face, mode);
         progress.step(j);
-        if (!CProgressPoll::GoOn(m_poll))
+        if (!goOn())
             return false;
     }
     progress.finish();
@@ -105,12 +111,12 @@ bool ClosestPointTransform3D::scanFaces(int mode)
 
 bool ClosestPointTransform3D::scanEdges(int mode, std::vector<Edge>& boundaryEdges)
 {
-    const int count = m_brep.getEdgeCount();
+    const int count = brep().getEdgeCount();
     PassProgress progress(*m_log, "\n\tCalculating cpt for edges... ", count, "\t\t");
     Edge first, second;
     for (int k = 0; k < count; ++k)
     {
-        const int records = m_brep.makeEdge(k, first, second);
+        const int records = brep().makeEdge(k, first, second);
         if (records == 2)
         {
             boundaryEdges.push_back(first);
@@ -122,7 +128,7 @@ bool ClosestPointTransform3D::scanEdges(int mode, std::vector<Edge>& boundaryEdg
             scanInto(first, mode);
         }
         progress.step(k);
-        if (!CProgressPoll::GoOn(m_poll))
+        if (!goOn())
             return false;
     }
     progress.finish();
@@ -131,13 +137,13 @@ bool ClosestPointTransform3D::scanEdges(int mode, std::vector<Edge>& boundaryEdg
 
 bool ClosestPointTransform3D::scanVertices(int mode, std::vector<int>& boundaryVertices)
 {
-    const int count = m_brep.getVertexCount();
+    const int count = brep().getVertexCount();
     PassProgress progress(*m_log, "\n\tCalculating cpt for vertices... ", count, "\t");
     Vertex vertex;
     std::vector<Point> scratch;
     for (int i = 0; i < count; ++i)
     {
-        if (m_brep.makeVertex(i, vertex, scratch))
+        if (brep().makeVertex(i, vertex, scratch))
         {
             if (!vertex.isAllAbove())
             {
@@ -153,7 +159,7 @@ bool ClosestPointTransform3D::scanVertices(int mode, std::vector<int>& boundaryV
         else
             boundaryVertices.push_back(i);
         progress.step(i);
-        if (!CProgressPoll::GoOn(m_poll))
+        if (!goOn())
             return false;
     }
     progress.finish();
@@ -179,7 +185,7 @@ bool ClosestPointTransform3D::CptBoundaryUnsigned3D(const std::vector<Edge>& bou
             scanInto(edge, 1);
         }
         edges.step(k);
-        if (!CProgressPoll::GoOn(m_poll))
+        if (!goOn())
             return false;
     }
     edges.finish();
@@ -187,11 +193,11 @@ bool ClosestPointTransform3D::CptBoundaryUnsigned3D(const std::vector<Edge>& bou
     PassProgress vertices(*m_log, "\n\tDealing with boundary vertices... ", vertexCount, "\t", "  ");
     for (int k = 0; k < vertexCount; ++k)
     {
-        const Vertex vertex(m_brep.getVertex(boundaryVertices[k]));
+        const Vertex vertex(brep().getVertex(boundaryVertices[k]));
         vertex.buildCube(m_polyhedron, m_maximumDistance, m_grid.lattice());
         scanInto(vertex, 1);
         vertices.step(k);
-        if (!CProgressPoll::GoOn(m_poll))
+        if (!goOn())
             return false;
     }
     vertices.finish();

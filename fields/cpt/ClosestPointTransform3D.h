@@ -4,6 +4,8 @@
 #include "fields/cpt/Grid.h"
 #include "fields/cpt/PolyhedronScan.h"
 
+#include <atomic>
+#include <limits>
 #include <ostream>
 #include <vector>
 
@@ -28,6 +30,12 @@ public:
     void setLog(std::ostream* log);
     // Asked after every element scanned whether to go on; null for always. It must outlive the calls.
     void setPoll(CProgressPoll* poll) { m_poll = poll; }
+    // Also asked after every element: a true flag stops the passes as a stop answer of the poll does. Null
+    // (the default) for none. It must outlive the calls.
+    void setStop(const std::atomic<bool>* stop) { m_stop = stop; }
+    // Limits the passes to the lattice layers first..last (z index): only their grid points are written, each
+    // as the whole transform writes it. Default: every layer.
+    void setLayers(int first, int last) { m_zFirst = first, m_zLast = last; }
 
     // Nothing beyond the maximum distance is computed.
     void CptSetParameters3D(float maximumDistance);
@@ -39,6 +47,14 @@ public:
     // Builds the b-rep from vertexCount float triples and triangleCount int triples with the stored domain
     // and maximum distance. False, with the message in error(), for a triangle naming a missing vertex.
     bool CptSetBRep3D(const float* vertices, int vertexCount, const int* triangles, int triangleCount);
+    // Makes the passes read the given b-rep (built with the same domain and maximum distance) in place of
+    // one of their own, so that several transforms over parts of a lattice share it. It must outlive the
+    // calls and stay unchanged.
+    void CptUseBRep3D(const BRep& brep)
+    {
+        m_shared = &brep;
+        m_brepSet = true;
+    }
     // The state report.
     void CptPrintInfo3D(std::ostream& out) const;
     // Resets the grids and scans faces, interior edges and vertices; open boundary edges (two records each)
@@ -50,16 +66,17 @@ public:
     bool CptBoundaryUnsigned3D(const std::vector<Edge>& boundaryEdges,
                                const std::vector<int>& boundaryVertices);
 
-    const BRep& brep() const { return m_brep; }
-    const std::string& error() const { return m_brep.error(); }
+    const BRep& brep() const { return m_shared ? *m_shared : m_brep; }
+    const std::string& error() const { return brep().error(); }
 
 private:
     template <typename Element> void scanInto(const Element& element, int mode)
     {
         const auto& extents = m_grid.lattice().getExtents();
-        m_scan.scan(m_polyhedron, extents[0], extents[1], extents[2],
+        m_scan.scan(m_polyhedron, extents[0], extents[1], extents[2], m_zFirst, m_zLast,
                     [&](int i, int j, int k) { m_grid.update(i, j, k, element, m_maximumDistance, mode); });
     }
+    bool goOn();
     bool scanFaces(int mode);
     bool scanEdges(int mode, std::vector<Edge>& boundaryEdges);
     bool scanVertices(int mode, std::vector<int>& boundaryVertices);
@@ -67,10 +84,14 @@ private:
     std::ostream m_null{nullptr};
     std::ostream* m_log;
     CProgressPoll* m_poll = nullptr;
+    const std::atomic<bool>* m_stop = nullptr;
+    int m_zFirst = 0;
+    int m_zLast = std::numeric_limits<int>::max();
     float m_maximumDistance = 0;
     float m_domain[6] = {0, 0, 0, 0, 0, 0};
     Grid m_grid;
     BRep m_brep;
+    const BRep* m_shared = nullptr;
     Polyhedron m_polyhedron;
     PolyhedronScan m_scan;
     bool m_parametersSet = false;

@@ -12,11 +12,13 @@ namespace cpt
 
 // Visits every grid point (i, j, k) of an nx x ny x nz lattice that lies inside a convex polyhedron given
 // by its edges in index coordinates: the polyhedron is cut at every integer z within the lattice, and each
-// slice is scanned as a convex polygon. Holds its scratch lists, so one scanner serves many polyhedra.
+// slice is scanned as a convex polygon; only the layers zFirst..zLast are visited. Holds its scratch lists,
+// so one scanner serves many polyhedra.
 class PolyhedronScan
 {
 public:
-    template <typename Visit> void scan(const Polyhedron& polyhedron, int nx, int ny, int nz, Visit&& visit)
+    template <typename Visit>
+    void scan(const Polyhedron& polyhedron, int nx, int ny, int nz, int zFirst, int zLast, Visit&& visit)
     {
         if (polyhedron.edges.empty() || nz <= 0)
             return;
@@ -30,8 +32,9 @@ public:
         if (!(zHigh >= 0.0f) || !(zLow <= static_cast<float>(nz - 1)) || !std::isfinite(zLow) ||
             !std::isfinite(zHigh))
             return;
-        const int first = static_cast<int>(std::ceil(std::max(zLow, 0.0f)));
-        const int last = static_cast<int>(std::floor(std::min(zHigh, static_cast<float>(nz - 1))));
+        const int first = std::max(static_cast<int>(std::ceil(std::max(zLow, 0.0f))), zFirst);
+        const int last =
+            std::min(static_cast<int>(std::floor(std::min(zHigh, static_cast<float>(nz - 1)))), zLast);
         for (int k = first; k <= last; ++k)
         {
             slice(polyhedron, static_cast<float>(k));

@@ -259,10 +259,14 @@ TEST(SparseDistanceFieldTest, MissingVertexFailsWithAMessageNamingIt)
     CMesh mesh = Square();
     mesh.GetTriangle(1).SetCorner(2, nullptr); // leaves corner 2 as it was
     CMesh broken = MakeMesh({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}}, {{0, 1, 2}, {0, 2, -1}});
-    const Lattice lattice = Around(-1, 2, 7);
-    SparseDistanceField field;
-    EXPECT_FALSE(field.Compute(broken, lattice.box, lattice.size, 0.5f, 0.1f));
-    EXPECT_NE(field.GetError().find("Triangle 1"), std::string::npos) << field.GetError();
+    const Lattice lattice = Around(-1, 2, 12);
+    for (const int threads : {1, 3})
+    {
+        SparseDistanceField field;
+        field.SetThreadCount(threads);
+        EXPECT_FALSE(field.Compute(broken, lattice.box, lattice.size, 0.5f, 0.1f));
+        EXPECT_NE(field.GetError().find("Triangle 1"), std::string::npos) << threads << ": " << field.GetError();
+    }
 }
 
 TEST(SparseDistanceFieldTest, ColoursBlendFieldsAndDefaults)
@@ -575,7 +579,7 @@ TEST(SparseDistanceFieldTest, AStopAnswerEndsTheFieldInsideTheTransform)
         field.GetDistanceGrid().ForEachSet([&](int, int, int, float) { ++count; });
         return count;
     };
-    for (const bool goOn : {true, false})
+    for (const auto& [goOn, threads] : {std::pair{true, 1}, std::pair{false, 1}, std::pair{false, 4}})
     {
         int asked = 0;
         std::pair<int*, bool> state{&asked, goOn};
@@ -592,6 +596,7 @@ TEST(SparseDistanceFieldTest, AStopAnswerEndsTheFieldInsideTheTransform)
         CProgressPoll poll(&progress, 2, 3);
         SparseDistanceField field;
         field.SetPoll(&poll);
+        field.SetThreadCount(threads);
         const bool done = field.ComputeForBlending(bunny, box, size, 0.8f, 0.16f);
         EXPECT_EQ(goOn, done);
         if (goOn)
@@ -601,7 +606,8 @@ TEST(SparseDistanceFieldTest, AStopAnswerEndsTheFieldInsideTheTransform)
         }
         EXPECT_EQ("Stopped.", field.GetError());
         EXPECT_EQ(1, asked) << "a stop answer is final: the poll asks no more";
-        EXPECT_LT(setNodes(field), 2000);
+        if (threads == 1)
+            EXPECT_LT(setNodes(field), 2000);
         EXPECT_TRUE(poll.IsStopped());
         EXPECT_FALSE(poll.GoOn());
     }
@@ -649,4 +655,55 @@ TEST(SparseDistanceFieldTest, LooseTrianglesOnAFoldedClosedSurfaceLeaveItsSidesE
         });
     EXPECT_GT(count, 1000);
     EXPECT_EQ(0, wrong);
+}
+
+// One field on several threads: every grid it gives is the one-thread field's, value for value, for a closed
+// scan and for an open one (whose rims take the boundary action).
+TEST(SparseDistanceFieldTest, EveryThreadCountGivesTheSameGrids)
+{
+    const CMesh bunny = LoadBunny();
+    ASSERT_GT(bunny.GetVertexCount(), 0);
+    const float bunnyBox[6] = {-6, 6, -1, 11, -5, 5};
+    const int bunnySize[3] = {48, 48, 41};
+    const Lattice open = Around(-1.5f, 1.5f, 30);
+    const auto dump = [](const SparseDistanceField& field)
+    {
+        std::ostringstream out;
+        const auto put = [&](const auto& grid)
+        {
+            grid.ForEachSet(
+                [&](int x, int y, int z, const auto& value)
+                {
+                    out << x << ' ' << y << ' ' << z << ':';
+                    out.write(reinterpret_cast<const char*>(&value), sizeof(value));
+                });
+            out << '|' << grid.GetPresentBlockCount() << '\n';
+        };
+        put(field.GetDistanceGrid());
+        put(field.GetSeparationGrid());
+        put(field.GetClosestPointGrid());
+        put(field.GetSideGrid());
+        put(field.GetSquaredDistanceGrid());
+        put(field.GetBlendSeparationGrid());
+        put(field.GetClosestOffsetGrid());
+        put(field.GetClosestDirectionGrid());
+        return out.str();
+    };
+    for (const bool closed : {true, false})
+    {
+        const CMesh mesh = closed ? bunny : Hemisphere(6);
+        std::string one;
+        for (const int threads : {1, 2, 3, 8})
+        {
+            SparseDistanceField field;
+            field.SetThreadCount(threads);
+            ASSERT_TRUE(closed ? field.ComputeForBlending(mesh, bunnyBox, bunnySize, 0.8f, 0.16f)
+                               : field.ComputeForBlending(mesh, open.box, open.size, 0.5f, 0.1f));
+            const std::string grids = dump(field);
+            if (threads == 1)
+                one = grids;
+            else
+                EXPECT_TRUE(grids == one) << (closed ? "closed" : "open") << " scan on " << threads << " threads";
+        }
+    }
 }
