@@ -25,7 +25,7 @@ public:
 
     NodeMap(int nx, int ny, int nz)
         : m_n{nx, ny, nz}, m_b{Blocks(nx), Blocks(ny), Blocks(nz)}, m_set(Count()), m_outside(Count()),
-          m_setInBlock(BlockCount()), m_blockOutside(BlockCount()), m_blockReached(BlockCount())
+          m_blockHasSet(BlockCount()), m_blockOutside(BlockCount()), m_blockReached(BlockCount())
     {
     }
 
@@ -47,10 +47,8 @@ public:
     }
     void MarkSet(int x, int y, int z)
     {
-        const std::uint64_t i = Index(x, y, z);
-        if (!m_set[i])
-            ++m_setInBlock[BlockOf(x, y, z)];
-        m_set[i] = true;
+        m_set[Index(x, y, z)] = true;
+        m_blockHasSet[BlockOf(x, y, z)] = true;
     }
     bool IsSet(int x, int y, int z) const { return m_set[Index(x, y, z)]; }
     bool IsOutside(int x, int y, int z) const
@@ -130,7 +128,7 @@ private:
         if (Marked(marks, blockMarks, x, y, z))
             return;
         const std::uint64_t b = BlockOf(x, y, z);
-        if (m_setInBlock[b] == 0)
+        if (!m_blockHasSet[b])
         {
             blockMarks[b] = true;
             queue.push_back({x / kBlock, y / kBlock, z / kBlock, 1});
@@ -209,7 +207,7 @@ private:
     std::vector<bool> m_set;
     std::vector<bool> m_outside;
     std::vector<bool> m_reached{std::vector<bool>(Count())};
-    std::vector<std::uint16_t> m_setInBlock; // set nodes per block, counted while the set nodes are marked
+    std::vector<bool> m_blockHasSet; // a bit per block: a set node lies in it
     std::vector<bool> m_blockOutside;
     std::vector<bool> m_blockReached;
 };
