@@ -14,11 +14,20 @@ namespace
 
 constexpr std::uint64_t kMaxNodes = std::uint64_t{1} << 31;
 
-// The lattice as bit maps: set nodes, and unset nodes joined to the border through unset nodes.
+// The lattice as bit maps: set nodes, and unset nodes joined to the border through unset nodes. The lattice
+// is also cut into blocks of kBlock^3 nodes: a block without a set node is one region of unset nodes, so the
+// floods take it as a whole (one mark, its faces' neighbours visited) instead of node by node; the nodes they
+// reach are the same as a flood node by node would reach, and so are the set nodes met beside them.
 class NodeMap
 {
 public:
-    NodeMap(int nx, int ny, int nz) : m_n{nx, ny, nz}, m_set(Count()), m_outside(Count()) {}
+    static constexpr int kBlock = 8;
+
+    NodeMap(int nx, int ny, int nz)
+        : m_n{nx, ny, nz}, m_b{Blocks(nx), Blocks(ny), Blocks(nz)}, m_set(Count()), m_outside(Count()),
+          m_blockHasSet(BlockCount()), m_blockOutside(BlockCount()), m_blockReached(BlockCount())
+    {
+    }
 
     std::uint64_t Count() const
     {
@@ -36,82 +45,171 @@ public:
     {
         return x >= 0 && y >= 0 && z >= 0 && x < m_n[0] && y < m_n[1] && z < m_n[2];
     }
-    void MarkSet(int x, int y, int z) { m_set[Index(x, y, z)] = true; }
+    void MarkSet(int x, int y, int z)
+    {
+        m_set[Index(x, y, z)] = true;
+        m_blockHasSet[BlockOf(x, y, z)] = true;
+    }
     bool IsSet(int x, int y, int z) const { return m_set[Index(x, y, z)]; }
-    bool IsOutside(int x, int y, int z) const { return m_outside[Index(x, y, z)]; }
+    bool IsOutside(int x, int y, int z) const
+    {
+        return m_blockOutside[BlockOf(x, y, z)] || m_outside[Index(x, y, z)];
+    }
 
     // Breadth-first from every unset border node through unset nodes across faces. False when the poll
     // asked to stop.
     bool FloodOutside(CProgressPoll* poll)
     {
-        std::deque<std::array<int, 3>> queue;
+        Queue queue;
         for (int z = 0; z < m_n[2]; ++z)
             for (int y = 0; y < m_n[1]; ++y)
             {
                 const bool wholeRow = z == 0 || y == 0 || z == m_n[2] - 1 || y == m_n[1] - 1;
                 for (int x = 0; x < m_n[0]; x += wholeRow ? 1 : std::max(1, m_n[0] - 1))
-                    Visit(m_outside, queue, x, y, z);
+                    Visit(m_outside, m_blockOutside, queue, x, y, z);
             }
-        return Flood(m_outside, queue, poll, [](int, int, int) {});
+        return Flood(m_outside, m_blockOutside, queue, poll, [](int, int, int) {});
     }
 
     // Breadth-first from the unset node (x, y, z), not outside and not yet reached, through such nodes
-    // across faces: a region the band encloses. Each set node met beside it is given to beside. False when
-    // the poll asked to stop.
+    // across faces: a region the band encloses. Each set node met beside an unset node of it is given to
+    // beside, once per such pair. False when the poll asked to stop.
     template <typename Beside> bool FloodEnclosed(int x, int y, int z, CProgressPoll* poll, Beside&& beside)
     {
-        std::deque<std::array<int, 3>> queue;
-        Visit(m_reached, queue, x, y, z);
-        return Flood(m_reached, queue, poll, beside);
+        Queue queue;
+        Visit(m_reached, m_blockReached, queue, x, y, z);
+        return Flood(m_reached, m_blockReached, queue, poll, beside);
     }
-    bool IsReached(int x, int y, int z) const { return m_reached[Index(x, y, z)]; }
+    bool IsReached(int x, int y, int z) const
+    {
+        return m_blockReached[BlockOf(x, y, z)] || m_reached[Index(x, y, z)];
+    }
 
     // Marks the enclosed region of (x, y, z) outside (it lies in a hollow of the shape, not in its body).
     bool MarkOutside(int x, int y, int z, CProgressPoll* poll)
     {
-        std::deque<std::array<int, 3>> queue;
-        Visit(m_outside, queue, x, y, z);
-        return Flood(m_outside, queue, poll, [](int, int, int) {});
+        Queue queue;
+        Visit(m_outside, m_blockOutside, queue, x, y, z);
+        return Flood(m_outside, m_blockOutside, queue, poll, [](int, int, int) {});
     }
 
 private:
     static constexpr int kFaces[6][3] = {{1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}, {0, 0, 1}, {0, 0, -1}};
+    // A node (x, y, z), or a whole empty block when the fourth entry is 1 (the first three its block's
+    // coordinates).
+    using Queue = std::deque<std::array<int, 4>>;
 
-    void Visit(std::vector<bool>& marks, std::deque<std::array<int, 3>>& queue, int x, int y, int z)
+    static int Blocks(int n) { return (n + kBlock - 1) / kBlock; }
+    std::uint64_t BlockCount() const
     {
-        const std::uint64_t i = Index(x, y, z);
-        if (m_set[i] || m_outside[i] || marks[i])
+        return static_cast<std::uint64_t>(m_b[0]) * static_cast<std::uint64_t>(m_b[1]) *
+               static_cast<std::uint64_t>(m_b[2]);
+    }
+    std::uint64_t BlockIndex(int bx, int by, int bz) const
+    {
+        return (static_cast<std::uint64_t>(bz) * static_cast<std::uint64_t>(m_b[1]) +
+                static_cast<std::uint64_t>(by)) *
+                   static_cast<std::uint64_t>(m_b[0]) +
+               static_cast<std::uint64_t>(bx);
+    }
+    std::uint64_t BlockOf(int x, int y, int z) const
+    {
+        return BlockIndex(x / kBlock, y / kBlock, z / kBlock);
+    }
+
+    bool Marked(const std::vector<bool>& marks, const std::vector<bool>& blockMarks, int x, int y, int z) const
+    {
+        const std::uint64_t b = BlockOf(x, y, z), i = Index(x, y, z);
+        return m_set[i] || m_blockOutside[b] || m_outside[i] || blockMarks[b] || marks[i];
+    }
+
+    void Visit(std::vector<bool>& marks, std::vector<bool>& blockMarks, Queue& queue, int x, int y, int z)
+    {
+        if (Marked(marks, blockMarks, x, y, z))
             return;
-        marks[i] = true;
-        queue.push_back({x, y, z});
+        const std::uint64_t b = BlockOf(x, y, z);
+        if (!m_blockHasSet[b])
+        {
+            blockMarks[b] = true;
+            queue.push_back({x / kBlock, y / kBlock, z / kBlock, 1});
+            return;
+        }
+        marks[Index(x, y, z)] = true;
+        queue.push_back({x, y, z, 0});
+    }
+
+    // The neighbour (x + f) of an unset node (x) of the region: given to beside when set, else visited.
+    template <typename Beside>
+    void Step(std::vector<bool>& marks, std::vector<bool>& blockMarks, Queue& queue, Beside& beside, int x,
+              int y, int z)
+    {
+        if (!Inside(x, y, z))
+            return;
+        if (m_set[Index(x, y, z)])
+            beside(x, y, z);
+        else
+            Visit(marks, blockMarks, queue, x, y, z);
+    }
+
+    // The face neighbours outside the empty block (bx, by, bz) of its nodes inside the lattice; the
+    // neighbours within it are its own unset nodes.
+    template <typename Beside>
+    void StepOutOfBlock(std::vector<bool>& marks, std::vector<bool>& blockMarks, Queue& queue, Beside& beside,
+                        int bx, int by, int bz)
+    {
+        const int lo[3] = {bx * kBlock, by * kBlock, bz * kBlock};
+        const int hi[3] = {std::min(lo[0] + kBlock, m_n[0]) - 1, std::min(lo[1] + kBlock, m_n[1]) - 1,
+                           std::min(lo[2] + kBlock, m_n[2]) - 1};
+        for (int axis = 0; axis < 3; ++axis)
+        {
+            const int u = (axis + 1) % 3, v = (axis + 2) % 3;
+            for (int side = 0; side < 2; ++side)
+            {
+                int p[3];
+                p[axis] = side ? hi[axis] + 1 : lo[axis] - 1;
+                for (p[u] = lo[u]; p[u] <= hi[u]; ++p[u])
+                    for (p[v] = lo[v]; p[v] <= hi[v]; ++p[v])
+                        Step(marks, blockMarks, queue, beside, p[0], p[1], p[2]);
+            }
+        }
     }
 
     template <typename Beside>
-    bool Flood(std::vector<bool>& marks, std::deque<std::array<int, 3>>& queue, CProgressPoll* poll,
+    bool Flood(std::vector<bool>& marks, std::vector<bool>& blockMarks, Queue& queue, CProgressPoll* poll,
                Beside&& beside)
     {
-        for (std::uint64_t visited = 0; !queue.empty(); ++visited)
+        constexpr std::uint64_t kBetweenPolls = 0x10000; // nodes; a block's faces count as a few hundred
+        for (std::uint64_t visited = 0, nextPoll = 0; !queue.empty();)
         {
-            if ((visited & 0xffff) == 0 && !CProgressPoll::GoOn(poll))
-                return false;
-            const auto [x, y, z] = queue.front();
+            if (visited >= nextPoll)
+            {
+                if (!CProgressPoll::GoOn(poll))
+                    return false;
+                nextPoll = visited + kBetweenPolls;
+            }
+            const auto [x, y, z, block] = queue.front();
             queue.pop_front();
+            if (block)
+            {
+                StepOutOfBlock(marks, blockMarks, queue, beside, x, y, z);
+                visited += 6 * kBlock * kBlock;
+                continue;
+            }
+            ++visited;
             for (const auto& f : kFaces)
-                if (Inside(x + f[0], y + f[1], z + f[2]))
-                {
-                    if (m_set[Index(x + f[0], y + f[1], z + f[2])])
-                        beside(x + f[0], y + f[1], z + f[2]);
-                    else
-                        Visit(marks, queue, x + f[0], y + f[1], z + f[2]);
-                }
+                Step(marks, blockMarks, queue, beside, x + f[0], y + f[1], z + f[2]);
         }
         return true;
     }
 
     int m_n[3];
+    int m_b[3];
     std::vector<bool> m_set;
     std::vector<bool> m_outside;
     std::vector<bool> m_reached{std::vector<bool>(Count())};
+    std::vector<bool> m_blockHasSet; // a bit per block: a set node lies in it
+    std::vector<bool> m_blockOutside;
+    std::vector<bool> m_blockReached;
 };
 
 void Say(std::ostream* log, const char* text)

@@ -16,19 +16,19 @@ namespace
 
 constexpr int kN = 24;
 
-// A field of kN^3 nodes over [0, 1]^3, set to value(p) where band(p) holds; negative inside.
+// A field of n^3 nodes over [0, 1]^3, set to value(p) where band(p) holds; negative inside.
 SparseGridHashWithDefault<float> Field(const std::function<float(float, float, float)>& value,
-                                       const std::function<bool(float, float, float)>& band)
+                                       const std::function<bool(float, float, float)>& band, int n = kN)
 {
     SparseGridHashWithDefault<float> field;
-    field.Allocate(kN, kN, kN);
+    field.Allocate(n, n, n);
     const float lower[3] = {0, 0, 0}, upper[3] = {1, 1, 1};
     field.SetCorners(lower, upper);
-    for (int z = 0; z < kN; ++z)
-        for (int y = 0; y < kN; ++y)
-            for (int x = 0; x < kN; ++x)
+    for (int z = 0; z < n; ++z)
+        for (int y = 0; y < n; ++y)
+            for (int x = 0; x < n; ++x)
             {
-                const float px = x / (kN - 1.0f), py = y / (kN - 1.0f), pz = z / (kN - 1.0f);
+                const float px = x / (n - 1.0f), py = y / (n - 1.0f), pz = z / (n - 1.0f);
                 if (band(px, py, pz))
                     field.GetRef(x, y, z) = value(px, py, pz);
             }
@@ -112,7 +112,9 @@ TEST(CloseAtBandEdgeTest, AnEmptyFieldIsLeftAlone)
 
 // A ball of radius 0.4 with a cavity of radius 0.25 at its centre, the band 0.1 wide around both
 // surfaces: the cavity's middle lies beyond the band, enclosed by it, as a sinus wider than the band does.
-// It takes the side of the band around it, so that the cavity stays hollow: two surfaces, no bubble.
+// It takes the side of the band around it, so that the cavity stays hollow: two surfaces, no bubble. On 61
+// nodes a side the cavity's middle and the outside hold whole blocks of unset nodes, and the lattice ends
+// in part of a block.
 TEST(CloseAtBandEdgeTest, ACavityWiderThanTheBandStaysHollow)
 {
     const auto hollow = [](float x, float y, float z)
@@ -121,12 +123,16 @@ TEST(CloseAtBandEdgeTest, ACavityWiderThanTheBandStaysHollow)
         return std::max(r - 0.4f, 0.25f - r); // negative in the ball's body
     };
     const auto band = [&](float x, float y, float z) { return std::fabs(hollow(x, y, z)) < 0.1f; };
-    SparseGridHashWithDefault<float> field = Field(hollow, band);
-    const Counts before = Polygonize(field);
-    EXPECT_EQ(2, before.components);
-    ASSERT_TRUE(CloseAtBandEdge(field));
-    const Counts after = Polygonize(field);
-    EXPECT_EQ(0, after.boundary);
-    EXPECT_EQ(2, after.components) << "no bubble in the cavity's middle";
-    EXPECT_EQ(before.triangles, after.triangles);
+    for (const int n : {kN, 61})
+    {
+        SCOPED_TRACE(n);
+        SparseGridHashWithDefault<float> field = Field(hollow, band, n);
+        const Counts before = Polygonize(field);
+        EXPECT_EQ(2, before.components);
+        ASSERT_TRUE(CloseAtBandEdge(field));
+        const Counts after = Polygonize(field);
+        EXPECT_EQ(0, after.boundary);
+        EXPECT_EQ(2, after.components) << "no bubble in the cavity's middle";
+        EXPECT_EQ(before.triangles, after.triangles);
+    }
 }
