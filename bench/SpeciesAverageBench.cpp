@@ -34,6 +34,7 @@
 #include <tbb/global_control.h>
 
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cmath>
@@ -311,8 +312,9 @@ void SpeciesAverage(benchmark::State& state)
 {
     const int n = static_cast<int>(state.range(0));
     RegisterExtremalBlobTypes();
-    const auto folder =
-        std::filesystem::temp_directory_path() / ("tessorel-species-bench-" + std::to_string(n));
+    // The process id keeps runs from other checkouts out of this run's folder.
+    const auto folder = std::filesystem::temp_directory_path() /
+                        ("tessorel-species-bench-" + std::to_string(getpid()) + "-" + std::to_string(n));
     std::filesystem::remove_all(folder);
     std::filesystem::create_directories(folder);
     const std::string project = MakeProject(folder);
