@@ -29,18 +29,8 @@ public:
     {
     }
 
-    std::uint64_t Count() const
-    {
-        return static_cast<std::uint64_t>(m_n[0]) * static_cast<std::uint64_t>(m_n[1]) *
-               static_cast<std::uint64_t>(m_n[2]);
-    }
-    std::uint64_t Index(int x, int y, int z) const
-    {
-        return (static_cast<std::uint64_t>(z) * static_cast<std::uint64_t>(m_n[1]) +
-                static_cast<std::uint64_t>(y)) *
-                   static_cast<std::uint64_t>(m_n[0]) +
-               static_cast<std::uint64_t>(x);
-    }
+    std::uint64_t Count() const { return Volume(m_n); }
+    std::uint64_t Index(int x, int y, int z) const { return Linear(m_n, x, y, z); }
     bool Inside(int x, int y, int z) const
     {
         return x >= 0 && y >= 0 && z >= 0 && x < m_n[0] && y < m_n[1] && z < m_n[2];
@@ -100,18 +90,20 @@ private:
     using Queue = std::deque<std::array<int, 4>>;
 
     static int Blocks(int n) { return (n + kBlock - 1) / kBlock; }
-    std::uint64_t BlockCount() const
+    // The number of entries of an extent, and the entry of (x, y, z) in it, x fastest.
+    static std::uint64_t Volume(const int (&n)[3])
     {
-        return static_cast<std::uint64_t>(m_b[0]) * static_cast<std::uint64_t>(m_b[1]) *
-               static_cast<std::uint64_t>(m_b[2]);
+        return static_cast<std::uint64_t>(n[0]) * static_cast<std::uint64_t>(n[1]) *
+               static_cast<std::uint64_t>(n[2]);
     }
-    std::uint64_t BlockIndex(int bx, int by, int bz) const
+    static std::uint64_t Linear(const int (&n)[3], int x, int y, int z)
     {
-        return (static_cast<std::uint64_t>(bz) * static_cast<std::uint64_t>(m_b[1]) +
-                static_cast<std::uint64_t>(by)) *
-                   static_cast<std::uint64_t>(m_b[0]) +
-               static_cast<std::uint64_t>(bx);
+        return (static_cast<std::uint64_t>(z) * static_cast<std::uint64_t>(n[1]) + static_cast<std::uint64_t>(y)) *
+                   static_cast<std::uint64_t>(n[0]) +
+               static_cast<std::uint64_t>(x);
     }
+    std::uint64_t BlockCount() const { return Volume(m_b); }
+    std::uint64_t BlockIndex(int bx, int by, int bz) const { return Linear(m_b, bx, by, bz); }
     std::uint64_t BlockOf(int x, int y, int z) const
     {
         return BlockIndex(x / kBlock, y / kBlock, z / kBlock);
