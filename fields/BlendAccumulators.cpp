@@ -2,9 +2,15 @@
 
 #include "fields/SparseDistanceField.h"
 #include "toolbox/CProgressPoll.h"
+#include "toolbox/CWorkerPool.h"
 
 #include <algorithm>
+#include <atomic>
+#include <cstdint>
+#include <mutex>
 #include <new>
+#include <utility>
+#include <vector>
 
 namespace
 {
@@ -94,12 +100,46 @@ void AddNode(CBlendAccumulators& sums, const SparseDistanceField& field, float m
 }
 } // namespace
 
+namespace
+{
+// Whether the node adds to the sums: set in the field's band and its closest offsets and, for a field that
+// knows the mesh's sides, given a side.
+bool Reached(const SparseDistanceField& field, bool sided, int x, int y, int z)
+{
+    return field.GetClosestOffsetGrid().IsSet(x, y, z) && (!sided || field.GetSideGrid().IsSet(x, y, z));
+}
+
+// Calls visit(x, y, z, cell) for the set cells of a block of the field's band from cell on, in cell order,
+// until visit answers false.
+template <typename Visit>
+void ForSetCells(const SparseGridHash<float>& band, long long index, const SparseGridHash<float>::Block& block,
+                 int cell, Visit&& visit)
+{
+    const long long bx = band.GetBlocks(0), by = band.GetBlocks(1);
+    const int x0 = static_cast<int>(index % bx) * 4, y0 = static_cast<int>((index / bx) % by) * 4,
+              z0 = static_cast<int>(index / (bx * by)) * 4;
+    for (; cell < 64; ++cell)
+    {
+        if (!(block.flags[cell] & SparseGridHash<float>::kSetFlag))
+            continue;
+        const int x = x0 + (cell & 3), y = y0 + ((cell >> 2) & 3), z = z0 + (cell >> 4);
+        if (x < band.GetSizeX() && y < band.GetSizeY() && z < band.GetSizeZ() && !visit(x, y, z, cell))
+            return;
+    }
+}
+} // namespace
+
 bool AccumulateBlendField(CBlendAccumulators& sums, const SparseDistanceField& field, float w, bool skipColor,
-                          std::ostream* log, CProgressPoll* poll)
+                          std::ostream* log, CProgressPoll* poll, int threadCount)
 {
     if (log)
         *log << (skipColor ? "Skipping color on this mesh\r\n" : "Using color from this mesh\r\n");
     const SparseGridHashWithDefault<float>& squared = field.GetSquaredDistanceGrid();
+    const bool sided = HasSides(field);
+    using Block = SparseGridHash<float>::Block;
+    // The band's blocks, and per block the first node reached (64: none).
+    std::vector<std::pair<long long, const Block*>> blocks;
+    std::vector<std::uint8_t> firsts;
     try
     {
         if (sums.weightedSquaredDistanceGrid.GetSizeX() != squared.GetSizeX())
@@ -108,23 +148,59 @@ bool AccumulateBlendField(CBlendAccumulators& sums, const SparseDistanceField& f
                 *log << "***** Initializing the blended surfaceDef.\n";
             AllocateLike(sums, squared);
         }
-        const auto& offsets = field.GetClosestOffsetGrid();
-        const auto& sides = field.GetSideGrid();
-        const bool sided = HasSides(field);
+        blocks.reserve(static_cast<std::size_t>(squared.GetPresentBlockCount()));
+        squared.ForEachBlock([&](long long index, const Block& block) { blocks.emplace_back(index, &block); });
+        firsts.assign(blocks.size(), 64);
         // Each node's sums take the meshes in the caller's order; the order of the nodes within one mesh
-        // changes nothing, so only the band's nodes are walked.
-        if (!squared.ForEachSetWhile([poll] { return CProgressPoll::GoOn(poll); },
-                                     [&](int x, int y, int z, float)
-                                     {
-                                         if (offsets.IsSet(x, y, z) && (!sided || sides.IsSet(x, y, z)))
-                                             AddNode(sums, field, w, skipColor, x, y, z);
-                                     }))
-            return false;
+        // changes nothing. The first node reached in each block is added here, on this thread, which makes
+        // the block in every sum; the others, which then write only into blocks that exist, are added on
+        // several threads below.
+        for (std::size_t b = 0; b < blocks.size(); ++b)
+        {
+            if (!CProgressPoll::GoOn(poll))
+                return false;
+            ForSetCells(squared, blocks[b].first, *blocks[b].second, 0,
+                        [&](int x, int y, int z, int cell)
+                        {
+                            if (!Reached(field, sided, x, y, z))
+                                return true;
+                            AddNode(sums, field, w, skipColor, x, y, z);
+                            firsts[b] = static_cast<std::uint8_t>(cell);
+                            return false;
+                        });
+        }
     }
     catch (const std::bad_alloc&)
     {
         return false;
     }
+    std::atomic<bool> going{true};
+    std::mutex asking; // the poll serves one thread at a time
+    const std::size_t slices = std::min(blocks.size(), static_cast<std::size_t>(std::max(1, threadCount)) * 4);
+    const auto addSlice = [&](std::size_t slice)
+    {
+        const std::size_t first = blocks.size() * slice / slices, last = blocks.size() * (slice + 1) / slices;
+        for (std::size_t b = first; b < last && going; ++b)
+        {
+            if (std::unique_lock<std::mutex> lock(asking, std::try_to_lock);
+                lock.owns_lock() && !CProgressPoll::GoOn(poll))
+                going = false;
+            if (firsts[b] < 63)
+                ForSetCells(squared, blocks[b].first, *blocks[b].second, firsts[b] + 1,
+                            [&](int x, int y, int z, int)
+                            {
+                                if (Reached(field, sided, x, y, z))
+                                    AddNode(sums, field, w, skipColor, x, y, z);
+                                return true;
+                            });
+        }
+    };
+    if (slices > 1)
+        Toolbox::CWorkerPool::Shared().Run(slices, addSlice);
+    else if (slices == 1)
+        addSlice(0);
+    if (!going || (poll && poll->IsStopped()))
+        return false;
     auto& separation = sums.weightedSeparationGrid;
     separation.SetDefault(std::max(separation.GetDefault(), w * field.GetBlendSeparationGrid().GetDefault()));
     return true;

@@ -256,7 +256,7 @@ bool BlendStep(CMeshBlob& input, int step, int n, float margin, float bandScale,
         if (log)
             *log << "Mesh weight: " << slot.weight << "\n";
         CProgressPoll poll(&shared, base, total);
-        const bool added = AccumulateBlendField(sums, field, slot.weight, !slot.colored, log, &poll);
+        const bool added = AccumulateBlendField(sums, field, slot.weight, !slot.colored, log, &poll, threads);
         slot.field.reset();
         if (!added)
         {
