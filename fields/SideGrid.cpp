@@ -1,5 +1,6 @@
 #include "fields/SideGrid.h"
 
+#include "fields/BlockChunks.h"
 #include "fields/LatticeWinding.h"
 #include "fields/LooseTriangles.h"
 #include "fields/SurfaceArea.h"
@@ -16,6 +17,9 @@
 
 namespace
 {
+// A working array of the band's nodes.
+template <typename T> using Scratch = std::vector<T, BlockChunks::Allocator<T>>;
+
 using Vector = Toolbox::CVector<double>;
 
 // The largest share of a mesh's area that may hang loose off a closed surface for that surface's
@@ -292,7 +296,8 @@ bool CarrySidesOutward(const SparseGridHash<ads::FixedArray<3, float>>& closestO
     // Reserved for every cell of the present blocks: only the pages written are ever touched, and the
     // vectors are not copied as they grow.
     const std::size_t most = static_cast<std::size_t>(sides.GetPresentBlockCount()) * 64;
-    std::vector<float> signedDistance;
+    // The working arrays are as large as the band: taken in huge pages where the system has them.
+    Scratch<float> signedDistance;
     std::vector<std::uint32_t> keys;
     signedDistance.reserve(most);
     keys.reserve(most);
@@ -307,14 +312,15 @@ bool CarrySidesOutward(const SparseGridHash<ads::FixedArray<3, float>>& closestO
                                    keys.push_back(OrderedFloatKey(d));
                                }))
         return false;
-    std::vector<std::uint32_t> order, rank(keys.size());
+    std::vector<std::uint32_t> order;
+    Scratch<std::uint32_t> rank(keys.size());
     StableOrderByKey(keys, order);
     std::vector<std::uint32_t>().swap(keys);
     for (std::size_t i = 0; i < order.size(); ++i)
         rank[order[i]] = static_cast<std::uint32_t>(i);
     // Per node in block order, the ranks of its strictly nearer face neighbours: none for a node near the
     // surface or decided by a cap, which does not vote.
-    std::vector<std::uint32_t> first(signedDistance.size() + 1, 0), nearer;
+    Scratch<std::uint32_t> first(signedDistance.size() + 1, 0), nearer;
     nearer.reserve(signedDistance.size() * 6);
     constexpr int kFaces[6][3] = {{1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}, {0, 0, 1}, {0, 0, -1}};
     std::uint32_t node = 0;
@@ -337,13 +343,13 @@ bool CarrySidesOutward(const SparseGridHash<ads::FixedArray<3, float>>& closestO
             first[++node] = static_cast<std::uint32_t>(nearer.size());
         });
     index.Free();
-    std::vector<std::uint32_t>().swap(rank);
+    Scratch<std::uint32_t>().swap(rank);
     if (!listed)
         return false;
-    std::vector<float> ranked(order.size());
+    Scratch<float> ranked(order.size());
     for (std::size_t i = 0; i < order.size(); ++i)
         ranked[i] = signedDistance[order[i]];
-    std::vector<bool> flipped(order.size(), false);
+    Scratch<bool> flipped(order.size(), false);
     for (std::size_t i = 0; i < order.size(); ++i)
     {
         if ((i & 0xffff) == 0 && !CProgressPoll::GoOn(poll))
