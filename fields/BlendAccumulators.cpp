@@ -127,6 +127,42 @@ void ForSetCells(const SparseGridHash<float>& band, long long index, const Spars
             return;
     }
 }
+
+// The present blocks of a grid with their table indices, in increasing index.
+std::vector<std::pair<long long, const SparseGridHash<float>::Block*>> BlocksOf(const SparseGridHash<float>& grid)
+{
+    std::vector<std::pair<long long, const SparseGridHash<float>::Block*>> blocks;
+    blocks.reserve(static_cast<std::size_t>(grid.GetPresentBlockCount()));
+    grid.ForEachBlock([&](long long index, const SparseGridHash<float>::Block& block)
+                      { blocks.emplace_back(index, &block); });
+    return blocks;
+}
+
+// Runs visit(b) for b = 0 .. count - 1 in ranges on up to threadCount threads (the calling one and the shared
+// worker pool's), asking poll before each b, one thread at a time. False when the poll asked to stop (the
+// ranges then end early).
+template <typename Visit> bool ForBlocksOnThreads(std::size_t count, int threadCount, CProgressPoll* poll, Visit&& visit)
+{
+    std::atomic<bool> going{true};
+    std::mutex asking; // the poll serves one thread at a time
+    const std::size_t slices = std::min(count, static_cast<std::size_t>(std::max(1, threadCount)) * 4);
+    const auto run = [&](std::size_t slice)
+    {
+        const std::size_t first = count * slice / slices, last = count * (slice + 1) / slices;
+        for (std::size_t b = first; b < last && going; ++b)
+        {
+            if (std::unique_lock<std::mutex> lock(asking, std::try_to_lock);
+                lock.owns_lock() && !CProgressPoll::GoOn(poll))
+                going = false;
+            visit(b);
+        }
+    };
+    if (slices > 1)
+        Toolbox::CWorkerPool::Shared().Run(slices, run);
+    else if (slices == 1)
+        run(0);
+    return going && !(poll && poll->IsStopped());
+}
 } // namespace
 
 bool AccumulateBlendField(CBlendAccumulators& sums, const SparseDistanceField& field, float w, bool skipColor,
@@ -148,8 +184,7 @@ bool AccumulateBlendField(CBlendAccumulators& sums, const SparseDistanceField& f
                 *log << "***** Initializing the blended surfaceDef.\n";
             AllocateLike(sums, squared);
         }
-        blocks.reserve(static_cast<std::size_t>(squared.GetPresentBlockCount()));
-        squared.ForEachBlock([&](long long index, const Block& block) { blocks.emplace_back(index, &block); });
+        blocks = BlocksOf(squared);
         firsts.assign(blocks.size(), 64);
         // Each node's sums take the meshes in the caller's order; the order of the nodes within one mesh
         // changes nothing. The first node reached in each block is added here, on this thread, which makes
@@ -174,66 +209,60 @@ bool AccumulateBlendField(CBlendAccumulators& sums, const SparseDistanceField& f
     {
         return false;
     }
-    std::atomic<bool> going{true};
-    std::mutex asking; // the poll serves one thread at a time
-    const std::size_t slices = std::min(blocks.size(), static_cast<std::size_t>(std::max(1, threadCount)) * 4);
-    const auto addSlice = [&](std::size_t slice)
-    {
-        const std::size_t first = blocks.size() * slice / slices, last = blocks.size() * (slice + 1) / slices;
-        for (std::size_t b = first; b < last && going; ++b)
-        {
-            if (std::unique_lock<std::mutex> lock(asking, std::try_to_lock);
-                lock.owns_lock() && !CProgressPoll::GoOn(poll))
-                going = false;
-            if (firsts[b] < 63)
-                ForSetCells(squared, blocks[b].first, *blocks[b].second, firsts[b] + 1,
-                            [&](int x, int y, int z, int)
+    if (!ForBlocksOnThreads(blocks.size(), threadCount, poll,
+                            [&](std::size_t b)
                             {
-                                if (Reached(field, sided, x, y, z))
-                                    AddNode(sums, field, w, skipColor, x, y, z);
-                                return true;
-                            });
-        }
-    };
-    if (slices > 1)
-        Toolbox::CWorkerPool::Shared().Run(slices, addSlice);
-    else if (slices == 1)
-        addSlice(0);
-    if (!going || (poll && poll->IsStopped()))
+                                if (firsts[b] < 63)
+                                    ForSetCells(squared, blocks[b].first, *blocks[b].second, firsts[b] + 1,
+                                                [&](int x, int y, int z, int)
+                                                {
+                                                    if (Reached(field, sided, x, y, z))
+                                                        AddNode(sums, field, w, skipColor, x, y, z);
+                                                    return true;
+                                                });
+                            }))
         return false;
     auto& separation = sums.weightedSeparationGrid;
     separation.SetDefault(std::max(separation.GetDefault(), w * field.GetBlendSeparationGrid().GetDefault()));
     return true;
 }
 
-bool NormalizeBlendFields(CBlendAccumulators& sums, float totalWeight, CProgressPoll* poll)
+bool NormalizeBlendFields(CBlendAccumulators& sums, float totalWeight, CProgressPoll* poll, int threadCount)
 {
-    auto& weights = sums.weightSumGrid;
-    return weights.ForEachSetWhile(
-        [poll] { return CProgressPoll::GoOn(poll); },
-        [&](int x, int y, int z, float f)
+    // Every node set in the weights is set in every sum but the colours, so only flags and values of blocks
+    // that exist change: the blocks go on several threads.
+    const auto blocks = BlocksOf(sums.weightSumGrid);
+    return ForBlocksOnThreads(
+        blocks.size(), threadCount, poll,
+        [&](std::size_t b)
         {
-            if (f <= 0)
-            {
-                sums.weightSumGrid.ClearSet(x, y, z);
-                sums.weightedSquaredDistanceGrid.ClearSet(x, y, z);
-                sums.weightedSeparationGrid.ClearSet(x, y, z);
-                sums.weightedOffsetGrid.ClearSet(x, y, z);
-                sums.alignedOffsetGrid.ClearSet(x, y, z);
-                sums.weightedColorGrid.ClearSet(x, y, z);
-                sums.coloredWeightSumGrid.ClearSet(x, y, z);
-                return;
-            }
-            const float r = totalWeight / f;
-            const float colored = sums.coloredWeightSumGrid.Get(x, y, z);
-            sums.weightedSquaredDistanceGrid.GetRef(x, y, z) *= r;
-            sums.weightedSeparationGrid.GetRef(x, y, z) *= r;
-            sums.weightedOffsetGrid.GetRef(x, y, z) *= r;
-            sums.alignedOffsetGrid.GetRef(x, y, z) *= r;
-            // A node no coloured mesh reached carries no colour: left unset.
-            if (colored > 0)
-                sums.weightedColorGrid.GetRef(x, y, z) *= totalWeight / double(colored);
-            else
-                sums.weightedColorGrid.ClearSet(x, y, z);
+            ForSetCells(sums.weightSumGrid, blocks[b].first, *blocks[b].second, 0,
+                        [&](int x, int y, int z, int cell)
+                        {
+                            const float f = blocks[b].second->values[cell];
+                            if (f <= 0)
+                            {
+                                sums.weightSumGrid.ClearSet(x, y, z);
+                                sums.weightedSquaredDistanceGrid.ClearSet(x, y, z);
+                                sums.weightedSeparationGrid.ClearSet(x, y, z);
+                                sums.weightedOffsetGrid.ClearSet(x, y, z);
+                                sums.alignedOffsetGrid.ClearSet(x, y, z);
+                                sums.weightedColorGrid.ClearSet(x, y, z);
+                                sums.coloredWeightSumGrid.ClearSet(x, y, z);
+                                return true;
+                            }
+                            const float r = totalWeight / f;
+                            const float colored = sums.coloredWeightSumGrid.Get(x, y, z);
+                            sums.weightedSquaredDistanceGrid.GetRef(x, y, z) *= r;
+                            sums.weightedSeparationGrid.GetRef(x, y, z) *= r;
+                            sums.weightedOffsetGrid.GetRef(x, y, z) *= r;
+                            sums.alignedOffsetGrid.GetRef(x, y, z) *= r;
+                            // A node no coloured mesh reached carries no colour: left unset.
+                            if (colored > 0)
+                                sums.weightedColorGrid.GetRef(x, y, z) *= totalWeight / double(colored);
+                            else
+                                sums.weightedColorGrid.ClearSet(x, y, z);
+                            return true;
+                        });
         });
 }

@@ -38,6 +38,8 @@ bool AccumulateBlendField(CBlendAccumulators& sums, const SparseDistanceField& f
 // Rescales the sums by totalWeight / (the weight that reached the node): a node reached by every mesh keeps
 // the plain weighted sums. Colours are rescaled by totalWeight / (the weight of the coloured meshes that
 // reached it), and stay 0 where none did. D is rescaled like C. Nodes of weight <= 0 are unset in
-// every grid. poll (null: never) is asked once per block of sums. Returns true, or false when the poll
-// asked to stop (the sums then partly rescaled).
-bool NormalizeBlendFields(CBlendAccumulators& sums, float totalWeight, CProgressPoll* poll = nullptr);
+// every grid. poll (null: never) is asked once per block of sums, by one thread at a time. The blocks are
+// rescaled on up to threadCount threads (the calling one and the shared worker pool's). Returns true, or
+// false when the poll asked to stop (the sums then partly rescaled).
+bool NormalizeBlendFields(CBlendAccumulators& sums, float totalWeight, CProgressPoll* poll = nullptr,
+                          int threadCount = 1);

@@ -285,7 +285,7 @@ bool BlendStep(CMeshBlob& input, int step, int n, float margin, float bandScale,
         return false;
     }
     CProgressPoll poll(progress, done, total);
-    return NormalizeBlendFields(sums, totalWeight, &poll);
+    return NormalizeBlendFields(sums, totalWeight, &poll, threads);
 }
 
 int CalculateFields(int n, float margin, float bandScale, CMeshBlob& input, std::ostream* log,

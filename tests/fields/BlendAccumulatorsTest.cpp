@@ -50,7 +50,7 @@ CBlendAccumulators Blend(const std::vector<std::pair<const CMesh*, float>>& mesh
         const auto field = FieldOf(*mesh);
         EXPECT_TRUE(AccumulateBlendField(sums, *field, weight, !mesh->IsColored(), nullptr, nullptr, threads));
     }
-    EXPECT_TRUE(NormalizeBlendFields(sums, total));
+    EXPECT_TRUE(NormalizeBlendFields(sums, total, nullptr, threads));
     return sums;
 }
 
@@ -164,15 +164,16 @@ TEST(BlendAccumulatorsTest, PartlyReachedNodesScaleUpAndZeroWeightNodesAreUnset)
     EXPECT_FALSE(zero.weightedSquaredDistanceGrid.IsSet(4, 4, 8));
 }
 
-// Added on several threads, every node's sums and every block of every sum are what one thread gives: the
-// meshes overlap partly, one is colourless, and the planes reach nodes the cube does not.
+// Added and rescaled on several threads, every node's sums and every block of every sum are what one thread
+// gives: the meshes overlap partly, one is colourless, one has weight 0 where it alone reaches, and the
+// planes reach nodes the cube does not.
 TEST(BlendAccumulatorsTest, SeveralThreadsGiveTheSameSumsAsOne)
 {
     const CMesh cube = PaintedCube(200), above = PlaneAt(1.2f), below = PlaneAt(-0.2f);
     CMesh plain = Cube();
     plain.SetColored(false);
     const std::vector<std::pair<const CMesh*, float>> meshes = {
-        {&above, 0.3f}, {&cube, 0.2f}, {&plain, 0.25f}, {&below, 0.25f}};
+        {&above, 0.0f}, {&cube, 0.2f}, {&plain, 0.25f}, {&below, 0.25f}};
     const CBlendAccumulators one = Blend(meshes, 1.0f, 1);
     for (int threads : {2, 4, 7})
     {
