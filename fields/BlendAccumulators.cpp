@@ -176,6 +176,9 @@ bool AccumulateBlendField(CBlendAccumulators& sums, const SparseDistanceField& f
     // The band's blocks, and per block the first node reached (64: none).
     std::vector<std::pair<long long, const Block*>> blocks;
     std::vector<std::uint8_t> firsts;
+    // Each node's sums take the meshes in the caller's order; the order of the nodes within one mesh changes
+    // nothing. So the blocks that the mesh reaches are made in every sum first (a sum to a thread), and the
+    // nodes then added by block ranges on several threads, each writing only into blocks that exist.
     try
     {
         if (sums.weightedSquaredDistanceGrid.GetSizeX() != squared.GetSizeX())
@@ -186,24 +189,49 @@ bool AccumulateBlendField(CBlendAccumulators& sums, const SparseDistanceField& f
         }
         blocks = BlocksOf(squared);
         firsts.assign(blocks.size(), 64);
-        // Each node's sums take the meshes in the caller's order; the order of the nodes within one mesh
-        // changes nothing. The first node reached in each block is added here, on this thread, which makes
-        // the block in every sum; the others, which then write only into blocks that exist, are added on
-        // several threads below.
-        for (std::size_t b = 0; b < blocks.size(); ++b)
+        if (!ForBlocksOnThreads(blocks.size(), threadCount, poll,
+                                [&](std::size_t b)
+                                {
+                                    ForSetCells(squared, blocks[b].first, *blocks[b].second, 0,
+                                                [&](int x, int y, int z, int cell)
+                                                {
+                                                    if (!Reached(field, sided, x, y, z))
+                                                        return true;
+                                                    firsts[b] = static_cast<std::uint8_t>(cell);
+                                                    return false;
+                                                });
+                                }))
+            return false;
+        const auto make = [&](auto& grid)
         {
-            if (!CProgressPoll::GoOn(poll))
-                return false;
-            ForSetCells(squared, blocks[b].first, *blocks[b].second, 0,
-                        [&](int x, int y, int z, int cell)
-                        {
-                            if (!Reached(field, sided, x, y, z))
-                                return true;
-                            AddNode(sums, field, w, skipColor, x, y, z);
-                            firsts[b] = static_cast<std::uint8_t>(cell);
-                            return false;
-                        });
-        }
+            const long long bx = squared.GetBlocks(0), by = squared.GetBlocks(1);
+            for (std::size_t b = 0; b < blocks.size(); ++b)
+                if (firsts[b] < 64)
+                {
+                    const long long index = blocks[b].first;
+                    grid.MakeBlockAt(static_cast<int>(index % bx) * 4, static_cast<int>((index / bx) % by) * 4,
+                                     static_cast<int>(index / (bx * by)) * 4);
+                }
+        };
+        const auto makeIn = [&](std::size_t sum)
+        {
+            switch (sum)
+            {
+            case 0: make(sums.weightSumGrid); break;
+            case 1: make(sums.weightedSquaredDistanceGrid); break;
+            case 2: make(sums.weightedSeparationGrid); break;
+            case 3: make(sums.weightedOffsetGrid); break;
+            case 4: make(sums.alignedOffsetGrid); break;
+            case 5: make(sums.weightedColorGrid); break;
+            default: make(sums.coloredWeightSumGrid); break;
+            }
+        };
+        constexpr std::size_t kSums = 7;
+        if (threadCount > 1)
+            Toolbox::CWorkerPool::Shared().Run(kSums, makeIn);
+        else
+            for (std::size_t sum = 0; sum < kSums; ++sum)
+                makeIn(sum);
     }
     catch (const std::bad_alloc&)
     {
@@ -212,8 +240,8 @@ bool AccumulateBlendField(CBlendAccumulators& sums, const SparseDistanceField& f
     if (!ForBlocksOnThreads(blocks.size(), threadCount, poll,
                             [&](std::size_t b)
                             {
-                                if (firsts[b] < 63)
-                                    ForSetCells(squared, blocks[b].first, *blocks[b].second, firsts[b] + 1,
+                                if (firsts[b] < 64)
+                                    ForSetCells(squared, blocks[b].first, *blocks[b].second, firsts[b],
                                                 [&](int x, int y, int z, int)
                                                 {
                                                     if (Reached(field, sided, x, y, z))

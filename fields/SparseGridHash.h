@@ -66,6 +66,11 @@ public:
         return block->values[cell];
     }
 
+    // Creates the node's block when absent; its flags and values stay as they are. Throws std::bad_alloc
+    // when a block cannot be had. Precondition as Get. Grids whose blocks are all made beforehand may then
+    // be written through GetRef on several threads at once, one thread per block.
+    void MakeBlockAt(int x, int y, int z) { MakeBlock(BlockIndex(x, y, z)); }
+
     // Reads a grid stream (size, corners, block count, blocks). Sizes above kMaxSize or below 0, block
     // indexes outside the table, more blocks than the table or than the bytes left in the stream fail.
     // On failure the grid is left as it was.
