@@ -2,9 +2,15 @@
 
 #include "fields/SparseDistanceField.h"
 #include "toolbox/CProgressPoll.h"
+#include "toolbox/CWorkerPool.h"
 
 #include <algorithm>
+#include <atomic>
+#include <cstdint>
+#include <mutex>
 #include <new>
+#include <utility>
+#include <vector>
 
 namespace
 {
@@ -94,12 +100,85 @@ void AddNode(CBlendAccumulators& sums, const SparseDistanceField& field, float m
 }
 } // namespace
 
+namespace
+{
+// Whether the node adds to the sums: set in the field's band and its closest offsets and, for a field that
+// knows the mesh's sides, given a side.
+bool Reached(const SparseDistanceField& field, bool sided, int x, int y, int z)
+{
+    return field.GetClosestOffsetGrid().IsSet(x, y, z) && (!sided || field.GetSideGrid().IsSet(x, y, z));
+}
+
+// Calls visit(x, y, z, cell) for the set cells of a block of the field's band from cell on, in cell order,
+// until visit answers false.
+template <typename Visit>
+void ForSetCells(const SparseGridHash<float>& band, long long index, const SparseGridHash<float>::Block& block,
+                 int cell, Visit&& visit)
+{
+    const long long bx = band.GetBlocks(0), by = band.GetBlocks(1);
+    const int x0 = static_cast<int>(index % bx) * 4, y0 = static_cast<int>((index / bx) % by) * 4,
+              z0 = static_cast<int>(index / (bx * by)) * 4;
+    for (; cell < 64; ++cell)
+    {
+        if (!(block.flags[cell] & SparseGridHash<float>::kSetFlag))
+            continue;
+        const int x = x0 + (cell & 3), y = y0 + ((cell >> 2) & 3), z = z0 + (cell >> 4);
+        if (x < band.GetSizeX() && y < band.GetSizeY() && z < band.GetSizeZ() && !visit(x, y, z, cell))
+            return;
+    }
+}
+
+// The present blocks of a grid with their table indices, in increasing index.
+std::vector<std::pair<long long, const SparseGridHash<float>::Block*>> BlocksOf(const SparseGridHash<float>& grid)
+{
+    std::vector<std::pair<long long, const SparseGridHash<float>::Block*>> blocks;
+    blocks.reserve(static_cast<std::size_t>(grid.GetPresentBlockCount()));
+    grid.ForEachBlock([&](long long index, const SparseGridHash<float>::Block& block)
+                      { blocks.emplace_back(index, &block); });
+    return blocks;
+}
+
+// Runs visit(b) for b = 0 .. count - 1 in ranges on up to threadCount threads (the calling one and the shared
+// worker pool's), asking poll before each b, one thread at a time. False when the poll asked to stop (the
+// ranges then end early).
+template <typename Visit> bool ForBlocksOnThreads(std::size_t count, int threadCount, CProgressPoll* poll, Visit&& visit)
+{
+    std::atomic<bool> going{true};
+    std::mutex asking; // the poll serves one thread at a time
+    const std::size_t slices = std::min(count, static_cast<std::size_t>(std::max(1, threadCount)) * 4);
+    const auto run = [&](std::size_t slice)
+    {
+        const std::size_t first = count * slice / slices, last = count * (slice + 1) / slices;
+        for (std::size_t b = first; b < last && going; ++b)
+        {
+            if (std::unique_lock<std::mutex> lock(asking, std::try_to_lock);
+                lock.owns_lock() && !CProgressPoll::GoOn(poll))
+                going = false;
+            visit(b);
+        }
+    };
+    if (slices > 1)
+        Toolbox::CWorkerPool::Shared().Run(slices, run);
+    else if (slices == 1)
+        run(0);
+    return going && !(poll && poll->IsStopped());
+}
+} // namespace
+
 bool AccumulateBlendField(CBlendAccumulators& sums, const SparseDistanceField& field, float w, bool skipColor,
-                          std::ostream* log, CProgressPoll* poll)
+                          std::ostream* log, CProgressPoll* poll, int threadCount)
 {
     if (log)
         *log << (skipColor ? "Skipping color on this mesh\r\n" : "Using color from this mesh\r\n");
     const SparseGridHashWithDefault<float>& squared = field.GetSquaredDistanceGrid();
+    const bool sided = HasSides(field);
+    using Block = SparseGridHash<float>::Block;
+    // The band's blocks, and per block the first node reached (64: none).
+    std::vector<std::pair<long long, const Block*>> blocks;
+    std::vector<std::uint8_t> firsts;
+    // Each node's sums take the meshes in the caller's order; the order of the nodes within one mesh changes
+    // nothing. So the blocks that the mesh reaches are made in every sum first (a sum to a thread), and the
+    // nodes then added by block ranges on several threads, each writing only into blocks that exist.
     try
     {
         if (sums.weightedSquaredDistanceGrid.GetSizeX() != squared.GetSizeX())
@@ -108,56 +187,110 @@ bool AccumulateBlendField(CBlendAccumulators& sums, const SparseDistanceField& f
                 *log << "***** Initializing the blended surfaceDef.\n";
             AllocateLike(sums, squared);
         }
-        const auto& offsets = field.GetClosestOffsetGrid();
-        const auto& sides = field.GetSideGrid();
-        const bool sided = HasSides(field);
-        // Each node's sums take the meshes in the caller's order; the order of the nodes within one mesh
-        // changes nothing, so only the band's nodes are walked.
-        if (!squared.ForEachSetWhile([poll] { return CProgressPoll::GoOn(poll); },
-                                     [&](int x, int y, int z, float)
-                                     {
-                                         if (offsets.IsSet(x, y, z) && (!sided || sides.IsSet(x, y, z)))
-                                             AddNode(sums, field, w, skipColor, x, y, z);
-                                     }))
+        blocks = BlocksOf(squared);
+        firsts.assign(blocks.size(), 64);
+        if (!ForBlocksOnThreads(blocks.size(), threadCount, poll,
+                                [&](std::size_t b)
+                                {
+                                    ForSetCells(squared, blocks[b].first, *blocks[b].second, 0,
+                                                [&](int x, int y, int z, int cell)
+                                                {
+                                                    if (!Reached(field, sided, x, y, z))
+                                                        return true;
+                                                    firsts[b] = static_cast<std::uint8_t>(cell);
+                                                    return false;
+                                                });
+                                }))
             return false;
+        const auto make = [&](auto& grid)
+        {
+            const long long bx = squared.GetBlocks(0), by = squared.GetBlocks(1);
+            for (std::size_t b = 0; b < blocks.size(); ++b)
+                if (firsts[b] < 64)
+                {
+                    const long long index = blocks[b].first;
+                    grid.MakeBlockAt(static_cast<int>(index % bx) * 4, static_cast<int>((index / bx) % by) * 4,
+                                     static_cast<int>(index / (bx * by)) * 4);
+                }
+        };
+        const auto makeIn = [&](std::size_t sum)
+        {
+            switch (sum)
+            {
+            case 0: make(sums.weightSumGrid); break;
+            case 1: make(sums.weightedSquaredDistanceGrid); break;
+            case 2: make(sums.weightedSeparationGrid); break;
+            case 3: make(sums.weightedOffsetGrid); break;
+            case 4: make(sums.alignedOffsetGrid); break;
+            case 5: make(sums.weightedColorGrid); break;
+            default: make(sums.coloredWeightSumGrid); break;
+            }
+        };
+        constexpr std::size_t kSums = 7;
+        if (threadCount > 1)
+            Toolbox::CWorkerPool::Shared().Run(kSums, makeIn);
+        else
+            for (std::size_t sum = 0; sum < kSums; ++sum)
+                makeIn(sum);
     }
     catch (const std::bad_alloc&)
     {
         return false;
     }
+    if (!ForBlocksOnThreads(blocks.size(), threadCount, poll,
+                            [&](std::size_t b)
+                            {
+                                if (firsts[b] < 64)
+                                    ForSetCells(squared, blocks[b].first, *blocks[b].second, firsts[b],
+                                                [&](int x, int y, int z, int)
+                                                {
+                                                    if (Reached(field, sided, x, y, z))
+                                                        AddNode(sums, field, w, skipColor, x, y, z);
+                                                    return true;
+                                                });
+                            }))
+        return false;
     auto& separation = sums.weightedSeparationGrid;
     separation.SetDefault(std::max(separation.GetDefault(), w * field.GetBlendSeparationGrid().GetDefault()));
     return true;
 }
 
-bool NormalizeBlendFields(CBlendAccumulators& sums, float totalWeight, CProgressPoll* poll)
+bool NormalizeBlendFields(CBlendAccumulators& sums, float totalWeight, CProgressPoll* poll, int threadCount)
 {
-    auto& weights = sums.weightSumGrid;
-    return weights.ForEachSetWhile(
-        [poll] { return CProgressPoll::GoOn(poll); },
-        [&](int x, int y, int z, float f)
+    // Every node set in the weights is set in every sum but the colours, so only flags and values of blocks
+    // that exist change: the blocks go on several threads.
+    const auto blocks = BlocksOf(sums.weightSumGrid);
+    return ForBlocksOnThreads(
+        blocks.size(), threadCount, poll,
+        [&](std::size_t b)
         {
-            if (f <= 0)
-            {
-                sums.weightSumGrid.ClearSet(x, y, z);
-                sums.weightedSquaredDistanceGrid.ClearSet(x, y, z);
-                sums.weightedSeparationGrid.ClearSet(x, y, z);
-                sums.weightedOffsetGrid.ClearSet(x, y, z);
-                sums.alignedOffsetGrid.ClearSet(x, y, z);
-                sums.weightedColorGrid.ClearSet(x, y, z);
-                sums.coloredWeightSumGrid.ClearSet(x, y, z);
-                return;
-            }
-            const float r = totalWeight / f;
-            const float colored = sums.coloredWeightSumGrid.Get(x, y, z);
-            sums.weightedSquaredDistanceGrid.GetRef(x, y, z) *= r;
-            sums.weightedSeparationGrid.GetRef(x, y, z) *= r;
-            sums.weightedOffsetGrid.GetRef(x, y, z) *= r;
-            sums.alignedOffsetGrid.GetRef(x, y, z) *= r;
-            // A node no coloured mesh reached carries no colour: left unset.
-            if (colored > 0)
-                sums.weightedColorGrid.GetRef(x, y, z) *= totalWeight / double(colored);
-            else
-                sums.weightedColorGrid.ClearSet(x, y, z);
+            ForSetCells(sums.weightSumGrid, blocks[b].first, *blocks[b].second, 0,
+                        [&](int x, int y, int z, int cell)
+                        {
+                            const float f = blocks[b].second->values[cell];
+                            if (f <= 0)
+                            {
+                                sums.weightSumGrid.ClearSet(x, y, z);
+                                sums.weightedSquaredDistanceGrid.ClearSet(x, y, z);
+                                sums.weightedSeparationGrid.ClearSet(x, y, z);
+                                sums.weightedOffsetGrid.ClearSet(x, y, z);
+                                sums.alignedOffsetGrid.ClearSet(x, y, z);
+                                sums.weightedColorGrid.ClearSet(x, y, z);
+                                sums.coloredWeightSumGrid.ClearSet(x, y, z);
+                                return true;
+                            }
+                            const float r = totalWeight / f;
+                            const float colored = sums.coloredWeightSumGrid.Get(x, y, z);
+                            sums.weightedSquaredDistanceGrid.GetRef(x, y, z) *= r;
+                            sums.weightedSeparationGrid.GetRef(x, y, z) *= r;
+                            sums.weightedOffsetGrid.GetRef(x, y, z) *= r;
+                            sums.alignedOffsetGrid.GetRef(x, y, z) *= r;
+                            // A node no coloured mesh reached carries no colour: left unset.
+                            if (colored > 0)
+                                sums.weightedColorGrid.GetRef(x, y, z) *= totalWeight / double(colored);
+                            else
+                                sums.weightedColorGrid.ClearSet(x, y, z);
+                            return true;
+                        });
         });
 }

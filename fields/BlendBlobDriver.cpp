@@ -256,7 +256,7 @@ bool BlendStep(CMeshBlob& input, int step, int n, float margin, float bandScale,
         if (log)
             *log << "Mesh weight: " << slot.weight << "\n";
         CProgressPoll poll(&shared, base, total);
-        const bool added = AccumulateBlendField(sums, field, slot.weight, !slot.colored, log, &poll);
+        const bool added = AccumulateBlendField(sums, field, slot.weight, !slot.colored, log, &poll, threads);
         slot.field.reset();
         if (!added)
         {
@@ -285,7 +285,7 @@ bool BlendStep(CMeshBlob& input, int step, int n, float margin, float bandScale,
         return false;
     }
     CProgressPoll poll(progress, done, total);
-    return NormalizeBlendFields(sums, totalWeight, &poll);
+    return NormalizeBlendFields(sums, totalWeight, &poll, threads);
 }
 
 int CalculateFields(int n, float margin, float bandScale, CMeshBlob& input, std::ostream* log,

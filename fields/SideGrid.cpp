@@ -1,10 +1,10 @@
 #include "fields/SideGrid.h"
 
+#include "fields/BlockChunks.h"
 #include "fields/LatticeWinding.h"
 #include "fields/LooseTriangles.h"
 #include "fields/SurfaceArea.h"
 #include "toolbox/CProgressPoll.h"
-#include "toolbox/StableOrderByKey.h"
 
 #include <algorithm>
 #include <array>
@@ -16,6 +16,9 @@
 
 namespace
 {
+// A working array of the band's nodes.
+template <typename T> using Scratch = std::vector<T, BlockChunks::Allocator<T>>;
+
 using Vector = Toolbox::CVector<double>;
 
 // The largest share of a mesh's area that may hang loose off a closed surface for that surface's
@@ -271,12 +274,12 @@ float Length(const ads::FixedArray<3, float>& v)
 // spacings from it take, nearest first, the side most of their known face neighbours nearer to the surface
 // have. Nodes without a side stay without one, and nodes whose side a cap's plane decided (capped, may be
 // null) keep it: that side changes across the plane, not across the cap's triangles.
-// A node's vote reads only neighbours strictly nearer than itself, all decided before it in the order of
-// rising distance, so the result does not depend on how equal distances are ordered. Which neighbours are
-// nearer does not change as signs flip, so it is listed once, walking the band in block order; the votes
-// then run over the signed distances stored in the order of rising distance, where a node's nearer
-// neighbours lie close behind it. The order is a radix sort: the cost stays linear in the band's nodes, and
-// the votes' reads stay local also where the band outgrows the caches.
+// A node's vote reads only neighbours strictly nearer than itself, whose sides are then final, so the
+// result does not depend on the order in which nodes of equal distance, or of unrelated distances, are
+// decided. Which neighbours are nearer does not change as signs flip, so it is listed once, walking the band
+// in block order. The nodes are then decided in block order too, each once its nearer neighbours are
+// (deciding those first, nearest last on a stack): the nearer neighbours lie beside the node, so the reads
+// stay local, and the cost stays linear in the band's nodes.
 bool CarrySidesOutward(const SparseGridHash<ads::FixedArray<3, float>>& closestOffset,
                        SparseGridHash<Toolbox::CVector<float>>& sides, const SparseGridHash<bool>* capped,
                        CProgressPoll* poll)
@@ -286,35 +289,29 @@ bool CarrySidesOutward(const SparseGridHash<ads::FixedArray<3, float>>& closestO
         if (sides.GetSize(axis) > 1)
             spacing = std::max(spacing, (sides.GetUpper()[axis] - sides.GetLower()[axis]) /
                                             static_cast<float>(sides.GetSize(axis) - 1));
-    // The band's nodes in block order: signed distance (positive inside) and the key of its size.
+    // The band's nodes in block order: signed distance (positive inside), and 1 + the node's number in the
+    // index grid (0: not in the band).
     SparseGridHash<std::uint32_t> index;
     index.Allocate(sides.GetSizeX(), sides.GetSizeY(), sides.GetSizeZ());
-    // Reserved for every cell of the present blocks: only the pages written are ever touched, and the
-    // vectors are not copied as they grow.
+    // The working arrays are as large as the band: taken in huge pages where the system has them. Reserved
+    // for every cell of the present blocks: only the pages written are ever touched, and the vectors are not
+    // copied as they grow.
     const std::size_t most = static_cast<std::size_t>(sides.GetPresentBlockCount()) * 64;
-    std::vector<float> signedDistance;
-    std::vector<std::uint32_t> keys;
+    Scratch<float> signedDistance;
     signedDistance.reserve(most);
-    keys.reserve(most);
     const auto goOn = [poll] { return CProgressPoll::GoOn(poll); };
     if (!sides.ForEachSetWhile(goOn,
                                [&](int x, int y, int z, const Toolbox::CVector<float>& side)
                                {
                                    const auto& v = closestOffset.Get(x, y, z);
                                    const float d = Length(v);
-                                   index.GetRef(x, y, z) = static_cast<std::uint32_t>(signedDistance.size());
                                    signedDistance.push_back(InsideAt(side, v) ? d : -d);
-                                   keys.push_back(OrderedFloatKey(d));
+                                   index.GetRef(x, y, z) = static_cast<std::uint32_t>(signedDistance.size());
                                }))
         return false;
-    std::vector<std::uint32_t> order, rank(keys.size());
-    StableOrderByKey(keys, order);
-    std::vector<std::uint32_t>().swap(keys);
-    for (std::size_t i = 0; i < order.size(); ++i)
-        rank[order[i]] = static_cast<std::uint32_t>(i);
-    // Per node in block order, the ranks of its strictly nearer face neighbours: none for a node near the
-    // surface or decided by a cap, which does not vote.
-    std::vector<std::uint32_t> first(signedDistance.size() + 1, 0), nearer;
+    // Per node, its strictly nearer face neighbours: none for a node near the surface or decided by a cap,
+    // which does not vote.
+    Scratch<std::uint32_t> first(signedDistance.size() + 1, 0), nearer;
     nearer.reserve(signedDistance.size() * 6);
     constexpr int kFaces[6][3] = {{1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}, {0, 0, 1}, {0, 0, -1}};
     std::uint32_t node = 0;
@@ -328,43 +325,65 @@ bool CarrySidesOutward(const SparseGridHash<ads::FixedArray<3, float>>& closestO
                 {
                     const int nx = x + f[0], ny = y + f[1], nz = z + f[2];
                     if (nx < 0 || ny < 0 || nz < 0 || nx >= sides.GetSizeX() || ny >= sides.GetSizeY() ||
-                        nz >= sides.GetSizeZ() || !index.IsSet(nx, ny, nz))
+                        nz >= sides.GetSizeZ())
                         continue;
                     const std::uint32_t other = index.Get(nx, ny, nz);
-                    if (std::abs(signedDistance[other]) < distance)
-                        nearer.push_back(rank[other]);
+                    if (other > 0 && std::abs(signedDistance[other - 1]) < distance)
+                        nearer.push_back(other - 1);
                 }
             first[++node] = static_cast<std::uint32_t>(nearer.size());
         });
     index.Free();
-    std::vector<std::uint32_t>().swap(rank);
     if (!listed)
         return false;
-    std::vector<float> ranked(order.size());
-    for (std::size_t i = 0; i < order.size(); ++i)
-        ranked[i] = signedDistance[order[i]];
-    std::vector<bool> flipped(order.size(), false);
-    for (std::size_t i = 0; i < order.size(); ++i)
+    // Per node: bit 0 decided, bit 1 flipped.
+    enum : std::uint8_t
     {
-        if ((i & 0xffff) == 0 && !CProgressPoll::GoOn(poll))
+        kDecided = 1,
+        kFlipped = 2
+    };
+    Scratch<std::uint8_t> state(signedDistance.size(), 0);
+    std::vector<std::uint32_t> stack;
+    for (std::uint32_t start = 0; start < signedDistance.size(); ++start)
+    {
+        if ((start & 0xffff) == 0 && !CProgressPoll::GoOn(poll))
             return false;
-        const std::uint32_t n = order[i];
-        int inside = 0, outside = 0;
-        for (std::uint32_t k = first[n]; k < first[n + 1]; ++k)
-            ++(ranked[nearer[k]] > 0 ? inside : outside);
-        float& own = ranked[i];
-        const bool wasInside = own > 0;
-        if ((wasInside && outside > inside) || (!wasInside && inside > outside))
+        if (state[start] & kDecided)
+            continue;
+        stack.push_back(start);
+        while (!stack.empty())
         {
-            own = -own;
-            flipped[n] = true;
+            const std::uint32_t n = stack.back();
+            bool ready = true;
+            for (std::uint32_t k = first[n]; k < first[n + 1]; ++k)
+                if (!(state[nearer[k]] & kDecided))
+                {
+                    stack.push_back(nearer[k]);
+                    ready = false;
+                }
+            if (!ready)
+                continue;
+            stack.pop_back();
+            if (state[n] & kDecided)
+                continue; // pushed again by another node before it was decided
+            int inside = 0, outside = 0;
+            for (std::uint32_t k = first[n]; k < first[n + 1]; ++k)
+                ++(signedDistance[nearer[k]] > 0 ? inside : outside);
+            float& own = signedDistance[n];
+            const bool wasInside = own > 0;
+            state[n] = kDecided;
+            if ((wasInside && outside > inside) || (!wasInside && inside > outside))
+            {
+                own = -own;
+                state[n] |= kFlipped;
+            }
         }
     }
     node = 0;
     sides.ForEachSet(
         [&](int x, int y, int z, const Toolbox::CVector<float>&)
         {
-            if (flipped[node++])
+            if (state[node++] & kFlipped)
             {
                 Toolbox::CVector<float>& side = sides.GetRef(x, y, z);
                 side = -side;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "fields/BlockChunks.h"
 #include "fields/SparseGridCell.h"
 #include "toolbox/CGenericFile.h"
 
@@ -10,6 +11,7 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -64,6 +66,11 @@ public:
         return block->values[cell];
     }
 
+    // Creates the node's block when absent; its flags and values stay as they are. Throws std::bad_alloc
+    // when a block cannot be had. Precondition as Get. Grids whose blocks are all made beforehand may then
+    // be written through GetRef on several threads at once, one thread per block.
+    void MakeBlockAt(int x, int y, int z) { MakeBlock(BlockIndex(x, y, z)); }
+
     // Reads a grid stream (size, corners, block count, blocks). Sizes above kMaxSize or below 0, block
     // indexes outside the table, more blocks than the table or than the bytes left in the stream fail.
     // On failure the grid is left as it was.
@@ -110,7 +117,7 @@ public:
         for (Block** page : m_pages)
             delete[] page;
         std::vector<Block**>().swap(m_pages);
-        std::vector<std::unique_ptr<Block[]>>().swap(m_chunks);
+        std::vector<Chunk>().swap(m_chunks);
         m_chunkLeft = 0;
         m_blockCount = 0;
         for (int k = 0; k < 3; ++k)
@@ -285,18 +292,20 @@ protected:
         return zero;
     }
 
-    // A zeroed block from the grid's chunks: blocks are made in chunks that grow with the grid (from 8 to 512
-    // blocks), so that a grid of many blocks costs few allocations, and freed with the grid.
+    // A zeroed block from the grid's chunks: blocks are made in chunks that grow with the grid (from 8 blocks
+    // to kChunkBlocks), so that a grid of many blocks costs few allocations and, through BlockChunks, few
+    // page faults; freed with the grid. A block is made where it is handed out, so the memory of a chunk's
+    // blocks not yet handed out is not touched.
     Block* NewBlock()
     {
         if (m_chunkLeft == 0)
         {
-            const int size = static_cast<int>(std::clamp<long long>(m_blockCount, 8, 512));
-            m_chunks.emplace_back(new Block[static_cast<std::size_t>(size)]());
+            const int size = static_cast<int>(std::clamp<long long>(m_blockCount, 8, kChunkBlocks));
+            m_chunks.emplace_back(static_cast<std::size_t>(size));
             m_chunkLeft = size;
             m_chunkSize = size;
         }
-        return &m_chunks.back()[static_cast<std::size_t>(m_chunkSize - m_chunkLeft--)];
+        return new (m_chunks.back().blocks + (m_chunkSize - m_chunkLeft--)) Block();
     }
 
     void Swap(SparseGridHash& other)
@@ -319,6 +328,31 @@ protected:
     bool WriteStream(Toolbox::CGenericFile& file) const;
 
 private:
+    static_assert(std::is_trivially_destructible_v<Block>, "a chunk's blocks are given back without destruction");
+    // The most blocks of a chunk: about 4 MB of them, and at least 512.
+    static constexpr int kChunkBlocks =
+        static_cast<int>(std::max<std::size_t>(512, (std::size_t{4} << 20) / sizeof(Block)));
+
+    // Memory for blocks, from BlockChunks, given back when the chunk goes.
+    struct Chunk
+    {
+        Block* blocks = nullptr;
+        std::size_t bytes = 0;
+
+        explicit Chunk(std::size_t count)
+            : blocks(static_cast<Block*>(BlockChunks::Take(count * sizeof(Block)))), bytes(count * sizeof(Block))
+        {
+        }
+        Chunk(Chunk&& other) noexcept : blocks(std::exchange(other.blocks, nullptr)), bytes(other.bytes) {}
+        Chunk& operator=(Chunk&& other) noexcept
+        {
+            std::swap(blocks, other.blocks);
+            std::swap(bytes, other.bytes);
+            return *this;
+        }
+        ~Chunk() { BlockChunks::Give(blocks, bytes); }
+    };
+
     void CopyFrom(const SparseGridHash& other)
     {
         Allocate(other.m_size[0], other.m_size[1], other.m_size[2]);
@@ -331,7 +365,7 @@ private:
     float m_lower[3] = {0, 0, 0};
     float m_upper[3] = {0, 0, 0};
     std::vector<Block**> m_pages;
-    std::vector<std::unique_ptr<Block[]>> m_chunks; // every block lies in one of them
+    std::vector<Chunk> m_chunks; // every block lies in one of them
     int m_chunkLeft = 0;                            // blocks not yet handed out of the last chunk
     int m_chunkSize = 0;                            // blocks in the last chunk
     long long m_blockCount = 0;

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <memory>
 #include <sstream>
 
@@ -40,15 +41,16 @@ std::unique_ptr<SparseDistanceField> FieldOf(const CMesh& mesh, float maximumDis
     return field;
 }
 
-CBlendAccumulators Blend(const std::vector<std::pair<const CMesh*, float>>& meshes, float total)
+CBlendAccumulators Blend(const std::vector<std::pair<const CMesh*, float>>& meshes, float total,
+                         int threads = 1)
 {
     CBlendAccumulators sums;
     for (const auto& [mesh, weight] : meshes)
     {
         const auto field = FieldOf(*mesh);
-        EXPECT_TRUE(AccumulateBlendField(sums, *field, weight, !mesh->IsColored()));
+        EXPECT_TRUE(AccumulateBlendField(sums, *field, weight, !mesh->IsColored(), nullptr, nullptr, threads));
     }
-    EXPECT_TRUE(NormalizeBlendFields(sums, total));
+    EXPECT_TRUE(NormalizeBlendFields(sums, total, nullptr, threads));
     return sums;
 }
 
@@ -160,4 +162,41 @@ TEST(BlendAccumulatorsTest, PartlyReachedNodesScaleUpAndZeroWeightNodesAreUnset)
     const CBlendAccumulators zero = Blend({{&above, 0.0f}}, 1.0f);
     EXPECT_FALSE(zero.weightSumGrid.IsSet(4, 4, 8));
     EXPECT_FALSE(zero.weightedSquaredDistanceGrid.IsSet(4, 4, 8));
+}
+
+// Added and rescaled on several threads, every node's sums and every block of every sum are what one thread
+// gives: the meshes overlap partly, one is colourless, one has weight 0 where it alone reaches, and the
+// planes reach nodes the cube does not.
+TEST(BlendAccumulatorsTest, SeveralThreadsGiveTheSameSumsAsOne)
+{
+    const CMesh cube = PaintedCube(200), above = PlaneAt(1.2f), below = PlaneAt(-0.2f);
+    CMesh plain = Cube();
+    plain.SetColored(false);
+    const std::vector<std::pair<const CMesh*, float>> meshes = {
+        {&above, 0.0f}, {&cube, 0.2f}, {&plain, 0.25f}, {&below, 0.25f}};
+    const CBlendAccumulators one = Blend(meshes, 1.0f, 1);
+    for (int threads : {2, 4, 7})
+    {
+        const CBlendAccumulators many = Blend(meshes, 1.0f, threads);
+        const auto same = [&](const auto& a, const auto& b)
+        {
+            EXPECT_EQ(a.GetPresentBlockCount(), b.GetPresentBlockCount()) << threads << " threads";
+            for (int z = 0; z < 9; ++z)
+                for (int y = 0; y < 9; ++y)
+                    for (int x = 0; x < 9; ++x)
+                    {
+                        ASSERT_EQ(a.GetFlags(x, y, z), b.GetFlags(x, y, z)) << threads << " threads";
+                        const auto u = a.Get(x, y, z), v = b.Get(x, y, z);
+                        ASSERT_EQ(std::memcmp(&u, &v, sizeof u), 0) << threads << " threads";
+                    }
+        };
+        same(one.weightSumGrid, many.weightSumGrid);
+        same(one.weightedSquaredDistanceGrid, many.weightedSquaredDistanceGrid);
+        same(one.weightedSeparationGrid, many.weightedSeparationGrid);
+        same(one.weightedOffsetGrid, many.weightedOffsetGrid);
+        same(one.alignedOffsetGrid, many.alignedOffsetGrid);
+        same(one.weightedColorGrid, many.weightedColorGrid);
+        same(one.coloredWeightSumGrid, many.coloredWeightSumGrid);
+        EXPECT_EQ(one.weightedSeparationGrid.GetDefault(), many.weightedSeparationGrid.GetDefault());
+    }
 }

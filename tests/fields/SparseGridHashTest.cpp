@@ -349,3 +349,47 @@ TEST(SparseGridHashTest, CopyResetAndInterpolate)
     const Toolbox::CVector<float> half = vectors.Interpolate(1, 0, 0);
     EXPECT_FLOAT_EQ(half.y, 2.0f);
 }
+
+// A grid of tens of thousands of blocks takes its later chunks from the system in huge pages: every block
+// reads zero until written, keeps what was written, and copies, adopts and frees whole, also in a second
+// round made after the first was freed (whose memory may come back to it).
+TEST(SparseGridHashTest, GridsOfManyBlocksKeepTheirValuesAndNewBlocksReadZero)
+{
+    constexpr int kSize = 256; // 64^3 blocks
+    for (int round = 0; round < 2; ++round)
+    {
+        SparseGridHash<Toolbox::CVector<float>> grid, half;
+        grid.Allocate(kSize, kSize, kSize);
+        half.Allocate(kSize, kSize, kSize);
+        // One node in every block of the lower half along z (grid), and of the upper half (half).
+        for (int z = 0; z < kSize; z += 4)
+            for (int y = 0; y < kSize; y += 4)
+                for (int x = 0; x < kSize; x += 4)
+                    (z < kSize / 2 ? grid : half).GetRef(x + 1, y + 2, z + 3) =
+                        Toolbox::CVector<float>(float(x), float(y), float(z + round));
+        ASSERT_EQ(grid.GetPresentBlockCount(), 64 * 64 * 32);
+        grid.AdoptBlocks(half);
+        const SparseGridHash<Toolbox::CVector<float>> copy(grid);
+        const SparseGridHash<Toolbox::CVector<float>>* grids[] = {&grid, &copy};
+        for (const auto* g : grids)
+        {
+            ASSERT_EQ(g->GetPresentBlockCount(), 64 * 64 * 64);
+            long long set = 0;
+            bool right = true;
+            g->ForEachSet(
+                [&](int x, int y, int z, const Toolbox::CVector<float>& v)
+                {
+                    ++set;
+                    right = right && v.x == float(x - 1) && v.y == float(y - 2) && v.z == float(z - 3 + round);
+                });
+            EXPECT_EQ(set, 64 * 64 * 64);
+            EXPECT_TRUE(right);
+            // The other cells of the blocks were never written: zero, not set.
+            EXPECT_FALSE(g->IsSet(kSize - 1, kSize - 1, kSize - 1));
+            EXPECT_EQ(g->Get(kSize - 1, kSize - 1, kSize - 1).x, 0.0f);
+            EXPECT_EQ(g->Get(0, 0, 0).z, 0.0f);
+        }
+        grid.Free();
+        EXPECT_EQ(grid.GetPresentBlockCount(), 0);
+    }
+}
