@@ -21,13 +21,17 @@ public:
     {
     public:
         std::unique_ptr<CBlobItem> Create() const override;
-        // False, reading nothing, unless all five targets are set; stops at the first grid that fails.
-        // False as well when the five grids read differ in size or corners.
+        // False, reading nothing, unless the targets C, D and E are set, and A and B both set or both null
+        // (they are then passed over, their size and corners still compared); stops at the first grid that
+        // fails. False as well when the five grids read differ in size or corners.
         bool Read(Toolbox::CGenericFile& file) override;
         // False, writing nothing, unless all five sources are set; stops at the first grid that fails.
         bool Write(Toolbox::CGenericFile& file) override;
 
         void SetTargets(FloatGrid* a, FloatGrid* b, VectorGrid* c, VectorGrid* d, ColorGrid* e);
+        // The threads Read decodes each grid's blocks on (0: one per core; 1, the default: the calling
+        // thread alone). The grids read are the same.
+        void SetReadThreads(int threadCount) { m_readThreads = threadCount; }
         void SetSources(const FloatGrid* a, const FloatGrid* b, const VectorGrid* c, const VectorGrid* d,
                         const ColorGrid* e);
 
@@ -42,6 +46,7 @@ public:
         const VectorGrid* m_writeD = nullptr;
         ColorGrid* m_readE = nullptr;
         const ColorGrid* m_writeE = nullptr;
+        int m_readThreads = 1;
     };
 
     explicit CExtremalBlob(int kind = kKindExtremal);
@@ -49,9 +54,13 @@ public:
 
     std::unique_ptr<CBlobBase> Create() const override;
 
-    // Reads item 0 of step into the five grids of blob, a plain or a spanning extremal blob.
+    // Reads item 0 of step into the five grids of blob, a plain or a spanning extremal blob, decoding on up
+    // to threadCount threads (0: one per core). Throws std::bad_alloc when memory runs out.
     static bool ReadFields(CBlobBase& blob, int step, FloatGrid& a, FloatGrid& b, VectorGrid& c,
-                           VectorGrid& d, ColorGrid& e);
+                           VectorGrid& d, ColorGrid& e, int threadCount = 1);
+    // ReadFields of C, D and E alone, A and B passed over: what a surface of oriented fields needs.
+    static bool ReadSurfaceFields(CBlobBase& blob, int step, VectorGrid& c, VectorGrid& d, ColorGrid& e,
+                                  int threadCount = 1);
     // Stores the five grids as item 0 of step.
     static bool WriteFields(CBlobBase& blob, int step, const FloatGrid& a, const FloatGrid& b,
                             const VectorGrid& c, const VectorGrid& d, const ColorGrid& e);
