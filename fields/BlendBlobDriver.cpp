@@ -361,6 +361,7 @@ bool StepSurface(CBlobBase& input, int step, CMesh& surface, std::ostream* log,
         return Fail(log, failure,
                     "The blended fields of step " + std::to_string(step) + " could not be read from " +
                         input.GetFileName() + ".");
+    Say(log, "Blended fields read.\n");
     if (!reached(1))
         return false;
     std::vector<Toolbox::CPoint<float>> points;

@@ -210,13 +210,16 @@ bool PropagationSurface::ExtractSurface(double iso, std::vector<Toolbox::CPoint<
         NormaliseFields(); // A and B rank the nodes for the propagation alone
     OrientVectorField(log);
     FillUnsetNodes();
+    if (log)
+        *log << "Signed field formed.\n";
     // With one given orientation the sides are known everywhere: a surface that runs into the band's edge
     // (where a scan's open rim leaves a region sideless) is capped there instead of left open.
     if (m_orientedInput && CProgressPoll::GoOn(m_poll))
-        CloseAtBandEdge(m_signed, log, m_poll);
+        CloseAtBandEdge(m_signed, log, m_poll, m_threads);
     if (!CProgressPoll::GoOn(m_poll))
         return false;
-    const bool any = PolygonizeGrid(iso, m_signed, points, colors, triangles, log, !m_orientedInput, m_poll);
+    const bool any = PolygonizeGrid(iso, m_signed, points, colors, triangles, log, !m_orientedInput, m_poll,
+                                    m_threads);
     ColourByOrder(points, colors);
     // Which side S is positive on depends on the orientation the propagation chose from its seed; turn the
     // triangles once so that the surface faces out of the volume it encloses.

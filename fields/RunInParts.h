@@ -52,33 +52,45 @@ template <typename T> std::vector<long long> SplitPresentBlocks(const SparseGrid
     return bounds;
 }
 
+// Calls visit(range, x, y, z, value) for every set cell of grid on up to threadCount threads (0: one per
+// core), by the ranges of blocks of bounds (as SplitPresentBlocks cuts them; range r runs on one thread, its
+// cells in ForEachSet's order), asking goOn once per block (see RunInParts). The grid is only read. False
+// when the poll asked to stop.
+template <typename T, typename Visit>
+bool ForEachSetInRanges(const SparseGridHash<T>& grid, const std::vector<long long>& bounds, int threadCount,
+                        CProgressPoll* poll, Visit&& visit)
+{
+    return RunInParts(static_cast<int>(bounds.size()) - 1, threadCount, poll,
+                      [&](int range, const CPartsGoOn& goOn)
+                      {
+                          const auto r = static_cast<std::size_t>(range);
+                          grid.ForEachSetInBlocksWhile(bounds[r], bounds[r + 1], goOn,
+                                                       [&](int x, int y, int z, const T& value)
+                                                       { visit(range, x, y, z, value); });
+                      });
+}
+
 // Calls visit(x, y, z, value, out) for every set cell of source on up to threadCount threads (0: one per
 // core), by ranges of source's blocks: out is an empty grid of destination's size and corners that only the
 // range's thread writes, and every range's grid then joins destination in range order. destination holds no
 // block when called; visit writes only nodes of the block of (x, y, z), and source is a grid of the same
-// size. The ranges ask goOn once per block (see RunInParts); false when the poll asked to stop (destination
-// then holds what was done). Throws std::bad_alloc when memory runs out.
+// size. False when the poll asked to stop (destination then holds what was done). Throws std::bad_alloc
+// when memory runs out.
 template <typename To, typename From, typename Visit>
 bool MapSetCellsInParts(SparseGridHash<To>& destination, const SparseGridHash<From>& source, int threadCount,
                         CProgressPoll* poll, Visit&& visit)
 {
     const std::vector<long long> bounds = SplitPresentBlocks(source, 4 * ResolveThreadCount(threadCount));
-    const int parts = static_cast<int>(bounds.size()) - 1;
-    std::vector<SparseGridHash<To>> outs(static_cast<std::size_t>(parts));
-    const bool done = RunInParts(parts, threadCount, poll,
-                                 [&](int part, const CPartsGoOn& goOn)
-                                 {
-                                     SparseGridHash<To>& out = outs[static_cast<std::size_t>(part)];
-                                     if (!out.Allocate(destination.GetSizeX(), destination.GetSizeY(),
-                                                       destination.GetSizeZ()))
-                                         throw std::bad_alloc();
-                                     out.SetCorners(destination.GetLower(), destination.GetUpper());
-                                     source.ForEachSetInBlocksWhile(
-                                         bounds[static_cast<std::size_t>(part)],
-                                         bounds[static_cast<std::size_t>(part) + 1], goOn,
-                                         [&](int x, int y, int z, const From& value)
-                                         { visit(x, y, z, value, out); });
-                                 });
+    std::vector<SparseGridHash<To>> outs(bounds.size() - 1);
+    for (SparseGridHash<To>& out : outs)
+    {
+        if (!out.Allocate(destination.GetSizeX(), destination.GetSizeY(), destination.GetSizeZ()))
+            throw std::bad_alloc();
+        out.SetCorners(destination.GetLower(), destination.GetUpper());
+    }
+    const bool done = ForEachSetInRanges(source, bounds, threadCount, poll,
+                                         [&](int range, int x, int y, int z, const From& value)
+                                         { visit(x, y, z, value, outs[static_cast<std::size_t>(range)]); });
     for (SparseGridHash<To>& out : outs)
         destination.AdoptBlocks(out);
     return done;

@@ -211,9 +211,10 @@ TEST(BlendBlobDriverClampTest, AFlatInputLongerThanTheGridAllowsIsClampedAndSaid
     }
 }
 
-// The fields pass computes the meshes' fields on several threads and adds them up in the order of the meshes:
-// on one thread, on three (fewer than the meshes, so fields wait their turn) and on one per core, the
-// blended fields and the average are the same bytes. Six meshes of different shapes and sizes, one
+// The fields pass computes the meshes' fields on several threads and adds them up in the order of the meshes,
+// and the surface pass forms and cuts the surface on them: on one thread, on two, three (fewer than the
+// meshes, so fields wait their turn), eight and one per core, the blended fields and the average are the
+// same bytes (the slabs of cubes are of unequal thickness on every count). Six meshes of different shapes and sizes, one
 // colourless and one open (a hemisphere, capped for its sides), one with a reversed winding.
 TEST(BlendBlobDriverThreadsTest, OneThreadAndManyGiveTheSameBytesAndFailuresAndStopsAreTheSame)
 {
@@ -270,7 +271,7 @@ TEST(BlendBlobDriverThreadsTest, OneThreadAndManyGiveTheSameBytesAndFailuresAndS
         return std::string(std::istreambuf_iterator<char>(file), {});
     };
     std::string fields, surface, log;
-    for (const int threads : {1, 3, 0})
+    for (const int threads : {1, 2, 3, 8, 0})
     {
         SCOPED_TRACE(threads);
         StreamTest::TempFolder folder;
