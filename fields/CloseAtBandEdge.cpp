@@ -100,7 +100,8 @@ private:
     }
     static std::uint64_t Linear(const int (&n)[3], int x, int y, int z)
     {
-        return (static_cast<std::uint64_t>(z) * static_cast<std::uint64_t>(n[1]) + static_cast<std::uint64_t>(y)) *
+        return (static_cast<std::uint64_t>(z) * static_cast<std::uint64_t>(n[1]) +
+                static_cast<std::uint64_t>(y)) *
                    static_cast<std::uint64_t>(n[0]) +
                static_cast<std::uint64_t>(x);
     }
@@ -111,7 +112,8 @@ private:
         return BlockIndex(x / kBlock, y / kBlock, z / kBlock);
     }
 
-    bool Marked(const std::vector<bool>& marks, const std::vector<bool>& blockMarks, int x, int y, int z) const
+    bool Marked(const std::vector<bool>& marks, const std::vector<bool>& blockMarks, int x, int y,
+                int z) const
     {
         const std::uint64_t b = BlockOf(x, y, z), i = Index(x, y, z);
         return m_set[i] || m_blockOutside[b] || m_outside[i] || blockMarks[b] || marks[i];
@@ -322,23 +324,23 @@ bool CloseAtBandEdge(SparseGridHashWithDefault<float>& field, std::ostream* log,
     // The unset nodes among the 26 around a set node, each listed once (by the first range to claim its bit).
     std::vector<std::atomic<std::uint64_t>> listed((map.Count() + 63) / 64);
     std::vector<PerRange<std::vector<std::array<int, 3>>>> rims(ranges);
-    if (!ForEachSetInRanges(field, bounds, threadCount, poll,
-                            [&](int range, int x, int y, int z, float)
-                            {
-                                for (int dz = -1; dz <= 1; ++dz)
-                                    for (int dy = -1; dy <= 1; ++dy)
-                                        for (int dx = -1; dx <= 1; ++dx)
-                                        {
-                                            if (!map.Inside(x + dx, y + dy, z + dz) ||
-                                                map.IsSet(x + dx, y + dy, z + dz))
-                                                continue;
-                                            const std::uint64_t i = map.Index(x + dx, y + dy, z + dz);
-                                            const std::uint64_t bit = std::uint64_t{1} << (i & 63);
-                                            if (!(listed[i >> 6].fetch_or(bit, std::memory_order_relaxed) & bit))
-                                                rims[static_cast<std::size_t>(range)].value.push_back(
-                                                    {x + dx, y + dy, z + dz});
-                                        }
-                            }))
+    if (!ForEachSetInRanges(
+            field, bounds, threadCount, poll,
+            [&](int range, int x, int y, int z, float)
+            {
+                for (int dz = -1; dz <= 1; ++dz)
+                    for (int dy = -1; dy <= 1; ++dy)
+                        for (int dx = -1; dx <= 1; ++dx)
+                        {
+                            if (!map.Inside(x + dx, y + dy, z + dz) || map.IsSet(x + dx, y + dy, z + dz))
+                                continue;
+                            const std::uint64_t i = map.Index(x + dx, y + dy, z + dz);
+                            const std::uint64_t bit = std::uint64_t{1} << (i & 63);
+                            if (!(listed[i >> 6].fetch_or(bit, std::memory_order_relaxed) & bit))
+                                rims[static_cast<std::size_t>(range)].value.push_back(
+                                    {x + dx, y + dy, z + dz});
+                        }
+            }))
         return false;
     std::size_t added = 0;
     for (const auto& rim : rims)

@@ -31,8 +31,8 @@ public:
     // no seams to drop, every cube the surface crosses is then polygonized. S is then formed on the threads
     // of SetThreadCount.
     void SetOrientedInput(bool oriented) { m_orientedInput = oriented; }
-    // Asked once per block or lattice row all along ExtractSurface (null, the default: never); a stop answer ends it
-    // with false and empty lists. The poll must outlive the call.
+    // Asked once per block or lattice row all along ExtractSurface (null, the default: never); a stop answer
+    // ends it with false and empty lists. The poll must outlive the call.
     void SetPoll(CProgressPoll* poll) { m_poll = poll; }
     // The threads ExtractSurface works on (0: one per core; 1, the default: the calling thread alone); the
     // poll is asked on the calling thread only. The surface is the same on any count.

@@ -7,9 +7,9 @@
 #include <vector>
 
 // Reads a grid stream with its default into grid, as grid.Read(file) does, with the blocks decoded on up to
-// threadCount threads (0: one per core): the calling thread reads the stream's block records a few thousand at
-// a time into buffers it reuses, one per thread, the threads decode each buffer into a grid of its own, and
-// those grids' blocks then join grid. A stream whose block indices do not rise (a repeated index replaces
+// threadCount threads (0: one per core): the calling thread reads the stream's block records a few thousand
+// at a time into buffers it reuses, one per thread, the threads decode each buffer into a grid of its own,
+// and those grids' blocks then join grid. A stream whose block indices do not rise (a repeated index replaces
 // the earlier block), or one too small to share out, is read by grid.Read itself. The same grid and the same
 // answer; grid is left as it was when the stream fails (emptied when the memory for its table cannot be had).
 // Throws std::bad_alloc when memory runs out.
@@ -20,7 +20,8 @@ bool ReadGridInParts(Toolbox::CGenericFile& file, SparseGridHashWithDefault<T>& 
     constexpr long kBlockBytes = 4 + 64 * SparseGridCellStream<T>::kStreamBytes + 64;
     constexpr int kPieceBlocks = 2048;
     const long start = file.Tell();
-    const auto readWhole = [&] { return file.Seek(start, Toolbox::CGenericFile::kSeekSet) && grid.Read(file); };
+    const auto readWhole = [&]
+    { return file.Seek(start, Toolbox::CGenericFile::kSeekSet) && grid.Read(file); };
     char header[kHeaderBytes];
     int count = 0;
     if (start < 0 || !file.ReadCharArray(header, kHeaderBytes) || !file.ReadInt(&count))
@@ -47,8 +48,8 @@ bool ReadGridInParts(Toolbox::CGenericFile& file, SparseGridHashWithDefault<T>& 
         {
             Toolbox::CMemoryFile& buffer = buffers[static_cast<std::size_t>(p)];
             const int blocks = std::min(kPieceBlocks, count - first - p * kPieceBlocks);
-            if (!buffer.Seek(0, Toolbox::CGenericFile::kSeekSet) || !buffer.WriteCharArray(header, kHeaderBytes) ||
-                !buffer.WriteInt(&blocks) ||
+            if (!buffer.Seek(0, Toolbox::CGenericFile::kSeekSet) ||
+                !buffer.WriteCharArray(header, kHeaderBytes) || !buffer.WriteInt(&blocks) ||
                 !file.ReadCharArray(reinterpret_cast<char*>(buffer.GetBuffer()) + kHeaderBytes + 4,
                                     static_cast<unsigned>(blocks * kBlockBytes)))
                 return readWhole();

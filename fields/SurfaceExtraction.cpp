@@ -181,8 +181,8 @@ struct Slab
     std::vector<Toolbox::CPoint<float>> points;
     std::vector<IsoTriangleIndices> triangles;
     std::unordered_map<std::uint64_t, int> edgePoint; // edge key -> point of this slab
-    std::vector<std::array<int, 3>> rejected;          // cubes the surface crosses that the distance test rejected
-    std::vector<int> global;                           // point of this slab -> point of the whole surface
+    std::vector<std::array<int, 3>> rejected; // cubes the surface crosses that the distance test rejected
+    std::vector<int> global;                  // point of this slab -> point of the whole surface
 };
 
 class SlabCutter
@@ -270,8 +270,8 @@ private:
 
 // Numbers the slabs' points as one walk of the whole lattice numbers them: in slab order, a point on the
 // plane two slabs share taking the number the lower slab gave it. Appends points and triangles.
-void JoinSlabs(std::vector<Slab>& slabs, int nx, int ny,
-               std::vector<Toolbox::CPoint<float>>& points, std::vector<IsoTriangleIndices>& triangles)
+void JoinSlabs(std::vector<Slab>& slabs, int nx, int ny, std::vector<Toolbox::CPoint<float>>& points,
+               std::vector<IsoTriangleIndices>& triangles)
 {
     for (std::size_t s = 0; s < slabs.size(); ++s)
     {
@@ -288,7 +288,8 @@ void JoinSlabs(std::vector<Slab>& slabs, int nx, int ny,
                     const Slab& below = slabs[s - 1];
                     const auto it = below.edgePoint.find(key);
                     if (it != below.edgePoint.end())
-                        slab.global[static_cast<std::size_t>(point)] = below.global[static_cast<std::size_t>(it->second)];
+                        slab.global[static_cast<std::size_t>(point)] =
+                            below.global[static_cast<std::size_t>(it->second)];
                 }
         }
         for (std::size_t i = 0; i < slab.points.size(); ++i)

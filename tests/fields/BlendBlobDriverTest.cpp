@@ -214,8 +214,8 @@ TEST(BlendBlobDriverClampTest, AFlatInputLongerThanTheGridAllowsIsClampedAndSaid
 // The fields pass computes the meshes' fields on several threads and adds them up in the order of the meshes,
 // and the surface pass forms and cuts the surface on them: on one thread, on two, three (fewer than the
 // meshes, so fields wait their turn), eight and one per core, the blended fields and the average are the
-// same bytes (the slabs of cubes are of unequal thickness on every count). Six meshes of different shapes and sizes, one
-// colourless and one open (a hemisphere, capped for its sides), one with a reversed winding.
+// same bytes (the slabs of cubes are of unequal thickness on every count). Six meshes of different shapes and
+// sizes, one colourless and one open (a hemisphere, capped for its sides), one with a reversed winding.
 TEST(BlendBlobDriverThreadsTest, OneThreadAndManyGiveTheSameBytesAndFailuresAndStopsAreTheSame)
 {
     RegisterExtremalBlobTypes();
@@ -280,8 +280,8 @@ TEST(BlendBlobDriverThreadsTest, OneThreadAndManyGiveTheSameBytesAndFailuresAndS
         std::ostringstream said;
         ASSERT_EQ(0, ProcessBlobFile(40, 0.1f, path, &said, nullptr, nullptr, nullptr, nullptr, threads))
             << said.str();
-        ASSERT_EQ(0, ProcessBlobFile(40, 0.1f, BlendOutputPath(path, "e."), nullptr, nullptr, nullptr, nullptr,
-                                     nullptr, threads));
+        ASSERT_EQ(0, ProcessBlobFile(40, 0.1f, BlendOutputPath(path, "e."), nullptr, nullptr, nullptr,
+                                     nullptr, nullptr, threads));
         const std::string f = bytes(folder.File("00.e.six.blob")), s = bytes(BlendOutputPath(path, "b.e."));
         ASSERT_GT(f.size(), 1000u);
         ASSERT_GT(s.size(), 1000u);
@@ -315,7 +315,8 @@ TEST(BlendBlobDriverThreadsTest, OneThreadAndManyGiveTheSameBytesAndFailuresAndS
         write(again, false);
         int asked = 0;
         CProgressManager stop;
-        stop.SetProgressCallback([](int, int, void* count) { return ++*static_cast<int*>(count) < 3; }, &asked);
+        stop.SetProgressCallback([](int, int, void* count) { return ++*static_cast<int*>(count) < 3; },
+                                 &asked);
         failure.clear();
         EXPECT_EQ(-1, ProcessBlobFile(40, 0.1f, again, nullptr, &stop, nullptr, &failure, nullptr, threads));
         EXPECT_EQ("", failure);

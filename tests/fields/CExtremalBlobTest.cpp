@@ -56,11 +56,13 @@ template <typename T> std::string StreamBytes(const SparseGridHashWithDefault<T>
 {
     Toolbox::CMemoryFile file;
     EXPECT_TRUE(grid.Write(file));
-    return std::string(reinterpret_cast<const char*>(file.GetBuffer()), static_cast<std::size_t>(file.Tell()));
+    return std::string(reinterpret_cast<const char*>(file.GetBuffer()),
+                       static_cast<std::size_t>(file.Tell()));
 }
 
-// The five fields on a lattice of 66 x 63 x 64 nodes (17 x 16 x 16 blocks, the last ones partial along x and y), one node
-// of seven set, a few in every block, so that their streams are long enough to be read in pieces on threads.
+// The five fields on a lattice of 66 x 63 x 64 nodes (17 x 16 x 16 blocks, the last ones partial along x and
+// y), one node of seven set, a few in every block, so that their streams are long enough to be read in pieces
+// on threads.
 struct LargeFields : Fields
 {
     LargeFields()
@@ -158,7 +160,8 @@ TEST(CExtremalBlobTest, PassedOverGridsOfAnotherLatticeMakeTheItemUnreadable)
             CExtremalBlob blob;
             CBlobBase::MissingList missing;
             ASSERT_TRUE(blob.OpenOrCreate(path, 1, 1, &missing));
-            ASSERT_TRUE(CExtremalBlob::WriteFields(blob, 0, fields.a, fields.b, fields.c, fields.d, fields.e));
+            ASSERT_TRUE(
+                CExtremalBlob::WriteFields(blob, 0, fields.a, fields.b, fields.c, fields.d, fields.e));
         }
         CExtremalBlob blob;
         ASSERT_TRUE(blob.Open(path));

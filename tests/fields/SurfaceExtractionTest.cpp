@@ -311,14 +311,16 @@ TEST(SurfaceExtractionTest, EveryThreadCountGivesTheSameLists)
         for (int x = n / 2; x + 1 < n; ++x)
         {
             const int y = n / 2;
-            if (!grid.IsSet(x, y, z) || !grid.IsSet(x + 1, y, z) || (grid.Get(x, y, z) < 0) == (grid.Get(x + 1, y, z) < 0))
+            if (!grid.IsSet(x, y, z) || !grid.IsSet(x + 1, y, z) ||
+                (grid.Get(x, y, z) < 0) == (grid.Get(x + 1, y, z) < 0))
                 continue;
             for (int k = 0; k < 8; ++k)
             {
                 float& v = grid.GetRef(x + (k & 1), y + ((k >> 1) & 1), z + (k >> 2));
                 v = static_cast<float>(v < 0 ? -0.27 * h : 0.27 * h);
             }
-            // Without the cube beside it in its plane, an edge of the steep cube is cut by the plane below alone.
+            // Without the cube beside it in its plane, an edge of the steep cube is cut by the plane below
+            // alone.
             grid.ClearSet(x, y - 1, z + 1);
             ++steep;
             break;
