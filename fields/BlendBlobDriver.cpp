@@ -357,8 +357,9 @@ bool StepSurface(CBlobBase& input, int step, CMesh& surface, std::ostream* log,
     SparseGridHashWithDefault<Toolbox::CVector<float>> c, d;
     CExtremalBlob::ColorGrid e(Color(0, 0, 0, Color::kRgb));
     // A and B rank nodes for a propagation, which oriented fields do not need: they are passed over.
-    if (!CExtremalBlob::ReadSurfaceFields(input, step, c, d, e, threadCount))
-        return Fail(log, failure,
+    if (!CExtremalBlob::ReadSurfaceFields(input, step, c, d, e, threadCount, &cutting))
+        return !cutting.IsStopped() &&
+               Fail(log, failure,
                     "The blended fields of step " + std::to_string(step) + " could not be read from " +
                         input.GetFileName() + ".");
     Say(log, "Blended fields read.\n");

@@ -40,14 +40,17 @@ bool CExtremalBlob::CExtremalItem::Read(Toolbox::CGenericFile& file)
     if (!m_readC || !m_readD || !m_readE || !m_readA != !m_readB)
         return false;
     const int t = m_readThreads;
+    CProgressPoll* const poll = m_readPoll;
     SparseGridHash<float> latticeA, latticeB; // A and B when passed over
-    const bool distances = m_readA ? ReadGridInParts(file, *m_readA, t) && ReadGridInParts(file, *m_readB, t)
-                                   : PassOverGridStream(file, latticeA) && PassOverGridStream(file, latticeB);
+    const bool distances =
+        m_readA ? ReadGridInParts(file, *m_readA, t, poll) && ReadGridInParts(file, *m_readB, t, poll)
+                : PassOverGridStream(file, latticeA) && PassOverGridStream(file, latticeB);
     const SparseGridHash<float>& a = m_readA ? *m_readA : latticeA;
     const SparseGridHash<float>& b = m_readB ? *m_readB : latticeB;
-    return distances && ReadGridInParts(file, *m_readC, t) && ReadGridInParts(file, *m_readD, t) &&
-           ReadGridInParts(file, *m_readE, t) && SameLattice(a, b) && SameLattice(a, *m_readC) &&
-           SameLattice(a, *m_readD) && SameLattice(a, *m_readE);
+    return distances && ReadGridInParts(file, *m_readC, t, poll) &&
+           ReadGridInParts(file, *m_readD, t, poll) && ReadGridInParts(file, *m_readE, t, poll) &&
+           SameLattice(a, b) && SameLattice(a, *m_readC) && SameLattice(a, *m_readD) &&
+           SameLattice(a, *m_readE);
 }
 
 bool CExtremalBlob::CExtremalItem::Write(Toolbox::CGenericFile& file)
@@ -82,11 +85,12 @@ bool CExtremalBlob::ReadFields(CBlobBase& blob, int step, FloatGrid& a, FloatGri
 }
 
 bool CExtremalBlob::ReadSurfaceFields(CBlobBase& blob, int step, VectorGrid& c, VectorGrid& d, ColorGrid& e,
-                                      int threadCount)
+                                      int threadCount, CProgressPoll* poll)
 {
     CExtremalItem item;
     item.SetTargets(nullptr, nullptr, &c, &d, &e);
     item.SetReadThreads(threadCount);
+    item.SetReadPoll(poll);
     return blob.ReadItem(step, 0, item);
 }
 

@@ -12,9 +12,11 @@
 // and those grids' blocks then join grid. A stream whose block indices do not rise (a repeated index replaces
 // the earlier block), or one too small to share out, is read by grid.Read itself. The same grid and the same
 // answer; grid is left as it was when the stream fails (emptied when the memory for its table cannot be had).
-// Throws std::bad_alloc when memory runs out.
+// poll (may be null) is asked on the calling thread while the threads decode; a stop answer ends the read
+// with false, grid as it was. Throws std::bad_alloc when memory runs out.
 template <typename T>
-bool ReadGridInParts(Toolbox::CGenericFile& file, SparseGridHashWithDefault<T>& grid, int threadCount)
+bool ReadGridInParts(Toolbox::CGenericFile& file, SparseGridHashWithDefault<T>& grid, int threadCount,
+                     CProgressPoll* poll = nullptr)
 {
     constexpr int kHeaderBytes = 36; // sizes and corners, then the block count
     constexpr long kBlockBytes = 4 + 64 * SparseGridCellStream<T>::kStreamBytes + 64;
@@ -66,12 +68,13 @@ bool ReadGridInParts(Toolbox::CGenericFile& file, SparseGridHashWithDefault<T>& 
         const std::size_t base = decoded.size();
         decoded.resize(base + static_cast<std::size_t>(pieces));
         std::vector<char> read(static_cast<std::size_t>(pieces), 0);
-        RunInParts(pieces, threadCount, nullptr,
-                   [&](int p, const CPartsGoOn&)
-                   {
-                       const auto i = static_cast<std::size_t>(p);
-                       read[i] = decoded[base + i].Read(buffers[i]);
-                   });
+        if (!RunInParts(pieces, threadCount, poll,
+                        [&](int p, const CPartsGoOn&)
+                        {
+                            const auto i = static_cast<std::size_t>(p);
+                            read[i] = decoded[base + i].Read(buffers[i]);
+                        }))
+            return false;
         for (const char done : read)
             if (!done)
                 return false;

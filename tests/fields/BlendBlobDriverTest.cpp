@@ -301,7 +301,8 @@ TEST(BlendBlobDriverThreadsTest, OneThreadAndManyGiveTheSameBytesAndFailuresAndS
     }
 
     // A mesh whose inside cannot be told fails the pass with its own reason, whatever mesh after it failed or
-    // was stopped meanwhile; progress asking to stop ends it without a reason and is asked nothing more.
+    // was stopped meanwhile; progress asking to stop ends either pass without a reason and is asked nothing
+    // more.
     for (const int threads : {1, 0})
     {
         SCOPED_TRACE(threads);
@@ -319,6 +320,16 @@ TEST(BlendBlobDriverThreadsTest, OneThreadAndManyGiveTheSameBytesAndFailuresAndS
                                  &asked);
         failure.clear();
         EXPECT_EQ(-1, ProcessBlobFile(40, 0.1f, again, nullptr, &stop, nullptr, &failure, nullptr, threads));
+        EXPECT_EQ("", failure);
+        EXPECT_EQ(3, asked) << "no question after the stop answer";
+        // The surface pass stopped at its first question while it forms the surface (after the read's
+        // two steps) ends without a reason and asks nothing more.
+        const std::string third = folder.File("third.blob");
+        write(third, false);
+        ASSERT_EQ(0, ProcessBlobFile(40, 0.1f, third, nullptr, nullptr, nullptr, nullptr, nullptr, threads));
+        asked = 0;
+        EXPECT_EQ(-1, ProcessBlobFile(40, 0.1f, BlendOutputPath(third, "e."), nullptr, &stop, nullptr, &failure,
+                                      nullptr, threads));
         EXPECT_EQ("", failure);
         EXPECT_EQ(3, asked) << "no question after the stop answer";
     }
