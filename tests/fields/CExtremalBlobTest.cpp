@@ -51,6 +51,15 @@ void ExpectSame(const Fields& read, const Fields& written)
     EXPECT_EQ(read.e.GetUpper()[2], 3.0f);
 }
 
+// A plain extremal blob at path holding fields as its one step.
+void WriteOneStep(const std::string& path, const Fields& fields)
+{
+    CExtremalBlob blob;
+    CBlobBase::MissingList missing;
+    ASSERT_TRUE(blob.OpenOrCreate(path, 1, 1, &missing));
+    ASSERT_TRUE(CExtremalBlob::WriteFields(blob, 0, fields.a, fields.b, fields.c, fields.d, fields.e));
+}
+
 // The grid's stream: its size, corners, blocks (values and flags) and default.
 template <typename T> std::string StreamBytes(const SparseGridHashWithDefault<T>& grid)
 {
@@ -133,12 +142,7 @@ TEST(CExtremalBlobTest, GridsOfDifferentLatticesMakeTheItemUnreadable)
     const std::string path = folder.File("odd.blob");
     Fields fields;
     fields.d.Allocate(6, 5, 5);
-    {
-        CExtremalBlob blob;
-        CBlobBase::MissingList missing;
-        ASSERT_TRUE(blob.OpenOrCreate(path, 1, 1, &missing));
-        ASSERT_TRUE(CExtremalBlob::WriteFields(blob, 0, fields.a, fields.b, fields.c, fields.d, fields.e));
-    }
+    WriteOneStep(path, fields);
     CExtremalBlob blob;
     ASSERT_TRUE(blob.Open(path));
     Fields read;
@@ -156,13 +160,7 @@ TEST(CExtremalBlobTest, PassedOverGridsOfAnotherLatticeMakeTheItemUnreadable)
         Fields fields;
         const float lower[3] = {-1, -2, -3}, upper[3] = {1, 2, 4};
         (moveA ? fields.a : fields.b).SetCorners(lower, upper);
-        {
-            CExtremalBlob blob;
-            CBlobBase::MissingList missing;
-            ASSERT_TRUE(blob.OpenOrCreate(path, 1, 1, &missing));
-            ASSERT_TRUE(
-                CExtremalBlob::WriteFields(blob, 0, fields.a, fields.b, fields.c, fields.d, fields.e));
-        }
+        WriteOneStep(path, fields);
         CExtremalBlob blob;
         ASSERT_TRUE(blob.Open(path));
         Fields read;
@@ -205,13 +203,7 @@ TEST(CExtremalBlobTest, EveryThreadCountReadsTheSameGrids)
     RegisterExtremalBlobTypes();
     StreamTest::TempFolder folder;
     const std::string path = folder.File("large.blob");
-    {
-        const LargeFields fields;
-        CExtremalBlob blob;
-        CBlobBase::MissingList missing;
-        ASSERT_TRUE(blob.OpenOrCreate(path, 1, 1, &missing));
-        ASSERT_TRUE(CExtremalBlob::WriteFields(blob, 0, fields.a, fields.b, fields.c, fields.d, fields.e));
-    }
+    WriteOneStep(path, LargeFields());
     CExtremalBlob blob;
     ASSERT_TRUE(blob.Open(path));
     Fields one;
