@@ -9,11 +9,11 @@
 // Reads a grid stream with its default into grid, as grid.Read(file) does, with the blocks decoded on up to
 // threadCount threads (0: one per core): the calling thread reads the stream's block records a few thousand
 // at a time into buffers it reuses, one per thread, the threads decode each buffer into a grid of its own,
-// and those grids' blocks then join grid. A stream whose block indices do not rise (a repeated index replaces
+// and those grids' blocks then join grid (on one thread, the calling thread decodes them between reads). A stream whose block indices do not rise (a repeated index replaces
 // the earlier block), or one too small to share out, is read by grid.Read itself. The same grid and the same
 // answer; grid is left as it was when the stream fails (emptied when the memory for its table cannot be had).
-// poll (may be null) is asked on the calling thread while the threads decode; a stop answer ends the read
-// with false, grid as it was. Throws std::bad_alloc when memory runs out.
+// poll (may be null) is asked on the calling thread between the pieces; a stop answer ends the read with
+// false, grid as it was. Throws std::bad_alloc when memory runs out.
 template <typename T>
 bool ReadGridInParts(Toolbox::CGenericFile& file, SparseGridHashWithDefault<T>& grid, int threadCount,
                      CProgressPoll* poll = nullptr)
@@ -30,7 +30,7 @@ bool ReadGridInParts(Toolbox::CGenericFile& file, SparseGridHashWithDefault<T>& 
         return readWhole();
     const long remaining = file.GetRemaining();
     const int threads = ResolveThreadCount(threadCount);
-    if (threads <= 1 || count < 2 * kPieceBlocks || remaining < 0 || count > remaining / kBlockBytes)
+    if (count < 2 * kPieceBlocks || remaining < 0 || count > remaining / kBlockBytes)
         return readWhole();
     // Each piece as a grid stream of its own: the header with the piece's block count, then its records.
     std::vector<Toolbox::CMemoryFile> buffers(static_cast<std::size_t>(threads));

@@ -196,41 +196,38 @@ TEST(CExtremalBlobTest, SpanningBlobSpreadsStepsOverNumberedParts)
     ExpectSame(read, Fields(2));
 }
 
-// The blocks of long grid streams are decoded on threads: on 2, 3 and one per core the five grids read are
-// the same as on one thread, and the surface's read (A and B passed over) gives the same C, D and E.
+// The blocks of long grid streams are decoded in pieces on threads: on 1, 2, 3 and one per core the five
+// grids read are the ones written, and the surface's read (A and B passed over) gives the same C, D and E.
 TEST(CExtremalBlobTest, EveryThreadCountReadsTheSameGrids)
 {
     RegisterExtremalBlobTypes();
     StreamTest::TempFolder folder;
     const std::string path = folder.File("large.blob");
-    WriteOneStep(path, LargeFields());
+    const LargeFields fields;
+    WriteOneStep(path, fields);
     CExtremalBlob blob;
     ASSERT_TRUE(blob.Open(path));
-    Fields one;
-    ASSERT_TRUE(CExtremalBlob::ReadFields(blob, 0, one.a, one.b, one.c, one.d, one.e, 1));
-    ASSERT_EQ(one.c.GetPresentBlockCount(), 17 * 16 * 16);
-    for (const int threads : {2, 3, 0})
+    for (const int threads : {1, 2, 3, 0})
     {
         SCOPED_TRACE(threads);
-        Fields many(99);
-        ASSERT_TRUE(CExtremalBlob::ReadFields(blob, 0, many.a, many.b, many.c, many.d, many.e, threads));
-        EXPECT_TRUE(StreamBytes(many.a) == StreamBytes(one.a));
-        EXPECT_TRUE(StreamBytes(many.b) == StreamBytes(one.b));
-        EXPECT_TRUE(StreamBytes(many.c) == StreamBytes(one.c));
-        EXPECT_TRUE(StreamBytes(many.d) == StreamBytes(one.d));
-        EXPECT_TRUE(StreamBytes(many.e) == StreamBytes(one.e));
-        EXPECT_EQ(many.c.GetPresentBlockCount(), one.c.GetPresentBlockCount());
+        Fields read(99);
+        ASSERT_TRUE(CExtremalBlob::ReadFields(blob, 0, read.a, read.b, read.c, read.d, read.e, threads));
+        EXPECT_TRUE(StreamBytes(read.a) == StreamBytes(fields.a));
+        EXPECT_TRUE(StreamBytes(read.b) == StreamBytes(fields.b));
+        EXPECT_TRUE(StreamBytes(read.c) == StreamBytes(fields.c));
+        EXPECT_TRUE(StreamBytes(read.d) == StreamBytes(fields.d));
+        EXPECT_TRUE(StreamBytes(read.e) == StreamBytes(fields.e));
+        EXPECT_EQ(read.c.GetPresentBlockCount(), 17 * 16 * 16);
         Fields surface(99);
         ASSERT_TRUE(CExtremalBlob::ReadSurfaceFields(blob, 0, surface.c, surface.d, surface.e, threads));
-        EXPECT_TRUE(StreamBytes(surface.c) == StreamBytes(one.c));
-        EXPECT_TRUE(StreamBytes(surface.d) == StreamBytes(one.d));
-        EXPECT_TRUE(StreamBytes(surface.e) == StreamBytes(one.e));
+        EXPECT_TRUE(StreamBytes(surface.c) == StreamBytes(fields.c));
+        EXPECT_TRUE(StreamBytes(surface.d) == StreamBytes(fields.d));
+        EXPECT_TRUE(StreamBytes(surface.e) == StreamBytes(fields.e));
         EXPECT_EQ(surface.a.Get(1, 2, 3), 99.5f) << "A is passed over";
     }
 
     // A stream that repeats a block index (the later block replaces the earlier) and one that ends early read
     // as the grid's own Read reads them.
-    const LargeFields fields;
     std::string repeated = StreamBytes(fields.c);
     const std::size_t record = 4 + 64 * 12 + 64, first = 40;
     repeated.replace(first + 4200 * record, 4, repeated.substr(first + 3000 * record, 4));
