@@ -9,11 +9,12 @@
 // Reads a grid stream with its default into grid, as grid.Read(file) does, with the blocks decoded on up to
 // threadCount threads (0: one per core): the calling thread reads the stream's block records a few thousand
 // at a time into buffers it reuses, one per thread, the threads decode each buffer into a grid of its own,
-// and those grids' blocks then join grid (on one thread, the calling thread decodes them between reads). A stream whose block indices do not rise (a repeated index replaces
-// the earlier block), or one too small to share out, is read by grid.Read itself. The same grid and the same
-// answer; grid is left as it was when the stream fails (emptied when the memory for its table cannot be had).
-// poll (may be null) is asked on the calling thread between the pieces; a stop answer ends the read with
-// false, grid as it was. Throws std::bad_alloc when memory runs out.
+// and those grids' blocks then join grid (on one thread, the calling thread decodes them between reads). A
+// stream whose block indices do not rise (a repeated index replaces the earlier block), or one too small to
+// share out, is read by grid.Read itself. The same grid and the same answer; grid is left as it was when the
+// stream fails (emptied when the memory for its table cannot be had). poll (may be null) is asked on the
+// calling thread between the pieces; a stop answer ends the read with false, grid as it was. Throws
+// std::bad_alloc when memory runs out.
 template <typename T>
 bool ReadGridInParts(Toolbox::CGenericFile& file, SparseGridHashWithDefault<T>& grid, int threadCount,
                      CProgressPoll* poll = nullptr)
