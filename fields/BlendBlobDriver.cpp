@@ -368,6 +368,7 @@ bool StepSurface(CBlobBase& input, int step, CMesh& surface, std::ostream* log,
     std::vector<Toolbox::CPoint<float>> points;
     std::vector<Color> colors;
     std::vector<IsoTriangleIndices> triangles;
+    // Oriented fields need no propagation: its ranking fields A and B and its seeds' grid are not read.
     SparseGridHashWithDefault<float> unusedA, unusedB;
     PropagationSurface extraction(unusedA, unusedB, c, c, &d);
     extraction.SetOrientedInput(true); // D was turned out of each mesh by its normals when blended
