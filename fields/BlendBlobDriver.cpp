@@ -4,7 +4,6 @@
 #include "fields/BuildColoredMesh.h"
 #include "fields/CExtremalBlob.h"
 #include "fields/FieldsInOrder.h"
-#include "fields/GridConversions.h"
 #include "fields/PropagationSurface.h"
 #include "fields/SparseDistanceField.h"
 #include "toolbox/ExtractEnclosingComponent.h"
@@ -353,23 +352,28 @@ constexpr int kSmallestHollow = 48;
 
 bool StepSurface(CBlobBase& input, int step, CMesh& surface, std::ostream* log,
                  const std::function<bool(int)>& reached, CProgressPoll& cutting, std::string* failure,
-                 std::string* leftOut)
+                 std::string* leftOut, int threadCount)
 {
-    SparseGridHashWithDefault<float> a, b;
-    SparseGridHashWithDefault<Toolbox::CVector<float>> c, d, unit;
+    SparseGridHashWithDefault<Toolbox::CVector<float>> c, d;
     CExtremalBlob::ColorGrid e(Color(0, 0, 0, Color::kRgb));
-    if (!CExtremalBlob::ReadFields(input, step, a, b, c, d, e))
-        return Fail(log, failure,
+    // A and B rank nodes for a propagation, which oriented fields do not need: they are passed over.
+    if (!CExtremalBlob::ReadSurfaceFields(input, step, c, d, e, threadCount, &cutting))
+        return !cutting.IsStopped() &&
+               Fail(log, failure,
                     "The blended fields of step " + std::to_string(step) + " could not be read from " +
                         input.GetFileName() + ".");
-    if (!NormalizeVectorGrid(c, unit) || !reached(1))
+    Say(log, "Blended fields read.\n");
+    if (!reached(1))
         return false;
     std::vector<Toolbox::CPoint<float>> points;
     std::vector<Color> colors;
     std::vector<IsoTriangleIndices> triangles;
-    PropagationSurface extraction(a, b, c, unit, &d);
+    // Oriented fields need no propagation: its ranking fields A and B and its seeds' grid are not read.
+    SparseGridHashWithDefault<float> unusedA, unusedB;
+    PropagationSurface extraction(unusedA, unusedB, c, c, &d);
     extraction.SetOrientedInput(true); // D was turned out of each mesh by its normals when blended
     extraction.SetPoll(&cutting);
+    extraction.SetThreadCount(threadCount);
     CMesh colored;
     if (!extraction.ExtractSurface(0.0, points, colors, triangles, log))
         return !cutting.IsStopped() &&
@@ -396,7 +400,7 @@ bool StepSurface(CBlobBase& input, int step, CMesh& surface, std::ostream* log,
 }
 
 int RunBlobIterations(CBlobBase& input, std::ostream* log, const CProgressManager* progress,
-                      std::string* failure, std::string* leftOut)
+                      std::string* failure, std::string* leftOut, int threadCount)
 {
     CMeshBlob output;
     CBlobBase::MissingList todo;
@@ -423,7 +427,7 @@ int RunBlobIterations(CBlobBase& input, std::ostream* log, const CProgressManage
             Banner(step, input.GetStepCount(), log);
         CMesh surface;
         CProgressPoll cutting(progress, base + 1, total); // asked while the surface is cut
-        if (!StepSurface(input, step, surface, log, reached, cutting, failure, leftOut))
+        if (!StepSurface(input, step, surface, log, reached, cutting, failure, leftOut, threadCount))
             return -1;
         if (!output.WriteMesh(step, item, surface, 1.0f))
         {
@@ -476,7 +480,7 @@ int ProcessBlobFile(int resolution, float bandScale, const std::string& path, st
             return CalculateFields(resolution, margin, bandScale, *meshes, log, progress, clampNotice,
                                    failure, threadCount);
         if (dynamic_cast<CExtremalBlob*>(blob.get()) || dynamic_cast<CExtremalSpanningBlob*>(blob.get()))
-            return RunBlobIterations(*blob, log, progress, failure, leftOut);
+            return RunBlobIterations(*blob, log, progress, failure, leftOut, threadCount);
         return 0;
     }
     catch (const std::bad_alloc&)

@@ -1,5 +1,7 @@
 #include "fields/CExtremalBlob.h"
 
+#include "fields/ReadGridInParts.h"
+
 #include <mutex>
 
 std::unique_ptr<CBlobBase::CBlobItem> CExtremalBlob::CExtremalItem::Create() const
@@ -35,11 +37,20 @@ template <typename T, typename U> bool SameLattice(const SparseGridHash<T>& a, c
 // damaged and fails.
 bool CExtremalBlob::CExtremalItem::Read(Toolbox::CGenericFile& file)
 {
-    if (!m_readA || !m_readB || !m_readC || !m_readD || !m_readE)
+    if (!m_readC || !m_readD || !m_readE || !m_readA != !m_readB)
         return false;
-    return m_readA->Read(file) && m_readB->Read(file) && m_readC->Read(file) && m_readD->Read(file) &&
-           m_readE->Read(file) && SameLattice(*m_readA, *m_readB) && SameLattice(*m_readA, *m_readC) &&
-           SameLattice(*m_readA, *m_readD) && SameLattice(*m_readA, *m_readE);
+    const int t = m_readThreads;
+    CProgressPoll* const poll = m_readPoll;
+    SparseGridHash<float> latticeA, latticeB; // A and B when passed over
+    const bool distances =
+        m_readA ? ReadGridInParts(file, *m_readA, t, poll) && ReadGridInParts(file, *m_readB, t, poll)
+                : PassOverGridStream(file, latticeA) && PassOverGridStream(file, latticeB);
+    const SparseGridHash<float>& a = m_readA ? *m_readA : latticeA;
+    const SparseGridHash<float>& b = m_readB ? *m_readB : latticeB;
+    return distances && ReadGridInParts(file, *m_readC, t, poll) &&
+           ReadGridInParts(file, *m_readD, t, poll) && ReadGridInParts(file, *m_readE, t, poll) &&
+           SameLattice(a, b) && SameLattice(a, *m_readC) && SameLattice(a, *m_readD) &&
+           SameLattice(a, *m_readE);
 }
 
 bool CExtremalBlob::CExtremalItem::Write(Toolbox::CGenericFile& file)
@@ -65,10 +76,21 @@ std::unique_ptr<CBlobBase> CExtremalBlob::Create() const
 }
 
 bool CExtremalBlob::ReadFields(CBlobBase& blob, int step, FloatGrid& a, FloatGrid& b, VectorGrid& c,
-                               VectorGrid& d, ColorGrid& e)
+                               VectorGrid& d, ColorGrid& e, int threadCount)
 {
     CExtremalItem item;
     item.SetTargets(&a, &b, &c, &d, &e);
+    item.SetReadThreads(threadCount);
+    return blob.ReadItem(step, 0, item);
+}
+
+bool CExtremalBlob::ReadSurfaceFields(CBlobBase& blob, int step, VectorGrid& c, VectorGrid& d, ColorGrid& e,
+                                      int threadCount, CProgressPoll* poll)
+{
+    CExtremalItem item;
+    item.SetTargets(nullptr, nullptr, &c, &d, &e);
+    item.SetReadThreads(threadCount);
+    item.SetReadPoll(poll);
     return blob.ReadItem(step, 0, item);
 }
 

@@ -6,6 +6,8 @@
 #include "blobs/CBlobBase.h"
 #include "blobs/CSpanningBlob.h"
 
+class CProgressPoll;
+
 // A blob (kind 3) whose steps each hold the five blended fields of one blending step as item 0: squared
 // distance A, separation B, offsets C, aligned offsets D, colours E, stored as their grid streams one after
 // another.
@@ -21,13 +23,20 @@ public:
     {
     public:
         std::unique_ptr<CBlobItem> Create() const override;
-        // False, reading nothing, unless all five targets are set; stops at the first grid that fails.
-        // False as well when the five grids read differ in size or corners.
+        // False, reading nothing, unless the targets C, D and E are set, and A and B both set or both null
+        // (they are then passed over, their size and corners still compared); stops at the first grid that
+        // fails. False as well when the five grids read differ in size or corners.
         bool Read(Toolbox::CGenericFile& file) override;
         // False, writing nothing, unless all five sources are set; stops at the first grid that fails.
         bool Write(Toolbox::CGenericFile& file) override;
 
         void SetTargets(FloatGrid* a, FloatGrid* b, VectorGrid* c, VectorGrid* d, ColorGrid* e);
+        // The threads Read decodes each grid's blocks on (0: one per core; 1, the default: the calling
+        // thread alone). The grids read are the same.
+        void SetReadThreads(int threadCount) { m_readThreads = threadCount; }
+        // Asked on the calling thread while several threads decode (null, the default: never); a stop answer
+        // fails the read.
+        void SetReadPoll(CProgressPoll* poll) { m_readPoll = poll; }
         void SetSources(const FloatGrid* a, const FloatGrid* b, const VectorGrid* c, const VectorGrid* d,
                         const ColorGrid* e);
 
@@ -42,6 +51,8 @@ public:
         const VectorGrid* m_writeD = nullptr;
         ColorGrid* m_readE = nullptr;
         const ColorGrid* m_writeE = nullptr;
+        int m_readThreads = 1;
+        CProgressPoll* m_readPoll = nullptr;
     };
 
     explicit CExtremalBlob(int kind = kKindExtremal);
@@ -49,9 +60,14 @@ public:
 
     std::unique_ptr<CBlobBase> Create() const override;
 
-    // Reads item 0 of step into the five grids of blob, a plain or a spanning extremal blob.
+    // Reads item 0 of step into the five grids of blob, a plain or a spanning extremal blob, decoding on up
+    // to threadCount threads (0: one per core). Throws std::bad_alloc when memory runs out.
     static bool ReadFields(CBlobBase& blob, int step, FloatGrid& a, FloatGrid& b, VectorGrid& c,
-                           VectorGrid& d, ColorGrid& e);
+                           VectorGrid& d, ColorGrid& e, int threadCount = 1);
+    // ReadFields of C, D and E alone, A and B passed over: what a surface of oriented fields needs. poll (may
+    // be null) as SetReadPoll.
+    static bool ReadSurfaceFields(CBlobBase& blob, int step, VectorGrid& c, VectorGrid& d, ColorGrid& e,
+                                  int threadCount = 1, CProgressPoll* poll = nullptr);
     // Stores the five grids as item 0 of step.
     static bool WriteFields(CBlobBase& blob, int step, const FloatGrid& a, const FloatGrid& b,
                             const VectorGrid& c, const VectorGrid& d, const ColorGrid& e);

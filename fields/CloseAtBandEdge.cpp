@@ -1,9 +1,11 @@
 #include "fields/CloseAtBandEdge.h"
 
+#include "fields/RunInParts.h"
 #include "toolbox/CProgressPoll.h"
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <deque>
@@ -98,7 +100,8 @@ private:
     }
     static std::uint64_t Linear(const int (&n)[3], int x, int y, int z)
     {
-        return (static_cast<std::uint64_t>(z) * static_cast<std::uint64_t>(n[1]) + static_cast<std::uint64_t>(y)) *
+        return (static_cast<std::uint64_t>(z) * static_cast<std::uint64_t>(n[1]) +
+                static_cast<std::uint64_t>(y)) *
                    static_cast<std::uint64_t>(n[0]) +
                static_cast<std::uint64_t>(x);
     }
@@ -109,7 +112,8 @@ private:
         return BlockIndex(x / kBlock, y / kBlock, z / kBlock);
     }
 
-    bool Marked(const std::vector<bool>& marks, const std::vector<bool>& blockMarks, int x, int y, int z) const
+    bool Marked(const std::vector<bool>& marks, const std::vector<bool>& blockMarks, int x, int y,
+                int z) const
     {
         const std::uint64_t b = BlockOf(x, y, z), i = Index(x, y, z);
         return m_set[i] || m_blockOutside[b] || m_outside[i] || blockMarks[b] || marks[i];
@@ -204,6 +208,13 @@ private:
     std::vector<bool> m_blockReached;
 };
 
+// What one range of blocks gathers, kept on a cache line of its own so that ranges on different threads do
+// not share one.
+template <typename T> struct alignas(64) PerRange
+{
+    T value{};
+};
+
 void Say(std::ostream* log, const char* text)
 {
     if (log)
@@ -212,7 +223,8 @@ void Say(std::ostream* log, const char* text)
 
 } // namespace
 
-bool CloseAtBandEdge(SparseGridHashWithDefault<float>& field, std::ostream* log, CProgressPoll* poll)
+bool CloseAtBandEdge(SparseGridHashWithDefault<float>& field, std::ostream* log, CProgressPoll* poll,
+                     int threadCount)
 {
     const int nx = field.GetSizeX(), ny = field.GetSizeY(), nz = field.GetSizeZ();
     if (nx <= 0 || ny <= 0 || nz <= 0 ||
@@ -236,20 +248,29 @@ bool CloseAtBandEdge(SparseGridHashWithDefault<float>& field, std::ostream* log,
         return false;
     if (!map.FloodOutside(poll))
         return false;
+    // The passes over the set nodes below run on the threads by ranges of blocks, reading the map only.
+    const std::vector<long long> bounds = SplitPresentBlocks(field, 4 * ResolveThreadCount(threadCount));
+    const std::size_t ranges = bounds.size() - 1;
     // The outer edge of the band: the sign its nodes carry is the outside's.
-    long long positive = 0, negative = 0;
     constexpr int kFaces[6][3] = {{1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}, {0, 0, 1}, {0, 0, -1}};
-    field.ForEachSet(
-        [&](int x, int y, int z, float value)
-        {
-            for (const auto& f : kFaces)
-                if (map.Inside(x + f[0], y + f[1], z + f[2]) && map.IsOutside(x + f[0], y + f[1], z + f[2]))
-                {
-                    positive += value > 0 ? 1 : 0;
-                    negative += value < 0 ? 1 : 0;
-                    return;
-                }
-        });
+    std::vector<PerRange<std::array<long long, 2>>> signs(ranges); // positive, negative
+    if (!ForEachSetInRanges(field, bounds, threadCount, poll,
+                            [&](int range, int x, int y, int z, float value)
+                            {
+                                for (const auto& f : kFaces)
+                                    if (map.Inside(x + f[0], y + f[1], z + f[2]) &&
+                                        map.IsOutside(x + f[0], y + f[1], z + f[2]))
+                                    {
+                                        auto& [p, n] = signs[static_cast<std::size_t>(range)].value;
+                                        p += value > 0 ? 1 : 0;
+                                        n += value < 0 ? 1 : 0;
+                                        return;
+                                    }
+                            }))
+        return false;
+    long long positive = 0, negative = 0;
+    for (const auto& range : signs)
+        positive += range.value[0], negative += range.value[1];
     if (positive == 0 && negative == 0)
     {
         Say(log, "The band's edge is left open: no set node borders the outside.");
@@ -258,16 +279,34 @@ bool CloseAtBandEdge(SparseGridHashWithDefault<float>& field, std::ostream* log,
     const float outside = positive >= negative ? largest : -largest;
     // A region the band encloses lies in the shape's body or in a hollow of it (a cavity wider than the
     // band): it takes the side most set nodes around it carry, so that a cavity stays hollow.
+    // The set nodes beside an unset node that is not outside, in ForEachSet's order, found on the threads;
+    // the floods from them then run in that order.
+    const auto besideEnclosed = [&](int x, int y, int z, int face)
+    {
+        const int ux = x + kFaces[face][0], uy = y + kFaces[face][1], uz = z + kFaces[face][2];
+        return map.Inside(ux, uy, uz) && !map.IsSet(ux, uy, uz) && !map.IsOutside(ux, uy, uz) &&
+               !map.IsReached(ux, uy, uz);
+    };
+    std::vector<PerRange<std::vector<std::array<int, 3>>>> found(ranges);
+    if (!ForEachSetInRanges(field, bounds, threadCount, poll,
+                            [&](int range, int x, int y, int z, float)
+                            {
+                                for (int face = 0; face < 6; ++face)
+                                    if (besideEnclosed(x, y, z, face))
+                                    {
+                                        found[static_cast<std::size_t>(range)].value.push_back({x, y, z});
+                                        return;
+                                    }
+                            }))
+        return false;
     bool stopped = false;
-    field.ForEachSet(
-        [&](int x, int y, int z, float)
-        {
-            for (const auto& f : kFaces)
+    for (const auto& nodes : found)
+        for (const auto& [x, y, z] : nodes.value)
+            for (int face = 0; face < 6 && !stopped; ++face)
             {
-                const int ux = x + f[0], uy = y + f[1], uz = z + f[2];
-                if (stopped || !map.Inside(ux, uy, uz) || map.IsSet(ux, uy, uz) ||
-                    map.IsOutside(ux, uy, uz) || map.IsReached(ux, uy, uz))
+                if (!besideEnclosed(x, y, z, face))
                     continue;
+                const int ux = x + kFaces[face][0], uy = y + kFaces[face][1], uz = z + kFaces[face][2];
                 long long outer = 0, inner = 0;
                 stopped = !map.FloodEnclosed(ux, uy, uz, poll,
                                              [&](int sx, int sy, int sz)
@@ -279,23 +318,38 @@ bool CloseAtBandEdge(SparseGridHashWithDefault<float>& field, std::ostream* log,
                 if (!stopped && outer > inner)
                     stopped = !map.MarkOutside(ux, uy, uz, poll);
             }
-        });
+    std::vector<PerRange<std::vector<std::array<int, 3>>>>().swap(found);
     if (stopped)
         return false;
-    std::vector<std::array<int, 3>> rim;
-    field.ForEachSet(
-        [&](int x, int y, int z, float)
-        {
-            for (int dz = -1; dz <= 1; ++dz)
-                for (int dy = -1; dy <= 1; ++dy)
-                    for (int dx = -1; dx <= 1; ++dx)
-                        if (map.Inside(x + dx, y + dy, z + dz) && !map.IsSet(x + dx, y + dy, z + dz))
+    // The unset nodes among the 26 around a set node, each listed once (by the first range to claim its bit).
+    std::vector<std::atomic<std::uint64_t>> listed((map.Count() + 63) / 64);
+    std::vector<PerRange<std::vector<std::array<int, 3>>>> rims(ranges);
+    if (!ForEachSetInRanges(
+            field, bounds, threadCount, poll,
+            [&](int range, int x, int y, int z, float)
+            {
+                for (int dz = -1; dz <= 1; ++dz)
+                    for (int dy = -1; dy <= 1; ++dy)
+                        for (int dx = -1; dx <= 1; ++dx)
                         {
-                            rim.push_back({x + dx, y + dy, z + dz});
-                            map.MarkSet(x + dx, y + dy, z + dz); // listed once
+                            if (!map.Inside(x + dx, y + dy, z + dz) || map.IsSet(x + dx, y + dy, z + dz))
+                                continue;
+                            const std::uint64_t i = map.Index(x + dx, y + dy, z + dz);
+                            const std::uint64_t bit = std::uint64_t{1} << (i & 63);
+                            if (!(listed[i >> 6].fetch_or(bit, std::memory_order_relaxed) & bit))
+                                rims[static_cast<std::size_t>(range)].value.push_back(
+                                    {x + dx, y + dy, z + dz});
                         }
-        });
-    for (const auto& [x, y, z] : rim)
-        field.GetRef(x, y, z) = map.IsOutside(x, y, z) ? outside : -outside;
+            }))
+        return false;
+    std::size_t added = 0;
+    for (const auto& rim : rims)
+    {
+        for (const auto& [x, y, z] : rim.value)
+            field.GetRef(x, y, z) = map.IsOutside(x, y, z) ? outside : -outside;
+        added += rim.value.size();
+    }
+    if (log)
+        *log << "Closed at the band's edge: " << added << " nodes set beside the band.\n";
     return true;
 }

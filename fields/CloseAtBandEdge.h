@@ -15,6 +15,8 @@ class CProgressPoll;
 // unchanged, and a surface that reaches the band's edge is capped along it.
 // Returns false, the field unchanged, when nothing is set, no set node borders the outside, or the
 // lattice has more than 2^31 nodes (the map of the outside takes a bit per node). Says so to log.
-// poll (null: never) is asked along the way; a stop answer returns false with the field unchanged.
+// poll (null: never) is asked along the way, on the calling thread only; a stop answer returns false with
+// the field unchanged. The passes over the set nodes run on up to threadCount threads (0: one per core), with
+// the same result on any count.
 bool CloseAtBandEdge(SparseGridHashWithDefault<float>& field, std::ostream* log = nullptr,
-                     CProgressPoll* poll = nullptr);
+                     CProgressPoll* poll = nullptr, int threadCount = 1);

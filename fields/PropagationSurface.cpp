@@ -2,6 +2,7 @@
 
 #include "fields/CloseAtBandEdge.h"
 #include "fields/PropagationMethod.h"
+#include "fields/RunInParts.h"
 #include "toolbox/CProgressPoll.h"
 
 #include <algorithm>
@@ -40,6 +41,15 @@ void GatherSetNeighbours(const SparseGridHash<float>& s, int x, int y, int z, st
             }
 }
 
+// S at a node: half the dot product of the unit copy of the oriented vector u with the reference vector c.
+float SignedValue(Toolbox::CVector<float> u, const Toolbox::CVector<float>& c)
+{
+    const float length = std::sqrt(u.Dot(u));
+    if (length != 0)
+        u *= 1.0f / length;
+    return 0.5f * u.Dot(c);
+}
+
 double SignedVolume(const std::vector<Toolbox::CPoint<float>>& points,
                     const std::vector<IsoTriangleIndices>& tris)
 {
@@ -58,7 +68,7 @@ double SignedVolume(const std::vector<Toolbox::CPoint<float>>& points,
 PropagationSurface::PropagationSurface(SparseGridHashWithDefault<float>& a,
                                        const SparseGridHashWithDefault<float>& b, const VectorGrid& c,
                                        const VectorGrid& p, const VectorGrid* d)
-    : m_a(a), m_b(b), m_c(c), m_p(p), m_d(d ? *d : c)
+    : m_a(a), m_givenB(b), m_c(c), m_p(p), m_d(d ? *d : c)
 {
     AllocateLike(m_oriented, c);
 }
@@ -68,6 +78,7 @@ PropagationSurface::PropagationSurface(SparseGridHashWithDefault<float>& a,
 // gives B the value 1 throughout, instead of dividing by zero.
 void PropagationSurface::NormaliseFields()
 {
+    m_b = m_givenB;
     float largest = 0;
     bool any = false;
     ForEachSetNode(m_a, m_poll,
@@ -107,6 +118,18 @@ void PropagationSurface::NormaliseFields()
 void PropagationSurface::OrientVectorField(std::ostream* log)
 {
     AllocateLike(m_signed, m_c);
+    if (m_orientedInput)
+    {
+        // S straight from D where C is set, on the threads by ranges of blocks.
+        AllocateLike(m_order, m_c); // no propagation: every point has the same order
+        MapSetCellsInParts(m_signed, m_d, m_threads, m_poll,
+                           [&](int x, int y, int z, const Toolbox::CVector<float>& u, auto& out)
+                           {
+                               if (m_c.IsSet(x, y, z))
+                                   out.GetRef(x, y, z) = SignedValue(u, m_c.Get(x, y, z));
+                           });
+        return;
+    }
     AllocateLike(m_mask, m_c);
     AllocateLike(m_oriented, m_c);
     ForEachSetNode(m_p, m_poll,
@@ -115,32 +138,14 @@ void PropagationSurface::OrientVectorField(std::ostream* log)
                     if (m_p.IsSet(x, y, z))
                         m_mask.GetRef(x, y, z) = true;
                 });
-    if (m_orientedInput)
-    {
-        AllocateLike(m_order, m_c); // no propagation: every point has the same order
-        ForEachSetNode(m_d, m_poll,
-                    [&](int x, int y, int z)
-                    {
-                        if (m_d.IsSet(x, y, z) && m_c.IsSet(x, y, z))
-                            m_oriented.GetRef(x, y, z) = m_d.Get(x, y, z);
-                    });
-    }
-    else
-    {
-        int counter = 0;
-        CreatePropagationMethod(4)->Propagate(m_a, m_c, m_p, m_d, m_b, m_oriented, m_mask, m_order, counter,
-                                              true, log);
-    }
+    int counter = 0;
+    CreatePropagationMethod(4)->Propagate(m_a, m_c, m_p, m_d, m_b, m_oriented, m_mask, m_order, counter, true,
+                                          log);
     ForEachSetNode(m_oriented, m_poll,
                 [&](int x, int y, int z)
                 {
-                    if (!m_oriented.IsSet(x, y, z))
-                        return;
-                    Toolbox::CVector<float> u = m_oriented.Get(x, y, z);
-                    const float length = std::sqrt(u.Dot(u));
-                    if (length != 0)
-                        u *= 1.0f / length;
-                    m_signed.GetRef(x, y, z) = 0.5f * u.Dot(m_c.Get(x, y, z));
+                    if (m_oriented.IsSet(x, y, z))
+                        m_signed.GetRef(x, y, z) = SignedValue(m_oriented.Get(x, y, z), m_c.Get(x, y, z));
                 });
 }
 
@@ -171,7 +176,8 @@ void PropagationSurface::FillUnsetNodes()
         for (const float v : values)
             sum += v;
         m_signed.GetRef(x, y, z) = sum / static_cast<float>(values.size());
-        m_mask.GetRef(x, y, z) = true;
+        if (!m_orientedInput)
+            m_mask.GetRef(x, y, z) = true;
     }
 }
 
@@ -200,16 +206,20 @@ bool PropagationSurface::ExtractSurface(double iso, std::vector<Toolbox::CPoint<
                                         std::vector<IsoTriangleIndices>& triangles, std::ostream* log)
 {
     points.clear(), colors.clear(), triangles.clear();
-    NormaliseFields();
+    if (!m_orientedInput)
+        NormaliseFields(); // A and B rank the nodes for the propagation alone
     OrientVectorField(log);
     FillUnsetNodes();
+    if (log)
+        *log << "Signed field formed.\n";
     // With one given orientation the sides are known everywhere: a surface that runs into the band's edge
     // (where a scan's open rim leaves a region sideless) is capped there instead of left open.
     if (m_orientedInput && CProgressPoll::GoOn(m_poll))
-        CloseAtBandEdge(m_signed, log, m_poll);
+        CloseAtBandEdge(m_signed, log, m_poll, m_threads);
     if (!CProgressPoll::GoOn(m_poll))
         return false;
-    const bool any = PolygonizeGrid(iso, m_signed, points, colors, triangles, log, !m_orientedInput, m_poll);
+    const bool any = PolygonizeGrid(iso, m_signed, points, colors, triangles, log, !m_orientedInput, m_poll,
+                                    m_threads);
     ColourByOrder(points, colors);
     // Which side S is positive on depends on the orientation the propagation chose from its seed; turn the
     // triangles once so that the surface faces out of the volume it encloses.

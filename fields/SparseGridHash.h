@@ -212,8 +212,17 @@ public:
     // false. The cost follows the present blocks, not the lattice.
     template <typename GoOn, typename Visit> bool ForEachSetWhile(GoOn&& goOn, Visit&& visit) const
     {
+        return ForEachSetInBlocksWhile(0, GetBlockTableSize(), goOn, visit);
+    }
+
+    // ForEachSetWhile over the blocks of index first .. last - 1 alone: ranges of blocks may be walked on
+    // separate threads at once (while nobody writes the grid).
+    template <typename GoOn, typename Visit>
+    bool ForEachSetInBlocksWhile(long long first, long long last, GoOn&& goOn, Visit&& visit) const
+    {
         bool going = true;
-        ForEachBlock(
+        ForEachBlockIn(
+            first, last,
             [&](long long index, const Block& block)
             {
                 if (!going || !(going = goOn()))
@@ -237,13 +246,21 @@ public:
     // Calls visit(block index, block) for every present block in increasing index.
     template <typename Visit> void ForEachBlock(Visit&& visit) const
     {
-        for (std::size_t p = 0; p < m_pages.size(); ++p)
+        ForEachBlockIn(0, GetBlockTableSize(), visit);
+    }
+    // The same over the blocks of index first .. last - 1.
+    template <typename Visit> void ForEachBlockIn(long long first, long long last, Visit&& visit) const
+    {
+        first = std::max(first, 0LL), last = std::min(last, GetBlockTableSize());
+        for (long long index = first; index < last;)
         {
-            if (!m_pages[p])
-                continue;
-            for (int i = 0; i < kPageBlocks; ++i)
-                if (const Block* block = m_pages[p][i])
-                    visit(static_cast<long long>(p) * kPageBlocks + i, *block);
+            const std::size_t p = static_cast<std::size_t>(index >> kPageShift);
+            const long long pageEnd = std::min(last, static_cast<long long>(p + 1) << kPageShift);
+            if (m_pages[p])
+                for (; index < pageEnd; ++index)
+                    if (const Block* block = m_pages[p][index & (kPageBlocks - 1)])
+                        visit(index, *block);
+            index = pageEnd;
         }
     }
 

@@ -1,10 +1,12 @@
 #include "fields/SurfaceExtraction.h"
 
 #include "fields/MarchingCubesTables.h"
+#include "fields/RunInParts.h"
 #include "toolbox/CProgressPoll.h"
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cmath>
 #include <new>
 #include <unordered_map>
@@ -152,10 +154,177 @@ bool PolygonizeCube(IsoCube& cube, double iso, double diagonal)
     return !cube.triangles.empty();
 }
 
+namespace
+{
+// The key of cube edge e: its lower lattice node (as an offset from the cube's lowest node) and its axis.
+const std::array<std::array<int, 4>, 12>& EdgeNodeAxis()
+{
+    static const auto table = []
+    {
+        std::array<std::array<int, 4>, 12> t{};
+        for (int e = 0; e < 12; ++e)
+        {
+            const int* o = MarchingCubes::kCubeCornerOffset[LowerCorner(e)];
+            t[e] = {o[0], o[1], o[2], EdgeAxis(e)};
+        }
+        return t;
+    }();
+    return table;
+}
+
+// The surface of the cubes of one slab of lattice planes z0 .. z1 - 1 (the cubes' lowest nodes), in the
+// order of the whole lattice's walk: its points numbered from 0 in order of first appearance, one per cut
+// lattice edge, and its triangles over them.
+struct Slab
+{
+    int z0 = 0, z1 = 0;
+    std::vector<Toolbox::CPoint<float>> points;
+    std::vector<IsoTriangleIndices> triangles;
+    std::unordered_map<std::uint64_t, int> edgePoint; // edge key -> point of this slab
+    std::vector<std::array<int, 3>> rejected; // cubes the surface crosses that the distance test rejected
+    std::vector<int> global;                  // point of this slab -> point of the whole surface
+};
+
+class SlabCutter
+{
+public:
+    SlabCutter(const SparseGridHash<float>& grid, double iso, double diagonal)
+        : m_grid(grid), m_iso(iso), m_diagonal(diagonal), m_coords(NodeCoordinates(grid)),
+          m_nx(grid.GetSizeX()), m_ny(grid.GetSizeY())
+    {
+    }
+
+    // The key of cube edge e of the cube at (x, y, z): its lower lattice node and its axis.
+    std::uint64_t EdgeKey(int x, int y, int z, int e) const
+    {
+        const std::array<int, 4>& t = EdgeNodeAxis()[e];
+        const std::uint64_t node =
+            (static_cast<std::uint64_t>(z + t[2]) * m_ny + (y + t[1])) * m_nx + (x + t[0]);
+        return node * 3 + t[3];
+    }
+
+    // Cuts the slab's cubes, asking goOn once per row; false when it answered stop.
+    template <typename GoOn> bool Cut(Slab& slab, GoOn&& goOn) const
+    {
+        IsoCube cube;
+        IsoVertex edgeVertex[12];
+        int lowerCorner[12];
+        int caseIndex = 0;
+        for (int z = slab.z0; z < slab.z1; ++z)
+            for (int y = 0; y + 1 < m_grid.GetSizeY(); ++y)
+            {
+                if (!goOn())
+                    return false;
+                for (int x = 0; x + 1 < m_nx; ++x)
+                {
+                    if (!(m_grid.GetFlags(x, y, z) & kUsable))
+                    {
+                        if (!m_grid.IsBlockPresent(x, y, z))
+                            x |= 3; // the rest of this block's row is absent too
+                        continue;
+                    }
+                    if (!LoadCube(m_grid, m_coords, x, y, z, cube))
+                        continue;
+                    if (CutCube(cube, m_iso, m_diagonal, edgeVertex, lowerCorner, caseIndex))
+                        Emit(slab, x, y, z, caseIndex, edgeVertex);
+                    else if (MarchingCubes::kEdgeTable[CubeCaseIndex(cube, m_iso)] != 0)
+                        slab.rejected.push_back({x, y, z});
+                }
+            }
+        return true;
+    }
+
+    // The cube's case, for a cube loaded before.
+    int CaseOf(int x, int y, int z) const
+    {
+        IsoCube cube;
+        LoadCube(m_grid, m_coords, x, y, z, cube);
+        return CubeCaseIndex(cube, m_iso);
+    }
+
+private:
+    void Emit(Slab& slab, int x, int y, int z, int caseIndex, const IsoVertex edgeVertex[12]) const
+    {
+        const std::int8_t* row = MarchingCubes::kTriangleTable[caseIndex];
+        for (int i = 0; row[i] != -1; i += 3)
+        {
+            IsoTriangleIndices triangle;
+            for (int k = 0; k < 3; ++k)
+            {
+                const int e = row[i + k];
+                const auto [it, added] =
+                    slab.edgePoint.try_emplace(EdgeKey(x, y, z, e), static_cast<int>(slab.points.size()));
+                if (added)
+                    slab.points.push_back(edgeVertex[e].position);
+                triangle[k] = it->second;
+            }
+            slab.triangles.push_back(triangle);
+        }
+    }
+
+    const SparseGridHash<float>& m_grid;
+    double m_iso, m_diagonal;
+    std::array<std::vector<float>, 3> m_coords;
+    int m_nx, m_ny;
+};
+
+// Numbers the slabs' points as one walk of the whole lattice numbers them: in slab order, a point on the
+// plane two slabs share taking the number the lower slab gave it. Appends points and triangles.
+void JoinSlabs(std::vector<Slab>& slabs, int nx, int ny, std::vector<Toolbox::CPoint<float>>& points,
+               std::vector<IsoTriangleIndices>& triangles)
+{
+    for (std::size_t s = 0; s < slabs.size(); ++s)
+    {
+        Slab& slab = slabs[s];
+        slab.global.assign(slab.points.size(), -1);
+        if (s > 0)
+        {
+            // The edges along x and y in the slab's lowest plane lie in the slab below too.
+            const std::uint64_t planeFirst = static_cast<std::uint64_t>(slab.z0) * ny * nx * 3,
+                                planeLast = planeFirst + static_cast<std::uint64_t>(ny) * nx * 3;
+            for (const auto& [key, point] : slab.edgePoint)
+                if (key >= planeFirst && key < planeLast && key % 3 != 2)
+                {
+                    const Slab& below = slabs[s - 1];
+                    const auto it = below.edgePoint.find(key);
+                    if (it != below.edgePoint.end())
+                        slab.global[static_cast<std::size_t>(point)] =
+                            below.global[static_cast<std::size_t>(it->second)];
+                }
+        }
+        for (std::size_t i = 0; i < slab.points.size(); ++i)
+            if (slab.global[i] < 0)
+            {
+                slab.global[i] = static_cast<int>(points.size());
+                points.push_back(slab.points[i]);
+            }
+        for (const IsoTriangleIndices& t : slab.triangles)
+            triangles.push_back({slab.global[static_cast<std::size_t>(t[0])],
+                                 slab.global[static_cast<std::size_t>(t[1])],
+                                 slab.global[static_cast<std::size_t>(t[2])]});
+        std::vector<Toolbox::CPoint<float>>().swap(slab.points);
+        std::vector<IsoTriangleIndices>().swap(slab.triangles);
+    }
+}
+
+// The point of the whole surface on the edge key of a cube of slab s, looked up in that slab and the slabs
+// beside it (an edge in a plane two slabs share may have been cut by the other alone); -1 when there is none.
+int FindPoint(const std::vector<Slab>& slabs, std::size_t s, std::uint64_t key)
+{
+    for (std::size_t t = s > 0 ? s - 1 : 0; t < slabs.size() && t <= s + 1; ++t)
+    {
+        const auto it = slabs[t].edgePoint.find(key);
+        if (it != slabs[t].edgePoint.end())
+            return slabs[t].global[static_cast<std::size_t>(it->second)];
+    }
+    return -1;
+}
+} // namespace
+
 bool PolygonizeGrid(double iso, const SparseGridHash<float>& grid,
                     std::vector<Toolbox::CPoint<float>>& points, std::vector<Color>& colors,
                     std::vector<IsoTriangleIndices>& triangles, std::ostream* log, bool rejectFar,
-                    CProgressPoll* poll)
+                    CProgressPoll* poll, int threadCount)
 {
     points.clear();
     colors.clear();
@@ -169,96 +338,56 @@ bool PolygonizeGrid(double iso, const SparseGridHash<float>& grid,
             h = std::max(h, static_cast<double>(grid.GetUpper()[k] - grid.GetLower()[k]) /
                                 (grid.GetSize(k) - 1));
     const double diagonal = rejectFar ? 1.732 * h : INFINITY;
-    const auto coords = NodeCoordinates(grid);
-    const Color white(1, 1, 1, Color::kRgb);
     // One point per cut lattice edge, keyed by the edge's lower node and axis: shared edges give one point
-    // however close the surface passes to a node, so a surface inside the set region comes out closed.
-    std::unordered_map<std::uint64_t, int> edgePoint;
-    IsoCube cube;
-    IsoVertex edgeVertex[12];
-    int lowerCorner[12];
-    int caseIndex = 0;
-    // The key of cube edge e of the cube at (x, y, z): its lower lattice node and its axis.
-    static const auto edgeNodeAxis = []
-    {
-        std::array<std::array<int, 4>, 12> table{};
-        for (int e = 0; e < 12; ++e)
-        {
-            const int* o = MarchingCubes::kCubeCornerOffset[LowerCorner(e)];
-            table[e] = {o[0], o[1], o[2], EdgeAxis(e)};
-        }
-        return table;
-    }();
-    const auto edgeKey = [&](int x, int y, int z, int e)
-    {
-        const std::array<int, 4>& t = edgeNodeAxis[e];
-        const std::uint64_t node = (static_cast<std::uint64_t>(z + t[2]) * ny + (y + t[1])) * nx + (x + t[0]);
-        return node * 3 + t[3];
-    };
-    const auto emitTriangles = [&](int x, int y, int z)
-    {
-        const std::int8_t* row = MarchingCubes::kTriangleTable[caseIndex];
-        for (int i = 0; row[i] != -1; i += 3)
-        {
-            IsoTriangleIndices triangle;
-            for (int k = 0; k < 3; ++k)
-            {
-                const int e = row[i + k];
-                const auto [it, added] =
-                    edgePoint.try_emplace(edgeKey(x, y, z, e), static_cast<int>(points.size()));
-                if (added)
-                {
-                    points.push_back(edgeVertex[e].position);
-                    colors.push_back(white);
-                }
-                triangle[k] = it->second;
-            }
-            triangles.push_back(triangle);
-        }
-    };
-    // Cubes the surface crosses that the distance test rejected.
-    std::vector<std::array<int, 3>> rejected;
+    // however close the surface passes to a node, so a surface inside the set region comes out closed. The
+    // cubes are cut in slabs of z planes on the threads, and the slabs' points are then numbered as one walk
+    // of the lattice would number them.
     try
     {
-        bool stopped = false;
-        for (int z = 0; z + 1 < nz && !stopped; ++z)
-            for (int y = 0; y + 1 < ny && !(stopped = !CProgressPoll::GoOn(poll)); ++y)
-                for (int x = 0; x + 1 < nx; ++x)
-                {
-                    if (!(grid.GetFlags(x, y, z) & kUsable))
-                    {
-                        if (!grid.IsBlockPresent(x, y, z))
-                            x |= 3; // the rest of this block's row is absent too
-                        continue;
-                    }
-                    if (!LoadCube(grid, coords, x, y, z, cube))
-                        continue;
-                    if (CutCube(cube, iso, diagonal, edgeVertex, lowerCorner, caseIndex))
-                        emitTriangles(x, y, z);
-                    else if (MarchingCubes::kEdgeTable[CubeCaseIndex(cube, iso)] != 0)
-                        rejected.push_back({x, y, z});
-                }
-        if (stopped)
+        const SlabCutter cutter(grid, iso, diagonal);
+        const int planes = std::max(0, nz - 1);
+        const int slabCount = std::clamp(4 * ResolveThreadCount(threadCount), 1, std::max(1, planes));
+        std::vector<Slab> slabs(static_cast<std::size_t>(slabCount));
+        for (int s = 0; s < slabCount; ++s)
+        {
+            slabs[static_cast<std::size_t>(s)].z0 = planes * s / slabCount;
+            slabs[static_cast<std::size_t>(s)].z1 = planes * (s + 1) / slabCount;
+        }
+        std::atomic<bool> stopped{false};
+        const bool going = RunInParts(slabCount, threadCount, poll,
+                                      [&](int s, const CPartsGoOn& goOn)
+                                      {
+                                          if (!cutter.Cut(slabs[static_cast<std::size_t>(s)], goOn))
+                                              stopped = true;
+                                      });
+        if (!going || stopped)
         {
             points.clear();
-            colors.clear();
             triangles.clear();
             return false;
         }
+        JoinSlabs(slabs, nx, ny, points, triangles);
         // A rejected cube whose every cut edge is also cut by accepted cubes lies inside the surface they
         // form: leaving it out would leave a hole there, so it is filled. Rejected cubes that cut edges of
         // their own (sign flips away from the surface) stay out.
-        for (const auto& [x, y, z] : rejected)
-        {
-            LoadCube(grid, coords, x, y, z, cube);
-            caseIndex = CubeCaseIndex(cube, iso);
-            const unsigned mask = MarchingCubes::kEdgeTable[caseIndex];
-            bool enclosed = true;
-            for (int e = 0; e < 12 && enclosed; ++e)
-                enclosed = !(mask & (1u << e)) || edgePoint.count(edgeKey(x, y, z, e)) > 0;
-            if (enclosed)
-                emitTriangles(x, y, z); // every point exists already: no edge vertex is needed
-        }
+        for (std::size_t s = 0; s < slabs.size(); ++s)
+            for (const auto& [x, y, z] : slabs[s].rejected)
+            {
+                const int caseIndex = cutter.CaseOf(x, y, z);
+                const unsigned mask = MarchingCubes::kEdgeTable[caseIndex];
+                int edgePoint[12];
+                bool enclosed = true;
+                for (int e = 0; e < 12 && enclosed; ++e)
+                    enclosed = !(mask & (1u << e)) ||
+                               (edgePoint[e] = FindPoint(slabs, s, cutter.EdgeKey(x, y, z, e))) >= 0;
+                if (!enclosed)
+                    continue;
+                // Every point exists already: no edge vertex is needed.
+                const std::int8_t* row = MarchingCubes::kTriangleTable[caseIndex];
+                for (int i = 0; row[i] != -1; i += 3)
+                    triangles.push_back({edgePoint[row[i]], edgePoint[row[i + 1]], edgePoint[row[i + 2]]});
+            }
+        colors.assign(points.size(), Color(1, 1, 1, Color::kRgb));
     }
     catch (const std::bad_alloc&)
     {

@@ -46,13 +46,14 @@ using IsoTriangleIndices = std::array<int, 3>;
 // surface inside the set region welds into a closed mesh. Every point gets the colour white. Welding
 // statistics go to log when given. rejectFar false keeps every cube the surface crosses: for a field whose
 // sign is known everywhere (no seams of a propagated orientation to drop), so that the surface is closed
-// wherever it stays inside the set region. poll (null: never) is asked once per row of cubes; a stop
-// answer empties the lists.
+// wherever it stays inside the set region. The cubes are cut on up to threadCount threads (0: one per core)
+// by slabs of z planes, with the same lists on any count; poll (null: never) is asked on the calling thread
+// only, about every 20 ms (each row of cubes when on one thread); a stop answer empties the lists.
 // Out: points, colors (one per point), triangles. Returns true when at least one triangle came out.
 bool PolygonizeGrid(double iso, const SparseGridHash<float>& grid,
                     std::vector<Toolbox::CPoint<float>>& points, std::vector<Color>& colors,
                     std::vector<IsoTriangleIndices>& triangles, std::ostream* log = nullptr,
-                    bool rejectFar = true, CProgressPoll* poll = nullptr);
+                    bool rejectFar = true, CProgressPoll* poll = nullptr, int threadCount = 1);
 
 // Fills cube.triangles with the cube's part of the iso-surface; nothing when the cube is rejected as too
 // far from the surface for a cube of this diagonal. Returns true when a triangle came out.

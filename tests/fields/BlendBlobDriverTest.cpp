@@ -211,10 +211,11 @@ TEST(BlendBlobDriverClampTest, AFlatInputLongerThanTheGridAllowsIsClampedAndSaid
     }
 }
 
-// The fields pass computes the meshes' fields on several threads and adds them up in the order of the meshes:
-// on one thread, on three (fewer than the meshes, so fields wait their turn) and on one per core, the
-// blended fields and the average are the same bytes. Six meshes of different shapes and sizes, one
-// colourless and one open (a hemisphere, capped for its sides), one with a reversed winding.
+// The fields pass computes the meshes' fields on several threads and adds them up in the order of the meshes,
+// and the surface pass forms and cuts the surface on them: on one thread, on two, three (fewer than the
+// meshes, so fields wait their turn), eight and one per core, the blended fields and the average are the
+// same bytes (the slabs of cubes are of unequal thickness on every count). Six meshes of different shapes and
+// sizes, one colourless and one open (a hemisphere, capped for its sides), one with a reversed winding.
 TEST(BlendBlobDriverThreadsTest, OneThreadAndManyGiveTheSameBytesAndFailuresAndStopsAreTheSame)
 {
     RegisterExtremalBlobTypes();
@@ -270,7 +271,7 @@ TEST(BlendBlobDriverThreadsTest, OneThreadAndManyGiveTheSameBytesAndFailuresAndS
         return std::string(std::istreambuf_iterator<char>(file), {});
     };
     std::string fields, surface, log;
-    for (const int threads : {1, 3, 0})
+    for (const int threads : {1, 2, 3, 8, 0})
     {
         SCOPED_TRACE(threads);
         StreamTest::TempFolder folder;
@@ -279,8 +280,8 @@ TEST(BlendBlobDriverThreadsTest, OneThreadAndManyGiveTheSameBytesAndFailuresAndS
         std::ostringstream said;
         ASSERT_EQ(0, ProcessBlobFile(40, 0.1f, path, &said, nullptr, nullptr, nullptr, nullptr, threads))
             << said.str();
-        ASSERT_EQ(0, ProcessBlobFile(40, 0.1f, BlendOutputPath(path, "e."), nullptr, nullptr, nullptr, nullptr,
-                                     nullptr, threads));
+        ASSERT_EQ(0, ProcessBlobFile(40, 0.1f, BlendOutputPath(path, "e."), nullptr, nullptr, nullptr,
+                                     nullptr, nullptr, threads));
         const std::string f = bytes(folder.File("00.e.six.blob")), s = bytes(BlendOutputPath(path, "b.e."));
         ASSERT_GT(f.size(), 1000u);
         ASSERT_GT(s.size(), 1000u);
@@ -300,7 +301,8 @@ TEST(BlendBlobDriverThreadsTest, OneThreadAndManyGiveTheSameBytesAndFailuresAndS
     }
 
     // A mesh whose inside cannot be told fails the pass with its own reason, whatever mesh after it failed or
-    // was stopped meanwhile; progress asking to stop ends it without a reason and is asked nothing more.
+    // was stopped meanwhile; progress asking to stop ends either pass without a reason and is asked nothing
+    // more.
     for (const int threads : {1, 0})
     {
         SCOPED_TRACE(threads);
@@ -314,9 +316,20 @@ TEST(BlendBlobDriverThreadsTest, OneThreadAndManyGiveTheSameBytesAndFailuresAndS
         write(again, false);
         int asked = 0;
         CProgressManager stop;
-        stop.SetProgressCallback([](int, int, void* count) { return ++*static_cast<int*>(count) < 3; }, &asked);
+        stop.SetProgressCallback([](int, int, void* count) { return ++*static_cast<int*>(count) < 3; },
+                                 &asked);
         failure.clear();
         EXPECT_EQ(-1, ProcessBlobFile(40, 0.1f, again, nullptr, &stop, nullptr, &failure, nullptr, threads));
+        EXPECT_EQ("", failure);
+        EXPECT_EQ(3, asked) << "no question after the stop answer";
+        // The surface pass stopped at its first question while it forms the surface (after the read's
+        // two steps) ends without a reason and asks nothing more.
+        const std::string third = folder.File("third.blob");
+        write(third, false);
+        ASSERT_EQ(0, ProcessBlobFile(40, 0.1f, third, nullptr, nullptr, nullptr, nullptr, nullptr, threads));
+        asked = 0;
+        EXPECT_EQ(-1, ProcessBlobFile(40, 0.1f, BlendOutputPath(third, "e."), nullptr, &stop, nullptr, &failure,
+                                      nullptr, threads));
         EXPECT_EQ("", failure);
         EXPECT_EQ(3, asked) << "no question after the stop answer";
     }

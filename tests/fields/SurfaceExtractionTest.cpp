@@ -296,3 +296,52 @@ TEST(SurfaceExtractionTest, ExcludedAndUnsetNodesGiveNoSurface)
     // A constant field has no crossing.
     EXPECT_FALSE(PolygonizeGrid(-10.0, grid, points, colors, triangles));
 }
+
+// The cubes are cut in slabs of z planes on the threads: on 2, 3, 8 and one per core the points and
+// triangles are the same lists as on one thread. The sphere's lattice of 30 nodes has 29 planes of cubes,
+// which no slab count divides evenly; on every plane a cube on the sphere is made too steep to keep, so that
+// rejected cubes whose edges the slab above or below alone cuts lie on the planes slabs share.
+TEST(SurfaceExtractionTest, EveryThreadCountGivesTheSameLists)
+{
+    const int n = 30;
+    const double h = 2.0 / (n - 1);
+    auto grid = SampleField(n, SphereDistance, 3 * h);
+    int steep = 0;
+    for (int z = 1; z + 2 < n; ++z)
+        for (int x = n / 2; x + 1 < n; ++x)
+        {
+            const int y = n / 2;
+            if (!grid.IsSet(x, y, z) || !grid.IsSet(x + 1, y, z) ||
+                (grid.Get(x, y, z) < 0) == (grid.Get(x + 1, y, z) < 0))
+                continue;
+            for (int k = 0; k < 8; ++k)
+            {
+                float& v = grid.GetRef(x + (k & 1), y + ((k >> 1) & 1), z + (k >> 2));
+                v = static_cast<float>(v < 0 ? -0.27 * h : 0.27 * h);
+            }
+            // Without the cube beside it in its plane, an edge of the steep cube is cut by the plane below
+            // alone.
+            grid.ClearSet(x, y - 1, z + 1);
+            ++steep;
+            break;
+        }
+    ASSERT_GT(steep, 10);
+    Points points;
+    std::vector<Color> colors;
+    Triangles triangles;
+    std::ostringstream log;
+    ASSERT_TRUE(PolygonizeGrid(0.0, grid, points, colors, triangles, &log, true, nullptr, 1));
+    for (const int threads : {2, 3, 8, 0})
+    {
+        SCOPED_TRACE(threads);
+        Points p;
+        std::vector<Color> c;
+        Triangles t;
+        std::ostringstream said;
+        ASSERT_TRUE(PolygonizeGrid(0.0, grid, p, c, t, &said, true, nullptr, threads));
+        EXPECT_TRUE(p == points);
+        EXPECT_TRUE(c == colors);
+        EXPECT_TRUE(t == triangles);
+        EXPECT_EQ(said.str(), log.str());
+    }
+}
