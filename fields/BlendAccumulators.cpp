@@ -1,13 +1,12 @@
 #include "fields/BlendAccumulators.h"
 
+#include "fields/RunInParts.h"
 #include "fields/SparseDistanceField.h"
 #include "toolbox/CProgressPoll.h"
 #include "toolbox/CWorkerPool.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cstdint>
-#include <mutex>
 #include <new>
 #include <utility>
 #include <vector>
@@ -138,30 +137,19 @@ std::vector<std::pair<long long, const SparseGridHash<float>::Block*>> BlocksOf(
     return blocks;
 }
 
-// Runs visit(b) for b = 0 .. count - 1 in ranges on up to threadCount threads (the calling one and the shared
-// worker pool's), asking poll before each b, one thread at a time. False when the poll asked to stop (the
-// ranges then end early).
+// Runs visit(b) for b = 0 .. count - 1 in ranges on up to threadCount threads (see RunInParts), asking goOn
+// before each b. False when the poll asked to stop (the ranges then end early).
 template <typename Visit> bool ForBlocksOnThreads(std::size_t count, int threadCount, CProgressPoll* poll, Visit&& visit)
 {
-    std::atomic<bool> going{true};
-    std::mutex asking; // the poll serves one thread at a time
-    const std::size_t slices = std::min(count, static_cast<std::size_t>(std::max(1, threadCount)) * 4);
-    const auto run = [&](std::size_t slice)
-    {
-        const std::size_t first = count * slice / slices, last = count * (slice + 1) / slices;
-        for (std::size_t b = first; b < last && going; ++b)
-        {
-            if (std::unique_lock<std::mutex> lock(asking, std::try_to_lock);
-                lock.owns_lock() && !CProgressPoll::GoOn(poll))
-                going = false;
-            visit(b);
-        }
-    };
-    if (slices > 1)
-        Toolbox::CWorkerPool::Shared().Run(slices, run);
-    else if (slices == 1)
-        run(0);
-    return going && !(poll && poll->IsStopped());
+    const std::size_t slices = std::min(count, static_cast<std::size_t>(ResolveThreadCount(threadCount)) * 4);
+    return RunInParts(static_cast<int>(slices), threadCount, poll,
+                      [&](int slice, const CPartsGoOn& goOn)
+                      {
+                          const auto s = static_cast<std::size_t>(slice);
+                          const std::size_t first = count * s / slices, last = count * (s + 1) / slices;
+                          for (std::size_t b = first; b < last && goOn(); ++b)
+                              visit(b);
+                      });
 }
 } // namespace
 

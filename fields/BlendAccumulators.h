@@ -28,9 +28,9 @@ struct CBlendAccumulators
 // point out of its mesh, as the field's side grid says (so D needs no orientation afterwards); a field
 // without sides (2-D) adds it turned to agree with the running sum. skipColor (a mesh without colours) leaves
 // the colour sums alone. A lattice whose x size differs from the accumulators' first re-allocates them empty.
-// A line on the colour choice goes to log when given. poll (null: never) is asked once per block of the
-// field's band, by one thread at a time. The nodes are added on up to threadCount threads (the calling one
-// and the shared worker pool's); the sums do not depend on their count. Returns false when memory ran out or
+// A line on the colour choice goes to log when given. poll (null: never) is asked by the calling thread
+// only (see RunInParts). The nodes are added on up to threadCount threads (0: one per core); the sums do not
+// depend on their count. Returns false when memory ran out or
 // the poll asked to stop (the sums then hold part of the mesh).
 bool AccumulateBlendField(CBlendAccumulators& sums, const SparseDistanceField& field, float w, bool skipColor,
                           std::ostream* log = nullptr, CProgressPoll* poll = nullptr, int threadCount = 1);
@@ -38,8 +38,8 @@ bool AccumulateBlendField(CBlendAccumulators& sums, const SparseDistanceField& f
 // Rescales the sums by totalWeight / (the weight that reached the node): a node reached by every mesh keeps
 // the plain weighted sums. Colours are rescaled by totalWeight / (the weight of the coloured meshes that
 // reached it), and stay 0 where none did. D is rescaled like C. Nodes of weight <= 0 are unset in
-// every grid. poll (null: never) is asked once per block of sums, by one thread at a time. The blocks are
-// rescaled on up to threadCount threads (the calling one and the shared worker pool's). Returns true, or
+// every grid. poll (null: never) is asked by the calling thread only (see RunInParts). The blocks are
+// rescaled on up to threadCount threads (0: one per core). Returns true, or
 // false when the poll asked to stop (the sums then partly rescaled).
 bool NormalizeBlendFields(CBlendAccumulators& sums, float totalWeight, CProgressPoll* poll = nullptr,
                           int threadCount = 1);

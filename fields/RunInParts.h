@@ -18,6 +18,11 @@ public:
     // False once the calling thread's poll asked to stop; when the parts run on the calling thread, the poll
     // is asked here.
     bool operator()() const;
+    // The flag that operator() reads when the parts run on threads (null when they run on the calling
+    // thread), and the poll it asks when they run on the calling thread (null on threads): for work that
+    // asks a flag and a poll itself.
+    const std::atomic<bool>* Stop() const { return m_stop; }
+    CProgressPoll* Poll() const { return m_poll; }
 
 private:
     friend bool RunInParts(int, int, CProgressPoll*, const std::function<void(int, const CPartsGoOn&)>&);

@@ -248,11 +248,6 @@ bool SparseDistanceField::Compute3D(const CMesh& mesh, std::ostream& log)
                 << "Closest point transform took " << SecondsSince(start) << " seconds.\n"
                 << std::flush;
             break;
-        case cpt::SlabsOutcome::kNotRun:
-            if (!TransformOnOneThread(vertices, vertexCount, triangles, triangleCount + capCount, domain, secondDistance,
-                                      valid, closestFace, log))
-                return false;
-            break;
         }
     }
     else if (!TransformOnOneThread(vertices, vertexCount, triangles, triangleCount + capCount, domain, secondDistance, valid,

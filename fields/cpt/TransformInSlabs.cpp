@@ -1,17 +1,11 @@
 #include "fields/cpt/TransformInSlabs.h"
 
+#include "fields/RunInParts.h"
 #include "fields/cpt/ClosestPointTransform3D.h"
-#include "toolbox/CProgressPoll.h"
 
 #include <algorithm>
-#include <atomic>
-#include <chrono>
-#include <condition_variable>
-#include <exception>
 #include <memory>
-#include <mutex>
-#include <system_error>
-#include <thread>
+#include <new>
 #include <vector>
 
 namespace cpt
@@ -49,17 +43,6 @@ struct SlabGrids
     }
 };
 
-// What the slabs share with the calling thread.
-struct CShared
-{
-    std::atomic<bool> stop{false};
-    std::mutex mutex;
-    std::condition_variable changed;
-    int finished = 0;
-    bool stopped = false;
-    std::exception_ptr exception;
-};
-
 } // namespace
 
 SlabsOutcome TransformInSlabs(int slabCount, const float domain[6], float maximumDistance, const float* vertices,
@@ -83,78 +66,31 @@ SlabsOutcome TransformInSlabs(int slabCount, const float domain[6], float maximu
         return SlabsOutcome::kFailed;
     }
     PointGrid noGradient;
-    CShared shared;
-    const auto run = [&](int s)
+    const auto run = [&](int s, const CPartsGoOn& goOn)
     {
-        bool done = false, stopped = false;
-        std::exception_ptr exception;
-        try
+        ClosestPointTransform3D transform;
+        transform.setLog(s == 0 ? log : nullptr);
+        transform.setStop(goOn.Stop());
+        transform.setPoll(goOn.Poll());
+        transform.setLayers(4 * (planes * s / slabCount), 4 * (planes * (s + 1) / slabCount) - 1);
+        transform.CptSetParameters3D(maximumDistance);
+        if (s == 0)
+            transform.CptSetGrid3D(domain, distance, secondDistance, separation, valid, noGradient, closestPoint,
+                                   closestFace);
+        else
         {
-            ClosestPointTransform3D transform;
-            transform.setLog(s == 0 ? log : nullptr);
-            transform.setStop(&shared.stop);
-            transform.setLayers(4 * (planes * s / slabCount), 4 * (planes * (s + 1) / slabCount) - 1);
-            transform.CptSetParameters3D(maximumDistance);
-            if (s == 0)
-                transform.CptSetGrid3D(domain, distance, secondDistance, separation, valid, noGradient,
-                                       closestPoint, closestFace);
-            else
-            {
-                SlabGrids& g = *grids[static_cast<std::size_t>(s - 1)];
-                transform.CptSetGrid3D(domain, g.distance, g.second, g.separation, g.valid, g.gradient,
-                                       g.closestPoint, g.closestFace);
-            }
-            transform.CptUseBRep3D(brep);
-            std::vector<Edge> boundaryEdges;
-            std::vector<int> boundaryVertices;
-            done = transform.CptCompute3D(1, boundaryEdges, boundaryVertices) &&
-                   transform.CptBoundaryUnsigned3D(boundaryEdges, boundaryVertices);
-            stopped = !done;
+            SlabGrids& g = *grids[static_cast<std::size_t>(s - 1)];
+            transform.CptSetGrid3D(domain, g.distance, g.second, g.separation, g.valid, g.gradient,
+                                   g.closestPoint, g.closestFace);
         }
-        catch (...)
-        {
-            exception = std::current_exception();
-        }
-        std::lock_guard<std::mutex> lock(shared.mutex);
-        if (!done)
-            shared.stop = true;
-        if (exception && !shared.exception)
-            shared.exception = exception;
-        shared.stopped = shared.stopped || stopped;
-        ++shared.finished;
-        shared.changed.notify_all();
+        transform.CptUseBRep3D(brep);
+        std::vector<Edge> boundaryEdges;
+        std::vector<int> boundaryVertices;
+        // A slab ends early only at a stop answer, which RunInParts then reports.
+        if (transform.CptCompute3D(1, boundaryEdges, boundaryVertices))
+            transform.CptBoundaryUnsigned3D(boundaryEdges, boundaryVertices);
     };
-    std::vector<std::thread> threads;
-    try
-    {
-        for (int s = 0; s < slabCount; ++s)
-            threads.emplace_back(run, s);
-    }
-    catch (const std::system_error&)
-    {
-        shared.stop = true;
-        for (std::thread& thread : threads)
-            thread.join();
-        return SlabsOutcome::kNotRun;
-    }
-    {
-        std::unique_lock<std::mutex> lock(shared.mutex);
-        while (shared.finished < slabCount)
-        {
-            lock.unlock();
-            const bool goOn = CProgressPoll::GoOn(poll);
-            lock.lock();
-            if (!goOn)
-                shared.stop = true, shared.stopped = true;
-            shared.changed.wait_for(lock, std::chrono::milliseconds(20),
-                                    [&] { return shared.finished == slabCount; });
-        }
-    }
-    for (std::thread& thread : threads)
-        thread.join();
-    if (shared.exception)
-        std::rethrow_exception(shared.exception);
-    if (shared.stopped)
+    if (!RunInParts(slabCount, slabCount, poll, run))
         return SlabsOutcome::kStopped;
     for (const std::unique_ptr<SlabGrids>& g : grids)
     {
