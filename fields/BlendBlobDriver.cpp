@@ -64,6 +64,15 @@ bool Fail(std::ostream* log, std::string* failure, const std::string& reason)
     return false;
 }
 
+// A blob that cannot be opened: the log gets "Failed to open: <path>", failure the opening's own reason
+// (a missing file, a header cut short, counts or part files that do not fit), which tells the user more.
+void FailOpening(std::ostream* log, std::string* failure, const std::string& path, const std::string& why)
+{
+    if (failure && failure->empty())
+        *failure = why;
+    Fail(log, failure, "Failed to open: " + path);
+}
+
 void ListToDo(const CBlobBase::MissingList& missing, std::ostream* log)
 {
     if (!log)
@@ -468,10 +477,11 @@ int ProcessBlobFile(int resolution, float bandScale, const std::string& path, st
     std::unique_ptr<CBlobBase> blob;
     try
     {
-        blob = CBlobBase::OpenBlob(path);
+        std::string why;
+        blob = CBlobBase::OpenBlob(path, why);
         if (!blob)
         {
-            Fail(log, failure, "Failed to open: " + path);
+            FailOpening(log, failure, path, why);
             Say(log, "Exiting...\n");
             return -1;
         }
@@ -495,10 +505,11 @@ int ProcessBlobFile(int resolution, float bandScale, const std::string& path, st
 int ExtractBlobMeshes(int step, const std::string& path, std::vector<CMesh>& meshes, std::ostream* log,
                       std::string* failure)
 {
-    auto blob = CBlobBase::OpenBlob(path);
+    std::string why;
+    auto blob = CBlobBase::OpenBlob(path, why);
     if (!blob)
     {
-        Fail(log, failure, "Failed to open: " + path);
+        FailOpening(log, failure, path, why);
         Say(log, "Exiting...\n");
         return -1;
     }

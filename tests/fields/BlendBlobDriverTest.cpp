@@ -178,6 +178,50 @@ TEST_F(BlendBlobDriverTest, BadInputsFailWithAMessage)
 // grid's 2048, said in the log and to the caller, and the pass still ends (a flat step blends nothing). A
 // step of one mesh also shows that the box holds all of the first mesh. A strip 1e40 times longer than
 // wide asks more rows than an integer holds: the count is bounded before it becomes one.
+// A blended-fields file whose part file is cut short or missing: both passes' readers refuse it with the
+// log's "Failed to open" and give the user the opening's reason, and no surface comes of it.
+TEST_F(BlendBlobDriverTest, ADamagedFieldsFileIsRefusedWithTheOpeningsReason)
+{
+    ASSERT_EQ(ProcessBlobFile(16, 0.1f, m_path), 0);
+    const std::string fields = BlendOutputPath(m_path, "e.");
+    const std::string part = m_folder.File("00.e.skulls.blob");
+    const struct
+    {
+        std::uintmax_t keptBytes; // of the part file; 0 with removed: the part file is gone
+        bool removed;
+        const char* reason;
+    } cases[] = {{16, false, "is damaged"}, {0, false, "is damaged"}, {0, true, "is damaged"}};
+    const std::string whole = [&]
+    {
+        std::ifstream in(part, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }();
+    for (const auto& c : cases)
+    {
+        if (c.removed)
+            std::filesystem::remove(part);
+        else
+            std::ofstream(part, std::ios::binary | std::ios::trunc)
+                .write(whole.data(), static_cast<std::streamsize>(c.keptBytes));
+        std::ostringstream log;
+        std::string failure;
+        EXPECT_EQ(ProcessBlobFile(16, 0.1f, fields, &log, nullptr, nullptr, &failure), -1);
+        EXPECT_NE(log.str().find("Failed to open: " + fields + "\nExiting...\n"), std::string::npos);
+        EXPECT_NE(failure.find(fields), std::string::npos) << failure;
+        EXPECT_NE(failure.find(c.reason), std::string::npos) << failure;
+        EXPECT_FALSE(std::filesystem::exists(BlendOutputPath(m_path, "b.e.")));
+
+        std::vector<CMesh> meshes;
+        failure.clear();
+        EXPECT_EQ(ExtractBlobMeshes(0, fields, meshes, nullptr, &failure), -1);
+        EXPECT_NE(failure.find(c.reason), std::string::npos) << failure;
+    }
+    std::string failure;
+    EXPECT_EQ(ProcessBlobFile(16, 0.1f, m_folder.File("missing.blob"), nullptr, nullptr, nullptr, &failure),
+              -1);
+    EXPECT_NE(failure.find("cannot be opened"), std::string::npos) << failure;
+}
+
 TEST(BlendBlobDriverClampTest, AFlatInputLongerThanTheGridAllowsIsClampedAndSaid)
 {
     RegisterExtremalBlobTypes();
