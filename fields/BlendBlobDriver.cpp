@@ -4,6 +4,7 @@
 #include "fields/BuildColoredMesh.h"
 #include "fields/CExtremalBlob.h"
 #include "fields/FieldsInOrder.h"
+#include "fields/LooseTriangles.h"
 #include "fields/PropagationSurface.h"
 #include "fields/SparseDistanceField.h"
 #include "toolbox/ExtractEnclosingComponent.h"
@@ -97,8 +98,50 @@ void Banner(int step, int steps, std::ostream* log)
     *log << stars << "\n";
 }
 
-// The union of the bounding boxes of the step's meshes (xmin, xmax, ymin, ymax, zmin, zmax), and whether
-// any of them is coloured. False when a mesh cannot be read or the step has no vertex.
+// Widens box (xmin, xmax, ymin, ymax, zmin, zmax; started by the first vertex when any is false) to the
+// mesh's vertices. A closed surface carrying a few loose triangles widens it to that surface alone: strays
+// far off a scan would otherwise stretch the lattice over empty space and coarsen the average, and no
+// surface is cut from them (the surface pass leaves pieces outside the shape out). Says so to log.
+void WidenBox(const CMesh& mesh, int i, float box[6], bool& any, std::ostream* log)
+{
+    std::vector<float> vertices(static_cast<std::size_t>(mesh.GetVertexCount()) * 3);
+    for (int v = 0; v < mesh.GetVertexCount(); ++v)
+        for (int k = 0; k < 3; ++k)
+            vertices[3 * static_cast<std::size_t>(v) + k] = mesh.GetVertex(v)[k];
+    std::vector<int> triangles(static_cast<std::size_t>(mesh.GetTriangleCount()) * 3);
+    for (int t = 0; t < mesh.GetTriangleCount(); ++t)
+        for (int k = 0; k < 3; ++k)
+            triangles[3 * static_cast<std::size_t>(t) + k] = mesh.GetTriangle(t).GetVertex(k);
+    // A corner out of range is refused with the mesh's field; the box then takes every vertex.
+    const bool inRange = std::all_of(triangles.begin(), triangles.end(),
+                                     [&](int v) { return v >= 0 && v < mesh.GetVertexCount(); });
+    const std::vector<int> closed = inRange ? ClosedBeneathStrays(vertices, triangles) : std::vector<int>();
+    const bool strays = !closed.empty() && closed.size() < triangles.size();
+    std::vector<bool> inBox(static_cast<std::size_t>(mesh.GetVertexCount()), !strays);
+    if (strays)
+    {
+        for (const int v : closed)
+            inBox[static_cast<std::size_t>(v)] = true;
+        Say(log, "Mesh " + std::to_string(i + 1) + ": its " +
+                         std::to_string((triangles.size() - closed.size()) / 3) +
+                         " loose triangles are left out of the lattice's box.\n");
+    }
+    for (int v = 0; v < mesh.GetVertexCount(); ++v)
+    {
+        if (!inBox[static_cast<std::size_t>(v)])
+            continue;
+        for (int k = 0; k < 3; ++k)
+        {
+            const float c = vertices[3 * static_cast<std::size_t>(v) + k];
+            box[2 * k] = any ? std::min(box[2 * k], c) : c;
+            box[2 * k + 1] = any ? std::max(box[2 * k + 1], c) : c;
+        }
+        any = true; // the first vertex starts the box, every later one widens it
+    }
+}
+
+// The union of the boxes of the step's meshes (xmin, xmax, ymin, ymax, zmin, zmax; see WidenBox), and
+// whether any of them is coloured. False when a mesh cannot be read or the step has no vertex.
 bool StepBox(CMeshBlob& input, int step, float box[6], bool& anyColored, std::ostream* log,
              std::string* failure)
 {
@@ -113,16 +156,7 @@ bool StepBox(CMeshBlob& input, int step, float box[6], bool& anyColored, std::os
                         "Mesh " + std::to_string(i + 1) + " of step " + std::to_string(step) +
                             " could not be read from " + input.GetFileName() + ".");
         anyColored = anyColored || (mesh.IsColored() && mesh.GetColorSetCount() > 0);
-        for (int v = 0; v < mesh.GetVertexCount(); ++v)
-        {
-            for (int k = 0; k < 3; ++k)
-            {
-                const float c = mesh.GetVertex(v)[k];
-                box[2 * k] = any ? std::min(box[2 * k], c) : c;
-                box[2 * k + 1] = any ? std::max(box[2 * k + 1], c) : c;
-            }
-            any = true; // the first vertex starts the box, every later one widens it
-        }
+        WidenBox(mesh, i, box, any, log);
     }
     return any || Fail(log, failure, "The meshes of step " + std::to_string(step) + " have no vertex.");
 }

@@ -1,11 +1,17 @@
 #include "fields/LooseTriangles.h"
 
+#include "fields/SurfaceArea.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <unordered_map>
 
 namespace
 {
+// The largest share of a mesh's area that may hang loose off a closed surface for that surface to stand for
+// the mesh: a few strays, not an open sheet.
+constexpr double kLooseShare = 0.01;
+
 std::uint64_t EdgeKey(int a, int b)
 {
     return (static_cast<std::uint64_t>(static_cast<std::uint32_t>(std::min(a, b))) << 32) |
@@ -57,4 +63,13 @@ std::vector<int> WithoutLooseTriangles(const std::vector<int>& triangles)
         if (!gone[t])
             kept.insert(kept.end(), triangles.begin() + 3 * t, triangles.begin() + 3 * t + 3);
     return kept;
+}
+
+std::vector<int> ClosedBeneathStrays(const std::vector<float>& vertices, const std::vector<int>& triangles)
+{
+    std::vector<int> closed = WithoutLooseTriangles(triangles);
+    const double area = SurfaceArea(vertices, triangles);
+    if (closed.empty() || area - SurfaceArea(vertices, closed) > kLooseShare * area)
+        closed.clear();
+    return closed;
 }

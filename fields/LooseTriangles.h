@@ -8,3 +8,8 @@
 // scanning software leave them on their non-manifold edges) is that closed surface; an open sheet goes
 // whole. Edges of a triangle with a repeated corner are not counted.
 std::vector<int> WithoutLooseTriangles(const std::vector<int>& triangles);
+
+// The closed surface beneath a few strays: the triangles less those hanging loose (WithoutLooseTriangles),
+// when what hangs loose holds at most a hundredth of the mesh's area; empty when more hangs loose (an open
+// sheet, not strays) or nothing stays. vertices: x, y, z per vertex; triangles in range.
+std::vector<int> ClosedBeneathStrays(const std::vector<float>& vertices, const std::vector<int>& triangles);

@@ -3,7 +3,6 @@
 #include "fields/BlockChunks.h"
 #include "fields/LatticeWinding.h"
 #include "fields/LooseTriangles.h"
-#include "fields/SurfaceArea.h"
 #include "toolbox/CProgressPoll.h"
 
 #include <algorithm>
@@ -20,10 +19,6 @@ namespace
 template <typename T> using Scratch = std::vector<T, BlockChunks::Allocator<T>>;
 
 using Vector = Toolbox::CVector<double>;
-
-// The largest share of a mesh's area that may hang loose off a closed surface for that surface's
-// winding to tell inside from outside: a few strays, not an open sheet.
-constexpr double kLooseShare = 0.01;
 
 Vector VertexAt(const std::vector<float>& vertices, int v)
 {
@@ -425,9 +420,7 @@ bool ComputeSideGrid(const std::vector<float>& vertices, const std::vector<int>&
     const int size[3] = {closestFace.GetSizeX(), closestFace.GetSizeY(), closestFace.GetSizeZ()};
     if (!winding.Build(vertices, triangles, size, lower, upper, poll) && CProgressPoll::GoOn(poll))
     {
-        const std::vector<int> closed = WithoutLooseTriangles(triangles);
-        const double area = SurfaceArea(vertices, triangles);
-        if (area - SurfaceArea(vertices, closed) <= kLooseShare * area)
+        if (const std::vector<int> closed = ClosedBeneathStrays(vertices, triangles); !closed.empty())
             winding.Build(vertices, closed, size, lower, upper, poll);
     }
     const int faceCount = static_cast<int>(triangles.size() / 3);

@@ -222,6 +222,52 @@ TEST_F(BlendBlobDriverTest, ADamagedFieldsFileIsRefusedWithTheOpeningsReason)
     EXPECT_NE(failure.find("cannot be opened"), std::string::npos) << failure;
 }
 
+// A scan carrying a few loose triangles far off its closed surface (strays a scanner or a cleaning step
+// leaves) is blended as the clean scan: the lattice spans the closed surface, not the strays, which would
+// otherwise stretch it over empty space and coarsen the average. An open sheet still spans the lattice.
+TEST_F(BlendBlobDriverTest, FarStraysOffAClosedScanLeaveTheLatticeAndTheAverageAsTheCleanScanGives)
+{
+    ASSERT_EQ(RunPasses(nullptr), 0);
+    std::vector<CMesh> clean;
+    ASSERT_EQ(ExtractBlobMeshes(0, BlendOutputPath(m_path, "b.e."), clean), 0);
+
+    CMesh strays = PaintedSphere(m_r2, 0, 255);
+    for (int t = 0; t < 3; ++t) // three lone triangles two box widths out
+    {
+        TRI* triangle = strays.AddTriangle();
+        int corner = 0;
+        for (const auto& p : {Toolbox::CPoint<float>(3.0f + t, 0, 0), Toolbox::CPoint<float>(3.05f + t, 0, 0),
+                              Toolbox::CPoint<float>(3.0f + t, 0.05f, 0)})
+        {
+            CKnot* knot = strays.AddVertex();
+            const int v = strays.GetVertexCount() - 1;
+            strays.GetVertex(v) = p;
+            std::uint8_t* c = strays.GetVertexColor(v);
+            c[0] = 0, c[1] = 0, c[2] = 255;
+            triangle->SetCorner(corner++, knot);
+        }
+    }
+    const std::string path = m_folder.File("strays.blob");
+    {
+        CMeshBlob blob;
+        CBlobBase::MissingList missing;
+        ASSERT_TRUE(blob.OpenOrCreate(path, 1, 2, &missing));
+        ASSERT_TRUE(blob.WriteMesh(0, 0, PaintedSphere(m_r1, 255, 0), 0.5f));
+        ASSERT_TRUE(blob.WriteMesh(0, 1, strays, 0.5f));
+        ASSERT_TRUE(blob.WriteInfo(0, CSimplePointSet(), {0, 0, 0}, 1.0f, {0, 0, 0, 0}));
+    }
+    std::ostringstream log;
+    ASSERT_EQ(ProcessBlobFile(48, 0.1f, path, &log), 0) << log.str();
+    EXPECT_NE(log.str().find("Mesh 2: its 3 loose triangles are left out of the lattice's box."), std::string::npos)
+        << log.str();
+    ASSERT_EQ(ProcessBlobFile(48, 0.1f, BlendOutputPath(path, "e."), nullptr), 0);
+    std::vector<CMesh> average;
+    ASSERT_EQ(ExtractBlobMeshes(0, BlendOutputPath(path, "b.e."), average), 0);
+    ASSERT_EQ(average[0].GetVertexCount(), clean[0].GetVertexCount());
+    for (int v = 0; v < clean[0].GetVertexCount(); ++v)
+        ASSERT_EQ(average[0].GetVertex(v), clean[0].GetVertex(v)) << "vertex " << v;
+}
+
 TEST(BlendBlobDriverClampTest, AFlatInputLongerThanTheGridAllowsIsClampedAndSaid)
 {
     RegisterExtremalBlobTypes();
