@@ -3,12 +3,10 @@
 #include "fields/RunInParts.h"
 #include "fields/SparseDistanceField.h"
 #include "toolbox/CProgressPoll.h"
-#include "toolbox/CWorkerPool.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <new>
-#include <utility>
 #include <vector>
 
 namespace
@@ -108,32 +106,18 @@ bool Reached(const SparseDistanceField& field, bool sided, int x, int y, int z)
     return field.GetClosestOffsetGrid().IsSet(x, y, z) && (!sided || field.GetSideGrid().IsSet(x, y, z));
 }
 
-// Calls visit(x, y, z, cell) for the set cells of a block of the field's band from cell on, in cell order,
-// until visit answers false.
-template <typename Visit>
-void ForSetCells(const SparseGridHash<float>& band, long long index, const SparseGridHash<float>::Block& block,
-                 int cell, Visit&& visit)
+// Calls visit(x, y, z, value) for the set cells of the block of the given index, in cell order.
+template <typename Visit> void ForSetCells(const SparseGridHash<float>& grid, long long index, Visit&& visit)
 {
-    const long long bx = band.GetBlocks(0), by = band.GetBlocks(1);
-    const int x0 = static_cast<int>(index % bx) * 4, y0 = static_cast<int>((index / bx) % by) * 4,
-              z0 = static_cast<int>(index / (bx * by)) * 4;
-    for (; cell < 64; ++cell)
-    {
-        if (!(block.flags[cell] & SparseGridHash<float>::kSetFlag))
-            continue;
-        const int x = x0 + (cell & 3), y = y0 + ((cell >> 2) & 3), z = z0 + (cell >> 4);
-        if (x < band.GetSizeX() && y < band.GetSizeY() && z < band.GetSizeZ() && !visit(x, y, z, cell))
-            return;
-    }
+    grid.ForEachSetInBlocksWhile(index, index + 1, [] { return true; }, visit);
 }
 
-// The present blocks of a grid with their table indices, in increasing index.
-std::vector<std::pair<long long, const SparseGridHash<float>::Block*>> BlocksOf(const SparseGridHash<float>& grid)
+// The table indices of a grid's present blocks, in increasing index.
+std::vector<long long> BlocksOf(const SparseGridHash<float>& grid)
 {
-    std::vector<std::pair<long long, const SparseGridHash<float>::Block*>> blocks;
+    std::vector<long long> blocks;
     blocks.reserve(static_cast<std::size_t>(grid.GetPresentBlockCount()));
-    grid.ForEachBlock([&](long long index, const SparseGridHash<float>::Block& block)
-                      { blocks.emplace_back(index, &block); });
+    grid.ForEachBlock([&](long long index, const SparseGridHash<float>::Block&) { blocks.push_back(index); });
     return blocks;
 }
 
@@ -160,10 +144,9 @@ bool AccumulateBlendField(CBlendAccumulators& sums, const SparseDistanceField& f
         *log << (skipColor ? "Skipping color on this mesh\r\n" : "Using color from this mesh\r\n");
     const SparseGridHashWithDefault<float>& squared = field.GetSquaredDistanceGrid();
     const bool sided = HasSides(field);
-    using Block = SparseGridHash<float>::Block;
-    // The band's blocks, and per block the first node reached (64: none).
-    std::vector<std::pair<long long, const Block*>> blocks;
-    std::vector<std::uint8_t> firsts;
+    // The band's blocks, and per block whether it holds a node reached.
+    std::vector<long long> blocks;
+    std::vector<std::uint8_t> reached;
     // Each node's sums take the meshes in the caller's order; the order of the nodes within one mesh changes
     // nothing. So the blocks that the mesh reaches are made in every sum first (a sum to a thread), and the
     // nodes then added by block ranges on several threads, each writing only into blocks that exist.
@@ -176,32 +159,22 @@ bool AccumulateBlendField(CBlendAccumulators& sums, const SparseDistanceField& f
             AllocateLike(sums, squared);
         }
         blocks = BlocksOf(squared);
-        firsts.assign(blocks.size(), 64);
+        reached.assign(blocks.size(), 0);
         if (!ForBlocksOnThreads(blocks.size(), threadCount, poll,
                                 [&](std::size_t b)
                                 {
-                                    ForSetCells(squared, blocks[b].first, *blocks[b].second, 0,
-                                                [&](int x, int y, int z, int cell)
-                                                {
-                                                    if (!Reached(field, sided, x, y, z))
-                                                        return true;
-                                                    firsts[b] = static_cast<std::uint8_t>(cell);
-                                                    return false;
-                                                });
+                                    ForSetCells(squared, blocks[b],
+                                                [&](int x, int y, int z, float)
+                                                { reached[b] = reached[b] || Reached(field, sided, x, y, z); });
                                 }))
             return false;
         const auto make = [&](auto& grid)
         {
-            const long long bx = squared.GetBlocks(0), by = squared.GetBlocks(1);
             for (std::size_t b = 0; b < blocks.size(); ++b)
-                if (firsts[b] < 64)
-                {
-                    const long long index = blocks[b].first;
-                    grid.MakeBlockAt(static_cast<int>(index % bx) * 4, static_cast<int>((index / bx) % by) * 4,
-                                     static_cast<int>(index / (bx * by)) * 4);
-                }
+                if (reached[b])
+                    grid.MakeBlockOfIndex(blocks[b]);
         };
-        const auto makeIn = [&](std::size_t sum)
+        const auto makeIn = [&](int sum)
         {
             switch (sum)
             {
@@ -214,12 +187,8 @@ bool AccumulateBlendField(CBlendAccumulators& sums, const SparseDistanceField& f
             default: make(sums.coloredWeightSumGrid); break;
             }
         };
-        constexpr std::size_t kSums = 7;
-        if (threadCount > 1)
-            Toolbox::CWorkerPool::Shared().Run(kSums, makeIn);
-        else
-            for (std::size_t sum = 0; sum < kSums; ++sum)
-                makeIn(sum);
+        constexpr int kSums = 7;
+        RunInParts(kSums, threadCount, nullptr, [&](int sum, const CPartsGoOn&) { makeIn(sum); });
     }
     catch (const std::bad_alloc&)
     {
@@ -228,13 +197,12 @@ bool AccumulateBlendField(CBlendAccumulators& sums, const SparseDistanceField& f
     if (!ForBlocksOnThreads(blocks.size(), threadCount, poll,
                             [&](std::size_t b)
                             {
-                                if (firsts[b] < 64)
-                                    ForSetCells(squared, blocks[b].first, *blocks[b].second, firsts[b],
-                                                [&](int x, int y, int z, int)
+                                if (reached[b])
+                                    ForSetCells(squared, blocks[b],
+                                                [&](int x, int y, int z, float)
                                                 {
                                                     if (Reached(field, sided, x, y, z))
                                                         AddNode(sums, field, w, skipColor, x, y, z);
-                                                    return true;
                                                 });
                             }))
         return false;
@@ -252,10 +220,9 @@ bool NormalizeBlendFields(CBlendAccumulators& sums, float totalWeight, CProgress
         blocks.size(), threadCount, poll,
         [&](std::size_t b)
         {
-            ForSetCells(sums.weightSumGrid, blocks[b].first, *blocks[b].second, 0,
-                        [&](int x, int y, int z, int cell)
+            ForSetCells(sums.weightSumGrid, blocks[b],
+                        [&](int x, int y, int z, float f)
                         {
-                            const float f = blocks[b].second->values[cell];
                             if (f <= 0)
                             {
                                 sums.weightSumGrid.ClearSet(x, y, z);
@@ -265,7 +232,7 @@ bool NormalizeBlendFields(CBlendAccumulators& sums, float totalWeight, CProgress
                                 sums.alignedOffsetGrid.ClearSet(x, y, z);
                                 sums.weightedColorGrid.ClearSet(x, y, z);
                                 sums.coloredWeightSumGrid.ClearSet(x, y, z);
-                                return true;
+                                return;
                             }
                             const float r = totalWeight / f;
                             const float colored = sums.coloredWeightSumGrid.Get(x, y, z);
@@ -278,7 +245,6 @@ bool NormalizeBlendFields(CBlendAccumulators& sums, float totalWeight, CProgress
                                 sums.weightedColorGrid.GetRef(x, y, z) *= totalWeight / double(colored);
                             else
                                 sums.weightedColorGrid.ClearSet(x, y, z);
-                            return true;
                         });
         });
 }

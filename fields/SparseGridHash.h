@@ -66,10 +66,11 @@ public:
         return block->values[cell];
     }
 
-    // Creates the node's block when absent; its flags and values stay as they are. Throws std::bad_alloc
-    // when a block cannot be had. Precondition as Get. Grids whose blocks are all made beforehand may then
-    // be written through GetRef on several threads at once, one thread per block.
-    void MakeBlockAt(int x, int y, int z) { MakeBlock(BlockIndex(x, y, z)); }
+    // Creates the block of the given index (as ForEachBlock gives it, of a grid of this size) when absent;
+    // its flags and values stay as they are. Throws std::bad_alloc when a block cannot be had. Grids whose
+    // blocks are all made beforehand may then be written through GetRef on several threads at once, one
+    // thread per block.
+    void MakeBlockOfIndex(long long index) { MakeBlock(index); }
 
     // Reads a grid stream (size, corners, block count, blocks). Sizes above kMaxSize or below 0, block
     // indexes outside the table, more blocks than the table or than the bytes left in the stream fail.
