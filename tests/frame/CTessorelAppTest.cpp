@@ -192,7 +192,7 @@ TEST_F(CTessorelAppTest, DebugPluginThatFailsToLoadIsReportedAndKept)
         "A plug-in was not loaded, so its operations are not offered under Custom Plugins:\r\n\r\n"
         "/nonexistent/broken.so (Debugging):\r\nThe plug-in file /nonexistent/broken.so was not loaded:\r\n"
         "/nonexistent/broken.so: cannot open shared object file: No such file or directory\r\n\r\n"
-        "Custom Plugins > Plugin Manager... keeps these details.",
+        "Tools > Plugin Manager... keeps these details.",
         m_reporter.Texts()[0]);
     ASSERT_EQ(1u, m_app->GetPlugins().size());
     const CPluginLibrary& plugin = *m_app->GetPlugins()[0];
@@ -235,7 +235,7 @@ TEST_F(CTessorelAppTest, APluginTheRuleRefusesIsSaidAtStartWithItsReason)
                         open + " (Debugging):\r\nThe plug-in file " + open + " was not loaded:\r\n" + reason))
         << said;
     EXPECT_NE(std::string::npos, said.find("(chmod o-w " + open + ")")) << said;
-    EXPECT_NE(std::string::npos, said.find("\r\n\r\nCustom Plugins > Plugin Manager... keeps these details."))
+    EXPECT_NE(std::string::npos, said.find("\r\n\r\nTools > Plugin Manager... keeps these details."))
         << said;
     ASSERT_EQ(1u, m_app->GetPlugins().size());
     EXPECT_FALSE(m_app->GetPlugins()[0]->IsLoaded());
