@@ -14,28 +14,15 @@ namespace
 {
 namespace fs = std::filesystem;
 
-std::string OwnerWord(const Platform::CUserAccounts& accounts, uid_t user)
-{
-    const std::string name = accounts.GetUserName(user);
-    return name.empty() ? "of id " + std::to_string(user) : "\"" + name + "\"";
-}
-
-// Why the entry at path is not loaded, as its kind and links tell; "" when it is a regular file (or a
-// link to one) of this user's or root's.
-std::string JudgeEntry(const std::string& path, const Platform::CUserAccounts& accounts)
+// Why the entry at path is not loaded, as its kind tells; "" when it is a regular file or a link to one
+// (who owns and may write it, the link included, is the load's rule).
+std::string JudgeEntry(const std::string& path)
 {
     struct stat link = {};
     if (::lstat(path.c_str(), &link) != 0)
         return path + ": " + std::strerror(errno);
     std::error_code code;
     const std::string target = S_ISLNK(link.st_mode) ? fs::read_symlink(path, code).string() : std::string();
-    if (S_ISLNK(link.st_mode) && link.st_uid != 0 && link.st_uid != ::geteuid())
-        return path + " is a link to " + target + " that belongs to the user " +
-               OwnerWord(accounts, link.st_uid) +
-               ", who chose the code it leads to: a plug-in is loaded only from a link that belongs to you "
-               "or "
-               "to root (remove it: rm " +
-               path + ")";
     struct stat status = {};
     if (::stat(path.c_str(), &status) != 0)
     {
@@ -81,6 +68,6 @@ std::vector<SPluginFolderEntry> ScanPluginFolder(const std::string& folder,
         folderRefusal = "the plug-in folder is not yours and root's alone: " + folderRefusal +
                         ". Any user who can write it could add a plug-in that you would run";
     for (SPluginFolderEntry& entry : entries)
-        entry.refusal = !folderRefusal.empty() ? folderRefusal : JudgeEntry(entry.path, accounts);
+        entry.refusal = !folderRefusal.empty() ? folderRefusal : JudgeEntry(entry.path);
     return entries;
 }

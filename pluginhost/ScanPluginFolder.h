@@ -16,9 +16,9 @@ struct SPluginFolderEntry
 
 // Lists the entries of the plug-in folder that name a plug-in, by name. An entry is refused, with its
 // reason, when the folder is not the user's and root's alone (Platform::IsOnlyTheUsersFolder: no one else
-// may add an entry, sticky bit or not), when it is a link another user owns (that user chose the code),
-// a link that leads nowhere (as to a share not mounted), a folder, or anything but a regular file. Whether
-// a file itself may run (its owner, its writers, its mount) is left to the load (CPrivateLibraryCopy).
+// may add an entry, sticky bit or not), when it is a link that leads nowhere (as to a share not mounted),
+// a folder, or anything but a regular file. Whether a file may run (its owner and writers, a link's owner
+// included, and its mount) is the load's rule (CPrivateLibraryCopy: Platform::IsOnlyTheUsersCode).
 // A folder that is not there gives no entries; one that cannot be read gives one entry, path the folder,
 // with the system's reason.
 std::vector<SPluginFolderEntry>

@@ -47,8 +47,9 @@ std::string RefusalOf(const std::vector<SPluginFolderEntry>& entries, const std:
 }
 
 // Every entry named like a plug-in is listed by name, and each that cannot be loaded says why: a link that
-// leads nowhere (a share not mounted), a folder named *.so, a link another user placed; hidden entries and
-// other names are not plug-ins. A folder that others may write refuses every entry, sticky bit or not.
+// leads nowhere (a share not mounted), a folder named *.so, a link another user placed (at its load);
+// hidden entries and other names are not plug-ins. A folder that others may write refuses every entry, sticky
+// bit or not.
 TEST(ScanPluginFolderTest, EveryEntryIsListedAndEachThatCannotLoadSaysWhy)
 {
     const SPluginFolder folder;
@@ -59,7 +60,7 @@ TEST(ScanPluginFolderTest, EveryEntryIsListedAndEachThatCannotLoadSaysWhy)
     std::ofstream(f + "/readme.txt") << "text";
     fs::create_directory(f + "/folder.so");
     fs::create_symlink("/nonexistent-share/lab/tool.so", f + "/dangling.so");
-    fs::create_symlink("/usr/lib/os-release", f + "/zz.so");
+    fs::create_symlink(fs::path(TESSOREL_TEST_PLUGIN_DIR) / "CompletePlugin.so", f + "/zz.so");
     const bool root = ::geteuid() == 0;
     if (root)
     {
@@ -78,15 +79,16 @@ TEST(ScanPluginFolderTest, EveryEntryIsListedAndEachThatCannotLoadSaysWhy)
         RefusalOf(entries, "dangling.so"));
     EXPECT_EQ(f + "/folder.so is a folder, not a plug-in library: a plug-in is one file",
               RefusalOf(entries, "folder.so"));
+    // A link another user placed is refused when loaded, with its owner named.
+    EXPECT_EQ("", RefusalOf(entries, "zz.so"));
     if (root)
     {
-        EXPECT_EQ(
-            f +
-                "/zz.so is a link to /usr/lib/os-release that belongs to the user of id 54321, who chose "
-                "the code it leads to: a plug-in is loaded only from a link that belongs to you or to "
-                "root (remove it: rm " +
-                f + "/zz.so)",
-            RefusalOf(entries, "zz.so"));
+        CPluginLibrary plugin;
+        EXPECT_FALSE(plugin.Load(f + "/zz.so", "zz.so", false));
+        EXPECT_NE(std::string::npos,
+                  plugin.GetErrorText().find(f + "/zz.so is a link that belongs to the user of id 54321, who "
+                                                 "chose where it leads and can point it elsewhere"))
+            << plugin.GetErrorText();
     }
 
     // Others may add entries to a folder they can write, sticky bit or not.
