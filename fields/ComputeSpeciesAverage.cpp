@@ -13,6 +13,7 @@
 #include "toolbox/CMesh.h"
 #include "toolbox/CPlyFile.h"
 #include "toolbox/CProgressManager.h"
+#include "toolbox/WriteNewFile.h"
 
 #include <filesystem>
 
@@ -124,14 +125,9 @@ std::string FreeFilePath(const std::string& path)
     std::error_code error;
     if (!fs::exists(path, error))
         return path;
-    const fs::path p(path);
     for (int k = 2;; ++k)
-    {
-        const fs::path candidate =
-            p.parent_path() / (p.stem().string() + " (" + std::to_string(k) + ")" + p.extension().string());
-        if (!fs::exists(candidate, error))
-            return candidate.string();
-    }
+        if (const std::string candidate = NumberedFileName(path, k); !fs::exists(candidate, error))
+            return candidate;
 }
 
 CSpeciesAverageResult ComputeSpeciesAverage(const CSpeciesAverageInput& input,

@@ -59,5 +59,5 @@ CSpeciesAverageResult ComputeSpeciesAverage(const CSpeciesAverageInput& input,
 // "Species average, step 2 of 5: computing the distance fields...". Empty for any other step.
 std::string SpeciesAveragePhase(int step);
 
-// path when no file is there, else the first "<stem> (k)<extension>" beside it that is free (k from 2).
+// path when no file is there, else the first NumberedFileName(path, k) that is free (k from 2).
 std::string FreeFilePath(const std::string& path);

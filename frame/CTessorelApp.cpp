@@ -32,6 +32,7 @@
 #include "pluginhost/CPluginLibrary.h"
 #include "pluginhost/PluginBundle.h"
 #include "pluginhost/PluginManagerTexts.h"
+#include "pluginhost/ScanPluginFolder.h"
 #include "project/CModelDatabase.h"
 #include "project/ui/CNewProjectDialog.h"
 #include "editor/ui/CRegistrationDocument.h"
@@ -224,20 +225,18 @@ std::string CTessorelApp::GetPluginFolder() const
 
 void CTessorelApp::ScanPlugins()
 {
-    // The file names are taken as the file system's bytes: a name that is not UTF-8 still loads (its
-    // label shows replacement marks). Hidden files are left out; the order is the names'.
-    namespace fs = std::filesystem;
-    std::vector<fs::path> files;
-    std::error_code code;
-    for (fs::directory_iterator it(GetPluginFolder(), code), end; !code && it != end; it.increment(code))
+    // Every entry named like a plug-in gets a record: one refused by the scan is listed with its reason.
+    for (const SPluginFolderEntry& entry : ScanPluginFolder(GetPluginFolder()))
     {
-        const std::string name = it->path().filename().string();
-        if (name.size() > 3 && name[0] != '.' && name.ends_with(".so") && it->is_regular_file(code))
-            files.push_back(it->path());
+        if (entry.refusal.empty())
+        {
+            AddPlugin(entry.path, entry.name, false);
+            continue;
+        }
+        auto plugin = std::make_unique<CPluginLibrary>();
+        plugin->Refuse(entry.path, entry.name, entry.refusal);
+        m_plugins.push_back(std::move(plugin));
     }
-    std::sort(files.begin(), files.end());
-    for (const fs::path& file : files)
-        AddPlugin(file.string(), file.filename().string(), false);
 }
 
 bool CTessorelApp::AddPlugin(const std::string& path, const std::string& displayName, bool debug)

@@ -1,5 +1,7 @@
 #include "platform/OnlyTheUsersPath.h"
 
+#include "platform/AccessAcl.h"
+
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
@@ -92,9 +94,79 @@ std::string DescribeMembers(const Platform::CUserAccounts& accounts, gid_t group
                                : "whose members are " + ListNames(members);
 }
 
+// A link another user owns: that user may point it elsewhere where the folder holding it is sticky, and
+// says what it leads to in any case. "" when path is no link, or one of this user's or root's.
+std::string DescribeForeignLink(const std::string& path, const Platform::CUserAccounts& accounts)
+{
+    struct stat link = {};
+    if (::lstat(path.c_str(), &link) != 0 || !S_ISLNK(link.st_mode) || link.st_uid == 0 ||
+        link.st_uid == ::geteuid())
+        return {};
+    return path + " is a link that belongs to the user " + UserWord(accounts, link.st_uid) +
+           ", who chose where it leads and can point it elsewhere: the rule accepts only links that belong "
+           "to you or to root (remove it: rm " +
+           path + ")";
+}
+
+// The rights an ACL entry gives, as far as its mask lets them through (the mask bounds named entries and
+// the owning group).
+std::uint32_t EffectiveRights(const Platform::SAclEntry& entry, const std::vector<Platform::SAclEntry>& acl)
+{
+    std::uint32_t mask = 7u;
+    for (const Platform::SAclEntry& other : acl)
+        if (other.kind == Platform::SAclEntry::Kind::Mask)
+            mask = other.permissions;
+    return entry.permissions & mask;
+}
+
+// A named user or group of the ACL other than this user, root or the user's own group that may write:
+// the first such entry in words, with the setfacl that removes it. "" when there is none.
+std::string DescribeAclWriter(const std::vector<Platform::SAclEntry>& acl, const std::string& named,
+                              const std::string& target, const std::string& ownership,
+                              const Platform::CUserAccounts& accounts)
+{
+    using Kind = Platform::SAclEntry::Kind;
+    for (const Platform::SAclEntry& entry : acl)
+    {
+        if ((EffectiveRights(entry, acl) & 2u) == 0)
+            continue;
+        if (entry.kind == Kind::User && entry.id != 0 && entry.id != ::geteuid())
+        {
+            const std::string name = accounts.GetUserName(entry.id);
+            const std::string who = name.empty() ? std::to_string(entry.id) : name;
+            return named + " can be written by the user " + UserWord(accounts, entry.id) +
+                   " through its access ACL (entry " + Platform::DescribeAclEntry(entry, name) + ownership +
+                   "): remove the entry (setfacl -x u:" + who + " " + target + ")";
+        }
+        if (entry.kind == Kind::Group && !IsTheUsersGroup(accounts, entry.id))
+        {
+            const std::string name = accounts.GetGroupName(entry.id);
+            const std::string who = name.empty() ? std::to_string(entry.id) : name;
+            return named + " can be written by the group " + GroupWord(accounts, entry.id) + ", " +
+                   DescribeMembers(accounts, entry.id) + ", through its access ACL (entry " +
+                   Platform::DescribeAclEntry(entry, name) + ownership +
+                   "): remove the entry (setfacl -x g:" + who + " " + target +
+                   "); a group may write it only where you are the group's only member";
+        }
+    }
+    return {};
+}
+
+// Whether the owning group may write: by its ACL entry within the mask where the file has an extended
+// ACL (the mode's group bits then show the mask), else by the mode's group bits.
+bool OwningGroupWrites(const struct stat& status, const std::vector<Platform::SAclEntry>& acl)
+{
+    for (const Platform::SAclEntry& entry : acl)
+        if (entry.kind == Platform::SAclEntry::Kind::OwningGroup)
+            return (EffectiveRights(entry, acl) & 2u) != 0;
+    return (status.st_mode & S_IWGRP) != 0;
+}
+
 // Whether the entry at path (its links followed) may be changed only by this user or the system; when not,
-// reason says who can change it and what the rule would accept.
-bool IsSafeEntry(const std::string& path, const Platform::CUserAccounts& accounts, std::string& reason)
+// reason says who can change it and what the rule would accept. stickyCounts: a system folder with the
+// sticky bit counts as safe though others may write it (they cannot rename or remove what is not theirs).
+bool IsSafeEntry(const std::string& path, const Platform::CUserAccounts& accounts, std::string& reason,
+                 bool stickyCounts = true)
 {
     struct stat status = {};
     if (::stat(path.c_str(), &status) != 0)
@@ -102,6 +174,8 @@ bool IsSafeEntry(const std::string& path, const Platform::CUserAccounts& account
         reason = path + ": " + std::strerror(errno);
         return false;
     }
+    if (reason = DescribeForeignLink(path, accounts); !reason.empty())
+        return false;
     // A link is said by where it leads: the change is made there.
     std::string target = path;
     std::string named = path;
@@ -124,9 +198,15 @@ bool IsSafeEntry(const std::string& path, const Platform::CUserAccounts& account
         return false;
     }
     // The sticky bit of a system folder keeps every user to the entries of its own (as /tmp).
-    if (system && S_ISDIR(status.st_mode) && (status.st_mode & S_ISVTX) != 0)
+    if (stickyCounts && system && S_ISDIR(status.st_mode) && (status.st_mode & S_ISVTX) != 0)
         return true;
-    const bool groupWrites = (status.st_mode & S_IWGRP) != 0 && !IsTheUsersGroup(accounts, status.st_gid);
+    std::vector<Platform::SAclEntry> acl;
+    if (!Platform::ReadAccessAcl(path, acl, reason))
+        return false;
+    if (reason = DescribeAclWriter(acl, named, target, "; " + Ownership(accounts, status), accounts);
+        !reason.empty())
+        return false;
+    const bool groupWrites = OwningGroupWrites(status, acl) && !IsTheUsersGroup(accounts, status.st_gid);
     if ((status.st_mode & S_IWOTH) != 0)
     {
         reason = named + " can be written by every user" + ownership +
@@ -143,6 +223,26 @@ bool IsSafeEntry(const std::string& path, const Platform::CUserAccounts& account
         return false;
     }
     return true;
+}
+
+// The folder on which the file system holding path is mounted: the highest folder above it on the same
+// device.
+std::string MountPointOf(const std::string& path)
+{
+    std::string folder = path;
+    struct stat here = {};
+    if (::stat(folder.c_str(), &here) != 0)
+        return path;
+    while (folder != "/")
+    {
+        const std::size_t slash = folder.find_last_of('/');
+        const std::string parent = slash == 0 || slash == std::string::npos ? "/" : folder.substr(0, slash);
+        struct stat above = {};
+        if (::stat(parent.c_str(), &above) != 0 || above.st_dev != here.st_dev)
+            break;
+        folder = parent;
+    }
+    return folder;
 }
 
 } // namespace
@@ -181,10 +281,34 @@ bool IsOnlyTheUsersCode(const std::string& path, std::string& reason, const CUse
     }
     if ((system.f_flag & ST_NOEXEC) != 0)
     {
-        reason = path + " lies on a file system mounted so that no program may run from it (noexec)";
+        // A link is said by where it leads: the mount that forbids programs is the target's.
+        const std::unique_ptr<char, decltype(&std::free)> real(::realpath(path.c_str(), nullptr), &std::free);
+        const std::string target = real ? real.get() : path;
+        const std::string named = target == path ? path : target + " (where the link " + path + " leads)";
+        reason = named + " lies on the file system mounted at " + MountPointOf(target) +
+                 ", which is mounted so that no program may run from it (noexec)";
         return false;
     }
     return true;
+}
+
+bool IsOnlyTheUsersFolder(const std::string& folder, std::string& reason, const CUserAccounts& accounts)
+{
+    if (!IsOnlyTheUsersPath(folder, reason, accounts))
+        return false;
+    const std::unique_ptr<char, decltype(&std::free)> real(::realpath(folder.c_str(), nullptr), &std::free);
+    if (!real)
+    {
+        reason = folder + ": " + std::strerror(errno);
+        return false;
+    }
+    if (IsSafeEntry(real.get(), accounts, reason, false))
+        return true;
+    struct stat status = {};
+    if (::stat(real.get(), &status) == 0 && (status.st_mode & S_ISVTX) != 0)
+        reason += "; its sticky bit keeps others from replacing what is yours, not from adding entries of "
+                  "their own";
+    return false;
 }
 
 } // namespace Platform

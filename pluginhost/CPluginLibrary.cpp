@@ -103,6 +103,19 @@ bool CPluginLibrary::Load(const std::string& path, const std::string& fileLabel,
     return true;
 }
 
+void CPluginLibrary::Refuse(const std::string& path, const std::string& fileLabel, const std::string& reason)
+{
+    ReleaseLibrary();
+    m_displayName.clear();
+    m_information.clear();
+    m_operations.clear();
+    m_helperFiles.clear();
+    m_version = 0;
+    m_fileLabel = ValidUtf8(fileLabel);
+    m_loadErrors =
+        "The plug-in file " + ValidUtf8(path) + " was not loaded:" + kLineEnd + ValidUtf8(reason) + kLineEnd;
+}
+
 bool CPluginLibrary::OpenLibrary(const std::string& path, bool keepCopy)
 {
     // The library runs from a private copy: a rebuilt one copied over the file later changes nothing

@@ -41,6 +41,11 @@ public:
     // or the loader's own text) + CR LF, and the name, information, version and operations stay empty.
     bool Load(const std::string& path, const std::string& fileLabel, bool debug);
 
+    // Records a plug-in that is not loaded at all, for a reason found before any load (as the plug-in
+    // folder's scan finds one): releases a library held, empties the texts and operations and sets the
+    // load errors as a refused Load does ("The plug-in file " + path + " was not loaded:", then reason).
+    void Refuse(const std::string& path, const std::string& fileLabel, const std::string& reason);
+
     // Releases the library and forgets every bound export; IsLoaded() becomes false. The texts and the
     // operation list stay, so the record can still be listed.
     void Unload();

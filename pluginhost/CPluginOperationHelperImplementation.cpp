@@ -497,7 +497,12 @@ bool CPluginOperationHelperImplementation::StoreNamedPointSet(std::int32_t itemI
     // The atlas is the template: its landmarks are never written back, and a sound set for it (a plug-in
     // handing every set back alike) is answered false without failing the run.
     if (isAtlas)
+    {
+        m_atlasSetLeft = "The point set " + DescribeOperation() + " gave for the atlas \"" + itemName +
+                         "\" was not written back: the atlas is the operation's template, whose landmarks a "
+                         "run never changes.";
         return false;
+    }
     TessorelPlugin::LANDMARKPOINTS& kept = m_stored[itemId];
     // Read within the count: null data or a negative count keeps no points.
     kept.points.Assign(points->points.data, points->points.count);
@@ -662,6 +667,9 @@ std::string CPluginOperationHelperImplementation::GetClosingWords(bool runFailed
             text += "\r\n" + (item.keptOver.empty() ? item.line : item.keptOver);
         paragraphs.push_back(text);
     }
+    // Where anything was written back, the atlas's set is said to be left out; else nothing was.
+    if (!runFailed && m_writeBackRefused.empty() && !m_atlasSetLeft.empty())
+        paragraphs.push_back(m_atlasSetLeft);
     std::string text;
     for (const std::string& paragraph : paragraphs)
         text += (text.empty() ? "" : "\r\n\r\n") + paragraph;

@@ -237,6 +237,8 @@ private:
     std::vector<SWrittenBack> m_writtenBack;
     // Why nothing was written back, with the items named; "" when it was not refused.
     std::string m_writeBackRefused;
+    // That a point set the plug-in stored for the atlas was left out; "" when it stored none.
+    std::string m_atlasSetLeft;
     // The names of the results and files stored into the result group.
     std::vector<std::string> m_storedResults;
     // The name of the result group this object made; "" when it made none.

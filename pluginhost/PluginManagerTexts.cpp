@@ -3,6 +3,7 @@
 #include "pluginhost/CPluginLibrary.h"
 #include "pluginhost/PluginBundle.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace PluginManagerTexts
@@ -52,22 +53,71 @@ std::string InformationEntry(const CPluginLibrary& plugin)
     return text + (text.empty() ? "" : "\r\n\r\n") + "It offers no operations:\r\n" + plugin.GetErrorText();
 }
 
-std::string NotLoadedAtStart(const std::vector<std::unique_ptr<CPluginLibrary>>& plugins)
+namespace
+{
+// The load errors without their first line where it only says that the plug-in's file was not loaded: the
+// reason, which plug-ins refused together (as by their folder) share.
+std::string ReasonOf(const CPluginLibrary& plugin)
+{
+    const std::string& errors = plugin.GetErrorText();
+    const std::size_t end = errors.find("\r\n");
+    if (errors.rfind("The plug-in file ", 0) == 0 && end != std::string::npos &&
+        errors.compare(end - 16, 16, " was not loaded:") == 0)
+        return errors.substr(end + 2);
+    return errors;
+}
+
+// Plug-ins by their reason, in the order met: the labels of each and the errors said for them (all of
+// them for one plug-in, the shared reason for several).
+struct SReasonGroup
+{
+    std::string labels;
+    std::string errors;
+    std::string reason;
+    int count = 0;
+};
+
+std::string ListGroups(const std::vector<SReasonGroup>& groups)
 {
     std::string text;
-    int count = 0;
+    for (const SReasonGroup& group : groups)
+        text += "\r\n" + group.labels + ":\r\n" + (group.count == 1 ? group.errors : group.reason);
+    return text;
+}
+} // namespace
+
+std::string NotLoadedAtStart(const std::vector<std::unique_ptr<CPluginLibrary>>& plugins)
+{
+    std::vector<SReasonGroup> groups[2]; // not loaded; loaded with errors
+    int counts[2] = {0, 0};
     for (const std::unique_ptr<CPluginLibrary>& plugin : plugins)
-        if (!plugin->IsLoaded())
-        {
-            ++count;
-            text += "\r\n" + plugin->GetFileLabel() + ":\r\n" + plugin->GetErrorText();
-        }
-    if (count == 0)
+    {
+        if (plugin->IsLoaded() && plugin->GetErrorText().empty())
+            continue;
+        const int kind = plugin->IsLoaded() ? 1 : 0;
+        ++counts[kind];
+        const std::string reason = ReasonOf(*plugin);
+        std::vector<SReasonGroup>& list = groups[kind];
+        auto found =
+            std::find_if(list.begin(), list.end(), [&](const SReasonGroup& g) { return g.reason == reason; });
+        if (found == list.end())
+            found = list.insert(list.end(), SReasonGroup{{}, plugin->GetErrorText(), reason, 0});
+        found->labels += (found->count++ == 0 ? "" : ", ") + plugin->GetFileLabel();
+    }
+    if (counts[0] + counts[1] == 0)
         return {};
-    return std::string(count == 1 ? "A plug-in was" : std::to_string(count) + " plug-ins were") +
-           " not loaded, so " + (count == 1 ? "its operations are" : "their operations are") +
-           " not offered under Custom Plugins:\r\n" + text +
-           "\r\nCustom Plugins > Plugin Manager... keeps these details.";
+    std::string text;
+    if (counts[0] != 0)
+        text += std::string(counts[0] == 1 ? "A plug-in was" : std::to_string(counts[0]) + " plug-ins were") +
+                " not loaded, so " + (counts[0] == 1 ? "its operations are" : "their operations are") +
+                " not offered under Custom Plugins:\r\n" + ListGroups(groups[0]);
+    if (counts[1] != 0)
+        text += std::string(text.empty() ? "" : "\r\n") +
+                (counts[1] == 1
+                     ? "A plug-in was loaded with errors; what it offers is"
+                     : std::to_string(counts[1]) + " plug-ins were loaded with errors; what they offer is") +
+                " under Custom Plugins:\r\n" + ListGroups(groups[1]);
+    return text + "\r\nTools > Plugin Manager... keeps these details.";
 }
 
 std::string TargetFolder(const std::string& projectsFolder, const std::string& projectName)

@@ -25,9 +25,11 @@ std::string Information(const CPluginLibrary& plugin);
 // errors (which begin by saying that its file was not loaded).
 std::string InformationEntry(const CPluginLibrary& plugin);
 
-// What the program says once at start about the plug-ins that did not load (refused by the rule for code,
-// or refused by the system's loader): each by its file label with its load errors, then where the details
-// stay. "" when every plug-in loaded.
+// What the program says once at start about the plug-ins that did not load cleanly: those not loaded
+// (refused by the plug-in folder's scan, by the rule for code, or by the system's loader), then those
+// loaded with errors (a missing export, an unknown interface version); each by its file label with its
+// load errors, plug-ins with the same errors together, then where the details stay (Tools > Plugin
+// Manager...). "" when every plug-in loaded cleanly.
 std::string NotLoadedAtStart(const std::vector<std::unique_ptr<CPluginLibrary>>& plugins);
 
 // Where a new plug-in project is written: the projects folder, a "/" when it has none at its end, then

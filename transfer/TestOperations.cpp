@@ -4,9 +4,10 @@
 #include "transfer/TransferFolder.h"
 
 #include "platform/Random.h"
-#include "toolbox/WriteWholeFile.h"
+#include "toolbox/WriteNewFile.h"
 
 #include <cstdio>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -54,23 +55,26 @@ bool PrepareResult(const Vector<MESH>* meshes, const Vector<LANDMARKPOINTS>* set
     return true;
 }
 
-// Writes the line of a test file into the plug-in's folder; the full path on success, "" otherwise.
+// Writes the line of a test file into the plug-in's folder under a new name (an earlier file of the name
+// is kept); the full path written on success, "" otherwise.
 std::string WriteTestFile(const std::string& folder, const char* name, std::string& error)
 {
     static const char kLine[] = "This is a test file\n";
-    const std::string path = folder + ReduceToFileName(name);
     const auto* bytes = reinterpret_cast<const std::uint8_t*>(kLine);
-    if (!WriteWholeFile(path, std::span<const std::uint8_t>(bytes, sizeof kLine - 1), error))
+    std::string written;
+    if (!WriteNewFile(folder + ReduceToFileName(name), std::span<const std::uint8_t>(bytes, sizeof kLine - 1),
+                      written, error))
         return {};
-    return path;
+    return written;
 }
 
-// Tells the user where the test files went: the folder, then each file's name on its own line.
-void ShowWrittenFiles(ITessorelApp* app, const std::string& folder, const char* const (&names)[2])
+// Tells the user where the test files went: the folder, then each file's name as written on its own line.
+void ShowWrittenFiles(ITessorelApp* app, const std::string& folder, const char* const (&names)[2],
+                      const std::string (&paths)[2])
 {
     std::string text = "Plugin Result:\r\nWritten to the folder " + folder + ":\r\n";
-    for (const char* name : names)
-        text += std::string("    ") + name + "\r\n";
+    for (int i = 0; i < 2; ++i)
+        text += "    " + DescribeWrittenFile(folder + names[i], paths[i]) + "\r\n";
     const String message(text.c_str());
     app->ShowMessage(&message);
 }
@@ -138,7 +142,7 @@ bool TestLoadIntoDatabase(const Vector<MESH>* meshes, const Vector<LANDMARKPOINT
         }
     }
     if (!paths[0].empty() && !paths[1].empty())
-        ShowWrittenFiles(app, folder, names);
+        ShowWrittenFiles(app, folder, names, paths);
     if (!ReportStep(app, "Done.", 3))
         return false;
     return flag;

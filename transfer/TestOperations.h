@@ -21,7 +21,8 @@ bool TestLoadIntoPaneC(const TessorelPlugin::Vector<TessorelPlugin::MESH>* meshe
                        TessorelPlugin::ITessorelApp* app);
 
 // As TestLoadIntoPaneC, but adds the result to the project as "Plugin Result", then writes the text
-// files "Plugin Result.txt" and "test.txt" into the plug-in's folder and imports both by full path. The
+// files "Plugin Result.txt" and "test.txt" into the plug-in's folder (each under a new name where a file
+// of that name is there: an earlier one is kept) and imports both by the full path written. The
 // files are written even after a failed host call; later host calls are skipped once one fails.
 // Returns false on a cancel, a failed host call, or when the files cannot be written (told to the user).
 bool TestLoadIntoDatabase(const TessorelPlugin::Vector<TessorelPlugin::MESH>* meshes,

@@ -62,3 +62,11 @@ std::string ReduceToFileName(const std::string& name)
         return "unnamed";
     return last;
 }
+
+std::string DescribeWrittenFile(const std::string& asked, const std::string& written)
+{
+    const std::string name = std::filesystem::path(written).filename().string();
+    if (asked == written)
+        return name;
+    return name + " (" + std::filesystem::path(asked).filename().string() + ", there before, was kept)";
+}

@@ -8,16 +8,19 @@
 #include "transfer/TransferFolder.h"
 #include "transfer/TransferRecordSets.h"
 
+#include "toolbox/CMemoryFile.h"
 #include "toolbox/CPlyFile.h"
 #include "toolbox/CSimplePointSet.h"
 #include "toolbox/MeasureMirrorFit.h"
 #include "toolbox/MirrorImageWords.h"
 #include "toolbox/OrientTriangles.h"
 #include "toolbox/OrientationWords.h"
+#include "toolbox/WriteNewFile.h"
 #include "blobs/CLandmarkRecordSet.h"
 
 #include <algorithm>
 #include <functional>
+#include <span>
 
 using TessorelPlugin::ITessorelApp;
 using TessorelPlugin::LANDMARKPOINTS;
@@ -228,6 +231,17 @@ private:
     std::string m_folder;
     bool m_cancelled = false;
 };
+
+// Writes a target's result file into the plug-in's folder under a new name (WriteNewFile: an earlier file
+// of that name is kept, whoever made it) and tells the run the name written, or the failure.
+void WriteResultFile(TargetRun& run, const std::string& name, const std::string& folder,
+                     const std::string& fileName, std::span<const std::uint8_t> bytes)
+{
+    std::string written, error;
+    if (!WriteNewFile(folder + fileName, bytes, written, error))
+        return run.Failed(name, error);
+    run.Wrote(folder, DescribeWrittenFile(folder + fileName, written));
+}
 
 // Checks the inputs shared by all five operations; false after telling the user.
 bool CheckInputs(const Vector<MESH>* meshes, const Vector<LANDMARKPOINTS>* sets, ITessorelApp* app)
@@ -441,10 +455,11 @@ bool RunTemplateProjection(std::int32_t operation, const Vector<MESH>* meshes,
                 }
                 WarpMeshByThinPlateSpline(warped, source, destination);
                 run.Note(name, DescribeUnusedTargetLandmarks(targetLandmarks, matched));
-                CPlyFile file;
-                if (!file.Save(folder + fileName, warped, CProgressManager(), error))
+                Toolbox::CMemoryFile stream;
+                if (!CPlyFile::Write(stream, warped, true, CProgressManager(), error))
                     return run.Failed(name, folder + fileName + ": " + error);
-                return run.Wrote(folder, fileName);
+                return WriteResultFile(run, name, folder, fileName,
+                                       {stream.GetBuffer(), std::size_t(stream.Tell())});
             }
             if (const std::string unpaired = CheckBijectivePair(templateMesh, target); !unpaired.empty())
                 return run.Refused(name, unpaired);
@@ -454,9 +469,11 @@ bool RunTemplateProjection(std::int32_t operation, const Vector<MESH>* meshes,
                 return run.Refused(name, "its point count differs from the template's");
             CLandmarkRecordSet set;
             BuildBothMeshesRecordSet(set, templateMesh, target);
-            if (!set.SaveFile(folder + fileName, error))
-                return run.Failed(name, error);
-            run.Wrote(folder, fileName);
+            Toolbox::CMemoryFile stream;
+            if (!stream.WriteByteOrderMark() || !set.Save(stream))
+                return run.Failed(name,
+                                  folder + fileName + ": the record set could not be assembled in memory");
+            WriteResultFile(run, name, folder, fileName, {stream.GetBuffer(), std::size_t(stream.Tell())});
         });
     run.ShowSummary();
     if (run.Cancelled())

@@ -192,7 +192,7 @@ TEST_F(CTessorelAppTest, DebugPluginThatFailsToLoadIsReportedAndKept)
         "A plug-in was not loaded, so its operations are not offered under Custom Plugins:\r\n\r\n"
         "/nonexistent/broken.so (Debugging):\r\nThe plug-in file /nonexistent/broken.so was not loaded:\r\n"
         "/nonexistent/broken.so: cannot open shared object file: No such file or directory\r\n\r\n"
-        "Custom Plugins > Plugin Manager... keeps these details.",
+        "Tools > Plugin Manager... keeps these details.",
         m_reporter.Texts()[0]);
     ASSERT_EQ(1u, m_app->GetPlugins().size());
     const CPluginLibrary& plugin = *m_app->GetPlugins()[0];
@@ -235,8 +235,7 @@ TEST_F(CTessorelAppTest, APluginTheRuleRefusesIsSaidAtStartWithItsReason)
                         open + " (Debugging):\r\nThe plug-in file " + open + " was not loaded:\r\n" + reason))
         << said;
     EXPECT_NE(std::string::npos, said.find("(chmod o-w " + open + ")")) << said;
-    EXPECT_NE(std::string::npos, said.find("\r\n\r\nCustom Plugins > Plugin Manager... keeps these details."))
-        << said;
+    EXPECT_NE(std::string::npos, said.find("\r\n\r\nTools > Plugin Manager... keeps these details.")) << said;
     ASSERT_EQ(1u, m_app->GetPlugins().size());
     EXPECT_FALSE(m_app->GetPlugins()[0]->IsLoaded());
     EXPECT_NE(std::string::npos, PluginManagerTexts::Information(*m_app->GetPlugins()[0]).find(reason))
@@ -248,7 +247,13 @@ TEST_F(CTessorelAppTest, DebugPluginJoinsThePluginMenu)
     const std::string path = LoadablePluginPath();
     ASSERT_FALSE(path.empty());
     ASSERT_TRUE(Start({"/debugplugin", path}));
-    EXPECT_TRUE(m_reporter.Texts().empty());
+    // A library without the plug-in's exports loads with errors, and the start says so.
+    ASSERT_EQ(1u, m_reporter.Texts().size());
+    EXPECT_EQ(0u,
+              m_reporter.Texts()[0].find("A plug-in was loaded with errors; what it offers is under Custom "
+                                         "Plugins:\r\n\r\n" +
+                                         path + " (Debugging):\r\nMissing GetPluginVersion() method\r\n"))
+        << m_reporter.Texts()[0];
     ASSERT_EQ(1u, m_app->GetPlugins().size());
     EXPECT_TRUE(m_app->GetPlugins()[0]->IsLoaded());
 
@@ -342,7 +347,8 @@ TEST_F(CTessorelAppTest, BundlePluginPacksTheFolderBesideTheProgram)
     EXPECT_FALSE(Start({"bundleplugin", source.string()}));
     EXPECT_TRUE(m_reporter.Texts().empty());
     std::ifstream file(bundle, std::ios::binary);
-    const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(file)),
+                                          std::istreambuf_iterator<char>());
     std::vector<CPluginBundleEntry> entries;
     std::string error;
     EXPECT_TRUE(DecodePluginBundle(bytes, entries, error)) << error;

@@ -1,12 +1,19 @@
 #include "platform/OnlyTheUsersPath.h"
 
+#include "platform/AccessAcl.h"
+
 #include <gtest/gtest.h>
 
 #include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <array>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -194,6 +201,130 @@ TEST(OnlyTheUsersPathTest, WordsNameTheEntryWhoCanWriteItAndTheFix)
     }
 }
 
+// An access ACL in its stored form: version 2, then (tag, permissions, id) entries.
+std::vector<std::uint8_t> AclBytes(const std::vector<std::array<std::uint32_t, 3>>& entries)
+{
+    std::vector<std::uint8_t> bytes = {2, 0, 0, 0};
+    for (const auto& [tag, rights, id] : entries)
+        for (const auto& [value, width] : {std::pair{tag, 2}, std::pair{rights, 2}, std::pair{id, 4}})
+            for (int i = 0; i < width; ++i)
+                bytes.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
+    return bytes;
+}
+
+constexpr std::uint32_t kOwner = 0x01, kUser = 0x02, kOwningGroup = 0x04, kGroup = 0x08, kMask = 0x10,
+                        kOther = 0x20, kNoId = 0xffffffff;
+
+// Write granted by an access ACL is judged as the mode's: a named user or group that may write (within the
+// mask) refuses the file or folder, named in setfacl's words with the setfacl that removes it; the mode's
+// group bits (the mask) no longer count for the owning group, so a user-private group lets no ACL entry
+// through, and a root-owned file's grant is named as the ACL it is.
+TEST(OnlyTheUsersPathTest, WriteAnAccessAclGrantsIsJudgedAsTheModesIs)
+{
+    const SScratch scratch;
+    ASSERT_FALSE(scratch.path.empty());
+    const std::string s = scratch.path;
+    const uid_t me = ::geteuid();
+    const bool root = me == 0;
+    struct SCase
+    {
+        std::string name;
+        bool folder; // the ACL is on the folder holding plugin.so, else on the file
+        uid_t owner; // the ACL'd entry's owner (root's rows need root)
+        gid_t group; // its group
+        std::vector<std::array<std::uint32_t, 3>> acl;
+        std::string refusal; // the part of the reason after the entry's path; empty when accepted
+    };
+    const std::string self = "\"" + CTestAccounts::Me() + "\"";
+    // clang-format off
+    const std::vector<SCase> cases = {
+        {"named-user", false, me, kSolo,
+         {{kOwner, 7, kNoId}, {kUser, 7, kBob}, {kOwningGroup, 5, kNoId}, {kMask, 7, kNoId}, {kOther, 5, kNoId}},
+         " can be written by the user \"bob\" through its access ACL (entry user:bob:rwx; owner " + self +
+             ", group \"solo\", mode 0775): remove the entry (setfacl -x u:bob "},
+        {"named-user-folder", true, me, kSolo,
+         {{kOwner, 7, kNoId}, {kUser, 7, kBob}, {kOwningGroup, 7, kNoId}, {kMask, 7, kNoId}, {kOther, 5, kNoId}},
+         " can be written by the user \"bob\" through its access ACL (entry user:bob:rwx; owner " + self +
+             ", group \"solo\", mode 0775): remove the entry (setfacl -x u:bob "},
+        {"masked-user", false, me, kSolo,
+         {{kOwner, 7, kNoId}, {kUser, 7, kBob}, {kOwningGroup, 5, kNoId}, {kMask, 5, kNoId}, {kOther, 5, kNoId}},
+         ""},
+        {"named-group", true, me, kSolo,
+         {{kOwner, 7, kNoId}, {kOwningGroup, 5, kNoId}, {kGroup, 6, kLab}, {kMask, 7, kNoId}, {kOther, 5, kNoId}},
+         " can be written by the group \"lab\", whose members are alice and " + CTestAccounts::Me() +
+             ", through its access ACL (entry group:lab:rw-; owner " + self +
+             ", group \"solo\", mode 0775): remove the entry (setfacl -x g:lab "},
+        {"own-group", false, me, kSolo,
+         {{kOwner, 7, kNoId}, {kOwningGroup, 5, kNoId}, {kGroup, 7, kSolo}, {kMask, 7, kNoId}, {kOther, 5, kNoId}},
+         ""},
+        {"readers", false, me, kSolo,
+         {{kOwner, 7, kNoId}, {kUser, 5, kBob}, {kOwningGroup, 5, kNoId}, {kGroup, 5, kLab}, {kMask, 7, kNoId},
+          {kOther, 5, kNoId}},
+         ""},
+        {"owning-group", false, me, kLab,
+         {{kOwner, 7, kNoId}, {kUser, 5, kBob}, {kOwningGroup, 7, kNoId}, {kMask, 7, kNoId}, {kOther, 5, kNoId}},
+         " can be written by the group \"lab\", whose members are alice and " + CTestAccounts::Me() +
+             " (owner " + self + ", group \"lab\", mode 0775): take away the group's write permission (chmod g-w "},
+        {"roots", false, 0, 0,
+         {{kOwner, 7, kNoId}, {kUser, 6, kBob}, {kOwningGroup, 5, kNoId}, {kMask, 7, kNoId}, {kOther, 5, kNoId}},
+         " can be written by the user \"bob\" through its access ACL (entry user:bob:rw-; owner \"root\", group \"" +
+             std::string(root ? "mine" : "") + "\", mode 0775): remove the entry (setfacl -x u:bob "},
+    };
+    // clang-format on
+    const CTestAccounts accounts;
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const std::string folder = s + "/" + c.name;
+        fs::create_directory(folder);
+        ::chmod(folder.c_str(), 0755);
+        const std::string file = folder + "/plugin.so";
+        std::ofstream(file) << "code";
+        ::chmod(file.c_str(), 0755);
+        const std::string judged = c.folder ? folder : file;
+        if ((c.owner != me || c.group != ::getegid()) && ::chown(judged.c_str(), c.owner, c.group) != 0)
+            continue; // the test may not give it that owner or group
+        const std::vector<std::uint8_t> acl = AclBytes(c.acl);
+        if (::setxattr(judged.c_str(), "system.posix_acl_access", acl.data(), acl.size(), 0) != 0)
+        {
+            ASSERT_TRUE(errno == ENOTSUP || errno == EOPNOTSUPP) << std::strerror(errno);
+            GTEST_SKIP() << "the file system here keeps no ACLs";
+        }
+        std::string reason;
+        EXPECT_EQ(c.refusal.empty(), Platform::IsOnlyTheUsersPath(file, reason, accounts)) << reason;
+        EXPECT_EQ(c.refusal.empty() ? ""
+                                    : judged + c.refusal + judged + ")" +
+                                          (c.name == "named-group" || c.name == "owning-group"
+                                               ? "; a group may write it only where you are the group's "
+                                                 "only member"
+                                               : ""),
+                  reason);
+    }
+}
+
+// An ACL in a form this program does not know is no ACL it can vouch for: the entry is refused.
+TEST(OnlyTheUsersPathTest, AccessAclsAreParsedOnlyInTheirKnownForm)
+{
+    std::vector<Platform::SAclEntry> entries;
+    const std::vector<std::uint8_t> good =
+        AclBytes({{kOwner, 7, kNoId}, {kUser, 6, 1000}, {kMask, 7, kNoId}});
+    ASSERT_TRUE(Platform::ParseAccessAcl(good, entries));
+    ASSERT_EQ(3u, entries.size());
+    EXPECT_EQ(Platform::SAclEntry::Kind::User, entries[1].kind);
+    EXPECT_EQ(1000u, entries[1].id);
+    EXPECT_EQ("user:u2:rw-", Platform::DescribeAclEntry(entries[1], "u2"));
+    std::vector<std::uint8_t> otherVersion = good;
+    otherVersion[0] = 3;
+    std::vector<std::uint8_t> cut = good;
+    cut.pop_back();
+    const std::vector<std::uint8_t> unknownTag = AclBytes({{kOwner, 7, kNoId}, {0x40, 7, kNoId}});
+    for (const auto& bad : {otherVersion, cut, unknownTag, std::vector<std::uint8_t>{2, 0}})
+    {
+        EXPECT_FALSE(Platform::ParseAccessAcl(bad, entries));
+        EXPECT_TRUE(entries.empty());
+    }
+}
+
 // A group counts as the user's own only when the user is its only member, counting the users whose primary
 // group it is: the system's accounts name the user among the members of its own primary group.
 TEST(OnlyTheUsersPathTest, TheSystemCountsAUsersPrimaryGroupAmongItsMembers)
@@ -220,7 +351,15 @@ TEST(OnlyTheUsersPathTest, CodeOnANoexecMountIsNotRun)
     ::chmod((s + "/noexec").c_str(), 0700);
     std::ofstream(s + "/noexec/mine.so") << "code";
     EXPECT_FALSE(Platform::IsOnlyTheUsersCode(s + "/noexec/mine.so", reason));
-    EXPECT_EQ(s + "/noexec/mine.so lies on a file system mounted so that no program may run from it (noexec)",
+    EXPECT_EQ(s + "/noexec/mine.so lies on the file system mounted at " + s +
+                  "/noexec, which is mounted so that no program may run from it (noexec)",
+              reason);
+    // A link is judged by the file system of where it leads, and said so.
+    fs::create_symlink(s + "/noexec/mine.so", s + "/link.so");
+    EXPECT_FALSE(Platform::IsOnlyTheUsersCode(s + "/link.so", reason));
+    EXPECT_EQ(s + "/noexec/mine.so (where the link " + s +
+                  "/link.so leads) lies on the file system mounted at " + s +
+                  "/noexec, which is mounted so that no program may run from it (noexec)",
               reason);
     ::umount((s + "/noexec").c_str());
 }

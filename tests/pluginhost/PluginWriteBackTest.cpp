@@ -167,16 +167,20 @@ TEST_F(PluginWriteBackTest, ThePanesLandmarksKeptOverTheWriteBackAreWhatTheClosi
     const CLandmarkData stored = ReadLandmarks(ids[1]);
     EXPECT_EQ(panePoints, stored.GetNumberOfPoints());
     EXPECT_FLOAT_EQ(pointThree, stored.GetPoint(2).position.x);
-    EXPECT_EQ("Written back into the project:\r\n\"s1.ply\": holds the landmarks of pane A (" +
-                  std::to_string(panePoints) +
-                  " landmark points), kept at your answer in place of those "
-                  "written back.",
-              host->GetClosingWords());
+    EXPECT_EQ(
+        "Written back into the project:\r\n\"s1.ply\": holds the landmarks of pane A (" +
+            std::to_string(panePoints) +
+            " landmark points), kept at your answer in place of those "
+            "written back.\r\n\r\nThe point set \"Store points\" of the plug-in \"Host Services Test\" gave "
+            "for the atlas \"atlas.ply\" was not written back: the atlas is the operation's template, whose "
+            "landmarks a run never changes.",
+        host->GetClosingWords());
 }
 
 TEST_F(PluginWriteBackTest, StoredPointSetsAreKeptOnlyForTheOperationsItems)
 {
     CPluginOperationHelperV3 host;
+    host.database = &database;
     host.itemIds = {ids[0], ids[1]};
     host.atlasId = ids[0];
     TessorelPlugin::LANDMARKPOINTS first;
@@ -184,6 +188,11 @@ TEST_F(PluginWriteBackTest, StoredPointSetsAreKeptOnlyForTheOperationsItems)
     TessorelPlugin::LANDMARKPOINTS second;
     second.points.Resize(3);
     EXPECT_FALSE(host.StoreNamedPointSet(ids[0], &first)) << "the atlas";
+    EXPECT_EQ(
+        "The point set the plug-in operation gave for the atlas \"atlas.ply\" was not written back: the "
+        "atlas is the operation's template, whose landmarks a run never changes.",
+        host.GetClosingWords())
+        << "the closing words say the atlas's set was left out";
     EXPECT_FALSE(host.StoreNamedPointSet(ids[2], &first)) << "not among the operation's items";
     EXPECT_FALSE(host.StoreNamedPointSet(ids[1], nullptr));
     EXPECT_TRUE(host.StoreNamedPointSet(ids[1], &first));

@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <unistd.h>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -691,6 +692,50 @@ TEST_F(TransferOperationsTest, SplineAndComparisonWriteOneFilePerTargetInsideThe
         EXPECT_LT(std::fabs(a[i].x - b[i].x) + std::fabs(a[i].y - b[i].y) + std::fabs(a[i].z - b[i].z),
                   1e-4f);
     EXPECT_NE(std::find(paneC.calls.begin(), paneC.calls.end(), "ShowResult reset"), paneC.calls.end());
+}
+
+// A second run onto a target of the same name (from another project, say) keeps the first result and
+// writes beside it, and its closing words name the file written; a file another user left under the name
+// (a lab's shared output folder) is kept the same way.
+TEST_F(TransferOperationsTest, ASecondRunKeepsTheFirstResultAndNamesTheFileItWrote)
+{
+    const auto bytesOf = [](const fs::path& path)
+    {
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    Specimen same = Atlas();
+    same.name = "same";
+    Load({Atlas(), same});
+    ASSERT_TRUE(RunTemplateProjection(7, &meshes, &sets, &app)) << app.messages.at(0);
+    const std::string first = bytesOf(folder / "TPS_same.ply");
+    ASSERT_FALSE(first.empty());
+    // Someone else's file under the name the next run would take.
+    std::ofstream(folder / "TPS_same (2).ply") << "another user's file";
+    if (::geteuid() == 0)
+        ASSERT_EQ(0, ::chown((folder / "TPS_same (2).ply").c_str(), 54321, 54321));
+    const std::pair<int, std::string> runs[] = {
+        {7, "    TPS_same (3).ply (TPS_same.ply, there before, was kept)\r\n"},
+        {8, "    zBothMeshes_same.comp\r\n"},
+        {7, "    TPS_same (4).ply (TPS_same.ply, there before, was kept)\r\n"}};
+    for (const auto& [operation, named] : runs)
+    {
+        RecordingApp again;
+        ASSERT_TRUE(RunTemplateProjection(operation, &meshes, &sets, &again)) << again.messages.at(0);
+        EXPECT_NE(again.messages.at(0).find(named), std::string::npos) << again.messages.at(0);
+    }
+    EXPECT_EQ(first, bytesOf(folder / "TPS_same.ply"));
+    EXPECT_EQ("another user's file", bytesOf(folder / "TPS_same (2).ply"));
+    EXPECT_EQ(first, bytesOf(folder / "TPS_same (3).ply"));
+    EXPECT_EQ(first, bytesOf(folder / "TPS_same (4).ply"));
+    // Nothing but the results: no temporary file is left beside them.
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ((std::vector<std::string>{"TPS_same (2).ply", "TPS_same (3).ply", "TPS_same (4).ply",
+                                        "TPS_same.ply", "zBothMeshes_same.comp"}),
+              names);
 }
 
 TEST_F(TransferOperationsTest, SplineWarpsEveryConnectedPartOfTheTemplate)

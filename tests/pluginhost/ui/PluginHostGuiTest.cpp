@@ -27,12 +27,17 @@ constexpr int kTransfer = 20000;     // the debug plug-in comes first
 constexpr int kHostServices = 20100; // the test plug-in added after start-up
 
 // The plug-in's load-into-database operations name the files they wrote and their folder, then the host
-// says the operation finished.
-void ExpectFilesNamedThenFinished(const std::vector<std::string>& texts)
+// says the operation finished. A later run keeps the files of an earlier one and names its own.
+void ExpectFilesNamedThenFinished(const std::vector<std::string>& texts, bool again = false)
 {
     ASSERT_EQ(2u, texts.size()) << testing::PrintToString(texts);
     EXPECT_EQ(0u, texts[0].rfind("Plugin Result:\r\nWritten to the folder ", 0)) << texts[0];
-    EXPECT_NE(std::string::npos, texts[0].find("    Plugin Result.txt\r\n    test.txt\r\n")) << texts[0];
+    EXPECT_NE(std::string::npos,
+              texts[0].find(again
+                                ? "    Plugin Result (2).txt (Plugin Result.txt, there before, was kept)\r\n"
+                                  "    test (2).txt (test.txt, there before, was kept)\r\n"
+                                : "    Plugin Result.txt\r\n    test.txt\r\n"))
+        << texts[0];
     EXPECT_EQ("Finished plugin operation.", texts[1]);
 }
 
@@ -253,7 +258,7 @@ TEST_F(PluginHostGuiTest, TransferTestOperationsShowTextsPaneCAndAResultGroup)
 
     Select({"s1.ply"});
     Run(kTransfer + 6);
-    ExpectFilesNamedThenFinished(m_reporter.Texts());
+    ExpectFilesNamedThenFinished(m_reporter.Texts(), true);
     const int group = Id("Plugin Result (2)");
     ASSERT_NE(0, group) << "the next operation's results get a group of their own";
     EXPECT_EQ(CModelDatabase::kTypeGroup, Database().GetItem(group).GetType());
@@ -320,10 +325,13 @@ TEST_F(PluginHostGuiTest, StoredPointThreeIsWrittenBackAndOthersIgnored)
         0u, m_reporter.Texts()[0].find("The operation \"Store points\" of the plug-in \"Host Services Test\" "
                                        "placed 1 landmark point that \"s1.ply\" already has"))
         << m_reporter.Texts()[0];
-    EXPECT_EQ("Written back into the project:\r\n\"s1.ply\": 1 landmark point moved to the transferred "
-              "places. 2 stored points, the first named \"0\", were left out: their names are not the number "
-              "of a landmark point of the atlas (1 to 6).\r\n\r\nFinished plugin operation.",
-              m_reporter.Texts()[1])
+    EXPECT_EQ(
+        "Written back into the project:\r\n\"s1.ply\": 1 landmark point moved to the transferred "
+        "places. 2 stored points, the first named \"0\", were left out: their names are not the number "
+        "of a landmark point of the atlas (1 to 6).\r\n\r\nThe point set \"Store points\" of the plug-in "
+        "\"Host Services Test\" gave for the atlas \"atlas.ply\" was not written back: the atlas is the "
+        "operation's template, whose landmarks a run never changes.\r\n\r\nFinished plugin operation.",
+        m_reporter.Texts()[1])
         << "one closing box says what the write-back did";
     const CLandmarkData after = Landmarks("s1.ply");
     ASSERT_EQ(before.GetNumberOfPoints(), after.GetNumberOfPoints());
