@@ -193,3 +193,38 @@ TEST_F(TreeStorage, RootMeshAndLandmarksAreSavedAndLoadedOnBothBackEnds)
         EXPECT_FALSE(newer);
     }
 }
+
+TEST_F(TreeStorage, TwoTreeFilesInOneFolderKeepTheirOwnBlobs)
+{
+    const std::string dir = folder.File("shared") + "/";
+    std::filesystem::create_directories(dir);
+    auto two = CTreeOnDisk::Create(dir, "two.tree");
+    auto three = CTreeOnDisk::Create(dir, "three.tree");
+    const auto steps = [](CTreeInterface& storage)
+    {
+        auto blob = storage.GetBlob("From0To1.blob");
+        return storage.HasBlob("From0To1.blob") && blob->Open() ? blob->GetStepCount() : -1;
+    };
+    for (const auto& [storage, count] : {std::pair{two.get(), 2}, std::pair{three.get(), 5}})
+    {
+        auto blob = storage->GetBlob("From0To1.blob");
+        CMeshBlend::CBlobInterface::MissingList missing;
+        ASSERT_TRUE(blob->Create(count, 1, missing, true));
+        blob->Close();
+    }
+    // Each tree reads its own blob; computing, clearing or committing one leaves the other's alone.
+    EXPECT_EQ(2, steps(*two));
+    EXPECT_EQ(5, steps(*three));
+    EXPECT_EQ(dir + "two.tree.blobs/", two->GetBlobFolder());
+    EXPECT_TRUE(std::filesystem::exists(dir + "three.tree.blobs/From0To1.blob"));
+    MakeBlob(*three, std::string(CTreeInterface::kStagedPrefix) + "FullTree.blob");
+    EXPECT_TRUE(three->CommitStagedBlobs({std::string(CTreeInterface::kStagedPrefix) + "FullTree.blob"}));
+    EXPECT_FALSE(three->HasBlob("From0To1.blob"));
+    EXPECT_TRUE(three->HasBlob("FullTree.blob"));
+    EXPECT_EQ(2, steps(*two));
+    three->ClearBlobs();
+    three->DeleteBlobsOfKind(1);
+    EXPECT_EQ(2, steps(*two));
+    EXPECT_EQ(1, two->GetBlobKind());
+    EXPECT_EQ(0, three->GetBlobKind());
+}
