@@ -85,7 +85,25 @@ bool CTreeOnDisk::WriteStructure(Toolbox::CGenericFile& stream)
 
 std::string CTreeOnDisk::GetBlobFolder() const
 {
-    return m_folder + m_treeFile + ".blobs/";
+    const std::string own = m_folder + m_treeFile + ".blobs/";
+    std::error_code ignored;
+    if (std::filesystem::is_directory(own, ignored) || !HasLoneTreeBlobsBeside())
+        return own;
+    return m_folder;
+}
+
+bool CTreeOnDisk::HasLoneTreeBlobsBeside() const
+{
+    // Blobs written beside the tree file, as earlier versions kept them, are this tree's only while no
+    // other tree file shares the folder: then they are read (and replaced) where they are.
+    bool blobs = false;
+    int trees = 0;
+    for (const std::string& name : ListFiles(m_folder))
+    {
+        blobs = blobs || IsTreeBlob(name);
+        trees += Matches(name, "", ".tree") ? 1 : 0;
+    }
+    return blobs && trees == 1 && Matches(m_treeFile, "", ".tree");
 }
 
 std::vector<std::string> CTreeOnDisk::ListFiles(const std::string& folder)

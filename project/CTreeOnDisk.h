@@ -41,11 +41,15 @@ public:
 
     const std::string& GetFolder() const { return m_folder; }
     const std::string& GetTreeFile() const { return m_treeFile; }
-    // folder + tree file name + ".blobs/": where the tree's blobs are kept.
+    // Where the tree's blobs are kept: folder + tree file name + ".blobs/"; the folder itself while that
+    // folder does not exist and the folder holds blobs beside this tree file, its only ".tree" file (the
+    // layout of earlier versions).
     std::string GetBlobFolder() const;
 
 private:
     CTreeOnDisk(const std::string& folder, const std::string& treeFile);
+    // Whether the folder holds tree blobs and no ".tree" file but this one.
+    bool HasLoneTreeBlobsBeside() const;
     // The plain files of folder, sorted by name.
     static std::vector<std::string> ListFiles(const std::string& folder);
     // Removes the named file of the blob folder.

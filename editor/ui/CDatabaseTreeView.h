@@ -201,8 +201,6 @@ private:
     // On a read-only project: says once, in a box, that edit (e.g. "The item cannot be renamed") cannot be
     // stored and why, and answers true (the command then stops). False on a project that can be written.
     bool RefuseIfReadOnly(const std::string& edit) const;
-    // After a delete or rename dropped trees' blobs: the shown tree's dialog lets go of their shapes.
-    void ForgetDroppedTreeShapes();
     // What the user made of the tree, by project item id, kept across a rebuild.
     struct CGroupState
     {

@@ -4,6 +4,7 @@
 #include "ProjectTestSupport.h"
 
 #include "project/CBlobInterface.h"
+#include "project/CBlobOnDisk.h"
 #include "project/CMeshInterface.h"
 #include "project/CTreeInDatabase.h"
 #include "project/CTreeOnDisk.h"
@@ -227,4 +228,26 @@ TEST_F(TreeStorage, TwoTreeFilesInOneFolderKeepTheirOwnBlobs)
     EXPECT_EQ(2, steps(*two));
     EXPECT_EQ(1, two->GetBlobKind());
     EXPECT_EQ(0, three->GetBlobKind());
+}
+
+TEST_F(TreeStorage, BlobsBesideALoneTreeFileAreStillItsOwn)
+{
+    // A folder as earlier versions left it: the tree file and its blobs side by side.
+    const std::string dir = folder.File("old") + "/";
+    std::filesystem::create_directories(dir);
+    WriteRawFile(dir + "old.tree", {1});
+    auto old = CTreeOnDisk::Create(dir, "old.tree");
+    {
+        auto blob = CMeshBlend::CBlobOnDisk::Create(dir, "From0To1.blob");
+        CMeshBlend::CBlobInterface::MissingList missing;
+        ASSERT_TRUE(blob->Create(3, 1, missing, true));
+    }
+    EXPECT_EQ(dir, old->GetBlobFolder());
+    EXPECT_TRUE(old->HasBlob("From0To1.blob"));
+    EXPECT_EQ(1, old->GetBlobKind());
+    // A second tree file in the folder: whose the blobs are can no longer be told, so neither takes them.
+    WriteRawFile(dir + "new.tree", {1});
+    EXPECT_FALSE(old->HasBlob("From0To1.blob"));
+    EXPECT_FALSE(CTreeOnDisk::Create(dir, "new.tree")->HasBlob("From0To1.blob"));
+    EXPECT_TRUE(std::filesystem::exists(dir + "From0To1.blob")) << "nothing is deleted";
 }
