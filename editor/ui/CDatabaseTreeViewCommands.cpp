@@ -46,6 +46,15 @@ using namespace TreeCommandRules;
 
 namespace
 {
+
+// After a delete or rename dropped trees' blobs: the tree shown in the view may be one whose blobs went,
+// and its dialog lets go of the shapes made from them.
+void ForgetDroppedTreeShapes(CRegistrationView* view)
+{
+    CEvolutionaryTreeWindow* window = view ? view->GetShownTreeWindow(false) : nullptr;
+    if (auto* dialog = window ? dynamic_cast<CEvolutionaryTreeDialog*>(window->GetParent()) : nullptr)
+        dialog->ForgetDroppedBlobs();
+}
 // Commands of this view and the commands later work adds (kept greyed here: no handler enables them).
 constexpr std::array<int, 19> kCommands = {kIntoProject,
                                            kNewTree,
@@ -255,21 +264,13 @@ void CDatabaseTreeView::DeleteSelectedItems()
         named, [&box](int step, int total) { return box.Update(step, total); }, done);
     box.Close();
     if (DropBlobsOfTrees(*database, trees))
-        ForgetDroppedTreeShapes();
+        ForgetDroppedTreeShapes(m_ownerView);
     NotifyProjectChanged();
     if (!written)
         Platform::ShowMessage(DescribeFailedDelete(database->GetLastError(), done, static_cast<int>(named.size())),
                               {}, Platform::MessageButtons::Ok, Platform::MessageIcon::Error);
     else if (done < static_cast<int>(named.size()))
         Platform::ShowMessage(DescribeStoppedDelete(done, static_cast<int>(named.size())), "Deleting...");
-}
-
-void CDatabaseTreeView::ForgetDroppedTreeShapes()
-{
-    // The tree shown may be one whose blobs went: its dialog lets go of the shapes made from them.
-    CEvolutionaryTreeWindow* window = m_ownerView ? m_ownerView->GetShownTreeWindow(false) : nullptr;
-    if (auto* dialog = window ? dynamic_cast<CEvolutionaryTreeDialog*>(window->GetParent()) : nullptr)
-        dialog->ForgetDroppedBlobs();
 }
 
 void CDatabaseTreeView::GroupSelectedItems()
@@ -348,7 +349,7 @@ void CDatabaseTreeView::RenameSelectedItem()
         return;
     database->GetItem(id).SetName(name);
     if (DropBlobsOfTrees(*database, trees))
-        ForgetDroppedTreeShapes();
+        ForgetDroppedTreeShapes(m_ownerView);
     RefreshTree();
 }
 

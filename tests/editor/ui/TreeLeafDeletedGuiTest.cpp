@@ -8,7 +8,11 @@
 namespace
 {
 
-TEST_F(TreeFromNewProjectGuiTest, DeletingALeafsSpecimenDropsTheTreesShapesAndSaysSo)
+class TreeLeafDeletedGuiTest : public TreeFromNewProjectGuiTest
+{
+};
+
+TEST_F(TreeLeafDeletedGuiTest, DeletingALeafsSpecimenDropsTheTreesShapesAndSaysSo)
 {
     CRegistrationView* view = Open();
     ASSERT_NE(nullptr, view);
