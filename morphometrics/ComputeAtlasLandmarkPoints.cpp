@@ -37,10 +37,12 @@ std::string Format(const char* pattern, int a, int b = 0)
 }
 
 // The message for specimens that share no paired primitive with the atlas: their names and the remedy.
-std::string FormatUnpairedSpecimens(const std::string& atlas, const std::vector<std::string>& names)
+// Only an export chooses primitives (exported); elsewhere every primitive counts.
+std::string FormatUnpairedSpecimens(const std::string& atlas, const std::vector<std::string>& names,
+                                    bool exported)
 {
-    std::string text = "These specimens have no correspondence with the atlas \"" + atlas +
-                       "\" for the exported primitives:\r\n";
+    std::string text = "These specimens have no correspondence with the atlas \"" + atlas + "\"" +
+                       (exported ? " for the exported primitives" : "") + ":\r\n";
     for (const std::string& name : names)
         text += "\t" + name + "\r\n";
     return text +
@@ -97,7 +99,8 @@ public:
     {
     }
 
-    bool CheckCorrespondences(const CPrimitiveSelection* selection);
+    // exported: the points are extracted for an export, whose primitives the user chose.
+    bool CheckCorrespondences(const CPrimitiveSelection* selection, bool exported);
     bool ComputeCounts();
     bool BuildSearches();
     bool ComputePoints();
@@ -142,7 +145,7 @@ private:
     std::vector<int> m_atlasRowPoints;
 };
 
-bool CAtlasPointComputation::CheckCorrespondences(const CPrimitiveSelection* selection)
+bool CAtlasPointComputation::CheckCorrespondences(const CPrimitiveSelection* selection, bool exported)
 {
     // An atlas without landmarks pairs with nothing, itself included: that is what the selection lacks.
     const CLandmarkData& atlas = Atlas();
@@ -184,7 +187,7 @@ bool CAtlasPointComputation::CheckCorrespondences(const CPrimitiveSelection* sel
             "primitive numbers can indicate possible problems.";
     if (!unpaired.empty())
     {
-        ReportMessage(m_report, FormatUnpairedSpecimens(Atlas().GetModelName(), unpaired));
+        ReportMessage(m_report, FormatUnpairedSpecimens(Atlas().GetModelName(), unpaired, exported));
         return false;
     }
     if (m_common.singlePoints.empty() && m_common.curves.empty() && m_common.patches.empty() &&
@@ -584,7 +587,7 @@ bool ComputeAtlasLandmarkPoints(std::vector<CMeshData>& meshes, CLandmarkPointSe
     CAtlasPointComputation computation(meshes, sets, progress, extra, extraSets, slide, allowDuplicates,
                                        report);
     const bool go = progress.SetText("Checking landmark correspondences...") && progress.SetProgress(0, 2);
-    if (!go || !computation.CheckCorrespondences(selection) || !computation.ComputeCounts())
+    if (!go || !computation.CheckCorrespondences(selection, pointsOnly) || !computation.ComputeCounts())
         return false;
     if (!pointsOnly && !computation.BuildSearches())
         return false;

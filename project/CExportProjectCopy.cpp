@@ -128,7 +128,7 @@ bool CExportProjectCopy::Add(CModelDatabase& source, int item, const std::string
     int id = 0;
     if (!m_copy->AddCopy(source.GetItem(item), source, id) || id == 0)
     {
-        questions.Report("Could not copy " + source.GetItem(item).GetName() + " into " + m_path);
+        m_missing.push_back(source.GetItem(item).GetName());
         return false;
     }
     m_newIds[item] = id;
@@ -136,10 +136,36 @@ bool CExportProjectCopy::Add(CModelDatabase& source, int item, const std::string
     return true;
 }
 
+std::string CExportProjectCopy::ListMissing() const
+{
+    // The first three by name, then how many more.
+    std::string list;
+    const std::size_t shown = std::min<std::size_t>(m_missing.size(), 3);
+    for (std::size_t k = 0; k < shown; ++k)
+        list += (k == 0                                        ? "\""
+                 : k + 1 == shown && shown == m_missing.size() ? " and \""
+                                                               : ", \"") +
+                m_missing[k] + "\"";
+    if (m_missing.size() > shown)
+        list += " and " + std::to_string(m_missing.size() - shown) + " more";
+    return list;
+}
+
 bool CExportProjectCopy::Finish(CImportQuestions& questions)
 {
     if (!m_copy)
         return true;
+    // A copy that lacks an item is no copy of the project: it is not written, and the words say what it
+    // would have lacked.
+    if (!m_missing.empty())
+    {
+        m_copy->Close();
+        m_copy.reset();
+        DropTemporary();
+        questions.Report("The project copy " + m_path + " was not written: " + ListMissing() +
+                         " could not be copied into it.");
+        return false;
+    }
     bool ok = true;
     for (const auto& [oldParent, id] : m_copies)
     {

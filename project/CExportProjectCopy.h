@@ -33,13 +33,14 @@ public:
     // only after the overwrite question (No: this item is not copied, a later call asks again; Cancel
     // sets questions.cancelled). Creation failures are reported once ("Could not create database file: %s",
     // "Could not open database file: %s") and later calls do nothing.
-    // Returns false when something failed (reported); true when the item was copied or the user kept the
-    // existing file.
+    // Returns false when something failed (reported, or for an item that could not be copied, said by
+    // Finish); true when the item was copied or the user kept the existing file.
     bool Add(CModelDatabase& source, int item, const std::string& folder, const std::string& name,
              CImportQuestions& questions);
 
     // Gives every copied item the copy of its parent as parent (the top level when the parent was not
-    // copied), writes the headers and renames the file into place. Nothing to do without a copy.
+    // copied), writes the headers and renames the file into place. Nothing to do without a copy. A copy
+    // that lacks an item Add could not copy is not written: reported, naming the items, nothing left.
     // Returns false (reported "Could not create database file: %s", nothing left) on failure.
     bool Finish(CImportQuestions& questions);
 
@@ -54,6 +55,8 @@ private:
     bool CreateTemporary(const std::string& title, bool unnamed);
     // Closes and forgets the temporary file, removing it when it has a name.
     void DropTemporary();
+    // The items Add could not copy: "\"a\"", "\"a\" and \"b\"", "\"a\", \"b\", \"c\" and 2 more".
+    std::string ListMissing() const;
 
     std::unique_ptr<CModelDatabase> m_copy;
     bool m_failed = false;
@@ -65,6 +68,8 @@ private:
     std::string m_temporaryName;
     std::string m_written;
     std::map<int, int> m_newIds;
+    // The names of the items Add could not copy.
+    std::vector<std::string> m_missing;
     // (source parent, copy id) in copy order.
     std::vector<std::pair<int, int>> m_copies;
 };

@@ -273,7 +273,7 @@ public:
     // could not be made).
     int GetCorrespondenceItem(int modelId, bool create);
 
-    // Copies a model, points, document or group item of another open project into this one, with the
+    // Copies a model, points, document, group or tree item of another open project into this one, with the
     // source's name, parent id (an id of the source project: the caller remaps it), reserved size and
     // stored file. Out: id - the copy's id, 0 when nothing was copied. Returns false when this database is
     // closed or read-only, or the copy could not be stored.

@@ -256,7 +256,7 @@ bool CModelDatabase::CopyUnlocked(const CDataItem& source, CModelDatabase& sourc
         id = copy->GetId();
         return true;
     }
-    if (type != kTypeModel && type != kTypeDocument)
+    if (type != kTypeModel && type != kTypeDocument && type != kTypeTree)
         return true;
     // The source's lock is taken while this one is held, never the other way round.
     Toolbox::CMemoryFile data;

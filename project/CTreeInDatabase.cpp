@@ -124,8 +124,12 @@ int CTreeInDatabase::FindBlob(const std::string& name) const
 void CTreeInDatabase::ClearBlobs()
 {
     const int group = FindBlobGroup();
-    if (group != 0)
-        m_database->DeleteItem(group);
+    if (group == 0)
+        return;
+    m_database->DeleteItem(group);
+    // The deleted blobs' room is taken again only once its holes are on disk: the next computation then
+    // writes into it rather than at the file's end.
+    m_database->UpdateFile();
 }
 
 bool CTreeInDatabase::CommitStagedBlobs(const std::vector<std::string>& staged)
@@ -148,6 +152,9 @@ bool CTreeInDatabase::CommitStagedBlobs(const std::vector<std::string>& staged)
         if (HasPrefix(child.name, kStagedPrefix) && named(child.name))
             renamed = m_database->RenameItem(child.id, child.name.substr(length)) && renamed;
     }
+    // The replaced blobs' holes reach the disk, so that the next computation stages its blobs in their
+    // room: the project keeps about two sets of blobs' room however often the tree is computed.
+    m_database->UpdateFile();
     return renamed;
 }
 

@@ -83,12 +83,35 @@ bool CTreeOnDisk::WriteStructure(Toolbox::CGenericFile& stream)
            WriteWholeFile(m_folder + m_treeFile, bytes, error);
 }
 
-std::vector<std::string> CTreeOnDisk::ListFiles() const
+std::string CTreeOnDisk::GetBlobFolder() const
+{
+    const std::string own = m_folder + m_treeFile + ".blobs/";
+    std::error_code ignored;
+    if (std::filesystem::is_directory(own, ignored) || !HasLoneTreeBlobsBeside())
+        return own;
+    return m_folder;
+}
+
+bool CTreeOnDisk::HasLoneTreeBlobsBeside() const
+{
+    // Blobs written beside the tree file, as earlier versions kept them, are this tree's only while no
+    // other tree file shares the folder: then they are read (and replaced) where they are.
+    bool blobs = false;
+    int trees = 0;
+    for (const std::string& name : ListFiles(m_folder))
+    {
+        blobs = blobs || IsTreeBlob(name);
+        trees += Matches(name, "", ".tree") ? 1 : 0;
+    }
+    return blobs && trees == 1 && Matches(m_treeFile, "", ".tree");
+}
+
+std::vector<std::string> CTreeOnDisk::ListFiles(const std::string& folder)
 {
     std::vector<std::string> names;
     std::error_code code;
-    const std::string folder = m_folder.empty() ? "." : m_folder;
-    for (std::filesystem::directory_iterator it(folder, code), end; !code && it != end; it.increment(code))
+    const std::string place = folder.empty() ? "." : folder;
+    for (std::filesystem::directory_iterator it(place, code), end; !code && it != end; it.increment(code))
     {
         std::error_code ignored;
         if (it->is_regular_file(ignored))
@@ -98,19 +121,19 @@ std::vector<std::string> CTreeOnDisk::ListFiles() const
     return names;
 }
 
-void CTreeOnDisk::RemoveFile(const std::string& name) const
+void CTreeOnDisk::RemoveBlobFile(const std::string& name) const
 {
     std::error_code ignored;
     if (IsPlainFileName(name))
-        std::filesystem::remove(m_folder + name, ignored);
+        std::filesystem::remove(GetBlobFolder() + name, ignored);
 }
 
 void CTreeOnDisk::ClearBlobs()
 {
-    for (const std::string& name : ListFiles())
+    for (const std::string& name : ListFiles(GetBlobFolder()))
     {
         if (IsTreeBlob(name))
-            RemoveFile(name);
+            RemoveBlobFile(name);
     }
 }
 
@@ -119,17 +142,18 @@ bool CTreeOnDisk::CommitStagedBlobs(const std::vector<std::string>& staged)
     ClearBlobs();
     const std::string prefix = kStagedPrefix;
     bool renamed = true;
-    for (const std::string& name : ListFiles())
+    const std::string folder = GetBlobFolder();
+    for (const std::string& name : ListFiles(folder))
     {
         if (!Matches(name, prefix, ".blob") || !IsPlainFileName(name))
             continue;
         if (std::find(staged.begin(), staged.end(), name) == staged.end())
         {
-            RemoveFile(name);
+            RemoveBlobFile(name);
             continue;
         }
         std::error_code code;
-        std::filesystem::rename(m_folder + name, m_folder + name.substr(prefix.size()), code);
+        std::filesystem::rename(folder + name, folder + name.substr(prefix.size()), code);
         renamed = renamed && !code;
     }
     return renamed;
@@ -138,18 +162,21 @@ bool CTreeOnDisk::CommitStagedBlobs(const std::vector<std::string>& staged)
 void CTreeOnDisk::DeleteBlob(const std::string& name)
 {
     if (HasBlob(name))
-        RemoveFile(name);
+        RemoveBlobFile(name);
 }
 
 bool CTreeOnDisk::HasBlob(const std::string& name)
 {
     std::error_code ignored;
-    return IsPlainFileName(name) && std::filesystem::is_regular_file(m_folder + name, ignored);
+    return IsPlainFileName(name) && std::filesystem::is_regular_file(GetBlobFolder() + name, ignored);
 }
 
 std::unique_ptr<CBlobInterface> CTreeOnDisk::GetBlob(const std::string& name)
 {
-    return CBlobOnDisk::Create(m_folder, name);
+    // A folder that cannot be made shows when the blob is opened or created.
+    std::error_code ignored;
+    std::filesystem::create_directories(GetBlobFolder(), ignored);
+    return CBlobOnDisk::Create(GetBlobFolder(), name);
 }
 
 std::unique_ptr<CMeshInterface> CTreeOnDisk::GetMesh(const std::string& name)
@@ -163,7 +190,7 @@ std::unique_ptr<CMeshInterface> CTreeOnDisk::GetMesh(const std::string& name)
 void CTreeOnDisk::ListMeshes(std::vector<std::string>& names)
 {
     names.clear();
-    for (const std::string& name : ListFiles())
+    for (const std::string& name : ListFiles(m_folder))
     {
         if (Matches(name, "", ".ply"))
             names.push_back(name);
@@ -173,7 +200,7 @@ void CTreeOnDisk::ListMeshes(std::vector<std::string>& names)
 int CTreeOnDisk::GetBlobKind()
 {
     int kind = 0;
-    for (const std::string& name : ListFiles())
+    for (const std::string& name : ListFiles(GetBlobFolder()))
     {
         for (int k = kBlobKindCount; k > kind; --k)
         {
@@ -192,10 +219,10 @@ void CTreeOnDisk::DeleteBlobsOfKind(int kind)
     const char* prefix = GetBlobPrefix(kind);
     if (!prefix)
         return;
-    for (const std::string& name : ListFiles())
+    for (const std::string& name : ListFiles(GetBlobFolder()))
     {
         if (Matches(name, prefix, ".blob"))
-            RemoveFile(name);
+            RemoveBlobFile(name);
     }
 }
 

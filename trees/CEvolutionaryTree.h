@@ -7,8 +7,11 @@
 #include <vector>
 
 struct CEdgeBlobOptions;
+struct CTreeScan;
+class CLandmarkPointSets;
 namespace CMeshBlend
 {
+class CMeshData;
 class CMeshList;
 class CTreeInterface;
 } // namespace CMeshBlend
@@ -173,6 +176,10 @@ private:
                       const std::vector<double>& rootWeights, const MathMatrixBase<double>& ancestorWeights,
                       bool atlasOutside, std::vector<std::string>& staged, std::string& error);
     bool IsWritableText(const std::string& text) const;
+    // The scans of a tree-alignment run as loaded (specimens and sets in mesh-list order), named by leaf.
+    std::vector<CTreeScan> ListScans(const std::vector<CMeshBlend::CMeshData>& specimens,
+                                     const CLandmarkPointSets& sets, const std::vector<int>& leaves,
+                                     bool atlasOutside) const;
     // Why an edge failed: the nodes whose models the loaders' messages name, else the edge.
     std::string DescribeFailedEdge(int parent, int child, const std::vector<int>& leaves,
                                    const std::string& messages) const;

@@ -4,6 +4,7 @@
 #include "trees/CEvolutionaryTree.h"
 #include "trees/CEdgeBlobOptions.h"
 #include "trees/DescribeShapelessNodes.h"
+#include "trees/DescribeUnequalScans.h"
 #include "trees/DescribeWeightlessTree.h"
 #include "trees/FindTreeAtlas.h"
 #include "trees/TreeWeights.h"
@@ -163,13 +164,6 @@ bool CEvolutionaryTree::ComputeEdges(const CEdgeBlobOptions& options, const CMes
     int total = 1, count = 0, computed = 0;
     for (const CNode& node : m_nodes)
         total += static_cast<int>(node.childIds.size());
-    std::unique_ptr<CMeshBlend::CBlobInterface> full = stage("FullTree.blob");
-    CMeshBlend::CBlobInterface::MissingList missing;
-    if (!full->Create(GetNodeCount(), 1, missing, true))
-    {
-        error = "The blob of the whole tree could not be created.";
-        return false;
-    }
     // The loaders' messages go on as they came; kept to name the models a failure was about.
     std::string messages;
     CAlignmentOptions alignment = options.alignment;
@@ -183,6 +177,36 @@ bool CEvolutionaryTree::ComputeEdges(const CEdgeBlobOptions& options, const CMes
     std::vector<CMeshBlend::CMeshData> specimens;
     CLandmarkPointSets sets;
     bool failed = false;
+    // The tree alignment averages the leaves' scans vertex by vertex: they are loaded before anything is
+    // written, and scans of other vertex counts refuse the run (the average would fall back to the atlas).
+    if (!options.warp)
+    {
+        if (!LoadCachedPointSets(meshes, options.detail, options.allowDuplicates, specimens, sets,
+                                 options.useTpsSliding, alignment.report))
+        {
+            const auto first = std::find_if(m_nodes.begin(), m_nodes.end(),
+                                            [](const CNode& node) { return !node.childIds.empty(); });
+            error = first == m_nodes.end()
+                        ? "The tree's scans could not be loaded."
+                        : DescribeFailedEdge(first->id, first->childIds[0], leaves, messages);
+            failed = true;
+        }
+        else if (const std::string unequal =
+                     DescribeUnequalScans(ListScans(specimens, sets, leaves, atlasOutside));
+                 !unequal.empty())
+            return RefuseRun(options, error, unequal);
+    }
+    std::unique_ptr<CMeshBlend::CBlobInterface> full;
+    CMeshBlend::CBlobInterface::MissingList missing;
+    if (!failed)
+    {
+        full = stage("FullTree.blob");
+        if (!full->Create(GetNodeCount(), 1, missing, true))
+        {
+            error = "The blob of the whole tree could not be created.";
+            return false;
+        }
+    }
     for (std::size_t p = 0; p < m_nodes.size() && go && !failed; ++p)
     {
         const CNode& parent = m_nodes[p];
@@ -200,7 +224,8 @@ bool CEvolutionaryTree::ComputeEdges(const CEdgeBlobOptions& options, const CMes
             // No edge runs to or from a shape the weights do not make whole (it would shrink to the origin).
             if (!IsWholeBlend(from) || !IsWholeBlend(to))
             {
-                error = "The tree gives no shape to \"" + (IsWholeBlend(from) ? GetName(child) : parent.name) +
+                error = "The tree gives no shape to \"" +
+                        (IsWholeBlend(from) ? GetName(child) : parent.name) +
                         "\": its blend weights do not sum to one.";
                 failed = true;
                 break;
@@ -233,7 +258,8 @@ bool CEvolutionaryTree::ComputeEdges(const CEdgeBlobOptions& options, const CMes
             }
         }
     }
-    full->Close();
+    if (full)
+        full->Close();
     options.overall.SetProgress(total, total);
     options.overall.SetText("Ready.");
     if (!failed && !go)
@@ -244,6 +270,28 @@ bool CEvolutionaryTree::ComputeEdges(const CEdgeBlobOptions& options, const CMes
     if (!error.empty())
         error += " " + reached + " The tree's blobs were left as they were.";
     return error.empty();
+}
+
+std::vector<CTreeScan> CEvolutionaryTree::ListScans(const std::vector<CMeshBlend::CMeshData>& specimens,
+                                                    const CLandmarkPointSets& sets,
+                                                    const std::vector<int>& leaves, bool atlasOutside) const
+{
+    // The loaded specimens follow the mesh list: an atlas outside the leaves first, then the leaves.
+    std::vector<CTreeScan> scans;
+    for (std::size_t k = 0; k < specimens.size(); ++k)
+    {
+        const std::size_t leaf = k - (atlasOutside ? 1 : 0);
+        const bool isAtlas = atlasOutside && k == 0;
+        if (!isAtlas && leaf >= leaves.size())
+            break;
+        CTreeScan scan;
+        scan.node = isAtlas ? "" : GetName(leaves[leaf]);
+        scan.model = isAtlas ? specimens[k].GetName() : GetModel(leaves[leaf]);
+        scan.vertices = k < sets.MeshVertices.size() ? sets.MeshVertices[k].GetCount()
+                                                     : specimens[k].GetMesh().GetVertexCount();
+        scans.push_back(scan);
+    }
+    return scans;
 }
 
 std::string CEvolutionaryTree::DescribeFailedEdge(int parent, int child, const std::vector<int>& leaves,

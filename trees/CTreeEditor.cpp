@@ -62,6 +62,12 @@ CTreeEditor::CFields CTreeEditor::Describe(int id, const std::vector<std::string
             fields.modelIndex = i;
             break;
         }
+    // A model deleted or renamed in the project is named as the tree holds it, never shown as "none.ply".
+    if (fields.modelIndex == last && model != CEvolutionaryTree::kNoModel)
+    {
+        fields.modelIndex = -1;
+        fields.missingModel = model + " (missing)";
+    }
     fields.compareIndex = last;
     return fields;
 }

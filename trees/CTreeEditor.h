@@ -18,9 +18,12 @@ public:
         bool canMoveUp = false;
         bool canMoveDown = false;
         std::string name;
-        std::string time;      // "%1.2f"
-        int modelIndex = -1;   // first entry beginning with the node's model, else the last ("none.ply")
-        int compareIndex = -1; // the last entry
+        std::string time; // "%1.2f"
+        // The first entry beginning with the node's model; the last ("none.ply") for a node without one;
+        // -1 when the storage no longer holds the node's model, which missingModel then names.
+        int modelIndex = -1;
+        std::string missingModel; // "dec.ply (missing)"
+        int compareIndex = -1;    // the last entry
     };
 
     explicit CTreeEditor(CEvolutionaryTree& tree) : m_tree(tree) {}

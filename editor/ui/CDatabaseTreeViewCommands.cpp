@@ -24,9 +24,13 @@
 #include "project/ui/CDelayedProgressBox.h"
 #include "toolbox/CMemoryFile.h"
 #include "toolbox/CPlyFile.h"
+#include "toolbox/EqualNoCase.h"
 #include "toolbox/CProgressManager.h"
 #include "toolbox/WriteWholeFile.h"
 #include "trees/NewEvolutionaryTree.h"
+#include "trees/TreesUsingSpecimens.h"
+#include "trees/ui/CEvolutionaryTreeDialog.h"
+#include "trees/ui/CEvolutionaryTreeWindow.h"
 #include "views/CPlyDocument.h"
 
 #include <wx/utils.h>
@@ -42,6 +46,15 @@ using namespace TreeCommandRules;
 
 namespace
 {
+
+// After a delete or rename dropped trees' blobs: the tree shown in the view may be one whose blobs went,
+// and its dialog lets go of the shapes made from them.
+void ForgetDroppedTreeShapes(CRegistrationView* view)
+{
+    CEvolutionaryTreeWindow* window = view ? view->GetShownTreeWindow(false) : nullptr;
+    if (auto* dialog = window ? dynamic_cast<CEvolutionaryTreeDialog*>(window->GetParent()) : nullptr)
+        dialog->ForgetDroppedBlobs();
+}
 // Commands of this view and the commands later work adds (kept greyed here: no handler enables them).
 constexpr std::array<int, 19> kCommands = {kIntoProject,
                                            kNewTree,
@@ -229,8 +242,12 @@ void CDatabaseTreeView::DeleteSelectedItems()
     }
     if (named.empty())
         return;
-    if (Platform::ShowMessage(DeleteItemsQuestion(*database, named), "Deleting...",
-                              Platform::MessageButtons::YesNo,
+    // Trees whose leaves take their shapes from what goes lose the shapes computed from them.
+    const std::vector<CTreeUse> trees = FindTreesUsingSpecimens(*database, named);
+    const std::string treeWords = DescribeTreesUsingSpecimens(trees, "deleted");
+    if (Platform::ShowMessage(DeleteItemsQuestion(*database, named) +
+                                  (treeWords.empty() ? "" : "\n\n" + treeWords),
+                              "Deleting...", Platform::MessageButtons::YesNo,
                               Platform::MessageIcon::Warning) != Platform::MessageAnswer::Yes)
         return;
     wxBusyCursor wait;
@@ -246,6 +263,8 @@ void CDatabaseTreeView::DeleteSelectedItems()
     const bool written = database->DeleteItems(
         named, [&box](int step, int total) { return box.Update(step, total); }, done);
     box.Close();
+    if (DropBlobsOfTrees(*database, trees))
+        ForgetDroppedTreeShapes(m_ownerView);
     NotifyProjectChanged();
     if (!written)
         Platform::ShowMessage(DescribeFailedDelete(database->GetLastError(), done, static_cast<int>(named.size())),
@@ -315,13 +334,22 @@ void CDatabaseTreeView::RenameSelectedItem()
         return;
     }
     const int type = database->GetItem(id).GetType();
-    if ((type == CModelDatabase::kTypeModel || type == CModelDatabase::kTypePoints) &&
-        Platform::ShowMessage("Renaming this item will invalidate all correspondences that may have been "
-                              "established.\r\n\r\nDo you want to continue?",
-                              "Delete Correspondences", Platform::MessageButtons::YesNoCancel,
-                              Platform::MessageIcon::Question) != Platform::MessageAnswer::Yes)
+    // A tree finds its leaves' scans by name: one renamed is no longer found.
+    const bool specimen = type == CModelDatabase::kTypeModel || type == CModelDatabase::kTypePoints;
+    const std::vector<CTreeUse> trees = !specimen || EqualNoCase(name, database->GetItem(id).GetName())
+                                            ? std::vector<CTreeUse>{}
+                                            : FindTreesUsingSpecimens(*database, {id});
+    const std::string treeWords = DescribeTreesUsingSpecimens(trees, "renamed");
+    if (specimen && Platform::ShowMessage(
+                        "Renaming this item will invalidate all correspondences that may have been "
+                        "established.\r\n\r\n" +
+                            (treeWords.empty() ? "" : treeWords + "\r\n\r\n") + "Do you want to continue?",
+                        "Delete Correspondences", Platform::MessageButtons::YesNoCancel,
+                        Platform::MessageIcon::Question) != Platform::MessageAnswer::Yes)
         return;
     database->GetItem(id).SetName(name);
+    if (DropBlobsOfTrees(*database, trees))
+        ForgetDroppedTreeShapes(m_ownerView);
     RefreshTree();
 }
 

@@ -9,6 +9,10 @@
 #include "trees/CEvolutionaryTree.h"
 #include "trees/CTreeDrawRequest.h"
 #include "trees/CTreeLoadingInterface.h"
+#include "trees/CTreeEditor.h"
+#include "trees/DescribeUnequalScans.h"
+#include "trees/EdgeBlobsComputed.h"
+#include "trees/TreesUsingSpecimens.h"
 #include "trees/MeasureModelAlongTree.h"
 #include "trees/RecordingPainter.h"
 
@@ -28,6 +32,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -386,35 +391,87 @@ TEST_F(ComputeEdgeBlobsTest, AFailedComputationKeepsTheOldBlobsReadable)
         }
 }
 
-TEST_F(ComputeEdgeBlobsTest, LeavesOfDifferentVertexCountsStillGiveBlobs)
+TEST_F(ComputeEdgeBlobsTest, ALeafScanOfAnotherVertexCountIsRefusedBeforeAnythingIsWritten)
 {
-    // C's scan (s3.ply) has one vertex more than the others: the averaged meshes keep the first leaf's
-    // vertices.
-    const int vertices = [&]
+    // C's scan (s3.ply) has one vertex more than the others: averaged vertex by vertex, every shape would
+    // fall back to the atlas surface. Nothing is written, and the words name the leaf and both counts.
+    const auto vertices = [&](const char* name)
     {
         CMesh mesh;
-        std::unique_ptr<CMeshBlend::CMeshName> atlas(
-            CMeshBlend::CMeshName::Create(folder.File("tree/"), "atlas.ply"));
-        return atlas->LoadMesh(mesh) ? mesh.GetVertexCount() : -1;
-    }();
+        std::unique_ptr<CMeshBlend::CMeshName> file(
+            CMeshBlend::CMeshName::Create(folder.File("tree/"), name));
+        return file->LoadMesh(mesh) ? mesh.GetVertexCount() : -1;
+    };
+    const int common = vertices("atlas.ply"), odd = vertices("s3.ply");
+    ASSERT_EQ(common + 1, odd);
     for (auto& [where, storage] : BackEnds())
     {
         SCOPED_TRACE(where);
         WriteOldBlob(*storage);
         CEvolutionaryTree tree = Load(*storage, TreeText("s3.ply"));
-        std::string error, messages;
+        std::string error;
         CEdgeBlobOptions options;
-        options.alignment.report = [&](const std::string& text) { messages += text + "\n"; };
-        ASSERT_TRUE(tree.ComputeEdgeBlobs(options, error)) << error << "\n" << messages;
-        EXPECT_EQ(2, Steps(*storage, "From0To1.blob"));
-        EXPECT_EQ(2, Steps(*storage, "From0To4.blob"));
-        EXPECT_FALSE(storage->HasBlob(std::string(CTreeInterface::kStagedPrefix) + "From0To1.blob"));
-        auto blob = storage->GetBlob("From0To4.blob");
-        ASSERT_TRUE(blob->Open());
-        CMesh end;
-        float weight = 0;
-        ASSERT_TRUE(blob->ReadMesh(1, 0, end, weight));
-        EXPECT_EQ(vertices, end.GetVertexCount());
+        CProgressLog detail;
+        options.detail = detail.Manager();
+        EXPECT_FALSE(tree.ComputeEdgeBlobs(options, error));
+        EXPECT_EQ("The leaf \"C\" has the scan \"s3.ply\", which has " + std::to_string(odd) +
+                      " vertices, while the other scans of the tree have " + std::to_string(common) +
+                      ". The tree's shapes are averaged vertex by vertex, so every scan must have the same "
+                      "vertices in the same order (one mesh fitted to each specimen). Choose for the leaf "
+                      "\"C\" a scan with the same vertices, or delete the leaf. No blob was written; the "
+                      "tree's blobs were left as they were.",
+                  error);
+        ASSERT_FALSE(detail.texts.empty());
+        EXPECT_EQ("No blob was written.", detail.texts.back());
+        ExpectOldBlobOnly(*storage, where);
+        // The same scans with C's model set to one of the right count compute.
+        tree = Load(*storage, TreeText("s2.ply"));
+        EXPECT_TRUE(tree.ComputeEdgeBlobs(CEdgeBlobOptions(), error)) << error;
+    }
+}
+
+TEST(DescribeUnequalScansTest, TheOddScansAgainstTheCountMostShare)
+{
+    struct Case
+    {
+        const char* what;
+        std::vector<CTreeScan> scans;
+        std::vector<std::string> named; // in order, one paragraph each
+        const char* others;
+    };
+    const std::vector<Case> cases = {
+        {"equal", {{"A", "a.ply", 5}, {"B", "b.ply", 5}}, {}, ""},
+        {"one odd leaf",
+         {{"A", "a.ply", 5}, {"B", "b.ply", 6}, {"C", "c.ply", 5}},
+         {"\"B\""},
+         "the other scans of the tree have 5"},
+        {"a tie keeps the atlas's count",
+         {{"A", "a.ply", 5}, {"B", "b.ply", 6}},
+         {"\"B\""},
+         "the other scans of the tree have 5"},
+        {"an odd atlas outside the leaves",
+         {{"", "r.ply", 9}, {"A", "a.ply", 5}, {"B", "b.ply", 5}},
+         {"The atlas \"r.ply\""},
+         "the other scans of the tree have 5"},
+        {"three counts",
+         {{"A", "a.ply", 5}, {"B", "b.ply", 6}, {"C", "c.ply", 5}, {"D", "d.ply", 7}},
+         {"\"B\"", "\"D\""},
+         "2 of the tree's 4 scans have 5"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        const std::string words = DescribeUnequalScans(c.scans);
+        const auto paragraphs = static_cast<std::size_t>(std::count(words.begin(), words.end(), '\n')) + 1;
+        EXPECT_EQ(c.named.empty() ? 1u : c.named.size(), words.empty() ? 1u : paragraphs) << words;
+        EXPECT_EQ(c.named.empty(), words.empty()) << words;
+        std::size_t at = 0;
+        for (const std::string& name : c.named)
+        {
+            at = words.find(name, at);
+            EXPECT_NE(std::string::npos, at) << name << " in " << words;
+        }
+        EXPECT_NE(std::string::npos, words.find(c.others)) << words;
     }
 }
 
@@ -513,4 +570,94 @@ TEST_F(ComputeEdgeBlobsTest, AnUnpairedModelIsNamedWithItsNode)
     EXPECT_EQ(std::string::npos, error.find("edge from")) << error;
     ASSERT_FALSE(messages.empty());
     EXPECT_NE(std::string::npos, messages[0].find("no correspondence with the atlas")) << messages[0];
+    // Nothing is exported here: the words speak of no exported primitives.
+    EXPECT_EQ(std::string::npos, messages[0].find("exported")) << messages[0];
+}
+
+// A leaf's specimen deleted, renamed or replaced after ComputeBlob: the tree's blobs go (its shapes came
+// from the old scan), the question names the tree, and the Model box names the missing model.
+TEST_F(ComputeEdgeBlobsTest, ALeafSpecimenDeletedRenamedOrReplacedDropsTheTreesShapes)
+{
+    enum class Change
+    {
+        kDelete,
+        kRename,
+        kDeleteThenImportAgain,
+        kUnrelated
+    };
+    const struct
+    {
+        const char* what;
+        Change change;
+    } cases[] = {{"deleted", Change::kDelete},
+                 {"renamed", Change::kRename},
+                 {"deleted and imported again under its name", Change::kDeleteThenImportAgain},
+                 {"another specimen deleted", Change::kUnrelated}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        // A fresh s2.ply (the model of the leaf C) and an unrelated specimen each round.
+        CMeshBlend::CMeshData scan, other;
+        // Paired through the atlas's records, which name the specimen.
+        AtlasScene::MakeSphereSpecimen(scan, "s2.ply", Turn(-0.5f, -2));
+        if (database.FindItem("s2.ply", 0, false) == 0)
+            Store(scan, "s2.ply");
+        AtlasScene::MakeSphereSpecimen(other, "other.ply", Turn(0.1f, 0));
+        if (database.FindItem("other.ply", 0, false) == 0)
+            Store(other, "other.ply");
+        auto storage = CMeshBlend::CTreeInDatabase::Create(treeItem, &database);
+        CEvolutionaryTree tree = Load(*storage, TreeText("s2.ply"));
+        std::string error;
+        ASSERT_TRUE(tree.ComputeEdgeBlobs(CEdgeBlobOptions(), error)) << error;
+        ASSERT_TRUE(HasEdgeBlobs(*storage, tree));
+
+        const int changed =
+            database.FindItem(c.change == Change::kUnrelated ? "other.ply" : "s2.ply", 0, false);
+        const std::vector<CTreeUse> uses = FindTreesUsingSpecimens(database, {changed});
+        const std::string words = DescribeTreesUsingSpecimens(uses, "deleted");
+        if (c.change == Change::kUnrelated)
+            EXPECT_TRUE(uses.empty()) << words;
+        else
+            EXPECT_EQ(
+                "The tree \"t.tree\" uses \"s2.ply\" for the node \"C\": once it is deleted, the tree's "
+                "computed shapes are dropped, and its nodes need a model again before ComputeBlob.",
+                words);
+        if (c.change == Change::kRename)
+            database.GetItem(changed).SetName("s2 mended.ply");
+        else
+            ASSERT_TRUE(database.DeleteItem(changed));
+        if (c.change == Change::kDeleteThenImportAgain)
+            Store(scan, "s2.ply");
+        EXPECT_EQ(c.change != Change::kUnrelated, DropBlobsOfTrees(database, uses));
+        EXPECT_EQ(c.change == Change::kUnrelated, HasEdgeBlobs(*storage, tree));
+        // The Model box of C names the model the project no longer holds.
+        CTreeEditor editor(tree);
+        const CTreeEditor::CFields fields = editor.Describe(4, editor.ListModels());
+        const bool missing = c.change == Change::kDelete || c.change == Change::kRename;
+        EXPECT_EQ(missing ? "s2.ply (missing)" : "", fields.missingModel);
+        EXPECT_EQ(missing, fields.modelIndex == -1);
+        if (c.change == Change::kRename)
+            database.GetItem(changed).SetName("s2.ply");
+    }
+}
+
+// Computing the same tree again and again in a project: each run's blobs replace the last run's, whose
+// room the next run takes again, so the project file stops growing after the second run.
+TEST_F(ComputeEdgeBlobsTest, RepeatedComputationsReuseTheReplacedBlobsRoom)
+{
+    auto storage = CMeshBlend::CTreeInDatabase::Create(treeItem, &database);
+    CEvolutionaryTree tree = Load(*storage, TreeText("s2.ply"));
+    std::vector<std::uintmax_t> sizes;
+    for (int run = 0; run < 5; ++run)
+    {
+        std::string error;
+        // Not saved between runs, as the user presses ComputeBlob again and again.
+        ASSERT_TRUE(tree.ComputeEdgeBlobs(CEdgeBlobOptions(), error)) << error;
+        sizes.push_back(std::filesystem::file_size(folder.File("p.tess")));
+    }
+    ASSERT_GT(sizes[1], sizes[0]);
+    // One run's blobs beside the last run's at most: later runs add no more than a little slack.
+    const std::uintmax_t blobs = sizes[1] - sizes[0];
+    for (std::size_t run = 2; run < sizes.size(); ++run)
+        EXPECT_LE(sizes[run], sizes[1] + blobs / 4) << "run " << run << ": " << testing::PrintToString(sizes);
 }

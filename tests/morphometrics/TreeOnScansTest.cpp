@@ -1,6 +1,7 @@
-// The blobs of a tree whose leaves are real scans of different vertex counts (the bunny of tests/data:
-// closed, decimated and open at its base, stretched): the surface an edge shows and the landmark points of
-// the morph lie in one frame, so the points sit on or near the surface and inside its box.
+// The blobs of a tree whose leaves are real scans (the bunny of tests/data: closed, turned, stretched): the
+// surface an edge shows and the landmark points of the morph lie in one frame, so the points sit on or near
+// the surface and inside its box. A leaf whose scan has other vertices (the bunny decimated and open at its
+// base) is refused before anything is written.
 
 #include "TreeScans.h"
 #include "common/MeshVolume.h"
@@ -30,27 +31,42 @@ using Point = Toolbox::CPoint<float>;
 namespace
 {
 
-// Root -> {atlas.ply (the closed scan), open.ply, stretched.ply}; ids 0 Root, 1 to 3 the leaves.
-const char kTree[] = "Version 1\r\n\"Root\" \"none.ply\" 3\r\n1.000000 \"A\"\r\n1.000000 \"B\"\r\n"
-                     "2.000000 \"C\"\r\n\"A\" \"atlas.ply\" 0\r\n\"B\" \"open.ply\" 0\r\n"
-                     "\"C\" \"stretched.ply\" 0\r\n\"end\"\r\n";
+// Root -> {atlas.ply (the closed scan), B, stretched.ply}; ids 0 Root, 1 to 3 the leaves.
+std::string TreeText(const std::string& modelOfB)
+{
+    return "Version 1\r\n\"Root\" \"none.ply\" 3\r\n1.000000 \"A\"\r\n1.000000 \"B\"\r\n"
+           "2.000000 \"C\"\r\n\"A\" \"atlas.ply\" 0\r\n\"B\" \"" +
+           modelOfB + "\" 0\r\n\"C\" \"stretched.ply\" 0\r\n\"end\"\r\n";
+}
 
 class TreeOnScansTest : public testing::Test
 {
 protected:
     void SetUp() override
     {
-        std::vector<CMeshBlend::CMeshData> specimens = TreeScans::MakeSpecimens();
-        for (CMeshBlend::CMeshData& specimen : specimens)
+        // The decimated scan beside the tree's scans (whose atlas is paired with both).
+        for (int round = 0; round < 2; ++round)
         {
-            std::unique_ptr<CMeshBlend::CMeshName> file(
-                CMeshBlend::CMeshName::Create(folder.File(""), specimen.GetLandmarks().GetModelName()));
-            ASSERT_TRUE(file->SaveMesh(specimen.GetMesh()));
-            ASSERT_TRUE(file->WriteLandmarks(specimen.GetLandmarks()));
+            std::vector<CMeshBlend::CMeshData> specimens =
+                round == 0 ? TreeScans::MakeSpecimens() : TreeScans::MakeTreeSpecimens();
+            for (CMeshBlend::CMeshData& specimen : specimens)
+            {
+                const std::string name = specimen.GetLandmarks().GetModelName();
+                std::unique_ptr<CMeshBlend::CMeshName> file(
+                    CMeshBlend::CMeshName::Create(folder.File(""), name));
+                ASSERT_TRUE(file->SaveMesh(specimen.GetMesh())) << name;
+                ASSERT_TRUE(file->WriteLandmarks(specimen.GetLandmarks())) << name;
+            }
         }
         storage = CMeshBlend::CTreeOnDisk::Create(folder.File(""), "scans.tree");
+        Load("turned.ply");
+    }
+
+    void Load(const std::string& modelOfB)
+    {
+        const std::string kTree = TreeText(modelOfB);
         Toolbox::CMemoryFile text;
-        text.Assign(kTree, sizeof kTree - 1);
+        text.Assign(kTree.data(), kTree.size());
         ASSERT_TRUE(storage->WriteStructure(text));
         Toolbox::CMemoryFile stored;
         ASSERT_TRUE(storage->ReadStructure(stored));
@@ -156,4 +172,41 @@ TEST_F(TreeOnScansTest, AnInsideOutLeafGivesTheEdgeBlobOfItsScanFacingOut)
         EXPECT_GT(volume, 0);
         EXPECT_NEAR(volume, SignedVolume(insideOut[k]), 1e-4 * volume);
     }
+}
+
+// The decimated scan open at its base as a leaf among whole scans: averaged vertex by vertex, every shape
+// would be the atlas's surface. ComputeBlob refuses, naming the leaf and both vertex counts, and writes
+// nothing.
+TEST_F(TreeOnScansTest, ADecimatedLeafAmongWholeScansIsRefusedByName)
+{
+    std::string error;
+    ASSERT_TRUE(tree.ComputeEdgeBlobs(CEdgeBlobOptions(), error)) << error;
+    auto before = storage->GetBlob("From0To2.blob");
+    ASSERT_TRUE(before->Open());
+    CMesh turned;
+    float weight = 0;
+    ASSERT_TRUE(before->ReadMesh(before->GetStepCount() - 1, 0, turned, weight));
+    before->Close();
+
+    Load("open.ply");
+    CMesh whole, open;
+    std::unique_ptr<CMeshBlend::CMeshName>(CMeshBlend::CMeshName::Create(folder.File(""), "atlas.ply"))
+        ->LoadMesh(whole);
+    std::unique_ptr<CMeshBlend::CMeshName>(CMeshBlend::CMeshName::Create(folder.File(""), "open.ply"))
+        ->LoadMesh(open);
+    ASSERT_NE(whole.GetVertexCount(), open.GetVertexCount());
+    EXPECT_FALSE(tree.ComputeEdgeBlobs(CEdgeBlobOptions(), error));
+    EXPECT_EQ(0u, error.find("The leaf \"B\" has the scan \"open.ply\", which has " +
+                             std::to_string(open.GetVertexCount()) +
+                             " vertices, while the other scans of the tree have " +
+                             std::to_string(whole.GetVertexCount()) + "."))
+        << error;
+    // The blobs of the last run stay as they were: the edge to B still ends at the turned scan.
+    auto after = storage->GetBlob("From0To2.blob");
+    ASSERT_TRUE(after->Open());
+    CMesh kept;
+    ASSERT_TRUE(after->ReadMesh(after->GetStepCount() - 1, 0, kept, weight));
+    ASSERT_EQ(turned.GetVertexCount(), kept.GetVertexCount());
+    for (int v = 0; v < kept.GetVertexCount(); v += 97)
+        EXPECT_EQ(turned.GetVertex(v).x, kept.GetVertex(v).x) << v;
 }

@@ -5,12 +5,16 @@
 #include "ProjectTestSupport.h"
 
 #include "project/CExportParameters.h"
+#include "project/CBlobInterface.h"
+#include "project/CTreeInDatabase.h"
 #include "project/RunExport.h"
 
 #include "landmarks/CLandmarkData.h"
 
 #include "toolbox/CMemoryFile.h"
+#include "toolbox/CMesh.h"
 #include "toolbox/CObjFile.h"
+#include "toolbox/CPlyFile.h"
 #include "toolbox/CProgressManager.h"
 #include "toolbox/CStlFile.h"
 
@@ -254,4 +258,72 @@ TEST_F(ExportTest, ProjectCopyThatCannotBeRenamedLeavesNothing)
     EXPECT_EQ((std::vector<std::string>{"Could not create database file: " + out + "/copy.tess"}), messages);
     EXPECT_EQ((std::vector<std::string>{"copy.tess"}), FolderEntries());
     EXPECT_TRUE(std::filesystem::is_directory(out + "/copy.tess/inside"));
+}
+
+TEST_F(ExportTest, ProjectCopyHoldsATreeWithItsBlobs)
+{
+    // A tree item with the text "tree text", one blob of two steps, each a triangle.
+    int tree = 0;
+    ASSERT_TRUE(database.AddTree("Evolutionary Tree 1", 0, 64, tree));
+    Toolbox::CMemoryFile text;
+    text.WriteString(std::string("tree text"));
+    ASSERT_TRUE(database.SetFileData(tree, text));
+    auto storage = CMeshBlend::CTreeInDatabase::Create(tree, &database);
+    {
+        auto blob = storage->GetBlob("From0To1.blob");
+        CMeshBlend::CBlobInterface::MissingList missing;
+        ASSERT_TRUE(blob->Create(2, 1, missing, true));
+        CMesh mesh;
+        Toolbox::CMemoryFile ply;
+        ply.Assign(kTrianglePly.data(), kTrianglePly.size());
+        std::string error;
+        ASSERT_TRUE(CPlyFile::Read(ply, mesh, false, CProgressManager(), error)) << error;
+        for (int step = 0; step < 2; ++step)
+            ASSERT_TRUE(blob->WriteMesh(step, 0, mesh, 1.0f));
+        blob->Close();
+    }
+    struct Case
+    {
+        const char* what;
+        std::vector<int> selected;
+    };
+    for (const Case& c : {Case{"the whole project", {skull, jaw, tree}}, Case{"the tree alone", {tree}}})
+    {
+        SCOPED_TRACE(c.what);
+        // As the Export dialog lists them: the chosen items with their descendants.
+        parameters.jobs.clear();
+        for (const int item : c.selected)
+        {
+            std::vector<int> below{item};
+            database.GetDescendants(item, below);
+            for (const int id : below)
+                parameters.jobs.emplace_back(CExportParameters::kProjectCopy, id);
+        }
+        parameters.projectFileName = "copy";
+        messages.clear();
+        ASSERT_TRUE(RunExport(parameters)) << testing::PrintToString(messages);
+        EXPECT_TRUE(messages.empty()) << testing::PrintToString(messages);
+        CModelDatabase copy;
+        ASSERT_TRUE(copy.Open(out + "/copy.tess"));
+        // At the top only what was chosen: the blobs' group stays under its tree.
+        EXPECT_EQ(c.selected.size(), copy.GetChildren(0).size());
+        const int copiedTree = copy.FindItem("Evolutionary Tree 1", 0, false);
+        ASSERT_NE(0, copiedTree);
+        EXPECT_EQ(CModelDatabase::kTypeTree, copy.GetItem(copiedTree).GetType());
+        auto copied = CMeshBlend::CTreeInDatabase::Create(copiedTree, &copy);
+        Toolbox::CMemoryFile structure;
+        ASSERT_TRUE(copied->ReadStructure(structure));
+        std::string stored;
+        ASSERT_TRUE(structure.ReadString(stored));
+        EXPECT_EQ("tree text", stored);
+        ASSERT_TRUE(copied->HasBlob("From0To1.blob"));
+        auto blob = copied->GetBlob("From0To1.blob");
+        ASSERT_TRUE(blob->Open());
+        EXPECT_EQ(2, blob->GetStepCount());
+        CMesh mesh;
+        float weight = 0;
+        EXPECT_TRUE(blob->ReadMesh(1, 0, mesh, weight));
+        EXPECT_EQ(3, mesh.GetVertexCount());
+        copy.Close();
+    }
 }

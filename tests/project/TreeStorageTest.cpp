@@ -4,6 +4,7 @@
 #include "ProjectTestSupport.h"
 
 #include "project/CBlobInterface.h"
+#include "project/CBlobOnDisk.h"
 #include "project/CMeshInterface.h"
 #include "project/CTreeInDatabase.h"
 #include "project/CTreeOnDisk.h"
@@ -192,4 +193,61 @@ TEST_F(TreeStorage, RootMeshAndLandmarksAreSavedAndLoadedOnBothBackEnds)
         EXPECT_TRUE(storage->ReadRootLandmarks(landmarks, newer));
         EXPECT_FALSE(newer);
     }
+}
+
+TEST_F(TreeStorage, TwoTreeFilesInOneFolderKeepTheirOwnBlobs)
+{
+    const std::string dir = folder.File("shared") + "/";
+    std::filesystem::create_directories(dir);
+    auto two = CTreeOnDisk::Create(dir, "two.tree");
+    auto three = CTreeOnDisk::Create(dir, "three.tree");
+    const auto steps = [](CTreeInterface& storage)
+    {
+        auto blob = storage.GetBlob("From0To1.blob");
+        return storage.HasBlob("From0To1.blob") && blob->Open() ? blob->GetStepCount() : -1;
+    };
+    for (const auto& [storage, count] : {std::pair{two.get(), 2}, std::pair{three.get(), 5}})
+    {
+        auto blob = storage->GetBlob("From0To1.blob");
+        CMeshBlend::CBlobInterface::MissingList missing;
+        ASSERT_TRUE(blob->Create(count, 1, missing, true));
+        blob->Close();
+    }
+    // Each tree reads its own blob; computing, clearing or committing one leaves the other's alone.
+    EXPECT_EQ(2, steps(*two));
+    EXPECT_EQ(5, steps(*three));
+    EXPECT_EQ(dir + "two.tree.blobs/", two->GetBlobFolder());
+    EXPECT_TRUE(std::filesystem::exists(dir + "three.tree.blobs/From0To1.blob"));
+    MakeBlob(*three, std::string(CTreeInterface::kStagedPrefix) + "FullTree.blob");
+    EXPECT_TRUE(three->CommitStagedBlobs({std::string(CTreeInterface::kStagedPrefix) + "FullTree.blob"}));
+    EXPECT_FALSE(three->HasBlob("From0To1.blob"));
+    EXPECT_TRUE(three->HasBlob("FullTree.blob"));
+    EXPECT_EQ(2, steps(*two));
+    three->ClearBlobs();
+    three->DeleteBlobsOfKind(1);
+    EXPECT_EQ(2, steps(*two));
+    EXPECT_EQ(1, two->GetBlobKind());
+    EXPECT_EQ(0, three->GetBlobKind());
+}
+
+TEST_F(TreeStorage, BlobsBesideALoneTreeFileAreStillItsOwn)
+{
+    // A folder as earlier versions left it: the tree file and its blobs side by side.
+    const std::string dir = folder.File("old") + "/";
+    std::filesystem::create_directories(dir);
+    WriteRawFile(dir + "old.tree", {1});
+    auto old = CTreeOnDisk::Create(dir, "old.tree");
+    {
+        auto blob = CMeshBlend::CBlobOnDisk::Create(dir, "From0To1.blob");
+        CMeshBlend::CBlobInterface::MissingList missing;
+        ASSERT_TRUE(blob->Create(3, 1, missing, true));
+    }
+    EXPECT_EQ(dir, old->GetBlobFolder());
+    EXPECT_TRUE(old->HasBlob("From0To1.blob"));
+    EXPECT_EQ(1, old->GetBlobKind());
+    // A second tree file in the folder: whose the blobs are can no longer be told, so neither takes them.
+    WriteRawFile(dir + "new.tree", {1});
+    EXPECT_FALSE(old->HasBlob("From0To1.blob"));
+    EXPECT_FALSE(CTreeOnDisk::Create(dir, "new.tree")->HasBlob("From0To1.blob"));
+    EXPECT_TRUE(std::filesystem::exists(dir + "From0To1.blob")) << "nothing is deleted";
 }

@@ -227,7 +227,10 @@ TEST_F(TreeEditorTest, FieldsShowTheNodeAndTheModelChoicesEndWithNone)
     EXPECT_EQ("0.00", b.time);
     EXPECT_EQ(0, b.modelIndex);
     EXPECT_EQ(1, b.compareIndex);
-    EXPECT_EQ(1, editor.Describe(3, models).modelIndex); // c.ply is not stored: "none.ply"
+    // c.ply is not stored: named as missing, never shown as "none.ply".
+    EXPECT_EQ(-1, editor.Describe(3, models).modelIndex);
+    EXPECT_EQ("c.ply (missing)", editor.Describe(3, models).missingModel);
+    EXPECT_EQ("", b.missingModel);
     EXPECT_EQ("6.00", editor.Describe(1, models).time);
 
     const CTreeEditor::CFields none = editor.Describe(-1, models);

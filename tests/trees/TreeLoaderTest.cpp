@@ -21,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 
 namespace
@@ -105,8 +106,9 @@ TEST_F(TreeLoaderTest, BlobNamesFollowTheHighestStoredKind)
     for (const Case& c : {Case{nullptr, 0, "From0To1.blob"}, Case{"e.From0To1.blob", 2, "From0To1.blob"},
                           Case{"b.e.From0To1.blob", 3, "b.e.From0To1.blob"}})
     {
+        std::filesystem::create_directories(storage->GetBlobFolder());
         if (c.file != nullptr)
-            std::ofstream(folder.File(c.file), std::ios::binary) << "x";
+            std::ofstream(storage->GetBlobFolder() + c.file, std::ios::binary) << "x";
         CTestLoader loader;
         loader.Attach(nullptr, nullptr, storage.get());
         EXPECT_EQ(c.stage, loader.GetBlobStage()) << c.stage;

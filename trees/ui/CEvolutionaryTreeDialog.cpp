@@ -278,6 +278,8 @@ void CEvolutionaryTreeDialog::ShowNode()
     m_shownTime = fields.time;
     // No node chosen: the boxes show nothing rather than the model of a node that went.
     SelectOrClear(*m_model, fields.modelIndex);
+    if (!fields.missingModel.empty())
+        m_model->wxTextEntry::ChangeValue(Platform::ToWxString(fields.missingModel));
     ShowCompared(fields.enabled);
 }
 
@@ -532,15 +534,43 @@ bool CEvolutionaryTreeDialog::EditBlobs(const std::function<bool()>& edit, const
         loader->SetBoundsDirty();
     if (editor.DroppedBlobs())
     {
-        // No edge has a shape now, and a delete renumbers the edges: the place marker goes.
+        // No edge has a shape now, and a delete renumbers the edges: the place marker goes, and so do
+        // the comparison's colours measured on the dropped shapes.
         if (CTreeLoadingInterface* loader = m_window->GetLoader())
             loader->SetCursor(-1, 0);
+        m_window->SetComparison({});
+        m_comparedModel.clear();
+        ShowCompared(m_currentNode >= 0);
         ForgetShownShape();
         if (m_blobsComputed)
             m_blobsComputed();
         ShowStatusWord(kComputeBlobNeeded);
     }
     return edited;
+}
+
+void CEvolutionaryTreeDialog::ForgetDroppedBlobs()
+{
+    if (m_window->GetStorage() == nullptr || HasEdgeBlobs(*m_window->GetStorage(), m_window->GetTree()))
+        return;
+    m_window->StopAndJoin();
+    m_window->AttachLoader(false, m_meshLoader);
+    if (CTreeLoadingInterface* loader = m_window->GetLoader())
+        loader->ClearEdges();
+    m_window->AttachLoader(true, m_meshLoader);
+    if (CTreeLoadingInterface* loader = m_window->GetLoader())
+    {
+        loader->SetBoundsDirty();
+        loader->SetCursor(-1, 0);
+    }
+    m_window->SetComparison({});
+    m_comparedModel.clear();
+    ForgetShownShape();
+    if (m_blobsComputed)
+        m_blobsComputed();
+    ShowStatusWord(kComputeBlobNeeded);
+    ShowNode();
+    m_window->Refresh();
 }
 
 void CEvolutionaryTreeDialog::ForgetShownShape()
@@ -670,8 +700,14 @@ bool CEvolutionaryTreeDialog::ComputeBlobs()
         worker.JoinAll();
     }
     m_window->AttachLoader(true, m_meshLoader);
-    // The display tree's branches follow the new blobs.
+    // The display tree's branches follow the new blobs; colours measured on the old ones go.
     m_window->TreeEdited();
+    if (done)
+    {
+        m_window->SetComparison({});
+        m_comparedModel.clear();
+        ShowCompared(m_currentNode >= 0);
+    }
     if (m_blobsComputed)
         m_blobsComputed();
     ShowStatusWord(done                        ? "Edge blobs computed."

@@ -79,6 +79,11 @@ public:
     // as the "UseTPSSliding" setting says at the press. False with a message when refused, stopped or
     // failed; done, the status bar says so.
     bool ComputeBlobs();
+    // After the tree's blobs were dropped outside the dialog (a leaf's specimen deleted or renamed in the
+    // project): the loader lets go of its edges, the shape shown and the comparison's colours go, the status
+    // bar says ComputeBlob is needed and the chosen node's fields are shown again. Nothing while the tree
+    // still has its blobs.
+    void ForgetDroppedBlobs();
 
 private:
     void BuildControls();

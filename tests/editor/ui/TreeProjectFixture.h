@@ -48,8 +48,8 @@ class TreeFromNewProjectGuiTest : public CProjectWindowFixture
 {
 protected:
     // The project "Spheres": three sphere specimens of different shapes, paired with the atlas (with
-    // m_curves, each with a curve of semi-landmarks whose middle sits at a different place along it, and
-    // the last with a vertex more). With m_scans, the bunny scans of TreeScans.h instead.
+    // m_curves, each with a curve of semi-landmarks whose middle sits at a different place along it). With
+    // m_scans, the bunny scans of TreeScans.h (MakeTreeSpecimens) instead.
     void MakeProject() override
     {
         m_path = (m_folder / "spheres.tess").string();
@@ -59,8 +59,8 @@ protected:
         std::vector<CMeshBlend::CMeshData> specimens;
         if (m_scans)
         {
-            specimens = TreeScans::MakeSpecimens();
-            m_names.assign(std::begin(TreeScans::kNames), std::end(TreeScans::kNames));
+            specimens = TreeScans::MakeTreeSpecimens();
+            m_names.assign(std::begin(TreeScans::kTreeNames), std::end(TreeScans::kTreeNames));
         }
         else
             specimens = MakeSpheres();
@@ -89,9 +89,6 @@ protected:
                                            k == 0 ? 0.5f : 0.3f);
         for (std::size_t k = 1; k < 3; ++k)
             AtlasScene::MirrorPairs(specimens[k].GetLandmarks(), specimens[0].GetLandmarks());
-        // A scan of its own: one vertex more than the others.
-        if (m_curves)
-            specimens[2].GetMesh().AddVertex();
         return specimens;
     }
 

@@ -78,7 +78,7 @@ TEST_F(TreeLoaderPreviewTest, EndShapesMorphByTheCursorAndMovesAlongTheEdgeReadN
     EXPECT_FLOAT_EQ(0.5f, meshLoader.GetLandmarkPoints().GetPoint(0)->x);
 
     // Remove the blob file: a move along the shown edge needs nothing from it.
-    std::filesystem::remove(folder.File("From1To2.blob"));
+    std::filesystem::remove(storage->GetBlobFolder() + "From1To2.blob");
     ASSERT_TRUE(Load(1, 0.75f));
     ASSERT_TRUE(meshLoader.GetBlend(&blend));
     EXPECT_FLOAT_EQ(0.75f, blend);

@@ -263,7 +263,7 @@ TEST_F(TreeDialogTest, RefusedComparisonsAndComputationsAreReported)
                                         "written; the tree's blobs were left as they were."}),
               reporter.Texts());
     // Nothing was deleted.
-    EXPECT_TRUE(std::filesystem::exists(folder.File("From0To1.blob")));
+    EXPECT_TRUE(std::filesystem::exists(folder.File("tree.tree.blobs/From0To1.blob")));
 }
 
 TEST_F(TreeDialogTest, RateOfShapeChangeColoursTheEdges)
@@ -617,7 +617,8 @@ TEST_F(TreeSiblingsDialogTest, TheModelBoxesShowWhatTheTreeHoldsAtEveryMoment)
     const CEvolutionaryTree& tree = window.GetTree();
     ClickNode(window, 0);
     EXPECT_EQ(0, window.GetCurrentNode());
-    EXPECT_EQ("none.ply", model->GetValue().utf8_string()) << model->GetSelection() << " of " << model->GetCount();
+    EXPECT_EQ("none.ply", model->GetValue().utf8_string())
+        << model->GetSelection() << " of " << model->GetCount();
     EXPECT_EQ("none.ply", compare->GetValue().utf8_string());
 
     std::ofstream(folder.File("n.ply"), std::ios::binary) << "ply\n";

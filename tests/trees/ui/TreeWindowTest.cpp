@@ -307,7 +307,7 @@ TEST_F(TreeWindowTest, KeyMWritesEveryFrameWithItsShapeAndAPictureOfTheTree)
     Platform::CScopedReporter scoped(&reporter);
     std::filesystem::remove(path);
     for (const char* name : {"From0To1.blob", "From1To2.blob", "From1To3.blob"})
-        std::filesystem::remove(folder.File(name));
+        storage->DeleteBlob(name);
     window->SetTreeStorage(storage.get(), std::make_unique<CRecordingLoader>(finished));
     window->AttachLoader(true);
     Paint();

@@ -1,0 +1,64 @@
+// A leaf's specimen deleted from the project after ComputeBlob, through Project > Delete: the question
+// names the tree that uses it, the tree's computed shapes go (no old shape is played back), and the Model
+// box names the model the project no longer holds.
+#include "TreeProjectFixture.h"
+
+#include "trees/EdgeBlobsComputed.h"
+
+namespace
+{
+
+class TreeLeafDeletedGuiTest : public TreeFromNewProjectGuiTest
+{
+};
+
+TEST_F(TreeLeafDeletedGuiTest, DeletingALeafsSpecimenDropsTheTreesShapesAndSaysSo)
+{
+    CRegistrationView* view = Open();
+    ASSERT_NE(nullptr, view);
+    int treeItem = 0;
+    std::vector<int> leaves;
+    CEvolutionaryTreeDialog* dialog = MakeTreeWithBlobs(*view, treeItem, &leaves);
+    ASSERT_NE(nullptr, dialog);
+    ASSERT_EQ(3u, leaves.size());
+    CModelDatabase& database = *Tree(*view).GetDatabase();
+    auto storage = CMeshBlend::CTreeInDatabase::Create(treeItem, &database);
+    ASSERT_TRUE(HasEdgeBlobs(*storage, dialog->GetTreeWindow().GetTree()));
+    ASSERT_TRUE(m_reporter.Texts().empty()) << m_reporter.Texts().front();
+
+    // Project > Delete on "s2.ply", the model of the third leaf, answered Yes.
+    Select(*view, "s2.ply");
+    m_reporter.ScriptAnswer(Platform::MessageAnswer::Yes);
+    ChooseFromMenu('P', TreeCommandRules::kDelete);
+    PumpUiEvents([&] { return database.FindItem("s2.ply", 0, false) == 0; }, 5000);
+    ASSERT_EQ(0, database.FindItem("s2.ply", 0, false)) << "the specimen was deleted";
+    const std::vector<std::string> texts = m_reporter.Texts();
+    ASSERT_FALSE(texts.empty());
+    const std::string node = dialog->GetTreeWindow().GetTree().GetName(leaves[2]);
+    EXPECT_NE(std::string::npos,
+              texts.front().find("The tree \"Evolutionary Tree 1\" uses \"s2.ply\" for the node \"" + node +
+                                 "\": once it is deleted, the tree's computed shapes are dropped"))
+        << texts.front();
+
+    // No edge keeps a shape made from the deleted scan.
+    EXPECT_FALSE(HasEdgeBlobs(*storage, dialog->GetTreeWindow().GetTree()));
+    for (const int leaf : leaves)
+        EXPECT_FALSE(storage->HasBlob("From0To" + std::to_string(leaf) + ".blob")) << leaf;
+
+    // The leaf chosen in the dialog: its Model box names the missing model.
+    dialog->Raise();
+    if (!dialog->IsModifyMode())
+        Click(*dialog, CEvolutionaryTreeDialog::kModify);
+    auto* model = dynamic_cast<wxComboBox*>(dialog->FindWindow(CEvolutionaryTreeDialog::kModel));
+    ASSERT_NE(nullptr, model);
+    dialog->GetTreeWindow().SetCurrentNode(leaves[2]);
+    PumpUiEvents([&] { return model->GetValue() == "s2.ply (missing)"; }, 2000);
+    EXPECT_EQ("s2.ply (missing)", model->GetValue().utf8_string());
+
+    // Another leaf still shows its model as listed.
+    dialog->GetTreeWindow().SetCurrentNode(leaves[1]);
+    PumpUiEvents([&] { return model->GetValue() == "s1.ply"; }, 2000);
+    EXPECT_EQ("s1.ply", model->GetValue().utf8_string());
+}
+
+} // namespace
