@@ -189,7 +189,8 @@ bool TransferEngineData::AlignRigidlyAndWarp()
 void TransferEngineData::PlaceOverTarget(CSimplePointSet& anchors)
 {
     CSurfaceMoments templateSurface, targetSurface;
-    if (!MeasureSurfaceMoments(workingMesh, templateSurface) || !MeasureSurfaceMoments(targetMesh, targetSurface))
+    if (!MeasureSurfaceMoments(workingMesh, templateSurface) ||
+        !MeasureSurfaceMoments(targetMesh, targetSurface))
         return;
     const Toolbox::CVector<float> move = targetSurface.centroid - templateSurface.centroid;
     for (int i = 0; i < workingMesh.GetVertexCount(); ++i)

@@ -330,7 +330,8 @@ TEST_F(LandmarkTransferTest, ManyPoorlyMatchedLandmarksAreNamedInOneNote)
         points.push_back(small.GetVertex(v));
     CMesh target = Bunny::Load();
     for (int v = 0; v < target.GetVertexCount(); ++v) // half a turn about x
-        target.GetVertex(v) = CPoint<float>(target.GetVertex(v).x, -target.GetVertex(v).y, -target.GetVertex(v).z);
+        target.GetVertex(v) =
+            CPoint<float>(target.GetVertex(v).x, -target.GetVertex(v).y, -target.GetVertex(v).z);
     target.ComputeVertexNormals();
 
     const TransferOutcome outcome =
