@@ -1,29 +1,19 @@
 #include "transfer/MeasureLandmarkMisfit.h"
 
+#include "toolbox/GslHandles.h"
 #include "toolbox/HasFullAffineRank.h"
 
 #include <gsl/gsl_linalg.h>
-#include <gsl/gsl_matrix.h>
-#include <gsl/gsl_vector.h>
 
 #include <cmath>
-#include <memory>
 
 namespace
 {
 
 using Point = Toolbox::CPoint<float>;
 
-struct MatrixFree
-{
-    void operator()(gsl_matrix* m) const { gsl_matrix_free(m); }
-};
-struct VectorFree
-{
-    void operator()(gsl_vector* v) const { gsl_vector_free(v); }
-};
-using Matrix = std::unique_ptr<gsl_matrix, MatrixFree>;
-using Vector = std::unique_ptr<gsl_vector, VectorFree>;
+using Matrix = GslMatrixPtr;
+using Vector = GslVectorPtr;
 
 Point Centroid(const std::vector<Point>& points)
 {
