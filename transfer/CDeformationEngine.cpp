@@ -120,7 +120,8 @@ bool CDeformationEngine::PrepareBijectiveTransfer()
     if (!data.PrepareBijectiveMeshes(m_folder, m_error))
         return false;
     SaveTemplateMeshForSide(0);
-    for (int k = 0; k < 2; ++k)
+    // Meshes sampled unlike are fitted by the translation passes alone (see SampledAlike).
+    for (int k = 0; k < (data.SampledAlike() ? 2 : 0); ++k)
     {
         if (!Report("Spin-image matching " + std::to_string(k + 1) + " of 2", 0.05f + 0.05f * k))
             return false;

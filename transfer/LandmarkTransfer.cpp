@@ -2,6 +2,7 @@
 
 #include "transfer/FindLandmarkByName.h"
 #include "transfer/LandmarkWords.h"
+#include "transfer/MeasureLandmarkMisfit.h"
 #include "transfer/TransferEngineData.h"
 
 #include <algorithm>
@@ -139,6 +140,90 @@ std::string DescribePoorMatches(const std::vector<TransferLandmark>& landmarks,
            PrimitiveNames(landmarks, names) + " (the farthest, " +
            LandmarkWords(landmarks[unmatched[farthest]].name) + ": " +
            DescribePoorMatch(matches[farthest], correlationThreshold) + ")";
+}
+
+// A transferred landmark lies far from where the template's shape puts it when its misfit exceeds this
+// share of the landmarks' size (their root-mean-square distance from their centroid); the transfer fits
+// poorly as a whole when the root-mean-square misfit of the transferred landmarks does.
+constexpr float kFarMisfit = 0.15f;
+constexpr float kPoorFit = 0.08f;
+
+std::string Length(float value)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%.3g", value);
+    return text;
+}
+
+std::string Percent(float share)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%.0f%%", 100 * share);
+    return text;
+}
+
+// The note on where the transferred landmarks lie against the template's shape, measured by
+// MeasureLandmarkMisfit over the placed landmarks (templatePoints: the template's place of each) less the
+// poorly matched ones, already named with their figures, which would bend the fit and make good landmarks
+// look far; "" when they fit it. transferred: indices into placed of the transferred landmarks that count.
+// Sets poorFit when they fit it poorly as a whole.
+std::string DescribeMisfit(const std::vector<Toolbox::CPoint<float>>& allTemplatePoints,
+                           const std::vector<TransferLandmark>& allPlaced,
+                           const std::vector<std::size_t>& allTransferred,
+                           const std::vector<bool>& poorlyMatched, bool& poorFit)
+{
+    std::vector<Toolbox::CPoint<float>> templatePoints, positions;
+    std::vector<TransferLandmark> placed;
+    std::vector<std::size_t> transferred;
+    std::vector<bool> isTransferred(allPlaced.size(), false);
+    for (const std::size_t i : allTransferred)
+        isTransferred[i] = true;
+    for (std::size_t i = 0; i < allPlaced.size(); ++i)
+        if (!poorlyMatched[i])
+        {
+            if (isTransferred[i])
+                transferred.push_back(placed.size());
+            templatePoints.push_back(allTemplatePoints[i]);
+            positions.push_back(allPlaced[i].position);
+            placed.push_back(allPlaced[i]);
+        }
+    const CLandmarkMisfit misfit = MeasureLandmarkMisfit(templatePoints, positions);
+    if (misfit.residuals.empty() || transferred.empty() || !(misfit.size > 0))
+        return "";
+    double sum = 0;
+    std::vector<std::size_t> far;
+    for (const std::size_t i : transferred)
+    {
+        sum += double(misfit.residuals[i]) * misfit.residuals[i];
+        if (misfit.residuals[i] > kFarMisfit * misfit.size)
+            far.push_back(i);
+    }
+    const float rms = static_cast<float>(std::sqrt(sum / static_cast<double>(transferred.size())));
+    poorFit = rms > kPoorFit * misfit.size;
+    std::sort(far.begin(), far.end(),
+              [&](std::size_t a, std::size_t b) { return misfit.residuals[a] > misfit.residuals[b]; });
+    const auto figure = [&](std::size_t i)
+    { return Length(misfit.residuals[i]) + " (" + Percent(misfit.residuals[i] / misfit.size) + ")"; };
+    std::string text;
+    if (poorFit)
+        text = "poor fit: the transferred landmarks lie " + Length(rms) + " (" + Percent(rms / misfit.size) +
+               " of the landmarks' size) on average from where the template's shape puts them";
+    if (far.empty())
+        return text;
+    text += text.empty() ? "" : "; ";
+    if (far.size() <= kPoorMatchesOneByOne)
+    {
+        for (std::size_t k = 0; k < far.size(); ++k)
+            text += (k == 0 ? "" : ", ") + LandmarkWords(placed[far[k]].name) + " lies " + figure(far[k]);
+        return text + " from where the template's shape puts " + (far.size() == 1 ? "it" : "them");
+    }
+    std::vector<std::string> names;
+    for (const std::size_t i : far)
+        names.push_back(placed[i].name);
+    return text + std::to_string(far.size()) +
+           " landmark points lie far from where the template's shape puts them, of " +
+           LandmarkListWords(names) + " (the farthest, " + LandmarkWords(placed[far.front()].name) + ", " +
+           figure(far.front()) + ")";
 }
 
 } // namespace
@@ -298,11 +383,25 @@ TransferOutcome TransferLandmarks(int operation, const CMesh& templateMesh,
                 "the places of " + PrimitiveNames(templateLandmarks, shapeAlone) +
                     " are in doubt (no control points held the fit on a target that lacks part "
                     "of the template's surface): check them");
+    std::vector<Toolbox::CPoint<float>> templatePoints;
+    std::vector<std::size_t> transferred;
+    std::vector<bool> poor;
     for (std::size_t k = 0; k < matched.size() && k < control.size(); ++k)
+    {
         outcome.landmarks.push_back(Relabelled(templateLandmarks[matched[k].first], MapBack(data, control[k]),
                                                targetLandmarks[matched[k].second].normal));
+        templatePoints.push_back(templateLandmarks[matched[k].first].position);
+        poor.push_back(false);
+    }
     for (std::size_t u = 0; u < unmatched.size() && u < projected.size(); ++u)
+    {
+        transferred.push_back(outcome.landmarks.size());
         outcome.landmarks.push_back(
             Relabelled(templateLandmarks[unmatched[u]], MapBack(data, projected[u]), normals[u]));
+        templatePoints.push_back(templateLandmarks[unmatched[u]].position);
+        poor.push_back(std::find(poorlyMatched.begin(), poorlyMatched.end(), u) != poorlyMatched.end());
+    }
+    AddNote(outcome.notes,
+            DescribeMisfit(templatePoints, outcome.landmarks, transferred, poor, outcome.poorFit));
     return outcome;
 }

@@ -35,6 +35,9 @@ struct TransferOutcome
     std::string why;
     std::vector<TransferLandmark> landmarks;
     std::string notes; // what the passes could not do as asked (counts), "" when nothing
+    // The transferred landmarks as a whole lie far from where the template's shape puts them (the notes
+    // say how far and name the farthest): the target is done, but with a poor fit.
+    bool poorFit = false;
 };
 
 // Why a mesh cannot take part in a transfer ("" when it can): no points, no triangles, a triangle corner

@@ -5,6 +5,7 @@
 #include "transfer/AverageEdgeLength.h"
 #include "transfer/FindNearestVertices.h"
 #include "transfer/MeanNearestDistance.h"
+#include "transfer/SurfaceMoments.h"
 
 #include "platform/Random.h"
 #include "toolbox/CHornAlignment.h"
@@ -140,6 +141,11 @@ bool TransferEngineData::AlignRigidlyAndWarp()
         horn.Transform(anchors, anchors);
         SetAnchorPositions(anchors);
     }
+    else if (templateLandmarks.GetCount() == 0)
+    {
+        PlaceOverTarget(anchors);
+        SetAnchorPositions(anchors);
+    }
     alignedTemplateMesh = workingMesh;
     alignedTemplateMesh.ComputeVertexNormals();
 
@@ -173,6 +179,24 @@ bool TransferEngineData::AlignRigidlyAndWarp()
     targetEdgeLength = AverageEdgeLength(targetMesh);
     templateEdgeLength = AverageEdgeLength(workingMesh);
     return warped;
+}
+
+// Without control pairs nothing says where the template lies on the target but the surfaces themselves:
+// the template is moved so that its surface centroid (area-weighted, the same for any tessellation of one
+// shape) lies on the target's. Left where it was, a template made elsewhere (a study's average, in the
+// atlas's place, against a scan moved away from it) starts a part of its size beside the target, and the
+// passes drag it across the surface, so that its landmarks land slid. anchors moves with the template.
+void TransferEngineData::PlaceOverTarget(CSimplePointSet& anchors)
+{
+    CSurfaceMoments templateSurface, targetSurface;
+    if (!MeasureSurfaceMoments(workingMesh, templateSurface) ||
+        !MeasureSurfaceMoments(targetMesh, targetSurface))
+        return;
+    const Toolbox::CVector<float> move = targetSurface.centroid - templateSurface.centroid;
+    for (int i = 0; i < workingMesh.GetVertexCount(); ++i)
+        workingMesh.GetVertex(i) += move;
+    for (int i = 0; i < anchors.GetCount(); ++i)
+        *anchors.GetPoint(i) += move;
 }
 
 // A spline through few pairs extrapolates its affine part from them: pairs that lie nearly in a plane, or

@@ -75,6 +75,15 @@ public:
     // Out: why - the reason on failure (meshes refused, or "<path>: <reason>" for a bad image file).
     bool PrepareBijectiveMeshes(const std::string& folder, std::string& why);
 
+    // Whether template and target are sampled alike enough for their spin images to be compared: their
+    // mean edge lengths (after PrepareBijectiveMeshes) differ by at most kSpinImageSamplingRatio. A spin
+    // image counts vertices per bin, and bins as large as the coarser mesh's edges hold a few of its
+    // vertices against many of the finer one's: the best correlation among nearby candidates is then
+    // noise, and matching by it drags the template over the target (a blended average, with triangles
+    // several times a scan's, slid a scan's landmarks by 4% of its height).
+    static constexpr float kSpinImageSamplingRatio = 2.0f;
+    bool SampledAlike() const;
+
     // Scores the template's vertices by their spin images (see ComputeDistinctiveVertices).
     void ComputeDistinctiveVertices();
 
@@ -271,6 +280,7 @@ public:
 
 private:
     void CommonSetUp(bool plainWrapper);
+    void PlaceOverTarget(CSimplePointSet& anchors);
     bool WarpBringsCloser(const Points& warped) const;
     int FindPassingCandidate(const Toolbox::CPoint<float>& p, const Toolbox::CVector<float>& normal,
                              std::vector<KdPoint>& found, std::vector<int>& indices, bool nearInPlane) const;

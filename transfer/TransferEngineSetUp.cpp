@@ -6,6 +6,8 @@
 #include "transfer/ComputeDistinctiveVertices.h"
 #include "transfer/MarkRimVertices.h"
 
+#include <algorithm>
+
 namespace
 {
 
@@ -119,6 +121,11 @@ bool TransferEngineData::PrepareBijectiveMeshes(const std::string& folder, std::
                                                         templateEdgeLength, &parameters);
     passCounter = 0;
     return true;
+}
+
+bool TransferEngineData::SampledAlike() const
+{
+    return std::max(templateEdgeRatio, targetEdgeRatio) <= kSpinImageSamplingRatio;
 }
 
 void TransferEngineData::ComputeDistinctiveVertices()

@@ -167,7 +167,12 @@ public:
         return !m_cancelled;
     }
 
-    void Done() { ++m_done; }
+    // poorFit: its landmarks lie far from where the template's shape puts them (its note says where).
+    void Done(bool poorFit = false)
+    {
+        ++m_done;
+        m_poorFits += poorFit ? 1 : 0;
+    }
     // A target done whose result went into a file: the summary names the file and its folder.
     void Wrote(const std::string& folder, const std::string& fileName)
     {
@@ -198,8 +203,10 @@ public:
 
     void ShowSummary() const
     {
-        std::string text = "Plugin Result:\r\n" + m_title + "\r\n" + std::to_string(m_done) + " of " +
-                           std::to_string(m_targets) + " targets done\r\n";
+        std::string text =
+            "Plugin Result:\r\n" + m_title + "\r\n" + std::to_string(m_done) + " of " +
+            std::to_string(m_targets) + " targets done" +
+            (m_poorFits > 0 ? ", " + std::to_string(m_poorFits) + " of them with a poor fit" : "") + "\r\n";
         if (m_cancelled)
             text += "Cancelled; nothing is stored.\r\n";
         if (!m_files.empty())
@@ -227,6 +234,7 @@ private:
     std::string m_title;
     std::int32_t m_targets;
     std::int32_t m_done = 0;
+    std::int32_t m_poorFits = 0;
     std::vector<std::string> m_nothingNew, m_refused, m_failed, m_notes, m_files;
     std::string m_folder;
     bool m_cancelled = false;
@@ -380,7 +388,7 @@ bool RunLandmarkTransfer(std::int32_t operation, const Vector<MESH>* meshes,
                       else if (lacking.empty())
                           run.NothingNew(name, held.size());
                       else
-                          run.Done();
+                          run.Done(outcome.poorFit);
                   });
     // The summary says what became of every target, refusals and failures included: the operation answers
     // true unless it was cancelled, so that no second message follows it.

@@ -345,6 +345,39 @@ TEST_F(TransferOperationsTest, VerticesNoTriangleUsesChangeNoTransferredLandmark
     }
 }
 
+// The bunny scan, tessellated again and turned over, as a landmark-free target of operation 9: nothing
+// says which way up it is, the landmarks land bent out of the template's shape, and the summary counts the
+// target as done with a poor fit (the note says how poor and where); the copy only moved is done plainly.
+TEST_F(TransferOperationsTest, ATargetWhoseLandmarksFitPoorlyIsDoneWithAPoorFit)
+{
+    const CMesh bunny = TransferTestBunny::Load();
+    ASSERT_GT(bunny.GetTriangleCount(), 0);
+    std::vector<CPoint<float>> landmarks;
+    for (int v = 0; v < bunny.GetVertexCount(); v += 90)
+        landmarks.push_back(bunny.GetVertex(v));
+    for (const bool turned : {false, true})
+    {
+        CMesh shaped = bunny;
+        for (int v = 0; v < shaped.GetVertexCount(); ++v)
+        {
+            const CPoint<float>& p = bunny.GetVertex(v);
+            shaped.GetVertex(v) =
+                turned ? CPoint<float>(p.x + 30, -p.y, -p.z) : CPoint<float>(p.x + 30, p.y, p.z);
+        }
+        RecordingApp host;
+        Load({{bunny, "bunny", landmarks}, {TransferTestBunny::Resplit(shaped), "copy", {}}});
+        ASSERT_TRUE(RunLandmarkTransfer(9, &meshes, &sets, &host)) << host.messages.at(0);
+        const std::string& summary = host.messages.at(0);
+        EXPECT_EQ(turned,
+                  summary.find("1 of 1 targets done, 1 of them with a poor fit\r\n") != std::string::npos)
+            << summary;
+        EXPECT_EQ(!turned, summary.find("1 of 1 targets done\r\n") != std::string::npos) << summary;
+        EXPECT_EQ(turned, summary.find("Note \"copy\": ") != std::string::npos &&
+                              summary.find("poor fit: the transferred landmarks lie ") != std::string::npos)
+            << summary;
+    }
+}
+
 // The bunny scan's moved copy as the target of operation 9, facing out and inside out (as a mirrored
 // export gives it): the inside-out target is turned before the transfer, so every landmark lands where it
 // lands on the target facing out, near where the motion puts it, and the summary names the turned target.
