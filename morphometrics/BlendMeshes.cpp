@@ -46,8 +46,8 @@ std::string WeightSumRefusal(float sum)
     char figures[96];
     std::snprintf(figures, sizeof figures, "They sum to %.4g, that is %.2f%%,", static_cast<double>(sum),
                   static_cast<double>(sum) * 100.0);
-    return std::string("The weights do not sum to one. Please fix the weights before continuing. ") + figures +
-           " where 100% is needed (within 10%).";
+    return std::string("The weights do not sum to one. Please fix the weights before continuing. ") +
+           figures + " where 100% is needed (within 10%).";
 }
 
 std::string SourceName(const CMeshBlend::CMeshList& list, int k)

@@ -95,9 +95,9 @@ void CDatabaseTreeView::ReflectSpecimen(bool paneA)
     // A mirror image of the specimen it is paired with is put right by mirroring alone: relabelling left
     // and right would make the copy a mirror image again, so it is not offered.
     const auto* storage = dynamic_cast<const CMeshBlend::CMeshDatabase*>(specimen.GetStorage());
-    const CMirroredPartner mirrored =
-        storage != nullptr ? FindMirroredPartner(*storage->GetDatabase(), storage->GetItemId())
-                           : CMirroredPartner();
+    const CMirroredPartner mirrored = storage != nullptr
+                                          ? FindMirroredPartner(*storage->GetDatabase(), storage->GetItemId())
+                                          : CMirroredPartner();
     if (mirrored.id != 0)
         questions.askRelabel = {};
     if (!ReflectSpecimenLandmarks(landmarks, ReflectMatchTolerance(landmarks), questions))

@@ -146,8 +146,9 @@ TEST_F(BlendMeshesTest, WeightsMustSumToOneWithinATenthInSinglePrecision)
         const CBlendOutcome outcome = Blend({{"atlas.ply", c.first}, {"turned.ply", c.second}});
         EXPECT_EQ(c.accepted, outcome.aligned) << c.first << " " << c.second;
         const std::string said = messages.empty() ? "" : messages.front();
-        const bool refused = said.rfind("The weights do not sum to one. Please fix the weights before "
-                                        "continuing. " + std::string(c.sum), 0) == 0;
+        const std::string refusal =
+            "The weights do not sum to one. Please fix the weights before continuing. " + std::string(c.sum);
+        const bool refused = said.rfind(refusal, 0) == 0;
         EXPECT_EQ(!c.accepted, refused) << said;
     }
     EXPECT_FALSE(Exists("atlas 60.00.ply"));

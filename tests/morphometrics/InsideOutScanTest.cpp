@@ -246,7 +246,8 @@ TEST_F(InsideOutScanTest, BlendMeshesNamesAScanMirroredWithoutItsLandmarksForThe
     EXPECT_FALSE(outcome.aligned);
     EXPECT_EQ(0, outcome.filesWritten);
     EXPECT_EQ(0u, words.find("The landmarks of \"" + kMoved + "\" lie off its scan: ")) << words;
-    EXPECT_NE(std::string::npos, words.find("the scan was mirrored without its landmarks, or they without it."))
+    EXPECT_NE(std::string::npos,
+              words.find("the scan was mirrored without its landmarks, or they without it."))
         << words;
     EXPECT_EQ(std::string::npos, words.find("mirror image")) << words;
 }

@@ -199,8 +199,9 @@ void CBlendDialog::OnUpdateWeight()
 
 void CBlendDialog::EnableControls(bool enable)
 {
-    for (wxWindow* control : std::initializer_list<wxWindow*>{
-             m_folder, m_browse, m_found, m_blend, m_weightLabel, m_weight, m_weightUnit, m_update, m_go, m_add, m_remove})
+    for (wxWindow* control :
+         std::initializer_list<wxWindow*>{m_folder, m_browse, m_found, m_blend, m_weightLabel, m_weight,
+                                          m_weightUnit, m_update, m_go, m_add, m_remove})
         control->Enable(enable);
     if (enable)
         UpdateButtons();
