@@ -5,6 +5,7 @@
 #include "morphometrics/CheckSpecimenFits.h"
 #include "morphometrics/ComputeAtlasLandmarkPoints.h"
 #include "morphometrics/LoadSpecimens.h"
+#include "morphometrics/PairFilesWithAtlas.h"
 #include "morphometrics/SayOrientations.h"
 
 #include "project/CMeshData.h"
@@ -30,12 +31,23 @@ std::vector<float> CollectWeights(const CMeshBlend::CMeshList& list)
     return weights;
 }
 
-bool WeightsSumToOne(const std::vector<float>& weights)
+float SumOf(const std::vector<float>& weights)
 {
     float sum = 0;
     for (float w : weights)
         sum += w;
-    return std::fabs(1.0f - sum) <= 0.1f;
+    return sum;
+}
+
+// The refusal of weights that do not sum to one, with the sum found, as a fraction and in percent (the
+// blend dialog's unit).
+std::string WeightSumRefusal(float sum)
+{
+    char figures[96];
+    std::snprintf(figures, sizeof figures, "They sum to %.4g, that is %.2f%%,", static_cast<double>(sum),
+                  static_cast<double>(sum) * 100.0);
+    return std::string("The weights do not sum to one. Please fix the weights before continuing. ") +
+           figures + " where 100% is needed (within 10%).";
 }
 
 std::string SourceName(const CMeshBlend::CMeshList& list, int k)
@@ -109,10 +121,10 @@ CBlendOutcome BlendMeshes(CMeshBlend::CMeshList list, const CProgressManager& pr
 {
     CBlendOutcome outcome;
     const std::vector<float> weights = CollectWeights(list);
-    if (!WeightsSumToOne(weights))
+    if (const float sum = SumOf(weights); !(std::fabs(1.0f - sum) <= 0.1f))
     {
-        ReportMessage(options.report,
-                      "The weights do not sum to one. Please fix the weights before continuing.");
+        ReportMessage(options.report, WeightSumRefusal(sum));
+        progress.SetText(ClosingMessage(outcome, folder).c_str());
         return outcome;
     }
     std::vector<CMeshBlend::CMeshData> specimens;
@@ -121,9 +133,10 @@ CBlendOutcome BlendMeshes(CMeshBlend::CMeshList list, const CProgressManager& pr
     // then not said as if it were inside out. A refusal before the alignment is the run's last message.
     if (!LoadSpecimens(list, specimens, progress, true, options.report) ||
         !RefuseUnknownInsides(specimens, "blend", options.report) ||
+        !PairFilesWithAtlas(specimens, "blend", options.report) ||
         !ComputeAtlasLandmarkPoints(specimens, sets, progress, false, nullptr, nullptr, false, nullptr,
                                     allowDuplicates, options.report) ||
-        !CheckMirrorImages(specimens, sets, "blend", options.report))
+        !CheckMirrorImages(specimens, sets, "blend", options.report, true))
     {
         // The status line ends with the run, not with the phase that refused (the refusal was said).
         progress.SetText(ClosingMessage(outcome, folder).c_str());

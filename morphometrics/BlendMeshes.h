@@ -29,12 +29,14 @@ struct CBlendOutcome
 //      answer stops the run (files written so far stay).
 //      allowDuplicates - for the point computation.
 // Messages go to options.report: "The weights do not sum to one. Please fix the weights before
-// continuing." when the single-precision sum differs from 1 by more than 0.1 (nothing is loaded), the
-// loading's, a scan whose inside cannot be told, the point computation's, a mirror image of the atlas
-// (CheckMirrorImages; nothing is aligned or written), what loading turned to face outward (said once the
-// mirror check passed), the alignment's own, "Could not write <path>." per failed file,
-// and a closing line: "Finished: <n> files were written to <folder>." after a full run, else the failure
-// or the cancel with the number of files written. The closing line is also progress's last text.
+// continuing." with the sum found, when the single-precision sum differs from 1 by more than 0.1 (nothing
+// is loaded), the loading's, a scan whose inside cannot be told, a file that pairs nothing with the atlas
+// (PairFilesWithAtlas, which first lets a pairing one landmark file holds count both ways), the point
+// computation's, landmarks off their scan or a mirror image of the atlas (CheckMirrorImages, every scan;
+// nothing is aligned or written), what loading turned to face outward (said once the mirror check
+// passed), the alignment's own, "Could not write <path>." per failed file, and a closing line: "Finished:
+// <n> files were written to <folder>." after a full run, else the failure or the cancel with the number of
+// files written. The closing line is also progress's last text, after a refusal too.
 CBlendOutcome BlendMeshes(CMeshBlend::CMeshList list, const CProgressManager& progress, bool allowDuplicates,
                           const std::string& folder, const CAlignmentOptions& options);
 

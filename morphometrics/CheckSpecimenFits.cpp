@@ -48,22 +48,36 @@ std::string Percent(float value, float whole)
 }
 
 // The words that refuse a specimen whose landmarks mostly lie off its own surface; empty when they lie on it.
+// Where their mirror images (x to -x) lie on it, the scan was mirrored without its landmarks (or they
+// without it): the words say so, and that it is no mirror image of the atlas to be reflected.
 std::string CheckLandmarksOnSurface(const CMeshData& specimen, const std::string& again)
 {
     const CMesh& mesh = specimen.GetMesh();
     const float size = SurfaceBoxDiagonal(mesh);
     if (!(size > 0))
         return {};
-    const CPointsOffSurface off = MeasurePointsOffSurface(mesh, PresentSurfacePoints(specimen.GetLandmarks()),
-                                                          kLandmarkTolerance * size, true);
+    std::vector<Toolbox::CPoint<float>> points = PresentSurfacePoints(specimen.GetLandmarks());
+    const CPointsOffSurface off = MeasurePointsOffSurface(mesh, points, kLandmarkTolerance * size, true);
     if (!off.MostlyOff())
         return {};
-    return "The landmarks of " + Quoted(specimen) + " lie off its scan: " + std::to_string(off.far) +
-           " of its " + std::to_string(off.points) + " landmark points lie " + Figure(off.tolerance) +
-           " or more from its surface, half of them " + Figure(off.median) + " or more (its scan is " +
-           Figure(size) +
-           " across). Were they placed in other units or on another scan? Place them on this "
-           "scan, or pair it with its own landmark file, and " +
+    const std::string words = "The landmarks of " + Quoted(specimen) +
+                              " lie off its scan: " + std::to_string(off.far) + " of its " +
+                              std::to_string(off.points) + " landmark points lie " + Figure(off.tolerance) +
+                              " or more from its surface, half of them " + Figure(off.median) +
+                              " or more (its scan is " + Figure(size) + " across).";
+    for (Toolbox::CPoint<float>& point : points)
+        point.x = -point.x;
+    const CPointsOffSurface mirrored =
+        MeasurePointsOffSurface(mesh, points, kLandmarkTolerance * size, false);
+    if (!mirrored.MostlyOff())
+        return words + " Mirrored (x to -x), " + std::to_string(mirrored.points - mirrored.far) +
+               " of them lie on it: the scan was mirrored without its landmarks, or they without it. Use the "
+               "scan they were placed on (Project > Reflect mirrors a specimen together with its landmarks), "
+               "or place them on this scan, and " +
+               again + " again.";
+    return words +
+           " Were they placed in other units or on another scan? Place them on this scan, or pair it with "
+           "its own landmark file, and " +
            again + " again.";
 }
 
@@ -71,8 +85,11 @@ std::string CheckLandmarksOnSurface(const CMeshData& specimen, const std::string
 std::string CheckMirror(const CMeshData& specimen, const CMeshData& atlas, const CLandmarkPointSets& sets,
                         std::size_t k, const std::string& again)
 {
-    return MirrorImageRefusal(MeasureMirrorFit(sets.PointSets[k].Points, sets.PointSets[0].Points),
-                              SpecimenName(specimen), "atlas", SpecimenName(atlas), again, true);
+    CMirrorFit fit = MeasureMirrorFit(sets.PointSets[k].Points, sets.PointSets[0].Points);
+    // Normalised sets were brought to the atlas's size already: the size said is the one the scans had.
+    if (k < sets.InverseScales.size() && sets.InverseScales[0] > 0)
+        fit.sizeRatio *= sets.InverseScales[k] / sets.InverseScales[0];
+    return MirrorImageRefusal(fit, SpecimenName(specimen), "atlas", SpecimenName(atlas), again, true);
 }
 
 // The words that refuse specimen k when its aligned surface mostly misses the atlas's; empty when it meets
@@ -131,14 +148,22 @@ bool CheckSpecimenFits(const std::vector<CMeshData>& specimens, const CLandmarkP
 }
 
 bool CheckMirrorImages(const std::vector<CMeshData>& specimens, const CLandmarkPointSets& sets,
-                       const std::string& again, const ReportFunction& report)
+                       const std::string& again, const ReportFunction& report, bool everyScan)
 {
     bool fit = true;
-    for (std::size_t k = 1; k < specimens.size() && k < sets.PointSets.size(); ++k)
-        if (const std::string said = CheckMirror(specimens[k], specimens[0], sets, k, again); !said.empty())
+    for (std::size_t k = 0; k < specimens.size() && k < sets.PointSets.size(); ++k)
+    {
+        const std::string mirror = k > 0 ? CheckMirror(specimens[k], specimens[0], sets, k, again) : "";
+        // Landmarks off their scan fit the atlas as they were placed; what they fit says nothing of the
+        // scan, so such a scan is named for its landmarks, never as a mirror image.
+        std::string said = everyScan || !mirror.empty() ? CheckLandmarksOnSurface(specimens[k], again) : "";
+        if (said.empty())
+            said = mirror;
+        if (!said.empty())
         {
             ReportMessage(report, said);
             fit = false;
         }
+    }
     return fit;
 }

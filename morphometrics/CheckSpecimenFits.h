@@ -32,9 +32,12 @@ bool CheckSpecimenFits(const std::vector<CMeshBlend::CMeshData>& specimens, cons
                        const std::vector<CMesh>& meshes, const std::string& again, int threads,
                        const CProgressManager& progress, const ReportFunction& report);
 
-// The mirror-image check of CheckSpecimenFits alone, on the point sets before any alignment: every
-// specimen but the atlas (the first) whose landmark points fit the atlas's far better mirrored is named,
-// with the figures and the way to mirror it back. Returns false when one is.
-// Cost: linear in the landmark points.
+// The mirror-image check of CheckSpecimenFits, on the point sets before any alignment: every specimen but
+// the atlas (the first) whose landmark points fit the atlas's far better mirrored is named, with the
+// figures (and the size its landmarks had, when sets were normalised) and the way to mirror it back;
+// unless its landmarks lie off its own scan (a scan mirrored without its landmarks), which the landmark
+// check of CheckSpecimenFits names instead. everyScan: that landmark check is made for every specimen,
+// the atlas included, for a caller that makes no later CheckSpecimenFits. Returns false when one is named.
+// Cost: linear in the landmark points; the landmark check a pass over a scan's triangles.
 bool CheckMirrorImages(const std::vector<CMeshBlend::CMeshData>& specimens, const CLandmarkPointSets& sets,
-                       const std::string& again, const ReportFunction& report);
+                       const std::string& again, const ReportFunction& report, bool everyScan = false);

@@ -10,6 +10,18 @@
 namespace
 {
 
+// The set of item id as stored in the project.
+bool ReadStored(CModelDatabase& database, int id, CLandmarkData& set)
+{
+    std::unique_ptr<CMeshBlend::CMeshDatabase> storage(CMeshBlend::CMeshDatabase::Create(id, &database));
+    bool newer = false;
+    if (!storage->ReadLandmarks(set, newer))
+        return false;
+    set.SetModelName(database.GetItem(id).GetName());
+    return true;
+}
+
+// The set of item id as a view shows it (with its edits not yet stored), else as stored.
 bool Read(CModelDatabase& database, int id, CLandmarkData& set, const HeldLandmarks& held)
 {
     if (CLandmarkData* shown = held ? held(id) : nullptr)
@@ -18,12 +30,7 @@ bool Read(CModelDatabase& database, int id, CLandmarkData& set, const HeldLandma
         set.SetModelName(database.GetItem(id).GetName());
         return true;
     }
-    std::unique_ptr<CMeshBlend::CMeshDatabase> storage(CMeshBlend::CMeshDatabase::Create(id, &database));
-    bool newer = false;
-    if (!storage->ReadLandmarks(set, newer))
-        return false;
-    set.SetModelName(database.GetItem(id).GetName());
-    return true;
+    return ReadStored(database, id, set);
 }
 
 bool Write(CModelDatabase& database, int id, const CLandmarkData& set)
@@ -72,19 +79,20 @@ bool CarryPairingsToCopy(CModelDatabase& database, int sourceId, int copyId, std
         if (!source.IsOwnCorrespondence(i) || !own.HasPairs() || partnerId == 0 || partnerId == sourceId ||
             partnerId == copyId)
             continue;
+        // The stored record takes only the new correspondence: edits a view holds of the partner stay
+        // the view's until its user stores or drops them, and its set takes the correspondence too.
         CLandmarkData partner;
-        if (!Read(database, partnerId, partner, held))
+        if (!ReadStored(database, partnerId, partner))
             return false;
-        const int back = partner.FindCorrespondence(source.GetModelName());
-        if (back >= 0)
+        if (const int back = partner.FindCorrespondence(source.GetModelName()); back >= 0)
         {
-            const COneWayCurveCorrespondence pairs = *partner.GetCorrespondence(back);
-            Take(partner, copy.GetModelName(), pairs);
+            Take(partner, copy.GetModelName(), *partner.GetCorrespondence(back));
             if (!Write(database, partnerId, partner))
                 return false;
-            if (CLandmarkData* shown = held ? held(partnerId) : nullptr)
-                Take(*shown, copy.GetModelName(), pairs);
         }
+        if (CLandmarkData* shown = held ? held(partnerId) : nullptr)
+            if (const int back = shown->FindCorrespondence(source.GetModelName()); back >= 0)
+                Take(*shown, copy.GetModelName(), *shown->GetCorrespondence(back));
         Take(copy, partner.GetModelName(), own);
         partners.push_back(partner.GetModelName());
     }

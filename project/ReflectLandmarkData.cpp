@@ -286,7 +286,20 @@ std::string ReflectWithoutBasePlaneNote(int corners)
                                            : "only " + std::to_string(corners) + " of its 4 corners are";
     return "Reflected: the landmarks were mirrored but keep their labels, so a left landmark now lies on the "
            "right under its old label. They were not matched to their mirror partners because the base "
-           "plane is not complete (" + set + " set on a landmark). To complete it, choose Reference Planes > "
+           "plane is not complete (" +
+           set +
+           " set on a landmark). To complete it, choose Reference Planes > "
            "Define transverse (axial) plane, Shift+drag each numbered corner onto a landmark, then reflect "
            "again.";
+}
+
+std::string ReflectMirrorImageNote(const std::string& specimen, const std::string& partner)
+{
+    return "Reflected: \"" + specimen + "\" is a mirror image of \"" + partner +
+           "\", the specimen it is paired with, so its landmarks were mirrored with it and keep their "
+           "labels: "
+           "they now fit those of \"" +
+           partner +
+           "\" as they are. Relabelling them (swapping left and right) was not offered, as it would make the "
+           "copy a mirror image again. Keep it with Project > Import from C > Blue surface.";
 }

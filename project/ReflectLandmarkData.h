@@ -107,6 +107,11 @@ std::string ReflectRelabelOutcome(int relabelled, ESymmetryPlane plane);
 // What Reflect did to a specimen with points whose base plane has only corners of its 4 corners set on
 // landmark points: mirrored them under their old labels, why, and how to complete the base plane.
 std::string ReflectWithoutBasePlaneNote(int corners);
+// What Reflect did to a specimen that is a mirror image of partner, the specimen it is paired with: mirrored
+// its landmarks under their own labels, which now fit the partner's as they are, without asking whether to
+// relabel them (swapping left and right labels would make the copy a mirror image again), and how to keep
+// the copy.
+std::string ReflectMirrorImageNote(const std::string& specimen, const std::string& partner);
 
 // Mirrors mesh in x and reverses every triangle's corner order so that it keeps facing outwards; the
 // caller updates the mesh's derived data.

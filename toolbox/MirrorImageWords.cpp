@@ -45,7 +45,8 @@ std::string MirrorImageRefusal(const CMirrorFit& fit, const std::string& name, c
            ". Mirror it back with its landmarks, or leave it out, and " + again +
            " again. To mirror it in the project: choose \"" + name +
            "\" in the project tree, then Project > Load into A and Project > Reflect > A (both are in the "
-           "project tree's right-click menu too); keep the mirror image pane C shows with Project > Import "
-           "from C > Blue surface, which stores it as a new specimen (\"Model\" and a number)" +
+           "project tree's right-click menu too); if Reflect asks whether to fix the reflected primitives, "
+           "answer No, so that every landmark keeps its label; keep the mirror image pane C shows with "
+           "Project > Import from C > Blue surface, which stores it as a new specimen (\"Model\" and a number)" +
            pairing + "; " + again + " with the new specimen in place of \"" + name + "\".";
 }

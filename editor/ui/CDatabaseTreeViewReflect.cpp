@@ -4,6 +4,7 @@
 #include "editor/ui/CRegistrationView.h"
 #include "editor/ui/panes/CMeshDataRegistrationWindow.h"
 #include "editor/ui/panes/CPointSetRegistrationWindow.h"
+#include "morphometrics/FindMirroredPartner.h"
 #include "platform/Reporter.h"
 #include "project/CMeshData.h"
 #include "project/CMeshDatabase.h"
@@ -91,10 +92,19 @@ void CDatabaseTreeView::ReflectSpecimen(bool paneA)
     CReflectQuestions questions = ReflectQuestions();
     std::string note;
     questions.note = [&note](const std::string& text) { note = text; };
+    // A mirror image of the specimen it is paired with is put right by mirroring alone: relabelling left
+    // and right would make the copy a mirror image again, so it is not offered.
+    const auto* storage = dynamic_cast<const CMeshBlend::CMeshDatabase*>(specimen.GetStorage());
+    const CMirroredPartner mirrored = storage != nullptr
+                                          ? FindMirroredPartner(*storage->GetDatabase(), storage->GetItemId())
+                                          : CMirroredPartner();
+    if (mirrored.id != 0)
+        questions.askRelabel = {};
     if (!ReflectSpecimenLandmarks(landmarks, ReflectMatchTolerance(landmarks), questions))
         return;
+    if (mirrored.id != 0)
+        note = ReflectMirrorImageNote(specimen.GetName(), mirrored.name);
     // Stored through Import from C, the reflection is paired as the specimen it came from.
-    const auto* storage = dynamic_cast<const CMeshBlend::CMeshDatabase*>(specimen.GetStorage());
     m_ownerView->GetPaneC()->SetMesh(mesh, landmarks, true, "Reflected " + specimen.GetName(), note,
                                      storage != nullptr ? storage->GetItemId() : 0);
     // What was done without a base plane is said in pane C with the result and in the status line; an

@@ -128,23 +128,28 @@ TEST(BlendedMeshFileNameTest, DropsTheExtensionAndWritesThePercentage)
 TEST_F(BlendMeshesTest, WeightsMustSumToOneWithinATenthInSinglePrecision)
 {
     // 0.55 + 0.55 is 1.10000002 in single precision: just outside the tenth.
+    // A refusal says the sum it found, also in percent: 0.5% and 0.5% typed for 50% and 50% sum to 1%.
     const struct
     {
         float first, second;
         bool accepted;
-    } cases[] = {{0.5f, 0.45f, true},
-                 {0.5f, 0.35f, false},
-                 {0.6f, 0.6f, false},
-                 {0.46f, 0.46f, true},
-                 {0.55f, 0.55f, false}};
+        const char* sum; // as the refusal says it
+    } cases[] = {{0.5f, 0.45f, true, ""},
+                 {0.5f, 0.35f, false, "They sum to 0.85, that is 85.00%, where 100% is needed (within 10%)."},
+                 {0.6f, 0.6f, false, "They sum to 1.2, that is 120.00%,"},
+                 {0.46f, 0.46f, true, ""},
+                 {0.55f, 0.55f, false, "They sum to 1.1, that is 110.00%,"},
+                 {0.005f, 0.005f, false, "They sum to 0.01, that is 1.00%,"}};
     for (const auto& c : cases)
     {
         messages.clear();
         const CBlendOutcome outcome = Blend({{"atlas.ply", c.first}, {"turned.ply", c.second}});
         EXPECT_EQ(c.accepted, outcome.aligned) << c.first << " " << c.second;
-        const bool refused = !messages.empty() && messages.front() == "The weights do not sum to one. Please "
-                                                                      "fix the weights before continuing.";
-        EXPECT_EQ(!c.accepted, refused) << c.first << " " << c.second;
+        const std::string said = messages.empty() ? "" : messages.front();
+        const std::string refusal =
+            "The weights do not sum to one. Please fix the weights before continuing. " + std::string(c.sum);
+        const bool refused = said.rfind(refusal, 0) == 0;
+        EXPECT_EQ(!c.accepted, refused) << said;
     }
     EXPECT_FALSE(Exists("atlas 60.00.ply"));
 }

@@ -231,3 +231,23 @@ TEST_F(InsideOutScanTest, BlendMeshesRefusesAMirrorImageByNameBeforeWriting)
     EXPECT_EQ(std::string::npos, words.find("Edit > Correspondences")) << words;
     EXPECT_EQ(std::string::npos, words.find("inside out")) << words;
 }
+
+// The moved scan mirrored without its landmarks (its landmark file as it was, x not negated): Blend Meshes
+// names it for its landmarks, which lie off its scan while their mirror images lie on it, before anything
+// is written, and never calls it a mirror image of the atlas.
+TEST_F(InsideOutScanTest, BlendMeshesNamesAScanMirroredWithoutItsLandmarksForThem)
+{
+    CopyMirrored(kMoved, Folder(true));
+    std::filesystem::copy_file(kScans + kMoved + ".corr", Folder(true) + kMoved + ".corr",
+                               std::filesystem::copy_options::overwrite_existing);
+    words.clear();
+    const CBlendOutcome outcome =
+        BlendMeshes(List(true, 0.5f), CProgressManager(), false, Folder(true), Options());
+    EXPECT_FALSE(outcome.aligned);
+    EXPECT_EQ(0, outcome.filesWritten);
+    EXPECT_EQ(0u, words.find("The landmarks of \"" + kMoved + "\" lie off its scan: ")) << words;
+    EXPECT_NE(std::string::npos,
+              words.find("the scan was mirrored without its landmarks, or they without it."))
+        << words;
+    EXPECT_EQ(std::string::npos, words.find("mirror image")) << words;
+}

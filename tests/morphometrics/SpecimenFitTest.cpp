@@ -188,6 +188,7 @@ TEST(CheckSpecimenFitsTest, AMirrorImageAndAFarSurfaceAreNamedTheScanPairPasses)
 {
     const Move same = [](const Point& p) { return p; };
     const Move away = [](const Point& p) { return Point(p.x + 0.6f, p.y, p.z); };
+    const Move inMillimetres = [](const Point& p) { return Scaled(Mirror(p), 1000); };
     const struct
     {
         const char* name;
@@ -197,6 +198,13 @@ TEST(CheckSpecimenFitsTest, AMirrorImageAndAFarSurfaceAreNamedTheScanPairPasses)
     } cases[] = {{"as scanned", same, same, false, ""},
                  {"mirrored", Mirror, Mirror, true,
                   "\"lapin_déplacé.ply\" is a mirror image of the atlas \"lapin_atlas_été.ply\""},
+                 // In millimetres: the words say the size its landmarks had, not the normalised one.
+                 {"mirrored in millimetres", inMillimetres, inMillimetres, true,
+                  " when mirrored (x to -x) (its landmarks brought to the atlas's size first: they spread "
+                  "1e+03 times as far)."},
+                 // Its landmarks left as they were: named for them, never as a mirror image.
+                 {"mirrored without its landmarks", Mirror, same, true,
+                  " of them lie on it: the scan was mirrored without its landmarks, or they without it."},
                  {"surface away", away, same, false,
                   "The landmarks of \"lapin_déplacé.ply\" lie off its scan: 18 of its 18 "}};
     for (const auto& c : cases)
@@ -209,6 +217,10 @@ TEST(CheckSpecimenFitsTest, AMirrorImageAndAFarSurfaceAreNamedTheScanPairPasses)
         const bool fits = run.CheckFolder(folder, {kAtlas, kMoved});
         EXPECT_EQ(std::string(c.words).empty(), fits) << run.words;
         EXPECT_NE(std::string::npos, run.words.find(c.words)) << run.words;
+        if (std::string(c.name) != "mirrored" && std::string(c.name) != "mirrored in millimetres")
+        {
+            EXPECT_EQ(std::string::npos, run.words.find("mirror image")) << run.words;
+        }
         if (run.words.find("lie off its scan") == std::string::npos)
             continue;
         const CMeshBlend::CMeshData& moved = run.specimens[1];

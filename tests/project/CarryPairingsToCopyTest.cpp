@@ -93,3 +93,32 @@ TEST_F(CarryPairingsToCopyTest, NothingIsCarriedWhereThePairsWouldNotHold)
     EXPECT_TRUE(partners.empty());
     EXPECT_EQ(copy, Preselected(copy));
 }
+
+// The atlas shown in a pane with an edit not yet stored: the stored record takes only the new
+// correspondence, the pane's set takes it too and keeps its edit, so that a later No to storing the
+// pane's changes drops the edit and keeps the pairing.
+TEST_F(CarryPairingsToCopyTest, AShownPartnersUnstoredEditsStayThePanesOwn)
+{
+    const int copy = StoreReflection("Model1");
+    const CLandmarkData before = ReadStoredLandmarks(database, atlas);
+    CLandmarkData shown = before;
+    CLandmarkPoint edited = shown.GetPoint(0);
+    edited.position.x += 0.01f;
+    shown.SetPointRecord(0, edited);
+    CLandmarkPoint added = edited;
+    added.position.y += 0.01f;
+    shown.AddSinglePoint(shown.FindOrAddPoint(added, -1));
+    const HeldLandmarks held = [&](int id) { return id == atlas ? &shown : nullptr; };
+    std::vector<std::string> partners;
+    ASSERT_TRUE(CarryPairingsToCopy(database, moved, copy, partners, held));
+
+    const CLandmarkData stored = ReadStoredLandmarks(database, atlas);
+    EXPECT_EQ(before.GetNumberOfSinglePoints(), stored.GetNumberOfSinglePoints());
+    ASSERT_EQ(before.GetNumberOfPoints(), stored.GetNumberOfPoints());
+    for (int p = 0; p < stored.GetNumberOfPoints(); ++p)
+        EXPECT_EQ(before.GetPoint(p).position, stored.GetPoint(p).position) << p;
+    EXPECT_EQ(CorrespondencePairs(before, "lapin_déplacé"), CorrespondencePairs(stored, "Model1"));
+    EXPECT_EQ(CorrespondencePairs(shown, "lapin_déplacé"), CorrespondencePairs(shown, "Model1"));
+    EXPECT_EQ(edited.position, shown.GetPoint(0).position);
+    EXPECT_EQ(before.GetNumberOfSinglePoints() + 1, shown.GetNumberOfSinglePoints());
+}

@@ -57,7 +57,10 @@ CBlendDialog::CBlendDialog(wxWindow* parent)
     m_update = new wxButton(this, kUpdateId, "&Update");
     weightRow->AddStretchSpacer();
     weightRow->Add(m_weightLabel, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 5);
-    weightRow->Add(m_weight, 0, wxRIGHT, 5);
+    weightRow->Add(m_weight, 0, wxRIGHT, 3);
+    // The weight is typed in percent: 50 for half.
+    m_weightUnit = new wxStaticText(this, kWeightUnitId, "%");
+    weightRow->Add(m_weightUnit, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 5);
     weightRow->Add(m_update);
     top->Add(weightRow, 0, wxEXPAND | wxLEFT | wxRIGHT, 8);
 
@@ -146,6 +149,7 @@ void CBlendDialog::OnBlendSelection()
     m_weight->Enable(selected);
     m_update->Enable(selected);
     m_weightLabel->Enable(selected);
+    m_weightUnit->Enable(selected);
     if (selected)
         m_weight->ChangeValue(
             wxString::Format("%1.2f", static_cast<double>(m_items[ItemOf(*m_blend, row)].weight) * 100.0));
@@ -195,8 +199,9 @@ void CBlendDialog::OnUpdateWeight()
 
 void CBlendDialog::EnableControls(bool enable)
 {
-    for (wxWindow* control : std::initializer_list<wxWindow*>{
-             m_folder, m_browse, m_found, m_blend, m_weightLabel, m_weight, m_update, m_go, m_add, m_remove})
+    for (wxWindow* control :
+         std::initializer_list<wxWindow*>{m_folder, m_browse, m_found, m_blend, m_weightLabel, m_weight,
+                                          m_weightUnit, m_update, m_go, m_add, m_remove})
         control->Enable(enable);
     if (enable)
         UpdateButtons();

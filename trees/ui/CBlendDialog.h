@@ -37,7 +37,8 @@ public:
         kWeightLabelId = 1030,
         kGoId = 1031,
         kProgressId = 1032,
-        kStatusId = 1033
+        kStatusId = 1033,
+        kWeightUnitId = 1034 // "%" after the weight
     };
 
     explicit CBlendDialog(wxWindow* parent);
@@ -73,6 +74,7 @@ private:
     wxTextCtrl* m_weight;
     wxButton* m_update;
     wxStaticText* m_weightLabel;
+    wxStaticText* m_weightUnit;
     wxGauge* m_progress;
     wxStaticText* m_status;
     wxButton* m_browse;

@@ -6,6 +6,7 @@
 
 #include "common/CorrespondencePairs.h"
 #include "common/MirrorScan.h"
+#include "project/ReflectLandmarkData.h"
 
 namespace
 {
@@ -70,6 +71,9 @@ TEST_F(ReflectedCopyPairingGuiTest, TheReflectedCopyKeptFromPaneCIsPairedWithThe
     PumpUiEvents([&] { return paneC.GetLandmarks().GetNumberOfPoints() > 0; }, 5000);
     ASSERT_EQ(view->GetPaneA()->GetMeshData()->GetLandmarks().GetNumberOfPoints(),
               paneC.GetLandmarks().GetNumberOfPoints());
+    // A mirror image of the atlas it is paired with: mirrored under its own labels, and said so.
+    EXPECT_EQ(ReflectMirrorImageNote(kMirrored, kAtlas), view->GetStatusText());
+    EXPECT_TRUE(m_reporter.Texts().empty()) << m_reporter.Texts().front();
 
     CModelDatabase& database = *Tree(*view).GetDatabase();
     const std::size_t items = database.GetItems().size();
